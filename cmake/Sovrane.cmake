@@ -1,0 +1,65 @@
+# Project functions: one call per target kind, so each folder's CMakeLists reads as a list.
+#
+# Sources are picked up by folder: <dir>/*.cpp is the logic library, <dir>/forms/*.{cpp,ui} the forms
+# library, <dir>/tests/*.cpp the folder's test executable. Adding a file needs no CMake edit.
+
+set(SOVRANE_COMMON_PCH <QString> <QStringList> <QVariant> <QList> <QHash> <QDateTime> <memory> <vector>
+    <functional>)
+
+function(sovrane_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# sovrane_logic_library(<name> DIRS <dir>... [DEPS <target>...])
+# Builds <name> (no QtWidgets) from the sources of the given folders.
+function(sovrane_logic_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+    set(srcs)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB dsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+        list(APPEND srcs ${dsrc})
+    endforeach()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network Qt6::Concurrent Qt6::Xml
+        ${ARG_DEPS})
+    target_precompile_headers(${name} PRIVATE ${SOVRANE_COMMON_PCH})
+    sovrane_warnings(${name})
+endfunction()
+
+# sovrane_forms_library(<name> DIRS <dir>... [DEPS <target>...])
+# Builds <name> from <dir>/forms/*.cpp and *.ui; may link every logic library.
+function(sovrane_forms_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+    set(srcs)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB dsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/forms/*.cpp
+            ${CMAKE_SOURCE_DIR}/${dir}/forms/*.h ${CMAKE_SOURCE_DIR}/${dir}/forms/*.ui)
+        list(APPEND srcs ${dsrc})
+    endforeach()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::PrintSupport ${ARG_DEPS})
+    target_precompile_headers(${name} PRIVATE ${SOVRANE_COMMON_PCH} <QWidget>)
+    sovrane_warnings(${name})
+endfunction()
+
+# sovrane_tests(<dir> [DEPS <target>...])
+# One test executable per subsystem folder: <dir>_tests from <dir>/tests/*.cpp. Each GoogleTest
+# case becomes one ctest test, listed when ctest runs rather than at build time.
+function(sovrane_tests dir)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB tsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/tests/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/tests/*.h)
+    if(NOT tsrc)
+        return()
+    endif()
+    string(REPLACE "/" "_" tname "${dir}_tests")
+    add_executable(${tname} ${tsrc})
+    target_link_libraries(${tname} PRIVATE sovrane_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
+    target_precompile_headers(${tname} PRIVATE ${SOVRANE_COMMON_PCH} <gtest/gtest.h>)
+    sovrane_warnings(${tname})
+    gtest_discover_tests(${tname}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SOVRANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares a self-contained installation under var/ and starts
+# Dravik on the embedded SQLite database, with Pellux beside it.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install_deps.sh
+tools/build.sh
+
+root="$PWD/var"
+tools/prepare_install.sh "$root"
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" -platform "* ]]; then
+    cat >&2 <<MSG
+No display is available, so Dravik's window cannot open.
+Run it under a virtual display:   xvfb-run -a ./run.sh
+or without any window at all:     ./run.sh -platform offscreen
+MSG
+    exit 2
+fi
+
+export SOVRANE_ROOT="$root"
+pellux_pid=""
+if [ -x build/apps/pellux/pellux ]; then
+    build/apps/pellux/pellux "$root/ini/pellux.ini" "$@" >>"$root/log/pellux.out" 2>&1 &
+    pellux_pid=$!
+fi
+status=0
+build/apps/dravik/dravik "$root/ini/sovrane.ini" "$@" || status=$?
+[ -n "$pellux_pid" ] && kill "$pellux_pid" 2>/dev/null || true
+exit $status

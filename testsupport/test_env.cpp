@@ -1,0 +1,42 @@
+#include "testsupport/test_env.h"
+
+#include "core/ini.h"
+
+#include <QDir>
+#include <QFile>
+
+void TestEnv::SetUp() {
+    ASSERT_TRUE(m_dir.isValid());
+    appContext().reset();
+    sink = std::make_shared<RecordingSink>();
+    clock = std::make_shared<FixedClock>(QDateTime(QDate(2025, 1, 1), QTime(9, 5, 3, 7)));
+    appContext().setSink(sink);
+    appContext().setClock(clock);
+    setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() + "\nLOG_QZR_ERR=" +
+           path("err.log").toUtf8() + "\n");
+}
+
+void TestEnv::TearDown() {
+    Reset_INI();
+    appContext().reset();
+}
+
+QString TestEnv::writeFile(const QString& name, const QByteArray& content) const {
+    const QString p = path(name);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ADD_FAILURE() << "cannot write " << p.toStdString();
+    f.write(content);
+    return p;
+}
+
+void TestEnv::setIni(const QByteArray& content) {
+    writeFile(QStringLiteral("sovrane.ini"), content);
+    Reset_INI({QStringLiteral("prog"), iniPath()});
+}
+
+QString TestEnv::sourceDir() {
+    const QByteArray env = qgetenv("SOVRANE_SOURCE_DIR");
+    return env.isEmpty() ? QStringLiteral(".") : QString::fromLocal8Bit(env);
+}

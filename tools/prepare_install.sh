@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Lays out an installation folder: ini files, database definition file, data files, log folder.
+# Existing files are kept, so a user's settings survive the next ./run.sh.
+set -euo pipefail
+root=$1
+src="$(cd "$(dirname "$0")/.." && pwd)"
+mkdir -p "$root"/{ini,db,log,data,pictures,reports,exchange}
+
+# Shipped data files (SQL translation files, translation file, fonts, shortcuts) are refreshed.
+cp -r "$src"/data/. "$root/data/" 2>/dev/null || true
+
+subst() { sed "s|@ROOT@|$root|g" "$1"; }
+for f in sovrane.ini pellux.ini; do
+    [ -f "$root/ini/$f" ] || subst "$src/data/install/$f" >"$root/ini/$f"
+done
+[ -f "$root/db/sovrane.udl" ] || subst "$src/data/install/sovrane.udl" >"$root/db/sovrane.udl"
