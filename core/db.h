@@ -133,10 +133,13 @@ public:
     int& transactionDepth() const;
     void release();
 
+    // The calling thread's identity: unlike system thread ids, never reused by a later thread.
+    static quint64 callingThread();
+
 private:
     QPointer<TQZRCustomConnection> m_conn;
     int m_slot = -1;
-    Qt::HANDLE m_thread = nullptr;
+    quint64 m_thread = 0;
 };
 
 class TQZRZQDBConnection : public TQZRCustomConnection {

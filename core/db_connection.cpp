@@ -107,13 +107,13 @@ DbError::DbError(Kind kind, const QString& text, const QString& nativeCode)
 
 struct TQZRCustomConnection::Impl {
     struct Slot {
-        Qt::HANDLE thread = nullptr;
+        quint64 thread = 0;
         QString name; // Qt connection name while open
         int bound = 0;
         int txDepth = 0;
     };
     mutable QMutex section;
-    Qt::HANDLE owner = nullptr;
+    quint64 owner = 0;
     QString baseName;
     std::array<Slot, kPoolSize + 1> entries;
     int serial = 0;
@@ -132,9 +132,9 @@ TQZRCustomConnection::~TQZRCustomConnection() {
 }
 
 QString TQZRCustomConnection::get_connection() {
-    const Qt::HANDLE me = QThread::currentThreadId();
+    const quint64 me = DbBinding::callingThread();
     QMutexLocker lock(&d->section);
-    if (me == d->owner || d->owner == nullptr)
+    if (me == d->owner || d->owner == 0)
         return d->entries[0].name;
     for (int i = 1; i <= kPoolSize; ++i)
         if (d->entries[size_t(i)].thread == me && d->entries[size_t(i)].bound > 0)
@@ -248,7 +248,7 @@ void TQZRCustomConnection::openOwnConnection() {
     const QString name = d->baseName + QStringLiteral("_0");
     openThreadConnection(name); // throws
     QMutexLocker lock(&d->section);
-    d->owner = QThread::currentThreadId();
+    d->owner = DbBinding::callingThread();
     d->entries[0].name = name;
     d->entries[0].thread = d->owner;
     d->entries[0].txDepth = 0;
@@ -275,11 +275,11 @@ void TQZRCustomConnection::closeAllConnections() {
 DbBinding::DbBinding(TQZRCustomConnection* conn, bool logFull) : m_conn(conn) {
     if (!conn)
         return;
-    m_thread = QThread::currentThreadId();
+    m_thread = DbBinding::callingThread();
     auto& d = *conn->d;
     {
         QMutexLocker lock(&d.section);
-        if (d.owner == nullptr || d.owner == m_thread) {
+        if (d.owner == 0 || d.owner == m_thread) {
             m_slot = 0;
             ++d.entries[0].bound;
             return;
@@ -330,8 +330,14 @@ DbBinding& DbBinding::operator=(DbBinding&& other) noexcept {
     return *this;
 }
 
+quint64 DbBinding::callingThread() {
+    static std::atomic<quint64> next{0};
+    thread_local const quint64 me = ++next;
+    return me;
+}
+
 bool DbBinding::onCallingThread() const {
-    return m_thread == QThread::currentThreadId();
+    return m_thread == DbBinding::callingThread();
 }
 
 void DbBinding::release() {
@@ -349,7 +355,7 @@ void DbBinding::release() {
         if (m_slot > 0 && s.bound == 0) {
             toClose = s.name;
             s.name.clear();
-            s.thread = nullptr;
+            s.thread = 0;
             s.txDepth = 0;
         }
     }

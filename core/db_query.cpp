@@ -251,7 +251,7 @@ struct TQZRZQQuery::Impl {
     QString sql;
     QPointer<TQZRZQDBConnection> db;
     DbBinding binding;
-    Qt::HANDLE failedThread = nullptr; // the thread whose bind found the pool full
+    quint64 failedThread = 0; // the thread whose bind found the pool full
     bool paramsOn = false;
     QList<Param> params;
     std::vector<FieldDef> extra; // calculated and lookup fields
@@ -280,7 +280,7 @@ struct TQZRZQQuery::Impl {
         if (!db)
             throw DbError(DbError::Kind::LostConnection,
                           QStringLiteral("The query is not bound to a database"));
-        const Qt::HANDLE me = QThread::currentThreadId();
+        const quint64 me = DbBinding::callingThread();
         if (!binding.isValid() || !binding.onCallingThread()) {
             const bool logged = !binding.isValid() && failedThread == me;
             binding = DbBinding(db, !logged);
@@ -455,10 +455,10 @@ void TQZRZQQuery::setDatabaseNumber(int number) {
     if (!c)
         return;
     d->db = c;
-    d->failedThread = nullptr;
+    d->failedThread = 0;
     d->binding = DbBinding(c);
     if (!d->binding.isValid())
-        d->failedThread = QThread::currentThreadId();
+        d->failedThread = DbBinding::callingThread();
 }
 
 QString TQZRZQQuery::databasename() const {

@@ -27,7 +27,7 @@ public:
     // it sets the database object's Connections_are_open.
     bool check_db();
     // The older schema statements: each adds its columns only when the first is missing. Throws DbError.
-    void Add_Missing_Columns();
+    static void Add_Missing_Columns();
 
     TZQ_DATABASE_OBJECT* database() const { return m_db; }
 

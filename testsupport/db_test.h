@@ -10,6 +10,7 @@
 //   SOVRANE_DB_TEST(CountersTest);
 
 #include "core/db.h"
+#include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
 
 #include <QByteArray>
