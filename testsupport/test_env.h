@@ -1,6 +1,7 @@
 #pragma once
 // The shared fixture of every test: a fresh application context with a recording sink and a fixed
-// clock, and a private installation folder with its own ini file.
+// clock, and a private installation folder with its own ini file. A modal dialog fails the test
+// unless the test sets appContext().modalHandler to answer it.
 
 #include "core/app_context.h"
 #include "core/clock.h"

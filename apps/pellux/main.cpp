@@ -1,18 +1,59 @@
-// Pellux: the plant's unattended server.
+// Pellux: the plant's unattended server. Its own start-up (single instance, main cycle) belongs to
+// the plant subsystem; this starts it, reads its ini and logs.
 
 #include "core/app_context.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/service_sink.h"
+#include "core/version.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMainWindow>
+#include <cstring>
+#include <memory>
+
+namespace {
+bool platformChosen(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return true;
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+} // namespace
 
 int main(int argc, char** argv) {
+    // A server runs without a screen as well.
+    if (!platformChosen(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
     appContext().title = QStringLiteral("Kastell");
     appContext().serviceMode = true;
     QApplication::setApplicationName(appContext().title);
+    auto sink = std::make_shared<ServiceSink>();
+    appContext().setSink(sink);
+
+    Write_Log(QStringLiteral("Start ") + Version_Text() + QStringLiteral(", ini ") + [] {
+        Get_INI(QStringLiteral("GENERAL"), QStringLiteral("LOG_QZR_ZQ"));
+        return Ini_File_Name();
+    }());
+
     QMainWindow main;
+    main.setObjectName(QStringLiteral("Pellux"));
     main.setWindowTitle(appContext().title);
+    auto* events = new QListWidget(&main);
+    events->setObjectName(QStringLiteral("EventList"));
+    main.setCentralWidget(events);
+    QObject::connect(sink.get(), &ServiceSink::event, events, [events](const QString& text) {
+        events->addItem(text);
+        while (events->count() > 1000)
+            delete events->takeItem(0);
+    });
+    main.resize(640, 400);
     main.showMinimized();
-    return app.exec();
+    const int status = app.exec();
+    Write_Log(QStringLiteral("End"));
+    return status;
 }
