@@ -47,3 +47,15 @@ QString TestEnv::sourceDir() {
     const QByteArray env = qgetenv("SOVRANE_SOURCE_DIR");
     return env.isEmpty() ? QStringLiteral(".") : QString::fromLocal8Bit(env);
 }
+
+QByteArray TestEnv::readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList TestEnv::readLines(const QString& path) {
+    QString text = QString::fromUtf8(readBytes(path));
+    if (text.endsWith('\n'))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split('\n');
+}

@@ -26,6 +26,9 @@ protected:
 
     // The source tree, for shipped data files.
     static QString sourceDir();
+    // A file's bytes (empty when it can't be read), and its lines without line ends.
+    static QByteArray readBytes(const QString& path);
+    static QStringList readLines(const QString& path);
 
     std::shared_ptr<RecordingSink> sink;
     std::shared_ptr<FixedClock> clock;

@@ -10,22 +10,10 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
-namespace {
-// Qt aborts with a stack trace when no platform plugin can start; say it plainly instead.
-bool displayAvailable(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0)
-            return true;
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-} // namespace
-
 int main(int argc, char** argv) {
-    if (!displayAvailable(argc, argv)) {
+    if (!Display_Available(argc, argv)) {
         std::fprintf(stderr,
                      "No display is available, so Dravik's window cannot open.\n"
                      "Run it under a virtual display:   xvfb-run -a %s [ini file]\n"

@@ -2,6 +2,7 @@
 // the plant subsystem; this starts it, reads its ini and logs.
 
 #include "core/app_context.h"
+#include "core/forms/startup.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/service_sink.h"
@@ -10,22 +11,11 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMainWindow>
-#include <cstring>
 #include <memory>
-
-namespace {
-bool platformChosen(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0)
-            return true;
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-} // namespace
 
 int main(int argc, char** argv) {
     // A server runs without a screen as well.
-    if (!platformChosen(argc, argv))
+    if (!Display_Available(argc, argv))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;

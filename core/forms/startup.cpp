@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <cstring>
 
 namespace {
 // The platform's own style, taken before any other is applied.
@@ -30,4 +31,12 @@ void Apply_Visual_Style() {
         return;
     }
     QApplication::setStyle(style);
+}
+
+bool Display_Available(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return true;
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }

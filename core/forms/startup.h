@@ -8,3 +8,7 @@
 // Qt has no style for shows a message and the default look stays. "Windows", the plain look of
 // older installations, is the platform's default style here.
 void Apply_Visual_Style();
+
+// Whether Qt has a platform to start on: a display, a chosen platform plugin or "-platform" on the
+// command line. Without one Qt aborts with a stack trace, so the programs check first.
+bool Display_Available(int argc, char** argv);

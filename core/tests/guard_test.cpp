@@ -5,15 +5,6 @@
 #include <QFile>
 #include <stdexcept>
 
-namespace {
-QStringList lines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-} // namespace
-
 class GuardTest : public TestEnv {};
 
 TEST_F(GuardTest, WhatEscapesIsLoggedAndReported) {
@@ -41,7 +32,7 @@ TEST_F(GuardTest, WhatEscapesIsLoggedAndReported) {
         restarts = 0;
         EXPECT_EQ(guarded("timer", c.body), c.ok) << c.name;
         EXPECT_EQ(sink->messages, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.name;
-        const QStringList err = lines(path("err.log"));
+        const QStringList err = readLines(path("err.log"));
         EXPECT_EQ(err.isEmpty() ? QString() : err.last(), c.errorLine) << c.name;
         EXPECT_EQ(restarts, c.restarts) << c.name;
     }

@@ -5,14 +5,6 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 class IniTest : public TestEnv {};
 
 TEST_F(IniTest, LocationFromCommandLine) {
@@ -166,13 +158,13 @@ TEST_F(IniTest, PutWritesTheMainFileOnly) {
     Put_INI("GENERAL", "SHARED", "mine");
     EXPECT_EQ(Get_INI("GENERAL", "SHARED"), "mine");
     EXPECT_EQ(Cached_INI_Entry("GENERAL", "SHARED")->IniItm_filename, pub) << "the entry's file stays";
-    EXPECT_EQ(readAll(pub), pubText);
+    EXPECT_EQ(readBytes(pub), pubText);
 
     Put_INI("other", "z", "2");
     Put_INI("NEW", "Key", "v");
     Put_INI("GENERAL", "never_read", QString::fromUtf8("\xD7\x90"));
     EXPECT_FALSE(Cached_INI_Entry("GENERAL", "NEVER_READ")) << "a write adds no cache entry";
-    EXPECT_EQ(QString(readAll(iniPath())).toStdString(),
+    EXPECT_EQ(QString(readBytes(iniPath())).toStdString(),
               QString("; comment stays\r\n[GENERAL]\r\nPUBLIC_INI=" + pub.toUtf8() +
                       "\r\n Keep = this \r\nSHARED=mine\r\nnever_read=\xD7\x90\r\n\r\n[OTHER]\r\nZ=2\r\n"
                       "[NEW]\r\nKey=v\r\n")
@@ -186,7 +178,7 @@ TEST_F(IniTest, PutCreatesAMissingFileAndReportsAFailedWrite) {
     QDir().mkpath(path("root/ini"));
     Reset_INI({path("bin/prog")});
     Put_INI("GENERAL", "STYLE_NAME", "Windows");
-    EXPECT_EQ(readAll(path("root/ini/Quenta.ini")), "[GENERAL]\nSTYLE_NAME=Windows\n");
+    EXPECT_EQ(readBytes(path("root/ini/Quenta.ini")), "[GENERAL]\nSTYLE_NAME=Windows\n");
 
     Reset_INI({path("bin/prog")});
     QDir(path("root")).removeRecursively();

@@ -11,17 +11,6 @@
 #include <thread>
 
 namespace {
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList lines(const QString& path) {
-    QString text = QString::fromUtf8(readAll(path));
-    if (text.endsWith('\n'))
-        text.chop(1);
-    return text.isEmpty() ? QStringList() : text.split('\n');
-}
 
 QByteArray numberedLines(int from, int to) {
     QByteArray out;
@@ -63,7 +52,7 @@ TEST_F(LogTest, MainLogLineByteForByte) {
     QStringList expected{header()};
     for (const auto& c : cases)
         expected << "Sovrane$01/01/2025 9:5:3.7:->" + c.written;
-    EXPECT_EQ(lines(path("main.log")), expected);
+    EXPECT_EQ(readLines(path("main.log")), expected);
     EXPECT_TRUE(sink->messages.isEmpty());
 }
 
@@ -130,7 +119,7 @@ TEST_F(LogTest, WhereLinesGo) {
             EXPECT_EQ(after, before) << c.name;
             continue;
         }
-        EXPECT_EQ(lines(c.file), (QStringList{header(), "Sovrane$01/01/2025 9:5:3.7:" + c.tag + "->x"}))
+        EXPECT_EQ(readLines(c.file), (QStringList{header(), "Sovrane$01/01/2025 9:5:3.7:" + c.tag + "->x"}))
             << c.name;
         QFile::remove(c.file);
     }
@@ -166,8 +155,8 @@ TEST_F(LogTest, DailyFilesAndTheirDeletionWindow) {
             EXPECT_FALSE(QFile::exists(dayFile(d))) << c.name << " " << d;
         for (int d : c.kept)
             EXPECT_TRUE(QFile::exists(dayFile(d))) << c.name << " " << d;
-        EXPECT_TRUE(lines(dayFile(45658)).last().endsWith("->today")) << c.name;
-        EXPECT_EQ(lines(dayFile(45658)).first(), c.todayExists ? QString("earlier") : header()) << c.name;
+        EXPECT_TRUE(readLines(dayFile(45658)).last().endsWith("->today")) << c.name;
+        EXPECT_EQ(readLines(dayFile(45658)).first(), c.todayExists ? QString("earlier") : header()) << c.name;
     }
 }
 
@@ -195,7 +184,7 @@ TEST_F(LogTest, TrimKeepsTheNewestLines) {
         QStringList expected;
         for (int i = c.lines - c.kept + 1; i <= c.lines; ++i)
             expected << "line " + QString::number(i);
-        EXPECT_EQ(lines(f), expected) << c.name;
+        EXPECT_EQ(readLines(f), expected) << c.name;
     }
     Trim_Log_File(path("none.log"));
     EXPECT_FALSE(QFile::exists(path("none.log")));
@@ -209,38 +198,38 @@ TEST_F(LogTest, WritesTrimWhenTheLimitIsPassed) {
     writeFile("main.log", numberedLines(1, 190));
     for (int i = 191; i <= 199; ++i)
         Write_Log("line " + QString::number(i));
-    EXPECT_EQ(lines(path("main.log")).size(), 199);
+    EXPECT_EQ(readLines(path("main.log")).size(), 199);
     {
         QFile f(path("main.log"));
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write("a\nb\n");
     }
     Write_Log("over"); // 201 lines before this one: trimmed to 170, then written
-    const QStringList after = lines(path("main.log"));
+    const QStringList after = readLines(path("main.log"));
     ASSERT_EQ(after.size(), 171);
     EXPECT_EQ(after[169], "b");
     EXPECT_TRUE(after[170].endsWith("->over"));
     for (int i = 0; i < 29; ++i)
         Write_Log("more");
-    EXPECT_EQ(lines(path("main.log")).size(), 200);
+    EXPECT_EQ(readLines(path("main.log")).size(), 200);
     Write_Log("more");
-    EXPECT_EQ(lines(path("main.log")).size(), 201);
+    EXPECT_EQ(readLines(path("main.log")).size(), 201);
     Write_Log("more");
-    EXPECT_EQ(lines(path("main.log")).size(), 171);
+    EXPECT_EQ(readLines(path("main.log")).size(), 171);
 }
 
 TEST_F(LogTest, DailyPathsAreNeverTrimmed) {
     setIni("[GENERAL]\nLOG_MAX_LINES=5\nLOG_QZR_ZQ=" + path("d_&DATE.log").toUtf8() + "\n");
     for (int i = 0; i < 20; ++i)
         Write_Log("x");
-    EXPECT_EQ(lines(path("d_45658.log")).size(), 21);
+    EXPECT_EQ(readLines(path("d_45658.log")).size(), 21);
 }
 
 TEST_F(LogTest, ErrorLog) {
     ini("");
     Log_Err("Failed on DataBase check routine: {x}", kLogDbCheck);
     Log_Err(QString::fromUtf8("\xD7\x90"), 0);
-    EXPECT_EQ(lines(path("err.log")),
+    EXPECT_EQ(readLines(path("err.log")),
               (QStringList{"01/01/2025 9:5:3.7->Failed on DataBase check routine: {x} Code : 8003",
                            QString::fromUtf8("01/01/2025 9:5:3.7->\xD7\x90 Code : 0")}));
 
@@ -249,7 +238,7 @@ TEST_F(LogTest, ErrorLog) {
     EXPECT_TRUE(QFile::exists(path("e_&DATE.log"))) << "no daily split";
     setIni("[GENERAL]\nLOG_QZR_ERR=ab\n");
     Log_Err("x", 2);
-    EXPECT_EQ(lines(path("bin/QZR_ERR.LOG")), QStringList{"01/01/2025 9:5:3.7->x Code : 2"});
+    EXPECT_EQ(readLines(path("bin/QZR_ERR.LOG")), QStringList{"01/01/2025 9:5:3.7->x Code : 2"});
     EXPECT_TRUE(sink->messages.isEmpty());
 }
 
@@ -261,15 +250,15 @@ TEST_F(LogTest, OutOfMemoryRestartsOnlyForARealShortage) {
     Log_Err("Peer says: Out of memory", 17);
     EXPECT_EQ(restarts, 0);
     EXPECT_FALSE(QFile::exists(path("main.log")));
-    EXPECT_EQ(lines(path("err.log")).size(), 1);
+    EXPECT_EQ(readLines(path("err.log")).size(), 1);
 
     clock->advanceMSecs(1000);
     Report_Out_Of_Memory("board refresh");
     EXPECT_EQ(restarts, 1);
-    EXPECT_EQ(lines(path("err.log")).mid(1),
+    EXPECT_EQ(readLines(path("err.log")).mid(1),
               (QStringList{"01/01/2025 9:5:4.7->Out of memory: board refresh Code : 0",
                            "01/01/2025 9:5:4.7->Restart service Code : 8999"}));
-    EXPECT_EQ(lines(path("main.log")),
+    EXPECT_EQ(readLines(path("main.log")),
               (QStringList{header(), "Sovrane$01/01/2025 9:5:4.7:->Restart service"}));
 }
 
@@ -292,12 +281,12 @@ TEST_F(LogTest, LogByAppFollowsTheProgram) {
         QFile::remove(path("err.log"));
         appContext().title = c.title;
         Log_By_App("event", c.code);
-        EXPECT_TRUE(lines(c.file).last().endsWith(":" + QString(c.file.endsWith("zolt.log") ? "ZOLT" : "") +
-                                                  "->event"))
+        EXPECT_TRUE(readLines(c.file).last().endsWith(
+            ":" + QString(c.file.endsWith("zolt.log") ? "ZOLT" : "") + "->event"))
             << c.title.toStdString();
         EXPECT_EQ(QFile::exists(path("err.log")), c.error) << c.title.toStdString() << c.code;
         if (c.error) {
-            EXPECT_EQ(lines(path("err.log")),
+            EXPECT_EQ(readLines(path("err.log")),
                       QStringList{"01/01/2025 9:5:3.7->event Code : " + QString::number(c.code)});
         }
     }
@@ -319,7 +308,7 @@ TEST_F(LogTest, MessagesAndDebugLevels) {
     ini("");
     Show_Msg_And_Log("Shown and logged");
     EXPECT_EQ(sink->messages, QStringList{"Shown and logged"});
-    EXPECT_EQ(lines(path("err.log")), QStringList{"01/01/2025 9:5:3.7->Shown and logged Code : 0"});
+    EXPECT_EQ(readLines(path("err.log")), QStringList{"01/01/2025 9:5:3.7->Shown and logged Code : 0"});
 
     struct Case {
         int mode;
@@ -354,7 +343,7 @@ TEST_F(LogTest, LinesOfSeveralThreadsNeverInterleave) {
         });
     for (auto& th : threads)
         th.join();
-    const QStringList all = lines(path("main.log"));
+    const QStringList all = readLines(path("main.log"));
     const QRegularExpression re("^Sovrane\\$01/01/2025 9:5:3\\.7:->thread \\d line \\d+ x{40}$");
     // 1601 lines were written; the limit of 1500 was passed once and the file cut to 1275.
     EXPECT_EQ(all.size(), 1275 + (kThreads * kLines + 1 - 1501));

@@ -9,15 +9,6 @@
 #include <QSignalSpy>
 #include <thread>
 
-namespace {
-QStringList lines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-} // namespace
-
 class SinkTest : public TestEnv {
 protected:
     void SetUp() override {
@@ -86,7 +77,7 @@ TEST_F(SinkTest, BoxSinkNeverWaitsOnAWorkerThread) {
         [&] { answer = boxes.ask("Overwrite?", MessageSink::Yes | MessageSink::No, MessageSink::No); });
     worker.join();
     EXPECT_EQ(answer, MessageSink::No);
-    EXPECT_TRUE(lines(path("main.log")).last().endsWith("->Unattended answer 8 to: Overwrite?"));
+    EXPECT_TRUE(readLines(path("main.log")).last().endsWith("->Unattended answer 8 to: Overwrite?"));
 }
 
 TEST_F(SinkTest, ServiceSinkLogsAndAnswersUnattended) {
@@ -100,7 +91,7 @@ TEST_F(SinkTest, ServiceSinkLogsAndAnswersUnattended) {
     EXPECT_EQ(service.ask("Send the docket?", MessageSink::Yes | MessageSink::No, MessageSink::No),
               MessageSink::No);
 
-    const QStringList log = lines(path("main.log"));
+    const QStringList log = readLines(path("main.log"));
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[1], "Kastell$01/01/2025 9:5:3.7:->Msg in Service Mode:Silo 3 empty <1488>");
     EXPECT_EQ(log[2], "Kastell$01/01/2025 9:5:3.7:->Question in Service Mode:Send the docket? Answered:No");
