@@ -355,6 +355,7 @@ void Put_INI(const QString& section, const QString& key, const QString& value) {
             IniText ini(content);
             ini.setValue(section, key, value);
             QSaveFile out(path);
+            out.setDirectWriteFallback(true); // a writable ini in a folder we may not write
             if (!out.open(QIODevice::WriteOnly) || out.write(ini.content()) < 0 || !out.commit())
                 error = out.errorString();
         }

@@ -112,6 +112,7 @@ QString trimLocked(const QString& local) {
     for (qint64 i = count - keep; i < count; ++i)
         out += lines.at(i) + '\n';
     QSaveFile save(local);
+    save.setDirectWriteFallback(true);
     if (!save.open(QIODevice::WriteOnly) || save.write(out) < 0 || !save.commit())
         return save.errorString();
     counts.insert(local, {out.size(), keep});
