@@ -191,6 +191,8 @@ Located locateIni() {
     r.path = Local_Path(r.path);
     if (r.path.isEmpty() || !QFileInfo::exists(r.path))
         r.path = Local_Path(QString::fromLatin1(kFallbackIni));
+    // Absolute, so a later change of the working folder doesn't move the settings.
+    r.path = QFileInfo(r.path).absoluteFilePath();
     return r;
 }
 

@@ -25,10 +25,9 @@ int main(int argc, char** argv) {
     auto sink = std::make_shared<ServiceSink>();
     appContext().setSink(sink);
 
-    Write_Log(QStringLiteral("Start ") + Version_Text() + QStringLiteral(", ini ") + [] {
-        Get_INI(QStringLiteral("GENERAL"), QStringLiteral("LOG_QZR_ZQ"));
-        return Ini_File_Name();
-    }());
+    // The first log line is also the first ini read, which works out where the ini file is.
+    Write_Log(QStringLiteral("Start ") + Version_Text());
+    Write_Log(QStringLiteral("Ini file ") + Ini_File_Name());
 
     QMainWindow main;
     main.setObjectName(QStringLiteral("Pellux"));

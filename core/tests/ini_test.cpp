@@ -33,7 +33,10 @@ TEST_F(IniTest, LocationFromCommandLine) {
         {"/w in lower case counts", {prog, "/w", x}, false, x, true},
         {"X /W: the last that is not /W", {prog, x, "/W"}, false, x, true},
         {"a missing file: the fallback", {prog, path("missing.ini")}, false, fallback, false},
+        {"relative to the working folder, kept absolute", {prog, "X.ini"}, false, x, false},
     };
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(path(""));
     for (const auto& c : cases) {
         QFile::remove(beside);
         if (c.besideExists)
@@ -42,6 +45,7 @@ TEST_F(IniTest, LocationFromCommandLine) {
         EXPECT_EQ(Set_INI_File_Name(), c.wFlag) << c.name;
         EXPECT_EQ(Ini_File_Name(), c.expected) << c.name;
     }
+    QDir::setCurrent(oldCwd);
 }
 
 TEST_F(IniTest, FileNamesAreFoundWithoutCase) {
