@@ -72,10 +72,21 @@ QList<QByteArray> splitLines(const QByteArray& data) {
     return lines;
 }
 
+struct TrimSettings {
+    qint64 limit;
+    int extra;
+};
+
+// Read before the log lock is taken: a failing ini read shows a message, and a sink may log it.
+TrimSettings trimSettings() {
+    return {Get_INI_Int(kGeneral, QStringLiteral("LOG_MAX_LINES"), kDefaultMaxLines, true),
+            std::clamp(Get_INI_Int(kGeneral, QStringLiteral("LOG_TRIM_EXTRA_PERCENT"), 15, true), 0, 100)};
+}
+
 // Trims the file at `local` (already mapped); returns an error text or an empty string.
 // Called with the log lock held.
-QString trimLocked(const QString& local) {
-    const qint64 limit = Get_INI_Int(kGeneral, QStringLiteral("LOG_MAX_LINES"), kDefaultMaxLines, true);
+QString trimLocked(const QString& local, const TrimSettings& settings) {
+    const qint64 limit = settings.limit;
     QFileInfo info(local);
     if (limit <= 0 || !info.exists() || !info.isFile())
         return {};
@@ -97,9 +108,7 @@ QString trimLocked(const QString& local) {
         counts.insert(local, {size, count});
         return {};
     }
-    const int extra =
-        std::clamp(Get_INI_Int(kGeneral, QStringLiteral("LOG_TRIM_EXTRA_PERCENT"), 15, true), 0, 100);
-    qint64 keep = limit - limit * extra / 100;
+    qint64 keep = limit - limit * settings.extra / 100;
     if (keep <= 0)
         keep = limit / 2;
     if (keep <= 0)
@@ -200,11 +209,12 @@ void Write_Log(const QString& text, const QString& tag) {
     const bool daily = configured.contains(QLatin1String("&DATE"));
     const int today = DateTime::fromDate(at.date()).dayNumber();
     const int history = daily ? Get_INI_Int(kGeneral, QStringLiteral("LOG_HISTORY"), 30, true) : 0;
+    const TrimSettings trim = trimSettings();
 
     QString failure;
     {
         QMutexLocker lock(&logMutex());
-        failure = trimLocked(Local_Path(configured));
+        failure = trimLocked(Local_Path(configured), trim);
         if (!failure.isEmpty())
             failure =
                 QStringLiteral("Error on log into: ") + configured + QStringLiteral(" ,Error: ") + failure;
@@ -265,10 +275,11 @@ void Log_By_App(const QString& text, int code) {
 }
 
 void Trim_Log_File(const QString& path) {
+    const TrimSettings trim = trimSettings();
     QString failure;
     {
         QMutexLocker lock(&logMutex());
-        failure = trimLocked(Local_Path(path.trimmed()));
+        failure = trimLocked(Local_Path(path.trimmed()), trim);
     }
     if (!failure.isEmpty())
         report(QStringLiteral("Error on log into: ") + path + QStringLiteral(" ,Error: ") + failure);

@@ -4,6 +4,7 @@
 #include "core/service_sink.h"
 #include "testsupport/test_env.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -110,4 +111,20 @@ TEST_F(SinkTest, ServiceSinkSurvivesAFailingLog) {
     ASSERT_EQ(events.size(), 2);
     EXPECT_TRUE(events[0][0].toString().startsWith("Check log file location : "));
     EXPECT_EQ(events[1][0].toString(), "hello");
+}
+
+TEST_F(SinkTest, ServiceSinkSurvivesAnUnreadablePublicIni) {
+    // Log settings missing from the main ini are looked up in the public one; its read error goes to
+    // the sink, which logs it: that must neither deadlock on the log lock nor recurse for ever.
+    QDir().mkpath(path("public_dir.ini"));
+    setIni("[GENERAL]\nLOG_QZR_ZQ=" + path("main.log").toUtf8() +
+           "\nPUBLIC_INI=" + path("public_dir.ini").toUtf8() + "\n");
+    auto service = std::make_shared<ServiceSink>();
+    appContext().setSink(service);
+    Write_Log("after");
+    const QStringList log = readLines(path("main.log"));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().endsWith("->after"));
+    EXPECT_TRUE(log.filter("Msg in Service Mode:Error reading INI file " + path("public_dir.ini")).size() >=
+                1);
 }
