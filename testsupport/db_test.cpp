@@ -111,7 +111,7 @@ QString DbTest::writeDefinition(const QStringList& lines, const QByteArray& extr
     const QString p =
         writeFile(QStringLiteral("db/sovrane.udl"), lines.join(QLatin1Char('\n')).toUtf8() + "\n");
     setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() +
-           "\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\ndb_def=" + p.toUtf8() + "\n" + extraIni);
+           "\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\nDebug_Mode=-1\ndb_def=" + p.toUtf8() + "\n" + extraIni);
     return p;
 }
 

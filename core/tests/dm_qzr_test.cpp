@@ -42,7 +42,7 @@ SOVRANE_DB_TEST(DmQzrTest);
 
 TEST_P(DmQzrTest, CreationReadsSettingsConnectsAndBringsTheSchemaUp) {
     writeDefinition(definitionLines(),
-                    "Design_Key_Mode=true\nDebug_Mode=2\n[CONCRETE]\nVALUE_ERR_MSG_MODE=3\n");
+                    "Design_Key_Mode=true\n[CONCRETE]\nVALUE_ERR_MSG_MODE=3\n");
     dm = std::make_unique<TDM_QZR>();
     ASSERT_TRUE(dm->database()->Connections_are_open) << sink->messages.join("|").toStdString();
     EXPECT_EQ(ZQ_DATABASE_OBJECT(), dm->database());
@@ -164,7 +164,7 @@ TEST_P(DmQzrTest, ServerUnreachableMeansNoSchemaStatementsAndNoForms) {
     TDM_QZR::Clear_Connected_Steps();
     EXPECT_FALSE(dm->database()->Connections_are_open);
     EXPECT_EQ(connectedSteps, 0);
-    ASSERT_EQ(sink->messages.size(), 1);
+    ASSERT_EQ(sink->messages.size(), 1) << sink->messages.join("|").toStdString();
     EXPECT_TRUE(sink->messages[0].startsWith("Wrong Connection String :"));
     EXPECT_FALSE(sink->messages[0].contains("pw;")) << sink->messages[0].toStdString();
     EXPECT_FALSE(dm->check_db());
@@ -180,7 +180,7 @@ TEST_P(DmQzrTest, AFailingSchemaStatementIsReportedAndSkipsTheRest) {
     TDM_QZR::Clear_Connected_Steps();
     EXPECT_TRUE(dm->database()->Connections_are_open);
     EXPECT_EQ(connectedSteps, 0);
-    ASSERT_EQ(sink->messages.size(), 1);
+    ASSERT_EQ(sink->messages.size(), 1) << sink->messages.join("|").toStdString();
     EXPECT_TRUE(sink->messages[0].contains("XQ_SHDT_ADDITION", Qt::CaseInsensitive))
         << sink->messages[0].toStdString();
     // Nothing of the step is half-done: the transaction took every table with it.
