@@ -194,7 +194,7 @@ FieldType typeOf(const QSqlField& f, const QString& name) {
 }
 
 constexpr int kNoCalc = -2;
-constexpr int kBufferRow = -1;
+constexpr int kBufferRow = -3; // never a row number, not even the -1 of an empty dataset
 
 } // namespace
 

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     // The main data module connects and brings the schema up to date; only with the database open
     // does it go on to make the report manager. Without it the program comes up without data.
     std::unique_ptr<Tfrm_rep_Manage> reportManager;
-    TDM_QZR::Add_Connected_Step([&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
+    TDM_QZR::Add_Connected_Step(
+        [&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
     TDM_QZR dataModule;
     TFrm_LDispatch board;
     Tfrm_Prepare_Rep_qry reportPrinting;

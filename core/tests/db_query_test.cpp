@@ -207,6 +207,19 @@ TEST_P(DbQueryTest, ErrorsArriveByKind) {
     }
 }
 
+TEST_P(DbQueryTest, SchemaTextColumnsEnforceLengthAndIgnoreCase) {
+    exec("update XQ_BR_PL set B_P_NAME = 'Main Plant' where B_P_NUM = 0");
+    EXPECT_EQ(scalar("select count(*) from XQ_BR_PL where B_P_NAME = 'MAIN plant'").toInt(), 1);
+    exec(QStringLiteral("update XQ_BR_PL set B_P_NAME = '%1' where B_P_NUM = 0").arg(QString(40, 'x')));
+    EXPECT_THROW(
+        exec(QStringLiteral("update XQ_BR_PL set B_P_NAME = '%1' where B_P_NUM = 0").arg(QString(41, 'x'))),
+        DbError);
+    EXPECT_EQ(scalar("select B_P_NAME from XQ_BR_PL where B_P_NUM = 0").toString(), QString(40, 'x'));
+    // A case-sensitive column compares exactly.
+    exec("insert into XQDATABASES (DB_ID, DB_ACTIVE) values (1, 't')");
+    EXPECT_EQ(scalar("select count(*) from XQDATABASES where DB_ACTIVE = 'T'").toInt(), 0);
+}
+
 TEST_P(DbQueryTest, SeveralStatementsInOneText) {
     TQZRZQQuery q;
     q.setSqlText("insert into T_VALS (ID, S) values (1, 'a;b');\n insert into T_VALS (ID) values (2); ");
