@@ -1,6 +1,7 @@
 // The query class: parameters, fields, row security, errors by kind, transactions and binding.
 
 #include "core/db.h"
+#include "core/schema_def.h"
 #include "testsupport/db_test.h"
 
 #include <QFile>
@@ -210,14 +211,15 @@ TEST_P(DbQueryTest, ErrorsArriveByKind) {
 TEST_P(DbQueryTest, SchemaTextColumnsEnforceLengthAndIgnoreCase) {
     exec("update XQ_BR_PL set B_P_NAME = 'Main Plant' where B_P_NUM = 0");
     EXPECT_EQ(scalar("select count(*) from XQ_BR_PL where B_P_NAME = 'MAIN plant'").toInt(), 1);
-    exec(QStringLiteral("update XQ_BR_PL set B_P_NAME = '%1' where B_P_NUM = 0").arg(QString(40, 'x')));
+    const int n = Find_Table_Def("XQ_BR_PL")->column("B_P_NAME")->length;
+    exec(QStringLiteral("update XQ_BR_PL set B_P_NAME = '%1' where B_P_NUM = 0").arg(QString(n, 'x')));
     EXPECT_THROW(
-        exec(QStringLiteral("update XQ_BR_PL set B_P_NAME = '%1' where B_P_NUM = 0").arg(QString(41, 'x'))),
+        exec(QStringLiteral("update XQ_BR_PL set B_P_NAME = '%1' where B_P_NUM = 0").arg(QString(n + 1, 'x'))),
         DbError);
-    EXPECT_EQ(scalar("select B_P_NAME from XQ_BR_PL where B_P_NUM = 0").toString(), QString(40, 'x'));
+    EXPECT_EQ(scalar("select B_P_NAME from XQ_BR_PL where B_P_NUM = 0").toString(), QString(n, 'x'));
     // A case-sensitive column compares exactly.
-    exec("insert into XQDATABASES (DB_ID, DB_ACTIVE) values (1, 't')");
-    EXPECT_EQ(scalar("select count(*) from XQDATABASES where DB_ACTIVE = 'T'").toInt(), 0);
+    exec("insert into XQDATABASES (DB_ID, DB_INI_FILE) values (1, 'a.udl')");
+    EXPECT_EQ(scalar("select count(*) from XQDATABASES where DB_INI_FILE = 'A.UDL'").toInt(), 0);
 }
 
 TEST_P(DbQueryTest, SeveralStatementsInOneText) {
