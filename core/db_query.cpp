@@ -223,6 +223,24 @@ QSqlQuery Dialect::exec(const QSqlDatabase& conn, const QString& sql, const QVar
     return q;
 }
 
+void Dialect::execBatch(const QSqlDatabase& conn, const QStringList& statements) {
+    if (statements.isEmpty())
+        return;
+    const DbKind kind = Dialect::kindOf(conn);
+    if (kind == DbKind::SQLite) {
+        for (const QString& s : statements)
+            exec(conn, s);
+        return;
+    }
+    // The driver reports only the first result of a text of several statements, so a failure further
+    // on would be lost; one anonymous block runs them all and fails as a whole.
+    const QString sql = QStringLiteral("DO $sov_batch$ BEGIN\n") + statements.join(QStringLiteral(";\n")) +
+                        QStringLiteral(";\nEND $sov_batch$");
+    QSqlQuery q(conn);
+    if (!q.exec(sql))
+        throw Dialect::toDbError(kind, q.lastError(), sql.left(2000));
+}
+
 QStringList Split_Sql_Statements(const QString& text) {
     QStringList out;
     int start = 0;

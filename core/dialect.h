@@ -10,6 +10,7 @@
 #include "core/db.h"
 #include "core/schema_def.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +37,10 @@ bool columnExists(const QSqlDatabase& db, const QString& table, const QString& c
 QString columnType(const QSqlDatabase& db, const QString& table, const QString& column);
 // The index names of a table, upper-cased.
 QStringList indexNames(const QSqlDatabase& db, const QString& table);
+// Every table's columns in table order (upper-cased table -> names as stored), in one question.
+QHash<QString, QStringList> columnsOfAllTables(const QSqlDatabase& db);
+// Every index name of the database (upper-cased), in one question.
+QStringList allIndexNames(const QSqlDatabase& db);
 
 // --- DDL
 // A column as it stands in CREATE TABLE or ALTER TABLE ... ADD. A column added to a table that has
@@ -69,6 +74,9 @@ bool bindsValues(DbKind kind);
 // Runs one statement on a connection of the calling thread with positional values for its "?" marks;
 // throws DbError. Forward-only, numbers as doubles.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// Runs several DDL statements in one round trip on PostgreSQL (one by one on SQLite); the first
+// failing one stops the rest and throws.
+void execBatch(const QSqlDatabase& db, const QStringList& statements);
 
 // --- errors
 DbError::Kind errorKind(DbKind kind, const QSqlError& error);
