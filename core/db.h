@@ -98,7 +98,8 @@ public:
 
 protected:
     DbKind m_kind = DbKind::Unknown;
-    QStringList m_openParams; // the parameters the Qt connections are opened with
+    QStringList m_openParams;     // the parameters the Qt connections are opened with
+    int m_commandTimeoutSec = 30; // GENERAL/SQL_COMMAND_TIMEOUT, read on the thread that connects
     // Opens the Qt connection of the calling thread under the given name; throws DbError.
     QSqlDatabase openThreadConnection(const QString& name);
     void openOwnConnection(); // the connection itself, on the calling thread; throws DbError
@@ -330,6 +331,9 @@ public:
     int FieldCount() const;
     const std::vector<FieldDef>& fieldDefs() const { return m_fields; }
     int fieldIndex(const QString& name) const; // -1 when missing
+
+    // Types a field the catalogue cannot know, such as a date under an alias; holds for later Opens too.
+    void setFieldType(const QString& name, FieldType type);
 
     // Fields computed when read (cached per row) and looked up in another dataset; define before Open.
     void addCalcField(const QString& name, FieldType type, int size = 0);

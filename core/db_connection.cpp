@@ -228,7 +228,8 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
                 failure = QStringLiteral("The database cannot be opened");
         }
         if (failure.isEmpty()) {
-            for (const QString& sql : Dialect::sessionSetupSql(kind, p.timeoutSec * 1000)) {
+            for (const QString& sql :
+                 Dialect::sessionSetupSql(kind, p.timeoutSec * 1000, m_commandTimeoutSec)) {
                 QSqlQuery q(db);
                 if (!q.exec(sql)) {
                     // A file that is not a database opens fine and fails on its first statement.
@@ -478,6 +479,8 @@ bool TQZRZQDBConnection::Connect() {
         if (!Connection_data_loaded)
             Build_Connection_String();
         m_openParams = ParamsList;
+        m_commandTimeoutSec =
+            Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("SQL_COMMAND_TIMEOUT"), 30, true);
         openOwnConnection();
         return true;
     } catch (const std::exception& e) {

@@ -173,12 +173,15 @@ bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive) {
 }
 
 FieldType typeOf(const QSqlField& f, const QString& name) {
+    // The catalogue first: SQLite types an empty result's columns by their declared type names only.
+    if (Is_Date_Column(name))
+        return FieldType::DateTime;
     if (Dialect::isIntegerType(f.metaType().id()))
         return FieldType::Integer;
     switch (f.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return Is_Date_Column(name) ? FieldType::DateTime : FieldType::Float;
+        return FieldType::Float;
     case QMetaType::QString:
         return FieldType::String;
     case QMetaType::QByteArray:
@@ -189,7 +192,7 @@ FieldType typeOf(const QSqlField& f, const QString& name) {
     case QMetaType::QDateTime:
         return FieldType::DateTime;
     default:
-        return Is_Date_Column(name) ? FieldType::DateTime : FieldType::Unknown;
+        return FieldType::Unknown;
     }
 }
 
@@ -272,8 +275,9 @@ struct TQZRZQQuery::Impl {
     quint64 failedThread = 0; // the thread whose bind found the pool full
     bool paramsOn = false;
     QList<Param> params;
-    std::vector<FieldDef> extra; // calculated and lookup fields
-    QHash<QString, int> index;   // upper-cased field name -> index
+    std::vector<FieldDef> extra;             // calculated and lookup fields
+    QHash<QString, FieldType> typeOverrides; // upper-cased name -> type the caller gave
+    QHash<QString, int> index;               // upper-cased field name -> index
     int dataFields = 0;
     std::vector<QVariantList> rows;
     std::vector<char> calcDone;
@@ -294,7 +298,7 @@ struct TQZRZQQuery::Impl {
     }
 
     // The connection of the calling thread; binds anew when the dataset moved to another thread.
-    QSqlDatabase connection(TQZRZQQuery& q) {
+    QSqlDatabase connection() {
         if (!db)
             throw DbError(DbError::Kind::LostConnection,
                           QStringLiteral("The query is not bound to a database"));
@@ -308,7 +312,6 @@ struct TQZRZQQuery::Impl {
                               QStringLiteral("Can not find connection in non critical section"));
             }
         }
-        Q_UNUSED(q);
         return binding.database();
     }
 
@@ -389,7 +392,7 @@ void TQZRZQQuery::Prepare() {}
 
 void TQZRZQQuery::Open() {
     Close();
-    QSqlDatabase conn = d->connection(*this);
+    QSqlDatabase conn = d->connection();
     QSqlQuery q = d->runOwn(conn, d->sql);
     const QSqlRecord rec = q.record();
     const bool upper = Dialect::kindOf(conn) != DbKind::SQLite; // the server folded the names
@@ -397,7 +400,7 @@ void TQZRZQQuery::Open() {
     for (int i = 0; i < rec.count(); ++i) {
         FieldDef f;
         f.name = upper ? rec.fieldName(i).toUpper() : rec.fieldName(i);
-        f.type = typeOf(rec.field(i), f.name);
+        f.type = d->typeOverrides.value(f.name.toUpper(), typeOf(rec.field(i), f.name));
         f.size = rec.field(i).length() > 0 ? rec.field(i).length() : 0;
         fields.push_back(f);
     }
@@ -452,7 +455,7 @@ void TQZRZQQuery::Close() {
 }
 
 int TQZRZQQuery::ExecSQL() {
-    QSqlDatabase conn = d->connection(*this);
+    QSqlDatabase conn = d->connection();
     int affected = 0;
     for (const QString& stmt : Split_Sql_Statements(d->sql)) {
         QSqlQuery q = d->runOwn(conn, stmt);
@@ -531,6 +534,13 @@ TField TQZRZQQuery::Fields(int index) {
 
 int TQZRZQQuery::FieldCount() const {
     return int(m_fields.size());
+}
+
+void TQZRZQQuery::setFieldType(const QString& name, FieldType type) {
+    d->typeOverrides.insert(name.trimmed().toUpper(), type);
+    const int i = fieldIndex(name);
+    if (i >= 0 && i < d->dataFields)
+        m_fields[size_t(i)].type = type;
 }
 
 void TQZRZQQuery::addCalcField(const QString& name, FieldType type, int size) {
@@ -797,7 +807,7 @@ void TQZRZQQuery::Post() {
         return;
     if (BeforePost)
         BeforePost(*this);
-    QSqlDatabase conn = d->connection(*this);
+    QSqlDatabase conn = d->connection();
     const DbKind kind = Dialect::kindOf(conn);
 
     WriteTarget t;
@@ -908,7 +918,7 @@ void TQZRZQQuery::Delete() {
         Cancel();
     if (!d->active || d->cur < 0 || d->rows.empty())
         throw DbError(DbError::Kind::General, QStringLiteral("There is no row to delete"));
-    QSqlDatabase conn = d->connection(*this);
+    QSqlDatabase conn = d->connection();
     const QString table = updateTable();
     if (table.isEmpty())
         throw DbError(DbError::Kind::General, QStringLiteral("The dataset has no table to delete from"));

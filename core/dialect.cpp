@@ -331,14 +331,15 @@ QString alterColumnToIntegerSql(DbKind kind, const QString& table, const QString
         .arg(table, column);
 }
 
-QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs) {
+QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs, int statementTimeoutSec) {
     if (kind == DbKind::SQLite)
         return {QStringLiteral("PRAGMA journal_mode=WAL"),
                 QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeoutMs),
                 QStringLiteral("PRAGMA synchronous=NORMAL")};
     if (kind == DbKind::PostgreSQL)
         return {QStringLiteral("SET client_min_messages TO WARNING"),
-                QStringLiteral("SET standard_conforming_strings TO on")};
+                QStringLiteral("SET standard_conforming_strings TO on"),
+                QStringLiteral("SET statement_timeout TO %1").arg(qMax(0, statementTimeoutSec) * 1000)};
     return {};
 }
 

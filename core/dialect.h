@@ -52,8 +52,8 @@ QString addColumnSql(DbKind kind, const QString& table, const ColumnDef& col);
 // Changes a column to an integer, keeping values that read as integers. Empty on SQLite, where a
 // column's declared type only suggests a storage class and integers already read back as such.
 QString alterColumnToIntegerSql(DbKind kind, const QString& table, const QString& column);
-// Run once on a new connection of this kind (WAL, busy timeout, notices).
-QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs);
+// Run once on a new connection of this kind (WAL, busy timeout, statement time-out, notices).
+QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs, int statementTimeoutSec);
 
 // --- statements
 QString limitClause(DbKind kind, int rows); // " LIMIT n"
