@@ -175,8 +175,8 @@ struct SqlTrnHooks {
 };
 void Set_Sql_Trn_Hooks(SqlTrnHooks hooks);
 
-// The embedded database of the installation: <ROOT>/db/sovrane.db, where ROOT is general/ROOT of
-// the ini, or the folder above the ini file's folder.
+// The embedded database of the installation: <ROOT>/db/sovrane.db, where ROOT is GENERAL/ROOT of
+// the ini, else the installation root of the platform layer.
 QString Default_Database_File();
 
 class TZQ_DATABASE_OBJECT : public TQZRZQDBConnection {

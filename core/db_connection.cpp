@@ -12,6 +12,7 @@
 #include "core/dialect.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,9 +181,10 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Dialect::qtDriver(kind), name);
         if (kind == DbKind::SQLite) {
-            if (p.dataSource.isEmpty())
+            const QString source = p.dataSource.isEmpty() ? QString() : Local_Path(p.dataSource);
+            if (source.isEmpty())
                 failure = QStringLiteral("No Data Source in the definition");
-            const QFileInfo file(p.dataSource);
+            const QFileInfo file(source);
             const QFileInfo folder(file.absolutePath());
             if (failure.isEmpty() && (!folder.exists() || !folder.isDir()))
                 failure =
@@ -192,7 +194,7 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
                     QStringLiteral("The folder of the database cannot be written: %1").arg(folder.filePath());
             else if (failure.isEmpty() && file.exists() && (file.isDir() || !file.isWritable()))
                 failure = QStringLiteral("The database file cannot be written: %1").arg(file.filePath());
-            db.setDatabaseName(p.dataSource);
+            db.setDatabaseName(source);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(p.timeoutSec * 1000));
         } else if (kind == DbKind::PostgreSQL) {
             QString host = p.dataSource;
@@ -429,8 +431,8 @@ void TQZRZQDBConnection::Build_Connection_String() {
     if (Db_params_file_name == QLatin1String("*")) {
         Show_Msg(QStringLiteral("DB Definition file not defined, defualts installed"));
         ParamsList = Built_In_Params();
-    } else if (QFileInfo(Db_params_file_name).isFile()) {
-        QFile f(Db_params_file_name);
+    } else if (const QString file = Local_Path(Db_params_file_name); QFileInfo(file).isFile()) {
+        QFile f(file);
         if (f.open(QIODevice::ReadOnly)) {
             QString text = QString::fromUtf8(f.readAll());
             if (text.startsWith(QChar(0xfeff)))
@@ -502,12 +504,10 @@ void Set_Sql_Trn_Hooks(SqlTrnHooks hooks) {
 }
 
 QString Default_Database_File() {
-    const QString root = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("ROOT")).trimmed();
-    if (!root.isEmpty() && root != QLatin1String("*"))
-        return QDir(root).filePath(QStringLiteral("db/sovrane.db"));
-    const QString ini = Ini_File_Name();
-    const QString base = ini.isEmpty() ? QDir::currentPath() : QFileInfo(ini).absolutePath();
-    return QDir::cleanPath(base + QStringLiteral("/../db/sovrane.db"));
+    QString root = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("ROOT")).trimmed();
+    if (root.isEmpty() || root == QLatin1String("*"))
+        root = Installation_Root();
+    return QDir(Local_Path(root)).filePath(QStringLiteral("db/sovrane.db"));
 }
 
 // ----------------------------------------------------------------------------------------------

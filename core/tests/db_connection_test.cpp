@@ -5,6 +5,7 @@
 #include "core/dialect.h"
 #include "core/schema_step.h"
 #include "testsupport/db_test.h"
+#include "testsupport/scoped_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,4 +269,14 @@ TEST_F(DbDefinitionTest, DefinitionFileNotFound) {
     EXPECT_EQ(sink->messages[0], "DB Definition file not found  : " + path("nowhere.udl"));
     EXPECT_TRUE(sink->messages[1].startsWith("Wrong Connection String :"));
     EXPECT_FALSE(db.Connections_are_open);
+}
+
+TEST_F(DbDefinitionTest, WindowsPathsOfOlderSettingsMapBelowTheInstallationRoot) {
+    ScopedEnv root("SOVRANE_ROOT", path("root").toUtf8());
+    QDir().mkpath(path("root/db"));
+    writeFile("root/db/sovrane.udl", "Provider=SQLITE\nData Source=C:\\Quenta\\db\\old.db\n");
+    setIni("[GENERAL]\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\ndb_def=C:\\Quenta\\db\\sovrane.udl\n");
+    TZQ_DATABASE_OBJECT db;
+    EXPECT_TRUE(db.Connections_are_open) << sink->messages.join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(path("root/db/old.db")));
 }
