@@ -3,6 +3,7 @@
 // sink, and the flags that lower code reads and higher code sets. Tests reset it between cases.
 
 #include "core/clock.h"
+#include "core/formats.h"
 #include "core/message_sink.h"
 
 #include <QString>
@@ -36,6 +37,10 @@ public:
     QString companyCaption;
     // The supervisor's password hash, empty when no supervisor password is set.
     QString supervisorPswd;
+    // Formats of dates, times and numbers in texts (never the machine's locale).
+    FormatSettings formats;
+    // The logged-in user's number (Current_User_Id): set once by the login; 0 before it and in Pellux.
+    int currentUserId = 0;
 
 private:
     AppContext();
@@ -43,4 +48,6 @@ private:
     std::shared_ptr<MessageSink> m_sink;
 };
 
-inline AppContext& appContext() { return AppContext::instance(); }
+inline AppContext& appContext() {
+    return AppContext::instance();
+}
