@@ -130,6 +130,8 @@ TEST(SqlDateText, NineValuesOfTheDateEntry) {
 TEST(SqlNumberText, DotAndShortestWhateverTheSettings) {
     appContext().reset();
     mutableFormats().decimalSeparator = QLatin1Char(',');
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     struct Case {
         double value;
         const char* expected;
@@ -146,6 +148,7 @@ TEST(SqlNumberText, DotAndShortestWhateverTheSettings) {
         EXPECT_EQ(s, QString::fromLatin1(c.expected));
         EXPECT_EQ(s.toDouble(), c.value); // reads back to the same double
     }
+    QLocale::setDefault(before);
     appContext().reset();
 }
 
