@@ -40,7 +40,6 @@ int runLength(const QString& f, int i) {
 QString formatDateTime(const QString& format, DateTime value) {
     const QDate d = value.toDate();
     const QTime t = value.toTime();
-    const FormatSettings& fs = formats();
     QString out;
     bool afterHour = false; // "m" right after an hour is the minute
     bool twelveHour = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
@@ -71,16 +70,6 @@ QString formatDateTime(const QString& format, DateTime value) {
                 s = s.toUpper();
             out += s;
             i += 3;
-            continue;
-        }
-        if (c == QLatin1Char('/')) {
-            out += fs.dateSeparator;
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char(':')) {
-            out += fs.timeSeparator;
-            ++i;
             continue;
         }
         if (lc == QLatin1Char('d') || lc == QLatin1Char('m') || lc == QLatin1Char('y') ||

@@ -11,10 +11,8 @@
 struct FormatSettings {
     // Format strings in the system's own syntax (see formatDateTime).
     QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    QString shortTimeFormat = QStringLiteral("hh:nn:ss");
+    QString longTimeFormat = QStringLiteral("hh:nn:ss");
     QChar decimalSeparator = QLatin1Char('.');
-    QChar dateSeparator = QLatin1Char('/');
-    QChar timeSeparator = QLatin1Char(':');
 };
 
 // The setting in force (kept in the application context, so tests can reset it).
@@ -22,8 +20,8 @@ const FormatSettings& formats();
 FormatSettings& mutableFormats();
 
 // A date-time written by a format string: d dd ddd dddd, m mm mmm mmmm (minutes right after an hour),
-// yy yyyy, h hh, n nn, s ss, z zzz, am/pm and a/p, "/" and ":" for the separators of the setting,
-// text between quotes as it stands; letters in any case. Day and month names are English.
+// yy yyyy, h hh, n nn, s ss, z zzz, am/pm and a/p, text between quotes as it stands, any other
+// character copied; letters in any case. Day and month names are English.
 QString formatDateTime(const QString& format, DateTime value);
 
 // The shortest text that reads back to the same double, with "." and never an exponent: the form of

@@ -32,8 +32,8 @@ TEST_F(Formats, DateTimeFormatStrings) {
     for (const Case& c : cases)
         EXPECT_EQ(formatDateTime(QString::fromLatin1(c.format), v), QString::fromLatin1(c.expected))
             << c.format;
-    mutableFormats().dateSeparator = QLatin1Char('-');
-    EXPECT_EQ(formatDateTime(formats().shortDateFormat, v), QStringLiteral("05-03-2024"));
+    EXPECT_EQ(formatDateTime(formats().shortDateFormat, v), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(formatDateTime(formats().longTimeFormat, v), QStringLiteral("14:07:09"));
 }
 
 TEST_F(Formats, NumbersReadWithEitherSeparator) {
