@@ -1,6 +1,11 @@
 #include "core/app_context.h"
 
+#include "core/log.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 
 AppContext& AppContext::instance() {
     static AppContext ctx;
@@ -20,8 +25,31 @@ void AppContext::reset() {
     serviceMode = false;
     companyCaption.clear();
     supervisorPswd.clear();
+    debugMode = -1;
     formats = FormatSettings();
     currentUserId = 0;
+    programPath.clear();
+    exitService = [] {
+        Write_Log(QStringLiteral("Exit without restart: no restart is installed"));
+        std::_Exit(EXIT_FAILURE);
+    };
+    modalHandler = nullptr;
+    debugQueryView = nullptr;
+}
+
+QString AppContext::programFilePath() const {
+    if (!programPath.isEmpty())
+        return programPath;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString AppContext::programDir() const {
+    QString dir = QFileInfo(programFilePath()).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
 }
 
 void AppContext::setClock(std::shared_ptr<Clock> clock) {

@@ -3,12 +3,16 @@
 // sink, and the flags that lower code reads and higher code sets. Tests reset it between cases.
 
 #include "core/clock.h"
-#include "core/formats.h"
+#include "core/format_settings.h"
 #include "core/message_sink.h"
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
+
+class QDialog;
+class TQZRZQQuery;
 
 enum class ProgramKind { Dravik, Pellux, Tool };
 
@@ -37,10 +41,29 @@ public:
     QString companyCaption;
     // The supervisor's password hash, empty when no supervisor password is set.
     QString supervisorPswd;
-    // Formats of dates, times and numbers in texts (never the machine's locale).
-    FormatSettings formats;
     // The logged-in user's number (Current_User_Id): set once by the login; 0 before it and in Pellux.
     int currentUserId = 0;
+
+    // The debug mode of general/Debug_Mode: -1 off, 0 everything, n only level n.
+    std::atomic<int> debugMode{-1};
+    // How dates, times and numbers are written.
+    FormatSettings formats;
+
+    // The program file; empty means the running executable. Tests set it to check name rules.
+    QString programPath;
+    QString programFilePath() const;
+    QString programDir() const; // with a trailing "/"
+
+    // Ends this process and starts a new instance of the program; called after an out-of-memory
+    // condition. The default only logs and ends; the program installs the restarting one.
+    std::function<void()> exitService;
+
+    // Shows a modal dialog and returns its result. Empty means QDialog::exec(); tests install one that
+    // answers the dialog instead (see forms/modal.h).
+    std::function<int(QDialog*)> modalHandler;
+
+    // Opens the query debug view over a query (installed by the screens' forms).
+    std::function<void(TQZRZQQuery*)> debugQueryView;
 
 private:
     AppContext();

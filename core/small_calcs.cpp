@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/date_routines.h"
-#include "core/formats.h"
+#include "core/format_settings.h"
 
 #include <QDate>
 #include <QTime>

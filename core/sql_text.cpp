@@ -3,7 +3,7 @@
 #include "core/app_context.h"
 #include "core/clock.h"
 #include "core/date_routines.h"
-#include "core/formats.h"
+#include "core/format_settings.h"
 #include "core/ini.h"
 #include "core/log.h"
 

@@ -1,6 +1,6 @@
 #include "core/text_clean.h"
 
-#include "core/formats.h"
+#include "core/format_settings.h"
 #include "core/log.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "core/app_context.h"
-#include "core/formats.h"
+#include "core/format_settings.h"
 
 #include "testsupport/qstring_print.h"
 

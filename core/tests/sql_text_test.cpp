@@ -1,7 +1,6 @@
 #include "core/sql_text.h"
 
 #include "core/app_context.h"
-#include "core/ini.h"
 #include "testsupport/qstring_print.h"
 #include "testsupport/test_env.h"
 
@@ -99,8 +98,6 @@ TEST_F(PutSqlParams, QuotesValuesAndNormalisesFixedText) {
 
 TEST_F(PutSqlParams, GereshComesFromTheIni) {
     setIni(QByteArray("[GENERAL]\nGERESH=#x\n"));
-    if (Get_INI(QStringLiteral("GENERAL"), QStringLiteral("GERESH")) == QLatin1String("*"))
-        GTEST_SKIP() << "TODO: the ini reader has not landed yet";
     EXPECT_EQ(Put_Sql_Params(QStringLiteral("a=#b# and c=?"), {}), QStringLiteral("a='b' and c=?"));
     setIni(QByteArray("[GENERAL]\nGERESH=\n"));
     EXPECT_EQ(Put_Sql_Params(QStringLiteral("a=?b?"), {}), QStringLiteral("a='b'"));
@@ -186,8 +183,6 @@ TEST_F(SqlMacros, NamesInAnyCaseAndDatesAsDayNumbers) {
 
 TEST_F(SqlMacros, IniReferences) {
     setIni(QByteArray("[GENERAL]\nBRANCH=7\n[Plant]\nName=North\n"));
-    if (Get_INI(QStringLiteral("GENERAL"), QStringLiteral("BRANCH")) == QLatin1String("*"))
-        GTEST_SKIP() << "TODO: the ini reader has not landed yet";
     EXPECT_EQ(Expand_Sql_Macros_Float(QStringLiteral("b=[%INI/general/branch]")), QStringLiteral("b=7"));
     EXPECT_EQ(Expand_Sql_Macros_Float(QStringLiteral("p='[%ini/plant/name]'")), QStringLiteral("p='North'"));
     EXPECT_EQ(Expand_Sql_Macros_Float(QStringLiteral("b=[%INI/general/missing]")), QStringLiteral("b=*"));

@@ -1,19 +1,25 @@
 #pragma once
-// The process-wide formats of dates, times and numbers in texts, files and peers' messages. They never
-// come from the machine's locale, so an installation writes and reads the same texts on every machine.
-// Writers use the setting; readers of numbers take "." and "," alike as the decimal separator.
+// The one process-wide setting of how dates, times and numbers are written in texts, files and peers'
+// messages. It never follows the machine's locale, so two machines write the same text.
 
 #include "core/datetime.h"
 
 #include <QChar>
+#include <QDate>
 #include <QString>
 
 struct FormatSettings {
-    // Format strings in the system's own syntax (see formatDateTime).
+    // Patterns in the classic letters: d, dd, m, mm, yy, yyyy for dates; h, hh, n, nn, s, ss for times.
     QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
     QString longTimeFormat = QStringLiteral("hh:nn:ss");
     QChar decimalSeparator = QLatin1Char('.');
 };
+
+// A date written with a pattern of FormatSettings::shortDateFormat's letters (see formatDateTime).
+QString Format_Date_Pattern(const QDate& date, const QString& pattern);
+
+// A date in the process's short date format.
+QString Format_Short_Date(const QDate& date);
 
 // The setting in force (kept in the application context, so tests can reset it).
 const FormatSettings& formats();

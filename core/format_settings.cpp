@@ -1,4 +1,4 @@
-#include "core/formats.h"
+#include "core/format_settings.h"
 
 #include "core/app_context.h"
 
@@ -6,6 +6,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+
+QString Format_Date_Pattern(const QDate& date, const QString& pattern) {
+    return formatDateTime(pattern, DateTime::fromDate(date));
+}
+
+QString Format_Short_Date(const QDate& date) {
+    return Format_Date_Pattern(date, appContext().formats.shortDateFormat);
+}
 
 const FormatSettings& formats() {
     return appContext().formats;
@@ -104,7 +112,8 @@ QString formatDateTime(const QString& format, DateTime value) {
                 afterHour = false;
                 break;
             case 'y':
-                out += n <= 2 ? twoDigits(d.year() % 100) : QString::number(d.year());
+                out += n <= 2 ? twoDigits(d.year() % 100)
+                              : QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
                 afterHour = false;
                 break;
             case 'h': {
