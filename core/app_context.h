@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 enum class ProgramKind { Dravik, Pellux, Tool };
@@ -36,6 +37,9 @@ public:
     QString companyCaption;
     // The supervisor's password hash, empty when no supervisor password is set.
     QString supervisorPswd;
+    // Ends the program (a cancelled login, a started updater). Unset: the event loop quits as soon as it
+    // runs. Tests install their own to see it happen.
+    std::function<void()> terminateHook;
 
 private:
     AppContext();
@@ -43,4 +47,9 @@ private:
     std::shared_ptr<MessageSink> m_sink;
 };
 
-inline AppContext& appContext() { return AppContext::instance(); }
+inline AppContext& appContext() {
+    return AppContext::instance();
+}
+
+// Ends the program through the context's hook (see terminateHook).
+void Terminate_Application();
