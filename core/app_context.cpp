@@ -1,11 +1,13 @@
 #include "core/app_context.h"
 
+#include "core/log.h"
 #include "core/login.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaObject>
-
 #include <cstdio>
+#include <cstdlib>
 
 AppContext& AppContext::instance() {
     static AppContext ctx;
@@ -25,6 +27,15 @@ void AppContext::reset() {
     serviceMode = false;
     companyCaption.clear();
     supervisorPswd.clear();
+    debugMode = -1;
+    formats = FormatSettings();
+    programPath.clear();
+    exitService = [] {
+        Write_Log(QStringLiteral("Exit without restart: no restart is installed"));
+        std::_Exit(EXIT_FAILURE);
+    };
+    modalHandler = nullptr;
+    debugQueryView = nullptr;
     terminateHook = nullptr;
     Reset_Login_State();
 }
@@ -38,6 +49,21 @@ void Terminate_Application() {
     // is being built) ends the loop as soon as it starts.
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+QString AppContext::programFilePath() const {
+    if (!programPath.isEmpty())
+        return programPath;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString AppContext::programDir() const {
+    QString dir = QFileInfo(programFilePath()).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
 }
 
 void AppContext::setClock(std::shared_ptr<Clock> clock) {
