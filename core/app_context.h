@@ -43,4 +43,6 @@ private:
     std::shared_ptr<MessageSink> m_sink;
 };
 
-inline AppContext& appContext() { return AppContext::instance(); }
+inline AppContext& appContext() {
+    return AppContext::instance();
+}

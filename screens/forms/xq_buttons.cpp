@@ -1,0 +1,141 @@
+#include "screens/forms/xq_buttons.h"
+
+#include "core/db.h"
+#include "core/guard.h"
+#include "core/log.h"
+#include "core/services/report_service.h"
+#include "core/translate.h"
+#include "screens/forms/shortcuts_form.h"
+#include "screens/shortcuts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTableWidget>
+
+namespace {
+
+// Where the print buttons look for print.bmp when the installation names no pictures folder.
+QString defaultPicturesFolder() {
+    return QStringLiteral("C:\\Quenta\\pictures");
+}
+
+void setupPrintButton(QPushButton* b) {
+    GeneralSettings& s = generalSettings();
+    if (s.picDir.trimmed().size() < 3)
+        s.picDir = defaultPicturesFolder();
+    const QString pic = Picture_File(QStringLiteral("print.bmp"));
+    if (!pic.isEmpty())
+        b->setIcon(QIcon(pic));
+    b->resize(75, 25);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setText(QString());
+}
+
+} // namespace
+
+QString Picture_File(const QString& name) {
+    const QDir dir(generalSettings().picDir.trimmed());
+    if (generalSettings().picDir.trimmed().size() <= 1)
+        return {};
+    const QString exact = dir.filePath(name);
+    if (QFileInfo(exact).isFile())
+        return exact;
+    for (const QString& f : dir.entryList(QDir::Files))
+        if (f.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
+    return {};
+}
+
+TXQ_PIC_BTN::TXQ_PIC_BTN(QWidget* owner) : QPushButton(owner) {
+    resize(75, 25);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QPushButton::clicked, this, [this] {
+        guarded("TXQ_PIC_BTN.Click", [this] {
+            if (OnClick)
+                OnClick(this);
+        });
+    });
+}
+
+void TXQ_PIC_BTN::enterEvent(QEnterEvent* e) {
+    QFont f = font();
+    f.setBold(true);
+    f.setUnderline(true);
+    setFont(f);
+    QPushButton::enterEvent(e);
+}
+
+void TXQ_PIC_BTN::leaveEvent(QEvent* e) {
+    QFont f = font();
+    f.setBold(false);
+    f.setUnderline(false);
+    setFont(f);
+    QPushButton::leaveEvent(e);
+}
+
+Txqprint::Txqprint(QWidget* owner) : QPushButton(owner) {
+    setupPrintButton(this);
+    connect(this, &QPushButton::clicked, this,
+            [this] { guarded("Txqprint.Click", [this] { XQ_Print_Click(this); }); });
+}
+
+void Txqprint::XQ_Print_Click(QObject*) {
+    try {
+        if (shortcutState().designMode)
+            Design_Shortcut(this, QStringLiteral("XQPRINT"));
+        if (!XQ_REP_QRY)
+            throw std::runtime_error("no query");
+        if (XQ_REP_QRY->Active())
+            reportService().Report_Manage(XQ_REP_TYPE, XQ_REP_OBJ_NO, XQ_REP_QRY, XQ_REP_QRY_DET);
+        else
+            Show_Msg(Translate_Word(QStringLiteral("Query not Active")));
+    } catch (...) {
+        Show_Msg(Translate_Word(QStringLiteral("Query not Created")));
+    }
+}
+
+TXqPrint_Stg::TXqPrint_Stg(QWidget* owner) : QPushButton(owner) {
+    setupPrintButton(this);
+    connect(this, &QPushButton::clicked, this,
+            [this] { guarded("TXqPrint_Stg.Click", [this] { XQ_Print_Stg_Click(this); }); });
+}
+
+void TXqPrint_Stg::XQ_Print_Stg_Click(QObject*) {
+    reportService().Report_Manage_Stg(XQ_REP_OBJ_NO, XQ_REP_STG, XQ_REP_STG_Desc);
+}
+
+void Start_Picture_Button(TXQ_PIC_BTN* btn) {
+    const GeneralSettings& s = generalSettings();
+    QString kind = btn->Btn_Kind.toUpper();
+    if (kind.isEmpty())
+        return;
+    if (btn->BTN_STANDART && kind == QLatin1String("OK"))
+        btn->setDefault(true);
+    if (s.rightToLeft) {
+        if (kind.startsWith(QLatin1String("L_")))
+            kind.replace(0, 2, QStringLiteral("R_"));
+        else if (kind.startsWith(QLatin1String("R_")))
+            kind.replace(0, 2, QStringLiteral("L_"));
+    }
+    const QString pic = Picture_File(kind + QStringLiteral(".Bmp"));
+    if (!pic.isEmpty())
+        btn->setIcon(QIcon(pic));
+    const QString caption = btn->text();
+    if (caption.toUpper() == QLatin1String("NONE"))
+        btn->setText(QString());
+    else if (!caption.isEmpty())
+        btn->setText(Translate_Word(caption));
+    else
+        btn->setText(Translate_Word(kind));
+    if (btn->BTN_STANDART) {
+        btn->Btn_Kind = kind.left(1) + kind.mid(1).toLower();
+        QFont f = btn->font();
+        f.setBold(true);
+        btn->setFont(f);
+    }
+    if (shortcutState().designMode && kind != QLatin1String("OK")) {
+        btn->setToolTip(QStringLiteral("BMP File:") + s.picDir + QStringLiteral("/") + kind +
+                        QStringLiteral(".bmp"));
+        Install_Design_Click(btn);
+    }
+}
