@@ -43,6 +43,4 @@ private:
     std::shared_ptr<MessageSink> m_sink;
 };
 
-inline AppContext& appContext() {
-    return AppContext::instance();
-}
+inline AppContext& appContext() { return AppContext::instance(); }

@@ -5,9 +5,7 @@
 namespace {
 const QDate kEpoch(1899, 12, 30);
 
-qint64 toMSecs(double days) {
-    return qint64(std::llround(days * double(kMSecsPerDay)));
-}
+qint64 toMSecs(double days) { return qint64(std::llround(days * double(kMSecsPerDay))); }
 } // namespace
 
 DateTime DateTime::fromQDateTime(const QDateTime& dt) {
@@ -54,9 +52,7 @@ double DateTime::timeFraction() const {
     return double(rest) / double(kMSecsPerDay);
 }
 
-QDate DateTime::toDate() const {
-    return kEpoch.addDays(dayNumber());
-}
+QDate DateTime::toDate() const { return kEpoch.addDays(dayNumber()); }
 
 QTime DateTime::toTime() const {
     const qint64 ms = toMSecs(m_days);
@@ -66,14 +62,8 @@ QTime DateTime::toTime() const {
     return QTime::fromMSecsSinceStartOfDay(int(rest));
 }
 
-QDateTime DateTime::toQDateTime() const {
-    return QDateTime(toDate(), toTime());
-}
+QDateTime DateTime::toQDateTime() const { return QDateTime(toDate(), toTime()); }
 
-DateTime DateTime::addMSecs(qint64 ms) const {
-    return DateTime(double(toMSecs(m_days) + ms) / kMSecsPerDay);
-}
+DateTime DateTime::addMSecs(qint64 ms) const { return DateTime(double(toMSecs(m_days) + ms) / kMSecsPerDay); }
 
-DateTime DateTime::roundedToMSec() const {
-    return DateTime(double(toMSecs(m_days)) / double(kMSecsPerDay));
-}
+DateTime DateTime::roundedToMSec() const { return DateTime(double(toMSecs(m_days)) / double(kMSecsPerDay)); }

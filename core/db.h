@@ -36,16 +36,7 @@ enum class DbKind { SQLite, PostgreSQL, ODBC, Unknown };
 // A database error, sorted into the few kinds callers react to, from the native codes of each kind.
 class DbError : public std::runtime_error {
 public:
-    enum class Kind {
-        General,
-        DuplicateKey,
-        Busy,
-        Deadlock,
-        LostConnection,
-        NoSuchTable,
-        NoSuchField,
-        Syntax
-    };
+    enum class Kind { General, DuplicateKey, Busy, Deadlock, LostConnection, NoSuchTable, NoSuchField, Syntax };
     DbError(Kind kind, const QString& text, const QString& nativeCode = QString());
     Kind kind() const { return m_kind; }
     QString text() const { return m_text; }
@@ -180,8 +171,8 @@ public:
     QVariant Value() const;
     qint64 AsInteger() const;
     double AsFloat() const;
-    bool AsBoolean() const;        // "T"/"t"/non-zero number
-    QString AsString() const;      // without trailing blanks
+    bool AsBoolean() const;       // "T"/"t"/non-zero number
+    QString AsString() const;     // without trailing blanks
     QString AsStringAscii() const; // as stored
     DateTime AsDateTime() const;
     int index() const { return m_index; }
@@ -238,9 +229,9 @@ public:
     void clearSql();
 
     // --- running
-    void Open(); // throws DbError
+    void Open();      // throws DbError
     void Close();
-    int ExecSQL(); // rows affected; throws DbError
+    int ExecSQL();    // rows affected; throws DbError
     bool Active() const;
     void Prepare();
     int commandTimeout() const { return m_timeout; }
@@ -291,7 +282,7 @@ public:
     void Edit();
     void Insert();
     void Append();
-    void Post(); // throws DbError; the row stays in Edit/Insert when the write fails
+    void Post();   // throws DbError; the row stays in Edit/Insert when the write fails
     void Cancel();
     void Delete(); // throws DbError
 

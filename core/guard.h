@@ -8,7 +8,8 @@
 
 void Report_Escaped_Exception(const char* where, const QString& what);
 
-template <class F> bool guarded(const char* where, F&& body) noexcept {
+template <class F>
+bool guarded(const char* where, F&& body) noexcept {
     try {
         std::forward<F>(body)();
         return true;
