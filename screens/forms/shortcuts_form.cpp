@@ -183,7 +183,7 @@ bool Run_Shortcut_Event(const QString& e, QObject* c) {
     if (auto* print = qobject_cast<Txqprint*>(c)) {
         if (e != QLatin1String("XQPRINT"))
             return false;
-        print->XQ_Print_Click(print);
+        emit print->clicked(false); // the click handler, whether or not the button is enabled
         return true;
     }
     if (c->inherits("TXQQBF")) {

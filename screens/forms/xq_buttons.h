@@ -32,7 +32,7 @@ protected:
 class Txqprint : public QPushButton {
     Q_OBJECT
 public:
-    explicit Txqprint(QWidget* owner = nullptr);
+    explicit Txqprint(QWidget* owner);
 
     QPointer<TQZRZQQuery> XQ_REP_QRY;
     QPointer<TQZRZQQuery> XQ_REP_QRY_DET;
@@ -45,7 +45,7 @@ public:
 class TXqPrint_Stg : public QPushButton {
     Q_OBJECT
 public:
-    explicit TXqPrint_Stg(QWidget* owner = nullptr);
+    explicit TXqPrint_Stg(QWidget* owner);
 
     QPointer<QTableWidget> XQ_REP_STG;
     int XQ_REP_OBJ_NO = 0;
