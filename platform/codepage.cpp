@@ -39,6 +39,11 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, const
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
+    // Flush: the windows-1255 decoder holds the last letter back in case a vowel point follows it.
+    char* outPtr = buf;
+    size_t outLeft = sizeof buf;
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    out.append(buf, static_cast<qsizetype>(outPtr - buf));
     iconv_close(cd);
     if (ok)
         *ok = good;
