@@ -52,32 +52,33 @@ void TXQ_PIC_BTN::leaveEvent(QEvent* e) {
 void Start_Picture_Button(TXQ_PIC_BTN* btn) {
     const GeneralSettings& s = generalSettings();
     QString kind = btn->Btn_Kind.toUpper();
-    if (kind.isEmpty())
-        return;
-    if (btn->BTN_STANDART && kind == QLatin1String("OK"))
-        btn->setDefault(true);
-    if (s.rightToLeft) {
-        if (kind.startsWith(QLatin1String("L_")))
-            kind.replace(0, 2, QStringLiteral("R_"));
-        else if (kind.startsWith(QLatin1String("R_")))
-            kind.replace(0, 2, QStringLiteral("L_"));
+    if (!kind.isEmpty()) {
+        if (btn->BTN_STANDART && kind == QLatin1String("OK"))
+            btn->setDefault(true);
+        if (s.rightToLeft) {
+            if (kind.startsWith(QLatin1String("L_")))
+                kind.replace(0, 2, QStringLiteral("R_"));
+            else if (kind.startsWith(QLatin1String("R_")))
+                kind.replace(0, 2, QStringLiteral("L_"));
+        }
+        const QString pic = Picture_File(kind + QStringLiteral(".Bmp"));
+        if (!pic.isEmpty())
+            btn->setIcon(QIcon(pic));
+        const QString caption = btn->text();
+        if (caption.toUpper() == QLatin1String("NONE"))
+            btn->setText(QString());
+        else if (!caption.isEmpty())
+            btn->setText(Translate_Word(caption));
+        else
+            btn->setText(Translate_Word(kind));
+        if (btn->BTN_STANDART) {
+            btn->Btn_Kind = kind.left(1) + kind.mid(1).toLower();
+            QFont f = btn->font();
+            f.setBold(true);
+            btn->setFont(f);
+        }
     }
-    const QString pic = Picture_File(kind + QStringLiteral(".Bmp"));
-    if (!pic.isEmpty())
-        btn->setIcon(QIcon(pic));
-    const QString caption = btn->text();
-    if (caption.toUpper() == QLatin1String("NONE"))
-        btn->setText(QString());
-    else if (!caption.isEmpty())
-        btn->setText(Translate_Word(caption));
-    else
-        btn->setText(Translate_Word(kind));
-    if (btn->BTN_STANDART) {
-        btn->Btn_Kind = kind.left(1) + kind.mid(1).toLower();
-        QFont f = btn->font();
-        f.setBold(true);
-        btn->setFont(f);
-    }
+    // Design mode reaches every picture button but OK, named ones too: those take form assignments.
     if (shortcutState().designMode && kind != QLatin1String("OK")) {
         btn->setToolTip(QStringLiteral("BMP File:") + s.picDir + QStringLiteral("/") + kind +
                         QStringLiteral(".bmp"));
