@@ -2,6 +2,7 @@
 
 #include "core/ini.h"
 #include "platform/mail_composer.h"
+#include "platform/paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,8 @@ QString Get_Last_Saved_Pdf() {
         Get_INI(QStringLiteral("GENERAL"), QStringLiteral("SET_LAST_SAVE_PDF_LOCATION")).trimmed();
     if (folder == QLatin1String("*"))
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    else
+        folder = Local_Path(folder);
     if (!folder.endsWith(u'/'))
         folder += u'/';
     const QFileInfoList files =

@@ -4,8 +4,8 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,12 +87,13 @@ void Load_General_Settings(const QString& iniKey) {
     // A factor of 0 or less would shrink every form to nothing; such a value counts as not set.
     s.displayFactor = factor > 0 ? factor / 100.0 : 1.0;
     s.msgConfirmation = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("MSG_CONFIRMATION"), 0, true);
+    // The report formats become the process's formats; not set, the fixed defaults stay.
     const QString timeFmt = iniText("General", "Rep_Desc_time_Format");
     if (timeFmt != QLatin1String("*") && !timeFmt.trimmed().isEmpty())
-        s.timeFormat = timeFmt;
+        appContext().formats.longTimeFormat = timeFmt;
     const QString dateFmt = iniText("General", "Rep_Desc_date_Format");
     if (dateFmt != QLatin1String("*") && !dateFmt.trimmed().isEmpty())
-        s.dateFormat = dateFmt;
+        appContext().formats.shortDateFormat = dateFmt;
 
     s.words.clear();
     s.translations.clear();
@@ -100,8 +101,8 @@ void Load_General_Settings(const QString& iniKey) {
     s.saveNewWord = isTrue(iniText("general", "Save_new_word"));
     s.saveNewGenWord = isTrue(iniText("general", "Save_new_gen_word"));
 
-    const QString path = Get_INI(QStringLiteral("general"), iniKey);
-    if (path.size() <= 1) {
+    const QString iniPath = Get_INI(QStringLiteral("general"), iniKey);
+    if (iniPath.size() <= 1) {
         Show_Msg(Translate_Word(QStringLiteral("translation file is not defined in INI files !")));
         if (s.endProcess)
             s.endProcess(0);
@@ -109,7 +110,8 @@ void Load_General_Settings(const QString& iniKey) {
             std::exit(0);
         return;
     }
-    s.rightToLeft = Is_Right_To_Left_File(path);
+    s.rightToLeft = Is_Right_To_Left_File(iniPath);
+    const QString path = Local_Path(iniPath);
 
     QFile f(path);
     if (f.exists() && f.open(QIODevice::ReadOnly)) {
@@ -122,7 +124,8 @@ void Load_General_Settings(const QString& iniKey) {
         for (int i = 0; i < words.size(); ++i)
             addEntry(s, words[i], translations[i]);
     } else {
-        Show_Msg(Translate_Word(QStringLiteral("Translation file not found")) + QStringLiteral("-") + path);
+        Show_Msg(Translate_Word(QStringLiteral("Translation file not found")) + QStringLiteral("-") +
+                 iniPath);
     }
     s.loaded = true;
 
@@ -154,7 +157,7 @@ void Load_General_Settings(const QString& iniKey) {
                 s.editMasks[i] = m;
         }
     }
-    const QDir pics(s.picDir);
+    const QDir pics(Local_Path(s.picDir));
     s.msgPic = QImage();
     s.noMsgPic = QImage();
     if (s.picDir.size() > 1) {
@@ -196,8 +199,8 @@ QString Translate_Gen_Word(const QString& text) {
 
 void Save_Translation_File(const QString& iniKey) {
     const GeneralSettings& s = state();
-    const QString path = Get_INI(QStringLiteral("general"), iniKey);
-    if (path == QLatin1String("*")) {
+    const QString iniPath = Get_INI(QStringLiteral("general"), iniKey);
+    if (iniPath == QLatin1String("*")) {
         Show_Msg(Translate_Word(QStringLiteral("Trans File Not defined")));
         return;
     }
@@ -214,31 +217,12 @@ void Save_Translation_File(const QString& iniKey) {
     if (!encoded)
         bytes = text.toUtf8();
     // Written whole or not at all: a dictionary cut off half way would lose every later word.
+    const QString path = Local_Path(iniPath);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw std::runtime_error(QStringLiteral("Cannot write the translation file %1: %2")
                                      .arg(path, f.errorString())
                                      .toStdString());
-}
-
-QString Qt_Date_Format(const QString& delphiFormat) {
-    QString out = delphiFormat;
-    out.replace(u'm', u'M');
-    return out;
-}
-
-QString Qt_Time_Format(const QString& delphiFormat) {
-    QString out = delphiFormat;
-    out.replace(u'n', u'm');
-    out.replace(QStringLiteral("ampm"), QStringLiteral("AP"));
-    return out;
-}
-
-QString Settings_Date_Text(const QDateTime& at) {
-    return at.toString(Qt_Date_Format(state().dateFormat));
-}
-QString Settings_Time_Text(const QDateTime& at) {
-    return at.toString(Qt_Time_Format(state().timeFormat));
 }
 
 QString Qt_Input_Mask(const QString& mask) {

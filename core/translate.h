@@ -14,8 +14,6 @@
 #include <QStringList>
 #include <functional>
 
-class QDateTime;
-
 struct GeneralSettings {
     bool loaded = false;
     QString picDir = QStringLiteral("*");
@@ -23,9 +21,6 @@ struct GeneralSettings {
     QString notFoundSelect = QStringLiteral("*");
     double displayFactor = 1.0;
     int msgConfirmation = 0;
-    // As the ini writes them (Delphi style: dd/mm/yyyy, hh:nn:ss).
-    QString dateFormat = QStringLiteral("dd/mm/yyyy");
-    QString timeFormat = QStringLiteral("hh:nn");
     bool saveNewWord = false;
     bool saveNewGenWord = false;
     bool rightToLeft = false;
@@ -57,12 +52,6 @@ void Parse_Translation_Line(const QString& line, QStringList& words, QStringList
 
 // True when a translation file name means a right-to-left installation.
 bool Is_Right_To_Left_File(const QString& path);
-
-// The settings' date and time formats as QDateTime::toString() formats, and a moment written in them.
-QString Qt_Date_Format(const QString& delphiFormat);
-QString Qt_Time_Format(const QString& delphiFormat);
-QString Settings_Date_Text(const QDateTime& at);
-QString Settings_Time_Text(const QDateTime& at);
 
 // An edit mask as the ini writes it ("!999-9999999;1;_") as a QLineEdit input mask; empty stays empty.
 QString Qt_Input_Mask(const QString& mask);

@@ -1,6 +1,7 @@
 #include "screens/shortcuts.h"
 
 #include "core/ini.h"
+#include "platform/paths.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -34,7 +35,7 @@ void Load_Shortcut_File() {
     s.loaded = true;
     s.list.clear();
     s.fileName = Get_INI(QStringLiteral("General"), QStringLiteral("Shortcut_file"));
-    QFile f(s.fileName);
+    QFile f(Local_Path(s.fileName));
     if (s.fileName.size() <= 1 || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
@@ -73,7 +74,7 @@ void Save_Shortcut_File(const std::vector<ShortcutEntry>& list) {
     QString text;
     for (const ShortcutEntry& e : list)
         text += e.key + u'=' + e.obj.Ctrl_Event_Name + u'\n';
-    QSaveFile f(path);
+    QSaveFile f(Local_Path(path));
     const QByteArray bytes = text.toUtf8();
     if (path.size() <= 1 || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw std::runtime_error(QStringLiteral("Cannot write the shortcut file %1").arg(path).toStdString());

@@ -1,13 +1,8 @@
 #pragma once
-// Every modal form is shown through Show_Modal, so a test can answer it instead of a user: the hook
-// gets the dialog, may fill it in and close it, and returns the result exec() would have returned.
-
-#include <functional>
+// The one way a modal dialog is shown. Tests install AppContext::modalHandler to answer dialogs
+// without an event loop; the program shows them with exec().
 
 class QDialog;
 
-using ModalHook = std::function<int(QDialog&)>;
-
-int Show_Modal(QDialog& dialog);
-// Installs a hook (tests); an empty hook goes back to exec().
-void Set_Modal_Hook(ModalHook hook);
+// Shows the dialog modally and returns its result (for a message box, the button chosen).
+int Show_Modal(QDialog* dialog);

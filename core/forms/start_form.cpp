@@ -2,9 +2,11 @@
 
 #include "core/app_context.h"
 #include "core/form_bounds.h"
+#include "core/format_settings.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/translate.h"
+#include "core/version.h"
 #include "screens/forms/shortcuts_form.h"
 #include "screens/forms/xq_buttons.h"
 #include "screens/shortcuts.h"
@@ -193,15 +195,15 @@ void setupStatusBar1(QStatusBar* bar) {
     panels[0]->setText(appContext().companyCaption);
     panels[1]->setFixedWidth(80);
     panels[2]->setFixedWidth(80);
-    panels[3]->setText(QCoreApplication::applicationVersion());
+    panels[3]->setText(Version_Text());
     bar->addWidget(panels[0], 1);
     bar->addPermanentWidget(panels[1]);
     bar->addPermanentWidget(panels[2]);
     bar->addPermanentWidget(panels[3]);
     auto tick = [date = panels[1], time = panels[2]] {
         const QDateTime now = appContext().clock().now();
-        date->setText(Settings_Date_Text(now));
-        time->setText(Settings_Time_Text(now));
+        date->setText(Format_Short_Date(now.date()));
+        time->setText(Format_Time_Pattern(now.time(), QStringLiteral("hh:nn")));
     };
     tick();
     auto* clock = new QTimer(bar);

@@ -18,11 +18,9 @@ protected:
         Reset_General_Settings();
         Reset_Shortcuts();
         Reset_Form_Start_State();
-        Set_Modal_Hook({});
         generalSettings().endProcess = [this](int code) { endedWith = code; };
     }
     void TearDown() override {
-        Set_Modal_Hook({});
         Reset_General_Settings();
         Reset_Shortcuts();
         Reset_Form_Start_State();

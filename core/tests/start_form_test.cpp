@@ -3,6 +3,7 @@
 
 #include "core/tests/forms_env.h"
 
+#include "core/version.h"
 #include "screens/forms/xq_buttons.h"
 
 #include <QGroupBox>
@@ -130,7 +131,6 @@ TEST_F(StartForm, StatusBarShowsCompanyDateTimeAndVersion) {
     install("ENG.txt", "");
     appContext().companyCaption = "Concrete Works Ltd";
     clock->set(QDateTime(QDate(2025, 3, 7), QTime(14, 25, 9)));
-    QCoreApplication::setApplicationVersion("1.2.3");
     QWidget form;
     form.setObjectName("Frm_Status");
     auto* bar = new QStatusBar(&form);
@@ -140,7 +140,7 @@ TEST_F(StartForm, StatusBarShowsCompanyDateTimeAndVersion) {
     EXPECT_EQ(panel(1), "Concrete Works Ltd");
     EXPECT_EQ(panel(2), "07/03/2025");
     EXPECT_EQ(panel(3), "14:25");
-    EXPECT_EQ(panel(4), "1.2.3");
+    EXPECT_EQ(panel(4), Version_Text());
     EXPECT_EQ(bar->findChild<QLabel*>("Panel2")->width(), 80);
     // A second start-up does not pile up panels, and the caption itself is not learned.
     Start_Form(&form);

@@ -4,6 +4,7 @@
 #include "core/tests/forms_env.h"
 
 #include "core/form_bounds.h"
+#include "core/format_settings.h"
 #include "platform/codepage.h"
 
 #include <QGuiApplication>
@@ -111,8 +112,8 @@ TEST_F(Translate, SettingsAreReadOnceWithTheirDefaults) {
     Load_General_Settings("tranfile");
     const GeneralSettings& s = generalSettings();
     EXPECT_DOUBLE_EQ(s.displayFactor, 1.25);
-    EXPECT_EQ(s.dateFormat, "yyyy-mm-dd");
-    EXPECT_EQ(s.timeFormat, "hh:nn");
+    EXPECT_EQ(appContext().formats.shortDateFormat, "yyyy-mm-dd");
+    EXPECT_EQ(appContext().formats.longTimeFormat, "hh:nn:ss");
     EXPECT_EQ(s.picDir, "/pics");
     EXPECT_EQ(s.emptySelect, "*");
     EXPECT_EQ(Edit_Mask(1), "000-0000000;_");
@@ -120,8 +121,7 @@ TEST_F(Translate, SettingsAreReadOnceWithTheirDefaults) {
     EXPECT_EQ(Edit_Mask(4), "");
     // The title passed the dictionary and was learned.
     EXPECT_TRUE(s.words.contains("SOVRANE"));
-    EXPECT_EQ(Settings_Date_Text(QDateTime(QDate(2025, 3, 7), QTime(8, 4))), "2025-03-07");
-    EXPECT_EQ(Settings_Time_Text(QDateTime(QDate(2025, 3, 7), QTime(8, 4))), "08:04");
+    EXPECT_EQ(Format_Short_Date(QDate(2025, 3, 7)), "2025-03-07");
 
     setIni("[GENERAL]\ntranfile=" + tranPath.toUtf8() + "\nDisplay_Factor=50\n");
     Load_General_Settings("tranfile");

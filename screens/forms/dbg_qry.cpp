@@ -1,6 +1,7 @@
 #include "screens/forms/dbg_qry.h"
 
 #include "core/app_context.h"
+#include "core/format_settings.h"
 #include "core/guard.h"
 #include "core/translate.h"
 
@@ -59,7 +60,7 @@ void TFrm_Dbg_Qry::showClock() {
     auto* date = StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"));
     auto* time = StatusBar1->findChild<QLabel*>(QStringLiteral("Panel3"));
     if (date)
-        date->setText(Settings_Date_Text(now));
+        date->setText(Format_Short_Date(now.date()));
     if (time)
-        time->setText(Settings_Time_Text(now).left(5));
+        time->setText(Format_Long_Time(now.time()).left(5));
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/form_bounds.h"
+#include "core/format_settings.h"
 #include "core/forms/modal.h"
 #include "core/forms/start_form.h"
 #include "core/guard.h"
@@ -227,7 +228,7 @@ void Design_Shortcut(QWidget* control, const QString& kind) {
     dlg.btn_to_connect->setText(Control_Caption(control));
     dlg.Old_Shortcut = old;
     dlg.Has_Shortcut = !old.isEmpty();
-    Show_Modal(dlg);
+    Show_Modal(&dlg);
 
     const QString now = dlg.Lb_shortcut->text();
     if (!dlg.save_short_cut || now == old)
@@ -313,8 +314,8 @@ Tfrm_design_Shortcut::Tfrm_design_Shortcut(QWidget* parent) : StartedForm<QDialo
 
 void Tfrm_design_Shortcut::refreshClock() {
     const QDateTime now = appContext().clock().now();
-    date_panel->setText(Settings_Date_Text(now));
-    time_panel->setText(Settings_Time_Text(now));
+    date_panel->setText(Format_Short_Date(now.date()));
+    time_panel->setText(Format_Time_Pattern(now.time(), QStringLiteral("hh:nn")));
 }
 
 void Tfrm_design_Shortcut::showEvent(QShowEvent* e) {

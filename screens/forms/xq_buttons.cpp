@@ -2,6 +2,7 @@
 
 #include "core/guard.h"
 #include "core/translate.h"
+#include "platform/paths.h"
 #include "screens/forms/shortcuts_form.h"
 #include "screens/shortcuts.h"
 
@@ -10,9 +11,10 @@
 #include <QTableWidget>
 
 QString Picture_File(const QString& name) {
-    const QDir dir(generalSettings().picDir.trimmed());
-    if (generalSettings().picDir.trimmed().size() <= 1)
+    const QString folder = generalSettings().picDir.trimmed();
+    if (folder.size() <= 1)
         return {};
+    const QDir dir(Local_Path(folder));
     const QString exact = dir.filePath(name);
     if (QFileInfo(exact).isFile())
         return exact;

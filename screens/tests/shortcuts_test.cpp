@@ -16,6 +16,13 @@
 
 namespace {
 
+// A dialog answered by a test is shown off screen, so its start-up runs as it would for the user.
+QDialog& showOffscreen(QDialog* d) {
+    d->setAttribute(Qt::WA_DontShowOnScreen);
+    d->show();
+    return *d;
+}
+
 class Shortcuts : public FormsEnv {
 protected:
     void writeShortcuts(const QByteArray& lines) {
@@ -205,13 +212,14 @@ TEST_F(Shortcuts, DesignModeAssignsChangesAndRemovesShortcuts) {
     // The user types a key in the dialog and confirms it.
     QString seenDescription;
     auto typeAndConfirm = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
-        Set_Modal_Hook([&, key, mods](QDialog& d) {
+        appContext().modalHandler = [&, key, mods](QDialog* shown) {
+            QDialog& d = showOffscreen(shown);
             auto& dlg = static_cast<Tfrm_design_Shortcut&>(d);
             seenDescription = dlg.Lb_description->text();
             QTest::keyClick(&dlg, key, mods);
             QTest::mouseClick(dlg.btn_ok, Qt::LeftButton);
             return int(dlg.result());
-        });
+        };
     };
     typeAndConfirm(Qt::Key_S, Qt::ControlModifier);
     QTest::mouseClick(save, Qt::LeftButton);
@@ -231,22 +239,24 @@ TEST_F(Shortcuts, DesignModeAssignsChangesAndRemovesShortcuts) {
     EXPECT_EQ(sink->messages.size(), 1);
 
     // "No Shortcut" and "Ok" remove the entry and rewrite the file.
-    Set_Modal_Hook([](QDialog& d) {
+    appContext().modalHandler = [](QDialog* shown) {
+        QDialog& d = showOffscreen(shown);
         auto& dlg = static_cast<Tfrm_design_Shortcut&>(d);
         QTest::mouseClick(dlg.btn_no_shortcut, Qt::LeftButton);
         QTest::mouseClick(dlg.btn_ok, Qt::LeftButton);
         return int(dlg.result());
-    });
+    };
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(fileText(shortcutPath), "Frm_A>Ctrl+K=Btn_Print\n");
 
     // Cancel changes nothing.
-    Set_Modal_Hook([](QDialog& d) {
+    appContext().modalHandler = [](QDialog* shown) {
+        QDialog& d = showOffscreen(shown);
         auto& dlg = static_cast<Tfrm_design_Shortcut&>(d);
         QTest::keyClick(&dlg, Qt::Key_J, Qt::ControlModifier);
         QTest::mouseClick(dlg.btn_cancel, Qt::LeftButton);
         return int(dlg.result());
-    });
+    };
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(fileText(shortcutPath), "Frm_A>Ctrl+K=Btn_Print\n");
 }
@@ -261,13 +271,14 @@ TEST_F(Shortcuts, StandardButtonsGetGlobalAssignmentsByKind) {
     a.show();
     EXPECT_FALSE(ok->OnDblClick); // OK buttons keep their click
     QString description;
-    Set_Modal_Hook([&](QDialog& d) {
+    appContext().modalHandler = [&](QDialog* shown) {
+        QDialog& d = showOffscreen(shown);
         auto& dlg = static_cast<Tfrm_design_Shortcut&>(d);
         description = dlg.Lb_description->text() + " " + dlg.lbl_pic_desc->text();
         QTest::keyClick(&dlg, Qt::Key_F9);
         QTest::mouseClick(dlg.btn_ok, Qt::LeftButton);
         return int(dlg.result());
-    });
+    };
     QTest::mouseClick(exit, Qt::LeftButton);
     EXPECT_EQ(description, "Global_keys->Exit Pic:Exit");
     EXPECT_EQ(sink->messages, QStringList{"Global Shortcut Allredy Assigned To Another Global Button"});
