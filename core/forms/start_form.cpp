@@ -472,6 +472,11 @@ void Do_Start_Form(QWidget* component) {
         component->setLayoutDirection(Installation_Direction());
     }
 
+    // Controls in layouts get their designed places only when the layout first runs; run it now, so
+    // the mirroring and the grid fitting below see the sizes a user will see.
+    if (component->isWindow() && component->layout())
+        component->layout()->activate();
+
     formsLog(QStringLiteral("Before Allign :") + name);
     if (designedRtl != s.rightToLeft)
         mirrorChildren(component, false, "E1:");
