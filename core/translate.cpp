@@ -168,14 +168,18 @@ void Load_General_Settings(const QString& iniKey) {
     }
 }
 
-QString Translate_Word(const QString& text) {
+namespace {
+
+// The one lookup of both translators; `learn` adds a missed word, `save` rewrites the file on a miss.
+QString translate(const QString& text, bool learn, bool save) {
     if (text.isEmpty())
         return text;
     GeneralSettings& s = state();
     const int i = lookup(s, text);
     if (i < 0) {
-        addEntry(s, text.trimmed().toUpper(), QStringLiteral("*"));
-        if (s.saveNewWord)
+        if (learn)
+            addEntry(s, text.trimmed().toUpper(), QStringLiteral("*"));
+        if (save)
             Save_Translation_File(kTranFileKey);
         return text;
     }
@@ -183,18 +187,14 @@ QString Translate_Word(const QString& text) {
     return t == QLatin1String("*") ? text : t;
 }
 
+} // namespace
+
+QString Translate_Word(const QString& text) {
+    return translate(text, true, state().saveNewWord);
+}
+
 QString Translate_Gen_Word(const QString& text) {
-    if (text.isEmpty())
-        return text;
-    GeneralSettings& s = state();
-    const int i = lookup(s, text);
-    if (i < 0) {
-        if (s.saveNewGenWord)
-            Save_Translation_File(kTranFileKey);
-        return text;
-    }
-    const QString& t = s.translations[i];
-    return t == QLatin1String("*") ? text : t;
+    return translate(text, false, state().saveNewGenWord);
 }
 
 void Save_Translation_File(const QString& iniKey) {

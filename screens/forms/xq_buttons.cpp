@@ -35,19 +35,21 @@ TXQ_PIC_BTN::TXQ_PIC_BTN(QWidget* owner) : QPushButton(owner) {
     });
 }
 
+// Hovered, the caption is bold and underlined; left, it returns to the plain style.
+static void hoverStyle(QPushButton* b, bool on) {
+    QFont f = b->font();
+    f.setBold(on);
+    f.setUnderline(on);
+    b->setFont(f);
+}
+
 void TXQ_PIC_BTN::enterEvent(QEnterEvent* e) {
-    QFont f = font();
-    f.setBold(true);
-    f.setUnderline(true);
-    setFont(f);
+    hoverStyle(this, true);
     QPushButton::enterEvent(e);
 }
 
 void TXQ_PIC_BTN::leaveEvent(QEvent* e) {
-    QFont f = font();
-    f.setBold(false);
-    f.setUnderline(false);
-    setFont(f);
+    hoverStyle(this, false);
     QPushButton::leaveEvent(e);
 }
 
