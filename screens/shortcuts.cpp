@@ -35,6 +35,8 @@ void Load_Shortcut_File() {
     s.loaded = true;
     s.list.clear();
     s.fileName = Get_INI(QStringLiteral("General"), QStringLiteral("Shortcut_file"));
+    // Read with the file, once per run, before the first form shows its picture buttons.
+    Read_Design_Key_Mode();
     QFile f(Local_Path(s.fileName));
     if (s.fileName.size() <= 1 || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;

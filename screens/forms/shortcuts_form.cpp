@@ -160,6 +160,10 @@ void Install_Status_Bar_Location_Saver(QStatusBar* bar) {
 }
 
 void Install_Design_Click(TXQ_PIC_BTN* btn) {
+    // A second start-up of the form must not move the design click into the double-click slot.
+    if (btn->property("Sovrane_DesignClick").toBool())
+        return;
+    btn->setProperty("Sovrane_DesignClick", true);
     if (btn->OnClick)
         btn->OnDblClick = btn->OnClick;
     btn->OnClick = [](QObject* sender) { TFrm_Shortcuts::instance().Design_Shtct_Click(sender); };

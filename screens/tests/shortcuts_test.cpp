@@ -201,11 +201,12 @@ TEST_F(Shortcuts, ARunningShortcutIsNotStartedAgainOnTheSameForm) {
 
 TEST_F(Shortcuts, DesignModeAssignsChangesAndRemovesShortcuts) {
     install("ENG.txt", "", "Design_Key_Mode=true");
-    Read_Design_Key_Mode();
     writeShortcuts("Frm_A>Ctrl+K=Btn_Print\n");
+    ASSERT_TRUE(shortcutState().designMode);
     Form a("Frm_A");
     TXQ_PIC_BTN* save = a.button("Btn_Save");
     a.show();
+    Start_Form(&a);                // started twice: still one design step before the button's own work
     ASSERT_TRUE(save->OnDblClick); // its own work waits in the double-click slot
     EXPECT_EQ(save->toolTip(), "BMP File:*/.bmp");
 
@@ -263,7 +264,6 @@ TEST_F(Shortcuts, DesignModeAssignsChangesAndRemovesShortcuts) {
 
 TEST_F(Shortcuts, StandardButtonsGetGlobalAssignmentsByKind) {
     install("ENG.txt", "", "Design_Key_Mode=TRUE");
-    Read_Design_Key_Mode();
     writeShortcuts("Global_keys>F9=Delete\n");
     Form a("Frm_A");
     TXQ_PIC_BTN* exit = a.button("Btn_Exit", "EXIT");
