@@ -252,8 +252,10 @@ void fitDataGrid(QTableView* grid) {
     }
 }
 
-void startOrTranslate(QWidget* w) {
-    if (takesDirectionFromParent(w))
+// A container's contents get the full start-up when `decider` (the container, or the page control
+// of a page) takes its direction from its parent; otherwise only its caption and direction are set.
+void startOrTranslate(QWidget* w, const QWidget* decider = nullptr) {
+    if (takesDirectionFromParent(decider ? decider : w))
         Do_Start_Form(w);
     else
         Translate_Control(w);
@@ -322,7 +324,7 @@ void startChild(QWidget* c) {
         const int active = pages->currentIndex();
         for (int i = 0; i < pages->count(); ++i) {
             pages->setTabText(i, Translate_Word(pages->tabText(i)));
-            startOrTranslate(pages->widget(i));
+            startOrTranslate(pages->widget(i), pages);
         }
         pages->setCurrentIndex(active);
     } else if (auto* tabs = qobject_cast<QTabBar*>(c)) {

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -278,6 +279,50 @@ TEST_F(StartForm, BrokenSavedPlaceStillLetsTheFormShow) {
     QApplication::processEvents();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(close->text(), "Shut");
+}
+
+TEST_F(StartForm, AlignGridsSpreadsColumnsOverTheWidthLessForty) {
+    install("ENG.txt", "");
+    QWidget form;
+    form.resize(600, 400);
+    QStandardItemModel model(2, 2);
+    auto* data = new QTableView(&form);
+    data->setModel(&model);
+    data->setProperty("Align", "client");
+    data->setGeometry(0, 0, 540, 200);
+    auto* strings = new QTableWidget(2, 2, &form);
+    strings->setProperty("Align", "client");
+    strings->setGeometry(0, 200, 540, 200);
+    auto* fixedGrid = new QTableWidget(2, 2, &form);
+    fixedGrid->setProperty("Align", "client");
+    Set_Control_Tag(fixedGrid, 1000);
+    for (QTableView* g : {static_cast<QTableView*>(data), static_cast<QTableView*>(strings),
+                          static_cast<QTableView*>(fixedGrid)}) {
+        g->setColumnWidth(0, 100);
+        g->setColumnWidth(1, 100);
+    }
+    Align_Grids(&form);
+    EXPECT_EQ(data->columnWidth(0), 247);    // 100 x 500 / (2 x 101)
+    EXPECT_EQ(strings->columnWidth(1), 246); // the same less the grid line
+    EXPECT_EQ(fixedGrid->columnWidth(0), 100);
+}
+
+TEST_F(StartForm, SetFormLocationMaximisesOrFillsTheScreen) {
+    install("ENG.txt", "", "FRM_LOC_Frm_Saved=T5tH200hL6lW300w");
+    QWidget unsaved;
+    unsaved.setObjectName("Frm_Unsaved");
+    Set_Form_Location(&unsaved, "m"); // no form started yet: no screen size recorded
+    EXPECT_TRUE(unsaved.windowState() & Qt::WindowMaximized);
+    Set_Form_Location(&unsaved, "N");
+    EXPECT_FALSE(unsaved.windowState() & Qt::WindowMaximized);
+
+    QWidget saved;
+    saved.setObjectName("Frm_Saved");
+    Start_Form(&saved);
+    EXPECT_EQ(saved.geometry().size(), QSize(300, 200));
+    Set_Form_Location(&unsaved, "M");
+    EXPECT_EQ(unsaved.pos(), QPoint(0, 0));
+    EXPECT_EQ(unsaved.size(), QGuiApplication::primaryScreen()->geometry().size());
 }
 
 } // namespace
