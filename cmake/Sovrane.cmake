@@ -61,5 +61,8 @@ function(sovrane_tests dir)
     gtest_discover_tests(${tname}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SOVRANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        # One variable per property: test discovery flattens a list value, and the second variable
+        # would be taken for a property name.
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                   ENVIRONMENT_MODIFICATION "SOVRANE_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
 endfunction()
