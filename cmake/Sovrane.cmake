@@ -61,8 +61,7 @@ function(sovrane_tests dir)
     gtest_discover_tests(${tname}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        # One variable per property: test discovery flattens a list value, and the second variable
-        # would be taken for a property name.
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                   ENVIRONMENT_MODIFICATION "SOVRANE_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
+        # One variable only: discovery splits a list here into separate properties. The offscreen
+        # platform is set by the tests' main.
+        PROPERTIES ENVIRONMENT "SOVRANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
