@@ -1,7 +1,7 @@
 #include "core/sql_text.h"
 
 #include "core/app_context.h"
-#include "testsupport/qstring_print.h"
+#include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
 
 namespace {
