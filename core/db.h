@@ -168,13 +168,6 @@ public:
     static QStringList Built_In_Params();
 };
 
-// The SQL-text layer installs how a connection reads its translation file and frees what it read.
-struct SqlTrnHooks {
-    std::function<void(TQZRZQDBConnection&)> load;
-    std::function<void(TSQL_Obj*)> free;
-};
-void Set_Sql_Trn_Hooks(SqlTrnHooks hooks);
-
 // The embedded database of the installation: <ROOT>/db/sovrane.db, where ROOT is GENERAL/ROOT of
 // the ini, else the installation root of the platform layer.
 QString Default_Database_File();

@@ -8,6 +8,7 @@
 //    only by the slot's thread.
 
 #include "core/db.h"
+#include "core/sql_text.h"
 
 #include "core/dialect.h"
 #include "core/ini.h"
@@ -30,7 +31,6 @@ namespace {
 
 std::atomic<TZQ_DATABASE_OBJECT*> g_database{nullptr};
 std::atomic<int> g_connectionSerial{0};
-SqlTrnHooks g_sqlTrnHooks;
 
 struct ConnParams {
     QString provider, dataSource, catalog, user, password, schema;
@@ -413,10 +413,7 @@ TQZRZQDBConnection::TQZRZQDBConnection(QObject* owner) : TQZRCustomConnection(ow
 TQZRZQDBConnection::~TQZRZQDBConnection() {
     try {
         Disconnect();
-        for (TSQL_Obj* o : std::as_const(FSql_Trn_List))
-            if (g_sqlTrnHooks.free)
-                g_sqlTrnHooks.free(o);
-        FSql_Trn_List.clear();
+        Clear_Sql_Trn_List(FSql_Trn_List);
     } catch (...) {
     }
 }
@@ -470,11 +467,6 @@ void TQZRZQDBConnection::Apply_Ini_Params() {
     }
 }
 
-void TQZRZQDBConnection::Load_Sql_Trn_File() {
-    if (g_sqlTrnHooks.load)
-        g_sqlTrnHooks.load(*this);
-}
-
 bool TQZRZQDBConnection::Connect() {
     Disconnect();
     try {
@@ -497,10 +489,6 @@ bool TQZRZQDBConnection::Connect() {
 
 void TQZRZQDBConnection::Disconnect() {
     closeAllConnections();
-}
-
-void Set_Sql_Trn_Hooks(SqlTrnHooks hooks) {
-    g_sqlTrnHooks = std::move(hooks);
 }
 
 QString Default_Database_File() {

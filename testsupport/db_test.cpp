@@ -105,6 +105,11 @@ void DbTest::TearDown() {
     TestEnv::TearDown();
 }
 
+QString DbTest::shippedSqlTrnFile(DbKind kind) {
+    return TestEnv::sourceDir() + (kind == DbKind::PostgreSQL ? QStringLiteral("/data/sql/pgsql.trn")
+                                                              : QStringLiteral("/data/sql/sqlite.trn"));
+}
+
 QStringList DbTest::definitionLines() const {
     if (!isPg())
         return {QStringLiteral("Provider=SQLITE"), QStringLiteral("Data Source=") + sqliteFile};
@@ -114,8 +119,12 @@ QStringList DbTest::definitionLines() const {
 QString DbTest::writeDefinition(const QStringList& lines, const QByteArray& extraIni) {
     const QString p =
         writeFile(QStringLiteral("db/sovrane.udl"), lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+    // The shipped SQL translation file of the kind, unless the test names its own.
+    QByteArray trn;
+    if (!extraIni.contains("db_Sql_Trn="))
+        trn = "db_Sql_Trn=" + shippedSqlTrnFile(kind()).toUtf8() + "\n";
     setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() + "\nLOG_QZR_ERR=" +
-           path("err.log").toUtf8() + "\nDebug_Mode=-1\ndb_def=" + p.toUtf8() + "\n" + extraIni);
+           path("err.log").toUtf8() + "\nDebug_Mode=-1\ndb_def=" + p.toUtf8() + "\n" + trn + extraIni);
     return p;
 }
 
