@@ -202,7 +202,7 @@ void setupStatusBar1(QStatusBar* bar) {
     auto tick = [date = panels[1], time = panels[2]] {
         const QDateTime now = appContext().clock().now();
         date->setText(Format_Short_Date(now.date()));
-        time->setText(Format_Time_Pattern(now.time(), QStringLiteral("hh:nn")));
+        time->setText(formatDateTime(QStringLiteral("hh:nn"), DateTime::fromQDateTime(now)));
     };
     tick();
     auto* clock = new QTimer(bar);
