@@ -8,6 +8,7 @@
 #include "core/forms/startup.h"
 #include "core/log.h"
 #include "core/version.h"
+#include "screens/forms/dbg_qry.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Dravik;
     appContext().setSink(std::make_shared<BoxSink>());
+    Install_Debug_Query_View();
 
     // The first ini read: it also works out where the ini file is.
     Apply_Visual_Style();

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/service_sink.h"
 #include "core/version.h"
+#include "screens/forms/dbg_qry.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
+    Install_Debug_Query_View();
     appContext().title = QStringLiteral("Kastell");
     appContext().serviceMode = true;
     QApplication::setApplicationName(appContext().title);
