@@ -37,7 +37,7 @@ void AppContext::reset() {
     modalHandler = nullptr;
     debugQueryView = nullptr;
     terminateHook = nullptr;
-    Reset_Login_State();
+    login_detail::state() = login_detail::State(); // the user number was cleared above
 }
 
 void Terminate_Application() {
