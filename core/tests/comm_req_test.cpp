@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/comm_req.h"
 #include "core/db.h"
+#include "core/login.h"
 #include "testsupport/db_test.h"
 
 #include <QSet>
@@ -59,6 +60,15 @@ TEST_P(CommReqTest, TerminalWhenNobodyIsLoggedIn) {
             c.want)
             << c.ini;
     }
+}
+
+TEST_P(CommReqTest, ALoggedInUserIsTheTerminal) {
+    writeDefinition(definitionLines(), "Terminal=7\n");
+    login_detail::state().userId = 12; // as a successful login leaves it
+    const int n = Insert_Comm_Req(3, CommReqOp::InvoicePaid, "1", Now(), "3", "9");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT CRQ_TERMINAL FROM XQ_COMM_REQ WHERE CRQ_NUMBER = %1").arg(n)).toInt(),
+        12);
 }
 
 TEST_P(CommReqTest, DuplicateRule) {

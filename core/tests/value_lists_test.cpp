@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/counters.h"
 #include "core/db.h"
+#include "core/login.h"
 #include "core/value_lists.h"
 #include "testsupport/db_test.h"
 
@@ -91,6 +92,7 @@ TEST_P(ValueListsTest, InsertValueRow) {
 }
 
 TEST_P(ValueListsTest, InsertMessage) {
+    login_detail::state().userId = 9; // as a successful login leaves it
     const DateTime todo = DateTime::encode(2025, 2, 3, 8, 0);
     const struct {
         QString text;
@@ -115,7 +117,7 @@ TEST_P(ValueListsTest, InsertMessage) {
     TQZRZQQuery q;
     q.setSqlText("SELECT * FROM XQ_MESSAGES WHERE MSG_NUMBER = 1");
     q.Open();
-    EXPECT_EQ(q.FieldByName("MSG_ENTER_BY").AsInteger(), 0);
+    EXPECT_EQ(q.FieldByName("MSG_ENTER_BY").AsInteger(), 9);
     EXPECT_EQ(q.FieldByName("MSG_DESTINATION").AsInteger(), 4);
     EXPECT_EQ(q.FieldByName("MSG_TYPE").AsInteger(), 2);
     EXPECT_EQ(q.FieldByName("MSG_ENTER_DATE").AsDateTime(), Now());
