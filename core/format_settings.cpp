@@ -184,3 +184,11 @@ bool parseNumber(const QString& text, double& value) {
     value = v;
     return true;
 }
+
+QString Format_Time_Pattern(const QTime& time, const QString& pattern) {
+    return formatDateTime(pattern, DateTime::fromDateAndTime(QDate(1899, 12, 30), time));
+}
+
+QString Format_Long_Time(const QTime& time) {
+    return Format_Time_Pattern(time, appContext().formats.longTimeFormat);
+}
