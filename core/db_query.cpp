@@ -183,7 +183,8 @@ FieldType typeOf(const QSqlField& f, const QString& name) {
     case QMetaType::Float:
         return FieldType::Float;
     case QMetaType::QString:
-        return FieldType::String;
+        // SQLite names DOUBLE PRECISION columns by a type Qt does not know, so they come as texts.
+        return Is_Date_Column(name) ? FieldType::DateTime : FieldType::String;
     case QMetaType::QByteArray:
         return FieldType::Blob;
     case QMetaType::Bool:

@@ -351,6 +351,12 @@ QString beginWriteSql(DbKind kind) {
     return kind == DbKind::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
+QString writersTurnSql(DbKind kind, const QString& name) {
+    if (kind != DbKind::PostgreSQL)
+        return {};
+    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(") + literal(kind, name) + QStringLiteral("))");
+}
+
 QString upsertSql(DbKind, const QString& table, const QStringList& columns, const QStringList& keyColumns) {
     requireIdentifier(table);
     QStringList marks, sets;

@@ -58,6 +58,10 @@ QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs, int statementTimeout
 // --- statements
 QString limitClause(DbKind kind, int rows); // " LIMIT n"
 QString beginWriteSql(DbKind kind);         // BEGIN IMMEDIATE on SQLite: take the write lock up front
+// Inside a write transaction: makes the writers of one named thing take turns until their
+// transactions end, where a server would let two of them read the same highest number. Empty on
+// SQLite, whose write transaction already holds the database's one write lock.
+QString writersTurnSql(DbKind kind, const QString& name);
 // INSERT ... ON CONFLICT (key) DO UPDATE; values as positional "?" in column order.
 QString upsertSql(DbKind kind, const QString& table, const QStringList& columns,
                   const QStringList& keyColumns);
