@@ -20,11 +20,12 @@ fi
 
 export SOVRANE_ROOT="$root"
 pellux_pid=""
+stop_pellux() { [ -n "$pellux_pid" ] && kill "$pellux_pid" 2>/dev/null || true; }
+trap stop_pellux EXIT
 if [ -x build/apps/pellux/pellux ]; then
     build/apps/pellux/pellux "$root/ini/pellux.ini" "$@" >>"$root/log/pellux.out" 2>&1 &
     pellux_pid=$!
 fi
 status=0
 build/apps/dravik/dravik "$root/ini/sovrane.ini" "$@" || status=$?
-[ -n "$pellux_pid" ] && kill "$pellux_pid" 2>/dev/null || true
 exit $status

@@ -1,13 +1,20 @@
 #include "core/app_context.h"
 
+#include "core/log.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 
 AppContext& AppContext::instance() {
     static AppContext ctx;
     return ctx;
 }
 
-AppContext::AppContext() { reset(); }
+AppContext::AppContext() {
+    reset();
+}
 
 void AppContext::reset() {
     program = ProgramKind::Tool;
@@ -18,18 +25,50 @@ void AppContext::reset() {
     serviceMode = false;
     companyCaption.clear();
     supervisorPswd.clear();
+    debugMode = -1;
+    formats = FormatSettings();
+    programPath.clear();
+    exitService = [] {
+        Write_Log(QStringLiteral("Exit without restart: no restart is installed"));
+        std::_Exit(EXIT_FAILURE);
+    };
+    modalHandler = nullptr;
+    debugQueryView = nullptr;
 }
 
-void AppContext::setClock(std::shared_ptr<Clock> clock) { m_clock = clock ? std::move(clock) : std::make_shared<SystemClock>(); }
+QString AppContext::programFilePath() const {
+    if (!programPath.isEmpty())
+        return programPath;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString AppContext::programDir() const {
+    QString dir = QFileInfo(programFilePath()).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+void AppContext::setClock(std::shared_ptr<Clock> clock) {
+    m_clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
+}
 
 void AppContext::setSink(std::shared_ptr<MessageSink> sink) {
     m_sink = sink ? std::move(sink) : std::make_shared<StderrSink>();
 }
 
-DateTime Now() { return DateTime::fromQDateTime(appContext().clock().now()); }
-DateTime Today() { return DateTime::fromDate(appContext().clock().now().date()); }
+DateTime Now() {
+    return DateTime::fromQDateTime(appContext().clock().now());
+}
+DateTime Today() {
+    return DateTime::fromDate(appContext().clock().now().date());
+}
 
-void StderrSink::message(const QString& text) { std::fprintf(stderr, "%s\n", qUtf8Printable(text)); }
+void StderrSink::message(const QString& text) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
 
 int StderrSink::ask(const QString& text, int, int unattendedAnswer) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));

@@ -3,11 +3,16 @@
 // sink, and the flags that lower code reads and higher code sets. Tests reset it between cases.
 
 #include "core/clock.h"
+#include "core/format_settings.h"
 #include "core/message_sink.h"
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
+
+class QDialog;
+class TQZRZQQuery;
 
 enum class ProgramKind { Dravik, Pellux, Tool };
 
@@ -37,10 +42,33 @@ public:
     // The supervisor's password hash, empty when no supervisor password is set.
     QString supervisorPswd;
 
+    // The debug mode of general/Debug_Mode: -1 off, 0 everything, n only level n.
+    std::atomic<int> debugMode{-1};
+    // How dates, times and numbers are written.
+    FormatSettings formats;
+
+    // The program file; empty means the running executable. Tests set it to check name rules.
+    QString programPath;
+    QString programFilePath() const;
+    QString programDir() const; // with a trailing "/"
+
+    // Ends this process and starts a new instance of the program; called after an out-of-memory
+    // condition. The default only logs and ends; the program installs the restarting one.
+    std::function<void()> exitService;
+
+    // Shows a modal dialog and returns its result. Empty means QDialog::exec(); tests install one that
+    // answers the dialog instead (see forms/modal.h).
+    std::function<int(QDialog*)> modalHandler;
+
+    // Opens the query debug view over a query (installed by the screens' forms).
+    std::function<void(TQZRZQQuery*)> debugQueryView;
+
 private:
     AppContext();
     std::shared_ptr<Clock> m_clock;
     std::shared_ptr<MessageSink> m_sink;
 };
 
-inline AppContext& appContext() { return AppContext::instance(); }
+inline AppContext& appContext() {
+    return AppContext::instance();
+}

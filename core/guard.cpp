@@ -12,3 +12,13 @@ void Report_Escaped_Exception(const char* where, const QString& what) {
         // Reporting must never throw back into the event loop.
     }
 }
+
+void Report_Escaped_Out_Of_Memory(const char* where) noexcept {
+    try {
+        Report_Out_Of_Memory(QString::fromLatin1(where));
+    } catch (...) {
+        // Too little memory left even to report it: the restart hook still has to run.
+        if (appContext().exitService)
+            appContext().exitService();
+    }
+}

@@ -2,8 +2,22 @@
 // Installation settings: (section, key) entries of the ini file, read through a process-wide cache,
 // with the shared ("public") ini as fallback and [%INI/section/key] references inside values.
 // "*" is the universal "not set".
+//
+// Sections and keys compare without case. A value, "*" included, is read from disk at most once per
+// process through Get_INI; only Put_INI (and, for keys not read yet, the login's overrides) changes a
+// cached value. Read_INI_Fresh serves values another program writes while this one runs.
 
 #include <QString>
+#include <QStringList>
+#include <optional>
+
+// One cached entry.
+struct TMyIni {
+    QString Value;           // as returned, after reference resolution; may be "*"
+    QString IniItm_filename; // the file that supplied it; empty for the login's overrides
+    QString IniItm_Section;  // as the first caller wrote it
+    QString IniItm_Item;
+};
 
 // Works out the ini path from the command line; true when one argument was "/W".
 bool Set_INI_File_Name();
@@ -17,6 +31,9 @@ void Put_INI(const QString& section, const QString& key, const QString& value);
 // The ini file in use (empty until the first read or write works it out).
 QString Ini_File_Name();
 
+// The cached entry of a key, if it has been read (or overridden) in this process.
+std::optional<TMyIni> Cached_INI_Entry(const QString& section, const QString& key);
+
 // Adds an entry that came from the database (per-user and per-menu overrides): only for keys not
 // cached yet, so a key read before the login keeps its file value.
 void Add_INI_Override(const QString& section, const QString& key, const QString& value);
@@ -25,3 +42,25 @@ void Add_INI_Override(const QString& section, const QString& key, const QString&
 // tools that switch installations. The list is as QCoreApplication::arguments() gives it (the
 // program first); an empty list means the process's own arguments.
 void Reset_INI(const QStringList& arguments = {});
+
+// The text of an ini file, as a plain reader and writer of entries (no cache, no references).
+// Sections and keys compare without case; the first of duplicate sections or keys counts; lines
+// starting with ";" are comments; names and values are trimmed of blanks.
+class IniText {
+public:
+    explicit IniText(QByteArray content = {});
+    // The value, or nullopt when the entry is missing.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+    // Sets the entry: the existing line is replaced, a new key goes after the section's last entry, a
+    // new section is appended at the end. Every other line stays byte for byte.
+    void setValue(const QString& section, const QString& key, const QString& value);
+    QByteArray content() const;
+
+private:
+    // Line index range [begin, end) of the first section with that name, or begin = -1.
+    std::pair<int, int> sectionRange(const QString& section) const;
+    QStringList m_lines;
+    QString m_eol;
+    bool m_bom = false;
+    bool m_finalEol = true;
+};

@@ -1,8 +1,13 @@
 #pragma once
 // The main log, tagged logs, the error log, and the message routines every Part reports through.
+//
+// Log writes are serialised by one lock, so lines of worker threads never interleave. A failed write
+// never raises to the caller: it shows its message and the line is lost. Messages are shown after the
+// lock is released, since a sink may itself write to the log.
 
 #include <QString>
 
+class QDateTime;
 class TQZRZQQuery;
 
 // Error-log codes written by the core services.
@@ -30,5 +35,14 @@ int Debug_Mode();
 void Set_Debug_Mode(int mode);
 
 // Reports a real out-of-memory condition of this process: logged with the restart code and the
-// program replaced by a new instance.
+// program replaced by a new instance (AppContext::exitService).
 void Report_Out_Of_Memory(const QString& where);
+
+// The pieces of a log line, for callers that write log-like texts of their own.
+// Characters below 32 and above 122 as "<code>", one per UTF-16 unit.
+QString Log_Escape(const QString& text);
+// The short date, " ", then h:m:s.ms without leading zeros (9:5:3.7).
+QString Log_Time_Stamp(const QDateTime& at);
+// The name a log line starts with: the text between "ZQ_" and ".EXE" of the upper-cased program path,
+// else the application title.
+QString Log_Program_Short_Name();

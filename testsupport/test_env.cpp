@@ -2,6 +2,7 @@
 
 #include "core/ini.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 
@@ -12,8 +13,14 @@ void TestEnv::SetUp() {
     clock = std::make_shared<FixedClock>(QDateTime(QDate(2025, 1, 1), QTime(9, 5, 3, 7)));
     appContext().setSink(sink);
     appContext().setClock(clock);
-    setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() + "\nLOG_QZR_ERR=" +
-           path("err.log").toUtf8() + "\n");
+    // A modal dialog nobody scripted fails the test instead of waiting for a click.
+    appContext().modalHandler = [](QDialog* d) {
+        ADD_FAILURE() << "unscripted modal dialog " << d->objectName().toStdString() << ": "
+                      << d->windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    };
+    setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() +
+           "\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\n");
 }
 
 void TestEnv::TearDown() {
@@ -39,4 +46,16 @@ void TestEnv::setIni(const QByteArray& content) {
 QString TestEnv::sourceDir() {
     const QByteArray env = qgetenv("SOVRANE_SOURCE_DIR");
     return env.isEmpty() ? QStringLiteral(".") : QString::fromLocal8Bit(env);
+}
+
+QByteArray TestEnv::readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList TestEnv::readLines(const QString& path) {
+    QString text = QString::fromUtf8(readBytes(path));
+    if (text.endsWith('\n'))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split('\n');
 }

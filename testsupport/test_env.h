@@ -1,6 +1,7 @@
 #pragma once
 // The shared fixture of every test: a fresh application context with a recording sink and a fixed
-// clock, and a private installation folder with its own ini file.
+// clock, and a private installation folder with its own ini file. A modal dialog fails the test
+// unless the test sets appContext().modalHandler to answer it.
 
 #include "core/app_context.h"
 #include "core/clock.h"
@@ -25,6 +26,9 @@ protected:
 
     // The source tree, for shipped data files.
     static QString sourceDir();
+    // A file's bytes (empty when it can't be read), and its lines without line ends.
+    static QByteArray readBytes(const QString& path);
+    static QStringList readLines(const QString& path);
 
     std::shared_ptr<RecordingSink> sink;
     std::shared_ptr<FixedClock> clock;

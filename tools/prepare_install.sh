@@ -6,8 +6,12 @@ root=$1
 src="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$root"/{ini,db,log,data,pictures,reports,exchange}
 
-# Shipped data files (SQL translation files, translation file, fonts, shortcuts) are refreshed.
+# Shipped read-only data files (SQL translation files per database kind) are refreshed.
 cp -r "$src"/data/. "$root/data/" 2>/dev/null || true
+rm -rf "$root/data/install"
+
+# Files the programs rewrite (translation, fonts, shortcuts) are copied only when missing.
+cp -rn "$src"/data/install/files/. "$root/ini/"
 
 subst() { sed "s|@ROOT@|$root|g" "$1"; }
 for f in sovrane.ini pellux.ini; do

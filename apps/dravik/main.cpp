@@ -1,18 +1,42 @@
 // Dravik: the office and dispatch program.
 
 #include "core/app_context.h"
+#include "core/forms/box_sink.h"
+#include "core/forms/dispatch_board.h"
+#include "core/forms/report_forms.h"
+#include "core/forms/startup.h"
+#include "core/log.h"
+#include "core/version.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
+    if (!Display_Available(argc, argv)) {
+        std::fprintf(stderr,
+                     "No display is available, so Dravik's window cannot open.\n"
+                     "Run it under a virtual display:   xvfb-run -a %s [ini file]\n"
+                     "or without any window at all:     %s [ini file] -platform offscreen\n",
+                     argv[0], argv[0]);
+        return 2;
+    }
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Dravik;
+    appContext().setSink(std::make_shared<BoxSink>());
+
+    // The first ini read: it also works out where the ini file is.
+    Apply_Visual_Style();
     appContext().title = QStringLiteral("Sovrane");
     QApplication::setApplicationName(appContext().title);
-    QMainWindow board;
-    board.setWindowTitle(appContext().title);
-    board.resize(1024, 700);
+    Write_Log(QStringLiteral("Start ") + Version_Text());
+
+    // Until the database layer creates it with the main data module, the report manager is made here.
+    Tfrm_rep_Manage reportManager;
+    TFrm_LDispatch board;
+    Tfrm_Prepare_Rep_qry reportPrinting;
     board.show();
-    return app.exec();
+    const int status = app.exec();
+    Write_Log(QStringLiteral("End"));
+    return status;
 }

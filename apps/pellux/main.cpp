@@ -1,18 +1,48 @@
-// Pellux: the plant's unattended server.
+// Pellux: the plant's unattended server. Its own start-up (single instance, main cycle) belongs to
+// the plant subsystem; this starts it, reads its ini and logs.
 
 #include "core/app_context.h"
+#include "core/forms/startup.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/service_sink.h"
+#include "core/version.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMainWindow>
+#include <memory>
 
 int main(int argc, char** argv) {
+    // A server runs without a screen as well.
+    if (!Display_Available(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
     appContext().title = QStringLiteral("Kastell");
     appContext().serviceMode = true;
     QApplication::setApplicationName(appContext().title);
+    auto sink = std::make_shared<ServiceSink>();
+    appContext().setSink(sink);
+
+    // The first log line is also the first ini read, which works out where the ini file is.
+    Write_Log(QStringLiteral("Start ") + Version_Text());
+    Write_Log(QStringLiteral("Ini file ") + Ini_File_Name());
+
     QMainWindow main;
+    main.setObjectName(QStringLiteral("Pellux"));
     main.setWindowTitle(appContext().title);
+    auto* events = new QListWidget(&main);
+    events->setObjectName(QStringLiteral("EventList"));
+    main.setCentralWidget(events);
+    QObject::connect(sink.get(), &ServiceSink::event, events, [events](const QString& text) {
+        events->addItem(text);
+        while (events->count() > 1000)
+            delete events->takeItem(0);
+    });
+    main.resize(640, 400);
     main.showMinimized();
-    return app.exec();
+    const int status = app.exec();
+    Write_Log(QStringLiteral("End"));
+    return status;
 }

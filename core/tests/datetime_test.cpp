@@ -7,7 +7,10 @@ TEST(DateTime, DayNumbersOfKnownDates) {
         QDate date;
         int day;
     } cases[] = {
-        {QDate(1899, 12, 30), 0}, {QDate(1900, 1, 1), 2}, {QDate(2025, 1, 1), 45658}, {QDate(2024, 2, 29), 45351},
+        {QDate(1899, 12, 30), 0},
+        {QDate(1900, 1, 1), 2},
+        {QDate(2025, 1, 1), 45658},
+        {QDate(2024, 2, 29), 45351},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DateTime::fromDate(c.date).dayNumber(), c.day) << c.date.toString().toStdString();

@@ -1,0 +1,11 @@
+#include "core/forms/modal.h"
+
+#include "core/app_context.h"
+
+#include <QDialog>
+
+int Show_Modal(QDialog* dialog) {
+    if (const auto& handler = appContext().modalHandler)
+        return handler(dialog);
+    return dialog->exec();
+}

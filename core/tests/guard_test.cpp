@@ -1,0 +1,39 @@
+#include "core/guard.h"
+#include "core/log.h"
+#include "testsupport/test_env.h"
+
+#include <QFile>
+#include <stdexcept>
+
+class GuardTest : public TestEnv {};
+
+TEST_F(GuardTest, WhatEscapesIsLoggedAndReported) {
+    int restarts = 0;
+    appContext().exitService = [&] { ++restarts; };
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        bool ok;
+        QString message; // empty: none
+        QString errorLine;
+        int restarts;
+    } cases[] = {
+        {"no exception", [] {}, true, "", "", 0},
+        {"std exception", [] { throw std::runtime_error("boom"); }, false, "timer: boom",
+         "01/01/2025 9:5:3.7->timer: boom Code : 0", 0},
+        {"anything else", [] { throw 42; }, false, "timer: unknown exception",
+         "01/01/2025 9:5:3.7->timer: unknown exception Code : 0", 0},
+        {"out of memory restarts", [] { throw std::bad_alloc(); }, false, "",
+         "01/01/2025 9:5:3.7->Restart service Code : 8999", 1},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path("err.log"));
+        sink->messages.clear();
+        restarts = 0;
+        EXPECT_EQ(guarded("timer", c.body), c.ok) << c.name;
+        EXPECT_EQ(sink->messages, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.name;
+        const QStringList err = readLines(path("err.log"));
+        EXPECT_EQ(err.isEmpty() ? QString() : err.last(), c.errorLine) << c.name;
+        EXPECT_EQ(restarts, c.restarts) << c.name;
+    }
+}
