@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/db.h"
+#include "core/format_settings.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "screens/definitions.h"
@@ -105,33 +106,24 @@ bool valueField(int tableId, int lineId, const QString& fieldName, TFldObj& out)
     return true;
 }
 
-// Day numbers first ("." or ","), then the short date format with its usual variants.
-// TODO: take the formats from the process-wide format setting once it is in.
+// Day numbers first ("." or ","), then the short date format.
 std::optional<DateTime> readDate(const QString& text) {
     if (const auto n = Read_Packed_Number(text))
         return DateTime(*n);
-    const QString t = text.trimmed();
-    for (const char* format : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy"}) {
-        QDate d = QDate::fromString(t, QLatin1String(format));
-        if (d.isValid()) {
-            if (d.year() < 1950) // two-digit years: the window a clerk means
-                d = d.addYears(100);
-            return DateTime::fromDate(d);
-        }
-    }
-    return std::nullopt;
+    const QDate d = Parse_Short_Date(text);
+    if (!d.isValid())
+        return std::nullopt;
+    return DateTime::fromDate(d);
 }
 
+// The fraction of a day first, then the time format.
 std::optional<DateTime> readTime(const QString& text) {
     if (const auto n = Read_Packed_Number(text))
         return DateTime(*n);
-    const QString t = text.trimmed();
-    for (const char* format : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"}) {
-        const QTime tm = QTime::fromString(t, QLatin1String(format));
-        if (tm.isValid())
-            return DateTime(double(tm.msecsSinceStartOfDay()) / double(kMSecsPerDay));
-    }
-    return std::nullopt;
+    const QTime t = Parse_Long_Time(text);
+    if (!t.isValid())
+        return std::nullopt;
+    return DateTime(double(t.msecsSinceStartOfDay()) / double(kMSecsPerDay));
 }
 
 QString trailerSuffix(int objectType, int objectBranch, int objectCode, int recordId) {
