@@ -1,6 +1,7 @@
 // Dravik: the office and dispatch program.
 
 #include "core/app_context.h"
+#include "core/dm_qzr.h"
 #include "core/forms/box_sink.h"
 #include "core/forms/dispatch_board.h"
 #include "core/forms/report_forms.h"
@@ -31,8 +32,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(appContext().title);
     Write_Log(QStringLiteral("Start ") + Version_Text());
 
-    // Until the database layer creates it with the main data module, the report manager is made here.
-    Tfrm_rep_Manage reportManager;
+    // The main data module connects and brings the schema up to date; only with the database open
+    // does it go on to make the report manager. Without it the program comes up without data.
+    std::unique_ptr<Tfrm_rep_Manage> reportManager;
+    TDM_QZR::Add_Connected_Step([&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
+    TDM_QZR dataModule;
     TFrm_LDispatch board;
     Tfrm_Prepare_Rep_qry reportPrinting;
     board.show();
