@@ -41,6 +41,8 @@ public:
     QString companyCaption;
     // The supervisor's password hash, empty when no supervisor password is set.
     QString supervisorPswd;
+    // The logged-in user's number (Current_User_Id): set once by the login; 0 before it and in Pellux.
+    int currentUserId = 0;
 
     // The debug mode of general/Debug_Mode: -1 off, 0 everything, n only level n.
     std::atomic<int> debugMode{-1};
@@ -63,6 +65,10 @@ public:
     // Opens the query debug view over a query (installed by the screens' forms).
     std::function<void(TQZRZQQuery*)> debugQueryView;
 
+    // Ends the program (a cancelled login, a started updater). Empty: the event loop quits as soon as
+    // it runs. Tests install their own to see it happen.
+    std::function<void()> terminateHook;
+
 private:
     AppContext();
     std::shared_ptr<Clock> m_clock;
@@ -72,3 +78,6 @@ private:
 inline AppContext& appContext() {
     return AppContext::instance();
 }
+
+// Ends the program through the context's terminateHook.
+void Terminate_Application();

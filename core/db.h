@@ -200,6 +200,11 @@ public:
     TQZRZQDBConnection* databaseByNumber(int number);
     TQZRZQDBConnection* databaseByName(const QString& alias);
 
+    // Named SQL texts, date texts and number texts of a database by number (0 = main); see sql_text.h.
+    QString trn_sql(const QString& name, const QVariantList& values, int dbNumber);
+    QString Trn_Sql_Date(int dbNumber, DateTime date);
+    QString Trn_Sql_float(int dbNumber, double value) const;
+
 private:
     void freeFurtherDatabases();
 };
