@@ -185,6 +185,14 @@ bool parseNumber(const QString& text, double& value) {
     return true;
 }
 
+QString Format_Time_Pattern(const QTime& time, const QString& pattern) {
+    return formatDateTime(pattern, DateTime::fromDateAndTime(QDate(1899, 12, 30), time));
+}
+
+QString Format_Long_Time(const QTime& time) {
+    return Format_Time_Pattern(time, appContext().formats.longTimeFormat);
+}
+
 namespace {
 // The runs of digits of a text; false when anything but digits, blanks and separators appears.
 bool digitGroups(const QString& text, QList<int>& groups) {

@@ -6,6 +6,7 @@
 
 #include <QChar>
 #include <QDate>
+#include <QTime>
 #include <QString>
 
 struct FormatSettings {
@@ -39,6 +40,13 @@ QString formatNumber(double value);
 // Reads a whole text as one number; "." or "," is the decimal separator, blanks around are allowed,
 // no thousands separators. False (value untouched) when it is not a number.
 bool parseNumber(const QString& text, double& value);
+
+// A time written with a pattern of FormatSettings::longTimeFormat's letters (h, hh, n, nn, s, ss);
+// other characters are copied as they stand.
+QString Format_Time_Pattern(const QTime& time, const QString& pattern);
+
+// A time in the process's long time format.
+QString Format_Long_Time(const QTime& time);
 
 // Reads a date written in the order of a pattern's d, m and y letters, with any separators; a two-digit
 // year falls in 1950..2049. Invalid text gives an invalid date.
