@@ -311,6 +311,8 @@ public:
     bool Active() const;
     void Prepare();
     int commandTimeout() const { return m_timeout; }
+    // Statements run by every query of the process so far; tests use it to prove a cache was hit.
+    static qint64 statementCount();
 
     // --- database binding
     int DatabaseNumber() const; // -1 when unbound; pooled connections count as 0

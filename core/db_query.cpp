@@ -263,6 +263,14 @@ QStringList Split_Sql_Statements(const QString& text) {
     return kept;
 }
 
+namespace {
+std::atomic<qint64> g_statementCount{0};
+} // namespace
+
+qint64 TQZRZQQuery::statementCount() {
+    return g_statementCount.load(std::memory_order_relaxed);
+}
+
 struct TQZRZQQuery::Impl {
     struct Param {
         QString name;
@@ -317,6 +325,7 @@ struct TQZRZQQuery::Impl {
     }
 
     QSqlQuery run(QSqlDatabase& conn, const QString& sql, const QVariantList& values) {
+        g_statementCount.fetch_add(1, std::memory_order_relaxed);
         return Dialect::exec(conn, sql, values);
     }
 
