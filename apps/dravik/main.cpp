@@ -1,6 +1,9 @@
 // Dravik: the office and dispatch program.
 
 #include "core/app_context.h"
+#include "core/dispatch_settings.h"
+#include "core/program_restart.h"
+#include "core/services/engine_services.h"
 #include "core/forms/box_sink.h"
 #include "core/forms/dispatch_board.h"
 #include "core/forms/report_forms.h"
@@ -25,12 +28,18 @@ int main(int argc, char** argv) {
     appContext().program = ProgramKind::Dravik;
     appContext().setSink(std::make_shared<BoxSink>());
 
+    // The restart after an out-of-memory condition, and the pricing services this build offers.
+    appContext().exitService = Exit_Service;
+    Set_Engine_Services(std::make_unique<UnavailableEngineServices>());
+
     // The first ini read: it also works out where the ini file is.
     Apply_Visual_Style();
     appContext().title = QStringLiteral("Sovrane");
     QApplication::setApplicationName(appContext().title);
     Write_Log(QStringLiteral("Start ") + Version_Text());
 
+    // The dispatch settings, loaded while the board is created.
+    Load_Concrete_Settings();
     // Until the database layer creates it with the main data module, the report manager is made here.
     Tfrm_rep_Manage reportManager;
     TFrm_LDispatch board;
