@@ -19,3 +19,10 @@ QString Format_Date_Pattern(const QDate& date, const QString& pattern);
 
 // A date in the process's short date format.
 QString Format_Short_Date(const QDate& date);
+
+// Reads a date written in the order of a pattern's d, m and y letters, with any separators; a two-digit
+// year falls in 1950..2049. Invalid text gives an invalid date.
+QDate Parse_Date_Pattern(const QString& text, const QString& pattern);
+QDate Parse_Short_Date(const QString& text);
+// Reads hours, minutes and optional seconds with any separators; invalid text gives an invalid time.
+QTime Parse_Long_Time(const QString& text);
