@@ -61,5 +61,7 @@ function(sovrane_tests dir)
     gtest_discover_tests(${tname}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SOVRANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        # One variable only: discovery splits a list here into separate properties. The offscreen
+        # platform is set by the tests' main.
+        PROPERTIES ENVIRONMENT "SOVRANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

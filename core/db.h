@@ -36,7 +36,16 @@ enum class DbKind { SQLite, PostgreSQL, ODBC, Unknown };
 // A database error, sorted into the few kinds callers react to, from the native codes of each kind.
 class DbError : public std::runtime_error {
 public:
-    enum class Kind { General, DuplicateKey, Busy, Deadlock, LostConnection, NoSuchTable, NoSuchField, Syntax };
+    enum class Kind {
+        General,
+        DuplicateKey,
+        Busy,
+        Deadlock,
+        LostConnection,
+        NoSuchTable,
+        NoSuchField,
+        Syntax
+    };
     DbError(Kind kind, const QString& text, const QString& nativeCode = QString());
     Kind kind() const { return m_kind; }
     QString text() const { return m_text; }
@@ -125,6 +134,11 @@ public:
     // The connection of a database by number (0 = main) or nullptr.
     TQZRZQDBConnection* databaseByNumber(int number);
     TQZRZQDBConnection* databaseByName(const QString& alias);
+
+    // Named SQL texts, date texts and number texts of a database by number (0 = main); see sql_text.h.
+    QString trn_sql(const QString& name, const QVariantList& values, int dbNumber);
+    QString Trn_Sql_Date(int dbNumber, DateTime date);
+    QString Trn_Sql_float(int dbNumber, double value) const;
 };
 
 // The global database object, or nullptr before the main data module made it.
@@ -171,8 +185,8 @@ public:
     QVariant Value() const;
     qint64 AsInteger() const;
     double AsFloat() const;
-    bool AsBoolean() const;       // "T"/"t"/non-zero number
-    QString AsString() const;     // without trailing blanks
+    bool AsBoolean() const;        // "T"/"t"/non-zero number
+    QString AsString() const;      // without trailing blanks
     QString AsStringAscii() const; // as stored
     DateTime AsDateTime() const;
     int index() const { return m_index; }
@@ -229,9 +243,9 @@ public:
     void clearSql();
 
     // --- running
-    void Open();      // throws DbError
+    void Open(); // throws DbError
     void Close();
-    int ExecSQL();    // rows affected; throws DbError
+    int ExecSQL(); // rows affected; throws DbError
     bool Active() const;
     void Prepare();
     int commandTimeout() const { return m_timeout; }
@@ -282,7 +296,7 @@ public:
     void Edit();
     void Insert();
     void Append();
-    void Post();   // throws DbError; the row stays in Edit/Insert when the write fails
+    void Post(); // throws DbError; the row stays in Edit/Insert when the write fails
     void Cancel();
     void Delete(); // throws DbError
 

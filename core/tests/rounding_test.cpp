@@ -1,0 +1,60 @@
+#include "core/rounding.h"
+
+#include <gtest/gtest.h>
+
+TEST(Rounding, RoundByRulesAndSteps) {
+    struct Case {
+        const char* rule;
+        double value, step, expected;
+    } cases[] = {
+        {"R", 2.346, 0.01, 2.35},  {"R", -2.346, 0.01, -2.35},
+        {"D", 2.349, 0.01, 2.34},  {"U", 2.341, 0.01, 2.35},
+        {"R", 2.344, 0, 2.34},     {"U", 10, 5, 15},
+        {"U", 117.00, 1, 118},     {"D", 2.34, 0.01, 2.34},
+        {"U", 2.34, 0.01, 2.35},   {"R", 2.345, 0.01, 2.35},
+        {"R", 1.005, 0.01, 1.01},  {"R", -1.005, 0.01, -1.01},
+        {"N", 7.5, 1, 8},          {"", 7.49, 1, 7},
+        {"D", -7.26, 0.01, -7.26}, {"D", 1234567.89, 0.01, 1234567.89},
+        {"R", 0.285, 0.01, 0.29},  {"D", 0.3, 0.1, 0.3},
+        {"U", 0.29, 0.1, 0.3},     {"R", 12.5, 5, 15},
+        {"R", 0, 0.01, 0},         {"D", 99.99, 0.05, 99.95},
+        {"R", 2.346, -0.01, 2.35},
+    };
+    for (const Case& c : cases) {
+        // Exact equality: the result must be the double that the decimal amount reads as.
+        EXPECT_EQ(Round_By(QString::fromLatin1(c.rule), c.value, c.step), c.expected)
+            << c.rule << " " << c.value << " step " << c.step;
+    }
+}
+
+TEST(Rounding, DelphiRoundIsHalfToEven) {
+    struct Case {
+        double value;
+        qint64 expected;
+    } cases[] = {{0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {3.5, 4},
+                 {-2.5, -2},
+                 {-3.5, -4},
+                 {2.4999, 2},
+                 {2.5001, 3},
+                 {-0.4, 0},
+                 {0.145 * 100, 14},
+                 {1e12 + 0.5, 1000000000000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Delphi_Round(c.value), c.expected) << c.value;
+}
+
+TEST(Rounding, TruncatingHundredthsLosesNoCent) {
+    struct Case {
+        double value;
+        qint64 expected;
+    } cases[] = {{7.26, 726},  {0.29, 29},       {1.15, 115}, {4.35, 435},          {-7.26, -726},
+                 {7.269, 726}, {7.2699999, 726}, {0, 0},      {123456.78, 12345678}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Trunc_Hundredths(c.value), c.expected) << c.value;
+    EXPECT_EQ(Trunc_Exact(725.9999999999999), 726);
+    EXPECT_EQ(Trunc_Exact(725.99), 725);
+    EXPECT_EQ(Trunc_Exact(-3.7), -3);
+}
