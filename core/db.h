@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,7 @@
 
 class QSqlQuery;
 class TQZRZQQuery;
+class TQZRZQDBConnection;
 class TSQL_Obj;
 
 enum class DbKind { SQLite, PostgreSQL, ODBC, Unknown };
@@ -59,6 +61,18 @@ private:
 
 // ----------------------------------------------------------------------------------------------
 // Connections
+//
+// The definition file's parameters pick the kind: Provider=SQLITE with Data Source=<file>;
+// Provider=PGSQL with Data Source=<host>[:<port>], Initial Catalog, User ID, Password and, for a
+// private schema, Schema=<name> (the search path becomes "<name>, public"); Provider=ODBC passes the
+// other parameters on as the ODBC connection text. TimeOut is the connect time-out in seconds and,
+// on SQLite, the time a statement waits for another writer.
+//
+// A Qt connection belongs to the thread that opened it. The thread that connected uses the
+// connection itself; any other thread gets one pooled connection of its own (at most kPoolSize
+// threads at once), opened in that thread, and keeps it while any query bound to it exists. When all
+// are taken the request is logged with code 991 and the query fails with a DbError: a connection is
+// never shared across threads.
 
 class TQZRCustomConnection : public QObject {
     Q_OBJECT
@@ -71,23 +85,61 @@ public:
     QString QZR_connectionString; // as built from the definition file; never shown unmasked
     bool Thread_safe_mode = false;
 
-    // The Qt connection name a new query on the calling thread is to use (see the pool rules in db.cpp).
+    // The Qt connection name the calling thread uses: the connection itself on the thread that
+    // connected, the thread's pooled connection elsewhere (empty while the thread holds none).
     QString get_connection();
     // The same connection text with its password masked, for messages and logs.
     QString maskedConnectionString() const;
 
     DbKind kind() const { return m_kind; }
     bool isConnected() const;
+    // Pooled connections held by threads at the moment (for tests and diagnostics).
+    int pooledInUse() const;
 
 protected:
     DbKind m_kind = DbKind::Unknown;
+    QStringList m_openParams; // the parameters the Qt connections are opened with
     // Opens the Qt connection of the calling thread under the given name; throws DbError.
     QSqlDatabase openThreadConnection(const QString& name);
+    void openOwnConnection(); // the connection itself, on the calling thread; throws DbError
+    void closeAllConnections();
 
 private:
-    friend class TQZRZQQuery;
+    friend class DbBinding;
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// The calling thread's hold on one database: the Qt connection it may use, kept open while the
+// binding lives. Queries hold one; so do transactions and the schema step.
+class DbBinding {
+public:
+    DbBinding() = default;
+    // Binds for the calling thread. Invalid when the pool is full (logged with 991 when logFull).
+    explicit DbBinding(TQZRCustomConnection* conn, bool logFull = true);
+    ~DbBinding();
+    DbBinding(DbBinding&& other) noexcept;
+    DbBinding& operator=(DbBinding&& other) noexcept;
+    DbBinding(const DbBinding&) = delete;
+    DbBinding& operator=(const DbBinding&) = delete;
+
+    bool isValid() const { return m_slot >= 0 && m_conn; }
+    bool onCallingThread() const;
+    TQZRCustomConnection* connection() const { return m_conn.data(); }
+    int slot() const { return m_slot; } // 0 = the connection itself, 1.. pooled
+    // The Qt connection, opened in the calling thread when needed; throws DbError.
+    QSqlDatabase database() const;
+    // Open transactions and savepoints of this thread on this connection.
+    int& transactionDepth() const;
+    void release();
+
+    // The calling thread's identity: unlike system thread ids, never reused by a later thread.
+    static quint64 callingThread();
+
+private:
+    QPointer<TQZRCustomConnection> m_conn;
+    int m_slot = -1;
+    quint64 m_thread = 0;
 };
 
 class TQZRZQDBConnection : public TQZRCustomConnection {
@@ -111,7 +163,20 @@ public:
     void Apply_Ini_Params();
     // Reads the SQL translation file into FSql_Trn_List (the reader lives with the SQL texts).
     void Load_Sql_Trn_File();
+    // The parameters a connection uses when the definition file is not set.
+    static QStringList Built_In_Params();
 };
+
+// The SQL-text layer installs how a connection reads its translation file and frees what it read.
+struct SqlTrnHooks {
+    std::function<void(TQZRZQDBConnection&)> load;
+    std::function<void(TSQL_Obj*)> free;
+};
+void Set_Sql_Trn_Hooks(SqlTrnHooks hooks);
+
+// The embedded database of the installation: <ROOT>/db/sovrane.db, where ROOT is general/ROOT of
+// the ini, or the folder above the ini file's folder.
+QString Default_Database_File();
 
 class TZQ_DATABASE_OBJECT : public TQZRZQDBConnection {
     Q_OBJECT
@@ -139,6 +204,9 @@ public:
     QString trn_sql(const QString& name, const QVariantList& values, int dbNumber);
     QString Trn_Sql_Date(int dbNumber, DateTime date);
     QString Trn_Sql_float(int dbNumber, double value) const;
+
+private:
+    void freeFurtherDatabases();
 };
 
 // The global database object, or nullptr before the main data module made it.
@@ -355,6 +423,10 @@ public:
 // Frees the objects a list holds, last first; errors while freeing one are ignored.
 void Free_List_Objects(QList<QObject*>* objects);
 void Free_Strings_Objects(QList<QObject*>* objects);
+
+// Splits a text of several statements on its top-level ";" (not inside quotes, comments or $$ bodies);
+// empty statements are dropped.
+QStringList Split_Sql_Statements(const QString& text);
 
 // ----------------------------------------------------------------------------------------------
 // Transactions: one document's writes commit together or not at all.

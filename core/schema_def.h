@@ -21,10 +21,22 @@
 // NOT NULL, DEFAULT <number or 'text'>, CS. Columns keep the order written; a column added to an
 // existing table goes at the end, so older databases gain it at the end too.
 //
-// Installation rows (<subsystem>/schema/*.rows) are loaded by the schema step when missing.
+// Installation rows (<subsystem>/schema/*.rows) are loaded by the schema step when missing:
+//
+//   # comment to the end of the line
+//   ROWS XQ_COUNTERS (CNT_BRANCH, CNT_TYPE, CNT_DESC)
+//     0, 1, 'Dockets'
+//     0, 2, 'It''s text: apostrophes doubled'
+//     0, 3, NULL
+//   END
+//
+// One row a line, values in the order of the column list: whole or decimal numbers, 'text' or NULL.
+// A row is inserted when no row with the same primary key is in the table; rows of a table without
+// a key are inserted only when the table is empty. Rows never overwrite what is there.
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 enum class ColType { Int, BigInt, Real, DateTime, Varchar, Flag, Text, Blob, Serial };
@@ -60,3 +72,20 @@ std::vector<TableDef> Parse_Table_Defs(const QString& text, const QString& fileN
 // Every table of the system, from the embedded definition files, keyed by upper-cased name.
 const std::vector<TableDef>& All_Table_Defs();
 const TableDef* Find_Table_Def(const QString& table);
+
+// The column catalogue: whether a column name stands for a date (a DATETIME column in every table that
+// has a column of that name). Datasets use it to report day-number columns as date-times.
+bool Is_Date_Column(const QString& column);
+
+struct RowsDef {
+    QString table;
+    QString sourceFile;
+    QStringList columns;
+    std::vector<QVariantList> rows;
+};
+
+// Parses one .rows text; throws std::runtime_error naming the file and line of a fault.
+std::vector<RowsDef> Parse_Rows_Defs(const QString& text, const QString& fileName);
+
+// Every installation row set of the system, from the embedded *.rows files, in file order.
+const std::vector<RowsDef>& All_Rows_Defs();

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/dispatch_settings.h"
+#include "core/dm_qzr.h"
 #include "core/program_restart.h"
 #include "core/services/engine_services.h"
 #include "core/forms/box_sink.h"
@@ -40,8 +41,11 @@ int main(int argc, char** argv) {
 
     // The dispatch settings, loaded while the board is created.
     Load_Concrete_Settings();
-    // Until the database layer creates it with the main data module, the report manager is made here.
-    Tfrm_rep_Manage reportManager;
+    // The main data module connects and brings the schema up to date; only with the database open
+    // does it go on to make the report manager. Without it the program comes up without data.
+    std::unique_ptr<Tfrm_rep_Manage> reportManager;
+    TDM_QZR::Add_Connected_Step([&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
+    TDM_QZR dataModule;
     TFrm_LDispatch board;
     Tfrm_Prepare_Rep_qry reportPrinting;
     board.show();

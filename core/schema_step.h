@@ -1,0 +1,17 @@
+#pragma once
+// The schema step: brings a database up to the table definitions (schema_def.h) at start. It creates
+// missing tables and indexes, appends missing columns in definition order, and loads installation
+// rows that are missing. It never drops, changes a column's type or overwrites a row.
+
+#include <QStringList>
+
+struct SchemaStepReport {
+    QStringList createdTables;
+    QStringList addedColumns; // "TABLE.COLUMN"
+    QStringList createdIndexes;
+    int rowsInserted = 0;
+};
+
+// Runs the step for every defined table (or only the named ones) on a database of the global object,
+// in one transaction: on a failure nothing is left half-done and the DbError reaches the caller.
+SchemaStepReport Run_Schema_Step(int dbNumber = 0, const QStringList& onlyTables = {});

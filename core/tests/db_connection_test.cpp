@@ -1,0 +1,271 @@
+// The database object: definition file and ini, failed connections, further databases, thread-safe
+// mode and the per-thread pool.
+
+#include "core/db.h"
+#include "core/dialect.h"
+#include "core/schema_step.h"
+#include "testsupport/db_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <thread>
+
+class DbConnectionTest : public DbTest {};
+SOVRANE_DB_TEST(DbConnectionTest);
+
+TEST_P(DbConnectionTest, FreshDatabaseGetsBootstrapTablesAndRowZero) {
+    ASSERT_TRUE(db->Connections_are_open);
+    EXPECT_EQ(db->kind(), kind());
+    EXPECT_EQ(scalar("select count(*) from XQ_BR_PL where B_P_NUM = 0").toInt(), 1);
+    // A second run finds everything in place.
+    const SchemaStepReport again = Run_Schema_Step();
+    EXPECT_TRUE(again.createdTables.isEmpty());
+    EXPECT_TRUE(again.addedColumns.isEmpty());
+    EXPECT_EQ(again.rowsInserted, 0);
+    QStringList tables;
+    db->get_Tablenames(tables, 0);
+    EXPECT_TRUE(tables.contains("XQ_BR_PL"));
+    EXPECT_TRUE(tables.contains("XQDATABASES"));
+}
+
+namespace {
+QString readFile(const QString& p) {
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+} // namespace
+
+TEST_P(DbConnectionTest, IniEntryOverridesTheDefinitionFile) {
+    // The definition names one SQLite file; the ini's DB_DEF entry moves Data Source elsewhere and
+    // sets the password: the ini wins for both, and the password never shows.
+    const QString other = path("db/other.db");
+    QStringList lines = definitionLines();
+    lines << "Password=fromfile";
+    writeDefinition(lines, isPg() ? QByteArray("[DB_DEF]\nPassword=fromini\n")
+                                  : "[DB_DEF]\nPassword=fromini\nData Source=" + other.toUtf8() + "\n");
+    openDatabase(false);
+    ASSERT_TRUE(db->Connections_are_open) << sink->messages.join("|").toStdString();
+    EXPECT_TRUE(db->QZR_connectionString.contains("Password=fromini"));
+    EXPECT_FALSE(db->QZR_connectionString.contains("fromfile"));
+    EXPECT_FALSE(db->maskedConnectionString().contains("fromini"));
+    EXPECT_TRUE(db->maskedConnectionString().contains("Password=*****"));
+    if (!isPg()) {
+        EXPECT_TRUE(QFile::exists(other));
+    }
+}
+
+TEST_P(DbConnectionTest, FurtherDatabasesSkipInactiveRowsAndStopAtTheFirstFailure) {
+    const QString good =
+        writeFile("db/further.udl", "Provider=SQLITE\nData Source=" + path("db/f.db").toUtf8() + "\n");
+    struct Case {
+        QStringList rows; // values for XQDATABASES
+        bool open;
+        QStringList listed;
+        QStringList connected;
+    } cases[] = {
+        {{"1, 'T', '" + good + "'", "2, 't', '" + good + "'", "0, 'T', '" + good + "'",
+          "-3, 'T', '" + good + "'"},
+         true,
+         {"1"},
+         {"1"}},
+        {{"4, 'T', '" + path("db/missing.udl") + "'", "5, 'T', '" + good + "'"}, false, {"4", "5"}, {}},
+    };
+    for (const Case& c : cases) {
+        exec("delete from XQDATABASES");
+        for (const QString& r : c.rows)
+            exec("insert into XQDATABASES (DB_ID, DB_ACTIVE, DB_INI_FILE) values (" + r + ")");
+        sink->messages.clear();
+        openDatabase(false);
+        EXPECT_EQ(db->Connections_are_open, c.open);
+        QStringList listed, connected;
+        for (const auto& e : db->Db_List) {
+            listed << e.first;
+            if (e.second->isConnected())
+                connected << e.first;
+        }
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(connected, c.connected);
+        if (!c.open) {
+            // One message for the missing file, one naming the database that failed; none for 5.
+            ASSERT_EQ(sink->messages.size(), 2) << sink->messages.join("|").toStdString();
+            EXPECT_TRUE(sink->messages[1].startsWith("Wrong Connection String :"));
+            EXPECT_TRUE(sink->messages[1].contains("roririro4"));
+        } else {
+            EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+            EXPECT_EQ(db->databaseByName("roririro1"), db->databaseByNumber(1));
+        }
+    }
+}
+
+TEST_P(DbConnectionTest, ThreadSafeModeCountsItsCallers) {
+    db->Set_thread_safe();
+    db->Set_thread_safe();
+    db->clear_thread_safe();
+    EXPECT_TRUE(db->Thread_safe_mode);
+    db->clear_thread_safe();
+    EXPECT_FALSE(db->Thread_safe_mode);
+    db->clear_thread_safe(); // one too many leaves the counter at 0
+    EXPECT_EQ(db->thread_safe_counter.load(), 0);
+}
+
+TEST_P(DbConnectionTest, WorkerThreadFillsADatasetThatTheMainThreadReads) {
+    db->Set_thread_safe();
+    std::unique_ptr<TQZRZQQuery> shadow;
+    std::string error;
+    std::thread worker([&] {
+        try {
+            auto q = std::make_unique<TQZRZQQuery>();
+            q->setSqlText("select B_P_NUM, B_P_NAME from XQ_BR_PL");
+            q->Open();
+            EXPECT_NE(db->get_connection(), QString());
+            shadow = std::move(q);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    });
+    worker.join();
+    db->clear_thread_safe();
+    ASSERT_EQ(error, "");
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->RecordCount(), 1);
+    EXPECT_EQ(shadow->FieldByName("b_p_num").AsInteger(), 0);
+    EXPECT_EQ(db->pooledInUse(), 1); // the dataset still holds its thread's connection
+    shadow->Open();                  // reopened on the main thread: the main connection
+    EXPECT_EQ(db->pooledInUse(), 0);
+    EXPECT_EQ(shadow->RecordCount(), 1);
+}
+
+TEST_P(DbConnectionTest, PoolOfThirtyThenCode991AndACleanFailure) {
+    db->Set_thread_safe();
+    std::vector<std::unique_ptr<TQZRZQQuery>> held;
+    auto onWorker = [&](bool keep) {
+        std::string error;
+        std::thread t([&] {
+            auto q = std::make_unique<TQZRZQQuery>();
+            q->setSqlText("select count(*) from XQ_BR_PL");
+            try {
+                q->Open();
+                if (keep)
+                    held.push_back(std::move(q));
+            } catch (const DbError& e) {
+                error = e.what();
+            }
+        });
+        t.join();
+        return error;
+    };
+    for (int i = 0; i < TQZRCustomConnection::kPoolSize; ++i)
+        ASSERT_EQ(onWorker(true), "") << i;
+    EXPECT_EQ(db->pooledInUse(), TQZRCustomConnection::kPoolSize);
+    EXPECT_FALSE(readFile(path("err.log")).contains("991"));
+
+    EXPECT_NE(onWorker(false), "");
+    const QString log = readFile(path("err.log"));
+    EXPECT_EQ(log.count("Can not find connection in non critical section"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("991"));
+
+    // The main thread keeps its own connection.
+    EXPECT_EQ(scalar("select count(*) from XQ_BR_PL").toInt(), 1);
+    // A freed dataset frees its thread's connection for the next thread.
+    held.pop_back();
+    EXPECT_EQ(onWorker(false), "");
+    held.clear();
+    EXPECT_EQ(db->pooledInUse(), 0);
+    db->clear_thread_safe();
+}
+
+TEST_P(DbConnectionTest, TableNamesOfTheMainDatabaseKeepOnlyXqAndBo) {
+    exec("create table BO_THING (A INTEGER)");
+    exec("create table OTHER_THING (A INTEGER)");
+    QStringList names;
+    db->get_Tablenames(names, 0);
+    EXPECT_TRUE(names.contains("BO_THING"));
+    EXPECT_FALSE(names.contains("OTHER_THING"));
+    db->get_Tablenames(names, 9); // no such database
+    EXPECT_TRUE(names.isEmpty());
+}
+
+// ----------------------------------------------------------------------------------------------
+// Connections that fail, whatever the server
+
+class DbDefinitionTest : public TestEnv {
+protected:
+    std::unique_ptr<TZQ_DATABASE_OBJECT> connectWith(const QByteArray& definition,
+                                                     const QByteArray& iniExtra = {}) {
+        const QString def = writeFile("db/sovrane.udl", definition);
+        setIni("[GENERAL]\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\ndb_def=" + def.toUtf8() + "\n" +
+               iniExtra);
+        return std::make_unique<TZQ_DATABASE_OBJECT>();
+    }
+};
+
+TEST_F(DbDefinitionTest, FailedConnectionsShowOneMaskedMessage) {
+    QDir().mkpath(path("ro"));
+    QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool rootIgnoresPermissions = QFileInfo(path("ro")).isWritable();
+    struct Case {
+        QByteArray definition;
+        const char* reason; // part of the message
+    } cases[] = {
+        {"Provider=PGSQL\nData Source=127.0.0.1:1\nInitial Catalog=x\nUser ID=u\nPassword=secret\n", ""},
+        {"Provider=SQLITE\nData Source=" + path("nofolder/x.db").toUtf8() + "\nPassword=secret\n",
+         "does not exist"},
+        {"Provider=MSSQL\nData Source=x\nPassword=secret\n", "Unknown Provider"},
+        {"Provider=SQLITE\njunk line\nData Source=" + path("x.db").toUtf8() + "\nPassword=secret\n",
+         "junk line"},
+        {"Provider=SQLITE\nData Source=" + path("ro/x.db").toUtf8() + "\nPassword=secret\n",
+         "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        if (rootIgnoresPermissions && QByteArray(c.reason) == "cannot be written")
+            continue;
+        sink->messages.clear();
+        auto db = connectWith(c.definition);
+        EXPECT_FALSE(db->Connections_are_open) << c.definition.toStdString();
+        EXPECT_FALSE(db->isConnected());
+        ASSERT_EQ(sink->messages.size(), 1) << sink->messages.join("|").toStdString();
+        const QString m = sink->messages[0];
+        EXPECT_TRUE(m.startsWith("Wrong Connection String :")) << m.toStdString();
+        EXPECT_FALSE(m.contains("secret")) << m.toStdString();
+        EXPECT_TRUE(m.contains("Password=*****")) << m.toStdString();
+        EXPECT_TRUE(m.contains(c.reason)) << m.toStdString();
+        // A query on a database that is not connected fails cleanly.
+        Set_ZQ_DATABASE_OBJECT(db.get());
+        TQZRZQQuery q;
+        q.setSqlText("select 1");
+        EXPECT_THROW(q.Open(), DbError);
+        Set_ZQ_DATABASE_OBJECT(nullptr);
+    }
+    QFile::setPermissions(path("ro"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(DbDefinitionTest, MissingFileInAnExistingFolderIsCreated) {
+    QDir().mkpath(path("db"));
+    auto db = connectWith("Provider=SQLITE\nData Source=" + path("db/new.db").toUtf8() + "\n");
+    EXPECT_TRUE(db->Connections_are_open);
+    EXPECT_TRUE(QFile::exists(path("db/new.db")));
+    EXPECT_TRUE(sink->messages.isEmpty());
+}
+
+TEST_F(DbDefinitionTest, WithoutADefinitionTheEmbeddedDatabaseOfTheInstallation) {
+    QDir().mkpath(path("db"));
+    setIni("[GENERAL]\nROOT=" + path("").toUtf8() + "\n");
+    TZQ_DATABASE_OBJECT db;
+    EXPECT_EQ(sink->messages, QStringList{"DB Definition file not defined, defualts installed"});
+    const QString file = QDir::cleanPath(path("db/sovrane.db"));
+    EXPECT_EQ(db.QZR_connectionString, "Provider=SQLITE;Data Source=" + file + ";TimeOut=10");
+    EXPECT_TRUE(db.Connections_are_open);
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(DbDefinitionTest, DefinitionFileNotFound) {
+    setIni("[GENERAL]\ndb_def=" + path("nowhere.udl").toUtf8() + "\n");
+    TZQ_DATABASE_OBJECT db;
+    ASSERT_EQ(sink->messages.size(), 2);
+    EXPECT_EQ(sink->messages[0], "DB Definition file not found  : " + path("nowhere.udl"));
+    EXPECT_TRUE(sink->messages[1].startsWith("Wrong Connection String :"));
+    EXPECT_FALSE(db.Connections_are_open);
+}

@@ -1,0 +1,315 @@
+// The query class: parameters, fields, row security, errors by kind, transactions and binding.
+
+#include "core/db.h"
+#include "testsupport/db_test.h"
+
+#include <QFile>
+#include <cmath>
+
+class DbQueryTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        exec("create table T_VALS (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20), F DOUBLE PRECISION, "
+             "D DOUBLE PRECISION)");
+    }
+    QVariant read(const QString& column, int id) {
+        return scalar(QStringLiteral("select %1 from T_VALS where ID = %2").arg(column).arg(id));
+    }
+};
+SOVRANE_DB_TEST(DbQueryTest);
+
+TEST_P(DbQueryTest, TypedParametersWriteAndRead) {
+    TQZRZQQuery q;
+    q.setSqlText("insert into T_VALS (ID, S, F, D) values (:Id, :s, :F, :D)");
+    struct Case {
+        int id;
+        std::function<void(TQZRZQQuery&)> set;
+        QString storedS;
+    } cases[] = {
+        {1, [](TQZRZQQuery& q) { q.ParamByName("S").setAsString("ab  "); }, "ab"},
+        {2, [](TQZRZQQuery& q) { q.ParamByName("S").setAsStringAscii("ab  "); }, "ab  "},
+        {3, [](TQZRZQQuery& q) { q.ParamByName("S").setAsString("it's"); }, "it's"},
+        {4, [](TQZRZQQuery& q) { q.ParamByName("S").Clear(); }, QString()},
+    };
+    for (const Case& c : cases) {
+        q.ParamByName("id").setAsInteger(c.id);
+        q.ParamByName("F").setAsFloat(7.26);
+        q.ParamByName("D").setAsDateTime(DateTime::encode(2025, 3, 30, 23, 59, 59, 999));
+        c.set(q);
+        EXPECT_EQ(q.ExecSQL(), 1);
+        EXPECT_EQ(read("S", c.id).toString(), c.storedS) << c.id;
+        EXPECT_EQ(read("F", c.id).toDouble(), 7.26);
+    }
+    TQZRZQQuery r;
+    r.setSqlText("select * from T_VALS where ID = :ID");
+    r.ParamByName("ID").setAsInteger(1);
+    r.Open();
+    ASSERT_EQ(r.RecordCount(), 1);
+    EXPECT_EQ(r.FieldByName("d").AsDateTime().toQDateTime(),
+              QDateTime(QDate(2025, 3, 30), QTime(23, 59, 59, 999)));
+
+    // Reads of the parameters themselves.
+    TQZRZQQuery p;
+    p.setSqlText("select 1 from T_VALS where S = :S and ID = :N");
+    p.ParamByName("S").setAsStringAscii("x  ");
+    EXPECT_EQ(p.ParamByName("S").AsString(), "x");
+    EXPECT_EQ(p.ParamByName("S").AsStringAscii(), "x  ");
+    p.ParamByName("N").Clear();
+    EXPECT_EQ(p.ParamByName("N").AsInteger(), 0);
+    EXPECT_EQ(p.ParamByName("N").AsFloat(), 0.0);
+    EXPECT_TRUE(p.ParamByName("N").AsDate().isNull());
+    EXPECT_THROW(p.ParamByName("NOPE").setAsInteger(1), DbError);
+}
+
+TEST_P(DbQueryTest, ColonsAreTextUntilParametersAreUsed) {
+    TQZRZQQuery q;
+    q.setSqlText("select '10:30' as T, B_P_NUM from XQ_BR_PL where B_P_NUM = 0");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("t").AsString(), "10:30");
+    // With parameters on, quoted colons and casts stay text too.
+    TQZRZQQuery p;
+    p.setSqlText(isPg() ? "select '10:30' as T, CAST(:N AS INTEGER) + 1 as N, '5'::integer as C"
+                        : "select '10:30' as T, CAST(:N AS INTEGER) + 1 as N, 5 as C");
+    p.ParamByName("n").setAsInteger(41);
+    p.Open();
+    EXPECT_EQ(p.FieldByName("T").AsString(), "10:30");
+    EXPECT_EQ(p.FieldByName("N").AsInteger(), 42);
+    EXPECT_EQ(p.FieldByName("C").AsInteger(), 5);
+}
+
+TEST_P(DbQueryTest, FieldReads) {
+    exec("insert into T_VALS (ID, S, F, D) values (1, 'abc   ', 2.5, 45658.5)");
+    exec("insert into T_VALS (ID, S, F, D) values (2, NULL, NULL, NULL)");
+    TQZRZQQuery q;
+    q.setSqlText("select ID, S, F, D from T_VALS order by ID");
+    q.Open();
+    EXPECT_EQ(q.FieldCount(), 4);
+    EXPECT_EQ(q.FieldSTRByName("s").AsString(), "abc");
+    EXPECT_EQ(q.FieldSTRByName("S").AsStringAscii(), "abc   ");
+    EXPECT_EQ(q.FieldByName("f").AsFloat(), 2.5);
+    EXPECT_EQ(q.FieldByName("F").AsString(), "2.5");
+    EXPECT_EQ(q.FieldByName("D").AsDateTime().toQDateTime(), QDateTime(QDate(2025, 1, 1), QTime(12, 0)));
+    EXPECT_TRUE(q.FieldByName("id").AsBoolean());
+    EXPECT_EQ(q.FindField("NOPE").index(), -1);
+    try {
+        q.FieldByName("NOPE");
+        ADD_FAILURE();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::NoSuchField);
+    }
+    q.Next();
+    EXPECT_TRUE(q.FieldByName("S").IsNull());
+    EXPECT_EQ(q.FieldByName("S").AsString(), "");
+    EXPECT_EQ(q.FieldByName("F").AsInteger(), 0);
+    EXPECT_TRUE(q.FieldByName("D").AsDateTime().isNull());
+    EXPECT_FALSE(q.FieldByName("S").AsBoolean());
+}
+
+TEST_P(DbQueryTest, BooleanReads) {
+    struct Case {
+        const char* expr;
+        bool b;
+    } cases[] = {{"'T'", true}, {"'t'", true}, {"'F'", false}, {"''", false},  {"1", true},
+                 {"0", false},  {"2.5", true}, {"'1'", true},  {"NULL", false}};
+    for (const Case& c : cases) {
+        TQZRZQQuery q;
+        q.setSqlText(QStringLiteral("select %1 as B").arg(c.expr));
+        q.Open();
+        EXPECT_EQ(q.FieldByName("b").AsBoolean(), c.b) << c.expr;
+    }
+}
+
+TEST(DbQueryText, RowSecurityRewrites) {
+    const QString sql = "select * from T where [$SECURITY=2,FLD=BR] and X=1";
+    const QStringList two{"1", "5"}, one{"1"}, none, junk{"1) or (1=1", "7"};
+    struct Case {
+        const QStringList* values;
+        QString expected;
+    } cases[] = {
+        {&two, "select * from T where ((BR=1) or (BR=5)) and X=1"},
+        {&one, "select * from T where ((BR=1)) and X=1"},
+        {&none, "select * from T where ((BR> 0) and (BR<0)) and X=1"},
+        {nullptr, "select * from T where ((BR> 0) or (BR<=0)) and X=1"},
+        {&junk, "select * from T where ((BR=7)) and X=1"},
+    };
+    for (const Case& c : cases) {
+        TQZRZQQuery q;
+        q.setSqlText(sql);
+        ASSERT_TRUE(q.Find_security());
+        EXPECT_EQ(q.Security_profile, 2);
+        EXPECT_EQ(q.Security_fld_name, "BR");
+        q.set_security_sql(c.values, 9, true);
+        EXPECT_EQ(q.sqlText(), c.expected);
+        EXPECT_EQ(q.Security_default_value, 9);
+        EXPECT_TRUE(q.security_default_value_is_set);
+    }
+    // The condition built first stays for a new text with the marker, until a text without it.
+    TQZRZQQuery q;
+    q.setSqlText(sql);
+    q.Find_security();
+    q.set_security_sql(&two, 0, false);
+    q.setSqlText("select * from U where [$SECURITY=4,FLD=BR]");
+    EXPECT_TRUE(q.Find_security());
+    q.set_security_sql(&one, 0, false);
+    EXPECT_EQ(q.sqlText(), "select * from U where ((BR=1) or (BR=5))");
+    q.setSqlText("select * from U");
+    EXPECT_FALSE(q.Find_security());
+    EXPECT_EQ(q.security_sql_text, "");
+    EXPECT_EQ(q.Security_profile, -1);
+    EXPECT_FALSE(q.security_default_value_is_set);
+    // A profile that is not a number, and no field name.
+    q.setSqlText("select * from U where [$SECURITY=x,FLD=]");
+    EXPECT_TRUE(q.Find_security());
+    EXPECT_EQ(q.Security_profile, -1);
+    q.set_security_sql(&two, 0, false);
+    EXPECT_EQ(q.sqlText(), "select * from U where ");
+}
+
+TEST_P(DbQueryTest, RowSecurityNarrowsTheRows) {
+    for (int i = 1; i <= 4; ++i)
+        exec(QStringLiteral("insert into T_VALS (ID) values (%1)").arg(i));
+    const QStringList allowed{"2", "4"}, none;
+    struct Case {
+        const QStringList* values;
+        int rows;
+    } cases[] = {{&allowed, 2}, {&none, 0}, {nullptr, 4}};
+    for (const Case& c : cases) {
+        TQZRZQQuery q;
+        q.setSqlText("select * from T_VALS where [$SECURITY=1,FLD=ID] order by ID");
+        ASSERT_TRUE(q.Find_security());
+        q.set_security_sql(c.values, 0, false);
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), c.rows);
+    }
+}
+
+TEST_P(DbQueryTest, ErrorsArriveByKind) {
+    struct Case {
+        const char* sql;
+        DbError::Kind kind;
+    } cases[] = {
+        {"insert into XQ_BR_PL (B_P_NUM) values (0)", DbError::Kind::DuplicateKey},
+        {"select * from NO_SUCH_TABLE", DbError::Kind::NoSuchTable},
+        {"select NO_SUCH_FIELD from XQ_BR_PL", DbError::Kind::NoSuchField},
+        {"selec 1", DbError::Kind::Syntax},
+    };
+    for (const Case& c : cases) {
+        TQZRZQQuery q;
+        q.setSqlText(c.sql);
+        try {
+            q.ExecSQL();
+            ADD_FAILURE() << c.sql;
+        } catch (const DbError& e) {
+            EXPECT_EQ(int(e.kind()), int(c.kind)) << c.sql << ": " << e.what();
+            EXPECT_FALSE(e.nativeCode().isEmpty()) << c.sql;
+        }
+    }
+}
+
+TEST_P(DbQueryTest, SeveralStatementsInOneText) {
+    TQZRZQQuery q;
+    q.setSqlText("insert into T_VALS (ID, S) values (1, 'a;b');\n insert into T_VALS (ID) values (2); ");
+    EXPECT_EQ(q.ExecSQL(), 2);
+    EXPECT_EQ(read("S", 1).toString(), "a;b");
+    EXPECT_EQ(scalar("select count(*) from T_VALS").toInt(), 2);
+}
+
+TEST_P(DbQueryTest, TransactionsCommitRollBackAndNest) {
+    {
+        DbTransaction t;
+        exec("insert into T_VALS (ID) values (1)");
+    } // not committed
+    EXPECT_EQ(scalar("select count(*) from T_VALS").toInt(), 0);
+    {
+        DbTransaction t;
+        exec("insert into T_VALS (ID) values (2)");
+        {
+            DbTransaction inner;
+            exec("insert into T_VALS (ID) values (3)");
+        } // the inner part goes, the outer stays
+        // A tolerated failure keeps the transaction usable (PostgreSQL would abort it otherwise).
+        EXPECT_FALSE(Exec_Tolerated("insert into T_VALS (ID) values (2)"));
+        EXPECT_TRUE(Exec_Tolerated("insert into T_VALS (ID) values (4)"));
+        t.commit();
+    }
+    TQZRZQQuery q;
+    q.setSqlText("select ID from T_VALS order by ID");
+    q.Open();
+    QList<qint64> ids;
+    for (; !q.Eof(); q.Next())
+        ids << q.FieldByName("ID").AsInteger();
+    EXPECT_EQ(ids, (QList<qint64>{2, 4}));
+    EXPECT_FALSE(Exec_Tolerated("insert into T_VALS (ID) values (2)")); // outside a transaction too
+}
+
+TEST(DbRetry, OnceMoreOnBusyOrDeadlockOnly) {
+    struct Case {
+        DbError::Kind kind;
+        int failures;
+        int expectedCalls;
+        bool throws;
+    } cases[] = {
+        {DbError::Kind::Busy, 1, 2, false},    {DbError::Kind::Deadlock, 1, 2, false},
+        {DbError::Kind::Busy, 2, 2, true},     {DbError::Kind::DuplicateKey, 1, 1, true},
+        {DbError::Kind::General, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        int calls = 0;
+        auto step = [&] {
+            if (++calls <= c.failures)
+                throw DbError(c.kind, "x");
+        };
+        if (c.throws)
+            EXPECT_THROW(Retry_On_Busy(step), DbError);
+        else
+            EXPECT_NO_THROW(Retry_On_Busy(step));
+        EXPECT_EQ(calls, c.expectedCalls);
+    }
+}
+
+TEST_P(DbQueryTest, BindingByNumberAndAlias) {
+    TQZRZQQuery q;
+    EXPECT_EQ(q.DatabaseNumber(), 0);
+    EXPECT_EQ(q.databasename(), "roririro");
+    q.setDatabaseNumber(7); // no such database: stays
+    EXPECT_EQ(q.DatabaseNumber(), 0);
+    q.setDatabasename("roririro7");
+    EXPECT_EQ(q.DatabaseNumber(), 0);
+    closeDatabase();
+    TQZRZQQuery unbound;
+    EXPECT_EQ(unbound.DatabaseNumber(), -1);
+    EXPECT_EQ(unbound.databasename(), "");
+    unbound.setSqlText("select 1");
+    EXPECT_THROW(unbound.Open(), DbError);
+}
+
+TEST_P(DbQueryTest, TableClassReadsAWholeTable) {
+    TQZRZQTable t;
+    t.TableName = "XQ_BR_PL";
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 1);
+    EXPECT_GE(t.fieldIndex("B_P_ALARM_DOWN_TONS"), 0);
+    t.TableName = "XQ_BR_PL; drop table XQ_BR_PL";
+    EXPECT_THROW(t.Open(), DbError);
+}
+
+TEST(DbLists, FreeListObjectsLastFirst) {
+    QStringList order;
+    struct Probe : QObject {
+        QStringList* log;
+        QString name;
+        ~Probe() override { *log << name; }
+    };
+    QList<QObject*> list;
+    for (const char* n : {"a", "b", "c"}) {
+        auto* p = new Probe;
+        p->log = &order;
+        p->name = n;
+        list << p;
+    }
+    Free_List_Objects(&list);
+    EXPECT_EQ(order, (QStringList{"c", "b", "a"}));
+    EXPECT_TRUE(list.isEmpty());
+    Free_List_Objects(nullptr);
+}

@@ -1,0 +1,125 @@
+// The table-definition and installation-row formats: what they accept and how they name a fault.
+
+#include "core/dialect.h"
+#include "core/schema_def.h"
+
+#include <gtest/gtest.h>
+
+TEST(SchemaDef, ParsesTheDocumentedExample) {
+    const auto defs = Parse_Table_Defs(QStringLiteral(R"(# comment
+TABLE XQ_COUNTERS
+  CNT_BRANCH   INT NOT NULL
+  CNT_TYPE     INT NOT NULL
+  CNT_NUMBER   BIGINT DEFAULT 0
+  CNT_DESC     VARCHAR(40) DEFAULT 'a # b'
+  cnt_secret   VARCHAR(128) CS        # case carries meaning
+  CNT_DATE     DATETIME
+  CNT_OK       FLAG DEFAULT 'T'
+  KEY (CNT_BRANCH, CNT_TYPE)
+  INDEX XQ_COUNTERS_I1 (CNT_TYPE)
+  UNIQUE XQ_COUNTERS_U1 (CNT_DESC)
+END
+)"),
+                                       QStringLiteral("x.tbl"));
+    ASSERT_EQ(defs.size(), 1u);
+    const TableDef& t = defs[0];
+    EXPECT_EQ(t.name, "XQ_COUNTERS");
+    ASSERT_EQ(t.columns.size(), 7u);
+    EXPECT_EQ(t.columns[4].name, "CNT_SECRET");
+    EXPECT_TRUE(t.columns[4].caseSensitive);
+    EXPECT_EQ(t.columns[4].length, 128);
+    EXPECT_TRUE(t.columns[0].notNull);
+    EXPECT_EQ(t.columns[3].defaultValue, "'a # b'");
+    EXPECT_EQ(t.columns[5].type, ColType::DateTime);
+    EXPECT_EQ(t.columns[6].length, 1);
+    EXPECT_EQ(t.primaryKey, (QStringList{"CNT_BRANCH", "CNT_TYPE"}));
+    ASSERT_EQ(t.indexes.size(), 2u);
+    EXPECT_FALSE(t.indexes[0].unique);
+    EXPECT_TRUE(t.indexes[1].unique);
+    EXPECT_NE(t.column("cnt_desc"), nullptr);
+}
+
+TEST(SchemaDef, FaultsNameFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* expected; // part of the message
+    } cases[] = {
+        {"TABLE T\n  A WHATEVER\nEND\n", "x.tbl:2: unknown type"},
+        {"TABLE T\n  A INT\n", "x.tbl:1: END of table T missing"},
+        {"TABLE T\n  A VARCHAR\nEND\n", "x.tbl:2: VARCHAR(n) expected"},
+        {"TABLE T\n  A INT DEFAULT abc\nEND\n", "x.tbl:2: DEFAULT must be"},
+        {"TABLE T\n  A INT DEFAULT 'x'\nEND\n", "x.tbl:2: text DEFAULT"},
+        {"TABLE T\n  A INT\n  A INT\nEND\n", "x.tbl:3: column A defined twice"},
+        {"TABLE T\n  A INT\n  KEY (B)\nEND\n", "x.tbl:4: KEY of T names unknown column B"},
+        {"TABLE T\n  A INT NOT\nEND\n", "x.tbl:2: unknown option NOT"},
+        {"TABLE T\n  A VARCHAR(5) DEFAULT 'x\nEND\n", "x.tbl:2: unterminated text"},
+        {"A INT\n", "x.tbl:1: TABLE <name> expected"},
+        {"TABLE T\nEND\n", "x.tbl:2: table T has no columns"},
+        {"TABLE T\n  A INT\nEND\nTABLE T\n  B INT\nEND\n", "x.tbl:4: table T defined twice"},
+        {"TABLE T\n  A SERIAL\n  B SERIAL\nEND\n", "more than one SERIAL"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Parse_Table_Defs(QString::fromLatin1(c.text), QStringLiteral("x.tbl"));
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SchemaDef, RowsFormat) {
+    const auto rows = Parse_Rows_Defs(QStringLiteral("# c\nROWS xq_t (A, B, C)\n  1, 'It''s, here', NULL\n"
+                                                     "  -2, '', 2.5\nEND\n"),
+                                      QStringLiteral("r.rows"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].table, "XQ_T");
+    ASSERT_EQ(rows[0].rows.size(), 2u);
+    EXPECT_EQ(rows[0].rows[0][0].toLongLong(), 1);
+    EXPECT_EQ(rows[0].rows[0][1].toString(), "It's, here");
+    EXPECT_TRUE(rows[0].rows[0][2].isNull());
+    EXPECT_EQ(rows[0].rows[1][2].toDouble(), 2.5);
+
+    const char* bad[] = {"ROWS T (A, B)\n  1\nEND\n", "ROWS T (A)\n  x\nEND\n", "ROWS T (A)\n  1\n",
+                         "ROWS T (A)\n  1 2\nEND\n", "ROWS T (A, B)\n  1,\nEND\n"};
+    for (const char* b : bad)
+        EXPECT_THROW(Parse_Rows_Defs(QString::fromLatin1(b), QStringLiteral("r.rows")), std::runtime_error)
+            << b;
+}
+
+TEST(SchemaDef, EmbeddedDefinitionsLoadAndCatalogueDates) {
+    const auto& all = All_Table_Defs();
+    EXPECT_FALSE(all.empty());
+    ASSERT_NE(Find_Table_Def("xq_br_pl"), nullptr);
+    EXPECT_EQ(Find_Table_Def("XQ_BR_PL")->primaryKey, QStringList{"B_P_NUM"});
+    EXPECT_EQ(Find_Table_Def("NO_SUCH_TABLE"), nullptr);
+    EXPECT_FALSE(Is_Date_Column("B_P_NUM"));
+}
+
+TEST(SchemaDef, ColumnDdlPerKind) {
+    ColumnDef v;
+    v.name = "N";
+    v.type = ColType::Varchar;
+    v.length = 10;
+    struct Case {
+        ColType type;
+        bool cs, notNull, adding;
+        DbKind kind;
+        const char* ddl;
+    } cases[] = {
+        {ColType::Varchar, false, false, false, DbKind::SQLite,
+         "N VARCHAR(10) COLLATE NOCASE CHECK (length(N) <= 10)"},
+        {ColType::Varchar, false, false, false, DbKind::PostgreSQL, "N CITEXT CHECK (char_length(N) <= 10)"},
+        {ColType::Varchar, true, false, false, DbKind::SQLite, "N VARCHAR(10) CHECK (length(N) <= 10)"},
+        {ColType::Varchar, true, false, false, DbKind::PostgreSQL, "N VARCHAR(10)"},
+        {ColType::DateTime, false, false, false, DbKind::PostgreSQL, "N DOUBLE PRECISION DEFAULT 0"},
+        {ColType::Int, false, true, true, DbKind::SQLite, "N INTEGER NOT NULL DEFAULT 0"},
+        {ColType::Blob, false, false, false, DbKind::PostgreSQL, "N BYTEA"},
+    };
+    for (const Case& c : cases) {
+        v.type = c.type;
+        v.caseSensitive = c.cs;
+        v.notNull = c.notNull;
+        EXPECT_EQ(Dialect::columnDdl(c.kind, v, c.adding), QString::fromLatin1(c.ddl));
+    }
+}

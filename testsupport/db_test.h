@@ -1,0 +1,63 @@
+#pragma once
+// The database fixture: every test gets a fresh database of its own, a temporary SQLite file or, when
+// SOVRANE_TEST_PG holds a server ("host=..;port=..;dbname=..;user=..[;password=..]"), a fresh
+// PostgreSQL schema searched before public (where citext lives). The fixture writes the definition
+// file and the ini that point the database object at it, so the code under test connects as it
+// does in an installation. Suites run once per database kind:
+//
+//   class CountersTest : public DbTest {};
+//   TEST_P(CountersTest, ...) { ... }
+//   SOVRANE_DB_TEST(CountersTest);
+
+#include "core/db.h"
+#include "testsupport/qt_print.h"
+#include "testsupport/test_env.h"
+
+#include <QByteArray>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DbTest : public TestEnv, public ::testing::WithParamInterface<DbKind> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Whether SetUp creates the database object and runs the schema step; a suite that needs a bare
+    // database overrides it and calls openDatabase() itself.
+    virtual bool openOnSetUp() const { return true; }
+
+    DbKind kind() const { return GetParam(); }
+    bool isPg() const { return GetParam() == DbKind::PostgreSQL; }
+
+    // The definition lines of this test's database (Provider, Data Source, ...).
+    QStringList definitionLines() const;
+    // Writes the definition file and an ini naming it; extraIni is appended to the ini text.
+    QString writeDefinition(const QStringList& lines, const QByteArray& extraIni = {});
+    QString definitionPath() const { return path(QStringLiteral("db/sovrane.udl")); }
+
+    // Creates the global database object (it connects at once) and, when asked, runs the schema step.
+    TZQ_DATABASE_OBJECT* openDatabase(bool schema = true);
+    void closeDatabase();
+
+    // Runs a statement on the main database; throws DbError.
+    void exec(const QString& sql);
+    // The first column of the first row, or a null.
+    QVariant scalar(const QString& sql);
+
+    // Fresh database parts of this test.
+    QString sqliteFile;
+    QString pgSchema;
+    std::unique_ptr<TZQ_DATABASE_OBJECT> db;
+
+    // The server of SOVRANE_TEST_PG as definition lines (without Schema), empty when not set.
+    static QStringList pgServerLines();
+};
+
+// The kinds every database test runs on: SQLite, and PostgreSQL when SOVRANE_TEST_PG is set.
+std::vector<DbKind> Db_Test_Kinds();
+std::string Db_Kind_Name(const ::testing::TestParamInfo<DbKind>& info);
+
+#define SOVRANE_DB_TEST(Suite)                                                                               \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::ValuesIn(Db_Test_Kinds()), Db_Kind_Name);                 \
+    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Suite)
