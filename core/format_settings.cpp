@@ -65,6 +65,7 @@ QTime Parse_Long_Time(const QString& text) {
     if (!digitGroups(text, groups) || groups.size() < 2 || groups.size() > 3)
         return QTime();
     return QTime(groups.at(0), groups.at(1), groups.size() == 3 ? groups.at(2) : 0);
+}
 
 const FormatSettings& formats() {
     return appContext().formats;
