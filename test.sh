@@ -26,5 +26,7 @@ if [ -z "${SOVRANE_TEST_PG:-}" ]; then
     fi
 fi
 
+# Test lists are taken when ctest runs; drop the cached ones so the database kinds of this run count.
+find build -name '*_tests.cmake' -path '*\[1\]*' -delete
 cd build
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

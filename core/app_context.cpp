@@ -1,9 +1,11 @@
 #include "core/app_context.h"
 
 #include "core/log.h"
+#include "core/login.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +37,19 @@ void AppContext::reset() {
     };
     modalHandler = nullptr;
     debugQueryView = nullptr;
+    terminateHook = nullptr;
+    Reset_Login_State();
+}
+
+void Terminate_Application() {
+    if (appContext().terminateHook) {
+        appContext().terminateHook();
+        return;
+    }
+    // Queued, so a request made before the event loop started (the login runs while the main window
+    // is being built) ends the loop as soon as it starts.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 QString AppContext::programFilePath() const {

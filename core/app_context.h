@@ -65,6 +65,10 @@ public:
     // Opens the query debug view over a query (installed by the screens' forms).
     std::function<void(TQZRZQQuery*)> debugQueryView;
 
+    // Ends the program (a cancelled login, a started updater). Empty: the event loop quits as soon as
+    // it runs. Tests install their own to see it happen.
+    std::function<void()> terminateHook;
+
 private:
     AppContext();
     std::shared_ptr<Clock> m_clock;
@@ -74,3 +78,6 @@ private:
 inline AppContext& appContext() {
     return AppContext::instance();
 }
+
+// Ends the program through the context's terminateHook.
+void Terminate_Application();
