@@ -5,7 +5,6 @@
 #include "core/dialect.h"
 #include "core/dispatch_settings.h"
 #include "core/log.h"
-#include "core/rounding.h"
 #include "core/time_frames.h"
 #include "core/trip_times.h"
 #include "core/value_readers.h"
@@ -14,6 +13,7 @@
 #include <QMutex>
 #include <QSet>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -319,7 +319,8 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
 bool tripMinutes(double from, double to, int& minutes) {
     if (from <= 0 || to <= 0 || to < from)
         return false;
-    minutes = int(Trunc_Exact((to - from) * 1440.0));
+    // Whole milliseconds first: a 31-minute trip between two day numbers is 30.99999 minutes.
+    minutes = int(qint64(std::llround((to - from) * 86400000.0)) / 60000);
     return true;
 }
 

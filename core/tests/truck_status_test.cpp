@@ -9,6 +9,8 @@
 #include "core/value_readers.h"
 
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <thread>
 
 namespace {
@@ -99,6 +101,13 @@ protected:
                           .arg(kTruck));
     }
     static double seconds(double days) { return days * 86400.0; }
+
+    // A statement as it stands: a trigger body holds ";", which the query class would split on.
+    void rawExec(const QString& sql) {
+        DbBinding binding(ZQ_DATABASE_OBJECT());
+        QSqlQuery q(binding.database());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
 
     DateTime now;
 };
@@ -223,8 +232,8 @@ TEST_P(TruckStatusTest, DocketChangedMeanwhileStaysAndTheTruckMoves) {
         exec("create trigger other_program after update of TWP_NEXT_STATUS_TIME on XQ_TRC_WORK_PLAN"
              " for each row execute function other_program()");
     } else {
-        exec("create trigger other_program after update of TWP_NEXT_STATUS_TIME on XQ_TRC_WORK_PLAN"
-             " begin update XQ_SHIP_DOCK set SHD_STATUS = 1007; end");
+        rawExec("create trigger other_program after update of TWP_NEXT_STATUS_TIME on XQ_TRC_WORK_PLAN"
+                " begin update XQ_SHIP_DOCK set SHD_STATUS = 1007; end");
     }
     EXPECT_EQ(Advance_Truck_Status(kTruck, 0, 0, 0, now, false), 2);
     EXPECT_EQ(plan("TWP_STATUS").toInt(), 2);
@@ -241,8 +250,8 @@ TEST_P(TruckStatusTest, ExportMarkAddedMeanwhileDoesNotStopTheDocket) {
         exec("create trigger exporter after update of TWP_NEXT_STATUS_TIME on XQ_TRC_WORK_PLAN"
              " for each row execute function exporter()");
     } else {
-        exec("create trigger exporter after update of TWP_NEXT_STATUS_TIME on XQ_TRC_WORK_PLAN"
-             " begin update XQ_SHIP_DOCK set SHD_STATUS = SHD_STATUS + 1000; end");
+        rawExec("create trigger exporter after update of TWP_NEXT_STATUS_TIME on XQ_TRC_WORK_PLAN"
+                " begin update XQ_SHIP_DOCK set SHD_STATUS = SHD_STATUS + 1000; end");
     }
     Advance_Truck_Status(kTruck, 0, 0, 0, now, false);
     // The guard compares the status modulo 1000; the update writes from the value it read.
