@@ -5,10 +5,10 @@
 #include <QString>
 
 struct DispatchSettings {
-    int orderPopupAheadTime = 30;    // ORDER_POPUP_AHEAD_TIME, minutes
-    double avarageTruckSize = 9;     // AVARAGE_TRUCK_SIZE; 0 in the ini also means 9
-    int truckStatusOnNewTicket = 0;  // TRUCK_STATUS_ON_NEW_TICKET
-    bool printShdByCompany = false;  // PRINT_SHD_BY_COMPANY
+    int orderPopupAheadTime = 30;   // ORDER_POPUP_AHEAD_TIME, minutes
+    double avarageTruckSize = 9;    // AVARAGE_TRUCK_SIZE; 0 in the ini also means 9
+    int truckStatusOnNewTicket = 0; // TRUCK_STATUS_ON_NEW_TICKET
+    bool printShdByCompany = false; // PRINT_SHD_BY_COMPANY
 };
 
 const DispatchSettings& Dispatch_Settings();

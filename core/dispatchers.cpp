@@ -26,11 +26,14 @@ bool Is_Master_Dispatcher(int dispatcher) {
 }
 
 void Build_Dispatcher_Destinations(int master, int excluded, bool includeMaster, DestinationList& list) {
-    auto q = Open_Sql(QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = :T order by DESCRIPTION, LINEID"),
-                      {{"T", kDispatcherTable}});
+    auto q = Open_Sql(
+        QStringLiteral(
+            "select LINEID, DESCRIPTION from XQVALUES where TABLEID = :T order by DESCRIPTION, LINEID"),
+        {{"T", kDispatcherTable}});
     for (q->First(); !q->Eof(); q->Next()) {
         const int d = int(q->FieldByName(QStringLiteral("LINEID")).AsInteger());
-        const bool under = dispatcherField(d, "MASTER_DISPATCHER") == master || (includeMaster && d == master);
+        const bool under =
+            dispatcherField(d, "MASTER_DISPATCHER") == master || (includeMaster && d == master);
         if (!under || d == excluded)
             continue;
         TDestination_obj o;
@@ -88,9 +91,10 @@ int Get_Cust_Site_Names(int walkin, int customer, int site, CustSiteNames& names
     }
     names.siteName = s->Fields(0).AsString();
     if (destination > 0) {
-        auto d = Open_Sql(QStringLiteral("select DEST_DESCRIPTION from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :W"
-                                         " and DEST_ACCOUNT_NUM = :C and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
-                          {{"W", walkin}, {"C", customer}, {"S", site}, {"D", destination}});
+        auto d = Open_Sql(
+            QStringLiteral("select DEST_DESCRIPTION from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :W"
+                           " and DEST_ACCOUNT_NUM = :C and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
+            {{"W", walkin}, {"C", customer}, {"S", site}, {"D", destination}});
         if (d->Eof()) {
             names.destName = notFound();
             return 1;

@@ -11,8 +11,8 @@ class TDestination_obj {
 public:
     int Dispatcher = 0;
     int Zone = 0;
-    int Btt_Plant = 0;     // batch terminal's plant; -dispatcher for another dispatcher
-    int Btt_terminal = 0;  // -1 for another dispatcher
+    int Btt_Plant = 0;    // batch terminal's plant; -dispatcher for another dispatcher
+    int Btt_terminal = 0; // -1 for another dispatcher
     QString Dest_description;
 };
 

@@ -54,7 +54,8 @@ void TDm_additions::load() {
         frames.push_back(f);
     }
     std::vector<Plant> plants;
-    auto p = Open_Sql(QStringLiteral("select B_P_NUM, B_P_PERIOD_DEF_ID, B_P_ZONE from XQ_BR_PL order by B_P_NUM"));
+    auto p = Open_Sql(
+        QStringLiteral("select B_P_NUM, B_P_PERIOD_DEF_ID, B_P_ZONE from XQ_BR_PL order by B_P_NUM"));
     for (p->First(); !p->Eof(); p->Next())
         plants.push_back({int(p->FieldByName(QStringLiteral("B_P_NUM")).AsInteger()),
                           int(p->FieldByName(QStringLiteral("B_P_PERIOD_DEF_ID")).AsInteger()),

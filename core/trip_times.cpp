@@ -25,9 +25,10 @@ double realOf(TQZRZQQuery& q, const char* field) {
 }
 
 std::unique_ptr<TQZRZQQuery> siteRow(int walkin, int customer, int site) {
-    return Open_Sql(QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :W and SITE_ACCOUNT_NO = :C"
-                                   " and SITE_NUMBER = :S"),
-                    {{"W", walkin}, {"C", customer}, {"S", site}});
+    return Open_Sql(
+        QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :W and SITE_ACCOUNT_NO = :C"
+                       " and SITE_NUMBER = :S"),
+        {{"W", walkin}, {"C", customer}, {"S", site}});
 }
 
 std::unique_ptr<TQZRZQQuery> destRow(const TripKey& k) {
@@ -37,9 +38,10 @@ std::unique_ptr<TQZRZQQuery> destRow(const TripKey& k) {
 }
 
 std::unique_ptr<TQZRZQQuery> distanceRow(const TripKey& k, int plant) {
-    return Open_Sql(QStringLiteral("select * from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :W and SID_CUST = :C"
-                                   " and SID_SITE_NUM = :S and SID_DEST_NUM = :D and SID_PLANT_NUM = :P"),
-                    {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}, {"P", plant}});
+    return Open_Sql(
+        QStringLiteral("select * from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :W and SID_CUST = :C"
+                       " and SID_SITE_NUM = :S and SID_DEST_NUM = :D and SID_PLANT_NUM = :P"),
+        {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}, {"P", plant}});
 }
 
 TripKey mirrorKey(int mirror) {
@@ -51,12 +53,13 @@ bool learningKey(const TripKey& given, TripKey& key) {
     int mirror = 0;
     bool split = false;
     if (given.walkin <= 0) {
-        auto q = Open_Sql(QStringLiteral("select SITE_MIRROR, SITE_SPLIT_TRIP_TIME_CALC, DEST_MIRROR_SITE"
-                                         " from XQ_SITES left join XQ_SITE_DESTINATIONS"
-                                         " on DEST_WALKIN_NUM = SITE_ACC_BRANCH and DEST_ACCOUNT_NUM = SITE_ACCOUNT_NO"
-                                         " and DEST_SITE_NUM = SITE_NUMBER and DEST_NUMBER = :D"
-                                         " where SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),
-                          {{"D", given.dest}, {"C", given.customer}, {"S", given.site}});
+        auto q = Open_Sql(
+            QStringLiteral("select SITE_MIRROR, SITE_SPLIT_TRIP_TIME_CALC, DEST_MIRROR_SITE"
+                           " from XQ_SITES left join XQ_SITE_DESTINATIONS"
+                           " on DEST_WALKIN_NUM = SITE_ACC_BRANCH and DEST_ACCOUNT_NUM = SITE_ACCOUNT_NO"
+                           " and DEST_SITE_NUM = SITE_NUMBER and DEST_NUMBER = :D"
+                           " where SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),
+            {{"D", given.dest}, {"C", given.customer}, {"S", given.site}});
         if (q->Eof())
             return false;
         mirror = intOf(*q, "DEST_MIRROR_SITE");
@@ -94,32 +97,40 @@ bool learn(int plant, const TripKey& given, int timeFrame, int minutes, const Le
         TripKey k;
         if (!learningKey(given, k))
             return false;
-        const QString where = QStringLiteral(" where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
-                                             " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P and SDT_TIME_FRAME_ID = :F");
-        auto q = Open_Sql(QStringLiteral("select SDT_CUST from XQ_SITE_DIST_TIME") + where,
-                          {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}, {"P", plant},
-                           {"F", timeFrame}});
-        const qint64 m = minutes;
-        if (q->Eof()) {
-            Exec_Sql(QStringLiteral("insert into XQ_SITE_DIST_TIME (SDT_CUST_BRANCH, SDT_CUST, SDT_SITE_NUM,"
-                                    " SDT_DEST_NUM, SDT_PLANT_NUM, SDT_TIME_FRAME_ID, SDT_DIST_CUST, SDT_DIST_CARRIER,"
-                                    " %1, %2, %3, %4, %5, %6) values (:W, :C, :S, :D, :P, :F, 0, 0, :M, :M, 1, 0, 0, 0)")
-                         .arg(QLatin1String(c.average), QLatin1String(c.total), QLatin1String(c.count),
-                              QLatin1String(c.otherAverage), QLatin1String(c.otherTotal),
-                              QLatin1String(c.otherCount)),
-                     {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}, {"P", plant},
-                      {"F", timeFrame}, {"M", m}});
-        } else {
-            // One statement whose right-hand sides read the old values: the average is the new total
-            // divided by the new count in the database's integer arithmetic.
-            Exec_Sql(QStringLiteral("update XQ_SITE_DIST_TIME set %1 = coalesce(%1, 0) + :M,"
-                                    " %2 = coalesce(%2, 0) + 1,"
-                                    " %3 = (coalesce(%1, 0) + :M) / (coalesce(%2, 0) + 1)")
-                             .arg(QLatin1String(c.total), QLatin1String(c.count), QLatin1String(c.average)) +
-                         where,
-                     {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}, {"P", plant},
-                      {"F", timeFrame}, {"M", m}});
-        }
+        const QString where =
+            QStringLiteral(" where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
+                           " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P and SDT_TIME_FRAME_ID = :F");
+        auto q =
+            Open_Sql(QStringLiteral("select SDT_CUST from XQ_SITE_DIST_TIME") + where, {{"W", k.walkin},
+                                                                                        {"C", k.customer},
+                                                                                        {"S", k.site},
+                                                                                        {"D", k.dest},
+                                                                                        {"P", plant},
+                                                                                        {"F", timeFrame}});
+        // A first trip inserts the row; later ones update it in one statement whose right-hand sides
+        // read the old values, so the average is the new total divided by the new count in the
+        // database's integer arithmetic.
+        const QString sql =
+            q->Eof()
+                ? QStringLiteral(
+                      "insert into XQ_SITE_DIST_TIME (SDT_CUST_BRANCH, SDT_CUST, SDT_SITE_NUM,"
+                      " SDT_DEST_NUM, SDT_PLANT_NUM, SDT_TIME_FRAME_ID, SDT_DIST_CUST, SDT_DIST_CARRIER,"
+                      " %1, %2, %3, %4, %5, %6) values (:W, :C, :S, :D, :P, :F, 0, 0, :M, :M, 1, 0, 0, 0)")
+                      .arg(QLatin1String(c.average), QLatin1String(c.total), QLatin1String(c.count),
+                           QLatin1String(c.otherAverage), QLatin1String(c.otherTotal),
+                           QLatin1String(c.otherCount))
+                : QStringLiteral(
+                      "update XQ_SITE_DIST_TIME set %1 = coalesce(%1, 0) + :M, %2 = coalesce(%2, 0) + 1,"
+                      " %3 = (coalesce(%1, 0) + :M) / (coalesce(%2, 0) + 1)")
+                          .arg(QLatin1String(c.total), QLatin1String(c.count), QLatin1String(c.average)) +
+                      where;
+        Exec_Sql(sql, {{"W", k.walkin},
+                       {"C", k.customer},
+                       {"S", k.site},
+                       {"D", k.dest},
+                       {"P", plant},
+                       {"F", timeFrame},
+                       {"M", qint64(minutes)}});
         tx.commit();
         return true;
     } catch (const DbError&) {
@@ -133,8 +144,9 @@ struct UnitSums {
 };
 
 UnitSums unitSums(int plant, int unit) {
-    QString sql = QStringLiteral("select count(*) as N, sum(BTU_LOAD_TIME) as L, sum(BTU_UNIT_BATCH_TIME) as B,"
-                                 " sum(BTU_SETUP_TIME_FOR_LOAD) as S from XQ_BATCH_UNITS where BTU_PLANT = :P");
+    QString sql =
+        QStringLiteral("select count(*) as N, sum(BTU_LOAD_TIME) as L, sum(BTU_UNIT_BATCH_TIME) as B,"
+                       " sum(BTU_SETUP_TIME_FOR_LOAD) as S from XQ_BATCH_UNITS where BTU_PLANT = :P");
     std::unique_ptr<TQZRZQQuery> q;
     if (unit > 0)
         q = Open_Sql(sql + QStringLiteral(" and BTU_NUMBER = :U"), {{"P", plant}, {"U", unit}});
@@ -152,9 +164,10 @@ UnitSums unitSums(int plant, int unit) {
 
 // The plant and unit of the truck's load request; false when it has none.
 bool requestPlant(int truckId, int& plant, int& unit) {
-    auto q = Open_Sql(QStringLiteral("select SDT_REQ_PLANT, SDT_PROD_UNIT from XQ_SHD_TEMP where SDT_TRUCK_ID = :T"
-                                     " order by SDT_DISPATCHER, SDT_DATE"),
-                      {{"T", truckId}});
+    auto q =
+        Open_Sql(QStringLiteral("select SDT_REQ_PLANT, SDT_PROD_UNIT from XQ_SHD_TEMP where SDT_TRUCK_ID = :T"
+                                " order by SDT_DISPATCHER, SDT_DATE"),
+                 {{"T", truckId}});
     if (q->Eof())
         return false;
     plant = intOf(*q, "SDT_REQ_PLANT");
@@ -165,10 +178,11 @@ bool requestPlant(int truckId, int& plant, int& unit) {
 // The plant and unit of the docket on the truck's current trip. The batch units are those of the
 // plant that produced it (its physical plant), else of the docket's own plant.
 bool workPlanDocketPlant(int truckId, int& plant, int& unit) {
-    auto q = Open_Sql(QStringLiteral("select SHD_PLANT, SHD_PHIS_PLANT, SHD_PROD_UNIT from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK"
-                                     " where SHD_PLANT = TWP_SD_PLANT and SHD_NUMBER = TWP_SD_NUMBER"
-                                     " and TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
-                      {{"T", truckId}});
+    auto q = Open_Sql(
+        QStringLiteral("select SHD_PLANT, SHD_PHIS_PLANT, SHD_PROD_UNIT from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK"
+                       " where SHD_PLANT = TWP_SD_PLANT and SHD_NUMBER = TWP_SD_NUMBER"
+                       " and TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
+        {{"T", truckId}});
     if (q->Eof())
         return false;
     plant = intOf(*q, "SHD_PHIS_PLANT");
@@ -316,11 +330,16 @@ int Get_Trip_Time(int plant, int periodId, const TripKey& given, DateTime date, 
         frame = Dm_additions()->get_time_frame_for_plant(plant, date);
     int result = frame;
     if (frame >= 0) {
-        auto l = Open_Sql(QStringLiteral("select SDT_TRIP_TIME, SDT_RETURN_TIME from XQ_SITE_DIST_TIME"
-                                         " where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
-                                         " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P and SDT_TIME_FRAME_ID = :F"),
-                          {{"W", key.walkin}, {"C", key.customer}, {"S", key.site}, {"D", key.dest}, {"P", plant},
-                           {"F", frame}});
+        auto l = Open_Sql(
+            QStringLiteral("select SDT_TRIP_TIME, SDT_RETURN_TIME from XQ_SITE_DIST_TIME"
+                           " where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
+                           " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P and SDT_TIME_FRAME_ID = :F"),
+            {{"W", key.walkin},
+             {"C", key.customer},
+             {"S", key.site},
+             {"D", key.dest},
+             {"P", plant},
+             {"F", frame}});
         if (!l->Eof()) {
             tripMinutes = intOf(*l, "SDT_TRIP_TIME");
             returnMinutes = intOf(*l, "SDT_RETURN_TIME");
@@ -352,8 +371,8 @@ int Get_Trip_Time(int plant, int periodId, const TripKey& given, DateTime date, 
 
 bool Learn_Trip_Time(int plant, const TripKey& key, int timeFrame, int minutes) {
     return learn(plant, key, timeFrame, minutes,
-                 {"SDT_TRIP_TIME", "SDT_TOTAL_TRIP_TIME", "SDT_TRIPS", "SDT_RETURN_TIME", "SDT_TOTAL_RETURN_TIME",
-                  "SDT_TRIPS_RETURN"});
+                 {"SDT_TRIP_TIME", "SDT_TOTAL_TRIP_TIME", "SDT_TRIPS", "SDT_RETURN_TIME",
+                  "SDT_TOTAL_RETURN_TIME", "SDT_TRIPS_RETURN"});
 }
 
 bool Learn_Return_Time(int plant, const TripKey& key, int timeFrame, int minutes) {
@@ -399,7 +418,8 @@ bool Resolve_Trip_Key(int truckId, int orderPlant, int orderNumber, const TripKe
     }
     if (orderNumber == 0) {
         int docketPlant = 0, docketNumber = 0;
-        if (truckId == 0 || !Get_Truck_Work_Plan_Docket(truckId, orderPlant, orderNumber, docketPlant, docketNumber))
+        if (truckId == 0 ||
+            !Get_Truck_Work_Plan_Docket(truckId, orderPlant, orderNumber, docketPlant, docketNumber))
             return false;
         if (orderNumber == 0)
             return false;
@@ -435,7 +455,8 @@ int Get_Truck_Trip_Time(int truckId, int plant, int periodId, int orderPlant, in
     return 0;
 }
 
-int Get_Production_Time(int truckId, int plant, int unit, double quantity, int& batchSeconds, int& loadSeconds) {
+int Get_Production_Time(int truckId, int plant, int unit, double quantity, int& batchSeconds,
+                        int& loadSeconds) {
     batchSeconds = 0;
     loadSeconds = 0;
     if (truckId > 0 && plant == 0) {
@@ -473,8 +494,10 @@ int Get_Load_Time(int truckId, int plant, int unit, double quantity) {
 }
 
 int Get_Clean_Time(int truckId, int plant) {
-    auto t = Open_Sql(QStringLiteral("select TRU_CLEAN_TIME from XQ_TRUCKS where TRU_ID = :T"), {{"T", truckId}});
-    auto p = Open_Sql(QStringLiteral("select B_P_CLEAN_OUT_TIME from XQ_BR_PL where B_P_NUM = :P"), {{"P", plant}});
+    auto t =
+        Open_Sql(QStringLiteral("select TRU_CLEAN_TIME from XQ_TRUCKS where TRU_ID = :T"), {{"T", truckId}});
+    auto p = Open_Sql(QStringLiteral("select B_P_CLEAN_OUT_TIME from XQ_BR_PL where B_P_NUM = :P"),
+                      {{"P", plant}});
     return (t->Eof() ? 0 : intOf(*t, "TRU_CLEAN_TIME")) + (p->Eof() ? 0 : intOf(*p, "B_P_CLEAN_OUT_TIME"));
 }
 
@@ -487,8 +510,9 @@ int Get_Pouring_Time(int truckId, int orderPlant, int orderNumber, double quanti
     }
     if (orderPlant == 0 && orderNumber == 0)
         return pouringFor(0, quantity);
-    auto o = Open_Sql(QStringLiteral("select COR_POURING_METHOD from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-                      {{"P", orderPlant}, {"N", orderNumber}});
+    auto o = Open_Sql(
+        QStringLiteral("select COR_POURING_METHOD from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+        {{"P", orderPlant}, {"N", orderNumber}});
     if (o->Eof())
         return -1;
     return pouringFor(intOf(*o, "COR_POURING_METHOD"), quantity);
@@ -499,11 +523,13 @@ int Get_Washout_Time(int truckId, int orderPlant, int orderNumber, const TripKey
     if (!Resolve_Trip_Key(truckId, orderPlant, orderNumber, given, key))
         return 0;
     auto d = destRow(key);
-    auto t = Open_Sql(QStringLiteral("select TRU_WASH_TIME from XQ_TRUCKS where TRU_ID = :T"), {{"T", truckId}});
+    auto t =
+        Open_Sql(QStringLiteral("select TRU_WASH_TIME from XQ_TRUCKS where TRU_ID = :T"), {{"T", truckId}});
     return (d->Eof() ? 0 : intOf(*d, "DEST_WASHOUT_TIME")) + (t->Eof() ? 0 : intOf(*t, "TRU_WASH_TIME"));
 }
 
-DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTime arrival, int& tripMinutes) {
+DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTime arrival,
+                              int& tripMinutes) {
     const int production = Get_Production_Time(0, plant, 0, Dispatch_Settings().avarageTruckSize);
     const int clean = Get_Clean_Time(truckId, plant);
     int trip = 0, back = 0;
@@ -514,7 +540,8 @@ DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTi
 }
 
 double Get_Plant_Prod_Per_Hour(int plant) {
-    auto q = Open_Sql(QStringLiteral("select sum(BTU_PROD_QNT_PER_HOUR) from XQ_BATCH_UNITS where BTU_PLANT = :P"),
-                      {{"P", plant}});
+    auto q =
+        Open_Sql(QStringLiteral("select sum(BTU_PROD_QNT_PER_HOUR) from XQ_BATCH_UNITS where BTU_PLANT = :P"),
+                 {{"P", plant}});
     return q->Eof() ? 0 : q->Fields(0).AsFloat();
 }

@@ -81,8 +81,9 @@ QString docketColumn(int status, const char* field, const QString& text) {
     static const QSet<QString> reserved{QStringLiteral("SHD_PLANT"), QStringLiteral("SHD_NUMBER"),
                                         QStringLiteral("SHD_STATUS")};
     if (!Dialect::isIdentifier(name) || reserved.contains(upper) || !docketColumns().contains(upper)) {
-        Tables_Error(QStringLiteral("Not a docket column > ") + QString::fromLatin1(field) + QLatin1Char('*') + name +
-                     QStringLiteral(" , Tbl : ") + QString::number(kTruckStatusTable) + QStringLiteral(" , Rec : ") +
+        Tables_Error(QStringLiteral("Not a docket column > ") + QString::fromLatin1(field) +
+                     QLatin1Char('*') + name + QStringLiteral(" , Tbl : ") +
+                     QString::number(kTruckStatusTable) + QStringLiteral(" , Rec : ") +
                      QString::number(status));
         return QString();
     }
@@ -111,18 +112,20 @@ struct TruckRow {
 
     // The inputs of a step's plan.
     bool samePlan(const TruckRow& o) const {
-        return physPlant == o.physPlant && current == o.current && qty == o.qty && docketPlant == o.docketPlant &&
-               docketNumber == o.docketNumber && orderPlant == o.orderPlant && orderNumber == o.orderNumber;
+        return physPlant == o.physPlant && current == o.current && qty == o.qty &&
+               docketPlant == o.docketPlant && docketNumber == o.docketNumber && orderPlant == o.orderPlant &&
+               orderNumber == o.orderNumber;
     }
 };
 
 bool readTruckRow(int truckId, TruckRow& row) {
-    auto q = Open_Sql(QStringLiteral("select SHD_PHIS_PLANT, SHD_STATUS, TWP_STATUS, TWP_PLANT, TWP_SD_QTY, TWP_SD_PLANT,"
-                                     " TWP_SD_NUMBER, TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER, TWP_NEXT_STATUS_TIME,"
-                                     " TWP_LAST_RETURN from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK"
-                                     " where SHD_PLANT = TWP_SD_PLANT and SHD_NUMBER = TWP_SD_NUMBER"
-                                     " and TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
-                      {{"T", truckId}});
+    auto q = Open_Sql(
+        QStringLiteral("select SHD_PHIS_PLANT, SHD_STATUS, TWP_STATUS, TWP_PLANT, TWP_SD_QTY, TWP_SD_PLANT,"
+                       " TWP_SD_NUMBER, TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER, TWP_NEXT_STATUS_TIME,"
+                       " TWP_LAST_RETURN from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK"
+                       " where SHD_PLANT = TWP_SD_PLANT and SHD_NUMBER = TWP_SD_NUMBER"
+                       " and TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
+        {{"T", truckId}});
     if (q->Eof())
         return false;
     auto i = [&](const char* f) { return int(q->FieldByName(QString::fromLatin1(f)).AsInteger()); };
@@ -161,7 +164,8 @@ StepPlan planStep(int truckId, const TruckRow& row, DateTime eventTime) {
     p.docketPhase = statusInt(p.next, "SHIP_DOCK_STATUS");
     const int baseSeconds = statusInt(p.next, "EXPECTED_TIME_TO_END");
     int method = statusInt(p.next, "EXPECTED_TIME_CALC_METHOD");
-    p.expectedColumn = docketColumn(p.next, "UPDATE_EXPCTD_FIELDS", statusStr(p.next, "UPDATE_EXPCTD_FIELDS"));
+    p.expectedColumn =
+        docketColumn(p.next, "UPDATE_EXPCTD_FIELDS", statusStr(p.next, "UPDATE_EXPCTD_FIELDS"));
     p.nsColumn = docketColumn(p.next, "LOCATION_NS_FN", statusStr(p.next, "LOCATION_NS_FN"));
     p.ewColumn = docketColumn(p.next, "LOCATION_EW_FN", statusStr(p.next, "LOCATION_EW_FN"));
 
@@ -181,15 +185,16 @@ StepPlan planStep(int truckId, const TruckRow& row, DateTime eventTime) {
             break;
         case 4:
         case 7:
-            expected += Get_Truck_Trip_Time(truckId, row.physPlant, 0, row.orderPlant, row.orderNumber, TripKey(),
-                                            DateTime(expected), digit == 7) *
+            expected += Get_Truck_Trip_Time(truckId, row.physPlant, 0, row.orderPlant, row.orderNumber,
+                                            TripKey(), DateTime(expected), digit == 7) *
                         kMinute;
             break;
         case 5:
             expected += orZero(Get_Pouring_Time(truckId, row.orderPlant, row.orderNumber, row.qty)) * kSecond;
             break;
         case 6:
-            expected += orZero(Get_Washout_Time(truckId, row.orderPlant, row.orderNumber, TripKey())) * kSecond;
+            expected +=
+                orZero(Get_Washout_Time(truckId, row.orderPlant, row.orderNumber, TripKey())) * kSecond;
             break;
         default:
             break;
@@ -228,27 +233,37 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
     if (!row.samePlan(before))
         plan = planStep(truckId, row, eventTime);
 
-    const QString docketWhere = QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N and SHD_STATUS%1000 = :GUARD");
+    const QString docketWhere =
+        QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N and SHD_STATUS%1000 = :GUARD");
     const int guard = row.docketStatus % kDocketExported;
 
     if (plan.closing) {
         if (!mayClose)
             return -1;
-        Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = 0, TWP_OUT_OF_PLANT = 'F',"
-                                " TWP_NEXT_STATUS_TIME = :E, TWP_LAST_RETURN = :E, TWP_SD_PLANT = 0, TWP_SD_NUMBER = 0,"
-                                " TWP_SD_ORDER_PLANT = 0, TWP_SD_ORDER_NUMBER = 0"
-                                " where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
+        Exec_Sql(QStringLiteral(
+                     "update XQ_TRC_WORK_PLAN set TWP_STATUS = 0, TWP_OUT_OF_PLANT = 'F',"
+                     " TWP_NEXT_STATUS_TIME = :E, TWP_LAST_RETURN = :E, TWP_SD_PLANT = 0, TWP_SD_NUMBER = 0,"
+                     " TWP_SD_ORDER_PLANT = 0, TWP_SD_ORDER_NUMBER = 0"
+                     " where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
                  {{"E", eventTime.days()}, {"T", truckId}});
         // The export mark goes, so the docket is sent again with its return.
         const int closedStatus = guard - row.docketStatus % kDocketStatusPhase + kDocketClosedPhase;
-        Exec_Sql(QStringLiteral("update XQ_SHIP_DOCK set SHD_STATUS = :S, SHD_RET_PLANT_NUM = :RP, SHD_RET_TO_PLANT = :E") +
-                     docketWhere,
-                 {{"S", closedStatus}, {"RP", row.truckPlant}, {"E", eventTime.days()}, {"P", row.docketPlant},
-                  {"N", row.docketNumber}, {"GUARD", guard}});
-        auto d = Open_Sql(QStringLiteral("select SHD_WALKIN_CUST_BR, SHD_CUST_CODE, SHD_SITE, SHD_DEST_NUM, SHD_LEAVE_PLANT,"
-                                         " SHD_ARRIVE, SHD_LEAVE_SITE, SHD_RET_TO_PLANT from XQ_SHIP_DOCK"
-                                         " where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                          {{"P", row.docketPlant}, {"N", row.docketNumber}});
+        Exec_Sql(
+            QStringLiteral(
+                "update XQ_SHIP_DOCK set SHD_STATUS = :S, SHD_RET_PLANT_NUM = :RP, SHD_RET_TO_PLANT = :E") +
+                docketWhere,
+            {{"S", closedStatus},
+             {"RP", row.truckPlant},
+             {"E", eventTime.days()},
+             {"P", row.docketPlant},
+             {"N", row.docketNumber},
+             {"GUARD", guard}});
+        auto d =
+            Open_Sql(QStringLiteral(
+                         "select SHD_WALKIN_CUST_BR, SHD_CUST_CODE, SHD_SITE, SHD_DEST_NUM, SHD_LEAVE_PLANT,"
+                         " SHD_ARRIVE, SHD_LEAVE_SITE, SHD_RET_TO_PLANT from XQ_SHIP_DOCK"
+                         " where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                     {{"P", row.docketPlant}, {"N", row.docketNumber}});
         closed.closed = true;
         closed.docketPlant = row.docketPlant;
         closed.docketNumber = row.docketNumber;
@@ -257,7 +272,8 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
         if (!d->Eof()) {
             auto di = [&](const char* f) { return int(d->FieldByName(QString::fromLatin1(f)).AsInteger()); };
             auto dr = [&](const char* f) { return d->FieldByName(QString::fromLatin1(f)).AsFloat(); };
-            closed.key = TripKey{di("SHD_WALKIN_CUST_BR"), di("SHD_CUST_CODE"), di("SHD_SITE"), di("SHD_DEST_NUM")};
+            closed.key =
+                TripKey{di("SHD_WALKIN_CUST_BR"), di("SHD_CUST_CODE"), di("SHD_SITE"), di("SHD_DEST_NUM")};
             closed.leavePlant = dr("SHD_LEAVE_PLANT");
             closed.arrive = dr("SHD_ARRIVE");
             closed.leaveSite = dr("SHD_LEAVE_SITE");
@@ -272,12 +288,13 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
     const bool moveReturn =
         row.current != Dispatch_Settings().truckStatusOnNewTicket && row.nextTime > 0 && row.lastReturn > 0;
     if (moveReturn)
-        Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = :X, TWP_LAST_RETURN = :LR,"
-                                " TWP_STATUS = :S where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
-                 {{"X", plan.expected},
-                  {"LR", row.lastReturn + (eventTime.days() - row.nextTime)},
-                  {"S", plan.next},
-                  {"T", truckId}});
+        Exec_Sql(
+            QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = :X, TWP_LAST_RETURN = :LR,"
+                           " TWP_STATUS = :S where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
+            {{"X", plan.expected},
+             {"LR", row.lastReturn + (eventTime.days() - row.nextTime)},
+             {"S", plan.next},
+             {"T", truckId}});
     else
         Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = :X, TWP_STATUS = :S"
                                 " where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
@@ -301,8 +318,8 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
     TQZRZQQuery u;
     u.setDatabaseNumber(0);
     u.setSqlText(sql);
-    u.ParamByName(QStringLiteral("S")).setAsInteger(row.docketStatus - row.docketStatus % kDocketStatusPhase +
-                                                    plan.docketPhase);
+    u.ParamByName(QStringLiteral("S"))
+        .setAsInteger(row.docketStatus - row.docketStatus % kDocketStatusPhase + plan.docketPhase);
     n = 0;
     for (const auto& [column, value] : sets)
         u.ParamByName(QStringLiteral("V%1").arg(n++)).setValue(value);
@@ -325,7 +342,8 @@ bool tripMinutes(double from, double to, int& minutes) {
 }
 
 void learnClosedTrip(const ClosedTrip& t) {
-    const QString docket = QString::number(t.docketPlant) + QLatin1Char('/') + QString::number(t.docketNumber);
+    const QString docket =
+        QString::number(t.docketPlant) + QLatin1Char('/') + QString::number(t.docketNumber);
     int minutes = 0;
     const int tripFrame = Dm_additions()->get_time_frame_for_plant(t.physPlant, DateTime(t.leavePlant));
     if (tripFrame >= 0) {
@@ -355,9 +373,10 @@ void buildSchedule() {
     if (g_scheduleBuilt)
         return;
     std::vector<int> lines;
-    auto q = Open_Sql(QStringLiteral("select LINEID from XQVALUES where TABLEID = :T and LINEID >= 0 and LINEID < 10"
-                                     " order by LINEID"),
-                      {{"T", kTruckStatusTable}});
+    auto q = Open_Sql(
+        QStringLiteral("select LINEID from XQVALUES where TABLEID = :T and LINEID >= 0 and LINEID < 10"
+                       " order by LINEID"),
+        {{"T", kTruckStatusTable}});
     for (q->First(); !q->Eof(); q->Next())
         lines.push_back(int(q->Fields(0).AsInteger()));
     std::map<int, TSchedule_obj> schedule;
@@ -390,21 +409,24 @@ int Advance_Truck_Status(int truckId, int targetStatus, int eastWest, int northS
         eventTime = now;
     ClosedTrip closed;
     int result = -1;
-    Retry_On_Busy([&] { result = advanceOnce(truckId, targetStatus, eastWest, northSouth, eventTime, mayClose, closed); });
+    Retry_On_Busy([&] {
+        result = advanceOnce(truckId, targetStatus, eastWest, northSouth, eventTime, mayClose, closed);
+    });
     if (closed.closed)
         learnClosedTrip(closed);
     return result;
 }
 
-int Calc_Truck_Schedule(int truckId, int plant, int plantPeriodId, int orderPlant, int orderNumber, int customer,
-                        int walkin, int site, int destination, double quantity, DateTime startTime,
-                        bool computeAll, TruckSchedule& out) {
+int Calc_Truck_Schedule(int truckId, int plant, int plantPeriodId, int orderPlant, int orderNumber,
+                        int customer, int walkin, int site, int destination, double quantity,
+                        DateTime startTime, bool computeAll, TruckSchedule& out) {
     out = TruckSchedule();
     QMutexLocker lock(&g_scheduleMutex);
     buildSchedule();
     const double qty = quantity != 0 ? quantity : Dispatch_Settings().avarageTruckSize;
     TripKey key;
-    if (!Resolve_Trip_Key(truckId, orderPlant, orderNumber, TripKey{walkin, customer, site, destination}, key))
+    if (!Resolve_Trip_Key(truckId, orderPlant, orderNumber, TripKey{walkin, customer, site, destination},
+                          key))
         return 0;
 
     const int newTicket = Dispatch_Settings().truckStatusOnNewTicket;
@@ -445,8 +467,8 @@ int Calc_Truck_Schedule(int truckId, int plant, int plantPeriodId, int orderPlan
                     break;
                 case 4:
                 case 7: {
-                    const int minutes = Get_Truck_Trip_Time(truckId, plant, plantPeriodId, orderPlant, orderNumber, key,
-                                                            DateTime(running), digit == 7);
+                    const int minutes = Get_Truck_Trip_Time(truckId, plant, plantPeriodId, orderPlant,
+                                                            orderNumber, key, DateTime(running), digit == 7);
                     seconds = minutes == 0 ? kZeroTripSeconds : qint64(minutes) * 60;
                     addChecked(digit == 4 ? toSite : back, seconds);
                     break;

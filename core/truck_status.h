@@ -34,9 +34,9 @@ struct TruckSchedule {
 
 // Seconds to the site, at the site and back for a planned load; returns their sum. Quantity 0 means
 // the average truck size. Throws std::overflow_error when a sum of seconds overflows.
-int Calc_Truck_Schedule(int truckId, int plant, int plantPeriodId, int orderPlant, int orderNumber, int customer,
-                        int walkin, int site, int destination, double quantity, DateTime startTime,
-                        bool computeAll, TruckSchedule& out);
+int Calc_Truck_Schedule(int truckId, int plant, int plantPeriodId, int orderPlant, int orderNumber,
+                        int customer, int walkin, int site, int destination, double quantity,
+                        DateTime startTime, bool computeAll, TruckSchedule& out);
 
 // One status of the cached chain.
 class TSchedule_obj {

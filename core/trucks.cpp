@@ -31,10 +31,10 @@ bool Get_Truck_ID(const QString& truckNo, int& truckId) {
 }
 
 bool Get_Truck_Codes(QString& truckNo, int& truckId, QString& gsmCode, int& gpsCode) {
-    const QString columns = QStringLiteral("select TRU_ID, TRU_NO, TRU_GSM_CODE, TRU_GPS_CODE from XQ_TRUCKS");
-    auto q = truckNo.isEmpty()
-                 ? Open_Sql(columns + QStringLiteral(" where TRU_ID = :ID"), {{"ID", truckId}})
-                 : Open_Sql(columns + QStringLiteral(" where TRU_NO = :NO"), {{"NO", truckNo}});
+    const QString columns =
+        QStringLiteral("select TRU_ID, TRU_NO, TRU_GSM_CODE, TRU_GPS_CODE from XQ_TRUCKS");
+    auto q = truckNo.isEmpty() ? Open_Sql(columns + QStringLiteral(" where TRU_ID = :ID"), {{"ID", truckId}})
+                               : Open_Sql(columns + QStringLiteral(" where TRU_NO = :NO"), {{"NO", truckNo}});
     if (q->Eof()) {
         truckNo.clear();
         truckId = 0;
@@ -136,9 +136,10 @@ double Get_Truck_Load_Qnt(int orderPlant, int orderNumber, int truckId) {
 bool Get_Truck_Work_Plan_Docket(int truckId, int& orderPlant, int& orderNumber, int& docketPlant,
                                 int& docketNumber) {
     orderPlant = orderNumber = docketPlant = docketNumber = 0;
-    auto q = Open_Sql(QStringLiteral("select TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER, TWP_SD_PLANT, TWP_SD_NUMBER"
-                                     " from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
-                      {{"T", truckId}});
+    auto q =
+        Open_Sql(QStringLiteral("select TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER, TWP_SD_PLANT, TWP_SD_NUMBER"
+                                " from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
+                 {{"T", truckId}});
     if (q->Eof())
         return false;
     orderPlant = int(q->FieldByName(QStringLiteral("TWP_SD_ORDER_PLANT")).AsInteger());
@@ -185,8 +186,9 @@ QString Tara_Key(const QString& truckNo, const QString& trailer) {
 }
 
 bool Is_Tara_Pending(const QString& taraKey) {
-    auto q = Open_Sql(QStringLiteral("select TARA_TRUCK from XQ_TARA_WGHT where TARA_TRUCK = :K and TARA_DONE = 'F'"),
-                      {{"K", taraKey}});
+    auto q = Open_Sql(
+        QStringLiteral("select TARA_TRUCK from XQ_TARA_WGHT where TARA_TRUCK = :K and TARA_DONE = 'F'"),
+        {{"K", taraKey}});
     return !q->Eof();
 }
 
@@ -201,8 +203,9 @@ bool Insert_Tara_Request(const QString& taraKey, DateTime nextDue) {
 }
 
 bool Check_Tara_Required(const QString& truckNo, const QString& trailer) {
-    auto truck = Open_Sql(QStringLiteral("select TRU_TARA_FREQ, TRU_TARA_PROBABILITY from XQ_TRUCKS where TRU_NO = :NO"),
-                          {{"NO", truckNo}});
+    auto truck = Open_Sql(
+        QStringLiteral("select TRU_TARA_FREQ, TRU_TARA_PROBABILITY from XQ_TRUCKS where TRU_NO = :NO"),
+        {{"NO", truckNo}});
     const int freq = truck->Eof() ? 0 : int(truck->FieldByName(QStringLiteral("TRU_TARA_FREQ")).AsInteger());
     const int probability =
         truck->Eof() ? 0 : int(truck->FieldByName(QStringLiteral("TRU_TARA_PROBABILITY")).AsInteger());
@@ -211,9 +214,10 @@ bool Check_Tara_Required(const QString& truckNo, const QString& trailer) {
 
     bool required = false;
     if (freq > 0) {
-        auto last = Open_Sql(QStringLiteral("select TARA_DATE, TARA_NEXT from XQ_TARA_WGHT"
-                                            " where TARA_TRUCK = :K and TARA_DONE = 'T' order by TARA_DATE desc"),
-                             {{"K", key}});
+        auto last =
+            Open_Sql(QStringLiteral("select TARA_DATE, TARA_NEXT from XQ_TARA_WGHT"
+                                    " where TARA_TRUCK = :K and TARA_DONE = 'T' order by TARA_DATE desc"),
+                     {{"K", key}});
         if (last->Eof())
             required = true;
         else {

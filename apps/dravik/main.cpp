@@ -3,13 +3,13 @@
 #include "core/app_context.h"
 #include "core/dispatch_settings.h"
 #include "core/dm_qzr.h"
-#include "core/program_restart.h"
-#include "core/services/engine_services.h"
 #include "core/forms/box_sink.h"
 #include "core/forms/dispatch_board.h"
 #include "core/forms/report_forms.h"
 #include "core/forms/startup.h"
 #include "core/log.h"
+#include "core/program_restart.h"
+#include "core/services/engine_services.h"
 #include "core/version.h"
 
 #include <QApplication>
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     // The main data module connects and brings the schema up to date; only with the database open
     // does it go on to make the report manager. Without it the program comes up without data.
     std::unique_ptr<Tfrm_rep_Manage> reportManager;
-    TDM_QZR::Add_Connected_Step([&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
+    TDM_QZR::Add_Connected_Step(
+        [&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
     TDM_QZR dataModule;
     TFrm_LDispatch board;
     Tfrm_Prepare_Rep_qry reportPrinting;

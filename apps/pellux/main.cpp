@@ -3,12 +3,12 @@
 
 #include "core/app_context.h"
 #include "core/dispatch_settings.h"
-#include "core/program_restart.h"
-#include "core/services/engine_services.h"
 #include "core/forms/startup.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/program_restart.h"
 #include "core/service_sink.h"
+#include "core/services/engine_services.h"
 #include "core/version.h"
 
 #include <QApplication>

@@ -24,6 +24,9 @@ protected:
     // Inserts a row: columns and values side by side.
     void insertRow(const QString& table, const QStringList& columns, const QVariantList& values);
 
+    // A plant whose period definition has one frame for every moment (code 0, so frame id 1).
+    void plantWithAllDayFrame(int plant, int periodDef = 1);
+
     // A moment of a given day at hh:mm.
     static DateTime at(int year, int month, int day, int hour = 0, int minute = 0);
 };

@@ -13,20 +13,14 @@ protected:
     void SetUp() override {
         DispatchTest::SetUp();
         clock->set(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
-        // The plant's period definition has one frame for every moment, code 0 (frame id 1).
-        insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_PERIOD_DEF_ID", "B_P_ZONE"}, {kPlant, 1, 1});
-        insertRow("XQ_TIME_FRAMES",
-                  {"TFD_ID", "TFD_PRD_ID", "TFD_PERIOD_CODE", "TFD_STRAT_MONTH", "TFD_END_MONTH", "TFD_START_DAY",
-                   "TFD_END_DAY", "TFD_START_TIME", "TFD_END_TIME", "TFD_START_PERIOD", "TFD_END_PERIOD", "TFD_SUN_ACTIVE",
-                   "TFD_MON_ACTIVE", "TFD_TUE_ACTIVE", "TFD_WED_ACTIVE", "TFD_THU_ACTIVE", "TFD_FRI_ACTIVE", "TFD_SAT_ACTIVE"},
-                  {1, 1, 0, 1, 12, 1, 31, 0, 1439, at(2000, 1, 1).days(), at(2100, 1, 1).days(), "T", "T", "T", "T", "T", "T",
-                   "T"});
+        plantWithAllDayFrame(kPlant);
     }
 
-    void site(int walkin, int customer, int number, int mirror = 0, int defaultTrip = 0, const char* split = "F") {
+    void site(int walkin, int customer, int number, int mirror = 0, int defaultTrip = 0,
+              const char* split = "F") {
         insertRow("XQ_SITES",
-                  {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_MIRROR", "SITE_DEFAULT_TRIP_TIME",
-                   "SITE_SPLIT_TRIP_TIME_CALC"},
+                  {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_MIRROR",
+                   "SITE_DEFAULT_TRIP_TIME", "SITE_SPLIT_TRIP_TIME_CALC"},
                   {walkin, customer, number, mirror, defaultTrip, split});
     }
     void dest(int walkin, int customer, int siteNumber, int number, int mirror = 0, int defaultTrip = 0) {
@@ -37,25 +31,27 @@ protected:
     }
     void distance(const TripKey& k, int plant, int trip, int back, double cust = 0, double carrier = 0) {
         insertRow("XQ_SITE_DISTANCE",
-                  {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM", "SID_TRIP_TIME",
-                   "SID_TRIP_TIME_FROM_DEST", "SID_DIST_CUST", "SID_DIST_CARRIER"},
+                  {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM",
+                   "SID_TRIP_TIME", "SID_TRIP_TIME_FROM_DEST", "SID_DIST_CUST", "SID_DIST_CARRIER"},
                   {k.walkin, k.customer, k.site, k.dest, plant, trip, back, cust, carrier});
     }
     void learned(const TripKey& k, int frame, int trip, int total, int trips, int back = 0) {
         insertRow("XQ_SITE_DIST_TIME",
-                  {"SDT_CUST_BRANCH", "SDT_CUST", "SDT_SITE_NUM", "SDT_DEST_NUM", "SDT_PLANT_NUM", "SDT_TIME_FRAME_ID",
-                   "SDT_TRIP_TIME", "SDT_TOTAL_TRIP_TIME", "SDT_TRIPS", "SDT_RETURN_TIME", "SDT_TOTAL_RETURN_TIME",
-                   "SDT_TRIPS_RETURN"},
-                  {k.walkin, k.customer, k.site, k.dest, kPlant, frame, trip, total, trips, back, back, back ? 1 : 0});
+                  {"SDT_CUST_BRANCH", "SDT_CUST", "SDT_SITE_NUM", "SDT_DEST_NUM", "SDT_PLANT_NUM",
+                   "SDT_TIME_FRAME_ID", "SDT_TRIP_TIME", "SDT_TOTAL_TRIP_TIME", "SDT_TRIPS",
+                   "SDT_RETURN_TIME", "SDT_TOTAL_RETURN_TIME", "SDT_TRIPS_RETURN"},
+                  {k.walkin, k.customer, k.site, k.dest, kPlant, frame, trip, total, trips, back, back,
+                   back ? 1 : 0});
     }
     QVariant learnedValue(const char* column, const TripKey& k) {
-        return scalar(QStringLiteral("select %1 from XQ_SITE_DIST_TIME where SDT_CUST_BRANCH = %2 and SDT_CUST = %3"
-                                     " and SDT_SITE_NUM = %4 and SDT_DEST_NUM = %5")
-                          .arg(column)
-                          .arg(k.walkin)
-                          .arg(k.customer)
-                          .arg(k.site)
-                          .arg(k.dest));
+        return scalar(
+            QStringLiteral("select %1 from XQ_SITE_DIST_TIME where SDT_CUST_BRANCH = %2 and SDT_CUST = %3"
+                           " and SDT_SITE_NUM = %4 and SDT_DEST_NUM = %5")
+                .arg(column)
+                .arg(k.walkin)
+                .arg(k.customer)
+                .arg(k.site)
+                .arg(k.dest));
     }
     DateTime when = at(2026, 3, 5, 10, 0);
 };
@@ -162,7 +158,8 @@ TEST_P(TripTimesTest, SplitFlagDecidesTheDestinationOfTheLearningKey) {
 }
 
 TEST_P(TripTimesTest, SiteDistanceFromTheOwnOrTheAnyPlantRow) {
-    insertRow("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DEFAULT_DIST_CUST"}, {0, 41, 2, 12.5});
+    insertRow("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DEFAULT_DIST_CUST"},
+              {0, 41, 2, 12.5});
     SiteDistance d;
     EXPECT_EQ(Get_Site_Distance(kPlant, {0, 41, 2, 0}, when, d), 0);
     EXPECT_EQ(d.customerDistance, 12.5);
@@ -199,11 +196,13 @@ TEST_P(TripTimesTest, SitePlantsList) {
 }
 
 TEST_P(TripTimesTest, PlantDurations) {
-    insertRow("XQ_BATCH_UNITS", {"BTU_PLANT", "BTU_NUMBER", "BTU_LOAD_TIME", "BTU_UNIT_BATCH_TIME", "BTU_SETUP_TIME_FOR_LOAD",
-                                 "BTU_PROD_QNT_PER_HOUR"},
+    insertRow("XQ_BATCH_UNITS",
+              {"BTU_PLANT", "BTU_NUMBER", "BTU_LOAD_TIME", "BTU_UNIT_BATCH_TIME", "BTU_SETUP_TIME_FOR_LOAD",
+               "BTU_PROD_QNT_PER_HOUR"},
               {kPlant, 1, 60, 10, 30, 80.0});
-    insertRow("XQ_BATCH_UNITS", {"BTU_PLANT", "BTU_NUMBER", "BTU_LOAD_TIME", "BTU_UNIT_BATCH_TIME", "BTU_SETUP_TIME_FOR_LOAD",
-                                 "BTU_PROD_QNT_PER_HOUR"},
+    insertRow("XQ_BATCH_UNITS",
+              {"BTU_PLANT", "BTU_NUMBER", "BTU_LOAD_TIME", "BTU_UNIT_BATCH_TIME", "BTU_SETUP_TIME_FOR_LOAD",
+               "BTU_PROD_QNT_PER_HOUR"},
               {kPlant, 2, 80, 20, 50, 100.0});
     // Two units loading 60 and 80 seconds a unit: 70 on average.
     EXPECT_EQ(Get_Load_Time(0, kPlant, 0, 1), 70);

@@ -34,9 +34,12 @@ protected:
 
     // The chain 0 -> 1 -> 2 -> 3 -> 4 -> 5 (back at the plant).
     void statusTable(int method2 = 4) {
-        putValueLine(3230, 0, "Free", {{"NEXT_STATUS", 1}, {"SHIP_DOCK_STATUS", 0}, {"EXPECTED_TIME_CALC_METHOD", 21}});
+        putValueLine(3230, 0, "Free",
+                     {{"NEXT_STATUS", 1}, {"SHIP_DOCK_STATUS", 0}, {"EXPECTED_TIME_CALC_METHOD", 21}});
         putValueLine(3230, 1, "Loading",
-                     {{"NEXT_STATUS", 2}, {"SHIP_DOCK_STATUS", 1}, {"UPDATE_FIELDS", "SHD_LEAVE_PLANT"},
+                     {{"NEXT_STATUS", 2},
+                      {"SHIP_DOCK_STATUS", 1},
+                      {"UPDATE_FIELDS", "SHD_LEAVE_PLANT"},
                       {"EXPECTED_TIME_CALC_METHOD", 3}});
         putValueLine(3230, 2, "To site",
                      {{"NEXT_STATUS", 3},
@@ -48,10 +51,14 @@ protected:
                       {"LOCATION_NS_FN", "SHD_TRAN_WAIT_TIME"},
                       {"LOCATION_EW_FN", "SHD_CUST_WAIT_TIME"}});
         putValueLine(3230, 3, "Pouring",
-                     {{"NEXT_STATUS", 4}, {"SHIP_DOCK_STATUS", 5}, {"UPDATE_FIELDS", "SHD_LEAVE_SITE"},
+                     {{"NEXT_STATUS", 4},
+                      {"SHIP_DOCK_STATUS", 5},
+                      {"UPDATE_FIELDS", "SHD_LEAVE_SITE"},
                       {"EXPECTED_TIME_CALC_METHOD", 65}});
         putValueLine(3230, 4, "Returning",
-                     {{"NEXT_STATUS", 5}, {"SHIP_DOCK_STATUS", 6}, {"EXPECTED_TIME_CALC_METHOD", 7},
+                     {{"NEXT_STATUS", 5},
+                      {"SHIP_DOCK_STATUS", 6},
+                      {"EXPECTED_TIME_CALC_METHOD", 7},
                       {"UPDATE_EXPCTD_FIELDS", "SHD_EXPCTD_RETURN"}});
         putValueLine(3230, 5, "At plant", {{"NEXT_STATUS", 0}, {"RETURNED_TO_PLANT", true}});
         // Pouring methods: none given -> line 0; the order's method 2.
@@ -64,41 +71,49 @@ protected:
     void world(int truckStatus, int docketStatus) {
         insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_PERIOD_DEF_ID", "B_P_CLEAN_OUT_TIME"}, {kPlant, 1, 45});
         insertRow("XQ_TIME_FRAMES",
-                  {"TFD_ID", "TFD_PRD_ID", "TFD_PERIOD_CODE", "TFD_STRAT_MONTH", "TFD_END_MONTH", "TFD_START_DAY",
-                   "TFD_END_DAY", "TFD_START_TIME", "TFD_END_TIME", "TFD_START_PERIOD", "TFD_END_PERIOD", "TFD_SUN_ACTIVE",
-                   "TFD_MON_ACTIVE", "TFD_TUE_ACTIVE", "TFD_WED_ACTIVE", "TFD_THU_ACTIVE", "TFD_FRI_ACTIVE", "TFD_SAT_ACTIVE"},
-                  {1, 1, 0, 1, 12, 1, 31, 0, 1439, at(2000, 1, 1).days(), at(2100, 1, 1).days(), "T", "T", "T", "T", "T", "T",
-                   "T"});
-        insertRow("XQ_BATCH_UNITS", {"BTU_PLANT", "BTU_NUMBER", "BTU_LOAD_TIME", "BTU_UNIT_BATCH_TIME", "BTU_SETUP_TIME_FOR_LOAD"},
-                  {kPlant, 1, 20, 10, 60});
-        insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_CLEAN_TIME", "TRU_WASH_TIME"}, {kTruck, "T-7", 15, 240});
-        insertRow("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_MIRROR"}, {0, kCustomer, kSite, 0});
+                  {"TFD_ID", "TFD_PRD_ID", "TFD_PERIOD_CODE", "TFD_STRAT_MONTH", "TFD_END_MONTH",
+                   "TFD_START_DAY", "TFD_END_DAY", "TFD_START_TIME", "TFD_END_TIME", "TFD_START_PERIOD",
+                   "TFD_END_PERIOD", "TFD_SUN_ACTIVE", "TFD_MON_ACTIVE", "TFD_TUE_ACTIVE", "TFD_WED_ACTIVE",
+                   "TFD_THU_ACTIVE", "TFD_FRI_ACTIVE", "TFD_SAT_ACTIVE"},
+                  {1, 1, 0, 1, 12, 1, 31, 0, 1439, at(2000, 1, 1).days(), at(2100, 1, 1).days(), "T", "T",
+                   "T", "T", "T", "T", "T"});
+        insertRow(
+            "XQ_BATCH_UNITS",
+            {"BTU_PLANT", "BTU_NUMBER", "BTU_LOAD_TIME", "BTU_UNIT_BATCH_TIME", "BTU_SETUP_TIME_FOR_LOAD"},
+            {kPlant, 1, 20, 10, 60});
+        insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_CLEAN_TIME", "TRU_WASH_TIME"},
+                  {kTruck, "T-7", 15, 240});
+        insertRow("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_MIRROR"},
+                  {0, kCustomer, kSite, 0});
         insertRow("XQ_SITE_DISTANCE",
-                  {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM", "SID_TRIP_TIME",
-                   "SID_TRIP_TIME_FROM_DEST"},
+                  {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM",
+                   "SID_TRIP_TIME", "SID_TRIP_TIME_FROM_DEST"},
                   {0, kCustomer, kSite, 0, kPlant, 30, 25});
         insertRow("XQ_ORDERS",
-                  {"COR_PLANT", "COR_NUMBER", "COR_WALKIN_BRANCH", "COR_CUST_CODE", "COR_SITE", "COR_DESTINATION",
-                   "COR_POURING_METHOD"},
+                  {"COR_PLANT", "COR_NUMBER", "COR_WALKIN_BRANCH", "COR_CUST_CODE", "COR_SITE",
+                   "COR_DESTINATION", "COR_POURING_METHOD"},
                   {kOrderPlant, kOrder, 0, kCustomer, kSite, 0, 2});
         insertRow("XQ_SHIP_DOCK",
-                  {"SHD_PLANT", "SHD_NUMBER", "SHD_PHIS_PLANT", "SHD_STATUS", "SHD_WALKIN_CUST_BR", "SHD_CUST_CODE", "SHD_SITE",
-                   "SHD_DEST_NUM"},
+                  {"SHD_PLANT", "SHD_NUMBER", "SHD_PHIS_PLANT", "SHD_STATUS", "SHD_WALKIN_CUST_BR",
+                   "SHD_CUST_CODE", "SHD_SITE", "SHD_DEST_NUM"},
                   {kDocketPlant, kDocket, kPlant, docketStatus, 0, kCustomer, kSite, 0});
         insertRow("XQ_TRC_WORK_PLAN",
-                  {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_STATUS", "TWP_PLANT", "TWP_SD_QTY", "TWP_SD_PLANT", "TWP_SD_NUMBER",
-                   "TWP_SD_ORDER_PLANT", "TWP_SD_ORDER_NUMBER", "TWP_NEXT_STATUS_TIME", "TWP_LAST_RETURN", "TWP_OUT_OF_PLANT"},
-                  {kTruck, 0, truckStatus, kPlant, 8.0, kDocketPlant, kDocket, kOrderPlant, kOrder, now.days(),
-                   now.addDays(2.0 / 24).days(), "T"});
+                  {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_STATUS", "TWP_PLANT", "TWP_SD_QTY", "TWP_SD_PLANT",
+                   "TWP_SD_NUMBER", "TWP_SD_ORDER_PLANT", "TWP_SD_ORDER_NUMBER", "TWP_NEXT_STATUS_TIME",
+                   "TWP_LAST_RETURN", "TWP_OUT_OF_PLANT"},
+                  {kTruck, 0, truckStatus, kPlant, 8.0, kDocketPlant, kDocket, kOrderPlant, kOrder,
+                   now.days(), now.addDays(2.0 / 24).days(), "T"});
     }
 
     QVariant docket(const char* column) {
-        return scalar(QStringLiteral("select %1 from XQ_SHIP_DOCK where SHD_NUMBER = %2").arg(column).arg(kDocket));
+        return scalar(
+            QStringLiteral("select %1 from XQ_SHIP_DOCK where SHD_NUMBER = %2").arg(column).arg(kDocket));
     }
     QVariant plan(const char* column) {
-        return scalar(QStringLiteral("select %1 from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = %2 and TWP_SERIAL = 0")
-                          .arg(column)
-                          .arg(kTruck));
+        return scalar(
+            QStringLiteral("select %1 from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = %2 and TWP_SERIAL = 0")
+                .arg(column)
+                .arg(kTruck));
     }
     static double seconds(double days) { return days * 86400.0; }
 
@@ -132,7 +147,8 @@ TEST_P(TruckStatusTest, OneStepSetsTheDocketDigitTimesAndPosition) {
 }
 
 TEST_P(TruckStatusTest, TheNewTicketStatusKeepsTheExpectedReturn) {
-    setIni(QByteArray("[GENERAL]\ndb_def=") + definitionPath().toUtf8() + "\n[CONCRETE]\nTRUCK_STATUS_ON_NEW_TICKET=1\n");
+    setIni(QByteArray("[GENERAL]\ndb_def=") + definitionPath().toUtf8() +
+           "\n[CONCRETE]\nTRUCK_STATUS_ON_NEW_TICKET=1\n");
     Load_Concrete_Settings();
     statusTable();
     world(1, 1003);
@@ -159,14 +175,16 @@ TEST_P(TruckStatusTest, TripCloseResetsTheTruckAndClosesTheDocket) {
     EXPECT_NEAR(plan("TWP_LAST_RETURN").toDouble(), now.days(), 1e-8);
     // The trip of 31 minutes and the return of 40, learned in the plant's time frame (code 0 -> 1).
     EXPECT_EQ(scalar("select SDT_TRIP_TIME from XQ_SITE_DIST_TIME where SDT_TIME_FRAME_ID = 1").toInt(), 31);
-    EXPECT_EQ(scalar("select SDT_RETURN_TIME from XQ_SITE_DIST_TIME where SDT_TIME_FRAME_ID = 1").toInt(), 40);
+    EXPECT_EQ(scalar("select SDT_RETURN_TIME from XQ_SITE_DIST_TIME where SDT_TIME_FRAME_ID = 1").toInt(),
+              40);
 }
 
 TEST_P(TruckStatusTest, TripClosedWithoutItsTimesLearnsNoNegativeTrip) {
     statusTable();
     world(4, 1006);
     // Left the plant but never reported its arrival or its leaving the site.
-    exec(QStringLiteral("update XQ_SHIP_DOCK set SHD_LEAVE_PLANT = %1").arg(at(2026, 3, 5, 8, 0).days(), 0, 'g', 17));
+    exec(QStringLiteral("update XQ_SHIP_DOCK set SHD_LEAVE_PLANT = %1")
+             .arg(at(2026, 3, 5, 8, 0).days(), 0, 'g', 17));
     EXPECT_EQ(Advance_Truck_Status(kTruck, 0, 0, 0, now, true), 5);
     EXPECT_EQ(docket("SHD_STATUS").toInt(), 9);
     EXPECT_EQ(scalar("select count(*) from XQ_SITE_DIST_TIME").toInt(), 0);
@@ -227,7 +245,8 @@ TEST_P(TruckStatusTest, DocketChangedMeanwhileStaysAndTheTruckMoves) {
     // Another program's change lands between the read and the docket update: here a trigger on the
     // work-plan write that comes first.
     if (isPg()) {
-        exec("create function other_program() returns trigger as $$ begin update XQ_SHIP_DOCK set SHD_STATUS = 1007;"
+        exec("create function other_program() returns trigger as $$ begin update XQ_SHIP_DOCK set SHD_STATUS "
+             "= 1007;"
              " return null; end $$ language plpgsql");
         exec("create trigger other_program after update of TWP_NEXT_STATUS_TIME on XQ_TRC_WORK_PLAN"
              " for each row execute function other_program()");
@@ -245,7 +264,8 @@ TEST_P(TruckStatusTest, ExportMarkAddedMeanwhileDoesNotStopTheDocket) {
     statusTable();
     world(1, 1);
     if (isPg()) {
-        exec("create function exporter() returns trigger as $$ begin update XQ_SHIP_DOCK set SHD_STATUS = SHD_STATUS + 1000;"
+        exec("create function exporter() returns trigger as $$ begin update XQ_SHIP_DOCK set SHD_STATUS = "
+             "SHD_STATUS + 1000;"
              " return null; end $$ language plpgsql");
         exec("create trigger exporter after update of TWP_NEXT_STATUS_TIME on XQ_TRC_WORK_PLAN"
              " for each row execute function exporter()");
@@ -262,13 +282,16 @@ TEST_P(TruckStatusTest, ColumnNamesFromTheStatusTableAreChecked) {
     statusTable();
     putValueLine(3230, 1, "Loading", {{"UPDATE_FIELDS", "SHD_STATUS = 0, SHD_QNT"}});
     putValueLine(3230, 2, "To site",
-                 {{"UPDATE_EXPCTD_FIELDS", "SHD_NO_SUCH_COLUMN"}, {"LOCATION_NS_FN", "ABC"}, {"LOCATION_EW_FN", "SHD_STATUS"}});
+                 {{"UPDATE_EXPCTD_FIELDS", "SHD_NO_SUCH_COLUMN"},
+                  {"LOCATION_NS_FN", "ABC"},
+                  {"LOCATION_EW_FN", "SHD_STATUS"}});
     world(1, 1003);
     EXPECT_EQ(Advance_Truck_Status(kTruck, 0, 5, 6, now, false), 2);
     EXPECT_EQ(docket("SHD_STATUS").toInt(), 1004);
     EXPECT_EQ(docket("SHD_QNT").toDouble(), 0.0);
     // Three refused names are reported; "ABC" names no column and is not.
-    EXPECT_EQ(sink->messages.filter("Not a docket column").size(), 3) << sink->messages.join(" | ").toStdString();
+    EXPECT_EQ(sink->messages.filter("Not a docket column").size(), 3)
+        << sink->messages.join(" | ").toStdString();
 }
 
 TEST_P(TruckStatusTest, ExpectedDurationDigitsFromTheLowest) {
@@ -278,8 +301,9 @@ TEST_P(TruckStatusTest, ExpectedDurationDigitsFromTheLowest) {
         int method;
         double seconds;
     };
-    for (const Case& c : {Case{741, 120 + 300 + 30 * 60 + 25 * 60}, Case{408, 120 + 30 * 60}, Case{-5, 120},
-                          Case{3, 120 + 15 + 45}, Case{5, 120 + 600 + 8 * 90}, Case{6, 120 + 240}, Case{2, 120 + 160}}) {
+    for (const Case& c :
+         {Case{741, 120 + 300 + 30 * 60 + 25 * 60}, Case{408, 120 + 30 * 60}, Case{-5, 120},
+          Case{3, 120 + 15 + 45}, Case{5, 120 + 600 + 8 * 90}, Case{6, 120 + 240}, Case{2, 120 + 160}}) {
         SCOPED_TRACE(c.method);
         exec("delete from XQVALUES");
         exec("delete from XQ_TRC_WORK_PLAN");
@@ -313,11 +337,12 @@ TEST_P(TruckStatusTest, TwoProgramsAdvancingTheSameTrucksTakeTurns) {
     world(1, 1001);
     // More trucks on the same road.
     for (int t = 1; t <= 5; ++t) {
-        insertRow("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_PHIS_PLANT", "SHD_STATUS", "SHD_CUST_CODE", "SHD_SITE"},
+        insertRow("XQ_SHIP_DOCK",
+                  {"SHD_PLANT", "SHD_NUMBER", "SHD_PHIS_PLANT", "SHD_STATUS", "SHD_CUST_CODE", "SHD_SITE"},
                   {kDocketPlant, kDocket + t, kPlant, 1001, kCustomer, kSite});
         insertRow("XQ_TRC_WORK_PLAN",
-                  {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_STATUS", "TWP_PLANT", "TWP_SD_QTY", "TWP_SD_PLANT", "TWP_SD_NUMBER",
-                   "TWP_SD_ORDER_PLANT", "TWP_SD_ORDER_NUMBER"},
+                  {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_STATUS", "TWP_PLANT", "TWP_SD_QTY", "TWP_SD_PLANT",
+                   "TWP_SD_NUMBER", "TWP_SD_ORDER_PLANT", "TWP_SD_ORDER_NUMBER"},
                   {100 + t, 0, 1, kPlant, 8.0, kDocketPlant, kDocket + t, kOrderPlant, kOrder});
     }
     QList<int> trucks{kTruck, 101, 102, 103, 104, 105};
@@ -351,7 +376,9 @@ TEST_P(TruckStatusTest, TwoProgramsAdvancingTheSameTrucksTakeTurns) {
             expected << t * 100 + s;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(all, expected);
-    EXPECT_EQ(scalar("select count(*) from XQ_TRC_WORK_PLAN where TWP_STATUS <> 0 or TWP_SD_NUMBER <> 0").toInt(), 0);
+    EXPECT_EQ(
+        scalar("select count(*) from XQ_TRC_WORK_PLAN where TWP_STATUS <> 0 or TWP_SD_NUMBER <> 0").toInt(),
+        0);
     EXPECT_EQ(scalar("select count(*) from XQ_SHIP_DOCK where SHD_STATUS <> 9").toInt(), 0);
 }
 
@@ -367,10 +394,12 @@ TEST_P(TruckStatusTest, ScheduleOfAPlannedLoad) {
     // Status 0 (production 300 s, loading 160 s) counts only when everything is computed; status 1
     // cleans the plant (45 s; no truck yet), 2 drives 30 minutes, 3 pours (600 + 8 x 90 s), 4 returns
     // in 25 minutes.
-    for (const Case& c : {Case{false, 45 + 1800, 1320, 1500}, Case{true, 300 + 160 + 45 + 1800, 1320, 1500}}) {
+    for (const Case& c :
+         {Case{false, 45 + 1800, 1320, 1500}, Case{true, 300 + 160 + 45 + 1800, 1320, 1500}}) {
         SCOPED_TRACE(c.computeAll);
         TruckSchedule s;
-        const int total = Calc_Truck_Schedule(0, kPlant, 0, kOrderPlant, kOrder, 0, 0, 0, 0, 8, now, c.computeAll, s);
+        const int total =
+            Calc_Truck_Schedule(0, kPlant, 0, kOrderPlant, kOrder, 0, 0, 0, 0, 8, now, c.computeAll, s);
         EXPECT_EQ(s.secondsToSite, c.toSite);
         EXPECT_EQ(s.secondsAtSite, c.atSite);
         EXPECT_EQ(s.secondsBack, c.back);
@@ -387,7 +416,8 @@ TEST_P(TruckStatusTest, ScheduleCountsAnUnknownTripAsHalfAnHourAndZeroQuantityAs
     exec("delete from XQ_SITE_DISTANCE");
     TruckSchedule s;
     // The site given directly, a quantity of 0: 9 units (the setting is 0, which means 9).
-    setIni(QByteArray("[GENERAL]\ndb_def=") + definitionPath().toUtf8() + "\n[CONCRETE]\nAVARAGE_TRUCK_SIZE=0\n");
+    setIni(QByteArray("[GENERAL]\ndb_def=") + definitionPath().toUtf8() +
+           "\n[CONCRETE]\nAVARAGE_TRUCK_SIZE=0\n");
     Load_Concrete_Settings();
     Calc_Truck_Schedule(0, kPlant, 0, kOrderPlant, kOrder, kCustomer, 0, kSite, 0, 0, now, false, s);
     EXPECT_EQ(s.secondsToSite, 45 + 1800);
