@@ -27,6 +27,7 @@ void AppContext::reset() {
     serviceMode = false;
     companyCaption.clear();
     supervisorPswd.clear();
+    currentUserId = 0;
     debugMode = -1;
     formats = FormatSettings();
     programPath.clear();
