@@ -29,7 +29,6 @@ void AppContext::reset() {
     supervisorPswd.clear();
     debugMode = -1;
     formats = FormatSettings();
-    currentUserId = 0;
     programPath.clear();
     exitService = [] {
         Write_Log(QStringLiteral("Exit without restart: no restart is installed"));
@@ -38,7 +37,7 @@ void AppContext::reset() {
     modalHandler = nullptr;
     debugQueryView = nullptr;
     terminateHook = nullptr;
-    Reset_Login_State();
+    login_detail::state() = login_detail::State(); // the user number was cleared above
 }
 
 void Terminate_Application() {

@@ -21,13 +21,6 @@ QString Format_Date_Pattern(const QDate& date, const QString& pattern);
 // A date in the process's short date format.
 QString Format_Short_Date(const QDate& date);
 
-// Reads a date written in the order of a pattern's d, m and y letters, with any separators; a two-digit
-// year falls in 1950..2049. Invalid text gives an invalid date.
-QDate Parse_Date_Pattern(const QString& text, const QString& pattern);
-QDate Parse_Short_Date(const QString& text);
-// Reads hours, minutes and optional seconds with any separators; invalid text gives an invalid time.
-QTime Parse_Long_Time(const QString& text);
-
 // The setting in force (kept in the application context, so tests can reset it).
 const FormatSettings& formats();
 FormatSettings& mutableFormats();
@@ -46,3 +39,11 @@ QString formatNumber(double value);
 // Reads a whole text as one number; "." or "," is the decimal separator, blanks around are allowed,
 // no thousands separators. False (value untouched) when it is not a number.
 bool parseNumber(const QString& text, double& value);
+
+
+// Reads a date written in the order of a pattern's d, m and y letters, with any separators; a two-digit
+// year falls in 1950..2049. Invalid text gives an invalid date.
+QDate Parse_Date_Pattern(const QString& text, const QString& pattern);
+QDate Parse_Short_Date(const QString& text);
+// Reads hours, minutes and optional seconds with any separators; invalid text gives an invalid time.
+QTime Parse_Long_Time(const QString& text);

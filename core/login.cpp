@@ -1,5 +1,6 @@
 #include "core/login.h"
 
+#include "core/app_context.h"
 #include "core/crypto.h"
 #include "core/db.h"
 #include "core/ini.h"
@@ -124,7 +125,7 @@ void Load_User_Rights(QStringList& list, int userId) {
 }
 
 void Load_Security_Profiles() {
-    login_detail::state().profiles = buildProfiles(login_detail::state().userId);
+    login_detail::state().profiles = buildProfiles(Current_User_Id());
 }
 
 void Load_Specific_Ini_Values(const QString& type, int number) {
@@ -198,7 +199,7 @@ LoginResult Login_User(const QString& name, const QString& password, QString* fa
     }
 
     login_detail::State& s = login_detail::state();
-    s.userId = userId;
+    appContext().currentUserId = userId;
     s.userName = userName;
     s.menuId = menuId;
     s.rights = rights;

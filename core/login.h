@@ -73,8 +73,7 @@ void Reset_Login_State();
 namespace login_detail {
 // The state behind the accessors above; written only by Login_User.
 struct State {
-    int userId = 0;
-    QString userName;
+    QString userName; // the user's number lives in the application context (currentUserId)
     int menuId = 0;
     std::optional<QStringList> rights;
     QStringList groups;

@@ -11,6 +11,7 @@
 #include "core/program_restart.h"
 #include "core/services/engine_services.h"
 #include "core/version.h"
+#include "screens/forms/dbg_qry.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Dravik;
     appContext().setSink(std::make_shared<BoxSink>());
+    Install_Debug_Query_View();
 
     // The restart after an out-of-memory condition, and the pricing services this build offers.
     appContext().exitService = Exit_Service;

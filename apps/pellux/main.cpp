@@ -10,6 +10,7 @@
 #include "core/service_sink.h"
 #include "core/services/engine_services.h"
 #include "core/version.h"
+#include "screens/forms/dbg_qry.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
+    Install_Debug_Query_View();
     appContext().title = QStringLiteral("Kastell");
     appContext().serviceMode = true;
     QApplication::setApplicationName(appContext().title);

@@ -1,0 +1,58 @@
+// Opening the datasets a form or data module owns; kept apart from the start-up itself.
+
+#include "core/db.h"
+#include "core/forms/start_form.h"
+#include "core/log.h"
+#include "core/translate.h"
+#include "screens/shortcuts.h"
+
+namespace {
+
+void openDatasets(QObject* owner) {
+    for (QObject* o : owner->children()) {
+        if (auto* table = qobject_cast<TQZRZQTable*>(o)) {
+            if (table->Active())
+                continue;
+            try {
+                table->Open();
+            } catch (const DbError& e) {
+                Show_Msg(QStringLiteral("can not open table :") + table->TableName + QStringLiteral("(") +
+                         table->objectName() + QStringLiteral(")"));
+                Show_Msg(QStringLiteral("Message :") + QString::fromLocal8Bit(e.what()));
+            }
+        } else if (auto* query = qobject_cast<TQZRZQQuery*>(o)) {
+            if (query->sqlText().trimmed().size() <= 1)
+                continue;
+            try {
+                query->Close();
+                query->Open();
+            } catch (const std::exception& e) {
+                Show_Msg(QStringLiteral("can not open Query :") + query->sqlText() + QStringLiteral("(") +
+                         query->objectName() + QStringLiteral(")"));
+                Show_Msg(QStringLiteral("Message :") + QString::fromLocal8Bit(e.what()));
+            }
+        }
+    }
+}
+
+} // namespace
+
+void Open_Form_Datasets(QWidget* form) {
+    openDatasets(form);
+    Start_Form(form);
+}
+
+bool Start_Data_Module(QObject* module) {
+    if (!generalSettings().loaded) {
+        try {
+            Load_General_Settings(QStringLiteral("tranfile"));
+            Load_Shortcut_File();
+        } catch (const std::exception& e) {
+            Log_Err(QStringLiteral("Error on Load RORIRIRO:") + QString::fromLocal8Bit(e.what()),
+                    kLogDictionaryLoad);
+            return false;
+        }
+    }
+    openDatasets(module);
+    return true;
+}

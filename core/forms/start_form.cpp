@@ -1,0 +1,591 @@
+#include "core/forms/start_form.h"
+
+#include "core/app_context.h"
+#include "core/form_bounds.h"
+#include "core/format_settings.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/translate.h"
+#include "core/version.h"
+#include "screens/forms/shortcuts_form.h"
+#include "screens/forms/xq_buttons.h"
+#include "screens/shortcuts.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+const char* kTag = "Tag";
+const char* kAlign = "Align";
+
+struct StartState {
+    bool screenRecorded = false;
+    QSize screen;
+};
+
+StartState& startState() {
+    static StartState s;
+    return s;
+}
+
+void formsLog(const QString& text) {
+    Write_Log(text, QStringLiteral("FORMS"));
+}
+
+// The alignment a widget no layout manages was given ("left", "right", "top", "bottom", "client");
+// a laid-out widget counts as filling its cell.
+QString alignOf(const QWidget* w) {
+    const QString a = w->property(kAlign).toString().toLower();
+    if (!a.isEmpty())
+        return a;
+    return Is_Laid_Out(w) ? QStringLiteral("client") : QString();
+}
+
+bool takesDirectionFromParent(const QWidget* w) {
+    return !w->isWindow() && !w->testAttribute(Qt::WA_SetLayoutDirection);
+}
+
+bool designedRightToLeft(const QWidget* w) {
+    const QString name = w->objectName();
+    if (name.isEmpty())
+        return generalSettings().rightToLeft;
+    return name.startsWith(u'H');
+}
+
+bool isContainer(const QWidget* w) {
+    if (qobject_cast<const QGroupBox*>(w) || qobject_cast<const QScrollArea*>(w) ||
+        qobject_cast<const QSplitter*>(w) || qobject_cast<const QStackedWidget*>(w))
+        return true;
+    const QMetaObject* mo = w->metaObject();
+    return mo == &QWidget::staticMetaObject || mo == &QFrame::staticMetaObject;
+}
+
+QList<QWidget*> directChildren(QWidget* w) {
+    QList<QWidget*> out;
+    for (QObject* o : w->children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow())
+            out << c;
+    return out;
+}
+
+bool layoutHolds(const QLayout* layout, const QWidget* w) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w)
+            return true;
+        if (item->layout() && layoutHolds(item->layout(), w))
+            return true;
+    }
+    return false;
+}
+
+// Mirrors the direct children no layout places: left = width - left - width, from the last to the first.
+void mirrorChildren(QWidget* container, bool labelsSwapText, const char* errorTag) {
+    const QList<QWidget*> kids = directChildren(container);
+    const int width = container->width();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        QWidget* c = *it;
+        try {
+            if (Is_Laid_Out(c))
+                continue;
+            const QString a = c->property(kAlign).toString().toLower();
+            if (a == QLatin1String("left")) {
+                c->setProperty(kAlign, QStringLiteral("right"));
+                c->move(width - c->width(), c->y());
+                continue;
+            }
+            if (a == QLatin1String("right")) {
+                c->setProperty(kAlign, QStringLiteral("left"));
+                c->move(0, c->y());
+                continue;
+            }
+            if (!a.isEmpty())
+                continue;
+            auto* label = qobject_cast<QLabel*>(c);
+            const int tag = Control_Tag(c);
+            if (label && !labelsSwapText && tag > 0) {
+                // The label's tag holds its designed distance from the right edge; once used it reads
+                // 10001, and a second start-up places the label by plain mirroring.
+                if (tag < 10000) {
+                    label->setText(Translate_Word(label->text()));
+                    Set_Control_Tag(label, 10001);
+                    label->adjustSize();
+                    label->move(width - tag - label->width(), label->y());
+                    continue;
+                }
+            }
+            if (label && labelsSwapText) {
+                Qt::Alignment al = label->alignment();
+                if (al & Qt::AlignLeft)
+                    al = (al & ~Qt::AlignLeft) | Qt::AlignRight;
+                else if (al & Qt::AlignRight)
+                    al = (al & ~Qt::AlignRight) | Qt::AlignLeft;
+                label->setAlignment(al);
+            }
+            c->move(width - c->x() - c->width(), c->y());
+        } catch (const std::exception& e) {
+            Show_Msg(QString::fromLatin1(errorTag) + c->objectName() + QStringLiteral(",Error:") +
+                     QString::fromLocal8Bit(e.what()));
+        }
+    }
+}
+
+void scaleControl(QWidget* c, double f) {
+    if (qobject_cast<QLabel*>(c))
+        return;
+    if (f < 1 && (qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c)) && c->font().pointSize() > 8) {
+        QFont font = c->font();
+        font.setPointSize(8);
+        c->setFont(font);
+    }
+    if (f == 1)
+        return;
+    const QString a = alignOf(c);
+    const bool keepWidth =
+        a == QLatin1String("client") || a == QLatin1String("top") || a == QLatin1String("bottom");
+    const bool keepHeight =
+        a == QLatin1String("client") || a == QLatin1String("left") || a == QLatin1String("right");
+    if (Is_Laid_Out(c)) {
+        // A layout sizes the control; what it was designed with are its size limits.
+        if (!keepWidth && c->minimumWidth() > 0)
+            c->setMinimumWidth(int(c->minimumWidth() * f));
+        if (!keepWidth && c->maximumWidth() < QWIDGETSIZE_MAX)
+            c->setMaximumWidth(int(c->maximumWidth() * f));
+        if (!keepHeight && c->minimumHeight() > 0)
+            c->setMinimumHeight(int(c->minimumHeight() * f));
+        if (!keepHeight && c->maximumHeight() < QWIDGETSIZE_MAX)
+            c->setMaximumHeight(int(c->maximumHeight() * f));
+        return;
+    }
+    c->resize(keepWidth ? c->width() : int(c->width() * f), keepHeight ? c->height() : int(c->height() * f));
+}
+
+void setupStatusBar1(QStatusBar* bar) {
+    // The four standard panels take the place of whatever the form put there.
+    qDeleteAll(bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly));
+    delete bar->findChild<QTimer*>(QStringLiteral("StatusClock"), Qt::FindDirectChildrenOnly);
+    QLabel* panels[4];
+    for (int i = 0; i < 4; ++i) {
+        panels[i] = new QLabel(bar);
+        panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        Set_Control_Tag(panels[i], 10000);
+    }
+    panels[0]->setText(appContext().companyCaption);
+    panels[1]->setFixedWidth(80);
+    panels[2]->setFixedWidth(80);
+    panels[3]->setText(Version_Text());
+    bar->addWidget(panels[0], 1);
+    bar->addPermanentWidget(panels[1]);
+    bar->addPermanentWidget(panels[2]);
+    bar->addPermanentWidget(panels[3]);
+    auto tick = [date = panels[1], time = panels[2]] {
+        const QDateTime now = appContext().clock().now();
+        date->setText(Format_Short_Date(now.date()));
+        time->setText(formatDateTime(QStringLiteral("hh:nn"), DateTime::fromQDateTime(now)));
+    };
+    tick();
+    auto* clock = new QTimer(bar);
+    clock->setObjectName(QStringLiteral("StatusClock"));
+    clock->setInterval(6000);
+    QObject::connect(clock, &QTimer::timeout, bar, tick);
+    clock->start();
+    Install_Status_Bar_Location_Saver(bar);
+}
+
+void setCaptionFont(QWidget* c) {
+    QFont f = c->font();
+    f.setFamilies(
+        {QStringLiteral("Segoe UI Semibold"), QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+    if (f.weight() < QFont::DemiBold)
+        f.setWeight(QFont::DemiBold);
+    f.setPointSize(10);
+    c->setFont(f);
+}
+
+void translateHeaders(QTableView* grid) {
+    QAbstractItemModel* m = grid->model();
+    if (!m)
+        return;
+    for (int i = 0; i < m->columnCount(); ++i) {
+        const QString title = m->headerData(i, Qt::Horizontal).toString();
+        if (!title.isEmpty())
+            m->setHeaderData(i, Qt::Horizontal, Translate_Word(title));
+    }
+}
+
+// Widens the columns of a grid that fills its place so they take its whole width.
+void fitDataGrid(QTableView* grid) {
+    QAbstractItemModel* m = grid->model();
+    if (!m || m->columnCount() == 0)
+        return;
+    int total = 0;
+    for (int i = 0; i < m->columnCount(); ++i)
+        total += grid->columnWidth(i);
+    const int room = grid->width() - 40;
+    if (total > 0 && total < room) {
+        for (int i = 0; i < m->columnCount(); ++i)
+            grid->setColumnWidth(i, int(double(grid->columnWidth(i)) * room / total));
+    } else {
+        Set_Control_Tag(grid, -Control_Tag(grid));
+    }
+}
+
+// A container's contents get the full start-up when `decider` (the container, or the page control
+// of a page) takes its direction from its parent; otherwise only its caption and direction are set.
+void startOrTranslate(QWidget* w, const QWidget* decider = nullptr) {
+    if (takesDirectionFromParent(decider ? decider : w))
+        Do_Start_Form(w);
+    else
+        Translate_Control(w);
+}
+
+void startChild(QWidget* c) {
+    const GeneralSettings& s = generalSettings();
+    const double f = s.displayFactor;
+
+    if (auto* bar = qobject_cast<QStatusBar*>(c)) {
+        if (bar->objectName() == QLatin1String("StatusBar1")) {
+            setupStatusBar1(bar);
+        } else {
+            for (QLabel* p : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+                if (Control_Tag(p) < 10000)
+                    p->setText(Translate_Word(p->text()));
+        }
+    }
+    auto* picBtn = qobject_cast<TXQ_PIC_BTN*>(c);
+    if (picBtn)
+        Start_Picture_Button(picBtn);
+
+    scaleControl(c, f);
+
+    if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+        const int tag = Control_Tag(edit);
+        if (tag >= 1001 && tag <= 1010)
+            edit->setInputMask(Edit_Mask(tag - 1000));
+    }
+    if (f != 1 && !Is_Laid_Out(c) && alignOf(c).isEmpty())
+        c->move(int(c->x() * f), int(c->y() * f));
+    if (!c->toolTip().isEmpty())
+        c->setToolTip(Translate_Word(c->toolTip()));
+
+    const bool captioned =
+        qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c) || qobject_cast<QGroupBox*>(c);
+    const QString caption = Control_Caption(c);
+    if (captioned && !caption.isEmpty()) {
+        // A picture button's caption was translated from its kind above.
+        if (Control_Tag(c) < 10000 && !picBtn)
+            Set_Control_Caption(c, Translate_Word(caption));
+        if (Control_Caption(c).contains(u'*')) {
+            QPalette p = c->palette();
+            p.setColor(QPalette::WindowText, QColor(128, 0, 0));
+            p.setColor(QPalette::ButtonText, QColor(128, 0, 0));
+            c->setPalette(p);
+        }
+        setCaptionFont(c);
+    }
+    if (auto* list = qobject_cast<QListWidget*>(c))
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setText(Translate_Word(list->item(i)->text()));
+
+    if (auto* grid = qobject_cast<QTableView*>(c); grid && !qobject_cast<QTableWidget*>(c)) {
+        grid->horizontalHeader()->setSectionsClickable(true);
+        grid->setTabKeyNavigation(false);
+        const int tag = Control_Tag(grid);
+        if (tag >= 0)
+            grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        if (tag < 1)
+            translateHeaders(grid);
+        if (alignOf(grid) == QLatin1String("client"))
+            fitDataGrid(grid);
+    }
+    if (auto* pages = qobject_cast<QTabWidget*>(c)) {
+        const int active = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setTabText(i, Translate_Word(pages->tabText(i)));
+            startOrTranslate(pages->widget(i), pages);
+        }
+        pages->setCurrentIndex(active);
+    } else if (auto* tabs = qobject_cast<QTabBar*>(c)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabText(i, Translate_Word(tabs->tabText(i)));
+    } else if (auto* area = qobject_cast<QScrollArea*>(c)) {
+        if (area->widget())
+            startOrTranslate(area->widget());
+    } else if (isContainer(c)) {
+        startOrTranslate(c);
+    }
+}
+
+void translateMenus(QWidget* component) {
+    for (QMenuBar* bar : component->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        bar->setLayoutDirection(Installation_Direction());
+        const bool learn = Control_Tag(bar) != 1991;
+        auto tr = [learn](QAction* a) {
+            if (!a->text().isEmpty())
+                a->setText(learn ? Translate_Word(a->text()) : Translate_Gen_Word(a->text()));
+        };
+        for (QAction* top : bar->actions()) {
+            tr(top);
+            if (QMenu* m = top->menu()) {
+                m->setLayoutDirection(Installation_Direction());
+                for (QAction* sub : m->actions())
+                    tr(sub);
+            }
+        }
+    }
+}
+
+void placeForm(QWidget* form) {
+    const double f = generalSettings().displayFactor;
+    StartState& st = startState();
+    if (!st.screenRecorded) {
+        st.screenRecorded = true;
+        if (QScreen* scr = QGuiApplication::primaryScreen())
+            st.screen = scr->geometry().size();
+    }
+    Install_Key_Preview(form);
+    if (form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    const std::optional<SavedBounds> saved = Saved_Form_Location(form->objectName());
+    if (saved) {
+        if (saved->maximised()) {
+            form->setWindowState(form->windowState() | Qt::WindowMaximized);
+        } else {
+            form->move(saved->left, saved->top);
+            form->resize(saved->width, saved->height);
+        }
+        return;
+    }
+    const QSize designed = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
+    const int sw = st.screen.width(), sh = st.screen.height();
+    int w = int(designed.width() * f);
+    int h = int(designed.height() * f);
+    if (sw > 0 && w >= sw)
+        w = sw;
+    if (sh > 0 && h >= sh)
+        h = sh;
+    form->resize(w, h);
+    form->move((sw - w) / 2, (sh - h) / 2);
+}
+
+} // namespace
+
+int Control_Tag(const QObject* o) {
+    return o ? o->property(kTag).toInt() : 0;
+}
+void Set_Control_Tag(QObject* o, int tag) {
+    o->setProperty(kTag, tag);
+}
+
+bool Is_Laid_Out(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent || w->isWindow())
+        return false;
+    if (qobject_cast<const QMainWindow*>(parent))
+        return true;
+    return parent->layout() && layoutHolds(parent->layout(), w);
+}
+
+Qt::LayoutDirection Installation_Direction() {
+    return generalSettings().rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+QString Control_Caption(const QWidget* w) {
+    if (w->isWindow())
+        return w->windowTitle();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(w))
+        return g->title();
+    return {};
+}
+
+void Set_Control_Caption(QWidget* w, const QString& text) {
+    if (w->isWindow())
+        w->setWindowTitle(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        g->setTitle(text);
+}
+
+void Translate_Control(QWidget* control) {
+    const QString caption = Control_Caption(control);
+    if (!caption.isEmpty() && Control_Tag(control) < 10000)
+        Set_Control_Caption(control, Translate_Word(caption));
+    if (!takesDirectionFromParent(control))
+        control->setLayoutDirection(Installation_Direction());
+}
+
+void Start_Form(QWidget* form) {
+    try {
+        Do_Start_Form(form);
+    } catch (const std::exception& e) {
+        formsLog(QStringLiteral("Start Form failed for %1: %2")
+                     .arg(form->objectName(), QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        formsLog(QStringLiteral("Start Form failed for ") + form->objectName());
+    }
+}
+
+void Do_Start_Form(QWidget* component) {
+    GeneralSettings& s = generalSettings();
+    if (!s.loaded) {
+        Load_General_Settings(QStringLiteral("tranfile"));
+        Load_Shortcut_File();
+    }
+    const QString name = component->objectName();
+    formsLog(QStringLiteral("Start Form:") + name);
+    const bool designedRtl = designedRightToLeft(component);
+
+    const QString caption = Control_Caption(component);
+    if (!caption.isEmpty() && Control_Tag(component) < 10000)
+        Set_Control_Caption(component, Translate_Word(caption));
+
+    formsLog(QStringLiteral("Before Set bidimode For:") + name);
+    if (!takesDirectionFromParent(component)) {
+        formsLog(QStringLiteral("Set bidimode For:") + name);
+        component->setLayoutDirection(Installation_Direction());
+    }
+
+    // Controls in layouts get their designed places only when the layout first runs; run it now, so
+    // the mirroring and the grid fitting below see the sizes a user will see.
+    if (component->isWindow() && component->layout())
+        component->layout()->activate();
+
+    formsLog(QStringLiteral("Before Allign :") + name);
+    if (designedRtl != s.rightToLeft)
+        mirrorChildren(component, false, "E1:");
+
+    for (QWidget* c : directChildren(component))
+        startChild(c);
+
+    translateMenus(component);
+
+    if (component->isWindow())
+        placeForm(component);
+}
+
+void Allign_control(QWidget* container, bool designedRtl) {
+    GeneralSettings& s = generalSettings();
+    const int factor = Get_INI_Int(QStringLiteral("general"), QStringLiteral("Display_Factor"), 100, true);
+    const double f = factor > 0 ? factor / 100.0 : 1.0;
+    formsLog(QStringLiteral("Before Allign_control For:") + container->objectName());
+    if (designedRtl != s.rightToLeft)
+        mirrorChildren(container, true, "E2:");
+    for (QWidget* c : directChildren(container)) {
+        if (auto* btn = qobject_cast<TXQ_PIC_BTN*>(c)) {
+            Start_Picture_Button(btn);
+            if (btn->BTN_STANDART)
+                btn->setText(btn->Btn_Kind);
+        }
+        if (f != 1) {
+            scaleControl(c, f);
+            if (!Is_Laid_Out(c) && alignOf(c).isEmpty())
+                c->move(int(c->x() * f), int(c->y() * f));
+        }
+        if (auto* grid = qobject_cast<QTableView*>(c);
+            grid && !qobject_cast<QTableWidget*>(c) && alignOf(grid) == QLatin1String("client"))
+            fitDataGrid(grid);
+    }
+}
+
+void Align_Grids(QWidget* container) {
+    for (QWidget* c : directChildren(container)) {
+        if (auto* sg = qobject_cast<QTableWidget*>(c)) {
+            if (alignOf(sg) != QLatin1String("client") || Control_Tag(sg) >= 1000)
+                continue;
+            const int line = sg->showGrid() ? 1 : 0;
+            int total = 0;
+            for (int i = 0; i < sg->columnCount(); ++i)
+                total += sg->columnWidth(i) + line;
+            if (total <= 0)
+                continue;
+            const int room = sg->width() - 40;
+            for (int i = 0; i < sg->columnCount(); ++i)
+                if (sg->columnWidth(i) > 0)
+                    sg->setColumnWidth(i, int(double(sg->columnWidth(i)) * room / total) - line);
+        } else if (auto* grid = qobject_cast<QTableView*>(c)) {
+            if (alignOf(grid) != QLatin1String("client")) {
+                Set_Control_Tag(grid, -Control_Tag(grid));
+                const QWidget* p = grid->parentWidget();
+                if (grid->x() + grid->width() > p->width() || grid->y() + grid->height() > p->height()) {
+                    grid->setProperty(kAlign, QStringLiteral("client"));
+                    grid->setGeometry(p->contentsRect());
+                }
+            } else if (Control_Tag(grid) >= 0 && grid->model()) {
+                int total = 0;
+                for (int i = 0; i < grid->model()->columnCount(); ++i)
+                    total += grid->columnWidth(i) + 1;
+                const int room = grid->width() - 40;
+                if (total > 0)
+                    for (int i = 0; i < grid->model()->columnCount(); ++i)
+                        grid->setColumnWidth(i, int(double(grid->columnWidth(i)) * room / total));
+            }
+        } else if (auto* pages = qobject_cast<QTabWidget*>(c)) {
+            const int active = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i)
+                Align_Grids(pages->widget(i));
+            pages->setCurrentIndex(active);
+        } else if (auto* tabs = qobject_cast<QTabBar*>(c)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                tabs->setTabText(i, Translate_Word(tabs->tabText(i)));
+        } else if (qobject_cast<QGroupBox*>(c) || isContainer(c)) {
+            Align_Grids(c);
+        }
+    }
+}
+
+void Set_Form_Location(QWidget* form, const QString& mode) {
+    if (!form->isWindow())
+        return;
+    if (mode.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0) {
+        const std::optional<SavedBounds> saved = Saved_Form_Location(form->objectName());
+        if (saved) {
+            if (saved->maximised()) {
+                form->setWindowState(form->windowState() | Qt::WindowMaximized);
+            } else {
+                form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+                form->move(saved->left, saved->top);
+                form->resize(saved->width, saved->height);
+            }
+        } else if (startState().screenRecorded) {
+            form->move(0, 0);
+            form->resize(startState().screen);
+        } else {
+            form->setWindowState(form->windowState() | Qt::WindowMaximized);
+        }
+    } else if (mode.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0) {
+        form->setWindowState(form->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    }
+    Align_Grids(form);
+}
+
+void Reset_Form_Start_State() {
+    startState() = StartState();
+}

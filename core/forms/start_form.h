@@ -1,0 +1,67 @@
+#pragma once
+// The one start-up every form goes through before it is first shown: translation of every visible
+// text, the reading direction, mirroring, the display factor, picture buttons, status bars, grids,
+// edit masks and the saved window place.
+//
+// Conventions the start-up reads from the widgets:
+//  - objectName is the form's or control's name; a name beginning with a capital "H" means the form
+//    or container was designed right-to-left.
+//  - The dynamic property "Tag" (int) carries the control's tag (see Control_Tag).
+//  - The dynamic property "Align" ("left", "right", "top", "bottom", "client") says how a widget no
+//    layout manages fills its container; a laid-out widget counts as "client".
+//  - Widgets inside Qt layouts are mirrored by the layout direction; widgets no layout manages are
+//    mirrored by left = container width - left - width.
+
+#include <QWidget>
+#include <type_traits>
+
+class QDialog;
+class QMainWindow;
+
+int Control_Tag(const QObject* o);
+void Set_Control_Tag(QObject* o, int tag);
+
+// True when a layout of the widget's parent places it.
+bool Is_Laid_Out(const QWidget* w);
+
+// Runs the start-up and swallows every error, so a failing start-up never stops a form from showing.
+void Start_Form(QWidget* form);
+void Do_Start_Form(QWidget* component);
+// Mirrors and scales the direct children of a container the screen engine builds.
+void Allign_control(QWidget* container, bool designedRightToLeft);
+void Align_Grids(QWidget* container);
+// Mode "M": saved place or the whole screen; "N": normal state. Throws for saved bounds that don't parse.
+void Set_Form_Location(QWidget* form, const QString& mode);
+// Reopens the form's datasets (queries and tables it owns), then starts the form.
+void Open_Form_Datasets(QWidget* form);
+// Loads the settings on first use and reopens the module's datasets; false when loading failed.
+bool Start_Data_Module(QObject* module);
+void Translate_Control(QWidget* control);
+// Forgets the screen size the first form recorded; for tests.
+void Reset_Form_Start_State();
+
+// A control's caption as the start-up sees it (window title, button or label text, group title).
+QString Control_Caption(const QWidget* w);
+void Set_Control_Caption(QWidget* w, const QString& text);
+
+// The installation's reading direction as a Qt layout direction.
+Qt::LayoutDirection Installation_Direction();
+
+// Base of every form: runs Start_Form when the form is first shown.
+template <class Base> class StartedForm : public Base {
+    static_assert(std::is_base_of_v<QWidget, Base>);
+
+public:
+    using Base::Base;
+    void setVisible(bool visible) override {
+        if (visible && !m_started) {
+            m_started = true;
+            Start_Form(this);
+        }
+        Base::setVisible(visible);
+    }
+    bool started() const { return m_started; }
+
+private:
+    bool m_started = false;
+};

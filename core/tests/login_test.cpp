@@ -1,0 +1,200 @@
+// The login over the database: who gets in, what the state then holds, and what the database keeps.
+
+#include "core/app_context.h"
+#include "core/crypto.h"
+#include "core/db.h"
+#include "core/ini.h"
+#include "core/login.h"
+#include "testsupport/db_test.h"
+
+namespace {
+
+class LoginTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        appContext().program = ProgramKind::Dravik;
+        writeDefinition(definitionLines(),
+                        "[SECURITY]\nPWHASH_OPSLIMIT=1\nPWHASH_MEMLIMIT=8192\n[CONCRETE]\nFROM_FILE=file\n");
+        addUser(7, "dan", Hash_Password(QStringLiteral("pw7")), 2);
+        exec("INSERT INTO XQ_MENUS (MNU_ID) VALUES (2)");
+        // Groups 3 and 4; rights through both groups and directly.
+        exec("INSERT INTO XQUSGR (USERID, GROUPID) VALUES (7, 3)");
+        exec("INSERT INTO XQUSGR (USERID, GROUPID) VALUES (7, 4)");
+        exec("INSERT INTO XQRIGHT (RIGHTID, RIGHTNAME) VALUES (1, 'NEW_CONTRACT')");
+        exec("INSERT INTO XQRIGHT (RIGHTID, RIGHTNAME) VALUES (2, 'REP_MANAGE')");
+        exec("INSERT INTO XQRIGHT (RIGHTID, RIGHTNAME) VALUES (3, 'QBF_MANAGE')");
+        exec("INSERT INTO XQGRRT (GROUPID, RIGHTID) VALUES (3, 1)");
+        exec("INSERT INTO XQGRRT (GROUPID, RIGHTID) VALUES (4, 1)");
+        exec("INSERT INTO XQGRRT (GROUPID, RIGHTID) VALUES (3, 2)");
+        exec("INSERT INTO XQUSRT (USERID, RIGHTID) VALUES (7, 2)");
+        exec("INSERT INTO XQUSRT (USERID, RIGHTID) VALUES (7, 3)");
+        // Profile 1: codes 3 and 5 for group 3 (5 the default), 7 for the user himself.
+        exec("INSERT INTO XQ_SECURITY_PROFILES (SCPR_ID) VALUES (1)");
+        exec("INSERT INTO XQ_SECURITY_PROFILES (SCPR_ID) VALUES (2)");
+        secDef(-3, 1, 3, "F");
+        secDef(-3, 1, 5, "T");
+        secDef(7, 1, 7, "F");
+        secDef(-4, 1, 5, "F");
+    }
+
+    void addUser(int id, const QString& name, const QString& pass, int menu) {
+        TQZRZQQuery q;
+        q.setSqlText(QStringLiteral("INSERT INTO XQUSERS (USERID, IDENTIFICATION, USERPASS, USERMENUID) "
+                                    "VALUES (:I, :N, :P, :M)"));
+        q.ParamByName(QStringLiteral("I")).setAsInteger(id);
+        q.ParamByName(QStringLiteral("N")).setAsString(name);
+        q.ParamByName(QStringLiteral("P")).setAsString(pass);
+        q.ParamByName(QStringLiteral("M")).setAsInteger(menu);
+        q.ExecSQL();
+    }
+    void secDef(int who, int profile, int code, const char* isDefault) {
+        TQZRZQQuery q;
+        q.setSqlText(QStringLiteral(
+            "INSERT INTO XQ_USER_GRP_SECURITY_DEF (UGSD_USER_GRP_ID, UGSD_SECURITY_PROFILE_ID, "
+            "UGSD_SECURITY_CODE, UGSD_VALUE_IS_DEFAULT) VALUES (:W, :P, :C, :D)"));
+        q.ParamByName(QStringLiteral("W")).setAsInteger(who);
+        q.ParamByName(QStringLiteral("P")).setAsInteger(profile);
+        q.ParamByName(QStringLiteral("C")).setAsInteger(code);
+        q.ParamByName(QStringLiteral("D")).setAsString(QString::fromLatin1(isDefault));
+        q.ExecSQL();
+    }
+    void iniOverride(const char* type, int number, const char* section, const char* item, const char* value) {
+        TQZRZQQuery q;
+        q.setSqlText(
+            QStringLiteral("INSERT INTO XQ_SPECIFIC_INI_VALUES (SIV_TYPE, SIV_NUMBER, SIV_INI_SECTION, "
+                           "SIV_INI_ITEM, SIV_INI_VALUE) VALUES (:T, :N, :S, :I, :V)"));
+        q.ParamByName(QStringLiteral("T")).setAsString(QString::fromLatin1(type));
+        q.ParamByName(QStringLiteral("N")).setAsInteger(number);
+        q.ParamByName(QStringLiteral("S")).setAsString(QString::fromLatin1(section));
+        q.ParamByName(QStringLiteral("I")).setAsString(QString::fromLatin1(item));
+        q.ParamByName(QStringLiteral("V")).setAsString(QString::fromLatin1(value));
+        q.ExecSQL();
+    }
+    QString storedPass(int id) {
+        TQZRZQQuery q;
+        q.setSqlText(QStringLiteral("SELECT USERPASS FROM XQUSERS WHERE USERID = :I"));
+        q.ParamByName(QStringLiteral("I")).setAsInteger(id);
+        q.Open();
+        return q.FieldByName(QStringLiteral("USERPASS")).AsString();
+    }
+};
+
+} // namespace
+
+TEST_P(LoginTest, WhoGetsIn) {
+    addUser(0, QStringLiteral("nobody"), Hash_Password(QStringLiteral("pw0")), 0);
+    addUser(20000, QStringLiteral("SECURITY"), Hash_Password(QStringLiteral("super")), 0);
+    addUser(8, QStringLiteral("old"), QStringLiteral("clear8"), 0);
+    addUser(9, QStringLiteral("nopass"), QString(), 0);
+    exec("UPDATE XQUSERS SET USERPASS = NULL WHERE USERID = 9");
+    const struct {
+        const char* name;
+        const char* pass;
+        int userId; // 0: refused
+    } cases[] = {
+        {"dan", "pw7", 7},        {"  dan ", " pw7  ", 7}, // blanks around both are dropped
+        {"DAN", "pw7", 7},                                 // names compare without case
+        {"dan", "PW7", 0},                                 // passwords exactly
+        {"dan", "", 0},           {"dan", "' or '1'='1", 0}, {"' or '1'='1", "' or '1'='1", 0},
+        {"dan' --", "x", 0},      {"nobody", "pw0", 0}, // user 0 means nobody
+        {"SECURITY", "super", 0},                       // the supervisor row is no user
+        {"security", "super", 0}, {"old", "clear8", 8}, // an older row with its password in the clear
+        {"nopass", "", 0},        {"ghost", "pw7", 0},
+    };
+    for (const auto& c : cases) {
+        Reset_Login_State();
+        const LoginResult r = Login_User(QString::fromUtf8(c.name), QString::fromUtf8(c.pass));
+        EXPECT_EQ(r, c.userId ? LoginResult::Ok : LoginResult::WrongPassword) << c.name << " / " << c.pass;
+        EXPECT_EQ(Current_User_Id(), c.userId) << c.name << " / " << c.pass;
+    }
+}
+
+TEST_P(LoginTest, ClearPasswordIsReplacedByItsHashAtLogin) {
+    addUser(8, QStringLiteral("old"), QStringLiteral("clear8"), 0);
+    ASSERT_EQ(Login_User(QStringLiteral("old"), QStringLiteral("clear8")), LoginResult::Ok);
+    const QString stored = storedPass(8);
+    EXPECT_TRUE(Is_Password_Hash(stored)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("clear8")));
+    Reset_Login_State();
+    EXPECT_EQ(Login_User(QStringLiteral("old"), QStringLiteral("clear8")), LoginResult::Ok);
+    Reset_Login_State();
+    EXPECT_EQ(Login_User(QStringLiteral("old"), QStringLiteral("CLEAR8")), LoginResult::WrongPassword);
+    EXPECT_TRUE(Is_Password_Hash(storedPass(7)));
+}
+
+TEST_P(LoginTest, StateAfterLogin) {
+    ASSERT_EQ(Login_User(QStringLiteral("dan"), QStringLiteral("pw7")), LoginResult::Ok);
+    EXPECT_EQ(Current_User_Id(), 7);
+    EXPECT_EQ(Current_User_Name(), QStringLiteral("dan"));
+    EXPECT_EQ(Current_User_Menu_Id(), 2);
+    ASSERT_NE(User_Rights_List(), nullptr);
+    // Through two groups a right is held twice; given directly as well, it is not added again.
+    EXPECT_EQ(*User_Rights_List(),
+              (QStringList{QStringLiteral("NEW_CONTRACT"), QStringLiteral("REP_MANAGE"),
+                           QStringLiteral("NEW_CONTRACT"), QStringLiteral("QBF_MANAGE")}));
+    EXPECT_EQ(User_Groups_List(), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    ASSERT_EQ(Security_Profiles_List().size(), 2);
+    const SecurityProfileEntry& p1 = Security_Profiles_List().at(0);
+    EXPECT_EQ(p1.name, QStringLiteral("1"));
+    EXPECT_EQ(p1.value, QStringLiteral("5"));
+    EXPECT_EQ(p1.codes, (QStringList{QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("5")}));
+    const SecurityProfileEntry& p2 = Security_Profiles_List().at(1);
+    EXPECT_EQ(p2.name, QStringLiteral("2"));
+    EXPECT_EQ(p2.value, QStringLiteral("*"));
+    EXPECT_TRUE(p2.codes.isEmpty());
+    ASSERT_NE(Find_Security_Profile(1), nullptr);
+    EXPECT_EQ(Find_Security_Profile(3), nullptr);
+
+    EXPECT_TRUE(User_Has_Right(QStringLiteral("qbf_manage")));
+    EXPECT_FALSE(User_Has_Right(QStringLiteral("DELETE_CONTRACT")));
+    EXPECT_TRUE(Is_User_In_Group(4));
+    EXPECT_FALSE(Is_User_In_Group(5));
+}
+
+TEST_P(LoginTest, UserOwnDefaultWinsAndMissingMenuGivesZero) {
+    secDef(7, 2, 9, "T");
+    secDef(7, 2, 8, "T"); // the last own default wins (rows come in code order)
+    secDef(-3, 2, 1, "T");
+    exec("DELETE FROM XQ_MENUS");
+    ASSERT_EQ(Login_User(QStringLiteral("dan"), QStringLiteral("pw7")), LoginResult::Ok);
+    EXPECT_EQ(Current_User_Menu_Id(), 0);
+    const SecurityProfileEntry* p2 = Find_Security_Profile(2);
+    ASSERT_NE(p2, nullptr);
+    EXPECT_EQ(p2->value, QStringLiteral("9"));
+    EXPECT_EQ(p2->codes, (QStringList{QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("1")}));
+}
+
+TEST_P(LoginTest, ProfilesThatCannotBeReadStopTheLogin) {
+    exec("DROP TABLE XQ_USER_GRP_SECURITY_DEF");
+    QString why;
+    EXPECT_EQ(Login_User(QStringLiteral("dan"), QStringLiteral("pw7"), &why), LoginResult::Failed);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(Current_User_Id(), 0);
+    EXPECT_EQ(User_Rights_List(), nullptr);
+}
+
+TEST_P(LoginTest, IniOverridesUserBeforeMenuAndNeverOverAKeyAlreadyRead) {
+    iniOverride("U", 7, "concrete", "Only_User", "u");
+    iniOverride("M", 2, "CONCRETE", "ONLY_USER", "m");
+    iniOverride("M", 2, "CONCRETE", "ONLY_MENU", "m");
+    iniOverride("U", 7, "CONCRETE", "FROM_FILE", "u");
+    iniOverride("U", 8, "CONCRETE", "OTHER_USER", "x");
+    iniOverride("M", 3, "CONCRETE", "OTHER_MENU", "x");
+    EXPECT_EQ(Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("FROM_FILE")), QStringLiteral("file"));
+    ASSERT_EQ(Login_User(QStringLiteral("dan"), QStringLiteral("pw7")), LoginResult::Ok);
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {{"ONLY_USER", "u"},
+                 {"ONLY_MENU", "m"},
+                 {"FROM_FILE", "file"},
+                 {"OTHER_USER", "*"},
+                 {"OTHER_MENU", "*"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Get_INI(QStringLiteral("CONCRETE"), QString::fromLatin1(c.key)),
+                  QString::fromLatin1(c.value))
+            << c.key;
+}
+
+SOVRANE_DB_TEST(LoginTest);

@@ -1,0 +1,34 @@
+#pragma once
+// One panel holding a date picker and a time picker that together edit one date-time value. A
+// change of either picker updates Date_And_Time and raises Click, which the holder connects to.
+
+#include "core/datetime.h"
+
+#include <QFrame>
+
+class QDateEdit;
+class QTimeEdit;
+
+class TXQ_DATETIMEPICKER : public QFrame {
+    Q_OBJECT
+public:
+    explicit TXQ_DATETIMEPICKER(QWidget* owner = nullptr);
+
+    QDateEdit* Date_Part;
+    QTimeEdit* Time_Part;
+    // The value; a null date-time (day 0) shows an empty date.
+    DateTime Date_And_Time;
+    int Old_Width = 260;
+    int Old_Height = 30;
+
+    void setdateandtime(DateTime dt);
+
+signals:
+    void Click(QObject* sender);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void changed();
+};
