@@ -30,6 +30,7 @@ void AppContext::reset() {
     currentUserId = 0;
     debugMode = -1;
     formats = FormatSettings();
+    currentUserId = 0;
     programPath.clear();
     exitService = [] {
         Write_Log(QStringLiteral("Exit without restart: no restart is installed"));
