@@ -29,7 +29,6 @@ void AppContext::reset() {
     supervisorPswd.clear();
     debugMode = -1;
     formats = FormatSettings();
-    currentUserId = 0;
     programPath.clear();
     exitService = [] {
         Write_Log(QStringLiteral("Exit without restart: no restart is installed"));

@@ -98,7 +98,8 @@ public:
 
 protected:
     DbKind m_kind = DbKind::Unknown;
-    QStringList m_openParams; // the parameters the Qt connections are opened with
+    QStringList m_openParams;     // the parameters the Qt connections are opened with
+    int m_commandTimeoutSec = 30; // GENERAL/SQL_COMMAND_TIMEOUT, read on the thread that connects
     // Opens the Qt connection of the calling thread under the given name; throws DbError.
     QSqlDatabase openThreadConnection(const QString& name);
     void openOwnConnection(); // the connection itself, on the calling thread; throws DbError
@@ -167,15 +168,8 @@ public:
     static QStringList Built_In_Params();
 };
 
-// The SQL-text layer installs how a connection reads its translation file and frees what it read.
-struct SqlTrnHooks {
-    std::function<void(TQZRZQDBConnection&)> load;
-    std::function<void(TSQL_Obj*)> free;
-};
-void Set_Sql_Trn_Hooks(SqlTrnHooks hooks);
-
-// The embedded database of the installation: <ROOT>/db/sovrane.db, where ROOT is general/ROOT of
-// the ini, or the folder above the ini file's folder.
+// The embedded database of the installation: <ROOT>/db/sovrane.db, where ROOT is GENERAL/ROOT of
+// the ini, else the installation root of the platform layer.
 QString Default_Database_File();
 
 class TZQ_DATABASE_OBJECT : public TQZRZQDBConnection {
@@ -317,6 +311,8 @@ public:
     bool Active() const;
     void Prepare();
     int commandTimeout() const { return m_timeout; }
+    // Statements run by every query of the process so far; tests use it to prove a cache was hit.
+    static qint64 statementCount();
 
     // --- database binding
     int DatabaseNumber() const; // -1 when unbound; pooled connections count as 0
@@ -335,6 +331,9 @@ public:
     int FieldCount() const;
     const std::vector<FieldDef>& fieldDefs() const { return m_fields; }
     int fieldIndex(const QString& name) const; // -1 when missing
+
+    // Types a field the catalogue cannot know, such as a date under an alias; holds for later Opens too.
+    void setFieldType(const QString& name, FieldType type);
 
     // Fields computed when read (cached per row) and looked up in another dataset; define before Open.
     void addCalcField(const QString& name, FieldType type, int size = 0);

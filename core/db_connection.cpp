@@ -8,10 +8,12 @@
 //    only by the slot's thread.
 
 #include "core/db.h"
+#include "core/sql_text.h"
 
 #include "core/dialect.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +31,6 @@ namespace {
 
 std::atomic<TZQ_DATABASE_OBJECT*> g_database{nullptr};
 std::atomic<int> g_connectionSerial{0};
-SqlTrnHooks g_sqlTrnHooks;
 
 struct ConnParams {
     QString provider, dataSource, catalog, user, password, schema;
@@ -180,9 +181,10 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Dialect::qtDriver(kind), name);
         if (kind == DbKind::SQLite) {
-            if (p.dataSource.isEmpty())
+            const QString source = p.dataSource.isEmpty() ? QString() : Local_Path(p.dataSource);
+            if (source.isEmpty())
                 failure = QStringLiteral("No Data Source in the definition");
-            const QFileInfo file(p.dataSource);
+            const QFileInfo file(source);
             const QFileInfo folder(file.absolutePath());
             if (failure.isEmpty() && (!folder.exists() || !folder.isDir()))
                 failure =
@@ -192,7 +194,7 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
                     QStringLiteral("The folder of the database cannot be written: %1").arg(folder.filePath());
             else if (failure.isEmpty() && file.exists() && (file.isDir() || !file.isWritable()))
                 failure = QStringLiteral("The database file cannot be written: %1").arg(file.filePath());
-            db.setDatabaseName(p.dataSource);
+            db.setDatabaseName(source);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(p.timeoutSec * 1000));
         } else if (kind == DbKind::PostgreSQL) {
             QString host = p.dataSource;
@@ -228,7 +230,8 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
                 failure = QStringLiteral("The database cannot be opened");
         }
         if (failure.isEmpty()) {
-            for (const QString& sql : Dialect::sessionSetupSql(kind, p.timeoutSec * 1000)) {
+            for (const QString& sql :
+                 Dialect::sessionSetupSql(kind, p.timeoutSec * 1000, m_commandTimeoutSec)) {
                 QSqlQuery q(db);
                 if (!q.exec(sql)) {
                     // A file that is not a database opens fine and fails on its first statement.
@@ -410,10 +413,7 @@ TQZRZQDBConnection::TQZRZQDBConnection(QObject* owner) : TQZRCustomConnection(ow
 TQZRZQDBConnection::~TQZRZQDBConnection() {
     try {
         Disconnect();
-        for (TSQL_Obj* o : std::as_const(FSql_Trn_List))
-            if (g_sqlTrnHooks.free)
-                g_sqlTrnHooks.free(o);
-        FSql_Trn_List.clear();
+        Clear_Sql_Trn_List(FSql_Trn_List);
     } catch (...) {
     }
 }
@@ -428,8 +428,8 @@ void TQZRZQDBConnection::Build_Connection_String() {
     if (Db_params_file_name == QLatin1String("*")) {
         Show_Msg(QStringLiteral("DB Definition file not defined, defualts installed"));
         ParamsList = Built_In_Params();
-    } else if (QFileInfo(Db_params_file_name).isFile()) {
-        QFile f(Db_params_file_name);
+    } else if (const QString file = Local_Path(Db_params_file_name); QFileInfo(file).isFile()) {
+        QFile f(file);
         if (f.open(QIODevice::ReadOnly)) {
             QString text = QString::fromUtf8(f.readAll());
             if (text.startsWith(QChar(0xfeff)))
@@ -467,17 +467,14 @@ void TQZRZQDBConnection::Apply_Ini_Params() {
     }
 }
 
-void TQZRZQDBConnection::Load_Sql_Trn_File() {
-    if (g_sqlTrnHooks.load)
-        g_sqlTrnHooks.load(*this);
-}
-
 bool TQZRZQDBConnection::Connect() {
     Disconnect();
     try {
         if (!Connection_data_loaded)
             Build_Connection_String();
         m_openParams = ParamsList;
+        m_commandTimeoutSec =
+            Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("SQL_COMMAND_TIMEOUT"), 30, true);
         openOwnConnection();
         return true;
     } catch (const std::exception& e) {
@@ -494,17 +491,11 @@ void TQZRZQDBConnection::Disconnect() {
     closeAllConnections();
 }
 
-void Set_Sql_Trn_Hooks(SqlTrnHooks hooks) {
-    g_sqlTrnHooks = std::move(hooks);
-}
-
 QString Default_Database_File() {
-    const QString root = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("ROOT")).trimmed();
-    if (!root.isEmpty() && root != QLatin1String("*"))
-        return QDir(root).filePath(QStringLiteral("db/sovrane.db"));
-    const QString ini = Ini_File_Name();
-    const QString base = ini.isEmpty() ? QDir::currentPath() : QFileInfo(ini).absolutePath();
-    return QDir::cleanPath(base + QStringLiteral("/../db/sovrane.db"));
+    QString root = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("ROOT")).trimmed();
+    if (root.isEmpty() || root == QLatin1String("*"))
+        root = Installation_Root();
+    return QDir(Local_Path(root)).filePath(QStringLiteral("db/sovrane.db"));
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -173,14 +173,18 @@ bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive) {
 }
 
 FieldType typeOf(const QSqlField& f, const QString& name) {
+    // The catalogue first: SQLite types an empty result's columns by their declared type names only.
+    if (Is_Date_Column(name))
+        return FieldType::DateTime;
     if (Dialect::isIntegerType(f.metaType().id()))
         return FieldType::Integer;
     switch (f.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return Is_Date_Column(name) ? FieldType::DateTime : FieldType::Float;
+        return FieldType::Float;
     case QMetaType::QString:
-        return FieldType::String;
+        // SQLite names DOUBLE PRECISION columns by a type Qt does not know, so they come as texts.
+        return Is_Date_Column(name) ? FieldType::DateTime : FieldType::String;
     case QMetaType::QByteArray:
         return FieldType::Blob;
     case QMetaType::Bool:
@@ -189,12 +193,12 @@ FieldType typeOf(const QSqlField& f, const QString& name) {
     case QMetaType::QDateTime:
         return FieldType::DateTime;
     default:
-        return Is_Date_Column(name) ? FieldType::DateTime : FieldType::Unknown;
+        return FieldType::Unknown;
     }
 }
 
 constexpr int kNoCalc = -2;
-constexpr int kBufferRow = -1;
+constexpr int kBufferRow = -3; // never a row number, not even the -1 of an empty dataset
 
 } // namespace
 
@@ -223,6 +227,24 @@ QSqlQuery Dialect::exec(const QSqlDatabase& conn, const QString& sql, const QVar
     return q;
 }
 
+void Dialect::execBatch(const QSqlDatabase& conn, const QStringList& statements) {
+    if (statements.isEmpty())
+        return;
+    const DbKind kind = Dialect::kindOf(conn);
+    if (kind == DbKind::SQLite) {
+        for (const QString& s : statements)
+            exec(conn, s);
+        return;
+    }
+    // The driver reports only the first result of a text of several statements, so a failure further
+    // on would be lost; one anonymous block runs them all and fails as a whole.
+    const QString sql = QStringLiteral("DO $sov_batch$ BEGIN\n") + statements.join(QStringLiteral(";\n")) +
+                        QStringLiteral(";\nEND $sov_batch$");
+    QSqlQuery q(conn);
+    if (!q.exec(sql))
+        throw Dialect::toDbError(kind, q.lastError(), sql.left(2000));
+}
+
 QStringList Split_Sql_Statements(const QString& text) {
     QStringList out;
     int start = 0;
@@ -241,6 +263,14 @@ QStringList Split_Sql_Statements(const QString& text) {
     return kept;
 }
 
+namespace {
+std::atomic<qint64> g_statementCount{0};
+} // namespace
+
+qint64 TQZRZQQuery::statementCount() {
+    return g_statementCount.load(std::memory_order_relaxed);
+}
+
 struct TQZRZQQuery::Impl {
     struct Param {
         QString name;
@@ -254,8 +284,9 @@ struct TQZRZQQuery::Impl {
     quint64 failedThread = 0; // the thread whose bind found the pool full
     bool paramsOn = false;
     QList<Param> params;
-    std::vector<FieldDef> extra; // calculated and lookup fields
-    QHash<QString, int> index;   // upper-cased field name -> index
+    std::vector<FieldDef> extra;             // calculated and lookup fields
+    QHash<QString, FieldType> typeOverrides; // upper-cased name -> type the caller gave
+    QHash<QString, int> index;               // upper-cased field name -> index
     int dataFields = 0;
     std::vector<QVariantList> rows;
     std::vector<char> calcDone;
@@ -276,7 +307,7 @@ struct TQZRZQQuery::Impl {
     }
 
     // The connection of the calling thread; binds anew when the dataset moved to another thread.
-    QSqlDatabase connection(TQZRZQQuery& q) {
+    QSqlDatabase connection() {
         if (!db)
             throw DbError(DbError::Kind::LostConnection,
                           QStringLiteral("The query is not bound to a database"));
@@ -290,11 +321,11 @@ struct TQZRZQQuery::Impl {
                               QStringLiteral("Can not find connection in non critical section"));
             }
         }
-        Q_UNUSED(q);
         return binding.database();
     }
 
     QSqlQuery run(QSqlDatabase& conn, const QString& sql, const QVariantList& values) {
+        g_statementCount.fetch_add(1, std::memory_order_relaxed);
         return Dialect::exec(conn, sql, values);
     }
 
@@ -371,7 +402,7 @@ void TQZRZQQuery::Prepare() {}
 
 void TQZRZQQuery::Open() {
     Close();
-    QSqlDatabase conn = d->connection(*this);
+    QSqlDatabase conn = d->connection();
     QSqlQuery q = d->runOwn(conn, d->sql);
     const QSqlRecord rec = q.record();
     const bool upper = Dialect::kindOf(conn) != DbKind::SQLite; // the server folded the names
@@ -379,7 +410,7 @@ void TQZRZQQuery::Open() {
     for (int i = 0; i < rec.count(); ++i) {
         FieldDef f;
         f.name = upper ? rec.fieldName(i).toUpper() : rec.fieldName(i);
-        f.type = typeOf(rec.field(i), f.name);
+        f.type = d->typeOverrides.value(f.name.toUpper(), typeOf(rec.field(i), f.name));
         f.size = rec.field(i).length() > 0 ? rec.field(i).length() : 0;
         fields.push_back(f);
     }
@@ -434,7 +465,7 @@ void TQZRZQQuery::Close() {
 }
 
 int TQZRZQQuery::ExecSQL() {
-    QSqlDatabase conn = d->connection(*this);
+    QSqlDatabase conn = d->connection();
     int affected = 0;
     for (const QString& stmt : Split_Sql_Statements(d->sql)) {
         QSqlQuery q = d->runOwn(conn, stmt);
@@ -513,6 +544,13 @@ TField TQZRZQQuery::Fields(int index) {
 
 int TQZRZQQuery::FieldCount() const {
     return int(m_fields.size());
+}
+
+void TQZRZQQuery::setFieldType(const QString& name, FieldType type) {
+    d->typeOverrides.insert(name.trimmed().toUpper(), type);
+    const int i = fieldIndex(name);
+    if (i >= 0 && i < d->dataFields)
+        m_fields[size_t(i)].type = type;
 }
 
 void TQZRZQQuery::addCalcField(const QString& name, FieldType type, int size) {
@@ -779,7 +817,7 @@ void TQZRZQQuery::Post() {
         return;
     if (BeforePost)
         BeforePost(*this);
-    QSqlDatabase conn = d->connection(*this);
+    QSqlDatabase conn = d->connection();
     const DbKind kind = Dialect::kindOf(conn);
 
     WriteTarget t;
@@ -890,7 +928,7 @@ void TQZRZQQuery::Delete() {
         Cancel();
     if (!d->active || d->cur < 0 || d->rows.empty())
         throw DbError(DbError::Kind::General, QStringLiteral("There is no row to delete"));
-    QSqlDatabase conn = d->connection(*this);
+    QSqlDatabase conn = d->connection();
     const QString table = updateTable();
     if (table.isEmpty())
         throw DbError(DbError::Kind::General, QStringLiteral("The dataset has no table to delete from"));

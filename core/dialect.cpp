@@ -202,6 +202,37 @@ QStringList indexNames(const QSqlDatabase& db, const QString& table) {
     return names;
 }
 
+QHash<QString, QStringList> columnsOfAllTables(const QSqlDatabase& db) {
+    QHash<QString, QStringList> out;
+    const DbKind kind = kindOf(db);
+    if (kind != DbKind::SQLite && kind != DbKind::PostgreSQL) {
+        for (const QString& t : tableNames(db))
+            out.insert(t.toUpper(), columnNames(db, t));
+        return out;
+    }
+    QSqlQuery q = ask(
+        db,
+        kind == DbKind::SQLite
+            ? QStringLiteral("select m.name, p.name from sqlite_master m join pragma_table_info(m.name) p "
+                             "where m.type = 'table' order by m.name, p.cid")
+            : QStringLiteral("select table_name, column_name from information_schema.columns where "
+                             "table_schema = current_schema() order by table_name, ordinal_position"));
+    while (q.next())
+        out[q.value(0).toString().toUpper()] << q.value(1).toString();
+    return out;
+}
+
+QStringList allIndexNames(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q =
+        kindOf(db) == DbKind::SQLite
+            ? ask(db, QStringLiteral("select name from sqlite_master where type = 'index'"))
+            : ask(db, QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()"));
+    while (q.next())
+        names << q.value(0).toString().toUpper();
+    return names;
+}
+
 QString columnDdl(DbKind kind, const ColumnDef& col, bool adding) {
     const bool sqlite = kind == DbKind::SQLite;
     QString type;
@@ -300,14 +331,15 @@ QString alterColumnToIntegerSql(DbKind kind, const QString& table, const QString
         .arg(table, column);
 }
 
-QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs) {
+QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs, int statementTimeoutSec) {
     if (kind == DbKind::SQLite)
         return {QStringLiteral("PRAGMA journal_mode=WAL"),
                 QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeoutMs),
                 QStringLiteral("PRAGMA synchronous=NORMAL")};
     if (kind == DbKind::PostgreSQL)
         return {QStringLiteral("SET client_min_messages TO WARNING"),
-                QStringLiteral("SET standard_conforming_strings TO on")};
+                QStringLiteral("SET standard_conforming_strings TO on"),
+                QStringLiteral("SET statement_timeout TO %1").arg(qMax(0, statementTimeoutSec) * 1000)};
     return {};
 }
 
@@ -317,6 +349,12 @@ QString limitClause(DbKind, int rows) {
 
 QString beginWriteSql(DbKind kind) {
     return kind == DbKind::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+}
+
+QString writersTurnSql(DbKind kind, const QString& name) {
+    if (kind != DbKind::PostgreSQL)
+        return {};
+    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(") + literal(kind, name) + QStringLiteral("))");
 }
 
 QString upsertSql(DbKind, const QString& table, const QStringList& columns, const QStringList& keyColumns) {

@@ -10,6 +10,7 @@
 #include "core/db.h"
 #include "core/schema_def.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +37,10 @@ bool columnExists(const QSqlDatabase& db, const QString& table, const QString& c
 QString columnType(const QSqlDatabase& db, const QString& table, const QString& column);
 // The index names of a table, upper-cased.
 QStringList indexNames(const QSqlDatabase& db, const QString& table);
+// Every table's columns in table order (upper-cased table -> names as stored), in one question.
+QHash<QString, QStringList> columnsOfAllTables(const QSqlDatabase& db);
+// Every index name of the database (upper-cased), in one question.
+QStringList allIndexNames(const QSqlDatabase& db);
 
 // --- DDL
 // A column as it stands in CREATE TABLE or ALTER TABLE ... ADD. A column added to a table that has
@@ -47,12 +52,16 @@ QString addColumnSql(DbKind kind, const QString& table, const ColumnDef& col);
 // Changes a column to an integer, keeping values that read as integers. Empty on SQLite, where a
 // column's declared type only suggests a storage class and integers already read back as such.
 QString alterColumnToIntegerSql(DbKind kind, const QString& table, const QString& column);
-// Run once on a new connection of this kind (WAL, busy timeout, notices).
-QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs);
+// Run once on a new connection of this kind (WAL, busy timeout, statement time-out, notices).
+QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs, int statementTimeoutSec);
 
 // --- statements
 QString limitClause(DbKind kind, int rows); // " LIMIT n"
 QString beginWriteSql(DbKind kind);         // BEGIN IMMEDIATE on SQLite: take the write lock up front
+// Inside a write transaction: makes the writers of one named thing take turns until their
+// transactions end, where a server would let two of them read the same highest number. Empty on
+// SQLite, whose write transaction already holds the database's one write lock.
+QString writersTurnSql(DbKind kind, const QString& name);
 // INSERT ... ON CONFLICT (key) DO UPDATE; values as positional "?" in column order.
 QString upsertSql(DbKind kind, const QString& table, const QStringList& columns,
                   const QStringList& keyColumns);
@@ -69,6 +78,9 @@ bool bindsValues(DbKind kind);
 // Runs one statement on a connection of the calling thread with positional values for its "?" marks;
 // throws DbError. Forward-only, numbers as doubles.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// Runs several DDL statements in one round trip on PostgreSQL (one by one on SQLite); the first
+// failing one stops the rest and throws.
+void execBatch(const QSqlDatabase& db, const QStringList& statements);
 
 // --- errors
 DbError::Kind errorKind(DbKind kind, const QSqlError& error);

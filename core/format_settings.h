@@ -6,7 +6,6 @@
 
 #include <QChar>
 #include <QDate>
-#include <QTime>
 #include <QString>
 
 struct FormatSettings {
@@ -41,9 +40,10 @@ QString formatNumber(double value);
 // no thousands separators. False (value untouched) when it is not a number.
 bool parseNumber(const QString& text, double& value);
 
-// A time written with a pattern of FormatSettings::longTimeFormat's letters (h, hh, n, nn, s, ss);
-// other characters are copied as they stand.
-QString Format_Time_Pattern(const QTime& time, const QString& pattern);
 
-// A time in the process's long time format.
-QString Format_Long_Time(const QTime& time);
+// Reads a date written in the order of a pattern's d, m and y letters, with any separators; a two-digit
+// year falls in 1950..2049. Invalid text gives an invalid date.
+QDate Parse_Date_Pattern(const QString& text, const QString& pattern);
+QDate Parse_Short_Date(const QString& text);
+// Reads hours, minutes and optional seconds with any separators; invalid text gives an invalid time.
+QTime Parse_Long_Time(const QString& text);

@@ -88,35 +88,43 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
         ensureCitext(db);
 
     DbTransaction tx(dbNumber);
-    QSet<QString> existing;
-    for (const QString& t : Dialect::tableNames(db))
-        existing.insert(t.toUpper());
+    const QHash<QString, QStringList> existing = Dialect::columnsOfAllTables(db);
+    const QStringList indexList = Dialect::allIndexNames(db);
+    const QSet<QString> indexes(indexList.cbegin(), indexList.cend());
+    QStringList batch; // statements run together on a server: a fresh database is one round trip
+    const auto run = [&](const QString& sql) {
+        if (kind == DbKind::PostgreSQL)
+            batch << sql;
+        else
+            Dialect::exec(db, sql);
+    };
     for (const TableDef& t : defs) {
         if (!only.isEmpty() && !only.contains(t.name))
             continue;
-        if (!existing.contains(t.name)) {
+        const auto found = existing.constFind(t.name);
+        if (found == existing.cend()) {
             for (const QString& sql : Dialect::createTableSql(kind, t))
-                Dialect::exec(db, sql);
+                run(sql);
             report.createdTables << t.name;
             continue;
         }
         QSet<QString> cols;
-        for (const QString& c : Dialect::columnNames(db, t.name))
+        for (const QString& c : *found)
             cols.insert(c.toUpper());
         for (const ColumnDef& c : t.columns) {
             if (cols.contains(c.name))
                 continue;
-            Dialect::exec(db, Dialect::addColumnSql(kind, t.name, c));
+            run(Dialect::addColumnSql(kind, t.name, c));
             report.addedColumns << t.name + QLatin1Char('.') + c.name;
         }
-        const QStringList indexes = Dialect::indexNames(db, t.name);
         for (const IndexDef& ix : t.indexes) {
             if (indexes.contains(ix.name))
                 continue;
-            Dialect::exec(db, Dialect::createIndexSql(kind, t.name, ix));
+            run(Dialect::createIndexSql(kind, t.name, ix));
             report.createdIndexes << ix.name;
         }
     }
+    Dialect::execBatch(db, batch);
     for (const RowsDef& r : All_Rows_Defs())
         if (only.isEmpty() || only.contains(r.table))
             report.rowsInserted += loadRows(db, r);

@@ -6,6 +6,7 @@
 #include "core/format_settings.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/login.h"
 
 #include <QStringList>
 
@@ -231,7 +232,7 @@ QString Expand_Sql_Macros_With(const QString& text, const std::function<QString(
             if (parts.size() >= 3)
                 value = Get_INI(parts.at(1), parts.at(2));
         } else if (name == QLatin1String("USER")) {
-            value = QString::number(appContext().currentUserId);
+            value = QString::number(Current_User_Id());
         } else if (dateMacro(name, now, moment)) {
             value = writeDate(moment);
         } else if (name == QLatin1String("DAY")) {

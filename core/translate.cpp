@@ -1,6 +1,7 @@
 #include "core/translate.h"
 
 #include "core/app_context.h"
+#include "core/format_settings.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "platform/codepage.h"
@@ -90,10 +91,10 @@ void Load_General_Settings(const QString& iniKey) {
     // The report formats become the process's formats; not set, the fixed defaults stay.
     const QString timeFmt = iniText("General", "Rep_Desc_time_Format");
     if (timeFmt != QLatin1String("*") && !timeFmt.trimmed().isEmpty())
-        appContext().formats.longTimeFormat = timeFmt;
+        mutableFormats().longTimeFormat = timeFmt;
     const QString dateFmt = iniText("General", "Rep_Desc_date_Format");
     if (dateFmt != QLatin1String("*") && !dateFmt.trimmed().isEmpty())
-        appContext().formats.shortDateFormat = dateFmt;
+        mutableFormats().shortDateFormat = dateFmt;
 
     s.words.clear();
     s.translations.clear();

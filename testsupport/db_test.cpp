@@ -2,14 +2,18 @@
 
 #include "core/dialect.h"
 #include "core/ini.h"
+#include "core/schema_def.h"
 #include "core/schema_step.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <atomic>
 
 namespace {
@@ -101,6 +105,11 @@ void DbTest::TearDown() {
     TestEnv::TearDown();
 }
 
+QString DbTest::shippedSqlTrnFile(DbKind kind) {
+    return TestEnv::sourceDir() + (kind == DbKind::PostgreSQL ? QStringLiteral("/data/sql/pgsql.trn")
+                                                              : QStringLiteral("/data/sql/sqlite.trn"));
+}
+
 QStringList DbTest::definitionLines() const {
     if (!isPg())
         return {QStringLiteral("Provider=SQLITE"), QStringLiteral("Data Source=") + sqliteFile};
@@ -110,21 +119,65 @@ QStringList DbTest::definitionLines() const {
 QString DbTest::writeDefinition(const QStringList& lines, const QByteArray& extraIni) {
     const QString p =
         writeFile(QStringLiteral("db/sovrane.udl"), lines.join(QLatin1Char('\n')).toUtf8() + "\n");
-    setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() +
-           "\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\nDebug_Mode=-1\ndb_def=" + p.toUtf8() + "\n" + extraIni);
+    // The shipped SQL translation file of the kind, unless the test names its own.
+    QByteArray trn;
+    if (!extraIni.contains("db_Sql_Trn="))
+        trn = "db_Sql_Trn=" + shippedSqlTrnFile(kind()).toUtf8() + "\n";
+    setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() + "\nLOG_QZR_ERR=" +
+           path("err.log").toUtf8() + "\nDebug_Mode=-1\ndb_def=" + p.toUtf8() + "\n" + trn + extraIni);
     return p;
 }
 
+namespace {
+// A schema-complete SQLite file shared by the test processes of one schema: each test starts from a
+// copy, much quicker than creating every table again. Its name carries a hash of the statements the
+// schema step would run, so a changed definition or DDL makes a new one.
+QString sqliteTemplate() {
+    static const QString path = [] {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (const TableDef& t : All_Table_Defs())
+            for (const QString& sql : Dialect::createTableSql(DbKind::SQLite, t))
+                h.addData(sql.toUtf8());
+        for (const RowsDef& r : All_Rows_Defs()) {
+            h.addData(r.table.toUtf8() + r.columns.join(',').toUtf8());
+            for (const QVariantList& row : r.rows)
+                for (const QVariant& v : row)
+                    h.addData(v.toString().toUtf8() + '|');
+        }
+        return QDir(QDir::tempPath())
+            .filePath(QStringLiteral("sovrane-test-schema-%1.db")
+                          .arg(QString::fromLatin1(h.result().toHex().left(16))));
+    }();
+    return path;
+}
+} // namespace
+
 TZQ_DATABASE_OBJECT* DbTest::openDatabase(bool schema) {
     closeDatabase();
+    const bool fromTemplate = schema && !isPg() && QFile::exists(sqliteTemplate()) &&
+                              !QFile::exists(sqliteFile) &&
+                              definitionLines().contains(QStringLiteral("Data Source=") + sqliteFile);
+    if (fromTemplate)
+        QFile::copy(sqliteTemplate(), sqliteFile);
     db = std::make_unique<TZQ_DATABASE_OBJECT>();
     Set_ZQ_DATABASE_OBJECT(db.get());
     if (schema) {
-        if (!db->Connections_are_open)
+        if (!db->Connections_are_open) {
             ADD_FAILURE() << "the test database did not connect: "
                           << sink->messages.join(" | ").toStdString();
-        else
-            Run_Schema_Step();
+        } else {
+            Run_Schema_Step(); // on a copy of the template it finds everything in place
+            if (!isPg() && !QFile::exists(sqliteTemplate())) {
+                // Written under a name of its own, then renamed: parallel test processes never copy half a
+                // file.
+                const QString part =
+                    sqliteTemplate() + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+                QFile::remove(part);
+                exec(QStringLiteral("VACUUM INTO '%1'").arg(part));
+                if (!QFile::rename(part, sqliteTemplate()))
+                    QFile::remove(part);
+            }
+        }
     }
     return db.get();
 }

@@ -50,6 +50,9 @@ protected:
     QString pgSchema;
     std::unique_ptr<TZQ_DATABASE_OBJECT> db;
 
+    // The SQL translation file shipped for a database kind.
+    static QString shippedSqlTrnFile(DbKind kind);
+
     // The server of SOVRANE_TEST_PG as definition lines (without Schema), empty when not set.
     static QStringList pgServerLines();
 };

@@ -1,13 +1,17 @@
 // Dravik: the office and dispatch program.
 
 #include "core/app_context.h"
+#include "core/dispatch_settings.h"
 #include "core/dm_qzr.h"
 #include "core/forms/box_sink.h"
 #include "core/forms/dispatch_board.h"
 #include "core/forms/report_forms.h"
 #include "core/forms/startup.h"
 #include "core/log.h"
+#include "core/program_restart.h"
+#include "core/services/engine_services.h"
 #include "core/version.h"
+#include "screens/forms/dbg_qry.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -25,6 +29,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Dravik;
     appContext().setSink(std::make_shared<BoxSink>());
+    Install_Debug_Query_View();
+
+    // The restart after an out-of-memory condition, and the pricing services this build offers.
+    appContext().exitService = Exit_Service;
+    Set_Engine_Services(std::make_unique<UnavailableEngineServices>());
 
     // The first ini read: it also works out where the ini file is.
     Apply_Visual_Style();
@@ -32,10 +41,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(appContext().title);
     Write_Log(QStringLiteral("Start ") + Version_Text());
 
+    // The dispatch settings, loaded while the board is created.
+    Load_Concrete_Settings();
     // The main data module connects and brings the schema up to date; only with the database open
     // does it go on to make the report manager. Without it the program comes up without data.
     std::unique_ptr<Tfrm_rep_Manage> reportManager;
-    TDM_QZR::Add_Connected_Step([&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
+    TDM_QZR::Add_Connected_Step(
+        [&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
     TDM_QZR dataModule;
     TFrm_LDispatch board;
     Tfrm_Prepare_Rep_qry reportPrinting;

@@ -2,11 +2,15 @@
 // the plant subsystem; this starts it, reads its ini and logs.
 
 #include "core/app_context.h"
+#include "core/dispatch_settings.h"
 #include "core/forms/startup.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/program_restart.h"
 #include "core/service_sink.h"
+#include "core/services/engine_services.h"
 #include "core/version.h"
+#include "screens/forms/dbg_qry.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -19,16 +23,22 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
+    Install_Debug_Query_View();
     appContext().title = QStringLiteral("Kastell");
     appContext().serviceMode = true;
     QApplication::setApplicationName(appContext().title);
     auto sink = std::make_shared<ServiceSink>();
     appContext().setSink(sink);
 
+    // The restart after an out-of-memory condition, and the pricing services this build offers.
+    appContext().exitService = Exit_Service;
+    Set_Engine_Services(std::make_unique<UnavailableEngineServices>());
+
     // The first log line is also the first ini read, which works out where the ini file is.
     Write_Log(QStringLiteral("Start ") + Version_Text());
     Write_Log(QStringLiteral("Ini file ") + Ini_File_Name());
 
+    Load_Concrete_Settings();
     QMainWindow main;
     main.setObjectName(QStringLiteral("Pellux"));
     main.setWindowTitle(appContext().title);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -68,7 +69,11 @@ void Build_New_Main_Menu(QWidget* form, const QString& name) {
         lay->setSpacing(8);
         lay->setContentsMargins(4, 4, 4, 4);
     }
+    // Pictures of the bar buttons: the form's "ImageListCmd" property, one icon per top-level item.
+    const QList<QIcon> images = form->property("ImageListCmd").value<QList<QIcon>>();
+    int index = -1;
     for (QAction* item : menu->actions()) {
+        ++index;
         if (item->isSeparator())
             continue;
         auto* btn = new QPushButton(item->text(), content);
@@ -76,6 +81,8 @@ void Build_New_Main_Menu(QWidget* form, const QString& name) {
                            (item->objectName().isEmpty() ? item->text() : item->objectName()));
         btn->setLayoutDirection(Qt::RightToLeft);
         btn->setProperty(kMenuItem, QVariant::fromValue<QObject*>(item));
+        if (index < images.size())
+            btn->setIcon(images[index]);
         if (vertical)
             btn->setFixedHeight(40);
         else

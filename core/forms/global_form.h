@@ -19,7 +19,8 @@ public:
 };
 
 // Hides the form's main menu and puts a bar of buttons named `name` in its place: at the top, or on
-// the right side when GENERAL/MAIN_MENU_VERTICAL is true. Each button opens its item's pop-up list.
+// the right side when GENERAL/MAIN_MENU_VERTICAL is true. Each button opens its item's pop-up list
+// and shows the icon of its item's index in the form's property "ImageListCmd" (a QList<QIcon>).
 void Build_New_Main_Menu(QWidget* form, const QString& name);
 
 struct TMenuPopupHelper {

@@ -1,7 +1,11 @@
 #include "core/forms/report_forms.h"
 
+#include "core/forms/start_form.h"
+
 Tfrm_rep_Manage::Tfrm_rep_Manage(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_rep_Manage"));
+    // The first form start-up of the program: it loads the settings and the dictionary.
+    Open_Form_Datasets(this);
 }
 
 Tfrm_Prepare_Rep_qry::Tfrm_Prepare_Rep_qry(QWidget* parent) : QDialog(parent) {

@@ -182,9 +182,8 @@ void scaleControl(QWidget* c, double f) {
 }
 
 void setupStatusBar1(QStatusBar* bar) {
-    for (QLabel* old : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        if (old->objectName().startsWith(QLatin1String("Panel")))
-            delete old;
+    // The four standard panels take the place of whatever the form put there.
+    qDeleteAll(bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly));
     delete bar->findChild<QTimer*>(QStringLiteral("StatusClock"), Qt::FindDirectChildrenOnly);
     QLabel* panels[4];
     for (int i = 0; i < 4; ++i) {
@@ -203,7 +202,7 @@ void setupStatusBar1(QStatusBar* bar) {
     auto tick = [date = panels[1], time = panels[2]] {
         const QDateTime now = appContext().clock().now();
         date->setText(Format_Short_Date(now.date()));
-        time->setText(Format_Time_Pattern(now.time(), QStringLiteral("hh:nn")));
+        time->setText(formatDateTime(QStringLiteral("hh:nn"), DateTime::fromQDateTime(now)));
     };
     tick();
     auto* clock = new QTimer(bar);

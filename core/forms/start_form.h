@@ -7,6 +7,8 @@
 //  - objectName is the form's or control's name; a name beginning with a capital "H" means the form
 //    or container was designed right-to-left.
 //  - The dynamic property "Tag" (int) carries the control's tag (see Control_Tag).
+//  - The dynamic property "Align" ("left", "right", "top", "bottom", "client") says how a widget no
+//    layout manages fills its container; a laid-out widget counts as "client".
 //  - Widgets inside Qt layouts are mirrored by the layout direction; widgets no layout manages are
 //    mirrored by left = container width - left - width.
 

@@ -1,6 +1,6 @@
 #include "core/date_routines.h"
 
-#include "testsupport/qstring_print.h"
+#include "testsupport/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "core/dialect.h"
 #include "core/schema_step.h"
 #include "testsupport/db_test.h"
+#include "testsupport/scoped_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,8 @@ TEST_P(DbConnectionTest, FurtherDatabasesSkipInactiveRowsAndStopAtTheFirstFailur
     for (const Case& c : cases) {
         exec("delete from XQDATABASES");
         for (const QString& r : c.rows)
-            exec("insert into XQDATABASES (DB_ID, DB_ACTIVE, DB_INI_FILE) values (" + r + ")");
+            exec("insert into XQDATABASES (DB_ID, DB_ACTIVE, DB_INI_FILE, DB_TRN_FILE) values (" + r + ", '" +
+                 shippedSqlTrnFile(DbKind::SQLite) + "')");
         sink->messages.clear();
         openDatabase(false);
         EXPECT_EQ(db->Connections_are_open, c.open);
@@ -192,11 +194,15 @@ TEST_P(DbConnectionTest, TableNamesOfTheMainDatabaseKeepOnlyXqAndBo) {
 
 class DbDefinitionTest : public TestEnv {
 protected:
+    // The installation's SQL translation file, so only the definition file is in question here.
+    QByteArray trnLine() const {
+        return "db_Sql_Trn=" + writeFile("sql.trn", "DATE==[&6];\n").toUtf8() + "\n";
+    }
     std::unique_ptr<TZQ_DATABASE_OBJECT> connectWith(const QByteArray& definition,
                                                      const QByteArray& iniExtra = {}) {
         const QString def = writeFile("db/sovrane.udl", definition);
         setIni("[GENERAL]\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\ndb_def=" + def.toUtf8() + "\n" +
-               iniExtra);
+               trnLine() + iniExtra);
         return std::make_unique<TZQ_DATABASE_OBJECT>();
     }
 };
@@ -252,7 +258,7 @@ TEST_F(DbDefinitionTest, MissingFileInAnExistingFolderIsCreated) {
 
 TEST_F(DbDefinitionTest, WithoutADefinitionTheEmbeddedDatabaseOfTheInstallation) {
     QDir().mkpath(path("db"));
-    setIni("[GENERAL]\nROOT=" + path("").toUtf8() + "\n");
+    setIni("[GENERAL]\nROOT=" + path("").toUtf8() + "\n" + trnLine());
     TZQ_DATABASE_OBJECT db;
     EXPECT_EQ(sink->messages, QStringList{"DB Definition file not defined, defualts installed"});
     const QString file = QDir::cleanPath(path("db/sovrane.db"));
@@ -262,10 +268,20 @@ TEST_F(DbDefinitionTest, WithoutADefinitionTheEmbeddedDatabaseOfTheInstallation)
 }
 
 TEST_F(DbDefinitionTest, DefinitionFileNotFound) {
-    setIni("[GENERAL]\ndb_def=" + path("nowhere.udl").toUtf8() + "\n");
+    setIni("[GENERAL]\ndb_def=" + path("nowhere.udl").toUtf8() + "\n" + trnLine());
     TZQ_DATABASE_OBJECT db;
     ASSERT_EQ(sink->messages.size(), 2);
     EXPECT_EQ(sink->messages[0], "DB Definition file not found  : " + path("nowhere.udl"));
     EXPECT_TRUE(sink->messages[1].startsWith("Wrong Connection String :"));
     EXPECT_FALSE(db.Connections_are_open);
+}
+
+TEST_F(DbDefinitionTest, WindowsPathsOfOlderSettingsMapBelowTheInstallationRoot) {
+    ScopedEnv root("SOVRANE_ROOT", path("root").toUtf8());
+    QDir().mkpath(path("root/db"));
+    writeFile("root/db/sovrane.udl", "Provider=SQLITE\nData Source=C:\\Quenta\\db\\old.db\n");
+    setIni("[GENERAL]\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\ndb_def=C:\\Quenta\\db\\sovrane.udl\n");
+    TZQ_DATABASE_OBJECT db;
+    EXPECT_TRUE(db.Connections_are_open) << sink->messages.join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(path("root/db/old.db")));
 }

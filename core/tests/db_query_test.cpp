@@ -1,6 +1,7 @@
 // The query class: parameters, fields, row security, errors by kind, transactions and binding.
 
 #include "core/db.h"
+#include "core/schema_def.h"
 #include "testsupport/db_test.h"
 
 #include <QFile>
@@ -207,6 +208,21 @@ TEST_P(DbQueryTest, ErrorsArriveByKind) {
     }
 }
 
+TEST_P(DbQueryTest, SchemaTextColumnsEnforceLengthAndIgnoreCase) {
+    exec("update XQ_BR_PL set B_P_NAME = 'Main Plant' where B_P_NUM = 0");
+    EXPECT_EQ(scalar("select count(*) from XQ_BR_PL where B_P_NAME = 'MAIN plant'").toInt(), 1);
+    const int n = Find_Table_Def("XQ_BR_PL")->column("B_P_NAME")->length;
+    exec(QStringLiteral("update XQ_BR_PL set B_P_NAME = '%1' where B_P_NUM = 0").arg(QString(n, 'x')));
+    EXPECT_THROW(
+        exec(
+            QStringLiteral("update XQ_BR_PL set B_P_NAME = '%1' where B_P_NUM = 0").arg(QString(n + 1, 'x'))),
+        DbError);
+    EXPECT_EQ(scalar("select B_P_NAME from XQ_BR_PL where B_P_NUM = 0").toString(), QString(n, 'x'));
+    // A case-sensitive column compares exactly.
+    exec("insert into XQDATABASES (DB_ID, DB_INI_FILE) values (1, 'a.udl')");
+    EXPECT_EQ(scalar("select count(*) from XQDATABASES where DB_INI_FILE = 'A.UDL'").toInt(), 0);
+}
+
 TEST_P(DbQueryTest, SeveralStatementsInOneText) {
     TQZRZQQuery q;
     q.setSqlText("insert into T_VALS (ID, S) values (1, 'a;b');\n insert into T_VALS (ID) values (2); ");
@@ -312,4 +328,42 @@ TEST(DbLists, FreeListObjectsLastFirst) {
     EXPECT_EQ(order, (QStringList{"c", "b", "a"}));
     EXPECT_TRUE(list.isEmpty());
     Free_List_Objects(nullptr);
+}
+
+TEST_P(DbQueryTest, CataloguedDateColumnsReadAsDates) {
+    // Any table of the schema with a date column: the dataset types it from the catalogue.
+    const TableDef* table = nullptr;
+    const ColumnDef* date = nullptr;
+    for (const TableDef& t : All_Table_Defs())
+        for (const ColumnDef& c : t.columns)
+            if (!date && c.type == ColType::DateTime && Is_Date_Column(c.name)) {
+                table = &t;
+                date = &c;
+            }
+    ASSERT_NE(date, nullptr);
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("select %1 from %2").arg(date->name, table->name));
+    q.Open();
+    EXPECT_EQ(int(q.fieldDefs()[0].type), int(FieldType::DateTime));
+    TQZRZQQuery plain;
+    plain.setSqlText("select B_P_NUM from XQ_BR_PL");
+    plain.Open();
+    EXPECT_EQ(int(plain.fieldDefs()[0].type), int(FieldType::Integer));
+    // An alias the catalogue cannot know is typed by the caller.
+    TQZRZQQuery alias;
+    alias.setSqlText(QStringLiteral("select max(%1) as LAST_AT from %2").arg(date->name, table->name));
+    alias.setFieldType("last_at", FieldType::DateTime);
+    alias.Open();
+    EXPECT_EQ(int(alias.fieldDefs()[0].type), int(FieldType::DateTime));
+}
+
+TEST_P(DbQueryTest, CommandTimeOutStopsALongStatementOnTheServer) {
+    if (!isPg())
+        GTEST_SKIP() << "SQLite statements are not timed out, only their waits for a lock";
+    writeDefinition(definitionLines(), "SQL_COMMAND_TIMEOUT=1\n");
+    openDatabase(false);
+    TQZRZQQuery q;
+    q.setSqlText("select pg_sleep(3)");
+    EXPECT_THROW(q.Open(), DbError);
+    EXPECT_EQ(scalar("select 1").toInt(), 1); // the connection goes on
 }

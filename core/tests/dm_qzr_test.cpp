@@ -41,8 +41,7 @@ protected:
 SOVRANE_DB_TEST(DmQzrTest);
 
 TEST_P(DmQzrTest, CreationReadsSettingsConnectsAndBringsTheSchemaUp) {
-    writeDefinition(definitionLines(),
-                    "Design_Key_Mode=true\n[CONCRETE]\nVALUE_ERR_MSG_MODE=3\n");
+    writeDefinition(definitionLines(), "Design_Key_Mode=true\n[CONCRETE]\nVALUE_ERR_MSG_MODE=3\n");
     dm = std::make_unique<TDM_QZR>();
     ASSERT_TRUE(dm->database()->Connections_are_open) << sink->messages.join("|").toStdString();
     EXPECT_EQ(ZQ_DATABASE_OBJECT(), dm->database());

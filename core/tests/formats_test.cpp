@@ -1,7 +1,7 @@
 #include "core/app_context.h"
 #include "core/format_settings.h"
 
-#include "testsupport/qstring_print.h"
+#include "testsupport/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -62,6 +62,9 @@ protected:
 TEST_F(GlobalForm, TopBarHoldsOneButtonPerMenuItemFromTheRight) {
     install("ENG.txt", "");
     Board board;
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    board.setProperty("ImageListCmd", QVariant::fromValue(QList<QIcon>{QIcon(red), QIcon(red)}));
     Build_New_Main_Menu(&board, "New_Main_Menu");
     EXPECT_TRUE(fileText(iniPath()).contains("MAIN_MENU_VERTICAL=FALSE"));
     board.show();
@@ -73,6 +76,8 @@ TEST_F(GlobalForm, TopBarHoldsOneButtonPerMenuItemFromTheRight) {
     const QList<QPushButton*> b = barButtons(&board);
     ASSERT_EQ(b.size(), 3);
     EXPECT_EQ(b[0]->text(), "Orders");
+    EXPECT_FALSE(b[1]->icon().isNull());
+    EXPECT_TRUE(b[2]->icon().isNull()); // the list holds two pictures
     for (QPushButton* btn : b)
         EXPECT_EQ(btn->width(), 170);
     // The first item stands rightmost.

@@ -1,6 +1,6 @@
 #include "core/small_calcs.h"
 
-#include "testsupport/qstring_print.h"
+#include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
 
 TEST(SmallCalcs, MatchItemMask) {

@@ -1,7 +1,8 @@
 #include "core/sql_text.h"
 
 #include "core/app_context.h"
-#include "testsupport/qstring_print.h"
+#include "core/login.h"
+#include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
 
 namespace {
@@ -158,7 +159,7 @@ protected:
 };
 
 TEST_F(SqlMacros, NamesInAnyCaseAndDatesAsDayNumbers) {
-    appContext().currentUserId = 42;
+    login_detail::state().userId = 42;
     struct Case {
         const char* text;
         const char* expected;

@@ -2,7 +2,7 @@
 
 #include "core/sql_text.h"
 
-#include "testsupport/qstring_print.h"
+#include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
 
 #include <QDir>

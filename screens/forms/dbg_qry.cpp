@@ -62,5 +62,5 @@ void TFrm_Dbg_Qry::showClock() {
     if (date)
         date->setText(Format_Short_Date(now.date()));
     if (time)
-        time->setText(Format_Long_Time(now.time()).left(5));
+        time->setText(formatDateTime(formats().longTimeFormat, DateTime::fromQDateTime(now)).left(5));
 }

@@ -319,7 +319,7 @@ Tfrm_design_Shortcut::Tfrm_design_Shortcut(QWidget* parent) : StartedForm<QDialo
 void Tfrm_design_Shortcut::refreshClock() {
     const QDateTime now = appContext().clock().now();
     date_panel->setText(Format_Short_Date(now.date()));
-    time_panel->setText(Format_Time_Pattern(now.time(), QStringLiteral("hh:nn")));
+    time_panel->setText(formatDateTime(QStringLiteral("hh:nn"), DateTime::fromQDateTime(now)));
 }
 
 void Tfrm_design_Shortcut::showEvent(QShowEvent* e) {

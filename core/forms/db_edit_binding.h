@@ -1,0 +1,27 @@
+#pragma once
+// Binds a line edit to one field of a query dataset: the edit shows the current row's value and
+// follows the cursor; a finished edit puts the dataset in edit mode and writes the field (the caller
+// posts, as with any data-aware control).
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLineEdit;
+class TQZRZQQuery;
+
+class DbEditBinding : public QObject {
+    Q_OBJECT
+public:
+    DbEditBinding(QLineEdit* edit, TQZRZQQuery* query, const QString& fieldName);
+
+    // Shows the current row's value again.
+    void refresh();
+
+private:
+    void write();
+
+    QPointer<QLineEdit> m_edit;
+    QPointer<TQZRZQQuery> m_query;
+    QString m_field;
+};

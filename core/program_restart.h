@@ -1,0 +1,20 @@
+#pragma once
+// Starting a program, and replacing this program by a new instance of itself (after an
+// out-of-memory condition, a failed database check or an exchange that cannot start).
+
+#include <QString>
+#include <QStringList>
+
+// Starts the program file with its parameters (split as a command line splits them; no shell sees
+// them) and returns its process id; 0 when the file does not exist or cannot be started. The show
+// mode of a window is the started program's own business here and is not used.
+qint64 Run_Program(const QString& fileName, const QString& parameters, int showMode = 1);
+// The same with the arguments as a list, passed on exactly.
+qint64 Run_Program_Args(const QString& fileName, const QStringList& arguments);
+
+// Starts the program file again with this process's own arguments; the new process id, 0 on failure.
+qint64 Restart_Program();
+
+// Ends this process with exit code 0 once a new instance has started; returns when none could be
+// started. Programs install it as the application context's exit service.
+void Exit_Service();

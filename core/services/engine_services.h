@@ -1,0 +1,136 @@
+#pragma once
+// What the pricing, mix computation and stock posting subsystem offers the core services and the
+// screen engine, which are built before it: the batch card, material and transport costs, contract
+// prices and the shared progress window. Each program installs the subsystem's implementation in its
+// main; until one is installed (or in a program that links none) the default answers every call
+// with the operation's failure value and logs "not available".
+
+#include "core/datetime.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+// One load's batch card. The caller sets the fields, then computes and saves it.
+class TBatch_card {
+public:
+    virtual ~TBatch_card() = default;
+
+    int Plant_no = 0;
+    QString Item_Code;
+    int Batch_book = 0;
+    DateTime Date_time;     // the key under which the rows are stored
+    DateTime Calc_datetime; // the moment for which mix, prices and modifications are valid
+    double Prod_qnt = 0;
+    int Cust_code = 0;
+    int Mix_Plant = 0;
+    int Mix_Batch_Unit = 0;
+    bool Keep_Zero_qty = true;
+
+    // Loads the item's mix and totals every raw material's quantity for Prod_qnt.
+    virtual bool Calc_qnt() = 0;
+    // Prices every raw material of the card.
+    virtual bool Calc_Cost(bool Get_Cost) = 0;
+    // Replaces the card's rows of XQ_TEMP_MIX_COMP.
+    virtual bool Save_batch_card(bool With_RM0, bool Per_Cube) = 0;
+};
+
+// The cache of up to ten open contracts that price look-ups share; owned by the pricing subsystem.
+class ContractCache;
+// The cached transport contracts of the transport price routines.
+class TransContractCache;
+
+struct ContractPriceRequest {
+    int walkinBranch = 0;
+    int customer = 0;
+    int site = 0;
+    bool withIndex = false;
+    DateTime date;
+    QString itemCode;
+    int plant = 0;
+};
+
+struct TransPriceRequest {
+    double distance = 0;
+    int transContract = 0;
+    int plant = 0;
+    bool price = true; // false: the cost
+    DateTime date;
+    DateTime priceDate;
+    double averageTruckSize = 0;
+    int contract = 0;
+    int truckType = 0;
+    int itemTransGroup = 0;
+};
+
+struct ItemTransCostRequest {
+    QString itemCode;
+    int plant = 0;
+    int transContract = 0;
+    double averageTruckSize = 0;
+    DateTime date;
+    double localDistance = 0;
+};
+
+// The shared progress window's state: callers set it, the window (when there is one) shows it.
+struct ProgressState {
+    bool running = false;
+    int jobId = 0;
+    qint64 total = 0; // 0 until known
+    qint64 done = 0;
+};
+
+class EngineServices {
+public:
+    virtual ~EngineServices() = default;
+
+    virtual std::unique_ptr<TBatch_card> Create_Batch_card() = 0;
+    // Material cost per unit of the item at the plant and date; 0 when it cannot be computed.
+    virtual double Get_Item_Mat_Cost(const QString& itemCode, int plant, int batchBook, DateTime date) = 0;
+    // Status above 10: no price. contract is in and out (the resolved contract).
+    virtual int Get_Contract_Item_Price(const ContractPriceRequest& request, ContractCache* cache,
+                                        int& contract, double& price) = 0;
+    // The slot 1..10 that holds the contract; 0 when it cannot be opened.
+    virtual int Open_Contract_Slot(ContractCache* cache, int contract, DateTime valueDate) = 0;
+    // True when a price was found; the load's transport price is prices[0].
+    virtual bool Calc_Trans_Price_Cost(const TransPriceRequest& request, ContractCache* contracts,
+                                       TransContractCache* transContracts, QList<double>& prices,
+                                       QList<double>& costs) = 0;
+    // Transport cost per unit of the item; 0 when none is found.
+    virtual double Get_Item_Trans_Cost(const ItemTransCostRequest& request, ContractCache* contracts,
+                                       TransContractCache* transContracts) = 0;
+    // The transport contract of a contract; 0 when none.
+    virtual int Contract_Trans_contract_no(int contract) = 0;
+
+    // The progress window.
+    virtual void start_global_progress(int jobId) = 0;
+    virtual void stop_global_progress() = 0;
+    virtual ProgressState& progress() = 0;
+};
+
+// What a program without the pricing subsystem answers.
+class UnavailableEngineServices : public EngineServices {
+public:
+    std::unique_ptr<TBatch_card> Create_Batch_card() override;
+    double Get_Item_Mat_Cost(const QString& itemCode, int plant, int batchBook, DateTime date) override;
+    int Get_Contract_Item_Price(const ContractPriceRequest& request, ContractCache* cache, int& contract,
+                                double& price) override;
+    int Open_Contract_Slot(ContractCache* cache, int contract, DateTime valueDate) override;
+    bool Calc_Trans_Price_Cost(const TransPriceRequest& request, ContractCache* contracts,
+                               TransContractCache* transContracts, QList<double>& prices,
+                               QList<double>& costs) override;
+    double Get_Item_Trans_Cost(const ItemTransCostRequest& request, ContractCache* contracts,
+                               TransContractCache* transContracts) override;
+    int Contract_Trans_contract_no(int contract) override;
+    // The state is kept, so callers that count work still see their numbers; no window shows it.
+    void start_global_progress(int jobId) override;
+    void stop_global_progress() override;
+    ProgressState& progress() override;
+
+private:
+    ProgressState m_progress;
+};
+
+EngineServices& Engine_Services();
+// Installs the program's implementation (nullptr: back to the default).
+void Set_Engine_Services(std::unique_ptr<EngineServices> services);

@@ -1,0 +1,234 @@
+// The query as a dataset: navigation, edits written back by key, calculated and lookup fields, the
+// grid model and the edit binding.
+
+#include "core/db.h"
+#include "core/forms/db_edit_binding.h"
+#include "core/query_table_model.h"
+#include "testsupport/db_test.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+class DbDatasetTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        exec("create table T_EDIT (K1 INTEGER NOT NULL, K2 INTEGER NOT NULL, NAME VARCHAR(20), QTY DOUBLE "
+             "PRECISION, "
+             "PRIMARY KEY (K1, K2))");
+        exec("insert into T_EDIT values (1, 1, 'one', 1.5)");
+        exec("insert into T_EDIT values (1, 2, 'two', 2.5)");
+        exec("insert into T_EDIT values (2, 1, 'three', 3.5)");
+        exec("create table T_LOOK (ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20))");
+        exec("insert into T_LOOK values (1, 'First')");
+        exec("insert into T_LOOK values (2, 'Second')");
+    }
+    // The table as "K1/K2=NAME:QTY" lines, in key order.
+    QStringList tableRows() {
+        TQZRZQQuery q;
+        q.setSqlText("select * from T_EDIT order by K1, K2");
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next())
+            out << QStringLiteral("%1/%2=%3:%4")
+                       .arg(q.FieldByName("K1").AsInteger())
+                       .arg(q.FieldByName("K2").AsInteger())
+                       .arg(q.FieldByName("NAME").AsString())
+                       .arg(q.FieldByName("QTY").AsFloat());
+        return out;
+    }
+    void openEdit(TQZRZQQuery& q) {
+        q.setSqlText("select * from T_EDIT order by K1, K2");
+        q.RequestLive = true;
+        q.Open();
+    }
+};
+SOVRANE_DB_TEST(DbDatasetTest);
+
+TEST_P(DbDatasetTest, Navigation) {
+    TQZRZQQuery q;
+    int scrolls = 0;
+    q.AfterScroll = [&](TQZRZQQuery&) { ++scrolls; };
+    openEdit(q);
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_TRUE(q.Bof());
+    EXPECT_FALSE(q.Eof());
+    EXPECT_EQ(q.RecNo(), 1);
+    QStringList names;
+    for (q.First(); !q.Eof(); q.Next())
+        names << q.FieldByName("name").AsString();
+    EXPECT_EQ(names, (QStringList{"one", "two", "three"}));
+    EXPECT_EQ(q.RecNo(), 3);
+    q.Prior();
+    EXPECT_EQ(q.FieldByName("NAME").AsString(), "two");
+    q.Last();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_TRUE(q.Locate("K1;K2", {1, 2}));
+    EXPECT_EQ(q.FieldByName("NAME").AsString(), "two");
+    EXPECT_TRUE(q.Locate("NAME", {"THREE"}));
+    EXPECT_FALSE(q.Locate("NAME", {"THREE"}, false));
+    EXPECT_FALSE(q.Locate("NAME", {"four"}));
+
+    TQZRZQQuery empty;
+    empty.setSqlText("select * from T_EDIT where K1 = 99");
+    empty.Open();
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_TRUE(empty.Eof());
+    EXPECT_TRUE(empty.Bof());
+    EXPECT_EQ(empty.RecNo(), 0);
+    EXPECT_TRUE(empty.FieldByName("NAME").IsNull());
+}
+
+TEST_P(DbDatasetTest, EditInsertDeleteWriteBackByKey) {
+    TQZRZQQuery q;
+    openEdit(q);
+    EXPECT_EQ(q.updateTable(), "T_EDIT");
+    q.Locate("K1;K2", {1, 2});
+    q.Edit();
+    q.FieldByName("NAME").setAsString("deux  ");
+    q.FieldByName("QTY").setAsFloat(7.25);
+    q.Post();
+    EXPECT_EQ(q.state(), TQZRZQQuery::State::Browse);
+    EXPECT_EQ(q.FieldByName("NAME").AsString(), "deux");
+    EXPECT_EQ(tableRows(), (QStringList{"1/1=one:1.5", "1/2=deux:7.25", "2/1=three:3.5"}));
+
+    q.Append();
+    q.FieldByName("K1").setAsInteger(3);
+    q.FieldByName("K2").setAsInteger(1);
+    q.FieldByName("NAME").setAsString("four");
+    q.Post();
+    EXPECT_EQ(q.RecordCount(), 4);
+    EXPECT_EQ(q.RecNo(), 4);
+    EXPECT_EQ(tableRows(), (QStringList{"1/1=one:1.5", "1/2=deux:7.25", "2/1=three:3.5", "3/1=four:0"}));
+
+    q.Locate("NAME", {"one"});
+    q.Delete();
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(q.FieldByName("NAME").AsString(), "deux"); // the next row becomes current
+    EXPECT_EQ(tableRows(), (QStringList{"1/2=deux:7.25", "2/1=three:3.5", "3/1=four:0"}));
+
+    q.Edit();
+    q.FieldByName("NAME").setAsString("zzz");
+    q.Cancel();
+    EXPECT_EQ(q.FieldByName("NAME").AsString(), "deux");
+    EXPECT_EQ(tableRows(), (QStringList{"1/2=deux:7.25", "2/1=three:3.5", "3/1=four:0"}));
+}
+
+TEST_P(DbDatasetTest, RefusedWritesLeaveRowAndTableAsTheyWere) {
+    TQZRZQQuery q;
+    openEdit(q);
+    const QStringList before = tableRows();
+
+    // A duplicate key: the row stays in insert mode, nothing is written.
+    q.Insert();
+    q.FieldByName("K1").setAsInteger(1);
+    q.FieldByName("K2").setAsInteger(1);
+    try {
+        q.Post();
+        ADD_FAILURE();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::DuplicateKey);
+    }
+    EXPECT_EQ(q.state(), TQZRZQQuery::State::Insert);
+    q.Cancel();
+    EXPECT_EQ(q.RecordCount(), 3);
+
+    // A before-post check that refuses.
+    q.BeforePost = [](TQZRZQQuery& self) {
+        if (self.FieldByName("NAME").AsString().isEmpty())
+            throw DbError(DbError::Kind::General, "Name is required");
+    };
+    q.Edit();
+    q.FieldByName("NAME").Clear();
+    EXPECT_THROW(q.Post(), DbError);
+    EXPECT_EQ(q.state(), TQZRZQQuery::State::Edit);
+    q.Cancel();
+    q.BeforePost = nullptr;
+
+    // The row went away behind the dataset's back.
+    exec("delete from T_EDIT where K1 = 1 and K2 = 1");
+    q.First();
+    q.Edit();
+    q.FieldByName("NAME").setAsString("gone");
+    EXPECT_THROW(q.Post(), DbError);
+    q.Cancel();
+    EXPECT_THROW(q.Delete(), DbError);
+    EXPECT_EQ(tableRows(), before.mid(1));
+
+    // Writes outside edit mode and to a select of two tables are refused too.
+    EXPECT_THROW(q.FieldByName("NAME").setAsString("x"), DbError);
+    TQZRZQQuery join;
+    join.setSqlText("select * from T_EDIT, T_LOOK where K1 = ID");
+    join.Open();
+    EXPECT_EQ(join.updateTable(), "");
+    join.Edit();
+    join.FieldByName("NAME").setAsString("x");
+    EXPECT_THROW(join.Post(), DbError);
+}
+
+TEST_P(DbDatasetTest, CalculatedAndLookupFieldsShowInAGrid) {
+    auto look = std::make_shared<TQZRZQQuery>();
+    look->setSqlText("select * from T_LOOK");
+    look->Open();
+    TQZRZQQuery q;
+    q.addCalcField("DOUBLE_QTY", FieldType::Float);
+    q.addLookupField("K1_TITLE", "K1", look, "ID", "TITLE");
+    int calcs = 0;
+    q.OnCalcFields = [&](TQZRZQQuery& self) {
+        ++calcs;
+        self.FieldByName("DOUBLE_QTY").setAsFloat(self.FieldByName("QTY").AsFloat() * 2);
+    };
+    openEdit(q);
+    EXPECT_EQ(q.FieldCount(), 6);
+    EXPECT_EQ(q.FieldByName("double_qty").AsFloat(), 3.0);
+    EXPECT_EQ(q.FieldByName("K1_TITLE").AsString(), "First");
+    q.Last();
+    EXPECT_EQ(q.FieldByName("K1_TITLE").AsString(), "Second");
+    EXPECT_EQ(q.FieldByName("DOUBLE_QTY").AsFloat(), 7.0);
+    const int afterReads = calcs;
+    q.First();
+    q.FieldByName("DOUBLE_QTY").AsFloat(); // cached per row
+    EXPECT_EQ(calcs, afterReads);
+    EXPECT_THROW(q.FieldByName("DOUBLE_QTY").setAsFloat(1), DbError);
+
+    QueryTableModel model(&q);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(600, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), "DOUBLE_QTY");
+    EXPECT_EQ(model.index(1, 4).data().toDouble(), 5.0);
+    EXPECT_EQ(model.index(2, 5).data().toString(), "Second");
+    EXPECT_FALSE(model.flags(model.index(0, 4)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+
+    // An edit in the grid is written back, and the calculated field follows it.
+    EXPECT_TRUE(model.setData(model.index(0, 3), 10.0));
+    EXPECT_EQ(model.index(0, 4).data().toDouble(), 20.0);
+    EXPECT_EQ(tableRows()[0], "1/1=one:10");
+    // A refused one is shown and changes nothing.
+    EXPECT_FALSE(model.setData(model.index(0, 0), 1.0 * 2)); // key 2/1 exists
+    EXPECT_EQ(sink->messages.size(), 1);
+    EXPECT_EQ(tableRows()[0], "1/1=one:10");
+}
+
+TEST_P(DbDatasetTest, EditBindingFollowsTheCursorAndWritesTheField) {
+    TQZRZQQuery q;
+    openEdit(q);
+    QLineEdit edit;
+    DbEditBinding binding(&edit, &q, "NAME");
+    EXPECT_EQ(edit.text(), "one");
+    q.Next();
+    EXPECT_EQ(edit.text(), "two");
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, "dos");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(q.state(), TQZRZQQuery::State::Edit);
+    q.Post();
+    EXPECT_EQ(tableRows()[1], "1/2=dos:2.5");
+}

@@ -1,0 +1,256 @@
+// Trip times, distances and learning: mirror sites, fall-backs from learned times to the distance
+// table and the defaults, the running average, and the plant-side durations.
+
+#include "core/tests/dispatch_fixture.h"
+#include "core/trip_times.h"
+
+namespace {
+
+constexpr int kPlant = 3;
+
+class TripTimesTest : public DispatchTest {
+protected:
+    void SetUp() override {
+        DispatchTest::SetUp();
+        clock->set(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+        plantWithAllDayFrame(kPlant);
+    }
+
+    void site(int walkin, int customer, int number, int mirror = 0, int defaultTrip = 0,
+              const char* split = "F") {
+        insertRow("XQ_SITES",
+                  {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_MIRROR",
+                   "SITE_DEFAULT_TRIP_TIME", "SITE_SPLIT_TRIP_TIME_CALC"},
+                  {walkin, customer, number, mirror, defaultTrip, split});
+    }
+    void dest(int walkin, int customer, int siteNumber, int number, int mirror = 0, int defaultTrip = 0) {
+        insertRow("XQ_SITE_DESTINATIONS",
+                  {"DEST_WALKIN_NUM", "DEST_ACCOUNT_NUM", "DEST_SITE_NUM", "DEST_NUMBER", "DEST_MIRROR_SITE",
+                   "DEST_DEFAULT_TRIP_TIME"},
+                  {walkin, customer, siteNumber, number, mirror, defaultTrip});
+    }
+    void distance(const TripKey& k, int plant, int trip, int back, double cust = 0, double carrier = 0) {
+        insertRow("XQ_SITE_DISTANCE",
+                  {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM",
+                   "SID_TRIP_TIME", "SID_TRIP_TIME_FROM_DEST", "SID_DIST_CUST", "SID_DIST_CARRIER"},
+                  {k.walkin, k.customer, k.site, k.dest, plant, trip, back, cust, carrier});
+    }
+    void learned(const TripKey& k, int frame, int trip, int total, int trips, int back = 0) {
+        insertRow("XQ_SITE_DIST_TIME",
+                  {"SDT_CUST_BRANCH", "SDT_CUST", "SDT_SITE_NUM", "SDT_DEST_NUM", "SDT_PLANT_NUM",
+                   "SDT_TIME_FRAME_ID", "SDT_TRIP_TIME", "SDT_TOTAL_TRIP_TIME", "SDT_TRIPS",
+                   "SDT_RETURN_TIME", "SDT_TOTAL_RETURN_TIME", "SDT_TRIPS_RETURN"},
+                  {k.walkin, k.customer, k.site, k.dest, kPlant, frame, trip, total, trips, back, back,
+                   back ? 1 : 0});
+    }
+    QVariant learnedValue(const char* column, const TripKey& k) {
+        return scalar(
+            QStringLiteral("select %1 from XQ_SITE_DIST_TIME where SDT_CUST_BRANCH = %2 and SDT_CUST = %3"
+                           " and SDT_SITE_NUM = %4 and SDT_DEST_NUM = %5")
+                .arg(column)
+                .arg(k.walkin)
+                .arg(k.customer)
+                .arg(k.site)
+                .arg(k.dest));
+    }
+    DateTime when = at(2026, 3, 5, 10, 0);
+};
+
+TEST_P(TripTimesTest, MirrorSiteSharesItsLearnedTimes) {
+    site(0, 41, 2);
+    dest(0, 41, 2, 1, 7);
+    site(0, 0, 7);
+    site(0, 55, 9, 7);
+    learned({0, 0, 7, 0}, 1, 33, 33, 1, 28);
+    int trip = 0, back = 0;
+    // A destination naming the mirror and a site naming it read the same row.
+    EXPECT_EQ(Get_Trip_Time(kPlant, 0, {0, 41, 2, 1}, when, trip, back), 1);
+    EXPECT_EQ(trip, 33);
+    EXPECT_EQ(back, 28);
+    EXPECT_EQ(Get_Trip_Time(kPlant, 0, {0, 55, 9, 0}, when, trip, back), 1);
+    EXPECT_EQ(trip, 33);
+    // Learning goes under the mirror's key too.
+    EXPECT_TRUE(Learn_Trip_Time(kPlant, {0, 41, 2, 1}, 1, 35));
+    EXPECT_EQ(learnedValue("SDT_TRIPS", {0, 0, 7, 0}).toInt(), 2);
+    EXPECT_EQ(learnedValue("SDT_TRIP_TIME", {0, 0, 7, 0}).toInt(), 34);
+}
+
+TEST_P(TripTimesTest, FallBacksFromLearnedTimesToDistancesAndDefaults) {
+    struct Case {
+        const char* name;
+        bool learnedReturnOnly;
+        bool distanceRow;
+        int siteDefault;
+        int result, trip, back;
+    };
+    for (const Case& c : {Case{"learned return only", true, true, 0, 0, 30, 44},
+                          Case{"distance table", false, true, 0, 0, 30, 25},
+                          Case{"site default", false, false, 25, 0, 25, 25},
+                          Case{"nothing known", false, false, 0, -1, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SITES");
+        exec("delete from XQ_SITE_DISTANCE");
+        exec("delete from XQ_SITE_DIST_TIME");
+        site(0, 41, 2, 0, c.siteDefault);
+        if (c.learnedReturnOnly)
+            learned({0, 41, 2, 0}, 1, 0, 0, 0, 44);
+        if (c.distanceRow)
+            distance({0, 41, 2, 0}, kPlant, 30, 25);
+        int trip = -9, back = -9;
+        EXPECT_EQ(Get_Trip_Time(kPlant, 0, {0, 41, 2, 0}, when, trip, back), c.result);
+        EXPECT_EQ(trip, c.trip);
+        EXPECT_EQ(back, c.back);
+    }
+}
+
+TEST_P(TripTimesTest, TheDestinationsDefaultTripComesBeforeTheSites) {
+    site(0, 41, 2, 0, 25);
+    dest(0, 41, 2, 3, 0, 40);
+    int trip = 0, back = 0;
+    EXPECT_EQ(Get_Trip_Time(kPlant, 0, {0, 41, 2, 3}, when, trip, back), 0);
+    EXPECT_EQ(trip, 40);
+    EXPECT_EQ(Get_Trip_Time(kPlant, 0, {0, 41, 2, 4}, when, trip, back), 0);
+    EXPECT_EQ(trip, 25);
+}
+
+TEST_P(TripTimesTest, UnknownSiteIsMinusOne) {
+    int trip = 0, back = 0;
+    EXPECT_EQ(Get_Trip_Time(kPlant, 0, {0, 41, 2, 0}, when, trip, back), -1);
+}
+
+TEST_P(TripTimesTest, LearningKeepsARunningAverage) {
+    site(0, 41, 2);
+    learned({0, 41, 2, 0}, 1, 30, 90, 3);
+    EXPECT_TRUE(Learn_Trip_Time(kPlant, {0, 41, 2, 0}, 1, 31));
+    EXPECT_EQ(learnedValue("SDT_TOTAL_TRIP_TIME", {0, 41, 2, 0}).toInt(), 121);
+    EXPECT_EQ(learnedValue("SDT_TRIPS", {0, 41, 2, 0}).toInt(), 4);
+    EXPECT_EQ(learnedValue("SDT_TRIP_TIME", {0, 41, 2, 0}).toInt(), 30);
+    // The return twin starts its own count on the same row.
+    EXPECT_TRUE(Learn_Return_Time(kPlant, {0, 41, 2, 0}, 1, 27));
+    EXPECT_EQ(learnedValue("SDT_RETURN_TIME", {0, 41, 2, 0}).toInt(), 27);
+    EXPECT_EQ(learnedValue("SDT_TRIPS_RETURN", {0, 41, 2, 0}).toInt(), 1);
+    EXPECT_EQ(learnedValue("SDT_TRIPS", {0, 41, 2, 0}).toInt(), 4);
+}
+
+TEST_P(TripTimesTest, FirstTripInsertsAndAMissingSiteLearnsNothing) {
+    site(0, 41, 2);
+    EXPECT_TRUE(Learn_Return_Time(kPlant, {0, 41, 2, 0}, 2, 19));
+    EXPECT_EQ(learnedValue("SDT_RETURN_TIME", {0, 41, 2, 0}).toInt(), 19);
+    EXPECT_EQ(learnedValue("SDT_TRIPS", {0, 41, 2, 0}).toInt(), 0);
+    EXPECT_FALSE(Learn_Trip_Time(kPlant, {0, 41, 8, 0}, 2, 19));
+    EXPECT_EQ(scalar("select count(*) from XQ_SITE_DIST_TIME").toInt(), 1);
+}
+
+TEST_P(TripTimesTest, SplitFlagDecidesTheDestinationOfTheLearningKey) {
+    site(0, 41, 2, 0, 0, "F");
+    dest(0, 41, 2, 2);
+    site(0, 41, 5, 0, 0, "T");
+    dest(0, 41, 5, 2);
+    distance({0, 41, 2, 2}, kPlant, 50, 45);
+    EXPECT_TRUE(Learn_Trip_Time(kPlant, {0, 41, 2, 2}, 1, 31));
+    EXPECT_TRUE(Learn_Trip_Time(kPlant, {0, 41, 5, 2}, 1, 31));
+    EXPECT_EQ(learnedValue("SDT_TRIPS", {0, 41, 2, 0}).toInt(), 1);
+    EXPECT_EQ(learnedValue("SDT_TRIPS", {0, 41, 5, 2}).toInt(), 1);
+    // Reading destination 2 of the unsplit site looks under destination 2 and falls back.
+    int trip = 0, back = 0;
+    EXPECT_EQ(Get_Trip_Time(kPlant, 0, {0, 41, 2, 2}, when, trip, back), 0);
+    EXPECT_EQ(trip, 50);
+}
+
+TEST_P(TripTimesTest, SiteDistanceFromTheOwnOrTheAnyPlantRow) {
+    insertRow("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DEFAULT_DIST_CUST"},
+              {0, 41, 2, 12.5});
+    SiteDistance d;
+    EXPECT_EQ(Get_Site_Distance(kPlant, {0, 41, 2, 0}, when, d), 0);
+    EXPECT_EQ(d.customerDistance, 12.5);
+    EXPECT_EQ(d.carrierDistance, 12.5);
+    distance({0, 41, 2, 0}, 0, 22, 20, 14, 15);
+    EXPECT_EQ(Get_Site_Distance(kPlant, {0, 41, 2, 0}, when, d), -1);
+    EXPECT_EQ(d.customerDistance, 14);
+    EXPECT_EQ(d.carrierDistance, 15);
+    EXPECT_EQ(d.tripMinutes, 22);
+    distance({0, 41, 2, 0}, kPlant, 18, 20, 11, 0);
+    EXPECT_EQ(Get_Site_Distance(kPlant, {0, 41, 2, 0}, when, d), -2);
+    EXPECT_EQ(d.customerDistance, 11);
+    EXPECT_EQ(d.carrierDistance, 11);
+    EXPECT_EQ(d.tripMinutes, 18);
+    EXPECT_EQ(Get_Site_Distance(kPlant, {0, 41, 9, 0}, when, d), 1);
+}
+
+TEST_P(TripTimesTest, SitePlantsList) {
+    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_ZONE"}, {4, 2});
+    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_ZONE", "B_P_COMPANY_CODE"}, {5, 2, 90});
+    distance({0, 41, 2, 0}, 4, 10, 10);
+    distance({0, 41, 2, 0}, 90, 10, 10);
+    QString list = "@4#";
+    EXPECT_TRUE(Get_Site_Plants(41, 0, 2, list));
+    EXPECT_EQ(list, "@4#@5#");
+    QString none;
+    EXPECT_FALSE(Get_Site_Plants(41, 0, 8, none));
+    EXPECT_EQ(none, "");
+    distance({0, 41, 7, 0}, 0, 10, 10);
+    QString any;
+    EXPECT_TRUE(Get_Site_Plants(41, 0, 7, any));
+    EXPECT_EQ(any, "*");
+    EXPECT_FALSE(Get_Site_Plants(41, 0, 7, any));
+}
+
+TEST_P(TripTimesTest, PlantDurations) {
+    insertRow("XQ_BATCH_UNITS",
+              {"BTU_PLANT", "BTU_NUMBER", "BTU_LOAD_TIME", "BTU_UNIT_BATCH_TIME", "BTU_SETUP_TIME_FOR_LOAD",
+               "BTU_PROD_QNT_PER_HOUR"},
+              {kPlant, 1, 60, 10, 30, 80.0});
+    insertRow("XQ_BATCH_UNITS",
+              {"BTU_PLANT", "BTU_NUMBER", "BTU_LOAD_TIME", "BTU_UNIT_BATCH_TIME", "BTU_SETUP_TIME_FOR_LOAD",
+               "BTU_PROD_QNT_PER_HOUR"},
+              {kPlant, 2, 80, 20, 50, 100.0});
+    // Two units loading 60 and 80 seconds a unit: 70 on average.
+    EXPECT_EQ(Get_Load_Time(0, kPlant, 0, 1), 70);
+    EXPECT_EQ(Get_Load_Time(0, kPlant, 0, 8), 560);
+    EXPECT_EQ(Get_Load_Time(0, kPlant, 2, 8), 640);
+    int batch = 0, load = 0;
+    EXPECT_EQ(Get_Production_Time(0, kPlant, 0, 8, batch, load), 160 + 560);
+    EXPECT_EQ(batch, 160); // (30 x 8 + 80) / 2
+    EXPECT_EQ(Get_Production_Time(0, 99, 0, 8, batch, load), 0);
+    EXPECT_EQ(Get_Plant_Prod_Per_Hour(kPlant), 180.0);
+    EXPECT_EQ(Get_Plant_Prod_Per_Hour(99), 0.0);
+}
+
+TEST_P(TripTimesTest, PouringTimeOfTheGivenOrTheTrucksOrder) {
+    putValueLine(3214, 0, "Default", {{"SETUP_TIME", 300}, {"UNIT_POURING_TIME", 60}});
+    putValueLine(3214, 2, "Pump", {{"SETUP_TIME", 600}, {"UNIT_POURING_TIME", 90}});
+    insertRow("XQ_ORDERS", {"COR_PLANT", "COR_NUMBER", "COR_POURING_METHOD"}, {kPlant, 900, 2});
+    insertRow("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_SD_ORDER_PLANT", "TWP_SD_ORDER_NUMBER"},
+              {7, 0, kPlant, 900});
+    struct Case {
+        int truck, orderPlant, order;
+        int seconds;
+    };
+    for (const Case& c : {Case{0, kPlant, 900, 600 + 720}, Case{7, kPlant, 999999999, 600 + 720},
+                          Case{0, 0, 0, 300 + 480}, Case{0, kPlant, 901, -1}}) {
+        SCOPED_TRACE(::testing::Message() << c.truck << " " << c.order);
+        EXPECT_EQ(Get_Pouring_Time(c.truck, c.orderPlant, c.order, 8), c.seconds);
+    }
+}
+
+TEST_P(TripTimesTest, TruckTripTimeFromTheTrucksOrder) {
+    site(0, 41, 2);
+    distance({0, 41, 2, 0}, kPlant, 30, 25);
+    insertRow("XQ_ORDERS", {"COR_PLANT", "COR_NUMBER", "COR_CUST_CODE", "COR_SITE"}, {kPlant, 900, 41, 2});
+    insertRow("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_SD_ORDER_PLANT", "TWP_SD_ORDER_NUMBER"},
+              {7, 0, kPlant, 900});
+    EXPECT_EQ(Get_Truck_Trip_Time(7, kPlant, 0, 0, 0, TripKey(), when, false), 30);
+    EXPECT_EQ(Get_Truck_Trip_Time(7, kPlant, 0, 0, 0, TripKey(), when, true), 25);
+    EXPECT_EQ(Get_Truck_Trip_Time(8, kPlant, 0, 0, 0, TripKey(), when, false), 0);
+    // Loading starts before the arrival by the trip and the plant's cleaning.
+    insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_CLEAN_TIME"}, {7, 60});
+    exec("update XQ_BR_PL set B_P_CLEAN_OUT_TIME = 120");
+    int trip = 0;
+    const DateTime start = Calc_Load_Start_Time(7, kPlant, {0, 41, 2, 0}, when, trip);
+    EXPECT_EQ(trip, 30);
+    EXPECT_NEAR((when.days() - start.days()) * 86400, 180 + 30 * 60, 0.01);
+}
+
+SOVRANE_DB_TEST(TripTimesTest);
+
+} // namespace

@@ -1,0 +1,187 @@
+// Trucks: the quantity a truck may carry for an order, whether it is free for a window, and the tare
+// weighing schedule.
+
+#include "core/tests/dispatch_fixture.h"
+#include "core/trucks.h"
+
+namespace {
+
+class TrucksTest : public DispatchTest {
+protected:
+    void SetUp() override {
+        DispatchTest::SetUp();
+        clock->set(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+        now = at(2026, 3, 5, 10, 0);
+    }
+    DateTime now;
+};
+
+TEST_P(TrucksTest, LoadQuantityForAnOrder) {
+    putValueLine(3601, 4, "Mixer", {{"MAX_LOAD_SIZE", 10.0}, {"DEF_LOAD_SIZE", 8.0}});
+    putValueLine(301, 1, "Cubic metre", {{"DENSITY_FACTOR", 2.4}});
+    putValueLine(301, 2, "Unit", {{"DENSITY_FACTOR", 0.0}});
+    insertRow("XQ_ITEMS", {"ITEM_CODE", "ITM_UNIT_CODE"}, {"B30", 1});
+    insertRow("XQ_ITEMS", {"ITEM_CODE", "ITM_UNIT_CODE"}, {"PUMP", 2});
+    struct Case {
+        const char* name;
+        double net, tare, maxWeight;
+        const char* item;
+        double orderMax; // hundredths
+        double qnt;
+    };
+    for (const Case& c :
+         {Case{"order maximum below the truck", 12, 0, 0, "PUMP", 1000, 10},
+          Case{"order maximum of 1 is no limit", 12, 0, 0, "PUMP", 100, 12},
+          Case{"net quantity 0: the type's maximum", 0, 0, 0, "PUMP", 0, 10},
+          Case{"by weight: the truck's maximum weight", 12, 11, 35, "B30", 0, (35 - 11) / 2.4},
+          Case{"by weight: the order's maximum", 12, 11, 35, "B30", 3000, (30 - 11) / 2.4},
+          Case{"no density: by quantity", 12, 11, 35, "PUMP", 0, 12}}) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_TRUCKS");
+        exec("delete from XQ_ORDERS");
+        insertRow("XQ_TRUCKS",
+                  {"TRU_ID", "TRU_NO", "TRU_NET_QNT", "TRU_TARA_WEIGHT", "TRU_MAX_WEIGHT", "TRU_TYPE"},
+                  {7, "T-7", c.net, c.tare, c.maxWeight, 4});
+        insertRow("XQ_ORDERS", {"COR_PLANT", "COR_NUMBER", "COR_ITEM", "COR_MAX_LOAD_SIZE"},
+                  {3, 900, c.item, c.orderMax});
+        EXPECT_NEAR(Get_Truck_Load_Qnt(3, 900, 7), c.qnt, 1e-9);
+    }
+}
+
+TEST_P(TrucksTest, AMissingRequiredFeatureMeansNoLoad) {
+    insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_NET_QNT"}, {7, "T-7", 12.0});
+    insertRow("XQ_ORDERS", {"COR_PLANT", "COR_NUMBER"}, {3, 900});
+    insertRow("XQ_ORDER_TRUCK_FEATURES", {"OTF_PLANT_NUM", "OTF_ORDER_NUM", "OTF_TRUCK_FEATURE"},
+              {3, 900, 5});
+    EXPECT_EQ(Get_Truck_Load_Qnt(3, 900, 7), 0.0);
+    insertRow("XQ_TRUCK_FEATURES", {"TRF_ID", "TRF_FEATURE"}, {7, 5});
+    EXPECT_EQ(Get_Truck_Load_Qnt(3, 900, 7), 12.0);
+}
+
+TEST_P(TrucksTest, FindingATruck) {
+    putValueLine(3603, 12, "Avi Driver", {});
+    putValueLine(3601, 4, "Mixer", {{"MAX_LOAD_SIZE", 10.0}, {"DEF_LOAD_SIZE", 0.0}});
+    insertRow("XQ_TRUCKS",
+              {"TRU_ID", "TRU_NO", "TRU_GSM_CODE", "TRU_GPS_CODE", "TRU_DRIVER_CODE", "TRU_DRIVER_NAME",
+               "TRU_TYPE", "TRU_NET_QNT"},
+              {7, "T-7", "0501234", 77, 12, "Someone else", 4, 0.0});
+    int id = 0;
+    EXPECT_TRUE(Get_Truck_ID("T-7", id));
+    EXPECT_EQ(id, 7);
+    EXPECT_FALSE(Get_Truck_ID("T-8", id));
+    EXPECT_EQ(id, 0);
+
+    QString no;
+    int truckId = 7, gps = 0;
+    QString gsm;
+    EXPECT_TRUE(Get_Truck_Codes(no, truckId, gsm, gps));
+    EXPECT_EQ(no, "T-7");
+    EXPECT_EQ(gsm, "0501234");
+    EXPECT_EQ(gps, 77);
+    no = "T-9";
+    EXPECT_FALSE(Get_Truck_Codes(no, truckId, gsm, gps));
+    EXPECT_EQ(no, "");
+    EXPECT_EQ(truckId, 0);
+
+    TruckDetails d;
+    EXPECT_TRUE(Get_Truck_Details("T-7", d));
+    EXPECT_EQ(d.driverName, "Avi Driver");
+    EXPECT_EQ(d.netQnt, 10.0);
+    EXPECT_EQ(d.defLoadSize, 10.0);
+    EXPECT_FALSE(Get_Truck_Details("T-9", d));
+    EXPECT_EQ(d.id, 0);
+}
+
+TEST_P(TrucksTest, TruckFreeForAWindow) {
+    const double minute = 1.0 / 1440;
+    struct Case {
+        const char* name;
+        double windowStart, windowEnd; // minutes from now
+        double otherRequest;           // minutes from now
+        bool free;
+    };
+    for (const Case& c : {Case{"another request 8 minutes after the window", 60, 90, 98, false},
+                          Case{"another request 12 minutes after the window", 60, 90, 102, true},
+                          Case{"another request ended before the window", 60, 90, -120, true},
+                          Case{"a window starting now, request within its length", 0, 30, 20, false},
+                          Case{"a window starting now, request later", 0, 30, 40, true}}) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SHD_TEMP");
+        // The other request keeps the truck 60 minutes from its requested time.
+        insertRow(
+            "XQ_SHD_TEMP",
+            {"SDT_DISPATCHER", "SDT_DATE", "SDT_TRUCK_NO", "SDT_PHYSICAL_NUM", "SDT_REQ_DATE",
+             "SDT_SCHDLD_LEAVE_PLANT", "SDT_SCHDLD_RETURN"},
+            {2, 55, "T-7", 0, now.days() + c.otherRequest * minute, now.days(), now.days() + 60 * minute});
+        EXPECT_EQ(Is_Truck_Free("T-7", 2, 56, DateTime(now.days() + c.windowStart * minute),
+                                DateTime(now.days() + c.windowEnd * minute)),
+                  c.free);
+        // Its own request never keeps it busy.
+        EXPECT_TRUE(Is_Truck_Free("T-7", 2, 55, DateTime(now.days() + c.windowStart * minute),
+                                  DateTime(now.days() + c.windowEnd * minute)));
+    }
+    EXPECT_TRUE(Is_Truck_Free("0", 2, 56, now, now));
+    EXPECT_TRUE(Is_Truck_Free("", 2, 56, now, now));
+}
+
+TEST_P(TrucksTest, TareKey) {
+    EXPECT_EQ(Tara_Key("T-7", "T"), "T-7");
+    EXPECT_EQ(Tara_Key("T-7", "T1"), "T-7:T1");
+    EXPECT_EQ(Tara_Key("T-7", ""), "T-7");
+}
+
+TEST_P(TrucksTest, TareWeighingSchedule) {
+    struct Case {
+        const char* name;
+        int daysAgo;
+        double nextInDays;
+        bool required;
+    };
+    for (const Case& c :
+         {Case{"weighed 31 days ago", 31, 1, true}, Case{"weighed 30 days ago, next tomorrow", 30, 1, false},
+          Case{"weighed 10 days ago, next was yesterday", 10, -1, true}}) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_TRUCKS");
+        exec("delete from XQ_TARA_WGHT");
+        insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_TARA_FREQ", "TRU_TARA_PROBABILITY"},
+                  {7, "T-7", 30, 0});
+        insertRow("XQ_TARA_WGHT", {"TARA_TRUCK", "TARA_DATE", "TARA_DONE", "TARA_NEXT"},
+                  {"T-7", now.days() - c.daysAgo, "T", now.days() + c.nextInDays});
+        EXPECT_EQ(Check_Tara_Required("T-7", ""), c.required);
+        EXPECT_EQ(Is_Tara_Pending("T-7"), c.required);
+    }
+}
+
+TEST_P(TrucksTest, AnOpenTareRequestIsNotRepeated) {
+    insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_TARA_FREQ", "TRU_TARA_PROBABILITY"}, {7, "T-7", 30, 0});
+    EXPECT_TRUE(Check_Tara_Required("T-7", "T1"));
+    EXPECT_TRUE(Check_Tara_Required("T-7", "T1"));
+    EXPECT_EQ(
+        scalar("select count(*) from XQ_TARA_WGHT where TARA_TRUCK = 'T-7:T1' and TARA_DONE = 'F'").toInt(),
+        1);
+    EXPECT_NEAR(scalar("select TARA_NEXT from XQ_TARA_WGHT").toDouble(), now.days() + 30, 1e-8);
+    // A truck that is never weighed by schedule or chance.
+    insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_TARA_FREQ", "TRU_TARA_PROBABILITY"}, {8, "T-8", 0, 0});
+    EXPECT_FALSE(Check_Tara_Required("T-8", ""));
+    // A probability of 100 never draws more than 99.
+    insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_TARA_FREQ", "TRU_TARA_PROBABILITY"}, {9, "T-9", 0, 100});
+    EXPECT_FALSE(Check_Tara_Required("T-9", ""));
+}
+
+TEST_P(TrucksTest, WorkPlanDocketOfATruck) {
+    insertRow("XQ_TRC_WORK_PLAN",
+              {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_SD_ORDER_PLANT", "TWP_SD_ORDER_NUMBER", "TWP_SD_PLANT",
+               "TWP_SD_NUMBER"},
+              {7, 0, 3, 900, 3, 500});
+    insertRow("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_SD_ORDER_NUMBER"}, {8, 46000, 901});
+    int op = 0, on = 0, dp = 0, dn = 0;
+    EXPECT_TRUE(Get_Truck_Work_Plan_Docket(7, op, on, dp, dn));
+    EXPECT_EQ(on, 900);
+    EXPECT_EQ(dn, 500);
+    EXPECT_FALSE(Get_Truck_Work_Plan_Docket(8, op, on, dp, dn));
+    EXPECT_EQ(on, 0);
+}
+
+SOVRANE_DB_TEST(TrucksTest);
+
+} // namespace

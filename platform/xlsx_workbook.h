@@ -1,0 +1,84 @@
+#pragma once
+// A small reader and writer of .xlsx workbooks: open an existing file, read and set cells of its
+// sheets, save it back. Everything the caller does not touch (formatting, other sheets, charts,
+// pictures, defined names, formulas of other cells) is copied through unchanged, so a prepared
+// template keeps its looks. Saving replaces the file in one step: a failed save leaves the old
+// file as it was.
+//
+// Cells are addressed as the spreadsheet shows them: row 1, column 1 is "A1".
+// Values: QString (written as an inline string), numbers (int, double, ...), bool, QDate and
+// QDateTime (a date serial number with a date format), and an invalid QVariant to clear a value.
+// Reading gives the same kinds back; a number whose cell has a date format reads as a QDateTime.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class XlsxWorkbook;
+
+class XlsxSheet {
+public:
+    ~XlsxSheet();
+    QString name() const;
+
+    // The cell's value; an invalid QVariant when the cell is empty or missing.
+    QVariant cell(int row, int column) const;
+    QVariant cell(const QString& ref) const;
+
+    // Sets a cell; false (with the reason in *error) when the value cannot be stored, for example a
+    // text with characters a workbook cannot hold or longer than a cell takes.
+    bool setCell(int row, int column, const QVariant& value, QString* error = nullptr);
+    bool setCell(const QString& ref, const QVariant& value, QString* error = nullptr);
+
+    // The last used row and column, 0 when the sheet has no cells.
+    int lastRow() const;
+    int lastColumn() const;
+
+private:
+    friend class XlsxWorkbook;
+    struct Impl;
+    explicit XlsxSheet(std::unique_ptr<Impl> d);
+    std::unique_ptr<Impl> d;
+};
+
+class XlsxWorkbook {
+public:
+    XlsxWorkbook();
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+    // Reads the whole package; false with errorString() when the file is missing or not a workbook.
+    bool open(const QString& path);
+    bool isOpen() const;
+    QString fileName() const;
+    QString errorString() const;
+
+    int sheetCount() const;
+    QStringList sheetNames() const;
+    // By position from 0, or by name (compared without case, as the spreadsheet does); nullptr
+    // when there is no such sheet. The workbook owns its sheets.
+    XlsxSheet* sheet(int index);
+    XlsxSheet* sheet(const QString& name);
+
+    // Writes the workbook back to its file, or to another path. The target is replaced only once
+    // the new file is complete; a read-only target or one that another program holds open (its
+    // lock file exists) is refused.
+    bool save();
+    bool saveAs(const QString& path);
+
+    // "B7" <-> (7, 2). cellRef gives an empty text for coordinates outside the sheet's limits.
+    static bool parseCellRef(const QString& ref, int* row, int* column);
+    static QString cellRef(int row, int column);
+
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+    static constexpr int kMaxCellText = 32767;
+
+private:
+    friend class XlsxSheet;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

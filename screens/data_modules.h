@@ -1,0 +1,81 @@
+#pragma once
+// The value and kind data modules: the current user table (its XQTBLDEF row, its value lines with
+// the fields decoded from each line's packed DATA, the input definitions of its object type) and the
+// current kind (its XQKIND row and field definitions). Every builder selects before it reads; nothing
+// restores an earlier selection. Main thread only.
+//
+// And the lookups that turn a stored code into its description or fill a code combo box.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TQZRZQQuery;
+class TQZRZQTable;
+
+class TDm_Values : public QObject {
+    Q_OBJECT
+public:
+    // Opens TblValues when the database's connections are open.
+    explicit TDm_Values(QObject* owner = nullptr);
+    ~TDm_Values() override;
+
+    TQZRZQQuery* QryValues;
+    TQZRZQQuery* QryTblDef;
+    TQZRZQQuery* QryObjDef;
+    TQZRZQTable* TblValues;
+
+    // Makes the table current: its lines and definition are re-read unless QryTblDef already stands
+    // on it; the object input definitions of its object type are re-read in any case.
+    void Filter_Queries(int TABLEID);
+    // Re-opens TblValues and the table's lines in line order, keeping the calculated fields.
+    void ExecQryValues(int TABLEID);
+    void ExecQryObjDef(int theObj);
+    void ExecQryTblDef_ToDesign(int TABLEID);
+    // True when the line exists; only the key decides.
+    bool FindValuesRecordBySql(int TABLEID, int LINEID, const QString& DESCRIPTION, const QString& OldDATA);
+    // Fills the calculated fields of a value line from its packed DATA, by the field definitions of
+    // the kind that dm_Kind holds.
+    void QryValuesCalcFields(TQZRZQQuery& dataSet);
+};
+
+class Tdm_Kind : public QObject {
+    Q_OBJECT
+public:
+    explicit Tdm_Kind(QObject* owner = nullptr);
+    ~Tdm_Kind() override;
+
+    TQZRZQQuery* QryKind;
+    TQZRZQQuery* QryKnFld;
+
+    void ExecQryKind(int KINDID);
+    // Re-reads the current kind (after the designer wrote it).
+    void RefreshQryKind();
+};
+
+// The program's instances; nullptr until start-up creates them.
+TDm_Values* Dm_Values();
+void Set_Dm_Values(TDm_Values* module);
+Tdm_Kind* dm_Kind();
+void Set_dm_Kind(Tdm_Kind* module);
+
+// The entry-panel combo box keeps a code beside each item.
+class CodeCombo {
+public:
+    virtual ~CodeCombo() = default;
+    virtual void clearItems() = 0;
+    virtual void addItem(const QString& description, const QString& code) = 0;
+};
+
+// DESCRIPTION of a value line, or empty.
+QString Get_Value_Description(int tableId, int lineId);
+// The result field of the first row of sql whose lookup field equals the code (compared as a number
+// for an integer field, as text for a text field).
+QString Get_Lookup_By_Filter(const QString& sql, const QString& lookupField, const QString& resultField,
+                             const QString& code);
+// The result field of the first row of sql completed by the code (quoted when codeIsText).
+QString Get_Lookup_By_Sql(const QString& sql, const QString& resultField, const QString& code,
+                          bool codeIsText);
+void Fill_Combo_From_Values(int tableId, CodeCombo& combo);
+void Fill_Combo_From_Sql(int dbNumber, const QString& sql, const QString& codeField, CodeCombo& combo,
+                         const QString& displayField);

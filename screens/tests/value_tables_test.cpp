@@ -1,0 +1,206 @@
+// Value lines, stored SQL texts, the value and kind data modules and the description lookups.
+#include "core/db.h"
+#include "core/value_readers.h"
+#include "screens/data_modules.h"
+#include "screens/packed_record.h"
+#include "screens/value_tables.h"
+#include "testsupport/db_test.h"
+
+namespace {
+
+QStringList valueLines(int table) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(
+        QStringLiteral("select LINEID, DESCRIPTION, DATA from XQVALUES where TABLEID = %1 order by LINEID")
+            .arg(table));
+    q.Open();
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next())
+        rows << QString::number(q.Fields(0).AsInteger()) + "|" + q.Fields(1).AsString() + "|" +
+                    q.Fields(2).AsString();
+    return rows;
+}
+
+struct ComboLists : CodeCombo {
+    QStringList items, codes;
+    void clearItems() override {
+        items.clear();
+        codes.clear();
+    }
+    void addItem(const QString& d, const QString& c) override {
+        items << d;
+        codes << c;
+    }
+};
+
+class ValueTables : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Reset_Value_Readers();
+        Clear_Tbl_Sql_Cache();
+    }
+    void TearDown() override {
+        Clear_Tbl_Sql_Cache();
+        Reset_Value_Readers();
+        DbTest::TearDown();
+    }
+};
+
+TEST_P(ValueTables, InsertUpdateDeleteLines) {
+    Insert_Values_Line(9100, {"1", "First"}, "AAA");
+    Insert_Values_Line(9100, {" 2", "Second"}, "BBB");
+    EXPECT_EQ(valueLines(9100), (QStringList{"1|First|AAA", "2|Second|BBB"}));
+
+    Update_Values_Line(9100, 2, {"5", "Fifth"}, "CCC", "BBB"); // the line number may change
+    EXPECT_EQ(valueLines(9100), (QStringList{"1|First|AAA", "5|Fifth|CCC"}));
+
+    // A line number is a number: nothing typed into it reaches the statement.
+    EXPECT_THROW(Update_Values_Line(9100, 5, {"5, DESCRIPTION = 'x'", "Fifth"}, "DDD"),
+                 std::invalid_argument);
+    EXPECT_THROW(Insert_Values_Line(9100, {"abc", "Bad"}, "EEE"), std::invalid_argument);
+    EXPECT_EQ(valueLines(9100), (QStringList{"1|First|AAA", "5|Fifth|CCC"}));
+
+    // Texts with apostrophes go in as they are.
+    Update_Values_Line(9100, 1, {"1", "O'Brien's"}, "it's");
+    Delete_Values_Line(9100, 5);
+    EXPECT_EQ(valueLines(9100), (QStringList{"1|O'Brien's|it's"}));
+}
+
+TEST_P(ValueTables, StoredSqlLoadsJoinedAndCached) {
+    QString sql = "select LINEID, DESCRIPTION from XQVALUES where TABLEID = 3230";
+    while (sql.size() < 600)
+        sql += " and DESCRIPTION <> 'no such status at all'";
+    QStringList datas;
+    ASSERT_TRUE(Split_Sql_To_Stored_Lines(sql, datas));
+    ASSERT_GT(datas.size(), 2);
+    exec("insert into XQTBLDEF (TABLEID, TABLETYPE, KINDID, TABLEDESCRIPTION) values (9200, 'SQL Table', 0, "
+         "'S')");
+    for (int i = 0; i < datas.size(); ++i)
+        Insert_Values_Line(9200, {QString::number(i + 1), ""}, datas[i]);
+
+    TQZRZQQuery q;
+    ASSERT_TRUE(Load_Tbl_Sql_To_Qry(9200, q));
+    EXPECT_EQ(q.sqlText().simplified(), sql.simplified());
+    EXPECT_EQ(q.DatabaseNumber(), 0);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 7);
+
+    // Cached for the run: a changed text is seen after a restart only.
+    exec("delete from XQVALUES where TABLEID = 9200");
+    TQZRZQQuery again;
+    EXPECT_TRUE(Load_Tbl_Sql_To_Qry(9200, again));
+    EXPECT_EQ(again.sqlText(), q.sqlText());
+}
+
+TEST_P(ValueTables, ShortStoredSqlGivesNothing) {
+    exec("insert into XQTBLDEF (TABLEID, TABLETYPE, KINDID) values (9201, 'SQL Table', 0)");
+    Insert_Values_Line(9201, {"1", ""}, "sel **select * from X");
+    TQZRZQQuery q;
+    q.setSqlText("select 1");
+    EXPECT_FALSE(Load_Tbl_Sql_To_Qry(9201, q));
+    EXPECT_TRUE(q.sqlText().trimmed().isEmpty());
+    EXPECT_FALSE(Load_Tbl_Sql_To_Qry(9299, q)); // no lines at all
+}
+
+TEST_P(ValueTables, FilterQueriesReopensOnlyWhatChanged) {
+    TDm_Values values;
+    values.Filter_Queries(3230);
+    EXPECT_EQ(values.QryValues->RecordCount(), 7);
+    EXPECT_EQ(values.QryTblDef->FieldByName("TABLEID").AsInteger(), 3230);
+    const qint64 before = TQZRZQQuery::statementCount();
+    values.Filter_Queries(3230);
+    EXPECT_EQ(TQZRZQQuery::statementCount() - before, 1); // the input definitions only
+
+    values.Filter_Queries(4242); // no such table
+    EXPECT_TRUE(values.QryValues->IsEmpty());
+    EXPECT_TRUE(values.QryTblDef->IsEmpty());
+    EXPECT_TRUE(values.QryObjDef->Active());
+    EXPECT_TRUE(values.FindValuesRecordBySql(3230, 6, "ignored", "ignored"));
+    EXPECT_FALSE(values.FindValuesRecordBySql(3230, 66, "", ""));
+}
+
+TEST_P(ValueTables, CalculatedFieldsDecodeThePackedRecord) {
+    // A kind with a date, a check box, two choices and a value code.
+    exec("insert into XQKNFLDDEF (KINDID, FIELDID, FIELDNAME, FIELDTYPEID, XQDATA_FROM, XQDATA_SIZE, "
+         "SELECTID, "
+         "TRUEVALUE, FALSEVALUE, GRIDP) values (9300, 1, 'DAY', 3, 1, 6, 0, '', '', 1)");
+    exec("insert into XQKNFLDDEF (KINDID, FIELDID, FIELDNAME, FIELDTYPEID, XQDATA_FROM, XQDATA_SIZE, "
+         "SELECTID, "
+         "TRUEVALUE, FALSEVALUE, GRIDP) values (9300, 2, 'CHK', 9, 7, 1, 0, '', '', 2)");
+    exec("insert into XQKNFLDDEF (KINDID, FIELDID, FIELDNAME, FIELDTYPEID, XQDATA_FROM, XQDATA_SIZE, "
+         "SELECTID, "
+         "TRUEVALUE, FALSEVALUE, GRIDP) values (9300, 3, 'WAY', 13, 8, 1, 0, 'Pump', 'Chute', 3)");
+    exec("insert into XQKNFLDDEF (KINDID, FIELDID, FIELDNAME, FIELDTYPEID, XQDATA_FROM, XQDATA_SIZE, "
+         "SELECTID, "
+         "TRUEVALUE, FALSEVALUE, GRIDP) values (9300, 4, 'STAT', 7, 9, 3, 3230, '', '', 4)");
+    Insert_Values_Line(9301, {"1", "a"}, "45000 TT6  ");
+    Insert_Values_Line(9301, {"2", "b"}, "      tF   ");
+    Insert_Values_Line(9301, {"3", "c"}, "junk  F    ");
+    Insert_Values_Line(9301, {"4", "d"}, "4"); // shorter than most fields
+
+    Tdm_Kind kind;
+    Set_dm_Kind(&kind);
+    TDm_Values values;
+    kind.ExecQryKind(9300);
+    for (const char* f : {"DAY", "CHK", "WAY", "STAT", "SELECT_STAT"})
+        values.QryValues->addCalcField(f, FieldType::String, 50);
+    values.ExecQryValues(9301);
+    struct Row {
+        const char *day, *chk, *way, *desc;
+    } rows[] = {
+        {"15/03/2023", "X", "Pump", "Back at plant"},
+        {"", "", "Chute", "Loading at plant"},     // "t" is not "T"; a blanks-only code reads as line 0
+        {"junk", "", "Chute", "Loading at plant"}, // a day that is not a number shows as it is
+        {"03/01/1900", "", "Chute", ""},           // short record: the code is empty
+    };
+    int r = 0;
+    for (values.QryValues->First(); !values.QryValues->Eof(); values.QryValues->Next(), ++r) {
+        ASSERT_LT(r, 4);
+        const Row& row = rows[r];
+        EXPECT_EQ(values.QryValues->FieldByName("DAY").AsString(), row.day) << r;
+        EXPECT_EQ(values.QryValues->FieldByName("CHK").AsString(), row.chk) << r;
+        EXPECT_EQ(values.QryValues->FieldByName("WAY").AsString(), row.way) << r;
+        EXPECT_EQ(values.QryValues->FieldByName("SELECT_STAT").AsString(), row.desc) << r;
+    }
+    EXPECT_EQ(r, 4);
+    Set_dm_Kind(nullptr);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+}
+
+TEST_P(ValueTables, Lookups) {
+    EXPECT_EQ(Get_Value_Description(3230, 3), "Pouring");
+    EXPECT_EQ(Get_Value_Description(3230, 33), "");
+
+    const QString sql = "select LINEID, DESCRIPTION from XQVALUES where TABLEID = 3214";
+    EXPECT_EQ(Get_Lookup_By_Filter(sql, "LINEID", "DESCRIPTION", "1  "), "Concrete pump");
+    EXPECT_EQ(Get_Lookup_By_Filter(sql, "DESCRIPTION", "LINEID", "Conveyor belt"), "3");
+    EXPECT_EQ(Get_Lookup_By_Filter(sql, "LINEID", "DESCRIPTION", ""), "");
+
+    const QString byDesc = "select LINEID from XQVALUES where TABLEID = 3214 and DESCRIPTION = ";
+    EXPECT_EQ(Get_Lookup_By_Sql(byDesc, "LINEID", "Concrete pump", true), "1");
+    EXPECT_EQ(Get_Lookup_By_Sql(byDesc, "LINEID", "x' or 'a'='a", true), ""); // stays a text
+    EXPECT_TRUE(sink->messages.isEmpty());
+    const QString byLine = "select DESCRIPTION from XQVALUES where TABLEID = 3214 and LINEID = ";
+    EXPECT_EQ(Get_Lookup_By_Sql(byLine, "DESCRIPTION", "2", false), "Crane and bucket");
+    EXPECT_EQ(Get_Lookup_By_Sql(byLine, "DESCRIPTION", "2 or 1=1", false), "");
+    EXPECT_EQ(sink->messages, QStringList{"InvalID Sql Operations :" + byLine});
+
+    ComboLists combo;
+    combo.items << "stale";
+    Fill_Combo_From_Values(3005, combo);
+    EXPECT_EQ(combo.codes, (QStringList{"0", "1", "2", "3"}));
+    EXPECT_EQ(combo.items.first(), "Active");
+    Fill_Combo_From_Values(4242, combo);
+    EXPECT_TRUE(combo.items.isEmpty());
+    EXPECT_TRUE(combo.codes.isEmpty());
+    Fill_Combo_From_Sql(0, "select LINEID, DESCRIPTION from XQVALUES where TABLEID = 3214 order by LINEID",
+                        "LINEID", combo, "DESCRIPTION");
+    EXPECT_EQ(combo.codes.size(), combo.items.size());
+    EXPECT_EQ(combo.codes.value(2), "2");
+}
+
+SOVRANE_DB_TEST(ValueTables);
+
+} // namespace

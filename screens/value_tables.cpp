@@ -1,0 +1,203 @@
+#include "screens/value_tables.h"
+
+#include "core/db.h"
+#include "core/log.h"
+#include "core/value_readers.h"
+#include "screens/definitions.h"
+#include "screens/packed_record.h"
+
+#include <QHash>
+#include <QMutex>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+int lineNumberOf(const QStringList& codeEntries) {
+    const QString text = codeEntries.value(0);
+    const auto n = Read_Packed_Integer(text);
+    if (!n)
+        throw std::invalid_argument("line number is not an integer: " + text.toStdString());
+    return *n;
+}
+
+// Line 6 of value table 6 holds the edit masks that PICTURE numbers name.
+constexpr int kMaskTable = 6;
+} // namespace
+
+std::unique_ptr<TInfo> Info_From_Field_Def(const KindFieldDef& def) {
+    auto info = std::make_unique<TInfo>();
+    info->FIELDNAME = def.FIELDNAME;
+    info->FIELDDISPLAYLABEL = def.FIELDDISPLAYLABEL;
+    info->SELECTFIELDDISPLAYLABEL = def.SELECTFIELDDISPLAYLABEL;
+    info->FIELDTYPEID = def.FIELDTYPEID;
+    info->SELECTID = def.SELECTID;
+    info->From = def.XQDATA_FROM;
+    info->Size = def.XQDATA_SIZE;
+    info->Pict = def.PICTURE;
+    if (const auto line = Read_Packed_Integer(def.PICTURE); line && *line > 0)
+        Get_Val_Fld_Str(kMaskTable, *line, QStringLiteral("MASK"), info->Pict);
+    info->Top = def.DATATOP;
+    info->Left = def.DATALEFT;
+    info->wIDth = def.DATAWIDTH;
+    info->height = def.DATAHEIGHT;
+    info->Font = def.DATACFONT;
+    info->LABELTOP = def.LABELTOP;
+    info->LABELLEFT = def.LABELLEFT;
+    info->LABELWIDTH = def.LABELWIDTH;
+    info->LABELHEIGHT = def.LABELHEIGHT;
+    info->LABELFONT = def.LABELCFONT;
+    info->SELECTTOP = def.SELECTTOP;
+    info->SELECTLEFT = def.SELECTLEFT;
+    info->SELECTWIDTH = def.SELECTWIDTH;
+    info->SELECTHEIGHT = def.SELECTHEIGHT;
+    info->SELECTFONT = def.SELECTCFONT;
+    info->SELECTLABELTOP = def.SELECTLABELTOP;
+    info->SELECTLABELLEFT = def.SELECTLABELLEFT;
+    info->SELECTLABELWIDTH = def.SELECTLABELWIDTH;
+    info->SELECTLABELHEIGHT = def.SELECTLABELHEIGHT;
+    info->SELECTLABELFONT = def.SELECTCLABELFONT;
+    info->SELECTGRIDP = def.SELECTGRIDP;
+    info->GreedP = def.GRIDP;
+    info->REPORTP = def.REPORTP;
+    info->TRUEVALUE = def.TRUEVALUE;
+    info->FALSEVALUE = def.FALSEVALUE;
+    info->KindId = def.KINDID;
+    info->FieldId = def.FIELDID;
+    info->TheHINT = def.HINT.isEmpty() ? def.FIELDDISPLAYLABEL : def.HINT;
+    info->ENABLEHINT = def.ENABLEHINT;
+    info->HEBREW_ENABLED = def.HEBREW_ENABLED;
+    info->LOOKUPBYFIELD = def.LOOKUPBYFIELD;
+    info->LookupResult = def.LOOKUPRESULTBYFIELD;
+    // TODO: fill the numbered placeholders with nothing (Put_Sql_Params) once the SQL texts are in.
+    info->LookupSql1 = def.LOOKUP_SQL_1;
+    info->Loc_sql = def.LOOKUP_SQL_2;
+    info->dbselect_str = def.LOOKUP_STR_CODE == QLatin1String("T");
+    return info;
+}
+
+void Insert_Values_Line(int tableId, const QStringList& codeEntries, const QString& data) {
+    const int lineId = lineNumberOf(codeEntries);
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.addSql(QStringLiteral("Insert Into XQVALUES"));
+    q.addSql(QStringLiteral("(TABLEID,LINEID,DESCRIPTION,DATA)"));
+    q.addSql(QStringLiteral("Values(:TABLEID,:LINEID,:DESCRIPTION,:DATA)"));
+    q.ParamByName(QStringLiteral("TABLEID")).setAsInteger(tableId);
+    q.ParamByName(QStringLiteral("LINEID")).setAsInteger(lineId);
+    q.ParamByName(QStringLiteral("DESCRIPTION")).setAsString(codeEntries.value(1));
+    q.ParamByName(QStringLiteral("DATA")).setAsStringAscii(data);
+    q.ExecSQL();
+}
+
+void Update_Values_Line(int tableId, int oldLineId, const QStringList& codeEntries, const QString& data,
+                        const QString& /*oldData*/) {
+    // The new line number is bound, not written into the text as typed.
+    const int lineId = lineNumberOf(codeEntries);
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.addSql(QStringLiteral("Update XQVALUES"));
+    q.addSql(QStringLiteral("Set DATA= :NEW_DATA ,"));
+    q.addSql(QStringLiteral("LINEID= :NEW_LINEID , "));
+    q.addSql(QStringLiteral("DESCRIPTION = :NEW_DESC"));
+    q.addSql(QStringLiteral("Where (TABLEID= :TABLEID) "));
+    q.addSql(QStringLiteral("And (LINEID= :OLD_LINEID)"));
+    q.ParamByName(QStringLiteral("NEW_DATA")).setAsStringAscii(data);
+    q.ParamByName(QStringLiteral("NEW_LINEID")).setAsInteger(lineId);
+    q.ParamByName(QStringLiteral("NEW_DESC")).setAsString(codeEntries.value(1));
+    q.ParamByName(QStringLiteral("TABLEID")).setAsInteger(tableId);
+    q.ParamByName(QStringLiteral("OLD_LINEID")).setAsInteger(oldLineId);
+    q.ExecSQL();
+}
+
+void Delete_Values_Line(int tableId, int lineId) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.addSql(QStringLiteral("Delete From XQVALUES"));
+    q.addSql(QStringLiteral("Where (TABLEID= :TABLEID) "));
+    q.addSql(QStringLiteral("And (LINEID= :LINEID) "));
+    q.ParamByName(QStringLiteral("TABLEID")).setAsInteger(tableId);
+    q.ParamByName(QStringLiteral("LINEID")).setAsInteger(lineId);
+    q.ExecSQL();
+}
+
+// ----------------------------------------------------------------------------------------------
+// Stored SQL
+
+namespace {
+struct SqlCache {
+    QMutex mutex;
+    QHash<int, std::shared_ptr<TTbl_Sql_Info_Obj>> entries;
+};
+
+SqlCache& sqlCache() {
+    static SqlCache cache;
+    return cache;
+}
+
+std::shared_ptr<TTbl_Sql_Info_Obj> buildSqlEntry(int tableId) {
+    auto entry = std::make_shared<TTbl_Sql_Info_Obj>();
+    entry->Tableid = tableId;
+    {
+        TQZRZQQuery q;
+        q.setDatabaseNumber(0);
+        q.setSqlText(QStringLiteral("Select * from XQVALUES WHERE TABLEID = :TABLEID Order By LINEID"));
+        q.ParamByName(QStringLiteral("TABLEID")).setAsInteger(tableId);
+        q.Open();
+        QStringList datas;
+        for (q.First(); !q.Eof(); q.Next())
+            datas << q.FieldByName(QStringLiteral("DATA")).AsStringAscii();
+        entry->SqlText = Join_Stored_Sql(datas);
+    }
+    TblDef def;
+    Read_Tbl_Def(tableId, def);
+    // TODO: the view right of TBD_RT_VIEW_GRP (Is_User_In_Group) once the login is in; until then
+    // every user may view.
+    entry->Db_Id = def.KINDID;
+    return entry;
+}
+} // namespace
+
+TTbl_Sql_Info_Obj* Tbl_Sql_Info(int tableId) {
+    SqlCache& c = sqlCache();
+    QMutexLocker locker(&c.mutex);
+    const auto it = c.entries.constFind(tableId);
+    return it == c.entries.constEnd() ? nullptr : it->get();
+}
+
+void Clear_Tbl_Sql_Cache() {
+    SqlCache& c = sqlCache();
+    QMutexLocker locker(&c.mutex);
+    c.entries.clear();
+}
+
+bool Load_Tbl_Sql_To_Qry(int tableId, TQZRZQQuery& query) {
+    query.Close();
+    query.clearSql();
+    std::shared_ptr<TTbl_Sql_Info_Obj> entry;
+    {
+        SqlCache& c = sqlCache();
+        QMutexLocker locker(&c.mutex);
+        entry = c.entries.value(tableId);
+    }
+    if (!entry) {
+        entry = buildSqlEntry(tableId);
+        SqlCache& c = sqlCache();
+        QMutexLocker locker(&c.mutex);
+        entry = *c.entries.insert(tableId, c.entries.value(tableId, entry)); // the first entry stays
+    }
+    query.setDatabaseNumber(entry->Db_Id);
+    query.setSqlText(entry->SqlText);
+    if (entry->SqlText.trimmed().size() <= 4) {
+        query.clearSql();
+        return false;
+    }
+    try {
+        // TODO: row security (Find_security with the user's security profiles) and Expand_Sql_Macros
+        // once the login and the SQL texts are in.
+        return true;
+    } catch (const std::exception&) {
+        Show_Msg(QStringLiteral("error:") + query.objectName() + QStringLiteral(":") + entry->SqlText);
+        Show_Msg(QStringLiteral("error:") + query.objectName() + QStringLiteral(":") + query.sqlText());
+        return false;
+    }
+}
