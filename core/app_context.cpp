@@ -39,7 +39,7 @@ void AppContext::reset() {
     modalHandler = nullptr;
     debugQueryView = nullptr;
     terminateHook = nullptr;
-    login_detail::state() = login_detail::State(); // the user number was cleared above
+    Reset_Login_State();
 }
 
 void Terminate_Application() {

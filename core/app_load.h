@@ -2,6 +2,8 @@
 // Application-level steps of the dispatch program: the load step with its schema upgrade, the runner
 // of one SQL text, the launcher of the self-update script, and a few small routines many screens share.
 
+#include "core/datetime.h"
+
 #include <QString>
 
 class QObject;
@@ -26,6 +28,8 @@ void Run_Updater(const QString& packageAddress, bool elevated);
 // The same with the script looked for in the given folder.
 void Run_Updater_In(const QString& programFolder, const QString& packageAddress, bool elevated);
 
+// A date-time in the report date format (General/Rep_Desc_date_Format).
+QString Rep_Date_Str(DateTime value);
 QString Get_User_Full_Name(int userId);
 // ((whole day number mod 100) + fraction of the day) x factor, to the nearest integer, halves to even.
 qint64 Date_Time_Stamp_Number(double factor, double dateTime);

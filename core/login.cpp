@@ -1,6 +1,5 @@
 #include "core/login.h"
 
-#include "core/app_context.h"
 #include "core/crypto.h"
 #include "core/db.h"
 #include "core/ini.h"
@@ -199,7 +198,7 @@ LoginResult Login_User(const QString& name, const QString& password, QString* fa
     }
 
     login_detail::State& s = login_detail::state();
-    appContext().currentUserId = userId;
+    s.userId = userId;
     s.userName = userName;
     s.menuId = menuId;
     s.rights = rights;

@@ -73,7 +73,8 @@ void Reset_Login_State();
 namespace login_detail {
 // The state behind the accessors above; written only by Login_User.
 struct State {
-    QString userName; // the user's number lives in the application context (currentUserId)
+    int userId = 0;
+    QString userName;
     int menuId = 0;
     std::optional<QStringList> rights;
     QStringList groups;

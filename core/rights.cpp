@@ -16,13 +16,13 @@ using login_detail::state;
 
 namespace {
 bool rightsQuestionsAnswerYes() {
-    return appContext().program == ProgramKind::Pellux || appContext().currentUserId == 0;
+    return appContext().program == ProgramKind::Pellux || state().userId == 0;
 }
 
 } // namespace
 
 int Current_User_Id() {
-    return appContext().currentUserId;
+    return state().userId;
 }
 QString Current_User_Name() {
     return state().userName;
@@ -88,5 +88,4 @@ QString Get_Daily_Code(const QDate& date) {
 
 void Reset_Login_State() {
     state() = login_detail::State();
-    appContext().currentUserId = 0;
 }

@@ -72,7 +72,7 @@ TEST_P(DbLogSizeTest, WarnsAboveFourGigabytes) {
 TEST_P(DbLogSizeTest, ShippedTextRunsOnEachKindWithoutWarningASmallDatabase) {
     useTexts(shippedTexts());
     sink->messages.clear(); // what opening the database had to say is not this check's
-    EXPECT_EQ(Sql_Trn(QStringLiteral("DB_LOG_SIZE"), {}).isEmpty(), isPg());
+    EXPECT_FALSE(Sql_Trn(QStringLiteral("DB_LOG_SIZE"), {}).isEmpty());
     exec(QStringLiteral("INSERT INTO XQ_MENUS (MNU_ID) VALUES (1)"));
     Check_Db_Log_Size();
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join(QLatin1Char('|')).toStdString();

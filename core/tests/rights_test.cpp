@@ -15,7 +15,7 @@ protected:
     // A logged-in user as the login would leave it.
     static void loggedIn(int userId, const QStringList& rights, const QStringList& groups) {
         login_detail::State& s = login_detail::state();
-        appContext().currentUserId = userId;
+        s.userId = userId;
         s.userName = QStringLiteral("dan");
         s.rights = rights;
         s.groups = groups;
