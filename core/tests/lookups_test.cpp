@@ -117,6 +117,7 @@ TEST_P(LookupsTest, PriceListVersionAndItsOwnDate) {
 }
 
 TEST_P(LookupsTest, ExistenceTests) {
+    exec("DELETE FROM XQVALUES WHERE TABLEID IN (3230, 3231)");
     exec("INSERT INTO XQVALUES (TABLEID, LINEID, DESCRIPTION, DATA) VALUES (3230, 1, 'Loading', '')");
     EXPECT_TRUE(Table_Has_Values(3230));
     EXPECT_FALSE(Table_Has_Values(3231));

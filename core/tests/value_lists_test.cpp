@@ -11,6 +11,12 @@ namespace {
 
 class ValueListsTest : public DbTest {
 protected:
+    // The cases count and number value lines themselves, so the installation's lines go first.
+    void SetUp() override {
+        DbTest::SetUp();
+        exec("DELETE FROM XQVALUES");
+    }
+
     void addValue(int table, int line, const QString& description, const QString& data) {
         TQZRZQQuery q;
         q.setSqlText("INSERT INTO XQVALUES (TABLEID, LINEID, DESCRIPTION, DATA) VALUES (:T, :L, :D, :X)");
@@ -92,7 +98,7 @@ TEST_P(ValueListsTest, InsertValueRow) {
 }
 
 TEST_P(ValueListsTest, InsertMessage) {
-    appContext().currentUserId = 9; // as a successful login leaves it
+    login_detail::state().userId = 9; // as a successful login leaves it
     const DateTime todo = DateTime::encode(2025, 2, 3, 8, 0);
     const struct {
         QString text;
