@@ -27,8 +27,10 @@ void AppContext::reset() {
     serviceMode = false;
     companyCaption.clear();
     supervisorPswd.clear();
+    currentUserId = 0;
     debugMode = -1;
     formats = FormatSettings();
+    currentUserId = 0;
     programPath.clear();
     exitService = [] {
         Write_Log(QStringLiteral("Exit without restart: no restart is installed"));

@@ -41,6 +41,8 @@ public:
     QString companyCaption;
     // The supervisor's password hash, empty when no supervisor password is set.
     QString supervisorPswd;
+    // The logged-in user's number (Current_User_Id): set once by the login; 0 before it and in Pellux.
+    int currentUserId = 0;
 
     // The debug mode of general/Debug_Mode: -1 off, 0 everything, n only level n.
     std::atomic<int> debugMode{-1};

@@ -1,6 +1,7 @@
 #include "core/dispatchers.h"
 
 #include "core/db_statements.h"
+#include "core/translate.h"
 #include "core/value_readers.h"
 
 #include <QFile>
@@ -14,9 +15,8 @@ int dispatcherField(int dispatcher, const char* field) {
     return v;
 }
 
-// TODO: pass through Translate_Word once the translation dictionary is in.
 QString notFound() {
-    return QStringLiteral("Not found");
+    return Translate_Word(QStringLiteral("Not found"));
 }
 
 } // namespace

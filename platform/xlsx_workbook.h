@@ -51,6 +51,7 @@ public:
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
 
     // Reads the whole package; false with errorString() when the file is missing or not a workbook.
+    // Opening another file drops the sheets of the one before.
     bool open(const QString& path);
     bool isOpen() const;
     QString fileName() const;

@@ -64,7 +64,7 @@ TEST_P(CommReqTest, TerminalWhenNobodyIsLoggedIn) {
 
 TEST_P(CommReqTest, ALoggedInUserIsTheTerminal) {
     writeDefinition(definitionLines(), "Terminal=7\n");
-    login_detail::state().userId = 12; // as a successful login leaves it
+    appContext().currentUserId = 12; // as a successful login leaves it
     const int n = Insert_Comm_Req(3, CommReqOp::InvoicePaid, "1", Now(), "3", "9");
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT CRQ_TERMINAL FROM XQ_COMM_REQ WHERE CRQ_NUMBER = %1").arg(n)).toInt(),

@@ -4,13 +4,12 @@
 
 #include "core/datetime.h"
 #include "testsupport/db_test.h"
+#include "testsupport/value_lines.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
-
-using ValueFields = QList<QPair<QString, QVariant>>;
 
 class DispatchTest : public DbTest {
 protected:

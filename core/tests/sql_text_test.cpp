@@ -159,7 +159,7 @@ protected:
 };
 
 TEST_F(SqlMacros, NamesInAnyCaseAndDatesAsDayNumbers) {
-    login_detail::state().userId = 42;
+    appContext().currentUserId = 42;
     struct Case {
         const char* text;
         const char* expected;

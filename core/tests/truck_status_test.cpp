@@ -69,14 +69,8 @@ protected:
     // A plant with one batch unit, a customer site 30 minutes out and 25 back, an order and a truck
     // on its way with a docket.
     void world(int truckStatus, int docketStatus) {
-        insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_PERIOD_DEF_ID", "B_P_CLEAN_OUT_TIME"}, {kPlant, 1, 45});
-        insertRow("XQ_TIME_FRAMES",
-                  {"TFD_ID", "TFD_PRD_ID", "TFD_PERIOD_CODE", "TFD_STRAT_MONTH", "TFD_END_MONTH",
-                   "TFD_START_DAY", "TFD_END_DAY", "TFD_START_TIME", "TFD_END_TIME", "TFD_START_PERIOD",
-                   "TFD_END_PERIOD", "TFD_SUN_ACTIVE", "TFD_MON_ACTIVE", "TFD_TUE_ACTIVE", "TFD_WED_ACTIVE",
-                   "TFD_THU_ACTIVE", "TFD_FRI_ACTIVE", "TFD_SAT_ACTIVE"},
-                  {1, 1, 0, 1, 12, 1, 31, 0, 1439, at(2000, 1, 1).days(), at(2100, 1, 1).days(), "T", "T",
-                   "T", "T", "T", "T", "T"});
+        plantWithAllDayFrame(kPlant);
+        exec(QStringLiteral("update XQ_BR_PL set B_P_CLEAN_OUT_TIME = 45 where B_P_NUM = %1").arg(kPlant));
         insertRow(
             "XQ_BATCH_UNITS",
             {"BTU_PLANT", "BTU_NUMBER", "BTU_LOAD_TIME", "BTU_UNIT_BATCH_TIME", "BTU_SETUP_TIME_FOR_LOAD"},
@@ -103,6 +97,12 @@ protected:
                    "TWP_LAST_RETURN", "TWP_OUT_OF_PLANT"},
                   {kTruck, 0, truckStatus, kPlant, 8.0, kDocketPlant, kDocket, kOrderPlant, kOrder,
                    now.days(), now.addDays(2.0 / 24).days(), "T"});
+    }
+
+    void clearWorld() {
+        for (const char* table : {"XQ_TRC_WORK_PLAN", "XQ_SHIP_DOCK", "XQ_BR_PL", "XQ_TIME_FRAMES",
+                                  "XQ_BATCH_UNITS", "XQ_TRUCKS", "XQ_SITES", "XQ_SITE_DISTANCE", "XQ_ORDERS"})
+            exec(QStringLiteral("delete from %1").arg(table));
     }
 
     QVariant docket(const char* column) {
@@ -208,15 +208,7 @@ TEST_P(TruckStatusTest, TargetAtOrBelowTheCurrentStatusWritesNothing) {
     };
     for (const Case& c : {Case{2, 2, 2, 2}, Case{3, 2, 2, 3}, Case{1, 2, 2, 2}, Case{2, 0, 3, 3}}) {
         SCOPED_TRACE(::testing::Message() << "current " << c.current << " target " << c.target);
-        exec("delete from XQ_TRC_WORK_PLAN");
-        exec("delete from XQ_SHIP_DOCK");
-        exec("delete from XQ_BR_PL");
-        exec("delete from XQ_TIME_FRAMES");
-        exec("delete from XQ_BATCH_UNITS");
-        exec("delete from XQ_TRUCKS");
-        exec("delete from XQ_SITES");
-        exec("delete from XQ_SITE_DISTANCE");
-        exec("delete from XQ_ORDERS");
+        clearWorld();
         world(c.current, 1001);
         EXPECT_EQ(Advance_Truck_Status(kTruck, c.target, 0, 0, now, false), c.result);
         EXPECT_EQ(plan("TWP_STATUS").toInt(), c.statusAfter);
@@ -306,15 +298,7 @@ TEST_P(TruckStatusTest, ExpectedDurationDigitsFromTheLowest) {
           Case{3, 120 + 15 + 45}, Case{5, 120 + 600 + 8 * 90}, Case{6, 120 + 240}, Case{2, 120 + 160}}) {
         SCOPED_TRACE(c.method);
         exec("delete from XQVALUES");
-        exec("delete from XQ_TRC_WORK_PLAN");
-        exec("delete from XQ_SHIP_DOCK");
-        exec("delete from XQ_BR_PL");
-        exec("delete from XQ_TIME_FRAMES");
-        exec("delete from XQ_BATCH_UNITS");
-        exec("delete from XQ_TRUCKS");
-        exec("delete from XQ_SITES");
-        exec("delete from XQ_SITE_DISTANCE");
-        exec("delete from XQ_ORDERS");
+        clearWorld();
         Reset_Value_Readers();
         statusTable(c.method);
         world(1, 1001);

@@ -92,7 +92,7 @@ TEST_P(ValueListsTest, InsertValueRow) {
 }
 
 TEST_P(ValueListsTest, InsertMessage) {
-    login_detail::state().userId = 9; // as a successful login leaves it
+    appContext().currentUserId = 9; // as a successful login leaves it
     const DateTime todo = DateTime::encode(2025, 2, 3, 8, 0);
     const struct {
         QString text;

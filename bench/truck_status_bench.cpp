@@ -1,0 +1,146 @@
+// Advancing 10,000 trucks one status each, against the bare SQL reads and writes that one advance
+// needs (the truck's row with its docket read, the truck and the docket updated, in one
+// transaction), on the same embedded database in the same run. One iteration is one truck's advance.
+
+#include "core/app_context.h"
+#include "core/db.h"
+#include "core/dispatch_settings.h"
+#include "core/ini.h"
+#include "core/schema_step.h"
+#include "core/time_frames.h"
+#include "core/truck_status.h"
+#include "core/value_readers.h"
+#include "testsupport/value_lines.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kTrucks = 10000;
+
+// A fresh database with the status chain and kTrucks trucks in status 1, each carrying a docket.
+struct Road {
+    QTemporaryDir dir;
+    std::unique_ptr<TZQ_DATABASE_OBJECT> db;
+
+    Road() {
+        const QString file = dir.filePath("sovrane.db");
+        const QString def = dir.filePath("sovrane.udl");
+        QFile d(def);
+        d.open(QIODevice::WriteOnly);
+        d.write("Provider=SQLITE\nData Source=" + file.toUtf8() + "\n");
+        d.close();
+        const QString ini = dir.filePath("bench.ini");
+        QFile i(ini);
+        i.open(QIODevice::WriteOnly);
+        i.write("[GENERAL]\ndb_def=" + def.toUtf8() + "\nLOG_QZR_ZQ=" + dir.filePath("main.log").toUtf8() +
+                "\nLOG_QZR_ERR=" + dir.filePath("err.log").toUtf8() + "\n");
+        i.close();
+        Reset_INI({"bench", ini});
+        Reset_Value_Readers();
+        Reset_Dm_additions();
+        Reset_Dispatch_Settings();
+        db = std::make_unique<TZQ_DATABASE_OBJECT>();
+        Set_ZQ_DATABASE_OBJECT(db.get());
+        Run_Schema_Step();
+
+        // Every field of the lines, as an installation has them.
+        for (int line : {1, 2})
+            Put_Value_Line(kTruckStatusTable, line, line == 1 ? "Loading" : "To site",
+                           {{"NEXT_STATUS", line + 1},
+                            {"SHIP_DOCK_STATUS", line == 1 ? 1 : 4},
+                            {"UPDATE_FIELDS", line == 1 ? "SHD_LEAVE_PLANT" : ""},
+                            {"RETURNED_TO_PLANT", false},
+                            {"EXPECTED_TIME_TO_END", 1800},
+                            {"EXPECTED_TIME_CALC_METHOD", 0},
+                            {"UPDATE_EXPCTD_FIELDS", line == 2 ? "SHD_EXPCTD_ON_SITE" : ""},
+                            {"UPDATE_SCHDLD_FIELDS", ""},
+                            {"LOCATION_NS_FN", ""},
+                            {"LOCATION_EW_FN", ""}});
+        DbTransaction tx;
+        for (int t = 1; t <= kTrucks; ++t) {
+            Insert_Row("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_PHIS_PLANT", "SHD_STATUS"},
+                       {1, t, 1, 1001});
+            Insert_Row("XQ_TRC_WORK_PLAN",
+                       {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_STATUS", "TWP_PLANT", "TWP_SD_QTY", "TWP_SD_PLANT",
+                        "TWP_SD_NUMBER", "TWP_NEXT_STATUS_TIME", "TWP_LAST_RETURN"},
+                       {t, 0, 1, 1, 8.0, 1, t, 46000.5, 46000.6});
+        }
+        tx.commit();
+    }
+    ~Road() {
+        Set_ZQ_DATABASE_OBJECT(nullptr);
+        db.reset();
+        Reset_INI();
+    }
+};
+
+void BM_BareAdvanceSql(benchmark::State& state) {
+    Road road;
+    DbBinding binding(road.db.get());
+    QSqlDatabase conn = binding.database();
+    QSqlQuery read(conn), plan(conn), docket(conn), begin(conn), commit(conn);
+    read.prepare(
+        "select SHD_STATUS, TWP_STATUS, TWP_SD_PLANT, TWP_SD_NUMBER, TWP_NEXT_STATUS_TIME, TWP_LAST_RETURN"
+        " from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK where SHD_PLANT = TWP_SD_PLANT and SHD_NUMBER = TWP_SD_NUMBER"
+        " and TWP_TRUCK_ID = ? and TWP_SERIAL = 0");
+    plan.prepare("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = ?, TWP_LAST_RETURN = ?, TWP_STATUS = ?"
+                 " where TWP_TRUCK_ID = ? and TWP_SERIAL = 0");
+    docket.prepare("update XQ_SHIP_DOCK set SHD_STATUS = ?, SHD_LEAVE_PLANT = ?, SHD_EXPCTD_ON_SITE = ?"
+                   " where SHD_PLANT = ? and SHD_NUMBER = ? and SHD_STATUS%1000 = ?");
+    int truck = 0;
+    for (auto _ : state) {
+        ++truck;
+        begin.exec("BEGIN IMMEDIATE");
+        read.addBindValue(truck);
+        read.exec();
+        read.next();
+        const int status = read.value(0).toInt();
+        const double next = read.value(4).toDouble();
+        const double last = read.value(5).toDouble();
+        read.finish();
+        plan.addBindValue(46001.0);
+        plan.addBindValue(last + (46000.9 - next));
+        plan.addBindValue(2);
+        plan.addBindValue(truck);
+        plan.exec();
+        docket.addBindValue(status - status % 10 + 4);
+        docket.addBindValue(46000.9);
+        docket.addBindValue(46001.0);
+        docket.addBindValue(1);
+        docket.addBindValue(truck);
+        docket.addBindValue(status % 1000);
+        docket.exec();
+        commit.exec("COMMIT");
+    }
+}
+BENCHMARK(BM_BareAdvanceSql)->Iterations(kTrucks)->Unit(benchmark::kMicrosecond);
+
+void BM_AdvanceTruckStatus(benchmark::State& state) {
+    Road road;
+    const DateTime event = Now();
+    int truck = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Advance_Truck_Status(++truck, 0, 0, 0, event, false));
+    TQZRZQQuery check;
+    check.setSqlText("select count(*) from XQ_SHIP_DOCK where SHD_STATUS = 1004");
+    check.Open();
+    if (check.value(0).toInt() != kTrucks)
+        state.SkipWithError("not every docket moved");
+}
+BENCHMARK(BM_AdvanceTruckStatus)->Iterations(kTrucks)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

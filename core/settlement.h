@@ -1,0 +1,31 @@
+#pragma once
+// Receipt-invoice settlement and the balances of customer accounts.
+//
+// A receipt's amount is spread over invoices by XQ_INV_RCT_LINK rows; the part not spread stays on a
+// remainder row (LNK_INV_TYPE 0, invoice number = minus the account, invoice branch = minus the
+// walk-in branch). Amounts are rounded to cents; two amounts within 0.5 of each other are equal.
+//
+// Each settlement writes its rows in one transaction (nested in the caller's, if any): when a
+// statement fails, the links, the receipt and the invoices stay as they were and the DbError reaches
+// the caller. A recalculation of all accounts commits account by account, so other writers (the
+// plant server) wait for one account at most.
+
+// Recalculates a receipt's coverage and remainder row. With updateInvoices (and always after an
+// over-linked receipt lost its links) the linked invoices are recalculated too. Returns the
+// receipt's uncovered amount; a receipt with status above 2 is left alone and its amount returned.
+double Update_Receipt_Links(int rctType, int rctBranch, int rctNo, bool accountingExport, bool updateInvoices,
+                            bool noRequest);
+
+// Recalculates an invoice's paid total and the tens digit of its status (1 open, 2 paid). An
+// overpaid invoice loses all its links and the receipts linked are recalculated. A cancelled
+// invoice (status 30 and above) is left alone and 0 returned. Returns the open amount.
+double Update_Invoice_Paid(int invType, int invBranch, int invNo, bool noRequest);
+
+// Recalculates the balances of one account (account > 0) or of all accounts: the invoice-receipt
+// debit, the overdue debit, the post-dated cheques and the credit limit. Does nothing on a local
+// database (GENERAL/LOCAL_DB "T..."). A query that fails is reported with its text and nothing is
+// updated.
+void ReCalc_Inv_Rct_Debit(int accountCode);
+
+// The open debit of a walk-in customer: invoices less receipts plus post-dated cheques.
+double ReCalc_Walkin_Debit(int walkinCustomer);

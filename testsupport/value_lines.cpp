@@ -1,0 +1,104 @@
+#include "testsupport/value_lines.h"
+
+#include "core/db.h"
+#include "screens/definitions.h"
+#include "screens/packed_record.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+QVariant scalarOf(const QString& sql) {
+    TQZRZQQuery q;
+    q.setSqlText(sql);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.value(0);
+}
+
+const KindFieldDef* findDef(const std::vector<KindFieldDef>& defs, const QString& name) {
+    for (const KindFieldDef& d : defs)
+        if (d.FIELDNAME.compare(name, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+int fieldTypeOf(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return FieldTypeCode::Integer;
+    case QMetaType::Double:
+        return FieldTypeCode::Real;
+    case QMetaType::Bool:
+        return FieldTypeCode::Logical;
+    default:
+        return FieldTypeCode::Text;
+    }
+}
+
+} // namespace
+
+void Insert_Row(const QString& table, const QStringList& columns, const QVariantList& values) {
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral(":P%1").arg(i);
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (int i = 0; i < columns.size(); ++i)
+        q.ParamByName(QStringLiteral("P%1").arg(i)).setValue(values.value(i));
+    q.ExecSQL();
+}
+
+void Put_Value_Line(int table, int line, const QString& description, const ValueFields& fields) {
+    constexpr int kOwnKinds = 90000;
+    int kind = scalarOf(QStringLiteral("select INPUT_TYPE_ID_D from XQTBLDEF where TABLEID = %1").arg(table))
+                   .toInt();
+    if (kind == 0) {
+        kind = kOwnKinds + table;
+        Insert_Row(QStringLiteral("XQTBLDEF"), {"TABLEID", "TABLENAME", "TABLETYPE", "INPUT_TYPE_ID_D"},
+                   {table, QStringLiteral("T%1").arg(table), QStringLiteral("Tran Table"), kind});
+    }
+    std::vector<KindFieldDef> defs = Read_Kind_Field_Defs(kind);
+    QString data = scalarOf(QStringLiteral("select DATA from XQVALUES where TABLEID = %1 and LINEID = %2")
+                                .arg(table)
+                                .arg(line))
+                       .toString();
+    if (data.isEmpty())
+        data = New_Packed_Record();
+    for (const auto& [name, value] : fields) {
+        const KindFieldDef* def = findDef(defs, name);
+        if (!def) {
+            if (kind < kOwnKinds)
+                throw std::runtime_error(QStringLiteral("the installed kind of table %1 lacks %2")
+                                             .arg(table)
+                                             .arg(name)
+                                             .toStdString());
+            int from = 1, id = 1;
+            for (const KindFieldDef& d : defs) {
+                from = std::max(from, d.XQDATA_FROM + d.XQDATA_SIZE);
+                id = std::max(id, d.FIELDID + 1);
+            }
+            Insert_Row(QStringLiteral("XQKNFLDDEF"),
+                       {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE"},
+                       {kind, id, name, fieldTypeOf(value), from, 20});
+            defs = Read_Kind_Field_Defs(kind);
+            def = findDef(defs, name);
+        }
+        QString text;
+        if (value.typeId() == QMetaType::Bool)
+            text = value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+        else if (value.typeId() == QMetaType::Double)
+            text = Packed_Number_Text(value.toDouble());
+        else
+            text = value.toString();
+        Put_Packed_Field(data, def->XQDATA_FROM, def->XQDATA_SIZE, text);
+    }
+    TQZRZQQuery del;
+    del.setSqlText(
+        QStringLiteral("delete from XQVALUES where TABLEID = %1 and LINEID = %2").arg(table).arg(line));
+    del.ExecSQL();
+    Insert_Row(QStringLiteral("XQVALUES"), {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
+               {table, line, description, data});
+}

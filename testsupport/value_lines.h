@@ -1,0 +1,19 @@
+#pragma once
+// Rows written the way the tests and benchmarks need them, on the main database of the global
+// database object: plain inserts, and value lines written field by field into their packed record.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+using ValueFields = QList<QPair<QString, QVariant>>;
+
+// Inserts a row: columns and values side by side. Throws DbError.
+void Insert_Row(const QString& table, const QStringList& columns, const QVariantList& values);
+
+// Writes a value line field by field (ints, reals, bools as "T"/"F", texts). A table the
+// installation does not define gets a kind of its own, grown by the fields named; a field missing
+// from an installed kind throws std::runtime_error.
+void Put_Value_Line(int table, int line, const QString& description, const ValueFields& fields);
