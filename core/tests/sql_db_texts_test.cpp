@@ -43,6 +43,7 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
     } trials[] = {
         {"DATE", {}, "select count(*) from XQDATABASES where DB_ID < %1"},
         {"INSTR", {"DB_INI_FILE", "'abc'", 1}, "select %1 from XQDATABASES"},
+        {"DB_LOG_SIZE", {}, "%1"},
     };
     QStringList tried;
     for (const Trial& t : trials) {
