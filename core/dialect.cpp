@@ -354,7 +354,8 @@ QString beginWriteSql(DbKind kind) {
 QString writersTurnSql(DbKind kind, const QString& name) {
     if (kind != DbKind::PostgreSQL)
         return {};
-    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(") + literal(kind, name) + QStringLiteral("))");
+    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(") + literal(kind, name) +
+           QStringLiteral("))");
 }
 
 QString upsertSql(DbKind, const QString& table, const QStringList& columns, const QStringList& keyColumns) {

@@ -185,7 +185,6 @@ bool parseNumber(const QString& text, double& value) {
     return true;
 }
 
-
 namespace {
 // The runs of digits of a text; false when anything but digits, blanks and separators appears.
 bool digitGroups(const QString& text, QList<int>& groups) {

@@ -40,7 +40,6 @@ QString formatNumber(double value);
 // no thousands separators. False (value untouched) when it is not a number.
 bool parseNumber(const QString& text, double& value);
 
-
 // Reads a date written in the order of a pattern's d, m and y letters, with any separators; a two-digit
 // year falls in 1950..2049. Invalid text gives an invalid date.
 QDate Parse_Date_Pattern(const QString& text, const QString& pattern);
