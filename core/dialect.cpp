@@ -332,10 +332,12 @@ QString alterColumnToIntegerSql(DbKind kind, const QString& table, const QString
 }
 
 QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs, int statementTimeoutSec) {
+    // Sorts and groupings keep their scratch tables in memory: on a temporary file every such query
+    // paid for a fresh spill buffer, several times the cost of the query itself.
     if (kind == DbKind::SQLite)
         return {QStringLiteral("PRAGMA journal_mode=WAL"),
                 QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeoutMs),
-                QStringLiteral("PRAGMA synchronous=NORMAL")};
+                QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("PRAGMA temp_store=MEMORY")};
     if (kind == DbKind::PostgreSQL)
         return {QStringLiteral("SET client_min_messages TO WARNING"),
                 QStringLiteral("SET standard_conforming_strings TO on"),

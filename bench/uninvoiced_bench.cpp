@@ -1,0 +1,153 @@
+// Recalculating the uninvoiced docket value of 1,000 customers over 100,000 priced, uninvoiced
+// dockets, against one aggregate SQL statement that sums the same rows per customer, on the same
+// embedded database in the same run. One iteration is one whole recalculation.
+
+#include "core/customer_debt.h"
+#include "core/db.h"
+#include "core/ini.h"
+#include "core/schema_step.h"
+#include "core/value_readers.h"
+#include "testsupport/value_lines.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kCustomers = 1000;
+constexpr int kDocketsPerCustomer = 100;
+constexpr int kSites = 4;
+constexpr int kIterations = 5;
+
+// A fresh database with one company, one plant, a 17 % tax code, three items and kCustomers
+// external customers, each with kDocketsPerCustomer priced, uninvoiced dockets over a few sites.
+struct Ledger {
+    QTemporaryDir dir;
+    std::unique_ptr<TZQ_DATABASE_OBJECT> db;
+
+    Ledger() {
+        const QString file = dir.filePath("sovrane.db");
+        const QString def = dir.filePath("sovrane.udl");
+        QFile d(def);
+        d.open(QIODevice::WriteOnly);
+        d.write("Provider=SQLITE\nData Source=" + file.toUtf8() + "\n");
+        d.close();
+        const QString ini = dir.filePath("bench.ini");
+        QFile i(ini);
+        i.open(QIODevice::WriteOnly);
+        i.write("[GENERAL]\ndb_def=" + def.toUtf8() + "\nLOG_QZR_ZQ=" + dir.filePath("main.log").toUtf8() +
+                "\nLOG_QZR_ERR=" + dir.filePath("err.log").toUtf8() + "\n");
+        i.close();
+        Reset_INI({"bench", ini});
+        Reset_Value_Readers();
+        db = std::make_unique<TZQ_DATABASE_OBJECT>();
+        Set_ZQ_DATABASE_OBJECT(db.get());
+        Run_Schema_Step();
+
+        // Line 0 holds the item tax table that applies to every tax code.
+        Put_Value_Line(2, 0, "", {{"ITEMS_TAX_TABLE", 0}});
+        Put_Value_Line(2, 1, "VAT",
+                       {{"RATE", 170000},
+                        {"RATE1", 0},
+                        {"RATE2", 0},
+                        {"RATE3", 0},
+                        {"TAX_DESC", "VAT"},
+                        {"TAX1_OVER_TAX", false},
+                        {"TAX2_OVER_TAX", false},
+                        {"TAX2_OVER_TAX1", false},
+                        {"TAX3_OVER_TAX", false},
+                        {"TAX3_OVER_TAX1", false},
+                        {"TAX3_OVER_TAX2", false},
+                        {"ITEMS_TAX_TABLE", 0}});
+        DbTransaction tx;
+        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {1, "T", 1});
+        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {11, "F", 1});
+        const QStringList items{"C20", "C30", "C40"};
+        for (const QString& item : items)
+            Insert_Row("XQ_ITEMS", {"ITEM_CODE", "ITM_TAX_CODE"}, {item, 0});
+        int docket = 0;
+        for (int c = 1; c <= kCustomers; ++c) {
+            // A stored value that never matches, so every customer's row is written each run.
+            Insert_Row("XQ_SUP_CUS",
+                       {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "CUSTOMERS_STATUS", "INTERNAL_EXTERNAL",
+                        "FACTORY_BRANCH_RELATION", "DEBIT_SHIPING_DOCUMENTS"},
+                       {c, "T", 1, "F", 0, -1.0e9});
+            for (int k = 0; k < kDocketsPerCustomer; ++k) {
+                ++docket;
+                Insert_Row("XQ_SHIP_DOCK",
+                           {"SHD_PLANT", "SHD_NUMBER", "SHD_CUST_CODE", "SHD_WALKIN_CUST_BR", "SHD_SITE",
+                            "SHD_ITEM", "SHD_ITEM_PRICE", "SHD_TRANS_PRICE", "SHD_EXTRA_FACTOR",
+                            "SHD_INVOICE_BRANCH", "SHD_INVOICE_NO"},
+                           {11, docket, c, 0, 1 + k % kSites, items[k % items.size()], 50000 + k * 7,
+                            3000 + k, 1000, -1, -c});
+            }
+        }
+        tx.commit();
+    }
+    ~Ledger() {
+        Set_ZQ_DATABASE_OBJECT(nullptr);
+        db.reset();
+        Reset_INI();
+    }
+};
+
+// The baseline: every customer's docket total in one statement, read row by row.
+void BM_AggregateSql(benchmark::State& state) {
+    Ledger ledger;
+    DbBinding binding(ledger.db.get());
+    QSqlQuery q(binding.database());
+    q.setForwardOnly(true);
+    for (auto _ : state) {
+        q.exec(
+            "select SHD_INVOICE_NO, sum(coalesce(SHD_ITEM_PRICE, 0) + coalesce(SHD_EXTRA_PRICE, 0) + "
+            "coalesce(SHD_TRANS_PRICE, 0) + coalesce(SHD_WAIT_PRICE, 0) + coalesce(SHD_ADDITIONALS_PRICE, 0))"
+            " from XQ_SHIP_DOCK where SHD_INVOICE_BRANCH = -1 and SHD_INVOICE_NO < 0"
+            " group by SHD_INVOICE_NO");
+        int rows = 0;
+        double total = 0;
+        while (q.next()) {
+            ++rows;
+            total += q.value(1).toDouble();
+        }
+        q.finish();
+        benchmark::DoNotOptimize(total);
+        if (rows != kCustomers)
+            state.SkipWithError("the aggregate did not see every customer");
+    }
+}
+BENCHMARK(BM_AggregateSql)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+
+void BM_RecalcCustShdDebit(benchmark::State& state) {
+    Ledger ledger;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            // Make every stored value stale again, so each run writes all customers.
+            TQZRZQQuery reset;
+            reset.setSqlText("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = -1000000000");
+            reset.ExecSQL();
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Recalc_Cust_Shd_Debit(0));
+    }
+    TQZRZQQuery check;
+    check.setSqlText("select count(*) from XQ_SUP_CUS where DEBIT_SHIPING_DOCUMENTS > 0");
+    check.Open();
+    if (check.Fields(0).AsInteger() != kCustomers)
+        state.SkipWithError("not every customer was recalculated");
+}
+BENCHMARK(BM_RecalcCustShdDebit)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
