@@ -37,6 +37,13 @@ const SecurityProfileEntry* Find_Security_Profile(int profileId);
 bool User_Has_Right(const QString& rightName);
 bool Is_User_In_Group(int group);
 
+class TQZRZQQuery;
+// Puts the logged-in user's row restriction in place of the query's row-security marker: the codes
+// of the marker's profile, with the profile's default as the value for new rows unless it is "*"; a
+// user without that profile is not restricted. False (the query untouched) when there is no marker.
+// Throws std::invalid_argument when the profile's default is neither "*" nor a whole number.
+bool Apply_Row_Security(TQZRZQQuery& query);
+
 // --- the steps of a login
 void Load_User_Groups(int userId, QStringList& list);
 int Get_User_Menu_Id(int userId);

@@ -2,8 +2,11 @@
 // read lists that the login filled.
 
 #include "core/app_context.h"
+#include "core/db.h"
 #include "core/ini.h"
 #include "core/login.h"
+
+#include <stdexcept>
 
 #include <QMessageAuthenticationCode>
 
@@ -69,6 +72,25 @@ bool Is_User_In_Group(int group) {
     if (rightsQuestionsAnswerYes() || group == 0)
         return true;
     return state().groups.contains(QString::number(group));
+}
+
+bool Apply_Row_Security(TQZRZQQuery& query) {
+    if (!query.Find_security())
+        return false;
+    const SecurityProfileEntry* profile = Find_Security_Profile(query.Security_profile);
+    if (!profile) {
+        query.set_security_sql(nullptr, 0, false);
+    } else if (profile->value == QLatin1String("*")) {
+        query.set_security_sql(&profile->codes, 0, false);
+    } else {
+        bool ok = false;
+        const int defaultValue = profile->value.trimmed().toInt(&ok);
+        if (!ok)
+            throw std::invalid_argument("security profile " + profile->name.toStdString() +
+                                        " has a default that is not a number: " + profile->value.toStdString());
+        query.set_security_sql(&profile->codes, defaultValue, true);
+    }
+    return true;
 }
 
 QString Get_Daily_Code(const QDate& date) {

@@ -19,9 +19,10 @@ QString rightTrimmed(const QString& s) {
 }
 
 // Walks the [&n] tokens of a text: fixed parts go through `fixed`, each token's value through
-// `value`. Inserted values are not searched again.
+// `value`. Inserted values are not searched again. With `noValues` every token is left out instead.
 template <class FixedFn, class ValueFn>
-QString walkPlaceholders(const QString& text, const QVariantList& values, FixedFn fixed, ValueFn value) {
+QString walkPlaceholders(const QString& text, const QVariantList& values, FixedFn fixed, ValueFn value,
+                         bool noValues = false) {
     QString out;
     int pos = 0;
     while (true) {
@@ -32,6 +33,10 @@ QString walkPlaceholders(const QString& text, const QVariantList& values, FixedF
             return out;
         }
         out += fixed(text.mid(pos, start - pos));
+        if (noValues) {
+            pos = end + 1;
+            continue;
+        }
         const QString number = text.mid(start + 2, end - start - 2);
         bool ok = false;
         const int n = number.toInt(&ok);
@@ -164,7 +169,8 @@ QString Fill_Sql_Placeholders(const QString& text, const QVariantList& values) {
         text, values, [](const QString& s) { return s; }, [](const QString& v) { return v; });
 }
 
-QString Put_Sql_Params(const QString& text, const QVariantList& values) {
+namespace {
+QString putSqlParams(const QString& text, const QVariantList& values, bool noValues) {
     const QString geresh = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("GERESH"));
     const QChar g = (geresh.isEmpty() || geresh == QLatin1String("*")) ? QLatin1Char('?') : geresh.at(0);
     return walkPlaceholders(
@@ -180,7 +186,17 @@ QString Put_Sql_Params(const QString& text, const QVariantList& values) {
             QString body = v.mid(1);
             body.replace(QLatin1String("'"), QLatin1String("''"));
             return QLatin1Char('\'') + body + QLatin1Char('\'');
-        });
+        },
+        noValues);
+}
+} // namespace
+
+QString Put_Sql_Params(const QString& text, const QVariantList& values) {
+    return putSqlParams(text, values, false);
+}
+
+QString Put_Sql_No_Params(const QString& text) {
+    return putSqlParams(text, {}, true);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -61,6 +61,9 @@ QString Sql_Value_Text(const QVariant& value);
 // every geresh character (ini GENERAL/GERESH, "?" when not set) of the fixed text becomes an
 // apostrophe; inserted values are left as they are.
 QString Put_Sql_Params(const QString& text, const QVariantList& values);
+// The same for a stored SQL text that gets no values (the lookup SQL of a field definition): every
+// [&...] token is left out, and the quotes become apostrophes as above. Never throws.
+QString Put_Sql_No_Params(const QString& text);
 
 // --- the text of a date and of a number
 

@@ -1,10 +1,13 @@
 #include "core/value_readers.h"
 
 #include "core/app_context.h"
+#include "core/clock.h"
 #include "core/db.h"
 #include "core/format_settings.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/translate.h"
+#include "core/value_lists.h"
 #include "screens/definitions.h"
 #include "screens/packed_record.h"
 
@@ -21,9 +24,16 @@ namespace {
 
 std::atomic<int> g_msgMode{0};
 
-// TODO: pass the fixed words through Translate_Word once the translation dictionary is in.
+bool onMainThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// The fixed words of the messages. The dictionary takes no lock and learns what it misses, so a
+// worker thread (the board's refresh) keeps the words as written.
 QString word(const char* text) {
-    return QString::fromLatin1(text);
+    const QString w = QString::fromLatin1(text);
+    return onMainThread() ? Translate_Word(w) : w;
 }
 
 // --- value-row cache
@@ -77,11 +87,6 @@ struct TrailerCache {
 TrailerCache& trailerCache() {
     static TrailerCache cache;
     return cache;
-}
-
-bool onMainThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
 }
 
 QString location(int tableId, int lineId) {
@@ -152,10 +157,18 @@ void Tables_Error(const QString& text) {
     case 1:
         Log_Err(message, Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Tables error"), 9999, true));
         break;
-    case 2:
-        // TODO: store as a message for all users (Insert_Message) once user messages are in.
-        Log_Err(message, Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Tables error"), 9999, true));
+    case 2: {
+        const int type = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Tables error"), 9999, true);
+        try {
+            Insert_Message(0, type, message, Now());
+        } catch (const std::exception& e) {
+            // The reporter must not interrupt the reader that called it, nor lose the report.
+            Log_Err(message + QStringLiteral("(not stored as a message: ") + QString::fromUtf8(e.what()) +
+                        QLatin1Char(')'),
+                    type);
+        }
         break;
+    }
     default:
         break;
     }

@@ -3,6 +3,7 @@
 #include "core/db.h"
 #include "core/format_settings.h"
 #include "core/log.h"
+#include "core/sql_text.h"
 #include "screens/definitions.h"
 #include "screens/packed_record.h"
 
@@ -259,8 +260,7 @@ QString Get_Lookup_By_Sql(const QString& sql, const QString& resultField, const 
         return QString();
     const QString wanted = rightTrimmed(code);
     try {
-        // TODO: placeholder expansion with no values (Put_Sql_Params) once the SQL texts are in.
-        QString text = sql;
+        QString text = Put_Sql_No_Params(sql);
         if (codeIsText) {
             text += QLatin1Char('\'') + QString(wanted).replace(QLatin1Char('\''), QLatin1String("''")) +
                     QLatin1Char('\'');

@@ -1,6 +1,7 @@
 #include "screens/packed_record.h"
 
 #include "core/log.h"
+#include "core/translate.h"
 
 #include <QLocale>
 #include <cmath>
@@ -123,8 +124,7 @@ bool Check_Field_Value(int fieldType, const QString& value) {
     }
     if (message.isEmpty())
         return true;
-    // TODO: pass through Translate_Word once the translation dictionary is in.
-    Show_Msg(message);
+    Show_Msg(Translate_Word(message));
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/db.h"
 #include "core/log.h"
+#include "core/login.h"
+#include "core/sql_text.h"
 #include "core/value_readers.h"
 #include "screens/definitions.h"
 #include "screens/packed_record.h"
@@ -68,8 +70,7 @@ std::unique_ptr<TInfo> Info_From_Field_Def(const KindFieldDef& def) {
     info->HEBREW_ENABLED = def.HEBREW_ENABLED;
     info->LOOKUPBYFIELD = def.LOOKUPBYFIELD;
     info->LookupResult = def.LOOKUPRESULTBYFIELD;
-    // TODO: fill the numbered placeholders with nothing (Put_Sql_Params) once the SQL texts are in.
-    info->LookupSql1 = def.LOOKUP_SQL_1;
+    info->LookupSql1 = Put_Sql_No_Params(def.LOOKUP_SQL_1);
     info->Loc_sql = def.LOOKUP_SQL_2;
     info->dbselect_str = def.LOOKUP_STR_CODE == QLatin1String("T");
     return info;
@@ -150,9 +151,13 @@ std::shared_ptr<TTbl_Sql_Info_Obj> buildSqlEntry(int tableId) {
     }
     TblDef def;
     Read_Tbl_Def(tableId, def);
-    // TODO: the view right of TBD_RT_VIEW_GRP (Is_User_In_Group) once the login is in; until then
-    // every user may view.
-    entry->Db_Id = def.KINDID;
+    // A user outside the view group gets no SQL at all; the answer holds for the run, like the text.
+    if (Is_User_In_Group(def.TBD_RT_VIEW_GRP)) {
+        entry->Db_Id = def.KINDID;
+    } else {
+        entry->Db_Id = 0;
+        entry->SqlText.clear();
+    }
     return entry;
 }
 } // namespace
@@ -192,8 +197,8 @@ bool Load_Tbl_Sql_To_Qry(int tableId, TQZRZQQuery& query) {
         return false;
     }
     try {
-        // TODO: row security (Find_security with the user's security profiles) and Expand_Sql_Macros
-        // once the login and the SQL texts are in.
+        Apply_Row_Security(query);
+        query.setSqlText(Expand_Sql_Macros(query.sqlText()));
         return true;
     } catch (const std::exception&) {
         Show_Msg(QStringLiteral("error:") + query.objectName() + QStringLiteral(":") + entry->SqlText);
