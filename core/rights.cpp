@@ -86,8 +86,9 @@ bool Apply_Row_Security(TQZRZQQuery& query) {
         bool ok = false;
         const int defaultValue = profile->value.trimmed().toInt(&ok);
         if (!ok)
-            throw std::invalid_argument("security profile " + profile->name.toStdString() +
-                                        " has a default that is not a number: " + profile->value.toStdString());
+            throw std::invalid_argument(
+                "security profile " + profile->name.toStdString() +
+                " has a default that is not a number: " + profile->value.toStdString());
         query.set_security_sql(&profile->codes, defaultValue, true);
     }
     return true;

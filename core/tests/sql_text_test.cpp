@@ -104,6 +104,24 @@ TEST_F(PutSqlParams, GereshComesFromTheIni) {
     EXPECT_EQ(Put_Sql_Params(QStringLiteral("a=?b?"), {}), QStringLiteral("a='b'"));
 }
 
+TEST_F(PutSqlParams, StoredTextWithNoValuesLosesItsPlaceholders) {
+    setIni(QByteArray("[GENERAL]\nGERESH=#\n"));
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"select CODE, NAME from T where KIND=\"A\" and X=#b# order by 1",
+         "select CODE, NAME from T where KIND='A' and X='b' order by 1"},
+        {"select * from T where A=[&0] and B=[&12]", "select * from T where A= and B="},
+        // Tokens that are no number go as well; the text between two tokens is not read as one.
+        {"a[&x]b[&[&0]1]c", "ab1]c"},
+        {"where A = [&0", "where A = [&0"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Put_Sql_No_Params(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+}
+
 TEST(SqlDateText, NineValuesOfTheDateEntry) {
     const QString all = QStringLiteral("[&0]|[&1]|[&2]|[&3]|[&4]|[&5]|[&6]|[&7]|[&8]");
     struct Case {

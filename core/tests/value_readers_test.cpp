@@ -1,6 +1,8 @@
 // Value-row and trailer readers: typed reads from packed records, their caches and Tables_Error.
 #include "core/app_context.h"
+#include "core/clock.h"
 #include "core/db.h"
+#include "core/translate.h"
 #include "core/value_calcs.h"
 #include "core/value_readers.h"
 #include "screens/packed_record.h"
@@ -8,6 +10,7 @@
 #include "testsupport/db_test.h"
 
 #include <QFile>
+#include <thread>
 
 namespace {
 
@@ -70,6 +73,7 @@ protected:
     }
     void TearDown() override {
         Reset_Value_Readers();
+        Reset_General_Settings();
         DbTest::TearDown();
     }
     QString errLog() const {
@@ -338,6 +342,70 @@ TEST_P(ValueReaders, ModeScopeRestores) {
     setIni("[CONCRETE]\nVALUE_ERR_MSG_MODE=2\n");
     Load_Value_Err_Msg_Mode();
     EXPECT_EQ(Value_Err_Msg_Mode(), 2);
+}
+
+TEST_P(ValueReaders, ModeTwoStoresTheReportAsAMessageForEveryUser) {
+    const QByteArray logs = QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() +
+                            "\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\n";
+    struct Case {
+        const char* extraIni;
+        int type;
+    } cases[] = {{"", 9999}, {"Tables error=77\n", 77}};
+    defineTestTable();
+    addLine(1, record({{"N", "1"}}));
+    int i = 0;
+    ASSERT_TRUE(Get_Val_Fld_Int(kTbl, 1, "N", i)); // cached: a missing field gives one report
+    for (const Case& c : cases) {
+        setIni(logs + c.extraIni);
+        exec("delete from XQ_MESSAGES");
+        ValueErrMsgModeScope scope(2);
+        EXPECT_FALSE(Get_Val_Fld_Int(kTbl, 1, "X", i));
+        EXPECT_TRUE(sink->messages.isEmpty()) << c.type;
+        TQZRZQQuery q;
+        q.setSqlText("select * from XQ_MESSAGES");
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1) << c.type;
+        EXPECT_EQ(q.FieldByName("MSG_DESTINATION").AsInteger(), 0);
+        EXPECT_EQ(q.FieldByName("MSG_TYPE").AsInteger(), c.type);
+        EXPECT_EQ(q.FieldByName("MSG_TO_DO_DATE").AsDateTime(), Now());
+        EXPECT_EQ(q.FieldByName("MSG_DESCRIPTION").AsString(),
+                  "Field Not Found > X , Tbl : 9001 , Rec : 1 :");
+    }
+    EXPECT_FALSE(errLog().contains("Field Not Found"));
+
+    // A report that cannot be stored goes to the error log; the reader carries on.
+    exec("drop table XQ_MESSAGES");
+    ValueErrMsgModeScope scope(2);
+    EXPECT_FALSE(Get_Val_Fld_Int(kTbl, 1, "Y", i));
+    EXPECT_TRUE(errLog().contains("Field Not Found > Y , Tbl : 9001 , Rec : 1 : ")) << errLog().toStdString();
+    EXPECT_TRUE(sink->messages.isEmpty());
+}
+
+TEST_P(ValueReaders, FixedWordsAreTranslatedOnTheMainThreadOnly) {
+    const QString dictionary = writeFile("ENG.txt", "Field Not Found==No such field\nTbl==Table\n");
+    setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() +
+           "\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\ntranfile=" + dictionary.toUtf8() + "\n");
+    Reset_General_Settings();
+    Load_General_Settings("tranfile");
+    defineTestTable();
+    addLine(1, record({{"N", "1"}}));
+    int i = 0;
+    ASSERT_TRUE(Get_Val_Fld_Int(kTbl, 1, "N", i)); // the row is cached: the worker needs no database
+
+    sink->messages.clear();
+    EXPECT_FALSE(Get_Val_Fld_Int(kTbl, 1, "GONE", i));
+    EXPECT_EQ(sink->messages, QStringList{"No such field > GONE , Table : 9001 , Rec : 1 : "});
+
+    // The dictionary takes no lock: a worker's report keeps the words as written and teaches nothing.
+    const qsizetype known = generalSettings().words.size();
+    std::thread worker([] {
+        int v = 0;
+        Get_Val_Fld_Int(kTbl, 1, "NOT_HERE", v);
+    });
+    worker.join();
+    EXPECT_TRUE(errLog().contains("Field Not Found > NOT_HERE , Tbl : 9001 , Rec : 1 : "))
+        << errLog().toStdString();
+    EXPECT_EQ(generalSettings().words.size(), known);
 }
 
 // --- installation data -----------------------------------------------------------------------

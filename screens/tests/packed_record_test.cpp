@@ -1,4 +1,5 @@
 // The packed record: field cutting, packing by field type, checks, and stored SQL lines.
+#include "core/translate.h"
 #include "screens/packed_record.h"
 #include "testsupport/test_env.h"
 
@@ -179,6 +180,17 @@ TEST_F(PackedRecord, FieldChecks) {
         else
             EXPECT_EQ(sink->messages, QStringList{QLatin1String(c.message)});
     }
+}
+
+TEST_F(PackedRecord, CheckMessageIsTranslated) {
+    const QString dictionary = writeFile("ENG.txt", "InvalID Float DATA...!..!!..!!!==Not a number\n");
+    setIni("[GENERAL]\ntranfile=" + dictionary.toUtf8() + "\n");
+    Reset_General_Settings();
+    Load_General_Settings("tranfile");
+    EXPECT_FALSE(Check_Field_Value(FieldTypeCode::Real, "x"));
+    EXPECT_FALSE(Check_Field_Value(FieldTypeCode::CheckBox, "x")); // no translation: as written
+    EXPECT_EQ(sink->messages, (QStringList{"Not a number", "InvalID Logical...!..!!..!!!"}));
+    Reset_General_Settings();
 }
 
 TEST_F(PackedRecord, EmptyIntegerPassesAsBlanksEmptyRealFails) {

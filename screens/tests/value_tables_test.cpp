@@ -1,5 +1,7 @@
 // Value lines, stored SQL texts, the value and kind data modules and the description lookups.
+#include "core/app_context.h"
 #include "core/db.h"
+#include "core/login.h"
 #include "core/value_readers.h"
 #include "screens/data_modules.h"
 #include "screens/packed_record.h"
@@ -33,6 +35,23 @@ struct ComboLists : CodeCombo {
         codes << c;
     }
 };
+
+// Stores an SQL text as the value lines of a user table of the SQL kind.
+void storeSql(int tableId, const QString& sql) {
+    QStringList datas;
+    ASSERT_TRUE(Split_Sql_To_Stored_Lines(sql, datas));
+    for (int i = 0; i < datas.size(); ++i)
+        Insert_Values_Line(tableId, {QString::number(i + 1), ""}, datas[i]);
+}
+
+// A user logged in to Dravik as the login leaves the state.
+void loggedIn(int userId, const QStringList& groups, const QList<SecurityProfileEntry>& profiles = {}) {
+    appContext().program = ProgramKind::Dravik;
+    login_detail::State& s = login_detail::state();
+    s.userId = userId;
+    s.groups = groups;
+    s.profiles = profiles;
+}
 
 class ValueTables : public DbTest {
 protected:
@@ -199,6 +218,116 @@ TEST_P(ValueTables, Lookups) {
                         "LINEID", combo, "DESCRIPTION");
     EXPECT_EQ(combo.codes.size(), combo.items.size());
     EXPECT_EQ(combo.codes.value(2), "2");
+}
+
+TEST_P(ValueTables, LookupSqlOfAnEntryIsFilledWithNothing) {
+    KindFieldDef def;
+    def.FIELDNAME = "PUMP";
+    def.FIELDTYPEID = FieldTypeCode::CodeLookup;
+    def.LOOKUP_SQL_1 =
+        "select LINEID, DESCRIPTION from XQVALUES where TABLEID = 3214[&0] and DESCRIPTION <> \"x\"";
+    def.LOOKUP_SQL_2 = "where LINEID = [&1]";
+    const auto info = Info_From_Field_Def(def);
+    EXPECT_EQ(info->LookupSql1,
+              "select LINEID, DESCRIPTION from XQVALUES where TABLEID = 3214 and DESCRIPTION <> 'x'");
+    EXPECT_EQ(info->Loc_sql, "where LINEID = [&1]"); // the locate SQL is used as stored
+
+    // The lookup by SQL normalises a stored text the same way before the code is appended.
+    const QString stored =
+        "select DESCRIPTION from XQVALUES where TABLEID = 3214[&0] and DESCRIPTION <> ?none? "
+        "and LINEID = ";
+    EXPECT_EQ(Get_Lookup_By_Sql(stored, "DESCRIPTION", "2", false), "Crane and bucket");
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+}
+
+TEST_P(ValueTables, StoredSqlNeedsTheViewGroup) {
+    exec("insert into XQTBLDEF (TABLEID, TABLETYPE, KINDID, TABLEDESCRIPTION, TBD_RT_VIEW_GRP) values "
+         "(9202, 'SQL Table', 3, 'Guarded', 5)");
+    exec("insert into XQTBLDEF (TABLEID, TABLETYPE, KINDID, TABLEDESCRIPTION, TBD_RT_VIEW_GRP) values "
+         "(9203, 'SQL Table', 3, 'Open', 0)");
+    const QString sql = "select LINEID from XQVALUES where TABLEID = 3214";
+    storeSql(9202, sql);
+    storeSql(9203, sql);
+
+    struct Case {
+        const char* what;
+        ProgramKind program;
+        int userId;
+        QStringList groups;
+        int table;
+        bool allowed;
+    } cases[] = {
+        {"in the view group", ProgramKind::Dravik, 7, {"4", "5"}, 9202, true},
+        {"outside the view group", ProgramKind::Dravik, 7, {"4", "50"}, 9202, false},
+        {"table without a view group", ProgramKind::Dravik, 7, {}, 9203, true},
+        {"nobody logged in", ProgramKind::Dravik, 0, {}, 9202, true},
+        {"the plant server", ProgramKind::Pellux, 7, {}, 9202, true},
+    };
+    for (const Case& c : cases) {
+        Clear_Tbl_Sql_Cache();
+        loggedIn(c.userId, c.groups);
+        appContext().program = c.program;
+        TQZRZQQuery q;
+        EXPECT_EQ(Load_Tbl_Sql_To_Qry(c.table, q), c.allowed) << c.what;
+        const TTbl_Sql_Info_Obj* entry = Tbl_Sql_Info(c.table);
+        ASSERT_NE(entry, nullptr) << c.what;
+        EXPECT_EQ(entry->Db_Id, c.allowed ? 3 : 0) << c.what;
+        EXPECT_EQ(q.sqlText().simplified(), c.allowed ? sql : QString()) << c.what;
+    }
+
+    // Refused once, refused for the rest of the run, even when the group is granted meanwhile.
+    Clear_Tbl_Sql_Cache();
+    loggedIn(7, {"4"});
+    TQZRZQQuery q;
+    EXPECT_FALSE(Load_Tbl_Sql_To_Qry(9202, q));
+    login_detail::state().groups << "5";
+    EXPECT_FALSE(Load_Tbl_Sql_To_Qry(9202, q));
+}
+
+TEST_P(ValueTables, StoredSqlGetsRowSecurityAndMacros) {
+    exec("insert into XQTBLDEF (TABLEID, TABLETYPE, KINDID, TABLEDESCRIPTION) values (9204, 'SQL Table', 0, "
+         "'S')");
+    // Pouring methods 0 to 4; [%USER] leaves out the line of the user's number.
+    storeSql(9204, "select LINEID from XQVALUES where TABLEID = 3214 and [$SECURITY=1,FLD=LINEID] "
+                   "and LINEID <> [%USER] order by LINEID");
+    using Profiles = QList<SecurityProfileEntry>;
+    struct Case {
+        const char* what;
+        Profiles profiles;
+        QList<qint64> lines;
+        int defaultValue;
+        bool defaultSet;
+    } cases[] = {
+        {"no entry for the profile", Profiles{{"2", "*", {"0"}}}, {0, 1, 3, 4}, 0, false},
+        {"codes with a default", Profiles{{"1", "1", {"0", "1", "2"}}}, {0, 1}, 1, true},
+        {"codes without a default", Profiles{{"1", "*", {"3"}}}, {3}, 0, false},
+        {"no codes at all", Profiles{{"1", "*", {}}}, {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        Clear_Tbl_Sql_Cache();
+        loggedIn(2, {}, c.profiles);
+        TQZRZQQuery q;
+        ASSERT_TRUE(Load_Tbl_Sql_To_Qry(9204, q)) << c.what;
+        EXPECT_FALSE(q.sqlText().contains('[')) << q.sqlText().toStdString();
+        q.Open();
+        QList<qint64> lines;
+        for (q.First(); !q.Eof(); q.Next())
+            lines << q.Fields(0).AsInteger();
+        EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_EQ(q.Security_default_value, c.defaultValue) << c.what;
+        EXPECT_EQ(q.security_default_value_is_set, c.defaultSet) << c.what;
+    }
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+
+    // A default that is no number stops the loading with the two error lines.
+    Clear_Tbl_Sql_Cache();
+    loggedIn(2, {}, Profiles{{"1", "abc", {"1"}}});
+    TQZRZQQuery q;
+    q.setObjectName("QryList");
+    EXPECT_FALSE(Load_Tbl_Sql_To_Qry(9204, q));
+    ASSERT_EQ(sink->messages.size(), 2);
+    EXPECT_TRUE(sink->messages[0].startsWith("error:QryList: select LINEID from XQVALUES"));
+    EXPECT_TRUE(sink->messages[1].contains("[$SECURITY=1,FLD=LINEID]"));
 }
 
 SOVRANE_DB_TEST(ValueTables);
