@@ -53,6 +53,17 @@ qint64 Next_Counter(int branch, int counterType) {
     return increment(branch, counterType);
 }
 
+bool Raise_Counter(int branch, int counterType, qint64 value) {
+    TQZRZQQuery q;
+    prepareCounterSql(q,
+                      QStringLiteral("UPDATE XQ_COUNTERS SET COUNTER_VALUE = :COUNTER_VALUE"
+                                     " WHERE BRANCH = :BRANCH AND COUNTER_TYPE = :COUNTER_TYPE"
+                                     " AND COUNTER_VALUE < :COUNTER_VALUE"),
+                      branch, counterType);
+    q.ParamByName(QStringLiteral("COUNTER_VALUE")).setAsInteger(value);
+    return q.ExecSQL() == 1;
+}
+
 int Release_Counter(int branch, int counterType, qint64 value) {
     // Compare and decrement in one statement: a number taken by someone else in between must not
     // be undone.

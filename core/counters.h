@@ -49,6 +49,10 @@ qint64 Get_Counter(int branch, int counterType);
 // Takes the next number: 1 for a new counter. Database errors reach the caller as DbError.
 qint64 Next_Counter(int branch, int counterType);
 
+// Moves the counter up to value when it is below it, so a number used without the counter (taken
+// past it) is never handed out. Returns whether the counter moved.
+bool Raise_Counter(int branch, int counterType, qint64 value);
+
 // Gives back a number just taken: 0 when the counter went back by one, -1 (changing nothing) when
 // the counter no longer holds that value (another number was taken since, or it is missing).
 int Release_Counter(int branch, int counterType, qint64 value);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdlib>
+#include <stdexcept>
 
 qint64 Run_Program(const QString& fileName, const QString& parameters, int) {
     return Run_Program_Args(fileName, QProcess::splitCommand(parameters));
@@ -19,6 +20,23 @@ qint64 Run_Program_Args(const QString& fileName, const QStringList& arguments) {
     if (!QProcess::startDetached(fileName, arguments, QFileInfo(fileName).absolutePath(), &pid))
         return 0;
     return pid;
+}
+
+int Run_And_Wait(const QString& program, const QString& parameters) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(QProcess::splitCommand(parameters));
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    Write_Log(QStringLiteral("Launching ") + program + QStringLiteral(", CommandLine: ") + parameters);
+    process.start();
+    if (!process.waitForStarted(-1))
+        throw std::runtime_error(("Failed to execute " + program).toStdString());
+    process.waitForFinished(-1);
+    // A crash is no answer of the program's: callers take it as an error code, never as 0.
+    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    Write_Log(QStringLiteral("Exiting ") + program + QStringLiteral(", CommandLine: ") + parameters +
+              QStringLiteral(", return:") + QString::number(code));
+    return code;
 }
 
 qint64 Restart_Program() {

@@ -12,6 +12,12 @@ qint64 Run_Program(const QString& fileName, const QString& parameters, int showM
 // The same with the arguments as a list, passed on exactly.
 qint64 Run_Program_Args(const QString& fileName, const QStringList& arguments);
 
+// Starts the program file with its parameters (split as a command line splits them; no shell sees
+// them), waits for it to end without a time limit, and returns its exit code; -1 when it crashed.
+// The start and the end are written to the main log. Throws std::runtime_error "Failed to execute "
+// + program when it cannot be started. The calling thread waits meanwhile.
+int Run_And_Wait(const QString& program, const QString& parameters);
+
 // Starts the program file again with this process's own arguments; the new process id, 0 on failure.
 qint64 Restart_Program();
 

@@ -10,7 +10,7 @@ PACKAGES=(
     googletest libgmock-dev libgtest-dev libbenchmark-dev
     postgresql
     python3-pyftpdlib python3-aiosmtpd python3-openpyxl socat
-    xvfb xauth
+    xvfb xauth xdg-utils
 )
 
 missing=()
