@@ -6,9 +6,8 @@
 #include "core/ini.h"
 #include "core/login.h"
 
-#include <stdexcept>
-
 #include <QMessageAuthenticationCode>
+#include <stdexcept>
 
 login_detail::State& login_detail::state() {
     static State s;

@@ -8,6 +8,8 @@
 //    is missing is not cached, so a line added later is found.
 //  - The caches are safe to read from worker threads (the board's refresh reads them).
 //  - The trailer cache holds the fields of the last record read.
+//  - The fixed words of the messages pass the translation dictionary on the main thread; worker
+//    threads keep them as written (the dictionary takes no lock).
 //  - Dates are day numbers ("." or "," as separator) or the short date format; times the fraction
 //    of a day or the time format.
 

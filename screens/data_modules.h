@@ -73,7 +73,8 @@ QString Get_Value_Description(int tableId, int lineId);
 // for an integer field, as text for a text field).
 QString Get_Lookup_By_Filter(const QString& sql, const QString& lookupField, const QString& resultField,
                              const QString& code);
-// The result field of the first row of sql completed by the code (quoted when codeIsText).
+// The result field of the first row of sql completed by the code (quoted when codeIsText); the
+// stored sql gets no values (Put_Sql_No_Params).
 QString Get_Lookup_By_Sql(const QString& sql, const QString& resultField, const QString& code,
                           bool codeIsText);
 void Fill_Combo_From_Values(int tableId, CodeCombo& combo);

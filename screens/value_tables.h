@@ -29,6 +29,7 @@ struct TTbl_Sql_Info_Obj {
 TTbl_Sql_Info_Obj* Tbl_Sql_Info(int tableId); // nullptr when not cached yet
 void Clear_Tbl_Sql_Cache();
 
-// Puts the stored SQL of a user table into the query with its database and row security; false
-// (query left with an empty SQL) when there is no usable SQL or the user may not view the table.
+// Puts the stored SQL of a user table into the query with its database, the user's row security
+// (Apply_Row_Security) and its [%NAME] macros expanded; false (query left with an empty SQL) when
+// there is no usable SQL or the user is not in the table's view group.
 bool Load_Tbl_Sql_To_Qry(int tableId, TQZRZQQuery& query);
