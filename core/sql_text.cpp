@@ -51,10 +51,6 @@ QString walkPlaceholders(const QString& text, const QVariantList& values, FixedF
     }
 }
 
-QString twoDigits(int v) {
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
-
 // The moment a date macro names (NOW and the begin and end of the present day, week, month, year).
 bool dateMacro(const QString& name, DateTime now, DateTime& moment) {
     struct Period {

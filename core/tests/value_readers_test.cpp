@@ -196,16 +196,21 @@ TEST_P(ValueReaders, FailuresAndTheirMessages) {
         const std::string what = std::to_string(c.line) + " " + c.field + " " + c.reader;
         EXPECT_EQ(ok, c.ok) << what;
         if (!ok) { // a failed read never leaves a value behind
-            if (c.reader == 'i')
+            if (c.reader == 'i') {
                 EXPECT_EQ(i, 0) << what;
-            if (c.reader == 's')
+            }
+            if (c.reader == 's') {
                 EXPECT_EQ(s, "") << what;
-            if (c.reader == 'b')
+            }
+            if (c.reader == 'b') {
                 EXPECT_FALSE(b) << what;
-            if (c.reader == 'r')
+            }
+            if (c.reader == 'r') {
                 EXPECT_EQ(r, 0) << what;
-            if (c.reader == 'd' || c.reader == 't')
+            }
+            if (c.reader == 'd' || c.reader == 't') {
                 EXPECT_TRUE(d.isNull()) << what;
+            }
         }
         if (c.message[0])
             EXPECT_EQ(sink->messages, QStringList{QLatin1String(c.message) + " : "}) << what;
