@@ -326,26 +326,50 @@ TFldObj Val_Fld_At(int position) {
     return c.entries[size_t(position)];
 }
 
-bool Get_Val_Fld_Int(int tableId, int lineId, const QString& fieldName, int& value) {
-    value = 0;
+namespace {
+
+// What one typed reader accepts and how it reports.
+struct TypedReader {
+    bool (*fits)(int fieldType);
+    const char* notOfType; // the field's type does not fit the reader
+    bool notOfTypeShowsText;
+    const char* unreadable; // the text does not parse
+    bool emptyReads;        // an empty text reads as the type's zero (numbers) or fails (dates)
+};
+
+// The read-check-report shape the typed readers share: a failed read leaves the type's zero.
+template <typename T, typename Parse>
+bool readParsed(int tableId, int lineId, const QString& fieldName, T& value, const TypedReader& r,
+                Parse parse) {
+    value = T();
     TFldObj f;
     if (!valueField(tableId, lineId, fieldName, f))
         return false;
     const QString text = f.FieldVal.trimmed();
-    if (!Field_Reads_As_Integer(f.FieldTYPE)) {
-        Tables_Error(word("Not An Integer Value....!!") + fieldName + '*' + text + location(tableId, lineId));
+    if (!r.fits(f.FieldTYPE)) {
+        Tables_Error(word(r.notOfType) + fieldName +
+                     (r.notOfTypeShowsText ? QLatin1Char('*') + text : QString()) +
+                     location(tableId, lineId));
         return false;
     }
     if (text.isEmpty())
-        return true;
-    const auto v = Read_Packed_Integer(text);
+        return r.emptyReads;
+    const auto v = parse(text);
     if (!v) {
-        Tables_Error(word("InValid Data For Integer Value....!!") + fieldName + '*' + text +
-                     location(tableId, lineId));
+        Tables_Error(word(r.unreadable) + fieldName + QLatin1Char('*') + text + location(tableId, lineId));
         return false;
     }
     value = *v;
     return true;
+}
+
+} // namespace
+
+bool Get_Val_Fld_Int(int tableId, int lineId, const QString& fieldName, int& value) {
+    return readParsed(tableId, lineId, fieldName, value,
+                      {Field_Reads_As_Integer, "Not An Integer Value....!!", true,
+                       "InValid Data For Integer Value....!!", true},
+                      Read_Packed_Integer);
 }
 
 bool Get_Val_Fld_Str(int tableId, int lineId, const QString& fieldName, QString& value) {
@@ -376,69 +400,24 @@ bool Get_Val_Fld_Bool(int tableId, int lineId, const QString& fieldName, bool& v
 }
 
 bool Get_Val_Fld_Real(int tableId, int lineId, const QString& fieldName, double& value) {
-    value = 0;
-    TFldObj f;
-    if (!valueField(tableId, lineId, fieldName, f))
-        return false;
-    if (!Field_Reads_As_Real(f.FieldTYPE)) {
-        Tables_Error(word("Not A Real Value....!!") + fieldName + location(tableId, lineId));
-        return false;
-    }
-    const QString text = f.FieldVal.trimmed();
-    if (text.isEmpty())
-        return true;
-    const auto v = Read_Packed_Number(text);
-    if (!v) {
-        Tables_Error(word("InValid Data For Real/Float Value....!!") + fieldName + '*' + text +
-                     location(tableId, lineId));
-        return false;
-    }
-    value = *v;
-    return true;
+    return readParsed(tableId, lineId, fieldName, value,
+                      {Field_Reads_As_Real, "Not A Real Value....!!", false,
+                       "InValid Data For Real/Float Value....!!", true},
+                      Read_Packed_Number);
 }
 
 bool Get_Val_Fld_Date(int tableId, int lineId, const QString& fieldName, DateTime& value) {
-    value = DateTime();
-    TFldObj f;
-    if (!valueField(tableId, lineId, fieldName, f))
-        return false;
-    if (!Field_Reads_As_Date(f.FieldTYPE)) {
-        Tables_Error(word("Not A Date Value....!!") + fieldName + location(tableId, lineId));
-        return false;
-    }
-    const QString text = f.FieldVal.trimmed();
-    if (text.isEmpty())
-        return false;
-    const auto v = readDate(text);
-    if (!v) {
-        Tables_Error(word("InValid Data For Date Value....!!") + fieldName + '*' + text +
-                     location(tableId, lineId));
-        return false;
-    }
-    value = *v;
-    return true;
+    return readParsed(
+        tableId, lineId, fieldName, value,
+        {Field_Reads_As_Date, "Not A Date Value....!!", false, "InValid Data For Date Value....!!", false},
+        readDate);
 }
 
 bool Get_Val_Fld_Time(int tableId, int lineId, const QString& fieldName, DateTime& value) {
-    value = DateTime();
-    TFldObj f;
-    if (!valueField(tableId, lineId, fieldName, f))
-        return false;
-    if (!Field_Reads_As_Time(f.FieldTYPE)) {
-        Tables_Error(word("Not A Date Value....!!") + fieldName + location(tableId, lineId));
-        return false;
-    }
-    const QString text = f.FieldVal.trimmed();
-    if (text.isEmpty())
-        return false;
-    const auto v = readTime(text);
-    if (!v) {
-        Tables_Error(word("InValid Data For Time Value....!!") + fieldName + '*' + text +
-                     location(tableId, lineId));
-        return false;
-    }
-    value = *v;
-    return true;
+    return readParsed(
+        tableId, lineId, fieldName, value,
+        {Field_Reads_As_Time, "Not A Date Value....!!", false, "InValid Data For Time Value....!!", false},
+        readTime);
 }
 
 bool Get_Val_Desc(int tableId, int lineId, QString& text) {
