@@ -3,38 +3,21 @@
 // same run: the dataset must stay a small factor above the bare read so a big grid opens at once.
 
 #include "core/db.h"
-#include "core/ini.h"
 #include "core/query_table_model.h"
+#include "testsupport/bench_db.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 constexpr int kRows = 10000;
 const char* const kSelect = "select ID, NAME, QTY, AT_DATE, NOTE from B_ROWS order by ID";
 
 struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TZQ_DATABASE_OBJECT> db;
+    BenchDatabase bench{false};
 
     Fixture() {
-        const QString def = dir.filePath("b.udl");
-        QFile d(def);
-        d.open(QIODevice::WriteOnly);
-        d.write("Provider=SQLITE\nData Source=" + dir.filePath("b.db").toUtf8() + "\n");
-        d.close();
-        const QString ini = dir.filePath("b.ini");
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[GENERAL]\nDebug_Mode=-1\ndb_def=" + def.toUtf8() + "\n");
-        f.close();
-        Reset_INI({"bench", ini});
-        db = std::make_unique<TZQ_DATABASE_OBJECT>();
-        Set_ZQ_DATABASE_OBJECT(db.get());
         TQZRZQQuery q;
         q.setSqlText("create table B_ROWS (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), QTY DOUBLE PRECISION, "
                      "AT_DATE DOUBLE PRECISION, NOTE VARCHAR(80))");
@@ -50,11 +33,6 @@ struct Fixture {
             q.ExecSQL();
         }
         t.commit();
-    }
-    ~Fixture() {
-        Set_ZQ_DATABASE_OBJECT(nullptr);
-        db.reset();
-        Reset_INI();
     }
 };
 
@@ -110,10 +88,4 @@ void BM_DatasetOpenForGrid(benchmark::State& state) {
 BENCHMARK(BM_DatasetOpenForGrid)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SOVRANE_BENCHMARK_MAIN()

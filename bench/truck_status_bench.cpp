@@ -5,19 +5,15 @@
 #include "core/app_context.h"
 #include "core/db.h"
 #include "core/dispatch_settings.h"
-#include "core/ini.h"
-#include "core/schema_step.h"
 #include "core/time_frames.h"
 #include "core/truck_status.h"
 #include "core/value_readers.h"
+#include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -25,29 +21,12 @@ constexpr int kTrucks = 10000;
 
 // A fresh database with the status chain and kTrucks trucks in status 1, each carrying a docket.
 struct Road {
-    QTemporaryDir dir;
-    std::unique_ptr<TZQ_DATABASE_OBJECT> db;
+    BenchDatabase bench;
 
     Road() {
-        const QString file = dir.filePath("sovrane.db");
-        const QString def = dir.filePath("sovrane.udl");
-        QFile d(def);
-        d.open(QIODevice::WriteOnly);
-        d.write("Provider=SQLITE\nData Source=" + file.toUtf8() + "\n");
-        d.close();
-        const QString ini = dir.filePath("bench.ini");
-        QFile i(ini);
-        i.open(QIODevice::WriteOnly);
-        i.write("[GENERAL]\ndb_def=" + def.toUtf8() + "\nLOG_QZR_ZQ=" + dir.filePath("main.log").toUtf8() +
-                "\nLOG_QZR_ERR=" + dir.filePath("err.log").toUtf8() + "\n");
-        i.close();
-        Reset_INI({"bench", ini});
         Reset_Value_Readers();
         Reset_Dm_additions();
         Reset_Dispatch_Settings();
-        db = std::make_unique<TZQ_DATABASE_OBJECT>();
-        Set_ZQ_DATABASE_OBJECT(db.get());
-        Run_Schema_Step();
 
         // Every field of the lines, as an installation has them.
         for (int line : {1, 2})
@@ -73,16 +52,11 @@ struct Road {
         }
         tx.commit();
     }
-    ~Road() {
-        Set_ZQ_DATABASE_OBJECT(nullptr);
-        db.reset();
-        Reset_INI();
-    }
 };
 
 void BM_BareAdvanceSql(benchmark::State& state) {
     Road road;
-    DbBinding binding(road.db.get());
+    DbBinding binding(road.bench.database());
     QSqlDatabase conn = binding.database();
     QSqlQuery read(conn), plan(conn), docket(conn), begin(conn), commit(conn);
     read.prepare(
@@ -137,10 +111,4 @@ BENCHMARK(BM_AdvanceTruckStatus)->Iterations(kTrucks)->Unit(benchmark::kMicrosec
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SOVRANE_BENCHMARK_MAIN()

@@ -4,17 +4,13 @@
 
 #include "core/customer_debt.h"
 #include "core/db.h"
-#include "core/ini.h"
-#include "core/schema_step.h"
 #include "core/value_readers.h"
+#include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -26,43 +22,11 @@ constexpr int kIterations = 5;
 // A fresh database with one company, one plant, a 17 % tax code, three items and kCustomers
 // external customers, each with kDocketsPerCustomer priced, uninvoiced dockets over a few sites.
 struct Ledger {
-    QTemporaryDir dir;
-    std::unique_ptr<TZQ_DATABASE_OBJECT> db;
+    BenchDatabase bench;
 
     Ledger() {
-        const QString file = dir.filePath("sovrane.db");
-        const QString def = dir.filePath("sovrane.udl");
-        QFile d(def);
-        d.open(QIODevice::WriteOnly);
-        d.write("Provider=SQLITE\nData Source=" + file.toUtf8() + "\n");
-        d.close();
-        const QString ini = dir.filePath("bench.ini");
-        QFile i(ini);
-        i.open(QIODevice::WriteOnly);
-        i.write("[GENERAL]\ndb_def=" + def.toUtf8() + "\nLOG_QZR_ZQ=" + dir.filePath("main.log").toUtf8() +
-                "\nLOG_QZR_ERR=" + dir.filePath("err.log").toUtf8() + "\n");
-        i.close();
-        Reset_INI({"bench", ini});
         Reset_Value_Readers();
-        db = std::make_unique<TZQ_DATABASE_OBJECT>();
-        Set_ZQ_DATABASE_OBJECT(db.get());
-        Run_Schema_Step();
-
-        // Line 0 holds the item tax table that applies to every tax code.
-        Put_Value_Line(2, 0, "", {{"ITEMS_TAX_TABLE", 0}});
-        Put_Value_Line(2, 1, "VAT",
-                       {{"RATE", 170000},
-                        {"RATE1", 0},
-                        {"RATE2", 0},
-                        {"RATE3", 0},
-                        {"TAX_DESC", "VAT"},
-                        {"TAX1_OVER_TAX", false},
-                        {"TAX2_OVER_TAX", false},
-                        {"TAX2_OVER_TAX1", false},
-                        {"TAX3_OVER_TAX", false},
-                        {"TAX3_OVER_TAX1", false},
-                        {"TAX3_OVER_TAX2", false},
-                        {"ITEMS_TAX_TABLE", 0}});
+        Put_Tax_Code_Line(1, 170000);
         DbTransaction tx;
         Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {1, "T", 1});
         Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {11, "F", 1});
@@ -88,17 +52,12 @@ struct Ledger {
         }
         tx.commit();
     }
-    ~Ledger() {
-        Set_ZQ_DATABASE_OBJECT(nullptr);
-        db.reset();
-        Reset_INI();
-    }
 };
 
 // The baseline: every customer's docket total in one statement, read row by row.
 void BM_AggregateSql(benchmark::State& state) {
     Ledger ledger;
-    DbBinding binding(ledger.db.get());
+    DbBinding binding(ledger.bench.database());
     QSqlQuery q(binding.database());
     q.setForwardOnly(true);
     for (auto _ : state) {
@@ -144,10 +103,4 @@ BENCHMARK(BM_RecalcCustShdDebit)->Iterations(kIterations)->Unit(benchmark::kMill
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SOVRANE_BENCHMARK_MAIN()

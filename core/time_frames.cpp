@@ -104,8 +104,6 @@ int TDm_additions::timeFrame(int periodId, DateTime date) const {
 
 int TDm_additions::get_time_frame(int period_id_prm, DateTime date_prm) {
     QMutexLocker lock(&m_mutex);
-    if (!created_OK)
-        return -1;
     fix_connection();
     if (!created_OK)
         return -1;
@@ -114,8 +112,6 @@ int TDm_additions::get_time_frame(int period_id_prm, DateTime date_prm) {
 
 int TDm_additions::get_time_frame_for_plant(int Plant_prm, DateTime date_prm) {
     QMutexLocker lock(&m_mutex);
-    if (!created_OK)
-        return -1;
     fix_connection();
     if (!created_OK)
         return -1;

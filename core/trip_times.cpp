@@ -192,6 +192,20 @@ bool workPlanDocketPlant(int truckId, int& plant, int& unit) {
     return true;
 }
 
+// The batch-unit sums of a plant and unit. A plant of 0 (when lookUp) is the one of the truck's load
+// request, else of its work plan's docket, with that unit. False when no plant or no unit is found.
+bool truckUnitSums(int truckId, bool lookUp, int plant, int unit, UnitSums& s) {
+    if (lookUp && plant == 0) {
+        unit = 0;
+        if (!requestPlant(truckId, plant, unit) && !workPlanDocketPlant(truckId, plant, unit))
+            plant = 0;
+    }
+    if (plant <= 0)
+        return false;
+    s = unitSums(plant, unit);
+    return s.count != 0;
+}
+
 int pouringFor(int method, double quantity) {
     int setup = 0, perUnit = 0;
     if (!Get_Val_Fld_Int(kPouringMethods, method, QStringLiteral("SETUP_TIME"), setup) ||
@@ -459,15 +473,8 @@ int Get_Production_Time(int truckId, int plant, int unit, double quantity, int& 
                         int& loadSeconds) {
     batchSeconds = 0;
     loadSeconds = 0;
-    if (truckId > 0 && plant == 0) {
-        unit = 0;
-        if (!requestPlant(truckId, plant, unit) && !workPlanDocketPlant(truckId, plant, unit))
-            plant = 0;
-    }
-    if (plant <= 0)
-        return 0;
-    const UnitSums s = unitSums(plant, unit);
-    if (s.count == 0)
+    UnitSums s;
+    if (!truckUnitSums(truckId, truckId > 0, plant, unit, s))
         return 0;
     batchSeconds = int(Delphi_Round((s.unitBatch * quantity + s.setup) / s.count));
     loadSeconds = int(Delphi_Round(quantity * s.load / s.count));
@@ -480,15 +487,8 @@ int Get_Production_Time(int truckId, int plant, int unit, double quantity) {
 }
 
 int Get_Load_Time(int truckId, int plant, int unit, double quantity) {
-    if (plant == 0) {
-        unit = 0;
-        if (!requestPlant(truckId, plant, unit) && !workPlanDocketPlant(truckId, plant, unit))
-            plant = 0;
-    }
-    if (plant <= 0)
-        return 0;
-    const UnitSums s = unitSums(plant, unit);
-    if (s.count == 0)
+    UnitSums s;
+    if (!truckUnitSums(truckId, true, plant, unit, s))
         return 0;
     return int(Delphi_Round(s.load / s.count * quantity));
 }

@@ -544,6 +544,15 @@ bool trailerField(const TTrlrID& id, const QString& fieldName, TFldObj& out) {
     out = *it;
     return true;
 }
+
+// The same, with a missing field reported.
+bool trailerFieldReported(const TTrlrID& id, const QString& fieldName, TFldObj& out,
+                          const QString& suffix = QString()) {
+    if (trailerField(id, fieldName, out))
+        return true;
+    Tables_Error(word("Field Not Found ") + fieldName + suffix);
+    return false;
+}
 } // namespace
 
 bool Load_Trlr_Fields(int objectCode, int objectType, int recordType, int objectBranch, int recordId) {
@@ -556,10 +565,9 @@ bool Get_Trlr_Str(int objectCode, int objectType, int recordType, QString& value
                   int objectBranch, int recordId) {
     value.clear();
     TFldObj f;
-    if (!trailerField(TTrlrID{objectCode, objectType, recordType, recordId, objectBranch}, fieldName, f)) {
-        Tables_Error(word("Field Not Found ") + fieldName);
+    if (!trailerFieldReported(TTrlrID{objectCode, objectType, recordType, recordId, objectBranch}, fieldName,
+                              f))
         return false;
-    }
     if (!Field_Reads_As_Text(f.FieldTYPE)) {
         Tables_Error(word("Not AString Value....!!") + fieldName);
         return false;
@@ -572,10 +580,9 @@ bool Get_Trlr_Text(int objectCode, int objectType, int recordType, QString& valu
                    int objectBranch, int recordId) {
     value.clear();
     TFldObj f;
-    if (!trailerField(TTrlrID{objectCode, objectType, recordType, recordId, objectBranch}, fieldName, f)) {
-        Tables_Error(word("Field Not Found ") + fieldName);
+    if (!trailerFieldReported(TTrlrID{objectCode, objectType, recordType, recordId, objectBranch}, fieldName,
+                              f))
         return false;
-    }
     value = rightTrimmed(f.FieldVal);
     return true;
 }
@@ -585,10 +592,9 @@ bool Get_Trlr_Int(int objectCode, int objectType, int recordType, int& value, co
     value = -1;
     const QString suffix = trailerSuffix(objectType, objectBranch, objectCode, recordId);
     TFldObj f;
-    if (!trailerField(TTrlrID{objectCode, objectType, recordType, recordId, objectBranch}, fieldName, f)) {
-        Tables_Error(word("Field Not Found ") + fieldName + suffix);
+    if (!trailerFieldReported(TTrlrID{objectCode, objectType, recordType, recordId, objectBranch}, fieldName,
+                              f, suffix))
         return false;
-    }
     if (!Field_Reads_As_Integer(f.FieldTYPE)) {
         Tables_Error(word("Not An Integer Value....!!") + fieldName + suffix);
         return false;

@@ -102,3 +102,22 @@ void Put_Value_Line(int table, int line, const QString& description, const Value
     Insert_Row(QStringLiteral("XQVALUES"), {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
                {table, line, description, data});
 }
+
+void Put_Tax_Code_Line(int code, int rate, const QString& description) {
+    if (scalarOf(QStringLiteral("select count(*) from XQVALUES where TABLEID = 2 and LINEID = 0")).toInt() ==
+        0)
+        Put_Value_Line(2, 0, QString(), {{"ITEMS_TAX_TABLE", 0}});
+    Put_Value_Line(2, code, description,
+                   {{"RATE", rate},
+                    {"RATE1", 0},
+                    {"RATE2", 0},
+                    {"RATE3", 0},
+                    {"TAX_DESC", description},
+                    {"TAX1_OVER_TAX", false},
+                    {"TAX2_OVER_TAX", false},
+                    {"TAX2_OVER_TAX1", false},
+                    {"TAX3_OVER_TAX", false},
+                    {"TAX3_OVER_TAX1", false},
+                    {"TAX3_OVER_TAX2", false},
+                    {"ITEMS_TAX_TABLE", 0}});
+}

@@ -17,3 +17,7 @@ void Insert_Row(const QString& table, const QStringList& columns, const QVariant
 // installation does not define gets a kind of its own, grown by the fields named; a field missing
 // from an installed kind throws std::runtime_error.
 void Put_Value_Line(int table, int line, const QString& description, const ValueFields& fields);
+
+// A tax code of value table 2 with one general tax at the rate given (percent x 10000): nothing
+// compounds, no item taxes. Line 0, the item tax table of every code, is written too when missing.
+void Put_Tax_Code_Line(int code, int rate, const QString& description = QStringLiteral("VAT"));

@@ -11,19 +11,11 @@ protected:
     void SetUp() override {
         DispatchTest::SetUp();
         // Tax code 1: 17 %.
-        putValueLine(2, 1, QStringLiteral("VAT"),
-                     {{"RATE", 170000},
-                      {"RATE1", 0},
-                      {"RATE2", 0},
-                      {"RATE3", 0},
-                      {"TAX_DESC", QStringLiteral("VAT")},
-                      {"TAX1_OVER_TAX", false},
-                      {"TAX2_OVER_TAX", false},
-                      {"TAX2_OVER_TAX1", false},
-                      {"TAX3_OVER_TAX", false},
-                      {"TAX3_OVER_TAX1", false},
-                      {"TAX3_OVER_TAX2", false},
-                      {"ITEMS_TAX_TABLE", 0}});
+        try {
+            Put_Tax_Code_Line(1, 170000);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
         insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {1, "T", 1});
         insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {11, "F", 1});
         insertRow("XQ_ITEMS", {"ITEM_CODE", "ITM_TAX_CODE"}, {QStringLiteral("C30"), 0});
