@@ -61,10 +61,6 @@ double docketsValue(const QString& where, const QList<QPair<QString, qint64>>& p
     return total;
 }
 
-bool isT(const TField& f) {
-    return f.AsString().trimmed().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 bool Recalc_Cust_Shd_Debit(int customerCode) {
@@ -91,7 +87,7 @@ bool Recalc_Cust_Shd_Debit(int customerCode) {
 
     for (cust.First(); !cust.Eof(); cust.Next()) {
         const int code = int(cust.FieldByName(QStringLiteral("SUPPLIER_CUSTOMER_CODE")).AsInteger());
-        const bool internal = isT(cust.FieldByName(QStringLiteral("INTERNAL_EXTERNAL")));
+        const bool internal = cust.FieldByName(QStringLiteral("INTERNAL_EXTERNAL")).AsBoolean();
         const int relation = int(cust.FieldByName(QStringLiteral("FACTORY_BRANCH_RELATION")).AsInteger());
         double total = 0;
         if (relation != 0) {
@@ -102,7 +98,7 @@ bool Recalc_Cust_Shd_Debit(int customerCode) {
             br.Open();
             if (br.RecordCount() != 1)
                 continue;
-            const int company = isT(br.FieldByName(QStringLiteral("B_P_IS_COMPANY")))
+            const int company = br.FieldByName(QStringLiteral("B_P_IS_COMPANY")).AsBoolean()
                                     ? int(br.FieldByName(QStringLiteral("B_P_NUM")).AsInteger())
                                     : int(br.FieldByName(QStringLiteral("B_P_COMPANY_CODE")).AsInteger());
             total = docketsValue(
@@ -140,7 +136,7 @@ double Get_Cust_Uninvoiced_Amount(int customerCode, int walkinCustomer) {
         QStringLiteral("SHD_INVOICE_BRANCH <= 0 and SHD_INVOICE_NO <= 0 and SHD_EXTRA_FACTOR >= 0 "
                        "and SHD_WALKIN_CUST_BR = :W and SHD_CUST_CODE = :C"),
         {{QStringLiteral("W"), walkinCustomer}, {QStringLiteral("C"), customerCode}}, customerCode,
-        walkinCustomer, isT(cust.Fields(0)));
+        walkinCustomer, cust.Fields(0).AsBoolean());
 }
 
 qint64 Get_Shd_Price(int plant, int docketNumber, bool withTax) {

@@ -5,6 +5,8 @@
 
 #include "core/db.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
@@ -17,3 +19,9 @@ using SqlParams = std::initializer_list<std::pair<const char*, QVariant>>;
 std::unique_ptr<TQZRZQQuery> Open_Sql(const QString& sql, SqlParams params = {});
 // Runs the statement and returns the rows it changed; database errors reach the caller.
 int Exec_Sql(const QString& sql, SqlParams params = {});
+
+// One row as columns and values side by side.
+using SqlRow = QList<QPair<QString, QVariant>>;
+// Inserts the row into the table (names are program text; values are bound); database errors reach
+// the caller.
+void Insert_Sql_Row(const QString& table, const SqlRow& row);

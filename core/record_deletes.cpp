@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/db.h"
+#include "core/db_statements.h"
 #include "core/ini.h"
 #include "core/login.h"
 #include "core/value_readers.h"
@@ -25,9 +26,7 @@ QString deleteSql(const char* table, const Keys& keys) {
 }
 
 void deleteRows(const char* table, const Keys& keys) {
-    TQZRZQQuery q;
-    q.setSqlText(deleteSql(table, keys));
-    q.ExecSQL();
+    Exec_Sql(deleteSql(table, keys));
 }
 
 // Rows of a table an installation may not have: a failure is ignored and does not spoil the
@@ -43,84 +42,59 @@ bool mayDeleteInStatus(int table, int status) {
     return Is_User_In_Group(group);
 }
 
-int countOf(const QString& sql, const QList<int>& values) {
-    TQZRZQQuery q;
-    q.setSqlText(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.ParamByName(QStringLiteral("K%1").arg(i)).setAsInteger(values[i]);
-    q.Open();
-    return int(q.Fields(0).AsInteger());
+int countOf(const QString& sql, SqlParams params) {
+    return int(Open_Sql(sql, params)->Fields(0).AsInteger());
 }
 
-bool isT(const TField& f) {
-    return f.AsString().trimmed().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
+// The status of a site row; 0 when the row is missing.
+int siteStatus(const QString& where, SqlParams params) {
+    const auto q = Open_Sql(QStringLiteral("select SITE_STATUS from XQ_SITES where ") + where, params);
+    return q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
 }
 
 } // namespace
 
 bool Can_Delete_Account(int accountCode) {
-    int customerStatus = 0, supplierStatus = 0;
-    bool customer = false, supplier = false;
-    {
-        TQZRZQQuery q;
-        q.setSqlText(
-            QStringLiteral("select CUSTOMERS_STATUS, SUPPLIERS_STATUS, CUSTOMER, SUPPLIER from XQ_SUP_CUS "
-                           "where SUPPLIER_CUSTOMER_CODE = :C"));
-        q.ParamByName(QStringLiteral("C")).setAsInteger(accountCode);
-        q.Open();
-        if (!q.IsEmpty()) {
-            customerStatus = int(q.FieldByName(QStringLiteral("CUSTOMERS_STATUS")).AsInteger());
-            supplierStatus = int(q.FieldByName(QStringLiteral("SUPPLIERS_STATUS")).AsInteger());
-            customer = isT(q.FieldByName(QStringLiteral("CUSTOMER")));
-            supplier = isT(q.FieldByName(QStringLiteral("SUPPLIER")));
-        }
+    const auto q =
+        Open_Sql(QStringLiteral("select CUSTOMERS_STATUS, SUPPLIERS_STATUS, CUSTOMER, SUPPLIER from "
+                                "XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
+                 {{"C", accountCode}});
+    // A missing row reads as empty values; a side the account does not have asks for group 0, which
+    // everybody passes.
+    if (!q->IsEmpty()) {
+        if (q->FieldByName(QStringLiteral("CUSTOMER")).AsBoolean() &&
+            !mayDeleteInStatus(DeleteStatusTable::Customers,
+                               int(q->FieldByName(QStringLiteral("CUSTOMERS_STATUS")).AsInteger())))
+            return false;
+        if (q->FieldByName(QStringLiteral("SUPPLIER")).AsBoolean() &&
+            !mayDeleteInStatus(DeleteStatusTable::Suppliers,
+                               int(q->FieldByName(QStringLiteral("SUPPLIERS_STATUS")).AsInteger())))
+            return false;
     }
-    // A side the account does not have asks for group 0, which everybody passes.
-    if (customer && !mayDeleteInStatus(DeleteStatusTable::Customers, customerStatus))
-        return false;
-    if (supplier && !mayDeleteInStatus(DeleteStatusTable::Suppliers, supplierStatus))
-        return false;
-    if (countOf(QStringLiteral("select count(INVOICE_NO) from XQ_INVOICES where INV_WALKIN_BRANCH = 0 and "
-                               "INV_ACCOUNT_NO = :K0"),
-                {accountCode}) >= 1)
-        return false;
-    return countOf(
+    return countOf(QStringLiteral("select count(INVOICE_NO) from XQ_INVOICES where INV_WALKIN_BRANCH = 0 and "
+                                  "INV_ACCOUNT_NO = :C"),
+                   {{"C", accountCode}}) < 1 &&
+           countOf(
                QStringLiteral("select count(SHD_NUMBER) from XQ_SHIP_DOCK where SHD_WALKIN_CUST_BR = 0 and "
-                              "SHD_CUST_CODE = :K0"),
-               {accountCode}) < 1;
+                              "SHD_CUST_CODE = :C"),
+               {{"C", accountCode}}) < 1;
 }
 
 bool Can_Delete_Site(int walkinNumber, int account, int site) {
-    int status = 0;
-    {
-        TQZRZQQuery q;
-        q.setSqlText(QStringLiteral("select SITE_STATUS from XQ_SITES where SITE_ACC_BRANCH = :B and "
-                                    "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"));
-        q.ParamByName(QStringLiteral("B")).setAsInteger(walkinNumber);
-        q.ParamByName(QStringLiteral("A")).setAsInteger(account);
-        q.ParamByName(QStringLiteral("S")).setAsInteger(site);
-        q.Open();
-        if (!q.IsEmpty())
-            status = int(q.Fields(0).AsInteger());
-    }
-    if (!mayDeleteInStatus(DeleteStatusTable::Sites, status))
-        return false;
-    return countOf(
-               QStringLiteral("select count(SHD_NUMBER) from XQ_SHIP_DOCK where SHD_WALKIN_CUST_BR = :K0 and "
-                              "SHD_CUST_CODE = :K1 and SHD_SITE = :K2"),
-               {walkinNumber, account, site}) == 0;
+    const int status =
+        siteStatus(QStringLiteral("SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+                   {{"B", walkinNumber}, {"A", account}, {"S", site}});
+    return mayDeleteInStatus(DeleteStatusTable::Sites, status) &&
+           countOf(
+               QStringLiteral("select count(SHD_NUMBER) from XQ_SHIP_DOCK where SHD_WALKIN_CUST_BR = :B and "
+                              "SHD_CUST_CODE = :A and SHD_SITE = :S"),
+               {{"B", walkinNumber}, {"A", account}, {"S", site}}) == 0;
 }
 
 bool Can_Delete_Mirror_Site(int siteNumber) {
-    int status = 0;
-    TQZRZQQuery q;
-    q.setSqlText(
-        QStringLiteral("select SITE_STATUS from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"));
-    q.ParamByName(QStringLiteral("S")).setAsInteger(siteNumber);
-    q.Open();
-    if (!q.IsEmpty())
-        status = int(q.Fields(0).AsInteger());
-    return mayDeleteInStatus(DeleteStatusTable::MirrorSites, status);
+    return mayDeleteInStatus(
+        DeleteStatusTable::MirrorSites,
+        siteStatus(QStringLiteral("SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"), {{"S", siteNumber}}));
 }
 
 void Delete_Account(int accountCode) {
@@ -191,15 +165,10 @@ void Create_Site_Default_Destination(int walkinNumber, int account, int site) {
                                         {"DEST_ACCOUNT_NUM", account},
                                         {"DEST_SITE_NUM", site},
                                         {"DEST_NUMBER", 0}});
-    TQZRZQQuery siteRow;
-    siteRow.setSqlText(
-        QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A "
-                       "and SITE_NUMBER = :S"));
-    siteRow.ParamByName(QStringLiteral("B")).setAsInteger(walkinNumber);
-    siteRow.ParamByName(QStringLiteral("A")).setAsInteger(account);
-    siteRow.ParamByName(QStringLiteral("S")).setAsInteger(site);
-    siteRow.Open();
-    if (!siteRow.IsEmpty()) {
+    const auto siteRow = Open_Sql(QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :B and "
+                                                 "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+                                  {{"B", walkinNumber}, {"A", account}, {"S", site}});
+    if (!siteRow->IsEmpty()) {
         QStringList columns;
         for (const auto& [dest, src] : kCopied)
             columns << QLatin1String(dest);
@@ -212,7 +181,7 @@ void Create_Site_Default_Destination(int walkinNumber, int account, int site) {
                        columns.join(QStringLiteral(", :p_")) + QStringLiteral(")"));
         for (const auto& [dest, src] : kCopied)
             ins.ParamByName(QStringLiteral("p_") + QLatin1String(dest))
-                .setValue(siteRow.FieldByName(QLatin1String(src)).Value());
+                .setValue(siteRow->FieldByName(QLatin1String(src)).Value());
         const DateTime now = Now();
         ins.ParamByName(QStringLiteral("p_DEST_NUMBER")).setAsInteger(0);
         ins.ParamByName(QStringLiteral("p_DEST_WASHOUT_TIME")).setAsInteger(0);

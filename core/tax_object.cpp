@@ -15,10 +15,6 @@ double roundCents(double value) {
     return Round_By(QStringLiteral("R"), value, 0.01);
 }
 
-bool isT(const QVariant& v) {
-    return v.toString().trimmed().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
-}
-
 // The lines of a value table, in line order.
 QList<int> valueLines(int tableId) {
     QList<int> lines;
@@ -60,7 +56,7 @@ void ttax_object::loadExemptions() {
         for (q.First(); !q.Eof(); q.Next()) {
             std::array<bool, 4> flags{};
             for (int i = 0; i < 4; ++i)
-                flags[i] = isT(q.FieldByName(QStringLiteral("E%1").arg(i)).Value());
+                flags[i] = q.FieldByName(QStringLiteral("E%1").arg(i)).AsBoolean();
             m_exemptions.insert(int(q.FieldByName(QStringLiteral("TXE_ITEM_TAX_GRP")).AsInteger()), flags);
         }
     } catch (const DbError&) {

@@ -1,6 +1,7 @@
 #include "testsupport/value_lines.h"
 
 #include "core/db.h"
+#include "core/db_statements.h"
 #include "screens/definitions.h"
 #include "screens/packed_record.h"
 
@@ -40,15 +41,10 @@ int fieldTypeOf(const QVariant& value) {
 } // namespace
 
 void Insert_Row(const QString& table, const QStringList& columns, const QVariantList& values) {
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral(":P%1").arg(i);
-    TQZRZQQuery q;
-    q.setSqlText(QStringLiteral("insert into %1 (%2) values (%3)")
-                     .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (int i = 0; i < columns.size(); ++i)
-        q.ParamByName(QStringLiteral("P%1").arg(i)).setValue(values.value(i));
-    q.ExecSQL();
+    SqlRow row;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        row.append({columns[i], values.value(i)});
+    Insert_Sql_Row(table, row);
 }
 
 void Put_Value_Line(int table, int line, const QString& description, const ValueFields& fields) {
