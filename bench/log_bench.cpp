@@ -1,9 +1,9 @@
 // Writing one line to a long main log, against the bare append of one line to the same kind of file:
 // a log near its line limit must not be re-read on every line.
 
-#include "core/app_context.h"
-#include "core/ini.h"
-#include "core/log.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
 
 #include <QFile>
 #include <QTemporaryDir>

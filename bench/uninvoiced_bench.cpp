@@ -2,9 +2,9 @@
 // dockets, against one aggregate SQL statement that sums the same rows per customer, on the same
 // embedded database in the same run. One iteration is one whole recalculation.
 
-#include "core/customer_debt.h"
-#include "core/db.h"
-#include "core/value_readers.h"
+#include "core/money/customer_debt.h"
+#include "core/db/db.h"
+#include "core/values/value_readers.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 

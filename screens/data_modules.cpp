@@ -1,11 +1,11 @@
 #include "screens/data_modules.h"
 
-#include "core/db.h"
-#include "core/format_settings.h"
-#include "core/log.h"
-#include "core/sql_text.h"
-#include "screens/definitions.h"
-#include "screens/packed_record.h"
+#include "core/db/db.h"
+#include "core/types/format_settings.h"
+#include "core/runtime/log.h"
+#include "core/db/sql_text.h"
+#include "core/values/definitions.h"
+#include "core/values/packed_record.h"
 
 #include <QPointer>
 

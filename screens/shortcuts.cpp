@@ -1,6 +1,6 @@
 #include "screens/shortcuts.h"
 
-#include "core/ini.h"
+#include "core/runtime/ini.h"
 #include "platform/paths.h"
 
 #include <QFile>

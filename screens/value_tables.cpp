@@ -1,12 +1,12 @@
 #include "screens/value_tables.h"
 
-#include "core/db.h"
-#include "core/log.h"
-#include "core/login.h"
-#include "core/sql_text.h"
-#include "core/value_readers.h"
-#include "screens/definitions.h"
-#include "screens/packed_record.h"
+#include "core/db/db.h"
+#include "core/runtime/log.h"
+#include "core/access/login.h"
+#include "core/db/sql_text.h"
+#include "core/values/value_readers.h"
+#include "core/values/definitions.h"
+#include "core/values/packed_record.h"
 
 #include <QHash>
 #include <QMutex>

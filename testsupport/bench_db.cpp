@@ -1,7 +1,7 @@
 #include "testsupport/bench_db.h"
 
-#include "core/ini.h"
-#include "core/schema_step.h"
+#include "core/runtime/ini.h"
+#include "core/db/schema_step.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "testsupport/db_test.h"
 
-#include "core/dialect.h"
-#include "core/ini.h"
-#include "core/schema_def.h"
-#include "core/schema_step.h"
+#include "core/db/dialect.h"
+#include "core/runtime/ini.h"
+#include "core/db/schema_def.h"
+#include "core/db/schema_step.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -9,7 +9,7 @@
 //   TEST_P(CountersTest, ...) { ... }
 //   SOVRANE_DB_TEST(CountersTest);
 
-#include "core/db.h"
+#include "core/db/db.h"
 #include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
 

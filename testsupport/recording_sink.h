@@ -2,7 +2,7 @@
 // A message sink for tests: records every message and answers questions from a script. A question
 // nobody scripted fails the test, so no test can hang on a dialog.
 
-#include "core/message_sink.h"
+#include "core/runtime/message_sink.h"
 
 #include <QStringList>
 #include <deque>

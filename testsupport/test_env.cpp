@@ -1,6 +1,6 @@
 #include "testsupport/test_env.h"
 
-#include "core/ini.h"
+#include "core/runtime/ini.h"
 
 #include <QDialog>
 #include <QDir>

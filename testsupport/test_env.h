@@ -3,8 +3,8 @@
 // clock, and a private installation folder with its own ini file. A modal dialog fails the test
 // unless the test sets appContext().modalHandler to answer it.
 
-#include "core/app_context.h"
-#include "core/clock.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
 #include "testsupport/recording_sink.h"
 
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "testsupport/value_lines.h"
 
-#include "core/db.h"
-#include "core/db_statements.h"
-#include "screens/definitions.h"
-#include "screens/packed_record.h"
+#include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/values/definitions.h"
+#include "core/values/packed_record.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,16 +1,16 @@
 // Dravik: the office and dispatch program.
 
-#include "core/app_context.h"
-#include "core/dispatch_settings.h"
-#include "core/dm_qzr.h"
+#include "core/runtime/app_context.h"
+#include "core/dispatch/dispatch_settings.h"
+#include "core/app/dm_qzr.h"
 #include "core/forms/box_sink.h"
 #include "core/forms/dispatch_board.h"
 #include "core/forms/report_forms.h"
 #include "core/forms/startup.h"
-#include "core/log.h"
-#include "core/program_restart.h"
+#include "core/runtime/log.h"
+#include "core/runtime/program_restart.h"
 #include "core/services/engine_services.h"
-#include "core/version.h"
+#include "core/runtime/version.h"
 #include "screens/forms/dbg_qry.h"
 
 #include <QApplication>

@@ -1,15 +1,15 @@
 // Pellux: the plant's unattended server. Its own start-up (single instance, main cycle) belongs to
 // the plant subsystem; this starts it, reads its ini and logs.
 
-#include "core/app_context.h"
-#include "core/dispatch_settings.h"
+#include "core/runtime/app_context.h"
+#include "core/dispatch/dispatch_settings.h"
 #include "core/forms/startup.h"
-#include "core/ini.h"
-#include "core/log.h"
-#include "core/program_restart.h"
-#include "core/service_sink.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/runtime/program_restart.h"
+#include "core/runtime/service_sink.h"
 #include "core/services/engine_services.h"
-#include "core/version.h"
+#include "core/runtime/version.h"
 #include "screens/forms/dbg_qry.h"
 
 #include <QApplication>

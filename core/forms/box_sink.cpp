@@ -1,8 +1,8 @@
 #include "core/forms/box_sink.h"
 
-#include "core/app_context.h"
+#include "core/runtime/app_context.h"
 #include "core/forms/modal.h"
-#include "core/log.h"
+#include "core/runtime/log.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 // Boxes belong to the main thread: a worker thread's message is queued there without waiting, and
 // its question gets the unattended answer (logged), since nobody can be asked from that thread.
 
-#include "core/message_sink.h"
+#include "core/runtime/message_sink.h"
 
 class BoxSink final : public MessageSink {
 public:

@@ -1,7 +1,7 @@
 #include "core/forms/db_edit_binding.h"
 
-#include "core/db.h"
-#include "core/guard.h"
+#include "core/db/db.h"
+#include "core/runtime/guard.h"
 
 #include <QLineEdit>
 

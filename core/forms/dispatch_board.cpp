@@ -1,6 +1,6 @@
 #include "core/forms/dispatch_board.h"
 
-#include "core/app_context.h"
+#include "core/runtime/app_context.h"
 
 #include <QAction>
 #include <QLabel>

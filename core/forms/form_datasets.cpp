@@ -1,9 +1,9 @@
 // Opening the datasets a form or data module owns; kept apart from the start-up itself.
 
-#include "core/db.h"
+#include "core/db/db.h"
 #include "core/forms/start_form.h"
-#include "core/log.h"
-#include "core/translate.h"
+#include "core/runtime/log.h"
+#include "core/runtime/translate.h"
 #include "screens/shortcuts.h"
 
 namespace {

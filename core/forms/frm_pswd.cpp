@@ -1,11 +1,11 @@
 #include "core/forms/frm_pswd.h"
 
-#include "core/app_context.h"
+#include "core/runtime/app_context.h"
 #include "core/forms/start_form.h"
-#include "core/guard.h"
-#include "core/log.h"
-#include "core/supervisor_pswd.h"
-#include "core/translate.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/log.h"
+#include "core/access/supervisor_pswd.h"
+#include "core/runtime/translate.h"
 #include "ui_frm_pswd.h"
 
 TFrmPswd::TFrmPswd(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmPswd>()) {

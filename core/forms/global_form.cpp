@@ -1,7 +1,7 @@
 #include "core/forms/global_form.h"
 
-#include "core/ini.h"
-#include "screens/forms/popup_menu.h"
+#include "core/runtime/ini.h"
+#include "core/forms/popup_menu.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "core/forms/modal.h"
 
-#include "core/app_context.h"
+#include "core/runtime/app_context.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
 #include "core/forms/pass_form.h"
 
-#include "core/app_context.h"
+#include "core/runtime/app_context.h"
 #include "core/forms/modal.h"
 #include "core/forms/start_form.h"
-#include "core/guard.h"
-#include "core/log.h"
-#include "core/login.h"
-#include "core/otp.h"
-#include "core/translate.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/log.h"
+#include "core/access/login.h"
+#include "core/access/otp.h"
+#include "core/runtime/translate.h"
 #include "ui_pass_form.h"
 
 #include <QDialogButtonBox>

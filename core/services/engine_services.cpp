@@ -1,6 +1,6 @@
 #include "core/services/engine_services.h"
 
-#include "core/log.h"
+#include "core/runtime/log.h"
 
 #include <QMutex>
 

@@ -5,7 +5,7 @@
 // main; until one is installed (or in a program that links none) the default answers every call
 // with the operation's failure value and logs "not available".
 
-#include "core/datetime.h"
+#include "core/types/datetime.h"
 
 #include <QList>
 #include <QString>

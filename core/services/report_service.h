@@ -2,7 +2,7 @@
 // What the screens ask of report management. The reports subsystem installs its implementation from
 // each program's main; until then, and in a program without it, the default logs "not available".
 
-#include "core/log.h"
+#include "core/runtime/log.h"
 
 #include <QString>
 #include <memory>

@@ -1,10 +1,10 @@
 // The application-load step, the SQL runner and the updater launcher.
 
-#include "core/app_context.h"
-#include "core/app_load.h"
-#include "core/db.h"
-#include "core/dialect.h"
-#include "core/translate.h"
+#include "core/runtime/app_context.h"
+#include "core/app/app_load.h"
+#include "core/db/db.h"
+#include "core/db/dialect.h"
+#include "core/runtime/translate.h"
 #include "testsupport/db_test.h"
 
 #include <QDir>

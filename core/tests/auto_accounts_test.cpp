@@ -1,9 +1,9 @@
-#include "core/auto_accounts.h"
+#include "core/accounts/auto_accounts.h"
 
-#include "core/app_context.h"
-#include "core/counters.h"
-#include "core/db.h"
-#include "core/login.h"
+#include "core/runtime/app_context.h"
+#include "core/records/counters.h"
+#include "core/db/db.h"
+#include "core/access/login.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -2,10 +2,10 @@
 // not queued twice; another document's request is), and request numbers that two writers never
 // share.
 
-#include "core/clock.h"
-#include "core/comm_req.h"
-#include "core/db.h"
-#include "core/login.h"
+#include "core/runtime/clock.h"
+#include "core/records/comm_req.h"
+#include "core/db/db.h"
+#include "core/access/login.h"
 #include "testsupport/db_test.h"
 
 #include <QSet>

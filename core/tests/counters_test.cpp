@@ -2,9 +2,9 @@
 // or two threads taking numbers at the same time never get the same number and leave no gap, also
 // when the counter does not exist yet.
 
-#include "core/counters.h"
-#include "core/db.h"
-#include "core/ini.h"
+#include "core/records/counters.h"
+#include "core/db/db.h"
+#include "core/runtime/ini.h"
 #include "testsupport/db_test.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Password hashes: what is stored is never the password, and both stored forms verify as they should.
 
-#include "core/crypto.h"
+#include "core/access/crypto.h"
 #include "testsupport/test_env.h"
 
 namespace {

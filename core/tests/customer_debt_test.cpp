@@ -1,7 +1,7 @@
-#include "core/customer_debt.h"
+#include "core/money/customer_debt.h"
 
-#include "core/clock.h"
-#include "core/db.h"
+#include "core/runtime/clock.h"
+#include "core/db/db.h"
 #include "core/tests/dispatch_fixture.h"
 
 #include <gtest/gtest.h>

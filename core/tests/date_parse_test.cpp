@@ -1,5 +1,5 @@
 // Reading dates and times typed in the process's formats.
-#include "core/format_settings.h"
+#include "core/types/format_settings.h"
 #include "testsupport/test_env.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/date_routines.h"
+#include "core/types/date_routines.h"
 
 #include "testsupport/qt_print.h"
 

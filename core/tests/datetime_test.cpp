@@ -1,4 +1,4 @@
-#include "core/datetime.h"
+#include "core/types/datetime.h"
 
 #include <gtest/gtest.h>
 

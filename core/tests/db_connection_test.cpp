@@ -1,9 +1,9 @@
 // The database object: definition file and ini, failed connections, further databases, thread-safe
 // mode and the per-thread pool.
 
-#include "core/db.h"
-#include "core/dialect.h"
-#include "core/schema_step.h"
+#include "core/db/db.h"
+#include "core/db/dialect.h"
+#include "core/db/schema_step.h"
 #include "testsupport/db_test.h"
 #include "testsupport/scoped_env.h"
 

@@ -1,9 +1,9 @@
 // The query as a dataset: navigation, edits written back by key, calculated and lookup fields, the
 // grid model and the edit binding.
 
-#include "core/db.h"
+#include "core/db/db.h"
 #include "core/forms/db_edit_binding.h"
-#include "core/query_table_model.h"
+#include "core/db/query_table_model.h"
 #include "testsupport/db_test.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The query class: parameters, fields, row security, errors by kind, transactions and binding.
 
-#include "core/db.h"
-#include "core/schema_def.h"
+#include "core/db/db.h"
+#include "core/db/schema_def.h"
 #include "testsupport/db_test.h"
 
 #include <QFile>

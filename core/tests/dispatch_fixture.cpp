@@ -1,9 +1,9 @@
 #include "core/tests/dispatch_fixture.h"
 
-#include "core/dispatch_settings.h"
-#include "core/time_frames.h"
-#include "core/truck_status.h"
-#include "core/value_readers.h"
+#include "core/dispatch/dispatch_settings.h"
+#include "core/dispatch/time_frames.h"
+#include "core/dispatch/truck_status.h"
+#include "core/values/value_readers.h"
 
 void DispatchTest::SetUp() {
     DbTest::SetUp();

@@ -2,7 +2,7 @@
 // The fixture of the dispatch-domain tests: a fresh database with the process-wide caches of the
 // domain forgotten, and small writers of the rows the cases need.
 
-#include "core/datetime.h"
+#include "core/types/datetime.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

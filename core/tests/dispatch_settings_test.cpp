@@ -1,13 +1,13 @@
 // Dispatch settings and version text, batch books, dispatchers, names, the small text checks, the
 // table tests and the restart.
 
-#include "core/batch_books.h"
-#include "core/dispatch_settings.h"
-#include "core/dispatchers.h"
-#include "core/program_restart.h"
-#include "core/table_checks.h"
+#include "core/dispatch/batch_books.h"
+#include "core/dispatch/dispatch_settings.h"
+#include "core/dispatch/dispatchers.h"
+#include "core/runtime/program_restart.h"
+#include "core/db/table_checks.h"
 #include "core/tests/dispatch_fixture.h"
-#include "core/version.h"
+#include "core/runtime/version.h"
 
 #include <QFile>
 #include <QThread>

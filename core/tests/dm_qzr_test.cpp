@@ -1,8 +1,8 @@
 // The main data module: settings, the database check and the older schema statements.
 
-#include "core/db.h"
-#include "core/dialect.h"
-#include "core/dm_qzr.h"
+#include "core/db/db.h"
+#include "core/db/dialect.h"
+#include "core/app/dm_qzr.h"
 #include "testsupport/db_test.h"
 
 #include <QFile>

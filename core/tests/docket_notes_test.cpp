@@ -1,8 +1,8 @@
-#include "core/docket_notes.h"
+#include "core/dispatch/docket_notes.h"
 
-#include "core/app_context.h"
-#include "core/db.h"
-#include "core/login.h"
+#include "core/runtime/app_context.h"
+#include "core/db/db.h"
+#include "core/access/login.h"
 #include "testsupport/db_test.h"
 
 #include <gtest/gtest.h>

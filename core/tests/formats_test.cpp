@@ -1,5 +1,5 @@
-#include "core/app_context.h"
-#include "core/format_settings.h"
+#include "core/runtime/app_context.h"
+#include "core/types/format_settings.h"
 
 #include "testsupport/qt_print.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/forms/modal.h"
 #include "core/forms/start_form.h"
-#include "core/translate.h"
+#include "core/runtime/translate.h"
 #include "screens/shortcuts.h"
 #include "testsupport/test_env.h"
 

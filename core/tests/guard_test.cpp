@@ -1,5 +1,5 @@
-#include "core/guard.h"
-#include "core/log.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/log.h"
 #include "testsupport/test_env.h"
 
 #include <QFile>

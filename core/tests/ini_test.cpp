@@ -1,4 +1,4 @@
-#include "core/ini.h"
+#include "core/runtime/ini.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/test_env.h"
 

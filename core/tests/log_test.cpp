@@ -1,7 +1,7 @@
-#include "core/format_settings.h"
-#include "core/ini.h"
-#include "core/log.h"
-#include "core/version.h"
+#include "core/types/format_settings.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/runtime/version.h"
 #include "testsupport/test_env.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The login form's two start-up warnings: the database log size and the system language.
 
-#include "core/db.h"
-#include "core/login.h"
-#include "core/sql_text.h"
+#include "core/db/db.h"
+#include "core/access/login.h"
+#include "core/db/sql_text.h"
 #include "testsupport/db_test.h"
 
 #include <QFile>

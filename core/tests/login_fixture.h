@@ -3,9 +3,9 @@
 // with rights through both and directly, and security profile 1 with codes 3 and 5 for group 3 (5 the
 // default) and 7 for the user himself. Password hashes use the cheapest work limits.
 
-#include "core/app_context.h"
-#include "core/crypto.h"
-#include "core/db.h"
+#include "core/runtime/app_context.h"
+#include "core/access/crypto.h"
+#include "core/db/db.h"
 #include "testsupport/db_test.h"
 
 class LoginFixture : public DbTest {

@@ -1,8 +1,8 @@
 // One-row lookups, the GenInfo settings readers, the existence tests and the settled-files scan.
 
-#include "core/clock.h"
-#include "core/db.h"
-#include "core/lookups.h"
+#include "core/runtime/clock.h"
+#include "core/db/db.h"
+#include "core/records/lookups.h"
 #include "testsupport/db_test.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // One-time passwords: the published RFC vectors, Base32 edge cases and the verification window.
 
-#include "core/otp.h"
+#include "core/access/otp.h"
 #include "testsupport/test_env.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // One-time passwords on the user table: enrolment and the replay guard.
 
-#include "core/db.h"
-#include "core/otp.h"
+#include "core/db/db.h"
+#include "core/access/otp.h"
 #include "testsupport/db_test.h"
 
 namespace {

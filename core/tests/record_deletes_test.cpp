@@ -1,11 +1,11 @@
-#include "core/record_deletes.h"
+#include "core/accounts/record_deletes.h"
 
-#include "core/app_context.h"
-#include "core/clock.h"
-#include "core/db.h"
-#include "core/login.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/db/db.h"
+#include "core/access/login.h"
 #include "core/tests/dispatch_fixture.h"
-#include "core/value_readers.h"
+#include "core/values/value_readers.h"
 
 #include <gtest/gtest.h>
 

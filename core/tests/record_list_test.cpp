@@ -1,4 +1,4 @@
-#include "core/record_list.h"
+#include "core/types/record_list.h"
 
 #include "testsupport/qt_print.h"
 

@@ -1,6 +1,6 @@
 // The rights questions every form asks, and the day's support code.
 
-#include "core/login.h"
+#include "core/access/login.h"
 #include "testsupport/test_env.h"
 
 #include <QRegularExpression>

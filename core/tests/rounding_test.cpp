@@ -1,4 +1,4 @@
-#include "core/rounding.h"
+#include "core/types/rounding.h"
 
 #include <gtest/gtest.h>
 

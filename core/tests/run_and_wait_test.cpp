@@ -1,5 +1,5 @@
-#include "core/gov_approval.h"
-#include "core/program_restart.h"
+#include "core/money/gov_approval.h"
+#include "core/runtime/program_restart.h"
 #include "testsupport/test_env.h"
 
 #include <QFile>

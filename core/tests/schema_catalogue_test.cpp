@@ -2,7 +2,7 @@
 // (core/tests/data/expected_columns.txt). A Part that names a column the definitions lack would
 // fail at run time on some plant; this catches it at build time instead.
 
-#include "core/schema_def.h"
+#include "core/db/schema_def.h"
 #include "testsupport/test_env.h"
 
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 // The table-definition and installation-row formats: what they accept and how they name a fault.
 
-#include "core/dialect.h"
-#include "core/schema_def.h"
+#include "core/db/dialect.h"
+#include "core/db/schema_def.h"
 
 #include <gtest/gtest.h>
 

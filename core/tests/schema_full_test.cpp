@@ -2,9 +2,9 @@
 // defined, a second start changes nothing, and an older database gains exactly what it lacks
 // without losing a row.
 
-#include "core/dialect.h"
-#include "core/schema_def.h"
-#include "core/schema_step.h"
+#include "core/db/dialect.h"
+#include "core/db/schema_def.h"
+#include "core/db/schema_step.h"
 #include "testsupport/db_test.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "core/settlement.h"
+#include "core/money/settlement.h"
 
-#include "core/clock.h"
-#include "core/db.h"
-#include "core/ini.h"
+#include "core/runtime/clock.h"
+#include "core/db/db.h"
+#include "core/runtime/ini.h"
 #include "core/tests/dispatch_fixture.h"
 
 #include <gtest/gtest.h>

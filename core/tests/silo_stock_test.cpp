@@ -1,6 +1,6 @@
-#include "core/silo_stock.h"
+#include "core/dispatch/silo_stock.h"
 
-#include "core/db.h"
+#include "core/db/db.h"
 #include "core/tests/dispatch_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/forms/box_sink.h"
 #include "core/forms/modal.h"
-#include "core/log.h"
-#include "core/service_sink.h"
+#include "core/runtime/log.h"
+#include "core/runtime/service_sink.h"
 #include "testsupport/test_env.h"
 
 #include <QDir>

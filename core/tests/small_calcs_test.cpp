@@ -1,4 +1,4 @@
-#include "core/small_calcs.h"
+#include "core/runtime/small_calcs.h"
 
 #include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"

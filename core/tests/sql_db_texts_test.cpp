@@ -1,8 +1,8 @@
 // Named SQL texts and date texts against real databases of both kinds.
 
-#include "core/date_routines.h"
-#include "core/small_calcs.h"
-#include "core/sql_text.h"
+#include "core/types/date_routines.h"
+#include "core/runtime/small_calcs.h"
+#include "core/db/sql_text.h"
 
 #include "testsupport/db_test.h"
 

@@ -1,7 +1,7 @@
-#include "core/sql_text.h"
+#include "core/db/sql_text.h"
 
-#include "core/app_context.h"
-#include "core/login.h"
+#include "core/runtime/app_context.h"
+#include "core/access/login.h"
 #include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
 

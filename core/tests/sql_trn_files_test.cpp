@@ -1,6 +1,6 @@
 // The shipped SQL translation files: one per database kind, with the same names in each.
 
-#include "core/sql_text.h"
+#include "core/db/sql_text.h"
 
 #include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"

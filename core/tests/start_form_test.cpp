@@ -3,7 +3,7 @@
 
 #include "core/tests/forms_env.h"
 
-#include "core/version.h"
+#include "core/runtime/version.h"
 #include "screens/forms/xq_buttons.h"
 
 #include <QGroupBox>

@@ -1,5 +1,5 @@
 #include "core/forms/startup.h"
-#include "core/ini.h"
+#include "core/runtime/ini.h"
 #include "testsupport/test_env.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The supervisor password: set, change and check, kept as a hash.
 
-#include "core/app_context.h"
-#include "core/crypto.h"
-#include "core/db.h"
-#include "core/supervisor_pswd.h"
+#include "core/runtime/app_context.h"
+#include "core/access/crypto.h"
+#include "core/db/db.h"
+#include "core/access/supervisor_pswd.h"
 #include "testsupport/db_test.h"
 
 namespace {

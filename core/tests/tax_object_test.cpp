@@ -1,6 +1,6 @@
-#include "core/tax_object.h"
+#include "core/money/tax_object.h"
 
-#include "core/db.h"
+#include "core/db/db.h"
 #include "core/tests/dispatch_fixture.h"
 
 #include <gtest/gtest.h>

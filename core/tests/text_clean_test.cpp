@@ -1,5 +1,5 @@
-#include "core/app_context.h"
-#include "core/text_clean.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/text_clean.h"
 
 #include "testsupport/qt_print.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/services/engine_services.h"
 #include "core/tests/dispatch_fixture.h"
-#include "core/time_frames.h"
+#include "core/dispatch/time_frames.h"
 
 namespace {
 

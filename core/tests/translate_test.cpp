@@ -3,8 +3,8 @@
 
 #include "core/tests/forms_env.h"
 
-#include "core/form_bounds.h"
-#include "core/format_settings.h"
+#include "core/runtime/form_bounds.h"
+#include "core/types/format_settings.h"
 #include "platform/codepage.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // table and the defaults, the running average, and the plant-side durations.
 
 #include "core/tests/dispatch_fixture.h"
-#include "core/trip_times.h"
+#include "core/dispatch/trip_times.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // weighing schedule.
 
 #include "core/tests/dispatch_fixture.h"
-#include "core/trucks.h"
+#include "core/dispatch/trucks.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Value lists, value-row insertion, user messages and automatic sort groups.
 
-#include "core/clock.h"
-#include "core/counters.h"
-#include "core/db.h"
-#include "core/login.h"
-#include "core/value_lists.h"
+#include "core/runtime/clock.h"
+#include "core/records/counters.h"
+#include "core/db/db.h"
+#include "core/access/login.h"
+#include "core/values/value_lists.h"
 #include "testsupport/db_test.h"
 
 namespace {

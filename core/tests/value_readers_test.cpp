@@ -1,11 +1,11 @@
 // Value-row and trailer readers: typed reads from packed records, their caches and Tables_Error.
-#include "core/app_context.h"
-#include "core/clock.h"
-#include "core/db.h"
-#include "core/translate.h"
-#include "core/value_calcs.h"
-#include "core/value_readers.h"
-#include "screens/packed_record.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/db/db.h"
+#include "core/runtime/translate.h"
+#include "core/values/value_calcs.h"
+#include "core/values/value_readers.h"
+#include "core/values/packed_record.h"
 #include "screens/value_tables.h"
 #include "testsupport/db_test.h"
 

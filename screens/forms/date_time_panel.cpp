@@ -1,6 +1,6 @@
 #include "screens/forms/date_time_panel.h"
 
-#include "core/guard.h"
+#include "core/runtime/guard.h"
 
 #include <QDateEdit>
 #include <QResizeEvent>

@@ -2,7 +2,7 @@
 // One panel holding a date picker and a time picker that together edit one date-time value. A
 // change of either picker updates Date_And_Time and raises Click, which the holder connects to.
 
-#include "core/datetime.h"
+#include "core/types/datetime.h"
 
 #include <QFrame>
 

@@ -1,9 +1,9 @@
 #include "screens/forms/dbg_qry.h"
 
-#include "core/app_context.h"
-#include "core/format_settings.h"
-#include "core/guard.h"
-#include "core/translate.h"
+#include "core/runtime/app_context.h"
+#include "core/types/format_settings.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/translate.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
 // The print buttons: kept apart from the picture button because they reach the query class.
 
-#include "core/db.h"
-#include "core/guard.h"
-#include "core/log.h"
+#include "core/db/db.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/log.h"
 #include "core/services/report_service.h"
-#include "core/translate.h"
+#include "core/runtime/translate.h"
 #include "screens/forms/shortcuts_form.h"
 #include "screens/forms/xq_buttons.h"
 #include "screens/shortcuts.h"

@@ -1,7 +1,7 @@
 #include "screens/forms/xq_buttons.h"
 
-#include "core/guard.h"
-#include "core/translate.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/translate.h"
 #include "platform/paths.h"
 #include "screens/forms/shortcuts_form.h"
 #include "screens/shortcuts.h"

@@ -2,9 +2,9 @@
 // a query to report management, and the query debug view.
 
 #include "core/forms/start_form.h"
-#include "core/log.h"
+#include "core/runtime/log.h"
 #include "core/services/report_service.h"
-#include "core/translate.h"
+#include "core/runtime/translate.h"
 #include "screens/forms/dbg_qry.h"
 #include "screens/forms/xq_buttons.h"
 #include "screens/shortcuts.h"

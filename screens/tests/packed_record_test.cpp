@@ -1,6 +1,6 @@
 // The packed record: field cutting, packing by field type, checks, and stored SQL lines.
-#include "core/translate.h"
-#include "screens/packed_record.h"
+#include "core/runtime/translate.h"
+#include "core/values/packed_record.h"
 #include "testsupport/test_env.h"
 
 #include <QRegularExpression>

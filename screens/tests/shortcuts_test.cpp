@@ -3,7 +3,7 @@
 
 #include "core/tests/forms_env.h"
 
-#include "core/ini.h"
+#include "core/runtime/ini.h"
 #include "screens/forms/shortcuts_form.h"
 #include "screens/forms/xq_buttons.h"
 

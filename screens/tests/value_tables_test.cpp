@@ -1,10 +1,10 @@
 // Value lines, stored SQL texts, the value and kind data modules and the description lookups.
-#include "core/app_context.h"
-#include "core/db.h"
-#include "core/login.h"
-#include "core/value_readers.h"
+#include "core/runtime/app_context.h"
+#include "core/db/db.h"
+#include "core/access/login.h"
+#include "core/values/value_readers.h"
 #include "screens/data_modules.h"
-#include "screens/packed_record.h"
+#include "core/values/packed_record.h"
 #include "screens/value_tables.h"
 #include "testsupport/db_test.h"
 

@@ -1,0 +1,196 @@
+#include "core/accounts/record_deletes.h"
+
+#include "core/runtime/clock.h"
+#include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/runtime/ini.h"
+#include "core/access/login.h"
+#include "core/values/value_readers.h"
+
+#include <QList>
+#include <QPair>
+
+namespace {
+
+using Keys = QList<QPair<const char*, int>>;
+
+// "delete from T where A = 1 and B = 2": the keys are integers, written as numbers.
+QString deleteSql(const char* table, const Keys& keys) {
+    QString sql = QStringLiteral("delete from ") + QLatin1String(table);
+    const char* joint = " where ";
+    for (const auto& [column, value] : keys) {
+        sql += QLatin1String(joint) + QLatin1String(column) + QStringLiteral(" = ") + QString::number(value);
+        joint = " and ";
+    }
+    return sql;
+}
+
+void deleteRows(const char* table, const Keys& keys) {
+    Exec_Sql(deleteSql(table, keys));
+}
+
+// Rows of a table an installation may not have: a failure is ignored and does not spoil the
+// transaction around it.
+void deleteOptionalRows(const char* table, const Keys& keys) {
+    Exec_Tolerated(deleteSql(table, keys));
+}
+
+// Whether the user may delete a record whose status selects the line of a value table.
+bool mayDeleteInStatus(int table, int status) {
+    int group = 0;
+    Get_Val_Fld_Int(table, status, QStringLiteral("DELETE_GROUP"), group);
+    return Is_User_In_Group(group);
+}
+
+int countOf(const QString& sql, SqlParams params) {
+    return int(Open_Sql(sql, params)->Fields(0).AsInteger());
+}
+
+// The status of a site row; 0 when the row is missing.
+int siteStatus(const QString& where, SqlParams params) {
+    const auto q = Open_Sql(QStringLiteral("select SITE_STATUS from XQ_SITES where ") + where, params);
+    return q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
+}
+
+} // namespace
+
+bool Can_Delete_Account(int accountCode) {
+    const auto q =
+        Open_Sql(QStringLiteral("select CUSTOMERS_STATUS, SUPPLIERS_STATUS, CUSTOMER, SUPPLIER from "
+                                "XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
+                 {{"C", accountCode}});
+    // A missing row reads as empty values; a side the account does not have asks for group 0, which
+    // everybody passes.
+    if (!q->IsEmpty()) {
+        if (q->FieldByName(QStringLiteral("CUSTOMER")).AsBoolean() &&
+            !mayDeleteInStatus(DeleteStatusTable::Customers,
+                               int(q->FieldByName(QStringLiteral("CUSTOMERS_STATUS")).AsInteger())))
+            return false;
+        if (q->FieldByName(QStringLiteral("SUPPLIER")).AsBoolean() &&
+            !mayDeleteInStatus(DeleteStatusTable::Suppliers,
+                               int(q->FieldByName(QStringLiteral("SUPPLIERS_STATUS")).AsInteger())))
+            return false;
+    }
+    return countOf(QStringLiteral("select count(INVOICE_NO) from XQ_INVOICES where INV_WALKIN_BRANCH = 0 and "
+                                  "INV_ACCOUNT_NO = :C"),
+                   {{"C", accountCode}}) < 1 &&
+           countOf(
+               QStringLiteral("select count(SHD_NUMBER) from XQ_SHIP_DOCK where SHD_WALKIN_CUST_BR = 0 and "
+                              "SHD_CUST_CODE = :C"),
+               {{"C", accountCode}}) < 1;
+}
+
+bool Can_Delete_Site(int walkinNumber, int account, int site) {
+    const int status =
+        siteStatus(QStringLiteral("SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+                   {{"B", walkinNumber}, {"A", account}, {"S", site}});
+    return mayDeleteInStatus(DeleteStatusTable::Sites, status) &&
+           countOf(
+               QStringLiteral("select count(SHD_NUMBER) from XQ_SHIP_DOCK where SHD_WALKIN_CUST_BR = :B and "
+                              "SHD_CUST_CODE = :A and SHD_SITE = :S"),
+               {{"B", walkinNumber}, {"A", account}, {"S", site}}) == 0;
+}
+
+bool Can_Delete_Mirror_Site(int siteNumber) {
+    return mayDeleteInStatus(
+        DeleteStatusTable::MirrorSites,
+        siteStatus(QStringLiteral("SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"), {{"S", siteNumber}}));
+}
+
+void Delete_Account(int accountCode) {
+    DbTransaction tx;
+    deleteOptionalRows("XQ_SITE_DIST_TIME", {{"SDT_CUST_BRANCH", 0}, {"SDT_CUST", accountCode}});
+    deleteOptionalRows("XQ_GEO_FENCES", {{"GOF_WALKIN_NUM", 0}, {"GOF_ACCOUNT_NUM", accountCode}});
+    // Left behind, the truck features would pass to the next site given the same number.
+    deleteOptionalRows("XQ_SITE_TRUCK_FEATURES",
+                       {{"STF_SITE_WALKIN_NUM", 0}, {"STF_SITE_ACCOUNT", accountCode}});
+    deleteOptionalRows("XQ_SITE_DISTANCE", {{"SID_CUST_BRANCH", 0}, {"SID_CUST", accountCode}});
+    deleteRows("XQ_SITE_DESTINATIONS", {{"DEST_WALKIN_NUM", 0}, {"DEST_ACCOUNT_NUM", accountCode}});
+    deleteRows("XQ_SITES", {{"SITE_ACC_BRANCH", 0}, {"SITE_ACCOUNT_NO", accountCode}});
+    deleteRows("XQ_SUP_CUS", {{"SUPPLIER_CUSTOMER_CODE", accountCode}});
+    tx.commit();
+}
+
+void Delete_Site(int walkinNumber, int account, int site) {
+    DbTransaction tx;
+    deleteOptionalRows("XQ_SITE_DIST_TIME",
+                       {{"SDT_CUST_BRANCH", walkinNumber}, {"SDT_CUST", account}, {"SDT_SITE_NUM", site}});
+    deleteOptionalRows(
+        "XQ_GEO_FENCES",
+        {{"GOF_WALKIN_NUM", walkinNumber}, {"GOF_ACCOUNT_NUM", account}, {"GOF_SITE_NUM", site}});
+    deleteOptionalRows(
+        "XQ_SITE_TRUCK_FEATURES",
+        {{"STF_SITE_WALKIN_NUM", walkinNumber}, {"STF_SITE_ACCOUNT", account}, {"STF_SITE_NUM", site}});
+    deleteRows("XQ_SITE_DISTANCE",
+               {{"SID_CUST_BRANCH", walkinNumber}, {"SID_CUST", account}, {"SID_SITE_NUM", site}});
+    deleteRows("XQ_SITE_DESTINATIONS",
+               {{"DEST_WALKIN_NUM", walkinNumber}, {"DEST_ACCOUNT_NUM", account}, {"DEST_SITE_NUM", site}});
+    deleteRows("XQ_SITES",
+               {{"SITE_ACC_BRANCH", walkinNumber}, {"SITE_ACCOUNT_NO", account}, {"SITE_NUMBER", site}});
+    tx.commit();
+}
+
+void Delete_Contract(int contractNumber) {
+    DbTransaction tx;
+    deleteRows("XQ_PRICE_LIST", {{"PRC_NUMBER", contractNumber}});
+    deleteRows("XQ_CONTRACTS", {{"CTR_NUMBER", contractNumber}});
+    tx.commit();
+}
+
+void Create_Site_Default_Destination(int walkinNumber, int account, int site) {
+    // Destination column <- site column.
+    static const QList<QPair<const char*, const char*>> kCopied = {
+        {"DEST_ACCOUNT_NUM", "SITE_ACCOUNT_NO"},
+        {"DEST_WALKIN_NUM", "SITE_ACC_BRANCH"},
+        {"DEST_SITE_NUM", "SITE_NUMBER"},
+        {"DEST_DESCRIPTION", "SITE_DESCRIPTION"},
+        {"DEST_ADDRESS", "SITE_ADDRESS"},
+        {"DEST_CITY_CODE", "SITE_CITY_CODE"},
+        {"DEST_CITY_NAME", "SITE_CITY_NAME"},
+        {"DEST_PHONE1", "SITE_PHONE1"},
+        {"DEST_PHONE2", "SITE_PHONE2"},
+        {"DEST_FAX", "SITE_FAX"},
+        {"DEST_STATUS", "SITE_STATUS"},
+        {"DEST_ZONE", "SITE_ZONE"},
+        {"DEST_DEFAULT_DIST_CUST", "SITE_DEFAULT_DIST_CUST"},
+        {"DEST_DEFAULT_DIST_CARR", "SITE_DEFAULT_DIST_CARR"},
+        {"DEST_DEFAULT_TRIP_TIME", "SITE_DEFAULT_TRIP_TIME"},
+        {"DEST_MIRROR_SITE", "SITE_MIRROR"},
+        {"DEST_LOCATION_CODE", "SITE_LOCATION_CODE"},
+        {"DEST_MAX_LOAD_SIZE", "SITE_MAX_LOAD_SIZE"},
+    };
+
+    DbTransaction tx;
+    deleteRows("XQ_SITE_DESTINATIONS", {{"DEST_WALKIN_NUM", walkinNumber},
+                                        {"DEST_ACCOUNT_NUM", account},
+                                        {"DEST_SITE_NUM", site},
+                                        {"DEST_NUMBER", 0}});
+    const auto siteRow = Open_Sql(QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :B and "
+                                                 "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+                                  {{"B", walkinNumber}, {"A", account}, {"S", site}});
+    if (!siteRow->IsEmpty()) {
+        QStringList columns;
+        for (const auto& [dest, src] : kCopied)
+            columns << QLatin1String(dest);
+        columns << QStringLiteral("DEST_NUMBER") << QStringLiteral("DEST_WASHOUT_TIME")
+                << QStringLiteral("DEST_CREATION_DATE") << QStringLiteral("DEST_LAST_MODIF_DATE")
+                << QStringLiteral("DEST_LAST_MODIF_USER_ID") << QStringLiteral("DEST_XMT_STATUS");
+        TQZRZQQuery ins;
+        ins.setSqlText(QStringLiteral("insert into XQ_SITE_DESTINATIONS (") +
+                       columns.join(QStringLiteral(", ")) + QStringLiteral(") values (:p_") +
+                       columns.join(QStringLiteral(", :p_")) + QStringLiteral(")"));
+        for (const auto& [dest, src] : kCopied)
+            ins.ParamByName(QStringLiteral("p_") + QLatin1String(dest))
+                .setValue(siteRow->FieldByName(QLatin1String(src)).Value());
+        const DateTime now = Now();
+        ins.ParamByName(QStringLiteral("p_DEST_NUMBER")).setAsInteger(0);
+        ins.ParamByName(QStringLiteral("p_DEST_WASHOUT_TIME")).setAsInteger(0);
+        ins.ParamByName(QStringLiteral("p_DEST_CREATION_DATE")).setAsDateTime(now);
+        ins.ParamByName(QStringLiteral("p_DEST_LAST_MODIF_DATE")).setAsDateTime(now);
+        ins.ParamByName(QStringLiteral("p_DEST_LAST_MODIF_USER_ID")).setAsInteger(Current_User_Id());
+        ins.ParamByName(QStringLiteral("p_DEST_XMT_STATUS"))
+            .setAsInteger(Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true));
+        ins.ExecSQL();
+    }
+    tx.commit();
+}

@@ -1,0 +1,762 @@
+// Connections, the database object, per-thread bindings and transactions.
+//
+// Invariants:
+//  - A Qt connection is opened and used by one thread only. Slot 0 of a connection object is its own
+//    connection, opened by the thread that connected; entries 1..kPoolSize are lent to other threads,
+//    one per thread, opened in that thread and closed when the last binding goes.
+//  - The slot table is guarded by the connection's section; a slot's transaction depth is touched
+//    only by the slot's thread.
+
+#include "core/db/db.h"
+#include "core/db/sql_text.h"
+
+#include "core/db/dialect.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <array>
+
+namespace {
+
+std::atomic<TZQ_DATABASE_OBJECT*> g_database{nullptr};
+std::atomic<int> g_connectionSerial{0};
+
+struct ConnParams {
+    QString provider, dataSource, catalog, user, password, schema;
+    int timeoutSec = 10;
+    QStringList rest; // every parameter but the provider, for ODBC
+    QStringList junk; // lines that are not name=value
+};
+
+ConnParams parseParams(const QStringList& lines) {
+    ConnParams p;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            p.junk << line;
+            continue;
+        }
+        const QString key = line.left(eq).trimmed().toLower();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("provider")) {
+            p.provider = value.toUpper();
+            continue;
+        }
+        p.rest << line;
+        if (key == QLatin1String("data source"))
+            p.dataSource = value;
+        else if (key == QLatin1String("initial catalog"))
+            p.catalog = value;
+        else if (key == QLatin1String("user id"))
+            p.user = value;
+        else if (key == QLatin1String("password") || key == QLatin1String("pwd"))
+            p.password = value;
+        else if (key == QLatin1String("schema"))
+            p.schema = value;
+        else if (key == QLatin1String("timeout") || key == QLatin1String("connect timeout")) {
+            bool ok = false;
+            const int t = value.toInt(&ok);
+            if (ok && t > 0)
+                p.timeoutSec = t;
+        }
+    }
+    return p;
+}
+
+DbKind kindOfProvider(const QString& provider) {
+    const QString p = provider.toUpper();
+    if (p == QLatin1String("SQLITE"))
+        return DbKind::SQLite;
+    if (p == QLatin1String("PGSQL"))
+        return DbKind::PostgreSQL;
+    if (p == QLatin1String("ODBC"))
+        return DbKind::ODBC;
+    return DbKind::Unknown;
+}
+
+[[noreturn]] void connectFail(const QString& why) {
+    throw DbError(DbError::Kind::LostConnection, why);
+}
+
+// Removes a Qt connection; it closes as the last handle goes, which is the registry's own when no
+// query holds one (queries keep none after they ran). Works from any thread, unlike database().
+void dropQtConnection(const QString& name) {
+    if (!name.isEmpty() && QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+DbError::DbError(Kind kind, const QString& text, const QString& nativeCode)
+    : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_native(nativeCode) {}
+
+// ----------------------------------------------------------------------------------------------
+// TQZRCustomConnection
+
+struct TQZRCustomConnection::Impl {
+    struct Slot {
+        quint64 thread = 0;
+        QString name; // Qt connection name while open
+        int bound = 0;
+        int txDepth = 0;
+    };
+    mutable QMutex section;
+    quint64 owner = 0;
+    QString baseName;
+    std::array<Slot, kPoolSize + 1> entries;
+    int serial = 0;
+};
+
+TQZRCustomConnection::TQZRCustomConnection(QObject* owner) : QObject(owner), d(std::make_unique<Impl>()) {
+    d->baseName = QStringLiteral("sovrane_%1").arg(++g_connectionSerial);
+}
+
+TQZRCustomConnection::~TQZRCustomConnection() {
+    try {
+        closeAllConnections();
+    } catch (...) {
+        // Freeing ends silently on an error.
+    }
+}
+
+QString TQZRCustomConnection::get_connection() {
+    const quint64 me = DbBinding::callingThread();
+    QMutexLocker lock(&d->section);
+    if (me == d->owner || d->owner == 0)
+        return d->entries[0].name;
+    for (int i = 1; i <= kPoolSize; ++i)
+        if (d->entries[size_t(i)].thread == me && d->entries[size_t(i)].bound > 0)
+            return d->entries[size_t(i)].name;
+    return QString();
+}
+
+QString TQZRCustomConnection::maskedConnectionString() const {
+    static const QRegularExpression re(QStringLiteral("(^|;)(\\s*(?:password|pwd)\\s*=)[^;]*"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QString s = QZR_connectionString;
+    s.replace(re, QStringLiteral("\\1\\2*****"));
+    return s;
+}
+
+bool TQZRCustomConnection::isConnected() const {
+    QMutexLocker lock(&d->section);
+    return !d->entries[0].name.isEmpty();
+}
+
+int TQZRCustomConnection::pooledInUse() const {
+    QMutexLocker lock(&d->section);
+    int n = 0;
+    for (int i = 1; i <= kPoolSize; ++i)
+        n += d->entries[size_t(i)].bound > 0;
+    return n;
+}
+
+QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
+    const ConnParams p = parseParams(m_openParams);
+    if (!p.junk.isEmpty())
+        connectFail(
+            QStringLiteral("Line without a name and value in the definition: %1").arg(p.junk.first()));
+    const DbKind kind = kindOfProvider(p.provider);
+    if (kind == DbKind::Unknown)
+        connectFail(p.provider.isEmpty() ? QStringLiteral("No Provider in the definition")
+                                         : QStringLiteral("Unknown Provider: %1").arg(p.provider));
+    if (!QSqlDatabase::isDriverAvailable(Dialect::qtDriver(kind)))
+        connectFail(QStringLiteral("Database driver %1 is not installed").arg(Dialect::qtDriver(kind)));
+
+    dropQtConnection(name);
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(Dialect::qtDriver(kind), name);
+        if (kind == DbKind::SQLite) {
+            const QString source = p.dataSource.isEmpty() ? QString() : Local_Path(p.dataSource);
+            if (source.isEmpty())
+                failure = QStringLiteral("No Data Source in the definition");
+            const QFileInfo file(source);
+            const QFileInfo folder(file.absolutePath());
+            if (failure.isEmpty() && (!folder.exists() || !folder.isDir()))
+                failure =
+                    QStringLiteral("The folder of the database does not exist: %1").arg(folder.filePath());
+            else if (failure.isEmpty() && !folder.isWritable())
+                failure =
+                    QStringLiteral("The folder of the database cannot be written: %1").arg(folder.filePath());
+            else if (failure.isEmpty() && file.exists() && (file.isDir() || !file.isWritable()))
+                failure = QStringLiteral("The database file cannot be written: %1").arg(file.filePath());
+            db.setDatabaseName(source);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(p.timeoutSec * 1000));
+        } else if (kind == DbKind::PostgreSQL) {
+            QString host = p.dataSource;
+            const int colon = host.lastIndexOf(QLatin1Char(':'));
+            if (colon > 0) {
+                bool ok = false;
+                const int port = host.mid(colon + 1).toInt(&ok);
+                if (!ok)
+                    failure = QStringLiteral("Bad port in Data Source: %1").arg(host);
+                db.setPort(port);
+                host = host.left(colon);
+            }
+            db.setHostName(host);
+            db.setDatabaseName(p.catalog);
+            db.setUserName(p.user);
+            db.setPassword(p.password);
+            QString options = QStringLiteral("connect_timeout=%1").arg(p.timeoutSec);
+            if (!p.schema.isEmpty()) {
+                if (!Dialect::isIdentifier(p.schema))
+                    failure = QStringLiteral("Bad Schema name: %1").arg(p.schema);
+                else
+                    options += QStringLiteral(";options='-c search_path=%1,public'").arg(p.schema);
+            }
+            db.setConnectOptions(options);
+        } else {
+            db.setDatabaseName(p.rest.join(QLatin1Char(';')));
+        }
+        if (failure.isEmpty() && !db.open()) {
+            const QSqlError e = db.lastError();
+            failure =
+                e.databaseText().trimmed().isEmpty() ? e.driverText().trimmed() : e.databaseText().trimmed();
+            if (failure.isEmpty())
+                failure = QStringLiteral("The database cannot be opened");
+        }
+        if (failure.isEmpty()) {
+            for (const QString& sql :
+                 Dialect::sessionSetupSql(kind, p.timeoutSec * 1000, m_commandTimeoutSec)) {
+                QSqlQuery q(db);
+                if (!q.exec(sql)) {
+                    // A file that is not a database opens fine and fails on its first statement.
+                    failure = q.lastError().databaseText().trimmed();
+                    break;
+                }
+            }
+        }
+        if (failure.isEmpty())
+            return db;
+    }
+    dropQtConnection(name);
+    connectFail(failure);
+}
+
+void TQZRCustomConnection::openOwnConnection() {
+    const QString name = d->baseName + QStringLiteral("_0");
+    openThreadConnection(name); // throws
+    QMutexLocker lock(&d->section);
+    d->owner = DbBinding::callingThread();
+    d->entries[0].name = name;
+    d->entries[0].thread = d->owner;
+    d->entries[0].txDepth = 0;
+}
+
+void TQZRCustomConnection::closeAllConnections() {
+    QStringList names;
+    {
+        QMutexLocker lock(&d->section);
+        for (auto& s : d->entries) {
+            if (!s.name.isEmpty())
+                names << s.name;
+            s.name.clear();
+            s.txDepth = 0;
+        }
+    }
+    for (const QString& n : names)
+        dropQtConnection(n);
+}
+
+// ----------------------------------------------------------------------------------------------
+// DbBinding
+
+DbBinding::DbBinding(TQZRCustomConnection* conn, bool logFull) : m_conn(conn) {
+    if (!conn)
+        return;
+    m_thread = DbBinding::callingThread();
+    auto& d = *conn->d;
+    {
+        QMutexLocker lock(&d.section);
+        if (d.owner == 0 || d.owner == m_thread) {
+            m_slot = 0;
+            ++d.entries[0].bound;
+            return;
+        }
+        // One connection per thread: a thread that holds a slot keeps using it.
+        for (int i = 1; i <= TQZRCustomConnection::kPoolSize; ++i) {
+            auto& s = d.entries[size_t(i)];
+            if (s.bound > 0 && s.thread == m_thread) {
+                ++s.bound;
+                m_slot = i;
+                return;
+            }
+        }
+        for (int i = 1; i <= TQZRCustomConnection::kPoolSize; ++i) {
+            auto& s = d.entries[size_t(i)];
+            if (s.bound == 0) {
+                s.thread = m_thread;
+                s.bound = 1;
+                s.txDepth = 0;
+                m_slot = i;
+                return;
+            }
+        }
+    }
+    if (logFull)
+        Log_Err(QStringLiteral("Can not find connection in non critical section"), kLogNoPoolConnection);
+}
+
+DbBinding::~DbBinding() {
+    release();
+}
+
+DbBinding::DbBinding(DbBinding&& other) noexcept
+    : m_conn(std::move(other.m_conn)), m_slot(other.m_slot), m_thread(other.m_thread) {
+    other.m_conn.clear();
+    other.m_slot = -1;
+}
+
+DbBinding& DbBinding::operator=(DbBinding&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_conn = std::move(other.m_conn);
+        m_slot = other.m_slot;
+        m_thread = other.m_thread;
+        other.m_conn.clear();
+        other.m_slot = -1;
+    }
+    return *this;
+}
+
+quint64 DbBinding::callingThread() {
+    static std::atomic<quint64> next{0};
+    thread_local const quint64 me = ++next;
+    return me;
+}
+
+bool DbBinding::onCallingThread() const {
+    return m_thread == DbBinding::callingThread();
+}
+
+void DbBinding::release() {
+    if (m_slot < 0 || !m_conn) {
+        m_slot = -1;
+        return;
+    }
+    auto& d = *m_conn->d;
+    QString toClose;
+    {
+        QMutexLocker lock(&d.section);
+        auto& s = d.entries[size_t(m_slot)];
+        if (s.bound > 0)
+            --s.bound;
+        if (m_slot > 0 && s.bound == 0) {
+            toClose = s.name;
+            s.name.clear();
+            s.thread = 0;
+            s.txDepth = 0;
+        }
+    }
+    // Nobody uses the connection any more, so closing it from here is safe even when the thread that
+    // opened it has ended or handed its datasets on.
+    dropQtConnection(toClose);
+    m_slot = -1;
+}
+
+QSqlDatabase DbBinding::database() const {
+    if (!isValid())
+        throw DbError(DbError::Kind::LostConnection,
+                      QStringLiteral("No database connection for this thread"));
+    auto& d = *m_conn->d;
+    QString name;
+    {
+        QMutexLocker lock(&d.section);
+        name = d.entries[size_t(m_slot)].name;
+    }
+    if (m_slot == 0) {
+        if (name.isEmpty())
+            throw DbError(DbError::Kind::LostConnection, QStringLiteral("The database is not connected"));
+        return QSqlDatabase::database(name, false);
+    }
+    if (!name.isEmpty())
+        return QSqlDatabase::database(name, false);
+    {
+        QMutexLocker lock(&d.section);
+        if (d.entries[0].name.isEmpty())
+            throw DbError(DbError::Kind::LostConnection, QStringLiteral("The database is not connected"));
+        d.serial++;
+        name = QStringLiteral("%1_p%2_%3").arg(d.baseName).arg(m_slot).arg(d.serial);
+    }
+    QSqlDatabase db = m_conn->openThreadConnection(name); // throws
+    QMutexLocker lock(&d.section);
+    d.entries[size_t(m_slot)].name = name;
+    return db;
+}
+
+int& DbBinding::transactionDepth() const {
+    static thread_local int none = 0;
+    if (!isValid())
+        return none = 0;
+    return m_conn->d->entries[size_t(m_slot)].txDepth;
+}
+
+// ----------------------------------------------------------------------------------------------
+// TQZRZQDBConnection
+
+TQZRZQDBConnection::TQZRZQDBConnection(QObject* owner) : TQZRCustomConnection(owner) {}
+
+TQZRZQDBConnection::~TQZRZQDBConnection() {
+    try {
+        Disconnect();
+        Clear_Sql_Trn_List(FSql_Trn_List);
+    } catch (...) {
+    }
+}
+
+QStringList TQZRZQDBConnection::Built_In_Params() {
+    return {QStringLiteral("Provider=SQLITE"), QStringLiteral("Data Source=") + Default_Database_File(),
+            QStringLiteral("TimeOut=10")};
+}
+
+void TQZRZQDBConnection::Build_Connection_String() {
+    ParamsList.clear();
+    if (Db_params_file_name == QLatin1String("*")) {
+        Show_Msg(QStringLiteral("DB Definition file not defined, defualts installed"));
+        ParamsList = Built_In_Params();
+    } else if (const QString file = Local_Path(Db_params_file_name); QFileInfo(file).isFile()) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) {
+            QString text = QString::fromUtf8(f.readAll());
+            if (text.startsWith(QChar(0xfeff)))
+                text.remove(0, 1);
+            QStringList lines = text.split(QLatin1Char('\n'));
+            if (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast(); // the file's last line end
+            for (QString& l : lines)
+                if (l.endsWith(QLatin1Char('\r')))
+                    l.chop(1);
+            ParamsList = lines;
+        }
+    } else {
+        Show_Msg(QStringLiteral("DB Definition file not found  : ") + Db_params_file_name);
+    }
+    Apply_Ini_Params();
+    QZR_connectionString = ParamsList.join(QLatin1Char(';'));
+    m_kind = kindOfProvider(parseParams(ParamsList).provider);
+    Load_Sql_Trn_File();
+    Connection_data_loaded = true;
+}
+
+void TQZRZQDBConnection::Apply_Ini_Params() {
+    const QString section = DataBase_Number == 0
+                                ? QStringLiteral("DB_DEF")
+                                : QStringLiteral("DB_DEF") + QString::number(DataBase_Number);
+    for (QString& line : ParamsList) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString name = line.left(eq);
+        const QString v = Get_INI(section, name.trimmed());
+        if (v != QLatin1String("*"))
+            line = name + QLatin1Char('=') + v;
+    }
+}
+
+bool TQZRZQDBConnection::Connect() {
+    Disconnect();
+    try {
+        if (!Connection_data_loaded)
+            Build_Connection_String();
+        m_openParams = ParamsList;
+        m_commandTimeoutSec =
+            Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("SQL_COMMAND_TIMEOUT"), 30, true);
+        openOwnConnection();
+        return true;
+    } catch (const std::exception& e) {
+        QString msg = QStringLiteral("Wrong Connection String :") + maskedConnectionString();
+        if (DataBase_Number != 0)
+            msg += QStringLiteral("\nDatabase %1 (%2)").arg(DataBase_Number).arg(databasename);
+        msg += QLatin1Char('\n') + QString::fromStdString(e.what());
+        Show_Msg(msg);
+        return false;
+    }
+}
+
+void TQZRZQDBConnection::Disconnect() {
+    closeAllConnections();
+}
+
+QString Default_Database_File() {
+    QString root = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("ROOT")).trimmed();
+    if (root.isEmpty() || root == QLatin1String("*"))
+        root = Installation_Root();
+    return QDir(Local_Path(root)).filePath(QStringLiteral("db/sovrane.db"));
+}
+
+// ----------------------------------------------------------------------------------------------
+// TZQ_DATABASE_OBJECT
+
+TZQ_DATABASE_OBJECT::TZQ_DATABASE_OBJECT(QObject* owner) : TQZRZQDBConnection(owner) {
+    thread_safe_counter = 0;
+    bool ok = false;
+    Db_date_offset =
+        Get_INI(QStringLiteral("general"), QStringLiteral("Db_Date_Offset")).trimmed().toInt(&ok);
+    if (!ok)
+        Db_date_offset = 0;
+    Db_params_file_name = Get_INI(QStringLiteral("general"), QStringLiteral("db_def"));
+    Sql_trn_file_name = Get_INI(QStringLiteral("general"), QStringLiteral("db_Sql_Trn"));
+    databasename = QStringLiteral("roririro");
+    DataBase_Number = 0;
+    Sql_decimalseparator = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("DECIMALSEPERATOR"));
+    if (Sql_decimalseparator == QLatin1String("*"))
+        Sql_decimalseparator = QStringLiteral(".");
+    Activate_connections();
+}
+
+TZQ_DATABASE_OBJECT::~TZQ_DATABASE_OBJECT() {
+    if (g_database.load() == this)
+        g_database = nullptr;
+    try {
+        Disconnect();
+        freeFurtherDatabases();
+    } catch (...) {
+    }
+}
+
+void TZQ_DATABASE_OBJECT::freeFurtherDatabases() {
+    for (auto& e : Db_List)
+        delete e.second;
+    Db_List.clear();
+}
+
+bool TZQ_DATABASE_OBJECT::Activate_connections() {
+    bool ok = false;
+    try {
+        ok = Connect();
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) {
+        try {
+            Load_Connections_Data();
+        } catch (const DbError& e) {
+            Show_Msg(QStringLiteral("Further databases cannot be read: ") + e.text());
+            ok = false;
+        }
+    }
+    if (ok) {
+        for (auto& e : Db_List) {
+            bool one = false;
+            try {
+                one = e.second->Connect();
+            } catch (...) {
+                one = false;
+            }
+            if (!one) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    Connections_are_open = ok;
+    return ok;
+}
+
+void TZQ_DATABASE_OBJECT::Load_Connections_Data() {
+    if (!isConnected() || Connections_data_is_loaded)
+        return;
+    Connections_data_is_loaded = true;
+    freeFurtherDatabases();
+    DbBinding b(this);
+    const QSqlDatabase db = b.database();
+    // A database whose schema step has not run yet has no list: it has no further databases either.
+    if (!Dialect::tableExists(db, QStringLiteral("XQDATABASES")))
+        return;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("Select * from XQDATABASES ORDER BY DB_ID");
+    if (!q.exec(sql))
+        throw Dialect::toDbError(kind(), q.lastError(), sql);
+    const QSqlRecord r = q.record();
+    const int iId = r.indexOf(QStringLiteral("DB_ID")), iActive = r.indexOf(QStringLiteral("DB_ACTIVE")),
+              iIni = r.indexOf(QStringLiteral("DB_INI_FILE")),
+              iTrn = r.indexOf(QStringLiteral("DB_TRN_FILE"));
+    while (q.next()) {
+        const int id = q.value(iId).toInt();
+        if (id <= 0 || q.value(iActive).toString().trimmed() != QLatin1String("T"))
+            continue;
+        auto* c = new TQZRZQDBConnection(this);
+        c->DataBase_Number = id;
+        c->databasename = QStringLiteral("roririro") + QString::number(id);
+        c->Db_params_file_name = q.value(iIni).toString().trimmed();
+        c->Sql_trn_file_name = q.value(iTrn).toString().trimmed();
+        Db_List.append({QString::number(id), c});
+    }
+}
+
+void TZQ_DATABASE_OBJECT::Set_thread_safe() {
+    ++thread_safe_counter;
+    Thread_safe_mode = true;
+}
+
+void TZQ_DATABASE_OBJECT::clear_thread_safe() {
+    int v = thread_safe_counter.load();
+    while (v > 0 && !thread_safe_counter.compare_exchange_weak(v, v - 1)) {
+    }
+    Thread_safe_mode = thread_safe_counter.load() > 0;
+}
+
+void TZQ_DATABASE_OBJECT::get_Tablenames(QStringList& list, int dbNumber) {
+    list.clear();
+    TQZRZQDBConnection* c = databaseByNumber(dbNumber);
+    if (!c)
+        return;
+    DbBinding b(c);
+    const QStringList names = Dialect::tableNames(b.database());
+    for (const QString& n : names) {
+        const int dot = n.indexOf(QLatin1Char('.'));
+        const QString name = (dot >= 0 ? n.mid(dot + 1) : n).toUpper();
+        if (dbNumber == 0 && !QStringLiteral("XQ&BO").contains(name.left(2)))
+            continue;
+        list << name;
+    }
+}
+
+TQZRZQDBConnection* TZQ_DATABASE_OBJECT::databaseByNumber(int number) {
+    if (number == 0)
+        return this;
+    for (auto& e : Db_List)
+        if (e.second->DataBase_Number == number)
+            return e.second;
+    return nullptr;
+}
+
+TQZRZQDBConnection* TZQ_DATABASE_OBJECT::databaseByName(const QString& alias) {
+    if (alias.compare(databasename, Qt::CaseInsensitive) == 0)
+        return this;
+    for (auto& e : Db_List)
+        if (e.second->databasename == alias)
+            return e.second;
+    return nullptr;
+}
+
+TZQ_DATABASE_OBJECT* ZQ_DATABASE_OBJECT() {
+    return g_database.load();
+}
+void Set_ZQ_DATABASE_OBJECT(TZQ_DATABASE_OBJECT* db) {
+    g_database = db;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Transactions
+
+namespace {
+TQZRZQDBConnection* connectionByNumber(int dbNumber) {
+    TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
+    TQZRZQDBConnection* c = z ? z->databaseByNumber(dbNumber) : nullptr;
+    if (!c)
+        throw DbError(DbError::Kind::LostConnection, QStringLiteral("No database number %1").arg(dbNumber));
+    return c;
+}
+
+void execOrThrow(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw Dialect::toDbError(Dialect::kindOf(db), q.lastError(), sql);
+}
+} // namespace
+
+struct DbTransaction::Impl {
+    DbBinding binding;
+    QString savepoint; // empty for the outermost transaction
+    bool done = false;
+};
+
+DbTransaction::DbTransaction(int dbNumber) : d(std::make_unique<Impl>()) {
+    d->binding = DbBinding(connectionByNumber(dbNumber));
+    const QSqlDatabase db = d->binding.database();
+    int& depth = d->binding.transactionDepth();
+    if (depth == 0) {
+        execOrThrow(db, Dialect::beginWriteSql(Dialect::kindOf(db)));
+    } else {
+        // A transaction inside another commits with it: a savepoint.
+        d->savepoint = QStringLiteral("sov_tx_%1").arg(depth);
+        execOrThrow(db, QStringLiteral("SAVEPOINT ") + d->savepoint);
+    }
+    ++depth;
+}
+
+DbTransaction::~DbTransaction() {
+    if (d->done)
+        return;
+    try {
+        const QSqlDatabase db = d->binding.database();
+        QSqlQuery q(db);
+        if (d->savepoint.isEmpty()) {
+            q.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + d->savepoint);
+            q.exec(QStringLiteral("RELEASE SAVEPOINT ") + d->savepoint);
+        }
+    } catch (...) {
+    }
+    int& depth = d->binding.transactionDepth();
+    if (depth > 0)
+        --depth;
+}
+
+void DbTransaction::commit() {
+    if (d->done)
+        throw DbError(DbError::Kind::General, QStringLiteral("The transaction has already ended"));
+    const QSqlDatabase db = d->binding.database();
+    execOrThrow(db, d->savepoint.isEmpty() ? QStringLiteral("COMMIT")
+                                           : QStringLiteral("RELEASE SAVEPOINT ") + d->savepoint);
+    d->done = true;
+    int& depth = d->binding.transactionDepth();
+    if (depth > 0)
+        --depth;
+}
+
+bool Exec_Tolerated(const QString& sql, int dbNumber) {
+    try {
+        DbBinding b(connectionByNumber(dbNumber));
+        const QSqlDatabase db = b.database();
+        const bool inTransaction = b.transactionDepth() > 0;
+        if (inTransaction)
+            execOrThrow(db, QStringLiteral("SAVEPOINT sov_tolerated"));
+        try {
+            TQZRZQQuery q;
+            q.setDatabaseNumber(dbNumber);
+            q.setSqlText(sql);
+            q.ExecSQL();
+        } catch (const std::exception&) {
+            if (inTransaction) {
+                QSqlQuery r(db);
+                r.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sov_tolerated"));
+                r.exec(QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));
+            }
+            return false;
+        }
+        if (inTransaction)
+            execOrThrow(db, QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void Retry_On_Busy(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Busy && e.kind() != DbError::Kind::Deadlock)
+            throw;
+        QThread::msleep(50);
+        step();
+    }
+}

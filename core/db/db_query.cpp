@@ -1,0 +1,1230 @@
+// The query class as a dataset: every row is read at Open into memory; no QSqlQuery outlives a call,
+// so the dataset can be handed to another thread. Edits are written back to the base table by key.
+
+#include "core/db/db.h"
+
+#include "core/db/dialect.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+namespace {
+
+// Walks a SQL text, calling plain(i) for each character outside quotes, comments and $$ bodies.
+template <class F> void scanTopLevel(const QString& s, F&& plain) {
+    const int n = s.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == u'\'' || c == u'"') {
+            int j = i + 1;
+            while (j < n) {
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const int end = s.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'$' && i + 1 < n && s[i + 1] == u'$') {
+            const int end = s.indexOf(QLatin1String("$$"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            i = plain(i);
+        }
+    }
+}
+
+bool identStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool identChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Replaces :name placeholders by "?" and lists the names in order. "::" (a cast) and ":30" stay text.
+QString toPositional(const QString& sql, QStringList* names) {
+    QString out;
+    out.reserve(sql.size());
+    int copied = 0;
+    scanTopLevel(sql, [&](int i) {
+        if (sql[i] != u':')
+            return i + 1;
+        if (i + 1 < sql.size() && sql[i + 1] == u':')
+            return i + 2;
+        if (i + 1 >= sql.size() || !identStart(sql[i + 1]) || (i > 0 && identChar(sql[i - 1])))
+            return i + 1;
+        int j = i + 1;
+        while (j < sql.size() && identChar(sql[j]))
+            ++j;
+        out += QStringView(sql).mid(copied, i - copied);
+        out += QLatin1Char('?');
+        *names << sql.mid(i + 1, j - i - 1);
+        copied = j;
+        return j;
+    });
+    out += QStringView(sql).mid(copied);
+    return out;
+}
+
+// Puts literals into the "?" marks of a text.
+QString fillPositional(DbKind kind, const QString& sql, const QVariantList& values) {
+    QString out;
+    int copied = 0, next = 0;
+    scanTopLevel(sql, [&](int i) {
+        if (sql[i] != u'?')
+            return i + 1;
+        if (next >= values.size())
+            throw DbError(DbError::Kind::Syntax, QStringLiteral("More marks than values in: %1").arg(sql));
+        out += QStringView(sql).mid(copied, i - copied);
+        out += Dialect::literal(kind, values[next++]);
+        copied = i + 1;
+        return i + 1;
+    });
+    out += QStringView(sql).mid(copied);
+    return out;
+}
+
+QString trimRight(const QString& s) {
+    int n = s.size();
+    while (n > 0 && s[n - 1].unicode() <= ' ')
+        --n;
+    return s.left(n);
+}
+
+bool isNumeric(const QVariant& v) {
+    const int id = v.metaType().id();
+    return Dialect::isIntegerType(id) || id == QMetaType::Double || id == QMetaType::Float;
+}
+
+double toDouble(const QVariant& v) {
+    if (v.isNull())
+        return 0;
+    if (v.metaType().id() == QMetaType::QString) {
+        QString t = v.toString().trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double d = QLocale::c().toDouble(t, &ok);
+        return ok ? d : 0;
+    }
+    return v.toDouble();
+}
+
+qint64 toInteger(const QVariant& v) {
+    if (v.isNull())
+        return 0;
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qRound64(v.toDouble());
+    case QMetaType::QString: {
+        const QString t = v.toString().trimmed();
+        bool ok = false;
+        const qint64 i = t.toLongLong(&ok);
+        return ok ? i : qRound64(toDouble(t));
+    }
+    default:
+        return v.toLongLong();
+    }
+}
+
+QString toText(const QVariant& v) {
+    if (v.isNull())
+        return QString();
+    if (v.metaType().id() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+// Equality of two field values as a user means it: numbers by value, texts right-trimmed.
+bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (isNumeric(a) && isNumeric(b))
+        return toDouble(a) == toDouble(b);
+    if (isNumeric(a) != isNumeric(b)) {
+        bool ok = false;
+        const double other = QLocale::c().toDouble(toText(isNumeric(a) ? b : a).trimmed(), &ok);
+        return ok && other == toDouble(isNumeric(a) ? a : b);
+    }
+    return trimRight(toText(a)).compare(trimRight(toText(b)),
+                                        caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
+FieldType typeOf(const QSqlField& f, const QString& name) {
+    // The catalogue first: SQLite types an empty result's columns by their declared type names only.
+    if (Is_Date_Column(name))
+        return FieldType::DateTime;
+    if (Dialect::isIntegerType(f.metaType().id()))
+        return FieldType::Integer;
+    switch (f.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QString:
+        // SQLite names DOUBLE PRECISION columns by a type Qt does not know, so they come as texts.
+        return Is_Date_Column(name) ? FieldType::DateTime : FieldType::String;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+constexpr int kNoCalc = -2;
+constexpr int kBufferRow = -3; // never a row number, not even the -1 of an empty dataset
+
+} // namespace
+
+// ----------------------------------------------------------------------------------------------
+
+QSqlQuery Dialect::exec(const QSqlDatabase& conn, const QString& sql, const QVariantList& values) {
+    const DbKind kind = Dialect::kindOf(conn);
+    QSqlQuery q(conn);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else if (Dialect::bindsValues(kind)) {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    } else {
+        ok = q.exec(fillPositional(kind, sql, values));
+    }
+    if (!ok)
+        throw Dialect::toDbError(kind, q.lastError(), sql);
+    return q;
+}
+
+void Dialect::execBatch(const QSqlDatabase& conn, const QStringList& statements) {
+    if (statements.isEmpty())
+        return;
+    const DbKind kind = Dialect::kindOf(conn);
+    if (kind == DbKind::SQLite) {
+        for (const QString& s : statements)
+            exec(conn, s);
+        return;
+    }
+    // The driver reports only the first result of a text of several statements, so a failure further
+    // on would be lost; one anonymous block runs them all and fails as a whole.
+    const QString sql = QStringLiteral("DO $sov_batch$ BEGIN\n") + statements.join(QStringLiteral(";\n")) +
+                        QStringLiteral(";\nEND $sov_batch$");
+    QSqlQuery q(conn);
+    if (!q.exec(sql))
+        throw Dialect::toDbError(kind, q.lastError(), sql.left(2000));
+}
+
+QStringList Split_Sql_Statements(const QString& text) {
+    QStringList out;
+    int start = 0;
+    scanTopLevel(text, [&](int i) {
+        if (text[i] == u';') {
+            out << text.mid(start, i - start);
+            start = i + 1;
+        }
+        return i + 1;
+    });
+    out << text.mid(start);
+    QStringList kept;
+    for (const QString& s : out)
+        if (!s.trimmed().isEmpty())
+            kept << s.trimmed();
+    return kept;
+}
+
+namespace {
+std::atomic<qint64> g_statementCount{0};
+} // namespace
+
+qint64 TQZRZQQuery::statementCount() {
+    return g_statementCount.load(std::memory_order_relaxed);
+}
+
+struct TQZRZQQuery::Impl {
+    struct Param {
+        QString name;
+        QVariant value;
+        FieldType type = FieldType::Unknown;
+    };
+
+    QString sql;
+    QPointer<TQZRZQDBConnection> db;
+    DbBinding binding;
+    quint64 failedThread = 0; // the thread whose bind found the pool full
+    bool paramsOn = false;
+    QList<Param> params;
+    std::vector<FieldDef> extra;             // calculated and lookup fields
+    QHash<QString, FieldType> typeOverrides; // upper-cased name -> type the caller gave
+    QHash<QString, int> index;               // upper-cased field name -> index
+    int dataFields = 0;
+    std::vector<QVariantList> rows;
+    std::vector<char> calcDone;
+    int cur = -1;
+    bool eof = true, bof = true, active = false;
+    QVariantList buffer; // the row being edited or inserted
+    int insertAt = -1;
+    int calcTarget = kNoCalc;
+    QString updateTable;
+    QStringList keyFields;
+    bool updateTableSet = false;
+
+    Param* findParam(const QString& name) {
+        for (Param& p : params)
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &p;
+        return nullptr;
+    }
+
+    // The connection of the calling thread; binds anew when the dataset moved to another thread.
+    QSqlDatabase connection() {
+        if (!db)
+            throw DbError(DbError::Kind::LostConnection,
+                          QStringLiteral("The query is not bound to a database"));
+        const quint64 me = DbBinding::callingThread();
+        if (!binding.isValid() || !binding.onCallingThread()) {
+            const bool logged = !binding.isValid() && failedThread == me;
+            binding = DbBinding(db, !logged);
+            if (!binding.isValid()) {
+                failedThread = me;
+                throw DbError(DbError::Kind::Busy,
+                              QStringLiteral("Can not find connection in non critical section"));
+            }
+        }
+        return binding.database();
+    }
+
+    QSqlQuery run(QSqlDatabase& conn, const QString& sql, const QVariantList& values) {
+        g_statementCount.fetch_add(1, std::memory_order_relaxed);
+        return Dialect::exec(conn, sql, values);
+    }
+
+    // Runs one statement of the query's own text with its named parameters.
+    QSqlQuery runOwn(QSqlDatabase& conn, const QString& stmt) {
+        if (!paramsOn)
+            return run(conn, stmt, {});
+        QStringList names;
+        const QString positional = toPositional(stmt, &names);
+        if (names.isEmpty())
+            return run(conn, stmt, {});
+        QVariantList values;
+        for (const QString& n : names) {
+            const Param* p = findParam(n);
+            values << (p ? p->value : QVariant());
+        }
+        return run(conn, positional, values);
+    }
+
+    QVariantList& rowRef(int row) { return row == kBufferRow ? buffer : rows[size_t(row)]; }
+
+    // A parameter by name; one the text does not have is an error, as a typo would silently bind nothing.
+    Param& paramOf(const QString& name, bool create) {
+        if (Param* p = findParam(name))
+            return *p;
+        QStringList names;
+        toPositional(sql, &names);
+        if (!names.contains(name, Qt::CaseInsensitive))
+            throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Parameter '%1' not found").arg(name));
+        if (!create) {
+            static thread_local Param none;
+            none = {};
+            return none;
+        }
+        params.append({name, QVariant(), FieldType::Unknown});
+        return params.last();
+    }
+};
+
+// ----------------------------------------------------------------------------------------------
+// TQZRZQQuery
+
+TQZRZQQuery::TQZRZQQuery(QObject* owner) : QObject(owner), d(std::make_unique<Impl>()) {
+    m_timeout = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("SQL_COMMAND_TIMEOUT"), 30, true);
+    m_param.QZRQuery = this;
+    m_fieldStr.QZRQuery = this;
+    setDatabaseNumber(0);
+}
+
+TQZRZQQuery::~TQZRZQQuery() {
+    Free_List_Objects(&Color_objs);
+    Free_List_Objects(&DB_select_objs);
+}
+
+QString TQZRZQQuery::sqlText() const {
+    return d->sql;
+}
+void TQZRZQQuery::setSqlText(const QString& text) {
+    d->sql = text;
+}
+void TQZRZQQuery::addSql(const QString& line) {
+    if (!d->sql.isEmpty())
+        d->sql += QLatin1Char('\n');
+    d->sql += line;
+}
+void TQZRZQQuery::clearSql() {
+    d->sql.clear();
+}
+
+bool TQZRZQQuery::Active() const {
+    return d->active;
+}
+void TQZRZQQuery::Prepare() {}
+
+void TQZRZQQuery::Open() {
+    Close();
+    QSqlDatabase conn = d->connection();
+    QSqlQuery q = d->runOwn(conn, d->sql);
+    const QSqlRecord rec = q.record();
+    const bool upper = Dialect::kindOf(conn) != DbKind::SQLite; // the server folded the names
+    std::vector<FieldDef> fields;
+    for (int i = 0; i < rec.count(); ++i) {
+        FieldDef f;
+        f.name = upper ? rec.fieldName(i).toUpper() : rec.fieldName(i);
+        f.type = d->typeOverrides.value(f.name.toUpper(), typeOf(rec.field(i), f.name));
+        f.size = rec.field(i).length() > 0 ? rec.field(i).length() : 0;
+        fields.push_back(f);
+    }
+    const int nData = int(fields.size());
+    for (const FieldDef& f : d->extra)
+        fields.push_back(f);
+    const int nAll = int(fields.size());
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(nAll);
+        for (int i = 0; i < nData; ++i)
+            row.append(q.value(i));
+        for (int i = nData; i < nAll; ++i)
+            row.append(QVariant());
+        d->rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
+        throw Dialect::toDbError(Dialect::kindOf(conn), q.lastError(), d->sql);
+    q.finish();
+    m_fields = std::move(fields);
+    d->index.clear();
+    for (int i = 0; i < nAll; ++i)
+        if (!d->index.contains(m_fields[size_t(i)].name.toUpper()))
+            d->index.insert(m_fields[size_t(i)].name.toUpper(), i);
+    d->dataFields = nData;
+    d->calcDone.assign(d->rows.size(), 0);
+    d->active = true;
+    m_state = State::Browse;
+    d->cur = d->rows.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->rows.empty();
+    emit dataChanged();
+    if (AfterOpen)
+        AfterOpen(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TQZRZQQuery::Close() {
+    const bool was = d->active;
+    d->active = false;
+    d->rows.clear();
+    d->calcDone.clear();
+    d->buffer.clear();
+    d->cur = -1;
+    d->eof = d->bof = true;
+    m_fields.clear();
+    d->index.clear();
+    m_state = State::Inactive;
+    if (was)
+        emit dataChanged();
+}
+
+int TQZRZQQuery::ExecSQL() {
+    QSqlDatabase conn = d->connection();
+    int affected = 0;
+    for (const QString& stmt : Split_Sql_Statements(d->sql)) {
+        QSqlQuery q = d->runOwn(conn, stmt);
+        affected += std::max(0, q.numRowsAffected());
+    }
+    return affected;
+}
+
+int TQZRZQQuery::DatabaseNumber() const {
+    return d->db ? d->db->DataBase_Number : -1;
+}
+
+void TQZRZQQuery::setDatabaseNumber(int number) {
+    TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
+    if (!z)
+        return;
+    TQZRZQDBConnection* c = z->databaseByNumber(number);
+    if (!c)
+        return;
+    d->db = c;
+    d->failedThread = 0;
+    d->binding = DbBinding(c);
+    if (!d->binding.isValid())
+        d->failedThread = DbBinding::callingThread();
+}
+
+QString TQZRZQQuery::databasename() const {
+    return d->db ? d->db->databasename : QString();
+}
+
+void TQZRZQQuery::setDatabasename(const QString& alias) {
+    TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
+    if (!z)
+        return;
+    if (TQZRZQDBConnection* c = z->databaseByName(alias))
+        setDatabaseNumber(c->DataBase_Number);
+}
+
+DbKind TQZRZQQuery::dbKind() const {
+    return d->db ? d->db->kind() : DbKind::Unknown;
+}
+
+// --- parameters and fields
+
+TQZRDBParam& TQZRZQQuery::ParamByName(const QString& name) {
+    d->paramsOn = true; // from now on the text's :names are parameters
+    m_param.ParamName = name;
+    return m_param;
+}
+
+TQZRDBFieldSTR& TQZRZQQuery::FieldSTRByName(const QString& name) {
+    m_fieldStr.FieldName = name;
+    return m_fieldStr;
+}
+
+int TQZRZQQuery::fieldIndex(const QString& name) const {
+    return d->index.value(name.trimmed().toUpper(), -1);
+}
+
+TField TQZRZQQuery::FieldByName(const QString& name) {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Field '%1' not found").arg(name));
+    return TField(this, i);
+}
+
+TField TQZRZQQuery::FindField(const QString& name) {
+    return TField(this, fieldIndex(name));
+}
+
+TField TQZRZQQuery::Fields(int index) {
+    if (index < 0 || index >= int(m_fields.size()))
+        throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Field index %1 out of range").arg(index));
+    return TField(this, index);
+}
+
+int TQZRZQQuery::FieldCount() const {
+    return int(m_fields.size());
+}
+
+void TQZRZQQuery::setFieldType(const QString& name, FieldType type) {
+    d->typeOverrides.insert(name.trimmed().toUpper(), type);
+    const int i = fieldIndex(name);
+    if (i >= 0 && i < d->dataFields)
+        m_fields[size_t(i)].type = type;
+}
+
+void TQZRZQQuery::addCalcField(const QString& name, FieldType type, int size) {
+    FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.kind = FieldKind::Calculated;
+    f.size = size;
+    d->extra.push_back(f);
+}
+
+void TQZRZQQuery::addLookupField(const QString& name, const QString& keyField,
+                                 std::shared_ptr<TQZRZQQuery> dataset, const QString& lookupKey,
+                                 const QString& resultField) {
+    FieldDef f;
+    f.name = name;
+    f.kind = FieldKind::Lookup;
+    f.type = FieldType::Unknown;
+    f.keyField = keyField;
+    f.lookupKey = lookupKey;
+    f.resultField = resultField;
+    f.lookupDataset = std::move(dataset);
+    d->extra.push_back(f);
+}
+
+// --- navigation
+
+namespace {
+void scrolled(TQZRZQQuery& q, int row) {
+    emit q.currentRowChanged(row);
+    if (q.AfterScroll)
+        q.AfterScroll(q);
+}
+} // namespace
+
+void TQZRZQQuery::First() {
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+    d->cur = d->rows.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->rows.empty();
+    scrolled(*this, d->cur);
+}
+
+void TQZRZQQuery::Next() {
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+    if (d->cur + 1 < int(d->rows.size())) {
+        ++d->cur;
+        d->bof = false;
+        d->eof = false;
+        scrolled(*this, d->cur);
+    } else {
+        d->eof = true;
+    }
+}
+
+void TQZRZQQuery::Prior() {
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+    if (d->cur > 0) {
+        --d->cur;
+        d->bof = false;
+        d->eof = false;
+        scrolled(*this, d->cur);
+    } else {
+        d->bof = true;
+    }
+}
+
+void TQZRZQQuery::Last() {
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+    d->cur = int(d->rows.size()) - 1;
+    d->eof = true;
+    d->bof = d->rows.empty();
+    scrolled(*this, d->cur);
+}
+
+bool TQZRZQQuery::Eof() const {
+    return d->eof;
+}
+bool TQZRZQQuery::Bof() const {
+    return d->bof;
+}
+bool TQZRZQQuery::IsEmpty() const {
+    return d->rows.empty() && m_state != State::Insert;
+}
+int TQZRZQQuery::RecordCount() const {
+    return int(d->rows.size());
+}
+int TQZRZQQuery::RecNo() const {
+    return d->cur + 1;
+}
+
+void TQZRZQQuery::setRecNo(int recNo) {
+    if (recNo < 1 || recNo > int(d->rows.size()))
+        return;
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+    d->cur = recNo - 1;
+    d->eof = d->bof = false;
+    scrolled(*this, d->cur);
+}
+
+bool TQZRZQQuery::Locate(const QString& fields, const QVariantList& values, bool caseInsensitive) {
+    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.size() != values.size())
+        throw DbError(DbError::Kind::General,
+                      QStringLiteral("Locate: %1 fields, %2 values").arg(names.size()).arg(values.size()));
+    QList<int> idx;
+    for (const QString& n : names)
+        idx << FieldByName(n.trimmed()).index();
+    for (int r = 0; r < int(d->rows.size()); ++r) {
+        bool all = true;
+        for (int k = 0; k < idx.size() && all; ++k)
+            all = sameValue(value(r, idx[k]), values[k], caseInsensitive);
+        if (all) {
+            if (m_state == State::Edit || m_state == State::Insert)
+                Post();
+            d->cur = r;
+            d->eof = d->bof = false;
+            scrolled(*this, r);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant TQZRZQQuery::value(int row, int column) const {
+    if (column < 0 || column >= int(m_fields.size()))
+        return QVariant();
+    auto& self = const_cast<TQZRZQQuery&>(*this);
+    const bool buffered = row == kBufferRow;
+    if (!buffered && (row < 0 || row >= int(d->rows.size())))
+        return QVariant();
+    const FieldDef& f = m_fields[size_t(column)];
+    if (f.kind == FieldKind::Data || d->calcTarget != kNoCalc)
+        return d->rowRef(row)[column];
+    if (buffered || !d->calcDone[size_t(row)]) {
+        // Lookups first, so the calculation hook can read them.
+        QVariantList& target = d->rowRef(row);
+        for (int i = d->dataFields; i < int(m_fields.size()); ++i) {
+            const FieldDef& lf = m_fields[size_t(i)];
+            if (lf.kind != FieldKind::Lookup)
+                continue;
+            target[i] = QVariant();
+            const int k = fieldIndex(lf.keyField);
+            TQZRZQQuery* ds = lf.lookupDataset.get();
+            if (k < 0 || !ds || !ds->Active())
+                continue;
+            const QVariant key = d->rowRef(row)[k];
+            const int lk = ds->fieldIndex(lf.lookupKey), rf = ds->fieldIndex(lf.resultField);
+            if (lk < 0 || rf < 0 || key.isNull())
+                continue;
+            for (int r = 0; r < ds->RecordCount(); ++r)
+                if (sameValue(ds->value(r, lk), key, true)) {
+                    target[i] = ds->value(r, rf);
+                    break;
+                }
+        }
+        if (OnCalcFields) {
+            const int savedCur = d->cur;
+            d->calcTarget = row;
+            if (!buffered)
+                d->cur = row;
+            try {
+                self.OnCalcFields(self);
+            } catch (...) {
+                d->calcTarget = kNoCalc;
+                d->cur = savedCur;
+                throw;
+            }
+            d->calcTarget = kNoCalc;
+            d->cur = savedCur;
+        }
+        if (!buffered)
+            d->calcDone[size_t(row)] = 1;
+    }
+    return d->rowRef(row)[column];
+}
+
+QVariant TQZRZQQuery::value(int column) const {
+    if (m_state == State::Edit || m_state == State::Insert)
+        return value(kBufferRow, column);
+    if (d->calcTarget == kBufferRow)
+        return value(kBufferRow, column);
+    return value(d->cur, column);
+}
+
+// --- editing
+
+void TQZRZQQuery::setUpdateTable(const QString& table, const QStringList& keyFields) {
+    if (!Dialect::isIdentifier(table))
+        throw DbError(DbError::Kind::Syntax, QStringLiteral("Not a table name: %1").arg(table));
+    d->updateTable = table.toUpper();
+    d->keyFields = keyFields;
+    d->updateTableSet = true;
+}
+
+QString TQZRZQQuery::updateTable() const {
+    if (d->updateTableSet)
+        return d->updateTable;
+    // A one-table select: "select ... from T [where|order|group ...]", no joins or table lists.
+    static const QRegularExpression re(
+        QStringLiteral(
+            "^\\s*select\\s.*?\\sfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(?:$|where\\s|order\\s|group\\s)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(d->sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+namespace {
+struct WriteTarget {
+    QString table;
+    QStringList keys;   // field names of the key
+    QList<int> keyIdx;  // their field indexes
+    QList<int> columns; // data fields that are columns of the table
+};
+} // namespace
+
+void TQZRZQQuery::Edit() {
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (!d->active)
+        throw DbError(DbError::Kind::General, QStringLiteral("The dataset is not open"));
+    if (d->rows.empty() || d->cur < 0) {
+        Insert();
+        return;
+    }
+    d->buffer = d->rows[size_t(d->cur)];
+    m_state = State::Edit;
+}
+
+void TQZRZQQuery::Insert() {
+    if (!d->active)
+        throw DbError(DbError::Kind::General, QStringLiteral("The dataset is not open"));
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+    d->buffer = QVariantList();
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        d->buffer.append(QVariant());
+    d->insertAt = std::max(d->cur, 0);
+    m_state = State::Insert;
+    if (OnNewRecord)
+        OnNewRecord(*this);
+}
+
+void TQZRZQQuery::Append() {
+    Insert();
+    d->insertAt = int(d->rows.size());
+}
+
+void TQZRZQQuery::Cancel() {
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    d->buffer.clear();
+    m_state = State::Browse;
+    emit dataChanged();
+}
+
+void TQZRZQQuery::Post() {
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    QSqlDatabase conn = d->connection();
+    const DbKind kind = Dialect::kindOf(conn);
+
+    WriteTarget t;
+    t.table = updateTable();
+    if (t.table.isEmpty())
+        throw DbError(DbError::Kind::General, QStringLiteral("The dataset has no table to write to"));
+    t.keys = d->keyFields;
+    if (!d->updateTableSet || t.keys.isEmpty()) {
+        if (const TableDef* def = Find_Table_Def(t.table))
+            t.keys = def->primaryKey;
+        else {
+            const QSqlIndex pk = conn.primaryIndex(kind == DbKind::PostgreSQL ? t.table.toLower() : t.table);
+            for (int i = 0; i < pk.count(); ++i)
+                t.keys << pk.fieldName(i).toUpper();
+        }
+    }
+    if (t.keys.isEmpty())
+        throw DbError(DbError::Kind::General,
+                      QStringLiteral("Table %1 has no key to write rows back by").arg(t.table));
+    for (const QString& k : t.keys) {
+        const int i = fieldIndex(k);
+        if (i < 0 || m_fields[size_t(i)].kind != FieldKind::Data)
+            throw DbError(DbError::Kind::NoSuchField,
+                          QStringLiteral("Key field %1 is not in the dataset").arg(k));
+        t.keyIdx << i;
+    }
+    QSet<QString> tableCols;
+    for (const QString& c : Dialect::columnNames(conn, t.table))
+        tableCols.insert(c.toUpper());
+    for (int i = 0; i < d->dataFields; ++i)
+        if (tableCols.contains(m_fields[size_t(i)].name.toUpper()))
+            t.columns << i;
+
+    QVariantList& buf = d->buffer;
+    if (m_state == State::Edit) {
+        const QVariantList& orig = d->rows[size_t(d->cur)];
+        QStringList sets, where;
+        QVariantList values;
+        for (int i : t.columns) {
+            const QVariant &a = orig[i], &b = buf[i];
+            if (a.isNull() == b.isNull() && (a.isNull() || a == b))
+                continue;
+            sets << m_fields[size_t(i)].name + QStringLiteral(" = ?");
+            values << b;
+        }
+        if (!sets.isEmpty()) {
+            for (int i : t.keyIdx) {
+                if (orig[i].isNull()) {
+                    where << m_fields[size_t(i)].name + QStringLiteral(" IS NULL");
+                } else {
+                    where << m_fields[size_t(i)].name + QStringLiteral(" = ?");
+                    values << orig[i];
+                }
+            }
+            const QString sql =
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(t.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+            QSqlQuery q = d->run(conn, sql, values);
+            if (q.numRowsAffected() == 0)
+                throw DbError(
+                    DbError::Kind::General,
+                    QStringLiteral("The row of %1 was changed or deleted by another user").arg(t.table));
+        }
+        d->rows[size_t(d->cur)] = buf;
+        d->calcDone[size_t(d->cur)] = 0;
+    } else {
+        QStringList cols, marks, keyNames;
+        QVariantList values;
+        for (int i : t.columns) {
+            if (buf[i].isNull())
+                continue; // the column's default applies
+            cols << m_fields[size_t(i)].name;
+            marks << QStringLiteral("?");
+            values << buf[i];
+        }
+        for (int i : t.keyIdx)
+            keyNames << m_fields[size_t(i)].name;
+        if (cols.isEmpty())
+            throw DbError(DbError::Kind::General, QStringLiteral("Nothing to insert into %1").arg(t.table));
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(t.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))) +
+            Dialect::returningClause(kind, keyNames);
+        QSqlQuery q = d->run(conn, sql, values);
+        if (q.next()) // a generated key comes back
+            for (int k = 0; k < t.keyIdx.size(); ++k)
+                buf[t.keyIdx[k]] = q.value(k);
+        q.finish();
+        const int at = std::clamp(d->insertAt, 0, int(d->rows.size()));
+        d->rows.insert(d->rows.begin() + at, buf);
+        d->calcDone.insert(d->calcDone.begin() + at, 0);
+        d->cur = at;
+        d->eof = d->bof = false;
+    }
+    d->buffer.clear();
+    m_state = State::Browse;
+    emit dataChanged();
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+void TQZRZQQuery::Delete() {
+    if (m_state == State::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        Cancel();
+    if (!d->active || d->cur < 0 || d->rows.empty())
+        throw DbError(DbError::Kind::General, QStringLiteral("There is no row to delete"));
+    QSqlDatabase conn = d->connection();
+    const QString table = updateTable();
+    if (table.isEmpty())
+        throw DbError(DbError::Kind::General, QStringLiteral("The dataset has no table to delete from"));
+    QStringList keys = d->keyFields;
+    if (keys.isEmpty()) {
+        if (const TableDef* def = Find_Table_Def(table))
+            keys = def->primaryKey;
+        else {
+            const QSqlIndex pk =
+                conn.primaryIndex(Dialect::kindOf(conn) == DbKind::PostgreSQL ? table.toLower() : table);
+            for (int i = 0; i < pk.count(); ++i)
+                keys << pk.fieldName(i).toUpper();
+        }
+    }
+    if (keys.isEmpty())
+        throw DbError(DbError::Kind::General,
+                      QStringLiteral("Table %1 has no key to delete rows by").arg(table));
+    const QVariantList& row = d->rows[size_t(d->cur)];
+    QStringList where;
+    QVariantList values;
+    for (const QString& k : keys) {
+        const int i = fieldIndex(k);
+        if (i < 0)
+            throw DbError(DbError::Kind::NoSuchField,
+                          QStringLiteral("Key field %1 is not in the dataset").arg(k));
+        if (row[i].isNull()) {
+            where << k + QStringLiteral(" IS NULL");
+        } else {
+            where << k + QStringLiteral(" = ?");
+            values << row[i];
+        }
+    }
+    QSqlQuery q = d->run(
+        conn, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))),
+        values);
+    if (q.numRowsAffected() == 0)
+        throw DbError(DbError::Kind::General, QStringLiteral("The row of %1 was already deleted").arg(table));
+    d->rows.erase(d->rows.begin() + d->cur);
+    d->calcDone.erase(d->calcDone.begin() + d->cur);
+    if (d->cur >= int(d->rows.size()))
+        d->cur = int(d->rows.size()) - 1;
+    d->eof = d->rows.empty();
+    emit dataChanged();
+    scrolled(*this, d->cur);
+}
+
+// --- row security
+
+bool TQZRZQQuery::Find_security() {
+    static const QString marker = QStringLiteral("[$SECURITY=");
+    const int at = d->sql.indexOf(marker);
+    if (at < 0) {
+        security_sql_text.clear();
+        Security_profile = -1;
+        Security_fld_name.clear();
+        Security_default_value = 0;
+        security_default_value_is_set = false;
+        return false;
+    }
+    const int end = d->sql.indexOf(QLatin1Char(']'), at);
+    const QString body = d->sql.mid(at + marker.size(), (end < 0 ? d->sql.size() : end) - at - marker.size());
+    const int fld = body.indexOf(QLatin1String(",FLD="));
+    bool ok = false;
+    const int profile = (fld < 0 ? body : body.left(fld)).trimmed().toInt(&ok);
+    Security_profile = ok ? profile : -1;
+    Security_fld_name = fld < 0 ? QString() : body.mid(fld + 5);
+    return true;
+}
+
+void TQZRZQQuery::set_security_sql(const QStringList* values, int defaultValue, bool defaultApplies) {
+    Security_default_value = defaultValue;
+    security_default_value_is_set = defaultApplies;
+    if (security_sql_text.isEmpty() && !Security_fld_name.trimmed().isEmpty()) {
+        const QString& f = Security_fld_name;
+        if (!values) {
+            security_sql_text = QStringLiteral("((%1> 0) or (%1<=0))").arg(f);
+        } else {
+            // The values go into the text unquoted, so only whole numbers are taken: anything else
+            // would change what the statement does.
+            QStringList nums;
+            for (const QString& v : *values) {
+                bool ok = false;
+                v.trimmed().toLongLong(&ok);
+                if (ok)
+                    nums << v.trimmed();
+                else
+                    Log_Err(QStringLiteral("Security value is not a number, ignored: ") + v, kLogPlainError);
+            }
+            if (nums.isEmpty()) {
+                security_sql_text = QStringLiteral("((%1> 0) and (%1<0))").arg(f);
+            } else {
+                QString s = QStringLiteral("(");
+                for (int i = 0; i + 1 < nums.size(); ++i)
+                    s += QStringLiteral("(%1=%2) or ").arg(f, nums[i]);
+                s += QStringLiteral("(%1=%2))").arg(f, nums.last());
+                security_sql_text = s;
+            }
+        }
+    }
+    const int at = d->sql.indexOf(QLatin1String("[$SECURITY="));
+    if (at >= 0) {
+        const int end = d->sql.indexOf(QLatin1Char(']'), at);
+        d->sql.replace(at, (end < 0 ? d->sql.size() : end + 1) - at, security_sql_text);
+    }
+}
+
+// ----------------------------------------------------------------------------------------------
+// TQZRDBParam
+
+void TQZRDBParam::Clear() {
+    QZRQuery->d->paramOf(ParamName, true).value = QVariant();
+}
+
+void TQZRDBParam::setAsInteger(qint64 v) {
+    auto& p = QZRQuery->d->paramOf(ParamName, true);
+    p.value = v;
+    p.type = FieldType::Integer;
+}
+void TQZRDBParam::setAsFloat(double v) {
+    auto& p = QZRQuery->d->paramOf(ParamName, true);
+    p.value = v;
+    p.type = FieldType::Float;
+}
+void TQZRDBParam::setAsCurrency(double v) {
+    QZRQuery->d->paramOf(ParamName, true).value = v;
+}
+void TQZRDBParam::setAsString(const QString& v) {
+    auto& p = QZRQuery->d->paramOf(ParamName, true);
+    p.value = trimRight(v);
+    p.type = FieldType::String;
+}
+void TQZRDBParam::setAsStringAscii(const QString& v) {
+    auto& p = QZRQuery->d->paramOf(ParamName, true);
+    p.value = v;
+    p.type = FieldType::String;
+}
+void TQZRDBParam::setAsDate(DateTime v) {
+    auto& p = QZRQuery->d->paramOf(ParamName, true);
+    p.value = v.days();
+    p.type = FieldType::DateTime;
+}
+void TQZRDBParam::setAsDateTime(DateTime v) {
+    setAsDate(v);
+}
+void TQZRDBParam::setAsTime(DateTime v) {
+    QZRQuery->d->paramOf(ParamName, true).value = v.days();
+}
+void TQZRDBParam::setValue(const QVariant& v) {
+    QZRQuery->d->paramOf(ParamName, true).value = v;
+}
+
+qint64 TQZRDBParam::AsInteger() const {
+    return toInteger(QZRQuery->d->paramOf(ParamName, false).value);
+}
+double TQZRDBParam::AsFloat() const {
+    return toDouble(QZRQuery->d->paramOf(ParamName, false).value);
+}
+double TQZRDBParam::AsCurrency() const {
+    return AsFloat();
+}
+QString TQZRDBParam::AsString() const {
+    return trimRight(toText(QZRQuery->d->paramOf(ParamName, false).value));
+}
+QString TQZRDBParam::AsStringAscii() const {
+    return toText(QZRQuery->d->paramOf(ParamName, false).value);
+}
+DateTime TQZRDBParam::AsDate() const {
+    return DateTime(AsFloat());
+}
+DateTime TQZRDBParam::AsDateTime() const {
+    return AsDate();
+}
+DateTime TQZRDBParam::AsTime() const {
+    return AsDate();
+}
+
+// ----------------------------------------------------------------------------------------------
+// TField and TQZRDBFieldSTR
+
+namespace {
+const TQZRZQQuery& need(const TQZRZQQuery* q, int index) {
+    if (!q || index < 0 || index >= q->FieldCount())
+        throw DbError(DbError::Kind::NoSuchField, QStringLiteral("No such field"));
+    return *q;
+}
+} // namespace
+
+QString TField::FieldName() const {
+    return need(m_q, m_index).fieldDefs()[size_t(m_index)].name;
+}
+QVariant TField::Value() const {
+    return need(m_q, m_index).value(m_index);
+}
+bool TField::IsNull() const {
+    return Value().isNull();
+}
+qint64 TField::AsInteger() const {
+    return toInteger(Value());
+}
+double TField::AsFloat() const {
+    return toDouble(Value());
+}
+bool TField::AsBoolean() const {
+    const QVariant v = Value();
+    if (v.isNull())
+        return false;
+    if (isNumeric(v))
+        return toDouble(v) != 0;
+    const QString t = v.toString().trimmed();
+    if (t.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const double n = QLocale::c().toDouble(t, &ok);
+    return ok && n != 0;
+}
+QString TField::AsString() const {
+    return trimRight(toText(Value()));
+}
+QString TField::AsStringAscii() const {
+    return toText(Value());
+}
+DateTime TField::AsDateTime() const {
+    return DateTime(toDouble(Value()));
+}
+
+void TField::setValue(const QVariant& v) const {
+    need(m_q, m_index);
+    auto& d = *m_q->d;
+    const FieldDef& f = m_q->m_fields[size_t(m_index)];
+    if (d.calcTarget != kNoCalc) {
+        if (f.kind == FieldKind::Data)
+            throw DbError(
+                DbError::Kind::General,
+                QStringLiteral("Field %1 cannot be changed while fields are calculated").arg(f.name));
+        d.rowRef(d.calcTarget)[m_index] = v;
+        return;
+    }
+    if (m_q->m_state != TQZRZQQuery::State::Edit && m_q->m_state != TQZRZQQuery::State::Insert)
+        throw DbError(DbError::Kind::General,
+                      QStringLiteral("Dataset not in edit or insert mode (%1)").arg(f.name));
+    if (f.kind != FieldKind::Data)
+        throw DbError(DbError::Kind::General,
+                      QStringLiteral("Field %1 is calculated and cannot be changed").arg(f.name));
+    d.buffer[m_index] = v;
+}
+
+void TField::setAsString(const QString& v) const {
+    setValue(trimRight(v));
+}
+
+QString TQZRDBFieldSTR::AsString() const {
+    return QZRQuery->FieldByName(FieldName).AsString();
+}
+QString TQZRDBFieldSTR::AsStringAscii() const {
+    return QZRQuery->FieldByName(FieldName).AsStringAscii();
+}
+void TQZRDBFieldSTR::setAsString(const QString& v) {
+    QZRQuery->FieldByName(FieldName).setAsString(v);
+}
+void TQZRDBFieldSTR::setAsStringAscii(const QString& v) {
+    QZRQuery->FieldByName(FieldName).setValue(v);
+}
+
+// ----------------------------------------------------------------------------------------------
+// TQZRZQTable and the list helpers
+
+TQZRZQTable::TQZRZQTable(QObject* owner) : TQZRZQQuery(owner) {}
+
+void TQZRZQTable::Open() {
+    if (!Dialect::isIdentifier(TableName.trimmed()))
+        throw DbError(DbError::Kind::Syntax, QStringLiteral("Not a table name: %1").arg(TableName));
+    setSqlText(QStringLiteral("select * from ") + TableName.trimmed());
+    TQZRZQQuery::Open();
+}
+
+void Free_List_Objects(QList<QObject*>* objects) {
+    if (!objects)
+        return;
+    for (int i = int(objects->size()) - 1; i >= 0; --i) {
+        try {
+            delete (*objects)[i];
+        } catch (...) {
+            // A failing destructor must not keep the rest from being freed.
+        }
+        (*objects)[i] = nullptr;
+    }
+    objects->clear();
+}
+
+void Free_Strings_Objects(QList<QObject*>* objects) {
+    if (!objects)
+        return;
+    for (int i = int(objects->size()) - 1; i >= 0; --i) {
+        delete (*objects)[i];
+        (*objects)[i] = nullptr;
+    }
+    objects->clear();
+}

@@ -1,0 +1,41 @@
+#include "core/db/db_statements.h"
+
+#include <QStringList>
+
+namespace {
+
+std::unique_ptr<TQZRZQQuery> prepared(const QString& sql, SqlParams params) {
+    auto q = std::make_unique<TQZRZQQuery>();
+    q->setDatabaseNumber(0);
+    q->setSqlText(sql);
+    for (const auto& [name, value] : params)
+        q->ParamByName(QString::fromLatin1(name)).setValue(value);
+    return q;
+}
+
+} // namespace
+
+std::unique_ptr<TQZRZQQuery> Open_Sql(const QString& sql, SqlParams params) {
+    auto q = prepared(sql, params);
+    q->Open();
+    return q;
+}
+
+int Exec_Sql(const QString& sql, SqlParams params) {
+    return prepared(sql, params)->ExecSQL();
+}
+
+void Insert_Sql_Row(const QString& table, const SqlRow& row) {
+    QStringList columns, marks;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        columns << row[i].first;
+        marks << QStringLiteral(":P%1").arg(i);
+    }
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < row.size(); ++i)
+        q.ParamByName(QStringLiteral("P%1").arg(i)).setValue(row[i].second);
+    q.ExecSQL();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Short forms for the many one-statement reads and writes of the domain routines: a query on the main
+// database with its named parameters bound, opened or executed at once. Values are always bound,
+// never written into the text.
+
+#include "core/db/db.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+using SqlParams = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// The opened query; database errors reach the caller.
+std::unique_ptr<TQZRZQQuery> Open_Sql(const QString& sql, SqlParams params = {});
+// Runs the statement and returns the rows it changed; database errors reach the caller.
+int Exec_Sql(const QString& sql, SqlParams params = {});
+
+// One row as columns and values side by side.
+using SqlRow = QList<QPair<QString, QVariant>>;
+// Inserts the row into the table (names are program text; values are bound); database errors reach
+// the caller.
+void Insert_Sql_Row(const QString& table, const SqlRow& row);

@@ -1,0 +1,474 @@
+#include "core/db/dialect.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtMath>
+
+namespace Dialect {
+
+namespace {
+
+// Runs a catalogue question; a failure is a database error like any other.
+QSqlQuery ask(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool ok = values.isEmpty() ? q.exec(sql) : [&] {
+        if (!q.prepare(sql))
+            return false;
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        return q.exec();
+    }();
+    if (!ok)
+        throw toDbError(kindOf(db), q.lastError(), sql);
+    return q;
+}
+
+void requireIdentifier(const QString& name) {
+    if (!isIdentifier(name))
+        throw DbError(DbError::Kind::Syntax,
+                      QStringLiteral("Not a plain table or column name: %1").arg(name));
+}
+
+QString numberOrText(const QString& v) {
+    return v;
+} // defaults are checked by the definition parser
+
+bool isText(ColType t) {
+    return t == ColType::Varchar || t == ColType::Flag || t == ColType::Text;
+}
+
+} // namespace
+
+DbKind kindOf(const QSqlDatabase& db) {
+    const QString d = db.driverName();
+    if (d == QLatin1String("QSQLITE"))
+        return DbKind::SQLite;
+    if (d == QLatin1String("QPSQL"))
+        return DbKind::PostgreSQL;
+    if (d == QLatin1String("QODBC"))
+        return DbKind::ODBC;
+    return DbKind::Unknown;
+}
+
+QString qtDriver(DbKind kind) {
+    switch (kind) {
+    case DbKind::SQLite:
+        return QStringLiteral("QSQLITE");
+    case DbKind::PostgreSQL:
+        return QStringLiteral("QPSQL");
+    case DbKind::ODBC:
+        return QStringLiteral("QODBC");
+    case DbKind::Unknown:
+        break;
+    }
+    return QString();
+}
+
+bool isIntegerType(int id) {
+    switch (id) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIdentifier(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QStringList tableNames(const QSqlDatabase& db) {
+    QStringList names;
+    if (kindOf(db) == DbKind::SQLite) {
+        QSqlQuery q =
+            ask(db, QStringLiteral("select name from sqlite_master where type = 'table' and name not like "
+                                   "'sqlite_%' order by name"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+    if (kindOf(db) == DbKind::PostgreSQL) {
+        QSqlQuery q =
+            ask(db, QStringLiteral("select table_name from information_schema.tables where table_schema = "
+                                   "current_schema() and table_type = 'BASE TABLE' order by table_name"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+    for (const QString& t : db.tables(QSql::Tables))
+        names << t;
+    return names;
+}
+
+bool tableExists(const QSqlDatabase& db, const QString& table) {
+    requireIdentifier(table);
+    if (kindOf(db) == DbKind::SQLite) {
+        QSqlQuery q = ask(
+            db, QStringLiteral("select count(*) from sqlite_master where type = 'table' and upper(name) = ?"),
+            {table.toUpper()});
+        return q.next() && q.value(0).toInt() > 0;
+    }
+    if (kindOf(db) == DbKind::PostgreSQL) {
+        QSqlQuery q =
+            ask(db,
+                QStringLiteral("select count(*) from information_schema.tables where table_schema = "
+                               "current_schema() and table_name = ?"),
+                {table.toLower()});
+        return q.next() && q.value(0).toInt() > 0;
+    }
+    for (const QString& t : db.tables(QSql::Tables))
+        if (t.section(QLatin1Char('.'), -1).compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList columnNames(const QSqlDatabase& db, const QString& table) {
+    requireIdentifier(table);
+    QStringList cols;
+    if (kindOf(db) == DbKind::SQLite) {
+        QSqlQuery q = ask(db, QStringLiteral("pragma table_info(%1)").arg(table));
+        while (q.next())
+            cols << q.value(1).toString();
+        return cols;
+    }
+    if (kindOf(db) == DbKind::PostgreSQL) {
+        QSqlQuery q =
+            ask(db,
+                QStringLiteral("select column_name from information_schema.columns where table_schema = "
+                               "current_schema() and table_name = ? order by ordinal_position"),
+                {table.toLower()});
+        while (q.next())
+            cols << q.value(0).toString();
+        return cols;
+    }
+    const QSqlRecord r = db.record(table);
+    for (int i = 0; i < r.count(); ++i)
+        cols << r.fieldName(i);
+    return cols;
+}
+
+bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column) {
+    requireIdentifier(column);
+    for (const QString& c : columnNames(db, table))
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString columnType(const QSqlDatabase& db, const QString& table, const QString& column) {
+    requireIdentifier(table);
+    requireIdentifier(column);
+    if (kindOf(db) == DbKind::SQLite) {
+        QSqlQuery q = ask(db, QStringLiteral("pragma table_info(%1)").arg(table));
+        while (q.next())
+            if (q.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+                return q.value(2).toString().toLower();
+        return QString();
+    }
+    QSqlQuery q = ask(db,
+                      QStringLiteral("select data_type from information_schema.columns where table_schema = "
+                                     "current_schema() and table_name = ? and column_name = ?"),
+                      {table.toLower(), column.toLower()});
+    return q.next() ? q.value(0).toString().toLower() : QString();
+}
+
+QStringList indexNames(const QSqlDatabase& db, const QString& table) {
+    requireIdentifier(table);
+    QStringList names;
+    QSqlQuery q =
+        kindOf(db) == DbKind::SQLite
+            ? ask(db,
+                  QStringLiteral(
+                      "select name from sqlite_master where type = 'index' and upper(tbl_name) = ?"),
+                  {table.toUpper()})
+            : ask(db,
+                  QStringLiteral("select indexname from pg_indexes where schemaname = current_schema() and "
+                                 "tablename = ?"),
+                  {table.toLower()});
+    while (q.next())
+        names << q.value(0).toString().toUpper();
+    return names;
+}
+
+QHash<QString, QStringList> columnsOfAllTables(const QSqlDatabase& db) {
+    QHash<QString, QStringList> out;
+    const DbKind kind = kindOf(db);
+    if (kind != DbKind::SQLite && kind != DbKind::PostgreSQL) {
+        for (const QString& t : tableNames(db))
+            out.insert(t.toUpper(), columnNames(db, t));
+        return out;
+    }
+    QSqlQuery q = ask(
+        db,
+        kind == DbKind::SQLite
+            ? QStringLiteral("select m.name, p.name from sqlite_master m join pragma_table_info(m.name) p "
+                             "where m.type = 'table' order by m.name, p.cid")
+            : QStringLiteral("select table_name, column_name from information_schema.columns where "
+                             "table_schema = current_schema() order by table_name, ordinal_position"));
+    while (q.next())
+        out[q.value(0).toString().toUpper()] << q.value(1).toString();
+    return out;
+}
+
+QStringList allIndexNames(const QSqlDatabase& db) {
+    QStringList names;
+    QSqlQuery q =
+        kindOf(db) == DbKind::SQLite
+            ? ask(db, QStringLiteral("select name from sqlite_master where type = 'index'"))
+            : ask(db, QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()"));
+    while (q.next())
+        names << q.value(0).toString().toUpper();
+    return names;
+}
+
+QString columnDdl(DbKind kind, const ColumnDef& col, bool adding) {
+    const bool sqlite = kind == DbKind::SQLite;
+    QString type;
+    QString check;
+    switch (col.type) {
+    case ColType::Int:
+        type = QStringLiteral("INTEGER");
+        break;
+    case ColType::BigInt:
+        type = QStringLiteral("BIGINT");
+        break;
+    case ColType::Real:
+    case ColType::DateTime:
+        type = QStringLiteral("DOUBLE PRECISION");
+        break;
+    case ColType::Varchar:
+    case ColType::Flag:
+        if (sqlite || col.caseSensitive)
+            type = QStringLiteral("VARCHAR(%1)").arg(col.length);
+        else
+            type = QStringLiteral("CITEXT");
+        // SQLite does not enforce a declared length, and citext has none: say it once, here.
+        if (sqlite || !col.caseSensitive)
+            check = QStringLiteral(" CHECK (%1(%2) <= %3)")
+                        .arg(sqlite ? QStringLiteral("length") : QStringLiteral("char_length"), col.name)
+                        .arg(col.length);
+        break;
+    case ColType::Text:
+        type = (sqlite || col.caseSensitive) ? QStringLiteral("TEXT") : QStringLiteral("CITEXT");
+        break;
+    case ColType::Blob:
+        type = sqlite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA");
+        break;
+    case ColType::Serial:
+        return sqlite ? col.name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+                      : col.name + QStringLiteral(" SERIAL PRIMARY KEY");
+    }
+    QString ddl = col.name + QLatin1Char(' ') + type;
+    QString def = col.defaultValue;
+    if (def.isEmpty() && col.type == ColType::DateTime)
+        def = QStringLiteral("0");
+    if (def.isEmpty() && adding && col.notNull)
+        def = isText(col.type) ? QStringLiteral("''") : QStringLiteral("0");
+    if (col.notNull)
+        ddl += QStringLiteral(" NOT NULL");
+    if (!def.isEmpty())
+        ddl += QStringLiteral(" DEFAULT ") + numberOrText(def);
+    if (sqlite && isText(col.type) && !col.caseSensitive)
+        ddl += QStringLiteral(" COLLATE NOCASE");
+    return ddl + check;
+}
+
+QStringList createTableSql(DbKind kind, const TableDef& table) {
+    QStringList parts;
+    QString serial;
+    for (const ColumnDef& c : table.columns) {
+        parts << columnDdl(kind, c);
+        if (c.type == ColType::Serial)
+            serial = c.name;
+    }
+    if (!serial.isEmpty()) {
+        if (!table.primaryKey.isEmpty() && table.primaryKey != QStringList{serial})
+            throw DbError(
+                DbError::Kind::Syntax,
+                QStringLiteral("%1: a SERIAL column must be the table's whole key").arg(table.name));
+    } else if (!table.primaryKey.isEmpty()) {
+        parts << QStringLiteral("PRIMARY KEY (%1)").arg(table.primaryKey.join(QStringLiteral(", ")));
+    }
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, parts.join(QStringLiteral(", ")));
+    for (const IndexDef& ix : table.indexes)
+        out << createIndexSql(kind, table.name, ix);
+    return out;
+}
+
+QString createIndexSql(DbKind, const QString& table, const IndexDef& index) {
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, table,
+             index.columns.join(QStringLiteral(", ")));
+}
+
+QString addColumnSql(DbKind kind, const QString& table, const ColumnDef& col) {
+    requireIdentifier(table);
+    return QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, columnDdl(kind, col, true));
+}
+
+QString alterColumnToIntegerSql(DbKind kind, const QString& table, const QString& column) {
+    requireIdentifier(table);
+    requireIdentifier(column);
+    if (kind == DbKind::SQLite)
+        return QString();
+    // Blank texts become null; anything else that is not a whole number stops the change with an error,
+    // as the server would refuse it, rather than being lost.
+    return QStringLiteral(
+               "ALTER TABLE %1 ALTER COLUMN %2 TYPE INTEGER USING NULLIF(trim(%2::text), '')::integer")
+        .arg(table, column);
+}
+
+QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs, int statementTimeoutSec) {
+    // Sorts and groupings keep their scratch tables in memory: on a temporary file every such query
+    // paid for a fresh spill buffer, several times the cost of the query itself.
+    if (kind == DbKind::SQLite)
+        return {QStringLiteral("PRAGMA journal_mode=WAL"),
+                QStringLiteral("PRAGMA busy_timeout=%1").arg(busyTimeoutMs),
+                QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("PRAGMA temp_store=MEMORY")};
+    if (kind == DbKind::PostgreSQL)
+        return {QStringLiteral("SET client_min_messages TO WARNING"),
+                QStringLiteral("SET standard_conforming_strings TO on"),
+                QStringLiteral("SET statement_timeout TO %1").arg(qMax(0, statementTimeoutSec) * 1000)};
+    return {};
+}
+
+QString limitClause(DbKind, int rows) {
+    return QStringLiteral(" LIMIT %1").arg(rows);
+}
+
+QString beginWriteSql(DbKind kind) {
+    return kind == DbKind::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+}
+
+QString writersTurnSql(DbKind kind, const QString& name) {
+    if (kind != DbKind::PostgreSQL)
+        return {};
+    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(") + literal(kind, name) +
+           QStringLiteral("))");
+}
+
+QString upsertSql(DbKind, const QString& table, const QStringList& columns, const QStringList& keyColumns) {
+    requireIdentifier(table);
+    QStringList marks, sets;
+    for (const QString& c : columns) {
+        requireIdentifier(c);
+        marks << QStringLiteral("?");
+        if (!keyColumns.contains(c, Qt::CaseInsensitive))
+            sets << QStringLiteral("%1 = excluded.%1").arg(c);
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+                      .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                           keyColumns.join(QStringLiteral(", ")));
+    sql += sets.isEmpty() ? QStringLiteral("DO NOTHING")
+                          : QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
+    return sql;
+}
+
+QString returningClause(DbKind, const QStringList& columns) {
+    return QStringLiteral(" RETURNING ") + columns.join(QStringLiteral(", "));
+}
+
+QString literal(DbKind kind, const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return QStringLiteral("NULL");
+    if (isIntegerType(value.metaType().id()))
+        return value.toString();
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double v = value.toDouble();
+        if (!qIsFinite(v))
+            throw DbError(DbError::Kind::General,
+                          QStringLiteral("A number that is not finite cannot be stored"));
+        return QString::number(v, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray hex = value.toByteArray().toHex();
+        return kind == DbKind::SQLite ? QStringLiteral("X'%1'").arg(QString::fromLatin1(hex))
+                                      : QStringLiteral("'\\x%1'::bytea").arg(QString::fromLatin1(hex));
+    }
+    default:
+        break;
+    }
+    QString t = value.toString();
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+bool bindsValues(DbKind kind) {
+    return kind == DbKind::SQLite;
+}
+
+DbError::Kind errorKind(DbKind kind, const QSqlError& error) {
+    using K = DbError::Kind;
+    const QString code = error.nativeErrorCode();
+    const QString text = error.databaseText().toLower() + QLatin1Char(' ') + error.driverText().toLower();
+    if (kind == DbKind::SQLite) {
+        const int c = code.toInt();
+        const int primary = c & 0xff;
+        if (c == 2067 || c == 1555 || (primary == 19 && text.contains(QLatin1String("unique"))))
+            return K::DuplicateKey;
+        if (primary == 5 || primary == 6 || text.contains(QLatin1String("database is locked")))
+            return K::Busy;
+        if (primary == 10 || primary == 11 || primary == 14 || primary == 26)
+            return K::LostConnection; // I/O error, corrupt file, cannot open, not a database
+        if (text.contains(QLatin1String("no such table")))
+            return K::NoSuchTable;
+        if (text.contains(QLatin1String("no such column")) ||
+            text.contains(QLatin1String("has no column named")))
+            return K::NoSuchField;
+        if (text.contains(QLatin1String("syntax error")) || text.contains(QLatin1String("incomplete input")))
+            return K::Syntax;
+        if (error.type() == QSqlError::ConnectionError)
+            return K::LostConnection;
+        return K::General;
+    }
+    if (code == QLatin1String("23505"))
+        return K::DuplicateKey;
+    if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        return K::Deadlock;
+    if (code == QLatin1String("55P03"))
+        return K::Busy;
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return K::LostConnection;
+    if (code == QLatin1String("42P01"))
+        return K::NoSuchTable;
+    if (code == QLatin1String("42703"))
+        return K::NoSuchField;
+    if (code == QLatin1String("42601"))
+        return K::Syntax;
+    if (error.type() == QSqlError::ConnectionError ||
+        text.contains(QLatin1String("server closed the connection")) ||
+        text.contains(QLatin1String("no connection to the server")))
+        return K::LostConnection;
+    return K::General;
+}
+
+DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("database error");
+    if (!sql.isEmpty())
+        text += QStringLiteral("\n") + sql.trimmed();
+    return DbError(errorKind(kind, error), text, error.nativeErrorCode());
+}
+
+} // namespace Dialect

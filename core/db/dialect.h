@@ -1,0 +1,89 @@
+#pragma once
+// The one place where SQLite and PostgreSQL differ. Everything else writes the SQL both understand;
+// what one of them spells differently (catalogue questions, column DDL, transactions, error codes)
+// is asked here. ODBC servers get the PostgreSQL spelling where one is needed.
+//
+// Identifiers are never quoted: PostgreSQL folds them to lower case, SQLite keeps them as written,
+// and both compare them without case. Table and column names passed in are checked to be plain
+// identifiers before they reach a statement.
+
+#include "core/db/db.h"
+#include "core/db/schema_def.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+namespace Dialect {
+
+DbKind kindOf(const QSqlDatabase& db);
+QString qtDriver(DbKind kind);
+
+// True for the integer types a driver may return (int, long long, short, ... signed or not).
+bool isIntegerType(int metaTypeId);
+
+// True for a plain identifier (letters, digits, underscore; not starting with a digit).
+bool isIdentifier(const QString& name);
+
+// --- catalogue questions on a connected database (PostgreSQL: the first schema of the search path)
+QStringList tableNames(const QSqlDatabase& db); // as stored: lower case on PostgreSQL
+bool tableExists(const QSqlDatabase& db, const QString& table);
+QStringList columnNames(const QSqlDatabase& db, const QString& table); // in table order
+bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column);
+// The declared type of a column, lower case ("integer", "character varying", ...), empty when missing.
+QString columnType(const QSqlDatabase& db, const QString& table, const QString& column);
+// The index names of a table, upper-cased.
+QStringList indexNames(const QSqlDatabase& db, const QString& table);
+// Every table's columns in table order (upper-cased table -> names as stored), in one question.
+QHash<QString, QStringList> columnsOfAllTables(const QSqlDatabase& db);
+// Every index name of the database (upper-cased), in one question.
+QStringList allIndexNames(const QSqlDatabase& db);
+
+// --- DDL
+// A column as it stands in CREATE TABLE or ALTER TABLE ... ADD. A column added to a table that has
+// rows gets a default when it is NOT NULL without one (SQLite refuses it otherwise).
+QString columnDdl(DbKind kind, const ColumnDef& col, bool adding = false);
+QStringList createTableSql(DbKind kind, const TableDef& table); // the table, then its indexes
+QString createIndexSql(DbKind kind, const QString& table, const IndexDef& index);
+QString addColumnSql(DbKind kind, const QString& table, const ColumnDef& col);
+// Changes a column to an integer, keeping values that read as integers. Empty on SQLite, where a
+// column's declared type only suggests a storage class and integers already read back as such.
+QString alterColumnToIntegerSql(DbKind kind, const QString& table, const QString& column);
+// Run once on a new connection of this kind (WAL, busy timeout, statement time-out, notices).
+QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs, int statementTimeoutSec);
+
+// --- statements
+QString limitClause(DbKind kind, int rows); // " LIMIT n"
+QString beginWriteSql(DbKind kind);         // BEGIN IMMEDIATE on SQLite: take the write lock up front
+// Inside a write transaction: makes the writers of one named thing take turns until their
+// transactions end, where a server would let two of them read the same highest number. Empty on
+// SQLite, whose write transaction already holds the database's one write lock.
+QString writersTurnSql(DbKind kind, const QString& name);
+// INSERT ... ON CONFLICT (key) DO UPDATE; values as positional "?" in column order.
+QString upsertSql(DbKind kind, const QString& table, const QStringList& columns,
+                  const QStringList& keyColumns);
+// " RETURNING a, b": both kinds have it (SQLite since 3.35).
+QString returningClause(DbKind kind, const QStringList& columns);
+
+// A value written into a statement as a literal: numbers in C notation (the shortest text that reads
+// back to the same double), texts quoted with their apostrophes doubled, NULL for a null.
+QString literal(DbKind kind, const QVariant& value);
+// Whether values are bound to "?" marks (SQLite) or written in as literals (one round trip instead
+// of a server-side prepare with its type guessing).
+bool bindsValues(DbKind kind);
+
+// Runs one statement on a connection of the calling thread with positional values for its "?" marks;
+// throws DbError. Forward-only, numbers as doubles.
+QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// Runs several DDL statements in one round trip on PostgreSQL (one by one on SQLite); the first
+// failing one stops the rest and throws.
+void execBatch(const QSqlDatabase& db, const QStringList& statements);
+
+// --- errors
+DbError::Kind errorKind(DbKind kind, const QSqlError& error);
+DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql = QString());
+
+} // namespace Dialect

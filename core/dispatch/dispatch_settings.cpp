@@ -1,0 +1,42 @@
+#include "core/dispatch/dispatch_settings.h"
+
+#include "core/runtime/ini.h"
+#include "core/dispatch/truck_status.h"
+#include "core/runtime/version.h"
+
+namespace {
+
+DispatchSettings& settings() {
+    static DispatchSettings s;
+    return s;
+}
+
+} // namespace
+
+const DispatchSettings& Dispatch_Settings() {
+    return settings();
+}
+
+void Load_Concrete_Settings() {
+    const QString section = QStringLiteral("CONCRETE");
+    DispatchSettings s;
+    s.orderPopupAheadTime = Get_INI_Int(section, QStringLiteral("ORDER_POPUP_AHEAD_TIME"), 30, true);
+    // A truck size may be fractional (7.5); "*" (not set), text that is no number and 0 all mean 9.
+    QString size = Get_INI(section, QStringLiteral("AVARAGE_TRUCK_SIZE")).trimmed();
+    size.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    s.avarageTruckSize = size.toDouble(&ok);
+    if (!ok || s.avarageTruckSize == 0)
+        s.avarageTruckSize = 9;
+    s.truckStatusOnNewTicket = Get_INI_Int(section, QStringLiteral("TRUCK_STATUS_ON_NEW_TICKET"), 0, true);
+    s.printShdByCompany = Get_INI_Bool(section, QStringLiteral("PRINT_SHD_BY_COMPANY"), false, true);
+    settings() = s;
+    Set_Version_Text(Build_Version_Text());
+    Drop_Truck_Schedule_Cache();
+}
+
+void Reset_Dispatch_Settings() {
+    settings() = DispatchSettings();
+    Set_Version_Text(QString());
+    Drop_Truck_Schedule_Cache();
+}

@@ -1,0 +1,139 @@
+#include "core/dispatch/time_frames.h"
+
+#include "core/db/db_statements.h"
+#include "core/runtime/log.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace {
+
+constexpr int kLogAdditions = 9995;
+
+std::unique_ptr<TDm_additions>& module() {
+    static std::unique_ptr<TDm_additions> m;
+    return m;
+}
+
+QMutex g_moduleMutex;
+
+} // namespace
+
+TDm_additions::TDm_additions() {
+    try {
+        load();
+        created_OK = true;
+        db_connection_ok = true;
+    } catch (const DbError& e) {
+        created_OK = false;
+        db_connection_ok = false;
+        Log_Err(QStringLiteral("Failed to create DM additions:") + e.text(), kLogAdditions);
+    }
+}
+
+void TDm_additions::load() {
+    std::vector<Frame> frames;
+    auto q = Open_Sql(QStringLiteral("select * from XQ_TIME_FRAMES order by TFD_ID"));
+    const char* flags[7] = {"TFD_MON_ACTIVE", "TFD_TUE_ACTIVE", "TFD_WED_ACTIVE", "TFD_THU_ACTIVE",
+                            "TFD_FRI_ACTIVE", "TFD_SAT_ACTIVE", "TFD_SUN_ACTIVE"};
+    for (q->First(); !q->Eof(); q->Next()) {
+        Frame f;
+        f.id = int(q->FieldByName(QStringLiteral("TFD_ID")).AsInteger());
+        f.periodDef = int(q->FieldByName(QStringLiteral("TFD_PRD_ID")).AsInteger());
+        f.periodCode = int(q->FieldByName(QStringLiteral("TFD_PERIOD_CODE")).AsInteger());
+        f.startMonth = int(q->FieldByName(QStringLiteral("TFD_STRAT_MONTH")).AsInteger());
+        f.endMonth = int(q->FieldByName(QStringLiteral("TFD_END_MONTH")).AsInteger());
+        f.startDay = int(q->FieldByName(QStringLiteral("TFD_START_DAY")).AsInteger());
+        f.endDay = int(q->FieldByName(QStringLiteral("TFD_END_DAY")).AsInteger());
+        f.startMinute = q->FieldByName(QStringLiteral("TFD_START_TIME")).AsFloat();
+        f.endMinute = q->FieldByName(QStringLiteral("TFD_END_TIME")).AsFloat();
+        f.startPeriod = q->FieldByName(QStringLiteral("TFD_START_PERIOD")).AsFloat();
+        f.endPeriod = q->FieldByName(QStringLiteral("TFD_END_PERIOD")).AsFloat();
+        for (int d = 0; d < 7; ++d)
+            f.weekday[d] = q->FieldByName(QString::fromLatin1(flags[d])).AsString() == QLatin1String("T");
+        frames.push_back(f);
+    }
+    std::vector<Plant> plants;
+    auto p = Open_Sql(
+        QStringLiteral("select B_P_NUM, B_P_PERIOD_DEF_ID, B_P_ZONE from XQ_BR_PL order by B_P_NUM"));
+    for (p->First(); !p->Eof(); p->Next())
+        plants.push_back({int(p->FieldByName(QStringLiteral("B_P_NUM")).AsInteger()),
+                          int(p->FieldByName(QStringLiteral("B_P_PERIOD_DEF_ID")).AsInteger()),
+                          int(p->FieldByName(QStringLiteral("B_P_ZONE")).AsInteger())});
+    m_frames = std::move(frames);
+    m_plants = std::move(plants);
+}
+
+// The rows live in memory and hold no cursor, so there is nothing to check while they are there; a
+// module whose rows could not be read tries again.
+void TDm_additions::fix_connection() {
+    if (!created_OK || db_connection_ok)
+        return;
+    try {
+        load();
+        db_connection_ok = true;
+    } catch (const DbError& e) {
+        created_OK = false;
+        Log_Err(QStringLiteral("Failed to fixing DM additions:") + e.text(), kLogAdditions);
+    }
+}
+
+int TDm_additions::timeFrame(int periodId, DateTime date) const {
+    const QDate d = date.toDate();
+    const int month = d.month();
+    const int day = d.day();
+    const double minute = std::floor(date.timeFraction() * 1440.0 + 1e-9);
+    const int weekday = d.dayOfWeek() - 1;
+    for (const Frame& f : m_frames) {
+        if (f.periodDef != periodId)
+            continue;
+        // Each bound is checked on its own, so a frame that wraps (22:00 to 06:00) matches nothing;
+        // such a frame is written as two.
+        if (month < f.startMonth || month > f.endMonth || day < f.startDay || day > f.endDay)
+            continue;
+        if (minute < f.startMinute || minute > f.endMinute)
+            continue;
+        if (date.days() < f.startPeriod || date.days() > f.endPeriod)
+            continue;
+        if (weekday < 0 || weekday > 6 || !f.weekday[weekday])
+            continue;
+        return f.periodCode + 1;
+    }
+    return 0;
+}
+
+int TDm_additions::get_time_frame(int period_id_prm, DateTime date_prm) {
+    QMutexLocker lock(&m_mutex);
+    fix_connection();
+    if (!created_OK)
+        return -1;
+    return timeFrame(period_id_prm, date_prm);
+}
+
+int TDm_additions::get_time_frame_for_plant(int Plant_prm, DateTime date_prm) {
+    QMutexLocker lock(&m_mutex);
+    fix_connection();
+    if (!created_OK)
+        return -1;
+    int periodDef = 0;
+    for (const Plant& p : m_plants)
+        if (p.number == Plant_prm) {
+            periodDef = p.periodDef;
+            break;
+        }
+    if (periodDef <= 0)
+        return -1;
+    return timeFrame(periodDef, date_prm);
+}
+
+TDm_additions* Dm_additions() {
+    QMutexLocker lock(&g_moduleMutex);
+    if (!module())
+        module() = std::make_unique<TDm_additions>();
+    return module().get();
+}
+
+void Reset_Dm_additions() {
+    QMutexLocker lock(&g_moduleMutex);
+    module().reset();
+}

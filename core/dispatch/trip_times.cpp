@@ -1,0 +1,547 @@
+#include "core/dispatch/trip_times.h"
+
+#include "core/runtime/clock.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/dispatch_settings.h"
+#include "core/runtime/log.h"
+#include "core/types/rounding.h"
+#include "core/dispatch/time_frames.h"
+#include "core/dispatch/trucks.h"
+#include "core/values/value_readers.h"
+
+#include <exception>
+
+namespace {
+
+constexpr int kPouringMethods = 3214;
+constexpr int kNoOrder = 999999999;
+constexpr int kLogTripTime = 998;
+
+int intOf(TQZRZQQuery& q, const char* field) {
+    return int(q.FieldByName(QString::fromLatin1(field)).AsInteger());
+}
+double realOf(TQZRZQQuery& q, const char* field) {
+    return q.FieldByName(QString::fromLatin1(field)).AsFloat();
+}
+
+std::unique_ptr<TQZRZQQuery> siteRow(int walkin, int customer, int site) {
+    return Open_Sql(
+        QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :W and SITE_ACCOUNT_NO = :C"
+                       " and SITE_NUMBER = :S"),
+        {{"W", walkin}, {"C", customer}, {"S", site}});
+}
+
+std::unique_ptr<TQZRZQQuery> destRow(const TripKey& k) {
+    return Open_Sql(QStringLiteral("select * from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :W"
+                                   " and DEST_ACCOUNT_NUM = :C and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
+                    {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}});
+}
+
+std::unique_ptr<TQZRZQQuery> distanceRow(const TripKey& k, int plant) {
+    return Open_Sql(
+        QStringLiteral("select * from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :W and SID_CUST = :C"
+                       " and SID_SITE_NUM = :S and SID_DEST_NUM = :D and SID_PLANT_NUM = :P"),
+        {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}, {"P", plant}});
+}
+
+TripKey mirrorKey(int mirror) {
+    return TripKey{0, 0, mirror, 0};
+}
+
+// The key and site the learning routines store under; false when the site row is missing.
+bool learningKey(const TripKey& given, TripKey& key) {
+    int mirror = 0;
+    bool split = false;
+    if (given.walkin <= 0) {
+        auto q = Open_Sql(
+            QStringLiteral("select SITE_MIRROR, SITE_SPLIT_TRIP_TIME_CALC, DEST_MIRROR_SITE"
+                           " from XQ_SITES left join XQ_SITE_DESTINATIONS"
+                           " on DEST_WALKIN_NUM = SITE_ACC_BRANCH and DEST_ACCOUNT_NUM = SITE_ACCOUNT_NO"
+                           " and DEST_SITE_NUM = SITE_NUMBER and DEST_NUMBER = :D"
+                           " where SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),
+            {{"D", given.dest}, {"C", given.customer}, {"S", given.site}});
+        if (q->Eof())
+            return false;
+        mirror = intOf(*q, "DEST_MIRROR_SITE");
+        if (mirror == 0)
+            mirror = intOf(*q, "SITE_MIRROR");
+        split = q->FieldByName(QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC")).AsString() == QLatin1String("T");
+    } else {
+        auto q = siteRow(given.walkin, given.customer, given.site);
+        if (q->Eof())
+            return false;
+        mirror = intOf(*q, "SITE_MIRROR");
+    }
+    if (mirror > 0)
+        key = mirrorKey(mirror);
+    else
+        key = TripKey{given.walkin, given.customer, given.site, split ? given.dest : 0};
+    return true;
+}
+
+// The running average of one direction: the columns of the trip or of the return.
+struct LearnColumns {
+    const char* average;
+    const char* total;
+    const char* count;
+    const char* otherAverage;
+    const char* otherTotal;
+    const char* otherCount;
+};
+
+bool learn(int plant, const TripKey& given, int timeFrame, int minutes, const LearnColumns& c) {
+    try {
+        // Its own transaction (a savepoint inside the caller's), so a refused write neither leaves
+        // the look-up and insert half done nor spoils a transaction the caller has open.
+        DbTransaction tx;
+        TripKey k;
+        if (!learningKey(given, k))
+            return false;
+        const QString where =
+            QStringLiteral(" where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
+                           " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P and SDT_TIME_FRAME_ID = :F");
+        auto q =
+            Open_Sql(QStringLiteral("select SDT_CUST from XQ_SITE_DIST_TIME") + where, {{"W", k.walkin},
+                                                                                        {"C", k.customer},
+                                                                                        {"S", k.site},
+                                                                                        {"D", k.dest},
+                                                                                        {"P", plant},
+                                                                                        {"F", timeFrame}});
+        // A first trip inserts the row; later ones update it in one statement whose right-hand sides
+        // read the old values, so the average is the new total divided by the new count in the
+        // database's integer arithmetic.
+        const QString sql =
+            q->Eof()
+                ? QStringLiteral(
+                      "insert into XQ_SITE_DIST_TIME (SDT_CUST_BRANCH, SDT_CUST, SDT_SITE_NUM,"
+                      " SDT_DEST_NUM, SDT_PLANT_NUM, SDT_TIME_FRAME_ID, SDT_DIST_CUST, SDT_DIST_CARRIER,"
+                      " %1, %2, %3, %4, %5, %6) values (:W, :C, :S, :D, :P, :F, 0, 0, :M, :M, 1, 0, 0, 0)")
+                      .arg(QLatin1String(c.average), QLatin1String(c.total), QLatin1String(c.count),
+                           QLatin1String(c.otherAverage), QLatin1String(c.otherTotal),
+                           QLatin1String(c.otherCount))
+                : QStringLiteral(
+                      "update XQ_SITE_DIST_TIME set %1 = coalesce(%1, 0) + :M, %2 = coalesce(%2, 0) + 1,"
+                      " %3 = (coalesce(%1, 0) + :M) / (coalesce(%2, 0) + 1)")
+                          .arg(QLatin1String(c.total), QLatin1String(c.count), QLatin1String(c.average)) +
+                      where;
+        Exec_Sql(sql, {{"W", k.walkin},
+                       {"C", k.customer},
+                       {"S", k.site},
+                       {"D", k.dest},
+                       {"P", plant},
+                       {"F", timeFrame},
+                       {"M", qint64(minutes)}});
+        tx.commit();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+struct UnitSums {
+    int count = 0;
+    double load = 0, unitBatch = 0, setup = 0;
+};
+
+UnitSums unitSums(int plant, int unit) {
+    QString sql =
+        QStringLiteral("select count(*) as N, sum(BTU_LOAD_TIME) as L, sum(BTU_UNIT_BATCH_TIME) as B,"
+                       " sum(BTU_SETUP_TIME_FOR_LOAD) as S from XQ_BATCH_UNITS where BTU_PLANT = :P");
+    std::unique_ptr<TQZRZQQuery> q;
+    if (unit > 0)
+        q = Open_Sql(sql + QStringLiteral(" and BTU_NUMBER = :U"), {{"P", plant}, {"U", unit}});
+    else
+        q = Open_Sql(sql, {{"P", plant}});
+    UnitSums s;
+    if (!q->Eof()) {
+        s.count = intOf(*q, "N");
+        s.load = realOf(*q, "L");
+        s.unitBatch = realOf(*q, "B");
+        s.setup = realOf(*q, "S");
+    }
+    return s;
+}
+
+// The plant and unit of the truck's load request; false when it has none.
+bool requestPlant(int truckId, int& plant, int& unit) {
+    auto q =
+        Open_Sql(QStringLiteral("select SDT_REQ_PLANT, SDT_PROD_UNIT from XQ_SHD_TEMP where SDT_TRUCK_ID = :T"
+                                " order by SDT_DISPATCHER, SDT_DATE"),
+                 {{"T", truckId}});
+    if (q->Eof())
+        return false;
+    plant = intOf(*q, "SDT_REQ_PLANT");
+    unit = intOf(*q, "SDT_PROD_UNIT");
+    return true;
+}
+
+// The plant and unit of the docket on the truck's current trip. The batch units are those of the
+// plant that produced it (its physical plant), else of the docket's own plant.
+bool workPlanDocketPlant(int truckId, int& plant, int& unit) {
+    auto q = Open_Sql(
+        QStringLiteral("select SHD_PLANT, SHD_PHIS_PLANT, SHD_PROD_UNIT from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK"
+                       " where SHD_PLANT = TWP_SD_PLANT and SHD_NUMBER = TWP_SD_NUMBER"
+                       " and TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
+        {{"T", truckId}});
+    if (q->Eof())
+        return false;
+    plant = intOf(*q, "SHD_PHIS_PLANT");
+    if (plant <= 0)
+        plant = intOf(*q, "SHD_PLANT");
+    unit = intOf(*q, "SHD_PROD_UNIT");
+    return true;
+}
+
+// The batch-unit sums of a plant and unit. A plant of 0 (when lookUp) is the one of the truck's load
+// request, else of its work plan's docket, with that unit. False when no plant or no unit is found.
+bool truckUnitSums(int truckId, bool lookUp, int plant, int unit, UnitSums& s) {
+    if (lookUp && plant == 0) {
+        unit = 0;
+        if (!requestPlant(truckId, plant, unit) && !workPlanDocketPlant(truckId, plant, unit))
+            plant = 0;
+    }
+    if (plant <= 0)
+        return false;
+    s = unitSums(plant, unit);
+    return s.count != 0;
+}
+
+int pouringFor(int method, double quantity) {
+    int setup = 0, perUnit = 0;
+    if (!Get_Val_Fld_Int(kPouringMethods, method, QStringLiteral("SETUP_TIME"), setup) ||
+        !Get_Val_Fld_Int(kPouringMethods, method, QStringLiteral("UNIT_POURING_TIME"), perUnit))
+        return 0;
+    return setup + int(Delphi_Round(quantity * perUnit));
+}
+
+} // namespace
+
+int Get_Site_Distance(int plant, const TripKey& given, DateTime, SiteDistance& out) {
+    out = SiteDistance();
+    double defCarrier = 0, defCustomer = 0;
+    int defTrip = 0, mirror = 0;
+    if (given.dest > 0) {
+        auto d = destRow(given);
+        if (!d->Eof()) {
+            defCarrier = realOf(*d, "DEST_DEFAULT_DIST_CARR");
+            defTrip = intOf(*d, "DEST_DEFAULT_TRIP_TIME");
+            mirror = intOf(*d, "DEST_MIRROR_SITE");
+        }
+    }
+    auto s = siteRow(given.walkin, given.customer, given.site);
+    if (s->Eof())
+        return 1;
+    defCustomer = realOf(*s, "SITE_DEFAULT_DIST_CUST");
+    if (mirror <= 0)
+        mirror = intOf(*s, "SITE_MIRROR");
+
+    TripKey key = given;
+    std::unique_ptr<TQZRZQQuery> atHand = std::move(s);
+    if (mirror > 0) {
+        auto m = siteRow(0, 0, mirror);
+        if (!m->Eof()) {
+            key = mirrorKey(mirror);
+            defCustomer = realOf(*m, "SITE_DEFAULT_DIST_CUST");
+            defCarrier = realOf(*m, "SITE_DEFAULT_DIST_CARR");
+            defTrip = intOf(*m, "SITE_DEFAULT_TRIP_TIME");
+            atHand = std::move(m);
+        } else {
+            key.dest = 0;
+        }
+    }
+    if (defCustomer == 0)
+        defCustomer = realOf(*atHand, "SITE_DEFAULT_DIST_CUST");
+    if (defCarrier == 0)
+        defCarrier = realOf(*atHand, "SITE_DEFAULT_DIST_CARR");
+    if (defTrip == 0)
+        defTrip = intOf(*atHand, "SITE_DEFAULT_TRIP_TIME");
+
+    int result = 0;
+    auto own = distanceRow(key, plant);
+    if (!own->Eof()) {
+        out.customerDistance = realOf(*own, "SID_DIST_CUST");
+        out.carrierDistance = realOf(*own, "SID_DIST_CARRIER");
+        out.actualDistance = realOf(*own, "SID_ACTUAL_DIST");
+        out.tripMinutes = intOf(*own, "SID_TRIP_TIME");
+        result = -2;
+    }
+    if (out.customerDistance < 0 || out.carrierDistance < 0) {
+        auto any = distanceRow(key, 0);
+        if (!any->Eof()) {
+            if (out.customerDistance <= 0)
+                out.customerDistance = realOf(*any, "SID_DIST_CUST");
+            if (out.carrierDistance <= 0)
+                out.carrierDistance = realOf(*any, "SID_DIST_CARRIER");
+            if (out.tripMinutes <= 0)
+                out.tripMinutes = intOf(*any, "SID_TRIP_TIME");
+            if (out.actualDistance == 0)
+                out.actualDistance = realOf(*any, "SID_ACTUAL_DIST");
+            result = -1;
+        }
+    }
+    if (out.tripMinutes <= 0)
+        out.tripMinutes = defTrip;
+    if (out.customerDistance <= 0)
+        out.customerDistance = defCustomer;
+    if (out.carrierDistance <= 0)
+        out.carrierDistance = defCarrier;
+    if (out.carrierDistance <= 0)
+        out.carrierDistance = out.customerDistance;
+    return result;
+}
+
+int Get_Trip_Time(int plant, int periodId, const TripKey& given, DateTime date, int& tripMinutes,
+                  int& returnMinutes) {
+    tripMinutes = 0;
+    returnMinutes = 0;
+    int def = 0;
+    bool found = false;
+    TripKey key = given;
+
+    // The site's own row: with a mirror the mirror's key and default, else the site's default where
+    // the destination gave none.
+    auto fromSite = [&]() {
+        auto s = siteRow(given.walkin, given.customer, given.site);
+        if (s->Eof())
+            return false;
+        const int mirror = intOf(*s, "SITE_MIRROR");
+        if (mirror > 0) {
+            key = mirrorKey(mirror);
+            if (def == 0)
+                def = intOf(*s, "SITE_DEFAULT_TRIP_TIME");
+            auto m = siteRow(0, 0, mirror);
+            if (!m->Eof())
+                def = intOf(*m, "SITE_DEFAULT_TRIP_TIME");
+        } else if (def == 0) {
+            def = intOf(*s, "SITE_DEFAULT_TRIP_TIME");
+        }
+        return true;
+    };
+
+    auto d = destRow(given);
+    if (!d->Eof()) {
+        found = true;
+        def = intOf(*d, "DEST_DEFAULT_TRIP_TIME");
+        const int mirror = intOf(*d, "DEST_MIRROR_SITE");
+        if (mirror > 0) {
+            key = mirrorKey(mirror);
+            auto m = siteRow(0, 0, mirror);
+            if (!m->Eof())
+                def = intOf(*m, "SITE_DEFAULT_TRIP_TIME");
+        } else {
+            fromSite();
+        }
+    } else {
+        found = fromSite();
+    }
+    if (!found)
+        return -1;
+
+    int frame = -1;
+    if (periodId > 0)
+        frame = Dm_additions()->get_time_frame(periodId, date);
+    else if (periodId == 0)
+        frame = Dm_additions()->get_time_frame_for_plant(plant, date);
+    int result = frame;
+    if (frame >= 0) {
+        auto l = Open_Sql(
+            QStringLiteral("select SDT_TRIP_TIME, SDT_RETURN_TIME from XQ_SITE_DIST_TIME"
+                           " where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
+                           " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P and SDT_TIME_FRAME_ID = :F"),
+            {{"W", key.walkin},
+             {"C", key.customer},
+             {"S", key.site},
+             {"D", key.dest},
+             {"P", plant},
+             {"F", frame}});
+        if (!l->Eof()) {
+            tripMinutes = intOf(*l, "SDT_TRIP_TIME");
+            returnMinutes = intOf(*l, "SDT_RETURN_TIME");
+        }
+    }
+    if (tripMinutes == 0 || returnMinutes == 0) {
+        auto r = distanceRow(key, plant);
+        if (!r->Eof()) {
+            if (tripMinutes == 0)
+                tripMinutes = intOf(*r, "SID_TRIP_TIME");
+            if (returnMinutes == 0)
+                returnMinutes = intOf(*r, "SID_TRIP_TIME_FROM_DEST");
+            result = 0;
+        }
+    }
+    if (tripMinutes == 0 || returnMinutes == 0) {
+        if (def > 0) {
+            if (tripMinutes == 0)
+                tripMinutes = def;
+            if (returnMinutes == 0)
+                returnMinutes = def;
+            result = 0;
+        } else {
+            result = -1;
+        }
+    }
+    return result;
+}
+
+bool Learn_Trip_Time(int plant, const TripKey& key, int timeFrame, int minutes) {
+    return learn(plant, key, timeFrame, minutes,
+                 {"SDT_TRIP_TIME", "SDT_TOTAL_TRIP_TIME", "SDT_TRIPS", "SDT_RETURN_TIME",
+                  "SDT_TOTAL_RETURN_TIME", "SDT_TRIPS_RETURN"});
+}
+
+bool Learn_Return_Time(int plant, const TripKey& key, int timeFrame, int minutes) {
+    return learn(plant, key, timeFrame, minutes,
+                 {"SDT_RETURN_TIME", "SDT_TOTAL_RETURN_TIME", "SDT_TRIPS_RETURN", "SDT_TRIP_TIME",
+                  "SDT_TOTAL_TRIP_TIME", "SDT_TRIPS"});
+}
+
+bool Get_Site_Plants(int customer, int walkin, int site, QString& plantList) {
+    if (plantList == QLatin1String("*"))
+        return false;
+    auto any = Open_Sql(QStringLiteral("select SID_PLANT_NUM from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :W"
+                                       " and SID_CUST = :C and SID_SITE_NUM = :S and SID_PLANT_NUM = 0"),
+                        {{"W", walkin}, {"C", customer}, {"S", site}});
+    if (!any->Eof()) {
+        plantList = QStringLiteral("*");
+        return true;
+    }
+    auto q = Open_Sql(QStringLiteral("select distinct B_P_NUM from XQ_BR_PL, XQ_SITE_DISTANCE"
+                                     " where (B_P_ZONE > 0 or B_P_IS_COMPANY = 'T') and SID_CUST_BRANCH = :W"
+                                     " and SID_CUST = :C and SID_SITE_NUM = :S"
+                                     " and (SID_PLANT_NUM = B_P_NUM or SID_PLANT_NUM = B_P_COMPANY_CODE)"
+                                     " order by B_P_NUM"),
+                      {{"W", walkin}, {"C", customer}, {"S", site}});
+    QString list = plantList;
+    bool any_plant = false;
+    for (q->First(); !q->Eof(); q->Next()) {
+        any_plant = true;
+        const QString entry = QLatin1Char('@') + QString::number(q->Fields(0).AsInteger()) + QLatin1Char('#');
+        if (!list.contains(entry))
+            list += entry;
+    }
+    if (!any_plant)
+        return false;
+    plantList = list;
+    return true;
+}
+
+bool Resolve_Trip_Key(int truckId, int orderPlant, int orderNumber, const TripKey& given, TripKey& key) {
+    if (given.site != 0) {
+        key = given;
+        return true;
+    }
+    if (orderNumber == 0) {
+        int docketPlant = 0, docketNumber = 0;
+        if (truckId == 0 ||
+            !Get_Truck_Work_Plan_Docket(truckId, orderPlant, orderNumber, docketPlant, docketNumber))
+            return false;
+        if (orderNumber == 0)
+            return false;
+    }
+    auto o = Open_Sql(QStringLiteral("select COR_WALKIN_BRANCH, COR_CUST_CODE, COR_SITE, COR_DESTINATION"
+                                     " from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+                      {{"P", orderPlant}, {"N", orderNumber}});
+    if (o->Eof())
+        return false;
+    key = TripKey{intOf(*o, "COR_WALKIN_BRANCH"), intOf(*o, "COR_CUST_CODE"), intOf(*o, "COR_SITE"),
+                  intOf(*o, "COR_DESTINATION")};
+    return true;
+}
+
+int Get_Truck_Trip_Time(int truckId, int plant, int periodId, int orderPlant, int orderNumber,
+                        const TripKey& given, DateTime date, bool returnTrip) {
+    try {
+        TripKey key;
+        if (!Resolve_Trip_Key(truckId, orderPlant, orderNumber, given, key))
+            return 0;
+        const DateTime now = Now();
+        if (date.days() < now.days() - 1)
+            date = now;
+        int trip = 0, back = 0;
+        if (Get_Trip_Time(plant, periodId, key, date, trip, back) < 0)
+            return 0;
+        return returnTrip ? back : trip;
+    } catch (const DbError& e) {
+        Log_Err(e.text(), kLogTripTime);
+    } catch (const std::exception& e) {
+        Log_Err(QString::fromLocal8Bit(e.what()), kLogTripTime);
+    }
+    return 0;
+}
+
+int Get_Production_Time(int truckId, int plant, int unit, double quantity, int& batchSeconds,
+                        int& loadSeconds) {
+    batchSeconds = 0;
+    loadSeconds = 0;
+    UnitSums s;
+    if (!truckUnitSums(truckId, truckId > 0, plant, unit, s))
+        return 0;
+    batchSeconds = int(Delphi_Round((s.unitBatch * quantity + s.setup) / s.count));
+    loadSeconds = int(Delphi_Round(quantity * s.load / s.count));
+    return batchSeconds + loadSeconds;
+}
+
+int Get_Production_Time(int truckId, int plant, int unit, double quantity) {
+    int batch = 0, load = 0;
+    return Get_Production_Time(truckId, plant, unit, quantity, batch, load);
+}
+
+int Get_Load_Time(int truckId, int plant, int unit, double quantity) {
+    UnitSums s;
+    if (!truckUnitSums(truckId, true, plant, unit, s))
+        return 0;
+    return int(Delphi_Round(s.load / s.count * quantity));
+}
+
+int Get_Clean_Time(int truckId, int plant) {
+    auto t =
+        Open_Sql(QStringLiteral("select TRU_CLEAN_TIME from XQ_TRUCKS where TRU_ID = :T"), {{"T", truckId}});
+    auto p = Open_Sql(QStringLiteral("select B_P_CLEAN_OUT_TIME from XQ_BR_PL where B_P_NUM = :P"),
+                      {{"P", plant}});
+    return (t->Eof() ? 0 : intOf(*t, "TRU_CLEAN_TIME")) + (p->Eof() ? 0 : intOf(*p, "B_P_CLEAN_OUT_TIME"));
+}
+
+int Get_Pouring_Time(int truckId, int orderPlant, int orderNumber, double quantity) {
+    if (orderPlant == 0 || orderNumber == kNoOrder) {
+        int docketPlant = 0, docketNumber = 0;
+        orderPlant = orderNumber = 0;
+        if (truckId != 0)
+            Get_Truck_Work_Plan_Docket(truckId, orderPlant, orderNumber, docketPlant, docketNumber);
+    }
+    if (orderPlant == 0 && orderNumber == 0)
+        return pouringFor(0, quantity);
+    auto o = Open_Sql(
+        QStringLiteral("select COR_POURING_METHOD from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+        {{"P", orderPlant}, {"N", orderNumber}});
+    if (o->Eof())
+        return -1;
+    return pouringFor(intOf(*o, "COR_POURING_METHOD"), quantity);
+}
+
+int Get_Washout_Time(int truckId, int orderPlant, int orderNumber, const TripKey& given) {
+    TripKey key;
+    if (!Resolve_Trip_Key(truckId, orderPlant, orderNumber, given, key))
+        return 0;
+    auto d = destRow(key);
+    auto t =
+        Open_Sql(QStringLiteral("select TRU_WASH_TIME from XQ_TRUCKS where TRU_ID = :T"), {{"T", truckId}});
+    return (d->Eof() ? 0 : intOf(*d, "DEST_WASHOUT_TIME")) + (t->Eof() ? 0 : intOf(*t, "TRU_WASH_TIME"));
+}
+
+DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTime arrival,
+                              int& tripMinutes) {
+    const int production = Get_Production_Time(0, plant, 0, Dispatch_Settings().avarageTruckSize);
+    const int clean = Get_Clean_Time(truckId, plant);
+    int trip = 0, back = 0;
+    if (Get_Trip_Time(plant, 0, key, arrival, trip, back) == -1)
+        trip = 0;
+    tripMinutes = trip;
+    return DateTime(arrival.days() - double(production + clean) / 86400.0 - double(trip) / 1440.0);
+}
+
+double Get_Plant_Prod_Per_Hour(int plant) {
+    auto q =
+        Open_Sql(QStringLiteral("select sum(BTU_PROD_QNT_PER_HOUR) from XQ_BATCH_UNITS where BTU_PLANT = :P"),
+                 {{"P", plant}});
+    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// How long a load takes, part by part: batching and loading at the plant, discharge into the truck,
+// cleaning, the trip to the site, pouring, washout and the return trip; the distances of a site from
+// a plant; and the learned trip times that every closed trip feeds (a running average per site key,
+// plant and time frame), preferred over the distance table and the site's default trip time.
+//
+// Trip times are whole minutes, every other duration whole seconds. A site or destination that names
+// a mirror site reads and learns under the mirror's key (0, 0, mirror, 0).
+
+#include "core/types/datetime.h"
+
+#include <QString>
+
+// The customer keys of a trip: walk-in customer number (0 for an account customer), customer account,
+// site and destination (0 = the site itself).
+struct TripKey {
+    int walkin = 0;
+    int customer = 0;
+    int site = 0;
+    int dest = 0;
+    friend bool operator==(const TripKey&, const TripKey&) = default;
+};
+
+struct SiteDistance {
+    double customerDistance = -1;
+    double carrierDistance = -1;
+    double actualDistance = 0;
+    int tripMinutes = -1;
+};
+
+// -2: from the plant's own distance row; -1: from the any-plant row; 0: site found without a distance
+// row; 1: site missing. The date is not used.
+int Get_Site_Distance(int plant, const TripKey& key, DateTime date, SiteDistance& out);
+
+// The time-frame id used (0 or more), 0 after a fall-back to the distance table or the defaults, -1
+// when nothing is known. periodId < 0: no time frame; 0: the plant's own definition.
+int Get_Trip_Time(int plant, int periodId, const TripKey& key, DateTime date, int& tripMinutes,
+                  int& returnMinutes);
+
+// Adds a closed trip's minutes to the running average; false when the site is missing or the
+// database refused the write.
+bool Learn_Trip_Time(int plant, const TripKey& key, int timeFrame, int minutes);
+bool Learn_Return_Time(int plant, const TripKey& key, int timeFrame, int minutes);
+
+// Adds "@<plant>#" for each plant with distance data for the site; "*" when a distance row for any
+// plant exists. False (list unchanged) when the list is already "*" or no plant was found.
+bool Get_Site_Plants(int customer, int walkin, int site, QString& plantList);
+
+// The customer keys for a truck's trip: the given keys when site is not 0, else the given order's,
+// else the order of the truck's current trip. False when there are none.
+bool Resolve_Trip_Key(int truckId, int orderPlant, int orderNumber, const TripKey& given, TripKey& key);
+
+// Minutes out (or back, with returnTrip); 0 when nothing is known. Errors are logged with code 998.
+int Get_Truck_Trip_Time(int truckId, int plant, int periodId, int orderPlant, int orderNumber,
+                        const TripKey& key, DateTime date, bool returnTrip);
+
+// Batching plus loading seconds of a quantity at a plant (the truck's load request or docket
+// decides the plant when none is given).
+int Get_Production_Time(int truckId, int plant, int unit, double quantity, int& batchSeconds,
+                        int& loadSeconds);
+int Get_Production_Time(int truckId, int plant, int unit, double quantity);
+int Get_Load_Time(int truckId, int plant, int unit, double quantity);
+int Get_Clean_Time(int truckId, int plant);
+// -1 when the order row is missing. Order number 999999999 means the truck's current order.
+int Get_Pouring_Time(int truckId, int orderPlant, int orderNumber, double quantity);
+int Get_Washout_Time(int truckId, int orderPlant, int orderNumber, const TripKey& key);
+
+// When loading must start so that the truck arrives at the site at the given moment.
+DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTime arrival, int& tripMinutes);
+
+double Get_Plant_Prod_Per_Hour(int plant);

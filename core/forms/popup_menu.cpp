@@ -1,0 +1,181 @@
+#include "core/forms/popup_menu.h"
+
+#include "core/runtime/app_context.h"
+#include "core/forms/global_form.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/ini.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kItemHeight = 36;
+constexpr int kPopupWidth = 200;
+const char* kMenuItem = "MenuItem";
+
+QList<QPointer<TFrm_PopupMenu>>& registry() {
+    static QList<QPointer<TFrm_PopupMenu>> r;
+    return r;
+}
+
+QAction* itemOf(const QObject* b) {
+    return qobject_cast<QAction*>(b->property(kMenuItem).value<QObject*>());
+}
+
+bool hasSubItems(const QAction* a) {
+    return a && a->menu() && !a->menu()->actions().isEmpty();
+}
+
+} // namespace
+
+TFrm_PopupMenu::TFrm_PopupMenu(TFrm_PopupMenu* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("Frm_PopupMenu"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(ScrollBox1);
+    registry().append(this);
+}
+
+TFrm_PopupMenu::~TFrm_PopupMenu() {
+    registry().removeAll(this);
+}
+
+QList<TFrm_PopupMenu*> TFrm_PopupMenu::Open_Popups() {
+    QList<TFrm_PopupMenu*> out;
+    for (const auto& p : registry())
+        if (p)
+            out << p;
+    return out;
+}
+
+void TFrm_PopupMenu::Close_All() {
+    const QList<TFrm_PopupMenu*> open = Open_Popups();
+    for (auto it = open.crbegin(); it != open.crend(); ++it)
+        (*it)->release();
+}
+
+void TFrm_PopupMenu::release() {
+    registry().removeAll(this);
+    if (FSubmenu)
+        FSubmenu->release();
+    hide();
+    // Later, not now: the popup may be releasing itself from one of its own buttons' clicks.
+    deleteLater();
+}
+
+int TFrm_PopupMenu::scrollRange() const {
+    return int(m_buttons.size()) * kItemHeight;
+}
+
+void TFrm_PopupMenu::PopulateFromMenuItem(QAction* menuItem) {
+    delete ScrollBox1->takeWidget();
+    m_buttons.clear();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrollBox1_Content"));
+    const QList<QAction*> subs =
+        menuItem && menuItem->menu() ? menuItem->menu()->actions() : QList<QAction*>();
+    int top = 0;
+    for (QAction* sub : subs) {
+        if (sub->isSeparator())
+            continue;
+        auto* btn = new QPushButton(content);
+        btn->setObjectName(QStringLiteral("Btn_") +
+                           (sub->objectName().isEmpty() ? sub->text() : sub->objectName()));
+        btn->setProperty(kMenuItem, QVariant::fromValue<QObject*>(sub));
+        QString caption = sub->text();
+        if (hasSubItems(sub)) {
+            caption += QStringLiteral("  \u25C0\uFE0E");
+            btn->installEventFilter(this);
+            connect(btn, &QPushButton::clicked, this,
+                    [this, btn] { guarded("PopupMenu.Open", [&] { openSubmenu(btn); }); });
+        } else {
+            connect(btn, &QPushButton::clicked, this,
+                    [this, btn] { guarded("PopupMenu.Run", [&] { runItem(btn); }); });
+        }
+        btn->setText(caption);
+        btn->setGeometry(0, top, ScrollBox1->viewport()->width(), kItemHeight);
+        top += kItemHeight;
+        m_buttons << btn;
+    }
+    content->setFixedHeight(top);
+    ScrollBox1->setWidget(content);
+    ScrollBox1->setWidgetResizable(true);
+}
+
+void TFrm_PopupMenu::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The buttons are anchored left, top and right: they follow the box's width.
+    for (QPushButton* b : m_buttons)
+        b->resize(ScrollBox1->viewport()->width(), kItemHeight);
+}
+
+bool TFrm_PopupMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter)
+        if (auto* btn = qobject_cast<QPushButton*>(watched); btn && m_buttons.contains(btn))
+            guarded("PopupMenu.Enter", [&] { openSubmenu(btn); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrm_PopupMenu::runItem(QPushButton* btn) {
+    QAction* item = itemOf(btn);
+    auto* form = qobject_cast<TGlobalForm*>(ParentForm.data());
+    if (!item || !form)
+        return;
+    try {
+        form->Main_Do_Operation(item);
+        release();
+    } catch (...) {
+        appContext().sink().message(
+            QStringLiteral(
+                "Exeption on BtnClick_Operation: Can not access Main_Do_Operation abstract method not set. "
+                "Might also be Menu item ID do not exists \"") +
+            item->text() + QStringLiteral("\"."));
+    }
+}
+
+void TFrm_PopupMenu::openSubmenu(QPushButton* btn) {
+    QAction* item = itemOf(btn);
+    if (!hasSubItems(item))
+        return;
+    if (FSubmenu)
+        FSubmenu->release();
+    auto* sub = new TFrm_PopupMenu(this);
+    sub->ParentForm = ParentForm;
+    sub->PopulateFromMenuItem(item);
+    FSubmenu = sub;
+    sub->ShowNear(btn);
+}
+
+void TFrm_PopupMenu::ShowNear(QWidget* control) {
+    const QPoint topLeft = control->mapToGlobal(QPoint(0, 0));
+    const bool besides =
+        qobject_cast<TFrm_PopupMenu*>(parent()) ||
+        Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("MAIN_MENU_VERTICAL"), false, true);
+    int left, top;
+    if (besides) {
+        left = topLeft.x() - kPopupWidth;
+        top = topLeft.y();
+    } else {
+        left = topLeft.x() + control->width() / 2 - kPopupWidth / 2;
+        top = topLeft.y() + control->height();
+    }
+    QScreen* scr = control->screen() ? control->screen() : QGuiApplication::primaryScreen();
+    const int work = scr ? scr->availableGeometry().height() : 768;
+    const int height = qMin(scrollRange(), work - top - 40);
+    move(left, top);
+    resize(kPopupWidth, qMax(height, 0));
+    show();
+}

@@ -1,0 +1,42 @@
+// The price-index factor between two dates, read from XQ_INDEX and XQ_INDEX_VALUES.
+
+#include "core/db/db.h"
+#include "core/runtime/small_calcs.h"
+#include "core/db/sql_text.h"
+
+namespace {
+// The latest value of an index on or before a moment; false when it has none.
+bool valueOnOrBefore(int code, DateTime at, double& value) {
+    const QString c = QString::number(code);
+    TQZRZQQuery q;
+    q.setSqlText(
+        QStringLiteral("select INXV_VALUE from XQ_INDEX_VALUES where INXV_CODE = ") + c +
+        QStringLiteral(" and INXV_DATE = (select max(INXV_DATE) from XQ_INDEX_VALUES where INXV_CODE = ") +
+        c + QStringLiteral(" and INXV_DATE <= ") + Sql_Date(0, at) + QStringLiteral(")"));
+    q.Open();
+    if (q.Eof())
+        return false;
+    value = q.FieldByName(QStringLiteral("INXV_VALUE")).AsFloat();
+    return true;
+}
+} // namespace
+
+double Get_Index_Factor(int code, DateTime date, DateTime baseDate) {
+    if (code <= 0)
+        return 1;
+    TQZRZQQuery index;
+    index.setSqlText(QStringLiteral("select INX_TYPE from XQ_INDEX where INX_CODE = ") +
+                     QString::number(code));
+    index.Open();
+    if (index.Eof())
+        return 1;
+    double value = 0;
+    if (!valueOnOrBefore(code, date, value))
+        return 1;
+    if (index.FieldByName(QStringLiteral("INX_TYPE")).AsString() == QLatin1String("A"))
+        return value;
+    double base = 0;
+    if (!valueOnOrBefore(code, baseDate, base) || value <= 0 || base <= 0)
+        return 1;
+    return value / base;
+}

@@ -1,0 +1,107 @@
+#include "core/records/comm_req.h"
+
+#include "core/runtime/clock.h"
+#include "core/db/db.h"
+#include "core/db/dialect.h"
+#include "core/runtime/ini.h"
+#include "core/access/login.h"
+
+namespace {
+
+// Who asked: the logged-in user, or with nobody logged in the terminal's number negated, so the
+// two are told apart by the sign.
+int requestTerminal() {
+    if (const int user = Current_User_Id())
+        return user;
+    bool ok = false;
+    const int terminal = Get_INI(QStringLiteral("general"), QStringLiteral("Terminal")).trimmed().toInt(&ok);
+    return ok ? -terminal : 0;
+}
+
+bool isQueued(int station, int opCode, const QString& p1, const QString& p2, const QString& p3) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(QStringLiteral("SELECT CRQ_NUMBER FROM XQ_COMM_REQ"
+                                " WHERE CRQ_STATION = :STATION AND CRQ_OP_CODE = :OP_CODE"
+                                " AND CRQ_PARAM1 = :P1 AND CRQ_PARAM2 = :P2 AND CRQ_PARAM3 = :P3"));
+    q.ParamByName(QStringLiteral("STATION")).setAsInteger(station);
+    q.ParamByName(QStringLiteral("OP_CODE")).setAsInteger(opCode);
+    q.ParamByName(QStringLiteral("P1")).setAsString(p1);
+    q.ParamByName(QStringLiteral("P2")).setAsString(p2);
+    q.ParamByName(QStringLiteral("P3")).setAsString(p3);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+// Writers of the queue take turns, so two of them never read the same highest number; readers and
+// Pellux's deletes are not held up.
+void lockQueueForWriting() {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    const QString sql = Dialect::writersTurnSql(q.dbKind(), QStringLiteral("XQ_COMM_REQ"));
+    if (sql.isEmpty())
+        return;
+    q.setSqlText(sql);
+    q.Open();
+}
+
+} // namespace
+
+int Insert_Comm_Req(int station, int opCode, const QString& param1, DateTime due, const QString& param2,
+                    const QString& param3) {
+    const int terminal = requestTerminal();
+    const DateTime now = Now();
+
+    // The check and the insert run in one write transaction, so a request queued by another
+    // program in between is seen, and the number is computed under the write lock.
+    auto attempt = [&]() -> int {
+        DbTransaction tx;
+        lockQueueForWriting();
+        if (station > 0 && due >= now.addDays(-1) && isQueued(station, opCode, param1, param2, param3))
+            return 0;
+        TQZRZQQuery q;
+        q.setDatabaseNumber(0);
+        q.setSqlText(QStringLiteral(
+            "INSERT INTO XQ_COMM_REQ (CRQ_NUMBER, CRQ_TERMINAL, CRQ_CREATE, CRQ_DO, CRQ_STATION, CRQ_OP_CODE,"
+            " CRQ_PARAM1, CRQ_PARAM2, CRQ_PARAM3, CRQ_RETRIES)"
+            " SELECT COALESCE(MAX(CRQ_NUMBER), 0) + 1, :TERMINAL, :CREATE, :DUE, :STATION, :OP_CODE,"
+            " :P1, :P2, :P3, :RETRIES FROM XQ_COMM_REQ"
+            " RETURNING CRQ_NUMBER"));
+        q.ParamByName(QStringLiteral("TERMINAL")).setAsInteger(terminal);
+        q.ParamByName(QStringLiteral("CREATE")).setAsDateTime(now);
+        q.ParamByName(QStringLiteral("DUE")).setAsDateTime(due);
+        q.ParamByName(QStringLiteral("STATION")).setAsInteger(station);
+        q.ParamByName(QStringLiteral("OP_CODE")).setAsInteger(opCode);
+        q.ParamByName(QStringLiteral("P1")).setAsString(param1);
+        q.ParamByName(QStringLiteral("P2")).setAsString(param2);
+        q.ParamByName(QStringLiteral("P3")).setAsString(param3);
+        q.ParamByName(QStringLiteral("RETRIES")).setAsInteger(station < 0 ? 50 : 3);
+        q.Open();
+        const int number = int(q.Fields(0).AsInteger());
+        tx.commit();
+        return number;
+    };
+
+    // Should another writer (an older program without the lock) take the same number, the key
+    // refuses the second insert, which then takes the next number.
+    constexpr int kTries = 5;
+    for (int i = 1;; ++i) {
+        try {
+            return attempt();
+        } catch (const DbError& e) {
+            if (i >= kTries ||
+                (e.kind() != DbError::Kind::DuplicateKey && e.kind() != DbError::Kind::Deadlock))
+                throw;
+        }
+    }
+}
+
+int Queue_Branch_Recalc(int opCode, int branch, int documentType, qint64 number) {
+    return Insert_Comm_Req(branch, opCode, QString::number(documentType), Now(), QString::number(branch),
+                           QString::number(number));
+}
+
+int Queue_Head_Office_Delete(int opCode, const QString& param1, const QString& param2,
+                             const QString& param3) {
+    return Insert_Comm_Req(0, opCode, param1, Now().addDays(-10), param2, param3);
+}

@@ -1,0 +1,91 @@
+#include "core/runtime/app_context.h"
+
+#include "core/runtime/log.h"
+#include "core/access/login.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <cstdio>
+#include <cstdlib>
+
+AppContext& AppContext::instance() {
+    static AppContext ctx;
+    return ctx;
+}
+
+AppContext::AppContext() {
+    reset();
+}
+
+void AppContext::reset() {
+    program = ProgramKind::Tool;
+    title.clear();
+    m_clock = std::make_shared<SystemClock>();
+    m_sink = std::make_shared<StderrSink>();
+    boardRefreshRunning = false;
+    serviceMode = false;
+    companyCaption.clear();
+    supervisorPswd.clear();
+    debugMode = -1;
+    formats = FormatSettings();
+    programPath.clear();
+    exitService = [] {
+        Write_Log(QStringLiteral("Exit without restart: no restart is installed"));
+        std::_Exit(EXIT_FAILURE);
+    };
+    modalHandler = nullptr;
+    debugQueryView = nullptr;
+    terminateHook = nullptr;
+    Reset_Login_State();
+}
+
+void Terminate_Application() {
+    if (appContext().terminateHook) {
+        appContext().terminateHook();
+        return;
+    }
+    // Queued, so a request made before the event loop started (the login runs while the main window
+    // is being built) ends the loop as soon as it starts.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+QString AppContext::programFilePath() const {
+    if (!programPath.isEmpty())
+        return programPath;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString AppContext::programDir() const {
+    QString dir = QFileInfo(programFilePath()).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+void AppContext::setClock(std::shared_ptr<Clock> clock) {
+    m_clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
+}
+
+void AppContext::setSink(std::shared_ptr<MessageSink> sink) {
+    m_sink = sink ? std::move(sink) : std::make_shared<StderrSink>();
+}
+
+DateTime Now() {
+    return DateTime::fromQDateTime(appContext().clock().now());
+}
+DateTime Today() {
+    return DateTime::fromDate(appContext().clock().now().date());
+}
+
+void StderrSink::message(const QString& text) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
+
+int StderrSink::ask(const QString& text, int, int unattendedAnswer) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    return unattendedAnswer;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Process-wide state of one program: which program it is, where it is installed, its clock and message
+// sink, and the flags that lower code reads and higher code sets. Tests reset it between cases.
+
+#include "core/runtime/clock.h"
+#include "core/types/format_settings.h"
+#include "core/runtime/message_sink.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QDialog;
+class TQZRZQQuery;
+
+enum class ProgramKind { Dravik, Pellux, Tool };
+
+class AppContext {
+public:
+    static AppContext& instance();
+
+    // Back to the state of a freshly started process (clock, sink, flags); for tests.
+    void reset();
+
+    ProgramKind program = ProgramKind::Tool;
+    // The application title; Pellux's is "Kastell", Dravik's "Sovrane".
+    QString title;
+
+    const Clock& clock() const { return *m_clock; }
+    void setClock(std::shared_ptr<Clock> clock);
+
+    MessageSink& sink() const { return *m_sink; }
+    void setSink(std::shared_ptr<MessageSink> sink);
+
+    // Set by the dispatch board while its background refresh runs.
+    std::atomic<bool> boardRefreshRunning{false};
+    // Pellux's service mode: no operator at the screen.
+    bool serviceMode = false;
+    // The company caption shown in status bars and as the supervisor prompt's caption.
+    QString companyCaption;
+    // The supervisor's password hash, empty when no supervisor password is set.
+    QString supervisorPswd;
+
+    // The debug mode of general/Debug_Mode: -1 off, 0 everything, n only level n.
+    std::atomic<int> debugMode{-1};
+    // How dates, times and numbers are written.
+    FormatSettings formats;
+
+    // The program file; empty means the running executable. Tests set it to check name rules.
+    QString programPath;
+    QString programFilePath() const;
+    QString programDir() const; // with a trailing "/"
+
+    // Ends this process and starts a new instance of the program; called after an out-of-memory
+    // condition. The default only logs and ends; the program installs the restarting one.
+    std::function<void()> exitService;
+
+    // Shows a modal dialog and returns its result. Empty means QDialog::exec(); tests install one that
+    // answers the dialog instead (see forms/modal.h).
+    std::function<int(QDialog*)> modalHandler;
+
+    // Opens the query debug view over a query (installed by the screens' forms).
+    std::function<void(TQZRZQQuery*)> debugQueryView;
+
+    // Ends the program (a cancelled login, a started updater). Empty: the event loop quits as soon as
+    // it runs. Tests install their own to see it happen.
+    std::function<void()> terminateHook;
+
+private:
+    AppContext();
+    std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<MessageSink> m_sink;
+};
+
+inline AppContext& appContext() {
+    return AppContext::instance();
+}
+
+// Ends the program through the context's terminateHook.
+void Terminate_Application();

@@ -1,0 +1,313 @@
+#include "core/runtime/log.h"
+
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/version.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSaveFile>
+
+namespace {
+const QString kGeneral = QStringLiteral("GENERAL");
+constexpr qint64 kDefaultMaxLines = 150000;
+
+// One lock for every log file: lines of worker threads never interleave, and the line-count
+// records below are guarded by it too.
+QMutex& logMutex() {
+    static QMutex m;
+    return m;
+}
+
+// What we know of a log file's line count, so that a write decides from the file's size whether
+// the file can be over its limit, and counts lines only then. Logs only grow by appended lines
+// (ours or another program's, each at least one byte) until they are trimmed, so for a file that
+// grew from `size` bytes, maxLines + the growth in bytes bounds its line count from above.
+struct LineCount {
+    qint64 size = 0;
+    qint64 maxLines = 0;
+};
+QHash<QString, LineCount>& lineCounts() {
+    static QHash<QString, LineCount> h;
+    return h;
+}
+
+// Re-entry guard: a sink that logs must not recurse when the log itself is what fails.
+thread_local bool t_reporting = false;
+
+void report(const QString& text) {
+    if (text.isEmpty() || t_reporting)
+        return;
+    t_reporting = true;
+    Show_Msg(text);
+    t_reporting = false;
+}
+
+QString configuredPath(const QString& key, const QString& defaultName) {
+    QString p = Get_INI(kGeneral, key).trimmed();
+    if (p.size() < 4 && !defaultName.isEmpty())
+        p = appContext().programDir() + defaultName;
+    return p;
+}
+
+// Lines as a line list reader sees them: CR LF, LF or CR end a line; a final line end adds none.
+QList<QByteArray> splitLines(const QByteArray& data) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        lines << data.mid(start, i - start);
+        if (c == '\r' && i + 1 < data.size() && data.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < data.size())
+        lines << data.mid(start);
+    return lines;
+}
+
+struct TrimSettings {
+    qint64 limit;
+    int extra;
+};
+
+// Read before the log lock is taken: a failing ini read shows a message, and a sink may log it.
+TrimSettings trimSettings() {
+    return {Get_INI_Int(kGeneral, QStringLiteral("LOG_MAX_LINES"), kDefaultMaxLines, true),
+            std::clamp(Get_INI_Int(kGeneral, QStringLiteral("LOG_TRIM_EXTRA_PERCENT"), 15, true), 0, 100)};
+}
+
+// Trims the file at `local` (already mapped); returns an error text or an empty string.
+// Called with the log lock held.
+QString trimLocked(const QString& local, const TrimSettings& settings) {
+    const qint64 limit = settings.limit;
+    QFileInfo info(local);
+    if (limit <= 0 || !info.exists() || !info.isFile())
+        return {};
+    const qint64 size = info.size();
+    auto& counts = lineCounts();
+    const auto known = counts.constFind(local);
+    if (size <= limit)
+        return {}; // every line takes at least one byte
+    if (known != counts.constEnd() && size >= known->size && known->maxLines + (size - known->size) <= limit)
+        return {};
+
+    QFile in(local);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    const QList<QByteArray> lines = splitLines(in.readAll());
+    in.close();
+    const qint64 count = lines.size();
+    if (count <= limit) {
+        counts.insert(local, {size, count});
+        return {};
+    }
+    qint64 keep = limit - limit * settings.extra / 100;
+    if (keep <= 0)
+        keep = limit / 2;
+    if (keep <= 0)
+        keep = 1;
+    if (count <= keep) {
+        counts.insert(local, {size, count});
+        return {};
+    }
+    QByteArray out;
+    for (qint64 i = count - keep; i < count; ++i)
+        out += lines.at(i) + '\n';
+    QSaveFile save(local);
+    save.setDirectWriteFallback(true);
+    if (!save.open(QIODevice::WriteOnly) || save.write(out) < 0 || !save.commit())
+        return save.errorString();
+    counts.insert(local, {out.size(), keep});
+    return {};
+}
+
+// Keeps the line-count record of a file we appended `lines` lines (`bytes` bytes) to.
+void noteAppended(const QString& local, qint64 sizeBefore, qint64 bytes, qint64 lines) {
+    auto& counts = lineCounts();
+    const auto it = counts.find(local);
+    if (it == counts.end())
+        return;
+    if (sizeBefore >= it->size)
+        *it = {sizeBefore + bytes, it->maxLines + (sizeBefore - it->size) + lines};
+    else
+        counts.erase(it); // trimmed or replaced by someone else: count again when it matters
+}
+
+QString dayPath(const QString& configured, int day) {
+    QString p = configured;
+    const int at = p.indexOf(QLatin1String("&DATE"));
+    if (at >= 0)
+        p.replace(at, 5, QString::number(day));
+    return p;
+}
+
+QString errorLine(const QDateTime& at, const QString& text, int code) {
+    return Log_Time_Stamp(at) + QStringLiteral("->") + text + QStringLiteral(" Code : ") +
+           QString::number(code) + QLatin1Char('\n');
+}
+
+// Appends lines to the error log; returns an error message text or an empty string.
+QString appendErrorLines(const QString& text) {
+    const QString configured = configuredPath(QStringLiteral("LOG_QZR_ERR"), QStringLiteral("QZR_ERR.LOG"));
+    QMutexLocker lock(&logMutex());
+    QFile f(Local_Path(configured));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(text.toUtf8()) < 0) {
+        return QStringLiteral("Error on log into: ") + configured + QStringLiteral(" ,Error: ") +
+               f.errorString();
+    }
+    return {};
+}
+} // namespace
+
+QString Log_Escape(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 32 || u > 122)
+            out += QLatin1Char('<') + QString::number(u) + QLatin1Char('>');
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString Log_Time_Stamp(const QDateTime& at) {
+    const QTime t = at.time();
+    return Format_Short_Date(at.date()) + QLatin1Char(' ') + QString::number(t.hour()) + QLatin1Char(':') +
+           QString::number(t.minute()) + QLatin1Char(':') + QString::number(t.second()) + QLatin1Char('.') +
+           QString::number(t.msec());
+}
+
+QString Log_Program_Short_Name() {
+    const QString upper = QDir::toNativeSeparators(appContext().programFilePath()).toUpper();
+    const int zq = upper.indexOf(QLatin1String("ZQ_"));
+    if (zq >= 0) {
+        const int exe = upper.indexOf(QLatin1String(".EXE"), zq + 3);
+        if (exe >= 0)
+            return upper.mid(zq + 3, exe - zq - 3);
+    }
+    return appContext().title;
+}
+
+void Write_Log(const QString& text, const QString& tag) {
+    const QString configured =
+        tag.isEmpty() ? configuredPath(QStringLiteral("LOG_QZR_ZQ"), QStringLiteral("QZR_log.LOG"))
+                      : configuredPath(QStringLiteral("LOG_") + tag, QString());
+    if (configured.size() < 4)
+        return;
+    const QDateTime at = appContext().clock().now();
+    const QString line = Log_Program_Short_Name() + QLatin1Char('$') + Log_Time_Stamp(at) + QLatin1Char(':') +
+                         tag + QStringLiteral("->") + Log_Escape(text) + QLatin1Char('\n');
+    const bool daily = configured.contains(QLatin1String("&DATE"));
+    const int today = DateTime::fromDate(at.date()).dayNumber();
+    const int history = daily ? Get_INI_Int(kGeneral, QStringLiteral("LOG_HISTORY"), 30, true) : 0;
+    const TrimSettings trim = trimSettings();
+
+    QString failure;
+    {
+        QMutexLocker lock(&logMutex());
+        failure = trimLocked(Local_Path(configured), trim);
+        if (!failure.isEmpty())
+            failure =
+                QStringLiteral("Error on log into: ") + configured + QStringLiteral(" ,Error: ") + failure;
+        const QString local = Local_Path(dayPath(configured, today));
+        QFile f(local);
+        const bool exists = f.exists();
+        const qint64 sizeBefore = exists ? f.size() : 0;
+        if (failure.isEmpty() && !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            failure = exists ? QStringLiteral("Error on log into: ") + configured +
+                                   QStringLiteral(" ,Error: ") + f.errorString()
+                             : QStringLiteral("Check log file location : ") + configured +
+                                   QStringLiteral(" ,Error: ") + f.errorString();
+        }
+        if (failure.isEmpty()) {
+            QByteArray data;
+            qint64 lines = 1;
+            if (!exists) {
+                data = (QStringLiteral("Created by :") +
+                        QDir::toNativeSeparators(appContext().programFilePath()) + QLatin1Char(' ') +
+                        Version_Text() + QLatin1Char('\n'))
+                           .toUtf8();
+                ++lines;
+                if (daily && history > 0)
+                    for (int d = today - history - 100; d <= today - history; ++d)
+                        QFile::remove(Local_Path(dayPath(configured, d)));
+            }
+            data += line.toUtf8();
+            if (f.write(data) != data.size())
+                failure = QStringLiteral("Error on log into: ") + configured + QStringLiteral(" ,Error: ") +
+                          f.errorString();
+            f.close();
+            noteAppended(local, sizeBefore, data.size(), lines);
+        }
+    }
+    report(failure);
+}
+
+void Log_Err(const QString& text, int code) {
+    report(appendErrorLines(errorLine(appContext().clock().now(), text, code)));
+}
+
+void Report_Out_Of_Memory(const QString& where) {
+    const QDateTime at = appContext().clock().now();
+    report(appendErrorLines(errorLine(at, QStringLiteral("Out of memory: ") + where, kLogPlainError)));
+    Write_Log(QStringLiteral("Restart service"));
+    report(appendErrorLines(errorLine(at, QStringLiteral("Restart service"), kLogOutOfMemoryRestart)));
+    if (appContext().exitService)
+        appContext().exitService();
+}
+
+void Log_By_App(const QString& text, int code) {
+    if (appContext().title == QLatin1String("Kastell"))
+        Write_Log(text, QStringLiteral("ZOLT"));
+    else
+        Write_Log(text);
+    if (code > 0)
+        Log_Err(text, code);
+}
+
+void Trim_Log_File(const QString& path) {
+    const TrimSettings trim = trimSettings();
+    QString failure;
+    {
+        QMutexLocker lock(&logMutex());
+        failure = trimLocked(Local_Path(path.trimmed()), trim);
+    }
+    if (!failure.isEmpty())
+        report(QStringLiteral("Error on log into: ") + path + QStringLiteral(" ,Error: ") + failure);
+}
+
+void Show_Msg(const QString& text) {
+    appContext().sink().message(text);
+}
+
+void Show_Msg_And_Log(const QString& text) {
+    Show_Msg(text);
+    Log_Err(text, kLogPlainError);
+}
+
+void Show_Debug_Msg_Level(int level, const QString& text) {
+    const int mode = Debug_Mode();
+    // -1 is "off" whatever level a caller passes.
+    if (mode == 0 || (mode > 0 && mode == level))
+        Show_Msg(text);
+}
+
+void Show_Debug_Msg(const QString& text) {
+    Show_Debug_Msg_Level(0, text);
+}
+
+int Debug_Mode() {
+    return appContext().debugMode;
+}
+void Set_Debug_Mode(int mode) {
+    appContext().debugMode = mode;
+}

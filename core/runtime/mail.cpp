@@ -1,0 +1,38 @@
+#include "core/runtime/mail.h"
+
+#include "core/runtime/ini.h"
+#include "platform/mail_composer.h"
+#include "platform/paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <stdexcept>
+
+QString Get_Last_Saved_Pdf() {
+    QString folder =
+        Get_INI(QStringLiteral("GENERAL"), QStringLiteral("SET_LAST_SAVE_PDF_LOCATION")).trimmed();
+    if (folder == QLatin1String("*"))
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    else
+        folder = Local_Path(folder);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files | QDir::Readable, QDir::Name);
+    QFileInfo newest;
+    for (const QFileInfo& f : files)
+        if (!newest.exists() || f.lastModified() > newest.lastModified())
+            newest = f;
+    return newest.exists() ? folder + newest.fileName() : QString();
+}
+
+void Send_Mail_With_Attachment(const QString& subject, const QString& filePath) {
+    if (!QFileInfo(filePath).isFile())
+        throw std::runtime_error(("Attachment file not found: " + filePath).toStdString());
+    const MailComposeResult r =
+        Compose_Mail(subject, QStringLiteral("מצורף מסמך."), QFileInfo(filePath).absoluteFilePath());
+    if (!r.started)
+        throw std::runtime_error(r.error.toStdString());
+}

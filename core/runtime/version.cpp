@@ -1,0 +1,62 @@
+#include "core/runtime/version.h"
+
+#include "core/runtime/clock.h"
+
+#include <QMutex>
+#include <QStringList>
+
+#ifndef SOVRANE_VERSION
+#define SOVRANE_VERSION "0.0.0"
+#endif
+
+namespace {
+
+QMutex g_mutex;
+QString g_text;
+
+} // namespace
+
+QString Exe_Version_Of(const QString& numbers) {
+    const QStringList parts = numbers.trimmed().split(QLatin1Char('.'));
+    if (numbers.trimmed().isEmpty() || parts.size() > 4)
+        return QString();
+    int v[4] = {0, 0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        v[i] = parts[i].toInt(&ok);
+        if (!ok || v[i] < 0)
+            return QString();
+    }
+    return QStringLiteral("V %1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
+}
+
+// The build's project version stands in for the version resource of the program file.
+bool Get_Exe_Version(QString& text) {
+    text = Exe_Version_Of(QStringLiteral(SOVRANE_VERSION));
+    return !text.isEmpty();
+}
+
+QString Version_Text_For(const QString& exeVersion, DateTime date) {
+    return exeVersion + QStringLiteral(", ") + date.toDate().toString(QStringLiteral("dd-MM-yyyy"));
+}
+
+QString Build_Version_Text() {
+    QString exe;
+    Get_Exe_Version(exe);
+    return Version_Text_For(exe, Today());
+}
+
+// Log headers ask for the text from any thread, and before the settings are loaded.
+QString Version_Text() {
+    {
+        QMutexLocker lock(&g_mutex);
+        if (!g_text.isEmpty())
+            return g_text;
+    }
+    return Build_Version_Text();
+}
+
+void Set_Version_Text(const QString& text) {
+    QMutexLocker lock(&g_mutex);
+    g_text = text;
+}
