@@ -2,10 +2,13 @@
 
 #include "core/db/db.h"
 #include "core/types/format_settings.h"
-#include "core/runtime/log.h"
 #include "core/db/sql_text.h"
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/runtime/show_msg.h"
+#include "core/values/definition_reads.h"
 
 #include <QPointer>
 

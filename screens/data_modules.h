@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include "core/db/db_query.h"
 
 class TQZRZQQuery;
 class TQZRZQTable;

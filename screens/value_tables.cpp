@@ -1,12 +1,15 @@
 #include "screens/value_tables.h"
 
-#include "core/db/db.h"
-#include "core/runtime/log.h"
-#include "core/access/login.h"
 #include "core/db/sql_text.h"
 #include "core/values/value_readers.h"
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
+#include "core/access/row_security.h"
+#include "core/db/db_query.h"
+#include "core/db/sql_db_texts.h"
+#include "core/runtime/session.h"
+#include "core/runtime/show_msg.h"
+#include "core/values/definition_reads.h"
 
 #include <QHash>
 #include <QMutex>
@@ -22,59 +25,8 @@ int lineNumberOf(const QStringList& codeEntries) {
     return *n;
 }
 
-// Line 6 of value table 6 holds the edit masks that PICTURE numbers name.
-constexpr int kMaskTable = 6;
 } // namespace
 
-std::unique_ptr<TInfo> Info_From_Field_Def(const KindFieldDef& def) {
-    auto info = std::make_unique<TInfo>();
-    info->FIELDNAME = def.FIELDNAME;
-    info->FIELDDISPLAYLABEL = def.FIELDDISPLAYLABEL;
-    info->SELECTFIELDDISPLAYLABEL = def.SELECTFIELDDISPLAYLABEL;
-    info->FIELDTYPEID = def.FIELDTYPEID;
-    info->SELECTID = def.SELECTID;
-    info->From = def.XQDATA_FROM;
-    info->Size = def.XQDATA_SIZE;
-    info->Pict = def.PICTURE;
-    if (const auto line = Read_Packed_Integer(def.PICTURE); line && *line > 0)
-        Get_Val_Fld_Str(kMaskTable, *line, QStringLiteral("MASK"), info->Pict);
-    info->Top = def.DATATOP;
-    info->Left = def.DATALEFT;
-    info->wIDth = def.DATAWIDTH;
-    info->height = def.DATAHEIGHT;
-    info->Font = def.DATACFONT;
-    info->LABELTOP = def.LABELTOP;
-    info->LABELLEFT = def.LABELLEFT;
-    info->LABELWIDTH = def.LABELWIDTH;
-    info->LABELHEIGHT = def.LABELHEIGHT;
-    info->LABELFONT = def.LABELCFONT;
-    info->SELECTTOP = def.SELECTTOP;
-    info->SELECTLEFT = def.SELECTLEFT;
-    info->SELECTWIDTH = def.SELECTWIDTH;
-    info->SELECTHEIGHT = def.SELECTHEIGHT;
-    info->SELECTFONT = def.SELECTCFONT;
-    info->SELECTLABELTOP = def.SELECTLABELTOP;
-    info->SELECTLABELLEFT = def.SELECTLABELLEFT;
-    info->SELECTLABELWIDTH = def.SELECTLABELWIDTH;
-    info->SELECTLABELHEIGHT = def.SELECTLABELHEIGHT;
-    info->SELECTLABELFONT = def.SELECTCLABELFONT;
-    info->SELECTGRIDP = def.SELECTGRIDP;
-    info->GreedP = def.GRIDP;
-    info->REPORTP = def.REPORTP;
-    info->TRUEVALUE = def.TRUEVALUE;
-    info->FALSEVALUE = def.FALSEVALUE;
-    info->KindId = def.KINDID;
-    info->FieldId = def.FIELDID;
-    info->TheHINT = def.HINT.isEmpty() ? def.FIELDDISPLAYLABEL : def.HINT;
-    info->ENABLEHINT = def.ENABLEHINT;
-    info->HEBREW_ENABLED = def.HEBREW_ENABLED;
-    info->LOOKUPBYFIELD = def.LOOKUPBYFIELD;
-    info->LookupResult = def.LOOKUPRESULTBYFIELD;
-    info->LookupSql1 = Put_Sql_No_Params(def.LOOKUP_SQL_1);
-    info->Loc_sql = def.LOOKUP_SQL_2;
-    info->dbselect_str = def.LOOKUP_STR_CODE == QLatin1String("T");
-    return info;
-}
 
 void Insert_Values_Line(int tableId, const QStringList& codeEntries, const QString& data) {
     const int lineId = lineNumberOf(codeEntries);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include "core/db/db_query.h"
 
 class TQZRZQQuery;
 

@@ -2,6 +2,7 @@
 
 #include "core/runtime/ini.h"
 #include "core/db/schema_step.h"
+#include "core/db/db_connection.h"
 
 #include <QFile>
 

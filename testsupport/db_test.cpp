@@ -4,6 +4,9 @@
 #include "core/runtime/ini.h"
 #include "core/db/schema_def.h"
 #include "core/db/schema_step.h"
+#include "core/db/db.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

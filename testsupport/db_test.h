@@ -12,6 +12,7 @@
 #include "core/db/db.h"
 #include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
+#include "core/db/db_connection.h"
 
 #include <QByteArray>
 #include <memory>

@@ -3,7 +3,6 @@
 // clock, and a private installation folder with its own ini file. A modal dialog fails the test
 // unless the test sets appContext().modalHandler to answer it.
 
-#include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "testsupport/recording_sink.h"
 

@@ -1,10 +1,10 @@
-// The two warnings the login form gives while it shows: a database log grown
-// too large, and a system language that is not Hebrew.
+#include "core/access/login_checks.h"
 
-#include "core/db/db.h"
 #include "core/runtime/log.h"
-#include "core/access/login.h"
 #include "core/db/sql_text.h"
+#include "core/db/db_query.h"
+#include "core/db/sql_db_texts.h"
+#include "core/runtime/show_msg.h"
 
 #include <QFileInfo>
 

@@ -35,15 +35,6 @@ public:
 // Drops tab, line feed, carriage return, blank and "=", and turns a-z into capitals.
 QString Normalize_Base32(const QString& text);
 
-// Gives the user a new secret (and forgets the last accepted step). True when the user's row was
-// changed; address and secret are filled either way.
-bool Enable_User_TOTP(int userId, const QString& issuer, const QString& accountName, QString& address,
-                      QString& secret);
-
-// Checks a code against the user's secret and takes its time step in one atomic update, so the same
-// code (or an earlier one) is refused afterwards, even when two programs check it at once.
-bool Check_User_TOTP(int userId, const QString& code);
-
 // The QR code of a text as a black-on-white image of about the given size in pixels (with the quiet
 // zone); a null image when the text cannot be encoded.
 QImage Qr_Code_Image(const QString& text, int sizePixels);

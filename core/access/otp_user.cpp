@@ -1,7 +1,7 @@
-// The one-time-password routines on the user table: enrolment and the check with its replay guard.
+#include "core/access/otp_user.h"
 
-#include "core/db/db.h"
 #include "core/access/otp.h"
+#include "core/db/db_query.h"
 
 bool Enable_User_TOTP(int userId, const QString& issuer, const QString& accountName, QString& address,
                       QString& secret) {

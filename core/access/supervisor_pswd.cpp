@@ -5,6 +5,7 @@
 #include "core/db/db.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/db/db_query.h"
 
 namespace {
 const QString kSupervisor = QStringLiteral("SECURITY");

@@ -4,7 +4,10 @@
 #include "core/records/counters.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
-#include "core/access/login.h"
+#include "core/db/db.h"
+#include "core/db/db_connection.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/session.h"
 
 #include <optional>
 

@@ -1,11 +1,13 @@
 #include "core/accounts/record_deletes.h"
 
 #include "core/runtime/clock.h"
-#include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
-#include "core/access/login.h"
 #include "core/values/value_readers.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/session.h"
 
 #include <QList>
 #include <QPair>

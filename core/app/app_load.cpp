@@ -7,6 +7,10 @@
 #include "core/runtime/log.h"
 #include "core/db/schema_def.h"
 #include "core/runtime/translate.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/debug_query.h"
+#include "core/runtime/show_msg.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,6 +3,7 @@
 // of one SQL text, the launcher of the self-update script, and a few small routines many screens share.
 
 #include "core/types/datetime.h"
+#include "core/db/db_query.h"
 
 #include <QString>
 

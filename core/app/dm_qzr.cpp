@@ -7,6 +7,8 @@
 #include "core/runtime/log.h"
 #include "core/db/schema_def.h"
 #include "core/db/schema_step.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 
 #include <vector>
 

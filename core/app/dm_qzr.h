@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include "core/db/db_connection.h"
 
 class TZQ_DATABASE_OBJECT;
 

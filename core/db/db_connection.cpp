@@ -7,6 +7,8 @@
 //  - The slot table is guarded by the connection's section; a slot's transaction depth is touched
 //    only by the slot's thread.
 
+#include "core/db/db_connection.h"
+
 #include "core/db/db.h"
 #include "core/db/sql_text.h"
 
@@ -14,6 +16,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "platform/paths.h"
+#include "core/runtime/show_msg.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,9 +102,6 @@ void dropQtConnection(const QString& name) {
 }
 
 } // namespace
-
-DbError::DbError(Kind kind, const QString& text, const QString& nativeCode)
-    : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_native(nativeCode) {}
 
 // ----------------------------------------------------------------------------------------------
 // TQZRCustomConnection
@@ -722,34 +722,6 @@ void DbTransaction::commit() {
         --depth;
 }
 
-bool Exec_Tolerated(const QString& sql, int dbNumber) {
-    try {
-        DbBinding b(connectionByNumber(dbNumber));
-        const QSqlDatabase db = b.database();
-        const bool inTransaction = b.transactionDepth() > 0;
-        if (inTransaction)
-            execOrThrow(db, QStringLiteral("SAVEPOINT sov_tolerated"));
-        try {
-            TQZRZQQuery q;
-            q.setDatabaseNumber(dbNumber);
-            q.setSqlText(sql);
-            q.ExecSQL();
-        } catch (const std::exception&) {
-            if (inTransaction) {
-                QSqlQuery r(db);
-                r.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sov_tolerated"));
-                r.exec(QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));
-            }
-            return false;
-        }
-        if (inTransaction)
-            execOrThrow(db, QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 void Retry_On_Busy(const std::function<void()>& step) {
     try {
         step();
@@ -759,4 +731,41 @@ void Retry_On_Busy(const std::function<void()>& step) {
         QThread::msleep(50);
         step();
     }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Named SQL texts of each connection
+
+void TQZRZQDBConnection::Load_Sql_Trn_File() {
+    Clear_Sql_Trn_List(FSql_Trn_List);
+    QFile file(Sql_trn_file_name);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Show_Msg(QStringLiteral("Sql Tran file not found : ") + Sql_trn_file_name);
+        return;
+    }
+    Fill_Sql_Trn_List(FSql_Trn_List, Parse_Sql_Trn_Text(QString::fromUtf8(file.readAll())));
+}
+
+QString TZQ_DATABASE_OBJECT::trn_sql(const QString& name, const QVariantList& values, int dbNumber) {
+    TQZRZQDBConnection* db = databaseByNumber(dbNumber);
+    if (!db)
+        return QString();
+    const QString text = Find_Sql_Trn(db->FSql_Trn_List, name);
+    if (text.isEmpty())
+        return QString();
+    // Macro dates are always written for the main database, whatever database the text is for.
+    return Fill_Sql_Placeholders(
+        Expand_Sql_Macros_With(text, [this](DateTime d) { return Trn_Sql_Date(0, d); }), values);
+}
+
+QString TZQ_DATABASE_OBJECT::Trn_Sql_Date(int dbNumber, DateTime date) {
+    TQZRZQDBConnection* db = databaseByNumber(dbNumber);
+    if (!db)
+        return QString();
+    // The offset is the global object's, whichever database the date is for.
+    return Format_Sql_Date(Find_Sql_Trn(db->FSql_Trn_List, QStringLiteral("DATE")), date, Db_date_offset);
+}
+
+QString TZQ_DATABASE_OBJECT::Trn_Sql_float(int dbNumber, double value) const {
+    return Sql_Float(dbNumber, value);
 }

@@ -1,11 +1,14 @@
 // The query class as a dataset: every row is read at Open into memory; no QSqlQuery outlives a call,
 // so the dataset can be handed to another thread. Edits are written back to the base table by key.
 
+#include "core/db/db_query.h"
+
 #include "core/db/db.h"
 
 #include "core/db/dialect.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/db/db_connection.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -19,90 +22,6 @@
 #include <QThread>
 
 namespace {
-
-// Walks a SQL text, calling plain(i) for each character outside quotes, comments and $$ bodies.
-template <class F> void scanTopLevel(const QString& s, F&& plain) {
-    const int n = s.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        if (c == u'\'' || c == u'"') {
-            int j = i + 1;
-            while (j < n) {
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const int end = s.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == u'$' && i + 1 < n && s[i + 1] == u'$') {
-            const int end = s.indexOf(QLatin1String("$$"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            i = plain(i);
-        }
-    }
-}
-
-bool identStart(QChar c) {
-    return c.isLetter() || c == u'_';
-}
-bool identChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_';
-}
-
-// Replaces :name placeholders by "?" and lists the names in order. "::" (a cast) and ":30" stay text.
-QString toPositional(const QString& sql, QStringList* names) {
-    QString out;
-    out.reserve(sql.size());
-    int copied = 0;
-    scanTopLevel(sql, [&](int i) {
-        if (sql[i] != u':')
-            return i + 1;
-        if (i + 1 < sql.size() && sql[i + 1] == u':')
-            return i + 2;
-        if (i + 1 >= sql.size() || !identStart(sql[i + 1]) || (i > 0 && identChar(sql[i - 1])))
-            return i + 1;
-        int j = i + 1;
-        while (j < sql.size() && identChar(sql[j]))
-            ++j;
-        out += QStringView(sql).mid(copied, i - copied);
-        out += QLatin1Char('?');
-        *names << sql.mid(i + 1, j - i - 1);
-        copied = j;
-        return j;
-    });
-    out += QStringView(sql).mid(copied);
-    return out;
-}
-
-// Puts literals into the "?" marks of a text.
-QString fillPositional(DbKind kind, const QString& sql, const QVariantList& values) {
-    QString out;
-    int copied = 0, next = 0;
-    scanTopLevel(sql, [&](int i) {
-        if (sql[i] != u'?')
-            return i + 1;
-        if (next >= values.size())
-            throw DbError(DbError::Kind::Syntax, QStringLiteral("More marks than values in: %1").arg(sql));
-        out += QStringView(sql).mid(copied, i - copied);
-        out += Dialect::literal(kind, values[next++]);
-        copied = i + 1;
-        return i + 1;
-    });
-    out += QStringView(sql).mid(copied);
-    return out;
-}
 
 QString trimRight(const QString& s) {
     int n = s.size();
@@ -204,65 +123,6 @@ constexpr int kBufferRow = -3; // never a row number, not even the -1 of an empt
 
 // ----------------------------------------------------------------------------------------------
 
-QSqlQuery Dialect::exec(const QSqlDatabase& conn, const QString& sql, const QVariantList& values) {
-    const DbKind kind = Dialect::kindOf(conn);
-    QSqlQuery q(conn);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else if (Dialect::bindsValues(kind)) {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            ok = q.exec();
-        }
-    } else {
-        ok = q.exec(fillPositional(kind, sql, values));
-    }
-    if (!ok)
-        throw Dialect::toDbError(kind, q.lastError(), sql);
-    return q;
-}
-
-void Dialect::execBatch(const QSqlDatabase& conn, const QStringList& statements) {
-    if (statements.isEmpty())
-        return;
-    const DbKind kind = Dialect::kindOf(conn);
-    if (kind == DbKind::SQLite) {
-        for (const QString& s : statements)
-            exec(conn, s);
-        return;
-    }
-    // The driver reports only the first result of a text of several statements, so a failure further
-    // on would be lost; one anonymous block runs them all and fails as a whole.
-    const QString sql = QStringLiteral("DO $sov_batch$ BEGIN\n") + statements.join(QStringLiteral(";\n")) +
-                        QStringLiteral(";\nEND $sov_batch$");
-    QSqlQuery q(conn);
-    if (!q.exec(sql))
-        throw Dialect::toDbError(kind, q.lastError(), sql.left(2000));
-}
-
-QStringList Split_Sql_Statements(const QString& text) {
-    QStringList out;
-    int start = 0;
-    scanTopLevel(text, [&](int i) {
-        if (text[i] == u';') {
-            out << text.mid(start, i - start);
-            start = i + 1;
-        }
-        return i + 1;
-    });
-    out << text.mid(start);
-    QStringList kept;
-    for (const QString& s : out)
-        if (!s.trimmed().isEmpty())
-            kept << s.trimmed();
-    return kept;
-}
-
 namespace {
 std::atomic<qint64> g_statementCount{0};
 } // namespace
@@ -334,7 +194,7 @@ struct TQZRZQQuery::Impl {
         if (!paramsOn)
             return run(conn, stmt, {});
         QStringList names;
-        const QString positional = toPositional(stmt, &names);
+        const QString positional = Dialect::toPositional(stmt, &names);
         if (names.isEmpty())
             return run(conn, stmt, {});
         QVariantList values;
@@ -352,7 +212,7 @@ struct TQZRZQQuery::Impl {
         if (Param* p = findParam(name))
             return *p;
         QStringList names;
-        toPositional(sql, &names);
+        Dialect::toPositional(sql, &names);
         if (!names.contains(name, Qt::CaseInsensitive))
             throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Parameter '%1' not found").arg(name));
         if (!create) {

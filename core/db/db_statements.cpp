@@ -1,5 +1,9 @@
 #include "core/db/db_statements.h"
 
+#include "core/db/dialect.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+
 #include <QStringList>
 
 namespace {
@@ -38,4 +42,36 @@ void Insert_Sql_Row(const QString& table, const SqlRow& row) {
     for (qsizetype i = 0; i < row.size(); ++i)
         q.ParamByName(QStringLiteral("P%1").arg(i)).setValue(row[i].second);
     q.ExecSQL();
+}
+
+bool Exec_Tolerated(const QString& sql, int dbNumber) {
+    try {
+        TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
+        TQZRZQDBConnection* conn = z ? z->databaseByNumber(dbNumber) : nullptr;
+        if (!conn)
+            return false;
+        DbBinding b(conn);
+        const QSqlDatabase db = b.database();
+        const bool inTransaction = b.transactionDepth() > 0;
+        if (inTransaction)
+            Dialect::exec(db, QStringLiteral("SAVEPOINT sov_tolerated"));
+        try {
+            TQZRZQQuery q;
+            q.setDatabaseNumber(dbNumber);
+            q.setSqlText(sql);
+            q.ExecSQL();
+        } catch (const std::exception&) {
+            if (inTransaction) {
+                QSqlQuery r(db);
+                r.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sov_tolerated"));
+                r.exec(QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));
+            }
+            return false;
+        }
+        if (inTransaction)
+            Dialect::exec(db, QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

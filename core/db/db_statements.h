@@ -3,7 +3,7 @@
 // database with its named parameters bound, opened or executed at once. Values are always bound,
 // never written into the text.
 
-#include "core/db/db.h"
+#include "core/db/db_query.h"
 
 #include <QList>
 #include <QPair>
@@ -25,3 +25,7 @@ using SqlRow = QList<QPair<QString, QVariant>>;
 // Inserts the row into the table (names are program text; values are bound); database errors reach
 // the caller.
 void Insert_Sql_Row(const QString& table, const SqlRow& row);
+
+// Runs a statement whose failure the caller tolerates: under a savepoint inside a transaction, so
+// PostgreSQL does not abort the whole transaction. Returns false (and logs nothing) on failure.
+bool Exec_Tolerated(const QString& sql, int dbNumber = 0);

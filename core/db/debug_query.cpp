@@ -1,9 +1,9 @@
-// The query debug view's entry: kept apart from the log routines so that programs which never show
-// it don't link the query class for it.
+#include "core/db/debug_query.h"
 
+#include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
-#include "core/db/db.h"
 #include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
 
 void Show_Debug_Qry(TQZRZQQuery* query) {
     if (!query || Debug_Mode() != 0)

@@ -86,4 +86,11 @@ void execBatch(const QSqlDatabase& db, const QStringList& statements);
 DbError::Kind errorKind(DbKind kind, const QSqlError& error);
 DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql = QString());
 
+// Replaces :name placeholders by "?" and lists the names in order. "::" (a cast) and ":30" stay text.
+QString toPositional(const QString& sql, QStringList* names);
 } // namespace Dialect
+
+// Splits a text of several statements on its top-level ";" (not inside quotes, comments or $$ bodies);
+// empty statements are dropped.
+QStringList Split_Sql_Statements(const QString& text);
+

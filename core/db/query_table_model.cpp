@@ -1,8 +1,9 @@
 #include "core/db/query_table_model.h"
 
-#include "core/db/db.h"
+#include "core/db/db_query.h"
+#include "core/runtime/show_msg.h"
+
 #include "core/types/format_settings.h"
-#include "core/runtime/log.h"
 
 QueryTableModel::QueryTableModel(TQZRZQQuery* query, QObject* parent)
     : QAbstractTableModel(parent), m_query(query) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include "core/db/db_query.h"
 
 class TQZRZQQuery;
 

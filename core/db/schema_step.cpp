@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/dialect.h"
 #include "core/db/schema_def.h"
+#include "core/db/db_connection.h"
 
 #include <QSet>
 

@@ -5,8 +5,8 @@
 #include "core/types/date_routines.h"
 #include "core/types/format_settings.h"
 #include "core/runtime/ini.h"
-#include "core/runtime/log.h"
-#include "core/access/login.h"
+#include "core/runtime/session.h"
+#include "core/runtime/show_msg.h"
 
 #include <QStringList>
 

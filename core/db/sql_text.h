@@ -76,20 +76,13 @@ QString Format_Sql_Date(const QString& dateEntry, DateTime date, int offsetDays 
 // A number as SQL text: "." and the shortest text that reads back to the same double.
 QString Sql_Float(int dbNumber, double value);
 
-// Named text, date text of a database (0 = main, else a DB_ID of XQDATABASES), through the global
-// database object. An unknown database or name gives an empty text; the named text has its macros
-// expanded before its placeholders are filled.
-QString Sql_Trn(const QString& name, const QVariantList& values, int dbNumber = 0);
-QString Sql_Date(int dbNumber, DateTime date);
-
 // --- macros
 
-// Replaces the [%NAME] macros of a text (names in any case): INI/section/key, USER, NOW, BOD, EOD,
-// BOW, EOW, BOM, EOM, BOY, EOY (as the main database's date text), DAY, MON, HOUR, MIN, SECOND,
-// YEAR, YY; any other name gives nothing. An unterminated macro shows "Syntax Error ! Parameter
-// definition not ended" and returns the text expanded so far.
-QString Expand_Sql_Macros(const QString& text);
-// The same with dates as plain day numbers (for files rather than SQL).
+// The [%NAME] macros (names in any case): INI/section/key, USER, NOW, BOD, EOD, BOW, EOW, BOM, EOM,
+// BOY, EOY, DAY, MON, HOUR, MIN, SECOND, YEAR, YY; any other name gives nothing. An unterminated
+// macro shows "Syntax Error ! Parameter definition not ended" and returns the text expanded so far.
+// Expand_Sql_Macros (sql_db_texts.h) writes dates as the main database's date text; this one with
+// dates as plain day numbers (for files rather than SQL).
 QString Expand_Sql_Macros_Float(const QString& text);
 // The expansion with a caller's writer of date values.
 QString Expand_Sql_Macros_With(const QString& text, const std::function<QString(DateTime)>& writeDate);

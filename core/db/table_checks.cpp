@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/db/db_query.h"
 
 #include <exception>
 

@@ -3,6 +3,7 @@
 #include "core/runtime/clock.h"
 #include "core/db/db_statements.h"
 #include "core/values/value_readers.h"
+#include "core/runtime/app_context.h"
 
 namespace {
 

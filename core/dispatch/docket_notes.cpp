@@ -2,7 +2,9 @@
 
 #include "core/db/db.h"
 #include "core/runtime/log.h"
-#include "core/access/login.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/runtime/session.h"
 
 namespace {
 

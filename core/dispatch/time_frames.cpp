@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/log.h"
+#include "core/db/db.h"
 
 #include <QDate>
 #include <cmath>

@@ -8,6 +8,10 @@
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trucks.h"
 #include "core/values/value_readers.h"
+#include "core/db/db.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
 
 #include <exception>
 

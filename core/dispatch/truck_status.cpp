@@ -8,6 +8,9 @@
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
 #include "core/values/value_readers.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
 
 #include <QHash>
 #include <QMutex>

@@ -4,6 +4,9 @@
 #include "core/db/db_statements.h"
 #include "core/runtime/log.h"
 #include "core/values/value_readers.h"
+#include "core/db/db.h"
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -1,6 +1,7 @@
 #include "core/forms/db_edit_binding.h"
 
-#include "core/db/db.h"
+#include "core/db/db_query.h"
+
 #include "core/runtime/guard.h"
 
 #include <QLineEdit>

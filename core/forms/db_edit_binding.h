@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include "core/db/db_query.h"
 
 class QLineEdit;
 class TQZRZQQuery;

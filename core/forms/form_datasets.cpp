@@ -5,6 +5,8 @@
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
 #include "screens/shortcuts.h"
+#include "core/db/db_query.h"
+#include "core/runtime/show_msg.h"
 
 namespace {
 

@@ -9,6 +9,10 @@
 #include "core/access/otp.h"
 #include "core/runtime/translate.h"
 #include "ui_pass_form.h"
+#include "core/access/login_checks.h"
+#include "core/access/otp_user.h"
+#include "core/runtime/session.h"
+#include "core/runtime/show_msg.h"
 
 #include <QDialogButtonBox>
 #include <QInputDialog>

@@ -10,6 +10,7 @@
 #include "screens/forms/shortcuts_form.h"
 #include "screens/forms/xq_buttons.h"
 #include "screens/shortcuts.h"
+#include "core/runtime/show_msg.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "core/forms/startup.h"
 
 #include "core/runtime/ini.h"
-#include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,8 +1,8 @@
-// The price-index factor between two dates, read from XQ_INDEX and XQ_INDEX_VALUES.
+#include "core/money/index_factor.h"
 
-#include "core/db/db.h"
-#include "core/runtime/small_calcs.h"
+#include "core/db/db_query.h"
 #include "core/db/sql_text.h"
+#include "core/db/sql_db_texts.h"
 
 namespace {
 // The latest value of an index on or before a moment; false when it has none.

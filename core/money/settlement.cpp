@@ -9,6 +9,10 @@
 #include "core/types/record_list.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/debug_query.h"
+#include "core/runtime/app_context.h"
 
 #include <QList>
 #include <cmath>

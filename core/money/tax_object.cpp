@@ -1,9 +1,11 @@
 #include "core/money/tax_object.h"
 
 #include "core/db/db.h"
-#include "core/runtime/log.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/debug_query.h"
 
 #include <QSet>
 

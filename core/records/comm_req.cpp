@@ -4,7 +4,10 @@
 #include "core/db/db.h"
 #include "core/db/dialect.h"
 #include "core/runtime/ini.h"
-#include "core/access/login.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/session.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/records/counters.h"
+#include "core/db/db_query.h"
 
-#include "core/db/db.h"
 
 namespace {
 

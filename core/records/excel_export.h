@@ -4,6 +4,8 @@
 // formatting); it is saved in place, and a failed save leaves the old file untouched.
 
 #include <QString>
+#include "core/db/db_query.h"
+#include "core/runtime/log.h"
 
 class TQZRZQQuery;
 class XlsxSheet;

@@ -3,6 +3,9 @@
 #include "core/runtime/clock.h"
 #include "core/db/db.h"
 #include "core/db/dialect.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/runtime/app_context.h"
 
 #include <QDir>
 #include <QFileInfo>

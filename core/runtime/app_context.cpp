@@ -1,13 +1,11 @@
 #include "core/runtime/app_context.h"
 
-#include "core/runtime/log.h"
-#include "core/access/login.h"
+#include "core/types/format_settings.h"
+
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <cstdio>
-#include <cstdlib>
 
 AppContext& AppContext::instance() {
     static AppContext ctx;
@@ -28,16 +26,13 @@ void AppContext::reset() {
     companyCaption.clear();
     supervisorPswd.clear();
     debugMode = -1;
-    formats = FormatSettings();
+    mutableFormats() = FormatSettings();
     programPath.clear();
-    exitService = [] {
-        Write_Log(QStringLiteral("Exit without restart: no restart is installed"));
-        std::_Exit(EXIT_FAILURE);
-    };
+    exitService = nullptr;
     modalHandler = nullptr;
     debugQueryView = nullptr;
     terminateHook = nullptr;
-    Reset_Login_State();
+    login = LoginState();
 }
 
 void Terminate_Application() {
@@ -79,13 +74,4 @@ DateTime Now() {
 }
 DateTime Today() {
     return DateTime::fromDate(appContext().clock().now().date());
-}
-
-void StderrSink::message(const QString& text) {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-}
-
-int StderrSink::ask(const QString& text, int, int unattendedAnswer) {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-    return unattendedAnswer;
 }

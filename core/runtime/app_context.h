@@ -3,7 +3,7 @@
 // sink, and the flags that lower code reads and higher code sets. Tests reset it between cases.
 
 #include "core/runtime/clock.h"
-#include "core/types/format_settings.h"
+#include "core/runtime/login_state.h"
 #include "core/runtime/message_sink.h"
 
 #include <QString>
@@ -44,8 +44,8 @@ public:
 
     // The debug mode of general/Debug_Mode: -1 off, 0 everything, n only level n.
     std::atomic<int> debugMode{-1};
-    // How dates, times and numbers are written.
-    FormatSettings formats;
+    // Who is logged in; set by a successful login, read through core/runtime/session.h.
+    LoginState login;
 
     // The program file; empty means the running executable. Tests set it to check name rules.
     QString programPath;
@@ -53,7 +53,8 @@ public:
     QString programDir() const; // with a trailing "/"
 
     // Ends this process and starts a new instance of the program; called after an out-of-memory
-    // condition. The default only logs and ends; the program installs the restarting one.
+    // condition. The program installs the restarting one; while none is installed the log's
+    // Exit_Service_Or_End logs and ends.
     std::function<void()> exitService;
 
     // Shows a modal dialog and returns its result. Empty means QDialog::exec(); tests install one that
@@ -79,3 +80,7 @@ inline AppContext& appContext() {
 
 // Ends the program through the context's terminateHook.
 void Terminate_Application();
+
+// The current moment and today's date as day numbers, from the application's clock.
+DateTime Now();
+DateTime Today();

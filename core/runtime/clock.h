@@ -27,7 +27,3 @@ public:
 private:
     QDateTime m_at;
 };
-
-// The current moment and today's date as day numbers, from the application's clock.
-DateTime Now();
-DateTime Today();

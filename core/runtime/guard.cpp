@@ -18,7 +18,6 @@ void Report_Escaped_Out_Of_Memory(const char* where) noexcept {
         Report_Out_Of_Memory(QString::fromLatin1(where));
     } catch (...) {
         // Too little memory left even to report it: the restart hook still has to run.
-        if (appContext().exitService)
-            appContext().exitService();
+        Exit_Service_Or_End();
     }
 }

@@ -1,7 +1,7 @@
 #include "core/runtime/ini.h"
 
-#include "core/runtime/log.h"
 #include "platform/paths.h"
+#include "core/runtime/show_msg.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -7,9 +7,10 @@
 //    wanted one comes first (the user's other layouts stay). Otherwise the wish is written to the
 //    FORMS log and the user switches with the desktop's own key.
 
+#include "core/runtime/keyboard.h"
+
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
-#include "core/runtime/translate.h"
 #include "platform/keyboard_layout.h"
 
 #include <QGuiApplication>

@@ -4,6 +4,8 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/version.h"
 #include "platform/paths.h"
+#include "core/runtime/show_msg.h"
+#include "core/types/format_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -261,8 +263,16 @@ void Report_Out_Of_Memory(const QString& where) {
     report(appendErrorLines(errorLine(at, QStringLiteral("Out of memory: ") + where, kLogPlainError)));
     Write_Log(QStringLiteral("Restart service"));
     report(appendErrorLines(errorLine(at, QStringLiteral("Restart service"), kLogOutOfMemoryRestart)));
-    if (appContext().exitService)
+    Exit_Service_Or_End();
+}
+
+void Exit_Service_Or_End() {
+    if (appContext().exitService) {
         appContext().exitService();
+        return;
+    }
+    Write_Log(QStringLiteral("Exit without restart: no restart is installed"));
+    std::_Exit(EXIT_FAILURE);
 }
 
 void Log_By_App(const QString& text, int code) {
@@ -283,10 +293,6 @@ void Trim_Log_File(const QString& path) {
     }
     if (!failure.isEmpty())
         report(QStringLiteral("Error on log into: ") + path + QStringLiteral(" ,Error: ") + failure);
-}
-
-void Show_Msg(const QString& text) {
-    appContext().sink().message(text);
 }
 
 void Show_Msg_And_Log(const QString& text) {

@@ -8,7 +8,6 @@
 #include <QString>
 
 class QDateTime;
-class TQZRZQQuery;
 
 // Error-log codes written by the core services.
 enum LogCode : int {
@@ -24,11 +23,9 @@ void Log_Err(const QString& text, int code);
 void Log_By_App(const QString& text, int code);
 void Trim_Log_File(const QString& path);
 
-void Show_Msg(const QString& text);
 void Show_Msg_And_Log(const QString& text);
 void Show_Debug_Msg_Level(int level, const QString& text);
 void Show_Debug_Msg(const QString& text);
-void Show_Debug_Qry(TQZRZQQuery* query);
 
 // The debug mode of general/Debug_Mode: -1 off, 0 everything, n that level.
 int Debug_Mode();
@@ -37,6 +34,8 @@ void Set_Debug_Mode(int mode);
 // Reports a real out-of-memory condition of this process: logged with the restart code and the
 // program replaced by a new instance (AppContext::exitService).
 void Report_Out_Of_Memory(const QString& where);
+// Runs AppContext::exitService; while the program has installed none, logs that and ends the process.
+void Exit_Service_Or_End();
 
 // The pieces of a log line, for callers that write log-like texts of their own.
 // Characters below 32 and above 122 as "<code>", one per UTF-16 unit.

@@ -1,6 +1,6 @@
 #pragma once
-// Small calculations shared by many screens: the price-index factor between two dates, compact
-// date and time texts, the score of an item code against a mask, a clock-based pseudo-random number.
+// Small calculations shared by many screens: compact date and time texts, the score of an item code
+// against a mask, a clock-based pseudo-random number.
 
 #include "core/types/datetime.h"
 
@@ -28,8 +28,3 @@ inline int Bool_Val(bool b) {
     return b ? 1 : 0;
 }
 
-// The factor of price index `code` at `date` against `baseDate`: 1 for no index (code 0 or less,
-// no such index, no value on or before the date); the value itself for an index of type "A"; else
-// value(date) / value(baseDate), or 1 when the base value is missing or either value is not above 0.
-// Database errors reach the caller.
-double Get_Index_Factor(int code, DateTime date, DateTime baseDate);

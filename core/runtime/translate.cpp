@@ -3,9 +3,10 @@
 #include "core/runtime/app_context.h"
 #include "core/types/format_settings.h"
 #include "core/runtime/ini.h"
-#include "core/runtime/log.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "core/runtime/keyboard.h"
+#include "core/runtime/show_msg.h"
 
 #include <QDir>
 #include <QFile>

@@ -58,7 +58,3 @@ QString Qt_Input_Mask(const QString& mask);
 // Edit mask n (1 to 10) as an input mask.
 QString Edit_Mask(int n);
 
-// The active keyboard layout as eight hexadecimal digits ("0000040D"), empty when nobody answers;
-// and the switch to a layout by that identifier (see keyboard.cpp for what Linux allows).
-QString Get_Keyboard_Layout();
-void Set_Keyboard_Layout(const QString& id);

@@ -1,6 +1,7 @@
 #include "core/runtime/version.h"
 
 #include "core/runtime/clock.h"
+#include "core/runtime/app_context.h"
 
 #include <QMutex>
 #include <QStringList>

@@ -2,10 +2,11 @@
 
 #include "core/runtime/app_context.h"
 #include "core/app/app_load.h"
-#include "core/db/db.h"
 #include "core/db/dialect.h"
 #include "core/runtime/translate.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,10 @@
 #include "core/runtime/app_context.h"
 #include "core/records/counters.h"
 #include "core/db/db.h"
-#include "core/access/login.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
+#include "core/db/db_query.h"
+#include "core/runtime/session.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_P(AutoAccountsTest, SiteIsFoundOrCreatedWithItsDefaultDestination) {
     // Appended to the file's GENERAL section.
     writeDefinition(definitionLines(), "BRANCH=4\n[CONCRETE]\nPLANT=12\n");
     appContext().program = ProgramKind::Dravik;
-    login_detail::state().userId = 7;
+    appContext().login.userId = 7;
 
     EXPECT_EQ(Insert_Site(0, 20, QStringLiteral("Harbour pier")), 1);
     EXPECT_EQ(Insert_Site(0, 20, QStringLiteral("Harbour pier ")), 1);

@@ -5,8 +5,10 @@
 #include "core/runtime/clock.h"
 #include "core/records/comm_req.h"
 #include "core/db/db.h"
-#include "core/access/login.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
 
 #include <QSet>
 #include <QThread>
@@ -64,7 +66,7 @@ TEST_P(CommReqTest, TerminalWhenNobodyIsLoggedIn) {
 
 TEST_P(CommReqTest, ALoggedInUserIsTheTerminal) {
     writeDefinition(definitionLines(), "Terminal=7\n");
-    login_detail::state().userId = 12; // as a successful login leaves it
+    appContext().login.userId = 12; // as a successful login leaves it
     const int n = Insert_Comm_Req(3, CommReqOp::InvoicePaid, "1", Now(), "3", "9");
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT CRQ_TERMINAL FROM XQ_COMM_REQ WHERE CRQ_NUMBER = %1").arg(n)).toInt(),

@@ -6,6 +6,7 @@
 #include "core/db/db.h"
 #include "core/runtime/ini.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_connection.h"
 
 #include <QCoreApplication>
 #include <QProcess>

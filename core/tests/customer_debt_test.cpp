@@ -1,7 +1,6 @@
 #include "core/money/customer_debt.h"
 
 #include "core/runtime/clock.h"
-#include "core/db/db.h"
 #include "core/tests/dispatch_fixture.h"
 
 #include <gtest/gtest.h>

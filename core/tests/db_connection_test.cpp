@@ -6,6 +6,8 @@
 #include "core/db/schema_step.h"
 #include "testsupport/db_test.h"
 #include "testsupport/scoped_env.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 
 #include <QDir>
 #include <QFile>

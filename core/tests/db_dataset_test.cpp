@@ -5,6 +5,7 @@
 #include "core/forms/db_edit_binding.h"
 #include "core/db/query_table_model.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_query.h"
 
 #include <QLineEdit>
 #include <QTableView>

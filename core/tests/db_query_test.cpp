@@ -3,6 +3,9 @@
 #include "core/db/db.h"
 #include "core/db/schema_def.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 
 #include <QFile>
 #include <cmath>

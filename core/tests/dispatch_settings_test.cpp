@@ -8,6 +8,7 @@
 #include "core/db/table_checks.h"
 #include "core/tests/dispatch_fixture.h"
 #include "core/runtime/version.h"
+#include "core/runtime/app_context.h"
 
 #include <QFile>
 #include <QThread>

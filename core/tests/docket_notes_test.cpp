@@ -2,8 +2,9 @@
 
 #include "core/runtime/app_context.h"
 #include "core/db/db.h"
-#include "core/access/login.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_query.h"
+#include "core/runtime/session.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_P(DocketNotesTest, AFailedRemarkRowIsReportedAndTheRestStored) {
 
 TEST_P(DocketNotesTest, ExplanationIsSignedAndAllOrNothing) {
     appContext().program = ProgramKind::Dravik;
-    login_detail::state().userId = 7;
+    appContext().login.userId = 7;
     const DateTime at = DateTime::encode(2026, 12, 13, 11, 0);
     Insert_Shd_Explain(2, 90, 1, QString(100, QLatin1Char('r')), at, 4);
     EXPECT_EQ(rows("XQ_SHD_EXPLAIN", "SDE_EXPLAIN", "SDE_DATETIME", "SDE_NUMBER", 90).size(), 2);

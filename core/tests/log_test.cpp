@@ -3,6 +3,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/version.h"
 #include "testsupport/test_env.h"
+#include "core/runtime/app_context.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +69,7 @@ TEST_F(LogTest, TimeStampFollowsTheFormatSetting) {
         {QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30)), "yyyy-mm-dd", "2025-03-04 10:20:30.0"},
     };
     for (const auto& c : cases) {
-        appContext().formats.shortDateFormat = c.pattern;
+        mutableFormats().shortDateFormat = c.pattern;
         EXPECT_EQ(Log_Time_Stamp(c.at), c.stamp) << c.pattern.toStdString();
     }
 }

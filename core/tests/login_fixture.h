@@ -5,8 +5,8 @@
 
 #include "core/runtime/app_context.h"
 #include "core/access/crypto.h"
-#include "core/db/db.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_query.h"
 
 class LoginFixture : public DbTest {
 protected:

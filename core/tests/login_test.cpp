@@ -1,11 +1,10 @@
 // The login over the database: who gets in, what the state then holds, and what the database keeps.
 
-#include "core/runtime/app_context.h"
 #include "core/access/crypto.h"
-#include "core/db/db.h"
 #include "core/runtime/ini.h"
 #include "core/access/login.h"
 #include "core/tests/login_fixture.h"
+#include "core/runtime/session.h"
 
 namespace {
 class LoginTest : public LoginFixture {};

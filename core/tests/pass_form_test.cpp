@@ -7,6 +7,7 @@
 #include "core/access/otp.h"
 #include "core/access/supervisor_pswd.h"
 #include "core/tests/login_fixture.h"
+#include "core/runtime/session.h"
 
 #include <QInputDialog>
 #include <QLabel>

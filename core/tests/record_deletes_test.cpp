@@ -3,9 +3,10 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/db/db.h"
-#include "core/access/login.h"
 #include "core/tests/dispatch_fixture.h"
 #include "core/values/value_readers.h"
+#include "core/db/db_query.h"
+#include "core/runtime/session.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ protected:
     // Logs a user in who belongs to the given groups.
     void loginInGroups(const QStringList& groups) {
         appContext().program = ProgramKind::Dravik;
-        login_detail::state().userId = 7;
-        login_detail::state().groups = groups;
+        appContext().login.userId = 7;
+        appContext().login.groups = groups;
     }
     void account(int code, bool customer, int customerStatus, bool supplier, int supplierStatus) {
         insertRow("XQ_SUP_CUS",

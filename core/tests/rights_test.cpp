@@ -1,7 +1,8 @@
 // The rights questions every form asks, and the day's support code.
 
-#include "core/access/login.h"
 #include "testsupport/test_env.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/session.h"
 
 #include <QRegularExpression>
 
@@ -14,7 +15,7 @@ protected:
     }
     // A logged-in user as the login would leave it.
     static void loggedIn(int userId, const QStringList& rights, const QStringList& groups) {
-        login_detail::State& s = login_detail::state();
+        LoginState& s = appContext().login;
         s.userId = userId;
         s.userName = QStringLiteral("dan");
         s.rights = rights;
@@ -49,7 +50,7 @@ TEST_F(RightsTest, RightsAndGroupsOfTheLoginState) {
             loggedIn(c.userId, {QStringLiteral("NEW_CONTRACT"), QStringLiteral("REP_MANAGE")},
                      {QStringLiteral("3")});
             if (!c.hasList)
-                login_detail::state().rights.reset();
+                appContext().login.rights.reset();
         }
         EXPECT_EQ(User_Has_Right(QString::fromLatin1(c.right)), c.hasRight) << c.what;
         EXPECT_EQ(Is_User_In_Group(c.group), c.inGroup) << c.what;

@@ -5,6 +5,7 @@
 #include "core/tests/forms_env.h"
 
 #include "screens/forms/xq_buttons.h"
+#include "core/runtime/app_context.h"
 
 #include <QGridLayout>
 #include <QLabel>

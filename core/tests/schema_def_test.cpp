@@ -2,6 +2,7 @@
 
 #include "core/db/dialect.h"
 #include "core/db/schema_def.h"
+#include "core/db/db.h"
 
 #include <gtest/gtest.h>
 

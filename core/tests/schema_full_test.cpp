@@ -6,6 +6,7 @@
 #include "core/db/schema_def.h"
 #include "core/db/schema_step.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_connection.h"
 
 #include <QSet>
 

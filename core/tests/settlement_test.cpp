@@ -4,6 +4,7 @@
 #include "core/db/db.h"
 #include "core/runtime/ini.h"
 #include "core/tests/dispatch_fixture.h"
+#include "core/runtime/app_context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "core/dispatch/silo_stock.h"
 
-#include "core/db/db.h"
 #include "core/tests/dispatch_fixture.h"
 
 #include <gtest/gtest.h>

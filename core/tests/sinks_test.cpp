@@ -3,6 +3,8 @@
 #include "core/runtime/log.h"
 #include "core/runtime/service_sink.h"
 #include "testsupport/test_env.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/show_msg.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,11 @@
 #include "core/db/sql_text.h"
 
 #include "testsupport/db_test.h"
+#include "core/db/db.h"
+#include "core/db/db_query.h"
+#include "core/db/sql_db_texts.h"
+#include "core/money/index_factor.h"
+#include "core/runtime/app_context.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "core/db/sql_text.h"
 
 #include "core/runtime/app_context.h"
-#include "core/access/login.h"
 #include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
+#include "core/types/format_settings.h"
 
 namespace {
 struct Entry {
@@ -177,7 +177,7 @@ protected:
 };
 
 TEST_F(SqlMacros, NamesInAnyCaseAndDatesAsDayNumbers) {
-    login_detail::state().userId = 42;
+    appContext().login.userId = 42;
     struct Case {
         const char* text;
         const char* expected;

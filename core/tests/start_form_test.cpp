@@ -5,6 +5,7 @@
 
 #include "core/runtime/version.h"
 #include "screens/forms/xq_buttons.h"
+#include "core/runtime/app_context.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

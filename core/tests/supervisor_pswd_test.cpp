@@ -2,9 +2,9 @@
 
 #include "core/runtime/app_context.h"
 #include "core/access/crypto.h"
-#include "core/db/db.h"
 #include "core/access/supervisor_pswd.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_query.h"
 
 namespace {
 class SupervisorPswdTest : public DbTest {

@@ -2,6 +2,7 @@
 
 #include "core/db/db.h"
 #include "core/tests/dispatch_fixture.h"
+#include "core/db/db_query.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "core/runtime/text_clean.h"
 
 #include "testsupport/qt_print.h"
+#include "core/types/format_settings.h"
 
 #include <gtest/gtest.h>
 

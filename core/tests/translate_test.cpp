@@ -6,6 +6,7 @@
 #include "core/runtime/form_bounds.h"
 #include "core/types/format_settings.h"
 #include "platform/codepage.h"
+#include "core/runtime/app_context.h"
 
 #include <QGuiApplication>
 
@@ -112,8 +113,8 @@ TEST_F(Translate, SettingsAreReadOnceWithTheirDefaults) {
     Load_General_Settings("tranfile");
     const GeneralSettings& s = generalSettings();
     EXPECT_DOUBLE_EQ(s.displayFactor, 1.25);
-    EXPECT_EQ(appContext().formats.shortDateFormat, "yyyy-mm-dd");
-    EXPECT_EQ(appContext().formats.longTimeFormat, "hh:nn:ss");
+    EXPECT_EQ(mutableFormats().shortDateFormat, "yyyy-mm-dd");
+    EXPECT_EQ(mutableFormats().longTimeFormat, "hh:nn:ss");
     EXPECT_EQ(s.picDir, "/pics");
     EXPECT_EQ(s.emptySelect, "*");
     EXPECT_EQ(Edit_Mask(1), "000-0000000;_");

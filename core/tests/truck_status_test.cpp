@@ -7,6 +7,7 @@
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/truck_status.h"
 #include "core/values/value_readers.h"
+#include "core/db/db_connection.h"
 
 #include <QSet>
 #include <QSqlError>

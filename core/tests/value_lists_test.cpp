@@ -2,10 +2,11 @@
 
 #include "core/runtime/clock.h"
 #include "core/records/counters.h"
-#include "core/db/db.h"
-#include "core/access/login.h"
 #include "core/values/value_lists.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_P(ValueListsTest, InsertValueRow) {
 }
 
 TEST_P(ValueListsTest, InsertMessage) {
-    login_detail::state().userId = 9; // as a successful login leaves it
+    appContext().login.userId = 9; // as a successful login leaves it
     const DateTime todo = DateTime::encode(2025, 2, 3, 8, 0);
     const struct {
         QString text;

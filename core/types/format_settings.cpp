@@ -1,6 +1,5 @@
 #include "core/types/format_settings.h"
 
-#include "core/runtime/app_context.h"
 
 #include <QLocale>
 #include <array>
@@ -12,14 +11,15 @@ QString Format_Date_Pattern(const QDate& date, const QString& pattern) {
 }
 
 QString Format_Short_Date(const QDate& date) {
-    return Format_Date_Pattern(date, appContext().formats.shortDateFormat);
+    return Format_Date_Pattern(date, formats().shortDateFormat);
 }
 
 const FormatSettings& formats() {
-    return appContext().formats;
+    return mutableFormats();
 }
 FormatSettings& mutableFormats() {
-    return appContext().formats;
+    static FormatSettings settings;
+    return settings;
 }
 
 namespace {

@@ -21,7 +21,7 @@ QString Format_Date_Pattern(const QDate& date, const QString& pattern);
 // A date in the process's short date format.
 QString Format_Short_Date(const QDate& date);
 
-// The setting in force (kept in the application context, so tests can reset it).
+// The setting in force; AppContext::reset puts the defaults back.
 const FormatSettings& formats();
 FormatSettings& mutableFormats();
 

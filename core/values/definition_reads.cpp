@@ -1,6 +1,6 @@
 // Reading the definition tables; kept apart from the pure code of definitions.cpp.
-#include "core/db/db.h"
 #include "core/values/definitions.h"
+#include "core/db/db_query.h"
 
 namespace {
 QString str(TQZRZQQuery& q, const char* name) {

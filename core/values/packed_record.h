@@ -86,9 +86,6 @@ struct TInfo {
 // The entries of one record, in the order of the field definitions.
 using TInfoList = std::vector<std::unique_ptr<TInfo>>;
 
-// An entry filled from its field definition; Pict resolves a PICTURE above 0 through the MASK field
-// of that line of value table 6. text stays empty.
-std::unique_ptr<TInfo> Info_From_Field_Def(const KindFieldDef& def);
 TInfo* Find_Info(const TInfoList& list, const QString& fieldName);
 
 // The text an entry writes for its type (see the header comment), before padding.

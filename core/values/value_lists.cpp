@@ -4,8 +4,11 @@
 #include "core/records/counters.h"
 #include "core/db/db.h"
 #include "core/db/dialect.h"
-#include "core/access/login.h"
 #include "core/db/schema_def.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/session.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,9 @@
 #include "core/values/value_readers.h"
 
+#include "core/db/sql_text.h"
+
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/db/db.h"
 #include "core/types/format_settings.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
@@ -10,6 +11,9 @@
 #include "core/values/value_lists.h"
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
+#include "core/db/db_query.h"
+#include "core/runtime/show_msg.h"
+#include "core/values/definition_reads.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -611,4 +615,57 @@ bool Get_Trlr_Int(int objectCode, int objectType, int recordType, int& value, co
     }
     value = *v;
     return true;
+}
+
+// Value table 6 holds the masks that a field's PICTURE names by line number.
+constexpr int kPictureMaskTable = 6;
+
+std::unique_ptr<TInfo> Info_From_Field_Def(const KindFieldDef& def) {
+    auto info = std::make_unique<TInfo>();
+    info->FIELDNAME = def.FIELDNAME;
+    info->FIELDDISPLAYLABEL = def.FIELDDISPLAYLABEL;
+    info->SELECTFIELDDISPLAYLABEL = def.SELECTFIELDDISPLAYLABEL;
+    info->FIELDTYPEID = def.FIELDTYPEID;
+    info->SELECTID = def.SELECTID;
+    info->From = def.XQDATA_FROM;
+    info->Size = def.XQDATA_SIZE;
+    info->Pict = def.PICTURE;
+    if (const auto line = Read_Packed_Integer(def.PICTURE); line && *line > 0)
+        Get_Val_Fld_Str(kPictureMaskTable, *line, QStringLiteral("MASK"), info->Pict);
+    info->Top = def.DATATOP;
+    info->Left = def.DATALEFT;
+    info->wIDth = def.DATAWIDTH;
+    info->height = def.DATAHEIGHT;
+    info->Font = def.DATACFONT;
+    info->LABELTOP = def.LABELTOP;
+    info->LABELLEFT = def.LABELLEFT;
+    info->LABELWIDTH = def.LABELWIDTH;
+    info->LABELHEIGHT = def.LABELHEIGHT;
+    info->LABELFONT = def.LABELCFONT;
+    info->SELECTTOP = def.SELECTTOP;
+    info->SELECTLEFT = def.SELECTLEFT;
+    info->SELECTWIDTH = def.SELECTWIDTH;
+    info->SELECTHEIGHT = def.SELECTHEIGHT;
+    info->SELECTFONT = def.SELECTCFONT;
+    info->SELECTLABELTOP = def.SELECTLABELTOP;
+    info->SELECTLABELLEFT = def.SELECTLABELLEFT;
+    info->SELECTLABELWIDTH = def.SELECTLABELWIDTH;
+    info->SELECTLABELHEIGHT = def.SELECTLABELHEIGHT;
+    info->SELECTLABELFONT = def.SELECTCLABELFONT;
+    info->SELECTGRIDP = def.SELECTGRIDP;
+    info->GreedP = def.GRIDP;
+    info->REPORTP = def.REPORTP;
+    info->TRUEVALUE = def.TRUEVALUE;
+    info->FALSEVALUE = def.FALSEVALUE;
+    info->KindId = def.KINDID;
+    info->FieldId = def.FIELDID;
+    info->TheHINT = def.HINT.isEmpty() ? def.FIELDDISPLAYLABEL : def.HINT;
+    info->ENABLEHINT = def.ENABLEHINT;
+    info->HEBREW_ENABLED = def.HEBREW_ENABLED;
+    info->LOOKUPBYFIELD = def.LOOKUPBYFIELD;
+    info->LookupResult = def.LOOKUPRESULTBYFIELD;
+    info->LookupSql1 = Put_Sql_No_Params(def.LOOKUP_SQL_1);
+    info->Loc_sql = def.LOOKUP_SQL_2;
+    info->dbselect_str = def.LOOKUP_STR_CODE == QLatin1String("T");
+    return info;
 }

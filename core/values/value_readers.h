@@ -14,6 +14,7 @@
 //    of a day or the time format.
 
 #include "core/types/datetime.h"
+#include "core/values/packed_record.h"
 
 #include <QString>
 #include <QVariant>
@@ -112,3 +113,7 @@ bool Get_Trlr_Text(int objectCode, int objectType, int recordType, QString& valu
 // -1 and false on failure.
 bool Get_Trlr_Int(int objectCode, int objectType, int recordType, int& value, const QString& fieldName,
                   int objectBranch, int recordId);
+
+// An entry filled from its field definition; Pict resolves a PICTURE above 0 through the MASK field
+// of that line of value table 6. text stays empty.
+std::unique_ptr<TInfo> Info_From_Field_Def(const KindFieldDef& def);

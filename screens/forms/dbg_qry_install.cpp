@@ -2,9 +2,9 @@
 // copy, not a live model: the view only lists what the query read and must not move its cursor.
 
 #include "core/runtime/app_context.h"
-#include "core/db/db.h"
 #include "core/forms/modal.h"
 #include "screens/forms/dbg_qry.h"
+#include "core/db/db_query.h"
 
 #include <QStandardItemModel>
 

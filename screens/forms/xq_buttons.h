@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
+#include "core/db/db_query.h"
 
 class QTableWidget;
 class TQZRZQQuery;

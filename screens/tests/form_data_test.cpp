@@ -9,6 +9,9 @@
 #include "screens/forms/xq_buttons.h"
 #include "screens/shortcuts.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_query.h"
+#include "core/db/debug_query.h"
+#include "core/runtime/app_context.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

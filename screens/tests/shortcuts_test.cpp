@@ -6,6 +6,7 @@
 #include "core/runtime/ini.h"
 #include "screens/forms/shortcuts_form.h"
 #include "screens/forms/xq_buttons.h"
+#include "core/runtime/app_context.h"
 
 #include <QLabel>
 #include <QStatusBar>

@@ -1,12 +1,11 @@
 // Value lines, stored SQL texts, the value and kind data modules and the description lookups.
 #include "core/runtime/app_context.h"
-#include "core/db/db.h"
-#include "core/access/login.h"
 #include "core/values/value_readers.h"
 #include "screens/data_modules.h"
 #include "core/values/packed_record.h"
 #include "screens/value_tables.h"
 #include "testsupport/db_test.h"
+#include "core/db/db_query.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ void storeSql(int tableId, const QString& sql) {
 // A user logged in to Dravik as the login leaves the state.
 void loggedIn(int userId, const QStringList& groups, const QList<SecurityProfileEntry>& profiles = {}) {
     appContext().program = ProgramKind::Dravik;
-    login_detail::State& s = login_detail::state();
+    LoginState& s = appContext().login;
     s.userId = userId;
     s.groups = groups;
     s.profiles = profiles;
@@ -280,7 +279,7 @@ TEST_P(ValueTables, StoredSqlNeedsTheViewGroup) {
     loggedIn(7, {"4"});
     TQZRZQQuery q;
     EXPECT_FALSE(Load_Tbl_Sql_To_Qry(9202, q));
-    login_detail::state().groups << "5";
+    appContext().login.groups << "5";
     EXPECT_FALSE(Load_Tbl_Sql_To_Qry(9202, q));
 }
 

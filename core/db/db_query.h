@@ -1,0 +1,228 @@
+#pragma once
+// The one query class, which is at the same time the one dataset class: it reads every row at Open and
+// keeps no live cursor, so a query filled on a worker thread can be handed to the main thread. Field and
+// parameter names compare without case (PostgreSQL returns lower-case names).
+
+#include "core/db/db_connection.h"
+#include "core/db/db.h"
+
+#include <vector>
+
+class QSqlQuery;
+class TQZRZQQuery;
+
+// ----------------------------------------------------------------------------------------------
+// Query and table
+
+class TQZRDBParam {
+public:
+    TQZRZQQuery* QZRQuery = nullptr;
+    QString ParamName;
+
+    void Clear();
+    void setAsInteger(qint64 v);
+    void setAsFloat(double v);
+    void setAsCurrency(double v);
+    void setAsString(const QString& v); // trailing blanks removed
+    void setAsStringAscii(const QString& v);
+    void setAsDate(DateTime v);
+    void setAsDateTime(DateTime v);
+    void setAsTime(DateTime v);
+    void setValue(const QVariant& v);
+
+    qint64 AsInteger() const; // 0 when null
+    double AsFloat() const;
+    double AsCurrency() const;
+    QString AsString() const;
+    QString AsStringAscii() const;
+    DateTime AsDate() const;
+    DateTime AsDateTime() const;
+    DateTime AsTime() const;
+};
+
+// One field of the current row. Reads of a null give 0, "" or a null date.
+class TField {
+public:
+    TField() = default;
+    TField(TQZRZQQuery* q, int index) : m_q(q), m_index(index) {}
+
+    QString FieldName() const;
+    bool IsNull() const;
+    QVariant Value() const;
+    qint64 AsInteger() const;
+    double AsFloat() const;
+    bool AsBoolean() const;        // "T"/"t"/non-zero number
+    QString AsString() const;      // without trailing blanks
+    QString AsStringAscii() const; // as stored
+    DateTime AsDateTime() const;
+    int index() const { return m_index; }
+
+    // Writes go to the current row's edit buffer (Edit or Insert first).
+    void setValue(const QVariant& v) const;
+    void setAsInteger(qint64 v) const { setValue(v); }
+    void setAsFloat(double v) const { setValue(v); }
+    void setAsString(const QString& v) const;
+    void setAsDateTime(DateTime v) const { setValue(v.days()); }
+    void Clear() const { setValue(QVariant()); }
+
+private:
+    TQZRZQQuery* m_q = nullptr;
+    int m_index = -1;
+};
+
+class TQZRDBFieldSTR {
+public:
+    TQZRZQQuery* QZRQuery = nullptr;
+    QString FieldName;
+    QString AsString() const;
+    QString AsStringAscii() const;
+    void setAsString(const QString& v);
+    void setAsStringAscii(const QString& v);
+};
+
+enum class FieldKind { Data, Calculated, Lookup };
+enum class FieldType { Unknown, Integer, Float, String, DateTime, Boolean, Blob };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    FieldKind kind = FieldKind::Data;
+    int size = 0;
+    bool required = false;
+    // Lookup fields: the value of resultField in the lookup query's row whose lookupKey equals keyField.
+    QString keyField, lookupKey, resultField;
+    std::shared_ptr<TQZRZQQuery> lookupDataset;
+};
+
+class TQZRZQQuery : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit TQZRZQQuery(QObject* owner = nullptr);
+    ~TQZRZQQuery() override;
+
+    // --- SQL text
+    QString sqlText() const;
+    void setSqlText(const QString& text);
+    void addSql(const QString& line); // appends a line, as SQL.Add
+    void clearSql();
+
+    // --- running
+    void Open(); // throws DbError
+    void Close();
+    int ExecSQL(); // rows affected; throws DbError
+    bool Active() const;
+    void Prepare();
+    int commandTimeout() const { return m_timeout; }
+    // Statements run by every query of the process so far; tests use it to prove a cache was hit.
+    static qint64 statementCount();
+
+    // --- database binding
+    int DatabaseNumber() const; // -1 when unbound; pooled connections count as 0
+    void setDatabaseNumber(int number);
+    QString databasename() const;
+    void setDatabasename(const QString& alias);
+    DbKind dbKind() const;
+    bool RequestLive = false;
+
+    // --- parameters and fields
+    TQZRDBParam& ParamByName(const QString& name);
+    TQZRDBFieldSTR& FieldSTRByName(const QString& name);
+    TField FieldByName(const QString& name); // throws DbError(NoSuchField)
+    TField FindField(const QString& name);   // index -1 when missing
+    TField Fields(int index);
+    int FieldCount() const;
+    const std::vector<FieldDef>& fieldDefs() const { return m_fields; }
+    int fieldIndex(const QString& name) const; // -1 when missing
+
+    // Types a field the catalogue cannot know, such as a date under an alias; holds for later Opens too.
+    void setFieldType(const QString& name, FieldType type);
+
+    // Fields computed when read (cached per row) and looked up in another dataset; define before Open.
+    void addCalcField(const QString& name, FieldType type, int size = 0);
+    void addLookupField(const QString& name, const QString& keyField, std::shared_ptr<TQZRZQQuery> dataset,
+                        const QString& lookupKey, const QString& resultField);
+
+    // --- navigation (all rows are in memory after Open)
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const;
+    bool Bof() const;
+    bool IsEmpty() const;
+    int RecordCount() const;
+    int RecNo() const; // 1-based, 0 when empty
+    void setRecNo(int recNo);
+    bool Locate(const QString& fields, const QVariantList& values, bool caseInsensitive = true);
+    QVariant value(int row, int column) const;
+    QVariant value(int column) const; // current row
+
+    // --- editing, written back to the base table by its key
+    // The base table and key default to the FROM table of a one-table select and its catalogued key.
+    void setUpdateTable(const QString& table, const QStringList& keyFields);
+    QString updateTable() const;
+    State state() const { return m_state; }
+    void Edit();
+    void Insert();
+    void Append();
+    void Post(); // throws DbError; the row stays in Edit/Insert when the write fails
+    void Cancel();
+    void Delete(); // throws DbError
+
+    // --- hooks
+    std::function<void(TQZRZQQuery&)> BeforePost;
+    std::function<void(TQZRZQQuery&)> AfterPost;
+    std::function<void(TQZRZQQuery&)> AfterScroll;
+    std::function<void(TQZRZQQuery&)> AfterOpen;
+    std::function<void(TQZRZQQuery&)> OnNewRecord;
+    // Sets the calculated fields of the current row through TField::setValue.
+    std::function<void(TQZRZQQuery&)> OnCalcFields;
+
+    // --- row security
+    QString security_sql_text;
+    int Security_profile = -1;
+    QString Security_fld_name;
+    int Security_default_value = 0;
+    bool security_default_value_is_set = false;
+    bool Find_security();
+    // values == nullptr: the user has no entry for the profile (every non-null row).
+    void set_security_sql(const QStringList* values, int defaultValue, bool defaultApplies);
+
+    QStringList Color_lst, DB_select_lst;
+    QList<QObject*> Color_objs, DB_select_objs;
+
+    // The registration number of the screen-query registry; 0 = not registered.
+    int Tag = 0;
+
+signals:
+    void dataChanged(); // rows re-read or changed (for models)
+    void currentRowChanged(int row);
+
+private:
+    friend class TField;
+    friend class TQZRDBParam;
+    friend class TQZRDBFieldSTR;
+    friend class QueryTableModel;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    std::vector<FieldDef> m_fields;
+    State m_state = State::Inactive;
+    int m_timeout = 30;
+    TQZRDBParam m_param;
+    TQZRDBFieldSTR m_fieldStr;
+};
+
+// The table class: a query over one whole table, bound to the database's own connection.
+class TQZRZQTable : public TQZRZQQuery {
+    Q_OBJECT
+public:
+    explicit TQZRZQTable(QObject* owner = nullptr);
+    QString TableName;
+    void Open(); // select * from TableName
+};
+
+// Frees the objects a list holds, last first; errors while freeing one are ignored.
+void Free_List_Objects(QList<QObject*>* objects);
+void Free_Strings_Objects(QList<QObject*>* objects);

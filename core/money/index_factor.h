@@ -1,0 +1,10 @@
+#pragma once
+// The price-index factor between two dates, read from XQ_INDEX and XQ_INDEX_VALUES.
+
+#include "core/types/datetime.h"
+
+// The factor of price index `code` at `date` against `baseDate`: 1 for no index (code 0 or less,
+// no such index, no value on or before the date); the value itself for an index of type "A"; else
+// value(date) / value(baseDate), or 1 when the base value is missing or either value is not above 0.
+// Database errors reach the caller.
+double Get_Index_Factor(int code, DateTime date, DateTime baseDate);

@@ -1,0 +1,18 @@
+#pragma once
+// Reading the screen and kind definitions from their tables.
+
+#include "core/values/definitions.h"
+#include "core/db/db_query.h"
+
+#include <vector>
+
+class TQZRZQQuery;
+
+// Reading the definitions. Each opens a query of its own on the main database and frees it; database
+// errors reach the caller.
+bool Read_Tbl_Def(int tableId, TblDef& def);
+// The field definitions of a kind in key order (FIELDID).
+std::vector<KindFieldDef> Read_Kind_Field_Defs(int kindId);
+// The current row of an open query over XQKNFLDDEF (or a join that has its columns).
+KindFieldDef Kind_Field_Def_From_Row(TQZRZQQuery& query);
+TblDef Tbl_Def_From_Row(TQZRZQQuery& query);

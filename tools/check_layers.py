@@ -1,0 +1,432 @@
+#!/usr/bin/env python3
+"""Checks the include order of the source tree.
+
+Fails (exit 1, one line per fault) on:
+  - an include that runs up the order of folders below (a folder includes only itself, the folders
+    before it and platform/);
+  - a logic file that includes a Qt Widgets header or a forms/ header;
+  - an include circle between source pairs (a pair is X.h with X.cpp);
+  - a header that declares routines or methods that another file's source defines, and a source
+    whose routines are declared in no header of its own name.
+
+Tests, benchmarks, the test-support library and the programs' start-up may include anything.
+
+Usage: check_layers.py [ROOT] [--qt-widgets DIR]
+"""
+
+import os
+import re
+import sys
+
+# Logic folders from the bottom up. A tuple holds siblings: each may include what comes before the
+# tuple, never one another.
+LOGIC_ORDER = [
+    "platform",
+    "core/types",
+    "core/runtime",
+    "core/services",
+    "core/db",
+    "core/access",
+    "core/records",
+    "core/values",
+    ("core/accounts", "core/dispatch", "core/money"),
+    "core/app",
+    "screens",
+    "masterdata",
+    "customers",
+    "engines",
+    "reports",
+    "orders",
+    "dockets",
+    "production",
+    "billing",
+    "links",
+    "plant",
+    "dispatch",
+]
+
+# Forms folders: the base forms (core's, then the screen engine's) serve every subsystem's forms;
+# the other subsystems' forms open one another only through the form registry.
+BASE_FORMS = ["core/forms", "screens/forms"]
+
+FREE_FOLDERS = ("apps", "bench", "testsupport", "tools", "build", "data")
+
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def rank_table():
+    rank = {}
+    for i, entry in enumerate(LOGIC_ORDER):
+        for name in entry if isinstance(entry, tuple) else (entry,):
+            rank[name] = i
+    return rank
+
+
+RANK = rank_table()
+
+
+def logic_folder(path):
+    """The logic folder a file belongs to, or None for forms, tests and free folders."""
+    parts = path.split("/")
+    if parts[0] in FREE_FOLDERS or "tests" in parts or "forms" in parts or "schema" in parts:
+        return None
+    if parts[0] == "core":
+        if len(parts) < 3:
+            return "core"  # a file left flat in core/: reported as out of place
+        return "core/" + parts[1]
+    return parts[0]
+
+
+def forms_folder(path):
+    parts = path.split("/")
+    if "forms" in parts and "tests" not in parts and parts[0] not in FREE_FOLDERS:
+        return "/".join(parts[: parts.index("forms") + 1])
+    return None
+
+
+def strip_comments_and_strings(text):
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            seg = text[i : (n if j < 0 else j + 2)]
+            out.append("\n" * seg.count("\n"))
+            i = n if j < 0 else j + 2
+        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            k = text.find("(", i + 2)
+            delim = text[i + 2 : k]
+            end = text.find(")" + delim + '"', k)
+            seg = text[i : (n if end < 0 else end + len(delim) + 2)]
+            out.append('""' + "\n" * seg.count("\n"))
+            i = n if end < 0 else end + len(delim) + 2
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + c)
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "catch", "decltype", "static_assert",
+            "alignof", "noexcept", "throw", "new", "delete", "Q_OBJECT", "Q_DECLARE_METATYPE",
+            "Q_PROPERTY", "Q_ENUM", "Q_INVOKABLE", "emit", "defined", "__attribute__", "alignas",
+            "explicit", "typeid", "assert", "Q_UNUSED", "Q_DISABLE_COPY", "Q_DISABLE_COPY_MOVE",
+            "Q_SIGNALS", "signals", "slots", "Q_SLOTS", "Q_GLOBAL_STATIC", "Q_DECLARE_FLAGS",
+            "Q_DECLARE_OPERATORS_FOR_FLAGS", "Q_GADGET", "Q_NAMESPACE"}
+
+
+def top_level_statements(text):
+    """Yields (statement text, terminator, scope kind, class name) for statements outside function
+    bodies: at file or namespace level ("ns"), or directly inside a class body ("class")."""
+    text = re.sub(r"^\s*#.*?(?<!\\)$", "", text, flags=re.M)
+    stack = []  # scope kinds: ns, anon, class, body
+    buf = []
+    for c in text:
+        if c == "{":
+            stmt = "".join(buf).strip()
+            buf = []
+            inner = stack[-1][0] if stack else "ns"
+            if inner in ("body", "init"):
+                stack.append(("body", None))
+                continue
+            m_ns = re.match(r"^(?:inline\s+)?namespace\s*([\w:]*)\s*$", stmt)
+            m_cls = re.search(r"\b(?:class|struct|union)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?(?::[^{]*)?$", stmt)
+            if m_ns:
+                stack.append(("anon" if not m_ns.group(1) else "ns", m_ns.group(1)))
+            elif re.match(r'^extern\s*""', stmt):
+                stack.append(("ns", None))
+            elif m_cls and "(" not in stmt.split(":")[0] and not stmt.startswith("enum"):
+                stack.append(("class", m_cls.group(1)))
+            elif re.match(r"^(?:\w+\s+)*enum\b", stmt):
+                stack.append(("init", None))
+            elif re.search(r"(=|return|\[|,|\()\s*$", stmt) or re.search(r"\w\s*$", stmt) and "(" not in stmt:
+                # brace initialisers and the like
+                stack.append(("init", None))
+                buf = [stmt]
+            else:
+                yield stmt, "{", inner, stack[-1][1] if stack and inner == "class" else None
+                stack.append(("body", None))
+        elif c == "}":
+            if stack:
+                kind, _ = stack.pop()
+                if kind == "init":
+                    buf.append("{}")
+                    continue
+            buf = []
+        elif c == ";":
+            stmt = "".join(buf).strip()
+            buf = []
+            inner = stack[-1][0] if stack else "ns"
+            if inner in ("body", "init"):
+                if inner == "init":
+                    buf = []
+                continue
+            yield stmt, ";", inner, stack[-1][1] if stack and inner == "class" else None
+        else:
+            if not stack or stack[-1][0] not in ("body",):
+                buf.append(c)
+
+
+NAME_BEFORE_PAREN = re.compile(r"((?:~?\w+\s*(?:<[^<>()]*>)?\s*::\s*)*~?\w+)\s*\($")
+
+
+def function_name(stmt):
+    """The (possibly qualified) name of the function a statement declares or defines, or None."""
+    stmt = re.sub(r"\s+", " ", stmt)
+    stmt = re.sub(r"^(?:template\s*<[^>]*>\s*)", "", stmt)
+    stmt = re.sub(r"\[\[[^\]]*\]\]", "", stmt)
+    stmt = re.sub(r"^(?:public|private|protected|signals|Q_SIGNALS|slots|public slots|private slots|protected slots)\s*:\s*", "", stmt)
+    if not stmt or stmt.startswith(("using ", "typedef ", "friend ", "static_assert", "return ", "enum ",
+                                   "class ", "struct ", "Q_", "extern \"\"")):
+        return None
+    depth = 0
+    for i, c in enumerate(stmt):
+        if c == "(" and depth == 0:
+            m = NAME_BEFORE_PAREN.search(stmt[: i + 1])
+            if not m:
+                return None
+            name = re.sub(r"\s+|<[^<>()]*>", "", m.group(1))
+            last = name.split("::")[-1].lstrip("~")
+            if last in KEYWORDS or "operator" in name:
+                return None
+            before = stmt[: m.start()].strip()
+            # "x = f(...)" is a variable, a call or a default value; macros stand alone in capitals.
+            if "=" in before.replace("==", ""):
+                return None
+            if not before and name.isupper() and "::" not in name:
+                return None
+            return name
+        if c in "<":
+            depth += 1
+        elif c == ">" and depth:
+            depth -= 1
+        elif c == "=" and depth == 0 and stmt[i + 1 : i + 2] != "=":
+            return None
+    return None
+
+
+class SourceInfo:
+    def __init__(self, path, text):
+        self.path = path
+        self.includes = [(m.group(1), m.group(2)) for m in INCLUDE_RE.finditer(text)]
+        code = strip_comments_and_strings(text)
+        self.declared = set()  # free functions declared without a body
+        self.classes = set()  # classes defined here with their methods declared
+        self.inline_classes = set()  # classes whose every method is defined in the header itself
+        self.defined = set()  # functions and methods defined with a body
+        for stmt, term, scope, cls in top_level_statements(code):
+            if scope == "class" and cls:
+                self.classes.add(cls)
+                continue
+            if scope == "anon":
+                continue
+            name = function_name(stmt)
+            if not name:
+                continue
+            if term == ";" and "::" not in name:
+                if re.match(r"^(?:static\s|.*\bconstexpr\b)", stmt) and path.endswith(".cpp"):
+                    continue
+                self.declared.add(name)
+            elif term == "{":
+                if re.match(r"^\s*static\s", stmt) and "::" not in name:
+                    continue
+                if re.match(r"^\s*(?:inline|constexpr|template)\b", stmt):
+                    self.defined.add(("inline", name))
+                    continue
+                self.defined.add(("def", name))
+        # Classes defined in headers, with their bodies.
+        for m in re.finditer(r"\b(?:class|struct)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?(?::[^;{]*)?\{", code):
+            self.classes.add(m.group(1))
+
+
+def read_tree(root):
+    infos = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root)
+        if rel_dir == ".":
+            dirnames[:] = [d for d in dirnames if not d.startswith(".") and d not in ("build", "var")]
+            continue
+        for fn in filenames:
+            if fn.endswith((".h", ".cpp")):
+                rel = os.path.normpath(os.path.join(rel_dir, fn)).replace(os.sep, "/")
+                with open(os.path.join(dirpath, fn), encoding="utf-8", errors="replace") as f:
+                    infos[rel] = SourceInfo(rel, f.read())
+    return infos
+
+
+def qt_widgets_headers(qt_dir):
+    names = set()
+    if qt_dir and os.path.isdir(qt_dir):
+        for fn in os.listdir(qt_dir):
+            if fn.startswith("Q") and "." not in fn:
+                names.add(fn)
+    # The common ones, for a machine without the Qt headers.
+    names.update({"QWidget", "QDialog", "QMainWindow", "QApplication", "QMessageBox", "QLabel",
+                  "QPushButton", "QLineEdit", "QComboBox", "QTableView", "QMenu", "QAction"} - {"QAction"})
+    return names
+
+
+def check(root, qt_dir):
+    infos = read_tree(root)
+    faults = []
+    widgets = qt_widgets_headers(qt_dir)
+    pair = lambda p: p.rsplit(".", 1)[0]
+
+    # 1. Includes against the order.
+    for path, info in sorted(infos.items()):
+        if path.split("/")[0] in FREE_FOLDERS or "/tests/" in "/" + path:
+            continue
+        src = logic_folder(path)
+        src_forms = forms_folder(path)
+        if src == "core":
+            faults.append(f"{path}: core files live in core's layer folders")
+            continue
+        for kind, inc in info.includes:
+            if kind == "<":
+                base = inc.split("/")[-1]
+                if src and (inc.startswith("QtWidgets/") or base in widgets):
+                    faults.append(f"{path}: logic file includes the widgets header <{inc}>")
+                continue
+            if inc.startswith("moc_") or inc.startswith("ui_") or "/" not in inc:
+                continue
+            dst = logic_folder(inc)
+            dst_forms = forms_folder(inc)
+            if src is not None:
+                if dst_forms:
+                    faults.append(f"{path}: logic file includes the forms header {inc}")
+                elif dst is None:
+                    faults.append(f"{path}: includes {inc}, outside the logic folders")
+                elif dst not in RANK:
+                    faults.append(f"{path}: includes {inc}, whose folder has no place in the order")
+                elif src not in RANK:
+                    faults.append(f"{path}: folder {src} has no place in the order")
+                elif dst != src and RANK[dst] >= RANK[src]:
+                    faults.append(f"{path}: includes {inc}, which comes after {src} in the order")
+            elif src_forms is not None:
+                if dst_forms and dst_forms != src_forms:
+                    allowed = BASE_FORMS[: BASE_FORMS.index(src_forms)] if src_forms in BASE_FORMS else BASE_FORMS
+                    if dst_forms not in allowed:
+                        faults.append(f"{path}: includes {inc}; forms of another subsystem open through the form registry")
+
+    # 2. Include circles between source pairs.
+    graph = {}
+    for path, info in infos.items():
+        if path.split("/")[0] in FREE_FOLDERS or "/tests/" in "/" + path:
+            continue
+        node = pair(path)
+        targets = graph.setdefault(node, set())
+        for kind, inc in info.includes:
+            if kind == '"' and inc in infos and pair(inc) != node:
+                targets.add(pair(inc))
+    for comp in strongly_connected(graph):
+        if len(comp) > 1:
+            faults.append("include circle: " + " -> ".join(sorted(comp)))
+
+    # 3. A header declares what its own source defines.
+    declared_in = {}
+    class_in = {}
+    for path, info in infos.items():
+        if path.endswith(".h") and not path.split("/")[0] in FREE_FOLDERS and "/tests/" not in "/" + path:
+            for name in info.declared:
+                declared_in.setdefault(name, set()).add(path)
+            for cls in info.classes:
+                class_in.setdefault(cls, set()).add(path)
+    for path, info in sorted(infos.items()):
+        if not path.endswith(".cpp") or path.split("/")[0] in FREE_FOLDERS or "/tests/" in "/" + path:
+            continue
+        own = pair(path) + ".h"
+        for kind, name in sorted(info.defined):
+            if kind != "def":
+                continue
+            parts = name.split("::")
+            homes = set()
+            if len(parts) > 1:
+                for i in range(len(parts) - 1, 0, -1):
+                    if parts[i - 1] in class_in:
+                        homes = class_in[parts[i - 1]]
+                        break
+                if not homes:
+                    homes = declared_in.get(parts[-1], set())
+            else:
+                homes = declared_in.get(name, set())
+            if homes and own not in homes:
+                faults.append(f"{path}: defines {name}, declared in {', '.join(sorted(homes))}")
+    return faults
+
+
+def strongly_connected(graph):
+    index, low, on_stack, stack, result = {}, {}, set(), [], []
+    counter = [0]
+
+    def visit(v):
+        work = [(v, iter(sorted(graph.get(v, ()))))]
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on_stack.add(v)
+        while work:
+            node, it = work[-1]
+            advanced = False
+            for w in it:
+                if w not in index:
+                    index[w] = low[w] = counter[0]
+                    counter[0] += 1
+                    stack.append(w)
+                    on_stack.add(w)
+                    work.append((w, iter(sorted(graph.get(w, ())))))
+                    advanced = True
+                    break
+                if w in on_stack:
+                    low[node] = min(low[node], index[w])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                comp = []
+                while True:
+                    w = stack.pop()
+                    on_stack.discard(w)
+                    comp.append(w)
+                    if w == node:
+                        break
+                result.append(comp)
+
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return result
+
+
+def main(argv):
+    root = "."
+    qt_dir = "/usr/include/x86_64-linux-gnu/qt6/QtWidgets"
+    args = list(argv)
+    while args:
+        a = args.pop(0)
+        if a == "--qt-widgets":
+            qt_dir = args.pop(0)
+        else:
+            root = a
+    faults = check(root, qt_dir)
+    for f in faults:
+        print(f)
+    if faults:
+        print(f"{len(faults)} layering faults")
+        return 1
+    print("layering: no faults")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
