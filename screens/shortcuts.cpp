@@ -2,6 +2,7 @@
 
 #include "core/runtime/ini.h"
 #include "platform/paths.h"
+#include "core/runtime/app_context.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -9,6 +10,8 @@
 
 ShortcutState& shortcutState() {
     static ShortcutState s;
+    static const bool registered = appContext().onReset(Reset_Shortcuts);
+    Q_UNUSED(registered);
     return s;
 }
 

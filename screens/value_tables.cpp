@@ -10,6 +10,7 @@
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
 #include "core/values/definition_reads.h"
+#include "core/runtime/app_context.h"
 
 #include <QHash>
 #include <QMutex>
@@ -84,6 +85,8 @@ struct SqlCache {
 
 SqlCache& sqlCache() {
     static SqlCache cache;
+    static const bool registered = appContext().onReset(Clear_Tbl_Sql_Cache);
+    Q_UNUSED(registered);
     return cache;
 }
 

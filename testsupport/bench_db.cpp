@@ -1,5 +1,6 @@
 #include "testsupport/bench_db.h"
 
+#include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/db/schema_step.h"
 #include "core/db/db_connection.h"
@@ -35,5 +36,5 @@ BenchDatabase::BenchDatabase(bool schema, const QByteArray& extraIni) {
 BenchDatabase::~BenchDatabase() {
     Set_ZQ_DATABASE_OBJECT(nullptr);
     m_db.reset();
-    Reset_INI();
+    appContext().reset();
 }

@@ -12,6 +12,12 @@ void TestEnv::SetUp() {
     appContext().reset();
     sink = std::make_shared<RecordingSink>();
     clock = std::make_shared<FixedClock>(QDateTime(QDate(2025, 1, 1), QTime(9, 5, 3, 7)));
+    installTestProcess();
+    setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() +
+           "\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\n");
+}
+
+void TestEnv::installTestProcess() {
     appContext().setSink(sink);
     appContext().setClock(clock);
     // A modal dialog nobody scripted fails the test instead of waiting for a click.
@@ -20,12 +26,15 @@ void TestEnv::SetUp() {
                       << d->windowTitle().toStdString();
         return int(QDialog::Rejected);
     };
-    setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() +
-           "\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\n");
+}
+
+void TestEnv::restartProcessState() {
+    appContext().reset();
+    installTestProcess();
+    Reset_INI({QStringLiteral("prog"), iniPath()});
 }
 
 void TestEnv::TearDown() {
-    Reset_INI();
     appContext().reset();
 }
 

@@ -21,6 +21,10 @@ protected:
     QString writeFile(const QString& name, const QByteArray& content) const;
     // Replaces the ini file with the given text and forgets every cached value.
     void setIni(const QByteArray& content);
+    // Starts the process state over, as a fresh program would have it, through the application
+    // context's one reset: every cache and setting is emptied. The test's sink, clock, modal guard
+    // and ini file stay, so a case of a table can start clean without losing them.
+    void restartProcessState();
     QString iniPath() const { return path(QStringLiteral("sovrane.ini")); }
 
     // The source tree, for shipped data files.
@@ -31,6 +35,10 @@ protected:
 
     std::shared_ptr<RecordingSink> sink;
     std::shared_ptr<FixedClock> clock;
+
+    // Installs the test's sink, clock and modal guard in the application context; a fixture that
+    // needs more of the process set up for every case adds it here.
+    virtual void installTestProcess();
 
 private:
     QTemporaryDir m_dir;

@@ -9,13 +9,23 @@
 #include "core/db/schema_step.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
 
 #include <vector>
 
 namespace {
 
-QzrSettings g_settings;
-std::vector<std::function<void(TDM_QZR&)>> g_connectedSteps;
+struct QzrState {
+    QzrSettings settings;
+    std::vector<std::function<void(TDM_QZR&)>> connectedSteps;
+};
+
+QzrState& qzrState() {
+    static QzrState s;
+    static const bool registered = appContext().onReset([] { qzrState() = QzrState(); });
+    Q_UNUSED(registered);
+    return s;
+}
 
 ColumnDef col(const char* name, ColType type, int length = 0) {
     ColumnDef c;
@@ -69,24 +79,24 @@ void execStatement(const QString& sql) {
 } // namespace
 
 const QzrSettings& Qzr_Settings() {
-    return g_settings;
+    return qzrState().settings;
 }
 
 void TDM_QZR::Add_Connected_Step(std::function<void(TDM_QZR&)> step) {
-    g_connectedSteps.push_back(std::move(step));
+    qzrState().connectedSteps.push_back(std::move(step));
 }
 void TDM_QZR::Clear_Connected_Steps() {
-    g_connectedSteps.clear();
+    qzrState().connectedSteps.clear();
 }
 
 TDM_QZR::TDM_QZR(QObject* owner) : QObject(owner) {
-    g_settings.valueErrMsgMode =
+    qzrState().settings.valueErrMsgMode =
         Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("VALUE_ERR_MSG_MODE"), 0, true);
     Set_Debug_Mode(Get_INI_Int(QStringLiteral("general"), QStringLiteral("Debug_Mode"), -1, false));
-    g_settings.designKeyMode =
+    qzrState().settings.designKeyMode =
         Get_INI(QStringLiteral("general"), QStringLiteral("Design_Key_Mode")).trimmed().toUpper() ==
         QLatin1String("TRUE");
-    g_settings.styleName = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("STYLE_NAME")).trimmed();
+    qzrState().settings.styleName = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("STYLE_NAME")).trimmed();
 
     m_db = new TZQ_DATABASE_OBJECT(this);
     Set_ZQ_DATABASE_OBJECT(m_db);
@@ -96,7 +106,7 @@ TDM_QZR::TDM_QZR(QObject* owner) : QObject(owner) {
     guarded("TDM_QZR", [this] {
         Run_Schema_Step();
         Add_Missing_Columns();
-        for (const auto& step : g_connectedSteps)
+        for (const auto& step : qzrState().connectedSteps)
             step(*this);
     });
 }

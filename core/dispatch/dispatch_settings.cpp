@@ -1,15 +1,21 @@
 #include "core/dispatch/dispatch_settings.h"
 
+#include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "core/dispatch/truck_status.h"
 #include "core/runtime/version.h"
+
+#include <atomic>
 
 namespace {
 
 DispatchSettings& settings() {
     static DispatchSettings s;
+    static const bool registered = appContext().onReset(Reset_Dispatch_Settings);
+    Q_UNUSED(registered);
     return s;
 }
+
+std::atomic<quint64> g_generation{1};
 
 } // namespace
 
@@ -32,11 +38,14 @@ void Load_Concrete_Settings() {
     s.printShdByCompany = Get_INI_Bool(section, QStringLiteral("PRINT_SHD_BY_COMPANY"), false, true);
     settings() = s;
     Set_Version_Text(Build_Version_Text());
-    Drop_Truck_Schedule_Cache();
+    ++g_generation;
 }
 
 void Reset_Dispatch_Settings() {
     settings() = DispatchSettings();
-    Set_Version_Text(QString());
-    Drop_Truck_Schedule_Cache();
+    ++g_generation;
+}
+
+quint64 Dispatch_Settings_Generation() {
+    return g_generation;
 }

@@ -3,6 +3,7 @@
 // and read by the truck routines, the order screens and docket printing afterwards.
 
 #include <QString>
+#include <QtGlobal>
 
 struct DispatchSettings {
     int orderPopupAheadTime = 30;   // ORDER_POPUP_AHEAD_TIME, minutes
@@ -13,9 +14,12 @@ struct DispatchSettings {
 
 const DispatchSettings& Dispatch_Settings();
 
-// Loads the settings, builds the version text and drops the truck status schedule cache, so a
-// changed status table reaches the schedule.
+// Loads the settings and builds the version text. Each load starts a new generation, so caches built
+// from the settings' moment (the truck status schedule) read their tables again.
 void Load_Concrete_Settings();
 
-// Back to the defaults of a program that has not loaded them; for tests.
+// Back to the defaults of a program that has not loaded them (the application context's reset).
 void Reset_Dispatch_Settings();
+
+// Grows with every load or reset of the settings.
+quint64 Dispatch_Settings_Generation();

@@ -1,5 +1,7 @@
 #include "core/dispatch/time_frames.h"
 
+#include "core/runtime/app_context.h"
+
 #include "core/db/db_statements.h"
 #include "core/runtime/log.h"
 #include "core/db/db.h"
@@ -13,6 +15,8 @@ constexpr int kLogAdditions = 9995;
 
 std::unique_ptr<TDm_additions>& module() {
     static std::unique_ptr<TDm_additions> m;
+    static const bool registered = appContext().onReset(Reset_Dm_additions);
+    Q_UNUSED(registered);
     return m;
 }
 

@@ -53,7 +53,18 @@ bool statusBool(int status, const char* field) {
 QMutex g_columnsMutex;
 QHash<QString, QSet<QString>> g_columns; // connection text -> upper-cased column names
 
+// The schedule and the column lists are dropped by the application context's reset.
+void registerCachesForReset() {
+    static const bool registered = appContext().onReset([] {
+        Drop_Truck_Schedule_Cache();
+        QMutexLocker lock(&g_columnsMutex);
+        g_columns.clear();
+    });
+    Q_UNUSED(registered);
+}
+
 QSet<QString> docketColumns() {
+    registerCachesForReset();
     TZQ_DATABASE_OBJECT* db = ZQ_DATABASE_OBJECT();
     if (!db)
         return {};
@@ -370,10 +381,14 @@ void learnClosedTrip(const ClosedTrip& t) {
 
 QMutex g_scheduleMutex;
 bool g_scheduleBuilt = false;
+// The dispatch settings' generation the schedule was built under: loading the settings again means
+// the status table may have changed.
+quint64 g_scheduleGeneration = 0;
 std::map<int, TSchedule_obj> g_schedule;
 
 void buildSchedule() {
-    if (g_scheduleBuilt)
+    registerCachesForReset();
+    if (g_scheduleBuilt && g_scheduleGeneration == Dispatch_Settings_Generation())
         return;
     std::vector<int> lines;
     auto q = Open_Sql(
@@ -395,6 +410,7 @@ void buildSchedule() {
     }
     g_schedule = std::move(schedule);
     g_scheduleBuilt = true;
+    g_scheduleGeneration = Dispatch_Settings_Generation();
 }
 
 void addChecked(qint64& sum, qint64 seconds) {

@@ -47,6 +47,8 @@ struct StartState {
 
 StartState& startState() {
     static StartState s;
+    static const bool registered = appContext().onReset(Reset_Form_Start_State);
+    Q_UNUSED(registered);
     return s;
 }
 

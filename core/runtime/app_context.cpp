@@ -33,6 +33,20 @@ void AppContext::reset() {
     debugQueryView = nullptr;
     terminateHook = nullptr;
     login = LoginState();
+    std::vector<std::function<void()>> steps;
+    {
+        QMutexLocker lock(&m_resetMutex);
+        steps = m_resetSteps;
+    }
+    // Run outside the lock: a step may use a singleton that registers itself just then.
+    for (const auto& step : steps)
+        step();
+}
+
+bool AppContext::onReset(std::function<void()> step) {
+    QMutexLocker lock(&m_resetMutex);
+    m_resetSteps.push_back(std::move(step));
+    return true;
 }
 
 void Terminate_Application() {

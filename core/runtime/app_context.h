@@ -6,10 +6,12 @@
 #include "core/runtime/login_state.h"
 #include "core/runtime/message_sink.h"
 
+#include <QMutex>
 #include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QDialog;
 class TQZRZQQuery;
@@ -20,8 +22,14 @@ class AppContext {
 public:
     static AppContext& instance();
 
-    // Back to the state of a freshly started process (clock, sink, flags); for tests.
+    // Back to the state of a freshly started process: the context's own members, then every step
+    // registered with onReset (caches, settings, installed services), in the order they registered.
     void reset();
+
+    // Registers a step of reset(). Each process-wide cache, setting or service slot registers the step
+    // that empties it when it is first used, so one reset() reaches them all. Returns true, for the
+    // static initialiser the registration usually sits in.
+    bool onReset(std::function<void()> step);
 
     ProgramKind program = ProgramKind::Tool;
     // The application title; Pellux's is "Kastell", Dravik's "Sovrane".
@@ -70,6 +78,8 @@ public:
 
 private:
     AppContext();
+    mutable QMutex m_resetMutex;
+    std::vector<std::function<void()>> m_resetSteps;
     std::shared_ptr<Clock> m_clock;
     std::shared_ptr<MessageSink> m_sink;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/app_context.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -132,6 +133,8 @@ struct IniState {
 
 IniState& state() {
     static IniState s;
+    static const bool registered = appContext().onReset([] { Reset_INI(); });
+    Q_UNUSED(registered);
     return s;
 }
 

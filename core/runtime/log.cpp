@@ -35,6 +35,11 @@ struct LineCount {
 };
 QHash<QString, LineCount>& lineCounts() {
     static QHash<QString, LineCount> h;
+    static const bool registered = appContext().onReset([] {
+        QMutexLocker lock(&logMutex());
+        lineCounts().clear();
+    });
+    Q_UNUSED(registered);
     return h;
 }
 

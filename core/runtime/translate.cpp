@@ -20,6 +20,8 @@ namespace {
 
 GeneralSettings& state() {
     static GeneralSettings s;
+    static const bool registered = appContext().onReset(Reset_General_Settings);
+    Q_UNUSED(registered);
     return s;
 }
 

@@ -12,8 +12,18 @@
 
 namespace {
 
-QMutex g_mutex;
-QString g_text;
+// The text that the settings set; empty until then.
+struct VersionState {
+    QMutex mutex;
+    QString text;
+};
+
+VersionState& versionState() {
+    static VersionState s;
+    static const bool registered = appContext().onReset([] { Set_Version_Text(QString()); });
+    Q_UNUSED(registered);
+    return s;
+}
 
 } // namespace
 
@@ -50,14 +60,16 @@ QString Build_Version_Text() {
 // Log headers ask for the text from any thread, and before the settings are loaded.
 QString Version_Text() {
     {
-        QMutexLocker lock(&g_mutex);
-        if (!g_text.isEmpty())
-            return g_text;
+        VersionState& s = versionState();
+        QMutexLocker lock(&s.mutex);
+        if (!s.text.isEmpty())
+            return s.text;
     }
     return Build_Version_Text();
 }
 
 void Set_Version_Text(const QString& text) {
-    QMutexLocker lock(&g_mutex);
-    g_text = text;
+    VersionState& s = versionState();
+    QMutexLocker lock(&s.mutex);
+    s.text = text;
 }

@@ -1,5 +1,6 @@
 #include "core/services/engine_services.h"
 
+#include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 
 #include <QMutex>
@@ -30,6 +31,8 @@ QMutex g_mutex;
 
 std::unique_ptr<EngineServices>& installed() {
     static std::unique_ptr<EngineServices> s;
+    static const bool registered = appContext().onReset([] { Set_Engine_Services(nullptr); });
+    Q_UNUSED(registered);
     return s;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// What the screens ask of report management. The reports subsystem installs its implementation from
-// each program's main; until then, and in a program without it, the default logs "not available".
-
-#include "core/runtime/log.h"
+// What the screens ask of report management. Each program installs the reports subsystem's
+// implementation in its main; until one is installed (or in a program that links none) the default
+// logs "not available" and shows nothing.
 
 #include <QString>
 #include <memory>
@@ -15,29 +14,20 @@ public:
     virtual ~ReportService() = default;
     // Shows report management for a query (and its detail query) modally; returns when closed.
     virtual void Report_Manage(const QString& theType, int theObjNo, TQZRZQQuery* theQry,
-                               TQZRZQQuery* theQryDet) {
-        Write_Log(QStringLiteral("Report management not available (type %1, object %2)")
-                      .arg(theType)
-                      .arg(theObjNo));
-    }
+                               TQZRZQQuery* theQryDet) = 0;
     // The same for the content of a string grid, described by the SQL text it came from.
-    virtual void Report_Manage_Stg(int theObjNo, QObject* theStg, const QString& stgMainQryText) {
-        Write_Log(QStringLiteral("Report management not available (grid report, object %1)").arg(theObjNo));
-    }
-
-    // The installed implementation; Set(nullptr) goes back to the default.
-    static ReportService& get() { return *slot(); }
-    static void set(std::shared_ptr<ReportService> service) {
-        slot() = service ? std::move(service) : std::make_shared<ReportService>();
-    }
-
-private:
-    static std::shared_ptr<ReportService>& slot() {
-        static std::shared_ptr<ReportService> s = std::make_shared<ReportService>();
-        return s;
-    }
+    virtual void Report_Manage_Stg(int theObjNo, QObject* theStg, const QString& stgMainQryText) = 0;
 };
 
-inline ReportService& reportService() {
-    return ReportService::get();
-}
+class UnavailableReportService : public ReportService {
+public:
+    void Report_Manage(const QString& theType, int theObjNo, TQZRZQQuery* theQry,
+                       TQZRZQQuery* theQryDet) override;
+    void Report_Manage_Stg(int theObjNo, QObject* theStg, const QString& stgMainQryText) override;
+};
+
+// The installed implementation (the unavailable one until a program installs its own).
+ReportService& Report_Service();
+// Installs an implementation; nullptr goes back to the unavailable one. The application context's
+// reset goes back to it too.
+void Set_Report_Service(std::unique_ptr<ReportService> service);

@@ -15,7 +15,6 @@ namespace {
 class AutoAccountsTest : public DbTest {
 protected:
     void TearDown() override {
-        Reset_Login_State();
         DbTest::TearDown();
     }
     QString accountName(int code) {

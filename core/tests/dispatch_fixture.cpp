@@ -9,15 +9,10 @@ void DispatchTest::SetUp() {
     DbTest::SetUp();
     // The cases write the lines they need; the installation's own lines would mix in.
     exec("delete from XQVALUES where TABLEID in (3230, 3214, 3601, 3603, 301, 3005, 3208)");
-    Reset_Value_Readers();
-    Reset_Dm_additions();
-    Reset_Dispatch_Settings();
+    restartProcessState();
 }
 
 void DispatchTest::TearDown() {
-    Reset_Value_Readers();
-    Reset_Dm_additions();
-    Reset_Dispatch_Settings();
     DbTest::TearDown();
 }
 

@@ -161,7 +161,6 @@ TEST_P(DmQzrTest, ServerUnreachableMeansNoSchemaStatementsAndNoForms) {
     int connectedSteps = 0;
     TDM_QZR::Add_Connected_Step([&](TDM_QZR&) { ++connectedSteps; });
     dm = std::make_unique<TDM_QZR>();
-    TDM_QZR::Clear_Connected_Steps();
     EXPECT_FALSE(dm->database()->Connections_are_open);
     EXPECT_EQ(connectedSteps, 0);
     ASSERT_EQ(sink->messages.size(), 1) << sink->messages.join("|").toStdString();
@@ -177,7 +176,6 @@ TEST_P(DmQzrTest, AFailingSchemaStatementIsReportedAndSkipsTheRest) {
     int connectedSteps = 0;
     TDM_QZR::Add_Connected_Step([&](TDM_QZR&) { ++connectedSteps; });
     dm = std::make_unique<TDM_QZR>();
-    TDM_QZR::Clear_Connected_Steps();
     EXPECT_TRUE(dm->database()->Connections_are_open);
     EXPECT_EQ(connectedSteps, 0);
     ASSERT_EQ(sink->messages.size(), 1) << sink->messages.join("|").toStdString();

@@ -13,7 +13,6 @@ namespace {
 class DocketNotesTest : public DbTest {
 protected:
     void TearDown() override {
-        Reset_Login_State();
         DbTest::TearDown();
     }
     // The stored pieces of one docket's notes in time order, with their times.

@@ -13,18 +13,9 @@
 
 class FormsEnv : public TestEnv {
 protected:
-    void SetUp() override {
-        TestEnv::SetUp();
-        Reset_General_Settings();
-        Reset_Shortcuts();
-        Reset_Form_Start_State();
+    void installTestProcess() override {
+        TestEnv::installTestProcess();
         generalSettings().endProcess = [this](int code) { endedWith = code; };
-    }
-    void TearDown() override {
-        Reset_General_Settings();
-        Reset_Shortcuts();
-        Reset_Form_Start_State();
-        TestEnv::TearDown();
     }
 
     // Writes the ini with the translation file (its name decides the direction) and extra lines.

@@ -31,7 +31,7 @@ TEST_P(LoginTest, WhoGetsIn) {
         {"nopass", "", 0},        {"ghost", "pw7", 0},
     };
     for (const auto& c : cases) {
-        Reset_Login_State();
+        restartProcessState();
         const LoginResult r = Login_User(QString::fromUtf8(c.name), QString::fromUtf8(c.pass));
         EXPECT_EQ(r, c.userId ? LoginResult::Ok : LoginResult::WrongPassword) << c.name << " / " << c.pass;
         EXPECT_EQ(Current_User_Id(), c.userId) << c.name << " / " << c.pass;
@@ -44,9 +44,9 @@ TEST_P(LoginTest, ClearPasswordIsReplacedByItsHashAtLogin) {
     const QString stored = storedPass(8);
     EXPECT_TRUE(Is_Password_Hash(stored)) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QStringLiteral("clear8")));
-    Reset_Login_State();
+    restartProcessState();
     EXPECT_EQ(Login_User(QStringLiteral("old"), QStringLiteral("clear8")), LoginResult::Ok);
-    Reset_Login_State();
+    restartProcessState();
     EXPECT_EQ(Login_User(QStringLiteral("old"), QStringLiteral("CLEAR8")), LoginResult::WrongPassword);
     EXPECT_TRUE(Is_Password_Hash(storedPass(7)));
 }

@@ -23,10 +23,9 @@ protected:
             putValueLine(table, 3, QStringLiteral("Closed"), {{"DELETE_GROUP", 3}});
             putValueLine(table, 4, QStringLiteral("Archived"), {{"DELETE_GROUP", 5}});
         }
-        Reset_Value_Readers();
+        restartProcessState();
     }
     void TearDown() override {
-        Reset_Login_State();
         DispatchTest::TearDown();
     }
     // Logs a user in who belongs to the given groups.
@@ -106,7 +105,7 @@ TEST_P(DeleteTest, AccountNeedsTheGroupOfEachSideItHas) {
     int code = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reset_Login_State();
+        restartProcessState();
         if (!c.groups.isEmpty())
             loginInGroups(c.groups);
         account(++code, c.customer, c.customerStatus, c.supplier, c.supplierStatus);

@@ -44,7 +44,7 @@ TEST_F(RightsTest, RightsAndGroupsOfTheLoginState) {
         {"Pellux answers yes", ProgramKind::Pellux, 7, true, "DELETE_CONTRACT", 4, true, true},
     };
     for (const auto& c : cases) {
-        Reset_Login_State();
+        restartProcessState();
         appContext().program = c.program;
         if (c.userId || c.hasList) {
             loggedIn(c.userId, {QStringLiteral("NEW_CONTRACT"), QStringLiteral("REP_MANAGE")},
@@ -92,7 +92,7 @@ TEST_F(RightsTest, DayCodeInTheRightsStandsForEveryRightThatDayOnly) {
 
     // With no secret set, a right named like an empty code grants nothing.
     setIni("[GENERAL]\n");
-    Reset_Login_State();
+    restartProcessState();
     loggedIn(7, {QString(), QStringLiteral("QUENTA")}, {});
     EXPECT_FALSE(User_Has_Right(QStringLiteral("DELETE_CONTRACT")));
 }

@@ -80,7 +80,7 @@ TEST_F(SampleForm, HebrewInstallationReadsFromTheRightAndEnglishFromTheLeft) {
     } cases[] = {{"HEB.txt", hebrew, true, "sample_form_hebrew.png"},
                  {"ENG.txt", "", false, "sample_form_english.png"}};
     for (const auto& c : cases) {
-        Reset_General_Settings();
+        restartProcessState();
         install(c.file, c.dictionary, "", "[MASK_DEF]\nMASK_PHONE_NUM=!999-9999999;1;_\n");
         appContext().companyCaption = "Sovrane Concrete";
         CustomerForm form;

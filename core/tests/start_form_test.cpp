@@ -70,7 +70,7 @@ TEST_F(StartForm, NothingIsMirroredWhenTheDirectionsAgree) {
         {"HEB.txt", "Frm_X", 315, true}, // left-to-right design in a Hebrew installation
     };
     for (const auto& c : cases) {
-        Reset_General_Settings();
+        restartProcessState();
         install(c.tranFile, "");
         SampleForm f(c.form);
         f.form.show();

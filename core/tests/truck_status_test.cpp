@@ -300,7 +300,7 @@ TEST_P(TruckStatusTest, ExpectedDurationDigitsFromTheLowest) {
         SCOPED_TRACE(c.method);
         exec("delete from XQVALUES");
         clearWorld();
-        Reset_Value_Readers();
+        restartProcessState();
         statusTable(c.method);
         world(1, 1001);
         Advance_Truck_Status(kTruck, 0, 0, 0, now, false);

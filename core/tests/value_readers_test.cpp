@@ -69,11 +69,9 @@ class ValueReaders : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        Reset_Value_Readers();
+        restartProcessState();
     }
     void TearDown() override {
-        Reset_Value_Readers();
-        Reset_General_Settings();
         DbTest::TearDown();
     }
     QString errLog() const {
@@ -390,7 +388,7 @@ TEST_P(ValueReaders, FixedWordsAreTranslatedOnTheMainThreadOnly) {
     const QString dictionary = writeFile("ENG.txt", "Field Not Found==No such field\nTbl==Table\n");
     setIni(QByteArray("[GENERAL]\nLOG_QZR_ZQ=") + path("main.log").toUtf8() +
            "\nLOG_QZR_ERR=" + path("err.log").toUtf8() + "\ntranfile=" + dictionary.toUtf8() + "\n");
-    Reset_General_Settings();
+    restartProcessState();
     Load_General_Settings("tranfile");
     defineTestTable();
     addLine(1, record({{"N", "1"}}));

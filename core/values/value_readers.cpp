@@ -51,6 +51,8 @@ struct ValueCache {
 
 ValueCache& valueCache() {
     static ValueCache cache;
+    static const bool registered = appContext().onReset(Reset_Value_Readers);
+    Q_UNUSED(registered);
     return cache;
 }
 
@@ -90,6 +92,8 @@ struct TrailerCache {
 
 TrailerCache& trailerCache() {
     static TrailerCache cache;
+    static const bool registered = appContext().onReset(Reset_Value_Readers);
+    Q_UNUSED(registered);
     return cache;
 }
 

@@ -45,7 +45,7 @@ void Txqprint::XQ_Print_Click(QObject*) {
         if (!XQ_REP_QRY)
             throw std::runtime_error("no query");
         if (XQ_REP_QRY->Active())
-            reportService().Report_Manage(XQ_REP_TYPE, XQ_REP_OBJ_NO, XQ_REP_QRY, XQ_REP_QRY_DET);
+            Report_Service().Report_Manage(XQ_REP_TYPE, XQ_REP_OBJ_NO, XQ_REP_QRY, XQ_REP_QRY_DET);
         else
             Show_Msg(Translate_Word(QStringLiteral("Query not Active")));
     } catch (...) {
@@ -60,5 +60,5 @@ TXqPrint_Stg::TXqPrint_Stg(QWidget* owner) : QPushButton(owner) {
 }
 
 void TXqPrint_Stg::XQ_Print_Stg_Click(QObject*) {
-    reportService().Report_Manage_Stg(XQ_REP_OBJ_NO, XQ_REP_STG, XQ_REP_STG_Desc);
+    Report_Service().Report_Manage_Stg(XQ_REP_OBJ_NO, XQ_REP_STG, XQ_REP_STG_Desc);
 }

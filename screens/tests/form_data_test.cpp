@@ -37,19 +37,16 @@ class FormData : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        Reset_General_Settings();
-        Reset_Shortcuts();
         const QString tran = writeFile("ENG.txt", "Customers==Clients\n");
         writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
-        reports = std::make_shared<RecordingReports>();
-        ReportService::set(reports);
+        auto installed = std::make_unique<RecordingReports>();
+        reports = installed.get();
+        Set_Report_Service(std::move(installed));
     }
     void TearDown() override {
-        ReportService::set(nullptr);
-        Reset_General_Settings();
         DbTest::TearDown();
     }
-    std::shared_ptr<RecordingReports> reports;
+    RecordingReports* reports = nullptr;
 };
 
 TEST_P(FormData, FormDatasetsAreOpenedOrReportedBeforeTheFormStarts) {

@@ -185,12 +185,11 @@ TEST_F(PackedRecord, FieldChecks) {
 TEST_F(PackedRecord, CheckMessageIsTranslated) {
     const QString dictionary = writeFile("ENG.txt", "InvalID Float DATA...!..!!..!!!==Not a number\n");
     setIni("[GENERAL]\ntranfile=" + dictionary.toUtf8() + "\n");
-    Reset_General_Settings();
+    restartProcessState();
     Load_General_Settings("tranfile");
     EXPECT_FALSE(Check_Field_Value(FieldTypeCode::Real, "x"));
     EXPECT_FALSE(Check_Field_Value(FieldTypeCode::CheckBox, "x")); // no translation: as written
     EXPECT_EQ(sink->messages, (QStringList{"Not a number", "InvalID Logical...!..!!..!!!"}));
-    Reset_General_Settings();
 }
 
 TEST_F(PackedRecord, EmptyIntegerPassesAsBlanksEmptyRealFails) {

@@ -56,12 +56,9 @@ class ValueTables : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        Reset_Value_Readers();
-        Clear_Tbl_Sql_Cache();
+        restartProcessState();
     }
     void TearDown() override {
-        Clear_Tbl_Sql_Cache();
-        Reset_Value_Readers();
         DbTest::TearDown();
     }
 };
@@ -263,7 +260,7 @@ TEST_P(ValueTables, StoredSqlNeedsTheViewGroup) {
         {"the plant server", ProgramKind::Pellux, 7, {}, 9202, true},
     };
     for (const Case& c : cases) {
-        Clear_Tbl_Sql_Cache();
+        restartProcessState();
         loggedIn(c.userId, c.groups);
         appContext().program = c.program;
         TQZRZQQuery q;
@@ -275,7 +272,7 @@ TEST_P(ValueTables, StoredSqlNeedsTheViewGroup) {
     }
 
     // Refused once, refused for the rest of the run, even when the group is granted meanwhile.
-    Clear_Tbl_Sql_Cache();
+    restartProcessState();
     loggedIn(7, {"4"});
     TQZRZQQuery q;
     EXPECT_FALSE(Load_Tbl_Sql_To_Qry(9202, q));
@@ -303,7 +300,7 @@ TEST_P(ValueTables, StoredSqlGetsRowSecurityAndMacros) {
         {"no codes at all", Profiles{{"1", "*", {}}}, {}, 0, false},
     };
     for (const Case& c : cases) {
-        Clear_Tbl_Sql_Cache();
+        restartProcessState();
         loggedIn(2, {}, c.profiles);
         TQZRZQQuery q;
         ASSERT_TRUE(Load_Tbl_Sql_To_Qry(9204, q)) << c.what;
@@ -319,7 +316,7 @@ TEST_P(ValueTables, StoredSqlGetsRowSecurityAndMacros) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
 
     // A default that is no number stops the loading with the two error lines.
-    Clear_Tbl_Sql_Cache();
+    restartProcessState();
     loggedIn(2, {}, Profiles{{"1", "abc", {"1"}}});
     TQZRZQQuery q;
     q.setObjectName("QryList");

@@ -1,0 +1,40 @@
+#include "core/services/report_service.h"
+
+#include "core/runtime/app_context.h"
+#include "core/runtime/log.h"
+
+#include <QMutex>
+
+namespace {
+
+QMutex g_mutex;
+
+std::unique_ptr<ReportService>& installed() {
+    static std::unique_ptr<ReportService> s;
+    static const bool registered = appContext().onReset([] { Set_Report_Service(nullptr); });
+    Q_UNUSED(registered);
+    return s;
+}
+
+} // namespace
+
+void UnavailableReportService::Report_Manage(const QString& theType, int theObjNo, TQZRZQQuery*,
+                                             TQZRZQQuery*) {
+    Write_Log(QStringLiteral("Report management not available (type %1, object %2)").arg(theType).arg(theObjNo));
+}
+
+void UnavailableReportService::Report_Manage_Stg(int theObjNo, QObject*, const QString&) {
+    Write_Log(QStringLiteral("Report management not available (grid report, object %1)").arg(theObjNo));
+}
+
+ReportService& Report_Service() {
+    QMutexLocker lock(&g_mutex);
+    if (!installed())
+        installed() = std::make_unique<UnavailableReportService>();
+    return *installed();
+}
+
+void Set_Report_Service(std::unique_ptr<ReportService> service) {
+    QMutexLocker lock(&g_mutex);
+    installed() = std::move(service);
+}
