@@ -2,11 +2,11 @@
 // same run on a fresh embedded database (and on PostgreSQL when SOVRANE_TEST_PG names a server;
 // the benchmark then works in a schema of its own that it drops at the end).
 
-#include "core/records/counters.h"
-#include "core/runtime/ini.h"
-#include "core/db/schema_step.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/schema_step.h"
+#include "core/records/counters.h"
+#include "core/runtime/ini.h"
 
 #include <QCoreApplication>
 #include <QDir>

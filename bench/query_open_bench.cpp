@@ -2,10 +2,10 @@
 // model on top), reported per 1,000 rows, against a bare QSqlQuery read of the same rows in the
 // same run: the dataset must stay a small factor above the bare read so a big grid opens at once.
 
-#include "core/db/query_table_model.h"
-#include "testsupport/bench_db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/query_table_model.h"
+#include "testsupport/bench_db.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -2,15 +2,15 @@
 // needs (the truck's row with its docket read, the truck and the docket updated, in one
 // transaction), on the same embedded database in the same run. One iteration is one truck's advance.
 
-#include "core/runtime/app_context.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/truck_status.h"
+#include "core/runtime/app_context.h"
 #include "core/values/value_readers.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
-#include "core/db/db_connection.h"
-#include "core/db/db_query.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

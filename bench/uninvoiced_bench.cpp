@@ -2,12 +2,12 @@
 // dockets, against one aggregate SQL statement that sums the same rows per customer, on the same
 // embedded database in the same run. One iteration is one whole recalculation.
 
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 #include "core/money/customer_debt.h"
 #include "core/values/value_readers.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
-#include "core/db/db_connection.h"
-#include "core/db/db_query.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -1,14 +1,14 @@
 #include "screens/data_modules.h"
 
 #include "core/db/db.h"
-#include "core/types/format_settings.h"
-#include "core/db/sql_text.h"
-#include "core/values/definitions.h"
-#include "core/values/packed_record.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/sql_text.h"
 #include "core/runtime/show_msg.h"
+#include "core/types/format_settings.h"
 #include "core/values/definition_reads.h"
+#include "core/values/definitions.h"
+#include "core/values/packed_record.h"
 
 #include <QPointer>
 

@@ -6,10 +6,10 @@
 //
 // And the lookups that turn a stored code into its description or fill a code combo box.
 
+#include "core/db/db_query.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include "core/db/db_query.h"
 
 class TQZRZQQuery;
 class TQZRZQTable;

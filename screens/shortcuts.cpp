@@ -1,8 +1,8 @@
 #include "screens/shortcuts.h"
 
+#include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "platform/paths.h"
-#include "core/runtime/app_context.h"
 
 #include <QFile>
 #include <QSaveFile>

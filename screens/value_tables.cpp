@@ -1,16 +1,16 @@
 #include "screens/value_tables.h"
 
-#include "core/db/sql_text.h"
-#include "core/values/value_readers.h"
-#include "core/values/definitions.h"
-#include "core/values/packed_record.h"
 #include "core/access/row_security.h"
 #include "core/db/db_query.h"
 #include "core/db/sql_db_texts.h"
+#include "core/db/sql_text.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
 #include "core/values/definition_reads.h"
-#include "core/runtime/app_context.h"
+#include "core/values/definitions.h"
+#include "core/values/packed_record.h"
+#include "core/values/value_readers.h"
 
 #include <QHash>
 #include <QMutex>
@@ -27,7 +27,6 @@ int lineNumberOf(const QStringList& codeEntries) {
 }
 
 } // namespace
-
 
 void Insert_Values_Line(int tableId, const QStringList& codeEntries, const QString& data) {
     const int lineId = lineNumberOf(codeEntries);

@@ -2,9 +2,9 @@
 // Value lines (XQVALUES) as the value-table screens write them, and the stored SQL texts of user
 // tables, which are value lines under the user table's own TABLEID.
 
+#include "core/db/db_query.h"
 #include <QString>
 #include <QStringList>
-#include "core/db/db_query.h"
 
 class TQZRZQQuery;
 

@@ -1,9 +1,9 @@
 #include "testsupport/bench_db.h"
 
+#include "core/db/db_connection.h"
+#include "core/db/schema_step.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "core/db/schema_step.h"
-#include "core/db/db_connection.h"
 
 #include <QFile>
 

@@ -3,11 +3,10 @@
 // a fresh SQLite database and an ini whose logs stay in the folder, with the global database
 // object connected to it and, when asked, the schema created. All is forgotten on destruction.
 
-
+#include "core/db/db_connection.h"
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <memory>
-#include "core/db/db_connection.h"
 
 class BenchDatabase {
 public:

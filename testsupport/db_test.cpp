@@ -1,12 +1,12 @@
 #include "testsupport/db_test.h"
 
-#include "core/db/dialect.h"
-#include "core/runtime/ini.h"
-#include "core/db/schema_def.h"
-#include "core/db/schema_step.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/dialect.h"
+#include "core/db/schema_def.h"
+#include "core/db/schema_step.h"
+#include "core/runtime/ini.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -10,9 +10,9 @@
 //   SOVRANE_DB_TEST(CountersTest);
 
 #include "core/db/db.h"
+#include "core/db/db_connection.h"
 #include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
-#include "core/db/db_connection.h"
 
 #include <QByteArray>
 #include <memory>

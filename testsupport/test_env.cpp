@@ -1,7 +1,7 @@
 #include "testsupport/test_env.h"
 
-#include "core/runtime/ini.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 
 #include <QDialog>
 #include <QDir>

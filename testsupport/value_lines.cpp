@@ -1,10 +1,10 @@
 #include "testsupport/value_lines.h"
 
+#include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/values/definition_reads.h"
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
-#include "core/db/db_query.h"
-#include "core/values/definition_reads.h"
 
 #include <algorithm>
 #include <stdexcept>

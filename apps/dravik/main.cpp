@@ -1,18 +1,19 @@
 // Dravik: the office and dispatch program.
 
-#include "core/runtime/app_context.h"
-#include "core/dispatch/dispatch_settings.h"
 #include "core/app/dm_qzr.h"
+#include "core/dispatch/dispatch_settings.h"
 #include "core/forms/box_sink.h"
 #include "core/forms/dispatch_board.h"
 #include "core/forms/report_forms.h"
 #include "core/forms/startup.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/program_restart.h"
+#include "core/runtime/version.h"
 #include "core/services/engine_services.h"
 #include "core/services/report_service.h"
-#include "core/runtime/version.h"
-#include "screens/forms/dbg_qry.h"
+#include "screens/forms/dbg_qry_install.h"
+#include "screens/forms/form_steps.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     appContext().program = ProgramKind::Dravik;
     appContext().setSink(std::make_shared<BoxSink>());
     Install_Debug_Query_View();
+    Install_Form_Start_Steps();
 
     // The restart after an out-of-memory condition, and the pricing services this build offers.
     appContext().exitService = Exit_Service;

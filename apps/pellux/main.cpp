@@ -1,17 +1,18 @@
 // Pellux: the plant's unattended server. Its own start-up (single instance, main cycle) belongs to
 // the plant subsystem; this starts it, reads its ini and logs.
 
-#include "core/runtime/app_context.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/forms/startup.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/program_restart.h"
 #include "core/runtime/service_sink.h"
+#include "core/runtime/version.h"
 #include "core/services/engine_services.h"
 #include "core/services/report_service.h"
-#include "core/runtime/version.h"
-#include "screens/forms/dbg_qry.h"
+#include "screens/forms/dbg_qry_install.h"
+#include "screens/forms/form_steps.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
     Install_Debug_Query_View();
+    Install_Form_Start_Steps();
     appContext().title = QStringLiteral("Kastell");
     appContext().serviceMode = true;
     QApplication::setApplicationName(appContext().title);

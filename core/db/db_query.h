@@ -3,8 +3,8 @@
 // keeps no live cursor, so a query filled on a worker thread can be handed to the main thread. Field and
 // parameter names compare without case (PostgreSQL returns lower-case names).
 
-#include "core/db/db_connection.h"
 #include "core/db/db.h"
+#include "core/db/db_connection.h"
 
 #include <vector>
 

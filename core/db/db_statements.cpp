@@ -1,8 +1,8 @@
 #include "core/db/db_statements.h"
 
-#include "core/db/dialect.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/dialect.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "core/forms/box_sink.h"
 
-#include "core/runtime/app_context.h"
 #include "core/forms/modal.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 // follows the cursor; a finished edit puts the dataset in edit mode and writes the field (the caller
 // posts, as with any data-aware control).
 
+#include "core/db/db_query.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include "core/db/db_query.h"
 
 class QLineEdit;
 class TQZRZQQuery;

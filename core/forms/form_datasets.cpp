@@ -1,12 +1,11 @@
-// Opening the datasets a form or data module owns; kept apart from the start-up itself.
+#include "core/forms/form_datasets.h"
 
 #include "core/db/db.h"
+#include "core/db/db_query.h"
 #include "core/forms/start_form.h"
 #include "core/runtime/log.h"
-#include "core/runtime/translate.h"
-#include "screens/shortcuts.h"
-#include "core/db/db_query.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
 
 namespace {
 
@@ -48,7 +47,8 @@ bool Start_Data_Module(QObject* module) {
     if (!generalSettings().loaded) {
         try {
             Load_General_Settings(QStringLiteral("tranfile"));
-            Load_Shortcut_File();
+            if (formStartSteps().loadShortcutFile)
+                formStartSteps().loadShortcutFile();
         } catch (const std::exception& e) {
             Log_Err(QStringLiteral("Error on Load RORIRIRO:") + QString::fromLocal8Bit(e.what()),
                     kLogDictionaryLoad);

@@ -1,12 +1,12 @@
 #include "core/forms/frm_pswd.h"
 
-#include "core/runtime/app_context.h"
-#include "core/forms/start_form.h"
-#include "core/runtime/guard.h"
 #include "core/access/supervisor_pswd.h"
+#include "core/forms/start_form.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "ui_frm_pswd.h"
-#include "core/runtime/show_msg.h"
 
 TFrmPswd::TFrmPswd(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmPswd>()) {
     ui->setupUi(this);

@@ -1,7 +1,7 @@
 #include "core/forms/global_form.h"
 
-#include "core/runtime/ini.h"
 #include "core/forms/popup_menu.h"
+#include "core/runtime/ini.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,6 +136,13 @@ void TMenuPopupHelper::ShowSimulatedPopup(QPushButton* button, QAction* item) {
     auto* popup = new TFrm_PopupMenu(nullptr);
     QWidget* active = QApplication::activeWindow();
     popup->ParentForm = active ? active : button->window();
+    if (auto* form = qobject_cast<TGlobalForm*>(popup->ParentForm.data())) {
+        QPointer<TGlobalForm> target(form);
+        popup->runOperation = [target](QAction* action) {
+            if (target)
+                target->Main_Do_Operation(action);
+        };
+    }
     popup->PopulateFromMenuItem(item);
     popup->ShowNear(button);
 }

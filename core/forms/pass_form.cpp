@@ -1,18 +1,18 @@
 #include "core/forms/pass_form.h"
 
-#include "core/runtime/app_context.h"
+#include "core/access/login.h"
+#include "core/access/login_checks.h"
+#include "core/access/otp.h"
+#include "core/access/otp_user.h"
 #include "core/forms/modal.h"
 #include "core/forms/start_form.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
-#include "core/access/login.h"
-#include "core/access/otp.h"
-#include "core/runtime/translate.h"
-#include "ui_pass_form.h"
-#include "core/access/login_checks.h"
-#include "core/access/otp_user.h"
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "ui_pass_form.h"
 
 #include <QDialogButtonBox>
 #include <QInputDialog>

@@ -1,7 +1,6 @@
 #include "core/forms/popup_menu.h"
 
 #include "core/runtime/app_context.h"
-#include "core/forms/global_form.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 
@@ -131,11 +130,10 @@ bool TFrm_PopupMenu::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrm_PopupMenu::runItem(QPushButton* btn) {
     QAction* item = itemOf(btn);
-    auto* form = qobject_cast<TGlobalForm*>(ParentForm.data());
-    if (!item || !form)
+    if (!item || !runOperation)
         return;
     try {
-        form->Main_Do_Operation(item);
+        runOperation(item);
         release();
     } catch (...) {
         appContext().sink().message(
@@ -154,6 +152,7 @@ void TFrm_PopupMenu::openSubmenu(QPushButton* btn) {
         FSubmenu->release();
     auto* sub = new TFrm_PopupMenu(this);
     sub->ParentForm = ParentForm;
+    sub->runOperation = runOperation;
     sub->PopulateFromMenuItem(item);
     FSubmenu = sub;
     sub->ShowNear(btn);

@@ -1,9 +1,10 @@
 #pragma once
 // A menu shown as a column of buttons, opened from the button bar that replaces a main menu. Items
-// with sub-items open a further popup beside it; the others run the item through the parent form's
-// Main_Do_Operation and close the popup.
+// with sub-items open a further popup beside it; the others run the item through runOperation (the
+// opening form's Main_Do_Operation, set by the form that opens the popup) and close the popup.
 
 #include <QPointer>
+#include <functional>
 #include <QWidget>
 
 class QAction;
@@ -20,6 +21,8 @@ public:
     QScrollArea* ScrollBox1;
     QPointer<TFrm_PopupMenu> FSubmenu;
     QPointer<QWidget> ParentForm;
+    // Runs an item without sub-items; sub-menus take their opener's.
+    std::function<void(QAction*)> runOperation;
 
     void PopulateFromMenuItem(QAction* menuItem);
     void ShowNear(QWidget* control);

@@ -1,5 +1,6 @@
 #include "core/forms/report_forms.h"
 
+#include "core/forms/form_datasets.h"
 #include "core/forms/start_form.h"
 
 Tfrm_rep_Manage::Tfrm_rep_Manage(QWidget* parent) : QDialog(parent) {

@@ -2,15 +2,12 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/form_bounds.h"
-#include "core/types/format_settings.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/runtime/version.h"
-#include "screens/forms/shortcuts_form.h"
-#include "screens/forms/xq_buttons.h"
-#include "screens/shortcuts.h"
-#include "core/runtime/show_msg.h"
+#include "core/types/format_settings.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -213,7 +210,8 @@ void setupStatusBar1(QStatusBar* bar) {
     clock->setInterval(6000);
     QObject::connect(clock, &QTimer::timeout, bar, tick);
     clock->start();
-    Install_Status_Bar_Location_Saver(bar);
+    if (formStartSteps().installStatusBarSaver)
+        formStartSteps().installStatusBarSaver(bar);
 }
 
 void setCaptionFont(QWidget* c) {
@@ -276,9 +274,7 @@ void startChild(QWidget* c) {
                     p->setText(Translate_Word(p->text()));
         }
     }
-    auto* picBtn = qobject_cast<TXQ_PIC_BTN*>(c);
-    if (picBtn)
-        Start_Picture_Button(picBtn);
+    const bool picBtn = formStartSteps().startPictureButton && formStartSteps().startPictureButton(c, false);
 
     scaleControl(c, f);
 
@@ -367,7 +363,8 @@ void placeForm(QWidget* form) {
         if (QScreen* scr = QGuiApplication::primaryScreen())
             st.screen = scr->geometry().size();
     }
-    Install_Key_Preview(form);
+    if (formStartSteps().installKeyPreview)
+        formStartSteps().installKeyPreview(form);
     if (form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
     const std::optional<SavedBounds> saved = Saved_Form_Location(form->objectName());
@@ -445,6 +442,11 @@ void Translate_Control(QWidget* control) {
         control->setLayoutDirection(Installation_Direction());
 }
 
+FormStartSteps& formStartSteps() {
+    static FormStartSteps steps;
+    return steps;
+}
+
 void Start_Form(QWidget* form) {
     try {
         Do_Start_Form(form);
@@ -460,7 +462,8 @@ void Do_Start_Form(QWidget* component) {
     GeneralSettings& s = generalSettings();
     if (!s.loaded) {
         Load_General_Settings(QStringLiteral("tranfile"));
-        Load_Shortcut_File();
+        if (formStartSteps().loadShortcutFile)
+            formStartSteps().loadShortcutFile();
     }
     const QString name = component->objectName();
     formsLog(QStringLiteral("Start Form:") + name);
@@ -502,11 +505,8 @@ void Allign_control(QWidget* container, bool designedRtl) {
     if (designedRtl != s.rightToLeft)
         mirrorChildren(container, true, "E2:");
     for (QWidget* c : directChildren(container)) {
-        if (auto* btn = qobject_cast<TXQ_PIC_BTN*>(c)) {
-            Start_Picture_Button(btn);
-            if (btn->BTN_STANDART)
-                btn->setText(btn->Btn_Kind);
-        }
+        if (formStartSteps().startPictureButton)
+            formStartSteps().startPictureButton(c, true);
         if (f != 1) {
             scaleControl(c, f);
             if (!Is_Laid_Out(c) && alignOf(c).isEmpty())

@@ -13,10 +13,29 @@
 //    mirrored by left = container width - left - width.
 
 #include <QWidget>
+#include <functional>
 #include <type_traits>
 
 class QDialog;
 class QMainWindow;
+class QStatusBar;
+
+// The steps of the start-up that the screen engine's controls carry out. The base forms cannot
+// include those controls, so each program (and the tests' main) installs them once at start
+// (screens/forms/form_steps.h); a step left empty is skipped.
+struct FormStartSteps {
+    // Reads the keyboard shortcut file, with the translation settings on first use.
+    std::function<void()> loadShortcutFile;
+    // Starts a control when it is a picture button (its picture, its design click) and says whether
+    // it was one; `aligning` is set for the controls of a screen built at run time, where a standard
+    // button shows its kind.
+    std::function<bool(QWidget* control, bool aligning)> startPictureButton;
+    // The shortcut keys of a window.
+    std::function<void(QWidget* form)> installKeyPreview;
+    // Saves the window place when the status bar's location panel is clicked.
+    std::function<void(QStatusBar* bar)> installStatusBarSaver;
+};
+FormStartSteps& formStartSteps();
 
 int Control_Tag(const QObject* o);
 void Set_Control_Tag(QObject* o, int tag);
@@ -32,10 +51,6 @@ void Allign_control(QWidget* container, bool designedRightToLeft);
 void Align_Grids(QWidget* container);
 // Mode "M": saved place or the whole screen; "N": normal state. Throws for saved bounds that don't parse.
 void Set_Form_Location(QWidget* form, const QString& mode);
-// Reopens the form's datasets (queries and tables it owns), then starts the form.
-void Open_Form_Datasets(QWidget* form);
-// Loads the settings on first use and reopens the module's datasets; false when loading failed.
-bool Start_Data_Module(QObject* module);
 void Translate_Control(QWidget* control);
 // Forgets the screen size the first form recorded; for tests.
 void Reset_Form_Start_State();

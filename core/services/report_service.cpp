@@ -20,7 +20,8 @@ std::unique_ptr<ReportService>& installed() {
 
 void UnavailableReportService::Report_Manage(const QString& theType, int theObjNo, TQZRZQQuery*,
                                              TQZRZQQuery*) {
-    Write_Log(QStringLiteral("Report management not available (type %1, object %2)").arg(theType).arg(theObjNo));
+    Write_Log(
+        QStringLiteral("Report management not available (type %1, object %2)").arg(theType).arg(theObjNo));
 }
 
 void UnavailableReportService::Report_Manage_Stg(int theObjNo, QObject*, const QString&) {

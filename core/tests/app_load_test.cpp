@@ -1,12 +1,12 @@
 // The application-load step, the SQL runner and the updater launcher.
 
-#include "core/runtime/app_context.h"
 #include "core/app/app_load.h"
-#include "core/db/dialect.h"
-#include "core/runtime/translate.h"
-#include "testsupport/db_test.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/dialect.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translate.h"
+#include "testsupport/db_test.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "core/accounts/auto_accounts.h"
 
-#include "core/runtime/app_context.h"
-#include "core/records/counters.h"
 #include "core/db/db.h"
+#include "core/db/db_query.h"
+#include "core/records/counters.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/session.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
-#include "core/db/db_query.h"
-#include "core/runtime/session.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,7 @@ namespace {
 
 class AutoAccountsTest : public DbTest {
 protected:
-    void TearDown() override {
-        DbTest::TearDown();
-    }
+    void TearDown() override { DbTest::TearDown(); }
     QString accountName(int code) {
         return scalar(
                    QStringLiteral("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(code))

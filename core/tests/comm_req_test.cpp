@@ -2,13 +2,13 @@
 // not queued twice; another document's request is), and request numbers that two writers never
 // share.
 
-#include "core/runtime/clock.h"
-#include "core/records/comm_req.h"
 #include "core/db/db.h"
-#include "testsupport/db_test.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/records/comm_req.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "testsupport/db_test.h"
 
 #include <QSet>
 #include <QThread>

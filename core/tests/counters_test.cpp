@@ -2,11 +2,11 @@
 // or two threads taking numbers at the same time never get the same number and leave no gap, also
 // when the counter does not exist yet.
 
-#include "core/records/counters.h"
 #include "core/db/db.h"
+#include "core/db/db_connection.h"
+#include "core/records/counters.h"
 #include "core/runtime/ini.h"
 #include "testsupport/db_test.h"
-#include "core/db/db_connection.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -2,12 +2,12 @@
 // mode and the per-thread pool.
 
 #include "core/db/db.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 #include "core/db/dialect.h"
 #include "core/db/schema_step.h"
 #include "testsupport/db_test.h"
 #include "testsupport/scoped_env.h"
-#include "core/db/db_connection.h"
-#include "core/db/db_query.h"
 
 #include <QDir>
 #include <QFile>

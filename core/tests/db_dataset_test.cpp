@@ -2,10 +2,10 @@
 // grid model and the edit binding.
 
 #include "core/db/db.h"
-#include "core/forms/db_edit_binding.h"
-#include "core/db/query_table_model.h"
-#include "testsupport/db_test.h"
 #include "core/db/db_query.h"
+#include "core/db/query_table_model.h"
+#include "core/forms/db_edit_binding.h"
+#include "testsupport/db_test.h"
 
 #include <QLineEdit>
 #include <QTableView>

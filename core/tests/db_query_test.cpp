@@ -1,11 +1,11 @@
 // The query class: parameters, fields, row security, errors by kind, transactions and binding.
 
 #include "core/db/db.h"
-#include "core/db/schema_def.h"
-#include "testsupport/db_test.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/schema_def.h"
+#include "testsupport/db_test.h"
 
 #include <QFile>
 #include <cmath>

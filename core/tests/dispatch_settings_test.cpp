@@ -1,14 +1,14 @@
 // Dispatch settings and version text, batch books, dispatchers, names, the small text checks, the
 // table tests and the restart.
 
+#include "core/db/table_checks.h"
 #include "core/dispatch/batch_books.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/dispatchers.h"
-#include "core/runtime/program_restart.h"
-#include "core/db/table_checks.h"
-#include "core/tests/dispatch_fixture.h"
-#include "core/runtime/version.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/program_restart.h"
+#include "core/runtime/version.h"
+#include "core/tests/dispatch_fixture.h"
 
 #include <QFile>
 #include <QThread>

@@ -1,10 +1,10 @@
 // The main data module: settings, the database check and the older schema statements.
 
-#include "core/db/dialect.h"
 #include "core/app/dm_qzr.h"
-#include "testsupport/db_test.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/dialect.h"
+#include "testsupport/db_test.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
 #include "core/dispatch/docket_notes.h"
 
-#include "core/runtime/app_context.h"
 #include "core/db/db.h"
-#include "testsupport/db_test.h"
 #include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
+#include "testsupport/db_test.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,7 @@ namespace {
 
 class DocketNotesTest : public DbTest {
 protected:
-    void TearDown() override {
-        DbTest::TearDown();
-    }
+    void TearDown() override { DbTest::TearDown(); }
     // The stored pieces of one docket's notes in time order, with their times.
     QList<QPair<QString, double>> rows(const char* table, const char* textColumn, const char* timeColumn,
                                        const char* numberColumn, int number) {

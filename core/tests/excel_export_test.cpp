@@ -1,11 +1,11 @@
 // Exporting a query into a prepared workbook: where the title, the labels and the rows land, how
 // dates read, and what the user and the error log see when the workbook cannot be written.
 
+#include "core/db/db_query.h"
 #include "core/records/excel_export.h"
 #include "platform/xlsx_workbook.h"
 #include "testsupport/db_test.h"
 #include "testsupport/xlsx_fixture.h"
-#include "core/db/db_query.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,8 +3,8 @@
 #include "core/tests/forms_env.h"
 
 #include "core/forms/global_form.h"
-#include "core/runtime/mail.h"
 #include "core/forms/popup_menu.h"
+#include "core/runtime/mail.h"
 
 #include <QHeaderView>
 #include <QMenuBar>

@@ -1,6 +1,6 @@
+#include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "testsupport/test_env.h"
-#include "core/runtime/app_context.h"
 
 #include <QFile>
 #include <stdexcept>

@@ -1,9 +1,9 @@
-#include "core/types/format_settings.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/version.h"
+#include "core/types/format_settings.h"
 #include "testsupport/test_env.h"
-#include "core/runtime/app_context.h"
 
 #include <QDir>
 #include <QFile>

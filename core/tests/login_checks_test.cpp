@@ -1,9 +1,9 @@
 // The login form's two start-up warnings: the database log size and the system language.
 
-#include "core/db/sql_text.h"
-#include "testsupport/db_test.h"
 #include "core/access/login_checks.h"
 #include "core/db/sql_db_texts.h"
+#include "core/db/sql_text.h"
+#include "testsupport/db_test.h"
 
 #include <QFile>
 

@@ -3,10 +3,10 @@
 // with rights through both and directly, and security profile 1 with codes 3 and 5 for group 3 (5 the
 // default) and 7 for the user himself. Password hashes use the cheapest work limits.
 
-#include "core/runtime/app_context.h"
 #include "core/access/crypto.h"
-#include "testsupport/db_test.h"
 #include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
+#include "testsupport/db_test.h"
 
 class LoginFixture : public DbTest {
 protected:

@@ -1,10 +1,10 @@
 // The login over the database: who gets in, what the state then holds, and what the database keeps.
 
 #include "core/access/crypto.h"
-#include "core/runtime/ini.h"
 #include "core/access/login.h"
-#include "core/tests/login_fixture.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/tests/login_fixture.h"
 
 namespace {
 class LoginTest : public LoginFixture {};

@@ -1,10 +1,10 @@
 // One-row lookups, the GenInfo settings readers, the existence tests and the settled-files scan.
 
-#include "core/runtime/clock.h"
-#include "core/records/lookups.h"
-#include "testsupport/db_test.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/records/lookups.h"
+#include "core/runtime/clock.h"
+#include "testsupport/db_test.h"
 
 #include <QDir>
 #include <QFile>

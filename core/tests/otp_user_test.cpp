@@ -1,9 +1,9 @@
 // One-time passwords on the user table: enrolment and the replay guard.
 
 #include "core/access/otp.h"
-#include "testsupport/db_test.h"
 #include "core/access/otp_user.h"
 #include "core/db/db_query.h"
+#include "testsupport/db_test.h"
 
 namespace {
 class OtpUserTest : public DbTest {

@@ -1,13 +1,13 @@
 // The login form and the supervisor password dialog as the user drives them.
 
-#include "core/runtime/app_context.h"
-#include "core/forms/frm_pswd.h"
-#include "core/forms/pass_form.h"
 #include "core/access/login.h"
 #include "core/access/otp.h"
 #include "core/access/supervisor_pswd.h"
-#include "core/tests/login_fixture.h"
+#include "core/forms/frm_pswd.h"
+#include "core/forms/pass_form.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
+#include "core/tests/login_fixture.h"
 
 #include <QInputDialog>
 #include <QLabel>

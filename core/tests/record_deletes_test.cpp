@@ -1,12 +1,12 @@
 #include "core/accounts/record_deletes.h"
 
+#include "core/db/db.h"
+#include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/db/db.h"
+#include "core/runtime/session.h"
 #include "core/tests/dispatch_fixture.h"
 #include "core/values/value_readers.h"
-#include "core/db/db_query.h"
-#include "core/runtime/session.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,7 @@ protected:
         }
         restartProcessState();
     }
-    void TearDown() override {
-        DispatchTest::TearDown();
-    }
+    void TearDown() override { DispatchTest::TearDown(); }
     // Logs a user in who belongs to the given groups.
     void loginInGroups(const QStringList& groups) {
         appContext().program = ProgramKind::Dravik;

@@ -1,8 +1,8 @@
 // The rights questions every form asks, and the day's support code.
 
-#include "testsupport/test_env.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
+#include "testsupport/test_env.h"
 
 #include <QRegularExpression>
 

@@ -4,8 +4,8 @@
 
 #include "core/tests/forms_env.h"
 
-#include "screens/forms/xq_buttons.h"
 #include "core/runtime/app_context.h"
+#include "screens/forms/xq_buttons.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The table-definition and installation-row formats: what they accept and how they name a fault.
 
+#include "core/db/db.h"
 #include "core/db/dialect.h"
 #include "core/db/schema_def.h"
-#include "core/db/db.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // defined, a second start changes nothing, and an older database gains exactly what it lacks
 // without losing a row.
 
+#include "core/db/db_connection.h"
 #include "core/db/dialect.h"
 #include "core/db/schema_def.h"
 #include "core/db/schema_step.h"
 #include "testsupport/db_test.h"
-#include "core/db/db_connection.h"
 
 #include <QSet>
 

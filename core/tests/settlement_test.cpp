@@ -1,10 +1,10 @@
 #include "core/money/settlement.h"
 
-#include "core/runtime/clock.h"
 #include "core/db/db.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
 #include "core/runtime/ini.h"
 #include "core/tests/dispatch_fixture.h"
-#include "core/runtime/app_context.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "core/forms/box_sink.h"
 #include "core/forms/modal.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/service_sink.h"
-#include "testsupport/test_env.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/show_msg.h"
+#include "testsupport/test_env.h"
 
 #include <QDir>
 #include <QFile>

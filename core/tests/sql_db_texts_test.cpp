@@ -1,15 +1,15 @@
 // Named SQL texts and date texts against real databases of both kinds.
 
-#include "core/types/date_routines.h"
-#include "core/runtime/small_calcs.h"
 #include "core/db/sql_text.h"
+#include "core/runtime/small_calcs.h"
+#include "core/types/date_routines.h"
 
-#include "testsupport/db_test.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/sql_db_texts.h"
 #include "core/money/index_factor.h"
 #include "core/runtime/app_context.h"
+#include "testsupport/db_test.h"
 
 #include <QFile>
 

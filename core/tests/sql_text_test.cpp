@@ -1,9 +1,9 @@
 #include "core/db/sql_text.h"
 
 #include "core/runtime/app_context.h"
+#include "core/types/format_settings.h"
 #include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
-#include "core/types/format_settings.h"
 
 namespace {
 struct Entry {

@@ -3,9 +3,9 @@
 
 #include "core/tests/forms_env.h"
 
+#include "core/runtime/app_context.h"
 #include "core/runtime/version.h"
 #include "screens/forms/xq_buttons.h"
-#include "core/runtime/app_context.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

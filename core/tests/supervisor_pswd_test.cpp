@@ -1,10 +1,10 @@
 // The supervisor password: set, change and check, kept as a hash.
 
-#include "core/runtime/app_context.h"
 #include "core/access/crypto.h"
 #include "core/access/supervisor_pswd.h"
-#include "testsupport/db_test.h"
 #include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
+#include "testsupport/db_test.h"
 
 namespace {
 class SupervisorPswdTest : public DbTest {

@@ -1,8 +1,8 @@
 #include "core/money/tax_object.h"
 
 #include "core/db/db.h"
-#include "core/tests/dispatch_fixture.h"
 #include "core/db/db_query.h"
+#include "core/tests/dispatch_fixture.h"
 
 #include <gtest/gtest.h>
 

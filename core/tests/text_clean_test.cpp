@@ -1,8 +1,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/text_clean.h"
 
-#include "testsupport/qt_print.h"
 #include "core/types/format_settings.h"
+#include "testsupport/qt_print.h"
 
 #include <gtest/gtest.h>
 

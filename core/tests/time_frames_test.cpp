@@ -1,9 +1,9 @@
 // Time frames of the period definitions, and what the pricing services answer before the pricing
 // subsystem is installed.
 
+#include "core/dispatch/time_frames.h"
 #include "core/services/engine_services.h"
 #include "core/tests/dispatch_fixture.h"
-#include "core/dispatch/time_frames.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "core/tests/forms_env.h"
 
+#include "core/runtime/app_context.h"
 #include "core/runtime/form_bounds.h"
 #include "core/types/format_settings.h"
 #include "platform/codepage.h"
-#include "core/runtime/app_context.h"
 
 #include <QGuiApplication>
 

@@ -1,8 +1,8 @@
 // Trip times, distances and learning: mirror sites, fall-backs from learned times to the distance
 // table and the defaults, the running average, and the plant-side durations.
 
-#include "core/tests/dispatch_fixture.h"
 #include "core/dispatch/trip_times.h"
+#include "core/tests/dispatch_fixture.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The truck status machine: one step along the status table, the docket's status digit under its
 // guard, the trip close with learning, the schedule of a planned load, and two programs at once.
 
+#include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatch_settings.h"
-#include "core/tests/dispatch_fixture.h"
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/truck_status.h"
+#include "core/tests/dispatch_fixture.h"
 #include "core/values/value_readers.h"
-#include "core/db/db_connection.h"
 
 #include <QSet>
 #include <QSqlError>

@@ -1,8 +1,8 @@
 // Trucks: the quantity a truck may carry for an order, whether it is free for a window, and the tare
 // weighing schedule.
 
-#include "core/tests/dispatch_fixture.h"
 #include "core/dispatch/trucks.h"
+#include "core/tests/dispatch_fixture.h"
 
 namespace {
 

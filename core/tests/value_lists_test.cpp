@@ -1,12 +1,12 @@
 // Value lists, value-row insertion, user messages and automatic sort groups.
 
-#include "core/runtime/clock.h"
-#include "core/records/counters.h"
-#include "core/values/value_lists.h"
-#include "testsupport/db_test.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/records/counters.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/values/value_lists.h"
+#include "testsupport/db_test.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Value-row and trailer readers: typed reads from packed records, their caches and Tables_Error.
+#include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/translate.h"
+#include "core/values/packed_record.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
-#include "core/values/packed_record.h"
 #include "screens/value_tables.h"
 #include "testsupport/db_test.h"
-#include "core/db/db_query.h"
 
 #include <QFile>
 #include <thread>
@@ -71,9 +71,7 @@ protected:
         DbTest::SetUp();
         restartProcessState();
     }
-    void TearDown() override {
-        DbTest::TearDown();
-    }
+    void TearDown() override { DbTest::TearDown(); }
     QString errLog() const {
         QFile f(path("err.log"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

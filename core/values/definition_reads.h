@@ -1,8 +1,8 @@
 #pragma once
 // Reading the screen and kind definitions from their tables.
 
-#include "core/values/definitions.h"
 #include "core/db/db_query.h"
+#include "core/values/definitions.h"
 
 #include <vector>
 

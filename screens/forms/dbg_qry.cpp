@@ -1,9 +1,9 @@
 #include "screens/forms/dbg_qry.h"
 
 #include "core/runtime/app_context.h"
-#include "core/types/format_settings.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
+#include "core/types/format_settings.h"
 
 #include <QEvent>
 #include <QHeaderView>

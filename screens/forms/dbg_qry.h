@@ -31,6 +31,3 @@ private:
     void showClock();
     QStringList m_fieldNames;
 };
-
-// Installs the view as the one Show_Debug_Qry opens.
-void Install_Debug_Query_View();

@@ -1,10 +1,9 @@
-// The query debug view as the one Show_Debug_Qry opens: a copy of the query's rows in a grid. A
-// copy, not a live model: the view only lists what the query read and must not move its cursor.
+#include "screens/forms/dbg_qry_install.h"
 
-#include "core/runtime/app_context.h"
-#include "core/forms/modal.h"
-#include "screens/forms/dbg_qry.h"
 #include "core/db/db_query.h"
+#include "core/forms/modal.h"
+#include "core/runtime/app_context.h"
+#include "screens/forms/dbg_qry.h"
 
 #include <QStandardItemModel>
 

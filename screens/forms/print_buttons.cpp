@@ -1,12 +1,12 @@
-// The print buttons: kept apart from the picture button because they reach the query class.
+#include "screens/forms/print_buttons.h"
 
 #include "core/runtime/guard.h"
-#include "core/services/report_service.h"
+#include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/services/report_service.h"
 #include "screens/forms/shortcuts_form.h"
 #include "screens/forms/xq_buttons.h"
 #include "screens/shortcuts.h"
-#include "core/runtime/show_msg.h"
 
 #include <QTableWidget>
 #include <stdexcept>

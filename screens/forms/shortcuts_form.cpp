@@ -1,16 +1,17 @@
 #include "screens/forms/shortcuts_form.h"
 
-#include "core/runtime/app_context.h"
-#include "core/runtime/form_bounds.h"
-#include "core/types/format_settings.h"
 #include "core/forms/modal.h"
 #include "core/forms/start_form.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/form_bounds.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
+#include "core/types/format_settings.h"
 #include "screens/forms/xq_buttons.h"
 #include "screens/shortcuts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -185,10 +186,12 @@ bool Run_Shortcut_Event(const QString& e, QObject* c) {
             btn->OnClick(btn);
         return match;
     }
-    if (auto* print = qobject_cast<Txqprint*>(c)) {
+    // Print buttons by class name: they live beside the query class, which this file does not need.
+    if (c->inherits("Txqprint")) {
         if (e != QLatin1String("XQPRINT"))
             return false;
-        emit print->clicked(false); // the click handler, whether or not the button is enabled
+        // The click handler, whether or not the button is enabled.
+        emit static_cast<QAbstractButton*>(c)->clicked(false);
         return true;
     }
     if (c->inherits("TXQQBF")) {

@@ -3,7 +3,6 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
 #include "platform/paths.h"
-#include "screens/forms/shortcuts_form.h"
 #include "screens/shortcuts.h"
 
 #include <QDir>
@@ -86,6 +85,5 @@ void Start_Picture_Button(TXQ_PIC_BTN* btn) {
     if (shortcutState().designMode && kind != QLatin1String("OK")) {
         btn->setToolTip(QStringLiteral("BMP File:") + s.picDir + QStringLiteral("/") + kind +
                         QStringLiteral(".bmp"));
-        Install_Design_Click(btn);
     }
 }

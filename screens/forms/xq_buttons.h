@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
-#include "core/db/db_query.h"
 
 class QTableWidget;
 class TQZRZQQuery;
@@ -28,31 +27,6 @@ public:
 protected:
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
-};
-
-class Txqprint : public QPushButton {
-    Q_OBJECT
-public:
-    explicit Txqprint(QWidget* owner);
-
-    QPointer<TQZRZQQuery> XQ_REP_QRY;
-    QPointer<TQZRZQQuery> XQ_REP_QRY_DET;
-    QString XQ_REP_TYPE;
-    int XQ_REP_OBJ_NO = 0;
-
-    void XQ_Print_Click(QObject* sender);
-};
-
-class TXqPrint_Stg : public QPushButton {
-    Q_OBJECT
-public:
-    explicit TXqPrint_Stg(QWidget* owner);
-
-    QPointer<QTableWidget> XQ_REP_STG;
-    int XQ_REP_OBJ_NO = 0;
-    QString XQ_REP_STG_Desc;
-
-    void XQ_Print_Stg_Click(QObject* sender);
 };
 
 // The picture file of a name in the pictures folder, found without regard to case; empty when missing.

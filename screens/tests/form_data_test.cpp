@@ -1,17 +1,20 @@
 // What the forms do with datasets: opening a form's queries and tables, the print buttons handing
 // a query to report management, and the query debug view.
 
+#include "core/db/db_query.h"
+#include "core/db/debug_query.h"
+#include "core/forms/form_datasets.h"
 #include "core/forms/start_form.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
-#include "core/services/report_service.h"
 #include "core/runtime/translate.h"
+#include "core/services/report_service.h"
 #include "screens/forms/dbg_qry.h"
+#include "screens/forms/dbg_qry_install.h"
+#include "screens/forms/print_buttons.h"
 #include "screens/forms/xq_buttons.h"
 #include "screens/shortcuts.h"
 #include "testsupport/db_test.h"
-#include "core/db/db_query.h"
-#include "core/db/debug_query.h"
-#include "core/runtime/app_context.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -43,9 +46,7 @@ protected:
         reports = installed.get();
         Set_Report_Service(std::move(installed));
     }
-    void TearDown() override {
-        DbTest::TearDown();
-    }
+    void TearDown() override { DbTest::TearDown(); }
     RecordingReports* reports = nullptr;
 };
 

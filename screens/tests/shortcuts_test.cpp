@@ -3,10 +3,10 @@
 
 #include "core/tests/forms_env.h"
 
+#include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "screens/forms/shortcuts_form.h"
 #include "screens/forms/xq_buttons.h"
-#include "core/runtime/app_context.h"
 
 #include <QLabel>
 #include <QStatusBar>

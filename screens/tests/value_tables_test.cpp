@@ -1,11 +1,11 @@
 // Value lines, stored SQL texts, the value and kind data modules and the description lookups.
+#include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
+#include "core/values/packed_record.h"
 #include "core/values/value_readers.h"
 #include "screens/data_modules.h"
-#include "core/values/packed_record.h"
 #include "screens/value_tables.h"
 #include "testsupport/db_test.h"
-#include "core/db/db_query.h"
 
 namespace {
 
@@ -58,9 +58,7 @@ protected:
         DbTest::SetUp();
         restartProcessState();
     }
-    void TearDown() override {
-        DbTest::TearDown();
-    }
+    void TearDown() override { DbTest::TearDown(); }
 };
 
 TEST_P(ValueTables, InsertUpdateDeleteLines) {

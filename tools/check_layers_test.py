@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Plants each kind of layering fault in a small tree and checks that check_layers reports it, and
+that the same tree without the fault passes."""
+
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layers  # noqa: E402
+
+# A sound tree: a pair in the runtime layer, one in the db layer that uses it, and a form.
+BASE = {
+    "core/runtime/log.h": "#pragma once\nvoid Write_Log(int x);\n",
+    "core/runtime/log.cpp": '#include "core/runtime/log.h"\nvoid Write_Log(int x) {\n}\n',
+    "core/db/db.h": '#pragma once\n#include "core/runtime/log.h"\nclass Db {\npublic:\n    void open();\n};\n',
+    "core/db/db.cpp": '#include "core/db/db.h"\n#include <QString>\nvoid Db::open() {\n    Write_Log(1);\n}\n',
+    "core/forms/box.cpp": '#include "core/db/db.h"\n#include <QWidget>\n',
+    "screens/forms/panel.cpp": '#include "core/forms/box.h"\n',
+    "core/forms/box.h": "#pragma once\n",
+}
+
+CASES = [
+    # (what, files to add or replace, text the report must hold)
+    ("an include up the order",
+     {"core/runtime/log.cpp": '#include "core/runtime/log.h"\n#include "core/db/db.h"\nvoid Write_Log(int x) {\n}\n'},
+     "comes after core/runtime"),
+    ("siblings include each other",
+     {"core/money/tax.h": '#pragma once\n#include "core/dispatch/truck.h"\n', "core/dispatch/truck.h": "#pragma once\n"},
+     "comes after core/money"),
+    ("a logic file includes a widgets header",
+     {"core/db/db.cpp": '#include "core/db/db.h"\n#include <QDialog>\nvoid Db::open() {\n}\n'},
+     "widgets header <QDialog>"),
+    ("a logic file includes a forms header",
+     {"core/db/db.cpp": '#include "core/db/db.h"\n#include "core/forms/box.h"\nvoid Db::open() {\n}\n'},
+     "includes the forms header core/forms/box.h"),
+    ("the base forms include the screen engine's forms",
+     {"core/forms/box.cpp": '#include "screens/forms/panel.h"\n', "screens/forms/panel.h": "#pragma once\n"},
+     "through the form registry"),
+    ("a file left flat in core",
+     {"core/loose.h": "#pragma once\n"},
+     "layer folders"),
+    ("a circle inside one folder",
+     {"core/runtime/ini.h": '#pragma once\n#include "core/runtime/clock.h"\n',
+      "core/runtime/clock.h": '#pragma once\n#include "core/runtime/ini.h"\n'},
+     "include circle"),
+    ("a routine defined beside another file's header",
+     {"core/runtime/extra.cpp": '#include "core/runtime/log.h"\nvoid Write_Log(int x) {\n}\n'},
+     "defines Write_Log, declared in core/runtime/log.h"),
+    ("a method defined in another file's source",
+     {"core/db/more.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n}\n'},
+     "defines Db::open, declared in core/db/db.h"),
+]
+
+
+def write_tree(root, files):
+    for rel, text in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+
+
+def main():
+    failures = []
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, BASE)
+        faults = check_layers.check(root, None)
+        if faults:
+            failures.append("the sound tree reports: " + "; ".join(faults))
+    for what, files, expected in CASES:
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**BASE, **files})
+            faults = check_layers.check(root, None)
+            if not any(expected in f for f in faults):
+                failures.append(f"{what}: expected '{expected}', got {faults}")
+    for f in failures:
+        print("FAIL:", f)
+    print(f"{len(CASES) + 1 - len(failures)} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
