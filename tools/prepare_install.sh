@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lays out an installation folder: ini files, database definition file, data files, log folder.
-# Existing files are kept, so a user's settings survive the next ./run.sh.
+# Existing files are kept, so a user's settings survive the next ./run.sh; an existing ini only gains
+# the sections and keys a later version ships.
 set -euo pipefail
 root=$1
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,6 +16,10 @@ cp -rn "$src"/data/install/files/. "$root/ini/"
 
 subst() { sed "s|@ROOT@|$root|g" "$1"; }
 for f in sovrane.ini pellux.ini; do
-    [ -f "$root/ini/$f" ] || subst "$src/data/install/$f" >"$root/ini/$f"
+    if [ -f "$root/ini/$f" ]; then
+        python3 "$src/tools/merge_ini.py" <(subst "$src/data/install/$f") "$root/ini/$f"
+    else
+        subst "$src/data/install/$f" >"$root/ini/$f"
+    fi
 done
 [ -f "$root/db/sovrane.udl" ] || subst "$src/data/install/sovrane.udl" >"$root/db/sovrane.udl"

@@ -6,7 +6,12 @@
 // Sections and keys compare without case. A value, "*" included, is read from disk at most once per
 // process through Get_INI; only Put_INI (and, for keys not read yet, the login's overrides) changes a
 // cached value. Read_INI_Fresh serves values another program writes while this one runs.
+//
+// Each file is parsed once and kept until its time or size on disk changes or Put_INI writes, so
+// keys that are missing cost no second read. A reference chain longer than 32 links, or a loop,
+// reads as empty and is reported once.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -28,6 +33,10 @@ int Get_INI_Int(const QString& section, const QString& key, int defaultValue, bo
 bool Get_INI_Bool(const QString& section, const QString& key, bool defaultValue, bool quiet);
 void Put_INI(const QString& section, const QString& key, const QString& value);
 
+// How many times an ini file was read from disk since the last Reset_INI; lets tests see that a
+// file is read once per change.
+int Ini_File_Reads();
+
 // The ini file in use (empty until the first read or write works it out).
 QString Ini_File_Name();
 
@@ -46,21 +55,35 @@ void Reset_INI(const QStringList& arguments = {});
 // The text of an ini file, as a plain reader and writer of entries (no cache, no references).
 // Sections and keys compare without case; the first of duplicate sections or keys counts; lines
 // starting with ";" are comments; names and values are trimmed of blanks.
+//
+// The file is UTF-8 when its bytes are valid UTF-8, else in the Windows code page, as installations
+// moved from Windows have it; lines it writes are encoded the same way. Lines it does not set keep
+// their bytes and their own line ends.
 class IniText {
 public:
-    explicit IniText(QByteArray content = {});
+    explicit IniText(const QByteArray& content = {});
     // The value, or nullopt when the entry is missing.
     std::optional<QString> value(const QString& section, const QString& key) const;
     // Sets the entry: the existing line is replaced, a new key goes after the section's last entry, a
-    // new section is appended at the end. Every other line stays byte for byte.
-    void setValue(const QString& section, const QString& key, const QString& value);
+    // new section is appended at the end. False, with nothing changed, when the file's code page has
+    // no byte for a character of the names or the value.
+    bool setValue(const QString& section, const QString& key, const QString& value);
     QByteArray content() const;
+    // The file is in the Windows code page rather than UTF-8.
+    bool inCodePage() const { return m_codePage; }
 
 private:
+    struct Line {
+        QString text;   // decoded, without the line end
+        QByteArray raw; // as in the file, without the line end
+        QByteArray eol; // "\n", "\r\n", or empty for a last line without one
+    };
     // Line index range [begin, end) of the first section with that name, or begin = -1.
     std::pair<int, int> sectionRange(const QString& section) const;
-    QStringList m_lines;
-    QString m_eol;
-    bool m_bom = false;
-    bool m_finalEol = true;
+    void insertLine(int at, const QString& text, const QByteArray& raw);
+    void buildIndex();
+    QList<Line> m_lines;
+    QByteArray m_eol; // of new lines: CR LF when the file has any
+    bool m_codePage = false;
+    QHash<QString, int> m_index; // section and key, upper case -> line of the entry that counts
 };

@@ -48,6 +48,11 @@ bool isTrue(const QString& v) {
     return v.trimmed().compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
 }
 
+// One entry as the translation file holds it.
+QString translationLine(const QString& word, const QString& translation) {
+    return word.isEmpty() ? translation : word + QStringLiteral("==") + translation;
+}
+
 } // namespace
 
 GeneralSettings& generalSettings() {
@@ -174,6 +179,15 @@ void Load_General_Settings(const QString& iniKey) {
 
 namespace {
 
+// The file gives the word back as itself, with nothing else read from its line.
+bool canHold(const QString& word) {
+    const QString line = translationLine(word, QStringLiteral("*"));
+    QStringList words, translations;
+    if (!line.contains(u'\n') && !line.contains(u'\r'))
+        Parse_Translation_Line(line, words, translations);
+    return words == QStringList{word} && translations == QStringList{QStringLiteral("*")};
+}
+
 // The one lookup of both translators; `learn` adds a missed word, `save` rewrites the file on a miss.
 QString translate(const QString& text, bool learn, bool save) {
     if (text.isEmpty())
@@ -181,8 +195,13 @@ QString translate(const QString& text, bool learn, bool save) {
     GeneralSettings& s = state();
     const int i = lookup(s, text);
     if (i < 0) {
+        // A word with "==" or a line break in it would read back as another word, or as none and be
+        // learned again on every run: it stays untranslated and unlearned.
+        const QString word = text.trimmed().toUpper();
+        if (learn && !canHold(word))
+            return text;
         if (learn)
-            addEntry(s, text.trimmed().toUpper(), QStringLiteral("*"));
+            addEntry(s, word, QStringLiteral("*"));
         if (save)
             Save_Translation_File(kTranFileKey);
         return text;
@@ -209,11 +228,8 @@ void Save_Translation_File(const QString& iniKey) {
         return;
     }
     QString text;
-    for (int i = 0; i < s.words.size(); ++i) {
-        text +=
-            s.words[i].isEmpty() ? s.translations[i] : s.words[i] + QStringLiteral("==") + s.translations[i];
-        text += u'\n';
-    }
+    for (int i = 0; i < s.words.size(); ++i)
+        text += translationLine(s.words[i], s.translations[i]) + u'\n';
     QByteArray bytes;
     bool encoded = false;
     if (s.fileInCodePage)

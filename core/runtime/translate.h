@@ -4,8 +4,9 @@
 //
 // The dictionary learns: a text it does not know is added, upper-cased and trimmed, with "*" as its
 // translation, so a translator can fill it in later; with general/Save_new_word on, the file is
-// rewritten at once. The reading direction of the whole installation follows the translation file's
-// name: a name beginning with a capital "H" means right-to-left.
+// rewritten at once. A text the file could not give back as itself (blank, or with "==" or a line
+// break in it) is not learned. The reading direction of the whole installation follows the
+// translation file's name: a name beginning with a capital "H" means right-to-left.
 //
 // Main thread only: the dictionary takes no lock.
 

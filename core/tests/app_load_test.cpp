@@ -7,9 +7,12 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "testsupport/db_test.h"
+#include "testsupport/scoped_env.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -147,6 +150,53 @@ TEST_P(AppLoadTest, UpdaterStartsTheScriptWithTheAddressAndEndsTheProgram) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()),
               QStringLiteral("1|") + address + QLatin1Char('|') + QDir(folder).canonicalPath());
+}
+
+// Run_Updater looks for update.sh beside the running program, here the test executable; the test
+// puts a stand-in there for its own run and takes it away afterwards.
+class RunUpdaterTest : public TestEnv {};
+
+TEST_F(RunUpdaterTest, StartsTheScriptBesideTheProgramAndEndsThroughTheExitHook) {
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString script = QDir(programFolder).filePath(QStringLiteral("update.sh"));
+    if (QFileInfo::exists(script))
+        GTEST_SKIP() << "an update.sh is already beside the test program: " << script.toStdString();
+    struct RemoveScript {
+        QString path;
+        ~RemoveScript() { QFile::remove(path); }
+    } removeScript{script};
+    const QString record = path(QStringLiteral("args.txt"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$1\" \"$PWD\" > '" + record.toUtf8() + ".tmp'\nmv '" +
+            record.toUtf8() + ".tmp' '" + record.toUtf8() + "'\n");
+    f.close();
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The elevated start goes through pkexec: a stand-in that notes its arguments and runs them.
+    const QString pkexecRecord = path(QStringLiteral("pkexec.txt"));
+    const QString pkexec =
+        writeFile(QStringLiteral("bin/pkexec"),
+                  "#!/bin/sh\nprintf '%s' \"$#\" > '" + pkexecRecord.toUtf8() + "'\nexec \"$@\"\n");
+    QFile::setPermissions(pkexec, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ScopedEnv searchPath("PATH", path(QStringLiteral("bin")).toUtf8() + ':' + qgetenv("PATH"));
+
+    int terminated = 0;
+    appContext().terminateHook = [&terminated] { ++terminated; };
+    const QString address = QStringLiteral("https://example.invalid/Dravik.zip?a=1&b=$(id) ;x");
+    for (const bool elevated : {false, true}) {
+        QFile::remove(record);
+        QFile::remove(pkexecRecord);
+        sink->willAnswer(MessageSink::Yes);
+        Run_Updater(address, elevated);
+        EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(terminated, elevated ? 2 : 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 5000);
+        EXPECT_EQ(QString::fromUtf8(readBytes(record)),
+                  QStringLiteral("1|") + address + QLatin1Char('|') + QDir(programFolder).canonicalPath())
+            << "elevated " << elevated;
+        EXPECT_EQ(readBytes(pkexecRecord), elevated ? QByteArray("2") : QByteArray())
+            << "elevated " << elevated;
+    }
 }
 
 TEST_P(AppLoadTest, SchemaUpgradeAddsWhatIsMissingOnceAndIsQuietAfterwards) {

@@ -1,9 +1,11 @@
 #include "core/runtime/ini.h"
+#include "platform/codepage.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/test_env.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 class IniTest : public TestEnv {};
 
@@ -68,9 +70,6 @@ TEST_F(IniTest, EntriesAndReferences) {
            "Set=a[%INI/S/X]b\n"
            "Two=[%INI/S/X]-[%INI/S/Y]\n"
            "Open=a[%INI/S/X\n"
-           "Self=q[%INI/GENERAL/SELF]\n"
-           "Loop1=1[%INI/GENERAL/LOOP2]\n"
-           "Loop2=2[%INI/GENERAL/LOOP1]\n"
            "Empty=\n"
            "Dup=first\n"
            "Dup=second\n"
@@ -101,10 +100,72 @@ TEST_F(IniTest, EntriesAndReferences) {
         EXPECT_EQ(Get_INI(c.section, c.key), c.expected) << c.section << "/" << c.key;
         EXPECT_EQ(Read_INI_Fresh(c.section, c.key), c.expected) << c.section << "/" << c.key;
     }
-    // References that lead back to themselves end, whatever they give.
-    Get_INI("GENERAL", "SELF");
-    Get_INI("GENERAL", "LOOP1");
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+}
+
+TEST_F(IniTest, ReferencesEndAtALoopOrPastThirtyTwoLinks) {
+    // K0 -> K1 -> ... -> K20000 = "end": deep enough to exhaust the stack if nothing stopped it.
+    constexpr int kLast = 20000;
+    QByteArray text = "[LOOPS]\nSELF=q[%INI/LOOPS/SELF]\nA=1[%INI/LOOPS/B]\nB=2[%INI/LOOPS/A]\n"
+                      "VIA_LOOP=x[%INI/LOOPS/A]\n[CHAIN]\n";
+    for (int i = 0; i < kLast; ++i)
+        text += "K" + QByteArray::number(i) + "=[%INI/CHAIN/K" + QByteArray::number(i + 1) + "]\n";
+    text += "K" + QByteArray::number(kLast) + "=end\n";
+    const auto chainKey = [](int links) { return "K" + QString::number(kLast - links); };
+    struct Case {
+        const char* section;
+        QString key;
+        QString expected;
+    } cases[] = {
+        {"CHAIN", chainKey(32), "end"}, {"CHAIN", chainKey(33), ""}, {"CHAIN", chainKey(kLast), ""},
+        {"LOOPS", "SELF", ""},          {"LOOPS", "A", ""},          {"LOOPS", "VIA_LOOP", ""},
+    };
+    // Read in both orders: what an earlier read cached must not change the outcome.
+    for (const bool reversed : {false, true}) {
+        setIni(text);
+        for (int n = 0; n < int(std::size(cases)); ++n) {
+            const Case& c = cases[reversed ? std::size(cases) - 1 - n : n];
+            const std::string name = c.key.toStdString() + (reversed ? " reversed" : "");
+            sink->messages.clear();
+            EXPECT_EQ(Get_INI(c.section, c.key), c.expected) << name;
+            EXPECT_EQ(Get_INI(c.section, c.key), c.expected) << name;
+            const QStringList reported =
+                c.expected.isEmpty() ? QStringList{QStringLiteral("INI references loop or run deeper than 32 "
+                                                                  "links at :[%1]%2")
+                                                       .arg(c.section, c.key)}
+                                     : QStringList{};
+            EXPECT_EQ(sink->messages, reported) << name << ": reported once";
+            sink->messages.clear();
+            EXPECT_EQ(Read_INI_Fresh(c.section, c.key), c.expected) << name;
+            EXPECT_EQ(Read_INI_Entry(c.section, c.key, iniPath()), c.expected) << name;
+        }
+    }
+}
+
+TEST_F(IniTest, TheFileIsReadOncePerChange) {
+    QByteArray big = "[GENERAL]\nA=1\n";
+    for (int i = 0; i < 2000; ++i)
+        big += "[S" + QByteArray::number(i) + "]\nKEY=value " + QByteArray::number(i) + "\n";
+    setIni(big);
+    const auto readMissing = [](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            EXPECT_EQ(Get_INI("NOWHERE", "K" + QString::number(i)), "*");
+    };
+    readMissing(0, 100);
+    EXPECT_EQ(Get_INI("S1999", "KEY"), "value 1999");
+    EXPECT_EQ(Read_INI_Fresh("GENERAL", "A"), "1");
+    EXPECT_EQ(Ini_File_Reads(), 1) << "a hundred missing keys, one read";
+
+    writeFile("sovrane.ini", big + "[NEW]\nK=1\n");
+    readMissing(100, 10);
+    EXPECT_EQ(Read_INI_Fresh("NEW", "K"), "1");
+    EXPECT_EQ(Ini_File_Reads(), 2) << "a change on disk, one more read";
+
+    Put_INI("GENERAL", "A", "2");
+    const int afterPut = Ini_File_Reads();
+    readMissing(200, 10);
+    EXPECT_EQ(Read_INI_Fresh("GENERAL", "A"), "2");
+    EXPECT_EQ(Ini_File_Reads(), afterPut + 1) << "a write, one more read";
 }
 
 TEST_F(IniTest, PublicIniSuppliesWhatTheMainFileLacks) {
@@ -175,6 +236,48 @@ TEST_F(IniTest, PutWritesTheMainFileOnly) {
                   .toStdString());
     EXPECT_EQ(Get_INI("GENERAL", "NEVER_READ"), QString::fromUtf8("\xD7\x90"));
     EXPECT_TRUE(sink->messages.isEmpty());
+}
+
+TEST_F(IniTest, WindowsCodePageFileIsReadAndKeptByteForByte) {
+    const QString shalom = QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+    const QString title = QString::fromUtf8("\xD7\x90\xD7\x91");
+    struct Case {
+        const char* name;
+        std::function<QByteArray(const QString&)> encode;
+    } cases[] = {
+        {"windows-1255", [](const QString& t) { return Encode_Code_Page(t); }},
+        {"UTF-8", [](const QString& t) { return t.toUtf8(); }},
+    };
+    for (const auto& c : cases) {
+        const QByteArray comment = "; " + c.encode(QString::fromUtf8("\xD7\x94\xD7\xA2\xD7\xA8\xD7\x94"));
+        // Mixed line ends and no final one: each line keeps its own.
+        const QByteArray before =
+            comment + "\r\n[GENERAL]\r\nNAME = " + c.encode(shalom) + " \r\nPLAIN=x\n\r\n[OTHER]\r\nZ=1";
+        setIni(before);
+        EXPECT_EQ(Get_INI("GENERAL", "NAME"), shalom) << c.name;
+        Put_INI("GENERAL", "STYLE_NAME", "Fusion");
+        Put_INI("OTHER", "TITLE", title);
+        EXPECT_EQ(readBytes(iniPath()),
+                  comment + "\r\n[GENERAL]\r\nNAME = " + c.encode(shalom) +
+                      " \r\nPLAIN=x\nSTYLE_NAME=Fusion\r\n\r\n[OTHER]\r\nZ=1\r\nTITLE=" + c.encode(title))
+            << c.name;
+        Reset_INI({"prog", iniPath()});
+        EXPECT_EQ(Get_INI("GENERAL", "NAME"), shalom) << c.name;
+        EXPECT_EQ(Get_INI("OTHER", "TITLE"), title) << c.name;
+        EXPECT_TRUE(sink->messages.isEmpty()) << c.name << ": " << sink->messages.join("|").toStdString();
+    }
+
+    // A character the code page has no byte for is refused rather than written as "?".
+    const QByteArray cp = "[GENERAL]\nNAME=" + Encode_Code_Page(shalom) + "\n";
+    setIni(cp);
+    EXPECT_EQ(Get_INI("GENERAL", "NAME"), shalom);
+    Put_INI("GENERAL", "NAME", QString::fromUtf8("\xE4\xB8\xAD"));
+    EXPECT_EQ(readBytes(iniPath()), cp);
+    EXPECT_EQ(Get_INI("GENERAL", "NAME"), shalom);
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(
+        sink->messages[0].startsWith("Error on Put_INI into: " + iniPath() + " ,Item: GENERAL/NAME, Error:"))
+        << sink->messages[0].toStdString();
 }
 
 TEST_F(IniTest, PutCreatesAMissingFileAndReportsAFailedWrite) {

@@ -35,6 +35,22 @@ TEST_F(Translate, UnknownTextIsLearnedAndSavedWithStarWhenSwitchIsOn) {
     EXPECT_EQ(generalSettings().words.count("NEW CUSTOMER"), 1);
 }
 
+TEST_F(Translate, OnlyTextsTheFileCanHoldAreLearned) {
+    install("ENG.txt", "Total==Sach\n", "Save_new_word=true");
+    // Each of these would come back from the file as another word, or not at all and be learned anew.
+    const QString unheld[] = {"Price==Cost", "Two\nlines", "Line\r\nend", "Old\rMac", "Total=", "=", "   "};
+    // Two runs of the program: load, translate everything, save on each learned word.
+    for (int run = 1; run <= 2; ++run) {
+        Reset_General_Settings();
+        Load_General_Settings("tranfile");
+        for (const QString& text : unheld)
+            EXPECT_EQ(Translate_Word(text), text) << "run " << run;
+        EXPECT_EQ(Translate_Word("Price"), "Price") << "run " << run;
+        EXPECT_EQ(Translate_Word("total"), "Sach") << "run " << run;
+        EXPECT_EQ(QString::fromUtf8(fileText(tranPath)), "Total==Sach\nPRICE==*\n") << "run " << run;
+    }
+}
+
 TEST_F(Translate, LearnedWordsStayInMemoryWhenSavingIsOff) {
     install("ENG.txt", "Close==Close\n");
     Load_General_Settings("tranfile");
