@@ -129,6 +129,8 @@ class TQZRZQQuery;
 bool Read_Tbl_Def(int tableId, TblDef& def);
 // The field definitions of a kind in key order (FIELDID).
 std::vector<KindFieldDef> Read_Kind_Field_Defs(int kindId);
-// The current row of an open query over XQKNFLDDEF (or a join that has its columns).
+// The current row of an open query over XQKNFLDDEF (or a join that has its columns). A field that
+// holds a value but whose span lies outside the packed record is given no span (0, 0), and shown
+// with the packed record's check message, once per process for each such definition.
 KindFieldDef Kind_Field_Def_From_Row(TQZRZQQuery& query);
 TblDef Tbl_Def_From_Row(TQZRZQQuery& query);

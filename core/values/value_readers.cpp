@@ -1,15 +1,16 @@
 #include "core/values/value_readers.h"
 
+#include "core/db/db.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/db/db.h"
-#include "core/types/format_settings.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
-#include "core/values/value_lists.h"
+#include "core/types/format_settings.h"
+#include "core/values/definition_reads.h"
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
+#include "core/values/value_lists.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -209,6 +210,7 @@ void Reset_Value_Readers() {
         t.id = TTrlrID();
         t.fields.clear();
     }
+    Reset_Definition_Reports();
     Set_Value_Err_Msg_Mode(0);
 }
 
