@@ -27,6 +27,9 @@ namespace {
 
 const QDate kSerialBase(1899, 12, 30);
 constexpr int kDate1904Offset = 1462;
+// Serial numbers of 0001-01-01 and of 10000-01-01, the first day past the dates a cell can hold.
+constexpr double kFirstSerial = -693593;
+constexpr double kEndSerial = 2958466;
 constexpr int kDateTimeFormatId = 22; // built-in "m/d/yyyy h:mm"
 
 struct Attr {
@@ -285,15 +288,21 @@ double toSerial(const QDateTime& dt, bool date1904) {
     return date1904 ? days - kDate1904Offset : days;
 }
 
+// A date serial number as a date-time; an invalid one when it names no date of the years 1 to 9999
+// (1e300, infinity and NaN among them: converting those to whole days has no defined result).
 QDateTime fromSerial(double serial, bool date1904) {
     if (date1904)
         serial += kDate1904Offset;
+    if (!(serial >= kFirstSerial && serial < kEndSerial))
+        return {};
     double whole = std::floor(serial);
     qint64 ms = qRound64((serial - whole) * 86400000.0);
     if (ms >= 86400000) {
         whole += 1;
         ms = 0;
     }
+    if (whole >= kEndSerial)
+        return {};
     return QDateTime(kSerialBase.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 

@@ -8,7 +8,8 @@
 // Cells are addressed as the spreadsheet shows them: row 1, column 1 is "A1".
 // Values: QString (written as an inline string), numbers (int, double, ...), bool, QDate and
 // QDateTime (a date serial number with a date format), and an invalid QVariant to clear a value.
-// Reading gives the same kinds back; a number whose cell has a date format reads as a QDateTime.
+// Reading gives the same kinds back; a number whose cell has a date format reads as a QDateTime,
+// an invalid one when the number names no date of the years 1 to 9999 (1e300, inf, nan).
 
 #include <QDateTime>
 #include <QString>

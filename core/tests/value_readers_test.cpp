@@ -139,8 +139,9 @@ TEST_P(ValueReaders, TypedReadsOfOneRow) {
 TEST_P(ValueReaders, FailuresAndTheirMessages) {
     defineTestTable();
     addLine(1, record({{"N", "12x"}, {"R", "abc"}, {"D", "32/13/2024"}, {"T", "25:99"}, {"S4", "AB"}}));
-    addLine(2, QString()); // every field empty
-    addLine(3, "7");       // a record shorter than most fields
+    addLine(2, QString());                                // every field empty
+    addLine(3, "7");                                      // a record shorter than most fields
+    addLine(4, record({{"D", "1e300"}, {"T", "-1e20"}})); // numbers, but no date or time of day
 
     struct Case {
         int line;
@@ -168,6 +169,8 @@ TEST_P(ValueReaders, FailuresAndTheirMessages) {
         {2, "S4", 's', true, ""},
         {3, "N", 'i', true, ""}, // "7" then nothing
         {3, "R", 'r', true, ""}, // beyond the end: empty
+        {4, "D", 'd', false, "InValid Data For Date Value....!!D*1e300 , Tbl : 9001 , Rec : 4"},
+        {4, "T", 't', false, "InValid Data For Time Value....!!T*-1e20 , Tbl : 9001 , Rec : 4"},
     };
     for (const Case& c : cases) {
         sink->messages.clear();

@@ -112,10 +112,11 @@ bool valueField(int tableId, int lineId, const QString& fieldName, TFldObj& out)
     return true;
 }
 
-// Day numbers first ("." or ","), then the short date format.
+// Day numbers first ("." or ","), then the short date format. A number that names no date reads
+// as nothing.
 std::optional<DateTime> readDate(const QString& text) {
     if (const auto n = Read_Packed_Number(text))
-        return DateTime(*n);
+        return DateTime(*n).isValid() ? std::optional(DateTime(*n)) : std::nullopt;
     const QDate d = Parse_Short_Date(text);
     if (!d.isValid())
         return std::nullopt;
@@ -125,7 +126,7 @@ std::optional<DateTime> readDate(const QString& text) {
 // The fraction of a day first, then the time format.
 std::optional<DateTime> readTime(const QString& text) {
     if (const auto n = Read_Packed_Number(text))
-        return DateTime(*n);
+        return DateTime(*n).isValid() ? std::optional(DateTime(*n)) : std::nullopt;
     const QTime t = Parse_Long_Time(text);
     if (!t.isValid())
         return std::nullopt;

@@ -287,6 +287,44 @@ TEST_F(XlsxWorkbookTest, CellReferences) {
     EXPECT_EQ(XlsxWorkbook::cellRef(0, 1), QString());
 }
 
+TEST_F(XlsxWorkbookTest, DateCellsReadOnlyWithinTheCalendar) {
+    const struct {
+        const char* serial;
+        QDateTime want; // invalid: the number names no date
+    } cases[] = {
+        {"0", QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {"-693593", QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+        {"2958465.99999999", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))},
+        {"2958466", {}},
+        {"2958465.9999999999", {}}, // the next millisecond is 10000-01-01
+        {"-693594", {}},
+        {"1e10", {}},
+        {"1e300", {}},
+        {"-1e20", {}},
+        {"inf", {}},
+        {"-inf", {}},
+        {"nan", {}},
+    };
+    TestWorkbook b = templateBook();
+    QString rows;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" s=\"%2\"><v>%3</v></c></row>")
+                    .arg(i + 1)
+                    .arg(TestWorkbook::kShortDate)
+                    .arg(QLatin1String(cases[i].serial));
+    b.sheets[0].rows = rows;
+    XlsxWorkbook wb;
+    ASSERT_TRUE(wb.open(write(b))) << wb.errorString().toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QVariant v = wb.sheet(0)->cell(i + 1, 1);
+        EXPECT_EQ(v.typeId(), QMetaType::QDateTime) << cases[i].serial;
+        EXPECT_EQ(v.toDateTime().isValid(), cases[i].want.isValid()) << cases[i].serial;
+        if (cases[i].want.isValid()) {
+            EXPECT_EQ(v.toDateTime(), cases[i].want) << cases[i].serial;
+        }
+    }
+}
+
 // A second reader checks that the written file is a sound workbook, not just one this layer reads.
 TEST_F(XlsxWorkbookTest, AnotherReaderSeesTheSameCells) {
     if (QProcess::execute(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0)
