@@ -287,6 +287,74 @@ TEST_F(XlsxWorkbookTest, CellReferences) {
     EXPECT_EQ(XlsxWorkbook::cellRef(0, 1), QString());
 }
 
+// A package is small on disk but may unpack to far more than it holds: open reads within the limits
+// and refuses the rest with a message, leaving nothing open. The limits here are low, so the test
+// builds packages of a few megabytes at most.
+TEST_F(XlsxWorkbookTest, OpenRefusesPartsAndCellsPastTheLimits) {
+    TestWorkbook big = templateBook(); // about 2 MB of rows, a few kilobytes packed
+    QString rows;
+    for (int r = 1; r <= 40000; ++r)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(r);
+    big.sheets[0].rows = rows;
+    TestWorkbook longText = templateBook();
+    longText.sheets[1].rows =
+        QStringLiteral("<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>%1</t></is></c></row>")
+            .arg(QString(5000, u'x'));
+    TestWorkbook longValue = templateBook();
+    longValue.sheets[1].rows =
+        QStringLiteral("<row r=\"3\"><c r=\"C3\"><v>%1</v></c></row>").arg(QString(5000, u'7'));
+    TestWorkbook longShared = templateBook();
+    longShared.sharedStrings << QString(5000, u'y');
+
+    const qint64 sheetBytes = big.parts().value(QStringLiteral("xl/worksheets/sheet1.xml")).size();
+    qint64 packageBytes = 0;
+    for (const QByteArray& part : templateBook().parts())
+        packageBytes += part.size();
+    const XlsxWorkbook::Limits defaults;
+
+    const struct {
+        const char* what;
+        TestWorkbook book;
+        qint64 part, package; // 0: the default
+        qsizetype cell;
+        const char* message; // empty: opens
+    } cases[] = {
+        {"sheet past the part limit", big, sheetBytes - 1, 0, 0,
+         "part xl/worksheets/sheet1.xml unpacks to more than"},
+        {"sheet at the part limit", big, sheetBytes, 0, 0, ""},
+        {"parts together past the package limit", templateBook(), 0, packageBytes - 1, 0,
+         "the parts unpack to more than"},
+        {"parts together at the package limit", templateBook(), 0, packageBytes, 0, ""},
+        {"inline text past the cell limit", longText, 0, 0, 4999, "cell B1 holds more than 4999 characters"},
+        {"inline text at the cell limit", longText, 0, 0, 5000, ""},
+        {"value past the cell limit", longValue, 0, 0, 4999, "cell C3 holds more than 4999 characters"},
+        {"shared string past the cell limit", longShared, 0, 0, 4999,
+         "shared string 2 holds more than 4999 characters"},
+    };
+    for (const auto& c : cases) {
+        XlsxWorkbook::Limits limits;
+        limits.maxPartBytes = c.part ? c.part : defaults.maxPartBytes;
+        limits.maxPackageBytes = c.package ? c.package : defaults.maxPackageBytes;
+        limits.maxCellText = c.cell ? c.cell : defaults.maxCellText;
+        const QString path = write(c.book);
+        XlsxWorkbook wb;
+        wb.setLimits(limits);
+        if (!c.message[0]) {
+            EXPECT_TRUE(wb.open(path)) << c.what << ": " << wb.errorString().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(wb.open(path)) << c.what;
+        EXPECT_FALSE(wb.isOpen()) << c.what;
+        EXPECT_TRUE(wb.errorString().startsWith(path)) << wb.errorString().toStdString();
+        EXPECT_TRUE(wb.errorString().contains(QLatin1String(c.message))) << wb.errorString().toStdString();
+        EXPECT_EQ(wb.sheet(0), nullptr) << c.what;
+    }
+
+    XlsxWorkbook wb; // the defaults take real sheets
+    ASSERT_TRUE(wb.open(write(big))) << wb.errorString().toStdString();
+    EXPECT_EQ(wb.sheet(0)->cell(40000, 1), 40000.0);
+}
+
 TEST_F(XlsxWorkbookTest, DateCellsReadOnlyWithinTheCalendar) {
     const struct {
         const char* serial;
