@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <new>
 #include <vector>
 
 #include <quazip/quazip.h>
@@ -27,6 +28,9 @@ namespace {
 
 const QDate kSerialBase(1899, 12, 30);
 constexpr int kDate1904Offset = 1462;
+// Serial numbers of 0001-01-01 and of 10000-01-01, the first day past the dates a cell can hold.
+constexpr double kFirstSerial = -693593;
+constexpr double kEndSerial = 2958466;
 constexpr int kDateTimeFormatId = 22; // built-in "m/d/yyyy h:mm"
 
 struct Attr {
@@ -285,15 +289,21 @@ double toSerial(const QDateTime& dt, bool date1904) {
     return date1904 ? days - kDate1904Offset : days;
 }
 
+// A date serial number as a date-time; an invalid one when it names no date of the years 1 to 9999
+// (1e300, infinity and NaN among them: converting those to whole days has no defined result).
 QDateTime fromSerial(double serial, bool date1904) {
     if (date1904)
         serial += kDate1904Offset;
+    if (!(serial >= kFirstSerial && serial < kEndSerial))
+        return {};
     double whole = std::floor(serial);
     qint64 ms = qRound64((serial - whole) * 86400000.0);
     if (ms >= 86400000) {
         whole += 1;
         ms = 0;
     }
+    if (whole >= kEndSerial)
+        return {};
     return QDateTime(kSerialBase.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
@@ -313,6 +323,7 @@ struct XlsxWorkbook::Impl {
         std::unique_ptr<XlsxSheet> sheet;
     };
 
+    XlsxWorkbook::Limits limits;
     QString path;
     QString error;
     bool isOpen = false;
@@ -353,7 +364,9 @@ struct XlsxWorkbook::Impl {
         return false;
     }
 
-    bool load(const QByteArray& bytes);
+    bool load(QIODevice* file);
+    bool readParts(QuaZip& zip);
+    bool loadSharedStrings(const QString& part);
     bool loadStyles();
     bool isDateStyle(int s) const;
     int dateStyleFor(int s, QString* err);
@@ -490,10 +503,14 @@ bool XlsxSheet::Impl::parse(QString* err) {
             }
             --depth;
         } else if (r.isCharacters() && cell && !inChild.isEmpty()) {
-            if (inChild == QLatin1String("v"))
-                cell->v += r.text();
-            else
-                cell->inlineText += r.text();
+            QString& target = inChild == QLatin1String("v") ? cell->v : cell->inlineText;
+            if (target.size() + r.text().size() > wb->limits.maxCellText) {
+                *err = QStringLiteral("cell %1 holds more than %2 characters")
+                           .arg(XlsxWorkbook::cellRef(rowNo, colNo))
+                           .arg(wb->limits.maxCellText);
+                return false;
+            }
+            target += r.text();
         }
     }
     if (r.hasError()) {
@@ -580,28 +597,122 @@ QString XlsxSheet::Impl::rebuilt() const {
 
 // ---------------------------------------------------------------------------------------------
 
-bool XlsxWorkbook::Impl::load(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
-        return fail(QStringLiteral("not a workbook (not a zip package)"));
+namespace {
+
+// Reads the part the zip stands on a piece at a time and counts what comes out, so a part that
+// unpacks past the limit is refused as it grows, never read whole first. Its declared size is
+// checked before; counting keeps the limit whatever the unpacker makes of a false one.
+bool readCappedPart(QuaZipFile& f, qint64 limit, QByteArray* out) {
+    constexpr qint64 kPiece = 64 * 1024;
+    out->clear();
+    while (!f.atEnd()) {
+        const qint64 room = limit - out->size();
+        // One byte past the limit tells a part that is too long from one that just fills it.
+        const QByteArray piece = f.read(std::min(kPiece, room + 1));
+        if (piece.isEmpty())
+            break;
+        if (piece.size() > room)
+            return false;
+        out->append(piece);
+    }
+    return true;
+}
+
+} // namespace
+
+bool XlsxWorkbook::Impl::readParts(QuaZip& zip) {
+    qint64 total = 0;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info))
             return fail(QStringLiteral("damaged package"));
+        const qint64 packageRoom = std::max<qint64>(0, limits.maxPackageBytes - total);
+        const bool packageBinds = packageRoom < limits.maxPartBytes;
+        const qint64 partLimit = std::max<qint64>(0, packageBinds ? packageRoom : limits.maxPartBytes);
+        auto tooLong = [&]() {
+            return fail(
+                packageBinds
+                    ? QStringLiteral("the parts unpack to more than %1 bytes").arg(limits.maxPackageBytes)
+                    : QStringLiteral("part %1 unpacks to more than %2 bytes")
+                          .arg(info.name)
+                          .arg(limits.maxPartBytes));
+        };
+        if (info.uncompressedSize > quint64(partLimit))
+            return tooLong();
         QuaZipFile f(&zip);
         if (!f.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("damaged package: cannot read %1").arg(info.name));
-        Entry e{info.name, f.readAll(), info.dateTime};
+        Entry e{info.name, {}, info.dateTime};
+        const bool whole = readCappedPart(f, partLimit, &e.data);
         f.close();
+        if (!whole)
+            return tooLong();
         if (f.getZipError() != UNZ_OK)
             return fail(QStringLiteral("damaged package: cannot read %1").arg(info.name));
+        total += e.data.size();
         entries.push_back(std::move(e));
     }
     if (zip.getZipError() != UNZ_OK)
         return fail(QStringLiteral("damaged package"));
+    return true;
+}
+
+// The text of each <si>: its own <t>, or the <t> of its runs; phonetic runs are left out. Read from
+// the part's bytes through a device, without a second copy of the part as one text.
+bool XlsxWorkbook::Impl::loadSharedStrings(const QString& part) {
+    const Entry* e = entry(part);
+    QBuffer buffer;
+    if (e)
+        buffer.setData(e->data);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader r(&buffer);
+    QString current;
+    bool inItem = false;
+    int phonetic = 0;
+    bool inText = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            const auto n = r.name();
+            if (n == QLatin1String("si")) {
+                inItem = true;
+                current.clear();
+            } else if (n == QLatin1String("rPh")) {
+                ++phonetic;
+            } else if (n == QLatin1String("t") && inItem && !phonetic) {
+                inText = true;
+            }
+        } else if (r.isEndElement()) {
+            const auto n = r.name();
+            if (n == QLatin1String("si")) {
+                sharedStrings.append(current);
+                inItem = false;
+            } else if (n == QLatin1String("rPh")) {
+                --phonetic;
+            } else if (n == QLatin1String("t")) {
+                inText = false;
+            }
+        } else if (r.isCharacters() && inText) {
+            if (current.size() + r.text().size() > limits.maxCellText)
+                return fail(QStringLiteral("shared string %1 holds more than %2 characters")
+                                .arg(sharedStrings.size())
+                                .arg(limits.maxCellText));
+            current += r.text();
+        }
+    }
+    if (r.hasError())
+        return fail(QStringLiteral("damaged shared strings: %1").arg(r.errorString()));
+    return true;
+}
+
+bool XlsxWorkbook::Impl::load(QIODevice* file) {
+    QuaZip zip(file);
+    if (!zip.open(QuaZip::mdUnzip))
+        return fail(QStringLiteral("not a workbook (not a zip package)"));
+    const bool read = readParts(zip);
     zip.close();
+    if (!read)
+        return false;
 
     for (const Rel& rel : parseRels(partText(QStringLiteral("_rels/.rels"))))
         if (typeIs(rel, "officeDocument"))
@@ -616,41 +727,8 @@ bool XlsxWorkbook::Impl::load(const QByteArray& bytes) {
         const QString part = resolvePart(workbookPart, rel.target);
         targets.insert(rel.id, part);
         if (typeIs(rel, "sharedStrings")) {
-            const QString sst = partText(part);
-            // Text of each <si>: its own <t>, or the <t> of its runs; phonetic runs are left out.
-            QXmlStreamReader r(sst);
-            QString current;
-            bool inItem = false;
-            int phonetic = 0;
-            bool inText = false;
-            while (!r.atEnd()) {
-                r.readNext();
-                if (r.isStartElement()) {
-                    const auto n = r.name();
-                    if (n == QLatin1String("si")) {
-                        inItem = true;
-                        current.clear();
-                    } else if (n == QLatin1String("rPh")) {
-                        ++phonetic;
-                    } else if (n == QLatin1String("t") && inItem && !phonetic) {
-                        inText = true;
-                    }
-                } else if (r.isEndElement()) {
-                    const auto n = r.name();
-                    if (n == QLatin1String("si")) {
-                        sharedStrings.append(current);
-                        inItem = false;
-                    } else if (n == QLatin1String("rPh")) {
-                        --phonetic;
-                    } else if (n == QLatin1String("t")) {
-                        inText = false;
-                    }
-                } else if (r.isCharacters() && inText) {
-                    current += r.text();
-                }
-            }
-            if (r.hasError())
-                return fail(QStringLiteral("damaged shared strings: %1").arg(r.errorString()));
+            if (!loadSharedStrings(part))
+                return false;
         } else if (typeIs(rel, "styles")) {
             stylesPart = part;
         }
@@ -1034,20 +1112,37 @@ int XlsxSheet::lastColumn() const {
 XlsxWorkbook::XlsxWorkbook() : d(std::make_unique<Impl>()) {}
 XlsxWorkbook::~XlsxWorkbook() = default;
 
+void XlsxWorkbook::setLimits(const Limits& limits) {
+    m_limits = limits;
+}
+
+XlsxWorkbook::Limits XlsxWorkbook::limits() const {
+    return m_limits;
+}
+
 bool XlsxWorkbook::open(const QString& path) {
     d = std::make_unique<Impl>();
+    d->limits = m_limits;
     d->path = path;
     QFile f(path);
     if (!f.exists())
         return d->fail(QStringLiteral("the file %1 does not exist").arg(path));
     if (!f.open(QIODevice::ReadOnly))
         return d->fail(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    bool loaded = false;
+    try {
+        loaded = d->load(&f);
+    } catch (const std::bad_alloc&) {
+        // Limits set higher than the machine's memory: the workbook cannot be held, which the
+        // caller hears as any other failure to open.
+        d->error = QStringLiteral("not enough memory to read the workbook");
+    }
     f.close();
-    if (!d->load(bytes)) {
+    if (!loaded) {
         d->error = path + QStringLiteral(": ") + d->error;
         d->entries.clear();
         d->sheets.clear();
+        d->sharedStrings.clear();
         return false;
     }
     d->isOpen = true;

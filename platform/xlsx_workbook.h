@@ -8,7 +8,8 @@
 // Cells are addressed as the spreadsheet shows them: row 1, column 1 is "A1".
 // Values: QString (written as an inline string), numbers (int, double, ...), bool, QDate and
 // QDateTime (a date serial number with a date format), and an invalid QVariant to clear a value.
-// Reading gives the same kinds back; a number whose cell has a date format reads as a QDateTime.
+// Reading gives the same kinds back; a number whose cell has a date format reads as a QDateTime,
+// an invalid one when the number names no date of the years 1 to 9999 (1e300, inf, nan).
 
 #include <QDateTime>
 #include <QString>
@@ -45,13 +46,32 @@ private:
 
 class XlsxWorkbook {
 public:
+    // What open() reads at most. A package is compressed: a file of a few hundred kilobytes can
+    // unpack to gigabytes, and the whole workbook is held in memory. A part (a sheet's XML, the
+    // shared strings, ...) longer unpacked than maxPartBytes, all parts together longer than
+    // maxPackageBytes, or a cell text or shared string of more than maxCellText characters makes
+    // open() fail with a message. The defaults lie far above the workbooks this system reads and
+    // writes (a template, a laboratory sheet: well under a megabyte each) and above the 32767
+    // characters a spreadsheet puts in a cell, yet keep memory bounded: a sheet holds about 25
+    // times its XML in memory once its cells are parsed (16 MB of small cells: some 400 MB). Set
+    // others before open().
+    struct Limits {
+        qint64 maxPartBytes = qint64(16) << 20;
+        qint64 maxPackageBytes = qint64(64) << 20;
+        qsizetype maxCellText = qsizetype(1) << 20;
+    };
+
     XlsxWorkbook();
     ~XlsxWorkbook();
     XlsxWorkbook(const XlsxWorkbook&) = delete;
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
 
-    // Reads the whole package; false with errorString() when the file is missing or not a workbook.
-    // Opening another file drops the sheets of the one before.
+    void setLimits(const Limits& limits);
+    Limits limits() const;
+
+    // Reads the whole package; false with errorString() when the file is missing, not a workbook,
+    // past the limits, or more than the memory can hold. Opening another file drops the sheets of
+    // the one before.
     bool open(const QString& path);
     bool isOpen() const;
     QString fileName() const;
@@ -82,4 +102,5 @@ private:
     friend class XlsxSheet;
     struct Impl;
     std::unique_ptr<Impl> d;
+    Limits m_limits;
 };

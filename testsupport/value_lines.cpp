@@ -39,6 +39,18 @@ int fieldTypeOf(const QVariant& value) {
     }
 }
 
+// Room for the value's text, no more: the fields of a line share its 253 characters.
+int fieldWidthOf(const QVariant& value) {
+    switch (fieldTypeOf(value)) {
+    case FieldTypeCode::Logical:
+        return 1;
+    case FieldTypeCode::Integer:
+        return 11;
+    default:
+        return 20;
+    }
+}
+
 } // namespace
 
 void Insert_Row(const QString& table, const QStringList& columns, const QVariantList& values) {
@@ -79,7 +91,7 @@ void Put_Value_Line(int table, int line, const QString& description, const Value
             }
             Insert_Row(QStringLiteral("XQKNFLDDEF"),
                        {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE"},
-                       {kind, id, name, fieldTypeOf(value), from, 20});
+                       {kind, id, name, fieldTypeOf(value), from, fieldWidthOf(value)});
             defs = Read_Kind_Field_Defs(kind);
             def = findDef(defs, name);
         }
@@ -90,7 +102,11 @@ void Put_Value_Line(int table, int line, const QString& description, const Value
             text = Packed_Number_Text(value.toDouble());
         else
             text = value.toString();
-        Put_Packed_Field(data, def->XQDATA_FROM, def->XQDATA_SIZE, text);
+        if (!Put_Packed_Field(data, def->XQDATA_FROM, def->XQDATA_SIZE, text))
+            throw std::runtime_error(QStringLiteral("field %1 of table %2 lies outside the record")
+                                         .arg(name)
+                                         .arg(table)
+                                         .toStdString());
     }
     TQZRZQQuery del;
     del.setSqlText(

@@ -1,7 +1,9 @@
 #include "core/money/customer_debt.h"
 
-#include "core/types/rounding.h"
+#include "core/db/db.h"
 #include "core/money/tax_object.h"
+#include "core/runtime/log.h"
+#include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
@@ -172,10 +174,12 @@ qint64 Get_Shd_Price(int plant, int docketNumber, bool withTax) {
 }
 
 int Calc_Order_Priority(int priority, DateTime at) {
-    // (day number mod 100 + fraction of the day) x 100000, halves to even.
-    const double days = at.days();
-    const double whole = std::floor(days);
-    const qint64 a = Delphi_Round((double(qint64(whole) % 100) + (days - whole)) * 100000);
+    // (day number mod 100 + fraction of the day) x 100000, halves to even. The fraction is taken from
+    // the whole milliseconds of the day: a millisecond count of 432 + 864k is an exact half there,
+    // where subtracting the day from a day number of 46000 would leave noise far above one unit.
+    // The day's part, a multiple of 100000, is even, so it does not change which way a half goes.
+    const qint64 msOfDay = at.toTime().msecsSinceStartOfDay();
+    const qint64 a = qint64(at.dayNumber() % 100) * 100000 + Delphi_Round(double(msOfDay) / 864.0);
     // Two digits of the day number: with one, tomorrow's orders sorted before today's every tenth day.
     const qint64 key = ((a / 1000) % 10000) * 100000 + (10000 - qint64(priority % 10) * 1000) + (a % 1000);
     if (key > std::numeric_limits<int>::max() || key < std::numeric_limits<int>::min())

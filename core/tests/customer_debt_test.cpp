@@ -1,5 +1,6 @@
 #include "core/money/customer_debt.h"
 
+#include "core/db/db.h"
 #include "core/runtime/clock.h"
 #include "core/tests/dispatch_fixture.h"
 
@@ -131,6 +132,18 @@ TEST(OrderPriority, KeyOrdersByTimeThenPriority) {
     // The largest key fits 32 bits.
     const double day99 = base + (99 - qint64(base) % 100);
     EXPECT_GT(Calc_Order_Priority(0, DateTime(day99 + 0.99999)), 0);
+
+    // The time counts in hundred-thousandths of a day (864 ms), a half to the even one: 432 ms is
+    // half of one, 1296 ms one and a half.
+    const DateTime midnight = DateTime::encode(2026, 3, 9);
+    const struct {
+        qint64 ms;
+        int steps;
+    } halves[] = {{431, 0}, {432, 0}, {433, 1}, {1296, 2}, {2160, 2}, {3024, 4}, {86399136 - 864, 99998}};
+    for (const auto& h : halves)
+        EXPECT_EQ(Calc_Order_Priority(0, midnight.addMSecs(h.ms)) - Calc_Order_Priority(0, midnight),
+                  (h.steps / 1000) * 100000 + h.steps % 1000)
+            << h.ms << " ms";
 }
 
 SOVRANE_DB_TEST(CustomerDebtTest);

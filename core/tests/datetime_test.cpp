@@ -1,6 +1,8 @@
 #include "core/types/datetime.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(DateTime, DayNumbersOfKnownDates) {
     struct Case {
@@ -39,4 +41,36 @@ TEST(DateTime, FractionIsTimeOfDay) {
     EXPECT_DOUBLE_EQ(v.timeFraction(), 0.75);
     EXPECT_DOUBLE_EQ(v.days(), 45658.75);
     EXPECT_TRUE(DateTime::encode(2025, 2, 30).isNull());
+}
+
+TEST(DateTime, DayNumbersOutsideTheCalendarAreInvalid) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double days;
+        QDateTime expected; // invalid when the day number names no date
+    } cases[] = {
+        {kFirstValidDay, QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+        {kEndValidDay - 1.0 / kMSecsPerDay, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))},
+        {-1.5, QDateTime(QDate(1899, 12, 28), QTime(12, 0))},
+        {kFirstValidDay - 0.001, {}},
+        {kEndValidDay, {}},
+        {kEndValidDay - 1e-10, {}}, // the next millisecond is 10000-01-01
+        {1e10, {}},
+        {1e300, {}},
+        {-1e20, {}},
+        {inf, {}},
+        {-inf, {}},
+        {std::nan(""), {}},
+    };
+    for (const Case& c : cases) {
+        const DateTime v(c.days);
+        EXPECT_EQ(v.isValid(), c.expected.isValid()) << c.days;
+        EXPECT_EQ(v.toQDateTime(), c.expected) << c.days;
+        EXPECT_EQ(v.toDate(), c.expected.date()) << c.days;
+        EXPECT_EQ(v.toTime(), c.expected.time()) << c.days;
+        if (!c.expected.isValid()) {
+            EXPECT_EQ(v.dayNumber(), 0) << c.days;
+            EXPECT_EQ(v.timeFraction(), 0) << c.days;
+        }
+    }
 }

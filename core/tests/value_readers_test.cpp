@@ -1,10 +1,12 @@
 // Value-row and trailer readers: typed reads from packed records, their caches and Tables_Error.
 #include "core/db/db_query.h"
+#include "core/db/db.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/translate.h"
 #include "core/values/packed_record.h"
 #include "core/values/value_calcs.h"
+#include "core/values/definition_reads.h"
 #include "core/values/value_readers.h"
 #include "screens/value_tables.h"
 #include "testsupport/db_test.h"
@@ -34,6 +36,17 @@ const Field kFields[] = {
     {"R", 2, 14, 8}, {"D", 3, 22, 10}, {"T", 11, 32, 8},  {"C", 7, 40, 3},
 };
 
+void defineField(int kind, int id, const char* name, int type, qint64 from, qint64 size) {
+    exec(QStringLiteral("insert into XQKNFLDDEF (KINDID, FIELDID, FIELDNAME, FIELDTYPEID, XQDATA_FROM, "
+                        "XQDATA_SIZE) values (%1, %2, '%3', %4, %5, %6)")
+             .arg(kind)
+             .arg(id)
+             .arg(QLatin1String(name))
+             .arg(type)
+             .arg(from)
+             .arg(size));
+}
+
 void defineTestTable(int kind = kTbl, const char* tableType = "Tran Table") {
     exec(QStringLiteral(
              "insert into XQTBLDEF (TABLEID, TABLETYPE, INPUT_TYPE_ID_D, TABLEDESCRIPTION, OBJECTTYPE) "
@@ -42,14 +55,7 @@ void defineTestTable(int kind = kTbl, const char* tableType = "Tran Table") {
              .arg(QLatin1String(tableType))
              .arg(kind));
     for (int i = 0; i < int(std::size(kFields)); ++i)
-        exec(QStringLiteral("insert into XQKNFLDDEF (KINDID, FIELDID, FIELDNAME, FIELDTYPEID, XQDATA_FROM, "
-                            "XQDATA_SIZE) values (%1, %2, '%3', %4, %5, %6)")
-                 .arg(kind)
-                 .arg(i + 1)
-                 .arg(QLatin1String(kFields[i].name))
-                 .arg(kFields[i].type)
-                 .arg(kFields[i].from)
-                 .arg(kFields[i].size));
+        defineField(kind, i + 1, kFields[i].name, kFields[i].type, kFields[i].from, kFields[i].size);
 }
 
 QString record(std::initializer_list<std::pair<const char*, const char*>> values) {
@@ -131,8 +137,9 @@ TEST_P(ValueReaders, TypedReadsOfOneRow) {
 TEST_P(ValueReaders, FailuresAndTheirMessages) {
     defineTestTable();
     addLine(1, record({{"N", "12x"}, {"R", "abc"}, {"D", "32/13/2024"}, {"T", "25:99"}, {"S4", "AB"}}));
-    addLine(2, QString()); // every field empty
-    addLine(3, "7");       // a record shorter than most fields
+    addLine(2, QString());                                // every field empty
+    addLine(3, "7");                                      // a record shorter than most fields
+    addLine(4, record({{"D", "1e300"}, {"T", "-1e20"}})); // numbers, but no date or time of day
 
     struct Case {
         int line;
@@ -160,6 +167,8 @@ TEST_P(ValueReaders, FailuresAndTheirMessages) {
         {2, "S4", 's', true, ""},
         {3, "N", 'i', true, ""}, // "7" then nothing
         {3, "R", 'r', true, ""}, // beyond the end: empty
+        {4, "D", 'd', false, "InValid Data For Date Value....!!D*1e300 , Tbl : 9001 , Rec : 4"},
+        {4, "T", 't', false, "InValid Data For Time Value....!!T*-1e20 , Tbl : 9001 , Rec : 4"},
     };
     for (const Case& c : cases) {
         sink->messages.clear();
@@ -217,6 +226,48 @@ TEST_P(ValueReaders, FailuresAndTheirMessages) {
     int seven = 0;
     EXPECT_TRUE(Get_Val_Fld_Int(kTbl, 3, "N", seven));
     EXPECT_EQ(seven, 7);
+}
+
+// A definition whose span lies outside the record (into the "**" marker, before position 1, or
+// two thousand million characters on) reads with no span and is shown once, with the check message.
+TEST_P(ValueReaders, DefinitionsOutsideTheRecordAreRefusedOnRead) {
+    constexpr int kKind = 9002;
+    const struct {
+        const char* name;
+        int type;
+        qint64 from, size;
+        int readFrom, readSize; // the span the definition reads with
+        const char* message;    // after the check message; empty for none
+    } cases[] = {
+        {"FIRST", FieldTypeCode::Text, 1, 4, 1, 4, ""},
+        {"LAST", FieldTypeCode::Text, 250, 4, 250, 4, ""},
+        {"MARKER", FieldTypeCode::Text, 250, 6, 0, 0, "MARKER (kind 9002) From=250 Size=6"},
+        {"FAR", FieldTypeCode::Integer, 2000000000, 10, 0, 0, "FAR (kind 9002) From=2000000000 Size=10"},
+        {"LONG", FieldTypeCode::Real, 10, 2147483647, 0, 0, "LONG (kind 9002) From=10 Size=2147483647"},
+        {"NONE", FieldTypeCode::Date, 0, 3, 0, 0, "NONE (kind 9002) From=0 Size=3"},
+        {"SUB", FieldTypeCode::SubTable, 0, 0, 0, 0, ""}, // holds no value: no span to check
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        defineField(kKind, i + 1, cases[i].name, cases[i].type, cases[i].from, cases[i].size);
+    QStringList expected;
+    for (const auto& c : cases)
+        if (c.message[0])
+            expected << QStringLiteral("InvalID Field Position...!..!!..!!! ") + QLatin1String(c.message);
+
+    const std::vector<KindFieldDef> defs = Read_Kind_Field_Defs(kKind);
+    ASSERT_EQ(defs.size(), std::size(cases));
+    for (size_t i = 0; i < defs.size(); ++i) {
+        EXPECT_EQ(defs[i].XQDATA_FROM, cases[i].readFrom) << cases[i].name;
+        EXPECT_EQ(defs[i].XQDATA_SIZE, cases[i].readSize) << cases[i].name;
+    }
+    EXPECT_EQ(sink->messages, expected);
+
+    sink->messages.clear();
+    Read_Kind_Field_Defs(kKind);
+    EXPECT_TRUE(sink->messages.isEmpty()) << "each refused definition is shown once";
+    Reset_Value_Readers();
+    Read_Kind_Field_Defs(kKind);
+    EXPECT_EQ(sink->messages, expected);
 }
 
 TEST_P(ValueReaders, TableKindErrors) {

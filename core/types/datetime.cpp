@@ -1,12 +1,29 @@
 #include "core/types/datetime.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
 
-qint64 toMSecs(double days) { return qint64(std::llround(days * double(kMSecsPerDay))); }
+// The day number in whole milliseconds, or nothing when it is invalid: a cast of a double outside
+// qint64 (1e300, infinity, NaN) has no defined result, so the range is checked on the double.
+std::optional<qint64> msecsOf(double days) {
+    const double ms = std::round(days * double(kMSecsPerDay));
+    if (!(ms >= double(qint64(kFirstValidDay) * kMSecsPerDay) &&
+          ms < double(qint64(kEndValidDay) * kMSecsPerDay)))
+        return std::nullopt;
+    return qint64(ms);
+}
+
+qint64 toMSecs(double days) {
+    return msecsOf(days).value_or(0);
+}
 } // namespace
+
+bool DateTime::isValid() const {
+    return msecsOf(m_days).has_value();
+}
 
 DateTime DateTime::fromQDateTime(const QDateTime& dt) {
     if (!dt.isValid())
@@ -52,9 +69,13 @@ double DateTime::timeFraction() const {
     return double(rest) / double(kMSecsPerDay);
 }
 
-QDate DateTime::toDate() const { return kEpoch.addDays(dayNumber()); }
+QDate DateTime::toDate() const {
+    return isValid() ? kEpoch.addDays(dayNumber()) : QDate();
+}
 
 QTime DateTime::toTime() const {
+    if (!isValid())
+        return QTime();
     const qint64 ms = toMSecs(m_days);
     qint64 rest = ms % kMSecsPerDay;
     if (rest < 0)
@@ -62,8 +83,16 @@ QTime DateTime::toTime() const {
     return QTime::fromMSecsSinceStartOfDay(int(rest));
 }
 
-QDateTime DateTime::toQDateTime() const { return QDateTime(toDate(), toTime()); }
+QDateTime DateTime::toQDateTime() const {
+    return isValid() ? QDateTime(toDate(), toTime()) : QDateTime();
+}
 
-DateTime DateTime::addMSecs(qint64 ms) const { return DateTime(double(toMSecs(m_days) + ms) / kMSecsPerDay); }
+DateTime DateTime::addMSecs(qint64 ms) const {
+    const auto own = msecsOf(m_days);
+    return own ? DateTime(double(*own + ms) / kMSecsPerDay) : *this;
+}
 
-DateTime DateTime::roundedToMSec() const { return DateTime(double(toMSecs(m_days)) / double(kMSecsPerDay)); }
+DateTime DateTime::roundedToMSec() const {
+    const auto own = msecsOf(m_days);
+    return own ? DateTime(double(*own) / double(kMSecsPerDay)) : *this;
+}

@@ -2,6 +2,8 @@
 // The system's one date-time type: a day number counted from 1899-12-30, local time, with the
 // time of day as the fraction. This is the form every table stores (DOUBLE PRECISION) and every
 // file and peer message carries, so conversions to QDateTime must be exact to the millisecond.
+// A day number read from outside may be anything: one that is not a number or lies outside the
+// years 1 to 9999 is invalid, and converts to an invalid QDate, QTime and QDateTime.
 
 #include <QDateTime>
 #include <QString>
@@ -33,6 +35,10 @@ public:
     DateTime addMSecs(qint64 ms) const;
 
     constexpr bool isNull() const { return m_days == 0.0; }
+    // A day number of the years 1 to 9999 (after rounding to the millisecond). An invalid value
+    // gives day number 0, fraction 0, invalid QDate/QTime/QDateTime, and is kept as it is by
+    // addMSecs and roundedToMSec.
+    bool isValid() const;
 
     // Rounds to the millisecond, the resolution stored in the database.
     DateTime roundedToMSec() const;
@@ -47,3 +53,6 @@ private:
 // Milliseconds in one day, and the day number of 1970-01-01.
 inline constexpr qint64 kMSecsPerDay = 86400000;
 inline constexpr int kUnixEpochDay = 25569;
+// Day numbers of 0001-01-01 and of 10000-01-01, the first day past the valid range.
+inline constexpr int kFirstValidDay = -693593;
+inline constexpr int kEndValidDay = 2958466;

@@ -1,14 +1,18 @@
 #include "core/types/rounding.h"
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
-// How close to a whole number (or a half) a quotient must lie to be taken as exactly that. Noise of
-// a few operations on decimal inputs is a few units of 1e-16 relative; anything that decides a step
-// is far above this.
+// How close to a whole number (or a half) a quotient must lie to be taken as exactly that: a few
+// units in the last place of the quotient. A decimal input divided by a decimal step is off by at
+// most about three units; the slack covers the few sums and products callers do first. A fixed
+// absolute tolerance would be far too wide at ordinary sizes (3.4999999999 is not a half).
+constexpr double kNoiseUlps = 8;
+
 double noiseTolerance(double q) {
-    return std::max(1e-9, std::fabs(q) * 1e-12);
+    const double a = std::fabs(q);
+    return kNoiseUlps * (std::nextafter(a, std::numeric_limits<double>::infinity()) - a);
 }
 
 // The quotient snapped to the nearest multiple of 0.5 when it lies within noise of it.

@@ -1,17 +1,66 @@
 // Reading the definition tables; kept apart from the pure code of definitions.cpp.
-#include "core/values/definitions.h"
+#include "core/values/definition_reads.h"
+
 #include "core/db/db_query.h"
+#include "core/values/definitions.h"
+#include "core/values/packed_record.h"
+
+#include <QMutex>
+#include <QSet>
 
 namespace {
 QString str(TQZRZQQuery& q, const char* name) {
     const TField f = q.FindField(QLatin1String(name));
     return f.index() < 0 ? QString() : f.AsString();
 }
-int num(TQZRZQQuery& q, const char* name) {
+qint64 num64(TQZRZQQuery& q, const char* name) {
     const TField f = q.FindField(QLatin1String(name));
-    return f.index() < 0 ? 0 : int(f.AsInteger());
+    return f.index() < 0 ? 0 : f.AsInteger();
+}
+int num(TQZRZQQuery& q, const char* name) {
+    return int(num64(q, name));
+}
+
+// Definitions whose span was refused, reported once each: the readers read a kind's definitions
+// for every line they load, and one wrong row of the designer must not become a message per line.
+struct RefusedSpans {
+    QMutex mutex;
+    QSet<QString> reported;
+};
+RefusedSpans& refusedSpans() {
+    static RefusedSpans r;
+    return r;
+}
+
+// The field's span, or none (0, 0) when it lies outside the record; checked on the stored 64-bit
+// numbers, so a huge one cannot wrap into range.
+void readSpan(TQZRZQQuery& q, KindFieldDef& d) {
+    const qint64 from = num64(q, "XQDATA_FROM");
+    const qint64 size = num64(q, "XQDATA_SIZE");
+    if (Field_Has_No_Value(d.FIELDTYPEID) || Packed_Field_Fits(from, size)) {
+        d.XQDATA_FROM = int(from);
+        d.XQDATA_SIZE = int(size);
+        return;
+    }
+    d.XQDATA_FROM = 0;
+    d.XQDATA_SIZE = 0;
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(d.KINDID).arg(d.FIELDID).arg(from).arg(size);
+    RefusedSpans& r = refusedSpans();
+    {
+        QMutexLocker locker(&r.mutex);
+        if (r.reported.contains(key))
+            return;
+        r.reported.insert(key);
+    }
+    Check_Field_Position(QStringLiteral("%1 (kind %2)").arg(d.FIELDNAME).arg(d.KINDID), from, size);
 }
 } // namespace
+
+void Reset_Definition_Reports() {
+    RefusedSpans& r = refusedSpans();
+    QMutexLocker locker(&r.mutex);
+    r.reported.clear();
+}
 
 KindFieldDef Kind_Field_Def_From_Row(TQZRZQQuery& q) {
     KindFieldDef d;
@@ -25,8 +74,7 @@ KindFieldDef Kind_Field_Def_From_Row(TQZRZQQuery& q) {
     d.TRUEVALUE = str(q, "TRUEVALUE");
     d.FALSEVALUE = str(q, "FALSEVALUE");
     d.SELECTID = num(q, "SELECTID");
-    d.XQDATA_FROM = num(q, "XQDATA_FROM");
-    d.XQDATA_SIZE = num(q, "XQDATA_SIZE");
+    readSpan(q, d);
     d.SELECTSIZE = num(q, "SELECTSIZE");
     d.PICTURE = str(q, "PICTURE");
     d.DATATOP = num(q, "DATATOP");

@@ -1,7 +1,6 @@
 #pragma once
 // Reading the screen and kind definitions from their tables.
 
-#include "core/db/db_query.h"
 #include "core/values/definitions.h"
 
 #include <vector>
@@ -13,6 +12,11 @@ class TQZRZQQuery;
 bool Read_Tbl_Def(int tableId, TblDef& def);
 // The field definitions of a kind in key order (FIELDID).
 std::vector<KindFieldDef> Read_Kind_Field_Defs(int kindId);
-// The current row of an open query over XQKNFLDDEF (or a join that has its columns).
+// The current row of an open query over XQKNFLDDEF (or a join that has its columns). A field that
+// holds a value but whose span lies outside the packed record is given no span (0, 0), and shown
+// with the packed record's check message, once per process for each such definition.
 KindFieldDef Kind_Field_Def_From_Row(TQZRZQQuery& query);
 TblDef Tbl_Def_From_Row(TQZRZQQuery& query);
+
+// Forgets which refused definitions were shown (Reset_Value_Readers calls it).
+void Reset_Definition_Reports();

@@ -17,15 +17,29 @@ QString Packed_Field_Text(const QString& record, int from, int size) {
     return record.mid(from - 1, size);
 }
 
-void Put_Packed_Field(QString& record, int from, int size, const QString& text) {
-    if (from < 1 || size <= 0)
-        return;
+bool Packed_Field_Fits(qint64 from, qint64 size) {
+    return from >= 1 && size >= 1 && from + size - 1 <= kPackedRecordUsable;
+}
+
+bool Check_Field_Position(const QString& fieldName, qint64 from, qint64 size) {
+    if (Packed_Field_Fits(from, size))
+        return true;
+    const QString span = QStringLiteral("From=%1 Size=%2").arg(from).arg(size);
+    Report_Field_Check(QStringLiteral("InvalID Field Position...!..!!..!!!"),
+                       fieldName.isEmpty() ? span : fieldName + u' ' + span);
+    return false;
+}
+
+bool Put_Packed_Field(QString& record, int from, int size, const QString& text) {
+    if (!Check_Field_Position(QString(), from, size))
+        return false;
     QString piece = text.left(size);
     piece = piece.leftJustified(size, QLatin1Char(' '));
     if (record.size() < from - 1)
         record = record.leftJustified(from - 1, QLatin1Char(' '));
     record.remove(from - 1, size);
     record.insert(from - 1, piece);
+    return true;
 }
 
 QString Packed_Number_Text(double value) {
@@ -124,8 +138,12 @@ bool Check_Field_Value(int fieldType, const QString& value) {
     }
     if (message.isEmpty())
         return true;
-    Show_Msg(Translate_Word(message));
+    Report_Field_Check(message);
     return false;
+}
+
+void Report_Field_Check(const QString& message, const QString& detail) {
+    Show_Msg(detail.isEmpty() ? Translate_Word(message) : Translate_Word(message) + u' ' + detail);
 }
 
 bool Pack_Info_List_To_Data(QString& record, const TInfoList& list, QObject* /*panel*/) {
@@ -135,7 +153,8 @@ bool Pack_Info_List_To_Data(QString& record, const TInfoList& list, QObject* /*p
         if (Field_Has_No_Value(info->FIELDTYPEID))
             continue;
         const QString text = Info_Packed_Text(*info);
-        if (!Check_Field_Value(info->FIELDTYPEID, text)) {
+        if (!Check_Field_Position(info->FIELDNAME, info->From, info->Size) ||
+            !Check_Field_Value(info->FIELDTYPEID, text)) {
             record = kept;
             return false;
         }

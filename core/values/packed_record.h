@@ -5,6 +5,9 @@
 // text ends. A new record is 253 blanks followed by "**".
 //
 // Invariants every writer and reader keeps:
+//  - A field lies within the first 253 characters: a span that starts before 1, is empty or runs
+//    into the "**" end marker is refused with the check message, by the writer and by the reading
+//    of the definitions (a position of two thousand million would grow the record to match).
 //  - A field is written exactly XQDATA_SIZE characters long (padded with blanks, or cut).
 //  - Dates are whole day numbers, date-times day numbers with their fraction, times the fraction
 //    alone; numbers are written with "." and read with "." or ",".
@@ -27,11 +30,18 @@ inline constexpr int kPackedRecordLength = 255;
 // 253 blanks and "**".
 QString New_Packed_Record();
 
+// Whether a field from position from (1-based), size characters long, lies within the usable part
+// of a record (characters 1 to 253).
+bool Packed_Field_Fits(qint64 from, qint64 size);
+// As Packed_Field_Fits; shows the check message, with the field's name and span, when it does not.
+bool Check_Field_Position(const QString& fieldName, qint64 from, qint64 size);
+
 // The raw text of a field: from (1-based), size characters; shorter or empty where the record ends.
 QString Packed_Field_Text(const QString& record, int from, int size);
 // Lays text into the record at from, exactly size characters long; a record too short is padded
-// with blanks first.
-void Put_Packed_Field(QString& record, int from, int size, const QString& text);
+// with blanks first. A span outside the usable part is refused: false, the check message shown,
+// the record unchanged.
+bool Put_Packed_Field(QString& record, int from, int size, const QString& text);
 
 // Numbers as the packed record holds them: general format, up to 15 significant digits, ".".
 QString Packed_Number_Text(double value);
@@ -97,6 +107,9 @@ bool Pack_Info_List_To_Data(QString& record, const TInfoList& list, QObject* pan
 
 // True when the text is acceptable for the field type; shows the message otherwise.
 bool Check_Field_Value(int fieldType, const QString& text);
+// Shows the message of a failed field check, translated; a detail (the field, its span) follows as
+// it is.
+void Report_Field_Check(const QString& message, const QString& detail = QString());
 
 // Frees each entry's mask edit, label, combo box and code-lookup edit, last entry first, and
 // empties the list.

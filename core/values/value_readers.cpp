@@ -5,15 +5,18 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/types/format_settings.h"
+#include "core/db/db.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
-#include "core/values/value_lists.h"
+#include "core/types/format_settings.h"
+#include "core/values/definition_reads.h"
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
 #include "core/db/db_query.h"
 #include "core/runtime/show_msg.h"
 #include "core/values/definition_reads.h"
+#include "core/values/value_lists.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -119,10 +122,11 @@ bool valueField(int tableId, int lineId, const QString& fieldName, TFldObj& out)
     return true;
 }
 
-// Day numbers first ("." or ","), then the short date format.
+// Day numbers first ("." or ","), then the short date format. A number that names no date reads
+// as nothing.
 std::optional<DateTime> readDate(const QString& text) {
     if (const auto n = Read_Packed_Number(text))
-        return DateTime(*n);
+        return DateTime(*n).isValid() ? std::optional(DateTime(*n)) : std::nullopt;
     const QDate d = Parse_Short_Date(text);
     if (!d.isValid())
         return std::nullopt;
@@ -132,7 +136,7 @@ std::optional<DateTime> readDate(const QString& text) {
 // The fraction of a day first, then the time format.
 std::optional<DateTime> readTime(const QString& text) {
     if (const auto n = Read_Packed_Number(text))
-        return DateTime(*n);
+        return DateTime(*n).isValid() ? std::optional(DateTime(*n)) : std::nullopt;
     const QTime t = Parse_Long_Time(text);
     if (!t.isValid())
         return std::nullopt;
@@ -217,6 +221,7 @@ void Reset_Value_Readers() {
         t.id = TTrlrID();
         t.fields.clear();
     }
+    Reset_Definition_Reports();
     Set_Value_Err_Msg_Mode(0);
 }
 

@@ -62,7 +62,8 @@ private:
     int m_saved;
 };
 
-// Forgets both caches and sets the message mode to 0; for tests.
+// Forgets both caches and the definitions reported as refused, and sets the message mode to 0; for
+// tests.
 void Reset_Value_Readers();
 
 // --- table lookups

@@ -287,6 +287,112 @@ TEST_F(XlsxWorkbookTest, CellReferences) {
     EXPECT_EQ(XlsxWorkbook::cellRef(0, 1), QString());
 }
 
+// A package is small on disk but may unpack to far more than it holds: open reads within the limits
+// and refuses the rest with a message, leaving nothing open. The limits here are low, so the test
+// builds packages of a few megabytes at most.
+TEST_F(XlsxWorkbookTest, OpenRefusesPartsAndCellsPastTheLimits) {
+    TestWorkbook big = templateBook(); // about 2 MB of rows, a few kilobytes packed
+    QString rows;
+    for (int r = 1; r <= 40000; ++r)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(r);
+    big.sheets[0].rows = rows;
+    TestWorkbook longText = templateBook();
+    longText.sheets[1].rows =
+        QStringLiteral("<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>%1</t></is></c></row>")
+            .arg(QString(5000, u'x'));
+    TestWorkbook longValue = templateBook();
+    longValue.sheets[1].rows =
+        QStringLiteral("<row r=\"3\"><c r=\"C3\"><v>%1</v></c></row>").arg(QString(5000, u'7'));
+    TestWorkbook longShared = templateBook();
+    longShared.sharedStrings << QString(5000, u'y');
+
+    const qint64 sheetBytes = big.parts().value(QStringLiteral("xl/worksheets/sheet1.xml")).size();
+    qint64 packageBytes = 0;
+    for (const QByteArray& part : templateBook().parts())
+        packageBytes += part.size();
+    const XlsxWorkbook::Limits defaults;
+
+    const struct {
+        const char* what;
+        TestWorkbook book;
+        qint64 part, package; // 0: the default
+        qsizetype cell;
+        const char* message; // empty: opens
+    } cases[] = {
+        {"sheet past the part limit", big, sheetBytes - 1, 0, 0,
+         "part xl/worksheets/sheet1.xml unpacks to more than"},
+        {"sheet at the part limit", big, sheetBytes, 0, 0, ""},
+        {"parts together past the package limit", templateBook(), 0, packageBytes - 1, 0,
+         "the parts unpack to more than"},
+        {"parts together at the package limit", templateBook(), 0, packageBytes, 0, ""},
+        {"inline text past the cell limit", longText, 0, 0, 4999, "cell B1 holds more than 4999 characters"},
+        {"inline text at the cell limit", longText, 0, 0, 5000, ""},
+        {"value past the cell limit", longValue, 0, 0, 4999, "cell C3 holds more than 4999 characters"},
+        {"shared string past the cell limit", longShared, 0, 0, 4999,
+         "shared string 2 holds more than 4999 characters"},
+    };
+    for (const auto& c : cases) {
+        XlsxWorkbook::Limits limits;
+        limits.maxPartBytes = c.part ? c.part : defaults.maxPartBytes;
+        limits.maxPackageBytes = c.package ? c.package : defaults.maxPackageBytes;
+        limits.maxCellText = c.cell ? c.cell : defaults.maxCellText;
+        const QString path = write(c.book);
+        XlsxWorkbook wb;
+        wb.setLimits(limits);
+        if (!c.message[0]) {
+            EXPECT_TRUE(wb.open(path)) << c.what << ": " << wb.errorString().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(wb.open(path)) << c.what;
+        EXPECT_FALSE(wb.isOpen()) << c.what;
+        EXPECT_TRUE(wb.errorString().startsWith(path)) << wb.errorString().toStdString();
+        EXPECT_TRUE(wb.errorString().contains(QLatin1String(c.message))) << wb.errorString().toStdString();
+        EXPECT_EQ(wb.sheet(0), nullptr) << c.what;
+    }
+
+    XlsxWorkbook wb; // the defaults take real sheets
+    ASSERT_TRUE(wb.open(write(big))) << wb.errorString().toStdString();
+    EXPECT_EQ(wb.sheet(0)->cell(40000, 1), 40000.0);
+}
+
+TEST_F(XlsxWorkbookTest, DateCellsReadOnlyWithinTheCalendar) {
+    const struct {
+        const char* serial;
+        QDateTime want; // invalid: the number names no date
+    } cases[] = {
+        {"0", QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {"-693593", QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+        {"2958465.99999999", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))},
+        {"2958466", {}},
+        {"2958465.9999999999", {}}, // the next millisecond is 10000-01-01
+        {"-693594", {}},
+        {"1e10", {}},
+        {"1e300", {}},
+        {"-1e20", {}},
+        {"inf", {}},
+        {"-inf", {}},
+        {"nan", {}},
+    };
+    TestWorkbook b = templateBook();
+    QString rows;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" s=\"%2\"><v>%3</v></c></row>")
+                    .arg(i + 1)
+                    .arg(TestWorkbook::kShortDate)
+                    .arg(QLatin1String(cases[i].serial));
+    b.sheets[0].rows = rows;
+    XlsxWorkbook wb;
+    ASSERT_TRUE(wb.open(write(b))) << wb.errorString().toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QVariant v = wb.sheet(0)->cell(i + 1, 1);
+        EXPECT_EQ(v.typeId(), QMetaType::QDateTime) << cases[i].serial;
+        EXPECT_EQ(v.toDateTime().isValid(), cases[i].want.isValid()) << cases[i].serial;
+        if (cases[i].want.isValid()) {
+            EXPECT_EQ(v.toDateTime(), cases[i].want) << cases[i].serial;
+        }
+    }
+}
+
 // A second reader checks that the written file is a sound workbook, not just one this layer reads.
 TEST_F(XlsxWorkbookTest, AnotherReaderSeesTheSameCells) {
     if (QProcess::execute(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0)

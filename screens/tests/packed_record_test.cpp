@@ -109,6 +109,40 @@ TEST_F(PackedRecord, EveryFieldFamilyRoundTrips) {
     EXPECT_TRUE(sink->messages.isEmpty());
 }
 
+// A field lies within the 253 usable characters: one that starts before them, is empty, or runs
+// into the "**" end marker or past it is refused and leaves the record as it was.
+TEST_F(PackedRecord, FieldsOutsideTheRecordAreRefused) {
+    const struct {
+        int from, size;
+        bool fits;
+    } cases[] = {
+        {1, 253, true},          {250, 4, true},          {253, 1, true},
+        {250, 6, false},                           // would overwrite the end marker
+        {254, 1, false},         {256, 10, false}, // would grow the record past its column
+        {2000000000, 10, false}, {10, 2147483647, false}, {2147483647, 2147483647, false},
+        {0, 3, false},           {-5, 3, false},          {1, 0, false},
+        {1, -1, false},
+    };
+    for (const auto& c : cases) {
+        sink->messages.clear();
+        const QString original = New_Packed_Record();
+        QString record = original;
+        EXPECT_EQ(Put_Packed_Field(record, c.from, c.size, "x"), c.fits) << c.from << "/" << c.size;
+        if (c.fits) {
+            EXPECT_EQ(record.size(), 255);
+            EXPECT_TRUE(record.endsWith("**"));
+            EXPECT_EQ(Packed_Field_Text(record, c.from, c.size), QString("x").leftJustified(c.size));
+            EXPECT_TRUE(sink->messages.isEmpty());
+        } else {
+            EXPECT_EQ(record, original) << c.from << "/" << c.size;
+            EXPECT_EQ(sink->messages,
+                      QStringList{QStringLiteral("InvalID Field Position...!..!!..!!! From=%1 Size=%2")
+                                      .arg(c.from)
+                                      .arg(c.size)});
+        }
+    }
+}
+
 TEST_F(PackedRecord, EntriesWithoutValueKeepTheirSpan) {
     for (int type : {FieldTypeCode::None, FieldTypeCode::SubTable, FieldTypeCode::SubTablePanel}) {
         TInfoList list;
@@ -130,18 +164,32 @@ TEST_F(PackedRecord, ShortRecordIsPaddedToReachTheField) {
 }
 
 TEST_F(PackedRecord, FailedCheckLeavesRecordAsPassedIn) {
-    TInfoList list;
-    list.push_back(entry("A", FieldTypeCode::Text, 1, 3));
-    list.back()->text = "abc";
-    list.push_back(entry("B", FieldTypeCode::Integer, 4, 3));
-    list.back()->text = "12";
-    list.push_back(entry("C", FieldTypeCode::Integer, 7, 3));
-    list.back()->text = "1x";
-    const QString original = New_Packed_Record();
-    QString record = original;
-    EXPECT_FALSE(Pack_Info_List_To_Data(record, list));
-    EXPECT_EQ(record, original);
-    EXPECT_EQ(sink->messages, QStringList{"InvalID Integer DATA...!..!!..!!!"});
+    // Two good entries, then one that fails: by its value, or by a span outside the record.
+    const struct {
+        const char* name;
+        int type, from, size;
+        const char* text;
+        const char* message;
+    } failing[] = {
+        {"C", FieldTypeCode::Integer, 7, 3, "1x", "InvalID Integer DATA...!..!!..!!!"},
+        {"TAIL", FieldTypeCode::Text, 250, 6, "WXYZAB",
+         "InvalID Field Position...!..!!..!!! TAIL From=250 Size=6"},
+    };
+    for (const auto& f : failing) {
+        sink->messages.clear();
+        TInfoList list;
+        list.push_back(entry("A", FieldTypeCode::Text, 1, 3));
+        list.back()->text = "abc";
+        list.push_back(entry("B", FieldTypeCode::Integer, 4, 3));
+        list.back()->text = "12";
+        list.push_back(entry(f.name, f.type, f.from, f.size));
+        list.back()->text = f.text;
+        const QString original = New_Packed_Record();
+        QString record = original;
+        EXPECT_FALSE(Pack_Info_List_To_Data(record, list)) << f.name;
+        EXPECT_EQ(record, original) << f.name;
+        EXPECT_EQ(sink->messages, QStringList{QLatin1String(f.message)}) << f.name;
+    }
 }
 
 TEST_F(PackedRecord, FieldChecks) {
