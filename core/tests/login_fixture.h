@@ -14,8 +14,10 @@ protected:
         DbTest::SetUp();
         sink->messages.clear(); // what opening the database had to say is not these tests'
         appContext().program = ProgramKind::Dravik;
-        writeDefinition(definitionLines(),
-                        "[SECURITY]\nPWHASH_OPSLIMIT=1\nPWHASH_MEMLIMIT=8192\n[CONCRETE]\nFROM_FILE=file\n");
+        // The login form starts like every form: with a translation file.
+        const QString dictionary = writeFile("ENG.txt", "");
+        writeDefinition(definitionLines(), "tranfile=" + dictionary.toUtf8() +
+                                               "\n[SECURITY]\nPWHASH_OPSLIMIT=1\nPWHASH_MEMLIMIT=8192\n[CONCRETE]\nFROM_FILE=file\n");
         addUser(7, "dan", Hash_Password(QStringLiteral("pw7")), 2);
         exec("INSERT INTO XQ_MENUS (MNU_ID) VALUES (2)");
         // Groups 3 and 4; rights through both groups and directly.
