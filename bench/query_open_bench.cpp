@@ -1,7 +1,9 @@
 // Opening a 10,000-row query into the dataset (every row read into memory, fields typed, a grid
 // model on top), reported per 1,000 rows, against a bare QSqlQuery read of the same rows in the
-// same run: the dataset must stay a small factor above the bare read so a big grid opens at once.
+// same run, on each database kind: the dataset must stay a small factor above the bare read so a big
+// grid opens at once.
 
+#include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
@@ -10,15 +12,17 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 namespace {
 constexpr int kRows = 10000;
 const char* const kSelect = "select ID, NAME, QTY, AT_DATE, NOTE from B_ROWS order by ID";
 
 struct Fixture {
-    BenchDatabase bench{false};
+    BenchDatabase bench;
 
-    Fixture() {
+    explicit Fixture(DbKind kind) : bench(kind, false) {
         TQZRZQQuery q;
         q.setSqlText("create table B_ROWS (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), QTY DOUBLE PRECISION, "
                      "AT_DATE DOUBLE PRECISION, NOTE VARCHAR(80))");
@@ -37,9 +41,13 @@ struct Fixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+// One fixture per kind for the whole run, made by the first benchmark on it.
+void fixture(DbKind kind) {
+    static std::map<DbKind, std::unique_ptr<Fixture>> fixtures;
+    auto& slot = fixtures[kind];
+    if (!slot)
+        slot = std::make_unique<Fixture>(kind);
+    slot->bench.activate();
 }
 
 // Time per 1,000 rows: the counter is the iteration rate scaled to 1,000 of the query's rows, inverted.
@@ -50,7 +58,10 @@ void perThousandRows(benchmark::State& state) {
 
 // The baseline: the same rows through a bare forward-only QSqlQuery, every value fetched once.
 void BM_BareQSqlQueryRead(benchmark::State& state) {
-    fixture();
+    const auto kind = Bench_Kind(state);
+    if (!kind)
+        return;
+    fixture(*kind);
     DbBinding b(ZQ_DATABASE_OBJECT());
     const QSqlDatabase db = b.database();
     for (auto _ : state) {
@@ -68,11 +79,14 @@ void BM_BareQSqlQueryRead(benchmark::State& state) {
     }
     perThousandRows(state);
 }
-BENCHMARK(BM_BareQSqlQueryRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQSqlQueryRead)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
 
 // The dataset opened for a grid: rows in memory, the model reset, the first screen of cells read.
 void BM_DatasetOpenForGrid(benchmark::State& state) {
-    fixture();
+    const auto kind = Bench_Kind(state);
+    if (!kind)
+        return;
+    fixture(*kind);
     for (auto _ : state) {
         TQZRZQQuery q;
         QueryTableModel model(&q);
@@ -86,7 +100,7 @@ void BM_DatasetOpenForGrid(benchmark::State& state) {
     }
     perThousandRows(state);
 }
-BENCHMARK(BM_DatasetOpenForGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatasetOpenForGrid)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
 } // namespace
 
 SOVRANE_BENCHMARK_MAIN()

@@ -1,9 +1,12 @@
 // Advancing 10,000 trucks one status each, against the bare SQL reads and writes that one advance
 // needs (the truck's row with its docket read, the truck and the docket updated, in one
-// transaction), on the same embedded database in the same run. One iteration is one truck's advance.
+// transaction), on the same kind of database in the same run, on each kind. One iteration is one
+// truck's advance.
 
+#include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/dialect.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/truck_status.h"
@@ -24,7 +27,7 @@ constexpr int kTrucks = 10000;
 struct Road {
     BenchDatabase bench;
 
-    Road() {
+    explicit Road(DbKind kind) : bench(kind) {
         Reset_Value_Readers();
         Reset_Dm_additions();
         Reset_Dispatch_Settings();
@@ -56,7 +59,10 @@ struct Road {
 };
 
 void BM_BareAdvanceSql(benchmark::State& state) {
-    Road road;
+    const auto kind = Bench_Kind(state);
+    if (!kind)
+        return;
+    Road road(*kind);
     DbBinding binding(road.bench.database());
     QSqlDatabase conn = binding.database();
     QSqlQuery read(conn), plan(conn), docket(conn), begin(conn), commit(conn);
@@ -68,10 +74,11 @@ void BM_BareAdvanceSql(benchmark::State& state) {
                  " where TWP_TRUCK_ID = ? and TWP_SERIAL = 0");
     docket.prepare("update XQ_SHIP_DOCK set SHD_STATUS = ?, SHD_LEAVE_PLANT = ?, SHD_EXPCTD_ON_SITE = ?"
                    " where SHD_PLANT = ? and SHD_NUMBER = ? and SHD_STATUS%1000 = ?");
+    const QString beginSql = Dialect::beginWriteSql(*kind);
     int truck = 0;
     for (auto _ : state) {
         ++truck;
-        begin.exec("BEGIN IMMEDIATE");
+        begin.exec(beginSql);
         read.addBindValue(truck);
         read.exec();
         read.next();
@@ -94,10 +101,13 @@ void BM_BareAdvanceSql(benchmark::State& state) {
         commit.exec("COMMIT");
     }
 }
-BENCHMARK(BM_BareAdvanceSql)->Iterations(kTrucks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareAdvanceSql)->Apply(On_Both_Kinds)->Iterations(kTrucks)->Unit(benchmark::kMicrosecond);
 
 void BM_AdvanceTruckStatus(benchmark::State& state) {
-    Road road;
+    const auto kind = Bench_Kind(state);
+    if (!kind)
+        return;
+    Road road(*kind);
     const DateTime event = Now();
     int truck = 0;
     for (auto _ : state)
@@ -108,7 +118,7 @@ void BM_AdvanceTruckStatus(benchmark::State& state) {
     if (check.value(0).toInt() != kTrucks)
         state.SkipWithError("not every docket moved");
 }
-BENCHMARK(BM_AdvanceTruckStatus)->Iterations(kTrucks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdvanceTruckStatus)->Apply(On_Both_Kinds)->Iterations(kTrucks)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // Recalculating the uninvoiced docket value of 1,000 customers over 100,000 priced, uninvoiced
 // dockets, against one aggregate SQL statement that sums the same rows per customer, on the same
-// embedded database in the same run. One iteration is one whole recalculation.
+// kind of database in the same run, on each kind. One iteration is one whole recalculation.
 
+#include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/money/customer_debt.h"
@@ -25,7 +26,7 @@ constexpr int kIterations = 5;
 struct Ledger {
     BenchDatabase bench;
 
-    Ledger() {
+    explicit Ledger(DbKind kind) : bench(kind) {
         Reset_Value_Readers();
         Put_Tax_Code_Line(1, 170000);
         DbTransaction tx;
@@ -57,7 +58,10 @@ struct Ledger {
 
 // The baseline: every customer's docket total in one statement, read row by row.
 void BM_AggregateSql(benchmark::State& state) {
-    Ledger ledger;
+    const auto kind = Bench_Kind(state);
+    if (!kind)
+        return;
+    Ledger ledger(*kind);
     DbBinding binding(ledger.bench.database());
     QSqlQuery q(binding.database());
     q.setForwardOnly(true);
@@ -79,10 +83,13 @@ void BM_AggregateSql(benchmark::State& state) {
             state.SkipWithError("the aggregate did not see every customer");
     }
 }
-BENCHMARK(BM_AggregateSql)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AggregateSql)->Apply(On_Both_Kinds)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 
 void BM_RecalcCustShdDebit(benchmark::State& state) {
-    Ledger ledger;
+    const auto kind = Bench_Kind(state);
+    if (!kind)
+        return;
+    Ledger ledger(*kind);
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -100,7 +107,10 @@ void BM_RecalcCustShdDebit(benchmark::State& state) {
     if (check.Fields(0).AsInteger() != kCustomers)
         state.SkipWithError("not every customer was recalculated");
 }
-BENCHMARK(BM_RecalcCustShdDebit)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalcCustShdDebit)
+    ->Apply(On_Both_Kinds)
+    ->Iterations(kIterations)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,8 +4,11 @@
 #include "core/db/schema_step.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "testsupport/pg_server.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -17,24 +20,66 @@ void writeText(const QString& path, const QByteArray& text) {
 
 } // namespace
 
-BenchDatabase::BenchDatabase(bool schema, const QByteArray& extraIni) {
-    const QString def = m_dir.filePath(QStringLiteral("bench.udl"));
-    writeText(def,
-              "Provider=SQLITE\nData Source=" + m_dir.filePath(QStringLiteral("bench.db")).toUtf8() + "\n");
-    const QString ini = m_dir.filePath(QStringLiteral("bench.ini"));
-    writeText(ini, "[GENERAL]\nDebug_Mode=-1\ndb_def=" + def.toUtf8() +
-                       "\nLOG_QZR_ZQ=" + m_dir.filePath(QStringLiteral("main.log")).toUtf8() +
-                       "\nLOG_QZR_ERR=" + m_dir.filePath(QStringLiteral("err.log")).toUtf8() + "\n" +
-                       extraIni);
-    Reset_INI({QStringLiteral("bench"), ini});
-    m_db = std::make_unique<TZQ_DATABASE_OBJECT>();
+bool BenchDatabase::available(DbKind kind) {
+    return kind == DbKind::SQLite || (kind == DbKind::PostgreSQL && !Pg_Test_Server().isEmpty());
+}
+
+BenchDatabase::BenchDatabase(DbKind kind, bool schema, const QByteArray& extraIni) : m_kind(kind) {
+    if (!available(kind))
+        throw DbError(DbError::Kind::LostConnection,
+                      QStringLiteral("no database of this kind: SOVRANE_TEST_PG is not set"));
+    QByteArray def;
+    if (kind == DbKind::PostgreSQL) {
+        m_pgDatabase = QStringLiteral("bench_%1_%2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(QRandomGenerator::global()->bounded(1000000000));
+        PgAdmin().exec(QStringLiteral("CREATE DATABASE ") + m_pgDatabase);
+        def = Pg_Definition_Lines(m_pgDatabase).join(u'\n').toUtf8() + "\n";
+    } else {
+        def = "Provider=SQLITE\nData Source=" + m_dir.filePath(QStringLiteral("bench.db")).toUtf8() + "\n";
+    }
+    const QString defPath = m_dir.filePath(QStringLiteral("bench.udl"));
+    writeText(defPath, def);
+    m_ini = m_dir.filePath(QStringLiteral("bench.ini"));
+    writeText(m_ini, "[GENERAL]\nDebug_Mode=-1\ndb_def=" + defPath.toUtf8() +
+                         "\nLOG_QZR_ZQ=" + m_dir.filePath(QStringLiteral("main.log")).toUtf8() +
+                         "\nLOG_QZR_ERR=" + m_dir.filePath(QStringLiteral("err.log")).toUtf8() + "\n" +
+                         extraIni);
+    try {
+        Reset_INI({QStringLiteral("bench"), m_ini});
+        m_db = std::make_unique<TZQ_DATABASE_OBJECT>();
+        Set_ZQ_DATABASE_OBJECT(m_db.get());
+        if (!m_db->Connections_are_open)
+            throw DbError(DbError::Kind::LostConnection,
+                          QStringLiteral("the benchmark database did not connect"));
+        if (schema)
+            Run_Schema_Step();
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+void BenchDatabase::activate() {
+    Reset_INI({QStringLiteral("bench"), m_ini});
     Set_ZQ_DATABASE_OBJECT(m_db.get());
-    if (schema)
-        Run_Schema_Step();
 }
 
 BenchDatabase::~BenchDatabase() {
-    Set_ZQ_DATABASE_OBJECT(nullptr);
+    release();
+}
+
+void BenchDatabase::release() {
+    if (ZQ_DATABASE_OBJECT() == m_db.get())
+        Set_ZQ_DATABASE_OBJECT(nullptr);
     m_db.reset();
     appContext().reset();
+    if (!m_pgDatabase.isEmpty()) {
+        try {
+            PgAdmin().exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
+            m_pgDatabase.clear();
+        } catch (const DbError&) {
+            // Nothing to do about it at the end of a benchmark; the server is a test server.
+        }
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
-// A benchmark's own embedded installation: a temporary folder holding a definition file that names
-// a fresh SQLite database and an ini whose logs stay in the folder, with the global database
-// object connected to it and, when asked, the schema created. All is forgotten on destruction.
+// A benchmark's own installation: a temporary folder holding a definition file and an ini whose logs
+// stay in the folder, naming a fresh database of either kind: a SQLite file in the folder or, when
+// SOVRANE_TEST_PG names a server, a PostgreSQL database made for the benchmark and dropped on
+// destruction. The global database object is connected to it and, when asked, the schema created.
 
+#include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -10,16 +12,31 @@
 
 class BenchDatabase {
 public:
-    // extraIni is appended to the ini's GENERAL section.
-    explicit BenchDatabase(bool schema = true, const QByteArray& extraIni = {});
+    // extraIni is appended to the ini's GENERAL section. Throws DbError when the database cannot be
+    // made; check available() first.
+    explicit BenchDatabase(DbKind kind = DbKind::SQLite, bool schema = true, const QByteArray& extraIni = {});
     ~BenchDatabase();
     BenchDatabase(const BenchDatabase&) = delete;
     BenchDatabase& operator=(const BenchDatabase&) = delete;
 
+    // Whether a database of the kind can be had: PostgreSQL needs SOVRANE_TEST_PG.
+    static bool available(DbKind kind);
+
+    // Makes this installation the process's again (its ini and its database object), for a
+    // program that keeps several.
+    void activate();
+
     TZQ_DATABASE_OBJECT* database() const { return m_db.get(); }
+    DbKind kind() const { return m_kind; }
 
 private:
+    // Disconnects and drops the server's database.
+    void release();
+
+    DbKind m_kind;
     QTemporaryDir m_dir;
+    QString m_ini;
+    QString m_pgDatabase;
     std::unique_ptr<TZQ_DATABASE_OBJECT> m_db;
 };
 

@@ -7,55 +7,75 @@
 #include "core/db/schema_def.h"
 #include "core/db/schema_step.h"
 #include "core/runtime/ini.h"
+#include "testsupport/pg_server.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <atomic>
 
 namespace {
 
-QHash<QString, QString> pgEnv() {
-    QHash<QString, QString> m;
-    const QString env = qEnvironmentVariable("SOVRANE_TEST_PG");
-    for (const QString& part : env.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            m.insert(part.left(eq).trimmed().toLower(), part.mid(eq + 1).trimmed());
-    }
-    return m;
+// Whether a finished template of that name is on the server.
+bool hasTemplate(PgAdmin& admin, const QString& name) {
+    const QString sql =
+        QStringLiteral("select count(*) from pg_database where datname = '%1' and datistemplate");
+    return admin.scalar(sql.arg(name)).toInt() > 0;
 }
 
-// Creates or drops a test schema through a connection of its own.
-void adminExec(const QString& sql) {
-    static std::atomic<int> serial{0};
-    const QString name = QStringLiteral("db_test_admin_%1").arg(++serial);
-    QString error;
-    {
-        const QHash<QString, QString> e = pgEnv();
-        QSqlDatabase a = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        a.setHostName(e.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")));
-        a.setPort(e.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
-        a.setDatabaseName(e.value(QStringLiteral("dbname")));
-        a.setUserName(e.value(QStringLiteral("user")));
-        a.setPassword(e.value(QStringLiteral("password")));
-        if (!a.open())
-            error = a.lastError().text();
-        else {
-            QSqlQuery q(a);
-            if (!q.exec(QStringLiteral("SET client_min_messages TO WARNING")) || !q.exec(sql))
-                error = q.lastError().text();
+// A hash of every statement the schema step would run on a fresh database of either kind and of
+// the rows it loads, so a changed definition, DDL or row makes new templates.
+QString schemaHash() {
+    static const QString hash = [] {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (DbKind kind : {DbKind::SQLite, DbKind::PostgreSQL})
+            for (const TableDef& t : All_Table_Defs())
+                for (const QString& sql : Dialect::createTableSql(kind, t))
+                    h.addData(sql.toUtf8());
+        for (const RowsDef& r : All_Rows_Defs()) {
+            h.addData(r.table.toUtf8() + r.columns.join(',').toUtf8());
+            for (const QVariantList& row : r.rows)
+                for (const QVariant& v : row)
+                    h.addData(v.toString().toUtf8() + '|');
         }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!error.isEmpty())
-        ADD_FAILURE() << "PostgreSQL: " << error.toStdString() << " in " << sql.toStdString();
+        return QString::fromLatin1(h.result().toHex().left(16));
+    }();
+    return hash;
+}
+
+// A schema-complete SQLite file shared by the test processes of one schema: each test starts from a
+// copy, much quicker than creating every table again.
+QString sqliteTemplate() {
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("sovrane-test-schema-%1.db").arg(schemaHash()));
+}
+
+// The server's templates: one with the schema and the installation rows, one bare but for citext,
+// for the suites that build their database themselves. Each test copies one into a database of its
+// own, which only works while nobody is connected to the template.
+QString pgFullTemplate() {
+    return QStringLiteral("sovrane_tpl_%1").arg(schemaHash());
+}
+const QString kPgBareTemplate = QStringLiteral("sovrane_tpl_bare");
+
+// Makes a template under a temporary name and renames it when complete, so a process that dies
+// half-way leaves nothing another would copy.
+template <class Fill>
+void makePgTemplate(PgAdmin& admin, const QString& name, const QString& from, Fill fill) {
+    const QString part = name + QStringLiteral("_part");
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(part));
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(part, from));
+    fill(part);
+    admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(part, name));
+    admin.exec(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(name));
+}
+
+void writeText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        throw DbError(DbError::Kind::General, QStringLiteral("cannot write ") + path);
 }
 
 } // namespace
@@ -71,19 +91,48 @@ std::string Db_Kind_Name(const ::testing::TestParamInfo<DbKind>& info) {
     return info.param == DbKind::PostgreSQL ? "PostgreSQL" : "SQLite";
 }
 
-QStringList DbTest::pgServerLines() {
-    const QHash<QString, QString> e = pgEnv();
-    if (e.isEmpty())
-        return {};
-    QStringList l{QStringLiteral("Provider=PGSQL"),
-                  QStringLiteral("Data Source=%1:%2")
-                      .arg(e.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
-                           e.value(QStringLiteral("port"), QStringLiteral("5432"))),
-                  QStringLiteral("Initial Catalog=") + e.value(QStringLiteral("dbname")),
-                  QStringLiteral("User ID=") + e.value(QStringLiteral("user"))};
-    if (e.contains(QStringLiteral("password")))
-        l << QStringLiteral("Password=") + e.value(QStringLiteral("password"));
-    return l;
+QStringList DbTest::pgServerLines(const QString& database) {
+    return Pg_Definition_Lines(database);
+}
+
+void DbTest::ensurePgTemplates() {
+    {
+        PgAdmin admin;
+        if (hasTemplate(admin, pgFullTemplate()))
+            return;
+        // The test processes of a run start together: one makes the templates, the others wait here
+        // and then find them.
+        admin.exec(QStringLiteral("SELECT pg_advisory_lock(7305118)"));
+        if (!hasTemplate(admin, kPgBareTemplate))
+            makePgTemplate(admin, kPgBareTemplate, QStringLiteral("template1"), [](const QString& db) {
+                PgAdmin(db).exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+            });
+        if (!hasTemplate(admin, pgFullTemplate()))
+            makePgTemplate(admin, pgFullTemplate(), kPgBareTemplate, [](const QString& db) {
+                // The schema step on an installation of its own, so this test's logs stay untouched.
+                QTemporaryDir dir;
+                const QString def = dir.filePath(QStringLiteral("template.udl"));
+                const QString ini = dir.filePath(QStringLiteral("template.ini"));
+                writeText(def, pgServerLines(db).join(QLatin1Char('\n')).toUtf8() + "\n");
+                writeText(ini, "[GENERAL]\nDebug_Mode=-1\ndb_def=" + def.toUtf8() +
+                                   "\nLOG_QZR_ZQ=" + dir.filePath(QStringLiteral("main.log")).toUtf8() +
+                                   "\nLOG_QZR_ERR=" + dir.filePath(QStringLiteral("err.log")).toUtf8() +
+                                   "\ndb_Sql_Trn=" + shippedSqlTrnFile(DbKind::PostgreSQL).toUtf8() + "\n");
+                Reset_INI({QStringLiteral("prog"), ini});
+                TZQ_DATABASE_OBJECT t;
+                Set_ZQ_DATABASE_OBJECT(&t);
+                if (t.Connections_are_open)
+                    Run_Schema_Step();
+                Set_ZQ_DATABASE_OBJECT(nullptr);
+                if (!t.Connections_are_open)
+                    throw DbError(DbError::Kind::LostConnection,
+                                  QStringLiteral("the template did not connect"));
+            });
+        admin.exec(QStringLiteral("SELECT pg_advisory_unlock(7305118)"));
+    }
+    // Start this test over as if nothing had run before it.
+    TestEnv::TearDown();
+    TestEnv::SetUp();
 }
 
 void DbTest::SetUp() {
@@ -91,10 +140,14 @@ void DbTest::SetUp() {
     QDir().mkpath(path(QStringLiteral("db")));
     sqliteFile = path(QStringLiteral("db/sovrane.db"));
     if (isPg()) {
-        pgSchema = QStringLiteral("t_%1_%2")
-                       .arg(QCoreApplication::applicationPid())
-                       .arg(QRandomGenerator::global()->generate64() % 1000000000000ULL);
-        adminExec(QStringLiteral("CREATE SCHEMA %1").arg(pgSchema));
+        ensurePgTemplates();
+        pgDatabase = QStringLiteral("t_%1_%2")
+                         .arg(QCoreApplication::applicationPid())
+                         .arg(QRandomGenerator::global()->generate64() % 1000000000000ULL);
+        // A suite that builds its database itself starts from one without the schema.
+        PgAdmin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                           .arg(pgDatabase, openOnSetUp() ? pgFullTemplate() : kPgBareTemplate));
+        m_freshCopy = openOnSetUp();
     }
     writeDefinition(definitionLines());
     if (openOnSetUp())
@@ -103,8 +156,14 @@ void DbTest::SetUp() {
 
 void DbTest::TearDown() {
     closeDatabase();
-    if (!pgSchema.isEmpty())
-        adminExec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(pgSchema));
+    if (!pgDatabase.isEmpty()) {
+        try {
+            // Forced: a connection a test left behind must not keep its database on the server.
+            PgAdmin().exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(pgDatabase));
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
     TestEnv::TearDown();
 }
 
@@ -116,7 +175,7 @@ QString DbTest::shippedSqlTrnFile(DbKind kind) {
 QStringList DbTest::definitionLines() const {
     if (!isPg())
         return {QStringLiteral("Provider=SQLITE"), QStringLiteral("Data Source=") + sqliteFile};
-    return pgServerLines() << QStringLiteral("Schema=") + pgSchema;
+    return pgServerLines(pgDatabase);
 }
 
 QString DbTest::writeDefinition(const QStringList& lines, const QByteArray& extraIni) {
@@ -131,45 +190,19 @@ QString DbTest::writeDefinition(const QStringList& lines, const QByteArray& extr
     return p;
 }
 
-namespace {
-// A schema-complete SQLite file shared by the test processes of one schema: each test starts from a
-// copy, much quicker than creating every table again. Its name carries a hash of the statements the
-// schema step would run, so a changed definition or DDL makes a new one.
-QString sqliteTemplate() {
-    static const QString path = [] {
-        QCryptographicHash h(QCryptographicHash::Sha1);
-        for (const TableDef& t : All_Table_Defs())
-            for (const QString& sql : Dialect::createTableSql(DbKind::SQLite, t))
-                h.addData(sql.toUtf8());
-        for (const RowsDef& r : All_Rows_Defs()) {
-            h.addData(r.table.toUtf8() + r.columns.join(',').toUtf8());
-            for (const QVariantList& row : r.rows)
-                for (const QVariant& v : row)
-                    h.addData(v.toString().toUtf8() + '|');
-        }
-        return QDir(QDir::tempPath())
-            .filePath(QStringLiteral("sovrane-test-schema-%1.db")
-                          .arg(QString::fromLatin1(h.result().toHex().left(16))));
-    }();
-    return path;
-}
-} // namespace
-
 TZQ_DATABASE_OBJECT* DbTest::openDatabase(bool schema) {
     closeDatabase();
-    const bool fromTemplate = schema && !isPg() && QFile::exists(sqliteTemplate()) &&
-                              !QFile::exists(sqliteFile) &&
-                              definitionLines().contains(QStringLiteral("Data Source=") + sqliteFile);
-    if (fromTemplate)
-        QFile::copy(sqliteTemplate(), sqliteFile);
+    // A SQLite file not made yet starts as a copy of the template.
+    if (schema && !isPg() && !QFile::exists(sqliteFile) && QFile::copy(sqliteTemplate(), sqliteFile))
+        m_freshCopy = true;
     db = std::make_unique<TZQ_DATABASE_OBJECT>();
     Set_ZQ_DATABASE_OBJECT(db.get());
     if (schema) {
         if (!db->Connections_are_open) {
             ADD_FAILURE() << "the test database did not connect: "
                           << sink->messages.join(" | ").toStdString();
-        } else {
-            Run_Schema_Step(); // on a copy of the template it finds everything in place
+        } else if (!m_freshCopy) {
+            Run_Schema_Step();
             if (!isPg() && !QFile::exists(sqliteTemplate())) {
                 // Written under a name of its own, then renamed: parallel test processes never copy half a
                 // file.
@@ -182,6 +215,8 @@ TZQ_DATABASE_OBJECT* DbTest::openDatabase(bool schema) {
             }
         }
     }
+    // A copy of a template is fresh only until the test opens it again.
+    m_freshCopy = false;
     return db.get();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The database fixture: every test gets a fresh database of its own, a temporary SQLite file or, when
-// SOVRANE_TEST_PG holds a server ("host=..;port=..;dbname=..;user=..[;password=..]"), a fresh
-// PostgreSQL schema searched before public (where citext lives). The fixture writes the definition
-// file and the ini that point the database object at it, so the code under test connects as it
-// does in an installation. Suites run once per database kind:
+// SOVRANE_TEST_PG holds a server ("host=..;port=..;dbname=..;user=..[;password=..]"), a PostgreSQL
+// database dropped after the test. Either starts as a copy of a template holding the schema and the
+// installation rows, made once for all test processes of a schema; a suite that builds its database
+// itself gets an empty one. The fixture writes the definition file and the ini that point the
+// database object at it, so the code under test connects as it does in an installation. Suites run
+// once per database kind:
 //
 //   class CountersTest : public DbTest {};
 //   TEST_P(CountersTest, ...) { ... }
@@ -37,7 +39,8 @@ protected:
     QString writeDefinition(const QStringList& lines, const QByteArray& extraIni = {});
     QString definitionPath() const { return path(QStringLiteral("db/sovrane.udl")); }
 
-    // Creates the global database object (it connects at once) and, when asked, runs the schema step.
+    // Creates the global database object (it connects at once) and, when asked, runs the schema step;
+    // a fresh copy of the template skips the step, having everything in place.
     TZQ_DATABASE_OBJECT* openDatabase(bool schema = true);
     void closeDatabase();
 
@@ -48,14 +51,21 @@ protected:
 
     // Fresh database parts of this test.
     QString sqliteFile;
-    QString pgSchema;
+    QString pgDatabase;
     std::unique_ptr<TZQ_DATABASE_OBJECT> db;
 
     // The SQL translation file shipped for a database kind.
     static QString shippedSqlTrnFile(DbKind kind);
 
-    // The server of SOVRANE_TEST_PG as definition lines (without Schema), empty when not set.
-    static QStringList pgServerLines();
+    // The server of SOVRANE_TEST_PG as definition lines for one of its databases (by default the one
+    // it names), empty when not set.
+    static QStringList pgServerLines(const QString& database = {});
+
+private:
+    // Makes the server's templates unless they are in place.
+    void ensurePgTemplates();
+    // The database is an untouched copy of the template.
+    bool m_freshCopy = false;
 };
 
 // The kinds every database test runs on: SQLite, and PostgreSQL when SOVRANE_TEST_PG is set.

@@ -1,0 +1,23 @@
+#pragma once
+// The database kinds of a benchmark: each database benchmark runs once per kind, its argument
+// "postgres" telling which (0 SQLite, 1 PostgreSQL), so every figure stands beside its baseline on
+// the same kind. Without a server in SOVRANE_TEST_PG the PostgreSQL runs are skipped with a note.
+
+#include "core/db/db.h"
+#include "testsupport/bench_db.h"
+
+#include <benchmark/benchmark.h>
+#include <optional>
+
+inline void On_Both_Kinds(benchmark::internal::Benchmark* b) {
+    b->ArgName("postgres")->Arg(0)->Arg(1);
+}
+
+// The kind of this run, or nothing when it cannot run here (the run is then marked skipped).
+inline std::optional<DbKind> Bench_Kind(benchmark::State& state) {
+    const DbKind kind = state.range(0) ? DbKind::PostgreSQL : DbKind::SQLite;
+    if (BenchDatabase::available(kind))
+        return kind;
+    state.SkipWithError("skipped: no PostgreSQL server, SOVRANE_TEST_PG is not set");
+    return std::nullopt;
+}

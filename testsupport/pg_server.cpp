@@ -1,0 +1,70 @@
+#include "testsupport/pg_server.h"
+
+#include "core/db/db.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+QHash<QString, QString> Pg_Test_Server() {
+    QHash<QString, QString> m;
+    const QString env = qEnvironmentVariable("SOVRANE_TEST_PG");
+    for (const QString& part : env.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            m.insert(part.left(eq).trimmed().toLower(), part.mid(eq + 1).trimmed());
+    }
+    return m;
+}
+
+QStringList Pg_Definition_Lines(const QString& database) {
+    const QHash<QString, QString> e = Pg_Test_Server();
+    if (e.isEmpty())
+        return {};
+    QStringList l{QStringLiteral("Provider=PGSQL"),
+                  QStringLiteral("Data Source=%1:%2")
+                      .arg(e.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
+                           e.value(QStringLiteral("port"), QStringLiteral("5432"))),
+                  QStringLiteral("Initial Catalog=") +
+                      (database.isEmpty() ? e.value(QStringLiteral("dbname")) : database),
+                  QStringLiteral("User ID=") + e.value(QStringLiteral("user"))};
+    if (e.contains(QStringLiteral("password")))
+        l << QStringLiteral("Password=") + e.value(QStringLiteral("password"));
+    return l;
+}
+
+PgAdmin::PgAdmin(const QString& database) {
+    static std::atomic<int> serial{0};
+    m_name = QStringLiteral("pg_admin_%1").arg(++serial);
+    const QHash<QString, QString> e = Pg_Test_Server();
+    QString error;
+    {
+        QSqlDatabase a = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        a.setHostName(e.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")));
+        a.setPort(e.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
+        a.setDatabaseName(database.isEmpty() ? e.value(QStringLiteral("dbname")) : database);
+        a.setUserName(e.value(QStringLiteral("user")));
+        a.setPassword(e.value(QStringLiteral("password")));
+        if (!a.open())
+            error = a.lastError().text();
+    }
+    if (!error.isEmpty()) {
+        QSqlDatabase::removeDatabase(m_name);
+        throw DbError(DbError::Kind::LostConnection, QStringLiteral("PostgreSQL: ") + error);
+    }
+    exec(QStringLiteral("SET client_min_messages TO WARNING"));
+}
+
+PgAdmin::~PgAdmin() {
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QVariant PgAdmin::scalar(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    if (!q.exec(sql))
+        throw DbError(DbError::Kind::General,
+                      QStringLiteral("PostgreSQL: %1 in %2").arg(q.lastError().text(), sql));
+    return q.next() ? q.value(0) : QVariant();
+}

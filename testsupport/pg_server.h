@@ -1,0 +1,33 @@
+#pragma once
+// The PostgreSQL server of SOVRANE_TEST_PG ("host=..;port=..;dbname=..;user=..[;password=..]") that
+// tests and benchmarks make their databases on: its definition lines, and a connection of its own
+// for making and dropping those databases.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The settings of SOVRANE_TEST_PG by lower-case name; empty when it is not set.
+QHash<QString, QString> Pg_Test_Server();
+
+// Definition lines naming one database of the server (by default the one SOVRANE_TEST_PG names);
+// empty when it is not set.
+QStringList Pg_Definition_Lines(const QString& database = {});
+
+// A connection of its own to one database of the server, by default the one SOVRANE_TEST_PG names.
+// Statements throw DbError.
+class PgAdmin {
+public:
+    explicit PgAdmin(const QString& database = {});
+    ~PgAdmin();
+    PgAdmin(const PgAdmin&) = delete;
+    PgAdmin& operator=(const PgAdmin&) = delete;
+
+    void exec(const QString& sql) { scalar(sql); }
+    // The first column of the first row, or a null.
+    QVariant scalar(const QString& sql);
+
+private:
+    QString m_name;
+};
