@@ -478,7 +478,8 @@ DbError::Kind errorKind(DbKind kind, const QSqlError& error) {
         return K::NoSuchField;
     if (code == QLatin1String("42601"))
         return K::Syntax;
-    if (error.type() == QSqlError::ConnectionError ||
+    // A server's code names its fault; a connection error without one is the connection itself.
+    if ((code.isEmpty() && error.type() == QSqlError::ConnectionError) ||
         text.contains(QLatin1String("server closed the connection")) ||
         text.contains(QLatin1String("no connection to the server")))
         return K::LostConnection;

@@ -288,6 +288,7 @@ TEST(DbErrorKinds, NativeCodesDecideTheKind) {
         {DbKind::PostgreSQL, "08006", "connection failure", K::LostConnection},
         {DbKind::PostgreSQL, "57P01", "terminating connection", K::LostConnection},
         {DbKind::PostgreSQL, "42P01", "relation does not exist", K::NoSuchTable},
+        {DbKind::PostgreSQL, "", "no connection to the server", K::LostConnection},
     };
     for (const Case& c : cases) {
         const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(c.text),
@@ -402,7 +403,7 @@ TEST_P(DbQueryTest, TransactionsCommitRollBackAndNest) {
 TEST_P(DbQueryTest, ToleratedStepsTolerateOnlyDatabaseErrors) {
     QString error;
     EXPECT_FALSE(Exec_Tolerated("insert into NO_SUCH_TABLE (ID) values (1)", 0, &error));
-    EXPECT_TRUE(error.contains("NO_SUCH_TABLE", Qt::CaseInsensitive)) << error;
+    EXPECT_TRUE(error.contains("NO_SUCH_TABLE", Qt::CaseInsensitive)) << error.toStdString();
     EXPECT_TRUE(Exec_Tolerated("insert into T_VALS (ID) values (1)", 0, &error));
     // Anything but a database error is the caller's, in a transaction or not; the transaction stays usable.
     EXPECT_THROW(Run_Tolerated([] { throw std::bad_alloc(); }), std::bad_alloc);

@@ -93,7 +93,8 @@ TEST_F(PutSqlParams, QuotesValuesAndNormalisesFixedText) {
         // Double quotes and the geresh of the fixed text become apostrophes.
         {"where A=\"x\" and B=?y?", {}, "where A='x' and B='y'"},
         {"where A=[&0] and B=?", {QStringLiteral("a?b")}, "where A=a?b and B='"},
-        {"where N=[&0]", {-12.25}, "where N=-12.25"},
+        {"where N=[&0]", {-12.25}, "where N=(-12.25)"},
+        {"set N=N-[&0]", {-3}, "set N=N-(-3)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Put_Sql_Params(QString::fromUtf8(c.text), c.values), QString::fromUtf8(c.expected))
