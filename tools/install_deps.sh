@@ -6,7 +6,7 @@ PACKAGES=(
     cmake ninja-build ccache g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
     qt6-charts-dev qt6-serialport-dev
-    libcurl4-openssl-dev libquazip1-qt6-dev libsodium-dev libqrencode-dev
+    libcurl4-openssl-dev libquazip1-qt6-dev libsodium-dev libqrencode-dev libsqlite3-dev
     googletest libgmock-dev libgtest-dev libbenchmark-dev
     postgresql
     python3-pyftpdlib python3-aiosmtpd python3-openpyxl socat

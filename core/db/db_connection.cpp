@@ -13,16 +13,16 @@
 #include "core/db/sql_text.h"
 
 #include "core/db/dialect.h"
+#include "core/db/sqlite_text.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
-#include "platform/paths.h"
 #include "core/runtime/show_msg.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,6 +41,22 @@ struct ConnParams {
     QStringList rest; // every parameter but the provider, for ODBC
     QStringList junk; // lines that are not name=value
 };
+
+bool isPasswordKey(const QString& lowerKey) {
+    return lowerKey == QLatin1String("password") || lowerKey == QLatin1String("pwd");
+}
+
+// An ODBC connection text's parameter: a value holding ";", "{" or "}" goes in braces, "}" doubled.
+QString odbcParam(const QString& line) {
+    const int eq = line.indexOf(QLatin1Char('='));
+    const QString value = line.mid(eq + 1).trimmed();
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
+        !value.contains(QLatin1Char('}')))
+        return line;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return line.left(eq + 1) + QLatin1Char('{') + quoted + QLatin1Char('}');
+}
 
 ConnParams parseParams(const QStringList& lines) {
     ConnParams p;
@@ -65,7 +81,7 @@ ConnParams parseParams(const QStringList& lines) {
             p.catalog = value;
         else if (key == QLatin1String("user id"))
             p.user = value;
-        else if (key == QLatin1String("password") || key == QLatin1String("pwd"))
+        else if (isPasswordKey(key))
             p.password = value;
         else if (key == QLatin1String("schema"))
             p.schema = value;
@@ -101,6 +117,19 @@ void dropQtConnection(const QString& name) {
         QSqlDatabase::removeDatabase(name);
 }
 
+// Logs the exception being handled where a destructor cannot pass it on.
+void logEndingFailure(const QString& where) {
+    try {
+        throw;
+    } catch (const DbError& e) {
+        Log_Err(where + QStringLiteral(": ") + e.text(), kLogPlainError);
+    } catch (const std::exception& e) {
+        Log_Err(where + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()), kLogPlainError);
+    } catch (...) {
+        Log_Err(where + QStringLiteral(": unknown error"), kLogPlainError);
+    }
+}
+
 } // namespace
 
 // ----------------------------------------------------------------------------------------------
@@ -128,7 +157,7 @@ TQZRCustomConnection::~TQZRCustomConnection() {
     try {
         closeAllConnections();
     } catch (...) {
-        // Freeing ends silently on an error.
+        logEndingFailure(QStringLiteral("Closing the database connections"));
     }
 }
 
@@ -144,11 +173,13 @@ QString TQZRCustomConnection::get_connection() {
 }
 
 QString TQZRCustomConnection::maskedConnectionString() const {
-    static const QRegularExpression re(QStringLiteral("(^|;)(\\s*(?:password|pwd)\\s*=)[^;]*"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    QString s = QZR_connectionString;
-    s.replace(re, QStringLiteral("\\1\\2*****"));
-    return s;
+    QStringList masked;
+    for (const QString& line : m_params) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        const QString key = line.left(eq).trimmed().toLower();
+        masked << ((eq > 0 && isPasswordKey(key)) ? line.left(eq + 1) + QStringLiteral("*****") : line);
+    }
+    return masked.join(QLatin1Char(';'));
 }
 
 bool TQZRCustomConnection::isConnected() const {
@@ -220,7 +251,10 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
             }
             db.setConnectOptions(options);
         } else {
-            db.setDatabaseName(p.rest.join(QLatin1Char(';')));
+            QStringList odbc;
+            for (const QString& line : p.rest)
+                odbc << odbcParam(line);
+            db.setDatabaseName(odbc.join(QLatin1Char(';')));
         }
         if (failure.isEmpty() && !db.open()) {
             const QSqlError e = db.lastError();
@@ -228,6 +262,13 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
                 e.databaseText().trimmed().isEmpty() ? e.driverText().trimmed() : e.databaseText().trimmed();
             if (failure.isEmpty())
                 failure = QStringLiteral("The database cannot be opened");
+        }
+        if (failure.isEmpty() && kind == DbKind::SQLite) {
+            try {
+                Register_Sqlite_Unicode_Text(db);
+            } catch (const DbError& e) {
+                failure = e.text();
+            }
         }
         if (failure.isEmpty()) {
             for (const QString& sql :
@@ -415,6 +456,7 @@ TQZRZQDBConnection::~TQZRZQDBConnection() {
         Disconnect();
         Clear_Sql_Trn_List(FSql_Trn_List);
     } catch (...) {
+        logEndingFailure(QStringLiteral("Closing database %1").arg(DataBase_Number));
     }
 }
 
@@ -446,6 +488,7 @@ void TQZRZQDBConnection::Build_Connection_String() {
         Show_Msg(QStringLiteral("DB Definition file not found  : ") + Db_params_file_name);
     }
     Apply_Ini_Params();
+    m_params = ParamsList;
     QZR_connectionString = ParamsList.join(QLatin1Char(';'));
     m_kind = kindOfProvider(parseParams(ParamsList).provider);
     Load_Sql_Trn_File();
@@ -525,6 +568,7 @@ TZQ_DATABASE_OBJECT::~TZQ_DATABASE_OBJECT() {
         Disconnect();
         freeFurtherDatabases();
     } catch (...) {
+        logEndingFailure(QStringLiteral("Closing the database object"));
     }
 }
 
@@ -704,6 +748,8 @@ DbTransaction::~DbTransaction() {
             q.exec(QStringLiteral("RELEASE SAVEPOINT ") + d->savepoint);
         }
     } catch (...) {
+        // The connection is gone (database() throws): the server has ended the transaction with it.
+        logEndingFailure(QStringLiteral("Rolling back a transaction"));
     }
     int& depth = d->binding.transactionDepth();
     if (depth > 0)

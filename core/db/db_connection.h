@@ -26,7 +26,9 @@ class TSQL_Obj;
 // Provider=PGSQL with Data Source=<host>[:<port>], Initial Catalog, User ID, Password and, for a
 // private schema, Schema=<name> (the search path becomes "<name>, public"); Provider=ODBC passes the
 // other parameters on as the ODBC connection text. TimeOut is the connect time-out in seconds and,
-// on SQLite, the time a statement waits for another writer.
+// on SQLite, the time a statement waits for another writer. GENERAL/SQL_COMMAND_TIMEOUT (seconds, 0
+// for none) limits every statement on PostgreSQL: each connection sets it for its session when it
+// opens, so it holds for every statement on it.
 //
 // A Qt connection belongs to the thread that opened it. The thread that connected uses the
 // connection itself; any other thread gets one pooled connection of its own (at most kPoolSize
@@ -42,13 +44,14 @@ public:
     explicit TQZRCustomConnection(QObject* owner = nullptr);
     ~TQZRCustomConnection() override;
 
-    QString QZR_connectionString; // as built from the definition file; never shown unmasked
+    QString QZR_connectionString; // the parameters joined by ";"; never shown unmasked
     bool Thread_safe_mode = false;
 
     // The Qt connection name the calling thread uses: the connection itself on the thread that
     // connected, the thread's pooled connection elsewhere (empty while the thread holds none).
     QString get_connection();
-    // The same connection text with its password masked, for messages and logs.
+    // The connection text with its password masked, for messages and logs: each parameter is masked
+    // before they are joined, so a password holding ";" or "=" shows no part of itself.
     QString maskedConnectionString() const;
 
     DbKind kind() const { return m_kind; }
@@ -58,6 +61,7 @@ public:
 
 protected:
     DbKind m_kind = DbKind::Unknown;
+    QStringList m_params;         // the parameters QZR_connectionString was joined from
     QStringList m_openParams;     // the parameters the Qt connections are opened with
     int m_commandTimeoutSec = 30; // GENERAL/SQL_COMMAND_TIMEOUT, read on the thread that connects
     // Opens the Qt connection of the calling thread under the given name; throws DbError.

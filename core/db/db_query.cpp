@@ -5,10 +5,9 @@
 
 #include "core/db/db.h"
 
-#include "core/db/dialect.h"
-#include "core/runtime/ini.h"
-#include "core/runtime/log.h"
 #include "core/db/db_connection.h"
+#include "core/db/dialect.h"
+#include "core/runtime/log.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -229,7 +228,6 @@ struct TQZRZQQuery::Impl {
 // TQZRZQQuery
 
 TQZRZQQuery::TQZRZQQuery(QObject* owner) : QObject(owner), d(std::make_unique<Impl>()) {
-    m_timeout = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("SQL_COMMAND_TIMEOUT"), 30, true);
     m_param.QZRQuery = this;
     m_fieldStr.QZRQuery = this;
     setDatabaseNumber(0);

@@ -114,7 +114,6 @@ public:
     int ExecSQL(); // rows affected; throws DbError
     bool Active() const;
     void Prepare();
-    int commandTimeout() const { return m_timeout; }
     // Statements run by every query of the process so far; tests use it to prove a cache was hit.
     static qint64 statementCount();
 
@@ -209,7 +208,6 @@ private:
     std::unique_ptr<Impl> d;
     std::vector<FieldDef> m_fields;
     State m_state = State::Inactive;
-    int m_timeout = 30;
     TQZRDBParam m_param;
     TQZRDBFieldSTR m_fieldStr;
 };

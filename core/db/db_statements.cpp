@@ -44,34 +44,47 @@ void Insert_Sql_Row(const QString& table, const SqlRow& row) {
     q.ExecSQL();
 }
 
-bool Exec_Tolerated(const QString& sql, int dbNumber) {
+bool Run_Tolerated(const std::function<void()>& step, int dbNumber, QString* error) {
+    TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
+    TQZRZQDBConnection* conn = z ? z->databaseByNumber(dbNumber) : nullptr;
+    if (!conn) {
+        if (error)
+            *error = QStringLiteral("No database number %1").arg(dbNumber);
+        return false;
+    }
+    bool inTransaction = false;
+    QSqlDatabase db;
+    DbBinding b(conn);
     try {
-        TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
-        TQZRZQDBConnection* conn = z ? z->databaseByNumber(dbNumber) : nullptr;
-        if (!conn)
-            return false;
-        DbBinding b(conn);
-        const QSqlDatabase db = b.database();
-        const bool inTransaction = b.transactionDepth() > 0;
+        db = b.database();
+        inTransaction = b.transactionDepth() > 0;
         if (inTransaction)
             Dialect::exec(db, QStringLiteral("SAVEPOINT sov_tolerated"));
-        try {
+        step();
+        if (inTransaction)
+            Dialect::exec(db, QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));
+        return true;
+    } catch (const DbError& e) {
+        if (error)
+            *error = e.text();
+        if (inTransaction) {
+            // Back to the state before the step; a failure here leaves the transaction as it is, and
+            // its own commit or rollback reports it.
+            QSqlQuery r(db);
+            r.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sov_tolerated"));
+            r.exec(QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));
+        }
+        return false;
+    }
+}
+
+bool Exec_Tolerated(const QString& sql, int dbNumber, QString* error) {
+    return Run_Tolerated(
+        [&] {
             TQZRZQQuery q;
             q.setDatabaseNumber(dbNumber);
             q.setSqlText(sql);
             q.ExecSQL();
-        } catch (const std::exception&) {
-            if (inTransaction) {
-                QSqlQuery r(db);
-                r.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sov_tolerated"));
-                r.exec(QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));
-            }
-            return false;
-        }
-        if (inTransaction)
-            Dialect::exec(db, QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+        },
+        dbNumber, error);
 }

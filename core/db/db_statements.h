@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -27,5 +28,8 @@ using SqlRow = QList<QPair<QString, QVariant>>;
 void Insert_Sql_Row(const QString& table, const SqlRow& row);
 
 // Runs a statement whose failure the caller tolerates: under a savepoint inside a transaction, so
-// PostgreSQL does not abort the whole transaction. Returns false (and logs nothing) on failure.
-bool Exec_Tolerated(const QString& sql, int dbNumber = 0);
+// PostgreSQL does not abort the whole transaction. Returns false on a database error (DbError), whose
+// text goes to *error when given (logging is the caller's); any other exception reaches the caller.
+bool Exec_Tolerated(const QString& sql, int dbNumber = 0, QString* error = nullptr);
+// The same for any step of database work on the database of that number.
+bool Run_Tolerated(const std::function<void()>& step, int dbNumber = 0, QString* error = nullptr);

@@ -382,11 +382,16 @@ QString returningClause(DbKind, const QStringList& columns) {
     return QStringLiteral(" RETURNING ") + columns.join(QStringLiteral(", "));
 }
 
+QString numberLiteral(const QString& number) {
+    // Written after a minus, "-" and "-1" would make "--", a comment to the end of the line.
+    return number.startsWith(QLatin1Char('-')) ? QLatin1Char('(') + number + QLatin1Char(')') : number;
+}
+
 QString literal(DbKind kind, const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return QStringLiteral("NULL");
     if (isIntegerType(value.metaType().id()))
-        return value.toString();
+        return numberLiteral(value.toString());
     switch (value.metaType().id()) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
@@ -396,7 +401,7 @@ QString literal(DbKind kind, const QVariant& value) {
         if (!qIsFinite(v))
             throw DbError(DbError::Kind::General,
                           QStringLiteral("A number that is not finite cannot be stored"));
-        return QString::number(v, 'g', QLocale::FloatingPointShortest);
+        return numberLiteral(QString::number(v, 'g', QLocale::FloatingPointShortest));
     }
     case QMetaType::QByteArray: {
         const QByteArray hex = value.toByteArray().toHex();
@@ -420,14 +425,33 @@ DbError::Kind errorKind(DbKind kind, const QSqlError& error) {
     const QString code = error.nativeErrorCode();
     const QString text = error.databaseText().toLower() + QLatin1Char(' ') + error.driverText().toLower();
     if (kind == DbKind::SQLite) {
-        const int c = code.toInt();
+        // The driver reports every failure of a running statement as a connection error, so the native
+        // code decides; only the codes of a file that cannot be reached count as a lost connection.
+        bool numeric = false;
+        const int c = code.toInt(&numeric);
         const int primary = c & 0xff;
-        if (c == 2067 || c == 1555 || (primary == 19 && text.contains(QLatin1String("unique"))))
-            return K::DuplicateKey;
-        if (primary == 5 || primary == 6 || text.contains(QLatin1String("database is locked")))
+        if (numeric) {
+            switch (primary) {
+            case 19: // constraint: unique and primary key are duplicates, CHECK, NOT NULL, ... are not
+                return (c == 2067 || c == 1555 || text.contains(QLatin1String("unique"))) ? K::DuplicateKey
+                                                                                          : K::General;
+            case 5: // busy
+            case 6: // locked
+                return K::Busy;
+            case 10: // I/O error
+            case 11: // corrupt file
+            case 14: // cannot open
+            case 26: // not a database
+                return K::LostConnection;
+            case 1: // SQL error or missing table or column: the text tells which
+                break;
+            default: // full disk, read-only, too big, mismatch, ...
+                if (c != 0)
+                    return K::General;
+            }
+        }
+        if (text.contains(QLatin1String("database is locked")))
             return K::Busy;
-        if (primary == 10 || primary == 11 || primary == 14 || primary == 26)
-            return K::LostConnection; // I/O error, corrupt file, cannot open, not a database
         if (text.contains(QLatin1String("no such table")))
             return K::NoSuchTable;
         if (text.contains(QLatin1String("no such column")) ||
@@ -435,7 +459,7 @@ DbError::Kind errorKind(DbKind kind, const QSqlError& error) {
             return K::NoSuchField;
         if (text.contains(QLatin1String("syntax error")) || text.contains(QLatin1String("incomplete input")))
             return K::Syntax;
-        if (error.type() == QSqlError::ConnectionError)
+        if ((!numeric || c == 0) && error.type() == QSqlError::ConnectionError)
             return K::LostConnection;
         return K::General;
     }
@@ -454,7 +478,8 @@ DbError::Kind errorKind(DbKind kind, const QSqlError& error) {
         return K::NoSuchField;
     if (code == QLatin1String("42601"))
         return K::Syntax;
-    if (error.type() == QSqlError::ConnectionError ||
+    // A server's code names its fault; a connection error without one is the connection itself.
+    if ((code.isEmpty() && error.type() == QSqlError::ConnectionError) ||
         text.contains(QLatin1String("server closed the connection")) ||
         text.contains(QLatin1String("no connection to the server")))
         return K::LostConnection;

@@ -69,10 +69,15 @@ QString upsertSql(DbKind kind, const QString& table, const QStringList& columns,
 QString returningClause(DbKind kind, const QStringList& columns);
 
 // A value written into a statement as a literal: numbers in C notation (the shortest text that reads
-// back to the same double), texts quoted with their apostrophes doubled, NULL for a null.
+// back to the same double; a negative one in parentheses), texts quoted with their apostrophes doubled, NULL
+// for a null.
 QString literal(DbKind kind, const QVariant& value);
-// Whether values are bound to "?" marks (SQLite) or written in as literals (one round trip instead
-// of a server-side prepare with its type guessing).
+// The text of a number as it goes into a statement: a negative one in parentheses.
+QString numberLiteral(const QString& number);
+// Whether values are bound to "?" marks (SQLite) or written in as literals (PostgreSQL). The server
+// types a prepared statement's parameters from their context before it sees a value: ":P is null"
+// fails ("could not determine data type"), and "coalesce(:P, 0)" makes :P an integer that refuses 2.7.
+// A literal is typed by its value, as the statements of this system expect.
 bool bindsValues(DbKind kind);
 
 // Runs one statement on a connection of the calling thread with positional values for its "?" marks;
@@ -93,4 +98,3 @@ QString toPositional(const QString& sql, QStringList* names);
 // Splits a text of several statements on its top-level ";" (not inside quotes, comments or $$ bodies);
 // empty statements are dropped.
 QStringList Split_Sql_Statements(const QString& text);
-

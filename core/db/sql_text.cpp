@@ -1,12 +1,14 @@
 #include "core/db/sql_text.h"
 
+#include "core/db/dialect.h"
+
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/types/date_routines.h"
-#include "core/types/format_settings.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
+#include "core/types/date_routines.h"
+#include "core/types/format_settings.h"
 
 #include <QStringList>
 
@@ -149,10 +151,12 @@ QString Find_Sql_Trn(const QHash<QString, TSQL_Obj*>& list, const QString& name)
 // Placeholders
 
 QString Sql_Value_Text(const QVariant& value) {
+    if (Dialect::isIntegerType(value.typeId()))
+        return Dialect::numberLiteral(value.toString());
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return shortestNumberText(value.toDouble());
+        return Dialect::numberLiteral(shortestNumberText(value.toDouble()));
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:
@@ -213,7 +217,7 @@ QString Format_Sql_Date(const QString& dateEntry, DateTime date, int offsetDays)
 
 QString Sql_Float(int /*dbNumber*/, double value) {
     // Every database kind reads "." whatever the locale or the ini's separator.
-    return shortestNumberText(value);
+    return Dialect::numberLiteral(shortestNumberText(value));
 }
 
 // ------------------------------------------------------------------------------------------------

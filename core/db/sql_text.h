@@ -52,7 +52,8 @@ QString Find_Sql_Trn(const QHash<QString, TSQL_Obj*>& list, const QString& name)
 // SqlPlaceholderError for an element the array does not have.
 QString Fill_Sql_Placeholders(const QString& text, const QVariantList& values);
 
-// The text of one value as a placeholder gets it: numbers with "." and no exponent, texts as they are.
+// The text of one value as a placeholder gets it: numbers with "." and no exponent, a negative one in
+// parentheses, texts as they are.
 QString Sql_Value_Text(const QVariant& value);
 
 // Fills the [&n] placeholders of SQL written in code. A value that begins with a double quote is
@@ -73,7 +74,8 @@ QString Put_Sql_No_Params(const QString& text);
 // fraction (empty at midnight). The date is taken to the millisecond first.
 QString Format_Sql_Date(const QString& dateEntry, DateTime date, int offsetDays = 0);
 
-// A number as SQL text: "." and the shortest text that reads back to the same double.
+// A number as SQL text: "." and the shortest text that reads back to the same double, a negative one in
+// parentheses.
 QString Sql_Float(int dbNumber, double value);
 
 // --- macros

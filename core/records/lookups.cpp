@@ -1,11 +1,12 @@
 #include "core/records/lookups.h"
 
-#include "core/runtime/clock.h"
 #include "core/db/db.h"
-#include "core/db/dialect.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/dialect.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -167,7 +168,10 @@ void Get_GenInfo(const QString& section, const QString& ident, const QString& de
         q.Open();
         if (!q.IsEmpty())
             value = q.Fields(0).AsString();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // The probe above ran, so this is no missing table: the default stands, and the fault is logged.
+        Log_Err(QStringLiteral("GenInfo %1/%2 cannot be read: %3").arg(section, ident, e.text()),
+                kLogPlainError);
     }
 }
 

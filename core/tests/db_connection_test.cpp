@@ -59,6 +59,24 @@ TEST_P(DbConnectionTest, IniEntryOverridesTheDefinitionFile) {
     }
 }
 
+TEST_P(DbConnectionTest, APasswordWithSemicolonsAndEqualSignsConnectsAndNeverShows) {
+    const QString password = QStringLiteral("pre;S3mi=Co;lon");
+    QStringList lines = definitionLines();
+    lines << "Password=" + password;
+    writeDefinition(lines);
+    openDatabase(false);
+    ASSERT_TRUE(db->Connections_are_open) << sink->messages.join("|").toStdString();
+    const QString masked = db->maskedConnectionString();
+    EXPECT_TRUE(masked.endsWith(";Password=*****")) << masked.toStdString();
+    EXPECT_FALSE(masked.contains("S3mi") || masked.contains("lon")) << masked.toStdString();
+    // The server gets the password whole, never cut at its ";" (the test server trusts every login,
+    // so what reaches the driver is what can be checked).
+    if (isPg()) {
+        EXPECT_EQ(QSqlDatabase::database(db->get_connection(), false).password(), password);
+    }
+    EXPECT_EQ(scalar("select 1").toInt(), 1);
+}
+
 TEST_P(DbConnectionTest, FurtherDatabasesSkipInactiveRowsAndStopAtTheFirstFailure) {
     const QString good =
         writeFile("db/further.udl", "Provider=SQLITE\nData Source=" + path("db/f.db").toUtf8() + "\n");
@@ -221,6 +239,9 @@ TEST_F(DbDefinitionTest, FailedConnectionsShowOneMaskedMessage) {
         {"Provider=SQLITE\nData Source=" + path("nofolder/x.db").toUtf8() + "\nPassword=secret\n",
          "does not exist"},
         {"Provider=MSSQL\nData Source=x\nPassword=secret\n", "Unknown Provider"},
+        // Each parameter is masked whole, whatever the password holds.
+        {"Provider=MSSQL\nData Source=x\nPassword=pre;secret;Colon=secret\n", "Unknown Provider"},
+        {"Provider=MSSQL\nData Source=x\npwd = ;secret\n", "Unknown Provider"},
         {"Provider=SQLITE\njunk line\nData Source=" + path("x.db").toUtf8() + "\nPassword=secret\n",
          "junk line"},
         {"Provider=SQLITE\nData Source=" + path("ro/x.db").toUtf8() + "\nPassword=secret\n",
@@ -237,7 +258,7 @@ TEST_F(DbDefinitionTest, FailedConnectionsShowOneMaskedMessage) {
         const QString m = sink->messages[0];
         EXPECT_TRUE(m.startsWith("Wrong Connection String :")) << m.toStdString();
         EXPECT_FALSE(m.contains("secret")) << m.toStdString();
-        EXPECT_TRUE(m.contains("Password=*****")) << m.toStdString();
+        EXPECT_TRUE(m.contains("Password=*****") || m.contains("pwd =*****")) << m.toStdString();
         EXPECT_TRUE(m.contains(c.reason)) << m.toStdString();
         // A query on a database that is not connected fails cleanly.
         Set_ZQ_DATABASE_OBJECT(db.get());

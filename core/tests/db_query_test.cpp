@@ -4,11 +4,14 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/dialect.h"
 #include "core/db/schema_def.h"
+#include "core/db/sql_text.h"
 #include "testsupport/db_test.h"
 
 #include <QFile>
 #include <cmath>
+#include <thread>
 
 class DbQueryTest : public DbTest {
 protected:
@@ -197,7 +200,13 @@ TEST_P(DbQueryTest, ErrorsArriveByKind) {
         {"select * from NO_SUCH_TABLE", DbError::Kind::NoSuchTable},
         {"select NO_SUCH_FIELD from XQ_BR_PL", DbError::Kind::NoSuchField},
         {"selec 1", DbError::Kind::Syntax},
+        // A broken rule of the table is no lost connection, so nobody retries it.
+        {"insert into T_CHK (N) values (0)", DbError::Kind::General},
+        {"insert into T_CHK (N) values (null)", DbError::Kind::General},
+        {"update T_CHK set N = -1", DbError::Kind::General},
     };
+    exec("create table T_CHK (N INTEGER NOT NULL CHECK (N > 0))");
+    exec("insert into T_CHK (N) values (1)");
     for (const Case& c : cases) {
         TQZRZQQuery q;
         q.setSqlText(c.sql);
@@ -208,6 +217,83 @@ TEST_P(DbQueryTest, ErrorsArriveByKind) {
             EXPECT_EQ(int(e.kind()), int(c.kind)) << c.sql << ": " << e.what();
             EXPECT_FALSE(e.nativeCode().isEmpty()) << c.sql;
         }
+    }
+}
+
+TEST_P(DbQueryTest, NegativeNumbersAfterAMinusAndInConditions) {
+    exec("insert into T_VALS (ID, F) values (1, 10)");
+    exec("insert into T_VALS (ID, F) values (2, 20)");
+    struct Case {
+        const char* sql;
+        QVariant d;
+        double f1, f2; // F of rows 1 and 2 afterwards
+    } cases[] = {
+        {"update T_VALS set F = F -:D where ID = :ID", -1, 11, 20},
+        {"update T_VALS set F = F -:D\nwhere ID = :ID", -1, 12, 20},
+        {"update T_VALS set F = F -:D where ID = :ID", -0.5, 12.5, 20},
+        {"update T_VALS set F = F -:D\nwhere ID = :ID", qint64(-2), 14.5, 20},
+        {"update T_VALS set F = F + 1 where F > :D and ID = :ID", -1.5, 15.5, 20},
+        {"update T_VALS set F = F + 1 where F - :D > 0 and ID = :ID", -3, 16.5, 20},
+    };
+    for (const Case& c : cases) {
+        TQZRZQQuery q;
+        q.setSqlText(c.sql);
+        q.ParamByName("D").setValue(c.d);
+        q.ParamByName("ID").setAsInteger(1);
+        EXPECT_EQ(q.ExecSQL(), 1) << c.sql;
+        EXPECT_EQ(read("F", 1).toDouble(), c.f1) << c.sql;
+        EXPECT_EQ(read("F", 2).toDouble(), c.f2) << c.sql;
+    }
+    // The same through [&n] placeholders written into the text.
+    exec(Fill_Sql_Placeholders("update T_VALS set F = F -[&0]\nwhere ID = [&1]", {-1, 2}));
+    exec(Fill_Sql_Placeholders("update T_VALS set F = F -[&0] where F > [&0] and ID = [&1]", {-0.25, 2}));
+    EXPECT_EQ(read("F", 1).toDouble(), 16.5);
+    EXPECT_EQ(read("F", 2).toDouble(), 21.25);
+}
+
+TEST(DbErrorKinds, NativeCodesDecideTheKind) {
+    using K = DbError::Kind;
+    struct Case {
+        DbKind db;
+        const char* code;
+        const char* text;
+        K kind;
+    } cases[] = {
+        // SQLite's driver reports every failing step as a connection error: the code decides.
+        {DbKind::SQLite, "275", "CHECK constraint failed: N > 0", K::General},
+        {DbKind::SQLite, "1299", "NOT NULL constraint failed: T.N", K::General},
+        {DbKind::SQLite, "787", "FOREIGN KEY constraint failed", K::General},
+        {DbKind::SQLite, "13", "database or disk is full", K::General},
+        {DbKind::SQLite, "8", "attempt to write a readonly database", K::General},
+        {DbKind::SQLite, "2067", "UNIQUE constraint failed: T.N", K::DuplicateKey},
+        {DbKind::SQLite, "1555", "UNIQUE constraint failed: T.ID", K::DuplicateKey},
+        {DbKind::SQLite, "5", "database is locked", K::Busy},
+        {DbKind::SQLite, "517", "database is locked", K::Busy},
+        {DbKind::SQLite, "6", "database table is locked", K::Busy},
+        {DbKind::SQLite, "10", "disk I/O error", K::LostConnection},
+        {DbKind::SQLite, "266", "disk I/O error", K::LostConnection},
+        {DbKind::SQLite, "11", "database disk image is malformed", K::LostConnection},
+        {DbKind::SQLite, "14", "unable to open database file", K::LostConnection},
+        {DbKind::SQLite, "26", "file is not a database", K::LostConnection},
+        {DbKind::SQLite, "1", "no such table: X", K::NoSuchTable},
+        {DbKind::SQLite, "1", "no such column: X", K::NoSuchField},
+        {DbKind::SQLite, "1", "near \"selec\": syntax error", K::Syntax},
+        {DbKind::SQLite, "", "Driver not loaded", K::LostConnection},
+        {DbKind::PostgreSQL, "23514", "new row violates check constraint", K::General},
+        {DbKind::PostgreSQL, "23502", "null value in column violates not-null constraint", K::General},
+        {DbKind::PostgreSQL, "53100", "could not extend file: No space left on device", K::General},
+        {DbKind::PostgreSQL, "23505", "duplicate key value", K::DuplicateKey},
+        {DbKind::PostgreSQL, "40P01", "deadlock detected", K::Deadlock},
+        {DbKind::PostgreSQL, "55P03", "could not obtain lock", K::Busy},
+        {DbKind::PostgreSQL, "08006", "connection failure", K::LostConnection},
+        {DbKind::PostgreSQL, "57P01", "terminating connection", K::LostConnection},
+        {DbKind::PostgreSQL, "42P01", "relation does not exist", K::NoSuchTable},
+        {DbKind::PostgreSQL, "", "no connection to the server", K::LostConnection},
+    };
+    for (const Case& c : cases) {
+        const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(c.text),
+                          QSqlError::ConnectionError, QString::fromLatin1(c.code));
+        EXPECT_EQ(int(Dialect::errorKind(c.db, e)), int(c.kind)) << c.code << " " << c.text;
     }
 }
 
@@ -224,6 +310,58 @@ TEST_P(DbQueryTest, SchemaTextColumnsEnforceLengthAndIgnoreCase) {
     // A case-sensitive column compares exactly.
     exec("insert into XQDATABASES (DB_ID, DB_INI_FILE) values (1, 'a.udl')");
     EXPECT_EQ(scalar("select count(*) from XQDATABASES where DB_INI_FILE = 'A.UDL'").toInt(), 0);
+}
+
+TEST_P(DbQueryTest, TextComparesWithoutCaseInEveryAlphabet) {
+    const std::vector<TableDef> defs = Parse_Table_Defs(
+        "TABLE T_NAMES\n  ID INT NOT NULL\n  NAME VARCHAR(40)\n  KEY (ID)\n  INDEX T_NAMES_I1 (NAME)\nEND\n",
+        "t.tbl");
+    for (const QString& sql : Dialect::createTableSql(kind(), defs.at(0)))
+        exec(sql);
+    const QStringList names = {"Иван", "Straße", "ÉLODIE", "Łukasz", "Ωmega", "ascii_Name", "zeta"};
+    for (int i = 0; i < names.size(); ++i)
+        Insert_Sql_Row("T_NAMES", {{"ID", i + 1}, {"NAME", names[i]}});
+    const auto count = [&](const char* where, const QString& value) {
+        auto q = Open_Sql(QStringLiteral("select count(*) from T_NAMES where ") + where, {{"V", value}});
+        return q->Fields(0).AsInteger();
+    };
+    struct Case {
+        const char* where;
+        const char* value;
+        int rows;
+    } cases[] = {
+        {"NAME = :V", "иван", 1},          {"NAME = :V", "ИВАН", 1},
+        {"NAME = :V", "élodie", 1},        {"NAME = :V", "ŁUKASZ", 1},
+        {"NAME = :V", "ωMEGA", 1},         {"NAME = :V", "ASCII_name", 1},
+        {"NAME = :V", "straße", 1},        {"NAME = :V", "ивана", 0},
+        {"NAME like :V", "ив%", 1},        {"NAME like :V", "%ASZ", 1},
+        {"NAME like :V", "_LODIE", 1},     {"NAME like :V", "%_name", 1},
+        {"NAME like :V", "ω%", 1},         {"NAME like :V", "и_ан", 1},
+        {"NAME like :V", "%", 7},          {"upper(NAME) = :V", "ИВАН", 1},
+        {"lower(NAME) = :V", "élodie", 1}, {"upper(NAME) = :V", "ΩMEGA", 1},
+        {"NAME > :V", "ЖЖЖ", 1},           {"NAME < :V", "б", 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(count(c.where, QString::fromUtf8(c.value)), c.rows) << c.where << " " << c.value;
+    // Sorting follows the text without case, whatever its alphabet.
+    auto sorted = Open_Sql("select NAME from T_NAMES where NAME in ('Straße', 'zeta', 'Иван') order by NAME");
+    QStringList order;
+    for (; !sorted->Eof(); sorted->Next())
+        order << sorted->Fields(0).AsString();
+    EXPECT_EQ(order, (QStringList{"Straße", "zeta", "Иван"}));
+    // A lookup by name still goes through the index.
+    if (!isPg()) {
+        auto plan = Open_Sql("explain query plan select ID from T_NAMES where NAME = :V", {{"V", "иван"}});
+        QString detail;
+        for (; !plan->Eof(); plan->Next())
+            detail += plan->FieldByName("detail").AsString();
+        EXPECT_TRUE(detail.contains("USING INDEX T_NAMES_I1") ||
+                    detail.contains("USING COVERING INDEX T_NAMES_I1"))
+            << detail.toStdString();
+    }
+    // A unique index sees two spellings of one name as one.
+    exec("create unique index T_NAMES_U1 on T_NAMES (NAME)");
+    EXPECT_THROW(Insert_Sql_Row("T_NAMES", {{"ID", 99}, {"NAME", QStringLiteral("иВАН")}}), DbError);
 }
 
 TEST_P(DbQueryTest, SeveralStatementsInOneText) {
@@ -260,6 +398,22 @@ TEST_P(DbQueryTest, TransactionsCommitRollBackAndNest) {
         ids << q.FieldByName("ID").AsInteger();
     EXPECT_EQ(ids, (QList<qint64>{2, 4}));
     EXPECT_FALSE(Exec_Tolerated("insert into T_VALS (ID) values (2)")); // outside a transaction too
+}
+
+TEST_P(DbQueryTest, ToleratedStepsTolerateOnlyDatabaseErrors) {
+    QString error;
+    EXPECT_FALSE(Exec_Tolerated("insert into NO_SUCH_TABLE (ID) values (1)", 0, &error));
+    EXPECT_TRUE(error.contains("NO_SUCH_TABLE", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_TRUE(Exec_Tolerated("insert into T_VALS (ID) values (1)", 0, &error));
+    // Anything but a database error is the caller's, in a transaction or not; the transaction stays usable.
+    EXPECT_THROW(Run_Tolerated([] { throw std::bad_alloc(); }), std::bad_alloc);
+    {
+        DbTransaction t;
+        EXPECT_THROW(Run_Tolerated([] { throw std::logic_error("x"); }), std::logic_error);
+        exec("insert into T_VALS (ID) values (2)");
+        t.commit();
+    }
+    EXPECT_EQ(scalar("select count(*) from T_VALS").toInt(), 2);
 }
 
 TEST(DbRetry, OnceMoreOnBusyOrDeadlockOnly) {
@@ -369,4 +523,17 @@ TEST_P(DbQueryTest, CommandTimeOutStopsALongStatementOnTheServer) {
     q.setSqlText("select pg_sleep(3)");
     EXPECT_THROW(q.Open(), DbError);
     EXPECT_EQ(scalar("select 1").toInt(), 1); // the connection goes on
+    // A pooled connection of another thread has the same limit.
+    bool stopped = false;
+    std::thread worker([&] {
+        TQZRZQQuery w;
+        w.setSqlText("select pg_sleep(3)");
+        try {
+            w.Open();
+        } catch (const DbError&) {
+            stopped = true;
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(stopped);
 }

@@ -15,6 +15,7 @@ TEST_P(LoginTest, WhoGetsIn) {
     addUser(20000, QStringLiteral("SECURITY"), Hash_Password(QStringLiteral("super")), 0);
     addUser(8, QStringLiteral("old"), QStringLiteral("clear8"), 0);
     addUser(9, QStringLiteral("nopass"), QString(), 0);
+    addUser(10, QStringLiteral("Иван"), Hash_Password(QStringLiteral("pw10")), 0);
     exec("UPDATE XQUSERS SET USERPASS = NULL WHERE USERID = 9");
     const struct {
         const char* name;
@@ -28,7 +29,8 @@ TEST_P(LoginTest, WhoGetsIn) {
         {"dan' --", "x", 0},      {"nobody", "pw0", 0}, // user 0 means nobody
         {"SECURITY", "super", 0},                       // the supervisor row is no user
         {"security", "super", 0}, {"old", "clear8", 8}, // an older row with its password in the clear
-        {"nopass", "", 0},        {"ghost", "pw7", 0},
+        {"nopass", "", 0},        {"ghost", "pw7", 0},       {"иван", "pw10", 10},
+        {"ИВАН", "pw10", 10}, // in every alphabet
     };
     for (const auto& c : cases) {
         restartProcessState();

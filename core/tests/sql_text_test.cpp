@@ -58,6 +58,10 @@ TEST(SqlPlaceholders, FillInAnyOrderAndRejectMissingValues) {
               QStringLiteral("X=b and Y=a"));
     EXPECT_EQ(Fill_Sql_Placeholders(QStringLiteral("[&0]+[&0]"), {7}), QStringLiteral("7+7"));
     EXPECT_EQ(Fill_Sql_Placeholders(QStringLiteral("v=[&0]"), {2.5}), QStringLiteral("v=2.5"));
+    // A negative number after a minus must not make "--", a comment.
+    EXPECT_EQ(Fill_Sql_Placeholders(QStringLiteral("n-[&0]-[&1]"), {-1, -2.5}),
+              QStringLiteral("n-(-1)-(-2.5)"));
+    EXPECT_EQ(Fill_Sql_Placeholders(QStringLiteral("n-[&0]"), {qint64(-7)}), QStringLiteral("n-(-7)"));
     EXPECT_EQ(Fill_Sql_Placeholders(QStringLiteral("v=[&0]"), {0.1 + 0.2}),
               QStringLiteral("v=0.30000000000000004"));
     // A value that looks like a placeholder is not filled again.
@@ -89,7 +93,8 @@ TEST_F(PutSqlParams, QuotesValuesAndNormalisesFixedText) {
         // Double quotes and the geresh of the fixed text become apostrophes.
         {"where A=\"x\" and B=?y?", {}, "where A='x' and B='y'"},
         {"where A=[&0] and B=?", {QStringLiteral("a?b")}, "where A=a?b and B='"},
-        {"where N=[&0]", {-12.25}, "where N=-12.25"},
+        {"where N=[&0]", {-12.25}, "where N=(-12.25)"},
+        {"set N=N-[&0]", {-3}, "set N=N-(-3)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Put_Sql_Params(QString::fromUtf8(c.text), c.values), QString::fromUtf8(c.expected))
@@ -152,7 +157,7 @@ TEST(SqlNumberText, DotAndShortestWhateverTheSettings) {
         double value;
         const char* expected;
     } cases[] = {{2.5, "2.5"},
-                 {-0.001, "-0.001"},
+                 {-0.001, "(-0.001)"},
                  {7.26, "7.26"},
                  {1e20, "100000000000000000000"},
                  {45658.99999, "45658.99999"},
@@ -162,7 +167,9 @@ TEST(SqlNumberText, DotAndShortestWhateverTheSettings) {
     for (const Case& c : cases) {
         const QString s = Sql_Float(0, c.value);
         EXPECT_EQ(s, QString::fromLatin1(c.expected));
-        EXPECT_EQ(s.toDouble(), c.value); // reads back to the same double
+        QString bare = s;
+        bare.remove('(').remove(')');
+        EXPECT_EQ(bare.toDouble(), c.value); // reads back to the same double
     }
     QLocale::setDefault(before);
     appContext().reset();
