@@ -17,6 +17,7 @@
 #include "core/runtime/log.h"
 #include "platform/paths.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/message_sink.h"
 
 #include <QDir>
 #include <QFile>
@@ -689,6 +690,7 @@ DbTransaction::DbTransaction(int dbNumber) : d(std::make_unique<Impl>()) {
         execOrThrow(db, QStringLiteral("SAVEPOINT ") + d->savepoint);
     }
     ++depth;
+    Note_Transaction_Begun();
 }
 
 DbTransaction::~DbTransaction() {
@@ -708,6 +710,7 @@ DbTransaction::~DbTransaction() {
     int& depth = d->binding.transactionDepth();
     if (depth > 0)
         --depth;
+    Note_Transaction_Ended();
 }
 
 void DbTransaction::commit() {
@@ -720,6 +723,7 @@ void DbTransaction::commit() {
     int& depth = d->binding.transactionDepth();
     if (depth > 0)
         --depth;
+    Note_Transaction_Ended();
 }
 
 void Retry_On_Busy(const std::function<void()>& step) {

@@ -2,11 +2,11 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/types/date_routines.h"
-#include "core/types/format_settings.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
+#include "core/types/date_routines.h"
+#include "core/types/format_settings.h"
 
 #include <QStringList>
 
@@ -230,7 +230,7 @@ QString Expand_Sql_Macros_With(const QString& text, const std::function<QString(
         }
         const int end = text.indexOf(QLatin1Char(']'), start + 2);
         if (end < 0) {
-            Show_Msg(QStringLiteral("Syntax Error ! Parameter definition not ended"));
+            Show_Msg_When_Free(QStringLiteral("Syntax Error ! Parameter definition not ended"));
             out += text.mid(pos);
             return out;
         }

@@ -1,8 +1,8 @@
 #include "core/runtime/ini.h"
 
-#include "platform/paths.h"
-#include "core/runtime/show_msg.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/show_msg.h"
+#include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -255,7 +255,7 @@ bool Set_INI_File_Name() {
 
 QString Read_INI_Entry(const QString& section, const QString& key, const QString& fileName) {
     if (fileName.trimmed().isEmpty()) {
-        Show_Msg(QStringLiteral("Error Creating INI file Object ") + fileName);
+        Show_Msg_When_Free(QStringLiteral("Error Creating INI file Object ") + fileName);
         return kNotSet;
     }
     const QString local = Local_Path(fileName.trimmed());
@@ -264,7 +264,7 @@ QString Read_INI_Entry(const QString& section, const QString& key, const QString
         return kNotSet;
     QFile file(local);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        Show_Msg(QStringLiteral("Error reading INI file ") + fileName);
+        Show_Msg_When_Free(QStringLiteral("Error reading INI file ") + fileName);
         return kNotSet;
     }
     QString value = IniText(file.readAll()).value(section, key).value_or(kNotSet);
@@ -325,7 +325,8 @@ int Get_INI_Int(const QString& section, const QString& key, int defaultValue, bo
     if (!ok)
         n = kSentinel;
     if (n == kSentinel) {
-        Show_Msg(QStringLiteral("Wrong integer definition on :[") + section + QLatin1Char(']') + key);
+        Show_Msg_When_Free(QStringLiteral("Wrong integer definition on :[") + section + QLatin1Char(']') +
+                           key);
         return defaultValue;
     }
     return n;
@@ -339,7 +340,8 @@ bool Get_INI_Bool(const QString& section, const QString& key, bool defaultValue,
     if (c == QLatin1Char('F') || c == QLatin1Char('f') || c == QLatin1Char('0'))
         return false;
     if (!quiet)
-        Show_Msg(QStringLiteral("Wrong Boolean definition on :[") + section + QLatin1Char(']') + key);
+        Show_Msg_When_Free(QStringLiteral("Wrong Boolean definition on :[") + section + QLatin1Char(']') +
+                           key);
     return defaultValue;
 }
 
@@ -366,8 +368,8 @@ void Put_INI(const QString& section, const QString& key, const QString& value) {
         }
     }
     if (!error.isEmpty()) {
-        Show_Msg(QStringLiteral("Error on Put_INI into: ") + path + QStringLiteral(" ,Item: ") + section +
-                 QLatin1Char('/') + key + QStringLiteral(", Error:") + error);
+        Show_Msg_When_Free(QStringLiteral("Error on Put_INI into: ") + path + QStringLiteral(" ,Item: ") +
+                           section + QLatin1Char('/') + key + QStringLiteral(", Error:") + error);
         return;
     }
     QMutexLocker lock(&state().mutex);

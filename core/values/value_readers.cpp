@@ -2,18 +2,18 @@
 
 #include "core/db/sql_text.h"
 
+#include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/types/format_settings.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
-#include "core/values/value_lists.h"
+#include "core/types/format_settings.h"
+#include "core/values/definition_reads.h"
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
-#include "core/db/db_query.h"
-#include "core/runtime/show_msg.h"
-#include "core/values/definition_reads.h"
+#include "core/values/value_lists.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -160,7 +160,7 @@ void Tables_Error(const QString& text) {
             Log_Err(message, Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Tables error on thread"),
                                          9999, true));
         else
-            Show_Msg(message);
+            Show_Msg_When_Free(message);
         break;
     case 1:
         Log_Err(message, Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Tables error"), 9999, true));
