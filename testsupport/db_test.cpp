@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 
 namespace {
 
@@ -237,4 +239,23 @@ QVariant DbTest::scalar(const QString& sql) {
     q.setSqlText(sql);
     q.Open();
     return q.IsEmpty() ? QVariant() : q.value(0);
+}
+
+bool Run_Workers_At_Once(int count, const std::function<void(int worker)>& work) {
+    std::atomic<bool> go{false};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int w = 0; w < count; ++w) {
+        threads.emplace_back(QThread::create([&, w] {
+            DbBinding connection(ZQ_DATABASE_OBJECT());
+            while (!go)
+                QThread::yieldCurrentThread();
+            work(w);
+        }));
+        threads.back()->start();
+    }
+    go = true;
+    bool done = true;
+    for (auto& t : threads)
+        done = t->wait(QDeadlineTimer(300000)) && done;
+    return done;
 }

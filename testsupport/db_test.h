@@ -17,6 +17,7 @@
 #include "testsupport/test_env.h"
 
 #include <QByteArray>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,10 @@ private:
     // The database is an untouched copy of the template.
     bool m_freshCopy = false;
 };
+
+// Runs work(0) .. work(count - 1) on threads that start together, each on a connection of its own
+// held for its whole run (as a worker's is); false when a thread is not done within five minutes.
+bool Run_Workers_At_Once(int count, const std::function<void(int worker)>& work);
 
 // The kinds every database test runs on: SQLite, and PostgreSQL when SOVRANE_TEST_PG is set.
 std::vector<DbKind> Db_Test_Kinds();

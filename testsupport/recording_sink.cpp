@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-int RecordingSink::ask(const QString& text, int, int unattendedAnswer) {
+int RecordingSink::askQuestion(const QString& text, int, int unattendedAnswer) {
     questions << text;
     if (m_answers.empty()) {
         ADD_FAILURE() << "unscripted question: " << text.toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 // A message sink for tests: records every message and answers questions from a script. A question
-// nobody scripted fails the test, so no test can hang on a dialog.
+// nobody scripted fails the test, so no test can hang on a dialog. A message or question while the
+// thread holds a transaction fails the test too (test_main installs that reaction for every sink).
 
 #include "core/runtime/message_sink.h"
 
@@ -9,14 +10,15 @@
 
 class RecordingSink final : public MessageSink {
 public:
-    void message(const QString& text) override { messages << text; }
-    int ask(const QString& text, int buttons, int unattendedAnswer) override;
-
     // Queues the answer to the next question.
     void willAnswer(int button) { m_answers.push_back(button); }
 
     QStringList messages;
     QStringList questions;
+
+protected:
+    void showMessage(const QString& text) override { messages << text; }
+    int askQuestion(const QString& text, int buttons, int unattendedAnswer) override;
 
 private:
     std::deque<int> m_answers;

@@ -1,6 +1,8 @@
 // The main of every test executable: a QApplication on the offscreen platform, the screen engine's
-// steps of the form start-up as the programs install them, then GoogleTest.
+// steps of the form start-up as the programs install them, the test reaction to a message under a
+// transaction, then GoogleTest.
 
+#include "core/runtime/message_sink.h"
 #include "screens/forms/form_steps.h"
 
 #include <QApplication>
@@ -11,6 +13,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Install_Form_Start_Steps();
+    // A box under a transaction would hold the write lock; in a test it fails the test in any build.
+    Set_Message_Under_Transaction_Fault([](const QString& text) {
+        ADD_FAILURE() << "message or question while the thread holds a transaction: " << text.toStdString();
+    });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

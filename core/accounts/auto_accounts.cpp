@@ -1,12 +1,12 @@
 #include "core/accounts/auto_accounts.h"
 
-#include "core/runtime/clock.h"
-#include "core/records/counters.h"
-#include "core/db/db_statements.h"
-#include "core/runtime/ini.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/records/counters.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 
 #include <optional>
@@ -103,6 +103,10 @@ int Insert_Walkin_Cust(int branch, const QString& name, bool reuse) {
 
 int Insert_Site(int walkinNumber, int account, const QString& description) {
     const QString clean = cleanName(description);
+    // The look-up and the highest number are read in the writers' turn, so two writers never take
+    // the same number (nor add the same site twice).
+    DbTransaction tx;
+    Take_Writers_Turn(QStringLiteral("XQ_SITES"));
     if (const auto found =
             firstNumber(QStringLiteral("select SITE_NUMBER from XQ_SITES where SITE_ACC_BRANCH = :B "
                                        "and SITE_ACCOUNT_NO = :A and SITE_DESCRIPTION = :D order by "
@@ -110,7 +114,6 @@ int Insert_Site(int walkinNumber, int account, const QString& description) {
                         {{"B", walkinNumber}, {"A", account}, {"D", clean}}))
         return int(*found);
 
-    DbTransaction tx;
     const int site =
         int(firstNumber(QStringLiteral("select max(SITE_NUMBER) from XQ_SITES where SITE_ACC_BRANCH = "
                                        ":B and SITE_ACCOUNT_NO = :A"),

@@ -1,13 +1,13 @@
 #include "core/accounts/record_deletes.h"
 
-#include "core/runtime/clock.h"
-#include "core/db/db_statements.h"
-#include "core/runtime/ini.h"
-#include "core/values/value_readers.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/values/value_readers.h"
 
 #include <QList>
 #include <QPair>
@@ -93,9 +93,9 @@ bool Can_Delete_Site(int walkinNumber, int account, int site) {
                {{"B", walkinNumber}, {"A", account}, {"S", site}}) == 0;
 }
 
-bool Can_Delete_Mirror_Site(int siteNumber) {
+bool Can_Delete_Project(int siteNumber) {
     return mayDeleteInStatus(
-        DeleteStatusTable::MirrorSites,
+        DeleteStatusTable::Projects,
         siteStatus(QStringLiteral("SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"), {{"S", siteNumber}}));
 }
 

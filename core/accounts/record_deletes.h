@@ -15,7 +15,7 @@ namespace DeleteStatusTable {
 inline constexpr int Customers = 102;
 inline constexpr int Suppliers = 202;
 inline constexpr int Sites = 3210;
-inline constexpr int MirrorSites = 3215;
+inline constexpr int Projects = 3215;
 } // namespace DeleteStatusTable
 
 // The user may delete the account in its customer and supplier status, and it has no invoice and
@@ -23,8 +23,9 @@ inline constexpr int MirrorSites = 3215;
 bool Can_Delete_Account(int accountCode);
 // The user may delete the site in its status, and no docket names it.
 bool Can_Delete_Site(int walkinNumber, int account, int site);
-// The user may delete the mirror site in its status; documents are not checked.
-bool Can_Delete_Mirror_Site(int siteNumber);
+// The user may delete the project (the site row under account branch -1) in its project status;
+// documents are not checked.
+bool Can_Delete_Project(int siteNumber);
 
 // The account with its sites, their destinations, distances, learned trip times, geo-fences and
 // truck features.

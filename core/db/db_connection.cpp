@@ -18,6 +18,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "platform/paths.h"
+#include "core/runtime/message_sink.h"
 
 #include <QDir>
 #include <QFile>
@@ -733,6 +734,7 @@ DbTransaction::DbTransaction(int dbNumber) : d(std::make_unique<Impl>()) {
         execOrThrow(db, QStringLiteral("SAVEPOINT ") + d->savepoint);
     }
     ++depth;
+    Note_Transaction_Begun();
 }
 
 DbTransaction::~DbTransaction() {
@@ -754,6 +756,7 @@ DbTransaction::~DbTransaction() {
     int& depth = d->binding.transactionDepth();
     if (depth > 0)
         --depth;
+    Note_Transaction_Ended();
 }
 
 void DbTransaction::commit() {
@@ -766,6 +769,7 @@ void DbTransaction::commit() {
     int& depth = d->binding.transactionDepth();
     if (depth > 0)
         --depth;
+    Note_Transaction_Ended();
 }
 
 void Retry_On_Busy(const std::function<void()>& step) {

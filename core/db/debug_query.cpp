@@ -8,8 +8,8 @@
 void Show_Debug_Qry(TQZRZQQuery* query) {
     if (!query || Debug_Mode() != 0)
         return;
-    Show_Msg(QStringLiteral("DB#") + QString::number(query->DatabaseNumber()) + QLatin1Char(':') +
-             query->sqlText());
+    Show_Msg_When_Free(QStringLiteral("DB#") + QString::number(query->DatabaseNumber()) + QLatin1Char(':') +
+                       query->sqlText());
     if (!appContext().debugQueryView)
         return;
     // The view's own queries must not open views of their own.

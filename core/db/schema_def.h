@@ -17,7 +17,7 @@
 //
 // Types: INT, BIGINT, REAL (double), DATETIME (day number, defaults to 0), VARCHAR(n) (compared
 // without case unless CS; length enforced), FLAG ("T"/"F", VARCHAR(1)), TEXT (long text), BLOB,
-// SERIAL (a generated integer key; only where a Part asks for one). Options after the type:
+// SERIAL (a generated integer key; only where a table needs one). Options after the type:
 // NOT NULL, DEFAULT <number or 'text'>, CS. Columns keep the order written; a column added to an
 // existing table goes at the end, so older databases gain it at the end too.
 //

@@ -234,7 +234,7 @@ QString Expand_Sql_Macros_With(const QString& text, const std::function<QString(
         }
         const int end = text.indexOf(QLatin1Char(']'), start + 2);
         if (end < 0) {
-            Show_Msg(QStringLiteral("Syntax Error ! Parameter definition not ended"));
+            Show_Msg_When_Free(QStringLiteral("Syntax Error ! Parameter definition not ended"));
             out += text.mid(pos);
             return out;
         }

@@ -1,10 +1,11 @@
 #include "core/dispatch/docket_notes.h"
 
 #include "core/db/db.h"
-#include "core/runtime/log.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/show_msg.h"
 
 namespace {
 
@@ -38,8 +39,12 @@ void Insert_Shd_Remark(int plant, int docketNumber, const QString& text, DateTim
             q.ExecSQL();
             tx.commit();
         } catch (const DbError& e) {
-            Show_Msg_And_Log(QStringLiteral("XQ_SHD_REMARKS: Shd_Number= ") + QString::number(docketNumber) +
-                             QStringLiteral(", Exception= ") + QString::fromUtf8(e.what()));
+            // The caller may hold a transaction: the box waits until it ends.
+            const QString text = QStringLiteral("XQ_SHD_REMARKS: Shd_Number= ") +
+                                 QString::number(docketNumber) + QStringLiteral(", Exception= ") +
+                                 QString::fromUtf8(e.what());
+            Log_Err(text, kLogPlainError);
+            Show_Msg_When_Free(text);
         }
     }
 }

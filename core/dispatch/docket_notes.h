@@ -11,8 +11,8 @@
 // The trimmed text in pieces of at most 80 characters; none for a blank text.
 QStringList Split_Docket_Note(const QString& text);
 
-// Stores the remark rows. A row that cannot be stored is shown and logged, and the next ones are
-// still tried.
+// Stores the remark rows. A row that cannot be stored is logged and shown (after the caller's
+// transaction ends, when it holds one), and the next ones are still tried.
 void Insert_Shd_Remark(int plant, int docketNumber, const QString& text, DateTime time);
 
 // Stores the explanation rows (void and credit reasons are type 1, sample information type 10),

@@ -2,9 +2,9 @@
 
 #include "core/runtime/app_context.h"
 
+#include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/log.h"
-#include "core/db/db.h"
 
 #include <QDate>
 #include <cmath>
@@ -70,12 +70,14 @@ void TDm_additions::load() {
 }
 
 // The rows live in memory and hold no cursor, so there is nothing to check while they are there; a
-// module whose rows could not be read tries again.
+// module whose rows could not be read (at creation or since) tries again on every use, so it answers
+// once the database is back.
 void TDm_additions::fix_connection() {
-    if (!created_OK || db_connection_ok)
+    if (db_connection_ok)
         return;
     try {
         load();
+        created_OK = true;
         db_connection_ok = true;
     } catch (const DbError& e) {
         created_OK = false;

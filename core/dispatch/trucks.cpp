@@ -1,12 +1,12 @@
 #include "core/dispatch/trucks.h"
 
-#include "core/runtime/clock.h"
-#include "core/db/db_statements.h"
-#include "core/runtime/log.h"
-#include "core/values/value_readers.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/log.h"
+#include "core/values/value_readers.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -83,8 +83,7 @@ bool Get_Truck_Details(const QString& truckNo, TruckDetails& details) {
 }
 
 double Get_Truck_Load_Qnt(int orderPlant, int orderNumber, int truckId) {
-    // The feature check is skipped when either list cannot be read, as a missing feature table must
-    // not stop loading.
+    // A truck whose features cannot be checked is not sent: it might lack one the order requires.
     try {
         auto have = Open_Sql(QStringLiteral("select TRF_FEATURE from XQ_TRUCK_FEATURES where TRF_ID = :ID"),
                              {{"ID", truckId}});
@@ -97,7 +96,14 @@ double Get_Truck_Load_Qnt(int orderPlant, int orderNumber, int truckId) {
         for (need->First(); !need->Eof(); need->Next())
             if (!features.contains(QString::number(need->Fields(0).AsInteger())))
                 return 0;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        Log_Err(QStringLiteral("Truck features cannot be checked (truck %1, order %2/%3): ")
+                        .arg(truckId)
+                        .arg(orderPlant)
+                        .arg(orderNumber) +
+                    e.text(),
+                kLogPlainError);
+        return 0;
     }
 
     double max = 0;

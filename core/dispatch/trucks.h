@@ -25,7 +25,8 @@ struct TruckDetails {
 // False (and all zero or empty) when the truck does not exist.
 bool Get_Truck_Details(const QString& truckNo, TruckDetails& details);
 
-// The quantity the truck can carry for the order; 0 when it lacks a feature the order requires.
+// The quantity the truck can carry for the order; 0 when it lacks a feature the order requires, or
+// when its features cannot be read (logged).
 double Get_Truck_Load_Qnt(int orderPlant, int orderNumber, int truckId);
 
 // The order and docket of the truck's current work-plan row; false and zeros when it has none.

@@ -32,7 +32,7 @@ void prepare(QMessageBox& box, const QString& text) {
 }
 } // namespace
 
-void BoxSink::message(const QString& text) {
+void BoxSink::showMessage(const QString& text) {
     if (!onMainThread()) {
         if (!qApp)
             return;
@@ -54,7 +54,7 @@ void BoxSink::message(const QString& text) {
     Show_Modal(&box);
 }
 
-int BoxSink::ask(const QString& text, int buttons, int unattendedAnswer) {
+int BoxSink::askQuestion(const QString& text, int buttons, int unattendedAnswer) {
     if (!onMainThread()) {
         Write_Log(QStringLiteral("Unattended answer ") + QString::number(unattendedAnswer) +
                   QStringLiteral(" to: ") + text);

@@ -6,7 +6,7 @@
 #include "core/runtime/message_sink.h"
 
 class BoxSink final : public MessageSink {
-public:
-    void message(const QString& text) override;
-    int ask(const QString& text, int buttons, int unattendedAnswer) override;
+protected:
+    void showMessage(const QString& text) override;
+    int askQuestion(const QString& text, int buttons, int unattendedAnswer) override;
 };

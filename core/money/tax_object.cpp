@@ -1,11 +1,13 @@
 #include "core/money/tax_object.h"
 
 #include "core/db/db.h"
-#include "core/types/rounding.h"
-#include "core/values/value_readers.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
+#include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
+#include "core/types/rounding.h"
+#include "core/values/value_readers.h"
 
 #include <QSet>
 
@@ -37,7 +39,7 @@ std::array<bool, 4> ttax_object::groupExemptions(int group) const {
     return m_exemptions.value(group, std::array<bool, 4>{});
 }
 
-void ttax_object::loadExemptions() {
+bool ttax_object::loadExemptions() {
     m_exemptions.clear();
     try {
         TQZRZQQuery q;
@@ -61,12 +63,20 @@ void ttax_object::loadExemptions() {
                 flags[i] = q.FieldByName(QStringLiteral("E%1").arg(i)).AsBoolean();
             m_exemptions.insert(int(q.FieldByName(QStringLiteral("TXE_ITEM_TAX_GRP")).AsInteger()), flags);
         }
-    } catch (const DbError&) {
-        // Without the exemption rows the invoice is simply taxed in full.
+    } catch (const DbError& e) {
+        // Taxing in full instead would overcharge an exempt customer: the build fails, and says why.
         m_exemptions.clear();
+        const QString text = QStringLiteral("Tax exemptions cannot be read (tax code %1, customer %2): ")
+                                 .arg(Tax_code)
+                                 .arg(tax_cust_code) +
+                             e.text();
+        Log_Err(text, kLogPlainError);
+        Show_Msg_When_Free(text);
+        return false;
     }
     if (m_exemptions.contains(0))
         Tax_non_specific_exemption = m_exemptions.value(0);
+    return true;
 }
 
 void ttax_object::loadItemTaxMethods() {
@@ -146,7 +156,7 @@ bool ttax_object::Build_Object(int New_Tax_Code, int new_Cust_code_prm, int new_
     Items_tax_tbl = 0;
     Items_tax_tbl_all = 0;
 
-    loadExemptions();
+    const bool exemptionsRead = loadExemptions();
 
     Get_Val_Fld_Int(kTaxCodeTable, Tax_code, QStringLiteral("ITEMS_TAX_TABLE"), Items_tax_tbl);
     Get_Val_Fld_Int(kTaxCodeTable, 0, QStringLiteral("ITEMS_TAX_TABLE"), Items_tax_tbl_all);
@@ -162,7 +172,7 @@ bool ttax_object::Build_Object(int New_Tax_Code, int new_Cust_code_prm, int new_
     };
 
     int rate = 0;
-    bool ok = Get_Val_Fld_Int(kTaxCodeTable, Tax_code, QStringLiteral("RATE"), rate);
+    bool ok = exemptionsRead && Get_Val_Fld_Int(kTaxCodeTable, Tax_code, QStringLiteral("RATE"), rate);
     if (ok && setRate(0, rate, QStringLiteral("TAX_DESC")))
         Tax_multiplier[0] = Tax_Percentage[0] / 100;
 

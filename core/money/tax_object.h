@@ -86,7 +86,8 @@ public:
 
     // Loads a tax code for a customer, walk-in customer and site. Nothing is reloaded when all four
     // and the price mode equal the last build's. False when a rate or flag of the code cannot be read
-    // (reported by the value readers); the rates read so far stay.
+    // (reported by the value readers), or the exemptions cannot (logged and shown); the rates read so
+    // far stay.
     bool Build_Object(int New_Tax_Code, int new_Cust_code_prm, int new_walkin_number_prm,
                       int new_Job_site_number_prm, bool Prices_include_Tax_prm);
 
@@ -115,7 +116,7 @@ public:
 private:
     bool m_built = false;
     QHash<int, std::array<bool, 4>> m_exemptions; // item tax group -> exempt from tax i
-    void loadExemptions();
+    bool loadExemptions();                        // false (logged and shown) when the rows cannot be read
     void loadItemTaxMethods();
 };
 

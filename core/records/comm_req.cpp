@@ -1,12 +1,12 @@
 #include "core/records/comm_req.h"
 
-#include "core/runtime/clock.h"
 #include "core/db/db.h"
-#include "core/db/dialect.h"
-#include "core/runtime/ini.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/records/counters.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 
 namespace {
@@ -36,18 +36,6 @@ bool isQueued(int station, int opCode, const QString& p1, const QString& p2, con
     return !q.IsEmpty();
 }
 
-// Writers of the queue take turns, so two of them never read the same highest number; readers and
-// Pellux's deletes are not held up.
-void lockQueueForWriting() {
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    const QString sql = Dialect::writersTurnSql(q.dbKind(), QStringLiteral("XQ_COMM_REQ"));
-    if (sql.isEmpty())
-        return;
-    q.setSqlText(sql);
-    q.Open();
-}
-
 } // namespace
 
 int Insert_Comm_Req(int station, int opCode, const QString& param1, DateTime due, const QString& param2,
@@ -59,7 +47,8 @@ int Insert_Comm_Req(int station, int opCode, const QString& param1, DateTime due
     // program in between is seen, and the number is computed under the write lock.
     auto attempt = [&]() -> int {
         DbTransaction tx;
-        lockQueueForWriting();
+        // Writers of the queue take turns; readers and Pellux's deletes are not held up.
+        Take_Writers_Turn(QStringLiteral("XQ_COMM_REQ"));
         if (station > 0 && due >= now.addDays(-1) && isQueued(station, opCode, param1, param2, param3))
             return 0;
         TQZRZQQuery q;

@@ -1,6 +1,6 @@
 #include "core/records/counters.h"
 #include "core/db/db_query.h"
-
+#include "core/db/dialect.h"
 
 namespace {
 
@@ -75,4 +75,15 @@ int Release_Counter(int branch, int counterType, qint64 value) {
                       branch, counterType);
     q.ParamByName(QStringLiteral("COUNTER_VALUE")).setAsInteger(value);
     return q.ExecSQL() == 1 ? 0 : -1;
+}
+
+void Take_Writers_Turn(const QString& name) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    // SQLite's write transaction already holds the database's one write lock: nothing to add.
+    const QString sql = Dialect::writersTurnSql(q.dbKind(), name);
+    if (sql.isEmpty())
+        return;
+    q.setSqlText(sql);
+    q.Open();
 }

@@ -8,6 +8,7 @@
 // so that two first callers cannot both create it: two callers never get the same number.
 // Numbers taken inside a caller's transaction are given back if that transaction rolls back.
 
+#include <QString>
 #include <QtGlobal>
 
 // The counter types the callers use, with the branch each passes (what a number means is the
@@ -56,3 +57,8 @@ bool Raise_Counter(int branch, int counterType, qint64 value);
 // Gives back a number just taken: 0 when the counter went back by one, -1 (changing nothing) when
 // the counter no longer holds that value (another number was taken since, or it is missing).
 int Release_Counter(int branch, int counterType, qint64 value);
+
+// For a number taken as one past the highest in a table rather than from a counter: inside a write
+// transaction, makes the writers of the named thing take turns until their transactions end, so two
+// of them never read the same highest number. Readers are not held up.
+void Take_Writers_Turn(const QString& name);

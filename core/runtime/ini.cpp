@@ -4,6 +4,8 @@
 #include "platform/paths.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/show_msg.h"
+#include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -302,7 +304,7 @@ Resolved brokenChain(const QString& file) {
 }
 
 void reportBrokenChain(const QString& section, const QString& key) {
-    Show_Msg(QStringLiteral("INI references loop or run deeper than %1 links at :[%2]%3")
+    Show_Msg_When_Free(QStringLiteral("INI references loop or run deeper than %1 links at :[%2]%3")
                  .arg(kMaxReferenceLinks)
                  .arg(section, key));
 }
@@ -327,7 +329,7 @@ std::shared_ptr<const IniText> parsedFile(const QString& fileName) {
     }
     QFile file(local);
     if (fs::is_directory(st) || !file.open(QIODevice::ReadOnly)) {
-        Show_Msg(QStringLiteral("Error reading INI file ") + fileName);
+        Show_Msg_When_Free(QStringLiteral("Error reading INI file ") + fileName);
         return nullptr;
     }
     // Stamped before the read: a change during it makes the next read look again.
@@ -346,7 +348,7 @@ Resolved getEntry(const QString& section, const QString& key, int depth);
 Resolved readEntry(const QString& section, const QString& key, const QString& fileName, int depth) {
     Resolved r{kNotSet, fileName};
     if (fileName.trimmed().isEmpty()) {
-        Show_Msg(QStringLiteral("Error Creating INI file Object ") + fileName);
+        Show_Msg_When_Free(QStringLiteral("Error Creating INI file Object ") + fileName);
         return r;
     }
     if (const auto text = parsedFile(fileName))
@@ -483,7 +485,8 @@ int Get_INI_Int(const QString& section, const QString& key, int defaultValue, bo
     if (!ok)
         n = kSentinel;
     if (n == kSentinel) {
-        Show_Msg(QStringLiteral("Wrong integer definition on :[") + section + QLatin1Char(']') + key);
+        Show_Msg_When_Free(QStringLiteral("Wrong integer definition on :[") + section + QLatin1Char(']') +
+                           key);
         return defaultValue;
     }
     return n;
@@ -497,7 +500,8 @@ bool Get_INI_Bool(const QString& section, const QString& key, bool defaultValue,
     if (c == QLatin1Char('F') || c == QLatin1Char('f') || c == QLatin1Char('0'))
         return false;
     if (!quiet)
-        Show_Msg(QStringLiteral("Wrong Boolean definition on :[") + section + QLatin1Char(']') + key);
+        Show_Msg_When_Free(QStringLiteral("Wrong Boolean definition on :[") + section + QLatin1Char(']') +
+                           key);
     return defaultValue;
 }
 
@@ -528,8 +532,8 @@ void Put_INI(const QString& section, const QString& key, const QString& value) {
         }
     }
     if (!error.isEmpty()) {
-        Show_Msg(QStringLiteral("Error on Put_INI into: ") + path + QStringLiteral(" ,Item: ") + section +
-                 QLatin1Char('/') + key + QStringLiteral(", Error:") + error);
+        Show_Msg_When_Free(QStringLiteral("Error on Put_INI into: ") + path + QStringLiteral(" ,Item: ") +
+                           section + QLatin1Char('/') + key + QStringLiteral(", Error:") + error);
         return;
     }
     QMutexLocker lock(&state().mutex);

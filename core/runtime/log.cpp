@@ -2,10 +2,10 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "core/runtime/version.h"
-#include "platform/paths.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/version.h"
 #include "core/types/format_settings.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +50,8 @@ void report(const QString& text) {
     if (text.isEmpty() || t_reporting)
         return;
     t_reporting = true;
-    Show_Msg(text);
+    // A log write can fail under a caller's transaction; the box waits until it ends.
+    Show_Msg_When_Free(text);
     t_reporting = false;
 }
 
@@ -309,7 +310,7 @@ void Show_Debug_Msg_Level(int level, const QString& text) {
     const int mode = Debug_Mode();
     // -1 is "off" whatever level a caller passes.
     if (mode == 0 || (mode > 0 && mode == level))
-        Show_Msg(text);
+        Show_Msg_When_Free(text); // traces come from inside transactions too
 }
 
 void Show_Debug_Msg(const QString& text) {

@@ -1,5 +1,5 @@
 #pragma once
-// The main log, tagged logs, the error log, and the message routines every Part reports through.
+// The main log, tagged logs, the error log, and the message routines the whole system reports through.
 //
 // Log writes are serialised by one lock, so lines of worker threads never interleave. A failed write
 // never raises to the caller: it shows its message and the line is lost. Messages are shown after the

@@ -25,12 +25,12 @@ QString buttonName(int button) {
 }
 } // namespace
 
-void ServiceSink::message(const QString& text) {
+void ServiceSink::showMessage(const QString& text) {
     Write_Log(QStringLiteral("Msg in Service Mode:") + text);
     emit event(text);
 }
 
-int ServiceSink::ask(const QString& text, int, int unattendedAnswer) {
+int ServiceSink::askQuestion(const QString& text, int, int unattendedAnswer) {
     const QString line = QStringLiteral("Question in Service Mode:") + text + QStringLiteral(" Answered:") +
                          buttonName(unattendedAnswer);
     Write_Log(line);

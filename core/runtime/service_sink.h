@@ -14,13 +14,14 @@ class ServiceSink final : public QObject, public MessageSink {
 public:
     explicit ServiceSink(QObject* parent = nullptr) : QObject(parent) {}
 
-    void message(const QString& text) override;
-    int ask(const QString& text, int buttons, int unattendedAnswer) override;
-
     // Raised for every question answered without an operator; the plant's alarm mail hooks in here.
     std::function<void(const QString& text)> alarm;
 
 signals:
     // One line for the main form's event list; queued to the main thread when emitted elsewhere.
     void event(const QString& text);
+
+protected:
+    void showMessage(const QString& text) override;
+    int askQuestion(const QString& text, int buttons, int unattendedAnswer) override;
 };

@@ -5,3 +5,6 @@
 #include <QString>
 
 void Show_Msg(const QString& text);
+// For a report raised where the caller may hold a transaction: shown at once when the thread holds
+// none, else collected and shown after its outermost commit or rollback.
+void Show_Msg_When_Free(const QString& text);

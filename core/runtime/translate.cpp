@@ -1,12 +1,12 @@
 #include "core/runtime/translate.h"
 
 #include "core/runtime/app_context.h"
-#include "core/types/format_settings.h"
 #include "core/runtime/ini.h"
-#include "platform/codepage.h"
-#include "platform/paths.h"
 #include "core/runtime/keyboard.h"
 #include "core/runtime/show_msg.h"
+#include "core/types/format_settings.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +112,7 @@ void Load_General_Settings(const QString& iniKey) {
 
     const QString iniPath = Get_INI(QStringLiteral("general"), iniKey);
     if (iniPath.size() <= 1) {
-        Show_Msg(Translate_Word(QStringLiteral("translation file is not defined in INI files !")));
+        Show_Msg_When_Free(Translate_Word(QStringLiteral("translation file is not defined in INI files !")));
         if (s.endProcess)
             s.endProcess(0);
         else
@@ -133,8 +133,8 @@ void Load_General_Settings(const QString& iniKey) {
         for (int i = 0; i < words.size(); ++i)
             addEntry(s, words[i], translations[i]);
     } else {
-        Show_Msg(Translate_Word(QStringLiteral("Translation file not found")) + QStringLiteral("-") +
-                 iniPath);
+        Show_Msg_When_Free(Translate_Word(QStringLiteral("Translation file not found")) +
+                           QStringLiteral("-") + iniPath);
     }
     s.loaded = true;
 
@@ -224,7 +224,7 @@ void Save_Translation_File(const QString& iniKey) {
     const GeneralSettings& s = state();
     const QString iniPath = Get_INI(QStringLiteral("general"), iniKey);
     if (iniPath == QLatin1String("*")) {
-        Show_Msg(Translate_Word(QStringLiteral("Trans File Not defined")));
+        Show_Msg_When_Free(Translate_Word(QStringLiteral("Trans File Not defined")));
         return;
     }
     QString text;

@@ -8,6 +8,10 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +101,30 @@ TEST_P(AutoAccountsTest, AFailedSiteLeavesNoHalf) {
     EXPECT_THROW(Insert_Site(0, 20, QStringLiteral("Harbour pier")), DbError);
     exec("alter table XQ_DEST_AWAY rename to XQ_SITE_DESTINATIONS");
     EXPECT_EQ(scalar("select count(*) from XQ_SITES").toInt(), 0);
+}
+
+TEST_P(AutoAccountsTest, TwoWritersAddingSitesAtOnceTakeDistinctNumbers) {
+    constexpr int kPerWriter = 15;
+    QList<int> got[2];
+    std::atomic<int> errors{0};
+    ASSERT_TRUE(Run_Workers_At_Once(2, [&](int t) {
+        for (int i = 0; i < kPerWriter; ++i) {
+            try {
+                got[t] << Insert_Site(0, 20, QStringLiteral("writer %1 site %2").arg(t).arg(i));
+            } catch (const DbError& e) {
+                ++errors;
+                std::cerr << e.text().toStdString() << "\n";
+            }
+        }
+    }));
+    EXPECT_EQ(errors, 0);
+    QList<int> all = got[0] + got[1];
+    std::sort(all.begin(), all.end());
+    QList<int> expected;
+    for (int n = 1; n <= 2 * kPerWriter; ++n)
+        expected << n;
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(scalar("select count(*) from XQ_SITE_DESTINATIONS").toInt(), 2 * kPerWriter);
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSet>
-#include <QThread>
 #include <atomic>
 #include <iostream>
 
@@ -99,28 +98,16 @@ void expectNoDuplicateNoGap(const QList<qint64>& numbers, int expected) {
 TEST_P(CountersTest, TwoThreadsNeverShareANumber) {
     QList<qint64> got[2];
     std::atomic<int> errors{0};
-    std::atomic<bool> go{false};
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int t = 0; t < 2; ++t) {
-        threads.emplace_back(QThread::create([&, t] {
-            // A worker keeps its connection for its whole run, as the board's refresh thread does.
-            DbBinding connection(ZQ_DATABASE_OBJECT());
-            while (!go)
-                QThread::yieldCurrentThread();
-            for (int i = 0; i < kPerWorker; ++i) {
-                try {
-                    got[t] << Next_Counter(2, CounterType::Dockets);
-                } catch (const DbError& e) {
-                    ++errors;
-                    std::cerr << e.text().toStdString() << "\n";
-                }
+    ASSERT_TRUE(Run_Workers_At_Once(2, [&](int t) {
+        for (int i = 0; i < kPerWorker; ++i) {
+            try {
+                got[t] << Next_Counter(2, CounterType::Dockets);
+            } catch (const DbError& e) {
+                ++errors;
+                std::cerr << e.text().toStdString() << "\n";
             }
-        }));
-        threads.back()->start();
-    }
-    go = true;
-    for (auto& t : threads)
-        ASSERT_TRUE(t->wait(QDeadlineTimer(300000)));
+        }
+    }));
     EXPECT_EQ(errors, 0);
     expectNoDuplicateNoGap(got[0] + got[1], 2 * kPerWorker);
     EXPECT_EQ(Get_Counter(2, CounterType::Dockets), 2 * kPerWorker);

@@ -1,6 +1,7 @@
 #include "core/dispatch/docket_notes.h"
 
 #include "core/db/db.h"
+#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
@@ -81,6 +82,29 @@ TEST_P(DocketNotesTest, AFailedRemarkRowIsReportedAndTheRestStored) {
     EXPECT_EQ(stored[2].first, QStringLiteral("c"));
     ASSERT_EQ(sink->messages.size(), 1);
     EXPECT_TRUE(sink->messages[0].startsWith(QStringLiteral("XQ_SHD_REMARKS: Shd_Number= 55, Exception= ")));
+}
+
+TEST_P(DocketNotesTest, AFailedRemarkUnderATransactionIsShownAfterItEnds) {
+    const DateTime at = DateTime::encode(2026, 12, 13, 10, 30);
+    Insert_Shd_Remark(1, 57, QStringLiteral("x"), at);
+    sink->messages.clear();
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        {
+            DbTransaction outer;
+            {
+                DbTransaction inner;
+                Insert_Shd_Remark(1, 57, QStringLiteral("again"), at);
+                inner.commit();
+            }
+            EXPECT_TRUE(sink->messages.isEmpty());
+            if (commit)
+                outer.commit();
+        }
+        ASSERT_EQ(sink->messages.size(), 1);
+        EXPECT_TRUE(sink->messages[0].startsWith(QStringLiteral("XQ_SHD_REMARKS: Shd_Number= 57")));
+        sink->messages.clear();
+    }
 }
 
 TEST_P(DocketNotesTest, ExplanationIsSignedAndAllOrNothing) {

@@ -1,5 +1,5 @@
 // The table definitions against the list of every table and column the system reads or writes
-// (core/tests/data/expected_columns.txt). A Part that names a column the definitions lack would
+// (core/tests/data/expected_columns.txt). Code that names a column the definitions lack would
 // fail at run time on some plant; this catches it at build time instead.
 
 #include "core/db/schema_def.h"

@@ -263,6 +263,24 @@ TEST_P(TaxObjectTest, Exemptions) {
     }
 }
 
+TEST_P(TaxObjectTest, UnreadableExemptionsFailTheBuildAndAreReported) {
+    taxCode(1, {170000});
+    exemption(5, 0, "TFFF");
+    exec("alter table XQ_TAX_EXEMPTIONS rename to XQ_TAX_EXEMPTIONS_AWAY");
+    ttax_object tax;
+    EXPECT_FALSE(tax.Build_Object(1, 5, 0, 0, false));
+    EXPECT_TRUE(sink->messages.join("\n").contains("Tax exemptions cannot be read (tax code 1, customer 5)"));
+    EXPECT_TRUE(readLines(path("err.log")).join("\n").contains("Tax exemptions cannot be read"));
+
+    // A failed build is not kept: once the rows are back the customer is exempt again.
+    exec("alter table XQ_TAX_EXEMPTIONS_AWAY rename to XQ_TAX_EXEMPTIONS");
+    ASSERT_TRUE(tax.Build_Object(1, 5, 0, 0, false));
+    tax.insert_line(1, 0, 1, 100);
+    double total = 0, discount = 0;
+    tax.Calc_Total_Tax_by_lines(total, discount);
+    EXPECT_EQ(tax.Tax_Ammount[0], 0);
+}
+
 TEST_P(TaxObjectTest, BuildCacheAndPriceMode) {
     Rates r{170000};
     r.itemsTable = 500;

@@ -57,6 +57,16 @@ TEST_P(TimeFramesTest, AModuleThatCannotReadItsTablesAnswersMinusOne) {
     EXPECT_TRUE(readLines(path("err.log")).join("\n").contains("Failed to create DM additions:"));
 }
 
+TEST_P(TimeFramesTest, AModuleThatFailedAnswersOnceTheTableIsBack) {
+    frame(1, 4, 1200, 1439);
+    exec("alter table XQ_TIME_FRAMES rename to XQ_TIME_FRAMES_AWAY");
+    EXPECT_EQ(Dm_additions()->get_time_frame(1, at(2026, 3, 5, 21, 30)), -1);
+    EXPECT_EQ(Dm_additions()->get_time_frame(1, at(2026, 3, 5, 21, 30)), -1);
+    exec("alter table XQ_TIME_FRAMES_AWAY rename to XQ_TIME_FRAMES");
+    EXPECT_EQ(Dm_additions()->get_time_frame(1, at(2026, 3, 5, 21, 30)), 5);
+    EXPECT_TRUE(Dm_additions()->created_OK);
+}
+
 TEST(EngineServicesDefault, AnswersTheFailureValues) {
     UnavailableEngineServices s;
     auto card = s.Create_Batch_card();

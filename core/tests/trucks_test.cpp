@@ -56,6 +56,11 @@ TEST_P(TrucksTest, AMissingRequiredFeatureMeansNoLoad) {
     EXPECT_EQ(Get_Truck_Load_Qnt(3, 900, 7), 0.0);
     insertRow("XQ_TRUCK_FEATURES", {"TRF_ID", "TRF_FEATURE"}, {7, 5});
     EXPECT_EQ(Get_Truck_Load_Qnt(3, 900, 7), 12.0);
+
+    // Features that cannot be read fail the check, and say so in the error log.
+    exec("alter table XQ_TRUCK_FEATURES rename to XQ_TRUCK_FEATURES_AWAY");
+    EXPECT_EQ(Get_Truck_Load_Qnt(3, 900, 7), 0.0);
+    EXPECT_TRUE(readLines(path("err.log")).join("\n").contains("Truck features cannot be checked (truck 7"));
 }
 
 TEST_P(TrucksTest, FindingATruck) {

@@ -2,12 +2,14 @@
 
 #include "core/db/sql_text.h"
 
+#include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/types/format_settings.h"
 #include "core/db/db.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "core/values/definition_reads.h"
@@ -164,7 +166,7 @@ void Tables_Error(const QString& text) {
             Log_Err(message, Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Tables error on thread"),
                                          9999, true));
         else
-            Show_Msg(message);
+            Show_Msg_When_Free(message);
         break;
     case 1:
         Log_Err(message, Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Tables error"), 9999, true));
