@@ -41,10 +41,12 @@ struct Fixture {
     }
 };
 
-// One fixture per kind for the whole run, made by the first benchmark on it.
+// One fixture per kind for the whole run, made by the first benchmark on it. Cleared in main, while
+// the server and the application still exist, so a PostgreSQL database is dropped again.
+std::map<DbKind, std::unique_ptr<Fixture>> g_fixtures;
+
 void fixture(DbKind kind) {
-    static std::map<DbKind, std::unique_ptr<Fixture>> fixtures;
-    auto& slot = fixtures[kind];
+    auto& slot = g_fixtures[kind];
     if (!slot)
         slot = std::make_unique<Fixture>(kind);
     slot->bench.activate();
@@ -103,4 +105,11 @@ void BM_DatasetOpenForGrid(benchmark::State& state) {
 BENCHMARK(BM_DatasetOpenForGrid)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
 } // namespace
 
-SOVRANE_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixtures.clear();
+    return 0;
+}
