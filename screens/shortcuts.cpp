@@ -10,8 +10,7 @@
 
 ShortcutState& shortcutState() {
     static ShortcutState s;
-    static const bool registered = appContext().onReset(Reset_Shortcuts);
-    Q_UNUSED(registered);
+    static const ResetStep reset(Reset_Shortcuts);
     return s;
 }
 

@@ -84,8 +84,7 @@ struct SqlCache {
 
 SqlCache& sqlCache() {
     static SqlCache cache;
-    static const bool registered = appContext().onReset(Clear_Tbl_Sql_Cache);
-    Q_UNUSED(registered);
+    static const ResetStep reset(Clear_Tbl_Sql_Cache);
     return cache;
 }
 

@@ -1,8 +1,8 @@
 #include "testsupport/test_env.h"
 
 #include "core/runtime/app_context.h"
-#include "core/runtime/translate.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/translate.h"
 
 #include <QDialog>
 #include <QDir>
@@ -29,7 +29,9 @@ void TestEnv::installTestProcess() {
     };
     // A routine that would end the program fails the test instead: ending the test process with
     // code 0 would pass every case still to run without checking them.
-    generalSettings().endProcess = [](int code) { ADD_FAILURE() << "the program would end with code " << code; };
+    generalSettings().endProcess = [](int code) {
+        ADD_FAILURE() << "the program would end with code " << code;
+    };
 }
 
 void TestEnv::restartProcessState() {

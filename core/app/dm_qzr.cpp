@@ -1,15 +1,15 @@
 #include "core/app/dm_qzr.h"
 
 #include "core/db/db.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 #include "core/db/dialect.h"
+#include "core/db/schema_def.h"
+#include "core/db/schema_step.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
-#include "core/db/schema_def.h"
-#include "core/db/schema_step.h"
-#include "core/db/db_connection.h"
-#include "core/db/db_query.h"
-#include "core/runtime/app_context.h"
 
 #include <vector>
 
@@ -22,8 +22,7 @@ struct QzrState {
 
 QzrState& qzrState() {
     static QzrState s;
-    static const bool registered = appContext().onReset([] { qzrState() = QzrState(); });
-    Q_UNUSED(registered);
+    static const ResetStep reset([] { qzrState() = QzrState(); });
     return s;
 }
 
@@ -96,7 +95,8 @@ TDM_QZR::TDM_QZR(QObject* owner) : QObject(owner) {
     qzrState().settings.designKeyMode =
         Get_INI(QStringLiteral("general"), QStringLiteral("Design_Key_Mode")).trimmed().toUpper() ==
         QLatin1String("TRUE");
-    qzrState().settings.styleName = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("STYLE_NAME")).trimmed();
+    qzrState().settings.styleName =
+        Get_INI(QStringLiteral("GENERAL"), QStringLiteral("STYLE_NAME")).trimmed();
 
     m_db = new TZQ_DATABASE_OBJECT(this);
     Set_ZQ_DATABASE_OBJECT(m_db);

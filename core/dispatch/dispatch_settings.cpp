@@ -10,8 +10,7 @@ namespace {
 
 DispatchSettings& settings() {
     static DispatchSettings s;
-    static const bool registered = appContext().onReset(Reset_Dispatch_Settings);
-    Q_UNUSED(registered);
+    static const ResetStep reset(Reset_Dispatch_Settings);
     return s;
 }
 

@@ -15,8 +15,7 @@ constexpr int kLogAdditions = 9995;
 
 std::unique_ptr<TDm_additions>& module() {
     static std::unique_ptr<TDm_additions> m;
-    static const bool registered = appContext().onReset(Reset_Dm_additions);
-    Q_UNUSED(registered);
+    static const ResetStep reset(Reset_Dm_additions);
     return m;
 }
 

@@ -1,16 +1,16 @@
 #include "core/dispatch/truck_status.h"
 
-#include "core/runtime/clock.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/dispatch/dispatch_settings.h"
-#include "core/runtime/log.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
-#include "core/values/value_readers.h"
-#include "core/db/db_connection.h"
-#include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/log.h"
+#include "core/values/value_readers.h"
 
 #include <QHash>
 #include <QMutex>
@@ -55,12 +55,11 @@ QHash<QString, QSet<QString>> g_columns; // connection text -> upper-cased colum
 
 // The schedule and the column lists are dropped by the application context's reset.
 void registerCachesForReset() {
-    static const bool registered = appContext().onReset([] {
+    static const ResetStep reset([] {
         Drop_Truck_Schedule_Cache();
         QMutexLocker lock(&g_columnsMutex);
         g_columns.clear();
     });
-    Q_UNUSED(registered);
 }
 
 QSet<QString> docketColumns() {

@@ -44,8 +44,7 @@ struct StartState {
 
 StartState& startState() {
     static StartState s;
-    static const bool registered = appContext().onReset(Reset_Form_Start_State);
-    Q_UNUSED(registered);
+    static const ResetStep reset(Reset_Form_Start_State);
     return s;
 }
 

@@ -88,6 +88,12 @@ inline AppContext& appContext() {
     return AppContext::instance();
 }
 
+// Registers a step of AppContext::reset once, from the accessor of the cache it empties:
+//     static const ResetStep reset(Reset_My_Cache);
+struct ResetStep {
+    explicit ResetStep(std::function<void()> step) { appContext().onReset(std::move(step)); }
+};
+
 // Ends the program through the context's terminateHook.
 void Terminate_Application();
 

@@ -1,10 +1,8 @@
 #include "core/runtime/ini.h"
 
-#include "platform/codepage.h"
-#include "platform/paths.h"
-#include "core/runtime/show_msg.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/show_msg.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 
 #include <QCoreApplication>
@@ -220,8 +218,7 @@ struct IniState {
 
 IniState& state() {
     static IniState s;
-    static const bool registered = appContext().onReset([] { Reset_INI(); });
-    Q_UNUSED(registered);
+    static const ResetStep reset([] { Reset_INI(); });
     return s;
 }
 
@@ -305,8 +302,8 @@ Resolved brokenChain(const QString& file) {
 
 void reportBrokenChain(const QString& section, const QString& key) {
     Show_Msg_When_Free(QStringLiteral("INI references loop or run deeper than %1 links at :[%2]%3")
-                 .arg(kMaxReferenceLinks)
-                 .arg(section, key));
+                           .arg(kMaxReferenceLinks)
+                           .arg(section, key));
 }
 
 // The parsed file, read again only when its time or size on disk changed; nullptr when it does not

@@ -35,11 +35,10 @@ struct LineCount {
 };
 QHash<QString, LineCount>& lineCounts() {
     static QHash<QString, LineCount> h;
-    static const bool registered = appContext().onReset([] {
+    static const ResetStep reset([] {
         QMutexLocker lock(&logMutex());
         lineCounts().clear();
     });
-    Q_UNUSED(registered);
     return h;
 }
 

@@ -20,8 +20,7 @@ namespace {
 
 GeneralSettings& state() {
     static GeneralSettings s;
-    static const bool registered = appContext().onReset(Reset_General_Settings);
-    Q_UNUSED(registered);
+    static const ResetStep reset(Reset_General_Settings);
     return s;
 }
 

@@ -1,7 +1,7 @@
 #include "core/runtime/version.h"
 
-#include "core/runtime/clock.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -20,8 +20,7 @@ struct VersionState {
 
 VersionState& versionState() {
     static VersionState s;
-    static const bool registered = appContext().onReset([] { Set_Version_Text(QString()); });
-    Q_UNUSED(registered);
+    static const ResetStep reset([] { Set_Version_Text(QString()); });
     return s;
 }
 

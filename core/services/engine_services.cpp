@@ -31,8 +31,7 @@ QMutex g_mutex;
 
 std::unique_ptr<EngineServices>& installed() {
     static std::unique_ptr<EngineServices> s;
-    static const bool registered = appContext().onReset([] { Set_Engine_Services(nullptr); });
-    Q_UNUSED(registered);
+    static const ResetStep reset([] { Set_Engine_Services(nullptr); });
     return s;
 }
 

@@ -11,8 +11,7 @@ QMutex g_mutex;
 
 std::unique_ptr<ReportService>& installed() {
     static std::unique_ptr<ReportService> s;
-    static const bool registered = appContext().onReset([] { Set_Report_Service(nullptr); });
-    Q_UNUSED(registered);
+    static const ResetStep reset([] { Set_Report_Service(nullptr); });
     return s;
 }
 

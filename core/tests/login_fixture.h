@@ -16,8 +16,10 @@ protected:
         appContext().program = ProgramKind::Dravik;
         // The login form starts like every form: with a translation file.
         const QString dictionary = writeFile("ENG.txt", "");
-        writeDefinition(definitionLines(), "tranfile=" + dictionary.toUtf8() +
-                                               "\n[SECURITY]\nPWHASH_OPSLIMIT=1\nPWHASH_MEMLIMIT=8192\n[CONCRETE]\nFROM_FILE=file\n");
+        writeDefinition(
+            definitionLines(),
+            "tranfile=" + dictionary.toUtf8() +
+                "\n[SECURITY]\nPWHASH_OPSLIMIT=1\nPWHASH_MEMLIMIT=8192\n[CONCRETE]\nFROM_FILE=file\n");
         addUser(7, "dan", Hash_Password(QStringLiteral("pw7")), 2);
         exec("INSERT INTO XQ_MENUS (MNU_ID) VALUES (2)");
         // Groups 3 and 4; rights through both groups and directly.

@@ -2,11 +2,10 @@
 
 #include "core/db/sql_text.h"
 
+#include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/types/format_settings.h"
-#include "core/db/db.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
@@ -15,9 +14,6 @@
 #include "core/values/definition_reads.h"
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
-#include "core/db/db_query.h"
-#include "core/runtime/show_msg.h"
-#include "core/values/definition_reads.h"
 #include "core/values/value_lists.h"
 
 #include <QCoreApplication>
@@ -56,8 +52,7 @@ struct ValueCache {
 
 ValueCache& valueCache() {
     static ValueCache cache;
-    static const bool registered = appContext().onReset(Reset_Value_Readers);
-    Q_UNUSED(registered);
+    static const ResetStep reset(Reset_Value_Readers);
     return cache;
 }
 
@@ -97,8 +92,7 @@ struct TrailerCache {
 
 TrailerCache& trailerCache() {
     static TrailerCache cache;
-    static const bool registered = appContext().onReset(Reset_Value_Readers);
-    Q_UNUSED(registered);
+    valueCache(); // its reset step empties this cache too
     return cache;
 }
 
