@@ -9,8 +9,8 @@
 #include "core/runtime/program_restart.h"
 #include "core/runtime/service_sink.h"
 #include "core/runtime/version.h"
-#include "core/services/engine_services.h"
 #include "core/services/report_service.h"
+#include "engines/engines_services.h"
 #include "screens/forms/dbg_qry_install.h"
 #include "screens/forms/form_steps.h"
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
 
     // The restart after an out-of-memory condition, and the pricing services this build offers.
     appContext().exitService = Exit_Service;
-    Set_Engine_Services(std::make_unique<UnavailableEngineServices>());
+    Install_Engines_Services();
     Set_Report_Service(std::make_unique<UnavailableReportService>());
 
     // The first log line is also the first ini read, which works out where the ini file is.

@@ -1,0 +1,7 @@
+#include "engines/engines_services.h"
+
+EnginesServices::EnginesServices() = default;
+
+void Install_Engines_Services() {
+    Set_Engine_Services(std::make_unique<EnginesServices>());
+}
