@@ -11,9 +11,10 @@
 //    batch unit, at the status the suite asks for;
 //  - the ini keys both programs read to know their plant and dispatcher, the clock at a fixed moment,
 //    and the recording sink of every test.
-// Everything is written by plain inserts, value lines and trailer records, never by the code under
-// test, so a case sees what the plant holds rather than what a routine made of it. Suites add the rows
-// their cases need on top.
+// Everything is written by plain inserts, value lines and trailer records, not by the routines under
+// test, so a case sees what the plant holds rather than what a routine made of it; only the supply
+// queue's priority key comes from the shared key routine, so the queue sorts as the programs sort it.
+// Suites add the rows their cases need on top.
 
 #include "core/types/datetime.h"
 #include "testsupport/db_test.h"
