@@ -2,7 +2,6 @@
 
 #include "core/types/format_settings.h"
 
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -23,6 +22,7 @@ void AppContext::reset() {
     m_sink = std::make_shared<StderrSink>();
     boardRefreshRunning = false;
     serviceMode = false;
+    xmlImportedCount = 0;
     companyCaption.clear();
     supervisorPswd.clear();
     debugMode = -1;

@@ -45,6 +45,9 @@ public:
     std::atomic<bool> boardRefreshRunning{false};
     // Pellux's service mode: no operator at the screen.
     bool serviceMode = false;
+    // Rows written by the XML import since Pellux's cycle last set it to 0 before an exchange pass. It
+    // lives here because the import sits below the plant program that reads and clears it.
+    std::atomic<int> xmlImportedCount{0};
     // The company caption shown in status bars and as the supervisor prompt's caption.
     QString companyCaption;
     // The supervisor's password hash, empty when no supervisor password is set.

@@ -1,0 +1,42 @@
+// The application context's own values: a test or a restarted program that resets the context finds
+// each of them as a freshly started program has it, whatever the previous run left there.
+
+#include "core/runtime/app_context.h"
+#include "testsupport/test_env.h"
+
+#include <functional>
+
+class AppContextReset : public TestEnv {};
+
+TEST_F(AppContextReset, EveryValueGoesBackToItsStartValue) {
+    struct Case {
+        const char* name;
+        std::function<void(AppContext&)> change;
+        std::function<bool(const AppContext&)> atStart;
+    };
+    const Case cases[] = {
+        {"xmlImportedCount", [](AppContext& c) { c.xmlImportedCount += 3; },
+         [](const AppContext& c) { return c.xmlImportedCount == 0; }},
+        {"boardRefreshRunning", [](AppContext& c) { c.boardRefreshRunning = true; },
+         [](const AppContext& c) { return !c.boardRefreshRunning; }},
+        {"serviceMode", [](AppContext& c) { c.serviceMode = true; },
+         [](const AppContext& c) { return !c.serviceMode; }},
+        {"supervisorPswd", [](AppContext& c) { c.supervisorPswd = QStringLiteral("$argon2id$x"); },
+         [](const AppContext& c) { return c.supervisorPswd.isEmpty(); }},
+        {"debugMode", [](AppContext& c) { c.debugMode = 0; },
+         [](const AppContext& c) { return c.debugMode == -1; }},
+        {"companyCaption", [](AppContext& c) { c.companyCaption = QStringLiteral("Plant 7"); },
+         [](const AppContext& c) { return c.companyCaption.isEmpty(); }},
+        {"program", [](AppContext& c) { c.program = ProgramKind::Pellux; },
+         [](const AppContext& c) { return c.program == ProgramKind::Tool; }},
+    };
+    AppContext& ctx = appContext();
+    for (const Case& c : cases) {
+        restartProcessState();
+        EXPECT_TRUE(c.atStart(ctx)) << c.name << " after a reset";
+        c.change(ctx);
+        ASSERT_FALSE(c.atStart(ctx)) << c.name << " did not change";
+        restartProcessState();
+        EXPECT_TRUE(c.atStart(ctx)) << c.name << " kept across a reset";
+    }
+}
