@@ -22,7 +22,7 @@ void AppContext::reset() {
     m_sink = std::make_shared<StderrSink>();
     boardRefreshRunning = false;
     serviceMode = false;
-    xmlImportedCount = 0;
+    Xml_Imported_Count = 0;
     companyCaption.clear();
     supervisorPswd.clear();
     debugMode = -1;

@@ -47,7 +47,7 @@ public:
     bool serviceMode = false;
     // Rows written by the XML import since Pellux's cycle last set it to 0 before an exchange pass. It
     // lives here because the import sits below the plant program that reads and clears it.
-    std::atomic<int> xmlImportedCount{0};
+    std::atomic<int> Xml_Imported_Count{0};
     // The company caption shown in status bars and as the supervisor prompt's caption.
     QString companyCaption;
     // The supervisor's password hash, empty when no supervisor password is set.

@@ -15,8 +15,8 @@ TEST_F(AppContextReset, EveryValueGoesBackToItsStartValue) {
         std::function<bool(const AppContext&)> atStart;
     };
     const Case cases[] = {
-        {"xmlImportedCount", [](AppContext& c) { c.xmlImportedCount += 3; },
-         [](const AppContext& c) { return c.xmlImportedCount == 0; }},
+        {"Xml_Imported_Count", [](AppContext& c) { c.Xml_Imported_Count += 3; },
+         [](const AppContext& c) { return c.Xml_Imported_Count == 0; }},
         {"boardRefreshRunning", [](AppContext& c) { c.boardRefreshRunning = true; },
          [](const AppContext& c) { return !c.boardRefreshRunning; }},
         {"serviceMode", [](AppContext& c) { c.serviceMode = true; },
