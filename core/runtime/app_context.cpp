@@ -2,7 +2,6 @@
 
 #include "core/types/format_settings.h"
 
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -22,6 +21,9 @@ void AppContext::reset() {
     m_clock = std::make_shared<SystemClock>();
     m_sink = std::make_shared<StderrSink>();
     boardRefreshRunning = false;
+    Force_Board_Refresh = false;
+    Board_Refresh_Suspend_Count = 0;
+    Tech_Add_Site_Installed = false;
     serviceMode = false;
     companyCaption.clear();
     supervisorPswd.clear();
