@@ -21,6 +21,9 @@ void AppContext::reset() {
     m_clock = std::make_shared<SystemClock>();
     m_sink = std::make_shared<StderrSink>();
     boardRefreshRunning = false;
+    Force_Board_Refresh = false;
+    Board_Refresh_Suspend_Count = 0;
+    Tech_Add_Site_Installed = false;
     serviceMode = false;
     Xml_Imported_Count = 0;
     companyCaption.clear();

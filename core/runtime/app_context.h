@@ -43,6 +43,13 @@ public:
 
     // Set by the dispatch board while its background refresh runs.
     std::atomic<bool> boardRefreshRunning{false};
+    // Asks the board to refresh at its next tick (set by a form that changed what the board shows);
+    // the board clears it once it has refreshed.
+    std::atomic<bool> Force_Board_Refresh{false};
+    // Editing forms open over the board; its periodic background refresh waits while this is above 0.
+    std::atomic<int> Board_Refresh_Suspend_Count{0};
+    // Technical additions can be kept per site: found in the database when the board is created.
+    bool Tech_Add_Site_Installed = false;
     // Pellux's service mode: no operator at the screen.
     bool serviceMode = false;
     // Rows written by the XML import since Pellux's cycle last set it to 0 before an exchange pass. It

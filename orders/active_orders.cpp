@@ -1,0 +1,202 @@
+#include "orders/active_orders.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/dispatch_settings.h"
+#include "core/money/customer_debt.h"
+#include "core/runtime/app_context.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr double kMinutesPerDay = 1440.0;
+constexpr double kSecondsPerDay = 86400.0;
+// A consumed planned load keeps its row with the record id moved below the live ones.
+constexpr int kConsumedOffset = 1000000;
+
+// The order columns the supply queue is built from.
+struct OrderForQueue {
+    int plant = 0;
+    int number = 0;
+    int dispatcher = 0;
+    int reqPlant = 0;
+    int priority = 0;
+    DateTime reqDate;
+    TripKey key;
+};
+
+// The order when it exists and is active.
+bool activeOrder(int plant, int number, OrderForQueue& o) {
+    auto q =
+        Open_Sql(QStringLiteral("select COR_DISPATCHER, COR_REQ_DATE, COR_REQ_PLANT, COR_PRIORITY,"
+                                " COR_ACTIVE, COR_CUST_CODE, COR_WALKIN_BRANCH, COR_SITE, COR_DESTINATION"
+                                " from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+                 {{"P", plant}, {"N", number}});
+    if (q->Eof() || q->FieldByName(QStringLiteral("COR_ACTIVE")).AsString() != QLatin1String("T"))
+        return false;
+    auto i = [&](const char* name) { return int(q->FieldByName(QLatin1String(name)).AsInteger()); };
+    o.plant = plant;
+    o.number = number;
+    o.dispatcher = i("COR_DISPATCHER");
+    o.reqPlant = i("COR_REQ_PLANT");
+    o.priority = i("COR_PRIORITY");
+    o.reqDate = q->FieldByName(QStringLiteral("COR_REQ_DATE")).AsDateTime();
+    o.key = TripKey{i("COR_WALKIN_BRANCH"), i("COR_CUST_CODE"), i("COR_SITE"), i("COR_DESTINATION")};
+    return true;
+}
+
+// A new waiting row of the queue: the first load must start so that it reaches the site when asked.
+void insertQueueRow(const OrderForQueue& o, int rowPlant, int dispatcher, int reqPlant) {
+    int trip = 0;
+    const DateTime start = Calc_Load_Start_Time(0, o.reqPlant, o.key, o.reqDate, trip).roundedToMSec();
+    Insert_Sql_Row(QStringLiteral("XQ_ACTIVE_ORDER"),
+                   {{QStringLiteral("ACO_PLANT"), rowPlant},
+                    {QStringLiteral("ACO_NUMBER"), o.number},
+                    {QStringLiteral("ACO_DISPATCHER"), dispatcher},
+                    {QStringLiteral("ACO_REQ_DATE"), o.reqDate.days()},
+                    {QStringLiteral("ACO_REQ_PLANT"), reqPlant},
+                    {QStringLiteral("ACO_LAST_SUPP"), 0.0},
+                    {QStringLiteral("ACO_NEXT_SUPP_REQ"), start.days()},
+                    {QStringLiteral("ACO_CALC_PRIORITY"), Calc_Order_Priority(o.priority, start)},
+                    {QStringLiteral("ACO_ACTIVE"), QStringLiteral("F")}});
+}
+
+struct PlannedLoad {
+    int recId = 0;
+    int spacing = 0;
+    int plant = 0;
+    DateTime start;
+    DateTime arrival;
+};
+
+// The order's planned loads not yet consumed, first the next one.
+std::vector<PlannedLoad> plannedLoads(int orderPlant, int orderNumber) {
+    auto q =
+        Open_Sql(QStringLiteral("select SLR_REC_ID, SLR_SPACING_TO_NEXT, SLR_SCHDLD_PLANT,"
+                                " SLR_SCHDLD_START_LOAD, SLR_SCHDLD_ARRIVE_ON_SITE from XQ_SCHDLD_LOAD_REQ"
+                                " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID > 0"
+                                " order by SLR_REC_ID"),
+                 {{"P", orderPlant}, {"N", orderNumber}});
+    std::vector<PlannedLoad> out;
+    for (q->First(); !q->Eof(); q->Next())
+        out.push_back({int(q->FieldByName(QStringLiteral("SLR_REC_ID")).AsInteger()),
+                       int(q->FieldByName(QStringLiteral("SLR_SPACING_TO_NEXT")).AsInteger()),
+                       int(q->FieldByName(QStringLiteral("SLR_SCHDLD_PLANT")).AsInteger()),
+                       q->FieldByName(QStringLiteral("SLR_SCHDLD_START_LOAD")).AsDateTime(),
+                       q->FieldByName(QStringLiteral("SLR_SCHDLD_ARRIVE_ON_SITE")).AsDateTime()});
+    return out;
+}
+
+// The next load's times from the reference time and the spacing (minutes).
+void computeNextLoad(int producingPlant, const TripKey& key, int truckId, double loadQnt, int spacing,
+                     int mode, DateTime reference, NextLoad& next) {
+    truckId = std::max(truckId, 0);
+    if (mode == FromArrival) {
+        int trip = 0;
+        next.arrival = reference.addDays(spacing / kMinutesPerDay);
+        next.start = Calc_Load_Start_Time(truckId, next.plant, key, next.arrival, trip);
+        return;
+    }
+    int trip = 0, back = 0;
+    if (Get_Trip_Time(next.plant, 0, key, reference, trip, back) < 0)
+        trip = 0;
+    const int clean = Get_Clean_Time(truckId, producingPlant);
+    int batch = 0, load = 0;
+    Get_Production_Time(0, next.plant, 0, loadQnt, batch, load);
+    double arrival = reference.days() + (trip + spacing) / kMinutesPerDay;
+    if (mode < FromLeave)
+        arrival += (clean + load) / kSecondsPerDay;
+    if (mode < FromBatched)
+        arrival += batch / kSecondsPerDay;
+    next.arrival = DateTime(arrival);
+    next.start = DateTime(arrival - trip / kMinutesPerDay - (clean + load + batch) / kSecondsPerDay);
+}
+
+} // namespace
+
+void Reactivate_Orders(int dispatcher) {
+    // Bound here, not in SQL: the comparison is strict and must follow the application's clock.
+    const DateTime limit =
+        Now().addMSecs(qint64(Dispatch_Settings().orderPopupAheadTime) * 60000).roundedToMSec();
+    Retry_On_Busy([&] {
+        DbTransaction tx;
+        Exec_Sql(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T' where ACO_DISPATCHER = :D"
+                                " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
+                 {{"D", dispatcher}, {"LIMIT", limit.days()}});
+        tx.commit();
+    });
+}
+
+void Build_Active_Order(int plant, int number) {
+    DbTransaction tx;
+    OrderForQueue o;
+    if (!activeOrder(plant, number, o))
+        return;
+    Exec_Sql(QStringLiteral("delete from XQ_ACTIVE_ORDER where ACO_PLANT = :P and ACO_NUMBER = :N"),
+             {{"P", plant}, {"N", number}});
+    insertQueueRow(o, o.plant, o.dispatcher, o.reqPlant);
+    tx.commit();
+}
+
+void Build_Active_Order_By_Number(int plant, int number, int orderPlant) {
+    DbTransaction tx;
+    OrderForQueue o;
+    if (!activeOrder(orderPlant, number, o))
+        return;
+    // A dispatcher is known here by the number of its plant.
+    insertQueueRow(o, plant, plant, plant);
+    tx.commit();
+}
+
+void Close_Active_Order(int plant, int number) {
+    DbTransaction tx;
+    Exec_Sql(QStringLiteral(
+                 "update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'C' where ACO_PLANT = :P and ACO_NUMBER = :N"),
+             {{"P", plant}, {"N", number}});
+    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_ORDER_PLANT = 0, TWP_ORDER_NUMBER = 0"
+                            " where TWP_ORDER_PLANT = :P and TWP_ORDER_NUMBER = :N"),
+             {{"P", plant}, {"N", number}});
+    Exec_Sql(
+        QStringLiteral("delete from XQ_SCHDLD_LOAD_REQ where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N"),
+        {{"P", plant}, {"N", number}});
+    tx.commit();
+}
+
+int Take_Next_Scheduled_Load(int orderPlant, int orderNumber, int defaultPlant, int producingPlant,
+                             const TripKey& key, int truckId, double loadQnt, int spacingMinutes, int mode,
+                             DateTime reference, NextLoad& next) {
+    DbTransaction tx;
+    next = NextLoad();
+    next.plant = defaultPlant;
+    const std::vector<PlannedLoad> planned = plannedLoads(orderPlant, orderNumber);
+    int result = 0;
+    int spacing = spacingMinutes;
+    if (!planned.empty()) {
+        const PlannedLoad& first = planned.front();
+        spacing = first.spacing;
+        if (planned.size() == 1) {
+            result = spacing == 0 ? 0 : 1;
+            if (spacing == 0)
+                spacing = spacingMinutes;
+        } else {
+            const PlannedLoad& following = planned[1];
+            next.plant = following.plant;
+            if (spacing == 0) {
+                next.start = following.start;
+                next.arrival = following.arrival;
+                result = 2;
+            } else {
+                result = 1;
+            }
+        }
+        Exec_Sql(QStringLiteral("update XQ_SCHDLD_LOAD_REQ set SLR_REC_ID = SLR_REC_ID - :OFFSET"
+                                " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID = :R"),
+                 {{"OFFSET", kConsumedOffset}, {"P", orderPlant}, {"N", orderNumber}, {"R", first.recId}});
+    }
+    if (result != 2)
+        computeNextLoad(producingPlant, key, truckId, loadQnt, spacing, mode, reference, next);
+    tx.commit();
+    return result;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The supply queue: an order that may be supplied has one row in XQ_ACTIVE_ORDER, keyed by its plant
+// and number, in the queue of a dispatcher. The row says when loading of the next load must start
+// (ACO_NEXT_SUPP_REQ), when that load must arrive, which plant supplies it and how urgent the order is
+// (ACO_CALC_PRIORITY, lower first). ACO_ACTIVE is 'F' waiting, 'T' due, 'C' closed; the plant program
+// deletes closed rows. A shared order has a second row keyed by the plant it was shared with.
+//
+// Both programs call these routines. Each call's statements commit together (a savepoint inside the
+// caller's transaction); database errors reach the caller. Reactivate_Orders also runs on the board's
+// refresh thread, where its query uses that thread's pooled connection.
+
+#include "core/dispatch/trip_times.h"
+#include "core/types/datetime.h"
+
+// Wakes the dispatcher's waiting rows whose next start lies before now + the ahead time ('F' -> 'T').
+void Reactivate_Orders(int dispatcher);
+
+// Rebuilds the order's row from the order, waiting; nothing when the order is missing or not active.
+void Build_Active_Order(int plant, int number);
+
+// Shares an active order with another plant: a row keyed by (plant, number) in that plant's queue,
+// beside the order's own. The order is read by its own plant and number. A row already there for that
+// plant and number is refused by the key (DbError).
+void Build_Active_Order_By_Number(int plant, int number, int orderPlant);
+
+// Closes the order's row, releases the trucks linked to the order and drops its planned loads.
+void Close_Active_Order(int plant, int number);
+
+// What the reference time of Take_Next_Scheduled_Load is: the start of batching of the saved load
+// (FromRequest), the end of its batching, with cleaning and loading still to come (FromBatched), its
+// leaving of the plant (FromLeave), or its arrival on the job, for an external supply (FromArrival).
+enum ScheduleMode { FromRequest = 0, FromBatched = 1, FromLeave = 2, FromArrival = 3 };
+
+struct NextLoad {
+    int plant = 0; // 0: the caller takes the order's supplying plant
+    DateTime start;
+    DateTime arrival;
+};
+
+// Consumes the order's next planned load after a load request was saved and says when the load after
+// it must start and arrive. Result 2: both times come from the following planned load; 1: the
+// planned spacing was used; 0: the given spacing (the order's) was used.
+int Take_Next_Scheduled_Load(int orderPlant, int orderNumber, int defaultPlant, int producingPlant,
+                             const TripKey& key, int truckId, double loadQnt, int spacingMinutes, int mode,
+                             DateTime reference, NextLoad& next);
