@@ -2,7 +2,7 @@
 
 #include "core/db/db.h"
 #include "core/runtime/clock.h"
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/program_restart.h"
 #include "core/runtime/version.h"
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 
 #include <QFile>
 #include <QThread>

@@ -5,7 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/session.h"
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 #include "core/values/value_readers.h"
 
 #include <gtest/gtest.h>

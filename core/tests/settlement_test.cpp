@@ -4,7 +4,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/ini.h"
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 
 #include <gtest/gtest.h>
 

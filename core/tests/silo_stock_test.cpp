@@ -1,6 +1,6 @@
 #include "core/dispatch/silo_stock.h"
 
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 
 #include <gtest/gtest.h>
 

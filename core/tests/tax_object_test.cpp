@@ -2,7 +2,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_query.h"
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 
 #include <gtest/gtest.h>
 

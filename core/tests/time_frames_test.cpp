@@ -3,7 +3,7 @@
 
 #include "core/dispatch/time_frames.h"
 #include "core/services/engine_services.h"
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // table and the defaults, the running average, and the plant-side durations.
 
 #include "core/dispatch/trip_times.h"
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 
 namespace {
 

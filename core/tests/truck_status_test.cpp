@@ -6,7 +6,7 @@
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/truck_status.h"
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 #include "core/values/value_readers.h"
 
 #include <QSet>

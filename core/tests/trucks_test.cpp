@@ -2,7 +2,7 @@
 // weighing schedule.
 
 #include "core/dispatch/trucks.h"
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // at 10:00 on 5 March 2026.
 
 #include "core/dispatch/trip_times.h"
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 
 class OrdersTest : public DispatchTest {
 protected:

@@ -1,4 +1,4 @@
-#include "core/tests/dispatch_fixture.h"
+#include "testsupport/dispatch_fixture.h"
 
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/time_frames.h"
