@@ -80,6 +80,8 @@ void TBatch_card_item::Take_Raw_Mat(const RawMatRow& rm) {
     RM_Is_Volumetric = volumetric;
     QString type;
     Get_Val_Fld_Str(kRawMatGroupsTable, rm.group, QStringLiteral("TYPE"), type);
+    // Text fields come back with their blanks: an empty TYPE reads as " ".
+    type = type.trimmed();
     // The type decides the line's role (aggregate, cement, water); a line without one cannot be batched.
     if (type.isEmpty())
         throw std::out_of_range(QStringLiteral("Raw material %1: group %2 has no TYPE in value table %3")
