@@ -223,6 +223,23 @@ void CardModel::takeItemUnit(int unit) {
     Item_def_weigh_Unit_desc = unitText(Item_def_weigh_unit, "ABBR");
 }
 
+std::unique_ptr<TQZRZQQuery> CardModel::openMixQuery(const QString& sql, const QString& itemCode,
+                                                     SqlParams extra) const {
+    auto q = std::make_unique<TQZRZQQuery>();
+    q->setDatabaseNumber(0);
+    q->setSqlText(sql);
+    q->ParamByName(QStringLiteral("B")).setAsInteger(Batch_book);
+    q->ParamByName(QStringLiteral("C")).setAsInteger(Cust_code);
+    q->ParamByName(QStringLiteral("S")).setAsInteger(Job_site_code);
+    q->ParamByName(QStringLiteral("I")).setAsString(itemCode);
+    q->ParamByName(QStringLiteral("P")).setAsInteger(Mix_Plant);
+    q->ParamByName(QStringLiteral("U")).setAsInteger(Mix_Batch_Unit);
+    for (const auto& [name, value] : extra)
+        q->ParamByName(QString::fromLatin1(name)).setValue(value);
+    q->Open();
+    return q;
+}
+
 int CardModel::get_index_of_RM_code(int rm_code_prm) const {
     const QString key = QString::number(rm_code_prm);
     for (size_t i = 0; i < Card_List.size(); ++i)
@@ -332,6 +349,13 @@ void CardModel::log_mix(const QString& msg_prm) const {
 
 QString Grading_Key(const TBatch_card_item& item, const QString& ownKey) {
     return QString::number(qint64(item.Itm_Total_Pass) + 10000000) + ownKey;
+}
+
+QString Mix_Version_Keys(const QString& prefix) {
+    return QStringLiteral(
+               "%1_BOOK_NO = :B and %1_CUST_CODE = :C and %1_SITE_NUMBER = :S and %1_ITEM_CODE = :I"
+               " and %1_PLANT = :P and %1_BATCH_UNIT = :U")
+        .arg(prefix);
 }
 
 QString Log_Num(double value) {

@@ -12,6 +12,7 @@
 //  - A non-relative line (Related_Rm_Grp below 1) has Real_qnt = Base_Qnt + Modif after a totals pass.
 //  - Every sieve index is below kGrades; a 14th sieve is an error, never a write past the arrays.
 
+#include "core/db/db_statements.h"
 #include "core/services/engine_services.h"
 #include "core/types/datetime.h"
 
@@ -223,6 +224,10 @@ public:
     // and the mask of the item that brought it, no silo, no modification, no price; a non-relative line
     // gets its quantities at once.
     TBatch_card_item& addRawMatLine(const RawMatRow& rm, double base, const QString& mask);
+    // Opens a query over a mix-version table whose text names the card's six mix keys as Mix_Version_Keys
+    // writes them, for the item code given.
+    std::unique_ptr<TQZRZQQuery> openMixQuery(const QString& sql, const QString& itemCode,
+                                              SqlParams extra = {}) const;
     // The item's unit and its weigh unit, with their abbreviations (value table 301).
     void takeItemUnit(int unit);
 
@@ -237,5 +242,8 @@ public:
 // The key of a line in the grading order: the integer part of its total pass plus 10000000, then its
 // own key, so the list sorts by pass.
 QString Grading_Key(const TBatch_card_item& item, const QString& ownKey);
+// "BBM_BOOK_NO = :B and BBM_CUST_CODE = :C ... and BBM_BATCH_UNIT = :U": the six keys of a mix version
+// in the table whose columns have the prefix.
+QString Mix_Version_Keys(const QString& prefix);
 // Numbers as the card's log lines write them.
 QString Log_Num(double value);

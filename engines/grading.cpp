@@ -199,16 +199,11 @@ int Get_Count_Of_Grades(CardModel& card) {
 }
 
 void Get_Max_Min_Opt_Grd(CardModel& card) {
-    auto version =
-        Open_Sql(QStringLiteral("select BBM_GRD_SPEC from XQ_BBK_MIX_TICKETS where BBM_BOOK_NO = :B"
-                                " and BBM_CUST_CODE = :C and BBM_SITE_NUMBER = :S and BBM_ITEM_CODE = :I"
-                                " and BBM_PLANT = :P and BBM_BATCH_UNIT = :U order by BBM_VER_NO desc"),
-                 {{"B", card.Batch_book},
-                  {"C", card.Cust_code},
-                  {"S", card.Job_site_code},
-                  {"I", card.Item_Code},
-                  {"P", card.Mix_Plant},
-                  {"U", card.Mix_Batch_Unit}});
+    // The highest version's specification, whatever its active date.
+    auto version = card.openMixQuery(QStringLiteral("select BBM_GRD_SPEC from XQ_BBK_MIX_TICKETS where ") +
+                                         Mix_Version_Keys(QStringLiteral("BBM")) +
+                                         QStringLiteral(" order by BBM_VER_NO desc"),
+                                     card.Item_Code);
     int spec = version->Eof() ? 0 : int(version->Fields(0).AsInteger());
     if (spec == 0) {
         auto itemSpec =

@@ -29,37 +29,11 @@ RawMats readRawMats() {
     return all;
 }
 
-// The six keys of a mix version, with the prefix of its table's columns.
-QString versionKeys(const QString& p) {
-    return QStringLiteral(
-               "%1_BOOK_NO = :B and %1_CUST_CODE = :C and %1_SITE_NUMBER = :S and %1_ITEM_CODE = :I"
-               " and %1_PLANT = :P and %1_BATCH_UNIT = :U")
-        .arg(p);
-}
-
-std::unique_ptr<TQZRZQQuery> openVersionQuery(const CardModel& card, const QString& sql, const QString& code,
-                                              SqlParams extra = {}) {
-    auto q = std::make_unique<TQZRZQQuery>();
-    q->setDatabaseNumber(0);
-    q->setSqlText(sql);
-    q->ParamByName(QStringLiteral("B")).setAsInteger(card.Batch_book);
-    q->ParamByName(QStringLiteral("C")).setAsInteger(card.Cust_code);
-    q->ParamByName(QStringLiteral("S")).setAsInteger(card.Job_site_code);
-    q->ParamByName(QStringLiteral("I")).setAsString(code);
-    q->ParamByName(QStringLiteral("P")).setAsInteger(card.Mix_Plant);
-    q->ParamByName(QStringLiteral("U")).setAsInteger(card.Mix_Batch_Unit);
-    for (const auto& [name, value] : extra)
-        q->ParamByName(QString::fromLatin1(name)).setValue(value);
-    q->Open();
-    return q;
-}
-
 void loadComponents(CardModel& card, const QString& code, int version, const RawMats& rawMats) {
-    auto comps =
-        openVersionQuery(card,
-                         QStringLiteral("select * from XQ_BBK_MIX_COMP where ") + versionKeys("BBC") +
-                             QStringLiteral(" and BBC_VER_NO = :V and BBC_RM_CODE > 0 order by BBC_RM_CODE"),
-                         code, {{"V", version}});
+    auto comps = card.openMixQuery(
+        QStringLiteral("select * from XQ_BBK_MIX_COMP where ") + Mix_Version_Keys(QStringLiteral("BBC")) +
+            QStringLiteral(" and BBC_VER_NO = :V and BBC_RM_CODE > 0 order by BBC_RM_CODE"),
+        code, {{"V", version}});
     for (; !comps->Eof(); comps->Next()) {
         const int rmCode = int(comps->FieldByName(QStringLiteral("BBC_RM_CODE")).AsInteger());
         const double qnt = Round_By_Size(comps->FieldByName(QStringLiteral("BBC_QNT")).AsFloat());
@@ -82,9 +56,9 @@ void loadComponents(CardModel& card, const QString& code, int version, const Raw
 }
 
 void applyVersionBooks(CardModel& card, const QString& code, int version) {
-    auto books = openVersionQuery(
-        card,
-        QStringLiteral("select BBC_MOD_BOOK, BBC_QNT from XQ_BBK_MIX_COMP where ") + versionKeys("BBC") +
+    auto books = card.openMixQuery(
+        QStringLiteral("select BBC_MOD_BOOK, BBC_QNT from XQ_BBK_MIX_COMP where ") +
+            Mix_Version_Keys(QStringLiteral("BBC")) +
             QStringLiteral(" and BBC_VER_NO = :V and BBC_MOD_BOOK > 0 order by BBC_RM_CODE"),
         code, {{"V", version}});
     for (; !books->Eof(); books->Next())
@@ -95,15 +69,15 @@ void applyVersionBooks(CardModel& card, const QString& code, int version) {
 // back to an item being loaded ends as a missing base instead of running forever.
 int loadMixVersion(CardModel& card, const QString& code, const RawMats& rawMats, QStringList& loading) {
     const DateTime date = card.calcDate();
-    auto active = openVersionQuery(card,
-                                   QStringLiteral("select max(BBM_VER_NO) from XQ_BBK_MIX_TICKETS where ") +
-                                       versionKeys("BBM") + QStringLiteral(" and BBM_ACTIVE_DATE < :D"),
-                                   code, {{"D", date.days()}});
+    auto active = card.openMixQuery(QStringLiteral("select max(BBM_VER_NO) from XQ_BBK_MIX_TICKETS where ") +
+                                        Mix_Version_Keys(QStringLiteral("BBM")) +
+                                        QStringLiteral(" and BBM_ACTIVE_DATE < :D"),
+                                    code, {{"D", date.days()}});
     const int version = active->Eof() ? 0 : int(active->Fields(0).AsInteger());
-    auto row = openVersionQuery(card,
-                                QStringLiteral("select * from XQ_BBK_MIX_TICKETS where ") +
-                                    versionKeys("BBM") + QStringLiteral(" and BBM_VER_NO = :V"),
-                                code, {{"V", version}});
+    auto row = card.openMixQuery(QStringLiteral("select * from XQ_BBK_MIX_TICKETS where ") +
+                                     Mix_Version_Keys(QStringLiteral("BBM")) +
+                                     QStringLiteral(" and BBM_VER_NO = :V"),
+                                 code, {{"V", version}});
     if (row->Eof())
         return kNoVersion;
     if (card.W_order_code == 0)

@@ -62,15 +62,9 @@ std::unique_ptr<TQZRZQQuery> keyed(const QString& head, const Conditions& condit
 }
 
 SqlRow keyColumns(const CardModel& c) {
-    return {{QStringLiteral("MCT_PLANT_NO"), c.Plant_no},
-            {QStringLiteral("MCT_DATETIME"), c.Date_time},
-            {QStringLiteral("MCT_BOOK_NO"), c.Batch_book},
-            {QStringLiteral("MCT_CUST_CODE"), c.Cust_code},
-            {QStringLiteral("MCT_SITE_NUMBER"), c.Job_site_code},
-            {QStringLiteral("MCT_ITEM_CODE"), c.Item_Code},
-            {QStringLiteral("MCT_MIX_PLANT"), c.Mix_Plant},
-            {QStringLiteral("MCT_MIX_BATCH_UNIT"), c.Mix_Batch_Unit},
-            {QStringLiteral("MCT_VER_NO"), c.C_Ver}};
+    SqlRow row = fullKey(c);
+    row << QPair<QString, QVariant>{QStringLiteral("MCT_VER_NO"), c.C_Ver};
+    return row;
 }
 
 SqlRow lineRow(const CardModel& c, const TBatch_card_item& it, bool perCube) {
@@ -172,27 +166,31 @@ void takeStoredLine(CardModel& card, TQZRZQQuery& q) {
 } // namespace
 
 void Save_Batch_Card_Rows(CardModel& card, bool With_RM0, bool Per_Cube) {
-    DbTransaction tx;
-    keyed(QStringLiteral("delete from XQ_TEMP_MIX_COMP where 1 = 1"), fullKey(card))->ExecSQL();
-    for (const CardEntry& e : card.Card_List) {
-        const SqlRow row = lineRow(card, *e.item, Per_Cube);
-        QString error;
-        // A failed line stays out of the card (the others are still stored) but never without a trace:
-        // the plant would batch the load short.
-        if (!Run_Tolerated([&] { Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), row); }, 0, &error)) {
-            const QString text =
-                QStringLiteral("Save_batch_card: load#:%1, item %2, raw material %3 not stored: %4")
-                    .arg(card.Date_time)
-                    .arg(card.Item_Code)
-                    .arg(e.item->Raw_mat_code)
-                    .arg(error);
-            Log_Err(text, kLogPlainError);
-            Write_Log(text, kMixTag);
+    QStringList failures;
+    {
+        DbTransaction tx;
+        keyed(QStringLiteral("delete from XQ_TEMP_MIX_COMP where 1 = 1"), fullKey(card))->ExecSQL();
+        for (const CardEntry& e : card.Card_List) {
+            const SqlRow row = lineRow(card, *e.item, Per_Cube);
+            QString error;
+            if (!Run_Tolerated([&] { Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), row); }, 0, &error))
+                failures << QStringLiteral(
+                                "Save_batch_card: load#:%1, item %2, raw material %3 not stored: %4")
+                                .arg(card.Date_time)
+                                .arg(card.Item_Code)
+                                .arg(e.item->Raw_mat_code)
+                                .arg(error);
         }
+        if (With_RM0)
+            Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), summaryRow(card));
+        tx.commit();
     }
-    if (With_RM0)
-        Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), summaryRow(card));
-    tx.commit();
+    // A failed line stays out of the card (the others are stored) but never without a trace: the plant
+    // would batch the load short. Logged once the transaction is over.
+    for (const QString& text : failures) {
+        Log_Err(text, kLogPlainError);
+        Write_Log(text, kMixTag);
+    }
 }
 
 int Load_batch_card(CardModel& card, bool With_RM0) {
