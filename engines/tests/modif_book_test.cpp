@@ -123,6 +123,28 @@ TEST_P(ModifBookTest, VersionInForceAndMask) {
     EXPECT_DOUBLE_EQ(line(*c, 10).Modif, 0);
 }
 
+TEST_P(ModifBookTest, SavingARawMaterialBookFoldsEarlierModificationsFirst) {
+    rawMats({{10}, {20}});
+    book(6, "F");
+    bookVersion(6, 1, day(-5));
+    oper(6, 1, "C", 10, "T", 10);
+    for (bool save : {true, false}) {
+        auto c = cardOf({{10, 100}, {20, 50}});
+        line(*c, 10).Modif = 20;
+        line(*c, 20).Modif = 5;
+        line(*c, 20).Modif_Type = true;
+        ASSERT_EQ(c->Modify_book(6, 1, false, save), 0);
+        // Saved: 10 % of the folded 120; not saved: the operation folds its own line only.
+        EXPECT_DOUBLE_EQ(line(*c, 10).Base_Qnt, 120) << save;
+        EXPECT_DOUBLE_EQ(line(*c, 10).Modif, 12) << save;
+        EXPECT_DOUBLE_EQ(line(*c, 20).Base_Qnt, save ? 55 : 50) << save;
+        EXPECT_DOUBLE_EQ(line(*c, 20).Modif, save ? 0 : 5) << save;
+        EXPECT_EQ(line(*c, 20).Modif_Type, !save) << save;
+        EXPECT_EQ(line(*c, 20).Mdo_No, save ? 6 : 0) << save;
+        EXPECT_EQ(line(*c, 10).Mdo_modif_Mask, save ? QStringLiteral("C") : QStringLiteral("C30")) << save;
+    }
+}
+
 TEST_P(ModifBookTest, BookNamedInTheMixVersionAppliesWithItsFactor) {
     rawMats({{10, kAggregate, 0, 0, 0, 0, 0, 2}, {20}});
     book(8, "G");
