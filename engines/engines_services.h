@@ -7,6 +7,8 @@
 class EnginesServices : public UnavailableEngineServices {
 public:
     EnginesServices();
+
+    std::unique_ptr<TBatch_card> Create_Batch_card() override;
 };
 
 // Installs EnginesServices as the program's engine services.

@@ -13,9 +13,9 @@ void notAvailable(const char* what) {
 
 class UnavailableBatchCard final : public TBatch_card {
 public:
-    bool Calc_qnt() override {
+    int Calc_qnt() override {
         notAvailable("Batch card");
-        return false;
+        return 99;
     }
     bool Calc_Cost(bool) override {
         notAvailable("Batch card cost");

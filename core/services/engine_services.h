@@ -19,7 +19,7 @@ public:
     int Plant_no = 0;
     QString Item_Code;
     int Batch_book = 0;
-    DateTime Date_time;     // the key under which the rows are stored
+    int Date_time = 0;      // the load key under which the rows are stored (negative: a screen's own)
     DateTime Calc_datetime; // the moment for which mix, prices and modifications are valid
     double Prod_qnt = 0;
     int Cust_code = 0;
@@ -27,8 +27,9 @@ public:
     int Mix_Batch_Unit = 0;
     bool Keep_Zero_qty = true;
 
-    // Loads the item's mix and totals every raw material's quantity for Prod_qnt.
-    virtual bool Calc_qnt() = 0;
+    // Loads the item's mix and totals every raw material's quantity for Prod_qnt: 0, or 99 when the
+    // item has no active mix version, 98 when its base item has none.
+    virtual int Calc_qnt() = 0;
     // Prices every raw material of the card.
     virtual bool Calc_Cost(bool Get_Cost) = 0;
     // Replaces the card's rows of XQ_TEMP_MIX_COMP.

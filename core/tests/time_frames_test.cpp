@@ -72,7 +72,7 @@ TEST(EngineServicesDefault, AnswersTheFailureValues) {
     auto card = s.Create_Batch_card();
     EXPECT_TRUE(card->Keep_Zero_qty);
     EXPECT_EQ(card->Plant_no, 0);
-    EXPECT_FALSE(card->Calc_qnt());
+    EXPECT_EQ(card->Calc_qnt(), 99);
     EXPECT_FALSE(card->Save_batch_card(true, false));
     int contract = 5;
     double price = 1;
