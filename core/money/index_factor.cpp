@@ -1,12 +1,10 @@
 #include "core/money/index_factor.h"
 
 #include "core/db/db_query.h"
-#include "core/db/sql_text.h"
 #include "core/db/sql_db_texts.h"
+#include "core/db/sql_text.h"
 
-namespace {
-// The latest value of an index on or before a moment; false when it has none.
-bool valueOnOrBefore(int code, DateTime at, double& value) {
+bool Index_Value_On_Or_Before(int code, DateTime at, double& value) {
     const QString c = QString::number(code);
     TQZRZQQuery q;
     q.setSqlText(
@@ -19,7 +17,6 @@ bool valueOnOrBefore(int code, DateTime at, double& value) {
     value = q.FieldByName(QStringLiteral("INXV_VALUE")).AsFloat();
     return true;
 }
-} // namespace
 
 double Get_Index_Factor(int code, DateTime date, DateTime baseDate) {
     if (code <= 0)
@@ -31,12 +28,12 @@ double Get_Index_Factor(int code, DateTime date, DateTime baseDate) {
     if (index.Eof())
         return 1;
     double value = 0;
-    if (!valueOnOrBefore(code, date, value))
+    if (!Index_Value_On_Or_Before(code, date, value))
         return 1;
     if (index.FieldByName(QStringLiteral("INX_TYPE")).AsString() == QLatin1String("A"))
         return value;
     double base = 0;
-    if (!valueOnOrBefore(code, baseDate, base) || value <= 0 || base <= 0)
+    if (!Index_Value_On_Or_Before(code, baseDate, base) || value <= 0 || base <= 0)
         return 1;
     return value / base;
 }
