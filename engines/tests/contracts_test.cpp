@@ -27,6 +27,11 @@ protected:
                    "PRC_INDEX", "PRC_INDEX_PERCENT"},
                   {contractNo, version, date.days(), plant, item, price, index, indexPercent});
     }
+    // Asks the module for a contract at a date.
+    static void request(TDm_Contracts& m, int contractNo, DateTime date) {
+        m.Contract_No_Req = contractNo;
+        m.Value_Date = date;
+    }
     static double price(TDm_Contracts& m) {
         return m.Price_List.FieldByName(QStringLiteral("PRC_ITEM_PRICE")).AsFloat();
     }
@@ -69,8 +74,7 @@ TEST_P(ContractsTest, AGapInTheVersionNumbersDoesNotKeepTheOlderVersion) {
     line(1, 1, at(2026, 1, 1), 0, "C30", 100);
     line(1, 3, at(2026, 4, 1), 0, "C30", 130);
     TDm_Contracts m;
-    m.Contract_No_Req = 1;
-    m.Value_Date = at(2026, 2, 15);
+    request(m, 1, at(2026, 2, 15));
     ASSERT_EQ(m.Find(QStringLiteral("C30"), 4), 2);
     EXPECT_EQ(m.To_Date, at(2026, 4, 1));
     m.Value_Date = at(2026, 5, 15);
@@ -84,8 +88,7 @@ TEST_P(ContractsTest, LookupsInTheVersionHeldReadNothingMore) {
     line(1, 1, at(2026, 1, 1), 0, "C30", 100);
     line(1, 1, at(2026, 1, 1), 0, "C40", 140);
     TDm_Contracts m;
-    m.Contract_No_Req = 1;
-    m.Value_Date = at(2026, 2, 15);
+    request(m, 1, at(2026, 2, 15));
     ASSERT_EQ(m.Find(QStringLiteral("C30"), 4), 2);
     const qint64 before = TQZRZQQuery::statementCount();
     EXPECT_EQ(m.Find(QStringLiteral("C40"), 4), 2);
@@ -125,8 +128,7 @@ TEST_P(ContractsTest, FindTakesThePlantThenItsGroupThenAllPlantsThenTheBestPatte
         SCOPED_TRACE(c.name);
         setPlantBreakDown(c.breakDown);
         TDm_Contracts m;
-        m.Contract_No_Req = 1;
-        m.Value_Date = at(2026, 2, 15);
+        request(m, 1, at(2026, 2, 15));
         EXPECT_EQ(m.Find(QString::fromLatin1(c.item), c.plant), c.result);
         if (c.result <= 10) {
             EXPECT_EQ(price(m), c.price);
@@ -192,8 +194,7 @@ TEST_P(ContractsTest, AnUnknownContractGivesOneHundredAndNoMessage) {
     contract(1);
     line(1, 1, at(2026, 1, 1), 0, "C30", 100);
     TDm_Contracts m;
-    m.Contract_No_Req = 1;
-    m.Value_Date = at(2026, 2, 15);
+    request(m, 1, at(2026, 2, 15));
     ASSERT_EQ(m.Find(QStringLiteral("C30"), 1), 2);
     m.Contract_No_Req = 77;
     EXPECT_EQ(m.Find(QStringLiteral("C30"), 1), 100);
@@ -238,8 +239,7 @@ TEST_P(ContractsTest, TheIndexFactorFollowsTheContractsIndexMode) {
         contract(n, 0, 0, QString::fromLatin1(c.mode), c.onTheLine ? 0 : code, c.onTheLine ? 0 : c.percent);
         line(n, 1, at(2026, 1, 1, 12), 0, "C30", 100, c.onTheLine ? code : 0, c.onTheLine ? c.percent : 0);
         TDm_Contracts m;
-        m.Contract_No_Req = n;
-        m.Value_Date = at(2026, 6, 10);
+        request(m, n, at(2026, 6, 10));
         ASSERT_EQ(m.Find(QStringLiteral("C30"), 1), 2);
         EXPECT_NEAR(m.calc_auto_index(at(2026, 6, 15, 14)), c.factor, 1e-12);
     }
@@ -257,8 +257,7 @@ TEST_P(ContractsTest, NoIndexValueMeansNoIndex) {
                           Case{"no value on or before the day asked for", at(2025, 6, 15)}}) {
         SCOPED_TRACE(c.name);
         TDm_Contracts m;
-        m.Contract_No_Req = 1;
-        m.Value_Date = at(2026, 6, 10);
+        request(m, 1, at(2026, 6, 10));
         ASSERT_EQ(m.Find(QStringLiteral("C30"), 1), 2);
         EXPECT_EQ(m.calc_auto_index(c.calcDate), 1);
     }
@@ -282,8 +281,7 @@ TEST_P(ContractsTest, TheTransportContractComesThroughTheBaseContracts) {
     for (const Case& c : {Case{1, 7}, Case{4, 9}, Case{10, 0}, Case{12, 0}}) {
         SCOPED_TRACE(c.contractNo);
         TDm_Contracts m;
-        m.Contract_No_Req = c.contractNo;
-        m.Value_Date = at(2026, 2, 15);
+        request(m, c.contractNo, at(2026, 2, 15));
         ASSERT_TRUE(m.OpenDm());
         EXPECT_EQ(m.Trans_contract_no, c.trans);
         EXPECT_EQ(Engine_Services().Contract_Trans_contract_no(c.contractNo), c.trans);
@@ -302,8 +300,7 @@ TEST_P(ContractsTest, TheAutomaticAdditionsOfTheContract) {
     insertRow("XQ_CONTRACT_ADDITIONS", {"CAD_CONTRACT_ID", "CAD_ADDITION_CODE"}, {1, 2});
     insertRow("XQ_CONTRACT_ADDITIONS", {"CAD_CONTRACT_ID", "CAD_ADDITION_CODE"}, {2, 1});
     TDm_Contracts m;
-    m.Contract_No_Req = 1;
-    m.Value_Date = at(2026, 2, 15);
+    request(m, 1, at(2026, 2, 15));
     ASSERT_TRUE(m.OpenDm());
     EXPECT_EQ(m.num_of_auto_add, 1);
     EXPECT_EQ(m.cont_additions.FieldByName(QStringLiteral("AAD_ADDITION_QNT")).AsFloat(), 2.5);
@@ -311,8 +308,7 @@ TEST_P(ContractsTest, TheAutomaticAdditionsOfTheContract) {
     // Without the additions the contract still prices.
     exec("drop table XQ_CONTRACT_ADDITIONS");
     TDm_Contracts other;
-    other.Contract_No_Req = 1;
-    other.Value_Date = at(2026, 2, 15);
+    request(other, 1, at(2026, 2, 15));
     EXPECT_EQ(other.Find(QStringLiteral("C30"), 1), 2);
     EXPECT_EQ(other.num_of_auto_add, 0);
 }
