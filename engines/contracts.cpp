@@ -55,9 +55,6 @@ TDm_Contracts::TDm_Contracts() {
 
 // The contract of the requested site, else (for a customer's sale) of the customer's account.
 int TDm_Contracts::resolveRequest() {
-    Walkin_Branch = Walkin_Branch_req;
-    Account_no = Account_no_req;
-    Site_no = Site_no_req;
     Open_Sql_In(Site,
                 QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A "
                                "and SITE_NUMBER = :S"),
@@ -72,12 +69,12 @@ int TDm_Contracts::resolveRequest() {
 }
 
 bool TDm_Contracts::OpenDm() {
-    const int requested = Contract_No_Req != 0 ? Contract_No_Req : resolveRequest();
-    if (requested == 0)
-        return false;
     Walkin_Branch = Walkin_Branch_req;
     Account_no = Account_no_req;
     Site_no = Site_no_req;
+    const int requested = Contract_No_Req != 0 ? Contract_No_Req : resolveRequest();
+    if (requested == 0)
+        return false;
     return Open_cont(contract, Price_List, Next_Ver_PL, requested, Contract_No, Active_Ver);
 }
 

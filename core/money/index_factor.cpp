@@ -1,20 +1,17 @@
 #include "core/money/index_factor.h"
 
 #include "core/db/db_query.h"
-#include "core/db/sql_db_texts.h"
-#include "core/db/sql_text.h"
+#include "core/db/db_statements.h"
 
 bool Index_Value_On_Or_Before(int code, DateTime at, double& value) {
-    const QString c = QString::number(code);
-    TQZRZQQuery q;
-    q.setSqlText(
-        QStringLiteral("select INXV_VALUE from XQ_INDEX_VALUES where INXV_CODE = ") + c +
-        QStringLiteral(" and INXV_DATE = (select max(INXV_DATE) from XQ_INDEX_VALUES where INXV_CODE = ") +
-        c + QStringLiteral(" and INXV_DATE <= ") + Sql_Date(0, at) + QStringLiteral(")"));
-    q.Open();
-    if (q.Eof())
+    auto q =
+        Open_Sql(QStringLiteral("select INXV_VALUE from XQ_INDEX_VALUES where INXV_CODE = :C and INXV_DATE = "
+                                "(select max(INXV_DATE) from XQ_INDEX_VALUES where INXV_CODE = :C2 "
+                                "and INXV_DATE <= :D)"),
+                 {{"C", code}, {"C2", code}, {"D", at.days()}});
+    if (q->Eof())
         return false;
-    value = q.FieldByName(QStringLiteral("INXV_VALUE")).AsFloat();
+    value = q->FieldByName(QStringLiteral("INXV_VALUE")).AsFloat();
     return true;
 }
 
