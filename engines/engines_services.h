@@ -3,12 +3,28 @@
 // installs it in its main; entries not built here keep the default's "not available" answer.
 
 #include "core/services/engine_services.h"
+#include "engines/progress.h"
+
+#include <memory>
 
 class EnginesServices : public UnavailableEngineServices {
 public:
     EnginesServices();
+    ~EnginesServices() override;
 
     std::unique_ptr<TBatch_card> Create_Batch_card() override;
+
+    int Contract_Trans_contract_no(int contract) override;
+
+    // The global progress window follows progress(); Dravik shows it, elsewhere nothing shows.
+    void start_global_progress(const QString& frm_text_prm) override;
+    void stop_global_progress() override;
+    ProgressState& progress() override;
+
+private:
+    ProgressState m_globalProgress;
+    // Declared after the state it follows, so it closes first.
+    std::unique_ptr<ProgressWindow> m_globalWindow;
 };
 
 // Installs EnginesServices as the program's engine services.

@@ -12,6 +12,7 @@
 #include "core/runtime/version.h"
 #include "core/services/report_service.h"
 #include "engines/engines_services.h"
+#include "engines/forms/progress_form.h"
 #include "screens/forms/dbg_qry_install.h"
 #include "screens/forms/form_steps.h"
 
@@ -34,9 +35,11 @@ int main(int argc, char** argv) {
     Install_Debug_Query_View();
     Install_Form_Start_Steps();
 
-    // The restart after an out-of-memory condition, and the pricing services this build offers.
+    // The restart after an out-of-memory condition, and the pricing services this build offers with
+    // the progress window they show.
     appContext().exitService = Exit_Service;
     Install_Engines_Services();
+    Install_Progress_Window();
     Set_Report_Service(std::make_unique<UnavailableReportService>());
 
     // The first ini read: it also works out where the ini file is.

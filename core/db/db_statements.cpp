@@ -8,12 +8,17 @@
 
 namespace {
 
+void prepare(TQZRZQQuery& q, const QString& sql, SqlParams params) {
+    q.Close();
+    q.setDatabaseNumber(0);
+    q.setSqlText(sql);
+    for (const auto& [name, value] : params)
+        q.ParamByName(QString::fromLatin1(name)).setValue(value);
+}
+
 std::unique_ptr<TQZRZQQuery> prepared(const QString& sql, SqlParams params) {
     auto q = std::make_unique<TQZRZQQuery>();
-    q->setDatabaseNumber(0);
-    q->setSqlText(sql);
-    for (const auto& [name, value] : params)
-        q->ParamByName(QString::fromLatin1(name)).setValue(value);
+    prepare(*q, sql, params);
     return q;
 }
 
@@ -23,6 +28,11 @@ std::unique_ptr<TQZRZQQuery> Open_Sql(const QString& sql, SqlParams params) {
     auto q = prepared(sql, params);
     q->Open();
     return q;
+}
+
+void Open_Sql_In(TQZRZQQuery& q, const QString& sql, SqlParams params) {
+    prepare(q, sql, params);
+    q.Open();
 }
 
 int Exec_Sql(const QString& sql, SqlParams params) {

@@ -18,6 +18,9 @@ using SqlParams = std::initializer_list<std::pair<const char*, QVariant>>;
 
 // The opened query; database errors reach the caller.
 std::unique_ptr<TQZRZQQuery> Open_Sql(const QString& sql, SqlParams params = {});
+// Reopens a long-lived query (a data module's) on the main database with the statement and its bound
+// values; database errors reach the caller, and the query then stays closed.
+void Open_Sql_In(TQZRZQQuery& q, const QString& sql, SqlParams params = {});
 // Runs the statement and returns the rows it changed; database errors reach the caller.
 int Exec_Sql(const QString& sql, SqlParams params = {});
 

@@ -64,16 +64,52 @@ void TDm_additions::load() {
         plants.push_back({int(p->FieldByName(QStringLiteral("B_P_NUM")).AsInteger()),
                           int(p->FieldByName(QStringLiteral("B_P_PERIOD_DEF_ID")).AsInteger()),
                           int(p->FieldByName(QStringLiteral("B_P_ZONE")).AsInteger())});
+    std::vector<Addition> additions;
+    auto a = Open_Sql(QStringLiteral("select * from XQ_AUTO_ADDITIONS order by AAD_ADDITION_CODE"));
+    for (a->First(); !a->Eof(); a->Next()) {
+        auto number = [&a](const char* name) {
+            return int(a->FieldByName(QString::fromLatin1(name)).AsInteger());
+        };
+        additions.push_back({number("AAD_ADDITION_CODE"), number("AAD_FROM_PLANT"), number("AAD_TO_PLANT"),
+                             number("AAD_FROM_ZONE"), number("AAD_TO_ZONE"), number("AAD_PERIOD_ID"),
+                             a->FieldByName(QStringLiteral("AAD_ADDITION_QNT")).AsFloat()});
+    }
+    // Read with the rest, as the module always has: a database without the table shows at first use.
+    std::vector<Period> periods;
+    auto d = Open_Sql(QStringLiteral("select PRD_ID, PRD_DESCRIPTION from XQ_PERIOD_DEF order by PRD_ID"));
+    for (d->First(); !d->Eof(); d->Next())
+        periods.push_back({int(d->FieldByName(QStringLiteral("PRD_ID")).AsInteger()),
+                           d->FieldByName(QStringLiteral("PRD_DESCRIPTION")).AsString()});
     m_frames = std::move(frames);
     m_plants = std::move(plants);
+    m_additions = std::move(additions);
+    m_periods = std::move(periods);
 }
 
-// The rows live in memory and hold no cursor, so there is nothing to check while they are there; a
-// module whose rows could not be read (at creation or since) tries again on every use, so it answers
-// once the database is back.
+// The rows in memory cannot tell whether the database is still there, so the check runs a statement.
+// A failed check drops the rows, as the connection they came from is gone, and reads them again at
+// once; a read that fails leaves the module answering -1 and is tried again at the next call.
 void TDm_additions::fix_connection() {
     if (db_connection_ok)
-        return;
+        checkConnection();
+    if (!db_connection_ok)
+        reload();
+}
+
+void TDm_additions::checkConnection() {
+    try {
+        Open_Sql(QStringLiteral("select B_P_NUM from XQ_BR_PL where B_P_NUM = 0"));
+    } catch (const DbError& e) {
+        db_connection_ok = false;
+        Log_Err(QStringLiteral("Failed to checking DM additions:") + e.text(), kLogAdditions);
+        m_frames.clear();
+        m_plants.clear();
+        m_additions.clear();
+        m_periods.clear();
+    }
+}
+
+void TDm_additions::reload() {
     try {
         load();
         created_OK = true;
@@ -116,20 +152,51 @@ int TDm_additions::get_time_frame(int period_id_prm, DateTime date_prm) {
     return timeFrame(period_id_prm, date_prm);
 }
 
+const TDm_additions::Plant* TDm_additions::plant(int number) const {
+    for (const Plant& p : m_plants)
+        if (p.number == number)
+            return &p;
+    return nullptr;
+}
+
 int TDm_additions::get_time_frame_for_plant(int Plant_prm, DateTime date_prm) {
     QMutexLocker lock(&m_mutex);
     fix_connection();
     if (!created_OK)
         return -1;
-    int periodDef = 0;
-    for (const Plant& p : m_plants)
-        if (p.number == Plant_prm) {
-            periodDef = p.periodDef;
-            break;
-        }
+    const Plant* p = plant(Plant_prm);
+    const int periodDef = p ? p->periodDef : 0;
     if (periodDef <= 0)
         return -1;
     return timeFrame(periodDef, date_prm);
+}
+
+double TDm_additions::get_addition_qnt(int Plant_prm, int& Zone_prm, DateTime ticket_date_prm,
+                                       int Addition_code_prm) {
+    QMutexLocker lock(&m_mutex);
+    fix_connection();
+    if (!created_OK)
+        return -1;
+    if (Zone_prm < 0) {
+        // A plant added since the rows were read is asked for.
+        if (const Plant* p = plant(Plant_prm)) {
+            Zone_prm = p->zone;
+        } else {
+            auto q = Open_Sql(QStringLiteral("select B_P_ZONE from XQ_BR_PL where B_P_NUM = :P"),
+                              {{"P", Plant_prm}});
+            Zone_prm = q->Eof() ? 0 : int(q->FieldByName(QStringLiteral("B_P_ZONE")).AsInteger());
+        }
+    }
+    for (const Addition& a : m_additions) {
+        if (a.code != Addition_code_prm)
+            continue;
+        if (Plant_prm < a.fromPlant || Plant_prm > a.toPlant || Zone_prm < a.fromZone || Zone_prm > a.toZone)
+            return 0;
+        if (a.periodId < 1)
+            return a.quantity;
+        return timeFrame(a.periodId, ticket_date_prm) >= 1 ? a.quantity : 0;
+    }
+    return 0;
 }
 
 TDm_additions* Dm_additions() {

@@ -1,8 +1,10 @@
 #pragma once
-// The time frames of the period definitions (night, Saturday, winter, ...): which frame of a
-// definition a moment falls in. TDm_additions is the module that answers it; its frames and plants
-// are read once, on first use, and searched in memory for the life of the process. (The automatic
-// additions, the other half of the module, belong to pricing.)
+// The time frames of the period definitions (night, Saturday, winter, ...) and the automatic
+// additions (night or winter surcharges): which frame of a definition a moment falls in, and how much
+// of an addition a load of a plant carries. TDm_additions answers both; its frames, plants, periods
+// and addition rules are read once, on first use, and searched in memory under a lock, so worker
+// threads may ask too. Every answer first checks the database connection with a statement and reads
+// the rows again after a lost connection; a failed read is tried again at the next call.
 
 #include "core/types/datetime.h"
 
@@ -22,8 +24,14 @@ public:
     int get_time_frame(int period_id_prm, DateTime date_prm);
     // The same for the plant's period definition; -1 when the plant has none (or is missing).
     int get_time_frame_for_plant(int Plant_prm, DateTime date_prm);
+    // The quantity of automatic addition Addition_code_prm for a load of the plant at the moment: 0
+    // when the addition has no rule, the plant or zone is outside the rule's bounds, or the rule's
+    // period has no frame at that moment; -1 when the module is not usable. A zone below 0 is
+    // replaced by the plant's zone.
+    double get_addition_qnt(int Plant_prm, int& Zone_prm, DateTime ticket_date_prm, int Addition_code_prm);
 
-    // Rows that could not be read are read again here; every operation calls it first.
+    // Checks the connection with a statement while the rows are good; after a failed check (or a read
+    // that failed) reads the rows again. Every operation calls it first.
     void fix_connection();
 
     bool created_OK = false;
@@ -40,12 +48,25 @@ private:
     struct Plant {
         int number = 0, periodDef = 0, zone = 0;
     };
+    struct Addition {
+        int code = 0, fromPlant = 0, toPlant = 0, fromZone = 0, toZone = 0, periodId = 0;
+        double quantity = 0;
+    };
+    struct Period {
+        int id = 0;
+        QString description;
+    };
     void load(); // throws DbError
+    void checkConnection();
+    void reload();
     int timeFrame(int periodId, DateTime date) const;
+    const Plant* plant(int number) const;
 
     QMutex m_mutex;
     std::vector<Frame> m_frames;
     std::vector<Plant> m_plants;
+    std::vector<Addition> m_additions;
+    std::vector<Period> m_periods;
 };
 
 // The program's one module, created on first use.

@@ -1,25 +1,19 @@
 #include "core/money/index_factor.h"
 
 #include "core/db/db_query.h"
-#include "core/db/sql_text.h"
-#include "core/db/sql_db_texts.h"
+#include "core/db/db_statements.h"
 
-namespace {
-// The latest value of an index on or before a moment; false when it has none.
-bool valueOnOrBefore(int code, DateTime at, double& value) {
-    const QString c = QString::number(code);
-    TQZRZQQuery q;
-    q.setSqlText(
-        QStringLiteral("select INXV_VALUE from XQ_INDEX_VALUES where INXV_CODE = ") + c +
-        QStringLiteral(" and INXV_DATE = (select max(INXV_DATE) from XQ_INDEX_VALUES where INXV_CODE = ") +
-        c + QStringLiteral(" and INXV_DATE <= ") + Sql_Date(0, at) + QStringLiteral(")"));
-    q.Open();
-    if (q.Eof())
+bool Index_Value_On_Or_Before(int code, DateTime at, double& value) {
+    auto q =
+        Open_Sql(QStringLiteral("select INXV_VALUE from XQ_INDEX_VALUES where INXV_CODE = :C and INXV_DATE = "
+                                "(select max(INXV_DATE) from XQ_INDEX_VALUES where INXV_CODE = :C2 "
+                                "and INXV_DATE <= :D)"),
+                 {{"C", code}, {"C2", code}, {"D", at.days()}});
+    if (q->Eof())
         return false;
-    value = q.FieldByName(QStringLiteral("INXV_VALUE")).AsFloat();
+    value = q->FieldByName(QStringLiteral("INXV_VALUE")).AsFloat();
     return true;
 }
-} // namespace
 
 double Get_Index_Factor(int code, DateTime date, DateTime baseDate) {
     if (code <= 0)
@@ -31,12 +25,12 @@ double Get_Index_Factor(int code, DateTime date, DateTime baseDate) {
     if (index.Eof())
         return 1;
     double value = 0;
-    if (!valueOnOrBefore(code, date, value))
+    if (!Index_Value_On_Or_Before(code, date, value))
         return 1;
     if (index.FieldByName(QStringLiteral("INX_TYPE")).AsString() == QLatin1String("A"))
         return value;
     double base = 0;
-    if (!valueOnOrBefore(code, baseDate, base) || value <= 0 || base <= 0)
+    if (!Index_Value_On_Or_Before(code, baseDate, base) || value <= 0 || base <= 0)
         return 1;
     return value / base;
 }

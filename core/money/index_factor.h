@@ -8,3 +8,7 @@
 // value(date) / value(baseDate), or 1 when the base value is missing or either value is not above 0.
 // Database errors reach the caller.
 double Get_Index_Factor(int code, DateTime date, DateTime baseDate);
+
+// The latest value of index `code` dated on or before `at`; false when it has none. Database errors
+// reach the caller.
+bool Index_Value_On_Or_Before(int code, DateTime at, double& value);

@@ -78,8 +78,8 @@ int UnavailableEngineServices::Contract_Trans_contract_no(int) {
     return 0;
 }
 
-void UnavailableEngineServices::start_global_progress(int jobId) {
-    m_progress = ProgressState{true, jobId, 0, 0};
+void UnavailableEngineServices::start_global_progress(const QString&) {
+    m_progress = ProgressState{true, 0, 0, 0, {}};
 }
 
 void UnavailableEngineServices::stop_global_progress() {

@@ -76,9 +76,10 @@ struct ItemTransCostRequest {
 // The shared progress window's state: callers set it, the window (when there is one) shows it.
 struct ProgressState {
     bool running = false;
-    int jobId = 0;
-    qint64 total = 0; // 0 until known
+    int jobId = 0;    // a new number restarts the window's clock
+    qint64 total = 0; // below 1 while there is no count
     qint64 done = 0;
+    QString text; // the status line
 };
 
 class EngineServices {
@@ -103,8 +104,8 @@ public:
     // The transport contract of a contract; 0 when none.
     virtual int Contract_Trans_contract_no(int contract) = 0;
 
-    // The progress window.
-    virtual void start_global_progress(int jobId) = 0;
+    // The progress window that follows progress(): its caption, and the state from job 0 on.
+    virtual void start_global_progress(const QString& frm_text_prm) = 0;
     virtual void stop_global_progress() = 0;
     virtual ProgressState& progress() = 0;
 };
@@ -124,7 +125,7 @@ public:
                                TransContractCache* transContracts) override;
     int Contract_Trans_contract_no(int contract) override;
     // The state is kept, so callers that count work still see their numbers; no window shows it.
-    void start_global_progress(int jobId) override;
+    void start_global_progress(const QString& frm_text_prm) override;
     void stop_global_progress() override;
     ProgressState& progress() override;
 

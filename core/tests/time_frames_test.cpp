@@ -1,5 +1,5 @@
-// Time frames of the period definitions, and what the pricing services answer before the pricing
-// subsystem is installed.
+// Time frames of the period definitions, automatic additions, and what the pricing services answer
+// before the pricing subsystem is installed.
 
 #include "core/dispatch/time_frames.h"
 #include "core/services/engine_services.h"
@@ -67,6 +67,87 @@ TEST_P(TimeFramesTest, AModuleThatFailedAnswersOnceTheTableIsBack) {
     EXPECT_TRUE(Dm_additions()->created_OK);
 }
 
+class AdditionsTest : public TimeFramesTest {
+protected:
+    void rule(int code, int fromPlant, int toPlant, int fromZone, int toZone, int period, double quantity) {
+        insertRow("XQ_AUTO_ADDITIONS",
+                  {"AAD_ADDITION_CODE", "AAD_FROM_PLANT", "AAD_TO_PLANT", "AAD_FROM_ZONE", "AAD_TO_ZONE",
+                   "AAD_PERIOD_ID", "AAD_ADDITION_QNT"},
+                  {code, fromPlant, toPlant, fromZone, toZone, period, quantity});
+    }
+    int errLines(const QString& text) {
+        int n = 0;
+        for (const QString& l : readLines(path("err.log")))
+            n += l.contains(text) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_P(AdditionsTest, QuantityOfAnAdditionForALoad) {
+    frame(1, 4, 1200, 1439);
+    rule(1, 1, 9, 2, 4, 0, 1.5);
+    rule(2, 1, 9, 0, 9, 1, 2); // evenings only
+    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_ZONE"}, {3, 2});
+    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_ZONE"}, {5, 7});
+    struct Case {
+        const char* name;
+        int plant, zone, code;
+        DateTime moment;
+        double quantity;
+        int zoneAfter;
+    };
+    const DateTime evening = at(2026, 3, 5, 21, 30);
+    for (const Case& c :
+         {Case{"plant 3 in zone 2", 3, 2, 1, evening, 1.5, 2}, Case{"plant 12", 12, 2, 1, evening, 0, 2},
+          Case{"the plant's zone read first", 3, -1, 1, evening, 1.5, 2},
+          Case{"the plant's zone is outside", 5, -1, 1, evening, 0, 7},
+          Case{"zone 5", 3, 5, 1, evening, 0, 5}, Case{"an addition without rule", 3, 2, 9, evening, 0, 2},
+          Case{"in the rule's frame", 3, 2, 2, evening, 2, 2},
+          Case{"outside the rule's frame", 3, 2, 2, at(2026, 3, 5, 19, 59), 0, 2}}) {
+        SCOPED_TRACE(c.name);
+        int zone = c.zone;
+        EXPECT_EQ(Dm_additions()->get_addition_qnt(c.plant, zone, c.moment, c.code), c.quantity);
+        EXPECT_EQ(zone, c.zoneAfter);
+    }
+    // A plant added since the rows were read.
+    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_ZONE"}, {6, 3});
+    int zone = -1;
+    EXPECT_EQ(Dm_additions()->get_addition_qnt(6, zone, evening, 1), 1.5);
+    EXPECT_EQ(zone, 3);
+}
+
+TEST_P(AdditionsTest, ALostConnectionIsNoticedAndTheRowsReadAgain) {
+    rule(1, 1, 9, 0, 9, 0, 1.5);
+    int zone = 2;
+    ASSERT_EQ(Dm_additions()->get_addition_qnt(3, zone, at(2026, 3, 5, 21, 30), 1), 1.5);
+
+    db->Disconnect();
+    EXPECT_EQ(Dm_additions()->get_addition_qnt(3, zone, at(2026, 3, 5, 21, 30), 1), -1);
+    EXPECT_EQ(Dm_additions()->get_time_frame(1, at(2026, 3, 5, 21, 30)), -1);
+    EXPECT_EQ(errLines("Failed to checking DM additions:"), 1);
+    // Each failed read is logged, and tried again at the next call.
+    EXPECT_EQ(errLines("Failed to fixing DM additions:"), 2);
+
+    ASSERT_TRUE(db->Connect());
+    rule(2, 1, 9, 0, 9, 0, 4);
+    EXPECT_EQ(Dm_additions()->get_addition_qnt(3, zone, at(2026, 3, 5, 21, 30), 2), 4);
+    EXPECT_EQ(Dm_additions()->get_addition_qnt(3, zone, at(2026, 3, 5, 21, 30), 1), 1.5);
+    EXPECT_TRUE(Dm_additions()->created_OK);
+    EXPECT_TRUE(Dm_additions()->db_connection_ok);
+    EXPECT_EQ(errLines("Failed to checking DM additions:"), 1);
+    EXPECT_EQ(errLines("Failed to fixing DM additions:"), 2);
+}
+
+TEST_P(AdditionsTest, AModuleThatCouldNotReadItsAdditionsAnswersOnceItCan) {
+    rule(1, 1, 9, 0, 9, 0, 1.5);
+    exec("alter table XQ_AUTO_ADDITIONS rename to XQ_AUTO_ADDITIONS_AWAY");
+    int zone = 2;
+    EXPECT_EQ(Dm_additions()->get_addition_qnt(3, zone, at(2026, 3, 5, 21, 30), 1), -1);
+    EXPECT_EQ(errLines("Failed to create DM additions:"), 1);
+    exec("alter table XQ_AUTO_ADDITIONS_AWAY rename to XQ_AUTO_ADDITIONS");
+    EXPECT_EQ(Dm_additions()->get_addition_qnt(3, zone, at(2026, 3, 5, 21, 30), 1), 1.5);
+}
+
 TEST(EngineServicesDefault, AnswersTheFailureValues) {
     UnavailableEngineServices s;
     auto card = s.Create_Batch_card();
@@ -83,7 +164,8 @@ TEST(EngineServicesDefault, AnswersTheFailureValues) {
     EXPECT_FALSE(s.Calc_Trans_Price_Cost(TransPriceRequest(), nullptr, nullptr, prices, costs));
     EXPECT_TRUE(prices.isEmpty());
     EXPECT_EQ(s.Get_Item_Trans_Cost(ItemTransCostRequest(), nullptr, nullptr), 0);
-    s.start_global_progress(12);
+    s.start_global_progress(QStringLiteral("Export"));
+    s.progress().jobId = 12;
     s.progress().total = 10;
     s.progress().done = 4;
     EXPECT_TRUE(s.progress().running);
@@ -93,5 +175,6 @@ TEST(EngineServicesDefault, AnswersTheFailureValues) {
 }
 
 SOVRANE_DB_TEST(TimeFramesTest);
+SOVRANE_DB_TEST(AdditionsTest);
 
 } // namespace
