@@ -121,8 +121,15 @@ void TFrmSelectFormADO::openCandidates() {
                                    Translate_Word(m_model->headerData(i, Qt::Horizontal).toString()));
         fitWidth();
     }
-    findCurrentCode();
-    EdLocate->setFocus();
+    try {
+        findCurrentCode();
+        EdLocate->setFocus();
+    } catch (const DbError&) {
+        if (!m_dataAware)
+            throw;
+        Show_Msg(QStringLiteral("InvalID Sql Operations !"));
+        return;
+    }
     applyColumnWidths();
 }
 

@@ -392,6 +392,19 @@ TEST_P(DataAwareCodeEdit, ChangeLookupNeverComplainsAndAMissingAliasIsReported) 
     EXPECT_EQ(dbLabel->text(), "(none)");
     EXPECT_TRUE(sink->messages.isEmpty());
 
+    // A pick list that cannot find the current code says so and stays open over its rows.
+    db->DbSel_Code_FNAME = "NO_SUCH_FIELD";
+    int rows = -1;
+    appContext().modalHandler = [&](QDialog* d) {
+        d->show();
+        rows = static_cast<TFrmDbSelectForm*>(d)->DbQrySelect->model()->rowCount();
+        return int(QDialog::Rejected);
+    };
+    db->Db_Do_Select(db);
+    EXPECT_EQ(sink->messages, QStringList{"InvalID Sql Operations !"});
+    EXPECT_EQ(rows, 5);
+    sink->messages.clear();
+
     db->DbSel_DATAbaseNAME.clear();
     appContext().modalHandler = [](QDialog*) {
         ADD_FAILURE() << "no pick list expected";
