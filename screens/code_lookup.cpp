@@ -44,9 +44,10 @@ QString Pick_List_Sql(const QStringList& sql, const QString& orderBy, const QStr
 }
 
 void Bind_Lookup_Query(TQZRZQQuery& query, const QString& alias, int databaseNumber) {
-    if (!alias.isEmpty())
+    // A query starts on the main database; binding it to the same one again would only cost time.
+    if (!alias.isEmpty() && alias.compare(query.databasename(), Qt::CaseInsensitive) != 0)
         query.setDatabasename(alias);
-    if (databaseNumber >= 0)
+    if (databaseNumber >= 0 && databaseNumber != query.DatabaseNumber())
         query.setDatabaseNumber(databaseNumber);
 }
 

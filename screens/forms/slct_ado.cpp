@@ -85,7 +85,8 @@ bool TSlctAdo::Do_Tran(QObject* Sender) {
         return false;
     }
     if (found.found) {
-        sender->setText(found.code);
+        if (sender->text() != found.code) // "007" becomes "7"; the same text needs no new layout
+            sender->setText(found.code);
         setLabel(found.description);
         return true;
     }
