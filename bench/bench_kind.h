@@ -7,6 +7,8 @@
 #include "testsupport/bench_db.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <optional>
 
 inline void On_Both_Kinds(benchmark::internal::Benchmark* b) {
@@ -21,3 +23,22 @@ inline std::optional<DbKind> Bench_Kind(benchmark::State& state) {
     state.SkipWithError("skipped: no PostgreSQL server, SOVRANE_TEST_PG is not set");
     return std::nullopt;
 }
+
+// One fixture per kind for the whole run, made by the first benchmark that asks for it; each ask makes
+// its installation the process's again. F is made from a DbKind and holds a BenchDatabase `bench`.
+// Cleared in main while the server and the application still exist, so a PostgreSQL database is
+// dropped again.
+template <class F> class Kind_Fixtures {
+public:
+    F& activate(DbKind kind) {
+        std::unique_ptr<F>& slot = m_fixtures[kind];
+        if (!slot)
+            slot = std::make_unique<F>(kind);
+        slot->bench.activate();
+        return *slot;
+    }
+    void clear() { m_fixtures.clear(); }
+
+private:
+    std::map<DbKind, std::unique_ptr<F>> m_fixtures;
+};

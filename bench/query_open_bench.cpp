@@ -12,8 +12,6 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
 
 namespace {
 constexpr int kRows = 10000;
@@ -41,16 +39,7 @@ struct Fixture {
     }
 };
 
-// One fixture per kind for the whole run, made by the first benchmark on it. Cleared in main, while
-// the server and the application still exist, so a PostgreSQL database is dropped again.
-std::map<DbKind, std::unique_ptr<Fixture>> g_fixtures;
-
-void fixture(DbKind kind) {
-    auto& slot = g_fixtures[kind];
-    if (!slot)
-        slot = std::make_unique<Fixture>(kind);
-    slot->bench.activate();
-}
+Kind_Fixtures<Fixture> g_fixtures;
 
 // Time per 1,000 rows: the counter is the iteration rate scaled to 1,000 of the query's rows, inverted.
 void perThousandRows(benchmark::State& state) {
@@ -63,7 +52,7 @@ void BM_BareQSqlQueryRead(benchmark::State& state) {
     const auto kind = Bench_Kind(state);
     if (!kind)
         return;
-    fixture(*kind);
+    g_fixtures.activate(*kind);
     DbBinding b(ZQ_DATABASE_OBJECT());
     const QSqlDatabase db = b.database();
     for (auto _ : state) {
@@ -88,7 +77,7 @@ void BM_DatasetOpenForGrid(benchmark::State& state) {
     const auto kind = Bench_Kind(state);
     if (!kind)
         return;
-    fixture(*kind);
+    g_fixtures.activate(*kind);
     for (auto _ : state) {
         TQZRZQQuery q;
         QueryTableModel model(&q);

@@ -90,6 +90,13 @@ bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive) {
                                         caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
 }
 
+// A partial key: a text matches the field's texts that begin with it; other values must be equal.
+bool startsWithValue(const QVariant& field, const QVariant& key, bool caseInsensitive) {
+    if (field.isNull() || key.isNull() || isNumeric(key))
+        return sameValue(field, key, caseInsensitive);
+    return toText(field).startsWith(toText(key), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
 FieldType typeOf(const QSqlField& f, const QString& name) {
     // The catalogue first: SQLite types an empty result's columns by their declared type names only.
     if (Is_Date_Column(name))
@@ -514,7 +521,8 @@ void TQZRZQQuery::setRecNo(int recNo) {
     scrolled(*this, d->cur);
 }
 
-bool TQZRZQQuery::Locate(const QString& fields, const QVariantList& values, bool caseInsensitive) {
+bool TQZRZQQuery::Locate(const QString& fields, const QVariantList& values, bool caseInsensitive,
+                         bool partialKey) {
     const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.size() != values.size())
         throw DbError(DbError::Kind::General,
@@ -525,7 +533,8 @@ bool TQZRZQQuery::Locate(const QString& fields, const QVariantList& values, bool
     for (int r = 0; r < int(d->rows.size()); ++r) {
         bool all = true;
         for (int k = 0; k < idx.size() && all; ++k)
-            all = sameValue(value(r, idx[k]), values[k], caseInsensitive);
+            all = partialKey ? startsWithValue(value(r, idx[k]), values[k], caseInsensitive)
+                             : sameValue(value(r, idx[k]), values[k], caseInsensitive);
         if (all) {
             if (m_state == State::Edit || m_state == State::Insert)
                 Post();

@@ -154,7 +154,9 @@ public:
     int RecordCount() const;
     int RecNo() const; // 1-based, 0 when empty
     void setRecNo(int recNo);
-    bool Locate(const QString& fields, const QVariantList& values, bool caseInsensitive = true);
+    // With partialKey a text value matches the field's texts that begin with it (a typed prefix).
+    bool Locate(const QString& fields, const QVariantList& values, bool caseInsensitive = true,
+                bool partialKey = false);
     QVariant value(int row, int column) const;
     QVariant value(int column) const; // current row
 

@@ -633,6 +633,34 @@ void Dialect::execBatch(const QSqlDatabase& conn, const QStringList& statements)
         throw Dialect::toDbError(kind, q.lastError(), sql.left(2000));
 }
 
+int Find_Order_By(const QString& sql) {
+    // Only the ordering of the statement itself counts: one inside parentheses belongs to a sub-select
+    // or a window, one inside quotes or comments is text.
+    int depth = 0, found = -1;
+    scanTopLevel(sql, [&](int i) {
+        const QChar c = sql[i];
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            depth = std::max(0, depth - 1);
+        else if (depth == 0 && (c == u'o' || c == u'O') && (i == 0 || !identChar(sql[i - 1])) &&
+                 QStringView(sql).mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
+            int j = i + 5;
+            if (j >= sql.size() || !sql[j].isSpace())
+                return i + 1;
+            while (j < sql.size() && sql[j].isSpace())
+                ++j;
+            if (QStringView(sql).mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0 &&
+                (j + 2 >= sql.size() || !identChar(sql[j + 2]))) {
+                found = i;
+                return j + 2;
+            }
+        }
+        return i + 1;
+    });
+    return found;
+}
+
 QStringList Split_Sql_Statements(const QString& text) {
     QStringList out;
     int start = 0;

@@ -98,3 +98,7 @@ QString toPositional(const QString& sql, QStringList* names);
 // Splits a text of several statements on its top-level ";" (not inside quotes, comments or $$ bodies);
 // empty statements are dropped.
 QStringList Split_Sql_Statements(const QString& text);
+
+// Where the statement's own ORDER BY clause starts (any case, any blanks between the two words), or -1
+// when it has none. An ORDER BY inside parentheses, quotes or comments is not the statement's.
+int Find_Order_By(const QString& sql);

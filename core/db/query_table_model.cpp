@@ -52,7 +52,18 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
         return section + 1;
     if (section < 0 || section >= m_query->FieldCount())
         return QVariant();
-    return m_query->fieldDefs()[size_t(section)].name;
+    const QString& name = m_query->fieldDefs()[size_t(section)].name;
+    return m_titles.value(name.toUpper(), name);
+}
+
+bool QueryTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                    int role) {
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || !m_query ||
+        section < 0 || section >= m_query->FieldCount())
+        return false;
+    m_titles.insert(m_query->fieldDefs()[size_t(section)].name.toUpper(), value.toString());
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 Qt::ItemFlags QueryTableModel::flags(const QModelIndex& index) const {

@@ -18,10 +18,10 @@ public:
 
     // Shows the current row's value again.
     void refresh();
-
-private:
+    // Writes a changed text into the field now, putting the dataset in edit mode (as leaving it does).
     void write();
 
+private:
     QPointer<QLineEdit> m_edit;
     QPointer<TQZRZQQuery> m_query;
     QString m_field;
