@@ -98,3 +98,13 @@ QString toPositional(const QString& sql, QStringList* names);
 // Splits a text of several statements on its top-level ";" (not inside quotes, comments or $$ bodies);
 // empty statements are dropped.
 QStringList Split_Sql_Statements(const QString& text);
+
+// A word of a SQL text outside quotes and comments: where it starts, its length and how many
+// parentheses enclose it.
+struct SqlWord {
+    int pos = 0;
+    int length = 0;
+    int depth = 0;
+};
+// The words (letters, digits and "_", starting with a letter or "_") of a SQL text, in order.
+QList<SqlWord> Sql_Words(const QString& text);
