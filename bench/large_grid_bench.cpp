@@ -11,13 +11,10 @@
 #include "core/db/query_table_model.h"
 #include "testsupport/bench_db.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <map>
-#include <memory>
 
 namespace {
 constexpr int kRows = 100000;
@@ -33,6 +30,8 @@ struct Fixture {
     BenchDatabase bench;
 
     // Filled by the server itself, so building the rows leaves nothing in this process's heap.
+    void activate() { bench.activate(); }
+
     explicit Fixture(DbKind kind) : bench(kind, false) {
         TQZRZQQuery q;
         q.setSqlText("create table B_GRID (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), QTY DOUBLE PRECISION, "
@@ -58,16 +57,7 @@ struct Fixture {
     }
 };
 
-// One fixture per kind for the whole run. Cleared in main, while the server and the application still
-// exist, so a PostgreSQL database is dropped again.
-std::map<DbKind, std::unique_ptr<Fixture>> g_fixtures;
-
-void fixture(DbKind kind) {
-    auto& slot = g_fixtures[kind];
-    if (!slot)
-        slot = std::make_unique<Fixture>(kind);
-    slot->bench.activate();
-}
+Kind_Fixtures<Fixture> g_fixtures;
 
 size_t heapInUse() {
     const struct mallinfo2 m = mallinfo2();
@@ -101,10 +91,8 @@ void openAndScroll(TQZRZQQuery& q, QAbstractItemModel& model, benchmark::State& 
 
 // The first open of the process beside a bare read just before it; both once.
 void BM_FirstOpen(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    fixture(*kind);
     double bareMs = 0, openMs = 0;
     size_t keptBytes = 0;
     for (auto _ : state) {
@@ -131,10 +119,8 @@ BENCHMARK(BM_FirstOpen)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kM
 
 // The baseline: the same rows through a bare forward-only QSqlQuery, every value fetched once.
 void BM_BareRead(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    fixture(*kind);
     for (auto _ : state)
         if (bareRead(kSelect, kColumns) != kRows)
             state.SkipWithError("wrong row count");
@@ -143,10 +129,8 @@ BENCHMARK(BM_BareRead)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
 
 // The grid re-opened and scrolled to its end.
 void BM_GridReopenAndScroll(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    fixture(*kind);
     TQZRZQQuery q;
     QueryTableModel model(&q);
     q.setSqlText(QString::fromLatin1(kSelect));
@@ -157,10 +141,8 @@ BENCHMARK(BM_GridReopenAndScroll)->Apply(On_Both_Kinds)->Unit(benchmark::kMillis
 
 // The baseline of a lookup column: a bare join giving the same names.
 void BM_BareJoinRead(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    fixture(*kind);
     for (auto _ : state)
         if (bareRead(kJoin, 1) != kRows)
             state.SkipWithError("wrong row count");
@@ -169,10 +151,8 @@ BENCHMARK(BM_BareJoinRead)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
 
 // A lookup column read over every row of an open dataset (the lookup dataset open as a screen holds it).
 void BM_LookupColumnRead(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    fixture(*kind);
     auto names = std::make_shared<TQZRZQQuery>();
     names->setSqlText("select CUST_NO, CUST_NAME from B_CUST");
     names->Open();
@@ -195,10 +175,8 @@ BENCHMARK(BM_LookupColumnRead)->Apply(On_Both_Kinds)->Unit(benchmark::kMilliseco
 
 // The same open without the lookup column, so the column's own cost reads as the difference.
 void BM_LookupBaseOpen(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    fixture(*kind);
     TQZRZQQuery q;
     q.setSqlText("select ID, CUST from B_GRID order by ID");
     for (auto _ : state) {
@@ -210,10 +188,5 @@ BENCHMARK(BM_LookupBaseOpen)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixtures.clear();
-    return 0;
+    return Run_Db_Benchmarks(argc, argv, [] { g_fixtures.clear(); });
 }

@@ -9,11 +9,8 @@
 #include "core/db/query_table_model.h"
 #include "testsupport/bench_db.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
 
 namespace {
 constexpr int kRows = 10000;
@@ -21,6 +18,8 @@ const char* const kSelect = "select ID, NAME, QTY, AT_DATE, NOTE from B_ROWS ord
 
 struct Fixture {
     BenchDatabase bench;
+
+    void activate() { bench.activate(); }
 
     explicit Fixture(DbKind kind) : bench(kind, false) {
         TQZRZQQuery q;
@@ -41,16 +40,7 @@ struct Fixture {
     }
 };
 
-// One fixture per kind for the whole run, made by the first benchmark on it. Cleared in main, while
-// the server and the application still exist, so a PostgreSQL database is dropped again.
-std::map<DbKind, std::unique_ptr<Fixture>> g_fixtures;
-
-void fixture(DbKind kind) {
-    auto& slot = g_fixtures[kind];
-    if (!slot)
-        slot = std::make_unique<Fixture>(kind);
-    slot->bench.activate();
-}
+Kind_Fixtures<Fixture> g_fixtures;
 
 // Time per 1,000 rows: the counter is the iteration rate scaled to 1,000 of the query's rows, inverted.
 void perThousandRows(benchmark::State& state) {
@@ -60,10 +50,8 @@ void perThousandRows(benchmark::State& state) {
 
 // The baseline: the same rows through a bare forward-only QSqlQuery, every value fetched once.
 void BM_BareQSqlQueryRead(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    fixture(*kind);
     DbBinding b(ZQ_DATABASE_OBJECT());
     const QSqlDatabase db = b.database();
     for (auto _ : state) {
@@ -85,10 +73,8 @@ BENCHMARK(BM_BareQSqlQueryRead)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisec
 
 // The dataset opened for a grid: rows in memory, the model reset, the first screen of cells read.
 void BM_DatasetOpenForGrid(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    fixture(*kind);
     for (auto _ : state) {
         TQZRZQQuery q;
         QueryTableModel model(&q);
@@ -106,10 +92,5 @@ BENCHMARK(BM_DatasetOpenForGrid)->Apply(On_Both_Kinds)->Unit(benchmark::kMillise
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixtures.clear();
-    return 0;
+    return Run_Db_Benchmarks(argc, argv, [] { g_fixtures.clear(); });
 }

@@ -107,6 +107,14 @@ template <class T> T* brotherOf(QObject* visible) {
     return qobject_cast<T*>(visible->property(kBrother).value<QObject*>());
 }
 
+// A yes/no control writes "T" or "F" through its data edit.
+void writeLogical(TMyDbEdit* e, bool on, const char* where) {
+    guarded(where, [e, on] {
+        if (e)
+            e->writeField(on ? QStringLiteral("T") : QStringLiteral("F"));
+    });
+}
+
 // The row's date-time in a picker or a date-and-time control.
 template <class Picker> void showDateTime(Picker* p, TMyDbEdit* e) {
     TQZRZQQuery* q = e->query();
@@ -293,12 +301,7 @@ TMyCheck* Make_Check_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFiel
     });
     common(c, container, d, QStringLiteral("Val_"), Place::Data);
     c->setText(Translate_Word(d.FIELDDISPLAYLABEL.trimmed()));
-    QObject::connect(c, &QCheckBox::clicked, c, [c](bool on) {
-        guarded("MyCheck", [c, on] {
-            if (c->Brother)
-                c->Brother->writeField(on ? QStringLiteral("T") : QStringLiteral("F"));
-        });
-    });
+    QObject::connect(c, &QCheckBox::clicked, c, [c](bool on) { writeLogical(c->Brother, on, "MyCheck"); });
     attrs(c, d);
     colour(c, container, query, rtrim(d.FIELDNAME));
     return c;
@@ -311,12 +314,8 @@ TMyRadio* Make_Radio_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFiel
     });
     common(r, container, d, QStringLiteral("Val_"), Place::Data);
     r->setItems(Translate_Word(d.FALSEVALUE), Translate_Word(d.TRUEVALUE));
-    QObject::connect(r, &TMyRadio::itemChosen, r, [r](int i) {
-        guarded("MyRadio", [r, i] {
-            if (r->Brother)
-                r->Brother->writeField(i == 1 ? QStringLiteral("T") : QStringLiteral("F"));
-        });
-    });
+    QObject::connect(r, &TMyRadio::itemChosen, r,
+                     [r](int i) { writeLogical(r->Brother, i == 1, "MyRadio"); });
     attrs(r, d);
     colour(r, container, query, rtrim(d.FIELDNAME));
     return r;
