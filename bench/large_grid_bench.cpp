@@ -1,7 +1,7 @@
 // A list screen over 100,000 rows of 12 columns: the dataset re-opened under a grid model and
 // scrolled to its last rows, and a lookup column read over every row, each beside the bare SQL that
 // gives the same values in the same run, on each database kind. BM_FirstOpen runs first and alone
-// reports the process's first open, which takes fresh memory (the repeats reuse it), with the heap
+// reports the process's first open, which takes fresh memory (the repeats reuse it), with the
 // bytes the open kept per row. Run one kind per process (--benchmark_filter=postgres:1) for a first
 // open of that kind.
 
@@ -9,6 +9,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
+#include "core/db/row_store.h"
 #include "testsupport/bench_db.h"
 
 #include <QElapsedTimer>
@@ -59,9 +60,10 @@ struct Fixture {
 
 Kind_Fixtures<Fixture> g_fixtures;
 
-size_t heapInUse() {
+// The heap in use and the blocks the dataset's row store has mapped beside it.
+size_t memoryInUse() {
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return m.uordblks + m.hblkhd + RowStore::mappedBytes();
 }
 
 int bareRead(const char* sql, int columns) {
@@ -104,11 +106,11 @@ void BM_FirstOpen(benchmark::State& state) {
         TQZRZQQuery q;
         QueryTableModel model(&q);
         q.setSqlText(QString::fromLatin1(kSelect));
-        const size_t before = heapInUse();
+        const size_t before = memoryInUse();
         t.restart();
         openAndScroll(q, model, state);
         openMs = t.nsecsElapsed() / 1e6;
-        keptBytes = heapInUse() - before;
+        keptBytes = memoryInUse() - before;
     }
     state.counters["bare_ms"] = bareMs;
     state.counters["first_open_ms"] = openMs;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 constexpr size_t kBlock = 256 * 1024;
@@ -12,12 +13,16 @@ constexpr size_t kBlock = 256 * 1024;
 constexpr size_t kSmall = 8 * 1024;
 // A text longer than this is kept as a value of its own, so no block is left mostly empty.
 constexpr size_t kLongText = kBlock / 4;
-// The pool keeps at most this many blocks (128 MB) between opens.
+// Large blocks come eight to a 2 MB slab that asks for one huge page, so filling a fresh one faults
+// once instead of 512 times. Slabs stay for the process; a block given back beyond the pool's first
+// 512 (128 MB) returns its memory to the system and keeps only its addresses.
+constexpr size_t kSlab = 2 * 1024 * 1024;
 constexpr size_t kPoolCap = 512;
 
 struct Pool {
     QMutex mutex;
     std::vector<void*> blocks;
+    size_t mapped = 0; // bytes of the slabs
 };
 
 Pool& pool() {
@@ -25,29 +30,39 @@ Pool& pool() {
     return p;
 }
 
-void* takeBlock() {
-    {
-        Pool& p = pool();
-        QMutexLocker lock(&p.mutex);
-        if (!p.blocks.empty()) {
-            void* b = p.blocks.back();
-            p.blocks.pop_back();
-            return b;
-        }
-    }
-    void* b = std::malloc(kBlock);
-    if (!b)
+// A new slab, aligned to its size: its first block for the caller, the others into the pool.
+void* newSlab(Pool& p) {
+    void* raw = mmap(nullptr, 2 * kSlab, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
         throw std::bad_alloc();
+    const uintptr_t start = uintptr_t(raw), aligned = (start + kSlab - 1) & ~uintptr_t(kSlab - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    munmap(reinterpret_cast<char*>(aligned) + kSlab, kSlab - (aligned - start));
+    char* slab = reinterpret_cast<char*>(aligned);
+    p.mapped += kSlab;
+    madvise(slab, kSlab, MADV_HUGEPAGE);
+    for (size_t i = kSlab / kBlock - 1; i > 0; --i)
+        p.blocks.push_back(slab + i * kBlock);
+    return slab;
+}
+
+void* takeBlock() {
+    Pool& p = pool();
+    QMutexLocker lock(&p.mutex);
+    if (p.blocks.empty())
+        return newSlab(p);
+    void* b = p.blocks.back();
+    p.blocks.pop_back();
     return b;
 }
 
 void giveBlock(void* b) {
     Pool& p = pool();
     QMutexLocker lock(&p.mutex);
-    if (p.blocks.size() < kPoolCap)
-        p.blocks.push_back(b);
-    else
-        std::free(b);
+    if (p.blocks.size() >= kPoolCap)
+        madvise(b, kBlock, MADV_DONTNEED);
+    p.blocks.push_back(b);
 }
 
 constexpr uint64_t kLenBits = 20, kOffBits = 18;
@@ -94,12 +109,10 @@ size_t RowStore::pooledBlocks() {
     return p.blocks.size();
 }
 
-void RowStore::releasePool() {
+size_t RowStore::mappedBytes() {
     Pool& p = pool();
     QMutexLocker lock(&p.mutex);
-    for (void* b : p.blocks)
-        std::free(b);
-    p.blocks.clear();
+    return p.mapped;
 }
 
 unsigned char* RowStore::slotAddress(uint32_t s) const {

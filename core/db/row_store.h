@@ -3,8 +3,8 @@
 // of a large block, and texts lie in large text blocks (one byte a character when every character
 // fits, two otherwise). A 100,000-row list thus takes a few hundred blocks instead of a heap block per
 // row and per text. Freed blocks go to a process-wide pool for the next open, so a re-opened list
-// writes into memory it has already touched. The first blocks of a store are small and its own, so
-// a dataset of a few rows holds a few kilobytes.
+// writes into memory it has already touched; fresh ones come eight to a huge page. The first blocks
+// of a store are small and its own, so a dataset of a few rows holds a few kilobytes.
 //
 // Invariants: a cell reads back as the value written, of the same type (null included, keeping its
 // type); rows are addressed by their position, which inserts and removals shift, while their slots
@@ -40,9 +40,9 @@ public:
     // Bytes of the blocks and tables this store holds.
     size_t bytes() const;
 
-    // Blocks the pool keeps for reuse, and empties it (tests).
+    // Blocks the pool holds for reuse, and the bytes of the large blocks the process has mapped.
     static size_t pooledBlocks();
-    static void releasePool();
+    static size_t mappedBytes();
 
 private:
     enum Tag : uint8_t { Null, Int, LongLong, UInt, ULongLong, Double, Bool, Latin1, Utf16, Boxed };

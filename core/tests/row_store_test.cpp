@@ -71,30 +71,30 @@ TEST(RowStore, RowsKeepTheirValuesAcrossInsertsAndRemovals) {
 }
 
 TEST(RowStore, BlocksAreReusedAndSmallStoresStaySmall) {
-    RowStore::releasePool();
+    const size_t pooled = RowStore::pooledBlocks(), mapped = RowStore::mappedBytes();
     {
         RowStore small;
         small.reset(12);
         small.set(small.appendRow(), 0, QStringLiteral("one row"));
         EXPECT_LE(small.bytes(), 32u * 1024);
     }
-    EXPECT_EQ(RowStore::pooledBlocks(), 0u); // its small blocks were its own
-    size_t used = 0;
+    EXPECT_EQ(RowStore::pooledBlocks(), pooled); // its small blocks were its own
+    EXPECT_EQ(RowStore::mappedBytes(), mapped);
+    const auto fill = [](RowStore& store) {
+        store.reset(12);
+        for (int i = 0; i < 50000; ++i)
+            store.set(store.appendRow(), 1, QStringLiteral("text of row %1").arg(i));
+    };
+    size_t grown = 0;
     {
         RowStore big;
-        big.reset(12);
-        for (int i = 0; i < 20000; ++i)
-            big.set(big.appendRow(), 1, QStringLiteral("text of row %1").arg(i));
-        used = RowStore::pooledBlocks();
+        fill(big);
+        grown = RowStore::mappedBytes();
+        EXPECT_GT(grown, mapped);
     }
-    const size_t pooled = RowStore::pooledBlocks();
-    EXPECT_GT(pooled, used);
     RowStore again;
-    again.reset(12);
-    for (int i = 0; i < 20000; ++i)
-        again.set(again.appendRow(), 1, QStringLiteral("text of row %1").arg(i));
-    EXPECT_EQ(RowStore::pooledBlocks(), used); // the same blocks came out again
-    RowStore::releasePool();
+    fill(again);
+    EXPECT_EQ(RowStore::mappedBytes(), grown); // the same blocks came out again
 }
 
 } // namespace
