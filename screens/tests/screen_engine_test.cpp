@@ -50,10 +50,9 @@ protected:
         for (int i = 0; i < datas.size(); ++i)
             Insert_Values_Line(tableId, {QString::number(i + 1), ""}, datas[i]);
     }
-    void defineTable(int tableId, const QString& sql, const QString& lang = QString()) {
-        Insert_Row("XQTBLDEF",
-                   {"TABLEID", "OBJECTTYPE", "TABLETYPE", "KINDID", "TABLEDESCRIPTION", "LANG_DIRECTION"},
-                   {tableId, kObject, "SQL Table", 0, "Items", lang});
+    void defineTable(int tableId, const QString& sql, const QString& type = "SQL Table") {
+        Insert_Row("XQTBLDEF", {"TABLEID", "OBJECTTYPE", "TABLETYPE", "KINDID", "TABLEDESCRIPTION"},
+                   {tableId, kObject, type, 0, "Items"});
         storeSql(tableId, sql);
     }
     void defineObject() {
@@ -218,6 +217,26 @@ TEST_P(ScreenEngine, FieldsToParamsReadsTheRowAndRegisteredCalculatedColumns) {
     EXPECT_FALSE(v[3].isValid());
 
     EXPECT_THROW(Fields_To_Params("NO_SUCH,", kTable, q, v), DbError);
+}
+
+// A BATCH table runs its sub-tables for each of its rows with values taken from the row.
+TEST_P(ScreenEngine, BatchTablesRunTheirSubTablesForEveryRow) {
+    itemTables();
+    exec("create table T_LOG (ITEM_ID INTEGER, ITEM_NAME VARCHAR(20), NOTE VARCHAR(20))");
+    defineTable(kTable, "select ID, NAME from T_ITEMS order by ID", "Batch");
+    defineTable(kTable + 1, "insert into T_LOG (ITEM_ID, ITEM_NAME, NOTE) values ([&0], [&1], [&2])",
+                "EXEC SQL");
+    // A literal with a leading double quote goes in quoted, its apostrophe doubled.
+    field(-kTable, 1, "LOG", 999, 0, {"SELECTID", "LOOKUP_SQL_1"}, {kTable + 1, "ID, NAME,[\"it's],"});
+    QVariantList values;
+    Exec_Batch_Tbl(kTable, values);
+    TQZRZQQuery q;
+    q.setSqlText("select * from T_LOG order by ITEM_ID");
+    q.Open();
+    QStringList rows;
+    for (; !q.Eof(); q.Next())
+        rows << q.Fields(0).AsString() + "|" + q.Fields(1).AsString() + "|" + q.Fields(2).AsString();
+    EXPECT_EQ(rows, (QStringList{"1|Sand|it's", "2|Gravel|it's"}));
 }
 
 TEST_P(ScreenEngine, UserTableOpensAsAGridWithItsColumnsTitlesWidthsAndLookups) {
