@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/sql_text.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
 #include "core/values/definition_reads.h"
 #include "core/values/value_readers.h"
 #include "screens/data_modules.h"
@@ -11,14 +12,8 @@
 #include <memory>
 
 namespace {
-QString trimmedRight(QString s) {
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
 QString fieldName(const KindFieldDef& def) {
-    return trimmedRight(def.FIELDNAME);
+    return Trim_Right(def.FIELDNAME);
 }
 
 // The field type a calculated code makes: the code less 100, 200 or 300 (floats for 401 to 499).

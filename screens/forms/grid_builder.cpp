@@ -6,6 +6,7 @@
 #include "core/forms/start_form.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/values/definition_reads.h"
 #include "screens/calc_fields.h"
@@ -19,12 +20,6 @@
 #include <QTableView>
 
 namespace {
-QString rtrim(QString s) {
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
-
 void tableNotFound(int tableId) {
     const QString text =
         QStringLiteral("Table #") + QString::number(tableId) + QStringLiteral(", Table not found");
@@ -105,7 +100,8 @@ QList<GridColumn> kindColumns(TQZRZQQuery& defs, int count, QWidget* detail, TQZ
         try {
             d = Kind_Field_Def_From_Row(defs, false);
             if (d.GRIDP >= 1 && d.GRIDP <= count)
-                columns[d.GRIDP - 1] = {Grid_Column_Field(d), Translate_Gen_Word(rtrim(d.FIELDDISPLAYLABEL)),
+                columns[d.GRIDP - 1] = {Grid_Column_Field(d),
+                                        Translate_Gen_Word(Trim_Right(d.FIELDDISPLAYLABEL)),
                                         d.DATAWIDTH > 0 ? d.DATAWIDTH : 0};
             else if (detail && !design)
                 makeDetailCtrls(detail, q, d);
@@ -114,9 +110,9 @@ QList<GridColumn> kindColumns(TQZRZQQuery& defs, int count, QWidget* detail, TQZ
                 continue;
             if (d.SELECTGRIDP >= 1 && d.SELECTGRIDP <= count) {
                 const QString title = d.SELECTFIELDDISPLAYLABEL.trimmed().isEmpty()
-                                          ? Translate_Gen_Word(rtrim(d.FIELDDISPLAYLABEL)) +
+                                          ? Translate_Gen_Word(Trim_Right(d.FIELDDISPLAYLABEL)) +
                                                 Translate_Word(QStringLiteral(" - Description"))
-                                          : Translate_Gen_Word(rtrim(d.SELECTFIELDDISPLAYLABEL));
+                                          : Translate_Gen_Word(Trim_Right(d.SELECTFIELDDISPLAYLABEL));
                 columns[d.SELECTGRIDP - 1] = {desc, title, d.SELECTWIDTH > 0 ? d.SELECTWIDTH : 0};
             } else if (detail && !design) {
                 makeDescriptionCtrls(detail, q, d);

@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/forms/db_edit_binding.h"
 #include "core/runtime/guard.h"
+#include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/types/datetime.h"
 #include "core/values/definition_reads.h"
@@ -20,12 +21,6 @@
 namespace {
 const char* const kBrother = "DataEdit";
 constexpr int kWhite = 0xFFFFFF;
-
-QString rtrim(QString s) {
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s;
-}
 
 QString ctrlName(const QString& prefix, const KindFieldDef& def) {
     return prefix + QString::number(def.KINDID) + QLatin1Char('X') + QString::number(def.FIELDID);
@@ -68,7 +63,7 @@ void common(QWidget* c, QWidget* container, const KindFieldDef& d, const QString
     if (!fromParent)
         c->setLayoutDirection(dir);
     place(c, d, p);
-    const QString hint = Translate_Gen_Word(d.HINT.trimmed().isEmpty() ? rtrim(d.FIELDNAME) : d.HINT);
+    const QString hint = Translate_Gen_Word(d.HINT.trimmed().isEmpty() ? Trim_Right(d.FIELDNAME) : d.HINT);
     if (d.ENABLEHINT.trimmed() == QLatin1String("T"))
         c->setToolTip(hint);
     c->setVisible(true);
@@ -92,7 +87,7 @@ void attrs(QWidget* c, const KindFieldDef& d) {
 // The hidden data edit of a visible control; the control shows the row now and after each change.
 TMyDbEdit* hiddenEdit(QWidget* container, TQZRZQQuery* q, const KindFieldDef& d, QWidget* visible,
                       std::function<void(TMyDbEdit*)> sync) {
-    auto* e = new TMyDbEdit(container, q, rtrim(d.FIELDNAME));
+    auto* e = new TMyDbEdit(container, q, Trim_Right(d.FIELDNAME));
     e->setObjectName(ctrlName(QStringLiteral("DbEdit_"), d));
     e->setVisible(false);
     e->Brother = visible;
@@ -268,7 +263,7 @@ TDBEdit* Make_Data_Edit_Ctrl(QWidget* container, TQZRZQQuery* query, const KindF
     const int t = d.FIELDTYPEID;
     // The detail edit binds codes 200 to its calculated column, but 300 and 400 to FIELDNAME.
     const bool calcBound = !calc.isEmpty() && !(t == 300 || t == 400);
-    auto* e = new TDBEdit(container, query, calcBound ? calc : rtrim(d.FIELDNAME));
+    auto* e = new TDBEdit(container, query, calcBound ? calc : Trim_Right(d.FIELDNAME));
     common(e, container, d, QStringLiteral("VAL_"), Place::Data);
     attrs(e, d);
     colour(e, container, query, e->fieldName());
@@ -278,7 +273,7 @@ TDBEdit* Make_Data_Edit_Ctrl(QWidget* container, TQZRZQQuery* query, const KindF
 TMyMaskEdit* Make_Mask_Edit_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d) {
     auto* m = new TMyMaskEdit(container);
     TMyDbEdit* e =
-        hiddenEdit(container, query, d, m, [m](TMyDbEdit* e) { m->setText(rtrim(e->fieldText())); });
+        hiddenEdit(container, query, d, m, [m](TMyDbEdit* e) { m->setText(Trim_Right(e->fieldText())); });
     m->Brother = e;
     common(m, container, d, QStringLiteral("Val_"), Place::Data);
     m->setInputMask(Qt_Input_Mask(Field_Format(d)));
@@ -288,9 +283,9 @@ TMyMaskEdit* Make_Mask_Edit_Ctrl(QWidget* container, TQZRZQQuery* query, const K
                 m->Brother->writeField(m->text());
         });
     });
-    m->setText(rtrim(e->fieldText()));
+    m->setText(Trim_Right(e->fieldText()));
     attrs(m, d);
-    colour(m, container, query, rtrim(d.FIELDNAME));
+    colour(m, container, query, Trim_Right(d.FIELDNAME));
     return m;
 }
 
@@ -303,7 +298,7 @@ TMyCheck* Make_Check_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFiel
     c->setText(Translate_Word(d.FIELDDISPLAYLABEL.trimmed()));
     QObject::connect(c, &QCheckBox::clicked, c, [c](bool on) { writeLogical(c->Brother, on, "MyCheck"); });
     attrs(c, d);
-    colour(c, container, query, rtrim(d.FIELDNAME));
+    colour(c, container, query, Trim_Right(d.FIELDNAME));
     return c;
 }
 
@@ -317,7 +312,7 @@ TMyRadio* Make_Radio_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFiel
     QObject::connect(r, &TMyRadio::itemChosen, r,
                      [r](int i) { writeLogical(r->Brother, i == 1, "MyRadio"); });
     attrs(r, d);
-    colour(r, container, query, rtrim(d.FIELDNAME));
+    colour(r, container, query, Trim_Right(d.FIELDNAME));
     return r;
 }
 
@@ -336,7 +331,7 @@ TMyDate_Or_Time* Make_Date_Or_Time_Ctrl(QWidget* container, TQZRZQQuery* query, 
         });
     });
     attrs(p, d);
-    colour(p, container, query, rtrim(d.FIELDNAME));
+    colour(p, container, query, Trim_Right(d.FIELDNAME));
     return p;
 }
 
@@ -351,7 +346,7 @@ TXQ_DATETIMEPICKER* Make_Date_And_Time_Ctrl(QWidget* container, TQZRZQQuery* que
         });
     });
     attrs(p, d);
-    colour(p, container, query, rtrim(d.FIELDNAME));
+    colour(p, container, query, Trim_Right(d.FIELDNAME));
     return p;
 }
 
@@ -411,12 +406,12 @@ TDBEdit* descEdit(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d,
 TDBEdit* Make_Select_Desc_Edit(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d) {
     TDBEdit* e = descEdit(container, query, d, Description_Field(d));
     if (d.ENABLEHINT.trimmed() == QLatin1String("T"))
-        e->setToolTip(d.HINT.trimmed().isEmpty() ? Translate_Gen_Word(rtrim(d.FIELDNAME)) : d.HINT);
+        e->setToolTip(d.HINT.trimmed().isEmpty() ? Translate_Gen_Word(Trim_Right(d.FIELDNAME)) : d.HINT);
     return e;
 }
 
 TDBEdit* Make_Db_Select_Desc_Edit(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d) {
-    return descEdit(container, query, d, QStringLiteral("DBSELECT_") + rtrim(d.FIELDNAME));
+    return descEdit(container, query, d, QStringLiteral("DBSELECT_") + Trim_Right(d.FIELDNAME));
 }
 
 TDBEdit* Make_Value_Desc_Edit(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d,
@@ -432,7 +427,7 @@ TDBEdit* Make_Value_Desc_Edit(QWidget* container, TQZRZQQuery* query, const Kind
 
 TDBEdit* Make_Lookup_Combo_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d,
                                 const QString& prefix) {
-    TDBEdit* e = descEdit(container, query, d, prefix + QLatin1Char('_') + rtrim(d.FIELDNAME));
+    TDBEdit* e = descEdit(container, query, d, prefix + QLatin1Char('_') + Trim_Right(d.FIELDNAME));
     e->setReadOnly(true);
     attrs(e, d);
     return e;
@@ -481,7 +476,7 @@ void Sync_DateTime_Mask_Ctrls(QWidget* container) {
             if (TMyDbEdit* e = Date_And_Time_Brother(p))
                 showDateTime(p, e);
         } else if (auto* m = qobject_cast<TMyMaskEdit*>(w); m && m->Brother) {
-            m->setText(rtrim(m->Brother->fieldText()));
+            m->setText(Trim_Right(m->Brother->fieldText()));
         }
     }
 }
