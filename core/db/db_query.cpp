@@ -671,7 +671,8 @@ QVariant TQZRZQQuery::value(int row, int column) const {
             const FieldDef& lf = m_fields[size_t(i)];
             if (lf.kind != FieldKind::Lookup)
                 continue;
-            d->put(row, i, lookupValue(lf, i, d->cell(row, fieldIndex(lf.keyField))));
+            const int k = fieldIndex(lf.keyField);
+            d->put(row, i, k < 0 ? QVariant() : lookupValue(lf, i, d->cell(row, k)));
         }
         if (OnCalcFields) {
             const int savedCur = d->cur;

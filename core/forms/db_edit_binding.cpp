@@ -11,6 +11,7 @@ DbEditBinding::DbEditBinding(QLineEdit* edit, TQZRZQQuery* query, const QString&
     connect(query, &TQZRZQQuery::currentRowChanged, this, [this] { refresh(); });
     connect(query, &TQZRZQQuery::dataChanged, this, [this] { refresh(); });
     connect(query, &TQZRZQQuery::rowsChanged, this, [this] { refresh(); });
+    connect(query, &TQZRZQQuery::rowInserted, this, [this] { refresh(); });
     connect(edit, &QLineEdit::editingFinished, this,
             [this] { guarded("DbEditBinding", [this] { write(); }); });
     refresh();
