@@ -6,7 +6,9 @@
 #include "core/db/db.h"
 #include "testsupport/bench_db.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,21 +26,34 @@ inline std::optional<DbKind> Bench_Kind(benchmark::State& state) {
     return std::nullopt;
 }
 
-// One fixture per kind for the whole run, made by the first benchmark that asks for it; each ask makes
-// its installation the process's again. F is made from a DbKind and holds a BenchDatabase `bench`.
-// Cleared in main while the server and the application still exist, so a PostgreSQL database is
-// dropped again.
+// One fixture per kind for the whole run, made by the first benchmark on it and made the process's
+// installation again for each benchmark (F is built from the kind and has activate()). Cleared in
+// main while the server and the application still exist, so a PostgreSQL database is dropped again.
 template <class F> class Kind_Fixtures {
 public:
-    F& activate(DbKind kind) {
-        std::unique_ptr<F>& slot = m_fixtures[kind];
+    // The fixture of this run's kind, or nullptr when the run is skipped.
+    F* forRun(benchmark::State& state) {
+        const auto kind = Bench_Kind(state);
+        if (!kind)
+            return nullptr;
+        auto& slot = m_fixtures[*kind];
         if (!slot)
-            slot = std::make_unique<F>(kind);
-        slot->bench.activate();
-        return *slot;
+            slot = std::make_unique<F>(*kind);
+        slot->activate();
+        return slot.get();
     }
     void clear() { m_fixtures.clear(); }
 
 private:
     std::map<DbKind, std::unique_ptr<F>> m_fixtures;
 };
+
+// The main() of a database benchmark: runs what the command line asks, then releases the fixtures.
+inline int Run_Db_Benchmarks(int argc, char** argv, const std::function<void()>& release) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    release();
+    return 0;
+}

@@ -21,6 +21,7 @@ const char* const kCandidates = "select CODE, NAME from B_CODES where CODE > 0";
 struct Fixture {
     BenchDatabase bench;
 
+    void activate() { bench.activate(); }
     explicit Fixture(DbKind kind) : bench(kind, false) {
         TQZRZQQuery q;
         q.setSqlText("create table B_CODES (CODE INTEGER PRIMARY KEY, NAME VARCHAR(40))");
@@ -42,10 +43,8 @@ int codeOf(qint64 i) {
 
 // The baseline: the same keyed select of one row by a bare QSqlQuery, both values read.
 void BM_BareKeyedSelect(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    g_fixtures.activate(*kind);
     DbBinding b(ZQ_DATABASE_OBJECT());
     const QSqlDatabase db = b.database();
     qint64 i = 0;
@@ -64,10 +63,8 @@ BENCHMARK(BM_BareKeyedSelect)->Apply(On_Both_Kinds)->Unit(benchmark::kMicrosecon
 
 // The code edit's lookup: the typed code checked, the statement built, run, and the label filled.
 void BM_CodeEditLookup(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    g_fixtures.activate(*kind);
     TSlctAdo edit;
     QLabel label;
     edit.Sel_Sql = {QString::fromLatin1(kCandidates)};

@@ -7,29 +7,16 @@
 #include "core/records/counters.h"
 #include "testsupport/bench_db.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
 
 namespace {
 
-// One installation per kind for the whole run, made by the first benchmark on it.
-std::map<DbKind, std::unique_ptr<BenchDatabase>> g_installations;
-
-void install(DbKind kind) {
-    auto& slot = g_installations[kind];
-    if (!slot)
-        slot = std::make_unique<BenchDatabase>(kind);
-    slot->activate();
-}
+Kind_Fixtures<BenchDatabase> g_installations;
 
 // Baseline: the one update a number needs, without reading the value back.
 void BareUpdate(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_installations.forRun(state))
         return;
-    install(*kind);
     {
         TQZRZQQuery q;
         q.setSqlText("INSERT INTO XQ_COUNTERS (BRANCH, COUNTER_TYPE, COUNTER_VALUE) VALUES (1, 12, 0)"
@@ -48,10 +35,8 @@ void BareUpdate(benchmark::State& state) {
 }
 
 void NextCounter(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_installations.forRun(state))
         return;
-    install(*kind);
     for (auto _ : state)
         benchmark::DoNotOptimize(Next_Counter(1, CounterType::Dockets));
     state.SetItemsProcessed(state.iterations());
@@ -63,10 +48,5 @@ BENCHMARK(NextCounter)->Apply(On_Both_Kinds)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_installations.clear();
-    return 0;
+    return Run_Db_Benchmarks(argc, argv, [] { g_installations.clear(); });
 }

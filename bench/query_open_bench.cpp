@@ -9,7 +9,6 @@
 #include "core/db/query_table_model.h"
 #include "testsupport/bench_db.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
@@ -19,6 +18,8 @@ const char* const kSelect = "select ID, NAME, QTY, AT_DATE, NOTE from B_ROWS ord
 
 struct Fixture {
     BenchDatabase bench;
+
+    void activate() { bench.activate(); }
 
     explicit Fixture(DbKind kind) : bench(kind, false) {
         TQZRZQQuery q;
@@ -49,10 +50,8 @@ void perThousandRows(benchmark::State& state) {
 
 // The baseline: the same rows through a bare forward-only QSqlQuery, every value fetched once.
 void BM_BareQSqlQueryRead(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    g_fixtures.activate(*kind);
     DbBinding b(ZQ_DATABASE_OBJECT());
     const QSqlDatabase db = b.database();
     for (auto _ : state) {
@@ -74,10 +73,8 @@ BENCHMARK(BM_BareQSqlQueryRead)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisec
 
 // The dataset opened for a grid: rows in memory, the model reset, the first screen of cells read.
 void BM_DatasetOpenForGrid(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_fixtures.forRun(state))
         return;
-    g_fixtures.activate(*kind);
     for (auto _ : state) {
         TQZRZQQuery q;
         QueryTableModel model(&q);
@@ -95,10 +92,5 @@ BENCHMARK(BM_DatasetOpenForGrid)->Apply(On_Both_Kinds)->Unit(benchmark::kMillise
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixtures.clear();
-    return 0;
+    return Run_Db_Benchmarks(argc, argv, [] { g_fixtures.clear(); });
 }

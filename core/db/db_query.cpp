@@ -1,5 +1,7 @@
-// The query class as a dataset: every row is read at Open into memory; no QSqlQuery outlives a call,
-// so the dataset can be handed to another thread. Edits are written back to the base table by key.
+// The query class as a dataset: every row is read at Open into packed memory; no QSqlQuery outlives a
+// call, so the dataset can be handed to another thread. Edits are written back to the base table by
+// key. A lookup field finds its row through an index of the lookup dataset's keys, built on first use
+// and rebuilt when either dataset is re-read.
 
 #include "core/db/db_query.h"
 
@@ -7,6 +9,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/dialect.h"
+#include "core/db/row_store.h"
 #include "core/runtime/log.h"
 
 #include <QLocale>
@@ -19,6 +22,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -131,6 +137,64 @@ constexpr int kBufferRow = -3; // never a row number, not even the -1 of an empt
 
 namespace {
 std::atomic<qint64> g_statementCount{0};
+std::atomic<quint64> g_generation{0};
+
+// The rows of a lookup dataset by key, as sameValue matches them: numbers by value, texts right-trimmed
+// without case, a text that reads as a number also by that number. The first row of a key wins.
+struct LookupIndex {
+    const void* dataset = nullptr;
+    quint64 generation = 0;
+    int keyColumn = -1;
+    QHash<double, int> numbers, numericTexts;
+    QHash<QString, int> texts;
+
+    static void keep(QHash<double, int>& h, double k, int row) {
+        if (!h.contains(k))
+            h.insert(k, row);
+    }
+    static int first(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+    static std::optional<double> asNumber(const QString& text) {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(text.trimmed(), &ok);
+        return ok ? std::optional<double>(d) : std::nullopt;
+    }
+
+    void build(const TQZRZQQuery& ds, int column) {
+        numbers.clear();
+        numericTexts.clear();
+        texts.clear();
+        keyColumn = column;
+        for (int r = 0, n = ds.RecordCount(); r < n; ++r) {
+            const QVariant v = ds.value(r, column);
+            if (v.isNull())
+                continue;
+            if (isNumeric(v)) {
+                keep(numbers, toDouble(v), r);
+                continue;
+            }
+            const QString t = trimRight(toText(v));
+            const QString folded = t.toCaseFolded();
+            if (!texts.contains(folded))
+                texts.insert(folded, r);
+            if (const auto d = asNumber(t))
+                keep(numericTexts, *d, r);
+        }
+    }
+
+    int find(const QVariant& key) const {
+        if (key.isNull())
+            return -1;
+        if (isNumeric(key)) {
+            const double k = toDouble(key);
+            return first(numbers.value(k, -1), numericTexts.value(k, -1));
+        }
+        const QString t = trimRight(toText(key));
+        int row = texts.value(t.toCaseFolded(), -1);
+        if (const auto d = asNumber(t))
+            row = first(row, numbers.value(*d, -1));
+        return row;
+    }
+};
 } // namespace
 
 qint64 TQZRZQQuery::statementCount() {
@@ -150,12 +214,16 @@ struct TQZRZQQuery::Impl {
     quint64 failedThread = 0; // the thread whose bind found the pool full
     bool paramsOn = false;
     QList<Param> params;
-    std::vector<FieldDef> extra;             // calculated and lookup fields
-    QHash<QString, FieldType> typeOverrides; // upper-cased name -> type the caller gave
-    QHash<QString, int> index;               // upper-cased field name -> index
+    std::vector<FieldDef> extra;                      // calculated and lookup fields
+    QHash<QString, FieldType> typeOverrides;          // upper-cased name -> type the caller gave
+    QHash<QString, std::pair<QString, bool>> formats; // upper-cased name -> display format, currency
+    QHash<QString, int> index;                        // upper-cased field name -> index
+    QSet<QString> lastFields;                         // upper-cased data fields of the last open
     int dataFields = 0;
-    std::vector<QVariantList> rows;
+    RowStore rows;
     std::vector<char> calcDone;
+    quint64 generation = 0;             // changes whenever the rows change
+    std::map<int, LookupIndex> lookups; // lookup field -> its index
     int cur = -1;
     bool eof = true, bof = true, active = false;
     QVariantList buffer; // the row being edited or inserted
@@ -211,7 +279,24 @@ struct TQZRZQQuery::Impl {
         return run(conn, positional, values);
     }
 
-    QVariantList& rowRef(int row) { return row == kBufferRow ? buffer : rows[size_t(row)]; }
+    QVariant cell(int row, int column) const {
+        return row == kBufferRow ? buffer.value(column) : rows.get(row, column);
+    }
+    void put(int row, int column, const QVariant& v) {
+        if (row == kBufferRow)
+            buffer[column] = v;
+        else
+            rows.set(row, column, v);
+    }
+    void changed() { generation = ++g_generation; }
+
+    void applyFormat(FieldDef& f) const {
+        const auto it = formats.constFind(f.name.toUpper());
+        if (it != formats.constEnd()) {
+            f.displayFormat = it->first;
+            f.currency = it->second;
+        }
+    }
 
     // A parameter by name; one the text does not have is an error, as a typo would silently bind nothing.
     Param& paramOf(const QString& name, bool create) {
@@ -283,25 +368,29 @@ void TQZRZQQuery::Open() {
     for (const FieldDef& f : d->extra)
         fields.push_back(f);
     const int nAll = int(fields.size());
+    d->rows.reset(nAll);
     while (q.next()) {
-        QVariantList row;
-        row.reserve(nAll);
+        const int row = d->rows.appendRow();
         for (int i = 0; i < nData; ++i)
-            row.append(q.value(i));
-        for (int i = nData; i < nAll; ++i)
-            row.append(QVariant());
-        d->rows.push_back(std::move(row));
+            d->rows.set(row, i, q.value(i));
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
         throw Dialect::toDbError(Dialect::kindOf(conn), q.lastError(), d->sql);
     q.finish();
     m_fields = std::move(fields);
+    for (FieldDef& f : m_fields)
+        d->applyFormat(f);
+    d->lastFields.clear();
+    for (int i = 0; i < nData; ++i)
+        d->lastFields.insert(m_fields[size_t(i)].name.toUpper());
+    d->lookups.clear();
+    d->changed();
     d->index.clear();
     for (int i = 0; i < nAll; ++i)
         if (!d->index.contains(m_fields[size_t(i)].name.toUpper()))
             d->index.insert(m_fields[size_t(i)].name.toUpper(), i);
     d->dataFields = nData;
-    d->calcDone.assign(d->rows.size(), 0);
+    d->calcDone.assign(size_t(d->rows.size()), 0);
     d->active = true;
     m_state = State::Browse;
     d->cur = d->rows.empty() ? -1 : 0;
@@ -317,8 +406,10 @@ void TQZRZQQuery::Open() {
 void TQZRZQQuery::Close() {
     const bool was = d->active;
     d->active = false;
-    d->rows.clear();
+    d->rows.reset();
     d->calcDone.clear();
+    d->lookups.clear();
+    d->changed();
     d->buffer.clear();
     d->cur = -1;
     d->eof = d->bof = true;
@@ -441,6 +532,32 @@ void TQZRZQQuery::addLookupField(const QString& name, const QString& keyField,
     d->extra.push_back(f);
 }
 
+const std::vector<FieldDef>& TQZRZQQuery::extraFields() const {
+    return d->extra;
+}
+
+void TQZRZQQuery::clearExtraFields() {
+    d->extra.clear();
+}
+
+bool TQZRZQQuery::hasField(const QString& name) const {
+    const QString upper = name.trimmed().toUpper();
+    if (fieldIndex(name) >= 0 || d->lastFields.contains(upper))
+        return true;
+    for (const FieldDef& f : d->extra)
+        if (f.name.toUpper() == upper)
+            return true;
+    return false;
+}
+
+void TQZRZQQuery::setFieldFormat(const QString& name, const QString& format, bool currency) {
+    d->formats.insert(name.trimmed().toUpper(), {format, currency});
+    for (FieldDef& f : m_fields)
+        d->applyFormat(f);
+    for (FieldDef& f : d->extra)
+        d->applyFormat(f);
+}
+
 // --- navigation
 
 namespace {
@@ -556,28 +673,15 @@ QVariant TQZRZQQuery::value(int row, int column) const {
         return QVariant();
     const FieldDef& f = m_fields[size_t(column)];
     if (f.kind == FieldKind::Data || d->calcTarget != kNoCalc)
-        return d->rowRef(row)[column];
+        return d->cell(row, column);
     if (buffered || !d->calcDone[size_t(row)]) {
         // Lookups first, so the calculation hook can read them.
-        QVariantList& target = d->rowRef(row);
         for (int i = d->dataFields; i < int(m_fields.size()); ++i) {
             const FieldDef& lf = m_fields[size_t(i)];
             if (lf.kind != FieldKind::Lookup)
                 continue;
-            target[i] = QVariant();
             const int k = fieldIndex(lf.keyField);
-            TQZRZQQuery* ds = lf.lookupDataset.get();
-            if (k < 0 || !ds || !ds->Active())
-                continue;
-            const QVariant key = d->rowRef(row)[k];
-            const int lk = ds->fieldIndex(lf.lookupKey), rf = ds->fieldIndex(lf.resultField);
-            if (lk < 0 || rf < 0 || key.isNull())
-                continue;
-            for (int r = 0; r < ds->RecordCount(); ++r)
-                if (sameValue(ds->value(r, lk), key, true)) {
-                    target[i] = ds->value(r, rf);
-                    break;
-                }
+            d->put(row, i, k < 0 ? QVariant() : lookupValue(lf, i, d->cell(row, k)));
         }
         if (OnCalcFields) {
             const int savedCur = d->cur;
@@ -597,7 +701,24 @@ QVariant TQZRZQQuery::value(int row, int column) const {
         if (!buffered)
             d->calcDone[size_t(row)] = 1;
     }
-    return d->rowRef(row)[column];
+    return d->cell(row, column);
+}
+
+QVariant TQZRZQQuery::lookupValue(const FieldDef& lf, int field, const QVariant& key) const {
+    TQZRZQQuery* ds = lf.lookupDataset.get();
+    if (!ds || !ds->Active() || key.isNull())
+        return QVariant();
+    const int lk = ds->fieldIndex(lf.lookupKey), rf = ds->fieldIndex(lf.resultField);
+    if (lk < 0 || rf < 0)
+        return QVariant();
+    LookupIndex& index = d->lookups[field];
+    if (index.dataset != ds || index.generation != ds->d->generation || index.keyColumn != lk) {
+        index.build(*ds, lk);
+        index.dataset = ds;
+        index.generation = ds->d->generation;
+    }
+    const int r = index.find(key);
+    return r < 0 ? QVariant() : ds->value(r, rf);
 }
 
 QVariant TQZRZQQuery::value(int column) const {
@@ -648,7 +769,7 @@ void TQZRZQQuery::Edit() {
         Insert();
         return;
     }
-    d->buffer = d->rows[size_t(d->cur)];
+    d->buffer = d->rows.rowValues(d->cur);
     m_state = State::Edit;
 }
 
@@ -676,7 +797,8 @@ void TQZRZQQuery::Cancel() {
         return;
     d->buffer.clear();
     m_state = State::Browse;
-    emit dataChanged();
+    if (d->cur >= 0)
+        emit rowsChanged(d->cur, d->cur);
 }
 
 void TQZRZQQuery::Post() {
@@ -719,8 +841,9 @@ void TQZRZQQuery::Post() {
             t.columns << i;
 
     QVariantList& buf = d->buffer;
+    int changedRow = -1;
     if (m_state == State::Edit) {
-        const QVariantList& orig = d->rows[size_t(d->cur)];
+        const QVariantList orig = d->rows.rowValues(d->cur);
         QStringList sets, where;
         QVariantList values;
         for (int i : t.columns) {
@@ -748,8 +871,10 @@ void TQZRZQQuery::Post() {
                     DbError::Kind::General,
                     QStringLiteral("The row of %1 was changed or deleted by another user").arg(t.table));
         }
-        d->rows[size_t(d->cur)] = buf;
+        d->rows.setRowValues(d->cur, buf);
         d->calcDone[size_t(d->cur)] = 0;
+        d->changed();
+        changedRow = d->cur;
     } else {
         QStringList cols, marks, keyNames;
         QVariantList values;
@@ -774,14 +899,21 @@ void TQZRZQQuery::Post() {
                 buf[t.keyIdx[k]] = q.value(k);
         q.finish();
         const int at = std::clamp(d->insertAt, 0, int(d->rows.size()));
-        d->rows.insert(d->rows.begin() + at, buf);
+        emit rowAboutToBeInserted(at);
+        d->rows.insertRow(at);
+        d->rows.setRowValues(at, buf);
         d->calcDone.insert(d->calcDone.begin() + at, 0);
+        d->changed();
         d->cur = at;
         d->eof = d->bof = false;
+        d->buffer.clear();
+        m_state = State::Browse;
+        emit rowInserted(at);
     }
     d->buffer.clear();
     m_state = State::Browse;
-    emit dataChanged();
+    if (changedRow >= 0)
+        emit rowsChanged(changedRow, changedRow);
     if (AfterPost)
         AfterPost(*this);
 }
@@ -813,7 +945,7 @@ void TQZRZQQuery::Delete() {
     if (keys.isEmpty())
         throw DbError(DbError::Kind::General,
                       QStringLiteral("Table %1 has no key to delete rows by").arg(table));
-    const QVariantList& row = d->rows[size_t(d->cur)];
+    const QVariantList row = d->rows.rowValues(d->cur);
     QStringList where;
     QVariantList values;
     for (const QString& k : keys) {
@@ -833,12 +965,15 @@ void TQZRZQQuery::Delete() {
         values);
     if (q.numRowsAffected() == 0)
         throw DbError(DbError::Kind::General, QStringLiteral("The row of %1 was already deleted").arg(table));
-    d->rows.erase(d->rows.begin() + d->cur);
-    d->calcDone.erase(d->calcDone.begin() + d->cur);
+    const int removed = d->cur;
+    emit rowAboutToBeRemoved(removed);
+    d->rows.removeRow(removed);
+    d->calcDone.erase(d->calcDone.begin() + removed);
+    d->changed();
     if (d->cur >= int(d->rows.size()))
         d->cur = int(d->rows.size()) - 1;
     d->eof = d->rows.empty();
-    emit dataChanged();
+    emit rowRemoved(removed);
     scrolled(*this, d->cur);
 }
 
@@ -1031,7 +1166,7 @@ void TField::setValue(const QVariant& v) const {
             throw DbError(
                 DbError::Kind::General,
                 QStringLiteral("Field %1 cannot be changed while fields are calculated").arg(f.name));
-        d.rowRef(d.calcTarget)[m_index] = v;
+        d.put(d.calcTarget, m_index, v);
         return;
     }
     if (m_q->m_state != TQZRZQQuery::State::Edit && m_q->m_state != TQZRZQQuery::State::Insert)

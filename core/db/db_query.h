@@ -1,7 +1,8 @@
 #pragma once
 // The one query class, which is at the same time the one dataset class: it reads every row at Open and
 // keeps no live cursor, so a query filled on a worker thread can be handed to the main thread. Field and
-// parameter names compare without case (PostgreSQL returns lower-case names).
+// parameter names compare without case (PostgreSQL returns lower-case names). The rows are packed
+// (row_store.h); a lookup field indexes its lookup dataset by key once, not once per row.
 
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
@@ -92,6 +93,9 @@ struct FieldDef {
     // Lookup fields: the value of resultField in the lookup query's row whose lookupKey equals keyField.
     QString keyField, lookupKey, resultField;
     std::shared_ptr<TQZRZQQuery> lookupDataset;
+    // How a grid shows the value: a display format, or money with two decimals.
+    QString displayFormat;
+    bool currency = false;
 };
 
 class TQZRZQQuery : public QObject {
@@ -142,6 +146,14 @@ public:
     void addCalcField(const QString& name, FieldType type, int size = 0);
     void addLookupField(const QString& name, const QString& keyField, std::shared_ptr<TQZRZQQuery> dataset,
                         const QString& lookupKey, const QString& resultField);
+    // The calculated and lookup fields defined; dropping them frees the lookup datasets they hold.
+    const std::vector<FieldDef>& extraFields() const;
+    void clearExtraFields();
+    // A field of the last open (kept after Close, as the fields a screen was built with) or a defined
+    // calculated or lookup field.
+    bool hasField(const QString& name) const;
+    // The display format of a field, for this open and later ones.
+    void setFieldFormat(const QString& name, const QString& format, bool currency = false);
 
     // --- navigation (all rows are in memory after Open)
     void First();
@@ -198,10 +210,17 @@ public:
     int Tag = 0;
 
 signals:
-    void dataChanged(); // rows re-read or changed (for models)
+    void dataChanged();                    // opened, closed or re-read as a whole (for models)
+    void rowsChanged(int first, int last); // rows whose values changed in place
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
     void currentRowChanged(int row);
 
 private:
+    QVariant lookupValue(const FieldDef& lookup, int field, const QVariant& key) const;
+
     friend class TField;
     friend class TQZRDBParam;
     friend class TQZRDBFieldSTR;

@@ -678,3 +678,23 @@ QStringList Split_Sql_Statements(const QString& text) {
             kept << s.trimmed();
     return kept;
 }
+
+QList<SqlWord> Sql_Words(const QString& text) {
+    QList<SqlWord> words;
+    int depth = 0;
+    scanTopLevel(text, [&](int i) {
+        const QChar c = text[i];
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            depth = std::max(0, depth - 1);
+        if (!identStart(c) || (i > 0 && identChar(text[i - 1])))
+            return i + 1;
+        int j = i + 1;
+        while (j < text.size() && identChar(text[j]))
+            ++j;
+        words.append({i, j - i, depth});
+        return j;
+    });
+    return words;
+}

@@ -102,3 +102,13 @@ QStringList Split_Sql_Statements(const QString& text);
 // Where the statement's own ORDER BY clause starts (any case, any blanks between the two words), or -1
 // when it has none. An ORDER BY inside parentheses, quotes or comments is not the statement's.
 int Find_Order_By(const QString& sql);
+
+// A word of a SQL text outside quotes and comments: where it starts, its length and how many
+// parentheses enclose it.
+struct SqlWord {
+    int pos = 0;
+    int length = 0;
+    int depth = 0;
+};
+// The words (letters, digits and "_", starting with a letter or "_") of a SQL text, in order.
+QList<SqlWord> Sql_Words(const QString& text);

@@ -5,13 +5,50 @@
 
 #include "core/types/format_settings.h"
 
+#include <QSize>
+
 QueryTableModel::QueryTableModel(TQZRZQQuery* query, QObject* parent)
     : QAbstractTableModel(parent), m_query(query) {
-    // The rows are re-read or changed as a whole; a reset is cheap, since the rows are in memory.
     connect(query, &TQZRZQQuery::dataChanged, this, [this] {
         beginResetModel();
+        resolve();
         endResetModel();
     });
+    connect(query, &TQZRZQQuery::rowsChanged, this, [this](int first, int last) {
+        if (columnCount() > 0)
+            emit QAbstractTableModel::dataChanged(index(first, 0), index(last, columnCount() - 1));
+    });
+    connect(query, &TQZRZQQuery::rowAboutToBeInserted, this, [this](int at) { beginInsertRows({}, at, at); });
+    connect(query, &TQZRZQQuery::rowInserted, this, [this] { endInsertRows(); });
+    connect(query, &TQZRZQQuery::rowAboutToBeRemoved, this, [this](int at) { beginRemoveRows({}, at, at); });
+    connect(query, &TQZRZQQuery::rowRemoved, this, [this] { endRemoveRows(); });
+    resolve();
+}
+
+void QueryTableModel::setColumns(const QList<GridColumn>& columns) {
+    beginResetModel();
+    m_columns = columns;
+    m_custom = true;
+    m_titles.clear();
+    resolve();
+    endResetModel();
+}
+
+void QueryTableModel::resolve() {
+    m_fieldIndex.clear();
+    if (!m_custom) {
+        m_columns.clear();
+        if (m_query && m_query->Active())
+            for (const FieldDef& f : m_query->fieldDefs())
+                m_columns.append({f.name, f.name, 0});
+    }
+    for (const GridColumn& c : m_columns)
+        m_fieldIndex << (m_query && m_query->Active() && !c.field.isEmpty() ? m_query->fieldIndex(c.field)
+                                                                            : -1);
+}
+
+int QueryTableModel::fieldOfColumn(int column) const {
+    return column >= 0 && column < m_fieldIndex.size() ? m_fieldIndex[column] : -1;
 }
 
 int QueryTableModel::rowCount(const QModelIndex& parent) const {
@@ -19,16 +56,21 @@ int QueryTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int QueryTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() || !m_query || !m_query->Active() ? 0 : m_query->FieldCount();
+    if (parent.isValid() || !m_query)
+        return 0;
+    return m_custom || m_query->Active() ? int(m_columns.size()) : 0;
 }
 
 QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
     if (!m_query || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    const QVariant v = m_query->value(index.row(), index.column());
+    const int field = fieldOfColumn(index.column());
+    if (field < 0)
+        return QVariant();
+    const QVariant v = m_query->value(index.row(), field);
     if (v.isNull() || role == Qt::EditRole)
         return v;
-    const FieldDef& f = m_query->fieldDefs()[size_t(index.column())];
+    const FieldDef& f = m_query->fieldDefs()[size_t(field)];
     if (f.type == FieldType::DateTime) {
         const DateTime dt(v.toDouble());
         const QString date = Format_Short_Date(dt.toDate());
@@ -36,6 +78,8 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
                    ? date
                    : date + QLatin1Char(' ') + dt.toTime().toString(QStringLiteral("HH:mm:ss"));
     }
+    if (f.currency)
+        return QString::number(v.toDouble(), 'f', 2);
     if (v.metaType().id() == QMetaType::QString) {
         QString s = v.toString();
         while (!s.isEmpty() && s.back() == QLatin1Char(' '))
@@ -46,30 +90,37 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || !m_query)
+    if (!m_query)
         return QVariant();
     if (orientation == Qt::Vertical)
-        return section + 1;
-    if (section < 0 || section >= m_query->FieldCount())
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section >= m_columns.size())
         return QVariant();
-    const QString& name = m_query->fieldDefs()[size_t(section)].name;
-    return m_titles.value(name.toUpper(), name);
+    if (role == Qt::DisplayRole) {
+        const GridColumn& c = m_columns[section];
+        return m_titles.value(c.field.toUpper(), c.title);
+    }
+    if (role == Qt::SizeHintRole && m_columns[section].width > 0)
+        return QSize(m_columns[section].width, 0);
+    return QVariant();
 }
 
+// A title set on the header stays with its field across re-opens, whatever column the field lands in.
 bool QueryTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                                     int role) {
     if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || !m_query ||
-        section < 0 || section >= m_query->FieldCount())
+        section < 0 || section >= m_columns.size() || m_columns[section].field.isEmpty())
         return false;
-    m_titles.insert(m_query->fieldDefs()[size_t(section)].name.toUpper(), value.toString());
+    m_titles.insert(m_columns[section].field.toUpper(), value.toString());
     emit headerDataChanged(orientation, section, section);
     return true;
 }
 
 Qt::ItemFlags QueryTableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (m_query && index.isValid() && m_query->RequestLive &&
-        m_query->fieldDefs()[size_t(index.column())].kind == FieldKind::Data)
+    const int field = fieldOfColumn(index.column());
+    if (m_query && index.isValid() && m_query->RequestLive && field >= 0 &&
+        m_query->fieldDefs()[size_t(field)].kind == FieldKind::Data)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -80,7 +131,7 @@ bool QueryTableModel::setData(const QModelIndex& index, const QVariant& value, i
     try {
         m_query->setRecNo(index.row() + 1);
         m_query->Edit();
-        m_query->Fields(index.column()).setValue(value);
+        m_query->Fields(fieldOfColumn(index.column())).setValue(value);
         m_query->Post();
         return true;
     } catch (const std::exception& e) {

@@ -10,6 +10,8 @@ DbEditBinding::DbEditBinding(QLineEdit* edit, TQZRZQQuery* query, const QString&
     : QObject(edit), m_edit(edit), m_query(query), m_field(fieldName) {
     connect(query, &TQZRZQQuery::currentRowChanged, this, [this] { refresh(); });
     connect(query, &TQZRZQQuery::dataChanged, this, [this] { refresh(); });
+    connect(query, &TQZRZQQuery::rowsChanged, this, [this] { refresh(); });
+    connect(query, &TQZRZQQuery::rowInserted, this, [this] { refresh(); });
     connect(edit, &QLineEdit::editingFinished, this,
             [this] { guarded("DbEditBinding", [this] { write(); }); });
     refresh();

@@ -1,7 +1,7 @@
 #include "core/runtime/text_clean.h"
 
-#include "core/types/format_settings.h"
 #include "core/runtime/log.h"
+#include "core/types/format_settings.h"
 
 namespace {
 bool isHexUpper(QChar c) {
@@ -93,4 +93,11 @@ void Get_Last_Word(const QString& text, QChar delimiter, int position, QString& 
         word.prepend(c);
     }
     result = nonBlank ? word : QString();
+}
+
+QString Trim_Right(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1].unicode() <= ' ')
+        --n;
+    return text.left(n);
 }

@@ -7,6 +7,8 @@
 #include <QVariantList>
 
 void Remove_Commas(const QString& text, QString& result);
+// The text without its trailing blanks (and other characters up to the blank).
+QString Trim_Right(const QString& text);
 // Keeps the characters of a decimal number: digits, "-" and the decimal separator; a text starting
 // with "$" (a hexadecimal value) keeps "$" and then the digits, "A" to "F" and the separator.
 void Clean_Float_Str(const QString& text, QString& result);

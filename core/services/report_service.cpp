@@ -27,6 +27,12 @@ void UnavailableReportService::Report_Manage_Stg(int theObjNo, QObject*, const Q
     Write_Log(QStringLiteral("Report management not available (grid report, object %1)").arg(theObjNo));
 }
 
+bool ReportService::Get_Tbl_Params(int, int tableId, const QString&, QVariantList& values) {
+    Write_Log(QStringLiteral("Table parameters dialog not available (table %1)").arg(tableId));
+    values.clear();
+    return false;
+}
+
 ReportService& Report_Service() {
     QMutexLocker lock(&g_mutex);
     if (!installed())

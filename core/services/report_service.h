@@ -4,6 +4,7 @@
 // logs "not available" and shows nothing.
 
 #include <QString>
+#include <QVariantList>
 #include <memory>
 
 class QObject;
@@ -17,6 +18,10 @@ public:
                                TQZRZQQuery* theQryDet) = 0;
     // The same for the content of a string grid, described by the SQL text it came from.
     virtual void Report_Manage_Stg(int theObjNo, QObject* theStg, const QString& stgMainQryText) = 0;
+    // Asks the user for the [&n] values of a user table's SQL text (the parameter dialog), modally:
+    // true with one value per placeholder number on OK, false with the values emptied otherwise.
+    // Without report management it logs "not available" and cancels.
+    virtual bool Get_Tbl_Params(int dbNumber, int tableId, const QString& sqlText, QVariantList& values);
 };
 
 class UnavailableReportService : public ReportService {

@@ -8,6 +8,7 @@
 #include "testsupport/db_test.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -232,4 +233,92 @@ TEST_P(DbDatasetTest, EditBindingFollowsTheCursorAndWritesTheField) {
     EXPECT_EQ(q.state(), TQZRZQQuery::State::Edit);
     q.Post();
     EXPECT_EQ(tableRows()[1], "1/2=dos:2.5");
+}
+
+// A posted edit updates its grid row alone: the grid keeps its current row and scroll position.
+TEST_P(DbDatasetTest, GridFollowsChangedRowsWithoutAReset) {
+    TQZRZQQuery q;
+    openEdit(q);
+    QueryTableModel model(&q);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+
+    q.setRecNo(2);
+    q.Edit();
+    q.FieldByName("NAME").setAsString("zwei");
+    q.Post();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
+    EXPECT_EQ(model.index(1, 2).data().toString(), "zwei");
+
+    q.Append();
+    q.FieldByName("K1").setAsInteger(3);
+    q.FieldByName("K2").setAsInteger(1);
+    q.FieldByName("NAME").setAsString("four");
+    q.Post();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 3);
+    EXPECT_EQ(model.index(3, 2).data().toString(), "four");
+
+    q.setRecNo(1);
+    q.Delete();
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 0);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(tableRows(), (QStringList{"1/2=zwei:2.5", "2/1=three:3.5", "3/1=four:0"}));
+
+    q.Close();
+    q.Open();
+    EXPECT_EQ(resets.size(), 2);
+}
+
+// The lookup index matches as a scan of the lookup rows would: numbers by value, texts right-trimmed
+// without case, a text that reads as a number by that number, the first row of a key.
+TEST_P(DbDatasetTest, LookupFieldsFindTheFirstMatchingRow) {
+    exec("create table T_CODES (CODE VARCHAR(10), NUM INTEGER, TITLE VARCHAR(20), SEQ INTEGER NOT NULL "
+         "PRIMARY KEY)");
+    exec("insert into T_CODES values ('ab ', 1, 'text ab', 1)");
+    exec("insert into T_CODES values ('AB', 2, 'second ab', 2)");
+    exec("insert into T_CODES values ('7', 7, 'seven', 3)");
+    exec("insert into T_CODES values ('x', NULL, 'no number', 4)");
+    exec("create table T_KEYS (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(10), N DOUBLE PRECISION)");
+    exec("insert into T_KEYS values (1, 'Ab', 7)");
+    exec("insert into T_KEYS values (2, '7', 2)");
+    exec("insert into T_KEYS values (3, 'none', NULL)");
+    exec("insert into T_KEYS values (4, NULL, 1)");
+    auto codes = std::make_shared<TQZRZQQuery>();
+    codes->setSqlText("select * from T_CODES order by SEQ");
+    codes->Open();
+    TQZRZQQuery q;
+    q.setSqlText("select * from T_KEYS order by ID");
+    q.addLookupField("BY_TEXT", "TXT", codes, "CODE", "TITLE");
+    q.addLookupField("BY_NUMBER_CODE", "N", codes, "CODE", "TITLE"); // a number against texts
+    q.addLookupField("BY_NUMBER", "N", codes, "NUM", "TITLE");
+    q.Open();
+    const struct {
+        int row;
+        const char *byText, *byNumberCode, *byNumber;
+    } cases[] = {
+        {0, "text ab", "seven", "seven"},
+        {1, "seven", "", "second ab"},
+        {2, "", "", ""},
+        {3, "", "", "text ab"},
+    };
+    for (const auto& c : cases) {
+        q.setRecNo(c.row + 1);
+        EXPECT_EQ(q.FieldByName("BY_TEXT").AsString(), c.byText) << c.row;
+        EXPECT_EQ(q.FieldByName("BY_NUMBER_CODE").AsString(), c.byNumberCode) << c.row;
+        EXPECT_EQ(q.FieldByName("BY_NUMBER").AsString(), c.byNumber) << c.row;
+    }
+    // The lookup dataset re-read: the index follows it.
+    exec("update T_CODES set TITLE = 'SEVEN' where SEQ = 3");
+    codes->Close();
+    codes->Open();
+    q.Close();
+    q.Open();
+    EXPECT_EQ(q.FieldByName("BY_NUMBER").AsString(), "SEVEN");
 }

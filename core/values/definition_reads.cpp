@@ -34,10 +34,10 @@ RefusedSpans& refusedSpans() {
 
 // The field's span, or none (0, 0) when it lies outside the record; checked on the stored 64-bit
 // numbers, so a huge one cannot wrap into range.
-void readSpan(TQZRZQQuery& q, KindFieldDef& d) {
+void readSpan(TQZRZQQuery& q, KindFieldDef& d, bool packed) {
     const qint64 from = num64(q, "XQDATA_FROM");
     const qint64 size = num64(q, "XQDATA_SIZE");
-    if (Field_Has_No_Value(d.FIELDTYPEID) || Packed_Field_Fits(from, size)) {
+    if (!packed || Field_Has_No_Value(d.FIELDTYPEID) || Packed_Field_Fits(from, size)) {
         d.XQDATA_FROM = int(from);
         d.XQDATA_SIZE = int(size);
         return;
@@ -62,7 +62,7 @@ void Reset_Definition_Reports() {
     r.reported.clear();
 }
 
-KindFieldDef Kind_Field_Def_From_Row(TQZRZQQuery& q) {
+KindFieldDef Kind_Field_Def_From_Row(TQZRZQQuery& q, bool packed) {
     KindFieldDef d;
     d.KINDID = num(q, "KINDID");
     d.FIELDID = num(q, "FIELDID");
@@ -74,7 +74,7 @@ KindFieldDef Kind_Field_Def_From_Row(TQZRZQQuery& q) {
     d.TRUEVALUE = str(q, "TRUEVALUE");
     d.FALSEVALUE = str(q, "FALSEVALUE");
     d.SELECTID = num(q, "SELECTID");
-    readSpan(q, d);
+    readSpan(q, d, packed);
     d.SELECTSIZE = num(q, "SELECTSIZE");
     d.PICTURE = str(q, "PICTURE");
     d.DATATOP = num(q, "DATATOP");
@@ -155,7 +155,7 @@ bool Read_Tbl_Def(int tableId, TblDef& def) {
     return true;
 }
 
-std::vector<KindFieldDef> Read_Kind_Field_Defs(int kindId) {
+std::vector<KindFieldDef> Read_Kind_Field_Defs(int kindId, bool packed) {
     TQZRZQQuery q;
     q.setDatabaseNumber(0);
     q.setSqlText(QStringLiteral("select * from XQKNFLDDEF where KINDID = :KINDID order by FIELDID"));
@@ -163,6 +163,6 @@ std::vector<KindFieldDef> Read_Kind_Field_Defs(int kindId) {
     q.Open();
     std::vector<KindFieldDef> defs;
     for (q.First(); !q.Eof(); q.Next())
-        defs.push_back(Kind_Field_Def_From_Row(q));
+        defs.push_back(Kind_Field_Def_From_Row(q, packed));
     return defs;
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The grid builder: shows a user table as a grid over a query. It lays the screen out from the table's
+// grid kind, builds the query (table_sql.h), gives the grid its columns (a kind of n field definitions
+// makes 2n + 4 columns; a definition's GRIDP and SELECTGRIDP pick its columns, the others stay hidden)
+// and puts the controls of the fields without a column on the detail panel, then opens the query.
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class QTableView;
+class QWidget;
+class QueryTableModel;
+class TQZRZQQuery;
+
+// True when the screen is built and its query open. The grid, the data source and the query are the
+// screen's own; the builder binds them.
+bool Build_GrID_Sql_API(QTableView* grid, QWidget* gridPanel, QWidget* detailPanel, bool skipQbf, bool useQbf,
+                        const QString& description, const QString& extraText, QVariantList& values,
+                        int tableId, bool keepSql, QueryTableModel* dataSource, TQZRZQQuery* query);
+// The second half of the build, shared with the designer's grid builder.
+bool Build_Grid_Columns(QTableView* grid, QWidget* gridPanel, QWidget* detailContainer, bool design,
+                        const QString& extraText, QVariantList& values, bool keepSql, int tableId,
+                        QueryTableModel* dataSource, TQZRZQQuery* query, int gridKind);
+
+// Whether the table has query-by-form definitions of its own.
+bool Has_Table_Qbf(int tableId);
+// The query-by-form step of a build: true when a range was confirmed. Installed with the query-by-form
+// dialog; without one, a build goes on as if confirmed.
+std::function<bool(TQZRZQQuery& query, int tableId, bool skip)>& Qbf_Range_Step();
