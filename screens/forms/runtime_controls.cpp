@@ -1,5 +1,7 @@
 #include "screens/forms/runtime_controls.h"
 
+#include "core/forms/db_lookup_combo.h"
+
 #include "core/db/db_query.h"
 #include "core/forms/db_edit_binding.h"
 #include "core/runtime/guard.h"
@@ -425,12 +427,14 @@ TDBEdit* Make_Value_Desc_Edit(QWidget* container, TQZRZQQuery* query, const Kind
     return e;
 }
 
-TDBEdit* Make_Lookup_Combo_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d,
-                                const QString& prefix) {
-    TDBEdit* e = descEdit(container, query, d, prefix + QLatin1Char('_') + Trim_Right(d.FIELDNAME));
-    e->setReadOnly(true);
-    attrs(e, d);
-    return e;
+TDBLookupComboBox* Make_Lookup_Combo_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d,
+                                          const QString& prefix) {
+    const QString field = prefix + QLatin1Char('_') + Trim_Right(d.FIELDNAME);
+    auto* c = new TDBLookupComboBox(container, query, field);
+    common(c, container, d, QStringLiteral("SVAL_"), Place::Select);
+    colour(c, container, query, field);
+    attrs(c, d);
+    return c;
 }
 
 TPn_Tbl* Make_Sub_Table_Panel(QWidget* container, const KindFieldDef& d) {

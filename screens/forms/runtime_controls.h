@@ -20,6 +20,7 @@
 #include <QPushButton>
 
 class TQZRZQQuery;
+class TDBLookupComboBox;
 class TXQ_DATETIMEPICKER;
 class DbEditBinding;
 class QRadioButton;
@@ -138,9 +139,10 @@ TDBEdit* Make_Select_Desc_Edit(QWidget* container, TQZRZQQuery* query, const Kin
 TDBEdit* Make_Db_Select_Desc_Edit(QWidget* container, TQZRZQQuery* query, const KindFieldDef& def);
 TDBEdit* Make_Value_Desc_Edit(QWidget* container, TQZRZQQuery* query, const KindFieldDef& def,
                               const QString& prefix);
-// The description of a lookup field, bound to prefix + "_" + FIELDNAME.
-TDBEdit* Make_Lookup_Combo_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& def,
-                                const QString& prefix);
+// The drop-down of a lookup field, bound to prefix + "_" + FIELDNAME: it shows the lookup's result and
+// a choice writes the key into FIELDNAME.
+TDBLookupComboBox* Make_Lookup_Combo_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& def,
+                                          const QString& prefix);
 TPn_Tbl* Make_Sub_Table_Panel(QWidget* container, const KindFieldDef& def);
 
 // --- refreshing the controls of a container from the current row

@@ -5,6 +5,7 @@
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/db/sql_db_texts.h"
+#include "core/forms/db_lookup_combo.h"
 #include "core/runtime/app_context.h"
 #include "core/values/packed_record.h"
 #include "screens/data_modules.h"
@@ -310,6 +311,49 @@ TEST_P(ScreenEngine, UserTableOpensAsAGridWithItsColumnsTitlesWidthsAndLookups) 
     EXPECT_EQ(entry->Grd_KindId, kGridKind);
     EXPECT_EQ(Object_Tag(grid), query.Tag);
     EXPECT_EQ(Object_Tag(&model), query.Tag);
+}
+
+// A lookup field placed on the detail panel is a drop-down: it follows the current row and a choice
+// writes the chosen key into the row's own field.
+TEST_P(ScreenEngine, LookupFieldOnTheDetailPanelFollowsTheRowAndWritesTheChosenKey) {
+    itemTables();
+    defineTable(kTable, "select * from T_ITEMS order by ID");
+    defineObject();
+    field(kGridKind, 1, "ID", 1, 1);
+    field(
+        kGridKind, 4, "CUST", 24, 0,
+        {"LOOKUP_SQL_1", "LOOKUPBYFIELD", "LOOKUPRESULTBYFIELD", "SELECTTOP", "SELECTLEFT", "SELECTWIDTH",
+         "SELECTHEIGHT"},
+        {"select CUST_NO, CUST_NAME from T_CUST order by CUST_NO", "CUST_NO", "CUST_NAME", 10, 200, 120, 20});
+
+    QWidget host;
+    auto* gridPanel = new QWidget(&host);
+    auto* detail = new QWidget(&host);
+    auto* grid = new QTableView(&host);
+    TQZRZQQuery query;
+    QueryTableModel model(&query);
+    QVariantList none;
+    ASSERT_TRUE(Build_GrID_Sql_API(grid, gridPanel, detail, false, false, "Items", "", none, kTable, false,
+                                   &model, &query));
+    auto* combo = detail->findChild<TDBLookupComboBox*>("SVAL_9812X4");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->geometry(), QRect(200, 10, 120, 20));
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), "Acme");
+    EXPECT_EQ(combo->currentText(), "Brick Ltd"); // item 1 belongs to customer 20
+    query.Next();
+    EXPECT_EQ(combo->currentText(), "Acme");
+
+    query.setUpdateTable("T_ITEMS", {"ID"});
+    emit combo->activated(1);
+    EXPECT_EQ(query.FieldByName("CUST").AsInteger(), 20);
+    query.Post();
+    EXPECT_EQ(combo->currentText(), "Brick Ltd");
+    EXPECT_EQ(query.FieldByName("XQLookUp_CUST").AsString(), "Brick Ltd");
+    TQZRZQQuery check;
+    check.setSqlText("select CUST from T_ITEMS where ID = 2");
+    check.Open();
+    EXPECT_EQ(check.FieldByName("CUST").AsInteger(), 20);
 }
 
 TEST_P(ScreenEngine, ATableWithoutInputDefinitionsIsNotFound) {
