@@ -142,6 +142,7 @@ TEST_P(ItemPriceTest, AnUnknownDiscountTypeIsNotPriced) {
     EXPECT_EQ(p.result, 99);
     EXPECT_DOUBLE_EQ(p.price.amount, 0);
     const QString log = readLines(path("pcalc.log")).join("\n");
+    EXPECT_TRUE(log.contains("PCALC->Price_calc_r_start 12,C30,No")) << log.toStdString();
     EXPECT_TRUE(log.contains("PCALC->Price_calc_r-unknown discount type 3 12,C30")) << log.toStdString();
 }
 

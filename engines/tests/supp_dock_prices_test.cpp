@@ -8,6 +8,10 @@
 #include "engines/supp_dock_prices.h"
 #include "engines/tests/price_rows.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace {
 
 // Receiving plant 3 of company 2; supplier 700 (billed to its main account 701) with contract 12
@@ -176,6 +180,31 @@ TEST_P(SuppDockPricesTest, ConditionsChooseTheDockets) {
     EXPECT_DOUBLE_EQ(header(101, "SPD_COST").toDouble(), 250);
     Calc_Supp_Dock_Prices({"and SPD_DOCKET_NO = 100"}, true, false, false);
     EXPECT_DOUBLE_EQ(header(100, "SPD_COST").toDouble(), 250);
+}
+
+TEST_P(SuppDockPricesTest, ADocketWhoseWriteFailsKeepsItsLinesAsTheyWere) {
+    docket(100);
+    if (isPg()) {
+        exec("create function refuse() returns trigger as $$ begin raise exception 'refused'; end $$ "
+             "language plpgsql");
+        exec("create trigger refuse_docket before update on XQ_SUPP_DOCK for each row execute function "
+             "refuse()");
+    } else {
+        // The statement runner splits on ";", so the trigger goes in on a connection of its own.
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw_trigger");
+            raw.setDatabaseName(sqliteFile);
+            ASSERT_TRUE(raw.open());
+            QSqlQuery q(raw);
+            ASSERT_TRUE(q.exec("create trigger refuse_docket before update on XQ_SUPP_DOCK "
+                               "begin select raise(abort, 'refused'); end"))
+                << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase("raw_trigger");
+    }
+    EXPECT_THROW(Calc_One_Supp_Docket(1, 3, 100), DbError);
+    EXPECT_DOUBLE_EQ(lineValue(100, 1, "SPDL_COST").toDouble(), 0);
+    EXPECT_EQ(lineValue(100, 1, "SPDL_INV_BRANCH").toInt(), 0);
 }
 
 // Counts what a run reports to its window.
