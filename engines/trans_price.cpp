@@ -140,6 +140,37 @@ void waitingCharge(TransPricing& t, TQZRZQQuery& line, int group, double factor,
     }
 }
 
+// The transport formula of the contract's mode for the quantity and distance; false (after reporting
+// it) for a mode without a formula.
+bool formulaAmount(TDm_trn_Contracts& m, const TransPricing& t, int mode, const QString& group, int truckType,
+                   double& amount) {
+    const double bounds[3] = {realField(m.contract, QStringLiteral("TRC_DIST_1")),
+                              realField(m.contract, QStringLiteral("TRC_DIST_2")),
+                              realField(m.contract, QStringLiteral("TRC_DIST_3"))};
+    const double Q = t.quantity;
+    const double L = t.distance;
+    switch (mode % 10) {
+    case 0:
+        amount = progressive(m.Price_List, bounds, Q, L);
+        return true;
+    case 1:
+        amount = wholeDistance(m.Price_List, bounds, Q, L);
+        return true;
+    case kRangeTable:
+        amount = Q * realField(m.Trn_Rngs, QStringLiteral("TRCR_UNIT_COST")) +
+                 realField(m.Trn_Rngs, QStringLiteral("TRCR_FIXED_COST"));
+        return true;
+    default:
+        // The caller may hold the document's transaction: the message waits for its end.
+        Show_Msg_When_Free(
+            Translate_Word(QStringLiteral(
+                "Wrong Calc. type for transportation , [Contract/Plant/Item Group/Truck Type] : ")) +
+            QStringLiteral("[%1/%2/%3/%4]").arg(t.transContract).arg(t.plant).arg(group).arg(truckType));
+        amount = 0;
+        return false;
+    }
+}
+
 } // namespace
 
 bool Calc_Trans_Price_Cost(TransPricing& t, ContractCache& contracts, TransContractCache& transContracts) {
@@ -177,31 +208,8 @@ bool Calc_Trans_Price_Cost(TransPricing& t, ContractCache& contracts, TransContr
         minimumFlag = false;
         t.shortQuantity = -1;
     } else {
-        const double bounds[3] = {realField(m.contract, QStringLiteral("TRC_DIST_1")),
-                                  realField(m.contract, QStringLiteral("TRC_DIST_2")),
-                                  realField(m.contract, QStringLiteral("TRC_DIST_3"))};
-        const double Q = t.quantity;
-        const double L = t.distance;
         double amount = 0;
-        priced = true;
-        switch (mode % 10) {
-        case 0:
-            amount = progressive(line, bounds, Q, L);
-            break;
-        case 1:
-            amount = wholeDistance(line, bounds, Q, L);
-            break;
-        case kRangeTable:
-            amount = Q * realField(m.Trn_Rngs, QStringLiteral("TRCR_UNIT_COST")) +
-                     realField(m.Trn_Rngs, QStringLiteral("TRCR_FIXED_COST"));
-            break;
-        default:
-            Show_Msg_When_Free(
-                Translate_Word(QStringLiteral(
-                    "Wrong Calc. type for transportation , [Contract/Plant/Item Group/Truck Type] : ")) +
-                QStringLiteral("[%1/%2/%3/%4]").arg(t.transContract).arg(t.plant).arg(group).arg(truckType));
-            priced = false;
-        }
+        priced = formulaAmount(m, t, mode, group, truckType, amount);
         const int account = int(m.contract.FieldByName(QStringLiteral("TRC_ACCOUNT_NO")).AsInteger());
         if (account >= 1)
             t.contract = account;
