@@ -3,11 +3,11 @@
 #include "core/forms/modal.h"
 #include "core/runtime/guard.h"
 #include "screens/font_file.h"
+#include "screens/forms/form_parts.h"
 #include "screens/status_choice.h"
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -25,19 +25,12 @@ TFrm_Change_Status::TFrm_Change_Status(QWidget* parent) : StartedForm<QDialog>(p
         (*buttons[i])->setObjectName(QStringLiteral("btn_next%1").arg(i + 1));
         (*buttons[i])->setGeometry(16, 24 + 30 * i, 220, 20);
     }
-    Btn_Ok = new QPushButton(QStringLiteral("OK"), this);
-    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
-    Btn_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    Btn_Ok = Make_Named_Button(this, "Btn_Ok", "OK");
+    Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
+    StatusBar1 = Make_Status_Bar1(this);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Options);
-    auto* row = new QHBoxLayout;
-    row->addWidget(Btn_Ok);
-    row->addWidget(Btn_Cancel);
-    lay->addLayout(row);
+    lay->addLayout(Button_Row({Btn_Ok, Btn_Cancel}));
     lay->addWidget(StatusBar1);
     connect(Btn_Ok, &QPushButton::clicked, this,
             [this] { guarded("TFrm_Change_Status::Btn_OkClick", [this] { okClick(); }); });

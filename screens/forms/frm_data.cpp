@@ -5,10 +5,10 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "screens/forms/form_parts.h"
 #include "screens/forms/trailer_forms.h"
 #include "screens/trailers.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -25,35 +25,18 @@ TFRM_DATA::TFRM_DATA(QWidget* parent) : StartedForm<QDialog>(parent), QryObjDef(
     Ed_Object = new QLineEdit(this);
     Ed_Object->setObjectName(QStringLiteral("Ed_Object"));
     Ed_Object->setReadOnly(true);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_model = new QueryTableModel(QryObjDef, this);
-    DBGrid1->setModel(m_model);
-    Btn_Update = new QPushButton(QStringLiteral("Update"), this);
-    Btn_Update->setObjectName(QStringLiteral("Btn_Update"));
-    Btn_Exit = new QPushButton(QStringLiteral("Exit"), this);
-    Btn_Exit->setObjectName(QStringLiteral("Btn_Exit"));
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    DBGrid1 = Make_Record_Grid(this, QryObjDef, m_model);
+    Btn_Update = Make_Named_Button(this, "Btn_Update", "Update");
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    StatusBar1 = Make_Status_Bar1(this);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Ed_Object);
     lay->addWidget(DBGrid1, 1);
-    auto* row = new QHBoxLayout;
-    row->addWidget(Btn_Update);
-    row->addWidget(Btn_Exit);
-    lay->addLayout(row);
+    lay->addLayout(Button_Row({Btn_Update, Btn_Exit}));
     lay->addWidget(StatusBar1);
     connect(Btn_Update, &QPushButton::clicked, this,
             [this] { guarded("TFRM_DATA::Btn_UpdateClick", [this] { Update_Click(); }); });
     connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    QryObjDef->setRecNo(current.row() + 1);
-            });
 }
 
 TFRM_DATA::~TFRM_DATA() = default;

@@ -3,10 +3,10 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "screens/forms/form_parts.h"
 #include "screens/status_choice.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -29,20 +29,13 @@ TFrm_Get_Code_Description::TFrm_Get_Code_Description(QWidget* parent) : StartedF
     Grp_Code = editGroup(this, QStringLiteral("Grp_Code"), Edt_Code, QStringLiteral("Edt_Code"));
     Grp_Description = editGroup(this, QStringLiteral("Grp_Description"), Edt_Description,
                                 QStringLiteral("Edt_Description"));
-    Btn_Ok = new QPushButton(QStringLiteral("OK"), this);
-    Btn_Ok->setObjectName(QStringLiteral("Btn_Ok"));
-    Btn_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    Btn_Ok = Make_Named_Button(this, "Btn_Ok", "OK");
+    Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
+    StatusBar1 = Make_Status_Bar1(this);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Grp_Code);
     lay->addWidget(Grp_Description);
-    auto* row = new QHBoxLayout;
-    row->addWidget(Btn_Ok);
-    row->addWidget(Btn_Cancel);
-    lay->addLayout(row);
+    lay->addLayout(Button_Row({Btn_Ok, Btn_Cancel}));
     lay->addWidget(StatusBar1);
     connect(Btn_Ok, &QPushButton::clicked, this,
             [this] { guarded("TFrm_Get_Code_Description::Btn_OkClick", [this] { okClick(); }); });

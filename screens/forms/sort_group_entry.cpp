@@ -5,6 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
+#include "screens/forms/form_parts.h"
 #include "screens/sort_groups.h"
 
 #include <QComboBox>
@@ -18,12 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QLatin1String(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 // Selects the item whose data is the code; none when the code is empty or not offered.
 void selectCode(QComboBox* combo, const QVariant& code) {
     combo->setCurrentIndex(code.isNull() ? -1 : combo->findData(code.toLongLong()));
@@ -39,23 +34,16 @@ TFRM_SORT_GROUP_ENTRY_OBJ::TFRM_SORT_GROUP_ENTRY_OBJ(QWidget* parent)
     Ed_Object->setObjectName(QStringLiteral("Ed_Object"));
     Ed_Object->setReadOnly(true);
     TQZRZQQuery* sort = DM_SORT_OBJ_L->Qry_Sort;
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_model = new QueryTableModel(sort, this);
-    DBGrid1->setModel(m_model);
+    DBGrid1 = Make_Record_Grid(this, sort, m_model);
     Cb_Group = new QComboBox(this);
     Cb_Group->setObjectName(QStringLiteral("Cb_Group"));
     Cb_Value = new QComboBox(this);
     Cb_Value->setObjectName(QStringLiteral("Cb_Value"));
-    Btn_New = button(this, "Btn_New", "New");
-    Btn_Update = button(this, "Btn_Update", "Update");
-    Btn_Delete = button(this, "Btn_Delete", "Delete");
-    Btn_Exit = button(this, "Btn_Exit", "Exit");
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    Btn_New = Make_Named_Button(this, "Btn_New", "New");
+    Btn_Update = Make_Named_Button(this, "Btn_Update", "Update");
+    Btn_Delete = Make_Named_Button(this, "Btn_Delete", "Delete");
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    StatusBar1 = Make_Status_Bar1(this);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Ed_Object);
     lay->addWidget(DBGrid1, 1);
@@ -63,10 +51,7 @@ TFRM_SORT_GROUP_ENTRY_OBJ::TFRM_SORT_GROUP_ENTRY_OBJ(QWidget* parent)
     picks->addRow(QStringLiteral("Description"), Cb_Group);
     picks->addRow(QStringLiteral("Relation Description"), Cb_Value);
     lay->addLayout(picks);
-    auto* row = new QHBoxLayout;
-    for (QPushButton* b : {Btn_New, Btn_Update, Btn_Delete, Btn_Exit})
-        row->addWidget(b);
-    lay->addLayout(row);
+    lay->addLayout(Button_Row({Btn_New, Btn_Update, Btn_Delete, Btn_Exit}));
     lay->addWidget(StatusBar1);
     resize(560, 400);
 
@@ -81,10 +66,7 @@ TFRM_SORT_GROUP_ENTRY_OBJ::TFRM_SORT_GROUP_ENTRY_OBJ(QWidget* parent)
             [this, sort](const QModelIndex& current) {
                 if (!current.isValid() || sort->state() != TQZRZQQuery::State::Browse)
                     return;
-                guarded("TFRM_SORT_GROUP_ENTRY_OBJ::DBGrid1CellClick", [&] {
-                    sort->setRecNo(current.row() + 1);
-                    showCurrentRow();
-                });
+                guarded("TFRM_SORT_GROUP_ENTRY_OBJ::DBGrid1CellClick", [this] { showCurrentRow(); });
             });
     // Choosing a group offers that group's values.
     connect(Cb_Group, &QComboBox::currentIndexChanged, this, [this] {

@@ -7,10 +7,10 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/font_targets.h"
+#include "screens/forms/form_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,12 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QLatin1String(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 QString controlName(const char* prefix, const TInfo& info) {
     return QStringLiteral("%1%2X%3").arg(QLatin1String(prefix)).arg(info.KindId).arg(info.FieldId);
@@ -56,15 +50,12 @@ TFrmModifyObj::TFrmModifyObj(const TParams& params, bool existing, int oldRecord
     Pn_Data = new QWidget(this);
     Pn_Data->setObjectName(QStringLiteral("Pn_Data"));
     Pn_Data->setMinimumSize(400, 200);
-    Btn_Save = button(this, "Btn_Save", "Save");
-    Btn_Cancel = button(this, "Btn_Cancel", "Cancel");
+    Btn_Save = Make_Named_Button(this, "Btn_Save", "Save");
+    Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Pn_Code);
     lay->addWidget(Pn_Data, 1);
-    auto* row = new QHBoxLayout;
-    row->addWidget(Btn_Save);
-    row->addWidget(Btn_Cancel);
-    lay->addLayout(row);
+    lay->addLayout(Button_Row({Btn_Save, Btn_Cancel}));
     buildCodePanel();
     buildRecordPanel(oldText);
     connect(Btn_Save, &QPushButton::clicked, this,
@@ -169,25 +160,15 @@ TFrmShowMultiple::TFrmShowMultiple(TDm_QryTrlr* records, QWidget* parent)
         if (def.FIELDTYPEID == FieldTypeCode::ValueCode)
             q->addCalcField(QStringLiteral("SELECT_") + def.FIELDNAME, FieldType::String, def.SELECTSIZE);
     }
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_model = new QueryTableModel(q, this);
-    DBGrid1->setModel(m_model);
-    Btn_New = button(this, "Btn_New", "New");
-    Btn_Update = button(this, "Btn_Update", "Update");
-    Btn_Delete = button(this, "Btn_Delete", "Delete");
-    Btn_Close = button(this, "Btn_Close", "Close");
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    DBGrid1 = Make_Record_Grid(this, q, m_model);
+    Btn_New = Make_Named_Button(this, "Btn_New", "New");
+    Btn_Update = Make_Named_Button(this, "Btn_Update", "Update");
+    Btn_Delete = Make_Named_Button(this, "Btn_Delete", "Delete");
+    Btn_Close = Make_Named_Button(this, "Btn_Close", "Close");
+    StatusBar1 = Make_Status_Bar1(this);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(DBGrid1, 1);
-    auto* row = new QHBoxLayout;
-    for (QPushButton* b : {Btn_New, Btn_Update, Btn_Delete, Btn_Close})
-        row->addWidget(b);
-    lay->addLayout(row);
+    lay->addLayout(Button_Row({Btn_New, Btn_Update, Btn_Delete, Btn_Close}));
     lay->addWidget(StatusBar1);
     connect(Btn_New, &QPushButton::clicked, this,
             [this] { guarded("TFrmShowMultiple::Btn_NewClick", [this] { openEditor(false); }); });
@@ -196,11 +177,6 @@ TFrmShowMultiple::TFrmShowMultiple(TDm_QryTrlr* records, QWidget* parent)
     connect(Btn_Delete, &QPushButton::clicked, this,
             [this] { guarded("TFrmShowMultiple::Btn_DeleteClick", [this] { deleteClick(); }); });
     connect(Btn_Close, &QPushButton::clicked, this, &QWidget::close);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [q](const QModelIndex& current) {
-                if (current.isValid())
-                    q->setRecNo(current.row() + 1);
-            });
     Reopen();
 }
 

@@ -5,6 +5,7 @@
 #include "core/runtime/translate.h"
 #include "screens/forms/sort_group_entry.h"
 #include "screens/sort_groups.h"
+#include "screens/tests/grid_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
@@ -48,21 +49,7 @@ protected:
         DbTest::TearDown();
     }
 
-    // What the grid shows, row by row: code, group name, value, value description.
-    QStringList grid() const {
-        QAbstractItemModel* m = form->DBGrid1->model();
-        QStringList out;
-        for (int row = 0; row < m->rowCount(); ++row) {
-            QStringList cells;
-            for (int visual = 0; visual < m->columnCount(); ++visual) {
-                const int logical = form->DBGrid1->horizontalHeader()->logicalIndex(visual);
-                if (!form->DBGrid1->isColumnHidden(logical))
-                    cells << m->index(row, logical).data().toString();
-            }
-            out << cells.join('|');
-        }
-        return out;
-    }
+    QStringList grid() const { return Shown_Grid_Rows(form->DBGrid1); }
 
     // Memberships stored for any object, as "type/branch/number group=value".
     QStringList stored() {

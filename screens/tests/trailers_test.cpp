@@ -7,6 +7,7 @@
 #include "core/runtime/translate.h"
 #include "screens/forms/frm_data.h"
 #include "screens/forms/trailer_forms.h"
+#include "screens/tests/grid_rows.h"
 #include "screens/trailers.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
@@ -267,16 +268,7 @@ TEST_P(Trailers, TheListDecodesItsRecordsAndAddsAndDeletes) {
 
     // Record number, name, check box as "X", date in the short format; the level is not in the grid.
     QAbstractItemModel* m = list->DBGrid1->model();
-    QStringList shown;
-    for (int row = 0; row < m->rowCount(); ++row) {
-        QStringList cells;
-        for (int visual = 0; visual < m->columnCount(); ++visual) {
-            const int logical = list->DBGrid1->horizontalHeader()->logicalIndex(visual);
-            if (!list->DBGrid1->isColumnHidden(logical))
-                cells << m->index(row, logical).data().toString().trimmed();
-        }
-        shown << cells.join('|');
-    }
+    const QStringList shown = Shown_Grid_Rows(list->DBGrid1);
     EXPECT_EQ(shown, QStringList({"1|Anna||", "2|Ben|X|01/03/2024"}));
 
     // New: the editor opens modally on an empty record.
