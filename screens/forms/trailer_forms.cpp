@@ -6,6 +6,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
+#include "core/values/definition_reads.h"
 #include "screens/forms/font_targets.h"
 #include "screens/forms/form_parts.h"
 
@@ -61,6 +62,22 @@ TFrmModifyObj::TFrmModifyObj(const TParams& params, bool existing, int oldRecord
     connect(Btn_Save, &QPushButton::clicked, this,
             [this] { guarded("TFrmModifyObj::Btn_SaveClick", [this] { saveClick(); }); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmModifyObj::showEvent(QShowEvent* e) {
+    StartedForm<QDialog>::showEvent(e);
+    guarded("TFrmModifyObj::FormShow", [this] {
+        // The table view the editor was opened from decides the panels' direction: "H" right to left.
+        TblDef view;
+        if (m_edit.params().Tbl_View_ID != 0 && Read_Tbl_Def(m_edit.params().Tbl_View_ID, view)) {
+            for (QWidget* panel : {Pn_Code, Pn_Data}) {
+                if (view.LANG_DIRECTION == QLatin1String("H"))
+                    panel->setLayoutDirection(Qt::RightToLeft);
+                else if (view.LANG_DIRECTION == QLatin1String("E"))
+                    panel->setLayoutDirection(Qt::LeftToRight);
+            }
+        }
+    });
 }
 
 TFrmModifyObj::~TFrmModifyObj() {

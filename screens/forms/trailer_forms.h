@@ -33,6 +33,10 @@ public:
     const TrailerRecordEdit& record() const { return m_edit; }
     const TInfoList& entries() const { return m_entries; }
 
+protected:
+    // After the start-up, which sets the installation's direction.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void buildCodePanel();
     void buildRecordPanel(const QString& record);

@@ -238,10 +238,16 @@ TEST_P(Trailers, TwoEditorsOpenAtOnceSaveTheirOwnRecords) {
         return scalar(QStringLiteral("select RECORD_DATA from XQ_TRLR_DATA where RECORD_ID = %1").arg(id))
             .toString();
     };
-    TFrmModifyObj first(params(kList), true, 1, stored(1));
+    // Opened from a table view laid out right to left.
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME", "LANG_DIRECTION"}, {4400, "CUSTOMERS", "H"});
+    TParams fromView = params(kList);
+    fromView.Tbl_View_ID = 4400;
+    TFrmModifyObj first(fromView, true, 1, stored(1));
     TFrmModifyObj second(params(kList), true, 2, stored(2));
     first.show();
     second.show();
+    EXPECT_EQ(first.Pn_Data->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(second.Pn_Data->layoutDirection(), QApplication::layoutDirection());
     child<QLineEdit>(&second, "VAL_501X1")->setText("Benny");
     QTest::mouseClick(second.Btn_Save, Qt::LeftButton);
     child<QLineEdit>(&first, "VAL_501X1")->setText("Annie");
