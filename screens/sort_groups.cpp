@@ -101,7 +101,14 @@ bool TDM_SORT_OBJ::Post_Membership() {
     if (Qry_Sort->state() == TQZRZQQuery::State::Browse)
         Qry_Sort->Edit();
     setObjectFields();
-    Qry_Sort->Post();
+    try {
+        Qry_Sort->Post();
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::DuplicateKey)
+            throw;
+        Show_Msg(Translate_Word(QStringLiteral("The Object Is Already In This Sort Group")));
+        return false;
+    }
     Reopen_Memberships();
     return true;
 }

@@ -35,8 +35,8 @@ public:
     // Appends a membership of the form's object; the user fills in the group and the value.
     void New_Membership();
     // Stores the current row as a membership of the form's object. With the group or the value empty
-    // it shows "Please fill all the necessary fields" and leaves the row unposted. Database errors
-    // (a second membership in one group) reach the caller with the row still in edit.
+    // it shows "Please fill all the necessary fields", and for a group the object already holds a
+    // message saying so; the row then stays unposted. Other database errors reach the caller.
     bool Post_Membership();
 
     int objectType() const { return m_type; }

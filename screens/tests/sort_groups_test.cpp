@@ -139,6 +139,15 @@ TEST_P(SortGroups, AnUnfinishedMembershipIsNotStored) {
     pick(form->Cb_Value, "North");
     QTest::mouseClick(form->Btn_Update, Qt::LeftButton);
     EXPECT_EQ(stored(), QStringList({"1/3/500 10=1"}));
+
+    // A second value in a group the object holds: refused, the first stays.
+    sink->messages.clear();
+    QTest::mouseClick(form->Btn_New, Qt::LeftButton);
+    pick(form->Cb_Group, "Region");
+    pick(form->Cb_Value, "South");
+    QTest::mouseClick(form->Btn_Update, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList({"The Object Is Already In This Sort Group"}));
+    EXPECT_EQ(stored(), QStringList({"1/3/500 10=1"}));
 }
 
 TEST_P(SortGroups, AValueMissingFromItsTableShowsNoDescription) {
