@@ -124,10 +124,15 @@ void TDm_Values::QryValuesCalcFields(TQZRZQQuery& ds) {
     Tdm_Kind* kind = dm_Kind();
     if (!kind || !kind->QryKnFld->Active())
         return;
-    const QString data = ds.FieldByName(QStringLiteral("DATA")).AsStringAscii();
-    TQZRZQQuery& defs = *kind->QryKnFld;
-    for (defs.First(); !defs.Eof(); defs.Next()) {
-        const KindFieldDef def = Kind_Field_Def_From_Row(defs);
+    std::vector<KindFieldDef> defs;
+    TQZRZQQuery& rows = *kind->QryKnFld;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        defs.push_back(Kind_Field_Def_From_Row(rows));
+    Decode_Packed_Fields(ds, ds.FieldByName(QStringLiteral("DATA")).AsStringAscii(), defs);
+}
+
+void Decode_Packed_Fields(TQZRZQQuery& ds, const QString& data, const std::vector<KindFieldDef>& defs) {
+    for (const KindFieldDef& def : defs) {
         const TField field = ds.FindField(def.FIELDNAME);
         if (field.index() < 0)
             continue;

@@ -7,9 +7,11 @@
 // And the lookups that turn a stored code into its description or fill a code combo box.
 
 #include "core/db/db_query.h"
+#include "core/values/definitions.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class TQZRZQQuery;
 class TQZRZQTable;
@@ -78,6 +80,11 @@ QString Get_Lookup_By_Filter(const QString& sql, const QString& lookupField, con
 // stored sql gets no values (Put_Sql_No_Params).
 QString Get_Lookup_By_Sql(const QString& sql, const QString& resultField, const QString& code,
                           bool codeIsText);
+// Fills the calculated fields of the dataset's current row that the definitions name from a packed
+// record: dates in the short format, check boxes as "X", two-choice fields as their captions, and
+// the descriptions of coded fields ("SELECT_", "XQLookUp_", "DbSelect_" + the field's name).
+void Decode_Packed_Fields(TQZRZQQuery& ds, const QString& data, const std::vector<KindFieldDef>& defs);
+
 void Fill_Combo_From_Values(int tableId, CodeCombo& combo);
 void Fill_Combo_From_Sql(int dbNumber, const QString& sql, const QString& codeField, CodeCombo& combo,
                          const QString& displayField);

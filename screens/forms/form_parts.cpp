@@ -1,0 +1,45 @@
+#include "screens/forms/form_parts.h"
+
+#include "core/db/db_query.h"
+#include "core/db/query_table_model.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+
+QPushButton* Make_Named_Button(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(QLatin1String(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QStatusBar* Make_Status_Bar1(QWidget* parent) {
+    auto* bar = new QStatusBar(parent);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    return bar;
+}
+
+QHBoxLayout* Button_Row(const QList<QPushButton*>& buttons) {
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QTableView* Make_Record_Grid(QWidget* parent, TQZRZQQuery* query, QueryTableModel*& model) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    model = new QueryTableModel(query, grid);
+    grid->setModel(model);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [query](const QModelIndex& current) {
+                         if (current.isValid() && query->state() == TQZRZQQuery::State::Browse)
+                             query->setRecNo(current.row() + 1);
+                     });
+    return grid;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Parts the small forms of the screens share: a named button, the status bar the form start-up fills
+// with date and time, a row of buttons, and a read-only record grid over a query whose current row
+// follows the grid's.
+
+#include <QList>
+
+class QHBoxLayout;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class QWidget;
+class QueryTableModel;
+class TQZRZQQuery;
+
+QPushButton* Make_Named_Button(QWidget* parent, const char* name, const char* caption);
+// "StatusBar1": the start-up puts the company, date, time and version panels on it.
+QStatusBar* Make_Status_Bar1(QWidget* parent);
+QHBoxLayout* Button_Row(const QList<QPushButton*>& buttons);
+// A grid named "DBGrid1" that selects whole rows, edits nothing and moves the query's current row
+// with its own; the model is created on the grid.
+QTableView* Make_Record_Grid(QWidget* parent, TQZRZQQuery* query, QueryTableModel*& model);
