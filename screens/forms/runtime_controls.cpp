@@ -1,6 +1,7 @@
 #include "screens/forms/runtime_controls.h"
 
 #include "core/forms/db_lookup_combo.h"
+#include "screens/forms/font_targets.h"
 
 #include "core/db/db_query.h"
 #include "core/forms/db_edit_binding.h"
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 const char* const kBrother = "DataEdit";
@@ -56,8 +58,27 @@ void place(QWidget* c, const KindFieldDef& d, Place p) {
     }
 }
 
-// Name, parent, direction, place and hint, the steps every member takes.
-void common(QWidget* c, QWidget* container, const KindFieldDef& d, const QString& prefix, Place p) {
+// The font number of a member placed by its data, description or caption numbers.
+int placeFont(const KindFieldDef& d, Place p) {
+    switch (p) {
+    case Place::Data:
+    case Place::DataAtSelectLeft:
+        return d.DATACFONT;
+    case Place::Select:
+        return d.SELECTCFONT;
+    case Place::Label:
+        return d.LABELCFONT;
+    case Place::SelectLabel:
+        return d.SELECTCLABELFONT;
+    }
+    return -1;
+}
+constexpr int kFontByPlace = std::numeric_limits<int>::min();
+
+// Name, parent, direction, place, font and hint, the steps every member takes. A font number the
+// program's font list lacks (or a negative one) keeps the control's own font.
+void common(QWidget* c, QWidget* container, const KindFieldDef& d, const QString& prefix, Place p,
+            int font = kFontByPlace) {
     c->setParent(container);
     c->setObjectName(ctrlName(prefix, d));
     bool fromParent = true;
@@ -65,6 +86,7 @@ void common(QWidget* c, QWidget* container, const KindFieldDef& d, const QString
     if (!fromParent)
         c->setLayoutDirection(dir);
     place(c, d, p);
+    Apply_Font_Number(c, font == kFontByPlace ? placeFont(d, p) : font);
     const QString hint = Translate_Gen_Word(d.HINT.trimmed().isEmpty() ? Trim_Right(d.FIELDNAME) : d.HINT);
     if (d.ENABLEHINT.trimmed() == QLatin1String("T"))
         c->setToolTip(hint);
@@ -356,7 +378,7 @@ TMyColorPanel* Make_Color_Panel_Ctrl(QWidget* container, TQZRZQQuery* query, con
     auto* p = new TMyColorPanel(container);
     p->Brother =
         hiddenEdit(container, query, d, p, [p](TMyDbEdit* e) { p->setColourNumber(e->fieldText().toInt()); });
-    common(p, container, d, QStringLiteral("VAL_"), Place::Data);
+    common(p, container, d, QStringLiteral("VAL_"), Place::Data, -1);
     attrs(p, d);
     return p;
 }
@@ -439,7 +461,7 @@ TDBLookupComboBox* Make_Lookup_Combo_Ctrl(QWidget* container, TQZRZQQuery* query
 
 TPn_Tbl* Make_Sub_Table_Panel(QWidget* container, const KindFieldDef& d) {
     auto* p = new TPn_Tbl(container);
-    common(p, container, d, QStringLiteral("Pn_Tbl"), Place::Select);
+    common(p, container, d, QStringLiteral("Pn_Tbl"), Place::Select, d.DATACFONT);
     p->setToolTip(d.ENABLEHINT.trimmed() == QLatin1String("T") ? d.HINT : QString());
     p->Information.Tableid = d.SELECTID;
     TblDef sub;

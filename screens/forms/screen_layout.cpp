@@ -1,5 +1,7 @@
 #include "screens/forms/screen_layout.h"
 
+#include "screens/forms/font_targets.h"
+
 #include "core/db/db_query.h"
 #include "screens/data_modules.h"
 
@@ -165,6 +167,8 @@ void Layout_Add_Data_Panel(QWidget* panel) {
 
 void Layout_Grid(QWidget* grid, QWidget* panel) {
     grid->setParent(panel);
+    const int font = kindValue("CODECFONT");
+    Apply_Font_Number(grid, font < 1 ? 0 : font);
     setColour(grid, kindValue("FORMCOLOR"));
     placeBy(grid, kindValue("GRIDTOP"), kindValue("GRIDLEFT"), kindValue("GRIDWIDTH"),
             kindValue("GRIDHEIGHT"), 0);

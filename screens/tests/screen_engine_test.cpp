@@ -7,6 +7,7 @@
 #include "core/db/sql_db_texts.h"
 #include "core/forms/db_lookup_combo.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "core/values/packed_record.h"
 #include "screens/data_modules.h"
 #include "screens/field_params.h"
@@ -354,6 +355,42 @@ TEST_P(ScreenEngine, LookupFieldOnTheDetailPanelFollowsTheRowAndWritesTheChosenK
     check.setSqlText("select CUST from T_ITEMS where ID = 2");
     check.Open();
     EXPECT_EQ(check.FieldByName("CUST").AsInteger(), 20);
+}
+
+// The grid takes the kind's font number (font 0 below 1) and each member its own column's number from
+// the program's font file; a negative number keeps the control's own font.
+TEST_P(ScreenEngine, GridAndMembersTakeTheirFontsFromTheFontFile) {
+    Put_INI("General", "Font_File",
+            writeFile("fonts.txt", "0,Normal,DejaVu Sans,0,0,96,0,-11,8,0000,\n"
+                                   "1,Title,Arial,255,2,96,177,-13,10,1010,\n"));
+    itemTables();
+    defineTable(kTable, "select * from T_ITEMS order by ID");
+    defineObject();
+    exec("update XQKIND set CODECFONT = 1 where KINDID = " + QString::number(kGridKind));
+    field(kGridKind, 1, "ID", 1, 1);
+    field(kGridKind, 6, "NOTE", 4, 0,
+          {"FIELDDISPLAYLABEL", "DATATOP", "DATALEFT", "DATAWIDTH", "DATAHEIGHT", "DATACFONT", "LABELCFONT"},
+          {"Note", 10, 100, 80, 20, 1, -1});
+
+    QWidget host;
+    auto* gridPanel = new QWidget(&host);
+    auto* detail = new QWidget(&host);
+    auto* grid = new QTableView(&host);
+    const QFont own = grid->font();
+    TQZRZQQuery query;
+    QueryTableModel model(&query);
+    QVariantList none;
+    ASSERT_TRUE(Build_GrID_Sql_API(grid, gridPanel, detail, false, false, "Items", "", none, kTable, false,
+                                   &model, &query));
+    EXPECT_EQ(grid->font().family(), "Arial");
+    EXPECT_TRUE(grid->font().bold());
+    auto* note = detail->findChild<TDBEdit*>("VAL_9812X6");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->font().family(), "Arial");
+    auto* label = detail->findChild<QLabel*>("LB_9812X6");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->font().family(), own.family());
+    EXPECT_TRUE(sink->messages.isEmpty()) << qPrintable(sink->messages.join("|"));
 }
 
 TEST_P(ScreenEngine, ATableWithoutInputDefinitionsIsNotFound) {
