@@ -11,6 +11,14 @@ std::unique_ptr<TBatch_card> EnginesServices::Create_Batch_card() {
     return std::make_unique<BatchCard>();
 }
 
+std::shared_ptr<ContractCache> EnginesServices::Create_Contract_Cache() {
+    return std::make_shared<ContractCache>();
+}
+
+std::shared_ptr<TransContractCache> EnginesServices::Create_Trans_Contract_Cache() {
+    return std::make_shared<TransContractCache>();
+}
+
 int EnginesServices::Contract_Trans_contract_no(int contract) {
     return Contract_Trans_Contract(contract);
 }

@@ -3,9 +3,21 @@
 // installs it in its main; entries not built here keep the default's "not available" answer.
 
 #include "core/services/engine_services.h"
+#include "engines/contracts.h"
 #include "engines/progress.h"
+#include "engines/trn_contracts.h"
 
 #include <memory>
+
+// Ten open contracts and ten transport contracts, the slots the price routines pick by hit count.
+class ContractCache {
+public:
+    TDm_Contracts Slots[10];
+};
+class TransContractCache {
+public:
+    TDm_trn_Contracts Slots[10];
+};
 
 class EnginesServices : public UnavailableEngineServices {
 public:
@@ -13,6 +25,8 @@ public:
     ~EnginesServices() override;
 
     std::unique_ptr<TBatch_card> Create_Batch_card() override;
+    std::shared_ptr<ContractCache> Create_Contract_Cache() override;
+    std::shared_ptr<TransContractCache> Create_Trans_Contract_Cache() override;
 
     int Contract_Trans_contract_no(int contract) override;
 

@@ -41,6 +41,14 @@ std::unique_ptr<TBatch_card> UnavailableEngineServices::Create_Batch_card() {
     return std::make_unique<UnavailableBatchCard>();
 }
 
+std::shared_ptr<ContractCache> UnavailableEngineServices::Create_Contract_Cache() {
+    return nullptr;
+}
+
+std::shared_ptr<TransContractCache> UnavailableEngineServices::Create_Trans_Contract_Cache() {
+    return nullptr;
+}
+
 double UnavailableEngineServices::Get_Item_Mat_Cost(const QString&, int, int, DateTime) {
     notAvailable("Item material cost");
     return 0;

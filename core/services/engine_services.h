@@ -87,6 +87,10 @@ public:
     virtual ~EngineServices() = default;
 
     virtual std::unique_ptr<TBatch_card> Create_Batch_card() = 0;
+    // The caches a caller keeps across price look-ups (the screen engine's pricing columns); none
+    // where the pricing subsystem is not linked.
+    virtual std::shared_ptr<ContractCache> Create_Contract_Cache() = 0;
+    virtual std::shared_ptr<TransContractCache> Create_Trans_Contract_Cache() = 0;
     // Material cost per unit of the item at the plant and date; 0 when it cannot be computed.
     virtual double Get_Item_Mat_Cost(const QString& itemCode, int plant, int batchBook, DateTime date) = 0;
     // Status above 10: no price. contract is in and out (the resolved contract).
@@ -114,6 +118,8 @@ public:
 class UnavailableEngineServices : public EngineServices {
 public:
     std::unique_ptr<TBatch_card> Create_Batch_card() override;
+    std::shared_ptr<ContractCache> Create_Contract_Cache() override;
+    std::shared_ptr<TransContractCache> Create_Trans_Contract_Cache() override;
     double Get_Item_Mat_Cost(const QString& itemCode, int plant, int batchBook, DateTime date) override;
     int Get_Contract_Item_Price(const ContractPriceRequest& request, ContractCache* cache, int& contract,
                                 double& price) override;
