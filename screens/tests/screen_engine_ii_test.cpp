@@ -390,18 +390,22 @@ TEST_P(ScreenEngineII, AHebrewScreenRunsRightToLeft) {
                {kTable, kObject, "Db Table", 0, "חומרים", "H"});
     storeSql(kTable, "select * from T_HE order by ID");
     defineObject();
-    exec("update XQKIND set GRIDHEIGHT = 150, FORMWIDTH = 640, FORMHEIGHT = 420 where KINDID = 9812");
+    // Panels in the colours their kinds give (0x00BBGGRR): pale grey and pale yellow.
+    exec("update XQKIND set GRIDHEIGHT = 150, FORMWIDTH = 0, FORMHEIGHT = 200, FORMCOLOR = 15790320, "
+         "ADDDATAPANELCOLOR = 15790320 where KINDID = 9812");
     const QStringList label = {"FIELDDISPLAYLABEL", "DATAWIDTH"};
     field(kGridKind, 1, "ID", 1, 1, label, {"מספר", 60});
     field(kGridKind, 2, "NAME", 5, 2, label, {"שם", 160});
     field(kGridKind, 3, "QTY", 2, 3, label, {"כמות", 80});
     field(kGridKind, 4, "DONE", 9, 4, label, {"בוצע", 60});
-    const QStringList place = {"FIELDDISPLAYLABEL", "DATATOP",  "DATALEFT",
-                               "DATAWIDTH",         "LABELTOP", "LABELLEFT"};
-    field(kDetailKind, 1, "ID", 1, 0, place, {"מספר", 10, 100, 80, 10, 20});
-    field(kDetailKind, 2, "NAME", 5, 0, place, {"שם", 40, 100, 160, 40, 20});
-    field(kDetailKind, 3, "QTY", 2, 0, place, {"כמות", 70, 100, 80, 70, 20});
-    field(kDetailKind, 4, "DONE", 9, 0, place, {"בוצע", 100, 100, 80, 100, 20});
+    Insert_Row("XQKIND", {"KINDID", "FORMTOP", "FORMLEFT", "FORMWIDTH", "FORMHEIGHT", "FORMCOLOR"},
+               {kDetailKind, 10000, 0, 0, 220, 13693183}); // along the bottom
+    const QStringList place = {"FIELDDISPLAYLABEL", "DATATOP",   "DATALEFT",   "DATAWIDTH",  "DATAHEIGHT",
+                               "LABELTOP",          "LABELLEFT", "LABELWIDTH", "LABELHEIGHT"};
+    field(kDetailKind, 1, "ID", 1, 0, place, {"מספר", 10, 100, 80, 22, 14, 20, 70, 16});
+    field(kDetailKind, 2, "NAME", 5, 0, place, {"שם", 40, 100, 160, 22, 44, 20, 70, 16});
+    field(kDetailKind, 3, "QTY", 2, 0, place, {"כמות", 70, 100, 80, 22, 74, 20, 70, 16});
+    field(kDetailKind, 4, "DONE", 9, 0, place, {"בוצע", 100, 100, 80, 22, 104, 20, 70, 16});
 
     QWidget screen;
     screen.resize(640, 420);
