@@ -251,6 +251,32 @@ TEST_P(ScreenEngineII, CtrlDAsksOnlyAMemberOfTheDesignGroup) {
     Design_Screen_Hook() = nullptr;
 }
 
+TEST_P(ScreenEngineII, CellsTakeTheColourOfTheirRowsLine) {
+    itemTables();
+    defineTable(kTable, "select * from T_ITEMS order by ID");
+    Put_Value_Line(9950, 1, "red", {{"COLOR", 0x0000FF}});
+    Put_Value_Line(9950, 2, "pale yellow", {{"COLOR", 0xA0FFFF}});
+    TQZRZQQuery q;
+    QVariantList none;
+    ASSERT_TRUE(BuildSqlTable(q, kTable, false, "", none));
+    q.Open();
+    TMyColor_Obj byStatus;
+    byStatus.Color_Fld = "STATUS";
+    byStatus.Color_Tbl = 9950;
+    Find_Tbl_Object(q.Tag)->Color_Lst.add("NAME", byStatus);
+    int colour = 0;
+    ASSERT_TRUE(Grid_Cell_Colour(q, 0, "NAME", colour)); // Sand, STATUS 2
+    EXPECT_EQ(colour, 0xA0FFFF);
+    ASSERT_TRUE(Grid_Cell_Colour(q, 1, "NAME", colour)); // Gravel, STATUS 1
+    EXPECT_EQ(colour, 0x0000FF);
+    EXPECT_FALSE(Grid_Cell_Colour(q, 0, "NOTE", colour)); // no rule: drawn the grid's way
+    exec("update T_ITEMS set STATUS = 7 where ID = 1");
+    q.Close();
+    q.Open();
+    ASSERT_TRUE(Grid_Cell_Colour(q, 0, "NAME", colour)); // a line without a colour: black on white
+    EXPECT_EQ(colour, 0xFFFFFF);
+}
+
 TEST(ScreenHostColours, TextReadsOnItsBackground) {
     EXPECT_EQ(Text_Colour_For(0x0000FF), 0xFFFFFF); // pure red: white text
     EXPECT_EQ(Text_Colour_For(0xA0FFFF), 0);        // pale yellow: black text
