@@ -15,6 +15,7 @@
 #include "engines/forms/progress_form.h"
 #include "screens/forms/dbg_qry_install.h"
 #include "screens/forms/form_steps.h"
+#include "screens/forms/manag_screen.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     // The main data module connects and brings the schema up to date; only with the database open
     // does it go on to make the report manager. Without it the program comes up without data.
     std::unique_ptr<Tfrm_rep_Manage> reportManager;
+    Install_Manag_Screen_Step();
     TDM_QZR::Add_Connected_Step(
         [&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
     TDM_QZR dataModule;
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     Tfrm_Prepare_Rep_qry reportPrinting;
     board.show();
     const int status = app.exec();
+    Free_Manag_Screen();
     Write_Log(QStringLiteral("End"));
     return status;
 }

@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <algorithm>
 
 #include <map>
 #include <optional>
@@ -704,6 +705,45 @@ QVariant TQZRZQQuery::value(int row, int column) const {
     return d->cell(row, column);
 }
 
+void TQZRZQQuery::Sort_In_Memory(const QString& fieldName, bool descending) {
+    const int column = fieldIndex(fieldName);
+    if (!d->active || column < 0)
+        throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Cannot sort on ") + fieldName);
+    if (m_state == State::Edit || m_state == State::Insert)
+        Post();
+    const int n = int(d->rows.size());
+    std::vector<QVariant> keys(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        keys[size_t(r)] = value(r, column); // computes a calculated field before its row moves
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        order[size_t(r)] = r;
+    auto less = [&](int a, int b) {
+        const QVariant &x = keys[size_t(a)], &y = keys[size_t(b)];
+        if (x.isNull() || y.isNull())
+            return x.isNull() && !y.isNull();
+        if (isNumeric(x) && isNumeric(y))
+            return toDouble(x) < toDouble(y);
+        return trimRight(toText(x)).compare(trimRight(toText(y)), Qt::CaseInsensitive) < 0;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+    d->rows.reorder(order);
+    std::vector<char> done(static_cast<size_t>(n));
+    int cur = d->cur;
+    for (int i = 0; i < n; ++i) {
+        done[size_t(i)] = d->calcDone[size_t(order[size_t(i)])];
+        if (order[size_t(i)] == d->cur)
+            cur = i;
+    }
+    d->calcDone.swap(done);
+    d->cur = cur;
+    d->changed();
+    emit dataChanged();
+    if (cur >= 0)
+        emit currentRowChanged(cur);
+}
+
 QVariant TQZRZQQuery::lookupValue(const FieldDef& lf, int field, const QVariant& key) const {
     TQZRZQQuery* ds = lf.lookupDataset.get();
     if (!ds || !ds->Active() || key.isNull())
@@ -785,6 +825,8 @@ void TQZRZQQuery::Insert() {
     m_state = State::Insert;
     if (OnNewRecord)
         OnNewRecord(*this);
+    // Bound edits show the new record; the row it will become is not in the rows yet.
+    emit currentRowChanged(d->cur);
 }
 
 void TQZRZQQuery::Append() {

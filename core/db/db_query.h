@@ -171,6 +171,10 @@ public:
                 bool partialKey = false);
     QVariant value(int row, int column) const;
     QVariant value(int column) const; // current row
+    // Orders the rows in memory by one field (calculated ones too: rows keep their computed values);
+    // nulls first, numbers by value, texts without case. The current record stays current. Throws
+    // DbError when the dataset is closed or has no such field; a pending edit is posted first.
+    void Sort_In_Memory(const QString& fieldName, bool descending);
 
     // --- editing, written back to the base table by its key
     // The base table and key default to the FROM table of a one-table select and its catalogued key.

@@ -159,6 +159,13 @@ void RowStore::removeRow(int at) {
     m_order.erase(m_order.begin() + at);
 }
 
+void RowStore::reorder(const std::vector<int>& order) {
+    std::vector<uint32_t> moved(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        moved[i] = m_order[size_t(order[i])];
+    m_order.swap(moved);
+}
+
 const char* RowStore::textAt(uint64_t ref) const {
     const size_t block = size_t(ref >> (kLenBits + kOffBits));
     const size_t offset = size_t((ref >> kLenBits) & ((uint64_t(1) << kOffBits) - 1));

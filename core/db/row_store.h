@@ -32,6 +32,9 @@ public:
     void insertRow(int at);
     void removeRow(int at);
 
+    // Puts the rows in a new order: position i takes the row that stood at order[i].
+    void reorder(const std::vector<int>& order);
+
     QVariant get(int row, int column) const;
     void set(int row, int column, const QVariant& value);
     QVariantList rowValues(int row) const;

@@ -20,6 +20,7 @@ void TDbSelect::setDataField(TQZRZQQuery* dataSet, const QString& fieldName) {
     delete m_binding;
     m_binding = nullptr;
     m_dataSet = dataSet;
+    m_dataField = fieldName;
     if (dataSet)
         m_binding = new DbEditBinding(this, dataSet, fieldName);
 }

@@ -37,6 +37,7 @@ public:
     // Binds the edit to a field of a dataset (the data source and field of a data-aware edit).
     void setDataField(TQZRZQQuery* dataSet, const QString& fieldName);
     TQZRZQQuery* dataSet() const { return m_dataSet; }
+    QString dataField() const { return m_dataField; }
 
     void Db_Do_Select(QObject* Sender);
     // The description of the sender's code; a code not in the list is logged and shown.
@@ -50,5 +51,6 @@ private:
     void setLabel(const QString& text);
 
     QPointer<TQZRZQQuery> m_dataSet;
+    QString m_dataField;
     DbEditBinding* m_binding = nullptr;
 };

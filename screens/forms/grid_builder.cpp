@@ -11,6 +11,7 @@
 #include "core/values/definition_reads.h"
 #include "screens/calc_fields.h"
 #include "screens/data_modules.h"
+#include "screens/forms/manag_screen.h"
 #include "screens/forms/runtime_controls.h"
 #include "screens/forms/screen_layout.h"
 #include "screens/screen_registry.h"
@@ -237,6 +238,8 @@ bool Build_GrID_Sql_API(QTableView* grid, QWidget* gridPanel, QWidget* detailPan
     if (!result)
         return false;
     Show_Panels_And_Ctrl(gridPanel, detailPanel, grid);
+    if (TFrmManagScreen* host = FrmManagScreen())
+        host->Attach_Grid(grid);
     if (detailPanel) {
         Sync_Check_Radio_Ctrls(detailPanel);
         Enable_Data_Ctrls(detailPanel, false);

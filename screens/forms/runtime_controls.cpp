@@ -1,6 +1,8 @@
 #include "screens/forms/runtime_controls.h"
 
+#include "core/db/sql_text.h"
 #include "core/forms/db_lookup_combo.h"
+#include "screens/forms/db_select.h"
 #include "screens/forms/font_targets.h"
 
 #include "core/db/db_query.h"
@@ -372,6 +374,23 @@ TXQ_DATETIMEPICKER* Make_Date_And_Time_Ctrl(QWidget* container, TQZRZQQuery* que
     attrs(p, d);
     colour(p, container, query, Trim_Right(d.FIELDNAME));
     return p;
+}
+
+TDbSelect* Make_Db_Select_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d, bool editable) {
+    auto* s = new TDbSelect(container);
+    s->DbSel_Sql_source = QStringList{d.LOOKUP_SQL_1};
+    s->DbSel_Sql = QStringList{Put_Sql_No_Params(d.LOOKUP_SQL_1)};
+    s->DbSel_Loc_Sql = d.LOOKUP_SQL_2;
+    s->DbSel_Code_FNAME = d.LOOKUPBYFIELD.trimmed();
+    s->DbSel_Desc_FNAME = d.LOOKUPRESULTBYFIELD.trimmed();
+    s->DbSel_Str_Code = d.LOOKUP_STR_CODE.trimmed() == QLatin1String("T");
+    s->Sel_DataBaseNumber = d.SELECTID;
+    s->setDataField(query, Trim_Right(d.FIELDNAME));
+    common(s, container, d, QStringLiteral("VAL_"), Place::Data);
+    s->setReadOnly(!editable);
+    attrs(s, d);
+    colour(s, container, query, Trim_Right(d.FIELDNAME));
+    return s;
 }
 
 TMyColorPanel* Make_Color_Panel_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d) {

@@ -22,6 +22,7 @@
 class TQZRZQQuery;
 class TDBLookupComboBox;
 class TXQ_DATETIMEPICKER;
+class TDbSelect;
 class DbEditBinding;
 class QRadioButton;
 
@@ -144,6 +145,9 @@ TDBEdit* Make_Value_Desc_Edit(QWidget* container, TQZRZQQuery* query, const Kind
 TDBLookupComboBox* Make_Lookup_Combo_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& def,
                                           const QString& prefix);
 TPn_Tbl* Make_Sub_Table_Panel(QWidget* container, const KindFieldDef& def);
+// The code-lookup edit of a type-25 field on database SELECTID, read-only unless editable.
+TDbSelect* Make_Db_Select_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& def,
+                               bool editable);
 
 // --- refreshing the controls of a container from the current row
 void Sync_Check_Radio_Ctrls(QWidget* container);

@@ -1,0 +1,12 @@
+#pragma once
+// The totals of a user table in XQ_TOTAL_RES: every row of the table (or of the sub-tables its
+// type-999 definitions name, for each of its rows) is grouped by up to five key columns and up to
+// nine columns are summed per group. The rows belong to the current user; a run replaces the user's
+// rows at once. A table whose SQL reads BUILD_MIX gets a one-cubic-metre batch card of the mix first,
+// stored under the negative user number while the table is read.
+
+#include <QVariantList>
+
+// False when the run stopped (a cancelled parameter dialog, a table whose query cannot be built);
+// the user's earlier rows then stay. Database errors reach the caller.
+bool Write_Total_Res(int tableId, const QVariantList& values);
