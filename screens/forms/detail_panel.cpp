@@ -1,5 +1,7 @@
 #include "screens/forms/detail_panel.h"
 
+#include "core/forms/db_lookup_combo.h"
+
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
@@ -66,7 +68,7 @@ void makeCtrls(QWidget* c, TQZRZQQuery* q, const KindFieldDef& d, bool design, b
             d.FIELDTYPEID == FieldTypeCode::ValueCode || d.FIELDTYPEID == FieldTypeCode::LookupKey;
         if (!lookup)
             return;
-        TDBEdit* combo =
+        QWidget* combo =
             Make_Lookup_Combo_Ctrl(c, q, d,
                                    d.FIELDTYPEID == FieldTypeCode::ValueCode ? QStringLiteral("SELECT")
                                                                              : QStringLiteral("XQLookUp"));
