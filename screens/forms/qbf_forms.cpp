@@ -37,6 +37,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -450,7 +451,8 @@ TFrm_Define_Range::TFrm_Define_Range(QWidget* owner) : QDialog(owner) {
     sortLay->addWidget(Lst_Sort_selected);
     Pages->addTab(sort, QStringLiteral("Sort Fields"));
 
-    Tbs_Pers_Result = new QWidget;
+    Tbs_Pers_Result = new QWidget(this); // a tab only once a check has run
+    Tbs_Pers_Result->hide();
     auto* resLay = new QVBoxLayout(Tbs_Pers_Result);
     Pers_Res_Grid = new QTableWidget(2, 7, Tbs_Pers_Result);
     Pers_Res_Grid->setObjectName(QStringLiteral("Pers_Res_Grid"));

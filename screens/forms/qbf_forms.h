@@ -4,6 +4,7 @@
 // and the report) and checks a running number for gaps; the range entry turns a definition's fields
 // into one entry line each and builds the filter and its description.
 
+#include "core/db/db_query.h"
 #include "screens/qbf.h"
 
 #include <QDialog>
@@ -19,7 +20,6 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 class QVBoxLayout;
-class TQZRZQQuery;
 class TSlctAdo;
 
 class TFrm_Select_Range : public QDialog {

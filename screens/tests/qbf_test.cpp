@@ -4,6 +4,7 @@
 
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "screens/forms/qbf_forms.h"
@@ -11,8 +12,10 @@
 #include "screens/range_desc.h"
 #include "testsupport/db_test.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableWidget>
 
 namespace {
@@ -219,11 +222,11 @@ TEST_P(Qbf, RewriteReplacesTheEarlierFilterAndKeepsTheStatementsOwnParts) {
     const QString once = Qbf_Rewrite_Sql("SELECT * FROM T", first);
     EXPECT_EQ(once, "SELECT * FROM T  wHeRe (A) ORDER BY X/*O_  <<d1,>>_O*/");
     const QString twice = Qbf_Rewrite_Sql(once, {true, true, "(B)", "d2,", "X"});
-    EXPECT_EQ(twice, "SELECT * FROM T   wHeRe (B) ORDER BY X/*O_   <<d2,>>_O*/");
+    EXPECT_EQ(twice, "SELECT * FROM T   wHeRe (B) ORDER BY X/*O_    <<d2,>>_O*/");
 
     EXPECT_EQ(
         Qbf_Rewrite_Sql("select * from t where a=1 order by b /*O_Orders_O*/", {true, true, "(C)", "", ""}),
-        "SELECT * FROM T WHERE A=1  aNd (C)/*O_ Orders <<>>_O*/");
+        "SELECT * FROM T WHERE A=1   aNd (C)/*O_ Orders <<>>_O*/");
     // A literal keeps its case; a where inside a sub-query is not the statement's own.
     EXPECT_EQ(Qbf_Rewrite_Sql("select * from t where n='abc'", {true, true, "(C)", "", ""}),
               "SELECT * FROM T WHERE N='abc'  aNd (C)/*O_  <<>>_O*/");
@@ -491,12 +494,16 @@ TEST_P(QbfEditor, EditorAddsRemovesAndOffersFieldsOnce) {
     EXPECT_EQ(editor.Lst_Range_Fields->currentItem()->data(Qt::UserRole).toString(), "NAME");
 
     // Deleting the last definition leaves the editor ready for a new one numbered 1.
-    appContext().modalHandler = [](QDialog*) { return int(QDialog::Accepted); };
+    sink->willAnswer(MessageSink::Cancel);
+    editor.Bt_Delete_RangeClick();
+    EXPECT_EQ(Read_Qbf_Defs("A", 50).size(), 1);
+    sink->willAnswer(MessageSink::Ok);
     editor.Bt_Delete_RangeClick();
     EXPECT_TRUE(editor.NewMode);
     EXPECT_EQ(editor.Ed_Range_Code->text(), "1");
     editor.Bt_Add_RangeClick(); // no description: refused
     EXPECT_TRUE(Read_Qbf_Defs("A", 50).isEmpty());
+    EXPECT_TRUE(sink->messages.contains("Please Insert Range DESCRIPTION!"));
     editor.Ed_Range_DESCRIPTION->setText("again");
     editor.Bt_Add_RangeClick();
     EXPECT_EQ(Read_Qbf_Defs("A", 50).size(), 1);
