@@ -16,6 +16,7 @@
 #include "screens/forms/dbg_qry_install.h"
 #include "screens/forms/form_steps.h"
 #include "screens/forms/manag_screen.h"
+#include "screens/forms/qbf_forms.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     appContext().program = ProgramKind::Dravik;
     appContext().setSink(std::make_shared<BoxSink>());
     Install_Debug_Query_View();
+    Install_Qbf_Range_Step();
     Install_Form_Start_Steps();
 
     // The restart after an out-of-memory condition, and the pricing services this build offers with

@@ -13,6 +13,7 @@
 #include "engines/engines_services.h"
 #include "screens/forms/dbg_qry_install.h"
 #include "screens/forms/form_steps.h"
+#include "screens/forms/qbf_forms.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
     Install_Debug_Query_View();
+    Install_Qbf_Range_Step();
     Install_Form_Start_Steps();
     appContext().title = QStringLiteral("Kastell");
     appContext().serviceMode = true;

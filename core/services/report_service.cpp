@@ -33,6 +33,13 @@ bool ReportService::Get_Tbl_Params(int, int tableId, const QString&, QVariantLis
     return false;
 }
 
+void ReportService::Run_Rave_Report(TQZRZQQuery*, TQZRZQQuery*, const QString& repName,
+                                    const QString& theType, int theObjNo, int, int, int, const QString&) {
+    Write_Log(QStringLiteral("Report printing not available (report %1, type %2, object %3)")
+                  .arg(repName, theType)
+                  .arg(theObjNo));
+}
+
 ReportService& Report_Service() {
     QMutexLocker lock(&g_mutex);
     if (!installed())

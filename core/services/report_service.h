@@ -22,6 +22,12 @@ public:
     // true with one value per placeholder number on OK, false with the values emptied otherwise.
     // Without report management it logs "not available" and cancels.
     virtual bool Get_Tbl_Params(int dbNumber, int tableId, const QString& sqlText, QVariantList& values);
+    // Prints a named report over a query (and its detail query) for an object's type and number, in a
+    // print mode with a number of copies; an empty output name prints rather than writes a file.
+    // Without report management it logs "not available" and prints nothing.
+    virtual void Run_Rave_Report(TQZRZQQuery* theQry, TQZRZQQuery* theQryDet, const QString& repName,
+                                 const QString& theType, int theObjNo, int reserved, int printMode,
+                                 int copies, const QString& outName);
 };
 
 class UnavailableReportService : public ReportService {

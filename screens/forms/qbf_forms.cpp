@@ -1,0 +1,1008 @@
+#include "screens/forms/qbf_forms.h"
+
+#include "core/db/db_query.h"
+#include "core/db/debug_query.h"
+#include "core/db/sql_text.h"
+#include "core/forms/modal.h"
+#include "core/forms/start_form.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/session.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "core/services/report_service.h"
+#include "core/types/format_settings.h"
+#include "screens/forms/grid_builder.h"
+#include "screens/forms/shortcuts_form.h"
+#include "screens/forms/slct_ado.h"
+#include "screens/forms/xq_buttons.h"
+#include "screens/screen_registry.h"
+#include "screens/shortcuts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+QPushButton* button(QWidget* owner, const QString& name, const QString& caption, QLayout* lay) {
+    auto* b = new QPushButton(caption, owner);
+    b->setObjectName(name);
+    lay->addWidget(b);
+    return b;
+}
+
+void setCell(QTableWidget* g, int row, int col, const QString& text) {
+    g->setItem(row, col, new QTableWidgetItem(text));
+}
+
+QString dateTimeText(DateTime d) {
+    // The time is left out at midnight.
+    const QString date = formatDateTime(formats().shortDateFormat, d);
+    return d.timeFraction() == 0 ? date
+                                 : date + QLatin1Char(' ') + formatDateTime(formats().longTimeFormat, d);
+}
+
+struct FieldRowDef {
+    int selectId = 0;
+    QString sql1, sql2, byField, resultField;
+    bool strCode = false;
+};
+
+// The lookup settings of a user table's own field (or of its kind's), when it has them.
+std::optional<FieldRowDef> lookupDef(const QString& type, int objNo, const QString& fieldName) {
+    if (type != QLatin1String("T"))
+        return std::nullopt;
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.addSql(QStringLiteral(
+        "Select * From XQKNFLDDEF Where (KINDID= :K1 Or KINDID = (Select MIN(D.DATA_INPUT_DEF_CODE_G)"));
+    q.addSql(QStringLiteral(
+        " From XQ_OBJ_INPUT_DEF D, XQTBLDEF T Where T.TABLEID= :T And D.OBJECT_TYPE_9001=T.OBJECTTYPE))"));
+    q.addSql(QStringLiteral(" And FIELDTYPEID<999 Order By KINDID"));
+    q.ParamByName(QStringLiteral("K1")).setAsInteger(-objNo);
+    q.ParamByName(QStringLiteral("T")).setAsInteger(objNo);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        if (q.FieldByName(QStringLiteral("FIELDNAME")).AsString().compare(fieldName, Qt::CaseInsensitive) ==
+            0) {
+            FieldRowDef d;
+            d.selectId = int(q.FieldByName(QStringLiteral("SELECTID")).AsInteger());
+            d.sql1 = Put_Sql_Params(q.FieldByName(QStringLiteral("LOOKUP_SQL_1")).AsString(), {});
+            d.sql2 = q.FieldByName(QStringLiteral("LOOKUP_SQL_2")).AsString();
+            d.byField = q.FieldByName(QStringLiteral("LOOKUPBYFIELD")).AsString();
+            d.resultField = q.FieldByName(QStringLiteral("LOOKUPRESULTBYFIELD")).AsString();
+            d.strCode = q.FieldByName(QStringLiteral("LOOKUP_STR_CODE")).AsString() == QLatin1String("T");
+            return d;
+        }
+    return std::nullopt;
+}
+
+void setupLookup(TSlctAdo* e, int fieldType, const std::optional<FieldRowDef>& d) {
+    if (fieldType % 100 == 7) {
+        e->Sel_Sql = {QStringLiteral("Select LINEID as CODE,DESCRIPTION from XQVALUES WHERE TABLEID=") +
+                      QString::number(d ? d->selectId : 0)};
+        e->Loc_Sql = QStringLiteral("AND LINEID=");
+        e->Sel_Code_FNAME = QStringLiteral("CODE");
+        e->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
+        return;
+    }
+    if (!d)
+        return; // no field definition to read the lookup from: an empty pick list
+    e->sel_DataBaseNumber = d->selectId;
+    e->Sel_Sql = {d->sql1};
+    if (fieldType % 100 == 25)
+        e->Loc_Sql = d->sql2;
+    else
+        e->Loc_Sql = (d->sql1.toUpper().contains(QLatin1String(" WHERE ")) ? QStringLiteral("AND ")
+                                                                           : QStringLiteral("WHERE ")) +
+                     d->byField + QLatin1Char('=');
+    e->Sel_Code_FNAME = d->byField;
+    e->Sel_Desc_FNAME = d->resultField;
+    e->Sel_Str_Code = d->strCode;
+}
+
+DateTime pickerValue(QWidget* w) {
+    if (auto* t = qobject_cast<QTimeEdit*>(w))
+        return DateTime::fromDateAndTime(QDate(1899, 12, 30), t->time());
+    if (auto* d = qobject_cast<QDateEdit*>(w))
+        return DateTime::fromDate(d->date());
+    if (auto* dt = qobject_cast<QDateTimeEdit*>(w))
+        return DateTime::fromQDateTime(dt->dateTime());
+    return {};
+}
+
+} // namespace
+
+// --- range entry
+
+TFrm_Select_Range::TFrm_Select_Range(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("Frm_Select_Range"));
+    setWindowTitle(QStringLiteral("Select Range"));
+    auto* lay = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SB_Range"));
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget(scroll);
+    m_lines = new QVBoxLayout(body);
+    m_lines->addStretch();
+    scroll->setWidget(body);
+    lay->addWidget(scroll);
+    auto* buttons = new QHBoxLayout;
+    bt_go = button(this, QStringLiteral("bt_go"), QStringLiteral("Go"), buttons);
+    bt_go->setDefault(true);
+    Btn_Exit = button(this, QStringLiteral("Btn_Exit"), QStringLiteral("Exit"), buttons);
+    lay->addLayout(buttons);
+    connect(bt_go, &QPushButton::clicked, this,
+            [this] { guarded("Select_Range.Go", [this] { Bt_GoClick(); }); });
+    connect(Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(760, 420);
+}
+
+void TFrm_Select_Range::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!m_built)
+        In_Show();
+}
+
+void TFrm_Select_Range::In_Show() {
+    m_built = true;
+    if (Old_Selected_Range == 0)
+        return;
+    for (QWidget* w : findChildren<QWidget*>(QStringLiteral("Pn_all"), Qt::FindChildrenRecursively))
+        delete w;
+    Range_Lines.clear();
+    const QList<QbfField> fields = Read_Qbf_Fields(QBF_TYPE, QBF_OBJ_No, Old_Selected_Range);
+    for (bool orGroup : {true, false})
+        for (const QbfField& f : fields)
+            if (f.orGroup && *f.orGroup == orGroup)
+                Build_Range_Line(f);
+    Start_Form(this);
+}
+
+void TFrm_Select_Range::Build_Range_Line(const QbfField& f) {
+    Show_Debug_Msg_Level(3000,
+                         QStringLiteral("In Build Line No. ") + QString::number(Range_Lines.size() + 1));
+    Range_Line line;
+    line.field = f;
+    line.columnName = f.fieldType > 99 ? Get_Calc_Fld_Name(QBF_OBJ_No, f.name) : f.name;
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("Pn_all"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(panel);
+    const int family = Qbf_Family(f.fieldType);
+    const QString label = Translate_Gen_Word(f.label);
+    auto side = [&](const QString& op) {
+        row->addWidget(new QLabel(label, panel));
+        row->addWidget(new QLabel(Translate_Word(op), panel));
+    };
+    auto edit = [&](const QString& text) {
+        auto* e = new QLineEdit(text, panel);
+        e->setEnabled(f.getRange);
+        row->addWidget(e);
+        return e;
+    };
+    const DateTime now = Now();
+    auto picker = [&](const QString& code, bool upper) -> QWidget* {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        const DateTime at = Qbf_Bound_Moment(ok ? n : 0, upper, family, now).value_or(now);
+        QWidget* w;
+        if (family == 3)
+            w = new QDateEdit(at.toQDateTime().date(), panel);
+        else if (family == 11)
+            w = new QTimeEdit(DateTime(at.timeFraction()).toQDateTime().time(), panel);
+        else
+            w = new QDateTimeEdit(at.toQDateTime(), panel);
+        w->setEnabled(f.getRange);
+        row->addWidget(w);
+        return w;
+    };
+    if (Qbf_Is_Yes_No(f.fieldType)) {
+        row->addWidget(new QLabel(label, panel));
+        line.Rb_All = new QRadioButton(Translate_Word(QStringLiteral("All")), panel);
+        line.Rb_True = new QRadioButton(Translate_Word(QStringLiteral("True")), panel);
+        auto* rbFalse = new QRadioButton(Translate_Word(QStringLiteral("False")), panel);
+        for (QRadioButton* b : {line.Rb_All, line.Rb_True, rbFalse}) {
+            b->setEnabled(f.getRange);
+            row->addWidget(b);
+        }
+        const QbfChoice c = Qbf_Initial_Choice(f.defMin, f.defMax);
+        (c == QbfChoice::All ? line.Rb_All : c == QbfChoice::True ? line.Rb_True : rbFalse)->setChecked(true);
+    } else {
+        side(f.op1);
+        if (family == 1 || family == 2 || family == 4)
+            line.Ed_Min = edit(f.defMin);
+        else if (Qbf_Is_Date_Like(f.fieldType))
+            line.Dt_Min = picker(f.defMin, false);
+        row->addWidget(new QLabel(f.logicalOp, panel));
+        side(f.op2);
+        if (family == 1 || family == 2 || family == 4)
+            line.Ed_Max = edit(f.defMax);
+        else if (Qbf_Is_Date_Like(f.fieldType))
+            line.Dt_Max = picker(f.defMax, true);
+        if (Qbf_Is_Lookup(f.fieldType)) {
+            const auto def = lookupDef(QBF_TYPE, QBF_OBJ_No, f.name);
+            for (bool upper : {false, true}) {
+                auto* e = new TSlctAdo(panel);
+                auto* lb = new QLabel(panel);
+                setupLookup(e, f.fieldType, def);
+                e->DLabel = lb;
+                e->setText(upper ? f.defMax : f.defMin);
+                e->setEnabled(f.getRange);
+                row->insertWidget(upper ? row->count() : 2, e);
+                row->insertWidget(upper ? row->count() : 3, lb);
+                (upper ? line.Select_Max : line.Select_Min) = e;
+                (upper ? line.Lb_Select_Max : line.Lb_Select_Min) = lb;
+                e->OnDblClick = [e](QObject*) { e->Do_Select(e); };
+                e->OnExit = [e](QObject*) { e->Do_Tran(e); };
+                try {
+                    e->Do_Tran(e);
+                } catch (const std::exception&) {
+                }
+            }
+        }
+    }
+    m_lines->insertWidget(m_lines->count() - 1, panel);
+    Range_Lines << line;
+}
+
+QList<QbfLine> TFrm_Select_Range::Lines() const {
+    QList<QbfLine> out;
+    for (const Range_Line& r : Range_Lines) {
+        QbfLine l;
+        l.fieldName = r.columnName;
+        l.label = r.field.label;
+        l.fieldType = r.field.fieldType;
+        l.op1 = r.field.op1;
+        l.op2 = r.field.op2;
+        l.logicalOp = r.field.logicalOp;
+        l.orGroup = r.field.orGroup.value_or(false);
+        if (r.Ed_Min) {
+            l.min = r.Ed_Min->text();
+            l.max = r.Ed_Max->text();
+        }
+        if (r.Select_Min) {
+            l.min = r.Select_Min->text().trimmed();
+            l.max = r.Select_Max->text().trimmed();
+            l.textCodes = r.Select_Min->Sel_Str_Code;
+            l.minDesc = r.Lb_Select_Min->text();
+            l.maxDesc = r.Lb_Select_Max->text();
+        }
+        if (r.Dt_Min) {
+            l.dtMin = pickerValue(r.Dt_Min);
+            l.dtMax = pickerValue(r.Dt_Max);
+        }
+        if (r.Rb_All)
+            l.choice = r.Rb_All->isChecked()    ? QbfChoice::All
+                       : r.Rb_True->isChecked() ? QbfChoice::True
+                                                : QbfChoice::False;
+        out << l;
+    }
+    return out;
+}
+
+void TFrm_Select_Range::Bt_GoClick() {
+    if (Range_Lines.isEmpty())
+        return;
+    const QbfFilter f = Build_Qbf_Filter(Lines(), Db_Kind);
+    Filter_Result = f.filter;
+    Desc_Condition = f.desc;
+    Show_Debug_Msg_Level(3000, Filter_Result);
+    Qbf_was_activated = true;
+    accept();
+}
+
+// --- the editor
+
+namespace {
+
+const QStringList dateLowList = {"NOW", "BOM", "BOY", "OPEN"};
+const QStringList dateHighList = {"NOW", "EOM", "EOY", "OPEN"};
+
+QStringList translatedChoices(const QStringList& items) {
+    QStringList out;
+    for (const QString& i : items)
+        out << (i == QLatin1String("OPEN") ? i : Translate_Word(i));
+    return out;
+}
+
+QListWidgetItem* candidate(QListWidget* list, const QString& text, const QString& name, int type) {
+    auto* item = new QListWidgetItem(text, list);
+    item->setData(Qt::UserRole, name);
+    item->setData(Qt::UserRole + 1, type);
+    return item;
+}
+
+struct Candidate {
+    QString name, label;
+    int type = 0;
+};
+
+int typeOfField(FieldType t) {
+    switch (t) {
+    case FieldType::Integer:
+        return 1;
+    case FieldType::Float:
+        return 2;
+    case FieldType::String:
+        return 4;
+    case FieldType::DateTime:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TFrm_Define_Range::TFrm_Define_Range(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("Frm_Define_Range"));
+    auto* lay = new QVBoxLayout(this);
+    Pages = new QTabWidget(this);
+    lay->addWidget(Pages);
+
+    auto* list = new QWidget;
+    auto* listLay = new QVBoxLayout(list);
+    DG_QBF = new QTableWidget(0, 3, list);
+    DG_QBF->setObjectName(QStringLiteral("DG_QBF"));
+    DG_QBF->setHorizontalHeaderLabels({"Description", "Report Name", "Group"});
+    DG_QBF->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DG_QBF->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listLay->addWidget(DG_QBF);
+    auto* boxes = new QFormLayout;
+    Ed_Report_Name = new QLineEdit(list);
+    Ed_Range_DESCRIPTION = new QLineEdit(list);
+    Ed_Range_Code = new QLineEdit(list);
+    Ed_Range_Code->setEnabled(false);
+    Cbx_Qbf_By_filter = new QCheckBox(QStringLiteral("By Filter"), list);
+    Ed_Group = new QLineEdit(QStringLiteral("0"), list);
+    boxes->addRow(QStringLiteral("Report Name"), Ed_Report_Name);
+    boxes->addRow(QStringLiteral("Description"), Ed_Range_DESCRIPTION);
+    boxes->addRow(QStringLiteral("Code"), Ed_Range_Code);
+    boxes->addRow(QStringLiteral("Group"), Ed_Group);
+    boxes->addRow(Cbx_Qbf_By_filter);
+    listLay->addLayout(boxes);
+    auto* listButtons = new QHBoxLayout;
+    Bt_New_Range = button(list, QStringLiteral("Bt_New_Range"), QStringLiteral("New"), listButtons);
+    Bt_Add_Range = button(list, QStringLiteral("Bt_Add_Range"), QStringLiteral("Add"), listButtons);
+    Bt_Delete_Range = button(list, QStringLiteral("Bt_Delete_Range"), QStringLiteral("Delete"), listButtons);
+    Bt_Run = button(list, QStringLiteral("Bt_Run"), QStringLiteral("Run"), listButtons);
+    Bt_Check_Pers =
+        button(list, QStringLiteral("Bt_Check_Pers"), QStringLiteral("Check Continuity"), listButtons);
+    listLay->addLayout(listButtons);
+    Pages->addTab(list, QStringLiteral("QBF List"));
+
+    auto* fields = new QWidget;
+    auto* fieldsLay = new QHBoxLayout(fields);
+    Lst_Range_Fields = new QListWidget(fields);
+    Lst_Range_Fields->setObjectName(QStringLiteral("Lst_Range_Fields"));
+    fieldsLay->addWidget(Lst_Range_Fields);
+    auto* arrows = new QVBoxLayout;
+    Bt_Add = button(fields, QStringLiteral("Bt_Add"), QStringLiteral(">"), arrows);
+    Bt_Sub = button(fields, QStringLiteral("Bt_Sub"), QStringLiteral("<"), arrows);
+    fieldsLay->addLayout(arrows);
+    auto* right = new QVBoxLayout;
+    DG_QFF = new QTableWidget(0, 8, fields);
+    DG_QFF->setObjectName(QStringLiteral("DG_QFF"));
+    DG_QFF->setHorizontalHeaderLabels(
+        {"Field", "Comp. Type", "Min", "Logical Op.", "Field", "Comp. Type", "Max", "Allow Input"});
+    DG_QFF->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DG_QFF->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    right->addWidget(DG_QFF);
+    auto* def = new QHBoxLayout;
+    const QStringList ops = {">", "<", ">=", "<=", "=", "<>"};
+    Cmbx_Op1 = new QComboBox(fields);
+    Cmbx_Op1->addItems(ops);
+    Ed_Min = new QLineEdit(fields);
+    Cmbx_MinDate = new QComboBox(fields);
+    Cmbx_MinDate->addItems(translatedChoices(dateLowList));
+    Cmbx_Logical_Op = new QComboBox(fields);
+    Cmbx_Logical_Op->addItems({"OR", "AND"});
+    Cmbx_Op2 = new QComboBox(fields);
+    Cmbx_Op2->addItems(ops);
+    Ed_Max = new QLineEdit(fields);
+    Cmbx_MaxDate = new QComboBox(fields);
+    Cmbx_MaxDate->addItems(translatedChoices(dateHighList));
+    Cbx_Get_Range = new QCheckBox(QStringLiteral("Get Range"), fields);
+    Rb_And = new QRadioButton(QStringLiteral("And"), fields);
+    Rb_Or = new QRadioButton(QStringLiteral("Or"), fields);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Cmbx_Op1, Ed_Min, Cmbx_MinDate, Cmbx_Logical_Op, Cmbx_Op2, Ed_Max,
+                                         Cmbx_MaxDate, Cbx_Get_Range, Rb_And, Rb_Or})
+        def->addWidget(w);
+    Bt_Update_Fld_Rng = button(fields, QStringLiteral("Bt_Update_Fld_Rng"), QStringLiteral("Update"), def);
+    right->addLayout(def);
+    fieldsLay->addLayout(right);
+    Pages->addTab(fields, QStringLiteral("Range Fields"));
+
+    auto* sort = new QWidget;
+    auto* sortLay = new QHBoxLayout(sort);
+    Lst_Sort_Unselected = new QListWidget(sort);
+    Lst_Sort_selected = new QListWidget(sort);
+    auto* sortArrows = new QVBoxLayout;
+    auto* add = button(sort, QStringLiteral("Bt_Add_Sort_Field"), QStringLiteral(">"), sortArrows);
+    auto* sub = button(sort, QStringLiteral("Bt_Sub_Sort_Field"), QStringLiteral("<"), sortArrows);
+    auto* addAll = button(sort, QStringLiteral("Bt_Add_All"), QStringLiteral(">>"), sortArrows);
+    auto* subAll = button(sort, QStringLiteral("Bt_Sub_All"), QStringLiteral("<<"), sortArrows);
+    auto* up = button(sort, QStringLiteral("Bt_Ord_Up"), QStringLiteral("Up"), sortArrows);
+    auto* dn = button(sort, QStringLiteral("bt_Ord_dn"), QStringLiteral("Down"), sortArrows);
+    bt_Update_Sort_Ord =
+        button(sort, QStringLiteral("bt_Update_Sort_Ord"), QStringLiteral("Apply"), sortArrows);
+    sortLay->addWidget(Lst_Sort_Unselected);
+    sortLay->addLayout(sortArrows);
+    sortLay->addWidget(Lst_Sort_selected);
+    Pages->addTab(sort, QStringLiteral("Sort Fields"));
+
+    Tbs_Pers_Result = new QWidget(this); // a tab only once a check has run
+    Tbs_Pers_Result->hide();
+    auto* resLay = new QVBoxLayout(Tbs_Pers_Result);
+    Pers_Res_Grid = new QTableWidget(2, 7, Tbs_Pers_Result);
+    Pers_Res_Grid->setObjectName(QStringLiteral("Pers_Res_Grid"));
+    Pers_Res_Grid->horizontalHeader()->hide();
+    lbl_missing = new QLabel(QStringLiteral("Continuity Check was not Performed"), Tbs_Pers_Result);
+    resLay->addWidget(Pers_Res_Grid);
+    resLay->addWidget(lbl_missing);
+
+    auto* bottom = new QHBoxLayout;
+    auto* viewAll = button(this, QStringLiteral("btn_view_all"), QStringLiteral("View All"), bottom);
+    auto* exitBtn = button(this, QStringLiteral("btn_exit"), QStringLiteral("Exit"), bottom);
+    lay->addLayout(bottom);
+
+    auto on = [this](QPushButton* b, const char* name, std::function<void()> f) {
+        connect(b, &QPushButton::clicked, this, [name, f] { guarded(name, f); });
+    };
+    on(Bt_New_Range, "Define_Range.New", [this] { Bt_New_RangeClick(); });
+    on(Bt_Add_Range, "Define_Range.Add", [this] { Bt_Add_RangeClick(); });
+    on(Bt_Delete_Range, "Define_Range.Delete", [this] { Bt_Delete_RangeClick(); });
+    on(Bt_Run, "Define_Range.Run", [this] { Bt_RunClick(); });
+    on(Bt_Check_Pers, "Define_Range.Check", [this] { Bt_Check_PersClick(); });
+    on(Bt_Add, "Define_Range.AddField", [this] { Bt_AddClick(); });
+    on(Bt_Sub, "Define_Range.SubField", [this] { Bt_SubClick(); });
+    on(Bt_Update_Fld_Rng, "Define_Range.UpdateField", [this] { Bt_Update_Fld_RngClick(); });
+    on(add, "Define_Range.AddSort", [this] { Move_Sort(Lst_Sort_Unselected, Lst_Sort_selected, false); });
+    on(sub, "Define_Range.SubSort", [this] { Move_Sort(Lst_Sort_selected, Lst_Sort_Unselected, false); });
+    on(addAll, "Define_Range.AddAll", [this] { Move_Sort(Lst_Sort_Unselected, Lst_Sort_selected, true); });
+    on(subAll, "Define_Range.SubAll", [this] { Move_Sort(Lst_Sort_selected, Lst_Sort_Unselected, true); });
+    on(up, "Define_Range.Up", [this] { Move_Sort_Order(-1); });
+    on(dn, "Define_Range.Down", [this] { Move_Sort_Order(1); });
+    on(bt_Update_Sort_Ord, "Define_Range.Apply", [this] { bt_Update_Sort_OrdClick(); });
+    on(viewAll, "Define_Range.ViewAll", [this] { btn_view_allClick(); });
+    connect(exitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DG_QBF, &QTableWidget::currentCellChanged, this, [this](int row, int, int prev, int) {
+        if (row != prev && row >= 0)
+            guarded("Define_Range.Scroll", [this, row] { Select_Definition(row); });
+    });
+    connect(DG_QFF, &QTableWidget::currentCellChanged, this, [this](int row, int, int prev, int) {
+        if (row != prev)
+            QRY_QFFAfterScroll();
+    });
+
+    Manag_Athorization = User_Has_Right(QStringLiteral("QBF_MANAGE"));
+    Bt_Add_Range->setEnabled(false);
+    Bt_Delete_Range->setEnabled(false);
+    Bt_Update_Fld_Rng->setEnabled(false);
+    Bt_New_Range->setEnabled(Manag_Athorization);
+    resize(900, 520);
+    Start_Form(this);
+}
+
+void TFrm_Define_Range::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!m_shown)
+        FormShow();
+}
+
+void TFrm_Define_Range::FormShow() {
+    m_shown = true;
+    setWindowTitle(Translate_Word(QStringLiteral("Define QBF")));
+    if (QBF_TYPE == QLatin1String("T")) {
+        TQZRZQQuery q;
+        q.setDatabaseNumber(0);
+        q.setSqlText(QStringLiteral("Select TABLEDESCRIPTION From XQTBLDEF Where TABLEID= :T"));
+        q.ParamByName(QStringLiteral("T")).setAsInteger(QBF_OBJ_NO);
+        q.Open();
+        if (!q.IsEmpty())
+            setWindowTitle(Translate_Word(QStringLiteral("Query By Form Definition for :")) +
+                           q.FieldByName(QStringLiteral("TABLEDESCRIPTION")).AsString());
+    }
+    Pages->setCurrentIndex(0);
+    reloadDefinitions(-1);
+}
+
+void TFrm_Define_Range::reloadDefinitions(int keepNo) {
+    m_defs = Read_Qbf_Defs(QBF_TYPE, QBF_OBJ_NO);
+    const QSignalBlocker block(DG_QBF);
+    DG_QBF->setRowCount(int(m_defs.size()));
+    int current = 0;
+    for (int i = 0; i < m_defs.size(); ++i) {
+        setCell(DG_QBF, i, 0, m_defs[i].description);
+        setCell(DG_QBF, i, 1, m_defs[i].repName);
+        setCell(DG_QBF, i, 2, QString::number(m_defs[i].resGroup));
+        if (m_defs[i].no == keepNo)
+            current = i;
+    }
+    if (!m_defs.isEmpty())
+        DG_QBF->setCurrentCell(current, 0);
+    Select_Definition(m_defs.isEmpty() ? -1 : current);
+}
+
+void TFrm_Define_Range::fillCandidates() {
+    QList<Candidate> all;
+    if (QBF_TYPE != QLatin1String("T")) {
+        if (QBF_QRY)
+            for (const FieldDef& f : QBF_QRY->fieldDefs())
+                all << Candidate{f.name.toUpper(), Translate_Word(f.name), typeOfField(f.type)};
+    } else {
+        TQZRZQQuery t;
+        t.setDatabaseNumber(0);
+        t.setSqlText(QStringLiteral("Select OBJECTTYPE, TABLETYPE From XQTBLDEF Where TABLEID= :T"));
+        t.ParamByName(QStringLiteral("T")).setAsInteger(QBF_OBJ_NO);
+        t.Open();
+        if (t.FieldByName(QStringLiteral("TABLETYPE")).AsString().toUpper() == QLatin1String("TRAN TABLE")) {
+            all << Candidate{"LINEID", Translate_Gen_Word(QStringLiteral("LINEID")), 1}
+                << Candidate{"DESCRIPTION", Translate_Gen_Word(QStringLiteral("DESCRIPTION")), 4};
+        } else {
+            TQZRZQQuery k;
+            k.setDatabaseNumber(0);
+            k.setSqlText(QStringLiteral(
+                "Select DATA_INPUT_DEF_CODE_G From XQ_OBJ_INPUT_DEF Where OBJECT_TYPE_9001= :O "
+                "And MAIN_CODE=1"));
+            k.ParamByName(QStringLiteral("O"))
+                .setAsInteger(t.FieldByName(QStringLiteral("OBJECTTYPE")).AsInteger());
+            k.Open();
+            const int kind =
+                k.IsEmpty() ? 0 : int(k.FieldByName(QStringLiteral("DATA_INPUT_DEF_CODE_G")).AsInteger());
+            if (kind > 0) {
+                auto read = [&](const QString& where, int id) {
+                    TQZRZQQuery d;
+                    d.setDatabaseNumber(0);
+                    d.setSqlText(
+                        "Select FIELDNAME, FIELDDISPLAYLABEL, FIELDTYPEID From XQKNFLDDEF Where KINDID= :K " +
+                        where + " And FIELDTYPEID<999 Order By FIELDDISPLAYLABEL");
+                    d.ParamByName(QStringLiteral("K")).setAsInteger(id);
+                    d.Open();
+                    Show_Debug_Qry(&d);
+                    QList<Candidate> out;
+                    for (d.First(); !d.Eof(); d.Next()) {
+                        const QString name = d.FieldByName(QStringLiteral("FIELDNAME")).AsString().toUpper();
+                        const QString label =
+                            Translate_Gen_Word(d.FieldByName(QStringLiteral("FIELDDISPLAYLABEL")).AsString());
+                        out << Candidate{name, label.isEmpty() ? name : label,
+                                         int(d.FieldByName(QStringLiteral("FIELDTYPEID")).AsInteger())};
+                    }
+                    return out;
+                };
+                all = read(QStringLiteral("And FIELDID>0"), -QBF_OBJ_NO);
+                if (all.isEmpty())
+                    all = read(QString(), kind);
+            }
+        }
+    }
+    Lst_Range_Fields->clear();
+    Lst_Sort_Unselected->clear();
+    QStringList inDefinition, sorted;
+    for (const QbfField& f : m_fields)
+        inDefinition << f.label;
+    for (int i = 0; i < Lst_Sort_selected->count(); ++i)
+        sorted << Lst_Sort_selected->item(i)->data(Qt::UserRole).toString();
+    for (const Candidate& c : all) {
+        // A field is offered only while the definition does not hold it.
+        if (!inDefinition.contains(c.label))
+            candidate(Lst_Range_Fields, c.label, c.name, c.type);
+        if (!sorted.contains(c.name))
+            candidate(Lst_Sort_Unselected, c.label, c.name, c.type);
+    }
+}
+
+void TFrm_Define_Range::Select_Definition(int row) {
+    if (row < 0 || row >= m_defs.size()) {
+        m_fields.clear();
+        Lst_Sort_selected->clear();
+        reloadFields();
+        fillCandidates();
+        Bt_New_RangeClick();
+        return;
+    }
+    const QbfDef& d = m_defs[row];
+    Enable_Btn = Manag_Athorization && (d.resGroup == 0 || Is_User_In_Group(d.resGroup));
+    Qfs_No = d.no;
+    Lst_Sort_selected->clear();
+    for (const QbfSortField& s : Read_Qbf_Sort(QBF_TYPE, QBF_OBJ_NO, Qfs_No))
+        candidate(Lst_Sort_selected, s.label, s.name, 0);
+    m_fields = Read_Qbf_Fields(QBF_TYPE, QBF_OBJ_NO, Qfs_No);
+    reloadFields();
+    NewMode = false;
+    Bt_New_Range->setEnabled(Manag_Athorization);
+    for (QPushButton* b : {Bt_Add_Range, Bt_Delete_Range, Bt_Add, Bt_Sub, Bt_Update_Fld_Rng})
+        b->setEnabled(Enable_Btn);
+    Bt_Add_Range->setText(Translate_Word(QStringLiteral("Update")));
+    Bt_Delete_Range->setText(Translate_Word(QStringLiteral("Delete")));
+    Ed_Group->setText(QString::number(d.resGroup));
+    Ed_Range_Code->setText(QString::number(d.no));
+    Ed_Range_DESCRIPTION->setText(d.description);
+    Ed_Report_Name->setText(d.repName);
+    Cbx_Qbf_By_filter->setChecked(d.byFilter);
+    fillCandidates();
+    bt_Update_Sort_Ord->setEnabled(false);
+}
+
+void TFrm_Define_Range::reloadFields() {
+    const QSignalBlocker block(DG_QFF);
+    DG_QFF->setRowCount(int(m_fields.size()));
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QbfField& f = m_fields[i];
+        const QStringList cells = {f.label, f.op1, f.defMin, f.logicalOp,
+                                   f.label, f.op2, f.defMax, f.getRange ? "T" : "F"};
+        for (int c = 0; c < cells.size(); ++c)
+            setCell(DG_QFF, i, c, cells[c]);
+    }
+    if (!m_fields.isEmpty())
+        DG_QFF->setCurrentCell(0, 0);
+    QRY_QFFAfterScroll();
+}
+
+void TFrm_Define_Range::Bt_New_RangeClick() {
+    Ed_Range_Code->setText(QString::number(Get_Next_Range_Code(QBF_TYPE, QBF_OBJ_NO)));
+    Ed_Group->setText(QStringLiteral("0"));
+    Ed_Range_DESCRIPTION->clear();
+    Ed_Report_Name->clear();
+    Cbx_Qbf_By_filter->setChecked(false);
+    NewMode = true;
+    Bt_New_Range->setEnabled(false);
+    Bt_Add_Range->setEnabled(Manag_Athorization);
+    Bt_Add_Range->setText(Translate_Word(QStringLiteral("Add")));
+    Bt_Delete_Range->setEnabled(Manag_Athorization);
+    Bt_Delete_Range->setText(Translate_Word(QStringLiteral("Undo")));
+}
+
+void TFrm_Define_Range::Bt_Add_RangeClick() {
+    if (Ed_Range_DESCRIPTION->text().isEmpty()) {
+        appContext().sink().message(QStringLiteral("Please Insert Range DESCRIPTION!"));
+        Ed_Range_DESCRIPTION->setFocus();
+        return;
+    }
+    QbfDef d;
+    d.type = QBF_TYPE;
+    d.objNo = QBF_OBJ_NO;
+    d.no = Ed_Range_Code->text().toInt();
+    d.description = Ed_Range_DESCRIPTION->text();
+    d.repName = Ed_Report_Name->text();
+    d.resGroup = Ed_Group->text().toInt();
+    d.byFilter = Cbx_Qbf_By_filter->isChecked();
+    const bool isNew = NewMode;
+    Save_Qbf_Def(d, isNew);
+    NewMode = false;
+    reloadDefinitions(d.no);
+}
+
+void TFrm_Define_Range::Bt_Delete_RangeClick() {
+    if (NewMode) {
+        NewMode = false;
+        Bt_Delete_Range->setText(Translate_Word(QStringLiteral("Delete")));
+        Bt_New_Range->setEnabled(Enable_Btn);
+        Bt_Add_Range->setText(Translate_Word(QStringLiteral("Update")));
+        if (!m_defs.isEmpty())
+            Select_Definition(DG_QBF->currentRow());
+        return;
+    }
+    if (m_defs.isEmpty()) {
+        Show_Msg(Translate_Word(QStringLiteral("No Ranges To Delete")));
+        return;
+    }
+    if (appContext().sink().ask(
+            Translate_Word(QStringLiteral("Are you sure you want to delete the QBF record ?")),
+            MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
+        return;
+    Delete_Qbf_Def(QBF_TYPE, QBF_OBJ_NO, Qfs_No);
+    reloadDefinitions(-1);
+}
+
+void TFrm_Define_Range::Bt_AddClick() {
+    QListWidgetItem* c = Lst_Range_Fields->currentItem();
+    if (!c || NewMode)
+        return;
+    Insert_To_QFF(QBF_TYPE, QBF_OBJ_NO, Qfs_No, c->data(Qt::UserRole).toString(), c->text(),
+                  c->data(Qt::UserRole + 1).toInt());
+    delete c;
+    m_fields = Read_Qbf_Fields(QBF_TYPE, QBF_OBJ_NO, Qfs_No);
+    reloadFields();
+}
+
+void TFrm_Define_Range::Bt_SubClick() {
+    const int row = DG_QFF->currentRow();
+    if (row < 0 || row >= m_fields.size())
+        return;
+    const QbfField f = m_fields[row];
+    Lst_Range_Fields->setCurrentItem(candidate(Lst_Range_Fields, f.label, f.name, f.fieldType));
+    Delete_Fld_From_QFF(QBF_TYPE, QBF_OBJ_NO, Qfs_No, f.fieldNo);
+    m_fields = Read_Qbf_Fields(QBF_TYPE, QBF_OBJ_NO, Qfs_No);
+    reloadFields();
+}
+
+void TFrm_Define_Range::QRY_QFFAfterScroll() {
+    const int row = DG_QFF->currentRow();
+    if (row < 0 || row >= m_fields.size())
+        return;
+    const QbfField& f = m_fields[row];
+    Cmbx_Op1->setCurrentIndex(Cmbx_Op1->findText(f.op1));
+    Cmbx_Op2->setCurrentIndex(Cmbx_Op2->findText(f.op2));
+    Cmbx_Logical_Op->setCurrentIndex(Cmbx_Logical_Op->findText(f.logicalOp));
+    const bool dates = Qbf_Is_Date_Like(f.fieldType) && f.fieldType < 100;
+    Ed_Min->setVisible(!dates);
+    Ed_Max->setVisible(!dates);
+    Cmbx_MinDate->setVisible(dates);
+    Cmbx_MaxDate->setVisible(dates);
+    if (dates) {
+        // A stored position outside the lists selects nothing.
+        const int lo = f.defMin.toInt(), hi = f.defMax.toInt();
+        Cmbx_MinDate->setCurrentIndex(lo >= 0 && lo < 4 ? lo : -1);
+        Cmbx_MaxDate->setCurrentIndex(hi >= 0 && hi < 4 ? hi : -1);
+    } else {
+        Ed_Min->setText(f.defMin);
+        Ed_Max->setText(f.defMax);
+    }
+    Cbx_Get_Range->setChecked(f.getRange);
+    (f.orGroup.value_or(false) ? Rb_Or : Rb_And)->setChecked(true);
+}
+
+void TFrm_Define_Range::Bt_Update_Fld_RngClick() {
+    const int row = DG_QFF->currentRow();
+    if (row < 0 || row >= m_fields.size())
+        return;
+    QbfField f = m_fields[row];
+    f.op1 = Cmbx_Op1->currentText();
+    f.op2 = Cmbx_Op2->currentText();
+    f.logicalOp = Cmbx_Logical_Op->currentText();
+    if (Cmbx_MinDate->isVisibleTo(this)) {
+        f.defMin = QString::number(Cmbx_MinDate->currentIndex());
+        f.defMax = QString::number(Cmbx_MaxDate->currentIndex());
+    } else {
+        f.defMin = Ed_Min->text();
+        f.defMax = Ed_Max->text();
+    }
+    f.getRange = Cbx_Get_Range->isChecked();
+    f.orGroup = Rb_Or->isChecked();
+    Update_Qbf_Field(QBF_TYPE, QBF_OBJ_NO, Qfs_No, f);
+    m_fields = Read_Qbf_Fields(QBF_TYPE, QBF_OBJ_NO, Qfs_No);
+    reloadFields();
+    DG_QFF->setCurrentCell(row, 0);
+}
+
+void TFrm_Define_Range::Move_Sort(QListWidget* from, QListWidget* to, bool all) {
+    if (all) {
+        while (from->count() > 0)
+            to->addItem(from->takeItem(0));
+    } else if (from->currentRow() >= 0) {
+        to->addItem(from->takeItem(from->currentRow()));
+    }
+    bt_Update_Sort_Ord->setEnabled(Enable_Btn);
+}
+
+void TFrm_Define_Range::Move_Sort_Order(int step) {
+    const int row = Lst_Sort_selected->currentRow();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= Lst_Sort_selected->count())
+        return;
+    Lst_Sort_selected->insertItem(to, Lst_Sort_selected->takeItem(row));
+    Lst_Sort_selected->setCurrentRow(to);
+    bt_Update_Sort_Ord->setEnabled(Enable_Btn);
+}
+
+void TFrm_Define_Range::bt_Update_Sort_OrdClick() {
+    QList<QbfSortField> order;
+    for (int i = 0; i < Lst_Sort_selected->count(); ++i)
+        order << QbfSortField{Lst_Sort_selected->item(i)->data(Qt::UserRole).toString(),
+                              Lst_Sort_selected->item(i)->text()};
+    Save_Qbf_Sort(QBF_TYPE, QBF_OBJ_NO, Qfs_No, order);
+    bt_Update_Sort_Ord->setEnabled(false);
+}
+
+void TFrm_Define_Range::btn_view_allClick() {
+    Range_was_selected = true;
+    accept();
+}
+
+// The ranges of the current definition: false when the user left the range entry of a run.
+bool TFrm_Define_Range::askRanges(bool forRun, QbfFilter& filter, bool& hasFields) {
+    if (Cbx_Qbf_By_filter->isChecked())
+        QBF_BY_FILTER = true;
+    const QList<QbfField> fields = Read_Qbf_Fields(QBF_TYPE, QBF_OBJ_NO, Qfs_No);
+    hasFields = !fields.isEmpty();
+    if (!hasFields)
+        return true;
+    const bool anyInput =
+        std::any_of(fields.begin(), fields.end(), [](const QbfField& f) { return f.getRange; });
+    TFrm_Select_Range range(this);
+    range.QBF_OBJ_No = QBF_OBJ_NO;
+    range.QBF_TYPE = QBF_TYPE;
+    range.Old_Selected_Range = Qfs_No;
+    range.Qbf_by_Filter = QBF_BY_FILTER;
+    range.Db_Kind = QBF_QRY ? QBF_QRY->dbKind() : DbKind::SQLite;
+    range.In_Show();
+    if (anyInput)
+        Show_Modal(&range);
+    else
+        range.Bt_GoClick();
+    filter = {range.Filter_Result, range.Desc_Condition};
+    return range.Qbf_was_activated || !forRun;
+}
+
+void TFrm_Define_Range::Bt_RunClick() {
+    if (!QBF_QRY)
+        return;
+    QbfFilter filter;
+    bool hasFields = false;
+    if (!askRanges(true, filter, hasFields))
+        return;
+    const QString order = Get_OrdStr(QBF_TYPE, QBF_OBJ_NO, Qfs_No);
+    // The data set has no filter of its own: "By Filter" narrows the rows by the same SQL condition.
+    const QString sql =
+        Qbf_Rewrite_Sql(QBF_QRY->sqlText(), {true, hasFields, filter.filter, filter.desc, order});
+    Show_Debug_Msg(sql);
+    QBF_QRY->Close();
+    QBF_QRY->setSqlText(sql);
+    if (Activate_qry) {
+        try {
+            QBF_QRY->Open();
+        } catch (const std::exception&) {
+            Show_Msg(sql);
+        }
+    }
+    const auto def = Read_Qbf_Def(QBF_TYPE, QBF_OBJ_NO, Qfs_No);
+    if (def && !def->repName.isEmpty() && Activate_qry)
+        Report_Service().Run_Rave_Report(QBF_QRY, QBF_QRY_DET, def->repName, def->type, def->objNo, 0, 1, 1,
+                                         QString());
+    Range_was_selected = true;
+    accept();
+}
+
+void TFrm_Define_Range::Bt_Check_PersClick() {
+    if (!QBF_QRY)
+        return;
+    QbfFilter filter;
+    bool hasFields = false;
+    askRanges(false, filter, hasFields);
+    const QString order = Get_OrdStr(QBF_TYPE, QBF_OBJ_NO, Qfs_No);
+    const ContinuityRoles roles = Continuity_Roles(order);
+    if (roles.number.trimmed().size() <= 2)
+        return;
+    QBF_QRY->Close();
+    QBF_QRY->setSqlText(
+        Qbf_Rewrite_Sql(QBF_QRY->sqlText(), {false, hasFields, filter.filter, filter.desc, order}));
+    QBF_QRY->Open();
+    QString descField;
+    if (!roles.group.isEmpty()) {
+        if (QBF_QRY->hasField("XQLookUp_" + roles.group.trimmed()))
+            descField = "XQLookUp_" + roles.group.trimmed();
+        else if (QBF_QRY->hasField("DBSELECT_" + roles.group.trimmed()))
+            descField = "DBSELECT_" + roles.group.trimmed();
+    }
+    const bool hasDate = !roles.date.isEmpty();
+    const QStringList headings = {roles.group,
+                                  QString(),
+                                  hasDate ? Translate_Word(QStringLiteral("First Date/Gap start"))
+                                          : QString(),
+                                  Translate_Word(QStringLiteral("First Rec./Last Rec. Nr.")),
+                                  hasDate ? Translate_Word(QStringLiteral("Last Date/Gap Ended")) : QString(),
+                                  Translate_Word(QStringLiteral("Last Rec./Rec. Nr. After Gap")),
+                                  Translate_Word(QStringLiteral("Missing Records"))};
+    const int widths[] = {roles.group.isEmpty() ? 0 : 150,
+                          descField.isEmpty() ? 0 : 175,
+                          hasDate ? 175 : 0,
+                          175,
+                          hasDate ? 175 : 0,
+                          175,
+                          175};
+    for (int c = 0; c < 7; ++c) {
+        setCell(Pers_Res_Grid, 0, c, headings[c]);
+        Pers_Res_Grid->setColumnWidth(c, widths[c]);
+        Pers_Res_Grid->setColumnHidden(c, widths[c] == 0);
+    }
+    if (!QBF_QRY->Active() || QBF_QRY->RecordCount() <= 2)
+        return;
+    QList<ContinuityRow> rows;
+    for (QBF_QRY->First(); !QBF_QRY->Eof(); QBF_QRY->Next()) {
+        ContinuityRow r;
+        if (!roles.group.isEmpty())
+            r.group = QBF_QRY->FieldByName(roles.group).AsString();
+        if (!descField.isEmpty())
+            r.desc = QBF_QRY->FieldByName(descField).AsString();
+        if (hasDate)
+            r.date = QBF_QRY->FieldByName(roles.date).AsDateTime();
+        r.number = QBF_QRY->FieldByName(roles.number).AsInteger();
+        rows << r;
+    }
+    QBF_QRY->First();
+    const ContinuityReport rep = Check_Continuity(rows, !roles.group.isEmpty());
+    for (const ContinuityResult& r : rep.rows) {
+        const int row = Pers_Res_Grid->rowCount() - 1;
+        const QStringList cells = {r.group,
+                                   r.desc,
+                                   hasDate ? dateTimeText(r.firstDate) : QString(),
+                                   QString::number(r.firstNumber),
+                                   hasDate ? dateTimeText(r.lastDate) : QString(),
+                                   QString::number(r.lastNumber),
+                                   r.missing < 0   ? Translate_Word(QStringLiteral("No Missing Records"))
+                                   : r.missing > 0 ? QString::number(r.missing)
+                                                   : QString()};
+        for (int c = 0; c < 7; ++c)
+            setCell(Pers_Res_Grid, row, c, cells[c]);
+        Pers_Res_Grid->setRowCount(row + 2);
+    }
+    lbl_missing->setText(Translate_Word(QStringLiteral("Missing Records")) + QStringLiteral(" : ") +
+                         QString::number(rep.totalMissing));
+    if (Pages->indexOf(Tbs_Pers_Result) < 0)
+        Pages->addTab(Tbs_Pers_Result, Translate_Word(QStringLiteral("Continuity Check Results")));
+    Pages->setCurrentWidget(Tbs_Pers_Result);
+}
+
+// --- the button
+
+TXQQBF::TXQQBF(QWidget* owner) : QPushButton(owner) {
+    GeneralSettings& s = generalSettings();
+    if (s.picDir.trimmed().size() < 3)
+        s.picDir = QStringLiteral("C:\\Quenta\\pictures");
+    const QString pic = Picture_File(QStringLiteral("qbf.bmp"));
+    if (!pic.isEmpty())
+        setIcon(QIcon(pic));
+    resize(75, 25);
+    setCursor(Qt::PointingHandCursor);
+    setText(QStringLiteral("QBF"));
+    connect(this, &QPushButton::clicked, this,
+            [this] { guarded("TXQQBF.Click", [this] { XQ_QBF_Click(); }); });
+}
+
+void TXQQBF::XQ_QBF_Click() {
+    try {
+        if (shortcutState().designMode)
+            Design_Shortcut(this, QStringLiteral("XQQBF"));
+        if (!XQ_QBF_QRY)
+            throw std::runtime_error("no query");
+        if (!XQ_QBF_QRY->Active()) {
+            Show_Msg(Translate_Word(QStringLiteral("Query not active")));
+            return;
+        }
+        TFrm_Define_Range editor(window());
+        editor.QBF_TYPE = XQ_QBF_TYPE;
+        editor.QBF_QRY = XQ_QBF_QRY;
+        editor.QBF_QRY_DET = XQ_QBF_QRY_DET;
+        editor.QBF_OBJ_NO = XQ_QBF_OBJ_NO;
+        editor.QBF_BY_FILTER = XQ_QBF_BY_FILTER;
+        Show_Modal(&editor);
+    } catch (...) {
+        Show_Msg(Translate_Word(QStringLiteral("Query not Created")));
+    }
+}
+
+void Install_Qbf_Range_Step() {
+    Qbf_Range_Step() = [](TQZRZQQuery& query, int tableId, bool skip) {
+        TFrm_Define_Range editor;
+        editor.QBF_TYPE = QStringLiteral("T");
+        editor.QBF_OBJ_NO = tableId;
+        editor.QBF_QRY = &query;
+        editor.Activate_qry = false;
+        if (skip)
+            editor.Range_was_selected = true;
+        else
+            Show_Modal(&editor);
+        return editor.Range_was_selected;
+    };
+}

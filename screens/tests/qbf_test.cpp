@@ -1,0 +1,516 @@
+// Query-by-form: the filter and description built from ranges, the rewrite of a list's SQL text,
+// the stored definitions, the continuity check, and the editor run against a real query on both
+// kinds of database.
+
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/translate.h"
+#include "core/services/report_service.h"
+#include "screens/forms/qbf_forms.h"
+#include "screens/qbf.h"
+#include "screens/detail_keys.h"
+#include "testsupport/db_test.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+
+namespace {
+
+DateTime at(int y, int m, int d, int h = 0) {
+    return DateTime::encode(y, m, d, h);
+}
+
+class Qbf : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        const QString tran = writeFile("ENG.txt", "QTY==Quantity\n");
+        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
+        Load_General_Settings("tranfile");
+        exec("create table QT (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), QTY DOUBLE PRECISION, DDATE DOUBLE "
+             "PRECISION, FLAG VARCHAR(1), GRP INTEGER, DOC_NO INTEGER)");
+        const struct {
+            int id;
+            const char* name;
+            double qty;
+            DateTime date;
+            const char* flag;
+            int grp, doc;
+        } rows[] = {{1, "Alpha", 5, at(2026, 3, 1, 10), "'T'", 1, 5},
+                    {2, "alphabet", 12.5, at(2026, 3, 15), "'F'", 1, 6},
+                    {3, "Beta", 20, at(2026, 4, 2), "'T'", 1, 9},
+                    {4, "O''Brien", 0, at(2026, 3, 31, 23), "NULL", 2, 1},
+                    {5, "gamma", 7, at(2026, 5, 1), "'F'", 2, 2}};
+        for (const auto& r : rows)
+            exec(QStringLiteral("insert into QT values (%1, '%2', %3, %4, %5, %6, %7)")
+                     .arg(r.id)
+                     .arg(r.name)
+                     .arg(r.qty)
+                     .arg(r.date.days(), 0, 'f', 6)
+                     .arg(r.flag)
+                     .arg(r.grp)
+                     .arg(r.doc));
+    }
+
+    DbKind kind() const { return GetParam(); }
+
+    QList<int> idsOf(TQZRZQQuery& q) {
+        QList<int> ids;
+        for (q.First(); !q.Eof(); q.Next())
+            ids << int(q.FieldByName("ID").AsInteger());
+        return ids;
+    }
+
+    // The rows a filter selects, through the same rewrite a run makes.
+    QList<int> select(const QString& filter) {
+        TQZRZQQuery q;
+        q.setDatabaseNumber(0);
+        q.setSqlText(Qbf_Rewrite_Sql("select * from QT", {true, true, filter, QString(), "ID"}));
+        q.Open();
+        return idsOf(q);
+    }
+
+    static QbfLine line(const QString& field, int type, const QString& min, const QString& max,
+                        const QString& op1 = ">=", const QString& op2 = "<=",
+                        const QString& logical = "AND") {
+        QbfLine l;
+        l.fieldName = field;
+        l.label = field;
+        l.fieldType = type;
+        l.min = min;
+        l.max = max;
+        l.op1 = op1;
+        l.op2 = op2;
+        l.logicalOp = logical;
+        return l;
+    }
+    static QbfLine dates(int type, DateTime from, DateTime to) {
+        QbfLine l = line("DDATE", type, {}, {});
+        l.dtMin = from;
+        l.dtMax = to;
+        return l;
+    }
+    static QbfLine yesNo(QbfChoice c) {
+        QbfLine l = line("FLAG", 9, {}, {});
+        l.choice = c;
+        return l;
+    }
+    static QbfLine orLine(QbfLine l) {
+        l.orGroup = true;
+        return l;
+    }
+};
+
+TEST_P(Qbf, EachFieldFamilySelectsItsRowsOnBothKinds) {
+    const struct {
+        const char* what;
+        QList<QbfLine> lines;
+        QList<int> ids;
+    } cases[] = {
+        {"number range", {line("QTY", 2, "5", "12.5")}, {1, 2, 5}},
+        {"single number", {line("QTY", 1, "7", "7", "=", "=")}, {5}},
+        {"value-list code range", {line("GRP", 7, "2", "2")}, {4, 5}},
+        {"text starts with, any case", {line("NAME", 4, "alpha", "")}, {1, 2}},
+        {"text contains", {line("NAME", 4, "*BET", "")}, {2, 3}},
+        {"text with an apostrophe", {line("NAME", 4, "o'b", "")}, {4}},
+        {"text range", {line("NAME", 4, "B", "C")}, {3}},
+        {"empty text bounds", {line("NAME", 4, "", "", ">=")}, {1, 2, 3, 4, 5}},
+        {"date to the end of the last day", {dates(3, at(2026, 3, 1, 15), at(2026, 3, 31))}, {1, 2, 4}},
+        {"date and time as chosen", {dates(10, at(2026, 3, 1, 12), at(2026, 3, 31, 12))}, {2}},
+        {"yes", {yesNo(QbfChoice::True)}, {1, 3}},
+        {"no", {yesNo(QbfChoice::False)}, {2, 5}},
+        {"all includes an empty value", {yesNo(QbfChoice::All)}, {1, 2, 3, 4, 5}},
+        {"OR group and AND group",
+         {orLine(line("QTY", 2, "5", "5", "=", "=")), orLine(line("QTY", 2, "20", "20", "=", "=")),
+          yesNo(QbfChoice::True)},
+         {1, 3}},
+        {"OR group alone",
+         {orLine(line("QTY", 2, "0", "0", "=", "=")), orLine(line("NAME", 4, "gam", ""))},
+         {4, 5}},
+        {"AND lines", {line("GRP", 1, "1", "1"), line("QTY", 2, "10", "100")}, {2, 3}},
+        {"a field type without a condition is skipped",
+         {line("QTY", 23, "1", "2"), line("GRP", 1, "2", "2")},
+         {4, 5}},
+    };
+    for (const auto& c : cases) {
+        const QbfFilter f = Build_Qbf_Filter(c.lines, kind());
+        EXPECT_EQ(select(f.filter), c.ids) << c.what << ": " << f.filter.toStdString();
+    }
+}
+
+TEST_P(Qbf, FilterTextJoinsGroupsAsWritten) {
+    const QbfLine a = orLine(line("QTY", 1, "0", "9999", ">=", "<=", "AND"));
+    const QbfLine b = orLine(line("GRP", 1, "1", "2", ">", "<", "OR"));
+    const QbfLine c = yesNo(QbfChoice::True);
+    EXPECT_EQ(Create_Filter_Condition(a, kind()), "((QTY>=0) AND (QTY<=9999))");
+    EXPECT_EQ(Create_Filter_Condition(b, kind()), "((GRP>1) OR (GRP<2))");
+    EXPECT_EQ(Build_Qbf_Filter({a, b, c}, kind()).filter,
+              "(((QTY>=0) AND (QTY<=9999)) OR ((GRP>1) OR (GRP<2))) And (FLAG='T')");
+    EXPECT_EQ(Build_Qbf_Filter({a}, kind()).filter, "(((QTY>=0) AND (QTY<=9999)))");
+    EXPECT_EQ(Build_Qbf_Filter({c, c}, kind()).filter, "(FLAG='T') And (FLAG='T')");
+    const QString contains = Create_Filter_Condition(line("NAME", 4, "*abc", ""), kind());
+    EXPECT_TRUE(contains.endsWith(" > 0 ")) << contains.toStdString();
+    EXPECT_TRUE(contains.contains("'ABC'"));
+    EXPECT_TRUE(Create_Filter_Condition(line("NAME", 4, "abc", ""), kind()).endsWith(" = 1 "));
+}
+
+TEST_P(Qbf, TypedBoundsNeverChangeTheStatement) {
+    const QString attack = "x' or '1'='1";
+    const QList<QbfLine> lines[] = {
+        {line("NAME", 4, attack, "")},     {line("NAME", 4, "*" + attack, "")},
+        {line("NAME", 4, attack, attack)}, {line("QTY", 2, "1) or (1=1", "9")},
+        {line("QTY", 2, "", "9")},         {line("GRP", 24, "1 or 1=1", "2")},
+    };
+    for (const auto& l : lines) {
+        const QbfFilter f = Build_Qbf_Filter(l, kind());
+        EXPECT_TRUE(select(f.filter).isEmpty()) << f.filter.toStdString();
+    }
+    QbfLine textCode = line("NAME", 25, attack, attack);
+    textCode.textCodes = true;
+    EXPECT_TRUE(select(Create_Filter_Condition(textCode, kind())).isEmpty());
+    // An operator or column that is not one of the plain forms never reaches the text.
+    EXPECT_EQ(Create_Filter_Condition(line("QTY", 2, "5", "5", "=5) or (1", "="), kind()),
+              "((QTY=5) AND (QTY=5))");
+    EXPECT_EQ(Create_Filter_Condition(line("QTY or 1", 2, "5", "5"), kind()), "");
+    // A description cannot end the tag comment it is written into.
+    const QString sql = Qbf_Rewrite_Sql("select * from QT", {true, true, "", "a*/ delete from QT; /*", ""});
+    EXPECT_EQ(sql.count("*/"), 1) << sql.toStdString();
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(sql);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 5);
+}
+
+TEST_P(Qbf, DescriptionWordsEachLine) {
+    EXPECT_EQ(Build_Range_Desc("QTY", "5", "9"), "Quantity  From 5 To 9,");
+    EXPECT_EQ(Build_Range_Desc("QTY", "5", ""), "Quantity = 5,");
+    EXPECT_EQ(Build_Range_Desc("QTY", "", "9"), "");
+    QbfLine code = line("GRP", 7, "1", "2");
+    code.minDesc = "North";
+    code.maxDesc = "South";
+    const QbfFilter f =
+        Build_Qbf_Filter({line("QTY", 2, "5", "12.5"), orLine(code),
+                          dates(3, at(2026, 3, 1), at(2026, 3, 31, 7)), yesNo(QbfChoice::True)},
+                         kind());
+    EXPECT_EQ(f.desc,
+              "GRP  From North To South,Quantity  From 5 To 12.5,DDATE  From 01-03-26 00.00 To 31-03-26 "
+              "07.00,Radio Temporary In Work");
+}
+
+TEST_P(Qbf, BoundCodesAndFirstChoices) {
+    const DateTime now = at(2026, 2, 10, 15);
+    EXPECT_EQ(Qbf_Bound_Moment(0, false, 3, now), at(2026, 2, 10));
+    EXPECT_EQ(Qbf_Bound_Moment(0, true, 11, now), now);
+    EXPECT_EQ(Qbf_Bound_Moment(1, false, 3, now), at(2026, 2, 1));
+    EXPECT_EQ(Qbf_Bound_Moment(1, true, 3, now), at(2026, 2, 28));
+    EXPECT_EQ(Qbf_Bound_Moment(2, true, 11, now), at(2026, 12, 31).addDays(0.99999));
+    EXPECT_EQ(Qbf_Bound_Moment(3, false, 10, now), at(2000, 1, 1));
+    EXPECT_EQ(Qbf_Bound_Moment(3, true, 10, now), at(2049, 12, 31));
+    EXPECT_FALSE(Qbf_Bound_Moment(7, true, 3, now));
+    EXPECT_EQ(Qbf_Initial_Choice("F", "T"), QbfChoice::All);
+    EXPECT_EQ(Qbf_Initial_Choice("T", "T"), QbfChoice::True);
+    EXPECT_EQ(Qbf_Initial_Choice("F", "F"), QbfChoice::False);
+}
+
+TEST_P(Qbf, RewriteReplacesTheEarlierFilterAndKeepsTheStatementsOwnParts) {
+    const QbfRewrite first{true, true, "(A)", "d1,", "X"};
+    const QString once = Qbf_Rewrite_Sql("SELECT * FROM T", first);
+    EXPECT_EQ(once, "SELECT * FROM T  wHeRe (A) ORDER BY X/*O_  <<d1,>>_O*/");
+    const QString twice = Qbf_Rewrite_Sql(once, {true, true, "(B)", "d2,", "X"});
+    EXPECT_EQ(twice, "SELECT * FROM T   wHeRe (B) ORDER BY X/*O_    <<d2,>>_O*/");
+
+    EXPECT_EQ(
+        Qbf_Rewrite_Sql("select * from t where a=1 order by b /*O_Orders_O*/", {true, true, "(C)", "", ""}),
+        "SELECT * FROM T WHERE A=1   aNd (C)/*O_ Orders <<>>_O*/");
+    // A literal keeps its case; a where inside a sub-query is not the statement's own.
+    EXPECT_EQ(Qbf_Rewrite_Sql("select * from t where n='abc'", {true, true, "(C)", "", ""}),
+              "SELECT * FROM T WHERE N='abc'  aNd (C)/*O_  <<>>_O*/");
+    EXPECT_EQ(Qbf_Rewrite_Sql("select * from (select * from t where a=1) s", {true, true, "(C)", "", ""}),
+              "SELECT * FROM (SELECT * FROM T WHERE A=1) S  wHeRe (C)/*O_  <<>>_O*/");
+    EXPECT_EQ(
+        Qbf_Rewrite_Sql("select g, count(*) from t group by g order by g", {true, true, "(C)", "", "G"}),
+        "SELECT G, COUNT(*) FROM T  wHeRe (C)GROUP BY G  ORDER BY G/*O_  <<>>_O*/");
+    EXPECT_EQ(Qbf_Rewrite_Sql("select * from t where id in (select id from u group by id)",
+                              {true, true, "(C)", "", ""}),
+              "SELECT * FROM T WHERE ID IN (SELECT ID FROM U GROUP BY ID)  aNd (C)/*O_  <<>>_O*/");
+    // The check keeps the text untrimmed and writes its tag without the blank.
+    EXPECT_EQ(Qbf_Rewrite_Sql("select * from t", {false, true, "(C)", "d,", ""}),
+              "SELECT * FROM T wHeRe (C)/*O_ <<d,>>_O*/");
+    // A definition without fields adds no filter and no description.
+    EXPECT_EQ(Qbf_Rewrite_Sql("select * from t", {true, false, "(C)", "d,", ""}),
+              "SELECT * FROM T /*O_  <<>>_O*/");
+}
+
+TEST_P(Qbf, ContinuityFindsGapsPerGroup) {
+    auto rows = [](QList<std::pair<QString, int>> v) {
+        QList<ContinuityRow> out;
+        for (const auto& [g, n] : v)
+            out << ContinuityRow{g, g + "-desc", at(2026, 1, n), n};
+        return out;
+    };
+    {
+        const ContinuityReport r = Check_Continuity(rows({{"1", 5}, {"1", 6}, {"1", 9}}), true);
+        ASSERT_EQ(r.rows.size(), 1);
+        EXPECT_EQ(r.rows[0].lastNumber, 9);
+        EXPECT_EQ(r.rows[0].firstNumber, 6);
+        EXPECT_EQ(r.rows[0].missing, 2);
+        EXPECT_EQ(r.rows[0].firstDate, at(2026, 1, 6));
+        EXPECT_EQ(r.rows[0].lastDate, at(2026, 1, 9));
+        EXPECT_EQ(r.totalMissing, 2);
+    }
+    {
+        // Without a group the numbers are checked from the first one selected.
+        const ContinuityReport r = Check_Continuity(rows({{"", 5}, {"", 6}, {"", 9}}), false);
+        ASSERT_EQ(r.rows.size(), 1);
+        EXPECT_EQ(r.totalMissing, 2);
+    }
+    {
+        const ContinuityReport r =
+            Check_Continuity(rows({{"A", 1}, {"A", 2}, {"A", 3}, {"B", 4}, {"B", 6}, {"C", 7}}), true);
+        ASSERT_EQ(r.rows.size(), 3);
+        EXPECT_EQ(r.rows[0].group, "A");
+        EXPECT_EQ(r.rows[0].missing, -1);
+        EXPECT_EQ(r.rows[0].firstNumber, 1);
+        EXPECT_EQ(r.rows[0].lastNumber, 3);
+        EXPECT_EQ(r.rows[1].group, "B");
+        EXPECT_EQ(r.rows[1].missing, 1);
+        EXPECT_EQ(r.rows[2].group, "C");
+        EXPECT_EQ(r.rows[2].missing, -1);
+        EXPECT_EQ(r.totalMissing, 1);
+    }
+    const struct {
+        const char* order;
+        ContinuityRoles roles;
+    } roles[] = {{"GROUP_NO,DOC_DATE,DOC_NO", {"GROUP_NO", "DOC_DATE", "DOC_NO"}},
+                 {"DOC_DATE,DOC_NO", {"", "DOC_DATE", "DOC_NO"}},
+                 {"BRANCH,DOC_NO", {"BRANCH", "", "DOC_NO"}},
+                 {"DOC_NO", {"", "", "DOC_NO"}},
+                 {"", {"", "", ""}}};
+    for (const auto& c : roles) {
+        const ContinuityRoles r = Continuity_Roles(c.order);
+        EXPECT_EQ(r.group, c.roles.group) << c.order;
+        EXPECT_EQ(r.date, c.roles.date) << c.order;
+        EXPECT_EQ(r.number, c.roles.number) << c.order;
+    }
+}
+
+TEST_P(Qbf, DefinitionsAreNumberedStoredAndDeletedWithTheirParts) {
+    EXPECT_EQ(Get_Next_Range_Code("A", 77), 1);
+    Save_Qbf_Def({"A", 77, 1, QString(60, 'd'), "", 0, false}, true);
+    Save_Qbf_Def({"A", 77, 4, "four", "rep", 3, true}, true);
+    Save_Qbf_Def({"T", 77, 9, "other type", "", 0, false}, true);
+    EXPECT_EQ(Get_Next_Range_Code("A", 77), 5);
+    const auto one = Read_Qbf_Def("A", 77, 1);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->description, QString(49, 'd'));
+    const auto four = Read_Qbf_Def("A", 77, 4);
+    ASSERT_TRUE(four);
+    EXPECT_TRUE(four->byFilter);
+    EXPECT_EQ(four->resGroup, 3);
+
+    EXPECT_EQ(Insert_To_QFF("A", 77, 4, "flag", "Flag", 9), 1);
+    EXPECT_EQ(Insert_To_QFF("A", 77, 4, "DDATE", "Date", 3), 2);
+    EXPECT_EQ(Insert_To_QFF("A", 77, 4, "QTY", "Qty", 1), 3);
+    EXPECT_EQ(Insert_To_QFF("A", 77, 4, "DOC", "Doc", 23), 4);
+    const QList<QbfField> fields = Read_Qbf_Fields("A", 77, 4);
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fields[0].name, "FLAG");
+    EXPECT_EQ(std::make_pair(fields[0].defMin, fields[0].defMax), std::make_pair(QString("F"), QString("T")));
+    EXPECT_EQ(std::make_pair(fields[1].defMin, fields[1].defMax), std::make_pair(QString("0"), QString("0")));
+    EXPECT_EQ(std::make_pair(fields[2].defMin, fields[2].defMax),
+              std::make_pair(QString("0"), QString("9999")));
+    EXPECT_TRUE(fields[3].defMin.isEmpty());
+    EXPECT_EQ(fields[2].op1, ">=");
+    EXPECT_EQ(fields[2].op2, "<=");
+    EXPECT_EQ(fields[2].logicalOp, "AND");
+    EXPECT_TRUE(fields[2].getRange);
+    EXPECT_EQ(fields[2].orGroup, std::optional<bool>(false));
+    exec("update XQ_QBF_FIELDS set QFF_OR_AND=NULL where QFF_FIELD_NO=4");
+    EXPECT_EQ(Read_Qbf_Fields("A", 77, 4)[3].orGroup, std::nullopt);
+    Delete_Fld_From_QFF("A", 77, 4, 2);
+    EXPECT_EQ(Insert_To_QFF("A", 77, 4, "NAME", "Name", 4), 5);
+
+    Save_Qbf_Sort("A", 77, 4, {{"GRP", "Group"}, {"DOC_NO", "Doc"}, {"bad name;", "x"}});
+    EXPECT_EQ(Get_OrdStr("A", 77, 4), "GRP,DOC_NO");
+    Save_Qbf_Sort("A", 77, 4, {});
+    EXPECT_EQ(Get_OrdStr("A", 77, 4), "");
+    Save_Qbf_Sort("A", 77, 4, {{"GRP", "Group"}});
+
+    Delete_Qbf_Def("A", 77, 4);
+    EXPECT_FALSE(Read_Qbf_Def("A", 77, 4));
+    EXPECT_TRUE(Read_Qbf_Fields("A", 77, 4).isEmpty());
+    EXPECT_TRUE(Read_Qbf_Sort("A", 77, 4).isEmpty());
+    EXPECT_TRUE(Read_Qbf_Def("T", 77, 9));
+}
+
+struct PrintCall {
+    QString report, type;
+    int objNo = 0;
+    int rows = -1;
+};
+
+class RecordingReports : public UnavailableReportService {
+public:
+    explicit RecordingReports(QList<PrintCall>* calls) : m_calls(calls) {}
+    void Run_Rave_Report(TQZRZQQuery* q, TQZRZQQuery*, const QString& rep, const QString& type, int objNo,
+                         int, int, int, const QString&) override {
+        *m_calls << PrintCall{rep, type, objNo, q && q->Active() ? q->RecordCount() : -1};
+    }
+
+private:
+    QList<PrintCall>* m_calls;
+};
+
+// A definition of a form's query run from the editor as the user runs it.
+class QbfEditor : public Qbf {
+protected:
+    void SetUp() override {
+        Qbf::SetUp();
+        target.setDatabaseNumber(0);
+        target.setSqlText("select * from QT");
+        target.Open();
+        Save_Qbf_Def({"A", 50, 1, "by quantity", "", 0, false}, true);
+        Insert_To_QFF("A", 50, 1, "QTY", Translate_Word("QTY"), 2);
+        Save_Qbf_Sort("A", 50, 1, {{"GRP", "Group"}, {"DOC_NO", "Doc"}});
+    }
+
+    // Runs the definition with the bounds typed into the range entry.
+    bool run(const QString& min, const QString& max, bool byFilter, bool activate = true) {
+        TFrm_Define_Range editor;
+        editor.QBF_TYPE = "A";
+        editor.QBF_OBJ_NO = 50;
+        editor.QBF_QRY = &target;
+        editor.Activate_qry = activate;
+        editor.FormShow();
+        editor.Cbx_Qbf_By_filter->setChecked(byFilter);
+        appContext().modalHandler = [&](QDialog* d) {
+            auto* range = qobject_cast<TFrm_Select_Range*>(d);
+            EXPECT_NE(range, nullptr);
+            if (!range || range->Range_Lines.size() != 1)
+                return int(QDialog::Rejected);
+            range->Range_Lines[0].Ed_Min->setText(min);
+            range->Range_Lines[0].Ed_Max->setText(max);
+            range->Bt_GoClick();
+            return range->result();
+        };
+        editor.Bt_RunClick();
+        return editor.Range_was_selected;
+    }
+
+    TQZRZQQuery target;
+};
+
+TEST_P(QbfEditor, RunNarrowsAndSortsTheQueryAndASecondRunReplacesTheFilter) {
+    for (bool byFilter : {false, true}) {
+        ASSERT_TRUE(run("5", "12.5", byFilter));
+        EXPECT_EQ(idsOf(target), (QList<int>{1, 2, 5})) << byFilter;
+        ASSERT_TRUE(run("7", "20", byFilter));
+        EXPECT_EQ(idsOf(target), (QList<int>{2, 3, 5})) << byFilter;
+        EXPECT_EQ(target.sqlText().count("wHeRe"), 1);
+        EXPECT_TRUE(target.sqlText().contains("ORDER BY GRP,DOC_NO"));
+        EXPECT_TRUE(target.sqlText().contains("<<Quantity  From 7 To 20,>>"))
+            << target.sqlText().toStdString();
+    }
+    ASSERT_TRUE(run("x' or '1'='1", "9", false));
+    EXPECT_TRUE(target.Active());
+    EXPECT_EQ(target.RecordCount(), 0);
+}
+
+TEST_P(QbfEditor, RunPrintsTheReportOnlyWhenTheQueryIsOpened) {
+    QList<PrintCall> calls;
+    Set_Report_Service(std::make_unique<RecordingReports>(&calls));
+    Save_Qbf_Def({"A", 50, 1, "by quantity", "QTY_REPORT", 0, false}, false);
+    ASSERT_TRUE(run("0", "6", false, false));
+    EXPECT_FALSE(target.Active());
+    EXPECT_TRUE(calls.isEmpty());
+    ASSERT_TRUE(run("0", "6", false));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].report, "QTY_REPORT");
+    EXPECT_EQ(calls[0].type, "A");
+    EXPECT_EQ(calls[0].objNo, 50);
+    EXPECT_EQ(calls[0].rows, 2);
+    Set_Report_Service(nullptr);
+}
+
+TEST_P(QbfEditor, LeavingTheRangeEntryLeavesTheQueryAlone) {
+    TFrm_Define_Range editor;
+    editor.QBF_TYPE = "A";
+    editor.QBF_OBJ_NO = 50;
+    editor.QBF_QRY = &target;
+    editor.FormShow();
+    appContext().modalHandler = [](QDialog*) { return int(QDialog::Rejected); };
+    editor.Bt_RunClick();
+    EXPECT_FALSE(editor.Range_was_selected);
+    EXPECT_EQ(target.sqlText(), "select * from QT");
+}
+
+TEST_P(QbfEditor, ContinuityCheckListsTheGap) {
+    exec("update XQ_QBF_FIELDS set QFF_GET_RNG='F'");
+    TFrm_Define_Range editor;
+    editor.QBF_TYPE = "A";
+    editor.QBF_OBJ_NO = 50;
+    editor.QBF_QRY = &target;
+    editor.FormShow();
+    editor.Bt_Check_PersClick();
+    EXPECT_EQ(editor.lbl_missing->text(), "Missing Records : 2");
+    // Group 1 holds 5, 6 and 9 (the default range 0..9999 keeps every row); group 2 has no gap.
+    QTableWidget* g = editor.Pers_Res_Grid;
+    ASSERT_EQ(g->rowCount(), 4);
+    EXPECT_EQ(g->item(1, 0)->text(), "1");
+    EXPECT_EQ(g->item(1, 3)->text(), "6");
+    EXPECT_EQ(g->item(1, 5)->text(), "9");
+    EXPECT_EQ(g->item(1, 6)->text(), "2");
+    EXPECT_EQ(g->item(2, 0)->text(), "2");
+    EXPECT_EQ(g->item(2, 6)->text(), "No Missing Records");
+    EXPECT_TRUE(target.sqlText().startsWith("SELECT * FROM QT wHeRe ((QTY>=0) AND (QTY<=9999))"));
+}
+
+TEST_P(QbfEditor, EditorAddsRemovesAndOffersFieldsOnce) {
+    TFrm_Define_Range editor;
+    editor.QBF_TYPE = "A";
+    editor.QBF_OBJ_NO = 50;
+    editor.QBF_QRY = &target;
+    editor.FormShow();
+    auto offered = [&] {
+        QStringList names;
+        for (int i = 0; i < editor.Lst_Range_Fields->count(); ++i)
+            names << editor.Lst_Range_Fields->item(i)->data(Qt::UserRole).toString();
+        return names;
+    };
+    // The query's columns, less the one the definition holds (its label is the translated name).
+    EXPECT_EQ(offered(), (QStringList{"ID", "NAME", "DDATE", "FLAG", "GRP", "DOC_NO"}));
+    editor.Lst_Range_Fields->setCurrentRow(1);
+    editor.Bt_AddClick();
+    EXPECT_EQ(offered(), (QStringList{"ID", "DDATE", "FLAG", "GRP", "DOC_NO"}));
+    EXPECT_EQ(editor.DG_QFF->rowCount(), 2);
+    editor.DG_QFF->setCurrentCell(1, 0);
+    editor.Bt_SubClick();
+    EXPECT_EQ(offered().last(), "NAME");
+    EXPECT_EQ(editor.Lst_Range_Fields->currentItem()->data(Qt::UserRole).toString(), "NAME");
+
+    // Deleting the last definition leaves the editor ready for a new one numbered 1.
+    sink->willAnswer(MessageSink::Cancel);
+    editor.Bt_Delete_RangeClick();
+    EXPECT_EQ(Read_Qbf_Defs("A", 50).size(), 1);
+    sink->willAnswer(MessageSink::Ok);
+    editor.Bt_Delete_RangeClick();
+    EXPECT_TRUE(editor.NewMode);
+    EXPECT_EQ(editor.Ed_Range_Code->text(), "1");
+    editor.Bt_Add_RangeClick(); // no description: refused
+    EXPECT_TRUE(Read_Qbf_Defs("A", 50).isEmpty());
+    EXPECT_TRUE(sink->messages.contains("Please Insert Range DESCRIPTION!"));
+    editor.Ed_Range_DESCRIPTION->setText("again");
+    editor.Bt_Add_RangeClick();
+    EXPECT_EQ(Read_Qbf_Defs("A", 50).size(), 1);
+    EXPECT_FALSE(editor.NewMode);
+}
+
+} // namespace
+
+SOVRANE_DB_TEST(Qbf);
+SOVRANE_DB_TEST(QbfEditor);
