@@ -14,7 +14,18 @@ public:
 
     std::unique_ptr<TBatch_card> Create_Batch_card() override;
 
+    // Item prices and transport prices through the pricing routines; a null cache stands for a cache
+    // of that one call.
+    int Get_Contract_Item_Price(const ContractPriceRequest& request, ContractCache* cache, int& contract,
+                                double& price) override;
+    int Open_Contract_Slot(ContractCache* cache, int contract, DateTime valueDate) override;
+    bool Calc_Trans_Price_Cost(const TransPriceRequest& request, ContractCache* contracts,
+                               TransContractCache* transContracts, QList<double>& prices,
+                               QList<double>& costs) override;
     int Contract_Trans_contract_no(int contract) override;
+    std::shared_ptr<ContractCache> Create_Contract_Cache() override;
+    std::shared_ptr<TransContractCache> Create_Trans_Contract_Cache() override;
+    void Calc_Supp_Dock_Prices(const QStringList& conditions, bool cost, bool transport, bool lines) override;
 
     // The global progress window follows progress(); Dravik shows it, elsewhere nothing shows.
     void start_global_progress(const QString& frm_text_prm) override;

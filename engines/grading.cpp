@@ -6,6 +6,7 @@
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
 #include "engines/card_model.h"
+#include "engines/raw_mat_cost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,15 +97,7 @@ void unitFactors(TBatch_card_item& item) {
 
 // The latest price of the line's supplier for the plant (0 = general) up to the date; 0 without one.
 double latestPrice(const TBatch_card_item& item, int plant, DateTime date) {
-    auto q = Open_Sql(QStringLiteral("select RMP_PRICE from XQ_RAW_PRICE where RMP_SUPP_CODE = :S"
-                                     " and RMP_SUPP_PLANT = :SP and RMP_RAW_MAT_CODE = :R and RMP_PLANT = :P"
-                                     " and RMP_DATE <= :D order by RMP_DATE desc"),
-                      {{"S", item.SUPP},
-                       {"SP", item.SUPP_PLANT},
-                       {"R", item.Raw_mat_code},
-                       {"P", plant},
-                       {"D", date.days()}});
-    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+    return Latest_Raw_Price(item.SUPP, item.SUPP_PLANT, item.Raw_mat_code, plant, date).value_or(0);
 }
 
 } // namespace
@@ -176,10 +169,8 @@ void Get_Cost(TBatch_card_item& item, int plant_no, int, DateTime the_date) {
     // The plant's price is a surcharge on the general one.
     item.Unit_price += latestPrice(item, plant_no, the_date);
     double factor = 1;
-    if (const auto rm = Read_Raw_Mat(item.Raw_mat_code)) {
-        factor = rm->usageFactorM != 0 && rm->usageFactorD != 0 ? rm->usageFactorM / rm->usageFactorD
-                                                                : unitRatio(rm->usageUnit, rm->stockUnit);
-    }
+    if (const auto rm = Read_Raw_Mat(item.Raw_mat_code))
+        factor = Raw_Mat_Usage_Factor(*rm);
     item.COST = item.Unit_price * item.Total_qnt * factor;
 }
 

@@ -28,6 +28,7 @@ void AppContext::reset() {
     Xml_Imported_Count = 0;
     companyCaption.clear();
     supervisorPswd.clear();
+    Round_Item_Price = true;
     debugMode = -1;
     mutableFormats() = FormatSettings();
     programPath.clear();

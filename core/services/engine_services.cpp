@@ -78,6 +78,18 @@ int UnavailableEngineServices::Contract_Trans_contract_no(int) {
     return 0;
 }
 
+std::shared_ptr<ContractCache> UnavailableEngineServices::Create_Contract_Cache() {
+    return nullptr;
+}
+
+std::shared_ptr<TransContractCache> UnavailableEngineServices::Create_Trans_Contract_Cache() {
+    return nullptr;
+}
+
+void UnavailableEngineServices::Calc_Supp_Dock_Prices(const QStringList&, bool, bool, bool) {
+    notAvailable("Entry docket prices");
+}
+
 void UnavailableEngineServices::start_global_progress(const QString&) {
     m_progress = ProgressState{true, 0, 0, 0, {}};
 }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // One load's batch card. The caller sets the fields, then computes and saves it.
@@ -37,6 +38,7 @@ public:
 };
 
 // The cache of up to ten open contracts that price look-ups share; owned by the pricing subsystem.
+// A caller keeps one for a run of look-ups; a null cache stands for a cache of that one call.
 class ContractCache;
 // The cached transport contracts of the transport price routines.
 class TransContractCache;
@@ -51,6 +53,9 @@ struct ContractPriceRequest {
     int plant = 0;
 };
 
+// One load of averageTruckSize carried the distance under the transport contract at `date`, without
+// waiting or short-load billing. The transport contract decides whether it is a price or a cost;
+// `price` and `priceDate` only tell the caller's purpose.
 struct TransPriceRequest {
     double distance = 0;
     int transContract = 0;
@@ -94,7 +99,8 @@ public:
                                         int& contract, double& price) = 0;
     // The slot 1..10 that holds the contract; 0 when it cannot be opened.
     virtual int Open_Contract_Slot(ContractCache* cache, int contract, DateTime valueDate) = 0;
-    // True when a price was found; the load's transport price is prices[0].
+    // True when a price was found. prices: the transport, waiting and short-load amounts (the load's
+    // transport price is prices[0]); costs: the same before the index (the bases).
     virtual bool Calc_Trans_Price_Cost(const TransPriceRequest& request, ContractCache* contracts,
                                        TransContractCache* transContracts, QList<double>& prices,
                                        QList<double>& costs) = 0;
@@ -103,6 +109,14 @@ public:
                                        TransContractCache* transContracts) = 0;
     // The transport contract of a contract; 0 when none.
     virtual int Contract_Trans_contract_no(int contract) = 0;
+    // Empty caches for a run of look-ups; null where nothing prices.
+    virtual std::shared_ptr<ContractCache> Create_Contract_Cache() = 0;
+    virtual std::shared_ptr<TransContractCache> Create_Trans_Contract_Cache() = 0;
+    // Prices the raw-material entry dockets the condition lines choose (program text, each beginning
+    // with "and"): the material lines with `cost`, the hauler's transport with `transport`; with
+    // `lines` the conditions may name the columns of each docket's first line.
+    virtual void Calc_Supp_Dock_Prices(const QStringList& conditions, bool cost, bool transport,
+                                       bool lines) = 0;
 
     // The progress window that follows progress(): its caption, and the state from job 0 on.
     virtual void start_global_progress(const QString& frm_text_prm) = 0;
@@ -124,6 +138,9 @@ public:
     double Get_Item_Trans_Cost(const ItemTransCostRequest& request, ContractCache* contracts,
                                TransContractCache* transContracts) override;
     int Contract_Trans_contract_no(int contract) override;
+    std::shared_ptr<ContractCache> Create_Contract_Cache() override;
+    std::shared_ptr<TransContractCache> Create_Trans_Contract_Cache() override;
+    void Calc_Supp_Dock_Prices(const QStringList& conditions, bool cost, bool transport, bool lines) override;
     // The state is kept, so callers that count work still see their numbers; no window shows it.
     void start_global_progress(const QString& frm_text_prm) override;
     void stop_global_progress() override;

@@ -164,6 +164,9 @@ TEST(EngineServicesDefault, AnswersTheFailureValues) {
     EXPECT_FALSE(s.Calc_Trans_Price_Cost(TransPriceRequest(), nullptr, nullptr, prices, costs));
     EXPECT_TRUE(prices.isEmpty());
     EXPECT_EQ(s.Get_Item_Trans_Cost(ItemTransCostRequest(), nullptr, nullptr), 0);
+    EXPECT_EQ(s.Create_Contract_Cache(), nullptr);
+    EXPECT_EQ(s.Create_Trans_Contract_Cache(), nullptr);
+    s.Calc_Supp_Dock_Prices({QStringLiteral("and SPD_DOCKET_NO = 1")}, true, true, false);
     s.start_global_progress(QStringLiteral("Export"));
     s.progress().jobId = 12;
     s.progress().total = 10;
