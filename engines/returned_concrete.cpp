@@ -8,11 +8,19 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/types/rounding.h"
-#include "engines/batch_card.h"
+#include "engines/card_model.h"
 
 namespace {
 
 const QString kMixTag = QStringLiteral("CALC_MIX");
+
+// The temporary card of the returned concrete: lines and totals only, never loaded, priced or stored.
+class ReturnedCard final : public CardModel {
+public:
+    int Calc_qnt() override { return 0; }
+    bool Calc_Cost(bool) override { return false; }
+    bool Save_batch_card(bool, bool) override { return false; }
+};
 
 double roundR(double value, double step) {
     return Round_By(QStringLiteral("R"), value, step);
@@ -262,7 +270,7 @@ int Modify_book_on_ret(CardModel& card, int modif_book_No, double oper_factor, b
 void Calc_Returned_Qnt(CardModel& card) {
     if (card.Returned_From_shd_No == 0)
         return;
-    BatchCard ret;
+    ReturnedCard ret;
     ret.Plant_no = card.Returned_From_shd_Plant;
     ret.Mix_Plant = 0;
     ret.Mix_Batch_Unit = 0;
