@@ -60,7 +60,7 @@ int splitLine(CardModel& card, int index, int plant, int unit) {
                       {{"P", plant}, {"U", unit}, {"R", it.Raw_Mat_Batched_RM_code}});
     int shares = 0;
     for (bool first = true; !q->Eof(); q->Next(), first = false) {
-        const double p = intField(*q, "BUS_RAW_MAT_PERCENT") / 100.0;
+        const int p = intField(*q, "BUS_RAW_MAT_PERCENT");
         TBatch_card_item* part = &it;
         if (first) {
             it.Modif = 0;
@@ -71,14 +71,14 @@ int splitLine(CardModel& card, int index, int plant, int unit) {
                                 QString::number(intField(*q, "BUS_NUM"));
             part = &card.addLine(std::move(copy), key);
         }
-        part->Total_qnt = total * p;
-        part->Real_qnt = real * p;
-        part->Base_Qnt = (relative ? dosed : real) * p;
-        part->returned_qnt = returned * p;
+        part->Total_qnt = total * p / 100;
+        part->Real_qnt = real * p / 100;
+        part->Base_Qnt = (relative ? dosed : real) * p / 100;
+        part->returned_qnt = returned * p / 100;
         // Scaled like the rest, so the returned material is posted once over all the parts.
-        part->returned_qnt_real = returnedReal * p;
+        part->returned_qnt_real = returnedReal * p / 100;
         takeSilo(*part, *q);
-        shares += intField(*q, "BUS_RAW_MAT_PERCENT");
+        shares += p;
     }
     return shares;
 }
