@@ -4,6 +4,8 @@
 #include "engines/grading.h"
 #include "engines/mix_loading.h"
 #include "engines/modif_book.h"
+#include "engines/returned_concrete.h"
+#include "engines/silo_split.h"
 #include "engines/stored_card.h"
 
 int BatchCard::Calc_qnt() {
@@ -65,4 +67,39 @@ void BatchCard::Get_Max_Min_Opt_Grd() {
 
 int BatchCard::calc_grading(bool Get_Grd) {
     return ::calc_grading(*this, Get_Grd);
+}
+
+void BatchCard::calc_W_Order() {
+    ::calc_W_Order(*this);
+}
+
+int BatchCard::build_for_bu(int plant, int batch_unit, QString& reply_msg) {
+    return ::build_for_bu(*this, plant, batch_unit, reply_msg);
+}
+
+int BatchCard::send_to_bu(int plant, int batch_unit) {
+    return ::send_to_bu(*this, plant, batch_unit);
+}
+
+void BatchCard::Calc_Returned_Qnt() {
+    ::Calc_Returned_Qnt(*this);
+}
+
+void BatchCard::save_Returned_qnt(int Plant, int Shd_Number) {
+    ::save_Returned_qnt(*this, Plant, Shd_Number);
+}
+
+void BatchCard::calc_total_qnt_on_ret(bool) {
+    ::calc_total_qnt_on_ret(*this);
+}
+
+int BatchCard::Modify_book_on_ret(int modif_book_No, double oper_factor, bool Add_non_exist_Rm) {
+    return ::Modify_book_on_ret(*this, modif_book_No, oper_factor, Add_non_exist_Rm);
+}
+
+double BatchCard::Do_Modif_oper_on_ret(bool Modif_oper_type, bool Modif_type_p, bool Add_non_exist_Rm,
+                                       int Modif_book_no, int Ver_no, int Modif_RM_grp, double Modif_qnt,
+                                       double Oper_factor, const QString& item_mask) {
+    return ::Do_Modif_oper_on_ret(*this, Modif_oper_type, Modif_type_p, Add_non_exist_Rm, Modif_book_no,
+                                  Ver_no, Modif_RM_grp, Modif_qnt, Oper_factor, item_mask);
 }

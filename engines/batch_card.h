@@ -30,4 +30,16 @@ public:
     int Get_Count_Of_Grades();
     void Get_Max_Min_Opt_Grd();
     int calc_grading(bool Get_Grd);
+
+    void calc_W_Order();
+    int build_for_bu(int plant, int batch_unit, QString& reply_msg);
+    int send_to_bu(int plant, int batch_unit);
+
+    void Calc_Returned_Qnt();
+    void save_Returned_qnt(int Plant, int Shd_Number);
+    void calc_total_qnt_on_ret(bool remove_zero_qnt);
+    int Modify_book_on_ret(int modif_book_No, double oper_factor, bool Add_non_exist_Rm);
+    double Do_Modif_oper_on_ret(bool Modif_oper_type, bool Modif_type_p, bool Add_non_exist_Rm,
+                                int Modif_book_no, int Ver_no, int Modif_RM_grp, double Modif_qnt,
+                                double Oper_factor, const QString& item_mask);
 };

@@ -3,6 +3,7 @@
 #include "core/types/rounding.h"
 #include "engines/batch_card.h"
 #include "engines/contracts.h"
+#include "engines/item_cost.h"
 #include "engines/item_price.h"
 #include "engines/supp_dock_prices.h"
 #include "engines/trans_price.h"
@@ -75,6 +76,18 @@ bool EnginesServices::Calc_Trans_Price_Cost(const TransPriceRequest& request, Co
 
 int EnginesServices::Contract_Trans_contract_no(int contract) {
     return Contract_Trans_Contract(contract);
+}
+
+double EnginesServices::Get_Item_Mat_Cost(const QString& itemCode, int plant, int batchBook, DateTime date) {
+    return ::Get_Item_Mat_Cost(itemCode, plant, batchBook, date);
+}
+
+double EnginesServices::Get_Item_Trans_Cost(const ItemTransCostRequest& request, ContractCache* contracts,
+                                            TransContractCache* transContracts) {
+    std::unique_ptr<ContractCache> ownContracts;
+    std::unique_ptr<TransContractCache> ownTransContracts;
+    return ::Get_Item_Trans_Cost(request, cacheOf(contracts, ownContracts),
+                                 cacheOf(transContracts, ownTransContracts));
 }
 
 std::shared_ptr<ContractCache> EnginesServices::Create_Contract_Cache() {

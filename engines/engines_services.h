@@ -23,6 +23,9 @@ public:
                                TransContractCache* transContracts, QList<double>& prices,
                                QList<double>& costs) override;
     int Contract_Trans_contract_no(int contract) override;
+    double Get_Item_Mat_Cost(const QString& itemCode, int plant, int batchBook, DateTime date) override;
+    double Get_Item_Trans_Cost(const ItemTransCostRequest& request, ContractCache* contracts,
+                               TransContractCache* transContracts) override;
     std::shared_ptr<ContractCache> Create_Contract_Cache() override;
     std::shared_ptr<TransContractCache> Create_Trans_Contract_Cache() override;
     void Calc_Supp_Dock_Prices(const QStringList& conditions, bool cost, bool transport, bool lines) override;
