@@ -5,7 +5,6 @@
 
 #include "core/types/format_settings.h"
 
-#include <QSize>
 
 QueryTableModel::QueryTableModel(TQZRZQQuery* query, QObject* parent)
     : QAbstractTableModel(parent), m_query(query) {
@@ -100,8 +99,6 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
         const GridColumn& c = m_columns[section];
         return m_titles.value(c.field.toUpper(), c.title);
     }
-    if (role == Qt::SizeHintRole && m_columns[section].width > 0)
-        return QSize(m_columns[section].width, 0);
     return QVariant();
 }
 

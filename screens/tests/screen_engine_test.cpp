@@ -221,6 +221,8 @@ TEST_P(ScreenEngine, UserTableOpensAsAGridWithItsColumnsTitlesWidthsAndLookups) 
         EXPECT_TRUE(grid->isColumnHidden(c)) << c;
     EXPECT_EQ(grid->columnWidth(0), 60);
     EXPECT_EQ(grid->columnWidth(3), 120);
+    // The widths leave the titles their height.
+    EXPECT_GT(grid->horizontalHeader()->sizeHint().height(), 10);
 
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.index(0, 1).data().toString(), "Sand");
