@@ -64,9 +64,12 @@ TFrmValueList::TFrmValueList(int tableId, QWidget* parent)
                         QStringLiteral(" order by TABLEID, LINEID"));
     // The grid kind's fields, decoded from each line's DATA.
     std::vector<KindFieldDef> defs;
-    for (const KindFieldDef& def : Read_Kind_Field_Defs(m_gridKind))
-        if (!def.FIELDNAME.isEmpty() && !Field_Has_No_Value(def.FIELDTYPEID))
-            defs.push_back(def);
+    // A kind whose first definition has no field name shows no fields at all.
+    const std::vector<KindFieldDef> all = Read_Kind_Field_Defs(m_gridKind);
+    if (!all.empty() && !all.front().FIELDNAME.isEmpty())
+        for (const KindFieldDef& def : all)
+            if (!def.FIELDNAME.isEmpty() && !Field_Has_No_Value(def.FIELDTYPEID))
+                defs.push_back(def);
     for (const KindFieldDef& def : defs) {
         m_lines->addCalcField(def.FIELDNAME, FieldType::String, def.XQDATA_SIZE);
         if (const QString desc = descriptionField(def); !desc.isEmpty())

@@ -102,6 +102,23 @@ TEST_P(ValueListScreen, TheGridShowsTheLinesAsTheGridKindPlacesThem) {
     EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "VAL_712X3")->text(), "12");
 }
 
+TEST_P(ValueListScreen, TheKindDecidesWhereTheLineNumberAndDescriptionGo) {
+    // No line number column, the description after the fields.
+    exec(QStringLiteral("update XQKIND set CODEGREEDP = 0, DESCRIPTIONGREEDP = 5 where KINDID = %1")
+             .arg(kGridKind));
+    {
+        TFrmValueList form(kTable);
+        EXPECT_EQ(visibleRow(form.DBGrid1, Qt::DisplayRole, 0), QStringList({"Mixer", "X", "Three"}));
+    }
+    // A first definition without a field name: only the line number and description.
+    exec(QStringLiteral("update XQKIND set CODEGREEDP = 1, DESCRIPTIONGREEDP = 2 where KINDID = %1")
+             .arg(kGridKind));
+    exec(QStringLiteral("update XQKNFLDDEF set FIELDNAME = '' where KINDID = %1 and FIELDID = 1")
+             .arg(kGridKind));
+    TFrmValueList form(kTable);
+    EXPECT_EQ(visibleRow(form.DBGrid1, Qt::DisplayRole, 0), QStringList({"3", "Three"}));
+}
+
 TEST_P(ValueListScreen, AUserAddsEditsRenumbersAndDeletesALine) {
     TFrmValueList form(kTable);
     QWidget& panel = *form.Pn_Detail;
