@@ -159,3 +159,28 @@ bool Load_Tbl_Sql_To_Qry(int tableId, TQZRZQQuery& query) {
         return false;
     }
 }
+
+namespace {
+
+QVariant tblDefColumn(int tableId, const QString& column) {
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("Select * From XQTBLDEF where XQTBLDEF.TABLEID=") + QString::number(tableId));
+    q.Open();
+    return q.IsEmpty() ? QVariant() : QVariant(q.FieldByName(column).AsString());
+}
+
+} // namespace
+
+bool Get_Tbl_Type(int tableId, QString& type) {
+    const QVariant v = tblDefColumn(tableId, QStringLiteral("TABLETYPE"));
+    type = v.toString();
+    return v.isValid();
+}
+
+int Get_Tran_Grid_Kind(int tableId) {
+    return tblDefColumn(tableId, QStringLiteral("INPUT_TYPE_ID_G")).toInt();
+}
+
+int Get_Tran_Detail_Kind(int tableId) {
+    return tblDefColumn(tableId, QStringLiteral("INPUT_TYPE_ID_D")).toInt();
+}

@@ -17,6 +17,12 @@ void Update_Values_Line(int tableId, int oldLineId, const QStringList& codeEntri
                         const QString& oldData = QString());
 void Delete_Values_Line(int tableId, int lineId);
 
+// A user table's definition row (XQTBLDEF): its TABLETYPE, and for a value-list table the kinds of
+// its grid (INPUT_TYPE_ID_G) and of its detail panel (INPUT_TYPE_ID_D). False or 0 without a row.
+bool Get_Tbl_Type(int tableId, QString& type);
+int Get_Tran_Grid_Kind(int tableId);
+int Get_Tran_Detail_Kind(int tableId);
+
 // One cached stored SQL text.
 struct TTbl_Sql_Info_Obj {
     int Db_Id = 0;

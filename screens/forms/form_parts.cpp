@@ -4,9 +4,11 @@
 #include "core/db/query_table_model.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <algorithm>
 
 QPushButton* Make_Named_Button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(QLatin1String(caption), parent);
@@ -42,4 +44,24 @@ QTableView* Make_Record_Grid(QWidget* parent, TQZRZQQuery* query, QueryTableMode
                              query->setRecNo(current.row() + 1);
                      });
     return grid;
+}
+
+void Arrange_Grid_Columns(QTableView* grid, QueryTableModel* model, TQZRZQQuery* query,
+                          std::vector<GridPlace> shown, int columns) {
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const GridPlace& a, const GridPlace& b) { return a.pos < b.pos; });
+    QHeaderView* header = grid->horizontalHeader();
+    for (int i = 0; i < model->columnCount(); ++i)
+        grid->setColumnHidden(i, true);
+    int visual = 0;
+    for (const GridPlace& s : shown) {
+        const int logical = query->fieldIndex(s.field);
+        if (logical < 0 || s.pos < 1 || s.pos > columns || !grid->isColumnHidden(logical))
+            continue;
+        grid->setColumnHidden(logical, false);
+        model->setHeaderData(logical, Qt::Horizontal, s.title);
+        if (s.width > 0)
+            grid->setColumnWidth(logical, s.width);
+        header->moveSection(header->visualIndex(logical), visual++);
+    }
 }

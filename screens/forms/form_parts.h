@@ -4,6 +4,8 @@
 // follows the grid's.
 
 #include <QList>
+#include <QString>
+#include <vector>
 
 class QHBoxLayout;
 class QPushButton;
@@ -20,3 +22,14 @@ QHBoxLayout* Button_Row(const QList<QPushButton*>& buttons);
 // A grid named "DBGrid1" that selects whole rows, edits nothing and moves the query's current row
 // with its own; the model is created on the grid.
 QTableView* Make_Record_Grid(QWidget* parent, TQZRZQQuery* query, QueryTableModel*& model);
+
+// A field a grid kind places: its column position (from 1), field, title and width (0 keeps it).
+struct GridPlace {
+    int pos;
+    QString field, title;
+    int width;
+};
+// Shows only the placed fields, in position order; a position beyond columns, a field the query
+// lacks or one already shown is left out.
+void Arrange_Grid_Columns(QTableView* grid, QueryTableModel* model, TQZRZQQuery* query,
+                          std::vector<GridPlace> shown, int columns);

@@ -7,35 +7,16 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
 #include "core/values/definition_reads.h"
-#include "screens/forms/font_targets.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/record_panel.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-
-namespace {
-
-QString controlName(const char* prefix, const TInfo& info) {
-    return QStringLiteral("%1%2X%3").arg(QLatin1String(prefix)).arg(info.KindId).arg(info.FieldId);
-}
-
-void place(QWidget* w, int top, int left, int width, int height) {
-    w->setGeometry(left, top, width > 0 ? width : 120, height > 0 ? height : 22);
-}
-
-bool isDateField(int type) {
-    return type == FieldTypeCode::Date || type == FieldTypeCode::DateAndTime || type == FieldTypeCode::Time;
-}
-
-} // namespace
 
 // ----------------------------------------------------------------------------------------------
 // TFrmModifyObj
@@ -82,80 +63,21 @@ void TFrmModifyObj::showEvent(QShowEvent* e) {
 
 TFrmModifyObj::~TFrmModifyObj() {
     Free_Info_List(m_entries);
+    Free_Info_List(m_codeEntries);
 }
 
 void TFrmModifyObj::buildCodePanel() {
-    const int kind = m_edit.params().DATAInputTYPED;
-    const TrlrCodePlace p = Trlr_Code_Place(kind);
-    auto* label = new QLabel(Translate_Word(QStringLiteral("Record No")), Pn_Code);
-    label->setObjectName(QStringLiteral("CLB_%1X0").arg(kind));
-    label->move(p.labelLeft, p.labelTop);
-    Apply_Font_Number(label, p.labelFont);
-    m_codeEdit = new QLineEdit(QString::number(m_edit.oldRecordId()), Pn_Code);
-    m_codeEdit->setObjectName(QStringLiteral("CVAL_%1X0").arg(kind));
-    place(m_codeEdit, p.top, p.left, p.width, p.height);
-    Apply_Font_Number(m_codeEdit, p.font);
+    Build_Code_Panel(m_edit.params().DATAInputTYPED, m_edit.oldRecordId(), Pn_Code, false, m_codeEntries);
+    m_codeEdit = qobject_cast<QLineEdit*>(m_codeEntries.front()->ME.data());
     m_codeEdit->setFocus();
 }
 
 void TFrmModifyObj::buildRecordPanel(const QString& record) {
-    m_entries = Trlr_Record_Entries(m_edit.params().DATAInputTYPED, record);
-    for (const auto& entry : m_entries) {
-        TInfo& info = *entry;
-        const int type = info.FIELDTYPEID;
-        if (Field_Has_No_Value(type))
-            continue;
-        const QString caption = Translate_Gen_Word(info.FIELDDISPLAYLABEL);
-        QWidget* control = nullptr;
-        if (type == FieldTypeCode::CheckBox) {
-            auto* check = new QCheckBox(caption, Pn_Data);
-            check->setChecked(info.checked);
-            info.ChkBx = check;
-            control = check;
-        } else if (type == FieldTypeCode::TwoChoices) {
-            auto* choice = new QComboBox(Pn_Data);
-            choice->addItems({Translate_Gen_Word(info.FALSEVALUE), Translate_Gen_Word(info.TRUEVALUE)});
-            choice->setCurrentIndex(info.checked ? 1 : 0);
-            info.RdG = choice;
-            control = choice;
-        } else {
-            auto* label = new QLabel(caption, Pn_Data);
-            label->setObjectName(controlName("LB_", info));
-            label->move(info.LABELLEFT, info.LABELTOP);
-            Apply_Font_Number(label, info.LABELFONT);
-            info.LB = label;
-            auto* edit = new QLineEdit(info.text, Pn_Data);
-            if (info.Size > 0)
-                edit->setMaxLength(info.Size);
-            info.ME = edit;
-            control = edit;
-        }
-        control->setObjectName(controlName("VAL_", info));
-        place(control, info.Top, info.Left, info.wIDth, info.height);
-        if (info.ENABLEHINT == QLatin1String("T"))
-            control->setToolTip(info.TheHINT);
-        Apply_Font_Number(control, info.Font);
-    }
-}
-
-void TFrmModifyObj::takeControlValues() {
-    for (const auto& entry : m_entries) {
-        TInfo& info = *entry;
-        if (auto* edit = qobject_cast<QLineEdit*>(info.ME.data())) {
-            info.text = edit->text();
-            if (isDateField(info.FIELDTYPEID))
-                info.dateTime = DateTime(Read_Packed_Number(info.text).value_or(0));
-            info.colour = Read_Packed_Integer(info.text).value_or(0);
-        }
-        if (auto* check = qobject_cast<QCheckBox*>(info.ChkBx.data()))
-            info.checked = check->isChecked();
-        if (auto* choice = qobject_cast<QComboBox*>(info.RdG.data()))
-            info.checked = choice->currentIndex() == 1;
-    }
+    Build_Record_Panel(m_edit.params().DATAInputTYPED, record, Pn_Data, false, true, m_entries);
 }
 
 void TFrmModifyObj::saveClick() {
-    takeControlValues();
+    Take_Entry_Values(m_entries);
     if (!m_edit.Save(m_codeEdit->text(), m_entries))
         return;
     accept();
@@ -204,12 +126,7 @@ void TFrmShowMultiple::Reopen() {
     TQZRZQQuery* q = Dm_QryTrlr->QryTrlr;
     const int columns = int(Dm_QryTrlr->gridDefs.size()) * 2 + 4;
     // (column position, field, title, width) of every field the grid kind places.
-    struct Shown {
-        int pos;
-        QString field, title;
-        int width;
-    };
-    std::vector<Shown> shown;
+    std::vector<GridPlace> shown;
     const TrlrCodePlace code = Trlr_Code_Place(Dm_QryTrlr->params.DATAInputTYPEG);
     if (code.codeGridPos > 0)
         shown.push_back({code.codeGridPos, QStringLiteral("RECORD_ID"),
@@ -222,22 +139,7 @@ void TFrmShowMultiple::Reopen() {
             shown.push_back({def.SELECTGRIDP, QStringLiteral("SELECT_") + def.FIELDNAME,
                              Translate_Gen_Word(def.SELECTFIELDDISPLAYLABEL), def.SELECTWIDTH});
     }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const Shown& a, const Shown& b) { return a.pos < b.pos; });
-    QHeaderView* header = DBGrid1->horizontalHeader();
-    for (int i = 0; i < m_model->columnCount(); ++i)
-        DBGrid1->setColumnHidden(i, true);
-    int visual = 0;
-    for (const Shown& s : shown) {
-        const int logical = q->fieldIndex(s.field);
-        if (logical < 0 || s.pos > columns || !DBGrid1->isColumnHidden(logical))
-            continue;
-        DBGrid1->setColumnHidden(logical, false);
-        m_model->setHeaderData(logical, Qt::Horizontal, s.title);
-        if (s.width > 0)
-            DBGrid1->setColumnWidth(logical, s.width);
-        header->moveSection(header->visualIndex(logical), visual++);
-    }
+    Arrange_Grid_Columns(DBGrid1, m_model, q, std::move(shown), columns);
     if (!q->IsEmpty())
         DBGrid1->selectRow(0);
 }

@@ -41,10 +41,9 @@ private:
     void buildCodePanel();
     void buildRecordPanel(const QString& record);
     void saveClick();
-    void takeControlValues();
 
     TrailerRecordEdit m_edit;
-    TInfoList m_entries;
+    TInfoList m_entries, m_codeEntries;
     QLineEdit* m_codeEdit = nullptr;
 };
 

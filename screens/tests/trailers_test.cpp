@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -210,7 +211,7 @@ TEST_P(Trailers, TheSingleRecordIsEnteredAndEditedFromTheObjectDataForm) {
     editor->codeEdit()->setText("4");
     QTest::keyClicks(name, "Dana");
     child<QCheckBox>(editor, "VAL_501X2")->setChecked(true);
-    child<QLineEdit>(editor, "VAL_501X3")->setText("45352");
+    child<QDateEdit>(editor, "VAL_501X3")->setDateTime(DateTime(45352).toQDateTime());
     QTest::mouseClick(editor->Btn_Save, Qt::LeftButton);
     QTRY_VERIFY(opened.isNull());
     EXPECT_EQ(rows(kSingle), QStringList({rec(4, "Dana", "T", "45352")}));

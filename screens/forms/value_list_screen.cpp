@@ -1,0 +1,209 @@
+#include "screens/forms/value_list_screen.h"
+#include "core/db/db_query.h"
+#include "core/db/query_table_model.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "core/values/definition_reads.h"
+#include "screens/data_modules.h"
+#include "screens/forms/form_parts.h"
+#include "screens/forms/record_panel.h"
+#include "screens/record_panel.h"
+#include "screens/value_tables.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The grid places of the kind's line number and description, and the kind's direction rule.
+struct KindPlaces {
+    int codePos = 0, codeWidth = 0, descPos = 0, descWidth = 0;
+};
+
+KindPlaces kindPlaces(int kindId) {
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("select * from XQKIND where KINDID = ") + QString::number(kindId));
+    q.Open();
+    KindPlaces p;
+    if (q.IsEmpty())
+        return p;
+    const auto num = [&](const char* name) { return int(q.FieldByName(QLatin1String(name)).AsInteger()); };
+    p.codePos = num("CODEGREEDP");
+    p.codeWidth = num("CODEWIDTH");
+    p.descPos = num("DESCRIPTIONGREEDP");
+    p.descWidth = num("DESCRIPTIONWIDTH");
+    return p;
+}
+
+QString descriptionField(const KindFieldDef& def) {
+    switch (def.FIELDTYPEID) {
+    case FieldTypeCode::ValueCode:
+        return QStringLiteral("SELECT_") + def.FIELDNAME;
+    case FieldTypeCode::LookupKey:
+        return QStringLiteral("XQLookUp_") + def.FIELDNAME;
+    case FieldTypeCode::CodeLookup:
+        return QStringLiteral("DbSelect_") + def.FIELDNAME;
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+TFrmValueList::TFrmValueList(int tableId, QWidget* parent)
+    : StartedForm<QWidget>(parent), m_tableId(tableId), m_gridKind(Get_Tran_Grid_Kind(tableId)),
+      m_detailKind(Get_Tran_Detail_Kind(tableId)), m_lines(std::make_unique<TQZRZQQuery>()) {
+    setObjectName(QStringLiteral("FrmValueList"));
+    m_lines->setSqlText(QStringLiteral("select * from XQVALUES where TABLEID = ") + QString::number(tableId) +
+                        QStringLiteral(" order by TABLEID, LINEID"));
+    // The grid kind's fields, decoded from each line's DATA.
+    std::vector<KindFieldDef> defs;
+    // A kind whose first definition has no field name shows no fields at all.
+    const std::vector<KindFieldDef> all = Read_Kind_Field_Defs(m_gridKind);
+    if (!all.empty() && !all.front().FIELDNAME.isEmpty())
+        for (const KindFieldDef& def : all)
+            if (!def.FIELDNAME.isEmpty() && !Field_Has_No_Value(def.FIELDTYPEID))
+                defs.push_back(def);
+    for (const KindFieldDef& def : defs) {
+        m_lines->addCalcField(def.FIELDNAME, FieldType::String, def.XQDATA_SIZE);
+        if (const QString desc = descriptionField(def); !desc.isEmpty())
+            m_lines->addCalcField(desc, FieldType::String, def.SELECTSIZE);
+    }
+    m_lines->OnCalcFields = [defs](TQZRZQQuery& row) {
+        Decode_Packed_Fields(row, row.FieldByName(QStringLiteral("DATA")).AsStringAscii(), defs);
+    };
+    DBGrid1 = Make_Record_Grid(this, m_lines.get(), m_model);
+    Pn_Detail = new QWidget(this);
+    Pn_Detail->setObjectName(QStringLiteral("Pn_Detail"));
+    Pn_Detail->setMinimumHeight(200);
+    Btn_New = Make_Named_Button(this, "Btn_New", "New");
+    Btn_Save = Make_Named_Button(this, "Btn_Save", "Save");
+    Btn_Delete = Make_Named_Button(this, "Btn_Delete", "Delete");
+    Btn_Close = Make_Named_Button(this, "Btn_Close", "Close");
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(DBGrid1, 1);
+    lay->addWidget(Pn_Detail, 1);
+    lay->addLayout(Button_Row({Btn_New, Btn_Save, Btn_Delete, Btn_Close}));
+    connect(Btn_New, &QPushButton::clicked, this,
+            [this] { guarded("TFrmValueList::Btn_NewClick", [this] { newClick(); }); });
+    connect(Btn_Save, &QPushButton::clicked, this,
+            [this] { guarded("TFrmValueList::Btn_SaveClick", [this] { saveClick(); }); });
+    connect(Btn_Delete, &QPushButton::clicked, this,
+            [this] { guarded("TFrmValueList::Btn_DeleteClick", [this] { deleteClick(); }); });
+    connect(Btn_Close, &QPushButton::clicked, this, &QWidget::close);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { guarded("TFrmValueList::DBGrid1RowChange", [this] { showCurrent(); }); });
+
+    // Columns: the line number and description where the grid kind places them, then the fields.
+    std::vector<GridPlace>& shown = m_shown;
+    const KindPlaces places = kindPlaces(m_gridKind);
+    if (places.codePos > 0)
+        shown.push_back({places.codePos, QStringLiteral("LINEID"), Translate_Word(QStringLiteral("Code")),
+                         places.codeWidth});
+    if (places.descPos > 0)
+        shown.push_back({places.descPos, QStringLiteral("DESCRIPTION"),
+                         Translate_Word(QStringLiteral("DESCRIPTION")), places.descWidth});
+    for (const KindFieldDef& def : defs) {
+        shown.push_back({def.GRIDP, def.FIELDNAME, Translate_Gen_Word(def.FIELDDISPLAYLABEL), def.DATAWIDTH});
+        if (const QString desc = descriptionField(def); !desc.isEmpty()) {
+            const QString title = def.SELECTFIELDDISPLAYLABEL.isEmpty()
+                                      ? Translate_Gen_Word(def.FIELDDISPLAYLABEL) +
+                                            Translate_Word(QStringLiteral(" - Description"))
+                                      : Translate_Gen_Word(def.SELECTFIELDDISPLAYLABEL);
+            shown.push_back({def.SELECTGRIDP, desc, title, def.SELECTWIDTH});
+        }
+    }
+    m_columns = int(defs.size()) * 2 + 4;
+    Reopen();
+}
+
+TFrmValueList::~TFrmValueList() {
+    Free_Info_List(m_code);
+    Free_Info_List(m_data);
+}
+
+void TFrmValueList::Reopen(int lineId) {
+    m_lines->Close();
+    m_lines->Open();
+    Arrange_Grid_Columns(DBGrid1, m_model, m_lines.get(), m_shown, m_columns);
+    int row = 0;
+    for (m_lines->First(); !m_lines->Eof(); m_lines->Next())
+        if (m_lines->FieldByName(QStringLiteral("LINEID")).AsInteger() == lineId) {
+            row = m_lines->RecNo() - 1;
+            break;
+        }
+    if (m_lines->IsEmpty()) {
+        newClick();
+        return;
+    }
+    m_lines->setRecNo(row + 1);
+    DBGrid1->selectRow(row);
+    showCurrent();
+}
+
+void TFrmValueList::showCurrent() {
+    if (m_lines->IsEmpty())
+        return;
+    m_existing = true;
+    m_oldLineId = int(m_lines->FieldByName(QStringLiteral("LINEID")).AsInteger());
+    showLine(m_oldLineId, m_lines->FieldByName(QStringLiteral("DESCRIPTION")).AsString(),
+             m_lines->FieldByName(QStringLiteral("DATA")).AsStringAscii());
+}
+
+void TFrmValueList::showLine(int lineId, const QString& description, const QString& data) {
+    Free_Info_List(m_data);
+    for (QWidget* w : Pn_Detail->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete w;
+    m_record = data.isEmpty() ? New_Packed_Record() : data;
+    Build_Tran_Code_Entries(m_detailKind, Pn_Detail, lineId, m_code, description);
+    Build_Record_Panel(m_detailKind, m_record, Pn_Detail, false, true, m_data);
+    Pn_Detail->raise();
+    Pn_Detail->show();
+}
+
+void TFrmValueList::newClick() {
+    // The next free line number.
+    int next = 1;
+    for (m_lines->First(); !m_lines->Eof(); m_lines->Next())
+        next = std::max(next, int(m_lines->FieldByName(QStringLiteral("LINEID")).AsInteger()) + 1);
+    m_existing = false;
+    showLine(next, QString(), QString());
+}
+
+void TFrmValueList::saveClick() {
+    if (!Check_Info_List_Key(m_code))
+        return;
+    Take_Entry_Values(m_code);
+    Take_Entry_Values(m_data);
+    QString record = m_record;
+    if (!Pack_Info_List_To_Data(record, m_data))
+        return;
+    const QStringList code = {m_code[0]->text.trimmed(), m_code.size() > 1 ? m_code[1]->text : QString()};
+    // An empty line number passes the key check but names no line.
+    if (code[0].isEmpty()) {
+        Report_Field_Check(QStringLiteral("InvalID Integer DATA...!..!!..!!!"));
+        return;
+    }
+    if (m_existing)
+        Update_Values_Line(m_tableId, m_oldLineId, code, record);
+    else
+        Insert_Values_Line(m_tableId, code, record);
+    Reopen(code[0].toInt());
+}
+
+void TFrmValueList::deleteClick() {
+    if (!m_existing)
+        return;
+    if (appContext().sink().ask(Translate_Word(QStringLiteral("Delete The Record?!")),
+                                MessageSink::Yes | MessageSink::Cancel,
+                                MessageSink::Cancel) != MessageSink::Yes)
+        return;
+    Delete_Values_Line(m_tableId, m_oldLineId);
+    Reopen();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The screen of a value-list table: a grid of the table's value lines (line number, description and
+// the fields decoded from each line's DATA, laid out by the table's grid kind) and a detail panel that
+// edits the current line as entries laid out by the table's detail kind. New, Save and Delete write
+// the lines; the packed DATA keeps the characters of fields the detail kind does not show.
+
+#include "core/forms/start_form.h"
+#include "core/values/packed_record.h"
+#include "screens/forms/form_parts.h"
+
+#include <QWidget>
+#include <memory>
+
+class QPushButton;
+class QTableView;
+class QueryTableModel;
+class TQZRZQQuery;
+
+class TFrmValueList : public StartedForm<QWidget> {
+    Q_OBJECT
+public:
+    explicit TFrmValueList(int tableId, QWidget* parent = nullptr);
+    ~TFrmValueList() override;
+
+    QTableView* DBGrid1;
+    QWidget* Pn_Detail;
+    QPushButton *Btn_New, *Btn_Save, *Btn_Delete, *Btn_Close;
+
+    // Re-reads the lines and shows the one with the line number, or the first.
+    void Reopen(int lineId = -1);
+    // The detail panel's entries: line number and description, then the fields.
+    const TInfoList& codeEntries() const { return m_code; }
+    const TInfoList& dataEntries() const { return m_data; }
+
+private:
+    void showCurrent();
+    void showLine(int lineId, const QString& description, const QString& data);
+    void newClick();
+    void saveClick();
+    void deleteClick();
+
+    int m_tableId, m_gridKind, m_detailKind;
+    std::unique_ptr<TQZRZQQuery> m_lines;
+    QueryTableModel* m_model = nullptr;
+    std::vector<GridPlace> m_shown; // the grid kind's columns
+    int m_columns = 0;
+    TInfoList m_code, m_data;
+    bool m_existing = false;
+    int m_oldLineId = 0;
+    QString m_record;
+};

@@ -1,0 +1,172 @@
+// A value-list table as a screen of its own, driven offscreen: the grid shows the lines as the grid
+// kind places them, and a user adds, edits, renumbers and deletes a line through the detail panel;
+// the packed DATA written is checked character by character.
+
+#include "core/db/db_query.h"
+#include "screens/forms/value_list_screen.h"
+#include "testsupport/db_test.h"
+#include "testsupport/value_lines.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+constexpr int kTable = 910;
+constexpr int kGridKind = 711;
+constexpr int kDetailKind = 712;
+
+class ValueListScreen : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "INPUT_TYPE_ID_G", "INPUT_TYPE_ID_D"},
+                   {kTable, "Tran Table", kGridKind, kDetailKind});
+        Insert_Row("XQKIND", {"KINDID", "CODEGREEDP", "DESCRIPTIONGREEDP"}, {kGridKind, 1, 2});
+        Insert_Row("XQKIND",
+                   {"KINDID", "CODETOP", "CODELEFT", "CODEWIDTH", "DESCRIPTIONTOP", "DESCRIPTIONLEFT",
+                    "DESCRIPTIONWIDTH"},
+                   {kDetailKind, 5, 100, 60, 30, 100, 200});
+        const QStringList cols = {"KINDID",      "FIELDID",     "FIELDNAME",   "FIELDDISPLAYLABEL",
+                                  "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE", "GRIDP",
+                                  "DATATOP",     "DATALEFT"};
+        for (int kind : {kGridKind, kDetailKind}) {
+            const bool grid = kind == kGridKind;
+            Insert_Row("XQKNFLDDEF", cols, {kind, 1, "NAME", "Name", 4, 1, 10, grid ? 3 : 0, 60, 100});
+            Insert_Row("XQKNFLDDEF", cols, {kind, 2, "ACTIVE", "Active", 9, 11, 1, grid ? 4 : 0, 90, 100});
+            Insert_Row("XQKNFLDDEF", cols, {kind, 3, "QTY", "Qty", 1, 12, 4, 0, 120, 100});
+        }
+        Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
+                   {kTable, 3, "Three", line("Mixer", 'T', "12")});
+    }
+
+    // Name 1-10, active 11, quantity 12-15, blanks to 253 and the end marker.
+    static QString line(const QString& name, char active, const QString& qty) {
+        return (name.leftJustified(10) + QChar(active) + qty.leftJustified(4)).leftJustified(253) + "**";
+    }
+
+    // The table's lines as "line:description:DATA", DATA without its trailing blanks and marker.
+    static QStringList lines() {
+        TQZRZQQuery q;
+        q.setSqlText(QStringLiteral("select LINEID, DESCRIPTION, DATA from XQVALUES where TABLEID = %1 "
+                                    "order by LINEID")
+                         .arg(kTable));
+        q.Open();
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QString data = q.Fields(2).AsStringAscii();
+            EXPECT_EQ(data.size(), 255) << data.toStdString();
+            EXPECT_TRUE(data.endsWith("**"));
+            data.chop(2);
+            while (data.endsWith(' '))
+                data.chop(1);
+            out << QStringLiteral("%1:%2:%3").arg(q.Fields(0).AsInteger()).arg(q.Fields(1).AsString(), data);
+        }
+        return out;
+    }
+
+    template <class W> static W* child(QWidget& form, const QString& name) {
+        W* w = form.findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+
+    // The grid's visible column titles in order, and the texts of its first row.
+    static QStringList visibleRow(const QTableView* grid, int role, int row = -1) {
+        QStringList out;
+        const QAbstractItemModel* m = grid->model();
+        for (int visual = 0; visual < m->columnCount(); ++visual) {
+            const int logical = grid->horizontalHeader()->logicalIndex(visual);
+            if (grid->isColumnHidden(logical))
+                continue;
+            out << (row < 0 ? m->headerData(logical, Qt::Horizontal, role)
+                            : m->index(row, logical).data(role))
+                       .toString();
+        }
+        return out;
+    }
+};
+
+TEST_P(ValueListScreen, TheGridShowsTheLinesAsTheGridKindPlacesThem) {
+    TFrmValueList form(kTable);
+    EXPECT_EQ(visibleRow(form.DBGrid1, Qt::DisplayRole),
+              QStringList({"Code", "DESCRIPTION", "Name", "Active"}));
+    EXPECT_EQ(visibleRow(form.DBGrid1, Qt::DisplayRole, 0), QStringList({"3", "Three", "Mixer", "X"}));
+    // The detail panel edits the current line.
+    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "CVAL_712X0")->text(), "3");
+    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "DVAL_712X0")->text(), "Three");
+    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "VAL_712X3")->text(), "12");
+}
+
+TEST_P(ValueListScreen, TheKindDecidesWhereTheLineNumberAndDescriptionGo) {
+    // No line number column, the description after the fields.
+    exec(QStringLiteral("update XQKIND set CODEGREEDP = 0, DESCRIPTIONGREEDP = 5 where KINDID = %1")
+             .arg(kGridKind));
+    {
+        TFrmValueList form(kTable);
+        EXPECT_EQ(visibleRow(form.DBGrid1, Qt::DisplayRole, 0), QStringList({"Mixer", "X", "Three"}));
+    }
+    // A first definition without a field name: only the line number and description.
+    exec(QStringLiteral("update XQKIND set CODEGREEDP = 1, DESCRIPTIONGREEDP = 2 where KINDID = %1")
+             .arg(kGridKind));
+    exec(QStringLiteral("update XQKNFLDDEF set FIELDNAME = '' where KINDID = %1 and FIELDID = 1")
+             .arg(kGridKind));
+    TFrmValueList form(kTable);
+    EXPECT_EQ(visibleRow(form.DBGrid1, Qt::DisplayRole, 0), QStringList({"3", "Three"}));
+}
+
+TEST_P(ValueListScreen, AUserAddsEditsRenumbersAndDeletesALine) {
+    TFrmValueList form(kTable);
+    QWidget& panel = *form.Pn_Detail;
+
+    form.Btn_New->click();
+    EXPECT_EQ(child<QLineEdit>(panel, "CVAL_712X0")->text(), "4");
+    child<QLineEdit>(panel, "CVAL_712X0")->setText("7");
+    child<QLineEdit>(panel, "DVAL_712X0")->setText("Seven");
+    child<QLineEdit>(panel, "VAL_712X1")->setText("Pump");
+    child<QCheckBox>(panel, "VAL_712X2")->setChecked(true);
+    child<QLineEdit>(panel, "VAL_712X3")->setText("40");
+    form.Btn_Save->click();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+    EXPECT_EQ(lines(), QStringList({"3:Three:Mixer     T12", "7:Seven:Pump      T40"}));
+    // The saved line stays current.
+    EXPECT_EQ(child<QLineEdit>(panel, "CVAL_712X0")->text(), "7");
+
+    // Edited and renumbered in place.
+    child<QLineEdit>(panel, "CVAL_712X0")->setText("8");
+    child<QCheckBox>(panel, "VAL_712X2")->setChecked(false);
+    child<QLineEdit>(panel, "VAL_712X3")->setText("");
+    form.Btn_Save->click();
+    EXPECT_EQ(lines(), QStringList({"3:Three:Mixer     T12", "8:Seven:Pump      F"}));
+
+    sink->willAnswer(MessageSink::Yes);
+    form.Btn_Delete->click();
+    EXPECT_EQ(sink->questions, QStringList({"Delete The Record?!"}));
+    EXPECT_EQ(lines(), QStringList({"3:Three:Mixer     T12"}));
+}
+
+TEST_P(ValueListScreen, ABadLineNumberOrFieldKeepsTheLineUnsaved) {
+    TFrmValueList form(kTable);
+    QWidget& panel = *form.Pn_Detail;
+    const struct {
+        const char* code;
+        const char* qty;
+    } cases[] = {{"1a", "5"}, {"", "5"}, {"9", "x"}};
+    for (const auto& c : cases) {
+        form.Btn_New->click();
+        sink->messages.clear();
+        child<QLineEdit>(panel, "CVAL_712X0")->setText(c.code);
+        child<QLineEdit>(panel, "VAL_712X3")->setText(c.qty);
+        form.Btn_Save->click();
+        EXPECT_EQ(sink->messages.size(), 1) << c.code << " " << c.qty;
+        EXPECT_EQ(lines(), QStringList({"3:Three:Mixer     T12"})) << c.code;
+    }
+}
+
+} // namespace
+
+SOVRANE_DB_TEST(ValueListScreen);
