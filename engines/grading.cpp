@@ -190,7 +190,7 @@ int Get_Count_Of_Grades(CardModel& card) {
 }
 
 void Get_Max_Min_Opt_Grd(CardModel& card) {
-    // The highest version's specification, whatever its active date.
+    // The highest version's limits row, whatever its active date.
     auto version = card.openMixQuery(QStringLiteral("select BBM_GRD_SPEC from XQ_BBK_MIX_TICKETS where ") +
                                          Mix_Version_Keys(QStringLiteral("BBM")) +
                                          QStringLiteral(" order by BBM_VER_NO desc"),

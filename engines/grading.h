@@ -1,6 +1,6 @@
 #pragma once
 // Grading and material cost of a batch card: the latest laboratory sieve tests of each aggregate are
-// combined into the mix's grading curve and measured against the grading specification; volume,
+// combined into the mix's grading curve and measured against the grading limits; volume,
 // weight and the water-cement ratio are totalled; each raw material is priced from its supplier's
 // price list. Sieve tables hold at most 13 rows (LINEID 0 upwards); a longer one is an error that
 // reaches the caller.
@@ -24,7 +24,7 @@ void Get_Cost(TBatch_card_item& item, int plant_no, int batch_book_no, DateTime 
 void Take_Grade_Type(CardModel& card, int gradeType);
 // Reads the card's sieve table: descriptions and accepted differences; the number of sieves.
 int Get_Count_Of_Grades(CardModel& card);
-// The limits, optimum and weight per sieve of the mix's grading specification.
+// The limits, optimum and weight per sieve of the mix's grading limits row.
 void Get_Max_Min_Opt_Grd(CardModel& card);
 // Grades the card's aggregates and totals its volume, weight and water-cement ratio.
 int calc_grading(CardModel& card, bool Get_Grd);

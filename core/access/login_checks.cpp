@@ -1,9 +1,9 @@
 #include "core/access/login_checks.h"
 
-#include "core/runtime/log.h"
-#include "core/db/sql_text.h"
 #include "core/db/db_query.h"
 #include "core/db/sql_db_texts.h"
+#include "core/db/sql_text.h"
+#include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 
 #include <QFileInfo>

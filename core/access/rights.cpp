@@ -3,11 +3,11 @@
 
 #include "core/access/rights.h"
 
+#include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
-#include "core/db/db.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "core/access/supervisor_pswd.h"
 
-#include "core/runtime/app_context.h"
 #include "core/access/crypto.h"
 #include "core/db/db.h"
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
-#include "core/db/db_query.h"
 
 namespace {
 const QString kSupervisor = QStringLiteral("SECURITY");

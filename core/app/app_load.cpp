@@ -1,16 +1,16 @@
 #include "core/app/app_load.h"
 
-#include "core/runtime/app_context.h"
 #include "core/db/db.h"
-#include "core/db/dialect.h"
-#include "core/types/format_settings.h"
-#include "core/runtime/log.h"
-#include "core/db/schema_def.h"
-#include "core/runtime/translate.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
+#include "core/db/dialect.h"
+#include "core/db/schema_def.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "core/types/format_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // Application-level steps of the dispatch program: the load step with its schema upgrade, the runner
 // of one SQL text, the launcher of the self-update script, and a few small routines many screens share.
 
-#include "core/types/datetime.h"
 #include "core/db/db_query.h"
+#include "core/types/datetime.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 // when the connections are open, brings the schema up to date. Both programs create it once at
 // start; its destruction frees the database object.
 
+#include "core/db/db_connection.h"
 #include <QObject>
 #include <QString>
 #include <functional>
-#include "core/db/db_connection.h"
 
 class TZQ_DATABASE_OBJECT;
 

@@ -16,9 +16,9 @@
 #include "core/db/sqlite_text.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
 #include "core/runtime/show_msg.h"
 #include "platform/paths.h"
-#include "core/runtime/message_sink.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,6 @@
 
 #include "core/types/format_settings.h"
 
-
 QueryTableModel::QueryTableModel(TQZRZQQuery* query, QObject* parent)
     : QAbstractTableModel(parent), m_query(query) {
     connect(query, &TQZRZQQuery::dataChanged, this, [this] {

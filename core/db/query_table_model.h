@@ -51,6 +51,6 @@ private:
     QPointer<TQZRZQQuery> m_query;
     QList<GridColumn> m_columns;
     bool m_custom = false;
-    QList<int> m_fieldIndex; // column -> dataset field
+    QList<int> m_fieldIndex;          // column -> dataset field
     QHash<QString, QString> m_titles; // upper-cased field name -> title set on the header
 };

@@ -1,9 +1,9 @@
 #include "core/db/schema_step.h"
 
 #include "core/db/db.h"
+#include "core/db/db_connection.h"
 #include "core/db/dialect.h"
 #include "core/db/schema_def.h"
-#include "core/db/db_connection.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "core/db/table_checks.h"
 
+#include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
-#include "core/db/db_query.h"
 
 #include <exception>
 

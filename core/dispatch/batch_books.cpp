@@ -1,9 +1,9 @@
 #include "core/dispatch/batch_books.h"
 
-#include "core/runtime/clock.h"
 #include "core/db/db_statements.h"
-#include "core/values/value_readers.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/values/value_readers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/dispatch/silo_stock.h"
 
-#include "core/types/rounding.h"
 #include "core/db/db_query.h"
+#include "core/types/rounding.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,17 +1,17 @@
 #include "core/dispatch/trip_times.h"
 
-#include "core/runtime/clock.h"
-#include "core/db/db_statements.h"
-#include "core/dispatch/dispatch_settings.h"
-#include "core/runtime/log.h"
-#include "core/types/rounding.h"
-#include "core/dispatch/time_frames.h"
-#include "core/dispatch/trucks.h"
-#include "core/values/value_readers.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/dispatch_settings.h"
+#include "core/dispatch/time_frames.h"
+#include "core/dispatch/trucks.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/log.h"
+#include "core/types/rounding.h"
+#include "core/values/value_readers.h"
 
 #include <exception>
 

@@ -4,8 +4,8 @@
 // opening form's Main_Do_Operation, set by the form that opens the popup) and close the popup.
 
 #include <QPointer>
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QPushButton;

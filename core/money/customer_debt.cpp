@@ -1,12 +1,12 @@
 #include "core/money/customer_debt.h"
 
 #include "core/db/db.h"
+#include "core/db/db_query.h"
+#include "core/db/debug_query.h"
 #include "core/money/tax_object.h"
 #include "core/runtime/log.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
-#include "core/db/db_query.h"
-#include "core/db/debug_query.h"
 
 #include <QList>
 #include <cmath>

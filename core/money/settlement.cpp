@@ -1,18 +1,18 @@
 #include "core/money/settlement.h"
 
-#include "core/runtime/clock.h"
-#include "core/records/comm_req.h"
 #include "core/db/db.h"
-#include "core/runtime/ini.h"
-#include "core/runtime/log.h"
-#include "core/records/lookups.h"
-#include "core/types/record_list.h"
-#include "core/types/rounding.h"
-#include "core/values/value_readers.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
+#include "core/records/comm_req.h"
+#include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/types/record_list.h"
+#include "core/types/rounding.h"
+#include "core/values/value_readers.h"
 
 #include <QList>
 #include <cmath>

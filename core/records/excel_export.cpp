@@ -1,10 +1,10 @@
 #include "core/records/excel_export.h"
 
+#include "core/db/db_query.h"
 #include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "platform/xlsx_workbook.h"
-#include "core/db/db_query.h"
-#include "core/runtime/show_msg.h"
 
 int Put_Excel_Line(const QString& title, int row, int column, XlsxSheet& sheet) {
     const QStringList parts = title.split(u',');

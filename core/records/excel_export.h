@@ -3,9 +3,9 @@
 // labels and one line per row, from a given cell down. The workbook must exist (a template with its
 // formatting); it is saved in place, and a failed save leaves the old file untouched.
 
-#include <QString>
 #include "core/db/db_query.h"
 #include "core/runtime/log.h"
+#include <QString>
 
 class TQZRZQQuery;
 class XlsxSheet;

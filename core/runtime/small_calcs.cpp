@@ -1,9 +1,9 @@
 #include "core/runtime/small_calcs.h"
 
+#include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/types/date_routines.h"
 #include "core/types/format_settings.h"
-#include "core/runtime/app_context.h"
 
 #include <QDate>
 #include <QTime>

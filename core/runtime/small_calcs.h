@@ -27,4 +27,3 @@ int Time_Random(int n);
 inline int Bool_Val(bool b) {
     return b ? 1 : 0;
 }
-

@@ -58,4 +58,3 @@ bool Is_Right_To_Left_File(const QString& path);
 QString Qt_Input_Mask(const QString& mask);
 // Edit mask n (1 to 10) as an input mask.
 QString Edit_Mask(int n);
-

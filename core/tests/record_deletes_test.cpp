@@ -5,8 +5,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/session.h"
-#include "testsupport/dispatch_fixture.h"
 #include "core/values/value_readers.h"
+#include "testsupport/dispatch_fixture.h"
 
 #include <gtest/gtest.h>
 

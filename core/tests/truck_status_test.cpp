@@ -6,8 +6,8 @@
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/truck_status.h"
-#include "testsupport/dispatch_fixture.h"
 #include "core/values/value_readers.h"
+#include "testsupport/dispatch_fixture.h"
 
 #include <QSet>
 #include <QSqlError>

@@ -1,6 +1,5 @@
 #include "core/types/format_settings.h"
 
-
 #include <QLocale>
 #include <array>
 #include <charconv>

@@ -8,9 +8,9 @@
 //  - A table's own field definitions are the kind numbered -TABLEID.
 //  - TABLETYPE compares without case ("Sql Table" is "SQL Table").
 
+#include "core/db/db_query.h"
 #include <QString>
 #include <vector>
-#include "core/db/db_query.h"
 
 // FIELDTYPEID codes.
 namespace FieldTypeCode {
@@ -122,4 +122,3 @@ struct KindFieldDef {
     QString BEHAVE;
     QString IS_KEY;
 };
-

@@ -1,7 +1,7 @@
 #include "core/values/packed_record.h"
 
-#include "core/runtime/translate.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "core/values/value_lists.h"
 
-#include "core/runtime/clock.h"
-#include "core/records/counters.h"
 #include "core/db/db.h"
-#include "core/db/dialect.h"
-#include "core/db/schema_def.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/dialect.h"
+#include "core/db/schema_def.h"
+#include "core/records/counters.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
 #include "core/runtime/session.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 // Grading and cost of a batch card: averaging of sieve tests, the combined curve against its
-// specification, weights and water-cement ratio, a sieve table too long, and prices.
+// limits row, weights and water-cement ratio, a sieve table too long, and prices.
 
 #include "engines/grading.h"
 #include "engines/tests/card_fixture.h"

@@ -7,9 +7,9 @@
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "screens/detail_keys.h"
 #include "screens/forms/qbf_forms.h"
 #include "screens/qbf.h"
-#include "screens/detail_keys.h"
 #include "testsupport/db_test.h"
 
 #include <QCheckBox>
