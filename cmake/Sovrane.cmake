@@ -19,6 +19,12 @@ function(sovrane_logic_library name)
         file(GLOB dsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
         list(APPEND srcs ${dsrc})
     endforeach()
+    # A subsystem whose logic has not come yet still offers the target the later libraries link.
+    if(NOT srcs)
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network Qt6::Concurrent Qt6::Xml

@@ -1,5 +1,6 @@
 #include "screens/table_sql.h"
 
+#include "core/app/app_load.h"
 #include "core/db/db_query.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_text.h"
@@ -24,8 +25,7 @@ constexpr int kBuildErrorCode = 170309;
 
 bool isServerProgram() {
     const AppContext& c = appContext();
-    return c.program == ProgramKind::Pellux || c.title == QLatin1String("Kastell") ||
-           c.title == QLatin1String("ZQ - Head office APP Server");
+    return c.program == ProgramKind::Pellux || c.title == QLatin1String("Kastell") || Is_Head_Office_App();
 }
 
 // The parameter count of a table: XQ_TBL_PARAM rows, counted once and kept in its stored-SQL entry.

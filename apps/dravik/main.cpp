@@ -11,8 +11,10 @@
 #include "core/runtime/program_restart.h"
 #include "core/runtime/version.h"
 #include "core/services/report_service.h"
+#include "customers/forms/customers_forms.h"
 #include "engines/engines_services.h"
 #include "engines/forms/progress_form.h"
+#include "masterdata/forms/masterdata_forms.h"
 #include "screens/forms/dbg_qry_install.h"
 #include "screens/forms/form_steps.h"
 #include "screens/forms/manag_screen.h"
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
     Install_Debug_Query_View();
     Install_Qbf_Range_Step();
     Install_Form_Start_Steps();
+    Register_Masterdata_Forms();
+    Register_Customers_Forms();
 
     // The restart after an out-of-memory condition, and the pricing services this build offers with
     // the progress window they show.

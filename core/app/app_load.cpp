@@ -71,6 +71,10 @@ void On_App_Load(QObject* owner) {
     Update_Db_Schema(owner);
 }
 
+bool Is_Head_Office_App() {
+    return appContext().title == QLatin1String("ZQ - Head office APP Server");
+}
+
 void Update_Db_Schema(QObject* owner) {
     TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
     if (!z)

@@ -13,6 +13,8 @@ class TQZRZQQuery;
 // Recognises the program by its application title and then upgrades the schema; another title gets a
 // message and no upgrade.
 void On_App_Load(QObject* owner);
+// True in the head-office edition of the program, recognised by its application title.
+bool Is_Head_Office_App();
 // Adds what the newer releases need (columns of XQUSERS, XQ_ORDERS and XQ_SUP_CUS, the table
 // XQ_ORDER_TIMING) where it is missing; running it again changes nothing.
 void Update_Db_Schema(QObject* owner);

@@ -180,6 +180,12 @@ void scaleControl(QWidget* c, double f) {
     c->resize(keepWidth ? c->width() : int(c->width() * f), keepHeight ? c->height() : int(c->height() * f));
 }
 
+void showClock(QLabel* date, QLabel* time) {
+    const QDateTime now = appContext().clock().now();
+    date->setText(Format_Short_Date(now.date()));
+    time->setText(formatDateTime(QStringLiteral("hh:nn"), DateTime::fromQDateTime(now)));
+}
+
 void setupStatusBar1(QStatusBar* bar) {
     // The four standard panels take the place of whatever the form put there.
     qDeleteAll(bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly));
@@ -198,11 +204,7 @@ void setupStatusBar1(QStatusBar* bar) {
     bar->addPermanentWidget(panels[1]);
     bar->addPermanentWidget(panels[2]);
     bar->addPermanentWidget(panels[3]);
-    auto tick = [date = panels[1], time = panels[2]] {
-        const QDateTime now = appContext().clock().now();
-        date->setText(Format_Short_Date(now.date()));
-        time->setText(formatDateTime(QStringLiteral("hh:nn"), DateTime::fromQDateTime(now)));
-    };
+    auto tick = [date = panels[1], time = panels[2]] { showClock(date, time); };
     tick();
     auto* clock = new QTimer(bar);
     clock->setObjectName(QStringLiteral("StatusClock"));
@@ -395,6 +397,17 @@ int Control_Tag(const QObject* o) {
 }
 void Set_Control_Tag(QObject* o, int tag) {
     o->setProperty(kTag, tag);
+}
+
+void Form_Activated(QWidget* form) {
+    appContext().Active_Form_Name = form->objectName();
+    auto* bar = form->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+    if (!bar)
+        return;
+    auto* date = bar->findChild<QLabel*>(QStringLiteral("Panel2"), Qt::FindDirectChildrenOnly);
+    auto* time = bar->findChild<QLabel*>(QStringLiteral("Panel3"), Qt::FindDirectChildrenOnly);
+    if (date && time)
+        showClock(date, time);
 }
 
 bool Is_Laid_Out(const QWidget* w) {

@@ -12,6 +12,7 @@
 //  - Widgets inside Qt layouts are mirrored by the layout direction; widgets no layout manages are
 //    mirrored by left = container width - left - width.
 
+#include <QEvent>
 #include <QWidget>
 #include <functional>
 #include <type_traits>
@@ -62,7 +63,11 @@ void Set_Control_Caption(QWidget* w, const QString& text);
 // The installation's reading direction as a Qt layout direction.
 Qt::LayoutDirection Installation_Direction();
 
-// Base of every form: runs Start_Form when the form is first shown.
+// What every form does when the user activates it: the status bar's date and time are brought up to
+// the minute and the form's name becomes the active form's.
+void Form_Activated(QWidget* form);
+
+// Base of every form: runs Start_Form when the form is first shown, and Form_Activated on activation.
 template <class Base> class StartedForm : public Base {
     static_assert(std::is_base_of_v<QWidget, Base>);
 
@@ -76,6 +81,13 @@ public:
         Base::setVisible(visible);
     }
     bool started() const { return m_started; }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate)
+            Form_Activated(this);
+        return Base::event(e);
+    }
 
 private:
     bool m_started = false;

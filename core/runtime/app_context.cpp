@@ -29,6 +29,7 @@ void AppContext::reset() {
     companyCaption.clear();
     supervisorPswd.clear();
     Round_Item_Price = true;
+    Active_Form_Name.clear();
     debugMode = -1;
     mutableFormats() = FormatSettings();
     programPath.clear();

@@ -62,6 +62,8 @@ public:
     // Item, transport and waiting prices are rounded to hundredths (ini CONCRETE/ROUND_ITEM_PRICE):
     // each docket price run sets it, and later price requests of the program keep the last run's value.
     bool Round_Item_Price = true;
+    // The object name of the form the user last activated.
+    QString Active_Form_Name;
 
     // The debug mode of general/Debug_Mode: -1 off, 0 everything, n only level n.
     std::atomic<int> debugMode{-1};

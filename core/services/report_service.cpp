@@ -40,6 +40,21 @@ void ReportService::Run_Rave_Report(TQZRZQQuery*, TQZRZQQuery*, const QString& r
                   .arg(theObjNo));
 }
 
+void ReportService::Print_Obj_Document(int valueTable, int line, int key1, int, int key2) {
+    Write_Log(QStringLiteral("Document printing not available (value table %1, line %2, keys %3, %4)")
+                  .arg(valueTable)
+                  .arg(line)
+                  .arg(key1)
+                  .arg(key2));
+}
+
+void ReportService::Exec_Sub_Tbl_Btn(int kindId, int fieldId, int viewTable, TQZRZQQuery*) {
+    Write_Log(QStringLiteral("Sub-table action not available (kind %1, field %2, table %3)")
+                  .arg(kindId)
+                  .arg(fieldId)
+                  .arg(viewTable));
+}
+
 ReportService& Report_Service() {
     QMutexLocker lock(&g_mutex);
     if (!installed())

@@ -28,6 +28,13 @@ public:
     virtual void Run_Rave_Report(TQZRZQQuery* theQry, TQZRZQQuery* theQryDet, const QString& repName,
                                  const QString& theType, int theObjNo, int reserved, int printMode,
                                  int copies, const QString& outName);
+    // Prints an object's document through the report whose data come from the user tables named in
+    // PRINT_TBL, PRINT_TBL_2 and PRINT_TBL_3 of a value-table line, opened with key 1 (and key 2 when
+    // it is not 0). Without report printing it logs "not available" and prints nothing.
+    virtual void Print_Obj_Document(int valueTable, int line, int key1, int mode, int key2);
+    // Runs the sub-table action of a kind's field for the query's current row: opens the sub-table's
+    // window or runs its statement table. Without it, logs "not available" and does nothing.
+    virtual void Exec_Sub_Tbl_Btn(int kindId, int fieldId, int viewTable, TQZRZQQuery* theQry);
 };
 
 class UnavailableReportService : public ReportService {

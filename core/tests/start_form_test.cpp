@@ -327,3 +327,24 @@ TEST_F(StartForm, SetFormLocationMaximisesOrFillsTheScreen) {
 }
 
 } // namespace
+
+TEST_F(StartForm, ActivationRecordsTheFormAndRefreshesTheClock) {
+    install("ENG.txt", "");
+    clock->set(QDateTime(QDate(2025, 3, 7), QTime(14, 25, 9)));
+    StartedForm<QWidget> form;
+    form.setObjectName("TFrm_Tree");
+    auto* bar = new QStatusBar(&form);
+    bar->setObjectName("StatusBar1");
+    form.show();
+    auto panel = [bar](int i) { return bar->findChild<QLabel*>(QString("Panel%1").arg(i))->text(); };
+    EXPECT_EQ(panel(3), "14:25");
+
+    // Back at the form two days later, before the six-second clock ticks.
+    appContext().Active_Form_Name = "TFrm_Other";
+    clock->set(QDateTime(QDate(2025, 3, 9), QTime(8, 3, 0)));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&form, &activate);
+    EXPECT_EQ(appContext().Active_Form_Name, "TFrm_Tree");
+    EXPECT_EQ(panel(2), "09/03/2025");
+    EXPECT_EQ(panel(3), "08:03");
+}

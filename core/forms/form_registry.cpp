@@ -1,0 +1,93 @@
+#include "core/forms/form_registry.h"
+
+#include "core/forms/modal.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QMetaProperty>
+#include <QWidget>
+#include <memory>
+
+namespace {
+
+QHash<QString, FormCreator>& creators() {
+    static QHash<QString, FormCreator> map;
+    static const ResetStep reset([] { map.clear(); });
+    return map;
+}
+
+void notAvailable(const QString& className, const QString& why) {
+    Write_Log(className + QStringLiteral(": not available") + why);
+    Show_Msg(Translate_Word(QStringLiteral("Not available")) + QStringLiteral(": ") + className);
+}
+
+void applyPresets(QWidget* form, const FormFields& presets) {
+    for (auto it = presets.cbegin(); it != presets.cend(); ++it)
+        form->setProperty(it.key().toLatin1().constData(), it.value());
+}
+
+// The presets and the form's own declared fields (not those of the Qt classes it derives from), with
+// the values the form left in them.
+FormFields readBack(const QWidget* form, const FormFields& presets) {
+    FormFields fields;
+    for (auto it = presets.cbegin(); it != presets.cend(); ++it)
+        fields.insert(it.key(), form->property(it.key().toLatin1().constData()));
+    // Qt's own classes are named "Q" and a capital; ours never are.
+    auto isQtClass = [](const QMetaObject* m) {
+        const char* n = m->className();
+        return n[0] == 'Q' && n[1] >= 'A' && n[1] <= 'Z';
+    };
+    for (const QMetaObject* m = form->metaObject(); m && !isQtClass(m); m = m->superClass()) {
+        for (int i = m->propertyOffset(); i < m->propertyCount(); ++i) {
+            const QMetaProperty p = m->property(i);
+            fields.insert(QString::fromLatin1(p.name()), p.read(form));
+        }
+    }
+    return fields;
+}
+
+} // namespace
+
+void Register_Form(const QString& className, FormCreator create) {
+    creators().insert(className, std::move(create));
+}
+
+bool Is_Form_Registered(const QString& className) {
+    return creators().contains(className);
+}
+
+OpenedForm Open_Form(const QString& className, const FormFields& presets, bool modal, QWidget* owner) {
+    OpenedForm opened;
+    const auto found = creators().constFind(className);
+    if (found == creators().constEnd()) {
+        notAvailable(className, QString());
+        return opened;
+    }
+    QWidget* form = (*found)(owner);
+    if (!form) {
+        notAvailable(className, QStringLiteral(" (not created)"));
+        return opened;
+    }
+    applyPresets(form, presets);
+    if (!modal) {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        opened.available = true;
+        opened.form = form;
+        return opened;
+    }
+    std::unique_ptr<QWidget> owned(form);
+    auto* dialog = qobject_cast<QDialog*>(form);
+    if (!dialog) {
+        notAvailable(className, QStringLiteral(" (not a dialog, cannot be shown modally)"));
+        return opened;
+    }
+    opened.available = true;
+    opened.result = Show_Modal(dialog);
+    opened.fields = readBack(form, presets);
+    return opened;
+}
