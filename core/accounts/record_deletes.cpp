@@ -93,7 +93,7 @@ bool Can_Delete_Site(int walkinNumber, int account, int site) {
                {{"B", walkinNumber}, {"A", account}, {"S", site}}) == 0;
 }
 
-bool Can_Delete_Project(int siteNumber) {
+bool Can_Delete_Mirror_Site(int siteNumber) {
     return mayDeleteInStatus(
         DeleteStatusTable::Projects,
         siteStatus(QStringLiteral("SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"), {{"S", siteNumber}}));

@@ -25,7 +25,7 @@ bool Can_Delete_Account(int accountCode);
 bool Can_Delete_Site(int walkinNumber, int account, int site);
 // The user may delete the project (the site row under account branch -1) in its project status;
 // documents are not checked.
-bool Can_Delete_Project(int siteNumber);
+bool Can_Delete_Mirror_Site(int siteNumber);
 
 // The account with its sites, their destinations, distances, learned trip times, geo-fences and
 // truck features.

@@ -142,8 +142,8 @@ TEST_P(DeleteTest, SiteAndProjectChecks) {
     siteWithRows(-1, 0, 8, 4);
     EXPECT_TRUE(Can_Delete_Site(0, 1, 1));
     EXPECT_FALSE(Can_Delete_Site(0, 1, 2));
-    EXPECT_TRUE(Can_Delete_Project(7));
-    EXPECT_FALSE(Can_Delete_Project(8));
+    EXPECT_TRUE(Can_Delete_Mirror_Site(7));
+    EXPECT_FALSE(Can_Delete_Mirror_Site(8));
 
     // One docket is enough, whatever the group; a docket of another site is not.
     insertRow("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_WALKIN_CUST_BR", "SHD_CUST_CODE", "SHD_SITE"},
