@@ -12,10 +12,12 @@
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/values/definitions.h"
 #include "core/values/value_readers.h"
 #include "screens/calc_handler.h"
 #include "screens/data_modules.h"
 #include "screens/forms/screen_layout.h"
+#include "screens/forms/value_list_screen.h"
 #include "screens/screen_registry.h"
 #include "screens/table_sql.h"
 #include "screens/value_tables.h"
@@ -192,6 +194,17 @@ bool TFrmManagScreen::DBGrid1KeyUp(QTableView* grid, const QKeyEvent& key) {
         Design_Screen_Hook()(tableId, kind, sql);
     }
     return true;
+}
+
+QWidget* TFrmManagScreen::Open_Tran_Table(int tableId) {
+    QString type;
+    if (!Get_Tbl_Type(tableId, type) || Table_Type_Of(type) != TableType::TranTable)
+        return nullptr;
+    auto* form = new TFrmValueList(tableId);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    Attach_Grid(form->DBGrid1);
+    form->show();
+    return form;
 }
 
 TFrmManagScreen* FrmManagScreen() {

@@ -32,6 +32,9 @@ public:
     bool DBGrid1KeyUp(QTableView* grid, const QKeyEvent& key);
     // Sorts the open query in memory on the field; false when it cannot.
     bool Set_Client_Sort(TQZRZQQuery& query, const QString& fieldName);
+    // Opens the screen of a value-list table ("Tran Table") with this form's grid handlers; nullptr,
+    // and nothing opened, for a table of another type or none.
+    QWidget* Open_Tran_Table(int tableId);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,22 +1,31 @@
 #include "screens/forms/record_panel.h"
+#include "core/forms/modal.h"
 #include "core/forms/start_form.h"
+#include "core/runtime/guard.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
+#include "core/values/definition_reads.h"
 #include "core/values/definitions.h"
 #include "screens/data_modules.h"
 #include "screens/forms/date_time_panel.h"
 #include "screens/forms/font_targets.h"
 #include "screens/forms/runtime_controls.h"
+#include "screens/forms/screen_layout.h"
 #include "screens/forms/slct_ado.h"
 #include "screens/record_panel.h"
+#include "screens/screen_registry.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -24,6 +33,101 @@ namespace {
 
 const char* const kTabNumber = "TabNumber";
 const char* const kCodes = "Codes";
+const char* const kColour = "ColourNumber";
+const char* const kSavesLiterals = "SavesLiterals";
+
+// ---- Edit masks
+
+// Whether a stored mask keeps its literal characters in the value: not when its second field is "0".
+bool savesLiterals(const QString& pict) {
+    const QStringList parts = pict.split(u';');
+    return parts.size() < 2 || parts[1].trimmed() != QLatin1String("0");
+}
+
+// The value of an edit: with a mask, what it shows with blanks as spaces, its literal characters
+// left out when the mask does not save them.
+QString editValue(const QLineEdit* edit) {
+    const QString mask = edit->inputMask();
+    if (mask.isEmpty())
+        return edit->text();
+    QString body = mask;
+    QChar blank = u' ';
+    if (const qsizetype semi = mask.lastIndexOf(u';'); semi >= 0 && semi == mask.size() - 2) {
+        body = mask.left(semi);
+        blank = mask.back();
+    }
+    const bool keepLiterals = edit->property(kSavesLiterals).toBool();
+    const QString shown = edit->displayText();
+    QString out;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < body.size() && at < shown.size(); ++i) {
+        const QChar m = body[i];
+        if (m == u'>' || m == u'<' || m == u'!')
+            continue; // case switches take no place
+        bool literal = true;
+        if (m == u'\\')
+            ++i;
+        else
+            literal = !QStringLiteral("AaNnXx90Dd#HhBb").contains(m);
+        const QChar c = shown[at++];
+        if (literal) {
+            if (keepLiterals)
+                out += c;
+        } else {
+            out += c == blank ? QChar(u' ') : c;
+        }
+    }
+    return out;
+}
+
+// ---- The handlers of entry controls
+
+// Open-file dialog of a file-name edit: the chosen file's full path becomes the edit's text.
+void pickFileName(QLineEdit* edit) {
+    QFileDialog dialog(edit->window());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (Show_Modal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    edit->setText(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath());
+}
+
+class FileNameDblClick : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                guarded("MyOnDblClick", [edit] { pickFileName(edit); });
+        return false;
+    }
+};
+
+void showColour(QWidget* panel, int number) {
+    panel->setProperty(kColour, number);
+    const QColor colour = Color_From_Number(number);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, colour.isValid() ? colour : QColor(Qt::white));
+    panel->setPalette(pal);
+}
+
+// The colour panel of an entry: releasing the mouse on it opens the colour dialog, and a confirmed
+// colour becomes the panel's and so the entry's.
+class ColourEntry : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QLabel::mouseReleaseEvent(e);
+        guarded("MyMouseUp2", [this] {
+            QColorDialog dialog(Color_From_Number(property(kColour).toInt()), window());
+            if (Show_Modal(&dialog) != QDialog::Accepted)
+                return;
+            const QColor c = dialog.currentColor();
+            showColour(this, c.red() | (c.green() << 8) | (c.blue() << 16));
+        });
+    }
+};
 
 bool isDateType(int type) {
     return type == FieldTypeCode::Date || type == FieldTypeCode::Time || type == FieldTypeCode::DateAndTime;
@@ -146,25 +250,30 @@ void Builder::build(TInfo& info) {
         place(edit, info.Top, info.Left, info.wIDth, info.height);
         valueLook(edit, info, dir, fromParent);
         info.ME = edit;
+        if (!info.Pict.isEmpty()) {
+            edit->setInputMask(Qt_Input_Mask(info.Pict));
+            edit->setProperty(kSavesLiterals, savesLiterals(info.Pict));
+        }
         if (edit->property(kTabNumber).toInt() == 0)
             edit->setFocus();
     }
     QWidget* value = nullptr;
     switch (type) {
     case FieldTypeCode::Colour: {
-        auto* panel = new QFrame(m_owner);
+        auto* panel = new ColourEntry(caption, m_owner);
+        panel->setAlignment(Qt::AlignCenter);
         panel->setAutoFillBackground(true);
-        QPalette pal = panel->palette();
-        const int rgb = Read_Packed_Integer(info.text).value_or(0);
-        // The stored colour is blue-green-red, low byte red.
-        pal.setColor(QPalette::Window, QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff));
-        panel->setPalette(pal);
-        panel->setToolTip(caption);
-        info.colour = rgb;
+        info.colour = Read_Packed_Integer(info.text).value_or(0);
+        showColour(panel, info.colour);
         info.PnColor = panel;
         value = panel;
         break;
     }
+    case FieldTypeCode::Column:
+        // The file-name edit: its double click picks a file; it takes the next tab number as well.
+        edit->installEventFilter(new FileNameDblClick(edit));
+        edit->setProperty(kTabNumber, m_tab++);
+        break;
     case FieldTypeCode::CheckBox: {
         auto* check = new QCheckBox(caption, m_owner);
         check->setChecked(Trim_Right(info.text) == QLatin1String("T"));
@@ -222,6 +331,8 @@ void Builder::build(TInfo& info) {
         place(desc, info.SELECTTOP, info.SELECTLEFT, info.SELECTWIDTH, info.SELECTHEIGHT);
         lookup->DLabel = desc;
         info.LBCB = desc;
+        lookup->OnDblClick = [lookup](QObject* sender) { lookup->Do_Select(sender); };
+        lookup->OnExit = [lookup](QObject* sender) { lookup->Do_Tran(sender); };
         if (!info.text.trimmed().isEmpty()) {
             lookup->setText(info.text.trimmed());
             lookup->Do_Tran(lookup);
@@ -232,8 +343,15 @@ void Builder::build(TInfo& info) {
     }
     case FieldTypeCode::SubTable:
     case FieldTypeCode::SubTablePanel: {
-        auto* panel = new QFrame(m_owner);
+        auto* panel = new TPn_Tbl(m_owner);
         panel->setObjectName(QStringLiteral("Pn_Tbl"));
+        TPn_Information& about = panel->Information;
+        about.Tableid = info.SELECTID;
+        TblDef sub;
+        about.Refresh_Rate = Read_Tbl_Def(info.SELECTID, sub) ? sub.TBL_REFRESH_RATE : 0;
+        about.Refresh_Counter = 0;
+        about.KindId = info.KindId;
+        about.FieldId = info.FieldId;
         info.Pn = panel;
         takeTab(panel);
         place(panel, info.Top, info.Left, info.wIDth, info.height);
@@ -320,10 +438,17 @@ void Builder::codedField(TInfo& info, QLineEdit* edit, Qt::LayoutDirection dir, 
 } // namespace
 
 void Build_Entry_Ctrls(QWidget* owner, TInfoList& list, int firstTab, bool keepCodeEdits, bool codePanel) {
+    const QList<QWidget*> before = owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     Builder builder(owner, firstTab, keepCodeEdits, codePanel);
     for (auto& info : list)
         builder.build(*info);
     builder.chainTabs();
+    // Controls made on a panel already on screen stay hidden until shown; a code edit hidden under
+    // its combo stays hidden.
+    if (owner->isVisible())
+        for (QWidget* w : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!before.contains(w) && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
 }
 
 void Build_Record_Panel(int kindId, const QString& record, QWidget* owner, bool keepCodeEdits, bool allFields,
@@ -335,7 +460,8 @@ void Build_Record_Panel(int kindId, const QString& record, QWidget* owner, bool 
 void Build_Record_Panel_Aligned(int kindId, const QString& record, QWidget* owner, bool keepCodeEdits,
                                 bool allFields, TInfoList& out) {
     Build_Record_Panel(kindId, record, owner, keepCodeEdits, allFields, out);
-    Allign_control(owner, owner->layoutDirection() == Qt::RightToLeft);
+    // The kinds of a table whose direction is "H" were laid out right to left.
+    Allign_control(owner, screenBuildState().langDirection == QLatin1String("H"));
 }
 
 void Build_Code_Panel(int kindId, int recordId, QWidget* panel, bool keepCodeEdits, TInfoList& out) {
@@ -355,7 +481,7 @@ void Take_Entry_Values(TInfoList& list) {
     for (auto& entry : list) {
         TInfo& info = *entry;
         if (auto* edit = qobject_cast<QLineEdit*>(info.ME.data()))
-            info.text = edit->text();
+            info.text = editValue(edit);
         if (auto* lookup = qobject_cast<QLineEdit*>(info.My_select.data()))
             info.text = lookup->text();
         if (isDateType(info.FIELDTYPEID))
@@ -370,5 +496,7 @@ void Take_Entry_Values(TInfoList& list) {
             info.dateTime = DateTime::fromQDateTime(picker->dateTime());
         if (auto* picker = qobject_cast<TXQ_DATETIMEPICKER*>(info.Dp_Datetime.data()))
             info.dateTime = picker->Date_And_Time;
+        if (info.PnColor)
+            info.colour = info.PnColor->property(kColour).toInt();
     }
 }

@@ -2,7 +2,9 @@
 // Entry panels of packed records: one control per entry of the list, not bound to a data set. The
 // caller keeps the list, reads the controls back with Take_Entry_Values and packs it into the record
 // text. A coded field (value code, lookup key) shows its code in an edit and its description in a
-// combo box; the two follow each other.
+// combo box; the two follow each other. An edit with an edit mask gives its value as it shows it,
+// without the literals when the mask does not save them. A file-name edit picks a file on a double
+// click, a colour panel a colour on a mouse release; both dialogs go through Show_Modal.
 //
 // Controls are named prefix + kind of control + KindId + "X" + FieldId: "LB_" label, "VAL_" value
 // control, "SVAL_" combo of a coded field, "SLB_" its label. The prefix is empty on a record panel;
@@ -24,7 +26,8 @@ void Build_Entry_Ctrls(QWidget* owner, TInfoList& list, int firstTab, bool keepC
 // allFields false the fields shown in the grid get no entry.
 void Build_Record_Panel(int kindId, const QString& record, QWidget* owner, bool keepCodeEdits, bool allFields,
                         TInfoList& out);
-// Build_Record_Panel, then the owner's controls aligned to its direction.
+// Build_Record_Panel, then the owner's controls mirrored and scaled (Allign_control): mirrored when
+// the current table's direction ("H" laid out right to left) is not the program's.
 void Build_Record_Panel_Aligned(int kindId, const QString& record, QWidget* owner, bool keepCodeEdits,
                                 bool allFields, TInfoList& out);
 // The record-number entry of a trailer record and its edit, which takes the focus.

@@ -6,10 +6,14 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/definition_reads.h"
+#include "screens/calc_fields.h"
 #include "screens/data_modules.h"
 #include "screens/forms/form_parts.h"
 #include "screens/forms/record_panel.h"
+#include "screens/forms/runtime_controls.h"
+#include "screens/forms/screen_layout.h"
 #include "screens/record_panel.h"
+#include "screens/screen_registry.h"
 #include "screens/value_tables.h"
 
 #include <QHeaderView>
@@ -41,17 +45,27 @@ KindPlaces kindPlaces(int kindId) {
     return p;
 }
 
-QString descriptionField(const KindFieldDef& def) {
+// The read-only control of a grid kind's field that has no column, on the bottom panel.
+void makeBottomCtrls(QWidget* panel, TQZRZQQuery* lines, const KindFieldDef& def) {
     switch (def.FIELDTYPEID) {
-    case FieldTypeCode::ValueCode:
-        return QStringLiteral("SELECT_") + def.FIELDNAME;
-    case FieldTypeCode::LookupKey:
-        return QStringLiteral("XQLookUp_") + def.FIELDNAME;
-    case FieldTypeCode::CodeLookup:
-        return QStringLiteral("DbSelect_") + def.FIELDNAME;
+    case FieldTypeCode::DateAndTime:
+        Make_Date_And_Time_Ctrl(panel, lines, def);
+        break;
+    case FieldTypeCode::Date:
+    case FieldTypeCode::Time:
+        Make_Date_Or_Time_Ctrl(panel, lines, def, def.FIELDTYPEID == FieldTypeCode::Date);
+        break;
+    case FieldTypeCode::CheckBox:
+        Make_Check_Ctrl(panel, lines, def);
+        return;
+    case FieldTypeCode::TwoChoices:
+        Make_Radio_Ctrl(panel, lines, def);
+        return;
     default:
-        return QString();
+        Make_Data_Edit_Ctrl(panel, lines, def);
+        break;
     }
+    Make_Field_Label(panel, def);
 }
 
 } // namespace
@@ -62,34 +76,30 @@ TFrmValueList::TFrmValueList(int tableId, QWidget* parent)
     setObjectName(QStringLiteral("FrmValueList"));
     m_lines->setSqlText(QStringLiteral("select * from XQVALUES where TABLEID = ") + QString::number(tableId) +
                         QStringLiteral(" order by TABLEID, LINEID"));
-    // The grid kind's fields, decoded from each line's DATA.
-    std::vector<KindFieldDef> defs;
-    // A kind whose first definition has no field name shows no fields at all.
-    const std::vector<KindFieldDef> all = Read_Kind_Field_Defs(m_gridKind);
-    if (!all.empty() && !all.front().FIELDNAME.isEmpty())
-        for (const KindFieldDef& def : all)
-            if (!def.FIELDNAME.isEmpty() && !Field_Has_No_Value(def.FIELDTYPEID))
-                defs.push_back(def);
-    for (const KindFieldDef& def : defs) {
-        m_lines->addCalcField(def.FIELDNAME, FieldType::String, def.XQDATA_SIZE);
-        if (const QString desc = descriptionField(def); !desc.isEmpty())
-            m_lines->addCalcField(desc, FieldType::String, def.SELECTSIZE);
-    }
-    m_lines->OnCalcFields = [defs](TQZRZQQuery& row) {
-        Decode_Packed_Fields(row, row.FieldByName(QStringLiteral("DATA")).AsStringAscii(), defs);
-    };
-    DBGrid1 = Make_Record_Grid(this, m_lines.get(), m_model);
-    Pn_Detail = new QWidget(this);
+    // The kinds place the panels inside these two areas, which the form's layout keeps apart.
+    auto* gridArea = new QWidget(this);
+    gridArea->setObjectName(QStringLiteral("Pn_Grid_Area"));
+    auto* detailArea = new QWidget(this);
+    detailArea->setObjectName(QStringLiteral("Pn_Detail_Area"));
+    detailArea->setMinimumHeight(200);
+    Pn1 = new QWidget(gridArea);
+    Pn1->setObjectName(QStringLiteral("Pn1"));
+    Pn3 = new QWidget(Pn1);
+    Pn3->setObjectName(QStringLiteral("Pn3"));
+    DBGrid1 = Make_Record_Grid(Pn1, m_lines.get(), m_model);
+    Pn_Detail = new QWidget(detailArea);
     Pn_Detail->setObjectName(QStringLiteral("Pn_Detail"));
-    Pn_Detail->setMinimumHeight(200);
     Btn_New = Make_Named_Button(this, "Btn_New", "New");
     Btn_Save = Make_Named_Button(this, "Btn_Save", "Save");
     Btn_Delete = Make_Named_Button(this, "Btn_Delete", "Delete");
     Btn_Close = Make_Named_Button(this, "Btn_Close", "Close");
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(DBGrid1, 1);
-    lay->addWidget(Pn_Detail, 1);
+    lay->addWidget(gridArea, 1);
+    lay->addWidget(detailArea, 1);
     lay->addLayout(Button_Row({Btn_New, Btn_Save, Btn_Delete, Btn_Close}));
+    // The detail controls are placed, and mirrored, against the panel's size when they are built.
+    resize(800, 600);
+    lay->activate();
     connect(Btn_New, &QPushButton::clicked, this,
             [this] { guarded("TFrmValueList::Btn_NewClick", [this] { newClick(); }); });
     connect(Btn_Save, &QPushButton::clicked, this,
@@ -97,30 +107,89 @@ TFrmValueList::TFrmValueList(int tableId, QWidget* parent)
     connect(Btn_Delete, &QPushButton::clicked, this,
             [this] { guarded("TFrmValueList::Btn_DeleteClick", [this] { deleteClick(); }); });
     connect(Btn_Close, &QPushButton::clicked, this, &QWidget::close);
+    // A reopened query (a sort by a title click) resets the grid's columns.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        guarded("TFrmValueList::ColumnsReset",
+                [this] { Arrange_Grid_Columns(DBGrid1, m_model, m_lines.get(), m_shown, m_columns); });
+    });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { guarded("TFrmValueList::DBGrid1RowChange", [this] { showCurrent(); }); });
+    buildGrid();
+    Reopen();
+}
+
+void TFrmValueList::buildGrid() {
+    TblDef table;
+    Read_Tbl_Def(m_tableId, table);
+    m_langDirection = table.LANG_DIRECTION.trimmed();
+    screenBuildState().langDirection = m_langDirection;
+    DBGrid1->setTabKeyNavigation(false);
+    Layout_Screen(m_gridKind, Pn1, Pn3, DBGrid1);
+    buildColumns();
+    Show_Panels_And_Ctrl(Pn1, Pn3, DBGrid1);
+    // A bottom panel without controls would only cover the grid.
+    if (Pn3->findChildren<QWidget*>().isEmpty())
+        Pn3->hide();
+    Sync_Check_Radio_Ctrls(Pn3);
+    Enable_Data_Ctrls(Pn3, false);
+}
+
+void TFrmValueList::buildColumns() {
+    // A kind whose first definition has no field name shows no fields at all.
+    std::vector<KindFieldDef> all = Read_Kind_Field_Defs(m_gridKind);
+    m_columns = int(all.size()) * 2 + 4;
+    if (all.empty() || all.front().FIELDNAME.isEmpty())
+        all.clear();
+    std::stable_sort(all.begin(), all.end(),
+                     [](const KindFieldDef& a, const KindFieldDef& b) { return a.GRIDP < b.GRIDP; });
+    // The fields decoded from each line's DATA.
+    std::vector<KindFieldDef> defs;
+    for (const KindFieldDef& def : all)
+        if (!def.FIELDNAME.isEmpty() && !Field_Has_No_Value(def.FIELDTYPEID))
+            defs.push_back(def);
+    for (const KindFieldDef& def : defs) {
+        m_lines->addCalcField(def.FIELDNAME, FieldType::String, def.XQDATA_SIZE);
+        if (const QString desc = Description_Field(def); !desc.isEmpty())
+            m_lines->addCalcField(desc, FieldType::String, def.SELECTSIZE);
+    }
+    m_lines->OnCalcFields = [defs](TQZRZQQuery& row) {
+        Decode_Packed_Fields(row, row.FieldByName(QStringLiteral("DATA")).AsStringAscii(), defs);
+    };
 
     // Columns: the line number and description where the grid kind places them, then the fields.
-    std::vector<GridPlace>& shown = m_shown;
     const KindPlaces places = kindPlaces(m_gridKind);
     if (places.codePos > 0)
-        shown.push_back({places.codePos, QStringLiteral("LINEID"), Translate_Word(QStringLiteral("Code")),
-                         places.codeWidth});
+        m_shown.push_back({places.codePos, QStringLiteral("LINEID"), Translate_Word(QStringLiteral("Code")),
+                           places.codeWidth});
     if (places.descPos > 0)
-        shown.push_back({places.descPos, QStringLiteral("DESCRIPTION"),
-                         Translate_Word(QStringLiteral("DESCRIPTION")), places.descWidth});
-    for (const KindFieldDef& def : defs) {
-        shown.push_back({def.GRIDP, def.FIELDNAME, Translate_Gen_Word(def.FIELDDISPLAYLABEL), def.DATAWIDTH});
-        if (const QString desc = descriptionField(def); !desc.isEmpty()) {
+        m_shown.push_back({places.descPos, QStringLiteral("DESCRIPTION"),
+                           Translate_Word(QStringLiteral("DESCRIPTION")), places.descWidth});
+    const auto inGrid = [this](int pos) { return pos >= 1 && pos <= m_columns; };
+    for (const KindFieldDef& def : all) {
+        if (def.FIELDTYPEID == FieldTypeCode::SubTable || def.FIELDTYPEID == FieldTypeCode::SubTablePanel) {
+            Make_Button_Ctrl(Pn3, def);
+            continue;
+        }
+        if (def.FIELDNAME.isEmpty() || def.FIELDTYPEID == FieldTypeCode::None)
+            continue;
+        const QString label = Translate_Gen_Word(def.FIELDDISPLAYLABEL);
+        if (inGrid(def.GRIDP))
+            m_shown.push_back({def.GRIDP, def.FIELDNAME, label, def.DATAWIDTH});
+        else
+            makeBottomCtrls(Pn3, m_lines.get(), def);
+        const QString desc = Description_Field(def);
+        if (desc.isEmpty())
+            continue;
+        if (inGrid(def.SELECTGRIDP)) {
             const QString title = def.SELECTFIELDDISPLAYLABEL.isEmpty()
-                                      ? Translate_Gen_Word(def.FIELDDISPLAYLABEL) +
-                                            Translate_Word(QStringLiteral(" - Description"))
+                                      ? label + Translate_Word(QStringLiteral(" - Description"))
                                       : Translate_Gen_Word(def.SELECTFIELDDISPLAYLABEL);
-            shown.push_back({def.SELECTGRIDP, desc, title, def.SELECTWIDTH});
+            m_shown.push_back({def.SELECTGRIDP, desc, title, def.SELECTWIDTH});
+        } else {
+            Make_Select_Desc_Edit(Pn3, m_lines.get(), def);
+            Make_Select_Label(Pn3, def);
         }
     }
-    m_columns = int(defs.size()) * 2 + 4;
-    Reopen();
 }
 
 TFrmValueList::~TFrmValueList() {
@@ -158,13 +227,20 @@ void TFrmValueList::showCurrent() {
 
 void TFrmValueList::showLine(int lineId, const QString& description, const QString& data) {
     Free_Info_List(m_data);
-    for (QWidget* w : Pn_Detail->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        delete w;
+    Free_Child_Ctrls(Pn_Detail);
     m_record = data.isEmpty() ? New_Packed_Record() : data;
+    screenBuildState().langDirection = m_langDirection;
+    if (Tdm_Kind* kinds = dm_Kind())
+        kinds->ExecQryKind(m_detailKind);
+    Layout_Form_Panel(Pn_Detail);
     Build_Tran_Code_Entries(m_detailKind, Pn_Detail, lineId, m_code, description);
-    Build_Record_Panel(m_detailKind, m_record, Pn_Detail, false, true, m_data);
+    Build_Record_Panel_Aligned(m_detailKind, m_record, Pn_Detail, false, true, m_data);
     Pn_Detail->raise();
     Pn_Detail->show();
+    if (m_langDirection == QLatin1String("H"))
+        Pn_Detail->setLayoutDirection(Qt::RightToLeft);
+    else if (m_langDirection == QLatin1String("E"))
+        Pn_Detail->setLayoutDirection(Qt::LeftToRight);
 }
 
 void TFrmValueList::newClick() {

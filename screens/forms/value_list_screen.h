@@ -3,6 +3,10 @@
 // the fields decoded from each line's DATA, laid out by the table's grid kind) and a detail panel that
 // edits the current line as entries laid out by the table's detail kind. New, Save and Delete write
 // the lines; the packed DATA keeps the characters of fields the detail kind does not show.
+//
+// The grid panel Pn1 holds the grid and the bottom panel Pn3, placed by the grid kind's numbers; Pn3
+// shows, read only, the grid kind's fields that have no column. The table's LANG_DIRECTION turns the
+// detail panel: "H" right to left, "E" left to right, anything else as the program runs.
 
 #include "core/forms/start_form.h"
 #include "core/values/packed_record.h"
@@ -23,7 +27,7 @@ public:
     ~TFrmValueList() override;
 
     QTableView* DBGrid1;
-    QWidget* Pn_Detail;
+    QWidget *Pn1, *Pn3, *Pn_Detail;
     QPushButton *Btn_New, *Btn_Save, *Btn_Delete, *Btn_Close;
 
     // Re-reads the lines and shows the one with the line number, or the first.
@@ -33,6 +37,8 @@ public:
     const TInfoList& dataEntries() const { return m_data; }
 
 private:
+    void buildGrid();
+    void buildColumns();
     void showCurrent();
     void showLine(int lineId, const QString& description, const QString& data);
     void newClick();
@@ -40,6 +46,7 @@ private:
     void deleteClick();
 
     int m_tableId, m_gridKind, m_detailKind;
+    QString m_langDirection;
     std::unique_ptr<TQZRZQQuery> m_lines;
     QueryTableModel* m_model = nullptr;
     std::vector<GridPlace> m_shown; // the grid kind's columns

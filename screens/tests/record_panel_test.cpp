@@ -2,17 +2,28 @@
 // numbers and values, a coded field's code and description following each other, and the values
 // read back and packed into the record.
 
+#include "core/runtime/app_context.h"
+#include "core/runtime/translate.h"
+#include "screens/forms/pick_list.h"
 #include "screens/forms/record_panel.h"
+#include "screens/forms/runtime_controls.h"
+#include "screens/forms/slct_ado.h"
 #include "screens/record_panel.h"
+#include "screens/screen_registry.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -172,6 +183,246 @@ TEST_P(RecordPanel, CodePanelsNameTheirControlsAndCheckTheLineNumber) {
     EXPECT_EQ(sink->messages, QStringList({"Info List Not Assigned"}));
 }
 
+// A panel's controls mirrored by the table's direction against the program's.
+TEST_P(RecordPanel, AnAlignedPanelIsMirroredWhenTheTableDirectionIsNotTheProgramsOne) {
+    const struct {
+        bool programRtl;
+        const char* tableDirection;
+        bool mirrored;
+    } cases[] = {
+        {false, "H", true}, {false, "E", false}, {false, "", false}, {true, "H", false}, {true, "", true}};
+    for (const auto& c : cases) {
+        generalSettings().rightToLeft = c.programRtl;
+        screenBuildState().langDirection = c.tableDirection;
+        QWidget owner;
+        owner.resize(400, 300);
+        TInfoList list;
+        Build_Record_Panel_Aligned(kKind, record("Mixer", 'T', 'T', "2"), &owner, true, false, list);
+        const std::string why =
+            std::string(c.programRtl ? "rtl program, " : "ltr program, ") + c.tableDirection;
+        // The name edit lies at 100, 80 wide; the colour combo at 100, 120 wide.
+        EXPECT_EQ(child<QLineEdit>(owner, "VAL_601X1")->x(), c.mirrored ? 400 - 100 - 80 : 100) << why;
+        EXPECT_EQ(child<QComboBox>(owner, "SVAL_601X4")->x(), c.mirrored ? 400 - 100 - 120 : 100) << why;
+        // A label's text sticks to the other side once mirrored.
+        QWidget plain;
+        TInfoList plainList;
+        Build_Record_Panel(kKind, record("Mixer", 'T', 'T', "2"), &plain, true, false, plainList);
+        const auto side = [](QWidget& w) {
+            return child<QLabel>(w, "LB_601X1")->alignment() & (Qt::AlignLeft | Qt::AlignRight);
+        };
+        EXPECT_EQ(side(owner) != side(plain), c.mirrored) << why;
+        EXPECT_EQ(list.size(), 4u) << why;
+    }
+    generalSettings().rightToLeft = false;
+    screenBuildState().langDirection.clear();
+}
+
+// The entry controls that open something: a file-name edit, a colour panel, a code lookup, a
+// sub-table panel; and edits with edit masks.
+class EntryControls : public RecordPanel {
+protected:
+    static constexpr int kTools = 602;
+    static constexpr int kSubTable = 4400;
+
+    void SetUp() override {
+        RecordPanel::SetUp();
+        // The pick list starts up with the translation file of the ini.
+        const QString tran = writeFile("ENG.txt", "");
+        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
+        Load_General_Settings("tranfile");
+        exec("create table LK_ITEMS (CODE INTEGER PRIMARY KEY, NAME VARCHAR(40))");
+        exec("insert into LK_ITEMS values (1, 'Gravel'), (3, 'Cement'), (7, 'Gamma'), (12, 'Twelve')");
+        Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "TBL_REFRESH_RATE"}, {kSubTable, "SQL Table", 5});
+        // Masks named by a number are lines of value table 6; a short one is written in the definition.
+        Put_Value_Line(6, 3, "Phone", {{"MASK", "!000-0000000;1;_"}});
+        Put_Value_Line(6, 4, "Day", {{"MASK", "!00/00/00;0;_"}});
+        const QStringList cols = {
+            "KINDID",       "FIELDID",      "FIELDNAME",     "FIELDDISPLAYLABEL",  "FIELDTYPEID",
+            "XQDATA_FROM",  "XQDATA_SIZE",  "DATATOP",       "DATALEFT",           "DATAWIDTH",
+            "SELECTTOP",    "SELECTLEFT",   "SELECTWIDTH",   "SELECTID",           "PICTURE",
+            "LOOKUP_SQL_1", "LOOKUP_SQL_2", "LOOKUPBYFIELD", "LOOKUPRESULTBYFIELD"};
+        const auto field = [&](int id, const char* name, int type, int from, int size, int top,
+                               const QVariantList& rest) {
+            QVariantList v = {kTools, id, name, name, type, from, size, top, 100, 150};
+            v += rest;
+            Insert_Row("XQKNFLDDEF", cols, v);
+        };
+        field(1, "FILE", 5, 1, 60, 10, {0, 0, 0, 0, "", "", "", "", ""});
+        field(2, "SHADE", 30, 61, 9, 40, {0, 0, 0, 0, "", "", "", "", ""});
+        field(3, "ITEM", 25, 70, 4, 70,
+              {70, 260, 100, 0, "", "select CODE, NAME from LK_ITEMS where CODE > 0", " AND CODE=", "CODE",
+               "NAME"});
+        field(4, "PHONE", 4, 74, 12, 100, {0, 0, 0, 0, "3", "", "", "", ""});
+        field(5, "DAY", 4, 86, 6, 130, {0, 0, 0, 0, "4", "", "", "", ""});
+        field(6, "ACCOUNT", 4, 92, 7, 160, {0, 0, 0, 0, "!99-9999", "", "", "", ""});
+        field(7, "LINES", 999, 99, 1, 190, {0, 0, 0, kSubTable, "", "", "", "", ""});
+
+        form.resize(500, 260);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    void TearDown() override {
+        Free_Info_List(list);
+        RecordPanel::TearDown();
+    }
+
+    // File 1-60, shade 61-69, item 70-73, phone 74-85, day 86-91, account 92-98.
+    static QString tools(const QString& file, const QString& shade, const QString& item,
+                         const QString& phone = QString(), const QString& day = QString(),
+                         const QString& account = QString()) {
+        return file.leftJustified(60) + shade.leftJustified(9) + item.leftJustified(4) +
+               phone.leftJustified(12) + day.leftJustified(6) + account.leftJustified(7);
+    }
+    void build(const QString& data) { Build_Record_Panel(kTools, data, &form, false, true, list); }
+    // The record after the controls are read back, without its blanks at the end.
+    QString packed(const QString& data) {
+        Take_Entry_Values(list);
+        QString out = data;
+        EXPECT_TRUE(Pack_Info_List_To_Data(out, list)) << sink->messages.join('\n').toStdString();
+        while (out.endsWith(' '))
+            out.chop(1);
+        return out;
+    }
+
+    QWidget form;
+    TInfoList list;
+};
+
+TEST_P(EntryControls, AFileNameEditTakesTheFileChosenOnADoubleClick) {
+    const QString file = writeFile("yard.txt", "x");
+    const QString data = tools("old.txt", "0", "");
+    build(data);
+    auto* edit = child<QLineEdit>(form, "VAL_602X1");
+    int asked = 0;
+    bool choose = false;
+    appContext().modalHandler = [&](QDialog* d) {
+        ++asked;
+        auto* dialog = qobject_cast<QFileDialog*>(d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog || !choose)
+            return int(QDialog::Rejected);
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept(); // checks the file as the dialog's own OK does
+        return dialog->result();
+    };
+    // Cancelled: the edit keeps its name.
+    QTest::mouseDClick(edit, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(edit->text(), "old.txt");
+    choose = true;
+    QTest::mouseDClick(edit, Qt::LeftButton);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(edit->text(), QFileInfo(file).absoluteFilePath());
+    EXPECT_EQ(packed(data).left(60).trimmed(), QFileInfo(file).absoluteFilePath());
+}
+
+TEST_P(EntryControls, AColourPanelTakesTheColourConfirmedInTheDialog) {
+    const struct {
+        const char* stored;
+        QColor shown;
+        bool confirm;
+        const char* written;
+    } cases[] = {
+        {"255", QColor(255, 0, 0), true, "16744448"}, // chosen: red 0, green 128, blue 255
+        {"65280", QColor(0, 255, 0), false, "65280"}, // cancelled: the colour stays
+        {"red", QColor(0, 0, 0), false, "0"},         // not a number: 0
+    };
+    for (const auto& c : cases) {
+        Free_Info_List(list);
+        Free_Child_Ctrls(&form);
+        const QString data = tools("", c.stored, "");
+        build(data);
+        auto* panel = child<QWidget>(form, "VAL_602X2");
+        EXPECT_EQ(panel->palette().color(QPalette::Window), c.shown) << c.stored;
+        appContext().modalHandler = [&](QDialog* d) {
+            auto* dialog = qobject_cast<QColorDialog*>(d);
+            EXPECT_NE(dialog, nullptr);
+            if (!dialog || !c.confirm)
+                return int(QDialog::Rejected);
+            dialog->setCurrentColor(QColor(0, 128, 255));
+            return int(QDialog::Accepted);
+        };
+        QTest::mouseClick(panel, Qt::LeftButton);
+        EXPECT_EQ(packed(data).mid(60, 9).trimmed(), c.written) << c.stored;
+    }
+}
+
+TEST_P(EntryControls, ACodeLookupShowsTheDescriptionOfItsCodeAndPicksOnADoubleClick) {
+    build(tools("", "0", "3"));
+    auto* lookup = child<TSlctAdo>(form, "VAL_602X3");
+    auto* description = child<QLabel>(form, "SVAL_602X3");
+    EXPECT_EQ(description->text(), "Cement");
+    EXPECT_EQ(description->geometry(), QRect(260, 70, 100, description->height()));
+
+    // A typed code is translated when the user leaves the edit.
+    lookup->setFocus();
+    lookup->selectAll();
+    QTest::keyClicks(lookup, "12");
+    QTest::keyClick(lookup, Qt::Key_Tab);
+    EXPECT_EQ(description->text(), "Twelve");
+
+    appContext().modalHandler = [](QDialog* d) {
+        auto* pick = qobject_cast<TFrmSelectFormADO*>(d);
+        EXPECT_NE(pick, nullptr);
+        if (!pick)
+            return int(QDialog::Rejected);
+        pick->show();
+        pick->EdLocate->clear();
+        QTest::keyClicks(pick->EdLocate, "gam");
+        QTest::keyClick(pick->DbQrySelect, Qt::Key_Return);
+        const int result = pick->result();
+        pick->hide();
+        return result;
+    };
+    QTest::mouseDClick(lookup, Qt::LeftButton);
+    EXPECT_EQ(lookup->text(), "7");
+    EXPECT_EQ(description->text(), "Gamma");
+    EXPECT_EQ(packed(tools("", "0", "3")).mid(69, 4).trimmed(), "7");
+}
+
+TEST_P(EntryControls, EditMasksShapeWhatIsTypedAndWhatIsStored) {
+    build(tools("", "0", "", "", "311225"));
+    // The record's text shows through the mask.
+    EXPECT_EQ(child<QLineEdit>(form, "VAL_602X5")->displayText(), "31/12/25");
+    const struct {
+        const char* edit;
+        const char* typed;
+        const char* shown;
+        int from, size;
+        const char* stored;
+    } cases[] = {
+        {"VAL_602X4", "0521234567", "052-1234567", 74, 12, "052-1234567"}, // literals saved
+        {"VAL_602X5", "010226", "01/02/26", 86, 6, "010226"},              // literals not saved
+        {"VAL_602X6", "123456", "12-3456", 92, 7, "12-3456"},              // the mask of value table 6
+        {"VAL_602X4", "05a", "05_-_______", 74, 12, "05 -"},               // a letter is refused
+    };
+    for (const auto& c : cases) {
+        auto* edit = child<QLineEdit>(form, c.edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->displayText(), c.shown) << c.typed;
+        EXPECT_EQ(packed(tools("", "0", "")).mid(c.from - 1, c.size).trimmed(), c.stored) << c.typed;
+    }
+}
+
+TEST_P(EntryControls, ASubTableFieldMakesItsPanelWithTheSubTablesRefreshRate) {
+    build(tools("", "0", ""));
+    auto* panel = child<TPn_Tbl>(form, "Pn_Tbl");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Information.Tableid, kSubTable);
+    EXPECT_EQ(panel->Information.Refresh_Rate, 5);
+    EXPECT_EQ(panel->Information.Refresh_Counter, 0);
+    EXPECT_EQ(panel->Information.KindId, kTools);
+    EXPECT_EQ(panel->Information.FieldId, 7);
+    EXPECT_EQ(panel->geometry().topLeft(), QPoint(100, 190));
+    EXPECT_EQ(panel->focusPolicy(), Qt::StrongFocus);
+}
+
 } // namespace
 
 SOVRANE_DB_TEST(RecordPanel);
+SOVRANE_DB_TEST(EntryControls);

@@ -3,6 +3,9 @@
 // the packed DATA written is checked character by character.
 
 #include "core/db/db_query.h"
+#include "core/runtime/translate.h"
+#include "screens/data_modules.h"
+#include "screens/forms/manag_screen.h"
 #include "screens/forms/value_list_screen.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
@@ -11,8 +14,10 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -24,6 +29,12 @@ class ValueListScreen : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
+        // Shown forms start up with the translation file of the ini.
+        const QString tran = writeFile("ENG.txt", "");
+        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
+        Load_General_Settings("tranfile");
+        kinds = std::make_unique<Tdm_Kind>();
+        Set_dm_Kind(kinds.get());
         Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "INPUT_TYPE_ID_G", "INPUT_TYPE_ID_D"},
                    {kTable, "Tran Table", kGridKind, kDetailKind});
         Insert_Row("XQKIND", {"KINDID", "CODEGREEDP", "DESCRIPTIONGREEDP"}, {kGridKind, 1, 2});
@@ -42,6 +53,12 @@ protected:
         }
         Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
                    {kTable, 3, "Three", line("Mixer", 'T', "12")});
+    }
+
+    void TearDown() override {
+        Set_dm_Kind(nullptr);
+        kinds.reset();
+        DbTest::TearDown();
     }
 
     // Name 1-10, active 11, quantity 12-15, blanks to 253 and the end marker.
@@ -89,6 +106,8 @@ protected:
         }
         return out;
     }
+
+    std::unique_ptr<Tdm_Kind> kinds;
 };
 
 TEST_P(ValueListScreen, TheGridShowsTheLinesAsTheGridKindPlacesThem) {
@@ -165,6 +184,80 @@ TEST_P(ValueListScreen, ABadLineNumberOrFieldKeepsTheLineUnsaved) {
         EXPECT_EQ(sink->messages.size(), 1) << c.code << " " << c.qty;
         EXPECT_EQ(lines(), QStringList({"3:Three:Mixer     T12"})) << c.code;
     }
+}
+
+TEST_P(ValueListScreen, TheGridKindPlacesTheGridAndShowsItsOtherFieldsBelow) {
+    // A grid 150 high at the top of its panel, the bottom panel 120 high; the quantity has no column.
+    exec(QStringLiteral(
+             "update XQKIND set GRIDHEIGHT = 150, ADDDATAPANELTOP = 10000, ADDDATAPANELHEIGHT = 120 "
+             "where KINDID = %1")
+             .arg(kGridKind));
+    exec(QStringLiteral("update XQKNFLDDEF set DATAWIDTH = 50 where KINDID = %1 and FIELDID = 3")
+             .arg(kGridKind));
+    Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
+               {kTable, 5, "Five", line("Pump", 'F', "40")});
+    TFrmValueList form(kTable);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.DBGrid1->parentWidget(), form.Pn1);
+    EXPECT_EQ(form.Pn3->parentWidget(), form.Pn1);
+    EXPECT_EQ(form.DBGrid1->geometry(), QRect(0, 0, form.Pn1->width(), 150));
+    EXPECT_EQ(form.Pn3->geometry(), QRect(0, form.Pn1->height() - 120, form.Pn1->width() - 5, 120));
+    EXPECT_TRUE(form.Pn3->isVisible());
+    EXPECT_FALSE(form.DBGrid1->tabKeyNavigation());
+
+    // The bottom panel shows the current line's quantity and is not for editing.
+    auto* qty = child<QLineEdit>(*form.Pn3, "VAL_711X3");
+    EXPECT_EQ(qty->text().trimmed(), "12");
+    EXPECT_FALSE(qty->isEnabled());
+    QTest::keyClick(form.DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(qty->text().trimmed(), "40");
+    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "CVAL_712X0")->text(), "5");
+}
+
+TEST_P(ValueListScreen, TheTablesDirectionTurnsTheDetailPanel) {
+    const struct {
+        const char* direction;
+        Qt::LayoutDirection panel;
+        bool mirrored;
+    } cases[] = {{"H", Qt::RightToLeft, true}, {"E", Qt::LeftToRight, false}, {"", Qt::LeftToRight, false}};
+    for (const auto& c : cases) {
+        exec(QStringLiteral("update XQTBLDEF set LANG_DIRECTION = '%1' where TABLEID = %2")
+                 .arg(c.direction)
+                 .arg(kTable));
+        TFrmValueList form(kTable);
+        EXPECT_EQ(form.Pn_Detail->layoutDirection(), c.panel) << c.direction;
+        // The description edit lies at 100, 200 wide.
+        const int width = form.Pn_Detail->width();
+        EXPECT_GT(width, 300);
+        EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "DVAL_712X0")->x(), c.mirrored ? width - 300 : 100)
+            << c.direction;
+    }
+}
+
+TEST_P(ValueListScreen, TheHostFormOpensAValueListTableAsAScreenOfItsOwn) {
+    Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
+               {kTable, 5, "Alpha", line("Pump", 'F', "40")});
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE"}, {kTable + 1, "SQL Table"});
+    Create_Manag_Screen();
+    ASSERT_NE(FrmManagScreen(), nullptr);
+    EXPECT_EQ(FrmManagScreen()->Open_Tran_Table(kTable + 1), nullptr);
+    EXPECT_EQ(FrmManagScreen()->Open_Tran_Table(kTable + 2), nullptr);
+    QPointer<QWidget> opened = FrmManagScreen()->Open_Tran_Table(kTable);
+    auto* form = qobject_cast<TFrmValueList*>(opened.data());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(visibleRow(form->DBGrid1, Qt::DisplayRole, 0), QStringList({"3", "Three", "Mixer", "X"}));
+    // The host's title click sorts the lines by the column.
+    QHeaderView* header = form->DBGrid1->horizontalHeader();
+    const int description = header->logicalIndex(1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(description) + 5, header->height() / 2));
+    EXPECT_EQ(visibleRow(form->DBGrid1, Qt::DisplayRole, 0).mid(0, 3), QStringList({"5", "Alpha", "Pump"}));
+    form->Btn_Close->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull());
+    Free_Manag_Screen();
 }
 
 } // namespace
