@@ -26,7 +26,8 @@ protected:
         defineTable(kTable, "select * from T_ITEMS order by ID", "Db Table");
         defineObject();
         // Three panels of 40 in a band 130 high along the top.
-        exec("update XQKIND set GRIDHEIGHT = 130, GRD_PANEL_HEIGHT = 40 where KINDID = 9812");
+        exec("update XQKIND set GRIDHEIGHT = 130, GRD_PANEL_HEIGHT = 40, FORMCOLOR = 15790320 where KINDID = "
+             "9812");
         const QStringList place = {"DATATOP", "DATALEFT", "DATAWIDTH", "DATAHEIGHT", "FIELDDISPLAYLABEL"};
         field(kGridKind, 1, "NAME", 5, 0, place, {8, 10, 120, 24, "Name"});
         field(kGridKind, 2, "DONE", 9, 0, place, {8, 150, 70, 24, "Done"});
@@ -150,6 +151,11 @@ TEST_P(CtrlGrid, PanelsTakeTheirRowsColourAndFramesTheirRulesColour) {
     ASSERT_EQ(colours.frames.size(), 1);
     EXPECT_EQ(colours.frames[0].first, name->geometry().adjusted(-4, -4, 4, 4));
     EXPECT_EQ(colours.frames[0].second, 0x0000FF);
+    // With SOVRANE_SCREENSHOT set, the grid is also saved beside that picture for a person to look at.
+    if (const QByteArray out = qgetenv("SOVRANE_SCREENSHOT"); !out.isEmpty()) {
+        grid->refreshImages();
+        grid->grab().save(QString::fromLocal8Bit(out).replace(".png", "_ctrl_grid.png"));
+    }
 }
 
 TEST_P(CtrlGrid, AFailedBuildTakesItsRegistrationBack) {
