@@ -13,10 +13,8 @@
 #include "core/services/report_service.h"
 #include "engines/engines_services.h"
 #include "engines/forms/progress_form.h"
-#include "screens/forms/dbg_qry_install.h"
-#include "screens/forms/form_steps.h"
 #include "screens/forms/manag_screen.h"
-#include "screens/forms/qbf_forms.h"
+#include "screens/forms/screen_engine_install.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -34,9 +32,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Dravik;
     appContext().setSink(std::make_shared<BoxSink>());
-    Install_Debug_Query_View();
-    Install_Qbf_Range_Step();
-    Install_Form_Start_Steps();
+    // Before the main data module: it makes the screen engine's host form when it connects.
+    Install_Screen_Engine();
 
     // The restart after an out-of-memory condition, and the pricing services this build offers with
     // the progress window they show.
@@ -56,7 +53,6 @@ int main(int argc, char** argv) {
     // The main data module connects and brings the schema up to date; only with the database open
     // does it go on to make the report manager. Without it the program comes up without data.
     std::unique_ptr<Tfrm_rep_Manage> reportManager;
-    Install_Manag_Screen_Step();
     TDM_QZR::Add_Connected_Step(
         [&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
     TDM_QZR dataModule;
