@@ -15,10 +15,8 @@
 #include "engines/engines_services.h"
 #include "engines/forms/progress_form.h"
 #include "masterdata/forms/masterdata_forms.h"
-#include "screens/forms/dbg_qry_install.h"
-#include "screens/forms/form_steps.h"
 #include "screens/forms/manag_screen.h"
-#include "screens/forms/qbf_forms.h"
+#include "screens/forms/screen_engine_install.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -36,9 +34,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Dravik;
     appContext().setSink(std::make_shared<BoxSink>());
-    Install_Debug_Query_View();
-    Install_Qbf_Range_Step();
-    Install_Form_Start_Steps();
+    // Before the main data module: it makes the screen engine's host form when it connects.
+    Install_Screen_Engine();
     Register_Masterdata_Forms();
     Register_Customers_Forms();
 
@@ -60,7 +57,6 @@ int main(int argc, char** argv) {
     // The main data module connects and brings the schema up to date; only with the database open
     // does it go on to make the report manager. Without it the program comes up without data.
     std::unique_ptr<Tfrm_rep_Manage> reportManager;
-    Install_Manag_Screen_Step();
     TDM_QZR::Add_Connected_Step(
         [&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
     TDM_QZR dataModule;

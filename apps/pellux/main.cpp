@@ -11,9 +11,8 @@
 #include "core/runtime/version.h"
 #include "core/services/report_service.h"
 #include "engines/engines_services.h"
-#include "screens/forms/dbg_qry_install.h"
-#include "screens/forms/form_steps.h"
-#include "screens/forms/qbf_forms.h"
+#include "screens/forms/manag_screen.h"
+#include "screens/forms/screen_engine_install.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -26,9 +25,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
-    Install_Debug_Query_View();
-    Install_Qbf_Range_Step();
-    Install_Form_Start_Steps();
+    // The screen engine as Dravik has it: its host form comes with the main data module's connections.
+    Install_Screen_Engine();
     appContext().title = QStringLiteral("Kastell");
     appContext().serviceMode = true;
     QApplication::setApplicationName(appContext().title);
@@ -59,6 +57,7 @@ int main(int argc, char** argv) {
     main.resize(640, 400);
     main.showMinimized();
     const int status = app.exec();
+    Free_Manag_Screen();
     Write_Log(QStringLiteral("End"));
     return status;
 }

@@ -44,6 +44,12 @@ void CodeEditBase::keyReleaseEvent(QKeyEvent* e) {
     guarded("CodeEdit.KeyUp", [&] { SELECT_ON_KEY(this, e->key(), e->modifiers()); });
 }
 
+void CodeEditBase::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (OnEnter && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        guarded("CodeEdit.Enter", [this] { OnEnter(this); });
+}
+
 void CodeEditBase::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     // A message box or pop-up taking the window's activation is no exit: the user is still in the edit.

@@ -18,6 +18,7 @@ public:
     std::function<void(QObject* sender)> OnDblClick;
     std::function<void(QObject* sender)> OnExit;
     std::function<void(QObject* sender)> OnChange;
+    std::function<void(QObject* sender)> OnEnter;
 
     // The key-up handler: the key named by general/Select_Key runs the double-click handler.
     void SELECT_ON_KEY(QObject* Sender, int key, Qt::KeyboardModifiers shift);
@@ -32,6 +33,7 @@ protected:
 
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:

@@ -15,6 +15,7 @@
 #include "screens/data_modules.h"
 #include "screens/forms/date_time_panel.h"
 #include "screens/forms/db_select.h"
+#include "screens/forms/manag_screen.h"
 #include "screens/forms/runtime_controls.h"
 #include "screens/forms/screen_layout.h"
 #include "screens/screen_registry.h"
@@ -25,8 +26,17 @@
 #include <cmath>
 
 namespace {
+bool onRowPanel(const QWidget* c) {
+    return c->property("ControlGridPanel").toBool();
+}
+
 void makeCtrls(QWidget* c, TQZRZQQuery* q, const KindFieldDef& d, bool design, bool editable) {
-    switch (d.FIELDTYPEID) {
+    int type = d.FIELDTYPEID;
+    // A control grid's row shows dates and times as plain edits: pictures of other rows cannot drop down.
+    if (onRowPanel(c) &&
+        (type == FieldTypeCode::Date || type == FieldTypeCode::Time || type == FieldTypeCode::DateAndTime))
+        type = -1;
+    switch (type) {
     case FieldTypeCode::None:
         return;
     case FieldTypeCode::Colour:
@@ -61,8 +71,14 @@ void makeCtrls(QWidget* c, TQZRZQQuery* q, const KindFieldDef& d, bool design, b
         break;
     default: {
         TDBEdit* e = Make_Data_Edit_Ctrl(c, q, d);
-        if (d.FIELDTYPEID == FieldTypeCode::Branch || d.FIELDTYPEID == FieldTypeCode::DocumentNumber)
+        if (onRowPanel(c) || d.FIELDTYPEID == FieldTypeCode::Branch ||
+            d.FIELDTYPEID == FieldTypeCode::DocumentNumber)
             e->setReadOnly(true);
+        if (d.FIELDTYPEID == FieldTypeCode::Column)
+            e->OnDblClick = [](TDBEdit* edit) {
+                if (TFrmManagScreen* host = FrmManagScreen())
+                    host->MyOnDblClick(edit);
+            };
         Make_Field_Label(c, d);
         const bool lookup =
             d.FIELDTYPEID == FieldTypeCode::ValueCode || d.FIELDTYPEID == FieldTypeCode::LookupKey;
@@ -120,7 +136,7 @@ void buildPanel(int detailKind, TQZRZQQuery* query, QWidget* panel, int tableId,
     Read_Tbl_Def(tableId, table);
     if (pages) {
         pages->setParent(panel);
-        Build_Detail_Pages(table.OBJECTTYPE, query, pages, false, editable);
+        Build_Detail_Pages(table.OBJECTTYPE, query, pages, false, editable, true, detailKind, panel);
     }
     panel->raise();
     panel->show();
@@ -206,7 +222,8 @@ void Build_Kind_Ctrls(int kindId, TQZRZQQuery* query, bool design, bool editable
             Show_Msg(QStringLiteral("Error on Field:") + d.FIELDNAME);
         }
     }
-    query->RequestLive = editable;
+    if (!onRowPanel(container))
+        query->RequestLive = editable;
     Select_All_Db_Selects(container);
     Sync_Check_Radio_Ctrls(container);
     Sync_Date_Pickers(container);
@@ -265,7 +282,15 @@ bool Open_Tbl_With_Details(TQZRZQQuery* query, QueryTableModel* dataSource, QWid
     return true;
 }
 
-void Build_Detail_Pages(int objectType, TQZRZQQuery* query, QTabWidget* pages, bool design, bool editable) {
+void Build_Detail_Pages(int objectType, TQZRZQQuery* query, QTabWidget* pages, bool design, bool editable,
+                        bool placePages, int mainDetailKind, QWidget* panel) {
+    if (placePages && panel) {
+        Tdm_Kind* kinds = dm_Kind();
+        if (!kinds->QryKind->Active() || kinds->QryKind->IsEmpty() ||
+            kinds->QryKind->FieldByName(QStringLiteral("KINDID")).AsInteger() != mainDetailKind)
+            kinds->ExecQryKind(mainDetailKind);
+        Layout_Detail_Pages(pages, panel);
+    }
     while (pages->count() > 0) {
         QWidget* page = pages->widget(pages->count() - 1);
         pages->removeTab(pages->count() - 1);

@@ -20,8 +20,10 @@ void Build_Details_Panel(TQZRZQQuery* query, QWidget* panel, int tableId, QTabWi
 bool Open_Tbl_With_Details(TQZRZQQuery* query, QueryTableModel* dataSource, QWidget* panel,
                            bool applyDefaults, int tableId, bool keepSql, QTabWidget* pages);
 // One page per further detail definition (MAIN_CODE 2, DATA_TYPE not 0); the page control shows only
-// when it has a page.
-void Build_Detail_Pages(int objectType, TQZRZQQuery* query, QTabWidget* pages, bool design, bool editable);
+// when it has a page. With placePages the page control goes on the panel where the main detail kind's
+// additional data panel numbers put it.
+void Build_Detail_Pages(int objectType, TQZRZQQuery* query, QTabWidget* pages, bool design, bool editable,
+                        bool placePages, int mainDetailKind, QWidget* panel);
 
 // Fills the recorded default values ([&n] from values, [%...] variables) into their fields.
 void Set_Default_Values(const QVariantList& values);

@@ -21,22 +21,6 @@
 #include <QTableView>
 
 namespace {
-void tableNotFound(int tableId) {
-    const QString text =
-        QStringLiteral("Table #") + QString::number(tableId) + QStringLiteral(", Table not found");
-    Log_Err(text, 0);
-    Show_Msg(text);
-}
-
-// The grid kind of the current table's object type: the first input definition with MAIN_CODE 1.
-int gridKindOf(TDm_Values& dm) {
-    TQZRZQQuery& obj = *dm.QryObjDef;
-    for (obj.First(); !obj.Eof(); obj.Next())
-        if (obj.FieldByName(QStringLiteral("MAIN_CODE")).AsInteger() == 1)
-            return int(obj.FieldByName(QStringLiteral("DATA_INPUT_DEF_CODE_G")).AsInteger());
-    return -1;
-}
-
 // The controls of a field that has no grid column.
 void makeDetailCtrls(QWidget* c, TQZRZQQuery* q, const KindFieldDef& d) {
     switch (d.FIELDTYPEID) {
@@ -126,6 +110,46 @@ QList<GridColumn> kindColumns(TQZRZQQuery& defs, int count, QWidget* detail, TQZ
 }
 } // namespace
 
+void Table_Not_Found(int tableId) {
+    const QString text =
+        QStringLiteral("Table #") + QString::number(tableId) + QStringLiteral(", Table not found");
+    Log_Err(text, 0);
+    Show_Msg(text);
+}
+
+int Start_Screen_Build(int tableId) {
+    ScreenBuildState& state = screenBuildState();
+    state.defaults.clear();
+    state.mandatory.clear();
+    Dm_Values()->Filter_Queries(tableId);
+    const int gridKind = Dm_Values()->QryObjDef->IsEmpty() ? -1 : Current_Grid_Kind();
+    if (gridKind < 0) {
+        Table_Not_Found(tableId);
+        return -1;
+    }
+    TblDef table;
+    Read_Tbl_Def(tableId, table);
+    state.langDirection = table.LANG_DIRECTION.trimmed();
+    return gridKind;
+}
+
+void Apply_Screen_Direction(std::initializer_list<QWidget*> widgets) {
+    const QString dir = screenBuildState().langDirection;
+    const bool rtl =
+        dir == QLatin1String("H") || (dir != QLatin1String("E") && generalSettings().rightToLeft);
+    if (rtl || dir == QLatin1String("E"))
+        for (QWidget* w : widgets)
+            w->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+int Current_Grid_Kind() {
+    TQZRZQQuery& obj = *Dm_Values()->QryObjDef;
+    for (obj.First(); !obj.Eof(); obj.Next())
+        if (obj.FieldByName(QStringLiteral("MAIN_CODE")).AsInteger() == 1)
+            return int(obj.FieldByName(QStringLiteral("DATA_INPUT_DEF_CODE_G")).AsInteger());
+    return -1;
+}
+
 std::function<bool(TQZRZQQuery&, int, bool)>& Qbf_Range_Step() {
     static std::function<bool(TQZRZQQuery&, int, bool)> step;
     return step;
@@ -192,21 +216,11 @@ bool Build_Grid_Columns(QTableView* grid, QWidget* /*gridPanel*/, QWidget* detai
 bool Build_GrID_Sql_API(QTableView* grid, QWidget* gridPanel, QWidget* detailPanel, bool skipQbf, bool useQbf,
                         const QString& description, const QString& extraText, QVariantList& values,
                         int tableId, bool keepSql, QueryTableModel* dataSource, TQZRZQQuery* query) {
-    ScreenBuildState& state = screenBuildState();
-    state.defaults.clear();
-    state.mandatory.clear();
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setTabKeyNavigation(false);
-    TDm_Values* dm = Dm_Values();
-    dm->Filter_Queries(tableId);
-    const int gridKind = dm->QryObjDef->IsEmpty() ? -1 : gridKindOf(*dm);
-    if (gridKind < 0) {
-        tableNotFound(tableId);
+    const int gridKind = Start_Screen_Build(tableId);
+    if (gridKind < 0)
         return false;
-    }
-    TblDef table;
-    Read_Tbl_Def(tableId, table);
-    state.langDirection = table.LANG_DIRECTION.trimmed();
     if (detailPanel)
         Free_Child_Ctrls(detailPanel);
     Layout_Screen(gridKind, gridPanel, detailPanel, grid);
@@ -229,11 +243,7 @@ bool Build_GrID_Sql_API(QTableView* grid, QWidget* gridPanel, QWidget* detailPan
             Show_Msg(QStringLiteral("Message :") + QString::fromUtf8(e.what()));
         }
     }
-    const bool rtl = state.langDirection == QLatin1String("H") ||
-                     (state.langDirection != QLatin1String("E") && generalSettings().rightToLeft);
-    if (rtl || state.langDirection == QLatin1String("E"))
-        for (QWidget* w : {gridPanel, static_cast<QWidget*>(grid)})
-            w->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    Apply_Screen_Direction({gridPanel, grid});
     Show_Debug_Qry(query);
     if (!result)
         return false;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <initializer_list>
 
 class QTableView;
 class QWidget;
@@ -22,6 +23,19 @@ bool Build_GrID_Sql_API(QTableView* grid, QWidget* gridPanel, QWidget* detailPan
 bool Build_Grid_Columns(QTableView* grid, QWidget* gridPanel, QWidget* detailContainer, bool design,
                         const QString& extraText, QVariantList& values, bool keepSql, int tableId,
                         QueryTableModel* dataSource, TQZRZQQuery* query, int gridKind);
+
+// The grid kind of the current user table's object type: its first input definition with MAIN_CODE 1;
+// -1 without one.
+int Current_Grid_Kind();
+// Logs and shows that a screen's table has no definitions.
+void Table_Not_Found(int tableId);
+// The first step of a screen build: empties the build's defaults and mandatory controls, makes the
+// table current and keeps its reading direction; the grid kind, or -1 once a table without one is
+// reported.
+int Start_Screen_Build(int tableId);
+// The table's reading direction on the screen's widgets: "H" right to left, "E" left to right,
+// anything else the installation's direction when that is right to left.
+void Apply_Screen_Direction(std::initializer_list<QWidget*> widgets);
 
 // Whether the table has query-by-form definitions of its own.
 bool Has_Table_Qbf(int tableId);

@@ -6,6 +6,8 @@
 #include "core/db/db_statements.h"
 #include "core/db/grid_sort.h"
 #include "core/db/query_table_model.h"
+#include "core/forms/db_lookup_combo.h"
+#include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -16,14 +18,20 @@
 #include "core/values/value_readers.h"
 #include "screens/calc_handler.h"
 #include "screens/data_modules.h"
+#include "screens/forms/ctrl_grid.h"
+#include "screens/forms/db_select.h"
+#include "screens/forms/runtime_controls.h"
 #include "screens/forms/screen_layout.h"
 #include "screens/forms/value_list_screen.h"
 #include "screens/screen_registry.h"
 #include "screens/table_sql.h"
 #include "screens/value_tables.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -207,6 +215,29 @@ QWidget* TFrmManagScreen::Open_Tran_Table(int tableId) {
     return form;
 }
 
+void TFrmManagScreen::MyOnDblClick(TDBEdit* edit) {
+    // A read-only edit, or one of a screen that is not editable, shows the field; it does not change it.
+    if (!edit || edit->isReadOnly() || !edit->query() || !edit->query()->RequestLive)
+        return;
+    QFileDialog dialog;
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (Show_Modal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    edit->writeField(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+}
+
+void TFrmManagScreen::MyDBCtrlGridPaintPanel(TDBCtrlGrid& grid, int index, QPainter& painter) {
+    const CtrlGridPanelColours colours = Ctrl_Grid_Panel_Colours(grid, index);
+    if (colours.rowFilled) {
+        const QColor row = Color_From_Number(colours.rowColour);
+        painter.fillRect(QRect(0, 0, grid.PanelWidth(), grid.PanelHeight()),
+                         row.isValid() ? row : grid.palette().color(QPalette::Button));
+    }
+    for (const auto& [frame, colour] : colours.frames)
+        painter.fillRect(frame, Color_From_Number(colour));
+}
+
 TFrmManagScreen* FrmManagScreen() {
     return g_form;
 }
@@ -259,4 +290,39 @@ bool Grid_Cell_Colour(TQZRZQQuery& query, int row, const QString& fieldName, int
     if (!Get_Val_Fld_Int(rule->Color_Tbl, line, QStringLiteral("COLOR"), colourNumber))
         colourNumber = kWhite; // a rule without its colour paints black on white
     return true;
+}
+
+CtrlGridPanelColours Ctrl_Grid_Panel_Colours(TDBCtrlGrid& grid, int index) {
+    CtrlGridPanelColours out;
+    TTblObject* entry = Find_Tbl_Object(Object_Tag(&grid));
+    TQZRZQQuery* query = grid.dataSet();
+    const int row = grid.PanelRow(index);
+    if (!entry || !query || row < 0)
+        return out;
+    ValueErrMsgModeScope mode(1);
+    const QString field = entry->Color_Fld.trimmed();
+    if (!field.isEmpty() && entry->Color_Tbl != 0) {
+        int line = 0;
+        if (field.startsWith(QLatin1Char('&'))) {
+            line = field.mid(1).toInt();
+        } else {
+            const QVariant v = query->value(row, query->fieldIndex(field));
+            line = entry->Color_Fld_Is_boolean ? (v.toString().trimmed() == QLatin1String("T") ? 1 : 0)
+                                               : v.toInt();
+        }
+        out.rowFilled = true;
+        if (!Get_Val_Fld_Int(entry->Color_Tbl, line, QStringLiteral("COLOR"), out.rowColour))
+            out.rowColour = -1;
+    }
+    // Hidden edits have no place of their own on the panel: only what the user sees is framed.
+    for (QWidget* w : grid.Panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // Mask edits and colour panels are not framed.
+        const bool framed = w->isVisibleTo(grid.Panel()) && !qobject_cast<TMyMaskEdit*>(w) &&
+                            !qobject_cast<TMyColorPanel*>(w);
+        const QString f = framed ? Ctrl_Grid_Field(w) : QString();
+        int colour = 0;
+        if (!f.isEmpty() && Grid_Cell_Colour(*query, row, f, colour))
+            out.frames.append({w->geometry().adjusted(-4, -4, 4, 4), colour});
+    }
+    return out;
 }

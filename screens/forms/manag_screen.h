@@ -10,8 +10,15 @@
 #include <QWidget>
 #include <functional>
 
+#include <QList>
+#include <QRect>
+#include <utility>
+
 class QKeyEvent;
+class QPainter;
 class QTableView;
+class TDBCtrlGrid;
+class TDBEdit;
 class TQZRZQQuery;
 
 class TFrmManagScreen : public QWidget {
@@ -35,6 +42,10 @@ public:
     // Opens the screen of a value-list table ("Tran Table") with this form's grid handlers; nullptr,
     // and nothing opened, for a table of another type or none.
     QWidget* Open_Tran_Table(int tableId);
+    // A file-name edit's double click: the full path of the file chosen goes into the edit's field.
+    void MyOnDblClick(TDBEdit* edit);
+    // A control grid's panel: its row's colour, then a frame in the colour of each control's rule.
+    void MyDBCtrlGridPaintPanel(TDBCtrlGrid& grid, int index, QPainter& painter);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,3 +68,13 @@ QString Sort_Field_Of_Column(const QString& fieldName);
 int Text_Colour_For(int colourNumber);
 // The background colour of a cell by the colour rules of its query's registry entry; false when none.
 bool Grid_Cell_Colour(TQZRZQQuery& query, int row, const QString& fieldName, int& colourNumber);
+
+// The colours of one panel of a registered control grid. The row colour is set when the grid's entry
+// has both a colour field and a colour table (-1 when its line has no colour: the button face); a
+// frame is the rectangle of a control with a colour rule, grown by 4, and the rule's colour.
+struct CtrlGridPanelColours {
+    bool rowFilled = false;
+    int rowColour = -1;
+    QList<std::pair<QRect, int>> frames;
+};
+CtrlGridPanelColours Ctrl_Grid_Panel_Colours(TDBCtrlGrid& grid, int index);

@@ -7,6 +7,7 @@
 
 #include "core/db/db_query.h"
 #include "core/forms/db_edit_binding.h"
+#include "core/forms/modal.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
@@ -14,10 +15,12 @@
 #include "core/values/definition_reads.h"
 #include "core/values/value_readers.h"
 #include "screens/calc_fields.h"
+#include "screens/calc_handler.h"
 #include "screens/forms/date_time_panel.h"
 #include "screens/forms/screen_layout.h"
 #include "screens/screen_registry.h"
 
+#include <QColorDialog>
 #include <QDateEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -176,6 +179,22 @@ void TDBEdit::writeField(const QVariant& value) {
     m_binding->refresh();
 }
 
+void TDBEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+    QLineEdit::mouseDoubleClickEvent(e);
+    if (OnDblClick)
+        guarded("DBEdit.DblClick", [this] { OnDblClick(this); });
+}
+
+void TMyCheck::focusOutEvent(QFocusEvent* e) {
+    QCheckBox::focusOutEvent(e);
+    emit exited();
+}
+
+void TMyColorPanel::mouseReleaseEvent(QMouseEvent* e) {
+    QFrame::mouseReleaseEvent(e);
+    emit released();
+}
+
 TMyRadio::TMyRadio(QWidget* parent) : QGroupBox(parent) {
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < 2; ++i) {
@@ -323,6 +342,12 @@ TMyCheck* Make_Check_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFiel
     common(c, container, d, QStringLiteral("Val_"), Place::Data);
     c->setText(Translate_Word(d.FIELDDISPLAYLABEL.trimmed()));
     QObject::connect(c, &QCheckBox::clicked, c, [c](bool on) { writeLogical(c->Brother, on, "MyCheck"); });
+    // Leaving the box writes it again, so that a box left untouched still stores "F"; not when read-only.
+    QObject::connect(c, &TMyCheck::exited, c, [c] {
+        TMyDbEdit* e = c->Brother;
+        if (e && e->query() && e->query()->Active() && !e->isReadOnly())
+            writeLogical(e, c->isChecked(), "MyCheck_onexit");
+    });
     attrs(c, d);
     colour(c, container, query, Trim_Right(d.FIELDNAME));
     return c;
@@ -378,9 +403,19 @@ TXQ_DATETIMEPICKER* Make_Date_And_Time_Ctrl(QWidget* container, TQZRZQQuery* que
 
 TDbSelect* Make_Db_Select_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d, bool editable) {
     auto* s = new TDbSelect(container);
-    s->DbSel_Sql_source = QStringList{d.LOOKUP_SQL_1};
-    s->DbSel_Sql = QStringList{Put_Sql_No_Params(d.LOOKUP_SQL_1)};
-    s->DbSel_Loc_Sql = d.LOOKUP_SQL_2;
+    // The list and locate SQL take the current row's field references; the list SQL again on each entry.
+    const auto filled = [query](const QString& sql) {
+        return query && query->Active() && !query->IsEmpty() ? Fill_Field_Refs(*query, sql) : sql;
+    };
+    s->DbSel_Sql_source = QStringList{Put_Sql_No_Params(d.LOOKUP_SQL_1)};
+    s->DbSel_Sql = QStringList{filled(s->DbSel_Sql_source.join(QLatin1Char('\n')))};
+    s->DbSel_Loc_Sql = filled(Put_Sql_No_Params(d.LOOKUP_SQL_2));
+    s->OnEnter = [s, filled](QObject*) {
+        s->DbSel_Sql = QStringList{filled(s->DbSel_Sql_source.join(QLatin1Char('\n')))};
+    };
+    s->OnDblClick = [s](QObject* sender) { s->Db_Do_Select(sender); };
+    s->OnExit = [s](QObject* sender) { s->Db_Do_Tran(sender); };
+    s->OnChange = [s](QObject* sender) { s->Db_Do_Change(sender); };
     s->DbSel_Code_FNAME = d.LOOKUPBYFIELD.trimmed();
     s->DbSel_Desc_FNAME = d.LOOKUPRESULTBYFIELD.trimmed();
     s->DbSel_Str_Code = d.LOOKUP_STR_CODE.trimmed() == QLatin1String("T");
@@ -398,6 +433,21 @@ TMyColorPanel* Make_Color_Panel_Ctrl(QWidget* container, TQZRZQQuery* query, con
     p->Brother =
         hiddenEdit(container, query, d, p, [p](TMyDbEdit* e) { p->setColourNumber(e->fieldText().toInt()); });
     common(p, container, d, QStringLiteral("VAL_"), Place::Data, -1);
+    QObject::connect(p, &TMyColorPanel::released, p, [p] {
+        guarded("MyMouseUp", [p] {
+            if (!p->Brother)
+                return;
+            QColorDialog dialog(Color_From_Number(p->Brother->fieldText().toInt()));
+            dialog.setObjectName(QStringLiteral("Clg_Select_Color"));
+            if (Show_Modal(&dialog) != QDialog::Accepted)
+                return;
+            const QColor colour =
+                dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor();
+            const int number = colour.red() | colour.green() << 8 | colour.blue() << 16;
+            p->setColourNumber(number);
+            p->Brother->writeField(number);
+        });
+    });
     attrs(p, d);
     return p;
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
 
 class TQZRZQQuery;
 class TDBLookupComboBox;
@@ -36,6 +37,11 @@ public:
     // The bound field's current text (empty when the query is closed or empty).
     QString fieldText() const;
     void writeField(const QVariant& value);
+    // Run by a double click (the file-name edits of entry panels).
+    std::function<void(TDBEdit*)> OnDblClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     QPointer<TQZRZQQuery> m_query;
@@ -56,6 +62,13 @@ class TMyCheck : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
     QPointer<TMyDbEdit> Brother;
+
+signals:
+    // The focus has left the box.
+    void exited();
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
 };
 
 // Two items: 0 the FALSEVALUE caption, 1 the TRUEVALUE caption.
@@ -95,6 +108,12 @@ public:
     using QFrame::QFrame;
     QPointer<TMyDbEdit> Brother;
     void setColourNumber(int number);
+
+signals:
+    void released();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
 struct TPn_Information {

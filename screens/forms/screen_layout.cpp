@@ -170,8 +170,23 @@ void Layout_Grid(QWidget* grid, QWidget* panel) {
     const int font = kindValue("CODECFONT");
     Apply_Font_Number(grid, font < 1 ? 0 : font);
     setColour(grid, kindValue("FORMCOLOR"));
-    placeBy(grid, kindValue("GRIDTOP"), kindValue("GRIDLEFT"), kindValue("GRIDWIDTH"),
-            kindValue("GRIDHEIGHT"), 0);
+    Place_By_Grid_Numbers(grid, 0);
+}
+
+void Layout_Detail_Pages(QWidget* pages, QWidget* panel) {
+    if (pages->parentWidget() != panel)
+        pages->setParent(panel);
+    placeBy(pages, kindValue("ADDDATAPANELTOP"), kindValue("ADDDATAPANELLEFT"),
+            kindValue("ADDDATAPANELWIDTH"), kindValue("ADDDATAPANELHEIGHT"), 5);
+}
+
+void Place_By_Grid_Numbers(QWidget* w, int inset) {
+    placeBy(w, kindValue("GRIDTOP"), kindValue("GRIDLEFT"), kindValue("GRIDWIDTH"), kindValue("GRIDHEIGHT"),
+            inset);
+}
+
+int Kind_Layout_Value(const char* column) {
+    return kindValue(column);
 }
 
 void Layout_Screen(int kindId, QWidget* formPanel, QWidget* addDataPanel, QWidget* grid) {

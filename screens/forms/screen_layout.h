@@ -25,6 +25,13 @@ void Realign_Children(QWidget* container);
 void Layout_Form_Panel(QWidget* panel);
 void Layout_Add_Data_Panel(QWidget* panel);
 void Layout_Grid(QWidget* grid, QWidget* panel);
+// Places a widget by the grid numbers; inset narrows a top, client or bottom band.
+void Place_By_Grid_Numbers(QWidget* w, int inset);
+// A number of the current kind; 0 when no kind is open.
+int Kind_Layout_Value(const char* column);
+// Places a detail page control on the panel by the additional data panel numbers, without its colour
+// (top, client and bottom bands 5 narrower than the panel).
+void Layout_Detail_Pages(QWidget* pages, QWidget* panel);
 // Opens the kind, lays out the form panel, puts the grid and the additional data panel on it and
 // lays them out.
 void Layout_Screen(int kindId, QWidget* formPanel, QWidget* addDataPanel, QWidget* grid);

@@ -8,6 +8,7 @@
 #include "core/services/engine_services.h"
 #include "screens/calc_handler.h"
 #include "screens/detail_keys.h"
+#include "screens/forms/db_select.h"
 #include "screens/forms/detail_panel.h"
 #include "screens/forms/grid_builder.h"
 #include "screens/forms/manag_screen.h"
@@ -17,9 +18,13 @@
 #include "screens/table_totals.h"
 #include "screens/tests/screen_fixture.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -30,10 +35,11 @@ class ScreenEngineII : public ScreenEngine {
 protected:
     void SetUp() override {
         ScreenEngine::SetUp();
-        host = std::make_unique<TFrmManagScreen>();
+        Create_Manag_Screen();
+        host = FrmManagScreen();
     }
     void TearDown() override {
-        host.reset();
+        Free_Manag_Screen();
         ScreenEngine::TearDown();
     }
     // Items with orders; the orders and notes are user tables the items' calculated columns read.
@@ -63,7 +69,7 @@ protected:
                    ? grid
                    : nullptr;
     }
-    std::unique_ptr<TFrmManagScreen> host;
+    TFrmManagScreen* host = nullptr;
 };
 SOVRANE_DB_TEST(ScreenEngineII);
 
@@ -458,5 +464,326 @@ TEST_P(ScreenEngineII, AHebrewScreenRunsRightToLeft) {
         QTest::qWait(50);
         screen.grab().save(QString::fromLocal8Bit(out));
     }
+}
+} // namespace
+
+namespace {
+// The entry panel's pages and the controls that write the row back in their own ways.
+
+TEST_P(ScreenEngineII, DetailPagesGoWhereTheMainDetailKindsAdditionalPanelNumbersPutThem) {
+    itemTables();
+    defineTable(kTable, "select * from T_ITEMS order by ID", "Db Table");
+    defineObject();
+    constexpr int kMore = 9815;
+    Insert_Row("XQ_OBJ_INPUT_DEF",
+               {"OBJECT_TYPE_9001", "MAIN_CODE", "DATA_TYPE", "DATA_INPUT_DEF_CODE_D", "DESCPRIPTION"},
+               {kObject, 2, 5, kMore, "More"});
+    Insert_Row("XQKIND", {"KINDID", "FORMTOP", "FORMLEFT", "FORMWIDTH", "FORMHEIGHT"},
+               {kDetailKind, 0, 0, 500, 300});
+    field(kDetailKind, 1, "NAME", 5, 0);
+    field(kMore, 1, "NOTE", 5, 0);
+    struct Case {
+        int top, left, width, height;
+        QRect place;
+    } cases[] = {
+        {0, 0, 0, 120, {0, 0, 495, 120}},       // along the top, 5 narrower than the panel
+        {10000, 0, 0, 150, {0, 150, 495, 150}}, // along the bottom
+        {0, 0, 0, 0, {0, 0, 495, 300}},         // filling the panel
+        {0, 0, 200, 0, {0, 0, 200, 300}},       // along the left side
+        {5, 10, 300, 100, {10, 5, 300, 100}},   // where the numbers say
+    };
+    for (const Case& c : cases) {
+        exec(QString("update XQKIND set ADDDATAPANELTOP = %1, ADDDATAPANELLEFT = %2, ADDDATAPANELWIDTH = %3, "
+                     "ADDDATAPANELHEIGHT = %4 where KINDID = 9814")
+                 .arg(c.top)
+                 .arg(c.left)
+                 .arg(c.width)
+                 .arg(c.height));
+        QWidget panel;
+        auto* pages = new QTabWidget(&panel);
+        TQZRZQQuery query;
+        query.setSqlText("select * from T_ITEMS order by ID");
+        query.Open();
+        Build_Details_Panel(&query, &panel, kTable, pages);
+        EXPECT_EQ(pages->parentWidget(), &panel);
+        EXPECT_EQ(pages->geometry(), c.place) << c.top << "," << c.left << "," << c.width << "," << c.height;
+        ASSERT_EQ(pages->count(), 1);
+        EXPECT_EQ(pages->widget(0)->objectName(), "TAB9815");
+        EXPECT_EQ(pages->tabText(0), "More");
+    }
+}
+
+TEST_P(ScreenEngineII, AFileNameEditTakesTheChosenFilesPathOnADoubleClickWhenEditable) {
+    itemTables();
+    defineTable(kTable, "select * from T_ITEMS where ID = 1", "Db Table");
+    defineObject();
+    field(kDetailKind, 1, "NOTE", 5, 0, {"DATAWIDTH", "DATAHEIGHT"}, {200, 22});
+    QTemporaryDir dir;
+    QFile file(dir.filePath("mix.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    int asked = 0;
+    appContext().modalHandler = [&](QDialog* d) {
+        ++asked;
+        auto* files = qobject_cast<QFileDialog*>(d);
+        EXPECT_NE(files, nullptr);
+        files->setDirectory(dir.path());
+        files->selectFile("mix.txt");
+        return int(QDialog::Accepted);
+    };
+    const struct {
+        const char* type;
+        QString note;
+        int asked;
+    } cases[] = {{"SQL Table", "wet", 0}, {"Db Table", QFileInfo(file).absoluteFilePath(), 1}};
+    for (const auto& c : cases) {
+        exec(QString("update XQTBLDEF set TABLETYPE = '%1' where TABLEID = 9810").arg(c.type));
+        asked = 0;
+        QWidget panel;
+        TQZRZQQuery query;
+        QueryTableModel model(&query);
+        ASSERT_TRUE(Open_Tbl_With_Details(&query, &model, &panel, false, kTable, false, nullptr));
+        auto* note = panel.findChild<TDBEdit*>("VAL_9814X1");
+        ASSERT_NE(note, nullptr);
+        QTest::mouseDClick(note, Qt::LeftButton);
+        EXPECT_EQ(asked, c.asked) << c.type;
+        EXPECT_EQ(query.FieldByName("NOTE").AsString(), c.note) << c.type;
+        EXPECT_EQ(note->text(), c.note) << c.type;
+    }
+    appContext().modalHandler = nullptr;
+}
+
+TEST_P(ScreenEngineII, LeavingACheckBoxWritesItUnlessItIsReadOnly) {
+    itemTables();
+    exec("insert into T_ITEMS (ID, NAME) values (5, 'Clay')"); // DONE left empty
+    defineTable(kTable, "select * from T_ITEMS where ID = 5", "Db Table");
+    defineObject();
+    field(kDetailKind, 1, "DONE", 9, 0, {"FIELDDISPLAYLABEL"}, {"Done"});
+    const struct {
+        const char* type;
+        const char* done;
+        TQZRZQQuery::State state;
+    } cases[] = {{"Db Table", "F", TQZRZQQuery::State::Edit}, {"SQL Table", "", TQZRZQQuery::State::Browse}};
+    for (const auto& c : cases) {
+        exec(QString("update XQTBLDEF set TABLETYPE = '%1' where TABLEID = 9810").arg(c.type));
+        QWidget panel;
+        TQZRZQQuery query;
+        QueryTableModel model(&query);
+        ASSERT_TRUE(Open_Tbl_With_Details(&query, &model, &panel, false, kTable, false, nullptr));
+        auto* done = panel.findChild<TMyCheck*>("Val_9814X1");
+        ASSERT_NE(done, nullptr);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(done, &out);
+        EXPECT_EQ(query.FieldByName("DONE").AsString(), c.done) << c.type;
+        EXPECT_EQ(query.state(), c.state) << c.type;
+    }
+}
+
+TEST_P(ScreenEngineII, AColourPanelStoresTheColourConfirmedInTheDialog) {
+    itemTables();
+    defineTable(kTable, "select * from T_ITEMS where ID = 1", "Db Table");
+    defineObject();
+    field(kDetailKind, 1, "CUST", 30, 0, {"DATAWIDTH", "DATAHEIGHT"}, {40, 20});
+    QWidget panel;
+    TQZRZQQuery query;
+    QueryTableModel model(&query);
+    ASSERT_TRUE(Open_Tbl_With_Details(&query, &model, &panel, false, kTable, false, nullptr));
+    auto* colour = panel.findChild<TMyColorPanel*>("VAL_9814X1");
+    ASSERT_NE(colour, nullptr);
+    const struct {
+        bool confirm;
+        int stored;
+    } cases[] = {{false, 20}, {true, 0x0000FF}};
+    for (const auto& c : cases) {
+        QColor offered;
+        appContext().modalHandler = [&](QDialog* d) {
+            auto* dialog = qobject_cast<QColorDialog*>(d);
+            EXPECT_NE(dialog, nullptr);
+            offered = dialog->currentColor();
+            dialog->setCurrentColor(Qt::red);
+            return int(c.confirm ? QDialog::Accepted : QDialog::Rejected);
+        };
+        QTest::mouseClick(colour, Qt::LeftButton);
+        EXPECT_EQ(offered, QColor(20, 0, 0)); // the field's colour number 20 is red 20
+        EXPECT_EQ(query.FieldByName("CUST").AsInteger(), c.stored) << c.confirm;
+    }
+    EXPECT_EQ(colour->palette().color(QPalette::Window), QColor(Qt::red));
+    appContext().modalHandler = nullptr;
+}
+
+TEST_P(ScreenEngineII, ACodeLookupFillsItsListWithTheCurrentRowOnEntry) {
+    itemTables();
+    defineTable(kTable, "select * from T_ITEMS order by ID", "Db Table");
+    defineObject();
+    field(kDetailKind, 1, "CUST", 25, 0,
+          {"LOOKUP_SQL_1", "LOOKUP_SQL_2", "LOOKUPBYFIELD", "LOOKUPRESULTBYFIELD", "SELECTID"},
+          {"select CUST_NO, CUST_NAME from T_CUST where CUST_NO <> [CUST] and CUST_NAME <> [NAME]",
+           "and CUST_NO =", "CUST_NO", "CUST_NAME", 0});
+    QWidget panel;
+    TQZRZQQuery query;
+    QueryTableModel model(&query);
+    ASSERT_TRUE(Open_Tbl_With_Details(&query, &model, &panel, false, kTable, false, nullptr));
+    auto* code = panel.findChild<TDbSelect*>("VAL_9814X1");
+    ASSERT_NE(code, nullptr);
+    const QString source =
+        "select CUST_NO, CUST_NAME from T_CUST where CUST_NO <> [CUST] and CUST_NAME <> [NAME]";
+    EXPECT_EQ(code->DbSel_Sql_source, QStringList{source});
+    EXPECT_EQ(
+        code->DbSel_Sql,
+        QStringList{"select CUST_NO, CUST_NAME from T_CUST where CUST_NO <> 20 and CUST_NAME <> 'Sand'"});
+    query.Next(); // Gravel, customer 10
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(code, &in);
+    EXPECT_EQ(
+        code->DbSel_Sql,
+        QStringList{"select CUST_NO, CUST_NAME from T_CUST where CUST_NO <> 10 and CUST_NAME <> 'Gravel'"});
+    EXPECT_EQ(code->DbSel_Sql_source, QStringList{source});
+    EXPECT_TRUE(sink->messages.isEmpty()) << qPrintable(sink->messages.join("|"));
+}
+} // namespace
+
+namespace {
+// Derived columns read from value lines, trailer records and code lookups, and totals that make a
+// batch card first or read sub-tables.
+
+TEST_P(ScreenEngineII, ValueLinesTrailersAndCodeLookupsFillTheirColumns) {
+    itemTables();
+    exec("insert into T_ITEMS values (3, 'Stone', 9, 99, 'T', '')"); // no such line, customer or record
+    Put_Value_Line(9960, 1, "one", {{"FACTOR", 1.5}});
+    Put_Value_Line(9960, 2, "two", {{"FACTOR", 2.25}});
+    Put_Trailer_Record({20, kObject, 4, 0, 0}, {{"GRADE", "B30"}});
+    defineTable(kTable, "select * from T_ITEMS order by ID");
+    const int own = -kTable;
+    field(own, 1, "FCT", 302, 0, {"XQDATA_FROM", "LOOKUPBYFIELD", "LOOKUPRESULTBYFIELD"},
+          {9960, "STATUS", "FACTOR"});
+    field(own, 2, "GRADE", 26, 0, {"LOOKUPRESULTBYFIELD", "SELECTID", "LOOKUPBYFIELD"}, {"GRADE", 4, "CUST"});
+    field(own, 3, "CUST", 25, 0,
+          {"LOOKUP_SQL_1", "LOOKUP_SQL_2", "LOOKUPBYFIELD", "LOOKUPRESULTBYFIELD", "SELECTID"},
+          {"select CUST_NAME from T_CUST", "where CUST_NO =", "CUST_NO", "CUST_NAME", 0});
+    TQZRZQQuery q;
+    openItems(q);
+    ASSERT_TRUE(q.Active());
+    struct Case {
+        const char* field;
+        QVariant sand, gravel, stone; // status 2, 1, 9; customer 20, 10, 99
+    } cases[] = {
+        {"Calc_300_FCT_X_9960_X_STATUS_X_FACTOR", 2.25, 1.5, QVariant()},
+        {"TrlrSelect_X_GRADE_X_4_X_CUST", "B30", "", ""},
+        {"DBSELECT_CUST", "Brick Ltd", "Acme", ""},
+    };
+    for (const Case& c : cases) {
+        q.First();
+        for (const QVariant& expected : {c.sand, c.gravel, c.stone}) {
+            EXPECT_EQ(q.FieldByName(c.field).Value(), expected) << c.field << " row " << q.RecNo();
+            q.Next();
+        }
+    }
+    // A missing value line is logged, not shown.
+    for (const QString& m : sink->messages)
+        EXPECT_FALSE(m.contains("FACTOR") || m.contains("9960")) << qPrintable(m);
+}
+
+TEST_P(ScreenEngineII, ACodeLookupWhoseSqlFailsShowsItAndReadsErrorOnSql) {
+    itemTables();
+    defineTable(kTable, "select * from T_ITEMS where ID = 1");
+    field(-kTable, 1, "CUST", 25, 0, {"LOOKUP_SQL_1", "LOOKUP_SQL_2", "LOOKUPBYFIELD", "LOOKUPRESULTBYFIELD"},
+          {"select CUST_NAME from NO_SUCH_TABLE", "where CUST_NO =", "CUST_NO", "CUST_NAME"});
+    TQZRZQQuery q;
+    openItems(q);
+    EXPECT_EQ(q.FieldByName("DBSELECT_CUST").AsString(), "Error on SQL");
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(
+        sink->messages[0].startsWith("Error on SQL (select FLD=CUST):select CUST_NAME from NO_SUCH_TABLE"))
+        << qPrintable(sink->messages[0]);
+}
+
+TEST_P(ScreenEngineII, TotalsOfAMixTableReadTheBatchCardItMadeAndThenDropIt) {
+    writeDefinition(definitionLines(), "[CONCRETE]\nPLANT=6\n");
+    // Batch cards that store two raw materials, one of them twice, under the key they were given.
+    struct Saved {
+        int plant = 0, key = 0, book = 0, made = 0;
+        QString item;
+        double quantity = 0;
+    };
+    struct Card : TBatch_card {
+        explicit Card(Saved& s) : saved(s) {}
+        int Calc_qnt() override { return 0; }
+        bool Calc_Cost(bool) override { return true; }
+        bool Save_batch_card(bool, bool) override {
+            for (const auto& [material, qty] : {std::pair{11, 300.0}, {12, 700.0}, {11, 50.0}})
+                Insert_Row("XQ_TEMP_MIX_COMP",
+                           {"MCT_PLANT_NO", "MCT_DATETIME", "MCT_ITEM_CODE", "MCT_RM_CODE", "MCT_QNT"},
+                           {Plant_no, Date_time, Item_Code, material, qty});
+            saved = {Plant_no, Date_time, Batch_book, saved.made, Item_Code, Prod_qnt};
+            return true;
+        }
+        Saved& saved;
+    };
+    struct Cards : UnavailableEngineServices {
+        std::unique_ptr<TBatch_card> Create_Batch_card() override {
+            ++saved.made;
+            return std::make_unique<Card>(saved);
+        }
+        Saved saved;
+    };
+    defineTable(kTable, "select MCT_RM_CODE, MCT_QNT from XQ_TEMP_MIX_COMP where MCT_DATETIME = -1 "
+                        "and 'BUILD_MIX' = 'BUILD_MIX'");
+    field(-kTable, 1, "MCT_RM_CODE", 1, 0, {"IS_KEY", "REPORTP"}, {"T", 1});
+    field(-kTable, 2, "MCT_QNT", 2, 0, {"IS_KEY", "REPORTP"}, {"F", 1});
+    const struct {
+        QVariantList values; // plant, item code as a quoted text, batch book
+        int plant;
+    } cases[] = {{{"5", "\"B30", "3"}, 5}, {{"0", "\"B30", "3"}, 6}};
+    for (const auto& c : cases) {
+        auto services = std::make_unique<Cards>();
+        Cards* cards = services.get();
+        Set_Engine_Services(std::move(services));
+        ASSERT_TRUE(Write_Total_Res(kTable, c.values));
+        const Saved& card = cards->saved;
+        EXPECT_EQ(card.made, 1);
+        EXPECT_EQ(card.plant, c.plant);
+        EXPECT_EQ(card.item, "B30");
+        EXPECT_EQ(card.book, 3);
+        EXPECT_EQ(card.key, -1); // the user's own, negative
+        EXPECT_EQ(card.quantity, 1);
+        Set_Engine_Services(nullptr);
+        TQZRZQQuery q;
+        q.setSqlText(
+            "select TBS_KEY1_INT, TBS_TOTAL_1 from XQ_TOTAL_RES where TBS_OWNER = 1 order by TBS_KEY1_INT");
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 2);
+        EXPECT_EQ(q.FieldByName("TBS_KEY1_INT").AsInteger(), 11);
+        EXPECT_EQ(q.FieldByName("TBS_TOTAL_1").AsFloat(), 350);
+        q.Next();
+        EXPECT_EQ(q.FieldByName("TBS_KEY1_INT").AsInteger(), 12);
+        EXPECT_EQ(q.FieldByName("TBS_TOTAL_1").AsFloat(), 700);
+        EXPECT_EQ(scalar("select count(*) from XQ_TEMP_MIX_COMP").toInt(), 0);
+    }
+}
+
+TEST_P(ScreenEngineII, TotalsOfATableWithSubTablesSumTheSubTablesRowsForEachOfItsRows) {
+    itemTables();
+    exec("create table T_ORDERS (ORD INTEGER NOT NULL PRIMARY KEY, CUST INTEGER, AMOUNT DOUBLE PRECISION)");
+    exec("insert into T_ORDERS values (1, 20, 4.5)");
+    exec("insert into T_ORDERS values (2, 20, 3)");
+    exec("insert into T_ORDERS values (3, 10, 2)");
+    exec("insert into T_ORDERS values (4, 30, 100)"); // a customer the main table lacks
+    defineTable(kTable, "select * from T_CUST order by CUST_NO");
+    field(-kTable, 1, "ORDERS", 999, 0, {"SELECTID", "LOOKUP_SQL_1", "FIELDDISPLAYLABEL"},
+          {kOrders, "CUST_NO", "Orders"});
+    defineTable(kOrders, "select CUST, AMOUNT from T_ORDERS where CUST = [&0]");
+    field(-kOrders, 1, "CUST", 1, 0, {"IS_KEY", "REPORTP"}, {"T", 1});
+    field(-kOrders, 2, "AMOUNT", 2, 0, {"IS_KEY", "REPORTP"}, {"F", 2});
+    ASSERT_TRUE(Write_Total_Res(kTable, {})) << qPrintable(sink->messages.join("|"));
+    TQZRZQQuery q;
+    q.setSqlText(
+        "select TBS_KEY1_INT, TBS_TOTAL_2 from XQ_TOTAL_RES where TBS_OWNER = 1 order by TBS_KEY1_INT");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName("TBS_KEY1_INT").AsInteger(), 10);
+    EXPECT_EQ(q.FieldByName("TBS_TOTAL_2").AsFloat(), 2);
+    q.Next();
+    EXPECT_EQ(q.FieldByName("TBS_KEY1_INT").AsInteger(), 20);
+    EXPECT_EQ(q.FieldByName("TBS_TOTAL_2").AsFloat(), 7.5);
 }
 } // namespace
