@@ -381,6 +381,7 @@ void TFrm_Select_Range::Build_Range_Line(int no, const QbfField& f, bool orAnd) 
     TRange_Line_Obj line;
     TXQ_Range_Panel& p = line.Range_Panel;
     p.Pn_All_Line = panel(m_body, QStringLiteral("Pn_all") + k, QFrame::Raised);
+    p.Pn_All_Line->setAutoFillBackground(true); // the OR separator shows only beside the lines
     const bool yesNo = Qbf_Is_Yes_No(f.fieldType);
     const QString label = yesNo ? QString() : Translate_Gen_Word(f.label);
     p.Pn_Logical_Op = textPanel(p.Pn_All_Line, QStringLiteral("Pn_Logical") + k,
@@ -919,7 +920,11 @@ void TFrm_Define_Range::Select_Definition(int row) {
     Bt_Add_Range->setText(Translate_Word(QStringLiteral("Update")));
     Bt_Delete_Range->setText(Translate_Word(QStringLiteral("Delete")));
     SELECT_GROUP->setText(QString::number(d.resGroup));
-    SELECT_GROUP->Do_Tran(SELECT_GROUP); // the group's name beside its number
+    // The group's name beside its number; no group reads as a new definition's does.
+    if (d.resGroup == 0)
+        Lb_Select_Group->setText(Translate_Word(QStringLiteral("(Empty)")));
+    else
+        SELECT_GROUP->Do_Tran(SELECT_GROUP);
     Ed_Range_Code->setText(QString::number(d.no));
     Ed_Range_DESCRIPTION->setText(d.description);
     Ed_Report_Name->setText(d.repName);

@@ -572,6 +572,9 @@ TEST_P(QbfEditor, GroupEditNamesTheGroupAndStoresItsNumber) {
     EXPECT_EQ(editor.Ed_Range_Code->text(), "2");
     EXPECT_EQ(editor.SELECT_GROUP->text(), "5");
     EXPECT_EQ(editor.Lb_Select_Group->text(), "Drivers");
+    editor.DG_QBF->setCurrentCell(0, 0); // back to the definition without a group
+    EXPECT_EQ(editor.SELECT_GROUP->text(), "0");
+    EXPECT_EQ(editor.Lb_Select_Group->text(), "(Empty)");
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
 }
 
