@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
+#include "core/db/dialect.h"
 #include "core/db/sql_text.h"
 #include "core/forms/modal.h"
 #include "core/forms/start_form.h"
@@ -14,7 +15,9 @@
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "core/types/format_settings.h"
+#include "screens/forms/date_time_panel.h"
 #include "screens/forms/grid_builder.h"
+#include "screens/forms/print_buttons.h"
 #include "screens/forms/shortcuts_form.h"
 #include "screens/forms/slct_ado.h"
 #include "screens/forms/xq_buttons.h"
@@ -25,7 +28,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,11 +38,14 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -119,162 +127,409 @@ void setupLookup(TSlctAdo* e, int fieldType, const std::optional<FieldRowDef>& d
     e->Sel_Str_Code = d->strCode;
 }
 
-DateTime pickerValue(QWidget* w) {
-    if (auto* t = qobject_cast<QTimeEdit*>(w))
-        return DateTime::fromDateAndTime(QDate(1899, 12, 30), t->time());
-    if (auto* d = qobject_cast<QDateEdit*>(w))
-        return DateTime::fromDate(d->date());
-    if (auto* dt = qobject_cast<QDateTimeEdit*>(w))
-        return DateTime::fromQDateTime(dt->dateTime());
-    return {};
-}
-
 } // namespace
 
 // --- range entry
+
+namespace {
+
+// Line geometry: each line is 52 high on a 55 pitch; the two sides leave 70 between them for the
+// logical operator, and a side's operator panel keeps 35 beside its two equal halves.
+constexpr int kLinePitch = 55;
+constexpr int kLineHeight = 52;
+
+QFrame* panel(QWidget* parent, const QString& name, QFrame::Shadow shadow, const char* align = nullptr) {
+    auto* p = new QFrame(parent);
+    p->setObjectName(name);
+    p->setFrameStyle(QFrame::Panel | shadow);
+    p->setLineWidth(2);
+    if (align)
+        p->setProperty("Align", QString::fromLatin1(align));
+    return p;
+}
+
+// A panel that shows a text already translated, so the form's start-up leaves it as it is.
+QLabel* textPanel(QWidget* parent, const QString& name, const QString& text, Qt::Alignment alignment,
+                  const char* align) {
+    auto* p = new QLabel(text, parent);
+    p->setObjectName(name);
+    p->setAlignment(alignment | Qt::AlignVCenter);
+    p->setProperty("Align", QString::fromLatin1(align));
+    Set_Control_Tag(p, 10000);
+    return p;
+}
+
+TXq_Side side(QWidget* line, const QStringList& names, const QString& label, const QString& op,
+              const char* align) {
+    TXq_Side s;
+    s.Side_Panel = panel(line, names[0], QFrame::Sunken, align);
+    s.Pn_Fld_Name = textPanel(s.Side_Panel, names[1], label, Qt::AlignRight, "left");
+    s.Pn_Op = textPanel(s.Side_Panel, names[2], op, Qt::AlignHCenter, "client");
+    s.Pn_Val = panel(s.Side_Panel, names[3], QFrame::Plain, "right");
+    s.Pn_Val->setFrameStyle(QFrame::NoFrame);
+    return s;
+}
+
+void placeSide(const TXq_Side& s, QRect r, bool valueOnly) {
+    s.Side_Panel->setGeometry(r);
+    const QRect c = s.Side_Panel->contentsRect();
+    if (valueOnly) {
+        s.Pn_Val->setGeometry(c);
+        return;
+    }
+    const int half = (r.width() - 30 - 5) / 2;
+    s.Pn_Fld_Name->setGeometry(c.left(), c.top(), half, c.height());
+    s.Pn_Val->setGeometry(c.right() + 1 - half, c.top(), half, c.height());
+    s.Pn_Op->setGeometry(c.left() + half, c.top(), c.width() - 2 * half, c.height());
+}
+
+DateTime pickerValue(const QDateTimeEdit* w) {
+    if (qobject_cast<const QTimeEdit*>(w))
+        return DateTime::fromDateAndTime(QDate(1899, 12, 30), w->time());
+    return DateTime::fromDate(w->date());
+}
+
+} // namespace
 
 TFrm_Select_Range::TFrm_Select_Range(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("Frm_Select_Range"));
     setWindowTitle(QStringLiteral("Select Range"));
     auto* lay = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("SB_Range"));
-    scroll->setWidgetResizable(true);
-    auto* body = new QWidget(scroll);
-    m_lines = new QVBoxLayout(body);
-    m_lines->addStretch();
-    scroll->setWidget(body);
-    lay->addWidget(scroll);
-    auto* buttons = new QHBoxLayout;
-    bt_go = button(this, QStringLiteral("bt_go"), QStringLiteral("Go"), buttons);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    auto* box = new QGroupBox(QStringLiteral("Select Range"), this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    box->setFixedHeight(56);
+    Select_Range = new TSlctAdo(box);
+    Select_Range->setObjectName(QStringLiteral("Select_Range"));
+    Select_Range->setGeometry(16, 22, 60, 21);
+    Lb_Select_Range = new QLabel(box);
+    Lb_Select_Range->setObjectName(QStringLiteral("Lb_Select_Range"));
+    Lb_Select_Range->setGeometry(84, 22, 400, 21);
+    Set_Control_Tag(Lb_Select_Range, 10000);
+    Select_Range->DLabel = Lb_Select_Range;
+    Select_Range->Sel_Code_FNAME = QStringLiteral("CODE");
+    Select_Range->Sel_Desc_FNAME = QStringLiteral("RANGE");
+    Select_Range->Loc_Sql = QStringLiteral("And QBF_NO=");
+    lay->addWidget(box);
+
+    SB_Range = new QScrollArea(this);
+    SB_Range->setObjectName(QStringLiteral("SB_Range"));
+    SB_Range->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body = new QWidget;
+    SB_Range->setWidget(m_body);
+    lay->addWidget(SB_Range, 1);
+
+    pN_sEPARATE_oR_aND = new QFrame(m_body);
+    pN_sEPARATE_oR_aND->setObjectName(QStringLiteral("pN_sEPARATE_oR_aND"));
+    pN_sEPARATE_oR_aND->setAutoFillBackground(true);
+    QPalette sep = pN_sEPARATE_oR_aND->palette();
+    sep.setColor(QPalette::Window, QColor(0, 0, 128));
+    pN_sEPARATE_oR_aND->setPalette(sep);
+    pN_sEPARATE_oR_aND->setGeometry(0, 0, 10, 3);
+    Ed_Design_Min = new QLineEdit(m_body);
+    Ed_Design_Min->setObjectName(QStringLiteral("Ed_Design_Min"));
+    Ed_Design_Max = new QLineEdit(m_body);
+    Ed_Design_Max->setObjectName(QStringLiteral("Ed_Design_Max"));
+    Select_Design = new TSlctAdo(m_body);
+    Select_Design->setObjectName(QStringLiteral("Select_Design"));
+    XQ_Dtp_Design_Min = new TXQ_DATETIMEPICKER(m_body);
+    XQ_Dtp_Design_Min->setObjectName(QStringLiteral("XQ_Dtp_Design_Min"));
+    XQ_Dtp_Design_Max = new TXQ_DATETIMEPICKER(m_body);
+    XQ_Dtp_Design_Max->setObjectName(QStringLiteral("XQ_Dtp_Design_Max"));
+    for (QLineEdit* e : {Ed_Design_Min, Ed_Design_Max})
+        e->setGeometry(8, 10, 140, 21);
+    Select_Design->setGeometry(8, 10, 60, 21);
+    for (QWidget* w : std::initializer_list<QWidget*>{Ed_Design_Min, Ed_Design_Max, Select_Design,
+                                                      XQ_Dtp_Design_Min, XQ_Dtp_Design_Max})
+        w->hide();
+
+    auto* buttons = new QWidget(this);
+    buttons->setObjectName(QStringLiteral("Pn_Buttons"));
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->addStretch();
+    bt_go = button(buttons, QStringLiteral("bt_go"), QStringLiteral("Go"), buttonRow);
     bt_go->setDefault(true);
-    Btn_Exit = button(this, QStringLiteral("Btn_Exit"), QStringLiteral("Exit"), buttons);
-    lay->addLayout(buttons);
+    Btn_Exit = button(buttons, QStringLiteral("Btn_Exit"), QStringLiteral("Exit"), buttonRow);
+    lay->addWidget(buttons);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    lay->addWidget(StatusBar1);
+
     connect(bt_go, &QPushButton::clicked, this,
             [this] { guarded("Select_Range.Go", [this] { Bt_GoClick(); }); });
     connect(Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    resize(760, 420);
+    SB_Range->installEventFilter(this);
+    resize(900, 480);
 }
 
 void TFrm_Select_Range::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!m_built)
-        In_Show();
+    guarded("Select_Range.Show", [this] {
+        Set_Form_Location(this, QStringLiteral("M"));
+        if (!m_built)
+            In_Show();
+    });
+}
+
+bool TFrm_Select_Range::eventFilter(QObject* o, QEvent* e) {
+    if (o == SB_Range && e->type() == QEvent::Resize)
+        guarded("Select_Range.Resize", [this] { placeLines(); });
+    return QDialog::eventFilter(o, e);
 }
 
 void TFrm_Select_Range::In_Show() {
     m_built = true;
+    // The lines take their widths from the scroll box, which a layout places: let it place it now,
+    // also when the form is built without being shown.
+    if (!isVisible())
+        layout()->activate();
+    Select_Range->Sel_Sql = {
+        QStringLiteral("Select QBF_NO as CODE,QBF_DESCRIPTION as RANGE From XQ_QBF Where "
+                       "QBF_OBJ_NO=") +
+        QString::number(QBF_OBJ_No) + QStringLiteral(" AND QBF_TYPE=") + Dialect::literal(Db_Kind, QBF_TYPE)};
     if (Old_Selected_Range == 0)
         return;
-    for (QWidget* w : findChildren<QWidget*>(QStringLiteral("Pn_all"), Qt::FindChildrenRecursively))
-        delete w;
+    Select_Range->setText(QString::number(Old_Selected_Range));
+    Select_Range->Do_Tran(Select_Range);
+    Select_Range->setEnabled(false);
+    SelectRange();
+}
+
+void TFrm_Select_Range::Clear_Old_Range() {
+    for (const TRange_Line_Obj& l : std::as_const(Range_Lines))
+        delete l.Range_Panel.Pn_All_Line;
     Range_Lines.clear();
-    const QList<QbfField> fields = Read_Qbf_Fields(QBF_TYPE, QBF_OBJ_No, Old_Selected_Range);
-    for (bool orGroup : {true, false})
-        for (const QbfField& f : fields)
-            if (f.orGroup && *f.orGroup == orGroup)
-                Build_Range_Line(f);
+}
+
+void TFrm_Select_Range::SelectRange() {
+    Clear_Old_Range();
+    int counter = 0;
+    SelectRange_Or(counter);
+    m_orLines = counter;
+    SelectRange_AND(counter);
+    placeLines();
     Start_Form(this);
 }
 
-void TFrm_Select_Range::Build_Range_Line(const QbfField& f) {
-    Show_Debug_Msg_Level(3000,
-                         QStringLiteral("In Build Line No. ") + QString::number(Range_Lines.size() + 1));
-    Range_Line line;
-    line.field = f;
-    line.columnName = f.fieldType > 99 ? Get_Calc_Fld_Name(QBF_OBJ_No, f.name) : f.name;
-    auto* panel = new QFrame;
-    panel->setObjectName(QStringLiteral("Pn_all"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    auto* row = new QHBoxLayout(panel);
+// Builds the lines of one group: the OR group's fields, or the AND group's (a field in neither
+// builds no line).
+void TFrm_Select_Range::buildGroup(int& Range_LINE_NO, bool orGroup) {
+    QList<QbfField> rows;
+    for (const QbfField& f : Read_Qbf_Fields(QBF_TYPE, QBF_OBJ_No, Select_Range->text().toInt()))
+        if (f.orGroup == orGroup)
+            rows << f;
+    Show_Debug_Msg_Level(3000, QString::number(rows.size()) +
+                                   (orGroup ? QStringLiteral(" Or") : QStringLiteral(" And")));
+    for (const QbfField& f : rows)
+        Build_Range_Line(++Range_LINE_NO, f, orGroup);
+}
+
+void TFrm_Select_Range::SelectRange_Or(int& Range_LINE_NO) {
+    buildGroup(Range_LINE_NO, true);
+}
+
+void TFrm_Select_Range::SelectRange_AND(int& Range_LINE_NO) {
+    buildGroup(Range_LINE_NO, false);
+}
+
+void TFrm_Select_Range::placeLines() {
+    const int frame = 2 * SB_Range->frameWidth();
+    const int needed = int(Range_Lines.size()) * kLinePitch + 1;
+    // A vertical scroll bar takes its width from the lines, so none of them hides under it.
+    const bool scrolls = needed > SB_Range->height() - frame;
+    const int bar = scrolls ? SB_Range->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int width = SB_Range->width() - frame - bar;
+    m_body->resize(width, std::max(needed, SB_Range->height() - frame));
+    // Across the middle of the last OR line.
+    pN_sEPARATE_oR_aND->setGeometry(0, int(std::nearbyint((m_orLines - 1) * kLinePitch + 27.5)), width, 3);
+    for (int k = 0; k < Range_Lines.size(); ++k)
+        placeLine(Range_Lines[k], k, width - 10);
+}
+
+void TFrm_Select_Range::placeLine(const TRange_Line_Obj& l, int k, int width) {
+    const TXQ_Range_Panel& p = l.Range_Panel;
+    p.Pn_All_Line->setGeometry(5, k * kLinePitch + 1, width, kLineHeight);
+    const QRect c = p.Pn_All_Line->contentsRect();
+    if (l.GRP_RADIO) {
+        placeSide(p.First_Side, c, true);
+        l.GRP_RADIO->setGeometry(p.First_Side.Pn_Val->rect());
+        return;
+    }
+    const int sideWidth = (width - 50 - 20) / 2;
+    placeSide(p.First_Side, QRect(c.left(), c.top(), sideWidth, c.height()), false);
+    placeSide(p.Sec_Side, QRect(c.right() + 1 - sideWidth, c.top(), sideWidth, c.height()), false);
+    p.Pn_Logical_Op->setGeometry(c.left() + sideWidth, c.top(), c.width() - 2 * sideWidth, c.height());
+    // The value controls that follow their panel's width.
+    const int valWidth = p.First_Side.Pn_Val->width();
+    if (l.Dt_DateTime_Min) {
+        l.Dt_DateTime_Min->resize(std::min(XQ_Dtp_Design_Min->width(), valWidth - 10),
+                                  l.Dt_DateTime_Min->height());
+        l.Dt_DateTime_Max->resize(std::min(XQ_Dtp_Design_Max->width(), valWidth - 10),
+                                  l.Dt_DateTime_Max->height());
+    }
+    if (l.Lb_Select_Min)
+        for (QLabel* lb : {l.Lb_Select_Min, l.Lb_Select_Max})
+            lb->resize(std::max(0, valWidth - lb->x() - 4), lb->height());
+}
+
+void TFrm_Select_Range::Build_Range_Line(int no, const QbfField& f, bool orAnd) {
+    Show_Debug_Msg_Level(3000, QStringLiteral("In Build Line No. ") + QString::number(no));
+    const QString k = QString::number(Range_Lines.size());
+    TRange_Line_Obj line;
+    TXQ_Range_Panel& p = line.Range_Panel;
+    p.Pn_All_Line = panel(m_body, QStringLiteral("Pn_all") + k, QFrame::Raised);
+    p.Pn_All_Line->setAutoFillBackground(true); // the OR separator shows only beside the lines
+    const bool yesNo = Qbf_Is_Yes_No(f.fieldType);
+    const QString label = yesNo ? QString() : Translate_Gen_Word(f.label);
+    p.Pn_Logical_Op = textPanel(p.Pn_All_Line, QStringLiteral("Pn_Logical") + k,
+                                yesNo ? QString() : f.logicalOp, Qt::AlignHCenter, "client");
+    p.First_Side = side(p.Pn_All_Line, {"F_side" + k, "F_Fld_Name" + k, "f_Pn_Op" + k, "F_Pn_Name" + k},
+                        label, yesNo ? QString() : Translate_Word(f.op1), "left");
+    p.Sec_Side = side(p.Pn_All_Line, {"R_Side" + k, "R_Fld_Name" + k, "R_Pn_Op" + k, "R_Pn_Name" + k}, label,
+                      yesNo ? QString() : Translate_Word(f.op2), "right");
+    line.Field_NAME = f.fieldType > 99 ? Get_Calc_Fld_Name(QBF_OBJ_No, f.name) : f.name;
+    line.Field_Label = f.label;
+    line.Min = f.defMin;
+    line.Max = f.defMax;
+    line.FieldTYPE = f.fieldType;
+    if (!yesNo) {
+        line.Str_op1 = f.op1;
+        line.Str_op2 = f.op2;
+        line.Str_logical_op = QLatin1Char(' ') + f.logicalOp + QLatin1Char(' ');
+    }
+    buildValueControls(line, f);
+    if (yesNo) {
+        // The choice takes the whole line.
+        p.Sec_Side.Side_Panel->hide();
+        p.Pn_Logical_Op->hide();
+        p.First_Side.Pn_Fld_Name->hide();
+        p.First_Side.Pn_Op->hide();
+    }
+    line.OR_AND = orAnd;
+    p.Pn_All_Line->show();
+    Range_Lines << line;
+    placeLines();
+}
+
+void TFrm_Select_Range::buildValueControls(TRange_Line_Obj& line, const QbfField& f) {
     const int family = Qbf_Family(f.fieldType);
-    const QString label = Translate_Gen_Word(f.label);
-    auto side = [&](const QString& op) {
-        row->addWidget(new QLabel(label, panel));
-        row->addWidget(new QLabel(Translate_Word(op), panel));
+    const QString k = QString::number(Range_Lines.size());
+    QFrame* minPanel = line.Range_Panel.First_Side.Pn_Val;
+    QFrame* maxPanel = line.Range_Panel.Sec_Side.Pn_Val;
+    // Widths that follow the value panel are set when the line is placed.
+    auto place = [&](QWidget* w, const QString& name, int top, int width, int height = 21) {
+        w->setObjectName(name + k);
+        w->setGeometry(8, top, width, height);
+        w->setEnabled(f.getRange);
+        w->show();
     };
-    auto edit = [&](const QString& text) {
-        auto* e = new QLineEdit(text, panel);
-        e->setEnabled(f.getRange);
-        row->addWidget(e);
-        return e;
-    };
+    if (family == 1 || family == 2 || family == 4) {
+        line.Ed_Min = new QLineEdit(f.defMin, minPanel);
+        line.Ed_Max = new QLineEdit(f.defMax, maxPanel);
+        place(line.Ed_Min, QStringLiteral("Ed_Min"), 10, Ed_Design_Min->width());
+        place(line.Ed_Max, QStringLiteral("Ed_Max"), 10, Ed_Design_Max->width());
+        return;
+    }
     const DateTime now = Now();
-    auto picker = [&](const QString& code, bool upper) -> QWidget* {
+    auto moment = [&](const QString& code, bool upper) {
         bool ok = false;
         const int n = code.toInt(&ok);
-        const DateTime at = Qbf_Bound_Moment(ok ? n : 0, upper, family, now).value_or(now);
-        QWidget* w;
-        if (family == 3)
-            w = new QDateEdit(at.toQDateTime().date(), panel);
-        else if (family == 11)
-            w = new QTimeEdit(DateTime(at.timeFraction()).toQDateTime().time(), panel);
-        else
-            w = new QDateTimeEdit(at.toQDateTime(), panel);
-        w->setEnabled(f.getRange);
-        row->addWidget(w);
-        return w;
+        return Qbf_Bound_Moment(ok ? n : 0, upper, family, now);
     };
-    if (Qbf_Is_Yes_No(f.fieldType)) {
-        row->addWidget(new QLabel(label, panel));
-        line.Rb_All = new QRadioButton(Translate_Word(QStringLiteral("All")), panel);
-        line.Rb_True = new QRadioButton(Translate_Word(QStringLiteral("True")), panel);
-        auto* rbFalse = new QRadioButton(Translate_Word(QStringLiteral("False")), panel);
-        for (QRadioButton* b : {line.Rb_All, line.Rb_True, rbFalse}) {
-            b->setEnabled(f.getRange);
-            row->addWidget(b);
-        }
-        const QbfChoice c = Qbf_Initial_Choice(f.defMin, f.defMax);
-        (c == QbfChoice::All ? line.Rb_All : c == QbfChoice::True ? line.Rb_True : rbFalse)->setChecked(true);
-    } else {
-        side(f.op1);
-        if (family == 1 || family == 2 || family == 4)
-            line.Ed_Min = edit(f.defMin);
-        else if (Qbf_Is_Date_Like(f.fieldType))
-            line.Dt_Min = picker(f.defMin, false);
-        row->addWidget(new QLabel(f.logicalOp, panel));
-        side(f.op2);
-        if (family == 1 || family == 2 || family == 4)
-            line.Ed_Max = edit(f.defMax);
-        else if (Qbf_Is_Date_Like(f.fieldType))
-            line.Dt_Max = picker(f.defMax, true);
-        if (Qbf_Is_Lookup(f.fieldType)) {
-            const auto def = lookupDef(QBF_TYPE, QBF_OBJ_No, f.name);
-            for (bool upper : {false, true}) {
-                auto* e = new TSlctAdo(panel);
-                auto* lb = new QLabel(panel);
-                setupLookup(e, f.fieldType, def);
-                e->DLabel = lb;
-                e->setText(upper ? f.defMax : f.defMin);
-                e->setEnabled(f.getRange);
-                row->insertWidget(upper ? row->count() : 2, e);
-                row->insertWidget(upper ? row->count() : 3, lb);
-                (upper ? line.Select_Max : line.Select_Min) = e;
-                (upper ? line.Lb_Select_Max : line.Lb_Select_Min) = lb;
-                e->OnDblClick = [e](QObject*) { e->Do_Select(e); };
-                e->OnExit = [e](QObject*) { e->Do_Tran(e); };
-                try {
-                    e->Do_Tran(e);
-                } catch (const std::exception&) {
-                }
+    if (family == 3 || family == 11) {
+        for (bool upper : {false, true}) {
+            QDateTimeEdit* picker;
+            const std::optional<DateTime> at = moment(upper ? f.defMax : f.defMin, upper);
+            if (family == 3) {
+                auto* d = new QDateEdit(QDate::currentDate(), upper ? maxPanel : minPanel);
+                d->setCalendarPopup(true);
+                if (at)
+                    d->setDate(at->toQDateTime().date());
+                picker = d;
+            } else {
+                auto* t = new QTimeEdit(upper ? maxPanel : minPanel);
+                t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+                if (at)
+                    t->setTime(DateTime(at->timeFraction()).toQDateTime().time());
+                picker = t;
             }
+            place(picker, upper ? QStringLiteral("Dt_Max") : QStringLiteral("Dt_Min"), 10,
+                  (upper ? Ed_Design_Max : Ed_Design_Min)->width());
+            (upper ? line.Dt_Max : line.Dt_Min) = picker;
         }
+        return;
     }
-    m_lines->insertWidget(m_lines->count() - 1, panel);
-    Range_Lines << line;
+    if (family == 10) {
+        for (bool upper : {false, true}) {
+            auto* dtp = new TXQ_DATETIMEPICKER(upper ? maxPanel : minPanel);
+            const int design = (upper ? XQ_Dtp_Design_Max : XQ_Dtp_Design_Min)->width();
+            place(dtp, upper ? QStringLiteral("Dt_DateTime_Max") : QStringLiteral("Dt_DateTime_Min"), 6,
+                  design, dtp->Old_Height);
+            if (const std::optional<DateTime> at = moment(upper ? f.defMax : f.defMin, upper))
+                dtp->setdateandtime(*at);
+            (upper ? line.Dt_DateTime_Max : line.Dt_DateTime_Min) = dtp;
+        }
+        return;
+    }
+    if (Qbf_Is_Lookup(f.fieldType)) {
+        const auto def = lookupDef(QBF_TYPE, QBF_OBJ_No, f.name);
+        for (bool upper : {false, true}) {
+            QFrame* val = upper ? maxPanel : minPanel;
+            auto* e = new TSlctAdo(val);
+            auto* lb = new QLabel(val);
+            place(e, upper ? QStringLiteral("Select_Max") : QStringLiteral("Select_Min"), 10,
+                  Select_Design->width());
+            lb->setObjectName((upper ? QStringLiteral("Lb_Select_Max") : QStringLiteral("Lb_Select_Min")) +
+                              k);
+            lb->setGeometry(e->x() + e->width() + 8, 10, 100, 21);
+            Set_Control_Tag(lb, 10000);
+            lb->show();
+            setupLookup(e, f.fieldType, def);
+            e->DLabel = lb;
+            e->setText(upper ? f.defMax : f.defMin);
+            (upper ? line.Select_Max : line.Select_Min) = e;
+            (upper ? line.Lb_Select_Max : line.Lb_Select_Min) = lb;
+            e->OnDblClick = [this](QObject* s) { Select_Design->Do_Select(s); };
+            e->OnExit = [e](QObject* s) { e->Do_Tran(s); };
+            e->Do_Tran(e);
+        }
+        return;
+    }
+    if (Qbf_Is_Yes_No(f.fieldType)) {
+        line.GRP_RADIO = new QGroupBox(Translate_Gen_Word(f.label), minPanel);
+        line.GRP_RADIO->setObjectName(QStringLiteral("GRP_RADIO") + k);
+        Set_Control_Tag(line.GRP_RADIO, 10000);
+        auto* row = new QHBoxLayout(line.GRP_RADIO);
+        row->setContentsMargins(8, 0, 8, 0);
+        const QbfChoice first = Qbf_Initial_Choice(f.defMin, f.defMax);
+        const QbfChoice choices[] = {QbfChoice::All, QbfChoice::True, QbfChoice::False};
+        const char* captions[] = {"All", "True", "False"};
+        for (int i = 0; i < 3; ++i) {
+            auto* b = new QRadioButton(Translate_Word(QString::fromLatin1(captions[i])), line.GRP_RADIO);
+            b->setObjectName(QStringLiteral("Rb_") + QString::fromLatin1(captions[i]) + k);
+            Set_Control_Tag(b, 10000);
+            b->setChecked(choices[i] == first);
+            row->addWidget(b, 1);
+        }
+        line.GRP_RADIO->setEnabled(f.getRange);
+        line.GRP_RADIO->show();
+    }
 }
 
 QList<QbfLine> TFrm_Select_Range::Lines() const {
     QList<QbfLine> out;
-    for (const Range_Line& r : Range_Lines) {
+    for (const TRange_Line_Obj& r : Range_Lines) {
         QbfLine l;
-        l.fieldName = r.columnName;
-        l.label = r.field.label;
-        l.fieldType = r.field.fieldType;
-        l.op1 = r.field.op1;
-        l.op2 = r.field.op2;
-        l.logicalOp = r.field.logicalOp;
-        l.orGroup = r.field.orGroup.value_or(false);
+        l.fieldName = r.Field_NAME;
+        l.label = r.Field_Label;
+        l.fieldType = r.FieldTYPE;
+        l.op1 = r.Str_op1;
+        l.op2 = r.Str_op2;
+        l.logicalOp = r.Str_logical_op.trimmed();
+        l.orGroup = r.OR_AND;
         if (r.Ed_Min) {
             l.min = r.Ed_Min->text();
             l.max = r.Ed_Max->text();
@@ -290,10 +545,16 @@ QList<QbfLine> TFrm_Select_Range::Lines() const {
             l.dtMin = pickerValue(r.Dt_Min);
             l.dtMax = pickerValue(r.Dt_Max);
         }
-        if (r.Rb_All)
-            l.choice = r.Rb_All->isChecked()    ? QbfChoice::All
-                       : r.Rb_True->isChecked() ? QbfChoice::True
-                                                : QbfChoice::False;
+        if (r.Dt_DateTime_Min) {
+            l.dtMin = r.Dt_DateTime_Min->Date_And_Time;
+            l.dtMax = r.Dt_DateTime_Max->Date_And_Time;
+        }
+        if (r.GRP_RADIO) {
+            const QList<QRadioButton*> b = r.GRP_RADIO->findChildren<QRadioButton*>();
+            l.choice = b[1]->isChecked()   ? QbfChoice::True
+                       : b[2]->isChecked() ? QbfChoice::False
+                                           : QbfChoice::All;
+        }
         out << l;
     }
     return out;
@@ -306,6 +567,7 @@ void TFrm_Select_Range::Bt_GoClick() {
     Filter_Result = f.filter;
     Desc_Condition = f.desc;
     Show_Debug_Msg_Level(3000, Filter_Result);
+    Old_Selected_Range = Select_Range->text().toInt();
     Qbf_was_activated = true;
     accept();
 }
@@ -373,11 +635,26 @@ TFrm_Define_Range::TFrm_Define_Range(QWidget* owner) : QDialog(owner) {
     Ed_Range_Code = new QLineEdit(list);
     Ed_Range_Code->setEnabled(false);
     Cbx_Qbf_By_filter = new QCheckBox(QStringLiteral("By Filter"), list);
-    Ed_Group = new QLineEdit(QStringLiteral("0"), list);
+    SELECT_GROUP = new TSlctAdo(list);
+    SELECT_GROUP->setObjectName(QStringLiteral("SELECT_GROUP"));
+    SELECT_GROUP->setText(QStringLiteral("0"));
+    SELECT_GROUP->Sel_Sql = {QStringLiteral("Select GROUPID as CODE,GROUPNAME as GROUP_NAME "),
+                             QStringLiteral("FRom XQGROUPS WHERE GROUPID>-1")};
+    SELECT_GROUP->Loc_Sql = QStringLiteral("AND GROUPID=");
+    SELECT_GROUP->Sel_Code_FNAME = QStringLiteral("CODE");
+    SELECT_GROUP->Sel_Desc_FNAME = QStringLiteral("GROUP_NAME");
+    Lb_Select_Group = new QLabel(QStringLiteral("(Empty)"), list);
+    Lb_Select_Group->setObjectName(QStringLiteral("Lb_Select_Group"));
+    SELECT_GROUP->DLabel = Lb_Select_Group;
+    SELECT_GROUP->OnDblClick = [this](QObject* s) { SELECT_GROUP->Do_Select(s); };
+    SELECT_GROUP->OnExit = [this](QObject* s) { SELECT_GROUP->Do_Tran(s); };
+    auto* group = new QHBoxLayout;
+    group->addWidget(SELECT_GROUP);
+    group->addWidget(Lb_Select_Group, 1);
     boxes->addRow(QStringLiteral("Report Name"), Ed_Report_Name);
     boxes->addRow(QStringLiteral("Description"), Ed_Range_DESCRIPTION);
     boxes->addRow(QStringLiteral("Code"), Ed_Range_Code);
-    boxes->addRow(QStringLiteral("Group"), Ed_Group);
+    boxes->addRow(QStringLiteral("Group"), group);
     boxes->addRow(Cbx_Qbf_By_filter);
     listLay->addLayout(boxes);
     auto* listButtons = new QHBoxLayout;
@@ -458,8 +735,13 @@ TFrm_Define_Range::TFrm_Define_Range(QWidget* owner) : QDialog(owner) {
     Pers_Res_Grid->setObjectName(QStringLiteral("Pers_Res_Grid"));
     Pers_Res_Grid->horizontalHeader()->hide();
     lbl_missing = new QLabel(QStringLiteral("Continuity Check was not Performed"), Tbs_Pers_Result);
+    XQ_PRINT_STG_PERS_RESULT = new TXqPrint_Stg(Tbs_Pers_Result);
+    XQ_PRINT_STG_PERS_RESULT->setObjectName(QStringLiteral("XQ_PRINT_STG_PERS_RESULT"));
     resLay->addWidget(Pers_Res_Grid);
-    resLay->addWidget(lbl_missing);
+    auto* resBottom = new QHBoxLayout;
+    resBottom->addWidget(lbl_missing, 1);
+    resBottom->addWidget(XQ_PRINT_STG_PERS_RESULT);
+    resLay->addLayout(resBottom);
 
     auto* bottom = new QHBoxLayout;
     auto* viewAll = button(this, QStringLiteral("btn_view_all"), QStringLiteral("View All"), bottom);
@@ -525,6 +807,8 @@ void TFrm_Define_Range::FormShow() {
     }
     Pages->setCurrentIndex(0);
     reloadDefinitions(-1);
+    XQ_PRINT_STG_PERS_RESULT->XQ_REP_STG = Pers_Res_Grid;
+    XQ_PRINT_STG_PERS_RESULT->XQ_REP_OBJ_NO = QBF_OBJ_NO;
 }
 
 void TFrm_Define_Range::reloadDefinitions(int keepNo) {
@@ -635,7 +919,12 @@ void TFrm_Define_Range::Select_Definition(int row) {
         b->setEnabled(Enable_Btn);
     Bt_Add_Range->setText(Translate_Word(QStringLiteral("Update")));
     Bt_Delete_Range->setText(Translate_Word(QStringLiteral("Delete")));
-    Ed_Group->setText(QString::number(d.resGroup));
+    SELECT_GROUP->setText(QString::number(d.resGroup));
+    // The group's name beside its number; no group reads as a new definition's does.
+    if (d.resGroup == 0)
+        Lb_Select_Group->setText(Translate_Word(QStringLiteral("(Empty)")));
+    else
+        SELECT_GROUP->Do_Tran(SELECT_GROUP);
     Ed_Range_Code->setText(QString::number(d.no));
     Ed_Range_DESCRIPTION->setText(d.description);
     Ed_Report_Name->setText(d.repName);
@@ -661,7 +950,8 @@ void TFrm_Define_Range::reloadFields() {
 
 void TFrm_Define_Range::Bt_New_RangeClick() {
     Ed_Range_Code->setText(QString::number(Get_Next_Range_Code(QBF_TYPE, QBF_OBJ_NO)));
-    Ed_Group->setText(QStringLiteral("0"));
+    SELECT_GROUP->setText(QStringLiteral("0"));
+    Lb_Select_Group->setText(Translate_Word(QStringLiteral("(Empty)")));
     Ed_Range_DESCRIPTION->clear();
     Ed_Report_Name->clear();
     Cbx_Qbf_By_filter->setChecked(false);
@@ -685,7 +975,7 @@ void TFrm_Define_Range::Bt_Add_RangeClick() {
     d.no = Ed_Range_Code->text().toInt();
     d.description = Ed_Range_DESCRIPTION->text();
     d.repName = Ed_Report_Name->text();
-    d.resGroup = Ed_Group->text().toInt();
+    d.resGroup = SELECT_GROUP->text().toInt(); // 0 when it is not a number
     d.byFilter = Cbx_Qbf_By_filter->isChecked();
     const bool isNew = NewMode;
     Save_Qbf_Def(d, isNew);
@@ -949,6 +1239,7 @@ void TFrm_Define_Range::Bt_Check_PersClick() {
     }
     lbl_missing->setText(Translate_Word(QStringLiteral("Missing Records")) + QStringLiteral(" : ") +
                          QString::number(rep.totalMissing));
+    XQ_PRINT_STG_PERS_RESULT->XQ_REP_STG_Desc = QBF_QRY->sqlText();
     if (Pages->indexOf(Tbs_Pers_Result) < 0)
         Pages->addTab(Tbs_Pers_Result, Translate_Word(QStringLiteral("Continuity Check Results")));
     Pages->setCurrentWidget(Tbs_Pers_Result);

@@ -13,14 +13,60 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateTimeEdit;
+class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
+class QScrollArea;
+class QStatusBar;
 class QTabWidget;
 class QTableWidget;
-class QVBoxLayout;
 class TSlctAdo;
+class TXQ_DATETIMEPICKER;
+class TXqPrint_Stg;
+
+// One bound of an entry line: the field's label, the operator and the panel holding the value control.
+struct TXq_Side {
+    QFrame* Side_Panel = nullptr;
+    QLabel* Pn_Fld_Name = nullptr;
+    QLabel* Pn_Op = nullptr;
+    QFrame* Pn_Val = nullptr;
+};
+
+// The panels of one entry line: the lower bound on the left, the upper on the right, the logical
+// operator between them.
+struct TXQ_Range_Panel {
+    QFrame* Pn_All_Line = nullptr;
+    TXq_Side First_Side;
+    QLabel* Pn_Logical_Op = nullptr;
+    TXq_Side Sec_Side;
+};
+
+// One entry line; only the value controls of its field family are set.
+struct TRange_Line_Obj {
+    TXQ_Range_Panel Range_Panel;
+    QString Field_NAME; // the column the conditions name
+    QString Field_Label;
+    QString Str_op1, Str_op2;
+    QString Str_logical_op; // with a blank on each side
+    QString Min, Max;       // the stored default bounds
+    TSlctAdo* Select_Min = nullptr;
+    TSlctAdo* Select_Max = nullptr;
+    QLabel* Lb_Select_Min = nullptr;
+    QLabel* Lb_Select_Max = nullptr;
+    QLineEdit* Ed_Min = nullptr;
+    QLineEdit* Ed_Max = nullptr;
+    QDateTimeEdit* Dt_Min = nullptr; // a date picker, or a time picker for time lines
+    QDateTimeEdit* Dt_Max = nullptr;
+    TXQ_DATETIMEPICKER* Dt_DateTime_Min = nullptr;
+    TXQ_DATETIMEPICKER* Dt_DateTime_Max = nullptr;
+    QGroupBox* GRP_RADIO = nullptr; // "All", "True", "False"
+    int FieldTYPE = 0;
+    bool OR_AND = false;
+};
 
 class TFrm_Select_Range : public QDialog {
     Q_OBJECT
@@ -37,38 +83,44 @@ public:
     QString Desc_Condition;
     bool Qbf_was_activated = false;
 
-    // One entry line's controls; only those of its family are set.
-    struct Range_Line {
-        QbfField field;
-        QString columnName;
-        QLineEdit* Ed_Min = nullptr;
-        QLineEdit* Ed_Max = nullptr;
-        TSlctAdo* Select_Min = nullptr;
-        TSlctAdo* Select_Max = nullptr;
-        QLabel* Lb_Select_Min = nullptr;
-        QLabel* Lb_Select_Max = nullptr;
-        QWidget* Dt_Min = nullptr; // QDateEdit, QTimeEdit or QDateTimeEdit
-        QWidget* Dt_Max = nullptr;
-        QRadioButton* Rb_All = nullptr;
-        QRadioButton* Rb_True = nullptr;
-    };
-    QList<Range_Line> Range_Lines;
-    QPushButton* bt_go = nullptr;
-    QPushButton* Btn_Exit = nullptr;
+    QList<TRange_Line_Obj> Range_Lines;
+
+    TSlctAdo* Select_Range;
+    QLabel* Lb_Select_Range;
+    QScrollArea* SB_Range;
+    QFrame* pN_sEPARATE_oR_aND;
+    QPushButton* bt_go;
+    QPushButton* Btn_Exit;
+    QStatusBar* StatusBar1;
+    // Hidden templates that give the lines' value controls their widths.
+    QLineEdit *Ed_Design_Min, *Ed_Design_Max;
+    TSlctAdo* Select_Design;
+    TXQ_DATETIMEPICKER *XQ_Dtp_Design_Min, *XQ_Dtp_Design_Max;
 
     // Builds the lines of the definition Old_Selected_Range: the OR group first, then the AND group.
     void In_Show();
+    void SelectRange();
+    void SelectRange_Or(int& Range_LINE_NO);
+    void SelectRange_AND(int& Range_LINE_NO);
+    void Clear_Old_Range();
     // The lines as the user left them.
     QList<QbfLine> Lines() const;
     void Bt_GoClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void Build_Range_Line(const QbfField& field);
+    void buildGroup(int& Range_LINE_NO, bool orGroup);
+    void Build_Range_Line(int Range_LINE_NO, const QbfField& field, bool orAnd);
+    void buildValueControls(TRange_Line_Obj& line, const QbfField& f);
+    // Sets the geometry of every line's panels from the scroll box's width.
+    void placeLines();
+    void placeLine(const TRange_Line_Obj& line, int index, int width);
+    int m_orLines = 0;
     bool m_built = false;
-    QVBoxLayout* m_lines = nullptr;
+    QWidget* m_body = nullptr;
 };
 
 class TFrm_Define_Range : public QDialog {
@@ -94,7 +146,8 @@ public:
     QLineEdit* Ed_Range_DESCRIPTION;
     QLineEdit* Ed_Range_Code;
     QCheckBox* Cbx_Qbf_By_filter;
-    QLineEdit* Ed_Group;
+    TSlctAdo* SELECT_GROUP;
+    QLabel* Lb_Select_Group;
     QPushButton *Bt_New_Range, *Bt_Add_Range, *Bt_Delete_Range, *Bt_Run, *Bt_Check_Pers;
     // The fields page.
     QListWidget* Lst_Range_Fields;
@@ -110,6 +163,7 @@ public:
     // The results page.
     QTableWidget* Pers_Res_Grid;
     QLabel* lbl_missing;
+    TXqPrint_Stg* XQ_PRINT_STG_PERS_RESULT;
     QTabWidget* Pages;
     QWidget* Tbs_Pers_Result;
 

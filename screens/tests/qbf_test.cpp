@@ -8,20 +8,35 @@
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "screens/detail_keys.h"
+#include "screens/forms/date_time_panel.h"
+#include "screens/forms/print_buttons.h"
 #include "screens/forms/qbf_forms.h"
+#include "screens/forms/slct_ado.h"
 #include "screens/qbf.h"
 #include "testsupport/db_test.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
 DateTime at(int y, int m, int d, int h = 0) {
     return DateTime::encode(y, m, d, h);
+}
+
+// Replaces an edit's text as a user does: select all, then type.
+void typeInto(QWidget* edit, const QString& text) {
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
 }
 
 class Qbf : public DbTest {
@@ -352,6 +367,7 @@ struct PrintCall {
     QString report, type;
     int objNo = 0;
     int rows = -1;
+    QObject* grid = nullptr;
 };
 
 class RecordingReports : public UnavailableReportService {
@@ -360,6 +376,10 @@ public:
     void Run_Rave_Report(TQZRZQQuery* q, TQZRZQQuery*, const QString& rep, const QString& type, int objNo,
                          int, int, int, const QString&) override {
         *m_calls << PrintCall{rep, type, objNo, q && q->Active() ? q->RecordCount() : -1};
+    }
+    // A grid's report: the report is the SQL text that filled the grid.
+    void Report_Manage_Stg(int objNo, QObject* grid, const QString& sqlText) override {
+        *m_calls << PrintCall{sqlText, "S", objNo, -1, grid};
     }
 
 private:
@@ -379,12 +399,17 @@ protected:
         Save_Qbf_Sort("A", 50, 1, {{"GRP", "Group"}, {"DOC_NO", "Doc"}});
     }
 
-    // Runs the definition with the bounds typed into the range entry.
-    bool run(const QString& min, const QString& max, bool byFilter, bool activate = true) {
-        TFrm_Define_Range editor;
+    // The editor of the form's definitions over the target.
+    void bind(TFrm_Define_Range& editor) {
         editor.QBF_TYPE = "A";
         editor.QBF_OBJ_NO = 50;
         editor.QBF_QRY = &target;
+    }
+
+    // Runs the definition with the bounds typed into the range entry.
+    bool run(const QString& min, const QString& max, bool byFilter, bool activate = true) {
+        TFrm_Define_Range editor;
+        bind(editor);
         editor.Activate_qry = activate;
         editor.FormShow();
         editor.Cbx_Qbf_By_filter->setChecked(byFilter);
@@ -393,9 +418,11 @@ protected:
             EXPECT_NE(range, nullptr);
             if (!range || range->Range_Lines.size() != 1)
                 return int(QDialog::Rejected);
-            range->Range_Lines[0].Ed_Min->setText(min);
-            range->Range_Lines[0].Ed_Max->setText(max);
-            range->Bt_GoClick();
+            range->show();
+            typeInto(range->Range_Lines[0].Ed_Min, min);
+            typeInto(range->Range_Lines[0].Ed_Max, max);
+            QTest::mouseClick(range->bt_go, Qt::LeftButton);
+            range->hide();
             return range->result();
         };
         editor.Bt_RunClick();
@@ -439,9 +466,7 @@ TEST_P(QbfEditor, RunPrintsTheReportOnlyWhenTheQueryIsOpened) {
 
 TEST_P(QbfEditor, LeavingTheRangeEntryLeavesTheQueryAlone) {
     TFrm_Define_Range editor;
-    editor.QBF_TYPE = "A";
-    editor.QBF_OBJ_NO = 50;
-    editor.QBF_QRY = &target;
+    bind(editor);
     editor.FormShow();
     appContext().modalHandler = [](QDialog*) { return int(QDialog::Rejected); };
     editor.Bt_RunClick();
@@ -452,9 +477,7 @@ TEST_P(QbfEditor, LeavingTheRangeEntryLeavesTheQueryAlone) {
 TEST_P(QbfEditor, ContinuityCheckListsTheGap) {
     exec("update XQ_QBF_FIELDS set QFF_GET_RNG='F'");
     TFrm_Define_Range editor;
-    editor.QBF_TYPE = "A";
-    editor.QBF_OBJ_NO = 50;
-    editor.QBF_QRY = &target;
+    bind(editor);
     editor.FormShow();
     editor.Bt_Check_PersClick();
     EXPECT_EQ(editor.lbl_missing->text(), "Missing Records : 2");
@@ -472,9 +495,7 @@ TEST_P(QbfEditor, ContinuityCheckListsTheGap) {
 
 TEST_P(QbfEditor, EditorAddsRemovesAndOffersFieldsOnce) {
     TFrm_Define_Range editor;
-    editor.QBF_TYPE = "A";
-    editor.QBF_OBJ_NO = 50;
-    editor.QBF_QRY = &target;
+    bind(editor);
     editor.FormShow();
     auto offered = [&] {
         QStringList names;
@@ -510,7 +531,199 @@ TEST_P(QbfEditor, EditorAddsRemovesAndOffersFieldsOnce) {
     EXPECT_FALSE(editor.NewMode);
 }
 
+TEST_P(QbfEditor, ContinuityResultsPrintFromTheirPage) {
+    QList<PrintCall> calls;
+    Set_Report_Service(std::make_unique<RecordingReports>(&calls));
+    exec("update XQ_QBF_FIELDS set QFF_GET_RNG='F'");
+    TFrm_Define_Range editor;
+    bind(editor);
+    editor.show();
+    QTest::mouseClick(editor.Bt_Check_Pers, Qt::LeftButton);
+    ASSERT_TRUE(editor.XQ_PRINT_STG_PERS_RESULT->isVisible());
+    QTest::mouseClick(editor.XQ_PRINT_STG_PERS_RESULT, Qt::LeftButton);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].type, "S");
+    EXPECT_EQ(calls[0].objNo, 50);
+    EXPECT_EQ(calls[0].grid, editor.Pers_Res_Grid);
+    EXPECT_EQ(calls[0].report, target.sqlText());
+    Set_Report_Service(nullptr);
+}
+
+TEST_P(QbfEditor, GroupEditNamesTheGroupAndStoresItsNumber) {
+    exec("insert into XQGROUPS (GROUPID, GROUPNAME) values (5, 'Drivers')");
+    TFrm_Define_Range editor;
+    bind(editor);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QTest::mouseClick(editor.Bt_New_Range, Qt::LeftButton);
+    EXPECT_EQ(editor.SELECT_GROUP->text(), "0");
+    EXPECT_EQ(editor.Lb_Select_Group->text(), "(Empty)");
+    typeInto(editor.Ed_Range_DESCRIPTION, "drivers only");
+    editor.SELECT_GROUP->setFocus();
+    typeInto(editor.SELECT_GROUP, "5");
+    QTest::keyClick(editor.SELECT_GROUP, Qt::Key_Tab); // leaving the edit names the group
+    EXPECT_EQ(editor.Lb_Select_Group->text(), "Drivers");
+    QTest::mouseClick(editor.Bt_Add_Range, Qt::LeftButton);
+    const auto stored = Read_Qbf_Def("A", 50, 2);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->resGroup, 5);
+    // The stored definition is current again, its group named.
+    EXPECT_EQ(editor.Ed_Range_Code->text(), "2");
+    EXPECT_EQ(editor.SELECT_GROUP->text(), "5");
+    EXPECT_EQ(editor.Lb_Select_Group->text(), "Drivers");
+    editor.DG_QBF->setCurrentCell(0, 0); // back to the definition without a group
+    EXPECT_EQ(editor.SELECT_GROUP->text(), "0");
+    EXPECT_EQ(editor.Lb_Select_Group->text(), "(Empty)");
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+}
+
+// The range entry of a definition with a line of each kind of control.
+class QbfRangeEntry : public QbfEditor {
+protected:
+    void SetUp() override {
+        QbfEditor::SetUp();
+        clock->set(QDateTime(QDate(2026, 3, 20), QTime(15, 0)));
+        Save_Qbf_Def({"A", 50, 2, "lines", "", 0, false}, true);
+        const struct {
+            const char* name;
+            int type;
+            std::optional<bool> orGroup;
+            const char *min, *max;
+            bool input;
+        } fields[] = {
+            {"QTY", 2, false, "0", "9999", true},    {"NAME", 4, true, "", "", true},
+            {"FLAG", 9, false, "T", "T", true},      {"DDATE", 10, true, "1", "1", true},
+            {"DOC_NO", 23, false, "", "", true},     {"GRP", 1, false, "1", "1", false},
+            {"ID", 1, std::nullopt, "0", "9", true},
+        };
+        for (const auto& f : fields) {
+            QbfField q;
+            q.fieldNo = Insert_To_QFF("A", 50, 2, f.name, f.name, f.type);
+            q.op1 = ">=";
+            q.op2 = "<=";
+            q.logicalOp = "AND";
+            q.defMin = f.min;
+            q.defMax = f.max;
+            q.getRange = f.input;
+            q.orGroup = f.orGroup;
+            Update_Qbf_Field("A", 50, 2, q);
+            if (!f.orGroup)
+                exec(QStringLiteral(
+                         "update XQ_QBF_FIELDS set QFF_OR_AND=NULL where QFF_NO=2 and QFF_FIELD_NO=%1")
+                         .arg(q.fieldNo));
+        }
+    }
+
+    std::unique_ptr<TFrm_Select_Range> shownRange() {
+        auto range = std::make_unique<TFrm_Select_Range>();
+        range->QBF_OBJ_No = 50;
+        range->QBF_TYPE = "A";
+        range->Old_Selected_Range = 2;
+        range->Db_Kind = kind();
+        range->show();
+        return range;
+    }
+
+    static const TRange_Line_Obj& lineOf(const TFrm_Select_Range& r, const QString& label) {
+        for (const TRange_Line_Obj& l : r.Range_Lines)
+            if (l.Field_Label == label)
+                return l;
+        throw std::runtime_error("no line " + label.toStdString());
+    }
+};
+
+TEST_P(QbfRangeEntry, LinesArePlacedOneBelowTheOtherOrGroupFirst) {
+    const auto range = shownRange();
+    EXPECT_EQ(range->Lb_Select_Range->text(), "lines");
+    EXPECT_FALSE(range->Select_Range->isEnabled());
+    QStringList labels;
+    for (const TRange_Line_Obj& l : range->Range_Lines)
+        labels << l.Field_Label;
+    EXPECT_EQ(labels, (QStringList{"NAME", "DDATE", "QTY", "FLAG", "DOC_NO", "GRP"}));
+    for (int k = 0; k < range->Range_Lines.size(); ++k) {
+        const QFrame* line = range->Range_Lines[k].Range_Panel.Pn_All_Line;
+        EXPECT_EQ(line->geometry(), QRect(5, k * 55 + 1, line->width(), 52)) << k;
+        EXPECT_EQ(line->objectName(), "Pn_all" + QString::number(k));
+    }
+    // Across the middle of the second and last OR line (82.5 rounds to the even 82).
+    EXPECT_EQ(range->pN_sEPARATE_oR_aND->y(), 82);
+
+    // A number line: the lower bound left, the upper right, the logical operator between.
+    const TXQ_Range_Panel& qty = lineOf(*range, "QTY").Range_Panel;
+    const QRect inner = qty.Pn_All_Line->contentsRect();
+    const QRect first = qty.First_Side.Side_Panel->geometry(), second = qty.Sec_Side.Side_Panel->geometry();
+    const QRect between = qty.Pn_Logical_Op->geometry();
+    EXPECT_EQ(first.left(), inner.left());
+    EXPECT_EQ(second.right(), inner.right());
+    EXPECT_EQ(first.width(), (qty.Pn_All_Line->width() - 70) / 2);
+    EXPECT_EQ(second.width(), first.width());
+    EXPECT_EQ(between.left(), first.right() + 1);
+    EXPECT_EQ(between.right() + 1, second.left());
+    EXPECT_EQ(qty.First_Side.Pn_Fld_Name->text(), "Quantity"); // the label, translated
+    EXPECT_EQ(qty.First_Side.Pn_Op->text(), ">=");
+    EXPECT_EQ(qty.Sec_Side.Pn_Op->text(), "<=");
+    EXPECT_EQ(qty.Pn_Logical_Op->text(), "AND");
+    EXPECT_EQ(lineOf(*range, "QTY").Ed_Max->text(), "9999");
+
+    // A yes/no line is one choice across the line.
+    const TRange_Line_Obj& flag = lineOf(*range, "FLAG");
+    ASSERT_NE(flag.GRP_RADIO, nullptr);
+    EXPECT_TRUE(flag.Range_Panel.Sec_Side.Side_Panel->isHidden());
+    EXPECT_TRUE(flag.Range_Panel.Pn_Logical_Op->isHidden());
+    EXPECT_EQ(flag.Range_Panel.First_Side.Side_Panel->geometry(),
+              flag.Range_Panel.Pn_All_Line->contentsRect());
+    EXPECT_TRUE(flag.GRP_RADIO->findChild<QRadioButton*>("Rb_True3")->isChecked());
+
+    // A date-and-time line runs from the first of the month to its last day, both at midnight.
+    const TRange_Line_Obj& when = lineOf(*range, "DDATE");
+    ASSERT_NE(when.Dt_DateTime_Min, nullptr);
+    EXPECT_EQ(when.Dt_DateTime_Min->Date_And_Time, at(2026, 3, 1));
+    EXPECT_EQ(when.Dt_DateTime_Max->Date_And_Time, at(2026, 3, 31));
+    EXPECT_EQ(when.Dt_DateTime_Max->Date_Part->date(), QDate(2026, 3, 31));
+    EXPECT_LE(when.Dt_DateTime_Min->width(), when.Range_Panel.First_Side.Pn_Val->width() - 10);
+
+    // A field without a value control shows an empty line; one without input shows its bounds unchangeable.
+    EXPECT_TRUE(lineOf(*range, "DOC_NO").Range_Panel.First_Side.Pn_Val->findChildren<QWidget*>().isEmpty());
+    EXPECT_FALSE(lineOf(*range, "GRP").Ed_Min->isEnabled());
+    EXPECT_EQ(lineOf(*range, "GRP").Ed_Min->text(), "1");
+}
+
+TEST_P(QbfRangeEntry, WhatTheUserEntersSelectsTheRows) {
+    // The OR group (NAME or DDATE in March up to the 31st at midnight) with QTY, FLAG and the fixed
+    // GRP = 1 of the AND group.
+    const struct {
+        const char* name;
+        const char* choice;
+        QList<int> ids;
+    } cases[] = {
+        {"alpha", "Rb_False3", {2}},
+        {"alpha", "Rb_All3", {1, 2}},
+        {"*ET", "Rb_True3", {1, 3}},
+    };
+    for (const auto& c : cases) {
+        const auto range = shownRange();
+        typeInto(lineOf(*range, "NAME").Ed_Min, c.name);
+        // On its round mark: a wide radio button takes clicks only on its mark and its text.
+        QTest::mouseClick(range->findChild<QRadioButton*>(c.choice), Qt::LeftButton, {}, QPoint(6, 10));
+        QTest::mouseClick(range->bt_go, Qt::LeftButton);
+        ASSERT_TRUE(range->Qbf_was_activated) << c.name;
+        EXPECT_FALSE(range->isVisible());
+        EXPECT_EQ(range->Old_Selected_Range, 2);
+        EXPECT_EQ(select(range->Filter_Result), c.ids)
+            << c.name << " " << c.choice << ": " << range->Filter_Result.toStdString();
+        EXPECT_TRUE(range->Desc_Condition.contains("DDATE  From 01-03-26 00.00 To 31-03-26 00.00,"))
+            << range->Desc_Condition.toStdString();
+    }
+    // Leaving the form confirms nothing.
+    const auto range = shownRange();
+    QTest::mouseClick(range->Btn_Exit, Qt::LeftButton);
+    EXPECT_FALSE(range->Qbf_was_activated);
+    EXPECT_TRUE(range->Filter_Result.isEmpty());
+}
+
 } // namespace
 
 SOVRANE_DB_TEST(Qbf);
 SOVRANE_DB_TEST(QbfEditor);
+SOVRANE_DB_TEST(QbfRangeEntry);
