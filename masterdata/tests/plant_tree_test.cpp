@@ -426,6 +426,10 @@ TEST_P(PlantTree, ButtonsFollowTheShownView) {
         EXPECT_EQ(tree->btn_geo_fences->isVisible(), s.geo);
         EXPECT_TRUE(tree->btn_exit->isEnabled());
         EXPECT_TRUE(tree->Btdata->isEnabled());
+        // The shipped layouts give the views no colour of their own: they keep the window's.
+        for (QWidget* w : {tree->MyPanel, tree->MyDetPanel, static_cast<QWidget*>(tree->MyGrid)})
+            if (w && w->isVisible())
+                EXPECT_FALSE(w->autoFillBackground()) << w->objectName().toStdString();
     }
     EXPECT_TRUE(sink->messages.isEmpty()) << qPrintable(sink->messages.join("|"));
 }
