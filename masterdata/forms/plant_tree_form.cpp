@@ -21,9 +21,7 @@
 #include "screens/table_sql.h"
 #include "screens/value_tables.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
