@@ -100,6 +100,50 @@ class MergeIni(unittest.TestCase):
         shipped = (SOURCE / "data/install/pellux.ini").read_bytes().replace(b"@ROOT@", str(self.root).encode())
         self.assertEqual(pellux, b"[OWN]\nX=1\n" + shipped)
 
+    def test_prepare_install_brings_the_tree_view_keys_and_keeps_a_changed_one(self):
+        # (section, key, value in the older installation or None when it predates the key)
+        cases = [
+            ("GENERAL", "Companies_View_Tbl", None),
+            ("GENERAL", "BRANCHS_View_Tbl", "812"),
+            ("CONCRETE", "Batch_Units_View_Tbl", None),
+            ("CONCRETE", "BATCH_TERM_VIEW_TBL", None),
+            ("CONCRETE", "Phis_Silos_View_Tbl", "777"),
+            ("CONCRETE", "Bu_Silos_View_Tbl", None),
+        ]
+        shipped = read_ini((SOURCE / "data/install/sovrane.ini").read_bytes())
+        ini = self.root / "ini"
+        ini.mkdir()
+        older = {"GENERAL": ["ROOT=/old"], "CONCRETE": ["PLANT=3"]}
+        for section, key, value in cases:
+            if value is not None:
+                older[section].append(f"{key}={value}")
+        text = "".join(f"[{s}]\r\n" + "".join(e + "\r\n" for e in entries) for s, entries in older.items())
+        (ini / "sovrane.ini").write_bytes(text.encode())
+        subprocess.run(["bash", TOOLS / "prepare_install.sh", self.root], check=True, capture_output=True)
+
+        merged = read_ini((ini / "sovrane.ini").read_bytes())
+        self.assertEqual(merged[("CONCRETE", "PLANT")], "3")
+        for section, key, value in cases:
+            with self.subTest(key):
+                self.assertIn((section, key.upper()), shipped, "the key is shipped")
+                want = value if value is not None else shipped[(section, key.upper())]
+                self.assertEqual(merged.get((section, key.upper())), want)
+
+
+def read_ini(data):
+    """(SECTION, KEY) -> value of the first entry, names without case, as the programs read them."""
+    entries, section = {}, None
+    for line in data.decode().splitlines():
+        line = line.strip()
+        if not line or line.startswith(";"):
+            continue
+        if line.startswith("["):
+            section = line.strip("[]").upper()
+        elif "=" in line and section:
+            key, value = line.split("=", 1)
+            entries.setdefault((section, key.strip().upper()), value.strip())
+    return entries
+
 
 if __name__ == "__main__":
     unittest.main()
