@@ -350,6 +350,78 @@ TEST_P(ShipDockPricesTest, TheShortLoadOfAnOrderIsWaivedOnceInARun) {
     EXPECT_EQ(money(3, "SHD_EXTRA_PRICE"), 0);
 }
 
+TEST_P(ShipDockPricesTest, TheCarriersSide) {
+    // Carrier 800 under contract 20 (transport contract 7: 10.00 a unit up to 10 distance units, WASH
+    // at 7.00); outside supplier 700 sells B30 at 60.00 under contract 30 (WASH at 5.00), also with
+    // transport contract 7. Carrier addition 1 is half the carrier's transport, addition 2 two WASH.
+    exec("update XQ_SUP_CUS set BA_CONTRACT_NUMBER = 20 where SUPPLIER_CUSTOMER_CODE = 800");
+    contract(20, 0, {}, 0, kTrans);
+    contract(30, 0, {}, 0, kTrans);
+    line(20, "WASH", 3, 7);
+    line(30, "B30", 3, 60);
+    line(30, "WASH", 3, 5);
+    concreteItem("WASH");
+    insertRow("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_CONTRACT"},
+              {0, 700, 4, 30});
+    Put_Value_Line(3604, 1, "Share",
+                   {{"ITEM_CODE", "WASH"}, {"MULTIPLY_BY", 24}, {"MULT_FACTOR", 0.5}, {"DIV_FACTOR", 0.0}});
+    Put_Value_Line(3604, 2, "Wash",
+                   {{"ITEM_CODE", "WASH"}, {"MULTIPLY_BY", 0}, {"MULT_FACTOR", 0.0}, {"DIV_FACTOR", 0.0}});
+    transContract(1);
+    TLine l;
+    l.truckType = 0;
+    l.rates.D[0] = 10;
+    transLine(l);
+    distanceRow(6, 7);
+    struct Case {
+        const char* name;
+        QString assignments;
+        qint64 transCost;
+        QStringList additions;
+        qint64 rawCost;
+        int distance;
+    };
+    for (const Case& c : {
+             Case{"own production", "SHD_TRANSPORTER = 800", 8000, {"1:4000", "2:1400"}, 0, 6},
+             Case{"a fixed carrier cost keeps the stored cost and priced additions",
+                  "SHD_TRANSPORTER = 800, SHD_FIXED_TRANS_COST = 'T', SHD_TRANS_COST = 1234",
+                  1234,
+                  {"1:617", "2:999"},
+                  0,
+                  6},
+             Case{"no transporter: no carrier cost, additions not priced",
+                  "SHD_TRANSPORTER = 0",
+                  0,
+                  {"1:999", "2:999"},
+                  0,
+                  0},
+             Case{"an outside supplier with an unknown truck: the supplier's contract",
+                  "SHD_TRANSPORTER = 800, SHD_EXTERNAL_SUPP = 700, SHD_RET_SHD_PLANT = 4",
+                  8000,
+                  {"1:4000", "2:1000"},
+                  48000,
+                  7},
+         }) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SHIP_DOCK");
+        exec("delete from XQ_SHD_ADDITION");
+        docket(1);
+        set(1, c.assignments);
+        addition(1, "P", 1, 1, 999);
+        addition(1, "P", 2, 2, 999);
+        Calc_Ship_Dock_Prices({}, false, true, false, true, false);
+        EXPECT_EQ(money(1, "SHD_TRANS_COST"), c.transCost);
+        EXPECT_EQ(additions(1, "P"), c.additions);
+        EXPECT_EQ(money(1, "SHD_RAW_MAT_COST"), c.rawCost);
+        EXPECT_EQ(col(1, "SHD_TRAN_DIST").toInt(), c.distance);
+        EXPECT_EQ(money(1, "SHD_ITEM_PRICE"), 0) << "the cost flag alone leaves the price side";
+    }
+    EXPECT_EQ(scalar("select SDA_AMMOUNT_BASE from XQ_SHD_ADDITION where SDA_TYPE = 'P' and SDA_CODE = 1")
+                  .toLongLong(),
+              4000)
+        << "a direct kind stores its amount as base";
+}
+
 TEST_P(ShipDockPricesTest, AnInvoicedDocketKeepsItsPrice) {
     distanceRow(6, 7);
     docket(1);
