@@ -9,6 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
@@ -1135,7 +1136,10 @@ int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, 
         progress->Prg_Start(count, Translate_Word(QStringLiteral("Calc. Price for Tickets")));
     }
     Write_Log(QStringLiteral("Before Calc (%1)").arg(count), kPerformance);
-    Show_Debug_Qry(&dockets);
+    // The query view is a window: not while the caller holds a transaction (the plant program builds
+    // a docket and prices it inside its own).
+    if (Transactions_Held() == 0)
+        Show_Debug_Qry(&dockets);
     for (dockets.First(); !dockets.Eof(); dockets.Next()) {
         run.priceDocket(dockets);
         if (progress)

@@ -6,6 +6,8 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/time_frames.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
 #include "core/services/engine_services.h"
 #include "engines/engines_services.h"
 #include "engines/ship_dock_prices.h"
@@ -481,6 +483,24 @@ TEST_P(ShipDockPricesTest, AFailureInsideADocketLeavesItAsItWas) {
     EXPECT_EQ(money(2, "SHD_ITEM_PRICE"), 0);
     EXPECT_EQ(col(2, "SHD_INVOICE_NO").toInt(), 0);
     EXPECT_EQ(additions(2), (QStringList{"1:55"}));
+}
+
+TEST_P(ShipDockPricesTest, TheDebugViewOpensOnlyOutsideTheCallersTransaction) {
+    docket(1);
+    Set_Debug_Mode(0);
+    QList<int> held;
+    appContext().debugQueryView = [&held](TQZRZQQuery*) { held << Transactions_Held(); };
+    {
+        // The plant program builds the docket and prices it in one transaction.
+        DbTransaction tx;
+        Calc_One_Ship_Docket(3, 1, true);
+        tx.commit();
+    }
+    EXPECT_TRUE(held.isEmpty());
+    Calc_One_Ship_Docket(3, 1, true);
+    EXPECT_EQ(held, QList<int>{0});
+    Set_Debug_Mode(-1);
+    EXPECT_EQ(money(1, "SHD_ITEM_PRICE"), 80000);
 }
 
 TEST_P(ShipDockPricesTest, ThroughTheEngineServices) {
