@@ -5,6 +5,7 @@
 #include "engines/contracts.h"
 #include "engines/item_cost.h"
 #include "engines/item_price.h"
+#include "engines/ship_dock_prices.h"
 #include "engines/supp_dock_prices.h"
 #include "engines/trans_price.h"
 
@@ -101,6 +102,11 @@ std::shared_ptr<TransContractCache> EnginesServices::Create_Trans_Contract_Cache
 void EnginesServices::Calc_Supp_Dock_Prices(const QStringList& conditions, bool cost, bool transport,
                                             bool lines) {
     ::Calc_Supp_Dock_Prices(conditions, cost, transport, lines);
+}
+
+int EnginesServices::Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost,
+                                           bool custDistance, bool carrierDistance, bool produced) {
+    return ::Calc_Ship_Dock_Prices(conditions, price, cost, custDistance, carrierDistance, produced);
 }
 
 void EnginesServices::start_global_progress(const QString& frm_text_prm) {

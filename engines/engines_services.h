@@ -29,6 +29,8 @@ public:
     std::shared_ptr<ContractCache> Create_Contract_Cache() override;
     std::shared_ptr<TransContractCache> Create_Trans_Contract_Cache() override;
     void Calc_Supp_Dock_Prices(const QStringList& conditions, bool cost, bool transport, bool lines) override;
+    int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, bool custDistance,
+                              bool carrierDistance, bool produced) override;
 
     // The global progress window follows progress(); Dravik shows it, elsewhere nothing shows.
     void start_global_progress(const QString& frm_text_prm) override;

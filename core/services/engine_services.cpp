@@ -90,6 +90,11 @@ void UnavailableEngineServices::Calc_Supp_Dock_Prices(const QStringList&, bool, 
     notAvailable("Entry docket prices");
 }
 
+int UnavailableEngineServices::Calc_Ship_Dock_Prices(const QStringList&, bool, bool, bool, bool, bool) {
+    notAvailable("Docket prices");
+    return 0;
+}
+
 void UnavailableEngineServices::start_global_progress(const QString&) {
     m_progress = ProgressState{true, 0, 0, 0, {}};
 }

@@ -117,6 +117,12 @@ public:
     // `lines` the conditions may name the columns of each docket's first line.
     virtual void Calc_Supp_Dock_Prices(const QStringList& conditions, bool cost, bool transport,
                                        bool lines) = 0;
+    // Prices the delivery dockets the condition lines choose (program text, each beginning with
+    // "and"): the customer side with `price`, the cost side with `cost`; the distance flags compute
+    // that side's distance, waiting and short load again; `produced` gives status 1 to status 0.
+    // Returns the number of dockets selected (0 where nothing prices).
+    virtual int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, bool custDistance,
+                                      bool carrierDistance, bool produced) = 0;
 
     // The progress window that follows progress(): its caption, and the state from job 0 on.
     virtual void start_global_progress(const QString& frm_text_prm) = 0;
@@ -141,6 +147,8 @@ public:
     std::shared_ptr<ContractCache> Create_Contract_Cache() override;
     std::shared_ptr<TransContractCache> Create_Trans_Contract_Cache() override;
     void Calc_Supp_Dock_Prices(const QStringList& conditions, bool cost, bool transport, bool lines) override;
+    int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, bool custDistance,
+                              bool carrierDistance, bool produced) override;
     // The state is kept, so callers that count work still see their numbers; no window shows it.
     void start_global_progress(const QString& frm_text_prm) override;
     void stop_global_progress() override;

@@ -8,6 +8,9 @@
 #include "testsupport/value_lines.h"
 
 #include <QDate>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTime>
 
 class PricingTest : public DbTest {
@@ -32,6 +35,29 @@ protected:
     // A moment of a given day at hh:mm:ss.
     static DateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
         return DateTime::encode(year, month, day, hour, minute, second);
+    }
+
+    // Makes every update of the table's rows that match the condition (on the new row) fail, so a
+    // test can see what a run leaves behind when a write fails part-way.
+    void refuseUpdates(const QString& table, const QString& condition) {
+        if (isPg()) {
+            exec("create function refuse() returns trigger as $$ begin if " + condition +
+                 " then raise exception 'refused'; end if; return new; end $$ language plpgsql");
+            exec("create trigger refuse_update before update on " + table +
+                 " for each row execute function refuse()");
+            return;
+        }
+        // The statement runner splits on ";", so the trigger goes in on a connection of its own.
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw_trigger");
+            raw.setDatabaseName(sqliteFile);
+            ASSERT_TRUE(raw.open());
+            QSqlQuery q(raw);
+            ASSERT_TRUE(q.exec("create trigger refuse_update before update on " + table + " when " +
+                               condition + " begin select raise(abort, 'refused'); end"))
+                << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase("raw_trigger");
     }
 
     void indexValue(int code, DateTime date, double value) {

@@ -6,11 +6,8 @@
 #include "engines/engines_services.h"
 #include "engines/progress.h"
 #include "engines/supp_dock_prices.h"
+#include "engines/tests/counting_window.h"
 #include "engines/tests/price_rows.h"
-
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -184,42 +181,11 @@ TEST_P(SuppDockPricesTest, ConditionsChooseTheDockets) {
 
 TEST_P(SuppDockPricesTest, ADocketWhoseWriteFailsKeepsItsLinesAsTheyWere) {
     docket(100);
-    if (isPg()) {
-        exec("create function refuse() returns trigger as $$ begin raise exception 'refused'; end $$ "
-             "language plpgsql");
-        exec("create trigger refuse_docket before update on XQ_SUPP_DOCK for each row execute function "
-             "refuse()");
-    } else {
-        // The statement runner splits on ";", so the trigger goes in on a connection of its own.
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw_trigger");
-            raw.setDatabaseName(sqliteFile);
-            ASSERT_TRUE(raw.open());
-            QSqlQuery q(raw);
-            ASSERT_TRUE(q.exec("create trigger refuse_docket before update on XQ_SUPP_DOCK "
-                               "begin select raise(abort, 'refused'); end"))
-                << q.lastError().text().toStdString();
-        }
-        QSqlDatabase::removeDatabase("raw_trigger");
-    }
+    refuseUpdates("XQ_SUPP_DOCK", "new.SPD_DOCKET_NO > 0");
     EXPECT_THROW(Calc_One_Supp_Docket(1, 3, 100), DbError);
     EXPECT_DOUBLE_EQ(lineValue(100, 1, "SPDL_COST").toDouble(), 0);
     EXPECT_EQ(lineValue(100, 1, "SPDL_INV_BRANCH").toInt(), 0);
 }
-
-// Counts what a run reports to its window.
-class CountingWindow : public ProgressWindow {
-public:
-    explicit CountingWindow(QStringList& log) : m_log(log) {}
-    void Prg_Start(int n, const QString& operation) override {
-        m_log << QStringLiteral("%1 %2").arg(operation).arg(n);
-    }
-    void Prg_Add(int counter) override { m_log << QString::number(counter); }
-    void start_global_progress(const QString&, ProgressState&) override {}
-
-private:
-    QStringList& m_log;
-};
 
 TEST_P(SuppDockPricesTest, MoreThanTenDocketsShowTheirProgress) {
     QStringList log;

@@ -1,0 +1,21 @@
+#pragma once
+// The docket price run, the only writer of a delivery docket's money: the item amount, the
+// customer's transport, waiting and short-load charges, the docket additions, the raw-material and
+// carrier costs, the VAT and payment-term key and the negated invoice key that marks a docket as
+// priced but not invoiced. Money is stored in integer hundredths, halves to the even neighbour.
+//
+// An invoiced docket never has its price columns written. Each docket's writes (row, generated and
+// priced additions, calculation details) commit together, as a savepoint when the caller already
+// holds a transaction; a failure ends the run, and the dockets priced before it keep their values.
+
+#include <QStringList>
+
+// Prices the dockets that the condition lines choose (program text, each beginning with "and", its
+// caller checked the numbers in it). `price` writes the customer side, `cost` the cost side;
+// `custDistance` and `carrierDistance` compute that side's distance, waiting minutes and short-load
+// quantity again instead of keeping the stored ones; with `produced` a docket of status 0 gets 1.
+// Returns the number of dockets selected.
+int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, bool custDistance,
+                          bool carrierDistance, bool produced);
+// Prices one docket with every flag set.
+int Calc_One_Ship_Docket(int plant, int number, bool produced);
