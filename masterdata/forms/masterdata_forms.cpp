@@ -1,5 +1,17 @@
 #include "masterdata/forms/masterdata_forms.h"
 
 #include "core/forms/form_registry.h"
+#include "masterdata/forms/account_details_form.h"
+#include "masterdata/forms/account_picker.h"
+#include "masterdata/forms/accounts_form.h"
 
-void Register_Masterdata_Forms() {}
+void Register_Masterdata_Forms() {
+    // Accounts
+    Register_Form(QStringLiteral("TFRM_ACCOUNTS"), [](QWidget* owner) { return new TFRM_ACCOUNTS(owner); });
+    Register_Form(QStringLiteral("TFRM_SELECT_ACCOUNT"),
+                  [](QWidget* owner) { return new TFRM_SELECT_ACCOUNT(owner); });
+    Register_Form(QStringLiteral("TFRM_CUSTOMER_ACCOUNT"),
+                  [](QWidget* owner) { return new TFRM_CUSTOMER_ACCOUNT(owner); });
+    Register_Form(QStringLiteral("TFRM_SUPPLIER_ACCOUNT"),
+                  [](QWidget* owner) { return new TFRM_SUPPLIER_ACCOUNT(owner); });
+}
