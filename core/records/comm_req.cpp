@@ -97,3 +97,10 @@ int Queue_Head_Office_Delete(int opCode, const QString& param1, const QString& p
                              const QString& param3) {
     return Insert_Comm_Req(0, opCode, param1, Now().addDays(-10), param2, param3);
 }
+
+bool Head_Office_Delete_Wanted(std::optional<int> recordBranch) {
+    if (Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("COMM_REQ_XML"), 0, true) <= 0)
+        return false;
+    const int plant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true);
+    return plant == 0 || (plant > 0 && recordBranch && *recordBranch == plant);
+}

@@ -7,6 +7,7 @@
 #include "core/types/datetime.h"
 
 #include <QString>
+#include <optional>
 
 // Operation codes Dravik writes.
 namespace CommReqOp {
@@ -34,3 +35,8 @@ int Queue_Branch_Recalc(int opCode, int branch, int documentType, qint64 number)
 // the record, CONCRETE/COMM_REQ_XML) is the deleting screen's decision.
 int Queue_Head_Office_Delete(int opCode, const QString& param1, const QString& param2 = QString(),
                              const QString& param3 = QString());
+
+// Whether a deletion made here is to be repeated at the head office: CONCRETE/COMM_REQ_XML is above
+// 0 and this installation owns the record, that is CONCRETE/PLANT is 0 (the office) or equals the
+// record's branch. A record of no branch (a project) is repeated only from the office.
+bool Head_Office_Delete_Wanted(std::optional<int> recordBranch);

@@ -9,6 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "testsupport/db_test.h"
+#include "testsupport/test_env.h"
 
 #include <QSet>
 #include <QThread>
@@ -152,6 +153,32 @@ TEST_P(CommReqTest, TwoWritersNeverShareANumber) {
     EXPECT_EQ(QSet<int>(all.begin(), all.end()).size(), 2 * kEach);
     EXPECT_EQ(rows(), 2 * kEach);
     EXPECT_EQ(scalar("SELECT MAX(CRQ_NUMBER) FROM XQ_COMM_REQ").toInt(), 2 * kEach);
+}
+
+// A deletion is repeated at the head office only with the requests switched on, and only by the
+// installation that owns the record: the office (plant 0) or the plant of the record's branch.
+class HeadOfficeDelete : public TestEnv {};
+
+TEST_F(HeadOfficeDelete, QueuedOnlyByTheOwnerWithRequestsOn) {
+    const struct {
+        const char* ini;
+        std::optional<int> branch;
+        bool wanted;
+    } cases[] = {
+        {"", 5, false}, // requests off by default
+        {"COMM_REQ_XML=0\nPLANT=0\n", 5, false},
+        {"COMM_REQ_XML=1\n", 5, true}, // the office repeats every deletion
+        {"COMM_REQ_XML=1\nPLANT=0\n", std::nullopt, true},
+        {"COMM_REQ_XML=1\nPLANT=3\n", 5, false}, // another plant's record
+        {"COMM_REQ_XML=1\nPLANT=3\n", 3, true},
+        {"COMM_REQ_XML=1\nPLANT=3\n", std::nullopt, false}, // a project: the office only
+        {"COMM_REQ_XML=1\nPLANT=-2\n", -2, false},
+        {"COMM_REQ_XML=2\nPLANT=3\n", 3, true},
+    };
+    for (const auto& c : cases) {
+        setIni(QByteArray("[CONCRETE]\n") + c.ini);
+        EXPECT_EQ(Head_Office_Delete_Wanted(c.branch), c.wanted) << c.ini << " " << c.branch.value_or(-99);
+    }
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+// The new-account dialog driven offscreen: the code it proposes, the entry it refuses with its
+// message, an existing code refused at OK, and the fields the opener reads back.
+
+#include "core/forms/form_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translate.h"
+#include "customers/forms/customers_forms.h"
+#include "customers/forms/new_account_form.h"
+#include "testsupport/db_test.h"
+#include "testsupport/value_lines.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+class NewAccountForm : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        const QString tran = writeFile("ENG.txt", "OK==OK\n");
+        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
+        Load_General_Settings("tranfile");
+        appContext().program = ProgramKind::Dravik;
+        Register_Customers_Forms();
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+};
+SOVRANE_DB_TEST(NewAccountForm);
+
+TEST_P(NewAccountForm, ProposesTheNextCodeAndHandsTheCreatedAccountBack) {
+    exec("insert into XQ_COUNTERS (BRANCH, COUNTER_TYPE, COUNTER_VALUE) values (0, 1, 1200)");
+    QString proposed;
+    appContext().modalHandler = [&](QDialog* d) {
+        auto* dialog = qobject_cast<TFRM_NEW_ACCOUNT*>(d);
+        dialog->show();
+        proposed = dialog->edt_account_num->text();
+        EXPECT_TRUE(dialog->cb_CUSTOMER->isChecked());
+        EXPECT_FALSE(dialog->cb_SUPPLIER->isChecked());
+        dialog->edt_account_NAME->setText("Granite Works");
+        dialog->Ok();
+        return dialog->result();
+    };
+    const OpenedForm f = Open_Form("TFRM_NEW_ACCOUNT", {{"New_Account_Pointer", 0}}, true);
+    ASSERT_TRUE(f.available);
+    EXPECT_EQ(proposed, "1201");
+    EXPECT_EQ(f.result, QDialog::Accepted);
+    EXPECT_EQ(f.fields.value("New_Account_Pointer").toInt(), 1201);
+    EXPECT_TRUE(f.fields.value("Is_Customer_Pointer").toBool());
+    EXPECT_EQ(scalar("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 1201").toString(),
+              "Granite Works");
+    EXPECT_EQ(scalar("select COUNTER_VALUE from XQ_COUNTERS").toInt(), 1201);
+}
+
+TEST_P(NewAccountForm, IncompleteEntryOrAnExistingCodeKeepsTheDialogOpen) {
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {5000, "Taken"});
+    const struct {
+        const char *number, *name;
+        bool customer;
+        const char* message;
+    } cases[] = {
+        {"0", "Granite", true, "Please fill all necessary fields"},
+        {"abc", "Granite", true, "Please fill all necessary fields"},
+        {"7", "", true, "Please fill all necessary fields"},
+        {"7", "Granite", false, "Please fill all necessary fields"},
+        {"5000", "Granite", true, "Account Allready Exist !"},
+    };
+    for (const auto& c : cases) {
+        sink->messages.clear();
+        TFRM_NEW_ACCOUNT dialog;
+        dialog.show();
+        dialog.edt_account_num->setText(c.number);
+        dialog.edt_account_NAME->setText(c.name);
+        dialog.cb_CUSTOMER->setChecked(c.customer);
+        dialog.Ok();
+        EXPECT_EQ(sink->messages.join("|"), c.message) << c.number << "/" << c.name;
+        EXPECT_EQ(dialog.result(), 0) << c.number;
+        EXPECT_EQ(dialog.edt_account_NAME->text(), c.name) << "the input stays";
+        EXPECT_EQ(count("select count(*) from XQ_SUP_CUS"), 1) << c.number;
+    }
+}
+
+} // namespace

@@ -1,0 +1,338 @@
+// The account screens driven offscreen on the shipped user tables: the picker's search, fall-back,
+// timer and results; the list's search, row states, new account and delete; the details screens'
+// checks, save and cancel. Screens of other subsystems are recording stand-ins.
+
+#include "core/db/db_query.h"
+#include "core/forms/form_registry.h"
+#include "core/records/counters.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translate.h"
+#include "masterdata/forms/account_details_form.h"
+#include "masterdata/forms/account_picker.h"
+#include "masterdata/forms/accounts_form.h"
+#include "masterdata/forms/masterdata_forms.h"
+#include "screens/tests/screen_fixture.h"
+#include "testsupport/db_test.h"
+#include "testsupport/value_lines.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// The screen engine's fixture puts its data modules in place.
+class AccountForms : public ScreenEngine {
+protected:
+    void SetUp() override {
+        ScreenEngine::SetUp();
+        install("Sup_Cus_View_Tbl=5110\nCUSTOMERs_View_Tbl=5111\nSUPPLIERs_View_Tbl=5112\nSUP_CUS_SELECT_TBL="
+                "5113\n"
+                "BRANCH=4\n");
+        appContext().login.rights = QStringList{"MODIFY_ACCOUNT", "NEW_ACCOUNT", "DELETE_ACCOUNT"};
+        Register_Masterdata_Forms();
+    }
+    void account(int code, const QString& name, bool customer, bool supplier, const QVariantList& more = {},
+                 const QStringList& moreColumns = {}) {
+        Insert_Row("XQ_SUP_CUS",
+                   QStringList{"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "SUPPLIER", "ID_PC"} +
+                       moreColumns,
+                   QVariantList{code, name, customer ? "T" : "F", supplier ? "T" : "F", code * 10} + more);
+    }
+    // The ini of the installation: the shipped user tables and a translation file.
+    void install(const QByteArray& ini) {
+        const QString tran = writeFile("ENG.txt", "Ok==Ok\n");
+        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n" + ini);
+        Load_General_Settings("tranfile");
+    }
+    // A screen of another subsystem: records that it was opened and, shown modally, answers as told.
+    void standIn(const QString& className, std::function<void(QDialog*)> answer = {}) {
+        answers[className] = std::move(answer);
+        Register_Form(className, [this, className](QWidget* owner) {
+            auto* d = new QDialog(owner);
+            d->setObjectName(className);
+            opened << className;
+            return d;
+        });
+        appContext().modalHandler = [this](QDialog* d) {
+            if (const auto answer = answers.value(d->objectName()))
+                answer(d);
+            return d->result();
+        };
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+
+    QStringList opened;
+    QHash<QString, std::function<void(QDialog*)>> answers;
+};
+SOVRANE_DB_TEST(AccountForms);
+
+// Picker ---------------------------------------------------------------------------------------------
+
+TEST_P(AccountForms, PickerFallsBackToTheMiddleOfNamesAndOkWritesCodeAndTaxNumber) {
+    account(1, "Zab Quarry", true, false);
+    account(2, "Crab Haulage", true, false);
+    account(3, "Abacus Haulage", false, true); // a supplier: not for a customer picker
+    const struct {
+        const char* what;
+        const char* typed;
+        bool choose;    // Ok, else Cancel
+        bool askIdPc;   // the opener asks for the tax number
+        int code, idPc; // what the opener reads back
+        bool middleAfter;
+    } cases[] = {
+        {"begins with nothing: found anywhere", "ab", true, true, 2, 20, true},
+        {"the code alone when no tax number is asked", "Zab", true, false, 1, -1, false},
+        {"Cancel keeps the preset", "Zab", false, true, 77, 770, false},
+        {"an empty result writes 0", "nobody", true, true, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        bool middle = false;
+        appContext().modalHandler = [&](QDialog* d) {
+            auto* picker = qobject_cast<TFRM_SELECT_ACCOUNT*>(d);
+            picker->show();
+            picker->edt_main_cust_NAME->setText(c.typed);
+            picker->Search();
+            middle = picker->Cbx_middle->isChecked();
+            c.choose ? picker->Ok() : picker->btn_cancel->click();
+            return picker->result();
+        };
+        FormFields presets = {{"Obj_TYPE", 1}, {"Locate_Account", 77}};
+        if (c.askIdPc)
+            presets.insert("Locate_Account_ID_PC", 770);
+        const OpenedForm f = Open_Form("TFRM_SELECT_ACCOUNT", presets, true);
+        ASSERT_TRUE(f.available);
+        EXPECT_EQ(f.result, c.choose ? QDialog::Accepted : QDialog::Rejected) << c.what;
+        EXPECT_EQ(f.fields.value("Locate_Account").toInt(), c.code) << c.what;
+        EXPECT_EQ(f.fields.contains("Locate_Account_ID_PC"), c.askIdPc) << c.what;
+        if (c.askIdPc) {
+            EXPECT_EQ(f.fields.value("Locate_Account_ID_PC").toInt(), c.idPc) << c.what;
+        }
+        EXPECT_EQ(middle, c.middleAfter) << c.what;
+    }
+}
+
+TEST_P(AccountForms, PickerSearchesOnce300MsAfterTheFirstKeyOfABurst) {
+    account(1, "Abbot Builders", true, false);
+    TFRM_SELECT_ACCOUNT picker;
+    picker.show();
+    QElapsedTimer since;
+    since.start();
+    QTest::keyClick(picker.edt_main_cust_NAME, 'a');
+    ASSERT_TRUE(picker.Timer_Auto_Search->isActive());
+    QTest::qSleep(120); // no events: the timer cannot fire meanwhile
+    QTest::keyClick(picker.edt_main_cust_NAME, 'b');
+    // Not restarted by the second key: it fires 300 ms after the first.
+    EXPECT_LE(picker.Timer_Auto_Search->remainingTime(), 300 - 100);
+    EXPECT_EQ(picker.Qry_Select->RecordCount(), 0); // the list opened empty
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.Qry_Select->RecordCount() > 0; }, 5000));
+    EXPECT_GE(since.elapsed(), 300);
+    EXPECT_EQ(picker.Qry_Select->RecordCount(), 1); // on "ab", the text typed by then
+    EXPECT_FALSE(picker.Timer_Auto_Search->isActive());
+    // Nothing searches again until the next key.
+    account(2, "Abacus Stores", true, false);
+    QTest::qWait(400);
+    EXPECT_EQ(picker.Qry_Select->RecordCount(), 1);
+}
+
+// New account dialog stand-in and the list ------------------------------------------------------------
+
+TEST_P(AccountForms, ListSearchesShowsRowStatesAndOpensTheRightDetails) {
+    account(123, "Zeta Quarry", true, false);
+    account(12, "Abbot Builders", true, true);
+    account(42, "Internal Transfers", false, false);
+    standIn("TFRM_CUSTOMER_ACCOUNT");
+    standIn("TFRM_SUPPLIER_ACCOUNT");
+    TFRM_ACCOUNTS list;
+    list.show();
+    EXPECT_TRUE(list.QRY_CUS_SUP_VIEW->Active());
+    EXPECT_EQ(list.QRY_CUS_SUP_VIEW->RecordCount(), 0); // opens empty
+    EXPECT_FALSE(list.grp_customer->isVisibleTo(&list));
+    EXPECT_FALSE(list.grp_supplier->isVisibleTo(&list));
+    EXPECT_TRUE(list.Cbx_cust->isChecked());
+
+    list.edt_NAME->setText("*");
+    list.Search();
+    ASSERT_EQ(list.QRY_CUS_SUP_VIEW->RecordCount(), 2); // customers by name
+    EXPECT_EQ(list.QRY_CUS_SUP_VIEW->FieldByName("SUPPLIER_CUSTOMER_CODE").AsInteger(), 12);
+    EXPECT_TRUE(list.grp_customer->isVisibleTo(&list));
+    EXPECT_TRUE(list.grp_supplier->isVisibleTo(&list));
+
+    list.edt_NAME->setText("42");
+    list.Search();
+    ASSERT_EQ(list.QRY_CUS_SUP_VIEW->RecordCount(), 1);
+    // Neither customer nor supplier: the customer group with only Update.
+    EXPECT_TRUE(list.grp_customer->isVisibleTo(&list));
+    EXPECT_TRUE(list.sbtn_update_cus->isEnabled());
+    EXPECT_FALSE(list.btn_cus_sort->isEnabled());
+    EXPECT_FALSE(list.grp_supplier->isVisibleTo(&list));
+
+    list.sbtn_update_cus->click();
+    list.edt_NAME->setText("123");
+    list.Search();
+    list.dbgrd_cust_sup_view->doubleClicked(list.dbgrd_cust_sup_view->model()->index(0, 0));
+    EXPECT_EQ(opened, (QStringList{"TFRM_CUSTOMER_ACCOUNT", "TFRM_CUSTOMER_ACCOUNT"}));
+}
+
+TEST_P(AccountForms, NewAccountShowsOnlyThatAccountEvenWhenItsDetailsWereCancelled) {
+    account(5, "Older", true, false);
+    for (const bool cancelled : {false, true}) {
+        const int code = cancelled ? 1202 : 1201;
+        standIn("TFRM_NEW_ACCOUNT", [this, code](QDialog* d) {
+            Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER"}, {code, "New one", "T"});
+            d->setProperty("New_Account_Pointer", code);
+            d->setProperty("Is_Customer_Pointer", true);
+            d->accept();
+        });
+        standIn("TFRM_CUSTOMER_ACCOUNT", [this, code, cancelled](QDialog* d) {
+            EXPECT_TRUE(d->property("Is_New").toBool());
+            EXPECT_EQ(d->property("Supplier_Customer_Code").toInt(), code);
+            if (cancelled)
+                exec(QString("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(code));
+            cancelled ? d->reject() : d->accept();
+        });
+        TFRM_ACCOUNTS list;
+        list.show();
+        list.New_Account();
+        EXPECT_EQ(list.QRY_CUS_SUP_VIEW->RecordCount(), cancelled ? 0 : 1);
+        if (!cancelled) {
+            EXPECT_EQ(list.QRY_CUS_SUP_VIEW->FieldByName("SUPPLIER_CUSTOMER_CODE").AsInteger(), code);
+        }
+    }
+}
+
+TEST_P(AccountForms, DeleteAsksAndQueuesOrRefusesWithTheReason) {
+    writeDefinition(definitionLines(),
+                    "Sup_Cus_View_Tbl=5110\nBRANCH=4\n[CONCRETE]\nPLANT=0\nCOMM_REQ_XML=1\n");
+    account(1, "Other branch", true, false, {5}, {"FACTORY_BRANCH_RELATION"});
+    account(2, "Own branch", true, false, {4}, {"FACTORY_BRANCH_RELATION"});
+    const struct {
+        const char* what;
+        QStringList rights;
+        int code;
+        int answer; // -1: no question
+        const char* message;
+        bool deleted;
+    } cases[] = {
+        {"another branch, local right only", {"DELETE_LOCAL_ACCOUNT"}, 1, -1, "No authorization", false},
+        {"own branch, confirmation refused", {"DELETE_LOCAL_ACCOUNT"}, 2, MessageSink::Cancel, "", false},
+        {"own branch, confirmed", {"DELETE_LOCAL_ACCOUNT"}, 2, MessageSink::Ok, "", true},
+    };
+    for (const auto& c : cases) {
+        appContext().login.rights = c.rights;
+        sink->messages.clear();
+        sink->questions.clear();
+        if (c.answer >= 0)
+            sink->willAnswer(c.answer);
+        TFRM_ACCOUNTS list;
+        list.show();
+        list.edt_NAME->setText(QString::number(c.code));
+        list.Search();
+        list.Delete_Account();
+        EXPECT_EQ(sink->messages.join("|"), c.message) << c.what;
+        EXPECT_EQ(sink->questions.size(), c.answer >= 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(
+            count(QString("select count(*) from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(c.code)),
+            c.deleted ? 0 : 1)
+            << c.what;
+        EXPECT_EQ(count("select count(*) from XQ_COMM_REQ where CRQ_OP_CODE = 2011"), c.deleted ? 1 : 0)
+            << c.what;
+        if (c.deleted) {
+            EXPECT_EQ(list.QRY_CUS_SUP_VIEW->RecordCount(), 0) << c.what;
+        }
+    }
+}
+
+// Details --------------------------------------------------------------------------------------------
+
+TEST_P(AccountForms, DetailsSaveOnlyWithASuitableContract) {
+    account(1, "Customer", true, false, {99}, {"BA_CONTRACT_NUMBER"});
+    account(2, "Supplier", false, true, {99}, {"BA_CONTRACT_NUMBER"});
+    const struct {
+        const char* what;
+        int code;
+        bool customer;
+        const char* message;
+    } cases[] = {
+        {"a customer's missing contract", 1, true, "Selected Contract Is Not Suitable For This Customer"},
+        {"a supplier's missing contract", 2, false, ""},
+    };
+    for (const auto& c : cases) {
+        sink->messages.clear();
+        exec("update XQ_SUP_CUS set CST_XMT_STATUS = -1");
+        std::unique_ptr<AccountDetailsForm> form(
+            c.customer ? static_cast<AccountDetailsForm*>(new TFRM_CUSTOMER_ACCOUNT)
+                       : new TFRM_SUPPLIER_ACCOUNT);
+        form->Supplier_Customer_Code = form->Loc_Account = c.code;
+        form->show();
+        EXPECT_TRUE(form->OK->isEnabled()) << c.what;
+        form->Ok();
+        EXPECT_EQ(sink->messages.join("|"), c.message) << c.what;
+        const bool saved = QByteArray(c.message).isEmpty();
+        EXPECT_EQ(form->result(), saved ? QDialog::Accepted : 0) << c.what;
+        EXPECT_EQ(scalar(QString("select CST_XMT_STATUS from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1")
+                             .arg(c.code))
+                      .toInt(),
+                  saved ? 4 : -1)
+            << c.what;
+    }
+}
+
+TEST_P(AccountForms, DetailsAskBeforeSharingATaxNumberAndNoWritesNothing) {
+    account(1, "First", true, false);
+    account(2, "Second", true, false);
+    exec("update XQ_SUP_CUS set ID_PC = 555, CST_XMT_STATUS = -1");
+    for (const int answer : {int(MessageSink::No), int(MessageSink::Yes)}) {
+        sink->questions.clear();
+        sink->willAnswer(answer);
+        TFRM_CUSTOMER_ACCOUNT form;
+        form.Supplier_Customer_Code = form.Loc_Account = 2;
+        form.show();
+        form.Ok();
+        EXPECT_EQ(sink->questions.size(), 1);
+        EXPECT_EQ(count("select CST_XMT_STATUS from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 2"),
+                  answer == MessageSink::Yes ? 4 : -1);
+    }
+}
+
+TEST_P(AccountForms, CancellingANewCustomerGivesTheCodeBackAndLeavesNothing) {
+    exec("insert into XQ_COUNTERS (BRANCH, COUNTER_TYPE, COUNTER_VALUE) values (0, 1, 1201)");
+    account(1201, "Just made", true, false);
+    Insert_Row("XQ_SITE_DISTANCE",
+               {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM"},
+               {0, 1201, -1, 0, 0});
+    Insert_Row("XQ_SORT_GROUP_RELATION", {"OBJECT_TYPE", "SORT_GROUP_CODE", "OBJECT_BRANCH", "OBJECT_NO"},
+               {2, 1, 0, 1201});
+    TFRM_CUSTOMER_ACCOUNT form;
+    form.Supplier_Customer_Code = form.Loc_Account = 1201;
+    form.Is_New = true;
+    form.show();
+    form.sbtn_cancel->click();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(Get_Counter(0, CounterType::Accounts), 1200);
+    EXPECT_EQ(count("select count(*) from XQ_SUP_CUS"), 0);
+    EXPECT_EQ(count("select count(*) from XQ_SITE_DISTANCE"), 0);
+    EXPECT_EQ(count("select count(*) from XQ_SORT_GROUP_RELATION"), 0);
+}
+
+TEST_P(AccountForms, DetailsShowTheNoteAndTheExpiredCreditWarning) {
+    clock->set(QDateTime(QDate(2026, 5, 2), QTime(9, 0)));
+    account(1, "Noted", true, false, {" Call first ", 8, 500.0, DateTime::encode(2026, 5, 1).days()},
+            {"CST_SORT_3", "CUSTOMERS_STATUS", "ADDITIONAL_CREDIT", "ADDITIONAL_CREDIT_DATE"});
+    TFRM_CUSTOMER_ACCOUNT form;
+    form.Supplier_Customer_Code = 1;
+    form.show();
+    ASSERT_EQ(sink->messages.size(), 2);
+    EXPECT_EQ(sink->messages[0], QString::fromUtf8("הודעה: Call first"));
+    EXPECT_TRUE(sink->messages[1].startsWith(QString::fromUtf8("תקופת האישור")));
+}
+
+} // namespace
