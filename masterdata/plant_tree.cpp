@@ -239,9 +239,11 @@ void Inherit_Defaults(int company, int plant) {
     to.setSqlText(QStringLiteral("update XQ_BR_PL set ") + sets.join(QStringLiteral(", ")) +
                   QStringLiteral(" where B_P_NUM = :plant"));
     for (const QString& c : columns) {
-        // A company without the row, or with the column empty, gives 0.
+        // A company without the row, or with the column empty, gives 0 (the rounding rule, a letter,
+        // stays empty).
         const QVariant v = from->IsEmpty() ? QVariant() : from->FieldByName(c).Value();
-        to.ParamByName(c).setValue(v.isNull() ? QVariant(0) : v);
+        const QVariant empty = c == QLatin1String("B_P_ROUND_RULE") ? QVariant(QString()) : QVariant(0);
+        to.ParamByName(c).setValue(v.isNull() ? empty : v);
     }
     to.ParamByName(QStringLiteral("plant")).setAsInteger(plant);
     to.ExecSQL();

@@ -195,7 +195,7 @@ TEST_P(PlantTree, BuildsAPlantThroughTheForm) {
     EXPECT_EQ(tree->TvMainTree->currentItem()->text(0), "1...North");
     EXPECT_EQ(scalar("select B_P_COMPANY_CODE from XQ_BR_PL where B_P_NUM = 1").toInt(), 1);
     EXPECT_EQ(scalar("select B_P_IS_COMPANY from XQ_BR_PL where B_P_NUM = 1").toString(), "T");
-    exec("update XQ_BR_PL set B_P_ROUND_RULE = 2, B_P_ROUND_FACTOR = 0.5, B_P_AUTHORIZED_DEALED = 1, "
+    exec("update XQ_BR_PL set B_P_ROUND_RULE = 'U', B_P_ROUND_FACTOR = 0.5, B_P_AUTHORIZED_DEALED = 1, "
          "B_P_VAT_00 = 3, B_P_VAT_01 = 4, B_P_VAT_10 = 5, B_P_VAT_11 = 6, B_P_WALK_IN_PRICE_LIST = 70, "
          "B_P_WALK_IN_CUST_NO = 80, B_P_ZONE = 9 where B_P_NUM = 1");
 
@@ -222,7 +222,7 @@ TEST_P(PlantTree, BuildsAPlantThroughTheForm) {
     EXPECT_EQ(q->FieldByName("B_P_ZONE").AsInteger(), 0) << "the zone is not inherited";
     EXPECT_EQ(q->FieldByName("B_P_COMPANY_CODE").AsInteger(), 1);
     EXPECT_EQ(q->FieldByName("B_P_IS_COMPANY").AsString(), "F");
-    EXPECT_EQ(q->FieldByName("B_P_ROUND_RULE").AsInteger(), 2);
+    EXPECT_EQ(q->FieldByName("B_P_ROUND_RULE").AsString(), "U");
     EXPECT_DOUBLE_EQ(q->FieldByName("B_P_ROUND_FACTOR").AsFloat(), 0.5);
     EXPECT_EQ(q->FieldByName("B_P_WALK_IN_CUST_NO").AsInteger(), 80);
 
@@ -592,17 +592,20 @@ TEST_P(PlantTree, SiloDeleteFromTheGrid) {
 
 // A new plant takes its company's nine defaults, an empty one as 0.
 TEST_P(PlantTree, NewPlantInheritsTheCompanyDefaults) {
-    const QStringList columns = {
-        "B_P_ROUND_RULE", "B_P_ROUND_FACTOR", "B_P_AUTHORIZED_DEALED",  "B_P_VAT_00",         "B_P_VAT_01",
-        "B_P_VAT_10",     "B_P_VAT_11",       "B_P_WALK_IN_PRICE_LIST", "B_P_WALK_IN_CUST_NO"};
+    const QStringList columns = {"B_P_ROUND_FACTOR", "B_P_AUTHORIZED_DEALED",  "B_P_VAT_00",
+                                 "B_P_VAT_01",       "B_P_VAT_10",             "B_P_VAT_11",
+                                 "B_P_WALK_IN_PRICE_LIST", "B_P_WALK_IN_CUST_NO"};
     Insert_Tree_Company(1, "Filled");
     Insert_Tree_Company(2, "Empty");
-    exec("update XQ_BR_PL set B_P_ROUND_RULE = 1, B_P_ROUND_FACTOR = 0.25, B_P_AUTHORIZED_DEALED = 2, "
+    exec("update XQ_BR_PL set B_P_ROUND_RULE = 'D', B_P_ROUND_FACTOR = 0.25, B_P_AUTHORIZED_DEALED = 2, "
          "B_P_VAT_00 = 3, B_P_VAT_01 = 4, B_P_VAT_10 = 5, B_P_VAT_11 = 6, B_P_WALK_IN_PRICE_LIST = 7, "
          "B_P_WALK_IN_CUST_NO = 8, B_P_ENG_NAME = 'Not copied' where B_P_NUM = 1");
     ASSERT_TRUE(Insert_Tree_Plant(1, 10, "From filled"));
     ASSERT_TRUE(Insert_Tree_Plant(2, 20, "From empty"));
-    const QList<double> filled = {1, 0.25, 2, 3, 4, 5, 6, 7, 8};
+    // The rounding rule is a letter: copied as it stands, and empty from an empty company.
+    EXPECT_EQ(scalar("select B_P_ROUND_RULE from XQ_BR_PL where B_P_NUM = 10").toString(), "D");
+    EXPECT_TRUE(scalar("select B_P_ROUND_RULE from XQ_BR_PL where B_P_NUM = 20").toString().isEmpty());
+    const QList<double> filled = {0.25, 2, 3, 4, 5, 6, 7, 8};
     for (int i = 0; i < columns.size(); ++i) {
         SCOPED_TRACE(columns[i].toStdString());
         const QVariant fromFilled = scalar("select " + columns[i] + " from XQ_BR_PL where B_P_NUM = 10");
