@@ -12,17 +12,27 @@
 #include "testsupport/bench_db.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kItems = 100000;
 
+// The data module starts as a screen does: with the installation's translation settings.
+QByteArray translationIni(const QTemporaryDir& dir) {
+    QFile f(dir.filePath(QStringLiteral("ENG.txt")));
+    f.open(QIODevice::WriteOnly);
+    return "tranfile=" + f.fileName().toUtf8() + "\n";
+}
+
 struct Fixture {
+    QTemporaryDir dir;
     BenchDatabase bench;
 
     void activate() { bench.activate(); }
-    explicit Fixture(DbKind kind) : bench(kind, true) {
+    explicit Fixture(DbKind kind) : bench(kind, true, translationIni(dir)) {
         TQZRZQQuery q;
         q.setSqlText(
             "insert into XQ_ITEM_GROUPS (GROUP_CODE, LOCAL_CODE, FATHER_CODE, DESCRIPTION, NEXT_KEY_LEN, "
