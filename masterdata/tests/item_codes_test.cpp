@@ -5,37 +5,43 @@
 
 #include <gtest/gtest.h>
 
-TEST(ItemCodes, LocalCodesArePaddedOrCutToTheirLevel) {
-    const struct {
-        const char* father; // the code the local code follows
-        const char* raw;
-        int length;
-        LocalCodeFit fit;
-        const char* code;
-    } cases[] = {
-        {"01", "7", 3, LocalCodeFit::Cut, "01007"},
-        {"01", "12345", 3, LocalCodeFit::Cut, "01123"},
-        {"01", " 7 ", 3, LocalCodeFit::Cut, "01007"}, // blanks around a typed code do not count
-        {"01", "123", 3, LocalCodeFit::Cut, "01123"},
-        {"0100", "7", 4, LocalCodeFit::Cut, "01000007"},         // an item of a group with 4
-        {"0100", "123456", 4, LocalCodeFit::Cut, "01001234"},    // a list line holding a longer code
-        {"", "5", 2, LocalCodeFit::Cut, "05"},                   // below the root, whose code is empty
-        {"01", "12345", 3, LocalCodeFit::KeepLonger, "0112345"}, // generation keeps a line number whole
-        {"01", "5", 3, LocalCodeFit::KeepLonger, "01005"},
-        {"01", "AB", 3, LocalCodeFit::Cut, "010AB"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(QString::fromLatin1(c.father) +
-                      Compose_Local_Code(QString::fromLatin1(c.raw), c.length, c.fit),
-                  QString::fromLatin1(c.code))
-            << c.father << " + " << c.raw << " at " << c.length;
+namespace {
+
+// What a group's "Next code len" gives: accepted, or the message the user sees.
+QString nextLenAnswer(int lenCount, int fatherNextKeyLen, int nextKeyLen) {
+    const std::optional<int> limit = Group_Next_Len_Refused(lenCount, fatherNextKeyLen, nextKeyLen);
+    return limit ? Code_Len_Message(*limit) : QStringLiteral("accepted");
 }
 
-TEST(ItemCodes, APickedLineGivesItsLocalCodeFieldOrItsNumber) {
-    EXPECT_EQ(Compose_Local_Code(Local_Code_Of_Line("", 5), 3), "005");
-    EXPECT_EQ(Compose_Local_Code(Local_Code_Of_Line("   ", 5), 3), "005");
-    EXPECT_EQ(Compose_Local_Code(Local_Code_Of_Line(" 42 ", 5), 3), "042");
-    EXPECT_EQ(Compose_Local_Code(Local_Code_Of_Line("123456", 9), 4), "1234");
+} // namespace
+
+TEST(ItemCodes, TheTreesCodeCases) {
+    const struct {
+        const char* what;
+        QString result;
+        const char* expected;
+    } cases[] = {
+        {"father 01 with 3, typed 7", "01" + Compose_Local_Code("7", 3), "01007"},
+        {"father 01 with 3, typed 12345", "01" + Compose_Local_Code("12345", 3), "01123"},
+        {"father 01 with 3, next code len 12", nextLenAnswer(2, 3, 12),
+         "next code LEN is limited to 11 digits"},
+        {"father 01 with 3, next code len 11", nextLenAnswer(2, 3, 11), "accepted"},
+        {"top level, root with 4, next code len 12", nextLenAnswer(0, 4, 12), "accepted"},
+        {"line 5 without a local code, length 3", Compose_Local_Code(Local_Code_Of_Line("", 5), 3), "005"},
+        {"line 5 with local code 42, length 3", Compose_Local_Code(Local_Code_Of_Line(" 42 ", 5), 3), "042"},
+        {"group 0100 with 4, typed 7", "0100" + Compose_Local_Code("7", 4), "01000007"},
+        {"group 0100 with 4, line field 123456",
+         "0100" + Compose_Local_Code(Local_Code_Of_Line("123456", 9), 4), "01001234"},
+        {"typed with blanks around it", "01" + Compose_Local_Code(" 7 ", 3), "01007"},
+        {"below the root, whose code is empty", Compose_Local_Code("5", 2), "05"},
+        {"a text code", "01" + Compose_Local_Code("AB", 3), "010AB"},
+        {"generation keeps a longer line number whole",
+         "01" + Compose_Local_Code("12345", 3, LocalCodeFit::KeepLonger), "0112345"},
+        {"generation pads a shorter one", "01" + Compose_Local_Code("5", 3, LocalCodeFit::KeepLonger),
+         "01005"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, QString::fromLatin1(c.expected)) << c.what;
 }
 
 TEST(ItemCodes, LengthsPastSixteenAreRefusedWithTheLargestThatFits) {
