@@ -156,7 +156,7 @@ TEST_P(SchemaUpgradeTest, TextColumnsWhoseDefinitionGrewAreWidenedKeepingRowsAnd
         TableDef older = *Find_Table_Def(QString::fromLatin1(c.table));
         for (ColumnDef& col : older.columns)
             if (col.name == QLatin1String(c.column)) {
-                if (col.length < c.stored)
+                if (c.stored < col.length)
                     expectedWidened << older.name + u'.' + col.name;
                 col.length = c.stored;
             }
@@ -166,8 +166,10 @@ TEST_P(SchemaUpgradeTest, TextColumnsWhoseDefinitionGrewAreWidenedKeepingRowsAnd
     }
     exec("create index XQ_ITEM_GROUPS_OWN on XQ_ITEM_GROUPS (FATHER_CODE)");
 
-    const SchemaStepReport report = Run_Schema_Step();
-    EXPECT_EQ(report.widenedColumns, expectedWidened);
+    QStringList widened = Run_Schema_Step().widenedColumns;
+    widened.sort();
+    expectedWidened.sort();
+    EXPECT_EQ(widened, expectedWidened);
 
     for (const auto& c : cases) {
         const TableDef* def = Find_Table_Def(QString::fromLatin1(c.table));
