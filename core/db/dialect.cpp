@@ -234,6 +234,119 @@ QStringList allIndexNames(const QSqlDatabase& db) {
     return names;
 }
 
+namespace {
+
+// The length checks of a citext column as the server prints them: "CHECK ((char_length((col)::text) <= 25))".
+const QRegularExpression& lengthCheckPattern() {
+    static const QRegularExpression re(
+        QStringLiteral("char_length\\(\\(?([A-Za-z_][A-Za-z0-9_]*)\\)?(?:::[a-z ]+)?\\)\\s*<=\\s*(\\d+)"));
+    return re;
+}
+
+// "VARCHAR(25)" -> 25; 0 for any other declared type.
+int declaredLength(const QString& type) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(?:N?VAR)?CHAR\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(type);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+const QString pgTableChecks = QStringLiteral(
+    "select c.relname, k.conname, pg_get_constraintdef(k.oid) from pg_constraint k join pg_class c on "
+    "c.oid = k.conrelid where c.relnamespace = current_schema()::regnamespace and k.contype = 'c'");
+
+} // namespace
+
+QHash<QString, QHash<QString, int>> textLengthsOfAllTables(const QSqlDatabase& db) {
+    QHash<QString, QHash<QString, int>> out;
+    if (kindOf(db) == DbKind::SQLite) {
+        QSqlQuery q = ask(db, QStringLiteral("select m.name, p.name, p.type from sqlite_master m join "
+                                             "pragma_table_info(m.name) p where m.type = 'table'"));
+        while (q.next())
+            if (const int n = declaredLength(q.value(2).toString()); n > 0)
+                out[q.value(0).toString().toUpper()].insert(q.value(1).toString().toUpper(), n);
+        return out;
+    }
+    QSqlQuery q = ask(db, QStringLiteral("select table_name, column_name, character_maximum_length from "
+                                         "information_schema.columns where table_schema = current_schema() "
+                                         "and character_maximum_length is not null"));
+    while (q.next())
+        out[q.value(0).toString().toUpper()].insert(q.value(1).toString().toUpper(), q.value(2).toInt());
+    QSqlQuery c = ask(db, pgTableChecks);
+    while (c.next()) {
+        const QRegularExpressionMatch m = lengthCheckPattern().match(c.value(2).toString());
+        if (m.hasMatch())
+            out[c.value(0).toString().toUpper()].insert(m.captured(1).toUpper(), m.captured(2).toInt());
+    }
+    return out;
+}
+
+QStringList widenTextColumnSql(const QSqlDatabase& db, const QString& table, const ColumnDef& col) {
+    requireIdentifier(table);
+    requireIdentifier(col.name);
+    if (kindOf(db) == DbKind::SQLite)
+        throw DbError(
+            DbError::Kind::Syntax,
+            QStringLiteral("%1.%2: SQLite widens a column by rebuilding its table").arg(table, col.name));
+    if (columnType(db, table, col.name) == QLatin1String("character varying"))
+        return {QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+                    .arg(table, col.name)
+                    .arg(col.length)};
+    QStringList out;
+    QSqlQuery c = ask(db, pgTableChecks);
+    while (c.next()) {
+        const QRegularExpressionMatch m = lengthCheckPattern().match(c.value(2).toString());
+        if (c.value(0).toString().compare(table, Qt::CaseInsensitive) == 0 && m.hasMatch() &&
+            m.captured(1).compare(col.name, Qt::CaseInsensitive) == 0)
+            out << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(table, c.value(1).toString());
+    }
+    out << QStringLiteral("ALTER TABLE %1 ADD CHECK (char_length(%2) <= %3)")
+               .arg(table, col.name)
+               .arg(col.length);
+    return out;
+}
+
+QStringList rebuildTableSql(const QSqlDatabase& db, const TableDef& table) {
+    requireIdentifier(table.name);
+    TableDef fresh = table;
+    fresh.name = table.name + QStringLiteral("_REBUILT");
+    fresh.indexes.clear();
+    QStringList copied;
+    QSqlQuery q = ask(db, QStringLiteral("pragma table_info(%1)").arg(table.name));
+    while (q.next()) {
+        const QString name = q.value(1).toString();
+        copied << name;
+        if (table.column(name))
+            continue;
+        // A column the definition dropped keeps its rows: it comes along as it was declared.
+        ColumnDef kept;
+        kept.name = name;
+        const QString type = q.value(2).toString().toUpper();
+        kept.length = declaredLength(type);
+        kept.type = kept.length > 0                       ? ColType::Varchar
+                    : type.contains(QLatin1String("INT")) ? ColType::BigInt
+                    : type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT"))
+                        ? ColType::Text
+                    : type.contains(QLatin1String("BLOB")) ? ColType::Blob
+                                                           : ColType::Real;
+        fresh.columns.push_back(kept);
+    }
+    QStringList indexes;
+    QSqlQuery ix =
+        ask(db,
+            QStringLiteral("select sql from sqlite_master where type = 'index' and sql is not null "
+                           "and upper(tbl_name) = ?"),
+            {table.name.toUpper()});
+    while (ix.next())
+        indexes << ix.value(0).toString();
+    QStringList out = createTableSql(DbKind::SQLite, fresh);
+    const QString cols = copied.join(QStringLiteral(", "));
+    out << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(fresh.name, cols, table.name)
+        << QStringLiteral("DROP TABLE %1").arg(table.name)
+        << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh.name, table.name) << indexes;
+    return out;
+}
+
 QString columnDdl(DbKind kind, const ColumnDef& col, bool adding) {
     const bool sqlite = kind == DbKind::SQLite;
     QString type;

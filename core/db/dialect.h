@@ -41,6 +41,10 @@ QStringList indexNames(const QSqlDatabase& db, const QString& table);
 QHash<QString, QStringList> columnsOfAllTables(const QSqlDatabase& db);
 // Every index name of the database (upper-cased), in one question.
 QStringList allIndexNames(const QSqlDatabase& db);
+// Every limited text column's declared length (upper-cased table -> upper-cased column -> length), in
+// one question: SQLite's declared VARCHAR(n), PostgreSQL's varchar length or the length check of a
+// citext column.
+QHash<QString, QHash<QString, int>> textLengthsOfAllTables(const QSqlDatabase& db);
 
 // --- DDL
 // A column as it stands in CREATE TABLE or ALTER TABLE ... ADD. A column added to a table that has
@@ -49,6 +53,12 @@ QString columnDdl(DbKind kind, const ColumnDef& col, bool adding = false);
 QStringList createTableSql(DbKind kind, const TableDef& table); // the table, then its indexes
 QString createIndexSql(DbKind kind, const QString& table, const IndexDef& index);
 QString addColumnSql(DbKind kind, const QString& table, const ColumnDef& col);
+// PostgreSQL: the statements that let an existing text column hold the longer texts its definition
+// now allows, in place. SQLite keeps the length in the table's DDL: rebuild the table instead.
+QStringList widenTextColumnSql(const QSqlDatabase& db, const QString& table, const ColumnDef& col);
+// SQLite: the table made again from its definition under its own name, its rows copied by column name
+// and its indexes made again. Columns the definition no longer names are kept with their old type.
+QStringList rebuildTableSql(const QSqlDatabase& db, const TableDef& table);
 // Changes a column to an integer, keeping values that read as integers. Empty on SQLite, where a
 // column's declared type only suggests a storage class and integers already read back as such.
 QString alterColumnToIntegerSql(DbKind kind, const QString& table, const QString& column);

@@ -91,6 +91,7 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
     DbTransaction tx(dbNumber);
     const QHash<QString, QStringList> existing = Dialect::columnsOfAllTables(db);
     const QStringList indexList = Dialect::allIndexNames(db);
+    const QHash<QString, QHash<QString, int>> textLengths = Dialect::textLengthsOfAllTables(db);
     const QSet<QString> indexes(indexList.cbegin(), indexList.cend());
     QStringList batch; // statements run together on a server: a fresh database is one round trip
     const auto run = [&](const QString& sql) {
@@ -118,6 +119,23 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
             run(Dialect::addColumnSql(kind, t.name, c));
             report.addedColumns << t.name + QLatin1Char('.') + c.name;
         }
+        // A text column whose definition grew is widened; a longer stored length stays, as rows may use it.
+        const QHash<QString, int> lengths = textLengths.value(t.name);
+        bool grew = false;
+        for (const ColumnDef& c : t.columns) {
+            const int stored = lengths.value(c.name);
+            if (c.length <= 0 || stored <= 0 || stored >= c.length)
+                continue;
+            if (kind != DbKind::SQLite)
+                for (const QString& sql : Dialect::widenTextColumnSql(db, t.name, c))
+                    run(sql);
+            report.widenedColumns << t.name + QLatin1Char('.') + c.name;
+            grew = true;
+        }
+        // SQLite keeps the length in the table's DDL: the table is made again, keeping its indexes.
+        if (grew && kind == DbKind::SQLite)
+            for (const QString& sql : Dialect::rebuildTableSql(db, t))
+                run(sql);
         for (const IndexDef& ix : t.indexes) {
             if (indexes.contains(ix.name))
                 continue;

@@ -1,7 +1,8 @@
 #pragma once
 // The schema step: brings a database up to the table definitions (schema_def.h) at start. It creates
-// missing tables and indexes, appends missing columns in definition order, and loads installation
-// rows that are missing. It never drops, changes a column's type or overwrites a row.
+// missing tables and indexes, appends missing columns in definition order, widens a text column whose
+// definition grew, and loads installation rows that are missing. It never drops, narrows or otherwise
+// changes a column, and never overwrites a row.
 
 #include <QStringList>
 
@@ -9,6 +10,7 @@ struct SchemaStepReport {
     QStringList createdTables;
     QStringList addedColumns; // "TABLE.COLUMN"
     QStringList createdIndexes;
+    QStringList widenedColumns; // "TABLE.COLUMN"
     int rowsInserted = 0;
 };
 

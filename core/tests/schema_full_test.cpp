@@ -66,6 +66,7 @@ TEST_P(SchemaFullTest, TextsCompareWithoutCaseExceptWhereCaseCarriesMeaning) {
 class SchemaUpgradeTest : public DbTest {
 protected:
     bool openOnSetUp() const override { return false; }
+    QSqlDatabase database() { return DbBinding(ZQ_DATABASE_OBJECT()).database(); }
 };
 SOVRANE_DB_TEST(SchemaUpgradeTest);
 
@@ -129,4 +130,61 @@ TEST_P(SchemaUpgradeTest, OlderTablesGainExactlyTheirMissingColumnsAndKeepTheirR
     const SchemaStepReport again = Run_Schema_Step();
     EXPECT_EQ(again.createdTables, QStringList());
     EXPECT_EQ(again.addedColumns, QStringList());
+}
+
+TEST_P(SchemaUpgradeTest, TextColumnsWhoseDefinitionGrewAreWidenedKeepingRowsAndIndexes) {
+    openDatabase(false);
+    // Tables made by an older definition: one column shorter than now (widened), or longer than now
+    // (left alone: its rows may already use the length). Citext with a length check and a
+    // case-sensitive varchar take different paths on a server.
+    const struct {
+        const char* table;
+        const char* column;
+        int stored;
+        const char* row; // a row the older table holds
+    } cases[] = {
+        {"XQ_ITEM_GROUPS", "DESCRIPTION_ENG", 25,
+         "insert into XQ_ITEM_GROUPS (GROUP_CODE, DESCRIPTION, DESCRIPTION_ENG) values ('01', 'Mixes', "
+         "'Mix')"},
+        {"XQUSERS", "TOTP_SECRET_B32", 16,
+         "insert into XQUSERS (USERID, IDENTIFICATION, TOTP_SECRET_B32) values (4, 'ron', 'AbCd')"},
+        {"XQ_ITEMS", "SHORT_DESCRIPTION", 40,
+         "insert into XQ_ITEMS (ITEM_CODE, SHORT_DESCRIPTION) values ('01001', 'Pump')"},
+    };
+    QStringList expectedWidened;
+    for (const auto& c : cases) {
+        TableDef older = *Find_Table_Def(QString::fromLatin1(c.table));
+        for (ColumnDef& col : older.columns)
+            if (col.name == QLatin1String(c.column)) {
+                if (c.stored < col.length)
+                    expectedWidened << older.name + u'.' + col.name;
+                col.length = c.stored;
+            }
+        for (const QString& statement : Dialect::createTableSql(kind(), older))
+            exec(statement);
+        exec(QString::fromLatin1(c.row));
+    }
+    exec("create index XQ_ITEM_GROUPS_OWN on XQ_ITEM_GROUPS (FATHER_CODE)");
+
+    QStringList widened = Run_Schema_Step().widenedColumns;
+    widened.sort();
+    expectedWidened.sort();
+    EXPECT_EQ(widened, expectedWidened);
+
+    for (const auto& c : cases) {
+        const TableDef* def = Find_Table_Def(QString::fromLatin1(c.table));
+        const int allowed = std::max(def->column(QString::fromLatin1(c.column))->length, c.stored);
+        const QString probe = QStringLiteral("update %1 set %2 = '%3'").arg(c.table, c.column);
+        exec(probe.arg(QString(allowed, u'x')));
+        EXPECT_THROW(exec(probe.arg(QString(allowed + 1, u'x'))), DbError) << c.table << '.' << c.column;
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1").arg(c.table)).toInt(), 1) << c.table;
+        EXPECT_EQ(upper(Dialect::columnNames(database(), QString::fromLatin1(c.table))),
+                  definedColumns(*def));
+    }
+    EXPECT_EQ(scalar("select DESCRIPTION from XQ_ITEM_GROUPS where GROUP_CODE = '01'").toString(), "Mixes");
+    // Texts still compare without case after the table was made again.
+    EXPECT_EQ(scalar("select count(*) from XQ_ITEM_GROUPS where DESCRIPTION = 'MIXES'").toInt(), 1);
+    EXPECT_TRUE(Dialect::indexNames(database(), "XQ_ITEM_GROUPS").contains("XQ_ITEM_GROUPS_OWN"));
+
+    EXPECT_EQ(Run_Schema_Step().widenedColumns, QStringList());
 }

@@ -49,6 +49,9 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         {"DATE", {}, "select count(*) from XQDATABASES where DB_ID < %1"},
         {"INSTR", {"DB_INI_FILE", "'abc'", 1}, "select %1 from XQDATABASES"},
         {"DB_LOG_SIZE", {}, "%1"},
+        {"Frm_item_groups_u_1", {-1}, "%1"},
+        {"Frm_Select_item_u_1", {"DESCRIPTION"}, "%1"},
+        {"Frm_Select_item_u_2", {-1}, "%1"},
     };
     QStringList tried;
     for (const Trial& t : trials) {
@@ -59,7 +62,7 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         TQZRZQQuery q;
         q.setSqlText(QString::fromLatin1(t.statement).arg(text));
         EXPECT_NO_THROW(q.Open()) << q.sqlText().toStdString();
-        tried << name;
+        tried << name.toUpper();
     }
     for (const SqlTrnEntry& e : shippedEntries(kind()))
         EXPECT_TRUE(tried.contains(e.name.toUpper()))

@@ -1,0 +1,44 @@
+#pragma once
+// The item catalogue's own writes and its keyed code look-up. Every docket, order, price and invoice
+// line names an item by code; screens that take a typed code read the item's row here, one row by
+// its key, never the whole catalogue.
+
+#include <QString>
+#include <optional>
+
+// The columns of an item that code look-ups read: those of the item picker's full list.
+struct ItemRow {
+    QString itemCode;
+    QString description;
+    int objectNo = 0;
+    int productionCode = 0;
+    QString groupCode;
+    int unitCode = 0;
+    double baseFactor = 0;
+    QString weighOnExit;
+    QString weighOnEntry;
+};
+
+// The item of a typed code, compared without case and without trailing blanks; nothing when no item
+// has it.
+std::optional<ItemRow> Lookup_Item_Code(const QString& code, int dbNumber = 0);
+
+// Whether any delivery docket names the item; such an item is never deleted.
+bool Item_Was_Sold(const QString& code);
+
+// Deletes the item with its assembly and inclusion rows, all or nothing. Replacement rows,
+// specifications, aliases, accounts and price lines stay.
+void Delete_Item(const QString& code);
+
+// A new item of a group: the group's defaults (tax, transport groups, specification table) go with it.
+struct NewItem {
+    QString itemCode;
+    QString groupCode;
+    QString description;
+    QString shortDescription;
+    QString descriptionEng;
+    QString shortDescriptionEng;
+    int unitCode = 0;
+};
+// Inserts it; throws DbError (a duplicate code among them), leaving nothing written.
+void Insert_Item(const NewItem& item);

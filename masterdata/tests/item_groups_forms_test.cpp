@@ -1,0 +1,120 @@
+// The item-group browser and its dialogs driven offscreen on a real database of each kind.
+
+#include "core/db/db_query.h"
+#include "core/runtime/message_sink.h"
+#include "masterdata/dm_items.h"
+#include "masterdata/forms/item_groups_forms.h"
+#include "masterdata/item_groups.h"
+#include "masterdata/tests/item_tree_fixture.h"
+#include "testsupport/recording_sink.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+class ItemGroupsFormsTest : public ItemTreeTest {
+protected:
+    void SetUp() override {
+        ItemTreeTest::SetUp();
+        installScreens();
+        Save_Groups_Root({"All items", 2, 0, 0, 0});
+        group("01", "", 3, "F", 4);
+        group("012", "", 3, "T", 4);
+        group("01001", "01", 2, "T", 4);
+        item("0100101", "01001", "Mix", 1, 4);
+    }
+    template <class D> D* child(TFRM_ITEM_GROUPS& browser) {
+        D* d = browser.findChild<D*>();
+        EXPECT_NE(d, nullptr);
+        return d;
+    }
+};
+SOVRANE_DB_TEST(ItemGroupsFormsTest);
+
+TEST_P(ItemGroupsFormsTest, ANewGroupBelow01TakesItsComposedCodeWithinSixteenCharacters) {
+    TFRM_ITEM_GROUPS browser;
+    browser.show();
+    EXPECT_EQ(gridTexts(browser.DBGrID1), QStringList({"01", "012"}));
+    selectRow(browser.DBGrID1, "01");
+    QTest::mouseClick(browser.Btn_Zoom_In, Qt::LeftButton);
+    EXPECT_EQ(gridTexts(browser.DBGrID1), QStringList({"001"}));
+    EXPECT_EQ(browser.LEN_count, 2);
+
+    QTest::mouseClick(browser.Btn_New_Group, Qt::LeftButton);
+    auto* dialog = child<TFRM_NEW_GROUP>(browser);
+    ASSERT_TRUE(dialog);
+    // The browser rests while its child is open.
+    QTest::mouseClick(browser.Btn_Zoom_Out, Qt::LeftButton);
+    EXPECT_EQ(browser.LEN_count, 2);
+    QTest::keyClicks(dialog->Medt_LOCAL_CODE, "7");
+    QTest::keyClick(dialog->Medt_LOCAL_CODE, Qt::Key_Return);
+    EXPECT_EQ(dialog->Edt_Description->text(), "Group 01 - 7");
+    dialog->Edt_Next_Code_Len->setText("12");
+    QTest::mouseClick(dialog->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList({"next code LEN is limited to 11 digits"}));
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->Edt_Next_Code_Len->setText("11");
+    QTest::mouseClick(dialog->Btn_Ok, Qt::LeftButton);
+    EXPECT_TRUE(browser.Child_Enabled);
+    EXPECT_EQ(gridTexts(browser.DBGrID1), QStringList({"001", "007"}));
+    EXPECT_EQ(scalar("select NEXT_KEY_LEN from XQ_ITEM_GROUPS where GROUP_CODE = '01007'").toInt(), 11);
+}
+
+TEST_P(ItemGroupsFormsTest, AnUpdatedSpecificationTableReachesTheRowsBelowThatHeldTheOldOne) {
+    exec("update XQ_ITEMS set OBJECT_NO = 5 where ITEM_CODE = '0100101'");
+    item("0100102", "01001", "Mix 2", 1, 4);
+    TFRM_ITEM_GROUPS browser;
+    browser.show();
+    selectRow(browser.DBGrID1, "01");
+    QTest::mouseClick(browser.Btn_Update, Qt::LeftButton);
+    auto* dialog = child<TFrm_Update_Group>(browser);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->Edt_Specification_Table->text(), "4");
+    dialog->Edt_Specification_Table->setText("7");
+    QTest::mouseClick(dialog->Btn_Ok, Qt::LeftButton);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+    EXPECT_EQ(scalar("select OBJECT_NO from XQ_ITEM_GROUPS where GROUP_CODE = '01001'").toInt(), 7);
+    EXPECT_EQ(scalar("select OBJECT_NO from XQ_ITEMS where ITEM_CODE = '0100102'").toInt(), 7);
+    EXPECT_EQ(scalar("select OBJECT_NO from XQ_ITEMS where ITEM_CODE = '0100101'").toInt(), 5);
+    // 012 only shares the prefix of its code with 01 (the cascade goes by code, as written).
+    EXPECT_EQ(scalar("select OBJECT_NO from XQ_ITEM_GROUPS where GROUP_CODE = '012'").toInt(), 7);
+}
+
+TEST_P(ItemGroupsFormsTest, DeletingAGroupAsksFirstAndKeepsTheGroupBesideIt) {
+    TFRM_ITEM_GROUPS browser;
+    browser.Called_from_main = true;
+    browser.show();
+    selectRow(browser.DBGrID1, "01");
+    sink->willAnswer(MessageSink::Cancel);
+    QTest::mouseClick(browser.Btn_Delete, Qt::LeftButton);
+    EXPECT_EQ(count("select count(*) from XQ_ITEM_GROUPS"), 4);
+    sink->willAnswer(MessageSink::Ok);
+    QTest::mouseClick(browser.Btn_Delete, Qt::LeftButton);
+    EXPECT_EQ(sink->questions.size(), 2);
+    EXPECT_EQ(gridTexts(browser.DBGrID1), QStringList({"012"}));
+    EXPECT_EQ(count("select count(*) from XQ_ITEMS"), 0);
+
+    TFRM_ITEM_GROUPS fromMenu106;
+    fromMenu106.Called_from_main = false;
+    fromMenu106.show();
+    EXPECT_TRUE(fromMenu106.Btn_Delete->isHidden());
+}
+
+TEST_P(ItemGroupsFormsTest, TheRootDialogRequiresItsFieldsAndSavesTheOneRoot) {
+    TFRM_GROUPS_ROOT dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.First_Line);
+    EXPECT_EQ(dialog.Edt_Description->text(), "All items");
+    dialog.Edt_To_Table->clear();
+    QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList({"Please Fill All Then Neccessary Fields"}));
+    dialog.Edt_To_Table->setText("900");
+    dialog.Edt_Description->setText("Catalogue");
+    QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(Read_Groups_Root()->description, "Catalogue");
+    EXPECT_EQ(Read_Groups_Root()->toTable, 900);
+    EXPECT_EQ(count("select count(*) from XQ_ITEM_GROUPS where GROUP_CODE < '!'"), 1);
+}

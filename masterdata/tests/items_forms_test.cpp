@@ -1,0 +1,140 @@
+// The items list and the new-item dialog driven offscreen on a real database of each kind.
+
+#include "core/db/db_query.h"
+#include "core/runtime/message_sink.h"
+#include "masterdata/dm_items.h"
+#include "masterdata/forms/items_forms.h"
+#include "masterdata/tests/item_tree_fixture.h"
+#include "testsupport/recording_sink.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+class ItemsFormsTest : public ItemTreeTest {
+protected:
+    void SetUp() override {
+        ItemTreeTest::SetUp();
+        installScreens();
+        group("01", "", 4, "T");
+        item("010001", "01", "Mix C30");
+        item("010002", "01", "Service", 0);
+        item("010003", "01", "Pump");
+        satellites("010003", "010001");
+    }
+};
+SOVRANE_DB_TEST(ItemsFormsTest);
+
+TEST_P(ItemsFormsTest, ViewAllListsOnlyItemsWithAUnitAndOffersNoNew) {
+    const struct {
+        const char* group;
+        QStringList listed;
+        bool canAdd;
+    } cases[] = {
+        {"", {"010001", "010003"}, false},
+        {"01", {"010001", "010002", "010003"}, true},
+    };
+    for (const auto& c : cases) {
+        TFRM_ITEMS list;
+        list.GROUP_CODE = QString::fromLatin1(c.group);
+        list.called_from_main = false;
+        list.show();
+        EXPECT_EQ(gridTexts(list.Grd_Items), c.listed) << c.group;
+        EXPECT_EQ(!list.Btn_New->isHidden(), c.canAdd) << c.group;
+        EXPECT_TRUE(list.Btn_Delete->isHidden());
+    }
+}
+
+TEST_P(ItemsFormsTest, ASoldItemIsNotDeletedAndAnUnsoldOneKeepsItsReplacements) {
+    exec("insert into XQ_SHIP_DOCK (SHD_PLANT, SHD_NUMBER, SHD_ITEM) values (1, 9, '010001')");
+    TFRM_ITEMS list;
+    list.GROUP_CODE = "01";
+    list.called_from_main = true;
+    list.show();
+    selectRow(list.Grd_Items, "010001");
+    QTest::mouseClick(list.Btn_Delete, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList({"Item was sold, Deletion not allowed"}));
+    EXPECT_TRUE(sink->questions.isEmpty());
+
+    selectRow(list.Grd_Items, "010003");
+    sink->willAnswer(MessageSink::Cancel);
+    QTest::mouseClick(list.Btn_Delete, Qt::LeftButton);
+    EXPECT_EQ(count("select count(*) from XQ_ITEMS"), 3);
+    sink->willAnswer(MessageSink::Ok);
+    QTest::mouseClick(list.Btn_Delete, Qt::LeftButton);
+    EXPECT_EQ(gridTexts(list.Grd_Items), QStringList({"010001", "010002"}));
+    EXPECT_EQ(count("select count(*) from XQ_ITEMS_REPLACE where ITMR_MAIN_ITEM_CODE = '010003'"), 1);
+    EXPECT_EQ(count("select count(*) from XQ_ITEMS_INCLUDE where ITMI_MAIN_ITEM_CODE = '010003'"), 0);
+}
+
+TEST_P(ItemsFormsTest, ARefusedOkLeavesNothingAndTheNextOkMakesANewItem) {
+    TFRM_NEW_ITEM dialog;
+    dialog.GROUP_CODE = "01";
+    dialog.LEN_count = 2;
+    dialog.show();
+    EXPECT_TRUE(dialog.Lst_Codes->isHidden());
+    EXPECT_EQ(dialog.Edt_Code->maxLength(), 4);
+    QTest::keyClicks(dialog.Edt_Code, "1");
+    dialog.Edt_Description->clear();
+    QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList({"Please fill all the necessary fields"}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(count("select count(*) from XQ_ITEMS"), 3);
+
+    // Code 1 of this group is 010001, which exists: it is refused and stays as it was.
+    dialog.Edt_Description->setText("Other");
+    dialog.Cmb_Unit->setCurrentIndex(0);
+    QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.Item_created, "");
+    EXPECT_EQ(scalar("select DESCRIPTION from XQ_ITEMS where ITEM_CODE = '010001'").toString(), "Mix C30");
+
+    TFRM_NEW_ITEM second;
+    second.GROUP_CODE = "01";
+    second.LEN_count = 2;
+    second.show();
+    QTest::keyClicks(second.Edt_Code, "7");
+    QTest::keyClick(second.Edt_Code, Qt::Key_Return);
+    EXPECT_EQ(second.Edt_Description->text(), "Group 01 - 7");
+    second.Cmb_Unit->setCurrentIndex(0);
+    QTest::mouseClick(second.Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(second.Item_created, "010007");
+    EXPECT_EQ(scalar("select DESCRIPTION from XQ_ITEMS where ITEM_CODE = '010007'").toString(),
+              "Group 01 - 7");
+}
+
+TEST_P(ItemsFormsTest, ACodePastSixteenCharactersIsRefusedWithTheRoomLeft) {
+    TFRM_NEW_ITEM dialog;
+    dialog.GROUP_CODE = "01";
+    dialog.LEN_count = 13;
+    dialog.show();
+    QTest::keyClicks(dialog.Edt_Code, "7");
+    dialog.Edt_Description->setText("Mix");
+    dialog.Cmb_Unit->setCurrentIndex(0);
+    QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList({"next code LEN is limited to 3 digits"}));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(count("select count(*) from XQ_ITEMS"), 3);
+}
+
+TEST_P(ItemsFormsTest, APickedLineWithoutALocalCodeGivesItsNumber) {
+    exec("insert into XQVALUES (TABLEID, LINEID, DESCRIPTION, DATA) values (950, 5, 'Grey', '')");
+    exec("update XQ_ITEM_GROUPS set NEXT_SELECT_FROM_TAB = 950 where GROUP_CODE = '01'");
+    TFRM_NEW_ITEM dialog;
+    dialog.GROUP_CODE = "01";
+    dialog.Item_Table = 950;
+    dialog.LEN_count = 2;
+    dialog.show();
+    ASSERT_FALSE(dialog.Lst_Codes->isHidden());
+    ASSERT_EQ(dialog.Lst_Codes->count(), 1);
+    dialog.Lst_Codes->setCurrentRow(0);
+    QTest::mouseClick(dialog.Lst_Codes->viewport(), Qt::LeftButton, {},
+                      dialog.Lst_Codes->visualItemRect(dialog.Lst_Codes->item(0)).center());
+    EXPECT_EQ(dialog.Edt_Description->text(), "Group 01 - Grey");
+    dialog.Cmb_Unit->setCurrentIndex(0);
+    QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);
+    // The line has no LOCAL_CODE field: its number stands in.
+    EXPECT_EQ(dialog.Item_created, "010005");
+}
