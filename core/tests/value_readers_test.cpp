@@ -516,11 +516,13 @@ TEST_P(ValueReaders, FreshDatabaseAnswersTheDomainReaders) {
 
 TEST_P(ValueReaders, EveryInstalledValueFieldReadsCleanly) {
     // Every line of every installed value table, every field of its kind, through the reader its
-    // type calls for: no message anywhere.
+    // type calls for: no message anywhere. (Other user tables keep their stored SQL in XQVALUES too;
+    // those lines are no value lines.)
     TQZRZQQuery lines;
     lines.setDatabaseNumber(0);
     lines.setSqlText("select v.TABLEID, v.LINEID, f.FIELDNAME, f.FIELDTYPEID from XQVALUES v, XQTBLDEF t, "
-                     "XQKNFLDDEF f where t.TABLEID = v.TABLEID and f.KINDID = t.INPUT_TYPE_ID_D "
+                     "XQKNFLDDEF f where t.TABLEID = v.TABLEID and f.KINDID = t.INPUT_TYPE_ID_D and "
+                     "t.TABLETYPE = 'Tran Table' "
                      "order by v.TABLEID, v.LINEID, f.FIELDID");
     lines.Open();
     int read = 0;
