@@ -13,12 +13,14 @@
 #include "screens/tests/screen_fixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -377,6 +379,35 @@ TEST_P(Designer, AControlIsDraggedSizedSnappedAndSavedAndANewScreenShowsIt) {
     auto* rebuilt = panel.findChild<QWidget*>(QStringLiteral("Val_%1X1").arg(kDetailKind));
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->geometry(), QRect(10, 16, 130, 25));
+}
+
+TEST_P(Designer, AGridDesignStoresColumnOrderWidthsAndTheGridBandAndANewGridShowsThem) {
+    form->BtDesignClick();
+    QTableView* grid = form->DesignGrid;
+    ASSERT_NE(grid, nullptr);
+    grid->horizontalHeader()->moveSection(1, 0); // NOTE before NAME
+    grid->setColumnWidth(0, 140);
+    form->BtConfirmGrIDDesignClick();
+    EXPECT_EQ(form->DesignGrid, nullptr);
+    EXPECT_TRUE(form->BtDesign->isEnabled());
+
+    const struct {
+        int field;
+        const char* column;
+        int value;
+    } stored[] = {{2, "GRIDP", 1}, {1, "GRIDP", 2}, {1, "DATAWIDTH", 140}};
+    for (const auto& c : stored)
+        EXPECT_EQ(fieldValue(c.field, QString::fromLatin1(c.column)).toInt(), c.value) << c.field << c.column;
+    EXPECT_EQ(fieldValue(1, "FIELDDISPLAYLABEL").toString().trimmed(), QStringLiteral("Name"));
+    EXPECT_EQ(kindValue("GRIDHEIGHT").toInt(), 200); // still the top band it was
+    EXPECT_EQ(kindValue("GRIDTOP").toInt(), 0);
+
+    form->BtDesignClick();
+    ASSERT_NE(form->DesignGrid, nullptr);
+    QAbstractItemModel* model = form->DesignGrid->model();
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Note"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    EXPECT_EQ(form->DesignGrid->columnWidth(1), 140);
 }
 
 TEST_P(Designer, CancelAndASaveThatFailsLeaveTheDefinitionsRowByRow) {
