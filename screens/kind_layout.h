@@ -2,7 +2,8 @@
 // The four layout numbers of a kind (top, left, width, height) as a place or an alignment, and back.
 // Top 0, left 0, width 0 with a height is a top band; all four 0 fills the container; top 0, left 0
 // with a width and no height is a left band; top 10000 or more with only a height is a bottom band;
-// anything else is a place. Saving writes a bottom band's top as 99999.
+// anything else is a place. Saving writes a bottom band's top as 99999. Also the designer's snapping
+// of positions to its grid steps and the names that tie a designed control to its kind and field.
 
 #include <QString>
 
