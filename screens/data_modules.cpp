@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/db/sql_text.h"
 #include "core/runtime/show_msg.h"
 #include "core/types/format_settings.h"
@@ -11,10 +12,13 @@
 #include "core/values/packed_record.h"
 
 #include <QPointer>
+#include <QRegularExpression>
+#include <stdexcept>
 
 namespace {
 QPointer<TDm_Values> g_values;
 QPointer<Tdm_Kind> g_kind;
+QPointer<TDM_TABLES> g_tables;
 
 QString rightTrimmed(QString s) {
     while (!s.isEmpty() && s.back().isSpace())
@@ -47,6 +51,12 @@ TDm_Values* Dm_Values() {
 }
 void Set_Dm_Values(TDm_Values* module) {
     g_values = module;
+}
+TDM_TABLES* DM_TABLES() {
+    return g_tables.data();
+}
+void Set_DM_TABLES(TDM_TABLES* module) {
+    g_tables = module;
 }
 Tdm_Kind* dm_Kind() {
     return g_kind.data();
@@ -322,4 +332,122 @@ void Fill_Combo_From_Sql(int dbNumber, const QString& sql, const QString& codeFi
         combo.addItem(q.FieldByName(displayField).AsString(),
                       type == FieldType::Integer ? QString::number(code.AsInteger()) : code.AsString());
     }
+}
+
+// ----------------------------------------------------------------------------------------------
+// TDM_TABLES
+
+namespace {
+bool isColumnName(const QString& column) {
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return name.match(column).hasMatch();
+}
+
+void checkColumn(const QString& column) {
+    if (!isColumnName(column))
+        throw std::invalid_argument("not a column name: " + column.toStdString());
+}
+
+void stage(std::vector<std::pair<QString, QVariant>>& row, const QString& column, const QVariant& value) {
+    for (auto& [c, v] : row)
+        if (c.compare(column, Qt::CaseInsensitive) == 0) {
+            v = value;
+            return;
+        }
+    row.emplace_back(column.toUpper(), value);
+}
+
+void updateRow(const QString& table, const std::vector<std::pair<QString, QVariant>>& columns,
+               const QString& where, const std::vector<std::pair<QString, int>>& keys) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    QStringList sets;
+    for (size_t i = 0; i < columns.size(); ++i)
+        sets << columns[i].first + QStringLiteral(" = :P") + QString::number(i);
+    q.setSqlText(QStringLiteral("update ") + table + QStringLiteral(" set ") +
+                 sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + where);
+    for (size_t i = 0; i < columns.size(); ++i)
+        q.ParamByName(QStringLiteral("P") + QString::number(i)).setValue(columns[i].second);
+    for (const auto& [name, value] : keys)
+        q.ParamByName(name).setAsInteger(value);
+    q.ExecSQL();
+}
+} // namespace
+
+TDM_TABLES::TDM_TABLES(QObject* owner)
+    : QObject(owner), TBLKIND(new TQZRZQTable(this)), TblKnFldDef(new TQZRZQTable(this)),
+      TblValues(new TQZRZQTable(this)), TblLookupTblDef(new TQZRZQTable(this)),
+      TblOBJECTTYPEs(new TQZRZQTable(this)), qry_Object_type(new TQZRZQQuery(this)),
+      QryTbldef(new TQZRZQQuery(this)), table1(new TQZRZQQuery(this)), TblTYPEs(new TQZRZQQuery(this)) {
+    setObjectName(QStringLiteral("DM_TABLES"));
+    const std::pair<TQZRZQTable*, const char*> tables[] = {{TBLKIND, "XQKIND"},
+                                                           {TblKnFldDef, "XQKNFLDDEF"},
+                                                           {TblValues, "XQVALUES"},
+                                                           {TblLookupTblDef, "XQTBLDEF"},
+                                                           {TblOBJECTTYPEs, "XQ_OBJECT_TYPES"}};
+    for (auto [t, name] : tables) {
+        t->setDatabaseNumber(0);
+        t->TableName = QString::fromLatin1(name);
+    }
+    const std::pair<TQZRZQQuery*, const char*> queries[] = {
+        {qry_Object_type, "select * from XQ_OBJECT_TYPES \norder by OBJECT_NAME"},
+        {QryTbldef, "Select * from XQTBLDEF\nORDER BY TABLEID"},
+        {table1, "select * from XQTBLDEF"},
+        {TblTYPEs, "select * from XQTYPES"}};
+    for (auto [q, sql] : queries) {
+        q->setDatabaseNumber(0);
+        q->setSqlText(QString::fromLatin1(sql));
+    }
+    for (TQZRZQTable* t : {TBLKIND, TblValues, TblLookupTblDef, TblOBJECTTYPEs})
+        t->Open();
+    for (TQZRZQQuery* q : {qry_Object_type, QryTbldef, table1, TblTYPEs})
+        q->Open();
+    // The field definitions follow the kind row the table stands on.
+    TBLKIND->First();
+    if (!TBLKIND->Eof())
+        Filter_Kind(int(TBLKIND->FieldByName(QStringLiteral("KINDID")).AsInteger()));
+}
+
+TDM_TABLES::~TDM_TABLES() {
+    for (TQZRZQQuery* q : findChildren<TQZRZQQuery*>())
+        q->Close();
+}
+
+void TDM_TABLES::Filter_Kind(int kindId) {
+    Open_Sql_In(*TBLKIND, QStringLiteral("select * from XQKIND where KINDID = :K"), {{"K", kindId}});
+    Open_Sql_In(*TblKnFldDef, QStringLiteral("select * from XQKNFLDDEF where KINDID = :K order by FIELDID"),
+                {{"K", kindId}});
+}
+
+void TDM_TABLES::Set_Kind_Value(int kindId, const QString& column, const QVariant& value) {
+    checkColumn(column);
+    stage(m_kinds[kindId], column, value);
+}
+
+void TDM_TABLES::Set_Field_Value(int kindId, int fieldId, const QString& column, const QVariant& value) {
+    checkColumn(column);
+    stage(m_fields[{kindId, fieldId}], column, value);
+}
+
+void TDM_TABLES::Cancel_Design() {
+    m_kinds.clear();
+    m_fields.clear();
+}
+
+void TDM_TABLES::Post_Design() {
+    {
+        DbTransaction tx;
+        for (const auto& [kind, columns] : m_kinds)
+            updateRow(QStringLiteral("XQKIND"), columns, QStringLiteral("KINDID = :K"),
+                      {{QStringLiteral("K"), kind}});
+        for (const auto& [key, columns] : m_fields)
+            updateRow(QStringLiteral("XQKNFLDDEF"), columns, QStringLiteral("KINDID = :K and FIELDID = :F"),
+                      {{QStringLiteral("K"), key.first}, {QStringLiteral("F"), key.second}});
+        tx.commit();
+    }
+    Cancel_Design();
+    TBLKIND->First();
+    const int kind = TBLKIND->Eof() ? 0 : int(TBLKIND->FieldByName(QStringLiteral("KINDID")).AsInteger());
+    if (kind)
+        Filter_Kind(kind);
 }

@@ -11,6 +11,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <map>
+#include <utility>
 #include <vector>
 
 class TQZRZQQuery;
@@ -56,11 +59,52 @@ public:
     void RefreshQryKind();
 };
 
+// The designer's writable definition module, alive only while the designer is open. The designer
+// stages the layout of a design here (kind rows and field definitions, column by column) and writes
+// it with Post_Design in one transaction: a design is stored whole or not at all. A field
+// definition that does not exist is skipped.
+class TDM_TABLES : public QObject {
+    Q_OBJECT
+public:
+    // Opens its tables and queries.
+    explicit TDM_TABLES(QObject* owner = nullptr);
+    ~TDM_TABLES() override;
+
+    TQZRZQTable* TBLKIND;
+    TQZRZQTable* TblKnFldDef; // the field definitions of the kind TBLKIND stands on
+    TQZRZQTable* TblValues;
+    TQZRZQTable* TblLookupTblDef;
+    TQZRZQTable* TblOBJECTTYPEs;
+    TQZRZQQuery* qry_Object_type;
+    TQZRZQQuery* QryTbldef;
+    TQZRZQQuery* table1;
+    TQZRZQQuery* TblTYPEs;
+
+    // Puts TBLKIND and TblKnFldDef on the kind.
+    void Filter_Kind(int kindId);
+
+    // Column names are program text: letters, digits and "_" only.
+    void Set_Kind_Value(int kindId, const QString& column, const QVariant& value);
+    void Set_Field_Value(int kindId, int fieldId, const QString& column, const QVariant& value);
+    bool Has_Pending() const { return !m_kinds.empty() || !m_fields.empty(); }
+    // Drops what is staged.
+    void Cancel_Design();
+    // Writes what is staged in one transaction and re-reads the tables; a database error rolls the
+    // whole design back, keeps it staged and reaches the caller.
+    void Post_Design();
+
+private:
+    std::map<int, std::vector<std::pair<QString, QVariant>>> m_kinds;
+    std::map<std::pair<int, int>, std::vector<std::pair<QString, QVariant>>> m_fields;
+};
+
 // The program's instances; nullptr until start-up creates them.
 TDm_Values* Dm_Values();
 void Set_Dm_Values(TDm_Values* module);
 Tdm_Kind* dm_Kind();
 void Set_dm_Kind(Tdm_Kind* module);
+TDM_TABLES* DM_TABLES();
+void Set_DM_TABLES(TDM_TABLES* module);
 
 // The entry-panel combo box keeps a code beside each item.
 class CodeCombo {

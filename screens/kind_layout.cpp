@@ -24,3 +24,41 @@ KindRect Get_Ctrl_Rect_For_Design(KindAlign align, const KindRect& place) {
         return place;
     }
 }
+
+int Snap_To_Step(int value, int step) {
+    if (step < 1)
+        return value;
+    int q = value / step, r = value % step;
+    if (r < 0) {
+        r += step;
+        --q;
+    }
+    if (2 * r > step || (2 * r == step && q % 2 != 0))
+        ++q;
+    return q * step;
+}
+
+bool Decode_Design_Name(const QString& name, DesignName& out) {
+    // A sub-table panel's prefix holds an underscore of its own.
+    static const QString subTable = QStringLiteral("PN_TBL");
+    if (name.startsWith(subTable, Qt::CaseInsensitive)) {
+        DesignName rest;
+        if (!Decode_Design_Name(QStringLiteral("X_") + name.mid(subTable.size()), rest))
+            return false;
+        out = {subTable, rest.kindId, rest.fieldId};
+        return true;
+    }
+    const int underscore = name.indexOf(QLatin1Char('_'));
+    if (underscore < 0)
+        return false;
+    const int x = name.indexOf(QLatin1Char('X'), underscore + 1);
+    if (x < 0)
+        return false;
+    bool kindOk = false, fieldOk = false;
+    const int kind = name.mid(underscore + 1, x - underscore - 1).toInt(&kindOk);
+    const int field = name.mid(x + 1).toInt(&fieldOk);
+    if (!kindOk || !fieldOk)
+        return false;
+    out = {name.left(underscore), kind, field};
+    return true;
+}

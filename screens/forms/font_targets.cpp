@@ -28,10 +28,18 @@ bool Apply_Font_Number(QWidget* control, int number) {
     if (!font)
         return false;
     control->setFont(font->font());
+    // The designer stores the number back; a look comparison could not tell equal-looking entries apart.
+    control->setProperty(kFontNumberProperty, number);
     QPalette p = control->palette();
     p.setColor(QPalette::WindowText, font->color());
     p.setColor(QPalette::Text, font->color());
     p.setColor(QPalette::ButtonText, font->color());
     control->setPalette(p);
     return true;
+}
+
+int Font_Number_Of(const QWidget* control) {
+    bool ok = false;
+    const int n = control->property(kFontNumberProperty).toInt(&ok);
+    return ok ? n : 0;
 }

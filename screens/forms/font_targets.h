@@ -16,3 +16,7 @@ bool Load_Font_File(const QString& fileName, QTreeWidget* list);
 // Gives the control the font and text colour of a font number of the program's font list; a number
 // the list lacks (or a negative one) leaves the control's own font. True when a font was applied.
 bool Apply_Font_Number(QWidget* control, int number);
+// The property where a control keeps the font number applied to it.
+inline constexpr char kFontNumberProperty[] = "FontNumber";
+// The font number applied to the control; 0 when none was.
+int Font_Number_Of(const QWidget* control);

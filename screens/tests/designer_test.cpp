@@ -1,0 +1,463 @@
+// The run-time designer: snapping to the grid steps, the names of designed controls, a design written
+// back into kind rows and field definitions in one transaction, and the designer form driven offscreen.
+
+#include "core/db/db_statements.h"
+#include "core/runtime/translate.h"
+#include "screens/forms/design_mode.h"
+#include "screens/forms/design_screen.h"
+#include "screens/forms/design_writers.h"
+#include "screens/forms/detail_panel.h"
+#include "screens/forms/manag_screen.h"
+#include "screens/forms/screen_layout.h"
+#include "screens/kind_layout.h"
+#include "screens/tests/screen_fixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+TEST(DesignSnap, PositionsGoToTheNearestMultipleAndHalvesToTheEvenOne) {
+    const struct {
+        int value, step, snapped;
+    } cases[] = {
+        {14, 10, 10}, {15, 10, 20}, {25, 10, 20},  {13, 8, 16}, {12, 8, 16}, {4, 8, 0},
+        {0, 10, 0},   {35, 10, 40}, {-6, 10, -10}, {-5, 10, 0}, {17, 0, 17}, {17, -3, 17},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Snap_To_Step(c.value, c.step), c.snapped) << c.value << " by " << c.step;
+}
+
+TEST(DesignSnap, APanelSnapsPositionsAndKeepsSizes) {
+    QWidget box;
+    auto* a = new QLabel(&box);
+    a->setGeometry(14, 13, 33, 21);
+    auto* b = new QLineEdit(&box);
+    b->setGeometry(25, 4, 101, 23);
+    Snap_Design_Panel(&box, 10, 8);
+    EXPECT_EQ(a->geometry(), QRect(10, 16, 33, 21));
+    EXPECT_EQ(b->geometry(), QRect(20, 0, 101, 23));
+}
+
+TEST(DesignNames, PrefixKindAndFieldAreReadFromTheName) {
+    const struct {
+        const char* name;
+        bool ok;
+        const char* prefix;
+        int kind, field;
+    } cases[] = {
+        {"Val_12X3", true, "Val", 12, 3},      {"SLB_9812X17", true, "SLB", 9812, 17},
+        {"Pn_Tbl40X2", true, "PN_TBL", 40, 2}, {"CVAL_7X0", true, "CVAL", 7, 0},
+        {"Btn_Ok", false, "", 0, 0},           {"Val_12", false, "", 0, 0},
+        {"Val_aX3", false, "", 0, 0},          {"Label1", false, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        DesignName n;
+        ASSERT_EQ(Decode_Design_Name(QString::fromLatin1(c.name), n), c.ok) << c.name;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(n.prefix, QString::fromLatin1(c.prefix)) << c.name;
+        EXPECT_EQ(n.kindId, c.kind) << c.name;
+        EXPECT_EQ(n.fieldId, c.field) << c.name;
+    }
+}
+
+class DesignSave : public ScreenEngine {
+protected:
+    void SetUp() override {
+        ScreenEngine::SetUp();
+        const QString dictionary = writeFile("ENG.txt", "Drag Mode==Drag Mode\n");
+        writeDefinition(definitionLines(), "tranfile=" + dictionary.toUtf8() + "\n");
+        Load_General_Settings("tranfile");
+        defineObject();
+        field(kGridKind, 1, "NAME", 1, 1, {"FIELDDISPLAYLABEL", "DATATOP", "LABELTOP"}, {"Name", 5, 5});
+        field(kGridKind, 2, "NOTE", 1, 2, {"FIELDDISPLAYLABEL", "SELECTFIELDDISPLAYLABEL"}, {"Note", "Sel"});
+        tables = std::make_unique<TDM_TABLES>();
+    }
+    void TearDown() override {
+        tables.reset();
+        ScreenEngine::TearDown();
+    }
+
+    // Every row of the definitions the designer may write, column by column.
+    QList<QVariantList> definitionRows() {
+        QList<QVariantList> rows;
+        for (const char* sql :
+             {"select * from XQKIND order by KINDID", "select * from XQKNFLDDEF order by KINDID, FIELDID"}) {
+            auto q = Open_Sql(QString::fromLatin1(sql));
+            for (q->First(); !q->Eof(); q->Next()) {
+                QVariantList row;
+                for (int i = 0; i < q->FieldCount(); ++i)
+                    row << q->Fields(i).Value();
+                rows << row;
+            }
+        }
+        return rows;
+    }
+    QVariant fieldValue(int fieldId, const QString& column) {
+        return scalar(QStringLiteral("select %1 from XQKNFLDDEF where KINDID = %2 and FIELDID = %3")
+                          .arg(column)
+                          .arg(kGridKind)
+                          .arg(fieldId));
+    }
+    QVariant kindValue(const QString& column) {
+        return scalar(QStringLiteral("select %1 from XQKIND where KINDID = %2").arg(column).arg(kGridKind));
+    }
+    // A design scroll box with a field's label and data control, an emptied label and data control of
+    // a second field, a control of a field that has no definition and a value-list code control.
+    void designBox(QWidget& box) {
+        auto* label = new QLabel(QStringLiteral("Full name"), &box);
+        label->setObjectName(QStringLiteral("LB_%1X1").arg(kGridKind));
+        label->setGeometry(10, 16, 80, 21);
+        auto* edit = new QLineEdit(&box);
+        edit->setObjectName(QStringLiteral("Val_%1X1").arg(kGridKind));
+        edit->setGeometry(100, 16, 150, 23);
+        edit->setLayoutDirection(Qt::RightToLeft);
+        auto* emptyLabel = new QLabel(&box);
+        emptyLabel->setObjectName(QStringLiteral("SLB_%1X2").arg(kGridKind));
+        emptyLabel->setGeometry(10, 48, 60, 21);
+        auto* emptyButton = new QPushButton(&box);
+        emptyButton->setObjectName(QStringLiteral("BTN_%1X2").arg(kGridKind));
+        emptyButton->setGeometry(100, 48, 70, 25);
+        auto* stray = new QLineEdit(&box);
+        stray->setObjectName(QStringLiteral("Val_%1X99").arg(kGridKind));
+        auto* code = new QLineEdit(&box);
+        code->setObjectName(QStringLiteral("CVAL_%1X0").arg(kGridKind));
+        code->setGeometry(30, 80, 40, 22);
+    }
+
+    std::unique_ptr<TDM_TABLES> tables;
+};
+SOVRANE_DB_TEST(DesignSave);
+
+TEST_P(DesignSave, ADesignIsWrittenIntoTheFieldDefinitionsAndTheKindRow) {
+    QWidget box;
+    designBox(box);
+    Save_Design_Panel(&box, *tables);
+    tables->Post_Design();
+
+    const struct {
+        int field;
+        const char* column;
+        QVariant value;
+    } written[] = {
+        {1, "LABELTOP", 16},
+        {1, "LABELLEFT", 10},
+        {1, "LABELWIDTH", 80},
+        {1, "DATALEFT", 100},
+        {1, "DATAWIDTH", 150},
+        {1, "DATAHEIGHT", 23},
+        {1, "FIELDDISPLAYLABEL", "Full name"},
+        {1, "HEBREW_ENABLED", "T"},
+        {2, "SELECTLABELTOP", 48},
+        {2, "SELECTFIELDDISPLAYLABEL", ""}, // an emptied label stores empty
+        {2, "DATAWIDTH", 70},
+        {2, "FIELDDISPLAYLABEL", "Note"}, // an emptied button keeps it
+    };
+    for (const auto& w : written) {
+        const QVariant v = fieldValue(w.field, QString::fromLatin1(w.column));
+        if (w.value.typeId() == QMetaType::Int)
+            EXPECT_EQ(v.toInt(), w.value.toInt()) << w.field << " " << w.column;
+        else
+            EXPECT_EQ(v.toString().trimmed(), w.value.toString()) << w.field << " " << w.column;
+    }
+    EXPECT_EQ(kindValue("CODETOP").toInt(), 80);
+    EXPECT_EQ(kindValue("CODEWIDTH").toInt(), 40);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from XQKNFLDDEF where FIELDID = 99")).toInt(), 0);
+}
+
+TEST_P(DesignSave, TheTextTypedIntoADataEditIsNotTakenForItsDisplayLabel) {
+    QWidget box;
+    auto* edit = new QLineEdit(QStringLiteral("typed"), &box);
+    edit->setObjectName(QStringLiteral("Val_%1X1").arg(kGridKind));
+    Save_Design_Panel(&box, *tables);
+    tables->Post_Design();
+    EXPECT_EQ(fieldValue(1, "FIELDDISPLAYLABEL").toString().trimmed(), QStringLiteral("Name"));
+}
+
+TEST_P(DesignSave, GridLayoutStoresPlacesBandsAndColours) {
+    QWidget form;
+    form.resize(800, 600);
+    auto* formPanel = new QWidget(&form);
+    formPanel->setGeometry(20, 30, 700, 500);
+    QPalette p = formPanel->palette();
+    p.setColor(QPalette::Window, QColor(0x11, 0x22, 0x33));
+    formPanel->setPalette(p);
+    auto* grid = new QWidget(formPanel);
+    grid->resize(700, 250);
+    Set_Ctrl_Align(grid, KindAlign::Bottom);
+    auto* addData = new QWidget(formPanel);
+    addData->resize(700, 200);
+    Set_Ctrl_Align(addData, KindAlign::Top);
+    const CtrlGridSettings ctrl{kTable, QStringLiteral("STATUS"), 44};
+    Save_Grid_Layout(kGridKind, grid, formPanel, addData, *tables, &ctrl);
+    tables->Post_Design();
+
+    const struct {
+        const char* column;
+        int value;
+    } cases[] = {
+        {"FORMTOP", 30},          {"FORMLEFT", 20},          {"FORMWIDTH", 700},
+        {"FORMHEIGHT", 500},      {"FORMCOLOR", 0x332211},   {"GRIDTOP", 99999},
+        {"GRIDLEFT", 0},          {"GRIDWIDTH", 0},          {"GRIDHEIGHT", 250},
+        {"ADDDATAPANELTOP", 0},   {"ADDDATAPANELWIDTH", 0},  {"ADDDATAPANELHEIGHT", 200},
+        {"GRD_PANEL_HEIGHT", 44}, {"GRD_COLOR_TBL", kTable},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kindValue(QString::fromLatin1(c.column)).toInt(), c.value) << c.column;
+    EXPECT_EQ(kindValue("GRD_COLOR_FLD").toString().trimmed(), QStringLiteral("STATUS"));
+    // Stored as a bottom band, it loads as one.
+    EXPECT_EQ(Align_From_Rect(kindValue("GRIDTOP").toInt(), 0, 0, 250), KindAlign::Bottom);
+}
+
+TEST_P(DesignSave, DetailsLayoutStoresThePagesAndEachPageColourInItsKind) {
+    Insert_Row("XQKIND", {"KINDID", "ADDDATAPANELCOLOR"}, {kDetailKind, 0});
+    Insert_Row("XQKIND", {"KINDID", "ADDDATAPANELCOLOR"}, {kDetailKind + 100, 0});
+    QWidget formPanel;
+    formPanel.setGeometry(0, 0, 640, 480);
+    auto* pages = new QTabWidget(&formPanel);
+    pages->setGeometry(10, 200, 600, 250);
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("TAB%1").arg(kDetailKind + 100));
+    auto* page = new QWidget(sheet);
+    page->setObjectName(QStringLiteral("Page"));
+    QPalette p = page->palette();
+    p.setColor(QPalette::Window, QColor(0x40, 0x50, 0x60));
+    page->setPalette(p);
+    pages->addTab(sheet, QStringLiteral("More"));
+    Save_Details_Layout(kDetailKind, &formPanel, pages, *tables);
+    tables->Post_Design();
+
+    const auto value = [&](int kind, const char* column) {
+        return scalar(QStringLiteral("select %1 from XQKIND where KINDID = %2")
+                          .arg(QLatin1String(column))
+                          .arg(kind))
+            .toInt();
+    };
+    EXPECT_EQ(value(kDetailKind, "ADDDATAPANELTOP"), 200);
+    EXPECT_EQ(value(kDetailKind, "ADDDATAPANELLEFT"), 10);
+    EXPECT_EQ(value(kDetailKind, "ADDDATAPANELWIDTH"), 600);
+    EXPECT_EQ(value(kDetailKind, "FORMWIDTH"), 640);
+    EXPECT_EQ(value(kDetailKind + 100, "ADDDATAPANELCOLOR"), 0x605040);
+}
+
+TEST_P(DesignSave, CancelAndASaveThatFailsPartWayLeaveEveryRowAsItWas) {
+    const QList<QVariantList> before = definitionRows();
+    QWidget box;
+    designBox(box);
+
+    Save_Design_Panel(&box, *tables);
+    tables->Cancel_Design();
+    EXPECT_FALSE(tables->Has_Pending());
+    tables->Post_Design();
+    EXPECT_EQ(definitionRows(), before);
+
+    // The kind row and the first field definition are written before the failing one.
+    Save_Design_Panel(&box, *tables);
+    tables->Set_Field_Value(kGridKind, 2, QStringLiteral("NO_SUCH_COLUMN"), 1);
+    EXPECT_THROW(tables->Post_Design(), DbError);
+    EXPECT_TRUE(tables->Has_Pending());
+    const QList<QVariantList> after = definitionRows();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << "row " << i;
+}
+
+TEST_P(DesignSave, AColumnNameThatIsNotANameIsRefusedBeforeAnythingIsStaged) {
+    EXPECT_THROW(tables->Set_Kind_Value(kGridKind, QStringLiteral("FORMTOP = 1; --"), 0),
+                 std::invalid_argument);
+    EXPECT_FALSE(tables->Has_Pending());
+}
+
+// The designer over a table of items: its grid kind has one column, its detail kind a name field
+// whose edit stands at 14, 13 and a note field whose edit stands at 25, 40.
+class Designer : public DesignSave {
+protected:
+    void SetUp() override {
+        DesignSave::SetUp();
+        itemTables();
+        defineTable(kTable, "select * from T_ITEMS");
+        Insert_Row("XQKIND", {"KINDID", "FORMTOP", "FORMLEFT", "FORMWIDTH", "FORMHEIGHT"},
+                   {kDetailKind, 0, 0, 0, 0});
+        const QStringList place{"DATATOP",   "DATALEFT",   "DATAWIDTH",   "DATAHEIGHT",       "LABELTOP",
+                                "LABELLEFT", "LABELWIDTH", "LABELHEIGHT", "FIELDDISPLAYLABEL"};
+        field(kDetailKind, 1, "NAME", 4, 0, place, {13, 14, 120, 22, 13, 200, 60, 18, "Name"});
+        field(kDetailKind, 2, "NOTE", 4, 0, place, {40, 25, 150, 22, 40, 200, 60, 18, "Note"});
+        form = std::make_unique<TFrmDesignScreen>();
+        form->TheTABLEID = kTable;
+        form->resize(900, 700);
+        form->show();
+    }
+    void TearDown() override {
+        form.reset();
+        DesignSave::TearDown();
+    }
+    QWidget* detailCtrl(const QString& prefix, int fieldId) {
+        for (QWidget* box : form->Designed_Boxes())
+            if (auto* w =
+                    box->findChild<QWidget*>(prefix + QStringLiteral("_%1X%2").arg(kDetailKind).arg(fieldId)))
+                return w;
+        return nullptr;
+    }
+    void startDetails() {
+        form->BtDesignClick();
+        ASSERT_TRUE(form->BtConfirmGrIDDesign->isEnabled());
+        form->BtDesignDetailsClick();
+        ASSERT_NE(detailCtrl("Val", 1), nullptr);
+    }
+    // Press, move and release on the control, as the mouse delivers them to it.
+    static void drag(QWidget* w, QPoint from, QPoint to) {
+        const QPoint globalFrom = w->mapToGlobal(from), globalTo = w->mapToGlobal(to);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(globalFrom), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(globalTo), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), QPointF(globalTo), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+    QVariant detailValue(int fieldId, const char* column) {
+        return scalar(QStringLiteral("select %1 from XQKNFLDDEF where KINDID = %2 and FIELDID = %3")
+                          .arg(QLatin1String(column))
+                          .arg(kDetailKind)
+                          .arg(fieldId));
+    }
+
+    std::unique_ptr<TFrmDesignScreen> form;
+};
+SOVRANE_DB_TEST(Designer);
+
+TEST_P(Designer, AControlIsDraggedSizedSnappedAndSavedAndANewScreenShowsIt) {
+    startDetails();
+    QWidget* name = detailCtrl("Val", 1);
+    EXPECT_EQ(name->pos(), QPoint(14, 13));
+
+    drag(name, QPoint(5, 5), QPoint(35, 65));
+    EXPECT_EQ(name->pos(), QPoint(44, 73));
+
+    form->BtDragResizeClick();
+    EXPECT_EQ(form->BtDragResize->text(), QStringLiteral("Resize Mode"));
+    drag(name, QPoint(5, 5), QPoint(15, 8));
+    EXPECT_EQ(name->size(), QSize(130, 25));
+    EXPECT_EQ(name->pos(), QPoint(44, 73));
+
+    name->move(14, 13);
+    form->UD_H_GRID->setValue(10);
+    form->UD_V_Grid->setValue(8);
+    form->Bt_AllignClick();
+    EXPECT_EQ(name->geometry(), QRect(10, 16, 130, 25));
+    EXPECT_EQ(detailCtrl("Val", 2)->pos(), QPoint(20, 40)); // 25 -> 20: a half goes to the even multiple
+    detailCtrl("Val", 2)->move(15, 40);
+    form->Bt_AllignClick();
+    EXPECT_EQ(detailCtrl("Val", 2)->pos(), QPoint(20, 40));
+
+    form->BtConfirmDetailsDesignClick();
+    EXPECT_FALSE(form->Pn2->isVisible());
+    const struct {
+        int field;
+        const char* column;
+        int value;
+    } stored[] = {
+        {1, "DATALEFT", 10}, {1, "DATATOP", 16}, {1, "DATAWIDTH", 130}, {1, "DATAHEIGHT", 25},
+        {2, "DATALEFT", 20}, {2, "DATATOP", 40}, {2, "DATAWIDTH", 150},
+    };
+    for (const auto& c : stored)
+        EXPECT_EQ(detailValue(c.field, c.column).toInt(), c.value) << c.field << " " << c.column;
+
+    QWidget panel;
+    TQZRZQQuery query;
+    Build_Kind_Ctrls(kDetailKind, &query, false, false, &panel);
+    auto* rebuilt = panel.findChild<QWidget*>(QStringLiteral("Val_%1X1").arg(kDetailKind));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->geometry(), QRect(10, 16, 130, 25));
+}
+
+TEST_P(Designer, AGridDesignStoresColumnOrderWidthsAndTheGridBandAndANewGridShowsThem) {
+    form->BtDesignClick();
+    QTableView* grid = form->DesignGrid;
+    ASSERT_NE(grid, nullptr);
+    grid->horizontalHeader()->moveSection(1, 0); // NOTE before NAME
+    grid->setColumnWidth(0, 140);
+    form->BtConfirmGrIDDesignClick();
+    EXPECT_EQ(form->DesignGrid, nullptr);
+    EXPECT_TRUE(form->BtDesign->isEnabled());
+
+    const struct {
+        int field;
+        const char* column;
+        int value;
+    } stored[] = {{2, "GRIDP", 1}, {1, "GRIDP", 2}, {1, "DATAWIDTH", 140}};
+    for (const auto& c : stored)
+        EXPECT_EQ(fieldValue(c.field, QString::fromLatin1(c.column)).toInt(), c.value) << c.field << c.column;
+    EXPECT_EQ(fieldValue(1, "FIELDDISPLAYLABEL").toString().trimmed(), QStringLiteral("Name"));
+    EXPECT_EQ(kindValue("GRIDHEIGHT").toInt(), 200); // still the top band it was
+    EXPECT_EQ(kindValue("GRIDTOP").toInt(), 0);
+
+    form->BtDesignClick();
+    ASSERT_NE(form->DesignGrid, nullptr);
+    QAbstractItemModel* model = form->DesignGrid->model();
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Note"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    EXPECT_EQ(form->DesignGrid->columnWidth(1), 140);
+}
+
+TEST_P(Designer, CancelAndASaveThatFailsLeaveTheDefinitionsRowByRow) {
+    const QList<QVariantList> before = definitionRows();
+    startDetails();
+    detailCtrl("Val", 1)->move(90, 90);
+    form->BtCancelDesignUpdateClick();
+    EXPECT_TRUE(form->BtConfirmGrIDDesign->isEnabled());
+    form->BtCancelGrIDDesignClick();
+    EXPECT_EQ(definitionRows(), before);
+
+    // The kind row is written first; a field definition column the table lacks then fails.
+    startDetails();
+    detailCtrl("Val", 1)->move(90, 90);
+    exec("alter table XQKNFLDDEF rename column DATAWIDTH to DATAWIDTH_OLD");
+    const QList<QVariantList> renamed = definitionRows();
+    form->BtConfirmDetailsDesignClick();
+    EXPECT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(sink->messages.value(0).startsWith(QStringLiteral("not Post or filter:")));
+    EXPECT_TRUE(form->BtConfirmDetailsDesign->isVisible()); // still designing: nothing was lost
+    const QList<QVariantList> after = definitionRows();
+    ASSERT_EQ(after.size(), renamed.size());
+    for (int i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], renamed[i]) << "row " << i;
+}
+
+TEST_P(DesignSave, TheDesignEntryOpensTheDesignerOverTheTableWithItsModule) {
+    itemTables();
+    defineTable(kTable, "select * from T_ITEMS");
+    Install_Designer();
+    int openedFor = 0;
+    bool moduleOpen = false, designable = false;
+    appContext().modalHandler = [&](QDialog* dialog) {
+        auto* designer = qobject_cast<TFrmDesignScreen*>(dialog);
+        EXPECT_NE(designer, nullptr);
+        if (!designer)
+            return int(QDialog::Rejected);
+        designer->show();
+        openedFor = designer->TheTABLEID;
+        moduleOpen = DM_TABLES() != nullptr;
+        designable = designer->BtDesign->isEnabled();
+        return int(QDialog::Rejected);
+    };
+    Design_Screen_Hook()(kTable, 0, QString());
+    EXPECT_EQ(openedFor, kTable);
+    EXPECT_TRUE(moduleOpen);
+    EXPECT_TRUE(designable);
+    EXPECT_EQ(DM_TABLES(), nullptr);
+    Design_Screen_Hook() = nullptr;
+    Design_Click_Hook() = nullptr;
+}
+
+} // namespace
