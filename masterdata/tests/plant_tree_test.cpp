@@ -592,9 +592,9 @@ TEST_P(PlantTree, SiloDeleteFromTheGrid) {
 
 // A new plant takes its company's nine defaults, an empty one as 0.
 TEST_P(PlantTree, NewPlantInheritsTheCompanyDefaults) {
-    const QStringList columns = {"B_P_ROUND_FACTOR", "B_P_AUTHORIZED_DEALED",  "B_P_VAT_00",
-                                 "B_P_VAT_01",       "B_P_VAT_10",             "B_P_VAT_11",
-                                 "B_P_WALK_IN_PRICE_LIST", "B_P_WALK_IN_CUST_NO"};
+    const QStringList columns = {
+        "B_P_ROUND_FACTOR", "B_P_AUTHORIZED_DEALED",  "B_P_VAT_00",         "B_P_VAT_01", "B_P_VAT_10",
+        "B_P_VAT_11",       "B_P_WALK_IN_PRICE_LIST", "B_P_WALK_IN_CUST_NO"};
     Insert_Tree_Company(1, "Filled");
     Insert_Tree_Company(2, "Empty");
     exec("update XQ_BR_PL set B_P_ROUND_RULE = 'D', B_P_ROUND_FACTOR = 0.25, B_P_AUTHORIZED_DEALED = 2, "
