@@ -47,14 +47,14 @@ QString Insert_Item_Group(const NewGroup& group);
 
 // The defaults a group hands down when changed.
 struct GroupDefaults {
-    int objectNo = 0;   // specification table: groups and items
+    int objectNo = 0;   // table of item properties: groups and items
     int trnsGrpC = 0;   // customer transport group: groups and items
     int trnsGrpT = 0;   // hauler transport group: groups and items
     int objectType = 0; // group type: groups only
 };
 // After a group was changed from `before` to `after`: each changed default is set on the rows whose
 // code begins with the group's code and that still hold the old value; rows that held another value
-// keep it. A failing specification or transport cascade is reported in the returned messages and the
+// keep it. A failing item-properties or transport cascade is reported in the returned messages and the
 // next one still runs; a failing group-type cascade throws DbError.
 QStringList Cascade_Group_Defaults(const QString& groupCode, const GroupDefaults& before,
                                    const GroupDefaults& after);

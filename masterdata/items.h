@@ -27,10 +27,10 @@ std::optional<ItemRow> Lookup_Item_Code(const QString& code, int dbNumber = 0);
 bool Item_Was_Sold(const QString& code);
 
 // Deletes the item with its assembly and inclusion rows, all or nothing. Replacement rows,
-// specifications, aliases, accounts and price lines stay.
+// property rows (XQ_ITEM_SPECIFICATIONS), aliases, accounts and price lines stay.
 void Delete_Item(const QString& code);
 
-// A new item of a group: the group's defaults (tax, transport groups, specification table) go with it.
+// A new item of a group: the group's defaults (tax, transport groups, table of item properties) go with it.
 struct NewItem {
     QString itemCode;
     QString groupCode;

@@ -68,7 +68,7 @@ TEST_P(GradingTest, TestsInTheWindowAreAveraged) {
     }
 }
 
-TEST_P(GradingTest, CombinedCurveAgainstItsSpecification) {
+TEST_P(GradingTest, CombinedCurveAgainstItsLimits) {
     rawMats({{10}, {11}, {50, kCement}, {40, kWater}});
     sieves(kSieves, 2);
     source(10, 0);

@@ -8,7 +8,7 @@
 namespace {
 
 // Item B30 (tax group 4, untaxed) of transport group 2, whose transport is billed on the item itself;
-// group 3 bills transport on TRANS. Waiting is billed on WAIT, short loads on PART.
+// group 3 bills transport on TRANS. Waiting is billed on WAIT, short loads on SHORT.
 class InvItemsTest : public PricingTest {
 protected:
     void SetUp() override {
@@ -17,10 +17,10 @@ protected:
         item("B40", 4, "F", 3);
         item("WAIT", 6, "F", 0);
         item("TRANS", 7, "F", 0);
-        item("PART", 8, "F", 0);
+        item("SHORT", 8, "F", 0);
         item("PUMP", 9, "T", 0);
         Put_Value_Line(311, 2, "own item",
-                       {{"ITEM_CODE", "*"}, {"ITEM_WAIT", "WAIT"}, {"ITEM_PART", "PART"}});
+                       {{"ITEM_CODE", "*"}, {"ITEM_WAIT", "WAIT"}, {"ITEM_PART", "SHORT"}});
         Put_Value_Line(311, 3, "transport item",
                        {{"ITEM_CODE", "TRANS"}, {"ITEM_WAIT", ""}, {"ITEM_PART", ""}});
     }
@@ -108,7 +108,7 @@ TEST_P(InvItemsTest, WhichMoneyBecomesWhichLine) {
                   2050},
              Case{"a short load",
                   "SHD_EXTRA_PRICE = 3000, SHD_PARTIAL_TRAN_CUST = 1.5",
-                  {"B30 8 200000 1", "PART 1.5 3000 4"},
+                  {"B30 8 200000 1", "SHORT 1.5 3000 4"},
                   2030},
              Case{"a group without a waiting item adds nothing",
                   "SHD_ITEM = 'B40', SHD_WAIT_PRICE = 5000, SHD_CUST_WAIT_TIME = 45",

@@ -63,7 +63,7 @@ TEST_P(ItemGroupsFormsTest, ANewGroupBelow01TakesItsComposedCodeWithinSixteenCha
     EXPECT_EQ(scalar("select NEXT_KEY_LEN from XQ_ITEM_GROUPS where GROUP_CODE = '01007'").toInt(), 11);
 }
 
-TEST_P(ItemGroupsFormsTest, AnUpdatedSpecificationTableReachesTheRowsBelowThatHeldTheOldOne) {
+TEST_P(ItemGroupsFormsTest, AnUpdatedPropertiesTableReachesTheRowsBelowThatHeldTheOldOne) {
     exec("update XQ_ITEMS set OBJECT_NO = 5 where ITEM_CODE = '0100101'");
     item("0100102", "01001", "Mix 2", 1, 4);
     TFRM_ITEM_GROUPS browser;

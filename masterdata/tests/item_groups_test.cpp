@@ -82,7 +82,7 @@ TEST_P(ItemGroupsTest, AChangedDefaultReachesOnlyTheRowsBelowThatHeldTheOldValue
         const char* groupColumn;
         const char* itemColumn; // nullptr: items do not carry it
     } cases[] = {
-        {"specification table", {7, 4, 4, 4}, "OBJECT_NO", "OBJECT_NO"},
+        {"item properties table", {7, 4, 4, 4}, "OBJECT_NO", "OBJECT_NO"},
         {"customer transport group", {4, 7, 4, 4}, "GRP_TRNS_GRP_C", "ITM_TRNS_GRP_C"},
         {"hauler transport group", {4, 4, 7, 4}, "GRP_TRNS_GRP_T", "ITM_TRNS_GRP_T"},
         {"group type", {4, 4, 4, 7}, "OBJECT_TYPE", nullptr},
