@@ -91,10 +91,5 @@ BENCHMARK(BM_AccountsListNameSearch)->Apply(On_Both_Kinds)->Unit(benchmark::kMil
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixtures.clear();
-    return 0;
+    return Run_Db_Benchmarks(argc, argv, [] { g_fixtures.clear(); });
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 inline void On_Both_Kinds(benchmark::internal::Benchmark* b) {
     b->ArgName("postgres")->Arg(0)->Arg(1);
@@ -49,8 +50,14 @@ private:
 };
 
 // The main() of a database benchmark: runs what the command line asks, then releases the fixtures.
-inline int Run_Db_Benchmarks(int argc, char** argv, const std::function<void()>& release) {
-    QCoreApplication app(argc, argv);
+// A benchmark that builds widgets passes QApplication and runs without a display.
+template <class App = QCoreApplication>
+int Run_Db_Benchmarks(int argc, char** argv, const std::function<void()>& release) {
+    if constexpr (!std::is_same_v<App, QCoreApplication>) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    App app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

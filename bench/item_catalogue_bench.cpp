@@ -115,12 +115,5 @@ BENCHMARK(BM_OpenDmItems)->Apply(On_Both_Kinds)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixtures.clear();
-    return 0;
+    return Run_Db_Benchmarks<QApplication>(argc, argv, [] { g_fixtures.clear(); });
 }

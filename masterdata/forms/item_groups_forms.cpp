@@ -321,7 +321,7 @@ GroupDialog::GroupDialog(TFRM_ITEM_GROUPS* browser) : StartedForm<QDialog>(brows
     Edt_Tax_Group = Item_Form_Edit(this, QStringLiteral("Edt_Tax_Group"));
     Edt_Trns_Grp_Customer = Item_Form_Edit(this, QStringLiteral("Edt_Trns_Grp_Customer"));
     Edt_Trns_Grp_Transporter = Item_Form_Edit(this, QStringLiteral("Edt_Trns_Grp_Transporter"));
-    Edt_Specification_Table = Item_Form_Edit(this, QStringLiteral("Edt_Specification_Table"));
+    Edt_Properties_Table = Item_Form_Edit(this, QStringLiteral("Edt_Properties_Table"));
     Edt_Description = Item_Form_Edit(this, QStringLiteral("Edt_Description"), 80);
     Chk_Next_Is_Item = new QCheckBox(QStringLiteral("Next is item"), this);
     Chk_Next_Is_Item->setObjectName(QStringLiteral("Chk_Next_Is_Item"));
@@ -335,7 +335,7 @@ GroupDialog::GroupDialog(TFRM_ITEM_GROUPS* browser) : StartedForm<QDialog>(brows
     form->addRow(QStringLiteral("Taxation group"), Edt_Tax_Group);
     form->addRow(QStringLiteral("Trans. Grp  Customer"), Edt_Trns_Grp_Customer);
     form->addRow(QStringLiteral("Trans. Grp. - Transporter"), Edt_Trns_Grp_Transporter);
-    form->addRow(QStringLiteral("Specification Table"), Edt_Specification_Table);
+    form->addRow(QStringLiteral("Specification Table"), Edt_Properties_Table);
     form->addRow(QString(), Chk_Next_Is_Item);
     form->addRow(Btn_Ok, Btn_Cancel);
     On_Item_Signal(this, Btn_Ok, &QPushButton::clicked, "GroupDialog.Ok", [this] { ok(); });
@@ -359,7 +359,7 @@ std::optional<GroupDialog::Numbers> GroupDialog::readNumbers() {
     read(Edt_Next_Code_Len, n.nextLen);
     read(Edt_Next_Select_From_Table, n.nextTable);
     read(Edt_Group_Type, n.type);
-    read(Edt_Specification_Table, n.spec);
+    read(Edt_Properties_Table, n.spec);
     read(Edt_Tax_Group, n.tax);
     read(Edt_Trns_Grp_Customer, n.trnsC);
     read(Edt_Trns_Grp_Transporter, n.trnsT);
@@ -499,7 +499,7 @@ void TFrm_Update_Group::showEvent(QShowEvent* e) {
         Edt_Tax_Group->setText(value("GRP_TAX_CODE"));
         Edt_Trns_Grp_Customer->setText(value("GRP_TRNS_GRP_C"));
         Edt_Trns_Grp_Transporter->setText(value("GRP_TRNS_GRP_T"));
-        Edt_Specification_Table->setText(value("OBJECT_NO"));
+        Edt_Properties_Table->setText(value("OBJECT_NO"));
         Edt_Description->setText(value("DESCRIPTION").trimmed());
         Chk_Next_Is_Item->setChecked(value("NEXT_IS_ITEM") == QLatin1String("T"));
         Object_No_Initial = value("OBJECT_NO").toInt();

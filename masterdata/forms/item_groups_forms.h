@@ -106,7 +106,7 @@ public:
     QLineEdit* Edt_Tax_Group;
     QLineEdit* Edt_Trns_Grp_Customer;
     QLineEdit* Edt_Trns_Grp_Transporter;
-    QLineEdit* Edt_Specification_Table;
+    QLineEdit* Edt_Properties_Table;
     QLineEdit* Edt_Description;
     QCheckBox* Chk_Next_Is_Item;
     QPushButton* Btn_Ok;

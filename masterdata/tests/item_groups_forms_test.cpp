@@ -72,8 +72,8 @@ TEST_P(ItemGroupsFormsTest, AnUpdatedPropertiesTableReachesTheRowsBelowThatHeldT
     QTest::mouseClick(browser.Btn_Update, Qt::LeftButton);
     auto* dialog = child<TFrm_Update_Group>(browser);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->Edt_Specification_Table->text(), "4");
-    dialog->Edt_Specification_Table->setText("7");
+    EXPECT_EQ(dialog->Edt_Properties_Table->text(), "4");
+    dialog->Edt_Properties_Table->setText("7");
     QTest::mouseClick(dialog->Btn_Ok, Qt::LeftButton);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
     EXPECT_EQ(scalar("select OBJECT_NO from XQ_ITEM_GROUPS where GROUP_CODE = '01001'").toInt(), 7);
