@@ -3,6 +3,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
+#include "core/runtime/log.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/design_dialogs.h"
 #include "screens/forms/design_mode.h"
@@ -588,11 +589,18 @@ TEST_P(Designer, AnSqlTableOffersQueryByFormOverTheDesignQuery) {
     }
 }
 
-TEST_P(Designer, AnActivationReadsTheTableAgain) {
+TEST_P(Designer, AnActivationReadsTheTableAgainAndShowsItsRowInTheDebugView) {
     EXPECT_TRUE(form->BtDesign->isEnabled());
     exec(QStringLiteral("update XQTBLDEF set TABLETYPE = 'Tran Table' where TABLEID = %1").arg(kTable));
+    const int mode = Debug_Mode();
+    Set_Debug_Mode(0);
+    QString viewed;
+    appContext().debugQueryView = [&](TQZRZQQuery* q) { viewed = q->FieldByName("TABLETYPE").AsString(); };
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(form.get(), &activate);
+    appContext().debugQueryView = nullptr;
+    Set_Debug_Mode(mode);
+    EXPECT_EQ(viewed.trimmed(), QStringLiteral("Tran Table"));
     EXPECT_FALSE(form->BtDesign->isEnabled());
     EXPECT_TRUE(form->BtDesignValues->isEnabled());
     auto* bar = form->findChild<QWidget*>(QStringLiteral("StatusBar1"));
