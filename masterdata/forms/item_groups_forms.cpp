@@ -20,7 +20,6 @@
 #include "screens/forms/slct_ado.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -436,15 +435,17 @@ std::optional<GroupDialog::Numbers> GroupDialog::readNumbers() {
 TFRM_NEW_GROUP::TFRM_NEW_GROUP(TFRM_ITEM_GROUPS* browser) : GroupDialog(browser) {
     setObjectName(QStringLiteral("FRM_NEW_GROUP"));
     setWindowTitle(QStringLiteral("NEW GROUP"));
-    Sel_LOCAL_CODE = new QComboBox(this);
-    Sel_LOCAL_CODE->setObjectName(QStringLiteral("Sel_LOCAL_CODE"));
+    // The father's table is known on show.
+    Sel_LOCAL_CODE = valuePicker(this, QStringLiteral("Sel_LOCAL_CODE"), 0);
     Medt_LOCAL_CODE = Item_Form_Edit(this, QStringLiteral("Medt_LOCAL_CODE"), 16);
     auto* form = static_cast<QFormLayout*>(layout());
     form->insertRow(0, QStringLiteral("Local code"), Medt_LOCAL_CODE);
-    form->insertRow(1, QString(), Sel_LOCAL_CODE);
-    connect(Sel_LOCAL_CODE, &QComboBox::activated, this, [this] {
-        Edt_Description->setText(m_fatherDescription + QStringLiteral(" - ") + Sel_LOCAL_CODE->currentText());
-    });
+    form->insertRow(1, QString(), pickerRow(Sel_LOCAL_CODE));
+    Sel_LOCAL_CODE->OnExit = [this](QObject* sender) {
+        Sel_LOCAL_CODE->Do_Tran(sender);
+        Edt_Description->setText(m_fatherDescription + QStringLiteral(" - ") +
+                                 Sel_LOCAL_CODE->DLabel->text());
+    };
     connect(Medt_LOCAL_CODE, &QLineEdit::editingFinished, this, [this] {
         Edt_Description->setText(m_fatherDescription + QStringLiteral(" - ") +
                                  Medt_LOCAL_CODE->text().trimmed());
@@ -476,17 +477,13 @@ void TFRM_NEW_GROUP::showEvent(QShowEvent* e) {
         Medt_LOCAL_CODE->setMaxLength(length);
         const bool picked = m_fatherTable != 0;
         Sel_LOCAL_CODE->setVisible(picked);
+        Sel_LOCAL_CODE->DLabel->setVisible(picked);
         Medt_LOCAL_CODE->setVisible(!picked);
         if (picked) {
-            TQZRZQQuery q;
-            q.setDatabaseNumber(0);
-            q.setSqlText(
-                QStringLiteral("SELECT LINEID, DESCRIPTION FROM XQVALUES WHERE TABLEID = %1 ORDER BY LINEID")
-                    .arg(m_fatherTable));
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next())
-                Sel_LOCAL_CODE->addItem(q.Fields(1).AsString(), int(q.Fields(0).AsInteger()));
-            Sel_LOCAL_CODE->setCurrentIndex(-1);
+            Sel_LOCAL_CODE->Sel_Sql = {
+                QStringLiteral("Select LINEID as CODE,DESCRIPTION from XQVALUES WHERE TABLEID=%1")
+                    .arg(m_fatherTable)};
+            Sel_LOCAL_CODE->setMaxLength(length);
             Edt_Description->setText(m_fatherDescription + QStringLiteral(" - "));
         } else {
             Edt_Description->setText(m_fatherDescription);
@@ -496,8 +493,7 @@ void TFRM_NEW_GROUP::showEvent(QShowEvent* e) {
 
 void TFRM_NEW_GROUP::ok() {
     const bool picked = !Sel_LOCAL_CODE->isHidden();
-    const bool coded =
-        picked ? Sel_LOCAL_CODE->currentIndex() >= 0 : !Medt_LOCAL_CODE->text().trimmed().isEmpty();
+    const bool coded = !(picked ? Sel_LOCAL_CODE : Medt_LOCAL_CODE)->text().trimmed().isEmpty();
     if (!coded || Edt_Description->text().trimmed().isEmpty() ||
         Edt_Next_Code_Len->text().trimmed().isEmpty() ||
         Edt_Next_Select_From_Table->text().trimmed().isEmpty()) {
@@ -510,7 +506,13 @@ void TFRM_NEW_GROUP::ok() {
     const int fatherLen = Browser->fatherNextKeyLen();
     QString raw = Medt_LOCAL_CODE->text().trimmed();
     if (picked) {
-        const int line = Sel_LOCAL_CODE->currentData().toInt();
+        // A code that is not a line of the father's table leaves the description label empty.
+        if (!Sel_LOCAL_CODE->Do_Tran(Sel_LOCAL_CODE) || Sel_LOCAL_CODE->DLabel->text().isEmpty()) {
+            Show_Msg(Translate_Word(QStringLiteral("Local code is invalid")));
+            reject();
+            return;
+        }
+        const int line = Sel_LOCAL_CODE->text().trimmed().toInt();
         QString field;
         Get_Val_Fld_Str(m_fatherTable, line, QStringLiteral("LOCAL_CODE"), field);
         raw = Local_Code_Of_Line(field, line);

@@ -11,7 +11,6 @@
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -134,7 +133,7 @@ class TFRM_NEW_GROUP : public GroupDialog {
 public:
     explicit TFRM_NEW_GROUP(TFRM_ITEM_GROUPS* browser);
 
-    QComboBox* Sel_LOCAL_CODE;  // picked from the father's table of local codes
+    TSlctAdo* Sel_LOCAL_CODE;   // a line of the father's table of local codes
     QLineEdit* Medt_LOCAL_CODE; // typed
 
 protected:

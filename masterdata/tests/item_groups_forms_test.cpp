@@ -199,3 +199,44 @@ TEST_P(ItemGroupsFormsTest, TheTablePickersKeepToTheRootsRange) {
         }
     dialog->reject();
 }
+
+TEST_P(ItemGroupsFormsTest, ALocalCodePickedFromTheFathersTableNamesALineOfIt) {
+    exec("update XQ_ITEM_GROUPS set NEXT_SELECT_FROM_TAB = 950 where GROUP_CODE = '01'");
+    exec("insert into XQVALUES (TABLEID, LINEID, DESCRIPTION, DATA) values (950, 3, 'Red', '')");
+    const struct {
+        const char* code;
+        const char* made; // empty: refused
+    } cases[] = {{"3", "01003"}, {"9", ""}};
+    for (const auto& c : cases) {
+        sink->messages.clear();
+        TFRM_ITEM_GROUPS browser;
+        browser.show();
+        selectRow(browser.DBGrID1, "01");
+        QTest::mouseClick(browser.Btn_Zoom_In, Qt::LeftButton);
+        QTest::mouseClick(browser.Btn_New_Group, Qt::LeftButton);
+        auto* dialog = child<TFRM_NEW_GROUP>(browser);
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(dialog->Sel_LOCAL_CODE->isHidden());
+        EXPECT_TRUE(dialog->Medt_LOCAL_CODE->isHidden());
+        EXPECT_EQ(dialog->Sel_LOCAL_CODE->maxLength(), 3);
+        dialog->Sel_LOCAL_CODE->setText(c.code);
+        dialog->Sel_LOCAL_CODE->OnExit(dialog->Sel_LOCAL_CODE);
+        if (*c.made)
+            EXPECT_EQ(dialog->Edt_Description->text(), "Group 01 - Red");
+        dialog->Edt_Description->setText("Red group");
+        dialog->Edt_Next_Code_Len->setText("2");
+        QTest::mouseClick(dialog->Btn_Ok, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible()) << c.code;
+        const int groups = count("select count(*) from XQ_ITEM_GROUPS where DESCRIPTION = 'Red group'");
+        if (*c.made) {
+            EXPECT_EQ(groups, 1) << c.code;
+            EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_ITEM_GROUPS where GROUP_CODE = '%1'")
+                                .arg(QLatin1String(c.made))),
+                      1);
+        } else {
+            EXPECT_EQ(groups, 1) << c.code; // only the first case's
+            EXPECT_TRUE(sink->messages.contains("Local code is invalid"))
+                << sink->messages.join("|").toStdString();
+        }
+    }
+}
