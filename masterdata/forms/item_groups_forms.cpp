@@ -17,17 +17,65 @@
 #include "masterdata/forms/items_forms.h"
 #include "masterdata/item_codes.h"
 #include "masterdata/item_groups.h"
+#include "screens/forms/slct_ado.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+// A code field with its description label beside it, in a row of its own: a double click opens the
+// pick list, leaving it shows the description of the typed code.
+TSlctAdo* codePicker(QWidget* parent, const QString& name, const QString& sql, const QString& locate,
+                     const QString& empty = QString()) {
+    auto* edit = new TSlctAdo(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(9);
+    auto* label = new QLabel(empty, parent);
+    label->setObjectName(QStringLiteral("Lb_") + name);
+    edit->DLabel = label;
+    edit->EMPTY_SELECT = empty;
+    edit->Sel_Sql = {sql};
+    edit->Loc_Sql = locate;
+    edit->Sel_Code_FNAME = QStringLiteral("CODE");
+    edit->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
+    edit->OnDblClick = [edit](QObject* sender) { edit->Do_Select(sender); };
+    edit->OnExit = [edit](QObject* sender) { edit->Do_Tran(sender); };
+    return edit;
+}
+
+TSlctAdo* tablePicker(QWidget* parent, const QString& name, const TableRange& range,
+                      const QString& empty = QString()) {
+    return codePicker(parent, name,
+                      QStringLiteral("Select TABLEID as CODE,TABLEDESCRIPTION as DESCRIPTION from XQTBLDEF "
+                                     "Where TABLEID>=%1 and TABLEID<=%2")
+                          .arg(range.from)
+                          .arg(range.to),
+                      QStringLiteral("AND TABLEID="), empty);
+}
+
+TSlctAdo* valuePicker(QWidget* parent, const QString& name, int tableId) {
+    return codePicker(
+        parent, name,
+        QStringLiteral("Select LINEID as CODE,DESCRIPTION from XQVALUES WHERE TABLEID=%1").arg(tableId),
+        QStringLiteral("AND LINEID="));
+}
+
+// The edit and its description side by side.
+QHBoxLayout* pickerRow(TSlctAdo* edit) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(edit->DLabel, 1);
+    return row;
+}
+} // namespace
 
 // --- browser
 
@@ -256,7 +304,8 @@ TFRM_GROUPS_ROOT::TFRM_GROUPS_ROOT(QWidget* parent) : StartedForm<QDialog>(paren
     setWindowTitle(QStringLiteral("GROUPS ROOT"));
     Edt_Description = Item_Form_Edit(this, QStringLiteral("Edt_Description"), 80);
     Edt_Next_Key_Len = Item_Form_Edit(this, QStringLiteral("Edt_Next_Key_Len"));
-    Edt_Next_Select_From_Table = Item_Form_Edit(this, QStringLiteral("Edt_Next_Select_From_Table"));
+    Edt_Next_Select_From_Table = tablePicker(this, QStringLiteral("Edt_Next_Select_From_Table"), TableRange{},
+                                             QStringLiteral("< To view tables Double click "));
     Edt_From_Table = Item_Form_Edit(this, QStringLiteral("Edt_From_Table"));
     Edt_To_Table = Item_Form_Edit(this, QStringLiteral("Edt_To_Table"));
     Btn_Ok = Item_Form_Button(this, QStringLiteral("Btn_Ok"), QStringLiteral("OK"));
@@ -264,7 +313,7 @@ TFRM_GROUPS_ROOT::TFRM_GROUPS_ROOT(QWidget* parent) : StartedForm<QDialog>(paren
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Description"), Edt_Description);
     form->addRow(QStringLiteral("Next Key Len"), Edt_Next_Key_Len);
-    form->addRow(QStringLiteral("Next Select From Table"), Edt_Next_Select_From_Table);
+    form->addRow(QStringLiteral("Next Select From Table"), pickerRow(Edt_Next_Select_From_Table));
     form->addRow(QStringLiteral("From Table"), Edt_From_Table);
     form->addRow(QStringLiteral("To Table"), Edt_To_Table);
     form->addRow(Btn_Ok, Btn_Cancel);
@@ -285,6 +334,7 @@ void TFRM_GROUPS_ROOT::showEvent(QShowEvent* e) {
         Edt_Description->setText(r->description);
         Edt_Next_Key_Len->setText(QString::number(r->nextKeyLen));
         Edt_Next_Select_From_Table->setText(QString::number(r->nextSelectFromTab));
+        Edt_Next_Select_From_Table->Do_Tran(Edt_Next_Select_From_Table);
         Edt_From_Table->setText(QString::number(r->fromTable));
         Edt_To_Table->setText(QString::number(r->toTable));
     });
@@ -316,12 +366,13 @@ void TFRM_GROUPS_ROOT::ok() {
 
 GroupDialog::GroupDialog(TFRM_ITEM_GROUPS* browser) : StartedForm<QDialog>(browser), Browser(browser) {
     Edt_Next_Code_Len = Item_Form_Edit(this, QStringLiteral("Edt_Next_Code_Len"));
-    Edt_Next_Select_From_Table = Item_Form_Edit(this, QStringLiteral("Edt_Next_Select_From_Table"));
-    Edt_Group_Type = Item_Form_Edit(this, QStringLiteral("Edt_Group_Type"));
-    Edt_Tax_Group = Item_Form_Edit(this, QStringLiteral("Edt_Tax_Group"));
-    Edt_Trns_Grp_Customer = Item_Form_Edit(this, QStringLiteral("Edt_Trns_Grp_Customer"));
-    Edt_Trns_Grp_Transporter = Item_Form_Edit(this, QStringLiteral("Edt_Trns_Grp_Transporter"));
-    Edt_Properties_Table = Item_Form_Edit(this, QStringLiteral("Edt_Properties_Table"));
+    const TableRange range = Groups_Table_Range();
+    Edt_Next_Select_From_Table = tablePicker(this, QStringLiteral("Edt_Next_Select_From_Table"), range);
+    Edt_Group_Type = valuePicker(this, QStringLiteral("Edt_Group_Type"), 321);
+    Edt_Tax_Group = valuePicker(this, QStringLiteral("Edt_Tax_Group"), 302);
+    Edt_Trns_Grp_Customer = valuePicker(this, QStringLiteral("Edt_Trns_Grp_Customer"), 311);
+    Edt_Trns_Grp_Transporter = valuePicker(this, QStringLiteral("Edt_Trns_Grp_Transporter"), 311);
+    Edt_Properties_Table = tablePicker(this, QStringLiteral("Edt_Properties_Table"), range);
     Edt_Description = Item_Form_Edit(this, QStringLiteral("Edt_Description"), 80);
     Chk_Next_Is_Item = new QCheckBox(QStringLiteral("Next is item"), this);
     Chk_Next_Is_Item->setObjectName(QStringLiteral("Chk_Next_Is_Item"));
@@ -330,16 +381,22 @@ GroupDialog::GroupDialog(TFRM_ITEM_GROUPS* browser) : StartedForm<QDialog>(brows
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Description"), Edt_Description);
     form->addRow(QStringLiteral("Next code len"), Edt_Next_Code_Len);
-    form->addRow(QStringLiteral("Next select from table"), Edt_Next_Select_From_Table);
-    form->addRow(QStringLiteral("Group Type"), Edt_Group_Type);
-    form->addRow(QStringLiteral("Taxation group"), Edt_Tax_Group);
-    form->addRow(QStringLiteral("Trans. Grp  Customer"), Edt_Trns_Grp_Customer);
-    form->addRow(QStringLiteral("Trans. Grp. - Transporter"), Edt_Trns_Grp_Transporter);
-    form->addRow(QStringLiteral("Specification Table"), Edt_Properties_Table);
+    form->addRow(QStringLiteral("Next select from table"), pickerRow(Edt_Next_Select_From_Table));
+    form->addRow(QStringLiteral("Group Type"), pickerRow(Edt_Group_Type));
+    form->addRow(QStringLiteral("Taxation group"), pickerRow(Edt_Tax_Group));
+    form->addRow(QStringLiteral("Trans. Grp  Customer"), pickerRow(Edt_Trns_Grp_Customer));
+    form->addRow(QStringLiteral("Trans. Grp. - Transporter"), pickerRow(Edt_Trns_Grp_Transporter));
+    form->addRow(QStringLiteral("Specification Table"), pickerRow(Edt_Properties_Table));
     form->addRow(QString(), Chk_Next_Is_Item);
     form->addRow(Btn_Ok, Btn_Cancel);
     On_Item_Signal(this, Btn_Ok, &QPushButton::clicked, "GroupDialog.Ok", [this] { ok(); });
     On_Item_Signal(this, Btn_Cancel, &QPushButton::clicked, "GroupDialog.Cancel", [this] { reject(); });
+}
+
+void GroupDialog::Show_Code_Descriptions() {
+    for (TSlctAdo* e : {Edt_Next_Select_From_Table, Edt_Group_Type, Edt_Tax_Group, Edt_Trns_Grp_Customer,
+                        Edt_Trns_Grp_Transporter, Edt_Properties_Table})
+        e->Do_Tran(e);
 }
 
 void GroupDialog::done(int result) {
@@ -378,15 +435,17 @@ std::optional<GroupDialog::Numbers> GroupDialog::readNumbers() {
 TFRM_NEW_GROUP::TFRM_NEW_GROUP(TFRM_ITEM_GROUPS* browser) : GroupDialog(browser) {
     setObjectName(QStringLiteral("FRM_NEW_GROUP"));
     setWindowTitle(QStringLiteral("NEW GROUP"));
-    Sel_LOCAL_CODE = new QComboBox(this);
-    Sel_LOCAL_CODE->setObjectName(QStringLiteral("Sel_LOCAL_CODE"));
+    // The father's table is known on show.
+    Sel_LOCAL_CODE = valuePicker(this, QStringLiteral("Sel_LOCAL_CODE"), 0);
     Medt_LOCAL_CODE = Item_Form_Edit(this, QStringLiteral("Medt_LOCAL_CODE"), 16);
     auto* form = static_cast<QFormLayout*>(layout());
     form->insertRow(0, QStringLiteral("Local code"), Medt_LOCAL_CODE);
-    form->insertRow(1, QString(), Sel_LOCAL_CODE);
-    connect(Sel_LOCAL_CODE, &QComboBox::activated, this, [this] {
-        Edt_Description->setText(m_fatherDescription + QStringLiteral(" - ") + Sel_LOCAL_CODE->currentText());
-    });
+    form->insertRow(1, QString(), pickerRow(Sel_LOCAL_CODE));
+    Sel_LOCAL_CODE->OnExit = [this](QObject* sender) {
+        Sel_LOCAL_CODE->Do_Tran(sender);
+        Edt_Description->setText(m_fatherDescription + QStringLiteral(" - ") +
+                                 Sel_LOCAL_CODE->DLabel->text());
+    };
     connect(Medt_LOCAL_CODE, &QLineEdit::editingFinished, this, [this] {
         Edt_Description->setText(m_fatherDescription + QStringLiteral(" - ") +
                                  Medt_LOCAL_CODE->text().trimmed());
@@ -413,21 +472,18 @@ void TFRM_NEW_GROUP::showEvent(QShowEvent* e) {
         Edt_Tax_Group->setText(fatherInt("GRP_TAX_CODE"));
         Edt_Trns_Grp_Customer->setText(fatherInt("GRP_TRNS_GRP_C"));
         Edt_Trns_Grp_Transporter->setText(fatherInt("GRP_TRNS_GRP_T"));
+        Show_Code_Descriptions();
         const int length = std::max(1, Browser->fatherNextKeyLen());
         Medt_LOCAL_CODE->setMaxLength(length);
         const bool picked = m_fatherTable != 0;
         Sel_LOCAL_CODE->setVisible(picked);
+        Sel_LOCAL_CODE->DLabel->setVisible(picked);
         Medt_LOCAL_CODE->setVisible(!picked);
         if (picked) {
-            TQZRZQQuery q;
-            q.setDatabaseNumber(0);
-            q.setSqlText(
-                QStringLiteral("SELECT LINEID, DESCRIPTION FROM XQVALUES WHERE TABLEID = %1 ORDER BY LINEID")
-                    .arg(m_fatherTable));
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next())
-                Sel_LOCAL_CODE->addItem(q.Fields(1).AsString(), int(q.Fields(0).AsInteger()));
-            Sel_LOCAL_CODE->setCurrentIndex(-1);
+            Sel_LOCAL_CODE->Sel_Sql = {
+                QStringLiteral("Select LINEID as CODE,DESCRIPTION from XQVALUES WHERE TABLEID=%1")
+                    .arg(m_fatherTable)};
+            Sel_LOCAL_CODE->setMaxLength(length);
             Edt_Description->setText(m_fatherDescription + QStringLiteral(" - "));
         } else {
             Edt_Description->setText(m_fatherDescription);
@@ -437,8 +493,7 @@ void TFRM_NEW_GROUP::showEvent(QShowEvent* e) {
 
 void TFRM_NEW_GROUP::ok() {
     const bool picked = !Sel_LOCAL_CODE->isHidden();
-    const bool coded =
-        picked ? Sel_LOCAL_CODE->currentIndex() >= 0 : !Medt_LOCAL_CODE->text().trimmed().isEmpty();
+    const bool coded = !(picked ? Sel_LOCAL_CODE : Medt_LOCAL_CODE)->text().trimmed().isEmpty();
     if (!coded || Edt_Description->text().trimmed().isEmpty() ||
         Edt_Next_Code_Len->text().trimmed().isEmpty() ||
         Edt_Next_Select_From_Table->text().trimmed().isEmpty()) {
@@ -451,7 +506,13 @@ void TFRM_NEW_GROUP::ok() {
     const int fatherLen = Browser->fatherNextKeyLen();
     QString raw = Medt_LOCAL_CODE->text().trimmed();
     if (picked) {
-        const int line = Sel_LOCAL_CODE->currentData().toInt();
+        // A code that is not a line of the father's table leaves the description label empty.
+        if (!Sel_LOCAL_CODE->Do_Tran(Sel_LOCAL_CODE) || Sel_LOCAL_CODE->DLabel->text().isEmpty()) {
+            Show_Msg(Translate_Word(QStringLiteral("Local code is invalid")));
+            reject();
+            return;
+        }
+        const int line = Sel_LOCAL_CODE->text().trimmed().toInt();
         QString field;
         Get_Val_Fld_Str(m_fatherTable, line, QStringLiteral("LOCAL_CODE"), field);
         raw = Local_Code_Of_Line(field, line);
@@ -502,6 +563,7 @@ void TFrm_Update_Group::showEvent(QShowEvent* e) {
         Edt_Properties_Table->setText(value("OBJECT_NO"));
         Edt_Description->setText(value("DESCRIPTION").trimmed());
         Chk_Next_Is_Item->setChecked(value("NEXT_IS_ITEM") == QLatin1String("T"));
+        Show_Code_Descriptions();
         Object_No_Initial = value("OBJECT_NO").toInt();
         object_type_initial = value("OBJECT_TYPE").toInt();
         Trns_grp_cust_initial = value("GRP_TRNS_GRP_C").toInt();

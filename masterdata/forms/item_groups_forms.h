@@ -11,13 +11,13 @@
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableView;
 class QueryTableModel;
 class TDM_ITEMS;
+class TSlctAdo;
 
 class TFRM_ITEM_GROUPS : public StartedForm<QDialog> {
     Q_OBJECT
@@ -79,7 +79,7 @@ public:
 
     QLineEdit* Edt_Description;
     QLineEdit* Edt_Next_Key_Len;
-    QLineEdit* Edt_Next_Select_From_Table;
+    TSlctAdo* Edt_Next_Select_From_Table; // a table definition, picked by a double click
     QLineEdit* Edt_From_Table;
     QLineEdit* Edt_To_Table;
     QPushButton* Btn_Ok;
@@ -101,16 +101,21 @@ public:
 
     TFRM_ITEM_GROUPS* Browser;
     QLineEdit* Edt_Next_Code_Len;
-    QLineEdit* Edt_Next_Select_From_Table;
-    QLineEdit* Edt_Group_Type;
-    QLineEdit* Edt_Tax_Group;
-    QLineEdit* Edt_Trns_Grp_Customer;
-    QLineEdit* Edt_Trns_Grp_Transporter;
-    QLineEdit* Edt_Properties_Table;
+    // Codes shown with their descriptions: table definitions within the root's range, and lines of
+    // the group-type (321), tax (302) and transport-group (311) value tables.
+    TSlctAdo* Edt_Next_Select_From_Table;
+    TSlctAdo* Edt_Group_Type;
+    TSlctAdo* Edt_Tax_Group;
+    TSlctAdo* Edt_Trns_Grp_Customer;
+    TSlctAdo* Edt_Trns_Grp_Transporter;
+    TSlctAdo* Edt_Properties_Table;
     QLineEdit* Edt_Description;
     QCheckBox* Chk_Next_Is_Item;
     QPushButton* Btn_Ok;
     QPushButton* Btn_Cancel;
+
+    // Shows the description of every code field's code.
+    void Show_Code_Descriptions();
 
 protected:
     void done(int result) override;
@@ -128,7 +133,7 @@ class TFRM_NEW_GROUP : public GroupDialog {
 public:
     explicit TFRM_NEW_GROUP(TFRM_ITEM_GROUPS* browser);
 
-    QComboBox* Sel_LOCAL_CODE;  // picked from the father's table of local codes
+    TSlctAdo* Sel_LOCAL_CODE;   // a line of the father's table of local codes
     QLineEdit* Medt_LOCAL_CODE; // typed
 
 protected:

@@ -1,4 +1,5 @@
 #include "masterdata/forms/items_forms.h"
+#include "screens/forms/form_parts.h"
 
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -66,9 +68,11 @@ TFRM_ITEMS::TFRM_ITEMS(QWidget* parent) : StartedForm<QDialog>(parent) {
     auto* row = new QHBoxLayout(buttons);
     for (QPushButton* b : {Btn_New, Btn_Update, Btn_Delete, Btn_Accounts, Btn_Exit})
         row->addWidget(b);
+    StatusBar1 = Make_Status_Bar1(this);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Grd_Items, 1);
     lay->addWidget(buttons);
+    lay->addWidget(StatusBar1);
     On_Item_Signal(this, Btn_New, &QPushButton::clicked, "FRM_ITEMS.New", [this] { newItem(); });
     On_Item_Signal(this, Btn_Update, &QPushButton::clicked, "FRM_ITEMS.Update", [this] { updateItem(); });
     On_Item_Signal(this, Grd_Items, &QTableView::doubleClicked, "FRM_ITEMS.DblClick",
@@ -217,9 +221,11 @@ TFRM_NEW_ITEM::TFRM_NEW_ITEM(QWidget* parent) : StartedForm<QDialog>(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Btn_Ok);
     buttons->addWidget(Btn_Cancel);
+    StatusBar1 = Make_Status_Bar1(this);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(buttons);
+    lay->addWidget(StatusBar1);
     On_Item_Signal(this, Lst_Codes, &QListWidget::itemClicked, "FRM_NEW_ITEM.CodeList",
                    [this] { codeListLeft(); });
     On_Item_Signal(this, Edt_Code, &QLineEdit::editingFinished, "FRM_NEW_ITEM.Code",

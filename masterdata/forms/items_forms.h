@@ -11,6 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QStatusBar;
 class QTableView;
 class QueryTableModel;
 class TDM_ITEMS;
@@ -37,6 +38,7 @@ public:
     QPushButton* Btn_Delete;
     QPushButton* Btn_Accounts;
     QPushButton* Btn_Exit;
+    QStatusBar* StatusBar1; // the date and the time, kept current
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -75,6 +77,7 @@ public:
     QComboBox* Cmb_Unit;
     QPushButton* Btn_Ok;
     QPushButton* Btn_Cancel;
+    QStatusBar* StatusBar1; // the date and the time, kept current
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -6,9 +6,12 @@
 #include "masterdata/forms/item_groups_forms.h"
 #include "masterdata/item_groups.h"
 #include "masterdata/tests/item_tree_fixture.h"
+#include "screens/forms/slct_ado.h"
 #include "testsupport/recording_sink.h"
+#include "testsupport/value_lines.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,6 +28,16 @@ protected:
         group("012", "", 3, "T", 4);
         group("01001", "01", 2, "T", 4);
         item("0100101", "01001", "Mix", 1, 4);
+    }
+    // The browser shown, with the update dialog open on the group.
+    TFrm_Update_Group* updateGroup(TFRM_ITEM_GROUPS& browser, const QString& code) {
+        browser.show();
+        selectRow(browser.DBGrID1, code);
+        QTest::mouseClick(browser.Btn_Update, Qt::LeftButton);
+        return child<TFrm_Update_Group>(browser);
+    }
+    void table(int id, const QString& description) {
+        Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "TABLEDESCRIPTION"}, {id, "Tran Table", description});
     }
     template <class D> D* child(TFRM_ITEM_GROUPS& browser) {
         D* d = browser.findChild<D*>();
@@ -67,10 +80,7 @@ TEST_P(ItemGroupsFormsTest, AnUpdatedPropertiesTableReachesTheRowsBelowThatHeldT
     exec("update XQ_ITEMS set OBJECT_NO = 5 where ITEM_CODE = '0100101'");
     item("0100102", "01001", "Mix 2", 1, 4);
     TFRM_ITEM_GROUPS browser;
-    browser.show();
-    selectRow(browser.DBGrID1, "01");
-    QTest::mouseClick(browser.Btn_Update, Qt::LeftButton);
-    auto* dialog = child<TFrm_Update_Group>(browser);
+    TFrm_Update_Group* dialog = updateGroup(browser, "01");
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->Edt_Properties_Table->text(), "4");
     dialog->Edt_Properties_Table->setText("7");
@@ -117,4 +127,116 @@ TEST_P(ItemGroupsFormsTest, TheRootDialogRequiresItsFieldsAndSavesTheOneRoot) {
     EXPECT_EQ(Read_Groups_Root()->description, "Catalogue");
     EXPECT_EQ(Read_Groups_Root()->toTable, 900);
     EXPECT_EQ(count("select count(*) from XQ_ITEM_GROUPS where GROUP_CODE < '!'"), 1);
+}
+
+TEST_P(ItemGroupsFormsTest, TheGroupDialogsShowEachCodeWithItsDescription) {
+    // Group 01 with the codes it names described; tax group 5 does not exist.
+    exec("update XQ_ITEM_GROUPS set OBJECT_TYPE = 2, GRP_TRNS_GRP_C = 3, GRP_TRNS_GRP_T = 5, "
+         "NEXT_SELECT_FROM_TAB = 9906, OBJECT_NO = 9904 where GROUP_CODE = '01'");
+    const struct {
+        int table, line;
+        const char* description;
+    } lines[] = {{302, 1, "Standard tax"}, {321, 2, "Concrete"}, {311, 3, "Near"}, {311, 5, "Far"}};
+    for (const auto& l : lines) {
+        exec(QStringLiteral("delete from XQVALUES where TABLEID = %1 and LINEID = %2")
+                 .arg(l.table)
+                 .arg(l.line));
+        Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
+                   {l.table, l.line, QString::fromLatin1(l.description), QString()});
+    }
+    exec("delete from XQVALUES where TABLEID = 302 and LINEID = 5");
+    table(9904, "Mix properties");
+    table(9906, "Local codes");
+
+    TFRM_ITEM_GROUPS browser;
+    TFrm_Update_Group* dialog = updateGroup(browser, "01");
+    ASSERT_TRUE(dialog);
+    const struct {
+        TSlctAdo* edit;
+        const char* code;
+        const char* description;
+    } shown[] = {
+        {dialog->Edt_Tax_Group, "1", "Standard tax"},
+        {dialog->Edt_Group_Type, "2", "Concrete"},
+        {dialog->Edt_Trns_Grp_Customer, "3", "Near"},
+        {dialog->Edt_Trns_Grp_Transporter, "5", "Far"},
+        {dialog->Edt_Properties_Table, "9904", "Mix properties"},
+        {dialog->Edt_Next_Select_From_Table, "9906", "Local codes"},
+    };
+    for (const auto& c : shown) {
+        EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.code)) << c.edit->objectName().toStdString();
+        ASSERT_TRUE(c.edit->DLabel);
+        EXPECT_EQ(c.edit->DLabel->text(), QString::fromLatin1(c.description))
+            << c.edit->objectName().toStdString();
+    }
+    // Another code shows its own description; a transport group is not looked up among tax groups.
+    dialog->Edt_Trns_Grp_Customer->setText("5");
+    EXPECT_TRUE(dialog->Edt_Trns_Grp_Customer->Do_Tran(dialog->Edt_Trns_Grp_Customer));
+    EXPECT_EQ(dialog->Edt_Trns_Grp_Customer->DLabel->text(), "Far");
+    dialog->Edt_Tax_Group->setText("5");
+    EXPECT_FALSE(dialog->Edt_Tax_Group->Do_Tran(dialog->Edt_Tax_Group));
+    dialog->reject();
+}
+
+TEST_P(ItemGroupsFormsTest, TheTablePickersKeepToTheRootsRange) {
+    table(9904, "Below");
+    table(9906, "Inside");
+    Save_Groups_Root({"All items", 2, 0, 9905, 9909});
+    TFRM_ITEM_GROUPS browser;
+    browser.show();
+    QTest::mouseClick(browser.Btn_New_Group, Qt::LeftButton);
+    auto* dialog = child<TFRM_NEW_GROUP>(browser);
+    ASSERT_TRUE(dialog);
+    const struct {
+        const char* code;
+        bool found;
+    } cases[] = {{"9906", true}, {"9904", false}};
+    for (TSlctAdo* picker : {dialog->Edt_Properties_Table, dialog->Edt_Next_Select_From_Table})
+        for (const auto& c : cases) {
+            picker->setText(QString::fromLatin1(c.code));
+            EXPECT_EQ(picker->Do_Tran(picker), c.found)
+                << picker->objectName().toStdString() << " " << c.code;
+        }
+    dialog->reject();
+}
+
+TEST_P(ItemGroupsFormsTest, ALocalCodePickedFromTheFathersTableNamesALineOfIt) {
+    exec("update XQ_ITEM_GROUPS set NEXT_SELECT_FROM_TAB = 950 where GROUP_CODE = '01'");
+    exec("insert into XQVALUES (TABLEID, LINEID, DESCRIPTION, DATA) values (950, 3, 'Red', '')");
+    const struct {
+        const char* code;
+        const char* made; // empty: refused
+    } cases[] = {{"3", "01003"}, {"9", ""}};
+    for (const auto& c : cases) {
+        sink->messages.clear();
+        TFRM_ITEM_GROUPS browser;
+        browser.show();
+        selectRow(browser.DBGrID1, "01");
+        QTest::mouseClick(browser.Btn_Zoom_In, Qt::LeftButton);
+        QTest::mouseClick(browser.Btn_New_Group, Qt::LeftButton);
+        auto* dialog = child<TFRM_NEW_GROUP>(browser);
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(dialog->Sel_LOCAL_CODE->isHidden());
+        EXPECT_TRUE(dialog->Medt_LOCAL_CODE->isHidden());
+        EXPECT_EQ(dialog->Sel_LOCAL_CODE->maxLength(), 3);
+        dialog->Sel_LOCAL_CODE->setText(c.code);
+        dialog->Sel_LOCAL_CODE->OnExit(dialog->Sel_LOCAL_CODE);
+        if (*c.made)
+            EXPECT_EQ(dialog->Edt_Description->text(), "Group 01 - Red");
+        dialog->Edt_Description->setText("Red group");
+        dialog->Edt_Next_Code_Len->setText("2");
+        QTest::mouseClick(dialog->Btn_Ok, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible()) << c.code;
+        const int groups = count("select count(*) from XQ_ITEM_GROUPS where DESCRIPTION = 'Red group'");
+        if (*c.made) {
+            EXPECT_EQ(groups, 1) << c.code;
+            EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_ITEM_GROUPS where GROUP_CODE = '%1'")
+                                .arg(QLatin1String(c.made))),
+                      1);
+        } else {
+            EXPECT_EQ(groups, 1) << c.code; // only the first case's
+            EXPECT_TRUE(sink->messages.contains("Local code is invalid"))
+                << sink->messages.join("|").toStdString();
+        }
+    }
 }

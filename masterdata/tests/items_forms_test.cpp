@@ -1,16 +1,21 @@
 // The items list and the new-item dialog driven offscreen on a real database of each kind.
 
 #include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
+#include "core/types/format_settings.h"
 #include "masterdata/dm_items.h"
 #include "masterdata/forms/items_forms.h"
 #include "masterdata/tests/item_tree_fixture.h"
 #include "testsupport/recording_sink.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -137,4 +142,23 @@ TEST_P(ItemsFormsTest, APickedLineWithoutALocalCodeGivesItsNumber) {
     QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);
     // The line has no LOCAL_CODE field: its number stands in.
     EXPECT_EQ(dialog.Item_created, "010005");
+}
+
+TEST_P(ItemsFormsTest, TheItemFormsShowTheDateAndTime) {
+    TFRM_ITEMS list;
+    list.GROUP_CODE = "01";
+    TFRM_NEW_ITEM created;
+    created.GROUP_CODE = "01";
+    for (QWidget* form : std::initializer_list<QWidget*>{&list, &created}) {
+        form->show();
+        auto* bar = form->findChild<QStatusBar*>("StatusBar1");
+        ASSERT_NE(bar, nullptr) << form->objectName().toStdString();
+        const auto* date = bar->findChild<QLabel*>("Panel2");
+        const auto* time = bar->findChild<QLabel*>("Panel3");
+        ASSERT_TRUE(date && time) << form->objectName().toStdString();
+        EXPECT_EQ(date->text(), Format_Short_Date(appContext().clock().now().date()));
+        EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d$").match(time->text()).hasMatch())
+            << time->text().toStdString();
+        form->hide();
+    }
 }

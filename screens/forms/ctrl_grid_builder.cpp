@@ -6,6 +6,7 @@
 #include "screens/calc_fields.h"
 #include "screens/data_modules.h"
 #include "screens/forms/ctrl_grid.h"
+#include "screens/forms/design_mode.h"
 #include "screens/forms/detail_panel.h"
 #include "screens/forms/grid_builder.h"
 #include "screens/forms/manag_screen.h"
@@ -20,7 +21,75 @@ void tagAll(int tag, QueryTableModel* dataSource, TDBCtrlGrid* grid) {
     Set_Object_Tag(grid, tag);
 }
 
+// A build registers the query anew, with the grid kind's row colour rule.
+TTblObject& registerCtrlGrid(TQZRZQQuery* query, int tableId, int gridKind, QueryTableModel* dataSource) {
+    Free_Tbl_Object(*query);
+    TTblObject& entry = Register_Tbl_Qry(*query, tableId);
+    entry.Grd_KindId = gridKind;
+    Tdm_Kind* kinds = dm_Kind();
+    kinds->ExecQryKind(gridKind);
+    if (!kinds->QryKind->IsEmpty()) {
+        entry.Color_Fld = kinds->QryKind->FieldByName(QStringLiteral("GRD_COLOR_FLD")).AsString().trimmed();
+        entry.Color_Tbl = int(kinds->QryKind->FieldByName(QStringLiteral("GRD_COLOR_TBL")).AsInteger());
+    }
+    entry.Color_Fld_Is_boolean = Is_Bool_Field(entry.Color_Fld, gridKind);
+    entry.DataCtrl_Obj.Dts = dataSource;
+    return entry;
+}
 } // namespace
+
+QWidget* Ctrl_Grid_Row_Panel(QWidget* ctrlGridPanel) {
+    return ctrlGridPanel
+               ? ctrlGridPanel->findChild<QWidget*>(QStringLiteral("Row_Panel"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+void Layout_Ctrl_Grid_Design(QWidget* ctrlGridPanel) {
+    QWidget* row = Ctrl_Grid_Row_Panel(ctrlGridPanel);
+    if (!row) {
+        row = new QWidget(ctrlGridPanel);
+        row->setObjectName(QStringLiteral("Row_Panel"));
+    }
+    Place_By_Grid_Numbers(ctrlGridPanel, 0);
+    ctrlGridPanel->setVisible(true);
+    row->resize(ctrlGridPanel->width(), qMax(1, Kind_Layout_Value("GRD_PANEL_HEIGHT")));
+    Set_Ctrl_Align(row, KindAlign::Top);
+    row->show();
+}
+
+bool Build_Ctrl_Grid_Design(QWidget* ctrlGridPanel, int gridKind, const QString& extraText,
+                            QVariantList& values, bool keepSql, int tableId, QueryTableModel* dataSource,
+                            TQZRZQQuery* query) {
+    registerCtrlGrid(query, tableId, gridKind, dataSource);
+    QWidget* row = Ctrl_Grid_Row_Panel(ctrlGridPanel);
+    // The panels carry the number too: the design dialogs find the grid kind by it.
+    const auto tagAll = [&](int tag) {
+        for (QObject* o : std::initializer_list<QObject*>{dataSource, ctrlGridPanel, row})
+            if (o)
+                Set_Object_Tag(o, tag);
+    };
+    tagAll(query->Tag);
+    query->Close();
+    if (!BuildSqlTable(*query, tableId, keepSql, extraText, values)) {
+        Rollback_Tbl_Registration(*query);
+        tagAll(0);
+        return false;
+    }
+    Tdm_Kind* kinds = dm_Kind();
+    kinds->ExecQryKind(gridKind);
+    ScreenBuildState& state = screenBuildState();
+    if (!kinds->QryKind->IsEmpty()) {
+        state.grdColorTbl = int(kinds->QryKind->FieldByName(QStringLiteral("GRD_COLOR_TBL")).AsInteger());
+        state.grdColorFld = kinds->QryKind->FieldByName(QStringLiteral("GRD_COLOR_FLD")).AsString().trimmed();
+        state.grdPanelHeight =
+            int(kinds->QryKind->FieldByName(QStringLiteral("GRD_PANEL_HEIGHT")).AsInteger());
+    }
+    if (row) {
+        QWidget* box = Make_Design_Scroll_Box(row, true);
+        Build_Kind_Ctrls(gridKind, query, true, false, box);
+    }
+    return true;
+}
 
 void Layout_Ctrl_Grid(TDBCtrlGrid* grid, QWidget* panel) {
     if (panel && grid->parentWidget() != panel)
@@ -36,17 +105,7 @@ void Layout_Ctrl_Grid(TDBCtrlGrid* grid, QWidget* panel) {
 bool Build_Ctrl_Grid(TDBCtrlGrid* grid, QWidget* /*panel*/, int gridKind, const QString& extraText,
                      QVariantList& values, bool keepSql, int tableId, QueryTableModel* dataSource,
                      TQZRZQQuery* query) {
-    Free_Tbl_Object(*query); // a build registers the query anew
-    TTblObject& entry = Register_Tbl_Qry(*query, tableId);
-    entry.Grd_KindId = gridKind;
-    Tdm_Kind* kinds = dm_Kind();
-    kinds->ExecQryKind(gridKind);
-    if (!kinds->QryKind->IsEmpty()) {
-        entry.Color_Fld = kinds->QryKind->FieldByName(QStringLiteral("GRD_COLOR_FLD")).AsString().trimmed();
-        entry.Color_Tbl = int(kinds->QryKind->FieldByName(QStringLiteral("GRD_COLOR_TBL")).AsInteger());
-    }
-    entry.Color_Fld_Is_boolean = Is_Bool_Field(entry.Color_Fld, gridKind);
-    entry.DataCtrl_Obj.Dts = dataSource;
+    TTblObject& entry = registerCtrlGrid(query, tableId, gridKind, dataSource);
     entry.DataCtrl_Obj.DbCtrlGrid = grid;
     tagAll(query->Tag, dataSource, grid);
     query->Close();

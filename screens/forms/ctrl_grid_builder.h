@@ -24,3 +24,15 @@ void Layout_Ctrl_Grid(TDBCtrlGrid* grid, QWidget* panel);
 bool Build_Ctrl_Grid(TDBCtrlGrid* grid, QWidget* panel, int gridKind, const QString& extraText,
                      QVariantList& values, bool keepSql, int tableId, QueryTableModel* dataSource,
                      TQZRZQQuery* query);
+
+// Design of a control grid: a plain panel stands for the grid and its child "Row_Panel", at the top,
+// for one row. Placed by the current kind's grid numbers; the row takes the kind's panel height.
+void Layout_Ctrl_Grid_Design(QWidget* ctrlGridPanel);
+QWidget* Ctrl_Grid_Row_Panel(QWidget* ctrlGridPanel);
+// The design twin of Build_Ctrl_Grid: registers the query (its number also in the tags of both
+// panels), builds it, keeps the grid kind's colour rule and panel height as the build's grid settings
+// and puts the kind's controls on a design box on the row panel. A failure takes the registration
+// back.
+bool Build_Ctrl_Grid_Design(QWidget* ctrlGridPanel, int gridKind, const QString& extraText,
+                            QVariantList& values, bool keepSql, int tableId, QueryTableModel* dataSource,
+                            TQZRZQQuery* query);

@@ -9,6 +9,8 @@
 #include "screens/forms/font_targets.h"
 #include "screens/forms/form_parts.h"
 #include "screens/forms/screen_layout.h"
+#include "screens/forms/slct_ado.h"
+#include "screens/screen_registry.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -16,10 +18,12 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -124,6 +128,7 @@ TFrm_Get_Size_Font::TFrm_Get_Size_Font(QWidget* parent) : StartedForm<QDialog>(p
     layout->addLayout(form);
     layout->addWidget(RgHebrewEnabled);
     Btn_Ok = okCancel(this, layout, "CANCEL", &Btn_Cancel);
+    layout->addWidget(Make_Status_Bar1(this));
     connect(Btn_Ok, &QPushButton::clicked, this, &TFrm_Get_Size_Font::OkClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -187,11 +192,26 @@ TFrmSizeFont::TFrmSizeFont(QWidget* parent) : StartedForm<QDialog>(parent) {
     Grp_CTRL_Def = new QGroupBox(QStringLiteral("CTRL GRID  Definitions "), this);
     Edt_Panel_Height = new QLineEdit(Grp_CTRL_Def);
     Cmbx_Color_Fld = new QComboBox(Grp_CTRL_Def);
-    Select_Color_Table = new QLineEdit(Grp_CTRL_Def);
+    Select_Color_Table = new TSlctAdo(Grp_CTRL_Def);
+    Select_Color_Table->setObjectName(QStringLiteral("Select_Color_Table"));
+    Lb_Select_Color_Table = new QLabel(QStringLiteral("(Empty)"), Grp_CTRL_Def);
+    Lb_Select_Color_Table->setObjectName(QStringLiteral("Lb_Select_Color_Table"));
+    Select_Color_Table->DLabel = Lb_Select_Color_Table;
+    Select_Color_Table->EMPTY_SELECT = Lb_Select_Color_Table->text();
+    Select_Color_Table->Sel_Sql = {QStringLiteral(
+        "Select TABLEID as CODE,TABLEDESCRIPTION as TRN_TABLE from XQTBLDEF Where TABLEID>-1")};
+    Select_Color_Table->Loc_Sql = QStringLiteral("AND TABLEID=");
+    Select_Color_Table->Sel_Code_FNAME = QStringLiteral("CODE");
+    Select_Color_Table->Sel_Desc_FNAME = QStringLiteral("TRN_TABLE");
+    Select_Color_Table->OnDblClick = [this](QObject* sender) { Select_Color_Table->Do_Select(sender); };
+    Select_Color_Table->OnExit = [this](QObject* sender) { Select_Color_Table->Do_Tran(sender); };
+    auto* colorTable = new QHBoxLayout;
+    colorTable->addWidget(Select_Color_Table);
+    colorTable->addWidget(Lb_Select_Color_Table, 1);
     auto* group = new QFormLayout(Grp_CTRL_Def);
     group->addRow(QStringLiteral("Panel Height"), Edt_Panel_Height);
     group->addRow(QStringLiteral("Color by Field"), Cmbx_Color_Fld);
-    group->addRow(QStringLiteral(" Color Table"), Select_Color_Table);
+    group->addRow(QStringLiteral(" Color Table"), colorTable);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Top"), EdtTop);
@@ -204,6 +224,7 @@ TFrmSizeFont::TFrmSizeFont(QWidget* parent) : StartedForm<QDialog>(parent) {
     layout->addLayout(form);
     layout->addWidget(Grp_CTRL_Def);
     Btn_Ok = okCancel(this, layout, "Cancel", &Btn_Cancel);
+    layout->addWidget(Make_Status_Bar1(this));
     Set_Swatch(Qt::white);
     connect(Btn_Ok, &QPushButton::clicked, this, &TFrmSizeFont::OkClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -246,6 +267,7 @@ void TFrmSizeFont::fillColorFields() {
         Cmbx_Color_Fld->addItem(q->FieldByName(QStringLiteral("FIELDNAME")).AsString());
     Cmbx_Color_Fld->setCurrentText(Grd_Color_Fld);
     Select_Color_Table->setText(QString::number(GRD_Color_Tbl));
+    Select_Color_Table->Do_Tran(Select_Color_Table);
     Edt_Panel_Height->setText(QString::number(Grd_Panel_Height));
 }
 
@@ -408,7 +430,25 @@ void Open_Design_Dialog(QWidget* sender) {
     if (isScrollBox(sender) || qobject_cast<QTableView*>(sender) || named(sender, kCtrlGridPanel)) {
         TFrmSizeFont d;
         d.TheSender = sender;
+        // The control-grid panel, or its row panel's box: the grid kind by the registration of the
+        // panel the sender stands on, and the build's colour settings in and out.
+        QWidget* tagged = named(sender, kCtrlGridPanel) ? sender : sender->parentWidget();
+        const bool ctrlGrid = named(sender, kCtrlGridPanel) ||
+                              (isScrollBox(sender) && named(tagged->parentWidget(), kCtrlGridPanel));
+        ScreenBuildState& state = screenBuildState();
+        if (ctrlGrid) {
+            const TTblObject* entry = Find_Tbl_Object(Object_Tag(tagged));
+            d.KindId = entry ? entry->Grd_KindId : 0;
+            d.GRD_Color_Tbl = state.grdColorTbl;
+            d.Grd_Color_Fld = state.grdColorFld;
+            d.Grd_Panel_Height = state.grdPanelHeight;
+        }
         Show_Modal(&d);
+        if (ctrlGrid) {
+            state.grdColorTbl = d.GRD_Color_Tbl;
+            state.grdColorFld = d.Grd_Color_Fld;
+            state.grdPanelHeight = d.Grd_Panel_Height;
+        }
     } else {
         TFrm_Get_Size_Font d;
         d.TheSender = sender;

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TSlctAdo;
 
 class Tfrm_get_col_title : public StartedForm<QDialog> {
     Q_OBJECT
@@ -66,7 +67,10 @@ public:
     QComboBox *Cmb_Allign, *CmbxGetFont, *Cmbx_Color_Fld;
     QLabel* LbFont;
     QGroupBox* Grp_CTRL_Def;
-    QLineEdit *Edt_Panel_Height, *Select_Color_Table;
+    QLineEdit* Edt_Panel_Height;
+    // The colour table: the code of a user table, its description beside it.
+    TSlctAdo* Select_Color_Table;
+    QLabel* Lb_Select_Color_Table;
     QPushButton *Btn_Ok, *Btn_Cancel;
 
     // The container the dialog changes, chosen from TheSender.

@@ -72,6 +72,35 @@ private:
     bool m_moved = false;
 };
 
+// A click (press and release) or a double click on the watched widget itself is a design click.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QWidget* watched, QEvent::Type trigger) : QObject(watched), m_trigger(trigger) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w ||
+            (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+             type != QEvent::MouseButtonDblClick) ||
+            static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        if (type == QEvent::MouseButtonPress && m_trigger == QEvent::MouseButtonRelease)
+            return true; // taken, so that the release comes here
+        if (type != m_trigger)
+            return false;
+        if (Design_Click_Hook())
+            Design_Click_Hook()(w);
+        return true;
+    }
+
+private:
+    QEvent::Type m_trigger;
+};
+
 DragFilter* filterOf(QWidget* container) {
     // Without a meta-object of its own the filter is found by its name.
     auto* f = dynamic_cast<DragFilter*>(
@@ -85,8 +114,13 @@ QWidget* Make_Design_Scroll_Box(QWidget* panel, bool gridSide) {
     box->setObjectName(QString::fromLatin1(kScrollBoxName));
     box->setProperty("DesignSide", gridSide ? QStringLiteral("Grid") : QStringLiteral("Details"));
     Set_Ctrl_Align(box, KindAlign::Client);
+    new ClickFilter(box, QEvent::MouseButtonRelease);
     box->show();
     return box;
+}
+
+void Hook_Design_Double_Click(QWidget* w) {
+    new ClickFilter(w, QEvent::MouseButtonDblClick);
 }
 
 QWidget* Design_Scroll_Box(QWidget* panel) {

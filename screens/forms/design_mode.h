@@ -11,8 +11,11 @@ class QWidget;
 
 enum class DesignDrag { Off, Move, Size };
 
-// A client-aligned container on the panel for a kind's controls; grid side or details side.
+// A client-aligned container on the panel for a kind's controls; grid side or details side. A click
+// on the container itself, between its controls, is a design click.
 QWidget* Make_Design_Scroll_Box(QWidget* panel, bool gridSide);
+// A double click on the widget itself is a design click.
+void Hook_Design_Double_Click(QWidget* w);
 // The design scroll box on a panel, or nullptr.
 QWidget* Design_Scroll_Box(QWidget* panel);
 // The mode for every designable child of the container; Off gives the controls their mouse back.

@@ -2,12 +2,15 @@
 
 #include "core/db/db.h"
 #include "core/db/db_query.h"
+#include "core/db/debug_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/modal.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/show_msg.h"
+#include "core/values/definition_reads.h"
 #include "core/values/definitions.h"
 #include "screens/data_modules.h"
+#include "screens/forms/ctrl_grid_builder.h"
 #include "screens/forms/design_dialogs.h"
 #include "screens/forms/design_mode.h"
 #include "screens/forms/design_writers.h"
@@ -15,8 +18,12 @@
 #include "screens/forms/form_parts.h"
 #include "screens/forms/grid_builder.h"
 #include "screens/forms/manag_screen.h"
+#include "screens/forms/qbf_forms.h"
 #include "screens/forms/runtime_controls.h"
 #include "screens/forms/screen_layout.h"
+#include "screens/forms/value_list_screen.h"
+#include "screens/screen_registry.h"
+#include "screens/value_tables.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -36,6 +44,14 @@ int iniStep(const char* key) {
 
 bool designsGrid(TableType t) {
     return t == TableType::DbTable || t == TableType::SqlTable || t == TableType::Batch;
+}
+// The grid kind shows its table as a control grid.
+bool isCtrlGrid(int gridKind) {
+    dm_Kind()->ExecQryKind(gridKind);
+    return Kind_Layout_Value("GRD_PANEL_HEIGHT") > 0;
+}
+bool designsValues(TableType t) {
+    return t == TableType::TranTable || t == TableType::SqlTable || t == TableType::Batch;
 }
 
 QString currentTableText(const char* column) {
@@ -90,6 +106,10 @@ TFrmDesignScreen::TFrmDesignScreen(QWidget* parent) : StartedForm<QDialog>(paren
     Pn2->setObjectName(QStringLiteral("Pn2"));
     MyPage = new QTabWidget(Pn2);
     MyPage->setObjectName(QStringLiteral("MyPage"));
+    MyCtrlGrid_To_Design = new QWidget(this);
+    MyCtrlGrid_To_Design->setObjectName(QStringLiteral("MyCtrlGrid_To_Design"));
+    MyCtrlGrid_To_Design->hide();
+    Hook_Design_Double_Click(MyCtrlGrid_To_Design);
     for (QWidget* p : {Pn1, Pn2})
         Set_Ctrl_Align(p, KindAlign::Client);
 
@@ -99,12 +119,18 @@ TFrmDesignScreen::TFrmDesignScreen(QWidget* parent) : StartedForm<QDialog>(paren
              BtConfirmDetailsDesign, BtCancelDesignUpdate, BtDragResize, UD_H_GRID, lb_H_Grid, UD_V_Grid,
              Lb_V_Grid, Bt_Allign, BTN_EXIT})
         commands->addWidget(w);
+    Qbf_design = new TXQQBF(this);
+    Qbf_design->setObjectName(QStringLiteral("Qbf_design"));
+    Qbf_design->hide();
+    commands->addWidget(Qbf_design);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(commands);
     layout->addWidget(mainPanel, 1);
+    layout->addWidget(Make_Status_Bar1(this));
     mainPanel->setMinimumSize(640, 480);
 
     connect(BtDesign, &QPushButton::clicked, this, &TFrmDesignScreen::BtDesignClick);
+    connect(BtDesignValues, &QPushButton::clicked, this, &TFrmDesignScreen::BtDesignValuesClick);
     connect(BtConfirmGrIDDesign, &QPushButton::clicked, this, &TFrmDesignScreen::BtConfirmGrIDDesignClick);
     connect(BtCancelGrIDDesign, &QPushButton::clicked, this, &TFrmDesignScreen::BtCancelGrIDDesignClick);
     connect(BtDesignDetails, &QPushButton::clicked, this, &TFrmDesignScreen::BtDesignDetailsClick);
@@ -117,7 +143,14 @@ TFrmDesignScreen::TFrmDesignScreen(QWidget* parent) : StartedForm<QDialog>(paren
 }
 
 TFrmDesignScreen::~TFrmDesignScreen() {
+    Free_Info_List(m_code);
+    Free_Info_List(m_data);
     clearGridDesign();
+}
+
+void TFrmDesignScreen::readTableType() {
+    Dm_Values()->ExecQryTblDef_ToDesign(TheTABLEID);
+    m_type = Table_Type_Of(currentTableText("TABLETYPE"));
 }
 
 void TFrmDesignScreen::showEvent(QShowEvent* e) {
@@ -135,17 +168,26 @@ void TFrmDesignScreen::showEvent(QShowEvent* e) {
     detailsButtons(false);
     for (QWidget* p : {Pn1, Pn2, Pn3})
         p->hide();
-    Dm_Values()->ExecQryTblDef_ToDesign(TheTABLEID);
-    const TableType type = Table_Type_Of(currentTableText("TABLETYPE"));
-    BtDesign->setEnabled(designsGrid(type));
-    // Value lists are designed on their own screen's layout; not offered here.
-    BtDesignValues->setEnabled(false);
+    readTableType();
+    gridButtons(false);
     if (Sql_text_for_design.size() > 5)
         BtDesignClick();
 }
 
+bool TFrmDesignScreen::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        readTableType();
+        Show_Debug_Qry(Dm_Values()->QryTblDef);
+        // Between designs the commands follow the table's type as now read.
+        if (!m_query && !m_details)
+            gridButtons(false);
+    }
+    return StartedForm<QDialog>::event(e);
+}
+
 void TFrmDesignScreen::gridButtons(bool designing) {
-    BtDesign->setEnabled(!designing);
+    BtDesign->setEnabled(!designing && designsGrid(m_type));
+    BtDesignValues->setEnabled(!designing && designsValues(m_type));
     BtDesignDetails->setEnabled(designing);
     BtConfirmGrIDDesign->setEnabled(designing);
     BtCancelGrIDDesign->setEnabled(designing);
@@ -164,7 +206,17 @@ void TFrmDesignScreen::detailsButtons(bool designing) {
             b->setEnabled(false);
 }
 
+void TFrmDesignScreen::releaseCtrlGrid() {
+    m_ctrlGrid = false;
+    MyCtrlGrid_To_Design->hide();
+    MyCtrlGrid_To_Design->setParent(this);
+    delete Design_Scroll_Box(Ctrl_Grid_Row_Panel(MyCtrlGrid_To_Design));
+}
+
 void TFrmDesignScreen::clearGridDesign() {
+    releaseCtrlGrid();
+    if (m_query)
+        Free_Tbl_Object(*m_query);
     if (DesignGrid)
         DesignGrid->setModel(nullptr);
     Free_Child_Ctrls(Pn3);
@@ -183,6 +235,9 @@ QList<QWidget*> TFrmDesignScreen::Designed_Boxes() const {
         for (int i = 0; i < MyPage->count(); ++i)
             if (QWidget* b = pageBox(MyPage, i))
                 boxes << b;
+    } else if (m_ctrlGrid) {
+        if (QWidget* b = Design_Scroll_Box(Ctrl_Grid_Row_Panel(MyCtrlGrid_To_Design)))
+            boxes << b;
     } else if (QWidget* b = Design_Scroll_Box(Pn3)) {
         boxes << b;
     }
@@ -191,6 +246,7 @@ QList<QWidget*> TFrmDesignScreen::Designed_Boxes() const {
 
 void TFrmDesignScreen::BtDesignClick() {
     m_details = false;
+    m_values = false;
     endDetailsDesign();
     clearGridDesign();
     Dm_Values()->Filter_Queries(TheTABLEID);
@@ -211,7 +267,25 @@ void TFrmDesignScreen::BtDesignClick() {
     m_source = new QueryTableModel(m_query.get(), this);
     m_gridKind = Current_Grid_Kind();
     bool ok = m_gridKind >= 0;
-    if (ok) {
+    if (ok && isCtrlGrid(m_gridKind)) {
+        // Shown as a control grid: its panel stands for the grid, its row panel for one row.
+        ScreenBuildState& state = screenBuildState();
+        state.grdColorTbl = 0;
+        state.grdColorFld.clear();
+        state.grdPanelHeight = 0;
+        m_ctrlGrid = true;
+        Layout_Form_Panel(Pn1);
+        MyCtrlGrid_To_Design->setParent(Pn1);
+        Layout_Ctrl_Grid_Design(MyCtrlGrid_To_Design);
+        QVariantList values;
+        ok = Build_Ctrl_Grid_Design(MyCtrlGrid_To_Design, m_gridKind, QString(), values,
+                                    type == TableType::DbTable, TheTABLEID, m_source, m_query.get());
+        if (ok) {
+            for (QWidget* b : Designed_Boxes())
+                Set_Design_Drag(b, m_dragMode ? DesignDrag::Move : DesignDrag::Size);
+            Show_Panel_And_Ctrl(Pn1, MyCtrlGrid_To_Design);
+        }
+    } else if (ok) {
         DesignGrid = new QTableView(Pn1);
         DesignGrid->setObjectName(QStringLiteral("DesignGrid"));
         Layout_Screen(m_gridKind, Pn1, Pn3, DesignGrid);
@@ -220,28 +294,65 @@ void TFrmDesignScreen::BtDesignClick() {
         ok = Build_Grid_Columns(DesignGrid, Pn1, box, true, QString(), values, keepSql, TheTABLEID, m_source,
                                 m_query.get(), m_gridKind);
         if (ok) {
-            try {
-                m_query->Open();
-            } catch (const DbError& e) {
-                // The layout can be designed over an empty grid.
-                Show_Msg(QStringLiteral("Message :") + QString::fromUtf8(e.what()));
-            }
-            DesignGrid->horizontalHeader()->setSectionsMovable(true);
-            connect(DesignGrid, &QTableView::doubleClicked, this, [this] { Open_Design_Dialog(DesignGrid); });
-            connect(DesignGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                    [this](int column) { Open_Column_Title_Dialog(DesignGrid, column); });
-            Set_Design_Drag(box, m_dragMode ? DesignDrag::Move : DesignDrag::Size);
-            Show_Panels_And_Ctrl(Pn1, Pn3, DesignGrid);
+            openDesignQuery();
+            designGridReady(box);
         }
     }
+    // An SQL table's rows can be narrowed while its grid is designed.
+    Qbf_design->setVisible(type == TableType::SqlTable || type == TableType::Batch);
+    Qbf_design->XQ_QBF_QRY = m_query.get();
+    Qbf_design->XQ_QBF_TYPE = QStringLiteral("T");
+    Qbf_design->XQ_QBF_OBJ_NO = TheTABLEID;
     if (!ok) {
+        releaseCtrlGrid();
         for (QWidget* p : {Pn1, Pn2, Pn3})
             p->hide();
         BTN_EXIT->setEnabled(true);
         return;
     }
     gridButtons(true);
-    BtDesignValues->setEnabled(false);
+}
+
+void TFrmDesignScreen::openDesignQuery() {
+    try {
+        m_query->Open();
+    } catch (const DbError& e) {
+        // The layout can be designed over an empty grid.
+        Show_Msg(QStringLiteral("Message :") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmDesignScreen::designGridReady(QWidget* box) {
+    DesignGrid->horizontalHeader()->setSectionsMovable(true);
+    connect(DesignGrid, &QTableView::doubleClicked, this, [this] { Open_Design_Dialog(DesignGrid); });
+    connect(DesignGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Open_Column_Title_Dialog(DesignGrid, column); });
+    Set_Design_Drag(box, m_dragMode ? DesignDrag::Move : DesignDrag::Size);
+    Show_Panels_And_Ctrl(Pn1, Pn3, DesignGrid);
+}
+
+void TFrmDesignScreen::BtDesignValuesClick() {
+    m_details = false;
+    m_values = true;
+    endDetailsDesign();
+    clearGridDesign();
+    Dm_Values()->Filter_Queries(TheTABLEID);
+    if (!designsValues(Table_Type_Of(currentTableText("TABLETYPE"))))
+        return;
+    m_query = std::make_unique<TQZRZQQuery>();
+    m_query->setSqlText(Tran_Lines_Sql(TheTABLEID));
+    m_source = new QueryTableModel(m_query.get(), this);
+    m_gridKind = Get_Tran_Grid_Kind(TheTABLEID);
+    DesignGrid = new QTableView(Pn1);
+    DesignGrid->setObjectName(QStringLiteral("DesignGrid"));
+    DesignGrid->setModel(m_source);
+    Layout_Screen(m_gridKind, Pn1, Pn3, DesignGrid);
+    QWidget* box = Make_Design_Scroll_Box(Pn3, true);
+    const TranGridPlaces places = Build_Tran_Grid_Columns(m_gridKind, m_query.get(), box);
+    openDesignQuery();
+    Arrange_Grid_Columns(DesignGrid, m_source, m_query.get(), places.shown, places.columns);
+    designGridReady(box);
+    gridButtons(true);
 }
 
 bool TFrmDesignScreen::writeDesign(const std::function<void()>& stageAll) {
@@ -274,8 +385,20 @@ bool TFrmDesignScreen::writeDesign(const std::function<void()>& stageAll) {
 void TFrmDesignScreen::BtConfirmGrIDDesignClick() {
     const bool ok = writeDesign([this] {
         TDM_TABLES& t = *DM_TABLES();
+        if (m_ctrlGrid) {
+            for (QWidget* b : Designed_Boxes())
+                Save_Design_Panel(b, t);
+            const ScreenBuildState& state = screenBuildState();
+            const CtrlGridSettings settings{state.grdColorTbl, state.grdColorFld, state.grdPanelHeight};
+            Save_Grid_Layout(m_gridKind, MyCtrlGrid_To_Design, Pn1, nullptr, t, &settings);
+            return;
+        }
         if (QWidget* box = Design_Scroll_Box(Pn3))
             Save_Design_Panel(box, t);
+        if (m_values) {
+            Save_Tran_Grid_Layout(m_gridKind, DesignGrid, Pn1, Pn3, t);
+            return;
+        }
         Save_Grid_Columns(m_gridKind, DesignGrid, t);
         Save_Grid_Layout(m_gridKind, DesignGrid, Pn1, Pn3, t);
     });
@@ -301,6 +424,30 @@ void TFrmDesignScreen::BtCancelGrIDDesignClick() {
 }
 
 void TFrmDesignScreen::BtDesignDetailsClick() {
+    if (m_values) {
+        if (!m_query)
+            return;
+        // The line the design grid stands on, or a new one when the table has none.
+        TranLine line{1, QString(), New_Packed_Record()};
+        if (m_query->Active() && !m_query->IsEmpty()) {
+            const QModelIndex current = DesignGrid ? DesignGrid->currentIndex() : QModelIndex();
+            m_query->setRecNo(current.isValid() ? current.row() + 1 : 1);
+            line = {int(m_query->FieldByName(QStringLiteral("LINEID")).AsInteger()),
+                    m_query->FieldByName(QStringLiteral("DESCRIPTION")).AsString(),
+                    m_query->FieldByName(QStringLiteral("DATA")).AsStringAscii()};
+        }
+        m_detailKind = Get_Tran_Detail_Kind(TheTABLEID);
+        m_details = true;
+        Pn1->hide();
+        Pn3->hide();
+        TblDef table;
+        Read_Tbl_Def(TheTABLEID, table);
+        Build_Tran_Line_Panel(Pn2, m_detailKind, table.LANG_DIRECTION.trimmed(), line, true, m_code, m_data);
+        for (QWidget* b : Designed_Boxes())
+            Set_Design_Drag(b, m_dragMode ? DesignDrag::Move : DesignDrag::Size);
+        detailsButtons(true);
+        return;
+    }
     TQZRZQQuery& obj = *Dm_Values()->QryObjDef;
     m_detailKind = 0;
     for (obj.First(); !obj.Eof() && !m_detailKind; obj.Next())
@@ -332,6 +479,8 @@ void TFrmDesignScreen::endDetailsDesign() {
         MyPage->removeTab(MyPage->count() - 1);
         delete page;
     }
+    Free_Info_List(m_code);
+    Free_Info_List(m_data);
     if (QWidget* box = Design_Scroll_Box(Pn2))
         delete box;
     detailsButtons(false);
@@ -342,7 +491,10 @@ void TFrmDesignScreen::BtConfirmDetailsDesignClick() {
         TDM_TABLES& t = *DM_TABLES();
         for (QWidget* b : Designed_Boxes())
             Save_Design_Panel(b, t);
-        Save_Details_Layout(m_detailKind, Pn2, MyPage, t);
+        if (m_values)
+            Save_Tran_Form_Layout(m_detailKind, Pn2, t);
+        else
+            Save_Details_Layout(m_detailKind, Pn2, MyPage, t);
     });
     if (!ok)
         return;

@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 
 namespace {
 // The columns one kind of designed control writes: place, size, font, and the caption column with
@@ -67,6 +69,21 @@ void stageRect(TDM_TABLES& t, int kind, const char* prefix, const QWidget* w) {
     t.Set_Kind_Value(kind, p + QStringLiteral("LEFT"), r.left);
     t.Set_Kind_Value(kind, p + QStringLiteral("WIDTH"), r.width);
     t.Set_Kind_Value(kind, p + QStringLiteral("HEIGHT"), r.height);
+}
+// Each shown column of a grid over a query, in the order shown, with its position from 1.
+void forEachShownColumn(QTableView* grid, const std::function<void(int, int, const QString&)>& visit) {
+    auto* model = qobject_cast<QueryTableModel*>(grid->model());
+    if (!model)
+        return;
+    const QHeaderView* header = grid->horizontalHeader();
+    const QList<GridColumn>& columns = model->columns();
+    int position = 0;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || logical >= columns.size() || grid->isColumnHidden(logical))
+            continue;
+        visit(++position, logical, columns[logical].field);
+    }
 }
 } // namespace
 
@@ -122,20 +139,9 @@ void Save_Grid_Layout(int gridKind, QWidget* grid, QWidget* formPanel, QWidget* 
 }
 
 void Save_Grid_Columns(int gridKind, QTableView* grid, TDM_TABLES& tables) {
-    auto* model = qobject_cast<QueryTableModel*>(grid->model());
-    if (!model)
-        return;
     const std::vector<KindFieldDef> defs = Read_Kind_Field_Defs(gridKind, false);
-    const QHeaderView* header = grid->horizontalHeader();
-    const QList<GridColumn>& columns = model->columns();
-    int position = 0;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (logical < 0 || logical >= columns.size() || grid->isColumnHidden(logical))
-            continue;
-        ++position;
-        const QString field = columns[logical].field;
-        const QString title = model->headerData(logical, Qt::Horizontal).toString();
+    forEachShownColumn(grid, [&](int position, int logical, const QString& field) {
+        const QString title = grid->model()->headerData(logical, Qt::Horizontal).toString();
         for (const KindFieldDef& d : defs) {
             const auto set = [&](const char* column, const QVariant& v) {
                 tables.Set_Field_Value(gridKind, d.FIELDID, QString::fromLatin1(column), v);
@@ -150,7 +156,38 @@ void Save_Grid_Columns(int gridKind, QTableView* grid, TDM_TABLES& tables) {
                 set("SELECTFIELDDISPLAYLABEL", title);
             }
         }
-    }
+    });
+}
+
+void Save_Tran_Grid_Layout(int gridKind, QTableView* grid, QWidget* formPanel, QWidget* addDataPanel,
+                           TDM_TABLES& tables) {
+    Save_Grid_Layout(gridKind, grid, formPanel, addDataPanel, tables);
+    const std::vector<KindFieldDef> defs = Read_Kind_Field_Defs(gridKind, false);
+    forEachShownColumn(grid, [&](int position, int logical, const QString& field) {
+        const int width = grid->columnWidth(logical);
+        if (field.compare(QLatin1String("LINEID"), Qt::CaseInsensitive) == 0) {
+            tables.Set_Kind_Value(gridKind, QStringLiteral("CODEWIDTH"), width);
+            return;
+        }
+        if (field.compare(QLatin1String("DESCRIPTION"), Qt::CaseInsensitive) == 0) {
+            tables.Set_Kind_Value(gridKind, QStringLiteral("DESCRIPTIONWIDTH"), width);
+            return;
+        }
+        // The definition placed at this position, else the one whose description column is.
+        const auto at = [&](auto place) {
+            return std::find_if(defs.begin(), defs.end(),
+                                [&](const KindFieldDef& d) { return place(d) == position; });
+        };
+        if (auto d = at([](const KindFieldDef& k) { return k.GRIDP; }); d != defs.end())
+            tables.Set_Field_Value(gridKind, d->FIELDID, QStringLiteral("DATAWIDTH"), width);
+        else if (auto s = at([](const KindFieldDef& k) { return k.SELECTGRIDP; }); s != defs.end())
+            tables.Set_Field_Value(gridKind, s->FIELDID, QStringLiteral("SELECTWIDTH"), width);
+    });
+}
+
+void Save_Tran_Form_Layout(int detailKind, QWidget* panel, TDM_TABLES& tables) {
+    stageRect(tables, detailKind, "FORM", panel);
+    tables.Set_Kind_Value(detailKind, QStringLiteral("FORMCOLOR"), Color_To_Number(panel));
 }
 
 void Save_Details_Layout(int detailKind, QWidget* formPanel, QWidget* pages, TDM_TABLES& tables) {

@@ -28,6 +28,14 @@ void Save_Grid_Layout(int gridKind, QWidget* grid, QWidget* formPanel, QWidget* 
 // writes GRIDP, DATAWIDTH and FIELDDISPLAYLABEL, a description column SELECTGRIDP, SELECTWIDTH and
 // SELECTFIELDDISPLAYLABEL.
 void Save_Grid_Columns(int gridKind, QTableView* grid, TDM_TABLES& tables);
+// A value-list grid: the same bounds and colours as Save_Grid_Layout (the additional data panel
+// always), and each shown column's width by its position: the line number's into CODEWIDTH, the
+// description's into DESCRIPTIONWIDTH, another's into the definition whose GRIDP (else SELECTGRIDP)
+// is that position. Positions and titles stay.
+void Save_Tran_Grid_Layout(int gridKind, QTableView* grid, QWidget* formPanel, QWidget* addDataPanel,
+                           TDM_TABLES& tables);
+// A value line's detail panel: its bounds and colour into the detail kind's FORM columns.
+void Save_Tran_Form_Layout(int detailKind, QWidget* panel, TDM_TABLES& tables);
 // The detail kind's form panel and the page control's bounds; each page's colour into its own kind.
 void Save_Details_Layout(int detailKind, QWidget* formPanel, QWidget* pages, TDM_TABLES& tables);
 // Moves each direct child to the nearest multiples of the steps; sizes stay.

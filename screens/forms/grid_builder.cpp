@@ -77,8 +77,9 @@ void tagAll(int tag, QueryTableModel* ds, QTableView* grid) {
     Set_Object_Tag(grid, tag);
 }
 
-// The columns of the kind's definitions; a field without one gets its controls on the detail container.
-QList<GridColumn> kindColumns(TQZRZQQuery& defs, int count, QWidget* detail, TQZRZQQuery* q, bool design) {
+// The columns of the kind's definitions; a field without one gets its controls on the detail container
+// (in design too, where the user places them).
+QList<GridColumn> kindColumns(TQZRZQQuery& defs, int count, QWidget* detail, TQZRZQQuery* q) {
     QList<GridColumn> columns(count);
     for (defs.First(); !defs.Eof(); defs.Next()) {
         KindFieldDef d;
@@ -88,7 +89,7 @@ QList<GridColumn> kindColumns(TQZRZQQuery& defs, int count, QWidget* detail, TQZ
                 columns[d.GRIDP - 1] = {Grid_Column_Field(d),
                                         Translate_Gen_Word(Trim_Right(d.FIELDDISPLAYLABEL)),
                                         d.DATAWIDTH > 0 ? d.DATAWIDTH : 0};
-            else if (detail && !design)
+            else if (detail)
                 makeDetailCtrls(detail, q, d);
             const QString desc = Description_Field(d);
             if (desc.isEmpty())
@@ -99,7 +100,7 @@ QList<GridColumn> kindColumns(TQZRZQQuery& defs, int count, QWidget* detail, TQZ
                                                 Translate_Word(QStringLiteral(" - Description"))
                                           : Translate_Gen_Word(Trim_Right(d.SELECTFIELDDISPLAYLABEL));
                 columns[d.SELECTGRIDP - 1] = {desc, title, d.SELECTWIDTH > 0 ? d.SELECTWIDTH : 0};
-            } else if (detail && !design) {
+            } else if (detail) {
                 makeDescriptionCtrls(detail, q, d);
             }
         } catch (const std::exception&) {
@@ -196,7 +197,7 @@ bool Build_Grid_Columns(QTableView* grid, QWidget* /*gridPanel*/, QWidget* detai
     }
     TQZRZQQuery& defs = *kinds->QryKnFld;
     Show_Debug_Qry(&defs);
-    QList<GridColumn> columns = kindColumns(defs, 2 * defs.RecordCount() + 4, detailContainer, query, design);
+    QList<GridColumn> columns = kindColumns(defs, 2 * defs.RecordCount() + 4, detailContainer, query);
     // Outside design mode a column whose field the query lacks shows nothing and is hidden.
     if (!design)
         for (GridColumn& c : columns)

@@ -8,6 +8,7 @@
 #include "core/values/definition_reads.h"
 #include "screens/calc_fields.h"
 #include "screens/data_modules.h"
+#include "screens/forms/design_mode.h"
 #include "screens/forms/form_parts.h"
 #include "screens/forms/record_panel.h"
 #include "screens/forms/runtime_controls.h"
@@ -70,12 +71,29 @@ void makeBottomCtrls(QWidget* panel, TQZRZQQuery* lines, const KindFieldDef& def
 
 } // namespace
 
+QWidget* Build_Tran_Line_Panel(QWidget* panel, int detailKind, const QString& langDirection,
+                               const TranLine& line, bool design, TInfoList& code, TInfoList& data) {
+    screenBuildState().langDirection = langDirection;
+    if (Tdm_Kind* kinds = dm_Kind())
+        kinds->ExecQryKind(detailKind);
+    Layout_Form_Panel(panel);
+    QWidget* owner = design ? Make_Design_Scroll_Box(panel, false) : panel;
+    Build_Tran_Code_Entries(detailKind, owner, line.lineId, code, line.description);
+    Build_Record_Panel_Aligned(detailKind, line.data, owner, design, true, data);
+    panel->raise();
+    panel->show();
+    if (langDirection == QLatin1String("H"))
+        panel->setLayoutDirection(Qt::RightToLeft);
+    else if (langDirection == QLatin1String("E"))
+        panel->setLayoutDirection(Qt::LeftToRight);
+    return owner;
+}
+
 TFrmValueList::TFrmValueList(int tableId, QWidget* parent)
     : StartedForm<QWidget>(parent), m_tableId(tableId), m_gridKind(Get_Tran_Grid_Kind(tableId)),
       m_detailKind(Get_Tran_Detail_Kind(tableId)), m_lines(std::make_unique<TQZRZQQuery>()) {
     setObjectName(QStringLiteral("FrmValueList"));
-    m_lines->setSqlText(QStringLiteral("select * from XQVALUES where TABLEID = ") + QString::number(tableId) +
-                        QStringLiteral(" order by TABLEID, LINEID"));
+    m_lines->setSqlText(Tran_Lines_Sql(tableId));
     // The kinds place the panels inside these two areas, which the form's layout keeps apart.
     auto* gridArea = new QWidget(this);
     gridArea->setObjectName(QStringLiteral("Pn_Grid_Area"));
@@ -134,10 +152,16 @@ void TFrmValueList::buildGrid() {
     Enable_Data_Ctrls(Pn3, false);
 }
 
-void TFrmValueList::buildColumns() {
+QString Tran_Lines_Sql(int tableId) {
+    return QStringLiteral("select * from XQVALUES where TABLEID = ") + QString::number(tableId) +
+           QStringLiteral(" order by TABLEID, LINEID");
+}
+
+TranGridPlaces Build_Tran_Grid_Columns(int gridKind, TQZRZQQuery* lines, QWidget* bottomPanel) {
+    TranGridPlaces out;
     // A kind whose first definition has no field name shows no fields at all.
-    std::vector<KindFieldDef> all = Read_Kind_Field_Defs(m_gridKind);
-    m_columns = int(all.size()) * 2 + 4;
+    std::vector<KindFieldDef> all = Read_Kind_Field_Defs(gridKind);
+    out.columns = int(all.size()) * 2 + 4;
     if (all.empty() || all.front().FIELDNAME.isEmpty())
         all.clear();
     std::stable_sort(all.begin(), all.end(),
@@ -148,35 +172,36 @@ void TFrmValueList::buildColumns() {
         if (!def.FIELDNAME.isEmpty() && !Field_Has_No_Value(def.FIELDTYPEID))
             defs.push_back(def);
     for (const KindFieldDef& def : defs) {
-        m_lines->addCalcField(def.FIELDNAME, FieldType::String, def.XQDATA_SIZE);
+        lines->addCalcField(def.FIELDNAME, FieldType::String, def.XQDATA_SIZE);
         if (const QString desc = Description_Field(def); !desc.isEmpty())
-            m_lines->addCalcField(desc, FieldType::String, def.SELECTSIZE);
+            lines->addCalcField(desc, FieldType::String, def.SELECTSIZE);
     }
-    m_lines->OnCalcFields = [defs](TQZRZQQuery& row) {
+    lines->OnCalcFields = [defs](TQZRZQQuery& row) {
         Decode_Packed_Fields(row, row.FieldByName(QStringLiteral("DATA")).AsStringAscii(), defs);
     };
 
     // Columns: the line number and description where the grid kind places them, then the fields.
-    const KindPlaces places = kindPlaces(m_gridKind);
+    std::vector<GridPlace>& shown = out.shown;
+    const KindPlaces places = kindPlaces(gridKind);
     if (places.codePos > 0)
-        m_shown.push_back({places.codePos, QStringLiteral("LINEID"), Translate_Word(QStringLiteral("Code")),
-                           places.codeWidth});
+        shown.push_back({places.codePos, QStringLiteral("LINEID"), Translate_Word(QStringLiteral("Code")),
+                         places.codeWidth});
     if (places.descPos > 0)
-        m_shown.push_back({places.descPos, QStringLiteral("DESCRIPTION"),
-                           Translate_Word(QStringLiteral("DESCRIPTION")), places.descWidth});
-    const auto inGrid = [this](int pos) { return pos >= 1 && pos <= m_columns; };
+        shown.push_back({places.descPos, QStringLiteral("DESCRIPTION"),
+                         Translate_Word(QStringLiteral("DESCRIPTION")), places.descWidth});
+    const auto inGrid = [&out](int pos) { return pos >= 1 && pos <= out.columns; };
     for (const KindFieldDef& def : all) {
         if (def.FIELDTYPEID == FieldTypeCode::SubTable || def.FIELDTYPEID == FieldTypeCode::SubTablePanel) {
-            Make_Button_Ctrl(Pn3, def);
+            Make_Button_Ctrl(bottomPanel, def);
             continue;
         }
         if (def.FIELDNAME.isEmpty() || def.FIELDTYPEID == FieldTypeCode::None)
             continue;
         const QString label = Translate_Gen_Word(def.FIELDDISPLAYLABEL);
         if (inGrid(def.GRIDP))
-            m_shown.push_back({def.GRIDP, def.FIELDNAME, label, def.DATAWIDTH});
+            shown.push_back({def.GRIDP, def.FIELDNAME, label, def.DATAWIDTH});
         else
-            makeBottomCtrls(Pn3, m_lines.get(), def);
+            makeBottomCtrls(bottomPanel, lines, def);
         const QString desc = Description_Field(def);
         if (desc.isEmpty())
             continue;
@@ -184,12 +209,19 @@ void TFrmValueList::buildColumns() {
             const QString title = def.SELECTFIELDDISPLAYLABEL.isEmpty()
                                       ? label + Translate_Word(QStringLiteral(" - Description"))
                                       : Translate_Gen_Word(def.SELECTFIELDDISPLAYLABEL);
-            m_shown.push_back({def.SELECTGRIDP, desc, title, def.SELECTWIDTH});
+            shown.push_back({def.SELECTGRIDP, desc, title, def.SELECTWIDTH});
         } else {
-            Make_Select_Desc_Edit(Pn3, m_lines.get(), def);
-            Make_Select_Label(Pn3, def);
+            Make_Select_Desc_Edit(bottomPanel, lines, def);
+            Make_Select_Label(bottomPanel, def);
         }
     }
+    return out;
+}
+
+void TFrmValueList::buildColumns() {
+    TranGridPlaces places = Build_Tran_Grid_Columns(m_gridKind, m_lines.get(), Pn3);
+    m_shown = std::move(places.shown);
+    m_columns = places.columns;
 }
 
 TFrmValueList::~TFrmValueList() {
@@ -229,18 +261,8 @@ void TFrmValueList::showLine(int lineId, const QString& description, const QStri
     Free_Info_List(m_data);
     Free_Child_Ctrls(Pn_Detail);
     m_record = data.isEmpty() ? New_Packed_Record() : data;
-    screenBuildState().langDirection = m_langDirection;
-    if (Tdm_Kind* kinds = dm_Kind())
-        kinds->ExecQryKind(m_detailKind);
-    Layout_Form_Panel(Pn_Detail);
-    Build_Tran_Code_Entries(m_detailKind, Pn_Detail, lineId, m_code, description);
-    Build_Record_Panel_Aligned(m_detailKind, m_record, Pn_Detail, false, true, m_data);
-    Pn_Detail->raise();
-    Pn_Detail->show();
-    if (m_langDirection == QLatin1String("H"))
-        Pn_Detail->setLayoutDirection(Qt::RightToLeft);
-    else if (m_langDirection == QLatin1String("E"))
-        Pn_Detail->setLayoutDirection(Qt::LeftToRight);
+    Build_Tran_Line_Panel(Pn_Detail, m_detailKind, m_langDirection, {lineId, description, m_record}, false,
+                          m_code, m_data);
 }
 
 void TFrmValueList::newClick() {

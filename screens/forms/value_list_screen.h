@@ -20,6 +20,30 @@ class QTableView;
 class QueryTableModel;
 class TQZRZQQuery;
 
+// The lines of a value-list table in line order.
+QString Tran_Lines_Sql(int tableId);
+// The columns a value-list grid kind places over the lines query (line number, description and the
+// fields decoded from each line's DATA) and, on the bottom panel, read-only controls of the fields it
+// places outside the grid. The query gets its calculated fields; the caller opens it and arranges
+// the grid by the places.
+struct TranGridPlaces {
+    std::vector<GridPlace> shown;
+    int columns = 0;
+};
+TranGridPlaces Build_Tran_Grid_Columns(int gridKind, TQZRZQQuery* lines, QWidget* bottomPanel);
+
+// One value line: its number, description and packed DATA.
+struct TranLine {
+    int lineId = 0;
+    QString description, data;
+};
+// The line's entries on the detail kind's form panel: the panel laid out by the kind, the line number
+// and description entries, then the record's fields; the table's direction turns the panel. In
+// design the entries go on a design box on the panel and code edits stay visible. Gives the entries'
+// container.
+QWidget* Build_Tran_Line_Panel(QWidget* panel, int detailKind, const QString& langDirection,
+                               const TranLine& line, bool design, TInfoList& code, TInfoList& data);
+
 class TFrmValueList : public StartedForm<QWidget> {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "screens/forms/design_dialogs.h"
 #include "screens/forms/design_mode.h"
 #include "screens/forms/screen_layout.h"
+#include "screens/forms/slct_ado.h"
 #include "screens/tests/screen_fixture.h"
 
 #include <QComboBox>
@@ -220,6 +221,43 @@ TEST_P(SizeColorCtrlGrid, TheColourFieldsAreTheGridKindsAndTheSettingsComeBack) 
     EXPECT_EQ(d.GRD_Color_Tbl, 12);
     EXPECT_EQ(d.Grd_Color_Fld, QStringLiteral("STATUS"));
     EXPECT_EQ(d.Grd_Panel_Height, 55);
+}
+
+TEST_P(SizeColorCtrlGrid, TheColourTableIsALookupOfUserTables) {
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "TABLEDESCRIPTION"},
+               {kTable, "Tran Table", "Truck colours"});
+    const struct {
+        int table;
+        const char* label;
+    } cases[] = {{kTable, "Truck colours"}, {0, "(Empty)"}, {kTable + 1, "(Empty)"}};
+    for (const auto& c : cases) {
+        QWidget form;
+        auto* ctrlGrid = new QWidget(&form);
+        ctrlGrid->setObjectName(QStringLiteral("MyCtrlGrid_To_Design"));
+        new QWidget(ctrlGrid);
+        TFrmSizeFont d;
+        d.TheSender = ctrlGrid;
+        d.KindId = kGridKind;
+        d.GRD_Color_Tbl = c.table;
+        d.show();
+        EXPECT_EQ(d.Lb_Select_Color_Table->text(), QString::fromLatin1(c.label)) << c.table;
+        EXPECT_TRUE(sink->messages.isEmpty()) << c.table;
+    }
+}
+
+TEST_P(SizeColorCtrlGrid, TheSizeDialogsShowTheDateAndTimeInTheirStatusBars) {
+    TFrmSizeFont color;
+    TFrm_Get_Size_Font font;
+    for (QDialog* d : std::initializer_list<QDialog*>{&color, &font}) {
+        d->show();
+        auto* bar = d->findChild<QWidget*>(QStringLiteral("StatusBar1"));
+        ASSERT_NE(bar, nullptr) << d->windowTitle().toStdString();
+        for (const char* panel : {"Panel2", "Panel3"}) {
+            auto* label = bar->findChild<QLabel*>(QString::fromLatin1(panel));
+            ASSERT_NE(label, nullptr) << panel;
+            EXPECT_FALSE(label->text().isEmpty()) << panel;
+        }
+    }
 }
 
 } // namespace

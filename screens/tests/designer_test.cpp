@@ -2,17 +2,24 @@
 // back into kind rows and field definitions in one transaction, and the designer form driven offscreen.
 
 #include "core/db/db_statements.h"
+#include "core/db/query_table_model.h"
+#include "core/runtime/log.h"
 #include "core/runtime/translate.h"
+#include "screens/forms/design_dialogs.h"
 #include "screens/forms/design_mode.h"
 #include "screens/forms/design_screen.h"
 #include "screens/forms/design_writers.h"
 #include "screens/forms/detail_panel.h"
 #include "screens/forms/manag_screen.h"
+#include "screens/forms/qbf_forms.h"
 #include "screens/forms/screen_layout.h"
+#include "screens/forms/slct_ado.h"
+#include "screens/forms/value_list_screen.h"
 #include "screens/kind_layout.h"
 #include "screens/tests/screen_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +30,22 @@
 #include <QTableView>
 
 namespace {
+
+// Every row of the definitions the designer may write, column by column.
+QList<QVariantList> Definition_Rows() {
+    QList<QVariantList> rows;
+    for (const char* sql :
+         {"select * from XQKIND order by KINDID", "select * from XQKNFLDDEF order by KINDID, FIELDID"}) {
+        auto q = Open_Sql(QString::fromLatin1(sql));
+        for (q->First(); !q->Eof(); q->Next()) {
+            QVariantList row;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                row << q->Fields(i).Value();
+            rows << row;
+        }
+    }
+    return rows;
+}
 
 TEST(DesignSnap, PositionsGoToTheNearestMultipleAndHalvesToTheEvenOne) {
     const struct {
@@ -86,21 +109,6 @@ protected:
         ScreenEngine::TearDown();
     }
 
-    // Every row of the definitions the designer may write, column by column.
-    QList<QVariantList> definitionRows() {
-        QList<QVariantList> rows;
-        for (const char* sql :
-             {"select * from XQKIND order by KINDID", "select * from XQKNFLDDEF order by KINDID, FIELDID"}) {
-            auto q = Open_Sql(QString::fromLatin1(sql));
-            for (q->First(); !q->Eof(); q->Next()) {
-                QVariantList row;
-                for (int i = 0; i < q->FieldCount(); ++i)
-                    row << q->Fields(i).Value();
-                rows << row;
-            }
-        }
-        return rows;
-    }
     QVariant fieldValue(int fieldId, const QString& column) {
         return scalar(QStringLiteral("select %1 from XQKNFLDDEF where KINDID = %2 and FIELDID = %3")
                           .arg(column)
@@ -249,7 +257,7 @@ TEST_P(DesignSave, DetailsLayoutStoresThePagesAndEachPageColourInItsKind) {
 }
 
 TEST_P(DesignSave, CancelAndASaveThatFailsPartWayLeaveEveryRowAsItWas) {
-    const QList<QVariantList> before = definitionRows();
+    const QList<QVariantList> before = Definition_Rows();
     QWidget box;
     designBox(box);
 
@@ -257,14 +265,14 @@ TEST_P(DesignSave, CancelAndASaveThatFailsPartWayLeaveEveryRowAsItWas) {
     tables->Cancel_Design();
     EXPECT_FALSE(tables->Has_Pending());
     tables->Post_Design();
-    EXPECT_EQ(definitionRows(), before);
+    EXPECT_EQ(Definition_Rows(), before);
 
     // The kind row and the first field definition are written before the failing one.
     Save_Design_Panel(&box, *tables);
     tables->Set_Field_Value(kGridKind, 2, QStringLiteral("NO_SUCH_COLUMN"), 1);
     EXPECT_THROW(tables->Post_Design(), DbError);
     EXPECT_TRUE(tables->Has_Pending());
-    const QList<QVariantList> after = definitionRows();
+    const QList<QVariantList> after = Definition_Rows();
     ASSERT_EQ(after.size(), before.size());
     for (int i = 0; i < before.size(); ++i)
         EXPECT_EQ(after[i], before[i]) << "row " << i;
@@ -324,6 +332,14 @@ protected:
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), QPointF(globalTo), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &release);
+    }
+    // The data control of a field on a container; its name's prefix is written in either case.
+    static QWidget* valueCtrl(QWidget* container, int kind, int fieldId) {
+        const QString name = QStringLiteral("VAL_%1X%2").arg(kind).arg(fieldId);
+        for (QWidget* w : container->findChildren<QWidget*>())
+            if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                return w;
+        return nullptr;
     }
     QVariant detailValue(int fieldId, const char* column) {
         return scalar(QStringLiteral("select %1 from XQKNFLDDEF where KINDID = %2 and FIELDID = %3")
@@ -411,27 +427,186 @@ TEST_P(Designer, AGridDesignStoresColumnOrderWidthsAndTheGridBandAndANewGridShow
 }
 
 TEST_P(Designer, CancelAndASaveThatFailsLeaveTheDefinitionsRowByRow) {
-    const QList<QVariantList> before = definitionRows();
+    const QList<QVariantList> before = Definition_Rows();
     startDetails();
     detailCtrl("Val", 1)->move(90, 90);
     form->BtCancelDesignUpdateClick();
     EXPECT_TRUE(form->BtConfirmGrIDDesign->isEnabled());
     form->BtCancelGrIDDesignClick();
-    EXPECT_EQ(definitionRows(), before);
+    EXPECT_EQ(Definition_Rows(), before);
 
     // The kind row is written first; a field definition column the table lacks then fails.
     startDetails();
     detailCtrl("Val", 1)->move(90, 90);
     exec("alter table XQKNFLDDEF rename column DATAWIDTH to DATAWIDTH_OLD");
-    const QList<QVariantList> renamed = definitionRows();
+    const QList<QVariantList> renamed = Definition_Rows();
     form->BtConfirmDetailsDesignClick();
     EXPECT_EQ(sink->messages.size(), 1);
     EXPECT_TRUE(sink->messages.value(0).startsWith(QStringLiteral("not Post or filter:")));
     EXPECT_TRUE(form->BtConfirmDetailsDesign->isVisible()); // still designing: nothing was lost
-    const QList<QVariantList> after = definitionRows();
+    const QList<QVariantList> after = Definition_Rows();
     ASSERT_EQ(after.size(), renamed.size());
     for (int i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i], renamed[i]) << "row " << i;
+}
+
+TEST_P(Designer, FieldsWithoutAColumnAreDesignedOnTheBottomPanel) {
+    field(kGridKind, 3, "DONE", 4, 0, {"DATATOP", "DATALEFT", "DATAWIDTH"}, {10, 300, 80});
+    form->BtDesignClick();
+    ASSERT_EQ(form->Designed_Boxes().size(), 1);
+    QWidget* done = valueCtrl(form->Designed_Boxes()[0], kGridKind, 3);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->pos(), QPoint(300, 10));
+    drag(done, QPoint(2, 2), QPoint(-38, 22));
+    form->BtConfirmGrIDDesignClick();
+    EXPECT_EQ(fieldValue(3, "DATALEFT").toInt(), 260);
+    EXPECT_EQ(fieldValue(3, "DATATOP").toInt(), 30);
+    EXPECT_EQ(fieldValue(3, "GRIDP").toInt(), 0); // still without a column
+}
+
+TEST_P(Designer, AClickOpensTheDialogOfWhatWasClicked) {
+    field(kGridKind, 3, "DONE", 4, 0, {"DATATOP", "DATALEFT", "DATAWIDTH"}, {10, 300, 80});
+    Design_Click_Hook() = Open_Design_Dialog;
+    form->BtDesignClick();
+    QWidget* box = form->Designed_Boxes().value(0);
+    ASSERT_NE(box, nullptr);
+    QString opened;
+    QWidget* sender = nullptr;
+    appContext().modalHandler = [&](QDialog* dialog) {
+        opened = dialog->windowTitle();
+        if (auto* d = qobject_cast<TFrmSizeFont*>(dialog))
+            sender = d->TheSender;
+        if (auto* d = qobject_cast<TFrm_Get_Size_Font*>(dialog))
+            sender = d->TheSender;
+        return int(QDialog::Rejected);
+    };
+    const struct {
+        QWidget* clicked;
+        const char* dialog;
+    } cases[] = {
+        {box, "Size & Color"},
+        {valueCtrl(box, kGridKind, 3), "Size & Font"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.clicked, nullptr);
+        opened.clear();
+        sender = nullptr;
+        drag(c.clicked, QPoint(3, 3), QPoint(3, 3));
+        EXPECT_EQ(opened, QString::fromLatin1(c.dialog)) << c.dialog;
+        EXPECT_EQ(sender, c.clicked) << c.dialog;
+    }
+    Design_Click_Hook() = nullptr;
+}
+
+TEST_P(Designer, AControlGridIsDesignedWithItsRowAndColourSettings) {
+    exec(QStringLiteral("update XQKIND set GRD_PANEL_HEIGHT = 40, GRD_COLOR_FLD = 'NAME' where KINDID = %1")
+             .arg(kGridKind));
+    for (const char* column : {"DATATOP", "DATALEFT", "DATAWIDTH", "DATAHEIGHT"})
+        exec(QStringLiteral("update XQKNFLDDEF set %1 = 8 where KINDID = %2")
+                 .arg(QLatin1String(column))
+                 .arg(kGridKind));
+    const QVariant addDataTop = kindValue("ADDDATAPANELTOP");
+    Design_Click_Hook() = Open_Design_Dialog;
+    form->BtDesignClick();
+    QWidget* panel = form->MyCtrlGrid_To_Design;
+    EXPECT_EQ(form->DesignGrid, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->parentWidget(), form->Pn1);
+    ASSERT_EQ(form->Designed_Boxes().size(), 1);
+    QWidget* box = form->Designed_Boxes()[0];
+    EXPECT_EQ(box->parentWidget()->height(), 40); // the row panel
+    QWidget* name = valueCtrl(box, kGridKind, 1);
+    ASSERT_NE(name, nullptr);
+    drag(name, QPoint(1, 1), QPoint(21, 5));
+
+    // A double click on the grid's panel opens "Size & Color" over the grid kind's fields.
+    QStringList offered;
+    int kindOffered = 0;
+    appContext().modalHandler = [&](QDialog* dialog) {
+        auto* d = qobject_cast<TFrmSizeFont*>(dialog);
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return int(QDialog::Rejected);
+        d->show();
+        kindOffered = d->KindId;
+        for (int i = 0; i < d->Cmbx_Color_Fld->count(); ++i)
+            offered << d->Cmbx_Color_Fld->itemText(i);
+        EXPECT_EQ(d->Cmbx_Color_Fld->currentText(), QStringLiteral("NAME"));
+        EXPECT_EQ(d->Edt_Panel_Height->text(), QStringLiteral("40"));
+        d->Edt_Panel_Height->setText(QStringLiteral("55"));
+        d->Select_Color_Table->setText(QString::number(kStatusValues));
+        d->Cmbx_Color_Fld->setCurrentText(QStringLiteral("NOTE"));
+        d->OkClick();
+        return int(QDialog::Accepted);
+    };
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(panel->mapToGlobal(QPoint(2, 2))),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &dbl);
+    EXPECT_EQ(kindOffered, kGridKind);
+    EXPECT_EQ(offered, QStringList({"NAME", "NOTE"}));
+
+    form->BtConfirmGrIDDesignClick();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->parentWidget(), form.get());
+    EXPECT_EQ(kindValue("GRD_PANEL_HEIGHT").toInt(), 55);
+    EXPECT_EQ(kindValue("GRD_COLOR_TBL").toInt(), kStatusValues);
+    EXPECT_EQ(kindValue("GRD_COLOR_FLD").toString().trimmed(), QStringLiteral("NOTE"));
+    EXPECT_EQ(kindValue("ADDDATAPANELTOP"), addDataTop);
+    EXPECT_EQ(fieldValue(1, "DATALEFT").toInt(), 28);
+    EXPECT_EQ(fieldValue(1, "DATATOP").toInt(), 12);
+    EXPECT_EQ(fieldValue(1, "GRIDP").toInt(), 1);
+
+    // Designed again, the row has its new height and the control its new place.
+    form->BtDesignClick();
+    ASSERT_EQ(form->Designed_Boxes().size(), 1);
+    box = form->Designed_Boxes()[0];
+    EXPECT_EQ(box->parentWidget()->height(), 55);
+    ASSERT_NE(valueCtrl(box, kGridKind, 1), nullptr);
+    EXPECT_EQ(valueCtrl(box, kGridKind, 1)->pos(), QPoint(28, 12));
+    form->BtCancelGrIDDesignClick();
+    EXPECT_FALSE(panel->isVisible());
+    Design_Click_Hook() = nullptr;
+}
+
+TEST_P(Designer, AnSqlTableOffersQueryByFormOverTheDesignQuery) {
+    const struct {
+        const char* type;
+        bool offered;
+    } cases[] = {{"SQL Table", true}, {"BATCH", true}, {"Db Table", false}};
+    for (const auto& c : cases) {
+        exec(QStringLiteral("update XQTBLDEF set TABLETYPE = '%1', TABLENAME = 'T_ITEMS' where TABLEID = %2")
+                 .arg(c.type)
+                 .arg(kTable));
+        TFrmDesignScreen designer;
+        designer.TheTABLEID = kTable;
+        designer.show();
+        designer.BtDesignClick();
+        EXPECT_EQ(designer.Qbf_design->isVisibleTo(&designer), c.offered) << c.type;
+        EXPECT_NE(designer.Qbf_design->XQ_QBF_QRY.data(), nullptr) << c.type;
+        EXPECT_EQ(designer.Qbf_design->XQ_QBF_TYPE, QStringLiteral("T"));
+        EXPECT_EQ(designer.Qbf_design->XQ_QBF_OBJ_NO, kTable);
+    }
+}
+
+TEST_P(Designer, AnActivationReadsTheTableAgainAndShowsItsRowInTheDebugView) {
+    EXPECT_TRUE(form->BtDesign->isEnabled());
+    exec(QStringLiteral("update XQTBLDEF set TABLETYPE = 'Tran Table' where TABLEID = %1").arg(kTable));
+    const int mode = Debug_Mode();
+    Set_Debug_Mode(0);
+    QString viewed;
+    appContext().debugQueryView = [&](TQZRZQQuery* q) { viewed = q->FieldByName("TABLETYPE").AsString(); };
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form.get(), &activate);
+    appContext().debugQueryView = nullptr;
+    Set_Debug_Mode(mode);
+    EXPECT_EQ(viewed.trimmed(), QStringLiteral("Tran Table"));
+    EXPECT_FALSE(form->BtDesign->isEnabled());
+    EXPECT_TRUE(form->BtDesignValues->isEnabled());
+    auto* bar = form->findChild<QWidget*>(QStringLiteral("StatusBar1"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->findChild<QLabel*>(QStringLiteral("Panel2")), nullptr);
+    EXPECT_FALSE(bar->findChild<QLabel*>(QStringLiteral("Panel2"))->text().isEmpty());
 }
 
 TEST_P(DesignSave, TheDesignEntryOpensTheDesignerOverTheTableWithItsModule) {
@@ -458,6 +633,147 @@ TEST_P(DesignSave, TheDesignEntryOpensTheDesignerOverTheTableWithItsModule) {
     EXPECT_EQ(DM_TABLES(), nullptr);
     Design_Screen_Hook() = nullptr;
     Design_Click_Hook() = nullptr;
+}
+
+// The designer over a value-list table: its grid kind shows the line number, the description and a
+// name field; its detail kind places the line number's edit at 100, 5 and a quantity field.
+class ValueListDesigner : public ScreenEngine {
+protected:
+    static constexpr int kTranTable = 9830, kTranGrid = 9831, kTranDetail = 9832;
+
+    void SetUp() override {
+        ScreenEngine::SetUp();
+        const QString dictionary = writeFile("ENG.txt", "");
+        writeDefinition(definitionLines(), "tranfile=" + dictionary.toUtf8() + "\n");
+        Load_General_Settings("tranfile");
+        Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "INPUT_TYPE_ID_G", "INPUT_TYPE_ID_D"},
+                   {kTranTable, "Tran Table", kTranGrid, kTranDetail});
+        Insert_Row("XQKIND", {"KINDID", "CODEGREEDP", "CODEWIDTH", "DESCRIPTIONGREEDP", "GRIDHEIGHT"},
+                   {kTranGrid, 1, 50, 2, 200});
+        Insert_Row("XQKIND",
+                   {"KINDID", "CODETOP", "CODELEFT", "CODEWIDTH", "DESCRIPTIONTOP", "DESCRIPTIONLEFT"},
+                   {kTranDetail, 5, 100, 60, 30, 100});
+        const QStringList cols = {"KINDID",      "FIELDID",     "FIELDNAME",   "FIELDDISPLAYLABEL",
+                                  "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE", "GRIDP",
+                                  "DATAWIDTH",   "DATATOP",     "DATALEFT"};
+        Insert_Row("XQKNFLDDEF", cols, {kTranGrid, 1, "NAME", "Name", 4, 1, 10, 3, 90, 0, 0});
+        Insert_Row("XQKNFLDDEF", cols, {kTranGrid, 2, "QTY", "Qty", 1, 11, 4, 0, 0, 0, 0});
+        Insert_Row("XQKNFLDDEF", cols, {kTranDetail, 1, "NAME", "Name", 4, 1, 10, 0, 120, 60, 100});
+        Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
+                   {kTranTable, 3, "Three", (QStringLiteral("Mixer     12").leftJustified(253) + "**")});
+        form = std::make_unique<TFrmDesignScreen>();
+        form->TheTABLEID = kTranTable;
+        form->resize(900, 700);
+        form->show();
+    }
+    void TearDown() override {
+        form.reset();
+        ScreenEngine::TearDown();
+    }
+    // The design grid's column that shows the field.
+    int column(const QTableView* grid, const QString& field) {
+        const auto* model = qobject_cast<const QueryTableModel*>(grid->model());
+        for (int i = 0; i < model->columns().size(); ++i)
+            if (model->columns()[i].field.compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+        ADD_FAILURE() << field.toStdString();
+        return 0;
+    }
+
+    std::unique_ptr<TFrmDesignScreen> form;
+};
+SOVRANE_DB_TEST(ValueListDesigner);
+
+TEST_P(ValueListDesigner, EachTableTypeOffersItsOwnDesignCommands) {
+    const struct {
+        const char* type;
+        bool grid, values;
+    } cases[] = {{"Tran Table", false, true},
+                 {"Db Table", true, false},
+                 {"SQL Table", true, true},
+                 {"BATCH", true, true},
+                 {"Exec Sql", false, false}};
+    for (const auto& c : cases) {
+        exec(QStringLiteral("update XQTBLDEF set TABLETYPE = '%1' where TABLEID = %2")
+                 .arg(c.type)
+                 .arg(kTranTable));
+        TFrmDesignScreen designer;
+        designer.TheTABLEID = kTranTable;
+        designer.show();
+        EXPECT_EQ(designer.BtDesign->isEnabled(), c.grid) << c.type;
+        EXPECT_EQ(designer.BtDesignValues->isEnabled(), c.values) << c.type;
+    }
+}
+
+TEST_P(ValueListDesigner, ASavedValueListLayoutIsWhatANewValueListScreenShows) {
+    form->BtDesignValuesClick();
+    QTableView* grid = form->DesignGrid;
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(form->BtDesignValues->isEnabled());
+    EXPECT_TRUE(form->BtConfirmGrIDDesign->isEnabled());
+    ASSERT_FALSE(grid->isColumnHidden(column(grid, "NAME")));
+    grid->setColumnWidth(column(grid, "LINEID"), 44);
+    grid->setColumnWidth(column(grid, "NAME"), 133);
+    // The quantity has no column: its control lies on the bottom panel's design box.
+    QWidget* qty = form->Pn3->findChild<QWidget*>(QStringLiteral("VAL_%1X2").arg(kTranGrid));
+    ASSERT_NE(qty, nullptr);
+    qty->move(40, 24);
+    form->BtConfirmGrIDDesignClick();
+    EXPECT_EQ(form->DesignGrid, nullptr);
+    EXPECT_TRUE(form->BtDesignValues->isEnabled());
+
+    form->BtDesignValuesClick();
+    form->BtDesignDetailsClick();
+    auto* code = form->Pn2->findChild<QWidget*>(QStringLiteral("CVAL_%1X0").arg(kTranDetail));
+    auto* name = form->Pn2->findChild<QWidget*>(QStringLiteral("VAL_%1X1").arg(kTranDetail));
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(code->pos(), QPoint(100, 5));
+    code->move(140, 10);
+    name->resize(170, name->height());
+    form->BtConfirmDetailsDesignClick();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+    form->BtCancelGrIDDesignClick();
+
+    const struct {
+        const char* sql;
+        int value;
+    } stored[] = {
+        {"select CODEWIDTH from XQKIND where KINDID = 9831", 44},
+        {"select DATAWIDTH from XQKNFLDDEF where KINDID = 9831 and FIELDID = 1", 133},
+        {"select GRIDP from XQKNFLDDEF where KINDID = 9831 and FIELDID = 1", 3}, // positions stay
+        {"select DATALEFT from XQKNFLDDEF where KINDID = 9831 and FIELDID = 2", 40},
+        {"select CODELEFT from XQKIND where KINDID = 9832", 140},
+        {"select DATAWIDTH from XQKNFLDDEF where KINDID = 9832 and FIELDID = 1", 170},
+    };
+    for (const auto& c : stored)
+        EXPECT_EQ(scalar(QString::fromLatin1(c.sql)).toInt(), c.value) << c.sql;
+
+    TFrmValueList screen(kTranTable);
+    QHeaderView* header = screen.DBGrid1->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(header->logicalIndex(0)), 44);
+    EXPECT_EQ(header->sectionSize(header->logicalIndex(2)), 133);
+    EXPECT_EQ(screen.Pn3->findChild<QWidget*>(QStringLiteral("VAL_%1X2").arg(kTranGrid))->pos(),
+              QPoint(40, 24));
+    EXPECT_EQ(screen.Pn_Detail->findChild<QWidget*>(QStringLiteral("CVAL_%1X0").arg(kTranDetail))->pos(),
+              QPoint(140, 10));
+    EXPECT_EQ(screen.Pn_Detail->findChild<QWidget*>(QStringLiteral("VAL_%1X1").arg(kTranDetail))->width(),
+              170);
+}
+
+TEST_P(ValueListDesigner, AValueListSaveThatFailsLeavesTheRowsAndTheDesign) {
+    form->BtDesignValuesClick();
+    QTableView* grid = form->DesignGrid;
+    ASSERT_NE(grid, nullptr);
+    grid->setColumnWidth(column(grid, "LINEID"), 44); // a kind row value, written first
+    grid->setColumnWidth(column(grid, "NAME"), 133);
+    exec("alter table XQKNFLDDEF rename column DATAWIDTH to DATAWIDTH_OLD");
+    const QList<QVariantList> before = Definition_Rows();
+    form->BtConfirmGrIDDesignClick();
+    EXPECT_EQ(sink->messages.size(), 1);
+    EXPECT_EQ(Definition_Rows(), before);
+    EXPECT_NE(form->DesignGrid, nullptr); // still designing: nothing was lost
+    EXPECT_TRUE(form->BtConfirmGrIDDesign->isEnabled());
 }
 
 } // namespace
