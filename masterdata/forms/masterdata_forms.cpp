@@ -4,10 +4,15 @@
 #include "masterdata/forms/account_details_form.h"
 #include "masterdata/forms/account_picker.h"
 #include "masterdata/forms/accounts_form.h"
+#include "masterdata/forms/item_acc_form.h"
+#include "masterdata/forms/item_def_price_form.h"
+#include "masterdata/forms/item_generate_form.h"
 #include "masterdata/forms/item_groups_forms.h"
 #include "masterdata/forms/item_picker.h"
+#include "masterdata/forms/item_update_form.h"
 #include "masterdata/forms/items_forms.h"
 #include "masterdata/forms/plant_tree_form.h"
+#include "masterdata/forms/ticket_print_form.h"
 
 void Register_Masterdata_Forms() {
     // The system tree.
@@ -28,4 +33,16 @@ void Register_Masterdata_Forms() {
                   [](QWidget* owner) { return new TFRM_CUSTOMER_ACCOUNT(owner); });
     Register_Form(QStringLiteral("TFRM_SUPPLIER_ACCOUNT"),
                   [](QWidget* owner) { return new TFRM_SUPPLIER_ACCOUNT(owner); });
+
+    // Item details, generation, default prices, accounts, and the docket's plant mapping and print formats.
+    Register_Form(QStringLiteral("TFRM_UPDATE_ITEM"),
+                  [](QWidget* owner) { return new TFRM_UPDATE_ITEM(owner); });
+    Register_Form(QStringLiteral("TFRM_GENERATE_ITEMS"),
+                  [](QWidget* owner) { return new TFRM_GENERATE_ITEMS(owner); });
+    Register_Form(QStringLiteral("TFrm_item_def_price_f"),
+                  [](QWidget* owner) { return new TFrm_item_def_price_f(owner); });
+    Register_Form(QStringLiteral("TFrm_Acc_Item_Def"),
+                  [](QWidget* owner) { return new TFrm_Acc_Item_Def(owner); });
+    Register_Form(QStringLiteral("Tfrm_ticket_print_def"),
+                  [](QWidget* owner) { return new Tfrm_ticket_print_def(owner); });
 }
