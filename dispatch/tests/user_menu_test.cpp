@@ -5,6 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "dispatch/forms/user_menu_builder.h"
+#include "dispatch/menu_commands.h"
 #include "dispatch/tests/menu_fixture.h"
 #include "dispatch/user_menu.h"
 #include "platform/paths.h"
@@ -209,6 +210,31 @@ TEST_P(UserMenuTest, ClickRunsTheLineAsItIsNow) {
     EXPECT_EQ(opened[1].className, "TFrm_View_Tbl");
     EXPECT_EQ(opened[1].fields.value("Tbl_Def_No"), 5);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+TEST_P(UserMenuTest, InstalledMenuHoldsEveryCommandUnderHeadings) {
+    build(1);
+    const QList<QAction*> headings = window->menuBar()->actions();
+    ASSERT_FALSE(headings.isEmpty());
+    EXPECT_EQ(headings.last()->text(), "Closing");
+    QList<int> codes;
+    for (QAction* heading : headings) {
+        SCOPED_TRACE(heading->text().toStdString());
+        ASSERT_TRUE(heading->menu());
+        EXPECT_FALSE(heading->menu()->actions().isEmpty());
+        for (QAction* line : heading->menu()->actions()) {
+            int kind = 0;
+            int code = 0;
+            QString param;
+            Get_Menu_Item_Operation(line->objectName(), kind, code, param);
+            EXPECT_EQ(kind, 1) << line->text().toStdString();
+            EXPECT_TRUE(Find_Menu_Command(code)) << code;
+            codes << code;
+        }
+    }
+    EXPECT_EQ(codes.last(), 9999);
+    for (const MenuCommand& c : Menu_Commands())
+        EXPECT_EQ(codes.count(c.code), 1) << c.code;
 }
 
 SOVRANE_DB_TEST(UserMenuTest);
