@@ -12,6 +12,8 @@
 #include "core/runtime/version.h"
 #include "core/services/report_service.h"
 #include "customers/forms/customers_forms.h"
+#include "dispatch/forms/action_dispatcher.h"
+#include "dispatch/forms/user_menu_builder.h"
 #include "engines/engines_services.h"
 #include "engines/forms/progress_form.h"
 #include "masterdata/forms/masterdata_forms.h"
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
     Install_Engines_Services();
     Install_Progress_Window();
     Set_Report_Service(std::make_unique<UnavailableReportService>());
+    // The board's menu service, and what a click on an entry of a user's menu runs.
+    Install_Dispatch_Service();
+    appContext().Menu_Click_Event = Run_Menu_Entry;
 
     // The first ini read: it also works out where the ini file is.
     Apply_Visual_Style();

@@ -36,6 +36,8 @@ void AppContext::reset() {
     exitService = nullptr;
     modalHandler = nullptr;
     debugQueryView = nullptr;
+    Menu_Click_Event = nullptr;
+    launchHook = nullptr;
     terminateHook = nullptr;
     login = LoginState();
     std::vector<std::function<void()>> steps;

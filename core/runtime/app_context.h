@@ -8,11 +8,13 @@
 
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QDialog;
 class TQZRZQQuery;
 
@@ -86,6 +88,15 @@ public:
 
     // Opens the query debug view over a query (installed by the screens' forms).
     std::function<void(TQZRZQQuery*)> debugQueryView;
+
+    // The handler of a clicked command or action entry of the user's menu. The board sets it before it
+    // builds the menu; the built entries call it with themselves.
+    std::function<void(QAction*)> Menu_Click_Event;
+
+    // Starts an outside program detached, without a shell, with the arguments passed on exactly, and
+    // returns its process id (0: not started). Empty: the program is started for real (see
+    // Launch_Program); tests install a recorder so nothing starts.
+    std::function<qint64(const QString& program, const QStringList& arguments)> launchHook;
 
     // Ends the program (a cancelled login, a started updater). Empty: the event loop quits as soon as
     // it runs. Tests install their own to see it happen.

@@ -22,6 +22,12 @@ qint64 Run_Program_Args(const QString& fileName, const QStringList& arguments) {
     return pid;
 }
 
+qint64 Launch_Program(const QString& fileName, const QStringList& arguments) {
+    if (appContext().launchHook)
+        return appContext().launchHook(fileName, arguments);
+    return Run_Program_Args(fileName, arguments);
+}
+
 int Run_And_Wait(const QString& program, const QString& parameters) {
     QProcess process;
     process.setProgram(program);

@@ -12,6 +12,10 @@ qint64 Run_Program(const QString& fileName, const QString& parameters, int showM
 // The same with the arguments as a list, passed on exactly.
 qint64 Run_Program_Args(const QString& fileName, const QStringList& arguments);
 
+// Starts an outside program for the user through the application context's launch hook (by default
+// Run_Program_Args), without waiting; its process id, 0 when it could not be started.
+qint64 Launch_Program(const QString& fileName, const QStringList& arguments);
+
 // Starts the program file with its parameters (split as a command line splits them; no shell sees
 // them), waits for it to end without a time limit, and returns its exit code; -1 when it crashed.
 // The start and the end are written to the main log. Throws std::runtime_error "Failed to execute "

@@ -55,6 +55,46 @@ void ReportService::Exec_Sub_Tbl_Btn(int kindId, int fieldId, int viewTable, TQZ
                   .arg(viewTable));
 }
 
+void ReportService::Prepare_And_Execute_Table_Report(int tableNo, int, const QString& description,
+                                                     const QVariantList&) {
+    Write_Log(
+        QStringLiteral("Table report not available (table %1, report %2)").arg(tableNo).arg(description));
+}
+
+void ReportService::Exec_Batch_Tbl(int tableNo, const QVariantList&) {
+    Write_Log(QStringLiteral("Table operation not available (table %1)").arg(tableNo));
+}
+
+void ReportService::Start_Exec_Batch_Operation(int operation) {
+    Write_Log(QStringLiteral("Batch operation not available (operation %1)").arg(operation));
+}
+
+void ReportService::Run_Ascii_Export_Def(const QString&, const QString& fileOverride, int, int definition,
+                                         const QVariantList&, const QString&) {
+    Write_Log(QStringLiteral("ASCII export not available (definition %1, file %2)")
+                  .arg(definition)
+                  .arg(fileOverride));
+}
+
+void ReportService::Run_Ascii_Import_Def(const QString&, const QString& fileOverride, int definition) {
+    Write_Log(QStringLiteral("ASCII import not available (definition %1, file %2)")
+                  .arg(definition)
+                  .arg(fileOverride));
+}
+
+bool ReportService::Export_Xml_Def(int definition, const QVariantList&, const QString&,
+                                   const QString& fileName) {
+    Write_Log(
+        QStringLiteral("XML export not available (definition %1, file %2)").arg(definition).arg(fileName));
+    return false;
+}
+
+bool ReportService::Import_Xml_Def(int definition, const QString& fileName, bool) {
+    Write_Log(
+        QStringLiteral("XML import not available (definition %1, file %2)").arg(definition).arg(fileName));
+    return false;
+}
+
 ReportService& Report_Service() {
     QMutexLocker lock(&g_mutex);
     if (!installed())

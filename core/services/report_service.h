@@ -35,6 +35,29 @@ public:
     // Runs the sub-table action of a kind's field for the query's current row: opens the sub-table's
     // window or runs its statement table. Without it, logs "not available" and does nothing.
     virtual void Exec_Sub_Tbl_Btn(int kindId, int fieldId, int viewTable, TQZRZQQuery* theQry);
+
+    // The data actions a menu line can run. Without the reports subsystem each logs "not available"
+    // and does nothing (the XML routines answer false, as for a failed run).
+    // Prints the table report of a table definition whose description is given (print mode 1: with
+    // the print setup dialog, 0: straight to the printer) over the definition's rows.
+    virtual void Prepare_And_Execute_Table_Report(int tableNo, int printMode, const QString& description,
+                                                  const QVariantList& params);
+    // Runs a table definition as an operation: its SQL, or its sub-tables row by row.
+    virtual void Exec_Batch_Tbl(int tableNo, const QVariantList& params);
+    // Asks a batch operation's parameters, shows its progress and runs it.
+    virtual void Start_Exec_Batch_Operation(int operation);
+    // Runs an ASCII export definition; empty overrides keep the definition's own table, file and query.
+    virtual void Run_Ascii_Export_Def(const QString& tableOverride, const QString& fileOverride, int mode,
+                                      int definition, const QVariantList& params, const QString& sqlOverride);
+    // Runs an ASCII import definition; empty overrides keep the definition's own table and file.
+    virtual void Run_Ascii_Import_Def(const QString& tableOverride, const QString& fileOverride,
+                                      int definition);
+    // Exports the rows of an XML definition's table to a file (no folder: the file name as given);
+    // true when saved or when there was nothing to export.
+    virtual bool Export_Xml_Def(int definition, const QVariantList& params, const QString& folder,
+                                const QString& fileName);
+    // Imports an XML file into the definition's tables; true when read to its end.
+    virtual bool Import_Xml_Def(int definition, const QString& fileName, bool update);
 };
 
 class UnavailableReportService : public ReportService {

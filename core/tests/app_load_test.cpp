@@ -72,6 +72,9 @@ protected:
 
 TEST_P(AppLoadTest, SqlQueryReportsSelectsUpdatesAndErrors) {
     TQZRZQQuery setup;
+    // Without the installed menu, so the update counts only these three rows.
+    setup.setSqlText(QStringLiteral("DELETE FROM XQ_MENUS"));
+    setup.ExecSQL();
     setup.setSqlText(QStringLiteral("INSERT INTO XQ_MENUS (MNU_ID) VALUES (1)"));
     setup.ExecSQL();
     setup.setSqlText(QStringLiteral("INSERT INTO XQ_MENUS (MNU_ID) VALUES (2)"));

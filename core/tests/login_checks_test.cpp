@@ -73,7 +73,7 @@ TEST_P(DbLogSizeTest, ShippedTextRunsOnEachKindWithoutWarningASmallDatabase) {
     useTexts(shippedTexts());
     sink->messages.clear(); // what opening the database had to say is not this check's
     EXPECT_FALSE(Sql_Trn(QStringLiteral("DB_LOG_SIZE"), {}).isEmpty());
-    exec(QStringLiteral("INSERT INTO XQ_MENUS (MNU_ID) VALUES (1)"));
+    exec(QStringLiteral("INSERT INTO XQ_MENUS (MNU_ID) VALUES (901)"));
     Check_Db_Log_Size();
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join(QLatin1Char('|')).toStdString();
 }

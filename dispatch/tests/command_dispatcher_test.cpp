@@ -1,0 +1,305 @@
+// The command dispatcher with recording stand-ins in the form registry: which window each code opens
+// with which fields, the codes that open nothing, the ini values some codes read, the supervisor
+// check, the outside programs (through a recording launch hook) and the end of the program.
+
+#include "core/runtime/app_context.h"
+#include "core/runtime/translate.h"
+#include "dispatch/forms/command_dispatcher.h"
+#include "dispatch/menu_commands.h"
+#include "dispatch/tests/menu_fixture.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <set>
+
+namespace {
+
+struct Launch {
+    QString program;
+    QStringList arguments;
+};
+
+} // namespace
+
+class CommandDispatcherTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        QStringList names;
+        for (const MenuCommand& c : Menu_Commands())
+            if (!c.className.isEmpty() && c.className != "TFrmPswd")
+                names << c.className;
+        standIns(names);
+        appContext().launchHook = [this](const QString& program, const QStringList& arguments) {
+            launches.append({program, arguments});
+            return launchAnswer;
+        };
+    }
+
+    QList<Launch> launches;
+    qint64 launchAnswer = 4711;
+};
+
+TEST_P(CommandDispatcherTest, EachCodeOpensItsWindowWithItsFields) {
+    const QString tran =
+        writeFile("ENG.txt", "General Price lists==Price lists of all\nContract list==Contracts\n");
+    ini("tranfile=" + tran.toUtf8() + "\nBRANCH=12\n[CONCRETE]\nSHIP_DOCK_VIEW_TBL_HASHAV=3204\n");
+    Load_General_Settings("tranfile");
+    struct Case {
+        int code;
+        const char* className;
+        bool modal;
+        QVariantMap fields;
+        const char* title;
+    };
+    const Case cases[] = {
+        {90, "Tfrm_Insert_Messages", false, {{"Used_by_dispatcher", false}}, ""},
+        {91, "Tfrm_Insert_Messages", false, {{"Used_by_dispatcher", true}}, ""},
+        {101, "TFrm_View_Tables", false, {}, ""},
+        {999, "TFrm_View_Tables", false, {{"Only_Sql_Tables", true}}, ""},
+        {105, "TFRM_ITEM_GROUPS", false, {{"Called_from_main", true}}, ""},
+        {106, "TFRM_ITEM_GROUPS", false, {{"Called_from_main", false}}, ""},
+        {115, "TWalkin_I_S_F", false, {{"BRANCH_NO", 12}}, ""},
+        {130, "TFrm_Xq_Contracts", false, {{"From_cust", 0}, {"To_cust", 0}}, "Price lists of all"},
+        {420, "TFrm_Xq_Contracts", false, {{"From_cust", 1}, {"To_cust", 1999999999}}, "Contracts"},
+        {155, "TFrm_Work_Plan", false, {{"free_on_close", true}}, ""},
+        {235,
+         "TFrm_Tax_Exemptions",
+         false,
+         {{"Tax_code_public", -1},
+          {"Cust_code_public", 0},
+          {"walkin_code_public", 0},
+          {"Job_site_public", 0}},
+         ""},
+        {601, "TFrm_StockEnt_Single", true, {{"Entry_Type", 1}}, ""},
+        {602, "TFrm_Stock_Entry", false, {{"Entry_Type", 1}}, ""},
+        {603, "TFrm_StockEnt_Single", true, {{"Entry_Type", 1}, {"Allow_sample_entry", true}}, ""},
+        {735, "TFrm_Grading_Types_Entry", false, {{"Free_on_close", true}}, ""},
+        {790, "TForm_GovConfirmation", true, {}, ""},
+        {815, "TDeposit_View", false, {}, ""},
+        {820, "TFRM_SUPP_VIEW", false, {}, ""},
+        {826, "TFrm_Shd_View", false, {{"Hashav", true}, {"SHIP_DOCK_VIEW_TBL", 3204}}, ""},
+        {850, "TFrm_Cus_Orders_View", false, {{"Called_From_Menu", true}, {"Is_Local", true}}, ""},
+        {851, "TFrm_Cus_Orders_View", false, {{"Called_From_Menu", true}, {"Is_Local", false}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        opened.clear();
+        Run_Menu_Command(1, c.code);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened[0].className, c.className);
+        EXPECT_EQ(opened[0].modal, c.modal);
+        for (auto it = c.fields.cbegin(); it != c.fields.cend(); ++it)
+            EXPECT_EQ(opened[0].fields.value(it.key()), it.value()) << it.key().toStdString();
+        if (*c.title) {
+            EXPECT_EQ(opened[0].title, c.title);
+        }
+    }
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+TEST_P(CommandDispatcherTest, CodesThatOpenNothing) {
+    struct Case {
+        int kind, code;
+    };
+    const Case cases[] = {{2, 101}, {0, 90}, {1, 0}, {1, 201}, {1, 835}, {1, 9998}, {1, -90}};
+    bool ended = false;
+    appContext().terminateHook = [&ended] { ended = true; };
+    for (const Case& c : cases)
+        Run_Menu_Command(c.kind, c.code);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(launches.isEmpty());
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(sink->messages.isEmpty());
+}
+
+TEST_P(CommandDispatcherTest, TwoClicksOpenTwoWindows) {
+    Run_Menu_Command(1, 825);
+    Run_Menu_Command(1, 825);
+    ASSERT_EQ(opened.size(), 2);
+    ASSERT_EQ(created.size(), 2);
+    EXPECT_NE(created[0].data(), created[1].data());
+    EXPECT_TRUE(created[0]->isVisible());
+    EXPECT_TRUE(created[1]->isVisible());
+}
+
+TEST_P(CommandDispatcherTest, UnregisteredClassIsLoggedNotAvailable) {
+    restartProcessState(); // forgets the stand-ins
+    appContext().launchHook = nullptr;
+    Run_Menu_Command(1, 120);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(sink->messages.isEmpty());
+    EXPECT_TRUE(logText("main.log").contains("Menu command 120: TFrm_Tree not available"))
+        << logText("main.log").toStdString();
+}
+
+TEST_P(CommandDispatcherTest, BranchDecidesWhetherTheOrdersViewIsLocal) {
+    struct Case {
+        const char* ini;
+        bool local;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"", true, true}, // a missing value is no integer either
+        {"BRANCH=0\n", true, false},
+        {"BRANCH=7\n", false, false},
+        {"BRANCH=-1\n", false, false},
+        {"BRANCH=north\n", true, true}, // reported by the ini read, then the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        ini(c.ini);
+        opened.clear();
+        sink->messages.clear();
+        Run_Menu_Command(1, 852);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened[0].fields.value("Is_Local"), c.local);
+        EXPECT_EQ(opened[0].fields.value("Called_From_Menu"), false);
+        EXPECT_EQ(sink->messages.size(), c.reported ? 1 : 0);
+    }
+}
+
+TEST_P(CommandDispatcherTest, IniValueThatIsNoNumberOpensNothing) {
+    struct Case {
+        int code;
+        const char* ini;
+    };
+    const Case cases[] = {
+        {115, ""}, {115, "BRANCH=north\n"}, {826, ""}, {826, "[CONCRETE]\nSHIP_DOCK_VIEW_TBL_HASHAV=x1\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ini(c.ini);
+        sink->messages.clear();
+        Run_Menu_Command(1, c.code);
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(sink->messages.size(), 1);
+        EXPECT_TRUE(sink->messages[0].contains("not a valid integer value"))
+            << sink->messages[0].toStdString();
+    }
+}
+
+TEST_P(CommandDispatcherTest, AccountsWriteTheirLineToTheFormsLog) {
+    ini("LOG_FORMS=" + path("forms.log").toUtf8() + "\n");
+    Run_Menu_Command(1, 110);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].className, "TFRM_ACCOUNTS");
+    EXPECT_TRUE(logText("forms.log").contains("Before Create FRM_ACCOUNTS"))
+        << logText("forms.log").toStdString();
+}
+
+TEST_P(CommandDispatcherTest, SupervisorPasswordGuardsSingleStockEntry) {
+    struct Case {
+        const char* what;
+        QString stored;
+        bool answer;
+        QStringList prompts;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"no password set", "", false, {}, true},
+        {"wrong or cancelled", "hash", false, {"check"}, false},
+        {"right", "hash", true, {"check"}, true},
+    };
+    for (int code : {601, 603})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(code) + " " + c.what);
+            appContext().supervisorPswd = c.stored;
+            supervisorAnswer = c.answer;
+            prompts.clear();
+            opened.clear();
+            Run_Menu_Command(1, code);
+            EXPECT_EQ(prompts, c.prompts);
+            EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
+        }
+}
+
+TEST_P(CommandDispatcherTest, SupervisorPasswordChangeOpensTheDialogToSetIt) {
+    Run_Menu_Command(1, 760);
+    EXPECT_EQ(prompts, QStringList{"change"});
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_P(CommandDispatcherTest, PlantBooksNeedTheTechnicalAdditionSite) {
+    Run_Menu_Command(1, 725);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(sink->messages, QStringList{"Tech Addition Site was not installed !"});
+    appContext().Tech_Add_Site_Installed = true;
+    Run_Menu_Command(1, 725);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].className, "TFrm_Plant_books");
+}
+
+TEST_P(CommandDispatcherTest, MailSenderStartsBelowTheProgramFolder) {
+    appContext().programPath = path("bin/dravik");
+    const QString sender = writeFile("bin/zq_mailsender/TAVRINMAILSENDER.EXE", "");
+    Run_Menu_Command(1, 770);
+    ASSERT_EQ(launches.size(), 1);
+    EXPECT_EQ(launches[0].program, sender);
+    EXPECT_TRUE(launches[0].arguments.isEmpty());
+
+    launchAnswer = 0;
+    Run_Menu_Command(1, 770);
+    QDir(path("bin/zq_mailsender")).removeRecursively();
+    Run_Menu_Command(1, 770);
+    EXPECT_EQ(launches.size(), 2) << "a missing program is not started";
+    const QStringList errors = readLines(path("err.log"));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].endsWith("ShellExecute Error: 5 Code : 2303016")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].endsWith("ShellExecute Error: 2 Code : 2303016")) << errors[1].toStdString();
+    EXPECT_TRUE(sink->messages.isEmpty());
+}
+
+TEST_P(CommandDispatcherTest, PublicIniOpensOnlyAnIniFile) {
+    const QString shared = writeFile("shared/Public.INI", "[GENERAL]\n");
+    const QString script = writeFile("shared/public.sh", "#!/bin/sh\n");
+    const QString disguised = writeFile("shared/public.ini.sh", "#!/bin/sh\n");
+    struct Case {
+        QByteArray value;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"  " + shared.toUtf8() + " ", true},
+        {script.toUtf8(), false},
+        {path("shared/missing.ini").toUtf8(), false},
+        {disguised.toUtf8(), false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        ini(c.value.isEmpty() ? QByteArray() : "PUBLIC_INI=" + c.value + "\n");
+        launches.clear();
+        Run_Menu_Command(1, 780);
+        if (!c.opened) {
+            EXPECT_TRUE(launches.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(launches.size(), 1);
+        EXPECT_TRUE(launches[0].program.endsWith("xdg-open")) << launches[0].program.toStdString();
+        EXPECT_EQ(launches[0].arguments, QStringList{shared});
+    }
+    EXPECT_TRUE(logText("main.log").contains("Public ini not opened, no ini file: " + script));
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+TEST_P(CommandDispatcherTest, CloseEndsTheProgramWithoutAsking) {
+    int ended = 0;
+    appContext().terminateHook = [&ended] { ++ended; };
+    Run_Menu_Command(1, 9999);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(sink->questions.isEmpty());
+}
+
+TEST(MenuCommandTable, CodesAreUniqueAndAscendingSoEveryCodeIsFound) {
+    std::set<int> seen;
+    int last = -1;
+    for (const MenuCommand& c : Menu_Commands()) {
+        EXPECT_GT(c.code, last);
+        last = c.code;
+        EXPECT_EQ(Find_Menu_Command(c.code), &c);
+        EXPECT_TRUE(seen.insert(c.code).second);
+    }
+    for (int retired : {201, 205, 340, 510, 520, 605, 610, 835})
+        EXPECT_EQ(Find_Menu_Command(retired), nullptr) << retired;
+}
+
+SOVRANE_DB_TEST(CommandDispatcherTest);
