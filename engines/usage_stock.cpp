@@ -151,16 +151,18 @@ int Post_Usage_To_Stock_Tran(int plant, int silo, int rawMat, int lineNo, DateTi
         text = useText(plant, silo, silo);
         rawCondition = rawMatCondition(rawMat);
     }
-    DbTransaction tx;
     if (!allSilos && !Get_Last_Usage_Tran_Date(from, plant, silo, rawMat, to))
         return 0;
     TQZRZQQuery use;
     use.setSqlText(text + QStringLiteral(" and SHD_DATE >= ") + sqlDate(from) +
                    QStringLiteral(" and SHD_DATE < ") + sqlDate(to) + rawCondition + kGroupBySilo +
                    kInResultOrder);
+    // The debug view may open a window: it comes before the transaction, never inside it.
     Show_Debug_Qry(&use);
     use.Open();
-
+    if (use.Eof())
+        return 0;
+    DbTransaction tx;
     Posting p;
     p.plant = plant;
     p.to = to;
