@@ -4,14 +4,17 @@
 // the same kind. Without a server in SOVRANE_TEST_PG the PostgreSQL runs are skipped with a note.
 
 #include "core/db/db.h"
+#include "core/db/db_query.h"
 #include "testsupport/bench_db.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 inline void On_Both_Kinds(benchmark::internal::Benchmark* b) {
@@ -48,6 +51,37 @@ public:
 private:
     std::map<DbKind, std::unique_ptr<F>> m_fixtures;
 };
+
+// What a pass of work cost per unit of it (a docket, a load).
+struct PassCost {
+    double seconds = 0;
+    double statements = 0;
+};
+
+// Runs the work once per iteration (it returns how many units it did) and reports per unit, beside
+// the bare pass measured in the same run: "<unit>s_per_s", "stmts_per_<unit>", the same of the bare
+// pass with "bare_" before them, and the ratios "time_x_bare" and "stmts_x_bare".
+inline void Report_Beside_Bare(benchmark::State& state, const std::string& unit, const PassCost& bare,
+                               const std::function<int()>& work) {
+    double seconds = 0;
+    qint64 statements = 0;
+    int units = 0;
+    for (auto _ : state) {
+        const qint64 before = TQZRZQQuery::statementCount();
+        QElapsedTimer timer;
+        timer.start();
+        units += work();
+        seconds += timer.nsecsElapsed() / 1e9;
+        statements += TQZRZQQuery::statementCount() - before;
+    }
+    const double perUnit = seconds / units;
+    state.counters[unit + "s_per_s"] = 1 / perUnit;
+    state.counters["stmts_per_" + unit] = double(statements) / units;
+    state.counters["bare_" + unit + "s_per_s"] = 1 / bare.seconds;
+    state.counters["bare_stmts_per_" + unit] = bare.statements;
+    state.counters["time_x_bare"] = perUnit / bare.seconds;
+    state.counters["stmts_x_bare"] = double(statements) / units / bare.statements;
+}
 
 // The main() of a database benchmark: runs what the command line asks, then releases the fixtures.
 // A benchmark that builds widgets passes QApplication and runs without a display.

@@ -26,12 +26,6 @@ constexpr int kDocketsPerCustomer = 100;
 constexpr int kDockets = kCustomers * kDocketsPerCustomer;
 constexpr int kSingles = 200;
 
-// What one pass cost: seconds and statements per docket.
-struct PassCost {
-    double seconds = 0;
-    double statements = 0;
-};
-
 // Plant 1 of company 1; customers 1..50 each with a site under contract 10 (three items and an
 // addition item priced, transport contract 7 at 10.00 a unit, an automatic addition); carrier 900
 // with its own transport contract; each docket has one hand-entered customer addition and one
@@ -152,27 +146,8 @@ Kind_Fixtures<Fleet> fleets;
 // Runs the work once per iteration and reports it beside the fleet's bare pass; the work returns
 // how many dockets it priced.
 void measure(benchmark::State& state, const std::function<int()>& work) {
-    Fleet* fleet = fleets.forRun(state);
-    if (!fleet)
-        return;
-    double seconds = 0;
-    qint64 statements = 0;
-    int dockets = 0;
-    for (auto _ : state) {
-        const qint64 before = TQZRZQQuery::statementCount();
-        QElapsedTimer timer;
-        timer.start();
-        dockets += work();
-        seconds += timer.nsecsElapsed() / 1e9;
-        statements += TQZRZQQuery::statementCount() - before;
-    }
-    const double perDocket = seconds / dockets;
-    state.counters["dockets_per_s"] = 1 / perDocket;
-    state.counters["stmts_per_docket"] = double(statements) / dockets;
-    state.counters["bare_dockets_per_s"] = 1 / fleet->bare.seconds;
-    state.counters["bare_stmts_per_docket"] = fleet->bare.statements;
-    state.counters["time_x_bare"] = perDocket / fleet->bare.seconds;
-    state.counters["stmts_x_bare"] = double(statements) / dockets / fleet->bare.statements;
+    if (Fleet* fleet = fleets.forRun(state))
+        Report_Beside_Bare(state, "docket", fleet->bare, work);
 }
 
 void BM_CalcShipDockPrices(benchmark::State& state) {

@@ -52,6 +52,9 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         {"Frm_item_groups_u_1", {-1}, "%1"},
         {"Frm_Select_item_u_1", {"DESCRIPTION"}, "%1"},
         {"Frm_Select_item_u_2", {-1}, "%1"},
+        {"STOCK_FUNCTIONSU_SDQ_TO_STOCK_TRAN",
+         {0, 7, 0, 999999},
+         "%1 and SHD_DATE >= 0 and SHD_DATE < 1 and SDQ_RAW_MAT = 3 group by SDQ_SILO_CODE , SDQ_RAW_MAT"},
     };
     QStringList tried;
     for (const Trial& t : trials) {

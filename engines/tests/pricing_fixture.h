@@ -5,12 +5,10 @@
 #include "core/runtime/ini.h"
 #include "core/types/datetime.h"
 #include "testsupport/db_test.h"
+#include "testsupport/refused_writes.h"
 #include "testsupport/value_lines.h"
 
 #include <QDate>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTime>
 
 class PricingTest : public DbTest {
@@ -40,24 +38,8 @@ protected:
     // Makes every update of the table's rows that match the condition (on the new row) fail, so a
     // test can see what a run leaves behind when a write fails part-way.
     void refuseUpdates(const QString& table, const QString& condition) {
-        if (isPg()) {
-            exec("create function refuse() returns trigger as $$ begin if " + condition +
-                 " then raise exception 'refused'; end if; return new; end $$ language plpgsql");
-            exec("create trigger refuse_update before update on " + table +
-                 " for each row execute function refuse()");
-            return;
-        }
-        // The statement runner splits on ";", so the trigger goes in on a connection of its own.
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw_trigger");
-            raw.setDatabaseName(sqliteFile);
-            ASSERT_TRUE(raw.open());
-            QSqlQuery q(raw);
-            ASSERT_TRUE(q.exec("create trigger refuse_update before update on " + table + " when " +
-                               condition + " begin select raise(abort, 'refused'); end"))
-                << q.lastError().text().toStdString();
-        }
-        QSqlDatabase::removeDatabase("raw_trigger");
+        Refuse_Writes(kind(), sqliteFile, QStringLiteral("refuse_update"), QStringLiteral("update"), table,
+                      condition);
     }
 
     void indexValue(int code, DateTime date, double value) {

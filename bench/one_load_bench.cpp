@@ -1,0 +1,314 @@
+// One load as the plant program runs it, from batch card to priced docket and stock: the card of a
+// mix that takes a base item's components and a modification book, less the returned concrete the
+// truck brings back, split over the unit's silos (sand over two), handed to the unit, stored; then
+// the docket with its material use, the returned material posted to it, the docket priced and the use
+// of every silo posted to stock. Against it, in the same run on the same kind of database, the bare
+// SQL reads and writes that one load needs. Reported: loads per second and statements per load, each
+// also as a ratio to the bare work, on each kind.
+
+#include "bench/bench_kind.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/types/datetime.h"
+#include "engines/batch_card.h"
+#include "engines/ship_dock_prices.h"
+#include "engines/usage_stock.h"
+#include "testsupport/bench_db.h"
+#include "testsupport/value_lines.h"
+
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLoads = 200;
+// The bare pass writes its stock rows under a plant of its own, so the postings never see them.
+constexpr int kBarePlant = 2;
+constexpr int kPlant = 1, kUnit = 1, kBook = 1, kModifBook = 7;
+constexpr int kCustomer = 1, kSite = 1, kContract = 10;
+constexpr int kReturnedDocket = 1;
+constexpr double kLoadQnt = 8;
+constexpr int kSand = 10, kGravel = 11, kCementRm = 20, kWaterRm = 30, kAdmixRm = 40;
+
+// The unit's silos: physical silo = unit silo; sand in two of them.
+struct Silo {
+    int number, rawMat, percent;
+};
+constexpr Silo kSilos[] = {{1, kSand, 60},      {2, kSand, 40},     {3, kGravel, 100},
+                           {4, kCementRm, 100}, {5, kWaterRm, 100}, {6, kAdmixRm, 100}};
+
+QByteArray trnIni(DbKind kind) {
+    return "db_Sql_Trn=" SOVRANE_SOURCE_ROOT "/data/sql/" +
+           QByteArray(kind == DbKind::PostgreSQL ? "pgsql.trn" : "sqlite.trn") + "\n";
+}
+
+class Plant {
+public:
+    explicit Plant(DbKind kind) : bench(kind, true, trnIni(kind)) {
+        DbTransaction tx;
+        const DateTime day = start.datePart();
+        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_COMPANY_CODE", "B_P_VAT_00", "B_P_ZONE"}, {kPlant, 1, 17, 1});
+        struct Material {
+            int code, group;
+            double factorD;
+        } materials[] = {
+            {kSand, 1, 1000}, {kGravel, 1, 1000}, {kCementRm, 2, 1000}, {kWaterRm, 3, 1}, {kAdmixRm, 4, 1}};
+        for (const Material& m : materials)
+            Insert_Row("XQ_RAW_MAT",
+                       {"RM_CODE", "RM_GROUP", "RM_DESCRIPTION", "RM_USAGE_UNIT", "RM_MIX_UNIT",
+                        "RM_STOCK_UNIT", "RM_USAGE_FACTOR_M", "RM_USAGE_FACTOR_D"},
+                       {m.code, m.group, QStringLiteral("RM %1").arg(m.code), 4, 4, 3, 1.0, m.factorD});
+        // C30 takes B30's aggregates and water, its own cement and admixture, and book 7 adds cement.
+        version("B30", {{kSand, 480}, {kGravel, 1100}, {kCementRm, 280}, {kWaterRm, 170}}, QString());
+        version("C30", {{kCementRm, 320}, {kAdmixRm, 3.2}}, QStringLiteral("B30"));
+        Insert_Row("XQ_BBK_MIX_COMP",
+                   {"BBC_BOOK_NO", "BBC_CUST_CODE", "BBC_SITE_NUMBER", "BBC_ITEM_CODE", "BBC_PLANT",
+                    "BBC_BATCH_UNIT", "BBC_VER_NO", "BBC_RM_CODE", "BBC_MOD_BOOK", "BBC_QNT"},
+                   {kBook, 0, 0, "C30", 0, 0, 1, 0, kModifBook, 1.0});
+        Insert_Row("XQ_MODIF_BOOKS", {"MBK_NO", "MBK_OPER_TYPE"}, {kModifBook, "F"});
+        Insert_Row("XQ_MODIF_TICKETS", {"MDT_NO", "MDT_VER", "MDT_ACTIVE_DATE"},
+                   {kModifBook, 1, day.days() - 10});
+        Insert_Row("XQ_MODIF_OPERATIONS",
+                   {"MDO_NO", "MDO_VER", "MDO_ITEM_MASK", "MDO_RAW_MAT_GRP", "MDO_MODIF_TYPE", "MDO_MODIF"},
+                   {kModifBook, 1, "C3?", kCementRm, "F", 5.0});
+        Insert_Row("XQ_BATCH_UNITS", {"BTU_PLANT", "BTU_NUMBER", "BTU_PRODUCTION_TYPE"}, {kPlant, kUnit, 11});
+        for (const Silo& s : kSilos) {
+            Insert_Row("XQ_PHIS_SILOS", {"PHS_PLANT", "PHS_NUM", "PHS_RAW_MAT_CODE"},
+                       {kPlant, s.number, s.rawMat});
+            Insert_Row("XQ_BU_SILOS",
+                       {"BUS_PLANT", "BUS_BU_NUMBER", "BUS_NUM", "BUS_PHISICAL_SILO_NUM", "BUS_WGH_CHN_NUM",
+                        "BUS_RAW_MAT", "BUS_RAW_MAT_PERCENT"},
+                       {kPlant, kUnit, s.number, s.number, 1, s.rawMat, s.percent});
+        }
+        // Customer 1's site under contract 10: C30 at 300.00, transport contract 7 at 10.00 a unit.
+        Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_TRANS_CONT"}, {kContract, 7});
+        Insert_Row("XQ_ITEMS", {"ITEM_CODE", "ITM_TRNS_GRP_C"}, {"C30", 2});
+        Insert_Row("XQ_PRICE_LIST",
+                   {"PRC_NUMBER", "PRC_VER", "PRC_DATE", "PRC_BRANCH", "PRC_ITEM", "PRC_ITEM_PRICE"},
+                   {kContract, 1, day.days() - 30, 0, "C30", 300.0});
+        Insert_Row("XQ_TRANS_CONT", {"TRC_NUMBER", "TRC_CALC_MODE", "TRC_DIST_1"}, {7, 1, 30});
+        Insert_Row("XQ_TRANS_CONT_LNS",
+                   {"TRCL_NUMBER", "TRCL_VER", "TRCL_DATE", "TRCL_PLANT", "TRCL_ITEM_GRP", "TRCL_TRUCK_TYPE",
+                    "TRCL_RNG1_COST_D"},
+                   {7, 1, day.days() - 30, 0, "2", 0, 10.0});
+        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CST_PAYMENT_TERM"}, {kCustomer, 30});
+        Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_CONTRACT"},
+                   {0, kCustomer, kSite, kContract});
+        Insert_Row("XQ_SITE_DISTANCE",
+                   {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM",
+                    "SID_DIST_CARRIER", "SID_DIST_CUST", "SID_ACTUAL_DIST"},
+                   {0, kCustomer, kSite, 0, kPlant, 12, 12, 12});
+        // The returned docket: 8 units of C30 an hour before the first load.
+        writeDocket(kReturnedDocket, start.addDays(-1.0 / 24));
+        const std::pair<int, double> returnedUse[] = {
+            {kSand, 3840}, {kGravel, 8800}, {kCementRm, 2600}, {kWaterRm, 1360}, {kAdmixRm, 25.6}};
+        for (const auto& [rm, qnt] : returnedUse)
+            writeUse(kReturnedDocket, 3, rm, qnt);
+        tx.commit();
+        bare = barePass();
+    }
+
+    void activate() { bench.activate(); }
+
+    // The moment of a load: a minute apart, from 06:00.
+    DateTime loadTime(int n) const { return start.addDays(n / 1440.0); }
+
+    // One load of docket `number` through the plant's steps.
+    void runLoad(int number, DateTime at) {
+        BatchCard card;
+        card.Item_Code = QStringLiteral("C30");
+        card.Batch_book = kBook;
+        card.Prod_qnt = kLoadQnt;
+        card.Plant_no = kPlant;
+        card.Date_time = number;
+        card.Calc_datetime = at;
+        card.Returned_From_shd_Plant = kPlant;
+        card.Returned_From_shd_No = kReturnedDocket;
+        card.Returned_Shd_Qnt = 1;
+        if (card.Calc_qnt() != 0)
+            throw std::runtime_error("the mix does not compute");
+        card.Calc_Returned_Qnt();
+        card.calc_total_qnt(false, false);
+        QString reply;
+        if (card.build_for_bu(kPlant, kUnit, reply) != 0)
+            throw std::runtime_error("a silo split misses 100");
+        card.send_to_bu(kPlant, kUnit);
+        card.Save_batch_card(true, false);
+        // The docket and its weighed use, as the plant program writes them once the unit reports.
+        {
+            DbTransaction tx;
+            writeDocket(number, at);
+            for (int i = 0; i < card.lineCount(); ++i)
+                writeUse(number, card.line(i).Bu_Silo_num, card.line(i).Raw_mat_code, card.line(i).Total_qnt);
+            tx.commit();
+        }
+        card.save_Returned_qnt(kPlant, number);
+        Calc_One_Ship_Docket(kPlant, number, true);
+        for (int i = 0; i < card.lineCount(); ++i)
+            Post_Usage_To_Stock_Tran(kPlant, card.line(i).Bu_Silo_num, card.line(i).Raw_mat_code, 0,
+                                     at.addMSecs(1000), DateTime());
+    }
+
+    // The reads and writes one load cannot do without, load by load: the mix and its base, the book,
+    // the returned docket's use, the silos; the silo hand-over, the stored card, the docket with its
+    // use and returned use, its price, and one stock row per silo after reading its last posting and use.
+    PassCost barePass() {
+        const qint64 statements = TQZRZQQuery::statementCount();
+        QElapsedTimer timer;
+        timer.start();
+        for (int n = 1; n <= kLoads; ++n) {
+            const int number = 100000 + n;
+            const DateTime at = loadTime(n);
+            QList<std::pair<int, double>> lines;
+            for (const char* item : {"C30", "B30"}) {
+                Open_Sql(QStringLiteral(
+                             "select * from XQ_BBK_MIX_TICKETS where BBM_BOOK_NO = :B and BBM_ITEM_CODE = :I"
+                             " and BBM_VER_NO = 1"),
+                         {{"B", kBook}, {"I", item}});
+                auto comps = Open_Sql(QStringLiteral("select * from XQ_BBK_MIX_COMP where BBC_BOOK_NO = :B"
+                                                     " and BBC_ITEM_CODE = :I and BBC_VER_NO = 1"),
+                                      {{"B", kBook}, {"I", item}});
+                for (; !comps->Eof(); comps->Next())
+                    lines << std::pair{int(comps->FieldByName("BBC_RM_CODE").AsInteger()),
+                                       comps->FieldByName("BBC_QNT").AsFloat() * kLoadQnt};
+            }
+            Open_Sql(QStringLiteral("select * from XQ_RAW_MAT"));
+            Open_Sql(QStringLiteral("select * from XQ_MODIF_OPERATIONS where MDO_NO = :B and MDO_VER = 1"),
+                     {{"B", kModifBook}});
+            Open_Sql(QStringLiteral("select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                     {{"P", kPlant}, {"N", kReturnedDocket}});
+            Open_Sql(QStringLiteral("select * from XQ_SHD_PQNT where SDQ_PLANT = :P and SDQ_NUMBER = :N"),
+                     {{"P", kPlant}, {"N", kReturnedDocket}});
+            Open_Sql(QStringLiteral(
+                         "select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT"
+                         " and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_PLANT = :P and BUS_BU_NUMBER = :U"),
+                     {{"P", kPlant}, {"U", kUnit}});
+            {
+                DbTransaction tx;
+                for (const Silo& s : kSilos)
+                    Exec_Sql(QStringLiteral("update XQ_BU_SILOS set BUS_REQ_QNT = :Q where BUS_PLANT = :P"
+                                            " and BUS_BU_NUMBER = :U and BUS_NUM = :S"),
+                             {{"Q", 100.0}, {"P", kPlant}, {"U", kUnit}, {"S", s.number}});
+                Exec_Sql(QStringLiteral("update XQ_BATCH_UNITS set BTU_TMP_DATETIME = :T where BTU_PLANT = :P"
+                                        " and BTU_NUMBER = :U"),
+                         {{"T", number}, {"P", kPlant}, {"U", kUnit}});
+                tx.commit();
+            }
+            {
+                DbTransaction tx;
+                Exec_Sql(QStringLiteral(
+                             "delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = :P and MCT_DATETIME = :N"),
+                         {{"P", kPlant}, {"N", number}});
+                for (const auto& [rm, qnt] : lines)
+                    Insert_Row("XQ_TEMP_MIX_COMP",
+                               {"MCT_PLANT_NO", "MCT_DATETIME", "MCT_BOOK_NO", "MCT_CUST_CODE",
+                                "MCT_SITE_NUMBER", "MCT_ITEM_CODE", "MCT_MIX_PLANT", "MCT_MIX_BATCH_UNIT",
+                                "MCT_RM_CODE", "MCT_QNT"},
+                               {kPlant, number, kBook, 0, 0, "C30", 0, 0, rm, qnt});
+                tx.commit();
+            }
+            {
+                DbTransaction tx;
+                writeDocket(number, at);
+                for (const Silo& s : kSilos)
+                    writeUse(number, s.number, s.rawMat, 100);
+                tx.commit();
+            }
+            {
+                DbTransaction tx;
+                for (const Silo& s : kSilos)
+                    writeUse(number, -s.number, s.rawMat, 10);
+                tx.commit();
+            }
+            Open_Sql(
+                QStringLiteral("select * from XQ_SHIP_DOCK, XQ_SITES where SHD_CUST_CODE = SITE_ACCOUNT_NO"
+                               " and SHD_SITE = SITE_NUMBER and SHD_PLANT = :P and SHD_NUMBER = :N"),
+                {{"P", kPlant}, {"N", number}});
+            Open_Sql(QStringLiteral("select * from XQ_PRICE_LIST where PRC_NUMBER = :C and PRC_ITEM = 'C30'"),
+                     {{"C", kContract}});
+            Exec_Sql(QStringLiteral("update XQ_SHIP_DOCK set SHD_ITEM_PRICE = 30000, SHD_TRANS_PRICE = 1000"
+                                    " where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                     {{"P", kPlant}, {"N", number}});
+            for (const Silo& s : kSilos) {
+                DbTransaction tx;
+                Open_Sql(QStringLiteral(
+                             "select max(STTR_DATETIME) from XQ_STOCK_TRAN where STTR_TYPE = 0"
+                             " and STTR_RCV_PLANT = :P and STTR_SILO_NO = :S and STTR_RAW_MAT_CODE = :R"),
+                         {{"P", kBarePlant}, {"S", s.number}, {"R", s.rawMat}});
+                Open_Sql(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = :P"
+                                        " and SDQ_NUMBER = :N and SDQ_SILO_CODE = :S"),
+                         {{"P", kPlant}, {"N", number}, {"S", s.number}});
+                Insert_Row("XQ_STOCK_TRAN",
+                           {"STTR_TYPE", "STTR_PLANT_NO", "STTR_TRANSACTION_NO", "STTR_LINE_NO",
+                            "STTR_RCV_PLANT", "STTR_SILO_NO", "STTR_RAW_MAT_CODE", "STTR_DATETIME",
+                            "STTR_QNT"},
+                           {0, kBarePlant, Usage_Tran_No(at, kBarePlant), n * 10 + s.number, kBarePlant,
+                            s.number, s.rawMat, at.days(), -0.1});
+                tx.commit();
+            }
+        }
+        return PassCost{timer.nsecsElapsed() / 1e9 / kLoads,
+                        double(TQZRZQQuery::statementCount() - statements) / kLoads};
+    }
+
+    BenchDatabase bench;
+    const DateTime start = DateTime::encode(2026, 2, 2, 6);
+    PassCost bare;
+
+private:
+    void version(const char* item, std::initializer_list<std::pair<int, double>> comps, const QString& base) {
+        Insert_Row("XQ_BBK_MIX_TICKETS",
+                   {"BBM_BOOK_NO", "BBM_CUST_CODE", "BBM_SITE_NUMBER", "BBM_ITEM_CODE", "BBM_PLANT",
+                    "BBM_BATCH_UNIT", "BBM_VER_NO", "BBM_ACTIVE_DATE", "BBM_BASE_ITEM", "BBM_WEIGH_ORDER"},
+                   {kBook, 0, 0, item, 0, 0, 1, start.days() - 1, base, 0});
+        for (const auto& [rm, qnt] : comps)
+            Insert_Row("XQ_BBK_MIX_COMP",
+                       {"BBC_BOOK_NO", "BBC_CUST_CODE", "BBC_SITE_NUMBER", "BBC_ITEM_CODE", "BBC_PLANT",
+                        "BBC_BATCH_UNIT", "BBC_VER_NO", "BBC_RM_CODE", "BBC_MOD_BOOK", "BBC_QNT"},
+                       {kBook, 0, 0, item, 0, 0, 1, rm, 0, qnt});
+    }
+    void writeDocket(int number, DateTime at) {
+        Insert_Row(
+            "XQ_SHIP_DOCK",
+            {"SHD_PLANT", "SHD_NUMBER", "SHD_PHIS_PLANT", "SHD_DATE", "SHD_WALKIN_CUST_BR", "SHD_CUST_CODE",
+             "SHD_SITE", "SHD_DEST_NUM", "SHD_ITEM", "SHD_QNT", "SHD_STATUS", "SHD_BATCH_BOOK",
+             "SHD_INVOICE_BRANCH", "SHD_INVOICE_NO"},
+            {kPlant, number, kPlant, at.days(), 0, kCustomer, kSite, 0, "C30", kLoadQnt, 1, kBook, 0, 0});
+    }
+    void writeUse(int number, int silo, int rm, double qnt) {
+        Insert_Row("XQ_SHD_PQNT",
+                   {"SDQ_PLANT", "SDQ_NUMBER", "SDQ_RAW_MAT", "SDQ_SILO_CODE", "SDQ_REQ_QNT", "SDQ_REAL_QNT"},
+                   {kPlant, number, rm, silo, qnt, qnt});
+    }
+};
+
+Kind_Fixtures<Plant> plants;
+
+void BM_OneLoad(benchmark::State& state) {
+    Plant* plant = plants.forRun(state);
+    if (!plant)
+        return;
+    Report_Beside_Bare(state, "load", plant->bare, [plant] {
+        for (int n = 1; n <= kLoads; ++n)
+            plant->runLoad(1000 + n, plant->loadTime(n));
+        return kLoads;
+    });
+    // A pass that lost its way would measure less work: every docket must be priced and every silo
+    // line of every load posted.
+    auto priced = Open_Sql(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER > 1000"
+                                          " and SHD_NUMBER < 100000 and SHD_ITEM_PRICE > 0"));
+    auto posted = Open_Sql(QStringLiteral("select count(*) from XQ_STOCK_TRAN where STTR_PLANT_NO = :P"),
+                           {{"P", kPlant}});
+    if (priced->Fields(0).AsInteger() != kLoads)
+        state.SkipWithError("not every docket was priced");
+    if (posted->Fields(0).AsInteger() != qint64(kLoads) * std::size(kSilos))
+        state.SkipWithError("not every silo's use was posted");
+}
+BENCHMARK(BM_OneLoad)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return Run_Db_Benchmarks(argc, argv, [] { plants.clear(); });
+}
