@@ -41,7 +41,7 @@ QList<T_Price_Rec_Obj> priceLines() {
     return lines;
 }
 
-// Baseline: the delete and the inserts alone, with the parameters bound per row.
+// Baseline: the delete and the inserts of the same columns alone, the varying values bound per row.
 void BareDeleteAndInserts(benchmark::State& state) {
     if (!g_installations.forRun(state))
         return;
@@ -51,9 +51,13 @@ void BareDeleteAndInserts(benchmark::State& state) {
         Exec_Sql(QStringLiteral("delete from XQ_PRICE_LIST where PRC_NUMBER = :N and PRC_VER >= 0"),
                  {{"N", kContract}});
         TQZRZQQuery q;
-        q.setSqlText(
-            QStringLiteral("insert into XQ_PRICE_LIST (PRC_NUMBER, PRC_VER, PRC_DATE, PRC_ITEM, PRC_BRANCH, "
-                           "PRC_ITEM_PRICE, PRC_ITEM_DISCOUNT_TYPE) values (:N, 0, 46000, :I, :B, :P, 0)"));
+        q.setSqlText(QStringLiteral(
+            "insert into XQ_PRICE_LIST (PRC_NUMBER, PRC_VER, PRC_DATE, PRC_ITEM, PRC_BRANCH, "
+            "PRC_PAYMENT_TERMS, "
+            "PRC_EXTRA_BASE, PRC_INDEX, PRC_INDEX_PERCENT, PRC_ITEM_DISCOUNT_TYPE, PRC_EXT_DISCOUNT_TYPE, "
+            "PRC_BASE_CONT, PRC_ITEM_PRICE, PRC_ITEM_DISCOUNT, PRC_EXTRA_COST, PRC_EXT_DISCOUNT) values (:N, "
+            "0, "
+            "46000, :I, :B, 0, 0, 0, 0, 0, 0, 0, :P, 0, 0, 0)"));
         for (const T_Price_Rec_Obj& l : lines) {
             q.ParamByName(QStringLiteral("N")).setValue(kContract);
             q.ParamByName(QStringLiteral("I")).setValue(l.Item_Val);

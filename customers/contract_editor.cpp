@@ -10,6 +10,8 @@
 #include "masterdata/item_groups.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -148,9 +150,36 @@ void updateHeader(int number, const ContractHeader& h) {
     q.ExecSQL();
 }
 
+// The inserts of a version's lines: one statement per shape of row (with or without quantity
+// discounts), parsed once and run with each line's values, since a list holds thousands of lines.
+class LineInserts {
+public:
+    void insert(const SqlRow& row) {
+        auto& q = m_byShape[row.size()];
+        if (!q) {
+            QStringList columns, marks;
+            for (const auto& [column, value] : row) {
+                columns << column;
+                marks << QLatin1Char(':') + column;
+            }
+            q = std::make_unique<TQZRZQQuery>();
+            q->setDatabaseNumber(0);
+            q->setSqlText(QStringLiteral("insert into XQ_PRICE_LIST (%1) values (%2)")
+                              .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        }
+        for (const auto& [column, value] : row)
+            q->ParamByName(column).setValue(value);
+        q->ExecSQL();
+    }
+
+private:
+    std::map<qsizetype, std::unique_ptr<TQZRZQQuery>> m_byShape;
+};
+
 // Writes the lines; false at the first line of an unknown discount type.
 bool writeLines(int number, const ContractSave& save) {
     const int version = codeValue(save.header.version);
+    LineInserts inserts;
     for (const T_Price_Rec_Obj& line : save.lines) {
         if (line.un_changed_from_tamplate && std::abs(line.Item_Discount_Val) + line.Item_Price_Val <= 0)
             continue;
@@ -167,7 +196,7 @@ bool writeLines(int number, const ContractSave& save) {
             return false;
         if (line.quantities)
             addQuantities(*line.quantities, row);
-        Insert_Sql_Row(str("XQ_PRICE_LIST"), row);
+        inserts.insert(row);
     }
     return true;
 }
