@@ -52,6 +52,9 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         {"Frm_item_groups_u_1", {-1}, "%1"},
         {"Frm_Select_item_u_1", {"DESCRIPTION"}, "%1"},
         {"Frm_Select_item_u_2", {-1}, "%1"},
+        // Contracts list and lines
+        {"Frm_Xq_Contracts_1", {0, 1999999999}, "%1"},
+        {"Frm_Xq_Contracts_2", {1, 0}, "%1"},
     };
     QStringList tried;
     for (const Trial& t : trials) {
