@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -232,6 +235,36 @@ void DbTest::exec(const QString& sql) {
     TQZRZQQuery q;
     q.setSqlText(sql);
     q.ExecSQL();
+}
+
+void DbTest::refuseWrites(const QString& action, const QString& table, const QString& condition) {
+    const QString name = QStringLiteral("refuse_") + action + QLatin1Char('_') + table;
+    if (isPg()) {
+        const QString test = condition.isEmpty() ? QStringLiteral("true") : condition;
+        const QString row = action.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("old")
+                                : QStringLiteral("new");
+        exec(QStringLiteral("create function %1() returns trigger as $$ begin if %2 then raise exception "
+                            "'refused'; end if; return %3; end $$ language plpgsql")
+                 .arg(name, test, row));
+        exec(QStringLiteral("create trigger %1 before %2 on %3 for each row execute function %1()")
+                 .arg(name, action, table));
+        return;
+    }
+    // The statement runner splits on ";", so the trigger goes in on a connection of its own.
+    const QString when = condition.isEmpty() ? QString() : QStringLiteral(" when ") + condition;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(sqliteFile);
+        if (!raw.open())
+            throw DbError(DbError::Kind::General, raw.lastError().text());
+        QSqlQuery q(raw);
+        if (!q.exec(QStringLiteral(
+                        "create trigger %1 before %2 on %3%4 begin select raise(abort, 'refused'); end")
+                        .arg(name, action, table, when)))
+            throw DbError(DbError::Kind::General, q.lastError().text());
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 QVariant DbTest::scalar(const QString& sql) {

@@ -50,6 +50,11 @@ protected:
     // The first column of the first row, or a null.
     QVariant scalar(const QString& sql);
 
+    // Makes every `action` ("delete", "update" or "insert") on the table's rows that meet the
+    // condition (empty: every row) fail with a database error, so a test can see what an operation
+    // leaves behind when a write fails part-way.
+    void refuseWrites(const QString& action, const QString& table, const QString& condition = {});
+
     // Fresh database parts of this test.
     QString sqliteFile;
     QString pgDatabase;

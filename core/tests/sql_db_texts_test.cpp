@@ -55,6 +55,9 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         {"STOCK_FUNCTIONSU_SDQ_TO_STOCK_TRAN",
          {0, 7, 0, 999999},
          "%1 and SHD_DATE >= 0 and SHD_DATE < 1 and SDQ_RAW_MAT = 3 group by SDQ_SILO_CODE , SDQ_RAW_MAT"},
+        // Contracts list and lines
+        {"Frm_Xq_Contracts_1", {0, 1999999999}, "%1"},
+        {"Frm_Xq_Contracts_2", {1, 0}, "%1"},
     };
     QStringList tried;
     for (const Trial& t : trials) {

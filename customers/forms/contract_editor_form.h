@@ -1,0 +1,149 @@
+#pragma once
+// The contract editor: the header, the price lines of the version it shows and the automatic
+// additions of one contract or general price list, edited in memory and written by Save. The opener
+// sets the mode (Tag: 0 new, 1 change, 2 from a quote), fills the header controls, names the source
+// of the lines (Sql_Upd_Text, Sql_add_upd_text or Qt_Id), shows it modally and reads
+// Last_New_Contract, the number of the contract it created (0 none).
+
+#include "core/forms/start_form.h"
+#include "customers/contract_editor.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTableWidget;
+class QTimeEdit;
+
+class TFrm_Xq_Contracts_Update : public StartedForm<QDialog> {
+    Q_OBJECT
+    Q_PROPERTY(int Tag MEMBER Tag)
+    Q_PROPERTY(QString Sql_Upd_Text MEMBER Sql_Upd_Text)
+    Q_PROPERTY(QString Sql_add_upd_text MEMBER Sql_add_upd_text)
+    Q_PROPERTY(int Qt_Id MEMBER Qt_Id)
+    Q_PROPERTY(int Last_New_Contract MEMBER Last_New_Contract)
+public:
+    explicit TFrm_Xq_Contracts_Update(QWidget* parent = nullptr);
+
+    int Tag = ContractEditorMode::New;
+    QString Sql_Upd_Text;
+    QString Sql_add_upd_text;
+    int Qt_Id = 0;
+    int Last_New_Contract = 0;
+
+    // Working state.
+    bool Changes = false;
+    int Counter_plant_def = -1;
+    qint64 New_Contract_Num = 0;
+    QList<T_Price_Rec_Obj> lines;
+    QList<ContractAddition> additions;
+
+    // Header.
+    QLineEdit* edt_number;
+    QLineEdit* edt_customer;
+    QLineEdit* edt_branch;
+    QLineEdit* edt_description;
+    QLineEdit* edt_description_eng;
+    QDateEdit* dtp_version_date;
+    QTimeEdit* dtp_version_time;
+    QLineEdit* edt_version;
+    QTabWidget* PageControl1;
+    // General.
+    QLineEdit* edt_status;
+    QLineEdit* edt_type;
+    QDateEdit* dtp_created_on;
+    QDateEdit* dtp_last_modify;
+    QLineEdit* edt_item_group;
+    QPushButton* btn_generate;
+    QDateEdit* dtp_contract_date;
+    QDateEdit* dtp_from;
+    QDateEdit* dtp_to;
+    // Financial.
+    QLineEdit* edt_index;
+    QLineEdit* edt_currency;
+    QLineEdit* edt_index_percent;
+    QComboBox* rg_auto_index;
+    QLineEdit* edt_base_contract;
+    QLineEdit* edt_payment_terms;
+    QCheckBox* cb_allow_no_price;
+    QCheckBox* cb_include_vat;
+    QLineEdit* edt_min_daily_qnt;
+    QLineEdit* edt_trans_contract;
+    // Prices.
+    QTableWidget* Stg_Prices;
+    QLineEdit* edt_item;
+    QLineEdit* edt_line_branch;
+    QLineEdit* edt_pay_terms;
+    QComboBox* cmb_disc_type;
+    QLineEdit* edt_line_base;
+    QLineEdit* edt_item_price;
+    QLineEdit* edt_discount;
+    QLineEdit* edt_line_index;
+    QLineEdit* edt_line_index_percent;
+    QLineEdit* edt_ext_base;
+    QLineEdit* edt_ext_cost;
+    QLineEdit* edt_ext_discount;
+    QLineEdit* edt_search;
+    QPushButton* btn_line_new;
+    QPushButton* btn_line_add;
+    QPushButton* btn_line_delete;
+    // Additions.
+    QWidget* tab_additions;
+    QTableWidget* stg_additions;
+    QLineEdit* edt_addition_code;
+    QLabel* lbl_addition_desc;
+    QLineEdit* edt_remark;
+    QPushButton* btn_add_new;
+    QPushButton* btn_add_add;
+    QPushButton* btn_add_delete;
+    // Bottom.
+    QPushButton* btn_save;
+    QPushButton* btn_exit;
+    QPushButton* btn_cancel;
+    QStatusBar* StatusBar1;
+
+    bool additionsVisible() const;
+    void setAdditionsVisible(bool visible);
+
+    void Save();
+    void Exit();
+    void CancelEdit();
+    void NewLine(bool silent = false);
+    void AddLine();
+    void DeleteLine();
+    void SelectLine(int row);
+    void DiscTypeChanged();
+    void Search();
+    void NewAddition();
+    void AddAddition();
+    void DeleteAddition();
+    void SelectAddition(int row);
+    void GeneratePriceList();
+    void BaseContractLeft();
+    void NumberLeft();
+    void MarkChanged();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillGrids();
+    void showLines();
+    void showAdditions();
+    T_Price_Rec_Obj lineFromFields() const;
+    bool mayModify(bool silent);
+    // The save procedure: asks, writes, and leaves the mode as the result says.
+    void saveProcedure(bool fromSaveButton);
+    ContractSave collect(bool fromSaveButton) const;
+    bool m_shown = false;
+    bool m_lineAddState = true;
+    bool m_additionAddState = true;
+    bool m_additionsVisible = true;
+};

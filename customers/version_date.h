@@ -1,0 +1,13 @@
+#pragma once
+// The moment a new version of a price list or transport contract starts, as the version-date dialog
+// takes it: a day and a time of day, later than the start of the version it replaces.
+
+#include "core/types/datetime.h"
+
+#include <QDate>
+#include <QTime>
+
+// The date part of the day and the time of day of the time.
+DateTime Version_Start(const QDate& day, const QTime& time);
+// A new version must start after the old one.
+bool Version_Date_Accepted(DateTime oldVersionDate, DateTime newVersionDate);
