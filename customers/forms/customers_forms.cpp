@@ -2,9 +2,22 @@
 
 #include "core/forms/form_registry.h"
 #include "customers/forms/new_account_form.h"
+#include "customers/forms/plant_relation_form.h"
+#include "customers/forms/site_distance_form.h"
+#include "customers/forms/sites_features_form.h"
+#include "customers/forms/sites_form.h"
 
 void Register_Customers_Forms() {
     // Accounts
     Register_Form(QStringLiteral("TFRM_NEW_ACCOUNT"),
                   [](QWidget* owner) { return new TFRM_NEW_ACCOUNT(owner); });
+
+    // Job sites, their distances and plant relations
+    Register_Form(QStringLiteral("TFRM_SITES"), [](QWidget* owner) { return new TFRM_SITES(owner); });
+    Register_Form(QStringLiteral("Tfrm_get_features"),
+                  [](QWidget* owner) { return new Tfrm_get_features(owner); });
+    Register_Form(QStringLiteral("Tfrm_Site_Distance"),
+                  [](QWidget* owner) { return new Tfrm_Site_Distance(owner); });
+    Register_Form(QStringLiteral("Tfrm_cust_plant_relation"),
+                  [](QWidget* owner) { return new Tfrm_cust_plant_relation(owner); });
 }
