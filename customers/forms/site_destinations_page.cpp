@@ -26,27 +26,6 @@ namespace {
 
 constexpr int kTextMax = 50;
 
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-QLabel* label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QHBoxLayout* withLabel(QWidget* edit, QLabel* label) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(edit);
-    row->addWidget(label, 1);
-    return row;
-}
-
 } // namespace
 
 TSiteDestinationsPage::TSiteDestinationsPage(DestinationSiteView site, QWidget* parent)
@@ -66,41 +45,41 @@ TSiteDestinationsPage::TSiteDestinationsPage(DestinationSiteView site, QWidget* 
     pgc_dest->addTab(address, QStringLiteral("Address and Distances"));
     pgc_dest->addTab(general, QStringLiteral("General Info."));
 
-    lbl_dest_zone = label(address, "lbl_dest_zone");
+    lbl_dest_zone = Named_Label(address, "lbl_dest_zone");
     slct_dest_zone = Make_Value_Picker(address, "slct_dest_zone", 5, lbl_dest_zone);
-    lbl_dest_mirror_site = label(address, "lbl_dest_mirror_site");
+    lbl_dest_mirror_site = Named_Label(address, "lbl_dest_mirror_site");
     slct_dest_mirror_site = Make_Mirror_Picker(address, "slct_dest_mirror_site", lbl_dest_mirror_site);
-    lbl_dest_cust_dist = label(address, "lbl_dest_cust_dist");
+    lbl_dest_cust_dist = Named_Label(address, "lbl_dest_cust_dist");
     slct_dest_cust_dist = Make_Distance_Picker(address, "slct_dest_cust_dist", lbl_dest_cust_dist,
                                                QStringLiteral("Distance Units"));
-    lbl_dest_carr_dist = label(address, "lbl_dest_carr_dist");
+    lbl_dest_carr_dist = Named_Label(address, "lbl_dest_carr_dist");
     slct_dest_carr_dist = Make_Distance_Picker(address, "slct_dest_carr_dist", lbl_dest_carr_dist,
                                                QStringLiteral("Distance Units"));
-    edt_dest_trip_time = edit(address, "edt_dest_trip_time");
-    edt_dest_address = edit(address, "edt_dest_address", kTextMax);
-    edt_dest_loc_code = edit(address, "edt_dest_loc_code");
-    lbl_city_dest = label(address, "lbl_city_dest");
+    edt_dest_trip_time = Named_Edit(address, "edt_dest_trip_time");
+    edt_dest_address = Named_Edit(address, "edt_dest_address", kTextMax);
+    edt_dest_loc_code = Named_Edit(address, "edt_dest_loc_code");
+    lbl_city_dest = Named_Label(address, "lbl_city_dest");
     sel_city_code_dest = Make_Value_Picker(address, "sel_city_code_dest", 4, lbl_city_dest);
-    edt_city_name_dest = edit(address, "edt_city_name_dest", kTextMax);
+    edt_city_name_dest = Named_Edit(address, "edt_city_name_dest", kTextMax);
     auto* a = new QFormLayout(address);
-    a->addRow(QStringLiteral("Zone"), withLabel(slct_dest_zone, lbl_dest_zone));
-    a->addRow(QStringLiteral("Mirror Site"), withLabel(slct_dest_mirror_site, lbl_dest_mirror_site));
-    a->addRow(QStringLiteral("Customer Distance"), withLabel(slct_dest_cust_dist, lbl_dest_cust_dist));
-    a->addRow(QStringLiteral("Carrier Distance"), withLabel(slct_dest_carr_dist, lbl_dest_carr_dist));
+    a->addRow(QStringLiteral("Zone"), With_Label(slct_dest_zone, lbl_dest_zone));
+    a->addRow(QStringLiteral("Mirror Site"), With_Label(slct_dest_mirror_site, lbl_dest_mirror_site));
+    a->addRow(QStringLiteral("Customer Distance"), With_Label(slct_dest_cust_dist, lbl_dest_cust_dist));
+    a->addRow(QStringLiteral("Carrier Distance"), With_Label(slct_dest_carr_dist, lbl_dest_carr_dist));
     a->addRow(QStringLiteral("Trip Time"), edt_dest_trip_time);
     a->addRow(QStringLiteral("Address"), edt_dest_address);
     a->addRow(QStringLiteral("Location Code"), edt_dest_loc_code);
-    a->addRow(QStringLiteral("City"), withLabel(sel_city_code_dest, lbl_city_dest));
+    a->addRow(QStringLiteral("City"), With_Label(sel_city_code_dest, lbl_city_dest));
     a->addRow(QStringLiteral("City Name"), edt_city_name_dest);
 
-    edt_dest_id = edit(general, "edt_dest_id");
-    edt_dest_desc = edit(general, "edt_dest_desc", kTextMax);
-    edt_dest_phone_1 = edit(general, "edt_dest_phone_1", 15);
-    edt_dest_phone_2 = edit(general, "edt_dest_phone_2", 15);
-    edt_dest_fax = edit(general, "edt_dest_fax", 15);
-    edt_dest_max_load = edit(general, "edt_dest_max_load");
-    edt_dest_wash_out = edit(general, "edt_dest_wash_out");
-    lbl_dest_status = label(general, "lbl_dest_status");
+    edt_dest_id = Named_Edit(general, "edt_dest_id");
+    edt_dest_desc = Named_Edit(general, "edt_dest_desc", kTextMax);
+    edt_dest_phone_1 = Named_Edit(general, "edt_dest_phone_1", 15);
+    edt_dest_phone_2 = Named_Edit(general, "edt_dest_phone_2", 15);
+    edt_dest_fax = Named_Edit(general, "edt_dest_fax", 15);
+    edt_dest_max_load = Named_Edit(general, "edt_dest_max_load");
+    edt_dest_wash_out = Named_Edit(general, "edt_dest_wash_out");
+    lbl_dest_status = Named_Label(general, "lbl_dest_status");
     slct_dest_status = Make_Value_Picker(general, "slct_dest_status", 3213, lbl_dest_status);
     auto* g = new QFormLayout(general);
     g->addRow(QStringLiteral("Destination"), edt_dest_id);
@@ -110,7 +89,7 @@ TSiteDestinationsPage::TSiteDestinationsPage(DestinationSiteView site, QWidget* 
     g->addRow(QStringLiteral("Fax"), edt_dest_fax);
     g->addRow(QStringLiteral("Max. Load"), edt_dest_max_load);
     g->addRow(QStringLiteral("Wash Out (sec)"), edt_dest_wash_out);
-    g->addRow(QStringLiteral("Status"), withLabel(slct_dest_status, lbl_dest_status));
+    g->addRow(QStringLiteral("Status"), With_Label(slct_dest_status, lbl_dest_status));
 
     btn_dest_new = Make_Named_Button(this, "btn_dest_new", "New");
     btn_dest_add = Make_Named_Button(this, "btn_dest_add", "Add");

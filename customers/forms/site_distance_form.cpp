@@ -22,56 +22,40 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* namedLabel(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLineEdit* namedEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-} // namespace
-
 Tfrm_Site_Distance::Tfrm_Site_Distance(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_Site_Distance"));
     setWindowTitle(QStringLiteral("Site Distance"));
     Qry_List = new TQZRZQQuery(this);
     Qry_List->setObjectName(QStringLiteral("Qry_List"));
 
-    lbl_cust = namedLabel(this, "lbl_cust");
-    lbl_cust_name = namedLabel(this, "lbl_cust_name");
-    lbl_walkin = namedLabel(this, "lbl_walkin");
-    lbl_walkin_name = namedLabel(this, "lbl_walkin_name");
-    lbl_site = namedLabel(this, "lbl_site");
-    lbl_site_name = namedLabel(this, "lbl_site_name");
-    lbl_dest = namedLabel(this, "lbl_dest");
-    lbl_dest_name = namedLabel(this, "lbl_dest_name");
+    lbl_cust = Named_Label(this, "lbl_cust");
+    lbl_cust_name = Named_Label(this, "lbl_cust_name");
+    lbl_walkin = Named_Label(this, "lbl_walkin");
+    lbl_walkin_name = Named_Label(this, "lbl_walkin_name");
+    lbl_site = Named_Label(this, "lbl_site");
+    lbl_site_name = Named_Label(this, "lbl_site_name");
+    lbl_dest = Named_Label(this, "lbl_dest");
+    lbl_dest_name = Named_Label(this, "lbl_dest_name");
 
     auto* gridPanel = new QWidget(this);
     DBGrid1 = Make_Record_Grid(gridPanel, Qry_List, m_model);
     (new QVBoxLayout(gridPanel))->addWidget(DBGrid1);
 
-    lbl_plant = namedLabel(this, "lbl_plant");
-    lbl_cust_dist = namedLabel(this, "lbl_cust_dist");
-    lbl_carr_dist = namedLabel(this, "lbl_carr_dist");
+    lbl_plant = Named_Label(this, "lbl_plant");
+    lbl_cust_dist = Named_Label(this, "lbl_cust_dist");
+    lbl_carr_dist = Named_Label(this, "lbl_carr_dist");
     slct_plant = Make_Plant_Picker(this, "slct_plant", lbl_plant);
     slct_cust_dist =
         Make_Distance_Picker(this, "slct_cust_dist", lbl_cust_dist, QStringLiteral("Actual Distance"));
     slct_carr_dist =
         Make_Distance_Picker(this, "slct_carr_dist", lbl_carr_dist, QStringLiteral("Actual Distance"));
-    edt_trip_time = namedEdit(this, "edt_trip_time");
+    edt_trip_time = Named_Edit(this, "edt_trip_time");
     edt_trip_time->setToolTip(
         QStringLiteral("Enter the trip time (in minutes) from the plant to this site/destination"));
-    edt_return_time = namedEdit(this, "edt_return_time");
+    edt_return_time = Named_Edit(this, "edt_return_time");
     edt_return_time->setToolTip(
         QStringLiteral("Enter the trip time (in minutes) back to the plant from this site/destination"));
-    edt_actual_dist = namedEdit(this, "edt_actual_dist");
+    edt_actual_dist = Named_Edit(this, "edt_actual_dist");
     gb_directions = new QGroupBox(QStringLiteral("Driving Directions"), this);
     gb_directions->setObjectName(QStringLiteral("gb_directions"));
     mem_directions = new QPlainTextEdit(gb_directions);

@@ -8,7 +8,9 @@
 #include "screens/forms/grid_builder.h"
 #include "screens/forms/slct_ado.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace {
@@ -22,6 +24,27 @@ TSlctAdo* picker(QWidget* parent, const char* name, QLabel* label) {
 }
 
 } // namespace
+
+QLineEdit* Named_Edit(QWidget* parent, const char* name, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QLabel* Named_Label(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QHBoxLayout* With_Label(QWidget* edit, QLabel* label) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(label, 1);
+    return row;
+}
 
 TSlctAdo* Make_Value_Picker(QWidget* parent, const char* name, int table, QLabel* label) {
     TSlctAdo* p = picker(parent, name, label);

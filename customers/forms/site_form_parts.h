@@ -6,12 +6,19 @@
 #include <QString>
 #include <QVariantList>
 
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QTableView;
 class QWidget;
 class QueryTableModel;
 class TQZRZQQuery;
 class TSlctAdo;
+
+// A named edit (maxLength 0: no limit), a named label, and a row of an edit with its label.
+QLineEdit* Named_Edit(QWidget* parent, const char* name, int maxLength = 0);
+QLabel* Named_Label(QWidget* parent, const char* name, const QString& text = {});
+QHBoxLayout* With_Label(QWidget* edit, QLabel* label);
 
 // A picker over the lines of a value table, its description in the label.
 TSlctAdo* Make_Value_Picker(QWidget* parent, const char* name, int table, QLabel* label);

@@ -39,27 +39,6 @@ namespace {
 constexpr int kStates = 3, kCities = 4, kZones = 5, kTaxCodes = 2, kAgents = 107, kSiteTypes = 3209,
               kSiteStatuses = 3210, kTextMax = 50;
 
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QHBoxLayout* withLabel(QWidget* edit, QLabel* label) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(edit);
-    row->addWidget(label, 1);
-    return row;
-}
-
 // CONCRETE/SYSTEM_ALLOWS_DESTINATIONS: false when not set; a value that is no boolean is reported.
 bool systemAllowsDestinations() {
     // A key that is not set reads as "*".
@@ -87,14 +66,14 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
 
     gb_account = new QGroupBox(QStringLiteral("Customer"), this);
     gb_account->setObjectName(QStringLiteral("gb_account"));
-    lbl_acc_num = label(gb_account, "lbl_acc_num");
-    lbl_acc_name = label(gb_account, "lbl_acc_name");
-    (new QHBoxLayout(gb_account))->addLayout(withLabel(lbl_acc_num, lbl_acc_name));
+    lbl_acc_num = Named_Label(gb_account, "lbl_acc_num");
+    lbl_acc_name = Named_Label(gb_account, "lbl_acc_name");
+    (new QHBoxLayout(gb_account))->addLayout(With_Label(lbl_acc_num, lbl_acc_name));
     gb_walkin = new QGroupBox(QStringLiteral("Walk-in Customer"), this);
     gb_walkin->setObjectName(QStringLiteral("gb_walkin"));
-    lbl_walkin_num = label(gb_walkin, "lbl_walkin_num");
-    lbl_walkin_name = label(gb_walkin, "lbl_walkin_name");
-    (new QHBoxLayout(gb_walkin))->addLayout(withLabel(lbl_walkin_num, lbl_walkin_name));
+    lbl_walkin_num = Named_Label(gb_walkin, "lbl_walkin_num");
+    lbl_walkin_name = Named_Label(gb_walkin, "lbl_walkin_name");
+    (new QHBoxLayout(gb_walkin))->addLayout(With_Label(lbl_walkin_num, lbl_walkin_name));
 
     auto* gridPanel = new QWidget(this);
     gridPanel->setObjectName(QStringLiteral("pnl_grid"));
@@ -110,9 +89,9 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
     Tsh_address->setObjectName(QStringLiteral("Tsh_address"));
 
     // Details
-    Edt_site_number = edit(Tsh_details, "Edt_site_number");
-    Edt_description = edit(Tsh_details, "Edt_description", kTextMax);
-    Lbl_contract = label(Tsh_details, "Lbl_contract");
+    Edt_site_number = Named_Edit(Tsh_details, "Edt_site_number");
+    Edt_description = Named_Edit(Tsh_details, "Edt_description", kTextMax);
+    Lbl_contract = Named_Label(Tsh_details, "Lbl_contract");
     Sel_contract = Make_Value_Picker(Tsh_details, "Sel_contract", 0, Lbl_contract);
     Sel_contract->Sel_Sql = {QStringLiteral("select CTR_NUMBER, CTR_DESCRIPTION from XQ_CONTRACTS where "
                                             "(CTR_CUSTOMER = 0 or CTR_CUSTOMER = 0)")};
@@ -121,31 +100,31 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
     Sel_contract->Sel_Desc_FNAME = QStringLiteral("CTR_DESCRIPTION");
     gb_contract = new QGroupBox(QStringLiteral("Contract"), Tsh_details);
     gb_contract->setObjectName(QStringLiteral("gb_contract"));
-    (new QHBoxLayout(gb_contract))->addLayout(withLabel(Sel_contract, Lbl_contract));
-    Lbl_zone = label(Tsh_details, "Lbl_zone");
+    (new QHBoxLayout(gb_contract))->addLayout(With_Label(Sel_contract, Lbl_contract));
+    Lbl_zone = Named_Label(Tsh_details, "Lbl_zone");
     Sel_zone = Make_Value_Picker(Tsh_details, "Sel_zone", kZones, Lbl_zone);
-    Lbl_vat_code = label(Tsh_details, "Lbl_vat_code");
+    Lbl_vat_code = Named_Label(Tsh_details, "Lbl_vat_code");
     Sel_vat_code = Make_Value_Picker(Tsh_details, "Sel_vat_code", kTaxCodes, Lbl_vat_code);
-    Lbl_agent = label(Tsh_details, "Lbl_agent");
+    Lbl_agent = Named_Label(Tsh_details, "Lbl_agent");
     Sel_agent = Make_Value_Picker(Tsh_details, "Sel_agent", kAgents, Lbl_agent);
-    Lbl_type = label(Tsh_details, "Lbl_type");
+    Lbl_type = Named_Label(Tsh_details, "Lbl_type");
     Sel_type = Make_Value_Picker(Tsh_details, "Sel_type", kSiteTypes, Lbl_type);
-    Lbl_status = label(Tsh_details, "Lbl_status");
+    Lbl_status = Named_Label(Tsh_details, "Lbl_status");
     Sel_status = Make_Value_Picker(Tsh_details, "Sel_status", kSiteStatuses, Lbl_status);
-    Lbl_project = label(Tsh_details, "Lbl_project");
-    Lbl_project_title = label(Tsh_details, "Lbl_project_title", QStringLiteral("Project"));
+    Lbl_project = Named_Label(Tsh_details, "Lbl_project");
+    Lbl_project_title = Named_Label(Tsh_details, "Lbl_project_title", QStringLiteral("Project"));
     slct_project = Make_Value_Picker(Tsh_details, "slct_project", 0, Lbl_project);
     slct_project->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where "
                                             "SITE_ACC_BRANCH = -1 and SITE_ZONE > 0")};
     slct_project->Loc_Sql = QStringLiteral(" and SITE_NUMBER = ");
     slct_project->Sel_Code_FNAME = QStringLiteral("SITE_NUMBER");
     slct_project->Sel_Desc_FNAME = QStringLiteral("SITE_DESCRIPTION");
-    Edt_max_load = edit(Tsh_details, "Edt_max_load");
-    Edt_wash_out = edit(Tsh_details, "Edt_wash_out");
-    Edt_customer_id = edit(Tsh_details, "Edt_customer_id", 15);
-    Edt_phone1 = edit(Tsh_details, "Edt_phone1", 15);
-    Edt_phone2 = edit(Tsh_details, "Edt_phone2", 15);
-    Edt_fax = edit(Tsh_details, "Edt_fax", 15);
+    Edt_max_load = Named_Edit(Tsh_details, "Edt_max_load");
+    Edt_wash_out = Named_Edit(Tsh_details, "Edt_wash_out");
+    Edt_customer_id = Named_Edit(Tsh_details, "Edt_customer_id", 15);
+    Edt_phone1 = Named_Edit(Tsh_details, "Edt_phone1", 15);
+    Edt_phone2 = Named_Edit(Tsh_details, "Edt_phone2", 15);
+    Edt_fax = Named_Edit(Tsh_details, "Edt_fax", 15);
     Cbx_allow_destinations = new QCheckBox(QStringLiteral("Allow destinations"), Tsh_details);
     Cbx_allow_destinations->setObjectName(QStringLiteral("Cbx_allow_destinations"));
     Cbx_split_trip_time =
@@ -155,12 +134,12 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
     details->addRow(QStringLiteral("Site Number"), Edt_site_number);
     details->addRow(QStringLiteral("Site Description"), Edt_description);
     details->addRow(gb_contract);
-    details->addRow(QStringLiteral("Site Zone"), withLabel(Sel_zone, Lbl_zone));
-    details->addRow(QStringLiteral("Tax Code"), withLabel(Sel_vat_code, Lbl_vat_code));
-    details->addRow(QStringLiteral("Agent"), withLabel(Sel_agent, Lbl_agent));
-    details->addRow(QStringLiteral("Site Type"), withLabel(Sel_type, Lbl_type));
-    details->addRow(QStringLiteral("Site Status"), withLabel(Sel_status, Lbl_status));
-    details->addRow(Lbl_project_title, withLabel(slct_project, Lbl_project));
+    details->addRow(QStringLiteral("Site Zone"), With_Label(Sel_zone, Lbl_zone));
+    details->addRow(QStringLiteral("Tax Code"), With_Label(Sel_vat_code, Lbl_vat_code));
+    details->addRow(QStringLiteral("Agent"), With_Label(Sel_agent, Lbl_agent));
+    details->addRow(QStringLiteral("Site Type"), With_Label(Sel_type, Lbl_type));
+    details->addRow(QStringLiteral("Site Status"), With_Label(Sel_status, Lbl_status));
+    details->addRow(Lbl_project_title, With_Label(slct_project, Lbl_project));
     details->addRow(QStringLiteral("Max. Load"), Edt_max_load);
     details->addRow(QStringLiteral("Wash Out (sec)"), Edt_wash_out);
     details->addRow(QStringLiteral("Customer's Code"), Edt_customer_id);
@@ -173,37 +152,37 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
     // Address and Distances
     CBSLCT_STATE = new QComboBox(Tsh_address);
     CBSLCT_STATE->setObjectName(QStringLiteral("CBSLCT_STATE"));
-    Lbl_city = label(Tsh_address, "Lbl_city");
+    Lbl_city = Named_Label(Tsh_address, "Lbl_city");
     Sel_CITY_CODE = Make_Value_Picker(Tsh_address, "Sel_CITY_CODE", kCities, Lbl_city);
-    Edt_city_name = edit(Tsh_address, "Edt_city_name", kTextMax);
-    Edt_address = edit(Tsh_address, "Edt_address", kTextMax);
-    Edt_zip = edit(Tsh_address, "Edt_zip", 10);
-    Edt_pob = edit(Tsh_address, "Edt_pob", 10);
-    Lbl_mirror = label(Tsh_address, "Lbl_mirror");
-    Lbl_mirror_title = label(Tsh_address, "Lbl_mirror_title", QStringLiteral("Mirror Site"));
+    Edt_city_name = Named_Edit(Tsh_address, "Edt_city_name", kTextMax);
+    Edt_address = Named_Edit(Tsh_address, "Edt_address", kTextMax);
+    Edt_zip = Named_Edit(Tsh_address, "Edt_zip", 10);
+    Edt_pob = Named_Edit(Tsh_address, "Edt_pob", 10);
+    Lbl_mirror = Named_Label(Tsh_address, "Lbl_mirror");
+    Lbl_mirror_title = Named_Label(Tsh_address, "Lbl_mirror_title", QStringLiteral("Mirror Site"));
     Slct_Miror_site = Make_Mirror_Picker(Tsh_address, "Slct_Miror_site", Lbl_mirror);
-    Lbl_dist_cust = label(Tsh_address, "Lbl_dist_cust");
+    Lbl_dist_cust = Named_Label(Tsh_address, "Lbl_dist_cust");
     Sel_dist_cust =
         Make_Distance_Picker(Tsh_address, "Sel_dist_cust", Lbl_dist_cust, QStringLiteral("Distance Units"));
-    Lbl_dist_carr = label(Tsh_address, "Lbl_dist_carr");
+    Lbl_dist_carr = Named_Label(Tsh_address, "Lbl_dist_carr");
     Sel_dist_carr =
         Make_Distance_Picker(Tsh_address, "Sel_dist_carr", Lbl_dist_carr, QStringLiteral("Distance Units"));
-    Edt_trip_time = edit(Tsh_address, "Edt_trip_time");
-    Edt_location_code = edit(Tsh_address, "Edt_location_code");
-    Edt_gps_n = edit(Tsh_address, "Edt_gps_n");
-    Edt_gps_w = edit(Tsh_address, "Edt_gps_w");
-    lbl_gps_n = label(Tsh_address, "lbl_gps_n", QStringLiteral("North"));
-    lbl_gps_w = label(Tsh_address, "lbl_gps_w", QStringLiteral("East"));
+    Edt_trip_time = Named_Edit(Tsh_address, "Edt_trip_time");
+    Edt_location_code = Named_Edit(Tsh_address, "Edt_location_code");
+    Edt_gps_n = Named_Edit(Tsh_address, "Edt_gps_n");
+    Edt_gps_w = Named_Edit(Tsh_address, "Edt_gps_w");
+    lbl_gps_n = Named_Label(Tsh_address, "lbl_gps_n", QStringLiteral("North"));
+    lbl_gps_w = Named_Label(Tsh_address, "lbl_gps_w", QStringLiteral("East"));
     auto* address = new QFormLayout(Tsh_address);
     address->addRow(QStringLiteral("State"), CBSLCT_STATE);
-    address->addRow(QStringLiteral("City"), withLabel(Sel_CITY_CODE, Lbl_city));
+    address->addRow(QStringLiteral("City"), With_Label(Sel_CITY_CODE, Lbl_city));
     address->addRow(QStringLiteral("City Name"), Edt_city_name);
     address->addRow(QStringLiteral("Address"), Edt_address);
     address->addRow(QStringLiteral("Zip"), Edt_zip);
     address->addRow(QStringLiteral("P.O.B."), Edt_pob);
-    address->addRow(Lbl_mirror_title, withLabel(Slct_Miror_site, Lbl_mirror));
-    address->addRow(QStringLiteral("Customer Distance"), withLabel(Sel_dist_cust, Lbl_dist_cust));
-    address->addRow(QStringLiteral("Carrier Distance"), withLabel(Sel_dist_carr, Lbl_dist_carr));
+    address->addRow(Lbl_mirror_title, With_Label(Slct_Miror_site, Lbl_mirror));
+    address->addRow(QStringLiteral("Customer Distance"), With_Label(Sel_dist_cust, Lbl_dist_cust));
+    address->addRow(QStringLiteral("Carrier Distance"), With_Label(Sel_dist_carr, Lbl_dist_carr));
     address->addRow(QStringLiteral("Trip Time"), Edt_trip_time);
     address->addRow(QStringLiteral("Location Code"), Edt_location_code);
     address->addRow(lbl_gps_n, Edt_gps_n);
