@@ -176,7 +176,7 @@ void Create_Site_Default_Destination(int walkinNumber, int account, int site) {
             columns << QLatin1String(dest);
         columns << QStringLiteral("DEST_NUMBER") << QStringLiteral("DEST_WASHOUT_TIME")
                 << QStringLiteral("DEST_CREATION_DATE") << QStringLiteral("DEST_LAST_MODIF_DATE")
-                << QStringLiteral("DEST_LAST_MODIF_USER_ID") << QStringLiteral("DEST_XMT_STATUS");
+                << QStringLiteral("DEST_LAST_MODIF_USERID") << QStringLiteral("DEST_XMT_STATUS");
         TQZRZQQuery ins;
         ins.setSqlText(QStringLiteral("insert into XQ_SITE_DESTINATIONS (") +
                        columns.join(QStringLiteral(", ")) + QStringLiteral(") values (:p_") +
@@ -189,7 +189,7 @@ void Create_Site_Default_Destination(int walkinNumber, int account, int site) {
         ins.ParamByName(QStringLiteral("p_DEST_WASHOUT_TIME")).setAsInteger(0);
         ins.ParamByName(QStringLiteral("p_DEST_CREATION_DATE")).setAsDateTime(now);
         ins.ParamByName(QStringLiteral("p_DEST_LAST_MODIF_DATE")).setAsDateTime(now);
-        ins.ParamByName(QStringLiteral("p_DEST_LAST_MODIF_USER_ID")).setAsInteger(Current_User_Id());
+        ins.ParamByName(QStringLiteral("p_DEST_LAST_MODIF_USERID")).setAsInteger(Current_User_Id());
         ins.ParamByName(QStringLiteral("p_DEST_XMT_STATUS"))
             .setAsInteger(Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true));
         ins.ExecSQL();

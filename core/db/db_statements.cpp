@@ -54,6 +54,23 @@ void Insert_Sql_Row(const QString& table, const SqlRow& row) {
     q.ExecSQL();
 }
 
+int Update_Sql_Row(const QString& table, const SqlRow& values, const SqlRow& key) {
+    QStringList sets, conditions;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        sets << QStringLiteral("%1 = :V%2").arg(values[i].first).arg(i);
+    for (qsizetype i = 0; i < key.size(); ++i)
+        conditions << QStringLiteral("%1 = :K%2").arg(key[i].first).arg(i);
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(QStringLiteral("update %1 set %2 where %3")
+                     .arg(table, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" and "))));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.ParamByName(QStringLiteral("V%1").arg(i)).setValue(values[i].second);
+    for (qsizetype i = 0; i < key.size(); ++i)
+        q.ParamByName(QStringLiteral("K%1").arg(i)).setValue(key[i].second);
+    return q.ExecSQL();
+}
+
 bool Run_Tolerated(const std::function<void()>& step, int dbNumber, QString* error) {
     TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
     TQZRZQDBConnection* conn = z ? z->databaseByNumber(dbNumber) : nullptr;

@@ -29,6 +29,9 @@ using SqlRow = QList<QPair<QString, QVariant>>;
 // Inserts the row into the table (names are program text; values are bound); database errors reach
 // the caller.
 void Insert_Sql_Row(const QString& table, const SqlRow& row);
+// Updates the rows whose key columns hold the key's values and returns how many changed; names are
+// program text, values are bound. Database errors reach the caller.
+int Update_Sql_Row(const QString& table, const SqlRow& values, const SqlRow& key);
 
 // Runs a statement whose failure the caller tolerates: under a savepoint inside a transaction, so
 // PostgreSQL does not abort the whole transaction. Returns false on a database error (DbError), whose

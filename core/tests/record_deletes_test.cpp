@@ -252,7 +252,7 @@ TEST_P(DeleteTest, DefaultDestinationMirrorsTheSite) {
     EXPECT_EQ(q.FieldByName("DEST_DEFAULT_TRIP_TIME").AsInteger(), 35);
     EXPECT_EQ(q.FieldByName("DEST_MIRROR_SITE").AsInteger(), 77);
     EXPECT_EQ(q.FieldByName("DEST_MAX_LOAD_SIZE").AsInteger(), 8);
-    EXPECT_EQ(q.FieldByName("DEST_LAST_MODIF_USER_ID").AsInteger(), 7);
+    EXPECT_EQ(q.FieldByName("DEST_LAST_MODIF_USERID").AsInteger(), 7);
     EXPECT_EQ(q.FieldByName("DEST_XMT_STATUS").AsInteger(), 12);
     EXPECT_EQ(q.FieldByName("DEST_CREATION_DATE").AsDateTime().days(), Now().days());
     EXPECT_EQ(count("select count(*) from XQ_SITE_DESTINATIONS where DEST_NUMBER = 1"), 1);

@@ -5,6 +5,10 @@
 #include "customers/forms/contracts_form.h"
 #include "customers/forms/new_account_form.h"
 #include "customers/forms/version_date_form.h"
+#include "customers/forms/plant_relation_form.h"
+#include "customers/forms/site_distance_form.h"
+#include "customers/forms/sites_features_form.h"
+#include "customers/forms/sites_form.h"
 
 void Register_Customers_Forms() {
     // Accounts
@@ -18,4 +22,12 @@ void Register_Customers_Forms() {
                   [](QWidget* owner) { return new TFrm_Xq_Contracts_Update(owner); });
     Register_Form(QStringLiteral("TFrm_Select_Version_Date"),
                   [](QWidget* owner) { return new TFrm_Select_Version_Date(owner); });
+    // Job sites, their distances and plant relations
+    Register_Form(QStringLiteral("TFRM_SITES"), [](QWidget* owner) { return new TFRM_SITES(owner); });
+    Register_Form(QStringLiteral("Tfrm_get_features"),
+                  [](QWidget* owner) { return new Tfrm_get_features(owner); });
+    Register_Form(QStringLiteral("Tfrm_Site_Distance"),
+                  [](QWidget* owner) { return new Tfrm_Site_Distance(owner); });
+    Register_Form(QStringLiteral("Tfrm_cust_plant_relation"),
+                  [](QWidget* owner) { return new Tfrm_cust_plant_relation(owner); });
 }

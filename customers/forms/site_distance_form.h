@@ -1,0 +1,63 @@
+#pragma once
+// The site-distance screen: one row per plant for a site or one of its destinations, with customer
+// and hauler distance, trip and return time, actual distance and driving directions. The grid is
+// the view table named by CONCRETE/SITE_DISTANCE_VIEW_TBL; without a number there the screen says so
+// and closes.
+
+#include "core/forms/start_form.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+class QueryTableModel;
+class TQZRZQQuery;
+class TSlctAdo;
+
+class Tfrm_Site_Distance : public StartedForm<QDialog> {
+    Q_OBJECT
+    Q_PROPERTY(int SITE_ACC_BRANCH MEMBER SITE_ACC_BRANCH)
+    Q_PROPERTY(int SITE_ACCOUNT_NO MEMBER SITE_ACCOUNT_NO)
+    Q_PROPERTY(int SITE_NUMBER MEMBER SITE_NUMBER)
+    Q_PROPERTY(int SITE_DEST_NUM MEMBER SITE_DEST_NUM)
+public:
+    explicit Tfrm_Site_Distance(QWidget* parent = nullptr);
+
+    int SITE_ACC_BRANCH = 0, SITE_ACCOUNT_NO = 0, SITE_NUMBER = 0, SITE_DEST_NUM = 0;
+
+    QLabel *lbl_cust, *lbl_cust_name, *lbl_walkin, *lbl_walkin_name, *lbl_site, *lbl_site_name, *lbl_dest,
+        *lbl_dest_name;
+    QTableView* DBGrid1;
+    TQZRZQQuery* Qry_List;
+    TSlctAdo *slct_plant, *slct_cust_dist, *slct_carr_dist;
+    QLabel *lbl_plant, *lbl_cust_dist, *lbl_carr_dist;
+    QLineEdit *edt_trip_time, *edt_return_time, *edt_actual_dist;
+    QGroupBox* gb_directions;
+    QPlainTextEdit* mem_directions;
+    QPushButton *btn_new, *btn_add, *btn_delete, *btn_exit;
+    QStatusBar* StatusBar1;
+
+    bool New_Plant = false;
+
+    void New();
+    void Add();
+    void Delete();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showRow();
+    void reopen(int plant);
+    void setBrowse();
+    void directionsLeft();
+    bool m_shown = false;
+    int m_viewTable = 0;
+    QueryTableModel* m_model = nullptr;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// Small parts the site, destination, distance and relation screens share: value-table and plant
+// pickers with their labels, the view-table key every grid screen needs, and reopening a grid's query
+// on a row.
+
+#include <QString>
+#include <QVariantList>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QWidget;
+class QueryTableModel;
+class TQZRZQQuery;
+class TSlctAdo;
+
+// A named edit (maxLength 0: no limit), a named label, and a row of an edit with its label.
+QLineEdit* Named_Edit(QWidget* parent, const char* name, int maxLength = 0);
+QLabel* Named_Label(QWidget* parent, const char* name, const QString& text = {});
+QHBoxLayout* With_Label(QWidget* edit, QLabel* label);
+
+// A picker over the lines of a value table, its description in the label.
+TSlctAdo* Make_Value_Picker(QWidget* parent, const char* name, int table, QLabel* label);
+// A picker over the plants and companies (B_P_NUM above -1); extraCondition starts with " and ".
+TSlctAdo* Make_Plant_Picker(QWidget* parent, const char* name, QLabel* label,
+                            const QString& extraCondition = {});
+// A picker over the mirror sites (owner 0, 0).
+TSlctAdo* Make_Mirror_Picker(QWidget* parent, const char* name, QLabel* label);
+// On entering a city picker: the cities of the state's range of city codes (all without a state, -1).
+void Limit_City_Picker(TSlctAdo* city, int state);
+// On entering a mirror-site picker: the mirror sites of the city (and those of no city), unless the
+// city itself has put its mirror site there.
+void Limit_Mirror_Picker(TSlctAdo* mirror, int city);
+// A city's mirror site goes into the picker, which remembers it came from the city. False when the
+// city names none.
+bool Take_City_Mirror(TSlctAdo* mirror, int city);
+
+// A picker over a distance field: a line of value table 3211 or any number, which the label then
+// names as notListed.
+TSlctAdo* Make_Distance_Picker(QWidget* parent, const char* name, QLabel* label, const QString& notListed);
+
+// The view table of CONCRETE/key. When it is missing or not a number the user is told, naming the key,
+// and 0 is returned.
+int Required_View_Table(const char* key);
+
+// Builds the grid from the view table with the parameters and opens it; false when it fails.
+bool Build_View_Grid(QTableView* grid, QWidget* gridPanel, int viewTable, const QVariantList& params,
+                     QueryTableModel* model, TQZRZQQuery* query);
+// Reopens the query and moves the grid to the first row whose field equals value (else the first).
+void Reopen_On(QTableView* grid, TQZRZQQuery* query, const QString& fields, const QVariantList& values);
