@@ -52,6 +52,11 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         {"Frm_item_groups_u_1", {-1}, "%1"},
         {"Frm_Select_item_u_1", {"DESCRIPTION"}, "%1"},
         {"Frm_Select_item_u_2", {-1}, "%1"},
+        // A statement's texts end in a comparison that the start date completes.
+        {"FRM_FINANCE_1", {5001}, "%1 0"},
+        {"FRM_FINANCE_2", {5001}, "%1 0"},
+        {"FRM_FINANCE_3", {5001}, "%1 0"},
+        {"FRM_FINANCE_4", {5001}, "%1 0"},
     };
     QStringList tried;
     for (const Trial& t : trials) {

@@ -4,6 +4,7 @@
 #include "masterdata/forms/account_details_form.h"
 #include "masterdata/forms/account_picker.h"
 #include "masterdata/forms/accounts_form.h"
+#include "masterdata/forms/finance_form.h"
 #include "masterdata/forms/item_groups_forms.h"
 #include "masterdata/forms/item_picker.h"
 #include "masterdata/forms/items_forms.h"
@@ -28,4 +29,7 @@ void Register_Masterdata_Forms() {
                   [](QWidget* owner) { return new TFRM_CUSTOMER_ACCOUNT(owner); });
     Register_Form(QStringLiteral("TFRM_SUPPLIER_ACCOUNT"),
                   [](QWidget* owner) { return new TFRM_SUPPLIER_ACCOUNT(owner); });
+
+    // The account statement
+    Register_Form(QStringLiteral("TFm_Finance"), [](QWidget* owner) { return new TFm_Finance(owner); });
 }
