@@ -73,7 +73,8 @@ TEST_F(CryptoTest, SealedTextsOpenOnlyUnderTheirSecretAndHideTheirLength) {
     for (const auto& c : cases) {
         const QString sealed = Seal_Text(c.text, secret);
         EXPECT_EQ(sealed.size(), 96) << c.what << ": every sealed text has one length";
-        EXPECT_FALSE(sealed.contains(c.text)) << c.what;
+        if (c.text.size() >= 4) // a single character may turn up in any base64 text
+            EXPECT_FALSE(sealed.contains(c.text)) << c.what;
         EXPECT_NE(sealed, Seal_Text(c.text, secret)) << c.what << ": a fresh nonce each time";
         EXPECT_EQ(Open_Sealed_Text(sealed, secret), std::optional<QString>(c.text)) << c.what;
         EXPECT_EQ(Open_Sealed_Text(sealed, secret + "x"), std::nullopt) << c.what << ": another secret";
