@@ -80,8 +80,9 @@ void BM_BareStatementUnion(benchmark::State& state) {
             break;
         }
         rows = 0;
+        const int columns = q.record().count();
         while (q.next()) {
-            for (int c = 0; c < q.record().count(); ++c)
+            for (int c = 0; c < columns; ++c)
                 benchmark::DoNotOptimize(q.value(c));
             ++rows;
         }
