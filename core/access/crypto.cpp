@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -28,6 +29,20 @@ size_t memLimit() {
                               int(crypto_pwhash_MEMLIMIT_INTERACTIVE), true);
     return std::max<size_t>(crypto_pwhash_MEMLIMIT_MIN, static_cast<size_t>(std::max(v, 0)));
 }
+
+// A sealed text's key: a hash of the secret, so any secret text gives a full-size key.
+QByteArray sealKey(const QString& secret) {
+    if (secret.isEmpty())
+        throw std::invalid_argument("no secret to seal with");
+    const QByteArray s = secret.toUtf8();
+    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(key.data()), size_t(key.size()),
+                       reinterpret_cast<const unsigned char*>(s.constData()), size_t(s.size()), nullptr, 0);
+    return key;
+}
+
+// Padded plain text: its length in the first byte, then the text, then zeros.
+constexpr int kPaddedBytes = kSealableBytes + 1;
 
 } // namespace
 
@@ -77,4 +92,51 @@ bool Verify_Password(const QString& stored, const QString& typed, bool* storedIn
     if (storedInClear)
         *storedInClear = true;
     return Constant_Time_Equal(stored.toUtf8(), typed.toUtf8());
+}
+
+QString Seal_Text(const QString& text, const QString& secret) {
+    if (text.isEmpty())
+        return {};
+    ensureSodium();
+    const QByteArray plain = text.toUtf8();
+    if (plain.size() > kSealableBytes)
+        throw std::invalid_argument("the text is too long to seal");
+    QByteArray padded(kPaddedBytes, '\0');
+    padded[0] = char(plain.size());
+    std::copy(plain.cbegin(), plain.cend(), padded.begin() + 1);
+    const QByteArray key = sealKey(secret);
+    QByteArray out = Random_Bytes(crypto_secretbox_NONCEBYTES);
+    out.resize(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + kPaddedBytes);
+    auto* u = reinterpret_cast<unsigned char*>(out.data());
+    crypto_secretbox_easy(u + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(padded.constData()), size_t(padded.size()),
+                          u, reinterpret_cast<const unsigned char*>(key.constData()));
+    sodium_memzero(padded.data(), size_t(padded.size()));
+    return QString::fromLatin1(out.toBase64());
+}
+
+std::optional<QString> Open_Sealed_Text(const QString& sealed, const QString& secret) {
+    if (sealed.isEmpty())
+        return QString();
+    ensureSodium();
+    const QByteArray key = sealKey(secret);
+    const auto result =
+        QByteArray::fromBase64Encoding(sealed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const int overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (!result || result.decoded.size() != overhead + kPaddedBytes)
+        return std::nullopt;
+    const QByteArray& decoded = result.decoded;
+    const auto* u = reinterpret_cast<const unsigned char*>(decoded.constData());
+    QByteArray padded(kPaddedBytes, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(padded.data()),
+                                   u + crypto_secretbox_NONCEBYTES,
+                                   size_t(decoded.size() - crypto_secretbox_NONCEBYTES), u,
+                                   reinterpret_cast<const unsigned char*>(key.constData())) != 0)
+        return std::nullopt;
+    const int length = static_cast<unsigned char>(padded[0]);
+    if (length > kSealableBytes)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(padded.constData() + 1, length);
+    sodium_memzero(padded.data(), size_t(padded.size()));
+    return text;
 }

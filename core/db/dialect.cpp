@@ -281,6 +281,63 @@ QHash<QString, QHash<QString, int>> textLengthsOfAllTables(const QSqlDatabase& d
     return out;
 }
 
+namespace {
+
+// PostgreSQL: the statements that drop the length checks of a column.
+QStringList dropLengthChecksSql(const QSqlDatabase& db, const QString& table, const QString& column) {
+    QStringList out;
+    QSqlQuery c = ask(db, pgTableChecks);
+    while (c.next()) {
+        const QRegularExpressionMatch m = lengthCheckPattern().match(c.value(2).toString());
+        if (c.value(0).toString().compare(table, Qt::CaseInsensitive) == 0 && m.hasMatch() &&
+            m.captured(1).compare(column, Qt::CaseInsensitive) == 0)
+            out << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(table, c.value(1).toString());
+    }
+    return out;
+}
+
+bool isNumberType(ColType type) {
+    return type == ColType::Int || type == ColType::BigInt || type == ColType::Real ||
+           type == ColType::DateTime;
+}
+
+// A text value copied into a number column: blank gives null, a number its value.
+QString textAsNumberSql(DbKind kind, const ColumnDef& col) {
+    const bool whole = col.type == ColType::Int || col.type == ColType::BigInt;
+    if (kind == DbKind::SQLite)
+        return QStringLiteral("CAST(NULLIF(TRIM(%1), '') AS %2)")
+            .arg(col.name, whole ? QStringLiteral("INTEGER") : QStringLiteral("REAL"));
+    return QStringLiteral("NULLIF(trim(%1::text), '')::%2")
+        .arg(col.name, whole ? QStringLiteral("bigint") : QStringLiteral("double precision"));
+}
+
+} // namespace
+
+bool isRetypedTextColumn(const ColumnDef& col, int storedTextLength) {
+    return storedTextLength > 0 && isNumberType(col.type);
+}
+
+QStringList retypeTextColumnSql(const QSqlDatabase& db, const QString& table, const ColumnDef& col) {
+    requireIdentifier(table);
+    requireIdentifier(col.name);
+    const DbKind kind = kindOf(db);
+    if (kind == DbKind::SQLite)
+        throw DbError(DbError::Kind::Syntax,
+                      QStringLiteral("%1.%2: SQLite changes a column's type by rebuilding its table")
+                          .arg(table, col.name));
+    const QString type = col.type == ColType::Int      ? QStringLiteral("INTEGER")
+                         : col.type == ColType::BigInt ? QStringLiteral("BIGINT")
+                                                       : QStringLiteral("DOUBLE PRECISION");
+    QStringList out = dropLengthChecksSql(db, table, col.name);
+    out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT").arg(table, col.name)
+        << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %4")
+               .arg(table, col.name, type, textAsNumberSql(kind, col));
+    if (col.type == ColType::DateTime || !col.defaultValue.isEmpty())
+        out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3")
+                   .arg(table, col.name, col.defaultValue.isEmpty() ? QStringLiteral("0") : col.defaultValue);
+    return out;
+}
+
 QStringList widenTextColumnSql(const QSqlDatabase& db, const QString& table, const ColumnDef& col) {
     requireIdentifier(table);
     requireIdentifier(col.name);
@@ -292,14 +349,7 @@ QStringList widenTextColumnSql(const QSqlDatabase& db, const QString& table, con
         return {QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
                     .arg(table, col.name)
                     .arg(col.length)};
-    QStringList out;
-    QSqlQuery c = ask(db, pgTableChecks);
-    while (c.next()) {
-        const QRegularExpressionMatch m = lengthCheckPattern().match(c.value(2).toString());
-        if (c.value(0).toString().compare(table, Qt::CaseInsensitive) == 0 && m.hasMatch() &&
-            m.captured(1).compare(col.name, Qt::CaseInsensitive) == 0)
-            out << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(table, c.value(1).toString());
-    }
+    QStringList out = dropLengthChecksSql(db, table, col.name);
     out << QStringLiteral("ALTER TABLE %1 ADD CHECK (char_length(%2) <= %3)")
                .arg(table, col.name)
                .arg(col.length);
@@ -311,13 +361,19 @@ QStringList rebuildTableSql(const QSqlDatabase& db, const TableDef& table) {
     TableDef fresh = table;
     fresh.name = table.name + QStringLiteral("_REBUILT");
     fresh.indexes.clear();
-    QStringList copied;
+    QStringList copied, read;
     QSqlQuery q = ask(db, QStringLiteral("pragma table_info(%1)").arg(table.name));
     while (q.next()) {
         const QString name = q.value(1).toString();
         copied << name;
-        if (table.column(name))
+        if (const ColumnDef* def = table.column(name)) {
+            // A text column that became a number or a date-time is converted as it is copied.
+            const QString was = q.value(2).toString().toUpper();
+            const bool wasText = was.contains(QLatin1String("CHAR")) || was.contains(QLatin1String("TEXT"));
+            read << (wasText && isNumberType(def->type) ? textAsNumberSql(DbKind::SQLite, *def) : name);
             continue;
+        }
+        read << name;
         // A column the definition dropped keeps its rows: it comes along as it was declared.
         ColumnDef kept;
         kept.name = name;
@@ -341,7 +397,8 @@ QStringList rebuildTableSql(const QSqlDatabase& db, const TableDef& table) {
         indexes << ix.value(0).toString();
     QStringList out = createTableSql(DbKind::SQLite, fresh);
     const QString cols = copied.join(QStringLiteral(", "));
-    out << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(fresh.name, cols, table.name)
+    out << QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+               .arg(fresh.name, cols, read.join(QStringLiteral(", ")), table.name)
         << QStringLiteral("DROP TABLE %1").arg(table.name)
         << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh.name, table.name) << indexes;
     return out;
@@ -457,6 +514,14 @@ QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs, int statementTimeout
                 QStringLiteral("SET standard_conforming_strings TO on"),
                 QStringLiteral("SET statement_timeout TO %1").arg(qMax(0, statementTimeoutSec) * 1000)};
     return {};
+}
+
+QString unionSql(DbKind kind, const QStringList& selects) {
+    QStringList members;
+    for (const QString& sql : selects)
+        members << (kind == DbKind::SQLite ? QStringLiteral("select * from (%1)").arg(sql)
+                                           : QStringLiteral("(%1)").arg(sql));
+    return members.join(QStringLiteral(" Union "));
 }
 
 QString limitClause(DbKind, int rows) {

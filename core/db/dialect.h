@@ -56,8 +56,15 @@ QString addColumnSql(DbKind kind, const QString& table, const ColumnDef& col);
 // PostgreSQL: the statements that let an existing text column hold the longer texts its definition
 // now allows, in place. SQLite keeps the length in the table's DDL: rebuild the table instead.
 QStringList widenTextColumnSql(const QSqlDatabase& db, const QString& table, const ColumnDef& col);
+// A column stored as limited text (storedTextLength > 0) whose definition is now a number or a
+// date-time. PostgreSQL changes it in place with retypeTextColumnSql; SQLite rebuilds the table, whose
+// copy converts it. Blank texts become null; a text that is no number stops the change on PostgreSQL
+// (and reads as 0 on SQLite) rather than being dropped unseen.
+bool isRetypedTextColumn(const ColumnDef& col, int storedTextLength);
+QStringList retypeTextColumnSql(const QSqlDatabase& db, const QString& table, const ColumnDef& col);
 // SQLite: the table made again from its definition under its own name, its rows copied by column name
-// and its indexes made again. Columns the definition no longer names are kept with their old type.
+// (a text column that became a number converted) and its indexes made again. Columns the definition no longer
+// names are kept with their old type.
 QStringList rebuildTableSql(const QSqlDatabase& db, const TableDef& table);
 // Changes a column to an integer, keeping values that read as integers. Empty on SQLite, where a
 // column's declared type only suggests a storage class and integers already read back as such.
@@ -75,6 +82,9 @@ QString writersTurnSql(DbKind kind, const QString& name);
 // INSERT ... ON CONFLICT (key) DO UPDATE; values as positional "?" in column order.
 QString upsertSql(DbKind kind, const QString& table, const QStringList& columns,
                   const QStringList& keyColumns);
+// The union of several SELECTs, each possibly ending in its own comparison: parenthesised members on
+// a server; SQLite refuses those, so there each member is a sub-query of its own.
+QString unionSql(DbKind kind, const QStringList& selects);
 // " RETURNING a, b": both kinds have it (SQLite since 3.35).
 QString returningClause(DbKind kind, const QStringList& columns);
 

@@ -132,7 +132,18 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
             report.widenedColumns << t.name + QLatin1Char('.') + c.name;
             grew = true;
         }
-        // SQLite keeps the length in the table's DDL: the table is made again, keeping its indexes.
+        // A text column that became a number or a date-time is changed in place, its values converted.
+        for (const ColumnDef& c : t.columns) {
+            if (!Dialect::isRetypedTextColumn(c, lengths.value(c.name)))
+                continue;
+            if (kind != DbKind::SQLite)
+                for (const QString& sql : Dialect::retypeTextColumnSql(db, t.name, c))
+                    run(sql);
+            report.retypedColumns << t.name + QLatin1Char('.') + c.name;
+            grew = true;
+        }
+        // SQLite keeps the length and the type in the table's DDL: the table is made again, keeping its
+        // indexes.
         if (grew && kind == DbKind::SQLite)
             for (const QString& sql : Dialect::rebuildTableSql(db, t))
                 run(sql);

@@ -1,8 +1,9 @@
 #pragma once
 // The schema step: brings a database up to the table definitions (schema_def.h) at start. It creates
 // missing tables and indexes, appends missing columns in definition order, widens a text column whose
-// definition grew, and loads installation rows that are missing. It never drops, narrows or otherwise
-// changes a column, and never overwrites a row.
+// definition grew, turns a text column whose definition became a number or a date-time into one (its
+// values converted), and loads installation rows that are missing. It never drops, narrows or
+// otherwise changes a column, and never overwrites a row.
 
 #include <QStringList>
 
@@ -11,6 +12,7 @@ struct SchemaStepReport {
     QStringList addedColumns; // "TABLE.COLUMN"
     QStringList createdIndexes;
     QStringList widenedColumns; // "TABLE.COLUMN"
+    QStringList retypedColumns; // "TABLE.COLUMN": text that became a number or a date-time
     int rowsInserted = 0;
 };
 

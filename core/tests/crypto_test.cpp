@@ -60,3 +60,31 @@ TEST_F(CryptoTest, ConstantTimeEqualAndRandomBytes) {
     EXPECT_EQ(Random_Bytes(20).size(), 20);
     EXPECT_NE(Random_Bytes(20), Random_Bytes(20));
 }
+
+TEST_F(CryptoTest, SealedTextsOpenOnlyUnderTheirSecretAndHideTheirLength) {
+    const QString secret = QStringLiteral("kept outside the database");
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {{"digits", QStringLiteral("4321")},
+                 {"one character", QStringLiteral("7")},
+                 {"longest", QString(kSealableBytes, u'9')},
+                 {"non-ASCII", QStringLiteral("\u05d0\u05d1 12")}};
+    for (const auto& c : cases) {
+        const QString sealed = Seal_Text(c.text, secret);
+        EXPECT_EQ(sealed.size(), 96) << c.what << ": every sealed text has one length";
+        if (c.text.size() >= 4) // a single character may turn up in any base64 text
+            EXPECT_FALSE(sealed.contains(c.text)) << c.what;
+        EXPECT_NE(sealed, Seal_Text(c.text, secret)) << c.what << ": a fresh nonce each time";
+        EXPECT_EQ(Open_Sealed_Text(sealed, secret), std::optional<QString>(c.text)) << c.what;
+        EXPECT_EQ(Open_Sealed_Text(sealed, secret + "x"), std::nullopt) << c.what << ": another secret";
+        QString altered = sealed;
+        altered[40] = altered[40] == u'A' ? u'B' : u'A';
+        EXPECT_EQ(Open_Sealed_Text(altered, secret), std::nullopt) << c.what << ": altered";
+    }
+    EXPECT_EQ(Seal_Text("", secret), "") << "an empty text stays empty";
+    EXPECT_EQ(Open_Sealed_Text("", secret), std::optional<QString>(""));
+    EXPECT_EQ(Open_Sealed_Text("1234", secret), std::nullopt) << "a text kept in the clear";
+    EXPECT_THROW(Seal_Text("1234", ""), std::invalid_argument);
+    EXPECT_THROW(Seal_Text(QString(kSealableBytes + 1, u'1'), secret), std::invalid_argument);
+}

@@ -188,3 +188,59 @@ TEST_P(SchemaUpgradeTest, TextColumnsWhoseDefinitionGrewAreWidenedKeepingRowsAnd
 
     EXPECT_EQ(Run_Schema_Step().widenedColumns, QStringList());
 }
+
+TEST_P(SchemaUpgradeTest, TextColumnsThatBecameDateTimesAreConvertedKeepingTheirRows) {
+    openDatabase(false);
+    // The walk-in table as it was: the card expiry as text 10, the card PIN as text 16.
+    TableDef older = *Find_Table_Def("XQ_WALKIN_CUST");
+    for (ColumnDef& col : older.columns) {
+        if (col.name == QLatin1String("COD_CREDIT_CARD_EXP")) {
+            col.type = ColType::Varchar;
+            col.length = 10;
+        } else if (col.name == QLatin1String("COD_CREDIT_CARD_PIN")) {
+            col.length = 16;
+        }
+    }
+    for (const QString& statement : Dialect::createTableSql(kind(), older))
+        exec(statement);
+    const struct {
+        int number;
+        const char* stored; // nullptr: null
+        QVariant expected;
+    } cases[] = {
+        {1, "", QVariant()},
+        {2, nullptr, QVariant()},
+        {3, "46295.5", 46295.5},
+        {4, " 12 ", 12.0},
+    };
+    for (const auto& c : cases)
+        exec(QString(
+                 "insert into XQ_WALKIN_CUST (CUSTOMER_NO, CUSTOMER_NAME, COD_CREDIT_CARD_EXP) values (%1, "
+                 "'Walk %1', %2)")
+                 .arg(c.number)
+                 .arg(c.stored ? QString("'%1'").arg(c.stored) : QString("null")));
+
+    const SchemaStepReport report = Run_Schema_Step();
+    EXPECT_EQ(report.retypedColumns, QStringList{"XQ_WALKIN_CUST.COD_CREDIT_CARD_EXP"});
+    EXPECT_TRUE(report.widenedColumns.contains("XQ_WALKIN_CUST.COD_CREDIT_CARD_PIN"));
+    for (const auto& c : cases) {
+        const QVariant v = scalar(
+            QString("select COD_CREDIT_CARD_EXP from XQ_WALKIN_CUST where CUSTOMER_NO = %1").arg(c.number));
+        if (c.expected.isNull())
+            EXPECT_TRUE(v.isNull() || v.toDouble() == 0) << c.number << ": " << v.toString().toStdString();
+        else
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.expected.toDouble()) << c.number;
+    }
+    // A day number with its time of day, which the text column refused for its length.
+    exec("update XQ_WALKIN_CUST set COD_CREDIT_CARD_EXP = 46691.99999 where CUSTOMER_NO = 1");
+    EXPECT_DOUBLE_EQ(
+        scalar("select COD_CREDIT_CARD_EXP from XQ_WALKIN_CUST where CUSTOMER_NO = 1").toDouble(),
+        46691.99999);
+    EXPECT_EQ(scalar("select count(*) from XQ_WALKIN_CUST where COD_CREDIT_CARD_EXP > 46000").toInt(), 2);
+    exec(QString("update XQ_WALKIN_CUST set COD_CREDIT_CARD_PIN = '%1' where CUSTOMER_NO = 1")
+             .arg(QString(100, 'p')));
+
+    const SchemaStepReport again = Run_Schema_Step();
+    EXPECT_EQ(again.retypedColumns, QStringList());
+    EXPECT_EQ(again.widenedColumns, QStringList());
+}

@@ -58,6 +58,11 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         // Contracts list and lines
         {"Frm_Xq_Contracts_1", {0, 1999999999}, "%1"},
         {"Frm_Xq_Contracts_2", {1, 0}, "%1"},
+        // A statement's texts end in a comparison that the start date completes.
+        {"FRM_FINANCE_1", {5001}, "%1 0"},
+        {"FRM_FINANCE_2", {5001}, "%1 0"},
+        {"FRM_FINANCE_3", {5001}, "%1 0"},
+        {"FRM_FINANCE_4", {5001}, "%1 0"},
     };
     QStringList tried;
     for (const Trial& t : trials) {

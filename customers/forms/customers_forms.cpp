@@ -3,12 +3,14 @@
 #include "core/forms/form_registry.h"
 #include "customers/forms/contract_editor_form.h"
 #include "customers/forms/contracts_form.h"
+#include "customers/forms/geo_fences_form.h"
 #include "customers/forms/new_account_form.h"
-#include "customers/forms/version_date_form.h"
 #include "customers/forms/plant_relation_form.h"
 #include "customers/forms/site_distance_form.h"
 #include "customers/forms/sites_features_form.h"
 #include "customers/forms/sites_form.h"
+#include "customers/forms/version_date_form.h"
+#include "customers/forms/walkin_list_form.h"
 
 void Register_Customers_Forms() {
     // Accounts
@@ -30,4 +32,10 @@ void Register_Customers_Forms() {
                   [](QWidget* owner) { return new Tfrm_Site_Distance(owner); });
     Register_Form(QStringLiteral("Tfrm_cust_plant_relation"),
                   [](QWidget* owner) { return new Tfrm_cust_plant_relation(owner); });
+    // Geo-fences
+    Register_Form(QStringLiteral("Tfrm_geo_fences_def"),
+                  [](QWidget* owner) { return new Tfrm_geo_fences_def(owner); });
+
+    // Walk-in customers
+    Register_Form(QStringLiteral("TWalkin_I_S_F"), [](QWidget* owner) { return new TWalkin_I_S_F(owner); });
 }

@@ -4,6 +4,7 @@
 #include "masterdata/forms/account_details_form.h"
 #include "masterdata/forms/account_picker.h"
 #include "masterdata/forms/accounts_form.h"
+#include "masterdata/forms/finance_form.h"
 #include "masterdata/forms/item_acc_form.h"
 #include "masterdata/forms/item_def_price_form.h"
 #include "masterdata/forms/item_generate_form.h"
@@ -45,4 +46,6 @@ void Register_Masterdata_Forms() {
                   [](QWidget* owner) { return new TFrm_Acc_Item_Def(owner); });
     Register_Form(QStringLiteral("Tfrm_ticket_print_def"),
                   [](QWidget* owner) { return new Tfrm_ticket_print_def(owner); });
+    // The account statement
+    Register_Form(QStringLiteral("TFm_Finance"), [](QWidget* owner) { return new TFm_Finance(owner); });
 }

@@ -1,0 +1,139 @@
+// The walk-in record dialog driven offscreen: a new customer saved with its number and expiry, a
+// missing detail refused with its message, a repeated name and ID reported, and an edit that shows
+// the stored expiry and a masked PIN, keeping the PIN unless it is typed again.
+
+#include "core/access/crypto.h"
+#include "core/db/db_statements.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translate.h"
+#include "core/types/date_routines.h"
+#include "customers/forms/walkin_insert_form.h"
+#include "customers/walkin.h"
+#include "screens/forms/slct_ado.h"
+#include "testsupport/db_test.h"
+#include "testsupport/value_lines.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+const char kSecret[] = "pin-key";
+
+class WalkinInsertForm : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        const QString tran = writeFile("ENG.txt", "OK==OK\n");
+        writeDefinition(definitionLines(),
+                        "tranfile=" + tran.toUtf8() + "\nWALKIN_PIN_SECRET=" + QByteArray(kSecret) + "\n");
+        Load_General_Settings("tranfile");
+        appContext().program = ProgramKind::Dravik;
+        Put_Value_Line(3, 0, "Home", {{"FIRST_CITY_CODE", 1}, {"LAST_CITY_CODE", 9}});
+        exec("delete from XQ_COUNTERS");
+        exec("insert into XQ_COUNTERS (BRANCH, COUNTER_TYPE, COUNTER_VALUE) values (0, 10, 7)");
+    }
+    std::unique_ptr<TWalkin_Insert_F> open(int number) {
+        auto f = std::make_unique<TWalkin_Insert_F>();
+        f->The_Branch_No = 2;
+        f->The_New_Walkin = number;
+        f->show();
+        return f;
+    }
+    static void type(TWalkin_Insert_F& f) {
+        f.Edt_n->setText("  Dana Levi ");
+        f.Edt_ip->setText("12345");
+        f.Edt_NC->setText("Harbour");
+        f.Edt_a->setText("1 Quay Road");
+    }
+    QString stored(int number, const QString& column) {
+        return scalar(QString("select %1 from XQ_WALKIN_CUST where CUSTOMER_NO = %2").arg(column).arg(number))
+            .toString();
+    }
+};
+SOVRANE_DB_TEST(WalkinInsertForm);
+
+TEST_P(WalkinInsertForm, ANewCustomerTakesTheNextNumberAndTheChosenExpiry) {
+    auto f = open(-1);
+    type(*f);
+    f->edt_pin->setText("4321");
+    emit f->edt_pin->textEdited("4321");
+    f->cmbx_month->setCurrentIndex(9);
+    f->cmbx_year->setCurrentIndex(1);
+    f->Ok();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(f->The_New_Walkin, 8);
+    EXPECT_EQ(stored(8, "CUSTOMER_NAME"), "Dana Levi");
+    EXPECT_EQ(stored(8, "BRANCH_NO"), "2");
+    EXPECT_EQ(Load_Walkin(8)->expiry.toDate(), QDate(f->local_year + 1, 10, 31));
+    EXPECT_EQ(Open_Sealed_Text(stored(8, "COD_CREDIT_CARD_PIN"), kSecret), std::optional<QString>("4321"));
+}
+
+TEST_P(WalkinInsertForm, AMissingDetailIsRefusedAndTheDialogStays) {
+    const struct {
+        const char* what;
+        std::function<void(TWalkin_Insert_F&)> clear;
+    } cases[] = {
+        {"name", [](TWalkin_Insert_F& f) { f.Edt_n->clear(); }},
+        {"ID", [](TWalkin_Insert_F& f) { f.Edt_ip->setText("  "); }},
+        {"address", [](TWalkin_Insert_F& f) { f.Edt_a->clear(); }},
+        {"city", [](TWalkin_Insert_F& f) { f.Edt_NC->clear(); }},
+    };
+    for (const auto& c : cases) {
+        sink->messages.clear();
+        auto f = open(-1);
+        type(*f);
+        c.clear(*f);
+        f->Ok();
+        EXPECT_EQ(sink->messages, QStringList{"Please Fill All Necessary Detailes !"}) << c.what;
+        EXPECT_EQ(f->The_New_Walkin, -1) << c.what;
+        EXPECT_EQ(f->result(), 0) << c.what;
+    }
+    EXPECT_EQ(scalar("select count(*) from XQ_WALKIN_CUST").toInt(), 0);
+}
+
+TEST_P(WalkinInsertForm, ARepeatedNameAndIdIsReportedOnceAndStillSaves) {
+    WalkinRecord r;
+    r.branch = 1;
+    r.name = "Dana Levi";
+    r.idPassport = "12345";
+    r.cityName = "x";
+    r.address = "y";
+    Save_Walkin(-1, r);
+    auto f = open(-1);
+    type(*f);
+    emit f->Edt_n->textEdited("Dana Levi");
+    f->checkDuplicate();
+    f->checkDuplicate();
+    EXPECT_EQ(sink->messages, QStringList{"The CUSTOMER Dana Levi Is In Customers List"});
+    f->Ok();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("select count(*) from XQ_WALKIN_CUST where CUSTOMER_NAME = 'Dana Levi'").toInt(), 2);
+}
+
+TEST_P(WalkinInsertForm, AnEditShowsTheStoredExpiryAndAMaskedPinItKeeps) {
+    auto first = open(-1);
+    type(*first);
+    first->edt_pin->setText("4321");
+    emit first->edt_pin->textEdited("4321");
+    first->cmbx_month->setCurrentIndex(2);
+    first->cmbx_year->setCurrentIndex(3);
+    first->Ok();
+    const int number = first->The_New_Walkin;
+    const QString sealed = stored(number, "COD_CREDIT_CARD_PIN");
+
+    auto f = open(number);
+    EXPECT_EQ(f->Edt_n->text(), "Dana Levi");
+    EXPECT_EQ(f->cmbx_month->currentText(), "03");
+    EXPECT_EQ(f->cmbx_year->currentIndex(), 3);
+    EXPECT_NE(f->edt_pin->text(), "4321");
+    EXPECT_EQ(f->edt_pin->echoMode(), QLineEdit::Password);
+    f->Edt_a->setText("2 Quay Road");
+    f->Ok();
+    EXPECT_EQ(f->The_New_Walkin, number);
+    EXPECT_EQ(stored(number, "ADDRESS"), "2 Quay Road");
+    EXPECT_EQ(stored(number, "COD_CREDIT_CARD_PIN"), sealed);
+    EXPECT_EQ(scalar("select count(*) from XQ_WALKIN_CUST").toInt(), 1);
+}
+
+} // namespace
