@@ -1,5 +1,7 @@
 #include "testsupport/db_test.h"
 
+#include "testsupport/refused_writes.h"
+
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -238,33 +240,8 @@ void DbTest::exec(const QString& sql) {
 }
 
 void DbTest::refuseWrites(const QString& action, const QString& table, const QString& condition) {
-    const QString name = QStringLiteral("refuse_") + action + QLatin1Char('_') + table;
-    if (isPg()) {
-        const QString test = condition.isEmpty() ? QStringLiteral("true") : condition;
-        const QString row = action.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0
-                                ? QStringLiteral("old")
-                                : QStringLiteral("new");
-        exec(QStringLiteral("create function %1() returns trigger as $$ begin if %2 then raise exception "
-                            "'refused'; end if; return %3; end $$ language plpgsql")
-                 .arg(name, test, row));
-        exec(QStringLiteral("create trigger %1 before %2 on %3 for each row execute function %1()")
-                 .arg(name, action, table));
-        return;
-    }
-    // The statement runner splits on ";", so the trigger goes in on a connection of its own.
-    const QString when = condition.isEmpty() ? QString() : QStringLiteral(" when ") + condition;
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        raw.setDatabaseName(sqliteFile);
-        if (!raw.open())
-            throw DbError(DbError::Kind::General, raw.lastError().text());
-        QSqlQuery q(raw);
-        if (!q.exec(QStringLiteral(
-                        "create trigger %1 before %2 on %3%4 begin select raise(abort, 'refused'); end")
-                        .arg(name, action, table, when)))
-            throw DbError(DbError::Kind::General, q.lastError().text());
-    }
-    QSqlDatabase::removeDatabase(name);
+    Refuse_Writes(kind(), sqliteFile, QStringLiteral("refuse_") + action + QLatin1Char('_') + table, action, table,
+                  condition);
 }
 
 QVariant DbTest::scalar(const QString& sql) {
