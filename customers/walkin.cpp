@@ -20,7 +20,8 @@ QString quoted(const QString& text) {
 
 QString pinSecret() {
     // Read fresh: the key is an installation secret that is not kept in the settings cache.
-    const QString key = Read_INI_Fresh(QStringLiteral("GENERAL"), QStringLiteral("WALKIN_PIN_SECRET")).trimmed();
+    const QString key =
+        Read_INI_Fresh(QStringLiteral("GENERAL"), QStringLiteral("WALKIN_PIN_SECRET")).trimmed();
     return key == QLatin1String("*") ? QString() : key;
 }
 

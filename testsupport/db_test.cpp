@@ -240,8 +240,8 @@ void DbTest::exec(const QString& sql) {
 }
 
 void DbTest::refuseWrites(const QString& action, const QString& table, const QString& condition) {
-    Refuse_Writes(kind(), sqliteFile, QStringLiteral("refuse_") + action + QLatin1Char('_') + table, action, table,
-                  condition);
+    Refuse_Writes(kind(), sqliteFile, QStringLiteral("refuse_") + action + QLatin1Char('_') + table, action,
+                  table, condition);
 }
 
 QVariant DbTest::scalar(const QString& sql) {

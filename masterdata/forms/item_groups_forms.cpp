@@ -416,7 +416,7 @@ std::optional<GroupDialog::Numbers> GroupDialog::readNumbers() {
     read(Edt_Next_Code_Len, n.nextLen);
     read(Edt_Next_Select_From_Table, n.nextTable);
     read(Edt_Group_Type, n.type);
-    read(Edt_Properties_Table, n.spec);
+    read(Edt_Properties_Table, n.propTable);
     read(Edt_Tax_Group, n.tax);
     read(Edt_Trns_Grp_Customer, n.trnsC);
     read(Edt_Trns_Grp_Transporter, n.trnsT);
@@ -528,7 +528,7 @@ void TFRM_NEW_GROUP::ok() {
     g.nextSelectFromTab = n->nextTable;
     g.nextIsItem = Chk_Next_Is_Item->isChecked();
     g.objectType = n->type;
-    g.objectNo = n->spec;
+    g.objectNo = n->propTable;
     g.taxCode = n->tax;
     g.trnsGrpC = n->trnsC;
     g.trnsGrpT = n->trnsT;
@@ -596,12 +596,12 @@ void TFrm_Update_Group::ok() {
     q.ParamByName(QStringLiteral("TAX")).setAsInteger(n->tax);
     q.ParamByName(QStringLiteral("TC")).setAsInteger(n->trnsC);
     q.ParamByName(QStringLiteral("TT")).setAsInteger(n->trnsT);
-    q.ParamByName(QStringLiteral("ONO")).setAsInteger(n->spec);
+    q.ParamByName(QStringLiteral("ONO")).setAsInteger(n->propTable);
     q.ParamByName(QStringLiteral("CODE")).setAsString(Group_Code);
     q.ExecSQL();
     const QStringList failures = Cascade_Group_Defaults(
         Group_Code, {Object_No_Initial, Trns_grp_cust_initial, Trns_grp_supp_initial, object_type_initial},
-        {n->spec, n->trnsC, n->trnsT, n->type});
+        {n->propTable, n->trnsC, n->trnsT, n->type});
     for (const QString& f : failures)
         Show_Msg(f);
     accept();

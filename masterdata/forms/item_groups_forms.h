@@ -120,7 +120,7 @@ public:
 protected:
     void done(int result) override;
     struct Numbers {
-        int nextLen = 0, nextTable = 0, type = 0, spec = 0, tax = 0, trnsC = 0, trnsT = 0;
+        int nextLen = 0, nextTable = 0, type = 0, propTable = 0, tax = 0, trnsC = 0, trnsT = 0;
     };
     // The number fields (an empty one is 0); nothing, with the message shown, when one is not a whole
     // number or the next level's length would pass 16 characters.

@@ -1,6 +1,6 @@
 #pragma once
 // The item details dialog: an item's descriptions, unit, tax and flags, its sale and purchase settings
-// with their calculation options and satellite items, its specification values and its aliases per
+// with their calculation options and satellite items, its property values and its aliases per
 // customer site. The item row is written by Ok; the specifications and aliases only when their page
 // was shown, each after the row.
 
@@ -95,7 +95,7 @@ public:
     };
     std::array<Satellite, 6> Satellites;
 
-    // Specification
+    // Property values page
     QTableWidget* Grd_Spec;
     QLineEdit* Edt_Spec_Value;
     QLineEdit* Edt_Spec_Remark;

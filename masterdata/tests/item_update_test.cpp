@@ -1,5 +1,5 @@
 // The item details' own decisions and its satellite writes: the checks of Ok, the stored values of
-// its entries, and the specification values and aliases on a real database of each kind.
+// its entries, and the property values and aliases on a real database of each kind.
 
 #include "masterdata/item_update.h"
 
