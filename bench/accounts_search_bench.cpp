@@ -63,12 +63,7 @@ void BM_BareNameSearch(benchmark::State& state) {
             state.SkipWithError(("the bare statement failed: " + q.lastError().text()).toStdString().c_str());
             break;
         }
-        rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < q.record().count(); ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
+        rows = Read_All_Rows(q);
     }
     state.counters["rows"] = double(rows);
 }

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
@@ -16,6 +18,19 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+
+// Reads every value of every row of an executed query, as a bare pass does; returns the row count.
+// The column count is taken once: asking the record for it on each row costs more than the read.
+inline qint64 Read_All_Rows(QSqlQuery& q) {
+    qint64 rows = 0;
+    const int columns = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
 
 inline void On_Both_Kinds(benchmark::internal::Benchmark* b) {
     b->ArgName("postgres")->Arg(0)->Arg(1);

@@ -79,13 +79,7 @@ void BM_BareStatementUnion(benchmark::State& state) {
             state.SkipWithError(("the bare statement failed: " + q.lastError().text()).toStdString().c_str());
             break;
         }
-        rows = 0;
-        const int columns = q.record().count();
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            ++rows;
-        }
+        rows = Read_All_Rows(q);
     }
     state.counters["rows"] = double(rows);
 }
