@@ -311,7 +311,10 @@ void TFrm_Xq_Contracts_Update::showEvent(QShowEvent* e) {
     guarded("TFrm_Xq_Contracts_Update.FormShow", [this] {
         Changes = false;
         btn_save->setEnabled(false);
-        if (Tag != ContractEditorMode::Change && Counter_plant_def == 3) {
+        const bool walkin = property("New_Walkin_Contract").toBool();
+        if (walkin)
+            prepareWalkinContract();
+        if (!walkin && Tag != ContractEditorMode::Change && Counter_plant_def == 3) {
             New_Contract_Num = Preview_Contract_Number();
             if (New_Contract_Num != -1) {
                 edt_number->setText(QString::number(New_Contract_Num));
@@ -340,6 +343,39 @@ void TFrm_Xq_Contracts_Update::showEvent(QShowEvent* e) {
                 b->setEnabled(false);
         }
     });
+}
+
+void TFrm_Xq_Contracts_Update::prepareWalkinContract() {
+    const QDate today = Now().toDate();
+    const auto preset = [this](const char* name) { return property(name); };
+    Tag = ContractEditorMode::New;
+    if (!preset("Caption").toString().isEmpty())
+        setWindowTitle(preset("Caption").toString());
+    edt_customer->setText(QString::number(preset("Customer").toInt()));
+    edt_customer->setEnabled(false);
+    // The number is the walk-in customer's place above the branch's walk-in price list: not typed.
+    edt_number->setText(QString::number(preset("Contract_Number").toInt()));
+    edt_number->setReadOnly(true);
+    edt_branch->setText(QString::number(preset("Branch").toInt()));
+    edt_branch->setEnabled(false);
+    edt_version->setText(QStringLiteral("0"));
+    const QDate active = preset("Active_Date").toDate();
+    dtp_version_date->setDate(active.isValid() ? active : today);
+    dtp_version_time->setTime(QTime(0, 0));
+    for (QDateEdit* d : {dtp_created_on, dtp_last_modify}) {
+        d->setDate(today);
+        d->setEnabled(false);
+    }
+    for (QLineEdit* e : {edt_description, edt_description_eng, edt_index, edt_index_percent,
+                         edt_trans_contract, edt_min_daily_qnt})
+        e->clear();
+    for (QLineEdit* e : {edt_status, edt_currency, edt_payment_terms, edt_type})
+        e->setText(QStringLiteral("0"));
+    dtp_contract_date->setDate(today);
+    dtp_from->setDate(today);
+    const QDate end = preset("End_Date").toDate();
+    dtp_to->setDate(end.isValid() ? end : QDate(today.year(), today.month(), today.daysInMonth()));
+    Sql_Upd_Text.clear();
 }
 
 bool TFrm_Xq_Contracts_Update::eventFilter(QObject* watched, QEvent* event) {

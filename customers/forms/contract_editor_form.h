@@ -134,6 +134,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opened by the job sites' "Create" as a new walk-in contract: the opener's fields (New_Walkin_Contract,
+    // Caption, Customer, Contract_Number, Branch, Active_Date, End_Date) prepare the header.
+    void prepareWalkinContract();
     void fillGrids();
     void showLines();
     void showAdditions();

@@ -247,6 +247,48 @@ TEST_P(ContractsForm, EditorPreviewsTheNumberAndSavesANewContract) {
     EXPECT_EQ(count("select count(*) from XQ_PRICE_LIST where PRC_NUMBER = 58"), 1);
 }
 
+// The job sites' "Create" opens the editor through the registry with these fields only; the editor
+// must come up as the walk-in contract, numbered by the opener, not by its own counter preview.
+TEST_P(ContractsForm, AWalkinContractFromTheSitesScreenIsPreparedAndSaved) {
+    Put_INI("GENERAL", "COUNTER_PLANT_DEF", "3");
+    Put_INI("GENERAL", "COMPANY", "2");
+    exec("insert into XQ_COUNTERS (BRANCH, COUNTER_TYPE, COUNTER_VALUE) values (2, 93, 57)");
+    const QDate today = Now().toDate();
+    const QDate end(today.year(), today.month(), today.daysInMonth());
+    TFrm_Xq_Contracts_Update editor;
+    for (const auto& [name, value] :
+         std::initializer_list<std::pair<const char*, QVariant>>{{"Tag", 0},
+                                                                 {"New_Walkin_Contract", true},
+                                                                 {"Caption", "New Walkin Contract"},
+                                                                 {"Customer", 0},
+                                                                 {"Contract_Number", 957},
+                                                                 {"Branch", 3},
+                                                                 {"Active_Version", 0},
+                                                                 {"Active_Date", today},
+                                                                 {"End_Date", end}})
+        editor.setProperty(name, value);
+    editor.show();
+    EXPECT_EQ(editor.windowTitle(), "New Walkin Contract");
+    EXPECT_EQ(editor.edt_number->text(), "957");
+    EXPECT_TRUE(editor.edt_number->isReadOnly());
+    EXPECT_EQ(editor.edt_branch->text(), "3");
+    EXPECT_FALSE(editor.edt_branch->isEnabled());
+    EXPECT_EQ(editor.edt_version->text(), "0");
+    EXPECT_EQ(editor.dtp_to->date(), end);
+    editor.edt_description->setText("Walk-in 57");
+    editor.edt_item->setText("C30");
+    editor.edt_line_branch->setText("0");
+    editor.cmb_disc_type->setCurrentIndex(0);
+    editor.edt_item_price->setText("80");
+    editor.AddLine();
+    ASSERT_EQ(editor.lines.size(), 1);
+    sink->willAnswer(MessageSink::Yes);
+    editor.Save();
+    EXPECT_EQ(editor.Last_New_Contract, 957);
+    EXPECT_EQ(count("select count(*) from XQ_CONTRACTS where CTR_NUMBER = 957 and CTR_BRANCH = 3"), 1);
+    EXPECT_EQ(count("select COUNTER_VALUE from XQ_COUNTERS where BRANCH = 2 and COUNTER_TYPE = 93"), 57);
+}
+
 TEST_P(ContractsForm, EditorOnAContractWithLinesAsksOnExit) {
     contract(7, 0, 0);
     TFrm_Xq_Contracts_Update editor;
