@@ -47,7 +47,6 @@ Kind_Fixtures<Fixture> g_fixtures;
 void BM_BareNameSearch(benchmark::State& state) {
     if (!g_fixtures.forRun(state))
         return;
-    DbBinding b(ZQ_DATABASE_OBJECT());
     // Built on this run's kind: the stored position text differs between the kinds.
     const AccountsListSearch search = Accounts_List_Search(QString::fromLatin1(kTyped), true, false, false);
     // The name as a typed literal: the server cannot tell the type of a bare one inside UPPER().
@@ -55,17 +54,7 @@ void BM_BareNameSearch(benchmark::State& state) {
                   QStringLiteral(" order by NAME");
     sql.replace(QStringLiteral(":") + QLatin1String(kAccountNameParam),
                 QStringLiteral("CAST('") + search.name + QStringLiteral("' AS VARCHAR(80))"));
-    qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q(b.database());
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) {
-            state.SkipWithError(("the bare statement failed: " + q.lastError().text()).toStdString().c_str());
-            break;
-        }
-        rows = Read_All_Rows(q);
-    }
-    state.counters["rows"] = double(rows);
+    Bare_Select_Pass(state, sql);
 }
 BENCHMARK(BM_BareNameSearch)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
 

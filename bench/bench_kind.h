@@ -4,11 +4,13 @@
 // the same kind. Without a server in SOVRANE_TEST_PG the PostgreSQL runs are skipped with a note.
 
 #include "core/db/db.h"
+#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "testsupport/bench_db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
@@ -19,17 +21,28 @@
 #include <string>
 #include <type_traits>
 
-// Reads every value of every row of an executed query, as a bare pass does; returns the row count.
-// The column count is taken once: asking the record for it on each row costs more than the read.
-inline qint64 Read_All_Rows(QSqlQuery& q) {
+// A bare pass: the statement run on the kind's own connection, every value of every row read, the row
+// count left in the "rows" counter. The column count is taken once: asking the record for it on each row
+// costs more than the read.
+inline void Bare_Select_Pass(benchmark::State& state, const QString& sql) {
+    DbBinding b(ZQ_DATABASE_OBJECT());
     qint64 rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
+    for (auto _ : state) {
+        QSqlQuery q(b.database());
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) {
+            state.SkipWithError(("the bare statement failed: " + q.lastError().text()).toStdString().c_str());
+            return;
+        }
+        rows = 0;
+        const int columns = q.record().count();
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            ++rows;
+        }
     }
-    return rows;
+    state.counters["rows"] = double(rows);
 }
 
 inline void On_Both_Kinds(benchmark::internal::Benchmark* b) {

@@ -69,19 +69,8 @@ Kind_Fixtures<Fixture> g_fixtures;
 void BM_BareStatementUnion(benchmark::State& state) {
     if (!g_fixtures.forRun(state))
         return;
-    DbBinding b(ZQ_DATABASE_OBJECT());
     const QString sql = Finance_Statement_Sql(kAccount, kStart);
-    qint64 rows = 0;
-    for (auto _ : state) {
-        QSqlQuery q(b.database());
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) {
-            state.SkipWithError(("the bare statement failed: " + q.lastError().text()).toStdString().c_str());
-            break;
-        }
-        rows = Read_All_Rows(q);
-    }
-    state.counters["rows"] = double(rows);
+    Bare_Select_Pass(state, sql);
 }
 BENCHMARK(BM_BareStatementUnion)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
 

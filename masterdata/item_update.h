@@ -1,6 +1,6 @@
 #pragma once
 // What the item details dialog decides and writes besides the item row itself: the checks of Ok, the
-// values its entries become, and the item's specification values and aliases, each rewritten whole
+// values its entries become, and the item's property values and aliases, each rewritten whole
 // (a delete and its inserts, all or nothing) when its page was shown.
 
 #include <QList>
