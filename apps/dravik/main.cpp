@@ -1,10 +1,6 @@
 // Dravik: the office and dispatch program.
 
-#include "core/app/dm_qzr.h"
-#include "core/dispatch/dispatch_settings.h"
 #include "core/forms/box_sink.h"
-#include "core/forms/dispatch_board.h"
-#include "core/forms/report_forms.h"
 #include "core/forms/startup.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -13,11 +9,11 @@
 #include "core/services/report_service.h"
 #include "customers/forms/customers_forms.h"
 #include "dispatch/forms/action_dispatcher.h"
+#include "dispatch/forms/dravik_start.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "engines/engines_services.h"
 #include "engines/forms/progress_form.h"
 #include "masterdata/forms/masterdata_forms.h"
-#include "screens/forms/manag_screen.h"
 #include "screens/forms/screen_engine_install.h"
 
 #include <QApplication>
@@ -57,19 +53,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(appContext().title);
     Write_Log(QStringLiteral("Start ") + Version_Text());
 
-    // The dispatch settings, loaded while the board is created.
-    Load_Concrete_Settings();
-    // The main data module connects and brings the schema up to date; only with the database open
-    // does it go on to make the report manager. Without it the program comes up without data.
-    std::unique_ptr<Tfrm_rep_Manage> reportManager;
-    TDM_QZR::Add_Connected_Step(
-        [&reportManager](TDM_QZR&) { reportManager = std::make_unique<Tfrm_rep_Manage>(); });
-    TDM_QZR dataModule;
-    TFrm_LDispatch board;
-    Tfrm_Prepare_Rep_qry reportPrinting;
-    board.show();
+    // The data module, the board with the login, and the report forms; without a login the program
+    // ends here.
+    const std::unique_ptr<DravikRun> run = Start_Dravik();
+    if (!run->running()) {
+        Write_Log(QStringLiteral("End"));
+        return 0;
+    }
     const int status = app.exec();
-    Free_Manag_Screen();
     Write_Log(QStringLiteral("End"));
     return status;
 }

@@ -11,6 +11,7 @@
 namespace {
 
 const QString kSupervisorName = QStringLiteral("SECURITY");
+constexpr int kFirstUserId = 1;
 
 void storeHash(int userId, const QString& password) {
     try {
@@ -90,4 +91,41 @@ LoginResult Login_User(const QString& name, const QString& password, QString* fa
     Load_Specific_Ini_Values(QStringLiteral("U"), userId);
     Load_Specific_Ini_Values(QStringLiteral("M"), menuId);
     return LoginResult::Ok;
+}
+
+bool First_Start_Pending() {
+    TQZRZQQuery q;
+    q.setSqlText(
+        QStringLiteral("SELECT USERID, IDENTIFICATION FROM XQUSERS WHERE USERID <> 0 AND USERPASS IS NOT "
+                       "NULL ORDER BY USERID"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        if (q.FieldByName(QStringLiteral("IDENTIFICATION"))
+                .AsString()
+                .trimmed()
+                .compare(kSupervisorName, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+FirstPasswordResult Set_First_Password(const QString& password, const QString& repeated) {
+    const QString typed = password.trimmed();
+    if (typed.size() < kFirstPasswordMinLength)
+        return FirstPasswordResult::TooShort;
+    if (typed != repeated.trimmed())
+        return FirstPasswordResult::Different;
+    TQZRZQQuery u;
+    u.setSqlText(QStringLiteral("UPDATE XQUSERS SET USERPASS = :H WHERE USERID = :U AND USERPASS IS NULL"));
+    u.ParamByName(QStringLiteral("H")).setAsString(Hash_Password(typed));
+    u.ParamByName(QStringLiteral("U")).setAsInteger(kFirstUserId);
+    return u.ExecSQL() == 1 ? FirstPasswordResult::Stored : FirstPasswordResult::AlreadySet;
+}
+
+QString First_User_Name() {
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("SELECT IDENTIFICATION FROM XQUSERS WHERE USERID = :U"));
+    q.ParamByName(QStringLiteral("U")).setAsInteger(kFirstUserId);
+    q.Open();
+    return q.Eof() ? QString() : q.FieldByName(QStringLiteral("IDENTIFICATION")).AsString().trimmed();
 }

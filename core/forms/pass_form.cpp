@@ -50,6 +50,50 @@ TPassForm::TPassForm(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T
     setWindowTitle(appContext().companyCaption);
     connect(ui->btok, &QPushButton::clicked, this, &TPassForm::BtOkClick);
     connect(ui->btcancel, &QPushButton::clicked, this, &TPassForm::BtCancelClick);
+    m_designedPrompt = ui->LbOrder->text();
+    ui->Label3->hide();
+    ui->EdPass2->hide();
+}
+
+void TPassForm::setFirstStartMode(bool on) {
+    m_firstStart = on;
+    ui->Label3->setVisible(on);
+    ui->EdPass2->setVisible(on);
+    ui->EdPass->clear();
+    ui->EdPass2->clear();
+    ui->EdNAME->setReadOnly(on);
+    if (on) {
+        ui->EdNAME->setText(First_User_Name());
+        ui->LbOrder->setText(
+            Translate_Word(QStringLiteral("First start: choose the password of %1")).arg(ui->EdNAME->text()));
+        ui->EdPass->setFocus();
+    } else {
+        ui->LbOrder->setText(Translate_Word(m_designedPrompt));
+    }
+}
+
+bool TPassForm::firstStartOk() {
+    switch (Set_First_Password(ui->EdPass->text(), ui->EdPass2->text())) {
+    case FirstPasswordResult::TooShort:
+        Show_Msg(Translate_Word(QStringLiteral("The password needs at least %1 characters !"))
+                     .arg(kFirstPasswordMinLength));
+        return false;
+    case FirstPasswordResult::Different:
+        Show_Msg(Translate_Word(QStringLiteral("The two passwords are not the same !")));
+        return false;
+    case FirstPasswordResult::AlreadySet:
+        // Another program chose it meanwhile: whoever knows it logs in the usual way.
+        Show_Msg(Translate_Word(QStringLiteral("The password is already set !")));
+        setFirstStartMode(false);
+        return false;
+    case FirstPasswordResult::Stored:
+        break;
+    }
+    // From here on it is a normal login with the password just chosen.
+    m_firstStart = false;
+    ui->Label3->hide();
+    ui->EdPass2->hide();
+    return true;
 }
 
 TPassForm::~TPassForm() = default;
@@ -61,11 +105,14 @@ void TPassForm::showEvent(QShowEvent* event) {
         Start_Form(this);
         Check_System_Locale();
         Check_Db_Log_Size();
+        setFirstStartMode(First_Start_Pending());
     });
 }
 
 void TPassForm::BtOkClick() {
     guarded("TPassForm::BtOkClick", [this] {
+        if (m_firstStart && !firstStartOk())
+            return;
         QString failure;
         switch (Login_User(ui->EdNAME->text(), ui->EdPass->text(), &failure)) {
         case LoginResult::WrongPassword:

@@ -23,6 +23,7 @@ void AppContext::reset() {
     boardRefreshRunning = false;
     Force_Board_Refresh = false;
     Board_Refresh_Suspend_Count = 0;
+    Last_Msg_Count = 0;
     Tech_Add_Site_Installed = false;
     serviceMode = false;
     Xml_Imported_Count = 0;

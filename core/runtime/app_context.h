@@ -50,6 +50,8 @@ public:
     std::atomic<bool> Force_Board_Refresh{false};
     // Editing forms open over the board; its periodic background refresh waits while this is above 0.
     std::atomic<int> Board_Refresh_Suspend_Count{0};
+    // The user's due messages the board's last background refresh counted; a rise is announced.
+    int Last_Msg_Count = 0;
     // Technical additions can be kept per site: found in the database when the board is created.
     bool Tech_Add_Site_Installed = false;
     // Pellux's service mode: no operator at the screen.

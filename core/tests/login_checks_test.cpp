@@ -44,7 +44,8 @@ TEST_P(DbLogSizeTest, WarnsAboveFourGigabytes) {
         {QStringLiteral("DB_LOG_SIZE==SELECT '") + path(QStringLiteral("none.wal")) +
              QStringLiteral("' AS LogFile;"),
          0},
-        {QStringLiteral("DB_LOG_SIZE==SELECT 9000 AS LogSizeMB FROM XQUSERS;"), 0}, // no row: size 0
+        {QStringLiteral("DB_LOG_SIZE==SELECT 9000 AS LogSizeMB FROM XQUSERS WHERE USERID < 0;"),
+         0}, // no row: size 0
         {QStringLiteral("DB_LOG_SIZE==;"), 0},
         {QStringLiteral("OTHER==SELECT 9000 AS LogSizeMB;"), 0},
     };

@@ -127,4 +127,82 @@ TEST_P(LoginTest, IniOverridesUserBeforeMenuAndNeverOverAKeyAlreadyRead) {
             << c.key;
 }
 
+// The installation ships admin (user 1) without a password; dan's password is taken away so that the
+// first start is pending until the case gives somebody one.
+class FirstStartTest : public LoginFixture {
+protected:
+    void SetUp() override {
+        LoginFixture::SetUp();
+        exec("UPDATE XQUSERS SET USERPASS = NULL WHERE USERID = 7");
+    }
+};
+
+TEST_P(FirstStartTest, PendingUntilARealUserHasAPassword) {
+    const struct {
+        int id;
+        const char* name;
+        bool pending; // after this user got a password
+    } cases[] = {
+        {0, "nobody", true},       // user 0 means nobody
+        {20000, "SECURITY", true}, // the supervisor row is no user
+        {30, "cleartext", false},  // a password still in the clear counts too
+    };
+    EXPECT_TRUE(First_Start_Pending());
+    for (const auto& c : cases) {
+        addUser(c.id, QString::fromLatin1(c.name), QStringLiteral("secret99"), 0);
+        EXPECT_EQ(First_Start_Pending(), c.pending) << c.name;
+    }
+}
+
+TEST_P(FirstStartTest, ShortOrDifferentEntriesStoreNothing) {
+    const struct {
+        const char* password;
+        const char* repeated;
+        FirstPasswordResult result;
+    } cases[] = {
+        {"1234567", "1234567", FirstPasswordResult::TooShort},
+        {"  1234567  ", "  1234567  ", FirstPasswordResult::TooShort}, // blanks do not count
+        {"", "", FirstPasswordResult::TooShort},
+        {"abcdefgh", "abcdefgi", FirstPasswordResult::Different},
+        {"abcdefgh", "ABCDEFGH", FirstPasswordResult::Different},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Set_First_Password(QString::fromLatin1(c.password), QString::fromLatin1(c.repeated)),
+                  c.result)
+            << c.password << " / " << c.repeated;
+        EXPECT_TRUE(scalar("SELECT USERPASS FROM XQUSERS WHERE USERID = 1").isNull());
+        EXPECT_TRUE(First_Start_Pending());
+    }
+}
+
+TEST_P(FirstStartTest, StoredAsAHashOnceThenAdminLogsIn) {
+    EXPECT_EQ(First_User_Name(), QStringLiteral("admin"));
+    EXPECT_EQ(Login_User(QStringLiteral("admin"), QString()), LoginResult::WrongPassword);
+    ASSERT_EQ(Set_First_Password(QStringLiteral(" 12345678 "), QStringLiteral("12345678")),
+              FirstPasswordResult::Stored);
+    const QString stored = storedPass(1);
+    EXPECT_TRUE(Is_Password_Hash(stored)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("12345678")));
+    EXPECT_FALSE(First_Start_Pending());
+    // Once set, a second first start changes nothing.
+    EXPECT_EQ(Set_First_Password(QStringLiteral("otherpass"), QStringLiteral("otherpass")),
+              FirstPasswordResult::AlreadySet);
+    EXPECT_EQ(storedPass(1), stored);
+    ASSERT_EQ(Login_User(QStringLiteral("admin"), QStringLiteral("12345678")), LoginResult::Ok);
+    EXPECT_EQ(Current_User_Id(), 1);
+    EXPECT_EQ(Current_User_Menu_Id(), 1);
+}
+
+TEST_P(FirstStartTest, OfTwoProgramsStartingAtOnceOneWins) {
+    FirstPasswordResult got[2];
+    ASSERT_TRUE(Run_Workers_At_Once(2, [&](int t) {
+        got[t] = Set_First_Password(QStringLiteral("password%1").arg(t), QStringLiteral("password%1").arg(t));
+    }));
+    const int winner = got[0] == FirstPasswordResult::Stored ? 0 : 1;
+    EXPECT_EQ(got[winner], FirstPasswordResult::Stored);
+    EXPECT_EQ(got[1 - winner], FirstPasswordResult::AlreadySet);
+    EXPECT_EQ(Login_User(QStringLiteral("admin"), QStringLiteral("password%1").arg(winner)), LoginResult::Ok);
+}
+
 SOVRANE_DB_TEST(LoginTest);
+SOVRANE_DB_TEST(FirstStartTest);

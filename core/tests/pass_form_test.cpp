@@ -213,4 +213,87 @@ TEST_P(PassFormTest, SupervisorDialogSetsThenChecksThePassword) {
     EXPECT_FALSE(check.isVisible());
 }
 
+TEST_P(PassFormTest, FirstStartAsksTwiceForAdminsPasswordThenLogsIn) {
+    // Somebody with a password: the normal login, whatever else the installation holds.
+    {
+        TPassForm form;
+        form.show();
+        EXPECT_FALSE(form.firstStartMode());
+        EXPECT_FALSE(shown(&form, "EdPass2"));
+    }
+    exec("UPDATE XQUSERS SET USERPASS = NULL WHERE USERID = 7");
+    TPassForm form;
+    form.show();
+    ASSERT_TRUE(form.firstStartMode());
+    EXPECT_TRUE(shown(&form, "EdPass2"));
+    auto* name = form.findChild<QLineEdit*>(QStringLiteral("EdNAME"));
+    EXPECT_EQ(name->text(), QStringLiteral("admin"));
+    EXPECT_TRUE(name->isReadOnly());
+    const struct {
+        const char* password;
+        const char* repeated;
+        const char* message;
+    } refused[] = {
+        {"1234567", "1234567", "The password needs at least 8 characters !"},
+        {"abcdefgh", "abcdefgx", "The two passwords are not the same !"},
+    };
+    for (const auto& c : refused) {
+        sink->messages.clear();
+        type(&form, "EdPass", QString::fromLatin1(c.password));
+        type(&form, "EdPass2", QString::fromLatin1(c.repeated));
+        click(&form, "btok");
+        EXPECT_EQ(sink->messages, QStringList{QString::fromLatin1(c.message)}) << c.password;
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(scalar("SELECT USERPASS FROM XQUSERS WHERE USERID = 1").isNull());
+    }
+    sink->messages.clear();
+    type(&form, "EdPass", QStringLiteral("abcdefgh"));
+    type(&form, "EdPass2", QStringLiteral("abcdefgh"));
+    click(&form, "btok");
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(form.loggedIn());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Current_User_Id(), 1);
+    EXPECT_TRUE(Is_Password_Hash(storedPass(1)));
+    EXPECT_EQ(terminated, 0);
+}
+
+TEST_P(PassFormTest, FirstStartLostToAnotherProgramGivesTheNormalLogin) {
+    exec("UPDATE XQUSERS SET USERPASS = NULL WHERE USERID = 7");
+    TPassForm form;
+    form.show();
+    ASSERT_TRUE(form.firstStartMode());
+    // Another program chooses the password while this form is open.
+    exec(QStringLiteral("UPDATE XQUSERS SET USERPASS = '%1' WHERE USERID = 1")
+             .arg(Hash_Password(QStringLiteral("theirpass"))));
+    sink->messages.clear();
+    type(&form, "EdPass", QStringLiteral("minepass"));
+    type(&form, "EdPass2", QStringLiteral("minepass"));
+    click(&form, "btok");
+    EXPECT_EQ(sink->messages, QStringList{QStringLiteral("The password is already set !")});
+    EXPECT_FALSE(form.firstStartMode());
+    EXPECT_FALSE(shown(&form, "EdPass2"));
+    EXPECT_FALSE(form.loggedIn());
+    EXPECT_EQ(Current_User_Id(), 0);
+    sink->messages.clear();
+    type(&form, "EdNAME", QStringLiteral("admin"));
+    type(&form, "EdPass", QStringLiteral("minepass"));
+    click(&form, "btok");
+    EXPECT_EQ(sink->messages, QStringList{QStringLiteral("Wrong Password !")});
+    type(&form, "EdPass", QStringLiteral("theirpass"));
+    click(&form, "btok");
+    EXPECT_EQ(Current_User_Id(), 1);
+}
+
+TEST_P(PassFormTest, FirstStartCancelledEndsTheProgramAndStoresNothing) {
+    exec("UPDATE XQUSERS SET USERPASS = NULL WHERE USERID = 7");
+    TPassForm form;
+    form.show();
+    ASSERT_TRUE(form.firstStartMode());
+    type(&form, "EdPass", QStringLiteral("abcdefgh"));
+    click(&form, "btcancel");
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(scalar("SELECT USERPASS FROM XQUSERS WHERE USERID = 1").isNull());
+}
+
 SOVRANE_DB_TEST(PassFormTest);

@@ -142,14 +142,18 @@ TEST_P(SchemaUpgradeTest, TextColumnsWhoseDefinitionGrewAreWidenedKeepingRowsAnd
         const char* column;
         int stored;
         const char* row; // a row the older table holds
+        const char* key; // that row, beside the installation's own rows
     } cases[] = {
         {"XQ_ITEM_GROUPS", "DESCRIPTION_ENG", 25,
          "insert into XQ_ITEM_GROUPS (GROUP_CODE, DESCRIPTION, DESCRIPTION_ENG) values ('01', 'Mixes', "
-         "'Mix')"},
+         "'Mix')",
+         "GROUP_CODE = '01'"},
         {"XQUSERS", "TOTP_SECRET_B32", 16,
-         "insert into XQUSERS (USERID, IDENTIFICATION, TOTP_SECRET_B32) values (4, 'ron', 'AbCd')"},
+         "insert into XQUSERS (USERID, IDENTIFICATION, TOTP_SECRET_B32) values (4, 'ron', 'AbCd')",
+         "USERID = 4"},
         {"XQ_ITEMS", "SHORT_DESCRIPTION", 40,
-         "insert into XQ_ITEMS (ITEM_CODE, SHORT_DESCRIPTION) values ('01001', 'Pump')"},
+         "insert into XQ_ITEMS (ITEM_CODE, SHORT_DESCRIPTION) values ('01001', 'Pump')",
+         "ITEM_CODE = '01001'"},
     };
     QStringList expectedWidened;
     for (const auto& c : cases) {
@@ -177,7 +181,8 @@ TEST_P(SchemaUpgradeTest, TextColumnsWhoseDefinitionGrewAreWidenedKeepingRowsAnd
         const QString probe = QStringLiteral("update %1 set %2 = '%3'").arg(c.table, c.column);
         exec(probe.arg(QString(allowed, u'x')));
         EXPECT_THROW(exec(probe.arg(QString(allowed + 1, u'x'))), DbError) << c.table << '.' << c.column;
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1").arg(c.table)).toInt(), 1) << c.table;
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where %2").arg(c.table, c.key)).toInt(), 1)
+            << c.table;
         EXPECT_EQ(upper(Dialect::columnNames(database(), QString::fromLatin1(c.table))),
                   definedColumns(*def));
     }

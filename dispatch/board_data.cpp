@@ -1,0 +1,84 @@
+#include "dispatch/board_data.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/log.h"
+#include "orders/active_orders.h"
+
+#include <QSet>
+#include <QThread>
+
+QString Board_Plants_Sql(int localPlant, int zone, bool withMaster, const DestinationList& dispatchers) {
+    QString sql = QStringLiteral("SELECT * FROM XQ_BR_PL WHERE B_P_IS_COMPANY = 'F' AND ");
+    if (!withMaster)
+        return sql + QStringLiteral("B_P_NUM = ") + QString::number(localPlant) +
+               QStringLiteral(" ORDER BY B_P_NUM");
+    QSet<int> listed{zone};
+    sql += QStringLiteral("(B_P_ZONE = ") + QString::number(zone);
+    for (const auto& entry : dispatchers) {
+        if (listed.contains(entry.second.Zone))
+            continue;
+        listed.insert(entry.second.Zone);
+        sql += QStringLiteral(" OR B_P_ZONE = ") + QString::number(entry.second.Zone);
+    }
+    return sql + QStringLiteral(") ORDER BY B_P_NUM");
+}
+
+void Load_Board_Plants(const QString& sql, DestinationList& plants) {
+    TQZRZQQuery q;
+    q.setSqlText(sql);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        TDestination_obj d;
+        d.Btt_Plant = int(q.FieldByName(QStringLiteral("B_P_NUM")).AsInteger());
+        d.Dest_description = q.FieldByName(QStringLiteral("B_P_NAME")).AsString();
+        d.Zone = int(q.FieldByName(QStringLiteral("B_P_ZONE")).AsInteger());
+        plants.append({QString::number(d.Btt_Plant), d});
+    }
+}
+
+int Count_Due_Messages(int userId) {
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("SELECT COUNT(*) AS N FROM XQ_MESSAGES WHERE (MSG_DESTINATION = :U OR "
+                                "MSG_DESTINATION = 0) AND MSG_TO_DO_DATE < :NOW AND MSG_STATUS = 0"));
+    q.ParamByName(QStringLiteral("U")).setAsInteger(userId);
+    q.ParamByName(QStringLiteral("NOW")).setAsDateTime(Now());
+    q.Open();
+    return int(q.FieldByName(QStringLiteral("N")).AsInteger());
+}
+
+void Run_Board_Refresh(BoardRefreshJob& job) {
+    job.succeeded = false;
+    try {
+        // Every statement of the run goes through this thread's one pooled connection.
+        DbBinding connection(ZQ_DATABASE_OBJECT());
+        Reactivate_Orders(job.dispatcher);
+        job.connectionName = connection.database().connectionName();
+        for (TQZRZQQuery* shadow : job.shadows) {
+            try {
+                shadow->Close();
+                shadow->Open();
+            } catch (const DbError& e) {
+                shadow->Close();
+                Log_Err(QStringLiteral("Board refresh: a grid could not be read again: ") + e.text(),
+                        kLogPlainError);
+            }
+        }
+        job.msgCount = Count_Due_Messages(job.userId);
+        job.succeeded = true;
+    } catch (const DbError& e) {
+        Log_Err(QStringLiteral("Board refresh failed: ") + e.text(), kLogPlainError);
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("Board refresh failed: ") + QString::fromLocal8Bit(e.what()), kLogPlainError);
+    }
+}
+
+void Run_Board_Refresh_On_Worker(BoardRefreshJob& job) {
+    ZQ_DATABASE_OBJECT()->Set_thread_safe();
+    QThread* thread = QThread::create([&job] { Run_Board_Refresh(job); });
+    thread->start();
+    thread->wait();
+    delete thread;
+    ZQ_DATABASE_OBJECT()->clear_thread_safe();
+}

@@ -1,0 +1,172 @@
+#pragma once
+// Dravik's main window, the dispatch board. Its creation brings the program up (the load step, the
+// dispatch settings, the login, the user's menu) and lays the panels out from the settings; its first
+// show builds the grids for one dispatcher and one plant and starts the timers; every few seconds a
+// worker thread reopens a shadow copy of each grid's query and the main thread swaps the pair, so the
+// window never waits for the database.
+//
+// Invariants:
+//  - The board never shows unless a user logged in during its creation.
+//  - appContext().boardRefreshRunning is true from creation to the end of the first show and while a
+//    refresh runs; it is cleared whatever the run did.
+//  - While the worker runs, the main thread touches neither the shadows nor the worker's connection.
+
+#include "core/dispatch/dispatchers.h"
+#include "core/forms/global_form.h"
+
+#include <QIcon>
+#include <QList>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TFrm_LDispatch;
+}
+class QTableView;
+class QThread;
+class QTimer;
+class QueryTableModel;
+class TQZRZQQuery;
+struct BoardRefreshJob;
+
+class TFrm_LDispatch : public TGlobalForm {
+    Q_OBJECT
+public:
+    explicit TFrm_LDispatch(QWidget* parent = nullptr);
+    ~TFrm_LDispatch() override;
+
+    // False when the creation stopped before a user logged in: the board is not to be shown.
+    bool created() const { return m_created; }
+
+    // Runs the command of a user's menu entry (its menu line, read again) or of the designed menu.
+    void Main_Do_Operation(QAction* item) override;
+
+    // The refresh tick (100 ms), the docket reload (200 ms) and the close request; the timers call
+    // them, tests call them tick by tick.
+    void Timer1Timer();
+    void Timer_ShdTimer();
+    void Btn_ExitClick();
+    // True while a worker thread of the refresh has not handed its results back.
+    bool refreshThreadRunning() const { return m_thread != nullptr; }
+
+    // The sound of new messages; tests count it.
+    std::function<void()> Beep;
+
+    // Board state.
+    int Local_Dispatcher = 0;
+    int local_Plant = 0;
+    int Local_ZONE = 0;
+    int Regional_dispatcher = 0;
+    int DISP_AORDER_VIEW_TBL = 0;
+    int DISP_AORDER_VIEW_TBL_TOMORROW = 32312;
+    int W_Plan_tbl = 0;
+    int SHD_TEMP_VIEW_TBL = 0;
+    int DISPATCH_SDK_TBL_NO = 0;
+    int Truck_tracking_orders_tbl = 0;
+    int Truck_tracking_display_mode = 0;
+    int Schedule_Form_Mode = 0;
+    int Truck_selection_Wait_time = 0;
+    int Truck_selection_time_counter = -1;
+
+    TQZRZQQuery* Qry_Active_Order = nullptr;
+    TQZRZQQuery* Qry_Trucks = nullptr;
+    TQZRZQQuery* Qry_Shd = nullptr;
+    TQZRZQQuery* Qry_Wait_List = nullptr;
+    TQZRZQQuery* Qry_active_order_rfsh = nullptr;
+    TQZRZQQuery* Qry_trucks_rfsh = nullptr;
+    TQZRZQQuery* qry_shd_rfsh = nullptr;
+    TQZRZQQuery* Qry_Wait_List_rfsh = nullptr;
+
+    DestinationList Dispatchers_list;
+    DestinationList plants_list;
+    DestinationList Local_batch_term_list;
+
+    bool Is_Ctrl_Grid_AOrder = false;
+    bool Is_Ctrl_Grid_Trucks = false;
+    bool Screen_Build = false;
+    bool In_Show = false;
+    bool do_close = false;
+    bool No_Truck = false;
+    bool order_info_changed = false;
+    bool FORCE_UPDATE_STATUS_NOW = false;
+    bool Flag_SHD_View_Quantities = false;
+    bool bAPP_ORDER_VIEW_TBL = false;
+    bool bDISP_CORDER_VIEW_TBL_NEW = false;
+    bool SilosModule = false;
+
+    int Timer_Min = 0;
+    int Timer_Max = 200;
+    int Timer_Interval = 0;
+    int Shd_Timer_Interval = 0;
+    int Current_Order_Plant = 0;
+    int Current_Order_No = 0;
+    int Current_SHD_Plant = 0;
+    int Current_SHD = 0;
+    int current_truck_id = 0;
+
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer_Shd = nullptr;
+    QTimer* tmrSilosView = nullptr;
+    QTimer* TimerBlink = nullptr;
+
+    // The widths of the trucks panel (0: the trucks sit in the dockets panel).
+    int FRM_DISP_TR_W = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    void readLayoutSettings();
+    void layoutTrucksArea();
+    void buildUserMenu();
+    void wireDesignedMenu();
+    void buildDestinations();
+    // Builds a grid over its pair by the pattern every grid of the board follows; false when the view
+    // could not be built (the builder has said why).
+    bool buildPair(int tableId, const QVariantList& values, QTableView* grid, QWidget* topPanel,
+                   QWidget* bottomPanel, TQZRZQQuery*& visible, TQZRZQQuery*& shadow, bool& isCtrlGrid);
+    // Swaps the pair: the shadow becomes the grid's query, the old query the next shadow.
+    void exchange(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, QTableView* grid);
+    void startRefresh();
+    void Refresh_Done();
+    void showMessagesButton(int count);
+    void btn_debugClick();
+    void AvoidHiddingPanels();
+    void Ud_TrucksClick(int step);
+    void UD_ProdChangingEx(bool up);
+
+    // The parts of the board that other screens fill; until then they do nothing.
+    void LoadSilosView() {}
+    void ResizeSiloView() {}
+    void Refresh_App_Orders_Button(int /*plant*/) {}
+    void Update_Order_Buttons(int /*plant*/) {}
+    void Recount_Order_Totals() {}
+    void Show_Ship_Docks_Of_Order(int /*plant*/, int /*order*/, bool /*build*/) {}
+    void Do_Refresh_Wait_List() {}
+    void Do_Read_Terminals_List() {}
+    void Qry_Active_OrderAfterScroll() {}
+    void TRucks_AfterScroll() {}
+    void Orders_GRIDDblClick() {}
+    void Show_Confirm_Msgs(int /*newMessages*/, int /*mode*/) {}
+    void Show_Forecast_And_Tracking() {}
+
+    std::unique_ptr<Ui::TFrm_LDispatch> ui;
+    QList<QIcon> ImageListCmd;
+    bool m_created = false;
+    bool m_connectionsOpen = false;
+    bool m_shdGridBuilt = false;
+    QThread* m_thread = nullptr;
+    std::unique_ptr<BoardRefreshJob> m_job;
+    // Which shadows the running job reopens, so the exchange swaps those pairs only.
+    bool m_refreshOrders = false;
+    bool m_refreshTrucks = false;
+    bool m_refreshShd = false;
+};

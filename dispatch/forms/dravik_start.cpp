@@ -1,0 +1,50 @@
+#include "dispatch/forms/dravik_start.h"
+
+#include "core/app/dm_qzr.h"
+#include "core/db/db_connection.h"
+#include "core/forms/report_forms.h"
+#include "dispatch/forms/dispatch_board.h"
+#include "screens/data_modules.h"
+#include "screens/forms/manag_screen.h"
+
+DravikRun::DravikRun() = default;
+
+DravikRun::~DravikRun() {
+    reportPrinting.reset();
+    board.reset();
+    Free_Manag_Screen();
+    Set_Dm_Values(nullptr);
+    Set_dm_Kind(nullptr);
+    Set_DM_TABLES(nullptr);
+    tables.reset();
+    kinds.reset();
+    values.reset();
+    reportManager.reset();
+    dataModule.reset();
+}
+
+bool DravikRun::running() const {
+    return board && board->created();
+}
+
+std::unique_ptr<DravikRun> Start_Dravik() {
+    auto run = std::make_unique<DravikRun>();
+    run->dataModule = std::make_unique<TDM_QZR>();
+    // The report manager needs the database open.
+    if (run->dataModule->database() && run->dataModule->database()->Connections_are_open)
+        run->reportManager = std::make_unique<Tfrm_rep_Manage>();
+    run->values = std::make_unique<TDm_Values>();
+    run->kinds = std::make_unique<Tdm_Kind>();
+    run->tables = std::make_unique<TDM_TABLES>();
+    Set_Dm_Values(run->values.get());
+    Set_dm_Kind(run->kinds.get());
+    Set_DM_TABLES(run->tables.get());
+    run->board = std::make_unique<TFrm_LDispatch>();
+    if (!run->board->created()) {
+        run->board.reset();
+        return run;
+    }
+    run->reportPrinting = std::make_unique<Tfrm_Prepare_Rep_qry>();
+    run->board->showMaximized();
+    return run;
+}

@@ -1,0 +1,434 @@
+// Dravik's start on a fresh database and its dispatch board: the first login and the normal one, the
+// layout the settings choose, the menu, and the background refresh driven tick by tick.
+
+#include "core/access/login.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/forms/pass_form.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/session.h"
+#include "core/types/datetime.h"
+#include "dispatch/forms/dispatch_board.h"
+#include "dispatch/forms/dravik_start.h"
+#include "dispatch/tests/menu_fixture.h"
+#include "screens/forms/screen_engine_install.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <deque>
+
+namespace {
+
+const char* const kShippedBoardKeys[] = {"Plant",
+                                         "Dispatcher",
+                                         "DISP_AORDER_VIEW_TBL",
+                                         "DISPATCH_W_Plan_tbl",
+                                         "DISPATCH_SDK_TBL_NO",
+                                         "SHD_TEMP_VIEW_TBL"};
+
+void type(QWidget* form, const char* edit, const QString& text) {
+    auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(edit));
+    ASSERT_NE(e, nullptr) << edit;
+    e->clear();
+    QTest::keyClicks(e, text);
+}
+
+void click(QWidget* form, const char* button) {
+    auto* b = form->findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+class BoardTest : public MenuTest {
+public:
+    // The data module makes the database, as on a fresh installation.
+    bool openOnSetUp() const override { return false; }
+
+    void SetUp() override {
+        MenuTest::SetUp();
+        appContext().title = QStringLiteral("Sovrane");
+        appContext().terminateHook = [this] { ++terminated; };
+        Install_Screen_Engine();
+        standIns({QStringLiteral("TFrm_Tree")});
+        auto others = appContext().modalHandler;
+        appContext().modalHandler = [this, others](QDialog* d) {
+            auto* login = qobject_cast<TPassForm*>(d);
+            if (!login)
+                return others(d);
+            if (logins.empty()) {
+                ADD_FAILURE() << "unexpected login";
+                return int(QDialog::Rejected);
+            }
+            auto drive = std::move(logins.front());
+            logins.pop_front();
+            d->show();
+            drive(login);
+            d->hide();
+            return d->result();
+        };
+        settings({});
+    }
+    void TearDown() override {
+        run.reset();
+        EXPECT_TRUE(logins.empty()) << "a login the test expected did not open";
+        MenuTest::TearDown();
+    }
+
+    // The ini: the case's board keys first (the first of a key counts), then the shipped ones.
+    void settings(const QByteArray& concrete, const QByteArray& general = {}) {
+        const QString shipped = sourceDir() + QStringLiteral("/data/install/sovrane.ini");
+        QByteArray text = "tranfile=" + writeFile("ENG.txt", "").toUtf8() + "\n" + general +
+                          "[SECURITY]\nPWHASH_OPSLIMIT=1\nPWHASH_MEMLIMIT=8192\n[CONCRETE]\n" + concrete;
+        for (const char* key : kShippedBoardKeys)
+            text += QByteArray(key) + "=" +
+                    Read_INI_Entry(QStringLiteral("CONCRETE"), QString::fromLatin1(key), shipped).toUtf8() +
+                    "\n";
+        writeDefinition(definitionLines(), text);
+    }
+
+    // Login drivers.
+    static std::function<void(TPassForm*)> firstStart(const QString& password) {
+        return [password](TPassForm* f) {
+            EXPECT_TRUE(f->firstStartMode());
+            type(f, "EdPass", password);
+            type(f, "EdPass2", password);
+            click(f, "btok");
+        };
+    }
+    static std::function<void(TPassForm*)> normal(const QString& name, const QString& password) {
+        return [name, password](TPassForm* f) {
+            EXPECT_FALSE(f->firstStartMode());
+            type(f, "EdNAME", name);
+            type(f, "EdPass", password);
+            click(f, "btok");
+        };
+    }
+    // Admin's login: the first start on a fresh database, the normal login after it.
+    static std::function<void(TPassForm*)> admin() {
+        return [](TPassForm* f) {
+            if (!f->firstStartMode())
+                type(f, "EdNAME", QStringLiteral("admin"));
+            type(f, "EdPass", QStringLiteral("abcdefgh"));
+            if (f->firstStartMode())
+                type(f, "EdPass2", QStringLiteral("abcdefgh"));
+            click(f, "btok");
+        };
+    }
+    static std::function<void(TPassForm*)> cancel() {
+        return [](TPassForm* f) { click(f, "btcancel"); };
+    }
+
+    // Starts the program with admin's first login; the board's timers are left to the test.
+    TFrm_LDispatch* startBoard(std::function<void(TPassForm*)> login = admin()) {
+        logins.push_back(std::move(login));
+        run = Start_Dravik();
+        if (!run->running())
+            return nullptr;
+        board()->Timer1->stop();
+        board()->Timer_Shd->stop();
+        return board();
+    }
+    TFrm_LDispatch* board() const { return run->board.get(); }
+    template <class W> W* child(const char* name) const {
+        return board()->findChild<W*>(QString::fromLatin1(name));
+    }
+    int rows(const char* grid) const {
+        auto* g = child<QTableView>(grid);
+        return g && g->model() ? g->model()->rowCount() : -1;
+    }
+
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i)
+            board()->Timer1Timer();
+    }
+    // Lets the running refresh end and its results reach the board.
+    void finishRefresh() {
+        for (int i = 0; i < 5000 && board()->refreshThreadRunning(); ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_FALSE(board()->refreshThreadRunning());
+    }
+    // Ticks until a refresh starts (at most the configured count), then lets it end.
+    void refreshNow() {
+        appContext().Force_Board_Refresh = true;
+        tick(2);
+        ASSERT_TRUE(board()->refreshThreadRunning());
+        finishRefresh();
+    }
+
+    void activeOrder(int plant, int number, double nextSupply) {
+        exec(QStringLiteral("INSERT INTO XQ_ORDERS (COR_PLANT, COR_NUMBER, COR_QNT) VALUES (%1, %2, 10)")
+                 .arg(plant)
+                 .arg(number));
+        exec(QStringLiteral("INSERT INTO XQ_ACTIVE_ORDER (ACO_PLANT, ACO_NUMBER, ACO_DISPATCHER, ACO_ACTIVE, "
+                            "ACO_NEXT_SUPP_REQ) VALUES (%1, %2, 1, 'T', %3)")
+                 .arg(plant)
+                 .arg(number)
+                 .arg(nextSupply));
+    }
+    void truck(int id) {
+        exec(QStringLiteral(
+                 "INSERT INTO XQ_TRC_WORK_PLAN (TWP_TRUCK_ID, TWP_SERIAL, TWP_DISPATCHER, TWP_STATUS) "
+                 "VALUES (%1, 0, 1, 0)")
+                 .arg(id));
+    }
+    void messages(int count) {
+        exec("DELETE FROM XQ_MESSAGES");
+        for (int i = 1; i <= count; ++i)
+            exec(QStringLiteral(
+                     "INSERT INTO XQ_MESSAGES (MSG_NUMBER, MSG_DESTINATION, MSG_TO_DO_DATE, MSG_STATUS) "
+                     "VALUES (%1, 0, 1, 0)")
+                     .arg(i));
+    }
+
+    std::deque<std::function<void(TPassForm*)>> logins;
+    std::unique_ptr<DravikRun> run;
+    int terminated = 0;
+};
+
+TEST_P(BoardTest, FreshInstallationFirstStartThenTheNormalLogin) {
+    ASSERT_NE(startBoard(firstStart(QStringLiteral("abcdefgh"))), nullptr)
+        << sink->messages.join('|').toStdString();
+    EXPECT_TRUE(board()->isVisible());
+    EXPECT_EQ(Current_User_Id(), 1);
+    EXPECT_EQ(terminated, 0);
+    // Menu 1 as a button bar, its entries running the command codes.
+    EXPECT_NE(child<QWidget>("New_Main_Menu"), nullptr);
+    auto* systemTree = child<QAction>("ITEM_1_105");
+    ASSERT_NE(systemTree, nullptr);
+    systemTree->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].className, QStringLiteral("TFrm_Tree"));
+    auto* tables = child<QAction>("ITEM_1_101");
+    ASSERT_NE(tables, nullptr);
+    tables->trigger();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(logText("main.log").contains("Menu command 101: TFrm_View_Tables not available"));
+    // The orders and trucks grids open from the installation's views, empty.
+    EXPECT_EQ(rows("Dbg_Active_Orders"), 0);
+    EXPECT_EQ(rows("Dbg_Trucks"), 0);
+    EXPECT_FALSE(appContext().boardRefreshRunning);
+    // (The login's check of the machine's locale may speak; the board itself has nothing to say.)
+    EXPECT_FALSE(sink->messages.join('|').contains("Data is Missing"))
+        << sink->messages.join('|').toStdString();
+    run.reset();
+
+    // The next start: the normal login, where a wrong password is refused.
+    logins.push_back([](TPassForm* f) {
+        EXPECT_FALSE(f->firstStartMode());
+        type(f, "EdNAME", QStringLiteral("admin"));
+        type(f, "EdPass", QStringLiteral("wrongpass"));
+        click(f, "btok");
+        EXPECT_TRUE(f->isVisible());
+        type(f, "EdPass", QStringLiteral("abcdefgh"));
+        click(f, "btok");
+    });
+    run = Start_Dravik();
+    ASSERT_TRUE(run->running());
+    EXPECT_EQ(Current_User_Id(), 1);
+    EXPECT_TRUE(sink->messages.contains(QStringLiteral("Wrong Password !")));
+}
+
+TEST_P(BoardTest, CancelledLoginEndsTheProgramWithoutTheBoard) {
+    EXPECT_EQ(startBoard(cancel()), nullptr);
+    EXPECT_FALSE(run->running());
+    EXPECT_EQ(run->board, nullptr);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(scalar("SELECT USERPASS FROM XQUSERS WHERE USERID = 1").isNull());
+}
+
+TEST_P(BoardTest, SettingsShapeThePanels) {
+    const struct {
+        const char* name;
+        QByteArray concrete;
+        std::function<void(BoardTest&)> check;
+    } cases[] = {
+        {"no trucks view", "DISPATCH_W_Plan_tbl=0\n",
+         [](BoardTest& t) {
+             EXPECT_TRUE(t.child<QWidget>("Pn_Trucks")->isHidden());
+             EXPECT_TRUE(t.board()->No_Truck);
+             EXPECT_TRUE(t.child<QPushButton>("Btn_No_Truck")->styleSheet().contains("red"));
+             EXPECT_EQ(t.rows("Dbg_Trucks"), -1);
+         }},
+        {"trucks inside the dockets panel", "FRM_DISP_TR_W=0\n",
+         [](BoardTest& t) {
+             auto* trucks = t.child<QGroupBox>("Grp_Trucks");
+             auto* shd = t.child<QWidget>("Pn_SHD");
+             EXPECT_EQ(trucks->parentWidget(), shd);
+             EXPECT_FALSE(t.board()->No_Truck);
+             for (const QSize size : {QSize(1200, 800), QSize(1000, 600), QSize(1280, 900)}) {
+                 t.board()->resize(size);
+                 QTest::qWait(20);
+                 EXPECT_EQ(trucks->height(), shd->height() / 2) << size.width();
+             }
+         }},
+        {"no dockets view", "DISPATCH_SDK_TBL_NO=0\n",
+         [](BoardTest& t) {
+             EXPECT_TRUE(t.child<QWidget>("Pn_SHD")->isHidden());
+             EXPECT_FALSE(t.board()->Timer_Shd->isActive());
+         }},
+        {"left panel width", "LEFT_PANEL_W=500\n",
+         [](BoardTest& t) { EXPECT_EQ(t.child<QWidget>("Left_Panel")->width(), 480); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings(c.concrete);
+        ASSERT_NE(startBoard(), nullptr) << sink->messages.join('|').toStdString();
+        c.check(*this);
+        run.reset();
+    }
+}
+
+TEST_P(BoardTest, MenuNumberZeroKeepsTheDesignedMenuWhoseCloseEndsTheProgram) {
+    ASSERT_NE(startBoard([this](TPassForm* f) {
+                  exec("UPDATE XQUSERS SET USERMENUID = 0 WHERE USERID = 1");
+                  admin()(f);
+              }),
+              nullptr);
+    EXPECT_EQ(Current_User_Menu_Id(), 0);
+    auto* close = child<QAction>("Close1");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(child<QAction>("ITEM_1_105"), nullptr);
+    close->trigger();
+    EXPECT_EQ(terminated, 1);
+}
+
+TEST_P(BoardTest, AMissingMandatoryKeyStopsTheCreationWithItsError) {
+    settings("Plant=*\n");
+    logins.clear();
+    run = Start_Dravik();
+    EXPECT_FALSE(run->running());
+    ASSERT_FALSE(sink->messages.isEmpty());
+    EXPECT_TRUE(sink->messages.join('|').contains("Plant")) << sink->messages.join('|').toStdString();
+}
+
+TEST_P(BoardTest, ASecondShowBuildsNothing) {
+    ASSERT_NE(startBoard(), nullptr);
+    auto* model = child<QTableView>("Dbg_Active_Orders")->model();
+    activeOrder(1, 100, 46000);
+    board()->hide();
+    board()->show();
+    EXPECT_EQ(child<QTableView>("Dbg_Active_Orders")->model(), model);
+    EXPECT_EQ(rows("Dbg_Active_Orders"), 0);
+}
+
+TEST_P(BoardTest, RefreshTickByTick) {
+    ASSERT_NE(startBoard(), nullptr);
+    TFrm_LDispatch& b = *board();
+    activeOrder(1, 100, 46000);
+    truck(7);
+
+    // Forced: the tick that sees the flag prepares, the next one starts.
+    appContext().Force_Board_Refresh = true;
+    tick();
+    EXPECT_FALSE(b.refreshThreadRunning());
+    EXPECT_FALSE(appContext().Force_Board_Refresh);
+    tick();
+    EXPECT_TRUE(b.refreshThreadRunning());
+    EXPECT_TRUE(appContext().boardRefreshRunning);
+    EXPECT_GT(ZQ_DATABASE_OBJECT()->thread_safe_counter, 0);
+    finishRefresh();
+    EXPECT_EQ(rows("Dbg_Active_Orders"), 1);
+    EXPECT_EQ(rows("Dbg_Trucks"), 1);
+    EXPECT_FALSE(appContext().boardRefreshRunning);
+    EXPECT_EQ(ZQ_DATABASE_OBJECT()->thread_safe_counter, 0);
+    EXPECT_EQ(b.Timer_Interval, b.Timer_Min);
+
+    // Held while a screen suspends it; the first tick after it closes starts it.
+    appContext().Board_Refresh_Suspend_Count = 1;
+    tick(b.Timer_Max + 5);
+    EXPECT_FALSE(b.refreshThreadRunning());
+    appContext().Board_Refresh_Suspend_Count = 0;
+    tick();
+    EXPECT_TRUE(b.refreshThreadRunning());
+    finishRefresh();
+
+    // The order under the cursor vanishes: the grid stays on the first row and the dockets reload two
+    // ticks of their timer later.
+    activeOrder(1, 200, 46001);
+    refreshNow();
+    ASSERT_EQ(rows("Dbg_Active_Orders"), 2);
+    b.Qry_Active_Order->Last();
+    b.Current_Order_Plant = 1;
+    b.Current_Order_No = 200;
+    exec("DELETE FROM XQ_ACTIVE_ORDER WHERE ACO_NUMBER = 200");
+    refreshNow();
+    EXPECT_EQ(rows("Dbg_Active_Orders"), 1);
+    EXPECT_EQ(b.Qry_Active_Order->RecNo(), 1);
+    EXPECT_EQ(b.Shd_Timer_Interval, 8);
+    b.Timer_ShdTimer();
+    EXPECT_EQ(b.Current_Order_No, 200);
+    b.Timer_ShdTimer();
+    EXPECT_EQ(b.Current_Order_No, 100);
+    EXPECT_EQ(b.Shd_Timer_Interval, 0);
+}
+
+TEST_P(BoardTest, RefreshWithoutTheDocketsViewKeepsTheOrders) {
+    settings("DISPATCH_SDK_TBL_NO=0\n");
+    ASSERT_NE(startBoard(), nullptr);
+    activeOrder(1, 100, 46000);
+    truck(7);
+    refreshNow();
+    EXPECT_EQ(rows("Dbg_Active_Orders"), 0);
+    EXPECT_EQ(rows("Dbg_Trucks"), 1);
+}
+
+TEST_P(BoardTest, NewMessagesBeepOnceWhenTheCountRises) {
+    settings({}, "MSG_CONFIRMATION=2\n");
+    ASSERT_NE(startBoard(), nullptr);
+    int beeps = 0;
+    board()->Beep = [&beeps] { ++beeps; };
+    const struct {
+        int messages;
+        int beeps; // in all so far
+    } steps[] = {{2, 1}, {5, 2}, {5, 2}, {4, 2}, {6, 3}};
+    for (const auto& s : steps) {
+        messages(s.messages);
+        refreshNow();
+        EXPECT_EQ(beeps, s.beeps) << s.messages;
+        EXPECT_EQ(appContext().Last_Msg_Count, s.messages);
+        EXPECT_TRUE(child<QPushButton>("Btn_Messages")->isEnabled());
+    }
+}
+
+TEST_P(BoardTest, ExitDuringARunClosesRightAfterItsExchange) {
+    ASSERT_NE(startBoard(), nullptr);
+    appContext().Force_Board_Refresh = true;
+    tick(2);
+    ASSERT_TRUE(board()->refreshThreadRunning());
+    board()->Btn_ExitClick();
+    EXPECT_TRUE(board()->do_close);
+    EXPECT_TRUE(board()->isVisible());
+    finishRefresh();
+    tick();
+    EXPECT_FALSE(board()->isVisible());
+}
+
+TEST_P(BoardTest, AFailedRunShowsADashAndKeepsTheGrids) {
+    ASSERT_NE(startBoard(), nullptr);
+    activeOrder(1, 100, 46000);
+    refreshNow();
+    ASSERT_EQ(rows("Dbg_Active_Orders"), 1);
+    activeOrder(1, 200, 46001);
+    exec("DROP TABLE XQ_MESSAGES");
+    refreshNow();
+    EXPECT_EQ(child<QLabel>("lbl_thread_active")->text(), QStringLiteral("-"));
+    EXPECT_EQ(rows("Dbg_Active_Orders"), 1);
+    EXPECT_FALSE(appContext().boardRefreshRunning);
+    EXPECT_EQ(ZQ_DATABASE_OBJECT()->thread_safe_counter, 0);
+}
+
+SOVRANE_DB_TEST(BoardTest);
