@@ -70,29 +70,47 @@ void Reopen(TQZRZQQuery& q, const char* field, const QVariant& value) {
         q.First();
 }
 
-const QList<GridColumn> kValueColumns{{QStringLiteral("INXV_DATE"), QStringLiteral("Date")},
-                                      {QStringLiteral("INXV_VALUE"), QStringLiteral("Value")}};
-
 void Button(QPushButton* b, const char* where, QObject* owner, const std::function<void()>& body) {
     QObject::connect(b, &QPushButton::clicked, owner, [where, body] { guarded(where, body); });
 }
 
 } // namespace
 
-// ---- Base indices ---------------------------------------------------------------------------
-
-TFrm_Index_B::TFrm_Index_B(QWidget* parent) : StartedForm<QDialog>(parent) {
-    setObjectName(QStringLiteral("Frm_Index_B"));
-    setWindowTitle(tr_("Base Index"));
-    Qry_Index.setSqlText(QStringLiteral(
-        "select INX_CODE, INX_DESCRIPTION from XQ_INDEX where INX_TYPE = 'B' order by INX_CODE"));
+IndexScreen::IndexScreen(QWidget* parent, const char* type) : StartedForm<QDialog>(parent) {
+    Qry_Index.setSqlText(QStringLiteral("select * from XQ_INDEX where INX_TYPE = '%1' order by INX_CODE")
+                             .arg(QLatin1String(type)));
     Qry_Values.setSqlText(QStringLiteral("select INXV_CODE, INXV_DATE, INXV_VALUE from XQ_INDEX_VALUES where "
                                          "INXV_CODE = :C order by INXV_DATE desc"));
     Dbg_Index = grid(
         this, &Qry_Index,
         {{QStringLiteral("INX_CODE"), tr_("Code")}, {QStringLiteral("INX_DESCRIPTION"), tr_("Description")}},
         "Dbg_Index");
-    Dbg_Values = grid(this, &Qry_Values, kValueColumns, "Dbg_Values");
+    Dbg_Values =
+        grid(this, &Qry_Values,
+             {{QStringLiteral("INXV_DATE"), tr_("Date")}, {QStringLiteral("INXV_VALUE"), tr_("Value")}},
+             "Dbg_Values");
+    StatusBar1 = Make_Status_Bar1(this);
+}
+
+void IndexScreen::showEvent(QShowEvent* e) {
+    StartedForm<QDialog>::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guarded("FormShow", [this] { open(0); });
+}
+
+void IndexScreen::openValues(int code) {
+    Qry_Values.Close();
+    Qry_Values.ParamByName(QStringLiteral("C")).setAsInteger(code);
+    Qry_Values.Open();
+}
+
+// ---- Base indices ---------------------------------------------------------------------------
+
+TFrm_Index_B::TFrm_Index_B(QWidget* parent) : IndexScreen(parent, "B") {
+    setObjectName(QStringLiteral("Frm_Index_B"));
+    setWindowTitle(tr_("Base Index"));
     Edt_Code = edit(this, QStringLiteral("Edt_Code"));
     Restrict(Edt_Code, true);
     Edt_Desc = edit(this, QStringLiteral("Edt_Desc"));
@@ -110,7 +128,6 @@ TFrm_Index_B::TFrm_Index_B(QWidget* parent) : StartedForm<QDialog>(parent) {
     Btt_Val_New = Make_Named_Button(this, "Btt_Val_New", "New");
     Btt_Val_Add = Make_Named_Button(this, "Btt_Val_Add", "Add");
     Btt_Val_Del = Make_Named_Button(this, "Btt_Val_Del", "Delete");
-    StatusBar1 = Make_Status_Bar1(this);
 
     auto* left = new QVBoxLayout;
     left->addWidget(Dbg_Index, 1);
@@ -140,7 +157,7 @@ TFrm_Index_B::TFrm_Index_B(QWidget* parent) : StartedForm<QDialog>(parent) {
         guarded("TFrm_Index_B.Dbg_IndexScroll", [this] {
             Edt_Code->setText(Qry_Index.FieldByName(QStringLiteral("INX_CODE")).AsString());
             Edt_Desc->setText(Qry_Index.FieldByName(QStringLiteral("INX_DESCRIPTION")).AsString());
-            openValues();
+            listValues();
         });
     });
     connect(Dbg_Values->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -161,14 +178,6 @@ TFrm_Index_B::TFrm_Index_B(QWidget* parent) : StartedForm<QDialog>(parent) {
     Button(Btt_Val_Del, "Btt_Val_DelClick", this, [this] { ValueDelete(); });
 }
 
-void TFrm_Index_B::showEvent(QShowEvent* e) {
-    StartedForm<QDialog>::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guarded("TFrm_Index_B.FormShow", [this] { openIndices(0); });
-}
-
 void TFrm_Index_B::closeEvent(QCloseEvent* e) {
     guarded("TFrm_Index_B.FormClose", [] {
         if (Open_Sql(QStringLiteral("select INX_CODE from XQ_INDEX where INX_TYPE = 'C'"))->IsEmpty())
@@ -187,16 +196,14 @@ int TFrm_Index_B::currentCode() {
                : 0;
 }
 
-void TFrm_Index_B::openIndices(int code) {
+void TFrm_Index_B::open(int code) {
     Reopen(Qry_Index, "INX_CODE", code);
     Btt_Add->setText(tr_(Qry_Index.IsEmpty() ? "Add" : "Update"));
-    openValues();
+    listValues();
 }
 
-void TFrm_Index_B::openValues() {
-    Qry_Values.Close();
-    Qry_Values.ParamByName(QStringLiteral("C")).setAsInteger(currentCode());
-    Qry_Values.Open();
+void TFrm_Index_B::listValues() {
+    openValues(currentCode());
     Btt_Val_Add->setText(tr_(Qry_Values.IsEmpty() ? "Add" : "Update"));
 }
 
@@ -215,7 +222,7 @@ void TFrm_Index_B::IndexAddUpdate() {
                                    : Update_Base_Index(Whole_Number(Edt_Code->text()), Edt_Desc->text());
     Show(message);
     if (message.isEmpty())
-        openIndices(Whole_Number(Edt_Code->text()));
+        open(Whole_Number(Edt_Code->text()));
 }
 
 void TFrm_Index_B::IndexDelete() {
@@ -225,7 +232,7 @@ void TFrm_Index_B::IndexDelete() {
     }
     const QString message = Delete_Base_Index(currentCode());
     Show(message);
-    openIndices(0);
+    open(0);
 }
 
 void TFrm_Index_B::ValueExit() {
@@ -256,7 +263,7 @@ void TFrm_Index_B::ValueAddUpdate() {
         Update_Base_Index_Value(
             currentCode(), Qry_Values.FieldByName(QStringLiteral("INXV_DATE")).AsDateTime(), moment, value);
     }
-    openValues();
+    listValues();
 }
 
 void TFrm_Index_B::ValueDelete() {
@@ -266,22 +273,14 @@ void TFrm_Index_B::ValueDelete() {
     }
     Show(Delete_Base_Index_Value(currentCode(),
                                  Qry_Values.FieldByName(QStringLiteral("INXV_DATE")).AsDateTime()));
-    openValues();
+    listValues();
 }
 
 // ---- Complex indices ------------------------------------------------------------------------
 
-TFrm_Index_C::TFrm_Index_C(QWidget* parent) : StartedForm<QDialog>(parent) {
+TFrm_Index_C::TFrm_Index_C(QWidget* parent) : IndexScreen(parent, "C") {
     setObjectName(QStringLiteral("Frm_Index_C"));
     setWindowTitle(tr_("Complex Index"));
-    Qry_Index.setSqlText(QStringLiteral("select * from XQ_INDEX where INX_TYPE = 'C' order by INX_CODE"));
-    Qry_Values.setSqlText(QStringLiteral("select INXV_CODE, INXV_DATE, INXV_VALUE from XQ_INDEX_VALUES where "
-                                         "INXV_CODE = :C order by INXV_DATE desc"));
-    Dbg_Index = grid(
-        this, &Qry_Index,
-        {{QStringLiteral("INX_CODE"), tr_("Code")}, {QStringLiteral("INX_DESCRIPTION"), tr_("Description")}},
-        "Dbg_Index");
-    Dbg_Values = grid(this, &Qry_Values, kValueColumns, "Dbg_Values");
     Edt_Code = edit(this, QStringLiteral("Edt_Code"));
     Restrict(Edt_Code, true);
     Edt_Desc = edit(this, QStringLiteral("Edt_Desc"));
@@ -309,7 +308,6 @@ TFrm_Index_C::TFrm_Index_C(QWidget* parent) : StartedForm<QDialog>(parent) {
     Btt_Add_Upd = Make_Named_Button(this, "Btt_Add_Upd", "Update");
     Btt_Del = Make_Named_Button(this, "Btt_Del", "Delete");
     Bt_Recall = Make_Named_Button(this, "Bt_Recall", "Recalc");
-    StatusBar1 = Make_Status_Bar1(this);
     auto* left = new QVBoxLayout;
     left->addWidget(Dbg_Index, 1);
     left->addLayout(form);
@@ -329,14 +327,6 @@ TFrm_Index_C::TFrm_Index_C(QWidget* parent) : StartedForm<QDialog>(parent) {
     Button(Bt_Recall, "Bt_RecallClick", this, [this] { Recalc(); });
 }
 
-void TFrm_Index_C::showEvent(QShowEvent* e) {
-    StartedForm<QDialog>::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guarded("TFrm_Index_C.FormShow", [this] { open(0); });
-}
-
 void TFrm_Index_C::open(int code) {
     Reopen(Qry_Index, "INX_CODE", code);
     Btt_Add_Upd->setText(tr_(Qry_Index.IsEmpty() ? "Add" : "Update"));
@@ -354,9 +344,7 @@ void TFrm_Index_C::fillFromRow() {
         Sl_Src[i]->setText(text(QStringLiteral("INX_SRC%1").arg(i + 1)));
         Edt_Perc[i]->setText(text(QStringLiteral("INX_PERCENT%1").arg(i + 1)));
     }
-    Qry_Values.Close();
-    Qry_Values.ParamByName(QStringLiteral("C")).setAsInteger(Whole_Number(Edt_Code->text()));
-    Qry_Values.Open();
+    openValues(Whole_Number(Edt_Code->text()));
 }
 
 void TFrm_Index_C::New() {

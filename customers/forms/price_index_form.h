@@ -16,15 +16,34 @@ class QStatusBar;
 class QTableView;
 class QTimeEdit;
 
-class TFrm_Index_B : public StartedForm<QDialog> {
+// What both index screens show: the indices of one kind and, beside them, the values of the current one
+// newest first.
+class IndexScreen : public StartedForm<QDialog> {
     Q_OBJECT
 public:
-    explicit TFrm_Index_B(QWidget* parent = nullptr);
-
     TQZRZQQuery Qry_Index;
     TQZRZQQuery Qry_Values;
     QTableView* Dbg_Index;
     QTableView* Dbg_Values;
+    QStatusBar* StatusBar1;
+
+protected:
+    // type: "B" or "C".
+    IndexScreen(QWidget* parent, const char* type);
+    void showEvent(QShowEvent* e) override;
+    // Lists the indices again on `code`, or on the first when it is gone.
+    virtual void open(int code) = 0;
+    void openValues(int code);
+
+private:
+    bool m_shown = false;
+};
+
+class TFrm_Index_B : public IndexScreen {
+    Q_OBJECT
+public:
+    explicit TFrm_Index_B(QWidget* parent = nullptr);
+
     QLineEdit* Edt_Code;
     QLineEdit* Edt_Desc;
     QPushButton* Btt_New;
@@ -36,7 +55,6 @@ public:
     QPushButton* Btt_Val_New;
     QPushButton* Btt_Val_Add;
     QPushButton* Btt_Val_Del;
-    QStatusBar* StatusBar1;
 
     void IndexNew();
     void IndexAddUpdate();
@@ -48,25 +66,19 @@ public:
     void ValueExit();
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void open(int code) override;
 
 private:
-    void openIndices(int code);
-    void openValues();
+    void listValues();
     int currentCode();
-    bool m_shown = false;
 };
 
-class TFrm_Index_C : public StartedForm<QDialog> {
+class TFrm_Index_C : public IndexScreen {
     Q_OBJECT
 public:
     explicit TFrm_Index_C(QWidget* parent = nullptr);
 
-    TQZRZQQuery Qry_Index;
-    TQZRZQQuery Qry_Values;
-    QTableView* Dbg_Index;
-    QTableView* Dbg_Values;
     QLineEdit* Edt_Code;
     QLineEdit* Edt_Desc;
     QLineEdit* Sl_Src[3];
@@ -75,7 +87,6 @@ public:
     QPushButton* Btt_Add_Upd;
     QPushButton* Btt_Del;
     QPushButton* Bt_Recall;
-    QStatusBar* StatusBar1;
 
     void New();
     void AddUpdate();
@@ -83,12 +94,10 @@ public:
     void Recalc();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    void open(int code) override;
 
 private:
-    void open(int code);
     void fillFromRow();
-    bool m_shown = false;
 };
 
 class TFrm_Contract_Index_Upd : public StartedForm<QDialog> {

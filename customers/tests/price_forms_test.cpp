@@ -9,14 +9,18 @@
 #include "core/services/engine_services.h"
 #include "customers/forms/calc_ship_dock_form.h"
 #include "customers/forms/customers_forms.h"
+#include "customers/forms/price_index_form.h"
 #include "customers/forms/price_modif_form.h"
 #include "customers/forms/version_date_form.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimeEdit>
 
 namespace {
 
@@ -155,6 +159,45 @@ TEST_P(PriceForms, IndexUnderSelectAllVisitsEachContractFromTheCurrentRowOnce) {
                          ->Fields(0)
                          .AsFloat(),
                      110);
+}
+
+TEST_P(PriceForms, BaseIndexValuesAreJustifiedAndClosingOffersTheRecalculation) {
+    setIni("[GENERAL]\nINDEX_JUSTIFICATION=eom\n");
+    TFrm_Index_B f;
+    f.show();
+    EXPECT_EQ(f.Btt_Add->text(), "Add");
+    f.Edt_Code->setText("4");
+    f.Edt_Desc->setText("Cement");
+    f.IndexAddUpdate();
+    EXPECT_EQ(f.Btt_Add->text(), "Update");
+    ASSERT_EQ(f.Qry_Index.RecordCount(), 1);
+
+    const struct {
+        const char* value;
+        int dayOfMonth;
+        QStringList messages;
+    } cases[] = {{"101.5", 12, {}}, {"102", 20, {"Illegal values"}}};
+    for (const auto& c : cases) {
+        sink->messages.clear();
+        f.ValueNew();
+        f.Edt_Value->setText(c.value);
+        f.Dtp_Date->setDate(QDate(2026, 3, c.dayOfMonth));
+        f.Dtp_Time->setTime(QTime(10, 0));
+        f.ValueAddUpdate();
+        EXPECT_EQ(sink->messages, c.messages) << c.value;
+    }
+    ASSERT_EQ(f.Qry_Values.RecordCount(), 1);
+    // The last of March plus 0.99999 day: 23:59:59 and a fraction.
+    EXPECT_EQ(
+        f.Qry_Values.FieldByName("INXV_DATE").AsDateTime().toQDateTime().toString("dd/MM/yyyy hh:mm:ss"),
+        "31/03/2026 23:59:59");
+
+    // With a complex index, closing asks whether to recalculate it.
+    Insert_Row("XQ_INDEX", {"INX_CODE", "INX_TYPE", "INX_SRC1", "INX_PERCENT1"}, {9, "C", 4, 100});
+    sink->willAnswer(MessageSink::Yes);
+    f.close();
+    EXPECT_EQ(sink->questions, QStringList{"Recalculate the Complex Index ?"});
+    EXPECT_EQ(Open_Sql("select count(*) from XQ_INDEX_VALUES where INXV_CODE = 9")->Fields(0).AsInteger(), 1);
 }
 
 } // namespace
