@@ -240,8 +240,7 @@ SqlRow Complex_Columns(const ComplexIndexRow& row) {
             {"INX_PERCENT3", row.percent[2]}};
 }
 
-ComplexIndexRow Read_Complex_Row(const TQZRZQQuery& q) {
-    auto& query = const_cast<TQZRZQQuery&>(q);
+ComplexIndexRow Read_Complex_Row(TQZRZQQuery& query) {
     ComplexIndexRow row;
     row.code = int(query.FieldByName(QStringLiteral("INX_CODE")).AsInteger());
     row.description = query.FieldByName(QStringLiteral("INX_DESCRIPTION")).AsString();
