@@ -1,11 +1,14 @@
 #include "customers/forms/customers_forms.h"
 
 #include "core/forms/form_registry.h"
+#include "customers/forms/calc_ship_dock_form.h"
 #include "customers/forms/contract_editor_form.h"
 #include "customers/forms/contracts_form.h"
 #include "customers/forms/geo_fences_form.h"
 #include "customers/forms/new_account_form.h"
 #include "customers/forms/plant_relation_form.h"
+#include "customers/forms/price_index_form.h"
+#include "customers/forms/price_modif_form.h"
 #include "customers/forms/site_distance_form.h"
 #include "customers/forms/sites_features_form.h"
 #include "customers/forms/sites_form.h"
@@ -38,4 +41,18 @@ void Register_Customers_Forms() {
 
     // Walk-in customers
     Register_Form(QStringLiteral("TWalkin_I_S_F"), [](QWidget* owner) { return new TWalkin_I_S_F(owner); });
+
+    // Price indices, price modification sets and the recalculation of docket prices
+    Register_Form(QStringLiteral("TFrm_Index_B"), [](QWidget* owner) { return new TFrm_Index_B(owner); });
+    Register_Form(QStringLiteral("TFrm_Index_C"), [](QWidget* owner) { return new TFrm_Index_C(owner); });
+    Register_Form(QStringLiteral("TFrm_Contract_Index_Upd"),
+                  [](QWidget* owner) { return new TFrm_Contract_Index_Upd(owner); });
+    Register_Form(QStringLiteral("Tfrm_Price_Modif"),
+                  [](QWidget* owner) { return new Tfrm_Price_Modif(owner); });
+    Register_Form(QStringLiteral("TFrm_Price_Modif_Entry"),
+                  [](QWidget* owner) { return new TFrm_Price_Modif_Entry(owner); });
+    Register_Form(QStringLiteral("TFrm_Calc_Ship_dock"),
+                  [](QWidget* owner) { return new TFrm_Calc_Ship_dock(owner); });
+    Register_Form(QStringLiteral("TFrm_Calc_Supp_Ship_dock"),
+                  [](QWidget* owner) { return new TFrm_Calc_Supp_Ship_dock(owner); });
 }
