@@ -13,6 +13,7 @@
 #include "customers/forms/customers_forms.h"
 #include "customers/forms/quotes_form.h"
 #include "screens/data_modules.h"
+#include "screens/forms/change_status.h"
 #include "screens/forms/cmbx_select.h"
 #include "screens/forms/slct_ado.h"
 #include "testsupport/dispatch_fixture.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include <memory>
@@ -398,6 +400,34 @@ TEST_P(QuotesFormTest, TheCustomersTabListsTheQuotesCompetitors) {
     selectQuote(*f, 40);
     f->PageControl->setCurrentWidget(f->Ts_Quote_customers);
     EXPECT_EQ(f->Qry_quote_cust->RecordCount(), 2);
+}
+
+TEST_P(QuotesFormTest, ChangeStatusWritesTheChosenStatusOrHandsAWonOneToTheWinnerSelection) {
+    // The shipped statuses: open (0) may become sent (1); sent may become won (3, an active status).
+    quote(40, "Bridge deck");
+    auto f = screen();
+    const struct {
+        const char* what;
+        int option;
+        int stored;
+        bool winnerSelection;
+    } cases[] = {{"open to sent", 1, 1, false}, {"sent to won", 2, 1, true}};
+    for (const auto& c : cases) {
+        appContext().modalHandler = [&c](QDialog* d) {
+            auto* s = qobject_cast<TFrm_Change_Status*>(d);
+            s->show();
+            (c.option == 1 ? s->btn_next1 : s->btn_next2)->setChecked(true);
+            s->Btn_Ok->click();
+            return s->result();
+        };
+        f->Bt_Status->click();
+        EXPECT_EQ(quoteValue(40, "QT_STATUS").toInt(), c.stored) << c.what;
+        EXPECT_EQ(f->Set_quote_to_active, c.winnerSelection) << c.what;
+        EXPECT_EQ(f->PageControl->currentWidget() == f->Ts_Quote_customers, c.winnerSelection) << c.what;
+    }
+    exec("update XQ_QUOTES set QT_CONTRACT_NUMBER = 12 where QT_ID = 40");
+    f->PageControl->setCurrentWidget(f->Ts_Quotes);
+    EXPECT_FALSE(f->pnl_status->isEnabled()) << "a won quote keeps its status";
 }
 
 TEST_P(QuotesFormTest, AQuoteTypeWithoutDefinitionTableHasNoAdditionalInformation) {
