@@ -9,6 +9,7 @@
 #include "customers/forms/plant_relation_form.h"
 #include "customers/forms/price_index_form.h"
 #include "customers/forms/price_modif_form.h"
+#include "customers/forms/quotes_form.h"
 #include "customers/forms/site_distance_form.h"
 #include "customers/forms/sites_features_form.h"
 #include "customers/forms/sites_form.h"
@@ -38,6 +39,9 @@ void Register_Customers_Forms() {
     // Geo-fences
     Register_Form(QStringLiteral("Tfrm_geo_fences_def"),
                   [](QWidget* owner) { return new Tfrm_geo_fences_def(owner); });
+
+    // Quotes
+    Register_Form(QStringLiteral("TFrm_Quotes"), [](QWidget* owner) { return new TFrm_Quotes(owner); });
 
     // Walk-in customers
     Register_Form(QStringLiteral("TWalkin_I_S_F"), [](QWidget* owner) { return new TWalkin_I_S_F(owner); });
