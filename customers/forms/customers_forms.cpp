@@ -4,11 +4,13 @@
 #include "customers/forms/contract_editor_form.h"
 #include "customers/forms/contracts_form.h"
 #include "customers/forms/geo_fences_form.h"
+#include "customers/forms/item_cost_form.h"
 #include "customers/forms/new_account_form.h"
 #include "customers/forms/plant_relation_form.h"
 #include "customers/forms/site_distance_form.h"
 #include "customers/forms/sites_features_form.h"
 #include "customers/forms/sites_form.h"
+#include "customers/forms/trans_contract_form.h"
 #include "customers/forms/version_date_form.h"
 #include "customers/forms/walkin_list_form.h"
 
@@ -35,6 +37,11 @@ void Register_Customers_Forms() {
     // Geo-fences
     Register_Form(QStringLiteral("Tfrm_geo_fences_def"),
                   [](QWidget* owner) { return new Tfrm_geo_fences_def(owner); });
+
+    // Transport contracts and item cost
+    Register_Form(QStringLiteral("TFrm_Trans_Contract"),
+                  [](QWidget* owner) { return new TFrm_Trans_Contract(owner); });
+    Register_Form(QStringLiteral("Tfrm_Item_Cost"), [](QWidget* owner) { return new Tfrm_Item_Cost(owner); });
 
     // Walk-in customers
     Register_Form(QStringLiteral("TWalkin_I_S_F"), [](QWidget* owner) { return new TWalkin_I_S_F(owner); });
