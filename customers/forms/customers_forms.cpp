@@ -5,6 +5,7 @@
 #include "customers/forms/contract_editor_form.h"
 #include "customers/forms/contracts_form.h"
 #include "customers/forms/geo_fences_form.h"
+#include "customers/forms/item_cost_form.h"
 #include "customers/forms/new_account_form.h"
 #include "customers/forms/plant_relation_form.h"
 #include "customers/forms/price_index_form.h"
@@ -13,6 +14,7 @@
 #include "customers/forms/site_distance_form.h"
 #include "customers/forms/sites_features_form.h"
 #include "customers/forms/sites_form.h"
+#include "customers/forms/trans_contract_form.h"
 #include "customers/forms/version_date_form.h"
 #include "customers/forms/walkin_list_form.h"
 
@@ -42,6 +44,11 @@ void Register_Customers_Forms() {
 
     // Quotes
     Register_Form(QStringLiteral("TFrm_Quotes"), [](QWidget* owner) { return new TFrm_Quotes(owner); });
+
+    // Transport contracts and item cost
+    Register_Form(QStringLiteral("TFrm_Trans_Contract"),
+                  [](QWidget* owner) { return new TFrm_Trans_Contract(owner); });
+    Register_Form(QStringLiteral("Tfrm_Item_Cost"), [](QWidget* owner) { return new Tfrm_Item_Cost(owner); });
 
     // Walk-in customers
     Register_Form(QStringLiteral("TWalkin_I_S_F"), [](QWidget* owner) { return new TWalkin_I_S_F(owner); });
