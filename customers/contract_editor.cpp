@@ -9,6 +9,7 @@
 #include "customers/contracts.h"
 #include "masterdata/item_groups.h"
 
+#include <QSet>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -373,11 +374,36 @@ ContractSaveResult Save_Contract(const ContractSave& save) {
     return result;
 }
 
+namespace {
+// The items Generate P/L prices: those of the group that have a unit.
+QString groupItemsSql(const QString& groupCode) {
+    return QStringLiteral("select ITEM_CODE from XQ_ITEMS where ") +
+           Code_Begins_With(str("ITEM_CODE"), groupCode) + QStringLiteral(" and ITM_UNIT_CODE <> 0");
+}
+} // namespace
+
+QList<T_Price_Rec_Obj> Generated_Price_Lines(const QList<T_Price_Rec_Obj>& lines, const QString& groupCode) {
+    QSet<QString> priced;
+    for (const T_Price_Rec_Obj& l : lines)
+        if (l.Branch_Val == 0)
+            priced.insert(l.Item_Val);
+    QList<T_Price_Rec_Obj> generated;
+    const auto items = Open_Sql(groupItemsSql(groupCode) + QStringLiteral(" order by ITEM_CODE"));
+    for (items->First(); !items->Eof(); items->Next()) {
+        const QString item = items->Fields(0).AsString();
+        if (priced.contains(item))
+            continue;
+        T_Price_Rec_Obj l;
+        l.Item_Val = item;
+        generated << l;
+    }
+    return generated;
+}
+
 int Generate_Price_Lines(int contract, int version, const QString& groupCode, DateTime date) {
     const auto items =
-        Open_Sql(QStringLiteral("select ITEM_CODE from XQ_ITEMS where ") +
-                     Code_Begins_With(str("ITEM_CODE"), groupCode) +
-                     QStringLiteral(" and ITM_UNIT_CODE <> 0 and not exists (select 1 from "
+        Open_Sql(groupItemsSql(groupCode) +
+                     QStringLiteral(" and not exists (select 1 from "
                                     "XQ_PRICE_LIST where PRC_NUMBER = :N and PRC_VER = :V and "
                                     "PRC_BRANCH = 0 and PRC_ITEM = ITEM_CODE) order by ITEM_CODE"),
                  {{"N", contract}, {"V", version}});

@@ -136,3 +136,7 @@ ContractSaveResult Save_Contract(const ContractSave& save);
 // Inserts a line at plant 0 for every item of the group with a unit that the version lacks at plant
 // 0, dated `date`. Returns the number of lines written.
 int Generate_Price_Lines(int contract, int version, const QString& groupCode, DateTime date);
+// The same lines for a contract not saved yet, which has no rows to add them to: one at plant 0 with
+// an own price of 0 for every item of the group with a unit that `lines` lacks at plant 0. They join
+// the grid, so Save writes them with the rest and none can collide with a template's line.
+QList<T_Price_Rec_Obj> Generated_Price_Lines(const QList<T_Price_Rec_Obj>& lines, const QString& groupCode);

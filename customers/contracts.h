@@ -40,7 +40,8 @@ bool Delete_Contract_Queued(int contract, int branch);
 // The lines of one version of a contract, with the item's description, the plant's name and the
 // joined base contract's description and payment terms.
 QString Contract_Lines_Sql(int contract, int version);
-// The contract list of a customer range.
+// The contract list of a customer range. It carries the row-security marker over CTR_BRANCH, which
+// Apply_Row_Security replaces before the list is opened.
 QString Contract_List_Sql(int fromCustomer, int toCustomer);
 
 // The contract's current state for the version operations and the editor; false when missing.

@@ -4,6 +4,7 @@
 #include "core/runtime/small_calcs.h"
 #include "core/types/date_routines.h"
 
+#include "core/access/row_security.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/sql_db_texts.h"
@@ -72,6 +73,8 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         exec("delete from XQDATABASES");
         TQZRZQQuery q;
         q.setSqlText(QString::fromLatin1(t.statement).arg(text));
+        // A text carrying the row-security marker runs as its screen runs it, the marker replaced.
+        Apply_Row_Security(q);
         EXPECT_NO_THROW(q.Open()) << q.sqlText().toStdString();
         tried << name.toUpper();
     }

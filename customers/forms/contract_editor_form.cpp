@@ -1,6 +1,7 @@
 #include "customers/forms/contract_editor_form.h"
 
 #include "core/db/db_statements.h"
+#include "core/forms/form_registry.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -10,8 +11,12 @@
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
 #include "customers/contracts.h"
+#include "customers/forms/site_form_parts.h"
 #include "customers/version_date.h"
+#include "screens/forms/change_status.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/slct_ado.h"
+#include "screens/status_choice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +36,62 @@
 
 namespace {
 
-constexpr int kPaymentTerms = 106, kDiscountTypes = 108;
+constexpr int kCurrencies = 1, kStatuses = 104, kTypes = 105, kPaymentTerms = 106, kDiscountTypes = 108;
+
+// The candidates of a code field: their SQL, the clause that locates one code, the code and
+// description columns, and whether the code is text.
+struct CodeList {
+    QString sql, locate, code, desc;
+    bool strCode = false;
+};
+
+CodeList valueTable(int table) {
+    return {QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1").arg(table),
+            QStringLiteral(" and LINEID = "), QStringLiteral("LINEID"), QStringLiteral("DESCRIPTION")};
+}
+
+const CodeList kPlants{QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_NUM > -1"),
+                       QStringLiteral(" and B_P_NUM = "), QStringLiteral("B_P_NUM"),
+                       QStringLiteral("B_P_NAME")};
+const CodeList kContracts{QStringLiteral("select CTR_NUMBER, CTR_DESCRIPTION from XQ_CONTRACTS"),
+                          QStringLiteral(" where CTR_NUMBER = "), QStringLiteral("CTR_NUMBER"),
+                          QStringLiteral("CTR_DESCRIPTION")};
+const CodeList kAccounts{QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS"),
+                         QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = "),
+                         QStringLiteral("SUPPLIER_CUSTOMER_CODE"), QStringLiteral("NAME")};
+const CodeList kItems{QStringLiteral("select ITEM_CODE, DESCRIPTION from XQ_ITEMS"),
+                      QStringLiteral(" where ITEM_CODE = "), QStringLiteral("ITEM_CODE"),
+                      QStringLiteral("DESCRIPTION"), true};
+const CodeList kItemGroups{QStringLiteral("select GROUP_CODE, DESCRIPTION from XQ_ITEM_GROUPS"),
+                           QStringLiteral(" where GROUP_CODE = "), QStringLiteral("GROUP_CODE"),
+                           QStringLiteral("DESCRIPTION"), true};
+const CodeList kIndexes{QStringLiteral("select INX_CODE, INX_DESCRIPTION from XQ_INDEX"),
+                        QStringLiteral(" where INX_CODE = "), QStringLiteral("INX_CODE"),
+                        QStringLiteral("INX_DESCRIPTION")};
+const CodeList kTransContracts{
+    QStringLiteral("select TRC_NUMBER, TRC_DESCRIPTION from XQ_TRANS_CONT where TRC_NUMBER > -1"),
+    QStringLiteral(" and TRC_NUMBER = "), QStringLiteral("TRC_NUMBER"), QStringLiteral("TRC_DESCRIPTION")};
+const CodeList kAdditions{
+    QStringLiteral("select AAD_ADDITION_CODE, AAD_ADDITION_DESC from XQ_AUTO_ADDITIONS"),
+    QStringLiteral(" where AAD_ADDITION_CODE = "), QStringLiteral("AAD_ADDITION_CODE"),
+    QStringLiteral("AAD_ADDITION_DESC")};
+
+// A code field showing its description in `label`. An empty code, or one not in the list, empties
+// the description; the fields that differ say so where they are made.
+TSlctAdo* codeEdit(QWidget* parent, const char* name, QLabel* label, const CodeList& list) {
+    auto* e = new TSlctAdo(parent);
+    e->setObjectName(QLatin1String(name));
+    e->DLabel = label;
+    e->Sel_Sql = {list.sql};
+    e->Loc_Sql = list.locate;
+    e->Sel_Code_FNAME = list.code;
+    e->Sel_Desc_FNAME = list.desc;
+    e->Sel_Str_Code = list.strCode;
+    e->Sel_Accept_Not_Found = true;
+    e->EMPTY_SELECT.clear();
+    e->NotFound_Select.clear();
+    return e;
+}
 
 QString tr_(const char* text) {
     return Translate_Word(QString::fromLatin1(text));
@@ -88,8 +148,10 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
 
     edt_number = edit(this, "edt_number");
     edt_number->setReadOnly(Counter_plant_def >= 0 && Counter_plant_def != 3);
-    edt_customer = edit(this, "edt_customer");
-    edt_branch = edit(this, "edt_branch");
+    lbl_customer = Named_Label(this, "lbl_customer");
+    edt_customer = codeEdit(this, "edt_customer", lbl_customer, kAccounts);
+    lbl_branch = Named_Label(this, "lbl_branch");
+    edt_branch = codeEdit(this, "edt_branch", lbl_branch, kPlants);
     edt_description = edit(this, "edt_description");
     edt_description->setMaxLength(50);
     edt_description_eng = edit(this, "edt_description_eng");
@@ -102,8 +164,8 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     edt_version->setReadOnly(true);
     auto* header = new QFormLayout;
     header->addRow(tr_("Number"), edt_number);
-    header->addRow(tr_("Customer"), edt_customer);
-    header->addRow(tr_("Branch"), edt_branch);
+    header->addRow(tr_("Customer"), With_Label(edt_customer, lbl_customer));
+    header->addRow(tr_("Branch"), With_Label(edt_branch, lbl_branch));
     header->addRow(tr_("Description"), edt_description);
     header->addRow(tr_("Alternate Description"), edt_description_eng);
     auto* when = new QHBoxLayout;
@@ -116,23 +178,26 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
     auto* general = new QWidget;
-    edt_status = edit(general, "edt_status");
-    edt_type = edit(general, "edt_type");
+    lbl_status = Named_Label(general, "lbl_status");
+    edt_status = codeEdit(general, "edt_status", lbl_status, valueTable(kStatuses));
+    lbl_type = Named_Label(general, "lbl_type");
+    edt_type = codeEdit(general, "edt_type", lbl_type, valueTable(kTypes));
     dtp_created_on = dateEdit(general, "dtp_created_on");
     dtp_created_on->setEnabled(false);
     dtp_last_modify = dateEdit(general, "dtp_last_modify");
     dtp_last_modify->setEnabled(false);
-    edt_item_group = edit(general, "edt_item_group");
+    lbl_item_group = Named_Label(general, "lbl_item_group");
+    edt_item_group = codeEdit(general, "edt_item_group", lbl_item_group, kItemGroups);
     btn_generate = Make_Named_Button(general, "btn_generate", "Generate P/L");
     dtp_contract_date = dateEdit(general, "dtp_contract_date");
     dtp_from = dateEdit(general, "dtp_from");
     dtp_to = dateEdit(general, "dtp_to");
     auto* gl = new QFormLayout(general);
-    gl->addRow(tr_("Status"), edt_status);
-    gl->addRow(tr_("Type"), edt_type);
+    gl->addRow(tr_("Status"), With_Label(edt_status, lbl_status));
+    gl->addRow(tr_("Type"), With_Label(edt_type, lbl_type));
     gl->addRow(tr_("Created On"), dtp_created_on);
     gl->addRow(tr_("Last Modify Date"), dtp_last_modify);
-    gl->addRow(tr_("Item Group"), edt_item_group);
+    gl->addRow(tr_("Item Group"), With_Label(edt_item_group, lbl_item_group));
     gl->addRow(QString(), btn_generate);
     gl->addRow(tr_("Contract Date"), dtp_contract_date);
     gl->addRow(tr_("From"), dtp_from);
@@ -140,30 +205,40 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     PageControl1->addTab(general, tr_("General"));
 
     auto* financial = new QWidget;
-    edt_index = edit(financial, "edt_index");
-    edt_currency = edit(financial, "edt_currency");
+    lbl_index = Named_Label(financial, "lbl_index");
+    edt_index = codeEdit(financial, "edt_index", lbl_index, kIndexes);
+    edt_index->NotFound_Select = QStringLiteral("0");
+    lbl_currency = Named_Label(financial, "lbl_currency");
+    edt_currency = codeEdit(financial, "edt_currency", lbl_currency, valueTable(kCurrencies));
     edt_index_percent = edit(financial, "edt_index_percent");
     rg_auto_index = new QComboBox(financial);
     rg_auto_index->setObjectName(QStringLiteral("rg_auto_index"));
     for (const char* choice : {"None", "Auto", "Auto - Only upwards", "Auto - Only downwards"})
         rg_auto_index->addItem(tr_(choice));
-    edt_base_contract = edit(financial, "edt_base_contract");
-    edt_payment_terms = edit(financial, "edt_payment_terms");
+    lbl_base_contract = Named_Label(financial, "lbl_base_contract");
+    edt_base_contract = codeEdit(financial, "edt_base_contract", lbl_base_contract, kContracts);
+    lbl_payment_terms = Named_Label(financial, "lbl_payment_terms");
+    edt_payment_terms =
+        codeEdit(financial, "edt_payment_terms", lbl_payment_terms, valueTable(kPaymentTerms));
     cb_allow_no_price = new QCheckBox(tr_("Allow Supply Without Pricing"), financial);
     cb_include_vat = new QCheckBox(tr_("Price Includes Vat"), financial);
     edt_min_daily_qnt = edit(financial, "edt_min_daily_qnt");
-    edt_trans_contract = edit(financial, "edt_trans_contract");
+    lbl_trans_contract = Named_Label(financial, "lbl_trans_contract");
+    edt_trans_contract = codeEdit(financial, "edt_trans_contract", lbl_trans_contract, kTransContracts);
+    btn_trans_contract = Make_Named_Button(financial, "btn_trans_contract", "Contract");
     auto* fl = new QFormLayout(financial);
-    fl->addRow(tr_("Index"), edt_index);
-    fl->addRow(tr_("Currency"), edt_currency);
+    fl->addRow(tr_("Index"), With_Label(edt_index, lbl_index));
+    fl->addRow(tr_("Currency"), With_Label(edt_currency, lbl_currency));
     fl->addRow(tr_("Index Percentage"), edt_index_percent);
     fl->addRow(tr_("Auto Index definitions"), rg_auto_index);
-    fl->addRow(tr_("Base Contract"), edt_base_contract);
-    fl->addRow(tr_("Payment Terms"), edt_payment_terms);
+    fl->addRow(tr_("Base Contract"), With_Label(edt_base_contract, lbl_base_contract));
+    fl->addRow(tr_("Payment Terms"), With_Label(edt_payment_terms, lbl_payment_terms));
     fl->addRow(QString(), cb_allow_no_price);
     fl->addRow(QString(), cb_include_vat);
     fl->addRow(tr_("Minimum Daily Qty."), edt_min_daily_qnt);
-    fl->addRow(tr_("Contract"), edt_trans_contract);
+    auto* cartage = With_Label(edt_trans_contract, lbl_trans_contract);
+    cartage->addWidget(btn_trans_contract);
+    fl->addRow(tr_("Contract"), cartage);
     PageControl1->addTab(financial, tr_("Financial"));
 
     auto* prices = new QWidget;
@@ -175,9 +250,14 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     Stg_Prices->setHorizontalHeaderLabels({QString(), tr_("Item"), tr_("Branch"), tr_("Base Contract"),
                                            tr_("Payment Terms"), tr_("Price"), tr_("Discount Type"),
                                            tr_("Discount")});
-    edt_item = edit(prices, "edt_item");
-    edt_line_branch = edit(prices, "edt_line_branch");
-    edt_pay_terms = edit(prices, "edt_pay_terms");
+    lbl_item = Named_Label(prices, "lbl_item");
+    edt_item = codeEdit(prices, "edt_item", lbl_item, kItems);
+    lbl_line_branch = Named_Label(prices, "lbl_line_branch");
+    edt_line_branch = codeEdit(prices, "edt_line_branch", lbl_line_branch, kPlants);
+    // A line's plant must be one of the tree's: the user is told and stays in the field.
+    edt_line_branch->Sel_Accept_Not_Found = false;
+    lbl_pay_terms = Named_Label(prices, "lbl_pay_terms");
+    edt_pay_terms = codeEdit(prices, "edt_pay_terms", lbl_pay_terms, valueTable(kPaymentTerms));
     cmb_disc_type = new QComboBox(prices);
     cmb_disc_type->setObjectName(QStringLiteral("cmb_disc_type"));
     {
@@ -189,10 +269,13 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
         if (cmb_disc_type->count() > 2)
             cmb_disc_type->setCurrentIndex(2);
     }
-    edt_line_base = edit(prices, "edt_line_base");
+    lbl_line_base = Named_Label(prices, "lbl_line_base");
+    edt_line_base = codeEdit(prices, "edt_line_base", lbl_line_base, kContracts);
+    edt_line_base->NotFound_Select = generalSettings().emptySelect;
     edt_item_price = edit(prices, "edt_item_price");
     edt_discount = edit(prices, "edt_discount");
-    edt_line_index = edit(prices, "edt_line_index");
+    lbl_line_index = Named_Label(prices, "lbl_line_index");
+    edt_line_index = codeEdit(prices, "edt_line_index", lbl_line_index, kIndexes);
     edt_line_index_percent = edit(prices, "edt_line_index_percent");
     edt_ext_base = edit(prices, "edt_ext_base");
     edt_ext_cost = edit(prices, "edt_ext_cost");
@@ -204,14 +287,14 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     auto* pl = new QVBoxLayout(prices);
     pl->addWidget(Stg_Prices);
     auto* lf = new QFormLayout;
-    lf->addRow(tr_("Item"), edt_item);
-    lf->addRow(tr_("Branch"), edt_line_branch);
-    lf->addRow(tr_("Pay. Terms"), edt_pay_terms);
+    lf->addRow(tr_("Item"), With_Label(edt_item, lbl_item));
+    lf->addRow(tr_("Branch"), With_Label(edt_line_branch, lbl_line_branch));
+    lf->addRow(tr_("Pay. Terms"), With_Label(edt_pay_terms, lbl_pay_terms));
     lf->addRow(tr_("Disc Type"), cmb_disc_type);
-    lf->addRow(tr_("Base Cont"), edt_line_base);
+    lf->addRow(tr_("Base Cont"), With_Label(edt_line_base, lbl_line_base));
     lf->addRow(tr_("Item Price"), edt_item_price);
     lf->addRow(tr_("Discount"), edt_discount);
-    lf->addRow(tr_("Index"), edt_line_index);
+    lf->addRow(tr_("Index"), With_Label(edt_line_index, lbl_line_index));
     lf->addRow(tr_("Index Percentage"), edt_line_index_percent);
     lf->addRow(tr_("Ext. Base"), edt_ext_base);
     lf->addRow(tr_("Ext. Cost"), edt_ext_cost);
@@ -227,8 +310,8 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     stg_additions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stg_additions->setSelectionBehavior(QAbstractItemView::SelectRows);
     stg_additions->setHorizontalHeaderLabels({QString(), tr_("Code"), tr_("Description"), tr_("Remark")});
-    edt_addition_code = edit(tab_additions, "edt_addition_code");
-    lbl_addition_desc = new QLabel(tab_additions);
+    lbl_addition_desc = Named_Label(tab_additions, "lbl_addition_desc");
+    edt_addition_code = codeEdit(tab_additions, "edt_addition_code", lbl_addition_desc, kAdditions);
     edt_remark = edit(tab_additions, "edt_remark");
     btn_add_new = Make_Named_Button(tab_additions, "btn_add_new", "New");
     btn_add_add = Make_Named_Button(tab_additions, "btn_add_add", "Add");
@@ -254,20 +337,37 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     lay->addWidget(StatusBar1);
 
     // Edits of the header and of the line fields mark a change.
-    for (QLineEdit* e : {edt_customer,       edt_branch,        edt_description,   edt_description_eng,
-                         edt_status,         edt_type,          edt_index,         edt_currency,
-                         edt_index_percent,  edt_base_contract, edt_payment_terms, edt_min_daily_qnt,
-                         edt_trans_contract, edt_item,          edt_line_branch,   edt_pay_terms,
-                         edt_line_base,      edt_discount,      edt_line_index,    edt_line_index_percent})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{
+             edt_customer,       edt_branch,        edt_description,   edt_description_eng,
+             edt_status,         edt_type,          edt_index,         edt_currency,
+             edt_index_percent,  edt_base_contract, edt_payment_terms, edt_min_daily_qnt,
+             edt_trans_contract, edt_item,          edt_line_branch,   edt_pay_terms,
+             edt_line_base,      edt_discount,      edt_line_index,    edt_line_index_percent})
         connect(e, &QLineEdit::textEdited, this, [this] { MarkChanged(); });
     for (QCheckBox* c : {cb_allow_no_price, cb_include_vat})
         connect(c, &QCheckBox::clicked, this, [this] { MarkChanged(); });
     connect(rg_auto_index, &QComboBox::activated, this, [this] { MarkChanged(); });
     connect(dtp_version_time, &QTimeEdit::timeChanged, this, [this] { MarkChanged(); });
     connect(cmb_disc_type, &QComboBox::activated, this, [this] { DiscTypeChanged(); });
-    for (QWidget* w : {static_cast<QWidget*>(edt_number), static_cast<QWidget*>(edt_base_contract),
-                       static_cast<QWidget*>(edt_remark), static_cast<QWidget*>(edt_item_price)})
-        w->installEventFilter(this);
+    for (QLineEdit* e : {edt_number, edt_remark, edt_item_price})
+        e->installEventFilter(this);
+
+    // Code fields: a double click opens their list, leaving one shows its description.
+    for (TSlctAdo* p : codeFields()) {
+        p->OnDblClick = [this, p](QObject*) { pickFromList(p); };
+        p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
+    }
+    edt_customer->OnDblClick = [this](QObject*) { PickCustomer(); };
+    edt_item->OnDblClick = [this](QObject*) { PickItem(); };
+    edt_status->OnDblClick = [this](QObject*) { PickStatus(); };
+    edt_base_contract->OnExit = [this](QObject*) {
+        BaseContractLeft();
+        edt_base_contract->Do_Tran(edt_base_contract);
+    };
+    edt_addition_code->OnExit = [this](QObject*) {
+        if (m_additionsVisible)
+            edt_addition_code->Do_Tran(edt_addition_code);
+    };
 
     const auto on = [this](QPushButton* b, const char* where, void (TFrm_Xq_Contracts_Update::*step)()) {
         connect(b, &QPushButton::clicked, this,
@@ -282,6 +382,8 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     on(btn_add_add, "TFrm_Xq_Contracts_Update.AddAddition", &TFrm_Xq_Contracts_Update::AddAddition);
     on(btn_add_delete, "TFrm_Xq_Contracts_Update.DeleteAddition", &TFrm_Xq_Contracts_Update::DeleteAddition);
     on(btn_generate, "TFrm_Xq_Contracts_Update.Generate", &TFrm_Xq_Contracts_Update::GeneratePriceList);
+    on(btn_trans_contract, "TFrm_Xq_Contracts_Update.TransContract",
+       &TFrm_Xq_Contracts_Update::OpenTransContract);
     connect(btn_line_new, &QPushButton::clicked, this,
             [this] { guarded("TFrm_Xq_Contracts_Update.NewLine", [this] { NewLine(); }); });
     connect(edt_search, &QLineEdit::textEdited, this, [this] { Search(); });
@@ -323,6 +425,7 @@ void TFrm_Xq_Contracts_Update::showEvent(QShowEvent* e) {
                 New_Contract_Num = 0;
             }
         }
+        describe(headerCodes());
         fillGrids();
         if (Tag == ContractEditorMode::Change) {
             if (Counter_plant_def == 2)
@@ -366,8 +469,9 @@ void TFrm_Xq_Contracts_Update::prepareWalkinContract() {
         d->setDate(today);
         d->setEnabled(false);
     }
-    for (QLineEdit* e : {edt_description, edt_description_eng, edt_index, edt_index_percent,
-                         edt_trans_contract, edt_min_daily_qnt})
+    for (QLineEdit* e :
+         std::initializer_list<QLineEdit*>{edt_description, edt_description_eng, edt_index, edt_index_percent,
+                                           edt_trans_contract, edt_min_daily_qnt})
         e->clear();
     for (QLineEdit* e : {edt_status, edt_currency, edt_payment_terms, edt_type})
         e->setText(QStringLiteral("0"));
@@ -382,8 +486,6 @@ bool TFrm_Xq_Contracts_Update::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && isVisible()) {
         if (watched == edt_number)
             guarded("TFrm_Xq_Contracts_Update.NumberExit", [this] { NumberLeft(); });
-        else if (watched == edt_base_contract)
-            guarded("TFrm_Xq_Contracts_Update.BaseExit", [this] { BaseContractLeft(); });
         else if (watched == edt_remark)
             edt_remark->setText(Addition_Remark(edt_remark->text()));
         else if (watched == edt_item_price && !edt_item_price->text().trimmed().isEmpty()) {
@@ -394,6 +496,86 @@ bool TFrm_Xq_Contracts_Update::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return StartedForm<QDialog>::eventFilter(watched, event);
+}
+
+QList<TSlctAdo*> TFrm_Xq_Contracts_Update::headerCodes() const {
+    return {edt_customer, edt_branch,   edt_status,        edt_type,          edt_item_group,
+            edt_index,    edt_currency, edt_base_contract, edt_payment_terms, edt_trans_contract};
+}
+
+QList<TSlctAdo*> TFrm_Xq_Contracts_Update::lineCodes() const {
+    return {edt_item, edt_line_branch, edt_pay_terms, edt_line_base, edt_line_index};
+}
+
+QList<TSlctAdo*> TFrm_Xq_Contracts_Update::codeFields() const {
+    return headerCodes() + lineCodes() + QList<TSlctAdo*>{edt_addition_code};
+}
+
+void TFrm_Xq_Contracts_Update::describe(const QList<TSlctAdo*>& codes) {
+    for (TSlctAdo* code : codes)
+        code->Do_Tran(code);
+}
+
+void TFrm_Xq_Contracts_Update::pickFromList(TSlctAdo* code) {
+    const QString before = code->text();
+    code->Do_Select(code);
+    if (code->text() != before)
+        MarkChanged();
+}
+
+void TFrm_Xq_Contracts_Update::PickCustomer() {
+    if (edt_customer->isReadOnly() || !edt_customer->isEnabled())
+        return;
+    const int current = intOf(edt_customer->text());
+    const OpenedForm picker = Open_Form(
+        QStringLiteral("TFRM_SELECT_ACCOUNT"),
+        {{QStringLiteral("Obj_TYPE"), 1}, {QStringLiteral("Locate_Account"), current > 0 ? current : 0}},
+        true, this);
+    if (!picker.available)
+        return;
+    const int chosen = picker.fields.value(QStringLiteral("Locate_Account")).toInt();
+    edt_customer->setText(QString::number(chosen));
+    edt_customer->Do_Tran(edt_customer);
+    if (chosen != current)
+        MarkChanged();
+}
+
+void TFrm_Xq_Contracts_Update::PickItem() {
+    if (edt_item->isReadOnly() || !edt_item->isEnabled())
+        return;
+    const OpenedForm picker = Open_Form(QStringLiteral("TFRM_SELECT_ITEM"),
+                                        {{QStringLiteral("ITEM_CODE"), QStringLiteral("0")},
+                                         {QStringLiteral("GROUP_CODE"), QStringLiteral("0")}},
+                                        true, this);
+    const QString code = picker.fields.value(QStringLiteral("ITEM_CODE")).toString().trimmed();
+    if (!picker.available || code.isEmpty() || code == QLatin1String("0"))
+        return;
+    edt_item->setText(code);
+    edt_item->Do_Tran(edt_item);
+    MarkChanged();
+}
+
+void TFrm_Xq_Contracts_Update::PickStatus() {
+    if (edt_status->isReadOnly() || !edt_status->isEnabled())
+        return;
+    const int status = intOf(edt_status->text());
+    if (Next_Status_Options(kStatuses, status)[0].status == 0) {
+        pickFromList(edt_status);
+        return;
+    }
+    const int next = Get_Next_Status(kStatuses, status);
+    if (next != status) {
+        edt_status->setText(QString::number(next));
+        MarkChanged();
+    }
+    edt_status->Do_Tran(edt_status);
+}
+
+void TFrm_Xq_Contracts_Update::OpenTransContract() {
+    const int contract = intOf(edt_trans_contract->text());
+    if (contract > 0)
+        Open_Form(QStringLiteral("TFrm_Trans_Contract"), {{QStringLiteral("Contract_num"), contract}}, false,
+                  this);
 }
 
 void TFrm_Xq_Contracts_Update::fillGrids() {
@@ -462,8 +644,10 @@ void TFrm_Xq_Contracts_Update::NewLine(bool silent) {
     if (cmb_disc_type->count() > 0)
         cmb_disc_type->setCurrentIndex(0);
     DiscTypeChanged();
-    for (QLineEdit* e : {edt_line_base, edt_line_index, edt_line_index_percent, edt_discount, edt_item_price})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{
+             edt_line_base, edt_line_index, edt_line_index_percent, edt_discount, edt_item_price})
         e->clear();
+    describe(lineCodes());
     btn_line_new->setEnabled(false);
     m_lineAddState = true;
     btn_line_add->setText(tr_("Add"));
@@ -574,6 +758,7 @@ void TFrm_Xq_Contracts_Update::SelectLine(int row) {
     edt_ext_base->setText(QString::number(l.Ext_Base));
     edt_ext_cost->setText(QString::number(l.Ext_Cost));
     edt_ext_discount->setText(QString::number(l.Ext_Discount));
+    describe(lineCodes());
     btn_line_delete->setEnabled(true);
     m_lineAddState = false;
     btn_line_add->setText(tr_("Update"));
@@ -672,9 +857,20 @@ void TFrm_Xq_Contracts_Update::GeneratePriceList() {
     const QString group = edt_item_group->text().trimmed();
     if (group.isEmpty())
         return;
-    Generate_Price_Lines(intOf(edt_number->text()), intOf(edt_version->text()), group,
-                         DateTime::fromDate(dtp_version_date->date()));
-    fillGrids();
+    if (Tag == ContractEditorMode::Change) {
+        Generate_Price_Lines(intOf(edt_number->text()), intOf(edt_version->text()), group,
+                             DateTime::fromDate(dtp_version_date->date()));
+        fillGrids();
+        return;
+    }
+    // A new contract's lines are written by Save, all in one go.
+    const QList<T_Price_Rec_Obj> generated = Generated_Price_Lines(lines, group);
+    if (generated.isEmpty())
+        return;
+    lines += generated;
+    showLines();
+    btn_line_delete->setEnabled(true);
+    MarkChanged();
 }
 
 void TFrm_Xq_Contracts_Update::BaseContractLeft() {

@@ -20,6 +20,7 @@ class QStatusBar;
 class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
+class TSlctAdo;
 
 class TFrm_Xq_Contracts_Update : public StartedForm<QDialog> {
     Q_OBJECT
@@ -46,8 +47,10 @@ public:
 
     // Header.
     QLineEdit* edt_number;
-    QLineEdit* edt_customer;
-    QLineEdit* edt_branch;
+    TSlctAdo* edt_customer;
+    QLabel* lbl_customer;
+    TSlctAdo* edt_branch;
+    QLabel* lbl_branch;
     QLineEdit* edt_description;
     QLineEdit* edt_description_eng;
     QDateEdit* dtp_version_date;
@@ -55,36 +58,50 @@ public:
     QLineEdit* edt_version;
     QTabWidget* PageControl1;
     // General.
-    QLineEdit* edt_status;
-    QLineEdit* edt_type;
+    TSlctAdo* edt_status;
+    QLabel* lbl_status;
+    TSlctAdo* edt_type;
+    QLabel* lbl_type;
     QDateEdit* dtp_created_on;
     QDateEdit* dtp_last_modify;
-    QLineEdit* edt_item_group;
+    TSlctAdo* edt_item_group;
+    QLabel* lbl_item_group;
     QPushButton* btn_generate;
     QDateEdit* dtp_contract_date;
     QDateEdit* dtp_from;
     QDateEdit* dtp_to;
     // Financial.
-    QLineEdit* edt_index;
-    QLineEdit* edt_currency;
+    TSlctAdo* edt_index;
+    QLabel* lbl_index;
+    TSlctAdo* edt_currency;
+    QLabel* lbl_currency;
     QLineEdit* edt_index_percent;
     QComboBox* rg_auto_index;
-    QLineEdit* edt_base_contract;
-    QLineEdit* edt_payment_terms;
+    TSlctAdo* edt_base_contract;
+    QLabel* lbl_base_contract;
+    TSlctAdo* edt_payment_terms;
+    QLabel* lbl_payment_terms;
     QCheckBox* cb_allow_no_price;
     QCheckBox* cb_include_vat;
     QLineEdit* edt_min_daily_qnt;
-    QLineEdit* edt_trans_contract;
+    TSlctAdo* edt_trans_contract;
+    QLabel* lbl_trans_contract;
+    QPushButton* btn_trans_contract;
     // Prices.
     QTableWidget* Stg_Prices;
-    QLineEdit* edt_item;
-    QLineEdit* edt_line_branch;
-    QLineEdit* edt_pay_terms;
+    TSlctAdo* edt_item;
+    QLabel* lbl_item;
+    TSlctAdo* edt_line_branch;
+    QLabel* lbl_line_branch;
+    TSlctAdo* edt_pay_terms;
+    QLabel* lbl_pay_terms;
     QComboBox* cmb_disc_type;
-    QLineEdit* edt_line_base;
+    TSlctAdo* edt_line_base;
+    QLabel* lbl_line_base;
     QLineEdit* edt_item_price;
     QLineEdit* edt_discount;
-    QLineEdit* edt_line_index;
+    TSlctAdo* edt_line_index;
+    QLabel* lbl_line_index;
     QLineEdit* edt_line_index_percent;
     QLineEdit* edt_ext_base;
     QLineEdit* edt_ext_cost;
@@ -96,7 +113,7 @@ public:
     // Additions.
     QWidget* tab_additions;
     QTableWidget* stg_additions;
-    QLineEdit* edt_addition_code;
+    TSlctAdo* edt_addition_code;
     QLabel* lbl_addition_desc;
     QLineEdit* edt_remark;
     QPushButton* btn_add_new;
@@ -128,6 +145,14 @@ public:
     void BaseContractLeft();
     void NumberLeft();
     void MarkChanged();
+    // Customer's double click: the account picker, started on the current customer.
+    void PickCustomer();
+    // Item's double click: the item picker; a code still "0" on return is no choice.
+    void PickItem();
+    // Status's double click: the status-change dialog when the status has a follower, else the list.
+    void PickStatus();
+    // "Contract": the cartage contract's screen, modeless, when one is chosen.
+    void OpenTransContract();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -138,6 +163,13 @@ private:
     // Caption, Customer, Contract_Number, Branch, Active_Date, End_Date) prepare the header.
     void prepareWalkinContract();
     void fillGrids();
+    // Every code field, and those of the header and of a line; their descriptions follow the codes.
+    QList<TSlctAdo*> codeFields() const;
+    QList<TSlctAdo*> headerCodes() const;
+    QList<TSlctAdo*> lineCodes() const;
+    static void describe(const QList<TSlctAdo*>& codes);
+    // The field's own pick list; a code chosen that differs marks a change.
+    void pickFromList(TSlctAdo* code);
     void showLines();
     void showAdditions();
     T_Price_Rec_Obj lineFromFields() const;

@@ -21,6 +21,7 @@
 #include "customers/contracts.h"
 #include "customers/forms/contract_editor_form.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/slct_ado.h"
 
 #include <QCheckBox>
 #include <QComboBox>

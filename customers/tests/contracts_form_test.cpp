@@ -14,6 +14,8 @@
 #include "customers/forms/contracts_form.h"
 #include "customers/forms/customers_forms.h"
 #include "customers/forms/version_date_form.h"
+#include "customers/tests/contract_screens_fixture.h"
+#include "screens/forms/slct_ado.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
@@ -57,25 +59,20 @@ private:
     QList<int>* m_plants;
 };
 
-class ContractsForm : public DbTest {
+class ContractsForm : public ContractScreensTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        // The screens translate every caption: an empty translation file gives the words unchanged.
-        writeDefinition(definitionLines(), "tranfile=" + writeFile("ENG.txt", "").toUtf8() + "\n");
-        Load_General_Settings("tranfile");
-        appContext().program = ProgramKind::Dravik;
-        Register_Customers_Forms();
+        ContractScreensTest::SetUp();
         Set_Dispatch_Service(std::make_unique<RecordingDispatch>(&printed));
         Set_Engine_Services(std::make_unique<RecordingEngine>(&costPlants));
         Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION"}, {"C30", "Concrete C30"});
     }
-    void contract(int number, int customer, int activeVer, int status = 0) {
+    void contract(int number, int customer, int activeVer, int status = 0, int branch = 0) {
         Insert_Row("XQ_CONTRACTS",
                    {"CTR_NUMBER", "CTR_DESCRIPTION", "CTR_CUSTOMER", "CTR_ACTIVE_VER", "CTR_ACTIVE_VER_DATE",
-                    "CTR_STATUS", "CTR_AUTO_INDEX"},
+                    "CTR_STATUS", "CTR_AUTO_INDEX", "CTR_BRANCH"},
                    {number, QString("Contract %1").arg(number), customer, activeVer,
-                    DateTime::encode(2026, 1 + activeVer, 1).days(), status, "U"});
+                    DateTime::encode(2026, 1 + activeVer, 1).days(), status, "U", branch});
         for (int v = 0; v <= activeVer; ++v)
             Insert_Row("XQ_PRICE_LIST",
                        {"PRC_NUMBER", "PRC_VER", "PRC_DATE", "PRC_ITEM", "PRC_BRANCH", "PRC_ITEM_PRICE",
@@ -95,6 +92,19 @@ protected:
     }
     QString cell(TQZRZQQuery& q, const char* field) { return q.FieldByName(field).AsString(); }
     int count(const QString& sql) { return scalar(sql).toInt(); }
+    static QList<int> listed(TFrm_Xq_Contracts& f) {
+        QList<int> numbers;
+        for (f.Qry_List.First(); !f.Qry_List.Eof(); f.Qry_List.Next())
+            numbers << int(f.Qry_List.FieldByName("CTR_NUMBER").AsInteger());
+        return numbers;
+    }
+    static void logIn(const QList<SecurityProfileEntry>& profiles) {
+        LoginState state;
+        state.userId = 7;
+        state.rights = QStringList{"MODIFY_CONTRACT"};
+        state.profiles = profiles;
+        appContext().login = state;
+    }
 
     QList<Printed> printed;
     QList<int> costPlants;
@@ -126,6 +136,49 @@ TEST_P(ContractsForm, WhatTheListShowsPerContract) {
     EXPECT_FALSE(tabShown(*f, f->tab_history));
     EXPECT_TRUE(f->btn_restore->isHidden());
     EXPECT_TRUE(tabShown(*f, f->tab_prices));
+}
+
+// The list is restricted by the user's security profile 3 over the contract's plant.
+TEST_P(ContractsForm, RowSecurityShowsTheAllowedPlantsOnly) {
+    contract(5, 0, 0, 0, 1);
+    contract(6, 0, 0, 0, 2);
+    contract(7, 0, 0, 0, 3);
+    const struct {
+        const char* what;
+        QList<SecurityProfileEntry> profiles;
+        QList<int> shown;
+    } cases[] = {
+        {"no profile 3: every plant", {{"2", "*", {"1"}}}, {7, 6, 5}},
+        {"plants 1 and 3", {{"3", "*", {"1", "3"}}}, {7, 5}},
+        {"no plant allowed", {{"3", "*", {}}}, {}},
+        {"plant 2 with its default", {{"3", "2", {"2"}}}, {6}},
+    };
+    for (const auto& c : cases) {
+        logIn(c.profiles);
+        auto f = list(0, 0);
+        EXPECT_EQ(listed(*f), c.shown) << c.what;
+    }
+}
+
+// A contract created by a restricted user takes the profile's default plant, so the user still sees it.
+TEST_P(ContractsForm, ANewContractTakesTheProfilesDefaultPlant) {
+    contract(6, 0, 0, 0, 2);
+    logIn({{"3", "2", {"2"}}});
+    auto f = list(0, 0);
+    f->beforeEditorShown = [](TFrm_Xq_Contracts_Update* editor) { editor->edt_number->setText("900"); };
+    appContext().modalHandler = [&](QDialog* d) {
+        if (auto* editor = qobject_cast<TFrm_Xq_Contracts_Update*>(d)) {
+            editor->show();
+            editor->edt_description->setText("Quarry road");
+            editor->MarkChanged();
+            sink->willAnswer(MessageSink::Yes);
+            editor->Save();
+        }
+        return int(QDialog::Rejected);
+    };
+    f->New(false);
+    EXPECT_EQ(count("select CTR_BRANCH from XQ_CONTRACTS where CTR_NUMBER = 900"), 2);
+    EXPECT_EQ(listed(*f), (QList<int>{900, 6}));
 }
 
 TEST_P(ContractsForm, ComputedPriceColumnsStayEmptyForNegativePaymentTerms) {

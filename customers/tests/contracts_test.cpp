@@ -2,6 +2,7 @@
 // details, the status groups, the cost price plant, deleting a contract with its head-office request,
 // and the list and lines queries on both database kinds.
 
+#include "core/access/row_security.h"
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/db/sql_text.h"
@@ -160,13 +161,21 @@ TEST_P(ContractsTest, ListAndLinesQueries) {
         "update XQ_PRICE_LIST set PRC_BASE_CONT = 5, PRC_ITEM_DISCOUNT_TYPE = 1, PRC_PAYMENT_TERMS = 4 where "
         "PRC_NUMBER = 6");
 
-    const auto general = Open_Sql(Contract_List_Sql(0, 0));
+    // The list is opened as its screen opens it: restricted as the user's security profile says.
+    const auto list = [](int from, int to) {
+        auto q = std::make_unique<TQZRZQQuery>();
+        q->setSqlText(Contract_List_Sql(from, to));
+        EXPECT_TRUE(Apply_Row_Security(*q));
+        q->Open();
+        return q;
+    };
+    const auto general = list(0, 0);
     ASSERT_EQ(general->RecordCount(), 1);
     EXPECT_EQ(general->Fields(0).AsInteger(), 5);
     EXPECT_EQ(general->FieldByName("NAME").AsString(), "");
     EXPECT_EQ(general->FieldByName("BRANCH_Desc").AsString(), "North plant");
 
-    const auto customers = Open_Sql(Contract_List_Sql(1, 1999999999));
+    const auto customers = list(1, 1999999999);
     ASSERT_EQ(customers->RecordCount(), 2);
     EXPECT_EQ(customers->Fields(0).AsInteger(), 7); // newest first
     customers->Next();
