@@ -317,6 +317,8 @@ TEST_P(ContractEditorForm, TheCartageButtonOpensItsContractModeless) {
 }
 
 TEST_P(ContractEditorForm, WithoutTheCartageScreenTheButtonSaysSoAndNothingMore) {
+    // An installation whose cartage screen cannot be made.
+    Register_Form(QStringLiteral("TFrm_Trans_Contract"), [](QWidget*) -> QWidget* { return nullptr; });
     auto e = editor();
     e->edt_trans_contract->setText("7");
     e->show();

@@ -57,6 +57,15 @@ int kindValue(const char* column) {
     return f.index() < 0 ? 0 : int(f.AsInteger());
 }
 
+// A colour the definition leaves empty keeps the window's colours; read as 0 it would paint black.
+int kindColour(const char* column) {
+    Tdm_Kind* k = dm_Kind();
+    if (!k || !k->QryKind->Active() || k->QryKind->IsEmpty())
+        return -1;
+    const TField f = k->QryKind->FindField(QString::fromLatin1(column));
+    return f.index() < 0 || f.IsNull() ? -1 : int(f.AsInteger());
+}
+
 void setColour(QWidget* w, int number) {
     const QColor c = Color_From_Number(number);
     if (!c.isValid())
@@ -156,20 +165,20 @@ void Realign_Children(QWidget* container) {
 void Layout_Form_Panel(QWidget* panel) {
     placeBy(panel, kindValue("FORMTOP"), kindValue("FORMLEFT"), kindValue("FORMWIDTH"),
             kindValue("FORMHEIGHT"), 5);
-    setColour(panel, kindValue("FORMCOLOR"));
+    setColour(panel, kindColour("FORMCOLOR"));
 }
 
 void Layout_Add_Data_Panel(QWidget* panel) {
     placeBy(panel, kindValue("ADDDATAPANELTOP"), kindValue("ADDDATAPANELLEFT"),
             kindValue("ADDDATAPANELWIDTH"), kindValue("ADDDATAPANELHEIGHT"), 5);
-    setColour(panel, kindValue("ADDDATAPANELCOLOR"));
+    setColour(panel, kindColour("ADDDATAPANELCOLOR"));
 }
 
 void Layout_Grid(QWidget* grid, QWidget* panel) {
     grid->setParent(panel);
     const int font = kindValue("CODECFONT");
     Apply_Font_Number(grid, font < 1 ? 0 : font);
-    setColour(grid, kindValue("FORMCOLOR"));
+    setColour(grid, kindColour("FORMCOLOR"));
     Place_By_Grid_Numbers(grid, 0);
 }
 

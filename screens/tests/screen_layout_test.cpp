@@ -106,6 +106,22 @@ TEST_P(ScreenLayout, PanelsAndGridTakeTheirBandsInBothReadingDirections) {
     }
 }
 
+TEST_P(ScreenLayout, AnEmptyColourKeepsTheWindowColours) {
+    // Shipped definitions often leave the colours empty; a grid painted black is unreadable.
+    Insert_Row("XQKIND", {"KINDID", "GRIDHEIGHT"}, QVariantList{9902, 200});
+    QWidget host;
+    host.resize(400, 500);
+    auto* form = new QWidget(&host);
+    auto* panel = new QWidget(&host);
+    auto* grid = new QTableView(&host);
+    const QColor base = grid->palette().color(QPalette::Base);
+    const QColor window = form->palette().color(QPalette::Window);
+    Layout_Screen(9902, form, panel, grid);
+    EXPECT_EQ(grid->palette().color(QPalette::Base), base);
+    EXPECT_EQ(form->palette().color(QPalette::Window), window);
+    EXPECT_EQ(panel->palette().color(QPalette::Window), window);
+}
+
 KindFieldDef def(int type, const QString& name = "FLD") {
     KindFieldDef d;
     d.KINDID = 12;

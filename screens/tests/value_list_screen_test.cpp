@@ -22,8 +22,8 @@
 namespace {
 
 constexpr int kTable = 910;
-constexpr int kGridKind = 711;
-constexpr int kDetailKind = 712;
+constexpr int kGridKind = 9711;
+constexpr int kDetailKind = 9712;
 
 class ValueListScreen : public DbTest {
 protected:
@@ -116,9 +116,9 @@ TEST_P(ValueListScreen, TheGridShowsTheLinesAsTheGridKindPlacesThem) {
               QStringList({"Code", "DESCRIPTION", "Name", "Active"}));
     EXPECT_EQ(visibleRow(form.DBGrid1, Qt::DisplayRole, 0), QStringList({"3", "Three", "Mixer", "X"}));
     // The detail panel edits the current line.
-    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "CVAL_712X0")->text(), "3");
-    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "DVAL_712X0")->text(), "Three");
-    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "VAL_712X3")->text(), "12");
+    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "CVAL_9712X0")->text(), "3");
+    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "DVAL_9712X0")->text(), "Three");
+    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "VAL_9712X3")->text(), "12");
 }
 
 TEST_P(ValueListScreen, TheKindDecidesWhereTheLineNumberAndDescriptionGo) {
@@ -143,22 +143,22 @@ TEST_P(ValueListScreen, AUserAddsEditsRenumbersAndDeletesALine) {
     QWidget& panel = *form.Pn_Detail;
 
     form.Btn_New->click();
-    EXPECT_EQ(child<QLineEdit>(panel, "CVAL_712X0")->text(), "4");
-    child<QLineEdit>(panel, "CVAL_712X0")->setText("7");
-    child<QLineEdit>(panel, "DVAL_712X0")->setText("Seven");
-    child<QLineEdit>(panel, "VAL_712X1")->setText("Pump");
-    child<QCheckBox>(panel, "VAL_712X2")->setChecked(true);
-    child<QLineEdit>(panel, "VAL_712X3")->setText("40");
+    EXPECT_EQ(child<QLineEdit>(panel, "CVAL_9712X0")->text(), "4");
+    child<QLineEdit>(panel, "CVAL_9712X0")->setText("7");
+    child<QLineEdit>(panel, "DVAL_9712X0")->setText("Seven");
+    child<QLineEdit>(panel, "VAL_9712X1")->setText("Pump");
+    child<QCheckBox>(panel, "VAL_9712X2")->setChecked(true);
+    child<QLineEdit>(panel, "VAL_9712X3")->setText("40");
     form.Btn_Save->click();
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
     EXPECT_EQ(lines(), QStringList({"3:Three:Mixer     T12", "7:Seven:Pump      T40"}));
     // The saved line stays current.
-    EXPECT_EQ(child<QLineEdit>(panel, "CVAL_712X0")->text(), "7");
+    EXPECT_EQ(child<QLineEdit>(panel, "CVAL_9712X0")->text(), "7");
 
     // Edited and renumbered in place.
-    child<QLineEdit>(panel, "CVAL_712X0")->setText("8");
-    child<QCheckBox>(panel, "VAL_712X2")->setChecked(false);
-    child<QLineEdit>(panel, "VAL_712X3")->setText("");
+    child<QLineEdit>(panel, "CVAL_9712X0")->setText("8");
+    child<QCheckBox>(panel, "VAL_9712X2")->setChecked(false);
+    child<QLineEdit>(panel, "VAL_9712X3")->setText("");
     form.Btn_Save->click();
     EXPECT_EQ(lines(), QStringList({"3:Three:Mixer     T12", "8:Seven:Pump      F"}));
 
@@ -178,8 +178,8 @@ TEST_P(ValueListScreen, ABadLineNumberOrFieldKeepsTheLineUnsaved) {
     for (const auto& c : cases) {
         form.Btn_New->click();
         sink->messages.clear();
-        child<QLineEdit>(panel, "CVAL_712X0")->setText(c.code);
-        child<QLineEdit>(panel, "VAL_712X3")->setText(c.qty);
+        child<QLineEdit>(panel, "CVAL_9712X0")->setText(c.code);
+        child<QLineEdit>(panel, "VAL_9712X3")->setText(c.qty);
         form.Btn_Save->click();
         EXPECT_EQ(sink->messages.size(), 1) << c.code << " " << c.qty;
         EXPECT_EQ(lines(), QStringList({"3:Three:Mixer     T12"})) << c.code;
@@ -207,12 +207,12 @@ TEST_P(ValueListScreen, TheGridKindPlacesTheGridAndShowsItsOtherFieldsBelow) {
     EXPECT_FALSE(form.DBGrid1->tabKeyNavigation());
 
     // The bottom panel shows the current line's quantity and is not for editing.
-    auto* qty = child<QLineEdit>(*form.Pn3, "VAL_711X3");
+    auto* qty = child<QLineEdit>(*form.Pn3, "VAL_9711X3");
     EXPECT_EQ(qty->text().trimmed(), "12");
     EXPECT_FALSE(qty->isEnabled());
     QTest::keyClick(form.DBGrid1, Qt::Key_Down);
     EXPECT_EQ(qty->text().trimmed(), "40");
-    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "CVAL_712X0")->text(), "5");
+    EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "CVAL_9712X0")->text(), "5");
 }
 
 TEST_P(ValueListScreen, TheTablesDirectionTurnsTheDetailPanel) {
@@ -230,7 +230,7 @@ TEST_P(ValueListScreen, TheTablesDirectionTurnsTheDetailPanel) {
         // The description edit lies at 100, 200 wide.
         const int width = form.Pn_Detail->width();
         EXPECT_GT(width, 300);
-        EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "DVAL_712X0")->x(), c.mirrored ? width - 300 : 100)
+        EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "DVAL_9712X0")->x(), c.mirrored ? width - 300 : 100)
             << c.direction;
     }
 }
