@@ -84,6 +84,10 @@ void TFrm_PopupMenu::PopulateFromMenuItem(QAction* menuItem) {
     m_buttons.clear();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("ScrollBox1_Content"));
+    // The buttons stack without gaps and span the box's width, whatever width the box gets later.
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
     const QList<QAction*> subs =
         menuItem && menuItem->menu() ? menuItem->menu()->actions() : QList<QAction*>();
     int top = 0;
@@ -105,20 +109,14 @@ void TFrm_PopupMenu::PopulateFromMenuItem(QAction* menuItem) {
                     [this, btn] { guarded("PopupMenu.Run", [&] { runItem(btn); }); });
         }
         btn->setText(caption);
-        btn->setGeometry(0, top, ScrollBox1->viewport()->width(), kItemHeight);
+        btn->setFixedHeight(kItemHeight);
+        stack->addWidget(btn);
         top += kItemHeight;
         m_buttons << btn;
     }
     content->setFixedHeight(top);
     ScrollBox1->setWidget(content);
     ScrollBox1->setWidgetResizable(true);
-}
-
-void TFrm_PopupMenu::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    // The buttons are anchored left, top and right: they follow the box's width.
-    for (QPushButton* b : m_buttons)
-        b->resize(ScrollBox1->viewport()->width(), kItemHeight);
 }
 
 bool TFrm_PopupMenu::eventFilter(QObject* watched, QEvent* event) {

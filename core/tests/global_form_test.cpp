@@ -192,6 +192,10 @@ TEST_F(GlobalForm, PopupOpensBelowTheButtonOrBesideItWhenTheBarIsVertical) {
         popup->ShowNear(btn);
         EXPECT_EQ(popup->x() - screenLeft + 400, c.left) << c.vertical;
         EXPECT_EQ(popup->width(), 200);
+        QApplication::processEvents();
+        // Captions as long as the box is wide must not be cut to the width the box had while empty.
+        for (QPushButton* b : popup->findChildren<QPushButton*>())
+            EXPECT_GT(b->width(), 180) << b->text().toStdString();
         popup->release();
     }
 }
