@@ -10,8 +10,11 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
@@ -27,6 +30,33 @@ QAction* itemOf(const QPushButton* b) {
 bool hasSubItems(const QAction* item) {
     return item && item->menu() && !item->menu()->actions().isEmpty();
 }
+
+// Keeps a horizontal bar usable when its buttons are wider than the window: the bar grows by a scroll
+// bar's height (the buttons keep theirs) and shows the first item, which stands at the far end.
+class BarFit : public QObject {
+public:
+    BarFit(QScrollArea* box, QPushButton* first) : QObject(box), m_first(first) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            fit(static_cast<QScrollArea*>(watched));
+        return false;
+    }
+
+private:
+    void fit(QScrollArea* box) {
+        const QWidget* content = box->widget();
+        if (!content)
+            return;
+        const bool overflow = content->minimumSizeHint().width() > box->width();
+        const int height =
+            40 + (overflow ? box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box) : 0);
+        if (box->height() != height)
+            box->setFixedHeight(height);
+        if (overflow && m_first)
+            box->ensureWidgetVisible(m_first, 0, 0);
+    }
+    QPointer<QPushButton> m_first;
+};
 
 } // namespace
 
@@ -64,6 +94,7 @@ void Build_New_Main_Menu(QWidget* form, const QString& name) {
     } else {
         box->setFixedHeight(40);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         // The bar fills from the right: the first item stands rightmost.
         lay = new QBoxLayout(QBoxLayout::RightToLeft, content);
         lay->setSpacing(8);
@@ -72,6 +103,7 @@ void Build_New_Main_Menu(QWidget* form, const QString& name) {
     // Pictures of the bar buttons: the form's "ImageListCmd" property, one icon per top-level item.
     const QList<QIcon> images = form->property("ImageListCmd").value<QList<QIcon>>();
     int index = -1;
+    QPushButton* first = nullptr;
     for (QAction* item : menu->actions()) {
         ++index;
         if (item->isSeparator())
@@ -103,9 +135,13 @@ void Build_New_Main_Menu(QWidget* form, const QString& name) {
         QObject::connect(btn, &QPushButton::clicked, btn,
                          [btn] { TMenuPopupHelper::Btn_ShowSimulatedPopupClick(btn); });
         lay->addWidget(btn);
+        if (!first)
+            first = btn;
     }
     lay->addStretch(1);
     box->setWidget(content);
+    if (!vertical)
+        box->installEventFilter(new BarFit(box, first));
 
     if (auto* mw = qobject_cast<QMainWindow*>(form)) {
         auto* holder = new QToolBar(mw);

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -87,6 +88,32 @@ TEST_F(GlobalForm, TopBarHoldsOneButtonPerMenuItemFromTheRight) {
     // Built again: the old bar goes, one bar stays.
     Build_New_Main_Menu(&board, "New_Main_Menu");
     EXPECT_EQ(board.findChildren<QScrollArea*>("New_Main_Menu").size(), 1);
+}
+
+TEST_F(GlobalForm, ABarWiderThanTheWindowScrollsAndShowsItsFirstItem) {
+    // Fifteen items do not fit a 1280-wide screen; none may be out of reach.
+    install("ENG.txt", "");
+    Board board;
+    board.resize(400, 600);
+    Build_New_Main_Menu(&board, "New_Main_Menu");
+    board.show();
+    QApplication::processEvents();
+    auto* box = board.findChild<QScrollArea*>("New_Main_Menu");
+    ASSERT_NE(box, nullptr);
+    const QList<QPushButton*> b = barButtons(&board);
+    ASSERT_EQ(b.size(), 3);
+    EXPECT_GT(box->height(), 40);
+    for (QPushButton* btn : b)
+        EXPECT_EQ(btn->height(), 32) << btn->text().toStdString(); // 40 less the bar's margins
+    const QRect shown = box->viewport()->rect();
+    const QRect orders(b[0]->mapTo(box->viewport(), QPoint(0, 0)), b[0]->size());
+    EXPECT_TRUE(shown.contains(orders)) << orders.x() << " in " << shown.width();
+    EXPECT_GT(box->horizontalScrollBar()->maximum(), 0);
+
+    // Wide enough again: the bar is back to its own height.
+    board.resize(1200, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(box->height(), 40);
 }
 
 TEST_F(GlobalForm, VerticalBarStandsOnTheRightWithButtonsBelowEachOther) {
