@@ -386,7 +386,7 @@ GroupDialog::GroupDialog(TFRM_ITEM_GROUPS* browser) : StartedForm<QDialog>(brows
     form->addRow(QStringLiteral("Taxation group"), pickerRow(Edt_Tax_Group));
     form->addRow(QStringLiteral("Trans. Grp  Customer"), pickerRow(Edt_Trns_Grp_Customer));
     form->addRow(QStringLiteral("Trans. Grp. - Transporter"), pickerRow(Edt_Trns_Grp_Transporter));
-    form->addRow(QStringLiteral("Specification Table"), pickerRow(Edt_Properties_Table));
+    form->addRow(QStringLiteral("Properties Table"), pickerRow(Edt_Properties_Table));
     form->addRow(QString(), Chk_Next_Is_Item);
     form->addRow(Btn_Ok, Btn_Cancel);
     On_Item_Signal(this, Btn_Ok, &QPushButton::clicked, "GroupDialog.Ok", [this] { ok(); });

@@ -91,7 +91,7 @@ TFRM_UPDATE_ITEM::TFRM_UPDATE_ITEM(QWidget* parent) : StartedForm<QDialog>(paren
     Tbs_Alias = buildAlias();
     Pgc_Item->addTab(Tbs_Sell, QStringLiteral("Sell"));
     Pgc_Item->addTab(Tbs_Purchase, QStringLiteral("Purchase"));
-    Pgc_Item->addTab(Tbs_Specification, QStringLiteral("Specification"));
+    Pgc_Item->addTab(Tbs_Specification, QStringLiteral("Properties"));
     Pgc_Item->addTab(Tbs_Alias, QStringLiteral("Alias"));
     main->addWidget(Pgc_Item, 1);
     auto* buttons = new QHBoxLayout;
