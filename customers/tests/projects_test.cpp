@@ -254,6 +254,22 @@ TEST_P(ProjectsTest, ADeletedProjectLeavesNoFeaturesForTheNextOfItsNumber) {
     EXPECT_TRUE(Site_Truck_Features(-1, -1, 3).isEmpty());
 }
 
+TEST_P(ProjectsTest, AFailureDeletingTheFeaturesKeepsTheProjectAndQueuesNothing) {
+    Put_INI("CONCRETE", "COMM_REQ_XML", "1");
+    Put_INI("CONCRETE", "PLANT", "0");
+    project(15, 3);
+    feature(-1, -1, 3, 2);
+    insertRow("XQ_SITE_DISTANCE",
+              {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM"},
+              {-1, 15, 3, 0, 1});
+    refuseWrites("delete", "XQ_SITE_TRUCK_FEATURES", "OLD.STF_SITE_ACCOUNT = -1");
+    EXPECT_THROW(Delete_Project(15, 3), DbError);
+    EXPECT_EQ(count("select count(*) from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = 3"), 1);
+    EXPECT_EQ(count("select count(*) from XQ_SITE_DISTANCE"), 1);
+    EXPECT_EQ(Site_Truck_Features(-1, -1, 3), QStringList{"2"});
+    EXPECT_EQ(count("select count(*) from XQ_COMM_REQ"), 0);
+}
+
 TEST_P(ProjectsTest, OnlyTheOfficeRepeatsADeletionAtTheHeadOffice) {
     const struct {
         const char* commReqXml;
