@@ -10,6 +10,7 @@
 #include "customers/forms/plant_relation_form.h"
 #include "customers/forms/price_index_form.h"
 #include "customers/forms/price_modif_form.h"
+#include "customers/forms/projects_form.h"
 #include "customers/forms/quotes_form.h"
 #include "customers/forms/site_distance_form.h"
 #include "customers/forms/sites_features_form.h"
@@ -38,6 +39,9 @@ void Register_Customers_Forms() {
                   [](QWidget* owner) { return new Tfrm_Site_Distance(owner); });
     Register_Form(QStringLiteral("Tfrm_cust_plant_relation"),
                   [](QWidget* owner) { return new Tfrm_cust_plant_relation(owner); });
+    // Projects
+    Register_Form(QStringLiteral("TFRM_Projects"), [](QWidget* owner) { return new TFRM_Projects(owner); });
+
     // Geo-fences
     Register_Form(QStringLiteral("Tfrm_geo_fences_def"),
                   [](QWidget* owner) { return new Tfrm_geo_fences_def(owner); });

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+struct SiteFields;
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -14,6 +16,8 @@ class QWidget;
 class QueryTableModel;
 class TQZRZQQuery;
 class TSlctAdo;
+class TXQQBF;
+class Txqprint;
 
 // A named edit (maxLength 0: no limit), a named label, and a row of an edit with its label.
 QLineEdit* Named_Edit(QWidget* parent, const char* name, int maxLength = 0);
@@ -47,5 +51,25 @@ int Required_View_Table(const char* key);
 // Builds the grid from the view table with the parameters and opens it; false when it fails.
 bool Build_View_Grid(QTableView* grid, QWidget* gridPanel, int viewTable, const QVariantList& params,
                      QueryTableModel* model, TQZRZQQuery* query);
+// Binds the query and print buttons to the grid's view table and shows them; 0 or less hides them.
+void Bind_View_Buttons(TXQQBF* qbf, Txqprint* print, TQZRZQQuery* query, int viewTable);
 // Reopens the query and moves the grid to the first row whose field equals value (else the first).
 void Reopen_On(QTableView* grid, TQZRZQQuery* query, const QString& fields, const QVariantList& values);
+
+// The editors a job site and a project share, shown from and read into the same XQ_SITES columns.
+struct SiteEditors {
+    QLineEdit *number, *description, *address, *cityName, *zip, *pob, *phone1, *phone2, *fax, *tripTime,
+        *locationCode, *gpsN, *gpsW, *maxLoad;
+    QComboBox* state;
+    TSlctAdo *zone, *vatCode, *agent, *cityCode, *type, *status, *distCust, *distCarr, *mirror;
+};
+// Shows the row's columns in the editors, each code picker with its description. The distances and the
+// mirror site get their numbers only: each screen runs its own leave step on them.
+void Show_Site_Row(const SiteEditors& e, TQZRZQQuery& row);
+// The editors' texts into the fields they share.
+void Read_Site_Editors(const SiteEditors& e, SiteFields& f);
+// Leaving the city code: a listed city names and locks the city name and gives its tax code when it has
+// one. True when it also put its mirror site in, so the screen runs its mirror leave step.
+bool Site_City_Left(const SiteEditors& e, QLabel* cityLabel);
+// A locked edit shows its text and takes no focus.
+void Set_Locked(QLineEdit* e, bool locked);

@@ -50,11 +50,6 @@ bool systemAllowsDestinations() {
                         false);
 }
 
-void setLocked(QLineEdit* e, bool locked) {
-    e->setReadOnly(locked);
-    e->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
-}
-
 } // namespace
 
 TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -361,7 +356,7 @@ void TFRM_SITES::showEvent(QShowEvent* e) {
             lbl_acc_num->setText(QString::number(Site_Acc));
             lbl_acc_name->setText(Site_Acc_NAME);
             destinations_allowed = systemAllowsDestinations();
-            setLocked(Sel_contract, Site_contract_prm > 0);
+            Set_Locked(Sel_contract, Site_contract_prm > 0);
         }
         Pgc_details->setTabVisible(Pgc_details->indexOf(Tsh_destinations), false);
         Cbx_allow_destinations->setVisible(destinations_allowed);
@@ -406,21 +401,13 @@ void TFRM_SITES::openList() {
              {6, QStringLiteral("SITE_CREATION_DATE"), Translate_Word(QStringLiteral("Create ")), 0},
              {7, QStringLiteral("SITE_LAST_MODIF_DATE"), Translate_Word(QStringLiteral("Modified")), 0}},
             7);
-        btn_qbf->setVisible(false);
-        btn_print->setVisible(false);
+        Bind_View_Buttons(btn_qbf, btn_print, QRY_SITES, 0);
     } else {
         if (!Build_View_Grid(DBGrid_sites, DBGrid_sites->parentWidget(), Sites_view_tbl,
                              {QString::number(Site_Acc), QString::number(Walkin_Cust), conditions}, m_model,
                              QRY_SITES))
             return;
-        btn_qbf->XQ_QBF_QRY = QRY_SITES;
-        btn_qbf->XQ_QBF_TYPE = QStringLiteral("T");
-        btn_qbf->XQ_QBF_OBJ_NO = Sites_view_tbl;
-        btn_print->XQ_REP_QRY = QRY_SITES;
-        btn_print->XQ_REP_TYPE = QStringLiteral("T");
-        btn_print->XQ_REP_OBJ_NO = Sites_view_tbl;
-        btn_qbf->setVisible(true);
-        btn_print->setVisible(true);
+        Bind_View_Buttons(btn_qbf, btn_print, QRY_SITES, Sites_view_tbl);
     }
     QRY_SITES->AfterScroll = [this](TQZRZQQuery&) {
         guarded("TFRM_SITES.QRY_SITESAfterScroll", [this] { loadCurrent(); });
@@ -455,45 +442,17 @@ void TFRM_SITES::loadCurrent() {
     if (q->IsEmpty())
         return;
     auto text = [&q](const char* column) { return q->FieldByName(QLatin1String(column)).AsString(); };
-    auto number = [&q](const char* column) {
-        return QString::number(q->FieldByName(QLatin1String(column)).AsInteger());
-    };
-    Edt_site_number->setText(number("SITE_NUMBER"));
-    Edt_description->setText(text("SITE_DESCRIPTION"));
-    Edt_address->setText(text("SITE_ADDRESS"));
-    const std::pair<TSlctAdo*, const char*> pickers[] = {
-        {Sel_contract, "SITE_CONTRACT"},
-        {Sel_zone, "SITE_ZONE"},
-        {Sel_vat_code, "SITE_VAT_CODE"},
-        {Sel_agent, "SITE_AGENT"},
-        {slct_project, "SITE_PROJECT_NUM"},
-        {Sel_CITY_CODE, "SITE_CITY_CODE"},
-        {Sel_type, "SITE_TYPE"},
-        {Sel_status, "SITE_STATUS"},
-    };
-    for (const auto& [picker, column] : pickers) {
-        picker->setText(number(column));
+    Show_Site_Row(editors(), *q);
+    const std::pair<TSlctAdo*, const char*> sitePickers[] = {{Sel_contract, "SITE_CONTRACT"},
+                                                             {slct_project, "SITE_PROJECT_NUM"}};
+    for (const auto& [picker, column] : sitePickers) {
+        picker->setText(QString::number(q->FieldByName(QLatin1String(column)).AsInteger()));
         picker->Do_Tran(picker);
     }
-    CBSLCT_STATE->setCurrentIndex(
-        CBSLCT_STATE->findData(int(q->FieldByName(QStringLiteral("SITE_CSTATE_CODE")).AsInteger())));
-    Edt_city_name->setText(text("SITE_CITY_NAME"));
-    Sel_dist_cust->setText(number("SITE_DEFAULT_DIST_CUST"));
-    Sel_dist_carr->setText(number("SITE_DEFAULT_DIST_CARR"));
+    Edt_customer_id->setText(text("SITE_CUSTOMER_ID"));
     distanceLeft(Sel_dist_cust);
     distanceLeft(Sel_dist_carr);
-    Edt_trip_time->setText(number("SITE_DEFAULT_TRIP_TIME"));
-    Edt_location_code->setText(number("SITE_LOCATION_CODE"));
-    Edt_customer_id->setText(text("SITE_CUSTOMER_ID"));
-    Edt_gps_n->setText(number("SITE_GPS_N"));
-    Edt_gps_w->setText(number("SITE_GPS_W"));
-    Edt_zip->setText(text("SITE_ZIP"));
-    Edt_pob->setText(text("SITE_POB"));
-    Edt_phone1->setText(text("SITE_PHONE1"));
-    Edt_phone2->setText(text("SITE_PHONE2"));
-    Edt_fax->setText(text("SITE_FAX"));
     Truck_Features.reset();
-    Slct_Miror_site->setText(number("SITE_MIRROR"));
     mirrorLeft();
     const bool allows = text("SITE_ALLOWS_DESTINATIONS").trimmed() == QLatin1String("T");
     Cbx_allow_destinations->setChecked(allows);
@@ -509,7 +468,6 @@ void TFRM_SITES::loadCurrent() {
         Cbx_split_trip_time->setChecked(false);
         Pgc_details->setTabVisible(destinationsTab, false);
     }
-    Edt_max_load->setText(Load_Size_Text(q->FieldByName(QStringLiteral("SITE_MAX_LOAD_SIZE")).AsInteger()));
     int washOut = 0;
     Dest_0_exist = Site_Default_Destination(Owner(), Current_Site(), &washOut);
     Edt_wash_out->setText(Dest_0_exist ? QString::number(washOut) : QString());
@@ -520,7 +478,7 @@ void TFRM_SITES::loadCurrent() {
 void TFRM_SITES::New() {
     const bool walkin = Walkin_Cust > 0;
     btn_create->setVisible(walkin);
-    setLocked(Edt_site_number, walkin);
+    Set_Locked(Edt_site_number, walkin);
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (e->parentWidget() == Tsh_details || e->parentWidget() == Tsh_address ||
             e->parentWidget() == gb_contract)
@@ -539,7 +497,7 @@ void TFRM_SITES::New() {
         l->clear();
     Slct_Miror_site->setProperty("cityMirror", 0);
     setDistanceFieldsEnabled(true);
-    setLocked(Edt_city_name, false);
+    Set_Locked(Edt_city_name, false);
     Truck_Features.reset();
 
     btn_new->setEnabled(false);
@@ -563,36 +521,21 @@ void TFRM_SITES::New() {
     Edt_description->setFocus();
 }
 
+SiteEditors TFRM_SITES::editors() const {
+    return {Edt_site_number,   Edt_description, Edt_address,   Edt_city_name,  Edt_zip,
+            Edt_pob,           Edt_phone1,      Edt_phone2,    Edt_fax,        Edt_trip_time,
+            Edt_location_code, Edt_gps_n,       Edt_gps_w,     Edt_max_load,   CBSLCT_STATE,
+            Sel_zone,          Sel_vat_code,    Sel_agent,     Sel_CITY_CODE,  Sel_type,
+            Sel_status,        Sel_dist_cust,   Sel_dist_carr, Slct_Miror_site};
+}
+
 SiteFields TFRM_SITES::typedFields() const {
     SiteFields f;
-    f.number = Edt_site_number->text();
+    Read_Site_Editors(editors(), f);
     f.contract = Sel_contract->text();
-    f.description = Edt_description->text();
-    f.address = Edt_address->text();
-    f.cityCode = Sel_CITY_CODE->text();
-    f.cityName = Edt_city_name->text();
-    f.zip = Edt_zip->text();
-    f.pob = Edt_pob->text();
-    f.phone1 = Edt_phone1->text();
-    f.phone2 = Edt_phone2->text();
-    f.fax = Edt_fax->text();
-    f.zone = Sel_zone->text();
-    f.type = Sel_type->text();
-    f.status = Sel_status->text();
-    f.distCust = Sel_dist_cust->text();
-    f.distCarr = Sel_dist_carr->text();
-    f.tripTime = Edt_trip_time->text();
-    f.locationCode = Edt_location_code->text();
-    f.gpsN = Edt_gps_n->text();
-    f.gpsW = Edt_gps_w->text();
-    f.mirror = Slct_Miror_site->text();
-    f.vatCode = Sel_vat_code->text();
-    f.agent = Sel_agent->text();
-    f.maxLoad = Edt_max_load->text();
     f.washOut = Edt_wash_out->text();
     f.project = slct_project->text();
     f.customerId = Edt_customer_id->text();
-    f.stateCode = CBSLCT_STATE->currentIndex() >= 0 ? CBSLCT_STATE->currentData().toInt() : 0;
     f.allowsDestinations = Cbx_allow_destinations->isChecked();
     f.splitTripTime = Cbx_split_trip_time->isChecked();
     return f;
@@ -626,7 +569,7 @@ void TFRM_SITES::Add() {
         btn_add->setText(Translate_Word(QStringLiteral("Update")));
         btn_delete->setText(Translate_Word(QStringLiteral("Delete")));
         btn_delete->setEnabled(true);
-        setLocked(Edt_site_number, true);
+        Set_Locked(Edt_site_number, true);
     }
     reopenOn(site);
     if (!inserted && Site_Acc > 0)
@@ -765,25 +708,7 @@ void TFRM_SITES::distanceLeft(TSlctAdo* picker) {
 }
 
 void TFRM_SITES::cityLeft() {
-    const int city = Field_Number(Sel_CITY_CODE->text());
-    if (city <= 0) {
-        Lbl_city->clear();
-        setLocked(Edt_city_name, false);
-        return;
-    }
-    if (!Sel_CITY_CODE->Do_Tran(Sel_CITY_CODE)) {
-        setLocked(Edt_city_name, false);
-        return;
-    }
-    setLocked(Edt_city_name, true);
-    Edt_city_name->setText(Lbl_city->text());
-    int tax = 0;
-    Get_Val_Fld_Int(kCities, city, QStringLiteral("VAT_CODE"), tax);
-    if (tax > 0) {
-        Sel_vat_code->setText(QString::number(tax));
-        Sel_vat_code->Do_Tran(Sel_vat_code);
-    }
-    if (Take_City_Mirror(Slct_Miror_site, city))
+    if (Site_City_Left(editors(), Lbl_city))
         mirrorLeft();
 }
 

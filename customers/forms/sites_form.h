@@ -15,6 +15,7 @@
 #include <array>
 #include <optional>
 
+struct SiteEditors;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -117,6 +118,7 @@ private:
     void contactsDialog(const char* className);
     // A dialog of the current site, given the names of its walk-in, account, site and destination fields.
     void siteDialog(const char* className, const std::array<const char*, 4>& keyFields);
+    SiteEditors editors() const;
     SiteFields typedFields() const;
     bool m_shown = false;
     QueryTableModel* m_model = nullptr;

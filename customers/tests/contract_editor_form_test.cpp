@@ -9,6 +9,7 @@
 #include "core/runtime/translate.h"
 #include "customers/forms/contract_editor_form.h"
 #include "customers/tests/contract_screens_fixture.h"
+#include "customers/tests/form_stand_ins.h"
 #include "screens/forms/change_status.h"
 #include "screens/forms/pick_list.h"
 #include "screens/forms/slct_ado.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-class ContractEditorForm : public ContractScreensTest {
+class ContractEditorForm : public ContractScreensTest, protected FormStandIns {
 protected:
     void SetUp() override {
         ContractScreensTest::SetUp();
@@ -52,35 +53,12 @@ protected:
         e->edt_version->setText("0");
         return e;
     }
-    // A screen of another subsystem: records its class and presets, and answers as told.
-    void standIn(const QString& className, std::function<void(QDialog*)> answer = {}) {
-        Register_Form(className, [className](QWidget* owner) {
-            auto* d = new QDialog(owner);
-            d->setObjectName(className);
-            return d;
-        });
-        answers[className] = std::move(answer);
-        appContext().modalHandler = [this](QDialog* d) {
-            opened << d->objectName();
-            openedWith << QVariantMap();
-            for (const QByteArray& name : d->dynamicPropertyNames())
-                openedWith.last().insert(QString::fromLatin1(name), d->property(name));
-            if (const auto answer = answers.value(d->objectName()))
-                answer(d);
-            return d->result();
-        };
-    }
-
     // Brings the field's page to the front, as the user would before a double click on it.
     static void toFront(TFrm_Xq_Contracts_Update& e, QWidget* field) {
         for (int i = 0; i < e.PageControl1->count(); ++i)
             if (e.PageControl1->widget(i)->isAncestorOf(field))
                 e.PageControl1->setCurrentIndex(i);
     }
-
-    QStringList opened;
-    QList<QVariantMap> openedWith;
-    QHash<QString, std::function<void(QDialog*)>> answers;
 };
 SOVRANE_DB_TEST(ContractEditorForm);
 

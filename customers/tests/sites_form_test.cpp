@@ -12,6 +12,7 @@
 #include "customers/forms/site_distance_form.h"
 #include "customers/forms/sites_features_form.h"
 #include "customers/forms/sites_form.h"
+#include "customers/tests/site_screens_fixture.h"
 #include "screens/data_modules.h"
 #include "screens/forms/slct_ado.h"
 #include "testsupport/dispatch_fixture.h"
@@ -29,34 +30,13 @@
 
 namespace {
 
-class SitesFormTest : public DispatchTest {
+class SitesFormTest : public SiteScreensTest {
 protected:
     void SetUp() override {
-        DispatchTest::SetUp();
-        const QString tran = writeFile("ENG.txt", "OK==OK\n");
-        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
-        Load_General_Settings("tranfile");
-        appContext().program = ProgramKind::Dravik;
-        appContext().login.userId = 7;
-        Register_Customers_Forms();
-        // The screen engine's data modules, which the view-table grids are built with.
-        values = std::make_unique<TDm_Values>();
-        kinds = std::make_unique<Tdm_Kind>();
-        Set_Dm_Values(values.get());
-        Set_dm_Kind(kinds.get());
+        SiteScreensTest::SetUp();
         insertRow("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "BA_CONTRACT_NUMBER"},
                   {15, "Granite Works", 40});
     }
-    void TearDown() override {
-        Set_Dm_Values(nullptr);
-        Set_dm_Kind(nullptr);
-        kinds.reset();
-        values.reset();
-        DispatchTest::TearDown();
-    }
-    int count(const QString& sql) { return scalar(sql).toInt(); }
-    std::unique_ptr<TDm_Values> values;
-    std::unique_ptr<Tdm_Kind> kinds;
     // A site screen of account 15 (0: the mirror sites), shown.
     std::unique_ptr<TFRM_SITES> sites(int account = 15, int addSite = 1) {
         auto form = std::make_unique<TFRM_SITES>();

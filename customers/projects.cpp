@@ -1,0 +1,145 @@
+#include "customers/projects.h"
+
+#include "core/accounts/record_deletes.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/records/comm_req.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/session.h"
+#include "core/values/value_readers.h"
+
+namespace {
+
+// Projects' truck features hang under this walk-in number and account, whatever the customer.
+constexpr int kProjectOwner = -1;
+
+QString cut(const QString& text, int length) {
+    return text.left(length);
+}
+
+// The row with the project number, whatever its customer: numbers are unique among all projects.
+std::optional<int> storedStatus(int project) {
+    const auto q = Open_Sql(
+        QStringLiteral("select SITE_STATUS from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"),
+        {{"S", project}});
+    if (q->IsEmpty())
+        return std::nullopt;
+    return int(q->Fields(0).AsInteger());
+}
+
+// The columns an insert and an update of the project share.
+SqlRow projectColumns(const ProjectSaveRequest& r, double now) {
+    const SiteFields& f = r.fields;
+    return {{QStringLiteral("SITE_DESCRIPTION"), cut(f.description, 50)},
+            {QStringLiteral("SITE_ADDRESS"), cut(f.address, 50)},
+            {QStringLiteral("SITE_ACCOUNT_NO"), Field_Number(r.customer)},
+            {QStringLiteral("SITE_ZONE"), Field_Number(f.zone)},
+            {QStringLiteral("SITE_CSTATE_CODE"), f.stateCode},
+            {QStringLiteral("SITE_CITY_CODE"), Field_Number(f.cityCode)},
+            {QStringLiteral("SITE_VAT_CODE"), Field_Number(f.vatCode)},
+            {QStringLiteral("SITE_AGENT"), Field_Number(f.agent)},
+            {QStringLiteral("SITE_CITY_NAME"), cut(f.cityName, 50)},
+            {QStringLiteral("SITE_ZIP"), cut(f.zip, 10)},
+            {QStringLiteral("SITE_POB"), cut(f.pob, 10)},
+            {QStringLiteral("SITE_PHONE1"), cut(f.phone1, 15)},
+            {QStringLiteral("SITE_PHONE2"), cut(f.phone2, 15)},
+            {QStringLiteral("SITE_FAX"), cut(f.fax, 15)},
+            {QStringLiteral("SITE_CONTRACT"), 0},
+            {QStringLiteral("SITE_LAST_MODIF_DATE"), now},
+            {QStringLiteral("SITE_DEFAULT_DIST_CUST"), Field_Number(f.distCust)},
+            {QStringLiteral("SITE_DEFAULT_DIST_CARR"), Field_Number(f.distCarr)},
+            {QStringLiteral("SITE_DEFAULT_TRIP_TIME"), Field_Number(f.tripTime)},
+            {QStringLiteral("SITE_LOCATION_CODE"), Field_Number(f.locationCode)},
+            {QStringLiteral("SITE_GPS_N"), Field_Number(f.gpsN)},
+            {QStringLiteral("SITE_GPS_W"), Field_Number(f.gpsW)},
+            {QStringLiteral("SITE_TYPE"), Field_Number(f.type)},
+            {QStringLiteral("SITE_STATUS"), Field_Number(f.status)},
+            {QStringLiteral("SITE_MIRROR"), Field_Number(f.mirror)},
+            {QStringLiteral("SITE_XMT_STATUS"), Site_Export_Mark()},
+            {QStringLiteral("SITE_MAX_LOAD_SIZE"), Load_Size_Hundredths(f.maxLoad)},
+            // A project is never offered destinations of its own.
+            {QStringLiteral("SITE_ALLOWS_DESTINATIONS"), QStringLiteral("*")},
+            {QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC"), QStringLiteral("*")}};
+}
+
+} // namespace
+
+int Next_Project_Number() {
+    const auto q =
+        Open_Sql(QStringLiteral("select max(SITE_NUMBER) from XQ_SITES where SITE_ACC_BRANCH = -1"));
+    return int(q->Fields(0).AsInteger()) + 1;
+}
+
+std::optional<QString> Project_Customer_Name(int account) {
+    if (account < 1)
+        return std::nullopt;
+    const auto q =
+        Open_Sql(QStringLiteral("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A and "
+                                "CUSTOMER = 'T'"),
+                 {{"A", account}});
+    if (q->IsEmpty())
+        return std::nullopt;
+    return q->Fields(0).AsString();
+}
+
+SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
+    const SiteFields& f = r.fields;
+    int project = 0, zone = 0;
+    if (!(Is_Field_Number(f.number, &project) && project > 0))
+        return {false, QStringLiteral("Please Enter Project #")};
+    if (!(Is_Field_Number(f.zone, &zone) && zone >= 0))
+        return {false, QStringLiteral(" Please Enter Project Zone")};
+
+    DbTransaction tx;
+    const bool exists = storedStatus(project).has_value();
+    const double now = Now().days();
+    SqlRow columns = projectColumns(r, now);
+    int written = 0;
+    if (r.newMode) {
+        if (!r.mayCreate)
+            return {};
+        if (exists)
+            return {false, QStringLiteral("This Site already exist"), true};
+        const SqlRow key = {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
+                            {QStringLiteral("SITE_NUMBER"), project},
+                            {QStringLiteral("SITE_CREATION_DATE"), now}};
+        Insert_Sql_Row(QStringLiteral("XQ_SITES"), key + columns);
+        written = project;
+    } else {
+        if (!exists)
+            return {false, QStringLiteral("This Site doesn't exist")};
+        int group = 0;
+        Get_Val_Fld_Int(DeleteStatusTable::Projects, storedStatus(r.currentProject).value_or(0),
+                        QStringLiteral("MODIFY_GROUP"), group);
+        if (!Is_User_In_Group(group))
+            return {};
+        Update_Sql_Row(QStringLiteral("XQ_SITES"), columns,
+                       {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
+                        {QStringLiteral("SITE_NUMBER"), r.currentProject}});
+        written = r.currentProject;
+    }
+    Save_Truck_Features_To_Site(kProjectOwner, kProjectOwner, r.truckFeatures, written);
+    tx.commit();
+    return {true};
+}
+
+QString Project_Delete_Refusal(int project) {
+    return Can_Delete_Mirror_Site(project) ? QString() : QStringLiteral("Project can not be deleted");
+}
+
+void Delete_Project(int account, int project) {
+    {
+        DbTransaction tx;
+        Delete_Site(kProjectOwner, account, project);
+        // The site cascade takes the features under the project's customer; a project's own hang
+        // under (-1, -1) and would pass to the next project given the same number.
+        Exec_Sql(QStringLiteral("delete from XQ_SITE_TRUCK_FEATURES where STF_SITE_WALKIN_NUM = :B and "
+                                "STF_SITE_ACCOUNT = :A and STF_SITE_NUM = :S"),
+                 {{"B", kProjectOwner}, {"A", kProjectOwner}, {"S", project}});
+        tx.commit();
+    }
+    // A project belongs to no plant: only the office repeats its deletion at the head office.
+    if (Head_Office_Delete_Wanted(std::nullopt))
+        Queue_Head_Office_Delete(CommReqOp::DeleteSite, QString::number(kProjectOwner),
+                                 QString::number(account), QString::number(project));
+}
