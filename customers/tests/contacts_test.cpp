@@ -257,4 +257,37 @@ TEST_P(ContactsTest, AFailedStatusWriteLeavesNoLogRow) {
     EXPECT_EQ(logRows(), 0);
 }
 
+// Against the installation's own value lines: the operation types' follow-up and next status, and
+// whether the statuses they lead to are active, as the packed records are laid out.
+class ShippedContactValues : public DbTest {};
+SOVRANE_DB_TEST(ShippedContactValues);
+
+TEST_P(ShippedContactValues, OperationTypesAndTheStatusesTheyLeadTo) {
+    const struct {
+        int table, line;
+        const char* field;
+        int expected;
+    } ints[] = {{171, 1, "FOLLOW_UP", 7},    {172, 1, "FOLLOW_UP", 3}, {172, 1, "NEXT_STATUS", 1},
+                {172, 3, "NEXT_STATUS", 3},  {173, 1, "FOLLOW_UP", 3}, {173, 2, "NEXT_STATUS", 2},
+                {191, 0, "Next_status_1", 1}};
+    for (const auto& c : ints) {
+        int value = -1;
+        EXPECT_TRUE(Get_Val_Fld_Int(c.table, c.line, c.field, value)) << c.table << "/" << c.line << c.field;
+        EXPECT_EQ(value, c.expected) << c.table << "/" << c.line << c.field;
+    }
+    const struct {
+        int table, line;
+        bool active;
+    } statuses[] = {{180, 1, false}, {180, 3, true}, {191, 1, true}, {191, 2, false}};
+    for (const auto& c : statuses) {
+        bool active = !c.active;
+        EXPECT_TRUE(Get_Val_Fld_Bool(c.table, c.line, "ACTIVE", active)) << c.table << "/" << c.line;
+        EXPECT_EQ(active, c.active) << c.table << "/" << c.line;
+    }
+    for (const int table : {9, 170, 174}) {
+        QString description, data;
+        EXPECT_TRUE(Get_Val_Row(table, table == 9 ? 50 : 1, description, data)) << table;
+    }
+}
+
 } // namespace
