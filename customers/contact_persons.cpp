@@ -88,6 +88,9 @@ bool Delete_Contact_Person(const PersonKey& key) {
 }
 
 QString Get_Cust_Name(int customer) {
+    // -1 is the projects' owner, not walk-in customer 1.
+    if (customer == kProjectsCustomer)
+        return {};
     if (customer > 0)
         return firstText(str("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
                          {{"C", customer}});
@@ -96,6 +99,10 @@ QString Get_Cust_Name(int customer) {
 }
 
 QString Get_Site_Name(int customer, int site) {
+    if (customer == kProjectsCustomer)
+        return firstText(
+            str("select SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"),
+            {{"S", site}});
     if (customer > 0)
         return firstText(str("select SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = 0 and "
                              "SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),

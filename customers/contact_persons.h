@@ -9,6 +9,9 @@
 
 #include <QString>
 
+// The customer code of the persons of a project; the project's number is their site.
+inline constexpr int kProjectsCustomer = -1;
+
 struct ContactScope {
     int customer = 0, site = 0, quote = 0;
 };
@@ -43,8 +46,8 @@ void Update_Contact_Person(const PersonKey& key, const PersonDetails& person);
 bool Delete_Contact_Person(const PersonKey& key);
 
 // Names shown in captions: an account's NAME (code above 0) or a walk-in customer's (minus the code),
-// a site's description (the walk-in's site by minus the code), a quote's customer name. Empty when
-// missing.
+// a site's description (the walk-in's site by minus the code, a project by its number), a quote's
+// customer name. Empty when missing, and a project has no customer name here.
 QString Get_Cust_Name(int customer);
 QString Get_Site_Name(int customer, int site);
 QString Get_Cust_Name_Quote(int quote);

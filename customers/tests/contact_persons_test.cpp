@@ -167,6 +167,12 @@ TEST_P(ContactPersonsTest, TheContactLogOfAChosenPerson) {
     Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DESCRIPTION"},
                {7, 900, 2, "Back yard"});
     Insert_Row("XQ_QUOTES", {"QT_ID", "QT_CUST_NAME"}, {55, "Prospect Ltd"});
+    // Walk-in customer 1 and its site 5 must not be taken for the projects' owner and project 5.
+    Insert_Row("XQ_WALKIN_CUST", {"BRANCH_NO", "CUSTOMER_NO", "CUSTOMER_NAME"}, {1, 1, "First walker"});
+    Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DESCRIPTION"},
+               {1, 900, 5, "Walker's yard"});
+    Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DESCRIPTION"},
+               {-1, 15, 5, "Bridge"});
     const struct {
         const char* what;
         ContactScope screen;
@@ -194,6 +200,11 @@ TEST_P(ContactPersonsTest, TheContactLogOfAChosenPerson) {
          true,
          {{0, 0, 55}, 1},
          {0, 0, 55, 1, 1, "Quote: 55; Customer: Prospect Ltd; Contact Person: 1,Dana Levi"}},
+        {"a project's person",
+         {-1, 5, 0},
+         false,
+         {{-1, 5, 0}, 1},
+         {-1, 5, 0, 0, 1, "COD Customer:-1, Site: 5,Bridge; Contact Person: 1,Dana Levi"}},
         {"a prospect's person from a complaint",
          {0, 0, 55},
          false,
