@@ -2,6 +2,8 @@
 
 #include "core/forms/form_registry.h"
 #include "customers/forms/calc_ship_dock_form.h"
+#include "customers/forms/contact_persons_form.h"
+#include "customers/forms/contacts_form.h"
 #include "customers/forms/contract_editor_form.h"
 #include "customers/forms/contracts_form.h"
 #include "customers/forms/geo_fences_form.h"
@@ -48,6 +50,11 @@ void Register_Customers_Forms() {
 
     // Quotes
     Register_Form(QStringLiteral("TFrm_Quotes"), [](QWidget* owner) { return new TFrm_Quotes(owner); });
+
+    // Contact persons and the contact log
+    Register_Form(QStringLiteral("TFrm_Contact_Persons"),
+                  [](QWidget* owner) { return new TFrm_Contact_Persons(owner); });
+    Register_Form(QStringLiteral("TFrm_Contacts"), [](QWidget* owner) { return new TFrm_Contacts(owner); });
 
     // Transport contracts and item cost
     Register_Form(QStringLiteral("TFrm_Trans_Contract"),
