@@ -12,6 +12,7 @@
 #include "dispatch/forms/dispatch_board.h"
 #include "dispatch/forms/dravik_start.h"
 #include "dispatch/tests/menu_fixture.h"
+#include "screens/forms/ctrl_grid.h"
 #include "screens/forms/screen_engine_install.h"
 
 #include <QAbstractItemModel>
@@ -429,6 +430,75 @@ TEST_P(BoardTest, AFailedRunShowsADashAndKeepsTheGrids) {
     EXPECT_EQ(rows("Dbg_Active_Orders"), 1);
     EXPECT_FALSE(appContext().boardRefreshRunning);
     EXPECT_EQ(ZQ_DATABASE_OBJECT()->thread_safe_counter, 0);
+}
+
+TEST_P(BoardTest, AViewWhoseKindHasAPanelHeightShowsAPanelGridThatTheRefreshFeeds) {
+    const struct {
+        int panelHeight;
+        bool panelGrid;
+    } cases[] = {{0, false}, {40, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panelHeight);
+        ASSERT_NE(
+            startBoard([this, &c](TPassForm* f) {
+                exec(QStringLiteral("UPDATE XQKIND SET GRD_PANEL_HEIGHT = %1 WHERE KINDID IN (7211, 7212)")
+                         .arg(c.panelHeight));
+                admin()(f);
+            }),
+            nullptr);
+        TFrm_LDispatch& b = *board();
+        b.resize(1200, 800);
+        QTest::qWait(20);
+        EXPECT_EQ(b.Is_Ctrl_Grid_AOrder, c.panelGrid);
+        EXPECT_EQ(b.Is_Ctrl_Grid_Trucks, c.panelGrid);
+        EXPECT_EQ(child<QTableView>("Dbg_Active_Orders")->isVisible(), !c.panelGrid);
+        EXPECT_EQ(child<QWidget>("Pn_View_Active_Orders_Bottom")->isVisible(), !c.panelGrid);
+        EXPECT_EQ(child<QTableView>("Dbg_Trucks")->isVisible(), !c.panelGrid);
+        auto* orders = child<TDBCtrlGrid>("Dbg_Active_Orders_Ctrl");
+        auto* trucks = child<TDBCtrlGrid>("Dbg_Trucks_Ctrl");
+        if (!c.panelGrid) {
+            EXPECT_TRUE(!orders || !orders->isVisible());
+            EXPECT_TRUE(!trucks || !trucks->isVisible());
+            run.reset();
+            continue;
+        }
+        ASSERT_NE(orders, nullptr);
+        ASSERT_NE(trucks, nullptr);
+        EXPECT_TRUE(orders->isVisible());
+        EXPECT_TRUE(trucks->isVisible());
+        EXPECT_EQ(orders->dataSet(), b.Qry_Active_Order);
+        EXPECT_EQ(orders->dataSet()->RecordCount(), 0);
+        // As many panels as the grid's height holds.
+        EXPECT_EQ(orders->RowCount(), std::max(1, orders->height() / 40));
+
+        activeOrder(1, 100, 46000);
+        activeOrder(1, 200, 46001);
+        truck(7);
+        refreshNow();
+        ASSERT_EQ(orders->dataSet(), b.Qry_Active_Order);
+        ASSERT_EQ(orders->dataSet()->RecordCount(), 2);
+        EXPECT_EQ(trucks->dataSet(), b.Qry_Trucks);
+        EXPECT_EQ(trucks->dataSet()->RecordCount(), 1);
+        // The current row's live controls read the new rows, the other panel shows its own row.
+        const QString first = orders->panelTexts(0).join('|'), second = orders->panelTexts(1).join('|');
+        EXPECT_TRUE(first.contains("100")) << first.toStdString();
+        EXPECT_TRUE(second.contains("200")) << second.toStdString();
+        EXPECT_TRUE(trucks->panelTexts(0).contains("7")) << trucks->panelTexts(0).join('|').toStdString();
+        // The current panel in the highlight colour, the next one not.
+        const QImage image = orders->grab().toImage();
+        const QColor highlight = orders->palette().color(QPalette::Highlight);
+        EXPECT_EQ(image.pixelColor(orders->PanelWidth() - 3, 20), highlight);
+        EXPECT_NE(image.pixelColor(orders->PanelWidth() - 3, 60), highlight);
+
+        // The next cycle swaps again: the order that went is gone from the panels.
+        exec("DELETE FROM XQ_ACTIVE_ORDER WHERE ACO_NUMBER = 100");
+        refreshNow();
+        ASSERT_EQ(orders->dataSet(), b.Qry_Active_Order);
+        EXPECT_EQ(orders->dataSet()->RecordCount(), 1);
+        EXPECT_TRUE(orders->panelTexts(0).join('|').contains("200"));
+        EXPECT_TRUE(orders->panelTexts(1).isEmpty());
+        run.reset();
+    }
 }
 
 SOVRANE_DB_TEST(BoardTest);
