@@ -7,6 +7,7 @@
 #include "core/db/query_table_model.h"
 #include "core/db/table_checks.h"
 #include "core/dispatch/dispatch_settings.h"
+#include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/forms/pass_form.h"
 #include "core/records/lookups.h"
@@ -280,7 +281,18 @@ void TFrm_LDispatch::FormCreate() {
     appContext().Board_Refresh_Suspend_Count = 0;
     // No refresh may start before the first show has built the grids.
     appContext().boardRefreshRunning = true;
-    ui->btnStockImport->setVisible(false);
+    // The supplier stock import: its screen is made once and kept, and the blink shows waiting files.
+    const bool stockImportOn =
+        Get_GenInfo_Bool(QStringLiteral("StockImport"), QStringLiteral("Enabled"), false);
+    ui->btnStockImport->setVisible(stockImportOn);
+    Resolve_Stock_Folders();
+    if (stockImportOn) {
+        Frm_Stock_Single_Import = Create_Form(QStringLiteral("TFrm_Stock_Single_Import"),
+                                              {{QStringLiteral("ImportFolder"), stockImport().importFolder},
+                                               {QStringLiteral("RejectFolder"), stockImport().rejectFolder}},
+                                              this);
+        TimerBlink->start();
+    }
     m_created = true;
 }
 

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -119,6 +120,10 @@ public:
     QTimer* Timer_Shd = nullptr;
     QTimer* tmrSilosView = nullptr;
     QTimer* TimerBlink = nullptr;
+
+    // The supplier stock import's screen, made at creation when the import is on; none when this
+    // program has no such screen.
+    QPointer<QWidget> Frm_Stock_Single_Import;
 
     // The widths of the trucks panel (0: the trucks sit in the dockets panel).
     int FRM_DISP_TR_W = 0;

@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,8 @@ public:
         MenuTest::SetUp();
         appContext().title = QStringLiteral("Sovrane");
         appContext().terminateHook = [this] { ++terminated; };
+        // The folders the board makes beside the program stay in the test's own folder.
+        appContext().programPath = path("prog/dravik");
         Install_Screen_Engine();
         standIns({QStringLiteral("TFrm_Tree")});
         auto others = appContext().modalHandler;
@@ -497,6 +500,54 @@ TEST_P(BoardTest, AViewWhoseKindHasAPanelHeightShowsAPanelGridThatTheRefreshFeed
         EXPECT_EQ(orders->dataSet()->RecordCount(), 1);
         EXPECT_TRUE(orders->panelTexts(0).join('|').contains("200"));
         EXPECT_TRUE(orders->panelTexts(1).isEmpty());
+        run.reset();
+    }
+}
+
+TEST_P(BoardTest, StockImportSettingShowsItsButtonMakesItsScreenAndItsFolders) {
+    const struct {
+        const char* name;
+        const char* enabled; // none: no row
+        bool screenInProgram;
+        bool on;
+    } cases[] = {
+        // The screen is registered from the third case on.
+        {"not set", nullptr, false, false},
+        {"on, the program has no import screen", "true", false, true},
+        {"off", "F", true, false},
+        {"on", "1", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.screenInProgram)
+            standIns({QStringLiteral("TFrm_Stock_Single_Import")});
+        ASSERT_NE(startBoard([this, &c](TPassForm* f) {
+                      exec("DELETE FROM GenInfo");
+                      if (c.enabled)
+                          exec(QStringLiteral("INSERT INTO GenInfo (Section, Ident, Value) VALUES "
+                                              "('StockImport', 'Enabled', '%1')")
+                                   .arg(QString::fromLatin1(c.enabled)));
+                      admin()(f);
+                  }),
+                  nullptr)
+            << sink->messages.join('|').toStdString();
+        TFrm_LDispatch& b = *board();
+        EXPECT_EQ(child<QPushButton>("btnStockImport")->isVisible(), c.on);
+        EXPECT_EQ(b.TimerBlink->isActive(), c.on);
+        const bool made = c.on && c.screenInProgram;
+        ASSERT_EQ(b.Frm_Stock_Single_Import != nullptr, made);
+        if (made) {
+            EXPECT_FALSE(b.Frm_Stock_Single_Import->isVisible());
+            EXPECT_EQ(b.Frm_Stock_Single_Import->property("ImportFolder").toString(),
+                      path("prog/StockImport"));
+            EXPECT_EQ(b.Frm_Stock_Single_Import->property("RejectFolder").toString(),
+                      path("prog/StockReject"));
+        }
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_FALSE(sink->messages.join('|').contains("Not available"))
+            << sink->messages.join('|').toStdString();
+        for (const char* folder : {"prog/StockImport", "prog/StockBackup", "prog/StockReject"})
+            EXPECT_TRUE(QDir(path(folder)).exists()) << folder;
         run.reset();
     }
 }
