@@ -20,6 +20,7 @@
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
 #include "dispatch/board_data.h"
+#include "dispatch/forms/board_looks.h"
 #include "dispatch/forms/command_dispatcher.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "dispatch/menu_commands.h"
@@ -127,6 +128,13 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     TimerBlink->setObjectName(QStringLiteral("TimerBlink"));
     TimerBlink->setInterval(1000);
     wireDesignedMenu();
+    // The large flat buttons: the application orders' neutral look, the stock import's quiet one, and
+    // the messages button, whose pictures the refresh sets.
+    ImageList1 = Board_Image_List();
+    const QColor face = palette().color(QPalette::Button);
+    Set_Button_Looks(ui->Btn_Order_App, {face, face, 0}, {face, face, 0}, ImageList1);
+    Set_Button_Looks(ui->btnStockImport, Quiet_Look(), Quiet_Look(), ImageList1);
+    Set_Button_Looks(ui->Btn_Messages, {face, face, -1}, {face.lighter(110), face, -1}, ImageList1);
     connect(ui->Btn_Exit, &QPushButton::clicked, this,
             [this] { guarded("Btn_ExitClick", [this] { Btn_ExitClick(); }); });
     connect(ui->btn_debug, &QPushButton::clicked, this,
@@ -757,9 +765,19 @@ void TFrm_LDispatch::Refresh_Done() {
 }
 
 void TFrm_LDispatch::showMessagesButton(int count) {
-    ui->Btn_Messages->setEnabled(count > 0);
-    ui->Btn_Messages->setText(
-        Translate_Word(count > 0 ? QStringLiteral("Messages") : QStringLiteral("No Messages")));
+    // The installation's pictures of the picture folder when it has them, else the caption alone.
+    const QImage& picture = count > 0 ? generalSettings().msgPic : generalSettings().noMsgPic;
+    QPushButton* button = ui->Btn_Messages;
+    button->setEnabled(count > 0);
+    if (!picture.isNull()) {
+        button->setIcon(QIcon(QPixmap::fromImage(picture)));
+        button->setIconSize(picture.size());
+        button->setText(QString());
+    } else {
+        button->setIcon(QIcon());
+        button->setText(
+            Translate_Word(count > 0 ? QStringLiteral("Messages") : QStringLiteral("No Messages")));
+    }
 }
 
 void TFrm_LDispatch::Timer_ShdTimer() {

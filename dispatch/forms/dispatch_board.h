@@ -196,6 +196,8 @@ private:
     std::unique_ptr<Ui::TFrm_LDispatch> ui;
     QHash<TDBCtrlGrid*, std::function<void()>> m_ctrlGridDblClick;
     QList<QIcon> ImageListCmd;
+    // The pictures of the large flat buttons' looks.
+    QList<QIcon> ImageList1;
     bool m_created = false;
     bool m_connectionsOpen = false;
     bool m_shdGridBuilt = false;

@@ -8,6 +8,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/translate.h"
 #include "core/types/datetime.h"
 #include "dispatch/forms/dispatch_board.h"
 #include "dispatch/forms/dravik_start.h"
@@ -405,6 +406,35 @@ TEST_P(BoardTest, NewMessagesBeepOnceWhenTheCountRises) {
         EXPECT_EQ(beeps, s.beeps) << s.messages;
         EXPECT_EQ(appContext().Last_Msg_Count, s.messages);
         EXPECT_TRUE(child<QPushButton>("Btn_Messages")->isEnabled());
+    }
+}
+
+TEST_P(BoardTest, MessagesButtonShowsThePictureOfItsCountOrItsCaption) {
+    ASSERT_NE(startBoard(), nullptr);
+    auto* button = child<QPushButton>("Btn_Messages");
+    // The installation's own pictures, as the general settings load them from its picture folder.
+    QImage messagesPicture(20, 16, QImage::Format_RGB32), noMessagesPicture(20, 16, QImage::Format_RGB32);
+    messagesPicture.fill(Qt::green);
+    noMessagesPicture.fill(Qt::gray);
+    for (const bool pictures : {false, true}) {
+        SCOPED_TRACE(pictures);
+        generalSettings().msgPic = pictures ? messagesPicture : QImage();
+        generalSettings().noMsgPic = pictures ? noMessagesPicture : QImage();
+        for (const int count : {0, 3, 0}) {
+            SCOPED_TRACE(count);
+            messages(count);
+            refreshNow();
+            EXPECT_EQ(button->isEnabled(), count > 0);
+            if (!pictures) {
+                EXPECT_TRUE(button->icon().isNull());
+                EXPECT_EQ(button->text(), count > 0 ? "Messages" : "No Messages");
+                continue;
+            }
+            EXPECT_TRUE(button->text().isEmpty());
+            EXPECT_EQ(button->iconSize(), QSize(20, 16));
+            EXPECT_EQ(button->icon().pixmap(20, 16).toImage().pixelColor(5, 5),
+                      QColor(count > 0 ? Qt::green : Qt::gray));
+        }
     }
 }
 
