@@ -502,18 +502,36 @@ bool TFrm_LDispatch::buildPair(int tableId, const QVariantList& values, const Gr
     pair.isCtrlGrid = Is_Ctrl_Grid_Tbl(tableId);
     QVariantList visibleValues = values;
     disconnect(grid, &QTableView::doubleClicked, this, nullptr);
-    if (!pair.isCtrlGrid) {
-        if (pair.ctrlGrid)
-            pair.ctrlGrid->hide();
-        grid->show();
-        auto* source = new QueryTableModel(pair.visible, grid);
-        const bool built = Build_GrID_Sql_API(grid, pair.topPanel, pair.bottomPanel, true, false, QString(),
-                                              QString(), visibleValues, tableId, false, source, pair.visible);
-        if (pair.dblClick)
-            connect(grid, &QTableView::doubleClicked, this,
-                    [this, click = pair.dblClick] { guarded("GRIDDblClick", click); });
-        return built;
-    }
+    const bool built = pair.isCtrlGrid ? buildCtrlGrid(tableId, visibleValues, pair)
+                                       : buildPlainGrid(tableId, visibleValues, pair);
+    // The builders place the panels and grids by the definition's numbers; on the board its own
+    // layouts place them, and a definition's alignment would lay the grid over the panels around it.
+    for (QWidget* w :
+         {pair.topPanel, pair.bottomPanel, static_cast<QWidget*>(grid), static_cast<QWidget*>(pair.ctrlGrid)})
+        if (w)
+            Set_Ctrl_Align(w, KindAlign::None);
+    for (QWidget* w : {pair.topPanel->parentWidget(), pair.topPanel})
+        if (w && w->layout())
+            w->layout()->invalidate();
+    return built;
+}
+
+bool TFrm_LDispatch::buildPlainGrid(int tableId, QVariantList& values, const GridPair& pair) {
+    QTableView* grid = pair.grid;
+    if (pair.ctrlGrid)
+        pair.ctrlGrid->hide();
+    grid->show();
+    auto* source = new QueryTableModel(pair.visible, grid);
+    const bool built = Build_GrID_Sql_API(grid, pair.topPanel, pair.bottomPanel, true, false, QString(),
+                                          QString(), values, tableId, false, source, pair.visible);
+    if (pair.dblClick)
+        connect(grid, &QTableView::doubleClicked, this,
+                [this, click = pair.dblClick] { guarded("GRIDDblClick", click); });
+    return built;
+}
+
+bool TFrm_LDispatch::buildCtrlGrid(int tableId, QVariantList& values, const GridPair& pair) {
+    QTableView* grid = pair.grid;
     grid->hide();
     if (pair.bottomPanel)
         pair.bottomPanel->hide();
@@ -525,9 +543,7 @@ bool TFrm_LDispatch::buildPair(int tableId, const QVariantList& values, const Gr
     m_ctrlGridDblClick.insert(ctrl, pair.dblClick);
     auto* source = new QueryTableModel(pair.visible, ctrl);
     const bool built = Build_CtrlGrid_Sql_API(ctrl, pair.topPanel, pair.visible, false, QString(), QString(),
-                                              visibleValues, tableId, false, source);
-    // The board's layout sizes the panel grid, not the definition's numbers.
-    Set_Ctrl_Align(ctrl, KindAlign::None);
+                                              values, tableId, false, source);
     if (auto* layout = qobject_cast<QBoxLayout*>(pair.topPanel->layout());
         layout && layout->indexOf(ctrl) < 0)
         layout->insertWidget(0, ctrl, 1);

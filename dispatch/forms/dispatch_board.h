@@ -162,6 +162,8 @@ private:
     // could not be built (the builder has said why).
     bool buildPair(int tableId, const QVariantList& values, const GridPair& pair);
     // Swaps the pair: the shadow becomes the grid's query, the old query the next shadow.
+    bool buildPlainGrid(int tableId, QVariantList& values, const GridPair& pair);
+    bool buildCtrlGrid(int tableId, QVariantList& values, const GridPair& pair);
     void exchange(const GridPair& pair);
     void exchangePlain(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, QTableView* grid);
     void exchangeCtrl(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, TDBCtrlGrid* grid);

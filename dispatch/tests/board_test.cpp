@@ -297,6 +297,31 @@ TEST_P(BoardTest, SettingsShapeThePanels) {
     }
 }
 
+TEST_P(BoardTest, GridsKeepTheirPlaceInTheBoardsLayoutOnEveryResize) {
+    ASSERT_NE(startBoard(), nullptr);
+    const auto inside = [this](const char* name, const char* container) {
+        auto* w = child<QWidget>(name);
+        return QRect(QPoint(0, 0), child<QWidget>(container)->size())
+            .contains(QRect(w->mapTo(child<QWidget>(container), QPoint(0, 0)), w->size()));
+    };
+    for (const QSize size : {QSize(1366, 768), QSize(1000, 600), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        board()->resize(size);
+        QTest::qWait(30);
+        // The orders grid lies below the order buttons, not over them.
+        auto* top = child<QWidget>("Pn_View_Active_Orders_Top");
+        auto* buttons = child<QWidget>("PanelTomorrow");
+        EXPECT_GE(top->y(), buttons->y() + buttons->height());
+        EXPECT_TRUE(inside("Dbg_Active_Orders", "Pn_View_Active_Orders_Top"));
+        EXPECT_TRUE(inside("Pn_View_Active_Orders_Top", "Grp_Active_Orders"));
+        // The trucks grid leaves its buttons their room.
+        auto* grid = child<QWidget>("Dbg_Trucks");
+        auto* truckButtons = child<QWidget>("Pn_Truck_Buttons");
+        EXPECT_LE(grid->y() + grid->height(), truckButtons->y());
+        EXPECT_TRUE(inside("Dbg_Trucks", "Grp_Trucks"));
+    }
+}
+
 TEST_P(BoardTest, MenuNumberZeroKeepsTheDesignedMenuWhoseCloseEndsTheProgram) {
     ASSERT_NE(startBoard([this](TPassForm* f) {
                   exec("UPDATE XQUSERS SET USERMENUID = 0 WHERE USERID = 1");
