@@ -2,10 +2,12 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "orders/active_orders.h"
 
+#include <QDir>
 #include <QSet>
 #include <QThread>
 
@@ -81,4 +83,31 @@ void Run_Board_Refresh_On_Worker(BoardRefreshJob& job) {
     thread->wait();
     delete thread;
     ZQ_DATABASE_OBJECT()->clear_thread_safe();
+}
+
+StockImportState& stockImport() {
+    static StockImportState state;
+    static const ResetStep reset([] { state = StockImportState(); });
+    return state;
+}
+
+void Resolve_Stock_Folders() {
+    StockImportState& state = stockImport();
+    const struct {
+        const char* key;
+        const char* defaultName;
+        QString& folder;
+    } folders[] = {{"ImportFolder", "StockImport", state.importFolder},
+                   {"BackupFolder", "StockBackup", state.backupFolder},
+                   {"RejectFolder", "StockReject", state.rejectFolder}};
+    for (const auto& f : folders) {
+        QString folder;
+        Get_GenInfo(QStringLiteral("StockImport"), QString::fromLatin1(f.key), QString(), folder);
+        folder = folder.trimmed();
+        if (folder.isEmpty())
+            folder = appContext().programDir() + QString::fromLatin1(f.defaultName);
+        f.folder = folder;
+        if (!QDir(folder).exists() && !QDir().mkpath(folder))
+            Log_Err(QStringLiteral("Stock import folder cannot be created: ") + folder, kLogPlainError);
+    }
 }

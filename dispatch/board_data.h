@@ -1,7 +1,7 @@
 #pragma once
 // What the dispatch board reads besides its grids: the plants it hands to the order and load request
 // forms, the user's due messages, and the background refresh that reopens the board's shadow queries
-// off the main thread.
+// off the main thread, and the folders of the supplier stock import that the board prepares.
 
 #include "core/dispatch/dispatchers.h"
 
@@ -37,3 +37,16 @@ void Run_Board_Refresh(BoardRefreshJob& job);
 // Runs the refresh on a thread of its own with the database object in thread-safe mode, and waits for
 // it: the board's cycle without the exchange, for measurements and checks.
 void Run_Board_Refresh_On_Worker(BoardRefreshJob& job);
+
+// The supplier stock import, kept with the board: its three folders, the files waiting in the import
+// folder (counted by the import screen) and that count when the screen was last opened from the board.
+struct StockImportState {
+    QString importFolder, backupFolder, rejectFolder;
+    int Stock_Files_Waiting = 0;
+    int Stock_Files_Seen = 0;
+};
+StockImportState& stockImport();
+// Reads the three folders of the settings table's StockImport section into stockImport(), an empty
+// one taking the program's folder and "StockImport", "StockBackup" or "StockReject", and creates each
+// that is missing. A folder that cannot be made is logged, and the others are still made.
+void Resolve_Stock_Folders();

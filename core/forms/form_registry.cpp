@@ -91,3 +91,14 @@ OpenedForm Open_Form(const QString& className, const FormFields& presets, bool m
     opened.fields = readBack(form, presets);
     return opened;
 }
+
+QWidget* Create_Form(const QString& className, const FormFields& presets, QWidget* owner) {
+    const auto found = creators().constFind(className);
+    QWidget* form = found == creators().constEnd() ? nullptr : (*found)(owner);
+    if (!form) {
+        Write_Log(className + QStringLiteral(": not available"));
+        return nullptr;
+    }
+    applyPresets(form, presets);
+    return form;
+}

@@ -38,3 +38,7 @@ struct OpenedForm {
 // through Show_Modal and deleted after its fields are read back.
 OpenedForm Open_Form(const QString& className, const FormFields& presets, bool modal,
                      QWidget* owner = nullptr);
+
+// Creates a form by class name with the given presets and does not show it: a form the opener keeps
+// and shows later. None when no form of that class is in this program, which is only logged.
+QWidget* Create_Form(const QString& className, const FormFields& presets, QWidget* owner = nullptr);

@@ -70,6 +70,25 @@ TEST_F(FormRegistry, ModelessFormStaysOpenAndIsDeletedOnClose) {
     EXPECT_FALSE(opened.form);
 }
 
+TEST_F(FormRegistry, CreatedFormIsKeptHiddenWithItsPresetsAndAMissingOneOnlyLogged) {
+    Register_Form("TFRM_KEPT", [](QWidget* owner) { return new RecordingPicker(owner); });
+    QWidget owner;
+    QWidget* form = Create_Form("TFRM_KEPT", {{"Obj_TYPE", 5}, {"Folder", "in"}}, &owner);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->parent(), &owner);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_EQ(static_cast<RecordingPicker*>(form)->Obj_TYPE, 5);
+    EXPECT_EQ(form->property("Folder").toString(), "in");
+    // A class this program lacks, and a creator that makes nothing.
+    Register_Form("TFRM_NONE", [](QWidget*) { return nullptr; });
+    for (const char* className : {"TFrm_Missing", "TFRM_NONE"}) {
+        SCOPED_TRACE(className);
+        EXPECT_EQ(Create_Form(className, {}, &owner), nullptr);
+    }
+    EXPECT_TRUE(sink->messages.isEmpty());
+}
+
 TEST_F(FormRegistry, MissingFormIsReportedNotAvailable) {
     struct Case {
         const char* what;

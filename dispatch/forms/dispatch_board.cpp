@@ -7,6 +7,7 @@
 #include "core/db/query_table_model.h"
 #include "core/db/table_checks.h"
 #include "core/dispatch/dispatch_settings.h"
+#include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/forms/pass_form.h"
 #include "core/records/lookups.h"
@@ -19,11 +20,17 @@
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
 #include "dispatch/board_data.h"
+#include "dispatch/forms/board_looks.h"
 #include "dispatch/forms/command_dispatcher.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "dispatch/menu_commands.h"
 #include "screens/detail_keys.h"
+#include "screens/forms/ctrl_grid.h"
+#include "screens/forms/ctrl_grid_builder.h"
+#include "screens/forms/detail_panel.h"
 #include "screens/forms/grid_builder.h"
+#include "screens/forms/runtime_controls.h"
+#include "screens/forms/screen_layout.h"
 #include "screens/screen_registry.h"
 #include "screens/table_sql.h"
 #include "ui_dispatch_board.h"
@@ -33,6 +40,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPainter>
 #include <QThread>
 #include <QTimer>
 
@@ -120,6 +128,13 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     TimerBlink->setObjectName(QStringLiteral("TimerBlink"));
     TimerBlink->setInterval(1000);
     wireDesignedMenu();
+    // The large flat buttons: the application orders' neutral look, the stock import's quiet one, and
+    // the messages button, whose pictures the refresh sets.
+    ImageList1 = Board_Image_List();
+    const QColor face = palette().color(QPalette::Button);
+    Set_Button_Looks(ui->Btn_Order_App, {face, face, 0}, {face, face, 0}, ImageList1);
+    Set_Button_Looks(ui->btnStockImport, Quiet_Look(), Quiet_Look(), ImageList1);
+    Set_Button_Looks(ui->Btn_Messages, {face, face, -1}, {face.lighter(110), face, -1}, ImageList1);
     connect(ui->Btn_Exit, &QPushButton::clicked, this,
             [this] { guarded("Btn_ExitClick", [this] { Btn_ExitClick(); }); });
     connect(ui->btn_debug, &QPushButton::clicked, this,
@@ -139,6 +154,19 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
 }
 
 bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Resize) {
+        // The panel grid, its row panel or a control on it.
+        for (QObject* o = watched; o; o = o->parent()) {
+            auto* grid = qobject_cast<TDBCtrlGrid*>(o);
+            if (!grid || !m_ctrlGridDblClick.contains(grid))
+                continue;
+            if (event->type() == QEvent::Resize && o == watched)
+                grid->setRowCount(std::max(1, grid->height() / grid->PanelHeight()));
+            else if (event->type() == QEvent::MouseButtonDblClick && m_ctrlGridDblClick.value(grid))
+                guarded("GRIDDblClick", m_ctrlGridDblClick.value(grid));
+            break;
+        }
+    }
     if (watched == ui->Pn_SHD && event->type() == QEvent::Resize && W_Plan_tbl >= 1 && FRM_DISP_TR_W == 0 &&
         ui->Grp_Trucks->parentWidget() == ui->Pn_SHD)
         ui->Grp_Trucks->setFixedHeight(ui->Pn_SHD->height() / 2);
@@ -261,7 +289,18 @@ void TFrm_LDispatch::FormCreate() {
     appContext().Board_Refresh_Suspend_Count = 0;
     // No refresh may start before the first show has built the grids.
     appContext().boardRefreshRunning = true;
-    ui->btnStockImport->setVisible(false);
+    // The supplier stock import: its screen is made once and kept, and the blink shows waiting files.
+    const bool stockImportOn =
+        Get_GenInfo_Bool(QStringLiteral("StockImport"), QStringLiteral("Enabled"), false);
+    ui->btnStockImport->setVisible(stockImportOn);
+    Resolve_Stock_Folders();
+    if (stockImportOn) {
+        Frm_Stock_Single_Import = Create_Form(QStringLiteral("TFrm_Stock_Single_Import"),
+                                              {{QStringLiteral("ImportFolder"), stockImport().importFolder},
+                                               {QStringLiteral("RejectFolder"), stockImport().rejectFolder}},
+                                              this);
+        TimerBlink->start();
+    }
     m_created = true;
 }
 
@@ -361,11 +400,8 @@ void TFrm_LDispatch::FormShow() {
     buildDestinations();
 
     const QVariantList dispatcher{QString::number(Local_Dispatcher)};
-    buildPair(DISP_AORDER_VIEW_TBL, dispatcher, ui->Dbg_Active_Orders, ui->Pn_View_Active_Orders_Top,
-              ui->Pn_View_Active_Orders_Bottom, Qry_Active_Order, Qry_active_order_rfsh, Is_Ctrl_Grid_AOrder);
+    buildPair(DISP_AORDER_VIEW_TBL, dispatcher, ordersPair());
     Qry_Active_Order->AfterScroll = [this](TQZRZQQuery&) { Qry_Active_OrderAfterScroll(); };
-    connect(ui->Dbg_Active_Orders, &QTableView::doubleClicked, this,
-            [this] { guarded("Orders_GRIDDblClick", [this] { Orders_GRIDDblClick(); }); });
     if (DISPATCH_SDK_TBL_NO > 0 && Qry_Active_Order->Active() && !Qry_Active_Order->IsEmpty())
         Show_Ship_Docks_Of_Order(int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()),
                                  int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger()),
@@ -376,8 +412,8 @@ void TFrm_LDispatch::FormShow() {
 
     if (W_Plan_tbl > 0) {
         layoutTrucksArea();
-        buildPair(W_Plan_tbl, dispatcher, ui->Dbg_Trucks, ui->Grp_Trucks, nullptr, Qry_Trucks,
-                  Qry_trucks_rfsh, Is_Ctrl_Grid_Trucks);
+        buildPair(W_Plan_tbl, dispatcher, trucksPair());
+        m_trucksGridBuilt = true;
         Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { TRucks_AfterScroll(); };
     }
     if (SHD_TEMP_VIEW_TBL > 0) {
@@ -424,29 +460,111 @@ void TFrm_LDispatch::buildDestinations() {
                       plants_list);
 }
 
-bool TFrm_LDispatch::buildPair(int tableId, const QVariantList& values, QTableView* grid, QWidget* topPanel,
-                               QWidget* bottomPanel, TQZRZQQuery*& visible, TQZRZQQuery*& shadow,
-                               bool& isCtrlGrid) {
+TFrm_LDispatch::GridPair TFrm_LDispatch::ordersPair() {
+    return {Qry_Active_Order,
+            Qry_active_order_rfsh,
+            ui->Dbg_Active_Orders,
+            ui->Pn_View_Active_Orders_Top,
+            ui->Pn_View_Active_Orders_Bottom,
+            Dbg_Active_Orders_Ctrl,
+            "Dbg_Active_Orders_Ctrl",
+            Is_Ctrl_Grid_AOrder,
+            [this] { Orders_GRIDDblClick(); }};
+}
+
+TFrm_LDispatch::GridPair TFrm_LDispatch::shdPair() {
+    return {Qry_Shd,      qry_shd_rfsh,   ui->Dbg_Shd,     ui->Grp_Shd, nullptr,
+            Dbg_Shd_Ctrl, "Dbg_Shd_Ctrl", Is_Ctrl_Grid_SD, nullptr};
+}
+
+TFrm_LDispatch::GridPair TFrm_LDispatch::trucksPair() {
+    return {Qry_Trucks,      Qry_trucks_rfsh,   ui->Dbg_Trucks,      ui->Grp_Trucks, nullptr,
+            Dbg_Trucks_Ctrl, "Dbg_Trucks_Ctrl", Is_Ctrl_Grid_Trucks, nullptr};
+}
+
+bool TFrm_LDispatch::buildPair(int tableId, const QVariantList& values, const GridPair& pair) {
+    QTableView* grid = pair.grid;
     // The shadow is built first, so that it carries the statement and the fields of the view; it is
     // closed until the first refresh opens it.
     QVariantList shadowValues = values;
-    QueryTableModel shadowSource(shadow);
-    Build_GrID_Sql_API(grid, topPanel, bottomPanel, true, false, QString(), QString(), shadowValues, tableId,
-                       false, &shadowSource, shadow);
-    if (bottomPanel)
-        clearChildren(bottomPanel);
-    shadow->Close();
+    QueryTableModel shadowSource(pair.shadow);
+    Build_GrID_Sql_API(grid, pair.topPanel, pair.bottomPanel, true, false, QString(), QString(), shadowValues,
+                       tableId, false, &shadowSource, pair.shadow);
+    if (pair.bottomPanel)
+        clearChildren(pair.bottomPanel);
+    pair.shadow->Close();
     grid->setModel(nullptr);
-    if (TTblObject* entry = Find_Tbl_Object(shadow->Tag))
+    if (TTblObject* entry = Find_Tbl_Object(pair.shadow->Tag))
         entry->DataCtrl_Obj.Dts = nullptr;
 
-    Free_Tbl_Qry(visible);
-    visible = new TQZRZQQuery(this);
-    isCtrlGrid = Is_Ctrl_Grid_Tbl(tableId);
+    Free_Tbl_Qry(pair.visible);
+    pair.visible = new TQZRZQQuery(this);
+    pair.isCtrlGrid = Is_Ctrl_Grid_Tbl(tableId);
     QVariantList visibleValues = values;
-    auto* source = new QueryTableModel(visible, grid);
-    return Build_GrID_Sql_API(grid, topPanel, bottomPanel, true, false, QString(), QString(), visibleValues,
-                              tableId, false, source, visible);
+    disconnect(grid, &QTableView::doubleClicked, this, nullptr);
+    const bool built = pair.isCtrlGrid ? buildCtrlGrid(tableId, visibleValues, pair)
+                                       : buildPlainGrid(tableId, visibleValues, pair);
+    // The builders place the panels and grids by the definition's numbers; on the board its own
+    // layouts place them, and a definition's alignment would lay the grid over the panels around it.
+    for (QWidget* w :
+         {pair.topPanel, pair.bottomPanel, static_cast<QWidget*>(grid), static_cast<QWidget*>(pair.ctrlGrid)})
+        if (w)
+            Set_Ctrl_Align(w, KindAlign::None);
+    for (QWidget* w : {pair.topPanel->parentWidget(), pair.topPanel})
+        if (w && w->layout())
+            w->layout()->invalidate();
+    return built;
+}
+
+bool TFrm_LDispatch::buildPlainGrid(int tableId, QVariantList& values, const GridPair& pair) {
+    QTableView* grid = pair.grid;
+    if (pair.ctrlGrid)
+        pair.ctrlGrid->hide();
+    grid->show();
+    auto* source = new QueryTableModel(pair.visible, grid);
+    const bool built = Build_GrID_Sql_API(grid, pair.topPanel, pair.bottomPanel, true, false, QString(),
+                                          QString(), values, tableId, false, source, pair.visible);
+    if (pair.dblClick)
+        connect(grid, &QTableView::doubleClicked, this,
+                [this, click = pair.dblClick] { guarded("GRIDDblClick", click); });
+    return built;
+}
+
+bool TFrm_LDispatch::buildCtrlGrid(int tableId, QVariantList& values, const GridPair& pair) {
+    QTableView* grid = pair.grid;
+    grid->hide();
+    if (pair.bottomPanel)
+        pair.bottomPanel->hide();
+    if (!pair.ctrlGrid) {
+        pair.ctrlGrid = new TDBCtrlGrid(pair.topPanel);
+        pair.ctrlGrid->setObjectName(QString::fromLatin1(pair.ctrlGridName));
+    }
+    TDBCtrlGrid* ctrl = pair.ctrlGrid;
+    m_ctrlGridDblClick.insert(ctrl, pair.dblClick);
+    auto* source = new QueryTableModel(pair.visible, ctrl);
+    const bool built = Build_CtrlGrid_Sql_API(ctrl, pair.topPanel, pair.visible, false, QString(), QString(),
+                                              values, tableId, false, source);
+    if (auto* layout = qobject_cast<QBoxLayout*>(pair.topPanel->layout());
+        layout && layout->indexOf(ctrl) < 0)
+        layout->insertWidget(0, ctrl, 1);
+    ctrl->show();
+    // The current row stands out in the highlight colour; the row colours of the view paint over it.
+    ctrl->OnPaintPanel = [rowColours = ctrl->OnPaintPanel](TDBCtrlGrid& g, int index, QPainter& painter) {
+        if (index >= 0 && index == g.PanelIndex())
+            painter.fillRect(QRect(0, 0, g.PanelWidth(), g.PanelHeight()),
+                             g.palette().color(QPalette::Highlight));
+        if (rowColours)
+            rowColours(g, index, painter);
+    };
+    watchCtrlGrid(ctrl);
+    return built;
+}
+
+void TFrm_LDispatch::watchCtrlGrid(TDBCtrlGrid* grid) {
+    grid->installEventFilter(this);
+    grid->Panel()->installEventFilter(this);
+    for (QWidget* w : grid->Panel()->findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
 void TFrm_LDispatch::Timer1Timer() {
@@ -482,7 +600,7 @@ void TFrm_LDispatch::startRefresh() {
         m_job->shadows.append(shadow);
     };
     m_refreshOrders = DISPATCH_SDK_TBL_NO > 0 && Qry_Active_Order;
-    m_refreshTrucks = W_Plan_tbl >= 1 && ui->Dbg_Trucks->model();
+    m_refreshTrucks = W_Plan_tbl >= 1 && m_trucksGridBuilt;
     // The dockets wait for their grid: a pair whose grid was never built is left out.
     m_refreshShd = DISPATCH_SDK_TBL_NO > 0 && m_shdGridBuilt;
     if (m_refreshOrders)
@@ -510,7 +628,14 @@ void TFrm_LDispatch::startRefresh() {
     m_thread->start();
 }
 
-void TFrm_LDispatch::exchange(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, QTableView* grid) {
+void TFrm_LDispatch::exchange(const GridPair& pair) {
+    if (pair.isCtrlGrid && pair.ctrlGrid)
+        exchangeCtrl(pair.visible, pair.shadow, pair.ctrlGrid);
+    else
+        exchangePlain(pair.visible, pair.shadow, pair.grid);
+}
+
+void TFrm_LDispatch::exchangePlain(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, QTableView* grid) {
     auto* oldSource = qobject_cast<QueryTableModel*>(grid->model());
     // The grid keeps its columns, their titles, widths and hidden ones.
     QList<int> widths;
@@ -545,6 +670,51 @@ void TFrm_LDispatch::exchange(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, QTabl
     shadow->AfterScroll = nullptr;
 }
 
+void TFrm_LDispatch::exchangeCtrl(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, TDBCtrlGrid* grid) {
+    // What the panel grid's build registered with its query (grid kind, row colour rule) follows the
+    // grid to the other query of the pair.
+    int kind = 0, colorTbl = 0;
+    QString colorFld;
+    bool colorIsBool = false;
+    QPointer<QObject> oldSource;
+    if (TTblObject* entry = Find_Tbl_Object(visible->Tag)) {
+        kind = entry->Grd_KindId;
+        colorTbl = entry->Color_Tbl;
+        colorFld = entry->Color_Fld;
+        colorIsBool = entry->Color_Fld_Is_boolean;
+        oldSource = entry->DataCtrl_Obj.Dts;
+        entry->DataCtrl_Obj.Dts = nullptr;
+        entry->DataCtrl_Obj.DbCtrlGrid = nullptr;
+    }
+    std::swap(visible, shadow);
+    grid->setUpdatesEnabled(false);
+    // The row panel's controls are bound to their query: they are made again over the new one, and the
+    // old query leaves the screen with none, so the worker never reaches a control. The screen being
+    // built elsewhere keeps what it has recorded.
+    const ScreenBuildState kept = screenBuildState();
+    Free_Child_Ctrls(grid->Panel());
+    auto* source = new QueryTableModel(visible, grid);
+    if (TTblObject* entry = Find_Tbl_Object(visible->Tag)) {
+        entry->Grd_KindId = kind;
+        entry->Color_Tbl = colorTbl;
+        entry->Color_Fld = colorFld;
+        entry->Color_Fld_Is_boolean = colorIsBool;
+        entry->DataCtrl_Obj.Dts = source;
+        entry->DataCtrl_Obj.DbCtrlGrid = grid;
+    }
+    Set_Object_Tag(grid, visible->Tag);
+    Set_Object_Tag(source, visible->Tag);
+    Build_Kind_Ctrls(kind, visible, false, false, grid->Panel());
+    screenBuildState() = kept;
+    grid->setDataSet(visible);
+    Sync_Check_Radio_Ctrls(grid->Panel());
+    grid->setUpdatesEnabled(true);
+    delete oldSource.data();
+    watchCtrlGrid(grid);
+    visible->AfterScroll = std::move(shadow->AfterScroll);
+    shadow->AfterScroll = nullptr;
+}
+
 void TFrm_LDispatch::Refresh_Done() {
     if (!m_thread)
         return;
@@ -570,7 +740,7 @@ void TFrm_LDispatch::Refresh_Done() {
         } else {
             Current_Order_Plant = Current_Order_No = -1;
         }
-        exchange(Qry_Active_Order, Qry_active_order_rfsh, ui->Dbg_Active_Orders);
+        exchange(ordersPair());
         if (Qry_Active_Order->Active() && !Qry_Active_Order->IsEmpty()) {
             // An order that is gone leaves the grid on its first row, whose dockets load shortly.
             if (!Qry_Active_Order->Locate(QStringLiteral("ACO_PLANT;ACO_NUMBER"),
@@ -584,12 +754,12 @@ void TFrm_LDispatch::Refresh_Done() {
         Recount_Order_Totals();
     }
     if (m_refreshTrucks) {
-        exchange(Qry_Trucks, Qry_trucks_rfsh, ui->Dbg_Trucks);
+        exchange(trucksPair());
         if (Qry_Trucks->Active() && !Qry_Trucks->IsEmpty())
             Qry_Trucks->Locate(QStringLiteral("TWP_TRUCK_ID"), {QString::number(current_truck_id)});
     }
     if (m_refreshShd) {
-        exchange(Qry_Shd, qry_shd_rfsh, ui->Dbg_Shd);
+        exchange(shdPair());
         if (d != Current_Order_Plant || n != Current_Order_No)
             Shd_Timer_Interval = 8; // the dockets are reloaded shortly
         else if (Qry_Shd->Active() && !Qry_Shd->IsEmpty())
@@ -611,9 +781,19 @@ void TFrm_LDispatch::Refresh_Done() {
 }
 
 void TFrm_LDispatch::showMessagesButton(int count) {
-    ui->Btn_Messages->setEnabled(count > 0);
-    ui->Btn_Messages->setText(
-        Translate_Word(count > 0 ? QStringLiteral("Messages") : QStringLiteral("No Messages")));
+    // The installation's pictures of the picture folder when it has them, else the caption alone.
+    const QImage& picture = count > 0 ? generalSettings().msgPic : generalSettings().noMsgPic;
+    QPushButton* button = ui->Btn_Messages;
+    button->setEnabled(count > 0);
+    if (!picture.isNull()) {
+        button->setIcon(QIcon(QPixmap::fromImage(picture)));
+        button->setIconSize(picture.size());
+        button->setText(QString());
+    } else {
+        button->setIcon(QIcon());
+        button->setText(
+            Translate_Word(count > 0 ? QStringLiteral("Messages") : QStringLiteral("No Messages")));
+    }
 }
 
 void TFrm_LDispatch::Timer_ShdTimer() {

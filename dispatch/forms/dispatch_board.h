@@ -14,18 +14,22 @@
 #include "core/dispatch/dispatchers.h"
 #include "core/forms/global_form.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 namespace Ui {
 class TFrm_LDispatch;
 }
+class QPushButton;
 class QTableView;
 class QThread;
 class QTimer;
 class QueryTableModel;
+class TDBCtrlGrid;
 class TQZRZQQuery;
 struct BoardRefreshJob;
 
@@ -83,6 +87,14 @@ public:
 
     bool Is_Ctrl_Grid_AOrder = false;
     bool Is_Ctrl_Grid_Trucks = false;
+    bool Is_Ctrl_Grid_SD = false;
+    bool Is_Ctrl_Grid_Wait_List = false;
+    bool Is_Ctrl_Grid_Plants = false;
+    // The panel grids, made when a definition asks for one instead of the plain grid.
+    TDBCtrlGrid* Dbg_Active_Orders_Ctrl = nullptr;
+    TDBCtrlGrid* Dbg_Trucks_Ctrl = nullptr;
+    TDBCtrlGrid* Dbg_Shd_Ctrl = nullptr;
+    TDBCtrlGrid* Dbg_Waiting_List_Ctrl = nullptr;
     bool Screen_Build = false;
     bool In_Show = false;
     bool do_close = false;
@@ -109,6 +121,10 @@ public:
     QTimer* tmrSilosView = nullptr;
     QTimer* TimerBlink = nullptr;
 
+    // The supplier stock import's screen, made at creation when the import is on; none when this
+    // program has no such screen.
+    QPointer<QWidget> Frm_Stock_Single_Import;
+
     // The widths of the trucks panel (0: the trucks sit in the dockets panel).
     int FRM_DISP_TR_W = 0;
 
@@ -129,12 +145,33 @@ private:
     void buildUserMenu();
     void wireDesignedMenu();
     void buildDestinations();
+    // One grid of the board over its pair of queries: the plain grid, or the panel grid when the
+    // definition asks for one.
+    struct GridPair {
+        TQZRZQQuery*& visible;
+        TQZRZQQuery*& shadow;
+        QTableView* grid;
+        QWidget* topPanel;
+        QWidget* bottomPanel;
+        TDBCtrlGrid*& ctrlGrid;
+        const char* ctrlGridName;
+        bool& isCtrlGrid;
+        std::function<void()> dblClick;
+    };
     // Builds a grid over its pair by the pattern every grid of the board follows; false when the view
     // could not be built (the builder has said why).
-    bool buildPair(int tableId, const QVariantList& values, QTableView* grid, QWidget* topPanel,
-                   QWidget* bottomPanel, TQZRZQQuery*& visible, TQZRZQQuery*& shadow, bool& isCtrlGrid);
+    bool buildPair(int tableId, const QVariantList& values, const GridPair& pair);
     // Swaps the pair: the shadow becomes the grid's query, the old query the next shadow.
-    void exchange(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, QTableView* grid);
+    bool buildPlainGrid(int tableId, QVariantList& values, const GridPair& pair);
+    bool buildCtrlGrid(int tableId, QVariantList& values, const GridPair& pair);
+    void exchange(const GridPair& pair);
+    void exchangePlain(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, QTableView* grid);
+    void exchangeCtrl(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, TDBCtrlGrid* grid);
+    GridPair ordersPair();
+    GridPair trucksPair();
+    GridPair shdPair();
+    // A panel grid follows its panel's height and runs its grid's double click.
+    void watchCtrlGrid(TDBCtrlGrid* grid);
     void startRefresh();
     void Refresh_Done();
     void showMessagesButton(int count);
@@ -159,10 +196,14 @@ private:
     void Show_Forecast_And_Tracking() {}
 
     std::unique_ptr<Ui::TFrm_LDispatch> ui;
+    QHash<TDBCtrlGrid*, std::function<void()>> m_ctrlGridDblClick;
     QList<QIcon> ImageListCmd;
+    // The pictures of the large flat buttons' looks.
+    QList<QIcon> ImageList1;
     bool m_created = false;
     bool m_connectionsOpen = false;
     bool m_shdGridBuilt = false;
+    bool m_trucksGridBuilt = false;
     QThread* m_thread = nullptr;
     std::unique_ptr<BoardRefreshJob> m_job;
     // Which shadows the running job reopens, so the exchange swaps those pairs only.

@@ -1,11 +1,14 @@
-// What the board reads besides its grids: its plants by zone, and the background refresh's run on a
-// worker thread.
+// What the board reads besides its grids: its plants by zone, the background refresh's run on a
+// worker thread, and the folders of the supplier stock import.
 
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "dispatch/board_data.h"
 #include "testsupport/db_test.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -109,3 +112,62 @@ TEST_P(BoardDataTest, ARunThatCannotCountTheMessagesFails) {
 }
 
 SOVRANE_DB_TEST(BoardDataTest);
+
+TEST_P(BoardDataTest, StockImportFoldersDefaultUnderTheProgramAndAreMadeWhenMissing) {
+    const QString program = path("prog/");
+    const QString own = path("own/in");
+    // A folder below a plain file cannot be made.
+    writeFile("blocker", "x");
+    const QString impossible = path("blocker/reject");
+    const struct {
+        const char* name;
+        QList<std::pair<const char*, QString>> settings;
+        QString importFolder, backupFolder, rejectFolder;
+        bool logged;
+    } cases[] = {
+        {"all defaults",
+         {},
+         program + "StockImport",
+         program + "StockBackup",
+         program + "StockReject",
+         false},
+        {"own import folder, blanks take the default",
+         {{"ImportFolder", own}, {"BackupFolder", "  "}},
+         own,
+         program + "StockBackup",
+         program + "StockReject",
+         false},
+        {"a folder that cannot be made",
+         {{"RejectFolder", impossible}},
+         program + "StockImport",
+         program + "StockBackup",
+         impossible,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(program).removeRecursively();
+        QDir(path("own")).removeRecursively();
+        QFile::remove(path("err.log"));
+        stockImport() = StockImportState();
+        appContext().programPath = program + "dravik";
+        exec("DELETE FROM GenInfo");
+        for (const auto& [key, value] : c.settings)
+            exec(QStringLiteral(
+                     "INSERT INTO GenInfo (Section, Ident, Value) VALUES ('StockImport', '%1', '%2')")
+                     .arg(QString::fromLatin1(key), value));
+        Resolve_Stock_Folders();
+        EXPECT_EQ(stockImport().importFolder, c.importFolder);
+        EXPECT_EQ(stockImport().backupFolder, c.backupFolder);
+        EXPECT_EQ(stockImport().rejectFolder, c.rejectFolder);
+        for (const QString& folder : {c.importFolder, c.backupFolder, c.rejectFolder})
+            EXPECT_EQ(QDir(folder).exists(), folder != impossible) << folder.toStdString();
+        const QString errors = QString::fromUtf8(readBytes(path("err.log")));
+        EXPECT_EQ(errors.contains("Stock import folder cannot be created: " + impossible), c.logged)
+            << errors.toStdString();
+        // A second run finds them there and says nothing more.
+        QFile::remove(path("err.log"));
+        Resolve_Stock_Folders();
+        EXPECT_EQ(QFile::exists(path("err.log")), c.logged);
+    }
+}

@@ -8,14 +8,17 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/translate.h"
 #include "core/types/datetime.h"
 #include "dispatch/forms/dispatch_board.h"
 #include "dispatch/forms/dravik_start.h"
 #include "dispatch/tests/menu_fixture.h"
+#include "screens/forms/ctrl_grid.h"
 #include "screens/forms/screen_engine_install.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +63,8 @@ public:
         MenuTest::SetUp();
         appContext().title = QStringLiteral("Sovrane");
         appContext().terminateHook = [this] { ++terminated; };
+        // The folders the board makes beside the program stay in the test's own folder.
+        appContext().programPath = path("prog/dravik");
         Install_Screen_Engine();
         standIns({QStringLiteral("TFrm_Tree")});
         auto others = appContext().modalHandler;
@@ -292,6 +297,31 @@ TEST_P(BoardTest, SettingsShapeThePanels) {
     }
 }
 
+TEST_P(BoardTest, GridsKeepTheirPlaceInTheBoardsLayoutOnEveryResize) {
+    ASSERT_NE(startBoard(), nullptr);
+    const auto inside = [this](const char* name, const char* container) {
+        auto* w = child<QWidget>(name);
+        return QRect(QPoint(0, 0), child<QWidget>(container)->size())
+            .contains(QRect(w->mapTo(child<QWidget>(container), QPoint(0, 0)), w->size()));
+    };
+    for (const QSize size : {QSize(1366, 768), QSize(1000, 600), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        board()->resize(size);
+        QTest::qWait(30);
+        // The orders grid lies below the order buttons, not over them.
+        auto* top = child<QWidget>("Pn_View_Active_Orders_Top");
+        auto* buttons = child<QWidget>("PanelTomorrow");
+        EXPECT_GE(top->y(), buttons->y() + buttons->height());
+        EXPECT_TRUE(inside("Dbg_Active_Orders", "Pn_View_Active_Orders_Top"));
+        EXPECT_TRUE(inside("Pn_View_Active_Orders_Top", "Grp_Active_Orders"));
+        // The trucks grid leaves its buttons their room.
+        auto* grid = child<QWidget>("Dbg_Trucks");
+        auto* truckButtons = child<QWidget>("Pn_Truck_Buttons");
+        EXPECT_LE(grid->y() + grid->height(), truckButtons->y());
+        EXPECT_TRUE(inside("Dbg_Trucks", "Grp_Trucks"));
+    }
+}
+
 TEST_P(BoardTest, MenuNumberZeroKeepsTheDesignedMenuWhoseCloseEndsTheProgram) {
     ASSERT_NE(startBoard([this](TPassForm* f) {
                   exec("UPDATE XQUSERS SET USERMENUID = 0 WHERE USERID = 1");
@@ -404,6 +434,35 @@ TEST_P(BoardTest, NewMessagesBeepOnceWhenTheCountRises) {
     }
 }
 
+TEST_P(BoardTest, MessagesButtonShowsThePictureOfItsCountOrItsCaption) {
+    ASSERT_NE(startBoard(), nullptr);
+    auto* button = child<QPushButton>("Btn_Messages");
+    // The installation's own pictures, as the general settings load them from its picture folder.
+    QImage messagesPicture(20, 16, QImage::Format_RGB32), noMessagesPicture(20, 16, QImage::Format_RGB32);
+    messagesPicture.fill(Qt::green);
+    noMessagesPicture.fill(Qt::gray);
+    for (const bool pictures : {false, true}) {
+        SCOPED_TRACE(pictures);
+        generalSettings().msgPic = pictures ? messagesPicture : QImage();
+        generalSettings().noMsgPic = pictures ? noMessagesPicture : QImage();
+        for (const int count : {0, 3, 0}) {
+            SCOPED_TRACE(count);
+            messages(count);
+            refreshNow();
+            EXPECT_EQ(button->isEnabled(), count > 0);
+            if (!pictures) {
+                EXPECT_TRUE(button->icon().isNull());
+                EXPECT_EQ(button->text(), count > 0 ? "Messages" : "No Messages");
+                continue;
+            }
+            EXPECT_TRUE(button->text().isEmpty());
+            EXPECT_EQ(button->iconSize(), QSize(20, 16));
+            EXPECT_EQ(button->icon().pixmap(20, 16).toImage().pixelColor(5, 5),
+                      QColor(count > 0 ? Qt::green : Qt::gray));
+        }
+    }
+}
+
 TEST_P(BoardTest, ExitDuringARunClosesRightAfterItsExchange) {
     ASSERT_NE(startBoard(), nullptr);
     appContext().Force_Board_Refresh = true;
@@ -429,6 +488,123 @@ TEST_P(BoardTest, AFailedRunShowsADashAndKeepsTheGrids) {
     EXPECT_EQ(rows("Dbg_Active_Orders"), 1);
     EXPECT_FALSE(appContext().boardRefreshRunning);
     EXPECT_EQ(ZQ_DATABASE_OBJECT()->thread_safe_counter, 0);
+}
+
+TEST_P(BoardTest, AViewWhoseKindHasAPanelHeightShowsAPanelGridThatTheRefreshFeeds) {
+    const struct {
+        int panelHeight;
+        bool panelGrid;
+    } cases[] = {{0, false}, {40, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panelHeight);
+        ASSERT_NE(
+            startBoard([this, &c](TPassForm* f) {
+                exec(QStringLiteral("UPDATE XQKIND SET GRD_PANEL_HEIGHT = %1 WHERE KINDID IN (7211, 7212)")
+                         .arg(c.panelHeight));
+                admin()(f);
+            }),
+            nullptr);
+        TFrm_LDispatch& b = *board();
+        b.resize(1200, 800);
+        QTest::qWait(20);
+        EXPECT_EQ(b.Is_Ctrl_Grid_AOrder, c.panelGrid);
+        EXPECT_EQ(b.Is_Ctrl_Grid_Trucks, c.panelGrid);
+        EXPECT_EQ(child<QTableView>("Dbg_Active_Orders")->isVisible(), !c.panelGrid);
+        EXPECT_EQ(child<QWidget>("Pn_View_Active_Orders_Bottom")->isVisible(), !c.panelGrid);
+        EXPECT_EQ(child<QTableView>("Dbg_Trucks")->isVisible(), !c.panelGrid);
+        auto* orders = child<TDBCtrlGrid>("Dbg_Active_Orders_Ctrl");
+        auto* trucks = child<TDBCtrlGrid>("Dbg_Trucks_Ctrl");
+        if (!c.panelGrid) {
+            EXPECT_TRUE(!orders || !orders->isVisible());
+            EXPECT_TRUE(!trucks || !trucks->isVisible());
+            run.reset();
+            continue;
+        }
+        ASSERT_NE(orders, nullptr);
+        ASSERT_NE(trucks, nullptr);
+        EXPECT_TRUE(orders->isVisible());
+        EXPECT_TRUE(trucks->isVisible());
+        EXPECT_EQ(orders->dataSet(), b.Qry_Active_Order);
+        EXPECT_EQ(orders->dataSet()->RecordCount(), 0);
+        // As many panels as the grid's height holds.
+        EXPECT_EQ(orders->RowCount(), std::max(1, orders->height() / 40));
+
+        activeOrder(1, 100, 46000);
+        activeOrder(1, 200, 46001);
+        truck(7);
+        refreshNow();
+        ASSERT_EQ(orders->dataSet(), b.Qry_Active_Order);
+        ASSERT_EQ(orders->dataSet()->RecordCount(), 2);
+        EXPECT_EQ(trucks->dataSet(), b.Qry_Trucks);
+        EXPECT_EQ(trucks->dataSet()->RecordCount(), 1);
+        // The current row's live controls read the new rows, the other panel shows its own row.
+        const QString first = orders->panelTexts(0).join('|'), second = orders->panelTexts(1).join('|');
+        EXPECT_TRUE(first.contains("100")) << first.toStdString();
+        EXPECT_TRUE(second.contains("200")) << second.toStdString();
+        EXPECT_TRUE(trucks->panelTexts(0).contains("7")) << trucks->panelTexts(0).join('|').toStdString();
+        // The current panel in the highlight colour, the next one not.
+        const QImage image = orders->grab().toImage();
+        const QColor highlight = orders->palette().color(QPalette::Highlight);
+        EXPECT_EQ(image.pixelColor(orders->PanelWidth() - 3, 20), highlight);
+        EXPECT_NE(image.pixelColor(orders->PanelWidth() - 3, 60), highlight);
+
+        // The next cycle swaps again: the order that went is gone from the panels.
+        exec("DELETE FROM XQ_ACTIVE_ORDER WHERE ACO_NUMBER = 100");
+        refreshNow();
+        ASSERT_EQ(orders->dataSet(), b.Qry_Active_Order);
+        EXPECT_EQ(orders->dataSet()->RecordCount(), 1);
+        EXPECT_TRUE(orders->panelTexts(0).join('|').contains("200"));
+        EXPECT_TRUE(orders->panelTexts(1).isEmpty());
+        run.reset();
+    }
+}
+
+TEST_P(BoardTest, StockImportSettingShowsItsButtonMakesItsScreenAndItsFolders) {
+    const struct {
+        const char* name;
+        const char* enabled; // none: no row
+        bool screenInProgram;
+        bool on;
+    } cases[] = {
+        // The screen is registered from the third case on.
+        {"not set", nullptr, false, false},
+        {"on, the program has no import screen", "true", false, true},
+        {"off", "F", true, false},
+        {"on", "1", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.screenInProgram)
+            standIns({QStringLiteral("TFrm_Stock_Single_Import")});
+        ASSERT_NE(startBoard([this, &c](TPassForm* f) {
+                      exec("DELETE FROM GenInfo");
+                      if (c.enabled)
+                          exec(QStringLiteral("INSERT INTO GenInfo (Section, Ident, Value) VALUES "
+                                              "('StockImport', 'Enabled', '%1')")
+                                   .arg(QString::fromLatin1(c.enabled)));
+                      admin()(f);
+                  }),
+                  nullptr)
+            << sink->messages.join('|').toStdString();
+        TFrm_LDispatch& b = *board();
+        EXPECT_EQ(child<QPushButton>("btnStockImport")->isVisible(), c.on);
+        EXPECT_EQ(b.TimerBlink->isActive(), c.on);
+        const bool made = c.on && c.screenInProgram;
+        ASSERT_EQ(b.Frm_Stock_Single_Import != nullptr, made);
+        if (made) {
+            EXPECT_FALSE(b.Frm_Stock_Single_Import->isVisible());
+            EXPECT_EQ(b.Frm_Stock_Single_Import->property("ImportFolder").toString(),
+                      path("prog/StockImport"));
+            EXPECT_EQ(b.Frm_Stock_Single_Import->property("RejectFolder").toString(),
+                      path("prog/StockReject"));
+        }
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_FALSE(sink->messages.join('|').contains("Not available"))
+            << sink->messages.join('|').toStdString();
+        for (const char* folder : {"prog/StockImport", "prog/StockBackup", "prog/StockReject"})
+            EXPECT_TRUE(QDir(path(folder)).exists()) << folder;
+        run.reset();
+    }
 }
 
 SOVRANE_DB_TEST(BoardTest);
