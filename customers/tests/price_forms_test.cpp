@@ -161,6 +161,36 @@ TEST_P(PriceForms, IndexUnderSelectAllVisitsEachContractFromTheCurrentRowOnce) {
                      110);
 }
 
+TEST_P(PriceForms, ThePricesTabShowsTheCurrentContractsActiveLines) {
+    for (const char* item : {"1234", "5678"})
+        Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION"}, {item, "Concrete"});
+    // Contract 1 on version 1 with an older version 0; contract 2 on version 0.
+    for (const auto& [contract, active] : {std::pair{1, 1}, std::pair{2, 0}}) {
+        Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_ACTIVE_VER", "CTR_ACTIVE_VER_DATE"},
+                   {contract, active, day(1, 1).days()});
+        for (int v = 0; v <= active; ++v)
+            for (const char* item : {"1234", "5678"})
+                Insert_Row("XQ_PRICE_LIST",
+                           {"PRC_NUMBER", "PRC_VER", "PRC_DATE", "PRC_ITEM", "PRC_BRANCH", "PRC_ITEM_PRICE"},
+                           {contract, v, day(1, 1).days(), item, 0, 10.0 * contract + v});
+    }
+    Tfrm_Price_Modif f;
+    f.show();
+    const struct {
+        int row;
+        QList<double> prices;
+    } cases[] = {{0, {11, 11}}, {1, {20, 20}}};
+    for (const auto& c : cases) {
+        f.Dbg_Cont_List->setCurrentIndex(f.Dbg_Cont_List->model()->index(c.row, 0));
+        QList<double> shown;
+        for (f.Qry_Price_List.First(); !f.Qry_Price_List.Eof(); f.Qry_Price_List.Next())
+            shown << f.Qry_Price_List.FieldByName("PRC_ITEM_PRICE").AsFloat();
+        EXPECT_EQ(shown, c.prices) << "row " << c.row;
+        EXPECT_EQ(f.Dbg_Price_List->model()->rowCount(), c.prices.size()) << "row " << c.row;
+    }
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+}
+
 TEST_P(PriceForms, BaseIndexValuesAreJustifiedAndClosingOffersTheRecalculation) {
     setIni("[GENERAL]\nINDEX_JUSTIFICATION=eom\n");
     TFrm_Index_B f;
