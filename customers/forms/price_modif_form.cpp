@@ -14,6 +14,8 @@
 #include "customers/price_modif.h"
 #include "screens/forms/form_parts.h"
 #include "screens/forms/grid_builder.h"
+#include "screens/forms/print_buttons.h"
+#include "screens/forms/qbf_forms.h"
 #include "screens/forms/slct_ado.h"
 
 #include <QComboBox>
@@ -426,6 +428,10 @@ Tfrm_Price_Modif::Tfrm_Price_Modif(QWidget* parent) : StartedForm<QDialog>(paren
     Bt_Batch_Modif = Make_Named_Button(this, "Bt_Batch_Modif", "Go");
     Btn_Index = Make_Named_Button(this, "Btn_Index", "Index");
     Btn_Restore = Make_Named_Button(this, "Btn_Restore", "Restore");
+    XQQBF1 = new TXQQBF(this);
+    XQQBF1->setObjectName(QStringLiteral("XQQBF1"));
+    xqprint1 = new Txqprint(this);
+    xqprint1->setObjectName(QStringLiteral("xqprint1"));
     Lbl_Progress = new QLabel(this);
     Lbl_Progress->setObjectName(QStringLiteral("Lbl_Progress"));
     StatusBar1 = Make_Status_Bar1(this);
@@ -435,7 +441,7 @@ Tfrm_Price_Modif::Tfrm_Price_Modif(QWidget* parent) : StartedForm<QDialog>(paren
     lay->addWidget(tabs, 1);
     lay->addLayout(choice);
     lay->addWidget(Lbl_Progress);
-    lay->addLayout(Button_Row({Btn_Select_All, Bt_Batch_Modif, Btn_Index, Btn_Restore}));
+    lay->addLayout(Button_Row({XQQBF1, xqprint1, Btn_Select_All, Bt_Batch_Modif, Btn_Index, Btn_Restore}));
     lay->addWidget(StatusBar1);
 
     connect(Dbg_Cont_List, &QTableView::clicked, this, [this] {
@@ -457,6 +463,12 @@ void Tfrm_Price_Modif::showEvent(QShowEvent* e) {
         Build(Dbg_Cont_List, &Qry_Contracts, m_contractModel, Contracts_View_Tbl,
               QStringLiteral("Order By CTR_NUMBER"), {});
         Dbg_Cont_List->setSelectionMode(QAbstractItemView::MultiSelection);
+        XQQBF1->XQ_QBF_QRY = &Qry_Contracts;
+        XQQBF1->XQ_QBF_TYPE = QStringLiteral("T");
+        XQQBF1->XQ_QBF_OBJ_NO = Contracts_View_Tbl;
+        xqprint1->XQ_REP_QRY = &Qry_Contracts;
+        xqprint1->XQ_REP_TYPE = QStringLiteral("T");
+        xqprint1->XQ_REP_OBJ_NO = Contracts_View_Tbl;
         Follow(Dbg_Cont_List, &Qry_Contracts, this, [this] { openPrices(); });
         // The marked contracts in the order they were marked.
         connect(Dbg_Cont_List->selectionModel(), &QItemSelectionModel::selectionChanged, this,

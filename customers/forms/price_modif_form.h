@@ -18,6 +18,8 @@ class QTableView;
 class QTimeEdit;
 class QueryTableModel;
 class TSlctAdo;
+class TXQQBF;
+class Txqprint;
 struct ContractRunResult;
 
 class TFrm_Price_Modif_Entry : public StartedForm<QDialog> {
@@ -97,6 +99,8 @@ public:
     QPushButton* Bt_Batch_Modif;
     QPushButton* Btn_Index;
     QPushButton* Btn_Restore;
+    TXQQBF* XQQBF1;
+    Txqprint* xqprint1;
     QLabel* Lbl_Progress;
     QStatusBar* StatusBar1;
 

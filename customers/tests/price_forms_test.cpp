@@ -1,7 +1,8 @@
 // The price screens driven offscreen: the recalculation screen's default period, order check and
 // status label; the entry of a set line whose typed number is refused but saved; the modification
-// screen running the index update over every contract from the current row under "Select All"; the code
-// fields of every screen with their descriptions and lists; and a complex index typed through its screen.
+// screen running the index update over every contract from the current row under "Select All", and its
+// query-by-form and print buttons; the code fields of every screen with their descriptions and lists;
+// and a complex index typed through its screen.
 
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
@@ -9,12 +10,15 @@
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
 #include "core/services/engine_services.h"
+#include "core/services/report_service.h"
 #include "customers/forms/calc_ship_dock_form.h"
 #include "customers/forms/customers_forms.h"
 #include "customers/forms/price_index_form.h"
 #include "customers/forms/price_modif_form.h"
 #include "customers/forms/version_date_form.h"
 #include "screens/forms/pick_list.h"
+#include "screens/forms/print_buttons.h"
+#include "screens/forms/qbf_forms.h"
 #include "screens/forms/slct_ado.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
@@ -425,6 +429,47 @@ TEST_P(PriceForms, TheChosenSetIsClearedWithItsDescriptionAfterGo) {
     EXPECT_EQ(described(f.Select_Batch_Modif), "");
     EXPECT_EQ(Open_Sql("select CTR_ACTIVE_VER from XQ_CONTRACTS where CTR_NUMBER = 7")->Fields(0).AsInteger(),
               1);
+}
+
+// Report management as the print button reaches it.
+class RecordingReports final : public UnavailableReportService {
+public:
+    void Report_Manage(const QString& type, int objNo, TQZRZQQuery* qry, TQZRZQQuery* det) override {
+        calls << QStringLiteral("%1/%2").arg(type).arg(objNo);
+        queries << qry;
+        details << det;
+    }
+    QStringList calls;
+    QList<TQZRZQQuery*> queries, details;
+};
+
+TEST_P(PriceForms, TheContractsListHasQueryByFormAndPrint) {
+    codes();
+    auto installed = std::make_unique<RecordingReports>();
+    RecordingReports* reports = installed.get();
+    Set_Report_Service(std::move(installed));
+    Tfrm_Price_Modif f;
+    f.show();
+
+    QTest::mouseClick(f.xqprint1, Qt::LeftButton);
+    EXPECT_EQ(reports->calls, QStringList{"T/75000"});
+    ASSERT_EQ(reports->queries.size(), 1);
+    EXPECT_EQ(reports->queries[0], &f.Qry_Contracts);
+    EXPECT_EQ(reports->details[0], nullptr);
+
+    QStringList editors;
+    appContext().modalHandler = [&](QDialog* d) {
+        if (auto* range = qobject_cast<TFrm_Define_Range*>(d))
+            editors << QStringLiteral("%1/%2/%3")
+                           .arg(range->QBF_TYPE)
+                           .arg(range->QBF_OBJ_NO)
+                           .arg(range->QBF_QRY.data() == &f.Qry_Contracts ? "contracts" : "other");
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(f.XQQBF1, Qt::LeftButton);
+    EXPECT_EQ(editors, QStringList{"T/75000/contracts"});
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+    Set_Report_Service(nullptr);
 }
 
 // A complex index typed through its screen: code, three sources from the base indices and their
