@@ -386,6 +386,52 @@ TEST_P(PriceForms, CodesShownFromRowsAndOpenersAreDescribed) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
 }
 
+TEST_P(PriceForms, TheItemPickerFillsASetLinesItem) {
+    codes();
+    // The item picker of the master data, as a stand-in that answers with the given item code.
+    QList<QVariantMap> presets;
+    const char* answer = nullptr;
+    Register_Form("TFRM_SELECT_ITEM", [](QWidget* owner) {
+        auto* d = new QDialog(owner);
+        d->setObjectName("TFRM_SELECT_ITEM");
+        return d;
+    });
+    appContext().modalHandler = [&](QDialog* d) {
+        QVariantMap shown;
+        for (const QByteArray& name : d->dynamicPropertyNames())
+            shown.insert(QString::fromLatin1(name), d->property(name));
+        presets << shown;
+        if (answer)
+            d->setProperty("ITEM_CODE", answer);
+        d->accept();
+        return d->result();
+    };
+    const struct {
+        const char* answer; // nullptr: the picker returns no item
+        const char* item;
+        const char* description;
+    } cases[] = {{"1234", "1234", "Concrete"}, {nullptr, "", ""}, {"9999", "", ""}};
+    TFrm_Price_Modif_Entry f;
+    f.show();
+    f.PageControl1->setCurrentIndex(1);
+    for (const auto& c : cases) {
+        f.LineNew();
+        presets.clear();
+        answer = c.answer;
+        QTest::mouseDClick(f.Edt_Item_Id, Qt::LeftButton);
+        ASSERT_EQ(presets.size(), 1) << c.item;
+        EXPECT_EQ(presets[0].value("Unit_Code").toInt(), 0);
+        EXPECT_EQ(f.Edt_Item_Id->text(), c.item) << (c.answer ? c.answer : "none");
+        EXPECT_EQ(f.Edt_Item->text(), c.description) << (c.answer ? c.answer : "none");
+    }
+    // Undo shows the saved line again, whose item is not picked anew.
+    f.LineDeleteOrUndo();
+    ASSERT_EQ(f.Edt_Item_Id->text(), "1234");
+    presets.clear();
+    QTest::mouseDClick(f.Edt_Item_Id, Qt::LeftButton);
+    EXPECT_TRUE(presets.isEmpty());
+}
+
 TEST_P(PriceForms, RangeCodesBecomeWholeNumbersWhenLeft) {
     codes();
     TFrm_Calc_Ship_dock ship;
