@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/dialect.h"
 #include "core/money/index_factor.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -194,11 +195,28 @@ bool Read_Contract_State(int contract, ContractState& s) {
     return true;
 }
 
+const QString kPriceLineUpdate =
+    QStringLiteral("update XQ_PRICE_LIST set PRC_ITEM_PRICE = :P where PRC_NUMBER = :N and PRC_VER = :V and "
+                   "PRC_ITEM = :I and PRC_BRANCH = :B");
+
 void Price_Line_Update(int contract, int version, const QString& item, int plant, double price) {
-    Exec_Sql(
-        QStringLiteral("update XQ_PRICE_LIST set PRC_ITEM_PRICE = :P where PRC_NUMBER = :N and PRC_VER = :V "
-                       "and PRC_ITEM = :I and PRC_BRANCH = :B"),
-        {{"P", price}, {"N", contract}, {"V", version}, {"I", item}, {"B", plant}});
+    Exec_Sql(kPriceLineUpdate, {{"P", price}, {"N", contract}, {"V", version}, {"I", item}, {"B", plant}});
+}
+
+// The price line's update with its values written in, for the trace only: the statement that runs has
+// them bound.
+QString Price_Line_Update_Text(int contract, int version, const QString& item, int plant, double price) {
+    TQZRZQQuery main;
+    main.setDatabaseNumber(0);
+    QString text = kPriceLineUpdate;
+    const QList<std::pair<QString, QVariant>> values{{QStringLiteral(":P"), price},
+                                                     {QStringLiteral(":N"), contract},
+                                                     {QStringLiteral(":V"), version},
+                                                     {QStringLiteral(":I"), item},
+                                                     {QStringLiteral(":B"), plant}};
+    for (const auto& [name, value] : values)
+        text.replace(name, Dialect::literal(main.dbKind(), value));
+    return text;
 }
 
 // A new version from `moment` as a copy of the active one, marked for export; the old version's date.
@@ -249,8 +267,11 @@ void Do_Batch_Modif(int contract, int version, const QList<PriceModifLine>& set)
             return;
         const double newPrice = Modified_Price(price, set.at(best));
         Price_Line_Update(contract, version, item, plant, newPrice);
+        if (Debug_Mode() < 0)
+            return; // the trace is off: the statement's text is not worth building per line
         Show_Debug_Msg_Level(3000, QStringLiteral("Max_Fitness=") + QString::number(score));
         Show_Debug_Msg_Level(3000, QStringLiteral("New_Price=") + QString::number(newPrice));
+        Show_Debug_Msg_Level(3000, Price_Line_Update_Text(contract, version, item, plant, newPrice));
     });
 }
 

@@ -6,7 +6,9 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/calc_ship_dock.h"
+#include "customers/forms/price_pickers.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/slct_ado.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -14,17 +16,17 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
 
-QLineEdit* Named_Edit(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
+// A code field of the ranges: any number is taken, as a whole number when the field is left.
+TSlctAdo* Range_Code(QWidget* parent, const char* name, PriceCodeList list, const QString& text = {}) {
+    TSlctAdo* code = Price_Code_Picker(parent, name, list, true, true);
+    code->setText(text);
+    return code;
 }
 
 QCheckBox* Named_Check(QWidget* parent, const char* name, const char* caption, bool checked) {
@@ -42,29 +44,20 @@ QDateTimeEdit* Named_Moment(QWidget* parent, const char* name) {
     return e;
 }
 
-// A plant edit turns its text into a whole number when left.
-void Whole_On_Leave(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::editingFinished, edit,
-                     [edit] { edit->setText(QString::number(Whole_Number(edit->text()))); });
-}
-
 const char* const kWaiting = "Wait for User Input";
 
 } // namespace
 
 DockCalcForm::DockCalcForm(QWidget* parent, const char* statusName) : StartedForm<QDialog>(parent) {
-    From_Station = Named_Edit(this, "From_Station", QStringLiteral("0"));
-    To_Station = Named_Edit(this, "To_Station");
+    From_Station = Range_Code(this, "From_Station", PriceCodeList::Plants, QStringLiteral("0"));
+    To_Station = Range_Code(this, "To_Station", PriceCodeList::Plants);
     Period_From_Edit = Named_Moment(this, "Period_From");
     Period_To_Edit = Named_Moment(this, "Period_To");
-    edt_company = Named_Edit(this, "edt_company");
+    edt_company = Range_Code(this, "edt_company", PriceCodeList::Companies);
     Calc_Price = Make_Named_Button(this, "Calc_Price", "Go");
     lbl_status = new QLabel(Translate_Word(QLatin1String(kWaiting)), this);
     lbl_status->setObjectName(QLatin1String(statusName));
     StatusBar1 = Make_Status_Bar1(this);
-    Whole_On_Leave(From_Station);
-    Whole_On_Leave(To_Station);
-    Whole_On_Leave(edt_company);
     Calc_Price->installEventFilter(this);
     connect(Calc_Price, &QPushButton::clicked, this,
             [this] { guarded("Calc_PriceClick", [this] { Go(); }); });
@@ -89,6 +82,11 @@ void DockCalcForm::setDefaultPeriod(bool currentMonth) {
     setPeriodTo(p.to.days());
 }
 
+void DockCalcForm::describeCodes(const QList<TSlctAdo*>& codes) {
+    for (TSlctAdo* code : codes)
+        code->Do_Tran(code);
+}
+
 bool DockCalcForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Calc_Price && event->type() == QEvent::FocusOut)
         lbl_status->setText(Translate_Word(QLatin1String(kWaiting)));
@@ -100,8 +98,8 @@ namespace {
 QFormLayout* Range_Form(DockCalcForm* f) {
     auto* form = new QFormLayout;
     auto* plants = new QHBoxLayout;
-    plants->addWidget(f->From_Station);
-    plants->addWidget(f->To_Station);
+    plants->addLayout(Picker_With_Description(f->From_Station));
+    plants->addLayout(Picker_With_Description(f->To_Station));
     form->addRow(Translate_Word(QStringLiteral("Plants")), plants);
     auto* period = new QHBoxLayout;
     period->addWidget(f->Period_From_Edit);
@@ -111,7 +109,7 @@ QFormLayout* Range_Form(DockCalcForm* f) {
 }
 
 void Finish_Layout(DockCalcForm* f, QFormLayout* form, const QList<QCheckBox*>& checks) {
-    form->addRow(Translate_Word(QStringLiteral("Company")), f->edt_company);
+    form->addRow(Translate_Word(QStringLiteral("Company")), Picker_With_Description(f->edt_company));
     auto* lay = new QVBoxLayout(f);
     lay->addLayout(form);
     for (QCheckBox* c : checks)
@@ -132,20 +130,18 @@ TFrm_Calc_Ship_dock::TFrm_Calc_Ship_dock(QWidget* parent) : DockCalcForm(parent,
             .trimmed()
             .toUpper() == QLatin1String("TRUE");
     To_Station->setText(QStringLiteral("999999999"));
-    edt_cust_from = Named_Edit(this, "edt_cust");
-    edt_cust_to = Named_Edit(this, "edt_cust_to");
+    edt_cust_from = Range_Code(this, "edt_cust", PriceCodeList::Customers);
+    edt_cust_to = Range_Code(this, "edt_cust_to", PriceCodeList::Customers);
     CBX_Calc_price = Named_Check(this, "CBX_Calc_price", "Calc Price", true);
     Cbx_Calc_Cost = Named_Check(this, "Cbx_Calc_Cost", "Calc Cost", false);
     Cbx_Recalc_Trans_cust = Named_Check(this, "Cbx_Recalc_Trans_cust", "Recalc Customer Distance", false);
     Cbx_Recalc_Trans_Carrier =
         Named_Check(this, "Cbx_Recalc_Trans_Carrier", "Recalc Transporter Distance", false);
-    Whole_On_Leave(edt_cust_from);
-    Whole_On_Leave(edt_cust_to);
 
     QFormLayout* form = Range_Form(this);
     auto* customers = new QHBoxLayout;
-    customers->addWidget(edt_cust_from);
-    customers->addWidget(edt_cust_to);
+    customers->addLayout(Picker_With_Description(edt_cust_from));
+    customers->addLayout(Picker_With_Description(edt_cust_to));
     form->addRow(Translate_Word(QStringLiteral("Customer")), customers);
     Finish_Layout(this, form,
                   {CBX_Calc_price, Cbx_Calc_Cost, Cbx_Recalc_Trans_cust, Cbx_Recalc_Trans_Carrier});
@@ -164,6 +160,8 @@ void TFrm_Calc_Ship_dock::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     edt_cust_to->setVisible(bCustomerRange);
+    edt_cust_to->DLabel->setVisible(bCustomerRange);
+    describeCodes({From_Station, To_Station, edt_cust_from, edt_cust_to, edt_company});
     if (Hashav)
         return;
     setDefaultPeriod(
@@ -196,16 +194,14 @@ TFrm_Calc_Supp_Ship_dock::TFrm_Calc_Supp_Ship_dock(QWidget* parent) : DockCalcFo
     setObjectName(QStringLiteral("Frm_Calc_Supp_Ship_dock"));
     setWindowTitle(Translate_Word(QStringLiteral("Recalculate Entry Tickets")));
     To_Station->setText(QStringLiteral("99999999"));
-    Select_Supplier = Named_Edit(this, "Select_Supplier");
-    Select_Transporter = Named_Edit(this, "Select_Transporter");
+    Select_Supplier = Range_Code(this, "Select_Supplier", PriceCodeList::Suppliers);
+    Select_Transporter = Range_Code(this, "Select_Transporter", PriceCodeList::Transporters);
     CBX_Calc_Cost = Named_Check(this, "CBX_Calc_Cost", "Calc cost", true);
     Cbx_Calc_Tran_Cost = Named_Check(this, "Cbx_Calc_Tran_Cost", "Calc Transportation Cost", false);
-    Whole_On_Leave(Select_Supplier);
-    Whole_On_Leave(Select_Transporter);
 
     QFormLayout* form = Range_Form(this);
-    form->addRow(Translate_Word(QStringLiteral("Supplier")), Select_Supplier);
-    form->addRow(Translate_Word(QStringLiteral("Transporter")), Select_Transporter);
+    form->addRow(Translate_Word(QStringLiteral("Supplier")), Picker_With_Description(Select_Supplier));
+    form->addRow(Translate_Word(QStringLiteral("Transporter")), Picker_With_Description(Select_Transporter));
     Finish_Layout(this, form, {CBX_Calc_Cost, Cbx_Calc_Tran_Cost});
 }
 
@@ -214,6 +210,7 @@ void TFrm_Calc_Supp_Ship_dock::showEvent(QShowEvent* e) {
     if (m_shown)
         return;
     m_shown = true;
+    describeCodes({From_Station, To_Station, Select_Supplier, Select_Transporter, edt_company});
     setDefaultPeriod(false);
 }
 

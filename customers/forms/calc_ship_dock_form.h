@@ -10,9 +10,9 @@
 class QCheckBox;
 class QDateTimeEdit;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class TSlctAdo;
 
 // The controls both screens share: plant range, period, company, Go and the status label.
 class DockCalcForm : public StartedForm<QDialog> {
@@ -22,11 +22,11 @@ class DockCalcForm : public StartedForm<QDialog> {
 public:
     DockCalcForm(QWidget* parent, const char* statusName);
 
-    QLineEdit* From_Station;
-    QLineEdit* To_Station;
+    TSlctAdo* From_Station;
+    TSlctAdo* To_Station;
     QDateTimeEdit* Period_From_Edit;
     QDateTimeEdit* Period_To_Edit;
-    QLineEdit* edt_company;
+    TSlctAdo* edt_company;
     QPushButton* Calc_Price;
     QLabel* lbl_status;
     QStatusBar* StatusBar1;
@@ -39,6 +39,8 @@ public:
 protected:
     // Puts the period's ends at midnight and 0.999999 day after it.
     void setDefaultPeriod(bool currentMonth);
+    // Shows the descriptions of the codes an opener or the defaults put in.
+    void describeCodes(const QList<TSlctAdo*>& codes);
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void Go() = 0;
 };
@@ -52,8 +54,8 @@ public:
 
     bool bCustomerRange = false;
     bool Hashav = false;
-    QLineEdit* edt_cust_from;
-    QLineEdit* edt_cust_to;
+    TSlctAdo* edt_cust_from;
+    TSlctAdo* edt_cust_to;
     QCheckBox* CBX_Calc_price;
     QCheckBox* Cbx_Calc_Cost;
     QCheckBox* Cbx_Recalc_Trans_cust;
@@ -75,8 +77,8 @@ class TFrm_Calc_Supp_Ship_dock : public DockCalcForm {
 public:
     explicit TFrm_Calc_Supp_Ship_dock(QWidget* parent = nullptr);
 
-    QLineEdit* Select_Supplier;
-    QLineEdit* Select_Transporter;
+    TSlctAdo* Select_Supplier;
+    TSlctAdo* Select_Transporter;
     QCheckBox* CBX_Calc_Cost;
     QCheckBox* Cbx_Calc_Tran_Cost;
 

@@ -9,8 +9,10 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/calc_ship_dock.h"
+#include "customers/forms/price_pickers.h"
 #include "customers/price_index.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/slct_ado.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -288,12 +290,11 @@ TFrm_Index_C::TFrm_Index_C(QWidget* parent) : IndexScreen(parent, "C") {
     form->addRow(tr_("Code"), Edt_Code);
     form->addRow(tr_("Description"), Edt_Desc);
     for (int i = 0; i < 3; ++i) {
-        Sl_Src[i] = edit(this, QStringLiteral("Sl_Src%1").arg(i + 1));
-        Restrict(Sl_Src[i], true);
+        Sl_Src[i] = Price_Code_Picker(this, QByteArray("Sl_Src").append(char('1' + i)).constData(),
+                                      PriceCodeList::BaseIndices, false);
         Edt_Perc[i] = edit(this, QStringLiteral("Edt_Perc%1").arg(i + 1));
         Restrict(Edt_Perc[i], false);
-        auto* row = new QHBoxLayout;
-        row->addWidget(Sl_Src[i]);
+        auto* row = Picker_With_Description(Sl_Src[i]);
         row->addWidget(Edt_Perc[i]);
         form->addRow(tr_("Source / %"), row);
         QLineEdit* perc = Edt_Perc[i];
@@ -342,6 +343,7 @@ void TFrm_Index_C::fillFromRow() {
     Edt_Desc->setText(text(QStringLiteral("INX_DESCRIPTION")));
     for (int i = 0; i < 3; ++i) {
         Sl_Src[i]->setText(text(QStringLiteral("INX_SRC%1").arg(i + 1)));
+        Sl_Src[i]->Do_Tran(Sl_Src[i]);
         Edt_Perc[i]->setText(text(QStringLiteral("INX_PERCENT%1").arg(i + 1)));
     }
     openValues(Whole_Number(Edt_Code->text()));
@@ -352,6 +354,7 @@ void TFrm_Index_C::New() {
     Edt_Desc->clear();
     for (int i = 0; i < 3; ++i) {
         Sl_Src[i]->clear();
+        Sl_Src[i]->Do_Tran(Sl_Src[i]);
         Edt_Perc[i]->clear();
     }
     Btt_Add_Upd->setText(tr_("Add"));
@@ -397,16 +400,16 @@ void TFrm_Index_C::Recalc() {
 TFrm_Contract_Index_Upd::TFrm_Contract_Index_Upd(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Contract_Index_Upd"));
     setWindowTitle(tr_("Contract Index Update"));
-    Sl_Index = edit(this, QStringLiteral("Sl_Index"));
+    Sl_Index = Price_Code_Picker(this, "Sl_Index", PriceCodeList::Indices);
     Edt_Value = new QLabel(this);
     Edt_Value->setObjectName(QStringLiteral("Edt_Value"));
     DTP_Date = new QDateEdit(this);
     DTP_Date->setObjectName(QStringLiteral("DTP_Date"));
     DTP_Date->setCalendarPopup(true);
-    Sl_From_Contract = edit(this, QStringLiteral("Sl_From_Contract"));
-    Sl_To_Contract = edit(this, QStringLiteral("Sl_To_Contract"));
-    Sl_From_Cust = edit(this, QStringLiteral("Sl_From_Cust"));
-    Sl_To_Cust = edit(this, QStringLiteral("Sl_To_Cust"));
+    Sl_From_Contract = Price_Code_Picker(this, "Sl_From_Contract", PriceCodeList::Contracts);
+    Sl_To_Contract = Price_Code_Picker(this, "Sl_To_Contract", PriceCodeList::Contracts);
+    Sl_From_Cust = Price_Code_Picker(this, "Sl_From_Cust", PriceCodeList::Accounts);
+    Sl_To_Cust = Price_Code_Picker(this, "Sl_To_Cust", PriceCodeList::Accounts);
     RadioGroup1 = new QButtonGroup(this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     auto* choices = new QVBoxLayout;
@@ -424,16 +427,14 @@ TFrm_Contract_Index_Upd::TFrm_Contract_Index_Upd(QWidget* parent) : StartedForm<
     StatusBar1 = Make_Status_Bar1(this);
 
     auto* form = new QFormLayout;
-    form->addRow(tr_("Index"), Sl_Index);
+    form->addRow(tr_("Index"), Picker_With_Description(Sl_Index));
     form->addRow(tr_("Value"), Edt_Value);
     form->addRow(tr_("Date"), DTP_Date);
-    auto* contracts = new QHBoxLayout;
-    contracts->addWidget(Sl_From_Contract);
-    contracts->addWidget(Sl_To_Contract);
+    auto* contracts = Picker_With_Description(Sl_From_Contract);
+    contracts->addLayout(Picker_With_Description(Sl_To_Contract));
     form->addRow(tr_("Contracts"), contracts);
-    auto* customers = new QHBoxLayout;
-    customers->addWidget(Sl_From_Cust);
-    customers->addWidget(Sl_To_Cust);
+    auto* customers = Picker_With_Description(Sl_From_Cust);
+    customers->addLayout(Picker_With_Description(Sl_To_Cust));
     form->addRow(tr_("Customers"), customers);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
@@ -442,8 +443,10 @@ TFrm_Contract_Index_Upd::TFrm_Contract_Index_Upd(QWidget* parent) : StartedForm<
     lay->addLayout(Button_Row({BitBtn1}));
     lay->addWidget(StatusBar1);
 
-    connect(Sl_Index, &QLineEdit::editingFinished, this,
-            [this] { guarded("Sl_IndexExit", [this] { IndexExit(); }); });
+    Sl_Index->OnExit = [this](QObject* sender) {
+        Sl_Index->Do_Tran(sender);
+        IndexExit();
+    };
     Button(BitBtn1, "BitBtn1Click", this, [this] { Ok(); });
 }
 

@@ -15,6 +15,7 @@ class QPushButton;
 class QStatusBar;
 class QTableView;
 class QTimeEdit;
+class TSlctAdo;
 
 // What both index screens show: the indices of one kind and, beside them, the values of the current one
 // newest first.
@@ -81,7 +82,7 @@ public:
 
     QLineEdit* Edt_Code;
     QLineEdit* Edt_Desc;
-    QLineEdit* Sl_Src[3];
+    TSlctAdo* Sl_Src[3];
     QLineEdit* Edt_Perc[3];
     QPushButton* Btt_New;
     QPushButton* Btt_Add_Upd;
@@ -107,13 +108,13 @@ public:
 
     double New_Index = 0;
     double last_Index = 0;
-    QLineEdit* Sl_Index;
+    TSlctAdo* Sl_Index;
     QLabel* Edt_Value;
     QDateEdit* DTP_Date;
-    QLineEdit* Sl_From_Contract;
-    QLineEdit* Sl_To_Contract;
-    QLineEdit* Sl_From_Cust;
-    QLineEdit* Sl_To_Cust;
+    TSlctAdo* Sl_From_Contract;
+    TSlctAdo* Sl_To_Contract;
+    TSlctAdo* Sl_From_Cust;
+    TSlctAdo* Sl_To_Cust;
     QButtonGroup* RadioGroup1;
     QPushButton* BitBtn1;
     QLabel* Lbl_Progress;

@@ -10,9 +10,13 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/calc_ship_dock.h"
+#include "customers/forms/price_pickers.h"
 #include "customers/price_modif.h"
 #include "screens/forms/form_parts.h"
 #include "screens/forms/grid_builder.h"
+#include "screens/forms/print_buttons.h"
+#include "screens/forms/qbf_forms.h"
+#include "screens/forms/slct_ado.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -103,7 +107,7 @@ TFrm_Price_Modif_Entry::TFrm_Price_Modif_Entry(QWidget* parent) : StartedForm<QD
     Dbg_List = view(sets, "Dbg_List");
     m_setModel = new QueryTableModel(&Qry_List, Dbg_List);
     Edt_Id = edit(sets, "Edt_Id");
-    Select_Group = edit(sets, "Select_Group");
+    Select_Group = Price_Code_Picker(sets, "Select_Group", PriceCodeList::UserGroups, false);
     Edt_Description = edit(sets, "Edt_Description");
     Dtp_Date = new QDateEdit(sets);
     Dtp_Date->setObjectName(QStringLiteral("Dtp_Date"));
@@ -115,7 +119,7 @@ TFrm_Price_Modif_Entry::TFrm_Price_Modif_Entry(QWidget* parent) : StartedForm<QD
     Bt_Del_Undo = Make_Named_Button(sets, "Bt_Del_Undo", "Delete");
     auto* setForm = new QFormLayout;
     setForm->addRow(tr_("Id"), Edt_Id);
-    setForm->addRow(tr_("Group"), Select_Group);
+    setForm->addRow(tr_("Group"), Picker_With_Description(Select_Group));
     setForm->addRow(tr_("Description"), Edt_Description);
     auto* when = new QHBoxLayout;
     when->addWidget(Dtp_Date);
@@ -131,7 +135,7 @@ TFrm_Price_Modif_Entry::TFrm_Price_Modif_Entry(QWidget* parent) : StartedForm<QD
     Edt_Item_Id = edit(lines, "Edt_Item_Id");
     Edt_Item = new QLabel(lines);
     Edt_Item->setObjectName(QStringLiteral("Edt_Item"));
-    Select_Plant = edit(lines, "Select_Plant");
+    Select_Plant = Price_Code_Picker(lines, "Select_Plant", PriceCodeList::Plants, false);
     Rdg_Modif_Type = new QComboBox(lines);
     Rdg_Modif_Type->setObjectName(QStringLiteral("Rdg_Modif_Type"));
     Rdg_Modif_Type->addItems({tr_("Amount"), tr_("Percentage")});
@@ -145,7 +149,7 @@ TFrm_Price_Modif_Entry::TFrm_Price_Modif_Entry(QWidget* parent) : StartedForm<QD
     item->addWidget(Edt_Item_Id);
     item->addWidget(Edt_Item);
     lineForm->addRow(tr_("Item"), item);
-    lineForm->addRow(tr_("Plant"), Select_Plant);
+    lineForm->addRow(tr_("Plant"), Picker_With_Description(Select_Plant));
     lineForm->addRow(tr_("Modification Type"), Rdg_Modif_Type);
     lineForm->addRow(tr_("Round To"), Edt_Round_to);
     lineForm->addRow(tr_("Modification"), Edt_Modif);
@@ -217,6 +221,7 @@ void TFrm_Price_Modif_Entry::showSet() {
     Edt_Id->setText(QString::number(currentSet()));
     Edt_Id->setReadOnly(true);
     Select_Group->setText(Qry_List.FieldByName(QStringLiteral("MDF_GROUP")).AsString());
+    Select_Group->Do_Tran(Select_Group);
     Edt_Description->setText(Qry_List.FieldByName(QStringLiteral("MDF_DESCRIPTION")).AsString());
     const DateTime at(Qry_List.FieldByName(QStringLiteral("MDF_DATETIME")).AsFloat());
     Dtp_Date->setDate(at.toDate());
@@ -239,6 +244,7 @@ void TFrm_Price_Modif_Entry::SetNew() {
     Edt_Id->clear();
     Edt_Id->setReadOnly(false);
     Select_Group->setText(QStringLiteral("0"));
+    Select_Group->Do_Tran(Select_Group);
     Edt_Description->clear();
     Dtp_Date->setDate(Today().toDate());
     Dtp_Time->setTime(Now().toTime());
@@ -302,6 +308,7 @@ void TFrm_Price_Modif_Entry::showLine() {
     Edt_Item_Id->setText(Qry_Det.FieldByName(QStringLiteral("PMD_ITEM_CODE")).AsString());
     Edt_Item->setText(Qry_Det.FieldByName(QStringLiteral("DESCRIPTION")).AsString());
     Select_Plant->setText(Qry_Det.FieldByName(QStringLiteral("PMD_PLANT")).AsString());
+    Select_Plant->Do_Tran(Select_Plant);
     Rdg_Modif_Type->setCurrentIndex(
         Qry_Det.FieldByName(QStringLiteral("PMD_MODIF_TYPE")).AsString() == QLatin1String("T") ? 1 : 0);
     Edt_Round_to->setText(Qry_Det.FieldByName(QStringLiteral("PMD_ROUND_TO")).AsString());
@@ -317,6 +324,7 @@ void TFrm_Price_Modif_Entry::LineNew() {
     Edt_Item_Id->clear();
     Edt_Item->clear();
     Select_Plant->clear();
+    Select_Plant->Do_Tran(Select_Plant);
     Rdg_Modif_Type->setCurrentIndex(0);
     Edt_Round_to->setText(QStringLiteral("0"));
     Edt_Modif->clear();
@@ -415,21 +423,25 @@ Tfrm_Price_Modif::Tfrm_Price_Modif(QWidget* parent) : StartedForm<QDialog>(paren
     m_priceModel = new QueryTableModel(&Qry_Price_List, Dbg_Price_List);
     (new QVBoxLayout(contracts))->addWidget(Dbg_Cont_List);
     (new QVBoxLayout(prices))->addWidget(Dbg_Price_List);
-    Select_Batch_Modif = edit(this, "Select_Batch_Modif");
+    Select_Batch_Modif = Price_Code_Picker(this, "Select_Batch_Modif", PriceCodeList::ModifSets);
     Btn_Select_All = Make_Named_Button(this, "Btn_Select_All", "Select All");
     Bt_Batch_Modif = Make_Named_Button(this, "Bt_Batch_Modif", "Go");
     Btn_Index = Make_Named_Button(this, "Btn_Index", "Index");
     Btn_Restore = Make_Named_Button(this, "Btn_Restore", "Restore");
+    XQQBF1 = new TXQQBF(this);
+    XQQBF1->setObjectName(QStringLiteral("XQQBF1"));
+    xqprint1 = new Txqprint(this);
+    xqprint1->setObjectName(QStringLiteral("xqprint1"));
     Lbl_Progress = new QLabel(this);
     Lbl_Progress->setObjectName(QStringLiteral("Lbl_Progress"));
     StatusBar1 = Make_Status_Bar1(this);
     auto* choice = new QFormLayout;
-    choice->addRow(tr_("Modification Set"), Select_Batch_Modif);
+    choice->addRow(tr_("Modification Set"), Picker_With_Description(Select_Batch_Modif));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(tabs, 1);
     lay->addLayout(choice);
     lay->addWidget(Lbl_Progress);
-    lay->addLayout(Button_Row({Btn_Select_All, Bt_Batch_Modif, Btn_Index, Btn_Restore}));
+    lay->addLayout(Button_Row({XQQBF1, xqprint1, Btn_Select_All, Bt_Batch_Modif, Btn_Index, Btn_Restore}));
     lay->addWidget(StatusBar1);
 
     connect(Dbg_Cont_List, &QTableView::clicked, this, [this] {
@@ -451,6 +463,12 @@ void Tfrm_Price_Modif::showEvent(QShowEvent* e) {
         Build(Dbg_Cont_List, &Qry_Contracts, m_contractModel, Contracts_View_Tbl,
               QStringLiteral("Order By CTR_NUMBER"), {});
         Dbg_Cont_List->setSelectionMode(QAbstractItemView::MultiSelection);
+        XQQBF1->XQ_QBF_QRY = &Qry_Contracts;
+        XQQBF1->XQ_QBF_TYPE = QStringLiteral("T");
+        XQQBF1->XQ_QBF_OBJ_NO = Contracts_View_Tbl;
+        xqprint1->XQ_REP_QRY = &Qry_Contracts;
+        xqprint1->XQ_REP_TYPE = QStringLiteral("T");
+        xqprint1->XQ_REP_OBJ_NO = Contracts_View_Tbl;
         Follow(Dbg_Cont_List, &Qry_Contracts, this, [this] { openPrices(); });
         // The marked contracts in the order they were marked.
         connect(Dbg_Cont_List->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -536,6 +554,7 @@ void Tfrm_Price_Modif::Go() {
         Lbl_Progress->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
     }));
     Select_Batch_Modif->clear();
+    Select_Batch_Modif->DLabel->clear();
     openContracts(here);
 }
 

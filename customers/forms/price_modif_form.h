@@ -17,6 +17,9 @@ class QTabWidget;
 class QTableView;
 class QTimeEdit;
 class QueryTableModel;
+class TSlctAdo;
+class TXQQBF;
+class Txqprint;
 struct ContractRunResult;
 
 class TFrm_Price_Modif_Entry : public StartedForm<QDialog> {
@@ -35,7 +38,7 @@ public:
     QTableView* Dbg_List;
     QTableView* Dbg_detailes;
     QLineEdit* Edt_Id;
-    QLineEdit* Select_Group;
+    TSlctAdo* Select_Group;
     QLineEdit* Edt_Description;
     QDateEdit* Dtp_Date;
     QTimeEdit* Dtp_Time;
@@ -44,7 +47,7 @@ public:
     QPushButton* Bt_Del_Undo;
     QLineEdit* Edt_Item_Id;
     QLabel* Edt_Item;
-    QLineEdit* Select_Plant;
+    TSlctAdo* Select_Plant;
     QComboBox* Rdg_Modif_Type;
     QLineEdit* Edt_Round_to;
     QLineEdit* Edt_Modif;
@@ -91,11 +94,13 @@ public:
     TQZRZQQuery Qry_Price_List;
     QTableView* Dbg_Cont_List;
     QTableView* Dbg_Price_List;
-    QLineEdit* Select_Batch_Modif;
+    TSlctAdo* Select_Batch_Modif;
     QPushButton* Btn_Select_All;
     QPushButton* Bt_Batch_Modif;
     QPushButton* Btn_Index;
     QPushButton* Btn_Restore;
+    TXQQBF* XQQBF1;
+    Txqprint* xqprint1;
     QLabel* Lbl_Progress;
     QStatusBar* StatusBar1;
 

@@ -5,6 +5,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/runtime/log.h"
 #include "customers/price_modif.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
@@ -182,6 +183,35 @@ TEST_P(PriceModifTest, ASetOpensAnIndexedVersionAndChangesItsPrices) {
 
     // Under "Select All" a contract not older is left out without a note.
     EXPECT_TRUE(Apply_Price_Modif(9, {2}, false).notes.isEmpty());
+}
+
+TEST_P(PriceModifTest, TheTraceAtLevel3000HoldsScorePriceAndStatement) {
+    contract(1, 0);
+    modifSet(9, day(3, 15), {setLine("1234", 5, "T", 1, 10)});
+    const struct {
+        int mode;
+        bool traced;
+    } cases[] = {{-1, false}, {3000, true}, {3200, false}};
+    for (const auto& c : cases) {
+        exec("delete from XQ_PRICE_LIST where PRC_VER > 0");
+        exec("update XQ_CONTRACTS set CTR_ACTIVE_VER = 0, CTR_ACTIVE_VER_DATE = " +
+             QString::number(day(1, 1).days()));
+        sink->messages.clear();
+        Set_Debug_Mode(c.mode);
+        ASSERT_EQ(Apply_Price_Modif(9, {1}, true).updated, 1);
+        Set_Debug_Mode(-1);
+        if (!c.traced) {
+            EXPECT_TRUE(sink->messages.isEmpty()) << c.mode << sink->messages.join('\n').toStdString();
+            continue;
+        }
+        // 1234 at plant 5: half the index's +20 % gives 110, the set's +10 % 121; 5678 has no line.
+        ASSERT_EQ(sink->messages.size(), 3) << sink->messages.join('\n').toStdString();
+        EXPECT_EQ(sink->messages[0], "Max_Fitness=17");
+        EXPECT_EQ(sink->messages[1], "New_Price=121");
+        EXPECT_EQ(sink->messages[2].simplified(),
+                  "update XQ_PRICE_LIST set PRC_ITEM_PRICE = 121 where PRC_NUMBER = 1 and PRC_VER = 1 and "
+                  "PRC_ITEM = '1234' and PRC_BRANCH = 5");
+    }
 }
 
 TEST_P(PriceModifTest, IndexRunVisitsEachContractOnceAndSkipsAutoIndexed) {
