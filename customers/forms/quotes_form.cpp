@@ -1456,6 +1456,8 @@ void TFrm_Quotes::Do_Clear_Quote_cust_Details() {
 
 void TFrm_Quotes::Btn_add_quote_custClick() {
     const int quote = Current_Quote();
+    if (quote <= 0)
+        return; // no quote to compete for
     const CompetitorSave r =
         Save_Quote_Competitor(quote, new_line_quote_cust ? 0 : Quote_cust_num_public, readCompetitor());
     if (r.number == 0) {
