@@ -416,6 +416,8 @@ void TFrm_Xq_Contracts_Update::showEvent(QShowEvent* e) {
         const bool walkin = property("New_Walkin_Contract").toBool();
         if (walkin)
             prepareWalkinContract();
+        else if (Tag == ContractEditorMode::FromQuote && property("Customer").isValid())
+            prepareQuoteContract();
         if (!walkin && Tag != ContractEditorMode::Change && Counter_plant_def == 3) {
             New_Contract_Num = Preview_Contract_Number();
             if (New_Contract_Num != -1) {
@@ -448,19 +450,16 @@ void TFrm_Xq_Contracts_Update::showEvent(QShowEvent* e) {
     });
 }
 
-void TFrm_Xq_Contracts_Update::prepareWalkinContract() {
+// The header of a new contract prepared by an opener: its caption, its customer (fixed), its branch,
+// version 0 from the active date at 0:00, today's dates and the end date; the rest empty or "0".
+void TFrm_Xq_Contracts_Update::presetNewHeader() {
     const QDate today = Now().toDate();
     const auto preset = [this](const char* name) { return property(name); };
-    Tag = ContractEditorMode::New;
     if (!preset("Caption").toString().isEmpty())
         setWindowTitle(preset("Caption").toString());
     edt_customer->setText(QString::number(preset("Customer").toInt()));
     edt_customer->setEnabled(false);
-    // The number is the walk-in customer's place above the branch's walk-in price list: not typed.
-    edt_number->setText(QString::number(preset("Contract_Number").toInt()));
-    edt_number->setReadOnly(true);
     edt_branch->setText(QString::number(preset("Branch").toInt()));
-    edt_branch->setEnabled(false);
     edt_version->setText(QStringLiteral("0"));
     const QDate active = preset("Active_Date").toDate();
     dtp_version_date->setDate(active.isValid() ? active : today);
@@ -479,7 +478,26 @@ void TFrm_Xq_Contracts_Update::prepareWalkinContract() {
     dtp_from->setDate(today);
     const QDate end = preset("End_Date").toDate();
     dtp_to->setDate(end.isValid() ? end : QDate(today.year(), today.month(), today.daysInMonth()));
+}
+
+void TFrm_Xq_Contracts_Update::prepareWalkinContract() {
+    Tag = ContractEditorMode::New;
+    presetNewHeader();
+    // The number is the walk-in customer's place above the branch's walk-in price list: not typed.
+    edt_number->setText(QString::number(property("Contract_Number").toInt()));
+    edt_number->setReadOnly(true);
+    edt_branch->setEnabled(false);
     Sql_Upd_Text.clear();
+}
+
+void TFrm_Xq_Contracts_Update::prepareQuoteContract() {
+    presetNewHeader();
+    edt_number->clear();
+    cb_include_vat->setChecked(false);
+    const auto code = [this](const char* name) { return QString::number(property(name).toInt()); };
+    edt_currency->setText(code("Currency"));
+    edt_payment_terms->setText(code("Payment_Terms"));
+    edt_trans_contract->setText(code("Trans_Contract"));
 }
 
 bool TFrm_Xq_Contracts_Update::eventFilter(QObject* watched, QEvent* event) {

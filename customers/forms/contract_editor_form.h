@@ -162,6 +162,10 @@ private:
     // Opened by the job sites' "Create" as a new walk-in contract: the opener's fields (New_Walkin_Contract,
     // Caption, Customer, Contract_Number, Branch, Active_Date, End_Date) prepare the header.
     void prepareWalkinContract();
+    // Opened by the quotes screen in mode 2: the same fields and Currency, Payment_Terms and
+    // Trans_Contract; the number is left to the user or the counter.
+    void prepareQuoteContract();
+    void presetNewHeader();
     void fillGrids();
     // Every code field, and those of the header and of a line; their descriptions follow the codes.
     QList<TSlctAdo*> codeFields() const;

@@ -1,5 +1,6 @@
 #include "customers/forms/quotes_form.h"
 
+#include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
@@ -11,10 +12,13 @@
 #include "core/runtime/message_sink.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
+#include "customers/contract_editor.h"
 #include "customers/forms/site_form_parts.h"
 #include "customers/quote_info.h"
 #include "customers/quote_lines.h"
+#include "customers/quote_winner.h"
 #include "customers/quotes.h"
 #include "customers/sites.h"
 #include "screens/forms/change_status.h"
@@ -115,6 +119,19 @@ QWidget* pickerRow(TSlctAdo* p) {
     return labelled(p, p->DLabel.data());
 }
 
+// A tab of the screen: a caption label over a panel holding a record grid of the query. Returns the tab.
+QWidget* gridTab(QWidget*& tab, const char* tabName, QLabel*& top, const char* topName, QWidget*& gridPanel,
+                 QTableView*& grid, const char* gridName, TQZRZQQuery* query, QueryTableModel*& model) {
+    tab = new QWidget;
+    tab->setObjectName(QLatin1String(tabName));
+    top = Named_Label(tab, topName);
+    gridPanel = new QWidget(tab);
+    grid = Make_Record_Grid(gridPanel, query, model);
+    grid->setObjectName(QLatin1String(gridName));
+    (new QVBoxLayout(gridPanel))->addWidget(grid);
+    return tab;
+}
+
 } // namespace
 
 TFrm_Quotes::TFrm_Quotes(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -131,25 +148,7 @@ TFrm_Quotes::TFrm_Quotes(QWidget* parent) : StartedForm<QDialog>(parent) {
     buildQuotesTab();
     buildDetailsTab();
     buildLinesTab();
-    Ts_Quote_customers = new QWidget;
-    Ts_Quote_customers->setObjectName(QStringLiteral("Ts_Quote_customers"));
-    pnl_cust_grid = new QWidget(Ts_Quote_customers);
-    DBG_quote_cust = Make_Record_Grid(pnl_cust_grid, Qry_quote_cust, m_custModel);
-    DBG_quote_cust->setObjectName(QStringLiteral("DBG_quote_cust"));
-    (new QVBoxLayout(pnl_cust_grid))->addWidget(DBG_quote_cust);
-    XQQBF_cust = new TXQQBF(Ts_Quote_customers);
-    XQQBF_cust->setObjectName(QStringLiteral("XQQBF_cust"));
-    XQQBF_cust->setText(str("QBF"));
-    xqprint_cust = new Txqprint(Ts_Quote_customers);
-    xqprint_cust->setObjectName(QStringLiteral("xqprint_cust"));
-    xqprint_cust->setText(tr_("Print"));
-    auto* custLayout = new QVBoxLayout(Ts_Quote_customers);
-    custLayout->addWidget(pnl_cust_grid, 1);
-    auto* custButtons = new QHBoxLayout;
-    custButtons->addWidget(XQQBF_cust);
-    custButtons->addWidget(xqprint_cust);
-    custButtons->addStretch(1);
-    custLayout->addLayout(custButtons);
+    buildCustomersTab();
     buildTrailersTab();
 
     PageControl->addTab(Ts_Quotes, tr_("Quotes"));
@@ -329,14 +328,8 @@ void TFrm_Quotes::buildDetailsTab() {
 }
 
 void TFrm_Quotes::buildLinesTab() {
-    Ts_Quote_Lines = new QWidget;
-    Ts_Quote_Lines->setObjectName(QStringLiteral("Ts_Quote_Lines"));
-    QWidget* t = Ts_Quote_Lines;
-    pnl_lines_top = Named_Label(t, "pnl_lines_top");
-    pnl_lines_grid = new QWidget(t);
-    DBG_Quote_Lines = Make_Record_Grid(pnl_lines_grid, Qry_Quote_Lines, m_linesModel);
-    DBG_Quote_Lines->setObjectName(QStringLiteral("DBG_Quote_Lines"));
-    (new QVBoxLayout(pnl_lines_grid))->addWidget(DBG_Quote_Lines);
+    QWidget* t = gridTab(Ts_Quote_Lines, "Ts_Quote_Lines", pnl_lines_top, "pnl_lines_top", pnl_lines_grid,
+                         DBG_Quote_Lines, "DBG_Quote_Lines", Qry_Quote_Lines, m_linesModel);
 
     Pn_Branch_Item = new QWidget(t);
     Pn_Branch_Item->setObjectName(QStringLiteral("Pn_Branch_Item"));
@@ -414,15 +407,92 @@ void TFrm_Quotes::buildLinesTab() {
     l->addLayout(bottom);
 }
 
+void TFrm_Quotes::buildCustomersTab() {
+    QWidget* t = gridTab(Ts_Quote_customers, "Ts_Quote_customers", pnl_cust_top, "pnl_cust_top",
+                         pnl_cust_grid, DBG_quote_cust, "DBG_quote_cust", Qry_quote_cust, m_custModel);
+
+    lbl_quote_cust_num = Named_Label(t, "lbl_quote_cust_num");
+    Edt_cust_code_quote_cust = codeEdit(t, "Edt_cust_code_quote_cust");
+    edt_cust_name_quote_cust = Named_Edit(t, "edt_cust_name_quote_cust", 50);
+    CMBX_mail_state_quote_cust = stateChooser(t, "CMBX_mail_state_quote_cust");
+    slct_mail_city_quote_cust = valuePicker(t, "slct_mail_city_quote_cust", 4);
+    Edt_mail_city_name_quote_cust = Named_Edit(t, "Edt_mail_city_name_quote_cust", 50);
+    Edt_mail_address_quote_cust = Named_Edit(t, "Edt_mail_address_quote_cust", 50);
+    medt_zip_quote_cust = Named_Edit(t, "medt_zip_quote_cust", 15);
+    cbx_quote_cust_active = new QCheckBox(tr_("Active"), t);
+    cbx_quote_cust_active->setObjectName(QStringLiteral("cbx_quote_cust_active"));
+    edt_contact_person_code_cust = codeEdit(t, "edt_contact_person_code_cust");
+    edt_contact_name_quote_cust = Named_Edit(t, "edt_contact_name_quote_cust", 50);
+    pnl_contact_person_additional_details = new QWidget(t);
+    pnl_contact_person_additional_details->setObjectName(
+        QStringLiteral("pnl_contact_person_additional_details"));
+    QWidget* extra = pnl_contact_person_additional_details;
+    edt_phone_quote_cust_1 = Named_Edit(extra, "edt_phone_quote_cust_1", 15);
+    edt_phone_quote_cust_2 = Named_Edit(extra, "edt_phone_quote_cust_2", 15);
+    edt_quote_cust_fax = Named_Edit(extra, "edt_quote_cust_fax", 15);
+    edt_email_quote_cust = Named_Edit(extra, "edt_email_quote_cust", 50);
+    auto* x = new QFormLayout(extra);
+    x->setContentsMargins(0, 0, 0, 0);
+    x->addRow(tr_("Phone"), edt_phone_quote_cust_1);
+    x->addRow(tr_("Phone 2"), edt_phone_quote_cust_2);
+    x->addRow(tr_("Fax"), edt_quote_cust_fax);
+    x->addRow(tr_("E-mail"), edt_email_quote_cust);
+
+    auto* entry = new QFormLayout;
+    entry->addRow(lbl_quote_cust_num, labelled(Edt_cust_code_quote_cust, nullptr));
+    entry->addRow(tr_("Name"), edt_cust_name_quote_cust);
+    entry->addRow(tr_("State"), CMBX_mail_state_quote_cust);
+    entry->addRow(tr_("City"), labelled(slct_mail_city_quote_cust, nullptr));
+    entry->addRow(tr_("City Name"), Edt_mail_city_name_quote_cust);
+    entry->addRow(tr_("Address"), Edt_mail_address_quote_cust);
+    entry->addRow(tr_("Zip"), medt_zip_quote_cust);
+    entry->addRow(QString(), cbx_quote_cust_active);
+    entry->addRow(tr_("Contact Person"), labelled(edt_contact_person_code_cust, nullptr));
+    entry->addRow(tr_("Name"), edt_contact_name_quote_cust);
+    entry->addRow(extra);
+
+    pnl_quote_cust_Reg_btns = new QWidget(t);
+    pnl_quote_cust_Reg_btns->setObjectName(QStringLiteral("pnl_quote_cust_Reg_btns"));
+    QWidget* r = pnl_quote_cust_Reg_btns;
+    Bt_Contact_Persons = Make_Named_Button(r, "Bt_Contact_Persons", "Contact Persons");
+    btn_new_quote_cust = Make_Named_Button(r, "btn_new_quote_cust", "New");
+    Btn_add_quote_cust = Make_Named_Button(r, "Btn_add_quote_cust", "Add");
+    Bt_Contacts = Make_Named_Button(r, "Bt_Contacts", "Contacts");
+    Btn_Print = Make_Named_Button(r, "Btn_Print", "Print Quote Form");
+    XQQBF_cust = new TXQQBF(r);
+    XQQBF_cust->setObjectName(QStringLiteral("XQQBF_cust"));
+    XQQBF_cust->setText(str("QBF"));
+    xqprint_cust = new Txqprint(r);
+    xqprint_cust->setObjectName(QStringLiteral("xqprint_cust"));
+    xqprint_cust->setText(tr_("Print"));
+    auto* rb = new QHBoxLayout(r);
+    rb->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {Bt_Contact_Persons, btn_new_quote_cust, Btn_add_quote_cust, Bt_Contacts, Btn_Print,
+                           static_cast<QPushButton*>(XQQBF_cust), static_cast<QPushButton*>(xqprint_cust)})
+        rb->addWidget(b);
+    rb->addStretch(1);
+    pnl_set_winner_btn = new QWidget(t);
+    pnl_set_winner_btn->setObjectName(QStringLiteral("pnl_set_winner_btn"));
+    Btn_Set_winner = Make_Named_Button(pnl_set_winner_btn, "Btn_Set_winner", "Select As Winner");
+    Btn_Set_winner->setToolTip(tr_("Click to Set this as the Winner aAnd To Create a Contract"));
+    auto* wb = new QHBoxLayout(pnl_set_winner_btn);
+    wb->setContentsMargins(0, 0, 0, 0);
+    wb->addWidget(Btn_Set_winner);
+    wb->addStretch(1);
+    pnl_set_winner_btn->setVisible(false);
+
+    auto* l = new QVBoxLayout(t);
+    l->addWidget(pnl_cust_top);
+    l->addWidget(pnl_cust_grid, 1);
+    l->addLayout(entry);
+    l->addWidget(pnl_quote_cust_Reg_btns);
+    l->addWidget(pnl_set_winner_btn);
+}
+
 void TFrm_Quotes::buildTrailersTab() {
-    Ts_Quote_trailers = new QWidget;
-    Ts_Quote_trailers->setObjectName(QStringLiteral("Ts_Quote_trailers"));
-    QWidget* t = Ts_Quote_trailers;
-    pnl_trailer_top = Named_Label(t, "pnl_trailer_top");
-    pnl_trailer_grid = new QWidget(t);
-    DBG_quote_trailer = Make_Record_Grid(pnl_trailer_grid, qry_quote_trailer, m_trailerModel);
-    DBG_quote_trailer->setObjectName(QStringLiteral("DBG_quote_trailer"));
-    (new QVBoxLayout(pnl_trailer_grid))->addWidget(DBG_quote_trailer);
+    QWidget* t =
+        gridTab(Ts_Quote_trailers, "Ts_Quote_trailers", pnl_trailer_top, "pnl_trailer_top", pnl_trailer_grid,
+                DBG_quote_trailer, "DBG_quote_trailer", qry_quote_trailer, m_trailerModel);
     Edt_trailer_remark = Named_Edit(t, "Edt_trailer_remark", 250);
     lbl_value_desc = Named_Label(t, "lbl_value_desc");
     edt_trailer_value = Named_Edit(t, "edt_trailer_value", 100);
@@ -467,6 +537,12 @@ void TFrm_Quotes::connectAll() {
     button(Btn_ADD, "TFrm_Quotes.Btn_ADDClick", &TFrm_Quotes::Btn_ADDClick);
     button(Btn_Delete, "TFrm_Quotes.Btn_DeleteClick", &TFrm_Quotes::Btn_DeleteClick);
     button(btn_update_trailer, "TFrm_Quotes.btn_update_trailerClick", &TFrm_Quotes::btn_update_trailerClick);
+    button(Bt_Contact_Persons, "TFrm_Quotes.Bt_Contact_PersonsClick", &TFrm_Quotes::Bt_Contact_PersonsClick);
+    button(btn_new_quote_cust, "TFrm_Quotes.btn_new_quote_custClick", &TFrm_Quotes::btn_new_quote_custClick);
+    button(Btn_add_quote_cust, "TFrm_Quotes.Btn_add_quote_custClick", &TFrm_Quotes::Btn_add_quote_custClick);
+    button(Bt_Contacts, "TFrm_Quotes.Bt_ContactsClick", &TFrm_Quotes::Bt_ContactsClick);
+    button(Btn_Print, "TFrm_Quotes.Btn_PrintClick", &TFrm_Quotes::Btn_PrintClick);
+    button(Btn_Set_winner, "TFrm_Quotes.Btn_Set_winnerClick", &TFrm_Quotes::Btn_Set_winnerClick);
     connect(XQQBF_Quotes, &QPushButton::clicked, this, [this] { XQQBF_Quotes->XQ_QBF_Click(); });
     connect(XQQBF_cust, &QPushButton::clicked, this, [this] { XQQBF_cust->XQ_QBF_Click(); });
     for (Txqprint* p : {xqprint_qoutes, xqprint_qoute_lines, xqprint_cust})
@@ -475,8 +551,19 @@ void TFrm_Quotes::connectAll() {
     for (TSlctAdo* p :
          {Select_Branch, select_qt_type, Select_Salesman, Select_Pay_Terms, select_curr, slct_trans_cont,
           Select_Branch_Lines, Select_Base_Contract, Select_Pay_Terms_Lines, slct_trailer_value,
-          Select_Project, Select_Site_City, Select_Mail_City, Slct_Miror_site})
+          Select_Project, Select_Site_City, Select_Mail_City, Slct_Miror_site, slct_mail_city_quote_cust})
         wirePicker(p);
+    slct_mail_city_quote_cust->OnEnter = [this](QObject*) {
+        CityEnter(slct_mail_city_quote_cust, CMBX_mail_state_quote_cust);
+    };
+    slct_mail_city_quote_cust->OnExit = [this](QObject*) {
+        CityExit(slct_mail_city_quote_cust, Edt_mail_city_name_quote_cust);
+    };
+    Edt_cust_code_quote_cust->OnEnter = [this](QObject*) { Edt_cust_code_quote_custEnter(); };
+    Edt_cust_code_quote_cust->OnExit = [this](QObject*) { Edt_cust_code_quote_custExit(); };
+    Edt_cust_code_quote_cust->OnDblClick = [this](QObject*) { Edt_cust_code_quote_custDblClick(); };
+    edt_contact_person_code_cust->OnDblClick = [this](QObject*) { edt_contact_person_code_custDblClick(); };
+    edt_contact_person_code_cust->OnExit = [this](QObject*) { edt_contact_person_code_custExit(); };
     Slct_Miror_site->OnExit = [this](QObject*) {
         if (Field_Number(Slct_Miror_site->text()) > 0)
             Slct_Miror_site->Do_Tran(Slct_Miror_site);
@@ -513,6 +600,8 @@ void TFrm_Quotes::connectAll() {
     afterScroll(DBG_Quotes, "TFrm_Quotes.Qry_QuotesAfterScroll", &TFrm_Quotes::Qry_QuotesAfterScroll);
     afterScroll(DBG_Quote_Lines, "TFrm_Quotes.Qry_Quote_LinesAfterScroll",
                 &TFrm_Quotes::Qry_Quote_LinesAfterScroll);
+    afterScroll(DBG_quote_cust, "TFrm_Quotes.Qry_quote_custAfterScroll",
+                &TFrm_Quotes::Qry_quote_custAfterScroll);
     afterScroll(DBG_quote_trailer, "TFrm_Quotes.qry_quote_trailerAfterScroll",
                 &TFrm_Quotes::qry_quote_trailerAfterScroll);
     connect(Cmb_Reduction_Type, &QComboBox::currentIndexChanged, this, [this] { Show_Reduction_Fields(); });
@@ -563,7 +652,7 @@ void TFrm_Quotes::showEvent(QShowEvent* e) {
         xqprint_cust->XQ_REP_OBJ_NO = Quote_Cust_View_TBL;
         setTabShown(Ts_Detailes, List_Has_Rows());
         setTabShown(Ts_Quote_Lines, List_Has_Rows());
-        for (TCMBX_Select* c : {CBSLCT_STATE_Site, CBSLCT_STATE_mail})
+        for (TCMBX_Select* c : {CBSLCT_STATE_Site, CBSLCT_STATE_mail, CMBX_mail_state_quote_cust})
             c->Prepare_for_selection(c);
         Quotes_In_Show = true;
         if (From_Self) {
@@ -632,6 +721,9 @@ void TFrm_Quotes::tabChanged(int index) {
     QWidget* tab = PageControl->widget(index);
     if (tab != Ts_Detailes)
         With_Button = false;
+    // The winner selection is offered only until another tab is shown.
+    if (tab != Ts_Quote_customers)
+        Set_quote_to_active = false;
     guarded("TFrm_Quotes.TabShow", [this, tab] {
         if (tab == Ts_Quotes)
             Qry_QuotesAfterScroll();
@@ -1064,14 +1156,8 @@ void TFrm_Quotes::CityExit(TSlctAdo* city, QLineEdit* cityName) {
 
 // ---- Quote Lines tab ----
 
-void TFrm_Quotes::Ts_Quote_LinesShow() {
-    if (!Quotes_In_Show)
-        return;
-    const int quote = Current_Quote();
-    Qry_Quote_Lines->Close();
-    Close_Tbl_Qry(*Qry_Quote_Lines);
-    Build_View_Grid(DBG_Quote_Lines, pnl_lines_grid, Quote_Lines_View_TBL, {QString::number(quote)},
-                    m_linesModel, Qry_Quote_Lines);
+// "Quote:" + number, then the customer and the project when the quote names them.
+QString TFrm_Quotes::quoteTopCaption(int quote) const {
     const auto h = Load_Quote_Header(quote);
     QString caption = tr_("Quote:") + QString::number(quote);
     if (h) {
@@ -1083,6 +1169,18 @@ void TFrm_Quotes::Ts_Quote_LinesShow() {
         if (Field_Number(h->project) > 0 || !h->siteName.isEmpty())
             caption += str("   ") + tr_("Project:") + h->project + QLatin1Char(',') + h->siteName;
     }
+    return caption;
+}
+
+void TFrm_Quotes::Ts_Quote_LinesShow() {
+    if (!Quotes_In_Show)
+        return;
+    const int quote = Current_Quote();
+    Qry_Quote_Lines->Close();
+    Close_Tbl_Qry(*Qry_Quote_Lines);
+    Build_View_Grid(DBG_Quote_Lines, pnl_lines_grid, Quote_Lines_View_TBL, {QString::number(quote)},
+                    m_linesModel, Qry_Quote_Lines);
+    const QString caption = quoteTopCaption(quote);
     pnl_lines_top->setText(caption);
     pnl_trailer_top->setText(caption);
     const bool noLines = Qry_Quote_Lines->IsEmpty();
@@ -1270,10 +1368,298 @@ void TFrm_Quotes::Btn_DeleteClick() {
 void TFrm_Quotes::Ts_Quote_customersShow() {
     if (!Quotes_In_Show)
         return;
+    const int quote = Current_Quote();
     Qry_quote_cust->Close();
     Close_Tbl_Qry(*Qry_quote_cust);
-    Build_View_Grid(DBG_quote_cust, pnl_cust_grid, Quote_Cust_View_TBL, {QString::number(Current_Quote())},
-                    m_custModel, Qry_quote_cust);
+    Build_View_Grid(DBG_quote_cust, pnl_cust_grid, Quote_Cust_View_TBL, {QString::number(quote)}, m_custModel,
+                    Qry_quote_cust);
+    pnl_cust_top->setText(quoteTopCaption(quote));
+    pnl_set_winner_btn->setVisible(Set_quote_to_active);
+    pnl_quote_cust_Reg_btns->setVisible(!Set_quote_to_active);
+    Qry_quote_custAfterScroll();
+}
+
+void TFrm_Quotes::Qry_quote_custAfterScroll() {
+    const int number = Qry_quote_cust->Active() && !Qry_quote_cust->IsEmpty()
+                           ? int(Qry_quote_cust->FieldByName(str("QTC_CUST_NUM")).AsInteger())
+                           : 0;
+    const auto c = number > 0 ? Load_Quote_Competitor(Current_Quote(), number) : std::nullopt;
+    if (!c) {
+        Quote_cust_num_public = 0;
+        btn_new_quote_custClick();
+        return;
+    }
+    Quote_cust_num_public = number;
+    lbl_quote_cust_num->setText(QLatin1Char('(') + QString::number(number) + QLatin1Char(')'));
+    fillCompetitor(*c);
+    Btn_add_quote_cust->setText(tr_("Update"));
+    new_line_quote_cust = false;
+}
+
+void TFrm_Quotes::fillCompetitor(const QuoteCompetitor& c) {
+    const auto code = [](int value) { return value == 0 ? QString() : QString::number(value); };
+    Edt_cust_code_quote_cust->setText(code(c.code));
+    edt_cust_name_quote_cust->setText(c.name);
+    setCompetitorNameLocked(c.code > 0);
+    CMBX_mail_state_quote_cust->set_int_val(c.mailState);
+    slct_mail_city_quote_cust->setText(code(c.mailCity));
+    setCityName(slct_mail_city_quote_cust, Edt_mail_city_name_quote_cust, c.mailCityName);
+    Edt_mail_address_quote_cust->setText(c.mailAddress);
+    medt_zip_quote_cust->setText(c.mailZip);
+    cbx_quote_cust_active->setChecked(c.active);
+    edt_contact_person_code_cust->setText(code(c.contactCode));
+    edt_contact_name_quote_cust->setText(c.contactName);
+    edt_phone_quote_cust_1->setText(c.phone1);
+    edt_phone_quote_cust_2->setText(c.phone2);
+    edt_quote_cust_fax->setText(c.fax);
+    edt_email_quote_cust->setText(c.email);
+    pnl_contact_person_additional_details->setVisible(c.contactCode <= 0);
+}
+
+QuoteCompetitor TFrm_Quotes::readCompetitor() const {
+    QuoteCompetitor c;
+    c.code = Field_Number(Edt_cust_code_quote_cust->text());
+    c.name = edt_cust_name_quote_cust->text();
+    c.mailState = CMBX_mail_state_quote_cust->read_int_val();
+    c.mailCity = Field_Number(slct_mail_city_quote_cust->text());
+    c.mailCityName = Edt_mail_city_name_quote_cust->text();
+    c.mailAddress = Edt_mail_address_quote_cust->text();
+    c.mailZip = medt_zip_quote_cust->text();
+    c.active = cbx_quote_cust_active->isChecked();
+    c.contactCode = Field_Number(edt_contact_person_code_cust->text());
+    c.contactName = edt_contact_name_quote_cust->text();
+    c.phone1 = edt_phone_quote_cust_1->text();
+    c.phone2 = edt_phone_quote_cust_2->text();
+    c.fax = edt_quote_cust_fax->text();
+    c.email = edt_email_quote_cust->text();
+    return c;
+}
+
+void TFrm_Quotes::setCompetitorNameLocked(bool locked) {
+    edt_cust_name_quote_cust->setReadOnly(locked);
+    edt_cust_name_quote_cust->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void TFrm_Quotes::btn_new_quote_custClick() {
+    Do_Clear_Quote_cust_Details();
+}
+
+void TFrm_Quotes::Do_Clear_Quote_cust_Details() {
+    QuoteCompetitor empty;
+    empty.mailState = Default_Quote_State();
+    fillCompetitor(empty);
+    lbl_quote_cust_num->clear();
+    new_line_quote_cust = true;
+    Btn_add_quote_cust->setText(tr_("Add"));
+    Edt_cust_code_quote_cust->setFocus();
+}
+
+void TFrm_Quotes::Btn_add_quote_custClick() {
+    const int quote = Current_Quote();
+    if (quote <= 0)
+        return; // no quote to compete for
+    const CompetitorSave r =
+        Save_Quote_Competitor(quote, new_line_quote_cust ? 0 : Quote_cust_num_public, readCompetitor());
+    if (r.number == 0) {
+        Show_Msg(Translate_Word(r.refusal));
+        return;
+    }
+    Quote_cust_num_public = r.number;
+    Reopen_On(DBG_quote_cust, Qry_quote_cust, str("QTC_ID;QTC_CUST_NUM"), {quote, r.number});
+    Qry_quote_custAfterScroll();
+}
+
+void TFrm_Quotes::Edt_cust_code_quote_custEnter() {
+    prev_quote_cust_code = Edt_cust_code_quote_cust->text();
+}
+
+void TFrm_Quotes::Edt_cust_code_quote_custDblClick() {
+    const OpenedForm o = Open_Form(
+        str("TFRM_SELECT_ACCOUNT"),
+        {{str("Obj_TYPE"), 1}, {str("Locate_Account"), Field_Number(Edt_cust_code_quote_cust->text())}}, true,
+        this);
+    const int chosen = o.fields.value(str("Locate_Account")).toInt();
+    if (o.available && o.result == QDialog::Accepted && chosen > 0) {
+        Edt_cust_code_quote_cust->setText(QString::number(chosen));
+        if (Edt_cust_code_quote_custExit())
+            CMBX_mail_state_quote_cust->setFocus();
+    } else {
+        Edt_cust_code_quote_cust->clear();
+        Edt_cust_code_quote_cust->setFocus();
+    }
+}
+
+bool TFrm_Quotes::Edt_cust_code_quote_custExit() {
+    // Empty, "0" and text that is no number all stand for a prospect.
+    int code = 0;
+    if (!Is_Field_Number(Edt_cust_code_quote_cust->text(), &code))
+        code = 0;
+    if (code != 0) {
+        const auto customer = Find_Quote_Customer(code);
+        if (!customer) {
+            Show_Msg(tr_("Customer not Found!"));
+            Edt_cust_code_quote_cust->clear();
+            Edt_cust_code_quote_cust->setFocus();
+            return false;
+        }
+        edt_cust_name_quote_cust->setText(customer->name);
+        setCompetitorNameLocked(true);
+        CMBX_mail_state_quote_cust->set_int_val(customer->state);
+        Edt_mail_address_quote_cust->setText(customer->street);
+        slct_mail_city_quote_cust->setText(QString::number(customer->city));
+        setCityName(slct_mail_city_quote_cust, Edt_mail_city_name_quote_cust, QString());
+        medt_zip_quote_cust->setText(customer->zip);
+    }
+    if (Edt_cust_code_quote_cust->text() != prev_quote_cust_code) {
+        edt_contact_person_code_cust->clear();
+        edt_contact_name_quote_cust->clear();
+        if (code == 0)
+            setCompetitorNameLocked(false);
+    }
+    return true;
+}
+
+void TFrm_Quotes::edt_contact_person_code_custDblClick() {
+    if (new_line_quote_cust || !Qry_quote_cust->Active() || Qry_quote_cust->IsEmpty()) {
+        Show_Msg(tr_("Contact person can be "));
+        return;
+    }
+    const int quote = Current_Quote();
+    const int code = Field_Number(Edt_cust_code_quote_cust->text());
+    const QString name = edt_cust_name_quote_cust->text();
+    FormFields presets{{str("From_Select"), true}};
+    if (code <= 0) {
+        presets.insert(str("QUOTE_ID"), quote);
+        presets.insert(str("SITE_CODE"), Quote_cust_num_public);
+        presets.insert(str("Pn_Top"),
+                       tr_("Quote:") + QString::number(quote) + str("; ") + tr_("Customer:") + name);
+    } else {
+        presets.insert(str("CUST_CODE"), code);
+        presets.insert(str("SITE_CODE"), 0);
+        presets.insert(str("Pn_Top"), tr_("Customer: ") + QString::number(code) + QLatin1Char(',') + name);
+    }
+    const OpenedForm o = Open_Form(str("TFrm_Contact_Persons"), presets, true, this);
+    if (o.available && o.fields.value(str("Is_Button_Ok")).toBool()) {
+        edt_contact_person_code_cust->setText(o.fields.value(str("Person_Code")).toString());
+        edt_contact_name_quote_cust->setText(o.fields.value(str("Person_Name")).toString());
+        edt_contact_person_code_custExit();
+    }
+}
+
+void TFrm_Quotes::edt_contact_person_code_custExit() {
+    pnl_contact_person_additional_details->setVisible(Field_Number(edt_contact_person_code_cust->text()) <=
+                                                      0);
+}
+
+// The quote the contact screens open for; a revised quote answers with its newer number instead.
+std::optional<QuoteParty> TFrm_Quotes::contactParty(int quote) {
+    const auto party = Load_Quote_Party(quote);
+    if (!party)
+        return std::nullopt;
+    if (const QString refusal = Revised_Quote_Refusal(*party); !refusal.isEmpty()) {
+        Show_Msg(refusal);
+        return std::nullopt;
+    }
+    return party;
+}
+
+// Opens a contact screen for the quote with the registered customer's code and site, then wins the
+// quote when the screen says so, and stands the list on the quote again.
+void TFrm_Quotes::openContacts(const char* className, const QuoteParty& party, FormFields presets,
+                               const char* wonField, const char* statusField) {
+    const int quote = Current_Quote();
+    if (party.custCode >= 1) {
+        presets.insert(str("CUST_CODE"), party.custCode);
+        presets.insert(str("SITE_CODE"), party.siteCode);
+    }
+    const OpenedForm o = Open_Form(QLatin1String(className), presets, true, this);
+    if (o.available && o.fields.value(QLatin1String(wonField)).toBool())
+        contactWon(o.fields.value(QLatin1String(statusField)).toInt());
+    reopenQuotes(quote);
+}
+
+void TFrm_Quotes::Bt_Contact_PersonsClick() {
+    const int quote = Current_Quote();
+    const auto party = contactParty(quote);
+    if (!party)
+        return;
+    const QString caption =
+        party->custCode >= 1
+            ? tr_("Customer: ") + QString::number(party->custCode) + QLatin1Char(',') + party->custName +
+                  Quote_Site_Caption(*party)
+            : tr_("Quote: ") + QString::number(quote) + tr_("; Customer: ") + party->custName;
+    openContacts("TFrm_Contact_Persons", *party,
+                 {{str("QUOTE_ID"), quote}, {str("From_Quotes"), true}, {str("Pn_Top"), caption}}, "A_Value",
+                 "N_Status");
+}
+
+void TFrm_Quotes::Bt_ContactsClick() {
+    const int quote = Current_Quote();
+    const auto party = contactParty(quote);
+    if (!party)
+        return;
+    const QString caption = tr_("Quote: ") + QString::number(quote) + tr_("; Customer: ") +
+                            (party->custCode >= 1 ? QString::number(party->custCode) + QLatin1Char(',') +
+                                                        party->custName + Quote_Site_Caption(*party)
+                                                  : party->custName);
+    openContacts("TFrm_Contacts", *party,
+                 {{str("REFERENCE_ID"), quote}, {str("CONTACT_TYPE"), 1}, {str("Pn_Top"), caption}},
+                 "Active_value", "Next_Status");
+}
+
+// A contact entered for the quote moved it to a won status: the quote's own customer wins.
+void TFrm_Quotes::contactWon(int status) {
+    const auto party = Load_Quote_Party(Current_Quote());
+    if (!party)
+        return;
+    Create_Contract_From_Quote(Quote_Winner_Account(party->custCode, party->custName), status);
+}
+
+void TFrm_Quotes::Btn_PrintClick() {
+    Print_Quote_Form(Qt_Id_public, Quote_cust_num_public);
+}
+
+void TFrm_Quotes::Btn_Set_winnerClick() {
+    const int quote = Current_Quote();
+    // Without a stored competitor there is nobody to win (and no name to make an account of).
+    const auto c =
+        Quote_cust_num_public > 0 ? Load_Quote_Competitor(quote, Quote_cust_num_public) : std::nullopt;
+    if (!c)
+        return;
+    if (!Create_Contract_From_Quote(Quote_Winner_Account(c->code, c->name), next_status_global))
+        return;
+    reopenQuotes(quote);
+    activate(Ts_Quotes);
+}
+
+bool TFrm_Quotes::Create_Contract_From_Quote(int customer, int status) {
+    const int quote = Current_Quote();
+    const auto h = Load_Quote_Header(quote);
+    if (!h)
+        return false;
+    const OpenedForm editor = Open_Form(str("TFrm_Xq_Contracts_Update"),
+                                        {{str("Tag"), ContractEditorMode::FromQuote},
+                                         {str("Qt_Id"), quote},
+                                         {str("Caption"), tr_("New Contract")},
+                                         {str("Customer"), customer},
+                                         {str("Branch"), Field_Number(h->branch)},
+                                         {str("Currency"), Field_Number(h->currency)},
+                                         {str("Payment_Terms"), Field_Number(h->payTerms)},
+                                         {str("Trans_Contract"), Field_Number(h->transContract)},
+                                         {str("Active_Date"), Today().toQDateTime().date()},
+                                         {str("End_Date"), End_Of_Month(Now()).toQDateTime().date()}},
+                                        true, this);
+    const int contract = editor.fields.value(str("Last_New_Contract")).toInt();
+    if (!editor.available || contract == 0)
+        return false;
+    try {
+        Record_Quote_Win({quote, customer, status, Quote_cust_num_public, contract});
+    } catch (const DbError& e) {
+        // Rolled back by now: the quote is still open and no site was changed; the contract stays.
+        Show_Msg(tr_("The Quote was not Won: ") + e.text());
+        return false;
+    }
+    return true;
 }
 
 // ---- Additional Info tab ----

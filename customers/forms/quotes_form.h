@@ -1,13 +1,16 @@
 #pragma once
 // The quotes screen: the list of quotes, a quote's header with its New / Update / Revise / OK / Cancel
-// cycle, its price lines and its additional information. The logic lives in customers/quotes.h,
-// quote_lines.h and quote_info.h; this form holds the modes and moves values between its controls
-// and those routines. Opened by the menu non-modally; it opens itself modally, read-only, to show
-// the revision a quote replaced. The contact persons dialog is another screen's, opened by name.
+// cycle, its price lines, its competing customers with the winner selection, and its additional
+// information. The logic lives in customers/quotes.h, quote_lines.h, quote_winner.h and quote_info.h;
+// this form holds the modes and moves values between its controls and those routines. Opened by the
+// menu non-modally; it opens itself modally, read-only, to show the revision a quote replaced. The
+// contact persons and contact log dialogs and the contract editor are opened by name.
 
+#include "core/forms/form_registry.h"
 #include "core/forms/start_form.h"
 
 #include <QDialog>
+#include <optional>
 
 class CodeEditBase;
 class QCheckBox;
@@ -26,6 +29,8 @@ class TQZRZQQuery;
 class TSlctAdo;
 class TXQQBF;
 class Txqprint;
+struct QuoteCompetitor;
+struct QuoteParty;
 struct QuoteHeader;
 
 class TFrm_Quotes : public StartedForm<QDialog> {
@@ -142,11 +147,36 @@ public:
     QPushButton* Btn_Delete;
     Txqprint* xqprint_qoute_lines;
 
-    // Customers tab (its editing is the competitors' screen part)
+    // Customers tab: the competitors, their entry, and the winner selection
+    QLabel* pnl_cust_top;
     QTableView* DBG_quote_cust;
     QWidget* pnl_cust_grid;
+    QLabel* lbl_quote_cust_num;
+    CodeEditBase* Edt_cust_code_quote_cust;
+    QLineEdit* edt_cust_name_quote_cust;
+    TCMBX_Select* CMBX_mail_state_quote_cust;
+    TSlctAdo* slct_mail_city_quote_cust;
+    QLineEdit* Edt_mail_city_name_quote_cust;
+    QLineEdit* Edt_mail_address_quote_cust;
+    QLineEdit* medt_zip_quote_cust;
+    QCheckBox* cbx_quote_cust_active;
+    CodeEditBase* edt_contact_person_code_cust;
+    QLineEdit* edt_contact_name_quote_cust;
+    QWidget* pnl_contact_person_additional_details;
+    QLineEdit* edt_phone_quote_cust_1;
+    QLineEdit* edt_phone_quote_cust_2;
+    QLineEdit* edt_quote_cust_fax;
+    QLineEdit* edt_email_quote_cust;
+    QWidget* pnl_quote_cust_Reg_btns;
+    QPushButton* Bt_Contact_Persons;
+    QPushButton* btn_new_quote_cust;
+    QPushButton* Btn_add_quote_cust;
+    QPushButton* Bt_Contacts;
+    QPushButton* Btn_Print;
     TXQQBF* XQQBF_cust;
     Txqprint* xqprint_cust;
+    QWidget* pnl_set_winner_btn;
+    QPushButton* Btn_Set_winner;
 
     // Additional Info tab
     QLabel* pnl_trailer_top;
@@ -204,8 +234,26 @@ public:
     void qry_quote_trailerAfterScroll();
     void btn_update_trailerClick();
 
-    // Customers tab: only the grid of the quote's competitors
+    // Customers tab
+    bool new_line_quote_cust = false;
+    QString prev_quote_cust_code;
     void Ts_Quote_customersShow();
+    void Qry_quote_custAfterScroll();
+    void btn_new_quote_custClick();
+    void Do_Clear_Quote_cust_Details();
+    void Btn_add_quote_custClick();
+    void Edt_cust_code_quote_custEnter();
+    void Edt_cust_code_quote_custDblClick();
+    // False when the code was refused (the field is emptied and keeps the focus).
+    bool Edt_cust_code_quote_custExit();
+    void edt_contact_person_code_custDblClick();
+    void edt_contact_person_code_custExit();
+    void Bt_Contact_PersonsClick();
+    void Bt_ContactsClick();
+    void Btn_PrintClick();
+    void Btn_Set_winnerClick();
+    // The contract editor for the quote's new contract, then the win; true when both were done.
+    bool Create_Contract_From_Quote(int customer, int status);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -215,6 +263,14 @@ private:
     void buildDetailsTab();
     void buildLinesTab();
     void buildTrailersTab();
+    void buildCustomersTab();
+    void fillCompetitor(const QuoteCompetitor& c);
+    QuoteCompetitor readCompetitor() const;
+    void setCompetitorNameLocked(bool locked);
+    void contactWon(int status);
+    std::optional<QuoteParty> contactParty(int quote);
+    void openContacts(const char* className, const QuoteParty& party, FormFields presets,
+                      const char* wonField, const char* statusField);
     void connectAll();
     void setTabShown(QWidget* tab, bool shown);
     void activate(QWidget* tab);
@@ -225,6 +281,7 @@ private:
     void resetStates();
     void reopenQuotes(int quote);
     QString quoteCaption() const;
+    QString quoteTopCaption(int quote) const;
     bool quoteOpen() const;
     int quoteStatus() const;
     void Do_Clear_Quote_Lines_Details();

@@ -10,8 +10,10 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
 #include "core/types/date_routines.h"
+#include "customers/forms/contract_editor_form.h"
 #include "customers/forms/customers_forms.h"
 #include "customers/forms/quotes_form.h"
+#include "customers/tests/recording_reports.h"
 #include "screens/data_modules.h"
 #include "screens/forms/change_status.h"
 #include "screens/forms/cmbx_select.h"
@@ -41,6 +43,9 @@ class ContactPersonsStandIn : public QDialog {
     Q_PROPERTY(bool Is_Button_Ok MEMBER Is_Button_Ok)
     Q_PROPERTY(int Person_Code MEMBER Person_Code)
     Q_PROPERTY(QString Person_Name MEMBER Person_Name)
+    Q_PROPERTY(bool From_Quotes MEMBER From_Quotes)
+    Q_PROPERTY(bool A_Value MEMBER A_Value)
+    Q_PROPERTY(int N_Status MEMBER N_Status)
 public:
     using QDialog::QDialog;
     bool From_Select = false;
@@ -48,6 +53,38 @@ public:
     bool Is_Button_Ok = false;
     int Person_Code = 0;
     QString Person_Name;
+    bool From_Quotes = false;
+    bool A_Value = false;
+    int N_Status = 0;
+};
+
+// The contact log as the quotes screen sees it: what it was opened for, and whether a contact
+// entered in it moved the quote to a won status.
+class ContactsStandIn : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int REFERENCE_ID MEMBER REFERENCE_ID)
+    Q_PROPERTY(int CONTACT_TYPE MEMBER CONTACT_TYPE)
+    Q_PROPERTY(int CUST_CODE MEMBER CUST_CODE)
+    Q_PROPERTY(int SITE_CODE MEMBER SITE_CODE)
+    Q_PROPERTY(bool Active_value MEMBER Active_value)
+    Q_PROPERTY(int Next_Status MEMBER Next_Status)
+public:
+    using QDialog::QDialog;
+    int REFERENCE_ID = 0, CONTACT_TYPE = 0, CUST_CODE = 0, SITE_CODE = 0;
+    bool Active_value = false;
+    int Next_Status = 0;
+};
+
+// The contract editor as the quotes screen drives it: the mode and quote it was given, and the
+// number of the contract "saved" in it (0: closed without saving).
+class ContractEditorStandIn : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int Tag MEMBER Tag)
+    Q_PROPERTY(int Qt_Id MEMBER Qt_Id)
+    Q_PROPERTY(int Last_New_Contract MEMBER Last_New_Contract)
+public:
+    using QDialog::QDialog;
+    int Tag = 0, Qt_Id = 0, Last_New_Contract = 0;
 };
 
 namespace {
@@ -438,6 +475,288 @@ TEST_P(QuotesFormTest, AQuoteTypeWithoutDefinitionTableHasNoAdditionalInformatio
     EXPECT_EQ(sink->messages, QStringList{"No Trailer Definition Found"});
     EXPECT_EQ(f->PageControl->currentWidget(), f->Ts_Quotes);
     EXPECT_EQ(count("select count(*) from XQ_QUOTE_TRAILERS"), 0);
+}
+
+// The Customers tab and the win: stand-ins play the contract editor and the contact screens, and the
+// status dialog picks its second choice (a sent quote's won status).
+class QuoteWinFormTest : public QuotesFormTest {
+protected:
+    void SetUp() override {
+        QuotesFormTest::SetUp();
+        Register_Form("TFrm_Contacts", [](QWidget* owner) { return new ContactsStandIn(owner); });
+        Register_Form("TFrm_Xq_Contracts_Update",
+                      [](QWidget* owner) { return new ContractEditorStandIn(owner); });
+        insertRow("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "SUPPLIER"},
+                  {310, "Stone Works", "T", "F"});
+        appContext().modalHandler = [this](QDialog* d) {
+            opened << d->metaObject()->className();
+            if (auto* s = qobject_cast<TFrm_Change_Status*>(d)) {
+                s->show();
+                s->btn_next2->setChecked(true);
+                s->Btn_Ok->click();
+                return s->result();
+            }
+            if (auto* e = qobject_cast<ContractEditorStandIn*>(d)) {
+                editorTag = e->Tag;
+                editorQuote = e->Qt_Id;
+                editorCustomer = e->property("Customer").toInt();
+                editorCurrency = e->property("Currency").toInt();
+                e->Last_New_Contract = contractSaved;
+                return int(QDialog::Accepted);
+            }
+            if (auto* c = qobject_cast<ContactsStandIn*>(d)) {
+                contactsGiven = {c->REFERENCE_ID, c->CONTACT_TYPE, c->CUST_CODE};
+                c->Active_value = contactWins;
+                c->Next_Status = 3;
+                return int(QDialog::Accepted);
+            }
+            if (auto* p = qobject_cast<ContactPersonsStandIn*>(d)) {
+                contactsGiven = {p->QUOTE_ID, p->From_Quotes ? 1 : 0, p->CUST_CODE};
+                p->A_Value = contactWins;
+                p->N_Status = 3;
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        };
+    }
+    // A sent quote of a prospect with its competitors, the screen on its Customers tab.
+    std::unique_ptr<TFrm_Quotes> customersTab(int id, const QList<std::pair<int, QString>>& competitors) {
+        quote(id, "Bridge deck");
+        exec(QString("update XQ_QUOTES set QT_STATUS = 1 where QT_ID = %1").arg(id));
+        int number = 0;
+        for (const auto& [code, name] : competitors)
+            insertRow("XQ_QUOTE_CUSTOMERS", {"QTC_ID", "QTC_CUST_NUM", "QTC_CUST_CODE", "QTC_CUST_NAME"},
+                      {id, ++number, code, name});
+        auto f = screen();
+        selectQuote(*f, id);
+        f->PageControl->setCurrentWidget(f->Ts_Quote_customers);
+        return f;
+    }
+    static void selectCompetitor(TFrm_Quotes& f, int number) {
+        ASSERT_TRUE(f.Qry_quote_cust->Locate("QTC_CUST_NUM", {number}));
+        f.Qry_quote_custAfterScroll();
+    }
+    int sitesOf(int account) {
+        return count(QString("select count(*) from XQ_SITES where SITE_ACCOUNT_NO = %1").arg(account));
+    }
+
+    QStringList opened;
+    int contractSaved = 900;
+    bool contactWins = true;
+    int editorTag = -1, editorQuote = 0, editorCustomer = 0, editorCurrency = -1;
+    QList<int> contactsGiven;
+};
+SOVRANE_DB_TEST(QuoteWinFormTest);
+
+TEST_P(QuoteWinFormTest, NewCompetitorsAreNumberedOnePastTheHighestAndUpdatedInPlace) {
+    auto f = customersTab(40, {{0, "Rival"}, {0, "Other"}});
+    exec("update XQ_QUOTE_CUSTOMERS set QTC_CUST_NUM = 3 where QTC_CUST_NAME = 'Other'");
+    f->PageControl->setCurrentWidget(f->Ts_Quotes);
+    f->PageControl->setCurrentWidget(f->Ts_Quote_customers);
+    f->btn_new_quote_cust->click();
+    EXPECT_EQ(f->Btn_add_quote_cust->text(), "Add");
+    f->Btn_add_quote_cust->click();
+    EXPECT_EQ(sink->messages, QStringList{"Customer data is Missing"});
+    f->edt_cust_name_quote_cust->setText("Newcomer");
+    f->cbx_quote_cust_active->setChecked(false);
+    f->Btn_add_quote_cust->click();
+    EXPECT_EQ(f->Quote_cust_num_public, 4);
+    EXPECT_EQ(f->lbl_quote_cust_num->text(), "(4)");
+    EXPECT_EQ(f->Btn_add_quote_cust->text(), "Update");
+    EXPECT_EQ(scalar("select QTC_CUST_ACTIVE from XQ_QUOTE_CUSTOMERS where QTC_CUST_NUM = 4").toString(),
+              "F");
+    f->edt_cust_name_quote_cust->setText("Newcomer Ltd");
+    f->Btn_add_quote_cust->click();
+    EXPECT_EQ(count("select count(*) from XQ_QUOTE_CUSTOMERS where QTC_ID = 40"), 3);
+    EXPECT_EQ(scalar("select QTC_CUST_NAME from XQ_QUOTE_CUSTOMERS where QTC_CUST_NUM = 4").toString(),
+              "Newcomer Ltd");
+}
+
+TEST_P(QuoteWinFormTest, ACompetitorsCodeFillsItsAccountOrIsRefused) {
+    auto f = customersTab(40, {{0, "Rival"}});
+    const struct {
+        const char* what;
+        const char* code;
+        const char* name;
+        bool nameLocked;
+        QStringList messages;
+    } cases[] = {
+        {"an account", "310", "Stone Works", true, {}},
+        {"no account", "311", "", false, {"Customer not Found!"}},
+        {"a prospect", "0", "", false, {}},
+    };
+    for (const auto& c : cases) {
+        sink->messages.clear();
+        f->btn_new_quote_cust->click();
+        f->Edt_cust_code_quote_custEnter();
+        f->Edt_cust_code_quote_cust->setText(c.code);
+        f->Edt_cust_code_quote_custExit();
+        EXPECT_EQ(f->edt_cust_name_quote_cust->text(), c.name) << c.what;
+        EXPECT_EQ(f->edt_cust_name_quote_cust->isReadOnly(), c.nameLocked) << c.what;
+        EXPECT_EQ(sink->messages, c.messages) << c.what;
+    }
+}
+
+TEST_P(QuoteWinFormTest, SelectAsWinnerMakesTheContractAndWinsTheQuoteForTheSelectedCompetitor) {
+    // A prospect named like an account wins as that account; no account is made.
+    auto f = customersTab(40, {{0, "Rival"}, {0, "Stone Works"}});
+    const int accounts = count("select count(*) from XQ_SUP_CUS");
+    f->PageControl->setCurrentWidget(f->Ts_Quotes);
+    f->Bt_Status->click();
+    ASSERT_EQ(f->PageControl->currentWidget(), f->Ts_Quote_customers);
+    EXPECT_FALSE(f->pnl_set_winner_btn->isHidden());
+    EXPECT_TRUE(f->pnl_quote_cust_Reg_btns->isHidden());
+    selectCompetitor(*f, 2);
+    f->Btn_Set_winner->click();
+    EXPECT_EQ(editorTag, 2);
+    EXPECT_EQ(editorQuote, 40);
+    EXPECT_EQ(editorCustomer, 310);
+    EXPECT_EQ(editorCurrency, 1) << "the quote's currency";
+    EXPECT_EQ(count("select count(*) from XQ_SUP_CUS"), accounts);
+    EXPECT_EQ(quoteValue(40, "QT_STATUS").toInt(), 3);
+    EXPECT_EQ(quoteValue(40, "QT_CUST_CODE").toInt(), 310);
+    EXPECT_EQ(quoteValue(40, "QT_CUST_NUM_WIN").toInt(), 2);
+    EXPECT_EQ(quoteValue(40, "QT_CONTRACT_NUMBER").toInt(), 900);
+    EXPECT_EQ(sitesOf(310), 1);
+    EXPECT_EQ(f->PageControl->currentWidget(), f->Ts_Quotes);
+    EXPECT_FALSE(f->pnl_status->isEnabled()) << "a won quote keeps its status";
+    f->PageControl->setCurrentWidget(f->Ts_Quote_customers);
+    EXPECT_TRUE(f->pnl_set_winner_btn->isHidden()) << "shown again, the tab has its regular buttons";
+}
+
+TEST_P(QuoteWinFormTest, AnEditorClosedWithoutSavingOrARefusedWinLeavesTheQuoteOpen) {
+    const struct {
+        const char* what;
+        int saved;
+        bool refused;
+        int messages;
+    } cases[] = {
+        {"closed without saving", 0, false, 0},
+        // Refused in the quote's update: last, as the refusal stays in force.
+        {"the quote's update refused", 900, true, 1},
+    };
+    auto f = customersTab(40, {{310, "Stone Works"}});
+    for (const auto& c : cases) {
+        sink->messages.clear();
+        contractSaved = c.saved;
+        if (c.refused)
+            refuseWrites("update", "XQ_QUOTES");
+        f->PageControl->setCurrentWidget(f->Ts_Quotes);
+        f->Bt_Status->click();
+        selectCompetitor(*f, 1);
+        f->Btn_Set_winner->click();
+        EXPECT_EQ(editorCustomer, 310) << c.what;
+        EXPECT_EQ(quoteValue(40, "QT_STATUS").toInt(), 1) << c.what;
+        EXPECT_EQ(quoteValue(40, "QT_CONTRACT_NUMBER").toInt(), 0) << c.what;
+        EXPECT_EQ(sitesOf(310), 0) << c.what;
+        EXPECT_EQ(count("select count(*) from XQ_SITE_DESTINATIONS"), 0) << c.what;
+        EXPECT_EQ(sink->messages.size(), c.messages) << c.what;
+        EXPECT_EQ(f->PageControl->currentWidget(), f->Ts_Quote_customers) << c.what;
+    }
+}
+
+TEST_P(QuoteWinFormTest, AWonContactWinsTheQuoteForItsOwnCustomer) {
+    // The quote is a prospect's: its name becomes an account, which the contract is made for.
+    const struct {
+        const char* what;
+        const char* button;
+        int quote;
+        bool wins;
+        QList<int> given; // reference or quote, contact type or From_Quotes, customer
+        QStringList opened;
+    } cases[] = {
+        {"Contacts, a won status",
+         "Bt_Contacts",
+         40,
+         true,
+         {40, 1, 0},
+         {"ContactsStandIn", "ContractEditorStandIn"}},
+        {"Contact Persons, a won status",
+         "Bt_Contact_Persons",
+         41,
+         true,
+         {41, 1, 0},
+         {"ContactPersonsStandIn", "ContractEditorStandIn"}},
+        {"Contacts, no won status", "Bt_Contacts", 42, false, {42, 1, 0}, {"ContactsStandIn"}},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        editorCustomer = 0;
+        contactWins = c.wins;
+        auto f = customersTab(c.quote, {{0, "Rival"}});
+        f->findChild<QPushButton*>(c.button)->click();
+        EXPECT_EQ(contactsGiven, c.given) << c.what;
+        EXPECT_EQ(opened, c.opened) << c.what;
+        EXPECT_EQ(quoteValue(c.quote, "QT_STATUS").toInt(), c.wins ? 3 : 1) << c.what;
+        if (c.wins) {
+            EXPECT_EQ(scalar(QString("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1")
+                                 .arg(editorCustomer))
+                          .toString(),
+                      "Prospect Ltd")
+                << c.what;
+            EXPECT_EQ(quoteValue(c.quote, "QT_CUST_CODE").toInt(), editorCustomer) << c.what;
+        }
+    }
+}
+
+TEST_P(QuoteWinFormTest, ARevisedQuoteAnswersInsteadOfOpeningTheContactScreens) {
+    auto f = customersTab(40, {{0, "Rival"}});
+    exec("update XQ_QUOTES set QT_FORWARD_ID = 57 where QT_ID = 40");
+    for (const char* button : {"Bt_Contacts", "Bt_Contact_Persons"}) {
+        sink->messages.clear();
+        opened.clear();
+        f->findChild<QPushButton*>(button)->click();
+        EXPECT_EQ(sink->messages, QStringList{"The Quote Revised Quote Number57"}) << button;
+        EXPECT_TRUE(opened.isEmpty()) << button;
+    }
+}
+
+TEST_P(QuoteWinFormTest, PrintQuoteFormPrintsForTheSelectedCompetitorOnly) {
+    QList<PrintCall> printed;
+    Set_Report_Service(std::make_unique<RecordingReports>(&printed));
+    auto f = customersTab(40, {});
+    f->Btn_Print->click();
+    EXPECT_TRUE(printed.isEmpty()) << "no competitor";
+    insertRow("XQ_QUOTE_CUSTOMERS", {"QTC_ID", "QTC_CUST_NUM", "QTC_CUST_NAME"}, {40, 1, "Rival"});
+    f->PageControl->setCurrentWidget(f->Ts_Quotes);
+    selectQuote(*f, 40);
+    f->PageControl->setCurrentWidget(f->Ts_Quote_customers);
+    f->Btn_Print->click();
+    EXPECT_EQ(printed, (QList<PrintCall>{{181, 0, 40, 2, 1}}));
+}
+
+TEST_P(QuoteWinFormTest, TheContractEditorOpensOnTheQuotesTermsForTheWinner) {
+    // The screen's own editor: what the quotes screen hands it must land in its header.
+    Register_Form("TFrm_Xq_Contracts_Update",
+                  [](QWidget* owner) { return new TFrm_Xq_Contracts_Update(owner); });
+    auto f = customersTab(40, {{310, "Stone Works"}});
+    exec("update XQ_QUOTES set QT_PAY_TERMS = 4 where QT_ID = 40");
+    QStringList header;
+    bool customerFixed = false;
+    appContext().modalHandler = [&](QDialog* d) {
+        if (auto* s = qobject_cast<TFrm_Change_Status*>(d)) {
+            s->show();
+            s->btn_next2->setChecked(true);
+            s->Btn_Ok->click();
+            return s->result();
+        }
+        auto* e = qobject_cast<TFrm_Xq_Contracts_Update*>(d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->show();
+        header = {e->windowTitle(),        e->edt_customer->text(),      e->edt_branch->text(),
+                  e->edt_currency->text(), e->edt_payment_terms->text(), e->edt_version->text(),
+                  e->edt_number->text()};
+        customerFixed = !e->edt_customer->isEnabled();
+        return int(QDialog::Rejected);
+    };
+    f->PageControl->setCurrentWidget(f->Ts_Quotes);
+    f->Bt_Status->click();
+    selectCompetitor(*f, 1);
+    f->Btn_Set_winner->click();
+    EXPECT_EQ(header, (QStringList{"New Contract", "310", "7", "1", "4", "0", ""}));
+    EXPECT_TRUE(customerFixed);
+    EXPECT_EQ(quoteValue(40, "QT_STATUS").toInt(), 1);
 }
 
 } // namespace
