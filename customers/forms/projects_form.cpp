@@ -206,8 +206,6 @@ TFRM_Projects::TFRM_Projects(QWidget* parent) : StartedForm<QDialog>(parent) {
                       true, this);
         });
     });
-    connect(btn_qbf, &QPushButton::clicked, this, [this] { btn_qbf->XQ_QBF_Click(); });
-    connect(btn_print, &QPushButton::clicked, this, [this] { btn_print->XQ_Print_Click(btn_print); });
     connect(btn_close, &QPushButton::clicked, this, &QDialog::close);
 
     // Field behaviour.

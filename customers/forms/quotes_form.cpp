@@ -543,10 +543,6 @@ void TFrm_Quotes::connectAll() {
     button(Bt_Contacts, "TFrm_Quotes.Bt_ContactsClick", &TFrm_Quotes::Bt_ContactsClick);
     button(Btn_Print, "TFrm_Quotes.Btn_PrintClick", &TFrm_Quotes::Btn_PrintClick);
     button(Btn_Set_winner, "TFrm_Quotes.Btn_Set_winnerClick", &TFrm_Quotes::Btn_Set_winnerClick);
-    connect(XQQBF_Quotes, &QPushButton::clicked, this, [this] { XQQBF_Quotes->XQ_QBF_Click(); });
-    connect(XQQBF_cust, &QPushButton::clicked, this, [this] { XQQBF_cust->XQ_QBF_Click(); });
-    for (Txqprint* p : {xqprint_qoutes, xqprint_qoute_lines, xqprint_cust})
-        connect(p, &QPushButton::clicked, this, [p] { p->XQ_Print_Click(p); });
 
     for (TSlctAdo* p :
          {Select_Branch, select_qt_type, Select_Salesman, Select_Pay_Terms, select_curr, slct_trans_cont,

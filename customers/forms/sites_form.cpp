@@ -270,8 +270,6 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
                       true, this);
         });
     });
-    connect(btn_qbf, &QPushButton::clicked, this, [this] { btn_qbf->XQ_QBF_Click(); });
-    connect(btn_print, &QPushButton::clicked, this, [this] { btn_print->XQ_Print_Click(btn_print); });
     connect(btn_close, &QPushButton::clicked, this, &QDialog::close);
     connect(Cbx_allow_destinations, &QCheckBox::toggled, this, [this](bool on) {
         Cbx_split_trip_time->setVisible(on);

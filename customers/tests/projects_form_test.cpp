@@ -7,6 +7,7 @@
 #include "customers/sites.h"
 #include "customers/tests/form_stand_ins.h"
 #include "customers/tests/site_screens_fixture.h"
+#include "customers/tests/view_button_clicks.h"
 #include "screens/forms/print_buttons.h"
 #include "screens/forms/qbf_forms.h"
 #include "screens/forms/slct_ado.h"
@@ -269,6 +270,9 @@ TEST_P(ProjectsFormTest, TheViewTableBuildsTheGridAndShowsItsQueryButtons) {
     EXPECT_FALSE(form->btn_print->isHidden());
     EXPECT_EQ(form->DBGrid_projects->model()->rowCount(), 2);
     EXPECT_EQ(form->Edt_description->text(), "Harbour estate");
+    const ViewButtonClicks clicks = Click_View_Buttons(form->btn_qbf, form->btn_print);
+    EXPECT_EQ(clicks.rangeEditors, 1);
+    EXPECT_EQ(clicks.reports, 1);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
 }
 

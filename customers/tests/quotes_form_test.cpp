@@ -14,6 +14,7 @@
 #include "customers/forms/customers_forms.h"
 #include "customers/forms/quotes_form.h"
 #include "customers/tests/recording_reports.h"
+#include "customers/tests/view_button_clicks.h"
 #include "screens/data_modules.h"
 #include "screens/forms/change_status.h"
 #include "screens/forms/cmbx_select.h"
@@ -180,6 +181,14 @@ protected:
     QList<bool> previousOkEnabled;
 };
 SOVRANE_DB_TEST(QuotesFormTest);
+
+TEST_P(QuotesFormTest, OneClickOnAQueryOrPrintButtonOpensItOnce) {
+    quote(9001, "Harbour site");
+    auto f = screen();
+    const ViewButtonClicks clicks = Click_View_Buttons(f->XQQBF_Quotes, f->xqprint_qoutes);
+    EXPECT_EQ(clicks.rangeEditors, 1);
+    EXPECT_EQ(clicks.reports, 1);
+}
 
 TEST_P(QuotesFormTest, WithoutTheViewTablesTheModuleIsNotInstalled) {
     Put_INI("CRM", "Quote_Cust_View_TBL", "0");

@@ -13,6 +13,7 @@
 #include "customers/forms/sites_features_form.h"
 #include "customers/forms/sites_form.h"
 #include "customers/tests/site_screens_fixture.h"
+#include "customers/tests/view_button_clicks.h"
 #include "screens/data_modules.h"
 #include "screens/forms/slct_ado.h"
 #include "testsupport/dispatch_fixture.h"
@@ -177,6 +178,16 @@ TEST_P(SitesFormTest, TheDestinationsPageStartsANewDestinationFromTheSite) {
     page->btn_dest_delete->click(); // no question
     EXPECT_TRUE(sink->questions.isEmpty());
     EXPECT_EQ(count("select count(*) from XQ_SITE_DESTINATIONS"), 1);
+}
+
+TEST_P(SitesFormTest, OneClickOnTheQueryOrPrintButtonOpensItOnce) {
+    Put_INI("CONCRETE", "JOB_SITES_VIEW_TBL", "5130");
+    site(1, "North yard");
+    auto form = sites();
+    ASSERT_FALSE(form->btn_qbf->isHidden());
+    const ViewButtonClicks clicks = Click_View_Buttons(form->btn_qbf, form->btn_print);
+    EXPECT_EQ(clicks.rangeEditors, 1);
+    EXPECT_EQ(clicks.reports, 1);
 }
 
 TEST_P(SitesFormTest, GridScreensNeedTheirViewTableKey) {

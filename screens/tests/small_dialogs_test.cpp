@@ -28,10 +28,10 @@ protected:
         writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
         Load_General_Settings("tranfile");
         // Complaint statuses: 1 Open may go to 2 or 3; 2 has only one follower; 0 has no line.
-        Put_Value_Line(191, 1, "Open",
+        Put_Value_Line(9791, 1, "Open",
                        {{"Next_status_1", 2}, {"Next_status_2", 3}, {"Next_status_3", 1}, {"COLOR", 255}});
-        Put_Value_Line(191, 2, "Checked", {{"Next_status_1", 3}, {"COLOR", 65280}});
-        Put_Value_Line(191, 3, "Closed", {{"COLOR", 16711680}});
+        Put_Value_Line(9791, 2, "Checked", {{"Next_status_1", 3}, {"COLOR", 65280}});
+        Put_Value_Line(9791, 3, "Closed", {{"COLOR", 16711680}});
     }
 
     // Answers the next dialog: `drive` works the shown dialog.
@@ -75,7 +75,7 @@ TEST_P(SmallDialogs, TheCodeDialogTakesOnlyWholeNumbersUnlessTextCodesAreAllowed
 }
 
 TEST_P(SmallDialogs, NextStatusOffersTheLinesFollowersInTheirColours) {
-    const std::array<StatusOption, 3> options = Next_Status_Options(191, 1);
+    const std::array<StatusOption, 3> options = Next_Status_Options(9791, 1);
     EXPECT_EQ(options[0].status, 2);
     EXPECT_EQ(options[1].status, 3);
     EXPECT_EQ(options[2].caption, "Opened"); // translated
@@ -97,7 +97,7 @@ TEST_P(SmallDialogs, NextStatusOffersTheLinesFollowersInTheirColours) {
         d->btn_next2->setChecked(true);
         QTest::mouseClick(d->Btn_Ok, Qt::LeftButton);
     });
-    EXPECT_EQ(Get_Next_Status(191, 1), 3);
+    EXPECT_EQ(Get_Next_Status(9791, 1), 3);
 }
 
 TEST_P(SmallDialogs, NextStatusKeepsTheCurrentOneWhenNothingIsChosen) {
@@ -127,15 +127,15 @@ TEST_P(SmallDialogs, NextStatusKeepsTheCurrentOneWhenNothingIsChosen) {
     };
     for (const Case& c : cases) {
         answer<TFrm_Change_Status>(c.drive);
-        EXPECT_EQ(Get_Next_Status(191, c.status), c.expected) << c.name;
+        EXPECT_EQ(Get_Next_Status(9791, c.status), c.expected) << c.name;
     }
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
 }
 
 TEST_P(SmallDialogs, StatusDescriptionIsTranslatedOrEmpty) {
-    EXPECT_EQ(Get_Stat_Description(191, 1), "Opened");
-    EXPECT_EQ(Get_Stat_Description(191, 2), "Checked");
-    EXPECT_EQ(Get_Stat_Description(191, 9), "");
+    EXPECT_EQ(Get_Stat_Description(9791, 1), "Opened");
+    EXPECT_EQ(Get_Stat_Description(9791, 2), "Checked");
+    EXPECT_EQ(Get_Stat_Description(9791, 9), "");
 }
 
 } // namespace
