@@ -22,17 +22,17 @@ protected:
                 "\n[SECURITY]\nPWHASH_OPSLIMIT=1\nPWHASH_MEMLIMIT=8192\n[CONCRETE]\nFROM_FILE=file\n");
         addUser(7, "dan", Hash_Password(QStringLiteral("pw7")), 2);
         exec("INSERT INTO XQ_MENUS (MNU_ID) VALUES (2)");
-        // Groups 3 and 4; rights through both groups and directly.
+        // Groups 3 and 4; rights through both groups and directly, under numbers no installation ships.
         exec("INSERT INTO XQUSGR (USERID, GROUPID) VALUES (7, 3)");
         exec("INSERT INTO XQUSGR (USERID, GROUPID) VALUES (7, 4)");
-        exec("INSERT INTO XQRIGHT (RIGHTID, RIGHTNAME) VALUES (1, 'NEW_CONTRACT')");
-        exec("INSERT INTO XQRIGHT (RIGHTID, RIGHTNAME) VALUES (2, 'REP_MANAGE')");
-        exec("INSERT INTO XQRIGHT (RIGHTID, RIGHTNAME) VALUES (3, 'QBF_MANAGE')");
-        exec("INSERT INTO XQGRRT (GROUPID, RIGHTID) VALUES (3, 1)");
-        exec("INSERT INTO XQGRRT (GROUPID, RIGHTID) VALUES (4, 1)");
-        exec("INSERT INTO XQGRRT (GROUPID, RIGHTID) VALUES (3, 2)");
-        exec("INSERT INTO XQUSRT (USERID, RIGHTID) VALUES (7, 2)");
-        exec("INSERT INTO XQUSRT (USERID, RIGHTID) VALUES (7, 3)");
+        exec("INSERT INTO XQRIGHT (RIGHTID, RIGHTNAME) VALUES (9701, 'NEW_CONTRACT')");
+        exec("INSERT INTO XQRIGHT (RIGHTID, RIGHTNAME) VALUES (9702, 'REP_MANAGE')");
+        exec("INSERT INTO XQRIGHT (RIGHTID, RIGHTNAME) VALUES (9703, 'QBF_MANAGE')");
+        exec("INSERT INTO XQGRRT (GROUPID, RIGHTID) VALUES (3, 9701)");
+        exec("INSERT INTO XQGRRT (GROUPID, RIGHTID) VALUES (4, 9701)");
+        exec("INSERT INTO XQGRRT (GROUPID, RIGHTID) VALUES (3, 9702)");
+        exec("INSERT INTO XQUSRT (USERID, RIGHTID) VALUES (7, 9702)");
+        exec("INSERT INTO XQUSRT (USERID, RIGHTID) VALUES (7, 9703)");
         // Profile 1: codes 3 and 5 for group 3 (5 the default), 7 for the user himself.
         exec("INSERT INTO XQ_SECURITY_PROFILES (SCPR_ID) VALUES (1)");
         exec("INSERT INTO XQ_SECURITY_PROFILES (SCPR_ID) VALUES (2)");

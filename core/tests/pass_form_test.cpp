@@ -256,6 +256,11 @@ TEST_P(PassFormTest, FirstStartAsksTwiceForAdminsPasswordThenLogsIn) {
     EXPECT_EQ(Current_User_Id(), 1);
     EXPECT_TRUE(Is_Password_Hash(storedPass(1)));
     EXPECT_EQ(terminated, 0);
+    // The installation's administrator may add and change what the office screens guard, beyond
+    // the limits of one branch.
+    for (const char* right : {"NEW_ACCOUNT", "MODIFY_CONTRACT", "NEW_PROJECT", "QBF_MANAGE", "CAN_MODIF_ALL"})
+        EXPECT_TRUE(User_Has_Right(QString::fromLatin1(right))) << right;
+    EXPECT_FALSE(User_Has_Right(QStringLiteral("MODIFY_LOCAL_CONTRACT")));
 }
 
 TEST_P(PassFormTest, FirstStartLostToAnotherProgramGivesTheNormalLogin) {

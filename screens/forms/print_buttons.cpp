@@ -27,7 +27,9 @@ void setupPrintButton(QPushButton* b) {
         b->setIcon(QIcon(pic));
     b->resize(75, 25);
     b->setCursor(Qt::PointingHandCursor);
-    b->setText(QString());
+    // Without its picture (an installation whose pictures folder lacks it) the button keeps a caption,
+    // so it is not a blank button nobody knows the use of.
+    b->setText(pic.isEmpty() ? Translate_Word(QStringLiteral("Print")) : QString());
 }
 
 } // namespace

@@ -18,6 +18,9 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -115,6 +118,23 @@ TEST_P(FormData, UndefinedPicturesFolderIsSetOnceForTheWholeProgram) {
     generalSettings().picDir = "/pics";
     Txqprint second(&form);
     EXPECT_EQ(generalSettings().picDir, "/pics");
+}
+
+// The print button shows its picture when the pictures folder holds one, else its caption.
+TEST_P(FormData, PrintButtonWithoutItsPictureKeepsACaption) {
+    QWidget form;
+    const QString root = QFileInfo(writeFile("note.txt", "")).absolutePath();
+    generalSettings().picDir = root + "/no-pictures";
+    Txqprint bare(&form);
+    EXPECT_EQ(bare.text(), "Print");
+    EXPECT_TRUE(bare.icon().isNull());
+
+    QDir(root).mkpath("pics");
+    ASSERT_TRUE(QImage(16, 16, QImage::Format_RGB32).save(root + "/pics/print.bmp", "BMP"));
+    generalSettings().picDir = root + "/pics";
+    Txqprint pictured(&form);
+    EXPECT_EQ(pictured.text(), "");
+    EXPECT_FALSE(pictured.icon().isNull());
 }
 
 TEST_P(FormData, DebugViewListsTheQueryRowsWhileDebugModeIsZero) {
