@@ -157,7 +157,11 @@ TEST_P(ContactsForm, WithoutAViewTheLogSaysSoAndCloses) {
         TFrm_Contacts f;
         f.View_tbl = c.viewTbl;
         open(f, 15, 0, 0, 0);
-        QTest::qWait(30);
+        // The screen closes itself after it has shown; a busy machine may take a while to get there.
+        if (c.closes)
+            QTest::qWaitFor([&f] { return !f.isVisible(); }, 5000);
+        else
+            QTest::qWait(30);
         EXPECT_EQ(f.isVisible(), !c.closes) << c.ini << c.viewTbl;
         EXPECT_EQ(sink->messages,
                   c.closes ? QStringList{"Customer Contacrs Management Module Not Installed"} : QStringList())
