@@ -13,10 +13,6 @@ namespace {
 // Projects' truck features hang under this walk-in number and account, whatever the customer.
 constexpr int kProjectOwner = -1;
 
-QString cut(const QString& text, int length) {
-    return text.left(length);
-}
-
 // The row with the project number, whatever its customer: numbers are unique among all projects.
 std::optional<int> storedStatus(int project) {
     const auto q = Open_Sql(
@@ -30,36 +26,15 @@ std::optional<int> storedStatus(int project) {
 // The columns an insert and an update of the project share.
 SqlRow projectColumns(const ProjectSaveRequest& r, double now) {
     const SiteFields& f = r.fields;
-    return {{QStringLiteral("SITE_DESCRIPTION"), cut(f.description, 50)},
-            {QStringLiteral("SITE_ADDRESS"), cut(f.address, 50)},
-            {QStringLiteral("SITE_ACCOUNT_NO"), Field_Number(r.customer)},
-            {QStringLiteral("SITE_ZONE"), Field_Number(f.zone)},
-            {QStringLiteral("SITE_CSTATE_CODE"), f.stateCode},
-            {QStringLiteral("SITE_CITY_CODE"), Field_Number(f.cityCode)},
-            {QStringLiteral("SITE_VAT_CODE"), Field_Number(f.vatCode)},
-            {QStringLiteral("SITE_AGENT"), Field_Number(f.agent)},
-            {QStringLiteral("SITE_CITY_NAME"), cut(f.cityName, 50)},
-            {QStringLiteral("SITE_ZIP"), cut(f.zip, 10)},
-            {QStringLiteral("SITE_POB"), cut(f.pob, 10)},
-            {QStringLiteral("SITE_PHONE1"), cut(f.phone1, 15)},
-            {QStringLiteral("SITE_PHONE2"), cut(f.phone2, 15)},
-            {QStringLiteral("SITE_FAX"), cut(f.fax, 15)},
-            {QStringLiteral("SITE_CONTRACT"), 0},
-            {QStringLiteral("SITE_LAST_MODIF_DATE"), now},
-            {QStringLiteral("SITE_DEFAULT_DIST_CUST"), Field_Number(f.distCust)},
-            {QStringLiteral("SITE_DEFAULT_DIST_CARR"), Field_Number(f.distCarr)},
-            {QStringLiteral("SITE_DEFAULT_TRIP_TIME"), Field_Number(f.tripTime)},
-            {QStringLiteral("SITE_LOCATION_CODE"), Field_Number(f.locationCode)},
-            {QStringLiteral("SITE_GPS_N"), Field_Number(f.gpsN)},
-            {QStringLiteral("SITE_GPS_W"), Field_Number(f.gpsW)},
-            {QStringLiteral("SITE_TYPE"), Field_Number(f.type)},
-            {QStringLiteral("SITE_STATUS"), Field_Number(f.status)},
-            {QStringLiteral("SITE_MIRROR"), Field_Number(f.mirror)},
-            {QStringLiteral("SITE_XMT_STATUS"), Site_Export_Mark()},
-            {QStringLiteral("SITE_MAX_LOAD_SIZE"), Load_Size_Hundredths(f.maxLoad)},
-            // A project is never offered destinations of its own.
-            {QStringLiteral("SITE_ALLOWS_DESTINATIONS"), QStringLiteral("*")},
-            {QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC"), QStringLiteral("*")}};
+    SqlRow row = Site_Common_Columns(f, now);
+    row << SqlRow{{QStringLiteral("SITE_ACCOUNT_NO"), Field_Number(r.customer)},
+                  {QStringLiteral("SITE_CONTRACT"), 0},
+                  {QStringLiteral("SITE_DEFAULT_DIST_CUST"), Field_Number(f.distCust)},
+                  {QStringLiteral("SITE_DEFAULT_DIST_CARR"), Field_Number(f.distCarr)},
+                  // A project is never offered destinations of its own.
+                  {QStringLiteral("SITE_ALLOWS_DESTINATIONS"), QStringLiteral("*")},
+                  {QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC"), QStringLiteral("*")}};
+    return row;
 }
 
 } // namespace

@@ -47,34 +47,13 @@ int storedSiteStatus(const SiteOwner& owner, int site) {
 
 // The columns an insert and an update of the site share.
 SqlRow siteColumns(const SiteFields& f, double now) {
-    return {{QStringLiteral("SITE_CONTRACT"), Field_Number(f.contract)},
-            {QStringLiteral("SITE_DESCRIPTION"), cut(f.description, 50)},
-            {QStringLiteral("SITE_ADDRESS"), cut(f.address, 50)},
-            {QStringLiteral("SITE_CSTATE_CODE"), f.stateCode},
-            {QStringLiteral("SITE_CITY_CODE"), Field_Number(f.cityCode)},
-            {QStringLiteral("SITE_CITY_NAME"), cut(f.cityName, 50)},
-            {QStringLiteral("SITE_ZIP"), cut(f.zip, 10)},
-            {QStringLiteral("SITE_POB"), cut(f.pob, 10)},
-            {QStringLiteral("SITE_PHONE1"), cut(f.phone1, 15)},
-            {QStringLiteral("SITE_PHONE2"), cut(f.phone2, 15)},
-            {QStringLiteral("SITE_FAX"), cut(f.fax, 15)},
-            {QStringLiteral("SITE_ZONE"), Field_Number(f.zone)},
-            {QStringLiteral("SITE_LAST_MODIF_DATE"), now},
-            {QStringLiteral("SITE_TYPE"), Field_Number(f.type)},
-            {QStringLiteral("SITE_STATUS"), Field_Number(f.status)},
-            {QStringLiteral("SITE_DEFAULT_TRIP_TIME"), Field_Number(f.tripTime)},
-            {QStringLiteral("SITE_LOCATION_CODE"), Field_Number(f.locationCode)},
-            {QStringLiteral("SITE_GPS_N"), Field_Number(f.gpsN)},
-            {QStringLiteral("SITE_GPS_W"), Field_Number(f.gpsW)},
-            {QStringLiteral("SITE_MIRROR"), Field_Number(f.mirror)},
-            {QStringLiteral("SITE_XMT_STATUS"), Site_Export_Mark()},
-            {QStringLiteral("SITE_VAT_CODE"), Field_Number(f.vatCode)},
-            {QStringLiteral("SITE_AGENT"), Field_Number(f.agent)},
-            {QStringLiteral("SITE_ALLOWS_DESTINATIONS"), flag(f.allowsDestinations)},
-            {QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC"), flag(f.splitTripTime)},
-            {QStringLiteral("SITE_MAX_LOAD_SIZE"), Load_Size_Hundredths(f.maxLoad)},
-            {QStringLiteral("SITE_PROJECT_NUM"), Field_Number(f.project)},
-            {QStringLiteral("SITE_CUSTOMER_ID"), cut(f.customerId, 15)}};
+    SqlRow row = Site_Common_Columns(f, now);
+    row << SqlRow{{QStringLiteral("SITE_CONTRACT"), Field_Number(f.contract)},
+                  {QStringLiteral("SITE_ALLOWS_DESTINATIONS"), flag(f.allowsDestinations)},
+                  {QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC"), flag(f.splitTripTime)},
+                  {QStringLiteral("SITE_PROJECT_NUM"), Field_Number(f.project)},
+                  {QStringLiteral("SITE_CUSTOMER_ID"), cut(f.customerId, 15)}};
+    return row;
 }
 
 // A new site without a customer distance gets a named distance of its own when the installation
@@ -110,6 +89,34 @@ void writeDefaultDestination(const SiteSaveRequest& r, int site, bool insert) {
 }
 
 } // namespace
+
+// The columns a job site and a project write alike: description, address, phones, zone, state and
+// position, kept in one place so their widths agree.
+SqlRow Site_Common_Columns(const SiteFields& f, double now) {
+    return {{QStringLiteral("SITE_DESCRIPTION"), cut(f.description, 50)},
+            {QStringLiteral("SITE_ADDRESS"), cut(f.address, 50)},
+            {QStringLiteral("SITE_CSTATE_CODE"), f.stateCode},
+            {QStringLiteral("SITE_CITY_CODE"), Field_Number(f.cityCode)},
+            {QStringLiteral("SITE_CITY_NAME"), cut(f.cityName, 50)},
+            {QStringLiteral("SITE_ZIP"), cut(f.zip, 10)},
+            {QStringLiteral("SITE_POB"), cut(f.pob, 10)},
+            {QStringLiteral("SITE_PHONE1"), cut(f.phone1, 15)},
+            {QStringLiteral("SITE_PHONE2"), cut(f.phone2, 15)},
+            {QStringLiteral("SITE_FAX"), cut(f.fax, 15)},
+            {QStringLiteral("SITE_ZONE"), Field_Number(f.zone)},
+            {QStringLiteral("SITE_LAST_MODIF_DATE"), now},
+            {QStringLiteral("SITE_TYPE"), Field_Number(f.type)},
+            {QStringLiteral("SITE_STATUS"), Field_Number(f.status)},
+            {QStringLiteral("SITE_DEFAULT_TRIP_TIME"), Field_Number(f.tripTime)},
+            {QStringLiteral("SITE_LOCATION_CODE"), Field_Number(f.locationCode)},
+            {QStringLiteral("SITE_GPS_N"), Field_Number(f.gpsN)},
+            {QStringLiteral("SITE_GPS_W"), Field_Number(f.gpsW)},
+            {QStringLiteral("SITE_MIRROR"), Field_Number(f.mirror)},
+            {QStringLiteral("SITE_XMT_STATUS"), Site_Export_Mark()},
+            {QStringLiteral("SITE_VAT_CODE"), Field_Number(f.vatCode)},
+            {QStringLiteral("SITE_AGENT"), Field_Number(f.agent)},
+            {QStringLiteral("SITE_MAX_LOAD_SIZE"), Load_Size_Hundredths(f.maxLoad)}};
+}
 
 SqlRow Destination_Columns(const DestinationFields& f) {
     return {{QStringLiteral("DEST_DESCRIPTION"), cut(f.description, 50)},

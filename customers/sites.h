@@ -28,6 +28,10 @@ struct SiteFields {
     bool allowsDestinations = false, splitTripTime = false;
 };
 
+// The columns a site and a project write alike (description, address, phones, zone, type, status,
+// position, export mark, load size), with the last change at now.
+SqlRow Site_Common_Columns(const SiteFields& f, double now);
+
 // A destination's fields as typed (destination 0 takes the site's).
 struct DestinationFields {
     QString number, description, address, cityCode, cityName, phone1, phone2, fax;

@@ -209,8 +209,9 @@ TEST_P(ProjectsTest, OnlyACustomerAccountNamesTheProjectsCustomer) {
     for (const auto& c : cases) {
         const std::optional<QString> name = Project_Customer_Name(c.account);
         EXPECT_EQ(name.has_value(), c.name != nullptr) << c.account;
-        if (c.name)
+        if (c.name) {
             EXPECT_EQ(*name, c.name);
+        }
     }
 }
 
