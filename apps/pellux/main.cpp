@@ -11,6 +11,7 @@
 #include "core/runtime/version.h"
 #include "core/services/report_service.h"
 #include "engines/engines_services.h"
+#include "reports/forms/report_printer_host.h"
 #include "screens/forms/manag_screen.h"
 #include "screens/forms/screen_engine_install.h"
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     // The restart after an out-of-memory condition, and the pricing services this build offers.
     appContext().exitService = Exit_Service;
     Install_Engines_Services();
-    Set_Report_Service(std::make_unique<UnavailableReportService>());
+    Install_Report_Service();
 
     // The first log line is also the first ini read, which works out where the ini file is.
     Write_Log(QStringLiteral("Start ") + Version_Text());
