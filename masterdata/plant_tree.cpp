@@ -286,3 +286,8 @@ void Delete_Tree_Bu_Silo(int plant, int unit, int silo) {
                  "delete from XQ_BU_SILOS where BUS_PLANT = :p and BUS_BU_NUMBER = :u and BUS_NUM = :s"),
              {{"p", plant}, {"u", unit}, {"s", silo}});
 }
+
+void Set_Plant_Last_Daily_Proc(int plant, double dayNumber) {
+    Exec_Sql(QStringLiteral("update XQ_BR_PL set B_P_LAST_DAILY_PROC = :D where B_P_NUM = :P"),
+             {{"D", dayNumber}, {"P", plant}});
+}

@@ -94,3 +94,6 @@ void Delete_Tree_Batch_Unit(int plant, int unit);
 void Delete_Tree_Batch_Terminal(int plant, int terminal);
 void Delete_Tree_Phis_Silo(int plant, int silo);
 void Delete_Tree_Bu_Silo(int plant, int unit, int silo);
+
+// Stamps the plant row's last daily processing (B_P_LAST_DAILY_PROC) with a day number.
+void Set_Plant_Last_Daily_Proc(int plant, double dayNumber);

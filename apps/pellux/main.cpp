@@ -1,7 +1,6 @@
-// Pellux: the plant's unattended server. Its own start-up (single instance, main cycle) belongs to
-// the plant subsystem; this starts it, reads its ini and logs.
+// Pellux: the plant's unattended server. One instance per installation; its main form initialises the
+// plant and runs the main cycle until a stop (its close, a signal, a restart request).
 
-#include "core/dispatch/dispatch_settings.h"
 #include "core/forms/startup.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -11,13 +10,17 @@
 #include "core/runtime/version.h"
 #include "core/services/report_service.h"
 #include "engines/engines_services.h"
+#include "plant/forms/frm_xjt_zolt_main.h"
+#include "plant/plant_context.h"
+#include "plant/plant_startup.h"
+#include "plant/zolt_log.h"
+#include "platform/single_instance.h"
+#include "platform/stop_signals.h"
 #include "reports/forms/report_printer_host.h"
 #include "screens/forms/manag_screen.h"
 #include "screens/forms/screen_engine_install.h"
 
 #include <QApplication>
-#include <QListWidget>
-#include <QMainWindow>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -26,14 +29,24 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
-    // The screen engine as Dravik has it: its host form comes with the main data module's connections.
-    Install_Screen_Engine();
     appContext().title = QStringLiteral("Kastell");
     appContext().serviceMode = true;
     QApplication::setApplicationName(appContext().title);
     auto sink = std::make_shared<ServiceSink>();
     appContext().setSink(sink);
+    Plant().arguments = QCoreApplication::arguments().mid(1);
 
+    // A second server on one installation would build every docket twice; a restarted or silent
+    // instance (a one-character last argument) starts while the old one may still hold the lock.
+    SingleInstanceLock instance(Runtime_Lock_File(QStringLiteral("Pellux")));
+    if (!instance.tryLock() && !Skips_Instance_Guard(Plant().arguments)) {
+        Log_Zolt(Second_Instance_Text(), 1);
+        Write_Log(Second_Instance_Text());
+        return 1;
+    }
+
+    // The screen engine as Dravik has it: its host form comes with the main data module's connections.
+    Install_Screen_Engine();
     // The restart after an out-of-memory condition, and the pricing services this build offers.
     appContext().exitService = Exit_Service;
     Install_Engines_Services();
@@ -43,21 +56,17 @@ int main(int argc, char** argv) {
     Write_Log(QStringLiteral("Start ") + Version_Text());
     Write_Log(QStringLiteral("Ini file ") + Ini_File_Name());
 
-    Load_Concrete_Settings();
-    QMainWindow main;
-    main.setObjectName(QStringLiteral("Pellux"));
-    main.setWindowTitle(appContext().title);
-    auto* events = new QListWidget(&main);
-    events->setObjectName(QStringLiteral("EventList"));
-    main.setCentralWidget(events);
-    QObject::connect(sink.get(), &ServiceSink::event, events, [events](const QString& text) {
-        events->addItem(text);
-        while (events->count() > 1000)
-            delete events->takeItem(0);
-    });
-    main.resize(640, 400);
-    main.showMinimized();
-    const int status = app.exec();
+    int status = 0;
+    {
+        auto form = std::make_unique<TFrm_Xjt_Zolt_Main>();
+        StopSignals stopSignals;
+        QObject::connect(&stopSignals, &StopSignals::stopRequested, form.get(), [&form](int number) {
+            Write_Log(QStringLiteral("Stop requested by signal %1").arg(number));
+            form->Stop_Request();
+        });
+        form->showMinimized();
+        status = app.exec();
+    } // the form's destruction starts a new instance when a restart was asked for
     Free_Manag_Screen();
     Write_Log(QStringLiteral("End"));
     return status;

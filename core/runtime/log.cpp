@@ -2,6 +2,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/service_flags.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/version.h"
 #include "core/types/format_settings.h"
@@ -212,7 +213,8 @@ void Write_Log(const QString& text, const QString& tag) {
         return;
     const QDateTime at = appContext().clock().now();
     const QString line = Log_Program_Short_Name() + QLatin1Char('$') + Log_Time_Stamp(at) + QLatin1Char(':') +
-                         tag + QStringLiteral("->") + Log_Escape(text) + QLatin1Char('\n');
+                         tag + (Service_Flags().Silent_Mode ? QStringLiteral(" SILENT") : QString()) +
+                         QStringLiteral("->") + Log_Escape(text) + QLatin1Char('\n');
     const bool daily = configured.contains(QLatin1String("&DATE"));
     const int today = DateTime::fromDate(at.date()).dayNumber();
     const int history = daily ? Get_INI_Int(kGeneral, QStringLiteral("LOG_HISTORY"), 30, true) : 0;

@@ -5,7 +5,6 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
-#include "core/db/table_checks.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
@@ -24,6 +23,7 @@
 #include "dispatch/forms/command_dispatcher.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "dispatch/menu_commands.h"
+#include "plant/plant_startup.h"
 #include "screens/detail_keys.h"
 #include "screens/forms/ctrl_grid.h"
 #include "screens/forms/ctrl_grid_builder.h"
@@ -235,15 +235,7 @@ void TFrm_LDispatch::FormCreate() {
     ui->Btn_Messages->setFixedWidth(0);
 
     // Technical additions kept per site need their batch line and their columns.
-    if (Batch_Line_Exists(1052, 7068)) {
-        appContext().Tech_Add_Site_Installed =
-            Fields_Exist(QStringLiteral("XQ_TECH_ADD"), QStringLiteral("TCA_CUST_CODE"));
-        Write_Log(appContext().Tech_Add_Site_Installed ? QStringLiteral("SiteForTechAdd Installed")
-                                                       : QStringLiteral("SiteForTechAdd NOT Installed"));
-    } else {
-        appContext().Tech_Add_Site_Installed = false;
-        Write_Log(QStringLiteral("SiteForTechAdd need manual Installation !"));
-    }
+    Write_Log(Check_Tech_Add_Site());
     DISPATCH_SDK_TBL_NO = Menu_Ini_Int(kConcrete, QStringLiteral("DISPATCH_SDK_TBL_NO"));
     Screen_Build = false;
     Truck_tracking_display_mode =

@@ -1,0 +1,28 @@
+#pragma once
+// One production unit's tab on the plant server's main form: the unit's settings as the start-up
+// gives them. The unit's build, silo lines and links come with the batch-unit routines.
+
+#include <QWidget>
+
+class TBatch_Unit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBatch_Unit(QWidget* parent = nullptr);
+
+    bool Start_First_Time = true;
+    int Wdog_Timer = -1;
+    int heartbeat_timer = -1;
+    int Bu_Plant = 0;
+    int Bu_Type = 0;
+    int Bu_Num = 0;
+    int Bu_terminal = 0;
+    double Bu_Batch_size = 0;
+    int Bu_Serial = 0;
+    int Bu_Modif_Book = 0;
+    bool Check_truck_automatic = false;
+    bool Check_truck_manual = false;
+    bool SilentMode = false;
+
+    // The unit's database interface for one cycle; the text of what it did, empty when nothing.
+    QString Kelvane_Interface();
+};

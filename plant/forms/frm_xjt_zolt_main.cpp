@@ -1,0 +1,523 @@
+#include "plant/forms/frm_xjt_zolt_main.h"
+
+#include "core/app/dm_qzr.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/db/table_checks.h"
+#include "core/dispatch/dispatch_settings.h"
+#include "core/dispatch/dispatchers.h"
+#include "core/forms/start_form.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/runtime/service_flags.h"
+#include "core/runtime/service_sink.h"
+#include "core/runtime/translate.h"
+#include "core/runtime/version.h"
+#include "core/types/format_settings.h"
+#include "core/values/value_readers.h"
+#include "plant/forms/batch_unit_tab.h"
+#include "plant/plant_context.h"
+#include "plant/plant_startup.h"
+#include "plant/truck_routines.h"
+#include "plant/zolt_log.h"
+#include "platform/paths.h"
+#include "platform/process_info.h"
+#include "screens/data_modules.h"
+#include "screens/forms/manag_screen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMaxUnits = 10;
+constexpr int kConsoleLines = 150;
+constexpr int kFailedStartInterval = 10000;
+
+QTimer* makeTimer(QObject* owner, const char* name, int ms) {
+    auto* t = new QTimer(owner);
+    t->setObjectName(QLatin1String(name));
+    t->setInterval(ms);
+    return t;
+}
+
+QListWidget* makeList(QWidget* owner, const char* name) {
+    auto* l = new QListWidget(owner);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+// A group box holding the given widgets one below the other.
+QGroupBox* group(QWidget* owner, const char* name, const QString& title,
+                 std::initializer_list<QWidget*> widgets) {
+    auto* g = new QGroupBox(title, owner);
+    g->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(g);
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
+    return g;
+}
+} // namespace
+
+TFrm_Xjt_Zolt_Main::TFrm_Xjt_Zolt_Main(QWidget* parent) : QMainWindow(parent), m_cycle(*this) {
+    setObjectName(QStringLiteral("Frm_Xjt_Zolt_Main"));
+    setWindowTitle(appContext().title);
+    showmetimer = makeTimer(this, "showmetimer", 100);
+    showmetimer->setSingleShot(true);
+    Timer_General = makeTimer(this, "Timer_General", 100);
+    StartGetPut = makeTimer(this, "StartGetPut", 1000);
+    Truck_tracking_timer = makeTimer(this, "Truck_tracking_timer", 1000);
+    TimerLaunchCalc = makeTimer(this, "TimerLaunchCalc", 5000);
+    TimerExit = makeTimer(this, "TimerExit", 100);
+    TimerExitAfterTimeout = makeTimer(this, "TimerExitAfterTimeout", 120000);
+    buildMainTab();
+
+    connect(showmetimer, &QTimer::timeout, this, [this] { Initialize(); });
+    connect(Timer_General, &QTimer::timeout, this,
+            [this] { guarded("Timer_GeneralTimer", [this] { m_cycle.Timer_GeneralTimer(); }); });
+    connect(Truck_tracking_timer, &QTimer::timeout, this, [this] {
+        guarded("Truck_tracking_timerTimer", [this] { m_cycle.Truck_tracking_timerTimer(); });
+    });
+    connect(StartGetPut, &QTimer::timeout, this, [] {
+        guarded("StartGetPutTimer", [] {
+            if (Plant().steps.StartGetPut)
+                Plant().steps.StartGetPut();
+        });
+    });
+    connect(TimerLaunchCalc, &QTimer::timeout, this, [this] {
+        if (!Timer_Launch_Calc())
+            TimerLaunchCalc->stop();
+    });
+    connect(TimerExit, &QTimer::timeout, this, [this] {
+        if (!Plant().Mail_Done)
+            return;
+        Log_Zolt(QStringLiteral("EXIT Run calculation"), 0);
+        endProcess(0);
+    });
+    connect(TimerExitAfterTimeout, &QTimer::timeout, this, [this] {
+        Log_Zolt(QStringLiteral("ERROR EXIT after WaitingForMailCompletion TIMEOUT !"), 1050);
+        endProcess(0);
+    });
+    if (auto* sink = dynamic_cast<ServiceSink*>(&appContext().sink()))
+        connect(sink, &ServiceSink::event, EventList, [this](const QString& text) {
+            EventList->addItem(text);
+            while (EventList->count() > 1000)
+                delete EventList->takeItem(0);
+        });
+    FormCreate();
+}
+
+TFrm_Xjt_Zolt_Main::~TFrm_Xjt_Zolt_Main() {
+    for (QTimer* t : findChildren<QTimer*>())
+        t->stop();
+    qDeleteAll(m_units);
+    m_units.clear();
+    Plant().Kelvane_list.clear();
+    Free_Manag_Screen();
+    Set_Dm_Values(nullptr);
+    Set_dm_Kind(nullptr);
+    m_kinds.reset();
+    m_values.reset();
+    m_dm.reset();
+    if (Plant().Restart_after_destroy) {
+        Log_Zolt(QStringLiteral("Zolt Restart after destroy"), 0);
+        StartService(QStringLiteral("1"), QString());
+    }
+}
+
+void TFrm_Xjt_Zolt_Main::buildMainTab() {
+    // Its four panels (memory, date, time, version) come with the form start-up.
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+
+    pgc_main = new QTabWidget(this);
+    pgc_main->setObjectName(QStringLiteral("pgc_main"));
+    auto* main = new QWidget(pgc_main);
+    main->setObjectName(QStringLiteral("TBS_Main"));
+    pgc_main->addTab(main, QStringLiteral("Main"));
+    setCentralWidget(pgc_main);
+
+    Lb_Activate_Order_Status = new QLabel(main);
+    Lb_Activate_Order_Status->setObjectName(QStringLiteral("Lb_Activate_Order_Status"));
+    Lb_Shd_Timer_Status = new QLabel(main);
+    Lb_Shd_Timer_Status->setObjectName(QStringLiteral("Lb_Shd_Timer_Status"));
+    edt_log = new QLineEdit(main);
+    edt_log->setObjectName(QStringLiteral("edt_log"));
+    pbar_heartbeat = new QProgressBar(main);
+    pbar_heartbeat->setObjectName(QStringLiteral("pbar_heartbeat"));
+    pbar_heartbeat->setRange(0, 100);
+    pbar_heartbeat->setTextVisible(false);
+    monitoring_server_connection = new QLineEdit(main);
+    monitoring_server_connection->setObjectName(QStringLiteral("monitoring_server_connection"));
+    monitoring_server_connection->setReadOnly(true);
+    auto* lblBytes = new QLabel(main);
+    lblBytes->setObjectName(QStringLiteral("lbl_bytes"));
+    auto* lblFileName = new QLabel(main);
+    lblFileName->setObjectName(QStringLiteral("lbl_file_name"));
+    lclfls = makeList(main, "lclfls");
+    lbx_console = makeList(main, "lbx_console");
+    EventList = makeList(main, "EventList");
+    auto* monitor = new QCheckBox(QStringLiteral("Monitor Heartbeat"), main);
+    monitor->setObjectName(QStringLiteral("chk_monitor_heartbeat"));
+    auto* stopBeep = new QCheckBox(QStringLiteral("Stop Beep"), main);
+    stopBeep->setObjectName(QStringLiteral("chk_stop_beep"));
+    auto* printIni = new QPushButton(QStringLiteral("Print INI"), main);
+    printIni->setObjectName(QStringLiteral("btn_print_ini"));
+    auto* closeButton = new QPushButton(QStringLiteral("Close"), main);
+    closeButton->setObjectName(QStringLiteral("btn_close"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(group(main, "pnl_xmt_status", QStringLiteral("Communication Status"),
+                         {Lb_Activate_Order_Status, Lb_Shd_Timer_Status, pbar_heartbeat, lblBytes}));
+    top->addWidget(group(main, "pnl_remote_status", QStringLiteral("Remote Application server Status"),
+                         {monitoring_server_connection, monitor, stopBeep}));
+    top->addWidget(group(main, "grp_rcv", QStringLiteral("Rcv Stack"),
+                         {makeList(main, "lbx_remote_list"), makeList(main, "lbx_rcvd_files")}));
+    top->addWidget(
+        group(main, "grp_xmt", QStringLiteral("Xmt Stack"), {makeList(main, "lbx_xmtd_files"), lclfls}));
+    top->addWidget(group(main, "grp_import", QStringLiteral("Files to Import"),
+                         {makeList(main, "files_to_import"), lblFileName}));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(edt_log, 1);
+    buttons->addWidget(printIni);
+    buttons->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(main);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addWidget(lbx_console, 2);
+    layout->addWidget(EventList, 1);
+
+    connect(printIni, &QPushButton::clicked, this, [] {
+        guarded("INI_DUMP", [] {
+            const QString failure = INI_DUMP();
+            if (!failure.isEmpty())
+                appContext().sink().message(failure);
+        });
+    });
+    connect(closeButton, &QPushButton::clicked, this, [] {
+        Service_Flags().Kill_Server = true;
+        Plant().ftp_wdog_counter = 9; // the next tick closes at once
+    });
+}
+
+void TFrm_Xjt_Zolt_Main::setPanel(int index, const QString& text) {
+    if (auto* panel = StatusBar1->findChild<QLabel*>(QStringLiteral("Panel%1").arg(index + 1)))
+        panel->setText(text);
+}
+
+void TFrm_Xjt_Zolt_Main::FormCreate() {
+    Service_Flags().Kill_Server = false;
+    showmetimer->start();
+    edt_log->setText(QStringLiteral("Zolt Started - Waiting for Initialize"));
+    Load_Concrete_Settings();
+    Log_Zolt(QStringLiteral("Zolt Started, ") + Version_Text(), 0);
+    Start_Form(this);
+    const QDateTime now = appContext().clock().now();
+    setPanel(1, Format_Short_Date(now.date()));
+    setPanel(2, now.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TFrm_Xjt_Zolt_Main::log_zolt(const QString& msg_prm) {
+    const QString prefix = Log_Time_Stamp(appContext().clock().now());
+    const int selected = lbx_console->currentRow();
+    if (lbx_console->count() > kConsoleLines)
+        delete lbx_console->takeItem(0);
+    lbx_console->addItem(prefix + QLatin1Char(':') + msg_prm);
+    if (selected >= 0)
+        lbx_console->setCurrentRow(selected);
+    Log_Zolt(msg_prm, 0);
+}
+
+void TFrm_Xjt_Zolt_Main::Stop_Request() {
+    Service_Flags().Kill_Server = true;
+    if (!Timer_General->isActive())
+        close();
+}
+
+void TFrm_Xjt_Zolt_Main::closeEvent(QCloseEvent* event) {
+    Service_Flags().Kill_Server = true;
+    Log_Zolt(QStringLiteral("Zolt Stopped"), 0);
+    event->accept();
+}
+
+void TFrm_Xjt_Zolt_Main::endProcess(int code) {
+    if (Plant().endProcess)
+        Plant().endProcess(code);
+    else
+        QCoreApplication::exit(code);
+}
+
+void TFrm_Xjt_Zolt_Main::failedStart(const QString& text) {
+    Log_Zolt(text, 3);
+    Service_Flags().Kill_Server = true;
+    Plant().Restart_after_destroy = true;
+    Timer_General->setInterval(kFailedStartInterval);
+    if (!Service_Flags().Silent_Mode)
+        Timer_General->start();
+}
+
+void TFrm_Xjt_Zolt_Main::Initialize() {
+    showmetimer->stop();
+    try {
+        Can_export_invoices = true;
+        const QDateTime now = appContext().clock().now();
+        setPanel(1, Format_Short_Date(now.date()));
+        setPanel(2, now.time().toString(QStringLiteral("HH:mm:ss")));
+        Service_Flags().Kill_Server = false;
+        if (!openDataModules())
+            return;
+        readSettings();
+        prepareFolders();
+        if (!checkDatabaseAndLinks())
+            return;
+        buildUnits();
+        finishStart();
+    } catch (const std::exception& e) {
+        // The cycle never starts; the log says why.
+        Log_Zolt(QStringLiteral("Initialize failed : ") + QString::fromLocal8Bit(e.what()), 3);
+    }
+}
+
+bool TFrm_Xjt_Zolt_Main::openDataModules() {
+    m_dm = std::make_unique<TDM_QZR>();
+    m_values = std::make_unique<TDm_Values>();
+    m_kinds = std::make_unique<Tdm_Kind>();
+    Set_Dm_Values(m_values.get());
+    Set_dm_Kind(m_kinds.get());
+    if (!m_dm->database() || !m_dm->database()->Connections_are_open) {
+        failedStart(QStringLiteral("Zq_Main_db.Connections_are_open failed"));
+        return false;
+    }
+    return true;
+}
+
+void TFrm_Xjt_Zolt_Main::readSettings() {
+    PlantContext& p = Plant();
+    p.Restart_after_destroy = false;
+    m_cycle.In_timer = false;
+    Allready_After_Create = false;
+    Service_Flags().Silent_Mode = false;
+    switch (Launch_Mode(p.arguments)) {
+    case LaunchMode::Restarted:
+        Log_Zolt(QStringLiteral("Zolt RESTARTED"), 0);
+        break;
+    case LaunchMode::Silent:
+        Log_Zolt(QStringLiteral("Zolt silent calculator"), 0);
+        Service_Flags().Silent_Mode = true;
+        hide();
+        break;
+    case LaunchMode::Normal:
+        break;
+    }
+    Log_Zolt(QStringLiteral("Zolt Initialize Started with INI = ") + Ini_File_Name(), 0);
+    edt_log->setText(QStringLiteral("Zolt Initialize Started"));
+    Read_Plant_Settings(p.settings);
+    Timer_General->setInterval(p.settings.P_Timer);
+    p.Ftp_Active = false;
+    p.ftp_wdog_counter = 0;
+}
+
+void TFrm_Xjt_Zolt_Main::prepareFolders() {
+    PlantContext& p = Plant();
+    const QString lcldir = p.settings.LCLDIR;
+    if (!Prepare_Exchange_Folders(lcldir)) {
+        p.Restart_after_destroy = true;
+        Service_Flags().Kill_Server = true;
+        QApplication::beep();
+        p.ftp_wdog_counter = 1;
+    }
+    const QString xmt = lcldir + QStringLiteral("\\xmt");
+    const QDir dir(Local_Path(xmt));
+    if (!dir.exists()) {
+        Log_Zolt(QStringLiteral("Fail to set Lclfls.Directory :") + xmt + QStringLiteral(", error = ") +
+                     QStringLiteral("the folder does not exist"),
+                 3);
+        p.Restart_after_destroy = true;
+        Service_Flags().Kill_Server = true;
+    } else {
+        lclfls->clear();
+        lclfls->addItems(dir.entryList(QDir::Files, QDir::Name));
+    }
+    const QString noAction = Translate_Word(QStringLiteral("No Action"));
+    Lb_Activate_Order_Status->setText(noAction);
+    Lb_Shd_Timer_Status->setText(noAction);
+
+    Local_Comm_Status = false;
+    bool ok = false;
+    if (Read_OK_File(lcldir + QStringLiteral("\\") + p.settings.Comm_Stat_File, ok))
+        Local_Comm_Status = ok;
+    Update_Last_Daily_Proc(p.settings.Local_Plant, Local_Comm_Status);
+    setPanel(0, MainCycle::Memory_Text(Get_Process_Working_Set()));
+    setPanel(3, Version_Text());
+}
+
+bool TFrm_Xjt_Zolt_Main::checkDatabaseAndLinks() {
+    PlantContext& p = Plant();
+    const bool silent = Service_Flags().Silent_Mode;
+    if (!checkDb()) {
+        failedStart(QStringLiteral("DM_QZR.check_db failed"));
+        return false;
+    }
+    Read_Ftp_Settings(p.settings, Now());
+    if (p.settings.Comm_Interval < 1) {
+        StartGetPut->stop();
+    } else {
+        if (p.steps.Create_Latency_Monitor)
+            p.steps.Create_Latency_Monitor(p.settings.FtpGetPut_Host, 10);
+        StartGetPut->setInterval(1000);
+        if (!silent)
+            StartGetPut->start();
+    }
+    if (p.settings.Truck_Tracking_Mode == 2) {
+        QString name;
+        Get_Val_Desc(3208, p.settings.Local_Dispatcher, name);
+        if (p.steps.Start_Truck_Link)
+            p.steps.Start_Truck_Link(p.settings.Local_Dispatcher);
+        if (!silent)
+            Truck_tracking_timer->start();
+    }
+    QString caption = windowTitle() + QStringLiteral("->") + p.settings.FtpGetPut_Host;
+    if (p.settings.FtpGetPut_Port >= 1)
+        caption += QLatin1Char(':') + QString::number(p.settings.FtpGetPut_Port);
+    setWindowTitle(caption);
+    return true;
+}
+
+void TFrm_Xjt_Zolt_Main::buildUnits() {
+    PlantContext& p = Plant();
+    if (p.settings.Zolt_terminal < 1)
+        return;
+    auto q = Open_Sql(
+        QStringLiteral("select * from XQ_BATCH_UNITS where BTU_PRODUCTION_TYPE = :T and BTU_PLANT = :P"
+                       " order by BTU_NUMBER"),
+        {{"T", p.settings.Kelvane_BU_type}, {"P", p.settings.Local_Plant}});
+    QStringList skipped;
+    int row = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        ++row;
+        const int number = int(q->FieldByName(QStringLiteral("BTU_NUMBER")).AsInteger());
+        if (row > kMaxUnits) {
+            skipped << QString::number(number);
+            continue;
+        }
+        auto* unit = new TBatch_Unit(pgc_main);
+        unit->Bu_Plant = p.settings.Local_Plant;
+        unit->Bu_Type = int(q->FieldByName(QStringLiteral("BTU_PRODUCTION_TYPE")).AsInteger());
+        unit->Bu_Num = number;
+        unit->Bu_terminal = p.settings.Zolt_terminal;
+        unit->Bu_Batch_size = q->FieldByName(QStringLiteral("BTU_BATCH_SIZE")).AsFloat();
+        unit->Bu_Serial = row;
+        unit->Bu_Modif_Book = int(q->FieldByName(QStringLiteral("BTU_MODIF_BOOK")).AsInteger());
+        unit->SilentMode = Service_Flags().Silent_Mode;
+        unit->setObjectName(QStringLiteral("TBatch_Unit%1").arg(number));
+        pgc_main->addTab(unit, QString::number(number));
+        m_units << unit;
+        p.Kelvane_list << number;
+    }
+    Kelvane_num_of_units = int(m_units.size());
+    if (!skipped.isEmpty())
+        log_zolt(QStringLiteral("Only %1 batch units are served; not built: %2")
+                     .arg(kMaxUnits)
+                     .arg(skipped.join(", ")));
+}
+
+void TFrm_Xjt_Zolt_Main::finishStart() {
+    const bool silent = Service_Flags().Silent_Mode;
+    log_zolt(Check_Tech_Add_Site());
+    Allready_After_Create = true;
+    if (!silent)
+        Timer_General->start();
+    const bool tempMatUse = Table_Exists(QStringLiteral("XQ_TEMP_MAT_USE"));
+    if (tempMatUse && Plant().steps.LoadMailParameters)
+        Plant().steps.LoadMailParameters();
+    if (!silent && tempMatUse)
+        TimerLaunchCalc->start();
+    else if (!silent)
+        Log_Zolt(QStringLiteral("TimerLaunchCalc not started because XQ_TEMP_MAT_USE was not found"), 0);
+    // Database errors go to the error log from now on, never to a box.
+    Set_Value_Err_Msg_Mode(1);
+    if (silent)
+        silentInstance(tempMatUse);
+}
+
+void TFrm_Xjt_Zolt_Main::silentInstance(bool tempMatUse) {
+    PlantContext& p = Plant();
+    if (!tempMatUse) {
+        Log_Zolt(QStringLiteral("Exiting silent mode because XQ_TEMP_MAT_USE was not found"), 1050);
+        endProcess(0);
+        return;
+    }
+    p.Mail_Sent = false;
+    p.Mail_Done = false;
+    if (p.steps.LoadMailParameters)
+        p.steps.LoadMailParameters();
+    const QString testMail = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("TestMail"));
+    if ((testMail == QLatin1String("*") || testMail.size() < 2) && p.steps.Material_Usage_Calc &&
+        !m_units.isEmpty())
+        p.steps.Material_Usage_Calc();
+    if (!p.Mail_Sent) {
+        Log_Zolt(QStringLiteral("Exiting silent mode because mail was not sent"), 1050);
+        endProcess(0);
+        return;
+    }
+    TimerExit->start();
+    TimerExitAfterTimeout->start();
+}
+
+bool TFrm_Xjt_Zolt_Main::checkDb() {
+    return m_dm && m_dm->check_db();
+}
+
+void TFrm_Xjt_Zolt_Main::closeMain() {
+    close();
+}
+
+void TFrm_Xjt_Zolt_Main::setInterval(int ms) {
+    Timer_General->setInterval(ms);
+}
+
+void TFrm_Xjt_Zolt_Main::showStatus(const QString& date, const QString& time, const QString& memory) {
+    setPanel(0, memory);
+    setPanel(1, date);
+    setPanel(2, time);
+}
+
+void TFrm_Xjt_Zolt_Main::heartbeat() {
+    if (pbar_heartbeat->value() >= pbar_heartbeat->maximum())
+        pbar_heartbeat->setValue(pbar_heartbeat->minimum());
+    pbar_heartbeat->setValue(pbar_heartbeat->value() + 10);
+}
+
+void TFrm_Xjt_Zolt_Main::console(const QString& text) {
+    log_zolt(text);
+}
+
+void TFrm_Xjt_Zolt_Main::showShdStatus(const QString& text) {
+    Lb_Shd_Timer_Status->setText(text);
+}
+
+void TFrm_Xjt_Zolt_Main::showLatency(const QString& text) {
+    monitoring_server_connection->setText(text);
+}
+
+QStringList TFrm_Xjt_Zolt_Main::unitInterfaces() {
+    QStringList texts;
+    for (TBatch_Unit* unit : std::as_const(m_units))
+        texts << unit->Kelvane_Interface();
+    return texts;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The plant server's main form: created minimised (offscreen as well), it initialises the program once
+// 100 ms after its creation (data modules, settings, exchange folders, one tab per batch unit, links)
+// and then runs the main cycle from its timer. Its close stops the program; its destruction starts a
+// new instance when a restart was asked for.
+
+#include "plant/main_cycle.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class TBatch_Unit;
+class TDM_QZR;
+class TDm_Values;
+class Tdm_Kind;
+
+class TFrm_Xjt_Zolt_Main : public QMainWindow, public CycleHost {
+    Q_OBJECT
+public:
+    explicit TFrm_Xjt_Zolt_Main(QWidget* parent = nullptr);
+    ~TFrm_Xjt_Zolt_Main() override;
+
+    // One line on the console (at most 151 kept) and in the ZOLT log.
+    void log_zolt(const QString& msg_prm);
+    // A stop from outside (a signal): the cycle closes at its next tick, or the form at once when no
+    // cycle runs.
+    void Stop_Request();
+
+    // The initialisation, run once by showmetimer; public for tests that drive it themselves.
+    void Initialize();
+    MainCycle& cycle() { return m_cycle; }
+
+    bool Allready_After_Create = false;
+    bool Can_export_invoices = true;
+    bool Local_Comm_Status = false;
+    int Kelvane_num_of_units = 0;
+    TDM_QZR* dataModule() const { return m_dm.get(); }
+    const QList<TBatch_Unit*>& units() const { return m_units; }
+
+    QTimer* showmetimer;
+    QTimer* Timer_General;
+    QTimer* StartGetPut;
+    QTimer* Truck_tracking_timer;
+    QTimer* TimerLaunchCalc;
+    QTimer* TimerExit;
+    QTimer* TimerExitAfterTimeout;
+
+    QStatusBar* StatusBar1;
+    QTabWidget* pgc_main;
+    QLineEdit* edt_log;
+    QListWidget* lbx_console;
+    QListWidget* lclfls;
+    QListWidget* EventList;
+    QLabel* Lb_Shd_Timer_Status;
+    QLabel* Lb_Activate_Order_Status;
+    QProgressBar* pbar_heartbeat;
+    QLineEdit* monitoring_server_connection;
+
+    // CycleHost
+    bool checkDb() override;
+    void closeMain() override;
+    void setInterval(int ms) override;
+    void showStatus(const QString& date, const QString& time, const QString& memory) override;
+    void heartbeat() override;
+    void console(const QString& text) override;
+    void showShdStatus(const QString& text) override;
+    void showLatency(const QString& text) override;
+    QStringList unitInterfaces() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMainTab();
+    void FormCreate();
+    // The steps of the initialisation; each false stops it.
+    bool openDataModules();
+    void readSettings();
+    void prepareFolders();
+    bool checkDatabaseAndLinks();
+    void buildUnits();
+    void finishStart();
+    void silentInstance(bool tempMatUse);
+    void failedStart(const QString& text);
+    void setPanel(int index, const QString& text);
+    void endProcess(int code);
+
+    std::unique_ptr<TDM_QZR> m_dm;
+    std::unique_ptr<TDm_Values> m_values;
+    std::unique_ptr<Tdm_Kind> m_kinds;
+    QList<TBatch_Unit*> m_units;
+    MainCycle m_cycle;
+};

@@ -1,0 +1,29 @@
+#include "plant/plant_context.h"
+
+#include "core/runtime/app_context.h"
+
+void PlantContext::reset() {
+    Restart_after_destroy = false;
+    Mail_Sent = false;
+    Mail_Done = false;
+    Calc_Launched_This_Hour = false;
+    Calc_Hour = 16;
+    Ftp_Active = false;
+    ftp_wdog_counter = 0;
+    settings = PlantSettings();
+    steps = PlantCycleSteps();
+    Kelvane_list.clear();
+    startService = nullptr;
+    endProcess = nullptr;
+    arguments.clear();
+}
+
+PlantContext& Plant() {
+    static PlantContext ctx;
+    static const ResetStep reset([] { ctx.reset(); });
+    return ctx;
+}
+
+bool Is_Local_BU(int unitNumber) {
+    return Plant().Kelvane_list.contains(unitNumber);
+}

@@ -1,0 +1,240 @@
+// The plant server's main form started offscreen on the test plant: what its initialisation builds,
+// and how it fails and restarts.
+
+#include "core/app/dm_qzr.h"
+#include "core/db/db_connection.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/service_flags.h"
+#include "core/values/value_readers.h"
+#include "plant/forms/batch_unit_tab.h"
+#include "plant/forms/frm_xjt_zolt_main.h"
+#include "plant/plant_context.h"
+#include "screens/forms/screen_engine_install.h"
+#include "testsupport/plant_fixture.h"
+#include "testsupport/value_lines.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <thread>
+
+namespace {
+class FailingCheckForm : public TFrm_Xjt_Zolt_Main {
+public:
+    bool checkDb() override { return false; }
+};
+
+class PlantMainForm : public PlantTest {
+protected:
+    void SetUp() override {
+        PlantTest::SetUp();
+        Install_Screen_Engine();
+        appContext().title = "Kastell"; // as Pellux names itself
+        Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
+        Put_INI("GENERAL", "tranfile", writeFile("ENG.txt", ""));
+        Plant().startService = [this](const QString& p1, const QString& p2) { started << p1 + "|" + p2; };
+        Plant().endProcess = [this](int code) { endedWith = code; };
+    }
+    void TearDown() override {
+        TDM_QZR::Clear_Connected_Steps();
+        Set_Value_Err_Msg_Mode(0); // the start-up logs data errors; the next suite shows them
+        Set_ZQ_DATABASE_OBJECT(db.get());
+        PlantTest::TearDown();
+    }
+    // The form after its initialisation.
+    template <class Form = TFrm_Xjt_Zolt_Main> std::unique_ptr<Form> start() {
+        auto form = std::make_unique<Form>();
+        form->Initialize();
+        return form;
+    }
+    QStringList errorLines() { return readLines(path("err.log")); }
+    QStringList zoltLines() { return readLines(path("zolt.log")); }
+    bool errorLogged(const QString& text) {
+        for (const QString& line : errorLines())
+            if (line.contains("->" + text + " Code : "))
+                return true;
+        return false;
+    }
+
+    QStringList started;
+    int endedWith = -1;
+};
+} // namespace
+
+TEST_P(PlantMainForm, StartsOffscreenWithItsModulesUnitsAndCycle) {
+    Put_INI("CONCRETE", "BATCH_TERMINAL", "1");
+    auto form = start();
+    ASSERT_NE(form->dataModule(), nullptr);
+    EXPECT_TRUE(form->dataModule()->database()->Connections_are_open);
+    bool hostForm = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        hostForm = hostForm || w->objectName() == "FrmManagScreen";
+    EXPECT_TRUE(hostForm);
+    // The plant has one unit of the database-linked type.
+    EXPECT_EQ(Plant().Kelvane_list, QList<int>{5});
+    ASSERT_EQ(form->units().size(), 1);
+    EXPECT_EQ(form->units()[0]->Bu_Plant, kPlant);
+    EXPECT_EQ(form->units()[0]->Bu_terminal, 1);
+    EXPECT_EQ(form->pgc_main->count(), 2);
+    EXPECT_TRUE(Is_Local_BU(5));
+    EXPECT_FALSE(Is_Local_BU(3));
+    EXPECT_TRUE(form->Timer_General->isActive());
+    EXPECT_EQ(form->Timer_General->interval(), 1000);
+    EXPECT_FALSE(form->StartGetPut->isActive()); // Interval 0: no transfer
+    EXPECT_TRUE(form->Allready_After_Create);
+    EXPECT_EQ(form->windowTitle(), "Kastell->");
+    EXPECT_EQ(Value_Err_Msg_Mode(), 1);
+    EXPECT_TRUE(form->lbx_console->item(0)->text().contains(":SiteForTechAdd "));
+    EXPECT_TRUE(zoltLines().filter("Zolt Initialize Started with INI = ").size() == 1);
+    // The exchange folders were made, each logged.
+    EXPECT_TRUE(errorLogged("Folder " + path("exchange") + "/\\XMT was missing and has been created."));
+    // Offline, the head-office line is down: the plant row says so.
+    EXPECT_EQ(scalar("select B_P_LAST_DAILY_PROC from XQ_BR_PL where B_P_NUM = 7").toDouble(), 0);
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_P(PlantMainForm, UnitsOnlyForATerminalOfTheConfiguredType) {
+    struct Case {
+        const char* terminal;
+        const char* type;
+        QList<int> units;
+    } cases[] = {{"0", "11", {}}, {"1", "3", {3}}, {"2", "99", {}}};
+    for (const Case& c : cases) {
+        Put_INI("CONCRETE", "BATCH_TERMINAL", c.terminal);
+        Put_INI("CONCRETE", "KELVANE_BU_TYPE", c.type);
+        auto form = start();
+        EXPECT_EQ(Plant().Kelvane_list, c.units) << c.terminal << c.type;
+        EXPECT_EQ(form->pgc_main->count(), 1 + c.units.size()) << c.terminal << c.type;
+        form.reset();
+        restartProcessState();
+        Plant().startService = [this](const QString& p1, const QString& p2) { started << p1 + "|" + p2; };
+    }
+}
+
+TEST_P(PlantMainForm, AtMostTenUnitsAreBuilt) {
+    for (int unit = 20; unit <= 30; ++unit)
+        Insert_Row("XQ_BATCH_UNITS", {"BTU_PLANT", "BTU_NUMBER", "BTU_PRODUCTION_TYPE", "BTU_DESCRIPTION"},
+                   {kPlant, unit, 3, QStringLiteral("Unit %1").arg(unit)});
+    Put_INI("CONCRETE", "BATCH_TERMINAL", "1");
+    Put_INI("CONCRETE", "KELVANE_BU_TYPE", "3");
+    auto form = start();
+    EXPECT_EQ(Plant().Kelvane_list, (QList<int>{3, 20, 21, 22, 23, 24, 25, 26, 27, 28}));
+    EXPECT_EQ(form->Kelvane_num_of_units, 10);
+    EXPECT_EQ(
+        form->lbx_console->findItems("Only 10 batch units are served; not built: 29, 30", Qt::MatchEndsWith)
+            .size(),
+        1);
+}
+
+TEST_P(PlantMainForm, HeadOfficeTransferSettings) {
+    Put_INI("XJT_FTP", "Interval", "60");
+    Put_INI("XJT_FTP", "Host_IP", "ho.example");
+    Put_INI("XJT_FTP", "PORT", "2121");
+    Put_INI("XJT_FTP", "Last_comm", QString::number(plantNow().addDays(-2).days()));
+    QStringList monitors;
+    Plant().steps.Create_Latency_Monitor = [&](const QString& host, int samples) {
+        monitors << host + QString::number(samples);
+    };
+    auto form = start();
+    EXPECT_EQ(monitors, QStringList{"ho.example10"});
+    EXPECT_TRUE(form->StartGetPut->isActive());
+    EXPECT_EQ(Plant().settings.ftp_comm_counter, 1000);
+    EXPECT_EQ(form->windowTitle(), "Kastell->ho.example:2121");
+}
+
+TEST_P(PlantMainForm, UnreachableDatabaseRestarts) {
+    writeDefinition({"Provider=SQLITE", "Data Source=" + path("no/such/folder/db.sqlite")},
+                    "LOG_ZOLT=" + path("zolt.log").toUtf8() + "\ntranfile=" + path("ENG.txt").toUtf8() +
+                        "\n");
+    auto form = start();
+    EXPECT_TRUE(errorLogged("Zq_Main_db.Connections_are_open failed"));
+    EXPECT_TRUE(Service_Flags().Kill_Server);
+    EXPECT_TRUE(form->Timer_General->isActive());
+    EXPECT_EQ(form->Timer_General->interval(), 10000);
+    form->cycle().Timer_GeneralTimer(); // the first tick closes
+    EXPECT_TRUE(zoltLines().last().endsWith("->Zolt Stopped"));
+    form.reset();
+    EXPECT_EQ(started, QStringList{"1|"});
+}
+
+TEST_P(PlantMainForm, FailedDatabaseCheckRestarts) {
+    auto form = start<FailingCheckForm>();
+    EXPECT_TRUE(errorLogged("DM_QZR.check_db failed"));
+    EXPECT_EQ(form->Timer_General->interval(), 10000);
+    EXPECT_TRUE(Plant().Restart_after_destroy);
+    EXPECT_TRUE(form->units().isEmpty());
+    form.reset();
+    EXPECT_EQ(started, QStringList{"1|"});
+}
+
+TEST_P(PlantMainForm, FailedInitialisationStartsNoCycle) {
+    Put_INI("GENERAL", "Branch", "B7");
+    auto form = start();
+    EXPECT_FALSE(form->Timer_General->isActive());
+    EXPECT_TRUE(errorLines().last().contains("Initialize failed : 'B7' is not a valid integer value"));
+    form.reset();
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_P(PlantMainForm, LaunchModes) {
+    Plant().arguments = {"pellux.ini", "1"};
+    start();
+    EXPECT_EQ(zoltLines().filter("->Zolt RESTARTED").size(), 1);
+
+    // A silent instance that finds no mail to send ends at once, with its lines marked.
+    restartProcessState();
+    Plant().endProcess = [this](int code) { endedWith = code; };
+    Plant().arguments = {"2"};
+    auto silent = start();
+    EXPECT_EQ(endedWith, 0);
+    EXPECT_FALSE(silent->Timer_General->isActive());
+    EXPECT_TRUE(errorLines().last().contains("->Exiting silent mode because mail was not sent Code : 1050"));
+    EXPECT_TRUE(zoltLines().last().contains(":ZOLT SILENT->"));
+
+    // Without the material-usage table it ends as well.
+    silent.reset();
+    restartProcessState();
+    endedWith = -1;
+    Plant().endProcess = [this](int code) { endedWith = code; };
+    Plant().arguments = {"2"};
+    TDM_QZR::Add_Connected_Step([](TDM_QZR&) {
+        TQZRZQQuery q;
+        q.setSqlText("drop table XQ_TEMP_MAT_USE");
+        q.ExecSQL();
+    });
+    silent = start();
+    EXPECT_EQ(endedWith, 0);
+    EXPECT_TRUE(errorLines().last().contains(
+        "->Exiting silent mode because XQ_TEMP_MAT_USE was not found Code : 1050"));
+}
+
+TEST_P(PlantMainForm, StopFromAnotherThreadClosesAtTheNextTick) {
+    auto form = start();
+    form->show();
+    form->cycle().Timer_GeneralTimer();
+    EXPECT_TRUE(form->isVisible());
+    std::thread([] { Service_Flags().Kill_Server = true; }).join();
+    form->cycle().Timer_GeneralTimer();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(zoltLines().last().endsWith("->Zolt Stopped"));
+    form.reset();
+    EXPECT_TRUE(started.isEmpty()); // a stop is not a restart
+}
+
+TEST_P(PlantMainForm, ConsoleKeepsTheLast151Lines) {
+    auto form = start();
+    form->lbx_console->clear();
+    for (int i = 0; i < 151; ++i)
+        form->log_zolt(QStringLiteral("line %1").arg(i));
+    form->lbx_console->setCurrentRow(3);
+    form->log_zolt("one more");
+    EXPECT_EQ(form->lbx_console->count(), 151);
+    EXPECT_TRUE(form->lbx_console->item(0)->text().endsWith(":line 1"));
+    EXPECT_TRUE(form->lbx_console->item(150)->text().endsWith(":one more"));
+    EXPECT_EQ(form->lbx_console->currentRow(), 3);
+    EXPECT_TRUE(zoltLines().last().endsWith("ZOLT->one more"));
+}
+
+SOVRANE_DB_TEST(PlantMainForm);
