@@ -1,0 +1,194 @@
+#pragma once
+// The customer order form: where a dispatcher takes an order on the phone, views or changes a stored
+// one, or copies one into a new order. Always opened modally; the opener sets the public fields
+// first and reads COR_PLANT, COR_NUMBER and create_load back after it closes. While it is open the
+// board's background refresh waits.
+//
+// Tabs: the order itself, its operations, three kinds of additions, truck features, the remarks and
+// messages that travel with the order (kept in memory and written with the order), and the timing
+// notes (written at once, one transaction each, so they belong to stored orders only).
+
+#include "core/forms/start_form.h"
+#include "core/types/datetime.h"
+#include "orders/order_timing.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <memory>
+
+namespace Ui {
+class Tfrm_Cus_Order;
+}
+class RemarksColorDelegate;
+class RemarksTableGrid;
+class TRemarks_grid_manager;
+
+inline const QString kCusOrderForm = QStringLiteral("Tfrm_Cus_Order");
+
+// check_cust_data results.
+namespace CustCheck {
+inline constexpr int Ok = 0;
+inline constexpr int CreditExceeded = 1;
+inline constexpr int StatusNotOk = 9;
+inline constexpr int NotFound = 10;
+} // namespace CustCheck
+
+class Tfrm_Cus_Order : public StartedForm<QDialog> {
+    Q_OBJECT
+    Q_PROPERTY(int COR_PLANT MEMBER COR_PLANT)
+    Q_PROPERTY(int COR_NUMBER MEMBER COR_NUMBER)
+    Q_PROPERTY(int create_like_option MEMBER create_like_option)
+    Q_PROPERTY(bool is_local MEMBER is_local)
+    Q_PROPERTY(int Local_Dispatcher MEMBER Local_Dispatcher)
+    Q_PROPERTY(int Local_Plant MEMBER Local_Plant)
+    Q_PROPERTY(int Regional_Dispatcher MEMBER Regional_Dispatcher)
+    Q_PROPERTY(QStringList Dispatchers_Lst MEMBER Dispatchers_Lst)
+    Q_PROPERTY(QStringList Plants_Lst MEMBER Plants_Lst)
+    Q_PROPERTY(bool Update_Permission MEMBER Update_Permission)
+    Q_PROPERTY(bool Disp_Update_Permission MEMBER Disp_Update_Permission)
+    Q_PROPERTY(bool Qnt_Not_Supplied MEMBER Qnt_Not_Supplied)
+    Q_PROPERTY(bool The_Same_Plant MEMBER The_Same_Plant)
+    Q_PROPERTY(bool From_Plan MEMBER From_Plan)
+    Q_PROPERTY(bool From_Cus_Order MEMBER From_Cus_Order)
+    Q_PROPERTY(bool From_Orders_Msg MEMBER From_Orders_Msg)
+    Q_PROPERTY(bool allow_create_load MEMBER allow_create_load)
+    Q_PROPERTY(bool create_load MEMBER create_load)
+    Q_PROPERTY(bool FORCE_CHANGE_STATUS MEMBER FORCE_CHANGE_STATUS)
+    Q_PROPERTY(QString Wait_and_Update_ItemID MEMBER Wait_and_Update_ItemID)
+    Q_PROPERTY(bool edt_item_alias_modified MEMBER edt_item_alias_modified)
+
+public:
+    explicit Tfrm_Cus_Order(QWidget* owner = nullptr);
+    ~Tfrm_Cus_Order() override;
+
+    std::unique_ptr<Ui::Tfrm_Cus_Order> ui;
+
+    // Set by the opener.
+    int COR_PLANT = 0;
+    int COR_NUMBER = 0;         // 0: a new order
+    int create_like_option = 0; // 1: copy the shown order; 2: copy what is not yet supplied
+    bool is_local = false;
+    int Local_Dispatcher = 0;
+    int Local_Plant = 0;
+    int Regional_Dispatcher = 0;
+    QStringList Dispatchers_Lst;
+    QStringList Plants_Lst;
+    bool Update_Permission = false;
+    bool Disp_Update_Permission = false;
+    bool Qnt_Not_Supplied = false;
+    bool The_Same_Plant = false;
+    bool From_Plan = false;
+    bool From_Cus_Order = false;
+    bool From_Orders_Msg = false;
+    bool allow_create_load = true;
+    bool create_load = false;
+    bool FORCE_CHANGE_STATUS = false;
+    QString Wait_and_Update_ItemID;
+    bool edt_item_alias_modified = false;
+
+    // The form's state, shared by the handlers of its tabs.
+    int COR_CUST_CODE = 0;
+    int COR_WALKIN_BRANCH = 0;
+    int COR_SITE_number = 0;
+    int COR_DEST_NUMBER = 0;
+    int COR_CONTRACT = 0;
+    int COR_site_contract = 0;
+    int COR_CALC_CONTRACT = 0;
+    int Cor_Customer_Contract = 0;
+    bool Flag_Force_Contract_Change = false;
+    int Customer_Status = 0;
+    int def_Order_Status = 0;
+    int Def_site_type = 0;
+    int def_site_status = 0;
+    QString Cust_allowed_plants;
+    bool walkin_found = false;
+    bool site_found = false;
+    bool dest_found = false;
+    bool site_active = false;
+    bool site_distance_exists = false;
+    int site_default_dist_code = 0;
+    double cor_dest_max_size = 0;
+    double cor_site_max_size = 0;
+    int order_status = 0;
+    int prev_order_status = 0;
+    bool Prev_active = false;
+    int Original_Dispatcher = 0;
+    DateTime Req_DateTime;
+    bool Time_Changed = false;
+    QString prod_item_code;
+    QString Prev_item_code;
+    int itm_production_code = 0;
+    double prod_ratio = 1;
+    double prod_Trim_water_ratio = 0;
+    double cor_Supp_qty = 0;
+    bool item_alias_found = false;
+    bool must_enter_ref = false;
+    QString Old_Customer;
+    bool New_Order = true;
+    bool New_ORDER_Oper = false;
+    bool New_Order_Add = false;
+    bool new_order_trans_add = false;
+    bool new_order_tect_add = false;
+    std::unique_ptr<TRemarks_grid_manager> rem_grid_manager;
+    bool In_Show = false;
+    int slct_exp_lvl_tbl = 0;
+    int BLOCK_MODIFY_CONTRACT = 0;
+    int CST_MODIFY_CONTRACT = 0;
+    int cor_contact_person_code = 0;
+    QString Active_site_status_sql;
+    int city_def_mirror_site = 0;
+    int new_remark_mode = 0;
+    int ORDER_REMARK_DIRECTION = 3224;
+    QString prod_unit; // the production unit's abbreviation, shown beside the production quantity
+
+    // The customer check: 0 ok, 1 credit exceeded, 9 status not OK, 10 customer not found.
+    int check_cust_data();
+    void Set_Default_Contract();
+    void Set_Site_Fields_Editable(bool editable);
+    void Save_Order_Remarks();
+
+    // Field handlers.
+    void Edt_FrequencyExit();
+    void Edt_QuantityExit();
+
+    // The after-show step, queued by the show.
+    void WMAfterShow();
+
+    // Timing notes.
+    void LoadOrderTimingToGrid();
+    void DisplayOrderTimingRow(int row);
+    void StringGrid1SelectCell(int row);
+    void btn_timing_newClick();
+    void btn_timing_SaveClick();
+    void btn_timing_deleteClick();
+
+    // Remarks.
+    void ts_order_remarksShow();
+    void STG_ORDER_REMARKSSelectCell(int row);
+    void btn_new_ord_remarkClick();
+    void btn_add_order_remarkClick();
+    void btn_del_ord_remarkClick();
+    void edt_order_remarkExit();
+    RemarksColorDelegate* remarksDelegate() const { return m_remarksDelegate; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int result) override;
+
+private:
+    void connectHandlers();
+    void setCustomerNotFound();
+    int checkRegularCustomer(bool parsed, int code);
+    int checkWalkinCustomer(int number);
+    void setEditable(QWidget* edit, bool editable);
+    void remarkEditorsFromRow(int row);
+    bool remarkDestinationsShown() const;
+    int currentTimingId() const;
+    OrderTimingNote timingNoteFromEdits() const;
+    void formShow();
+
+    std::unique_ptr<RemarksTableGrid> m_remarksGrid;
+    RemarksColorDelegate* m_remarksDelegate = nullptr;
+    QList<OrderTimingNote> m_timingNotes; // the rows of the timing grid, row r is note r - 1
+    bool m_closed = false;
+};

@@ -1,0 +1,9 @@
+#include "orders/forms/orders_forms.h"
+
+#include "core/forms/form_registry.h"
+#include "orders/forms/cus_order_form.h"
+
+void Register_Orders_Forms() {
+    // The customer order
+    Register_Form(kCusOrderForm, [](QWidget* owner) { return new Tfrm_Cus_Order(owner); });
+}
