@@ -14,6 +14,7 @@
 #include "engines/engines_services.h"
 #include "engines/forms/progress_form.h"
 #include "masterdata/forms/masterdata_forms.h"
+#include "orders/forms/orders_forms.h"
 #include "screens/forms/screen_engine_install.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     Install_Screen_Engine();
     Register_Masterdata_Forms();
     Register_Customers_Forms();
+    Register_Orders_Forms();
 
     // The restart after an out-of-memory condition, and the pricing services this build offers with
     // the progress window they show.

@@ -1,0 +1,9 @@
+#include "orders/forms/orders_forms.h"
+
+#include "core/forms/form_registry.h"
+#include "orders/forms/shd_temp_form.h"
+
+void Register_Orders_Forms() {
+    // Load requests
+    Register_Form(QStringLiteral("TFrm_SHD_TEMP"), [](QWidget* owner) { return new TFrm_SHD_TEMP(owner); });
+}
