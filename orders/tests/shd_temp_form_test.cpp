@@ -7,12 +7,15 @@
 #include "orders/forms/shd_temp_form.h"
 #include "orders/tests/load_request_fixture.h"
 
+#include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/slct_ado.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -412,6 +415,67 @@ TEST_P(ShdTempFormTest, TypedTextsAreKeptAsTypedAndNumbersReadSafely) {
     typeAndLeave(child<QLineEdit>(*f, "Edt_REt_Qnt"), "2");
     EXPECT_EQ(f->v.SDT_RET_SHD_NO, 881);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(ShdTempFormTest, BatchNowStartsNowAndPlansLeavingAndArrival) {
+    Put_INI("CONCRETE", "AVARAGE_TRUCK_SIZE", "8");
+    activeOrder(ten(40), ten(90));
+    auto f = openNew(true, kTruck);
+    EXPECT_TRUE(child<QPushButton>(*f, "btn_start_now")->isEnabled()) << "batching lies ahead";
+    child<QPushButton>(*f, "btn_start_now")->click();
+    const double seconds = loadSeconds(8) + batchSeconds(8) + kCleanSeconds;
+    expectSameMoment(f->v.SDT_REQ_DATETIME, ten(), "start");
+    expectSameMoment(f->v.SDT_REQ_LEAVE_DATETIME, ten(0, seconds), "leave");
+    expectSameMoment(f->v.SDT_REQ_ARRIVE_ON_JOB, ten(30, seconds), "arrival: the site's 30 minutes on");
+    EXPECT_EQ(f->v.SDT_REQ_PLANT, kPlant) << "the chosen terminal's plant";
+    EXPECT_EQ(child<QTimeEdit>(*f, "dtp_leave_time")->time(), ten(0, seconds).toTime());
+}
+
+TEST_P(ShdTempFormTest, WaterTypedOnEitherSideFollowsOnTheOther) {
+    // Ordered by the half load: produced at twice the quantity, and the water with it.
+    insertRow("XQ_ITEMS",
+              {"ITEM_CODE", "ITM_UNIT_CODE", "ITM_INV_CALC", "ITM_BASE_ITEM_INV", "ITM_BASE_ITEM_QNT_INV"},
+              {"B30H", 1, 1, "B30", 2.0});
+    activeOrder(ten(40), ten(90), {"COR_TRIM_WATER", "COR_ITEM"}, {1.5, "B30H"});
+    auto f = openNew();
+    EXPECT_EQ(child<QLineEdit>(*f, "edt_prod_trim_water")->text(), "3.00");
+    EXPECT_TRUE(child<QGroupBox>(*f, "Grp_Water_Prod")->isVisibleTo(f.get()));
+    typeAndLeave(child<QLineEdit>(*f, "edt_add_water"), "0.35");
+    EXPECT_DOUBLE_EQ(f->v.Prod_Add_Water, 0.7);
+    EXPECT_EQ(child<QLineEdit>(*f, "edt_prod_add_water")->text(), "0.70");
+    typeAndLeave(child<QLineEdit>(*f, "edt_prod_trim_water"), "5");
+    EXPECT_DOUBLE_EQ(f->v.SDT_TRIM_WATER, 2.5);
+    EXPECT_EQ(child<QLineEdit>(*f, "Edt_trim_water")->text(), "2.50");
+}
+
+TEST_P(ShdTempFormTest, AnAdditionsItemIsPickedThroughTheItemPicker) {
+    insertRow("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION"}, {"HOSE", "Extra hose"});
+    activeOrder(ten(40), ten(90));
+    QVariantMap presets;
+    Register_Form("TFRM_SELECT_ITEM", [](QWidget* owner) { return new QDialog(owner); });
+    const struct {
+        bool chosen;
+        const char* code;
+        const char* description;
+    } cases[] = {{true, "HOSE", "Extra hose"}, {false, "0", ""}};
+    for (const auto& c : cases) {
+        appContext().modalHandler = [&](QDialog* d) {
+            presets = {{"ITEM_CODE", d->property("ITEM_CODE")}, {"Unit_Code", d->property("Unit_Code")}};
+            if (c.chosen)
+                d->setProperty("ITEM_CODE", "HOSE");
+            return int(c.chosen ? QDialog::Accepted : QDialog::Rejected);
+        };
+        auto f = openNew();
+        auto* item = child<TSlctAdo>(*f, "edt_trans_add_item");
+        item->OnDblClick(item);
+        EXPECT_EQ(presets.value("Unit_Code").toInt(), 2);
+        EXPECT_EQ(item->text(), c.code);
+        EXPECT_EQ(child<QLabel>(*f, "lb_trans_add_item")->text(), c.description);
+    }
 }
 
 } // namespace
