@@ -114,6 +114,8 @@ public:
     void Edt_REt_shd_NoExit();
     void edt_remarkExit();
     bool Item_Prod(const QString& item) const;
+    // "Delete" for the program's own request, "Return" for another dispatcher's.
+    void Btn_DeleteClick();
 
     // Addition grids: the grid's lines and its entry row.
     void additionRowClicked(AdditionGrid grid, int row);
