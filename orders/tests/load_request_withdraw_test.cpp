@@ -6,8 +6,6 @@
 #include "orders/load_request_withdraw.h"
 #include "orders/tests/load_request_fixture.h"
 
-#include "core/runtime/translate.h"
-
 #include <QPushButton>
 
 namespace {
@@ -16,9 +14,6 @@ class LoadRequestWithdrawTest : public LoadRequestTest {
 protected:
     void SetUp() override {
         LoadRequestTest::SetUp();
-        const QString tran = writeFile("ENG.txt", "OK==OK\n");
-        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
-        Load_General_Settings("tranfile");
         putValueLine(3208, 1, "Regional", {{"MASTER_DISPATCHER", 1}, {"Plant", 0}});
         putValueLine(3208, kDispatcher, "Office", {{"MASTER_DISPATCHER", 1}, {"Plant", kPlant}});
         putValueLine(3208, 8, "South", {{"MASTER_DISPATCHER", 1}, {"Plant", 4}});
