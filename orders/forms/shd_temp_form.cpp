@@ -1098,7 +1098,7 @@ void TFrm_SHD_TEMP::setAdditionButtons(AdditionGrid grid, bool newLine) {
     t.btnAdd->setEnabled(true);
     t.btnAdd->setText(newLine ? word("Add") : word("Update"));
     t.btnDelete->setText(newLine ? word("Undo") : word("Delete"));
-    t.btnDelete->setEnabled(!newLine || t.table->rowCount() > 0 ? t.table->rowCount() > 0 : false);
+    t.btnDelete->setEnabled(t.table->rowCount() > 0);
 }
 
 void TFrm_SHD_TEMP::showLine(AdditionGrid grid, int row) {

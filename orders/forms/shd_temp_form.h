@@ -26,8 +26,6 @@ class QGroupBox;
 class QTableWidget;
 class QTimer;
 
-Q_DECLARE_METATYPE(DestinationList*)
-
 // The entry row and state of one addition grid.
 struct AdditionTab;
 
