@@ -11,6 +11,7 @@ PACKAGES=(
     postgresql
     python3-pyftpdlib python3-aiosmtpd python3-openpyxl socat
     xvfb xauth xdg-utils
+    poppler-utils
 )
 
 missing=()

@@ -13,6 +13,8 @@ rm -rf "$root/data/install"
 
 # Files the programs rewrite (translation, fonts, shortcuts) are copied only when missing.
 cp -rn "$src"/data/install/files/. "$root/ini/"
+# The default report project, kept once a user has designed it.
+cp -rn "$src"/data/install/reports/. "$root/reports/"
 
 subst() { sed "s|@ROOT@|$root|g" "$1"; }
 for f in sovrane.ini pellux.ini; do

@@ -14,6 +14,7 @@
 #include "engines/engines_services.h"
 #include "engines/forms/progress_form.h"
 #include "masterdata/forms/masterdata_forms.h"
+#include "reports/forms/report_printer_host.h"
 #include "screens/forms/screen_engine_install.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     appContext().exitService = Exit_Service;
     Install_Engines_Services();
     Install_Progress_Window();
-    Set_Report_Service(std::make_unique<UnavailableReportService>());
+    Install_Report_Service();
     // The board's menu service, and what a click on an entry of a user's menu runs.
     Install_Dispatch_Service();
     appContext().Menu_Click_Event = Run_Menu_Entry;

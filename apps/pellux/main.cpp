@@ -8,7 +8,6 @@
 #include "core/runtime/program_restart.h"
 #include "core/runtime/service_sink.h"
 #include "core/runtime/version.h"
-#include "core/services/report_service.h"
 #include "engines/engines_services.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/plant_context.h"
@@ -16,6 +15,7 @@
 #include "plant/zolt_log.h"
 #include "platform/single_instance.h"
 #include "platform/stop_signals.h"
+#include "reports/forms/report_printer_host.h"
 #include "screens/forms/screen_engine_install.h"
 
 #include <QApplication>
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     // The restart after an out-of-memory condition, and the pricing services this build offers.
     appContext().exitService = Exit_Service;
     Install_Engines_Services();
-    Set_Report_Service(std::make_unique<UnavailableReportService>());
+    Install_Report_Service();
 
     // The first log line is also the first ini read, which works out where the ini file is.
     Write_Log(QStringLiteral("Start ") + Version_Text());

@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
-QString Get_Last_Saved_Pdf() {
+QString Last_Save_Pdf_Folder() {
     QString folder =
         Get_INI(QStringLiteral("GENERAL"), QStringLiteral("SET_LAST_SAVE_PDF_LOCATION")).trimmed();
     if (folder == QLatin1String("*"))
@@ -19,6 +19,11 @@ QString Get_Last_Saved_Pdf() {
         folder = Local_Path(folder);
     if (!folder.endsWith(u'/'))
         folder += u'/';
+    return folder;
+}
+
+QString Get_Last_Saved_Pdf() {
+    const QString folder = Last_Save_Pdf_Folder();
     const QFileInfoList files =
         QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files | QDir::Readable, QDir::Name);
     QFileInfo newest;

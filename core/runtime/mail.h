@@ -3,6 +3,10 @@
 
 #include <QString>
 
+// The folder PDF documents are saved in: GENERAL/SET_LAST_SAVE_PDF_LOCATION, the user's documents
+// folder when not set; with a "/" at its end.
+QString Last_Save_Pdf_Folder();
+
 // The newest PDF in GENERAL/SET_LAST_SAVE_PDF_LOCATION (the user's documents folder when not set),
 // as folder + name; empty when there is none.
 QString Get_Last_Saved_Pdf();

@@ -1,0 +1,106 @@
+#include "reports/forms/report_printer_host.h"
+
+#include "core/forms/modal.h"
+#include "core/runtime/mail.h"
+#include "core/runtime/translate.h"
+#include "reports/forms/report_designer.h"
+#include "reports/forms/reports_report_service.h"
+#include "reports/report_output.h"
+
+#include <QFileDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+QString QtReportHost::defaultPrinter() {
+    return QPrinterInfo::defaultPrinterName();
+}
+
+QStringList QtReportHost::systemPrinters() {
+    return QPrinterInfo::availablePrinterNames();
+}
+
+bool QtReportHost::printerExists(const QString& name) {
+    if (name.compare(kPdfPrinterName, Qt::CaseInsensitive) == 0)
+        return true;
+    for (const QString& p : systemPrinters())
+        if (p.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool QtReportHost::printOnDevice(const ReportPages& pages, QPrinter& printer) {
+    Set_Report_Paper(printer, pages);
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    Paint_Report_Pages(painter, printer, pages);
+    return painter.end();
+}
+
+QString QtReportHost::askPdfFile(const QString& documentName) {
+    QFileDialog dialog(nullptr, Translate_Word(QStringLiteral("Save PDF")), Last_Save_Pdf_Folder(),
+                       QStringLiteral("PDF (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("Save_Pdf_Dialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(documentName + QStringLiteral(".pdf"));
+    if (Show_Modal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+bool QtReportHost::print(const ReportPages& pages, const QString& printerName, int copies,
+                         const QString& documentName) {
+    if (printerName.compare(kPdfPrinterName, Qt::CaseInsensitive) == 0) {
+        const QString file = askPdfFile(documentName);
+        return !file.isEmpty() && Write_Report_Pdf(pages, file);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    printer.setDocName(documentName);
+    printer.setCopyCount(std::max(1, copies));
+    return printOnDevice(pages, printer);
+}
+
+bool QtReportHost::printWithSetup(const ReportPages& pages, const PrintSetupRequest& request) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(request.documentName);
+    printer.setCopyCount(std::max(1, request.copies));
+    const bool pdf = request.printer.compare(kPdfPrinterName, Qt::CaseInsensitive) == 0;
+    if (pdf) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Last_Save_Pdf_Folder() + request.documentName + QStringLiteral(".pdf"));
+    } else if (!request.printer.isEmpty()) {
+        printer.setPrinterName(request.printer);
+    }
+    QPrintDialog dialog(&printer);
+    dialog.setObjectName(QStringLiteral("Print_Setup_Dialog"));
+    // No page range or selection to print; a file only for the PDF target.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, pdf);
+    if (Show_Modal(&dialog) != QDialog::Accepted)
+        return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString file = printer.outputFileName();
+        return !file.isEmpty() && Write_Report_Pdf(pages, file);
+    }
+    return printOnDevice(pages, printer);
+}
+
+std::optional<ReportDef> QtReportHost::design(const ReportDef& report, const ReportData& data) {
+    TFrm_Report_Designer designer(report, data);
+    Show_Modal(&designer);
+    return designer.result();
+}
+
+void Install_Report_Service() {
+    Set_Report_Host(std::make_unique<QtReportHost>());
+    Set_Report_Service(std::make_unique<ReportsReportService>());
+}

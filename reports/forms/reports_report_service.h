@@ -1,0 +1,15 @@
+#pragma once
+// The reports subsystem's report service: the printing entries reach the print path and the table
+// report. Nothing an entry meets reaches the caller's event loop: failures are logged.
+
+#include "core/services/report_service.h"
+
+class ReportsReportService : public UnavailableReportService {
+public:
+    // reserved is the report number inside the object's project.
+    void Run_Rave_Report(TQZRZQQuery* theQry, TQZRZQQuery* theQryDet, const QString& repName,
+                         const QString& theType, int theObjNo, int reserved, int printMode, int copies,
+                         const QString& outName) override;
+    void Prepare_And_Execute_Table_Report(int tableNo, int printMode, const QString& description,
+                                          const QVariantList& params) override;
+};
