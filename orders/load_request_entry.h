@@ -7,12 +7,17 @@
 //
 // Every look-up binds its values: truck numbers, driver names and remarks are texts as typed.
 
+#include "core/dispatch/dispatchers.h"
 #include "core/dispatch/trip_times.h"
 #include "core/types/datetime.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <optional>
+
+// The destination lists the load request form takes from its opener, as presets of the form registry.
+Q_DECLARE_METATYPE(DestinationList*)
 
 // The request's values, one per column of XQ_SHD_TEMP, under the names the form uses.
 struct LoadRequestValues {

@@ -8,7 +8,6 @@
 #include "core/runtime/program_restart.h"
 #include "core/runtime/service_sink.h"
 #include "core/runtime/version.h"
-#include "core/services/report_service.h"
 #include "engines/engines_services.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/plant_context.h"
@@ -17,7 +16,6 @@
 #include "platform/single_instance.h"
 #include "platform/stop_signals.h"
 #include "reports/forms/report_printer_host.h"
-#include "screens/forms/manag_screen.h"
 #include "screens/forms/screen_engine_install.h"
 
 #include <QApplication>
@@ -67,7 +65,6 @@ int main(int argc, char** argv) {
         form->showMinimized();
         status = app.exec();
     } // the form's destruction starts a new instance when a restart was asked for
-    Free_Manag_Screen();
     Write_Log(QStringLiteral("End"));
     return status;
 }

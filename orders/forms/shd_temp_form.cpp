@@ -12,6 +12,8 @@
 #include "core/types/cell_obj.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "orders/load_request.h"
+#include "orders/load_request_withdraw.h"
 #include "screens/forms/slct_ado.h"
 #include "ui_shd_temp_form.h"
 
@@ -242,6 +244,8 @@ void TFrm_SHD_TEMP::wireControls() {
     connect(ui->Edt_REt_shd_No, &QLineEdit::editingFinished, this, [this] { Edt_REt_shd_NoExit(); });
     connect(ui->edt_remark, &QLineEdit::editingFinished, this, [this] { edt_remarkExit(); });
     connect(ui->Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->Btn_Delete, &QPushButton::clicked, this,
+            [this] { guarded("TFrm_SHD_TEMP", [this] { Btn_DeleteClick(); }); });
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this](int i) { tabShown(i); });
     connect(Timer1, &QTimer::timeout, this, [this] { updateStatusClock(); });
 
@@ -528,7 +532,7 @@ int TFrm_SHD_TEMP::effectivePlant(int plant) const {
     if (plant >= 0)
         return plant;
     int dispatcherPlant = 0;
-    Get_Val_Fld_Int(kDispatcherTable, -plant, QStringLiteral("PLANT"), dispatcherPlant);
+    Get_Val_Fld_Int(kDispatcherTable, -plant, QStringLiteral("Plant"), dispatcherPlant);
     return dispatcherPlant;
 }
 
@@ -1094,7 +1098,7 @@ void TFrm_SHD_TEMP::setAdditionButtons(AdditionGrid grid, bool newLine) {
     t.btnAdd->setEnabled(true);
     t.btnAdd->setText(newLine ? word("Add") : word("Update"));
     t.btnDelete->setText(newLine ? word("Undo") : word("Delete"));
-    t.btnDelete->setEnabled(!newLine || t.table->rowCount() > 0 ? t.table->rowCount() > 0 : false);
+    t.btnDelete->setEnabled(t.table->rowCount() > 0);
 }
 
 void TFrm_SHD_TEMP::showLine(AdditionGrid grid, int row) {
@@ -1295,6 +1299,36 @@ void TFrm_SHD_TEMP::additionDelete(AdditionGrid grid) {
     }
     t.table->setCurrentCell(std::min(row, t.table->rowCount() - 1), 1);
     showLine(grid, t.table->currentRow());
+}
+
+// --- delete and return
+
+void TFrm_SHD_TEMP::Btn_DeleteClick() {
+    const bool own = v.SDT_DISPATCHER == Local_dispatcher_frm;
+    const int status = Read_Load_Request_Status(v.SDT_DISPATCHER, v.SDT_Date);
+    const bool open = status >= 0 && status < RequestStatus::TakenByPlant;
+    const QString started = own ? word("Attention: Production Was Started, Load Request Will not be Deleted.")
+                                : word("Attention: Production Was Started, Load will not be Deleted");
+    const QString question =
+        open ? (own ? word("Delete Current Load Request") : word("Return Current Load Request ?")) +
+                   QLatin1Char('?')
+             : started;
+    if (appContext().sink().ask(question, MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) !=
+            MessageSink::Ok ||
+        !open)
+        return;
+    if (!own && !IS_LOCAL)
+        return; // a return is written only where the request's plant runs
+    const WithdrawResult result = own ? Delete_Load_Request(v.SDT_DISPATCHER, v.SDT_Date, IS_LOCAL)
+                                      : Return_Load_Request(v.SDT_DISPATCHER, v.SDT_Date);
+    if (result == WithdrawResult::Taken) {
+        // The plant took it while the question was open.
+        Show_Msg(started);
+        return;
+    }
+    if (own)
+        Show_Msg(word("Current Temp Ship Docket Deleted"));
+    accept();
 }
 
 // --- opening

@@ -26,8 +26,6 @@ class QGroupBox;
 class QTableWidget;
 class QTimer;
 
-Q_DECLARE_METATYPE(DestinationList*)
-
 // The entry row and state of one addition grid.
 struct AdditionTab;
 
@@ -114,6 +112,8 @@ public:
     void Edt_REt_shd_NoExit();
     void edt_remarkExit();
     bool Item_Prod(const QString& item) const;
+    // "Delete" for the program's own request, "Return" for another dispatcher's.
+    void Btn_DeleteClick();
 
     // Addition grids: the grid's lines and its entry row.
     void additionRowClicked(AdditionGrid grid, int row);

@@ -1,9 +1,10 @@
 #pragma once
-// The fixture of the load request form and its decisions: the orders fixture with an order status
-// that supplies (10) and one that does not (20), and writers of an active order with its queue row,
-// order additions, trucks and delivery dockets.
+// The fixture of the load request form and its decisions: the orders fixture with a translation file,
+// an order status that supplies (10) and one that does not (20), and writers of an active order with
+// its queue row, order additions, trucks and delivery dockets.
 
 #include "core/db/db_statements.h"
+#include "core/runtime/translate.h"
 #include "orders/tests/orders_fixture.h"
 
 class LoadRequestTest : public OrdersTest {
@@ -12,6 +13,10 @@ protected:
 
     void SetUp() override {
         OrdersTest::SetUp();
+        // The screens' words pass the translation, which needs its file.
+        const QString tran = writeFile("ENG.txt", "OK==OK\n");
+        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
+        Load_General_Settings("tranfile");
         putValueLine(3220, 10, "Active", {{"SUPPLY", true}});
         putValueLine(3220, 20, "On hold", {{"SUPPLY", false}});
         putValueLine(3601, 0, "Mixer", {{"MAX_LOAD_SIZE", 0.0}, {"DEF_LOAD_SIZE", 0.0}});

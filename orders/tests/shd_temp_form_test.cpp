@@ -10,7 +10,6 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "core/runtime/translate.h"
 #include "screens/forms/slct_ado.h"
 
 #include <QAbstractButton>
@@ -27,9 +26,6 @@ class ShdTempFormTest : public LoadRequestTest {
 protected:
     void SetUp() override {
         LoadRequestTest::SetUp();
-        const QString tran = writeFile("ENG.txt", "OK==OK\n");
-        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
-        Load_General_Settings("tranfile");
         Register_Orders_Forms();
         insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_NAME"}, {4, "East"});
         exec("update XQ_BR_PL set B_P_NAME = 'North' where B_P_NUM = 3");
