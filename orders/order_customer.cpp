@@ -67,12 +67,6 @@ QString Get_Cust_ID_PC(int code) {
     return a ? a->idPc : QString();
 }
 
-QString Get_Cust_Name(int code) {
-    auto q = Open_Sql(QStringLiteral("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
-                      {{"C", code}});
-    return q->Eof() ? QString() : q->Fields(0).AsString();
-}
-
 QString Get_Agent_Name(int code) {
     auto q = Open_Sql(QStringLiteral("select CST_AGENT from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
                       {{"C", code}});

@@ -32,8 +32,6 @@ std::optional<OrderAccount> Read_Order_Account(int code);
 std::optional<int> Customer_Code_By_ID_PC(const QString& idPc);
 // The identity number of a customer, empty when none.
 QString Get_Cust_ID_PC(int code);
-// The account's name, empty when none.
-QString Get_Cust_Name(int code);
 // The description of the account's agent (value table 107), empty for agent 0, no account or no line.
 QString Get_Agent_Name(int code);
 
