@@ -6,6 +6,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/dialect.h"
 #include "testsupport/bench_db.h"
 
 #include <QCoreApplication>
@@ -13,13 +14,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 // A bare pass: the statement run on the kind's own connection, every value of every row read, the row
 // count left in the "rows" counter. The column count is taken once: asking the record for it on each row
@@ -109,6 +113,130 @@ inline void Report_Beside_Bare(benchmark::State& state, const std::string& unit,
     state.counters["bare_stmts_per_" + unit] = bare.statements;
     state.counters["time_x_bare"] = perUnit / bare.seconds;
     state.counters["stmts_x_bare"] = double(statements) / units / bare.statements;
+}
+
+// The bare SQL of a baseline: Qt's QSqlQuery on the kind's own connection, each text prepared once
+// and bound again on later runs, every statement counted (the dataset's counter does not see them).
+class Bare_Sql {
+public:
+    Bare_Sql() : m_binding(ZQ_DATABASE_OBJECT()), m_db(m_binding.database()), m_kind(Dialect::kindOf(m_db)) {}
+
+    // Runs a statement with its "?" values; the query is left on its result for reading.
+    QSqlQuery& run(const QString& sql, const QVariantList& values = {}) {
+        auto it = m_prepared.find(sql);
+        if (it == m_prepared.end()) {
+            auto q = std::make_unique<QSqlQuery>(m_db);
+            q->setForwardOnly(true);
+            if (!values.isEmpty() && !q->prepare(sql))
+                fail(*q, sql);
+            it = m_prepared.emplace(sql, std::move(q)).first;
+        }
+        QSqlQuery& q = *it->second;
+        q.finish();
+        ++m_statements;
+        if (values.isEmpty()) {
+            if (!q.exec(sql))
+                fail(q, sql);
+            return q;
+        }
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec())
+            fail(q, sql);
+        return q;
+    }
+    // Runs a select and reads every value of every row; returns the row count.
+    int readAll(const QString& sql, const QVariantList& values = {}) {
+        QSqlQuery& q = run(sql, values);
+        const int columns = q.record().count();
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            ++rows;
+        }
+        q.finish();
+        return rows;
+    }
+    void begin() { run(Dialect::beginWriteSql(m_kind)); }
+    void commit() { run(QStringLiteral("COMMIT")); }
+    qint64 statements() const { return m_statements; }
+    DbKind kind() const { return m_kind; }
+
+private:
+    [[noreturn]] static void fail(const QSqlQuery& q, const QString& sql) {
+        throw std::runtime_error(
+            ("the bare statement failed: " + q.lastError().text() + "\n" + sql).toStdString());
+    }
+    DbBinding m_binding;
+    QSqlDatabase m_db;
+    DbKind m_kind;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    qint64 m_statements = 0;
+};
+
+// One timed round of work: its seconds, the statements it ran and the units (dockets, loads) it did.
+struct Round {
+    double seconds = 0;
+    double statements = 0;
+    int units = 0;
+    double perUnit() const { return units ? seconds / units : 0; }
+};
+
+// Times one round; the work returns its units and, when it counts its own statements (a bare pass),
+// leaves them in *ownStatements.
+inline Round Time_Round(const std::function<int(qint64* ownStatements)>& work) {
+    const qint64 before = TQZRZQQuery::statementCount();
+    qint64 own = -1;
+    QElapsedTimer timer;
+    timer.start();
+    const int units = work(&own);
+    Round r;
+    r.seconds = timer.nsecsElapsed() / 1e9;
+    r.statements = double(own >= 0 ? own : TQZRZQQuery::statementCount() - before);
+    r.units = units;
+    return r;
+}
+
+inline double Median_Per_Unit(std::vector<Round> rounds) {
+    std::sort(rounds.begin(), rounds.end(),
+              [](const Round& a, const Round& b) { return a.perUnit() < b.perUnit(); });
+    const size_t n = rounds.size();
+    return n % 2 ? rounds[n / 2].perUnit() : (rounds[n / 2 - 1].perUnit() + rounds[n / 2].perUnit()) / 2;
+}
+
+// The bare pass and the path timed in turns, `rounds` times each (prepare, untimed, runs before every
+// timed round), reported as medians per unit: "<unit>s_per_s", "stmts_per_<unit>", the same of the
+// bare pass with "bare_" before them, and the ratios "time_x_bare" and "stmts_x_bare". Run it with
+// Iterations(1): the rounds are the repeats.
+inline void Report_Median_Beside_Bare(benchmark::State& state, const std::string& unit, int rounds,
+                                      const std::function<int(int round, qint64* statements)>& bare,
+                                      const std::function<int(int round)>& path,
+                                      const std::function<void(int round)>& prepare = {}) {
+    std::vector<Round> bares, paths;
+    for (auto _ : state) {
+        for (int r = 0; r < rounds; ++r) {
+            if (prepare)
+                prepare(r);
+            bares.push_back(Time_Round([&](qint64* own) { return bare(r, own); }));
+            if (prepare)
+                prepare(r);
+            paths.push_back(Time_Round([&](qint64*) { return path(r); }));
+        }
+    }
+    double bareStatements = 0, pathStatements = 0;
+    int bareUnits = 0, pathUnits = 0;
+    for (const Round& r : bares)
+        bareStatements += r.statements, bareUnits += r.units;
+    for (const Round& r : paths)
+        pathStatements += r.statements, pathUnits += r.units;
+    const double pathPerUnit = Median_Per_Unit(paths), barePerUnit = Median_Per_Unit(bares);
+    state.counters[unit + "s_per_s"] = 1 / pathPerUnit;
+    state.counters["stmts_per_" + unit] = pathStatements / pathUnits;
+    state.counters["bare_" + unit + "s_per_s"] = 1 / barePerUnit;
+    state.counters["bare_stmts_per_" + unit] = bareStatements / bareUnits;
+    state.counters["time_x_bare"] = pathPerUnit / barePerUnit;
+    state.counters["stmts_x_bare"] = (pathStatements / pathUnits) / (bareStatements / bareUnits);
 }
 
 // The main() of a database benchmark: runs what the command line asks, then releases the fixtures.

@@ -1,7 +1,8 @@
 // Looking up a typed code in a code edit (TSlctAdo::Do_Tran: the description of one code of a
-// 200,000-row table), against a bare keyed QSqlQuery select of the same row in the same run, on each
-// database kind. The edit must stay a small factor above the bare select, and ask one statement per
-// lookup, so typing codes all day never waits on the table's size.
+// 200,000-row table), against a bare keyed QSqlQuery select of the same row, timed in turns in the same
+// run on each database kind (medians of five rounds of 2,000 lookups). The edit must stay a small factor
+// above the bare select, and ask one statement per lookup, so typing codes all day never waits on the table's
+// size.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
@@ -41,27 +42,29 @@ int codeOf(qint64 i) {
     return int((i * 7919) % kRows) + 1;
 }
 
+constexpr int kRounds = 5;
+constexpr int kPerRound = 2000;
+
 // The baseline: the same keyed select of one row by a bare QSqlQuery, both values read.
-void BM_BareKeyedSelect(benchmark::State& state) {
-    if (!g_fixtures.forRun(state))
-        return;
+int bareLookups(int round, qint64* statements) {
     DbBinding b(ZQ_DATABASE_OBJECT());
     const QSqlDatabase db = b.database();
-    qint64 i = 0;
-    for (auto _ : state) {
+    for (int i = 0; i < kPerRound; ++i) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(QString::fromLatin1(kCandidates) + QStringLiteral("\nAND CODE=") +
-               QString::number(codeOf(++i)));
+               QString::number(codeOf(qint64(round) * kPerRound + i + 1)));
         if (!q.next())
-            state.SkipWithError("code not found");
+            throw std::runtime_error("code not found");
         benchmark::DoNotOptimize(q.value(0));
         benchmark::DoNotOptimize(q.value(1));
     }
+    *statements = kPerRound;
+    return kPerRound;
 }
-BENCHMARK(BM_BareKeyedSelect)->Apply(On_Both_Kinds)->Unit(benchmark::kMicrosecond);
 
-// The code edit's lookup: the typed code checked, the statement built, run, and the label filled.
+// The code edit's lookup: the typed code checked, the statement built, run, and the label filled;
+// beside the bare select of the same codes.
 void BM_CodeEditLookup(benchmark::State& state) {
     if (!g_fixtures.forRun(state))
         return;
@@ -72,16 +75,16 @@ void BM_CodeEditLookup(benchmark::State& state) {
     edit.Sel_Code_FNAME = "CODE";
     edit.Sel_Desc_FNAME = "NAME";
     edit.DLabel = &label;
-    qint64 i = 0;
-    const qint64 before = TQZRZQQuery::statementCount();
-    for (auto _ : state) {
-        edit.setText(QString::number(codeOf(++i)));
-        if (!edit.Do_Tran(&edit))
-            state.SkipWithError("code not found");
-    }
-    state.counters["statements_per_lookup"] = double(TQZRZQQuery::statementCount() - before) / double(i);
+    Report_Median_Beside_Bare(state, "lookup", kRounds, bareLookups, [&](int round) {
+        for (int i = 0; i < kPerRound; ++i) {
+            edit.setText(QString::number(codeOf(qint64(round) * kPerRound + i + 1)));
+            if (!edit.Do_Tran(&edit))
+                state.SkipWithError("code not found");
+        }
+        return kPerRound;
+    });
 }
-BENCHMARK(BM_CodeEditLookup)->Apply(On_Both_Kinds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CodeEditLookup)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {

@@ -16,6 +16,9 @@ namespace {
 constexpr int kGroups = 50;
 constexpr int kItemsPerGroup = 100;
 
+// The value tables the generator walks: numbers no installation ships, so they never meet its rows.
+constexpr int kClassTable = 9700, kConsistencyTable = 9710;
+
 struct Fixture {
     BenchDatabase bench;
 
@@ -25,14 +28,16 @@ struct Fixture {
         q.setSqlText(
             "insert into XQ_ITEM_GROUPS (GROUP_CODE, LOCAL_CODE, FATHER_CODE, DESCRIPTION, NEXT_KEY_LEN, "
             "NEXT_SELECT_FROM_TAB, NEXT_IS_ITEM, OBJECT_NO, GRP_TAX_CODE) values "
-            "('01', '01', '', 'Concrete', 3, 700, 'F', 5, 1)");
+            "('01', '01', '', 'Concrete', 3, 9700, 'F', 5, 1)");
         q.ExecSQL();
         for (int g = 1; g <= kGroups; ++g)
-            Put_Value_Line(
-                700, g, QStringLiteral("Class %1").arg(g),
-                {{"LOCAL_CODE", QString()}, {"NEXT_TABLE", 710}, {"NEXT_LEN", 3}, {"NEXT_IS_ITEM", true}});
+            Put_Value_Line(kClassTable, g, QStringLiteral("Class %1").arg(g),
+                           {{"LOCAL_CODE", QString()},
+                            {"NEXT_TABLE", kConsistencyTable},
+                            {"NEXT_LEN", 3},
+                            {"NEXT_IS_ITEM", true}});
         for (int i = 1; i <= kItemsPerGroup; ++i)
-            Put_Value_Line(710, i, QStringLiteral("Consistency %1").arg(i),
+            Put_Value_Line(kConsistencyTable, i, QStringLiteral("Consistency %1").arg(i),
                            {{"LOCAL_CODE", QString()}, {"UNIT_CODE", 1}});
     }
     // Back to the empty group.
@@ -60,7 +65,7 @@ void BM_BareGenerateInserts(benchmark::State& state) {
         group.prepare(
             "insert into XQ_ITEM_GROUPS (GROUP_CODE, LOCAL_CODE, FATHER_CODE, DESCRIPTION, NEXT_KEY_LEN, "
             "NEXT_SELECT_FROM_TAB, NEXT_IS_ITEM, OBJECT_NO, OBJECT_TYPE, GRP_TAX_CODE, GRP_TRNS_GRP_C, "
-            "GRP_TRNS_GRP_T) values (?, ?, '01', ?, 3, 710, 'T', 5, 3, 1, 0, 0)");
+            "GRP_TRNS_GRP_T) values (?, ?, '01', ?, 3, 9710, 'T', 5, 3, 1, 0, 0)");
         QSqlQuery item(b.database());
         item.prepare("insert into XQ_ITEMS (ITEM_CODE, GROUP_CODE, DESCRIPTION, ITM_UNIT_CODE, ITM_TAX_CODE, "
                      "ITM_TRNS_GRP_C, ITM_TRNS_GRP_T, OBJECT_NO) values (?, ?, ?, 1, 1, 0, 0, 5)");

@@ -119,39 +119,33 @@ void BM_FirstOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstOpen)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The baseline: the same rows through a bare forward-only QSqlQuery, every value fetched once.
-void BM_BareRead(benchmark::State& state) {
-    if (!g_fixtures.forRun(state))
-        return;
-    for (auto _ : state)
-        if (bareRead(kSelect, kColumns) != kRows)
-            state.SkipWithError("wrong row count");
-}
-BENCHMARK(BM_BareRead)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
+constexpr int kRounds = 5;
 
-// The grid re-opened and scrolled to its end.
+// The grid re-opened and scrolled to its end, beside the same rows through a bare forward-only
+// QSqlQuery, every value fetched once.
 void BM_GridReopenAndScroll(benchmark::State& state) {
     if (!g_fixtures.forRun(state))
         return;
     TQZRZQQuery q;
     QueryTableModel model(&q);
     q.setSqlText(QString::fromLatin1(kSelect));
-    for (auto _ : state)
-        openAndScroll(q, model, state);
+    Report_Median_Beside_Bare(
+        state, "pass", kRounds,
+        [&state](int, qint64* statements) {
+            if (bareRead(kSelect, kColumns) != kRows)
+                state.SkipWithError("wrong row count");
+            *statements = 1;
+            return 1;
+        },
+        [&](int) {
+            openAndScroll(q, model, state);
+            return 1;
+        });
 }
-BENCHMARK(BM_GridReopenAndScroll)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridReopenAndScroll)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The baseline of a lookup column: a bare join giving the same names.
-void BM_BareJoinRead(benchmark::State& state) {
-    if (!g_fixtures.forRun(state))
-        return;
-    for (auto _ : state)
-        if (bareRead(kJoin, 1) != kRows)
-            state.SkipWithError("wrong row count");
-}
-BENCHMARK(BM_BareJoinRead)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
-
-// A lookup column read over every row of an open dataset (the lookup dataset open as a screen holds it).
+// A lookup column read over every row of an open dataset (the lookup dataset open as a screen holds
+// it), beside a bare join giving the same names.
 void BM_LookupColumnRead(benchmark::State& state) {
     if (!g_fixtures.forRun(state))
         return;
@@ -163,17 +157,26 @@ void BM_LookupColumnRead(benchmark::State& state) {
     q.addLookupField("CUST_NAME_L", "CUST", names, "CUST_NO", "CUST_NAME");
     q.Open();
     const int col = q.fieldIndex("CUST_NAME_L");
-    for (auto _ : state) {
-        q.Close();
-        q.Open();
-        int found = 0;
-        for (int r = 0; r < q.RecordCount(); ++r)
-            found += q.value(r, col).isNull() ? 0 : 1;
-        if (found != kRows)
-            state.SkipWithError("a lookup found nothing");
-    }
+    Report_Median_Beside_Bare(
+        state, "pass", kRounds,
+        [&state](int, qint64* statements) {
+            if (bareRead(kJoin, 1) != kRows)
+                state.SkipWithError("wrong row count");
+            *statements = 1;
+            return 1;
+        },
+        [&](int) {
+            q.Close();
+            q.Open();
+            int found = 0;
+            for (int r = 0; r < q.RecordCount(); ++r)
+                found += q.value(r, col).isNull() ? 0 : 1;
+            if (found != kRows)
+                state.SkipWithError("a lookup found nothing");
+            return 1;
+        });
 }
-BENCHMARK(BM_LookupColumnRead)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupColumnRead)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same open without the lookup column, so the column's own cost reads as the difference.
 void BM_LookupBaseOpen(benchmark::State& state) {

@@ -2,9 +2,10 @@
 // mix that takes a base item's components and a modification book, less the returned concrete the
 // truck brings back, split over the unit's silos (sand over two), handed to the unit, stored; then
 // the docket with its material use, the returned material posted to it, the docket priced and the use
-// of every silo posted to stock. Against it, in the same run on the same kind of database, the bare
-// SQL reads and writes that one load needs. Reported: loads per second and statements per load, each
-// also as a ratio to the bare work, on each kind.
+// of every silo posted to stock. Against it, timed in turns in the same run on the same kind of
+// database, the bare SQL reads and writes that one load needs through Qt's own prepared statements.
+// Reported as medians of five rounds of 40 loads: loads per second and statements per load, each also
+// as a ratio to the bare work, on each kind.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
@@ -106,7 +107,6 @@ public:
         for (const auto& [rm, qnt] : returnedUse)
             writeUse(kReturnedDocket, 3, rm, qnt);
         tx.commit();
-        bare = barePass();
     }
 
     void activate() { bench.activate(); }
@@ -150,111 +150,109 @@ public:
                                      at.addMSecs(1000), DateTime());
     }
 
-    // The reads and writes one load cannot do without, load by load: the mix and its base, the book,
-    // the returned docket's use, the silos; the silo hand-over, the stored card, the docket with its
-    // use and returned use, its price, and one stock row per silo after reading its last posting and use.
-    PassCost barePass() {
-        const qint64 statements = TQZRZQQuery::statementCount();
-        QElapsedTimer timer;
-        timer.start();
-        for (int n = 1; n <= kLoads; ++n) {
+    // The reads and writes one load cannot do without, load by load, through bare prepared
+    // statements: the mix and its base, the book, the returned docket's use, the silos; the silo
+    // hand-over, the stored card, the docket with its use and returned use, its price, and one stock
+    // row per silo after reading its last posting and use. Loads `first`..`first + count - 1`.
+    int barePass(Bare_Sql& sql, int first, int count) {
+        const QString insertUse = QStringLiteral(
+            "insert into XQ_SHD_PQNT (SDQ_PLANT, SDQ_NUMBER, SDQ_RAW_MAT, SDQ_SILO_CODE, SDQ_REQ_QNT,"
+            " SDQ_REAL_QNT) values (?, ?, ?, ?, ?, ?)");
+        for (int n = first; n < first + count; ++n) {
             const int number = 100000 + n;
             const DateTime at = loadTime(n);
             QList<std::pair<int, double>> lines;
             for (const char* item : {"C30", "B30"}) {
-                Open_Sql(QStringLiteral(
-                             "select * from XQ_BBK_MIX_TICKETS where BBM_BOOK_NO = :B and BBM_ITEM_CODE = :I"
-                             " and BBM_VER_NO = 1"),
-                         {{"B", kBook}, {"I", item}});
-                auto comps = Open_Sql(QStringLiteral("select * from XQ_BBK_MIX_COMP where BBC_BOOK_NO = :B"
-                                                     " and BBC_ITEM_CODE = :I and BBC_VER_NO = 1"),
-                                      {{"B", kBook}, {"I", item}});
-                for (; !comps->Eof(); comps->Next())
-                    lines << std::pair{int(comps->FieldByName("BBC_RM_CODE").AsInteger()),
-                                       comps->FieldByName("BBC_QNT").AsFloat() * kLoadQnt};
+                sql.readAll(QStringLiteral("select * from XQ_BBK_MIX_TICKETS where BBM_BOOK_NO = ? and"
+                                           " BBM_ITEM_CODE = ? and BBM_VER_NO = 1"),
+                            {kBook, item});
+                QSqlQuery& comps = sql.run(QStringLiteral("select BBC_RM_CODE, BBC_QNT from XQ_BBK_MIX_COMP"
+                                                          " where BBC_BOOK_NO = ? and BBC_ITEM_CODE = ? and"
+                                                          " BBC_VER_NO = 1"),
+                                           {kBook, item});
+                while (comps.next())
+                    lines << std::pair{comps.value(0).toInt(), comps.value(1).toDouble() * kLoadQnt};
+                comps.finish();
             }
-            Open_Sql(QStringLiteral("select * from XQ_RAW_MAT"));
-            Open_Sql(QStringLiteral("select * from XQ_MODIF_OPERATIONS where MDO_NO = :B and MDO_VER = 1"),
-                     {{"B", kModifBook}});
-            Open_Sql(QStringLiteral("select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                     {{"P", kPlant}, {"N", kReturnedDocket}});
-            Open_Sql(QStringLiteral("select * from XQ_SHD_PQNT where SDQ_PLANT = :P and SDQ_NUMBER = :N"),
-                     {{"P", kPlant}, {"N", kReturnedDocket}});
-            Open_Sql(QStringLiteral(
-                         "select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT"
-                         " and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_PLANT = :P and BUS_BU_NUMBER = :U"),
-                     {{"P", kPlant}, {"U", kUnit}});
-            {
-                DbTransaction tx;
-                for (const Silo& s : kSilos)
-                    Exec_Sql(QStringLiteral("update XQ_BU_SILOS set BUS_REQ_QNT = :Q where BUS_PLANT = :P"
-                                            " and BUS_BU_NUMBER = :U and BUS_NUM = :S"),
-                             {{"Q", 100.0}, {"P", kPlant}, {"U", kUnit}, {"S", s.number}});
-                Exec_Sql(QStringLiteral("update XQ_BATCH_UNITS set BTU_TMP_DATETIME = :T where BTU_PLANT = :P"
-                                        " and BTU_NUMBER = :U"),
-                         {{"T", number}, {"P", kPlant}, {"U", kUnit}});
-                tx.commit();
-            }
-            {
-                DbTransaction tx;
-                Exec_Sql(QStringLiteral(
-                             "delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = :P and MCT_DATETIME = :N"),
-                         {{"P", kPlant}, {"N", number}});
-                for (const auto& [rm, qnt] : lines)
-                    Insert_Row("XQ_TEMP_MIX_COMP",
-                               {"MCT_PLANT_NO", "MCT_DATETIME", "MCT_BOOK_NO", "MCT_CUST_CODE",
-                                "MCT_SITE_NUMBER", "MCT_ITEM_CODE", "MCT_MIX_PLANT", "MCT_MIX_BATCH_UNIT",
-                                "MCT_RM_CODE", "MCT_QNT"},
-                               {kPlant, number, kBook, 0, 0, "C30", 0, 0, rm, qnt});
-                tx.commit();
-            }
-            {
-                DbTransaction tx;
-                writeDocket(number, at);
-                for (const Silo& s : kSilos)
-                    writeUse(number, s.number, s.rawMat, 100);
-                tx.commit();
-            }
-            {
-                DbTransaction tx;
-                for (const Silo& s : kSilos)
-                    writeUse(number, -s.number, s.rawMat, 10);
-                tx.commit();
-            }
-            Open_Sql(
-                QStringLiteral("select * from XQ_SHIP_DOCK, XQ_SITES where SHD_CUST_CODE = SITE_ACCOUNT_NO"
-                               " and SHD_SITE = SITE_NUMBER and SHD_PLANT = :P and SHD_NUMBER = :N"),
-                {{"P", kPlant}, {"N", number}});
-            Open_Sql(QStringLiteral("select * from XQ_PRICE_LIST where PRC_NUMBER = :C and PRC_ITEM = 'C30'"),
-                     {{"C", kContract}});
-            Exec_Sql(QStringLiteral("update XQ_SHIP_DOCK set SHD_ITEM_PRICE = 30000, SHD_TRANS_PRICE = 1000"
-                                    " where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                     {{"P", kPlant}, {"N", number}});
+            sql.readAll(QStringLiteral("select * from XQ_RAW_MAT"));
+            sql.readAll(QStringLiteral("select * from XQ_MODIF_OPERATIONS where MDO_NO = ? and MDO_VER = 1"),
+                        {kModifBook});
+            sql.readAll(QStringLiteral("select * from XQ_SHIP_DOCK where SHD_PLANT = ? and SHD_NUMBER = ?"),
+                        {kPlant, kReturnedDocket});
+            sql.readAll(QStringLiteral("select * from XQ_SHD_PQNT where SDQ_PLANT = ? and SDQ_NUMBER = ?"),
+                        {kPlant, kReturnedDocket});
+            sql.readAll(QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT"
+                                       " and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_PLANT = ? and"
+                                       " BUS_BU_NUMBER = ?"),
+                        {kPlant, kUnit});
+            sql.begin();
+            for (const Silo& s : kSilos)
+                sql.run(QStringLiteral("update XQ_BU_SILOS set BUS_REQ_QNT = ? where BUS_PLANT = ?"
+                                       " and BUS_BU_NUMBER = ? and BUS_NUM = ?"),
+                        {100.0, kPlant, kUnit, s.number});
+            sql.run(QStringLiteral("update XQ_BATCH_UNITS set BTU_TMP_DATETIME = ? where BTU_PLANT = ?"
+                                   " and BTU_NUMBER = ?"),
+                    {number, kPlant, kUnit});
+            sql.commit();
+            sql.begin();
+            sql.run(
+                QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = ? and MCT_DATETIME = ?"),
+                {kPlant, number});
+            for (const auto& [rm, qnt] : lines)
+                sql.run(
+                    QStringLiteral("insert into XQ_TEMP_MIX_COMP (MCT_PLANT_NO, MCT_DATETIME, MCT_BOOK_NO,"
+                                   " MCT_CUST_CODE, MCT_SITE_NUMBER, MCT_ITEM_CODE, MCT_MIX_PLANT,"
+                                   " MCT_MIX_BATCH_UNIT, MCT_RM_CODE, MCT_QNT)"
+                                   " values (?, ?, ?, 0, 0, 'C30', 0, 0, ?, ?)"),
+                    {kPlant, number, kBook, rm, qnt});
+            sql.commit();
+            sql.begin();
+            sql.run(QStringLiteral(
+                        "insert into XQ_SHIP_DOCK (SHD_PLANT, SHD_NUMBER, SHD_PHIS_PLANT, SHD_DATE,"
+                        " SHD_WALKIN_CUST_BR, SHD_CUST_CODE, SHD_SITE, SHD_DEST_NUM, SHD_ITEM, SHD_QNT,"
+                        " SHD_STATUS, SHD_BATCH_BOOK, SHD_INVOICE_BRANCH, SHD_INVOICE_NO)"
+                        " values (?, ?, ?, ?, 0, ?, ?, 0, 'C30', ?, 1, ?, 0, 0)"),
+                    {kPlant, number, kPlant, at.days(), kCustomer, kSite, kLoadQnt, kBook});
+            for (const Silo& s : kSilos)
+                sql.run(insertUse, {kPlant, number, s.rawMat, s.number, 100.0, 100.0});
+            sql.commit();
+            sql.begin();
+            for (const Silo& s : kSilos)
+                sql.run(insertUse, {kPlant, number, s.rawMat, -s.number, 10.0, 10.0});
+            sql.commit();
+            sql.readAll(QStringLiteral("select * from XQ_SHIP_DOCK, XQ_SITES where SHD_CUST_CODE ="
+                                       " SITE_ACCOUNT_NO and SHD_SITE = SITE_NUMBER and SHD_PLANT = ? and"
+                                       " SHD_NUMBER = ?"),
+                        {kPlant, number});
+            sql.readAll(
+                QStringLiteral("select * from XQ_PRICE_LIST where PRC_NUMBER = ? and PRC_ITEM = 'C30'"),
+                {kContract});
+            sql.run(QStringLiteral("update XQ_SHIP_DOCK set SHD_ITEM_PRICE = 30000, SHD_TRANS_PRICE = 1000"
+                                   " where SHD_PLANT = ? and SHD_NUMBER = ?"),
+                    {kPlant, number});
             for (const Silo& s : kSilos) {
-                DbTransaction tx;
-                Open_Sql(QStringLiteral(
-                             "select max(STTR_DATETIME) from XQ_STOCK_TRAN where STTR_TYPE = 0"
-                             " and STTR_RCV_PLANT = :P and STTR_SILO_NO = :S and STTR_RAW_MAT_CODE = :R"),
-                         {{"P", kBarePlant}, {"S", s.number}, {"R", s.rawMat}});
-                Open_Sql(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = :P"
-                                        " and SDQ_NUMBER = :N and SDQ_SILO_CODE = :S"),
-                         {{"P", kPlant}, {"N", number}, {"S", s.number}});
-                Insert_Row("XQ_STOCK_TRAN",
-                           {"STTR_TYPE", "STTR_PLANT_NO", "STTR_TRANSACTION_NO", "STTR_LINE_NO",
-                            "STTR_RCV_PLANT", "STTR_SILO_NO", "STTR_RAW_MAT_CODE", "STTR_DATETIME",
-                            "STTR_QNT"},
-                           {0, kBarePlant, Usage_Tran_No(at, kBarePlant), n * 10 + s.number, kBarePlant,
-                            s.number, s.rawMat, at.days(), -0.1});
-                tx.commit();
+                sql.begin();
+                sql.readAll(QStringLiteral("select max(STTR_DATETIME) from XQ_STOCK_TRAN where STTR_TYPE = 0"
+                                           " and STTR_RCV_PLANT = ? and STTR_SILO_NO = ? and"
+                                           " STTR_RAW_MAT_CODE = ?"),
+                            {kBarePlant, s.number, s.rawMat});
+                sql.readAll(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = ?"
+                                           " and SDQ_NUMBER = ? and SDQ_SILO_CODE = ?"),
+                            {kPlant, number, s.number});
+                sql.run(
+                    QStringLiteral("insert into XQ_STOCK_TRAN (STTR_TYPE, STTR_PLANT_NO, STTR_TRANSACTION_NO,"
+                                   " STTR_LINE_NO, STTR_RCV_PLANT, STTR_SILO_NO, STTR_RAW_MAT_CODE,"
+                                   " STTR_DATETIME, STTR_QNT) values (0, ?, ?, ?, ?, ?, ?, ?, -0.1)"),
+                    {kBarePlant, Usage_Tran_No(at, kBarePlant), n * 10 + s.number, kBarePlant, s.number,
+                     s.rawMat, at.days()});
+                sql.commit();
             }
         }
-        return PassCost{timer.nsecsElapsed() / 1e9 / kLoads,
-                        double(TQZRZQQuery::statementCount() - statements) / kLoads};
+        return count;
     }
 
     BenchDatabase bench;
     const DateTime start = DateTime::encode(2026, 2, 2, 6);
-    PassCost bare;
 
 private:
     void version(const char* item, std::initializer_list<std::pair<int, double>> comps, const QString& base) {
@@ -285,15 +283,26 @@ private:
 
 Kind_Fixtures<Plant> plants;
 
+constexpr int kRounds = 5;
+constexpr int kPerRound = kLoads / kRounds;
+
 void BM_OneLoad(benchmark::State& state) {
     Plant* plant = plants.forRun(state);
     if (!plant)
         return;
-    Report_Beside_Bare(state, "load", plant->bare, [plant] {
-        for (int n = 1; n <= kLoads; ++n)
-            plant->runLoad(1000 + n, plant->loadTime(n));
-        return kLoads;
-    });
+    Report_Median_Beside_Bare(
+        state, "load", kRounds,
+        [plant](int round, qint64* statements) {
+            Bare_Sql sql;
+            const int n = plant->barePass(sql, round * kPerRound + 1, kPerRound);
+            *statements = sql.statements();
+            return n;
+        },
+        [plant](int round) {
+            for (int n = round * kPerRound + 1; n <= (round + 1) * kPerRound; ++n)
+                plant->runLoad(1000 + n, plant->loadTime(n));
+            return kPerRound;
+        });
     // A pass that lost its way would measure less work: every docket must be priced and every silo
     // line of every load posted.
     auto priced = Open_Sql(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER > 1000"

@@ -1,7 +1,8 @@
 // Repricing 5,000 delivery dockets with every flag set (customer side, cost side, both distances),
-// against the bare SQL work the run needs (read the dockets with their sites, read each docket's
-// additions, write each addition and the docket in one transaction per docket), measured in the same
-// run on the same kind of database, on each kind. Reported: dockets per second and statements per
+// against the bare SQL work the run needs through Qt's own prepared statements (read the dockets with
+// their sites and the price and transport lines, read each docket's additions, write each addition
+// and the docket in one transaction per docket), timed in turns in the same run on the same kind of
+// database, on each kind. Reported as medians of five rounds: dockets per second and statements per
 // docket, each also as a ratio to the bare work. The single-docket entry that the plant program calls
 // after each load is measured the same way over 200 dockets.
 
@@ -97,75 +98,119 @@ public:
             }
         }
         tx.commit();
-        bare = barePass();
     }
 
     void activate() { bench.activate(); }
 
-    // The reads and writes the run cannot do without, docket by docket.
-    PassCost barePass() {
-        const qint64 statements = TQZRZQQuery::statementCount();
-        QElapsedTimer timer;
-        timer.start();
-        auto dockets =
-            Open_Sql(QStringLiteral("select * from XQ_SHIP_DOCK, XQ_SITES where SHD_WALKIN_CUST_BR = "
-                                    "SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO and SHD_SITE = "
-                                    "SITE_NUMBER order by SHD_INVOICE_NO, SHD_SITE, SHD_ITEM, SHD_DATE"));
-        int n = 0;
-        for (; !dockets->Eof(); dockets->Next(), ++n) {
-            const int number = int(dockets->FieldByName("SHD_NUMBER").AsInteger());
-            DbTransaction tx;
-            auto adds = Open_Sql(
-                QStringLiteral("select * from XQ_SHD_ADDITION where SDA_PLANT = 1 and SDA_NUMBER = :N"),
-                {{"N", number}});
-            for (; !adds->Eof(); adds->Next())
-                Exec_Sql(
-                    QStringLiteral("update XQ_SHD_ADDITION set SDA_AMMOUNT = :A, SDA_CALC_QNT = 1 where "
-                                   "SDA_PLANT = 1 and SDA_NUMBER = :N and SDA_TYPE = :T and SDA_CODE = :C"),
-                    {{"A", 100},
-                     {"N", number},
-                     {"T", adds->FieldByName("SDA_TYPE").AsString()},
-                     {"C", adds->FieldByName("SDA_CODE").AsInteger()}});
-            Exec_Sql(QStringLiteral(
-                         "update XQ_SHIP_DOCK set SHD_ITEM_PRICE = :P, SHD_TRANS_PRICE = :T, "
-                         "SHD_RAW_MAT_COST = :R, SHD_TRANS_COST = :C, SHD_STATUS = 5 where SHD_PLANT = 1 "
-                         "and SHD_NUMBER = :N"),
-                     {{"P", 100}, {"T", 100}, {"R", 100}, {"C", 100}, {"N", number}});
-            tx.commit();
+    // The reads and writes the run cannot do without, through bare prepared statements: the dockets
+    // with their sites, the price and transport lines once, then per docket in its own transaction
+    // its additions read, each addition and the docket written. Returns the dockets done.
+    int barePass(Bare_Sql& sql, const QList<int>& only = {}) {
+        sql.readAll(QStringLiteral("select * from XQ_PRICE_LIST"));
+        sql.readAll(QStringLiteral("select * from XQ_TRANS_CONT_LNS"));
+        QList<int> numbers = only;
+        if (numbers.isEmpty()) {
+            QSqlQuery& dockets = sql.run(QStringLiteral(
+                "select * from XQ_SHIP_DOCK, XQ_SITES where SHD_WALKIN_CUST_BR = SITE_ACC_BRANCH and "
+                "SHD_CUST_CODE = SITE_ACCOUNT_NO and SHD_SITE = SITE_NUMBER order by SHD_INVOICE_NO, "
+                "SHD_SITE, "
+                "SHD_ITEM, SHD_DATE"));
+            const int columns = dockets.record().count();
+            // Field names are found without case: PostgreSQL returns them folded.
+            const int number = dockets.record().indexOf(QStringLiteral("SHD_NUMBER"));
+            while (dockets.next()) {
+                for (int c = 0; c < columns; ++c)
+                    benchmark::DoNotOptimize(dockets.value(c));
+                numbers << dockets.value(number).toInt();
+            }
+            dockets.finish();
+        } else {
+            for (int n : only)
+                sql.readAll(
+                    QStringLiteral("select * from XQ_SHIP_DOCK, XQ_SITES where SHD_WALKIN_CUST_BR = "
+                                   "SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO and SHD_SITE = "
+                                   "SITE_NUMBER and SHD_PLANT = 1 and SHD_NUMBER = ?"),
+                    {n});
         }
-        return PassCost{timer.nsecsElapsed() / 1e9 / n,
-                        double(TQZRZQQuery::statementCount() - statements) / n};
+        for (int number : numbers) {
+            sql.begin();
+            QList<std::pair<QString, int>> adds;
+            QSqlQuery& a = sql.run(
+                QStringLiteral("select * from XQ_SHD_ADDITION where SDA_PLANT = 1 and SDA_NUMBER = ?"),
+                {number});
+            const int type = a.record().indexOf(QStringLiteral("SDA_TYPE"));
+            const int code = a.record().indexOf(QStringLiteral("SDA_CODE"));
+            const int columns = a.record().count();
+            while (a.next()) {
+                for (int c = 0; c < columns; ++c)
+                    benchmark::DoNotOptimize(a.value(c));
+                adds.append({a.value(type).toString(), a.value(code).toInt()});
+            }
+            a.finish();
+            for (const auto& [t, c] : adds)
+                sql.run(QStringLiteral("update XQ_SHD_ADDITION set SDA_AMMOUNT = ?, SDA_CALC_QNT = 1 where "
+                                       "SDA_PLANT = 1 and SDA_NUMBER = ? and SDA_TYPE = ? and SDA_CODE = ?"),
+                        {100, number, t, c});
+            sql.run(
+                QStringLiteral("update XQ_SHIP_DOCK set SHD_ITEM_PRICE = ?, SHD_TRANS_PRICE = ?, "
+                               "SHD_RAW_MAT_COST = ?, SHD_TRANS_COST = ?, SHD_STATUS = 5 where SHD_PLANT = 1 "
+                               "and SHD_NUMBER = ?"),
+                {100, 100, 100, 100, number});
+            sql.commit();
+        }
+        return int(numbers.size());
+    }
+
+    // One round of the bare pass on its own statements, which it counts.
+    int bareRound(qint64* statements, const QList<int>& only = {}) {
+        Bare_Sql sql;
+        const int n = barePass(sql, only);
+        *statements = sql.statements();
+        return n;
     }
 
     BenchDatabase bench;
-    PassCost bare;
 };
 
 Kind_Fixtures<Fleet> fleets;
 
-// Runs the work once per iteration and reports it beside the fleet's bare pass; the work returns
-// how many dockets it priced.
-void measure(benchmark::State& state, const std::function<int()>& work) {
-    if (Fleet* fleet = fleets.forRun(state))
-        Report_Beside_Bare(state, "docket", fleet->bare, work);
+constexpr int kRounds = 5;
+
+// The docket numbers the single-docket entry prices.
+QList<int> singles() {
+    QList<int> out;
+    for (int n = 1; n <= kSingles; ++n)
+        out << n * (kDockets / kSingles);
+    return out;
 }
 
 void BM_CalcShipDockPrices(benchmark::State& state) {
-    measure(state, [&state] {
-        const int count = Calc_Ship_Dock_Prices({}, true, true, true, true, false);
-        if (count != kDockets)
-            state.SkipWithError("not every docket was selected");
-        return count;
-    });
+    Fleet* fleet = fleets.forRun(state);
+    if (!fleet)
+        return;
+    Report_Median_Beside_Bare(
+        state, "docket", kRounds, [fleet](int, qint64* statements) { return fleet->bareRound(statements); },
+        [&state](int) {
+            const int count = Calc_Ship_Dock_Prices({}, true, true, true, true, false);
+            if (count != kDockets)
+                state.SkipWithError("not every docket was selected");
+            return count;
+        });
 }
 BENCHMARK(BM_CalcShipDockPrices)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CalcOneShipDocket(benchmark::State& state) {
-    measure(state, [] {
-        for (int n = 1; n <= kSingles; ++n)
-            Calc_One_Ship_Docket(1, n * (kDockets / kSingles), false);
-        return kSingles;
-    });
+    Fleet* fleet = fleets.forRun(state);
+    if (!fleet)
+        return;
+    Report_Median_Beside_Bare(
+        state, "docket", kRounds,
+        [fleet](int, qint64* statements) { return fleet->bareRound(statements, singles()); },
+        [](int) {
+            for (int n : singles())
+                Calc_One_Ship_Docket(1, n, false);
+            return kSingles;
+        });
 }
 BENCHMARK(BM_CalcOneShipDocket)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 

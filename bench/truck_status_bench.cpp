@@ -1,7 +1,7 @@
-// Advancing 10,000 trucks one status each, against the bare SQL reads and writes that one advance
-// needs (the truck's row with its docket read, the truck and the docket updated, in one
-// transaction), on the same kind of database in the same run, on each kind. One iteration is one
-// truck's advance.
+// Advancing 5,000 trucks one status each, against the bare SQL reads and writes that one advance
+// needs through Qt's own prepared statements (the truck's row with its docket read, the truck and the
+// docket updated, in one transaction) on 5,000 other trucks, timed in turns in the same run on the
+// same kind of database, on each kind; medians of five rounds of 1,000 advances.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
@@ -26,6 +26,13 @@ constexpr int kTrucks = 10000;
 // A fresh database with the status chain and kTrucks trucks in status 1, each carrying a docket.
 struct Road {
     BenchDatabase bench;
+
+    void activate() {
+        bench.activate();
+        Reset_Value_Readers();
+        Reset_Dm_additions();
+        Reset_Dispatch_Settings();
+    }
 
     explicit Road(DbKind kind) : bench(kind) {
         Reset_Value_Readers();
@@ -58,68 +65,62 @@ struct Road {
     }
 };
 
-void BM_BareAdvanceSql(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
-        return;
-    Road road(*kind);
-    DbBinding binding(road.bench.database());
-    QSqlDatabase conn = binding.database();
-    QSqlQuery read(conn), plan(conn), docket(conn), begin(conn), commit(conn);
-    read.prepare(
-        "select SHD_STATUS, TWP_STATUS, TWP_SD_PLANT, TWP_SD_NUMBER, TWP_NEXT_STATUS_TIME, TWP_LAST_RETURN"
-        " from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK where SHD_PLANT = TWP_SD_PLANT and SHD_NUMBER = TWP_SD_NUMBER"
-        " and TWP_TRUCK_ID = ? and TWP_SERIAL = 0");
-    plan.prepare("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = ?, TWP_LAST_RETURN = ?, TWP_STATUS = ?"
-                 " where TWP_TRUCK_ID = ? and TWP_SERIAL = 0");
-    docket.prepare("update XQ_SHIP_DOCK set SHD_STATUS = ?, SHD_LEAVE_PLANT = ?, SHD_EXPCTD_ON_SITE = ?"
-                   " where SHD_PLANT = ? and SHD_NUMBER = ? and SHD_STATUS%1000 = ?");
-    const QString beginSql = Dialect::beginWriteSql(*kind);
-    int truck = 0;
-    for (auto _ : state) {
-        ++truck;
-        begin.exec(beginSql);
-        read.addBindValue(truck);
-        read.exec();
+Kind_Fixtures<Road> g_roads;
+
+constexpr int kRounds = 5;
+constexpr int kPerRound = kTrucks / 2 / kRounds;
+
+// The baseline: one advance as bare prepared statements in one transaction (the truck's row with its
+// docket read, the truck and the docket updated), on the second half of the trucks.
+int bareAdvances(int round, qint64* statements) {
+    Bare_Sql sql;
+    const int first = kTrucks / 2 + round * kPerRound + 1;
+    for (int truck = first; truck < first + kPerRound; ++truck) {
+        sql.begin();
+        QSqlQuery& read = sql.run("select SHD_STATUS, TWP_STATUS, TWP_SD_PLANT, TWP_SD_NUMBER, "
+                                  "TWP_NEXT_STATUS_TIME, TWP_LAST_RETURN"
+                                  " from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK where SHD_PLANT = TWP_SD_PLANT and "
+                                  "SHD_NUMBER = TWP_SD_NUMBER"
+                                  " and TWP_TRUCK_ID = ? and TWP_SERIAL = 0",
+                                  {truck});
         read.next();
         const int status = read.value(0).toInt();
         const double next = read.value(4).toDouble();
         const double last = read.value(5).toDouble();
         read.finish();
-        plan.addBindValue(46001.0);
-        plan.addBindValue(last + (46000.9 - next));
-        plan.addBindValue(2);
-        plan.addBindValue(truck);
-        plan.exec();
-        docket.addBindValue(status - status % 10 + 4);
-        docket.addBindValue(46000.9);
-        docket.addBindValue(46001.0);
-        docket.addBindValue(1);
-        docket.addBindValue(truck);
-        docket.addBindValue(status % 1000);
-        docket.exec();
-        commit.exec("COMMIT");
+        sql.run("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = ?, TWP_LAST_RETURN = ?, TWP_STATUS = ?"
+                " where TWP_TRUCK_ID = ? and TWP_SERIAL = 0",
+                {46001.0, last + (46000.9 - next), 2, truck});
+        sql.run("update XQ_SHIP_DOCK set SHD_STATUS = ?, SHD_LEAVE_PLANT = ?, SHD_EXPCTD_ON_SITE = ?"
+                " where SHD_PLANT = ? and SHD_NUMBER = ? and SHD_STATUS%1000 = ?",
+                {status - status % 10 + 4, 46000.9, 46001.0, 1, truck, status % 1000});
+        sql.commit();
     }
+    *statements = sql.statements();
+    return kPerRound;
 }
-BENCHMARK(BM_BareAdvanceSql)->Apply(On_Both_Kinds)->Iterations(kTrucks)->Unit(benchmark::kMicrosecond);
 
+// Advances on the first half of the trucks, beside the bare advances on the second half.
 void BM_AdvanceTruckStatus(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_roads.forRun(state))
         return;
-    Road road(*kind);
     const DateTime event = Now();
-    int truck = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Advance_Truck_Status(++truck, 0, 0, 0, event, false));
+    Report_Median_Beside_Bare(state, "advance", kRounds, bareAdvances, [event](int round) {
+        const int first = round * kPerRound + 1;
+        for (int truck = first; truck < first + kPerRound; ++truck)
+            benchmark::DoNotOptimize(Advance_Truck_Status(truck, 0, 0, 0, event, false));
+        return kPerRound;
+    });
     TQZRZQQuery check;
     check.setSqlText("select count(*) from XQ_SHIP_DOCK where SHD_STATUS = 1004");
     check.Open();
     if (check.value(0).toInt() != kTrucks)
         state.SkipWithError("not every docket moved");
 }
-BENCHMARK(BM_AdvanceTruckStatus)->Apply(On_Both_Kinds)->Iterations(kTrucks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdvanceTruckStatus)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-SOVRANE_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    return Run_Db_Benchmarks(argc, argv, [] { g_roads.clear(); });
+}

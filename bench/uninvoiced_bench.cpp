@@ -1,6 +1,7 @@
 // Recalculating the uninvoiced docket value of 1,000 customers over 100,000 priced, uninvoiced
-// dockets, against one aggregate SQL statement that sums the same rows per customer, on the same
-// kind of database in the same run, on each kind. One iteration is one whole recalculation.
+// dockets, against the bare SQL of the same work through Qt's own statements (one aggregate statement
+// that sums the same rows per customer, then each customer's value written), timed in turns in the
+// same run on the same kind of database, on each kind; medians of five whole recalculations.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
@@ -25,6 +26,8 @@ constexpr int kIterations = 5;
 // external customers, each with kDocketsPerCustomer priced, uninvoiced dockets over a few sites.
 struct Ledger {
     BenchDatabase bench;
+
+    void activate() { bench.activate(); }
 
     explicit Ledger(DbKind kind) : bench(kind) {
         Reset_Value_Readers();
@@ -56,62 +59,70 @@ struct Ledger {
     }
 };
 
-// The baseline: every customer's docket total in one statement, read row by row.
-void BM_AggregateSql(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
-        return;
-    Ledger ledger(*kind);
-    DbBinding binding(ledger.bench.database());
-    QSqlQuery q(binding.database());
-    q.setForwardOnly(true);
-    for (auto _ : state) {
-        q.exec(
-            "select SHD_INVOICE_NO, sum(coalesce(SHD_ITEM_PRICE, 0) + coalesce(SHD_EXTRA_PRICE, 0) + "
-            "coalesce(SHD_TRANS_PRICE, 0) + coalesce(SHD_WAIT_PRICE, 0) + coalesce(SHD_ADDITIONALS_PRICE, 0))"
-            " from XQ_SHIP_DOCK where SHD_INVOICE_BRANCH = -1 and SHD_INVOICE_NO < 0"
-            " group by SHD_INVOICE_NO");
-        int rows = 0;
-        double total = 0;
-        while (q.next()) {
-            ++rows;
-            total += q.value(1).toDouble();
-        }
-        q.finish();
-        benchmark::DoNotOptimize(total);
-        if (rows != kCustomers)
-            state.SkipWithError("the aggregate did not see every customer");
+Kind_Fixtures<Ledger> g_ledgers;
+
+// Customers whose values the recalculation writes in one transaction.
+constexpr int kWriteBatch = 500;
+
+// The baseline: every customer's docket total in one aggregate statement read row by row, then each
+// customer's value written by a prepared update, kWriteBatch customers a transaction.
+int bareRecalc(qint64* statements) {
+    Bare_Sql sql;
+    QList<std::pair<int, double>> totals;
+    QSqlQuery& q = sql.run(
+        "select SHD_INVOICE_NO, sum(coalesce(SHD_ITEM_PRICE, 0) + coalesce(SHD_EXTRA_PRICE, 0) + "
+        "coalesce(SHD_TRANS_PRICE, 0) + coalesce(SHD_WAIT_PRICE, 0) + coalesce(SHD_ADDITIONALS_PRICE, 0))"
+        " from XQ_SHIP_DOCK where SHD_INVOICE_BRANCH = -1 and SHD_INVOICE_NO < 0"
+        " group by SHD_INVOICE_NO");
+    while (q.next())
+        totals.append({-q.value(0).toInt(), q.value(1).toDouble() / 100 * 1.17});
+    q.finish();
+    for (qsizetype i = 0; i < totals.size(); ++i) {
+        if (i % kWriteBatch == 0)
+            sql.begin();
+        sql.run("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = ?, CST_XMT_STATUS = 0"
+                " where SUPPLIER_CUSTOMER_CODE = ?",
+                {totals[i].second, totals[i].first});
+        if (i % kWriteBatch == kWriteBatch - 1 || i + 1 == totals.size())
+            sql.commit();
     }
+    *statements = sql.statements();
+    return int(totals.size());
 }
-BENCHMARK(BM_AggregateSql)->Apply(On_Both_Kinds)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+
+// Makes every stored value stale again, so each run writes all customers.
+void staleValues(int) {
+    TQZRZQQuery reset;
+    reset.setSqlText("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = -1000000000");
+    reset.ExecSQL();
+}
 
 void BM_RecalcCustShdDebit(benchmark::State& state) {
-    const auto kind = Bench_Kind(state);
-    if (!kind)
+    if (!g_ledgers.forRun(state))
         return;
-    Ledger ledger(*kind);
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            // Make every stored value stale again, so each run writes all customers.
-            TQZRZQQuery reset;
-            reset.setSqlText("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = -1000000000");
-            reset.ExecSQL();
-        }
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(Recalc_Cust_Shd_Debit(0));
-    }
+    Report_Median_Beside_Bare(
+        state, "customer", kIterations,
+        [&state](int, qint64* statements) {
+            const int n = bareRecalc(statements);
+            if (n != kCustomers)
+                state.SkipWithError("the aggregate did not see every customer");
+            return n;
+        },
+        [](int) {
+            benchmark::DoNotOptimize(Recalc_Cust_Shd_Debit(0));
+            return kCustomers;
+        },
+        staleValues);
     TQZRZQQuery check;
     check.setSqlText("select count(*) from XQ_SUP_CUS where DEBIT_SHIPING_DOCUMENTS > 0");
     check.Open();
     if (check.Fields(0).AsInteger() != kCustomers)
         state.SkipWithError("not every customer was recalculated");
 }
-BENCHMARK(BM_RecalcCustShdDebit)
-    ->Apply(On_Both_Kinds)
-    ->Iterations(kIterations)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalcCustShdDebit)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-SOVRANE_BENCHMARK_MAIN()
+int main(int argc, char** argv) {
+    return Run_Db_Benchmarks(argc, argv, [] { g_ledgers.clear(); });
+}

@@ -170,15 +170,24 @@ void Save_Batch_Card_Rows(CardModel& card, bool With_RM0, bool Per_Cube) {
     {
         DbTransaction tx;
         keyed(QStringLiteral("delete from XQ_TEMP_MIX_COMP where 1 = 1"), fullKey(card))->ExecSQL();
-        for (const CardEntry& e : card.Card_List) {
-            const SqlRow row = lineRow(card, *e.item, Per_Cube);
+        QList<SqlRow> rows;
+        for (const CardEntry& e : card.Card_List)
+            rows << lineRow(card, *e.item, Per_Cube);
+        // All lines at once under one savepoint; only when one of them fails are they stored line by
+        // line, each under its own, so the others still land.
+        const bool allStored = Run_Tolerated([&] {
+            for (const SqlRow& row : rows)
+                Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), row);
+        });
+        for (qsizetype i = 0; !allStored && i < rows.size(); ++i) {
             QString error;
-            if (!Run_Tolerated([&] { Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), row); }, 0, &error))
+            if (!Run_Tolerated([&] { Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), rows[i]); }, 0,
+                               &error))
                 failures << QStringLiteral(
                                 "Save_batch_card: load#:%1, item %2, raw material %3 not stored: %4")
                                 .arg(card.Date_time)
                                 .arg(card.Item_Code)
-                                .arg(e.item->Raw_mat_code)
+                                .arg(card.Card_List[size_t(i)].item->Raw_mat_code)
                                 .arg(error);
         }
         if (With_RM0)

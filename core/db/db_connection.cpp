@@ -14,6 +14,7 @@
 
 #include "core/db/dialect.h"
 #include "core/db/sqlite_text.h"
+#include "core/db/statement_cache.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
@@ -114,7 +115,10 @@ DbKind kindOfProvider(const QString& provider) {
 // Removes a Qt connection; it closes as the last handle goes, which is the registry's own when no
 // query holds one (queries keep none after they ran). Works from any thread, unlike database().
 void dropQtConnection(const QString& name) {
-    if (!name.isEmpty() && QSqlDatabase::contains(name))
+    if (name.isEmpty())
+        return;
+    Dialect::dropPrepared(name);
+    if (QSqlDatabase::contains(name))
         QSqlDatabase::removeDatabase(name);
 }
 

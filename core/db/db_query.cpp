@@ -10,6 +10,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/dialect.h"
 #include "core/db/row_store.h"
+#include "core/db/statement_cache.h"
 #include "core/runtime/log.h"
 
 #include <QLocale>
@@ -146,6 +147,7 @@ struct LookupIndex {
     const void* dataset = nullptr;
     quint64 generation = 0;
     int keyColumn = -1;
+    int resultField = -1; // the result field in the lookup dataset
     QHash<double, int> numbers, numericTexts;
     QHash<QString, int> texts;
 
@@ -209,12 +211,25 @@ struct TQZRZQQuery::Impl {
         FieldType type = FieldType::Unknown;
     };
 
+    // A statement of the text with its :names made "?" marks, and the names in order.
+    struct Parsed {
+        QString text;
+        QString positional;
+        QStringList names;
+    };
+
     QString sql;
+    // The text parsed once after it was set: as a whole (Open), split into its statements (ExecSQL),
+    // and the upper-cased names of its parameters.
+    std::optional<Parsed> whole;
+    std::optional<std::vector<Parsed>> split;
+    std::optional<QSet<QString>> paramNames;
     QPointer<TQZRZQDBConnection> db;
     DbBinding binding;
     quint64 failedThread = 0; // the thread whose bind found the pool full
     bool paramsOn = false;
     QList<Param> params;
+    QHash<QString, int> paramIndex;                   // upper-cased name -> index in params
     std::vector<FieldDef> extra;                      // calculated and lookup fields
     QHash<QString, FieldType> typeOverrides;          // upper-cased name -> type the caller gave
     QHash<QString, std::pair<QString, bool>> formats; // upper-cased name -> display format, currency
@@ -225,6 +240,7 @@ struct TQZRZQQuery::Impl {
     std::vector<char> calcDone;
     quint64 generation = 0;             // changes whenever the rows change
     std::map<int, LookupIndex> lookups; // lookup field -> its index
+    std::vector<int> lookupKeys;        // field -> the index of its lookup's key field, per open
     int cur = -1;
     bool eof = true, bof = true, active = false;
     QVariantList buffer; // the row being edited or inserted
@@ -233,12 +249,46 @@ struct TQZRZQQuery::Impl {
     QString updateTable;
     QStringList keyFields;
     bool updateTableSet = false;
+    std::optional<QString> updateTableOfSql;    // the FROM table of a one-table select, for this text
+    QHash<QString, QSet<QString>> tableColumns; // upper-cased table -> its upper-cased columns, per open
 
     Param* findParam(const QString& name) {
-        for (Param& p : params)
-            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &p;
-        return nullptr;
+        const auto it = paramIndex.constFind(name.toUpper());
+        return it == paramIndex.constEnd() ? nullptr : &params[*it];
+    }
+
+    void sqlChanged() {
+        whole.reset();
+        split.reset();
+        paramNames.reset();
+        updateTableOfSql.reset();
+    }
+    static Parsed parse(const QString& text) {
+        Parsed p;
+        p.text = text;
+        p.positional = Dialect::toPositional(text, &p.names);
+        return p;
+    }
+    const Parsed& parsedWhole() {
+        if (!whole)
+            whole = parse(sql);
+        return *whole;
+    }
+    const std::vector<Parsed>& parsedSplit() {
+        if (!split) {
+            split.emplace();
+            for (const QString& stmt : Split_Sql_Statements(sql))
+                split->push_back(parse(stmt));
+        }
+        return *split;
+    }
+    bool hasParam(const QString& name) {
+        if (!paramNames) {
+            paramNames.emplace();
+            for (const QString& n : parsedWhole().names)
+                paramNames->insert(n.toUpper());
+        }
+        return paramNames->contains(name.toUpper());
     }
 
     // The connection of the calling thread; binds anew when the dataset moved to another thread.
@@ -259,25 +309,24 @@ struct TQZRZQQuery::Impl {
         return binding.database();
     }
 
-    QSqlQuery run(QSqlDatabase& conn, const QString& sql, const QVariantList& values) {
+    // The statement stays prepared on the connection (or runs in `own`): the caller reads its result
+    // and finishes it before the next statement runs.
+    QSqlQuery& run(QSqlDatabase& conn, const QString& sql, const QVariantList& values, QSqlQuery& own) {
         g_statementCount.fetch_add(1, std::memory_order_relaxed);
-        return Dialect::exec(conn, sql, values);
+        return Dialect::execPrepared(conn, sql, values, own);
     }
 
     // Runs one statement of the query's own text with its named parameters.
-    QSqlQuery runOwn(QSqlDatabase& conn, const QString& stmt) {
-        if (!paramsOn)
-            return run(conn, stmt, {});
-        QStringList names;
-        const QString positional = Dialect::toPositional(stmt, &names);
-        if (names.isEmpty())
-            return run(conn, stmt, {});
+    QSqlQuery& runOwn(QSqlDatabase& conn, const Parsed& parsed, QSqlQuery& own) {
+        if (!paramsOn || parsed.names.isEmpty())
+            return run(conn, parsed.text, {}, own);
         QVariantList values;
-        for (const QString& n : names) {
+        values.reserve(parsed.names.size());
+        for (const QString& n : parsed.names) {
             const Param* p = findParam(n);
             values << (p ? p->value : QVariant());
         }
-        return run(conn, positional, values);
+        return run(conn, parsed.positional, values, own);
     }
 
     QVariant cell(int row, int column) const {
@@ -303,9 +352,7 @@ struct TQZRZQQuery::Impl {
     Param& paramOf(const QString& name, bool create) {
         if (Param* p = findParam(name))
             return *p;
-        QStringList names;
-        Dialect::toPositional(sql, &names);
-        if (!names.contains(name, Qt::CaseInsensitive))
+        if (!hasParam(name))
             throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Parameter '%1' not found").arg(name));
         if (!create) {
             static thread_local Param none;
@@ -313,6 +360,7 @@ struct TQZRZQQuery::Impl {
             return none;
         }
         params.append({name, QVariant(), FieldType::Unknown});
+        paramIndex.insert(name.toUpper(), int(params.size()) - 1);
         return params.last();
     }
 };
@@ -336,14 +384,17 @@ QString TQZRZQQuery::sqlText() const {
 }
 void TQZRZQQuery::setSqlText(const QString& text) {
     d->sql = text;
+    d->sqlChanged();
 }
 void TQZRZQQuery::addSql(const QString& line) {
     if (!d->sql.isEmpty())
         d->sql += QLatin1Char('\n');
     d->sql += line;
+    d->sqlChanged();
 }
 void TQZRZQQuery::clearSql() {
     d->sql.clear();
+    d->sqlChanged();
 }
 
 bool TQZRZQQuery::Active() const {
@@ -354,7 +405,8 @@ void TQZRZQQuery::Prepare() {}
 void TQZRZQQuery::Open() {
     Close();
     QSqlDatabase conn = d->connection();
-    QSqlQuery q = d->runOwn(conn, d->sql);
+    QSqlQuery own;
+    QSqlQuery& q = d->runOwn(conn, d->parsedWhole(), own);
     const QSqlRecord rec = q.record();
     const bool upper = Dialect::kindOf(conn) != DbKind::SQLite; // the server folded the names
     std::vector<FieldDef> fields;
@@ -375,8 +427,11 @@ void TQZRZQQuery::Open() {
         for (int i = 0; i < nData; ++i)
             d->rows.set(row, i, q.value(i));
     }
-    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
-        throw Dialect::toDbError(Dialect::kindOf(conn), q.lastError(), d->sql);
+    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
+        const DbError error = Dialect::toDbError(Dialect::kindOf(conn), q.lastError(), d->sql);
+        q.finish();
+        throw error;
+    }
     q.finish();
     m_fields = std::move(fields);
     for (FieldDef& f : m_fields)
@@ -385,12 +440,17 @@ void TQZRZQQuery::Open() {
     for (int i = 0; i < nData; ++i)
         d->lastFields.insert(m_fields[size_t(i)].name.toUpper());
     d->lookups.clear();
+    d->tableColumns.clear();
     d->changed();
     d->index.clear();
     for (int i = 0; i < nAll; ++i)
         if (!d->index.contains(m_fields[size_t(i)].name.toUpper()))
             d->index.insert(m_fields[size_t(i)].name.toUpper(), i);
     d->dataFields = nData;
+    d->lookupKeys.assign(size_t(nAll), -1);
+    for (int i = nData; i < nAll; ++i)
+        if (m_fields[size_t(i)].kind == FieldKind::Lookup)
+            d->lookupKeys[size_t(i)] = fieldIndex(m_fields[size_t(i)].keyField);
     d->calcDone.assign(size_t(d->rows.size()), 0);
     d->active = true;
     m_state = State::Browse;
@@ -424,9 +484,11 @@ void TQZRZQQuery::Close() {
 int TQZRZQQuery::ExecSQL() {
     QSqlDatabase conn = d->connection();
     int affected = 0;
-    for (const QString& stmt : Split_Sql_Statements(d->sql)) {
-        QSqlQuery q = d->runOwn(conn, stmt);
+    for (const Impl::Parsed& stmt : d->parsedSplit()) {
+        QSqlQuery own;
+        QSqlQuery& q = d->runOwn(conn, stmt, own);
         affected += std::max(0, q.numRowsAffected());
+        q.finish();
     }
     return affected;
 }
@@ -681,7 +743,7 @@ QVariant TQZRZQQuery::value(int row, int column) const {
             const FieldDef& lf = m_fields[size_t(i)];
             if (lf.kind != FieldKind::Lookup)
                 continue;
-            const int k = fieldIndex(lf.keyField);
+            const int k = d->lookupKeys[size_t(i)];
             d->put(row, i, k < 0 ? QVariant() : lookupValue(lf, i, d->cell(row, k)));
         }
         if (OnCalcFields) {
@@ -748,17 +810,19 @@ QVariant TQZRZQQuery::lookupValue(const FieldDef& lf, int field, const QVariant&
     TQZRZQQuery* ds = lf.lookupDataset.get();
     if (!ds || !ds->Active() || key.isNull())
         return QVariant();
-    const int lk = ds->fieldIndex(lf.lookupKey), rf = ds->fieldIndex(lf.resultField);
-    if (lk < 0 || rf < 0)
-        return QVariant();
+    // The lookup dataset's fields are found by name once per build of the index: they change only
+    // when it is re-read, which changes its generation.
     LookupIndex& index = d->lookups[field];
-    if (index.dataset != ds || index.generation != ds->d->generation || index.keyColumn != lk) {
-        index.build(*ds, lk);
+    if (index.dataset != ds || index.generation != ds->d->generation) {
+        index.resultField = ds->fieldIndex(lf.resultField);
+        index.build(*ds, ds->fieldIndex(lf.lookupKey));
         index.dataset = ds;
         index.generation = ds->d->generation;
     }
+    if (index.keyColumn < 0 || index.resultField < 0)
+        return QVariant();
     const int r = index.find(key);
-    return r < 0 ? QVariant() : ds->value(r, rf);
+    return r < 0 ? QVariant() : ds->value(r, index.resultField);
 }
 
 QVariant TQZRZQQuery::value(int column) const {
@@ -787,8 +851,11 @@ QString TQZRZQQuery::updateTable() const {
         QStringLiteral(
             "^\\s*select\\s.*?\\sfrom\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(?:$|where\\s|order\\s|group\\s)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = re.match(d->sql);
-    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+    if (!d->updateTableOfSql) {
+        const QRegularExpressionMatch m = re.match(d->sql);
+        d->updateTableOfSql = m.hasMatch() ? m.captured(1).toUpper() : QString();
+    }
+    return *d->updateTableOfSql;
 }
 
 namespace {
@@ -875,9 +942,15 @@ void TQZRZQQuery::Post() {
                           QStringLiteral("Key field %1 is not in the dataset").arg(k));
         t.keyIdx << i;
     }
-    QSet<QString> tableCols;
-    for (const QString& c : Dialect::columnNames(conn, t.table))
-        tableCols.insert(c.toUpper());
+    // The table's columns are asked once per open, not on every row written.
+    auto cols = d->tableColumns.find(t.table);
+    if (cols == d->tableColumns.end()) {
+        QSet<QString> names;
+        for (const QString& c : Dialect::columnNames(conn, t.table))
+            names.insert(c.toUpper());
+        cols = d->tableColumns.insert(t.table, names);
+    }
+    const QSet<QString>& tableCols = *cols;
     for (int i = 0; i < d->dataFields; ++i)
         if (tableCols.contains(m_fields[size_t(i)].name.toUpper()))
             t.columns << i;
@@ -907,8 +980,11 @@ void TQZRZQQuery::Post() {
             const QString sql =
                 QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                     .arg(t.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
-            QSqlQuery q = d->run(conn, sql, values);
-            if (q.numRowsAffected() == 0)
+            QSqlQuery own;
+            QSqlQuery& q = d->run(conn, sql, values, own);
+            const int affected = q.numRowsAffected();
+            q.finish();
+            if (affected == 0)
                 throw DbError(
                     DbError::Kind::General,
                     QStringLiteral("The row of %1 was changed or deleted by another user").arg(t.table));
@@ -935,7 +1011,8 @@ void TQZRZQQuery::Post() {
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(t.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))) +
             Dialect::returningClause(kind, keyNames);
-        QSqlQuery q = d->run(conn, sql, values);
+        QSqlQuery own;
+        QSqlQuery& q = d->run(conn, sql, values, own);
         if (q.next()) // a generated key comes back
             for (int k = 0; k < t.keyIdx.size(); ++k)
                 buf[t.keyIdx[k]] = q.value(k);
@@ -1002,10 +1079,13 @@ void TQZRZQQuery::Delete() {
             values << row[i];
         }
     }
-    QSqlQuery q = d->run(
+    QSqlQuery own;
+    QSqlQuery& q = d->run(
         conn, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))),
-        values);
-    if (q.numRowsAffected() == 0)
+        values, own);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    if (affected == 0)
         throw DbError(DbError::Kind::General, QStringLiteral("The row of %1 was already deleted").arg(table));
     const int removed = d->cur;
     emit rowAboutToBeRemoved(removed);
@@ -1076,6 +1156,7 @@ void TQZRZQQuery::set_security_sql(const QStringList* values, int defaultValue, 
     if (at >= 0) {
         const int end = d->sql.indexOf(QLatin1Char(']'), at);
         d->sql.replace(at, (end < 0 ? d->sql.size() : end + 1) - at, security_sql_text);
+        d->sqlChanged();
     }
 }
 

@@ -217,48 +217,53 @@ StepPlan planStep(int truckId, const TruckRow& row, DateTime eventTime) {
     return p;
 }
 
-// The step is planned before the transaction (the status table and time model may report through a
-// message box, which must not wait with the truck's row locked), then the row is locked, read again
-// and, in the rare case another program moved the truck in between, planned again.
-int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime eventTime, bool mayClose,
-                ClosedTrip& closed) {
-    closed = ClosedTrip();
-    TruckRow before;
-    if (!readTruckRow(truckId, before))
-        return -1;
-    if (target != 0 && before.current >= target)
-        return target;
-    StepPlan plan = planStep(truckId, before, eventTime);
-    if (plan.closing && !mayClose)
-        return -1;
+// The guard of a work-plan update written from a row read before its transaction: the inputs of the
+// step as read, so a truck another program moved or reassigned in between is left alone.
+const QString kPlanGuard =
+    QStringLiteral(" and coalesce(TWP_STATUS, 0) = :G_CUR and coalesce(TWP_SD_PLANT, 0) = :G_DP"
+                   " and coalesce(TWP_SD_NUMBER, 0) = :G_DN and coalesce(TWP_SD_ORDER_PLANT, 0) = :G_OP"
+                   " and coalesce(TWP_SD_ORDER_NUMBER, 0) = :G_ON and coalesce(TWP_SD_QTY, 0) = :G_Q"
+                   " and coalesce(TWP_NEXT_STATUS_TIME, 0) = :G_X and coalesce(TWP_LAST_RETURN, 0) = :G_L");
 
-    DbTransaction tx;
-    // Lock the truck's row first: a second program advancing the same truck waits here and then reads
-    // what this one wrote.
-    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = TWP_STATUS where TWP_TRUCK_ID = :T"
-                            " and TWP_SERIAL = 0"),
-             {{"T", truckId}});
-    TruckRow row;
-    if (!readTruckRow(truckId, row))
-        return -1;
-    if (target != 0 && row.current >= target)
-        return target;
-    if (!row.samePlan(before))
-        plan = planStep(truckId, row, eventTime);
+// Runs a work-plan update, with the guard when `guarded`; false when the guard kept it from the row.
+bool updatePlan(const QString& sets, const QList<QPair<QString, QVariant>>& values, int truckId,
+                const TruckRow& row, bool guarded) {
+    TQZRZQQuery u;
+    u.setDatabaseNumber(0);
+    u.setSqlText(QStringLiteral("update XQ_TRC_WORK_PLAN set ") + sets +
+                 QStringLiteral(" where TWP_TRUCK_ID = :T and TWP_SERIAL = 0") +
+                 (guarded ? kPlanGuard : QString()));
+    for (const auto& [name, value] : values)
+        u.ParamByName(name).setValue(value);
+    u.ParamByName(QStringLiteral("T")).setAsInteger(truckId);
+    if (guarded) {
+        u.ParamByName(QStringLiteral("G_CUR")).setAsInteger(row.current);
+        u.ParamByName(QStringLiteral("G_DP")).setAsInteger(row.docketPlant);
+        u.ParamByName(QStringLiteral("G_DN")).setAsInteger(row.docketNumber);
+        u.ParamByName(QStringLiteral("G_OP")).setAsInteger(row.orderPlant);
+        u.ParamByName(QStringLiteral("G_ON")).setAsInteger(row.orderNumber);
+        u.ParamByName(QStringLiteral("G_Q")).setAsFloat(row.qty);
+        u.ParamByName(QStringLiteral("G_X")).setAsFloat(row.nextTime);
+        u.ParamByName(QStringLiteral("G_L")).setAsFloat(row.lastReturn);
+    }
+    return u.ExecSQL() > 0 || !guarded;
+}
 
+// Writes one planned step of the truck whose row was read as `row`, inside the caller's transaction.
+// With `guarded` the row was read before the transaction: false when it changed since, and then
+// nothing was written.
+bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastWest, int northSouth,
+               DateTime eventTime, bool guarded, ClosedTrip& closed) {
     const QString docketWhere =
         QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N and SHD_STATUS%1000 = :GUARD");
     const int guard = row.docketStatus % kDocketExported;
 
     if (plan.closing) {
-        if (!mayClose)
-            return -1;
-        Exec_Sql(QStringLiteral(
-                     "update XQ_TRC_WORK_PLAN set TWP_STATUS = 0, TWP_OUT_OF_PLANT = 'F',"
-                     " TWP_NEXT_STATUS_TIME = :E, TWP_LAST_RETURN = :E, TWP_SD_PLANT = 0, TWP_SD_NUMBER = 0,"
-                     " TWP_SD_ORDER_PLANT = 0, TWP_SD_ORDER_NUMBER = 0"
-                     " where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
-                 {{"E", eventTime.days()}, {"T", truckId}});
+        if (!updatePlan(QStringLiteral("TWP_STATUS = 0, TWP_OUT_OF_PLANT = 'F', TWP_NEXT_STATUS_TIME = :E,"
+                                       " TWP_LAST_RETURN = :E, TWP_SD_PLANT = 0, TWP_SD_NUMBER = 0,"
+                                       " TWP_SD_ORDER_PLANT = 0, TWP_SD_ORDER_NUMBER = 0"),
+                        {{QStringLiteral("E"), eventTime.days()}}, truckId, row, guarded))
+            return false;
         // The export mark goes, so the docket is sent again with its return.
         const int closedStatus = guard - row.docketStatus % kDocketStatusPhase + kDocketClosedPhase;
         Exec_Sql(
@@ -292,26 +297,25 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
             closed.leaveSite = dr("SHD_LEAVE_SITE");
             closed.returned = dr("SHD_RET_TO_PLANT");
         }
-        tx.commit();
-        return plan.next;
+        return true;
     }
 
     // The expected return moves by the truck's delay against plan, except on the step that starts
     // the trip, and only when both times were ever set (a zero time would move it by a century).
     const bool moveReturn =
         row.current != Dispatch_Settings().truckStatusOnNewTicket && row.nextTime > 0 && row.lastReturn > 0;
-    if (moveReturn)
-        Exec_Sql(
-            QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = :X, TWP_LAST_RETURN = :LR,"
-                           " TWP_STATUS = :S where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
-            {{"X", plan.expected},
-             {"LR", row.lastReturn + (eventTime.days() - row.nextTime)},
-             {"S", plan.next},
-             {"T", truckId}});
-    else
-        Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = :X, TWP_STATUS = :S"
-                                " where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
-                 {{"X", plan.expected}, {"S", plan.next}, {"T", truckId}});
+    const bool written =
+        moveReturn
+            ? updatePlan(QStringLiteral("TWP_NEXT_STATUS_TIME = :X, TWP_LAST_RETURN = :LR, TWP_STATUS = :S"),
+                         {{QStringLiteral("X"), plan.expected},
+                          {QStringLiteral("LR"), row.lastReturn + (eventTime.days() - row.nextTime)},
+                          {QStringLiteral("S"), plan.next}},
+                         truckId, row, guarded)
+            : updatePlan(QStringLiteral("TWP_NEXT_STATUS_TIME = :X, TWP_STATUS = :S"),
+                         {{QStringLiteral("X"), plan.expected}, {QStringLiteral("S"), plan.next}}, truckId,
+                         row, guarded);
+    if (!written)
+        return false;
 
     // Later assignments of one column win, as one statement may not set a column twice.
     std::map<QString, QVariant> sets;
@@ -340,6 +344,48 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
     u.ParamByName(QStringLiteral("N")).setAsInteger(row.docketNumber);
     u.ParamByName(QStringLiteral("GUARD")).setAsInteger(guard);
     u.ExecSQL();
+    return true;
+}
+
+// The step is planned before the transaction (the status table and time model may report through a
+// message box, which must not wait with the truck's row locked) and written guarded by the row it was
+// planned from, which locks the row: one read of the truck per advance. Only when another program
+// moved the truck in between is the row locked, read again and, when its inputs changed, planned again.
+int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime eventTime, bool mayClose,
+                ClosedTrip& closed) {
+    closed = ClosedTrip();
+    TruckRow before;
+    if (!readTruckRow(truckId, before))
+        return -1;
+    if (target != 0 && before.current >= target)
+        return target;
+    StepPlan plan = planStep(truckId, before, eventTime);
+    if (plan.closing && !mayClose)
+        return -1;
+    {
+        DbTransaction tx;
+        if (writeStep(truckId, before, plan, eastWest, northSouth, eventTime, true, closed)) {
+            tx.commit();
+            return plan.next;
+        }
+    }
+
+    DbTransaction tx;
+    // Lock the truck's row first: a second program advancing the same truck waits here and then reads
+    // what this one wrote.
+    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = TWP_STATUS where TWP_TRUCK_ID = :T"
+                            " and TWP_SERIAL = 0"),
+             {{"T", truckId}});
+    TruckRow row;
+    if (!readTruckRow(truckId, row))
+        return -1;
+    if (target != 0 && row.current >= target)
+        return target;
+    if (!row.samePlan(before))
+        plan = planStep(truckId, row, eventTime);
+    if (plan.closing && !mayClose)
+        return -1;
+    writeStep(truckId, row, plan, eastWest, northSouth, eventTime, false, closed);
     tx.commit();
     return plan.next;
 }

@@ -1,6 +1,7 @@
 #include "core/money/customer_debt.h"
 
 #include "core/db/db.h"
+#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
 #include "core/money/tax_object.h"
@@ -8,7 +9,9 @@
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -65,6 +68,138 @@ double docketsValue(const QString& where, const QList<QPair<QString, qint64>>& p
 
 } // namespace
 
+namespace {
+
+// Customers whose dockets one statement sums.
+constexpr int kDebitBatch = 500;
+
+// The tax rates one recalculation meets, dropped at its end: each item's tax group is read once,
+// and a customer without exemptions of its own, when no exemption applies to every customer, has the
+// rate any such customer has under the same tax code and item group, so that rate is built once.
+class RunRates {
+public:
+    RunRates() {
+        TQZRZQQuery q;
+        q.setSqlText(QStringLiteral("select distinct TXE_CUST_CODE from XQ_TAX_EXEMPTIONS"));
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            if (!q.Fields(0).IsNull())
+                m_exemptCustomers.insert(q.Fields(0).AsInteger());
+    }
+
+    double rate(int taxCode, int customer, int site, const QString& item) {
+        if (taxCode < 0)
+            return 0; // a negative factor: no tax code to build
+        const int group = itemGroup(item);
+        const bool shared = !m_exemptCustomers.contains(0) && !m_exemptCustomers.contains(customer);
+        const auto key = qMakePair(taxCode, group);
+        if (shared) {
+            const auto it = m_shared.constFind(key);
+            if (it != m_shared.constEnd())
+                return *it;
+        }
+        if (!m_tax.Build_Object(taxCode, customer, 0, site, false)) {
+            Tables_Error(
+                QStringLiteral("Tax code %1 cannot be built (customer %2, item %3); valued without tax")
+                    .arg(taxCode)
+                    .arg(customer)
+                    .arg(item));
+            return 0;
+        }
+        const double r = m_tax.Calc_Tax_for_item(group, item);
+        if (shared)
+            m_shared.insert(key, r);
+        return r;
+    }
+
+private:
+    // The item's tax group as the tax object reads it: 0 for an item that is not there.
+    int itemGroup(const QString& item) {
+        const auto it = m_groups.constFind(item);
+        if (it != m_groups.constEnd())
+            return *it;
+        TQZRZQQuery q;
+        q.setSqlText(QStringLiteral("select ITM_TAX_CODE from XQ_ITEMS where ITEM_CODE = :ITEM"));
+        q.ParamByName(QStringLiteral("ITEM")).setAsString(item);
+        q.Open();
+        const int group = q.IsEmpty() ? 0 : int(q.FieldByName(QStringLiteral("ITM_TAX_CODE")).AsInteger());
+        m_groups.insert(item, group);
+        return group;
+    }
+
+    ttax_object m_tax;
+    QSet<qint64> m_exemptCustomers;
+    QHash<QString, int> m_groups;
+    QHash<QPair<int, int>, double> m_shared;
+};
+
+// One sum of a customer's dockets: those of one company, site, item and tax factor.
+struct DebitGroup {
+    qint64 branch = 0;
+    int site = 0;
+    QString item;
+    qint64 factor = 0;
+    bool factorNull = false;
+    double amount = 0;
+};
+
+// A customer of the recalculation and the companies whose dockets count for it.
+struct DebitCustomer {
+    int code = 0;
+    bool internal = false;
+    QList<int> companies;
+    bool taxedOnly = false; // only dockets with a tax factor (a branch relation's company)
+    double stored = 0;
+};
+
+// The groups of a batch of customers' dockets, by customer, in the order of their sums per customer.
+QHash<int, QList<DebitGroup>> batchGroups(const QList<DebitCustomer>& batch) {
+    QSet<int> companies;
+    QStringList customers, branches;
+    for (const DebitCustomer& c : batch) {
+        customers << QString::number(-qint64(c.code));
+        for (int company : c.companies)
+            if (!companies.contains(company)) {
+                companies.insert(company);
+                branches << QString::number(-qint64(company));
+            }
+    }
+    QHash<int, QList<DebitGroup>> out;
+    if (branches.isEmpty())
+        return out;
+    // The numbers are the program's own integers, written in as such.
+    TQZRZQQuery q;
+    q.setSqlText(
+        QStringLiteral("select SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR, "
+                       "sum(") +
+        kPriceSum + QStringLiteral(") as AMMOUNT from XQ_SHIP_DOCK where SHD_INVOICE_NO in (") +
+        customers.join(QLatin1Char(',')) + QStringLiteral(") and SHD_INVOICE_BRANCH in (") +
+        branches.join(QLatin1Char(',')) +
+        QStringLiteral(") group by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR"
+                       " order by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR"));
+    q.Open();
+    Show_Debug_Qry(&q);
+    const int no = q.fieldIndex(QStringLiteral("SHD_INVOICE_NO")),
+              branch = q.fieldIndex(QStringLiteral("SHD_INVOICE_BRANCH")),
+              site = q.fieldIndex(QStringLiteral("SHD_SITE")),
+              item = q.fieldIndex(QStringLiteral("SHD_ITEM")),
+              factor = q.fieldIndex(QStringLiteral("SHD_EXTRA_FACTOR")),
+              amount = q.fieldIndex(QStringLiteral("AMMOUNT"));
+    for (q.First(); !q.Eof(); q.Next()) {
+        DebitGroup g;
+        g.branch = q.Fields(branch).AsInteger();
+        g.site = int(q.Fields(site).AsInteger());
+        g.item = q.Fields(item).AsString();
+        g.factor = q.Fields(factor).AsInteger();
+        g.factorNull = q.Fields(factor).IsNull();
+        g.amount = double(q.Fields(amount).AsInteger());
+        out[int(-q.Fields(no).AsInteger())].append(g);
+    }
+    return out;
+}
+
+} // namespace
+
 bool Recalc_Cust_Shd_Debit(int customerCode) {
     TQZRZQQuery cust;
     cust.setSqlText(
@@ -86,42 +221,74 @@ bool Recalc_Cust_Shd_Debit(int customerCode) {
         for (q.First(); !q.Eof(); q.Next())
             companies << int(q.Fields(0).AsInteger());
     }
-
-    for (cust.First(); !cust.Eof(); cust.Next()) {
-        const int code = int(cust.FieldByName(QStringLiteral("SUPPLIER_CUSTOMER_CODE")).AsInteger());
-        const bool internal = cust.FieldByName(QStringLiteral("INTERNAL_EXTERNAL")).AsBoolean();
-        const int relation = int(cust.FieldByName(QStringLiteral("FACTORY_BRANCH_RELATION")).AsInteger());
-        double total = 0;
-        if (relation != 0) {
-            TQZRZQQuery br;
-            br.setSqlText(QStringLiteral(
-                "select B_P_NUM, B_P_IS_COMPANY, B_P_COMPANY_CODE from XQ_BR_PL where B_P_NUM = :B"));
-            br.ParamByName(QStringLiteral("B")).setAsInteger(relation);
-            br.Open();
-            if (br.RecordCount() != 1)
-                continue;
-            const int company = br.FieldByName(QStringLiteral("B_P_IS_COMPANY")).AsBoolean()
-                                    ? int(br.FieldByName(QStringLiteral("B_P_NUM")).AsInteger())
-                                    : int(br.FieldByName(QStringLiteral("B_P_COMPANY_CODE")).AsInteger());
-            total = docketsValue(
-                QStringLiteral("SHD_INVOICE_BRANCH = :BR and SHD_INVOICE_NO = :NO and SHD_EXTRA_FACTOR >= 0"),
-                {{QStringLiteral("BR"), -company}, {QStringLiteral("NO"), -code}}, code, 0, internal);
-        } else {
-            for (int company : companies)
-                total += docketsValue(QStringLiteral("SHD_INVOICE_BRANCH = :BR and SHD_INVOICE_NO = :NO"),
-                                      {{QStringLiteral("BR"), -company}, {QStringLiteral("NO"), -code}}, code,
-                                      0, internal);
+    // The company of each branch a customer may be related to; a branch read more than once counts
+    // as not found, as a relation must name one.
+    QHash<int, int> relationCompany, relationRows;
+    {
+        TQZRZQQuery q;
+        q.setSqlText(QStringLiteral("select B_P_NUM, B_P_IS_COMPANY, B_P_COMPANY_CODE from XQ_BR_PL"));
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const int number = int(q.Fields(0).AsInteger());
+            relationRows[number] += 1;
+            relationCompany[number] = q.Fields(1).AsBoolean() ? number : int(q.Fields(2).AsInteger());
         }
-        const double stored = cust.FieldByName(QStringLiteral("DEBIT_SHIPING_DOCUMENTS")).AsFloat();
-        if (std::abs(stored - total) > 1) {
-            TQZRZQQuery up;
-            up.setSqlText(
-                QStringLiteral("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = :V, CST_XMT_STATUS = 0 "
-                               "where SUPPLIER_CUSTOMER_CODE = :C"));
+    }
+
+    QList<DebitCustomer> all;
+    for (cust.First(); !cust.Eof(); cust.Next()) {
+        DebitCustomer c;
+        c.code = int(cust.FieldByName(QStringLiteral("SUPPLIER_CUSTOMER_CODE")).AsInteger());
+        c.internal = cust.FieldByName(QStringLiteral("INTERNAL_EXTERNAL")).AsBoolean();
+        c.stored = cust.FieldByName(QStringLiteral("DEBIT_SHIPING_DOCUMENTS")).AsFloat();
+        const int relation = int(cust.FieldByName(QStringLiteral("FACTORY_BRANCH_RELATION")).AsInteger());
+        if (relation != 0) {
+            if (relationRows.value(relation) != 1)
+                continue;
+            c.companies << relationCompany.value(relation);
+            c.taxedOnly = true;
+        } else {
+            c.companies = companies;
+        }
+        all << c;
+    }
+
+    RunRates rates;
+    for (qsizetype from = 0; from < all.size(); from += kDebitBatch) {
+        const QList<DebitCustomer> batch = all.mid(from, kDebitBatch);
+        const QHash<int, QList<DebitGroup>> groups = batchGroups(batch);
+        // The values first, the writes after them together: a tax code that cannot be built is
+        // reported before the transaction opens.
+        QList<QPair<int, double>> changed;
+        for (const DebitCustomer& c : batch) {
+            const QList<DebitGroup> mine = groups.value(c.code);
+            double total = 0;
+            for (int company : c.companies) {
+                double value = 0;
+                for (const DebitGroup& g : mine) {
+                    if (g.branch != -qint64(company) || (c.taxedOnly && (g.factorNull || g.factor < 0)))
+                        continue;
+                    const double rate =
+                        c.internal ? 0 : rates.rate(taxCodeOf(g.factor), c.code, g.site, g.item);
+                    value += g.amount / 100 * (1 + rate);
+                }
+                total += value;
+            }
+            if (std::abs(c.stored - total) > 1)
+                changed << qMakePair(c.code, total);
+        }
+        if (changed.isEmpty())
+            continue;
+        DbTransaction tx;
+        TQZRZQQuery up;
+        up.setSqlText(QStringLiteral("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = :V, CST_XMT_STATUS = 0 "
+                                     "where SUPPLIER_CUSTOMER_CODE = :C"));
+        for (const auto& [code, total] : changed) {
             up.ParamByName(QStringLiteral("V")).setAsFloat(Round_By(QStringLiteral("R"), total, 0.01));
             up.ParamByName(QStringLiteral("C")).setAsInteger(code);
             up.ExecSQL();
         }
+        tx.commit();
     }
     return true;
 }

@@ -87,6 +87,40 @@ TEST_P(CustomerDebtTest, DebtByRelationTaxAndInternal) {
     EXPECT_TRUE(named);
 }
 
+// The run over every customer values each one as the run of that customer alone does: an exemption
+// of one customer at one site stays that customer's, whatever the customers around it.
+TEST_P(CustomerDebtTest, EveryCustomerAtOnceAsEachAlone) {
+    insertRow("XQ_TAX_EXEMPTIONS",
+              {"TXE_TAX_CODE", "TXE_CUST_CODE", "TXE_WALKIN_CUST", "TXE_SITE_NUM", "TXE_ITEM_TAX_GRP",
+               "TXE_TAX0_EXMPTED", "TXE_TAX1_EXMPTED", "TXE_TAX2_EXMPTED", "TXE_TAX3_EXMPTED"},
+              {1, 32, 0, 2, 0, "T", "T", "T", "T"});
+    struct Case {
+        int code;
+        bool internal;
+        double expected;
+    } cases[] = {
+        {31, false, 117.00 + 117.00}, // before the exempt customer
+        {32, false, 117.00 + 100.00}, // exempt at site 2 only
+        {33, false, 117.00 + 117.00}, // after it
+        {34, true, 100.00 + 100.00},
+    };
+    for (const Case& c : cases) {
+        customer(c.code, c.internal, 0, -1.0e9);
+        docket(c.code * 10 + 1, c.code, 10000);
+        docket(c.code * 10 + 2, c.code, 10000);
+        exec(QStringLiteral("update XQ_SHIP_DOCK set SHD_SITE = 2 where SHD_NUMBER = %1")
+                 .arg(c.code * 10 + 2));
+    }
+    ASSERT_TRUE(Recalc_Cust_Shd_Debit(0));
+    for (const Case& c : cases)
+        EXPECT_NEAR(sup("DEBIT_SHIPING_DOCUMENTS", c.code).toDouble(), c.expected, 1e-9) << c.code;
+    exec("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = -1000000000");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Recalc_Cust_Shd_Debit(c.code));
+        EXPECT_NEAR(sup("DEBIT_SHIPING_DOCUMENTS", c.code).toDouble(), c.expected, 1e-9) << c.code;
+    }
+}
+
 TEST_P(CustomerDebtTest, UninvoicedAmountOfWalkin) {
     customer(7, false);
     docket(1, 7, 10000, 1000, 3);

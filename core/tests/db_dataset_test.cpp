@@ -170,6 +170,31 @@ TEST_P(DbDatasetTest, RefusedWritesLeaveRowAndTableAsTheyWere) {
     EXPECT_THROW(join.Post(), DbError);
 }
 
+// A lookup finds its fields once per read of either dataset: the lookup dataset read again with its
+// columns in another order, or the dataset itself read with the key elsewhere, still gives the titles.
+TEST_P(DbDatasetTest, ALookupFollowsItsDatasetsReadAgain) {
+    auto look = std::make_shared<TQZRZQQuery>();
+    look->setSqlText("select ID, TITLE from T_LOOK");
+    look->Open();
+    TQZRZQQuery q;
+    q.setSqlText("select K2, K1 from T_EDIT order by K1, K2");
+    q.addLookupField("K1_TITLE", "K1", look, "ID", "TITLE");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("K1_TITLE").AsString(), "First");
+    look->setSqlText("select TITLE, 'x' as OTHER, ID from T_LOOK");
+    look->Open();
+    EXPECT_EQ(q.FieldByName("K1_TITLE").AsString(), "First");
+    q.setSqlText("select K1, NAME, K2 from T_EDIT order by K1, K2");
+    q.Open();
+    q.Last();
+    EXPECT_EQ(q.FieldByName("K1_TITLE").AsString(), "Second");
+    look->setSqlText("select ID from T_LOOK");
+    look->Open();
+    q.Close();
+    q.Open();
+    EXPECT_TRUE(q.FieldByName("K1_TITLE").IsNull()) << "no result field: no value";
+}
+
 TEST_P(DbDatasetTest, CalculatedAndLookupFieldsShowInAGrid) {
     auto look = std::make_shared<TQZRZQQuery>();
     look->setSqlText("select * from T_LOOK");

@@ -372,6 +372,69 @@ TEST_P(DbQueryTest, SeveralStatementsInOneText) {
     EXPECT_EQ(scalar("select count(*) from T_VALS").toInt(), 2);
 }
 
+// A statement's text is parsed once and kept prepared on its connection; running it again must mean
+// what the text says now: after the text changed, after a failure, after the table changed under it,
+// around a commit, and after the connection was opened anew.
+TEST_P(DbQueryTest, StatementsRunAgainMeanWhatTheirTextSays) {
+    TQZRZQQuery ins;
+    ins.setSqlText("insert into T_VALS (ID, S) values (:ID, :S)");
+    for (int id : {1, 2}) {
+        ins.ParamByName("ID").setAsInteger(id);
+        ins.ParamByName("S").setAsString(QStringLiteral("s%1").arg(id));
+        EXPECT_EQ(ins.ExecSQL(), 1);
+    }
+    // The same insert again on a taken key fails as such, and the next one goes through.
+    try {
+        ins.ExecSQL();
+        ADD_FAILURE() << "a duplicate key was written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::DuplicateKey);
+    }
+    ins.ParamByName("ID").setAsInteger(3);
+    EXPECT_EQ(ins.ExecSQL(), 1);
+
+    // A new text has its own parameters: its names bind, a name it does not have is refused.
+    ins.setSqlText("update T_VALS set F = :F where ID = :K");
+    EXPECT_THROW(ins.ParamByName("NOPE").setAsString("x"), DbError);
+    ins.ParamByName("F").setAsFloat(2.5);
+    ins.ParamByName("K").setAsInteger(3);
+    EXPECT_EQ(ins.ExecSQL(), 1);
+    EXPECT_EQ(read("F", 3).toDouble(), 2.5);
+    ins.addSql("and S = :S");
+    ins.ParamByName("S").setAsString("none");
+    EXPECT_EQ(ins.ExecSQL(), 0);
+
+    auto select = [](int id) {
+        return Open_Sql(QStringLiteral("select * from T_VALS where ID = :ID"), {{"ID", id}});
+    };
+    EXPECT_EQ(select(1)->FieldByName("S").AsString(), "s1");
+    // The same select read inside a transaction does not keep it from committing.
+    {
+        DbTransaction t;
+        EXPECT_EQ(select(2)->FieldByName("S").AsString(), "s2");
+        Exec_Sql("update T_VALS set S = :S where ID = :ID", {{"S", "t2"}, {"ID", 2}});
+        EXPECT_EQ(select(2)->FieldByName("S").AsString(), "t2");
+        t.commit();
+    }
+    EXPECT_EQ(read("S", 2).toString(), "t2");
+
+    // The table made anew with other columns: the same text reads the new table.
+    exec("drop table T_VALS");
+    exec("create table T_VALS (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20), EXTRA VARCHAR(5))");
+    exec("insert into T_VALS (ID, S, EXTRA) values (1, 'new', 'e')");
+    auto again = select(1);
+    EXPECT_EQ(again->FieldCount(), 3);
+    EXPECT_EQ(again->FieldByName("EXTRA").AsString(), "e");
+
+    // A connection opened anew runs the same statements on itself.
+    TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
+    z->Disconnect();
+    ASSERT_TRUE(z->Connect());
+    EXPECT_EQ(select(1)->FieldByName("S").AsString(), "new");
+    EXPECT_EQ(Exec_Sql("update T_VALS set S = :S where ID = :ID", {{"S", "again"}, {"ID", 1}}), 1);
+    EXPECT_EQ(select(1)->FieldByName("S").AsString(), "again");
+}
+
 TEST_P(DbQueryTest, TransactionsCommitRollBackAndNest) {
     {
         DbTransaction t;

@@ -232,6 +232,27 @@ TEST_P(ShipDockPricesTest, WhereTheItemAmountComesFrom) {
     }
 }
 
+// What a run reads it keeps for that run only: a price changed between two runs is the next run's
+// price, for the run over many dockets and for the one-docket entry alike.
+TEST_P(ShipDockPricesTest, APriceChangedBetweenTwoRunsIsTheNextRunsPrice) {
+    exec("update XQ_SITES set SITE_CONTRACT = 40");
+    docket(1);
+    docket(2);
+    EXPECT_EQ(priceOnly({}), 2);
+    EXPECT_EQ(money(1, "SHD_ITEM_PRICE"), 80000);
+    EXPECT_EQ(money(2, "SHD_ITEM_PRICE"), 80000);
+
+    exec("update XQ_PRICE_LIST set PRC_ITEM_PRICE = 110 where PRC_NUMBER = 40 and PRC_ITEM = 'B30'");
+    EXPECT_EQ(priceOnly({}), 2);
+    EXPECT_EQ(money(1, "SHD_ITEM_PRICE"), 88000);
+    EXPECT_EQ(money(2, "SHD_ITEM_PRICE"), 88000);
+
+    exec("update XQ_PRICE_LIST set PRC_ITEM_PRICE = 125 where PRC_NUMBER = 40 and PRC_ITEM = 'B30'");
+    EXPECT_EQ(Calc_One_Ship_Docket(3, 1, false), 1);
+    EXPECT_EQ(money(1, "SHD_ITEM_PRICE"), 100000);
+    EXPECT_EQ(money(2, "SHD_ITEM_PRICE"), 88000) << "only the docket asked for is priced again";
+}
+
 TEST_P(ShipDockPricesTest, GeneratedAdditions) {
     Put_INI("GENERAL", "LOG_PCALC", path("pcalc.log"));
     // Contract 40 carries automatic addition 11 of type 6 (NIGHT, 1 unit) at every plant and time.

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them all, on SQLite and on a private PostgreSQL server
+# started on loopback for this run only, then prints one table: each path's time as a ratio to its
+# bare baseline measured in the same run (medians), its goal and whether it is met. Exits non-zero
+# when a goal is missed or a benchmark fails.
+#   bench/run.sh [benchmark name ...]   only those programs (e.g. truck_status_bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+build=${SOVRANE_BENCH_BUILD:-build-rel}
+jobs=${SOVRANE_BENCH_JOBS:-2}
+
+[ -f "$build/build.ninja" ] ||
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOVRANE_BENCH=ON >/dev/null
+
+if [ $# -gt 0 ]; then
+    benches=("$@")
+else
+    benches=()
+    for src in bench/*_bench.cpp; do
+        benches+=("$(basename "$src" .cpp)")
+    done
+fi
+cmake --build "$build" -j"$jobs" --target "${benches[@]}"
+
+pgdir=""
+out=$(mktemp -d /tmp/sovrane-bench.XXXXXX)
+cleanup() {
+    if [ -n "$pgdir" ]; then
+        "$top"/tools/pg_private.sh stop "$pgdir" || true
+        rm -rf "$pgdir"
+    fi
+    rm -rf "$out"
+}
+trap cleanup EXIT
+
+if [ -z "${SOVRANE_TEST_PG:-}" ]; then
+    pgdir=$(mktemp -d /tmp/sovrane-pg.XXXXXX)
+    if ! SOVRANE_TEST_PG=$("$top"/tools/pg_private.sh start "$pgdir"); then
+        echo "PostgreSQL could not be started" >&2
+        exit 1
+    fi
+    export SOVRANE_TEST_PG
+fi
+
+failed=0
+for b in "${benches[@]}"; do
+    exe=$(find "$build/bench" -maxdepth 1 -type f -name "$b" | head -n 1)
+    [ -n "$exe" ] || { echo "$b was not built" >&2; failed=1; continue; }
+    # One kind per process, so a first open is the process's first on its kind.
+    names=$("$exe" --benchmark_list_tests=true)
+    if [[ "$names" == *postgres:* ]]; then
+        runs=("postgres:0" "postgres:1")
+    else
+        runs=(".")
+    fi
+    for filter in "${runs[@]}"; do
+        echo "running $b ($filter)" >&2
+        if ! "$exe" --benchmark_filter="$filter" --benchmark_format=json \
+            --benchmark_out="$out/$b.${filter//[:.]/_}.json" --benchmark_out_format=json >/dev/null; then
+            echo "$b failed" >&2
+            failed=1
+        fi
+    done
+done
+
+status=0
+python3 bench/bench_table.py "$out" || status=$?
+[ $failed -eq 0 ] || status=1
+exit $status

@@ -1,0 +1,83 @@
+#include "core/db/statement_cache.h"
+
+#include "core/db/db.h"
+#include "core/db/dialect.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSqlError>
+#include <list>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+namespace {
+// The prepared statements of one Qt connection, most recently used first. A connection is used by
+// one thread only, so only the registry of caches needs a lock.
+struct StatementCache {
+    static constexpr int kMax = 64;
+    using Entry = std::pair<QString, QSqlQuery>;
+    std::list<Entry> entries;
+    QHash<QString, std::list<Entry>::iterator> bySql;
+};
+
+QMutex g_statementCachesLock;
+QHash<QString, std::shared_ptr<StatementCache>> g_statementCaches; // Qt connection name -> cache
+
+std::shared_ptr<StatementCache> statementCacheOf(const QString& connectionName) {
+    QMutexLocker lock(&g_statementCachesLock);
+    auto& cache = g_statementCaches[connectionName];
+    if (!cache)
+        cache = std::make_shared<StatementCache>();
+    return cache;
+}
+} // namespace
+
+QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& sql, const QVariantList& values,
+                                 QSqlQuery& own) {
+    const DbKind kind = Dialect::kindOf(conn);
+    if (values.isEmpty() || !Dialect::bindsValues(kind)) {
+        own = exec(conn, sql, values);
+        return own;
+    }
+    const std::shared_ptr<StatementCache> cache = statementCacheOf(conn.connectionName());
+    auto it = cache->bySql.find(sql);
+    if (it == cache->bySql.end()) {
+        cache->entries.emplace_front(std::piecewise_construct, std::forward_as_tuple(sql),
+                                     std::forward_as_tuple(conn));
+        QSqlQuery& q = cache->entries.front().second;
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!q.prepare(sql)) {
+            const DbError error = Dialect::toDbError(kind, q.lastError(), sql);
+            cache->entries.pop_front();
+            throw error;
+        }
+        it = cache->bySql.insert(sql, cache->entries.begin());
+        if (cache->entries.size() > size_t(StatementCache::kMax)) {
+            cache->bySql.remove(cache->entries.back().first);
+            cache->entries.pop_back();
+        }
+    } else if (*it != cache->entries.begin()) {
+        cache->entries.splice(cache->entries.begin(), cache->entries, *it);
+    }
+    QSqlQuery& q = (*it)->second;
+    q.finish();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        const DbError error = Dialect::toDbError(kind, q.lastError(), sql);
+        q.finish();
+        throw error;
+    }
+    return q;
+}
+
+void Dialect::dropPrepared(const QString& connectionName) {
+    std::shared_ptr<StatementCache> cache;
+    {
+        QMutexLocker lock(&g_statementCachesLock);
+        cache = g_statementCaches.take(connectionName);
+    }
+    // The statements are finalised here, before the connection they belong to is removed.
+}
