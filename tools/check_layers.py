@@ -253,7 +253,7 @@ def read_tree(root):
     for dirpath, dirnames, filenames in os.walk(root):
         rel_dir = os.path.relpath(dirpath, root)
         if rel_dir == ".":
-            dirnames[:] = [d for d in dirnames if not d.startswith(".") and d not in ("build", "var")]
+            dirnames[:] = [d for d in dirnames if not d.startswith(".") and not d.startswith("build") and d != "var"]
             continue
         for fn in filenames:
             if fn.endswith((".h", ".cpp")):
