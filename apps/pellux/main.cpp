@@ -1,6 +1,7 @@
 // Pellux: the plant's unattended server. Its own start-up (single instance, main cycle) belongs to
 // the plant subsystem; this starts it, reads its ini and logs.
 
+#include "core/db/database_file.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/forms/startup.h"
 #include "core/runtime/app_context.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
+    Set_Create_Missing_Database(false);
     // The screen engine as Dravik has it: its host form comes with the main data module's connections.
     Install_Screen_Engine();
     appContext().title = QStringLiteral("Kastell");
