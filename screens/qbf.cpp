@@ -99,6 +99,29 @@ int ownGroupBy(const QString& s) {
     return -1;
 }
 
+// Where the tag comment starts, or -1. Quoted text is skipped: a typed bound may hold anything.
+int tagStart(const QString& s) {
+    bool quoted = false;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && QStringView(s).mid(i, 4) == QLatin1String("/*O_"))
+            return i;
+    }
+    return -1;
+}
+
+// Where the filter a previous run added starts ("wHeRe", else "aNd"), or -1. Only a word of the
+// statement itself counts, never one inside a quoted bound or a sub-query.
+int runMarker(const QString& s) {
+    const QList<SqlWord> words = Sql_Words(s);
+    for (const QLatin1String mark : {QLatin1String("wHeRe"), QLatin1String("aNd")})
+        for (const SqlWord& w : words)
+            if (w.depth == 0 && QStringView(s).mid(w.pos, w.length) == mark)
+                return w.pos;
+    return -1;
+}
+
 QString dateDesc(DateTime d) {
     return formatDateTime(QStringLiteral("dd-mm-yy hh.mm"), d);
 }
@@ -526,7 +549,7 @@ QbfFilter Build_Qbf_Filter(const QList<QbfLine>& lines, DbKind kind) {
 QString Qbf_Rewrite_Sql(const QString& sql, const QbfRewrite& r) {
     QString s = r.forRun ? sql.trimmed() + QLatin1Char(' ') : sql;
     QString k;
-    const int tag = s.indexOf(QLatin1String("/*O_"));
+    const int tag = tagStart(s);
     if (tag >= 0) {
         const int end = s.indexOf(QLatin1String("_O*/"), tag + 4);
         k = end >= 0 ? s.mid(tag + 4, end - tag - 4) : s.mid(tag + 4);
@@ -540,7 +563,7 @@ QString Qbf_Rewrite_Sql(const QString& sql, const QbfRewrite& r) {
     int g = ownGroupBy(up);
     QString group;
     if (g >= 0) {
-        const int ob = up.indexOf(QLatin1String("ORDER BY"));
+        const int ob = Find_Order_By(up);
         group = ob < 0 ? up.mid(g) : (ob > g ? up.mid(g, ob - g) : QString());
         // A clause that names a FROM or a WHERE after it belongs to a sub-query and stays where it is.
         if (group.contains(QLatin1String(" FROM ")) || group.contains(QLatin1String(" WHERE "))) {
@@ -548,11 +571,8 @@ QString Qbf_Rewrite_Sql(const QString& sql, const QbfRewrite& r) {
             g = -1;
         }
     }
-    const int mark = s.indexOf(QLatin1String("wHeRe"), 0, Qt::CaseSensitive);
-    if (mark >= 0)
+    if (const int mark = runMarker(s); mark >= 0)
         s.truncate(mark);
-    else if (const int andMark = s.indexOf(QLatin1String("aNd"), 0, Qt::CaseSensitive); andMark >= 0)
-        s.truncate(andMark);
     s = upperOutsideLiterals(s);
     if (g >= 0 && g < s.length())
         s.truncate(g);

@@ -100,6 +100,16 @@ class MergeIni(unittest.TestCase):
         shipped = (SOURCE / "data/install/pellux.ini").read_bytes().replace(b"@ROOT@", str(self.root).encode())
         self.assertEqual(pellux, b"[OWN]\nX=1\n" + shipped)
 
+    def test_only_a_new_installation_may_create_its_database(self):
+        marker = self.root / "db" / "sovrane.db.new"
+        subprocess.run(["bash", TOOLS / "prepare_install.sh", self.root], check=True, capture_output=True)
+        self.assertTrue(marker.exists(), "the first start of a new installation creates the database")
+        # The first connection takes the marker away; later runs must not put it back, so a database
+        # file that goes missing stops the programs instead of coming back empty.
+        marker.unlink()
+        subprocess.run(["bash", TOOLS / "prepare_install.sh", self.root], check=True, capture_output=True)
+        self.assertFalse(marker.exists())
+
     def test_prepare_install_brings_the_tree_view_keys_and_keeps_a_changed_one(self):
         # (section, key, value in the older installation or None when it predates the key)
         cases = [

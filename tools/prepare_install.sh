@@ -24,4 +24,9 @@ for f in sovrane.ini pellux.ini; do
         subst "$src/data/install/$f" >"$root/ini/$f"
     fi
 done
-[ -f "$root/db/sovrane.udl" ] || subst "$src/data/install/sovrane.udl" >"$root/db/sovrane.udl"
+# A new installation: its first start creates the embedded database. Later, a missing database file
+# stops the programs instead of coming back empty.
+if [ ! -f "$root/db/sovrane.udl" ]; then
+    subst "$src/data/install/sovrane.udl" >"$root/db/sovrane.udl"
+    [ -f "$root/db/sovrane.db" ] || touch "$root/db/sovrane.db.new"
+fi

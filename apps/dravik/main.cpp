@@ -1,5 +1,6 @@
 // Dravik: the office and dispatch program.
 
+#include "core/db/database_file.h"
 #include "core/forms/box_sink.h"
 #include "core/forms/startup.h"
 #include "core/runtime/app_context.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Dravik;
+    Set_Create_Missing_Database(false);
     appContext().setSink(std::make_shared<BoxSink>());
     // Before the main data module: it makes the screen engine's host form when it connects.
     Install_Screen_Engine();

@@ -1,6 +1,7 @@
 // Pellux: the plant's unattended server. One instance per installation; its main form initialises the
 // plant and runs the main cycle until a stop (its close, a signal, a restart request).
 
+#include "core/db/database_file.h"
 #include "core/forms/startup.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
+    Set_Create_Missing_Database(false);
     appContext().title = QStringLiteral("Kastell");
     appContext().serviceMode = true;
     QApplication::setApplicationName(appContext().title);

@@ -9,6 +9,7 @@
 
 #include "core/db/db_connection.h"
 
+#include "core/db/database_file.h"
 #include "core/db/db.h"
 #include "core/db/sql_text.h"
 
@@ -230,6 +231,10 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
                     QStringLiteral("The folder of the database cannot be written: %1").arg(folder.filePath());
             else if (failure.isEmpty() && file.exists() && (file.isDir() || !file.isWritable()))
                 failure = QStringLiteral("The database file cannot be written: %1").arg(file.filePath());
+            else if (failure.isEmpty() && !file.exists() && !May_Create_Database(source))
+                failure = QStringLiteral("The database file is missing: %1. It was deleted or moved; put it "
+                                         "back or restore it from a backup")
+                              .arg(file.filePath());
             db.setDatabaseName(source);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(p.timeoutSec * 1000));
         } else if (kind == DbKind::PostgreSQL) {
@@ -286,8 +291,12 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
                 }
             }
         }
-        if (failure.isEmpty())
+        if (failure.isEmpty()) {
+            // The new installation has its database now; from here on a missing file is a fault.
+            if (kind == DbKind::SQLite)
+                QFile::remove(New_Database_Marker(db.databaseName()));
             return db;
+        }
     }
     dropQtConnection(name);
     connectFail(failure);

@@ -5,6 +5,7 @@
 
 #include "core/db/db_query.h"
 
+#include "core/db/column_check.h"
 #include "core/db/db.h"
 
 #include "core/db/db_connection.h"
@@ -965,8 +966,9 @@ void TQZRZQQuery::Post() {
             const QVariant &a = orig[i], &b = buf[i];
             if (a.isNull() == b.isNull() && (a.isNull() || a == b))
                 continue;
+            buf[i] = Checked_Column_Value(t.table, m_fields[size_t(i)].name, b);
             sets << m_fields[size_t(i)].name + QStringLiteral(" = ?");
-            values << b;
+            values << buf[i];
         }
         if (!sets.isEmpty()) {
             for (int i : t.keyIdx) {
@@ -997,6 +999,7 @@ void TQZRZQQuery::Post() {
         QStringList cols, marks, keyNames;
         QVariantList values;
         for (int i : t.columns) {
+            buf[i] = Checked_Column_Value(t.table, m_fields[size_t(i)].name, buf[i]);
             if (buf[i].isNull())
                 continue; // the column's default applies
             cols << m_fields[size_t(i)].name;

@@ -1,5 +1,6 @@
 #include "core/db/db_statements.h"
 
+#include "core/db/column_check.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/dialect.h"
@@ -50,7 +51,8 @@ void Insert_Sql_Row(const QString& table, const SqlRow& row) {
     q.setSqlText(QStringLiteral("insert into %1 (%2) values (%3)")
                      .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     for (qsizetype i = 0; i < row.size(); ++i)
-        q.ParamByName(QStringLiteral("P%1").arg(i)).setValue(row[i].second);
+        q.ParamByName(QStringLiteral("P%1").arg(i))
+            .setValue(Checked_Column_Value(table, row[i].first, row[i].second));
     q.ExecSQL();
 }
 
@@ -65,7 +67,8 @@ int Update_Sql_Row(const QString& table, const SqlRow& values, const SqlRow& key
     q.setSqlText(QStringLiteral("update %1 set %2 where %3")
                      .arg(table, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" and "))));
     for (qsizetype i = 0; i < values.size(); ++i)
-        q.ParamByName(QStringLiteral("V%1").arg(i)).setValue(values[i].second);
+        q.ParamByName(QStringLiteral("V%1").arg(i))
+            .setValue(Checked_Column_Value(table, values[i].first, values[i].second));
     for (qsizetype i = 0; i < key.size(); ++i)
         q.ParamByName(QStringLiteral("K%1").arg(i)).setValue(key[i].second);
     return q.ExecSQL();

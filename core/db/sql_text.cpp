@@ -209,8 +209,15 @@ QString Format_Sql_Date(const QString& dateEntry, DateTime date, int offsetDays)
     const int dot = number.indexOf(QLatin1Char('.'));
     const QString whole = dot < 0 ? number : number.left(dot);
     const QString fraction = dot < 0 ? QString() : number.mid(dot + 1);
-    const QVariantList values = {Year_Str(exact),   Month_Str(exact),  Day_Str(exact), Hour_Str(exact),
-                                 Minute_Str(exact), Second_Str(exact), number,         whole,
+    // A day number before 1899-12-30 is negative: written after a minus it must not make "--".
+    const QVariantList values = {Year_Str(exact),
+                                 Month_Str(exact),
+                                 Day_Str(exact),
+                                 Hour_Str(exact),
+                                 Minute_Str(exact),
+                                 Second_Str(exact),
+                                 Dialect::numberLiteral(number),
+                                 Dialect::numberLiteral(whole),
                                  fraction};
     return Fill_Sql_Placeholders(dateEntry, values);
 }

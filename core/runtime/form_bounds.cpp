@@ -1,6 +1,7 @@
 #include "core/runtime/form_bounds.h"
 
 #include "core/runtime/ini.h"
+#include "core/runtime/show_msg.h"
 
 #include <stdexcept>
 
@@ -39,5 +40,13 @@ QString Format_Form_Location(const SavedBounds& b) {
 }
 
 std::optional<SavedBounds> Saved_Form_Location(const QString& formName) {
-    return Parse_Form_Location(Get_INI(QStringLiteral("GENERAL"), Form_Location_Key(formName)));
+    const QString key = Form_Location_Key(formName);
+    try {
+        return Parse_Form_Location(Get_INI(QStringLiteral("GENERAL"), key));
+    } catch (const std::runtime_error&) {
+        // A place edited by hand must not stop the program before anyone can log in: the setting's
+        // message, then the form's default place.
+        Show_Msg_When_Free(QStringLiteral("Wrong integer definition on :[GENERAL]") + key);
+        return std::nullopt;
+    }
 }

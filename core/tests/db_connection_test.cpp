@@ -1,6 +1,7 @@
 // The database object: definition file and ini, failed connections, further databases, thread-safe
 // mode and the per-thread pool.
 
+#include "core/db/database_file.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -226,6 +227,44 @@ protected:
         return std::make_unique<TZQ_DATABASE_OBJECT>();
     }
 };
+
+// The programs create the embedded database only on a new installation's first start; a file deleted
+// or moved later stops them with its name instead of coming back empty.
+TEST_F(DbDefinitionTest, AMissingDatabaseFileIsCreatedOnlyForANewInstallation) {
+    const QString file = path("db/sovrane.db");
+    const QByteArray definition = "Provider=SQLITE\nData Source=" + file.toUtf8() + "\n";
+    const struct {
+        const char* what;
+        bool program; // the programs clear the permission; tools and tests keep it
+        bool marker;  // the new installation's marker beside the file
+        bool opens;
+    } cases[] = {
+        {"a program, file gone", true, false, false},
+        {"a program, new installation", true, true, true},
+        {"a tool", false, false, true},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(file);
+        QFile::remove(New_Database_Marker(file));
+        if (c.marker)
+            writeFile("db/sovrane.db.new", "");
+        Set_Create_Missing_Database(!c.program);
+        sink->messages.clear();
+        {
+            auto db = connectWith(definition);
+            EXPECT_EQ(db->Connections_are_open, c.opens) << c.what;
+            EXPECT_EQ(QFile::exists(file), c.opens) << c.what;
+            if (!c.opens) {
+                ASSERT_EQ(sink->messages.size(), 1) << c.what;
+                EXPECT_TRUE(sink->messages[0].contains("The database file is missing: " + file))
+                    << sink->messages[0].toStdString();
+            }
+        }
+        // The first start used the marker up.
+        EXPECT_FALSE(QFile::exists(New_Database_Marker(file))) << c.what;
+    }
+    Set_Create_Missing_Database(true);
+}
 
 TEST_F(DbDefinitionTest, FailedConnectionsShowOneMaskedMessage) {
     QDir().mkpath(path("ro"));

@@ -1,6 +1,8 @@
 #include "core/types/rounding.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Rounding, RoundByRulesAndSteps) {
     struct Case {
@@ -88,4 +90,31 @@ TEST(Rounding, TruncatingHundredthsLosesNoCent) {
     EXPECT_EQ(Trunc_Exact(725.9999999999), 725); // a real shortfall, not noise
     EXPECT_EQ(Trunc_Hundredths(7.259999999999), 725);
     EXPECT_EQ(Trunc_Exact(-3.7), -3);
+}
+
+// A value typed or computed beyond the integer range, or not a number at all, still gives a defined
+// integer: NaN 0, the rest the nearest end of the range.
+TEST(Rounding, IntegerResultsAreDefinedForEveryDouble) {
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        qint64 expected;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {inf, top},
+        {-inf, bottom},
+        {1e308, top},
+        {-1e308, bottom},
+        {9223372036854775808.0, top},
+        {-9223372036854775808.0, bottom},
+        {1e18, 1000000000000000000LL},
+        {-4611686018427387904.0, -4611686018427387904LL},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Delphi_Round(c.value), c.expected) << c.value;
+        EXPECT_EQ(Trunc_Exact(c.value), c.expected) << c.value;
+    }
+    EXPECT_EQ(Trunc_Hundredths(1e300), top);
 }

@@ -139,6 +139,20 @@ TEST_P(SqlDbTexts, DayWindowSelectsTheSameRowsOnEveryKind) {
     EXPECT_EQ(ids("select ID from T_DAYS where D = " + Sql_Date(0, rows[2].at)), QList<int>{3});
 }
 
+// A date before 1899-12-30 is a negative day number; written after a minus it must stay a number,
+// not open a "--" comment that swallows the rest of the statement.
+TEST_P(SqlDbTexts, ADateBeforeTheDayNumbersStartIsWrittenAsANumber) {
+    const struct {
+        DateTime date;
+        double days;
+    } cases[] = {{DateTime::encode(1899, 12, 29), -1}, {DateTime::encode(1800, 1, 1), -36522}};
+    for (const auto& c : cases) {
+        const QString date = Sql_Date(0, c.date);
+        EXPECT_DOUBLE_EQ(scalar("select 10 -" + date + " as V").toDouble(), 10 - c.days)
+            << date.toStdString();
+    }
+}
+
 TEST_P(SqlDbTexts, RoutingByDatabaseNumber) {
     const QString otherTrn =
         writeFile("sql/other.trn", "DATE==D([&7]);\nPICK==select [%BOD] [&0];\n"); // its own date form

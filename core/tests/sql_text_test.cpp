@@ -142,6 +142,8 @@ TEST(SqlDateText, NineValuesOfTheDateEntry) {
         {DateTime(45658 + 1 - 0.00001), 0, "2025|01|01|23|59|59|45658.99999|45658|99999"},
         // The offset shifts the day number only; the calendar parts stay.
         {DateTime::encode(2025, 1, 1, 12), 2, "2025|01|01|12|00|00|45656.5|45656|5"},
+        // Before the first day number: negative, in parentheses so a minus before it stays arithmetic.
+        {DateTime::encode(1899, 12, 29), 0, "1899|12|29|00|00|00|(-1)|(-1)|"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Format_Sql_Date(all, c.date, c.offset), QString::fromLatin1(c.expected));

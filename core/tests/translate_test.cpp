@@ -193,4 +193,14 @@ TEST(FormBounds, SavedPlacesParseInAnyOrder) {
     EXPECT_THROW(Parse_Form_Location("TxtH1hL1lW1w"), std::runtime_error);
 }
 
+// A saved place edited by hand into something that is not a number must not end the program before
+// the login: the setting's message, then the default place.
+TEST_F(Translate, ASavedPlaceThatIsNotANumberGivesItsMessageAndTheDefault) {
+    setIni("[GENERAL]\nFRM_LOC_TFrmLogin=T1xtH300hL20lW400w\nFRM_LOC_TFrmMain=T10tH300hL20lW400w\n");
+    EXPECT_FALSE(Saved_Form_Location("TFrmLogin").has_value());
+    EXPECT_EQ(sink->messages, QStringList{"Wrong integer definition on :[GENERAL]FRM_LOC_TFrmLogin"});
+    ASSERT_TRUE(Saved_Form_Location("TFrmMain").has_value());
+    EXPECT_EQ(Saved_Form_Location("TFrmMain")->width, 400);
+}
+
 } // namespace

@@ -31,12 +31,27 @@ double multiple(double n, double step) {
     }
     return n * step;
 }
+// A whole double as an integer: NaN gives 0 and a value beyond the 64-bit range its nearest end,
+// where a bare conversion would be undefined.
+qint64 toInt64(double whole) {
+    if (std::isnan(whole))
+        return 0;
+    // 2^63 is exactly representable; the largest integer below it is not a double.
+    constexpr double limit = 9223372036854775808.0;
+    if (whole >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (whole < -limit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(whole);
+}
 } // namespace
 
 qint64 Delphi_Round(double value) {
     const double v = snapped(value);
     const double fl = std::floor(v);
     const double frac = v - fl;
+    if (!std::isfinite(v) || std::fabs(fl) >= 9007199254740992.0) // no fraction left to round
+        return toInt64(fl);
     qint64 r = qint64(fl);
     if (frac > 0.5 || (frac == 0.5 && (r % 2 != 0)))
         ++r;
@@ -46,8 +61,8 @@ qint64 Delphi_Round(double value) {
 qint64 Trunc_Exact(double value) {
     const double whole = std::round(value);
     if (std::fabs(value - whole) <= noiseTolerance(value))
-        return qint64(whole);
-    return qint64(std::trunc(value));
+        return toInt64(whole);
+    return toInt64(std::trunc(value));
 }
 
 qint64 Trunc_Hundredths(double value) {

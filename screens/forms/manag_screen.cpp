@@ -14,6 +14,7 @@
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/values/definition_reads.h"
 #include "core/values/definitions.h"
 #include "core/values/value_readers.h"
 #include "screens/calc_handler.h"
@@ -207,6 +208,10 @@ bool TFrmManagScreen::DBGrid1KeyUp(QTableView* grid, const QKeyEvent& key) {
 QWidget* TFrmManagScreen::Open_Tran_Table(int tableId) {
     QString type;
     if (!Get_Tbl_Type(tableId, type) || Table_Type_Of(type) != TableType::TranTable)
+        return nullptr;
+    // The table's view group guards its lines here as it guards its SQL.
+    TblDef def;
+    if (!Read_Tbl_Def(tableId, def) || !Is_User_In_Group(def.TBD_RT_VIEW_GRP))
         return nullptr;
     auto* form = new TFrmValueList(tableId);
     form->setAttribute(Qt::WA_DeleteOnClose);

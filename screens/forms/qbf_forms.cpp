@@ -1,6 +1,7 @@
 #include "screens/forms/qbf_forms.h"
 
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/db/debug_query.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_text.h"
@@ -78,26 +79,34 @@ struct FieldRowDef {
 std::optional<FieldRowDef> lookupDef(const QString& type, int objNo, const QString& fieldName) {
     if (type != QLatin1String("T"))
         return std::nullopt;
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    q.addSql(QStringLiteral(
-        "Select * From XQKNFLDDEF Where (KINDID= :K1 Or KINDID = (Select MIN(D.DATA_INPUT_DEF_CODE_G)"));
-    q.addSql(QStringLiteral(
-        " From XQ_OBJ_INPUT_DEF D, XQTBLDEF T Where T.TABLEID= :T And D.OBJECT_TYPE_9001=T.OBJECTTYPE))"));
-    q.addSql(QStringLiteral(" And FIELDTYPEID<999 Order By KINDID"));
-    q.ParamByName(QStringLiteral("K1")).setAsInteger(-objNo);
-    q.ParamByName(QStringLiteral("T")).setAsInteger(objNo);
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next())
-        if (q.FieldByName(QStringLiteral("FIELDNAME")).AsString().compare(fieldName, Qt::CaseInsensitive) ==
+    // The kind is the first input row's of the table's object type, in key order; a 0 on a later row
+    // must not hide it.
+    const auto kinds =
+        Open_Sql(QStringLiteral("Select D.DATA_INPUT_DEF_CODE_G From XQ_OBJ_INPUT_DEF D, XQTBLDEF T "
+                                "Where T.TABLEID= :T And D.OBJECT_TYPE_9001=T.OBJECTTYPE "
+                                "Order By D.OBJECT_TYPE_9001, D.MAIN_CODE, D.DATA_TYPE"),
+                 {{"T", objNo}});
+    if (kinds->IsEmpty())
+        return std::nullopt;
+    const int kind = int(kinds->FieldByName(QStringLiteral("DATA_INPUT_DEF_CODE_G")).AsInteger());
+    // The table's own field rows; only without any, its kind's.
+    std::unique_ptr<TQZRZQQuery> q;
+    for (const int k : {-objNo, kind}) {
+        q = Open_Sql(QStringLiteral("Select * From XQKNFLDDEF Where KINDID= :K And FIELDTYPEID<999"),
+                     {{"K", k}});
+        if (!q->IsEmpty())
+            break;
+    }
+    for (q->First(); !q->Eof(); q->Next())
+        if (q->FieldByName(QStringLiteral("FIELDNAME")).AsString().compare(fieldName, Qt::CaseInsensitive) ==
             0) {
             FieldRowDef d;
-            d.selectId = int(q.FieldByName(QStringLiteral("SELECTID")).AsInteger());
-            d.sql1 = Put_Sql_Params(q.FieldByName(QStringLiteral("LOOKUP_SQL_1")).AsString(), {});
-            d.sql2 = q.FieldByName(QStringLiteral("LOOKUP_SQL_2")).AsString();
-            d.byField = q.FieldByName(QStringLiteral("LOOKUPBYFIELD")).AsString();
-            d.resultField = q.FieldByName(QStringLiteral("LOOKUPRESULTBYFIELD")).AsString();
-            d.strCode = q.FieldByName(QStringLiteral("LOOKUP_STR_CODE")).AsString() == QLatin1String("T");
+            d.selectId = int(q->FieldByName(QStringLiteral("SELECTID")).AsInteger());
+            d.sql1 = Put_Sql_Params(q->FieldByName(QStringLiteral("LOOKUP_SQL_1")).AsString(), {});
+            d.sql2 = q->FieldByName(QStringLiteral("LOOKUP_SQL_2")).AsString();
+            d.byField = q->FieldByName(QStringLiteral("LOOKUPBYFIELD")).AsString();
+            d.resultField = q->FieldByName(QStringLiteral("LOOKUPRESULTBYFIELD")).AsString();
+            d.strCode = q->FieldByName(QStringLiteral("LOOKUP_STR_CODE")).AsString() == QLatin1String("T");
             return d;
         }
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include "screens/forms/slct_ado.h"
 #include "screens/qbf.h"
 #include "testsupport/db_test.h"
+#include "testsupport/value_lines.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -259,6 +260,43 @@ TEST_P(Qbf, RewriteReplacesTheEarlierFilterAndKeepsTheStatementsOwnParts) {
     // A definition without fields adds no filter and no description.
     EXPECT_EQ(Qbf_Rewrite_Sql("select * from t", {true, false, "(C)", "d,", ""}),
               "SELECT * FROM T /*O_  <<>>_O*/");
+}
+
+// A bound that holds a marker or the tag's opening stays a value on the next run: the run cuts the
+// earlier filter at its own marker only, so the next run's bounds cannot escape their quotes.
+TEST_P(Qbf, BoundsOfAnEarlierRunNeverBecomeStatementText) {
+    exec("create table CANARY (ID INTEGER PRIMARY KEY)");
+    exec("insert into CANARY values (1)");
+    const struct {
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"somewHeRe", ")); DELETE FROM CANARY; --"},
+        {"somewHeRe", ")) OR 1=1 --"},
+        {"someaNd", ")) OR 1=1 --"},
+        {"x/*O_", ")) OR 1=1 --"},
+        {"x' wHeRe '", ")) OR 1=1 --"},
+    };
+    for (const auto& c : cases) {
+        const QString base = "select * from QT where GRP=1";
+        const QbfFilter f1 = Build_Qbf_Filter({line("NAME", 4, c.first, "zzz")}, kind());
+        const QString once = Qbf_Rewrite_Sql(base, {true, true, f1.filter, f1.desc, "ID"});
+        const QbfFilter f2 = Build_Qbf_Filter({line("NAME", 4, c.second, "zzz")}, kind());
+        const QString twice = Qbf_Rewrite_Sql(once, {true, true, f2.filter, f2.desc, "ID"});
+        // The second run replaces the first filter whole and keeps the list's own condition (each run
+        // leaves a blank more before its marker).
+        EXPECT_EQ(twice.simplified(),
+                  Qbf_Rewrite_Sql(base, {true, true, f2.filter, f2.desc, "ID"}).simplified())
+            << c.first;
+        TQZRZQQuery q;
+        q.setDatabaseNumber(0);
+        q.setSqlText(twice);
+        q.Open();
+        // The list's own condition holds: group 1 is ids 1 to 3.
+        for (int id : idsOf(q))
+            EXPECT_LE(id, 3) << c.first << " / " << c.second;
+        EXPECT_EQ(scalar("select count(*) from CANARY").toInt(), 1) << c.second;
+    }
 }
 
 TEST_P(Qbf, ContinuityFindsGapsPerGroup) {
@@ -632,6 +670,40 @@ protected:
         throw std::runtime_error("no line " + label.toStdString());
     }
 };
+
+// A user table's value-list line takes its list from the field rows of the table's kind: the kind of
+// the object type's first input row, whatever a later row holds; the table's own rows, when it has
+// any, come instead.
+TEST_P(QbfRangeEntry, ALookupLineTakesTheKindOfTheFirstInputRow) {
+    constexpr int table = 9350, objectType = 77;
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "OBJECTTYPE"}, {table, "SQL Table", objectType});
+    Insert_Row("XQ_OBJ_INPUT_DEF", {"OBJECT_TYPE_9001", "MAIN_CODE", "DATA_TYPE", "DATA_INPUT_DEF_CODE_G"},
+               {objectType, 1, 1, 310});
+    Insert_Row("XQ_OBJ_INPUT_DEF", {"OBJECT_TYPE_9001", "MAIN_CODE", "DATA_TYPE", "DATA_INPUT_DEF_CODE_G"},
+               {objectType, 2, 1, 0});
+    Insert_Row("XQKNFLDDEF", {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "SELECTID"},
+               {310, 1, "GRP", 7, 3214});
+    Insert_Row("XQKNFLDDEF", {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "SELECTID"},
+               {0, 1, "GRP", 7, 999});
+    Save_Qbf_Def({"T", table, 1, "groups", "", 0, false}, true);
+    Insert_To_QFF("T", table, 1, "GRP", "GRP", 7);
+    auto selectSql = [&] {
+        TFrm_Select_Range range;
+        range.QBF_OBJ_No = table;
+        range.QBF_TYPE = "T";
+        range.Old_Selected_Range = 1;
+        range.Db_Kind = kind();
+        range.show();
+        EXPECT_EQ(range.Range_Lines.size(), 1);
+        return range.Range_Lines.isEmpty() || !range.Range_Lines[0].Select_Min
+                   ? QString()
+                   : range.Range_Lines[0].Select_Min->Sel_Sql.join(" ");
+    };
+    EXPECT_TRUE(selectSql().endsWith("TABLEID=3214")) << selectSql().toStdString();
+    Insert_Row("XQKNFLDDEF", {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "SELECTID"},
+               {-table, 1, "GRP", 7, 3220});
+    EXPECT_TRUE(selectSql().endsWith("TABLEID=3220")) << selectSql().toStdString();
+}
 
 TEST_P(QbfRangeEntry, LinesArePlacedOneBelowTheOtherOrGroupFirst) {
     const auto range = shownRange();

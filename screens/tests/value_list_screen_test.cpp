@@ -3,6 +3,7 @@
 // the packed DATA written is checked character by character.
 
 #include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "screens/data_modules.h"
 #include "screens/forms/manag_screen.h"
@@ -233,6 +234,33 @@ TEST_P(ValueListScreen, TheTablesDirectionTurnsTheDetailPanel) {
         EXPECT_EQ(child<QLineEdit>(*form.Pn_Detail, "DVAL_9712X0")->x(), c.mirrored ? width - 300 : 100)
             << c.direction;
     }
+}
+
+// The host opens a table's lines only for a user in its view group, as it gives its SQL only to them.
+TEST_P(ValueListScreen, TheHostOpensAValueListTableOnlyForItsViewGroup) {
+    exec(QString("update XQTBLDEF set TBD_RT_VIEW_GRP = 5 where TABLEID = %1").arg(kTable));
+    Create_Manag_Screen();
+    ASSERT_NE(FrmManagScreen(), nullptr);
+    const struct {
+        const char* what;
+        int userId;
+        QStringList groups;
+        bool opens;
+    } cases[] = {
+        {"outside the view group", 7, {"4", "50"}, false},
+        {"in the view group", 7, {"4", "5"}, true},
+    };
+    for (const auto& c : cases) {
+        appContext().program = ProgramKind::Dravik;
+        appContext().login.userId = c.userId;
+        appContext().login.groups = c.groups;
+        QPointer<QWidget> opened = FrmManagScreen()->Open_Tran_Table(kTable);
+        EXPECT_EQ(!opened.isNull(), c.opens) << c.what;
+        delete opened.data();
+    }
+    appContext().login.userId = 0;
+    appContext().login.groups.clear();
+    Free_Manag_Screen();
 }
 
 TEST_P(ValueListScreen, TheHostFormOpensAValueListTableAsAScreenOfItsOwn) {

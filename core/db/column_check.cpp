@@ -1,0 +1,90 @@
+#include "core/db/column_check.h"
+
+#include "core/db/db.h"
+#include "core/db/schema_def.h"
+#include "core/types/field_input.h"
+
+#include <cmath>
+
+namespace {
+[[noreturn]] void refuse(const QString& message) {
+    throw DbError(DbError::Kind::General, message);
+}
+
+bool isText(const QVariant& v) {
+    return v.typeId() == QMetaType::QString;
+}
+} // namespace
+
+QVariant Checked_Column_Value(const QString& table, const QString& column, const QVariant& value) {
+    if (value.isNull())
+        return value;
+    // Named by the column: translating here would teach the dictionary every column of every write.
+    const QString& field = column;
+    const TableDef* def = Find_Table_Def(table);
+    const ColumnDef* col = def ? def->column(column) : nullptr;
+    if (!col) {
+        if (isText(value) && value.toString().contains(QChar(0)))
+            refuse(Field_Text_Error(field, value.toString(), 0));
+        return value;
+    }
+    const bool number = col->type != ColType::Varchar && col->type != ColType::Flag &&
+                        col->type != ColType::Text && col->type != ColType::Blob;
+    // A number field left blank holds no number.
+    if (number && isText(value) && value.toString().trimmed().isEmpty())
+        return QVariant();
+    QString error;
+    switch (col->type) {
+    case ColType::Int:
+    case ColType::BigInt:
+    case ColType::Serial: {
+        // A whole double is exact up to 2^53; beyond that a typed number is not a count or a code.
+        const NumberRange range = col->type == ColType::Int
+                                      ? NumberRange{-2147483648.0, 2147483647.0, true}
+                                      : NumberRange{-9007199254740992.0, 9007199254740992.0, true};
+        if (isText(value)) {
+            const auto v = Field_Number_Value(field, value.toString(), range, &error);
+            if (!v)
+                refuse(error);
+            return QVariant(qint64(*v));
+        }
+        if (value.typeId() == QMetaType::Double) {
+            NumberRange any = range;
+            any.whole = false; // the database keeps its own rule for a fraction
+            if (const QString e = Field_Number_Error(field, value.toDouble(), any); !e.isEmpty())
+                refuse(e);
+        } else if (col->type == ColType::Int && value.canConvert<qint64>()) {
+            const qint64 v = value.toLongLong();
+            if (v < qint64(range.min) || v > qint64(range.max))
+                refuse(Field_Number_Error(field, double(v), range));
+        }
+        return value;
+    }
+    case ColType::Real:
+    case ColType::DateTime: {
+        const NumberRange range{-1.7976931348623157e308, 1.7976931348623157e308, false};
+        if (isText(value)) {
+            const auto v = Field_Number_Value(field, value.toString(), range, &error);
+            if (!v)
+                refuse(error);
+            return QVariant(*v);
+        }
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+            if (const QString e = Field_Number_Error(field, value.toDouble(), range); !e.isEmpty())
+                refuse(e);
+        return value;
+    }
+    case ColType::Varchar:
+    case ColType::Flag:
+    case ColType::Text:
+        if (isText(value))
+            if (const QString e =
+                    Field_Text_Error(field, value.toString(), col->type == ColType::Text ? 0 : col->length);
+                !e.isEmpty())
+                refuse(e);
+        return value;
+    case ColType::Blob:
+        return value;
+    }
+    return value;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The last check of a value before a write to a catalogued column: a number column takes only a
+// finite number in its type's range (a text that reads as one is converted), a text column only a text
+// that fits its width and holds no NUL. SQLite would keep anything and PostgreSQL refuses with a raw
+// error, so the check makes both kinds refuse the same way, naming the field.
+
+#include <QString>
+#include <QVariant>
+
+// The value to write, converted where a number was given as text. Throws DbError naming the field when
+// the value does not fit; a table or column outside the catalogue passes unchanged (less a NUL).
+QVariant Checked_Column_Value(const QString& table, const QString& column, const QVariant& value);

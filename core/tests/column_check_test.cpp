@@ -1,0 +1,134 @@
+// What a save writes into a catalogued column: a number typed as text, a text that does not fit, a NUL.
+// Both kinds must refuse the same way before the write, naming the field, on the dataset's own save and
+// on the row helpers the domain routines use.
+
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "testsupport/db_test.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+class ColumnCheck : public DbTest {
+protected:
+    int count() { return scalar("select count(*) from XQ_SUP_CUS").toInt(); }
+};
+SOVRANE_DB_TEST(ColumnCheck);
+
+struct Case {
+    const char* what;
+    const char* column;
+    QVariant value;
+    const char* refusal; // how the message starts; empty: written
+    QVariant stored;     // what reads back when written
+};
+
+const Case kCases[] = {
+    {"letters as a credit limit", "MAXIMUM_CREDIT", QString("abc"), "MAXIMUM_CREDIT must be a number", {}},
+    {"a credit limit with a comma", "MAXIMUM_CREDIT", QString("1500,5"), "", 1500.5},
+    {"NaN as a credit limit", "MAXIMUM_CREDIT", std::nan(""), "MAXIMUM_CREDIT must be a number", {}},
+    {"infinity as a credit limit", "MAXIMUM_CREDIT", QString("inf"), "MAXIMUM_CREDIT must be a number", {}},
+    {"letters as a count", "NUMBER_OF_COPIES", QString("x2"), "NUMBER_OF_COPIES must be a whole number", {}},
+    {"20 digits as a count",
+     "NUMBER_OF_COPIES",
+     QString("12345678901234567890"),
+     "NUMBER_OF_COPIES must be a whole number",
+     {}},
+    {"a count beyond its column",
+     "NUMBER_OF_COPIES",
+     qint64(1) << 40,
+     "NUMBER_OF_COPIES must be a whole number",
+     {}},
+    {"a count typed as text", "NUMBER_OF_COPIES", QString(" 3 "), "", 3},
+    {"a blank count", "NUMBER_OF_COPIES", QString(" "), "", {}},
+    {"a name longer than its column",
+     "NAME",
+     QString(81, QChar('N')),
+     "NAME holds at most 80 characters",
+     {}},
+    {"a name as long as its column", "NAME", QString(80, QChar('N')), "", QString(80, QChar('N'))},
+    {"a NUL in a name", "NAME", QString("Ab") + QChar(0) + "c", "NAME cannot hold a NUL", {}},
+    {"a flag of two letters", "CUSTOMER", QString("TF"), "CUSTOMER holds at most 1 characters", {}},
+};
+
+void expectOutcome(const Case& c, const std::function<void()>& write) {
+    if (QString(c.refusal).isEmpty()) {
+        EXPECT_NO_THROW(write()) << c.what;
+        return;
+    }
+    try {
+        write();
+        ADD_FAILURE() << c.what << ": written";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(c.refusal)) << c.what << ": " << e.text().toStdString();
+    }
+}
+
+} // namespace
+
+TEST_P(ColumnCheck, TheDatasetsSaveRefusesValuesThatDoNotFitTheirColumn) {
+    int code = 0;
+    for (const Case& c : kCases) {
+        ++code;
+        TQZRZQQuery q;
+        q.setDatabaseNumber(0);
+        q.setSqlText("select * from XQ_SUP_CUS");
+        q.Open();
+        q.Insert();
+        q.FieldByName("SUPPLIER_CUSTOMER_CODE").setAsInteger(code);
+        q.FieldByName(c.column).setValue(c.value);
+        const int before = count();
+        expectOutcome(c, [&] { q.Post(); });
+        const QVariant stored = scalar(
+            QString("select %1 from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %2").arg(c.column).arg(code));
+        if (QString(c.refusal).isEmpty()) {
+            EXPECT_EQ(count(), before + 1) << c.what;
+            EXPECT_EQ(stored.isNull(), c.stored.isNull()) << c.what;
+            if (!c.stored.isNull())
+                EXPECT_EQ(stored.toString(), c.stored.toString()) << c.what;
+        } else {
+            EXPECT_EQ(count(), before) << c.what;
+        }
+        // An edit of a stored row is checked the same way.
+        if (!QString(c.refusal).isEmpty()) {
+            exec(QString("insert into XQ_SUP_CUS (SUPPLIER_CUSTOMER_CODE, NAME) values (%1, 'Kept')")
+                     .arg(code));
+            q.Open();
+            ASSERT_TRUE(q.Locate("SUPPLIER_CUSTOMER_CODE", {code})) << c.what;
+            q.Edit();
+            q.FieldByName(c.column).setValue(c.value);
+            expectOutcome(c, [&] { q.Post(); });
+            EXPECT_EQ(
+                scalar(QString("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(code))
+                    .toString(),
+                "Kept")
+                << c.what;
+        }
+    }
+}
+
+TEST_P(ColumnCheck, TheRowHelpersRefuseValuesThatDoNotFitTheirColumn) {
+    int code = 0;
+    for (const Case& c : kCases) {
+        ++code;
+        const int before = count();
+        expectOutcome(c, [&] {
+            Insert_Sql_Row("XQ_SUP_CUS", {{"SUPPLIER_CUSTOMER_CODE", code}, {c.column, c.value}});
+        });
+        EXPECT_EQ(count(), before + (QString(c.refusal).isEmpty() ? 1 : 0)) << c.what;
+        exec(QString("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(code));
+        exec(QString("insert into XQ_SUP_CUS (SUPPLIER_CUSTOMER_CODE, NAME) values (%1, 'Kept')").arg(code));
+        expectOutcome(c, [&] {
+            Update_Sql_Row("XQ_SUP_CUS", {{c.column, c.value}}, {{"SUPPLIER_CUSTOMER_CODE", code}});
+        });
+        if (!QString(c.refusal).isEmpty())
+            EXPECT_EQ(
+                scalar(QString("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(code))
+                    .toString(),
+                "Kept")
+                << c.what;
+    }
+}

@@ -1,0 +1,48 @@
+#include "core/types/field_input.h"
+
+#include "core/types/format_settings.h"
+
+#include <cmath>
+
+namespace {
+QString rangeText(NumberRange range) {
+    return QStringLiteral("%1 to %2").arg(shortestNumberText(range.min), shortestNumberText(range.max));
+}
+} // namespace
+
+QString Field_Number_Error(const QString& field, double value, NumberRange range) {
+    if (std::isfinite(value) && value >= range.min && value <= range.max &&
+        (!range.whole || std::trunc(value) == value))
+        return {};
+    return QStringLiteral("%1 must be %2 from %3")
+        .arg(field, range.whole ? QStringLiteral("a whole number") : QStringLiteral("a number"),
+             rangeText(range));
+}
+
+std::optional<double> Field_Number_Value(const QString& field, const QString& text, NumberRange range,
+                                         QString* error) {
+    double v = 0;
+    QString message;
+    if (!parseNumber(text, v))
+        message = QStringLiteral("%1 must be %2 from %3, not \"%4\"")
+                      .arg(field, range.whole ? QStringLiteral("a whole number") : QStringLiteral("a number"),
+                           rangeText(range), text.trimmed());
+    else
+        message = Field_Number_Error(field, v, range);
+    if (error)
+        *error = message;
+    if (!message.isEmpty())
+        return std::nullopt;
+    return v;
+}
+
+QString Field_Text_Error(const QString& field, const QString& text, int width) {
+    if (text.contains(QChar(0)))
+        return QStringLiteral("%1 cannot hold a NUL character").arg(field);
+    if (width > 0 && text.size() > width)
+        return QStringLiteral("%1 holds at most %2 characters (%3 given)")
+            .arg(field)
+            .arg(width)
+            .arg(text.size());
+    return {};
+}
