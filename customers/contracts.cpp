@@ -115,18 +115,9 @@ QString Contract_List_Sql(int fromCustomer, int toCustomer) {
 }
 
 bool Read_Contract(int number, ContractRow& row) {
-    const auto q = Open_Sql(QStringLiteral("select CTR_NUMBER, CTR_STATUS, CTR_BRANCH, CTR_CUSTOMER, "
-                                           "CTR_ACTIVE_VER, CTR_ACTIVE_VER_DATE, CTR_DESCRIPTION from "
-                                           "XQ_CONTRACTS where CTR_NUMBER = :N"),
-                            {{"N", number}});
-    if (q->IsEmpty())
+    auto found = Read_Contract_Row(number);
+    if (!found)
         return false;
-    row.number = int(q->Fields(0).AsInteger());
-    row.status = int(q->Fields(1).AsInteger());
-    row.branch = int(q->Fields(2).AsInteger());
-    row.customer = int(q->Fields(3).AsInteger());
-    row.activeVer = int(q->Fields(4).AsInteger());
-    row.activeVerDate = q->Fields(5).AsFloat();
-    row.description = q->Fields(6).AsString();
+    row = std::move(*found);
     return true;
 }
