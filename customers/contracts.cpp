@@ -6,9 +6,9 @@
 #include "core/db/sql_db_texts.h"
 #include "core/records/comm_req.h"
 #include "core/records/lookups.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 
 #include <QLocale>
@@ -86,7 +86,7 @@ int Cost_Price_Plant(int linePlant, const QString& typedPlant) {
     const int typed = typedPlant.trimmed().toInt(&isNumber);
     if (isNumber)
         return typed;
-    return Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT_DEFAULT"), 1, true);
+    return ini::concrete::plantDefault();
 }
 
 bool Is_Base_Contract(int contract) {
