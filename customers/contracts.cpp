@@ -6,9 +6,9 @@
 #include "core/db/sql_db_texts.h"
 #include "core/records/comm_req.h"
 #include "core/records/lookups.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 
 #include <QLocale>
@@ -86,7 +86,7 @@ int Cost_Price_Plant(int linePlant, const QString& typedPlant) {
     const int typed = typedPlant.trimmed().toInt(&isNumber);
     if (isNumber)
         return typed;
-    return Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT_DEFAULT"), 1, true);
+    return ini::concrete::plantDefault();
 }
 
 bool Is_Base_Contract(int contract) {
@@ -115,18 +115,9 @@ QString Contract_List_Sql(int fromCustomer, int toCustomer) {
 }
 
 bool Read_Contract(int number, ContractRow& row) {
-    const auto q = Open_Sql(QStringLiteral("select CTR_NUMBER, CTR_STATUS, CTR_BRANCH, CTR_CUSTOMER, "
-                                           "CTR_ACTIVE_VER, CTR_ACTIVE_VER_DATE, CTR_DESCRIPTION from "
-                                           "XQ_CONTRACTS where CTR_NUMBER = :N"),
-                            {{"N", number}});
-    if (q->IsEmpty())
+    auto found = Read_Contract_Row(number);
+    if (!found)
         return false;
-    row.number = int(q->Fields(0).AsInteger());
-    row.status = int(q->Fields(1).AsInteger());
-    row.branch = int(q->Fields(2).AsInteger());
-    row.customer = int(q->Fields(3).AsInteger());
-    row.activeVer = int(q->Fields(4).AsInteger());
-    row.activeVerDate = q->Fields(5).AsFloat();
-    row.description = q->Fields(6).AsString();
+    row = std::move(*found);
     return true;
 }

@@ -4,6 +4,8 @@
 // price box, the deletion of a contract with its head-office request, and the SQL of a contract's
 // lines and of the list.
 
+#include "customers/contract_rows.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -45,9 +47,4 @@ QString Contract_Lines_Sql(int contract, int version);
 QString Contract_List_Sql(int fromCustomer, int toCustomer);
 
 // The contract's current state for the version operations and the editor; false when missing.
-struct ContractRow {
-    int number = 0, status = 0, branch = 0, customer = 0, activeVer = 0;
-    double activeVerDate = 0;
-    QString description;
-};
 bool Read_Contract(int number, ContractRow& row);

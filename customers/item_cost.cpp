@@ -3,6 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/services/engine_services.h"
 #include "core/types/format_settings.h"
 #include "customers/contracts.h"
@@ -26,7 +27,7 @@ int Item_Cost_Plant(const QString& typed) {
     int plant = 0;
     if (wholeNumber(typed, plant))
         return plant;
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("PLANT_DEFAULT"), 1, true);
+    return ini::general::plantDefault();
 }
 
 double Plant_Addition(int plant) {

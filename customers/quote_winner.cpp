@@ -4,6 +4,7 @@
 #include "core/accounts/record_deletes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "customers/quotes.h"
@@ -12,14 +13,6 @@ namespace {
 
 QString str(const char* s) {
     return QString::fromLatin1(s);
-}
-
-QString text(TQZRZQQuery& q, const char* name) {
-    return q.FieldByName(str(name)).AsString();
-}
-
-int integer(TQZRZQQuery& q, const char* name) {
-    return int(q.FieldByName(str(name)).AsInteger());
 }
 
 SqlRow competitorColumns(const QuoteCompetitor& c) {
@@ -48,20 +41,20 @@ std::optional<QuoteCompetitor> Load_Quote_Competitor(int quote, int number) {
     if (q->IsEmpty())
         return std::nullopt;
     QuoteCompetitor c;
-    c.code = integer(*q, "QTC_CUST_CODE");
-    c.name = text(*q, "QTC_CUST_NAME");
-    c.mailState = integer(*q, "QTC_MAIL_CSTATE");
-    c.mailCity = integer(*q, "QTC_MAIL_CITY_CODE");
-    c.mailCityName = text(*q, "QTC_MAIL_CITY_NAME");
-    c.mailAddress = text(*q, "QTC_MAIL_ADDRESS");
-    c.mailZip = text(*q, "QTC_MAIL_ZIP");
-    c.active = text(*q, "QTC_CUST_ACTIVE").toUpper() == str("T");
-    c.contactCode = integer(*q, "QTC_CONTACT_PERSON_CODE");
-    c.contactName = text(*q, "QTC_CONTACT_PERSON");
-    c.phone1 = text(*q, "QTC_PHONE_1");
-    c.phone2 = text(*q, "QTC_PHONE_2");
-    c.fax = text(*q, "QTC_FAX");
-    c.email = text(*q, "QTC_EMAIL");
+    c.code = intOf(*q, QStringLiteral("QTC_CUST_CODE"));
+    c.name = textOf(*q, QStringLiteral("QTC_CUST_NAME"));
+    c.mailState = intOf(*q, QStringLiteral("QTC_MAIL_CSTATE"));
+    c.mailCity = intOf(*q, QStringLiteral("QTC_MAIL_CITY_CODE"));
+    c.mailCityName = textOf(*q, QStringLiteral("QTC_MAIL_CITY_NAME"));
+    c.mailAddress = textOf(*q, QStringLiteral("QTC_MAIL_ADDRESS"));
+    c.mailZip = textOf(*q, QStringLiteral("QTC_MAIL_ZIP"));
+    c.active = textOf(*q, QStringLiteral("QTC_CUST_ACTIVE")).toUpper() == str("T");
+    c.contactCode = intOf(*q, QStringLiteral("QTC_CONTACT_PERSON_CODE"));
+    c.contactName = textOf(*q, QStringLiteral("QTC_CONTACT_PERSON"));
+    c.phone1 = textOf(*q, QStringLiteral("QTC_PHONE_1"));
+    c.phone2 = textOf(*q, QStringLiteral("QTC_PHONE_2"));
+    c.fax = textOf(*q, QStringLiteral("QTC_FAX"));
+    c.email = textOf(*q, QStringLiteral("QTC_EMAIL"));
     return c;
 }
 
@@ -101,8 +94,9 @@ std::optional<QuoteParty> Load_Quote_Party(int quote) {
                             {{"Q", quote}});
     if (q->IsEmpty())
         return std::nullopt;
-    return QuoteParty{integer(*q, "QT_CUST_CODE"), integer(*q, "QT_SITE_CODE"), integer(*q, "QT_FORWARD_ID"),
-                      integer(*q, "QT_TYPE"),      text(*q, "QT_CUST_NAME"),    text(*q, "QT_SITE_NAME")};
+    return QuoteParty{intOf(*q, QStringLiteral("QT_CUST_CODE")),  intOf(*q, QStringLiteral("QT_SITE_CODE")),
+                      intOf(*q, QStringLiteral("QT_FORWARD_ID")), intOf(*q, QStringLiteral("QT_TYPE")),
+                      textOf(*q, QStringLiteral("QT_CUST_NAME")), textOf(*q, QStringLiteral("QT_SITE_NAME"))};
 }
 
 QString Revised_Quote_Refusal(const QuoteParty& party) {
@@ -137,20 +131,20 @@ int Record_Quote_Win(const QuoteWin& win) {
     const auto q = Open_Sql(QStringLiteral("select * from XQ_QUOTES where QT_ID = :Q"), {{"Q", win.quote}});
     if (q->IsEmpty())
         throw DbError(DbError::Kind::General, QStringLiteral("Quote %1 not found").arg(win.quote));
-    const int site = Insert_Site(0, win.customer, text(*q, "QT_SITE_NAME"));
+    const int site = Insert_Site(0, win.customer, textOf(*q, QStringLiteral("QT_SITE_NAME")));
     Update_Sql_Row(
         str("XQ_SITES"),
         {{str("SITE_CONTRACT"), win.contract},
-         {str("SITE_CSTATE_CODE"), integer(*q, "QT_SITE_CSTATE_CODE")},
-         {str("SITE_CITY_CODE"), integer(*q, "QT_SITE_CITY")},
-         {str("SITE_MIRROR"), integer(*q, "QT_SITE_MIRROR_SITE")},
-         {str("SITE_PROJECT_NUM"), integer(*q, "QT_PROJECT_NUM")},
-         {str("SITE_CITY_NAME"), text(*q, "QT_SITE_CITY_NAME")},
-         {str("SITE_ZIP"), text(*q, "QT_SITE_ZIP")},
-         {str("SITE_ADDRESS"), text(*q, "QT_SITE_ADDRESS")}},
+         {str("SITE_CSTATE_CODE"), intOf(*q, QStringLiteral("QT_SITE_CSTATE_CODE"))},
+         {str("SITE_CITY_CODE"), intOf(*q, QStringLiteral("QT_SITE_CITY"))},
+         {str("SITE_MIRROR"), intOf(*q, QStringLiteral("QT_SITE_MIRROR_SITE"))},
+         {str("SITE_PROJECT_NUM"), intOf(*q, QStringLiteral("QT_PROJECT_NUM"))},
+         {str("SITE_CITY_NAME"), textOf(*q, QStringLiteral("QT_SITE_CITY_NAME"))},
+         {str("SITE_ZIP"), textOf(*q, QStringLiteral("QT_SITE_ZIP"))},
+         {str("SITE_ADDRESS"), textOf(*q, QStringLiteral("QT_SITE_ADDRESS"))}},
         {{str("SITE_ACC_BRANCH"), 0}, {str("SITE_ACCOUNT_NO"), win.customer}, {str("SITE_NUMBER"), site}});
     // The customer's name as the editor showed it; a code without an account keeps the quote's.
-    QString name = text(*q, "QT_CUST_NAME");
+    QString name = textOf(*q, QStringLiteral("QT_CUST_NAME"));
     if (const auto customer = Find_Quote_Customer(win.customer))
         name = customer->name;
     Update_Sql_Row(str("XQ_QUOTES"),

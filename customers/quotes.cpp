@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -66,20 +67,8 @@ SqlRow headerColumns(const QuoteHeader& h, int plant) {
             {str("QT_END_DATE"), h.endDate.datePart().days()}};
 }
 
-QString text(TQZRZQQuery& q, const char* column) {
-    return q.FieldByName(str(column)).AsString();
-}
-
 QString number(TQZRZQQuery& q, const char* column) {
-    return QString::number(q.FieldByName(str(column)).AsInteger());
-}
-
-int integer(TQZRZQQuery& q, const char* column) {
-    return int(q.FieldByName(str(column)).AsInteger());
-}
-
-DateTime date(TQZRZQQuery& q, const char* column) {
-    return DateTime(q.FieldByName(str(column)).AsFloat());
+    return QString::number(bigintOf(q, str(column)));
 }
 
 // A prospect's contact persons, contact-log rows and competitors follow the quote to its revision.
@@ -118,36 +107,36 @@ std::optional<QuoteHeader> Load_Quote_Header(int quoteId) {
     QuoteHeader h;
     h.branch = number(*q, "QT_BRANCH");
     h.custCode = number(*q, "QT_CUST_CODE");
-    h.custName = text(*q, "QT_CUST_NAME");
+    h.custName = textOf(*q, QStringLiteral("QT_CUST_NAME"));
     h.project = number(*q, "QT_PROJECT_NUM");
-    h.siteName = text(*q, "QT_SITE_NAME");
-    h.projectDesc = text(*q, "QT_PROJECT_DESC");
-    h.siteState = integer(*q, "QT_SITE_CSTATE_CODE");
+    h.siteName = textOf(*q, QStringLiteral("QT_SITE_NAME"));
+    h.projectDesc = textOf(*q, QStringLiteral("QT_PROJECT_DESC"));
+    h.siteState = intOf(*q, QStringLiteral("QT_SITE_CSTATE_CODE"));
     h.siteCity = number(*q, "QT_SITE_CITY");
-    h.siteCityName = text(*q, "QT_SITE_CITY_NAME");
-    h.siteAddress = text(*q, "QT_SITE_ADDRESS");
-    h.siteZip = text(*q, "QT_SITE_ZIP");
+    h.siteCityName = textOf(*q, QStringLiteral("QT_SITE_CITY_NAME"));
+    h.siteAddress = textOf(*q, QStringLiteral("QT_SITE_ADDRESS"));
+    h.siteZip = textOf(*q, QStringLiteral("QT_SITE_ZIP"));
     h.mirrorSite = number(*q, "QT_SITE_MIRROR_SITE");
-    h.mailState = integer(*q, "QT_MAIL_CSTATE_CODE");
+    h.mailState = intOf(*q, QStringLiteral("QT_MAIL_CSTATE_CODE"));
     h.mailCity = number(*q, "QT_MAIL_CITY_CODE");
-    h.mailCityName = text(*q, "QT_MAIL_CITY_NAME");
-    h.mailAddress = text(*q, "QT_MAIL_ADDRESS");
-    h.zip = text(*q, "QT_ZIP");
-    h.fax = text(*q, "QT_MAIL_FAX");
-    h.email = text(*q, "QT_EMAIL");
-    h.phone1 = text(*q, "QT_PHONE_1");
-    h.phone2 = text(*q, "QT_PHONE_2");
+    h.mailCityName = textOf(*q, QStringLiteral("QT_MAIL_CITY_NAME"));
+    h.mailAddress = textOf(*q, QStringLiteral("QT_MAIL_ADDRESS"));
+    h.zip = textOf(*q, QStringLiteral("QT_ZIP"));
+    h.fax = textOf(*q, QStringLiteral("QT_MAIL_FAX"));
+    h.email = textOf(*q, QStringLiteral("QT_EMAIL"));
+    h.phone1 = textOf(*q, QStringLiteral("QT_PHONE_1"));
+    h.phone2 = textOf(*q, QStringLiteral("QT_PHONE_2"));
     h.contactPersonCode = number(*q, "QT_CONTACT_PERSON_CODE");
-    h.contactPerson = text(*q, "QT_CONTACT_PERSON");
+    h.contactPerson = textOf(*q, QStringLiteral("QT_CONTACT_PERSON"));
     h.salesman = number(*q, "QT_SALESMAN");
     h.type = number(*q, "QT_TYPE");
     h.payTerms = number(*q, "QT_PAY_TERMS");
     h.currency = number(*q, "QT_CURR");
     h.transContract = number(*q, "QT_TRANS_CONTRACT");
-    h.date = date(*q, "QT_DATE");
-    h.validUntil = date(*q, "QT_VALID_UNTIL");
-    h.startDate = date(*q, "QT_START_DATE");
-    h.endDate = date(*q, "QT_END_DATE");
+    h.date = dateOf(*q, QStringLiteral("QT_DATE"));
+    h.validUntil = dateOf(*q, QStringLiteral("QT_VALID_UNTIL"));
+    h.startDate = dateOf(*q, QStringLiteral("QT_START_DATE"));
+    h.endDate = dateOf(*q, QStringLiteral("QT_END_DATE"));
     return h;
 }
 
@@ -158,8 +147,9 @@ std::optional<QuoteState> Load_Quote_State(int quoteId) {
                  {{"Q", quoteId}});
     if (q->IsEmpty())
         return std::nullopt;
-    return QuoteState{quoteId, integer(*q, "QT_STATUS"), integer(*q, "QT_FORWARD_ID"),
-                      integer(*q, "QT_CONTRACT_NUMBER")};
+    return QuoteState{quoteId, intOf(*q, QStringLiteral("QT_STATUS")),
+                      intOf(*q, QStringLiteral("QT_FORWARD_ID")),
+                      intOf(*q, QStringLiteral("QT_CONTRACT_NUMBER"))};
 }
 
 int Get_Prev_Quote(int quoteId) {
@@ -181,8 +171,9 @@ std::optional<QuoteCustomer> Find_Quote_Customer(int code) {
                  {{"C", code}});
     if (q->IsEmpty())
         return std::nullopt;
-    return QuoteCustomer{text(*q, "NAME"), text(*q, "CST_STREET_NO"), text(*q, "CST_ZIP"),
-                         integer(*q, "CST_CSTATE_CODE"), integer(*q, "CST_CITY")};
+    return QuoteCustomer{textOf(*q, QStringLiteral("NAME")), textOf(*q, QStringLiteral("CST_STREET_NO")),
+                         textOf(*q, QStringLiteral("CST_ZIP")), intOf(*q, QStringLiteral("CST_CSTATE_CODE")),
+                         intOf(*q, QStringLiteral("CST_CITY"))};
 }
 
 std::optional<ProjectAddress> Get_Site_Address(int project) {
@@ -193,9 +184,10 @@ std::optional<ProjectAddress> Get_Site_Address(int project) {
                  {{"P", project}});
     if (q->IsEmpty())
         return std::nullopt;
-    return ProjectAddress{integer(*q, "SITE_CSTATE_CODE"), integer(*q, "SITE_MIRROR"),
-                          integer(*q, "SITE_CITY_CODE"),   text(*q, "SITE_CITY_NAME"),
-                          text(*q, "SITE_ADDRESS"),        text(*q, "SITE_ZIP")};
+    return ProjectAddress{
+        intOf(*q, QStringLiteral("SITE_CSTATE_CODE")), intOf(*q, QStringLiteral("SITE_MIRROR")),
+        intOf(*q, QStringLiteral("SITE_CITY_CODE")),   textOf(*q, QStringLiteral("SITE_CITY_NAME")),
+        textOf(*q, QStringLiteral("SITE_ADDRESS")),    textOf(*q, QStringLiteral("SITE_ZIP"))};
 }
 
 QString Quote_City_Sql(int state) {

@@ -8,6 +8,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 #include "core/values/value_lists.h"
@@ -172,7 +173,7 @@ QString Load_Size_Text(qint64 hundredths) {
 }
 
 int Site_Export_Mark() {
-    return Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true);
+    return ini::concrete::plant();
 }
 
 SiteDefaults Load_Site_Defaults(int account, int contractParam, int walkinBranch) {

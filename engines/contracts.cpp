@@ -2,6 +2,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
 #include "core/money/index_factor.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -36,10 +37,6 @@ int transThroughBases(int contractNo, int trans, int base) {
     return trans;
 }
 
-int field(TQZRZQQuery& q, const char* name) {
-    return int(q.FieldByName(QString::fromLatin1(name)).AsInteger());
-}
-
 // The index value on or before the day of a moment; 0 when there is none.
 double indexValueOfDay(int code, DateTime at) {
     double value = 0;
@@ -59,11 +56,11 @@ int TDm_Contracts::resolveRequest() {
                 QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A "
                                "and SITE_NUMBER = :S"),
                 {{"B", Walkin_Branch}, {"A", Account_no}, {"S", Site_no}});
-    int found = Site.Eof() ? 0 : field(Site, "SITE_CONTRACT");
+    int found = Site.Eof() ? 0 : intOf(Site, QStringLiteral("SITE_CONTRACT"));
     if (found == 0 && Walkin_Branch_req == 0) {
         Open_Sql_In(Account, QStringLiteral("select * from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
                     {{"A", Account_no}});
-        found = Account.Eof() ? 0 : field(Account, "BA_CONTRACT_NUMBER");
+        found = Account.Eof() ? 0 : intOf(Account, QStringLiteral("BA_CONTRACT_NUMBER"));
     }
     return found;
 }
@@ -90,15 +87,15 @@ bool TDm_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_price_
         return false;
     const QString autoIndex = Qry_Contract.FieldByName(QStringLiteral("CTR_AUTO_INDEX")).AsString();
     auto_index_type = autoIndex.size() == 1 ? int(QStringLiteral("FTUD").indexOf(autoIndex)) : -1;
-    Trans_contract_no = transThroughBases(Req_Cont_No, field(Qry_Contract, "CTR_TRANS_CONT"),
-                                          field(Qry_Contract, "CTR_BASE_CONT"));
+    Trans_contract_no = transThroughBases(Req_Cont_No, intOf(Qry_Contract, QStringLiteral("CTR_TRANS_CONT")),
+                                          intOf(Qry_Contract, QStringLiteral("CTR_BASE_CONT")));
 
     // The version in force is the highest one dated by the value date, whatever the contract's own
     // active-version column says.
     auto last = Open_Sql(QStringLiteral("select max(PRC_VER) PRC_LAST_VER from XQ_PRICE_LIST "
                                         "where PRC_NUMBER = :C and PRC_DATE <= :D"),
                          {{"C", Req_Cont_No}, {"D", Value_Date.days() + kVersionDateSlack}});
-    act_ver = last->Eof() ? 0 : field(*last, "PRC_LAST_VER");
+    act_ver = last->Eof() ? 0 : intOf(*last, QStringLiteral("PRC_LAST_VER"));
     const QString lines = QStringLiteral("select * from XQ_PRICE_LIST where PRC_NUMBER = :C and PRC_VER = :V "
                                          "order by PRC_NUMBER, PRC_VER, PRC_ITEM, PRC_BRANCH");
     Open_Sql_In(Qry_price_list, lines, {{"C", Req_Cont_No}, {"V", act_ver}});
@@ -110,8 +107,9 @@ bool TDm_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_price_
                                         "where PRC_NUMBER = :C and PRC_VER > :V"),
                          {{"C", Req_Cont_No}, {"V", act_ver}});
     const bool hasNext = !next->Eof() && !next->FieldByName(QStringLiteral("PRC_NEXT_VER")).IsNull();
-    Open_Sql_In(Qry_Next_Ver_Pl, lines,
-                {{"C", Req_Cont_No}, {"V", hasNext ? field(*next, "PRC_NEXT_VER") : act_ver + 1}});
+    Open_Sql_In(
+        Qry_Next_Ver_Pl, lines,
+        {{"C", Req_Cont_No}, {"V", hasNext ? intOf(*next, QStringLiteral("PRC_NEXT_VER")) : act_ver + 1}});
     // Without a next version the one held ends now, so a later date looks again.
     To_Date =
         Qry_Next_Ver_Pl.Eof() ? Now() : Qry_Next_Ver_Pl.FieldByName(QStringLiteral("PRC_DATE")).AsDateTime();
@@ -156,7 +154,7 @@ int TDm_Contracts::Find(const QString& ITEM_CODE, int Plant) {
         int best = 0;
         int bestRow = 0;
         for (Price_List.First(); !Price_List.Eof(); Price_List.Next()) {
-            const int branch = field(Price_List, "PRC_BRANCH");
+            const int branch = intOf(Price_List, QStringLiteral("PRC_BRANCH"));
             if (branch != Plant && branch != 0)
                 continue;
             const int score =
@@ -185,10 +183,10 @@ int TDm_Contracts::Match_Item_Pattern(const QString& item, const QString& patter
 double TDm_Contracts::calc_auto_index(DateTime calc_to_date) {
     if (auto_index_type <= 0)
         return 1;
-    int code = field(Price_List, "PRC_INDEX");
+    int code = intOf(Price_List, QStringLiteral("PRC_INDEX"));
     double percent = Price_List.FieldByName(QStringLiteral("PRC_INDEX_PERCENT")).AsFloat() / 100.0;
     if (code == 0) {
-        code = field(contract, "CTR_INDEX_TYPE");
+        code = intOf(contract, QStringLiteral("CTR_INDEX_TYPE"));
         percent = contract.FieldByName(QStringLiteral("CTR_INDEX_PERCENT")).AsFloat() / 100.0;
     }
     if (code <= 0)
@@ -217,6 +215,7 @@ int Contract_Trans_Contract(int contractNo) {
         {{"C", contractNo}});
     if (q->Eof())
         return 0;
-    const int trans = transThroughBases(contractNo, field(*q, "CTR_TRANS_CONT"), field(*q, "CTR_BASE_CONT"));
+    const int trans = transThroughBases(contractNo, intOf(*q, QStringLiteral("CTR_TRANS_CONT")),
+                                        intOf(*q, QStringLiteral("CTR_BASE_CONT")));
     return trans < 1 ? 0 : trans;
 }

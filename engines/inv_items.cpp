@@ -1,15 +1,12 @@
 #include "engines/inv_items.h"
 
 #include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
 #include "core/values/value_readers.h"
 
 namespace {
 
 constexpr int kTransportItems = 311;
-
-qint64 centsField(TQZRZQQuery& q, const char* name) {
-    return q.FieldByName(QString::fromLatin1(name)).AsInteger();
-}
 
 // The group's item of value table 311 in the field; false when the row or the field is missing.
 bool groupItem(int group, const char* field, QString& item) {
@@ -103,27 +100,27 @@ double Shd_To_Inv_Items(TMyTranList& trans, TMyItemLines& lines, TQZRZQQuery& d,
                                     kind);
     };
     double total = 0;
-    const qint64 itemPrice = centsField(d, "SHD_ITEM_PRICE");
+    const qint64 itemPrice = bigintOf(d, QStringLiteral("SHD_ITEM_PRICE"));
     if (itemPrice != 0 || includeZero)
         total += add(true, item, d.FieldByName(QStringLiteral("SHD_QNT")).AsFloat(),
-                     centsField(d, "SHD_ITEM_PRICE_BASE"), itemPrice, 1);
+                     bigintOf(d, QStringLiteral("SHD_ITEM_PRICE_BASE")), itemPrice, 1);
     QString other;
-    const qint64 wait = centsField(d, "SHD_WAIT_PRICE");
+    const qint64 wait = bigintOf(d, QStringLiteral("SHD_WAIT_PRICE"));
     if (wait != 0 && groupItem(group, "ITEM_WAIT", other) && !other.isEmpty())
         total += add(false, other, d.FieldByName(QStringLiteral("SHD_CUST_WAIT_TIME")).AsFloat() / 60,
-                     centsField(d, "SHD_WAIT_PRICE_BASE"), wait, 2);
-    const qint64 transport = centsField(d, "SHD_TRANS_PRICE");
+                     bigintOf(d, QStringLiteral("SHD_WAIT_PRICE_BASE")), wait, 2);
+    const qint64 transport = bigintOf(d, QStringLiteral("SHD_TRANS_PRICE"));
     if (transport != 0 && groupItem(group, "ITEM_CODE", other)) {
         // "*" or nothing: the transport is billed on the docket's own item and joins its line.
         const bool own = other.isEmpty() || other == QLatin1String("*");
-        total +=
-            add(own, own ? item : other, own ? 0 : 1, centsField(d, "SHD_TRANS_PRICE_BASE"), transport, 3);
+        total += add(own, own ? item : other, own ? 0 : 1,
+                     bigintOf(d, QStringLiteral("SHD_TRANS_PRICE_BASE")), transport, 3);
     }
-    const qint64 shortLoad = centsField(d, "SHD_EXTRA_PRICE");
+    const qint64 shortLoad = bigintOf(d, QStringLiteral("SHD_EXTRA_PRICE"));
     if (shortLoad != 0 && groupItem(group, "ITEM_PART", other) && !other.isEmpty())
         total += add(false, other, d.FieldByName(QStringLiteral("SHD_PARTIAL_TRAN_CUST")).AsFloat(),
-                     centsField(d, "SHD_EXTRA_PRICE_BASE"), shortLoad, 4);
-    if (centsField(d, "SHD_ADDITIONALS_PRICE") != 0) {
+                     bigintOf(d, QStringLiteral("SHD_EXTRA_PRICE_BASE")), shortLoad, 4);
+    if (bigintOf(d, QStringLiteral("SHD_ADDITIONALS_PRICE")) != 0) {
         auto q = Open_Sql(QStringLiteral(" select * from XQ_SHD_ADDITION,XQ_ITEMS where SDA_ITEM = ITEM_CODE "
                                          " and SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'C' "
                                          "order by SDA_CODE"),
@@ -135,7 +132,8 @@ double Shd_To_Inv_Items(TMyTranList& trans, TMyItemLines& lines, TQZRZQQuery& d,
                 q->FieldByName(QStringLiteral("UN_TAXED")).AsString() == QLatin1String("T"),
                 int(q->FieldByName(QStringLiteral("ITM_TAX_CODE")).AsInteger()),
                 q->FieldByName(QStringLiteral("SDA_ITEM")).AsString(), quantity == 0 ? 1 : quantity,
-                centsField(*q, "SDA_AMMOUNT_BASE"), centsField(*q, "SDA_AMMOUNT"), number, plant, 5);
+                bigintOf(*q, QStringLiteral("SDA_AMMOUNT_BASE")), bigintOf(*q, QStringLiteral("SDA_AMMOUNT")),
+                number, plant, 5);
         }
     }
     if (includeZero || total != 0) {

@@ -5,6 +5,7 @@
 #include "core/dispatch/batch_books.h"
 #include "core/dispatch/time_frames.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/services/engine_services.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
@@ -19,7 +20,7 @@ constexpr int kTechAdditionsTable = 3205;
 constexpr double kPeriodSlack = 0.0001;
 
 int plantOrDefault(int plant) {
-    return plant != 0 ? plant : Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true);
+    return plant != 0 ? plant : ini::concrete::plant();
 }
 
 bool applies(TQZRZQQuery& q, DateTime date) {

@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -18,21 +19,17 @@ const QString kSiloJoin = QStringLiteral(
     "select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT and BUS_PHISICAL_SILO_NUM = PHS_NUM"
     " and BUS_PLANT = :P and BUS_BU_NUMBER = :U and PHS_RAW_MAT_CODE = :R");
 
-int intField(TQZRZQQuery& q, const char* name) {
-    return int(q.FieldByName(QString::fromLatin1(name)).AsInteger());
-}
-
 double hundredths(double value) {
     return Round_By(QStringLiteral("R"), value, 0.01);
 }
 
 // The part of a line that one silo delivers takes that silo's settings.
 void takeSilo(TBatch_card_item& part, TQZRZQQuery& q) {
-    part.Phis_Silo_num = intField(q, "PHS_NUM");
-    part.Bu_Silo_num = intField(q, "BUS_NUM");
-    part.Bu_Silo_percent = intField(q, "BUS_RAW_MAT_PERCENT");
-    part.Phis_Silo_modif_grp = intField(q, "PHS_MODIF_GROUP");
-    part.Raw_Mat_added_Manualy = intField(q, "BUS_WGH_CHN_NUM") < 1;
+    part.Phis_Silo_num = intOf(q, QStringLiteral("PHS_NUM"));
+    part.Bu_Silo_num = intOf(q, QStringLiteral("BUS_NUM"));
+    part.Bu_Silo_percent = intOf(q, QStringLiteral("BUS_RAW_MAT_PERCENT"));
+    part.Phis_Silo_modif_grp = intOf(q, QStringLiteral("PHS_MODIF_GROUP"));
+    part.Raw_Mat_added_Manualy = intOf(q, QStringLiteral("BUS_WGH_CHN_NUM")) < 1;
     part.bus_adjustment_factor = q.FieldByName(QStringLiteral("BUS_ADJUSTMENT_FACTOR")).AsFloat();
     const QString method = q.FieldByName(QStringLiteral("BUS_ADJUSTMENT_METHOD")).AsString().trimmed();
     part.bus_adjustment_method = method.isEmpty() ? QLatin1Char('Q') : method.at(0).toUpper();
@@ -42,9 +39,9 @@ void takeSilo(TBatch_card_item& part, TQZRZQQuery& q) {
 void takeLargestSilo(TBatch_card_item& it, int plant, int unit) {
     auto q = Open_Sql(kSiloJoin + QStringLiteral(" order by BUS_RAW_MAT_PERCENT desc, BUS_NUM"),
                       {{"P", plant}, {"U", unit}, {"R", it.Raw_mat_code}});
-    it.Phis_Silo_num = q->Eof() ? 0 : intField(*q, "PHS_NUM");
-    it.Bu_Silo_num = q->Eof() ? 0 : intField(*q, "BUS_NUM");
-    it.Bu_Silo_percent = q->Eof() ? 0 : intField(*q, "BUS_RAW_MAT_PERCENT");
+    it.Phis_Silo_num = q->Eof() ? 0 : intOf(*q, QStringLiteral("PHS_NUM"));
+    it.Bu_Silo_num = q->Eof() ? 0 : intOf(*q, QStringLiteral("BUS_NUM"));
+    it.Bu_Silo_percent = q->Eof() ? 0 : intOf(*q, QStringLiteral("BUS_RAW_MAT_PERCENT"));
 }
 
 // Splits the line at that index; the sum of the shares of its silos.
@@ -60,7 +57,7 @@ int splitLine(CardModel& card, int index, int plant, int unit) {
                       {{"P", plant}, {"U", unit}, {"R", it.Raw_Mat_Batched_RM_code}});
     int shares = 0;
     for (bool first = true; !q->Eof(); q->Next(), first = false) {
-        const int p = intField(*q, "BUS_RAW_MAT_PERCENT");
+        const int p = intOf(*q, QStringLiteral("BUS_RAW_MAT_PERCENT"));
         TBatch_card_item* part = &it;
         if (first) {
             it.Modif = 0;
@@ -68,7 +65,7 @@ int splitLine(CardModel& card, int index, int plant, int unit) {
             auto copy = std::make_unique<TBatch_card_item>();
             it.Assign_To_Item(*copy, false);
             const QString key = QString::number(it.Raw_mat_code) + QLatin1Char('_') +
-                                QString::number(intField(*q, "BUS_NUM"));
+                                QString::number(intOf(*q, QStringLiteral("BUS_NUM")));
             part = &card.addLine(std::move(copy), key);
         }
         part->Total_qnt = total * p / 100;
@@ -108,8 +105,9 @@ void calc_W_Order(CardModel& card) {
                                      " and WGHO_BATCH_UNIT = :U"),
                       {{"C", card.W_order_code}, {"P", card.Plant_no}, {"U", card.Prod_Batch_unit}});
     for (; !q->Eof(); q->Next())
-        orders.insert(intField(*q, "WGHO_RAW_MAT"),
-                      {intField(*q, "WGHO_W_ORDER"), intField(*q, "WGHO_D_METHOD")});
+        orders.insert(
+            intOf(*q, QStringLiteral("WGHO_RAW_MAT")),
+            {intOf(*q, QStringLiteral("WGHO_W_ORDER")), intOf(*q, QStringLiteral("WGHO_D_METHOD"))});
     std::vector<GradingEntry> byOrder;
     for (CardEntry& e : card.Card_List) {
         const Order o = orders.value(e.item->Raw_mat_code);

@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
 #include "core/dispatch/trip_times.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
@@ -17,14 +18,6 @@ namespace {
 
 // Get_Site_Distance's answer when the receiving plant's own distance row served.
 constexpr int kPlantOwnRow = -2;
-
-int intField(TQZRZQQuery& q, const char* name) {
-    return int(q.FieldByName(QString::fromLatin1(name)).AsInteger());
-}
-
-double realField(TQZRZQQuery& q, const char* name) {
-    return q.FieldByName(QString::fromLatin1(name)).AsFloat();
-}
 
 // An account row, read again only when the account changes from one docket to the next.
 struct AccountRow {
@@ -104,24 +97,24 @@ void SuppDockRun::priceLines(Docket& k) {
                                          "and SPDL_DOCKET_NO = :N order by SPDL_LINE_NO"),
                           {{"B", k.branch}, {"N", k.number}});
     for (; !lines->Eof(); lines->Next()) {
-        const double stored = realField(*lines, "SPDL_COST") / 100;
-        if (intField(*lines, "SPDL_INV_BRANCH") > 0) {
+        const double stored = realOf(*lines, QStringLiteral("SPDL_COST")) / 100;
+        if (intOf(*lines, QStringLiteral("SPDL_INV_BRANCH")) > 0) {
             k.materialCost += stored;
             continue;
         }
         const QString item = lines->FieldByName(QStringLiteral("SPDL_ITEM_CODE")).AsString().trimmed();
         if (item.isEmpty())
             continue;
-        const int lineNo = intField(*lines, "SPDL_LINE_NO");
+        const int lineNo = intOf(*lines, QStringLiteral("SPDL_LINE_NO"));
         if (lineNo == 1 && m_items->Locate(QStringLiteral("ITEM_CODE"), {item}))
-            k.itemGroup = intField(*m_items, "ITM_TRNS_GRP_T");
+            k.itemGroup = intOf(*m_items, QStringLiteral("ITM_TRNS_GRP_T"));
         if (!m_cost)
             continue;
         ItemPriceRequest r;
         r.account = k.supplier;
         r.site = k.site;
         r.withIndex = true;
-        r.quantity = realField(*lines, "SPDL_QNT");
+        r.quantity = realOf(*lines, QStringLiteral("SPDL_QNT"));
         r.date = k.date;
         r.itemCode = item;
         r.plant = k.plant;
@@ -150,9 +143,9 @@ double SuppDockRun::transportCost(const Docket& k, TQZRZQQuery& d, double stored
     int truckType = 0;
     const QString truckNo = d.FieldByName(QStringLiteral("SPD_TRUCK_NO")).AsString();
     if (!truckNo.isEmpty() && m_trucks->Locate(QStringLiteral("TRU_NO"), {truckNo})) {
-        truckType = intField(*m_trucks, "TRU_TYPE");
-        if (intField(*m_trucks, "TRU_OWNER") == k.hauler)
-            truckContract = intField(*m_trucks, "TRU_TRANS_CONT");
+        truckType = intOf(*m_trucks, QStringLiteral("TRU_TYPE"));
+        if (intOf(*m_trucks, QStringLiteral("TRU_OWNER")) == k.hauler)
+            truckContract = intOf(*m_trucks, QStringLiteral("TRU_TRANS_CONT"));
     }
     int transContract = truckContract;
     if (transContract == 0) {
@@ -173,7 +166,7 @@ double SuppDockRun::transportCost(const Docket& k, TQZRZQQuery& d, double stored
     t.plant = k.plant;
     t.minimumFlag = false;
     t.waitMinutes = 0;
-    t.quantity = realField(d, "SPD_RM_QNT");
+    t.quantity = realOf(d, QStringLiteral("SPD_RM_QNT"));
     t.date = k.date;
     t.contract = m_hauler.contract;
     t.truckType = truckType;
@@ -183,24 +176,25 @@ double SuppDockRun::transportCost(const Docket& k, TQZRZQQuery& d, double stored
 
 void SuppDockRun::priceDocket(TQZRZQQuery& d) {
     Docket k;
-    k.branch = intField(d, "SPD_BRANCH_NO");
-    k.number = intField(d, "SPD_DOCKET_NO");
-    k.plant = intField(d, "SPD_PLANT");
-    k.supplier = intField(d, "SPD_ACCOUNT");
-    k.hauler = intField(d, "SPD_TRANSPORTER");
-    k.site = intField(d, "SPD_SITE");
+    k.branch = intOf(d, QStringLiteral("SPD_BRANCH_NO"));
+    k.number = intOf(d, QStringLiteral("SPD_DOCKET_NO"));
+    k.plant = intOf(d, QStringLiteral("SPD_PLANT"));
+    k.supplier = intOf(d, QStringLiteral("SPD_ACCOUNT"));
+    k.hauler = intOf(d, QStringLiteral("SPD_TRANSPORTER"));
+    k.site = intOf(d, QStringLiteral("SPD_SITE"));
     k.date = d.FieldByName(QStringLiteral("SPD_DATETIME")).AsDateTime();
     m_supplier.take(k.supplier);
     if (k.hauler > 0)
         m_hauler.take(k.hauler);
     const int haulerInvoice = k.hauler > 0 ? m_hauler.invoiceAccount : 0;
-    k.company =
-        m_plants->Locate(QStringLiteral("B_P_NUM"), {k.plant}) ? intField(*m_plants, "B_P_COMPANY_CODE") : 0;
+    k.company = m_plants->Locate(QStringLiteral("B_P_NUM"), {k.plant})
+                    ? intOf(*m_plants, QStringLiteral("B_P_COMPANY_CODE"))
+                    : 0;
     if (!m_cost) {
-        k.materialCost = realField(d, "SPD_COST");
-        k.contract = intField(d, "SPD_CONTRACT_NO");
+        k.materialCost = realOf(d, QStringLiteral("SPD_COST"));
+        k.contract = intOf(d, QStringLiteral("SPD_CONTRACT_NO"));
     }
-    const double storedTransport = realField(d, "SPD_TRAN_COST");
+    const double storedTransport = realOf(d, QStringLiteral("SPD_TRAN_COST"));
     const bool newTransport = m_transport && k.hauler > 0;
 
     DbTransaction tx;
@@ -209,7 +203,7 @@ void SuppDockRun::priceDocket(TQZRZQQuery& d) {
 
     QStringList sql{QStringLiteral(" update XQ_SUPP_DOCK ")};
     Params params;
-    const bool invoiced = intField(d, "SPD_INV_NUMBER") > 0;
+    const bool invoiced = intOf(d, QStringLiteral("SPD_INV_NUMBER")) > 0;
     if (!invoiced) {
         sql << QStringLiteral(" set SPD_INV_BRANCH = :IB , SPD_TRAN_COST = :T , SPD_INV_NUMBER = :IN ");
         params << qMakePair(QStringLiteral("IB"), QVariant(-k.company))

@@ -1,6 +1,7 @@
 #include "engines/trn_contracts.h"
 
 #include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
 #include "core/money/index_factor.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -8,10 +9,6 @@
 namespace {
 
 constexpr int kRangeTable = 2; // calculation mode (mod 10) priced by the distance table
-
-int field(TQZRZQQuery& q, const char* name) {
-    return int(q.FieldByName(QString::fromLatin1(name)).AsInteger());
-}
 
 double indexValue(int code, DateTime at) {
     double value = 0;
@@ -26,7 +23,7 @@ TDm_trn_Contracts::TDm_trn_Contracts() {
 }
 
 int TDm_trn_Contracts::calcMode() {
-    return field(contract, "TRC_CALC_MODE");
+    return intOf(contract, QStringLiteral("TRC_CALC_MODE"));
 }
 
 bool TDm_trn_Contracts::OpenDm() {
@@ -67,7 +64,7 @@ bool TDm_trn_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_pr
         Qry_price_list.Close();
         Qry_Next_Ver_Pl.Close();
     } else {
-        act_ver = field(*latest, "TRCL_VER");
+        act_ver = intOf(*latest, QStringLiteral("TRCL_VER"));
         Open_Sql_In(Qry_price_list, lines, {{"C", Req_Cont_No}, {"V", act_ver}});
         From_Date = Qry_price_list.FieldByName(QStringLiteral("TRCL_DATE")).AsDateTime();
         // The version held ends where the first line dated after the value date begins, whatever its
@@ -77,7 +74,8 @@ bool TDm_trn_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_pr
                            "and TRCL_DATE > :D order by TRCL_DATE, TRCL_VER"),
             {{"C", Req_Cont_No}, {"D", Value_Date.days()}});
         Open_Sql_In(Qry_Next_Ver_Pl, lines,
-                    {{"C", Req_Cont_No}, {"V", next->Eof() ? act_ver + 1 : field(*next, "TRCL_VER")}});
+                    {{"C", Req_Cont_No},
+                     {"V", next->Eof() ? act_ver + 1 : intOf(*next, QStringLiteral("TRCL_VER"))}});
         To_Date = next->Eof() ? Now() : next->FieldByName(QStringLiteral("TRCL_DATE")).AsDateTime();
     }
     Cont_No = Req_Cont_No;
@@ -107,9 +105,9 @@ int TDm_trn_Contracts::Find(int& Plant, QString& Item_Grp, int& TrucK_Type, doub
         if (!Price_List.Locate(QStringLiteral("TRCL_PLANT;TRCL_ITEM_GRP;TRCL_TRUCK_TYPE"),
                                {steps[i].plant, steps[i].group, steps[i].truckType}))
             continue;
-        Plant = field(Price_List, "TRCL_PLANT");
+        Plant = intOf(Price_List, QStringLiteral("TRCL_PLANT"));
         Item_Grp = Price_List.FieldByName(QStringLiteral("TRCL_ITEM_GRP")).AsString();
-        TrucK_Type = field(Price_List, "TRCL_TRUCK_TYPE");
+        TrucK_Type = intOf(Price_List, QStringLiteral("TRCL_TRUCK_TYPE"));
         calc_type_p = calcMode();
         if (calc_type_p % 10 == kRangeTable) {
             if (!Trn_Rngs.Locate(QStringLiteral("TRCR_PLANT;TRCR_ITEM_GRP;TRCR_TRUCK_TYPE;TRCR_RANGE"),
@@ -122,7 +120,7 @@ int TDm_trn_Contracts::Find(int& Plant, QString& Item_Grp, int& TrucK_Type, doub
 }
 
 double TDm_trn_Contracts::calc_auto_index(DateTime calc_to_date) {
-    const int code = field(contract, "TRC_INDEX_TYPE");
+    const int code = intOf(contract, QStringLiteral("TRC_INDEX_TYPE"));
     if (code <= 0)
         return 1;
     const double percent = contract.FieldByName(QStringLiteral("TRC_INDEX_PERCENT")).AsFloat() / 100.0;

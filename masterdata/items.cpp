@@ -3,29 +3,6 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 
-std::optional<ItemRow> Lookup_Item_Code(const QString& code, int dbNumber) {
-    TQZRZQQuery q;
-    q.setDatabaseNumber(dbNumber);
-    q.setSqlText(QStringLiteral("select ITEM_CODE, DESCRIPTION, OBJECT_NO, ITM_PRODUCTION_CODE, GROUP_CODE, "
-                                "ITM_UNIT_CODE, ITM_BASE_FACTOR, ITM_WEIGH_ON_EXIT, ITM_WEIGH_ON_ENTRY "
-                                "from XQ_ITEMS where ITEM_CODE = :CODE"));
-    q.ParamByName(QStringLiteral("CODE")).setAsString(code);
-    q.Open();
-    if (q.IsEmpty())
-        return std::nullopt;
-    ItemRow r;
-    r.itemCode = q.Fields(0).AsString();
-    r.description = q.Fields(1).AsString();
-    r.objectNo = int(q.Fields(2).AsInteger());
-    r.productionCode = int(q.Fields(3).AsInteger());
-    r.groupCode = q.Fields(4).AsString();
-    r.unitCode = int(q.Fields(5).AsInteger());
-    r.baseFactor = q.Fields(6).AsFloat();
-    r.weighOnExit = q.Fields(7).AsString();
-    r.weighOnEntry = q.Fields(8).AsString();
-    return r;
-}
-
 bool Item_Was_Sold(const QString& code) {
     TQZRZQQuery q;
     q.setDatabaseNumber(0);

@@ -1,27 +1,12 @@
 #pragma once
-// The item catalogue's own writes and its keyed code look-up. Every docket, order, price and invoice
-// line names an item by code; screens that take a typed code read the item's row here, one row by
-// its key, never the whole catalogue.
+// The item catalogue's own writes. Every docket, order, price and invoice line names an item by code;
+// screens that take a typed code read the item's row through item_rows.h, one row by its key, never
+// the whole catalogue.
+
+#include "masterdata/item_rows.h"
 
 #include <QString>
 #include <optional>
-
-// The columns of an item that code look-ups read: those of the item picker's full list.
-struct ItemRow {
-    QString itemCode;
-    QString description;
-    int objectNo = 0;
-    int productionCode = 0;
-    QString groupCode;
-    int unitCode = 0;
-    double baseFactor = 0;
-    QString weighOnExit;
-    QString weighOnEntry;
-};
-
-// The item of a typed code, compared without case and without trailing blanks; nothing when no item
-// has it.
-std::optional<ItemRow> Lookup_Item_Code(const QString& code, int dbNumber = 0);
 
 // Whether any delivery docket names the item; such an item is never deleted.
 bool Item_Was_Sold(const QString& code);

@@ -9,6 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
@@ -148,7 +149,7 @@ void countProgress(int tableId, TQZRZQQuery& q) {
 }
 
 int plantOrDefault(int plant) {
-    return plant != 0 ? plant : Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true);
+    return plant != 0 ? plant : ini::concrete::plant();
 }
 
 int contractOrWalkIn(int contract, int plant) {

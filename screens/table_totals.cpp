@@ -7,9 +7,9 @@
 #include "core/db/debug_query.h"
 #include "core/dispatch/batch_books.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "core/services/engine_services.h"
 #include "screens/field_params.h"
@@ -120,7 +120,7 @@ bool makeBatchCard(const QVariantList& values) {
     card->Calc_datetime = Now();
     card->Prod_qnt = 1;
     if (card->Plant_no == 0)
-        card->Plant_no = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true);
+        card->Plant_no = ini::concrete::plant();
     if (card->Batch_book == 0) {
         DateTime now = Now();
         card->Batch_book = Get_Plant_Batch_Book(card->Plant_no, now);

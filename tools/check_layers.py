@@ -7,7 +7,14 @@ Fails (exit 1, one line per fault) on:
   - a logic file that includes a Qt Widgets header or a forms/ header;
   - an include circle between source pairs (a pair is X.h with X.cpp);
   - a header that declares routines or methods that another file's source defines, and a source
-    whose routines are declared in no header of its own name.
+    whose routines are declared in no header of its own name;
+  - a routine a source declares for itself while another folder defines it (its header is the way);
+  - a file under forms/ that uses no widget: its logic belongs in the logic library;
+  - tables: each *.tbl under <folder>/schema/ gives its tables an owner (core and screens together,
+    being one library). The SQL texts of logic and forms code may write a table only in its owner's
+    folder and read it only from its owner's folder or one that comes after it in the order.
+
+Includes written with angle brackets that name a project folder are checked as the quoted ones.
 
 Tests, benchmarks, the test-support library and the programs' start-up may include anything.
 
@@ -116,6 +123,39 @@ def strip_comments_and_strings(text):
     return "".join(out)
 
 
+def string_literals(text):
+    """The string literals of a source (comments left out), and its text without comments."""
+    literals, out = [], []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            i = n if j < 0 else j + 2
+        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
+            k = text.find("(", i + 2)
+            delim = text[i + 2 : k]
+            end = text.find(")" + delim + '"', k)
+            literals.append(text[k + 1 : (n if end < 0 else end)])
+            out.append('"' + literals[-1] + '"')
+            i = n if end < 0 else end + len(delim) + 2
+        elif c == '"' or (c == "'" and not (i > 0 and text[i - 1].isalnum())):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            if c == '"':
+                literals.append(text[i + 1 : j])
+            out.append(text[i : j + 1])
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return literals, "".join(out)
+
+
 KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "catch", "decltype", "static_assert",
             "alignof", "noexcept", "throw", "new", "delete", "Q_OBJECT", "Q_DECLARE_METATYPE",
             "Q_PROPERTY", "Q_ENUM", "Q_INVOKABLE", "emit", "defined", "__attribute__", "alignas",
@@ -218,7 +258,9 @@ class SourceInfo:
     def __init__(self, path, text):
         self.path = path
         self.includes = [(m.group(1), m.group(2)) for m in INCLUDE_RE.finditer(text)]
+        self.literals, self.code_with_strings = string_literals(text)
         code = strip_comments_and_strings(text)
+        self.code = code
         self.declared = set()  # free functions declared without a body
         self.classes = set()  # classes defined here with their methods declared
         self.inline_classes = set()  # classes whose every method is defined in the header itself
@@ -280,6 +322,7 @@ def check(root, qt_dir):
     faults = []
     widgets = qt_widgets_headers(qt_dir)
     pair = lambda p: p.rsplit(".", 1)[0]
+    project_folders = {p.split("/")[0] for p in infos} - set(FREE_FOLDERS)
 
     # 1. Includes against the order.
     for path, info in sorted(infos.items()):
@@ -291,7 +334,7 @@ def check(root, qt_dir):
             faults.append(f"{path}: core files live in core's layer folders")
             continue
         for kind, inc in info.includes:
-            if kind == "<":
+            if kind == "<" and inc.split("/")[0] not in project_folders:
                 base = inc.split("/")[-1]
                 if src and (inc.startswith("QtWidgets/") or base in widgets):
                     faults.append(f"{path}: logic file includes the widgets header <{inc}>")
@@ -360,6 +403,115 @@ def check(root, qt_dir):
                 homes = declared_in.get(name, set())
             if homes and own not in homes:
                 faults.append(f"{path}: defines {name}, declared in {', '.join(sorted(homes))}")
+
+    faults += local_declarations(infos)
+    faults += widget_free_forms(infos, widgets)
+    faults += table_faults(root, infos)
+    return faults
+
+
+def checked(path):
+    return path.split("/")[0] not in FREE_FOLDERS and "/tests/" not in "/" + path
+
+
+def local_declarations(infos):
+    """A source that declares a routine for itself, defined by a file of another folder."""
+    defined_by = {}
+    for path, info in infos.items():
+        if checked(path) and path.endswith(".cpp"):
+            for kind, name in info.defined:
+                if kind == "def" and "::" not in name:
+                    defined_by.setdefault(name, set()).add(path)
+    faults = []
+    for path, info in sorted(infos.items()):
+        if not (checked(path) and path.endswith(".cpp")):
+            continue
+        folder = os.path.dirname(path)
+        for name in sorted(info.declared):
+            others = sorted(p for p in defined_by.get(name, ()) if os.path.dirname(p) != folder)
+            if others:
+                faults.append(f"{path}: declares {name} itself, defined in {others[0]}; include its header")
+    return faults
+
+
+WIDGET_USE = re.compile(r"\b(?:Q_OBJECT|QWidget|QDialog|QMainWindow|Ui::|QMessageBox|QApplication)\b")
+
+
+def widget_free_forms(infos, widgets):
+    """Files under forms/ whose pair neither includes a widget or form header nor uses a widget."""
+    pairs = {}
+    for path in infos:
+        if checked(path) and forms_folder(path):
+            pairs.setdefault(path.rsplit(".", 1)[0], []).append(path)
+    faults = []
+    for stem, paths in sorted(pairs.items()):
+        uses = False
+        for path in paths:
+            info = infos[path]
+            for kind, inc in info.includes:
+                base = inc.split("/")[-1]
+                # The form registry opens forms by name; including it alone uses no widget.
+                other_form = forms_folder(inc) and inc != "core/forms/form_registry.h" and inc.rsplit(".", 1)[0] != stem
+                if inc.startswith(("QtWidgets/", "ui_")) or base in widgets or other_form:
+                    uses = True
+            if WIDGET_USE.search(info.code):
+                uses = True
+        if not uses:
+            faults.append(f"{stem}: a forms file that uses no widget; its logic belongs in the logic library")
+    return faults
+
+
+# Table owners by folder: core and the screen engine's logic are one library, so they rank together.
+TABLE_ORDER = ["core", "masterdata", "customers", "engines", "reports", "orders", "dockets", "production",
+               "billing", "links", "plant", "dispatch"]
+TABLE_RANK = {name: i for i, name in enumerate(TABLE_ORDER)}
+TABLE_RANK["screens"] = 0
+TABLE_RE = re.compile(r"^\s*TABLE\s+(\w+)", re.M)
+NAME_RE = re.compile(r"\bXQ_\w+\b", re.I)
+WRITE_SQL_RE = re.compile(r"\b(?:insert\s+into|update|delete\s+from|delete)\s+(XQ_\w+)", re.I)
+WRITE_CALL_RE = re.compile(
+    r"\b(?:Insert_Sql_Row|Update_Sql_Row|setUpdateTable)\s*\(\s*(?:QStringLiteral|QLatin1String|QString)?\s*\(?\s*\"(XQ_\w+)\"")
+
+
+def table_owners(root):
+    owners = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
+        if rel_dir == ".":
+            dirnames[:] = [d for d in dirnames if not d.startswith(".") and d not in ("build", "var")]
+            continue
+        parts = rel_dir.split("/")
+        if parts[-1] != "schema" or parts[0] in FREE_FOLDERS:
+            continue
+        for fn in filenames:
+            if fn.endswith(".tbl"):
+                with open(os.path.join(dirpath, fn), encoding="utf-8", errors="replace") as f:
+                    for m in TABLE_RE.finditer(f.read()):
+                        owners[m.group(1).upper()] = parts[0]
+    return owners
+
+
+def table_faults(root, infos):
+    owners = table_owners(root)
+    faults = []
+    for path, info in sorted(infos.items()):
+        if not checked(path):
+            continue
+        folder = path.split("/")[0]
+        if folder not in TABLE_RANK:
+            continue
+        sql = " ".join(info.literals)
+        writes = {m.group(1).upper() for m in WRITE_SQL_RE.finditer(sql)}
+        writes |= {m.group(1).upper() for m in WRITE_CALL_RE.finditer(info.code_with_strings)}
+        names = {m.group(0).upper() for m in NAME_RE.finditer(sql)}
+        for table in sorted(names | writes):
+            owner = owners.get(table)
+            if owner is None or TABLE_RANK.get(owner) == TABLE_RANK[folder]:
+                continue
+            if table in writes:
+                faults.append(f"{path}: writes {table}, which only {owner} writes")
+            elif table not in writes and TABLE_RANK.get(owner, -1) > TABLE_RANK[folder]:
+                faults.append(f"{path}: reads {table}, whose owner {owner} comes after {folder} in the order")
     return faults
 
 
@@ -419,13 +571,31 @@ def main(argv):
         else:
             root = a
     faults = check(root, qt_dir)
+    known = known_faults(root)
+    remaining = [f for f in faults if f in known]
+    faults = [f for f in faults if f not in known]
     for f in faults:
         print(f)
+    if remaining:
+        print(f"{len(remaining)} faults known from before remain ({KNOWN_FILE})")
     if faults:
         print(f"{len(faults)} layering faults")
         return 1
-    print("layering: no faults")
+    print("layering: no new faults")
     return 0
+
+
+# Faults the tree had when a check came in, one a line as reported: they are worked off, and a line
+# goes when its fault does. A fault not listed fails the check.
+KNOWN_FILE = "tools/layering_known.txt"
+
+
+def known_faults(root):
+    path = os.path.join(root, KNOWN_FILE)
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        return {line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")}
 
 
 if __name__ == "__main__":

@@ -18,6 +18,12 @@ BASE = {
     "core/forms/box.cpp": '#include "core/db/db.h"\n#include <QWidget>\n',
     "screens/forms/panel.cpp": '#include "core/forms/box.h"\n',
     "core/forms/box.h": "#pragma once\n",
+    # Tables: core owns one, masterdata another; masterdata reads and writes its own and reads core's.
+    "core/schema/counters.tbl": "TABLE XQ_COUNTERS\n  CNT_TYPE INT NOT NULL\n  KEY (CNT_TYPE)\nEND\n",
+    "masterdata/schema/items.tbl": "TABLE XQ_ITEMS\n  ITEM_CODE VARCHAR(16) NOT NULL\n  KEY (ITEM_CODE)\nEND\n",
+    "masterdata/items.h": "#pragma once\nvoid Delete_Item();\n",
+    "masterdata/items.cpp": '#include "masterdata/items.h"\nvoid Delete_Item() {\n    run("delete from XQ_ITEMS "\n'
+                            '        "where ITEM_CODE in (select CNT_TYPE from XQ_COUNTERS)");\n}\n',
 }
 
 CASES = [
@@ -50,6 +56,26 @@ CASES = [
     ("a method defined in another file's source",
      {"core/db/more.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n}\n'},
      "defines Db::open, declared in core/db/db.h"),
+    ("an include up the order written with angle brackets",
+     {"core/runtime/log.cpp": '#include "core/runtime/log.h"\n#include <masterdata/items.h>\nvoid Write_Log(int x) {\n}\n'},
+     "includes masterdata/items.h, which comes after core/runtime"),
+    ("a routine declared by a source of another folder",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Delete_Item();\nvoid Db::open() {\n    Delete_Item();\n}\n'},
+     "core/db/db.cpp: declares Delete_Item itself, defined in masterdata/items.cpp"),
+    ("a forms file without a widget",
+     {"masterdata/forms/close.h": "#pragma once\nvoid Close_All();\n",
+      "masterdata/forms/close.cpp": '#include "masterdata/forms/close.h"\n#include "core/forms/form_registry.h"\n'
+                                    "void Close_All() {\n}\n"},
+     "masterdata/forms/close: a forms file that uses no widget"),
+    ("a write to another folder's table, split over two literals",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    run("update "\n        "XQ_ITEMS set ITEM_CODE = 1");\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a row written through the short form into another folder's table",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Insert_Sql_Row(QStringLiteral("XQ_ITEMS"), {});\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a read of a table whose owner comes later",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    run("select * from XQ_ITEMS");\n}\n'},
+     "core/db/db.cpp: reads XQ_ITEMS, whose owner masterdata comes after core"),
 ]
 
 

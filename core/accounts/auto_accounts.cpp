@@ -8,6 +8,7 @@
 #include "core/runtime/clock.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 
 #include <optional>
 
@@ -148,8 +149,7 @@ int Insert_Site(int walkinNumber, int account, const QString& description) {
                    {QStringLiteral("DEST_CREATION_DATE"), now},
                    {QStringLiteral("DEST_LAST_MODIF_DATE"), now},
                    {QStringLiteral("DEST_LAST_MODIF_USERID"), Current_User_Id()},
-                   {QStringLiteral("DEST_XMT_STATUS"),
-                    Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true)}};
+                   {QStringLiteral("DEST_XMT_STATUS"), ini::concrete::plant()}};
     fillColumns(destRow,
                 {"DEST_CITY_CODE", "DEST_STATUS", "DEST_ZONE", "DEST_DEFAULT_DIST_CUST",
                  "DEST_DEFAULT_DIST_CARR", "DEST_DEFAULT_TRIP_TIME", "DEST_MIRROR_SITE", "DEST_LOCATION_CODE",

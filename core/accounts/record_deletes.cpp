@@ -5,8 +5,8 @@
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 
 #include <QList>
@@ -190,8 +190,7 @@ void Create_Site_Default_Destination(int walkinNumber, int account, int site) {
         ins.ParamByName(QStringLiteral("p_DEST_CREATION_DATE")).setAsDateTime(now);
         ins.ParamByName(QStringLiteral("p_DEST_LAST_MODIF_DATE")).setAsDateTime(now);
         ins.ParamByName(QStringLiteral("p_DEST_LAST_MODIF_USERID")).setAsInteger(Current_User_Id());
-        ins.ParamByName(QStringLiteral("p_DEST_XMT_STATUS"))
-            .setAsInteger(Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true));
+        ins.ParamByName(QStringLiteral("p_DEST_XMT_STATUS")).setAsInteger(ini::concrete::plant());
         ins.ExecSQL();
     }
     tx.commit();

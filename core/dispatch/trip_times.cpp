@@ -1,4 +1,5 @@
 #include "core/dispatch/trip_times.h"
+#include "core/db/typed_fields.h"
 
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr int kPouringMethods = 3214;
 constexpr int kNoOrder = 999999999;
 constexpr int kLogTripTime = 998;
-
-int intOf(TQZRZQQuery& q, const char* field) {
-    return int(q.FieldByName(QString::fromLatin1(field)).AsInteger());
-}
-double realOf(TQZRZQQuery& q, const char* field) {
-    return q.FieldByName(QString::fromLatin1(field)).AsFloat();
-}
 
 std::unique_ptr<TQZRZQQuery> siteRow(int walkin, int customer, int site) {
     return Open_Sql(

@@ -5,6 +5,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/services/form_service.h"
 
 #include <QDialog>
 #include <QHash>
@@ -54,6 +55,11 @@ FormFields readBack(const QWidget* form, const FormFields& presets) {
 
 void Register_Form(const QString& className, FormCreator create) {
     creators().insert(className, std::move(create));
+    // Logic code opens registered forms through the form service.
+    Install_Form_Opener([](const QString& name, const QVariantMap& presets, bool modal) {
+        const OpenedForm opened = Open_Form(name, presets, modal);
+        return FormAnswer{opened.available, opened.result, opened.fields};
+    });
 }
 
 bool Is_Form_Registered(const QString& className) {

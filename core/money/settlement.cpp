@@ -10,6 +10,7 @@
 #include "core/runtime/clock.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/types/record_list.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
@@ -24,7 +25,7 @@ double cents(double v) {
 }
 
 bool atPlant() {
-    return Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true) != 0;
+    return ini::concrete::plant() != 0;
 }
 
 int thisBranch() {

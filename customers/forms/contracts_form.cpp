@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/db/table_checks.h"
+#include "core/db/typed_fields.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/records/lookups.h"
@@ -11,6 +12,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/dispatch_service.h"
@@ -49,14 +51,6 @@ QString tr_(const char* text) {
     return Translate_Word(QString::fromLatin1(text));
 }
 
-QString f(TQZRZQQuery& q, const char* field) {
-    return q.FieldByName(QString::fromLatin1(field)).AsString();
-}
-
-qint64 n(TQZRZQQuery& q, const char* field) {
-    return q.FieldByName(QString::fromLatin1(field)).AsInteger();
-}
-
 bool ask(const QString& question, int buttons, int yes) {
     return appContext().sink().ask(Translate_Word(question), buttons, buttons & ~yes) == yes;
 }
@@ -66,7 +60,7 @@ void addPriceColumns(TQZRZQQuery& q) {
     for (const char* name : {"PAYMENT_TERMS", "DISC_TYPE", "PRICE", "DISCOUNT"})
         q.addCalcField(QString::fromLatin1(name), FieldType::String, 10);
     q.OnCalcFields = [](TQZRZQQuery& row) {
-        const int terms = int(n(row, "PRC_PAYMENT_TERMS"));
+        const int terms = int(bigintOf(row, QStringLiteral("PRC_PAYMENT_TERMS")));
         if (terms < 0)
             return;
         QString desc;
@@ -74,7 +68,7 @@ void addPriceColumns(TQZRZQQuery& q) {
             desc.clear();
         row.FieldByName(QStringLiteral("PAYMENT_TERMS")).setValue(desc.left(10));
         row.FieldByName(QStringLiteral("DISC_TYPE"))
-            .setValue(Disc_Type_Text(int(n(row, "PRC_ITEM_DISCOUNT_TYPE"))).left(10));
+            .setValue(Disc_Type_Text(int(bigintOf(row, QStringLiteral("PRC_ITEM_DISCOUNT_TYPE")))).left(10));
         row.FieldByName(QStringLiteral("PRICE"))
             .setValue(
                 Two_Decimals_Text(row.FieldByName(QStringLiteral("PRC_ITEM_PRICE")).AsFloat()).left(10));
@@ -347,20 +341,22 @@ void TFrm_Xq_Contracts::ContractChanged(bool scrolled) {
         for (QLineEdit* e : {edt_find_number, edt_find_name, edt_find_customer})
             e->clear();
     }
-    const QString status = f(Qry_List, "CTR_STATUS"), type = f(Qry_List, "CTR_TYPE");
+    const QString status = textOf(Qry_List, QStringLiteral("CTR_STATUS")),
+                  type = textOf(Qry_List, QStringLiteral("CTR_TYPE"));
     QString text;
     lbl_status->setText(Is_Decimal_Text(status) && Get_Val_Desc(104, status.toInt(), text) ? text
                                                                                            : QString());
     lbl_type->setText(Is_Decimal_Text(type) && Get_Val_Desc(105, type.toInt(), text) ? text : QString());
-    lbl_auto_index->setText(tr_(Auto_Index_Text(f(Qry_List, "CTR_AUTO_INDEX")).toLatin1().constData()));
+    lbl_auto_index->setText(
+        tr_(Auto_Index_Text(textOf(Qry_List, QStringLiteral("CTR_AUTO_INDEX"))).toLatin1().constData()));
     lbl_index_percent->setText(
         QString::number(Qry_List.FieldByName(QStringLiteral("CTR_INDEX_PERCENT")).AsFloat() / 100));
-    const QString base = f(Qry_List, "CTR_BASE_CONT");
+    const QString base = textOf(Qry_List, QStringLiteral("CTR_BASE_CONT"));
     ContractRow baseRow;
     lbl_base_contract->setText(
         Is_Decimal_Text(base) && Read_Contract(base.toInt(), baseRow) ? baseRow.description : QString());
     const int contract = currentContract();
-    const int active = int(n(Qry_List, "CTR_ACTIVE_VER"));
+    const int active = int(bigintOf(Qry_List, QStringLiteral("CTR_ACTIVE_VER")));
     lbl_active_version->setText(QString::number(active));
     lbl_valid_price_list->setText(tr_("Valid Price List :") + QLatin1Char(' ') + QString::number(active) +
                                   QLatin1Char(' ') +
@@ -401,18 +397,20 @@ void TFrm_Xq_Contracts::PriceLineChanged() {
         lbl_cost_price->clear();
         return;
     }
-    const int type = int(n(Qry_Prices, "PRC_ITEM_DISCOUNT_TYPE"));
+    const int type = int(bigintOf(Qry_Prices, QStringLiteral("PRC_ITEM_DISCOUNT_TYPE")));
     QString text;
     lbl_line_disc_type->setText(Get_Val_Desc(kDiscountTypes, type, text) ? text : QString());
-    lbl_ext_cost->setText(f(Qry_Prices, "PRC_EXTRA_COST"));
+    lbl_ext_cost->setText(textOf(Qry_Prices, QStringLiteral("PRC_EXTRA_COST")));
     lbl_ext_cost->setVisible(type == 0);
-    lbl_ext_discount->setText(f(Qry_Prices, "PRC_EXT_DISCOUNT"));
+    lbl_ext_discount->setText(textOf(Qry_Prices, QStringLiteral("PRC_EXT_DISCOUNT")));
     lbl_ext_discount->setVisible(type > 0);
-    const int plant = Cost_Price_Plant(int(n(Qry_Prices, "PRC_BRANCH")), edt_cost_plant->text());
+    const int plant =
+        Cost_Price_Plant(int(bigintOf(Qry_Prices, QStringLiteral("PRC_BRANCH"))), edt_cost_plant->text());
     bLocking = true;
     edt_cost_plant->setText(QString::number(plant));
     bLocking = false;
-    const double cost = Engine_Services().Get_Item_Mat_Cost(f(Qry_Prices, "PRC_ITEM"), plant, 0, Now());
+    const double cost =
+        Engine_Services().Get_Item_Mat_Cost(textOf(Qry_Prices, QStringLiteral("PRC_ITEM")), plant, 0, Now());
     lbl_cost_price->setText(QLocale::c().toString(cost, 'f', 2));
 }
 
@@ -461,7 +459,7 @@ bool TFrm_Xq_Contracts::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrm_Xq_Contracts::FindNumber() {
     const QString typed = edt_find_number->text().trimmed();
-    if (typed.isEmpty() || typed == f(Qry_List, "CTR_NUMBER"))
+    if (typed.isEmpty() || typed == textOf(Qry_List, QStringLiteral("CTR_NUMBER")))
         return;
     if (Qry_List.Locate(QStringLiteral("CTR_NUMBER"), {typed.toInt()}))
         edt_find_number->setText(typed);
@@ -469,7 +467,7 @@ void TFrm_Xq_Contracts::FindNumber() {
 
 void TFrm_Xq_Contracts::FindName() {
     const QString typed = edt_find_name->text();
-    if (typed.isEmpty() || typed == f(Qry_List, "CTR_DESCRIPTION"))
+    if (typed.isEmpty() || typed == textOf(Qry_List, QStringLiteral("CTR_DESCRIPTION")))
         return;
     for (int r = 1; r <= Qry_List.RecordCount(); ++r) {
         if (Qry_List.value(r - 1, Qry_List.FieldByName(QStringLiteral("CTR_DESCRIPTION")).index())
@@ -484,14 +482,15 @@ void TFrm_Xq_Contracts::FindName() {
 
 void TFrm_Xq_Contracts::FindCustomer() {
     const QString typed = edt_find_customer->text().trimmed();
-    if (typed.isEmpty() || typed == f(Qry_List, "CTR_CUSTOMER"))
+    if (typed.isEmpty() || typed == textOf(Qry_List, QStringLiteral("CTR_CUSTOMER")))
         return;
     if (Qry_List.Locate(QStringLiteral("CTR_CUSTOMER"), {typed.toInt()}))
         edt_find_customer->setText(typed);
 }
 
 bool TFrm_Xq_Contracts::statusAllows(const char* groupField, const char* refusal) {
-    if (Contract_Status_Allows(int(n(Qry_List, "CTR_STATUS")), QString::fromLatin1(groupField)))
+    if (Contract_Status_Allows(int(bigintOf(Qry_List, QStringLiteral("CTR_STATUS"))),
+                               QString::fromLatin1(groupField)))
         return true;
     Show_Msg(tr_(refusal));
     return false;
@@ -533,7 +532,7 @@ void TFrm_Xq_Contracts::New(bool createLike) {
     editor.dtp_version_time->setTime(QTime(0, 0));
     editor.dtp_created_on->setDate(today);
     editor.dtp_last_modify->setDate(today);
-    const int plantSetting = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true);
+    const int plantSetting = ini::concrete::plant();
     editor.edt_branch->setText(plantSetting != 0
                                    ? Get_INI(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"))
                                    : QStringLiteral("0"));
@@ -558,18 +557,20 @@ void TFrm_Xq_Contracts::New(bool createLike) {
         editor.Sql_add_upd_text = Contract_Additions_Sql(templateNo);
         const auto q =
             Open_Sql(QStringLiteral("select * from XQ_CONTRACTS where CTR_NUMBER = :N"), {{"N", templateNo}});
-        editor.edt_type->setText(f(*q, "CTR_TYPE"));
-        editor.cb_include_vat->setChecked(f(*q, "CTR_PRICE_INCLUDE_VAT") == QLatin1String("T"));
-        editor.cb_allow_no_price->setChecked(f(*q, "CTR_ALLOW_SUP_NO_PRICE") == QLatin1String("T"));
+        editor.edt_type->setText(textOf(*q, QStringLiteral("CTR_TYPE")));
+        editor.cb_include_vat->setChecked(textOf(*q, QStringLiteral("CTR_PRICE_INCLUDE_VAT")) ==
+                                          QLatin1String("T"));
+        editor.cb_allow_no_price->setChecked(textOf(*q, QStringLiteral("CTR_ALLOW_SUP_NO_PRICE")) ==
+                                             QLatin1String("T"));
         editor.rg_auto_index->setCurrentIndex(
-            qMax(0, QStringLiteral("FTUD").indexOf(f(*q, "CTR_AUTO_INDEX").left(1))));
-        editor.edt_base_contract->setText(f(*q, "CTR_BASE_CONT"));
-        editor.edt_currency->setText(f(*q, "CTR_CURR"));
-        editor.edt_payment_terms->setText(f(*q, "CTR_PAYMENT_TERMS"));
-        editor.edt_index->setText(f(*q, "CTR_INDEX_TYPE"));
+            qMax(0, QStringLiteral("FTUD").indexOf(textOf(*q, QStringLiteral("CTR_AUTO_INDEX")).left(1))));
+        editor.edt_base_contract->setText(textOf(*q, QStringLiteral("CTR_BASE_CONT")));
+        editor.edt_currency->setText(textOf(*q, QStringLiteral("CTR_CURR")));
+        editor.edt_payment_terms->setText(textOf(*q, QStringLiteral("CTR_PAYMENT_TERMS")));
+        editor.edt_index->setText(textOf(*q, QStringLiteral("CTR_INDEX_TYPE")));
         editor.edt_index_percent->setText(
             QString::number(q->FieldByName(QStringLiteral("CTR_INDEX_PERCENT")).AsFloat() / 100));
-        editor.edt_trans_contract->setText(f(*q, "CTR_TRANS_CONT"));
+        editor.edt_trans_contract->setText(textOf(*q, QStringLiteral("CTR_TRANS_CONT")));
     } else {
         for (QLineEdit* e : {editor.edt_currency, editor.edt_payment_terms, editor.edt_type})
             e->setText(QStringLiteral("0"));
@@ -608,7 +609,7 @@ void TFrm_Xq_Contracts::Update() {
     prepareEditor(editor, general, !general && From_cust == To_cust);
     editor.edt_number->setText(QString::number(contract));
     editor.edt_number->setReadOnly(true);
-    const int branch = int(n(Qry_List, "CTR_BRANCH"));
+    const int branch = int(bigintOf(Qry_List, QStringLiteral("CTR_BRANCH")));
     editor.edt_branch->setText(QString::number(branch));
     const bool local =
         Get_INI(QStringLiteral("GENERAL"), QStringLiteral("BRANCH")).trimmed() == QString::number(branch);
@@ -617,29 +618,31 @@ void TFrm_Xq_Contracts::Update() {
         editor.btn_save->setVisible(User_Has_Right(QStringLiteral("MODIFY_TARIF")) ||
                                     (local && User_Has_Right(QStringLiteral("MODIFY_LOCAL_TARIF"))));
     } else {
-        editor.edt_customer->setText(f(Qry_List, "CTR_CUSTOMER"));
+        editor.edt_customer->setText(textOf(Qry_List, QStringLiteral("CTR_CUSTOMER")));
         editor.setWindowTitle(tr_("Update Contract"));
         editor.btn_save->setVisible(User_Has_Right(QStringLiteral("MODIFY_CONTRACT")) ||
                                     (local && User_Has_Right(QStringLiteral("MODIFY_LOCAL_CONTRACT"))));
     }
-    editor.edt_description->setText(f(Qry_List, "CTR_DESCRIPTION"));
-    editor.edt_description_eng->setText(f(Qry_List, "CTR_DESCRIPTION_ENG"));
-    editor.edt_status->setText(f(Qry_List, "CTR_STATUS"));
-    editor.edt_type->setText(f(Qry_List, "CTR_TYPE"));
-    editor.edt_currency->setText(f(Qry_List, "CTR_CURR"));
-    editor.edt_payment_terms->setText(f(Qry_List, "CTR_PAYMENT_TERMS"));
-    editor.edt_base_contract->setText(f(Qry_List, "CTR_BASE_CONT"));
-    editor.edt_index->setText(f(Qry_List, "CTR_INDEX_TYPE"));
+    editor.edt_description->setText(textOf(Qry_List, QStringLiteral("CTR_DESCRIPTION")));
+    editor.edt_description_eng->setText(textOf(Qry_List, QStringLiteral("CTR_DESCRIPTION_ENG")));
+    editor.edt_status->setText(textOf(Qry_List, QStringLiteral("CTR_STATUS")));
+    editor.edt_type->setText(textOf(Qry_List, QStringLiteral("CTR_TYPE")));
+    editor.edt_currency->setText(textOf(Qry_List, QStringLiteral("CTR_CURR")));
+    editor.edt_payment_terms->setText(textOf(Qry_List, QStringLiteral("CTR_PAYMENT_TERMS")));
+    editor.edt_base_contract->setText(textOf(Qry_List, QStringLiteral("CTR_BASE_CONT")));
+    editor.edt_index->setText(textOf(Qry_List, QStringLiteral("CTR_INDEX_TYPE")));
     editor.edt_index_percent->setText(
         QString::number(Qry_List.FieldByName(QStringLiteral("CTR_INDEX_PERCENT")).AsFloat() / 100));
     editor.rg_auto_index->setCurrentIndex(
-        qMax(0, QStringLiteral("FTUD").indexOf(f(Qry_List, "CTR_AUTO_INDEX").left(1))));
-    editor.cb_include_vat->setChecked(f(Qry_List, "CTR_PRICE_INCLUDE_VAT") == QLatin1String("T"));
-    editor.cb_allow_no_price->setChecked(f(Qry_List, "CTR_ALLOW_SUP_NO_PRICE") == QLatin1String("T"));
+        qMax(0, QStringLiteral("FTUD").indexOf(textOf(Qry_List, QStringLiteral("CTR_AUTO_INDEX")).left(1))));
+    editor.cb_include_vat->setChecked(textOf(Qry_List, QStringLiteral("CTR_PRICE_INCLUDE_VAT")) ==
+                                      QLatin1String("T"));
+    editor.cb_allow_no_price->setChecked(textOf(Qry_List, QStringLiteral("CTR_ALLOW_SUP_NO_PRICE")) ==
+                                         QLatin1String("T"));
     editor.edt_min_daily_qnt->setText(
         QString::number(qint64(Qry_List.FieldByName(QStringLiteral("CTR_MIN_DAILY_QNT")).AsFloat())));
-    editor.edt_trans_contract->setText(f(Qry_List, "CTR_TRANS_CONT"));
-    editor.edt_version->setText(f(Qry_List, "CTR_ACTIVE_VER"));
+    editor.edt_trans_contract->setText(textOf(Qry_List, QStringLiteral("CTR_TRANS_CONT")));
+    editor.edt_version->setText(textOf(Qry_List, QStringLiteral("CTR_ACTIVE_VER")));
     const QDateTime versionDate =
         Qry_List.FieldByName(QStringLiteral("CTR_ACTIVE_VER_DATE")).AsDateTime().toQDateTime();
     editor.dtp_version_date->setDate(versionDate.date());
@@ -671,7 +674,7 @@ void TFrm_Xq_Contracts::Delete() {
                  QStringLiteral(" ? ") + warning,
              MessageSink::Yes | MessageSink::No | MessageSink::Cancel, MessageSink::Yes))
         return;
-    Delete_Contract_Queued(contract, int(n(Qry_List, "CTR_BRANCH")));
+    Delete_Contract_Queued(contract, int(bigintOf(Qry_List, QStringLiteral("CTR_BRANCH"))));
     reopenOn(0);
 }
 
@@ -717,14 +720,14 @@ void TFrm_Xq_Contracts::PlantsRelation() {
     if (isEmpty() || !statusAllows("MODIFY_GROUP", "Not Memebr of the Modify Group"))
         return;
     const int contract = currentContract();
-    const OpenedForm relation = Open_Form(QStringLiteral("Tfrm_cust_plant_relation"),
-                                          {{QStringLiteral("Relation_type_Desc"), tr_("Customer")},
-                                           {QStringLiteral("Relation_type_number"), -2},
-                                           {QStringLiteral("Relation_number"), contract},
-                                           {QStringLiteral("Relation_Desc"), f(Qry_List, "CTR_DESCRIPTION")}},
-                                          true);
-    if (relation.fields.value(QStringLiteral("Modified")).toInt() == 1 &&
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true) == 0)
+    const OpenedForm relation =
+        Open_Form(QStringLiteral("Tfrm_cust_plant_relation"),
+                  {{QStringLiteral("Relation_type_Desc"), tr_("Customer")},
+                   {QStringLiteral("Relation_type_number"), -2},
+                   {QStringLiteral("Relation_number"), contract},
+                   {QStringLiteral("Relation_Desc"), textOf(Qry_List, QStringLiteral("CTR_DESCRIPTION"))}},
+                  true);
+    if (relation.fields.value(QStringLiteral("Modified")).toInt() == 1 && ini::concrete::plant() == 0)
         Exec_Sql(QStringLiteral("update XQ_CONTRACTS set CTR_XMT_STATUS = 0 where CTR_NUMBER = :N"),
                  {{"N", contract}});
 }
@@ -734,8 +737,8 @@ void TFrm_Xq_Contracts::Sites() {
         return;
     Open_Form(QStringLiteral("TFRM_SITES"),
               {{QStringLiteral("Site_Br"), 0},
-               {QStringLiteral("Site_Acc"), int(n(Qry_List, "CTR_CUSTOMER"))},
-               {QStringLiteral("Site_Acc_NAME"), f(Qry_List, "NAME")},
+               {QStringLiteral("Site_Acc"), int(bigintOf(Qry_List, QStringLiteral("CTR_CUSTOMER")))},
+               {QStringLiteral("Site_Acc_NAME"), textOf(Qry_List, QStringLiteral("NAME"))},
                {QStringLiteral("Site_contract_prm"), currentContract()}},
               false, parentWidget());
 }

@@ -3,7 +3,7 @@
 // a matrix: two header rows (period, list names) and two header columns (plant number and name).
 
 #include "core/forms/start_form.h"
-#include "masterdata/item_def_price.h"
+#include "customers/item_def_price.h"
 
 #include <QDialog>
 

@@ -7,7 +7,7 @@
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
 #include "engines/inv_items.h"
-#include "orders/forms/order_close.h"
+#include "orders/order_close.h"
 #include "orders/tests/orders_fixture.h"
 
 #include <QDialog>

@@ -1,11 +1,12 @@
-#include "orders/forms/order_close.h"
+#include "orders/order_close.h"
 
 #include "core/db/db_statements.h"
-#include "core/forms/form_registry.h"
+#include "core/db/typed_fields.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/services/form_service.h"
 #include "core/types/datetime.h"
 #include "core/types/record_list.h"
 #include "core/values/value_readers.h"
@@ -17,10 +18,6 @@ namespace {
 constexpr int kOrderStatuses = 3220;
 constexpr int kBreakItems = 119;
 
-int intField(TQZRZQQuery& q, const char* name) {
-    return int(q.FieldByName(QString::fromLatin1(name)).AsInteger());
-}
-
 std::unique_ptr<TQZRZQQuery> readOrder(int plant, int number) {
     return Open_Sql(QStringLiteral("select * from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
                     {{"P", plant}, {"N", number}});
@@ -28,14 +25,14 @@ std::unique_ptr<TQZRZQQuery> readOrder(int plant, int number) {
 
 // The order's contract, else its site's.
 int orderContract(TQZRZQQuery& order) {
-    const int contract = intField(order, "COR_CONTRACT");
+    const int contract = intOf(order, QStringLiteral("COR_CONTRACT"));
     if (contract != 0)
         return contract;
     auto site = Open_Sql(QStringLiteral("select SITE_CONTRACT from XQ_SITES where SITE_ACC_BRANCH = :B and "
                                         "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-                         {{"B", intField(order, "COR_WALKIN_BRANCH")},
-                          {"A", intField(order, "COR_CUST_CODE")},
-                          {"S", intField(order, "COR_SITE")}});
+                         {{"B", intOf(order, QStringLiteral("COR_WALKIN_BRANCH"))},
+                          {"A", intOf(order, QStringLiteral("COR_CUST_CODE"))},
+                          {"S", intOf(order, QStringLiteral("COR_SITE"))}});
     return site->Eof() ? 0 : int(site->Fields(0).AsInteger());
 }
 
@@ -62,7 +59,7 @@ bool docketsClosed(int plant, int number) {
         open = statuses->Fields(0).AsInteger() % 10 != 9;
     if (!open)
         return true;
-    const OpenedForm form = Open_Form(
+    const FormAnswer form = Open_Form_By_Name(
         kDocketsToCloseForm,
         {{"Order_plant", plant},
          {"Order_number", number},
@@ -82,11 +79,11 @@ bool Close_Order(int plant, int number) {
     if (!Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("WALKIN_INVOICE_ACTIVE"), true, true))
         return true;
     auto order = readOrder(plant, number);
-    if (order->Eof() || intField(*order, "COR_WALKIN_BRANCH") <= 0)
+    if (order->Eof() || intOf(*order, QStringLiteral("COR_WALKIN_BRANCH")) <= 0)
         return false;
-    const int walkin = intField(*order, "COR_WALKIN_BRANCH");
+    const int walkin = intOf(*order, QStringLiteral("COR_WALKIN_BRANCH"));
     const int contract = orderContract(*order);
-    const bool perDocket = breaksPerDocket(intField(*order, "COR_CUST_CODE"));
+    const bool perDocket = breaksPerDocket(intOf(*order, QStringLiteral("COR_CUST_CODE")));
     if (!docketsClosed(plant, number))
         return false;
 
@@ -101,9 +98,9 @@ bool Close_Order(int plant, int number) {
                                 "order by SHD_PLANT, SHD_NUMBER"),
                  {{"P", plant}, {"N", number}});
     for (int index = 0; !priced->Eof(); priced->Next(), ++index) {
-        const int docketPlant = intField(*priced, "SHD_PLANT");
-        const int docket = intField(*priced, "SHD_NUMBER");
-        const int status = intField(*priced, "SHD_STATUS");
+        const int docketPlant = intOf(*priced, QStringLiteral("SHD_PLANT"));
+        const int docket = intOf(*priced, QStringLiteral("SHD_NUMBER"));
+        const int status = intOf(*priced, QStringLiteral("SHD_STATUS"));
         double amount = Shd_To_Inv_Items(trans, lines, *priced, false, perDocket);
         if (amount == 0) {
             const QString question = Translate_Word(QStringLiteral("Zero price on")) + QLatin1Char(' ') +
@@ -124,27 +121,27 @@ bool Close_Order(int plant, int number) {
     auto walkinRow = Open_Sql(
         QStringLiteral("select CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :W"), {{"W", walkin}});
     const DateTime now = DateTime::fromQDateTime(appContext().clock().now());
-    Open_Form(kInvoiceLinesForm,
-              {{"Walkin", true},
-               {"Curr_Code", 0},
-               {"CUSTOMER_NO", intField(*order, "COR_CUST_CODE")},
-               {"Cust_BRANCH", walkin},
-               {"CUSTOMER_NAME", walkinRow->Eof() ? QString() : walkinRow->Fields(0).AsString()},
-               {"Site_number", intField(*order, "COR_SITE")},
-               {"PERIOD_START",
-                QVariant::fromValue(order->FieldByName(QStringLiteral("COR_REQ_DATE")).AsDateTime())},
-               {"PERIOD_END", QVariant::fromValue(now)},
-               {"INVOICE_DATE", QVariant::fromValue(now)},
-               {"BRANCH_prm", Get_INI_Int(QStringLiteral("General"), QStringLiteral("Branch"), 0, true)},
-               {"Price_List_No", contract},
-               {"inv_type_prm", 2},
-               {"Ref_Type", 0},
-               {"Ref_Branch", plant},
-               {"Ref_Number", number},
-               {"Agent_Code", intField(*order, "COR_AGENT")},
-               {"Item_List", QVariant::fromValue(&lines)},
-               {"ship_record", QVariant::fromValue(&dockets)}},
-              true);
+    Open_Form_By_Name(
+        kInvoiceLinesForm,
+        {{"Walkin", true},
+         {"Curr_Code", 0},
+         {"CUSTOMER_NO", intOf(*order, QStringLiteral("COR_CUST_CODE"))},
+         {"Cust_BRANCH", walkin},
+         {"CUSTOMER_NAME", walkinRow->Eof() ? QString() : walkinRow->Fields(0).AsString()},
+         {"Site_number", intOf(*order, QStringLiteral("COR_SITE"))},
+         {"PERIOD_START", QVariant::fromValue(dateOf(*order, QStringLiteral("COR_REQ_DATE")))},
+         {"PERIOD_END", QVariant::fromValue(now)},
+         {"INVOICE_DATE", QVariant::fromValue(now)},
+         {"BRANCH_prm", Get_INI_Int(QStringLiteral("General"), QStringLiteral("Branch"), 0, true)},
+         {"Price_List_No", contract},
+         {"inv_type_prm", 2},
+         {"Ref_Type", 0},
+         {"Ref_Branch", plant},
+         {"Ref_Number", number},
+         {"Agent_Code", intOf(*order, QStringLiteral("COR_AGENT"))},
+         {"Item_List", QVariant::fromValue(&lines)},
+         {"ship_record", QVariant::fromValue(&dockets)}},
+        true);
     return true;
 }
 
@@ -152,10 +149,11 @@ void Change_Order_Status(int plant, int number, int newStatus, bool becomesActiv
     auto order = readOrder(plant, number);
     if (order->Eof())
         return;
-    const bool wasActive = order->FieldByName(QStringLiteral("COR_ACTIVE")).AsString() == QLatin1String("T");
+    const bool wasActive = flagOf(*order, QStringLiteral("COR_ACTIVE"));
     bool statusActive = false;
-    Get_Val_Fld_Bool(kOrderStatuses, intField(*order, "COR_STATUS"), QStringLiteral("ACTIVE"), statusActive);
-    if (intField(*order, "COR_WALKIN_BRANCH") > 0 && !becomesActive && statusActive &&
+    Get_Val_Fld_Bool(kOrderStatuses, intOf(*order, QStringLiteral("COR_STATUS")), QStringLiteral("ACTIVE"),
+                     statusActive);
+    if (intOf(*order, QStringLiteral("COR_WALKIN_BRANCH")) > 0 && !becomesActive && statusActive &&
         !Close_Order(plant, number))
         return;
     Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_STATUS = :S, COR_ACTIVE = :A, COR_UPDATE_CENTER = :U "

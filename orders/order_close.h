@@ -3,7 +3,7 @@
 // order that is active turns its priced, uninvoiced dockets into invoice lines and opens the invoice
 // form on them; while any of its dockets is still open the dockets-to-close form comes first, and
 // the order stays as it was unless that form closes them all. The forms of the docket and invoicing
-// subsystems open through the form registry by class name; the statements run one by one, with no
+// subsystems open by class name through the form service; the statements run one by one, with no
 // transaction held while a form or a question is open.
 //
 // Presets of the forms opened here (class name: fields):

@@ -1,4 +1,4 @@
-#include "masterdata/item_def_price.h"
+#include "customers/item_def_price.h"
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"

@@ -1,0 +1,64 @@
+#pragma once
+// The typed row of a delivery docket (XQ_SHIP_DOCK) and its readers: one docket by key, many in one
+// statement, and the column list with its builder for a join (core/db/typed_rows.h). The docket
+// tables belong here, below both the truck status that writes a docket's times and the price run
+// that writes its money. Money columns hold hundredths.
+
+#include "core/db/typed_rows.h"
+
+#include <utility>
+
+struct DocketRow {
+    int plant = 0, number = 0;
+    int physPlant = 0;
+    DateTime date;
+    int walkinBranch = 0;
+    int customer = 0;
+    int contract = 0;
+    int site = 0;
+    int destination = 0;
+    int orderPlant = 0, orderNumber = 0;
+    QString item;
+    QString itemProd;
+    double qnt = 0;
+    double qntProd = 0;
+    int status = 0;
+    qint64 itemPrice = 0, itemPriceBase = 0;
+    qint64 transPrice = 0, transPriceBase = 0;
+    qint64 waitPrice = 0, waitPriceBase = 0;
+    qint64 extraPrice = 0, extraPriceBase = 0;
+    qint64 additionalsPrice = 0;
+    double partialTranCust = 0;
+    int custWaitTime = 0;
+    double custDist = 0;
+    int extraFactor = 0; // div 1000 is the docket's tax code
+    qint64 rawMatCost = 0, transCost = 0, waitCost = 0, additionalsCost = 0;
+    double tranDist = 0;
+    double actualDist = 0;
+    int invoiceBranch = 0, invoiceNumber = 0;
+    DateTime reqTime, startProd, endProd, leavePlant, arrive, startPlacing, leaveSite, retToPlant;
+    QString truckNo;
+    QString trailerNo;
+    int driverCode = 0;
+    int transporter = 0;
+    int dispatcher = 0;
+    int prodUnit = 0;
+    bool transport = false;
+    int batchBook = 0;
+    bool fixedPrice = false;
+    bool fixedTransPrice = false;
+    bool fixedTransCost = false;
+    int element = 0;
+    int loadNum = 0;
+    int fictive = 0;
+    QString paid;
+    qint64 amountPaid = 0;
+};
+
+// (plant, number)
+using DocketKey = std::pair<int, int>;
+
+const RowShape<DocketRow>& Docket_Row_Shape();
+std::optional<DocketRow> Read_Docket(int plant, int number, int dbNumber = 0);
+// The dockets of the keys by key; a key no docket has is missing.
+QHash<DocketKey, DocketRow> Read_Dockets(const QList<DocketKey>& keys, int dbNumber = 0);

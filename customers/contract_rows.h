@@ -1,0 +1,68 @@
+#pragma once
+// The typed rows of a contract (XQ_CONTRACTS) and of a price-list line (XQ_PRICE_LIST) and their
+// readers: one by key, many in one statement, and the column lists with their builders for a join
+// (core/db/typed_rows.h).
+
+#include "core/db/typed_rows.h"
+
+struct ContractRow {
+    int number = 0, status = 0, branch = 0, customer = 0, activeVer = 0;
+    double activeVerDate = 0; // day number
+    QString description;
+    QString descriptionEng;
+    DateTime date, startDate, endDate;
+    int baseContract = 0;
+    int currency = 0;
+    int type = 0;
+    int paymentTerms = 0;
+    bool priceIncludesVat = false;
+    bool allowSupplyWithoutPrice = false;
+    int indexType = 0;
+    double indexPercent = 0;
+    QString autoIndex;
+    double minDailyQnt = 0;
+    int transportContract = 0;
+};
+
+const RowShape<ContractRow>& Contract_Row_Shape();
+std::optional<ContractRow> Read_Contract_Row(int number, int dbNumber = 0);
+// The contracts of the numbers by number; a number no contract has is missing.
+QHash<int, ContractRow> Read_Contracts(const QList<int>& numbers, int dbNumber = 0);
+
+// One price line of a contract version (or of a price list, which is a contract too).
+struct PriceLineRow {
+    int number = 0, version = 0;
+    DateTime date;
+    QString item;
+    int branch = 0;
+    int discountType = 0;
+    double itemPrice = 0;
+    double itemDiscount = 0;
+    int baseContract = 0;
+    int paymentTerms = 0;
+    int index = 0;
+    double indexPercent = 0;
+    int extraBase = 0;
+    double extraCost = 0;
+    int extDiscountType = 0;
+    double extDiscount = 0;
+    double qntForDiscount = 0;
+    int qntDiscountType = 0;
+    double qntDiscPrice = 0;
+    double qnt1ForDiscount = 0;
+    int qnt1DiscountType = 0;
+    double qnt1DiscPrice = 0;
+    bool qntDiscountProgressive = false;
+    double minSellQnt = 0;
+};
+
+struct PriceLineKey {
+    int number = 0, version = 0;
+    QString item;
+    int branch = 0;
+};
+
+const RowShape<PriceLineRow>& Price_Line_Row_Shape();
+std::optional<PriceLineRow> Read_Price_Line(const PriceLineKey& key, int dbNumber = 0);
+// In key order; a key no line has is left out.
+std::vector<PriceLineRow> Read_Price_Lines(const QList<PriceLineKey>& keys, int dbNumber = 0);

@@ -1,0 +1,75 @@
+#pragma once
+// The typed rows of a job site (XQ_SITES) and of a site's destination (XQ_SITE_DESTINATIONS) and
+// their readers: one by key, many in one statement, and the column lists with their builders for a
+// join (core/db/typed_rows.h).
+
+#include "core/db/typed_rows.h"
+
+struct SiteRow {
+    int branch = 0; // SITE_ACC_BRANCH: the walk-in branch, 0 for an account's site
+    int account = 0;
+    int number = 0;
+    int contract = 0;
+    QString description;
+    QString address;
+    int stateCode = 0;
+    int cityCode = 0;
+    QString cityName;
+    QString phone1;
+    int zone = 0;
+    int type = 0;
+    int status = 0;
+    double defaultDistCust = 0;
+    double defaultDistCarr = 0;
+    int defaultTripTime = 0;
+    int locationCode = 0;
+    double gpsN = 0, gpsW = 0;
+    int mirror = 0;
+    int vatCode = 0;
+    int agent = 0;
+    bool allowsDestinations = false;
+    bool splitTripTimeCalc = false;
+    int maxLoadSize = 0;
+    int project = 0;
+    QString customerId;
+    int destination = 0;
+};
+
+struct SiteKey {
+    int branch = 0, account = 0, number = 0;
+};
+
+const RowShape<SiteRow>& Site_Row_Shape();
+std::optional<SiteRow> Read_Site(const SiteKey& key, int dbNumber = 0);
+// In key order; a key no site has is left out.
+std::vector<SiteRow> Read_Sites(const QList<SiteKey>& keys, int dbNumber = 0);
+
+struct DestinationRow {
+    int account = 0;
+    int walkin = 0;
+    int site = 0;
+    int number = 0;
+    QString description;
+    QString address;
+    QString cityName;
+    int cityCode = 0;
+    QString phone1;
+    int status = 0;
+    int zone = 0;
+    double defaultDistCust = 0;
+    double defaultDistCarr = 0;
+    int defaultTripTime = 0;
+    int mirrorSite = 0;
+    int locationCode = 0;
+    int maxLoadSize = 0;
+    int washoutTime = 0;
+};
+
+struct DestinationKey {
+    int account = 0, walkin = 0, site = 0, number = 0;
+};
+
+const RowShape<DestinationRow>& Destination_Row_Shape();
+std::optional<DestinationRow> Read_Destination(const DestinationKey& key, int dbNumber = 0);
+// In key order; a key no destination has is left out.
+std::vector<DestinationRow> Read_Destinations(const QList<DestinationKey>& keys, int dbNumber = 0);

@@ -1,0 +1,81 @@
+// The contract, price-line, site and destination rows and their readers, read back column by column
+// on both kinds.
+
+#include "customers/contract_rows.h"
+#include "customers/site_rows.h"
+#include "testsupport/db_test.h"
+#include "testsupport/typed_row_check.h"
+
+class CustomersRowsTest : public DbTest {};
+SOVRANE_DB_TEST(CustomersRowsTest);
+
+namespace {
+
+int num(const SqlRow& v, const char* column) {
+    return Row_Value(v, QLatin1String(column)).toInt();
+}
+
+PriceLineKey priceKey(const SqlRow& v) {
+    return {num(v, "PRC_NUMBER"), num(v, "PRC_VER"), Row_Value(v, QStringLiteral("PRC_ITEM")).toString(),
+            num(v, "PRC_BRANCH")};
+}
+SiteKey siteKey(const SqlRow& v) {
+    return {num(v, "SITE_ACC_BRANCH"), num(v, "SITE_ACCOUNT_NO"), num(v, "SITE_NUMBER")};
+}
+DestinationKey destKey(const SqlRow& v) {
+    return {num(v, "DEST_ACCOUNT_NUM"), num(v, "DEST_WALKIN_NUM"), num(v, "DEST_SITE_NUM"),
+            num(v, "DEST_NUMBER")};
+}
+
+// The keys of the rows and one no row has.
+template <class Key, class KeyOf> QList<Key> keysOf(const QList<SqlRow>& list, KeyOf keyOf, Key missing) {
+    QList<Key> keys{missing};
+    for (const SqlRow& v : list)
+        keys << keyOf(v);
+    return keys;
+}
+
+} // namespace
+
+TEST_P(CustomersRowsTest, RowsReadBackColumnByColumn) {
+    Check_Typed_Reader(
+        Contract_Row_Shape(), [](const SqlRow& v) { return Read_Contract_Row(num(v, "CTR_NUMBER")); },
+        [](const QList<SqlRow>& list) {
+            return Read_Contracts(keysOf(
+                list, [](const SqlRow& v) { return num(v, "CTR_NUMBER"); }, 999));
+        },
+        [] { return Read_Contract_Row(999); });
+    Check_Typed_Reader(
+        Price_Line_Row_Shape(), [](const SqlRow& v) { return Read_Price_Line(priceKey(v)); },
+        [](const QList<SqlRow>& list) {
+            return Read_Price_Lines(keysOf(list, priceKey, PriceLineKey{30, 31, QStringLiteral("NONE"), 33}));
+        },
+        [] {
+            return Read_Price_Line({30, 31, QStringLiteral("NONE"), 33});
+        });
+    Check_Typed_Reader(
+        Site_Row_Shape(), [](const SqlRow& v) { return Read_Site(siteKey(v)); },
+        [](const QList<SqlRow>& list) {
+            return Read_Sites(keysOf(list, siteKey, SiteKey{30, 31, 99}));
+        },
+        [] {
+            return Read_Site({30, 31, 99});
+        });
+    Check_Typed_Reader(
+        Destination_Row_Shape(), [](const SqlRow& v) { return Read_Destination(destKey(v)); },
+        [](const QList<SqlRow>& list) {
+            return Read_Destinations(keysOf(list, destKey, DestinationKey{30, 31, 32, 99}));
+        },
+        [] {
+            return Read_Destination({30, 31, 32, 99});
+        });
+}
+
+TEST_P(CustomersRowsTest, ReadContractKeepsItsAnswer) {
+    Insert_Sql_Row(QStringLiteral("XQ_CONTRACTS"), Distinct_Row_Values(QStringLiteral("XQ_CONTRACTS"), 4));
+    ContractRow row;
+    EXPECT_FALSE(Read_Contract(999, row));
+    ASSERT_TRUE(Read_Contract(40, row));
+    EXPECT_EQ(row.number, 40);
+    EXPECT_FALSE(row.description.isEmpty());
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The typed row of an account (XQ_SUP_CUS) and its readers: one account by code, many in one
+// statement, and the column list with its builder for a join (core/db/typed_rows.h).
+
+#include "core/db/typed_rows.h"
+
+struct AccountRow {
+    int code = 0;
+    QString name;
+    bool isCustomer = false;
+    bool isSupplier = false;
+    bool internal = false; // INTERNAL_EXTERNAL
+    DateTime creationDate;
+    int customerStatus = 0;
+    int supplierStatus = 0;
+    int factoryBranch = 0; // the plant the account belongs to
+    int mainAccount = 0;
+    int contract = 0; // BA_CONTRACT_NUMBER
+    int currency = 0;
+    int state = 0;
+    int vatType = 0;
+    int customerType = 0;
+    double debitOpeningBalance = 0;
+    DateTime openingBalanceDate;
+    double debitInvoiceReceipt = 0;
+    double debitShippingDocuments = 0;
+    double debitDelayedCheque = 0;
+    double debitDueBalance = 0;
+    double maximumCredit = 0;
+    double additionalCredit = 0;
+    DateTime additionalCreditDate;
+    int numberOfCopies = 0;
+    int invoicePrintoutCode = 0;
+    int addSite = 0;
+    int agent = 0;
+    int paymentTerm = 0;
+    int modifyContract = 0;
+    QString email;
+    QString digitalInvoice;
+    QString city;
+    QString breakItem;
+    QString phone;
+    int paymentMode = 0;
+};
+
+const RowShape<AccountRow>& Account_Row_Shape();
+std::optional<AccountRow> Read_Account(int code, int dbNumber = 0);
+// The accounts of the codes by code; a code no account has is missing.
+QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber = 0);

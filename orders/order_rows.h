@@ -1,0 +1,104 @@
+#pragma once
+// The typed rows of an order (XQ_ORDERS) and of a load request (XQ_SHD_TEMP) and their readers: one
+// by key, many in one statement, and the column lists with their builders for a join
+// (core/db/typed_rows.h).
+
+#include "core/db/typed_rows.h"
+
+#include <utility>
+
+struct OrderRow {
+    int plant = 0, number = 0;
+    DateTime createDate;
+    QString placedBy;
+    QString reference;
+    int dispatcher = 0;
+    DateTime reqDate;
+    int priority = 0;
+    int customer = 0;
+    int contract = 0;
+    double itemPrice = 0;
+    int site = 0;
+    int destination = 0;
+    QString item;
+    QString prodItem;
+    int extraFactor = 0;
+    double scheduledQty = 0;
+    double prodQty = 0;
+    int recommendedPlant = 0;
+    int pouringMethod = 0;
+    int maxLoadSize = 0;
+    QString autoDispatchMode;
+    int loadNum = 0;
+    double qnt = 0;
+    double qntSupp = 0;
+    double currQnt = 0;
+    int walkinBranch = 0;
+    int status = 0;
+    QString active;
+    bool includeTransport = false;
+    int reqPlant = 0;
+    int calcPlant = 0;
+    int agent = 0;
+    int element = 0;
+    QString notes;
+    QString remark;
+};
+
+// (plant, number)
+using OrderKey = std::pair<int, int>;
+
+const RowShape<OrderRow>& Order_Row_Shape();
+std::optional<OrderRow> Read_Order(int plant, int number, int dbNumber = 0);
+// The orders of the keys by key; a key no order has is missing.
+QHash<OrderKey, OrderRow> Read_Orders(const QList<OrderKey>& keys, int dbNumber = 0);
+
+struct LoadRequestRow {
+    int dispatcher = 0;
+    int number = 0; // SDT_DATE: the request number, not a date
+    int reqPlant = 0;
+    int physicalNum = 0;
+    int reqBatchTerminal = 0;
+    DateTime reqDate;
+    DateTime schdLeavePlant, schdOnSite, schdStartPour, schdEndPour, schdLeaveSite, schdReturn;
+    int walkinBranch = 0;
+    int customer = 0;
+    int contract = 0;
+    int site = 0;
+    int destination = 0;
+    int orderPlant = 0;
+    int orderNumber = 0;
+    double orderSuppQnt = 0;
+    QString item;
+    QString itemProd;
+    double qnt = 0;
+    double qntProd = 0;
+    int extraFactor = 0;
+    DateTime startProd, endProd;
+    QString truckNo;
+    int truckId = 0;
+    int driverCode = 0;
+    QString driverName;
+    int transporter = 0;
+    bool transport = false;
+    int status = 0;
+    int batchBook = 0;
+    bool docketCreated = false;
+    int docketPlant = 0;
+    int docketNumber = 0;
+    int element = 0;
+    QString remark;
+    int prodUnit = 0;
+    int fictive = 0;
+    QString trailerNo;
+    bool fixedPrice = false;
+    bool fixedTransPrice = false;
+};
+
+// (dispatcher, request number)
+using LoadRequestKey = std::pair<int, int>;
+
+const RowShape<LoadRequestRow>& Load_Request_Row_Shape();
+std::optional<LoadRequestRow> Read_Load_Request(int dispatcher, int number, int dbNumber = 0);
+// The requests of the keys by key; a key no request has is missing.
+QHash<LoadRequestKey, LoadRequestRow> Read_Load_Requests(const QList<LoadRequestKey>& keys, int dbNumber = 0);
