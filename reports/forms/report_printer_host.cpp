@@ -4,7 +4,7 @@
 #include "core/runtime/mail.h"
 #include "core/runtime/translate.h"
 #include "reports/forms/report_designer.h"
-#include "reports/forms/reports_report_service.h"
+#include "reports/reports_report_service.h"
 #include "reports/report_output.h"
 
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "reports/forms/reports_report_service.h"
+#include "reports/reports_report_service.h"
 
 #include "core/runtime/log.h"
 #include "reports/report_print.h"
