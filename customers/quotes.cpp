@@ -237,8 +237,10 @@ QuoteOkResult Save_Quote(const QuoteOk& ok) {
             return result;
         }
     }
-    if (h.siteName.trimmed().isEmpty())
+    if (h.siteName.trimmed().isEmpty()) {
+        result.error = str("Enter the site name: every quote is for a site");
         return result;
+    }
     const auto plant = strictNumber(h.branch);
     if (!plant) {
         result.error = notANumber(h.branch);

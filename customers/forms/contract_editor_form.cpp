@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
+#include "core/forms/leave_check.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -501,7 +502,7 @@ void TFrm_Xq_Contracts_Update::prepareQuoteContract() {
 }
 
 bool TFrm_Xq_Contracts_Update::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && isVisible()) {
+    if (event->type() == QEvent::FocusOut && !Leaving_Form(static_cast<QWidget*>(watched))) {
         if (watched == edt_number)
             guarded("TFrm_Xq_Contracts_Update.NumberExit", [this] { NumberLeft(); });
         else if (watched == edt_remark)

@@ -6,6 +6,7 @@
 #include "core/db/table_checks.h"
 #include "core/db/typed_fields.h"
 #include "core/forms/form_registry.h"
+#include "core/forms/leave_check.h"
 #include "core/forms/modal.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
@@ -444,7 +445,7 @@ void TFrm_Xq_Contracts::SortBy(int column) {
 }
 
 bool TFrm_Xq_Contracts::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && isVisible() && !isEmpty()) {
+    if (event->type() == QEvent::FocusOut && !isEmpty() && !Leaving_Form(static_cast<QWidget*>(watched))) {
         if (watched == edt_find_number)
             guarded("TFrm_Xq_Contracts.FindNumber", [this] { FindNumber(); });
         else if (watched == edt_find_name)

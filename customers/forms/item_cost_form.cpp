@@ -1,6 +1,7 @@
 #include "customers/forms/item_cost_form.h"
 
 #include "core/forms/form_registry.h"
+#include "core/forms/leave_check.h"
 #include "core/records/lookups.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
@@ -87,7 +88,7 @@ Tfrm_Item_Cost::Tfrm_Item_Cost(QWidget* parent) : StartedForm<QWidget>(parent) {
 
 bool Tfrm_Item_Cost::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edt_Item) {
-        if (event->type() == QEvent::FocusOut)
+        if (event->type() == QEvent::FocusOut && !Leaving_Form(Edt_Item))
             guarded("Tfrm_Item_Cost.ItemExit", [this] { ItemLeft(); });
         else if (event->type() == QEvent::MouseButtonDblClick)
             guarded("Tfrm_Item_Cost.ItemDblClick", [this] { PickItem(); });

@@ -1,5 +1,6 @@
 #include "customers/forms/new_account_form.h"
 
+#include "core/forms/leave_check.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -72,7 +73,7 @@ void TFRM_NEW_ACCOUNT::showEvent(QShowEvent* e) {
 }
 
 bool TFRM_NEW_ACCOUNT::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edt_account_num && event->type() == QEvent::FocusOut && isVisible())
+    if (watched == edt_account_num && event->type() == QEvent::FocusOut && !Leaving_Form(edt_account_num))
         guarded("TFRM_NEW_ACCOUNT.edt_account_numExit", [this] {
             if (refuseExistingCode())
                 edt_account_num->setFocus();

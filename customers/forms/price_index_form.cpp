@@ -217,8 +217,11 @@ void TFrm_Index_B::IndexNew() {
 }
 
 void TFrm_Index_B::IndexAddUpdate() {
-    if (Edt_Code->text().trimmed().isEmpty())
+    if (Edt_Code->text().trimmed().isEmpty()) {
+        Show_Msg(tr_("Enter the index code first"));
+        Edt_Code->setFocus();
         return;
+    }
     const bool adding = Btt_Add->text() == tr_("Add");
     const QString message = adding ? Add_Base_Index(Edt_Code->text(), Edt_Desc->text())
                                    : Update_Base_Index(Whole_Number(Edt_Code->text()), Edt_Desc->text());
@@ -251,8 +254,15 @@ void TFrm_Index_B::ValueNew() {
 
 void TFrm_Index_B::ValueAddUpdate() {
     const double value = Edt_Value->text().toDouble();
-    if (value == 0 || currentCode() == 0)
+    if (currentCode() == 0) {
+        Show_Msg(tr_("Choose or add an index first"));
         return;
+    }
+    if (value == 0) {
+        Show_Msg(tr_("Enter the index value (not 0)"));
+        Edt_Value->setFocus();
+        return;
+    }
     const DateTime moment =
         Justify_Index_Moment(Get_INI(QStringLiteral("GENERAL"), QStringLiteral("INDEX_JUSTIFICATION")),
                              DateTime::fromDateAndTime(Dtp_Date->date(), Dtp_Time->time()));
@@ -309,10 +319,11 @@ TFrm_Index_C::TFrm_Index_C(QWidget* parent) : IndexScreen(parent, "C") {
     Btt_Add_Upd = Make_Named_Button(this, "Btt_Add_Upd", "Update");
     Btt_Del = Make_Named_Button(this, "Btt_Del", "Delete");
     Bt_Recall = Make_Named_Button(this, "Bt_Recall", "Recalc");
+    Btt_Exit = Make_Named_Button(this, "Btt_Exit", "Exit");
     auto* left = new QVBoxLayout;
     left->addWidget(Dbg_Index, 1);
     left->addLayout(form);
-    left->addLayout(Button_Row({Btt_New, Btt_Add_Upd, Btt_Del, Bt_Recall}));
+    left->addLayout(Button_Row({Btt_New, Btt_Add_Upd, Btt_Del, Bt_Recall, Btt_Exit}));
     auto* halves = new QHBoxLayout;
     halves->addLayout(left, 1);
     halves->addWidget(Dbg_Values, 1);
@@ -326,6 +337,7 @@ TFrm_Index_C::TFrm_Index_C(QWidget* parent) : IndexScreen(parent, "C") {
     Button(Btt_Add_Upd, "Btt_Add_UpdClick", this, [this] { AddUpdate(); });
     Button(Btt_Del, "Btt_DelClick", this, [this] { Delete(); });
     Button(Bt_Recall, "Bt_RecallClick", this, [this] { Recalc(); });
+    connect(Btt_Exit, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void TFrm_Index_C::open(int code) {
@@ -475,6 +487,10 @@ void TFrm_Contract_Index_Upd::IndexExit() {
 }
 
 void TFrm_Contract_Index_Upd::Ok() {
+    if (Whole_Number(Sl_Index->text()) == 0) {
+        Show_Msg(tr_("Index Must be Defined"));
+        return;
+    }
     ContractIndexSelection s;
     s.index = Whole_Number(Sl_Index->text());
     s.date = DateTime::fromDate(DTP_Date->date());
@@ -490,4 +506,6 @@ void TFrm_Contract_Index_Upd::Ok() {
         Show_Msg(note);
     if (!r.error.isEmpty())
         Show_Msg(r.error);
+    else if (r.updated == 0 && r.notes.isEmpty())
+        Show_Msg(tr_("No contract matches the selection: nothing was updated"));
 }

@@ -88,6 +88,7 @@ public:
     QPushButton* Btt_Add_Upd;
     QPushButton* Btt_Del;
     QPushButton* Bt_Recall;
+    QPushButton* Btt_Exit;
 
     void New();
     void AddUpdate();

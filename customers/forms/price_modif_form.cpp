@@ -532,6 +532,10 @@ void Tfrm_Price_Modif::report(const ContractRunResult& r) {
         Show_Msg(Translate_Word(note));
     if (!r.error.isEmpty())
         Show_Msg(r.error);
+    // A run that left every contract as it was says so, or the user sees only the progress count.
+    else if (r.updated == 0 && r.notes.isEmpty())
+        Show_Msg(tr_("No contract was changed: no selected contract's active version is older than the "
+                     "date of the change"));
 }
 
 void Tfrm_Price_Modif::Go() {

@@ -5,6 +5,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
+#include "core/forms/leave_check.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -536,7 +537,8 @@ bool TFRM_Projects::eventFilter(QObject* watched, QEvent* event) {
             Sel_vat_code->setFocus();
     } else if (event->type() == QEvent::FocusIn && watched == Edt_city_name && Edt_city_name->isReadOnly()) {
         Edt_zip->setFocus();
-    } else if (event->type() == QEvent::FocusOut && watched == Edt_cust_code) {
+    } else if (event->type() == QEvent::FocusOut && watched == Edt_cust_code &&
+               !Leaving_Form(Edt_cust_code)) {
         guarded("TFRM_Projects.Edt_cust_codeExit", [this] { customerLeft(); });
     } else if (watched == Edt_cust_code && (event->type() == QEvent::MouseButtonDblClick ||
                                             (event->type() == QEvent::KeyRelease &&

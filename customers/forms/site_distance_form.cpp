@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/dispatch/dispatchers.h"
+#include "core/forms/leave_check.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/show_msg.h"
@@ -159,7 +160,7 @@ void Tfrm_Site_Distance::showEvent(QShowEvent* e) {
 }
 
 bool Tfrm_Site_Distance::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mem_directions && event->type() == QEvent::FocusOut && isVisible())
+    if (watched == mem_directions && event->type() == QEvent::FocusOut && !Leaving_Form(mem_directions))
         guarded("Tfrm_Site_Distance.mem_directionsExit", [this] { directionsLeft(); });
     return StartedForm<QDialog>::eventFilter(watched, event);
 }

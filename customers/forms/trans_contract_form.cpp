@@ -3,6 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
+#include "core/forms/leave_check.h"
 #include "core/forms/modal.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
@@ -865,7 +866,7 @@ void TFrm_Trans_Contract::SortBy(int column) {
 }
 
 bool TFrm_Trans_Contract::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && isVisible()) {
+    if (event->type() == QEvent::FocusOut && !Leaving_Form(static_cast<QWidget*>(watched))) {
         if (watched == edt_find_number)
             guarded("TFrm_Trans_Contract.FindNumber", [this] { FindNumber(); });
         else if (watched == edt_find_name)

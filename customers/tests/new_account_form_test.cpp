@@ -1,5 +1,6 @@
 // The new-account dialog driven offscreen: the code it proposes, the entry it refuses with its
-// message, an existing code refused at OK, and the fields the opener reads back.
+// message, an existing code refused at OK and when the number box is left for another field (but not
+// when the user leaves by Cancel or Escape), and the fields the opener reads back.
 
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
@@ -11,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -77,6 +80,49 @@ TEST_P(NewAccountForm, IncompleteEntryOrAnExistingCodeKeepsTheDialogOpen) {
         EXPECT_EQ(dialog.result(), 0) << c.number;
         EXPECT_EQ(dialog.edt_account_NAME->text(), c.name) << "the input stays";
         EXPECT_EQ(count("select count(*) from XQ_SUP_CUS"), 1) << c.number;
+    }
+}
+
+TEST_P(NewAccountForm, AnExistingNumberIsRefusedOnlyWhenTheUserMovesOnWithinTheDialog) {
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {5000, "Taken"});
+    enum Way { Tab, ClickName, ClickCancel, Escape };
+    const struct {
+        Way way;
+        int messages;
+        bool stillOpen;
+    } cases[] = {
+        {Tab, 1, true},
+        {ClickName, 1, true},
+        {ClickCancel, 0, false},
+        {Escape, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.way));
+        sink->messages.clear();
+        TFRM_NEW_ACCOUNT dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.edt_account_num->setFocus();
+        dialog.edt_account_num->setText("5000");
+        switch (c.way) {
+        case Tab:
+            QTest::keyClick(dialog.edt_account_num, Qt::Key_Tab);
+            break;
+        case ClickName:
+            dialog.edt_account_NAME->setFocus(Qt::MouseFocusReason);
+            break;
+        case ClickCancel:
+            QTest::mouseClick(dialog.bbtn_cancel, Qt::LeftButton);
+            break;
+        case Escape:
+            QTest::keyClick(dialog.edt_account_num, Qt::Key_Escape);
+            break;
+        }
+        EXPECT_EQ(sink->messages.size(), c.messages) << sink->messages.join("|").toStdString();
+        EXPECT_EQ(dialog.isVisible(), c.stillOpen);
+        if (c.stillOpen)
+            EXPECT_TRUE(dialog.edt_account_num->hasFocus()) << "the focus goes back to the number";
     }
 }
 

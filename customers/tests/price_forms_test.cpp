@@ -591,3 +591,61 @@ TEST_P(PriceForms, AComplexIndexTypedThroughTheScreen) {
 }
 
 } // namespace
+
+// A click that does nothing leaves the user guessing: each empty entry says what is missing, and the
+// index screens close by Exit or Escape.
+TEST_P(PriceForms, EmptyEntriesSayWhatIsMissingAndIndexScreensClose) {
+    {
+        TFrm_Index_B f;
+        f.show();
+        const struct {
+            const char* code; // "" : no index added first
+            const char* value;
+            bool addIndex;
+            const char* message;
+        } cases[] = {
+            {"", "", true, "Enter the index code first"},
+            {"", "5", false, "Choose or add an index first"},
+            {"4", "", false, "Enter the index value (not 0)"},
+            {"4", "0", false, "Enter the index value (not 0)"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.code) + "/" + c.value);
+            sink->messages.clear();
+            if (c.addIndex) {
+                f.IndexNew();
+                f.Edt_Code->setText(c.code);
+                f.IndexAddUpdate();
+            } else {
+                if (*c.code && f.Qry_Index.IsEmpty()) {
+                    f.Edt_Code->setText(c.code);
+                    f.Edt_Desc->setText("Cement");
+                    f.IndexAddUpdate();
+                    sink->messages.clear();
+                }
+                f.ValueNew();
+                f.Edt_Value->setText(c.value);
+                f.ValueAddUpdate();
+            }
+            EXPECT_EQ(sink->messages, QStringList{c.message});
+        }
+    }
+    {
+        TFrm_Contract_Index_Upd update;
+        update.show();
+        sink->messages.clear();
+        update.Ok();
+        EXPECT_EQ(sink->messages, QStringList{"Index Must be Defined"});
+    }
+    for (const bool escape : {false, true}) {
+        TFrm_Index_C f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        if (escape)
+            QTest::keyClick(f.Edt_Desc, Qt::Key_Escape);
+        else
+            QTest::mouseClick(f.Btt_Exit, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible()) << (escape ? "Escape" : "Exit");
+    }
+}

@@ -159,7 +159,7 @@ TEST_P(QuotesTest, OksThatWriteNothing) {
         const char* project;
         bool said;
     } cases[] = {
-        {"a blank site name", QuoteMode::New, "   ", "7", "0", false},
+        {"a blank site name", QuoteMode::New, "   ", "7", "0", true},
         {"a plant that is not a number", QuoteMode::New, "Pier", "", "0", true},
         {"an update with a project that is not a number", QuoteMode::Update, "Pier", "7", "", true},
     };
