@@ -2,6 +2,7 @@
 // on both kinds.
 
 #include "customers/contract_rows.h"
+#include "customers/contracts.h"
 #include "customers/site_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
