@@ -233,12 +233,12 @@ TEST_P(QuotesFormTest, NewFromASelectedQuoteCopiesItsHeaderWithDefaultStates) {
     EXPECT_EQ(f->Current_Quote(), 501);
 }
 
-TEST_P(QuotesFormTest, OkWithABlankSiteNameDoesNothing) {
+TEST_P(QuotesFormTest, OkWithABlankSiteNameSaysWhatIsMissingAndWritesNothing) {
     auto f = screen();
     f->Bt_New->click();
     f->Edt_Site_Name->setText("    ");
     f->Bt_OK->click();
-    EXPECT_TRUE(sink->messages.isEmpty());
+    EXPECT_EQ(sink->messages, QStringList{"Enter the site name: every quote is for a site"});
     EXPECT_EQ(count("select count(*) from XQ_QUOTES"), 0);
     EXPECT_EQ(f->PageControl->currentWidget(), f->Ts_Detailes);
 }
