@@ -4,8 +4,8 @@
 #include "core/runtime/mail.h"
 #include "core/runtime/translate.h"
 #include "reports/forms/report_designer.h"
-#include "reports/reports_report_service.h"
 #include "reports/report_output.h"
+#include "reports/reports_report_service.h"
 
 #include <QFileDialog>
 #include <QPainter>
