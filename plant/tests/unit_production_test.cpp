@@ -418,4 +418,36 @@ TEST_P(UnitProduction, OtherUnitsRequestIsDeletedOnceItsDocketIsBuilt) {
     EXPECT_EQ(count("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = 4"), 2);
 }
 
+TEST_P(UnitProduction, StockUseOfTheDayOnOneLinePerSilo) {
+    exec("update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = 100, BUS_REQ_QNT = 100 where BUS_BU_NUMBER = 3 and "
+         "BUS_NUM = 2");
+    auto u = unit(3);
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = requestNumberOf(3);
+    const QString line = "from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_LINE_NO = -2";
+    for (int docket = 1; docket <= 2; ++docket) {
+        putDocket(docket, 2);
+        u->save_qnt(kPlant, docket);
+        EXPECT_EQ(count("select count(*) " + line), 1) << docket;
+        EXPECT_DOUBLE_EQ(scalar("select STTR_QNT " + line).toDouble(), -100.0 * docket);
+    }
+    EXPECT_DOUBLE_EQ(
+        scalar("select PHS_LAST_PROD_TO_INV from XQ_PHIS_SILOS where PHS_PLANT = 7 and PHS_NUM = 2")
+            .toDouble(),
+        plantNow().days());
+    EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT where SDQ_SILO_CODE = 2"), 2);
+    EXPECT_EQ(slept, 0);
+    // Counted this morning, after the line began: the day's use is posted again around the count, once.
+    Insert_Row("XQ_INVENTORY", {"INV_PLANT_NUMBER", "INV_SILO_NUMBER", "INV_RAW_MAT", "INV_DATE_TIME"},
+               {kPlant, 2, 2, minutesFromNow(-60).days()});
+    putDocket(3, 2);
+    u->save_qnt(kPlant, 3);
+    EXPECT_EQ(slept, 1000);
+    putDocket(4, 2);
+    u->save_qnt(kPlant, 4);
+    // The silo's line now starts after the count, so the next load does not post around it again.
+    EXPECT_GE(scalar("select STTR_DATETIME_FROM " + line).toDouble(), minutesFromNow(-60).days());
+    EXPECT_EQ(slept, 1000) << "posted around the count once";
+}
+
 SOVRANE_DB_TEST(UnitProduction);
