@@ -1,11 +1,19 @@
 #include "plant/batchunit/batch_unit.h"
 
+#include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/debug_query.h"
+#include "core/dispatch/batch_books.h"
 #include "core/dispatch/silo_stock.h"
+#include "core/dispatch/time_frames.h"
+#include "core/records/counters.h"
+#include "core/records/lookups.h"
 #include "core/records/production_rows.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
@@ -13,10 +21,20 @@
 #include "core/values/trailer_bool.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
+#include "engines/production_use.h"
+#include "engines/usage_stock.h"
+#include "masterdata/unit_silo_writes.h"
+#include "orders/load_request.h"
 #include "orders/load_request_plant.h"
+#include "plant/batchunit/unit_status.h"
+#include "plant/plant_context.h"
+#include "plant/zolt_log.h"
 
+#include <QDate>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -487,6 +505,7 @@ void BatchUnit::Save_Qnt_To_Current_Batch() {
         s->Actual_Text = Unit_Num_Text(Round_By_Size(s->Qnt_Actual));
         s->Gauge = s->Qnt_Req > 0 ? truncInt(s->Qnt_Actual / s->Qnt_Req * 100) : kGaugeMax;
     }
+    Show_Silo_Lines();
 }
 
 void BatchUnit::Write_Qnt(int param_silo_num, int Target_qnt, int Actual_qnt) {
@@ -518,4 +537,696 @@ bool BatchUnit::On_Show() {
                   QStringLiteral("ZOLT"));
     }
     return true;
+}
+
+// --- database interface and end of production
+
+namespace {
+
+const QString kZolt = QStringLiteral("ZOLT");
+const QString kBatch = QStringLiteral("BATCH");
+// The counter of docket numbers.
+constexpr int kDocketCounter = 11;
+constexpr int kCounterOutOfStep = 170829;
+constexpr int kDocketNotFound = 10023;
+constexpr int kNegativeAddition = 2502;
+// Status 9999 and above from a controller ends production.
+constexpr int kProductionEnd = RequestStatus::WeighedOnExitOnly;
+constexpr int kProduced = 10000;
+
+int intField(TQZRZQQuery& q, const char* name) {
+    return int(q.FieldByName(QLatin1String(name)).AsInteger());
+}
+double realField(TQZRZQQuery& q, const char* name) {
+    return q.FieldByName(QLatin1String(name)).AsFloat();
+}
+QString textField(TQZRZQQuery& q, const char* name) {
+    return q.FieldByName(QLatin1String(name)).AsString();
+}
+
+std::unique_ptr<TQZRZQQuery> openRequest(int dispatcher, int number) {
+    return Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+                    {{"D", dispatcher}, {"N", number}});
+}
+
+} // namespace
+
+// --- the silo lines, as the logic alone keeps them
+
+bool BatchUnit::Load_silos() {
+    return Load_Silo_State(Tab_Height());
+}
+
+void BatchUnit::Clear_silos() {
+    Clear_Silo_State();
+}
+
+void BatchUnit::clear_error_status() {
+    error_code = 0;
+    Controller_error_code = 0;
+    error_desc.clear();
+    Error_Cleared();
+    Write_Log(QStringLiteral("Clear error status : Load#") + QString::number(Shd_Temp_No), kBatch);
+}
+
+// --- database interface
+
+QString BatchUnit::Kelvane_Interface() {
+    auto q =
+        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_REQ_PLANT = :P and SDT_PROD_UNIT = :U "
+                                "order by SDT_DISPATCHER, SDT_DATE"),
+                 {{"P", Bu_Plant}, {"U", Bu_Num}});
+    if (q->IsEmpty())
+        return {};
+    if (q->RecordCount() > 1)
+        Write_Log(QStringLiteral("Kelvane_Interface WARNING: ") + QString::number(q->RecordCount()), kZolt);
+    q->First();
+    Shd_Temp_Disp = intField(*q, "SDT_DISPATCHER");
+    Shd_Temp_No = intField(*q, "SDT_DATE");
+    Bu_Shd_number = intField(*q, "SDT_SHD_NUM");
+    bu_shd_plant = intField(*q, "SDT_SHD_PLANT");
+    const int status = intField(*q, "SDT_STATUS");
+    const auto docketBuilt = [&q] {
+        return textField(*q, "SDT_SHD_CREATED").toUpper() == QLatin1String("T");
+    };
+    const QString request = QString::number(Shd_Temp_No);
+
+    if (status == 1) {
+        Kelvane_Start(*q);
+        return QStringLiteral("Start Kelvane Production on Req#") + request;
+    }
+    if (status == 100) {
+        if (docketBuilt() || intField(*q, "SDT_SHD_NUM") != 0)
+            return {};
+        Kelvane_Prepare_shd_temp(*q);
+        return QStringLiteral("Received Discharge From Kelvane, Req# ") + request +
+               QStringLiteral(" -> Ticket# ") + QString::number(Bu_Shd_number);
+    }
+    if (status < kProductionEnd)
+        return {};
+
+    // Ended by the controller with its error flag: produced, the docket still to be built. Once the
+    // docket is built the row is not marked unbuilt again, or the docket step would build it twice.
+    if (intField(*q, "SDT_ERR_CODE") == 1 && !docketBuilt()) {
+        Mark_Request_Produced(Shd_Temp_Disp, Shd_Temp_No, kProduced, Now(), -(Bu_Num * 10000 + Bu_terminal),
+                              -Bu_Num, true);
+        q = openRequest(Shd_Temp_Disp, Shd_Temp_No);
+        if (q->IsEmpty())
+            return {};
+    }
+    if (!docketBuilt() && intField(*q, "SDT_SHD_NUM") == 0) {
+        // The docket step builds the docket later in this cycle; the end follows in the next.
+        Kelvane_Prepare_shd_temp(*q);
+        return QStringLiteral("Build Ticket from Req# ") + request + QStringLiteral(" -> Ticket# ") +
+               QString::number(Bu_Shd_number);
+    }
+    // The request is ended once, and only after its docket exists: the docket step needs the row.
+    if (!docketBuilt())
+        return {};
+    if (Bu_Type == 11) {
+        Kelvane_End_prod();
+        return QStringLiteral("Received Production End from Kelvane on Ticket# ") +
+               QString::number(Bu_Shd_number);
+    }
+    // Any other unit's End_Prod stored the load already: only the row goes.
+    Delete_Produced_Request(Shd_Temp_Disp, Shd_Temp_No);
+    Write_Log(QStringLiteral("Kelvane_Interface: Req#") + request +
+                  QStringLiteral(" deleted after its docket ") + QString::number(Bu_Shd_number),
+              kZolt);
+    return {};
+}
+
+void BatchUnit::applyTechAdditions(int unitNumber, DateTime bookDate, bool saveModif, double prodQnt,
+                                   int customer, int site) {
+    auto q = Open_Sql(QStringLiteral("select * from XQ_TECH_ADD where TCA_PLANT = :P and TCA_BU_NUMBER = :U "
+                                     "and TCA_START_DATE <= :HI and TCA_START_DATE >= :LO"),
+                      {{"P", Bu_Plant},
+                       {"U", unitNumber},
+                       {"HI", bookDate.days() + 0.0001},
+                       {"LO", bookDate.days() - 0.0001}});
+    std::unique_ptr<TDm_additions> frames;
+    const bool siteFilter = appContext().Tech_Add_Site_Installed;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int type = intField(*q, "TCA_ADDITION_TYPE");
+        if (type <= 0)
+            continue;
+        const double to = realField(*q, "TCA_PROD_QTY_TO");
+        if (!(to <= 0 || (realField(*q, "TCA_PROD_QTY_FROM") <= prodQnt && prodQnt <= to)))
+            continue;
+        const int period = intField(*q, "TCA_PERIOD_CODE");
+        if (period >= 1) {
+            if (!frames)
+                frames = std::make_unique<TDm_additions>();
+            if (frames->get_time_frame(period, Now()) <= 0)
+                continue;
+        }
+        if (siteFilter) {
+            const int cust = intField(*q, "TCA_CUST_CODE");
+            if (!(cust < 0 || (cust == customer && intField(*q, "TCA_SITE") == site)))
+                continue;
+        }
+        int book = 0;
+        Get_Val_Fld_Int(3205, type, QStringLiteral("OPERATION_BOOK_NUMBER"), book);
+        if (book <= 0)
+            continue;
+        double factor = realField(*q, "TCA_QNT");
+        if (factor == 0)
+            factor = 1;
+        Ticket->Modify_book(book, factor, false, saveModif);
+    }
+}
+
+void BatchUnit::Kelvane_Start(TQZRZQQuery& r) {
+    Show_Shd_Num(QStringLiteral("T-") + QString::number(Shd_Temp_No));
+    if (!Ticket)
+        Ticket = std::make_unique<BatchCard>();
+    Ticket->clearLines();
+    double trim = realField(r, "SDT_TRIM_WATER");
+    const double ratio = realField(r, "SDT_PROD_TRIM_WATER_RATIO");
+    if (ratio > 0)
+        trim = ratio * trim;
+    BatchCard& card = *Ticket;
+    const DateTime now = Now();
+    card.Calc_datetime = now;
+    card.Cust_code = 0;
+    card.Job_site_code = 0;
+    card.Item_Code = textField(r, "SDT_ITEM_PROD");
+    card.Mix_Plant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_PLANT"), 0, true);
+    card.Mix_Batch_Unit = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_BATCH_UNIT"), 0, true);
+    card.Prod_qnt = realField(r, "SDT_QNT_PROD");
+    card.Trim_water_per_unit = trim;
+    card.Date_time = intField(r, "SDT_DATE");
+    card.Plant_no = intField(r, "SDT_DISPATCHER");
+    card.Order_plant = intField(r, "SDT_ORDER_PLANT");
+    card.Order_num = intField(r, "SDT_ORDER_NO");
+    card.Batch_book = intField(r, "SDT_BATCH_BOOK");
+    DateTime bookDate;
+    if (card.Batch_book <= 0) {
+        bookDate = now;
+        card.Batch_book = Get_Plant_Batch_Book(Bu_Plant, bookDate);
+    }
+    card.Returned_Shd_Qnt = realField(r, "SDT_RET_QNT");
+    card.Returned_From_shd_No = intField(r, "SDT_RET_SHD_NO");
+    card.Returned_From_shd_Plant = intField(r, "SDT_RET_SHD_PLANT");
+    const int customer = intField(r, "SDT_CUST_CODE");
+    const int site = intField(r, "SDT_SITE");
+
+    bool negativeCode = false;
+    int status = 0;
+    QString message;
+    {
+        DbTransaction tx;
+        int error = card.Calc_qnt();
+        if (error == 0) {
+            if (bookDate.days() > 0)
+                applyTechAdditions(0, bookDate, false, card.Prod_qnt, customer, site);
+            auto adds = Open_Sql(
+                QStringLiteral("select * from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and "
+                               "SDAT_DATETIME = :N and SDAT_MANUAL = 0 order by SDAT_TYPE, SDAT_CODE"),
+                {{"D", card.Plant_no}, {"N", card.Date_time}});
+            for (adds->First(); !adds->Eof(); adds->Next()) {
+                const QString type = textField(*adds, "SDAT_TYPE").toUpper();
+                const int code = intField(*adds, "SDAT_CODE");
+                const int table = type == QLatin1String("C") ? 3203 : type == QLatin1String("T") ? 3205 : 0;
+                if (type == QLatin1String("C") && code < 0) {
+                    negativeCode = true;
+                    Log_Zolt(
+                        QStringLiteral("The code of the customer addition is negative, SDAT_DATETIME = ") +
+                            QString::number(card.Date_time) + QStringLiteral(", SDAT_CODE = ") +
+                            QString::number(code),
+                        kNegativeAddition);
+                }
+                if (table == 0 || code <= 0)
+                    continue;
+                int book = 0;
+                Get_Val_Fld_Int(table, code, QStringLiteral("OPERATION_BOOK_NUMBER"), book);
+                if (book <= 0)
+                    continue;
+                double factor = realField(*adds, "SDAT_QNT");
+                if (factor == 0)
+                    factor = 1;
+                card.Modify_book(book, factor, type == QLatin1String("C"), false);
+            }
+            applyTechAdditions(Bu_Num, bookDate, true, card.Prod_qnt, customer, site);
+            card.Calc_Returned_Qnt();
+            auto silos = Open_Sql(
+                QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT "
+                               "and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_RAW_MAT_PERCENT > 0 "
+                               "and BUS_PLANT = :P and BUS_BU_NUMBER = :U order by BUS_NUM"),
+                {{"P", Bu_Plant}, {"U", Bu_Num}});
+            for (silos->First(); !silos->Eof(); silos->Next()) {
+                const int book = intField(*silos, "PHS_ADJ_OPER_BOOK");
+                if (card.get_index_of_batched_RM(intField(*silos, "PHS_RAW_MAT_CODE")) < 0 || book <= 0)
+                    continue;
+                card.Modify_book(book,
+                                 realField(*silos, "PHS_ADJ_OPER_QNT") *
+                                     intField(*silos, "BUS_RAW_MAT_PERCENT") / 100,
+                                 false, false);
+            }
+            if (negativeCode || card.build_for_bu(Bu_Plant, Bu_Num, message) != 0) {
+                error = 999;
+                status = 0;
+                Clear_Unit_Silo_Requests(Bu_Plant, Bu_Num);
+            } else {
+                error = 0;
+                card.calc_total_qnt(false, true);
+                card.send_to_bu(Bu_Plant, Bu_Num);
+                Clear_silos();
+                Load_silos();
+                status = RequestStatus::TakenByPlant;
+            }
+        }
+        Write_Preparation_Result(Shd_Temp_Disp, Shd_Temp_No, card.Batch_book, now, status, error,
+                                 card.D_Method_code, message);
+        tx.commit();
+    }
+    Write_Log(QStringLiteral("Kelvane_Start: set SDT_STATUS=") + QString::number(status), kZolt);
+    if (negativeCode)
+        Show_Msg(Translate_Word(QStringLiteral("The code of the customer addition is negative")));
+}
+
+int BatchUnit::takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const {
+    int branch = 0, company = 0;
+    Get_Factory_Branch(customer, branch, company);
+    if (company == 0)
+        company = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("COMPANY"), 0, true);
+    int printer = 0, groupType = 0;
+    plant = Bu_Plant;
+    Get_Plant_Mapping(Bu_Plant, company, item, printer, groupType, plant);
+    const qint64 previous = Get_Counter(plant, kDocketCounter);
+    int number = int(Next_Counter(plant, kDocketCounter));
+    if (number < 1)
+        number = 1;
+    if (number > 1 && number != previous + 1)
+        Log_Err(who + QStringLiteral(": inc_counter ERROR: ") + QString::number(previous + 1) +
+                    QLatin1Char(' ') + QString::number(number),
+                kCounterOutOfStep);
+    return number;
+}
+
+void BatchUnit::Kelvane_Prepare_shd_temp(TQZRZQQuery& r) {
+    {
+        DbTransaction tx;
+        Bu_Shd_number =
+            takeDocketNumber(QStringLiteral("Kelvane_Prepare_shd_temp"), intField(r, "SDT_CUST_CODE"),
+                             textField(r, "SDT_ITEM"), bu_shd_plant);
+        Set_Request_Docket(Shd_Temp_Disp, Shd_Temp_No, bu_shd_plant, Bu_Shd_number);
+        tx.commit();
+    }
+    Write_Log(QStringLiteral("Kelvane_Prepare_shd_temp: Set SDT_SHD_NUM= ") + QString::number(Bu_Shd_number) +
+                  QStringLiteral(" on Req#") + QString::number(Shd_Temp_Disp) +
+                  QStringLiteral("\\SDT_DATE=") + QString::number(Shd_Temp_No),
+              kZolt);
+    Show_Shd_Num(QString::number(Bu_Shd_number));
+}
+
+void BatchUnit::Kelvane_Save_Returned_Qnt() {
+    auto q = Open_Sql(
+        QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = :P and BUS_BU_NUMBER = :U "
+                       "and BUS_PHISICAL_SILO_NUM = PHS_NUM and PHS_PLANT = BUS_PLANT "
+                       "and BUS_RET_QTY_REAL > 0 order by BUS_NUM"),
+        {{"P", Bu_Plant}, {"U", Bu_Num}});
+    Write_Log(QStringLiteral("save_Returned_qnt: ") + QString::number(q->RecordCount()) +
+                  QStringLiteral(" materials for ") + QString::number(Bu_Shd_number),
+              kZolt);
+    for (q->First(); !q->Eof(); q->Next()) {
+        DocketUseRow row;
+        row.plant = bu_shd_plant;
+        row.number = Bu_Shd_number;
+        row.rawMat = intField(*q, "PHS_RAW_MAT_CODE");
+        row.silo = -intField(*q, "PHS_NUM"); // a negative silo marks returned concrete
+        row.real = double(Trunc_Exact(realField(*q, "BUS_RET_QTY_REAL")));
+        Insert_Docket_Use(row);
+    }
+}
+
+void BatchUnit::Kelvane_End_prod() {
+    Write_Log(QStringLiteral("Kelvane_End_prod: SHD_NUMBER=") + QString::number(Bu_Shd_number) +
+                  QStringLiteral(", SDT_DISPATCHER=") + QString::number(Shd_Temp_Disp) +
+                  QStringLiteral(", SDT_DATE=") + QString::number(Shd_Temp_No),
+              kZolt);
+    DbTransaction tx;
+    save_qnt(bu_shd_plant, Bu_Shd_number);
+    Kelvane_Save_Returned_Qnt();
+    Delete_Produced_Request(Shd_Temp_Disp, Shd_Temp_No);
+    End_Docket_Production(bu_shd_plant, Bu_Shd_number, Now());
+    tx.commit();
+}
+
+// --- end of production
+
+void BatchUnit::siloTotals(TSilo_Obj& s, bool withTarget) const {
+    s.Qnt_Total_req = 0;
+    s.Qnt_Total = 0;
+    s.Humidity_percent = 0;
+    if (withTarget)
+        s.Qnt_Target = 0;
+    else
+        s.Qnt_Target_total = 0;
+    int counted = 0;
+    for (int b = 1; b <= kMaxBatches; ++b) {
+        if (Batch_id[size_t(b)] < 1)
+            continue;
+        ++counted;
+        s.Qnt_Total_req += s.S_Batch_req[size_t(b)];
+        s.Qnt_Total += s.s_Batch_qnt[size_t(b)];
+        s.Humidity_percent += int(Trunc_Exact(s.s_Batch_Moisture[size_t(b)] * 100));
+        if (withTarget)
+            s.Qnt_Target += s.s_Batch_Target[size_t(b)];
+    }
+    if (counted > 0)
+        s.Humidity_percent /= counted; // integer division: the average truncated
+}
+
+void BatchUnit::force_end() {
+    Write_Log(QStringLiteral("Force End: Load#") + QString::number(Shd_Temp_No), kBatch);
+    if (Ticket && Ticket->Prod_qnt > 0) {
+        const bool counted =
+            std::any_of(Batch_id.begin() + 1, Batch_id.end(), [](int id) { return id >= 1; });
+        for (int i = 1; i <= No_Of_Silos && i <= kMaxSiloLines; ++i) {
+            TSilo_Obj* s = Silos[size_t(i)].get();
+            if (!s)
+                continue;
+            s->Req_Unit_Text.clear();
+            s->Req_Text.clear();
+            s->Req_Unit_Editable = true;
+            s->Total_Text = Unit_Num_Text(s->Qnt_Total);
+            siloTotals(*s, false);
+            if (counted) {
+                Write_Log(QStringLiteral("UPD SILO for Load#") + QString::number(Shd_Temp_No) +
+                              QStringLiteral("Silo:") + QString::number(s->S_BU_Num) +
+                              QStringLiteral("Qty:") + Unit_Num_Text(s->Qnt_Total),
+                          kBatch);
+                UnitSiloTotals t;
+                t.actual = s->Qnt_Actual;
+                t.req = s->Qnt_Req;
+                t.actualTotal = s->Qnt_Total;
+                t.reqTotal = s->Qnt_Total_req;
+                t.humidityPercent = s->Humidity_percent;
+                Write_Unit_Silo_Totals(Bu_Plant, s->S_BU_Num, s->silo_Num, t);
+            }
+            s->Qnt_Req = 0;
+            s->Qnt_Actual = 0;
+        }
+    }
+    Show_Silo_Lines();
+    bu_Status = bu_Status / 10 * 10 + BuStage::EndOfLoad;
+    Enable_Buttons({Button::Start, Button::End_Prod, Button::Return_to_wait}, true);
+    Enable_Buttons({Button::Whgt, Button::Load, Button::Manual, Button::Force_end}, false);
+    Refresh_Lbl_Status();
+    // Without an operator nothing else ends the load: the plant server ends it here for every type.
+    const bool goOn = Bu_Virtual_production || Bu_Type == 2 ||
+                      ((Bu_Type == 1 || Bu_Type == 3) && !Allow_manual_additions) || Loaded_fromSrvr;
+    if (goOn)
+        End_Prod();
+}
+
+void BatchUnit::End_Prod() {
+    Enable_Buttons({Button::Start, Button::Whgt, Button::Load, Button::Manual, Button::Return_to_wait},
+                   false);
+    Write_Log(QStringLiteral("end_prod: Load#") + QString::number(Shd_Temp_No), kBatch);
+    clear_error_status();
+    const bool ulAutomatic = Bu_Type == 2 && !bu_Manual && !Bu_Virtual_production;
+    const bool weighOnExit = Ticket && Ticket->ITM_WEIGH_ON_EXIT;
+    const double prodQnt = Ticket ? Ticket->Prod_qnt : 0;
+    const int batcher = Current_User_Id();
+    {
+        DbTransaction tx;
+        if (!ulAutomatic) {
+            const int unitCode = Bu_Num * 10000 + Bu_terminal;
+            Mark_Request_Produced(Shd_Temp_Disp, Shd_Temp_No, weighOnExit ? kProductionEnd : kProduced, Now(),
+                                  Bu_Virtual_production ? -unitCode : unitCode, batcher, false);
+        }
+        if (prodQnt > 0) {
+            // The silos' values from the UL link's result record are the UL link's to give.
+            for (int i = 1; i <= kMaxSiloLines && !ulAutomatic; ++i) {
+                TSilo_Obj* s = Silos[size_t(i)].get();
+                if (!s)
+                    continue;
+                siloTotals(*s, true);
+                UnitSiloTotals t;
+                t.actualTotal = Round_By_Size(s->Qnt_Total);
+                t.reqTotal = Round_By_Size(s->Qnt_Total_req);
+                t.req = Round_By_Size(s->Qnt_Req);
+                t.actual = s->Qnt_Actual;
+                t.withTargets = true;
+                t.target = Round_By_Size(s->Qnt_Target);
+                t.targetTotal = Round_By_Size(s->Qnt_Target_total);
+                t.humidityPercent = s->Humidity_percent;
+                Write_Unit_Silo_Totals(Bu_Plant, s->S_BU_Num, s->silo_Num, t);
+            }
+            save_qnt(bu_shd_plant, Bu_Shd_number);
+            if (Bu_Shd_number < 1)
+                Ticket->save_Returned_qnt(-Shd_Temp_Disp, -Shd_Temp_No);
+            else
+                Ticket->save_Returned_qnt(bu_shd_plant, Bu_Shd_number);
+            const bool byRequest = Bu_Shd_number == 0;
+            for (int b = 1; b <= bu_Status / 10 && b <= kMaxBatches; ++b)
+                for (int c = 1; c <= No_Of_Channels; ++c) {
+                    const TBu_Channel* ch = Channels[size_t(c)].get();
+                    if (!ch || ch->Channel_Actual_qnt[size_t(b)] <= 0)
+                        continue;
+                    BatchScaleRow row;
+                    row.plant = byRequest ? -Shd_Temp_Disp : bu_shd_plant;
+                    row.docketNumber = byRequest ? -Shd_Temp_No : Bu_Shd_number;
+                    row.batchId = b;
+                    row.scale = c;
+                    row.tareStart = ch->Channel_Tare_start[size_t(b)];
+                    row.tareEnd = ch->Channel_Tare_end[size_t(b)];
+                    row.actual = ch->Channel_Actual_qnt[size_t(b)];
+                    Run_Tolerated([&] { Insert_Batch_Scale_Qnt(row); });
+                }
+        }
+        if (!weighOnExit)
+            Prepare_SHD_TEMP(bu_shd_plant, Bu_Shd_number,
+                             Bu_Type == 2 || Bu_Virtual_production ? kProduced : 0);
+        tx.commit();
+    }
+    // The docket step of this or another plant program may build the docket meanwhile.
+    bool found = false;
+    for (int retry = 0;; ++retry) {
+        auto q = Open_Sql(
+            QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+            {{"P", bu_shd_plant}, {"N", Bu_Shd_number}});
+        found = !q->IsEmpty();
+        if (found || retry >= 10)
+            break;
+        Plant_Sleep(1000);
+    }
+    {
+        DbTransaction tx;
+        if (!found)
+            Log_Err(QStringLiteral("Ticker Not found after production end:") + QString::number(Bu_Shd_number),
+                    kDocketNotFound);
+        else
+            End_Docket_Production(bu_shd_plant, Bu_Shd_number, Now(), batcher,
+                                  Bu_Virtual_production ? -Bu_Num : Bu_Num);
+        Delete_Stored_Card(Shd_Temp_Disp, Shd_Temp_No);
+        tx.commit();
+    }
+    Shd_Temp_Disp = 0;
+    Shd_Temp_No = 0;
+    if (Ticket)
+        Ticket->close(false);
+    bu_Status = 0;
+    heartbeat_timer = -1;
+    Bu_Virtual_production = false;
+    Show_First_Page();
+    Enable_Buttons({Button::Force_end, Button::End_Prod}, false);
+    Start_First_Time = true;
+    last_batch_started = 0;
+    last_batch_started_manualy = 0;
+}
+
+void BatchUnit::Return_to_wait() {
+    if (appContext().sink().ask(
+            Translate_Word(QStringLiteral("Are you Sure ? By Confiming This Message All Data Will Be Lost.")),
+            MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
+        return;
+    Enable_Buttons({Button::Start, Button::Whgt, Button::Load, Button::Manual, Button::Return_to_wait},
+                   false);
+    Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No);
+    Bu_Virtual_production = false;
+    // The controller's reset ("R") and the UL link's cancel ("T006") are the links' to send.
+    Shd_Temp_Disp = Shd_Temp_No = bu_shd_plant = Bu_Shd_number = bu_Status = error_code = 0;
+    error_desc.clear();
+    Start_First_Time = true;
+    Error_Cleared();
+    Show_First_Page();
+}
+
+void BatchUnit::Prepare_SHD_TEMP(int& shd_plant, int& shd_number, int New_sdt_status_prm) {
+    auto r = openRequest(Shd_Temp_Disp, Shd_Temp_No);
+    if (r->IsEmpty()) {
+        shd_plant = 0;
+        shd_number = 0;
+        return;
+    }
+    shd_number = intField(*r, "SDT_SHD_NUM");
+    shd_plant = intField(*r, "SDT_SHD_PLANT");
+    if (shd_number != 0)
+        return;
+    DbTransaction tx;
+    shd_number = takeDocketNumber(QStringLiteral("Prepare_SHD_TEMP"), intField(*r, "SDT_CUST_CODE"),
+                                  textField(*r, "SDT_ITEM"), shd_plant);
+    RequestDocketNumber v;
+    v.docketPlant = shd_plant;
+    v.docketNumber = shd_number;
+    v.status = New_sdt_status_prm;
+    if (Ticket) {
+        v.truckNo = Ticket->Truck_No;
+        v.truckId = Ticket->Truck_id;
+        v.driverCode = Ticket->Driver_id;
+        v.driverName = Ticket->Driver_name;
+        v.transporter = Ticket->Transporter;
+    }
+    v.batcher = Current_User_Id();
+    v.physicalNum = bu_Manual ? 999999999 : Bu_Virtual_production ? -1 : 0;
+    Take_Request_Docket_Number(Shd_Temp_Disp, Shd_Temp_No, v);
+    Rekey_Production_Rows(-Shd_Temp_Disp, -Shd_Temp_No, shd_plant, shd_number);
+    Rekey_Docket_Use(-Shd_Temp_Disp, -Shd_Temp_No, shd_plant, shd_number);
+    tx.commit();
+    Write_Log(QStringLiteral("Prepare_SHD_TEMP: Set SDT_SHD_NUM= ") + QString::number(shd_number) +
+                  QStringLiteral(" on Req#") + QString::number(Shd_Temp_No),
+              kZolt);
+    Write_Log(New_sdt_status_prm != 0
+                  ? QStringLiteral("Prepare_SHD_TEMP: set SDT_STATUS=") + QString::number(New_sdt_status_prm)
+                  : QStringLiteral("Prepare_SHD_TEMP: set SDT_STATUS=SDT_STATUS+100"),
+              kZolt);
+}
+
+void BatchUnit::save_qnt(int shd_plant, int shd_number) {
+    DateTime docketDate = Now();
+    {
+        auto d = Open_Sql(
+            QStringLiteral("select SHD_DATE from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+            {{"P", shd_plant}, {"N", shd_number}});
+        if (d->RecordCount() == 1)
+            docketDate = DateTime(d->Fields(0).AsFloat());
+    }
+    const bool byRequest = (Ticket && Ticket->ITM_WEIGH_ON_EXIT) || shd_number == 0;
+    const int keyPlant = byRequest ? -Shd_Temp_Disp : shd_plant;
+    const int keyNumber = byRequest ? -Shd_Temp_No : shd_number;
+
+    if (Enable_Batchs)
+        for (int j = 1; j <= kMaxBatches; ++j) {
+            if (Batch_id[size_t(j)] <= 0)
+                continue;
+            for (int i = 1; i <= No_Of_Silos && i <= kMaxSiloLines; ++i) {
+                const TSilo_Obj* s = Silos[size_t(i)].get();
+                if (!s || !(s->S_Batch_req[size_t(j)] > 0 || s->s_Batch_Target[size_t(j)] > 0 ||
+                            s->s_Batch_qnt[size_t(j)] > 0))
+                    continue;
+                BatchQntRow row;
+                row.plant = keyPlant;
+                row.docketNumber = keyNumber;
+                row.batchId = Batch_id[size_t(j)];
+                row.silo = s->silo_Num;
+                row.rawMat = s->Raw_MAt;
+                row.requested = Round_By(QStringLiteral("R"), s->S_Batch_req[size_t(j)], 0.1);
+                row.target = Round_By(QStringLiteral("R"), s->s_Batch_Target[size_t(j)], 0.1);
+                row.actual = Round_By(QStringLiteral("R"), s->s_Batch_qnt[size_t(j)], 0.1);
+                row.moisture = Round_By(QStringLiteral("R"), s->s_Batch_Moisture[size_t(j)], 0.01);
+                Run_Tolerated([&] { Insert_Batch_Qnt(row); });
+            }
+        }
+
+    // The moisture is the average of the silos' whole hundredths, truncated as integer averaging does.
+    auto q = Open_Sql(
+        QStringLiteral("select sum(BUS_ACTUAL_QNT_TOTAL) as ACTUAL_QNT, sum(BUS_REQ_QNT_TOTAL) as REQ_QNT, "
+                       "sum(BUS_BASE_REQ_QNT) as BASE_REQ_QNT, sum(BUS_TARGET_QNT_TOTAL) as TARGET_QNT, "
+                       "sum(BUS_HUMIDITY_PERCENT) as HUM_SUM, count(BUS_HUMIDITY_PERCENT) as HUM_COUNT, "
+                       "PHS_NUM, PHS_RAW_MAT_CODE from XQ_BU_SILOS, XQ_PHIS_SILOS "
+                       "where BUS_PLANT = :P and BUS_BU_NUMBER = :U and BUS_PHISICAL_SILO_NUM = PHS_NUM "
+                       "and PHS_PLANT = BUS_PLANT and (BUS_REQ_QNT > 0 or BUS_ACTUAL_QNT > 0 or "
+                       "BUS_BASE_REQ_QNT > 0 or BUS_ACTUAL_QNT_TOTAL > 0) and BUS_RAW_MAT_PERCENT >= 0 "
+                       "group by PHS_NUM, PHS_RAW_MAT_CODE order by PHS_NUM, PHS_RAW_MAT_CODE"),
+        {{"P", Bu_Plant}, {"U", Bu_Num}});
+    Write_Log(QStringLiteral("save_qnt: ") + QString::number(q->RecordCount()) +
+                  QStringLiteral(" materials for ") + QString::number(shd_number),
+              kZolt);
+    const int tranNo = Usage_Tran_No(docketDate, Bu_Plant);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int silo = intField(*q, "PHS_NUM");
+        const int rawMat = intField(*q, "PHS_RAW_MAT_CODE");
+        const double actual = realField(*q, "ACTUAL_QNT");
+        const int humCount = intField(*q, "HUM_COUNT");
+        const double moisture =
+            humCount > 0 ? double(Trunc_Exact(realField(*q, "HUM_SUM")) / humCount) / 100.0 : 0;
+        DocketUseRow row;
+        row.plant = keyPlant;
+        row.number = keyNumber;
+        row.rawMat = rawMat;
+        row.silo = silo;
+        row.req = Round_By_Size(realField(*q, "REQ_QNT"));
+        row.real = Round_By_Size(actual);
+        row.base = Round_By_Size(realField(*q, "BASE_REQ_QNT"));
+        row.target = Round_By_Size(realField(*q, "TARGET_QNT"));
+        row.moisture = Round_By_Size(moisture);
+        if (!Run_Tolerated([&] { Insert_Docket_Use(row); }))
+            continue; // no row, no posting
+
+        qint64 mult = 0, div = 0;
+        for (int i = 1; i <= No_Of_Silos && i <= kMaxSiloLines; ++i)
+            if (const TSilo_Obj* s = Silos[size_t(i)].get(); s && s->Raw_MAt == rawMat) {
+                mult = s->Stock_Mult;
+                div = s->Stock_div;
+            }
+        if (mult == 0 && div == 0) {
+            auto rm = Open_Sql(
+                QStringLiteral(
+                    "select RM_USAGE_FACTOR_M, RM_USAGE_FACTOR_D from XQ_RAW_MAT where RM_CODE = :R"),
+                {{"R", rawMat}});
+            if (!rm->IsEmpty()) {
+                mult = Delphi_Round(rm->Fields(0).AsFloat());
+                div = Delphi_Round(rm->Fields(1).AsFloat());
+            }
+        }
+        if (mult == 0)
+            mult = 1;
+        if (div == 0)
+            div = 1;
+        const double use = double(mult) * actual / double(div);
+        const int line = -silo;
+        auto tran =
+            Open_Sql(QStringLiteral("select STTR_DATETIME_FROM from XQ_STOCK_TRAN where STTR_TYPE = 0 and "
+                                    "STTR_RCV_PLANT = :P and STTR_TRANSACTION_NO = :N and STTR_LINE_NO = :L"),
+                     {{"P", Bu_Plant}, {"N", tranNo}, {"L", line}});
+        if (!tran->IsEmpty()) {
+            const DateTime from(tran->Fields(0).AsFloat());
+            Add_Use_To_Stock_Line(Bu_Plant, tranNo, line, use, docketDate.addDays(0.001));
+            Set_Silo_Last_Prod_To_Inv(Bu_Plant, silo, docketDate);
+            if (!Plant().settings.New_Inventory)
+                continue;
+            auto inv = Open_Sql(
+                QStringLiteral("select INV_DATE_TIME from XQ_INVENTORY where INV_PLANT_NUMBER = :P and "
+                               "INV_SILO_NUMBER = :S order by INV_DATE_TIME desc"),
+                {{"P", Bu_Plant}, {"S", silo}});
+            const DateTime counted = inv->IsEmpty() ? DateTime() : DateTime(inv->Fields(0).AsFloat());
+            if (inv->IsEmpty() || counted.days() < Now().datePart().days())
+                continue;
+            auto after = Open_Sql(
+                QStringLiteral("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 0 and "
+                               "STTR_RCV_PLANT = :P and STTR_TRANSACTION_NO = :N and STTR_LINE_NO = :L "
+                               "and STTR_DATETIME_FROM >= :I"),
+                {{"P", Bu_Plant}, {"N", tranNo}, {"L", line}, {"I", counted.days()}});
+            if (after->Fields(0).AsInteger() > 0)
+                continue;
+            // Re-post the day's use around the inventory count.
+            Post_Usage_To_Stock_Tran(Bu_Plant, silo, rawMat, 0, counted.addDays(-0.00001), from);
+            Plant_Sleep(1000);
+            Post_Usage_To_Stock_Tran(Bu_Plant, silo, rawMat, line, docketDate.addDays(0.00001),
+                                     counted.addDays(0.00001));
+        } else {
+            auto last = Open_Sql(
+                QStringLiteral("select max(STTR_DATETIME) from XQ_STOCK_TRAN where STTR_TYPE = 0 and "
+                               "STTR_RCV_PLANT = :P and STTR_SILO_NO = :S and STTR_RAW_MAT_CODE = :R "
+                               "and STTR_DATETIME < :D"),
+                {{"P", Bu_Plant}, {"S", silo}, {"R", rawMat}, {"D", docketDate.days()}});
+            const DateTime start(last->Fields(0).AsFloat());
+            Insert_Use_Stock_Line(Bu_Plant, tranNo, line, silo, rawMat, docketDate.addDays(0.001), start,
+                                  use);
+            Set_Silo_Last_Prod_To_Inv(Bu_Plant, silo, docketDate);
+        }
+    }
 }

@@ -8,11 +8,13 @@
 // Channels and silo lines are kept in 1-based places, as the controllers and the link code count them:
 // Channels[1..10], Silos[1..30]; an empty place is null.
 
+#include "core/types/datetime.h"
 #include "engines/batch_card.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 class BatchUnit;
@@ -66,6 +68,8 @@ public:
                                      Moisture_Text, Total_Text;
     int Gauge = 0;
     int Top = 0, Height = 0;
+    // After a forced end the operator may correct the requested quantity per unit.
+    bool Req_Unit_Editable = false;
 
     // The exit handlers of the line's edits: each takes what the operator typed.
     void edt_actual_onexit(const QString& typed);
@@ -230,6 +234,61 @@ public:
     // the return button is to be enabled.
     bool On_Show();
 
+    // --- the silo lines as the tab shows them; the tab builds and frees their controls too
+
+    virtual bool Load_silos();
+    virtual void Clear_silos();
+    // Clears the error state; the tab shows it.
+    void clear_error_status();
+    virtual void Refresh_Lbl_Status() {}
+    // The silo lines' state changed: the tab shows it.
+    virtual void Show_Silo_Lines() {}
+    // The error state was cleared: the tab shows the status line in its plain colour.
+    virtual void Error_Cleared() {}
+    // The docket number shown on the top panel.
+    virtual void Show_Shd_Num(const QString&) {}
+    // The operator buttons a step enables or disables (none in server mode).
+    enum class Button { Start, Whgt, Load, Force_end, End_Prod, Return_to_wait, Manual };
+    virtual void Enable_Buttons(std::initializer_list<Button>, bool) {}
+    // The main form shows its first page.
+    virtual void Show_First_Page() {}
+    // The tab's height, which sizes the silo lines.
+    virtual int Tab_Height() const { return 0; }
+
+    // --- the database interface of a unit, once per main cycle
+
+    // Takes the request assigned to the unit and acts on its status; the text of what it did.
+    QString Kelvane_Interface();
+    // Prepares a released request: batch card, additions, silo split; status 99, or 0 with the error.
+    void Kelvane_Start(TQZRZQQuery& request);
+    // Takes the docket number of a request whose discharge or end was reported.
+    void Kelvane_Prepare_shd_temp(TQZRZQQuery& request);
+    void Kelvane_Save_Returned_Qnt();
+    // Stores the quantities, deletes the request and ends the docket.
+    void Kelvane_End_prod();
+
+    // --- end of production
+
+    // Totals every line's counted batches, sets the end-of-load stage, and by link type ends the load.
+    void force_end();
+    // Writes everything of the load, takes its docket number, ends the docket and resets the unit.
+    void End_Prod();
+    // Gives the current request back to the waiting list after the operator confirms.
+    void Return_to_wait();
+    void Configure() {}
+    // The docket plant and number of the current request, taken now when it has none (status
+    // New_sdt_status_prm, or + 100 when 0); 0 and 0 when the request is gone.
+    void Prepare_SHD_TEMP(int& shd_plant, int& shd_number, int New_sdt_status_prm);
+    // Stores the batch and silo quantities of the load under the docket and posts the stock use.
+    void save_qnt(int shd_plant, int shd_number);
+
 private:
+    // The silo totals of the counted batches (force_end: without targets, End_Prod: with them).
+    void siloTotals(TSilo_Obj& s, bool withTarget) const;
+    // Takes the next docket number of the docket plant of the customer's company and the item.
+    int takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const;
+    void applyTechAdditions(int unitNumber, DateTime bookDate, bool saveModif, double prodQnt, int customer,
+                            int site);
+
     void readLinkSettings(int recordType, const QStringList& fields);
 };

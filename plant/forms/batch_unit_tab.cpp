@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -125,7 +126,10 @@ bool TBatch_Unit::Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool Fr
     Lbl_Pnl->setFixedHeight(int(QFontMetrics(Lbl_Pnl->font()).height() * 2.3));
     Lbl_Pnl->clear();
     Error_color = Qt::yellow;
-    Refresh_Lbl_Status();
+    QPalette status = Lbl_Pnl->palette();
+    status.setColor(QPalette::Window, Error_color);
+    status.setColor(QPalette::WindowText, Qt::black);
+    Lbl_Pnl->setPalette(status);
 
     // 4: the top panel and its labels.
     top_pnl->setObjectName(QStringLiteral("top_pnl") + QString::number(Bu_Num));
@@ -371,6 +375,8 @@ void TBatch_Unit::Show_Silo_Line(int index) {
     if (!s || !w.Grp_box)
         return;
     w.Edt_Req_Unit->setText(s->Req_Unit_Text);
+    w.Edt_Req_Unit->setReadOnly(!s->Req_Unit_Editable);
+    w.Edt_Req_Unit->setFocusPolicy(s->Req_Unit_Editable ? Qt::StrongFocus : Qt::ClickFocus);
     w.Edt_Req->setText(s->Req_Text);
     w.Edt_Actual->setText(s->Actual_Text);
     w.Edt_Diff->setText(s->Diff_Text);
@@ -416,10 +422,6 @@ void TBatch_Unit::resizeEvent(QResizeEvent* event) {
     placeSiloLines();
 }
 
-QString TBatch_Unit::Kelvane_Interface() {
-    return {};
-}
-
 void TBatch_Unit::Refresh_Lbl_Status() {
     Lbl_Pnl->setText(Status_Line(bu_Status, last_batch_started_manualy, error_desc));
     QPalette palette = Lbl_Pnl->palette();
@@ -428,12 +430,56 @@ void TBatch_Unit::Refresh_Lbl_Status() {
     Lbl_Pnl->setPalette(palette);
 }
 
-void TBatch_Unit::clear_error_status() {
-    error_code = 0;
-    Controller_error_code = 0;
-    error_desc.clear();
+void TBatch_Unit::Error_Cleared() {
     Error_color = Qt::yellow;
     Refresh_Lbl_Status();
-    Write_Log(QStringLiteral("Clear error status : Load#") + QString::number(Shd_Temp_No),
-              QStringLiteral("BATCH"));
+}
+
+void TBatch_Unit::Show_Shd_Num(const QString& text) {
+    lbl_shd_num->setText(text);
+}
+
+void TBatch_Unit::Enable_Buttons(std::initializer_list<Button> buttons, bool enabled) {
+    for (Button b : buttons) {
+        TXQ_PIC_BTN* btn = nullptr;
+        switch (b) {
+        case Button::Start:
+            btn = Btn_Start;
+            break;
+        case Button::Whgt:
+            btn = Btn_Whgt;
+            break;
+        case Button::Load:
+            btn = Btn_Load;
+            break;
+        case Button::Force_end:
+            btn = Btn_Force_end;
+            break;
+        case Button::End_Prod:
+            btn = Btn_End_Prod;
+            break;
+        case Button::Return_to_wait:
+            btn = Btn_Return_to_wait;
+            break;
+        case Button::Manual:
+            btn = Btn_Manual;
+            break;
+        }
+        if (btn)
+            btn->setEnabled(enabled);
+    }
+}
+
+void TBatch_Unit::Show_Silo_Lines() {
+    for (int i = 1; i <= No_Of_Silos && i <= kMaxSiloLines; ++i)
+        Show_Silo_Line(i);
+}
+
+void TBatch_Unit::Show_First_Page() {
+    // The tab sits in the main form's page control (its stack, then the tab widget).
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(w)) {
+            pages->setCurrentIndex(0);
+            return;
+        }
 }

@@ -61,20 +61,22 @@ public:
     // unit's settings first. True when the unit has silos and channels.
     bool Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool From_srvr);
     // Builds the silo lines of the current load; false when the unit has no silo rows.
-    bool Load_silos();
+    bool Load_silos() override;
     // Frees every silo line; the channels stay.
-    void Clear_silos();
+    void Clear_silos() override;
     // The show handler of operator mode.
     void do_on_show();
     // Shows a silo line's state on its controls.
     void Show_Silo_Line(int index);
 
-    // The unit's database interface for one cycle; the text of what it did, empty when nothing.
-    QString Kelvane_Interface();
     // Shows the batch, the stage and the pending error on the status line, in the error colour.
-    void Refresh_Lbl_Status();
-    // Clears the error state and shows it.
-    void clear_error_status();
+    void Refresh_Lbl_Status() override;
+    void Error_Cleared() override;
+    void Show_Shd_Num(const QString& text) override;
+    void Enable_Buttons(std::initializer_list<Button> buttons, bool enabled) override;
+    void Show_First_Page() override;
+    void Show_Silo_Lines() override;
+    int Tab_Height() const override { return height(); }
 
     QColor Error_color = Qt::yellow;
 
