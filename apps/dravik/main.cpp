@@ -12,6 +12,7 @@
 #include "dispatch/forms/action_dispatcher.h"
 #include "dispatch/forms/dravik_start.h"
 #include "dispatch/forms/user_menu_builder.h"
+#include "dockets/forms/dockets_forms.h"
 #include "engines/engines_services.h"
 #include "engines/forms/progress_form.h"
 #include "masterdata/forms/masterdata_forms.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     Register_Masterdata_Forms();
     Register_Customers_Forms();
     Register_Orders_Forms();
+    Register_Dockets_Forms();
 
     // The restart after an out-of-memory condition, and the pricing services this build offers with
     // the progress window they show.

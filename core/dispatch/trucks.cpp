@@ -242,3 +242,24 @@ bool Check_Tara_Required(const QString& truckNo, const QString& trailer) {
         Insert_Tara_Request(key, now.addDays(freq));
     return required;
 }
+
+bool Free_Truck_Of_Docket(int truckId, int plant, int number, int toPlant, DateTime returned, int xmtStatus) {
+    const auto carried =
+        Open_Sql(QStringLiteral("select TWP_TRUCK_ID from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = :T "
+                                "and TWP_SERIAL = 0 and TWP_SD_PLANT = :P and TWP_SD_NUMBER = :N"),
+                 {{"T", truckId}, {"P", plant}, {"N", number}});
+    if (carried->Eof())
+        return false;
+    Exec_Sql(
+        QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_PLANT = :TP, TWP_SD_PLANT = 0, TWP_STATUS = 0, "
+                       "TWP_OUT_OF_PLANT = 'F', TWP_SD_NUMBER = 0, TWP_SD_ORDER_PLANT = 0, "
+                       "TWP_SD_ORDER_NUMBER = 0, TWP_DISTANCE = 0, TWP_LAST_RETURN = :R, TWP_XMT_STATUS = :X "
+                       "where TWP_TRUCK_ID = :T and TWP_SD_PLANT = :P and TWP_SD_NUMBER = :N"),
+        {{"TP", toPlant},
+         {"R", returned.days()},
+         {"X", xmtStatus},
+         {"T", truckId},
+         {"P", plant},
+         {"N", number}});
+    return true;
+}

@@ -44,3 +44,8 @@ bool Is_Tara_Pending(const QString& taraKey);
 bool Insert_Tara_Request(const QString& taraKey, DateTime nextDue);
 // True when the truck must be weighed; a request then exists.
 bool Check_Tara_Required(const QString& truckNo, const QString& trailer);
+
+// Frees a truck whose work-plan row (serial 0) still carries the docket: every row of the truck
+// carrying it is set back at the plant it returned to, with nothing on it, and marked to be sent
+// (xmtStatus). False, and nothing written, when no such row exists.
+bool Free_Truck_Of_Docket(int truckId, int plant, int number, int toPlant, DateTime returned, int xmtStatus);

@@ -1,5 +1,7 @@
 #include "core/records/docket_rows.h"
 
+#include "core/db/db_statements.h"
+
 const RowShape<DocketRow>& Docket_Row_Shape() {
     using R = DocketRow;
     static const RowShape<R> shape(QStringLiteral("XQ_SHIP_DOCK"),
@@ -55,6 +57,8 @@ const RowShape<DocketRow>& Docket_Row_Shape() {
                                        {"SHD_DRIVER_CODE", &R::driverCode},
                                        {"SHD_TRANSPORTER", &R::transporter},
                                        {"SHD_DISPATCHER", &R::dispatcher},
+                                       {"SHD_RET_PLANT_NUM", &R::retPlantNum},
+                                       {"SHD_CANCEL_REF", &R::cancelRef},
                                        {"SHD_PROD_UNIT", &R::prodUnit},
                                        {"SHD_TRANSPORT", &R::transport},
                                        {"SHD_BATCH_BOOK", &R::batchBook},
@@ -76,4 +80,37 @@ std::optional<DocketRow> Read_Docket(int plant, int number, int dbNumber) {
 
 QHash<DocketKey, DocketRow> Read_Dockets(const QList<DocketKey>& keys, int dbNumber) {
     return Docket_Row_Shape().readPairKeyed(keys, &DocketRow::plant, &DocketRow::number, dbNumber);
+}
+
+bool Write_Docket_Status(int plant, int number, int status) {
+    return Update_Sql_Row(QStringLiteral("XQ_SHIP_DOCK"), {{QStringLiteral("SHD_STATUS"), status}},
+                          {{QStringLiteral("SHD_PLANT"), plant}, {QStringLiteral("SHD_NUMBER"), number}}) > 0;
+}
+
+bool Write_Docket_Close(int plant, int number, const DocketCloseValues& v) {
+    return Update_Sql_Row(QStringLiteral("XQ_SHIP_DOCK"),
+                          {{QStringLiteral("SHD_ARRIVE"), v.arrive.days()},
+                           {QStringLiteral("SHD_START_PLACING"), v.startPlacing.days()},
+                           {QStringLiteral("SHD_LEAVE_SITE"), v.leaveSite.days()},
+                           {QStringLiteral("SHD_RET_TO_PLANT"), v.retToPlant.days()},
+                           {QStringLiteral("SHD_RET_PLANT_NUM"), v.retPlantNum},
+                           {QStringLiteral("SHD_WATER_ADDED_ON_SITE"), v.waterAddedOnSite},
+                           {QStringLiteral("SHD_STATUS"), v.status}},
+                          {{QStringLiteral("SHD_PLANT"), plant}, {QStringLiteral("SHD_NUMBER"), number}}) > 0;
+}
+
+void Replace_Docket_Additions(int plant, int number, QChar type, const QList<DocketAdditionLine>& lines) {
+    Exec_Sql(QStringLiteral(
+                 "delete from XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = :T"),
+             {{"P", plant}, {"N", number}, {"T", QString(type)}});
+    for (const DocketAdditionLine& l : lines)
+        Insert_Sql_Row(QStringLiteral("XQ_SHD_ADDITION"),
+                       {{QStringLiteral("SDA_PLANT"), plant},
+                        {QStringLiteral("SDA_NUMBER"), number},
+                        {QStringLiteral("SDA_TYPE"), QString(type)},
+                        {QStringLiteral("SDA_CODE"), l.code},
+                        {QStringLiteral("SDA_ITEM"), l.item},
+                        {QStringLiteral("SDA_QNT"), l.qnt},
+                        {QStringLiteral("SDA_AMMOUNT"), 0},
+                        {QStringLiteral("SDA_EXPLAIN"), l.explain.left(50)}});
 }

@@ -42,6 +42,8 @@ struct DocketRow {
     int driverCode = 0;
     int transporter = 0;
     int dispatcher = 0;
+    int retPlantNum = 0;
+    int cancelRef = 0;
     int prodUnit = 0;
     bool transport = false;
     int batchBook = 0;
@@ -62,3 +64,27 @@ const RowShape<DocketRow>& Docket_Row_Shape();
 std::optional<DocketRow> Read_Docket(int plant, int number, int dbNumber = 0);
 // The dockets of the keys by key; a key no docket has is missing.
 QHash<DocketKey, DocketRow> Read_Dockets(const QList<DocketKey>& keys, int dbNumber = 0);
+
+// Writers: the docket tables are written here only.
+// Sets the docket's status; false when no docket has the key.
+bool Write_Docket_Status(int plant, int number, int status);
+
+// What a docket's close writes on it.
+struct DocketCloseValues {
+    DateTime arrive, startPlacing, leaveSite, retToPlant;
+    int retPlantNum = 0;
+    double waterAddedOnSite = 0;
+    int status = 0;
+};
+// False when no docket has the key.
+bool Write_Docket_Close(int plant, int number, const DocketCloseValues& v);
+
+// One addition of a docket (XQ_SHD_ADDITION) as a screen enters it; the amounts are the price run's.
+struct DocketAdditionLine {
+    int code = 0;
+    QString item;
+    double qnt = 0;
+    QString explain; // cut to its column's 50 characters
+};
+// Replaces the docket's additions of one type ('C' customer, 'P' carrier) by the lines, amounts 0.
+void Replace_Docket_Additions(int plant, int number, QChar type, const QList<DocketAdditionLine>& lines);

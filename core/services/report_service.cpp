@@ -48,6 +48,14 @@ void ReportService::Print_Obj_Document(int valueTable, int line, int key1, int, 
                   .arg(key2));
 }
 
+void ReportService::Print_Ship_Dock(int plant, int number, int printMode, int, const QString&, const QString&,
+                                    bool, int) {
+    Write_Log(QStringLiteral("Docket printing not available (plant %1, docket %2, mode %3)")
+                  .arg(plant)
+                  .arg(number)
+                  .arg(printMode));
+}
+
 void ReportService::Exec_Sub_Tbl_Btn(int kindId, int fieldId, int viewTable, TQZRZQQuery*) {
     Write_Log(QStringLiteral("Sub-table action not available (kind %1, field %2, table %3)")
                   .arg(kindId)

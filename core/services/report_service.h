@@ -32,6 +32,13 @@ public:
     // PRINT_TBL, PRINT_TBL_2 and PRINT_TBL_3 of a value-table line, opened with key 1 (and key 2 when
     // it is not 0). Without report printing it logs "not available" and prints nothing.
     virtual void Print_Obj_Document(int valueTable, int line, int key1, int mode, int key2);
+    // Prints one delivery docket with a print format (0: the one its site type and item group choose)
+    // on the printer of a setting key (empty: the docket printer's) or a named printer; the print
+    // mode passes to the report engine. A failure throws. Without docket printing it logs "not
+    // available" and prints nothing.
+    virtual void Print_Ship_Dock(int plant, int number, int printMode, int printFormat,
+                                 const QString& printerKey, const QString& printerName, bool interactive,
+                                 int copies);
     // Runs the sub-table action of a kind's field for the query's current row: opens the sub-table's
     // window or runs its statement table. Without it, logs "not available" and does nothing.
     virtual void Exec_Sub_Tbl_Btn(int kindId, int fieldId, int viewTable, TQZRZQQuery* theQry);

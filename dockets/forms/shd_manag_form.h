@@ -1,0 +1,112 @@
+#pragma once
+// The docket management screen ("Ship Docket ManagMent"): identifies a delivery docket by plant and
+// number and leads to its close, void, change of destination and credit, each on a page of its own,
+// and from the identification page prints the docket, takes a fresh-concrete sample and rebuilds its
+// raw-material quantities. An operation page is shown only after its preparation succeeded and is
+// hidden again as soon as the identification fields change, so an operation always acts on the
+// docket shown there. Closing the screen asks the dispatch board for a refresh at once.
+//
+// Presets (class name Tfrm_Shd_Manag): The_Plant, The_Shd, Opening_Operation (ShdOperation),
+// From_Dispatch, Dispatcher, Local_Disp, Hashav.
+
+#include "core/forms/start_form.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QStatusBar;
+class QWidget;
+class TSlctAdo;
+
+inline const QString kShdManagForm = QStringLiteral("Tfrm_Shd_Manag");
+
+class Tfrm_Shd_Manag : public StartedForm<QDialog> {
+    Q_OBJECT
+    Q_PROPERTY(int The_Plant MEMBER The_Plant)
+    Q_PROPERTY(int The_Shd MEMBER The_Shd)
+    Q_PROPERTY(int Opening_Operation MEMBER Opening_Operation)
+    Q_PROPERTY(bool From_Dispatch MEMBER From_Dispatch)
+    Q_PROPERTY(int Dispatcher MEMBER Dispatcher)
+    Q_PROPERTY(bool Local_Disp MEMBER Local_Disp)
+    Q_PROPERTY(bool Hashav MEMBER Hashav)
+public:
+    explicit Tfrm_Shd_Manag(QWidget* parent = nullptr);
+
+    int The_Plant = 0;
+    int The_Shd = 0;
+    int Opening_Operation = 0;
+    bool From_Dispatch = false;
+    int Dispatcher = 0;
+    bool Local_Disp = false;
+    bool Hashav = false;
+
+    // The orders grid's table view; the screen is not created without a whole number there.
+    int Select_AORDER_VIEW_TBL = 0;
+    bool Created_Ok() const { return m_createdOk; }
+    bool after_form_show = false;
+
+    QTabWidget* Pc_Shd_Managment = nullptr;
+    QWidget* Ts_Shd_Id = nullptr;
+    QWidget* Ts_Shd_Close = nullptr;
+    QWidget* Ts_Shd_Cancel = nullptr;
+    QWidget* Ts_Shd_Change_Dest = nullptr;
+    QWidget* Ts_Shd_Credit = nullptr;
+    TSlctAdo* Select_Plant = nullptr;
+    QLabel* Lbl_Plant_Desc = nullptr;
+    QLineEdit* Edt_SHD = nullptr;
+    QPushButton* Btn_Credit = nullptr;
+    QPushButton* Btn_Change_Dest = nullptr;
+    QPushButton* Btn_Void = nullptr;
+    QPushButton* Btn_Close = nullptr;
+    QPushButton* Btn_Print = nullptr;
+    QPushButton* Btn_Sample = nullptr;
+    QPushButton* btn_build_batch_wght = nullptr;
+    QPushButton* Btn_Exit = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    // Page preparations: each checks the identification fields, reads the docket and shows its page.
+    void Move_To_Close();
+    void Move_To_Cancel();
+    void Move_To_Credit();
+    void Move_To_Change_Dest();
+    bool Dispatcher_Can_Cancel(int dispatcher, int shdDispatcher) const;
+
+    void Btn_PrintClick();
+    void Btn_SampleClick();
+    void btn_build_batch_wghtClick();
+
+    // The operation pages, in the page control's order.
+    bool pageShown(QWidget* page) const;
+
+    void setVisible(bool visible) override;
+    int exec() override;
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QWidget* buildIdentificationPage();
+    void onShow();
+    void showPage(QWidget* page, bool visible);
+    void hideOperationPages(bool closePageOnly);
+    // Prepares an operation page: identification read, docket found; false after a message.
+    bool prepareOperationPage(QWidget* page, const QString& numberMessage);
+
+    struct OperationPage {
+        QWidget* page = nullptr;
+        TSlctAdo* plant = nullptr;
+        QLabel* plantDesc = nullptr;
+        QLineEdit* number = nullptr;
+    };
+    OperationPage m_close, m_cancel, m_changeDest, m_credit;
+    OperationPage& pageOf(QWidget* page);
+    OperationPage makeOperationPage(const char* pageName, const char* plantName, const char* numberName);
+
+    bool m_createdOk = false;
+    bool m_shown = false;
+};

@@ -1,0 +1,24 @@
+#include "engines/docket_raw_qnt.h"
+
+#include "core/db/db_statements.h"
+
+bool Docket_Has_Raw_Qnt(int plant, int number) {
+    const auto q = Open_Sql(QStringLiteral("select SDQ_RAW_MAT from XQ_SHD_PQNT where SDQ_PLANT = :P and "
+                                           "SDQ_NUMBER = :N"),
+                            {{"P", plant}, {"N", number}});
+    return !q->Eof();
+}
+
+void Insert_Docket_Raw_Qnt(int plant, int number, const DocketRawQnt& line) {
+    Insert_Sql_Row(QStringLiteral("XQ_SHD_PQNT"), {{QStringLiteral("SDQ_PLANT"), plant},
+                                                   {QStringLiteral("SDQ_NUMBER"), number},
+                                                   {QStringLiteral("SDQ_RAW_MAT"), line.rawMat},
+                                                   {QStringLiteral("SDQ_SILO_CODE"), line.silo},
+                                                   {QStringLiteral("SDQ_REQ_QNT"), line.qnt},
+                                                   {QStringLiteral("SDQ_BASE_QNT"), line.qnt},
+                                                   {QStringLiteral("SDQ_REAL_QNT"), 0},
+                                                   {QStringLiteral("SDQ_TARGET_QNT"), 0},
+                                                   {QStringLiteral("SDQ_HUM_PER"), 0},
+                                                   {QStringLiteral("SDQ_SUPP"), 0},
+                                                   {QStringLiteral("SDQ_SUPP_PLANT"), 0}});
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The raw-material quantities of a docket (XQ_SHD_PQNT), as rebuilt from its batch card after the
+// fact: whether a docket has any, and one row per card line.
+
+#include <QString>
+
+bool Docket_Has_Raw_Qnt(int plant, int number);
+
+struct DocketRawQnt {
+    int rawMat = 0;
+    int silo = 0;
+    double qnt = 0; // both the requested and the base quantity
+};
+// Inserts one line with nothing weighed yet (real and target quantities, moisture and source 0).
+// A database error reaches the caller.
+void Insert_Docket_Raw_Qnt(int plant, int number, const DocketRawQnt& line);
