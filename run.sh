@@ -13,7 +13,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" -platform "* ]];
     cat >&2 <<MSG
 No display is available, so Dravik's window cannot open.
 Run it under a virtual display:   xvfb-run -a ./run.sh
-or without any window at all:     ./run.sh -platform offscreen
+(-platform offscreen suits Pellux only: Dravik would wait at its login, which nobody can answer)
 MSG
     exit 2
 fi

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "No display is available, so Dravik's window cannot open.\n"
                      "Run it under a virtual display:   xvfb-run -a %s [ini file]\n"
-                     "or without any window at all:     %s [ini file] -platform offscreen\n",
-                     argv[0], argv[0]);
+                     "(with -platform offscreen it would wait at its login, which nobody can answer)\n",
+                     argv[0]);
         return 2;
     }
     QApplication app(argc, argv);

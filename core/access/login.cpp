@@ -60,8 +60,12 @@ LoginResult Login_User(const QString& name, const QString& password, QString* fa
             }
         }
     }
-    if (userId == 0)
+    // Every login and refused login leaves a line with the name as typed (the log stamps the time);
+    // the password never does.
+    if (userId == 0) {
+        Write_Log(QStringLiteral("Login refused: ") + typedName);
         return LoginResult::WrongPassword;
+    }
     if (storedInClear)
         storeHash(userId, typedPassword);
 
@@ -77,6 +81,7 @@ LoginResult Login_User(const QString& name, const QString& password, QString* fa
         // Without its profiles the user would see every row: refuse the login instead.
         if (failureText)
             *failureText = e.text();
+        Write_Log(QStringLiteral("Login failed, the user's profiles cannot be read: ") + userName);
         return LoginResult::Failed;
     }
 
@@ -90,6 +95,7 @@ LoginResult Login_User(const QString& name, const QString& password, QString* fa
     // The user's overrides first: a key taken by them is not overridden by the menu's.
     Load_Specific_Ini_Values(QStringLiteral("U"), userId);
     Load_Specific_Ini_Values(QStringLiteral("M"), menuId);
+    Write_Log(QStringLiteral("Login: %1 (user %2)").arg(userName.trimmed()).arg(userId));
     return LoginResult::Ok;
 }
 

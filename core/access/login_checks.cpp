@@ -5,8 +5,13 @@
 #include "core/db/sql_text.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "platform/codepage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
 
 namespace {
 const qint64 kMaxLogSizeMb = 4096;
@@ -49,25 +54,30 @@ void Check_Db_Log_Size() {
     Log_Err(QStringLiteral("The database logs is too big and must be cleaned / shrinked!"), kLogPlainError);
 }
 
-void Check_System_Locale(const QLocale& locale) {
-    if (locale.language() == QLocale::Hebrew)
+HebrewSupport Machine_Hebrew_Support() {
+    HebrewSupport s;
+    bool ok = false;
+    // Alef and tav in windows-1255.
+    s.codePage =
+        Decode_Code_Page(QByteArray("\xE0\xFA"), kDefaultCodePage, &ok) == QStringLiteral(u"את") && ok;
+    // Without a GUI (Pellux offscreen) nothing is drawn, so no font is needed.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        s.font = QFontDatabase::writingSystems().contains(QFontDatabase::Hebrew);
+    return s;
+}
+
+void Check_System_Locale(const HebrewSupport& support) {
+    QStringList missing;
+    if (!support.codePage)
+        missing << Translate_Word(
+            QStringLiteral("Files written in windows-1255 cannot be read: the code page converter (iconv) "
+                           "does not know it."));
+    if (!support.font)
+        missing << Translate_Word(QStringLiteral(
+            "No installed font has Hebrew letters: install one (for example fonts-dejavu or culmus)."));
+    if (missing.isEmpty())
         return;
-    Show_Msg(QString::fromUtf16(u"שפת המערכת לתוכנות שאינן Unicode אינה מוגדרת ל-Hebrew (Israel)."
-                                u"\r\n"
-                                u""
-                                u"\r\n"
-                                u"מצב זה עלול לגרום לבעיות תצוגה וקליטה במערכת."
-                                u"\r\n"
-                                u""
-                                u"\r\n"
-                                u"אנא עדכן את הגדרת השפה בלוח הבקרה (Region → Language for non-Unicode "
-                                u"programs),"
-                                u"\r\n"
-                                u"וכן מומלץ לוודא שגם הגדרת ה-Format של המחשב מוגדרת לעברית."
-                                u"\r\n"
-                                u"לאחר מכן יש להפעיל מחדש את המחשב."
-                                u"\r\n"
-                                u""
-                                u"\r\n"
-                                u"במידת הצורך, פנה לתמיכה הטכנית."));
+    Write_Log(QStringLiteral("Hebrew support: ") + missing.join(QLatin1Char(' ')));
+    Show_Msg(Translate_Word(QStringLiteral("Hebrew texts cannot be handled on this computer.")) +
+             QStringLiteral("\r\n") + missing.join(QStringLiteral("\r\n")));
 }

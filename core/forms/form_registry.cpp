@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QMetaProperty>
 #include <QWidget>
-#include <memory>
 
 namespace {
 
@@ -66,6 +65,20 @@ bool Is_Form_Registered(const QString& className) {
     return creators().contains(className);
 }
 
+void Tell_Not_Available(const QString& where, const QString& caption, const QString& className) {
+    Write_Log(where + QStringLiteral(": ") + className + QStringLiteral(" not available"));
+    QString shown = caption.trimmed().isEmpty() ? className : caption;
+    shown.remove(QLatin1Char('&'));
+    Show_Msg(Translate_Word(QStringLiteral("This screen is not available in this version")) +
+             QStringLiteral(": ") + Translate_Word(shown.trimmed()));
+}
+
+QStringList Registered_Forms() {
+    QStringList names = creators().keys();
+    names.sort();
+    return names;
+}
+
 OpenedForm Open_Form(const QString& className, const FormFields& presets, bool modal, QWidget* owner) {
     OpenedForm opened;
     const auto found = creators().constFind(className);
@@ -86,15 +99,25 @@ OpenedForm Open_Form(const QString& className, const FormFields& presets, bool m
         opened.form = form;
         return opened;
     }
-    std::unique_ptr<QWidget> owned(form);
     auto* dialog = qobject_cast<QDialog*>(form);
     if (!dialog) {
+        delete form;
         notAvailable(className, QStringLiteral(" (not a dialog, cannot be shown modally)"));
         return opened;
     }
+    // A form that deletes itself on close would be gone when exec() returns (exec deletes it), and
+    // its fields with it: the registry owns a modal form until its fields are read back. The guard
+    // covers a form that deletes itself some other way.
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QPointer<QDialog> guard(dialog);
     opened.available = true;
     opened.result = Show_Modal(dialog);
-    opened.fields = readBack(form, presets);
+    if (!guard) {
+        Write_Log(className + QStringLiteral(": deleted itself before its fields were read back"));
+        return opened;
+    }
+    opened.fields = readBack(dialog, presets);
+    delete dialog;
     return opened;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
@@ -22,6 +23,11 @@ using FormCreator = std::function<QWidget*(QWidget* owner)>;
 // Registers (or replaces) the creator of a class name. Reset with the application context.
 void Register_Form(const QString& className, FormCreator create);
 bool Is_Form_Registered(const QString& className);
+// Tells the user that the screen a menu item or button names is not in this program yet, and logs
+// where it was asked for and the class: better than a click that does nothing.
+void Tell_Not_Available(const QString& where, const QString& caption, const QString& className);
+// Every registered class name, sorted.
+QStringList Registered_Forms();
 
 struct OpenedForm {
     // False when no form of that class is in this program; the user was told it is not available.

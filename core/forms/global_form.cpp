@@ -31,31 +31,93 @@ bool hasSubItems(const QAction* item) {
     return item && item->menu() && !item->menu()->actions().isEmpty();
 }
 
-// Keeps a horizontal bar usable when its buttons are wider than the window: the bar grows by a scroll
-// bar's height (the buttons keep theirs) and shows the first item, which stands at the far end.
+constexpr int kBarButtonWidth = 170;
+constexpr int kBarRowHeight = 32;
+constexpr int kBarMargin = 4;
+constexpr int kBarSpacing = 8;
+
+// The top bar's buttons, from the right as the menu reads. They are 170 wide while a row holds
+// them all; otherwise each is as wide as its caption needs, and what the window's width cannot hold
+// goes to a further row: every item stays in reach and no caption is cut.
+class BarLayout : public QLayout {
+public:
+    explicit BarLayout(QWidget* parent) : QLayout(parent) {
+        setContentsMargins(kBarMargin, kBarMargin, kBarMargin, kBarMargin);
+        setSpacing(kBarSpacing);
+    }
+    ~BarLayout() override {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int i) const override { return m_items.value(i); }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override {
+        // As narrow as the widest single button; the height follows the width.
+        int widest = 0;
+        for (const QLayoutItem* item : m_items)
+            widest = std::max(widest, captionWidth(item));
+        return {widest + 2 * kBarMargin, kBarRowHeight + 2 * kBarMargin};
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+
+private:
+    static int captionWidth(const QLayoutItem* item) { return item->widget()->sizeHint().width(); }
+    // Lays the buttons out in rect (when apply) and returns the height they need.
+    int place(const QRect& rect, bool apply) const {
+        const int room = rect.width() - 2 * kBarMargin;
+        int oneRow = 0;
+        for (const QLayoutItem* item : m_items)
+            oneRow += std::max(kBarButtonWidth, captionWidth(item));
+        oneRow += kBarSpacing * std::max(0, int(m_items.size()) - 1);
+        const bool fixed = oneRow <= room;
+        int right = rect.right() - kBarMargin + 1;
+        int top = rect.top() + kBarMargin;
+        bool rowEmpty = true;
+        for (QLayoutItem* item : m_items) {
+            const int w = fixed ? std::max(kBarButtonWidth, captionWidth(item)) : captionWidth(item);
+            if (!rowEmpty && right - w < rect.left() + kBarMargin) {
+                right = rect.right() - kBarMargin + 1;
+                top += kBarRowHeight + kBarSpacing;
+            }
+            if (apply)
+                item->setGeometry(QRect(right - w, top, w, kBarRowHeight));
+            right -= w + kBarSpacing;
+            rowEmpty = false;
+        }
+        return top + kBarRowHeight + kBarMargin - rect.top();
+    }
+    QList<QLayoutItem*> m_items;
+};
+
+// The top bar is as high as its rows need at the width it has.
 class BarFit : public QObject {
 public:
-    BarFit(QScrollArea* box, QPushButton* first) : QObject(box), m_first(first) {}
+    explicit BarFit(QScrollArea* box) : QObject(box) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+            event->type() == QEvent::LayoutRequest)
             fit(static_cast<QScrollArea*>(watched));
         return false;
     }
 
 private:
-    void fit(QScrollArea* box) {
+    static void fit(QScrollArea* box) {
         const QWidget* content = box->widget();
-        if (!content)
+        if (!content || !content->layout())
             return;
-        const bool overflow = content->minimumSizeHint().width() > box->width();
-        const int height =
-            40 + (overflow ? box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box) : 0);
+        const int height = std::max(40, content->layout()->heightForWidth(box->width()));
         if (box->height() != height)
             box->setFixedHeight(height);
-        if (overflow && m_first)
-            box->ensureWidgetVisible(m_first, 0, 0);
     }
-    QPointer<QPushButton> m_first;
 };
 
 } // namespace
@@ -85,7 +147,7 @@ void Build_New_Main_Menu(QWidget* form, const QString& name) {
     box->setWidgetResizable(true);
     auto* content = new QWidget;
     content->setObjectName(name + QStringLiteral("_Content"));
-    QBoxLayout* lay;
+    QLayout* lay;
     if (vertical) {
         box->setFixedWidth(180);
         lay = new QVBoxLayout(content);
@@ -94,16 +156,11 @@ void Build_New_Main_Menu(QWidget* form, const QString& name) {
     } else {
         box->setFixedHeight(40);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        // The bar fills from the right: the first item stands rightmost.
-        lay = new QBoxLayout(QBoxLayout::RightToLeft, content);
-        lay->setSpacing(8);
-        lay->setContentsMargins(4, 4, 4, 4);
+        lay = new BarLayout(content);
     }
     // Pictures of the bar buttons: the form's "ImageListCmd" property, one icon per top-level item.
     const QList<QIcon> images = form->property("ImageListCmd").value<QList<QIcon>>();
     int index = -1;
-    QPushButton* first = nullptr;
     for (QAction* item : menu->actions()) {
         ++index;
         if (item->isSeparator())
@@ -115,12 +172,13 @@ void Build_New_Main_Menu(QWidget* form, const QString& name) {
         btn->setProperty(kMenuItem, QVariant::fromValue<QObject*>(item));
         if (index < images.size())
             btn->setIcon(images[index]);
-        if (vertical)
+        if (vertical) {
             btn->setFixedHeight(40);
-        else
-            btn->setFixedWidth(170);
-        btn->setSizePolicy(vertical ? QSizePolicy::Expanding : QSizePolicy::Fixed,
-                           vertical ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+            btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        } else {
+            // The bar's layout gives the sizes; a fixed policy would clamp them to the caption's.
+            btn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        }
         // The item's own list, on the right mouse button as a context menu.
         auto* popup = new QMenu(btn);
         popup->setObjectName(btn->objectName() + QStringLiteral("_Popup"));
@@ -135,13 +193,12 @@ void Build_New_Main_Menu(QWidget* form, const QString& name) {
         QObject::connect(btn, &QPushButton::clicked, btn,
                          [btn] { TMenuPopupHelper::Btn_ShowSimulatedPopupClick(btn); });
         lay->addWidget(btn);
-        if (!first)
-            first = btn;
     }
-    lay->addStretch(1);
+    if (vertical)
+        static_cast<QVBoxLayout*>(lay)->addStretch(1);
     box->setWidget(content);
     if (!vertical)
-        box->installEventFilter(new BarFit(box, first));
+        box->installEventFilter(new BarFit(box));
 
     if (auto* mw = qobject_cast<QMainWindow*>(form)) {
         auto* holder = new QToolBar(mw);

@@ -5,8 +5,10 @@
 #include "core/runtime/ini.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +34,35 @@ bool hasSubItems(const QAction* a) {
     return a && a->menu() && !a->menu()->actions().isEmpty();
 }
 
+// Open drop-downs close on Escape and on a click outside them, as a menu's would.
+class PopupCloser : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QList<TFrm_PopupMenu*> open = TFrm_PopupMenu::Open_Popups();
+        if (open.isEmpty())
+            return false;
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+                return false;
+            // Taken before any shortcut of the window sees it; the press closes the last list opened.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                open.last()->release();
+            return true;
+        case QEvent::MouseButtonPress: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && !qobject_cast<TFrm_PopupMenu*>(w->window()))
+                TFrm_PopupMenu::Close_All();
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 TFrm_PopupMenu::TFrm_PopupMenu(TFrm_PopupMenu* owner)
@@ -46,6 +77,12 @@ TFrm_PopupMenu::TFrm_PopupMenu(TFrm_PopupMenu* owner)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(ScrollBox1);
     registry().append(this);
+    static QPointer<PopupCloser> closer;
+    if (!closer && qApp) {
+        closer = new PopupCloser;
+        closer->setParent(qApp);
+        qApp->installEventFilter(closer);
+    }
 }
 
 TFrm_PopupMenu::~TFrm_PopupMenu() {

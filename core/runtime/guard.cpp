@@ -1,13 +1,28 @@
 #include "core/runtime/guard.h"
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/error_words.h"
 #include "core/runtime/log.h"
+
+// The plain words for the error being handled, when its layer gave some (guarded() reports from
+// inside its catch block, so the error is still at hand).
+QString wordsForCurrentError() {
+    try {
+        if (const std::exception_ptr p = std::current_exception())
+            std::rethrow_exception(p);
+    } catch (const std::exception& e) {
+        return Error_Words(e);
+    } catch (...) {
+    }
+    return {};
+}
 
 void Report_Escaped_Exception(const char* where, const QString& what) {
     const QString text = QString::fromLatin1(where) + QStringLiteral(": ") + what;
     try {
         Log_Err(text, kLogPlainError);
-        appContext().sink().message(text);
+        const QString words = wordsForCurrentError();
+        appContext().sink().message(words.isEmpty() ? text : words);
     } catch (...) {
         // Reporting must never throw back into the event loop.
     }

@@ -2,6 +2,8 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
 
 #include <QMutex>
 
@@ -13,6 +15,13 @@ std::unique_ptr<ReportService>& installed() {
     static std::unique_ptr<ReportService> s;
     static const ResetStep reset([] { Set_Report_Service(nullptr); });
     return s;
+}
+
+// A tool the user started from a menu: logged with its numbers, and the user told that it is not in
+// this program rather than left with a click that does nothing.
+void unavailableTool(const QString& logText) {
+    Write_Log(logText);
+    Show_Msg(Translate_Word(QStringLiteral("This tool is not available in this version")));
 }
 
 } // namespace
@@ -65,40 +74,40 @@ void ReportService::Exec_Sub_Tbl_Btn(int kindId, int fieldId, int viewTable, TQZ
 
 void ReportService::Prepare_And_Execute_Table_Report(int tableNo, int, const QString& description,
                                                      const QVariantList&) {
-    Write_Log(
+    unavailableTool(
         QStringLiteral("Table report not available (table %1, report %2)").arg(tableNo).arg(description));
 }
 
 void ReportService::Exec_Batch_Tbl(int tableNo, const QVariantList&) {
-    Write_Log(QStringLiteral("Table operation not available (table %1)").arg(tableNo));
+    unavailableTool(QStringLiteral("Table operation not available (table %1)").arg(tableNo));
 }
 
 void ReportService::Start_Exec_Batch_Operation(int operation) {
-    Write_Log(QStringLiteral("Batch operation not available (operation %1)").arg(operation));
+    unavailableTool(QStringLiteral("Batch operation not available (operation %1)").arg(operation));
 }
 
 void ReportService::Run_Ascii_Export_Def(const QString&, const QString& fileOverride, int, int definition,
                                          const QVariantList&, const QString&) {
-    Write_Log(QStringLiteral("ASCII export not available (definition %1, file %2)")
-                  .arg(definition)
-                  .arg(fileOverride));
+    unavailableTool(QStringLiteral("ASCII export not available (definition %1, file %2)")
+                        .arg(definition)
+                        .arg(fileOverride));
 }
 
 void ReportService::Run_Ascii_Import_Def(const QString&, const QString& fileOverride, int definition) {
-    Write_Log(QStringLiteral("ASCII import not available (definition %1, file %2)")
-                  .arg(definition)
-                  .arg(fileOverride));
+    unavailableTool(QStringLiteral("ASCII import not available (definition %1, file %2)")
+                        .arg(definition)
+                        .arg(fileOverride));
 }
 
 bool ReportService::Export_Xml_Def(int definition, const QVariantList&, const QString&,
                                    const QString& fileName) {
-    Write_Log(
+    unavailableTool(
         QStringLiteral("XML export not available (definition %1, file %2)").arg(definition).arg(fileName));
     return false;
 }
 
 bool ReportService::Import_Xml_Def(int definition, const QString& fileName, bool) {
-    Write_Log(
+    unavailableTool(
         QStringLiteral("XML import not available (definition %1, file %2)").arg(definition).arg(fileName));
     return false;
 }

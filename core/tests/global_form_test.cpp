@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -90,30 +92,96 @@ TEST_F(GlobalForm, TopBarHoldsOneButtonPerMenuItemFromTheRight) {
     EXPECT_EQ(board.findChildren<QScrollArea*>("New_Main_Menu").size(), 1);
 }
 
-TEST_F(GlobalForm, ABarWiderThanTheWindowScrollsAndShowsItsFirstItem) {
-    // Fifteen items do not fit a 1280-wide screen; none may be out of reach.
+TEST_F(GlobalForm, EveryBarItemIsInReachWithItsWholeCaptionAndNoScrollBar) {
+    // The shipped menu's fifteen headings need about 2,670 pixels at 170 each.
+    const QStringList fifteen{"File",
+                              "Tools",
+                              "Inventory",
+                              "Tech Sys.",
+                              "View",
+                              "Reports",
+                              "Master Data",
+                              "Customers and Contracts",
+                              "Orders",
+                              "Dispatch",
+                              "Dockets",
+                              "Mix Design and Stock",
+                              "Invoicing and Accounting",
+                              "Security",
+                              "Closing"};
+    const struct {
+        int width;
+        int items;
+        int rows;
+        bool wide; // 170 each
+    } cases[] = {{1280, 15, 2, false}, {2800, 15, 1, true}, {900, 3, 1, true}, {200, 3, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        install("ENG.txt", "");
+        QMainWindow board;
+        board.resize(c.width, 800);
+        for (int i = 0; i < c.items; ++i)
+            board.menuBar()->addMenu(fifteen[i])->addAction("Sub");
+        Build_New_Main_Menu(&board, "New_Main_Menu");
+        board.show();
+        QApplication::processEvents();
+        auto* box = board.findChild<QScrollArea*>("New_Main_Menu");
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+        const QList<QPushButton*> b = barButtons(&board);
+        ASSERT_EQ(b.size(), c.items);
+        QSet<int> rows;
+        for (QPushButton* btn : b) {
+            SCOPED_TRACE(btn->text().toStdString());
+            const QRect at(btn->mapTo(box->viewport(), QPoint(0, 0)), btn->size());
+            EXPECT_TRUE(box->viewport()->rect().contains(at));
+            EXPECT_GE(btn->width(), btn->sizeHint().width()) << "the caption is cut";
+            if (c.wide)
+                EXPECT_EQ(btn->width(), 170);
+            EXPECT_EQ(btn->height(), 32);
+            rows.insert(btn->y());
+        }
+        EXPECT_EQ(rows.size(), c.rows);
+        EXPECT_EQ(box->height(), 8 + 32 * c.rows + 8 * (c.rows - 1));
+        // The first item stands rightmost on the first row.
+        EXPECT_EQ(b[0]->y(), b[1]->y());
+        EXPECT_GT(b[0]->x(), b[1]->x());
+    }
+}
+
+TEST_F(GlobalForm, AnOpenListClosesOnEscapeAndOnAClickOutsideIt) {
     install("ENG.txt", "");
     Board board;
-    board.resize(400, 600);
     Build_New_Main_Menu(&board, "New_Main_Menu");
     board.show();
     QApplication::processEvents();
-    auto* box = board.findChild<QScrollArea*>("New_Main_Menu");
-    ASSERT_NE(box, nullptr);
-    const QList<QPushButton*> b = barButtons(&board);
-    ASSERT_EQ(b.size(), 3);
-    EXPECT_GT(box->height(), 40);
-    for (QPushButton* btn : b)
-        EXPECT_EQ(btn->height(), 32) << btn->text().toStdString(); // 40 less the bar's margins
-    const QRect shown = box->viewport()->rect();
-    const QRect orders(b[0]->mapTo(box->viewport(), QPoint(0, 0)), b[0]->size());
-    EXPECT_TRUE(shown.contains(orders)) << orders.x() << " in " << shown.width();
-    EXPECT_GT(box->horizontalScrollBar()->maximum(), 0);
-
-    // Wide enough again: the bar is back to its own height.
-    board.resize(1200, 600);
-    QApplication::processEvents();
-    EXPECT_EQ(box->height(), 40);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int left; // lists open after
+    } cases[] = {
+        {"Escape", [&] { QTest::keyClick(&board, Qt::Key_Escape); }, 0},
+        {"Escape on the list", [] { QTest::keyClick(TFrm_PopupMenu::Open_Popups()[0], Qt::Key_Escape); }, 0},
+        {"a click on the window", [&] { QTest::mouseClick(board.centralWidget(), Qt::LeftButton); }, 0},
+        {"another key", [&] { QTest::keyClick(&board, Qt::Key_A); }, 1},
+        {"a click in the list", [] { QTest::mouseClick(TFrm_PopupMenu::Open_Popups()[0], Qt::LeftButton); },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::mouseClick(barButtons(&board)[0], Qt::LeftButton);
+        ASSERT_EQ(TFrm_PopupMenu::Open_Popups().size(), 1);
+        c.act();
+        EXPECT_EQ(TFrm_PopupMenu::Open_Popups().size(), c.left);
+        TFrm_PopupMenu::Close_All();
+    }
+    // Escape with a sub-list open closes the sub-list first.
+    QTest::mouseClick(barButtons(&board)[0], Qt::LeftButton);
+    QTest::mouseClick(popupButton(TFrm_PopupMenu::Open_Popups()[0], "Btn_Reports"), Qt::LeftButton);
+    ASSERT_EQ(TFrm_PopupMenu::Open_Popups().size(), 2);
+    QTest::keyClick(&board, Qt::Key_Escape);
+    EXPECT_EQ(TFrm_PopupMenu::Open_Popups().size(), 1);
 }
 
 TEST_F(GlobalForm, VerticalBarStandsOnTheRightWithButtonsBelowEachOther) {

@@ -85,25 +85,28 @@ namespace {
 class SystemLocaleTest : public TestEnv {};
 } // namespace
 
-TEST_F(SystemLocaleTest, WarnsUnlessTheLanguageIsHebrew) {
+TEST_F(SystemLocaleTest, WarnsOnlyWhenHebrewCannotBeReadOrShown) {
     const struct {
-        QLocale locale;
-        bool warns;
-    } cases[] = {{QLocale(QLocale::Hebrew, QLocale::Israel), false},
-                 {QLocale(QLocale::Hebrew), false},
-                 {QLocale(QLocale::English, QLocale::UnitedStates), true},
-                 {QLocale(QLocale::Arabic, QLocale::Israel), true},
-                 {QLocale::c(), true}};
+        bool codePage, font;
+        int lines; // 0: no message
+        const char* mentions;
+    } cases[] = {
+        {true, true, 0, ""},
+        {false, true, 2, "windows-1255"},
+        {true, false, 2, "font"},
+        {false, false, 3, "Hebrew texts cannot be handled"},
+    };
     for (const auto& c : cases) {
         sink->messages.clear();
-        Check_System_Locale(c.locale);
-        ASSERT_EQ(sink->messages.size(), c.warns ? 1 : 0) << c.locale.name().toStdString();
-        if (c.warns) {
-            const QStringList lines = sink->messages.at(0).split(QStringLiteral("\r\n"));
-            ASSERT_EQ(lines.size(), 9);
-            EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral(u"שפת המערכת")));
-            EXPECT_TRUE(lines.at(1).isEmpty());
-            EXPECT_EQ(lines.at(8), QStringLiteral(u"במידת הצורך, פנה לתמיכה הטכנית."));
+        Check_System_Locale(HebrewSupport{c.codePage, c.font});
+        ASSERT_EQ(sink->messages.size(), c.lines ? 1 : 0) << c.codePage << c.font;
+        if (c.lines) {
+            EXPECT_EQ(sink->messages[0].split("\r\n").size(), c.lines);
+            EXPECT_TRUE(sink->messages[0].contains(c.mentions)) << sink->messages[0].toStdString();
         }
     }
+}
+
+TEST_F(SystemLocaleTest, ThisMachineReadsWindows1255WhateverItsLanguage) {
+    EXPECT_TRUE(Machine_Hebrew_Support().codePage);
 }

@@ -6,6 +6,8 @@
 #include "core/runtime/session.h"
 #include "core/tests/login_fixture.h"
 
+#include <QFile>
+
 namespace {
 class LoginTest : public LoginFixture {};
 } // namespace
@@ -37,6 +39,27 @@ TEST_P(LoginTest, WhoGetsIn) {
         const LoginResult r = Login_User(QString::fromUtf8(c.name), QString::fromUtf8(c.pass));
         EXPECT_EQ(r, c.userId ? LoginResult::Ok : LoginResult::WrongPassword) << c.name << " / " << c.pass;
         EXPECT_EQ(Current_User_Id(), c.userId) << c.name << " / " << c.pass;
+    }
+}
+
+TEST_P(LoginTest, EveryLoginAndRefusalLeavesALogLineWithoutThePassword) {
+    const struct {
+        const char* name;
+        const char* pass;
+        const char* line;
+    } cases[] = {
+        {"dan", "pw7", "Login: dan (user 7)"},
+        {" dan", "secret-typo", "Login refused: dan"},
+        {"ghost", "ghost-pass", "Login refused: ghost"},
+    };
+    for (const auto& c : cases) {
+        restartProcessState();
+        QFile::remove(path("main.log"));
+        Login_User(QString::fromUtf8(c.name), QString::fromUtf8(c.pass));
+        const QString log = QString::fromUtf8(readBytes(path("main.log")));
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.line))) << log.toStdString();
+        EXPECT_TRUE(log.contains("9:5:3")) << "the line carries the time: " << log.toStdString();
+        EXPECT_FALSE(log.contains(QString::fromUtf8(c.pass))) << log.toStdString();
     }
 }
 

@@ -74,8 +74,7 @@ void changeSupervisorPassword() {
 
 void openForm(int code, const MenuCommand& c, const QVariantMap& presets) {
     if (!Is_Form_Registered(c.className)) {
-        Write_Log(QStringLiteral("Menu command %1: %2 not available").arg(code).arg(c.className));
-        return;
+        return Tell_Not_Available(QStringLiteral("Menu command %1").arg(code), c.caption, c.className);
     }
     const OpenedForm opened = Open_Form(c.className, presets, c.modal);
     // A window the application owns goes when the application ends.

@@ -15,6 +15,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
@@ -128,6 +129,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     TimerBlink->setObjectName(QStringLiteral("TimerBlink"));
     TimerBlink->setInterval(1000);
     wireDesignedMenu();
+    wireScreenButtons();
     // The large flat buttons: the application orders' neutral look, the stock import's quiet one, and
     // the messages button, whose pictures the refresh sets.
     ImageList1 = Board_Image_List();
@@ -195,6 +197,124 @@ void TFrm_LDispatch::wireDesignedMenu() {
         connect(item, &QAction::triggered, this,
                 [code, name = entry.item] { guarded(name, [code] { Run_Menu_Command(1, code); }); });
     }
+}
+
+QVariantMap TFrm_LDispatch::boardPresets() const {
+    return {{QStringLiteral("is_local"), true},
+            {QStringLiteral("Local_Dispatcher"), Local_Dispatcher},
+            {QStringLiteral("Local_Plant"), local_Plant},
+            {QStringLiteral("Regional_Dispatcher"), Regional_dispatcher},
+            {QStringLiteral("Dispatchers_Lst"), QVariant::fromValue(Dispatchers_list)},
+            {QStringLiteral("Plants_Lst"), QVariant::fromValue(plants_list)}};
+}
+
+bool TFrm_LDispatch::currentOrder(int& plant, int& number) const {
+    if (!Qry_Active_Order || !Qry_Active_Order->Active() || Qry_Active_Order->IsEmpty())
+        return false;
+    plant = int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger());
+    number = int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger());
+    return true;
+}
+
+void TFrm_LDispatch::openBoardScreen(const QPushButton* button, const QString& className,
+                                     const QVariantMap& presets) {
+    if (!Is_Form_Registered(className))
+        return Tell_Not_Available(QStringLiteral("Board button ") + button->objectName(), button->text(),
+                                  className);
+    Open_Form(className, presets, true, this);
+    appContext().Force_Board_Refresh = true;
+}
+
+void TFrm_LDispatch::wireScreenButtons() {
+    const auto wire = [this](QPushButton* button, const char* name, std::function<void()> click) {
+        connect(button, &QPushButton::clicked, this, [name, click] { guarded(name, click); });
+    };
+    wire(ui->Btn_New_Order, "Btn_New_OrderClick", [this] {
+        QVariantMap p = boardPresets();
+        const QDateTime endOfToday(appContext().clock().now().date(), QTime(23, 59, 59));
+        p.insert({{QStringLiteral("COR_PLANT"), 0},
+                  {QStringLiteral("COR_NUMBER"), 0},
+                  {QStringLiteral("Update_Permission"), true},
+                  {QStringLiteral("Dtp_Terminate_Date"), endOfToday.date()},
+                  {QStringLiteral("Dtp_Terminate_Time"), endOfToday.time()}});
+        openBoardScreen(ui->Btn_New_Order, QStringLiteral("Tfrm_Cus_Order"), p);
+    });
+    wire(ui->Btn_Upd_Order, "Btn_Upd_OrderClick", [this] {
+        int plant = 0, number = 0;
+        if (!currentOrder(plant, number))
+            return Show_Msg(Translate_Word(QStringLiteral("No Orders")));
+        QVariantMap p = boardPresets();
+        p.insert({{QStringLiteral("COR_PLANT"), plant}, {QStringLiteral("COR_NUMBER"), number}});
+        openBoardScreen(ui->Btn_Upd_Order, QStringLiteral("Tfrm_Cus_Order"), p);
+    });
+    wire(ui->Btn_Shd, "Btn_ShdClick", [this] {
+        int plant = 0, number = 0;
+        if (!currentOrder(plant, number))
+            return Show_Msg(QStringLiteral("Order Not Seledcted"));
+        openBoardScreen(ui->Btn_Shd, QStringLiteral("TFrm_SHD_TEMP"),
+                        {{QStringLiteral("COR_PLANT"), plant},
+                         {QStringLiteral("COR_NUMBER"), number},
+                         {QStringLiteral("IS_LOCAL"), true},
+                         {QStringLiteral("Local_Plant_frm"), local_Plant},
+                         {QStringLiteral("Local_dispatcher_frm"), Local_Dispatcher},
+                         {QStringLiteral("Regional_dispatcher_frm"), Regional_dispatcher},
+                         {QStringLiteral("Lst_Plants"), QVariant::fromValue(plants_list)},
+                         {QStringLiteral("Lst_Batch_Terminals"), QVariant::fromValue(Local_batch_term_list)},
+                         {QStringLiteral("Sons_Dispatchers"), QVariant::fromValue(Dispatchers_list)}});
+        if (Truck_selection_Wait_time >= 1)
+            Truck_selection_time_counter = 0;
+    });
+    wire(ui->Btn_Orders, "Btn_OrdersClick", [this] {
+        int plant = 0, number = 0;
+        currentOrder(plant, number);
+        openBoardScreen(ui->Btn_Orders, QStringLiteral("TFrm_Cus_Orders_View"),
+                        {{QStringLiteral("local_Dispatcher"), Local_Dispatcher},
+                         {QStringLiteral("Dispatchers_Lst"), QVariant::fromValue(Dispatchers_list)},
+                         {QStringLiteral("Plants_Lst"), QVariant::fromValue(plants_list)},
+                         {QStringLiteral("Is_Local"), true},
+                         {QStringLiteral("plant_locate_prm"), plant},
+                         {QStringLiteral("order_locate_prm"), number}});
+    });
+    wire(ui->Btn_Ship_Dock_Manage, "Btn_Ship_Dock_ManageClick", [this] {
+        int plant = local_Plant, docket = 0;
+        if (DISPATCH_SDK_TBL_NO > 0 && Qry_Shd && Qry_Shd->Active() && !Qry_Shd->IsEmpty()) {
+            plant = int(Qry_Shd->FieldByName(QStringLiteral("SHD_PLANT")).AsInteger());
+            docket = int(Qry_Shd->FieldByName(QStringLiteral("SHD_NUMBER")).AsInteger());
+        }
+        openBoardScreen(ui->Btn_Ship_Dock_Manage, QStringLiteral("Tfrm_Shd_Manag"),
+                        {{QStringLiteral("The_Plant"), plant},
+                         {QStringLiteral("The_Shd"), docket},
+                         {QStringLiteral("Operation"), 0},
+                         {QStringLiteral("From_Dispatch"), true},
+                         {QStringLiteral("Dispatcher"), Local_Dispatcher},
+                         {QStringLiteral("Local_Disp"), true}});
+    });
+    wire(ui->Btn_Operations, "Btn_OperationsClick", [this] {
+        openBoardScreen(
+            ui->Btn_Operations, QStringLiteral("TFrm_Disp_Oper"),
+            {{QStringLiteral("Local_Dispatcher"), Local_Dispatcher}, {QStringLiteral("Plant"), local_Plant}});
+    });
+    wire(ui->Btn_Regional_Orders, "Btn_Regional_OrdersClick", [this] {
+        openBoardScreen(
+            ui->Btn_Regional_Orders, QStringLiteral("Tfrm_Regional_Orders"),
+            {{QStringLiteral("Dispatcher"), Local_Dispatcher}, {QStringLiteral("Plant"), local_Plant}});
+    });
+    wire(ui->Btn_Plan, "Btn_PlanClick", [this] {
+        openBoardScreen(ui->Btn_Plan, QStringLiteral("TFrm_Concrete_Plan"),
+                        {{QStringLiteral("Is_Local"), true},
+                         {QStringLiteral("Local_Plant"), local_Plant},
+                         {QStringLiteral("Current_Dispatcher"), Local_Dispatcher},
+                         {QStringLiteral("Regional_Dispatcher"), Regional_dispatcher},
+                         {QStringLiteral("Dispatchers_Brothers"), QVariant::fromValue(Dispatchers_list)},
+                         {QStringLiteral("Plants_Lst"), QVariant::fromValue(plants_list)},
+                         {QStringLiteral("Auto"), true}});
+    });
+    for (QPushButton* trucks : {ui->Btn_TRucks, ui->btnTrucks, ui->btnTrucks1})
+        wire(trucks, "Btn_TRucksClick", [this, trucks] {
+            openBoardScreen(trucks, QStringLiteral("TFrm_Work_Plan"),
+                            {{QStringLiteral("Def_DISPATCHER"), Local_Dispatcher},
+                             {QStringLiteral("local_zone"), Local_ZONE}});
+        });
 }
 
 void TFrm_LDispatch::FormCreate() {

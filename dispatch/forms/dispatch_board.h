@@ -144,6 +144,14 @@ private:
     void layoutTrucksArea();
     void buildUserMenu();
     void wireDesignedMenu();
+    void wireScreenButtons();
+    // Opens a screen of another subsystem from a board button, modally, through the form registry;
+    // until that screen is in the program the user is told so.
+    void openBoardScreen(const QPushButton* button, const QString& className, const QVariantMap& presets);
+    // The board's own dispatcher, plant, master dispatcher and lists under the names a screen takes them.
+    QVariantMap boardPresets() const;
+    // The current row of the orders grid (plant, number); false when there is none.
+    bool currentOrder(int& plant, int& number) const;
     void buildDestinations();
     // One grid of the board over its pair of queries: the plain grid, or the panel grid when the
     // definition asks for one.

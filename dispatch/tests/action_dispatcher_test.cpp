@@ -132,7 +132,7 @@ TEST_P(ActionDispatcherTest, OtherKindsDoNothing) {
     EXPECT_TRUE(sink->messages.isEmpty());
 }
 
-TEST_P(ActionDispatcherTest, WithoutReportsTheActionIsLoggedNotAvailable) {
+TEST_P(ActionDispatcherTest, WithoutReportsTheActionIsLoggedAndTheUserToldNotAvailable) {
     struct Case {
         int kind;
         const char* param;
@@ -147,13 +147,15 @@ TEST_P(ActionDispatcherTest, WithoutReportsTheActionIsLoggedNotAvailable) {
         {8, "b.xml", "XML export not available (definition 5, file b.xml)"},
         {9, "c.xml", "XML import not available (definition 5, file c.xml)"},
     };
+    // The user is told, not left with a click that does nothing.
     for (const Case& c : cases) {
+        sink->messages.clear();
         Run_Menu_Action(c.kind, 5, c.param);
         EXPECT_TRUE(logText("main.log").contains(c.logged)) << c.logged;
+        EXPECT_EQ(sink->messages, QStringList{"This tool is not available in this version"}) << c.logged;
     }
     EXPECT_FALSE(Report_Service().Export_Xml_Def(5, {}, {}, {}));
     EXPECT_FALSE(Report_Service().Import_Xml_Def(5, {}, true));
-    EXPECT_TRUE(sink->messages.isEmpty());
 }
 
 TEST_P(ActionDispatcherTest, ViewTableServiceHandsThePresetValues) {

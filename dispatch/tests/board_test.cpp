@@ -608,3 +608,53 @@ TEST_P(BoardTest, StockImportSettingShowsItsButtonMakesItsScreenAndItsFolders) {
 }
 
 SOVRANE_DB_TEST(BoardTest);
+
+TEST_P(BoardTest, WorkButtonsOpenTheirScreensOrSayTheyAreNotAvailable) {
+    ASSERT_NE(startBoard(), nullptr);
+    activeOrder(1, 100, 46000);
+    refreshNow();
+    ASSERT_EQ(rows("Dbg_Active_Orders"), 1);
+    const struct {
+        const char* button;
+        const char* caption;
+        const char* screen;
+        const char* field; // one value the screen is handed
+        QVariant value;
+    } cases[] = {
+        {"Btn_Upd_Order", "Upd Order", "Tfrm_Cus_Order", "COR_NUMBER", 100},
+        {"Btn_New_Order", "New Order", "Tfrm_Cus_Order", "COR_NUMBER", 0},
+        {"Btn_Shd", "Create Load", "TFrm_SHD_TEMP", "COR_NUMBER", 100},
+        {"Btn_Orders", "Orders", "TFrm_Cus_Orders_View", "order_locate_prm", 100},
+        {"Btn_Ship_Dock_Manage", "Ship Docket Manage", "Tfrm_Shd_Manag", "From_Dispatch", true},
+        {"Btn_Operations", "Operations", "TFrm_Disp_Oper", "Local_Dispatcher", board()->Local_Dispatcher},
+        {"Btn_Regional_Orders", "Regional Orders", "Tfrm_Regional_Orders", "Dispatcher",
+         board()->Local_Dispatcher},
+        {"Btn_Plan", "Plan", "TFrm_Concrete_Plan", "Auto", true},
+        {"Btn_TRucks", "Trucks", "TFrm_Work_Plan", "Def_DISPATCHER", board()->Local_Dispatcher},
+    };
+    // Before the screens are in the program: a message names what the user clicked.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        sink->messages.clear();
+        auto* b = child<QPushButton>(c.button);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        EXPECT_EQ(sink->messages,
+                  QStringList{QStringLiteral("This screen is not available in this version: ") + c.caption});
+    }
+    QStringList screens;
+    for (const auto& c : cases)
+        screens << c.screen;
+    standIns(screens);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        sink->messages.clear();
+        const qsizetype before = opened.size();
+        child<QPushButton>(c.button)->click();
+        ASSERT_EQ(opened.size(), before + 1);
+        EXPECT_EQ(opened.last().className, c.screen);
+        EXPECT_TRUE(opened.last().modal);
+        EXPECT_EQ(opened.last().fields.value(c.field), c.value);
+        EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    }
+}

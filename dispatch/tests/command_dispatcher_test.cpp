@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -123,12 +124,14 @@ TEST_P(CommandDispatcherTest, TwoClicksOpenTwoWindows) {
     EXPECT_TRUE(created[1]->isVisible());
 }
 
-TEST_P(CommandDispatcherTest, UnregisteredClassIsLoggedNotAvailable) {
+TEST_P(CommandDispatcherTest, UnregisteredClassIsLoggedAndTheUserToldNotAvailable) {
     restartProcessState(); // forgets the stand-ins
     appContext().launchHook = nullptr;
     Run_Menu_Command(1, 120);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(sink->messages.isEmpty());
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(sink->messages[0].startsWith("This screen is not available in this version: "))
+        << sink->messages[0].toStdString();
     EXPECT_TRUE(logText("main.log").contains("Menu command 120: TFrm_Tree not available"))
         << logText("main.log").toStdString();
 }
@@ -303,3 +306,31 @@ TEST(MenuCommandTable, CodesAreUniqueAndAscendingSoEveryCodeIsFound) {
 }
 
 SOVRANE_DB_TEST(CommandDispatcherTest);
+
+// A fresh installation: its shipped ini and none of the screens registered. Every command either
+// opens its screen or tells the user it is not available; none stops on a setting the installation
+// does not ship (a "*" or empty value where a number is read).
+TEST_P(CommandDispatcherTest, EveryCommandOnTheShippedIniOpensOrSaysItIsNotAvailable) {
+    restartProcessState();
+    // The shipped lines join the test's GENERAL section, which points at the test's own database,
+    // logs and files.
+    QByteArray shipped;
+    const QStringList own{"[GENERAL]", "LOG_QZR", "db_", "tranfile="};
+    for (const QString& line : readLines(sourceDir() + QStringLiteral("/data/install/sovrane.ini")))
+        if (std::none_of(own.begin(), own.end(), [&](const QString& o) { return line.startsWith(o); }))
+            shipped += line.toUtf8().replace("@ROOT@", path("root").toUtf8()) + "\n";
+    ini("tranfile=" + writeFile("ENG.txt", "").toUtf8() + "\n" + shipped);
+    Load_General_Settings("tranfile");
+    for (const MenuCommand& c : Menu_Commands()) {
+        using S = MenuCommandStep;
+        if (c.step == S::Terminate || c.step == S::SupervisorChange || c.step == S::MailSender ||
+            c.step == S::PublicIni || c.step == S::SupervisorCheck || c.step == S::TechAddSite)
+            continue;
+        SCOPED_TRACE(c.code);
+        sink->messages.clear();
+        Run_Menu_Command(1, c.code);
+        ASSERT_EQ(sink->messages.size(), 1) << sink->messages.join('|').toStdString();
+        EXPECT_TRUE(sink->messages[0].startsWith("This screen is not available in this version: "))
+            << sink->messages[0].toStdString();
+    }
+}

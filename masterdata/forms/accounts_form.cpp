@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -295,6 +296,14 @@ bool TFRM_ACCOUNTS::event(QEvent* e) {
 bool TFRM_ACCOUNTS::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edt_NAME && event->type() == QEvent::FocusOut && m_shown)
         guarded("TFRM_ACCOUNTS.edt_NAMEExit", [this] { Search(); });
+    // Enter searches where it is typed, instead of pressing the dialog's default button.
+    if (watched == edt_NAME && event->type() == QEvent::KeyPress && m_shown) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded("TFRM_ACCOUNTS.edt_NAMEEnter", [this] { Search(); });
+            return true;
+        }
+    }
     return StartedForm<QDialog>::eventFilter(watched, event);
 }
 
@@ -430,10 +439,21 @@ void TFRM_ACCOUNTS::New_Account() {
     if (!securityField.trimmed().isEmpty())
         Apply_Account_Security_Default(securityField.trimmed(), QRY_CUS_SUP_VIEW->Security_default_value,
                                        account);
-    // The list shows the new account alone, or nothing when its details were cancelled.
-    Open_Accounts_Query(*QRY_CUS_SUP_VIEW, Sup_Cus_View_Tbl,
-                        QStringLiteral(" AND SUPPLIER_CUSTOMER_CODE = ") + QString::number(account),
-                        QString());
+    // The list the user had, read again and on the new account; when the account is not in it (or
+    // there was none), every account of the kinds ticked, on the new one.
+    const QString codeField = QStringLiteral("SUPPLIER_CUSTOMER_CODE");
+    bool found = false;
+    if (QRY_CUS_SUP_VIEW->Active()) {
+        QRY_CUS_SUP_VIEW->Close();
+        QRY_CUS_SUP_VIEW->Open();
+        found = QRY_CUS_SUP_VIEW->Locate(codeField, {account});
+    }
+    if (!found) {
+        const AccountsListSearch all = Accounts_List_Search(QStringLiteral("*"), Cbx_cust->isChecked(),
+                                                            Cbx_supp->isChecked(), Cbx_case->isChecked());
+        Open_Accounts_Query(*QRY_CUS_SUP_VIEW, Sup_Cus_View_Tbl, all.condition, QString());
+        QRY_CUS_SUP_VIEW->Locate(codeField, {account});
+    }
     rowChanged();
 }
 

@@ -3,6 +3,8 @@
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/error_words.h"
+#include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -60,8 +62,11 @@ bool TFRM_GENERATE_ITEMS::generateGroupsInstead() {
     const auto q = Open_Sql(
         QStringLiteral("select NEXT_IS_ITEM, NEXT_SELECT_FROM_TAB from XQ_ITEM_GROUPS where GROUP_CODE = :G"),
         {{"G", GROUP_CODE.trimmed()}});
-    if (q->IsEmpty() || q->Fields(1).AsInteger() == 0)
-        return true; // nothing to generate from
+    if (q->IsEmpty() || q->Fields(1).AsInteger() == 0) {
+        Show_Msg(Translate_Word(QStringLiteral("Nothing to generate: choose a group whose Next Select From "
+                                               "Table names the table to generate from")));
+        return true;
+    }
     if (q->Fields(0).AsString().trimmed() == QLatin1String("T"))
         return false;
     if (appContext().sink().ask(
@@ -92,7 +97,8 @@ void TFRM_GENERATE_ITEMS::ok() {
         Generate_Group_Items(GROUP_CODE, unit);
     } catch (const DbError& e) {
         // The items before the refused one stay; the dialog stays open on the error.
-        Show_Msg(e.text());
+        Log_Err(e.text(), kLogPlainError);
+        Show_Msg(Error_Words(e));
         return;
     }
     if (Dm_Items) {

@@ -266,8 +266,15 @@ void TFRM_ITEM_GROUPS::openChild(QDialog* dialog) {
 }
 
 void TFRM_ITEM_GROUPS::newGroup() {
-    if (Child_Enabled)
-        openChild(new TFRM_NEW_GROUP(this));
+    if (!Child_Enabled)
+        return;
+    // Every group hangs below the root: without one there is nothing to add a group to.
+    if (!Read_Groups_Root()) {
+        Show_Msg(
+            Translate_Word(QStringLiteral("The item groups have no root yet: define it first with Root")));
+        return;
+    }
+    openChild(new TFRM_NEW_GROUP(this));
 }
 
 void TFRM_ITEM_GROUPS::updateGroup() {

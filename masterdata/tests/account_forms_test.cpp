@@ -182,31 +182,64 @@ TEST_P(AccountForms, ListSearchesShowsRowStatesAndOpensTheRightDetails) {
     EXPECT_EQ(opened, (QStringList{"TFRM_CUSTOMER_ACCOUNT", "TFRM_CUSTOMER_ACCOUNT"}));
 }
 
-TEST_P(AccountForms, NewAccountShowsOnlyThatAccountEvenWhenItsDetailsWereCancelled) {
+TEST_P(AccountForms, AfterANewAccountTheListIsReadAgainOnTheNewAccount) {
     account(5, "Older", true, false);
-    for (const bool cancelled : {false, true}) {
-        const int code = cancelled ? 1202 : 1201;
-        standIn("TFRM_NEW_ACCOUNT", [this, code](QDialog* d) {
-            Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER"}, {code, "New one", "T"});
-            d->setProperty("New_Account_Pointer", code);
+    account(6, "Zeta Quarry", true, false);
+    const struct {
+        const char* search; // typed before New Account; empty: none
+        bool cancelled;
+        int rows;
+        int current; // 0: whatever row
+    } cases[] = {
+        {"*", false, 3, 1201},    // the list the user had, with the new account in it
+        {"", false, 3, 1201},     // no list yet: every customer
+        {"Zeta", false, 3, 1201}, // not in the list searched: every customer
+        {"*", true, 2, 0},        // details cancelled: the account is gone, the list stays
+    };
+    int code = 1200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.search) + (c.cancelled ? " cancelled" : ""));
+        const int next = ++code;
+        standIn("TFRM_NEW_ACCOUNT", [this, next](QDialog* d) {
+            Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER"}, {next, "New one", "T"});
+            d->setProperty("New_Account_Pointer", next);
             d->setProperty("Is_Customer_Pointer", true);
             d->accept();
         });
-        standIn("TFRM_CUSTOMER_ACCOUNT", [this, code, cancelled](QDialog* d) {
+        standIn("TFRM_CUSTOMER_ACCOUNT", [this, next, c](QDialog* d) {
             EXPECT_TRUE(d->property("Is_New").toBool());
-            EXPECT_EQ(d->property("Supplier_Customer_Code").toInt(), code);
-            if (cancelled)
-                exec(QString("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(code));
-            cancelled ? d->reject() : d->accept();
+            EXPECT_EQ(d->property("Supplier_Customer_Code").toInt(), next);
+            if (c.cancelled)
+                exec(QString("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(next));
+            c.cancelled ? d->reject() : d->accept();
         });
         TFRM_ACCOUNTS list;
         list.show();
-        list.New_Account();
-        EXPECT_EQ(list.QRY_CUS_SUP_VIEW->RecordCount(), cancelled ? 0 : 1);
-        if (!cancelled) {
-            EXPECT_EQ(list.QRY_CUS_SUP_VIEW->FieldByName("SUPPLIER_CUSTOMER_CODE").AsInteger(), code);
+        if (*c.search) {
+            list.edt_NAME->setText(c.search);
+            list.Search();
         }
+        list.New_Account();
+        EXPECT_EQ(list.QRY_CUS_SUP_VIEW->RecordCount(), c.rows);
+        if (c.current)
+            EXPECT_EQ(list.QRY_CUS_SUP_VIEW->FieldByName("SUPPLIER_CUSTOMER_CODE").AsInteger(), next);
+        exec(QString("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(next));
     }
+}
+
+TEST_P(AccountForms, EnterInTheSearchBoxSearchesAndKeepsTheListOpen) {
+    account(5, "Older", true, false);
+    account(6, "Zeta Quarry", true, false);
+    TFRM_ACCOUNTS list;
+    list.show();
+    list.edt_NAME->setText("*");
+    QTest::keyClick(list.edt_NAME, Qt::Key_Return);
+    EXPECT_EQ(list.QRY_CUS_SUP_VIEW->RecordCount(), 2);
+    EXPECT_TRUE(list.isVisible());
+    list.edt_NAME->setText("Zeta");
+    QTest::keyClick(list.edt_NAME, Qt::Key_Enter);
+    EXPECT_EQ(list.QRY_CUS_SUP_VIEW->RecordCount(), 1);
+    EXPECT_TRUE(list.isVisible());
 }
 
 TEST_P(AccountForms, DeleteAsksAndQueuesOrRefusesWithTheReason) {

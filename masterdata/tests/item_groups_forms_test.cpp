@@ -240,3 +240,34 @@ TEST_P(ItemGroupsFormsTest, ALocalCodePickedFromTheFathersTableNamesALineOfIt) {
         }
     }
 }
+
+// The user reads what is wrong in the screen's words; the statement and the driver's text stay in the
+// log.
+TEST_P(ItemGroupsFormsTest, NewGroupSaysWhatIsWrongWithoutShowingTheStatement) {
+    {
+        exec("delete from XQ_ITEM_GROUPS where GROUP_CODE = '' or GROUP_CODE is null");
+        TFRM_ITEM_GROUPS browser;
+        browser.show();
+        sink->messages.clear();
+        QTest::mouseClick(browser.Btn_New_Group, Qt::LeftButton);
+        EXPECT_EQ(sink->messages, QStringList{"The item groups have no root yet: define it first with Root"});
+        EXPECT_EQ(browser.findChild<TFRM_NEW_GROUP*>(), nullptr);
+    }
+    Save_Groups_Root({"All items", 2, 0, 0, 0});
+    TFRM_ITEM_GROUPS browser;
+    browser.show();
+    selectRow(browser.DBGrID1, "01");
+    QTest::mouseClick(browser.Btn_Zoom_In, Qt::LeftButton);
+    QTest::mouseClick(browser.Btn_New_Group, Qt::LeftButton);
+    auto* dialog = child<TFRM_NEW_GROUP>(browser);
+    ASSERT_TRUE(dialog);
+    QTest::keyClicks(dialog->Medt_LOCAL_CODE, "1"); // 01001 is there
+    QTest::keyClick(dialog->Medt_LOCAL_CODE, Qt::Key_Return);
+    dialog->Edt_Next_Code_Len->setText("2");
+    sink->messages.clear();
+    QTest::mouseClick(dialog->Btn_Ok, Qt::LeftButton);
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_EQ(sink->messages[0], "The record already exists: its code is taken");
+    const QString log = QString::fromUtf8(readBytes(path("err.log")));
+    EXPECT_TRUE(log.contains("XQ_ITEM_GROUPS", Qt::CaseInsensitive)) << log.toStdString();
+}

@@ -63,8 +63,10 @@ void TFrm_Change_Status::showEvent(QShowEvent* e) {
                 b->show();
             }
             QFrame* panel = static_cast<QFrame*>(b->parentWidget());
-            QPalette p = panel->palette();
-            p.setColor(QPalette::Window, Stored_Colour(options[size_t(i)].colour));
+            // Colour 0 is a status without a colour of its own: the window's colours, not black.
+            QPalette p = Options->palette();
+            if (options[size_t(i)].colour != 0)
+                p.setColor(QPalette::Window, Stored_Colour(options[size_t(i)].colour));
             panel->setPalette(p);
         }
         btn_next1->setFocus();

@@ -371,6 +371,12 @@ TMyDate_Or_Time* Make_Date_Or_Time_Ctrl(QWidget* container, TQZRZQQuery* query, 
                                         bool date) {
     auto* p = new TMyDate_Or_Time(container);
     p->setDisplayFormat(date ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("HH:mm:ss"));
+    if (date) {
+        // Day 0 is a date never entered: it shows empty, as the date-and-time panel's does.
+        p->setMinimumDate(DateTime(0).toQDateTime().date());
+        p->setSpecialValueText(QStringLiteral(" "));
+        p->setDate(p->minimumDate());
+    }
     p->Brother = hiddenEdit(container, query, d, p, [p](TMyDbEdit* e) { showDateTime(p, e); });
     common(p, container, d, QStringLiteral("Val_"), Place::Data);
     QObject::connect(p, &QDateTimeEdit::editingFinished, p, [p, date] {

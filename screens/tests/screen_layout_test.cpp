@@ -224,6 +224,24 @@ TEST_P(ScreenLayout, RunTimeControlsFollowTheirDefinitions) {
     EXPECT_TRUE(panel.findChildren<QWidget*>().isEmpty());
 }
 
+TEST_P(ScreenLayout, AnEmptyDateShowsEmpty) {
+    // A new account's opening balance date is stored as day 0: the user sees an empty date, not
+    // 30/12/1899.
+    exec("create table T_DATES (ID INTEGER NOT NULL PRIMARY KEY, AT DOUBLE PRECISION)");
+    exec("insert into T_DATES values (1, 0)");
+    exec("insert into T_DATES values (2, NULL)");
+    exec("insert into T_DATES values (3, 46000)");
+    TQZRZQQuery q;
+    q.setSqlText("select * from T_DATES order by ID");
+    q.Open();
+    QWidget panel;
+    TMyDate_Or_Time* picker = Make_Date_Or_Time_Ctrl(&panel, &q, def(3, "AT"), true);
+    for (const char* shown : {"", "", "09/12/2025"}) {
+        EXPECT_EQ(picker->text().trimmed(), shown) << q.FieldByName("ID").AsInteger();
+        q.Next();
+    }
+}
+
 TEST_P(ScreenLayout, ColourRulesPickTheirLineOfTheColourTable) {
     Put_Value_Line(9950, 0, "white-ish", {{"COLOR", 0x111111}});
     Put_Value_Line(9950, 1, "true", {{"COLOR", 0x00FF00}});

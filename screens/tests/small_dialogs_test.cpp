@@ -132,6 +132,24 @@ TEST_P(SmallDialogs, NextStatusKeepsTheCurrentOneWhenNothingIsChosen) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
 }
 
+TEST_P(SmallDialogs, AStatusWithoutColourKeepsTheWindowsColours) {
+    // Colour 0 (or none stored) is no colour: black would hide the caption.
+    Put_Value_Line(9792, 1, "New", {{"Next_status_1", 2}, {"Next_status_2", 3}});
+    Put_Value_Line(9792, 2, "Sent", {{"COLOR", 0}});
+    Put_Value_Line(9792, 3, "Won", {});
+    answer<TFrm_Change_Status>([](TFrm_Change_Status* d) {
+        const QColor window = d->palette().color(QPalette::Window);
+        for (QRadioButton* b : {d->btn_next1, d->btn_next2}) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_FALSE(b->text().isEmpty());
+            EXPECT_EQ(b->parentWidget()->palette().color(QPalette::Window), window);
+            EXPECT_EQ(b->palette().color(QPalette::WindowText), d->palette().color(QPalette::WindowText));
+        }
+        QTest::mouseClick(d->Btn_Cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(Get_Next_Status(9792, 1), 1);
+}
+
 TEST_P(SmallDialogs, StatusDescriptionIsTranslatedOrEmpty) {
     EXPECT_EQ(Get_Stat_Description(9791, 1), "Opened");
     EXPECT_EQ(Get_Stat_Description(9791, 2), "Checked");

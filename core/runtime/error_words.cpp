@@ -1,0 +1,31 @@
+#include "core/runtime/error_words.h"
+
+#include <QMutex>
+#include <vector>
+
+namespace {
+
+QMutex& wordsMutex() {
+    static QMutex m;
+    return m;
+}
+
+std::vector<ErrorWords>& allWords() {
+    static std::vector<ErrorWords> v;
+    return v;
+}
+
+} // namespace
+
+void Add_Error_Words(ErrorWords words) {
+    QMutexLocker lock(&wordsMutex());
+    allWords().push_back(std::move(words));
+}
+
+QString Error_Words(const std::exception& e) {
+    QMutexLocker lock(&wordsMutex());
+    for (const ErrorWords& words : allWords())
+        if (const QString w = words(e); !w.isEmpty())
+            return w;
+    return {};
+}

@@ -1,0 +1,16 @@
+#pragma once
+// What the user reads of an error that escaped a handler. Some errors carry text meant for the log
+// only (a statement, a driver's words): the layer that raises them adds the plain words for them here,
+// and the guard shows those words while the log keeps the whole text.
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+// The words for an error, or an empty text when the error is not of the kind it knows.
+using ErrorWords = std::function<QString(const std::exception&)>;
+
+// Adds words for a kind of error; kept for the life of the program.
+void Add_Error_Words(ErrorWords words);
+// The first words any added function gives; empty when none knows the error.
+QString Error_Words(const std::exception& e);
