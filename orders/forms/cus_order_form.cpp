@@ -24,6 +24,7 @@
 #include "orders/order_remarks.h"
 #include "orders/order_timing.h"
 #include "screens/code_lookup.h"
+#include "screens/forms/change_status.h"
 #include "screens/forms/panel_enable.h"
 #include "ui_cus_order_form.h"
 
@@ -36,7 +37,7 @@ namespace {
 
 constexpr int kCustomerStatuses = 102;
 constexpr int kTimingColumns = 8;
-constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211;
+constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211, kDispatchers = 3208, kOrderStatuses = 3220;
 
 QString tr_(const char* text) {
     return Translate_Word(QString::fromLatin1(text));
@@ -695,6 +696,11 @@ void Tfrm_Cus_Order::setupSitePickers() {
     ui->CBSLCT_STATE->Prepare_for_selection(ui->CBSLCT_STATE);
     ui->btn_distances->hide();
     ui->btn_dist_directions->hide();
+    valuePicker(ui->Select_Dispatcher, nullptr, kDispatchers);
+    pickList(ui->Select_Req_Plant, QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from XQ_BR_PL"),
+             QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    // The priority may be typed; a text that is no item is put right on leaving.
+    ui->cmb_priority->setEditable(true);
 }
 
 void Tfrm_Cus_Order::connectSiteHandlers() {
@@ -758,6 +764,23 @@ void Tfrm_Cus_Order::connectSiteHandlers() {
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
     connect(ui->edt_site_desc, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.edt_site_descExit", [this] { edt_site_descExit(); }); });
+    onExit(ui->Select_Dispatcher, "Tfrm_Cus_Order.Select_DispatcherExit",
+           &Tfrm_Cus_Order::Select_DispatcherExit);
+    onExit(ui->Select_Req_Plant, "Tfrm_Cus_Order.Select_Req_PlantExit",
+           &Tfrm_Cus_Order::Select_Req_PlantExit);
+    for (TSlctAdo* e : {ui->Select_Dispatcher, ui->Select_Req_Plant})
+        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
+    connect(ui->Dtp_Date, &QDateEdit::dateChanged, this,
+            [this] { guarded("Tfrm_Cus_Order.Dtp_DateChange", [this] { Dtp_DateChange(); }); });
+    connect(ui->Dtp_Time, &QTimeEdit::timeChanged, this,
+            [this] { guarded("Tfrm_Cus_Order.Dtp_TimeChange", [this] { Dtp_DateChange(); }); });
+    ui->cmb_priority->installEventFilter(this);
+    wire(ui->Btn_Change_Status, "Tfrm_Cus_Order.Btn_Change_StatusClick",
+         &Tfrm_Cus_Order::Btn_Change_StatusClick);
+    connect(ui->Edt_Rem, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_RemExit", [this] { Edt_RemExit(); }); });
+    connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { Edt_Max_load_sizeExit(); }); });
     wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", &Tfrm_Cus_Order::btn_distancesClick);
     wire(ui->btn_dist_directions, "Tfrm_Cus_Order.btn_dist_directionsClick",
          &Tfrm_Cus_Order::btn_dist_directionsClick);
@@ -772,6 +795,10 @@ bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
             guarded("Tfrm_Cus_Order.Edt_Cus_CodeEnter", [this] { Edt_Cus_CodeEnter(); });
         else if (watched == ui->Edt_Cus_NAME)
             guarded("Tfrm_Cus_Order.Edt_Cus_NAMEEnter", [this] { Edt_Cus_NAMEEnter(); });
+        break;
+    case QEvent::FocusOut:
+        if (watched == ui->cmb_priority)
+            guarded("Tfrm_Cus_Order.Cmb_TermExit", [this] { Cmb_TermExit(); });
         break;
     case QEvent::KeyPress:
         if (customerEdit) {
@@ -1465,6 +1492,79 @@ void Tfrm_Cus_Order::btn_dist_directionsClick() {
                {QStringLiteral("SITE_NUMBER"), site},
                {QStringLiteral("SITE_DEST_NUM"), intOr(ui->select_dest->text(), 0)}},
               true, this);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Dispatcher, plants, timing and status
+
+void Tfrm_Cus_Order::Select_DispatcherExit() {
+    if (!ui->Select_Dispatcher->Do_Tran(ui->Select_Dispatcher)) {
+        ui->Select_Req_Plant->setText(prev_req_plant);
+        ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant);
+        return;
+    }
+    int plant = 0;
+    if (Get_Val_Fld_Int(kDispatchers, intOr(ui->Select_Dispatcher->text(), 0), QStringLiteral("Plant"),
+                        plant) &&
+        plant > 0)
+        ui->Select_Req_Plant->setText(QString::number(plant));
+    Select_Req_PlantExit();
+}
+
+void Tfrm_Cus_Order::Select_Req_PlantExit() {
+    if (!ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant)) {
+        ui->Select_Req_Plant->clear();
+        return;
+    }
+    prev_req_plant = ui->Select_Req_Plant->text();
+    Refresh_Site_Distance();
+    // A warning only: the plant stays chosen and the save decides.
+    if (!Customer_Plant_Allowed(Cust_allowed_plants, requiredPlant()))
+        Show_Msg(tr_("The Customer Can't be Suppllied from the Required Plant"));
+}
+
+void Tfrm_Cus_Order::Dtp_DateChange() {
+    // The load sets the pickers before the show; only the user's changes count.
+    if (!In_Show)
+        return;
+    Time_Changed = true;
+    const DateTime termination =
+        DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
+    if (const auto moved = Termination_For_Start(orderStart(), termination)) {
+        const QDateTime end = moved->toQDateTime();
+        ui->Dtp_Terminate_Date->setDate(end.date());
+        ui->Dtp_Terminate_Time->setTime(end.time());
+    }
+}
+
+void Tfrm_Cus_Order::Cmb_TermExit() {
+    QComboBox* box = ui->cmb_priority;
+    const QString text = box->currentText();
+    if (text.isEmpty() || box->findText(text) >= 0)
+        return;
+    box->setCurrentIndex(0);
+    box->setEditText(box->itemText(0));
+    box->setFocus();
+}
+
+void Tfrm_Cus_Order::Btn_Change_StatusClick() {
+    order_status = Get_Next_Status(kOrderStatuses, order_status);
+    ui->lbl_status_code->setText(QString::number(order_status));
+    QString desc;
+    Get_Val_Desc(kOrderStatuses, order_status, desc);
+    ui->lbl_status_desc->setText(desc);
+}
+
+void Tfrm_Cus_Order::Edt_RemExit() {
+    ui->Edt_Rem->setText(ui->Edt_Rem->text().trimmed().left(80));
+}
+
+void Tfrm_Cus_Order::Edt_Max_load_sizeExit() {
+    const QString text = ui->Edt_Max_load_size->text().trimmed();
+    double value = 0;
+    // Empty means no maximum; the save decides on the rest.
+    if (!text.isEmpty() && (!parseNumber(text, value) || value < 0))
+        Show_Msg(tr_("Not a Valid Number"));
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -143,7 +143,8 @@ public:
     int Site_change_group = 0;
     int new_remark_mode = 0;
     int ORDER_REMARK_DIRECTION = 3224;
-    QString prod_unit; // the production unit's abbreviation, shown beside the production quantity
+    QString prev_req_plant; // the required plant last accepted, put back for a dispatcher not found
+    QString prod_unit;      // the production unit's abbreviation, shown beside the production quantity
 
     // The customer check: 0 ok, 1 credit exceeded, 9 status not OK, 10 customer not found.
     int check_cust_data();
@@ -197,6 +198,15 @@ public:
     void edt_Default_dist_custExit();
     void btn_distancesClick();
     void btn_dist_directionsClick();
+
+    // Dispatcher, plants, timing and status.
+    void Select_DispatcherExit();
+    void Select_Req_PlantExit();
+    void Dtp_DateChange(); // the start date or time changed
+    void Cmb_TermExit();   // the priority left
+    void Btn_Change_StatusClick();
+    void Edt_RemExit();
+    void Edt_Max_load_sizeExit();
 
     // The masters typed on the order, created by the save inside its transaction.
     NewMastersInput newMastersInput() const;
