@@ -68,6 +68,27 @@ int Insert_Contact_Person(const ContactScope& scope, const PersonDetails& person
     return code;
 }
 
+std::optional<PersonDetails> Read_Contact_Person(const PersonKey& key) {
+    const auto q =
+        Open_Sql(str("select * from XQ_CONTACT_PERSONS where CNP_CUST_CODE = :C and CNP_SITE_CODE = :S "
+                     "and CNP_QUOTE_ID = :Q and CNP_CODE = :P"),
+                 {{"C", key.scope.customer}, {"S", key.scope.site}, {"Q", key.scope.quote}, {"P", key.code}});
+    if (q->IsEmpty())
+        return std::nullopt;
+    const auto text = [&](const char* column) { return q->FieldByName(str(column)).AsString(); };
+    PersonDetails p;
+    p.firstName = text("CNP_FNAME");
+    p.lastName = text("CNP_LNAME");
+    p.phone1 = text("CNP_PHONE_1");
+    p.phone2 = text("CNP_PHONE_2");
+    p.mobile = text("CNP_MOBILE_PHONE");
+    p.email = text("CNP_EMAIL");
+    p.remark = text("CNP_REMARK");
+    p.position = int(q->FieldByName(str("CNP_POSITION")).AsInteger());
+    p.status = int(q->FieldByName(str("CNP_STATUS")).AsInteger());
+    return p;
+}
+
 void Update_Contact_Person(const PersonKey& key, const PersonDetails& person) {
     Update_Sql_Row(str("XQ_CONTACT_PERSONS"), detailColumns(person), keyColumns(key));
 }

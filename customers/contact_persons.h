@@ -8,6 +8,7 @@
 // built here is made of integers only.
 
 #include <QString>
+#include <optional>
 
 // The customer code of the persons of a project; the project's number is their site.
 inline constexpr int kProjectsCustomer = -1;
@@ -38,6 +39,8 @@ QString Contact_Persons_Filter(const ContactScope& scope);
 
 // A new person of the screen's scope, numbered in one transaction with its insert; returns its number.
 int Insert_Contact_Person(const ContactScope& scope, const PersonDetails& person);
+// The person the key names; none when there is no such row.
+std::optional<PersonDetails> Read_Contact_Person(const PersonKey& key);
 // Writes the details over the row the key names.
 void Update_Contact_Person(const PersonKey& key, const PersonDetails& person);
 

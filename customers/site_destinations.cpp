@@ -1,6 +1,8 @@
 #include "customers/site_destinations.h"
 
+#include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/values/value_readers.h"
@@ -82,6 +84,18 @@ SiteSaveOutcome Save_Destination(const DestinationSite& s, const DestinationFiel
     }
     Mark_Site_For_Export(s.owner, s.listedSite);
     return outcome;
+}
+
+int Create_Order_Destination(const SiteOwner& owner, int site, const DestinationFields& f, int exportMark) {
+    DbTransaction tx;
+    Take_Writers_Turn(QStringLiteral("XQ_SITES"));
+    const int destination = Next_Destination_Number(owner, site);
+    SqlRow row = destinationKey(owner, site, destination) + Destination_Columns(f);
+    row << QPair<QString, QVariant>(QStringLiteral("DEST_CREATION_DATE"), Now().days())
+        << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), exportMark);
+    Insert_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), row);
+    tx.commit();
+    return destination;
 }
 
 void Delete_Destination(const SiteOwner& owner, int site, int destination) {

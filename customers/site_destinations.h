@@ -25,6 +25,12 @@ int Next_Destination_Number(const SiteOwner& owner, int site);
 SiteSaveOutcome Save_Destination(const DestinationSite& site, const DestinationFields& fields, bool newMode,
                                  bool mayModify);
 
+// A destination typed on a customer order, written inside the order's save: numbered one past the
+// site's highest in the writers' turn the site numbering takes, with the ordering plant's export
+// mark. Returns its number.
+int Create_Order_Destination(const SiteOwner& owner, int site, const DestinationFields& fields,
+                             int exportMark);
+
 // Deletes the destination only: its distances, trip times and geo-fences stay.
 void Delete_Destination(const SiteOwner& owner, int site, int destination);
 

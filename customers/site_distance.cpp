@@ -1,5 +1,6 @@
 #include "customers/site_distance.h"
 
+#include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 
 namespace {
@@ -76,6 +77,20 @@ QString Save_Site_Distance(const DistanceKey& key, const DistanceFields& f, bool
         Update_Sql_Row(QStringLiteral("XQ_SITE_DISTANCE"), distanceValues(f), keyRow(key, plant));
     }
     return {};
+}
+
+std::optional<QStringList> Read_Driving_Directions(const DistanceKey& key, int plant) {
+    const auto q = Open_Sql(
+        QStringLiteral("select * from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :B and "
+                       "SID_CUST = :C and SID_SITE_NUM = :S and SID_DEST_NUM = :D and "
+                       "SID_PLANT_NUM = :P"),
+        {{"B", key.branch}, {"C", key.account}, {"S", key.site}, {"D", key.destination}, {"P", plant}});
+    if (q->IsEmpty())
+        return std::nullopt;
+    QStringList lines;
+    for (int i = 0; i < kDirectionLines; ++i)
+        lines << q->FieldByName(QStringLiteral("SID_DRV_DIRECTIONS_%1").arg(i + 1)).AsString();
+    return lines;
 }
 
 void Delete_Site_Distance(const DistanceKey& key, int plant) {

@@ -27,6 +27,8 @@ QString Check_Distance_Entry(const DistanceFields& fields);
 // Inserts the plant's row (newRow) or updates it; returns "Plant Exist" when a new row's plant has one
 // already, else empty. The first four lines of the directions are written; the rest is dropped.
 QString Save_Site_Distance(const DistanceKey& key, const DistanceFields& fields, bool newRow);
+// The driving directions of the plant's row, its four lines as stored; none when the row is missing.
+std::optional<QStringList> Read_Driving_Directions(const DistanceKey& key, int plant);
 void Delete_Site_Distance(const DistanceKey& key, int plant);
 
 // The warnings on leaving the directions: more than four lines, or lines longer than 80 characters.

@@ -1,5 +1,7 @@
 #include "customers/site_rows.h"
 
+#include "core/db/db_query.h"
+
 const RowShape<SiteRow>& Site_Row_Shape() {
     using R = SiteRow;
     static const RowShape<R> shape(
@@ -15,6 +17,7 @@ const RowShape<SiteRow>& Site_Row_Shape() {
             {"SITE_CSTATE_CODE", &R::stateCode},
             {"SITE_CITY_CODE", &R::cityCode},
             {"SITE_CITY_NAME", &R::cityName},
+            {"SITE_ZIP", &R::zip},
             {"SITE_PHONE1", &R::phone1},
             {"SITE_ZONE", &R::zone},
             {"SITE_TYPE", &R::type},
@@ -36,6 +39,19 @@ const RowShape<SiteRow>& Site_Row_Shape() {
             {"SITE_DEST_NUM", &R::destination},
         });
     return shape;
+}
+
+std::optional<SiteRow> Read_Project(int number, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select ") + Site_Row_Shape().columnList() +
+                 QStringLiteral(" from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S order by "
+                                "SITE_ACCOUNT_NO"));
+    q.ParamByName(QStringLiteral("S")).setAsInteger(number);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return RowBuilder<SiteRow>(Site_Row_Shape(), q).build();
 }
 
 std::optional<SiteRow> Read_Site(const SiteKey& key, int dbNumber) {

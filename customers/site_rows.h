@@ -15,6 +15,7 @@ struct SiteRow {
     int stateCode = 0;
     int cityCode = 0;
     QString cityName;
+    QString zip;
     QString phone1;
     int zone = 0;
     int type = 0;
@@ -43,6 +44,9 @@ const RowShape<SiteRow>& Site_Row_Shape();
 std::optional<SiteRow> Read_Site(const SiteKey& key, int dbNumber = 0);
 // In key order; a key no site has is left out.
 std::vector<SiteRow> Read_Sites(const QList<SiteKey>& keys, int dbNumber = 0);
+
+// A project (a site of branch -1) by its number, whichever customer it is kept under.
+std::optional<SiteRow> Read_Project(int number, int dbNumber = 0);
 
 struct DestinationRow {
     int account = 0;

@@ -4,6 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/comm_req.h"
+#include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
@@ -222,6 +223,37 @@ int Next_Site_Number(const SiteOwner& owner) {
             "select max(SITE_NUMBER) from XQ_SITES where SITE_ACCOUNT_NO = :A and SITE_ACC_BRANCH = :B"),
         {{"A", owner.account}, {"B", owner.walkin}});
     return int(q->Fields(0).AsInteger()) + 1;
+}
+
+int Create_Order_Site(const OrderSiteRequest& r) {
+    DbTransaction tx;
+    Take_Writers_Turn(QStringLiteral("XQ_SITES"));
+    const int site = r.number > 0 ? r.number : Next_Site_Number(r.owner);
+    SqlRow columns = siteColumns(r.fields, Now().days());
+    for (auto& column : columns)
+        if (column.first == QLatin1String("SITE_XMT_STATUS"))
+            column.second = r.exportMark;
+    const SqlRow key = {{QStringLiteral("SITE_ACC_BRANCH"), r.owner.walkin},
+                        {QStringLiteral("SITE_ACCOUNT_NO"), r.owner.account},
+                        {QStringLiteral("SITE_NUMBER"), site},
+                        {QStringLiteral("SITE_CREATION_DATE"), Now().days()},
+                        {QStringLiteral("SITE_DEFAULT_DIST_CUST"), Field_Number(r.fields.distCust)},
+                        {QStringLiteral("SITE_DEFAULT_DIST_CARR"), Field_Number(r.fields.distCarr)}};
+    Insert_Sql_Row(QStringLiteral("XQ_SITES"), key + columns);
+    if (r.contact) {
+        // A walk-in customer's persons are kept under minus its number.
+        const ContactScope scope{r.owner.walkin > 0 ? -r.owner.walkin : r.owner.account, site, 0};
+        try {
+            DbTransaction contactTx;
+            Insert_Contact_Person(scope, *r.contact);
+            contactTx.commit();
+        } catch (const DbError& e) {
+            Log_Err(QStringLiteral("Create_Order_Site contact: ") + e.text(), 0);
+        }
+    }
+    Create_Site_Default_Destination(r.owner.walkin, r.owner.account, site);
+    tx.commit();
+    return site;
 }
 
 bool Site_Default_Destination(const SiteOwner& owner, int site, int* washOut) {

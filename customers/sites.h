@@ -9,6 +9,7 @@
 // the transaction has ended.
 
 #include "core/db/db_statements.h"
+#include "customers/contact_persons.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,21 @@ int Site_Export_Mark();
 
 // The number New proposes: 1 + the highest site number of the owner, 1 when it has none.
 int Next_Site_Number(const SiteOwner& owner);
+
+// A site typed on a customer order, written inside the order's save. Its number is the one typed, or
+// else one past the owner's highest, read in the writers' turn so two orders creating sites for one
+// owner never take the same number. The site's export mark is the ordering plant's.
+struct OrderSiteRequest {
+    SiteOwner owner;
+    int number = 0; // typed by the user; 0: the next free one
+    SiteFields fields;
+    int exportMark = 0;
+    // The site's first contact (code 1), when a name was typed; a failure of its insert is ignored.
+    std::optional<PersonDetails> contact;
+};
+// Writes the site, its first contact and its destination 0 and returns the site's number. Database
+// errors of the site reach the caller with nothing of the site written.
+int Create_Order_Site(const OrderSiteRequest& request);
 
 // Whether the site has its default destination, and that destination's wash-out time.
 bool Site_Default_Destination(const SiteOwner& owner, int site, int* washOut = nullptr);

@@ -25,6 +25,26 @@ QString pinSecret() {
     return key == QLatin1String("*") ? QString() : key;
 }
 
+void insertRow(int number, const WalkinRecord& r, const QString& pin) {
+    Exec_Sql(
+        QStringLiteral("INSERT INTO Xq_Walkin_Cust(BRANCH_NO,CUSTOMER_NO,COUNTRY_CODE,ID_PASSPORT,"
+                       "CUSTOMER_NAME,CITY_CODE,CITY_NAME,ADDRESS,COD_CREDIT_CARD_NUM,COD_CREDIT_CARD_OWNER,"
+                       "COD_CREDIT_CARD_EXP,COD_CREDIT_CARD_PIN) values (:B, :N, :S, :I, :CN, :CC, :CT, :A, "
+                       ":CARD, :OWN, :EXP, :PIN)"),
+        {{"B", r.branch},
+         {"N", number},
+         {"S", r.state},
+         {"I", Walkin_Clean_Id(r.idPassport)},
+         {"CN", Walkin_Clean_Name(r.name)},
+         {"CC", r.cityCode},
+         {"CT", r.cityName},
+         {"A", r.address},
+         {"CARD", r.cardNumber},
+         {"OWN", r.cardOwner},
+         {"EXP", r.expiry.days()},
+         {"PIN", pin}});
+}
+
 } // namespace
 
 QString Walkin_Search_Condition(const QString& text, int branch, bool caseSensitive) {
@@ -121,32 +141,35 @@ std::optional<WalkinRecord> Load_Walkin(int customerNo) {
     return r;
 }
 
+int Draw_Walkin_Number() {
+    const qint64 drawn = Next_Counter(0, CounterType::WalkInCustomers);
+    const auto taken = Open_Sql(
+        QStringLiteral("select CUSTOMER_NO from XQ_WALKIN_CUST where CUSTOMER_NO = :N"), {{"N", drawn}});
+    if (taken->IsEmpty())
+        return int(drawn);
+    // The first number past the drawn one that no stored customer holds.
+    const auto free = Open_Sql(
+        QStringLiteral("select min(W.CUSTOMER_NO) + 1 from XQ_WALKIN_CUST W where W.CUSTOMER_NO >= :N and "
+                       "not exists (select 1 from XQ_WALKIN_CUST X where X.CUSTOMER_NO = W.CUSTOMER_NO + 1)"),
+        {{"N", drawn}});
+    const qint64 number = free->Fields(0).AsInteger();
+    Raise_Counter(0, CounterType::WalkInCustomers, number);
+    return int(number);
+}
+
+void Insert_Walkin(int number, const WalkinRecord& r) {
+    const QString pin = r.keepStoredPin ? r.storedPin : Seal_Walkin_Pin(r.pin);
+    insertRow(number, r, pin);
+}
+
 int Save_Walkin(int existingNo, const WalkinRecord& r) {
     // Sealed before the transaction: a missing key refuses the save with nothing begun.
     const QString pin = r.keepStoredPin ? r.storedPin : Seal_Walkin_Pin(r.pin);
+    const int number = existingNo > 0 ? existingNo : Draw_Walkin_Number();
     DbTransaction tx;
-    int number = existingNo;
     if (existingNo > 0)
         Exec_Sql(QStringLiteral("delete from XQ_WALKIN_CUST where CUSTOMER_NO = :N"), {{"N", existingNo}});
-    else
-        number = int(Next_Counter(0, CounterType::WalkInCustomers));
-    Exec_Sql(
-        QStringLiteral("INSERT INTO Xq_Walkin_Cust(BRANCH_NO,CUSTOMER_NO,COUNTRY_CODE,ID_PASSPORT,"
-                       "CUSTOMER_NAME,CITY_CODE,CITY_NAME,ADDRESS,COD_CREDIT_CARD_NUM,COD_CREDIT_CARD_OWNER,"
-                       "COD_CREDIT_CARD_EXP,COD_CREDIT_CARD_PIN) values (:B, :N, :S, :I, :CN, :CC, :CT, :A, "
-                       ":CARD, :OWN, :EXP, :PIN)"),
-        {{"B", r.branch},
-         {"N", number},
-         {"S", r.state},
-         {"I", Walkin_Clean_Id(r.idPassport)},
-         {"CN", Walkin_Clean_Name(r.name)},
-         {"CC", r.cityCode},
-         {"CT", r.cityName},
-         {"A", r.address},
-         {"CARD", r.cardNumber},
-         {"OWN", r.cardOwner},
-         {"EXP", r.expiry.days()},
-         {"PIN", pin}});
+    insertRow(number, r, pin);
     tx.commit();
     return number;
 }

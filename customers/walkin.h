@@ -3,9 +3,9 @@
 // warning, city range and expiry, and the save.
 //
 // A customer's number comes from counter 10 of branch 0, one sequence for all branches, so the number
-// alone names the customer. An edit rewrites the row (delete, then insert) in one transaction: a
-// refused insert keeps the old row. The card PIN is stored sealed under a key kept in the ini file
-// (GENERAL/WALKIN_PIN_SECRET), never in the database; an empty PIN stays empty.
+// alone names the customer; it is drawn before the save's transaction. An edit rewrites the row (delete, then
+// insert) in one transaction: a refused insert keeps the old row. The card PIN is stored sealed under a key
+// kept in the ini file (GENERAL/WALKIN_PIN_SECRET), never in the database; an empty PIN stays empty.
 
 #include "core/types/datetime.h"
 
@@ -62,10 +62,19 @@ public:
 // The stored customer, its PIN sealed; nullopt when there is none.
 std::optional<WalkinRecord> Load_Walkin(int customerNo);
 
-// Saves a new customer (existingNo below 1) under the next number of counter 10 of branch 0, or
-// rewrites an existing one under its number, and returns the number. One transaction: on a database
-// error nothing changed (a new number goes back) and the DbError reaches the caller. Throws
-// WalkinError when a PIN is given and no PIN key is set.
+// A new customer's number, drawn from counter 10 of branch 0 before the save's transaction. A number
+// already stored (a customer written past the counter) is passed over for the first free one after
+// it, and the counter moved there, so the counter never hands it out again. A failed save leaves the
+// number unused.
+int Draw_Walkin_Number();
+
+// Writes a new customer's row under a number drawn by Draw_Walkin_Number, inside the caller's
+// transaction. Throws WalkinError when a PIN is given and no PIN key is set.
+void Insert_Walkin(int number, const WalkinRecord& r);
+
+// Saves a new customer (existingNo below 1) under a newly drawn number, or rewrites an existing one
+// under its number, and returns the number. One transaction: on a database error nothing changed
+// and the DbError reaches the caller. Throws WalkinError when a PIN is given and no PIN key is set.
 int Save_Walkin(int existingNo, const WalkinRecord& r);
 
 // The PIN's sealed form under the installation's key; empty for an empty PIN. Throws WalkinError

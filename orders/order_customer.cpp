@@ -1,6 +1,7 @@
 #include "orders/order_customer.h"
 
 #include "core/db/db_statements.h"
+#include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
 
 namespace {
@@ -135,4 +136,16 @@ DateTime Get_Next_Date(int plant, int number) {
         QStringLiteral("select ACO_REQ_DATE from XQ_ACTIVE_ORDER where ACO_PLANT = :P and ACO_NUMBER = :N"),
         {{"P", plant}, {"N", number}});
     return q->Eof() ? DateTime() : q->Fields(0).AsDateTime();
+}
+
+bool Customer_Plant_Allowed(const QString& allowedPlants, int plant) {
+    const QString list = allowedPlants.trimmed();
+    return list.isEmpty() || list == QLatin1String("*") ||
+           list.contains(QLatin1Char('@') + QString::number(plant) + QLatin1Char('#'));
+}
+
+std::optional<DateTime> Termination_For_Start(DateTime start, DateTime termination) {
+    if (start.days() <= termination.days() && start.toQDateTime().date() == termination.toQDateTime().date())
+        return std::nullopt;
+    return End_Of_Day(start);
 }

@@ -63,3 +63,11 @@ int Itemindex_to_Preiority(int index);
 
 // The next start of an order on the supply queue; a null date-time when it has no queue row.
 DateTime Get_Next_Date(int plant, int number);
+
+// Whether the customer may be supplied from the plant: an empty list or "*" allows every plant, else
+// the list must hold the plant's own entry "@" plant "#" (plant 1 is not allowed by "@12#").
+bool Customer_Plant_Allowed(const QString& allowedPlants, int plant);
+
+// The termination an order gets when its start moves: the end of the start's day when the start lies
+// after the termination or on another day; none when the termination stays.
+std::optional<DateTime> Termination_For_Start(DateTime start, DateTime termination);

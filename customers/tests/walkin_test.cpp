@@ -127,7 +127,33 @@ TEST_P(WalkinTest, AnEditKeepsTheNumberAndARefusedInsertKeepsTheOldRow) {
 
     const qint64 counter = Get_Counter(0, CounterType::WalkInCustomers);
     EXPECT_THROW(Save_Walkin(-1, r), DbError);
-    EXPECT_EQ(Get_Counter(0, CounterType::WalkInCustomers), counter) << "a new number goes back";
+    EXPECT_EQ(Get_Counter(0, CounterType::WalkInCustomers), counter + 1)
+        << "a number drawn before the save stays used";
+}
+
+TEST_P(WalkinTest, ANumberAlreadyStoredIsPassedOverAndItsCustomerKept) {
+    const struct {
+        const char* what;
+        QList<int> stored; // customers written past the counter
+        int counter, number;
+    } cases[] = {
+        {"the counter's next number free", {}, 7, 8},
+        {"the next number taken", {8}, 7, 9},
+        {"a run of taken numbers", {8, 9, 10, 12}, 7, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from XQ_WALKIN_CUST");
+        exec("delete from XQ_COUNTERS");
+        exec(QString("insert into XQ_COUNTERS (BRANCH, COUNTER_TYPE, COUNTER_VALUE) values (0, 10, %1)")
+                 .arg(c.counter));
+        for (int n : c.stored)
+            add(n, 1, QString("Earlier %1").arg(n));
+        EXPECT_EQ(Save_Walkin(-1, record("Newcomer")), c.number);
+        EXPECT_EQ(Get_Counter(0, CounterType::WalkInCustomers), c.number);
+        for (int n : c.stored)
+            EXPECT_EQ(stored(n, "CUSTOMER_NAME"), QString("Earlier %1").arg(n));
+    }
 }
 
 TEST_P(WalkinTest, ARepeatedNameAndIdIsReportedAndStillSaved) {

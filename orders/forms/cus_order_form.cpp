@@ -3,6 +3,8 @@
 #include "core/app/app_load.h"
 #include "core/db/db.h"
 #include "core/dispatch/trip_times.h"
+#include "core/forms/form_registry.h"
+#include "core/forms/modal.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -14,20 +16,28 @@
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "customers/site_distance.h"
+#include "customers/site_rows.h"
+#include "customers/walkin.h"
 #include "orders/forms/remarks_grid.h"
 #include "orders/order_customer.h"
 #include "orders/order_remarks.h"
 #include "orders/order_timing.h"
+#include "screens/code_lookup.h"
+#include "screens/forms/change_status.h"
 #include "screens/forms/panel_enable.h"
 #include "ui_cus_order_form.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QTimer>
 
 namespace {
 
 constexpr int kCustomerStatuses = 102;
 constexpr int kTimingColumns = 8;
+constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211, kDispatchers = 3208, kOrderStatuses = 3220;
 
 QString tr_(const char* text) {
     return Translate_Word(QString::fromLatin1(text));
@@ -122,7 +132,9 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
     ui->Select_Contract->Sel_Sql = contractPickSql(0);
     valuePicker(ui->edt_type_order_rem, ui->lbl_type_order_rem, kRemarkTypes);
     valuePicker(ui->edt_dir_order_rem, ui->lbl_dir_order_rem, ORDER_REMARK_DIRECTION);
+    setupSitePickers();
     connectHandlers();
+    connectSiteHandlers();
 }
 
 Tfrm_Cus_Order::~Tfrm_Cus_Order() {
@@ -629,4 +641,994 @@ void Tfrm_Cus_Order::btn_del_ord_remarkClick() {
 
 void Tfrm_Cus_Order::edt_order_remarkExit() {
     ui->edt_order_remark->setText(ui->edt_order_remark->text().trimmed().left(80));
+}
+
+// ------------------------------------------------------------------------------------------------
+// The customer and its contact
+
+namespace {
+
+constexpr int kAgents = 107;
+
+QString numberOrEmpty(int value) {
+    return value != 0 ? QString::number(value) : QString();
+}
+
+// The contracts every customer may order under (a customer not chosen yet).
+QStringList generalContractsSql() {
+    return {QStringLiteral("Select CTR_NUMBER as CODE,CTR_DESCRIPTION as CONTRACT from XQ_CONTRACTS  WHERE "
+                           "CTR_CUSTOMER = 0 ")};
+}
+
+void pickList(TSlctAdo* edit, const QString& sql, const QString& locate, const char* code, const char* desc) {
+    edit->Sel_Sql = {sql};
+    edit->Loc_Sql = locate;
+    edit->Sel_Code_FNAME = QString::fromLatin1(code);
+    edit->Sel_Desc_FNAME = QString::fromLatin1(desc);
+}
+
+} // namespace
+
+void Tfrm_Cus_Order::setupSitePickers() {
+    pickList(ui->Select_Walkin_Branch,
+             QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from XQ_BR_PL"),
+             QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    ui->Select_Walkin_Branch->DLabel = ui->lbl_walkin_branch;
+    pickList(ui->Select_Site, sitePickSql(0, 0), QStringLiteral(" AND SITE_NUMBER="), "CODE", "SITE");
+    pickList(ui->select_dest, QString(), QStringLiteral(" AND DEST_NUMBER="), "CODE", "DESTINATION");
+    pickList(ui->Sel_CITY_CODE, Walkin_City_Sql(-1), QStringLiteral(" AND LINEID="), "CODE", "CITY");
+    slct_mirror_site_sel_sql = {
+        QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as SITE FROM XQ_SITES "
+                       "WHERE SITE_ACC_BRANCH=0 AND SITE_ACCOUNT_NO=0")};
+    pickList(ui->Slct_Miror_site, slct_mirror_site_sel_sql.first(), QStringLiteral(" AND SITE_NUMBER="),
+             "CODE", "SITE");
+    pickList(ui->slct_project,
+             QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as PROJECT FROM XQ_SITES WHERE "
+                            "SITE_ACC_BRANCH=-1 AND SITE_ZONE > 0"),
+             QStringLiteral(" AND SITE_NUMBER="), "CODE", "PROJECT");
+    valuePicker(ui->edt_Default_dist_cust, ui->edt_Default_dist_cust_lbl, kNamedDistances);
+    valuePicker(ui->Slct_Vat_code, nullptr, kTaxCodes);
+    ui->CBSLCT_STATE->Sel_Sql = {
+        QStringLiteral("Select LINEID as CODE,DESCRIPTION from XQVALUES where TABLEID=") +
+        QString::number(kStates)};
+    ui->CBSLCT_STATE->Sel_Code_FNAME = QStringLiteral("CODE");
+    ui->CBSLCT_STATE->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
+    ui->CBSLCT_STATE->Prepare_for_selection(ui->CBSLCT_STATE);
+    ui->btn_distances->hide();
+    ui->btn_dist_directions->hide();
+    valuePicker(ui->Select_Dispatcher, nullptr, kDispatchers);
+    pickList(ui->Select_Req_Plant, QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from XQ_BR_PL"),
+             QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    // The priority may be typed; a text that is no item is put right on leaving.
+    ui->cmb_priority->setEditable(true);
+}
+
+void Tfrm_Cus_Order::connectSiteHandlers() {
+    const auto wire = [this](QAbstractButton* b, const char* where, void (Tfrm_Cus_Order::*handler)()) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, where, handler] { guarded(where, [&] { (this->*handler)(); }); });
+    };
+    connect(ui->Rad_Reg, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            guarded("Tfrm_Cus_Order.Rad_RegClick", [this] { Rad_RegClick(); });
+    });
+    connect(ui->Rad_Wi, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            guarded("Tfrm_Cus_Order.Rad_WiClick", [this] { Rad_WiClick(); });
+    });
+    connect(ui->rg_searchmode_id, &QRadioButton::toggled, this,
+            [this] { guarded("Tfrm_Cus_Order.rg_searchmodeClick", [this] { rg_searchmodeClick(); }); });
+    for (QLineEdit* e : {ui->Edt_Cus_Code, ui->Edt_Cus_ID_PC}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, this,
+                [this] { guarded("Tfrm_Cus_Order.Edt_Cus_CodeChange", [this] { Edt_Cus_CodeChange(); }); });
+        connect(e, &QLineEdit::editingFinished, this,
+                [this] { guarded("Tfrm_Cus_Order.Edt_Cus_CodeExit", [this] { Edt_Cus_CodeExit(); }); });
+    }
+    ui->Edt_Cus_NAME->installEventFilter(this);
+    ui->edt_contact_person->installEventFilter(this);
+    for (QLineEdit* e : {ui->edt_contact_person, ui->edt_phone_no_1, ui->Edt_phone_no_2})
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            guarded("Tfrm_Cus_Order.edt_contact_personChange", [this] { edt_contact_personChange(); });
+        });
+    const auto onExit = [this](TSlctAdo* e, const char* where, void (Tfrm_Cus_Order::*handler)()) {
+        e->OnExit = [this, where, handler](QObject*) { guarded(where, [&] { (this->*handler)(); }); };
+    };
+    const auto onEnter = [this](TSlctAdo* e, const char* where, void (Tfrm_Cus_Order::*handler)()) {
+        e->OnEnter = [this, where, handler](QObject*) { guarded(where, [&] { (this->*handler)(); }); };
+    };
+    onExit(ui->Select_Walkin_Branch, "Tfrm_Cus_Order.Select_Walkin_BranchExit",
+           &Tfrm_Cus_Order::Select_Walkin_BranchExit);
+    onExit(ui->Select_Site, "Tfrm_Cus_Order.Select_SiteExit", &Tfrm_Cus_Order::Select_SiteExit);
+    onExit(ui->select_dest, "Tfrm_Cus_Order.select_destExit", &Tfrm_Cus_Order::select_destExit);
+    onEnter(ui->select_dest, "Tfrm_Cus_Order.select_destEnter", &Tfrm_Cus_Order::select_destEnter);
+    onExit(ui->slct_project, "Tfrm_Cus_Order.slct_projectExit", &Tfrm_Cus_Order::slct_projectExit);
+    onExit(ui->Select_Contract, "Tfrm_Cus_Order.Select_ContractExit", &Tfrm_Cus_Order::Select_ContractExit);
+    onEnter(ui->Sel_CITY_CODE, "Tfrm_Cus_Order.Sel_CITY_CODEEnter", &Tfrm_Cus_Order::Sel_CITY_CODEEnter);
+    onExit(ui->Sel_CITY_CODE, "Tfrm_Cus_Order.Sel_CITY_CODEExit", &Tfrm_Cus_Order::Sel_CITY_CODEExit);
+    onEnter(ui->Slct_Miror_site, "Tfrm_Cus_Order.Slct_Miror_siteEnter",
+            &Tfrm_Cus_Order::Slct_Miror_siteEnter);
+    onExit(ui->Slct_Miror_site, "Tfrm_Cus_Order.Slct_Miror_siteExit", &Tfrm_Cus_Order::Slct_Miror_siteExit);
+    onExit(ui->edt_Default_dist_cust, "Tfrm_Cus_Order.edt_Default_dist_custExit",
+           &Tfrm_Cus_Order::edt_Default_dist_custExit);
+    ui->Slct_Vat_code->OnExit = [e = ui->Slct_Vat_code](QObject* sender) { e->Do_Tran(sender); };
+    ui->Select_Site->OnChange = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.Select_SiteChange", [this] { Select_SiteChange(); });
+    };
+    ui->Select_Site->OnDblClick = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.Select_SiteDblClick", [this] { Select_SiteDblClick(); });
+    };
+    ui->select_dest->OnDblClick = ui->Select_Site->OnDblClick;
+    for (TSlctAdo* e : {ui->Select_Walkin_Branch, ui->Select_Contract, ui->Slct_Miror_site,
+                        ui->edt_Default_dist_cust, ui->Slct_Vat_code, ui->slct_project, ui->Sel_CITY_CODE})
+        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
+    connect(ui->edt_site_desc, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.edt_site_descExit", [this] { edt_site_descExit(); }); });
+    onExit(ui->Select_Dispatcher, "Tfrm_Cus_Order.Select_DispatcherExit",
+           &Tfrm_Cus_Order::Select_DispatcherExit);
+    onExit(ui->Select_Req_Plant, "Tfrm_Cus_Order.Select_Req_PlantExit",
+           &Tfrm_Cus_Order::Select_Req_PlantExit);
+    for (TSlctAdo* e : {ui->Select_Dispatcher, ui->Select_Req_Plant})
+        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
+    connect(ui->Dtp_Date, &QDateEdit::dateChanged, this,
+            [this] { guarded("Tfrm_Cus_Order.Dtp_DateChange", [this] { Dtp_DateChange(); }); });
+    connect(ui->Dtp_Time, &QTimeEdit::timeChanged, this,
+            [this] { guarded("Tfrm_Cus_Order.Dtp_TimeChange", [this] { Dtp_DateChange(); }); });
+    ui->cmb_priority->installEventFilter(this);
+    wire(ui->Btn_Change_Status, "Tfrm_Cus_Order.Btn_Change_StatusClick",
+         &Tfrm_Cus_Order::Btn_Change_StatusClick);
+    connect(ui->Edt_Rem, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_RemExit", [this] { Edt_RemExit(); }); });
+    connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { Edt_Max_load_sizeExit(); }); });
+    wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", &Tfrm_Cus_Order::btn_distancesClick);
+    wire(ui->btn_dist_directions, "Tfrm_Cus_Order.btn_dist_directionsClick",
+         &Tfrm_Cus_Order::btn_dist_directionsClick);
+    wire(ui->btn_site_info, "Tfrm_Cus_Order.btn_site_infoClick", &Tfrm_Cus_Order::btn_site_infoClick);
+}
+
+bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
+    const bool customerEdit = watched == ui->Edt_Cus_Code || watched == ui->Edt_Cus_ID_PC;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (customerEdit)
+            guarded("Tfrm_Cus_Order.Edt_Cus_CodeEnter", [this] { Edt_Cus_CodeEnter(); });
+        else if (watched == ui->Edt_Cus_NAME)
+            guarded("Tfrm_Cus_Order.Edt_Cus_NAMEEnter", [this] { Edt_Cus_NAMEEnter(); });
+        break;
+    case QEvent::FocusOut:
+        if (watched == ui->cmb_priority)
+            guarded("Tfrm_Cus_Order.Cmb_TermExit", [this] { Cmb_TermExit(); });
+        break;
+    case QEvent::KeyPress:
+        if (customerEdit) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            bool handled = false;
+            guarded("Tfrm_Cus_Order.Select_KeyDown", [&] { handled = Select_KeyDown(key); });
+            if (handled)
+                return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (customerEdit)
+            guarded("Tfrm_Cus_Order.Sbtn_SearchClick", [this] { Sbtn_SearchClick(); });
+        else if (watched == ui->edt_contact_person)
+            guarded("Tfrm_Cus_Order.edt_contact_personDblClick", [this] { edt_contact_personDblClick(); });
+        break;
+    default:
+        break;
+    }
+    return StartedForm<QDialog>::eventFilter(watched, event);
+}
+
+void Tfrm_Cus_Order::focusCustomerEdit() {
+    (ui->rg_searchmode_id->isChecked() ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code)->setFocus();
+}
+
+void Tfrm_Cus_Order::Rad_RegClick() {
+    if (COR_NUMBER == 0) {
+        for (QLineEdit* e : {ui->Edt_Cus_NAME, ui->Edt_Cus_Code, ui->Edt_Cus_ID_PC,
+                             static_cast<QLineEdit*>(ui->Select_Walkin_Branch)})
+            e->clear();
+    }
+    ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
+    ui->Select_Walkin_Branch->setEnabled(false);
+    ui->pnl_walkin_branch->hide();
+    ui->lbl_cust_status->show();
+    if (In_Show)
+        focusCustomerEdit();
+}
+
+void Tfrm_Cus_Order::Rad_WiClick() {
+    if (COR_NUMBER == 0) {
+        for (QLineEdit* e : {ui->Edt_Cus_Code, ui->Edt_Cus_ID_PC, ui->Edt_Cus_NAME})
+            e->clear();
+        COR_CUST_CODE = 0;
+    }
+    ui->pnl_walkin_branch->show();
+    ui->lbl_cust_status->hide();
+    ui->Select_Walkin_Branch->setText(Get_INI(QStringLiteral("General"), QStringLiteral("branch")).trimmed());
+    ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
+    if (In_Show) {
+        ui->Edt_Cus_NAME->setFocusPolicy(Qt::StrongFocus);
+        focusCustomerEdit();
+    }
+}
+
+void Tfrm_Cus_Order::rg_searchmodeClick() {
+    const int mode = ui->rg_searchmode_id->isChecked() ? 1 : 0;
+    ui->Edt_Cus_Code->setVisible(mode == 0);
+    ui->Edt_Cus_Code_lbl->setVisible(mode == 0);
+    ui->Edt_Cus_ID_PC->setVisible(mode == 1);
+    ui->Edt_Cus_ID_PC_lbl->setVisible(mode == 1);
+    // The next order form starts in the mode last chosen.
+    Put_INI(QStringLiteral("GENERAL"), QStringLiteral("CUSTOMER_SEARCH"), QString::number(mode));
+}
+
+void Tfrm_Cus_Order::Edt_Cus_CodeEnter() {
+    // A walk-in customer may be typed by name; a regular customer's name comes from its account.
+    const bool walkin = ui->Rad_Wi->isChecked();
+    setEditable(ui->Edt_Cus_NAME, walkin);
+    ui->Edt_Cus_NAME->setEnabled(walkin);
+}
+
+void Tfrm_Cus_Order::Edt_Cus_NAMEEnter() {
+    if (ui->Edt_Cus_NAME->focusPolicy() == Qt::NoFocus)
+        ui->Select_Site->setFocus();
+}
+
+void Tfrm_Cus_Order::Edt_Cus_CodeChange() {
+    if (In_Show) {
+        ui->select_dest->setText(QStringLiteral("0"));
+        ui->Select_Site->setText(QStringLiteral("0"));
+        ui->edt_site_desc->clear();
+        ui->edt_dest_desc->clear();
+        ui->Edt_Cus_NAME->clear();
+    }
+    ui->Edt_Cus_Agent->setText(Get_Agent_Name(intOr(ui->Edt_Cus_Code->text(), 0)));
+}
+
+void Tfrm_Cus_Order::Edt_Cus_CodeExit() {
+    const bool byId = ui->rg_searchmode_id->isChecked();
+    const int value = intOr((byId ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code)->text(), 0);
+    const bool walkin = ui->Rad_Wi->isChecked();
+    if (value == 0) {
+        COR_CUST_CODE = 0;
+        if (!walkin) {
+            ui->Edt_Cus_NAME->clear();
+            setEditable(ui->Edt_Cus_NAME, false);
+            for (QWidget* w :
+                 {static_cast<QWidget*>(ui->Select_Site), static_cast<QWidget*>(ui->select_dest)})
+                w->setFocusPolicy(Qt::StrongFocus);
+            setEditable(ui->edt_site_desc, true);
+            setEditable(ui->edt_dest_desc, true);
+        } else {
+            setEditable(ui->select_dest, false);
+            setEditable(ui->edt_dest_desc, false);
+            if (New_Order) {
+                // A new walk-in customer, typed in and created by the save.
+                if (In_Show)
+                    check_cust_data();
+                ui->Edt_Cus_NAME->clear();
+                setEditable(ui->Edt_Cus_NAME, true);
+                setEditable(ui->Select_Site, false);
+                setEditable(ui->edt_site_desc, true);
+                Set_Site_Fields_Editable(true);
+                ui->CBSLCT_STATE->set_int_val(
+                    Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEF_CSTATE_CODE"), 0, true));
+            } else {
+                ui->Edt_Cus_NAME->clear();
+                setEditable(ui->Edt_Cus_NAME, false);
+                Set_Site_Fields_Editable(false);
+                setEditable(ui->Select_Site, true);
+                setEditable(ui->edt_site_desc, false);
+            }
+        }
+        ui->Edt_Cus_NAME->clear();
+        Old_Customer.clear();
+        ui->Select_Site->clear();
+        ui->select_dest->clear();
+        return;
+    }
+    // During the load the load runs the check itself.
+    if (!In_Show)
+        return;
+    const int result = check_cust_data();
+    if (result > CustCheck::StatusNotOk) {
+        if (!walkin)
+            COR_CUST_CODE = 0;
+        return;
+    }
+    setEditable(ui->Select_Site, true);
+    setEditable(ui->select_dest, true);
+    if (result == CustCheck::CreditExceeded)
+        Show_Msg(tr_("Customer out of credit"));
+    else if (result == CustCheck::StatusNotOk)
+        Show_Msg(tr_("Customer blocked for Supply"));
+}
+
+void Tfrm_Cus_Order::Sbtn_SearchClick() {
+    if (!ui->Rad_Wi->isChecked()) {
+        const OpenedForm picker =
+            Open_Form(QStringLiteral("TFRM_SELECT_ACCOUNT"),
+                      {{QStringLiteral("Obj_TYPE"), 1},
+                       {QStringLiteral("Locate_Account"), intOr(ui->Edt_Cus_Code->text(), 0)},
+                       {QStringLiteral("Locate_Account_ID_PC"), intOr(ui->Edt_Cus_ID_PC->text(), 0)}},
+                      true, this);
+        if (!picker.available)
+            return;
+        ui->Edt_Cus_Code->setText(
+            numberOrEmpty(picker.fields.value(QStringLiteral("Locate_Account")).toInt()));
+        ui->Edt_Cus_ID_PC->setText(
+            numberOrEmpty(picker.fields.value(QStringLiteral("Locate_Account_ID_PC")).toInt()));
+        return;
+    }
+    const OpenedForm walkins =
+        Open_Form(QStringLiteral("TWalkin_I_S_F"),
+                  {{QStringLiteral("BRANCH_NO"), intOr(ui->Select_Walkin_Branch->text(), 0)},
+                   {QStringLiteral("CUSTOMER_NO"), intOr(ui->Edt_Cus_Code->text(), 0)},
+                   {QStringLiteral("CUSTOMER_NAME"), QString()}},
+                  true, this);
+    if (!walkins.available)
+        return;
+    const int number = walkins.fields.value(QStringLiteral("CUSTOMER_NO")).toInt();
+    ui->Select_Walkin_Branch->setText(
+        numberOrEmpty(walkins.fields.value(QStringLiteral("BRANCH_NO")).toInt()));
+    ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
+    ui->Edt_Cus_Code->setText(numberOrEmpty(number));
+    ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(number));
+    ui->Edt_Cus_NAME->setText(walkins.fields.value(QStringLiteral("CUSTOMER_NAME")).toString());
+}
+
+bool Tfrm_Cus_Order::Select_KeyDown(int key) {
+    if (!Is_Select_Key(key))
+        return false;
+    Sbtn_SearchClick();
+    return true;
+}
+
+void Tfrm_Cus_Order::Select_Walkin_BranchExit() {
+    ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
+    if (In_Show)
+        focusCustomerEdit();
+}
+
+void Tfrm_Cus_Order::edt_contact_personDblClick() {
+    if (intOr(ui->Edt_Cus_Code->text(), 0) <= 0)
+        return;
+    const int site = intOr(ui->Select_Site->text(), 0);
+    QString top = tr_("Customer") + QStringLiteral(" : ") + ui->Edt_Cus_Code->text() + QLatin1Char(',') +
+                  ui->Edt_Cus_NAME->text();
+    if (site > 0)
+        top += QLatin1Char(',') + tr_("Site") + QStringLiteral(" : ") + QString::number(site) +
+               QLatin1Char(',') + ui->edt_site_desc->text();
+    const OpenedForm persons = Open_Form(
+        QStringLiteral("TFrm_Contact_Persons"),
+        {{QStringLiteral("From_Select"), true},
+         {QStringLiteral("CUST_CODE"), ui->Rad_Wi->isChecked() ? -COR_WALKIN_BRANCH : COR_CUST_CODE},
+         {QStringLiteral("SITE_CODE"), site},
+         {QStringLiteral("Pn_Top"), top},
+         {QStringLiteral("Is_Button_Ok"), false},
+         {QStringLiteral("Person_Code"), 0},
+         {QStringLiteral("Person_Name"), QString()},
+         {QStringLiteral("Person_phone1"), QString()},
+         {QStringLiteral("Person_phone2"), QString()}},
+        true, this);
+    if (!persons.available || !persons.fields.value(QStringLiteral("Is_Button_Ok")).toBool())
+        return;
+    ui->edt_contact_person->setText(persons.fields.value(QStringLiteral("Person_Name")).toString());
+    ui->edt_phone_no_1->setText(persons.fields.value(QStringLiteral("Person_phone1")).toString());
+    ui->Edt_phone_no_2->setText(persons.fields.value(QStringLiteral("Person_phone2")).toString());
+    // Set after the texts, whose change marks a typed contact.
+    cor_contact_person_code = site > 0 ? persons.fields.value(QStringLiteral("Person_Code")).toInt() : 0;
+}
+
+void Tfrm_Cus_Order::edt_contact_personChange() {
+    cor_contact_person_code = 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The site, destination, project and contract
+
+void Tfrm_Cus_Order::applyContractRights(ContractRights rights) {
+    switch (rights) {
+    case ContractRights::Editable:
+        setEditable(ui->Select_Contract, true);
+        setEditable(ui->Edt_price, true);
+        ui->Pn_Contract->setEnabled(true);
+        break;
+    case ContractRights::Unchanged:
+        break;
+    case ContractRights::Locked:
+        setEditable(ui->Select_Contract, false);
+        setEditable(ui->Edt_price, false);
+        ui->Pn_Contract->setEnabled(false);
+        ui->Select_Contract->clear();
+        ui->Edt_price->clear();
+        break;
+    }
+}
+
+void Tfrm_Cus_Order::showCity(int code, const QString& storedName) {
+    if (code <= 0) {
+        ui->Sel_CITY_CODE->clear();
+        ui->Ed_city_Name->setText(storedName);
+        return;
+    }
+    ui->Sel_CITY_CODE->setText(QString::number(code));
+    const auto city = Read_City(code);
+    ui->Ed_city_Name->setText(city ? city->name : storedName);
+}
+
+bool Tfrm_Cus_Order::translateMirror() {
+    const int mirror = intOr(ui->Slct_Miror_site->text(), 0);
+    return mirror > 0 && Read_Site({0, 0, mirror}).has_value();
+}
+
+int Tfrm_Cus_Order::requiredPlant() const {
+    return intOr(ui->Select_Req_Plant->text(), 0);
+}
+
+DateTime Tfrm_Cus_Order::orderStart() const {
+    return DateTime::fromQDateTime(QDateTime(ui->Dtp_Date->date(), ui->Dtp_Time->time()));
+}
+
+int Tfrm_Cus_Order::Load_Site_Data(int walkin, int account, int site) {
+    const auto row = Read_Site({walkin, account, site});
+    if (!row) {
+        COR_SITE_number = 0;
+        ui->btn_dist_directions->hide();
+        return 10;
+    }
+    ui->btn_dist_directions->show();
+    COR_SITE_number = site;
+    ui->edt_site_desc->setText(row->description);
+    ui->ed_address->setText(row->address);
+    ui->ed_zip->setText(row->zip);
+    ui->Slct_Miror_site->setText(numberOrEmpty(row->mirror));
+    ui->Slct_Vat_code->setText(numberOrEmpty(row->vatCode));
+    ui->Slct_Vat_code->Do_Tran(ui->Slct_Vat_code);
+    ui->CBSLCT_STATE->set_int_val(row->stateCode);
+    showCity(row->cityCode, row->cityName);
+    site_default_dist_code = int(row->defaultDistCust);
+    ui->edt_Default_dist_cust->setText(QString::number(site_default_dist_code));
+    edt_Default_dist_custExit();
+    ui->slct_project->setText(numberOrEmpty(row->project));
+    ui->btn_distances->setVisible(translateMirror());
+
+    // A walk-in's site never has destinations of its own; a regular customer's when the site allows.
+    const bool destinations = !ui->Rad_Wi->isChecked() && row->allowsDestinations;
+    if (destinations)
+        ui->select_dest->Sel_Sql = {
+            QStringLiteral("Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION "),
+            QStringLiteral(" FROM XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = 0"),
+            QStringLiteral(" and DEST_ACCOUNT_NUM =  ") + QString::number(account) +
+                QStringLiteral(" and DEST_SITE_NUM = ") + QString::number(site)};
+    setEditable(ui->select_dest, destinations);
+    setEditable(ui->edt_dest_desc, destinations);
+
+    site_active = Site_Status_Active(row->status);
+    const SiteTypeRules rules = Site_Type_Rules(row->type);
+    Site_change_group = rules.changeGroup;
+    must_enter_ref = rules.mustEnterRef;
+    applyContractRights(
+        Contract_Rights(Is_User_In_Group(Site_change_group), BLOCK_MODIFY_CONTRACT, CST_MODIFY_CONTRACT));
+    COR_site_contract = row->contract;
+    ui->Select_Contract->setFocusPolicy(ui->Select_Contract->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    if (requiredPlant() > 0)
+        Refresh_Site_Distance();
+    if (New_Order) {
+        cor_site_max_size = row->maxLoadSize / 100.0;
+        ui->Edt_Max_load_size->setText(formatNumber(cor_site_max_size));
+        QString agent;
+        if (row->agent > 0)
+            Get_Val_Desc(kAgents, row->agent, agent);
+        ui->Edt_Cus_Agent->setText(agent);
+    }
+    if (cor_contact_person_code < 0) {
+        const auto contact = Read_Site_Contact(walkin > 0 ? -walkin : account, site);
+        if (contact) {
+            ui->edt_contact_person->setText(contact->name);
+            ui->edt_phone_no_1->setText(contact->phone1);
+            ui->Edt_phone_no_2->setText(contact->phone2);
+        }
+        cor_contact_person_code = contact ? 1 : -1;
+    }
+    return site_active ? 0 : 1;
+}
+
+int Tfrm_Cus_Order::Load_Dest_Data(int walkin, int account, int destination, int site) {
+    const auto row = Read_Destination({account, walkin, site, destination});
+    if (!row) {
+        COR_DEST_NUMBER = 0;
+        return 10;
+    }
+    COR_DEST_NUMBER = destination;
+    ui->ed_address->setText(row->address);
+    ui->edt_dest_desc->setText(row->description);
+    showCity(row->cityCode, row->cityName);
+    site_default_dist_code = int(row->defaultDistCust);
+    ui->edt_Default_dist_cust->setText(QString::number(site_default_dist_code));
+    edt_Default_dist_custExit();
+    ui->Slct_Miror_site->setText(numberOrEmpty(row->mirrorSite));
+    ui->btn_distances->setVisible(translateMirror());
+    cor_dest_max_size = row->maxLoadSize / 100.0;
+    ui->Edt_Max_load_size->setText(
+        Load_Size_After_Destination(ui->Edt_Max_load_size->text(), cor_site_max_size, cor_dest_max_size));
+    if (requiredPlant() > 0)
+        Refresh_Site_Distance();
+    return 0;
+}
+
+void Tfrm_Cus_Order::setSiteFoundFields(bool found) {
+    Q_UNUSED(found);
+    ui->edt_site_desc->setFocusPolicy(ui->edt_site_desc->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(ui->select_dest), ui->edt_dest_desc}) {
+        e->setEnabled(!e->isReadOnly());
+        e->setFocusPolicy(e->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    }
+}
+
+void Tfrm_Cus_Order::Select_SiteExit() {
+    const int code = intOr(ui->Select_Site->text(), 0);
+    const bool walkin = ui->Rad_Wi->isChecked();
+    if (code != 0) {
+        site_found = COR_CUST_CODE > 0 && code > 0 &&
+                     Read_Site({walkin ? COR_WALKIN_BRANCH : 0, COR_CUST_CODE, code}).has_value();
+        if (site_found) {
+            ui->btn_dist_directions->show();
+            if (New_Order) {
+                try {
+                    const QList<int> features =
+                        Site_Truck_Feature_Numbers(COR_WALKIN_BRANCH, COR_CUST_CODE, code);
+                    for (int i = 0; i < ui->clb_truck_features->count(); ++i) {
+                        QListWidgetItem* item = ui->clb_truck_features->item(i);
+                        const int number = item->text().section(QStringLiteral("->"), 0, 0).trimmed().toInt();
+                        item->setCheckState(features.contains(number) ? Qt::Checked : Qt::Unchecked);
+                    }
+                } catch (const DbError&) {
+                    // The features are a preset only: the user ticks them by hand.
+                }
+            }
+            COR_SITE_number = code;
+            const int result = Load_Site_Data(walkin ? COR_WALKIN_BRANCH : 0, COR_CUST_CODE, code);
+            if (result > 9) {
+                COR_SITE_number = 0;
+                Show_Msg(tr_("Job Site not Found in DataBase"));
+            } else {
+                setEditable(ui->edt_site_desc, false);
+                Set_Default_Contract();
+                if (result == 1)
+                    Show_Msg(tr_("Job Site not Active"));
+            }
+            setSiteFoundFields(true);
+            Set_Site_Fields_Editable(false);
+            setEditable(ui->edt_site_desc, false);
+            return;
+        }
+        if (!In_Show) {
+            COR_SITE_number = 0;
+            return;
+        }
+    }
+    // No site: a new one is typed in and created by the save.
+    ui->select_dest->clear();
+    Set_Site_Fields_Editable(true);
+    setEditable(ui->edt_site_desc, true);
+    ui->select_dest->setEnabled(false);
+    ui->edt_dest_desc->setEnabled(false);
+    COR_site_contract = Cor_Customer_Contract;
+    if (COR_CUST_CODE == 0)
+        ui->Select_Contract->Sel_Sql = generalContractsSql();
+    ui->CBSLCT_STATE->set_int_val(
+        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEF_CSTATE_CODE"), 0, true));
+    COR_SITE_number = 0;
+    ui->btn_dist_directions->hide();
+}
+
+void Tfrm_Cus_Order::Select_SiteDblClick() {
+    if (!ui->Rad_Wi->isChecked() && COR_CUST_CODE <= 0) {
+        COR_SITE_number = 0;
+        const OpenedForm search = Open_Form(QStringLiteral("TFRM_SELECT_SITE"),
+                                            {{QStringLiteral("Locate_Account"), COR_CUST_CODE},
+                                             {QStringLiteral("Locate_Site_num"), COR_SITE_number}},
+                                            true, this);
+        const int account = search.fields.value(QStringLiteral("Locate_Account")).toInt();
+        const int site = search.fields.value(QStringLiteral("Locate_Site_num")).toInt();
+        if (!search.available || account <= 0 || site <= 0)
+            return;
+        ui->Edt_Cus_Code->setText(QString::number(account));
+        Edt_Cus_CodeExit();
+        ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(account));
+        Edt_Cus_CodeExit();
+        ui->Select_Site->setText(QString::number(site));
+        return;
+    }
+    if (COR_CUST_CODE > 0) {
+        TSlctAdo* edit = ui->select_dest->hasFocus() ? ui->select_dest : ui->Select_Site;
+        if (edit->Sel_Sql.join(QString()).trimmed().size() > 10)
+            edit->Do_Select(edit);
+    }
+}
+
+void Tfrm_Cus_Order::Select_SiteChange() {
+    if (!In_Show)
+        return;
+    ui->edt_site_desc->clear();
+    ui->select_dest->clear();
+    ui->edt_dest_desc->clear();
+}
+
+void Tfrm_Cus_Order::edt_site_descExit() {
+    if (COR_SITE_number == 0)
+        applyContractRights(
+            Contract_Rights_Of_Type(Def_site_type, BLOCK_MODIFY_CONTRACT, CST_MODIFY_CONTRACT));
+}
+
+void Tfrm_Cus_Order::select_destEnter() {
+    if (ui->select_dest->isReadOnly()) {
+        ui->edt_dest_desc->setFocus();
+        return;
+    }
+    const int site = intOr(ui->Select_Site->text(), 0);
+    if (!ui->Rad_Wi->isChecked() && COR_CUST_CODE > 0 && site > 0) {
+        ui->edt_dest_desc->setEnabled(true);
+        ui->edt_dest_desc->setFocusPolicy(Qt::StrongFocus);
+        ui->select_dest->Sel_Sql = {
+            QStringLiteral(
+                " Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION FROM XQ_SITE_DESTINATIONS  "
+                "WHERE DEST_WALKIN_NUM=0 AND DEST_ACCOUNT_NUM =") +
+            QString::number(COR_CUST_CODE) + QStringLiteral(" and DEST_SITE_NUM = ") + QString::number(site) +
+            QStringLiteral(" and DEST_NUMBER > 0")};
+    } else {
+        ui->select_dest->Sel_Sql.clear();
+        ui->edt_dest_desc->setEnabled(false);
+    }
+}
+
+void Tfrm_Cus_Order::select_destExit() {
+    if (ui->select_dest->isReadOnly()) {
+        ui->select_dest->clear();
+        return;
+    }
+    const int site = intOr(ui->Select_Site->text(), 0);
+    if (ui->Rad_Wi->isChecked() || site <= 0 || COR_CUST_CODE <= 0) {
+        ui->select_dest->clear();
+        return;
+    }
+    ui->select_dest->setText(ui->select_dest->text().trimmed());
+    const int code = intOr(ui->select_dest->text(), 0);
+    if (code <= 0) {
+        // A new destination, typed in and created by the save.
+        setEditable(ui->edt_dest_desc, true);
+        return;
+    }
+    const auto row = Read_Destination({COR_CUST_CODE, 0, site, code});
+    dest_found = row.has_value();
+    if (dest_found) {
+        ui->edt_dest_desc->setText(row->description);
+        setEditable(ui->edt_dest_desc, false);
+        Set_Site_Fields_Editable(false);
+        if (Load_Dest_Data(0, COR_CUST_CODE, code, site) > 9 && In_Show)
+            ui->select_dest->setFocus();
+    } else {
+        setEditable(ui->edt_dest_desc, true);
+        Set_Site_Fields_Editable(true);
+        ui->edt_dest_desc->setFocus();
+    }
+}
+
+void Tfrm_Cus_Order::slct_projectExit() {
+    const int code = intOr(ui->slct_project->text(), 0);
+    if (code <= 0)
+        return;
+    const auto project = Read_Project(code);
+    if (!project)
+        return;
+    ui->CBSLCT_STATE->set_int_val(project->stateCode);
+    ui->Slct_Miror_site->setText(numberOrEmpty(project->mirror));
+    ui->btn_distances->setVisible(translateMirror());
+    showCity(project->cityCode, project->cityName);
+    ui->Ed_city_Name->setText(project->cityName);
+    ui->ed_address->setText(project->address);
+    ui->ed_zip->setText(project->zip);
+}
+
+void Tfrm_Cus_Order::Select_ContractExit() {
+    const int code = intOr(ui->Select_Contract->text(), 0);
+    if (code <= 0)
+        COR_CONTRACT = 0;
+    else if (ui->Select_Contract->isModified() && ui->Select_Contract->Do_Tran(ui->Select_Contract))
+        COR_CONTRACT = code;
+    if (code > 0)
+        ui->lbl_default_contract->clear();
+    Flag_Force_Contract_Change = true;
+    Set_Default_Contract();
+}
+
+void Tfrm_Cus_Order::btn_site_infoClick() {
+    if (COR_SITE_number <= 0)
+        return;
+    const bool walkin = ui->Rad_Wi->isChecked() && COR_WALKIN_BRANCH > 0;
+    QWidget* form = Create_Form(QStringLiteral("TFRM_SITES"),
+                                {{QStringLiteral("Walkin_Cust"), walkin ? COR_WALKIN_BRANCH : 0},
+                                 {QStringLiteral("Site_Acc"), COR_CUST_CODE},
+                                 {QStringLiteral("site_number"), COR_SITE_number},
+                                 {QStringLiteral("Site_Acc_NAME"), ui->Edt_Cus_NAME->text()},
+                                 {QStringLiteral("Free_On_Close"), true}},
+                                this);
+    auto* dialog = qobject_cast<QDialog*>(form);
+    if (!dialog) {
+        delete form;
+        return;
+    }
+    // Shown for the site's data only: no site is added or deleted from the order.
+    for (const char* name : {"sbtn_new", "sbtn_delete"})
+        if (auto* button = dialog->findChild<QWidget*>(QString::fromLatin1(name)))
+            button->hide();
+    Show_Modal(dialog);
+    delete dialog;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The city, mirror site and distances
+
+void Tfrm_Cus_Order::Sel_CITY_CODEEnter() {
+    if (ui->Sel_CITY_CODE->isReadOnly())
+        return;
+    ui->Sel_CITY_CODE->Sel_Sql = {Walkin_City_Sql(ui->CBSLCT_STATE->read_int_val())};
+    setEditable(ui->Ed_city_Name, true);
+}
+
+void Tfrm_Cus_Order::Sel_CITY_CODEExit() {
+    if (ui->Sel_CITY_CODE->isReadOnly())
+        return;
+    const int code = intOr(ui->Sel_CITY_CODE->text(), 0);
+    std::optional<CityInfo> city;
+    if (code > 0 && ui->Sel_CITY_CODE->Do_Tran(ui->Sel_CITY_CODE))
+        city = Read_City(code);
+    if (!city) {
+        setEditable(ui->Ed_city_Name, true);
+        city_def_mirror_site = 0;
+        return;
+    }
+    if (city->vatCode > 0) {
+        ui->Slct_Vat_code->setText(QString::number(city->vatCode));
+        ui->Slct_Vat_code->Do_Tran(ui->Slct_Vat_code);
+    }
+    ui->Ed_city_Name->setText(city->name);
+    setEditable(ui->Ed_city_Name, false);
+    if (city->mirrorSite) {
+        city_def_mirror_site = *city->mirrorSite;
+        ui->Slct_Miror_site->setText(numberOrEmpty(city_def_mirror_site));
+        ui->btn_distances->setVisible(translateMirror());
+    }
+}
+
+void Tfrm_Cus_Order::Slct_Miror_siteEnter() {
+    QStringList sql = slct_mirror_site_sel_sql;
+    const int city = intOr(ui->Sel_CITY_CODE->text(), 0);
+    // Without a mirror site of its own the city narrows the list to its sites and those of no city.
+    if (city_def_mirror_site == 0 && city > 0)
+        sql << QStringLiteral(" and (SITE_CITY_CODE = 0 or SITE_CITY_CODE=") + QString::number(city) +
+                   QStringLiteral(") ");
+    ui->Slct_Miror_site->Sel_Sql = sql;
+}
+
+void Tfrm_Cus_Order::Slct_Miror_siteExit() {
+    if (!translateMirror()) {
+        ui->btn_distances->hide();
+        return;
+    }
+    ui->btn_distances->show();
+    if (requiredPlant() > 0)
+        ui->Edt_Default_Trip_Time->setText(QString::number(
+            Mirror_Trip_Minutes(requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), Req_DateTime)));
+}
+
+void Tfrm_Cus_Order::Refresh_Site_Distance() {
+    if (COR_CUST_CODE <= 0 || COR_SITE_number <= 0) {
+        if (translateMirror()) {
+            ui->Edt_Default_Trip_Time->setText(QString::number(
+                Mirror_Trip_Minutes(requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), Req_DateTime)));
+            ui->btn_distances->show();
+        } else {
+            ui->btn_distances->hide();
+        }
+        return;
+    }
+    const int plant = requiredPlant();
+    const int destination = intOr(ui->select_dest->text(), 0);
+    const TripKey key{COR_WALKIN_BRANCH, COR_CUST_CODE, COR_SITE_number, destination};
+    SiteDistance distance;
+    Get_Site_Distance(plant, key, orderStart(), distance);
+    ui->Edt_Default_Trip_Time->setText(QString::number(distance.tripMinutes));
+    site_default_dist_code = int(distance.customerDistance);
+    ui->edt_Default_dist_cust->setText(QString::number(site_default_dist_code));
+    edt_Default_dist_custExit();
+    ui->edt_actual_dist->setText(formatNumber(distance.actualDistance));
+    const auto directions = Read_Driving_Directions(
+        {COR_WALKIN_BRANCH, COR_CUST_CODE, COR_SITE_number, destination}, plant > 0 ? plant : Local_Plant);
+    site_distance_exists = directions.has_value();
+    if (!directions)
+        return;
+    QStringList lines;
+    for (const QString& line : *directions)
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    ui->memo_dirving_directions->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void Tfrm_Cus_Order::edt_Default_dist_custExit() {
+    if (ui->edt_Default_dist_cust->Do_Tran(ui->edt_Default_dist_cust))
+        site_default_dist_code = intOr(ui->edt_Default_dist_cust->text(), 0);
+    else
+        ui->edt_Default_dist_cust_lbl->setText(tr_("Distance Units"));
+}
+
+void Tfrm_Cus_Order::btn_distancesClick() {
+    const int mirror = intOr(ui->Slct_Miror_site->text(), 0);
+    if (mirror <= 0) {
+        Show_Msg(tr_("Only for Mirror Sites"));
+        return;
+    }
+    Open_Form(QStringLiteral("Tfrm_Site_Distance"),
+              {{QStringLiteral("SITE_ACC_BRANCH"), 0},
+               {QStringLiteral("SITE_ACCOUNT_NO"), 0},
+               {QStringLiteral("SITE_NUMBER"), mirror},
+               {QStringLiteral("SITE_DEST_NUM"), 0}},
+              true, this);
+}
+
+void Tfrm_Cus_Order::btn_dist_directionsClick() {
+    const int site = intOr(ui->Select_Site->text(), 0);
+    if (site <= 0) {
+        Show_Msg(tr_("Only for Actual Sites"));
+        return;
+    }
+    Open_Form(QStringLiteral("Tfrm_Site_Distance"),
+              {{QStringLiteral("SITE_ACC_BRANCH"), COR_WALKIN_BRANCH},
+               {QStringLiteral("SITE_ACCOUNT_NO"), COR_CUST_CODE},
+               {QStringLiteral("SITE_NUMBER"), site},
+               {QStringLiteral("SITE_DEST_NUM"), intOr(ui->select_dest->text(), 0)}},
+              true, this);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Dispatcher, plants, timing and status
+
+void Tfrm_Cus_Order::Select_DispatcherExit() {
+    if (!ui->Select_Dispatcher->Do_Tran(ui->Select_Dispatcher)) {
+        ui->Select_Req_Plant->setText(prev_req_plant);
+        ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant);
+        return;
+    }
+    int plant = 0;
+    if (Get_Val_Fld_Int(kDispatchers, intOr(ui->Select_Dispatcher->text(), 0), QStringLiteral("Plant"),
+                        plant) &&
+        plant > 0)
+        ui->Select_Req_Plant->setText(QString::number(plant));
+    Select_Req_PlantExit();
+}
+
+void Tfrm_Cus_Order::Select_Req_PlantExit() {
+    if (!ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant)) {
+        ui->Select_Req_Plant->clear();
+        return;
+    }
+    prev_req_plant = ui->Select_Req_Plant->text();
+    Refresh_Site_Distance();
+    // A warning only: the plant stays chosen and the save decides.
+    if (!Customer_Plant_Allowed(Cust_allowed_plants, requiredPlant()))
+        Show_Msg(tr_("The Customer Can't be Suppllied from the Required Plant"));
+}
+
+void Tfrm_Cus_Order::Dtp_DateChange() {
+    // The load sets the pickers before the show; only the user's changes count.
+    if (!In_Show)
+        return;
+    Time_Changed = true;
+    const DateTime termination =
+        DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
+    if (const auto moved = Termination_For_Start(orderStart(), termination)) {
+        const QDateTime end = moved->toQDateTime();
+        ui->Dtp_Terminate_Date->setDate(end.date());
+        ui->Dtp_Terminate_Time->setTime(end.time());
+    }
+}
+
+void Tfrm_Cus_Order::Cmb_TermExit() {
+    QComboBox* box = ui->cmb_priority;
+    const QString text = box->currentText();
+    if (text.isEmpty() || box->findText(text) >= 0)
+        return;
+    box->setCurrentIndex(0);
+    box->setEditText(box->itemText(0));
+    box->setFocus();
+}
+
+void Tfrm_Cus_Order::Btn_Change_StatusClick() {
+    order_status = Get_Next_Status(kOrderStatuses, order_status);
+    ui->lbl_status_code->setText(QString::number(order_status));
+    QString desc;
+    Get_Val_Desc(kOrderStatuses, order_status, desc);
+    ui->lbl_status_desc->setText(desc);
+}
+
+void Tfrm_Cus_Order::Edt_RemExit() {
+    ui->Edt_Rem->setText(ui->Edt_Rem->text().trimmed().left(80));
+}
+
+void Tfrm_Cus_Order::Edt_Max_load_sizeExit() {
+    const QString text = ui->Edt_Max_load_size->text().trimmed();
+    double value = 0;
+    // Empty means no maximum; the save decides on the rest.
+    if (!text.isEmpty() && (!parseNumber(text, value) || value < 0))
+        Show_Msg(tr_("Not a Valid Number"));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Masters typed on the order
+
+NewMastersInput Tfrm_Cus_Order::newMastersInput() const {
+    NewMastersInput in;
+    in.walkin = COR_WALKIN_BRANCH;
+    in.account = COR_CUST_CODE;
+    in.site = COR_SITE_number;
+    in.destination = COR_DEST_NUMBER;
+    in.walkinBranch = intOr(ui->Select_Walkin_Branch->text(), 0);
+    in.customerName = ui->Edt_Cus_NAME->text();
+    in.state = std::max(0, ui->CBSLCT_STATE->read_int_val()); // none chosen is stored as 0
+    in.cityCode = ui->Sel_CITY_CODE->text();
+    in.cityName = ui->Ed_city_Name->text();
+    in.address = ui->ed_address->text();
+    in.zip = ui->ed_zip->text();
+    in.phone1 = ui->edt_phone_no_1->text();
+    in.phone2 = ui->Edt_phone_no_2->text();
+    in.siteCode = ui->Select_Site->text();
+    in.siteDescription = ui->edt_site_desc->text();
+    in.destDescription = ui->edt_dest_desc->text();
+    in.contract = intOr(ui->Select_Contract->text(), 0);
+    in.customerContract = Cor_Customer_Contract;
+    in.distanceCode = site_default_dist_code;
+    in.tripTime = ui->Edt_Default_Trip_Time->text();
+    in.actualDistance = ui->edt_actual_dist->text();
+    in.directions = ui->memo_dirving_directions->toPlainText().split(QLatin1Char('\n'));
+    in.project = ui->slct_project->text();
+    in.mirror = ui->Slct_Miror_site->text();
+    in.vatCode = ui->Slct_Vat_code->text();
+    in.agent = QString();
+    in.maxLoad = ui->Edt_Max_load_size->text();
+    in.siteType = Def_site_type;
+    in.siteStatus = def_site_status;
+    in.contactName = ui->edt_contact_person->text();
+    in.localPlant = Local_Plant;
+    in.requestedPlant = requiredPlant();
+    in.siteDistanceExists = site_distance_exists;
+    return in;
+}
+
+int Tfrm_Cus_Order::Create_Walkin_Customer(int number) {
+    return ::Create_Walkin_Customer(newMastersInput(), number);
+}
+
+int Tfrm_Cus_Order::Create_New_Site() {
+    NewMastersInput in = newMastersInput();
+    const int site = ::Create_New_Site(in);
+    site_default_dist_code = in.distanceCode;
+    cor_contact_person_code = 1;
+    return site;
+}
+
+int Tfrm_Cus_Order::Create_New_Destination() {
+    NewMastersInput in = newMastersInput();
+    const int destination = ::Create_New_Destination(in);
+    site_default_dist_code = in.distanceCode;
+    return destination;
+}
+
+void Tfrm_Cus_Order::Insert_Site_Distance() {
+    NewMastersInput in = newMastersInput();
+    ::Insert_Site_Distance(in);
+    site_default_dist_code = in.distanceCode;
 }

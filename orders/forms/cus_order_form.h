@@ -10,6 +10,8 @@
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
+#include "orders/order_masters.h"
+#include "orders/order_site.h"
 #include "orders/order_timing.h"
 
 #include <QDialog>
@@ -134,12 +136,15 @@ public:
     int slct_exp_lvl_tbl = 0;
     int BLOCK_MODIFY_CONTRACT = 0;
     int CST_MODIFY_CONTRACT = 0;
-    int cor_contact_person_code = 0;
+    int cor_contact_person_code = -1; // -1 none loaded, 0 typed, 1 the site's default, else chosen
     QString Active_site_status_sql;
     int city_def_mirror_site = 0;
+    QStringList slct_mirror_site_sel_sql; // the mirror-site pick list as designed
+    int Site_change_group = 0;
     int new_remark_mode = 0;
     int ORDER_REMARK_DIRECTION = 3224;
-    QString prod_unit; // the production unit's abbreviation, shown beside the production quantity
+    QString prev_req_plant; // the required plant last accepted, put back for a dispatcher not found
+    QString prod_unit;      // the production unit's abbreviation, shown beside the production quantity
 
     // The customer check: 0 ok, 1 credit exceeded, 9 status not OK, 10 customer not found.
     int check_cust_data();
@@ -153,6 +158,62 @@ public:
 
     // The after-show step, queued by the show.
     void WMAfterShow();
+
+    // The customer and its contact.
+    void Rad_RegClick();
+    void Rad_WiClick();
+    void rg_searchmodeClick();
+    void Edt_Cus_CodeEnter();
+    void Edt_Cus_CodeChange();
+    void Edt_Cus_CodeExit();
+    void Sbtn_SearchClick();
+    // A key pressed in the customer code or ID edit: the configured select key runs the search.
+    bool Select_KeyDown(int key);
+    void Edt_Cus_NAMEEnter();
+    void Select_Walkin_BranchExit();
+    void edt_contact_personDblClick();
+    void edt_contact_personChange();
+
+    // The site, destination, project and contract.
+    // 10 not found, 1 found but not active, 0 found and active.
+    int Load_Site_Data(int walkin, int account, int site);
+    // 10 not found, 0 found.
+    int Load_Dest_Data(int walkin, int account, int destination, int site);
+    void Select_SiteExit();
+    void Select_SiteDblClick();
+    void Select_SiteChange();
+    void edt_site_descExit();
+    void select_destEnter();
+    void select_destExit();
+    void slct_projectExit();
+    void Select_ContractExit();
+    void btn_site_infoClick();
+
+    // The city, mirror site and distances.
+    void Sel_CITY_CODEEnter();
+    void Sel_CITY_CODEExit();
+    void Slct_Miror_siteEnter();
+    void Slct_Miror_siteExit();
+    void Refresh_Site_Distance();
+    void edt_Default_dist_custExit();
+    void btn_distancesClick();
+    void btn_dist_directionsClick();
+
+    // Dispatcher, plants, timing and status.
+    void Select_DispatcherExit();
+    void Select_Req_PlantExit();
+    void Dtp_DateChange(); // the start date or time changed
+    void Cmb_TermExit();   // the priority left
+    void Btn_Change_StatusClick();
+    void Edt_RemExit();
+    void Edt_Max_load_sizeExit();
+
+    // The masters typed on the order, created by the save inside its transaction.
+    NewMastersInput newMastersInput() const;
+    int Create_Walkin_Customer(int number);
+    int Create_New_Site();
+    int Create_New_Destination();
+    void Insert_Site_Distance();
 
     // Timing notes.
     void LoadOrderTimingToGrid();
@@ -174,6 +235,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectHandlers();
@@ -186,6 +248,15 @@ private:
     int currentTimingId() const;
     OrderTimingNote timingNoteFromEdits() const;
     void formShow();
+    void setupSitePickers();
+    void connectSiteHandlers();
+    void applyContractRights(ContractRights rights);
+    void focusCustomerEdit();
+    void setSiteFoundFields(bool found);
+    int requiredPlant() const;
+    DateTime orderStart() const;
+    bool translateMirror();
+    void showCity(int code, const QString& storedName);
 
     std::unique_ptr<RemarksTableGrid> m_remarksGrid;
     RemarksColorDelegate* m_remarksDelegate = nullptr;

@@ -1,0 +1,84 @@
+#include "orders/order_operations.h"
+
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+
+#include <QHash>
+
+namespace {
+
+constexpr int kExplainWidth = 80;
+
+struct DoneDetails {
+    QVariant on, by, registration;
+};
+
+} // namespace
+
+bool OrderOperationList::mayChange(int index) const {
+    return index >= 0 && index < m_rows.size() && !m_rows[index].done;
+}
+
+QString OrderOperationList::put(int type, DateTime due, const QString& explain) {
+    if (type <= 0)
+        return QStringLiteral("Order Oper Is Missing");
+    if (appending()) {
+        for (const OrderOperationLine& row : m_rows)
+            if (row.type == type)
+                return QStringLiteral("TYPE EXIST ");
+        store({type, due, explain, false});
+    } else if (mayChange(m_current)) {
+        store({type, due, explain, m_rows[m_current].done});
+    }
+    return {};
+}
+
+void OrderOperationList::remove(int index) {
+    if (mayChange(index))
+        removeRow(index);
+}
+
+DateTime Proposed_Operation_Due(DateTime orderStart) {
+    return orderStart.addDays(-1.0 / 24.0);
+}
+
+QList<OrderOperationLine> Load_Order_Operations(int plant, int number) {
+    const auto q = Open_Sql(QStringLiteral("select ORP_OPER_TYPE, ORP_DATE_TO_DO, ORP_EXPLAIN, ORP_DONE from "
+                                           "XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N order by "
+                                           "ORP_OPER_TYPE, ORP_DATE_TO_DO"),
+                            {{"P", plant}, {"N", number}});
+    QList<OrderOperationLine> rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows.append({int(q->Fields(0).AsInteger()), q->Fields(1).AsDateTime(), q->Fields(2).AsString(),
+                     q->Fields(3).AsString() == QLatin1String("T")});
+    return rows;
+}
+
+void Write_Order_Operations(int plant, int number, const OrderOperationList& list) {
+    QHash<int, DoneDetails> done;
+    const auto q =
+        Open_Sql(QStringLiteral("select ORP_OPER_TYPE, ORP_DONE_ON, ORP_DONE_BY, ORP_DONE_REGISTRATION "
+                                "from XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N and "
+                                "ORP_DONE = 'T'"),
+                 {{"P", plant}, {"N", number}});
+    for (q->First(); !q->Eof(); q->Next())
+        done.insert(int(q->Fields(0).AsInteger()),
+                    {q->Fields(1).Value(), q->Fields(2).Value(), q->Fields(3).Value()});
+    Exec_Sql(QStringLiteral("delete from XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N"),
+             {{"P", plant}, {"N", number}});
+    for (const OrderOperationLine& line : list.rows()) {
+        SqlRow row{{QStringLiteral("ORP_PLANT"), plant},
+                   {QStringLiteral("ORP_NUMBER"), number},
+                   {QStringLiteral("ORP_DATE_TO_DO"), line.due.days()},
+                   {QStringLiteral("ORP_OPER_TYPE"), line.type},
+                   {QStringLiteral("ORP_EXPLAIN"), line.explain.left(kExplainWidth)},
+                   {QStringLiteral("ORP_DONE"), line.done ? QStringLiteral("T") : QStringLiteral("F")}};
+        if (line.done && done.contains(line.type)) {
+            const DoneDetails& d = done[line.type];
+            row << QPair<QString, QVariant>(QStringLiteral("ORP_DONE_ON"), d.on)
+                << QPair<QString, QVariant>(QStringLiteral("ORP_DONE_BY"), d.by)
+                << QPair<QString, QVariant>(QStringLiteral("ORP_DONE_REGISTRATION"), d.registration);
+        }
+        Insert_Sql_Row(QStringLiteral("XQ_ORDER_OPER"), row);
+    }
+}
