@@ -56,13 +56,10 @@ int typedNumber(const QString& text) {
     return ok ? n : 0;
 }
 
-// When the truck pours, leaves the site and is back, for its planned arrival.
-struct WorkingTimes {
-    DateTime startPour, endPour, leaveSite, back;
-};
+} // namespace
 
-WorkingTimes workingTimes(const LoadRequestValues& v) {
-    WorkingTimes t;
+LoadRequestTimes Load_Request_Times(const LoadRequestValues& v) {
+    LoadRequestTimes t;
     t.startPour = v.SDT_REQ_ARRIVE_ON_JOB;
     const int pouring = Get_Pouring_Time(v.SDT_TRUCK_ID, v.SDT_ORDER_PLANT, v.SDT_ORDER_NO, v.SDT_PROD_QNT);
     t.endPour = t.startPour.addDays(std::max(0, pouring) / 86400.0);
@@ -73,6 +70,8 @@ WorkingTimes workingTimes(const LoadRequestValues& v) {
     t.back = t.leaveSite.addDays(trip / 1440.0);
     return t;
 }
+
+namespace {
 
 // What a refusal leaves: its message (shown by the caller), and where the focus goes.
 struct Refusal {
@@ -110,7 +109,7 @@ std::optional<Refusal> timeCheck(const LoadRequestSave& s) {
 }
 
 // Nothing when the truck is free or the dispatcher takes it anyway; an empty refusal when he did not.
-std::optional<Refusal> truckCheck(const LoadRequestSave& s, const WorkingTimes& t) {
+std::optional<Refusal> truckCheck(const LoadRequestSave& s, const LoadRequestTimes& t) {
     const LoadRequestValues& v = s.v;
     const DateTime end = v.SDT_REQ_DATETIME.addDays(t.back.days() - v.SDT_REQ_LEAVE_DATETIME.days());
     if (Is_Truck_Free(v.SDT_TRUCK_NO, v.SDT_DISPATCHER, v.SDT_Date, v.SDT_REQ_DATETIME, end))
@@ -133,7 +132,7 @@ std::optional<Refusal> quantityCheck(const LoadRequestSave& s) {
     return std::nullopt;
 }
 
-std::optional<Refusal> immediateChecks(const LoadRequestSave& s, const WorkingTimes& t) {
+std::optional<Refusal> immediateChecks(const LoadRequestSave& s, const LoadRequestTimes& t) {
     if (auto r = bookCheck(s))
         return r;
     if (auto r = timeCheck(s))
@@ -356,7 +355,7 @@ int rawMaterialsWithoutWeighedSilo(const LoadRequestSave& s, int number) {
 }
 
 // The columns both modes write from the form's values.
-SqlRow commonColumns(const LoadRequestValues& v, const WorkingTimes& t) {
+SqlRow commonColumns(const LoadRequestValues& v, const LoadRequestTimes& t) {
     return {{"SDT_TRUCK_NO", v.SDT_TRUCK_NO},
             {"SDT_DRIVER_CODE", v.SDT_DRIVER_CODE},
             {"SDT_DRIVER_NAME", v.SDT_DRIVER_NAME},
@@ -403,7 +402,7 @@ void placement(bool docketWithoutProduction, const LoadRequestValues& v, int loc
 
 // The update of an existing request; the rows changed. A request whose docket the plant already built
 // is left alone, since a second docket would be built for the same load.
-int updateRequest(const LoadRequestSave& s, const WorkingTimes& t, LoadRequestSaveResult& r) {
+int updateRequest(const LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSaveResult& r) {
     const LoadRequestValues& v = s.v;
     SqlRow row = commonColumns(v, t);
     row << qMakePair(QStringLiteral("SDT_TRANSPORTER"), QVariant(v.SDT_TRANSPORTER))
@@ -435,7 +434,7 @@ int updateRequest(const LoadRequestSave& s, const WorkingTimes& t, LoadRequestSa
     return changed;
 }
 
-void insertRequest(LoadRequestSave& s, const WorkingTimes& t, LoadRequestSaveResult& r) {
+void insertRequest(LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSaveResult& r) {
     LoadRequestValues& v = s.v;
     const bool withoutProduction = v.SDT_STATUS == RequestStatus::NoProduction || s.external;
     if (!withoutProduction && !(s.checkIn && !v.SDT_TRUCK_NO.trimmed().isEmpty()))
@@ -558,7 +557,7 @@ void washingReminder(const QString& truckNo) {
 
 // The request, its additions and the order's queue row in one transaction; false (nothing written)
 // when an update found no row it may change.
-bool writeRequest(LoadRequestSave& s, const OrderRow& order, const WorkingTimes& t,
+bool writeRequest(LoadRequestSave& s, const OrderRow& order, const LoadRequestTimes& t,
                   LoadRequestSaveResult& r) {
     DbTransaction transaction;
     if (s.updateMode) {
@@ -600,7 +599,7 @@ int Next_Load_Request_Number(int dispatcher) {
 LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
     LoadRequestSaveResult r;
     LoadRequestValues& v = s.v;
-    const WorkingTimes times = workingTimes(v);
+    const LoadRequestTimes times = Load_Request_Times(v);
     SaveContext c;
     std::optional<Refusal> refusal = immediateChecks(s, times);
     if (!refusal)
@@ -628,6 +627,7 @@ LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
     return r;
 }
 
-bool Write_Load_Request(LoadRequestSave& s, const OrderRow& order, LoadRequestSaveResult& r) {
-    return writeRequest(s, order, workingTimes(s.v), r);
+bool Write_Load_Request(LoadRequestSave& s, const OrderRow& order, const LoadRequestTimes& times,
+                        LoadRequestSaveResult& r) {
+    return writeRequest(s, order, times, r);
 }

@@ -60,10 +60,17 @@ int Effective_Request_Plant(int requestedPlant);
 // database failure while writing rolls everything back and reaches the caller as DbError.
 LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s);
 
+// When the truck pours (from its planned arrival), leaves the site and is back at the plant.
+struct LoadRequestTimes {
+    DateTime startPour, endPour, leaveSite, back;
+};
+LoadRequestTimes Load_Request_Times(const LoadRequestValues& v);
+
 // The writes of a checked request alone, in one transaction: the row (a new one under s.v.SDT_Date, or
 // the update of the stored one), its additions and the order's queue row. False, with nothing written,
 // when an update found no row it may change. r.batcher is written as given.
-bool Write_Load_Request(LoadRequestSave& s, const OrderRow& order, LoadRequestSaveResult& r);
+bool Write_Load_Request(LoadRequestSave& s, const OrderRow& order, const LoadRequestTimes& times,
+                        LoadRequestSaveResult& r);
 
 // The number a new request of the dispatcher takes now: the time stamp, or the next one the
 // dispatcher does not hold yet.

@@ -494,4 +494,42 @@ TEST_P(LoadRequestSaveTest, TheTrucksLastLoadOfAnExitWeighedMaterialAsksForAWash
     EXPECT_TRUE(sink->messages.isEmpty()) << "the last load, 309, carried sand only";
 }
 
+// A walk-in customer's load: a new request takes the walk-in number typed in the customer box; the
+// branch's walk-in account is checked as a customer is, with the walk-in's own debt.
+TEST_P(LoadRequestSaveTest, AWalkInLoadIsCheckedOnItsBranchsWalkInAccount) {
+    exec("update XQ_BR_PL set B_P_WALK_IN_CUST_NO = 41 where B_P_NUM = 3");
+    insertRow("XQ_SITES",
+              {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_STATUS", "SITE_CONTRACT"},
+              {5, 41, 2, 1, kContract});
+    const struct {
+        const char* what;
+        const char* customerText;
+        double credit;
+        const char* message;
+    } cases[] = {
+        {"walk-in 5 of branch 3", "5", 1500, nullptr},
+        {"a walk-in number with a letter", "5x", 1500, "Walkin Customer not found in database"},
+        {"the walk-in account's credit spent", "5", 700, "Customer exceeded max. credit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from XQ_SHD_TEMP");
+        Exec_Sql("update XQ_SUP_CUS set MAXIMUM_CREDIT = :C, ADDITIONAL_CREDIT = 0", {{"C", c.credit}});
+        sink->messages.clear();
+        LoadRequestSave s = newSave();
+        s.walkIn = true;
+        s.v.SDT_WALKIN_CUST_BR = 5;
+        s.walkinBranchText = "3";
+        s.customerText = c.customerText;
+        const LoadRequestSaveResult r = Save_Load_Request(s);
+        EXPECT_EQ(sink->messages, c.message ? QStringList{c.message} : QStringList{});
+        ASSERT_EQ(r.saved, c.message == nullptr);
+        if (r.saved) {
+            EXPECT_EQ(requestValue("SDT_WALKIN_CUST_BR", r.number).toInt(), 5);
+            EXPECT_EQ(requestValue("SDT_CUST_CODE", r.number).toInt(), 41);
+            EXPECT_EQ(r.customerName, "Builder's Yard");
+        }
+    }
+}
+
 } // namespace

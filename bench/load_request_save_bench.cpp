@@ -1,0 +1,178 @@
+// Writing a checked load request, its times computed (the request number, the row, three addition lines and
+// the order's supply queue, in one transaction) beside the bare SQL of the same rows: one insert of the
+// request, three of its additions and the update of the queue row, in a transaction. Measured in the same run
+// on a fresh database of each kind.
+
+#include "bench/bench_kind.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "orders/load_request_save.h"
+#include "orders/order_rows.h"
+#include "testsupport/bench_db.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPlant = 3;
+constexpr int kOrder = 50;
+constexpr int kDispatcher = 7;
+constexpr double kDay = 46086; // 5 March 2026
+
+class LoadRequestBench {
+public:
+    explicit LoadRequestBench(DbKind kind) : db(kind) {
+        Exec_Sql(QStringLiteral(
+                     "insert into XQ_ORDERS (COR_PLANT, COR_NUMBER, COR_FREQ, COR_PRIORITY, "
+                     "COR_REQ_PLANT, COR_CUST_CODE, COR_SITE, COR_ITEM, COR_QNT) values (:P, :N, 20, 4, "
+                     ":P, 41, 2, 'B30', 300)"),
+                 {{"P", kPlant}, {"N", kOrder}});
+        Exec_Sql(QStringLiteral("insert into XQ_ACTIVE_ORDER (ACO_PLANT, ACO_NUMBER, ACO_DISPATCHER, "
+                                "ACO_NEXT_SUPP_REQ, ACO_ACTIVE) values (:P, :N, :D, :T, 'T')"),
+                 {{"P", kPlant}, {"N", kOrder}, {"D", kDispatcher}, {"T", kDay + 0.4}});
+    }
+    void activate() { db.activate(); }
+    BenchDatabase db;
+};
+
+Kind_Fixtures<LoadRequestBench> g_installations;
+
+AdditionLine line(AdditionGrid grid, int code, const char* item) {
+    AdditionLine l;
+    l.grid = grid;
+    l.code = code;
+    l.item = QString::fromLatin1(item);
+    l.qnt = 1;
+    l.explain = QStringLiteral("by the gate");
+    return l;
+}
+
+LoadRequestSave request() {
+    LoadRequestSave s;
+    LoadRequestValues& v = s.v;
+    v.SDT_DISPATCHER = kDispatcher;
+    v.SDT_REQ_PLANT = kPlant;
+    v.SDT_REQ_Batch_TERMINAL = 2;
+    v.SDT_RETURN_TO_PLANT = kPlant;
+    v.SDT_REQ_DATETIME = DateTime(kDay + 0.42);
+    v.SDT_REQ_LEAVE_DATETIME = DateTime(kDay + 0.43);
+    v.SDT_REQ_ARRIVE_ON_JOB = DateTime(kDay + 0.45);
+    v.SDT_ORDER_PLANT = kPlant;
+    v.SDT_ORDER_NO = kOrder;
+    v.SDT_CUST_CODE = 41;
+    v.SDT_CONTRACT = 9;
+    v.SDT_SITE = 2;
+    v.SDT_ITEM = v.SDT_PROD_ITEM = QStringLiteral("B30");
+    v.SDT_QNT = v.SDT_PROD_QNT = 8;
+    v.SDT_TRUCK_NO = QStringLiteral("T-7");
+    v.SDT_TRUCK_ID = 7;
+    v.SDT_DRIVER_NAME = QStringLiteral("Driver");
+    v.SDT_TRANSPORT = QStringLiteral("T");
+    v.SDT_STATUS = 5;
+    v.SDT_REMARK = QStringLiteral("Gate B");
+    s.checkIn = true;
+    s.localPlant = kPlant;
+    s.localDispatcher = kDispatcher;
+    s.additions = {line(AdditionGrid::Customer, 3, "PUMP"), line(AdditionGrid::Technical, 6, ""),
+                   line(AdditionGrid::Transporter, 2, "TRIP")};
+    return s;
+}
+
+OrderRow order() {
+    OrderRow o;
+    o.plant = kPlant;
+    o.number = kOrder;
+    o.freq = 20;
+    o.priority = 4;
+    o.reqPlant = kPlant;
+    return o;
+}
+
+// Baseline: the same rows written by bare statements, the varying values bound.
+void BareRequestRows(benchmark::State& state) {
+    if (!g_installations.forRun(state))
+        return;
+    const LoadRequestValues v = request().v;
+    // Negative numbers, which no time stamp takes, going on over the runs of one installation.
+    static int number = 0;
+    for (auto _ : state) {
+        --number;
+        DbTransaction tx;
+        TQZRZQQuery q;
+        q.setSqlText(QStringLiteral(
+            "insert into XQ_SHD_TEMP (SDT_DISPATCHER, SDT_DATE, SDT_REQ_PLANT, SDT_PHYSICAL_NUM, "
+            "SDT_REQ_BATCH_TERMINAL, SDT_REQ_DATE, SDT_SCHDLD_LEAVE_PLANT, SDT_SCHDLD_ON_SITE, "
+            "SDT_SCHDLD_START_POUR, "
+            "SDT_SCHDLD_END_POUR, SDT_SCHDLD_LEAVE_SITE, SDT_SCHDLD_RETURN, SDT_WALKIN_CUST_BR, "
+            "SDT_CUST_CODE, "
+            "SDT_CONTRACT, SDT_SITE, SDT_DEST_NUM, SDT_ORDER_PLANT, SDT_ORDER_NO, SDT_ORDER_SUPP_QNT, "
+            "SDT_ITEM, "
+            "SDT_ITEM_PROD, SDT_QNT, SDT_QNT_PROD, SDT_EXTRA_FACTOR, SDT_START_PROD, SDT_END_PROD, "
+            "SDT_TRUCK_NO, "
+            "SDT_TRUCK_ID, SDT_DRIVER_CODE, SDT_DRIVER_NAME, SDT_TRANSPORTER, SDT_TRANSPORT, SDT_TARA_WGT, "
+            "SDT_TOTAL_WGT, SDT_DISP_EMP_CODE, SDT_BATCHER, SDT_STATUS, SDT_BATCH_BOOK, SDT_EXTERNAL_SUPP, "
+            "SDT_RET_SHD_PLANT, SDT_RET_SHD_NO, SDT_RET_QNT, SDT_TRIM_WATER, SDT_PROD_TRIM_WATER_RATIO, "
+            "SDT_ADD_WATER_ON_SITE, SDT_SHD_CREATED, SDT_SHD_PLANT, SDT_SHD_NUM, SDT_RET_PLANT_NUM, "
+            "SDT_ELEMENT, "
+            "SDT_REMARK) values (:D, :N, :P, 0, 2, :S, :L, :A, :A, :A, :A, :A, 0, 41, 9, 2, 0, :P, :O, 0, "
+            ":I, :I, "
+            ":Q, :Q, 0, 0, 0, :T, 7, 0, :DR, 0, 'T', 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 1, 0, 'T', 0, 0, :P, "
+            "0, :R)"));
+        q.ParamByName(QStringLiteral("D")).setValue(kDispatcher);
+        q.ParamByName(QStringLiteral("N")).setValue(number);
+        q.ParamByName(QStringLiteral("P")).setValue(kPlant);
+        q.ParamByName(QStringLiteral("S")).setValue(v.SDT_REQ_DATETIME.days());
+        q.ParamByName(QStringLiteral("L")).setValue(v.SDT_REQ_LEAVE_DATETIME.days());
+        q.ParamByName(QStringLiteral("A")).setValue(v.SDT_REQ_ARRIVE_ON_JOB.days());
+        q.ParamByName(QStringLiteral("O")).setValue(kOrder);
+        q.ParamByName(QStringLiteral("I")).setValue(v.SDT_ITEM);
+        q.ParamByName(QStringLiteral("Q")).setValue(v.SDT_QNT);
+        q.ParamByName(QStringLiteral("T")).setValue(v.SDT_TRUCK_NO);
+        q.ParamByName(QStringLiteral("DR")).setValue(v.SDT_DRIVER_NAME);
+        q.ParamByName(QStringLiteral("R")).setValue(v.SDT_REMARK);
+        q.ExecSQL();
+        TQZRZQQuery add;
+        add.setSqlText(
+            QStringLiteral("insert into XQ_SHDT_ADDITION (SDAT_DISPATCHER, SDAT_DATETIME, SDAT_TYPE, "
+                           "SDAT_CODE, SDAT_ITEM, SDAT_QNT, SDAT_AMMOUNT, SDAT_EXPLAIN, SDAT_MANUAL) "
+                           "values (:D, :N, :Y, :C, :I, 1, 0, :E, 0)"));
+        for (const auto& [type, code, item] : {std::tuple{"C", 3, "PUMP"}, {"T", 6, ""}, {"P", 2, "TRIP"}}) {
+            add.ParamByName(QStringLiteral("D")).setValue(kDispatcher);
+            add.ParamByName(QStringLiteral("N")).setValue(number);
+            add.ParamByName(QStringLiteral("Y")).setValue(QString::fromLatin1(type));
+            add.ParamByName(QStringLiteral("C")).setValue(code);
+            add.ParamByName(QStringLiteral("I")).setValue(QString::fromLatin1(item));
+            add.ParamByName(QStringLiteral("E")).setValue(QStringLiteral("by the gate"));
+            add.ExecSQL();
+        }
+        Exec_Sql(
+            QStringLiteral("update XQ_ACTIVE_ORDER set ACO_NEXT_SUPP_REQ = :S, ACO_REQ_DATE = :A, "
+                           "ACO_LAST_SUPP = :NOW, ACO_CALC_PRIORITY = 1, ACO_REQ_PLANT = :P where ACO_PLANT "
+                           "= :P and ACO_NUMBER = :O"),
+            {{"S", kDay + 0.44}, {"A", kDay + 0.46}, {"NOW", kDay + 0.4}, {"P", kPlant}, {"O", kOrder}});
+        tx.commit();
+    }
+}
+
+void WriteLoadRequest(benchmark::State& state) {
+    if (!g_installations.forRun(state))
+        return;
+    const OrderRow o = order();
+    const LoadRequestTimes times = Load_Request_Times(request().v);
+    for (auto _ : state) {
+        LoadRequestSave s = request();
+        s.v.SDT_Date = Next_Load_Request_Number(kDispatcher);
+        LoadRequestSaveResult r;
+        benchmark::DoNotOptimize(Write_Load_Request(s, o, times, r));
+    }
+}
+
+BENCHMARK(BareRequestRows)->Apply(On_Both_Kinds)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteLoadRequest)->Apply(On_Both_Kinds)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return Run_Db_Benchmarks(argc, argv, [] { g_installations.clear(); });
+}
