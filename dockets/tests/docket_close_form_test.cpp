@@ -185,6 +185,38 @@ TEST_P(DocketCloseFormTest, TheListClosesItselfOnceItsLastDocketIsClosed) {
     EXPECT_TRUE(opened.fields.value("All_Closed").toBool());
 }
 
+TEST_P(DocketCloseFormTest, AWalkInOrderClosesOnceItsOpenDocketIsClosedFromTheList) {
+    Put_INI("CONCRETE", "WALKIN_INVOICE_ACTIVE", "T");
+    insertRow("XQ_ORDERS",
+              {"COR_PLANT", "COR_NUMBER", "COR_DISPATCHER", "COR_REQ_DATE", "COR_CUST_CODE",
+               "COR_WALKIN_BRANCH", "COR_SITE", "COR_STATUS", "COR_ITEM"},
+              {kPlant, kOrder, 7, ten(-180).days(), 41, 9, 2, 2, "B30"});
+    insertRow("XQ_WALKIN_CUST", {"CUSTOMER_NO", "CUSTOMER_NAME"}, {9, "Dana"});
+    orderDocket(12, 1004);
+    Register_Form(kInvoiceLinesForm, [](QWidget* owner) { return new QDialog(owner); });
+    QStringList opened;
+    appContext().modalHandler = [&](QDialog* d) {
+        opened << d->metaObject()->className();
+        d->show();
+        if (auto* list = qobject_cast<TFrm_Ship_Dockets_To_Close*>(d)) {
+            list->Btn_Do_Close->click();
+        } else if (auto* m = qobject_cast<Tfrm_Shd_Manag*>(d)) {
+            enterTimes(*m);
+            m->Bt_Do_Close->click();
+            m->close();
+        }
+        return d->result();
+    };
+    // A docket without a price asks whether to invoice it at zero; the answer does not matter here.
+    sink->willAnswer(MessageSink::No);
+    EXPECT_TRUE(Close_Order(kPlant, kOrder));
+    ASSERT_GE(opened.size(), 2);
+    EXPECT_EQ(opened[0], "TFrm_Ship_Dockets_To_Close");
+    EXPECT_EQ(opened[1], "Tfrm_Shd_Manag");
+    EXPECT_EQ(docketValue("SHD_STATUS", 12).toInt(), 9);
+    EXPECT_FALSE(sink->messages.contains("Not All Shiping Dockets Are Closed - Can Not Close the Order !"));
+}
+
 TEST_P(DocketCloseFormTest, ContinueAnswersTrueAndExitFalse) {
     orderDocket(12, 1004);
     orderDocket(14, 1002);
