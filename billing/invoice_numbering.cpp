@@ -19,19 +19,35 @@ qint64 internalOffset(int invoiceType, InvoiceOrigin origin) {
                        int(kDefaultInternalOffset), true);
 }
 
-bool numberUsed(int invoiceType, int branch, qint64 number) {
-    auto q = Open_Sql(
-        QStringLiteral("select INVOICE_NO from XQ_INVOICES where INV_TYPE = :T and INV_BRANCH_NO = :B "
-                       "and INVOICE_NO = :N"),
-        {{"T", invoiceType}, {"B", branch}, {"N", number}});
-    return !q->IsEmpty();
+// Where a kind of document keeps its numbers: the table and its type, branch and number columns.
+struct NumberColumns {
+    const char* table;
+    const char* type;
+    const char* branch;
+    const char* number;
+};
+constexpr NumberColumns kInvoiceNumbers{"XQ_INVOICES", "INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO"};
+constexpr NumberColumns kReceiptNumbers{"XQ_RECEIPTS", "RCT_TYPE", "RCT_BRANCH_NO", "RCT_NO"};
+
+// The highest number of the type and branch when the number is among the used ones, else 0.
+qint64 highestIfUsed(const NumberColumns& c, int type, int branch, qint64 number) {
+    auto q = Open_Sql(QStringLiteral("select max(%1) from %2 where %3 = :T and %4 = :B and exists "
+                                     "(select 1 from %2 where %3 = :T2 and %4 = :B2 and %1 = :N)")
+                          .arg(QLatin1String(c.number), QLatin1String(c.table), QLatin1String(c.type),
+                               QLatin1String(c.branch)),
+                      {{"T", type}, {"B", branch}, {"T2", type}, {"B2", branch}, {"N", number}});
+    return q->IsEmpty() || q->Fields(0).IsNull() ? 0 : q->Fields(0).AsInteger();
 }
 
-qint64 highestUsed(int invoiceType, int branch) {
-    auto q = Open_Sql(
-        QStringLiteral("select max(INVOICE_NO) from XQ_INVOICES where INV_TYPE = :T and INV_BRANCH_NO = :B"),
-        {{"T", invoiceType}, {"B", branch}});
-    return q->IsEmpty() ? 0 : q->Fields(0).AsInteger();
+// Draws the next number of the counter; a number already used by a document of the type and branch
+// (an import wrote past the counter) moves the counter past the highest used, and the next is drawn.
+qint64 drawUnused(const NumberColumns& c, int type, int branch, int counterType, qint64 offset) {
+    const qint64 number = Next_Counter(branch, counterType) + offset;
+    const qint64 highest = highestIfUsed(c, type, branch, number);
+    if (highest == 0)
+        return number;
+    Raise_Counter(branch, counterType, highest - offset);
+    return Next_Counter(branch, counterType) + offset;
 }
 
 } // namespace
@@ -62,10 +78,10 @@ InvoiceNumber Next_Invoice_Number(int invoiceType, int branch, InvoiceOrigin ori
             result.branch = Get_Branch_Company(branch);
     }
     const qint64 offset = internalOffset(invoiceType, origin);
-    result.number = Next_Counter(result.branch, result.counterType) + offset;
-    if (numberUsed(invoiceType, result.branch, result.number)) {
-        Raise_Counter(result.branch, result.counterType, highestUsed(invoiceType, result.branch) - offset);
-        result.number = Next_Counter(result.branch, result.counterType) + offset;
-    }
+    result.number = drawUnused(kInvoiceNumbers, invoiceType, result.branch, result.counterType, offset);
     return result;
+}
+
+int Next_Receipt_Number(int branch) {
+    return int(drawUnused(kReceiptNumbers, 1, branch, CounterType::Receipts, 0));
 }

@@ -30,3 +30,6 @@ struct InvoiceNumber {
 
 // Draws the key of a new invoice of the type issued at the branch. Database errors reach the caller.
 InvoiceNumber Next_Invoice_Number(int invoiceType, int branch, InvoiceOrigin origin);
+
+// Draws the number of a new customer receipt of the branch (counter type 13), under the same rule.
+int Next_Receipt_Number(int branch);

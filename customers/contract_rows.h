@@ -16,7 +16,7 @@ struct ContractRow {
     int type = 0;
     int paymentTerms = 0;
     bool priceIncludesVat = false;
-    bool allowSupplyWithoutPrice = false;
+    QString allowSupplyWithoutPrice; // "F": additions are supplied only with a price; blank is no rule
     int indexType = 0;
     double indexPercent = 0;
     QString autoIndex;

@@ -62,7 +62,10 @@ std::optional<RawMatRow> Read_Raw_Mat(int code) {
     auto q = Open_Sql(QStringLiteral("select * from XQ_RAW_MAT where RM_CODE = :C"), {{"C", code}});
     if (q->Eof())
         return std::nullopt;
-    return Raw_Mat_From_Row(*q);
+    RawMatRow row = Raw_Mat_From_Row(*q);
+    // The joins that build rows with Raw_Mat_From_Row carry no weighing flag; the whole row does.
+    row.exitWeigh = q->FieldByName(QStringLiteral("RM_EXIT_WEIGH")).AsString() == QLatin1String("T");
+    return row;
 }
 
 void TBatch_card_item::Take_Raw_Mat(const RawMatRow& rm) {

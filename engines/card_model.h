@@ -50,6 +50,7 @@ struct RawMatRow {
     double relativeD = 0;
     int replace = 0;
     int modifGroup = 0;
+    bool exitWeigh = false; // RM_EXIT_WEIGH; read by Read_Raw_Mat only
 };
 
 // The current row of a query over XQ_RAW_MAT (or a join that holds its columns).

@@ -36,18 +36,6 @@ int orderContract(TQZRZQQuery& order) {
     return site->Eof() ? 0 : int(site->Fields(0).AsInteger());
 }
 
-// Whether the customer's invoices keep one line per docket.
-bool breaksPerDocket(int customer) {
-    auto q =
-        Open_Sql(QStringLiteral("select CST_BREAK_ITEM from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
-                 {{"C", customer}});
-    bool perDocket = false;
-    if (!q->Eof())
-        Get_Val_Fld_Bool(kBreakItems, q->Fields(0).AsString().toInt(), QStringLiteral("DOC_BREAK"),
-                         perDocket);
-    return perDocket;
-}
-
 // False (after saying so) when dockets of the order stay open after the dockets-to-close form.
 bool docketsClosed(int plant, int number) {
     auto statuses =
@@ -75,6 +63,18 @@ bool docketsClosed(int plant, int number) {
 
 } // namespace
 
+bool Breaks_By_Docket(int customer) {
+    auto q =
+        Open_Sql(QStringLiteral("select CST_BREAK_ITEM from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
+                 {{"C", customer}});
+    bool perDocket = false;
+    // A rule of 0 or less breaks by nothing.
+    const int rule = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    if (rule > 0)
+        Get_Val_Fld_Bool(kBreakItems, rule, QStringLiteral("DOC_BREAK"), perDocket);
+    return perDocket;
+}
+
 bool Close_Order(int plant, int number) {
     if (!Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("WALKIN_INVOICE_ACTIVE"), true, true))
         return true;
@@ -83,7 +83,7 @@ bool Close_Order(int plant, int number) {
         return false;
     const int walkin = intOf(*order, QStringLiteral("COR_WALKIN_BRANCH"));
     const int contract = orderContract(*order);
-    const bool perDocket = breaksPerDocket(intOf(*order, QStringLiteral("COR_CUST_CODE")));
+    const bool perDocket = Breaks_By_Docket(intOf(*order, QStringLiteral("COR_CUST_CODE")));
     if (!docketsClosed(plant, number))
         return false;
 

@@ -20,6 +20,9 @@
 inline const QString kDocketsToCloseForm = QStringLiteral("TFrm_Ship_Dockets_To_Close");
 inline const QString kInvoiceLinesForm = QStringLiteral("TInvoice_lines_F");
 
+// Whether the account's invoices keep one line per docket: DOC_BREAK of its break rule.
+bool Breaks_By_Docket(int account);
+
 // Gives the order the new status, active or not; an active walk-in order that stops being active
 // changes only when Close_Order allows it. The order's supply-queue row follows the active flag.
 void Change_Order_Status(int plant, int number, int newStatus, bool becomesActive, bool updateCenter);

@@ -28,6 +28,8 @@ const RowShape<OrderRow>& Order_Row_Shape() {
                                        {"COR_MAX_LOAD_SIZE", &R::maxLoadSize},
                                        {"COR_AUTO_DISPATCH_MODE", &R::autoDispatchMode},
                                        {"COR_LOAD_NUM", &R::loadNum},
+                                       {"COR_FREQ", &R::freq},
+                                       {"COR_TERMINATION", &R::termination},
                                        {"COR_QNT", &R::qnt},
                                        {"COR_QNT_SUPP", &R::qntSupp},
                                        {"COR_CURR_QNT", &R::currQnt},

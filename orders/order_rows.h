@@ -30,6 +30,8 @@ struct OrderRow {
     int maxLoadSize = 0;
     QString autoDispatchMode;
     int loadNum = 0;
+    int freq = 0;        // minutes between loads; 0 keeps no supply queue
+    QString termination; // "=": the ordered quantity is exact
     double qnt = 0;
     double qntSupp = 0;
     double currQnt = 0;

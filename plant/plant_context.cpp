@@ -2,6 +2,8 @@
 
 #include "core/runtime/app_context.h"
 
+#include <QThread>
+
 void PlantContext::reset() {
     Restart_after_destroy = false;
     Mail_Sent = false;
@@ -16,6 +18,7 @@ void PlantContext::reset() {
     startService = nullptr;
     endProcess = nullptr;
     arguments.clear();
+    sleep = nullptr;
 }
 
 PlantContext& Plant() {
@@ -26,4 +29,11 @@ PlantContext& Plant() {
 
 bool Is_Local_BU(int unitNumber) {
     return Plant().Kelvane_list.contains(unitNumber);
+}
+
+void Plant_Sleep(int ms) {
+    if (Plant().sleep)
+        Plant().sleep(ms);
+    else
+        QThread::msleep(ulong(ms));
 }

@@ -109,6 +109,9 @@ public:
     std::function<void(int code)> endProcess;
     // The program's own command line without the program (the first is passed on by a restart).
     QStringList arguments;
+    // Blocks the main thread for the milliseconds given (the waits of the end of production); tests
+    // install one that moves their clock. Empty: the thread sleeps.
+    std::function<void(int ms)> sleep;
 
     void reset();
 };
@@ -117,3 +120,5 @@ PlantContext& Plant();
 
 // True when one of the built batch units has that unit number.
 bool Is_Local_BU(int unitNumber);
+// The plant context's sleep when one is installed, else the thread sleeps.
+void Plant_Sleep(int ms);

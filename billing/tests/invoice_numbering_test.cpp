@@ -12,6 +12,8 @@ class InvoiceNumbering : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
+        // Types without a row of their own, whatever the installation ships.
+        exec("delete from XQVALUES where TABLEID = 109 and LINEID in (1, 11, 12, 19)");
         Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {1, "T", 1});
         Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {11, "F", 1});
         Put_Value_Line(kInvoiceTypesTable, 2, "Invoice", {{"COUNTER", 0}, {"USE_COMPANY_AS_BRANCH", false}});

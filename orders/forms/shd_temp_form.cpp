@@ -13,6 +13,7 @@
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 #include "orders/load_request.h"
+#include "orders/load_request_save.h"
 #include "orders/load_request_withdraw.h"
 #include "screens/forms/slct_ado.h"
 #include "ui_shd_temp_form.h"
@@ -244,6 +245,8 @@ void TFrm_SHD_TEMP::wireControls() {
     connect(ui->Edt_REt_shd_No, &QLineEdit::editingFinished, this, [this] { Edt_REt_shd_NoExit(); });
     connect(ui->edt_remark, &QLineEdit::editingFinished, this, [this] { edt_remarkExit(); });
     connect(ui->Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btn_ok, &QPushButton::clicked, this,
+            [this] { guarded("TFrm_SHD_TEMP", [this] { Btn_OkClick(); }); });
     connect(ui->Btn_Delete, &QPushButton::clicked, this,
             [this] { guarded("TFrm_SHD_TEMP", [this] { Btn_DeleteClick(); }); });
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this](int i) { tabShown(i); });
@@ -529,11 +532,7 @@ void TFrm_SHD_TEMP::updateStatusClock() {
 // --- destinations
 
 int TFrm_SHD_TEMP::effectivePlant(int plant) const {
-    if (plant >= 0)
-        return plant;
-    int dispatcherPlant = 0;
-    Get_Val_Fld_Int(kDispatcherTable, -plant, QStringLiteral("Plant"), dispatcherPlant);
-    return dispatcherPlant;
+    return Effective_Request_Plant(plant);
 }
 
 void TFrm_SHD_TEMP::fillDestinations() {
@@ -1299,6 +1298,54 @@ void TFrm_SHD_TEMP::additionDelete(AdditionGrid grid) {
     }
     t.table->setCurrentCell(std::min(row, t.table->rowCount() - 1), 1);
     showLine(grid, t.table->currentRow());
+}
+
+// --- save
+
+void TFrm_SHD_TEMP::Btn_OkClick() {
+    const int returnIndex = returnPlantIndex();
+    if (returnIndex >= 0 && returnIndex < m_returnPlants.size())
+        v.SDT_RETURN_TO_PLANT = m_returnPlants[returnIndex].second.Btt_Plant;
+    const int index = destinationIndex();
+    if (index >= 0 && index < m_destinations.size()) {
+        v.SDT_REQ_PLANT = m_destinations[index].second.Btt_Plant;
+        v.SDT_REQ_Batch_TERMINAL = m_destinations[index].second.Btt_terminal;
+    }
+    LoadRequestSave s;
+    s.v = v;
+    s.updateMode = Update_Mode;
+    s.timeChanged = Time_changed;
+    s.pickedStart = DateTime::fromDateAndTime(ui->dtp_start_date->date(), ui->dtp_start_time->time());
+    s.qntBegin = Qnt_Begin;
+    s.truckQnt = TRUCK_QNT;
+    s.external = ui->Cbx_External->isChecked();
+    s.walkIn = ui->rdb_walkin->isChecked();
+    s.checkIn = ui->Cbx_Check_In->isChecked();
+    s.batchNowEnabled = ui->btn_start_now->isEnabled();
+    s.includeTransport = bCOR_INCLUDE_TRANS;
+    s.prodItemText = ui->select_prod_item->text();
+    s.siteText = ui->Select_Site->text();
+    s.customerText = ui->Select_Cust->text();
+    s.walkinBranchText = ui->Select_Branch->text();
+    s.localPlant = Local_Plant_frm;
+    s.localDispatcher = Local_dispatcher_frm;
+    s.regionalDispatcher = Regional_dispatcher_frm;
+    for (AdditionGrid grid : {AdditionGrid::Customer, AdditionGrid::Technical, AdditionGrid::Transporter})
+        s.additions << additionLines(grid);
+    const LoadRequestSaveResult r = Save_Load_Request(s);
+    if (!r.customerName.isEmpty())
+        ui->Lb_Select_Cust->setText(r.customerName);
+    v = s.v;
+    if (r.saved) {
+        accept();
+        return;
+    }
+    if (r.firstTab)
+        showPageOne();
+    if (r.focus == SaveFocus::Quantity)
+        ui->Edt_Qnt->setFocus();
+    else if (r.focus == SaveFocus::ProducedQuantity)
+        ui->edt_prod_qnt->setFocus();
 }
 
 // --- delete and return

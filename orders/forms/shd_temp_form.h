@@ -112,6 +112,8 @@ public:
     void Edt_REt_shd_NoExit();
     void edt_remarkExit();
     bool Item_Prod(const QString& item) const;
+    // Checks and writes the request; closes the form once it is saved.
+    void Btn_OkClick();
     // "Delete" for the program's own request, "Return" for another dispatcher's.
     void Btn_DeleteClick();
 

@@ -10,6 +10,7 @@
 class LoadRequestTest : public OrdersTest {
 protected:
     static constexpr int kOrder = 50;
+    static constexpr int kContract = 9;
 
     void SetUp() override {
         OrdersTest::SetUp();
@@ -39,6 +40,39 @@ protected:
                   {"ACO_PLANT", "ACO_NUMBER", "ACO_DISPATCHER", "ACO_REQ_DATE", "ACO_REQ_PLANT",
                    "ACO_LAST_SUPP", "ACO_NEXT_SUPP_REQ", "ACO_CALC_PRIORITY", "ACO_ACTIVE"},
                   {kPlant, kOrder, kDispatcher, arrival.days(), kPlant, 0.0, nextStart.days(), 1, "T"});
+    }
+
+    // The order active with contract 9 at 100 a unit, and every row its save checks: customer 41 active
+    // with a credit of 1500, site 2 and contract 9 active, B30 active in book 4, the additions' codes
+    // (customer 3 "PUMP", technical 6, transporter 2).
+    void readyToSave() {
+        activeOrder(ten(20), ten(50), {"COR_CONTRACT", "COR_ITEM_PRICE"}, {kContract, 100.0});
+        insertRow("XQ_SUP_CUS",
+                  {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "CUSTOMERS_STATUS", "MAXIMUM_CREDIT",
+                   "ADDITIONAL_CREDIT", "DEBIT_SHIPING_DOCUMENTS", "DEBIT_INVOICE_RECEIPT",
+                   "DEBIT_DELAYED_CHEQUE"},
+                  {41, "Builder's Yard", "T", 1, 1000.0, 500.0, 0.0, 0.0, 0.0});
+        putValueLine(102, 1, "Active", {{"OK", true}, {"EXCEED_MAX_CREDIT", false}});
+        putValueLine(102, 2, "Temporary additional credit", {{"OK", true}, {"EXCEED_MAX_CREDIT", true}});
+        putValueLine(102, 3, "On hold", {{"OK", false}, {"EXCEED_MAX_CREDIT", false}});
+        exec("update XQ_SITES set SITE_STATUS = 1, SITE_CONTRACT = 9 where SITE_NUMBER = 2");
+        putValueLine(3210, 1, "Active", {{"ACTIVE", true}});
+        putValueLine(3210, 2, "Closed", {{"ACTIVE", false}});
+        insertRow("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_STATUS", "CTR_ALLOW_SUP_NO_PRICE"},
+                  {kContract, 1, "T"});
+        putValueLine(104, 1, "Active", {{"OK", true}});
+        putValueLine(104, 2, "Closed", {{"OK", false}});
+        insertRow("XQ_BATCH_BOOK_ITEMS",
+                  {"BBI_BOOK_NO", "BBI_ITEM_CODE", "BBI_CUST_CODE", "BBI_SITE_NUMBER", "BBI_PLANT",
+                   "BBI_BATCH_UNIT", "BBI_STATUS"},
+                  {4, "B30", 0, 0, 0, 0, 1});
+        putValueLine(3214, 0, "Default", {{"SETUP_TIME", 0}, {"UNIT_POURING_TIME", 0}});
+        putValueLine(3005, 1, "Active", {{"ACTIVE", true}});
+        putValueLine(3005, 2, "Blocked", {{"ACTIVE", false}});
+        putValueLine(3203, 3, "Pump", {{"ITEM_CODE", "PUMP"}, {"OPERATION_BOOK_NUMBER", 0}});
+        putValueLine(3205, 6, "Retarder", {{"OPERATION_BOOK_NUMBER", 0}});
+        putValueLine(3604, 2, "Long way", {{"ITEM_CODE", "TRIP"}});
+        insertRow("XQ_ITEMS", {"ITEM_CODE", "ITM_UNIT_CODE"}, {"PUMP", 1});
     }
 
     void orderAddition(int code, const char* item, double qnt, const char* explain) {

@@ -10,6 +10,7 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "engines/batch_card.h"
 #include "screens/forms/slct_ado.h"
 
 #include <QAbstractButton>
@@ -472,6 +473,91 @@ TEST_P(ShdTempFormTest, AnAdditionsItemIsPickedThroughTheItemPicker) {
         EXPECT_EQ(item->text(), c.code);
         EXPECT_EQ(child<QLabel>(*f, "lb_trans_add_item")->text(), c.description);
     }
+}
+
+// The road of one load from the form to the plant: the dispatcher enters the load for truck 7 on
+// terminal 2 and presses Ok; the plant's batch card takes its header from the stored row and finds the
+// mix the save's probe card counted. B30 holds sand (weighed), cement (in a silo without weigh channel)
+// and water (in no silo).
+TEST_P(ShdTempFormTest, ALoadSavedOnTheFormIsWhatThePlantsBatchCardReads) {
+    readyToSave();
+    exec("update XQ_ORDERS set COR_EXTRA_FACTOR = 4");
+    insertRow("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_DESCRIPTION"}, {4, "Winter"});
+    for (const auto& [rm, group] : {std::pair{21, 1}, {22, 2}, {23, 3}})
+        insertRow("XQ_RAW_MAT",
+                  {"RM_CODE", "RM_GROUP", "RM_DESCRIPTION", "RM_USAGE_UNIT", "RM_MIX_UNIT", "RM_STOCK_UNIT"},
+                  {rm, group, QString("RM %1").arg(rm), 4, 4, 3});
+    // The book's general mix, which the save's probe reads, and the customer's own for site 2, which the
+    // plant's card of this load reads.
+    for (const auto& [customer, site] : {std::pair{0, 0}, {41, 2}}) {
+        insertRow("XQ_BBK_MIX_TICKETS",
+                  {"BBM_BOOK_NO", "BBM_CUST_CODE", "BBM_SITE_NUMBER", "BBM_ITEM_CODE", "BBM_PLANT",
+                   "BBM_BATCH_UNIT", "BBM_VER_NO", "BBM_ACTIVE_DATE", "BBM_BASE_ITEM", "BBM_WEIGH_ORDER",
+                   "BBM_GRD_SPEC"},
+                  {4, customer, site, "B30", 0, 0, 1, ten(-1440).days(), "", 0, 0});
+        for (const auto& [rm, qnt] : {std::pair{21, 1800.0}, {22, 300.0}, {23, 160.0}})
+            insertRow("XQ_BBK_MIX_COMP",
+                      {"BBC_BOOK_NO", "BBC_CUST_CODE", "BBC_SITE_NUMBER", "BBC_ITEM_CODE", "BBC_PLANT",
+                       "BBC_BATCH_UNIT", "BBC_VER_NO", "BBC_RM_CODE", "BBC_MOD_BOOK", "BBC_QNT"},
+                      {4, customer, site, "B30", 0, 0, 1, rm, 0, qnt});
+    }
+    insertRow("XQ_PHIS_SILOS", {"PHS_PLANT", "PHS_NUM", "PHS_RAW_MAT_CODE"}, {kPlant, 1, 21});
+    insertRow("XQ_PHIS_SILOS", {"PHS_PLANT", "PHS_NUM", "PHS_RAW_MAT_CODE"}, {kPlant, 2, 22});
+    insertRow("XQ_BU_SILOS",
+              {"BUS_PLANT", "BUS_BU_NUMBER", "BUS_NUM", "BUS_PHISICAL_SILO_NUM", "BUS_WGH_CHN_NUM"},
+              {kPlant, 1, 1, 1, 1});
+    insertRow("XQ_BU_SILOS",
+              {"BUS_PLANT", "BUS_BU_NUMBER", "BUS_NUM", "BUS_PHISICAL_SILO_NUM", "BUS_WGH_CHN_NUM"},
+              {kPlant, 1, 2, 2, 0});
+
+    auto f = openNew(true, kTruck);
+    typeAndLeave(child<QLineEdit>(*f, "Edt_Qnt"), "8");
+    child<QPushButton>(*f, "btn_ok")->click();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+
+    auto q = Open_Sql("select SDT_DATE, SDT_REQ_PLANT, SDT_REQ_BATCH_TERMINAL, SDT_ITEM_PROD, SDT_QNT_PROD, "
+                      "SDT_BATCH_BOOK, SDT_CUST_CODE, SDT_SITE, SDT_BATCHER, SDT_TRUCK_NO from XQ_SHD_TEMP");
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldByName("SDT_REQ_PLANT").AsInteger(), kPlant);
+    EXPECT_EQ(q->FieldByName("SDT_REQ_BATCH_TERMINAL").AsInteger(), 2);
+    EXPECT_EQ(q->FieldByName("SDT_TRUCK_NO").AsString(), "T-7");
+    EXPECT_EQ(q->FieldByName("SDT_BATCHER").AsInteger(), 2) << "cement and water are dosed by hand";
+    expectSameMoment(DateTime(queueValue("ACO_LAST_SUPP", kPlant, kOrder).toDouble()), ten(),
+                     "the queue moved on");
+
+    BatchCard card;
+    card.Item_Code = q->FieldByName("SDT_ITEM_PROD").AsString();
+    card.Prod_qnt = q->FieldByName("SDT_QNT_PROD").AsFloat();
+    card.Batch_book = int(q->FieldByName("SDT_BATCH_BOOK").AsInteger());
+    card.Cust_code = int(q->FieldByName("SDT_CUST_CODE").AsInteger());
+    card.Job_site_code = int(q->FieldByName("SDT_SITE").AsInteger());
+    card.Plant_no = int(q->FieldByName("SDT_REQ_PLANT").AsInteger());
+    card.Date_time = int(q->FieldByName("SDT_DATE").AsInteger());
+    card.Calc_datetime = ten();
+    card.SilentMode = true;
+    ASSERT_EQ(card.Calc_qnt(), 0);
+    QMap<int, double> lines;
+    for (int i = 0; i < card.lineCount(); ++i)
+        lines[card.line(i).Raw_mat_code] = card.line(i).Total_qnt;
+    EXPECT_EQ(lines, (QMap<int, double>{{21, 14400.0}, {22, 2400.0}, {23, 1280.0}}));
+    card.close(false);
+}
+
+TEST_P(ShdTempFormTest, ARefusedSaveKeepsTheFormOpenAtTheBoxToMend) {
+    readyToSave();
+    exec("update XQ_ORDERS set COR_EXTRA_FACTOR = 4");
+    insertRow("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_DESCRIPTION"}, {4, "Winter"});
+    auto f = openNew(true, kTruck);
+    typeAndLeave(child<QLineEdit>(*f, "Edt_Qnt"), "0");
+    child<QTabWidget>(*f, "PageControl1")->setCurrentIndex(2);
+    child<QPushButton>(*f, "btn_ok")->click();
+    EXPECT_EQ(sink->messages, QStringList{"Please Enter Quantity"});
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(child<QTabWidget>(*f, "PageControl1")->currentIndex(), 0);
+    ASSERT_NE(f->focusWidget(), nullptr);
+    EXPECT_EQ(f->focusWidget()->objectName(), "Edt_Qnt");
+    EXPECT_EQ(scalar("select count(*) from XQ_SHD_TEMP").toInt(), 0);
 }
 
 } // namespace

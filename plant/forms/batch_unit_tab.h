@@ -1,47 +1,113 @@
 #pragma once
-// One production unit's tab on the plant server's main form: the unit's settings as the start-up
-// gives them. The unit's build, silo lines and links come with the batch-unit routines.
+// One production unit's tab on the plant server's main form. The tab is the unit: its state and the
+// decisions about it are the logic's (plant/batchunit/batch_unit.h); the tab builds the controls and
+// shows what the logic decided. Pellux builds every tab in server mode, without operator buttons and
+// without a show handler.
+
+#include "plant/batchunit/batch_unit.h"
 
 #include <QColor>
+#include <QHash>
 #include <QWidget>
+#include <functional>
 
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTimer;
+class TBatch_Unit;
+class TXQ_PIC_BTN;
 
-class TBatch_Unit : public QWidget {
+// The work of the operator buttons and of the link timers, installed by name ("Start", "Whgt", ...,
+// "TimerBUTimer_03") by the routines that do it; a name nobody installed does nothing.
+using UnitHandler = std::function<void(TBatch_Unit& unit, QObject* sender)>;
+QHash<QString, UnitHandler>& Batch_Unit_Handlers();
+
+// Font sizes of the unit tabs, module-wide; 0 is the default font, which is what the plant program
+// uses.
+struct BatchUnitFonts {
+    int channel = 0;
+    int status = 0;
+    int button = 0;
+};
+BatchUnitFonts& Batch_Unit_Fonts();
+
+// The controls of one weighing channel.
+struct ChannelControls {
+    QGroupBox* Grp_box = nullptr;
+    QLabel* CH_Lbl_Total = nullptr;
+    QProgressBar* ch_Progress = nullptr;
+};
+
+// The controls of one silo line.
+struct SiloLineControls {
+    QWidget* Grp_box = nullptr;
+    QWidget *S_pnl_L = nullptr, *S_Pnl_R = nullptr, *Pnl_Silo_Desc = nullptr, *Pnl_Total = nullptr,
+            *Pnl_Actual = nullptr;
+    QProgressBar* Progress = nullptr;
+    QLineEdit *Edt_Req = nullptr, *Edt_Req_Unit = nullptr, *Edt_Actual = nullptr, *Edt_Diff = nullptr,
+              *edt_moisture = nullptr;
+    QLabel *Lbl_Total = nullptr, *Lbl_total_Header = nullptr;
+};
+
+class TBatch_Unit : public QWidget, public BatchUnit {
     Q_OBJECT
 public:
     explicit TBatch_Unit(QWidget* parent = nullptr);
+    ~TBatch_Unit() override;
 
-    bool Start_First_Time = true;
-    int Wdog_Timer = -1;
-    int heartbeat_timer = -1;
-    int Bu_Plant = 0;
-    int Bu_Type = 0;
-    int Bu_Num = 0;
-    int Bu_terminal = 0;
-    double Bu_Batch_size = 0;
-    int Bu_Serial = 0;
-    int Bu_Modif_Book = 0;
-    bool Check_truck_automatic = false;
-    bool Check_truck_manual = false;
-    bool SilentMode = false;
+    // Builds the tab for the current row of Qry_Batch_Unit (XQ_BATCH_UNITS); the creator has set the
+    // unit's settings first. True when the unit has silos and channels.
+    bool Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool From_srvr);
+    // Builds the silo lines of the current load; false when the unit has no silo rows.
+    bool Load_silos() override;
+    // Frees every silo line; the channels stay.
+    void Clear_silos() override;
+    // The show handler of operator mode.
+    void do_on_show();
+    // Shows a silo line's state on its controls.
+    void Show_Silo_Line(int index);
 
-    // The stage: batch counter x 10 + stage digit (plant/batchunit/unit_status.h).
-    int bu_Status = 0;
-    int last_batch_started_manualy = 0;
-    int Shd_Temp_Disp = 0;
-    int Shd_Temp_No = 0;
-    int error_code = 0;
-    int Controller_error_code = -1;
-    QString error_desc;
-    QColor Error_color = Qt::yellow;
-    // The status line at the bottom of the tab.
-    QLabel* Lbl_Pnl = nullptr;
-
-    // The unit's database interface for one cycle; the text of what it did, empty when nothing.
-    QString Kelvane_Interface();
     // Shows the batch, the stage and the pending error on the status line, in the error colour.
-    void Refresh_Lbl_Status();
-    // Clears the error state and shows it.
-    void clear_error_status();
+    void Refresh_Lbl_Status() override;
+    void Error_Cleared() override;
+    void Show_Shd_Num(const QString& text) override;
+    void Enable_Buttons(std::initializer_list<Button> buttons, bool enabled) override;
+    void Show_First_Page() override;
+    void Show_Silo_Lines() override;
+    int Tab_Height() const override { return height(); }
+
+    QColor Error_color = Qt::yellow;
+
+    QWidget* top_pnl = nullptr;
+    QLabel* Bu_Pnl = nullptr;
+    QLabel* Lbl_Pnl = nullptr; // the status line
+    QLabel *lbl_req = nullptr, *lbl_req_unit = nullptr, *lbl_actual = nullptr, *lbl_moist = nullptr,
+           *lbl_diff = nullptr, *lbl_item_desc = nullptr, *lbl_driver_truck = nullptr, *Lbl_Qnt = nullptr,
+           *lbl_shd_num = nullptr;
+    // Operator buttons; null in server mode.
+    TXQ_PIC_BTN *Btn_Start = nullptr, *Btn_Whgt = nullptr, *Btn_Load = nullptr, *Btn_Force_end = nullptr,
+                *Btn_End_Prod = nullptr, *Btn_Return_to_wait = nullptr, *Btn_Manual = nullptr,
+                *Btn_Stop = nullptr, *Btn_continue = nullptr, *Btn_Reset = nullptr;
+    QTimer* Bu_timer = nullptr;
+    QLabel* lbl_last_rcvd = nullptr;
+    // The show handler; set in operator mode only.
+    std::function<void()> OnShow;
+
+    std::array<ChannelControls, kMaxChannels + 1> Channel_Controls{};
+    std::array<SiloLineControls, kMaxSiloLines + 1> Silo_Controls{};
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildButtons();
+    void buildChannelBox(int index, QObject* owner);
+    void buildSiloLine(int index);
+    void placeSiloLines();
+    void runHandler(const QString& name, QObject* sender);
+
+    QWidget* m_channelArea = nullptr;
 };

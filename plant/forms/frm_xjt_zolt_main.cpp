@@ -426,6 +426,11 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
         unit->SilentMode = Service_Flags().Silent_Mode;
         unit->setObjectName(QStringLiteral("TBatch_Unit%1").arg(number));
         pgc_main->addTab(unit, QString::number(number));
+        unit->resize(pgc_main->size());
+        unit->Build(this, *q, true);
+        pgc_main->setTabText(pgc_main->indexOf(unit), unit->BU_desc);
+        // The tab stays when the build fails; its silo lines are built in every case.
+        unit->Load_silos();
         m_units << unit;
         p.Kelvane_list << number;
     }

@@ -1,0 +1,35 @@
+#pragma once
+// Writing a typed row through the shape that reads it, so an owner's writer and its readers name each
+// column once: a member lands in the column its readers fill it from. A bool member is written "T"/"F",
+// a DateTime its day number rounded to the millisecond; lengths are checked as Insert_Sql_Row checks
+// them.
+
+#include "core/db/db_statements.h"
+#include "core/db/typed_rows.h"
+
+// The row's values as its table's columns, in the shape's order.
+template <class Row> SqlRow Typed_Row_Values(const RowShape<Row>& shape, const Row& row) {
+    SqlRow values;
+    values.reserve(qsizetype(shape.columns().size()));
+    for (const RowColumn<Row>& c : shape.columns()) {
+        QVariant v;
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(row.*member)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    v = (row.*member) ? QStringLiteral("T") : QStringLiteral("F");
+                else if constexpr (std::is_same_v<T, DateTime>)
+                    v = (row.*member).roundedToMSec().days();
+                else
+                    v = QVariant::fromValue(row.*member);
+            },
+            c.member);
+        values.append({QString::fromLatin1(c.name), v});
+    }
+    return values;
+}
+
+// Inserts the row into the shape's table; database errors reach the caller.
+template <class Row> void Insert_Typed_Row(const RowShape<Row>& shape, const Row& row) {
+    Insert_Sql_Row(shape.table(), Typed_Row_Values(shape, row));
+}

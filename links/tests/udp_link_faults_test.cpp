@@ -1,0 +1,232 @@
+// The UDP link under a bad network and bad peers: each bad frame is refused once in the log and
+// changes nothing, and data messages between two links through a relay that duplicates, reorders,
+// corrupts and cuts datagrams arrive exactly once, in order.
+
+#include "links/tests/udp_peer.h"
+#include "links/zq_udp_comm.h"
+#include "testsupport/test_env.h"
+
+#include <QTimer>
+#include <optional>
+
+namespace {
+
+class UdpFaultTest : public TestEnv {
+protected:
+    void SetUp() override {
+        TestEnv::SetUp();
+        setIni(QByteArray("[GENERAL]\nLOG_ZQ_DRV_1=") + path("link.log").toUtf8() +
+               "\nLOG_TR_CLI=" + path("server.log").toUtf8() + "\n");
+    }
+
+    std::unique_ptr<TZQ_UDP_Comm_obj> makeClient(quint16 hostPort) {
+        auto l = std::make_unique<TZQ_UDP_Comm_obj>();
+        l->host_ip = QStringLiteral("127.0.0.1");
+        l->host_port = hostPort;
+        l->comm_log_name = QStringLiteral("ZQ_DRV_1");
+        EXPECT_TRUE(l->Start_client());
+        l->Wdog_Timer->stop();
+        return l;
+    }
+
+    int refusals() {
+        int n = 0;
+        for (const QString& l : readLines(path("link.log")))
+            n += (l.contains("Refused") || l.contains("Dropped")) && !l.contains("PROBE") ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(UdpFaultTest, EachBadFrameIsRefusedOnceAndChangesNothing) {
+    UdpPeer peer;
+    auto link = makeClient(peer.port());
+    peer.setLinkPort(link->localPort());
+    peer.exchangeFrame("C", "MSGID=0,CMD=12");
+    peer.exchangeFrame("M", "MSGID=1,CMD=62,BATCHID=1");
+    link->Xmt_data_string("CMD=21,LOADID=5");
+    clock->advanceMSecs(100);
+    link->Wdog_tick();
+    peer.take();
+    ASSERT_EQ(link->Last_rcvd_msg, 1);
+    ASSERT_NE(link->Current_xmted_msg, nullptr);
+
+    const struct {
+        const char* what;
+        QByteArray datagram;
+    } cases[] = {
+        {"data frame, bad CRC", "M:MSGID=2,CMD=51,SILO=1,QTY=2.5,CRC=1234\r"},
+        {"data frame cut before its CRC", "M:MSGID=2,CMD=51,SIL\r"},
+        {"acknowledgement, bad CRC", "A:MSGID=1,CRC=0000\r"},
+        {"negative acknowledgement, bad CRC", "N:MSGID=1,ERROR_CODE=0,CRC=0000\r"},
+        {"connect frame, bad CRC", "C:MSGID=9,CMD=12,CRC=0000\r"},
+        {"oversized datagram", QByteArray(1500, 'M')},
+        {"CRC that is not hex", "M:MSGID=2,CMD=51,CRC=XYZ!\r"},
+    };
+    for (const auto& c : cases) {
+        const int before = refusals();
+        peer.exchange(c.datagram);
+        EXPECT_EQ(refusals(), before + 1) << c.what;
+        EXPECT_EQ(link->Last_rcvd_msg, 1) << c.what;
+        EXPECT_EQ(link->RCV_Buffer.size(), 1u) << c.what;
+        EXPECT_EQ(link->Last_acked_msg, 0) << c.what;
+        ASSERT_NE(link->Current_xmted_msg, nullptr) << c.what;
+        EXPECT_EQ(link->Current_xmted_msg->Msg_retries, 1) << c.what;
+        EXPECT_TRUE(link->client_registered) << c.what;
+        EXPECT_EQ(link->temp_buff_len, 0) << c.what;
+    }
+}
+
+// A frame whose second character is not ":" holds the buffer: what follows is not examined until the
+// buffer would reach 1000 characters and is emptied; then the link takes frames again.
+TEST_F(UdpFaultTest, GarbageHoldsTheBufferUntilItIsEmptied) {
+    UdpPeer peer;
+    auto link = makeClient(peer.port());
+    peer.setLinkPort(link->localPort());
+    peer.exchangeFrame("C", "MSGID=0,CMD=12");
+    const int before = refusals();
+    const QByteArray good = Frame_Bytes("M:" + With_Crc("MSGID=1,CMD=69"));
+    peer.sendRaw("garbage\r");
+    ASSERT_TRUE(pumpUntil([&] { return link->temp_buff_len == 8; }));
+    int sent = 0;
+    while (link->temp_buff_len != 0 && sent < 100) {
+        const int len = link->temp_buff_len;
+        peer.sendRaw(good);
+        ++sent;
+        ASSERT_TRUE(pumpUntil([&] { return link->temp_buff_len != len; }));
+        EXPECT_TRUE(peer.take().isEmpty());
+    }
+    EXPECT_EQ(link->temp_buff_len, 0);
+    EXPECT_EQ(sent, (1000 - 8 + good.size() - 1) / good.size());
+    EXPECT_TRUE(link->RCV_Buffer.empty());
+    EXPECT_EQ(refusals(), before + 1);
+    EXPECT_EQ(peer.exchange(good), QStringList{"A:" + With_Crc("MSGID=1")});
+}
+
+// Forwards datagrams between a client link and a server link, spoiling M, A and N frames by a fixed
+// pattern; connect frames pass untouched.
+class ManglingRelay : public QObject {
+public:
+    ManglingRelay(quint16 serverPort) : m_serverPort(serverPort) {
+        EXPECT_TRUE(m_clientSide.bind(QHostAddress::LocalHost, 0));
+        EXPECT_TRUE(m_serverSide.bind(QHostAddress::LocalHost, 0));
+        connect(&m_clientSide, &QUdpSocket::readyRead, this, [this] { forward(m_clientSide, true); });
+        connect(&m_serverSide, &QUdpSocket::readyRead, this, [this] { forward(m_serverSide, false); });
+    }
+    quint16 clientSidePort() const { return m_clientSide.localPort(); }
+    int spoiled = 0;
+
+private:
+    void send(bool toServer, const QByteArray& bytes) {
+        if (toServer)
+            m_serverSide.writeDatagram(bytes, QHostAddress::LocalHost, m_serverPort);
+        else
+            m_clientSide.writeDatagram(bytes, QHostAddress::LocalHost, m_clientPort);
+    }
+
+    void forward(QUdpSocket& from, bool fromClient) {
+        while (from.hasPendingDatagrams()) {
+            const QNetworkDatagram d = from.receiveDatagram();
+            if (fromClient)
+                m_clientPort = quint16(d.senderPort());
+            QByteArray bytes = d.data();
+            const bool toServer = fromClient;
+            if (bytes.startsWith("C:")) {
+                send(toServer, bytes);
+                continue;
+            }
+            std::optional<QByteArray>& held = toServer ? m_heldToServer : m_heldToClient;
+            switch (++m_count % 13) {
+            case 2: // corrupted: one character of the body changed
+                bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x01);
+                ++spoiled;
+                send(toServer, bytes);
+                break;
+            case 4: // duplicated
+                send(toServer, bytes);
+                send(toServer, bytes);
+                break;
+            case 6: // held back and sent after the next one
+                held = bytes;
+                break;
+            case 8: // cut: its start only, the end character lost
+                send(toServer, bytes.left(bytes.size() / 2));
+                ++spoiled;
+                break;
+            case 10: // oversized junk, then the frame
+                send(toServer, QByteArray(1200, 'x'));
+                send(toServer, bytes);
+                break;
+            case 12: // lost
+                ++spoiled;
+                break;
+            default:
+                send(toServer, bytes);
+            }
+            if (held && held != bytes && m_count % 13 != 6) {
+                send(toServer, *held);
+                held.reset();
+            }
+        }
+    }
+
+    QUdpSocket m_clientSide;
+    QUdpSocket m_serverSide;
+    quint16 m_serverPort;
+    quint16 m_clientPort = 0;
+    int m_count = 0;
+    std::optional<QByteArray> m_heldToServer;
+    std::optional<QByteArray> m_heldToClient;
+};
+
+QStringList takeData(TZQ_UDP_Comm_obj& link) {
+    QStringList out;
+    for (auto& m : link.RCV_Buffer) {
+        if (m->Msg_status != Tcommon_msg::kNew)
+            continue;
+        if (m->packetType != 10)
+            out << Field_Value(m->Msg_Fields, "SEQ");
+        m->Msg_status = Tcommon_msg::kProcessed;
+    }
+    link.add_Rcvd_msg(nullptr);
+    return out;
+}
+
+TEST_F(UdpFaultTest, DataArrivesOnceAndInOrderThroughABadNetwork) {
+    TZQ_UDP_Comm_obj server;
+    server.is_client = false;
+    server.comm_log_name = QStringLiteral("TR_CLI");
+    ASSERT_TRUE(server.Start_client());
+    server.Wdog_Timer->stop();
+    ManglingRelay relay(server.localPort());
+    auto client = makeClient(relay.clientSidePort());
+
+    constexpr int kMessages = 40;
+    QStringList sentUp, sentDown;
+    for (int i = 1; i <= kMessages; ++i) {
+        sentUp << QString::number(i);
+        sentDown << QString::number(100 + i);
+        client->Xmt_data_fields({"CMD=51", "SEQ=" + sentUp.last(), "QTY=1.5"});
+    }
+    QStringList gotUp, gotDown;
+    int tick = 0;
+    for (; tick < 60000 && (gotUp.size() < kMessages || gotDown.size() < kMessages); ++tick) {
+        clock->advanceMSecs(100);
+        client->Wdog_tick();
+        server.Wdog_tick();
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+        gotUp << takeData(server);
+        gotDown << takeData(*client);
+        // The server answers once the client has registered with it.
+        if (server.client_registered && !sentDown.isEmpty() && server.Last_xmted_msg == 0) {
+            for (const QString& seq : sentDown)
+                server.Xmt_data_fields({"CMD=62", "SEQ=" + seq});
+        }
+    }
+    EXPECT_EQ(gotUp, sentUp);
+    EXPECT_EQ(gotDown, sentDown);
+    EXPECT_GT(relay.spoiled, 10);
+    EXPECT_EQ(client->Comm_status, 1);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// A reliable message link to one peer over UDP, as the batching controllers of link type 3 and the
+// truck-tracking server speak it (frames in udp_frames.h).
+//
+// Invariants a reader must not break:
+// - exactly one own data message is in flight until the peer acknowledges its number; it is resent
+//   every Read_Time_Out ms at the watchdog's steps, and after 51 transmissions the link drops (it
+//   stays in flight and goes out first after the next handshake);
+// - received data messages are queued only in sequence (Last_rcvd_msg + 1); repeats are acknowledged
+//   again, other numbers refused, and the seventh out-of-sequence frame in a row drops the link;
+// - everything runs on the thread that owns the object (datagrams arrive through the event loop);
+//   every "now" comes from the application's clock.
+
+#include "links/udp_frames.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QTimer;
+class QUdpSocket;
+
+class TZQ_UDP_Comm_obj : public QObject {
+    Q_OBJECT
+public:
+    explicit TZQ_UDP_Comm_obj(QObject* owner = nullptr);
+    // A client says farewell with an unqueued CMD=11 data frame.
+    ~TZQ_UDP_Comm_obj() override;
+
+    int Last_xmted_msg = 0;
+    int Last_rcvd_msg = 0;
+    int Last_acked_msg = 0;
+    QDateTime Last_Xmt_Time;
+    bool in_comm_proc = false;
+    int oper_counter = 0;
+    // Bytes received but not yet a whole frame, one character a byte.
+    QString Temp_buffer;
+    int temp_buff_len = 0;
+    QChar end_of_msg_char = QChar(13);
+    bool Comm_trace_flag = false;
+    QString comm_log_name = QStringLiteral("ZQ_UDP");
+    int auto_trace_size = 0;
+    QString last_rcvd_data;
+    QStringList Comm_Trace;
+    QString host_ip;
+    int host_port = 0;
+    int local_port_num = 0;
+    QTimer* Wdog_Timer = nullptr;
+    // Queues in the order of queuing; each owns its messages.
+    std::vector<std::unique_ptr<Tcommon_msg>> XMT_Buffer;
+    std::vector<std::unique_ptr<Tcommon_msg>> RCV_Buffer;
+    bool is_client = true;
+    bool server_running = false;
+    int Client_code = 0;
+    QString Client_id = QStringLiteral("01");
+    bool client_registered = false;
+    Tcommon_msg* Current_xmted_msg = nullptr;
+    bool new_rcvd = false;
+    bool Xmt_buff_empty = true;
+    QDateTime time_of_last_data_trans;
+    int out_of_sync_counter = 0;
+    int Comm_status = 0;
+    int Read_Time_Out = 3000;
+    bool Do_refresh_link = false;
+
+    // Opens the socket and starts the watchdog. False when the socket could not be opened.
+    bool Start_client();
+    // The local port the socket is bound to (0 when closed).
+    quint16 localPort() const;
+
+    int Xmt_data_string(const QString& commaText);
+    int Xmt_data_fields(const QStringList& fields);
+    int xmt_data_msg(std::unique_ptr<Tcommon_msg> msg);
+    void Start_data_excheange();
+    void clear_xmted_msgs();
+    int was_msg_xmtd_ok(int number) const;
+    void add_Rcvd_msg(std::unique_ptr<Tcommon_msg> msg);
+    void add_Rcvd_record(const QString& commaText);
+    void Refresh_link() { Do_refresh_link = true; }
+    void re_activate_client();
+    void clear_buffers();
+    void add_to_trace(const QString& line);
+    QString Read_from_trace();
+
+    // One received datagram; the socket's read event calls it on the owner's thread.
+    void ClientUDPRead(const QByteArray& data, const QHostAddress& sender, quint16 senderPort);
+    // The watchdog's 100 ms step; the timer calls it, tests call it with the clock moved.
+    void Wdog_tick();
+
+private:
+    void readPending();
+    bool sendText(const QString& frameText, const QHostAddress& to, quint16 port);
+    bool sendToHost(const QString& frameText);
+    void sendInFlight(const QString& okLine, const QString& failLine);
+    Tcommon_msg* firstUnacked() const;
+    void logLine(const QString& text) const;
+    void handleAck(const QString& body);
+    void handleConnect(const QString& body, const QHostAddress& sender, quint16 senderPort);
+    void handleData(const QString& body, const QHostAddress& sender, quint16 senderPort);
+    void handleNak(const QString& body);
+    QString connectBody(const QString& cmd, bool withSys) const;
+    void dropLink();
+    QDateTime now() const;
+
+    QUdpSocket* m_socket = nullptr;
+    QHostAddress m_host;
+};

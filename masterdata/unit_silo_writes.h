@@ -1,0 +1,20 @@
+#pragma once
+// The plant program's writes of a batch unit's silo table (XQ_BU_SILOS) and of its physical silos
+// (XQ_PHIS_SILOS) while it produces.
+
+#include "core/types/datetime.h"
+
+// Zeroes every requested, returned and actual quantity of the unit's silos.
+void Clear_Unit_Silo_Requests(int plant, int unit);
+
+// What a silo of the unit delivered for the load; the target columns are written only when set.
+struct UnitSiloTotals {
+    double actual = 0, req = 0, actualTotal = 0, reqTotal = 0;
+    bool withTargets = false;
+    double target = 0, targetTotal = 0;
+    int humidityPercent = 0;
+};
+void Write_Unit_Silo_Totals(int plant, int unit, int silo, const UnitSiloTotals& totals);
+
+// The moment up to which a physical silo's production use was posted to stock.
+void Set_Silo_Last_Prod_To_Inv(int plant, int silo, DateTime at);

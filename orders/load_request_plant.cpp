@@ -1,0 +1,89 @@
+#include "orders/load_request_plant.h"
+
+#include "core/db/db_statements.h"
+#include "orders/load_request.h"
+
+int Mark_Request_Taken(int dispatcher, int number) {
+    return Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = :S where SDT_DISPATCHER = :D and "
+                                   "SDT_DATE = :N and SDT_STATUS < :B"),
+                    {{"S", RequestStatus::TakenByPlant},
+                     {"D", dispatcher},
+                     {"N", number},
+                     {"B", RequestStatus::TakenByPlant}});
+}
+
+void Write_Preparation_Result(int dispatcher, int number, int batchBook, DateTime startProd, int status,
+                              int errorCode, int dischargeType, const QString& message) {
+    Exec_Sql(
+        QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = :B, SDT_START_PROD = :T, SDT_STATUS = :S, "
+                       "SDT_ERR_CODE = :E, SDT_DISCHARGE_TYPE = :C, SDT_MSG_TEXT = :M "
+                       "where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+        {{"B", batchBook},
+         {"T", startProd.days()},
+         {"S", status},
+         {"E", errorCode},
+         {"C", dischargeType},
+         {"M", message},
+         {"D", dispatcher},
+         {"N", number}});
+}
+
+void Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNumber) {
+    Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_SHD_PLANT = :P, SDT_SHD_NUM = :S "
+                            "where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+             {{"P", docketPlant}, {"S", docketNumber}, {"D", dispatcher}, {"N", number}});
+}
+
+void Mark_Request_Produced(int dispatcher, int number, int status, DateTime endProd, int prodUnit,
+                           int batcher, bool docketNotBuilt) {
+    Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = :S, SDT_END_PROD = :E, "
+                            "SDT_REQ_BATCH_TERMINAL = :U, SDT_BATCHER = :B%1 "
+                            "where SDT_DISPATCHER = :D and SDT_DATE = :N")
+                 .arg(docketNotBuilt ? QStringLiteral(", SDT_SHD_CREATED = 'F'") : QString()),
+             {{"S", status},
+              {"E", endProd.days()},
+              {"U", prodUnit},
+              {"B", batcher},
+              {"D", dispatcher},
+              {"N", number}});
+}
+
+void Give_Request_Back(int dispatcher, int number) {
+    Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_PHYSICAL_NUM = 0, SDT_STATUS = :S "
+                            "where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+             {{"S", RequestStatus::Returned}, {"D", dispatcher}, {"N", number}});
+}
+
+void Take_Request_Docket_Number(int dispatcher, int number, const RequestDocketNumber& v) {
+    QString sql = QStringLiteral(
+        "update XQ_SHD_TEMP set SDT_SHD_PLANT = :P, SDT_SHD_NUM = :S, SDT_SHD_CREATED = 'F', ");
+    sql += v.status != 0 ? QStringLiteral("SDT_STATUS = :T, ")
+                         : QStringLiteral("SDT_STATUS = SDT_STATUS + 100, ");
+    sql += QStringLiteral("SDT_TRUCK_NO = :TN, SDT_TRUCK_ID = :TI, SDT_DRIVER_CODE = :DC, SDT_BATCHER = :B, "
+                          "SDT_DRIVER_NAME = :DN, SDT_TRANSPORTER = :TR");
+    if (v.physicalNum != 0)
+        sql += QStringLiteral(", SDT_PHYSICAL_NUM = :PH");
+    sql += QStringLiteral(" where SDT_DISPATCHER = :D and SDT_DATE = :N");
+    TQZRZQQuery q;
+    q.setSqlText(sql);
+    q.ParamByName(QStringLiteral("P")).setValue(v.docketPlant);
+    q.ParamByName(QStringLiteral("S")).setValue(v.docketNumber);
+    if (v.status != 0)
+        q.ParamByName(QStringLiteral("T")).setValue(v.status);
+    q.ParamByName(QStringLiteral("TN")).setValue(v.truckNo);
+    q.ParamByName(QStringLiteral("TI")).setValue(v.truckId);
+    q.ParamByName(QStringLiteral("DC")).setValue(v.driverCode);
+    q.ParamByName(QStringLiteral("B")).setValue(v.batcher);
+    q.ParamByName(QStringLiteral("DN")).setValue(v.driverName);
+    q.ParamByName(QStringLiteral("TR")).setValue(v.transporter);
+    if (v.physicalNum != 0)
+        q.ParamByName(QStringLiteral("PH")).setValue(v.physicalNum);
+    q.ParamByName(QStringLiteral("D")).setValue(dispatcher);
+    q.ParamByName(QStringLiteral("N")).setValue(number);
+    q.ExecSQL();
+}
+
+void Delete_Produced_Request(int dispatcher, int number) {
+    Exec_Sql(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+             {{"D", dispatcher}, {"N", number}});
+}

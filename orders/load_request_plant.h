@@ -1,0 +1,40 @@
+#pragma once
+// The plant program's writes of a load request (XQ_SHD_TEMP) while a batch unit works on it.
+
+#include "core/types/datetime.h"
+
+#include <QString>
+
+// Marks the request as taken by the plant (status 99) unless it has already reached that stage;
+// the rows changed.
+int Mark_Request_Taken(int dispatcher, int number);
+
+// The outcome of a unit's preparation of the request: its batch book, start of production, status,
+// error code and text, and the discharge method of its card.
+void Write_Preparation_Result(int dispatcher, int number, int batchBook, DateTime startProd, int status,
+                              int errorCode, int dischargeType, const QString& message);
+// Sets the docket plant and number of the request.
+void Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNumber);
+// Marks the request produced: its status, end of production, the unit-and-terminal code and the
+// batcher; with docketNotBuilt also SDT_SHD_CREATED 'F'.
+void Mark_Request_Produced(int dispatcher, int number, int status, DateTime endProd, int prodUnit,
+                           int batcher, bool docketNotBuilt);
+// Gives the request back to the waiting list of its terminal: status 1, no physical ticket.
+void Give_Request_Back(int dispatcher, int number);
+
+// What the unit writes on the request when it takes its docket number.
+struct RequestDocketNumber {
+    int docketPlant = 0;
+    int docketNumber = 0;
+    int status = 0; // 0: the status goes up by 100
+    QString truckNo;
+    int truckId = 0;
+    int driverCode = 0;
+    int batcher = 0;
+    QString driverName;
+    int transporter = 0;
+    int physicalNum = 0; // 0: unchanged
+};
+void Take_Request_Docket_Number(int dispatcher, int number, const RequestDocketNumber& values);
+// Deletes the request row alone (its production is over).
+void Delete_Produced_Request(int dispatcher, int number);

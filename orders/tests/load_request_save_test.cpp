@@ -1,0 +1,497 @@
+// The save of a load request: the checks that refuse it (writing nothing), the row, additions and
+// supply queue it writes in one transaction, the update of a stored request and its guards, the
+// request and docket numbers, and the washing reminder.
+//
+// The order (plant 3, number 50) is for 30 of B30 at 100 a unit, contract 9, site 2 of customer 41,
+// one load every 20 minutes; truck 7 ("T-7") carries 10. The clock stands at 10:00.
+
+#include "orders/load_request.h"
+#include "orders/load_request_entry.h"
+#include "orders/load_request_save.h"
+#include "orders/tests/load_request_fixture.h"
+
+#include "core/app/app_load.h"
+#include "core/db/db.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/message_sink.h"
+#include "testsupport/value_lines.h"
+
+namespace {
+
+class LoadRequestSaveTest : public LoadRequestTest {
+protected:
+    void SetUp() override {
+        LoadRequestTest::SetUp();
+        readyToSave();
+    }
+
+    // A new request of the order as the form proposes it for truck 7, to plant 3's terminal 2: 8 of
+    // B30, batching at 10:20, leaving at 10:30, on site at 11:00.
+    LoadRequestSave newSave() {
+        const auto o = Propose_Load_Request(kPlant, kOrder, kTruck, DateTime(), DateTime(), DateTime());
+        EXPECT_TRUE(o.has_value());
+        LoadRequestSave s;
+        s.v = o->values;
+        s.v.SDT_DISPATCHER = kDispatcher;
+        s.v.SDT_REQ_PLANT = kPlant;
+        s.v.SDT_REQ_Batch_TERMINAL = 2;
+        s.v.SDT_RETURN_TO_PLANT = kPlant;
+        s.v.SDT_QNT = 8;
+        s.v.SDT_PROD_QNT = 8;
+        s.v.SDT_BATCH_BOOK = 4;
+        s.v.SDT_REQ_DATETIME = ten(20);
+        s.v.SDT_REQ_LEAVE_DATETIME = ten(30);
+        s.v.SDT_REQ_ARRIVE_ON_JOB = ten(60);
+        s.pickedStart = ten(20);
+        s.truckQnt = 10;
+        s.includeTransport = o->bCOR_INCLUDE_TRANS;
+        s.prodItemText = "B30";
+        s.siteText = "2";
+        s.customerText = "41";
+        s.localPlant = kPlant;
+        s.localDispatcher = kDispatcher;
+        s.regionalDispatcher = 1;
+        return s;
+    }
+
+    static AdditionLine addition(AdditionGrid grid, int code, const char* item, double qnt,
+                                 const QString& explain) {
+        AdditionLine line;
+        line.grid = grid;
+        line.code = code;
+        line.item = item;
+        line.qnt = qnt;
+        line.explain = explain;
+        return line;
+    }
+
+    // The fixture's data again after a case changed it.
+    void restore() {
+        exec("delete from XQ_SHD_TEMP");
+        exec("delete from XQ_SHDT_ADDITION");
+        exec("delete from XQ_ORDER_TRUCK_FEATURES");
+        exec("update XQ_ORDERS set COR_TERMINATION = '', COR_QNT = 30, COR_QNT_SUPP = 0");
+        exec("update XQ_SITES set SITE_STATUS = 1");
+        exec("update XQ_SUP_CUS set CUSTOMERS_STATUS = 1, DEBIT_SHIPING_DOCUMENTS = 0, DEBIT_INVOICE_RECEIPT "
+             "= 0, "
+             "DEBIT_DELAYED_CHEQUE = 0");
+        exec("update XQ_CONTRACTS set CTR_NUMBER = 9, CTR_STATUS = 1, CTR_ALLOW_SUP_NO_PRICE = 'T'");
+        exec("update XQ_BATCH_BOOK_ITEMS set BBI_STATUS = 1");
+        exec("update XQ_ACTIVE_ORDER set ACO_NEXT_SUPP_REQ = " + QString::number(ten(20).days(), 'g', 17));
+        Put_INI("GENERAL", "TRUCK_MANDATORY_FOR_EXTERNAL_BETON", "F");
+    }
+
+    int requests() { return scalar("select count(*) from XQ_SHD_TEMP").toInt(); }
+    QVariant requestValue(const char* column, int number) {
+        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DISPATCHER = 7 and SDT_DATE = %2")
+                          .arg(QLatin1String(column))
+                          .arg(number));
+    }
+    int stamp() { return int(Date_Time_Stamp_Number(1000000, Now().days())); }
+};
+SOVRANE_DB_TEST(LoadRequestSaveTest);
+
+TEST_P(LoadRequestSaveTest, EachCheckRefusesWithItsMessageAndWritesNothing) {
+    const struct {
+        const char* what;
+        std::function<void(LoadRequestSave&)> setup;
+        const char* message; // nullptr: the save passes
+        SaveFocus focus;
+    } cases[] = {
+        {"a start picked 5 minutes ago",
+         [](auto& s) {
+             s.timeChanged = true;
+             s.pickedStart = ten(-5);
+         },
+         nullptr, SaveFocus::None},
+        {"a start picked 8 minutes ago",
+         [](auto& s) {
+             s.timeChanged = true;
+             s.pickedStart = ten(-8);
+         },
+         "Request Time Must Be Later Than Now !", SaveFocus::None},
+        {"times not touched are not checked",
+         [](auto& s) {
+             s.pickedStart = ten(-8);
+             s.v.SDT_REQ_DATETIME = ten(2000);
+             s.v.SDT_REQ_LEAVE_DATETIME = ten(2200);
+         },
+         nullptr, SaveFocus::None},
+        {"a start beyond a day",
+         [](auto& s) {
+             s.timeChanged = true;
+             s.v.SDT_REQ_DATETIME = ten(1441);
+             s.v.SDT_REQ_LEAVE_DATETIME = ten(1450);
+         },
+         "Request Time Must Be Earlier Than 24 hours from Now !", SaveFocus::None},
+        {"leaving 1.5 hours after the start",
+         [](auto& s) {
+             s.timeChanged = true;
+             s.v.SDT_REQ_LEAVE_DATETIME = ten(110);
+         },
+         nullptr, SaveFocus::None},
+        {"leaving a minute later",
+         [](auto& s) {
+             s.timeChanged = true;
+             s.v.SDT_REQ_LEAVE_DATETIME = ten(111);
+         },
+         "Request Time to leave plant must be earlier Than 1.5 hours After production !", SaveFocus::None},
+        {"an item not active in the book",
+         [](auto&) { Exec_Sql("update XQ_BATCH_BOOK_ITEMS set BBI_STATUS = 2"); },
+         "Not An Active Batch Book Item", SaveFocus::None},
+        {"no quantity", [](auto& s) { s.v.SDT_QNT = 0; }, "Please Enter Quantity", SaveFocus::Quantity},
+        {"more than the truck carries",
+         [](auto& s) {
+             s.v.SDT_PROD_RATIO = 2;
+             s.v.SDT_PROD_QNT = 12;
+         },
+         "Qnt Must Be Less Than Or Equel To TRUCK MAX WEIGHT", SaveFocus::ProducedQuantity},
+        {"no order", [](auto& s) { s.v.SDT_ORDER_NO = 51; }, "Order not found", SaveFocus::None},
+        {"an exact order with its remainder requested",
+         [](auto&) {
+             Exec_Sql("update XQ_ORDERS set COR_TERMINATION = '=', COR_QNT = 20, COR_QNT_SUPP = 12");
+         },
+         nullptr, SaveFocus::None},
+        {"an exact order exceeded",
+         [](auto&) {
+             Exec_Sql("update XQ_ORDERS set COR_TERMINATION = '=', COR_QNT = 20, COR_QNT_SUPP = 12.5");
+         },
+         "Quantity for order is Exceeded!", SaveFocus::Quantity},
+        {"a truck the order does not take",
+         [](auto&) {
+             Insert_Row("XQ_ORDER_TRUCK_FEATURES", {"OTF_PLANT_NUM", "OTF_ORDER_NUM", "OTF_TRUCK_FEATURE"},
+                        {kPlant, kOrder, 5});
+         },
+         "This truck can not serve this order", SaveFocus::None},
+        {"an addition to confirm",
+         [](auto& s) {
+             s.additions << addition(AdditionGrid::Customer, 3, "PUMP", 1, "");
+             s.additions.last().toConfirm = true;
+         },
+         "Unconfirmed Additions, confirm the customer additions", SaveFocus::None},
+        {"a site typed with an apostrophe", [](auto& s) { s.siteText = "2'"; }, "Site not found",
+         SaveFocus::None},
+        {"a closed site", [](auto&) { Exec_Sql("update XQ_SITES set SITE_STATUS = 2"); }, "Site not active",
+         SaveFocus::None},
+        {"an unknown customer", [](auto& s) { s.customerText = "42"; }, "Customer not found in database",
+         SaveFocus::None},
+        {"a customer on hold", [](auto&) { Exec_Sql("update XQ_SUP_CUS set CUSTOMERS_STATUS = 3"); },
+         "Customer status not active", SaveFocus::None},
+        {"exposure just below the credit",
+         [](auto&) { Exec_Sql("update XQ_SUP_CUS set DEBIT_DELAYED_CHEQUE = 699.99"); }, nullptr,
+         SaveFocus::None},
+        {"exposure equal to the credit",
+         [](auto&) {
+             Exec_Sql("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = 300, DEBIT_INVOICE_RECEIPT = 200, "
+                      "DEBIT_DELAYED_CHEQUE = 200");
+         },
+         "Customer exceeded max. credit", SaveFocus::None},
+        {"a status that may exceed its credit",
+         [](auto&) { Exec_Sql("update XQ_SUP_CUS set CUSTOMERS_STATUS = 2, DEBIT_DELAYED_CHEQUE = 9000"); },
+         nullptr, SaveFocus::None},
+        {"an external supply without its ticket",
+         [](auto& s) {
+             s.external = true;
+             s.v.SDT_EXTERNAL_SUPP = 41;
+             s.v.SDT_RET_SHD_PLANT = 1;
+         },
+         "External supplier, plant and ticket number must be defined !", SaveFocus::None},
+        {"an external supply without the truck the ini requires",
+         [](auto& s) {
+             Put_INI("GENERAL", "TRUCK_MANDATORY_FOR_EXTERNAL_BETON", "T");
+             s.external = true;
+             s.v.SDT_TRUCK_ID = 0;
+             s.v.SDT_EXTERNAL_SUPP = 41;
+             s.v.SDT_RET_SHD_PLANT = 1;
+             s.v.SDT_RET_SHD_NO = 77;
+         },
+         "External supplier, plant, ticket number and truck must be defined !", SaveFocus::None},
+        {"no contract", [](auto&) { Exec_Sql("update XQ_CONTRACTS set CTR_NUMBER = 10"); },
+         "Contract Not found in DataBase", SaveFocus::None},
+        {"a closed contract", [](auto&) { Exec_Sql("update XQ_CONTRACTS set CTR_STATUS = 2"); },
+         "Selected Contract Is Not In An Active Status", SaveFocus::None},
+        {"an unpriced addition where the contract wants prices",
+         [](auto& s) {
+             Exec_Sql("update XQ_CONTRACTS set CTR_ALLOW_SUP_NO_PRICE = 'F'");
+             s.additions << addition(AdditionGrid::Customer, 3, "PUMP", 1, "");
+         },
+         "Pricing is Not Defined for addition", SaveFocus::None},
+        {"an unpriced addition where the contract sets no rule",
+         [](auto& s) {
+             Exec_Sql("update XQ_CONTRACTS set CTR_ALLOW_SUP_NO_PRICE = ''");
+             s.additions << addition(AdditionGrid::Customer, 3, "PUMP", 1, "");
+         },
+         nullptr, SaveFocus::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink->messages.clear();
+        LoadRequestSave s = newSave();
+        c.setup(s);
+        const LoadRequestSaveResult r = Save_Load_Request(s);
+        EXPECT_EQ(r.saved, c.message == nullptr);
+        EXPECT_EQ(sink->messages, c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(requests(), c.message ? 0 : 1);
+        EXPECT_EQ(r.focus, c.focus);
+        restore();
+    }
+}
+
+TEST_P(LoadRequestSaveTest, ATruckInUseIsTakenOnlyWhenTheDispatcherSaysSo) {
+    insertRow("XQ_SHD_TEMP",
+              {"SDT_DISPATCHER", "SDT_DATE", "SDT_TRUCK_NO", "SDT_REQ_DATE", "SDT_SCHDLD_LEAVE_PLANT",
+               "SDT_SCHDLD_RETURN", "SDT_PHYSICAL_NUM"},
+              {8, 1, "T-7", ten(15).days(), ten(25).days(), ten(120).days(), 0});
+    LoadRequestSave s = newSave();
+    sink->willAnswer(MessageSink::No);
+    EXPECT_FALSE(Save_Load_Request(s).saved);
+    EXPECT_EQ(sink->questions, QStringList{"Truck Is in Use, Create Load Request?"});
+    EXPECT_EQ(requests(), 1);
+
+    s = newSave();
+    sink->willAnswer(MessageSink::Yes);
+    EXPECT_TRUE(Save_Load_Request(s).saved);
+    EXPECT_EQ(requests(), 2);
+
+    Put_INI("GENERAL", "REJECT_TRUCK_IN_USE", "T");
+    sink->questions.clear();
+    s = newSave();
+    EXPECT_FALSE(Save_Load_Request(s).saved);
+    EXPECT_TRUE(sink->questions.isEmpty());
+    EXPECT_EQ(sink->messages, QStringList{"Truck Is in Use, Cannot Create Load Request"});
+    EXPECT_EQ(requests(), 2);
+}
+
+TEST_P(LoadRequestSaveTest, ANewRequestLandsWithItsAdditionsAndMovesTheQueueOn) {
+    LoadRequestSave s = newSave();
+    s.v.SDT_REMARK = "Gate 'B'";
+    s.v.SDT_DRIVER_NAME = QString(60, QLatin1Char('D'));
+    s.v.SDT_TRIM_WATER = 1.5;
+    s.v.SDT_ADD_WATER_ON_SITE = 0.25;
+    s.additions = {addition(AdditionGrid::Customer, 3, "PUMP", 1, QString(70, QLatin1Char('x'))),
+                   addition(AdditionGrid::Technical, 6, "", 2.5, "slow"),
+                   addition(AdditionGrid::Transporter, 2, "TRIP", 1, "")};
+    const LoadRequestSaveResult r = Save_Load_Request(s);
+    ASSERT_TRUE(r.saved);
+    EXPECT_EQ(r.number, stamp());
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+
+    const auto stored = Read_Load_Request(kDispatcher, r.number);
+    ASSERT_TRUE(stored.has_value());
+    const LoadRequestValues& v = *stored;
+    EXPECT_EQ(v.SDT_REQ_PLANT, kPlant);
+    EXPECT_EQ(v.SDT_REQ_Batch_TERMINAL, 2);
+    EXPECT_EQ(v.SDT_RETURN_TO_PLANT, kPlant);
+    expectSameMoment(v.SDT_REQ_DATETIME, ten(20), "start");
+    expectSameMoment(v.SDT_REQ_LEAVE_DATETIME, ten(30), "leave");
+    expectSameMoment(v.SDT_REQ_ARRIVE_ON_JOB, ten(60), "arrival");
+    EXPECT_EQ(v.SDT_ORDER_PLANT, kPlant);
+    EXPECT_EQ(v.SDT_ORDER_NO, kOrder);
+    EXPECT_EQ(v.SDT_CUST_CODE, 41);
+    EXPECT_EQ(v.SDT_CONTRACT, kContract);
+    EXPECT_EQ(v.SDT_SITE, 2);
+    EXPECT_EQ(v.SDT_ITEM, "B30");
+    EXPECT_EQ(v.SDT_PROD_ITEM, "B30");
+    EXPECT_EQ(v.SDT_QNT, 8);
+    EXPECT_EQ(v.SDT_PROD_QNT, 8);
+    EXPECT_EQ(v.SDT_TRUCK_NO, "T-7");
+    EXPECT_EQ(v.SDT_TRUCK_ID, kTruck);
+    EXPECT_EQ(v.SDT_DRIVER_NAME, QString(50, QLatin1Char('D')));
+    EXPECT_EQ(v.SDT_BATCH_BOOK, 4);
+    EXPECT_EQ(v.SDT_TRIM_WATER, 1.5);
+    EXPECT_EQ(v.SDT_ADD_WATER_ON_SITE, 0.25);
+    EXPECT_EQ(v.SDT_STATUS, 5) << "the item's production code, the truck being known";
+    EXPECT_EQ(v.SDT_REMARK, "Gate 'B'");
+    EXPECT_EQ(requestValue("SDT_SHD_CREATED", r.number).toString(), "T");
+    EXPECT_EQ(requestValue("SDT_SHD_NUM", r.number).toInt(), 0);
+    // Pouring 8 and washing out take no set time here; the trip back is the site's 30 minutes.
+    EXPECT_NEAR(requestValue("SDT_SCHDLD_RETURN", r.number).toDouble(), ten(90).days(), 1e-6);
+
+    const auto lines = Request_Addition_Lines(kDispatcher, r.number);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].grid, AdditionGrid::Customer);
+    EXPECT_EQ(lines[0].item, "PUMP");
+    EXPECT_EQ(lines[0].explain, QString(50, QLatin1Char('x')));
+    EXPECT_EQ(lines[1].grid, AdditionGrid::Transporter);
+    EXPECT_EQ(lines[2].grid, AdditionGrid::Technical);
+    EXPECT_EQ(lines[2].item, "");
+    EXPECT_EQ(lines[2].qnt, 2.5);
+
+    // The next load of the order starts a spacing of 20 minutes after this one.
+    expectSameMoment(DateTime(queueValue("ACO_NEXT_SUPP_REQ", kPlant, kOrder).toDouble()), ten(40),
+                     "next start");
+    expectSameMoment(DateTime(queueValue("ACO_LAST_SUPP", kPlant, kOrder).toDouble()), ten(), "last supply");
+    EXPECT_EQ(queueValue("ACO_REQ_PLANT", kPlant, kOrder).toInt(), kPlant);
+}
+
+TEST_P(LoadRequestSaveTest, TypedTextsAreStoredAsTypedAndEachSaveTakesItsOwnNumber) {
+    QList<int> numbers;
+    for (const char* truck : {"O'Brien 1", "x');drop--"}) {
+        LoadRequestSave s = newSave();
+        s.v.SDT_TRUCK_ID = 0;
+        s.v.SDT_TRUCK_NO = truck;
+        s.v.SDT_DRIVER_NAME = "D'Arcy";
+        const LoadRequestSaveResult r = Save_Load_Request(s);
+        ASSERT_TRUE(r.saved);
+        numbers << r.number;
+        EXPECT_EQ(requestValue("SDT_TRUCK_NO", r.number).toString(), truck);
+        EXPECT_EQ(requestValue("SDT_DRIVER_NAME", r.number).toString(), "D'Arcy");
+    }
+    EXPECT_EQ(numbers, (QList<int>{stamp(), stamp() + 1})) << "both saves fall in one stamp";
+    EXPECT_EQ(scalar("select count(*) from XQ_ORDERS").toInt(), 1);
+}
+
+TEST_P(LoadRequestSaveTest, WhereTheRequestWaitsAndWhichDocketItCarries) {
+    const struct {
+        const char* what;
+        int status;
+        bool external;
+        bool checkIn;
+        const char* truckNo;
+        int terminal, docket, storedStatus;
+        const char* created;
+    } cases[] = {
+        {"batched on the chosen terminal", 5, false, true, "T-7", 2, 0, 5, "T"},
+        {"without production", RequestStatus::NoProduction, false, true, "T-7", -2, 1, 10000, "F"},
+        {"an external supply", 5, true, true, "T-7", -2, 2, 5, "F"},
+        {"no truck number", 5, false, true, "", 2, 0, 0, "T"},
+        {"not checked in", 5, false, false, "T-7", 2, 0, 0, "T"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from XQ_SHD_TEMP");
+        LoadRequestSave s = newSave();
+        s.v.SDT_STATUS = c.status;
+        s.external = c.external;
+        s.checkIn = c.checkIn;
+        s.v.SDT_TRUCK_NO = c.truckNo;
+        if (c.external) {
+            s.v.SDT_EXTERNAL_SUPP = 41;
+            s.v.SDT_RET_SHD_PLANT = 1;
+            s.v.SDT_RET_SHD_NO = 77;
+        }
+        const LoadRequestSaveResult r = Save_Load_Request(s);
+        ASSERT_TRUE(r.saved);
+        EXPECT_EQ(requestValue("SDT_REQ_BATCH_TERMINAL", r.number).toInt(), c.terminal);
+        EXPECT_EQ(requestValue("SDT_SHD_NUM", r.number).toInt(), c.docket);
+        EXPECT_EQ(requestValue("SDT_SHD_PLANT", r.number).toInt(), c.docket > 0 ? kPlant : 0);
+        EXPECT_EQ(requestValue("SDT_STATUS", r.number).toInt(), c.storedStatus);
+        EXPECT_EQ(requestValue("SDT_SHD_CREATED", r.number).toString(), c.created);
+    }
+}
+
+TEST_P(LoadRequestSaveTest, AnOrderWithoutSpacingKeepsItsQueueRow) {
+    exec("update XQ_ORDERS set COR_FREQ = 0");
+    LoadRequestSave s = newSave();
+    ASSERT_TRUE(Save_Load_Request(s).saved);
+    expectSameMoment(DateTime(queueValue("ACO_NEXT_SUPP_REQ", kPlant, kOrder).toDouble()), ten(20),
+                     "next start");
+    EXPECT_EQ(queueValue("ACO_LAST_SUPP", kPlant, kOrder).toDouble(), 0.0);
+}
+
+TEST_P(LoadRequestSaveTest, AFailedAdditionLeavesNoRequest) {
+    // A line of the number the save is about to take, left over without its request.
+    insertRow("XQ_SHDT_ADDITION",
+              {"SDAT_DISPATCHER", "SDAT_DATETIME", "SDAT_TYPE", "SDAT_CODE", "SDAT_MANUAL"},
+              {kDispatcher, stamp(), "C", 3, 1});
+    LoadRequestSave s = newSave();
+    s.v.SDT_STATUS = RequestStatus::NoProduction;
+    s.additions = {addition(AdditionGrid::Customer, 3, "PUMP", 1, "")};
+    EXPECT_THROW(Save_Load_Request(s), DbError);
+    EXPECT_EQ(requests(), 0);
+    expectSameMoment(DateTime(queueValue("ACO_NEXT_SUPP_REQ", kPlant, kOrder).toDouble()), ten(20),
+                     "next start");
+    // The docket number went back with the rollback.
+    LoadRequestSave again = newSave();
+    again.v.SDT_STATUS = RequestStatus::NoProduction;
+    const LoadRequestSaveResult r = Save_Load_Request(again);
+    ASSERT_TRUE(r.saved);
+    EXPECT_EQ(r.docketNumber, 1);
+}
+
+TEST_P(LoadRequestSaveTest, AnUpdateRewritesTheRequestUnlessThePlantBuiltItsDocketOrRemovedIt) {
+    LoadRequestSave s = newSave();
+    s.external = true;
+    s.v.SDT_EXTERNAL_SUPP = 41;
+    s.v.SDT_RET_SHD_PLANT = 1;
+    s.v.SDT_RET_SHD_NO = 77;
+    s.additions = {addition(AdditionGrid::Customer, 3, "PUMP", 1, "")};
+    const LoadRequestSaveResult first = Save_Load_Request(s);
+    ASSERT_TRUE(first.saved);
+    EXPECT_EQ(first.docketNumber, 1);
+    insertRow("XQ_SHDT_ADDITION",
+              {"SDAT_DISPATCHER", "SDAT_DATETIME", "SDAT_TYPE", "SDAT_CODE", "SDAT_MANUAL"},
+              {kDispatcher, first.number, "C", 8, 1});
+
+    // Reopened and saved again: a new docket number, the form's additions replaced, the manual one kept.
+    LoadRequestSave update = newSave();
+    const auto stored = Read_Load_Request(kDispatcher, first.number);
+    ASSERT_TRUE(stored.has_value());
+    update.v = *stored;
+    update.updateMode = true;
+    update.external = true;
+    update.qntBegin = stored->SDT_QNT;
+    update.v.SDT_QNT = 6;
+    update.v.SDT_REMARK = "second";
+    update.additions = {addition(AdditionGrid::Customer, 3, "PUMP", 2, "")};
+    const LoadRequestSaveResult second = Save_Load_Request(update);
+    ASSERT_TRUE(second.saved);
+    EXPECT_EQ(second.number, first.number);
+    EXPECT_EQ(second.docketNumber, 2);
+    EXPECT_EQ(requestValue("SDT_SHD_NUM", first.number).toInt(), 2);
+    EXPECT_EQ(requestValue("SDT_SHD_CREATED", first.number).toString(), "F");
+    EXPECT_EQ(requestValue("SDT_REQ_BATCH_TERMINAL", first.number).toInt(), -2);
+    EXPECT_EQ(requestValue("SDT_QNT", first.number).toDouble(), 6);
+    EXPECT_EQ(requestValue("SDT_REMARK", first.number).toString(), "second");
+    EXPECT_EQ(scalar("select sum(SDAT_QNT) from XQ_SHDT_ADDITION where SDAT_MANUAL = 0").toDouble(), 2);
+    EXPECT_EQ(scalar("select count(*) from XQ_SHDT_ADDITION where SDAT_MANUAL = 1").toInt(), 1);
+
+    // The plant built the docket: a third save writes nothing.
+    exec("update XQ_SHD_TEMP set SDT_SHD_CREATED = 'T'");
+    update.v.SDT_REMARK = "third";
+    EXPECT_FALSE(Save_Load_Request(update).saved);
+    EXPECT_EQ(sink->messages,
+              QStringList{"The docket of this Load Request was already created, it was not saved"});
+    EXPECT_EQ(requestValue("SDT_REMARK", first.number).toString(), "second");
+    EXPECT_EQ(requestValue("SDT_SHD_NUM", first.number).toInt(), 2);
+    EXPECT_EQ(scalar("select sum(SDAT_QNT) from XQ_SHDT_ADDITION where SDAT_MANUAL = 0").toDouble(), 2);
+
+    // The plant removed the row: nothing comes back.
+    exec("delete from XQ_SHD_TEMP");
+    sink->messages.clear();
+    EXPECT_FALSE(Save_Load_Request(update).saved);
+    EXPECT_EQ(sink->messages, QStringList{"Load Request not found, it was not saved"});
+    EXPECT_EQ(requests(), 0);
+}
+
+TEST_P(LoadRequestSaveTest, TheTrucksLastLoadOfAnExitWeighedMaterialAsksForAWash) {
+    insertRow("XQ_RAW_MAT", {"RM_CODE", "RM_DESCRIPTION", "RM_EXIT_WEIGH"}, {21, "Sand", "F"});
+    insertRow("XQ_RAW_MAT", {"RM_CODE", "RM_DESCRIPTION", "RM_EXIT_WEIGH"}, {22, "Fibre mix ", "T"});
+    insertRow("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_TRUCK_NO"}, {kPlant, 301, "T-7"});
+    insertRow("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_TRUCK_NO", "SHD_FICTIVE"},
+              {kPlant, 305, "T-7", 1});
+    insertRow("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_TRUCK_NO"}, {kPlant, 309, "T-7"});
+    for (const auto& [docket, rm] : {std::pair{301, 21}, {301, 22}, {305, 21}})
+        insertRow("XQ_SHD_PQNT", {"SDQ_PLANT", "SDQ_NUMBER", "SDQ_RAW_MAT"}, {kPlant, docket, rm});
+
+    // Docket 309 carried nothing and 305 is fictive: 301 is the last load.
+    LoadRequestSave s = newSave();
+    ASSERT_TRUE(Save_Load_Request(s).saved);
+    EXPECT_EQ(sink->messages, QStringList{"You carried material:\nFibre mix\nConfirm the mixer was washed"});
+    const QStringList errors = readLines(path("err.log"));
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.last().contains(
+        "Washing notification for Truck = T-7, SHIP DOCK = 301, Homer = 22, Fibre mix"));
+    EXPECT_TRUE(errors.last().contains("2204"));
+
+    // Once a later load carried sand only, there is nothing to wash.
+    sink->messages.clear();
+    insertRow("XQ_SHD_PQNT", {"SDQ_PLANT", "SDQ_NUMBER", "SDQ_RAW_MAT"}, {kPlant, 309, 21});
+    LoadRequestSave other = newSave();
+    sink->willAnswer(MessageSink::Yes); // the first request holds the truck
+    ASSERT_TRUE(Save_Load_Request(other).saved);
+    EXPECT_TRUE(sink->messages.isEmpty()) << "the last load, 309, carried sand only";
+}
+
+} // namespace

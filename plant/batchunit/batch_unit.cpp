@@ -1,0 +1,1232 @@
+#include "plant/batchunit/batch_unit.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/db/debug_query.h"
+#include "core/dispatch/batch_books.h"
+#include "core/dispatch/silo_stock.h"
+#include "core/dispatch/time_frames.h"
+#include "core/records/counters.h"
+#include "core/records/lookups.h"
+#include "core/records/production_rows.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/session.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
+#include "core/runtime/translate.h"
+#include "core/types/rounding.h"
+#include "core/values/trailer_bool.h"
+#include "core/values/value_calcs.h"
+#include "core/values/value_readers.h"
+#include "engines/production_use.h"
+#include "engines/usage_stock.h"
+#include "masterdata/unit_silo_writes.h"
+#include "orders/load_request.h"
+#include "orders/load_request_plant.h"
+#include "plant/batchunit/unit_status.h"
+#include "plant/plant_context.h"
+#include "plant/zolt_log.h"
+
+#include <QDate>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Integer part of a quotient, as the old code's Trunc did.
+int truncInt(double value) {
+    return int(Trunc_Exact(value));
+}
+
+QString word(const char* text) {
+    return Translate_Word(QLatin1String(text));
+}
+
+// The one silo-table query of the unit; rows of one weighing channel follow one another.
+const char* const kSiloTableSql =
+    "select * from XQ_BU_SILOS, XQ_PHIS_SILOS, XQ_RAW_MAT where BUS_PLANT = :P and BUS_BU_NUMBER = :U "
+    "and BUS_RAW_MAT_PERCENT >= 0 and BUS_PLANT = PHS_PLANT and BUS_PHISICAL_SILO_NUM = PHS_NUM "
+    "and PHS_RAW_MAT_CODE = RM_CODE and BUS_WGH_CHN_NUM > 0 "
+    "order by BUS_WGH_CHN_NUM, BUS_WGH_ORDER, PHS_RAW_MAT_CODE, BUS_NUM";
+
+} // namespace
+
+QString Unit_Num_Text(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+LinkTimerSetup Link_Timer_Setup(int linkType) {
+    switch (linkType) {
+    case 1:
+        return {100, true, true};
+    case 2:
+        return {200, true, true};
+    case 3:
+        return {100, true, true};
+    case 10:
+        return {1500, false, true}; // the hand-off of a load starts it
+    default:
+        return {}; // created and left off; no link
+    }
+}
+
+// --- silo line
+
+double TSilo_Obj::prodQnt() const {
+    return S_Batch_unit_owner && S_Batch_unit_owner->Ticket ? S_Batch_unit_owner->Ticket->Prod_qnt : 0;
+}
+
+void TSilo_Obj::setGaugeByRequest(int whenNoRequest) {
+    Gauge = Qnt_Req > 0 ? truncInt(Qnt_Actual / Qnt_Req * 100) : whenNoRequest;
+}
+
+void TSilo_Obj::edt_actual_onexit(const QString& typed) {
+    Qnt_Total -= Qnt_Actual;
+    Qnt_Actual = Str_To_Float_Def(typed, 0);
+    Qnt_Total += Qnt_Actual;
+    const int status = S_Batch_unit_owner ? S_Batch_unit_owner->bu_Status : 0;
+    Show_Debug_Msg_Level(0, QStringLiteral("bu stat") + QString::number(status));
+    if (status > 9) {
+        const int batch = S_Batch_unit_owner->last_batch_started;
+        if (batch >= 1 && batch <= kMaxBatches)
+            s_Batch_qnt[size_t(batch)] = Qnt_Actual;
+    }
+    Total_Text = Unit_Num_Text(Qnt_Total);
+    const double diff = Qnt_Actual - Qnt_Req;
+    Diff_Text = std::fabs(diff) < 100 ? Unit_Num_Text(Round_By(QStringLiteral("R"), diff, 0.01))
+                                      : Unit_Num_Text(double(Trunc_Exact(diff)));
+    setGaugeByRequest(kGaugeMax);
+}
+
+void TSilo_Obj::edt_qnt_req_onexit(const QString& typed) {
+    Qnt_Req = Str_To_Float_Def(typed, 0);
+    const int batch = (S_Batch_unit_owner ? S_Batch_unit_owner->bu_Status / 10 : 0) + 1;
+    if (batch >= 1 && batch <= kMaxBatches)
+        S_Batch_req[size_t(batch)] = Qnt_Req;
+    const double prod = prodQnt();
+    Req_Unit_Text = Unit_Num_Text(Round_By_Size(prod > 0 ? Qnt_Req / prod : Qnt_Req));
+    setGaugeByRequest(0);
+}
+
+void TSilo_Obj::edt_req_unit_onexit(const QString& typed) {
+    const double perUnit = Str_To_Float_Def(typed, 0);
+    const double prod = prodQnt();
+    Qnt_Req = Round_By_Size(prod > 0 ? perUnit * prod : perUnit);
+    const int batch = (S_Batch_unit_owner ? S_Batch_unit_owner->bu_Status / 10 : 0) + 1;
+    if (batch >= 1 && batch <= kMaxBatches)
+        S_Batch_req[size_t(batch)] = Qnt_Req;
+    Req_Text = Unit_Num_Text(Qnt_Req);
+    setGaugeByRequest(0);
+}
+
+void TSilo_Obj::edt_moisture_onexit(const QString& typed) {
+    const double moisture = Str_To_Float_Def(typed, 0);
+    if (S_Batch_unit_owner && S_Batch_unit_owner->bu_Status > 9) {
+        const int batch = S_Batch_unit_owner->last_batch_started;
+        if (batch >= 1 && batch <= kMaxBatches)
+            s_Batch_Moisture[size_t(batch)] = moisture;
+    }
+    Humidity_percent = truncInt(moisture * 100);
+}
+
+// --- unit
+
+BatchUnit::BatchUnit() = default;
+BatchUnit::~BatchUnit() = default;
+
+void BatchUnit::Start_Build(TQZRZQQuery& q) {
+    bu_Status = 0;
+    PhYsical_status = 0;
+    File_status = 0;
+    error_code = 0;
+    Shd_Temp_Disp = 0;
+    Shd_Temp_No = 0;
+    Controller_error_code = -1;
+    in_timer_operation = false;
+    BU_desc = q.FieldByName(QStringLiteral("BTU_DESCRIPTION")).AsString();
+    Ticket = std::make_unique<BatchCard>();
+    Ticket->SilentMode = SilentMode;
+    last_batch_started = 0;
+    last_batch_started_manualy = 0;
+    Channel_tbl = int(q.FieldByName(QStringLiteral("BTU_CHANNEL_TBL")).AsInteger());
+    if (Channel_tbl == 0)
+        Channel_tbl = kDefaultChannelTable;
+    Error_tbl = int(q.FieldByName(QStringLiteral("BTU_ERROR_TBL")).AsInteger());
+}
+
+void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
+    // Every setting's default first: a unit without its record keeps them.
+    struct Setting {
+        const char* name;
+        int* integer;
+        QString* text;
+        bool* flag;
+    };
+    const Setting settings[] = {
+        {"IP_PORT", &bu_IP_Port, nullptr, nullptr},
+        {"LOCAL_IP_PORT", &bu_Local_IP_Port, nullptr, nullptr},
+        {"TIME_OUT", &bu_read_time_out, nullptr, nullptr},
+        {"INTERNAL_ID", &Internal_id, nullptr, nullptr},
+        {"IP_ADDR", nullptr, &bu_IP_Address, nullptr},
+        {"UL_ID", nullptr, &UL_ID, nullptr},
+        {"ENABLE_BATCHS", nullptr, nullptr, &Enable_Batchs},
+        {"MANUAL_ADDITIONS", nullptr, nullptr, &Allow_manual_additions},
+        {"SCALE_INFO", nullptr, nullptr, &Scale_info},
+        {"SEND_TBL", &Send_tbl, nullptr, nullptr},
+        {"Comm_Dir", nullptr, &Comm_dir, nullptr},
+        {"Send_Template", nullptr, &Send_Template, nullptr},
+        {"Send_FName", nullptr, &Send_FName, nullptr},
+        {"RCV_Template", nullptr, &RCV_Template, nullptr},
+        {"RCV_FName", nullptr, &RCV_FName, nullptr},
+        {"W_END_FNAME", nullptr, &W_END_FNAME, nullptr},
+        {"RCV_FILE_TYPE", &RCV_FILE_TYPE, nullptr, nullptr},
+    };
+    // The module's object type for batch units is never set in the plant program: 0.
+    const int objectType = 0;
+    const bool recordExists = Load_Trlr_Fields(Bu_Num, objectType, recordType, Bu_Plant, 0);
+    for (const QString& field : fields) {
+        for (const Setting& s : settings) {
+            if (field != QLatin1String(s.name))
+                continue;
+            if (s.integer) {
+                *s.integer = -1;
+                if (recordExists)
+                    Get_Trlr_Int(Bu_Num, objectType, recordType, *s.integer, field, Bu_Plant, 0);
+            } else if (s.text) {
+                s.text->clear();
+                if (recordExists)
+                    Get_Trlr_Str(Bu_Num, objectType, recordType, *s.text, field, Bu_Plant, 0);
+            } else {
+                *s.flag = false;
+                if (recordExists)
+                    Get_Trlr_Bool(Bu_Num, objectType, recordType, *s.flag, field, Bu_Plant, 0);
+            }
+        }
+    }
+}
+
+void BatchUnit::Read_Link_Settings() {
+    switch (Bu_Type) {
+    case 1:
+        readLinkSettings(
+            1, {"IP_PORT", "IP_ADDR", "INTERNAL_ID", "ENABLE_BATCHS", "MANUAL_ADDITIONS", "SCALE_INFO"});
+        Rcv_Buffer.clear();
+        break;
+    case 2:
+        Enable_Batchs = false;
+        readLinkSettings(1, {"IP_PORT", "LOCAL_IP_PORT", "TIME_OUT", "IP_ADDR", "UL_ID", "INTERNAL_ID"});
+        break;
+    case 3:
+        readLinkSettings(
+            1, {"IP_PORT", "LOCAL_IP_PORT", "TIME_OUT", "ENABLE_BATCHS", "IP_ADDR", "MANUAL_ADDITIONS"});
+        break;
+    case 10:
+        readLinkSettings(10, {"SEND_TBL", "Comm_Dir", "Send_Template", "Send_FName", "RCV_Template",
+                              "RCV_FName", "W_END_FNAME", "RCV_FILE_TYPE"});
+        break;
+    default:
+        break;
+    }
+}
+
+int BatchUnit::Count_Silos_In_Bu(int, int) const {
+    auto q = Open_Sql(
+        QStringLiteral("select count(*) from XQ_BU_SILOS where BUS_PLANT = :P and BUS_BU_NUMBER = :U "
+                       "and BUS_RAW_MAT_PERCENT >= 0 and BUS_WGH_CHN_NUM > 0"),
+        {{"P", Bu_Plant}, {"U", Bu_Num}});
+    return int(q->Fields(0).AsInteger());
+}
+
+int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
+    auto q = Open_Sql(
+        QStringLiteral("select count(*) from XQ_BU_SILOS where BUS_PLANT = :P and BUS_BU_NUMBER = :U "
+                       "and BUS_WGH_CHN_NUM = :C and BUS_RAW_MAT_PERCENT >= 0"),
+        {{"P", Bu_Plant}, {"U", Bu_Num}, {"C", Channel_No}});
+    return int(q->Fields(0).AsInteger());
+}
+
+bool BatchUnit::Build_Channels(int tabHeight) {
+    No_Of_Silos = Count_Silos_In_Bu(Bu_Plant, Bu_Num);
+    if (No_Of_Silos == 0) {
+        Show_Msg(word("No Silos Defined for this Bathc Unit"));
+        return false;
+    }
+    for (auto& s : Silos)
+        s.reset();
+    for (auto& c : Channels)
+        c.reset();
+    No_Of_Channels = 0;
+    auto q =
+        Open_Sql(QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = :T and LINEID > 0 "
+                                "order by LINEID"),
+                 {{"T", Channel_tbl}});
+    if (q->IsEmpty())
+        return false;
+    const int rows = q->RecordCount();
+    if (rows > kMaxChannels) {
+        QStringList extra;
+        int i = 0;
+        for (q->First(); !q->Eof(); q->Next())
+            if (++i > kMaxChannels)
+                extra << q->Fields(0).AsString();
+        Write_Log(QStringLiteral("Unit %1 shows only %2 weighing channels; not shown: %3")
+                      .arg(Bu_Num)
+                      .arg(kMaxChannels)
+                      .arg(extra.join(QStringLiteral(", "))),
+                  QStringLiteral("BATCH"));
+    }
+    No_Of_Channels = std::min(rows, kMaxChannels);
+    Silo_Height = truncInt((tabHeight * 0.9 - 60 - No_Of_Channels * 25) / No_Of_Silos);
+    int i = 0;
+    for (q->First(); !q->Eof() && i < kMaxChannels; q->Next()) {
+        ++i;
+        auto c = std::make_unique<TBu_Channel>();
+        c->Channel_Number = int(q->Fields(0).AsInteger());
+        c->Configured_silos = Count_Silos_In_channel(c->Channel_Number);
+        c->C_Bu_Num = Bu_Num;
+        c->Caption = QString::number(c->Channel_Number) + QLatin1Char(' ') + q->Fields(1).AsString();
+        c->Box_Height = Silo_Height * c->Configured_silos + 20;
+        c->Chn_Serial = i;
+        c->C_Bu_Serial = Bu_Serial;
+        Channels[size_t(i)] = std::move(c);
+    }
+    return true;
+}
+
+int BatchUnit::get_silo_Inx(int silo_num_prm, int channel_num, int logical_silo) const {
+    for (int i = 1; i <= No_Of_Silos && i <= kMaxSiloLines; ++i) {
+        const TSilo_Obj* s = Silos[size_t(i)].get();
+        if (!s)
+            continue;
+        if (silo_num_prm != 0 ? s->silo_Num == silo_num_prm
+                              : s->S_Channel_num == channel_num && s->S_Bu_Logical_Num == logical_silo)
+            return i;
+    }
+    return 0;
+}
+
+QString BatchUnit::Item_Desc_Text() const {
+    return Ticket ? Ticket->item_desc : QString();
+}
+
+QString BatchUnit::Driver_Truck_Text() const {
+    if (!Ticket)
+        return {};
+    return Ticket->Truck_No + QLatin1Char('/') + QString::number(Ticket->Truck_id) + QLatin1Char('/') +
+           Ticket->Driver_name;
+}
+
+QString BatchUnit::Qnt_Text() const {
+    if (!Ticket)
+        return {};
+    QString text = word("Qty") + QLatin1Char(' ') + Unit_Num_Text(Ticket->Prod_qnt);
+    if (Ticket->Returned_Shd_Qnt > 0)
+        text +=
+            QLatin1Char(',') + word("Returned") + QLatin1Char(' ') + Unit_Num_Text(Ticket->Returned_Shd_Qnt);
+    return text;
+}
+
+bool BatchUnit::Build_Silo_Lines() {
+    Write_Log(QStringLiteral("Build Silo List: Load#") + QString::number(Shd_Temp_No),
+              QStringLiteral("BATCH"));
+    for (int c = 1; c <= No_Of_Channels; ++c)
+        if (Channels[size_t(c)])
+            Channels[size_t(c)]->Num_of_silos_on_chn = 0;
+    Batch_id.fill(0);
+    // From here No_Of_Silos counts the lines of the load, none when it returns false.
+    No_Of_Silos = 0;
+    if (No_Of_Channels < 1)
+        return false; // no channel box to put a line in
+    auto q = Open_Sql(QLatin1String(kSiloTableSql), {{"P", Bu_Plant}, {"U", Bu_Num}});
+    if (q->IsEmpty())
+        return false;
+    Show_Debug_Qry(q.get());
+    const double prod = Ticket ? Ticket->Prod_qnt : 0;
+    int prevChannel = 0;
+    int position = -1;
+    int withQuantity = 0;
+    QStringList notShown;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int rawMat = int(q->FieldByName(QStringLiteral("RM_CODE")).AsInteger());
+        const int cardIndex = Ticket ? Ticket->get_index_of_batched_RM(rawMat) : -1;
+        if (cardIndex < 0)
+            continue; // the load does not use this material
+        const int silo = int(q->FieldByName(QStringLiteral("BUS_NUM")).AsInteger());
+        if (No_Of_Silos >= kMaxSiloLines) {
+            notShown << QString::number(silo);
+            continue;
+        }
+        const int channelNum = int(q->FieldByName(QStringLiteral("BUS_WGH_CHN_NUM")).AsInteger());
+        if (position < 0 || channelNum != prevChannel) {
+            position = 0;
+            withQuantity = 0;
+        } else {
+            ++position;
+        }
+        prevChannel = channelNum;
+        int channelIndex = No_Of_Channels;
+        for (int c = 1; c <= No_Of_Channels; ++c)
+            if (Channels[size_t(c)] && Channels[size_t(c)]->Channel_Number == channelNum) {
+                channelIndex = c;
+                break;
+            }
+
+        const int i = ++No_Of_Silos;
+        auto line = std::make_unique<TSilo_Obj>();
+        TSilo_Obj& s = *line;
+        s.S_Batch_unit_owner = this;
+        s.silo_Num = silo;
+        s.Phis_silo_num = int(q->FieldByName(QStringLiteral("BUS_PHISICAL_SILO_NUM")).AsInteger());
+        s.Silo_Serial = i;
+        s.Silo_chn_serail = position;
+        Channels[size_t(channelIndex)]->Num_of_silos_on_chn += 1;
+        s.Height = Silo_Height;
+        s.Top = (Silo_Height + 2) * position + 20;
+        s.S_BU_Num = Bu_Num;
+        s.S_Bu_Serial = Bu_Serial;
+        s.S_Channel_num = channelNum;
+        s.S_Channel_Serial = channelIndex;
+        s.S_Bu_Logical_Num = int(q->FieldByName(QStringLiteral("BUS_LOGICAL_NUM")).AsInteger());
+        s.Raw_MAt = rawMat;
+        s.D_method = std::max(1, int(q->FieldByName(QStringLiteral("BUS_WGH_ORDER")).AsInteger()));
+        s.Raw_MAt_type = Ticket->line(cardIndex).RM_TYPE; // the first letter of its group's TYPE
+        s.S_Mult = q->FieldByName(QStringLiteral("BUS_PROD_MULT")).AsInteger();
+        s.S_Div = q->FieldByName(QStringLiteral("BUS_PROD_DIV")).AsInteger();
+        if (s.S_Mult == 0)
+            s.S_Mult = 1;
+        if (s.S_Div == 0)
+            s.S_Div = 1;
+        s.Stock_Mult = Delphi_Round(q->FieldByName(QStringLiteral("RM_USAGE_FACTOR_M")).AsFloat());
+        s.Stock_div = Delphi_Round(q->FieldByName(QStringLiteral("RM_USAGE_FACTOR_D")).AsFloat());
+        if (s.Stock_Mult == 0 || s.Stock_div == 0)
+            Get_Unit_Ratio(int(q->FieldByName(QStringLiteral("RM_USAGE_UNIT")).AsInteger()),
+                           int(q->FieldByName(QStringLiteral("RM_STOCK_UNIT")).AsInteger()), s.Stock_Mult,
+                           s.Stock_div);
+        if (s.Stock_Mult == 0)
+            s.Stock_Mult = 1;
+        if (s.Stock_div == 0)
+            s.Stock_div = 1;
+        s.Percent = int(q->FieldByName(QStringLiteral("BUS_RAW_MAT_PERCENT")).AsInteger());
+        s.Qnt_Req = q->FieldByName(QStringLiteral("BUS_REQ_QNT")).AsFloat();
+        if (!(s.Qnt_Req > 0)) {
+            s.W_order = 0;
+            s.Qnt_Req = 0;
+            s.S_Batch_req[1] = 0;
+            s.S_silo_active = false;
+        } else {
+            s.W_order = ++withQuantity;
+            s.S_Batch_req[1] = s.Qnt_Req;
+            s.S_silo_active = true;
+        }
+        s.Qnt_Base_req = q->FieldByName(QStringLiteral("BUS_REQ_QNT")).AsFloat();
+        s.Humidity_check =
+            q->FieldByName(QStringLiteral("BUS_HUMIDITY_CHECK")).AsString().toUpper() == QLatin1String("T");
+        s.Humidity_percent =
+            int(Delphi_Round(q->FieldByName(QStringLiteral("BUS_HUMIDITY_PERCENT")).AsFloat()));
+        const QString material = q->FieldByName(QStringLiteral("RM_DESCRIPTION")).AsString();
+        const QString siloName = q->FieldByName(QStringLiteral("BUS_DESCRIPTION")).AsString();
+        s.silo_desc = material + QLatin1Char(' ') + word("in silo") + QLatin1Char(' ') + siloName +
+                      QLatin1Char('(') + QString::number(silo) + QLatin1Char(')');
+        s.Caption = material;
+        s.Desc_Text = material + QStringLiteral(" (") + siloName + QLatin1Char(')');
+        if (prod > 0)
+            s.Req_Unit_Text = Unit_Num_Text(Round_By_Size(s.Qnt_Base_req / prod));
+        s.Req_Text = Unit_Num_Text(Round_By_Size(s.Qnt_Req)).left(6);
+        s.Gauge = s.Qnt_Req == 0 ? kGaugeMax : 0;
+        s.Moisture_Text = Unit_Num_Text(s.Humidity_percent / 100.0);
+        Silos[size_t(i)] = std::move(line);
+    }
+    if (!notShown.isEmpty())
+        Write_Log(QStringLiteral("Load#%1 shows only %2 silo lines; not shown: silos %3")
+                      .arg(Shd_Temp_No)
+                      .arg(kMaxSiloLines)
+                      .arg(notShown.join(QStringLiteral(", "))),
+                  QStringLiteral("BATCH"));
+    return true;
+}
+
+void BatchUnit::Relayout_Silo_Lines(int tabHeight) {
+    if (No_Of_Silos < 1)
+        return;
+    Silo_Height = truncInt((tabHeight * 0.9 - 60 - No_Of_Channels * 30) / No_Of_Silos);
+    for (int i = 1; i <= No_Of_Silos; ++i)
+        if (TSilo_Obj* s = Silos[size_t(i)].get()) {
+            s->Height = Silo_Height - 5;
+            s->Top = Silo_Height * s->Silo_chn_serail + 20;
+        }
+    for (int c = 1; c <= No_Of_Channels; ++c)
+        if (TBu_Channel* ch = Channels[size_t(c)].get())
+            ch->Box_Height = ch->Num_of_silos_on_chn * Silo_Height + 20;
+}
+
+void BatchUnit::Finish_Silo_Lines() {
+    last_batch_started = 0;
+    last_batch_started_manualy = 0;
+    Write_Log(QStringLiteral("After Build Silo List: Load#") + QString::number(Shd_Temp_No),
+              QStringLiteral("BATCH"));
+}
+
+bool BatchUnit::Load_Silo_State(int tabHeight) {
+    const bool result = Build_Silo_Lines();
+    if (result)
+        Relayout_Silo_Lines(tabHeight);
+    Finish_Silo_Lines();
+    return result;
+}
+
+void BatchUnit::Clear_Silo_State() {
+    for (auto& s : Silos)
+        s.reset();
+    No_Of_Silos = 0;
+}
+
+void BatchUnit::Save_Qnt_To_Current_Batch() {
+    for (int i = 1; i <= No_Of_Silos; ++i) {
+        TSilo_Obj* s = Silos[size_t(i)].get();
+        if (!s)
+            continue;
+        s->Qnt_Total_req = s->Qnt_Total = s->Qnt_Target_total = s->Qnt_Req = s->Qnt_Actual = 0;
+        for (int b = 1; b <= kMaxBatches; ++b) {
+            s->Qnt_Total_req += s->S_Batch_req[size_t(b)];
+            s->Qnt_Total += s->s_Batch_qnt[size_t(b)];
+            s->Qnt_Target_total += s->s_Batch_Target[size_t(b)];
+            if (b >= last_batch_started) {
+                s->Qnt_Req += s->S_Batch_req[size_t(b)];
+                s->Qnt_Actual += s->s_Batch_qnt[size_t(b)];
+            }
+        }
+        s->Req_Text = Unit_Num_Text(Round_By_Size(s->Qnt_Req));
+        s->Diff_Text = Unit_Num_Text(Round_By_Size(s->Qnt_Actual - s->Qnt_Req));
+        s->Actual_Text = Unit_Num_Text(Round_By_Size(s->Qnt_Actual));
+        s->Gauge = s->Qnt_Req > 0 ? truncInt(s->Qnt_Actual / s->Qnt_Req * 100) : kGaugeMax;
+    }
+    Show_Silo_Lines();
+}
+
+void BatchUnit::Write_Qnt(int param_silo_num, int Target_qnt, int Actual_qnt) {
+    const QDateTime now = Now().toQDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    BatchQntRow row;
+    row.plant = Bu_Plant;
+    row.docketNumber = -(d.year() * 10000 + d.month() * 100 + d.day());
+    row.batchId = -(t.hour() * 10000 + t.minute() * 100 + t.second());
+    row.silo = Bu_Num * 100000 + param_silo_num;
+    row.target = Target_qnt;
+    row.actual = Actual_qnt;
+    QString error;
+    if (!Run_Tolerated([&] { Insert_Batch_Qnt(row); }, 0, &error))
+        Log_Err(QStringLiteral("Write_Qnt: unit %1 silo %2 not saved: %3")
+                    .arg(Bu_Num)
+                    .arg(param_silo_num)
+                    .arg(error),
+                kLogPlainError);
+}
+
+bool BatchUnit::On_Show() {
+    if (bu_Status != 0)
+        return false;
+    if (Shd_Temp_No > 0) {
+        Mark_Request_Taken(Shd_Temp_Disp, Shd_Temp_No);
+        Write_Log(QStringLiteral("do_on_show: Shd_Temp_No=") + QString::number(Shd_Temp_No),
+                  QStringLiteral("ZOLT"));
+    }
+    return true;
+}
+
+// --- database interface and end of production
+
+namespace {
+
+const QString kZolt = QStringLiteral("ZOLT");
+const QString kBatch = QStringLiteral("BATCH");
+// The counter of docket numbers.
+constexpr int kDocketCounter = 11;
+constexpr int kCounterOutOfStep = 170829;
+constexpr int kDocketNotFound = 10023;
+constexpr int kNegativeAddition = 2502;
+// Status 9999 and above from a controller ends production.
+constexpr int kProductionEnd = RequestStatus::WeighedOnExitOnly;
+constexpr int kProduced = 10000;
+
+int intField(TQZRZQQuery& q, const char* name) {
+    return int(q.FieldByName(QLatin1String(name)).AsInteger());
+}
+double realField(TQZRZQQuery& q, const char* name) {
+    return q.FieldByName(QLatin1String(name)).AsFloat();
+}
+QString textField(TQZRZQQuery& q, const char* name) {
+    return q.FieldByName(QLatin1String(name)).AsString();
+}
+
+std::unique_ptr<TQZRZQQuery> openRequest(int dispatcher, int number) {
+    return Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+                    {{"D", dispatcher}, {"N", number}});
+}
+
+} // namespace
+
+// --- the silo lines, as the logic alone keeps them
+
+bool BatchUnit::Load_silos() {
+    return Load_Silo_State(Tab_Height());
+}
+
+void BatchUnit::Clear_silos() {
+    Clear_Silo_State();
+}
+
+void BatchUnit::clear_error_status() {
+    error_code = 0;
+    Controller_error_code = 0;
+    error_desc.clear();
+    Error_Cleared();
+    Write_Log(QStringLiteral("Clear error status : Load#") + QString::number(Shd_Temp_No), kBatch);
+}
+
+// --- database interface
+
+QString BatchUnit::Kelvane_Interface() {
+    auto q =
+        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_REQ_PLANT = :P and SDT_PROD_UNIT = :U "
+                                "order by SDT_DISPATCHER, SDT_DATE"),
+                 {{"P", Bu_Plant}, {"U", Bu_Num}});
+    if (q->IsEmpty())
+        return {};
+    if (q->RecordCount() > 1)
+        Write_Log(QStringLiteral("Kelvane_Interface WARNING: ") + QString::number(q->RecordCount()), kZolt);
+    q->First();
+    Shd_Temp_Disp = intField(*q, "SDT_DISPATCHER");
+    Shd_Temp_No = intField(*q, "SDT_DATE");
+    Bu_Shd_number = intField(*q, "SDT_SHD_NUM");
+    bu_shd_plant = intField(*q, "SDT_SHD_PLANT");
+    const int status = intField(*q, "SDT_STATUS");
+    const auto docketBuilt = [&q] {
+        return textField(*q, "SDT_SHD_CREATED").toUpper() == QLatin1String("T");
+    };
+    const QString request = QString::number(Shd_Temp_No);
+
+    if (status == 1) {
+        Kelvane_Start(*q);
+        return QStringLiteral("Start Kelvane Production on Req#") + request;
+    }
+    if (status == 100) {
+        if (docketBuilt() || intField(*q, "SDT_SHD_NUM") != 0)
+            return {};
+        Kelvane_Prepare_shd_temp(*q);
+        return QStringLiteral("Received Discharge From Kelvane, Req# ") + request +
+               QStringLiteral(" -> Ticket# ") + QString::number(Bu_Shd_number);
+    }
+    if (status < kProductionEnd)
+        return {};
+
+    // Ended by the controller with its error flag: produced, the docket still to be built. Once the
+    // docket is built the row is not marked unbuilt again, or the docket step would build it twice.
+    if (intField(*q, "SDT_ERR_CODE") == 1 && !docketBuilt()) {
+        Mark_Request_Produced(Shd_Temp_Disp, Shd_Temp_No, kProduced, Now(), -(Bu_Num * 10000 + Bu_terminal),
+                              -Bu_Num, true);
+        q = openRequest(Shd_Temp_Disp, Shd_Temp_No);
+        if (q->IsEmpty())
+            return {};
+    }
+    if (!docketBuilt() && intField(*q, "SDT_SHD_NUM") == 0) {
+        // The docket step builds the docket later in this cycle; the end follows in the next.
+        Kelvane_Prepare_shd_temp(*q);
+        return QStringLiteral("Build Ticket from Req# ") + request + QStringLiteral(" -> Ticket# ") +
+               QString::number(Bu_Shd_number);
+    }
+    // The request is ended once, and only after its docket exists: the docket step needs the row.
+    if (!docketBuilt())
+        return {};
+    if (Bu_Type == 11) {
+        Kelvane_End_prod();
+        return QStringLiteral("Received Production End from Kelvane on Ticket# ") +
+               QString::number(Bu_Shd_number);
+    }
+    // Any other unit's End_Prod stored the load already: only the row goes.
+    Delete_Produced_Request(Shd_Temp_Disp, Shd_Temp_No);
+    Write_Log(QStringLiteral("Kelvane_Interface: Req#") + request +
+                  QStringLiteral(" deleted after its docket ") + QString::number(Bu_Shd_number),
+              kZolt);
+    return {};
+}
+
+void BatchUnit::applyTechAdditions(int unitNumber, DateTime bookDate, bool saveModif, double prodQnt,
+                                   int customer, int site) {
+    auto q = Open_Sql(QStringLiteral("select * from XQ_TECH_ADD where TCA_PLANT = :P and TCA_BU_NUMBER = :U "
+                                     "and TCA_START_DATE <= :HI and TCA_START_DATE >= :LO"),
+                      {{"P", Bu_Plant},
+                       {"U", unitNumber},
+                       {"HI", bookDate.days() + 0.0001},
+                       {"LO", bookDate.days() - 0.0001}});
+    std::unique_ptr<TDm_additions> frames;
+    const bool siteFilter = appContext().Tech_Add_Site_Installed;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int type = intField(*q, "TCA_ADDITION_TYPE");
+        if (type <= 0)
+            continue;
+        const double to = realField(*q, "TCA_PROD_QTY_TO");
+        if (!(to <= 0 || (realField(*q, "TCA_PROD_QTY_FROM") <= prodQnt && prodQnt <= to)))
+            continue;
+        const int period = intField(*q, "TCA_PERIOD_CODE");
+        if (period >= 1) {
+            if (!frames)
+                frames = std::make_unique<TDm_additions>();
+            if (frames->get_time_frame(period, Now()) <= 0)
+                continue;
+        }
+        if (siteFilter) {
+            const int cust = intField(*q, "TCA_CUST_CODE");
+            if (!(cust < 0 || (cust == customer && intField(*q, "TCA_SITE") == site)))
+                continue;
+        }
+        int book = 0;
+        Get_Val_Fld_Int(3205, type, QStringLiteral("OPERATION_BOOK_NUMBER"), book);
+        if (book <= 0)
+            continue;
+        double factor = realField(*q, "TCA_QNT");
+        if (factor == 0)
+            factor = 1;
+        Ticket->Modify_book(book, factor, false, saveModif);
+    }
+}
+
+void BatchUnit::Kelvane_Start(TQZRZQQuery& r) {
+    Show_Shd_Num(QStringLiteral("T-") + QString::number(Shd_Temp_No));
+    if (!Ticket)
+        Ticket = std::make_unique<BatchCard>();
+    Ticket->clearLines();
+    double trim = realField(r, "SDT_TRIM_WATER");
+    const double ratio = realField(r, "SDT_PROD_TRIM_WATER_RATIO");
+    if (ratio > 0)
+        trim = ratio * trim;
+    BatchCard& card = *Ticket;
+    const DateTime now = Now();
+    card.Calc_datetime = now;
+    card.Cust_code = 0;
+    card.Job_site_code = 0;
+    card.Item_Code = textField(r, "SDT_ITEM_PROD");
+    card.Mix_Plant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_PLANT"), 0, true);
+    card.Mix_Batch_Unit = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_BATCH_UNIT"), 0, true);
+    card.Prod_qnt = realField(r, "SDT_QNT_PROD");
+    card.Trim_water_per_unit = trim;
+    card.Date_time = intField(r, "SDT_DATE");
+    card.Plant_no = intField(r, "SDT_DISPATCHER");
+    card.Order_plant = intField(r, "SDT_ORDER_PLANT");
+    card.Order_num = intField(r, "SDT_ORDER_NO");
+    card.Batch_book = intField(r, "SDT_BATCH_BOOK");
+    DateTime bookDate;
+    if (card.Batch_book <= 0) {
+        bookDate = now;
+        card.Batch_book = Get_Plant_Batch_Book(Bu_Plant, bookDate);
+    }
+    card.Returned_Shd_Qnt = realField(r, "SDT_RET_QNT");
+    card.Returned_From_shd_No = intField(r, "SDT_RET_SHD_NO");
+    card.Returned_From_shd_Plant = intField(r, "SDT_RET_SHD_PLANT");
+    const int customer = intField(r, "SDT_CUST_CODE");
+    const int site = intField(r, "SDT_SITE");
+
+    bool negativeCode = false;
+    int status = 0;
+    QString message;
+    {
+        DbTransaction tx;
+        int error = card.Calc_qnt();
+        if (error == 0) {
+            if (bookDate.days() > 0)
+                applyTechAdditions(0, bookDate, false, card.Prod_qnt, customer, site);
+            auto adds = Open_Sql(
+                QStringLiteral("select * from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and "
+                               "SDAT_DATETIME = :N and SDAT_MANUAL = 0 order by SDAT_TYPE, SDAT_CODE"),
+                {{"D", card.Plant_no}, {"N", card.Date_time}});
+            for (adds->First(); !adds->Eof(); adds->Next()) {
+                const QString type = textField(*adds, "SDAT_TYPE").toUpper();
+                const int code = intField(*adds, "SDAT_CODE");
+                const int table = type == QLatin1String("C") ? 3203 : type == QLatin1String("T") ? 3205 : 0;
+                if (type == QLatin1String("C") && code < 0) {
+                    negativeCode = true;
+                    Log_Zolt(
+                        QStringLiteral("The code of the customer addition is negative, SDAT_DATETIME = ") +
+                            QString::number(card.Date_time) + QStringLiteral(", SDAT_CODE = ") +
+                            QString::number(code),
+                        kNegativeAddition);
+                }
+                if (table == 0 || code <= 0)
+                    continue;
+                int book = 0;
+                Get_Val_Fld_Int(table, code, QStringLiteral("OPERATION_BOOK_NUMBER"), book);
+                if (book <= 0)
+                    continue;
+                double factor = realField(*adds, "SDAT_QNT");
+                if (factor == 0)
+                    factor = 1;
+                card.Modify_book(book, factor, type == QLatin1String("C"), false);
+            }
+            applyTechAdditions(Bu_Num, bookDate, true, card.Prod_qnt, customer, site);
+            card.Calc_Returned_Qnt();
+            auto silos = Open_Sql(
+                QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT "
+                               "and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_RAW_MAT_PERCENT > 0 "
+                               "and BUS_PLANT = :P and BUS_BU_NUMBER = :U order by BUS_NUM"),
+                {{"P", Bu_Plant}, {"U", Bu_Num}});
+            for (silos->First(); !silos->Eof(); silos->Next()) {
+                const int book = intField(*silos, "PHS_ADJ_OPER_BOOK");
+                if (card.get_index_of_batched_RM(intField(*silos, "PHS_RAW_MAT_CODE")) < 0 || book <= 0)
+                    continue;
+                card.Modify_book(book,
+                                 realField(*silos, "PHS_ADJ_OPER_QNT") *
+                                     intField(*silos, "BUS_RAW_MAT_PERCENT") / 100,
+                                 false, false);
+            }
+            if (negativeCode || card.build_for_bu(Bu_Plant, Bu_Num, message) != 0) {
+                error = 999;
+                status = 0;
+                Clear_Unit_Silo_Requests(Bu_Plant, Bu_Num);
+            } else {
+                error = 0;
+                card.calc_total_qnt(false, true);
+                card.send_to_bu(Bu_Plant, Bu_Num);
+                Clear_silos();
+                Load_silos();
+                status = RequestStatus::TakenByPlant;
+            }
+        }
+        Write_Preparation_Result(Shd_Temp_Disp, Shd_Temp_No, card.Batch_book, now, status, error,
+                                 card.D_Method_code, message);
+        tx.commit();
+    }
+    Write_Log(QStringLiteral("Kelvane_Start: set SDT_STATUS=") + QString::number(status), kZolt);
+    if (negativeCode)
+        Show_Msg(Translate_Word(QStringLiteral("The code of the customer addition is negative")));
+}
+
+int BatchUnit::takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const {
+    int branch = 0, company = 0;
+    Get_Factory_Branch(customer, branch, company);
+    if (company == 0)
+        company = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("COMPANY"), 0, true);
+    int printer = 0, groupType = 0;
+    plant = Bu_Plant;
+    Get_Plant_Mapping(Bu_Plant, company, item, printer, groupType, plant);
+    const qint64 previous = Get_Counter(plant, kDocketCounter);
+    int number = int(Next_Counter(plant, kDocketCounter));
+    if (number < 1)
+        number = 1;
+    if (number > 1 && number != previous + 1)
+        Log_Err(who + QStringLiteral(": inc_counter ERROR: ") + QString::number(previous + 1) +
+                    QLatin1Char(' ') + QString::number(number),
+                kCounterOutOfStep);
+    return number;
+}
+
+void BatchUnit::Kelvane_Prepare_shd_temp(TQZRZQQuery& r) {
+    {
+        DbTransaction tx;
+        Bu_Shd_number =
+            takeDocketNumber(QStringLiteral("Kelvane_Prepare_shd_temp"), intField(r, "SDT_CUST_CODE"),
+                             textField(r, "SDT_ITEM"), bu_shd_plant);
+        Set_Request_Docket(Shd_Temp_Disp, Shd_Temp_No, bu_shd_plant, Bu_Shd_number);
+        tx.commit();
+    }
+    Write_Log(QStringLiteral("Kelvane_Prepare_shd_temp: Set SDT_SHD_NUM= ") + QString::number(Bu_Shd_number) +
+                  QStringLiteral(" on Req#") + QString::number(Shd_Temp_Disp) +
+                  QStringLiteral("\\SDT_DATE=") + QString::number(Shd_Temp_No),
+              kZolt);
+    Show_Shd_Num(QString::number(Bu_Shd_number));
+}
+
+void BatchUnit::Kelvane_Save_Returned_Qnt() {
+    auto q = Open_Sql(
+        QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = :P and BUS_BU_NUMBER = :U "
+                       "and BUS_PHISICAL_SILO_NUM = PHS_NUM and PHS_PLANT = BUS_PLANT "
+                       "and BUS_RET_QTY_REAL > 0 order by BUS_NUM"),
+        {{"P", Bu_Plant}, {"U", Bu_Num}});
+    Write_Log(QStringLiteral("save_Returned_qnt: ") + QString::number(q->RecordCount()) +
+                  QStringLiteral(" materials for ") + QString::number(Bu_Shd_number),
+              kZolt);
+    for (q->First(); !q->Eof(); q->Next()) {
+        DocketUseRow row;
+        row.plant = bu_shd_plant;
+        row.number = Bu_Shd_number;
+        row.rawMat = intField(*q, "PHS_RAW_MAT_CODE");
+        row.silo = -intField(*q, "PHS_NUM"); // a negative silo marks returned concrete
+        row.real = double(Trunc_Exact(realField(*q, "BUS_RET_QTY_REAL")));
+        Insert_Docket_Use(row);
+    }
+}
+
+void BatchUnit::Kelvane_End_prod() {
+    Write_Log(QStringLiteral("Kelvane_End_prod: SHD_NUMBER=") + QString::number(Bu_Shd_number) +
+                  QStringLiteral(", SDT_DISPATCHER=") + QString::number(Shd_Temp_Disp) +
+                  QStringLiteral(", SDT_DATE=") + QString::number(Shd_Temp_No),
+              kZolt);
+    DbTransaction tx;
+    save_qnt(bu_shd_plant, Bu_Shd_number);
+    Kelvane_Save_Returned_Qnt();
+    Delete_Produced_Request(Shd_Temp_Disp, Shd_Temp_No);
+    End_Docket_Production(bu_shd_plant, Bu_Shd_number, Now());
+    tx.commit();
+}
+
+// --- end of production
+
+void BatchUnit::siloTotals(TSilo_Obj& s, bool withTarget) const {
+    s.Qnt_Total_req = 0;
+    s.Qnt_Total = 0;
+    s.Humidity_percent = 0;
+    if (withTarget)
+        s.Qnt_Target = 0;
+    else
+        s.Qnt_Target_total = 0;
+    int counted = 0;
+    for (int b = 1; b <= kMaxBatches; ++b) {
+        if (Batch_id[size_t(b)] < 1)
+            continue;
+        ++counted;
+        s.Qnt_Total_req += s.S_Batch_req[size_t(b)];
+        s.Qnt_Total += s.s_Batch_qnt[size_t(b)];
+        s.Humidity_percent += int(Trunc_Exact(s.s_Batch_Moisture[size_t(b)] * 100));
+        if (withTarget)
+            s.Qnt_Target += s.s_Batch_Target[size_t(b)];
+    }
+    if (counted > 0)
+        s.Humidity_percent /= counted; // integer division: the average truncated
+}
+
+void BatchUnit::force_end() {
+    Write_Log(QStringLiteral("Force End: Load#") + QString::number(Shd_Temp_No), kBatch);
+    if (Ticket && Ticket->Prod_qnt > 0) {
+        const bool counted =
+            std::any_of(Batch_id.begin() + 1, Batch_id.end(), [](int id) { return id >= 1; });
+        for (int i = 1; i <= No_Of_Silos && i <= kMaxSiloLines; ++i) {
+            TSilo_Obj* s = Silos[size_t(i)].get();
+            if (!s)
+                continue;
+            s->Req_Unit_Text.clear();
+            s->Req_Text.clear();
+            s->Req_Unit_Editable = true;
+            s->Total_Text = Unit_Num_Text(s->Qnt_Total);
+            siloTotals(*s, false);
+            if (counted) {
+                Write_Log(QStringLiteral("UPD SILO for Load#") + QString::number(Shd_Temp_No) +
+                              QStringLiteral("Silo:") + QString::number(s->S_BU_Num) +
+                              QStringLiteral("Qty:") + Unit_Num_Text(s->Qnt_Total),
+                          kBatch);
+                UnitSiloTotals t;
+                t.actual = s->Qnt_Actual;
+                t.req = s->Qnt_Req;
+                t.actualTotal = s->Qnt_Total;
+                t.reqTotal = s->Qnt_Total_req;
+                t.humidityPercent = s->Humidity_percent;
+                Write_Unit_Silo_Totals(Bu_Plant, s->S_BU_Num, s->silo_Num, t);
+            }
+            s->Qnt_Req = 0;
+            s->Qnt_Actual = 0;
+        }
+    }
+    Show_Silo_Lines();
+    bu_Status = bu_Status / 10 * 10 + BuStage::EndOfLoad;
+    Enable_Buttons({Button::Start, Button::End_Prod, Button::Return_to_wait}, true);
+    Enable_Buttons({Button::Whgt, Button::Load, Button::Manual, Button::Force_end}, false);
+    Refresh_Lbl_Status();
+    // Without an operator nothing else ends the load: the plant server ends it here for every type.
+    const bool goOn = Bu_Virtual_production || Bu_Type == 2 ||
+                      ((Bu_Type == 1 || Bu_Type == 3) && !Allow_manual_additions) || Loaded_fromSrvr;
+    if (goOn)
+        End_Prod();
+}
+
+void BatchUnit::End_Prod() {
+    Enable_Buttons({Button::Start, Button::Whgt, Button::Load, Button::Manual, Button::Return_to_wait},
+                   false);
+    Write_Log(QStringLiteral("end_prod: Load#") + QString::number(Shd_Temp_No), kBatch);
+    clear_error_status();
+    const bool ulAutomatic = Bu_Type == 2 && !bu_Manual && !Bu_Virtual_production;
+    const bool weighOnExit = Ticket && Ticket->ITM_WEIGH_ON_EXIT;
+    const double prodQnt = Ticket ? Ticket->Prod_qnt : 0;
+    const int batcher = Current_User_Id();
+    {
+        DbTransaction tx;
+        if (!ulAutomatic) {
+            const int unitCode = Bu_Num * 10000 + Bu_terminal;
+            Mark_Request_Produced(Shd_Temp_Disp, Shd_Temp_No, weighOnExit ? kProductionEnd : kProduced, Now(),
+                                  Bu_Virtual_production ? -unitCode : unitCode, batcher, false);
+        }
+        if (prodQnt > 0) {
+            // The silos' values from the UL link's result record are the UL link's to give.
+            for (int i = 1; i <= kMaxSiloLines && !ulAutomatic; ++i) {
+                TSilo_Obj* s = Silos[size_t(i)].get();
+                if (!s)
+                    continue;
+                siloTotals(*s, true);
+                UnitSiloTotals t;
+                t.actualTotal = Round_By_Size(s->Qnt_Total);
+                t.reqTotal = Round_By_Size(s->Qnt_Total_req);
+                t.req = Round_By_Size(s->Qnt_Req);
+                t.actual = s->Qnt_Actual;
+                t.withTargets = true;
+                t.target = Round_By_Size(s->Qnt_Target);
+                t.targetTotal = Round_By_Size(s->Qnt_Target_total);
+                t.humidityPercent = s->Humidity_percent;
+                Write_Unit_Silo_Totals(Bu_Plant, s->S_BU_Num, s->silo_Num, t);
+            }
+            save_qnt(bu_shd_plant, Bu_Shd_number);
+            if (Bu_Shd_number < 1)
+                Ticket->save_Returned_qnt(-Shd_Temp_Disp, -Shd_Temp_No);
+            else
+                Ticket->save_Returned_qnt(bu_shd_plant, Bu_Shd_number);
+            const bool byRequest = Bu_Shd_number == 0;
+            for (int b = 1; b <= bu_Status / 10 && b <= kMaxBatches; ++b)
+                for (int c = 1; c <= No_Of_Channels; ++c) {
+                    const TBu_Channel* ch = Channels[size_t(c)].get();
+                    if (!ch || ch->Channel_Actual_qnt[size_t(b)] <= 0)
+                        continue;
+                    BatchScaleRow row;
+                    row.plant = byRequest ? -Shd_Temp_Disp : bu_shd_plant;
+                    row.docketNumber = byRequest ? -Shd_Temp_No : Bu_Shd_number;
+                    row.batchId = b;
+                    row.scale = c;
+                    row.tareStart = ch->Channel_Tare_start[size_t(b)];
+                    row.tareEnd = ch->Channel_Tare_end[size_t(b)];
+                    row.actual = ch->Channel_Actual_qnt[size_t(b)];
+                    Run_Tolerated([&] { Insert_Batch_Scale_Qnt(row); });
+                }
+        }
+        if (!weighOnExit)
+            Prepare_SHD_TEMP(bu_shd_plant, Bu_Shd_number,
+                             Bu_Type == 2 || Bu_Virtual_production ? kProduced : 0);
+        tx.commit();
+    }
+    // The docket step of this or another plant program may build the docket meanwhile.
+    bool found = false;
+    for (int retry = 0;; ++retry) {
+        auto q = Open_Sql(
+            QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+            {{"P", bu_shd_plant}, {"N", Bu_Shd_number}});
+        found = !q->IsEmpty();
+        if (found || retry >= 10)
+            break;
+        Plant_Sleep(1000);
+    }
+    {
+        DbTransaction tx;
+        if (!found)
+            Log_Err(QStringLiteral("Ticker Not found after production end:") + QString::number(Bu_Shd_number),
+                    kDocketNotFound);
+        else
+            End_Docket_Production(bu_shd_plant, Bu_Shd_number, Now(), batcher,
+                                  Bu_Virtual_production ? -Bu_Num : Bu_Num);
+        Delete_Stored_Card(Shd_Temp_Disp, Shd_Temp_No);
+        tx.commit();
+    }
+    Shd_Temp_Disp = 0;
+    Shd_Temp_No = 0;
+    if (Ticket)
+        Ticket->close(false);
+    bu_Status = 0;
+    heartbeat_timer = -1;
+    Bu_Virtual_production = false;
+    Show_First_Page();
+    Enable_Buttons({Button::Force_end, Button::End_Prod}, false);
+    Start_First_Time = true;
+    last_batch_started = 0;
+    last_batch_started_manualy = 0;
+}
+
+void BatchUnit::Return_to_wait() {
+    if (appContext().sink().ask(
+            Translate_Word(QStringLiteral("Are you Sure ? By Confiming This Message All Data Will Be Lost.")),
+            MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
+        return;
+    Enable_Buttons({Button::Start, Button::Whgt, Button::Load, Button::Manual, Button::Return_to_wait},
+                   false);
+    Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No);
+    Bu_Virtual_production = false;
+    // The controller's reset ("R") and the UL link's cancel ("T006") are the links' to send.
+    Shd_Temp_Disp = Shd_Temp_No = bu_shd_plant = Bu_Shd_number = bu_Status = error_code = 0;
+    error_desc.clear();
+    Start_First_Time = true;
+    Error_Cleared();
+    Show_First_Page();
+}
+
+void BatchUnit::Prepare_SHD_TEMP(int& shd_plant, int& shd_number, int New_sdt_status_prm) {
+    auto r = openRequest(Shd_Temp_Disp, Shd_Temp_No);
+    if (r->IsEmpty()) {
+        shd_plant = 0;
+        shd_number = 0;
+        return;
+    }
+    shd_number = intField(*r, "SDT_SHD_NUM");
+    shd_plant = intField(*r, "SDT_SHD_PLANT");
+    if (shd_number != 0)
+        return;
+    DbTransaction tx;
+    shd_number = takeDocketNumber(QStringLiteral("Prepare_SHD_TEMP"), intField(*r, "SDT_CUST_CODE"),
+                                  textField(*r, "SDT_ITEM"), shd_plant);
+    RequestDocketNumber v;
+    v.docketPlant = shd_plant;
+    v.docketNumber = shd_number;
+    v.status = New_sdt_status_prm;
+    if (Ticket) {
+        v.truckNo = Ticket->Truck_No;
+        v.truckId = Ticket->Truck_id;
+        v.driverCode = Ticket->Driver_id;
+        v.driverName = Ticket->Driver_name;
+        v.transporter = Ticket->Transporter;
+    }
+    v.batcher = Current_User_Id();
+    v.physicalNum = bu_Manual ? 999999999 : Bu_Virtual_production ? -1 : 0;
+    Take_Request_Docket_Number(Shd_Temp_Disp, Shd_Temp_No, v);
+    Rekey_Production_Rows(-Shd_Temp_Disp, -Shd_Temp_No, shd_plant, shd_number);
+    Rekey_Docket_Use(-Shd_Temp_Disp, -Shd_Temp_No, shd_plant, shd_number);
+    tx.commit();
+    Write_Log(QStringLiteral("Prepare_SHD_TEMP: Set SDT_SHD_NUM= ") + QString::number(shd_number) +
+                  QStringLiteral(" on Req#") + QString::number(Shd_Temp_No),
+              kZolt);
+    Write_Log(New_sdt_status_prm != 0
+                  ? QStringLiteral("Prepare_SHD_TEMP: set SDT_STATUS=") + QString::number(New_sdt_status_prm)
+                  : QStringLiteral("Prepare_SHD_TEMP: set SDT_STATUS=SDT_STATUS+100"),
+              kZolt);
+}
+
+void BatchUnit::save_qnt(int shd_plant, int shd_number) {
+    DateTime docketDate = Now();
+    {
+        auto d = Open_Sql(
+            QStringLiteral("select SHD_DATE from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+            {{"P", shd_plant}, {"N", shd_number}});
+        if (d->RecordCount() == 1)
+            docketDate = DateTime(d->Fields(0).AsFloat());
+    }
+    const bool byRequest = (Ticket && Ticket->ITM_WEIGH_ON_EXIT) || shd_number == 0;
+    const int keyPlant = byRequest ? -Shd_Temp_Disp : shd_plant;
+    const int keyNumber = byRequest ? -Shd_Temp_No : shd_number;
+
+    if (Enable_Batchs)
+        for (int j = 1; j <= kMaxBatches; ++j) {
+            if (Batch_id[size_t(j)] <= 0)
+                continue;
+            for (int i = 1; i <= No_Of_Silos && i <= kMaxSiloLines; ++i) {
+                const TSilo_Obj* s = Silos[size_t(i)].get();
+                if (!s || !(s->S_Batch_req[size_t(j)] > 0 || s->s_Batch_Target[size_t(j)] > 0 ||
+                            s->s_Batch_qnt[size_t(j)] > 0))
+                    continue;
+                BatchQntRow row;
+                row.plant = keyPlant;
+                row.docketNumber = keyNumber;
+                row.batchId = Batch_id[size_t(j)];
+                row.silo = s->silo_Num;
+                row.rawMat = s->Raw_MAt;
+                row.requested = Round_By(QStringLiteral("R"), s->S_Batch_req[size_t(j)], 0.1);
+                row.target = Round_By(QStringLiteral("R"), s->s_Batch_Target[size_t(j)], 0.1);
+                row.actual = Round_By(QStringLiteral("R"), s->s_Batch_qnt[size_t(j)], 0.1);
+                row.moisture = Round_By(QStringLiteral("R"), s->s_Batch_Moisture[size_t(j)], 0.01);
+                Run_Tolerated([&] { Insert_Batch_Qnt(row); });
+            }
+        }
+
+    // The moisture is the average of the silos' whole hundredths, truncated as integer averaging does.
+    auto q = Open_Sql(
+        QStringLiteral("select sum(BUS_ACTUAL_QNT_TOTAL) as ACTUAL_QNT, sum(BUS_REQ_QNT_TOTAL) as REQ_QNT, "
+                       "sum(BUS_BASE_REQ_QNT) as BASE_REQ_QNT, sum(BUS_TARGET_QNT_TOTAL) as TARGET_QNT, "
+                       "sum(BUS_HUMIDITY_PERCENT) as HUM_SUM, count(BUS_HUMIDITY_PERCENT) as HUM_COUNT, "
+                       "PHS_NUM, PHS_RAW_MAT_CODE from XQ_BU_SILOS, XQ_PHIS_SILOS "
+                       "where BUS_PLANT = :P and BUS_BU_NUMBER = :U and BUS_PHISICAL_SILO_NUM = PHS_NUM "
+                       "and PHS_PLANT = BUS_PLANT and (BUS_REQ_QNT > 0 or BUS_ACTUAL_QNT > 0 or "
+                       "BUS_BASE_REQ_QNT > 0 or BUS_ACTUAL_QNT_TOTAL > 0) and BUS_RAW_MAT_PERCENT >= 0 "
+                       "group by PHS_NUM, PHS_RAW_MAT_CODE order by PHS_NUM, PHS_RAW_MAT_CODE"),
+        {{"P", Bu_Plant}, {"U", Bu_Num}});
+    Write_Log(QStringLiteral("save_qnt: ") + QString::number(q->RecordCount()) +
+                  QStringLiteral(" materials for ") + QString::number(shd_number),
+              kZolt);
+    const int tranNo = Usage_Tran_No(docketDate, Bu_Plant);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int silo = intField(*q, "PHS_NUM");
+        const int rawMat = intField(*q, "PHS_RAW_MAT_CODE");
+        const double actual = realField(*q, "ACTUAL_QNT");
+        const int humCount = intField(*q, "HUM_COUNT");
+        const double moisture =
+            humCount > 0 ? double(Trunc_Exact(realField(*q, "HUM_SUM")) / humCount) / 100.0 : 0;
+        DocketUseRow row;
+        row.plant = keyPlant;
+        row.number = keyNumber;
+        row.rawMat = rawMat;
+        row.silo = silo;
+        row.req = Round_By_Size(realField(*q, "REQ_QNT"));
+        row.real = Round_By_Size(actual);
+        row.base = Round_By_Size(realField(*q, "BASE_REQ_QNT"));
+        row.target = Round_By_Size(realField(*q, "TARGET_QNT"));
+        row.moisture = Round_By_Size(moisture);
+        if (!Run_Tolerated([&] { Insert_Docket_Use(row); }))
+            continue; // no row, no posting
+
+        qint64 mult = 0, div = 0;
+        for (int i = 1; i <= No_Of_Silos && i <= kMaxSiloLines; ++i)
+            if (const TSilo_Obj* s = Silos[size_t(i)].get(); s && s->Raw_MAt == rawMat) {
+                mult = s->Stock_Mult;
+                div = s->Stock_div;
+            }
+        if (mult == 0 && div == 0) {
+            auto rm = Open_Sql(
+                QStringLiteral(
+                    "select RM_USAGE_FACTOR_M, RM_USAGE_FACTOR_D from XQ_RAW_MAT where RM_CODE = :R"),
+                {{"R", rawMat}});
+            if (!rm->IsEmpty()) {
+                mult = Delphi_Round(rm->Fields(0).AsFloat());
+                div = Delphi_Round(rm->Fields(1).AsFloat());
+            }
+        }
+        if (mult == 0)
+            mult = 1;
+        if (div == 0)
+            div = 1;
+        const double use = double(mult) * actual / double(div);
+        const int line = -silo;
+        auto tran =
+            Open_Sql(QStringLiteral("select STTR_DATETIME_FROM from XQ_STOCK_TRAN where STTR_TYPE = 0 and "
+                                    "STTR_RCV_PLANT = :P and STTR_TRANSACTION_NO = :N and STTR_LINE_NO = :L"),
+                     {{"P", Bu_Plant}, {"N", tranNo}, {"L", line}});
+        if (!tran->IsEmpty()) {
+            const DateTime from(tran->Fields(0).AsFloat());
+            Add_Use_To_Stock_Line(Bu_Plant, tranNo, line, use, docketDate.addDays(0.001));
+            Set_Silo_Last_Prod_To_Inv(Bu_Plant, silo, docketDate);
+            if (!Plant().settings.New_Inventory)
+                continue;
+            auto inv = Open_Sql(
+                QStringLiteral("select INV_DATE_TIME from XQ_INVENTORY where INV_PLANT_NUMBER = :P and "
+                               "INV_SILO_NUMBER = :S order by INV_DATE_TIME desc"),
+                {{"P", Bu_Plant}, {"S", silo}});
+            const DateTime counted = inv->IsEmpty() ? DateTime() : DateTime(inv->Fields(0).AsFloat());
+            if (inv->IsEmpty() || counted.days() < Now().datePart().days())
+                continue;
+            auto after = Open_Sql(
+                QStringLiteral("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 0 and "
+                               "STTR_RCV_PLANT = :P and STTR_TRANSACTION_NO = :N and STTR_LINE_NO = :L "
+                               "and STTR_DATETIME_FROM >= :I"),
+                {{"P", Bu_Plant}, {"N", tranNo}, {"L", line}, {"I", counted.days()}});
+            if (after->Fields(0).AsInteger() > 0)
+                continue;
+            // Re-post the day's use around the inventory count.
+            Post_Usage_To_Stock_Tran(Bu_Plant, silo, rawMat, 0, counted.addDays(-0.00001), from);
+            Plant_Sleep(1000);
+            Post_Usage_To_Stock_Tran(Bu_Plant, silo, rawMat, line, docketDate.addDays(0.00001),
+                                     counted.addDays(0.00001));
+        } else {
+            auto last = Open_Sql(
+                QStringLiteral("select max(STTR_DATETIME) from XQ_STOCK_TRAN where STTR_TYPE = 0 and "
+                               "STTR_RCV_PLANT = :P and STTR_SILO_NO = :S and STTR_RAW_MAT_CODE = :R "
+                               "and STTR_DATETIME < :D"),
+                {{"P", Bu_Plant}, {"S", silo}, {"R", rawMat}, {"D", docketDate.days()}});
+            const DateTime start(last->Fields(0).AsFloat());
+            Insert_Use_Stock_Line(Bu_Plant, tranNo, line, silo, rawMat, docketDate.addDays(0.001), start,
+                                  use);
+            Set_Silo_Last_Prod_To_Inv(Bu_Plant, silo, docketDate);
+        }
+    }
+}

@@ -1,0 +1,294 @@
+#pragma once
+// A batch unit's whole state, apart from its widgets: its settings from XQ_BATCH_UNITS and its trailer
+// record, the current load request and its batch card, the weighing channels and the silo lines of the
+// load, and the stage (bu_Status, plant/batchunit/unit_status.h). What the tab shows is decided here
+// (counts, positions, heights, texts, gauge values); the tab (plant/forms/batch_unit_tab.h) only
+// applies it to its controls, so tests drive a unit without a window.
+//
+// Channels and silo lines are kept in 1-based places, as the controllers and the link code count them:
+// Channels[1..10], Silos[1..30]; an empty place is null.
+
+#include "core/types/datetime.h"
+#include "engines/batch_card.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <initializer_list>
+#include <memory>
+
+class BatchUnit;
+class TQZRZQQuery;
+
+inline constexpr int kMaxChannels = 10;
+inline constexpr int kMaxSiloLines = 30;
+inline constexpr int kMaxBatches = 20;
+// The channel value table of a unit that names none.
+inline constexpr int kDefaultChannelTable = 3570;
+
+// Per-batch values, 1-based (entry 0 unused).
+using BatchReals = std::array<double, kMaxBatches + 1>;
+using BatchInts = std::array<int, kMaxBatches + 1>;
+
+// The gauge's maximum: a full bar.
+inline constexpr int kGaugeMax = 100;
+
+// One silo line of the current load.
+class TSilo_Obj {
+public:
+    int silo_Num = 0;
+    QString silo_desc;
+    int Phis_silo_num = 0;
+    int Silo_Serial = 0;
+    int Silo_chn_serail = 0;
+    int S_Channel_num = 0;
+    int S_Channel_Serial = 0;
+    int S_BU_Num = 0, S_Bu_Serial = 0;
+    int S_Bu_Logical_Num = 0;
+    int Raw_MAt = 0;
+    QChar Raw_MAt_type;
+    int W_order = 0;
+    int D_method = 0;
+    int Percent = 0;
+    bool Humidity_check = false;
+    int Humidity_percent = 0; // hundredths of a percent
+    double Qnt_Req = 0, Qnt_Base_req = 0, Qnt_Actual = 0, Qnt_Total = 0;
+    double Qnt_Target = 0, Qnt_Target_total = 0, Qnt_Total_req = 0, Qnt_on_fly = 0;
+    qint64 Stock_Mult = 1, Stock_div = 1;
+    qint64 S_Mult = 1, S_Div = 1;
+    BatchReals S_Batch_req{}, s_Batch_Target{}, s_Batch_qnt{}, s_Batch_Moisture{};
+    bool S_silo_active = false;
+    BatchUnit* S_Batch_unit_owner = nullptr;
+
+    // What the line shows: its caption (the raw material) and description panel, the texts of its
+    // edits and total label, the gauge (0..kGaugeMax; above the maximum when more than requested was
+    // weighed), and its place inside the channel's box.
+    QString Caption, Desc_Text;
+    QString Req_Unit_Text, Req_Text, Actual_Text = QStringLiteral("*"), Diff_Text = QStringLiteral("#"),
+                                     Moisture_Text, Total_Text;
+    int Gauge = 0;
+    int Top = 0, Height = 0;
+    // After a forced end the operator may correct the requested quantity per unit.
+    bool Req_Unit_Editable = false;
+
+    // The exit handlers of the line's edits: each takes what the operator typed.
+    void edt_actual_onexit(const QString& typed);
+    void edt_qnt_req_onexit(const QString& typed);
+    void edt_req_unit_onexit(const QString& typed);
+    void edt_moisture_onexit(const QString& typed);
+
+private:
+    double prodQnt() const;
+    void setGaugeByRequest(int whenNoRequest);
+};
+
+// One weighing channel of the unit.
+class TBu_Channel {
+public:
+    int Channel_Number = 0; // LINEID of the channel's value line
+    QString Caption;        // LINEID, a blank and the line's description
+    int Chn_Serial = 0;
+    int Configured_silos = 0; // XQ_BU_SILOS rows of the channel
+    int Num_of_silos_on_chn = 0;
+    int C_Bu_Num = 0, C_Bu_Serial = 0;
+    double chn_total_req = 0, chn_on_fly_qnt = 0;
+    BatchInts Channel_Tare_start{}, Channel_Tare_end{}, Channel_Actual_qnt{};
+    int Box_Height = 0;
+};
+
+// One line of a receive template of the file exchange.
+struct TSilo_Template_Obj {
+    QString Key_Str;
+    int silo_Num = 0;
+};
+
+// The link timer of a link type: its interval, whether the build starts it, and whether the type has
+// a handler at all.
+struct LinkTimerSetup {
+    int interval = 1000;
+    bool enabled = false;
+    bool hasHandler = false;
+};
+LinkTimerSetup Link_Timer_Setup(int linkType);
+
+// The number as the program writes numbers on screen.
+QString Unit_Num_Text(double value);
+
+class BatchUnit {
+public:
+    BatchUnit();
+    virtual ~BatchUnit();
+    BatchUnit(const BatchUnit&) = delete;
+    BatchUnit& operator=(const BatchUnit&) = delete;
+
+    // Set by the creator before the build.
+    bool Start_First_Time = true;
+    int Wdog_Timer = -1;
+    int heartbeat_timer = -1;
+    int Bu_Plant = 0;
+    int Bu_Type = 0;
+    int Bu_Num = 0;
+    int Bu_terminal = 0;
+    double Bu_Batch_size = 0;
+    int Bu_Serial = 0;
+    int Bu_Modif_Book = 0;
+    bool Check_truck_automatic = false;
+    bool Check_truck_manual = false;
+    bool SilentMode = false;
+
+    bool in_timer_operation = false;
+    QString BU_desc;
+    QString BU_plant_desc;
+    bool Bu_Virtual_production = false;
+    bool Loaded_fromSrvr = false;
+
+    // The stage: batch counter x 10 + stage digit (plant/batchunit/unit_status.h).
+    int bu_Status = 0;
+    int Bu_status_before_stop = 0;
+    int PhYsical_status = 0;
+    int last_batch_started = 0;
+    int last_batch_started_manualy = 0;
+    int File_status = 0;
+
+    // The current load request (Shd_Temp_No 0: none), its docket and its card.
+    int Shd_Temp_Disp = 0;
+    int Shd_Temp_No = 0;
+    int Shd_Ul_ticket_num = 0;
+    double Shd_expected_total_trip_time = 0;
+    int bu_shd_plant = 0, Bu_Shd_number = 0;
+    bool bu_Manual = false;
+    std::unique_ptr<BatchCard> Ticket;
+    BatchInts Batch_id{};
+    int Bu_wdog_counter = 0;
+
+    // Errors.
+    int error_code = 0;
+    int Controller_error_code = -1;
+    QString error_desc;
+    int Error_tbl = 0;
+    int Channel_tbl = kDefaultChannelTable;
+
+    // Link settings from the unit's trailer record.
+    bool Enable_Batchs = false, Scale_info = false, Allow_manual_additions = false;
+    int Send_tbl = -1;
+    QString Comm_dir, Send_Template, Send_FName, RCV_Template, RCV_FName, W_END_FNAME;
+    int RCV_FILE_TYPE = -1;
+    int Internal_id = -1;
+    QString bu_IP_Address;
+    int bu_IP_Port = -1, bu_Local_IP_Port = -1;
+    int bu_read_time_out = -1;
+    QString UL_ID;
+    QStringList Rcv_Buffer; // received IP messages (link type 1)
+    QString last_rcvd_msg_for_display;
+
+    // Channels and silo lines.
+    std::array<std::unique_ptr<TBu_Channel>, kMaxChannels + 1> Channels;
+    int No_Of_Channels = 0;
+    std::array<std::unique_ptr<TSilo_Obj>, kMaxSiloLines + 1> Silos;
+    int No_Of_Silos = 0;
+    int Silo_Height = 0;
+
+    // --- the build, in the steps the tab runs it
+
+    // Resets the stage and request, takes the description, channel and error tables from the unit's
+    // row, and creates the batch card.
+    void Start_Build(TQZRZQQuery& Qry_Batch_Unit);
+    // Reads the link settings of the unit's type from its trailer record: a missing record gives the
+    // defaults silently, a field missing from an existing record is reported.
+    void Read_Link_Settings();
+    // Counts the configured silos and reads the channels; false (with the message) when the unit has no
+    // silos, false when its channel table has no lines. tabHeight sizes the lines and boxes.
+    bool Build_Channels(int tabHeight);
+
+    int Count_Silos_In_Bu(int Plant_No, int Bu_No) const;
+    int Count_Silos_In_channel(int Channel_No) const;
+    // The 1-based silo line of the silo number, or (silo number 0) of the channel and logical number;
+    // 0 when none matches.
+    int get_silo_Inx(int silo_num_prm, int channel_num, int logical_silo) const;
+
+    // --- the silo lines of the load
+
+    // The top panel's texts of the load from the card.
+    QString Item_Desc_Text() const;
+    QString Driver_Truck_Text() const;
+    QString Qnt_Text() const;
+    // Builds the lines' state from the silo table and the card (the lines are not yet re-laid); false
+    // when the unit has no silo rows, or no channel to put them in.
+    bool Build_Silo_Lines();
+    // Sizes the lines to the tab's height: the line height, each line's top and each box's height.
+    void Relayout_Silo_Lines(int tabHeight);
+    // The end of every load of the lines: batch counters to 0, and the log line.
+    void Finish_Silo_Lines();
+    // The three together; what Load_silos returns.
+    bool Load_Silo_State(int tabHeight);
+    // Frees every line.
+    void Clear_Silo_State();
+
+    // Sums every line's per-batch arrays into its totals and texts.
+    void Save_Qnt_To_Current_Batch();
+    // A weighed quantity that belongs to no docket, keyed by the moment of weighing; a failed insert
+    // is logged and skipped.
+    void Write_Qnt(int param_silo_num, int Target_qnt, int Actual_qnt);
+
+    // The show handler's work: in stage 0, the current request is marked taken by the plant; true when
+    // the return button is to be enabled.
+    bool On_Show();
+
+    // --- the silo lines as the tab shows them; the tab builds and frees their controls too
+
+    virtual bool Load_silos();
+    virtual void Clear_silos();
+    // Clears the error state; the tab shows it.
+    void clear_error_status();
+    virtual void Refresh_Lbl_Status() {}
+    // The silo lines' state changed: the tab shows it.
+    virtual void Show_Silo_Lines() {}
+    // The error state was cleared: the tab shows the status line in its plain colour.
+    virtual void Error_Cleared() {}
+    // The docket number shown on the top panel.
+    virtual void Show_Shd_Num(const QString&) {}
+    // The operator buttons a step enables or disables (none in server mode).
+    enum class Button { Start, Whgt, Load, Force_end, End_Prod, Return_to_wait, Manual };
+    virtual void Enable_Buttons(std::initializer_list<Button>, bool) {}
+    // The main form shows its first page.
+    virtual void Show_First_Page() {}
+    // The tab's height, which sizes the silo lines.
+    virtual int Tab_Height() const { return 0; }
+
+    // --- the database interface of a unit, once per main cycle
+
+    // Takes the request assigned to the unit and acts on its status; the text of what it did.
+    QString Kelvane_Interface();
+    // Prepares a released request: batch card, additions, silo split; status 99, or 0 with the error.
+    void Kelvane_Start(TQZRZQQuery& request);
+    // Takes the docket number of a request whose discharge or end was reported.
+    void Kelvane_Prepare_shd_temp(TQZRZQQuery& request);
+    void Kelvane_Save_Returned_Qnt();
+    // Stores the quantities, deletes the request and ends the docket.
+    void Kelvane_End_prod();
+
+    // --- end of production
+
+    // Totals every line's counted batches, sets the end-of-load stage, and by link type ends the load.
+    void force_end();
+    // Writes everything of the load, takes its docket number, ends the docket and resets the unit.
+    void End_Prod();
+    // Gives the current request back to the waiting list after the operator confirms.
+    void Return_to_wait();
+    void Configure() {}
+    // The docket plant and number of the current request, taken now when it has none (status
+    // New_sdt_status_prm, or + 100 when 0); 0 and 0 when the request is gone.
+    void Prepare_SHD_TEMP(int& shd_plant, int& shd_number, int New_sdt_status_prm);
+    // Stores the batch and silo quantities of the load under the docket and posts the stock use.
+    void save_qnt(int shd_plant, int shd_number);
+
+private:
+    // The silo totals of the counted batches (force_end: without targets, End_Prod: with them).
+    void siloTotals(TSilo_Obj& s, bool withTarget) const;
+    // Takes the next docket number of the docket plant of the customer's company and the item.
+    int takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const;
+    void applyTechAdditions(int unitNumber, DateTime bookDate, bool saveModif, double prodQnt, int customer,
+                            int site);
+
+    void readLinkSettings(int recordType, const QStringList& fields);
+};

@@ -1,0 +1,453 @@
+// A batch unit's database interface with its controller and its end of production, on the test plant:
+// what each status of a request leads to, what the end of a load writes, and that each step done
+// twice changes nothing more.
+
+#include "core/db/db_statements.h"
+#include "core/records/counters.h"
+#include "core/records/production_rows.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/message_sink.h"
+#include "plant/batchunit/batch_unit.h"
+#include "plant/plant_context.h"
+#include "testsupport/plant_fixture.h"
+#include "testsupport/value_lines.h"
+
+namespace {
+
+class UnitProduction : public PlantTest {
+protected:
+    void SetUp() override {
+        PlantTest::SetUp();
+        Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
+        Put_INI("GENERAL", "LOG_BATCH", path("batch.log"));
+        // The docket wait moves the test's clock instead of sleeping.
+        Plant().sleep = [this](int ms) {
+            slept += ms;
+            clock->advanceMSecs(ms);
+        };
+        // The materials' groups and units, and a mix of the plant's item in book 1.
+        const int groups[] = {0, 2, 1, 1, 3};
+        for (int rm = 1; rm <= 4; ++rm)
+            exec(QStringLiteral("update XQ_RAW_MAT set RM_GROUP = %1, RM_USAGE_UNIT = 4, RM_MIX_UNIT = 4, "
+                                "RM_STOCK_UNIT = 4 where RM_CODE = %2")
+                     .arg(groups[rm])
+                     .arg(rm));
+        Insert_Row("XQ_BBK_MIX_TICKETS",
+                   {"BBM_BOOK_NO", "BBM_CUST_CODE", "BBM_SITE_NUMBER", "BBM_ITEM_CODE", "BBM_PLANT",
+                    "BBM_BATCH_UNIT", "BBM_VER_NO", "BBM_ACTIVE_DATE", "BBM_BASE_ITEM", "BBM_WEIGH_ORDER",
+                    "BBM_GRD_SPEC"},
+                   {1, 0, 0, kItem, 0, 0, 1, plantNow().addDays(-10).days(), "", 0, 0});
+        const std::pair<int, double> comps[] = {{1, 300}, {2, 800}, {3, 1000}, {4, 150}};
+        for (const auto& [rm, qnt] : comps)
+            Insert_Row("XQ_BBK_MIX_COMP",
+                       {"BBC_BOOK_NO", "BBC_CUST_CODE", "BBC_SITE_NUMBER", "BBC_ITEM_CODE", "BBC_PLANT",
+                        "BBC_BATCH_UNIT", "BBC_VER_NO", "BBC_RM_CODE", "BBC_MOD_BOOK", "BBC_QNT"},
+                       {1, 0, 0, kItem, 0, 0, 1, rm, 0, qnt});
+        exec("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1");
+        restartProcessState();
+        Plant().sleep = [this](int ms) {
+            slept += ms;
+            clock->advanceMSecs(ms);
+        };
+    }
+
+    // A unit of the plant as the start-up builds it, without its tab.
+    std::unique_ptr<::BatchUnit> unit(int number, bool server = true) {
+        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
+                          {{"P", kPlant}, {"N", number}});
+        auto u = std::make_unique<::BatchUnit>();
+        u->Bu_Plant = kPlant;
+        u->Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
+        u->Bu_Num = number;
+        u->Bu_terminal = number;
+        u->Bu_Serial = 1;
+        u->Start_Build(*q);
+        u->Read_Link_Settings();
+        u->Build_Channels(600);
+        u->Loaded_fromSrvr = server;
+        return u;
+    }
+    QVariant request(int number, const char* column) {
+        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DISPATCHER = %2 and SDT_DATE = %3")
+                          .arg(QLatin1String(column))
+                          .arg(kDispatcher)
+                          .arg(number));
+    }
+    int requests(int number) {
+        return scalar(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(number))
+            .toInt();
+    }
+    void setRequest(int number, const QString& assignments) {
+        exec(QStringLiteral("update XQ_SHD_TEMP set %1 where SDT_DISPATCHER = %2 and SDT_DATE = %3")
+                 .arg(assignments)
+                 .arg(kDispatcher)
+                 .arg(number));
+    }
+    // A docket row as the docket step writes it.
+    void putDocket(int number, int status) {
+        Insert_Row("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_DATE", "SHD_STATUS", "SHD_ITEM"},
+                   {kPlant, number, plantNow().days(), status, kItem});
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+    bool errorLogged(const QString& text) { return !readLines(path("err.log")).filter(text).isEmpty(); }
+
+    int slept = 0;
+};
+
+} // namespace
+
+TEST_P(UnitProduction, ReleasedRequestIsPreparedOnce) {
+    const int req = requestNumberOf(5);
+    auto u = unit(5);
+    EXPECT_EQ(u->Kelvane_Interface(), "Start Kelvane Production on Req#" + QString::number(req));
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
+    EXPECT_EQ(request(req, "SDT_ERR_CODE").toInt(), 0);
+    EXPECT_EQ(request(req, "SDT_BATCH_BOOK").toInt(), 1);
+    EXPECT_EQ(request(req, "SDT_START_PROD").toDouble(), plantNow().days());
+    // The requested quantities went to the unit's silos, and its lines show the load.
+    EXPECT_EQ(
+        scalar("select BUS_REQ_QNT from XQ_BU_SILOS where BUS_BU_NUMBER = 5 and BUS_NUM = 1").toDouble(),
+        300 * kLoadQnt);
+    EXPECT_EQ(u->No_Of_Silos, 4);
+    EXPECT_EQ(u->Shd_Temp_No, req);
+    // Prepared, the request waits for the controller: the next cycles leave it.
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
+    EXPECT_TRUE(readLines(path("zolt.log")).filter("Kelvane_Start: set SDT_STATUS=99").size() == 1);
+}
+
+TEST_P(UnitProduction, AdditionsOfThePreparation) {
+    // Addition type 7 adds 10 of water per unit through modification book 40.
+    Insert_Row("XQ_MODIF_BOOKS", {"MBK_NO", "MBK_OPER_TYPE"}, {40, "F"});
+    Insert_Row("XQ_MODIF_TICKETS", {"MDT_NO", "MDT_VER", "MDT_ACTIVE_DATE"},
+               {40, 1, plantNow().addDays(-10).days()});
+    Insert_Row("XQ_MODIF_OPERATIONS",
+               {"MDO_NO", "MDO_VER", "MDO_ITEM_MASK", "MDO_RAW_MAT_GRP", "MDO_MODIF_TYPE", "MDO_MODIF"},
+               {40, 1, kItem, 4, "F", 10.0});
+    Put_Value_Line(3205, 7, "Extra water", {{"OPERATION_BOOK_NUMBER", 40}});
+    const auto techAdd = [](int unit, double qnt) {
+        Insert_Row("XQ_TECH_ADD",
+                   {"TCA_PLANT", "TCA_START_DATE", "TCA_BU_NUMBER", "TCA_ADDITION_TYPE", "TCA_QNT",
+                    "TCA_PERIOD_CODE", "TCA_PROD_QTY_FROM", "TCA_PROD_QTY_TO"},
+                   {kPlant, 0.0, unit, 7, qnt, 0, 0.0, 0.0});
+    };
+    techAdd(2, 0); // a unit's own addition, without a quantity: once
+    techAdd(3, 1);
+    techAdd(0, 1); // the plant's: the requests name their book, so it is not looked at
+    Insert_Row("XQ_SHDT_ADDITION",
+               {"SDAT_DISPATCHER", "SDAT_DATETIME", "SDAT_TYPE", "SDAT_CODE", "SDAT_QNT", "SDAT_MANUAL"},
+               {kDispatcher, requestNumberOf(5), "T", 7, 0.0, 0});
+    restartProcessState();
+    Plant().sleep = [this](int ms) { slept += ms; };
+    struct Case {
+        int unit;
+        double water; // per unit of product
+    } cases[] = {{1, 150}, {2, 160}, {3, 160}, {4, 150}, {5, 160}};
+    for (const Case& c : cases) {
+        auto u = unit(c.unit);
+        u->Kelvane_Interface();
+        EXPECT_EQ(request(requestNumberOf(c.unit), "SDT_STATUS").toInt(), 99) << c.unit;
+        EXPECT_DOUBLE_EQ(
+            scalar(
+                QStringLiteral("select BUS_REQ_QNT from XQ_BU_SILOS where BUS_BU_NUMBER = %1 and BUS_NUM = 4")
+                    .arg(c.unit))
+                .toDouble(),
+            c.water * kLoadQnt)
+            << c.unit;
+    }
+}
+
+TEST_P(UnitProduction, PreparationFailures) {
+    struct Case {
+        const char* name;
+        int unit;
+        QString setup;
+        int error;
+    } cases[] = {
+        {"no mix", 5, "update XQ_SHD_TEMP set SDT_ITEM_PROD = 'X99' where SDT_PROD_UNIT = 5", 99},
+        {"silos short of 100%", 1,
+         "update XQ_BU_SILOS set BUS_RAW_MAT_PERCENT = 60 where BUS_BU_NUMBER = 1 and BUS_NUM = 2", 999},
+    };
+    for (const Case& c : cases) {
+        exec(c.setup);
+        exec(QStringLiteral("update XQ_BU_SILOS set BUS_REQ_QNT = 5 where BUS_BU_NUMBER = %1").arg(c.unit));
+        const int req = requestNumberOf(c.unit);
+        auto u = unit(c.unit);
+        u->Kelvane_Interface();
+        EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 0) << c.name;
+        EXPECT_EQ(request(req, "SDT_ERR_CODE").toInt(), c.error) << c.name;
+        if (c.error == 999) {
+            EXPECT_FALSE(request(req, "SDT_MSG_TEXT").toString().isEmpty()) << c.name;
+            EXPECT_EQ(count("select count(*) from XQ_BU_SILOS where BUS_BU_NUMBER = 1 and BUS_REQ_QNT <> 0"),
+                      0);
+            EXPECT_EQ(sink->messages.filter("The Total percentage is not 100%").size(), 1);
+        } else {
+            EXPECT_EQ(request(req, "SDT_MSG_TEXT").toString(), "") << c.name;
+        }
+        // Status 0 waits for the office: nothing more happens to it.
+        EXPECT_EQ(u->Kelvane_Interface(), "") << c.name;
+    }
+}
+
+TEST_P(UnitProduction, DischargeTakesOneDocketNumber) {
+    const int req = requestNumberOf(5);
+    setRequest(req, "SDT_STATUS = 100");
+    auto u = unit(5);
+    EXPECT_EQ(u->Kelvane_Interface(),
+              "Received Discharge From Kelvane, Req# " + QString::number(req) + " -> Ticket# 1");
+    EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 1);
+    EXPECT_EQ(request(req, "SDT_SHD_PLANT").toInt(), kPlant);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 100);
+    // Once numbered, the request keeps its number.
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 1);
+    EXPECT_EQ(u->Bu_Shd_number, 1);
+}
+
+TEST_P(UnitProduction, ProductionEndWithErrorFlagThenEnd) {
+    const int req = requestNumberOf(5);
+    setRequest(req, "SDT_STATUS = 9999, SDT_ERR_CODE = 1");
+    auto u = unit(5);
+    EXPECT_EQ(u->Kelvane_Interface(), "Build Ticket from Req# " + QString::number(req) + " -> Ticket# 1");
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 10000);
+    EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "F");
+    EXPECT_EQ(request(req, "SDT_REQ_BATCH_TERMINAL").toInt(), -(5 * 10000 + 5));
+    EXPECT_EQ(request(req, "SDT_BATCHER").toInt(), -5);
+    EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 1);
+    // Until the docket step built the docket, the row stays.
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(requests(req), 1);
+    // Built: the next cycle ends the load, once; the built docket is not marked unbuilt again.
+    putDocket(1, 1005);
+    setRequest(req, "SDT_SHD_CREATED = 'T'");
+    exec("update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = 100 * BUS_NUM, BUS_REQ_QNT_TOTAL = 100 * BUS_NUM "
+         "where BUS_BU_NUMBER = 5");
+    EXPECT_EQ(u->Kelvane_Interface(), "Received Production End from Kelvane on Ticket# 1");
+    EXPECT_EQ(requests(req), 0);
+    EXPECT_EQ(count("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = 1"), 5);
+    EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT where SDQ_PLANT = 7 and SDQ_NUMBER = 1"), 4);
+    EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 0"), 4);
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 4);
+    EXPECT_EQ(count("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = 1"), 5);
+}
+
+TEST_P(UnitProduction, DocketStatusAtTheEndOfProduction) {
+    struct Case {
+        int before, after;
+    } cases[] = {{5, 5}, {1005, 5}, {0, 1}, {1001, 2}, {1013, 13}, {1000, 1}, {1, 2}};
+    int number = 100;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Status_After_Production(c.before), c.after) << c.before;
+        putDocket(++number, c.before);
+        EXPECT_EQ(End_Docket_Production(kPlant, number, plantNow()), 1);
+        EXPECT_EQ(
+            count(QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number)),
+            c.after)
+            << c.before;
+    }
+}
+
+TEST_P(UnitProduction, UnitWithoutARequestKeepsItsLoad) {
+    exec("update XQ_SHD_TEMP set SDT_PROD_UNIT = 0");
+    auto u = unit(5);
+    u->Shd_Temp_Disp = 9;
+    u->Shd_Temp_No = 77;
+    u->bu_shd_plant = 7;
+    u->Bu_Shd_number = 55;
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(u->Shd_Temp_No, 77);
+    EXPECT_EQ(u->Bu_Shd_number, 55);
+    EXPECT_EQ(u->Shd_Temp_Disp, 9);
+    EXPECT_EQ(u->bu_shd_plant, 7);
+}
+
+TEST_P(UnitProduction, EndOfALoad) {
+    struct Case {
+        const char* name;
+        double prodQnt;
+        bool weighOnExit, virtualLoad;
+        int status, terminal, prodUnit;
+    } cases[] = {
+        {"produced", 8, false, false, 10100, 3 * 10000 + 3, 3},
+        {"nothing produced", 0, false, false, 10100, 3 * 10000 + 3, 3},
+        {"weighed on exit", 8, true, false, 9999, 3 * 10000 + 3, 0},
+        {"virtual", 8, false, true, 10000, -(3 * 10000 + 3), -3},
+    };
+    int req = 3000;
+    for (const Case& c : cases) {
+        for (const char* table : {"XQ_SHD_PQNT", "XQ_STOCK_TRAN", "XQ_SHD_BATCH_SCALE_QNT", "XQ_SHIP_DOCK"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        exec("delete from XQ_SHD_TEMP");
+        putLoadRequest(++req, 3, 199);
+        slept = 0;
+        // The docket of the number the load takes, as another plant program built it meanwhile.
+        const int number = std::max(1, int(Get_Counter(kPlant, 11)) + 1);
+        putDocket(number, 1001);
+        auto u = unit(3);
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = req;
+        u->Ticket->Prod_qnt = c.prodQnt;
+        u->Ticket->ITM_WEIGH_ON_EXIT = c.weighOnExit;
+        u->Bu_Virtual_production = c.virtualLoad;
+        u->Ticket->Truck_No = "11-102";
+        u->Ticket->Driver_name = "Ori Katz";
+        auto item = std::make_unique<TBatch_card_item>();
+        item->Raw_Mat_Batched_RM_code = 2;
+        u->Ticket->addLine(std::move(item));
+        exec("update XQ_BU_SILOS set BUS_REQ_QNT = 400 where BUS_BU_NUMBER = 3 and BUS_NUM = 2");
+        ASSERT_TRUE(u->Load_silos());
+        TSilo_Obj& sand = *u->Silos[1];
+        // Four counted batches, their moistures 1.234, 1.0, 0.5 and 0.0: 68 hundredths on average.
+        const double moistures[] = {1.234, 1.0, 0.5, 0.0};
+        for (int b = 1; b <= 4; ++b) {
+            u->Batch_id[size_t(b)] = 900 + b;
+            sand.S_Batch_req[size_t(b)] = 100;
+            sand.s_Batch_qnt[size_t(b)] = 101;
+            sand.s_Batch_Moisture[size_t(b)] = moistures[b - 1];
+        }
+        u->bu_Status = 42;
+        u->Channels[1]->Channel_Actual_qnt[1] = 404;
+        u->End_Prod();
+        EXPECT_EQ(request(req, "SDT_STATUS").toInt(), c.status) << c.name;
+        EXPECT_EQ(request(req, "SDT_REQ_BATCH_TERMINAL").toInt(), c.terminal) << c.name;
+        const bool numbered = !c.weighOnExit;
+        EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), numbered ? number : 0) << c.name;
+        if (numbered) {
+            EXPECT_EQ(request(req, "SDT_TRUCK_NO").toString(), "11-102") << c.name;
+            EXPECT_EQ(
+                count(
+                    QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number)),
+                2)
+                << c.name;
+            EXPECT_EQ(count(QStringLiteral("select SHD_PROD_UNIT from XQ_SHIP_DOCK where SHD_NUMBER = %1")
+                                .arg(number)),
+                      c.prodUnit)
+                << c.name;
+            EXPECT_EQ(slept, 0) << c.name;
+        } else {
+            EXPECT_EQ(slept, 10000) << c.name; // waited for a docket that cannot come
+            EXPECT_TRUE(errorLogged("Ticker Not found after production end:0")) << c.name;
+        }
+        const QString keyPlant = numbered ? QString::number(kPlant) : QString::number(-kDispatcher);
+        const QString keyNumber = numbered ? QString::number(number) : QString::number(-req);
+        const int rows = c.prodQnt > 0 ? 1 : 0;
+        EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT where SDQ_PLANT = " + keyPlant +
+                        " and SDQ_NUMBER = " + keyNumber),
+                  rows)
+            << c.name;
+        EXPECT_EQ(count("select count(*) from XQ_SHD_BATCH_SCALE_QNT where SSQ_PLANT = " + keyPlant +
+                        " and SSQ_SHD_NUMBER = " + keyNumber),
+                  rows)
+            << c.name;
+        if (rows) {
+            EXPECT_EQ(
+                count("select BUS_HUMIDITY_PERCENT from XQ_BU_SILOS where BUS_BU_NUMBER = 3 and BUS_NUM = 2"),
+                68);
+            EXPECT_EQ(
+                scalar("select BUS_ACTUAL_QNT_TOTAL from XQ_BU_SILOS where BUS_BU_NUMBER = 3 and BUS_NUM = 2")
+                    .toDouble(),
+                404);
+            EXPECT_EQ(scalar("select SDQ_HUM_PER from XQ_SHD_PQNT").toDouble(), 0.68) << c.name;
+            EXPECT_EQ(scalar("select STTR_QNT from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_LINE_NO = -2")
+                          .toDouble(),
+                      -404)
+                << c.name;
+        } else {
+            EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN"), 0) << c.name;
+        }
+        EXPECT_EQ(u->bu_Status, 0) << c.name;
+        EXPECT_EQ(u->Shd_Temp_No, 0) << c.name;
+    }
+}
+
+TEST_P(UnitProduction, ForcedEndOfAServerUnitEndsTheLoad) {
+    const int req = requestNumberOf(4);
+    putDocket(1, 1);
+    auto u = unit(4); // the file exchange, which an operator would end with "End"
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = req;
+    u->Ticket->Prod_qnt = 0;
+    u->bu_Status = 34;
+    u->force_end();
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 10100);
+    auto op = unit(4, false);
+    op->Shd_Temp_Disp = kDispatcher;
+    op->Shd_Temp_No = requestNumberOf(3);
+    op->bu_Status = 34;
+    op->force_end();
+    EXPECT_EQ(op->bu_Status, 35); // waits for the operator's "End"
+}
+
+TEST_P(UnitProduction, ReturnToWaitAsksFirst) {
+    const int req = requestNumberOf(3);
+    setRequest(req, "SDT_STATUS = 99, SDT_PHYSICAL_NUM = 12");
+    auto u = unit(3);
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = req;
+    u->bu_Status = 22;
+    sink->willAnswer(MessageSink::Cancel);
+    u->Return_to_wait();
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
+    EXPECT_EQ(u->bu_Status, 22);
+    EXPECT_EQ(u->Shd_Temp_No, req);
+    sink->willAnswer(MessageSink::Ok);
+    u->Return_to_wait();
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 1);
+    EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), 0);
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_EQ(u->Shd_Temp_No, 0);
+    EXPECT_EQ(sink->questions.size(), 2);
+}
+
+TEST_P(UnitProduction, OtherUnitsRequestIsDeletedOnceItsDocketIsBuilt) {
+    // End_Prod of a type-3 unit took the number and ended the request; the docket is built later.
+    const int req = requestNumberOf(3);
+    setRequest(req, "SDT_STATUS = 10100, SDT_SHD_PLANT = 7, SDT_SHD_NUM = 4, SDT_SHD_CREATED = 'F'");
+    auto u = unit(3);
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(requests(req), 1); // the docket step still needs it
+    EXPECT_EQ(u->Bu_Shd_number, 4);
+    setRequest(req, "SDT_SHD_CREATED = 'T'");
+    putDocket(4, 2);
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(requests(req), 0);
+    // Its load was stored by End_Prod: nothing is stored or ended again.
+    EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 0);
+    EXPECT_EQ(count("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = 4"), 2);
+}
+
+TEST_P(UnitProduction, StockUseOfTheDayOnOneLinePerSilo) {
+    exec("update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = 100, BUS_REQ_QNT = 100 where BUS_BU_NUMBER = 3 and "
+         "BUS_NUM = 2");
+    auto u = unit(3);
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = requestNumberOf(3);
+    const QString line = "from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_LINE_NO = -2";
+    for (int docket = 1; docket <= 2; ++docket) {
+        putDocket(docket, 2);
+        u->save_qnt(kPlant, docket);
+        EXPECT_EQ(count("select count(*) " + line), 1) << docket;
+        EXPECT_DOUBLE_EQ(scalar("select STTR_QNT " + line).toDouble(), -100.0 * docket);
+    }
+    EXPECT_DOUBLE_EQ(
+        scalar("select PHS_LAST_PROD_TO_INV from XQ_PHIS_SILOS where PHS_PLANT = 7 and PHS_NUM = 2")
+            .toDouble(),
+        plantNow().days());
+    EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT where SDQ_SILO_CODE = 2"), 2);
+    EXPECT_EQ(slept, 0);
+    // Counted this morning, after the line began: the day's use is posted again around the count, once.
+    Insert_Row("XQ_INVENTORY", {"INV_PLANT_NUMBER", "INV_SILO_NUMBER", "INV_RAW_MAT", "INV_DATE_TIME"},
+               {kPlant, 2, 2, minutesFromNow(-60).days()});
+    putDocket(3, 2);
+    u->save_qnt(kPlant, 3);
+    EXPECT_EQ(slept, 1000);
+    putDocket(4, 2);
+    u->save_qnt(kPlant, 4);
+    // The silo's line now starts after the count, so the next load does not post around it again.
+    EXPECT_GE(scalar("select STTR_DATETIME_FROM " + line).toDouble(), minutesFromNow(-60).days());
+    EXPECT_EQ(slept, 1000) << "posted around the count once";
+}
+
+SOVRANE_DB_TEST(UnitProduction);
