@@ -7,17 +7,23 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "core/types/datetime.h"
+#include "dockets/docket_close.h"
+#include "dockets/forms/addition_grid.h"
 #include "dockets/shd_manag.h"
 #include "screens/forms/form_parts.h"
 #include "screens/forms/slct_ado.h"
 
+#include <QDateEdit>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -46,6 +52,39 @@ QLineEdit* namedEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
+}
+
+QDateEdit* dateEdit(QWidget* parent, const char* name) {
+    auto* e = new QDateEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return e;
+}
+
+QTimeEdit* timeEdit(QWidget* parent, const char* name) {
+    auto* e = new QTimeEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return e;
+}
+
+// A moment shown as its date and its time of day.
+void setMoment(QDateEdit* date, QTimeEdit* time, DateTime t) {
+    date->setDate(t.toDate());
+    time->setTime(t.toTime());
+}
+
+DateTime momentOf(const QDateEdit* date, const QTimeEdit* time) {
+    return DateTime::fromDateAndTime(date->date(), time->time());
+}
+
+QHBoxLayout* momentRow(QDateEdit* date, QTimeEdit* time) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(date);
+    row->addWidget(time);
+    row->addStretch(1);
+    return row;
 }
 
 QHBoxLayout* withLabel(QWidget* edit, QLabel* label) {
@@ -78,6 +117,7 @@ Tfrm_Shd_Manag::Tfrm_Shd_Manag(QWidget* parent) : StartedForm<QDialog>(parent) {
     Ts_Shd_Cancel = m_cancel.page;
     Ts_Shd_Change_Dest = m_changeDest.page;
     Ts_Shd_Credit = m_credit.page;
+    buildClosePage();
     Pc_Shd_Managment->addTab(Ts_Shd_Close, QStringLiteral("Closing Details"));
     Pc_Shd_Managment->addTab(Ts_Shd_Cancel, QStringLiteral("Void Details"));
     Pc_Shd_Managment->addTab(Ts_Shd_Change_Dest, QStringLiteral("Change Destination"));
@@ -165,6 +205,92 @@ Tfrm_Shd_Manag::OperationPage Tfrm_Shd_Manag::makeOperationPage(const char* page
     layout->addWidget(panel);
     layout->addStretch(1);
     return p;
+}
+
+void Tfrm_Shd_Manag::buildClosePage() {
+    QWidget* page = Ts_Shd_Close;
+    Pc_Close = new QTabWidget(page);
+    Pc_Close->setObjectName(QStringLiteral("Pc_Close"));
+    Ts_Time_Entry = new QWidget(Pc_Close);
+    Ts_Time_Entry->setObjectName(QStringLiteral("Ts_Time_Entry"));
+    Dtp_Arrival_Date = dateEdit(Ts_Time_Entry, "Dtp_Arrival_Date");
+    Dtp_Arrival_Time = timeEdit(Ts_Time_Entry, "Dtp_Arrival_Time");
+    Dtp_Start_Unloading_Date = dateEdit(Ts_Time_Entry, "Dtp_Start_Unloading_Date");
+    Dtp_Start_Unloading_Time = timeEdit(Ts_Time_Entry, "Dtp_Start_Unloading_Time");
+    Dtp_Departure_Date = dateEdit(Ts_Time_Entry, "Dtp_Departure_Date");
+    Dtp_Departure_Time = timeEdit(Ts_Time_Entry, "Dtp_Departure_Time");
+    Dtp_Return_To_Plant_Date = dateEdit(Ts_Time_Entry, "Dtp_Return_To_Plant_Date");
+    Dtp_Return_To_Plant_Time = timeEdit(Ts_Time_Entry, "Dtp_Return_To_Plant_Time");
+    auto* retLabel = namedLabel(Ts_Time_Entry, "slct_Ret_Plant_Desc");
+    slct_Ret_Plant = plantPicker(Ts_Time_Entry, "slct_Ret_Plant", retLabel);
+    edt_shd_remark = namedEdit(Ts_Time_Entry, "edt_shd_remark");
+    edt_water_added = namedEdit(Ts_Time_Entry, "edt_water_added");
+    auto* times = new QFormLayout;
+    times->addRow(QStringLiteral("Arrive on Job Site"), momentRow(Dtp_Arrival_Date, Dtp_Arrival_Time));
+    times->addRow(QStringLiteral(" Start Pouring"),
+                  momentRow(Dtp_Start_Unloading_Date, Dtp_Start_Unloading_Time));
+    times->addRow(QStringLiteral("Leave Job Site"), momentRow(Dtp_Departure_Date, Dtp_Departure_Time));
+    times->addRow(QStringLiteral(" Return To Plant"),
+                  momentRow(Dtp_Return_To_Plant_Date, Dtp_Return_To_Plant_Time));
+    times->addRow(QStringLiteral("Return Plant"), withLabel(slct_Ret_Plant, retLabel));
+    times->addRow(QStringLiteral("Remark"), edt_shd_remark);
+    times->addRow(QStringLiteral("Water Added on Site"), edt_water_added);
+
+    auto* sample = new QGroupBox(QStringLiteral("Sample Information"), Ts_Time_Entry);
+    sample->setObjectName(QStringLiteral("Gb_Sample"));
+    edt_sample_taken_by = namedEdit(sample, "edt_sample_taken_by");
+    edt_sample_taken_by->setMaxLength(30);
+    edt_sample_remark = namedEdit(sample, "edt_sample_remark");
+    edt_sample_remark->setMaxLength(50);
+    auto* authLabel = namedLabel(sample, "slct_sampling_auth_Desc");
+    slct_sampling_auth = new TSlctAdo(sample);
+    slct_sampling_auth->setObjectName(QStringLiteral("slct_sampling_auth"));
+    slct_sampling_auth->DLabel = authLabel;
+    dtp_smpl_time = timeEdit(sample, "dtp_smpl_time");
+    auto* sampleForm = new QFormLayout(sample);
+    sampleForm->addRow(QStringLiteral("Sample Taken By"), edt_sample_taken_by);
+    sampleForm->addRow(QStringLiteral("Remark"), edt_sample_remark);
+    sampleForm->addRow(QStringLiteral("Sampling Authority"), withLabel(slct_sampling_auth, authLabel));
+    sampleForm->addRow(QStringLiteral("Sample Taken at"), dtp_smpl_time);
+    auto* timeLayout = new QVBoxLayout(Ts_Time_Entry);
+    timeLayout->addLayout(times);
+    timeLayout->addWidget(sample);
+    timeLayout->addStretch(1);
+
+    Cust_Additions =
+        new AdditionGridEditor(Close_Customer_Additions(),
+                               {"Stg_cust_Additions", "Select_cust_Add_Code", "Edt_cust_Add_Item_Id",
+                                "Edt_cust_Add_Item", "Edt_cust_Add_Qnt", "Edt_cust_Add_Explain"},
+                               Pc_Close);
+    Cust_Additions->setObjectName(QStringLiteral("Ts_Cust_Additions"));
+    Trans_Additions =
+        new AdditionGridEditor(Close_Carrier_Additions(),
+                               {"stg_trans_additions", "Select_Trans_Add_Code", "edt_trans_add_item_id",
+                                "edt_trans_add_item", "edt_trans_add_qnt", "edt_trans_add_explain"},
+                               Pc_Close);
+    Trans_Additions->setObjectName(QStringLiteral("Ts_Trans_Additions"));
+    Pc_Close->addTab(Ts_Time_Entry, QStringLiteral("Time Entry"));
+    Pc_Close->addTab(Cust_Additions, QStringLiteral("Customer Additions"));
+    Pc_Close->addTab(Trans_Additions, QStringLiteral("Transporter Additions"));
+    // Once the page is prepared, a grid's page shows its first line, or a new one when it has none.
+    connect(Pc_Close, &QTabWidget::currentChanged, this, [this](int) {
+        guarded("Ts_AdditionsShow", [this] {
+            auto* g = qobject_cast<AdditionGridEditor*>(Pc_Close->currentWidget());
+            if (!g || !after_close_start)
+                return;
+            if (g->lines.lines().isEmpty())
+                g->newClick();
+            else
+                g->clickLine(1);
+        });
+    });
+
+    Bt_Do_Close = Make_Named_Button(page, "Bt_Do_Close", "Do Close");
+    connect(Bt_Do_Close, &QPushButton::clicked, this,
+            [this] { guarded("Bt_Do_CloseClick", [this] { Bt_Do_CloseClick(); }); });
+    auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
+    layout->insertWidget(1, Pc_Close, 1);
+    layout->insertLayout(2, Button_Row({Bt_Do_Close}));
 }
 
 Tfrm_Shd_Manag::OperationPage& Tfrm_Shd_Manag::pageOf(QWidget* page) {
@@ -262,36 +388,107 @@ void Tfrm_Shd_Manag::onShow() {
         Move_To_Close();
 }
 
-bool Tfrm_Shd_Manag::prepareOperationPage(QWidget* page, const QString& numberMessage) {
+bool Tfrm_Shd_Manag::identified(int& plant, int& number, const QString& numberMessage) {
     DocketId id;
     const QString error = Parse_Docket_Id(Select_Plant->text(), Edt_SHD->text(), id, numberMessage);
     if (!error.isEmpty()) {
         Show_Msg(Translate_Word(error));
         return false;
     }
+    plant = id.plant;
+    number = id.number;
+    return true;
+}
+
+void Tfrm_Shd_Manag::showOperationPage(QWidget* page) {
     OperationPage& p = pageOf(page);
     showPage(page, true);
     p.plant->setText(Select_Plant->text().trimmed());
     p.plantDesc->setText(Lbl_Plant_Desc->text());
     p.number->setText(Edt_SHD->text().trimmed());
     Pc_Shd_Managment->setCurrentWidget(page);
-    return true;
 }
 
 void Tfrm_Shd_Manag::Move_To_Close() {
-    prepareOperationPage(Ts_Shd_Close, QStringLiteral("Invalid Ship Dock Nr"));
+    Cust_Additions->lines.setChanged(false);
+    Trans_Additions->lines.setChanged(false);
+    slct_Ret_Plant->setEnabled(!Local_Disp);
+    int plant = 0, number = 0;
+    if (!identified(plant, number, QStringLiteral("Invalid Ship Dock Nr")))
+        return;
+    const CloseProposal p = Prepare_Close(plant, number);
+    if (!p.message.isEmpty()) {
+        Show_Msg(Translate_Word(p.message));
+        return;
+    }
+    showOperationPage(Ts_Shd_Close);
+    slct_Ret_Plant->setText(QString::number(p.docket.row.retPlantNum));
+    slct_Ret_Plant->Do_Tran(slct_Ret_Plant);
+    setMoment(Dtp_Arrival_Date, Dtp_Arrival_Time, p.arrival);
+    setMoment(Dtp_Start_Unloading_Date, Dtp_Start_Unloading_Time, p.startPouring);
+    setMoment(Dtp_Departure_Date, Dtp_Departure_Time, p.leaving);
+    setMoment(Dtp_Return_To_Plant_Date, Dtp_Return_To_Plant_Time, p.ret);
+    Dtp_Return_To_Plant_Date->setReadOnly(p.returnReadOnly);
+    Dtp_Return_To_Plant_Time->setReadOnly(p.returnReadOnly);
+    Cust_Additions->load(
+        AdditionLines::Docket_Lines(plant, number, QLatin1Char('C'), Close_Customer_Additions().valueTable));
+    Trans_Additions->load(
+        AdditionLines::Docket_Lines(plant, number, QLatin1Char('P'), Close_Carrier_Additions().valueTable));
+    slct_sampling_auth->clear();
+    edt_sample_taken_by->clear();
+    edt_sample_remark->clear();
+    Pc_Close->setCurrentWidget(Ts_Time_Entry);
+    after_close_start = true;
+    Dtp_Arrival_Time->setFocus();
+}
+
+void Tfrm_Shd_Manag::Bt_Do_CloseClick() {
+    CloseInput in;
+    in.plant = m_close.plant->text().trimmed().toInt();
+    in.number = m_close.number->text().trimmed().toInt();
+    in.times.arrival = momentOf(Dtp_Arrival_Date, Dtp_Arrival_Time);
+    in.times.startPouring = momentOf(Dtp_Start_Unloading_Date, Dtp_Start_Unloading_Time);
+    in.times.leaving = momentOf(Dtp_Departure_Date, Dtp_Departure_Time);
+    in.times.ret = momentOf(Dtp_Return_To_Plant_Date, Dtp_Return_To_Plant_Time);
+    in.retPlantText = slct_Ret_Plant->text();
+    in.waterText = edt_water_added->text();
+    in.remark = edt_shd_remark->text();
+    in.samplingAuthority = slct_sampling_auth->text().trimmed().toInt();
+    in.sampleTakenBy = edt_sample_taken_by->text();
+    in.sampleRemark = edt_sample_remark->text();
+    in.sampleMoment = momentOf(Dtp_Start_Unloading_Date, dtp_smpl_time);
+    in.custChanged = Cust_Additions->lines.changed();
+    in.custLines = Cust_Additions->lines.rows();
+    in.transChanged = Trans_Additions->lines.changed();
+    in.transLines = Trans_Additions->lines.rows();
+    const CloseResult r = Do_Close(in);
+    if (!r.message.isEmpty()) {
+        Show_Msg(Translate_Word(r.message));
+        return;
+    }
+    if (!r.closed)
+        return;
+    Edt_SHD->clear();
+    Pc_Shd_Managment->setCurrentWidget(Ts_Shd_Id);
+    after_close_start = false;
 }
 
 void Tfrm_Shd_Manag::Move_To_Cancel() {
-    prepareOperationPage(Ts_Shd_Cancel, QStringLiteral("Invalid Ship Dock Nr"));
+    int plant = 0, number = 0;
+    if (identified(plant, number, QStringLiteral("Invalid Ship Dock Nr")))
+        showOperationPage(Ts_Shd_Cancel);
 }
 
 void Tfrm_Shd_Manag::Move_To_Credit() {
-    prepareOperationPage(Ts_Shd_Credit, QStringLiteral("Invalid Ship Dock No"));
+    int plant = 0, number = 0;
+    if (identified(plant, number, QStringLiteral("Invalid Ship Dock No")))
+        showOperationPage(Ts_Shd_Credit);
 }
 
 void Tfrm_Shd_Manag::Move_To_Change_Dest() {
-    prepareOperationPage(Ts_Shd_Change_Dest, QStringLiteral("Invalid Ship Dock No"));
+    int plant = 0, number = 0;
+    if (identified(plant, number, QStringLiteral("Invalid Ship Dock No")))
+        showOperationPage(Ts_Shd_Change_Dest);
 }
 
 bool Tfrm_Shd_Manag::Dispatcher_Can_Cancel(int dispatcher, int shdDispatcher) const {

@@ -13,10 +13,13 @@
 
 #include <QDialog>
 
+class AdditionGridEditor;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTimeEdit;
 class QStatusBar;
 class QWidget;
 class TSlctAdo;
@@ -67,12 +70,36 @@ public:
     QPushButton* Btn_Exit = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
+    // The close page.
+    QTabWidget* Pc_Close = nullptr;
+    QWidget* Ts_Time_Entry = nullptr;
+    QDateEdit* Dtp_Arrival_Date = nullptr;
+    QTimeEdit* Dtp_Arrival_Time = nullptr;
+    QDateEdit* Dtp_Start_Unloading_Date = nullptr;
+    QTimeEdit* Dtp_Start_Unloading_Time = nullptr;
+    QDateEdit* Dtp_Departure_Date = nullptr;
+    QTimeEdit* Dtp_Departure_Time = nullptr;
+    QDateEdit* Dtp_Return_To_Plant_Date = nullptr;
+    QTimeEdit* Dtp_Return_To_Plant_Time = nullptr;
+    TSlctAdo* slct_Ret_Plant = nullptr;
+    QLineEdit* edt_shd_remark = nullptr;
+    QLineEdit* edt_water_added = nullptr;
+    QLineEdit* edt_sample_taken_by = nullptr;
+    QLineEdit* edt_sample_remark = nullptr;
+    TSlctAdo* slct_sampling_auth = nullptr;
+    QTimeEdit* dtp_smpl_time = nullptr;
+    AdditionGridEditor* Cust_Additions = nullptr;
+    AdditionGridEditor* Trans_Additions = nullptr;
+    QPushButton* Bt_Do_Close = nullptr;
+    bool after_close_start = false;
+
     // Page preparations: each checks the identification fields, reads the docket and shows its page.
     void Move_To_Close();
     void Move_To_Cancel();
     void Move_To_Credit();
     void Move_To_Change_Dest();
     bool Dispatcher_Can_Cancel(int dispatcher, int shdDispatcher) const;
+    void Bt_Do_CloseClick();
 
     void Btn_PrintClick();
     void Btn_SampleClick();
@@ -94,8 +121,11 @@ private:
     void onShow();
     void showPage(QWidget* page, bool visible);
     void hideOperationPages(bool closePageOnly);
-    // Prepares an operation page: identification read, docket found; false after a message.
-    bool prepareOperationPage(QWidget* page, const QString& numberMessage);
+    // The identification page's plant and number; false after a message.
+    bool identified(int& plant, int& number, const QString& numberMessage);
+    // Shows an operation page with the identification copied onto it.
+    void showOperationPage(QWidget* page);
+    void buildClosePage();
 
     struct OperationPage {
         QWidget* page = nullptr;

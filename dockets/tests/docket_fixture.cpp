@@ -1,6 +1,11 @@
 #include "dockets/tests/docket_fixture.h"
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/translate.h"
+#include "dockets/forms/dockets_forms.h"
+#include "dockets/forms/shd_manag_form.h"
+#include "screens/data_modules.h"
 
 void DocketTest::SetUp() {
     DispatchTest::SetUp();
@@ -73,4 +78,37 @@ double DocketTest::rawQnt(int number, int rm) {
                       .arg(number)
                       .arg(rm))
         .toDouble();
+}
+
+void DocketFormTest::SetUp() {
+    DocketTest::SetUp();
+    const QString tran = writeFile("ENG.txt", "OK==OK\n");
+    writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
+    Load_General_Settings("tranfile");
+    Put_INI("Concrete", "A_ORDER_VIEW_TBL", "7201");
+    Put_INI("CONCRETE", "SHIP_DOCK_TO_CLOSE_VIEW_TBL", "10701");
+    Register_Dockets_Forms();
+    values = std::make_unique<TDm_Values>();
+    kinds = std::make_unique<Tdm_Kind>();
+    Set_Dm_Values(values.get());
+    Set_dm_Kind(kinds.get());
+}
+
+void DocketFormTest::TearDown() {
+    Set_Dm_Values(nullptr);
+    Set_dm_Kind(nullptr);
+    kinds.reset();
+    values.reset();
+    DocketTest::TearDown();
+}
+
+std::unique_ptr<Tfrm_Shd_Manag> DocketFormTest::openManag(int op, int number, int plant) {
+    auto f = std::make_unique<Tfrm_Shd_Manag>();
+    f->Opening_Operation = op;
+    f->The_Plant = plant;
+    f->The_Shd = number;
+    f->Dispatcher = 7;
+    f->Local_Disp = true;
+    f->show();
+    return f;
 }

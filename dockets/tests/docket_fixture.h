@@ -3,9 +3,13 @@
 // and its batch unit 2, dispatchers 7 and 8 under master dispatcher 1, and a writer of dockets. The
 // clock stands at 10:00 on 5 March 2026.
 
+#include "screens/data_modules.h"
 #include "testsupport/dispatch_fixture.h"
 
 #include <QVariant>
+#include <memory>
+
+class Tfrm_Shd_Manag;
 
 class DocketTest : public DispatchTest {
 protected:
@@ -27,4 +31,18 @@ protected:
     double rawQnt(int number, int rm);
 
     static DateTime ten(double minutes = 0) { return at(2026, 3, 5, 10).addDays(minutes / 1440); }
+};
+
+// The docket screens' fixture: an installation's translation file and settings, the screens
+// registered, and the screen engine's data modules that their grids read.
+class DocketFormTest : public DocketTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Docket management opened for a docket of plant 3 by dispatcher 7 at this station, shown.
+    std::unique_ptr<Tfrm_Shd_Manag> openManag(int op, int number, int plant = kPlant);
+
+    std::unique_ptr<TDm_Values> values;
+    std::unique_ptr<Tdm_Kind> kinds;
 };

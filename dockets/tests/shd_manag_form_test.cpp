@@ -22,28 +22,15 @@
 
 namespace {
 
-class ShdManagFormTest : public DocketTest {
+class ShdManagFormTest : public DocketFormTest {
 protected:
     void SetUp() override {
-        DocketTest::SetUp();
-        // An installation's translation file, which every form's start-up reads.
-        const QString tran = writeFile("ENG.txt", "OK==OK\n");
-        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
-        Load_General_Settings("tranfile");
-        Put_INI("Concrete", "A_ORDER_VIEW_TBL", "7201");
-        Register_Dockets_Forms();
+        DocketFormTest::SetUp();
         docket(12, 1004);
     }
 
     std::unique_ptr<Tfrm_Shd_Manag> open(int op, int plant = kPlant, int shd = 12) {
-        auto f = std::make_unique<Tfrm_Shd_Manag>();
-        f->Opening_Operation = op;
-        f->The_Plant = plant;
-        f->The_Shd = shd;
-        f->Dispatcher = 7;
-        f->Local_Disp = true;
-        f->show();
-        return f;
+        return openManag(op, shd, plant);
     }
     static QStringList shownPages(Tfrm_Shd_Manag& f) {
         QStringList names;
