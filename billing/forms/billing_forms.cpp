@@ -1,0 +1,9 @@
+#include "billing/forms/billing_forms.h"
+
+#include "billing/forms/invoice_lines_form.h"
+#include "core/forms/form_registry.h"
+
+void Register_Billing_Forms() {
+    // The details of a manual invoice, also opened by the walk-in order close
+    Register_Form(kInvoiceDetailsForm, [](QWidget* owner) { return new TInvoice_lines_F(owner); });
+}
