@@ -1,6 +1,5 @@
 #include "billing/forms/invoice_lines_form.h"
 
-
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"

@@ -2,14 +2,12 @@
 // loads itself before it shows, lists the docket lines, keeps docket lines whole, and does not show
 // when the taxes cannot be loaded.
 
-#include "billing/forms/billing_forms.h"
 #include "billing/forms/invoice_lines_form.h"
+#include "billing/tests/billing_form_test.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/translate.h"
 #include "core/types/record_list.h"
 #include "engines/inv_items.h"
-#include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
 #include <QComboBox>
@@ -22,15 +20,10 @@
 
 namespace {
 
-class InvoiceLinesForm : public DbTest {
+class InvoiceLinesForm : public BillingFormTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        const QString tran = writeFile("ENG.txt", "OK==OK\n");
-        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\nBRANCH=11\n");
-        Load_General_Settings("tranfile");
-        appContext().program = ProgramKind::Dravik;
-        Register_Billing_Forms();
+        BillingFormTest::SetUp();
         Put_Tax_Code_Line(1, 170000);
         Insert_Row("XQ_BR_PL",
                    {"B_P_NUM", "B_P_NAME", "B_P_COMPANY_CODE", "B_P_ROUND_RULE", "B_P_ROUND_FACTOR",
