@@ -1,10 +1,12 @@
 #include "billing/invoice_header.h"
 
+#include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "core/types/record_list.h"
+#include "core/values/value_readers.h"
 #include "engines/inv_items.h"
 #include "masterdata/account_rows.h"
 #include "masterdata/plant_rows.h"
@@ -75,4 +77,35 @@ bool Dockets_Not_Ready(const Trecordlist& dockets) {
         if (dockets.record(i).Rec_TYPE != 0)
             return true;
     return false;
+}
+
+HeaderCustomer Lookup_Header_Customer(bool walkin, int code, int walkinBranch) {
+    HeaderCustomer c;
+    if (!walkin) {
+        const std::optional<AccountRow> account = Read_Account(code);
+        if (!account || !account->isCustomer)
+            return c;
+        c.found = true;
+        c.name = account->name;
+        c.contract = account->contract;
+        const int rule = account->breakItem.trimmed().toInt();
+        // A rule of 0 or less breaks by nothing.
+        if (rule > 0)
+            Get_Val_Fld_Bool(119, rule, QStringLiteral("SITE_BREAK"), c.mustEnterSite);
+        return c;
+    }
+    auto row = Open_Sql(QStringLiteral("select CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :C"),
+                        {{"C", code}});
+    if (row->Eof()) {
+        appContext().sink().message(Translate_Word(QStringLiteral("Walkin Customer Not Found")));
+        return c;
+    }
+    c.found = true;
+    c.name = row->Fields(0).AsString();
+    // The walk-in branch's row, as the header read it when the customer was entered.
+    if (const std::optional<PlantRow> of = Read_Plant(walkinBranch)) {
+        c.collectingAccount = of->walkinCustomer;
+        c.contract = of->walkinPriceList;
+    }
+    return c;
 }

@@ -48,3 +48,16 @@ QVariantMap Invoice_Details_Presets(const InvoiceHeaderChoice& choice, TMyItemLi
 
 // Whether any docket chosen is not yet closed ("Some Records are not ready for Invoicing").
 bool Dockets_Not_Ready(const Trecordlist& dockets);
+
+// The customer the header's code names: for an account (CUSTOMER "T") its name, default contract and
+// whether its break rule needs a site; for a walk-in its name, the collecting account of the walk-in
+// branch and that branch's walk-in contract. found is false when the code names nobody ("Walkin
+// Customer Not Found" is said for a walk-in).
+struct HeaderCustomer {
+    bool found = false;
+    QString name;
+    int contract = 0;
+    bool mustEnterSite = false;
+    int collectingAccount = 0; // walk-ins
+};
+HeaderCustomer Lookup_Header_Customer(bool walkin, int code, int walkinBranch);

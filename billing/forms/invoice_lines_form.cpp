@@ -1,5 +1,6 @@
 #include "billing/forms/invoice_lines_form.h"
 
+#include "billing/forms/named_boxes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -56,18 +57,6 @@ QString numberText(double value) {
     return QString::number(value, 'f', 2);
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QLabel* label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
 } // namespace
 
 TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -79,10 +68,10 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     rdg_inv_type->addItems(
         {Translate_Word(QStringLiteral("Invoice")), Translate_Word(QStringLiteral("Debit/Credit"))});
     rdg_inv_type->setEnabled(false);
-    Lbl_Account_Name = label(this, "Lbl_Account_Name");
-    Lbl_Branch_Name = label(this, "Lbl_Branch_Name");
-    Lbl_Site = label(this, "Lbl_Site");
-    Edt_Invoice_Date = edit(this, "Dtp_ID");
+    Lbl_Account_Name = Named_Caption(this, "Lbl_Account_Name");
+    Lbl_Branch_Name = Named_Caption(this, "Lbl_Branch_Name");
+    Lbl_Site = Named_Caption(this, "Lbl_Site");
+    Edt_Invoice_Date = Named_Box(this, "Dtp_ID");
     Edt_Invoice_Date->setEnabled(false);
     auto* head = new QFormLayout;
     head->addRow(Translate_Word(QStringLiteral("Invoice Type")), rdg_inv_type);
@@ -105,15 +94,15 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
         SGrd_In->setColumnHidden(c, true);
 
     auto* editor = new QGroupBox(Translate_Word(QStringLiteral("Line")), this);
-    Edt_Item = edit(editor, "Edt_Item");
-    Edt_Item_Desc = edit(editor, "Edt_Item_Desc");
-    Edt_Price = edit(editor, "Edt_Price");
-    Edt_Disc_Percent = edit(editor, "Edt_Disc_Percent", QStringLiteral("0"));
-    Edt_Disc_Amount = edit(editor, "Edt_Disc_Amount", QStringLiteral("0"));
-    Edt_Quantity = edit(editor, "Edt_Quantity");
-    Edt_Line_Total = edit(editor, "Edt_Line_Total");
-    Edt_Line_Branch = edit(editor, "Select_Branch");
-    Edt_Line_Remark = edit(editor, "Edt_Line_Remark");
+    Edt_Item = Named_Box(editor, "Edt_Item");
+    Edt_Item_Desc = Named_Box(editor, "Edt_Item_Desc");
+    Edt_Price = Named_Box(editor, "Edt_Price");
+    Edt_Disc_Percent = Named_Box(editor, "Edt_Disc_Percent", QStringLiteral("0"));
+    Edt_Disc_Amount = Named_Box(editor, "Edt_Disc_Amount", QStringLiteral("0"));
+    Edt_Quantity = Named_Box(editor, "Edt_Quantity");
+    Edt_Line_Total = Named_Box(editor, "Edt_Line_Total");
+    Edt_Line_Branch = Named_Box(editor, "Select_Branch");
+    Edt_Line_Remark = Named_Box(editor, "Edt_Line_Remark");
     sbtn_new = Make_Named_Button(editor, "sbtn_new", "New");
     sbtn_add = Make_Named_Button(editor, "sbtn_add", "Add");
     sbtn_delete = Make_Named_Button(editor, "sbtn_delete", "Delete");
@@ -136,21 +125,21 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     Grp_Taxes->setObjectName(QStringLiteral("Grp_Taxes"));
     auto* tl = new QFormLayout(Grp_Taxes);
     for (int i = 0; i < 4; ++i) {
-        Lbl_Tax[i] = label(Grp_Taxes, QStringLiteral("Lbl_Tax%1").arg(i + 1).toLatin1().constData());
+        Lbl_Tax[i] = Named_Caption(Grp_Taxes, QStringLiteral("Lbl_Tax%1").arg(i + 1).toLatin1().constData());
         tl->addRow(Lbl_Tax[i]);
     }
-    Lbl_Tax_Total = label(Grp_Taxes, "Lbl_Tax_Total");
+    Lbl_Tax_Total = Named_Caption(Grp_Taxes, "Lbl_Tax_Total");
     tl->addRow(Translate_Word(QStringLiteral("Tax Total")), Lbl_Tax_Total);
 
-    Lbl_Items_Total = label(this, "Lbl_Items_Total");
-    Edt_Discount = edit(this, "Edt_Discount", QStringLiteral("0"));
-    Edt_Discount_Percent = edit(this, "Edt_Discount_Percent", QStringLiteral("0"));
-    Edt_Total = edit(this, "Edt_Total", QStringLiteral("0"));
-    slct_agent = edit(this, "slct_agent");
+    Lbl_Items_Total = Named_Caption(this, "Lbl_Items_Total");
+    Edt_Discount = Named_Box(this, "Edt_Discount", QStringLiteral("0"));
+    Edt_Discount_Percent = Named_Box(this, "Edt_Discount_Percent", QStringLiteral("0"));
+    Edt_Total = Named_Box(this, "Edt_Total", QStringLiteral("0"));
+    slct_agent = Named_Box(this, "slct_agent");
     Dtp_Due_Date = new QDateEdit(this);
     Dtp_Due_Date->setObjectName(QStringLiteral("Dtp_Due_Date"));
     Dtp_Due_Date->setCalendarPopup(true);
-    Edt_Remark = edit(this, "Edt_Remark");
+    Edt_Remark = Named_Box(this, "Edt_Remark");
     auto* totals = new QFormLayout;
     totals->addRow(Translate_Word(QStringLiteral("Items")), Lbl_Items_Total);
     totals->addRow(Translate_Word(QStringLiteral("Discount")), Edt_Discount);
