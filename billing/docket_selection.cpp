@@ -61,25 +61,25 @@ void takeRow(TQZRZQQuery& q, DocketTaking how, bool perDocket, DateTime now, TMy
 
 } // namespace
 
-std::unique_ptr<TQZRZQQuery> Open_Docket_Selection(const DocketSelectionFilter& f) {
+void Open_Docket_Selection(TQZRZQQuery& q, const DocketSelectionFilter& f) {
     const QString sql =
-        QStringLiteral("select S.*, I.*, P.B_P_NAME from XQ_SHIP_DOCK S, XQ_ITEMS I, XQ_BR_PL P "
+        QStringLiteral("select S.*, I.*, P.B_P_NAME, cast(S.SHD_ITEM_PRICE as double precision) / 100 as "
+                       "SHD_CALC_PRICE from XQ_SHIP_DOCK S, XQ_ITEMS I, XQ_BR_PL P "
                        "where I.ITEM_CODE = S.SHD_ITEM and P.B_P_NUM = S.SHD_PLANT and S.SHD_DATE >= :START "
                        "and S.SHD_DATE < :END and S.SHD_EXTRA_FACTOR >= 0 and S.SHD_CUST_CODE = :C and "
                        "S.SHD_WALKIN_CUST_BR = :W and S.SHD_INVOICE_BRANCH <= 0") +
         (f.site >= 0 ? QStringLiteral(" and S.SHD_SITE = :SITE") : QString()) +
         QStringLiteral(" order by S.SHD_PLANT, S.SHD_NUMBER");
     Show_Debug_Msg(sql);
-    auto q = std::make_unique<TQZRZQQuery>();
-    q->setSqlText(sql);
-    q->ParamByName(QStringLiteral("START")).setAsDateTime(f.start);
-    q->ParamByName(QStringLiteral("END")).setAsDateTime(f.end);
-    q->ParamByName(QStringLiteral("C")).setAsInteger(f.account);
-    q->ParamByName(QStringLiteral("W")).setAsInteger(f.walkinCustomer);
+    q.Close();
+    q.setSqlText(sql);
+    q.ParamByName(QStringLiteral("START")).setAsDateTime(f.start);
+    q.ParamByName(QStringLiteral("END")).setAsDateTime(f.end);
+    q.ParamByName(QStringLiteral("C")).setAsInteger(f.account);
+    q.ParamByName(QStringLiteral("W")).setAsInteger(f.walkinCustomer);
     if (f.site >= 0)
-        q->ParamByName(QStringLiteral("SITE")).setAsInteger(f.site);
-    q->Open();
-    return q;
+        q.ParamByName(QStringLiteral("SITE")).setAsInteger(f.site);
+    q.Open();
 }
 
 void Take_Dockets(TQZRZQQuery& dockets, const QList<int>& chosenRows, DocketTaking how, bool perDocket,

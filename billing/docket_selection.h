@@ -7,7 +7,6 @@
 #include "core/types/datetime.h"
 
 #include <QList>
-#include <memory>
 
 class TQZRZQQuery;
 class TMyItemLines;
@@ -20,9 +19,9 @@ struct DocketSelectionFilter {
     int account = 0; // the customer, or the collecting account of the walk-in's branch
 };
 
-// The dockets of the filter, each with its item and plant (B_P_NAME; DESCRIPTION of the item), by
-// plant and number.
-std::unique_ptr<TQZRZQQuery> Open_Docket_Selection(const DocketSelectionFilter& filter);
+// Opens the query on the dockets of the filter, each with its item and plant (B_P_NAME; DESCRIPTION
+// of the item) and its item price in currency units (SHD_CALC_PRICE), by plant and number.
+void Open_Docket_Selection(TQZRZQQuery& q, const DocketSelectionFilter& filter);
 
 enum class DocketTaking {
     Chosen, // "Continue": a docket not finished is skipped with a word

@@ -1,5 +1,6 @@
 // Dravik: the office and dispatch program.
 
+#include "billing/forms/billing_forms.h"
 #include "core/db/database_file.h"
 #include "core/forms/box_sink.h"
 #include "core/forms/startup.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     Register_Customers_Forms();
     Register_Orders_Forms();
     Register_Dockets_Forms();
+    Register_Billing_Forms();
 
     // The restart after an out-of-memory condition, and the pricing services this build offers with
     // the progress window they show.

@@ -73,7 +73,9 @@ protected:
         f.start = DateTime(kNow - 2);
         f.end = DateTime(kNow + 1);
         f.account = 500;
-        return Open_Docket_Selection(f);
+        auto q = std::make_unique<TQZRZQQuery>();
+        Open_Docket_Selection(*q, f);
+        return q;
     }
     // The docket numbers listed, or taken, in order.
     static QList<int> numbers(TQZRZQQuery& q) {
@@ -106,6 +108,7 @@ TEST_P(DocketSelection, OnlyPricedDocketsNotYetInvoicedAreListed) {
     auto q = listed();
     EXPECT_EQ(numbers(*q), (QList<int>{1, 5}));
     EXPECT_EQ(q->FieldByName("B_P_NAME").AsString(), "North");
+    EXPECT_DOUBLE_EQ(q->FieldByName("SHD_CALC_PRICE").AsFloat(), 50);
 }
 
 TEST_P(DocketSelection, UnfinishedDocketsByAgeAndHowTheyAreTaken) {

@@ -1,0 +1,15 @@
+#include "billing/forms/billing_forms.h"
+
+#include "billing/forms/invoice_lines_form.h"
+#include "billing/forms/invoice_production_form.h"
+#include "billing/forms/select_trn_form.h"
+#include "core/forms/form_registry.h"
+
+void Register_Billing_Forms() {
+    // The details of a manual invoice, also opened by the walk-in order close
+    Register_Form(kInvoiceDetailsForm, [](QWidget* owner) { return new TInvoice_lines_F(owner); });
+    // Invoice production, opened by the main menu and the docket view
+    Register_Form(kInvoiceProductionForm, [](QWidget* owner) { return new TInvoice_F(owner); });
+    // The choice of an invoice's dockets
+    Register_Form(kSelectTrnForm, [](QWidget* owner) { return new TFRM_SELECT_TRN(owner); });
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The details of a manual invoice: the lines from the chosen dockets and those typed by hand, their
+// taxes and the invoice's totals, discount, agent, due date and remark. The opener hands its fields as
+// presets (the header, or the walk-in order close) and the form loads everything itself before it
+// shows; a tax definition that cannot be loaded keeps it from showing. The edits are those of
+// InvoiceDetails: the form wires the boxes to it and shows what it answers.
+
+#include "billing/invoice_lines.h"
+#include "billing/invoice_preparation.h"
+#include "core/forms/start_form.h"
+#include "core/money/tax_object.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+inline const QString kInvoiceDetailsForm = QStringLiteral("TInvoice_lines_F");
+
+class TInvoice_lines_F : public StartedForm<QDialog> {
+    Q_OBJECT
+public:
+    explicit TInvoice_lines_F(QWidget* parent = nullptr);
+
+    // Loads the branch, customer, site, contract and taxes and fills the grid; false, after saying
+    // "Wrong Tax Definition", when the taxes cannot be loaded. Runs once, before the form first shows.
+    bool prepare_form();
+    int exec() override;
+    void setVisible(bool visible) override;
+    void done(int result) override;
+
+    // The grid's rows from the item lines; the totals from the lines.
+    void Build_Grid();
+    void Recalc_Totals();
+
+    QComboBox* rdg_inv_type;
+    QLabel* Lbl_Account_Name;
+    QLabel* Lbl_Branch_Name;
+    QLabel* Lbl_Site;
+    QLineEdit* Edt_Invoice_Date;
+    QTableWidget* SGrd_In;
+    QLineEdit* Edt_Item;
+    QLineEdit* Edt_Item_Desc;
+    QLineEdit* Edt_Price;
+    QLineEdit* Edt_Disc_Percent;
+    QLineEdit* Edt_Disc_Amount;
+    QLineEdit* Edt_Quantity;
+    QLineEdit* Edt_Line_Total;
+    QLineEdit* Edt_Line_Branch;
+    QLineEdit* Edt_Line_Remark;
+    QPushButton* sbtn_new;
+    QPushButton* sbtn_add;
+    QPushButton* sbtn_delete;
+    QGroupBox* Grp_Taxes;
+    std::array<QLabel*, 4> Lbl_Tax{};
+    QLabel* Lbl_Items_Total;
+    QLabel* Lbl_Tax_Total;
+    QLineEdit* Edt_Discount;
+    QLineEdit* Edt_Discount_Percent;
+    QLineEdit* Edt_Total;
+    QLineEdit* slct_agent;
+    QDateEdit* Dtp_Due_Date;
+    QLineEdit* Edt_Remark;
+    QPushButton* bbtn_build;
+    QPushButton* Bbtn_Cancel;
+    QPushButton* bt_Close;
+
+    // The state the build of the invoice reads.
+    PreparedInvoice prepared;
+    ttax_object Tax_Definition;
+    std::unique_ptr<InvoiceDetails> details;
+
+    void newLine();
+    void addLine();
+    void deleteLine();
+    void showLine(int row);
+    void itemLeft();
+
+private:
+    InvoiceSetup setupFromPresets() const;
+    void showGrid();
+    int currentRow() const; // the selected grid row, 1-based; 0 none
+    bool m_prepared = false;
+    bool m_prepareResult = false;
+    bool m_newMode = false;
+};

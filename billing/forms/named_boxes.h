@@ -1,0 +1,11 @@
+#pragma once
+// Boxes of the invoicing forms, named as the forms' controls are named.
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+QLineEdit* Named_Box(QWidget* parent, const char* name, const QString& text = {});
+QLabel* Named_Caption(QWidget* parent, const char* name);

@@ -1,0 +1,156 @@
+// The details form of a manual invoice opened by class name with the presets its openers hand it: it
+// loads itself before it shows, lists the docket lines, keeps docket lines whole, and does not show
+// when the taxes cannot be loaded.
+
+#include "billing/forms/invoice_lines_form.h"
+#include "billing/tests/billing_form_test.h"
+#include "core/forms/form_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/types/record_list.h"
+#include "engines/inv_items.h"
+#include "testsupport/value_lines.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class InvoiceLinesForm : public BillingFormTest {
+protected:
+    void SetUp() override {
+        BillingFormTest::SetUp();
+        Put_Tax_Code_Line(1, 170000);
+        Insert_Row("XQ_BR_PL",
+                   {"B_P_NUM", "B_P_NAME", "B_P_COMPANY_CODE", "B_P_ROUND_RULE", "B_P_ROUND_FACTOR",
+                    "B_P_VAT_00", "B_P_WALK_IN_CUST_NO"},
+                   {11, "South", 1, "R", 0.01, 1, 900});
+        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME", "INTERNAL_EXTERNAL"},
+                   {900, "T", "Walk-in desk", "F"});
+        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME", "INTERNAL_EXTERNAL"},
+                   {16, "T", "Own plant", "T"});
+        Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION", "ITM_TAX_CODE"}, {"B30", "Concrete B30", 0});
+        TMyItem item;
+        item.ITEM_CODE_I = "B30";
+        item.Quantity = 3;
+        item.Amount_Net = 100000;
+        item.Branch_No = 3;
+        item.ref_type_2 = 1;
+        items.add("k", item);
+        dockets.AddRecord("0", 0, 3, 71, 0, 0, 0, 9);
+    }
+    // The presets of the walk-in order close.
+    FormFields presets(int account = 900) {
+        return {{"Walkin", account == 900},
+                {"Curr_Code", 0},
+                {"CUSTOMER_NO", account},
+                {"Cust_BRANCH", account == 900 ? 57 : 0},
+                {"CUSTOMER_NAME", "Dana Levi"},
+                {"Site_number", -1},
+                {"PERIOD_START", QVariant::fromValue(DateTime(46000))},
+                {"PERIOD_END", QVariant::fromValue(DateTime(46001.5))},
+                {"INVOICE_DATE", QVariant::fromValue(DateTime(46001.5))},
+                {"BRANCH_prm", 11},
+                {"Price_List_No", 40},
+                {"inv_type_prm", 2},
+                {"Ref_Type", 0},
+                {"Ref_Branch", 3},
+                {"Ref_Number", 12},
+                {"Agent_Code", 5},
+                {"Item_List", QVariant::fromValue(&items)},
+                {"ship_record", QVariant::fromValue(&dockets)}};
+    }
+    // Opens the form modally; the handler shows it offscreen and hands it to look.
+    OpenedForm open(const FormFields& fields, const std::function<void(TInvoice_lines_F&)>& look) {
+        appContext().modalHandler = [&](QDialog* d) {
+            auto* f = qobject_cast<TInvoice_lines_F*>(d);
+            EXPECT_NE(f, nullptr);
+            d->setVisible(true);
+            if (f && f->isVisible())
+                look(*f);
+            d->reject();
+            return int(d->result());
+        };
+        return Open_Form(kInvoiceDetailsForm, fields, true);
+    }
+    TMyItemLines items;
+    Trecordlist dockets;
+};
+SOVRANE_DB_TEST(InvoiceLinesForm);
+
+TEST_P(InvoiceLinesForm, TheWalkInOrderClosePresetsShowAsGiven) {
+    bool looked = false;
+    open(presets(), [&](TInvoice_lines_F& f) {
+        looked = true;
+        EXPECT_EQ(f.Lbl_Account_Name->text(), "Dana Levi");
+        EXPECT_EQ(f.Lbl_Branch_Name->text(), "South");
+        EXPECT_EQ(f.Edt_Invoice_Date->text(), "10/12/2025");
+        EXPECT_EQ(f.slct_agent->text(), "5");
+        EXPECT_EQ(f.rdg_inv_type->currentIndex(), 0);
+        ASSERT_EQ(f.SGrd_In->rowCount(), 1);
+        EXPECT_EQ(f.SGrd_In->item(0, 1)->text(), "B30");
+        EXPECT_EQ(f.SGrd_In->item(0, 3)->text(), "333.33");
+        EXPECT_EQ(f.SGrd_In->item(0, 7)->text(), "999.99");
+        EXPECT_FALSE(f.Grp_Taxes->isHidden());
+        // A docket line keeps its item, branch and quantity and cannot be deleted.
+        EXPECT_TRUE(f.Edt_Item->isReadOnly());
+        EXPECT_TRUE(f.Edt_Quantity->isReadOnly());
+        EXPECT_FALSE(f.Edt_Price->isReadOnly());
+        QTest::mouseClick(f.sbtn_delete, Qt::LeftButton);
+        EXPECT_EQ(f.SGrd_In->rowCount(), 1);
+        // "New" clears the editor and sets both discount boxes to "0".
+        f.Edt_Disc_Amount->setText("7");
+        QTest::mouseClick(f.sbtn_new, Qt::LeftButton);
+        EXPECT_EQ(f.Edt_Disc_Amount->text(), "0");
+        EXPECT_EQ(f.Edt_Disc_Percent->text(), "0");
+        EXPECT_FALSE(f.Edt_Item->isReadOnly());
+    });
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(sink->messages, QStringList{"Can not delete an Item that was created by the system"});
+    // Closing empties the opener's item lines.
+    EXPECT_EQ(items.Count(), 0);
+}
+
+TEST_P(InvoiceLinesForm, AManualLineIsAddedAndTotalled) {
+    open(presets(), [&](TInvoice_lines_F& f) {
+        QTest::mouseClick(f.sbtn_new, Qt::LeftButton);
+        f.Edt_Item->setText("B30");
+        f.Edt_Price->setText("100");
+        f.Edt_Quantity->setText("2");
+        QTest::mouseClick(f.sbtn_add, Qt::LeftButton);
+        ASSERT_EQ(f.SGrd_In->rowCount(), 2);
+        EXPECT_EQ(f.SGrd_In->item(1, 7)->text(), "200.00");
+        EXPECT_EQ(f.Lbl_Items_Total->text(), "1,199.99");
+        EXPECT_EQ(f.Edt_Total->text(), "1,403.99"); // 1199.99 and 17 %
+        // A line without a price is refused.
+        QTest::mouseClick(f.sbtn_new, Qt::LeftButton);
+        f.Edt_Item->setText("B30");
+        f.Edt_Quantity->setText("1");
+        QTest::mouseClick(f.sbtn_add, Qt::LeftButton);
+        EXPECT_EQ(f.SGrd_In->rowCount(), 2);
+    });
+    EXPECT_EQ(sink->messages, QStringList{"Please Insert All Necessary Fields!"});
+}
+
+TEST_P(InvoiceLinesForm, AnInternalAccountShowsNoTaxes) {
+    open(presets(16), [&](TInvoice_lines_F& f) {
+        EXPECT_EQ(f.prepared.taxCode, -1);
+        EXPECT_TRUE(f.Grp_Taxes->isHidden());
+        EXPECT_EQ(f.Edt_Total->text(), "999.99");
+    });
+}
+
+TEST_P(InvoiceLinesForm, AWrongTaxDefinitionKeepsTheFormFromShowing) {
+    exec("update XQ_BR_PL set B_P_VAT_00 = 77");
+    bool looked = false;
+    const OpenedForm opened = open(presets(), [&](TInvoice_lines_F&) { looked = true; });
+    EXPECT_FALSE(looked);
+    EXPECT_EQ(opened.result, int(QDialog::Rejected));
+    EXPECT_TRUE(sink->messages.contains("Wrong Tax Definition"));
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+// Invoice production opened by class name: the type asked again after every activation, a customer
+// whose break rule needs a site stopped without one, the details form handed the main account, and a
+// change of customer dropping the dockets chosen for the one before.
+
+#include "billing/forms/invoice_lines_form.h"
+#include "billing/forms/invoice_production_form.h"
+#include "billing/tests/billing_form_test.h"
+#include "core/forms/form_registry.h"
+#include "testsupport/value_lines.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// Stands in for the details form: records what it was handed.
+class HandedDetails : public QDialog {
+public:
+    using QDialog::QDialog;
+};
+
+class InvoiceProductionForm : public BillingFormTest {
+protected:
+    void SetUp() override {
+        BillingFormTest::SetUp();
+        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_WALK_IN_CUST_NO"}, {11, "T", 900});
+        for (const auto& [code, name, main, rule] :
+             {std::tuple{15, "Builder", 20, 0}, {20, "Holding", 0, 0}, {17, "Sited", 0, 1}})
+            Insert_Row("XQ_SUP_CUS",
+                       {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME", "MAIN_CUSTOMER_CODE", "CST_BREAK_ITEM",
+                        "BA_CONTRACT_NUMBER"},
+                       {code, "T", name, main, rule, 40});
+        Register_Form(kInvoiceDetailsForm, [](QWidget* owner) { return new HandedDetails(owner); });
+        appContext().modalHandler = [this](QDialog* d) {
+            handed << d->property("CUSTOMER_NO").toInt();
+            names << d->property("CUSTOMER_NAME").toString();
+            return int(QDialog::Accepted);
+        };
+        form = static_cast<TInvoice_F*>(Create_Form(kInvoiceProductionForm, {}));
+        form->show();
+    }
+    void TearDown() override {
+        delete form;
+        BillingFormTest::TearDown();
+    }
+    void customer(int code) {
+        form->Edt_Cus_Code->setText(QString::number(code));
+        form->Edt_Cus_Code->setModified(true);
+        emit form->Edt_Cus_Code->editingFinished();
+    }
+    TInvoice_F* form = nullptr;
+    QList<int> handed;
+    QStringList names;
+};
+SOVRANE_DB_TEST(InvoiceProductionForm);
+
+TEST_P(InvoiceProductionForm, TheTypeIsAskedAgainAfterAnActivation) {
+    EXPECT_TRUE(form->Rad_Reg->isChecked()); // a company branch starts with accounts
+    customer(20);
+    form->rdg_inv_type->setCurrentIndex(0);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form, &activate);
+    QTest::mouseClick(form->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList{"Please select an invoice type."});
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+TEST_P(InvoiceProductionForm, ASiteBreakCustomerNeedsASite) {
+    Put_Value_Line(119, 1, "By site", {{"SITE_BREAK", true}});
+    customer(17);
+    form->rdg_inv_type->setCurrentIndex(0);
+    sink->willAnswer(MessageSink::Ok);
+    QTest::mouseClick(form->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList{"All Fields Are Vital! Please Insert."});
+    form->slct_site->setText("3");
+    sink->willAnswer(MessageSink::Ok);
+    QTest::mouseClick(form->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(handed, QList<int>{17});
+}
+
+TEST_P(InvoiceProductionForm, TheMainAccountIsBilledUnderBothNames) {
+    customer(15);
+    EXPECT_EQ(form->Edt_Cus_NAME->text(), "Builder");
+    EXPECT_EQ(form->Select_Contract->text(), "40");
+    form->mainAccount = Main_Account_Of(15); // as "Transactions" finds it
+    form->rdg_inv_type->setCurrentIndex(1);
+    sink->willAnswer(MessageSink::Ok);
+    QTest::mouseClick(form->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(handed, QList<int>{20});
+    EXPECT_EQ(names, QStringList{"Holding (Builder)"});
+    // The form starts again for the next invoice.
+    EXPECT_TRUE(form->Edt_Cus_Code->text().isEmpty());
+    EXPECT_FALSE(form->mainAccount.has_value());
+}
+
+TEST_P(InvoiceProductionForm, AnotherCustomerDropsTheDocketsChosen) {
+    customer(15);
+    form->ship_record.AddRecord("0", 0, 3, 71, 0, 0, 0, 9);
+    form->mainAccount = Main_Account_Of(15);
+    customer(20);
+    EXPECT_EQ(form->ship_record.Count(), 0);
+    EXPECT_FALSE(form->mainAccount.has_value());
+    form->ship_record.AddRecord("0", 0, 3, 72, 0, 0, 0, 9);
+    QTest::mouseClick(form->Btn_Cancel, Qt::LeftButton);
+    EXPECT_EQ(form->ship_record.Count(), 0);
+}
+
+} // namespace
