@@ -134,6 +134,22 @@ std::vector<Tgeo_fence> Load_Geo_Fences(const GeoFenceOwner& owner) {
     return out;
 }
 
+void Insert_Geo_Fence(const GeoFenceOwner& owner, const Tgeo_fence& fence) {
+    Insert_Sql_Row(
+        QStringLiteral("XQ_GEO_FENCES"),
+        {{QStringLiteral("GOF_ACCOUNT_NUM"), owner.account},
+         {QStringLiteral("GOF_WALKIN_NUM"), owner.walkin},
+         {QStringLiteral("GOF_SITE_NUM"), owner.site},
+         {QStringLiteral("GOF_DEST_NUM"), owner.dest},
+         {QStringLiteral("GOF_STATUS_CODE"), fence.Hot_spot_type},
+         {QStringLiteral("GOF_CODE"), fence.Gof_Code},
+         {QStringLiteral("GOF_LOCATION_NS"), double(fence.Gof_Lat)},
+         {QStringLiteral("GOF_LOCATION_EW"), double(fence.Gof_long)},
+         {QStringLiteral("GOF_FENCE_NS"), double(fence.Gof_lat_offset)},
+         {QStringLiteral("GOF_FENCE_EW"), double(fence.Gof_lon_offset)},
+         {QStringLiteral("GOF_FIXED"), fence.Gof_fixed ? QStringLiteral("T") : QStringLiteral("F")}});
+}
+
 void Save_Geo_Fences(const GeoFenceOwner& owner, const std::vector<std::optional<Tgeo_fence>>& gridRows,
                      const QSet<int>& knownTypes) {
     DbTransaction tx;
@@ -144,19 +160,23 @@ void Save_Geo_Fences(const GeoFenceOwner& owner, const std::vector<std::optional
         const auto& f = gridRows[i];
         if (!f || !knownTypes.contains(f->Hot_spot_type))
             continue;
-        Insert_Sql_Row(
-            QStringLiteral("XQ_GEO_FENCES"),
-            {{QStringLiteral("GOF_ACCOUNT_NUM"), owner.account},
-             {QStringLiteral("GOF_WALKIN_NUM"), owner.walkin},
-             {QStringLiteral("GOF_SITE_NUM"), owner.site},
-             {QStringLiteral("GOF_DEST_NUM"), owner.dest},
-             {QStringLiteral("GOF_STATUS_CODE"), f->Hot_spot_type},
-             {QStringLiteral("GOF_CODE"), int(i) + 1},
-             {QStringLiteral("GOF_LOCATION_NS"), double(f->Gof_Lat)},
-             {QStringLiteral("GOF_LOCATION_EW"), double(f->Gof_long)},
-             {QStringLiteral("GOF_FENCE_NS"), double(f->Gof_lat_offset)},
-             {QStringLiteral("GOF_FENCE_EW"), double(f->Gof_lon_offset)},
-             {QStringLiteral("GOF_FIXED"), f->Gof_fixed ? QStringLiteral("T") : QStringLiteral("F")}});
+        Tgeo_fence numbered = *f;
+        numbered.Gof_Code = int(i) + 1;
+        Insert_Geo_Fence(owner, numbered);
     }
+    tx.commit();
+}
+
+void Store_Tracked_Geo_Fence(const GeoFenceOwner& owner, const Tgeo_fence& fence) {
+    DbTransaction tx;
+    // By the whole key: a fence whose type the server changed would otherwise block its own insert.
+    Exec_Sql(QStringLiteral("delete from XQ_GEO_FENCES where GOF_ACCOUNT_NUM = :A and GOF_WALKIN_NUM = :W "
+                            "and GOF_SITE_NUM = :S and GOF_DEST_NUM = :D and GOF_CODE = :C"),
+             {{"A", owner.account},
+              {"W", owner.walkin},
+              {"S", owner.site},
+              {"D", owner.dest},
+              {"C", fence.Gof_Code}});
+    Insert_Geo_Fence(owner, fence);
     tx.commit();
 }

@@ -70,3 +70,10 @@ std::vector<Tgeo_fence> Load_Geo_Fences(const GeoFenceOwner& owner);
 // transaction: on a database error the owner keeps its old fences and the DbError reaches the caller.
 void Save_Geo_Fences(const GeoFenceOwner& owner, const std::vector<std::optional<Tgeo_fence>>& gridRows,
                      const QSet<int>& knownTypes);
+
+// Inserts one fence of the owner under its own Gof_Code; database errors reach the caller.
+void Insert_Geo_Fence(const GeoFenceOwner& owner, const Tgeo_fence& fence);
+
+// A fence the truck-tracking server defined or moved: replaces the owner's fence of that code
+// (whatever its type was) in one transaction; on a database error the old fence stays.
+void Store_Tracked_Geo_Fence(const GeoFenceOwner& owner, const Tgeo_fence& fence);
