@@ -90,6 +90,7 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
                           "Quantity", "Total Price", "Real_Item_DESCRIPTION", "", "", "", "", "", "", ""})
         titles << (*t ? Translate_Word(QLatin1String(t)) : QString());
     SGrd_In->setHorizontalHeaderLabels(titles);
+    SGrd_In->verticalHeader()->hide();
     for (int c : {ColCatalogue, ColItemTax, ColFromDockets, ColDocket, ColKind, ColRemark})
         SGrd_In->setColumnHidden(c, true);
 
@@ -266,6 +267,21 @@ void TInvoice_lines_F::done(int result) {
     if (auto* items = property("Item_List").value<TMyItemLines*>())
         items->clear();
     QDialog::done(result);
+}
+
+void TInvoice_lines_F::resizeEvent(QResizeEvent* event) {
+    StartedForm<QDialog>::resizeEvent(event);
+    setColumnWidths();
+}
+
+void TInvoice_lines_F::setColumnWidths() {
+    // Column widths as parts of the grid's width; the hidden columns take none.
+    const std::pair<int, int> widths[] = {{ColNumber, 3},     {ColItem, 10},           {ColDescription, 25},
+                                          {ColPrice, 7},      {ColDiscountPercent, 7}, {ColDiscountAmount, 7},
+                                          {ColQuantity, 7},   {ColTotal, 10},          {ColBranch, 5},
+                                          {ColBranchName, 15}};
+    for (const auto& [column, percent] : widths)
+        SGrd_In->setColumnWidth(column, SGrd_In->viewport()->width() * percent / 100);
 }
 
 void TInvoice_lines_F::Build_Grid() {

@@ -82,7 +82,11 @@ public:
     void showLine(int row);
     void itemLeft();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void setColumnWidths();
     InvoiceSetup setupFromPresets() const;
     void showGrid();
     int currentRow() const; // the selected grid row, 1-based; 0 none
