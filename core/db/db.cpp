@@ -23,8 +23,7 @@ QString dbErrorWords(const std::exception& e) {
     case DbError::Kind::LostConnection:
         return Translate_Word(QStringLiteral("The connection to the database was lost"));
     default:
-        return Translate_Word(
-            QStringLiteral("The database refused the operation; the details are in the log"));
+        return {}; // the handler's own text stands
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -208,6 +209,11 @@ void TFrm_PopupMenu::ShowNear(QWidget* control) {
     }
     QScreen* scr = control->screen() ? control->screen() : QGuiApplication::primaryScreen();
     const int work = scr ? scr->availableGeometry().height() : 768;
+    // A list below the bar's outermost button stays on the screen, whole.
+    if (scr)
+        left = std::clamp(
+            left, scr->availableGeometry().left(),
+            std::max(scr->availableGeometry().left(), scr->availableGeometry().right() + 1 - kPopupWidth));
     const int height = qMin(scrollRange(), work - top - 40);
     move(left, top);
     resize(kPopupWidth, qMax(height, 0));

@@ -6,9 +6,11 @@
 #include "core/forms/popup_menu.h"
 #include "core/runtime/mail.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -291,6 +293,30 @@ TEST_F(GlobalForm, PopupOpensBelowTheButtonOrBesideItWhenTheBarIsVertical) {
         // Captions as long as the box is wide must not be cut to the width the box had while empty.
         for (QPushButton* b : popup->findChildren<QPushButton*>())
             EXPECT_GT(b->width(), 180) << b->text().toStdString();
+        popup->release();
+    }
+}
+
+TEST_F(GlobalForm, AListOpenedAtTheScreensEdgeStaysWholeOnTheScreen) {
+    install("ENG.txt", "");
+    QMenu menu;
+    QAction* item = menu.addAction("Item");
+    item->setMenu(new QMenu(&menu));
+    item->menu()->addAction("Sub");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int x : {screen.left(), screen.right() - 60}) {
+        SCOPED_TRACE(x);
+        QWidget host(nullptr, Qt::FramelessWindowHint);
+        host.setGeometry(x, screen.top() + 10, 60, 30);
+        auto* btn = new QPushButton("x", &host);
+        btn->setGeometry(0, 0, 60, 30);
+        host.show();
+        QApplication::processEvents();
+        auto* popup = new TFrm_PopupMenu(nullptr);
+        popup->PopulateFromMenuItem(item);
+        popup->ShowNear(btn);
+        EXPECT_GE(popup->x(), screen.left());
+        EXPECT_LE(popup->x() + popup->width(), screen.right() + 1);
         popup->release();
     }
 }

@@ -7,6 +7,8 @@
 #include "screens/data_modules.h"
 #include "screens/forms/manag_screen.h"
 
+#include <QScreen>
+
 DravikRun::DravikRun() = default;
 
 DravikRun::~DravikRun() {
@@ -45,6 +47,11 @@ std::unique_ptr<DravikRun> Start_Dravik() {
         return run;
     }
     run->reportPrinting = std::make_unique<Tfrm_Prepare_Rep_qry>();
+    // Without a window manager (a virtual display) maximising does nothing, and the board keeps its
+    // designed height, which a 1280x800 screen cannot show: the board takes the screen's free area
+    // first.
+    if (const QScreen* screen = run->board->screen())
+        run->board->setGeometry(screen->availableGeometry());
     run->board->showMaximized();
     return run;
 }

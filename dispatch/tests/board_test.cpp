@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -657,4 +659,36 @@ TEST_P(BoardTest, WorkButtonsOpenTheirScreensOrSayTheyAreNotAvailable) {
         EXPECT_EQ(opened.last().fields.value(c.field), c.value);
         EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
     }
+}
+
+// A fresh installation's board, with its shipped dictionary: no caption shows a column or routine
+// name, and the board fits the screen it opens on.
+TEST_P(BoardTest, AFreshInstallationsBoardShowsWordsNotNamesAndFitsItsScreen) {
+    writeFile("ENG.txt", readBytes(sourceDir() + QStringLiteral("/data/install/files/ENG.txt")));
+    ASSERT_NE(startBoard(), nullptr);
+    const QRegularExpression name(
+        QStringLiteral("^[A-Za-z]+(_[A-Za-z0-9]+)+$|^[A-Za-z][a-z]+([A-Z][a-z]+){2,}$"));
+    const QRegularExpression hebrew(QStringLiteral("[\\x{0590}-\\x{05FF}]"));
+    QStringList raw;
+    for (QWidget* w : board()->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            text = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            text = g->title();
+        text = text.trimmed();
+        if (name.match(text).hasMatch() || hebrew.match(text).hasMatch())
+            raw << w->objectName() + QStringLiteral(": ") + text;
+    }
+    EXPECT_TRUE(raw.isEmpty()) << raw.join('\n').toStdString();
+    // No larger than the screen unless its own minimum needs more, and that minimum fits 1280x800.
+    ASSERT_NE(board()->screen(), nullptr);
+    const QSize least = board()->minimumSizeHint();
+    EXPECT_LE(least.width(), 1280);
+    EXPECT_LE(least.height(), 800);
+    const QRect screen = board()->screen()->availableGeometry();
+    EXPECT_LE(board()->width(), std::max(screen.width(), least.width()));
+    EXPECT_LE(board()->height(), std::max(screen.height(), least.height()));
 }

@@ -185,6 +185,7 @@ TEST_P(ScreenEngineII, ATitleClickThatTheSqlCannotSortSortsInMemoryDescendingThe
     itemTables();
     exec("insert into T_ITEMS values (3, 'Stone', 1, 10, 'T', '')");
     defineTable(kTable, "select * from T_ITEMS order by ID");
+    exec(QString("update XQTBLDEF set TBD_DESIGN_GRP = 0 where TABLEID = %1").arg(kTable));
     defineObject();
     field(kGridKind, 1, "NAME", 4, 1);
     field(kGridKind, 2, "DONE", 9, 2);
