@@ -21,6 +21,7 @@
 #include "customers/walkin.h"
 #include "orders/forms/remarks_grid.h"
 #include "orders/order_customer.h"
+#include "orders/order_item.h"
 #include "orders/order_remarks.h"
 #include "orders/order_timing.h"
 #include "screens/code_lookup.h"
@@ -764,6 +765,10 @@ void Tfrm_Cus_Order::connectSiteHandlers() {
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
     connect(ui->edt_site_desc, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.edt_site_descExit", [this] { edt_site_descExit(); }); });
+    onExit(ui->Edt_Item_Id, "Tfrm_Cus_Order.Edt_Item_IdExit", &Tfrm_Cus_Order::Edt_Item_IdExit);
+    connect(ui->Edt_Quantity, &QLineEdit::textEdited, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_QuantityChange", [this] { Edt_QuantityChange(); }); });
+    connect(ui->Edt_Item, &QLineEdit::textEdited, this, [this] { edt_item_alias_modified = true; });
     onExit(ui->Select_Dispatcher, "Tfrm_Cus_Order.Select_DispatcherExit",
            &Tfrm_Cus_Order::Select_DispatcherExit);
     onExit(ui->Select_Req_Plant, "Tfrm_Cus_Order.Select_Req_PlantExit",
@@ -1492,6 +1497,57 @@ void Tfrm_Cus_Order::btn_dist_directionsClick() {
                {QStringLiteral("SITE_NUMBER"), site},
                {QStringLiteral("SITE_DEST_NUM"), intOr(ui->select_dest->text(), 0)}},
               true, this);
+}
+
+// ------------------------------------------------------------------------------------------------
+// The item
+
+void Tfrm_Cus_Order::Edt_Item_IdExit() {
+    const OrderItemChoice item = Choose_Order_Item(ui->Edt_Item_Id->text());
+    switch (item.result) {
+    case OrderItemChoice::Result::Empty:
+        return;
+    case OrderItemChoice::Result::NotFound:
+        ui->Edt_Item_Id->clear();
+        ui->Edt_Item->clear();
+        ui->lbl_item_desc->clear();
+        prod_unit.clear();
+        if (In_Show)
+            ui->Edt_Item_Id->setFocus();
+        return;
+    case OrderItemChoice::Result::NoUnit:
+        edt_item_alias_modified = false;
+        itm_production_code = item.productionCode;
+        ui->lbl_item_desc->setText(item.description);
+        Show_Msg(tr_("Unit Code Not Defined !"));
+        ui->Edt_Item_Id->clear();
+        ui->Edt_Item->clear();
+        ui->Edt_Item_Id->setFocus();
+        return;
+    case OrderItemChoice::Result::Found:
+        break;
+    }
+    edt_item_alias_modified = false;
+    itm_production_code = item.productionCode;
+    ui->lbl_item_desc->setText(item.description);
+    prod_item_code = item.productionItem;
+    prod_ratio = item.productionRatio;
+    prod_Trim_water_ratio = item.trimWaterRatio;
+    prod_unit = item.productionUnitDescription;
+    if (!ui->Rad_Wi->isChecked() && COR_CUST_CODE > 0 && COR_SITE_number > 0) {
+        // Shown without marking the alias as the user's change.
+        ui->Edt_Item->setText(Order_Item_Alias(item, COR_CUST_CODE, COR_SITE_number, item_alias_found));
+    }
+    if (In_Show)
+        ui->Edt_Quantity->setFocus();
+}
+
+void Tfrm_Cus_Order::Edt_QuantityChange() {
+    if (!In_Show)
+        return;
+    double ordered = 0;
+    parseNumber(ui->Edt_Quantity->text(), ordered);
+    ui->edt_schdld_qnt->setText(formatNumber(Scheduled_Quantity(ordered, prod_ratio)));
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -199,6 +199,10 @@ public:
     void btn_distancesClick();
     void btn_dist_directionsClick();
 
+    // The item.
+    void Edt_Item_IdExit();
+    void Edt_QuantityChange();
+
     // Dispatcher, plants, timing and status.
     void Select_DispatcherExit();
     void Select_Req_PlantExit();
