@@ -281,4 +281,57 @@ TEST_P(ShipDockets, PrintsOnTheTerminalsPrinterAfterTheCommit) {
     }
 }
 
+TEST_P(ShipDockets, WeighedQuantityAndFixedPrices) {
+    if (count(QStringLiteral("select count(*) from XQ_ITEMS where ITEM_CODE = '%1'").arg(kItem)) == 0)
+        Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION"}, {kItem, "Concrete B30"});
+    exec(QStringLiteral("update XQ_ITEMS set ITM_WEIGH_ON_EXIT = 'T' where ITEM_CODE = '%1'").arg(kItem));
+    // The scale weighs in kilograms: the docket holds tonnes. The fixed prices travel in the water
+    // columns of the request.
+    produce(1, kDocket,
+            "SDT_TOTAL_WGT = 31500, SDT_TARA_WGT = 12000, SDT_FIXED_PRICE = 'T', SDT_TRIM_WATER = 55.5, "
+            "SDT_FIXED_TRANS_PRICE = 'T', SDT_ADD_WATER_ON_SITE = 120.25, SDT_PROD_TRIM_WATER_RATIO = 2");
+    Do_Shd(true);
+    EXPECT_DOUBLE_EQ(docket(kDocket, "SHD_QNT").toDouble(), 19.5);
+    EXPECT_EQ(docket(kDocket, "SHD_TARA_WGT").toInt(), 12000);
+    EXPECT_EQ(docket(kDocket, "SHD_FIXED_PRICE").toString(), "T");
+    EXPECT_EQ(docket(kDocket, "SHD_FIXED_TRANS_PRICE").toString(), "T");
+    EXPECT_NEAR(docket(kDocket, "SHD_PROD_TRIM_WATER").toDouble(), 2 * (120.25 + 55.5), 1e-9);
+    EXPECT_DOUBLE_EQ(order("COR_QNT_SUPP").toDouble(), 19.5) << "the order counts the weighed quantity";
+}
+
+TEST_P(ShipDockets, OldRequestsAreRemovedButNotAnUnbuiltLoad) {
+    const QString twoDaysAgo = QString::number(plantNow().addDays(-2).days(), 'g', 17);
+    const int old = requestNumberOf(1), unbuilt = requestNumberOf(2), fresh = requestNumberOf(3);
+    setRequest(old, "SDT_REQ_DATE = " + twoDaysAgo);
+    produce(2, kDocket, "SDT_REQ_DATE = " + twoDaysAgo);
+    for (const int req : {old, fresh})
+        for (const int manual : {0, 1})
+            Insert_Row(
+                "XQ_SHDT_ADDITION",
+                {"SDAT_DISPATCHER", "SDAT_DATETIME", "SDAT_TYPE", "SDAT_CODE", "SDAT_QNT", "SDAT_MANUAL"},
+                {kDispatcher, req, "A", 1 + manual, 1.0, manual});
+    Do_Shd(true);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(old)), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from XQ_SHDT_ADDITION where SDAT_DATETIME = %1").arg(old)), 1)
+        << "the addition entered by hand stays";
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from XQ_SHDT_ADDITION where SDAT_DATETIME = %1").arg(fresh)),
+        2);
+    EXPECT_EQ(request(unbuilt, "SDT_SHD_CREATED").toString(), "T") << "the produced load got its docket";
+    EXPECT_EQ(dockets(), 1);
+}
+
+TEST_P(ShipDockets, OldPlannedWorkPlanRowsClose) {
+    Insert_Row("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_STATUS", "TWP_DATE"},
+               {101, 1, 0, plantNow().datePart().addDays(-1).days()});
+    Insert_Row("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_STATUS", "TWP_DATE"},
+               {101, 2, 0, plantNow().datePart().days()});
+    Close_Old_Work_Plan_Rows();
+    EXPECT_EQ(scalar("select TWP_STATUS from XQ_TRC_WORK_PLAN where TWP_SERIAL = 1").toInt(), 100);
+    EXPECT_EQ(scalar("select TWP_STATUS from XQ_TRC_WORK_PLAN where TWP_SERIAL = 2").toInt(), 0);
+    EXPECT_EQ(
+        scalar("select count(*) from XQ_TRC_WORK_PLAN where TWP_SERIAL = 0 and TWP_STATUS = 100").toInt(), 0);
+}
+
 SOVRANE_DB_TEST(ShipDockets);
