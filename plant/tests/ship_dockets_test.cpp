@@ -334,4 +334,53 @@ TEST_P(ShipDockets, OldPlannedWorkPlanRowsClose) {
         scalar("select count(*) from XQ_TRC_WORK_PLAN where TWP_SERIAL = 0 and TWP_STATUS = 100").toInt(), 0);
 }
 
+TEST_P(ShipDockets, AnotherStepThatTookTheRequestFirstBuildsItAlone) {
+    const int first = produce(1, kDocket), second = produce(2, kDocket + 1);
+    // While the first docket prints, another docket step on the database builds the second load.
+    QString other;
+    ShipDockLinks links;
+    links.print = [&](int, int number, const QString&) {
+        if (other.isEmpty())
+            other = Do_Shd(true);
+    };
+    const QString last = Do_Shd(true, links);
+    EXPECT_FALSE(other.isEmpty());
+    EXPECT_EQ(dockets(), 2);
+    EXPECT_EQ(order("COR_LOAD_NUM").toInt(), 2) << "each load counted once";
+    EXPECT_DOUBLE_EQ(order("COR_QNT_SUPP").toDouble(), 2 * kLoadQnt);
+    EXPECT_EQ(request(first, "SDT_SHD_CREATED").toString(), "T");
+    EXPECT_EQ(request(second, "SDT_SHD_CREATED").toString(), "T");
+    EXPECT_NE(last, other) << "the pass that lost the claim did not report that docket";
+}
+
+TEST_P(ShipDockets, DueTrucksMoveByTrackingMode) {
+    struct Case {
+        int mode;
+        int gpsCode;
+        bool moved;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 40, true}, {2, 0, true}, {2, 40, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " unit " << c.gpsCode);
+        exec("delete from XQ_SHIP_DOCK");
+        exec("delete from XQ_SHD_TEMP where SDT_DATE = " + QString::number(requestNumberOf(1)));
+        putLoadRequest(requestNumberOf(1), 1, 1);
+        Plant().settings.Truck_Tracking_Mode = 0;
+        exec("update XQ_TRC_WORK_PLAN set TWP_GPS_CODE = 0, TWP_TRIPS = 0");
+        produce(1, kDocket);
+        Do_Shd(true);
+        const int truck = request(requestNumberOf(1), "SDT_TRUCK_ID").toInt();
+        const QString where =
+            QStringLiteral(" from XQ_TRC_WORK_PLAN where TWP_SERIAL = 0 and TWP_TRUCK_ID = %1").arg(truck);
+        exec("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = " +
+             QString::number(minutesFromNow(-5).days(), 'g', 17) +
+             ", TWP_GPS_CODE = " + QString::number(c.gpsCode) +
+             ", TWP_DISPATCHER = " + QString::number(kDispatcher) + " where TWP_SERIAL = 0");
+        const int before = scalar("select TWP_STATUS" + where).toInt();
+        Plant().settings.Truck_Tracking_Mode = c.mode;
+        Advance_Due_Trucks(kDispatcher);
+        EXPECT_EQ(scalar("select TWP_STATUS" + where).toInt() != before, c.moved) << before;
+    }
+}
+
 SOVRANE_DB_TEST(ShipDockets);
