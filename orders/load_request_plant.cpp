@@ -87,3 +87,16 @@ void Delete_Produced_Request(int dispatcher, int number) {
     Exec_Sql(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
              {{"D", dispatcher}, {"N", number}});
 }
+
+bool Claim_Request_Docket(int dispatcher, int number) {
+    return Exec_Sql(
+               QStringLiteral("update XQ_SHD_TEMP set SDT_SHD_CREATED = 'T' where SDT_DISPATCHER = :D and "
+                              "SDT_DATE = :N and SDT_SHD_CREATED = 'F'"),
+               {{"D", dispatcher}, {"N", number}}) > 0;
+}
+
+void Delete_Request_Additions(int dispatcher, int number) {
+    Exec_Sql(QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and SDAT_DATETIME = :N "
+                            "and SDAT_MANUAL = 0"),
+             {{"D", dispatcher}, {"N", number}});
+}

@@ -38,3 +38,9 @@ struct RequestDocketNumber {
 void Take_Request_Docket_Number(int dispatcher, int number, const RequestDocketNumber& values);
 // Deletes the request row alone (its production is over).
 void Delete_Produced_Request(int dispatcher, int number);
+
+// Claims a produced request for its docket: SDT_SHD_CREATED from 'F' to 'T'. False when another
+// program took it first (or it is gone); the caller's transaction gives it back on failure.
+bool Claim_Request_Docket(int dispatcher, int number);
+// The request's additions that were not entered by hand.
+void Delete_Request_Additions(int dispatcher, int number);

@@ -20,6 +20,7 @@
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/plant_context.h"
 #include "plant/plant_startup.h"
+#include "plant/ship_dockets.h"
 #include "plant/truck_routines.h"
 #include "plant/zolt_log.h"
 #include "platform/paths.h"
@@ -327,6 +328,9 @@ void TFrm_Xjt_Zolt_Main::readSettings() {
     Log_Zolt(QStringLiteral("Zolt Initialize Started with INI = ") + Ini_File_Name(), 0);
     edt_log->setText(QStringLiteral("Zolt Initialize Started"));
     Read_Plant_Settings(p.settings);
+    // The docket step of the cycle; the truck link's trip start and the printing join it later.
+    if (!p.steps.Do_Shd)
+        p.steps.Do_Shd = [](bool online) { return Do_Shd(online); };
     Timer_General->setInterval(p.settings.P_Timer);
     p.Ftp_Active = false;
     p.ftp_wdog_counter = 0;

@@ -1,0 +1,57 @@
+#include "core/records/docket_writes.h"
+
+#include "core/db/db_query.h"
+
+void Insert_Ship_Docket(const SqlRow& columns) {
+    Insert_Sql_Row(QStringLiteral("XQ_SHIP_DOCK"), columns);
+}
+
+void Insert_Docket_Driver(int plant, int number, const QString& driverName) {
+    Insert_Sql_Row(QStringLiteral("XQ_SHD_DRIVERS"), {{QStringLiteral("SDD_PLANT"), plant},
+                                                      {QStringLiteral("SDD_NUMBER"), number},
+                                                      {QStringLiteral("SDD_DRIVER_NAME"), driverName}});
+}
+
+void Insert_Docket_Addition(int plant, int number, const QString& type, int code, const QString& item,
+                            double qnt) {
+    Insert_Sql_Row(QStringLiteral("XQ_SHD_ADDITION"), {{QStringLiteral("SDA_PLANT"), plant},
+                                                       {QStringLiteral("SDA_NUMBER"), number},
+                                                       {QStringLiteral("SDA_TYPE"), type},
+                                                       {QStringLiteral("SDA_CODE"), code},
+                                                       {QStringLiteral("SDA_ITEM"), item},
+                                                       {QStringLiteral("SDA_QNT"), qnt},
+                                                       {QStringLiteral("SDA_EXPLAIN"), QString()}});
+}
+
+int Start_Truck_Trip(const TruckTripStart& t) {
+    return Exec_Sql(
+        QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_TRIPS = TWP_TRIPS + 1, TWP_OUT_OF_PLANT = 'T', "
+                       "TWP_SD_PLANT = :SP, TWP_SD_NUMBER = :SN, TWP_SD_QTY = :Q, "
+                       "TWP_SD_ORDER_PLANT = :OP, TWP_SD_ORDER_NUMBER = :ON, TWP_DISTANCE = 1000000, "
+                       "TWP_STATUS = :ST, TWP_PLANT = :RP, TWP_LAST_RETURN = :LR, "
+                       "TWP_NEXT_STATUS_TIME = :NT where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
+        {{"SP", t.docketPlant},
+         {"SN", t.docketNumber},
+         {"Q", t.qnt},
+         {"OP", t.orderPlant},
+         {"ON", t.orderNumber},
+         {"ST", t.status},
+         {"RP", t.returnPlant},
+         {"LR", t.lastReturn.days()},
+         {"NT", t.nextStatusTime.days()},
+         {"T", t.truckId}});
+}
+
+int Work_Plan_Gps_Code(int truckId) {
+    auto q =
+        Open_Sql(QStringLiteral(
+                     "select TWP_GPS_CODE from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
+                 {{"T", truckId}});
+    return q->IsEmpty() ? 0 : int(q->FieldByName("TWP_GPS_CODE").AsInteger());
+}
+
+void Close_Work_Plan_Rows_Before(DateTime moment) {
+    Exec_Sql(
+        QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = 100 where TWP_SERIAL > 0 and TWP_DATE < :T"),
+        {{"T", moment.days()}});
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The writes that make a new delivery docket: its row, the name of a driver without a code, its
+// additions, and the start of its truck's trip on the truck's current work-plan row. The plant's
+// docket step is their caller; database errors reach it.
+
+#include "core/db/db_statements.h"
+#include "core/types/datetime.h"
+
+// Inserts the docket row; the columns are docket columns, in the order the caller gives them.
+void Insert_Ship_Docket(const SqlRow& columns);
+
+void Insert_Docket_Driver(int plant, int number, const QString& driverName);
+
+void Insert_Docket_Addition(int plant, int number, const QString& type, int code, const QString& item,
+                            double qnt);
+
+// What a docket writes on its truck's current work-plan row when the truck leaves with it.
+struct TruckTripStart {
+    int truckId = 0;
+    int docketPlant = 0, docketNumber = 0;
+    double qnt = 0;
+    int orderPlant = 0, orderNumber = 0;
+    int status = 0;
+    int returnPlant = 0;
+    DateTime lastReturn;
+    DateTime nextStatusTime;
+};
+// One more trip, out of the plant with the docket; the rows changed.
+int Start_Truck_Trip(const TruckTripStart& trip);
+// The tracking unit of the truck's current work-plan row, 0 when it has none.
+int Work_Plan_Gps_Code(int truckId);
+// Closes (status 100) the planned work-plan rows (serial above 0) dated before the moment.
+void Close_Work_Plan_Rows_Before(DateTime moment);

@@ -1,0 +1,505 @@
+#include "plant/ship_dockets.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/dispatch_settings.h"
+#include "core/dispatch/docket_notes.h"
+#include "core/dispatch/trip_times.h"
+#include "core/dispatch/truck_status.h"
+#include "core/money/customer_debt.h"
+#include "core/records/docket_writes.h"
+#include "core/records/production_rows.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/types/rounding.h"
+#include "core/values/value_calcs.h"
+#include "core/values/value_readers.h"
+#include "engines/production_use.h"
+#include "engines/ship_dock_prices.h"
+#include "masterdata/customer_debit.h"
+#include "orders/active_orders.h"
+#include "orders/load_request_plant.h"
+#include "orders/order_loads.h"
+#include "plant/plant_context.h"
+#include "plant/truck_routines.h"
+#include "plant/zolt_log.h"
+
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kPrintErrorCode = 98;
+constexpr int kClosedAtOnceCode = 180228;
+constexpr int kKelvaneLinkType = 11;
+constexpr int kProducedStatus = 10000;
+
+QString keyText(int plant, int number) {
+    return QString::number(plant) + QLatin1Char('/') + QString::number(number);
+}
+
+// What a built docket still has to do once its transaction has committed.
+struct BuiltDocket {
+    int plant = 0, number = 0;
+    bool announceTrip = false;
+    QString printer;
+};
+
+class RequestDocket {
+public:
+    explicit RequestDocket(TQZRZQQuery& r) : m_r(r) {}
+
+    BuiltDocket build(bool online);
+
+private:
+    TField f(const char* name) const { return m_r.FieldByName(QLatin1String(name)); }
+    int i(const char* name) const { return int(f(name).AsInteger()); }
+    double d(const char* name) const { return f(name).AsFloat(); }
+    DateTime t(const char* name) const { return f(name).AsDateTime(); }
+
+    void readItem();
+    void quantityAndTare();
+    void insertDocket(DateTime now);
+    void startTrip(DateTime now, BuiltDocket& out);
+    void followOrder(DateTime now, double suppliedQnt);
+    bool keepsOfflineRow() const;
+
+    TQZRZQQuery& m_r;
+    int m_plant = 0, m_number = 0;
+    bool m_weigh = false;
+    int m_itemUnit = 0;
+    double m_qnt = 0;
+    int m_tare = 0;
+    int m_orderLoads = 0;
+    double m_orderSupplied = 0;
+    int m_tripSeconds = 0;
+};
+
+void RequestDocket::readItem() {
+    auto q =
+        Open_Sql(QStringLiteral("select ITM_WEIGH_ON_ENTRY, ITM_WEIGH_ON_EXIT, ITM_UNIT_CODE from XQ_ITEMS "
+                                "where ITEM_CODE = :I"),
+                 {{"I", f("SDT_ITEM").AsStringAscii()}});
+    if (q->IsEmpty())
+        return;
+    const auto yes = [&q](const char* c) {
+        return q->FieldByName(QLatin1String(c)).AsString().toUpper() == QLatin1String("T");
+    };
+    m_weigh = yes("ITM_WEIGH_ON_ENTRY") || yes("ITM_WEIGH_ON_EXIT");
+    m_itemUnit = int(q->FieldByName(QStringLiteral("ITM_UNIT_CODE")).AsInteger());
+}
+
+void RequestDocket::quantityAndTare() {
+    m_tare = i("SDT_TARA_WGT");
+    if (!m_weigh) {
+        m_qnt = d("SDT_QNT");
+        return;
+    }
+    if (m_tare == 0) {
+        TareData tare;
+        m_tare = Get_Truck_Tare_Data(f("SDT_TRUCK_NO").AsString(), f("SDT_TRAILER_NO").AsString(), tare);
+    }
+    const double net = d("SDT_TOTAL_WGT") - m_tare;
+    const int scaleUnit =
+        int(Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("SCALE_UOM_CODE"), -1, true));
+    if (scaleUnit < 0) {
+        m_qnt = net / 1000;
+    } else {
+        qint64 mult = 0, div = 0;
+        m_qnt = net * Get_Unit_Ratio(scaleUnit, m_itemUnit, mult, div);
+    }
+}
+
+void RequestDocket::insertDocket(DateTime now) {
+    const auto v = [this](const char* c) { return f(c).Value(); };
+    const int external = i("SDT_EXTERNAL_SUPP");
+    int status = 0;
+    if (i("SDT_TRANSPORTER") <= 0 || i("SDT_TRUCK_ID") <= 0)
+        status = 9;
+    else if (i("SDT_STATUS") == kProducedStatus || external > 0)
+        status = 1;
+    const auto flag = [this](const char* c) {
+        return f(c).AsString() == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("F");
+    };
+    const bool fixedPrice = flag("SDT_FIXED_PRICE") == QLatin1String("T");
+    const bool fixedTrans = flag("SDT_FIXED_TRANS_PRICE") == QLatin1String("T");
+    const bool hasOrder = i("SDT_ORDER_NO") > 0;
+    const double zero = 0;
+    // The columns in the order the docket table's documentation lists them.
+    const SqlRow row = {
+        {"SHD_PLANT", m_plant},
+        {"SHD_NUMBER", m_number},
+        {"SHD_DATE", (external != 0 ? t("SDT_REQ_DATE") : now).days()},
+        {"SHD_PHIS_PLANT", v("SDT_REQ_PLANT")},
+        {"SHD_PHYSICAL_NUM", v("SDT_PHYSICAL_NUM")},
+        {"SHD_WALKIN_CUST_BR", v("SDT_WALKIN_CUST_BR")},
+        {"SHD_CUST_CODE", v("SDT_CUST_CODE")},
+        {"SHD_CONTRACT", v("SDT_CONTRACT")},
+        {"SHD_SITE", v("SDT_SITE")},
+        {"SHD_DEST_NUM", v("SDT_DEST_NUM")},
+        {"SHD_ORDER_PLANT", v("SDT_ORDER_PLANT")},
+        {"SHD_ORDER_NO", v("SDT_ORDER_NO")},
+        {"SHD_ORDER_SUPP_QNT", d("SDT_ORDER_SUPP_QNT")},
+        {"SHD_ITEM", f("SDT_ITEM").AsStringAscii()},
+        {"SHD_ITEM_PROD", f("SDT_ITEM_PROD").AsStringAscii()},
+        {"SHD_QNT", Round_By(QStringLiteral("R"), m_qnt, 0.01)},
+        {"SHD_QNT_PROD", v("SDT_QNT_PROD")},
+        {"SHD_TRIM_WATER", v("SDT_TRIM_WATER")},
+        {"SHD_PROD_TRIM_WATER",
+         d("SDT_PROD_TRIM_WATER_RATIO") * (d("SDT_ADD_WATER_ON_SITE") + d("SDT_TRIM_WATER"))},
+        {"SHD_WATER_ADDED_ON_SITE", 0},
+        {"SHD_EXTRA_FACTOR", i("SDT_EXTRA_FACTOR")},
+        {"SHD_REQ_TIME", v("SDT_REQ_DATE")},
+        {"SHD_START_PROD", v("SDT_START_PROD")},
+        {"SHD_END_PROD", v("SDT_END_PROD")},
+        {"SHD_ARRIVE", zero},
+        {"SHD_START_PLACING", zero},
+        {"SHD_LEAVE_SITE", zero},
+        {"SHD_RET_TO_PLANT", zero},
+        {"SHD_RET_PLANT_NUM", v("SDT_RET_PLANT_NUM")},
+        {"SHD_TRUCK_NO", f("SDT_TRUCK_NO").AsStringAscii()},
+        {"SHD_TRAILER_NO", f("SDT_TRAILER_NO").AsStringAscii()},
+        {"SHD_DRIVER_CODE", v("SDT_DRIVER_CODE")},
+        {"SHD_TRANSPORTER", v("SDT_TRANSPORTER")},
+        {"SHD_TRANSPORT", f("SDT_TRANSPORT").AsStringAscii()},
+        {"SHD_TARA_WGT", m_tare},
+        {"SHD_TOTAL_WGT", v("SDT_TOTAL_WGT")},
+        {"SHD_DISPATCHER", v("SDT_DISPATCHER")},
+        {"SHD_DISP_EMP_CODE", v("SDT_DISP_EMP_CODE")},
+        {"SHD_BATCHER", v("SDT_BATCHER")},
+        {"SHD_PROD_UNIT", v("SDT_PROD_UNIT")},
+        {"SHD_STATUS", status},
+        {"SHD_INVOICE_BRANCH", 0},
+        {"SHD_INVOICE_NO", 0},
+        {"SHD_CUST_DIST", 0},
+        {"SHD_PARTIAL_TRAN_CUST", 0.0},
+        {"SHD_PARTIAL_TRAN_TRNS", 0.0},
+        {"SHD_TRAN_DIST", 0},
+        {"SHD_CUST_WAIT_TIME", 0},
+        {"SHD_TRAN_WAIT_TIME", 0},
+        {"SHD_BATCH_BOOK", std::abs(i("SDT_BATCH_BOOK"))},
+        {"SHD_EXTERNAL_SUPP", external},
+        {"SHD_RET_SHD_PLANT", v("SDT_RET_SHD_PLANT")},
+        {"SHD_RET_SHD_NO", v("SDT_RET_SHD_NO")},
+        {"SHD_RET_QNT", v("SDT_RET_QNT")},
+        {"SHD_ADD_WATER_ON_SITE", v("SDT_ADD_WATER_ON_SITE")},
+        {"SHD_CHANGED_DEST", QStringLiteral("F")},
+        {"SHD_CANCEL_REF", 0},
+        {"SHD_FIXED_PRICE", flag("SDT_FIXED_PRICE")},
+        {"SHD_FIXED_TRANS_PRICE", flag("SDT_FIXED_TRANS_PRICE")},
+        // A fixed price travels in the water columns of the request.
+        {"SHD_ITEM_PRICE", fixedPrice ? qint64(std::trunc(d("SDT_TRIM_WATER") * m_qnt * 100)) : qint64(0)},
+        {"SHD_EXTRA_PRICE", 0},
+        {"SHD_TRANS_PRICE", fixedTrans ? qint64(std::trunc(d("SDT_ADD_WATER_ON_SITE") * 100)) : qint64(0)},
+        {"SHD_WAIT_PRICE", 0},
+        {"SHD_ADDITIONALS_PRICE", 0},
+        {"SHD_FIXED_TRANS_COST", QStringLiteral("F")},
+        {"SHD_RAW_MAT_COST", 0},
+        {"SHD_TRANS_COST", 0},
+        {"SHD_WAIT_COST", 0},
+        {"SHD_ADDITIONALS_COST", 0},
+        {"SHD_ELEMENT", v("SDT_ELEMENT")},
+        {"SHD_LOAD_NUM", hasOrder ? m_orderLoads + 1 : 1},
+        {"SHD_TOTAL_QTY_SUPP", hasOrder ? m_orderSupplied + m_qnt : m_qnt},
+        {"SHD_SCHDLD_LEAVE_PLANT", v("SDT_SCHDLD_LEAVE_PLANT")},
+        {"SHD_SCHDLD_ON_SITE", v("SDT_SCHDLD_ON_SITE")},
+        {"SHD_SCHDLD_START_POUR", v("SDT_SCHDLD_START_POUR")},
+        {"SHD_SCHDLD_END_POUR", v("SDT_SCHDLD_END_POUR")},
+        {"SHD_SCHDLD_LEAVE_SITE", v("SDT_SCHDLD_LEAVE_SITE")},
+        {"SHD_SCHDLD_RETURN", v("SDT_SCHDLD_RETURN")},
+        {"SHD_EXPCTD_RETURN", now.days() + m_tripSeconds / 86400.0},
+        {"SHD_PAID", QStringLiteral("N")},
+        {"SHD_AMOUNT_PAID", 0},
+        {"SHD_FICTIVE", v("SDT_FICTIVE")},
+    };
+    Insert_Ship_Docket(row);
+    if (status == 9)
+        Log_Err(appContext().title + QStringLiteral(": SHIP DOCK ") + QString::number(m_number) +
+                    QStringLiteral(" CLOSED: TRANSPORTER=") + QString::number(i("SDT_TRANSPORTER")) +
+                    QStringLiteral(", TRUCK=") + QString::number(i("SDT_TRUCK_ID")),
+                kClosedAtOnceCode);
+}
+
+void RequestDocket::startTrip(DateTime now, BuiltDocket& out) {
+    const int truck = i("SDT_TRUCK_ID");
+    TruckTripStart trip;
+    trip.truckId = truck;
+    trip.docketPlant = m_plant;
+    trip.docketNumber = m_number;
+    trip.qnt = d("SDT_QNT_PROD");
+    trip.orderPlant = i("SDT_ORDER_PLANT");
+    trip.orderNumber = i("SDT_ORDER_NO");
+    trip.status = Dispatch_Settings().truckStatusOnNewTicket;
+    trip.returnPlant = i("SDT_RET_PLANT_NUM");
+    trip.lastReturn = DateTime(now.days() + m_tripSeconds / 86400.0);
+    trip.nextStatusTime = t("SDT_SCHDLD_LEAVE_PLANT");
+    Start_Truck_Trip(trip);
+    if (Plant().settings.Truck_Tracking_Mode == 2 && Work_Plan_Gps_Code(truck) > 0)
+        out.announceTrip = true; // after the commit: nothing leaves the process inside it
+    else
+        Advance_Truck_Status(truck, 0, 0, 0, now, true);
+}
+
+void RequestDocket::followOrder(DateTime now, double suppliedQnt) {
+    const int orderPlant = i("SDT_ORDER_PLANT"), orderNo = i("SDT_ORDER_NO");
+    auto o = Open_Sql(QStringLiteral("select * from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+                      {{"P", orderPlant}, {"N", orderNo}});
+    if (o->IsEmpty())
+        return;
+    const auto oi = [&o](const char* c) { return o->FieldByName(QLatin1String(c)).AsInteger(); };
+    const QString termination = o->FieldByName(QStringLiteral("COR_TERMINATION")).AsString();
+    // Whole units, as the order screens compare them.
+    if (double(qint64(o->FieldByName(QStringLiteral("COR_QNT_SUPP")).AsFloat())) + m_qnt >=
+            double(qint64(o->FieldByName(QStringLiteral("COR_QNT")).AsFloat())) &&
+        oi("COR_WALKIN_BRANCH") == 0 &&
+        (termination == QLatin1String("=") || termination == QLatin1String(">"))) {
+        Mark_Order_Supplied(int(oi("COR_PLANT")), int(oi("COR_NUMBER")));
+        Close_Active_Order(int(oi("COR_PLANT")), int(oi("COR_NUMBER")));
+        return;
+    }
+    double truckSize = Dispatch_Settings().avarageTruckSize;
+    if (truckSize == 0)
+        truckSize = 9;
+    const int spacing = oi("COR_MAX_LOAD_SIZE") != 0 ? int(oi("COR_FREQ"))
+                                                     : int(double(oi("COR_FREQ")) * suppliedQnt / truckSize);
+    const bool external = i("SDT_EXTERNAL_SUPP") >= 1;
+    const int truck = external ? 0 : i("SDT_TRUCK_ID");
+    int mode = FromArrival;
+    DateTime base = t("SDT_SCHDLD_ON_SITE");
+    if (!external) {
+        const int reqPlant = i("SDT_REQ_PLANT");
+        const DateTime ready(now.days() +
+                             (Get_Load_Time(truck, reqPlant, i("SDT_PROD_UNIT"), d("SDT_QNT_PROD")) +
+                              Get_Clean_Time(truck, reqPlant)) /
+                                 86400.0);
+        if (ready.days() > t("SDT_SCHDLD_LEAVE_PLANT").days()) {
+            mode = FromBatched;
+            base = now;
+        }
+    }
+    NextLoad next;
+    Take_Next_Scheduled_Load(
+        orderPlant, orderNo, int(oi("COR_REQ_PLANT")), i("SDT_REQ_PLANT"),
+        TripKey{i("SDT_WALKIN_CUST_BR"), i("SDT_CUST_CODE"), i("SDT_SITE"), i("SDT_DEST_NUM")}, truck,
+        d("SDT_QNT_PROD"), spacing, mode, base, next);
+    NextLoadTimes times;
+    times.requestDate = next.arrival;
+    times.nextSupply = next.start;
+    times.lastSupply = now;
+    times.priority = Calc_Order_Priority(int(oi("COR_PRIORITY")), next.start);
+    times.reqPlant = next.plant;
+    Set_Active_Order_Next_Load(int(oi("COR_PLANT")), int(oi("COR_NUMBER")), times);
+}
+
+bool RequestDocket::keepsOfflineRow() const {
+    // A database-linked unit still has to run its end report on the built docket; it deletes the row.
+    auto q =
+        Open_Sql(QStringLiteral("select BTU_PRODUCTION_TYPE from XQ_BATCH_UNITS where BTU_PLANT = :P and "
+                                "BTU_NUMBER = :U"),
+                 {{"P", i("SDT_REQ_PLANT")}, {"U", i("SDT_PROD_UNIT")}});
+    return !q->IsEmpty() &&
+           q->FieldByName(QStringLiteral("BTU_PRODUCTION_TYPE")).AsInteger() == kKelvaneLinkType;
+}
+
+BuiltDocket RequestDocket::build(bool online) {
+    const DateTime now = Now();
+    const int dispatcher = i("SDT_DISPATCHER"), request = i("SDT_DATE");
+    m_plant = i("SDT_SHD_PLANT");
+    m_number = i("SDT_SHD_NUM");
+    const QString key = keyText(m_plant, m_number);
+    BuiltDocket out;
+    out.plant = m_plant;
+    out.number = m_number;
+
+    readItem();
+    const bool hasOrder = i("SDT_ORDER_NO") > 0;
+    if (hasOrder)
+        Read_Order_Supply(i("SDT_ORDER_PLANT"), i("SDT_ORDER_NO"), m_orderLoads, m_orderSupplied);
+    if (i("SDT_TRUCK_ID") >= 1 && i("SDT_ORDER_NO") >= 1) {
+        TruckSchedule schedule;
+        m_tripSeconds =
+            Calc_Truck_Schedule(i("SDT_TRUCK_ID"), i("SDT_REQ_PLANT"), 0, i("SDT_ORDER_PLANT"),
+                                i("SDT_ORDER_NO"), i("SDT_CUST_CODE"), i("SDT_WALKIN_CUST_BR"), i("SDT_SITE"),
+                                i("SDT_DEST_NUM"), d("SDT_QNT_PROD"), now, false, schedule);
+    }
+    Log_Zolt(QStringLiteral("SHD CREATED: ") + key, 0);
+    quantityAndTare();
+    insertDocket(now);
+
+    // The production rows were written under the negated request key.
+    Run_Tolerated([&] {
+        Rekey_Production_Rows(-dispatcher, -request, m_plant, m_number);
+        Rekey_Docket_Use(-dispatcher, -request, m_plant, m_number);
+    });
+    const QString driverName = f("SDT_DRIVER_NAME").AsString();
+    if (i("SDT_DRIVER_CODE") == 0 && !driverName.isEmpty())
+        Run_Tolerated([&] { Insert_Docket_Driver(m_plant, m_number, driverName); });
+    if (i("SDT_TRANSPORTER") > 0 && i("SDT_TRUCK_ID") > 0)
+        startTrip(now, out);
+
+    Log_Zolt(QStringLiteral("Insert_Additions: ") + key, 0);
+    Insert_Additions(dispatcher, request, m_plant, m_number);
+    Log_Zolt(QStringLiteral("Ship_Dock_Remark: ") + key, 0);
+    Insert_Shd_Remark(m_plant, m_number, f("SDT_REMARK").AsStringAscii(), now);
+
+    Log_Zolt(QStringLiteral("Do_Perform_Calc_Ship_dock: ") + key, 0);
+    Show_Debug_Msg_Level(1000, QStringLiteral("before Do_Perform calc"));
+    Calc_One_Ship_Docket(m_plant, m_number, false);
+    Show_Debug_Msg_Level(1000, QStringLiteral("AFTER Do_Perform calc"));
+
+    // Another item produced (a replacement mix): the order counts what was produced.
+    const double supplied =
+        f("SDT_ITEM").AsStringAscii() != f("SDT_ITEM_PROD").AsStringAscii() ? d("SDT_QNT_PROD") : m_qnt;
+    if (hasOrder)
+        followOrder(now, supplied);
+
+    Log_Zolt(QStringLiteral("Update Order: ") + key, 0);
+    Add_Docket_Debit(i("SDT_CUST_CODE"), double(Get_Shd_Price(m_plant, m_number, true)) / 100);
+    Log_Zolt(QStringLiteral("Update Cust: ") + key, 0);
+
+    Show_Debug_Msg_Level(0, QStringLiteral("before print"));
+    const int requested = i("SDT_REQ_BATCH_TERMINAL");
+    const int terminal = requested < 0 ? 0 : requested % 10000;
+    auto p =
+        Open_Sql(QStringLiteral("select BTT_SHD_PRINTER from XQ_BATCH_TERMINALS where BTT_PLANT = :P and "
+                                "BTT_NUMBER = :T"),
+                 {{"P", i("SDT_REQ_PLANT")}, {"T", terminal}});
+    out.printer = p->IsEmpty() ? QString() : p->FieldByName(QStringLiteral("BTT_SHD_PRINTER")).AsString();
+
+    // Online the claimed row stays 'T' for the batch unit and the head-office exchange.
+    if (!online && !keepsOfflineRow()) {
+        Delete_Produced_Request(dispatcher, request);
+        // The log line names the statement the row went by.
+        Log_Zolt(QStringLiteral("Do_Shd: Delete from %1: %2").arg(QStringLiteral("XQ_SHD_TEMP"), key), 0);
+    }
+    Log_Zolt(QStringLiteral("Update SDT_SHD_CREATED=T: ") + key, 0);
+
+    if (hasOrder)
+        Add_Load_To_Order(i("SDT_ORDER_PLANT"), i("SDT_ORDER_NO"), m_qnt, supplied);
+    Delete_Request_Additions(dispatcher, request);
+    Delete_Stored_Card(dispatcher, request);
+    return out;
+}
+
+void removeOldRequests() {
+    auto q = Open_Sql(
+        QStringLiteral("select SDT_DISPATCHER, SDT_DATE, SDT_SHD_PLANT, SDT_SHD_NUM, SDT_SHD_CREATED "
+                       "from XQ_SHD_TEMP where SDT_REQ_DATE < :T and SDT_PHYSICAL_NUM >= 0"),
+        {{"T", Now().days() - 1}});
+    bool any = false;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int shdNum = int(q->FieldByName(QStringLiteral("SDT_SHD_NUM")).AsInteger());
+        // A produced load whose docket is not built yet is kept: removing it would lose the load.
+        if (shdNum > 0 &&
+            q->FieldByName(QStringLiteral("SDT_SHD_CREATED")).AsString().toUpper() != QLatin1String("T"))
+            continue;
+        const int dispatcher = int(q->FieldByName(QStringLiteral("SDT_DISPATCHER")).AsInteger());
+        const int request = int(q->FieldByName(QStringLiteral("SDT_DATE")).AsInteger());
+        Log_Zolt(QStringLiteral("Remove: ") +
+                     keyText(int(q->FieldByName(QStringLiteral("SDT_SHD_PLANT")).AsInteger()), shdNum),
+                 0);
+        DbTransaction tx;
+        Delete_Request_Additions(dispatcher, request);
+        Delete_Stored_Card(dispatcher, request);
+        Delete_Produced_Request(dispatcher, request);
+        tx.commit();
+        any = true;
+    }
+    if (any)
+        Log_Zolt(QStringLiteral("Remove completed"), 0);
+}
+
+} // namespace
+
+void Insert_Additions(int dispatcher, int requestNumber, int docketPlant, int docketNumber) {
+    auto q = Open_Sql(QStringLiteral("select * from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and "
+                                     "SDAT_DATETIME = :N and SDAT_MANUAL = 0"),
+                      {{"D", dispatcher}, {"N", requestNumber}});
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString type = q->FieldByName(QStringLiteral("SDAT_TYPE")).AsStringAscii();
+        const int code = int(q->FieldByName(QStringLiteral("SDAT_CODE")).AsInteger());
+        const QString item = q->FieldByName(QStringLiteral("SDAT_ITEM")).AsStringAscii();
+        const double qnt = q->FieldByName(QStringLiteral("SDAT_QNT")).AsFloat();
+        Run_Tolerated([&] { Insert_Docket_Addition(docketPlant, docketNumber, type, code, item, qnt); });
+    }
+}
+
+QString Do_Shd(bool online, const ShipDockLinks& links) {
+    QString result;
+    try {
+        removeOldRequests();
+    } catch (const std::exception& e) {
+        Tables_Error(QStringLiteral("Error on DO_SHD:") + QString::fromUtf8(e.what()));
+    }
+    auto q =
+        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_CREATED = 'F' and SDT_SHD_NUM > 0"));
+    int count = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        ++count;
+        const int dispatcher = int(q->FieldByName(QStringLiteral("SDT_DISPATCHER")).AsInteger());
+        const int request = int(q->FieldByName(QStringLiteral("SDT_DATE")).AsInteger());
+        const QString key = keyText(int(q->FieldByName(QStringLiteral("SDT_SHD_PLANT")).AsInteger()),
+                                    int(q->FieldByName(QStringLiteral("SDT_SHD_NUM")).AsInteger()));
+        Log_Zolt(QStringLiteral("Init Prika: ") + QString::number(count) + QStringLiteral("= ") + key, 0);
+        std::optional<BuiltDocket> built;
+        QString failure;
+        try {
+            DbTransaction tx;
+            if (Claim_Request_Docket(dispatcher, request)) {
+                RequestDocket docket(*q);
+                built = docket.build(online);
+            }
+            tx.commit();
+        } catch (const std::exception& e) {
+            built.reset();
+            failure = QString::fromUtf8(e.what());
+        }
+        // Reported once the request's transaction is over; the request waits for the next pass.
+        if (!failure.isEmpty()) {
+            Tables_Error(QStringLiteral("Error on DO_SHD:") + failure + QStringLiteral(" (") + key +
+                         QLatin1Char(')'));
+            continue;
+        }
+        if (!built)
+            continue;
+        if (built->announceTrip && links.startTrip)
+            links.startTrip(built->plant, built->number, 1);
+        if (links.print) {
+            try {
+                links.print(built->plant, built->number, built->printer);
+            } catch (const std::exception& e) {
+                Show_Debug_Msg_Level(0, QStringLiteral("print error"));
+                Log_Err(QStringLiteral("Print Error:") + QString::fromUtf8(e.what()) + QLatin1Char(':') +
+                            QString::number(built->number),
+                        kPrintErrorCode);
+            }
+        }
+        Show_Debug_Msg_Level(0, QStringLiteral("after print"));
+        result = QStringLiteral("Building Ship Doc. #") + keyText(built->plant, built->number);
+    }
+    return result;
+}
+
+void Advance_Due_Trucks(int dispatcher) {
+    const int mode = Plant().settings.Truck_Tracking_Mode;
+    if (mode <= 0)
+        return;
+    auto q =
+        Open_Sql(QStringLiteral("select TWP_TRUCK_ID, TRU_GPS_CODE, TWP_GPS_CODE from XQ_TRC_WORK_PLAN, "
+                                "XQ_TRUCKS where TRU_ID = TWP_TRUCK_ID and TWP_SERIAL = 0 and TWP_STATUS > 0 "
+                                "and TWP_STATUS < 100 and TWP_DISPATCHER = :D and TWP_NEXT_STATUS_TIME < :T"),
+                 {{"D", dispatcher}, {"T", Now().days()}});
+    for (q->First(); !q->Eof(); q->Next()) {
+        if (mode == 1 || q->FieldByName(QStringLiteral("TWP_GPS_CODE")).AsInteger() == 0)
+            Advance_Truck_Status(int(q->FieldByName(QStringLiteral("TWP_TRUCK_ID")).AsInteger()), 0, -1, -1,
+                                 Now(), true);
+    }
+}
+
+void Close_Old_Work_Plan_Rows() {
+    Close_Work_Plan_Rows_Before(DateTime(std::floor(Now().days()) - 0.001));
+}
