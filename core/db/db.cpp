@@ -8,6 +8,17 @@ DbError::DbError(Kind kind, const QString& text, const QString& nativeCode)
 
 namespace {
 
+// A row refused by a rule of its table (a required value, a check, a reference), by the native code:
+// SQLite's constraint family other than its unique ones, or PostgreSQL's class 23 other than the
+// unique violation (both of those are duplicate keys).
+bool brokenTableRule(const QString& native) {
+    if (native.size() == 5 && native.startsWith(QLatin1String("23")))
+        return native != QLatin1String("23505");
+    bool numeric = false;
+    const int code = native.toInt(&numeric);
+    return numeric && (code & 0xff) == 19 && code != 2067 && code != 1555;
+}
+
 // What a user reads of a database error: its kind in plain words. The text, with the statement and
 // the driver's words, goes to the log.
 QString dbErrorWords(const std::exception& e) {
@@ -22,6 +33,11 @@ QString dbErrorWords(const std::exception& e) {
         return Translate_Word(QStringLiteral("The database is busy with another user's work; try again"));
     case DbError::Kind::LostConnection:
         return Translate_Word(QStringLiteral("The connection to the database was lost"));
+    case DbError::Kind::General:
+        if (brokenTableRule(d->nativeCode()))
+            return Translate_Word(
+                QStringLiteral("A required value is missing or not allowed; the details are in the log"));
+        [[fallthrough]];
     default:
         return {}; // the handler's own text stands
     }

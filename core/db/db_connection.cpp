@@ -12,6 +12,7 @@
 #include "core/db/database_file.h"
 #include "core/db/db.h"
 #include "core/db/sql_text.h"
+#include "core/runtime/error_words.h"
 
 #include "core/db/dialect.h"
 #include "core/db/sqlite_text.h"
@@ -603,7 +604,7 @@ bool TZQ_DATABASE_OBJECT::Activate_connections() {
         try {
             Load_Connections_Data();
         } catch (const DbError& e) {
-            Show_Msg(QStringLiteral("Further databases cannot be read: ") + e.text());
+            Show_Msg(QStringLiteral("Further databases cannot be read: ") + User_Error_Text(e));
             ok = false;
         }
     }

@@ -1,6 +1,7 @@
 #include "core/db/query_table_model.h"
 
 #include "core/db/db_query.h"
+#include "core/runtime/error_words.h"
 #include "core/runtime/show_msg.h"
 
 #include "core/types/format_settings.h"
@@ -132,7 +133,7 @@ bool QueryTableModel::setData(const QModelIndex& index, const QVariant& value, i
         return true;
     } catch (const std::exception& e) {
         m_query->Cancel();
-        Show_Msg(QString::fromStdString(e.what()));
+        Show_Msg(User_Error_Text(e));
         return false;
     }
 }

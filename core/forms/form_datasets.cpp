@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/forms/start_form.h"
+#include "core/runtime/error_words.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -19,7 +20,7 @@ void openDatasets(QObject* owner) {
             } catch (const DbError& e) {
                 Show_Msg(QStringLiteral("can not open table :") + table->TableName + QStringLiteral("(") +
                          table->objectName() + QStringLiteral(")"));
-                Show_Msg(QStringLiteral("Message :") + QString::fromLocal8Bit(e.what()));
+                Show_Msg(QStringLiteral("Message :") + User_Error_Text(e));
             }
         } else if (auto* query = qobject_cast<TQZRZQQuery*>(o)) {
             if (query->sqlText().trimmed().size() <= 1)
@@ -28,9 +29,11 @@ void openDatasets(QObject* owner) {
                 query->Close();
                 query->Open();
             } catch (const std::exception& e) {
-                Show_Msg(QStringLiteral("can not open Query :") + query->sqlText() + QStringLiteral("(") +
-                         query->objectName() + QStringLiteral(")"));
-                Show_Msg(QStringLiteral("Message :") + QString::fromLocal8Bit(e.what()));
+                // The statement goes to the log, not in front of the user.
+                Write_Log(QStringLiteral("can not open Query :") + query->sqlText(),
+                          QStringLiteral("DebugSQL"));
+                Show_Msg(QStringLiteral("can not open Query :(") + query->objectName() + QStringLiteral(")"));
+                Show_Msg(QStringLiteral("Message :") + User_Error_Text(e));
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "core/runtime/error_words.h"
 
+#include "core/runtime/log.h"
+
 #include <QMutex>
 #include <vector>
 
@@ -28,4 +30,13 @@ QString Error_Words(const std::exception& e) {
         if (const QString w = words(e); !w.isEmpty())
             return w;
     return {};
+}
+
+QString User_Error_Text(const std::exception& e) {
+    const QString whole = QString::fromUtf8(e.what());
+    const QString words = Error_Words(e);
+    if (words.isEmpty())
+        return whole;
+    Log_Err(whole, kLogPlainError);
+    return words;
 }

@@ -14,3 +14,6 @@ using ErrorWords = std::function<QString(const std::exception&)>;
 void Add_Error_Words(ErrorWords words);
 // The first words any added function gives; empty when none knows the error.
 QString Error_Words(const std::exception& e);
+// What a message box may show of a caught error: its plain words when a layer gave some, else its
+// own text. The whole text goes to the log first, so nothing is lost for the one who reads it later.
+QString User_Error_Text(const std::exception& e);

@@ -7,6 +7,7 @@
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/error_words.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
@@ -1652,7 +1653,7 @@ bool TFrm_Quotes::Create_Contract_From_Quote(int customer, int status) {
         Record_Quote_Win({quote, customer, status, Quote_cust_num_public, contract});
     } catch (const DbError& e) {
         // Rolled back by now: the quote is still open and no site was changed; the contract stays.
-        Show_Msg(tr_("The Quote was not Won: ") + e.text());
+        Show_Msg(tr_("The Quote was not Won: ") + User_Error_Text(e));
         return false;
     }
     return true;

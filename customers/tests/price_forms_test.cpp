@@ -477,6 +477,28 @@ TEST_P(PriceForms, TheChosenSetIsClearedWithItsDescriptionAfterGo) {
               1);
 }
 
+// A run over contracts whose active version is newer than the set leaves them as they were and says
+// why, instead of only the progress count.
+TEST_P(PriceForms, APriceRunThatChangesNothingSaysWhy) {
+    codes();
+    exec(QStringLiteral("update XQ_CONTRACTS set CTR_ACTIVE_VER_DATE = %1 where CTR_NUMBER = 7")
+             .arg(day(5, 1).days()));
+    Tfrm_Price_Modif f;
+    f.show();
+    pickFromList("5");
+    QTest::mouseDClick(f.Select_Batch_Modif, Qt::LeftButton);
+    sink->willAnswer(MessageSink::Yes);
+    f.Dbg_Cont_List->setCurrentIndex(f.Dbg_Cont_List->model()->index(0, 0));
+    f.SelectAll();
+    sink->messages.clear();
+    f.Go();
+    EXPECT_TRUE(sink->messages.contains("No contract was changed: no selected contract's active version is "
+                                        "older than the date of the change"))
+        << sink->messages.join('\n').toStdString();
+    EXPECT_EQ(Open_Sql("select CTR_ACTIVE_VER from XQ_CONTRACTS where CTR_NUMBER = 7")->Fields(0).AsInteger(),
+              0);
+}
+
 // Report management as the print button reaches it.
 class RecordingReports final : public UnavailableReportService {
 public:

@@ -4,7 +4,6 @@
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/error_words.h"
-#include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -97,8 +96,7 @@ void TFRM_GENERATE_ITEMS::ok() {
         Generate_Group_Items(GROUP_CODE, unit);
     } catch (const DbError& e) {
         // The items before the refused one stay; the dialog stays open on the error.
-        Log_Err(e.text(), kLogPlainError);
-        Show_Msg(Error_Words(e));
+        Show_Msg(User_Error_Text(e));
         return;
     }
     if (Dm_Items) {

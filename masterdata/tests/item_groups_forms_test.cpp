@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/runtime/message_sink.h"
 #include "masterdata/dm_items.h"
+#include "masterdata/forms/item_generate_form.h"
 #include "masterdata/forms/item_groups_forms.h"
 #include "masterdata/item_groups.h"
 #include "masterdata/tests/item_tree_fixture.h"
@@ -270,4 +271,19 @@ TEST_P(ItemGroupsFormsTest, NewGroupSaysWhatIsWrongWithoutShowingTheStatement) {
     EXPECT_EQ(sink->messages[0], "The record already exists: its code is taken");
     const QString log = QString::fromUtf8(readBytes(path("err.log")));
     EXPECT_TRUE(log.contains("XQ_ITEM_GROUPS", Qt::CaseInsensitive)) << log.toStdString();
+}
+
+// Generate on a group with no table to generate from, or on no group, says so and closes, instead of
+// closing without a word.
+TEST_P(ItemGroupsFormsTest, GenerateWithNothingToGenerateFromSaysSo) {
+    for (const char* code : {"01", "", "99"}) {
+        SCOPED_TRACE(code);
+        sink->messages.clear();
+        TFRM_GENERATE_ITEMS dialog;
+        dialog.GROUP_CODE = code;
+        dialog.show();
+        QTRY_VERIFY(!dialog.isVisible());
+        EXPECT_EQ(sink->messages, QStringList{"Nothing to generate: choose a group whose Next Select From "
+                                              "Table names the table to generate from"});
+    }
 }

@@ -1,6 +1,7 @@
 #include "screens/forms/cmbx_select.h"
 
 #include "core/db/db_query.h"
+#include "core/runtime/error_words.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -57,7 +58,7 @@ bool TCMBX_Select::Prepare_for_selection(QObject*) {
         }
         return true;
     } catch (const std::exception& e) {
-        Show_Msg(QStringLiteral("Error preparing selection: ") + QString::fromUtf8(e.what()));
+        Show_Msg(QStringLiteral("Error preparing selection: ") + User_Error_Text(e));
         return false;
     }
 }

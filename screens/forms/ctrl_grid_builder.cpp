@@ -2,6 +2,8 @@
 
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
+#include "core/runtime/error_words.h"
+#include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "screens/calc_fields.h"
 #include "screens/data_modules.h"
@@ -145,9 +147,12 @@ bool Build_CtrlGrid_Sql_API(TDBCtrlGrid* grid, QWidget* panel, TQZRZQQuery* quer
     try {
         query->Open();
     } catch (const std::exception& e) {
-        Show_Msg(QStringLiteral("Table #") + QString::number(tableId) + QStringLiteral(", Sql Error on:") +
-                 query->sqlText());
-        Show_Msg(QStringLiteral("Message :") + QString::fromUtf8(e.what()));
+        // The statement goes to the log; the user reads which table failed and why.
+        Write_Log(QStringLiteral("Table #") + QString::number(tableId) + QStringLiteral(", Sql Error on:") +
+                      query->sqlText(),
+                  QStringLiteral("DebugSQL"));
+        Show_Msg(QStringLiteral("Table #") + QString::number(tableId) + QStringLiteral(", Message :") +
+                 User_Error_Text(e));
         return false;
     }
     Apply_Screen_Direction({panel, grid});

@@ -4,6 +4,7 @@
 #include "core/db/debug_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/start_form.h"
+#include "core/runtime/error_words.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
@@ -239,9 +240,12 @@ bool Build_GrID_Sql_API(QTableView* grid, QWidget* gridPanel, QWidget* detailPan
         try {
             query->Open();
         } catch (const std::exception& e) {
-            Show_Msg(QStringLiteral("Table #") + QString::number(tableId) +
-                     QStringLiteral(", Sql Error on:") + query->sqlText());
-            Show_Msg(QStringLiteral("Message :") + QString::fromUtf8(e.what()));
+            // The statement goes to the log; the user reads which table failed and why.
+            Write_Log(QStringLiteral("Table #") + QString::number(tableId) +
+                          QStringLiteral(", Sql Error on:") + query->sqlText(),
+                      QStringLiteral("DebugSQL"));
+            Show_Msg(QStringLiteral("Table #") + QString::number(tableId) + QStringLiteral(", Message :") +
+                     User_Error_Text(e));
         }
     }
     Apply_Screen_Direction({gridPanel, grid});

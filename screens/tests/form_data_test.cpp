@@ -79,7 +79,8 @@ TEST_P(FormData, FormDatasetsAreOpenedOrReportedBeforeTheFormStarts) {
     sink->messages.clear();
     EXPECT_TRUE(Start_Data_Module(&form));
     ASSERT_EQ(sink->messages.size(), 4); // the table again, then the query
-    EXPECT_EQ(sink->messages[2], "can not open Query :select * from NO_SUCH_TABLE(Qry2)");
+    // The statement goes to the log, not in front of the user.
+    EXPECT_EQ(sink->messages[2], "can not open Query :(Qry2)");
 }
 
 TEST_P(FormData, PrintButtonHandsAnOpenQueryToReportManagement) {
