@@ -6,6 +6,7 @@
 #include "billing/open_invoices.h"
 #include "billing/receipt_entry.h"
 #include "billing/receipt_rows.h"
+#include "billing/tests/receipt_fixture.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
 #include "testsupport/db_test.h"
@@ -133,14 +134,7 @@ protected:
                        {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME", "DEBIT_INVOICE_RECEIPT",
                         "DEBIT_DELAYED_CHEQUE", "CST_XMT_STATUS"},
                        {account, "T", "Builder", 1000.0, 40.0, 0});
-        Put_Value_Line(131, 1, "Cash", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"ACCUMULATED", true}});
-        Put_Value_Line(131, 2, "Cheque",
-                       {{"RCTL_PAY_STAT", 1},
-                        {"RCTL_DEP_STAT", 2},
-                        {"INPUT_MAIN", true},
-                        {"INPUT_SEC", true},
-                        {"INPUT_DUE_DATE", true},
-                        {"DUE_DATE_DEF_TYPE", 1}});
+        Put_Receipt_Payment_Types(1);
         // A cheque type whose due date is not entered counts as paid at once.
         Put_Value_Line(131, 3, "Bank cheque", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 2}});
     }
