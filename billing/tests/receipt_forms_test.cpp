@@ -222,6 +222,24 @@ TEST_P(ReceiptForms, OkRefusesAnAllocationAboveTheReceipt) {
     EXPECT_EQ(scalar("select count(*) from XQ_RECEIPTS").toInt(), 1);
 }
 
+TEST_P(ReceiptForms, AFailedCreationKeepsTheLinesForAnotherTry) {
+    Trecordlist list;
+    openLines(&list);
+    keyLine(lines, "1", "100");
+    keyLine(lines, "2", "50", "9");
+    refuseWrites("insert", "XQ_RCT_LINE_CASHTRN", "new.RCTL_LINE_NO = 2");
+    sink->willAnswer(MessageSink::Yes);
+    QTest::mouseClick(lines->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages.size(), 1); // the database's refusal, told after the rollback
+    EXPECT_EQ(lines->Receipt_No, 0);
+    EXPECT_EQ(scalar("select count(*) from XQ_RECEIPTS").toInt(), 0);
+    EXPECT_EQ(lines->Sgrd_Receipts->rowCount(), 2);
+    // "Ok" still asks: nothing was created.
+    sink->willAnswer(MessageSink::Cancel);
+    QTest::mouseClick(lines->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->questions.size(), 2);
+}
+
 TEST_P(ReceiptForms, CancelOfTheChoiceEmptiesTheList) {
     invoice(501, 600, 1);
     invoice(502, 300, 2);
