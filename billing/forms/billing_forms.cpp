@@ -2,7 +2,11 @@
 
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
+#include "billing/forms/receipt_lines_form.h"
+#include "billing/forms/receipts_form.h"
+#include "billing/forms/select_invoice_form.h"
 #include "billing/forms/select_trn_form.h"
+#include "billing/receipt_header.h"
 #include "core/forms/form_registry.h"
 
 void Register_Billing_Forms() {
@@ -12,4 +16,8 @@ void Register_Billing_Forms() {
     Register_Form(kInvoiceProductionForm, [](QWidget* owner) { return new TInvoice_F(owner); });
     // The choice of an invoice's dockets
     Register_Form(kSelectTrnForm, [](QWidget* owner) { return new TFRM_SELECT_TRN(owner); });
+    // Receipt entry, opened by the main menu: its header, its lines and the choice of open invoices
+    Register_Form(kReceiptsForm, [](QWidget* owner) { return new TFrm_Receipts(owner); });
+    Register_Form(kReceiptLinesForm, [](QWidget* owner) { return new TFRM_RECEIPTS_LINES(owner); });
+    Register_Form(kSelectInvoiceForm, [](QWidget* owner) { return new TFRM_SELECT_INVOICE(owner); });
 }

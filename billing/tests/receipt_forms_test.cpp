@@ -1,0 +1,305 @@
+// Receipt entry through its forms, opened by class name: the header's customer type, date and
+// customer checks, the payment lines as keyed (leaving the amount, duplicates, deleting after an
+// amount was typed and not taken), the allocation limit of "Ok", the choice of open invoices, and a
+// receipt made from the header to the settled invoice.
+
+#include "billing/forms/receipt_lines_form.h"
+#include "billing/forms/receipts_form.h"
+#include "billing/forms/select_invoice_form.h"
+#include "billing/receipt_header.h"
+#include "billing/receipt_rows.h"
+#include "billing/tests/billing_form_test.h"
+#include "billing/tests/receipt_fixture.h"
+#include "core/forms/form_registry.h"
+#include "core/runtime/ini.h"
+#include "testsupport/recording_sink.h"
+#include "testsupport/value_lines.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 10), QTime(11, 5));
+
+class ReceiptForms : public BillingFormTest {
+protected:
+    void SetUp() override {
+        BillingFormTest::SetUp();
+        clock->set(kNow);
+        Insert_Row("XQ_BR_PL",
+                   {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY", "B_P_COMPANY_CODE", "B_P_WALK_IN_CUST_NO",
+                    "B_P_CASH_CLOSE_BRANCH"},
+                   {11, "North", "T", 11, 900, 0});
+        Insert_Row("XQ_SUP_CUS",
+                   {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME", "CUSTOMER_CURRENCY",
+                    "DEBIT_INVOICE_RECEIPT", "DEBIT_DELAYED_CHEQUE"},
+                   {15, "T", "Builder", 0, 600.0, 0.0});
+        Insert_Row("XQ_WALKIN_CUST", {"CUSTOMER_NO", "BRANCH_NO", "CUSTOMER_NAME"}, {57, 77, "Cash buyer"});
+        // A cheque due at once: it does not count as dated on.
+        Put_Receipt_Payment_Types(0);
+        appContext().modalHandler = [this](QDialog* d) {
+            opened << d->objectName();
+            presets << d->property("Account_No").toInt();
+            d->show();
+            if (drive)
+                drive(d);
+            return d->result();
+        };
+    }
+    void TearDown() override {
+        delete header;
+        delete lines;
+        BillingFormTest::TearDown();
+    }
+
+    TFrm_Receipts* openHeader() {
+        header = static_cast<TFrm_Receipts*>(Create_Form(kReceiptsForm, {}));
+        header->show();
+        return header;
+    }
+    TFRM_RECEIPTS_LINES* openLines(Trecordlist* list) {
+        lines = static_cast<TFRM_RECEIPTS_LINES*>(
+            Create_Form(kReceiptLinesForm, {{"BRANCH_NO", 11},
+                                            {"Account_No", 15},
+                                            {"Is_Walkin", "F"},
+                                            {"Date_of", QVariant::fromValue(DateTime::fromDate(kNow.date()))},
+                                            {"Invoice_List", QVariant::fromValue(list)}}));
+        lines->show();
+        return lines;
+    }
+    static void type(QLineEdit* box, const QString& text) {
+        box->setText(text);
+        box->setModified(true);
+        emit box->editingFinished();
+    }
+    // Keys a line and takes it by leaving the amount.
+    static void keyLine(TFRM_RECEIPTS_LINES* f, const char* payType, const char* amount,
+                        const char* sec = "") {
+        f->Sel_Pay_TYPE->setText(QString::fromLatin1(payType));
+        f->Edt_Main_Number->setText(QStringLiteral("4410"));
+        f->Edt_Secondary_Number->setText(QString::fromLatin1(sec));
+        type(f->Edt_Amount, QString::fromLatin1(amount));
+    }
+    void invoice(int number, double total, int dueDay) {
+        Insert_Row("XQ_INVOICES",
+                   {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INV_ACCOUNT_NO", "INV_WALKIN_BRANCH",
+                    "INVOICE_TOTAL", "INV_TOTAL_PAID", "INV_STATUS", "INVOICE_DATE", "INVOICE_DUE_DATE"},
+                   {2, 11, number, 15, 0, total, 0.0, 10, DateTime::fromDate(QDate(2026, 2, 1)).days(),
+                    DateTime::fromDate(QDate(2026, 3, dueDay)).days()});
+    }
+
+    TFrm_Receipts* header = nullptr;
+    TFRM_RECEIPTS_LINES* lines = nullptr;
+    QStringList opened;
+    QList<int> presets;
+    std::function<void(QDialog*)> drive;
+};
+SOVRANE_DB_TEST(ReceiptForms);
+
+TEST_P(ReceiptForms, CustomerTypeFromTheSettingOrTheBranch) {
+    struct Case {
+        const char* setting;
+        const char* company;
+        bool regular;
+    } cases[] = {{"", "T", true}, {"", "F", false}, {"w", "T", false}, {"R", "F", true}};
+    for (const Case& c : cases) {
+        Put_INI("General", "Def_Cust_Type", c.setting);
+        exec(QString("update XQ_BR_PL set B_P_IS_COMPANY = '%1'").arg(c.company));
+        delete header;
+        openHeader();
+        EXPECT_EQ(header->Rad_Regular->isChecked(), c.regular) << c.setting << c.company;
+        EXPECT_EQ(header->Grp_Walkin->isEnabled(), !c.regular) << c.setting << c.company;
+    }
+}
+
+TEST_P(ReceiptForms, ContinueChecksDateAndCustomer) {
+    openHeader();
+    QTest::mouseClick(header->Btn_Select_Invoices, Qt::LeftButton); // no account: nothing opens
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(header->Btn_Continue, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList{"Customer Not Selected"});
+
+    sink->messages.clear();
+    type(header->Edt_Account_No, "15");
+    EXPECT_EQ(header->Edt_Account_NAME->text(), "Builder");
+    header->Dtp_Today->setDate(kNow.date().addDays(1));
+    QTest::mouseClick(header->Btn_Continue, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList{"The Receipt Can Not be Created in the Future"});
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Today goes on; the branch has no cash-closing branch, which is said and passed over.
+    sink->messages.clear();
+    header->Dtp_Today->setDate(kNow.date());
+    QTest::mouseClick(header->Btn_Continue, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList{"Deposit Branch is Not Defined"});
+    EXPECT_EQ(opened, QStringList{"FRM_RECEIPTS_LINES"});
+    EXPECT_EQ(presets, QList<int>{15});
+    EXPECT_TRUE(header->Edt_Account_No->text().isEmpty());
+}
+
+TEST_P(ReceiptForms, WalkinOfAMissingBranchReachesTheLinesWithAccountZero) {
+    openHeader();
+    header->Rad_Walkin->setChecked(true);
+    header->Select_Walkin_Branch->setText("77");
+    type(header->Edt_Account_No, "57");
+    EXPECT_EQ(header->Edt_Account_NAME->text(), "Cash buyer");
+    QTest::mouseClick(header->Btn_Continue, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{"FRM_RECEIPTS_LINES"});
+    EXPECT_EQ(presets, QList<int>{0});
+    // A number the branch has no walk-in for is said and emptied.
+    sink->messages.clear();
+    type(header->Edt_Account_No, "58");
+    EXPECT_EQ(sink->messages, QStringList{"Walkin Customer Not Found"});
+    EXPECT_TRUE(header->Edt_Account_No->text().isEmpty());
+}
+
+TEST_P(ReceiptForms, LinesKeyedByLeavingTheAmount) {
+    Trecordlist list;
+    openLines(&list);
+    keyLine(lines, "1", "0"); // nothing to take
+    EXPECT_EQ(lines->Sgrd_Receipts->rowCount(), 0);
+    keyLine(lines, "2", "100", "17");
+    keyLine(lines, "2", "50", "17"); // the same cheque again
+    EXPECT_EQ(sink->messages, QStringList{"This line already Exists"});
+    EXPECT_EQ(lines->Sgrd_Receipts->rowCount(), 1);
+    EXPECT_TRUE(lines->Sel_Pay_TYPE->text().isEmpty()); // emptied for a new line
+    EXPECT_TRUE(lines->Edt_Amount->text().isEmpty());
+
+    // "Next" keys the following cheque of the series.
+    QTest::mouseClick(lines->Sgrd_Receipts->viewport(), Qt::LeftButton, {},
+                      lines->Sgrd_Receipts->visualItemRect(lines->Sgrd_Receipts->item(0, 1)).center());
+    QTest::mouseClick(lines->Btn_Next, Qt::LeftButton);
+    EXPECT_EQ(lines->Edt_Secondary_Number->text(), "18");
+    type(lines->Edt_Amount, "50");
+    ASSERT_EQ(lines->Sgrd_Receipts->rowCount(), 2);
+    EXPECT_EQ(lines->Sgrd_Receipts->item(1, 6)->text(), "50.00");
+    EXPECT_EQ(lines->Lbl_Total->text(), "150.00");
+}
+
+TEST_P(ReceiptForms, DeleteAfterATypedAmountLeavesTheTotalOfTheLines) {
+    Trecordlist list;
+    openLines(&list);
+    keyLine(lines, "1", "1000");
+    keyLine(lines, "2", "50", "1");
+    lines->Row_Clicked(0);
+    lines->Edt_Amount->setText("999"); // typed, never updated
+    QTest::mouseClick(lines->Btn_Delete, Qt::LeftButton);
+    EXPECT_EQ(lines->Sgrd_Receipts->rowCount(), 1);
+    EXPECT_EQ(lines->Lbl_Total->text(), "50.00");
+    QTest::mouseClick(lines->Btn_Delete, Qt::LeftButton);
+    EXPECT_EQ(lines->Lbl_Total->text(), "0.00");
+    EXPECT_FALSE(lines->Btn_Delete->isEnabled());
+}
+
+TEST_P(ReceiptForms, OkRefusesAnAllocationAboveTheReceipt) {
+    invoice(501, 500, 1);
+    struct Case {
+        double selected;
+        bool created;
+    } cases[] = {{102.00, false}, {101.99, true}};
+    for (const Case& c : cases) {
+        Trecordlist list;
+        list.AddRecord(QString(), 2, 11, 501, 0, c.selected, 0, 10);
+        delete lines;
+        openLines(&list);
+        keyLine(lines, "1", "100");
+        sink->messages.clear();
+        sink->willAnswer(MessageSink::Yes);
+        QTest::mouseClick(lines->Btn_Ok, Qt::LeftButton);
+        EXPECT_EQ(lines->Receipt_No != 0, c.created) << c.selected;
+        EXPECT_EQ(sink->messages.contains("Selected amount exceeds the receipt total"), !c.created);
+    }
+    // Once created, "Ok" does nothing more.
+    QTest::mouseClick(lines->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(scalar("select count(*) from XQ_RECEIPTS").toInt(), 1);
+}
+
+TEST_P(ReceiptForms, AFailedCreationKeepsTheLinesForAnotherTry) {
+    Trecordlist list;
+    openLines(&list);
+    keyLine(lines, "1", "100");
+    keyLine(lines, "2", "50", "9");
+    refuseWrites("insert", "XQ_RCT_LINE_CASHTRN", "new.RCTL_LINE_NO = 2");
+    sink->willAnswer(MessageSink::Yes);
+    QTest::mouseClick(lines->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages.size(), 1); // the database's refusal, told after the rollback
+    EXPECT_EQ(lines->Receipt_No, 0);
+    EXPECT_EQ(scalar("select count(*) from XQ_RECEIPTS").toInt(), 0);
+    EXPECT_EQ(lines->Sgrd_Receipts->rowCount(), 2);
+    // "Ok" still asks: nothing was created.
+    sink->willAnswer(MessageSink::Cancel);
+    QTest::mouseClick(lines->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->questions.size(), 2);
+}
+
+TEST_P(ReceiptForms, CancelOfTheChoiceEmptiesTheList) {
+    invoice(501, 600, 1);
+    invoice(502, 300, 2);
+    Trecordlist list;
+    list.AddRecord(QString(), 2, 11, 999, 0, 5, 0, 10); // chosen in an earlier opening
+    struct Case {
+        bool keep;
+        int count;
+    } cases[] = {{true, 2}, {false, 0}};
+    for (const Case& c : cases) {
+        auto* d = static_cast<TFRM_SELECT_INVOICE*>(
+            Create_Form(kSelectInvoiceForm, {{"Account_No", 15},
+                                             {"Invoice_Selected", QVariant::fromValue(&list)},
+                                             {"Receipt_Total", kNoReceiptLimit}}));
+        d->show();
+        EXPECT_FALSE(d->Lbl_Receipt_Total->isVisible()); // no limit is shown
+        QTest::mouseClick(d->Btn_Select_All, Qt::LeftButton);
+        // The first chosen again is dropped; typing more than it owes is refused.
+        d->Dbg_Invoices->setCurrentCell(1, 0);
+        type(d->Edt_Inv_To_Pay, "700");
+        EXPECT_EQ(sink->messages.takeLast(), "Ammount too large");
+        EXPECT_EQ(d->Edt_Inv_To_Pay->text(), "0.00");
+        QTest::mouseClick(c.keep ? d->Btn_Continue : d->Btn_Cancel, Qt::LeftButton);
+        EXPECT_EQ(list.Count(), c.count);
+        EXPECT_DOUBLE_EQ(d->Total_Selected, c.keep ? 900 : 0);
+        delete d;
+    }
+}
+
+TEST_P(ReceiptForms, ReceiptFromTheHeaderPaysTheChosenInvoice) {
+    invoice(501, 120, 1);
+    openHeader();
+    type(header->Edt_Account_No, "15");
+    drive = [this](QDialog* d) {
+        if (auto* choice = qobject_cast<TFRM_SELECT_INVOICE*>(d)) {
+            QTest::mouseClick(choice->Btn_Select_All, Qt::LeftButton);
+            QTest::mouseClick(choice->Btn_Continue, Qt::LeftButton);
+            return;
+        }
+        auto* f = qobject_cast<TFRM_RECEIPTS_LINES*>(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Lbl_Remain->text(), "120.00");
+        keyLine(f, "1", "20");
+        keyLine(f, "2", "100", "301");
+        sink->willAnswer(MessageSink::Yes);
+        QTest::mouseClick(f->Btn_Ok, Qt::LeftButton);
+    };
+    QTest::mouseClick(header->Btn_Select_Invoices, Qt::LeftButton);
+    EXPECT_EQ(header->Edt_Total_Amount->text(), "120.00");
+    type(header->Edt_Account_No, "15");
+    QTest::mouseClick(header->Btn_Continue, Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{"FRM_SELECT_INVOICE", "FRM_RECEIPTS_LINES"}));
+    EXPECT_EQ(header->Selected_Invoices.Count(), 0); // the lines emptied it
+
+    const ReceiptRow r = *Read_Receipt({1, 11, 1});
+    EXPECT_DOUBLE_EQ(r.amount, 120);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(scalar("select INV_STATUS from XQ_INVOICES where INVOICE_NO = 501").toInt(), 20);
+    EXPECT_DOUBLE_EQ(scalar("select DEBIT_INVOICE_RECEIPT from XQ_SUP_CUS").toDouble(), 480);
+    EXPECT_DOUBLE_EQ(scalar("select DEBIT_DELAYED_CHEQUE from XQ_SUP_CUS").toDouble(), 0);
+}
+
+} // namespace
