@@ -150,9 +150,7 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     totals->addRow(Translate_Word(QStringLiteral("Due Date")), Dtp_Due_Date);
     totals->addRow(Translate_Word(QStringLiteral("Remark")), Edt_Remark);
 
-    // Building the invoice comes with the invoice build; until then the details can only be looked at.
     bbtn_build = Make_Named_Button(this, "bbtn_build", "Build Invoice");
-    bbtn_build->setEnabled(false);
     Bbtn_Cancel = Make_Named_Button(this, "Bbtn_Cancel", "Cancel");
     bt_Close = Make_Named_Button(this, "bt_Close", "Exit");
 
@@ -166,6 +164,8 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     l->addLayout(bottom);
     l->addLayout(Button_Row({bbtn_build, Bbtn_Cancel, bt_Close}));
 
+    connect(bbtn_build, &QPushButton::clicked, this,
+            [this] { guarded("TInvoice_lines_F.Build", [this] { Build_Invoice(); }); });
     connect(Bbtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bt_Close, &QPushButton::clicked, this, &QDialog::reject);
     connect(sbtn_new, &QPushButton::clicked, this,
@@ -320,7 +320,10 @@ void TInvoice_lines_F::showGrid() {
 }
 
 void TInvoice_lines_F::Recalc_Totals() {
-    const InvoiceTotals t = details->recalc(Str_To_Float_Def(Edt_Total->text(), 0));
+    showTotals(details->recalc(Str_To_Float_Def(Edt_Total->text(), 0)));
+}
+
+void TInvoice_lines_F::showTotals(const InvoiceTotals& t) {
     Lbl_Items_Total->setText(moneyText(t.itemsTaxed + t.itemsUntaxed));
     for (int i = 0; i < 4; ++i)
         Lbl_Tax[i]->setText(Lbl_Tax[i]->property("caption").toString() + QStringLiteral(" ") +
@@ -329,6 +332,74 @@ void TInvoice_lines_F::Recalc_Totals() {
     Edt_Discount->setText(moneyText(t.discount));
     Edt_Discount_Percent->setText(numberText(t.discountPercent));
     Edt_Total->setText(moneyText(t.total));
+    m_shownTotal = t.total;
+}
+
+const Trecordlist& TInvoice_lines_F::shipRecord() const {
+    static const Trecordlist none;
+    const auto* dockets = property("ship_record").value<Trecordlist*>();
+    return dockets ? *dockets : none;
+}
+
+InvoiceBuildInput TInvoice_lines_F::buildInput() const {
+    const InvoiceSetup s = setupFromPresets();
+    InvoiceBuildInput in;
+    in.kind = property("inv_type_prm").toInt();
+    in.internal = prepared.internal;
+    in.walkin = s.walkin;
+    in.account = s.account;
+    in.walkinCustomer = s.walkinCustomer;
+    in.site = s.site;
+    in.branch = s.branch;
+    in.priceList = s.contract;
+    in.currency = property("Curr_Code").toInt();
+    in.paymentMode = prepared.paymentMode;
+    in.agent = slct_agent->text().trimmed().toInt();
+    in.invoiceDate = property("INVOICE_DATE").value<DateTime>();
+    in.periodStart = property("PERIOD_START").value<DateTime>();
+    in.periodEnd = property("PERIOD_END").value<DateTime>();
+    in.dueDate = DateTime::fromDate(Dtp_Due_Date->date());
+    in.refType = property("Ref_Type").toInt();
+    in.refBranch = property("Ref_Branch").toInt();
+    in.refNumber = property("Ref_Number").toInt();
+    in.remark = Edt_Remark->text();
+    in.lines = details->lines();
+    return in;
+}
+
+void TInvoice_lines_F::Build_Invoice() {
+    if (!details || details->lines().isEmpty()) {
+        appContext().sink().message(Translate_Word(QStringLiteral("Please Fill The Lines")));
+        return;
+    }
+    // The grand total shown is the one billed (its text carries separators: use the value).
+    InvoiceBuildInput in = buildInput();
+    in.totals = details->recalc(m_shownTotal);
+    showTotals(in.totals);
+    InvoiceRow built;
+    try {
+        built = Write_Built_Invoice(in, shipRecord(), Tax_Definition);
+    } catch (const DocketAlreadyInvoiced& e) {
+        // Rolled back: nothing was written and the lines stay for the user to see.
+        appContext().sink().message(Translate_Word(QStringLiteral("The docket was invoiced meanwhile:")) +
+                                    QStringLiteral(" %1/%2").arg(e.plant).arg(e.number));
+        return;
+    }
+    Invoice_Branch = built.branch;
+    // The invoice is stored: its lines leave the screen before anything else can fail.
+    details = std::make_unique<InvoiceDetails>(Tax_Definition, prepared.priceIncludeVat);
+    showGrid();
+    Recalc_Totals();
+    newLine();
+    Finish_Built_Invoice(built);
+    // Walk-in payment entry comes with the receipts; until then a walk-in's form just closes.
+    if (!in.walkin)
+        appContext().sink().message(Translate_Word(QStringLiteral("Invoice Has Been Produced Successfully")));
+    accept();
+}
+
+double TInvoice_lines_F::Upd_Ship_Dock(int invoiceNo, int invoiceType) {
+    return ::Upd_Ship_Dock(shipRecord(), invoiceType, Invoice_Branch, invoiceNo);
 }
 
 int TInvoice_lines_F::currentRow() const {

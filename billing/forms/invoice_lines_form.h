@@ -5,6 +5,7 @@
 // shows; a tax definition that cannot be loaded keeps it from showing. The edits are those of
 // InvoiceDetails: the form wires the boxes to it and shows what it answers.
 
+#include "billing/invoice_build.h"
 #include "billing/invoice_lines.h"
 #include "billing/invoice_preparation.h"
 #include "core/forms/start_form.h"
@@ -38,6 +39,14 @@ public:
     // The grid's rows from the item lines; the totals from the lines.
     void Build_Grid();
     void Recalc_Totals();
+
+    // "Build Invoice": writes the invoice in one transaction, then hands it to the approval and
+    // prints it, and closes. A docket billed meanwhile keeps the form as it was.
+    void Build_Invoice();
+    // Marks the dockets of ship_record as billed by the invoice under Invoice_Branch; their amount.
+    double Upd_Ship_Dock(int invoiceNo, int invoiceType);
+    // The numbering branch of the invoice built.
+    int Invoice_Branch = 0;
 
     QComboBox* rdg_inv_type;
     QLabel* Lbl_Account_Name;
@@ -88,9 +97,13 @@ protected:
 private:
     void setColumnWidths();
     InvoiceSetup setupFromPresets() const;
+    InvoiceBuildInput buildInput() const;
+    const Trecordlist& shipRecord() const;
     void showGrid();
+    void showTotals(const InvoiceTotals& t);
     int currentRow() const; // the selected grid row, 1-based; 0 none
     bool m_prepared = false;
     bool m_prepareResult = false;
     bool m_newMode = false;
+    double m_shownTotal = 0; // the grand total as last shown, unformatted
 };
