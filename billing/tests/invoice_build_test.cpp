@@ -322,4 +322,58 @@ TEST_P(InvoiceBuild, TwoStationsBuildingOneDocketMakeOneInvoice) {
     EXPECT_DOUBLE_EQ(debit(500), 1000 + 1380.59);
 }
 
+TEST_P(InvoiceBuild, AnInvoiceIsSentForApprovalFromTheThresholdOnThenPrinted) {
+    // Grevlin stand-in: records its arguments.
+    const QString args = path("args.txt");
+    const QString grevlin =
+        writeFile("approval/Grevlin", "#!/bin/sh\necho \"$@\" >> " + args.toUtf8() + "\n");
+    QFile::setPermissions(grevlin, QFile::permissions(grevlin) | QFileDevice::ExeOwner);
+    struct Case {
+        const char* active;
+        double total, discount;
+        QStringList sent;
+        QStringList logged;
+    } cases[] = {
+        {"T", 4900, 100, {"3 457/X"}, {}},
+        {"T",
+         4900,
+         99,
+         {},
+         {"GovInvoices Request: INVOICE_TOTAL = 4900 + DISCOUNT_TOTAL = 99 = 4999 < 5000"}},
+        {"T", 4900.1, 99.9, {"3 457/X"}, {}},
+        {"F", 4900, 100, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 + %3").arg(c.active).arg(c.total).arg(c.discount).toStdString());
+        writeDefinition(definitionLines(), QByteArray("BRANCH=11\nGov_Approval_Active=") + c.active +
+                                               "\nGov_Approval_Min_Amount=5000\nGov_Approval_Suffix=/X\n"
+                                               "Gov_Approval_Folder=" +
+                                               path("approval").toUtf8() + "\n");
+        QFile::remove(args);
+        QFile::remove(path("main.log"));
+        QList<InvoiceKey> printed;
+        Set_Invoice_Printer([&](int type, int branch, int number, int, int) {
+            printed << InvoiceKey{type, branch, number};
+        });
+        InvoiceRow invoice;
+        invoice.type = 2;
+        invoice.branch = 3;
+        invoice.number = 457;
+        invoice.invoiceTotal = c.total;
+        invoice.discountTotal = c.discount;
+        Finish_Built_Invoice(invoice);
+        EXPECT_EQ(readLines(args), c.sent);
+        QStringList logged;
+        for (const QString& line : readLines(path("main.log")))
+            if (line.contains("GovInvoices") || line.contains("Grevlin"))
+                logged << line;
+        if (c.sent.isEmpty()) {
+            ASSERT_EQ(logged.size(), c.logged.size());
+            for (int i = 0; i < logged.size(); ++i)
+                EXPECT_TRUE(logged[i].endsWith(c.logged[i])) << logged[i].toStdString();
+        }
+        EXPECT_EQ(printed, QList<InvoiceKey>{invoice.key()}) << "printed after the hand-off";
+    }
+}
+
 } // namespace

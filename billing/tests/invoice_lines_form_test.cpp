@@ -1,8 +1,10 @@
 // The details form of a manual invoice opened by class name with the presets its openers hand it: it
-// loads itself before it shows, lists the docket lines, keeps docket lines whole, and does not show
-// when the taxes cannot be loaded.
+// loads itself before it shows, lists the docket lines, keeps docket lines whole, does not show when
+// the taxes cannot be loaded, and builds the invoice: closing when it is stored, keeping its lines
+// when nothing could be stored.
 
 #include "billing/forms/invoice_lines_form.h"
+#include "billing/invoice_build.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
@@ -41,6 +43,7 @@ protected:
         item.Branch_No = 3;
         item.ref_type_2 = 1;
         items.add("k", item);
+        docketLine = item;
         dockets.AddRecord("0", 0, 3, 71, 0, 0, 0, 9);
     }
     // The presets of the walk-in order close.
@@ -77,8 +80,34 @@ protected:
         };
         return Open_Form(kInvoiceDetailsForm, fields, true);
     }
+    // Docket 3/71 priced and not yet invoiced, status 9 as recorded.
+    void pricedDocket() {
+        Insert_Row("XQ_SHIP_DOCK",
+                   {"SHD_PLANT", "SHD_NUMBER", "SHD_CUST_CODE", "SHD_ITEM", "SHD_QNT", "SHD_STATUS",
+                    "SHD_ITEM_PRICE", "SHD_INVOICE_BRANCH", "SHD_INVOICE_NO"},
+                   {3, 71, 900, "B30", 3.0, 9, 100000, -1, -900});
+    }
+    // Opens the form and presses "Build Invoice" once, giving what the form shows then.
+    struct AfterBuild {
+        bool visible = false;
+        int rows = 0;
+        int result = 0;
+    };
+    AfterBuild build(const FormFields& fields) {
+        AfterBuild after;
+        open(fields, [&](TInvoice_lines_F& f) {
+            QTest::mouseClick(f.bbtn_build, Qt::LeftButton);
+            after.visible = f.isVisible();
+            after.rows = f.SGrd_In->rowCount();
+            after.result = f.result();
+        });
+        return after;
+    }
+    int invoices() { return scalar("select count(*) from XQ_INVOICES").toInt(); }
     TMyItemLines items;
+    TMyItem docketLine; // the one line of items, which every close of the form empties
     Trecordlist dockets;
+    QList<InvoiceKey> printed;
 };
 SOVRANE_DB_TEST(InvoiceLinesForm);
 
@@ -151,6 +180,100 @@ TEST_P(InvoiceLinesForm, AWrongTaxDefinitionKeepsTheFormFromShowing) {
     EXPECT_FALSE(looked);
     EXPECT_EQ(opened.result, int(QDialog::Rejected));
     EXPECT_TRUE(sink->messages.contains("Wrong Tax Definition"));
+}
+
+TEST_P(InvoiceLinesForm, BuildInvoiceStoresMarksPrintsAndCloses) {
+    struct Case {
+        int account;
+        InvoiceKey key;
+        QStringList messages; // only an account's invoice says it was produced
+    } cases[] = {
+        {900, {2, 11, 1}, {}},
+        {16, {12, 11, 1000000001}, {"Invoice Has Been Produced Successfully"}},
+    };
+    pricedDocket();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        exec("update XQ_SHIP_DOCK set SHD_INVOICE_BRANCH = -1");
+        sink->messages.clear();
+        printed.clear();
+        Set_Invoice_Printer([&](int type, int branch, int number, int copies, int mode) {
+            EXPECT_EQ(copies, 0);
+            EXPECT_EQ(mode, 0);
+            printed << InvoiceKey{type, branch, number};
+        });
+        items.clear();
+        items.add("k", docketLine);
+        const AfterBuild after = build(presets(c.account));
+        EXPECT_FALSE(after.visible);
+        EXPECT_EQ(after.result, int(QDialog::Accepted));
+        EXPECT_EQ(sink->messages, c.messages);
+        EXPECT_EQ(printed, QList<InvoiceKey>{c.key});
+        ASSERT_TRUE(Read_Invoice(c.key));
+        EXPECT_EQ(Read_Invoice(c.key)->account, c.account);
+        EXPECT_EQ(Read_Invoice_Lines(c.key).size(), 1);
+        EXPECT_EQ(scalar("select SHD_INVOICE_NO from XQ_SHIP_DOCK").toInt(), c.key.number);
+    }
+}
+
+TEST_P(InvoiceLinesForm, NoLinesNoInvoice) {
+    items.clear();
+    const AfterBuild after = build(presets());
+    EXPECT_TRUE(after.visible);
+    EXPECT_EQ(sink->messages, QStringList{"Please Fill The Lines"});
+    EXPECT_EQ(invoices(), 0);
+}
+
+TEST_P(InvoiceLinesForm, AFailedBuildLeavesNothingStoredAndTheLinesOnScreen) {
+    struct Case {
+        const char* what;
+        std::function<void()> inject;
+        QString message;
+    } cases[] = {
+        {"the docket was invoiced by another station",
+         [this] { exec("update XQ_SHIP_DOCK set SHD_INVOICE_BRANCH = 12, SHD_INVOICE_NO = 8"); },
+         "The docket was invoiced meanwhile: 3/71"},
+        {"the docket marks after the lines fail", [this] { refuseWrites("update", "XQ_SHIP_DOCK"); }, {}},
+    };
+    pricedDocket();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.inject();
+        sink->messages.clear();
+        printed.clear();
+        items.clear();
+        items.add("k", docketLine);
+        Set_Invoice_Printer([&](int type, int branch, int number, int, int) {
+            printed << InvoiceKey{type, branch, number};
+        });
+        const AfterBuild after = build(presets());
+        EXPECT_TRUE(after.visible);
+        EXPECT_EQ(after.rows, 1);
+        ASSERT_EQ(sink->messages.size(), 1);
+        if (!c.message.isEmpty())
+            EXPECT_EQ(sink->messages[0], c.message);
+        EXPECT_EQ(invoices(), 0);
+        EXPECT_EQ(scalar("select count(*) from XQ_INVOICES_LINES").toInt(), 0);
+        EXPECT_TRUE(printed.isEmpty());
+    }
+}
+
+TEST_P(InvoiceLinesForm, AnApprovalProgramThatCannotStartEndsTheBuildStoredButUnprinted) {
+    writeDefinition(definitionLines(), "tranfile=" + path("ENG.txt").toUtf8() +
+                                           "\nBRANCH=11\nGov_Approval_Active=T\nGov_Approval_Folder=" +
+                                           path("no-such-folder").toUtf8() + "\n");
+    pricedDocket();
+    Set_Invoice_Printer([&](int type, int branch, int number, int, int) {
+        printed << InvoiceKey{type, branch, number};
+    });
+    const AfterBuild after = build(presets(16));
+    EXPECT_TRUE(after.visible) << "the form stays, its lines gone with the stored invoice";
+    EXPECT_EQ(after.rows, 0);
+    EXPECT_TRUE(Read_Invoice({12, 11, 1000000001}));
+    EXPECT_EQ(scalar("select SHD_INVOICE_BRANCH from XQ_SHIP_DOCK").toInt(), 11);
+    EXPECT_TRUE(printed.isEmpty());
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(sink->messages[0].contains("Failed to execute")) << sink->messages[0].toStdString();
 }
 
 } // namespace
