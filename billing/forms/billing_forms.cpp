@@ -1,5 +1,6 @@
 #include "billing/forms/billing_forms.h"
 
+#include "billing/forms/gov_confirmation_form.h"
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
 #include "billing/forms/select_trn_form.h"
@@ -12,4 +13,6 @@ void Register_Billing_Forms() {
     Register_Form(kInvoiceProductionForm, [](QWidget* owner) { return new TInvoice_F(owner); });
     // The choice of an invoice's dockets
     Register_Form(kSelectTrnForm, [](QWidget* owner) { return new TFRM_SELECT_TRN(owner); });
+    // The invoices waiting for the tax authority's approval, opened by the main menu
+    Register_Form(kGovConfirmationForm, [](QWidget* owner) { return new TForm_GovConfirmation(owner); });
 }
