@@ -10,6 +10,7 @@
 #include "core/runtime/app_context.h"
 #include "core/types/record_list.h"
 #include "engines/inv_items.h"
+#include "orders/order_close.h"
 #include "testsupport/value_lines.h"
 
 #include <QComboBox>
@@ -274,6 +275,43 @@ TEST_P(InvoiceLinesForm, AnApprovalProgramThatCannotStartEndsTheBuildStoredButUn
     EXPECT_TRUE(printed.isEmpty());
     ASSERT_EQ(sink->messages.size(), 1);
     EXPECT_TRUE(sink->messages[0].contains("Failed to execute")) << sink->messages[0].toStdString();
+}
+
+TEST_P(InvoiceLinesForm, AWalkInOrderClosedIsInvoicedThroughTheDetailsForm) {
+    Insert_Row("XQ_ORDERS",
+               {"COR_PLANT", "COR_NUMBER", "COR_REQ_DATE", "COR_CUST_CODE", "COR_WALKIN_BRANCH", "COR_SITE",
+                "COR_STATUS", "COR_ITEM", "COR_CONTRACT", "COR_AGENT"},
+               {3, 900, 46000.3, 900, 9, -1, 2, "B30", 40, 6});
+    Insert_Row("XQ_WALKIN_CUST", {"CUSTOMER_NO", "CUSTOMER_NAME"}, {9, "Dana"});
+    Insert_Row("XQ_SHIP_DOCK",
+               {"SHD_PLANT", "SHD_NUMBER", "SHD_ORDER_PLANT", "SHD_ORDER_NO", "SHD_CUST_CODE", "SHD_CONTRACT",
+                "SHD_ITEM", "SHD_QNT", "SHD_STATUS", "SHD_ITEM_PRICE", "SHD_INVOICE_BRANCH",
+                "SHD_INVOICE_NO"},
+               {3, 1, 3, 900, 900, 40, "B30", 8.0, 1009, 80000, -1, -900});
+    Set_Invoice_Printer([&](int type, int branch, int number, int, int) {
+        printed << InvoiceKey{type, branch, number};
+    });
+    appContext().modalHandler = [&](QDialog* d) {
+        auto* f = qobject_cast<TInvoice_lines_F*>(d);
+        EXPECT_NE(f, nullptr);
+        d->setVisible(true);
+        if (f && f->isVisible())
+            QTest::mouseClick(f->bbtn_build, Qt::LeftButton);
+        return int(d->result());
+    };
+    EXPECT_TRUE(Close_Order(3, 900));
+    const InvoiceKey key{2, 11, 1};
+    EXPECT_EQ(printed, QList<InvoiceKey>{key});
+    const std::optional<InvoiceRow> h = Read_Invoice(key);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(h->walkin);
+    EXPECT_EQ(h->walkinCustomer, 9);
+    EXPECT_EQ((QList<int>{h->ref1Type, h->ref1Branch, h->ref1Number}), (QList<int>{0, 3, 900}));
+    EXPECT_DOUBLE_EQ(h->amountTotal, 800);
+    EXPECT_DOUBLE_EQ(h->invoiceTotal, 936);
+    EXPECT_EQ(scalar("select SHD_STATUS from XQ_SHIP_DOCK").toInt(), 29);
+    EXPECT_EQ(scalar("select SHD_INVOICE_NO from XQ_SHIP_DOCK").toInt(), 1);
+    EXPECT_TRUE(sink->messages.isEmpty()) << "a walk-in's invoice closes without a message";
 }
 
 } // namespace
