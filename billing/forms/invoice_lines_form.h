@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TSlctAdo;
 
 inline const QString kInvoiceDetailsForm = QStringLiteral("TInvoice_lines_F");
 
@@ -61,7 +62,8 @@ public:
     QLineEdit* Edt_Disc_Amount;
     QLineEdit* Edt_Quantity;
     QLineEdit* Edt_Line_Total;
-    QLineEdit* Edt_Line_Branch;
+    TSlctAdo* Edt_Line_Branch;
+    QLabel* Lbl_Line_Branch;
     QLineEdit* Edt_Line_Remark;
     QPushButton* sbtn_new;
     QPushButton* sbtn_add;
@@ -73,7 +75,8 @@ public:
     QLineEdit* Edt_Discount;
     QLineEdit* Edt_Discount_Percent;
     QLineEdit* Edt_Total;
-    QLineEdit* slct_agent;
+    TSlctAdo* slct_agent;
+    QLabel* Lbl_Agent;
     QDateEdit* Dtp_Due_Date;
     QLineEdit* Edt_Remark;
     QPushButton* bbtn_build;
@@ -90,6 +93,10 @@ public:
     void deleteLine();
     void showLine(int row);
     void itemLeft();
+    // A double click on an editable item box: the item picker's choice, then as if the box was left.
+    void pickItem();
+    // Leaving the line branch box empty or "0" puts the invoice's branch back.
+    void branchLeft();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

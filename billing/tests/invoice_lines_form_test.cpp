@@ -11,6 +11,7 @@
 #include "core/types/record_list.h"
 #include "engines/inv_items.h"
 #include "orders/order_close.h"
+#include "screens/forms/slct_ado.h"
 #include "testsupport/value_lines.h"
 
 #include <QComboBox>
@@ -275,6 +276,41 @@ TEST_P(InvoiceLinesForm, AnApprovalProgramThatCannotStartEndsTheBuildStoredButUn
     EXPECT_TRUE(printed.isEmpty());
     ASSERT_EQ(sink->messages.size(), 1);
     EXPECT_TRUE(sink->messages[0].contains("Failed to execute")) << sink->messages[0].toStdString();
+}
+
+TEST_P(InvoiceLinesForm, PickersFillTheItemAndShowTheAgentAndBranch) {
+    Put_Value_Line(107, 5, "Noa", {});
+    // The item picker of the master data, as a stand-in that answers B30.
+    Register_Form("TFRM_SELECT_ITEM", [](QWidget* owner) { return new QDialog(owner); });
+    bool looked = false;
+    int picks = 0;
+    appContext().modalHandler = [&](QDialog* d) {
+        auto* f = qobject_cast<TInvoice_lines_F*>(d);
+        if (!f) {
+            ++picks;
+            d->setProperty("ITEM_CODE", "B30");
+            return int(QDialog::Accepted);
+        }
+        d->setVisible(true);
+        looked = true;
+        EXPECT_EQ(f->Lbl_Agent->text(), "Noa");
+        // The docket line's item box is read-only: no picker.
+        QTest::mouseDClick(f->Edt_Item, Qt::LeftButton);
+        EXPECT_EQ(picks, 0);
+        QTest::mouseClick(f->sbtn_new, Qt::LeftButton);
+        QTest::mouseDClick(f->Edt_Item, Qt::LeftButton);
+        EXPECT_EQ(picks, 1);
+        EXPECT_EQ(f->Edt_Item->text(), "B30");
+        EXPECT_EQ(f->Edt_Item_Desc->text(), "Concrete B30");
+        f->Edt_Line_Branch->setText("0");
+        f->branchLeft();
+        EXPECT_EQ(f->Edt_Line_Branch->text(), "11");
+        EXPECT_EQ(f->Lbl_Line_Branch->text(), "South");
+        d->reject();
+        return int(d->result());
+    };
+    Open_Form(kInvoiceDetailsForm, presets(), true);
+    EXPECT_TRUE(looked);
 }
 
 TEST_P(InvoiceLinesForm, AWalkInOrderClosedIsInvoicedThroughTheDetailsForm) {
