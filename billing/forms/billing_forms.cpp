@@ -1,5 +1,6 @@
 #include "billing/forms/billing_forms.h"
 
+#include "billing/forms/gov_confirmation_form.h"
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
 #include "billing/forms/receipt_lines_form.h"
@@ -20,4 +21,6 @@ void Register_Billing_Forms() {
     Register_Form(kReceiptsForm, [](QWidget* owner) { return new TFrm_Receipts(owner); });
     Register_Form(kReceiptLinesForm, [](QWidget* owner) { return new TFRM_RECEIPTS_LINES(owner); });
     Register_Form(kSelectInvoiceForm, [](QWidget* owner) { return new TFRM_SELECT_INVOICE(owner); });
+    // The invoices waiting for the tax authority's approval, opened by the main menu
+    Register_Form(kGovConfirmationForm, [](QWidget* owner) { return new TForm_GovConfirmation(owner); });
 }

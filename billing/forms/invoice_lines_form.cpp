@@ -1,6 +1,7 @@
 #include "billing/forms/invoice_lines_form.h"
 
 #include "billing/forms/named_boxes.h"
+#include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -11,6 +12,7 @@
 #include "core/values/value_calcs.h"
 #include "engines/inv_items.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/slct_ado.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -57,6 +59,26 @@ QString numberText(double value) {
     return QString::number(value, 'f', 2);
 }
 
+constexpr int kAgentsTable = 107;
+
+// A code box with its pick list over a table and a label for the description; a double click on
+// it opens the list, leaving it shows the description.
+TSlctAdo* lookupBox(QWidget* parent, const char* name, QLabel* label, const QString& sql,
+                    const QString& locate) {
+    auto* box = new TSlctAdo(parent);
+    box->setObjectName(QLatin1String(name));
+    box->DLabel = label;
+    box->Sel_Sql = {sql};
+    box->Loc_Sql = locate;
+    box->Sel_Code_FNAME = QStringLiteral("CODE");
+    box->Sel_Desc_FNAME = QStringLiteral("NAME");
+    box->OnDblClick = [box](QObject* sender) {
+        if (!box->isReadOnly())
+            guarded("TInvoice_lines_F.Pick", [&] { box->Do_Select(sender); });
+    };
+    return box;
+}
+
 } // namespace
 
 TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -95,14 +117,24 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
         SGrd_In->setColumnHidden(c, true);
 
     auto* editor = new QGroupBox(Translate_Word(QStringLiteral("Line")), this);
-    Edt_Item = Named_Box(editor, "Edt_Item");
+    auto* itemBox = new CodeEditBase(editor);
+    itemBox->setObjectName(QStringLiteral("Edt_Item"));
+    itemBox->OnDblClick = [this](QObject*) { guarded("TInvoice_lines_F.PickItem", [this] { pickItem(); }); };
+    Edt_Item = itemBox;
     Edt_Item_Desc = Named_Box(editor, "Edt_Item_Desc");
     Edt_Price = Named_Box(editor, "Edt_Price");
     Edt_Disc_Percent = Named_Box(editor, "Edt_Disc_Percent", QStringLiteral("0"));
     Edt_Disc_Amount = Named_Box(editor, "Edt_Disc_Amount", QStringLiteral("0"));
     Edt_Quantity = Named_Box(editor, "Edt_Quantity");
     Edt_Line_Total = Named_Box(editor, "Edt_Line_Total");
-    Edt_Line_Branch = Named_Box(editor, "Select_Branch");
+    Lbl_Line_Branch = Named_Caption(editor, "Lbl_Line_Branch");
+    Edt_Line_Branch =
+        lookupBox(editor, "Select_Branch", Lbl_Line_Branch,
+                  QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM > 0"),
+                  QStringLiteral(" and B_P_NUM="));
+    Edt_Line_Branch->OnExit = [this](QObject*) {
+        guarded("TInvoice_lines_F.BranchExit", [this] { branchLeft(); });
+    };
     Edt_Line_Remark = Named_Box(editor, "Edt_Line_Remark");
     sbtn_new = Make_Named_Button(editor, "sbtn_new", "New");
     sbtn_add = Make_Named_Button(editor, "sbtn_add", "Add");
@@ -120,7 +152,8 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
         el->addWidget(new QLabel(Translate_Word(QLatin1String(caption)), editor), 0, col);
         el->addWidget(box, 1, col++);
     }
-    el->addLayout(Button_Row({sbtn_new, sbtn_add, sbtn_delete}), 2, 0, 1, col);
+    el->addWidget(Lbl_Line_Branch, 2, 0);
+    el->addLayout(Button_Row({sbtn_new, sbtn_add, sbtn_delete}), 3, 0, 1, col);
 
     Grp_Taxes = new QGroupBox(Translate_Word(QStringLiteral("Taxes")), this);
     Grp_Taxes->setObjectName(QStringLiteral("Grp_Taxes"));
@@ -136,7 +169,15 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     Edt_Discount = Named_Box(this, "Edt_Discount", QStringLiteral("0"));
     Edt_Discount_Percent = Named_Box(this, "Edt_Discount_Percent", QStringLiteral("0"));
     Edt_Total = Named_Box(this, "Edt_Total", QStringLiteral("0"));
-    slct_agent = Named_Box(this, "slct_agent");
+    Lbl_Agent = Named_Caption(this, "Lbl_Agent");
+    slct_agent = lookupBox(
+        this, "slct_agent", Lbl_Agent,
+        QStringLiteral("select LINEID as CODE, DESCRIPTION as NAME from XQVALUES where TABLEID = %1")
+            .arg(kAgentsTable),
+        QStringLiteral(" and LINEID="));
+    slct_agent->OnExit = [this](QObject* sender) {
+        guarded("TInvoice_lines_F.AgentExit", [&] { slct_agent->Do_Tran(sender); });
+    };
     Dtp_Due_Date = new QDateEdit(this);
     Dtp_Due_Date->setObjectName(QStringLiteral("Dtp_Due_Date"));
     Dtp_Due_Date->setCalendarPopup(true);
@@ -146,13 +187,14 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     totals->addRow(Translate_Word(QStringLiteral("Discount")), Edt_Discount);
     totals->addRow(Translate_Word(QStringLiteral("Discount %")), Edt_Discount_Percent);
     totals->addRow(Translate_Word(QStringLiteral("Total")), Edt_Total);
-    totals->addRow(Translate_Word(QStringLiteral("Agent")), slct_agent);
+    auto* agent = new QHBoxLayout;
+    agent->addWidget(slct_agent);
+    agent->addWidget(Lbl_Agent, 1);
+    totals->addRow(Translate_Word(QStringLiteral("Agent")), agent);
     totals->addRow(Translate_Word(QStringLiteral("Due Date")), Dtp_Due_Date);
     totals->addRow(Translate_Word(QStringLiteral("Remark")), Edt_Remark);
 
-    // Building the invoice comes with the invoice build; until then the details can only be looked at.
     bbtn_build = Make_Named_Button(this, "bbtn_build", "Build Invoice");
-    bbtn_build->setEnabled(false);
     Bbtn_Cancel = Make_Named_Button(this, "Bbtn_Cancel", "Cancel");
     bt_Close = Make_Named_Button(this, "bt_Close", "Exit");
 
@@ -166,6 +208,8 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     l->addLayout(bottom);
     l->addLayout(Button_Row({bbtn_build, Bbtn_Cancel, bt_Close}));
 
+    connect(bbtn_build, &QPushButton::clicked, this,
+            [this] { guarded("TInvoice_lines_F.Build", [this] { Build_Invoice(); }); });
     connect(Bbtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bt_Close, &QPushButton::clicked, this, &QDialog::reject);
     connect(sbtn_new, &QPushButton::clicked, this,
@@ -236,6 +280,8 @@ bool TInvoice_lines_F::prepare_form() {
     Edt_Invoice_Date->setText(invoiceDate.toQDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
     Dtp_Due_Date->setDate(Calc_Due_Date(prepared.paymentTerms, invoiceDate).toQDateTime().date());
     slct_agent->setText(QString::number(prepared.agent));
+    if (prepared.agent > 0)
+        slct_agent->Do_Tran(slct_agent);
     for (int i = 0; i < 4; ++i) {
         Lbl_Tax[i]->setVisible(Tax_Definition.Tax_Percentage[i] > 0);
         Lbl_Tax[i]->setProperty("caption", Tax_Definition.Tax_desc[i].trimmed());
@@ -320,7 +366,10 @@ void TInvoice_lines_F::showGrid() {
 }
 
 void TInvoice_lines_F::Recalc_Totals() {
-    const InvoiceTotals t = details->recalc(Str_To_Float_Def(Edt_Total->text(), 0));
+    showTotals(details->recalc(Str_To_Float_Def(Edt_Total->text(), 0)));
+}
+
+void TInvoice_lines_F::showTotals(const InvoiceTotals& t) {
     Lbl_Items_Total->setText(moneyText(t.itemsTaxed + t.itemsUntaxed));
     for (int i = 0; i < 4; ++i)
         Lbl_Tax[i]->setText(Lbl_Tax[i]->property("caption").toString() + QStringLiteral(" ") +
@@ -329,6 +378,74 @@ void TInvoice_lines_F::Recalc_Totals() {
     Edt_Discount->setText(moneyText(t.discount));
     Edt_Discount_Percent->setText(numberText(t.discountPercent));
     Edt_Total->setText(moneyText(t.total));
+    m_shownTotal = t.total;
+}
+
+const Trecordlist& TInvoice_lines_F::shipRecord() const {
+    static const Trecordlist none;
+    const auto* dockets = property("ship_record").value<Trecordlist*>();
+    return dockets ? *dockets : none;
+}
+
+InvoiceBuildInput TInvoice_lines_F::buildInput() const {
+    const InvoiceSetup s = setupFromPresets();
+    InvoiceBuildInput in;
+    in.kind = property("inv_type_prm").toInt();
+    in.internal = prepared.internal;
+    in.walkin = s.walkin;
+    in.account = s.account;
+    in.walkinCustomer = s.walkinCustomer;
+    in.site = s.site;
+    in.branch = s.branch;
+    in.priceList = s.contract;
+    in.currency = property("Curr_Code").toInt();
+    in.paymentMode = prepared.paymentMode;
+    in.agent = slct_agent->text().trimmed().toInt();
+    in.invoiceDate = property("INVOICE_DATE").value<DateTime>();
+    in.periodStart = property("PERIOD_START").value<DateTime>();
+    in.periodEnd = property("PERIOD_END").value<DateTime>();
+    in.dueDate = DateTime::fromDate(Dtp_Due_Date->date());
+    in.refType = property("Ref_Type").toInt();
+    in.refBranch = property("Ref_Branch").toInt();
+    in.refNumber = property("Ref_Number").toInt();
+    in.remark = Edt_Remark->text();
+    in.lines = details->lines();
+    return in;
+}
+
+void TInvoice_lines_F::Build_Invoice() {
+    if (!details || details->lines().isEmpty()) {
+        appContext().sink().message(Translate_Word(QStringLiteral("Please Fill The Lines")));
+        return;
+    }
+    // The grand total shown is the one billed (its text carries separators: use the value).
+    InvoiceBuildInput in = buildInput();
+    in.totals = details->recalc(m_shownTotal);
+    showTotals(in.totals);
+    InvoiceRow built;
+    try {
+        built = Write_Built_Invoice(in, shipRecord(), Tax_Definition);
+    } catch (const DocketAlreadyInvoiced& e) {
+        // Rolled back: nothing was written and the lines stay for the user to see.
+        appContext().sink().message(Translate_Word(QStringLiteral("The docket was invoiced meanwhile:")) +
+                                    QStringLiteral(" %1/%2").arg(e.plant).arg(e.number));
+        return;
+    }
+    Invoice_Branch = built.branch;
+    // The invoice is stored: its lines leave the screen before anything else can fail.
+    details = std::make_unique<InvoiceDetails>(Tax_Definition, prepared.priceIncludeVat);
+    showGrid();
+    Recalc_Totals();
+    newLine();
+    Finish_Built_Invoice(built);
+    // Walk-in payment entry comes with the receipts; until then a walk-in's form just closes.
+    if (!in.walkin)
+        appContext().sink().message(Translate_Word(QStringLiteral("Invoice Has Been Produced Successfully")));
+    accept();
+}
+
+double TInvoice_lines_F::Upd_Ship_Dock(int invoiceNo, int invoiceType) {
+    return ::Upd_Ship_Dock(shipRecord(), invoiceType, Invoice_Branch, invoiceNo);
 }
 
 int TInvoice_lines_F::currentRow() const {
@@ -339,11 +456,12 @@ int TInvoice_lines_F::currentRow() const {
 void TInvoice_lines_F::newLine() {
     m_newMode = true;
     Edt_Line_Branch->setText(QString::number(property("BRANCH_prm").toInt()));
+    Edt_Line_Branch->Do_Tran(Edt_Line_Branch);
     for (QLineEdit* e : {Edt_Item, Edt_Item_Desc, Edt_Price, Edt_Line_Total, Edt_Quantity, Edt_Line_Remark})
         e->clear();
     Edt_Disc_Percent->setText(QStringLiteral("0"));
     Edt_Disc_Amount->setText(QStringLiteral("0"));
-    for (QLineEdit* e : {Edt_Item, Edt_Line_Branch, Edt_Quantity})
+    for (QLineEdit* e : {Edt_Item, static_cast<QLineEdit*>(Edt_Line_Branch), Edt_Quantity})
         e->setReadOnly(false);
     sbtn_add->setText(Translate_Word(QStringLiteral("Add")));
     sbtn_delete->setText(Translate_Word(QStringLiteral("Undo")));
@@ -368,9 +486,10 @@ void TInvoice_lines_F::showLine(int row) {
     Edt_Quantity->setText(numberText(line.quantity));
     Edt_Line_Total->setText(numberText(line.total));
     Edt_Line_Branch->setText(QString::number(line.branch));
+    Lbl_Line_Branch->setText(line.branchName);
     Edt_Line_Remark->setText(line.remark);
     // A line from dockets keeps its item, branch and quantity.
-    for (QLineEdit* e : {Edt_Item, Edt_Line_Branch, Edt_Quantity})
+    for (QLineEdit* e : {Edt_Item, static_cast<QLineEdit*>(Edt_Line_Branch), Edt_Quantity})
         e->setReadOnly(line.fromDockets);
 }
 
@@ -386,6 +505,27 @@ void TInvoice_lines_F::itemLeft() {
     const bool fixed =
         Str_To_Float_Def(choice.price, 0) != 0 && !User_Has_Right(QStringLiteral("MODIF_INVOICE_PRICE"));
     Edt_Price->setEnabled(!fixed);
+}
+
+void TInvoice_lines_F::pickItem() {
+    if (Edt_Item->isReadOnly())
+        return;
+    const OpenedForm picker = Open_Form(QStringLiteral("TFRM_SELECT_ITEM"),
+                                        {{QStringLiteral("ITEM_CODE"), QStringLiteral("0")}}, true, this);
+    const QString code = picker.fields.value(QStringLiteral("ITEM_CODE")).toString();
+    if (picker.result != QDialog::Accepted || code.isEmpty() || code == QLatin1String("0"))
+        return;
+    Edt_Item->setText(code);
+    itemLeft();
+}
+
+void TInvoice_lines_F::branchLeft() {
+    if (Edt_Line_Branch->isReadOnly())
+        return;
+    const QString typed = Edt_Line_Branch->text().trimmed();
+    if (typed.isEmpty() || typed == QLatin1String("0"))
+        Edt_Line_Branch->setText(QString::number(property("BRANCH_prm").toInt()));
+    Edt_Line_Branch->Do_Tran(Edt_Line_Branch);
 }
 
 void TInvoice_lines_F::addLine() {

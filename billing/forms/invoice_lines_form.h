@@ -5,6 +5,7 @@
 // shows; a tax definition that cannot be loaded keeps it from showing. The edits are those of
 // InvoiceDetails: the form wires the boxes to it and shows what it answers.
 
+#include "billing/invoice_build.h"
 #include "billing/invoice_lines.h"
 #include "billing/invoice_preparation.h"
 #include "core/forms/start_form.h"
@@ -20,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TSlctAdo;
 
 inline const QString kInvoiceDetailsForm = QStringLiteral("TInvoice_lines_F");
 
@@ -39,6 +41,14 @@ public:
     void Build_Grid();
     void Recalc_Totals();
 
+    // "Build Invoice": writes the invoice in one transaction, then hands it to the approval and
+    // prints it, and closes. A docket billed meanwhile keeps the form as it was.
+    void Build_Invoice();
+    // Marks the dockets of ship_record as billed by the invoice under Invoice_Branch; their amount.
+    double Upd_Ship_Dock(int invoiceNo, int invoiceType);
+    // The numbering branch of the invoice built.
+    int Invoice_Branch = 0;
+
     QComboBox* rdg_inv_type;
     QLabel* Lbl_Account_Name;
     QLabel* Lbl_Branch_Name;
@@ -52,7 +62,8 @@ public:
     QLineEdit* Edt_Disc_Amount;
     QLineEdit* Edt_Quantity;
     QLineEdit* Edt_Line_Total;
-    QLineEdit* Edt_Line_Branch;
+    TSlctAdo* Edt_Line_Branch;
+    QLabel* Lbl_Line_Branch;
     QLineEdit* Edt_Line_Remark;
     QPushButton* sbtn_new;
     QPushButton* sbtn_add;
@@ -64,7 +75,8 @@ public:
     QLineEdit* Edt_Discount;
     QLineEdit* Edt_Discount_Percent;
     QLineEdit* Edt_Total;
-    QLineEdit* slct_agent;
+    TSlctAdo* slct_agent;
+    QLabel* Lbl_Agent;
     QDateEdit* Dtp_Due_Date;
     QLineEdit* Edt_Remark;
     QPushButton* bbtn_build;
@@ -81,6 +93,10 @@ public:
     void deleteLine();
     void showLine(int row);
     void itemLeft();
+    // A double click on an editable item box: the item picker's choice, then as if the box was left.
+    void pickItem();
+    // Leaving the line branch box empty or "0" puts the invoice's branch back.
+    void branchLeft();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -88,9 +104,13 @@ protected:
 private:
     void setColumnWidths();
     InvoiceSetup setupFromPresets() const;
+    InvoiceBuildInput buildInput() const;
+    const Trecordlist& shipRecord() const;
     void showGrid();
+    void showTotals(const InvoiceTotals& t);
     int currentRow() const; // the selected grid row, 1-based; 0 none
     bool m_prepared = false;
     bool m_prepareResult = false;
     bool m_newMode = false;
+    double m_shownTotal = 0; // the grand total as last shown, unformatted
 };

@@ -1,13 +1,17 @@
 // The details form of a manual invoice opened by class name with the presets its openers hand it: it
-// loads itself before it shows, lists the docket lines, keeps docket lines whole, and does not show
-// when the taxes cannot be loaded.
+// loads itself before it shows, lists the docket lines, keeps docket lines whole, does not show when
+// the taxes cannot be loaded, and builds the invoice: closing when it is stored, keeping its lines
+// when nothing could be stored.
 
 #include "billing/forms/invoice_lines_form.h"
+#include "billing/invoice_build.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/types/record_list.h"
 #include "engines/inv_items.h"
+#include "orders/order_close.h"
+#include "screens/forms/slct_ado.h"
 #include "testsupport/value_lines.h"
 
 #include <QComboBox>
@@ -41,6 +45,7 @@ protected:
         item.Branch_No = 3;
         item.ref_type_2 = 1;
         items.add("k", item);
+        docketLine = item;
         dockets.AddRecord("0", 0, 3, 71, 0, 0, 0, 9);
     }
     // The presets of the walk-in order close.
@@ -77,8 +82,34 @@ protected:
         };
         return Open_Form(kInvoiceDetailsForm, fields, true);
     }
+    // Docket 3/71 priced and not yet invoiced, status 9 as recorded.
+    void pricedDocket() {
+        Insert_Row("XQ_SHIP_DOCK",
+                   {"SHD_PLANT", "SHD_NUMBER", "SHD_CUST_CODE", "SHD_ITEM", "SHD_QNT", "SHD_STATUS",
+                    "SHD_ITEM_PRICE", "SHD_INVOICE_BRANCH", "SHD_INVOICE_NO"},
+                   {3, 71, 900, "B30", 3.0, 9, 100000, -1, -900});
+    }
+    // Opens the form and presses "Build Invoice" once, giving what the form shows then.
+    struct AfterBuild {
+        bool visible = false;
+        int rows = 0;
+        int result = 0;
+    };
+    AfterBuild build(const FormFields& fields) {
+        AfterBuild after;
+        open(fields, [&](TInvoice_lines_F& f) {
+            QTest::mouseClick(f.bbtn_build, Qt::LeftButton);
+            after.visible = f.isVisible();
+            after.rows = f.SGrd_In->rowCount();
+            after.result = f.result();
+        });
+        return after;
+    }
+    int invoices() { return scalar("select count(*) from XQ_INVOICES").toInt(); }
     TMyItemLines items;
+    TMyItem docketLine; // the one line of items, which every close of the form empties
     Trecordlist dockets;
+    QList<InvoiceKey> printed;
 };
 SOVRANE_DB_TEST(InvoiceLinesForm);
 
@@ -151,6 +182,172 @@ TEST_P(InvoiceLinesForm, AWrongTaxDefinitionKeepsTheFormFromShowing) {
     EXPECT_FALSE(looked);
     EXPECT_EQ(opened.result, int(QDialog::Rejected));
     EXPECT_TRUE(sink->messages.contains("Wrong Tax Definition"));
+}
+
+TEST_P(InvoiceLinesForm, BuildInvoiceStoresMarksPrintsAndCloses) {
+    struct Case {
+        int account;
+        InvoiceKey key;
+        QStringList messages; // only an account's invoice says it was produced
+    } cases[] = {
+        {900, {2, 11, 1}, {}},
+        {16, {12, 11, 1000000001}, {"Invoice Has Been Produced Successfully"}},
+    };
+    pricedDocket();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        exec("update XQ_SHIP_DOCK set SHD_INVOICE_BRANCH = -1");
+        sink->messages.clear();
+        printed.clear();
+        Set_Invoice_Printer([&](int type, int branch, int number, int copies, int mode) {
+            EXPECT_EQ(copies, 0);
+            EXPECT_EQ(mode, 0);
+            printed << InvoiceKey{type, branch, number};
+        });
+        items.clear();
+        items.add("k", docketLine);
+        const AfterBuild after = build(presets(c.account));
+        EXPECT_FALSE(after.visible);
+        EXPECT_EQ(after.result, int(QDialog::Accepted));
+        EXPECT_EQ(sink->messages, c.messages);
+        EXPECT_EQ(printed, QList<InvoiceKey>{c.key});
+        ASSERT_TRUE(Read_Invoice(c.key));
+        EXPECT_EQ(Read_Invoice(c.key)->account, c.account);
+        EXPECT_EQ(Read_Invoice_Lines(c.key).size(), 1);
+        EXPECT_EQ(scalar("select SHD_INVOICE_NO from XQ_SHIP_DOCK").toInt(), c.key.number);
+    }
+}
+
+TEST_P(InvoiceLinesForm, NoLinesNoInvoice) {
+    items.clear();
+    const AfterBuild after = build(presets());
+    EXPECT_TRUE(after.visible);
+    EXPECT_EQ(sink->messages, QStringList{"Please Fill The Lines"});
+    EXPECT_EQ(invoices(), 0);
+}
+
+TEST_P(InvoiceLinesForm, AFailedBuildLeavesNothingStoredAndTheLinesOnScreen) {
+    struct Case {
+        const char* what;
+        std::function<void()> inject;
+        QString message;
+    } cases[] = {
+        {"the docket was invoiced by another station",
+         [this] { exec("update XQ_SHIP_DOCK set SHD_INVOICE_BRANCH = 12, SHD_INVOICE_NO = 8"); },
+         "The docket was invoiced meanwhile: 3/71"},
+        {"the docket marks after the lines fail", [this] { refuseWrites("update", "XQ_SHIP_DOCK"); }, {}},
+    };
+    pricedDocket();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.inject();
+        sink->messages.clear();
+        printed.clear();
+        items.clear();
+        items.add("k", docketLine);
+        Set_Invoice_Printer([&](int type, int branch, int number, int, int) {
+            printed << InvoiceKey{type, branch, number};
+        });
+        const AfterBuild after = build(presets());
+        EXPECT_TRUE(after.visible);
+        EXPECT_EQ(after.rows, 1);
+        ASSERT_EQ(sink->messages.size(), 1);
+        if (!c.message.isEmpty())
+            EXPECT_EQ(sink->messages[0], c.message);
+        EXPECT_EQ(invoices(), 0);
+        EXPECT_EQ(scalar("select count(*) from XQ_INVOICES_LINES").toInt(), 0);
+        EXPECT_TRUE(printed.isEmpty());
+    }
+}
+
+TEST_P(InvoiceLinesForm, AnApprovalProgramThatCannotStartEndsTheBuildStoredButUnprinted) {
+    writeDefinition(definitionLines(), "tranfile=" + path("ENG.txt").toUtf8() +
+                                           "\nBRANCH=11\nGov_Approval_Active=T\nGov_Approval_Folder=" +
+                                           path("no-such-folder").toUtf8() + "\n");
+    pricedDocket();
+    Set_Invoice_Printer([&](int type, int branch, int number, int, int) {
+        printed << InvoiceKey{type, branch, number};
+    });
+    const AfterBuild after = build(presets(16));
+    EXPECT_TRUE(after.visible) << "the form stays, its lines gone with the stored invoice";
+    EXPECT_EQ(after.rows, 0);
+    EXPECT_TRUE(Read_Invoice({12, 11, 1000000001}));
+    EXPECT_EQ(scalar("select SHD_INVOICE_BRANCH from XQ_SHIP_DOCK").toInt(), 11);
+    EXPECT_TRUE(printed.isEmpty());
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(sink->messages[0].contains("Failed to execute")) << sink->messages[0].toStdString();
+}
+
+TEST_P(InvoiceLinesForm, PickersFillTheItemAndShowTheAgentAndBranch) {
+    Put_Value_Line(107, 5, "Noa", {});
+    // The item picker of the master data, as a stand-in that answers B30.
+    Register_Form("TFRM_SELECT_ITEM", [](QWidget* owner) { return new QDialog(owner); });
+    bool looked = false;
+    int picks = 0;
+    appContext().modalHandler = [&](QDialog* d) {
+        auto* f = qobject_cast<TInvoice_lines_F*>(d);
+        if (!f) {
+            ++picks;
+            d->setProperty("ITEM_CODE", "B30");
+            return int(QDialog::Accepted);
+        }
+        d->setVisible(true);
+        looked = true;
+        EXPECT_EQ(f->Lbl_Agent->text(), "Noa");
+        // The docket line's item box is read-only: no picker.
+        QTest::mouseDClick(f->Edt_Item, Qt::LeftButton);
+        EXPECT_EQ(picks, 0);
+        QTest::mouseClick(f->sbtn_new, Qt::LeftButton);
+        QTest::mouseDClick(f->Edt_Item, Qt::LeftButton);
+        EXPECT_EQ(picks, 1);
+        EXPECT_EQ(f->Edt_Item->text(), "B30");
+        EXPECT_EQ(f->Edt_Item_Desc->text(), "Concrete B30");
+        f->Edt_Line_Branch->setText("0");
+        f->branchLeft();
+        EXPECT_EQ(f->Edt_Line_Branch->text(), "11");
+        EXPECT_EQ(f->Lbl_Line_Branch->text(), "South");
+        d->reject();
+        return int(d->result());
+    };
+    Open_Form(kInvoiceDetailsForm, presets(), true);
+    EXPECT_TRUE(looked);
+}
+
+TEST_P(InvoiceLinesForm, AWalkInOrderClosedIsInvoicedThroughTheDetailsForm) {
+    Insert_Row("XQ_ORDERS",
+               {"COR_PLANT", "COR_NUMBER", "COR_REQ_DATE", "COR_CUST_CODE", "COR_WALKIN_BRANCH", "COR_SITE",
+                "COR_STATUS", "COR_ITEM", "COR_CONTRACT", "COR_AGENT"},
+               {3, 900, 46000.3, 900, 9, -1, 2, "B30", 40, 6});
+    Insert_Row("XQ_WALKIN_CUST", {"CUSTOMER_NO", "CUSTOMER_NAME"}, {9, "Dana"});
+    Insert_Row("XQ_SHIP_DOCK",
+               {"SHD_PLANT", "SHD_NUMBER", "SHD_ORDER_PLANT", "SHD_ORDER_NO", "SHD_CUST_CODE", "SHD_CONTRACT",
+                "SHD_ITEM", "SHD_QNT", "SHD_STATUS", "SHD_ITEM_PRICE", "SHD_INVOICE_BRANCH",
+                "SHD_INVOICE_NO"},
+               {3, 1, 3, 900, 900, 40, "B30", 8.0, 1009, 80000, -1, -900});
+    Set_Invoice_Printer([&](int type, int branch, int number, int, int) {
+        printed << InvoiceKey{type, branch, number};
+    });
+    appContext().modalHandler = [&](QDialog* d) {
+        auto* f = qobject_cast<TInvoice_lines_F*>(d);
+        EXPECT_NE(f, nullptr);
+        d->setVisible(true);
+        if (f && f->isVisible())
+            QTest::mouseClick(f->bbtn_build, Qt::LeftButton);
+        return int(d->result());
+    };
+    EXPECT_TRUE(Close_Order(3, 900));
+    const InvoiceKey key{2, 11, 1};
+    EXPECT_EQ(printed, QList<InvoiceKey>{key});
+    const std::optional<InvoiceRow> h = Read_Invoice(key);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(h->walkin);
+    EXPECT_EQ(h->walkinCustomer, 9);
+    EXPECT_EQ((QList<int>{h->ref1Type, h->ref1Branch, h->ref1Number}), (QList<int>{0, 3, 900}));
+    EXPECT_DOUBLE_EQ(h->amountTotal, 800);
+    EXPECT_DOUBLE_EQ(h->invoiceTotal, 936);
+    EXPECT_EQ(scalar("select SHD_STATUS from XQ_SHIP_DOCK").toInt(), 29);
+    EXPECT_EQ(scalar("select SHD_INVOICE_NO from XQ_SHIP_DOCK").toInt(), 1);
+    EXPECT_TRUE(sink->messages.isEmpty()) << "a walk-in's invoice closes without a message";
 }
 
 } // namespace

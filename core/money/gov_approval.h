@@ -3,8 +3,10 @@
 // invoice's approval number and writes the outcome into the invoice row itself (GovStatus 200 when
 // approved, and GovStatusDescr). We only start it and wait.
 //
-// Settings (ini, section GENERAL): Gov_Approval_Folder, the folder holding the program "Grevlin"
-// (empty: the installation root), and Gov_Approval_Suffix, appended directly to its parameter line.
+// Settings (ini, section GENERAL): Gov_Approval_Active, off unless set; Gov_Approval_Min_Amount, the
+// least total plus discount a new invoice is sent with (0); Gov_Approval_Folder, the folder holding
+// the program "Grevlin" (empty: the installation root); and Gov_Approval_Suffix, appended directly to
+// its parameter line.
 
 #include <QString>
 
@@ -18,3 +20,11 @@ QString Gov_Approval_Parameters(int branch, int invoiceNo);
 // Runs the program for one invoice and returns its exit code; throws std::runtime_error when it
 // cannot be started.
 int Request_Gov_Approval(int branch, int invoiceNo);
+
+// Whether invoices are handed to the approval program at all.
+bool Gov_Approval_Active();
+
+// The hand-off of a newly built invoice: requested when the approval is active and total plus
+// discount reaches the threshold; below it the main log says so. True when requested. Throws, as
+// Request_Gov_Approval, when the program cannot be started. Never call it inside a transaction.
+bool Request_Gov_Approval_If_Due(int branch, int invoiceNo, double invoiceTotal, double discountTotal);

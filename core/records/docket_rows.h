@@ -69,6 +69,11 @@ QHash<DocketKey, DocketRow> Read_Dockets(const QList<DocketKey>& keys, int dbNum
 // Sets the docket's status; false when no docket has the key.
 bool Write_Docket_Status(int plant, int number, int status);
 
+// Marks a docket as billed by an invoice: its status, the invoice's branch and number, not paid.
+// Only a docket still not invoiced (invoice branch 0 or below) is marked, so two stations never bill
+// one docket twice; false when the docket is missing or already invoiced.
+bool Write_Docket_Invoiced(int plant, int number, int status, int invoiceBranch, int invoiceNo);
+
 // What a docket's close writes on it.
 struct DocketCloseValues {
     DateTime arrive, startPlacing, leaveSite, retToPlant;

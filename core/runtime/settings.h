@@ -23,6 +23,8 @@ inline constexpr IniInt plantDefault{"CONCRETE", "PLANT_DEFAULT", 1};
 } // namespace concrete
 
 namespace general {
+// This station's branch; 0 when not set or not a number.
+inline constexpr IniInt branch{"GENERAL", "BRANCH", 0};
 // The plant a typed plant text means when it is not a number (item cost).
 inline constexpr IniInt plantDefault{"GENERAL", "PLANT_DEFAULT", 1};
 } // namespace general
