@@ -53,6 +53,22 @@ void sizeGrid(QList<QList<Cell>>& cells, QList<QList<QString>>& texts, int rows,
 
 } // namespace
 
+std::optional<Tformat_def_obj> Read_Print_Format_Selection(int siteType, int itemGroupType) {
+    const auto q = Open_Sql(QStringLiteral("select SFS_SHD_PRINT_FORMAT, SFS_SHD_PRINTER_NUMBER from "
+                                           "XQ_PRINT_FRMT_SLCT_SHD where SFS_SITE_TYPE = :S and "
+                                           "SFS_ITEM_GROUP_TYPE = :G order by SFS_EXTRA_SELECTION"),
+                            {{"S", siteType}, {"G", itemGroupType}});
+    if (q->IsEmpty())
+        return std::nullopt;
+    Tformat_def_obj row;
+    row.SFS_SITE_TYPE = siteType;
+    row.SFS_ITEM_GROUP_TYPE = itemGroupType;
+    row.SFS_SHD_PRINT_FORMAT = int(q->Fields(0).AsInteger());
+    row.SFS_SHD_PRINTER_NUMBER = int(q->Fields(1).AsInteger());
+    row.exists_in_db = true;
+    return row;
+}
+
 int Matrix_Entry(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);

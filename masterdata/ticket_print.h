@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // --- plant mapping
 
@@ -92,6 +93,9 @@ private:
     QList<QList<Tformat_def_obj>> m_cells;
     QList<QList<QString>> m_texts;
 };
+
+// The stored selection of a site type and an item group type, if any.
+std::optional<Tformat_def_obj> Read_Print_Format_Selection(int siteType, int itemGroupType);
 
 // The integer of a typed entry; 0 when the text is not one.
 int Matrix_Entry(const QString& text);

@@ -1,6 +1,7 @@
 #include "reports/reports_report_service.h"
 
 #include "core/runtime/log.h"
+#include "reports/document_print.h"
 #include "reports/report_print.h"
 #include "reports/table_report.h"
 
@@ -25,6 +26,30 @@ void ReportsReportService::Prepare_And_Execute_Table_Report(int tableNo, int pri
     } catch (const std::exception& e) {
         Write_Log(QStringLiteral("Table report %1 not printed: %2")
                       .arg(tableNo)
+                      .arg(QString::fromStdString(e.what())));
+    }
+}
+
+void ReportsReportService::Print_Obj_Document(int valueTable, int line, int key1, int mode, int key2) {
+    try {
+        ::Print_Obj_Document(valueTable, line, key1, mode, key2);
+    } catch (const std::exception& e) {
+        Write_Log(QStringLiteral("Document of value table %1, line %2 not printed: %3")
+                      .arg(valueTable)
+                      .arg(line)
+                      .arg(QString::fromStdString(e.what())));
+    }
+}
+
+void ReportsReportService::Print_Ship_Dock(int plant, int number, int printMode, int printerIndex,
+                                           const QString& printerKey, const QString& printerName,
+                                           bool reprint, int copies) {
+    try {
+        ::Print_Ship_Dock(plant, number, printMode, printerIndex, printerKey, printerName, reprint, copies);
+    } catch (const std::exception& e) {
+        Write_Log(QStringLiteral("Docket %1/%2 not printed: %3")
+                      .arg(plant)
+                      .arg(number)
                       .arg(QString::fromStdString(e.what())));
     }
 }

@@ -10,6 +10,9 @@ public:
     void Run_Rave_Report(TQZRZQQuery* theQry, TQZRZQQuery* theQryDet, const QString& repName,
                          const QString& theType, int theObjNo, int reserved, int printMode, int copies,
                          const QString& outName) override;
+    void Print_Obj_Document(int valueTable, int line, int key1, int mode, int key2) override;
+    void Print_Ship_Dock(int plant, int number, int printMode, int printerIndex, const QString& printerKey,
+                         const QString& printerName, bool reprint, int copies) override;
     void Prepare_And_Execute_Table_Report(int tableNo, int printMode, const QString& description,
                                           const QVariantList& params) override;
 };

@@ -32,12 +32,13 @@ public:
     // PRINT_TBL, PRINT_TBL_2 and PRINT_TBL_3 of a value-table line, opened with key 1 (and key 2 when
     // it is not 0). Without report printing it logs "not available" and prints nothing.
     virtual void Print_Obj_Document(int valueTable, int line, int key1, int mode, int key2);
-    // Prints one delivery docket with a print format (0: the one its site type and item group choose)
-    // on the printer of a setting key (empty: the docket printer's) or a named printer; the print
-    // mode passes to the report engine. A failure throws. Without docket printing it logs "not
-    // available" and prints nothing.
-    virtual void Print_Ship_Dock(int plant, int number, int printMode, int printFormat,
-                                 const QString& printerKey, const QString& printerName, bool interactive,
+    // Prints one delivery docket by the print format its site type and item group choose. The printer
+    // is the named one, else the setting under the key name (empty: the docket printer's) with the
+    // printer index appended when above 0; a reprint is one copy in the print mode, a first print the
+    // original and then the format's copies (the given copies when the format gives none). Failures
+    // are messages. Without docket printing it logs "not available" and prints nothing.
+    virtual void Print_Ship_Dock(int plant, int number, int printMode, int printerIndex,
+                                 const QString& printerKey, const QString& printerName, bool reprint,
                                  int copies);
     // Runs the sub-table action of a kind's field for the query's current row: opens the sub-table's
     // window or runs its statement table. Without it, logs "not available" and does nothing.

@@ -64,6 +64,8 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         {"FRM_FINANCE_2", {5001}, "%1 0"},
         {"FRM_FINANCE_3", {5001}, "%1 0"},
         {"FRM_FINANCE_4", {5001}, "%1 0"},
+        // Invoice printing: type, branch and number.
+        {"frm_Rep_Manage_001", {1, 1, 100}, "%1"},
     };
     QStringList tried;
     for (const Trial& t : trials) {
