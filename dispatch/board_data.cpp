@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -110,4 +111,65 @@ void Resolve_Stock_Folders() {
         if (!QDir(folder).exists() && !QDir().mkpath(folder))
             Log_Err(QStringLiteral("Stock import folder cannot be created: ") + folder, kLogPlainError);
     }
+}
+
+namespace {
+
+// Today's window of day numbers, [start of today, start of tomorrow).
+std::pair<double, double> todayWindow() {
+    const double today = Now().datePart().days();
+    return {today, today + 1};
+}
+
+} // namespace
+
+double Orders_Created_Today(int plant) {
+    const auto [from, to] = todayWindow();
+    const auto q =
+        Open_Sql(QStringLiteral("select sum(COR_QNT) as TOTAL_QUANTITY from XQ_ORDERS where COR_PLANT "
+                                "= :P and COR_CREATE_DATE >= :F and COR_CREATE_DATE < :T"),
+                 {{"P", plant}, {"F", from}, {"T", to}});
+    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+}
+
+bool Is_Concrete_Item(const QString& item) {
+    bool number = false;
+    const int head = item.left(2).trimmed().toInt(&number);
+    return number && head < 10;
+}
+
+double Concrete_Produced_Today(int plant) {
+    const auto [from, to] = todayWindow();
+    // The item's test is made here: a code whose head is no number would fail the whole statement.
+    const auto q =
+        Open_Sql(QStringLiteral("select SHD_ITEM, SHD_QNT from XQ_SHIP_DOCK where SHD_PLANT = :P and "
+                                "SHD_QNT > 0 and SHD_STATUS <> 999 and SHD_STATUS <> 1999 and "
+                                "SHD_END_PROD >= :F and SHD_END_PROD < :T"),
+                 {{"P", plant}, {"F", from}, {"T", to}});
+    double total = 0;
+    for (; !q->Eof(); q->Next())
+        if (Is_Concrete_Item(q->Fields(0).AsString()))
+            total += q->Fields(1).AsFloat();
+    return total;
+}
+
+QString Strip_Sort_Mark(const QString& title) {
+    qsizetype at = title.size();
+    for (const QString mark : {QStringLiteral("/\\"), QStringLiteral("\\/")}) {
+        const qsizetype i = title.indexOf(mark);
+        if (i >= 0)
+            at = std::min(at, i);
+    }
+    return title.left(at);
+}
+
+bool Sub_Table_Button_Numbers(const QString& name, int& first, int& second) {
+    const qsizetype underscore = name.indexOf(QLatin1Char('_'));
+    const qsizetype x = name.indexOf(QLatin1Char('X'));
+    if (underscore < 0 || x <= underscore)
+        return false;
+    bool firstOk = false, secondOk = false;
+    first = name.mid(underscore + 1, x - underscore - 1).toInt(&firstOk);
+    second = name.mid(x + 1).toInt(&secondOk);
+    return firstOk && secondOk;
 }

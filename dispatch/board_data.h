@@ -50,3 +50,19 @@ StockImportState& stockImport();
 // one taking the program's folder and "StockImport", "StockBackup" or "StockReject", and creates each
 // that is missing. A folder that cannot be made is logged, and the others are still made.
 void Resolve_Stock_Folders();
+
+// The day's figures of a plant beside the board's order totals: the quantity of the orders created
+// today, and the concrete produced today (dockets of items whose code starts with a number below 10,
+// positive quantities, neither void nor void and exported). "Today" is the clock's day.
+double Orders_Created_Today(int plant);
+double Concrete_Produced_Today(int plant);
+// Whether a docket's item counts as concrete in the day's figure: its first two characters read as a
+// number below 10.
+bool Is_Concrete_Item(const QString& item);
+
+// A column title without its sort mark ("/\" or "\/" and what follows it).
+QString Strip_Sort_Mark(const QString& title);
+
+// The two numbers a field button of a view carries in its name: the first between the name's first "_"
+// and its first "X", the second after that "X". False when the name has no such parts.
+bool Sub_Table_Button_Numbers(const QString& name, int& first, int& second);

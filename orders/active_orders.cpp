@@ -27,14 +27,15 @@ struct OrderForQueue {
     TripKey key;
 };
 
-// The order when it exists and is active.
-bool activeOrder(int plant, int number, OrderForQueue& o) {
+// The order when it exists (and, with onlyActive, is active).
+bool readOrder(int plant, int number, OrderForQueue& o, bool onlyActive) {
     auto q =
         Open_Sql(QStringLiteral("select COR_DISPATCHER, COR_REQ_DATE, COR_REQ_PLANT, COR_PRIORITY,"
                                 " COR_ACTIVE, COR_CUST_CODE, COR_WALKIN_BRANCH, COR_SITE, COR_DESTINATION"
                                 " from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
                  {{"P", plant}, {"N", number}});
-    if (q->Eof() || q->FieldByName(QStringLiteral("COR_ACTIVE")).AsString() != QLatin1String("T"))
+    if (q->Eof() ||
+        (onlyActive && q->FieldByName(QStringLiteral("COR_ACTIVE")).AsString() != QLatin1String("T")))
         return false;
     auto i = [&](const char* name) { return int(q->FieldByName(QLatin1String(name)).AsInteger()); };
     o.plant = plant;
@@ -45,6 +46,10 @@ bool activeOrder(int plant, int number, OrderForQueue& o) {
     o.reqDate = q->FieldByName(QStringLiteral("COR_REQ_DATE")).AsDateTime();
     o.key = TripKey{i("COR_WALKIN_BRANCH"), i("COR_CUST_CODE"), i("COR_SITE"), i("COR_DESTINATION")};
     return true;
+}
+
+bool activeOrder(int plant, int number, OrderForQueue& o) {
+    return readOrder(plant, number, o, true);
 }
 
 // A new waiting row of the queue: the first load must start so that it reaches the site when asked.
@@ -199,4 +204,41 @@ int Take_Next_Scheduled_Load(int orderPlant, int orderNumber, int defaultPlant, 
         computeNextLoad(producingPlant, key, truckId, loadQnt, spacing, mode, reference, next);
     tx.commit();
     return result;
+}
+
+bool Update_Order_Supply(int plant, int number, double quantity, DateTime reqDate) {
+    OrderForQueue o;
+    if (!readOrder(plant, number, o, false))
+        return false;
+    int trip = 0;
+    const DateTime start = Calc_Load_Start_Time(0, o.reqPlant, o.key, reqDate, trip).roundedToMSec();
+    DbTransaction transaction;
+    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_CURR_QNT = :Q, COR_REQ_DATE = :R where COR_PLANT = :P "
+                            "and COR_NUMBER = :N"),
+             {{"Q", quantity}, {"R", reqDate.roundedToMSec().days()}, {"P", plant}, {"N", number}});
+    Exec_Sql(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_NEXT_SUPP_REQ = :S, ACO_REQ_DATE = :R, "
+                            "ACO_CALC_PRIORITY = :C where ACO_PLANT = :P and ACO_NUMBER = :N"),
+             {{"S", start.days()},
+              {"R", reqDate.roundedToMSec().days()},
+              {"C", Calc_Order_Priority(o.priority, start)},
+              {"P", plant},
+              {"N", number}});
+    transaction.commit();
+    return true;
+}
+
+void Share_Order_With_Plant(int plant, int orderPlant, int number) {
+    DbTransaction transaction;
+    const auto q = Open_Sql(
+        QStringLiteral("select COR_REQ_DATE from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+        {{"P", orderPlant}, {"N", number}});
+    if (q->Eof())
+        return;
+    const double reqDate = std::max(q->Fields(0).AsFloat(), Now().roundedToMSec().days());
+    Exec_Sql(
+        QStringLiteral("update XQ_ORDERS set COR_UPDATE_CENTER = 'G', COR_REQ_DATE = :R where COR_PLANT = "
+                       ":P and COR_NUMBER = :N"),
+        {{"R", reqDate}, {"P", orderPlant}, {"N", number}});
+    Build_Active_Order_By_Number(plant, number, orderPlant);
+    transaction.commit();
 }

@@ -23,6 +23,16 @@ void Build_Active_Order(int plant, int number);
 // plant and number is refused by the key (DbError).
 void Build_Active_Order_By_Number(int plant, int number, int orderPlant);
 
+// The dispatcher's quick change of an order on the board: its current quantity and the time its next
+// load must arrive; the queue row then starts loading in time for it. Both writes commit together.
+// False when the order is missing.
+bool Update_Order_Supply(int plant, int number, double quantity, DateTime reqDate);
+
+// Shares the order with another plant from the board: the order, marked for the head office, asks for
+// no time before now, and the plant gets its row in the queue (Build_Active_Order_By_Number). Nothing
+// when the order is missing; a plant that already has the row is refused by the key (DbError).
+void Share_Order_With_Plant(int plant, int orderPlant, int number);
+
 // Closes the order's row, releases the trucks linked to the order and drops its planned loads.
 void Close_Active_Order(int plant, int number);
 

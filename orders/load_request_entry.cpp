@@ -510,3 +510,27 @@ QString Addition_Refusal(AdditionGrid grid, const QString& codeText, double qnt,
                                       : QStringLiteral("Same addition not allowed twice"));
     return {};
 }
+
+std::optional<QVariantMap> New_Load_Request_Fields(NewLoadRequest r) {
+    if (r.regionalDispatcher == 0)
+        Get_Val_Fld_Int(kDispatcherTable, r.localDispatcher, QStringLiteral("MASTER_DISPATCHER"),
+                        r.regionalDispatcher);
+    if (!Propose_Load_Request(r.orderPlant, r.orderNumber, r.truckId, r.requested, r.leave, r.arrive))
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("IS_LOCAL"), r.isLocal},
+                       {QStringLiteral("Local_Plant_frm"), r.localPlant},
+                       {QStringLiteral("Local_dispatcher_frm"), r.localDispatcher},
+                       {QStringLiteral("Regional_dispatcher_frm"), r.regionalDispatcher},
+                       {QStringLiteral("SDT_DISPATCHER"), r.localDispatcher},
+                       {QStringLiteral("Update_Mode"), false},
+                       {QStringLiteral("Order_Plant"), r.orderPlant},
+                       {QStringLiteral("Order_Number"), r.orderNumber},
+                       {QStringLiteral("Truck_Id"), r.truckId},
+                       {QStringLiteral("Requested_Plant"), r.requestedPlant},
+                       {QStringLiteral("Requested_Time"), r.requested.days()},
+                       {QStringLiteral("Leave_Time"), r.leave.days()},
+                       {QStringLiteral("Arrive_Time"), r.arrive.days()},
+                       {QStringLiteral("Sons_Dispatchers"), QVariant::fromValue(r.dispatchers)},
+                       {QStringLiteral("Lst_Plants"), QVariant::fromValue(r.plants)},
+                       {QStringLiteral("Lst_Batch_Terminals"), QVariant::fromValue(r.terminals)}};
+}

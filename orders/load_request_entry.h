@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 // The destination lists the load request form takes from its opener, as presets of the form registry.
@@ -85,6 +86,24 @@ struct LoadRequestOpening {
 // a truck id of 0 leaves the truck and the quantities empty.
 std::optional<LoadRequestOpening> Propose_Load_Request(int orderPlant, int orderNumber, int truckId,
                                                        DateTime requested, DateTime leave, DateTime arrive);
+
+// Where a new load of an order is to go and what the load request form is opened with.
+struct NewLoadRequest {
+    int orderPlant = 0;
+    int orderNumber = 0;
+    int truckId = 0; // 0: none
+    int localPlant = 0;
+    int localDispatcher = 0;
+    int regionalDispatcher = 0; // 0: the local dispatcher's master
+    int requestedPlant = 0;     // 0: the order's
+    bool isLocal = true;
+    DateTime requested, leave, arrive; // 0: proposed from the order
+    DestinationList* dispatchers = nullptr;
+    DestinationList* plants = nullptr;
+    DestinationList* terminals = nullptr;
+};
+// The presets of the load request form for a new load; nothing when the order may not be supplied.
+std::optional<QVariantMap> New_Load_Request_Fields(NewLoadRequest r);
 
 // A stored request with its ordered quantity as read (Qnt_Begin) and its produced item's ratio; nothing
 // when the row is gone.

@@ -4,6 +4,7 @@
 #include "core/app/app_load.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/forms/form_registry.h"
@@ -14,9 +15,13 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
+#include "core/services/report_service.h"
+#include "core/types/rounding.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
 #include "dispatch/board_data.h"
@@ -24,6 +29,10 @@
 #include "dispatch/forms/command_dispatcher.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "dispatch/menu_commands.h"
+#include "orders/active_orders.h"
+#include "orders/load_request_entry.h"
+#include "orders/load_request_moves.h"
+#include "orders/truck_choice.h"
 #include "plant/plant_startup.h"
 #include "screens/detail_keys.h"
 #include "screens/forms/ctrl_grid.h"
@@ -36,14 +45,23 @@
 #include "screens/table_sql.h"
 #include "ui_dispatch_board.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QThread>
+#include <QTimeEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -130,6 +148,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     TimerBlink->setInterval(1000);
     wireDesignedMenu();
     wireScreenButtons();
+    wireBoardHandlers();
     // The large flat buttons: the application orders' neutral look, the stock import's quiet one, and
     // the messages button, whose pictures the refresh sets.
     ImageList1 = Board_Image_List();
@@ -186,6 +205,10 @@ TFrm_LDispatch::~TFrm_LDispatch() {
                             &Qry_trucks_rfsh, &qry_shd_rfsh, &Qry_Wait_List_rfsh})
         if (*q)
             Free_Tbl_Qry(*q);
+    for (auto& entry : Lst_Terminals) {
+        Free_Tbl_Qry(entry.second->Qry);
+        Free_Tbl_Qry(entry.second->qry_rfsh);
+    }
 }
 
 void TFrm_LDispatch::wireDesignedMenu() {
@@ -216,13 +239,21 @@ bool TFrm_LDispatch::currentOrder(int& plant, int& number) const {
     return true;
 }
 
-void TFrm_LDispatch::openBoardScreen(const QPushButton* button, const QString& className,
-                                     const QVariantMap& presets) {
-    if (!Is_Form_Registered(className))
-        return Tell_Not_Available(QStringLiteral("Board button ") + button->objectName(), button->text(),
-                                  className);
-    Open_Form(className, presets, true, this);
+OpenedForm TFrm_LDispatch::openBoardScreen(const QString& where, const QString& caption,
+                                           const QString& className, const QVariantMap& presets) {
+    if (!Is_Form_Registered(className)) {
+        Tell_Not_Available(QStringLiteral("Board ") + where, caption, className);
+        return {};
+    }
+    OpenedForm opened = Open_Form(className, presets, true, this);
     appContext().Force_Board_Refresh = true;
+    return opened;
+}
+
+OpenedForm TFrm_LDispatch::openBoardScreen(const QPushButton* button, const QString& className,
+                                           const QVariantMap& presets) {
+    return openBoardScreen(QStringLiteral("button ") + button->objectName(), button->text(), className,
+                           presets);
 }
 
 void TFrm_LDispatch::wireScreenButtons() {
@@ -237,7 +268,15 @@ void TFrm_LDispatch::wireScreenButtons() {
                   {QStringLiteral("Update_Permission"), true},
                   {QStringLiteral("Dtp_Terminate_Date"), endOfToday.date()},
                   {QStringLiteral("Dtp_Terminate_Time"), endOfToday.time()}});
-        openBoardScreen(ui->Btn_New_Order, QStringLiteral("Tfrm_Cus_Order"), p);
+        const OpenedForm order = openBoardScreen(ui->Btn_New_Order, QStringLiteral("Tfrm_Cus_Order"), p);
+        // The new order's first load when the order form asks for it.
+        const bool createLoad = order.fields.value(QStringLiteral("create_load")).toBool();
+        const int plant = createLoad ? order.fields.value(QStringLiteral("COR_PLANT")).toInt() : 0;
+        const int number = createLoad ? order.fields.value(QStringLiteral("COR_NUMBER")).toInt() : 0;
+        if (number > 0)
+            openNewLoad(plant, number, local_Plant);
+        appContext().Force_Board_Refresh = true;
+        Update_Order_Buttons(plant);
     });
     wire(ui->Btn_Upd_Order, "Btn_Upd_OrderClick", [this] {
         int plant = 0, number = 0;
@@ -247,34 +286,8 @@ void TFrm_LDispatch::wireScreenButtons() {
         p.insert({{QStringLiteral("COR_PLANT"), plant}, {QStringLiteral("COR_NUMBER"), number}});
         openBoardScreen(ui->Btn_Upd_Order, QStringLiteral("Tfrm_Cus_Order"), p);
     });
-    wire(ui->Btn_Shd, "Btn_ShdClick", [this] {
-        int plant = 0, number = 0;
-        if (!currentOrder(plant, number))
-            return Show_Msg(QStringLiteral("Order Not Seledcted"));
-        openBoardScreen(ui->Btn_Shd, QStringLiteral("TFrm_SHD_TEMP"),
-                        {{QStringLiteral("COR_PLANT"), plant},
-                         {QStringLiteral("COR_NUMBER"), number},
-                         {QStringLiteral("IS_LOCAL"), true},
-                         {QStringLiteral("Local_Plant_frm"), local_Plant},
-                         {QStringLiteral("Local_dispatcher_frm"), Local_Dispatcher},
-                         {QStringLiteral("Regional_dispatcher_frm"), Regional_dispatcher},
-                         {QStringLiteral("Lst_Plants"), QVariant::fromValue(plants_list)},
-                         {QStringLiteral("Lst_Batch_Terminals"), QVariant::fromValue(Local_batch_term_list)},
-                         {QStringLiteral("Sons_Dispatchers"), QVariant::fromValue(Dispatchers_list)}});
-        if (Truck_selection_Wait_time >= 1)
-            Truck_selection_time_counter = 0;
-    });
-    wire(ui->Btn_Orders, "Btn_OrdersClick", [this] {
-        int plant = 0, number = 0;
-        currentOrder(plant, number);
-        openBoardScreen(ui->Btn_Orders, QStringLiteral("TFrm_Cus_Orders_View"),
-                        {{QStringLiteral("local_Dispatcher"), Local_Dispatcher},
-                         {QStringLiteral("Dispatchers_Lst"), QVariant::fromValue(Dispatchers_list)},
-                         {QStringLiteral("Plants_Lst"), QVariant::fromValue(plants_list)},
-                         {QStringLiteral("Is_Local"), true},
-                         {QStringLiteral("plant_locate_prm"), plant},
-                         {QStringLiteral("order_locate_prm"), number}});
-    });
+    wire(ui->Btn_Shd, "Btn_ShdClick", [this] { Btn_ShdClick(); });
+    wire(ui->Btn_Orders, "Btn_OrdersClick", [this] { Show_Orders(false); });
     wire(ui->Btn_Ship_Dock_Manage, "Btn_Ship_Dock_ManageClick", [this] {
         int plant = local_Plant, docket = 0;
         if (DISPATCH_SDK_TBL_NO > 0 && Qry_Shd && Qry_Shd->Active() && !Qry_Shd->IsEmpty()) {
@@ -284,7 +297,7 @@ void TFrm_LDispatch::wireScreenButtons() {
         openBoardScreen(ui->Btn_Ship_Dock_Manage, QStringLiteral("Tfrm_Shd_Manag"),
                         {{QStringLiteral("The_Plant"), plant},
                          {QStringLiteral("The_Shd"), docket},
-                         {QStringLiteral("Operation"), 0},
+                         {QStringLiteral("Opening_Operation"), 0},
                          {QStringLiteral("From_Dispatch"), true},
                          {QStringLiteral("Dispatcher"), Local_Dispatcher},
                          {QStringLiteral("Local_Disp"), true}});
@@ -315,6 +328,124 @@ void TFrm_LDispatch::wireScreenButtons() {
                             {{QStringLiteral("Def_DISPATCHER"), Local_Dispatcher},
                              {QStringLiteral("local_zone"), Local_ZONE}});
         });
+}
+
+void TFrm_LDispatch::wireBoardHandlers() {
+    Input_Box = [this](const QString& title, const QString& prompt, QString& text) {
+        bool ok = false;
+        text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, text, &ok);
+        return ok;
+    };
+    const auto wire = [this](QAbstractButton* button, const char* name, std::function<void()> click) {
+        connect(button, &QAbstractButton::clicked, this, [name, click] { guarded(name, click); });
+    };
+    wire(ui->btn_move_to_terminal, "btn_move_to_terminalClick", [this] { btn_move_to_terminalClick(); });
+    wire(ui->btn_move_to_wait, "btn_move_to_waitClick", [this] { btn_move_to_waitClick(); });
+    wire(ui->Btn_Remove_Temp_Sd, "Btn_Remove_Temp_SdClick", [this] { Btn_Remove_Temp_SdClick(); });
+    wire(ui->Btn_No_Truck, "Btn_No_TruckClick", [this] { Btn_No_TruckClick(); });
+    wire(ui->btn_choose_truck, "btn_choose_truckClick", [this] { btn_choose_truckClick(); });
+    ui->btn_choose_truck->setToolTip(
+        Translate_Word(QStringLiteral("Double Click on The Grid To Locate The First Truck For the Order")));
+    wire(ui->Btn_Update, "Btn_UpdateClick", [this] { Btn_UpdateClick(); });
+    wire(ui->Btn_Truck_connect_disconnect, "Btn_Truck_connect_disconnectDblClick",
+         [this] { Btn_Truck_connect_disconnectDblClick(); });
+    wire(ui->bt_Truck_Return, "bt_Truck_ReturnClick", [this] { bt_Truck_ReturnClick(); });
+    wire(ui->btn_print_Last, "btn_print_LastClick", [this] { btn_print_LastClick(); });
+    wire(ui->Bt_Manual_SHD_CLOSE, "Bt_Manual_SHD_CLOSEClick",
+         [this] { Open_Shd_Manag(1, true, Local_Dispatcher); });
+    wire(ui->Bt_Shd_Management, "Bt_Shd_ManagementClick", [this] {
+        Open_Shd_Manag(0, false, Get_INI_Int(kConcreteUpper, QStringLiteral("DISPATCHER"), 0, true));
+    });
+    connect(ui->Dbg_Trucks, &QAbstractItemView::clicked, this,
+            [this] { guarded("Dbg_TrucksCellClick", [this] { Dbg_TrucksCellClick(); }); });
+    connect(ui->Dbg_Trucks, &QAbstractItemView::doubleClicked, this,
+            [this] { guarded("Dbg_TrucksDblClick", [this] { Dbg_TrucksDblClick(); }); });
+    connect(ui->Dbg_Active_Orders, &QAbstractItemView::clicked, this, [this] { Shd_Timer_Interval = 10; });
+    connect(ui->chkTomorrow, &QCheckBox::clicked, this,
+            [this] { guarded("chkTomorrowClick", [this] { chkTomorrowClick(); }); });
+    // Any change of the order's details waits for "Update".
+    const auto changed = [this] { order_info_changed = true; };
+    for (QLineEdit* e : {ui->Edt_Current_Qnt, ui->Edt_Current_Remark, ui->Edt_Current_CST_PHONE,
+                         ui->Edt_Current_CST_PHONE_2, ui->Edt_COR_QNT, ui->Edt_COR_QNT_SUPP})
+        connect(e, &QLineEdit::textEdited, this, changed);
+    connect(ui->Dtp_Next_Time, &QTimeEdit::userTimeChanged, this, changed);
+    connect(ui->Edt_Current_Qnt, &QLineEdit::editingFinished, this,
+            [this] { guarded("Edt_Current_QntExit", [this] { Edt_Current_QntExit(); }); });
+
+    // The orders grid's popup.
+    auto* orders = new QMenu(this);
+    orders->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto item = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
+        QAction* a = menu->addAction(Translate_Word(text));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [name, run] { guarded(name, run); });
+        return a;
+    };
+    item(orders, "shipping_certificate", QStringLiteral("בצע ייצור והנפק תעודת משלוח"),
+         [this] { Btn_ShdClick(); });
+    orders->addSeparator();
+    item(orders, "update_order", QStringLiteral("עדכן הזמנה"), [this] { ui->Btn_Upd_Order->click(); });
+    item(orders, "change_status", QStringLiteral("שינוי סטאטוס"), [this] {
+        FORCE_UPDATE_STATUS_NOW = true;
+        Do_Upd_Order();
+    });
+    item(orders, "show_client_orders", QStringLiteral("הצג הזמנות קודמות של הלקוח"),
+         [this] { Show_Orders(true); });
+    orders->addSeparator();
+    item(orders, "y1", QStringLiteral("ניהול תעודת משלוח אחרונה"),
+         [this] { ui->Btn_Ship_Dock_Manage->click(); });
+    orders->addSeparator();
+    QMenu* pump = orders->addMenu(QStringLiteral("הוסף הזמנה למשאבה"));
+    pump->setObjectName(QStringLiteral("N9"));
+    item(pump, "N10", QStringLiteral("משאבה ראשונה עד 10 קוב"),
+         [this] { OpenOrderWithPumpAddition(QStringLiteral("Pump_Addition_Item_ID1")); });
+    item(pump, "N11", QStringLiteral("משאבה שניה מעל 10 קוב"),
+         [this] { OpenOrderWithPumpAddition(QStringLiteral("Pump_Addition_Item_ID2")); });
+    item(orders, "C4", QStringLiteral("שכפל הזמנה"), [this] { OpenOrderWithPumpAddition(QString()); });
+    orders->addSeparator();
+    // Sharing with a plant: one item per plant of the board, built when the popup opens.
+    QMenu* share = orders->addMenu(Translate_Word(QStringLiteral("Share With Plant")));
+    share->setObjectName(QStringLiteral("ShareWithPlant"));
+    connect(share, &QMenu::aboutToShow, this, [this, share, item] {
+        share->clear();
+        for (const auto& [key, plant] : plants_list)
+            item(share, "ShareWithPlantClick", plant.Dest_description, [this, p = plant.Btt_Plant] {
+                ShareWithPlantClick(p);
+            })->setData(plant.Btt_Plant);
+    });
+    ui->Dbg_Active_Orders->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->Dbg_Active_Orders, &QWidget::customContextMenuRequested, this,
+            [this, orders](const QPoint& at) {
+                // The popup acts on the row under the mouse.
+                const QModelIndex index = ui->Dbg_Active_Orders->indexAt(at);
+                if (index.isValid() && Qry_Active_Order && Qry_Active_Order->Active())
+                    Qry_Active_Order->setRecNo(index.row() + 1);
+                orders->popup(ui->Dbg_Active_Orders->viewport()->mapToGlobal(at));
+            });
+
+    // The dockets grid's popup.
+    auto* dockets = new QMenu(this);
+    dockets->setObjectName(QStringLiteral("PopupMenu_SHD"));
+    item(dockets, "f1", QStringLiteral("כמויות יצור"), [this] {
+        Flag_SHD_View_Quantities = true;
+        Do_Shd_View(Qry_Shd);
+    });
+    dockets->addSeparator();
+    const struct {
+        const char* name;
+        const char* text;
+        int operation;
+    } operations[] = {{"N6", "הדפסה", 6},     {"N5", "מדגם", 5},       {"N4", "זיכוי", 4},
+                      {"N1", "שינוי יעד", 3}, {"C3", "סגור תעודה", 1}, {"C2", "ביטול תעודה", 2}};
+    item(dockets, "C1", QStringLiteral("ניהול"), [this] {
+        Open_Shd_Manag(0, false, Get_INI_Int(kConcreteUpper, QStringLiteral("DISPATCHER"), 0, true));
+    });
+    for (const auto& o : operations)
+        item(dockets, o.name, QString::fromUtf8(o.text),
+             [this, op = o.operation] { Open_Shd_Manag(op, true, Local_Dispatcher); });
+    ui->Dbg_Shd->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->Dbg_Shd, &QWidget::customContextMenuRequested, this,
+            [this, dockets](const QPoint& at) { dockets->popup(ui->Dbg_Shd->viewport()->mapToGlobal(at)); });
 }
 
 void TFrm_LDispatch::FormCreate() {
@@ -512,8 +643,8 @@ void TFrm_LDispatch::FormShow() {
     buildDestinations();
 
     const QVariantList dispatcher{QString::number(Local_Dispatcher)};
-    buildPair(DISP_AORDER_VIEW_TBL, dispatcher, ordersPair());
-    Qry_Active_Order->AfterScroll = [this](TQZRZQQuery&) { Qry_Active_OrderAfterScroll(); };
+    buildOrdersGrid(DISP_AORDER_VIEW_TBL, dispatcher);
+    Qry_Active_OrderAfterScroll();
     if (DISPATCH_SDK_TBL_NO > 0 && Qry_Active_Order->Active() && !Qry_Active_Order->IsEmpty())
         Show_Ship_Docks_Of_Order(int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()),
                                  int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger()),
@@ -527,10 +658,13 @@ void TFrm_LDispatch::FormShow() {
         buildPair(W_Plan_tbl, dispatcher, trucksPair());
         m_trucksGridBuilt = true;
         Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { TRucks_AfterScroll(); };
+        TRucks_AfterScroll();
     }
     if (SHD_TEMP_VIEW_TBL > 0) {
         Do_Refresh_Wait_List();
         Do_Read_Terminals_List();
+        for (const auto& entry : Lst_Terminals)
+            Do_Refresh_Terminal_List(entry.first.toInt());
     }
     In_Show = true;
     ui->Ud_Trucks->setMaximum(width());
@@ -585,8 +719,9 @@ TFrm_LDispatch::GridPair TFrm_LDispatch::ordersPair() {
 }
 
 TFrm_LDispatch::GridPair TFrm_LDispatch::shdPair() {
-    return {Qry_Shd,      qry_shd_rfsh,   ui->Dbg_Shd,     ui->Grp_Shd, nullptr,
-            Dbg_Shd_Ctrl, "Dbg_Shd_Ctrl", Is_Ctrl_Grid_SD, nullptr};
+    return {Qry_Shd,        qry_shd_rfsh,    ui->Dbg_Shd,
+            ui->Grp_Shd,    nullptr,         Dbg_Shd_Ctrl,
+            "Dbg_Shd_Ctrl", Is_Ctrl_Grid_SD, [this] { Do_Shd_View(Qry_Shd); }};
 }
 
 TFrm_LDispatch::GridPair TFrm_LDispatch::trucksPair() {
@@ -730,6 +865,13 @@ void TFrm_LDispatch::startRefresh() {
         }
         take(Qry_Shd, qry_shd_rfsh);
     }
+    // The load requests: the waiting list when it is open, then every terminal's page.
+    m_refreshLoads = SHD_TEMP_VIEW_TBL > 0 && Qry_Wait_List && Qry_Wait_List->Active();
+    if (m_refreshLoads)
+        take(Qry_Wait_List, Qry_Wait_List_rfsh);
+    for (const auto& entry : Lst_Terminals)
+        if (SHD_TEMP_VIEW_TBL > 0 && entry.second->Qry && !entry.second->Qry->sqlText().isEmpty())
+            take(entry.second->Qry, entry.second->qry_rfsh);
     ui->lbl_thread_active->setText(QStringLiteral("X"));
     ZQ_DATABASE_OBJECT()->Set_thread_safe();
     BoardRefreshJob* job = m_job.get();
@@ -841,6 +983,7 @@ void TFrm_LDispatch::Refresh_Done() {
     } done;
     if (!job->succeeded) {
         ui->lbl_thread_active->setText(QStringLiteral("-"));
+        runPendingRebuilds();
         return;
     }
     ui->lbl_thread_active->clear();
@@ -880,6 +1023,12 @@ void TFrm_LDispatch::Refresh_Done() {
     } else if (m_refreshOrders && (d != Current_Order_Plant || n != Current_Order_No)) {
         Shd_Timer_Interval = 8;
     }
+    if (m_refreshLoads)
+        exchange(waitPair());
+    for (const auto& entry : Lst_Terminals)
+        if (job->shadows.contains(entry.second->qry_rfsh))
+            exchange(terminalPair(*entry.second));
+    runPendingRebuilds();
     showMessagesButton(job->msgCount);
     int& last = appContext().Last_Msg_Count;
     if (last < job->msgCount) {
@@ -1006,6 +1155,619 @@ void TFrm_LDispatch::btn_debugClick() {
     appContext().debugMode = level;
     Put_INI(QStringLiteral("general"), QStringLiteral("Debug_Mode"), QString::number(level));
     ui->btn_debug->setText(level < 0 ? QStringLiteral(" ") : QStringLiteral("D"));
+}
+
+// Load requests: the waiting list, one page per batch terminal of the plant, the moves between them,
+// and the truck a new load takes.
+
+namespace {
+
+int intField(TQZRZQQuery* q, const char* name) {
+    return int(q->FieldByName(QLatin1String(name)).AsInteger());
+}
+
+bool hasRows(const TQZRZQQuery* q) {
+    return q && q->Active() && !q->IsEmpty();
+}
+
+QString waitingListCondition(int plant) {
+    return QStringLiteral(" SDT_REQ_PLANT= ") + QString::number(plant) +
+           QStringLiteral(" and SDT_SHD_NUM =0 AND SDT_REQ_BATCH_TERMINAL = -1");
+}
+
+QString terminalCondition(int plant, int terminal) {
+    return QStringLiteral(" (SDT_REQ_PLANT=") + QString::number(plant) + QStringLiteral(")") +
+           QStringLiteral(" and SDT_SHD_NUM = 0 AND (SDT_REQ_BATCH_TERMINAL=") + QString::number(terminal) +
+           QStringLiteral(")");
+}
+
+} // namespace
+
+TFrm_LDispatch::GridPair TFrm_LDispatch::waitPair() {
+    return {Qry_Wait_List,           Qry_Wait_List_rfsh,         ui->Dbg_Waiting_List,
+            ui->Pn_Waiting_List_Top, ui->Pn_Waiting_List_Bottom, Dbg_Waiting_List_Ctrl,
+            "Dbg_Waiting_List_Ctrl", Is_Ctrl_Grid_Wait_List,     [this] { Do_Upd_Docket(Qry_Wait_List); }};
+}
+
+TFrm_LDispatch::GridPair TFrm_LDispatch::terminalPair(TBatch_Terminal_Obj& t) {
+    return {t.Qry,      t.qry_rfsh,   t.gRD,
+            t.Pn_Top,   t.Pn_Bottom,  t.Grd_Ctrl,
+            "Grd_Ctrl", t.isCtrlGrid, [this, &t] { Do_Upd_Docket(t.Qry); }};
+}
+
+TBatch_Terminal_Obj* TFrm_LDispatch::Add_Terminal_Page(const QString& key, const QString& caption) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Terminal_Page_") + key);
+    ui->Pg_Batch_Terminals->addTab(page, caption);
+    auto t = std::make_shared<TBatch_Terminal_Obj>();
+    t->Qry = new TQZRZQQuery(this);
+    t->qry_rfsh = new TQZRZQQuery(this);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    t->Pn_Top = new QWidget(page);
+    pageLayout->addWidget(t->Pn_Top);
+    auto* topLayout = new QVBoxLayout(t->Pn_Top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    t->gRD = new QTableView(t->Pn_Top);
+    t->gRD->setObjectName(QStringLiteral("gRD_") + key);
+    t->gRD->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->gRD->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->gRD->setTabKeyNavigation(false);
+    topLayout->addWidget(t->gRD, 1);
+    t->Pn_Bottom = new QWidget(t->Pn_Top);
+    topLayout->addWidget(t->Pn_Bottom);
+    Lst_Terminals.append({key, t});
+    return t.get();
+}
+
+TBatch_Terminal_Obj* TFrm_LDispatch::terminal(int number) const {
+    for (const auto& [key, t] : Lst_Terminals)
+        if (key == QString::number(number))
+            return t.get();
+    return nullptr;
+}
+
+void TFrm_LDispatch::Do_Read_Terminals_List() {
+    Add_Terminal_Page(QStringLiteral("0"), Translate_Word(QStringLiteral("Automatic")));
+    const auto q = Open_Sql(QStringLiteral("select BTT_NUMBER, BTT_DESCRIPTION from XQ_BATCH_TERMINALS where "
+                                           "BTT_PLANT = :P and BTT_NUMBER > 0 order by BTT_DESCRIPTION"),
+                            {{"P", local_Plant}});
+    for (; !q->Eof(); q->Next()) {
+        TDestination_obj d;
+        d.Dispatcher = 0;
+        d.Btt_Plant = local_Plant;
+        d.Btt_terminal = intField(q.get(), "BTT_NUMBER");
+        d.Dest_description = q->FieldByName(QStringLiteral("BTT_DESCRIPTION")).AsString();
+        const QString key = QString::number(d.Btt_terminal);
+        Local_batch_term_list.append({key, d});
+        Add_Terminal_Page(key, d.Dest_description);
+    }
+}
+
+void TFrm_LDispatch::Do_Refresh_Wait_List() {
+    if (SHD_TEMP_VIEW_TBL <= 0)
+        return;
+    buildPair(SHD_TEMP_VIEW_TBL, {waitingListCondition(local_Plant)}, waitPair());
+}
+
+void TFrm_LDispatch::Do_Refresh_Terminal_List(int number) {
+    TBatch_Terminal_Obj* t = terminal(number);
+    if (!t || SHD_TEMP_VIEW_TBL <= 0)
+        return;
+    buildPair(SHD_TEMP_VIEW_TBL, {terminalCondition(local_Plant, number)}, terminalPair(*t));
+    Is_Ctrl_Grid_Plants = t->isCtrlGrid;
+}
+
+int TFrm_LDispatch::Find_Terminal_Of_Grid(const QTableView* grid) const {
+    int found = 0;
+    for (const auto& [key, t] : Lst_Terminals)
+        if (t->gRD == grid)
+            found = key.toInt();
+    return found;
+}
+
+void TFrm_LDispatch::rebuildAfterMove(int number) {
+    m_waitRebuildPending = true;
+    if (!m_terminalRebuildPending.contains(number))
+        m_terminalRebuildPending.append(number);
+    // A running refresh holds the shadows: the pages are built again once it has handed them back.
+    if (!m_thread)
+        runPendingRebuilds();
+}
+
+void TFrm_LDispatch::runPendingRebuilds() {
+    if (m_waitRebuildPending)
+        Do_Refresh_Wait_List();
+    m_waitRebuildPending = false;
+    const QList<int> terminals = std::exchange(m_terminalRebuildPending, {});
+    for (const int number : terminals)
+        Do_Refresh_Terminal_List(number);
+}
+
+void TFrm_LDispatch::btn_move_to_terminalClick() {
+    QWidget* page = ui->Pg_Batch_Terminals->currentWidget();
+    if (!page || !hasRows(Qry_Wait_List))
+        return;
+    const int target = Find_Terminal_Of_Grid(page->findChild<QTableView*>());
+    const MoveResult result = Move_Request_To_Terminal(
+        intField(Qry_Wait_List, "SDT_DISPATCHER"), intField(Qry_Wait_List, "SDT_DATE"), local_Plant, target);
+    if (result == MoveResult::StatusDoesNotFit)
+        return Show_Msg(Translate_Word(QStringLiteral("Terminal Status Does Not Fit Order Status")));
+    rebuildAfterMove(target);
+}
+
+void TFrm_LDispatch::btn_move_to_waitClick() {
+    QWidget* page = ui->Pg_Batch_Terminals->currentWidget();
+    if (!page)
+        return;
+    TBatch_Terminal_Obj* t = terminal(Find_Terminal_Of_Grid(page->findChild<QTableView*>()));
+    if (!t || !hasRows(t->Qry))
+        return;
+    int former = 0;
+    const MoveResult result = Move_Request_To_Waiting_List(intField(t->Qry, "SDT_DISPATCHER"),
+                                                           intField(t->Qry, "SDT_DATE"), local_Plant, former);
+    if (result == MoveResult::ProductionStarted)
+        return Show_Msg(QStringLiteral("Production Has Started - Can Not Remove From Terminal"));
+    rebuildAfterMove(result == MoveResult::Done ? former : Find_Terminal_Of_Grid(t->gRD));
+}
+
+void TFrm_LDispatch::Btn_Remove_Temp_SdClick() {
+    if (!hasRows(Qry_Wait_List))
+        return Show_Msg(
+            Translate_Word(QStringLiteral("You must select a dispatch from the waiting list only.")));
+    if (appContext().sink().ask(Translate_Word(QStringLiteral(
+                                    "Are you sure you want to delete this dispatch from the waiting list?")),
+                                MessageSink::Ok | MessageSink::Cancel,
+                                MessageSink::Cancel) != MessageSink::Ok)
+        return;
+    Remove_Request_From_Waiting_List(intField(Qry_Wait_List, "SDT_DISPATCHER"),
+                                     intField(Qry_Wait_List, "SDT_DATE"));
+    Qry_Wait_List->Close();
+    Qry_Wait_List->Open();
+}
+
+void TFrm_LDispatch::openOnGridRow(TQZRZQQuery* dataSet, const std::function<void()>& open) {
+    Global_Qry_To_Update = dataSet;
+    struct Clear {
+        TQZRZQQuery*& q;
+        ~Clear() { q = nullptr; }
+    } clear{Global_Qry_To_Update};
+    if (!hasRows(dataSet))
+        return;
+    open();
+    dataSet->Close();
+    dataSet->Open();
+}
+
+void TFrm_LDispatch::Do_Upd_Docket(TQZRZQQuery* dataSet) {
+    openOnGridRow(dataSet, [this, dataSet] {
+        openBoardScreen(QStringLiteral("load request grid"), Translate_Word(QStringLiteral("Load Request")),
+                        QStringLiteral("TFrm_SHD_TEMP"),
+                        {{QStringLiteral("IS_LOCAL"), true},
+                         {QStringLiteral("Local_Plant_frm"), local_Plant},
+                         {QStringLiteral("Local_dispatcher_frm"), Local_Dispatcher},
+                         {QStringLiteral("Regional_dispatcher_frm"), Regional_dispatcher},
+                         {QStringLiteral("SDT_DISPATCHER"), intField(dataSet, "SDT_DISPATCHER")},
+                         {QStringLiteral("SDT_Date"), intField(dataSet, "SDT_DATE")},
+                         {QStringLiteral("Lst_Plants"), QVariant::fromValue(&plants_list)},
+                         {QStringLiteral("Lst_Batch_Terminals"), QVariant::fromValue(&Local_batch_term_list)},
+                         {QStringLiteral("Sons_Dispatchers"), QVariant::fromValue(&Dispatchers_list)},
+                         {QStringLiteral("Update_Mode"), true}});
+    });
+}
+
+int TFrm_LDispatch::selectedTruck() const {
+    if (W_Plan_tbl < 1 || No_Truck || !hasRows(Qry_Trucks))
+        return 0;
+    return intField(Qry_Trucks, "TWP_TRUCK_ID");
+}
+
+void TFrm_LDispatch::openNewLoad(int plant, int number, int requestedPlant) {
+    const auto fields = New_Load_Request_Fields(
+        {plant, number, selectedTruck(), local_Plant, Local_Dispatcher, Regional_dispatcher, requestedPlant,
+         true, DateTime(), DateTime(), DateTime(), &Dispatchers_list, &plants_list, &Local_batch_term_list});
+    if (!fields)
+        return Show_Msg(Translate_Word(QStringLiteral("Selected Order is NOT in an Active Status")));
+    openBoardScreen(ui->Btn_Shd, QStringLiteral("TFrm_SHD_TEMP"), *fields);
+}
+
+void TFrm_LDispatch::Btn_ShdClick() {
+    int plant = 0, number = 0;
+    if (!currentOrder(plant, number))
+        return Show_Msg(QStringLiteral("Order Not Seledcted"));
+    openNewLoad(plant, number, 0);
+    if (Truck_selection_Wait_time >= 1)
+        Truck_selection_time_counter = 0;
+}
+
+void TFrm_LDispatch::chooseTruck(bool tell) {
+    if (!hasRows(Qry_Active_Order))
+        return;
+    const int truck =
+        Choose_Next_Truck(intField(Qry_Active_Order, "ACO_PLANT"), intField(Qry_Active_Order, "ACO_NUMBER"),
+                          intField(Qry_Active_Order, "ACO_REQ_PLANT"), Local_Dispatcher);
+    if (tell)
+        Show_Msg(Translate_Word(QStringLiteral("Truck Found: ")) + QString::number(truck));
+    const bool located = truck > 0 && hasRows(Qry_Trucks) &&
+                         Qry_Trucks->Locate(QStringLiteral("TWP_TRUCK_ID"), {QString::number(truck)});
+    if (tell && !located)
+        Show_Msg(Translate_Word(QStringLiteral("No Truck Was Found")));
+}
+
+void TFrm_LDispatch::Dbg_TrucksCellClick() {
+    ui->Dbg_Trucks->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->Dbg_Trucks->setTabKeyNavigation(true);
+    No_Truck = false;
+    ui->Btn_No_Truck->setStyleSheet(QStringLiteral("color: black;"));
+    if (Truck_selection_Wait_time > 0)
+        Truck_selection_time_counter = Truck_selection_Wait_time;
+}
+
+void TFrm_LDispatch::Dbg_TrucksDblClick() {
+    // Held until the next "Create Load".
+    if (Truck_selection_Wait_time > 0)
+        Truck_selection_time_counter = 1000000000;
+}
+
+void TFrm_LDispatch::Btn_No_TruckClick() {
+    ui->Dbg_Trucks->setSelectionMode(QAbstractItemView::NoSelection);
+    ui->Dbg_Trucks->setTabKeyNavigation(false);
+    if (Is_Ctrl_Grid_AOrder && Dbg_Active_Orders_Ctrl)
+        Dbg_Active_Orders_Ctrl->setFocus();
+    else
+        ui->Dbg_Active_Orders->setFocus();
+    No_Truck = true;
+    ui->Btn_No_Truck->setStyleSheet(QStringLiteral("color: red;"));
+}
+
+void TFrm_LDispatch::btn_choose_truckClick() {
+    chooseTruck(true);
+}
+
+// Orders, trucks and dockets: what follows the choice of an order, the quick change of its quantity
+// and next supply time, the totals, the truck link and return, and the screens opened on the dockets.
+
+namespace {
+
+double floatField(TQZRZQQuery* q, const char* name) {
+    return q->FieldByName(QLatin1String(name)).AsFloat();
+}
+
+// A quantity as the edits show it: no trailing zeros.
+QString number(double value) {
+    QString text = QString::number(value, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+} // namespace
+
+void TFrm_LDispatch::Qry_Active_OrderAfterScroll() {
+    if (hasRows(Qry_Active_Order)) {
+        Shd_Timer_Interval = 8;
+        ui->Edt_Current_Qnt->setText(number(floatField(Qry_Active_Order, "COR_CURR_QNT")));
+        ui->Edt_Current_Remark->setText(
+            Qry_Active_Order->FieldByName(QStringLiteral("COR_REMARK")).AsString());
+        ui->Edt_Current_CST_PHONE->setText(
+            Qry_Active_Order->FieldByName(QStringLiteral("CST_PHONE")).AsString());
+        ui->Edt_Current_CST_PHONE_2->setText(
+            Qry_Active_Order->FieldByName(QStringLiteral("CST_PHONE_2")).AsString());
+        ui->Dtp_Next_Time->setTime(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NEXT_SUPP_REQ"))
+                                       .AsDateTime()
+                                       .toQDateTime()
+                                       .time());
+        ui->Btn_Update->setEnabled(true);
+        if (In_Show && Truck_selection_time_counter == 0)
+            chooseTruck(false);
+    } else {
+        for (QLineEdit* e : {ui->Edt_Current_Qnt, ui->Edt_Current_Remark, ui->Edt_Current_CST_PHONE,
+                             ui->Edt_Current_CST_PHONE_2})
+            e->clear();
+        ui->Dtp_Next_Time->setTime(QTime(0, 0));
+        ui->Btn_Update->setEnabled(false);
+    }
+    order_info_changed = false;
+}
+
+void TFrm_LDispatch::Edt_Current_QntExit() {
+    if (!hasRows(Qry_Active_Order))
+        return;
+    const double quantity = Str_To_Float_Def(ui->Edt_Current_Qnt->text(), -1);
+    bool refused = false;
+    if (quantity < 0) {
+        Show_Msg(Translate_Word(QStringLiteral("Invalid data in Qty")));
+        refused = true;
+    } else if (quantity > floatField(Qry_Active_Order, "COR_PROD_QTY") -
+                              floatField(Qry_Active_Order, "COR_PROD_QTY_SUPP")) {
+        refused = true;
+    }
+    if (!refused)
+        return;
+    ui->Edt_Current_Qnt->setText(
+        number(Round_By(QStringLiteral("R"), floatField(Qry_Active_Order, "COR_CURR_QNT"), 0.1)));
+    order_info_changed = false;
+}
+
+void TFrm_LDispatch::Btn_UpdateClick() {
+    if (!order_info_changed || !hasRows(Qry_Active_Order))
+        return;
+    order_info_changed = false;
+    // Today's date with the picked time, whatever date the order asked before.
+    const DateTime reqDate = DateTime::fromDateAndTime(Now().toQDateTime().date(), ui->Dtp_Next_Time->time());
+    const double quantity =
+        Str_To_Float_Def(ui->Edt_Current_Qnt->text(), floatField(Qry_Active_Order, "COR_CURR_QNT"));
+    const int plant = intField(Qry_Active_Order, "ACO_PLANT");
+    const int order = intField(Qry_Active_Order, "ACO_NUMBER");
+    Update_Order_Supply(plant, order, quantity, reqDate);
+    Qry_Active_Order->Close();
+    Qry_Active_Order->Open();
+    Qry_Active_Order->Locate(QStringLiteral("ACO_PLANT;ACO_NUMBER"),
+                             {QString::number(plant), QString::number(order)});
+}
+
+void TFrm_LDispatch::setTotals(const QStringList& texts) {
+    QLineEdit* edits[] = {ui->Edt_COR_QNT, ui->Edt_COR_QNT_SUPP, ui->Edt_cor_qnt_to_supply,
+                          ui->Edt_CorQntToSuppToday, ui->Edt_COR_QNT_SUPP_TODAY};
+    for (int i = 0; i < 5; ++i)
+        edits[i]->setText(i < texts.size() ? texts[i] : QString());
+}
+
+void TFrm_LDispatch::Recount_Order_Totals() {
+    COR_QNT_TOTAL = COR_QNT_SUPP_TOTAL = 0;
+    if (!hasRows(Qry_Active_Order))
+        return setTotals({});
+    const int plant = intField(Qry_Active_Order, "ACO_PLANT");
+    const int order = intField(Qry_Active_Order, "ACO_NUMBER");
+    {
+        // The walk must not act as the dispatcher's moves between orders.
+        auto afterScroll = std::exchange(Qry_Active_Order->AfterScroll, nullptr);
+        for (Qry_Active_Order->First(); !Qry_Active_Order->Eof(); Qry_Active_Order->Next()) {
+            COR_QNT_TOTAL += floatField(Qry_Active_Order, "COR_QNT");
+            COR_QNT_SUPP_TOTAL += floatField(Qry_Active_Order, "COR_QNT_SUPP");
+        }
+        Qry_Active_Order->Locate(QStringLiteral("ACO_PLANT;ACO_NUMBER"),
+                                 {QString::number(plant), QString::number(order)});
+        Qry_Active_Order->AfterScroll = std::move(afterScroll);
+    }
+    setTotals({number(COR_QNT_TOTAL), number(COR_QNT_SUPP_TOTAL), number(COR_QNT_TOTAL - COR_QNT_SUPP_TOTAL),
+               number(Orders_Created_Today(plant)), number(Concrete_Produced_Today(plant))});
+}
+
+void TFrm_LDispatch::TRucks_AfterScroll() {
+    QPushButton* button = ui->Btn_Truck_connect_disconnect;
+    if (!Qry_Trucks || !Qry_Trucks->Active())
+        return;
+    if (Qry_Trucks->FindField(QStringLiteral("TWP_ORDER_PLANT")).index() < 0 ||
+        Qry_Trucks->FindField(QStringLiteral("TWP_ORDER_NUMBER")).index() < 0) {
+        if (button->isVisible()) {
+            Show_Msg(QStringLiteral("Trucks Query is not Defined to Support Trucks/Orders Connection"));
+            button->hide();
+        }
+        return;
+    }
+    if (Qry_Trucks->IsEmpty())
+        return;
+    button->setText(Translate_Word(intField(Qry_Trucks, "TWP_ORDER_PLANT") == 0
+                                       ? QStringLiteral("Connect")
+                                       : QStringLiteral("Disconnect")));
+}
+
+void TFrm_LDispatch::Btn_Truck_connect_disconnectDblClick() {
+    if (!hasRows(Qry_Trucks))
+        return;
+    const int truck = intField(Qry_Trucks, "TWP_TRUCK_ID");
+    const int serial = intField(Qry_Trucks, "TWP_SERIAL");
+    bool linked = false;
+    if (intField(Qry_Trucks, "TWP_ORDER_PLANT") != 0) {
+        linked = Link_Truck_To_Order(truck, serial, 0, 0);
+    } else {
+        if (!hasRows(Qry_Active_Order))
+            return;
+        linked = Link_Truck_To_Order(truck, serial, intField(Qry_Active_Order, "COR_PLANT"),
+                                     intField(Qry_Active_Order, "COR_NUMBER"));
+    }
+    if (!linked)
+        return;
+    Qry_Trucks->Close();
+    Qry_Trucks->Open();
+    Qry_Trucks->Locate(QStringLiteral("TWP_TRUCK_ID"), {QString::number(truck)});
+    TRucks_AfterScroll();
+}
+
+void TFrm_LDispatch::bt_Truck_ReturnClick() {
+    if (W_Plan_tbl < 1 || !hasRows(Qry_Trucks))
+        return;
+    const int plant = intField(Qry_Trucks, "TWP_SD_PLANT");
+    const int docket = intField(Qry_Trucks, "TWP_SD_NUMBER");
+    if (docket == 0)
+        return Show_Msg(Translate_Word(QStringLiteral("Truck Not Ready To Return")));
+    openBoardScreen(QStringLiteral("bt_Truck_Return"), ui->bt_Truck_Return->text(),
+                    QStringLiteral("Tfrm_Shd_Manag"),
+                    {{QStringLiteral("The_Plant"), plant},
+                     {QStringLiteral("The_Shd"), docket},
+                     {QStringLiteral("Opening_Operation"), 1},
+                     {QStringLiteral("From_Dispatch"), false},
+                     {QStringLiteral("Dispatcher"), Local_Dispatcher},
+                     {QStringLiteral("Local_Disp"), true}});
+}
+
+void TFrm_LDispatch::Show_Ship_Docks_Of_Order(int plant, int order, bool build) {
+    if (DISPATCH_SDK_TBL_NO == 0)
+        return;
+    const QVariantList values{QString::number(plant), QString::number(order)};
+    if (build || !m_shdGridBuilt) {
+        buildPair(DISPATCH_SDK_TBL_NO, values, shdPair());
+        m_shdGridBuilt = true;
+        if (QAbstractItemModel* model = ui->Dbg_Shd->model())
+            for (int c = 0; c < model->columnCount(); ++c)
+                model->setHeaderData(c, Qt::Horizontal,
+                                     Strip_Sort_Mark(model->headerData(c, Qt::Horizontal).toString()));
+    } else {
+        Set_Tbl_Sql_With_Params(*Qry_Shd, DISPATCH_SDK_TBL_NO, false, QString(), values);
+    }
+    int currentPlant = 0, currentOrder = 0;
+    if (Current_SHD != 0 && this->currentOrder(currentPlant, currentOrder) && currentPlant == plant &&
+        currentOrder == order && hasRows(Qry_Shd))
+        Qry_Shd->Locate(QStringLiteral("SHD_PLANT;SHD_NUMBER"),
+                        {QString::number(Current_SHD_Plant), QString::number(Current_SHD)});
+}
+
+void TFrm_LDispatch::Do_Shd_View(TQZRZQQuery* dataSet) {
+    const bool quantities = std::exchange(Flag_SHD_View_Quantities, false);
+    openOnGridRow(dataSet, [this, dataSet, quantities] {
+        const int plant = intField(dataSet, "SHD_PLANT");
+        const int docket = intField(dataSet, "SHD_NUMBER");
+        openBoardScreen(QStringLiteral("Dbg_Shd"), Translate_Word(QStringLiteral("Shipping Dockets")),
+                        QStringLiteral("TFrm_Shd_View"),
+                        {{QStringLiteral("Select_From_Plant"), plant},
+                         {QStringLiteral("Select_To_Plant"), plant},
+                         {QStringLiteral("Edt_From_Number"), docket},
+                         {QStringLiteral("Edt_To_Number"), docket},
+                         {QStringLiteral("From_Shd_Grid"), true},
+                         {QStringLiteral("Flag_SHD_View_Quantities"), quantities}});
+    });
+}
+
+void TFrm_LDispatch::Open_Shd_Manag(int operation, bool fromDispatch, int dispatcher) {
+    if (DISPATCH_SDK_TBL_NO == 0 || !hasRows(Qry_Shd))
+        return;
+    openBoardScreen(QStringLiteral("Dbg_Shd"), Translate_Word(QStringLiteral("Management")),
+                    QStringLiteral("Tfrm_Shd_Manag"),
+                    {{QStringLiteral("The_Plant"), intField(Qry_Shd, "SHD_PLANT")},
+                     {QStringLiteral("The_Shd"), intField(Qry_Shd, "SHD_NUMBER")},
+                     {QStringLiteral("Opening_Operation"), operation},
+                     {QStringLiteral("From_Dispatch"), fromDispatch},
+                     {QStringLiteral("Dispatcher"), dispatcher},
+                     {QStringLiteral("Local_Disp"), true}});
+}
+
+void TFrm_LDispatch::btn_print_LastClick() {
+    const auto q =
+        Open_Sql(QStringLiteral("select max(SHD_NUMBER) as LAST_TKT from XQ_SHIP_DOCK where SHD_PLANT "
+                                "= :P and SHD_STATUS > 0"),
+                 {{"P", local_Plant}});
+    const int last = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    if (last > 0)
+        Report_Service().Print_Ship_Dock(local_Plant, last, 2, 0, QString(), QString(), true, 0);
+}
+
+void TFrm_LDispatch::Do_Upd_Order() {
+    int plant = 0, order = 0;
+    if (!currentOrder(plant, order))
+        return;
+    QVariantMap p = boardPresets();
+    p.insert({{QStringLiteral("COR_PLANT"), plant}, {QStringLiteral("COR_NUMBER"), order}});
+    if (std::exchange(FORCE_UPDATE_STATUS_NOW, false))
+        p.insert(QStringLiteral("FORCE_CHANGE_STATUS"), true);
+    openBoardScreen(QStringLiteral("Dbg_Active_Orders"), ui->Btn_Upd_Order->text(),
+                    QStringLiteral("Tfrm_Cus_Order"), p);
+    if (currentOrder(plant, order))
+        Update_Order_Buttons(plant);
+}
+
+void TFrm_LDispatch::Orders_GRIDDblClick() {
+    // The order form reports its own failures; the board goes on whatever it met.
+    try {
+        Do_Upd_Order();
+    } catch (const std::exception& e) {
+        Write_Log(QStringLiteral("Orders_GRIDDblClick: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TFrm_LDispatch::Show_Orders(bool filterClientOrders) {
+    int plant = 0, order = 0;
+    currentOrder(plant, order);
+    QVariantMap p{{QStringLiteral("local_Dispatcher"), Local_Dispatcher},
+                  {QStringLiteral("Dispatchers_Lst"), QVariant::fromValue(Dispatchers_list)},
+                  {QStringLiteral("Plants_Lst"), QVariant::fromValue(plants_list)},
+                  {QStringLiteral("Is_Local"), true},
+                  {QStringLiteral("plant_locate_prm"), plant},
+                  {QStringLiteral("order_locate_prm"), order}};
+    if (filterClientOrders) {
+        const auto q = Open_Sql(
+            QStringLiteral("select COR_CUST_CODE from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+            {{"P", plant}, {"N", order}});
+        if (!q->Eof())
+            p.insert(QStringLiteral("client_locate_prm"), int(q->Fields(0).AsInteger()));
+    }
+    openBoardScreen(QStringLiteral("Btn_Orders"), ui->Btn_Orders->text(),
+                    QStringLiteral("TFrm_Cus_Orders_View"), p);
+    if (currentOrder(plant, order))
+        Update_Order_Buttons(plant);
+}
+
+void TFrm_LDispatch::OpenOrderWithPumpAddition(const QString& iniKey) {
+    if (!hasRows(Qry_Active_Order))
+        return;
+    QVariantMap p{{QStringLiteral("COR_PLANT"), intField(Qry_Active_Order, "COR_PLANT")},
+                  {QStringLiteral("COR_NUMBER"), intField(Qry_Active_Order, "COR_NUMBER")},
+                  {QStringLiteral("create_like_option"), 1},
+                  {QStringLiteral("is_local"), true}};
+    if (!iniKey.isEmpty()) {
+        const QString concrete = QStringLiteral("CONCRETE");
+        QString value = Get_INI(concrete, iniKey).trimmed();
+        if (value.isEmpty() || value == QLatin1String("*")) {
+            QString answer = value;
+            value.clear();
+            if (Input_Box &&
+                Input_Box(QStringLiteral("Pump Addition"),
+                          QStringLiteral("Enter ") + iniKey + QStringLiteral(" value:"), answer)) {
+                bool whole = false;
+                const int item = answer.trimmed().toInt(&whole);
+                if (whole && item != 0) {
+                    value = QString::number(item);
+                    Put_INI(concrete, iniKey, value);
+                }
+            }
+        }
+        if (!value.isEmpty())
+            p.insert(QStringLiteral("Wait_and_Update_ItemID"), value);
+    }
+    openBoardScreen(QStringLiteral("PopupMenu1"), Translate_Word(QStringLiteral("Duplicate Order")),
+                    QStringLiteral("Tfrm_Cus_Order"), p);
+}
+
+void TFrm_LDispatch::ShareWithPlantClick(int plant) {
+    int orderPlant = 0, order = 0;
+    if (!currentOrder(orderPlant, order))
+        return;
+    Show_Msg(Translate_Word(QStringLiteral("The Order has been shared with %d plant."))
+                 .replace(QStringLiteral("%d"), QString::number(plant)));
+    Share_Order_With_Plant(plant, orderPlant, order);
+    appContext().Force_Board_Refresh = true;
+}
+
+void TFrm_LDispatch::buildOrdersGrid(int tableId, const QVariantList& values) {
+    buildPair(tableId, values, ordersPair());
+    Qry_Active_Order->AfterScroll = [this](TQZRZQQuery&) { Qry_Active_OrderAfterScroll(); };
+    if (Is_Ctrl_Grid_AOrder)
+        return;
+    for (QPushButton* button : ui->Pn_View_Active_Orders_Bottom->findChildren<QPushButton*>())
+        connect(button, &QPushButton::clicked, this, [this, name = button->objectName()] {
+            guarded("Tbl_Btn_Click", [this, name] { Tbl_Btn_Click(name); });
+        });
+}
+
+void TFrm_LDispatch::Tbl_Btn_Click(const QString& buttonName) {
+    int first = 0, second = 0;
+    if (Sub_Table_Button_Numbers(buttonName, first, second))
+        Report_Service().Exec_Sub_Tbl_Btn(first, second, DISP_AORDER_VIEW_TBL, Qry_Active_Order);
+}
+
+void TFrm_LDispatch::chkTomorrowClick() {
+    const bool tomorrow = ui->chkTomorrow->isChecked();
+    ui->Btn_Shd->setEnabled(!tomorrow);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    buildOrdersGrid(tomorrow ? DISP_AORDER_VIEW_TBL_TOMORROW : DISP_AORDER_VIEW_TBL, {QString()});
+    Qry_Active_OrderAfterScroll();
+    Recount_Order_Totals();
+    Modernize_Form(this);
 }
 
 #include "moc_dispatch_board.cpp"

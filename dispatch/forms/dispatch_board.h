@@ -12,6 +12,7 @@
 //  - While the worker runs, the main thread touches neither the shadows nor the worker's connection.
 
 #include "core/dispatch/dispatchers.h"
+#include "core/forms/form_registry.h"
 #include "core/forms/global_form.h"
 
 #include <QHash>
@@ -33,6 +34,18 @@ class TDBCtrlGrid;
 class TQZRZQQuery;
 struct BoardRefreshJob;
 
+// One batch terminal's page of the board: its pair of queries and the grids over them. The page
+// "Automatic" has the key "0".
+struct TBatch_Terminal_Obj {
+    TQZRZQQuery* Qry = nullptr;
+    TQZRZQQuery* qry_rfsh = nullptr;
+    QWidget* Pn_Bottom = nullptr;
+    QWidget* Pn_Top = nullptr;
+    QTableView* gRD = nullptr;
+    TDBCtrlGrid* Grd_Ctrl = nullptr;
+    bool isCtrlGrid = false;
+};
+
 class TFrm_LDispatch : public TGlobalForm {
     Q_OBJECT
 public:
@@ -52,6 +65,46 @@ public:
     void Btn_ExitClick();
     // True while a worker thread of the refresh has not handed its results back.
     bool refreshThreadRunning() const { return m_thread != nullptr; }
+
+    // Load requests: the waiting list and the plant's batch terminals.
+    void Do_Read_Terminals_List();
+    void Do_Refresh_Wait_List();
+    void Do_Refresh_Terminal_List(int terminal);
+    int Find_Terminal_Of_Grid(const QTableView* grid) const;
+    void btn_move_to_terminalClick();
+    void btn_move_to_waitClick();
+    void Btn_Remove_Temp_SdClick();
+    void Do_Upd_Docket(TQZRZQQuery* dataSet);
+    void Btn_ShdClick();
+    // The truck of a new load.
+    void Dbg_TrucksCellClick();
+    void Dbg_TrucksDblClick();
+    void Btn_No_TruckClick();
+    void btn_choose_truckClick();
+    // Orders, trucks and dockets.
+    void Qry_Active_OrderAfterScroll();
+    void Edt_Current_QntExit();
+    void Btn_UpdateClick();
+    void Recount_Order_Totals();
+    void TRucks_AfterScroll();
+    void Btn_Truck_connect_disconnectDblClick();
+    void bt_Truck_ReturnClick();
+    void Show_Ship_Docks_Of_Order(int plant, int order, bool build);
+    void Do_Shd_View(TQZRZQQuery* dataSet);
+    void btn_print_LastClick();
+    void Do_Upd_Order();
+    void Orders_GRIDDblClick();
+    void Show_Orders(bool filterClientOrders);
+    void OpenOrderWithPumpAddition(const QString& iniKey);
+    void ShareWithPlantClick(int plant);
+    void chkTomorrowClick();
+    // A field button of the orders grid's view: opens the sub-table of the current order.
+    void Tbl_Btn_Click(const QString& buttonName);
+    // Opens docket management on the current docket of the order with an opening operation.
+    void Open_Shd_Manag(int operation, bool fromDispatch, int dispatcher);
+
+    // Asks for a text (title, prompt, start text); false when cancelled. Tests answer it.
+    std::function<bool(const QString&, const QString&, QString&)> Input_Box;
 
     // The sound of new messages; tests count it.
     std::function<void()> Beep;
@@ -84,6 +137,11 @@ public:
     DestinationList Dispatchers_list;
     DestinationList plants_list;
     DestinationList Local_batch_term_list;
+    QList<std::pair<QString, std::shared_ptr<TBatch_Terminal_Obj>>> Lst_Terminals;
+    // The data set a request or docket window opened from the board works on; none otherwise.
+    TQZRZQQuery* Global_Qry_To_Update = nullptr;
+    double COR_QNT_TOTAL = 0;
+    double COR_QNT_SUPP_TOTAL = 0;
 
     bool Is_Ctrl_Grid_AOrder = false;
     bool Is_Ctrl_Grid_Trucks = false;
@@ -147,7 +205,13 @@ private:
     void wireScreenButtons();
     // Opens a screen of another subsystem from a board button, modally, through the form registry;
     // until that screen is in the program the user is told so.
-    void openBoardScreen(const QPushButton* button, const QString& className, const QVariantMap& presets);
+    OpenedForm openBoardScreen(const QString& where, const QString& caption, const QString& className,
+                               const QVariantMap& presets);
+    OpenedForm openBoardScreen(const QPushButton* button, const QString& className,
+                               const QVariantMap& presets);
+    // Opens the load request form for a new load of the order with the chosen truck (requested plant 0:
+    // the order's own).
+    void openNewLoad(int plant, int number, int requestedPlant);
     // The board's own dispatcher, plant, master dispatcher and lists under the names a screen takes them.
     QVariantMap boardPresets() const;
     // The current row of the orders grid (plant, number); false when there is none.
@@ -178,6 +242,23 @@ private:
     GridPair ordersPair();
     GridPair trucksPair();
     GridPair shdPair();
+    GridPair waitPair();
+    GridPair terminalPair(TBatch_Terminal_Obj& t);
+    TBatch_Terminal_Obj* Add_Terminal_Page(const QString& key, const QString& caption);
+    TBatch_Terminal_Obj* terminal(int number) const;
+    // The rebuilds after a move wait for a running refresh, which holds the shadows.
+    void rebuildAfterMove(int terminal);
+    void runPendingRebuilds();
+    void wireBoardHandlers();
+    // Opens a window on the current row of a grid's data set, which is read again afterwards; nothing
+    // when it has no rows. Global_Qry_To_Update names the data set meanwhile.
+    void openOnGridRow(TQZRZQQuery* dataSet, const std::function<void()>& open);
+    // The truck of a new load: the trucks grid's current one unless "No TrK" is on.
+    int selectedTruck() const;
+    void chooseTruck(bool tell);
+    void setTotals(const QStringList& texts);
+    // Builds the orders grid from a view with its values, its hooks and its field buttons.
+    void buildOrdersGrid(int tableId, const QVariantList& values);
     // A panel grid follows its panel's height and runs its grid's double click.
     void watchCtrlGrid(TDBCtrlGrid* grid);
     void startRefresh();
@@ -193,13 +274,6 @@ private:
     void ResizeSiloView() {}
     void Refresh_App_Orders_Button(int /*plant*/) {}
     void Update_Order_Buttons(int /*plant*/) {}
-    void Recount_Order_Totals() {}
-    void Show_Ship_Docks_Of_Order(int /*plant*/, int /*order*/, bool /*build*/) {}
-    void Do_Refresh_Wait_List() {}
-    void Do_Read_Terminals_List() {}
-    void Qry_Active_OrderAfterScroll() {}
-    void TRucks_AfterScroll() {}
-    void Orders_GRIDDblClick() {}
     void Show_Confirm_Msgs(int /*newMessages*/, int /*mode*/) {}
     void Show_Forecast_And_Tracking() {}
 
@@ -218,4 +292,9 @@ private:
     bool m_refreshOrders = false;
     bool m_refreshTrucks = false;
     bool m_refreshShd = false;
+    bool m_refreshLoads = false;
+    bool m_waitRebuildPending = false;
+    QList<int> m_terminalRebuildPending;
+    // The current row of the trucks grid was chosen by the user (cell click).
+    bool m_truckSelected = false;
 };

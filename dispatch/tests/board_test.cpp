@@ -12,6 +12,7 @@
 #include "core/types/datetime.h"
 #include "dispatch/forms/dispatch_board.h"
 #include "dispatch/forms/dravik_start.h"
+#include "dispatch/tests/board_fixture.h"
 #include "dispatch/tests/menu_fixture.h"
 #include "screens/forms/ctrl_grid.h"
 #include "screens/forms/screen_engine_install.h"
@@ -31,180 +32,6 @@
 #include <QThread>
 #include <QTimer>
 #include <deque>
-
-namespace {
-
-const char* const kShippedBoardKeys[] = {"Plant",
-                                         "Dispatcher",
-                                         "DISP_AORDER_VIEW_TBL",
-                                         "DISPATCH_W_Plan_tbl",
-                                         "DISPATCH_SDK_TBL_NO",
-                                         "SHD_TEMP_VIEW_TBL"};
-
-void type(QWidget* form, const char* edit, const QString& text) {
-    auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(edit));
-    ASSERT_NE(e, nullptr) << edit;
-    e->clear();
-    QTest::keyClicks(e, text);
-}
-
-void click(QWidget* form, const char* button) {
-    auto* b = form->findChild<QPushButton*>(QString::fromLatin1(button));
-    ASSERT_NE(b, nullptr) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-} // namespace
-
-class BoardTest : public MenuTest {
-public:
-    // The data module makes the database, as on a fresh installation.
-    bool openOnSetUp() const override { return false; }
-
-    void SetUp() override {
-        MenuTest::SetUp();
-        appContext().title = QStringLiteral("Sovrane");
-        appContext().terminateHook = [this] { ++terminated; };
-        // The folders the board makes beside the program stay in the test's own folder.
-        appContext().programPath = path("prog/dravik");
-        Install_Screen_Engine();
-        standIns({QStringLiteral("TFrm_Tree")});
-        auto others = appContext().modalHandler;
-        appContext().modalHandler = [this, others](QDialog* d) {
-            auto* login = qobject_cast<TPassForm*>(d);
-            if (!login)
-                return others(d);
-            if (logins.empty()) {
-                ADD_FAILURE() << "unexpected login";
-                return int(QDialog::Rejected);
-            }
-            auto drive = std::move(logins.front());
-            logins.pop_front();
-            d->show();
-            drive(login);
-            d->hide();
-            return d->result();
-        };
-        settings({});
-    }
-    void TearDown() override {
-        run.reset();
-        EXPECT_TRUE(logins.empty()) << "a login the test expected did not open";
-        MenuTest::TearDown();
-    }
-
-    // The ini: the case's board keys first (the first of a key counts), then the shipped ones.
-    void settings(const QByteArray& concrete, const QByteArray& general = {}) {
-        const QString shipped = sourceDir() + QStringLiteral("/data/install/sovrane.ini");
-        QByteArray text = "tranfile=" + writeFile("ENG.txt", "").toUtf8() + "\n" + general +
-                          "[SECURITY]\nPWHASH_OPSLIMIT=1\nPWHASH_MEMLIMIT=8192\n[CONCRETE]\n" + concrete;
-        for (const char* key : kShippedBoardKeys)
-            text += QByteArray(key) + "=" +
-                    Read_INI_Entry(QStringLiteral("CONCRETE"), QString::fromLatin1(key), shipped).toUtf8() +
-                    "\n";
-        writeDefinition(definitionLines(), text);
-    }
-
-    // Login drivers.
-    static std::function<void(TPassForm*)> firstStart(const QString& password) {
-        return [password](TPassForm* f) {
-            EXPECT_TRUE(f->firstStartMode());
-            type(f, "EdPass", password);
-            type(f, "EdPass2", password);
-            click(f, "btok");
-        };
-    }
-    static std::function<void(TPassForm*)> normal(const QString& name, const QString& password) {
-        return [name, password](TPassForm* f) {
-            EXPECT_FALSE(f->firstStartMode());
-            type(f, "EdNAME", name);
-            type(f, "EdPass", password);
-            click(f, "btok");
-        };
-    }
-    // Admin's login: the first start on a fresh database, the normal login after it.
-    static std::function<void(TPassForm*)> admin() {
-        return [](TPassForm* f) {
-            if (!f->firstStartMode())
-                type(f, "EdNAME", QStringLiteral("admin"));
-            type(f, "EdPass", QStringLiteral("abcdefgh"));
-            if (f->firstStartMode())
-                type(f, "EdPass2", QStringLiteral("abcdefgh"));
-            click(f, "btok");
-        };
-    }
-    static std::function<void(TPassForm*)> cancel() {
-        return [](TPassForm* f) { click(f, "btcancel"); };
-    }
-
-    // Starts the program with admin's first login; the board's timers are left to the test.
-    TFrm_LDispatch* startBoard(std::function<void(TPassForm*)> login = admin()) {
-        logins.push_back(std::move(login));
-        run = Start_Dravik();
-        if (!run->running())
-            return nullptr;
-        board()->Timer1->stop();
-        board()->Timer_Shd->stop();
-        return board();
-    }
-    TFrm_LDispatch* board() const { return run->board.get(); }
-    template <class W> W* child(const char* name) const {
-        return board()->findChild<W*>(QString::fromLatin1(name));
-    }
-    int rows(const char* grid) const {
-        auto* g = child<QTableView>(grid);
-        return g && g->model() ? g->model()->rowCount() : -1;
-    }
-
-    void tick(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            board()->Timer1Timer();
-    }
-    // Lets the running refresh end and its results reach the board.
-    void finishRefresh() {
-        for (int i = 0; i < 5000 && board()->refreshThreadRunning(); ++i) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
-        ASSERT_FALSE(board()->refreshThreadRunning());
-    }
-    // Ticks until a refresh starts (at most the configured count), then lets it end.
-    void refreshNow() {
-        appContext().Force_Board_Refresh = true;
-        tick(2);
-        ASSERT_TRUE(board()->refreshThreadRunning());
-        finishRefresh();
-    }
-
-    void activeOrder(int plant, int number, double nextSupply) {
-        exec(QStringLiteral("INSERT INTO XQ_ORDERS (COR_PLANT, COR_NUMBER, COR_QNT) VALUES (%1, %2, 10)")
-                 .arg(plant)
-                 .arg(number));
-        exec(QStringLiteral("INSERT INTO XQ_ACTIVE_ORDER (ACO_PLANT, ACO_NUMBER, ACO_DISPATCHER, ACO_ACTIVE, "
-                            "ACO_NEXT_SUPP_REQ) VALUES (%1, %2, 1, 'T', %3)")
-                 .arg(plant)
-                 .arg(number)
-                 .arg(nextSupply));
-    }
-    void truck(int id) {
-        exec(QStringLiteral(
-                 "INSERT INTO XQ_TRC_WORK_PLAN (TWP_TRUCK_ID, TWP_SERIAL, TWP_DISPATCHER, TWP_STATUS) "
-                 "VALUES (%1, 0, 1, 0)")
-                 .arg(id));
-    }
-    void messages(int count) {
-        exec("DELETE FROM XQ_MESSAGES");
-        for (int i = 1; i <= count; ++i)
-            exec(QStringLiteral(
-                     "INSERT INTO XQ_MESSAGES (MSG_NUMBER, MSG_DESTINATION, MSG_TO_DO_DATE, MSG_STATUS) "
-                     "VALUES (%1, 0, 1, 0)")
-                     .arg(i));
-    }
-
-    std::deque<std::function<void(TPassForm*)>> logins;
-    std::unique_ptr<DravikRun> run;
-    int terminated = 0;
-};
 
 TEST_P(BoardTest, FreshInstallationFirstStartThenTheNormalLogin) {
     ASSERT_NE(startBoard(firstStart(QStringLiteral("abcdefgh"))), nullptr)
@@ -625,7 +452,6 @@ TEST_P(BoardTest, WorkButtonsOpenTheirScreensOrSayTheyAreNotAvailable) {
     } cases[] = {
         {"Btn_Upd_Order", "Upd Order", "Tfrm_Cus_Order", "COR_NUMBER", 100},
         {"Btn_New_Order", "New Order", "Tfrm_Cus_Order", "COR_NUMBER", 0},
-        {"Btn_Shd", "Create Load", "TFrm_SHD_TEMP", "COR_NUMBER", 100},
         {"Btn_Orders", "Orders", "TFrm_Cus_Orders_View", "order_locate_prm", 100},
         {"Btn_Ship_Dock_Manage", "Ship Docket Manage", "Tfrm_Shd_Manag", "From_Dispatch", true},
         {"Btn_Operations", "Operations", "TFrm_Disp_Oper", "Local_Dispatcher", board()->Local_Dispatcher},

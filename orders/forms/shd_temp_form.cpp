@@ -1384,31 +1384,12 @@ void Open_Shd_Temp(int orderPlant, int orderNumber, int truckId, int localPlant,
                    int regionalDispatcher, int requestedPlant, bool isLocal, DateTime requestedTime,
                    DateTime leaveTime, DateTime arriveTime, DestinationList* dispatchers,
                    DestinationList* plants, DestinationList* terminals) {
-    if (regionalDispatcher == 0)
-        Get_Val_Fld_Int(kDispatcherTable, localDispatcher, QStringLiteral("MASTER_DISPATCHER"),
-                        regionalDispatcher);
-    const auto opening =
-        Propose_Load_Request(orderPlant, orderNumber, truckId, requestedTime, leaveTime, arriveTime);
-    if (!opening) {
+    const auto fields = New_Load_Request_Fields(
+        {orderPlant, orderNumber, truckId, localPlant, localDispatcher, regionalDispatcher, requestedPlant,
+         isLocal, requestedTime, leaveTime, arriveTime, dispatchers, plants, terminals});
+    if (!fields) {
         Show_Msg(Translate_Word(QStringLiteral("Selected Order is NOT in an Active Status")));
         return;
     }
-    Open_Form(QStringLiteral("TFrm_SHD_TEMP"),
-              {{QStringLiteral("IS_LOCAL"), isLocal},
-               {QStringLiteral("Local_Plant_frm"), localPlant},
-               {QStringLiteral("Local_dispatcher_frm"), localDispatcher},
-               {QStringLiteral("Regional_dispatcher_frm"), regionalDispatcher},
-               {QStringLiteral("SDT_DISPATCHER"), localDispatcher},
-               {QStringLiteral("Update_Mode"), false},
-               {QStringLiteral("Order_Plant"), orderPlant},
-               {QStringLiteral("Order_Number"), orderNumber},
-               {QStringLiteral("Truck_Id"), truckId},
-               {QStringLiteral("Requested_Plant"), requestedPlant},
-               {QStringLiteral("Requested_Time"), requestedTime.days()},
-               {QStringLiteral("Leave_Time"), leaveTime.days()},
-               {QStringLiteral("Arrive_Time"), arriveTime.days()},
-               {QStringLiteral("Sons_Dispatchers"), QVariant::fromValue(dispatchers)},
-               {QStringLiteral("Lst_Plants"), QVariant::fromValue(plants)},
-               {QStringLiteral("Lst_Batch_Terminals"), QVariant::fromValue(terminals)}},
-              true);
+    Open_Form(QStringLiteral("TFrm_SHD_TEMP"), *fields, true);
 }
