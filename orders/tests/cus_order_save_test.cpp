@@ -3,7 +3,9 @@
 // leaves nothing), the order numbers, and what the load shows and lets the user change.
 
 #include "core/db/db_statements.h"
+#include "core/forms/form_registry.h"
 #include "core/records/counters.h"
+#include "orders/order_close.h"
 #include "orders/order_remarks.h"
 #include "orders/order_rows.h"
 #include "orders/order_save.h"
@@ -100,6 +102,8 @@ TEST_P(CusOrderSaveTest, ASavedOrderLandsWithItsSatellitesInTheSupplyQueue) {
     f->cor_contact_person_code = 0;
     f->ts_order_remarksShow();
     f->rem_grid_manager->AddRecord(1, 1, "Gate code 4411");
+    ctl<QLineEdit>(f, "Edt_Item")->setText("Our B30");
+    f->edt_item_alias_modified = true;
     ASSERT_TRUE(saved(f.get())) << sink->messages.join("|").toStdString();
     EXPECT_EQ(sink->messages, QStringList{});
     EXPECT_EQ(f->COR_PLANT, kLocalPlant);
@@ -124,6 +128,11 @@ TEST_P(CusOrderSaveTest, ASavedOrderLandsWithItsSatellitesInTheSupplyQueue) {
         scalar("select count(*) from XQ_CUS_ORDER_REMARKS where CORR_ORDER_NUM = 1 and CORR_ACTIVE = 'T'")
             .toInt(),
         1);
+    EXPECT_EQ(
+        scalar(
+            "select ITA_ITEM_DESCRIPTION from XQ_ITEM_ALIAS where ITA_CUST_CODE = 41 and ITA_SITE_NUMBER = 2")
+            .toString(),
+        "Our B30");
     const auto contact = Read_Order_Contact(kLocalPlant, 1);
     ASSERT_TRUE(contact);
     EXPECT_EQ(contact->name, "Dana,Levi");
@@ -409,6 +418,40 @@ TEST_P(CusOrderSaveTest, TheShowFollowsTheInstallation) {
     auto h = loaded(kPlant, 32);
     EXPECT_EQ(ctl<TSlctAdo>(h, "Select_Req_Plant")->text(), QString::number(kLocalPlant));
     EXPECT_FALSE(ctl<TSlctAdo>(h, "Select_Req_Plant")->isEnabled());
+}
+
+TEST_P(CusOrderSaveTest, ARefusedWalkInCloseKeepsTheOrderOpenAndSavesTheRest) {
+    // Walk-in order 5/60 of Dana Levi (branch 5, booked to account 99) with a docket still open.
+    exec("update XQ_WALKIN_CUST set BRANCH_NO = 5 where CUSTOMER_NO = 12");
+    insertRow(
+        "XQ_SITES",
+        {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DEFAULT_TRIP_TIME", "SITE_CONTRACT"},
+        {12, 99, 3, 30, 77});
+    insertRow("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_CUSTOMER", "CTR_STATUS", "CTR_ALLOW_SUP_NO_PRICE"},
+              {77, 0, 1, "T"});
+    order(kLocalPlant, 60, "T", ten(60));
+    exec("update XQ_ORDERS set COR_WALKIN_BRANCH = 12, COR_CUST_CODE = 99, COR_SITE = 3, COR_STATUS = 2, "
+         "COR_QNT = 10 where COR_NUMBER = 60");
+    queueRow(kLocalPlant, 60, kDispatcher, ten(30), "T");
+    insertRow(
+        "XQ_SHIP_DOCK",
+        {"SHD_PLANT", "SHD_NUMBER", "SHD_ORDER_PLANT", "SHD_ORDER_NO", "SHD_STATUS", "SHD_INVOICE_BRANCH"},
+        {kLocalPlant, 700, kLocalPlant, 60, 1, 0});
+    // The dockets-to-close form leaves the docket open.
+    Register_Form(kDocketsToCloseForm, [](QWidget* owner) { return new QDialog(owner); });
+    appContext().modalHandler = [](QDialog*) { return int(QDialog::Accepted); };
+
+    auto f = loaded(kLocalPlant, 60);
+    sink->messages.clear();
+    f->order_status = 100; // closed by the user
+    ctl<QLineEdit>(f, "Edt_Quantity")->setText("14");
+    ASSERT_TRUE(saved(f.get())) << sink->messages.join("|").toStdString();
+    EXPECT_EQ(sink->messages, QStringList{"Not All Shiping Dockets Are Closed - Can Not Close the Order !"});
+    const auto o = Read_Order(kLocalPlant, 60);
+    EXPECT_EQ(o->status, 2);
+    EXPECT_EQ(o->active, "T");
+    EXPECT_EQ(o->qnt, 14);
+    EXPECT_EQ(queueRows(), 1);
 }
 
 // A fresh installation's own order statuses and customer statuses take a new order into the queue.
