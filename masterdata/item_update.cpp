@@ -145,6 +145,24 @@ void Save_Item_Aliases(const QString& itemCode, const QList<ItemAliasLine>& line
     tx.commit();
 }
 
+void Save_Order_Item_Alias(const QString& itemCode, int customer, int site, const QString& description,
+                           bool found) {
+    const QString code = itemCode.trimmed();
+    if (!found)
+        found = !Run_Tolerated([&] {
+            Insert_Sql_Row(QStringLiteral("XQ_ITEM_ALIAS"),
+                           {{QStringLiteral("ITA_ITEM_CODE"), code},
+                            {QStringLiteral("ITA_CUST_CODE"), customer},
+                            {QStringLiteral("ITA_SITE_NUMBER"), site},
+                            {QStringLiteral("ITA_ITEM_MIX"), QString()},
+                            {QStringLiteral("ITA_ITEM_DESCRIPTION"), description.left(80)}});
+        });
+    if (found)
+        Exec_Sql(QStringLiteral("update XQ_ITEM_ALIAS set ITA_ITEM_DESCRIPTION = :D where ITA_ITEM_CODE = :I "
+                                "and ITA_CUST_CODE = :C and ITA_SITE_NUMBER = :S"),
+                 {{"D", description.left(80)}, {"I", code}, {"C", customer}, {"S", site}});
+}
+
 namespace {
 
 const std::array<std::array<const char*, 3>, Item_Base_Quantity_Count> calcColumns = {{

@@ -99,3 +99,8 @@ QList<ItemAliasLine> Read_Item_Aliases(const QString& itemCode);
 // Rewrites the item's aliases: one row for every line with a mix code or a description. A customer
 // or site that is not a whole number stops the save with a DbError, leaving the rows as they were.
 void Save_Item_Aliases(const QString& itemCode, const QList<ItemAliasLine>& lines);
+// The customer's description of the item at the site as an order typed it, inside the caller's
+// transaction: inserted when none was found (a refused insert, as when another user added one
+// meanwhile, turns into the update), else updated.
+void Save_Order_Item_Alias(const QString& itemCode, int customer, int site, const QString& description,
+                           bool found);

@@ -145,6 +145,26 @@ void Build_Active_Order(int plant, int number) {
     tx.commit();
 }
 
+void Update_Active_Order(int plant, int number, bool dispatcherChanged) {
+    OrderForQueue o;
+    if (!activeOrder(plant, number, o))
+        return;
+    const int reqPlant = o.reqPlant != 0 ? o.reqPlant : plant;
+    int trip = 0;
+    const DateTime start = Calc_Load_Start_Time(0, reqPlant, o.key, o.reqDate, trip).roundedToMSec();
+    const DateTime ahead = Now().addMSecs(qint64(Dispatch_Settings().orderPopupAheadTime) * 60000);
+    const bool waiting = dispatcherChanged || !(start < ahead);
+    SqlRow values{{QStringLiteral("ACO_REQ_DATE"), o.reqDate.days()},
+                  {QStringLiteral("ACO_NEXT_SUPP_REQ"), start.days()},
+                  {QStringLiteral("ACO_ACTIVE"), waiting ? QStringLiteral("F") : QStringLiteral("T")},
+                  {QStringLiteral("ACO_REQ_PLANT"), reqPlant},
+                  {QStringLiteral("ACO_CALC_PRIORITY"), Calc_Order_Priority(o.priority, start)}};
+    if (dispatcherChanged)
+        values << QPair<QString, QVariant>(QStringLiteral("ACO_DISPATCHER"), o.dispatcher);
+    Update_Sql_Row(QStringLiteral("XQ_ACTIVE_ORDER"), values,
+                   {{QStringLiteral("ACO_PLANT"), plant}, {QStringLiteral("ACO_NUMBER"), number}});
+}
+
 void Build_Active_Order_By_Number(int plant, int number, int orderPlant) {
     DbTransaction tx;
     OrderForQueue o;

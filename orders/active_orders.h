@@ -18,6 +18,12 @@ void Reactivate_Orders(int dispatcher);
 // Rebuilds the order's row from the order, waiting; nothing when the order is missing or not active.
 void Build_Active_Order(int plant, int number);
 
+// Moves the order's row to the order's changed start, plant and priority after an edit: the next load
+// starts so that it arrives at the start, and the row is due at once when that lies within the ahead
+// time. A changed dispatcher takes the row into its queue, waiting. Nothing when the order is missing
+// or not active.
+void Update_Active_Order(int plant, int number, bool dispatcherChanged);
+
 // Shares an active order with another plant: a row keyed by (plant, number) in that plant's queue,
 // beside the order's own. The order is read by its own plant and number. A row already there for that
 // plant and number is refused by the key (DbError).

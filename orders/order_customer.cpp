@@ -88,6 +88,7 @@ BranchWalkinDefaults Read_Branch_Walkin_Defaults(int branch) {
         {{"B", branch}});
     BranchWalkinDefaults d;
     if (!q->Eof()) {
+        d.found = true;
         d.account = int(q->Fields(0).AsInteger());
         d.priceList = int(q->Fields(1).AsInteger());
     }

@@ -39,8 +39,9 @@ QString Get_Agent_Name(int code);
 std::optional<QString> Read_Walkin_Name(int number);
 
 struct BranchWalkinDefaults {
-    int account = 0;   // B_P_WALK_IN_CUST_NO
-    int priceList = 0; // B_P_WALK_IN_PRICE_LIST
+    int account = 0;    // B_P_WALK_IN_CUST_NO
+    int priceList = 0;  // B_P_WALK_IN_PRICE_LIST
+    bool found = false; // the branch is in the plant tree
 };
 // The walk-in account and price list of a branch; zeros when the branch is not in the plant tree.
 BranchWalkinDefaults Read_Branch_Walkin_Defaults(int branch);

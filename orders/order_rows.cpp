@@ -43,6 +43,15 @@ const RowShape<OrderRow>& Order_Row_Shape() {
                                        {"COR_ELEMENT", &R::element},
                                        {"COR_NOTES", &R::notes},
                                        {"COR_REMARK", &R::remark},
+                                       {"COR_TRIM_WATER", &R::trimWater},
+                                       {"COR_PROD_TRIM_WATER_RATIO", &R::prodTrimWaterRatio},
+                                       {"COR_EXPOSURE_LEVEL", &R::exposureLevel},
+                                       {"COR_ADD_WATER_ON_SITE", &R::addWaterOnSite},
+                                       {"COR_CREATED_BY", &R::createdBy},
+                                       {"COR_UPDATE_CENTER", &R::updateCenter},
+                                       {"COR_SHIP_PLAN", &R::shipPlan},
+                                       {"COR_PROD_QTY_SUPP", &R::prodQtySupp},
+                                       {"COR_TERMINATE_DATETIME", &R::terminateDateTime},
                                    });
     return shape;
 }

@@ -45,6 +45,15 @@ struct OrderRow {
     int element = 0;
     QString notes;
     QString remark;
+    double trimWater = 0;
+    double prodTrimWaterRatio = 0;
+    int exposureLevel = 0;
+    double addWaterOnSite = 0;
+    int createdBy = 0;
+    QString updateCenter; // "G": changed by the order's own centre
+    QString shipPlan;
+    double prodQtySupp = 0;
+    DateTime terminateDateTime;
 };
 
 // (plant, number)

@@ -2,27 +2,42 @@
 
 #include "core/app/app_load.h"
 #include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/batch_books.h"
+#include "core/dispatch/dispatchers.h"
 #include "core/dispatch/trip_times.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
+#include "core/forms/start_form.h"
+#include "core/money/customer_debt.h"
+#include "core/money/settlement.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
+#include "core/types/date_routines.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "customers/contract_rows.h"
 #include "customers/site_distance.h"
 #include "customers/site_rows.h"
 #include "customers/walkin.h"
+#include "engines/item_price.h"
 #include "orders/forms/remarks_grid.h"
+#include "orders/order_close.h"
 #include "orders/order_customer.h"
 #include "orders/order_item.h"
+#include "orders/order_record.h"
 #include "orders/order_remarks.h"
+#include "orders/order_rows.h"
+#include "orders/order_save.h"
 #include "orders/order_timing.h"
 #include "screens/code_lookup.h"
 #include "screens/forms/change_status.h"
@@ -38,6 +53,7 @@ namespace {
 
 constexpr int kCustomerStatuses = 102;
 constexpr int kTimingColumns = 8;
+constexpr int kOrderUsages = 3206, kPouringMethods = 3214;
 constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211, kDispatchers = 3208, kOrderStatuses = 3220;
 
 QString tr_(const char* text) {
@@ -147,28 +163,14 @@ void Tfrm_Cus_Order::showEvent(QShowEvent* e) {
     StartedForm<QDialog>::showEvent(e);
     if (In_Show)
         return;
-    guarded("Tfrm_Cus_Order.FormShow", [this] { formShow(); });
+    guarded("Tfrm_Cus_Order.FormShow", [this] { FormShow(); });
     // The after-show step runs once the form is on the screen.
     QTimer::singleShot(0, this, [this] { guarded("Tfrm_Cus_Order.WMAfterShow", [this] { WMAfterShow(); }); });
 }
 
-void Tfrm_Cus_Order::formShow() {
-    ORDER_REMARK_DIRECTION =
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("ORDER_REMARK_DIRECTION"), 3224, true);
-    if (ORDER_REMARK_DIRECTION == 0)
-        ORDER_REMARK_DIRECTION = 3224;
-    const bool destinations = Table_Has_Values(ORDER_REMARK_DIRECTION);
-    ui->grp_dest_order_remarks->setVisible(destinations);
-    if (destinations)
-        valuePicker(ui->edt_dir_order_rem, ui->lbl_dir_order_rem, ORDER_REMARK_DIRECTION);
-    for (int i = 0; i < ui->cmb_priority->count(); ++i)
-        ui->cmb_priority->setItemText(i, Translate_Word(ui->cmb_priority->itemText(i)));
-    // Timing notes are kept under the order's number, which a new order does not have yet.
-    for (QWidget* w : {static_cast<QWidget*>(ui->btn_timing_new), static_cast<QWidget*>(ui->btn_timing_Save),
-                       static_cast<QWidget*>(ui->btn_timing_delete)})
-        w->setEnabled(COR_NUMBER != 0);
-    LoadOrderTimingToGrid();
-    In_Show = true;
+void Tfrm_Cus_Order::resizeEvent(QResizeEvent* e) {
+    StartedForm<QDialog>::resizeEvent(e);
+    FormResize();
 }
 
 void Tfrm_Cus_Order::done(int result) {
@@ -186,6 +188,10 @@ void Tfrm_Cus_Order::connectHandlers() {
                 [this, where, handler] { guarded(where, [&] { (this->*handler)(); }); });
     };
     connect(ui->Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    on(ui->Btn_Ok, "Tfrm_Cus_Order.Btn_OkClick", &Tfrm_Cus_Order::Btn_OkClick);
+    on(ui->btn_ok_with_load, "Tfrm_Cus_Order.btn_ok_with_loadClick", &Tfrm_Cus_Order::btn_ok_with_loadClick);
+    on(ui->btn_prev_page, "Tfrm_Cus_Order.Btn_prev_pageDblClick", &Tfrm_Cus_Order::Btn_prev_pageDblClick);
+    on(ui->btn_next_page, "Tfrm_Cus_Order.btn_next_pageClick", &Tfrm_Cus_Order::btn_next_pageClick);
     on(ui->btn_timing_new, "Tfrm_Cus_Order.btn_timing_newClick", &Tfrm_Cus_Order::btn_timing_newClick);
     on(ui->btn_timing_Save, "Tfrm_Cus_Order.btn_timing_SaveClick", &Tfrm_Cus_Order::btn_timing_SaveClick);
     on(ui->btn_timing_delete, "Tfrm_Cus_Order.btn_timing_deleteClick",
@@ -700,6 +706,10 @@ void Tfrm_Cus_Order::setupSitePickers() {
     valuePicker(ui->Select_Dispatcher, nullptr, kDispatchers);
     pickList(ui->Select_Req_Plant, QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from XQ_BR_PL"),
              QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    pickList(ui->select_calc_plant, QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from XQ_BR_PL"),
+             QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    valuePicker(ui->Slct_Element, ui->lbl_element_desc, kOrderUsages);
+    valuePicker(ui->slct_pouring_method, ui->lbl_pouring_method, kPouringMethods);
     // The priority may be typed; a text that is no item is put right on leaving.
     ui->cmb_priority->setEditable(true);
 }
@@ -1687,4 +1697,950 @@ void Tfrm_Cus_Order::Insert_Site_Distance() {
     NewMastersInput in = newMastersInput();
     ::Insert_Site_Distance(in);
     site_default_dist_code = in.distanceCode;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The show and the load of the order
+
+namespace {
+
+constexpr int kTruckFeatures = 3605, kSiteStatuses = 3210;
+
+QString rounded(double value, double step) {
+    return formatNumber(Round_By(QStringLiteral("R"), value, step));
+}
+
+// Lines of a value table in line order; a read error leaves the list empty (logged).
+QList<std::pair<int, QString>> valueLines(int table) {
+    QList<std::pair<int, QString>> lines;
+    try {
+        const auto q = Open_Sql(QStringLiteral("select LINEID,DESCRIPTION from XQVALUES where TABLEID = :T "
+                                               "order by LINEID"),
+                                {{"T", table}});
+        for (q->First(); !q->Eof(); q->Next())
+            lines.append(std::make_pair(int(q->Fields(0).AsInteger()), q->Fields(1).AsString()));
+    } catch (const DbError& e) {
+        Log_Err(QStringLiteral("Value table %1: ").arg(table) + e.text(), 0);
+    }
+    return lines;
+}
+
+void setTranslated(TSlctAdo* edit, const QString& text) {
+    edit->setText(text);
+    edit->Do_Tran(edit);
+}
+
+int zoneOf(int dispatcher) {
+    int zone = 0;
+    Get_Val_Fld_Int(kDispatchers, dispatcher, QStringLiteral("ZONE"), zone);
+    return zone;
+}
+
+void setGridRows(QTableWidget* grid, const QStringList& titles, const QList<QStringList>& rows) {
+    grid->clear();
+    grid->setColumnCount(int(titles.size()));
+    grid->setRowCount(int(rows.size()) + 1);
+    const auto put = [grid](int r, int c, const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grid->setItem(r, c, item);
+    };
+    for (int c = 0; c < titles.size(); ++c)
+        put(0, c, Translate_Word(titles[c]));
+    for (int r = 0; r < rows.size(); ++r) {
+        put(r + 1, 0, QString::number(r + 1)); // the rows are numbered in column 0
+        for (int c = 0; c < rows[r].size() && c + 1 < titles.size(); ++c)
+            put(r + 1, c + 1, rows[r][c]);
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+// The show
+
+void Tfrm_Cus_Order::FormShow() {
+    const int search = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("CUSTOMER_SEARCH"), -1, true);
+    if (search == -1)
+        ui->rg_searchmode->hide();
+    else
+        (search == 1 ? ui->rg_searchmode_id : ui->rg_searchmode_code)->setChecked(true);
+    if (BLOCK_MODIFY_CONTRACT == 1) {
+        ui->Edt_price->setReadOnly(true);
+        Enable_Panel(ui->Pn_Contract, false);
+    }
+    ORDER_REMARK_DIRECTION =
+        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("ORDER_REMARK_DIRECTION"), 3224, true);
+    if (ORDER_REMARK_DIRECTION == 0)
+        ORDER_REMARK_DIRECTION = 3224;
+    const bool destinations = Table_Has_Values(ORDER_REMARK_DIRECTION);
+    ui->grp_dest_order_remarks->setVisible(destinations);
+    if (destinations)
+        ui->edt_dir_order_rem->Sel_Sql = {
+            QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
+            QString::number(ORDER_REMARK_DIRECTION)};
+    if (Local_Plant == 0)
+        Local_Plant = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Plant"), 0, false);
+    if (Local_Plant == 0)
+        Local_Plant = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+    ui->Cmb_Term->setItemText(0, QStringLiteral(" "));
+    ui->clb_truck_features->clear();
+    for (const auto& [line, desc] : valueLines(kTruckFeatures)) {
+        auto* item = new QListWidgetItem(QString::number(line) + QStringLiteral("->") + desc);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        ui->clb_truck_features->addItem(item);
+    }
+    QStringList activeStatuses;
+    for (const auto& [line, desc] : valueLines(kSiteStatuses)) {
+        bool active = false;
+        if (Get_Val_Fld_Bool(kSiteStatuses, line, QStringLiteral("ACTIVE"), active) && active)
+            activeStatuses << QStringLiteral("SITE_STATUS = ") + QString::number(line);
+    }
+    Active_site_status_sql =
+        activeStatuses.isEmpty()
+            ? QString()
+            : QStringLiteral(" ( ") + activeStatuses.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    for (int i = 0; i < ui->cmb_priority->count(); ++i)
+        ui->cmb_priority->setItemText(i, Translate_Word(ui->cmb_priority->itemText(i)));
+    Refresh_Order_Oper_Grid();
+    ui->Pg_Orders->setCurrentIndex(0);
+    ui->btn_ok_with_load->setVisible(COR_NUMBER == 0 && allow_create_load);
+    if (COR_NUMBER == 0) {
+        ui->Rad_Reg->setChecked(true);
+        Rad_RegClick();
+        ui->cmb_priority->setCurrentIndex(0);
+    }
+    if ((is_local && intOr(ui->Select_Dispatcher->text(), 0) != Local_Dispatcher) || From_Cus_Order) {
+        ui->Btn_Ok->hide();
+        ui->Btn_Change_Status->setEnabled(false);
+        ui->btn_ok_with_load->hide();
+    }
+    if (create_like_option > 0) {
+        New_Order = true;
+        Update_Permission = true;
+        COR_NUMBER = 0;
+        COR_PLANT = 0;
+        if (orderStart() < Now()) {
+            startNowUntilEndOfDay();
+        }
+    }
+    if (New_Order)
+        COR_PLANT = Local_Plant;
+    slct_mirror_site_sel_sql = ui->Slct_Miror_site->Sel_Sql;
+    Set_Site_Fields_Editable(false);
+    if (New_Order) {
+        setEditable(ui->Slct_Miror_site, true);
+        setEditable(ui->Edt_Default_Trip_Time, true);
+    }
+    // Timing notes are kept under the order's number, which a new order does not have yet.
+    for (QWidget* w : {static_cast<QWidget*>(ui->btn_timing_new), static_cast<QWidget*>(ui->btn_timing_Save),
+                       static_cast<QWidget*>(ui->btn_timing_delete)})
+        w->setEnabled(COR_NUMBER != 0);
+    In_Show = true;
+    if (!Disp_Update_Permission)
+        ui->Dtp_Date->setFocus();
+}
+
+void Tfrm_Cus_Order::startNowUntilEndOfDay() {
+    const QDateTime now = Now().toQDateTime();
+    ui->Dtp_Date->setDate(now.date());
+    ui->Dtp_Time->setTime(now.time());
+    const QDateTime end = End_Of_Day(Now()).toQDateTime();
+    ui->Dtp_Terminate_Date->setDate(end.date());
+    ui->Dtp_Terminate_Time->setTime(end.time());
+}
+
+void Tfrm_Cus_Order::FormResize() {
+    Align_Grids(this);
+}
+
+void Tfrm_Cus_Order::Btn_prev_pageDblClick() {
+    ui->Pg_Orders->setCurrentIndex(std::max(0, ui->Pg_Orders->currentIndex() - 1));
+}
+
+void Tfrm_Cus_Order::btn_next_pageClick() {
+    ui->Pg_Orders->setCurrentIndex(std::min(ui->Pg_Orders->count() - 1, ui->Pg_Orders->currentIndex() + 1));
+}
+
+// ------------------------------------------------------------------------------------------------
+// The load
+
+void Tfrm_Cus_Order::Refresh_Order_Oper_Grid() {
+    Update_Permission = true;
+    Disp_Update_Permission = true;
+    The_Same_Plant = true;
+    ui->btn_distances->hide();
+    ui->btn_dist_directions->hide();
+    const std::optional<OrderRow> stored = Read_Order(COR_PLANT, COR_NUMBER);
+    int dispatcher = 0, reqPlant = 0;
+    if (!stored) {
+        loadNewOrderDefaults();
+        dispatcher = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Dispatcher"), 0, false);
+    } else {
+        loadStoredOrder(*stored);
+        dispatcher = stored->dispatcher;
+        reqPlant = stored->reqPlant;
+    }
+    fillListGrids();
+    Original_Dispatcher = dispatcher;
+    setupPlantAndDispatcherChoice(reqPlant);
+    ui->Btn_Ok->setEnabled(true);
+    Enable_Panel(ui->grp_customer, Update_Permission);
+    Enable_Panel(ui->grp_item, Update_Permission);
+    Enable_Panel(ui->pnl_dispatcher, Disp_Update_Permission);
+}
+
+void Tfrm_Cus_Order::loadNewOrderDefaults() {
+    Prev_active = false;
+    Prev_item_code.clear();
+    prod_item_code.clear();
+    prod_ratio = 1;
+    ui->slct_batch_book->clear();
+    ui->lbl_batch_book->setText(tr_("Use plant default batch book"));
+    cor_Supp_qty = 0;
+    setWindowTitle(tr_("Customer Order") + QLatin1Char(' ') + tr_("New Order"));
+    ui->lbl_status_code->clear();
+    ui->lbl_status_desc->setText(tr_("Creating New Order"));
+    ui->Edt_Frequency->setText(QStringLiteral("0"));
+    setTranslated(
+        ui->Select_Dispatcher,
+        QString::number(Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Dispatcher"), 0, false)));
+    const int term = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DEF_TERMINATION"), 0, true);
+    if (term >= 1 && term <= 3)
+        ui->Cmb_Term->setCurrentIndex(term);
+    ui->Select_Req_Plant->setText(QStringLiteral("0"));
+    ui->Edt_price->clear();
+    ui->lbl_prod_qnt->clear();
+    startNowUntilEndOfDay();
+    ui->chk_auto_dispatch->setChecked(false);
+    ui->chk_only_assigned->setChecked(false);
+    cor_contact_person_code = -1;
+    Order_Operations.setRows({});
+    for (OrderAdditionList* list : {&Order_Additions, &Order_Trans_Additions, &Order_Tech_Additions})
+        list->setRows({});
+}
+
+void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
+    ui->Memo_Notes->setPlainText(o.notes);
+    Prev_active = o.active == QLatin1String("T");
+    cor_contact_person_code = -1;
+    setTranslated(ui->Select_Dispatcher, QString::number(o.dispatcher));
+    setTranslated(ui->Select_Req_Plant, QString::number(o.reqPlant));
+    prev_req_plant = ui->Select_Req_Plant->text();
+    if (o.calcPlant != 0)
+        setTranslated(ui->select_calc_plant, QString::number(o.calcPlant));
+    else
+        ui->select_calc_plant->clear();
+    cor_Supp_qty = o.qntSupp;
+    Qnt_Not_Supplied = o.qntSupp == 0;
+    if (Qnt_Not_Supplied) {
+        // A request on a batch terminal, handed back or produced counts as supplied.
+        const auto q =
+            Open_Sql(QStringLiteral("select SDT_ORDER_NO from XQ_SHD_TEMP where SDT_ORDER_PLANT = :P "
+                                    "and SDT_ORDER_NO = :N and SDT_REQ_BATCH_TERMINAL >= 0"),
+                     {{"P", o.plant}, {"N", o.number}});
+        Qnt_Not_Supplied = q->IsEmpty();
+    }
+    if (o.plant == Local_Plant)
+        The_Same_Plant = true;
+    else
+        The_Same_Plant =
+            o.dispatcher == Local_Dispatcher && o.reqDate.toQDateTime().date() == Now().toQDateTime().date();
+    setWindowTitle(tr_("Customer Order") + QLatin1Char(' ') + QString::number(o.plant) + QLatin1Char('/') +
+                   QString::number(o.number));
+    New_Order = false;
+    loadCustomer(o);
+
+    const QDateTime term = o.terminateDateTime.toQDateTime();
+    ui->Dtp_Terminate_Date->setDate(term.date());
+    ui->Dtp_Terminate_Time->setTime(term.time());
+    const int termIndex = ui->Cmb_Term->findText(o.termination.trimmed().isEmpty() ? QStringLiteral(" ")
+                                                                                   : o.termination.trimmed());
+    ui->Cmb_Term->setCurrentIndex(std::max(0, termIndex));
+    ui->Edt_Curr_Qnt->setText(formatNumber(o.currQnt));
+    ui->Select_Site->setText(QString::number(o.site));
+    Load_Site_Data(o.walkinBranch, o.customer, o.site);
+    ui->select_dest->setText(QString::number(o.destination));
+    if (COR_SITE_number < 1 || o.walkinBranch > 0) {
+        ui->select_dest->setEnabled(false);
+        ui->edt_dest_desc->setEnabled(false);
+    } else if (o.destination > 0) {
+        Load_Dest_Data(o.walkinBranch, o.customer, o.destination, o.site);
+    }
+    COR_DEST_NUMBER = o.destination;
+    ui->Edt_Cus_Agent->setText(numberOrEmpty(o.agent));
+    ui->Edt_price->setText(rounded(o.itemPrice, 0.01));
+    ui->slct_batch_book->setText(numberOrEmpty(o.extraFactor));
+    if (o.extraFactor == 0)
+        ui->lbl_batch_book->setText(tr_("Use plant default batch book"));
+    setTranslated(ui->Slct_Element, numberOrEmpty(o.element));
+    setTranslated(ui->slct_exp_lvl, numberOrEmpty(o.exposureLevel));
+    ui->Edt_Add_Water->setText(rounded(o.addWaterOnSite, 0.001));
+    ui->Edt_Trim_Water->setText(rounded(o.trimWater, 0.001));
+    setTranslated(ui->slct_pouring_method, numberOrEmpty(o.pouringMethod));
+    COR_CONTRACT = o.contract;
+    ui->Edt_Placed_By->setText(o.placedBy);
+    ui->Edt_Reference->setText(o.reference);
+    ui->cmb_priority->setCurrentIndex(Preiority_to_Itemindex(o.priority));
+    const QString mode = o.autoDispatchMode.trimmed();
+    ui->chk_auto_dispatch->setChecked(mode == QLatin1String("A") || mode == QLatin1String("S"));
+    ui->chk_only_assigned->setChecked(mode == QLatin1String("S"));
+    ui->chk_include_trans->setChecked(o.includeTransport);
+    loadPermissionsAndStart(o);
+
+    Prev_item_code = o.item;
+    prod_item_code = o.prodItem.trimmed().isEmpty() ? o.item : o.prodItem;
+    ui->Edt_Item_Id->setText(o.item);
+    Edt_Item_IdExit();
+    Edt_QuantityExit();
+    prev_order_status = order_status = o.status;
+    showStatus();
+    ui->Edt_Rem->setText(o.remark);
+    loadOrderLists();
+}
+
+void Tfrm_Cus_Order::loadCustomer(const OrderRow& o) {
+    if (o.walkinBranch < 1) {
+        ui->Rad_Wi->setChecked(false);
+        ui->Rad_Reg->setChecked(true);
+        Rad_RegClick();
+        COR_WALKIN_BRANCH = 0;
+        COR_CUST_CODE = o.customer;
+        ui->Edt_Cus_Code->setText(QString::number(o.customer));
+        ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(o.customer));
+        const auto account = Read_Order_Account(o.customer);
+        ui->Edt_Cus_NAME->setText(account ? account->name : QString());
+        ui->pnl_walkin_branch->hide();
+        ui->lbl_cust_status->show();
+        ui->select_dest->Sel_Sql = {
+            QStringLiteral(
+                " Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION FROM XQ_SITE_DESTINATIONS  "
+                "WHERE DEST_WALKIN_NUM=0 AND DEST_ACCOUNT_NUM =") +
+            QString::number(o.customer) + QStringLiteral(" and DEST_SITE_NUM = ") + QString::number(o.site)};
+    } else {
+        ui->Rad_Reg->setChecked(false);
+        ui->Rad_Wi->setChecked(true);
+        ui->pnl_walkin_branch->show();
+        ui->lbl_cust_status->hide();
+        COR_WALKIN_BRANCH = o.walkinBranch;
+        COR_CUST_CODE = o.customer;
+        ui->Edt_Cus_Code->setText(QString::number(o.walkinBranch));
+        ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(o.walkinBranch));
+        const auto q = Open_Sql(
+            QStringLiteral("select BRANCH_NO, CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :N"),
+            {{"N", o.walkinBranch}});
+        if (q->IsEmpty()) {
+            ui->Select_Walkin_Branch->setText(QStringLiteral("0"));
+            ui->lbl_walkin_branch->clear();
+        } else {
+            setTranslated(ui->Select_Walkin_Branch, QString::number(q->Fields(0).AsInteger()));
+            ui->Edt_Cus_NAME->setText(q->Fields(1).AsString());
+        }
+    }
+    Old_Customer = ui->Edt_Cus_Code->text();
+    setEditable(ui->Edt_Cus_NAME, false);
+    COR_SITE_number = o.site;
+    check_cust_data();
+}
+
+void Tfrm_Cus_Order::loadPermissionsAndStart(const OrderRow& o) {
+    const bool plantMayChange = The_Same_Plant || !is_local;
+    if (create_like_option != 0) {
+        Update_Permission = plantMayChange;
+        Disp_Update_Permission = true;
+    } else {
+        Disp_Update_Permission = !is_local;
+        const bool modifyActive =
+            Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("CAN_MODIFY_ACTIVE_ORDER"), false, true);
+        Update_Permission = modifyActive ? plantMayChange : Qnt_Not_Supplied && plantMayChange;
+    }
+    if (o.maxLoadSize > 0)
+        ui->Edt_Max_load_size->setText(formatNumber(Load_Size_From_Hundredths(o.maxLoadSize)));
+    if (create_like_option == 2) {
+        const double left = Round_By(QStringLiteral("R"), o.qnt - o.qntSupp, 0.01);
+        const QString text = left > 0 ? formatNumber(left) : QStringLiteral("0");
+        ui->Edt_Quantity->setText(text);
+        ui->edt_schdld_qnt->setText(text);
+    } else {
+        ui->Edt_Quantity->setText(rounded(o.qnt, 0.01));
+        ui->edt_schdld_qnt->setText(rounded(o.scheduledQty, 0.001));
+    }
+    DateTime start = o.reqDate;
+    ui->Dtp_Date_lbl->setText(tr_("Request DateTime"));
+    if (Update_Permission) {
+        Req_DateTime = o.reqDate;
+    } else {
+        const DateTime next = Get_Next_Date(o.plant, o.number);
+        if (next.days() != 0) {
+            ui->Dtp_Date_lbl->setText(tr_("Next Supply DateTime"));
+            start = next;
+        }
+    }
+    const QDateTime s = start.toQDateTime();
+    ui->Dtp_Date->setDate(s.date());
+    ui->Dtp_Time->setTime(s.time());
+    ui->Edt_Frequency->setText(QString::number(o.freq));
+}
+
+void Tfrm_Cus_Order::loadOrderLists() {
+    Order_Operations.setRows(Load_Order_Operations(COR_PLANT, COR_NUMBER));
+    for (OrderAdditionList* list : {&Order_Additions, &Order_Trans_Additions, &Order_Tech_Additions})
+        list->setRows(Load_Order_Additions(COR_PLANT, COR_NUMBER, list->kind()));
+    LoadOrderTimingToGrid();
+    if (const auto contact = Read_Order_Contact(COR_PLANT, COR_NUMBER)) {
+        ui->edt_contact_person->setText(contact->name);
+        ui->edt_phone_no_1->setText(contact->phone1);
+        ui->Edt_phone_no_2->setText(contact->phone2);
+        cor_contact_person_code = contact->type;
+    }
+    try {
+        const QList<int> features = Read_Order_Truck_Features(COR_PLANT, COR_NUMBER);
+        for (int i = 0; i < ui->clb_truck_features->count(); ++i) {
+            QListWidgetItem* item = ui->clb_truck_features->item(i);
+            const int line = item->text().section(QStringLiteral("->"), 0, 0).toInt();
+            item->setCheckState(features.contains(line) ? Qt::Checked : Qt::Unchecked);
+        }
+        Show_Debug_Msg(QStringLiteral("ORDER_TRUCK_FEATURES:") + QString::number(features.size()));
+    } catch (const DbError& e) {
+        Log_Err(QStringLiteral("ORDER_TRUCK_FEATURES: ") + e.text(), 0);
+    }
+}
+
+void Tfrm_Cus_Order::fillListGrids() {
+    QList<QStringList> rows;
+    for (const OrderOperationLine& l : Order_Operations.rows())
+        rows << QStringList{QString::number(l.type),
+                            formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), l.due), l.explain,
+                            l.done ? QStringLiteral("T") : QStringLiteral("F")};
+    setGridRows(ui->Stg_Order_Oper,
+                {QString(), QStringLiteral("Type"), QStringLiteral("Date"), QStringLiteral("Explain"),
+                 QStringLiteral("Done")},
+                rows);
+    const std::pair<OrderAdditionList*, QTableWidget*> grids[] = {
+        {&Order_Additions, ui->Stg_Order_Additions},
+        {&Order_Trans_Additions, ui->Stg_Order_trans_Additions},
+        {&Order_Tech_Additions, ui->Stg_Order_Tech_Add}};
+    for (const auto& [list, grid] : grids) {
+        rows.clear();
+        for (const OrderAdditionLine& l : list->rows())
+            rows << QStringList{QString::number(l.code), l.item, formatNumber(l.quantity), l.remark};
+        setGridRows(grid,
+                    {QString(), QStringLiteral("Code"), QStringLiteral("Item"), QStringLiteral("Qty"),
+                     QStringLiteral("Remark")},
+                    rows);
+    }
+}
+
+void Tfrm_Cus_Order::showStatus() {
+    ui->lbl_status_code->setText(QString::number(order_status));
+    QString desc;
+    Get_Val_Desc(kOrderStatuses, order_status, desc);
+    ui->lbl_status_desc->setText(desc);
+}
+
+void Tfrm_Cus_Order::setupPlantAndDispatcherChoice(int orderReqPlant) {
+    const int dispatcher = Original_Dispatcher;
+    DestinationList d;
+    const bool master = Is_Master_Dispatcher(dispatcher);
+    if (master || !is_local) {
+        setTranslated(ui->Select_Req_Plant, QString::number(orderReqPlant));
+        ui->Select_Req_Plant->setEnabled(true);
+        Build_Dispatcher_Destinations(Local_Dispatcher, 0, true, d);
+        QString sql =
+            QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT ,B_P_ZONE from XQ_BR_PL WHERE ");
+        if (d.isEmpty()) {
+            sql += QStringLiteral("B_P_ZONE=") + QString::number(zoneOf(dispatcher));
+            if (master)
+                sql += QStringLiteral(" AND (Not(B_P_NUM=") + QString::number(Local_Plant) +
+                       QStringLiteral("))");
+            sql += QStringLiteral(" AND (B_P_IS_COMPANY='F')");
+        } else {
+            QStringList zones;
+            for (const auto& entry : d)
+                zones << QStringLiteral("B_P_ZONE=") + QString::number(zoneOf(entry.second.Dispatcher));
+            sql += QStringLiteral("( ") + zones.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+            if (master)
+                sql += QStringLiteral(" AND (Not(B_P_NUM=") + QString::number(Local_Plant) +
+                       QStringLiteral("))");
+            sql += QStringLiteral(" AND (B_P_IS_COMPANY='F')");
+        }
+        ui->Select_Req_Plant->Sel_Sql = {sql};
+        ui->Select_Req_Plant->Loc_Sql = QStringLiteral(" AND B_P_NUM=");
+    } else {
+        setTranslated(ui->Select_Req_Plant, QString::number(Local_Plant));
+        ui->Select_Req_Plant->setEnabled(false);
+        int masterOf = 0;
+        Get_Val_Fld_Int(kDispatchers, dispatcher, QStringLiteral("MASTER_DISPATCHER"), masterOf);
+        Build_Dispatcher_Destinations(masterOf, 0, true, d);
+    }
+    prev_req_plant = ui->Select_Req_Plant->text();
+    Set_Default_Contract();
+    if (!New_Order) {
+        QString sql = QStringLiteral(
+            "Select LINEID as CODE,DESCRIPTION as DISPATCHER From XQVALUES WHERE TABLEID=3208");
+        if (!d.isEmpty()) {
+            QStringList lines;
+            for (const auto& entry : d)
+                lines << QStringLiteral("(LINEID=") + QString::number(entry.second.Dispatcher) +
+                             QStringLiteral(")");
+            sql += QStringLiteral(" AND ( ") + lines.join(QStringLiteral("OR ")) + QStringLiteral(")");
+        }
+        ui->Select_Dispatcher->Sel_Sql = {sql};
+        Show_Debug_Msg(QStringLiteral("select_dispatcher_sel_text-") + sql);
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// "Ok": the checks in their fixed order, then the save
+
+namespace {
+
+constexpr int kCustomerTypes = 101, kContractStatuses = 104, kSiteTypes = 3209;
+constexpr int kNotesMax = 120;
+// A price result above this is no price (the item or the contract has none).
+constexpr int kPriceFound = 10;
+
+// A flag of a value-table line, or none when the installation has no such line or field.
+std::optional<bool> optionalFlag(int table, int line, const char* field) {
+    const QString name = QString::fromLatin1(field);
+    if (!Table_Has_Values(table) || Find_Val_Fld(table, line, name) < 0)
+        return std::nullopt;
+    bool value = false;
+    Get_Val_Fld_Bool(table, line, name, value);
+    return value;
+}
+
+MessageSink& sink() {
+    return appContext().sink();
+}
+
+} // namespace
+
+struct Tfrm_Cus_Order::OkPress {
+    QString pending;
+    bool ok = true;
+    QWidget* focus = nullptr;
+    bool newWalkin = false, newSite = false, newDest = false;
+    bool priceAllowed = false;
+    double itemPrice = 0;
+    double creditLimit = 0;
+    double typedPrice = 0;
+    double quantity = 0;
+
+    void fail(const char* message, QWidget* w) {
+        pending = Translate_Word(QString::fromLatin1(message));
+        ok = false;
+        focus = w;
+    }
+    // A question answered so that the save stops: nothing more to say.
+    void stopQuietly() {
+        pending.clear();
+        ok = false;
+    }
+};
+
+void Tfrm_Cus_Order::btn_ok_with_loadClick() {
+    create_load = true;
+    Btn_OkClick();
+}
+
+void Tfrm_Cus_Order::Btn_OkClick() {
+    if (ui->Memo_Notes->toPlainText().size() > kNotesMax) {
+        Show_Msg(Translate_Word(QStringLiteral("Notes must be less than 120 letters.")));
+        return;
+    }
+    OkPress p;
+    if (!checkOrder(p)) {
+        if (p.pending.size() > 1)
+            Show_Msg(p.pending);
+        if (p.focus)
+            p.focus->setFocus();
+        create_load = false;
+        return;
+    }
+    saveOrder(p);
+}
+
+bool Tfrm_Cus_Order::checkOrder(OkPress& p) {
+    if (intOr(ui->Select_Site->text(), 0) == 0 &&
+        !Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("ALLOW_SITE_ZERO"), false, true))
+        p.fail("Site 0 not allowed", ui->Select_Site);
+    if (Time_Changed && orderStart() < Now()) {
+        const int answer =
+            sink().ask(Translate_Word(QStringLiteral(
+                           "Order is requested in the past, created as a manually served order ?")),
+                       MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel);
+        if (answer == MessageSink::Ok) {
+            order_status = OrderStatus::ServedByHand;
+        } else {
+            p.stopQuietly();
+            p.focus = ui->Dtp_Date;
+        }
+    }
+    for (auto step : {&Tfrm_Cus_Order::checkCustomerAndSite, &Tfrm_Cus_Order::checkFields,
+                      &Tfrm_Cus_Order::checkAccountAndPrice, &Tfrm_Cus_Order::checkStatusAndCredit}) {
+        if (!p.ok)
+            break;
+        (this->*step)(p);
+    }
+    return p.ok;
+}
+
+// The customer, the walk-in branch and the site.
+void Tfrm_Cus_Order::checkCustomerAndSite(OkPress& p) {
+    const bool regular = ui->Rad_Reg->isChecked();
+    QLineEdit* edit = ui->rg_searchmode_id->isChecked() ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code;
+    if (intOr(edit->text(), 0) == 0) {
+        if (regular)
+            return p.fail("Invalid Customer Nr.", edit);
+        if (ui->Edt_Cus_NAME->text().trimmed().isEmpty())
+            return p.fail("Walkin Customer Not Defined", ui->Edt_Cus_NAME);
+        p.newWalkin = true;
+    }
+    COR_WALKIN_BRANCH = regular || p.newWalkin ? 0 : intOr(ui->Edt_Cus_Code->text(), 0);
+    if (!ui->Select_Site->isEnabled())
+        return;
+    if (COR_SITE_number != 0) {
+        if (!site_active)
+            return p.fail("Job Site Not Active", ui->Select_Site);
+        p.newDest = intOr(ui->select_dest->text(), 0) == 0 && regular &&
+                    !ui->edt_dest_desc->text().trimmed().isEmpty();
+        return;
+    }
+    if (ui->edt_site_desc->text().trimmed().isEmpty())
+        return p.fail("Invalid Site Number", ui->Select_Site);
+    p.newSite = true;
+    COR_CONTRACT = 0;
+    if (intOr(ui->Select_Contract->text(), 0) == 0 && Cor_Customer_Contract == 0)
+        return p.fail("Invalid Contract Number", ui->Select_Contract);
+    if (regular) {
+        int group = 0;
+        Get_Val_Fld_Int(kCustomerStatuses, Customer_Status, QStringLiteral("ADD_SITES_GROUP"), group);
+        if (!Is_User_In_Group(group))
+            return p.fail("User Not Allowed To Add Job Sites", ui->Select_Site);
+    }
+}
+
+// Spacing, trip time, usage, exposure, water, dispatcher, item, quantity and the termination.
+void Tfrm_Cus_Order::checkFields(OkPress& p) {
+    if (ui->Edt_Frequency->text().trimmed().isEmpty())
+        ui->Edt_Frequency->setText(QStringLiteral("0"));
+    bool spacingOk = false;
+    const int spacing = ui->Edt_Frequency->text().trimmed().toInt(&spacingOk);
+    if (!spacingOk)
+        return p.fail("Invalid Frequency", ui->Edt_Frequency);
+    if (!Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("IGNORE_TRIP_TIME"), false, true) &&
+        intOr(ui->Edt_Default_Trip_Time->text(), 0) == 0) {
+        p.pending.clear();
+        p.ok = sink().ask(Translate_Word(QStringLiteral("Trip time is not defined, Continue with order?")),
+                          MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) == MessageSink::Ok;
+        if (!p.ok)
+            return;
+    }
+    if (Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("MUST_ENTER_ELEMENT"), false, true) &&
+        intOr(ui->Slct_Element->text(), 0) == 0)
+        return p.fail("Element Must be Defined", ui->Slct_Element);
+    if (slct_exp_lvl_tbl != 0 &&
+        Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("MUST_ENTER_EXPOSURE_LEVEL"), true, true) &&
+        intOr(ui->slct_exp_lvl->text(), 0) == 0)
+        return p.fail("Exposure Level Must be Defined", ui->slct_exp_lvl);
+    const int water = intOr(ui->Edt_Add_Water->text(), 0);
+    int minWater = -1, maxWater = -1;
+    if (Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("MUST_ENTER_ADD_WATER"), false, true)) {
+        if (water == 0)
+            return p.fail("Add Water Must be Defined", ui->Edt_Add_Water);
+        minWater = 10;
+        maxWater = 15;
+    }
+    minWater = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIN_ADD_WATER"), minWater, true);
+    if (minWater != -1 && water < minWater) {
+        p.fail("Add Water Must be at least equal to ", ui->Edt_Add_Water);
+        p.pending += QString::number(minWater);
+        return;
+    }
+    maxWater = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MAX_ADD_WATER"), maxWater, true);
+    if (maxWater != -1 && water > maxWater) {
+        p.fail("Add Water Must be no more than ", ui->Edt_Add_Water);
+        p.pending += QString::number(maxWater);
+        return;
+    }
+    bool dispatcherOk = false;
+    ui->Select_Dispatcher->text().trimmed().toInt(&dispatcherOk);
+    if (!dispatcherOk)
+        return p.fail("Invalid Dispatcher", ui->Select_Dispatcher);
+    if (ui->Edt_Item_Id->text().trimmed().isEmpty()) {
+        Enable_Panel(ui->grp_item, true);
+        return p.fail("Item Is Missing", ui->Edt_Item_Id);
+    }
+    if (!parseNumber(ui->Edt_Quantity->text(), p.quantity))
+        return p.fail("Quantity Is Missing", ui->Edt_Quantity);
+    if (spacing < 1 && Time_Changed && terminationTime() < Now())
+        return p.fail("Frequency or Termination Time are Missing", nullptr);
+}
+
+// The account that pays, a typed price and the price of the item and its additions.
+void Tfrm_Cus_Order::checkAccountAndPrice(OkPress& p) {
+    std::optional<OrderAccount> account;
+    if (ui->Rad_Wi->isChecked()) {
+        const int branch = intOr(ui->Select_Walkin_Branch->text(), 0);
+        const BranchWalkinDefaults defaults = Read_Branch_Walkin_Defaults(branch);
+        if (defaults.found) {
+            if (COR_CUST_CODE == 0)
+                COR_CUST_CODE = defaults.account;
+            if (COR_CALC_CONTRACT == 0)
+                COR_CALC_CONTRACT = defaults.priceList;
+            account = Read_Order_Account(COR_CUST_CODE);
+        }
+        if (!account) {
+            COR_CUST_CODE = 0;
+            COR_CALC_CONTRACT = 0;
+            return p.fail("Walkin Customer is not Defined Properly", nullptr);
+        }
+        Customer_Status = account->status;
+        New_Site_Defaults(account->customerType, Def_site_type, def_site_status);
+        p.creditLimit = account->creditLimit;
+        def_Order_Status = Default_Order_Status(Customer_Status);
+        p.priceAllowed = true;
+    } else {
+        account = Read_Order_Account(COR_CUST_CODE);
+        if (!account)
+            return p.fail("Custome Not Found", ui->Edt_Cus_Code);
+        p.priceAllowed =
+            optionalFlag(kCustomerTypes, account->customerType, "CAN_OVERRIDE_PRICE").value_or(true);
+    }
+    p.typedPrice = Str_To_Float_Def(ui->Edt_price->text(), 0);
+    if (p.typedPrice != 0 && !p.priceAllowed)
+        return p.fail("Manual Price Entry Not Allowed", ui->Edt_price);
+    if (p.typedPrice > 0) {
+        p.itemPrice = p.typedPrice;
+        return;
+    }
+    if (COR_CALC_CONTRACT < 1)
+        return p.fail("Contract not Defined for Order", ui->Select_Contract);
+    const QString item = ui->Edt_Item_Id->text().trimmed();
+    int pricingPlant = intOr(ui->select_calc_plant->text(), 0);
+    if (pricingPlant == 0)
+        pricingPlant = requiredPlant();
+    int result = 0;
+    p.itemPrice = Get_item_price(COR_CALC_CONTRACT, pricingPlant, item, true, false, Now(), result);
+    const std::optional<ContractRow> contract = Read_Contract_Row(COR_CALC_CONTRACT);
+    if (!contract)
+        return p.fail("Contract Not found in DataBase", ui->Select_Contract);
+    if (!optionalFlag(kContractStatuses, contract->status, "OK").value_or(false))
+        return p.fail("Selected Contract Is Not In An Active Status", ui->Select_Contract);
+    if (contract->allowSupplyWithoutPrice != QLatin1String("F"))
+        return;
+    const double price = Get_item_price(COR_CALC_CONTRACT, pricingPlant, item, false, false, Now(), result);
+    if (result > kPriceFound || price <= 0)
+        return p.fail("Pricing is Not Defined for The Item", ui->Edt_Item_Id);
+    for (const OrderAdditionLine& line : Order_Additions.rows()) {
+        Get_item_price(COR_CALC_CONTRACT, pricingPlant, line.item, false, false, Now(), result);
+        if (result > kPriceFound) {
+            p.fail("Pricing is Not Defined for The Item", ui->Edt_Item_Id);
+            p.pending += QStringLiteral(" (") + line.item + QStringLiteral(")");
+            return;
+        }
+    }
+}
+
+// Allowed plants, the new order's status, the reference, the credit and the contract's end.
+void Tfrm_Cus_Order::checkStatusAndCredit(OkPress& p) {
+    const int plant = requiredPlant();
+    if (plant > 0 && !Customer_Plant_Allowed(Cust_allowed_plants, plant)) {
+        p.pending.clear();
+        p.ok = sink().ask(Translate_Word(
+                              QStringLiteral("The Customer Can't Be Supplied From The Requested Plant (") +
+                              Cust_allowed_plants + QStringLiteral("), Continue ?")),
+                          MessageSink::Yes | MessageSink::No, MessageSink::No) == MessageSink::Yes;
+        if (!p.ok)
+            return;
+    }
+    if (order_status == 0) {
+        order_status = def_Order_Status;
+        if (intOr(ui->Select_Dispatcher->text(), 0) == Original_Dispatcher && itm_production_code > 0) {
+            DateTime at = Now();
+            const int book = Get_Plant_Batch_Book(plant > 0 ? plant : COR_PLANT, at);
+            if (!Is_Batch_Book_Item_Active(book, ui->Edt_Item_Id->text().trimmed())) {
+                order_status = No_Active_Mix_Status(order_status);
+                p.pending.clear();
+                p.ok = sink().ask(
+                           Translate_Word(QStringLiteral("No Mix Was Found For This Item, The Order Will be "
+                                                         "Created as an Inactive Order. Create Order?")),
+                           MessageSink::Yes | MessageSink::No, MessageSink::No) == MessageSink::Yes;
+                if (!p.ok)
+                    return;
+            }
+        }
+    }
+    if (p.newSite) {
+        bool must = false;
+        Get_Val_Fld_Bool(kSiteTypes, Def_site_type, QStringLiteral("MUST_REF_ON_ORDER"), must);
+        must_enter_ref = must;
+    }
+    if (must_enter_ref && ui->Edt_Reference->text().trimmed().isEmpty())
+        return p.fail("Ref #/ P.O. # must be entered", ui->Edt_Reference);
+
+    const double exposureAdded = (p.quantity - cor_Supp_qty) * p.itemPrice;
+    const auto askCredit = [&p] {
+        if (sink().ask(Translate_Word(QStringLiteral("Custoemr will exceed max. Credit, created order ?")),
+                       MessageSink::Yes | MessageSink::No, MessageSink::No) != MessageSink::Yes)
+            p.stopQuietly();
+    };
+    // The limit is checked where the customer status says so (EXCEED_MAX_CREDIT present and false).
+    const auto limitChecked = [this] {
+        return !optionalFlag(kCustomerStatuses, Customer_Status, "EXCEED_MAX_CREDIT").value_or(true);
+    };
+    if (ui->Rad_Reg->isChecked()) {
+        const auto account = Read_Order_Account(intOr(ui->Edt_Cus_Code->text(), 0));
+        if (!account)
+            return p.fail("Customer not found in database", ui->Edt_Cus_Code);
+        Customer_Status = account->status;
+        const std::optional<bool> statusOk = optionalFlag(kCustomerStatuses, Customer_Status, "OK");
+        if (!statusOk)
+            return p.fail("Customer status not Found", ui->Edt_Cus_Code);
+        if (!*statusOk)
+            order_status = Default_Order_Status(Customer_Status);
+        else if (limitChecked() && account->exposure + exposureAdded > account->creditLimit)
+            askCredit();
+    } else if (limitChecked()) {
+        const double open = COR_WALKIN_BRANCH < 1
+                                ? 0
+                                : Get_Cust_Uninvoiced_Amount(COR_CUST_CODE, COR_WALKIN_BRANCH) +
+                                      ReCalc_Walkin_Debit(COR_WALKIN_BRANCH);
+        if (p.creditLimit < exposureAdded + open)
+            askCredit();
+    }
+    if (!p.ok)
+        return;
+    if (Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("CHECK_CONTRACT_EXPIRED"), false, true)) {
+        const auto contract = Read_Contract_Row(intOr(ui->Select_Contract->text(), 0));
+        if (!contract || contract->endDate < Now())
+            return p.fail("Contract expired", ui->Select_Contract);
+    }
+}
+
+DateTime Tfrm_Cus_Order::terminationTime() const {
+    return DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
+}
+
+// ------------------------------------------------------------------------------------------------
+// The save
+
+void Tfrm_Cus_Order::saveOrder(OkPress& p) {
+    bool active = false;
+    Get_Val_Fld_Bool(kOrderStatuses, order_status, QStringLiteral("ACTIVE"), active);
+    const bool isNew = New_Order || COR_NUMBER == 0;
+    // The walk-in close may open the docket and invoice forms: it runs before anything is written.
+    if (!isNew && !active && Prev_active && COR_WALKIN_BRANCH > 0 && !Close_Order(COR_PLANT, COR_NUMBER)) {
+        order_status = prev_order_status;
+        active = Prev_active;
+    }
+    const int dispatcher = intOr(ui->Select_Dispatcher->text(), 0);
+    const int reqPlant = requiredPlant();
+    const double qnt = p.quantity;
+    double scheduled = 0;
+    const bool scheduledTyped = parseNumber(ui->edt_schdld_qnt->text(), scheduled) && scheduled != 0;
+
+    CustomerOrderSave s;
+    s.isNew = isNew;
+    s.wasActive = Prev_active;
+    s.dispatcherChanged = dispatcher != Original_Dispatcher;
+    OrderRow& o = s.order;
+    o.plant = COR_PLANT;
+    o.number = COR_NUMBER;
+    o.createDate = Now();
+    o.placedBy = ui->Edt_Placed_By->text().trimmed();
+    o.reference = ui->Edt_Reference->text().trimmed();
+    o.dispatcher = dispatcher;
+    o.reqDate = orderStart();
+    o.freq = intOr(ui->Edt_Frequency->text(), 0);
+    o.priority = Itemindex_to_Preiority(ui->cmb_priority->currentIndex());
+    o.customer = COR_CUST_CODE;
+    o.contract = COR_CONTRACT;
+    o.itemPrice = p.typedPrice > 0 ? p.typedPrice : 0;
+    o.site = COR_SITE_number;
+    o.destination = intOr(ui->select_dest->text(), 0);
+    o.agent = intOr(ui->Edt_Cus_Agent->text(), 0);
+    o.element = intOr(ui->Slct_Element->text(), 0);
+    o.exposureLevel = intOr(ui->slct_exp_lvl->text(), 0);
+    o.addWaterOnSite = Str_To_Float_Def(ui->Edt_Add_Water->text(), 0);
+    o.item = ui->Edt_Item_Id->text().trimmed();
+    o.prodItem = prod_item_code.trimmed();
+    o.qnt = qnt;
+    o.prodQty = (isNew && scheduledTyped ? scheduled : qnt) * prod_ratio;
+    o.termination = ui->Cmb_Term->currentText().trimmed();
+    o.notes = ui->Memo_Notes->toPlainText();
+    o.createdBy = Current_User_Id();
+    o.extraFactor = intOr(ui->slct_batch_book->text(), 0);
+    o.maxLoadSize = int(Load_Size_Hundredths(Str_To_Float_Def(ui->Edt_Max_load_size->text(), 0)));
+    o.trimWater = Str_To_Float_Def(ui->Edt_Trim_Water->text(), 0);
+    o.prodTrimWaterRatio = prod_Trim_water_ratio;
+    o.scheduledQty = scheduledTyped ? scheduled : Scheduled_Quantity(qnt, prod_ratio);
+    o.remark = ui->Edt_Rem->text();
+    o.walkinBranch = COR_WALKIN_BRANCH;
+    o.pouringMethod = intOr(ui->slct_pouring_method->text(), 0);
+    o.currQnt = Str_To_Float_Def(ui->Edt_Curr_Qnt->text(), 0);
+    o.updateCenter = is_local && !s.dispatcherChanged ? QStringLiteral("G") : QStringLiteral("F");
+    o.status = order_status;
+    o.active = active ? QStringLiteral("T") : QStringLiteral("F");
+    o.shipPlan = QStringLiteral("F");
+    o.reqPlant = isNew ? reqPlant : (reqPlant != 0 ? reqPlant : Local_Plant);
+    o.calcPlant = intOr(ui->select_calc_plant->text(), 0);
+    o.recommendedPlant = reqPlant;
+    o.includeTransport = ui->chk_include_trans->isChecked();
+    o.terminateDateTime = terminationTime();
+    o.autoDispatchMode = !ui->chk_auto_dispatch->isChecked()  ? QStringLiteral("N")
+                         : ui->chk_only_assigned->isChecked() ? QStringLiteral("S")
+                                                              : QStringLiteral("A");
+
+    s.masters.walkin = p.newWalkin;
+    s.masters.site = p.newSite;
+    s.masters.destination = p.newDest;
+    s.masters.input = newMastersInput();
+
+    OrderSatellites& sat = s.satellites;
+    for (int i = 0; i < ui->clb_truck_features->count(); ++i) {
+        const QListWidgetItem* item = ui->clb_truck_features->item(i);
+        if (item->checkState() == Qt::Checked)
+            sat.truckFeatures << item->text().section(QStringLiteral("->"), 0, 0).toInt();
+    }
+    const QString contact = ui->edt_contact_person->text().trimmed();
+    if ((!contact.isEmpty() || !ui->edt_phone_no_1->text().trimmed().isEmpty() ||
+         !ui->Edt_phone_no_2->text().trimmed().isEmpty()) &&
+        cor_contact_person_code != 1 && cor_contact_person_code != -1) {
+        sat.contactRemark =
+            Build_Contact_Remark(contact, ui->edt_phone_no_1->text(), ui->Edt_phone_no_2->text());
+        sat.contactType = cor_contact_person_code;
+    }
+    sat.operations = &Order_Operations;
+    sat.additions = {&Order_Additions, &Order_Trans_Additions, &Order_Tech_Additions};
+    sat.remarks = rem_grid_manager.get();
+    sat.writeAlias =
+        ui->Rad_Reg->isChecked() && !ui->Edt_Item->text().trimmed().isEmpty() && edt_item_alias_modified;
+    sat.aliasFound = item_alias_found;
+    sat.aliasDescription = ui->Edt_Item->text();
+
+    try {
+        // Numbers are drawn before the transaction; a failed save leaves them used.
+        if (p.newWalkin)
+            s.masters.walkinNumber = Draw_Walkin_Number();
+        if (isNew) {
+            o.plant = COR_PLANT;
+            o.number = Draw_Order_Number(COR_PLANT);
+        }
+        Write_Customer_Order(s);
+    } catch (const DbError& e) {
+        Show_Msg(e.text());
+        create_load = false;
+        return;
+    }
+    COR_NUMBER = o.number;
+    COR_WALKIN_BRANCH = o.walkinBranch;
+    COR_SITE_number = o.site;
+    COR_DEST_NUMBER = o.destination;
+    COR_CONTRACT = o.contract;
+    Req_DateTime = o.reqDate;
+    New_Order = false;
+    accept();
 }

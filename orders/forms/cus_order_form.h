@@ -10,7 +10,9 @@
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
+#include "orders/order_additions.h"
 #include "orders/order_masters.h"
+#include "orders/order_operations.h"
 #include "orders/order_site.h"
 #include "orders/order_timing.h"
 
@@ -146,6 +148,24 @@ public:
     QString prev_req_plant; // the required plant last accepted, put back for a dispatcher not found
     QString prod_unit;      // the production unit's abbreviation, shown beside the production quantity
 
+    // The order's operations and three kinds of additions, edited in memory and written by the save.
+    OrderOperationList Order_Operations;
+    OrderAdditionList Order_Additions{OrderAdditionKind::Item};
+    OrderAdditionList Order_Trans_Additions{OrderAdditionKind::Transport};
+    OrderAdditionList Order_Tech_Additions{OrderAdditionKind::Technical};
+
+    // The show and the load of the order given by the opener (or a new order's defaults).
+    void FormShow();
+    void Refresh_Order_Oper_Grid();
+    void FormResize();
+    void Btn_prev_pageDblClick();
+    void btn_next_pageClick();
+
+    // "Ok": the checks in their fixed order, then the save; the form closes with OK once saved.
+    void Btn_OkClick();
+    // "Create Load": saves and asks the opener to open the load request of the saved order.
+    void btn_ok_with_loadClick();
+
     // The customer check: 0 ok, 1 credit exceeded, 9 status not OK, 10 customer not found.
     int check_cust_data();
     void Set_Default_Contract();
@@ -239,6 +259,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int result) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -251,7 +272,23 @@ private:
     bool remarkDestinationsShown() const;
     int currentTimingId() const;
     OrderTimingNote timingNoteFromEdits() const;
-    void formShow();
+    struct OkPress;
+    bool checkOrder(OkPress& p);
+    void checkCustomerAndSite(OkPress& p);
+    void checkFields(OkPress& p);
+    void checkAccountAndPrice(OkPress& p);
+    void checkStatusAndCredit(OkPress& p);
+    void saveOrder(OkPress& p);
+    void loadStoredOrder(const struct OrderRow& o);
+    void loadCustomer(const struct OrderRow& o);
+    void loadPermissionsAndStart(const struct OrderRow& o);
+    void loadOrderLists();
+    void loadNewOrderDefaults();
+    void setupPlantAndDispatcherChoice(int orderReqPlant);
+    void fillListGrids();
+    void showStatus();
+    DateTime terminationTime() const;
+    void startNowUntilEndOfDay();
     void setupSitePickers();
     void connectSiteHandlers();
     void applyContractRights(ContractRights rights);

@@ -203,8 +203,13 @@ TEST_P(CusOrderFormTest, TheFormHoldsTheBoardsRefreshWhileOpen) {
 // ------------------------------------------------------------------------------------------------
 // Timing notes
 
+// Order 900 of plant 3 is stored: the form shows its notes.
 class TimingNotesTest : public CusOrderFormTest {
 protected:
+    void SetUp() override {
+        CusOrderFormTest::SetUp();
+        order(kPlant, 900, "F", ten());
+    }
     QStringList notes() {
         auto q = Open_Sql("select COR_REQ_DATE, COR_QNT, COR_CLIENT_NAME, COR_NOTES from XQ_ORDER_TIMING "
                           "where COR_PLANT = 3 and COR_ORDER_NUM = 900 order by ID");
@@ -283,6 +288,7 @@ protected:
         CusOrderFormTest::SetUp();
         insertRow("XQUSERS", {"USERID", "IDENTIFICATION"}, {5, "dana"});
         putValueLine(3221, 3, "Delivery", {});
+        order(kPlant, 900, "F", ten());
     }
     void remark(double minutes, const char* text, int status = 1) {
         insertRow("XQ_CUS_ORDER_REMARKS",
