@@ -23,6 +23,7 @@
 #include "core/values/value_readers.h"
 #include "engines/production_use.h"
 #include "engines/usage_stock.h"
+#include "links/ul_client.h"
 #include "masterdata/unit_silo_writes.h"
 #include "orders/load_request.h"
 #include "orders/load_request_plant.h"
@@ -208,6 +209,25 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
             }
         }
     }
+}
+
+void BatchUnit::Build_Link() {
+    if (Bu_Type != 2)
+        return;
+    BU_UL_client = std::make_unique<TUL_Client>();
+    TUL_Client& c = *BU_UL_client;
+    if (bu_IP_Port > 0)
+        c.port = bu_IP_Port;
+    c.host = bu_IP_Address;
+    if (bu_read_time_out > 0)
+        c.Read_Time_Out = bu_read_time_out;
+    if (bu_Local_IP_Port > 0)
+        c.local_port = bu_Local_IP_Port;
+    if (!UL_ID.trimmed().isEmpty())
+        c.Server_id = UL_ID;
+    c.Error_tbl = Error_tbl;
+    Load_UL_Field_Set(UL_Fields);
+    c.do_connect();
 }
 
 void BatchUnit::Read_Link_Settings() {

@@ -10,6 +10,7 @@
 
 #include "core/types/datetime.h"
 #include "engines/batch_card.h"
+#include "plant/batchunit/ul_records.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,9 @@
 #include <memory>
 
 class BatchUnit;
+class QObject;
 class TQZRZQQuery;
+class TUL_Client;
 
 inline constexpr int kMaxChannels = 10;
 inline constexpr int kMaxSiloLines = 30;
@@ -180,6 +183,9 @@ public:
     QString UL_ID;
     QStringList Rcv_Buffer; // received IP messages (link type 1)
     QString last_rcvd_msg_for_display;
+    // The UL link of a type-2 unit and the layout of its ticket and result records.
+    std::unique_ptr<TUL_Client> BU_UL_client;
+    TUL_Field_Set UL_Fields;
 
     // Channels and silo lines.
     std::array<std::unique_ptr<TBu_Channel>, kMaxChannels + 1> Channels;
@@ -196,6 +202,8 @@ public:
     // Reads the link settings of the unit's type from its trailer record: a missing record gives the
     // defaults silently, a field missing from an existing record is reported.
     void Read_Link_Settings();
+    // Creates the link object of the unit's type from the settings read, and starts its connection.
+    void Build_Link();
     // Counts the configured silos and reads the channels; false (with the message) when the unit has no
     // silos, false when its channel table has no lines. tabHeight sizes the lines and boxes.
     bool Build_Channels(int tabHeight);

@@ -153,6 +153,7 @@ bool TBatch_Unit::Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool Fr
     Bu_timer = new QTimer(The_Owner ? The_Owner : this);
     Bu_timer->setInterval(1000);
     Read_Link_Settings();
+    Build_Link();
     const LinkTimerSetup timer = Link_Timer_Setup(Bu_Type);
     Bu_timer->setInterval(timer.interval);
     if (timer.hasHandler) {
