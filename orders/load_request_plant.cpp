@@ -1,7 +1,10 @@
 #include "orders/load_request_plant.h"
 
 #include "core/db/db_statements.h"
+#include "core/db/schema_def.h"
 #include "orders/load_request.h"
+
+#include <stdexcept>
 
 int Mark_Request_Taken(int dispatcher, int number) {
     return Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = :S where SDT_DISPATCHER = :D and "
@@ -99,4 +102,21 @@ void Delete_Request_Additions(int dispatcher, int number) {
     Exec_Sql(QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and SDAT_DATETIME = :N "
                             "and SDAT_MANUAL = 0"),
              {{"D", dispatcher}, {"N", number}});
+}
+
+bool Is_Request_Column(const QString& column) {
+    const TableDef* def = Find_Table_Def(QStringLiteral("XQ_SHD_TEMP"));
+    return def && !column.isEmpty() && def->column(column);
+}
+
+int Write_Request_Result_Values(int physicalNum, const SqlRow& values) {
+    if (physicalNum <= 0)
+        throw std::invalid_argument("a result needs its physical ticket number");
+    for (const auto& v : values)
+        if (!Is_Request_Column(v.first))
+            throw std::invalid_argument(("not a load request column: " + v.first).toStdString());
+    if (values.isEmpty())
+        return 0;
+    return Update_Sql_Row(QStringLiteral("XQ_SHD_TEMP"), values,
+                          {{QStringLiteral("SDT_PHYSICAL_NUM"), physicalNum}});
 }

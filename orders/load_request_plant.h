@@ -1,6 +1,7 @@
 #pragma once
 // The plant program's writes of a load request (XQ_SHD_TEMP) while a batch unit works on it.
 
+#include "core/db/db_statements.h"
 #include "core/types/datetime.h"
 
 #include <QString>
@@ -44,3 +45,10 @@ void Delete_Produced_Request(int dispatcher, int number);
 bool Claim_Request_Docket(int dispatcher, int number);
 // The request's additions that were not entered by hand.
 void Delete_Request_Additions(int dispatcher, int number);
+
+// Whether the load request table has the column (names read from installation rows are checked so).
+bool Is_Request_Column(const QString& column);
+// Writes a controller's result values onto the requests of the physical ticket number, which must be
+// above 0; every column must pass Is_Request_Column (std::invalid_argument otherwise), values are bound.
+// The rows changed; database errors reach the caller.
+int Write_Request_Result_Values(int physicalNum, const SqlRow& values);

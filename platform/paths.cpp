@@ -77,3 +77,7 @@ QString Find_File_No_Case(const QString& path) {
 QString Local_Path(const QString& path) {
     return Find_File_No_Case(Map_Windows_Path(path));
 }
+
+QString Serial_Port_Device(int port) {
+    return QStringLiteral("/dev/ttyS") + QString::number(port - 1);
+}

@@ -24,3 +24,6 @@ QString Find_File_No_Case(const QString& path);
 
 // Map_Windows_Path followed by Find_File_No_Case: what every file name from settings goes through.
 QString Local_Path(const QString& path);
+
+// The serial device of a numbered port of the settings: port n (COMn) is /dev/ttyS(n - 1).
+QString Serial_Port_Device(int port);

@@ -23,6 +23,9 @@
 #include "core/values/value_readers.h"
 #include "engines/production_use.h"
 #include "engines/usage_stock.h"
+#include "links/tiris_reader.h"
+#include "links/ul_client.h"
+#include "links/yzo_udp.h"
 #include "masterdata/unit_silo_writes.h"
 #include "orders/load_request.h"
 #include "orders/load_request_plant.h"
@@ -208,6 +211,97 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
             }
         }
     }
+}
+
+namespace {
+// The message mode of the value readers that drops their reports.
+constexpr int kDropValueReports = 9;
+} // namespace
+
+void BatchUnit::Build_Link() {
+    if (Bu_Type == 1)
+        buildIpSocket();
+    if (Bu_Type == 2)
+        buildUlClient();
+    buildTagReader();
+}
+
+void BatchUnit::buildIpSocket() {
+    // The listening port is no setting of the type: read without a report when the record lacks it.
+    int localPort = -1;
+    {
+        const ValueErrMsgModeScope quiet(kDropValueReports);
+        if (Load_Trlr_Fields(Bu_Num, 0, 1, Bu_Plant, 0))
+            Get_Trlr_Int(Bu_Num, 0, 1, localPort, QStringLiteral("LOCAL_IP_PORT"), Bu_Plant, 0);
+    }
+    try {
+        msg_tcp_udp = std::make_unique<TYzoUdp>();
+        msg_tcp_udp->OnDataAvailable = [this](const QByteArray& data, const QString& ip,
+                                              const QString& port) { Receive_IP_Msg(data, ip, port); };
+        msg_tcp_udp->OnNotify = [](const QString& text) { Write_Log(text, QStringLiteral("IP_LOG")); };
+        msg_tcp_udp->setDestinationAddress(bu_IP_Address);
+        if (bu_IP_Port > 0)
+            msg_tcp_udp->setDestinationPort(QString::number(bu_IP_Port));
+        msg_tcp_udp->setListeningPort(QString::number(localPort > 0 ? localPort : 0));
+    } catch (const std::exception& e) {
+        Log_Zolt(QStringLiteral("Unit %1 IP messages: ").arg(Bu_Num) + QString::fromUtf8(e.what()), 0);
+    }
+}
+
+bool BatchUnit::Receive_IP_Msg(const QByteArray& data, const QString& senderIp, const QString& senderPort) {
+    const QString tag = QStringLiteral("IP_LOG");
+    const QString from = senderIp + QLatin1Char(':') + senderPort;
+    // Only the controller may move a load's stage: its address, any port.
+    if (!msg_tcp_udp || senderIp != msg_tcp_udp->DestinationAddress()) {
+        Write_Log(QStringLiteral("RCV IP Msg dropped, not from the controller: ") + from, tag);
+        return false;
+    }
+    QString message;
+    const QString refusal = IP_Msg_Refusal(data, &message);
+    if (!refusal.isEmpty()) {
+        Write_Log(QStringLiteral("RCV IP Msg refused (") + refusal + QStringLiteral(") from ") + from +
+                      QStringLiteral(": ") +
+                      QString::fromLatin1(data.left(kIpMsgMaxBytes).toPercentEncoding()),
+                  tag);
+        return false;
+    }
+    const QString line = from + QLatin1Char('>') + message;
+    Rcv_Buffer << line;
+    last_rcvd_msg_for_display = line;
+    Show_Last_Rcvd();
+    return true;
+}
+
+void BatchUnit::buildUlClient() {
+    BU_UL_client = std::make_unique<TUL_Client>();
+    TUL_Client& c = *BU_UL_client;
+    if (bu_IP_Port > 0)
+        c.port = bu_IP_Port;
+    c.host = bu_IP_Address;
+    if (bu_read_time_out > 0)
+        c.Read_Time_Out = bu_read_time_out;
+    if (bu_Local_IP_Port > 0)
+        c.local_port = bu_Local_IP_Port;
+    if (!UL_ID.trimmed().isEmpty())
+        c.Server_id = UL_ID;
+    c.Error_tbl = Error_tbl;
+    Load_UL_Field_Set(UL_Fields);
+    c.do_connect();
+}
+
+void BatchUnit::buildTagReader() {
+    const QString port =
+        Get_INI(QStringLiteral("TIRIS") + QString::number(Bu_Num), QStringLiteral("Port")).trimmed();
+    if (port.isEmpty() || port == QLatin1String("*"))
+        return;
+    auto reader = std::make_unique<TFrm_Tiris_chk>();
+    reader->Unit_id = Bu_Num;
+    try {
+        reader->FormShow();
+    } catch (const std::exception& e) {
+        Log_Zolt(QStringLiteral("Unit %1 tag reader: ").arg(Bu_Num) + QString::fromUtf8(e.what()), 0);
+    }
+    Frm_Tiris = std::move(reader);
 }
 
 void BatchUnit::Read_Link_Settings() {

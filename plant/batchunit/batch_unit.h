@@ -10,6 +10,7 @@
 
 #include "core/types/datetime.h"
 #include "engines/batch_card.h"
+#include "plant/batchunit/ul_records.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,11 @@
 #include <memory>
 
 class BatchUnit;
+class QObject;
 class TQZRZQQuery;
+class TFrm_Tiris_chk;
+class TUL_Client;
+class TYzoUdp;
 
 inline constexpr int kMaxChannels = 10;
 inline constexpr int kMaxSiloLines = 30;
@@ -180,6 +185,13 @@ public:
     QString UL_ID;
     QStringList Rcv_Buffer; // received IP messages (link type 1)
     QString last_rcvd_msg_for_display;
+    // The IP-message socket of a type-1 unit; it takes datagrams from the controller's address only.
+    std::unique_ptr<TYzoUdp> msg_tcp_udp;
+    // The tag reader of a unit whose ini section TIRIS + unit number names a port.
+    std::unique_ptr<TFrm_Tiris_chk> Frm_Tiris;
+    // The UL link of a type-2 unit and the layout of its ticket and result records.
+    std::unique_ptr<TUL_Client> BU_UL_client;
+    TUL_Field_Set UL_Fields;
 
     // Channels and silo lines.
     std::array<std::unique_ptr<TBu_Channel>, kMaxChannels + 1> Channels;
@@ -196,6 +208,15 @@ public:
     // Reads the link settings of the unit's type from its trailer record: a missing record gives the
     // defaults silently, a field missing from an existing record is reported.
     void Read_Link_Settings();
+    // Creates the link object of the unit's type from the settings read and starts it, and the unit's tag
+    // reader when it has one.
+    void Build_Link();
+    // A datagram of the IP-message socket: one from the controller that has the message form goes to
+    // Rcv_Buffer as address ":" port ">" letter and digits; any other is dropped with an "IP_LOG" line.
+    // Whether it was taken.
+    bool Receive_IP_Msg(const QByteArray& data, const QString& senderIp, const QString& senderPort);
+    // The last received message changed: the tab shows it.
+    virtual void Show_Last_Rcvd() {}
     // Counts the configured silos and reads the channels; false (with the message) when the unit has no
     // silos, false when its channel table has no lines. tabHeight sizes the lines and boxes.
     bool Build_Channels(int tabHeight);
@@ -291,4 +312,7 @@ private:
                             int site);
 
     void readLinkSettings(int recordType, const QStringList& fields);
+    void buildIpSocket();
+    void buildUlClient();
+    void buildTagReader();
 };

@@ -153,6 +153,11 @@ bool TBatch_Unit::Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool Fr
     Bu_timer = new QTimer(The_Owner ? The_Owner : this);
     Bu_timer->setInterval(1000);
     Read_Link_Settings();
+    if (Bu_Type == 1) {
+        lbl_last_rcvd = topLabel(top_pnl, "", 20, 200 + 300 + 10, 300, 10, false);
+        lbl_last_rcvd->setObjectName(QStringLiteral("lbl_last_rcvd"));
+    }
+    Build_Link();
     const LinkTimerSetup timer = Link_Timer_Setup(Bu_Type);
     Bu_timer->setInterval(timer.interval);
     if (timer.hasHandler) {
@@ -176,6 +181,11 @@ bool TBatch_Unit::Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool Fr
     for (int i = 1; i <= No_Of_Channels; ++i)
         buildChannelBox(i, The_Owner);
     return true;
+}
+
+void TBatch_Unit::Show_Last_Rcvd() {
+    if (lbl_last_rcvd)
+        lbl_last_rcvd->setText(last_rcvd_msg_for_display);
 }
 
 void TBatch_Unit::buildButtons() {

@@ -76,6 +76,7 @@ public:
     void Enable_Buttons(std::initializer_list<Button> buttons, bool enabled) override;
     void Show_First_Page() override;
     void Show_Silo_Lines() override;
+    void Show_Last_Rcvd() override;
     int Tab_Height() const override { return height(); }
 
     QColor Error_color = Qt::yellow;

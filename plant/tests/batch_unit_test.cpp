@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
+#include "links/ul_client.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "screens/forms/xq_buttons.h"
 #include "testsupport/plant_fixture.h"
@@ -104,6 +105,42 @@ TEST_P(BatchUnitTest, LinkSettingsAndTimerByType) {
     EXPECT_EQ(files->W_END_FNAME, "weighed.txt");
     EXPECT_EQ(files->Send_tbl, 0);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+}
+
+TEST_P(BatchUnitTest, UlUnitGetsItsLinkFromItsSettings) {
+    struct Case {
+        const char* what;
+        ValueFields settings;
+        int port, timeOut, localPort;
+        QString serverId;
+    } cases[] = {
+        {"all set", {}, 5002, 3000, 6002, "UL2"},
+        {"none above 0, no id",
+         {{"IP_PORT", 0}, {"TIME_OUT", 0}, {"LOCAL_IP_PORT", 0}, {"IP_ADDR", "127.0.0.1"}, {"UL_ID", "   "}},
+         7000,
+         2000,
+         0,
+         "  1"},
+    };
+    for (const Case& c : cases) {
+        if (!c.settings.isEmpty()) {
+            Put_Trailer_Record({2, 0, 1, 0, kPlant}, c.settings);
+            restartProcessState();
+        }
+        auto unit = build(2);
+        ASSERT_NE(unit->BU_UL_client, nullptr) << c.what;
+        const TUL_Client& ul = *unit->BU_UL_client;
+        EXPECT_EQ(ul.host, "127.0.0.1") << c.what;
+        EXPECT_EQ(ul.port, c.port) << c.what;
+        EXPECT_EQ(ul.Read_Time_Out, c.timeOut) << c.what;
+        EXPECT_EQ(ul.local_port, c.localPort) << c.what;
+        EXPECT_EQ(ul.Server_id, c.serverId) << c.what;
+        EXPECT_EQ(ul.Error_tbl, unit->Error_tbl) << c.what;
+        // The connection is on its way, and the records' layout is read.
+        EXPECT_TRUE(ul.thread_active) << c.what;
+        EXPECT_EQ(unit->UL_Fields.Xmt_Fields.size(), 5u) << c.what;
+    }
+    EXPECT_EQ(build(3)->BU_UL_client, nullptr);
 }
 
 TEST_P(BatchUnitTest, MissingSettingsTakeTheirDefaults) {
