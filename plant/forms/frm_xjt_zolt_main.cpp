@@ -328,9 +328,9 @@ void TFrm_Xjt_Zolt_Main::readSettings() {
     Log_Zolt(QStringLiteral("Zolt Initialize Started with INI = ") + Ini_File_Name(), 0);
     edt_log->setText(QStringLiteral("Zolt Initialize Started"));
     Read_Plant_Settings(p.settings);
-    // The docket step of the cycle; the truck link's trip start and the printing join it later.
+    // The docket step of the cycle, with the truck link's trip start and the docket print.
     if (!p.steps.Do_Shd)
-        p.steps.Do_Shd = [](bool online) { return Do_Shd(online); };
+        p.steps.Do_Shd = [](bool online) { return Do_Shd(online, Plant_Ship_Dock_Links()); };
     Timer_General->setInterval(p.settings.P_Timer);
     p.Ftp_Active = false;
     p.ftp_wdog_counter = 0;
