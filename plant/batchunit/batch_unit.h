@@ -11,6 +11,7 @@
 #include "core/types/datetime.h"
 #include "engines/batch_card.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -19,6 +20,7 @@
 
 class BatchUnit;
 class TQZRZQQuery;
+class TZQ_UDP_Comm_obj;
 
 inline constexpr int kMaxChannels = 10;
 inline constexpr int kMaxSiloLines = 30;
@@ -179,6 +181,9 @@ public:
     int bu_read_time_out = -1;
     QString UL_ID;
     QStringList Rcv_Buffer; // received IP messages (link type 1)
+    // The controller link of link type 3, freed with the unit; the link state the unit last saw.
+    QPointer<TZQ_UDP_Comm_obj> BU_ZQ_Udp_Client;
+    int prev_bu_zq_udp_comm_status = 0;
     QString last_rcvd_msg_for_display;
 
     // Channels and silo lines.
@@ -196,6 +201,8 @@ public:
     // Reads the link settings of the unit's type from its trailer record: a missing record gives the
     // defaults silently, a field missing from an existing record is reported.
     void Read_Link_Settings();
+    // Link type 3: creates and starts the controller link from the settings read (owned by owner).
+    void Create_Udp_Link(QObject* owner);
     // Counts the configured silos and reads the channels; false (with the message) when the unit has no
     // silos, false when its channel table has no lines. tabHeight sizes the lines and boxes.
     bool Build_Channels(int tabHeight);

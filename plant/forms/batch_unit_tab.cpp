@@ -153,6 +153,8 @@ bool TBatch_Unit::Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool Fr
     Bu_timer = new QTimer(The_Owner ? The_Owner : this);
     Bu_timer->setInterval(1000);
     Read_Link_Settings();
+    if (Bu_Type == 3)
+        Create_Udp_Link(The_Owner ? The_Owner : this);
     const LinkTimerSetup timer = Link_Timer_Setup(Bu_Type);
     Bu_timer->setInterval(timer.interval);
     if (timer.hasHandler) {
