@@ -15,6 +15,7 @@
 #include "testsupport/recording_sink.h"
 #include "testsupport/value_lines.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
@@ -749,6 +750,8 @@ protected:
     }
     // Waits until the child paused or ended: "PAUSED n", "DONE n", or what it wrote when it failed.
     static QString waitForChild(QProcess& p) {
+        QElapsedTimer waited;
+        waited.start();
         QByteArray out;
         const auto line = [&out](const char* start) {
             for (const QByteArray& l : out.split('\n'))
@@ -765,6 +768,12 @@ protected:
                 const QString done = line("DONE ");
                 return !done.isEmpty() ? done
                                        : QString::fromLocal8Bit(out + p.readAllStandardError().right(3000));
+            }
+            // Only a broken case takes this long: the child is stopped and its output shown.
+            if (waited.elapsed() > 120000) {
+                p.kill();
+                p.waitForFinished();
+                return QStringLiteral("NO ANSWER ") + QString::fromLocal8Bit(out);
             }
             p.waitForReadyRead(200);
         }
