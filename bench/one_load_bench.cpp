@@ -1,9 +1,11 @@
 // One load as the plant program runs it, from batch card to priced docket and stock: the card of a
 // mix that takes a base item's components and a modification book, less the returned concrete the
 // truck brings back, split over the unit's silos (sand over two), handed to the unit, stored; then
-// the docket with its material use, the returned material posted to it, the docket priced and the use
-// of every silo posted to stock. Against it, timed in turns in the same run on the same kind of
-// database, the bare SQL reads and writes that one load needs through Qt's own prepared statements.
+// the produced load request with its material use and returned material under the request's key, the
+// plant's docket step (the docket, its use moved onto it, the truck's trip, the price, the customer's
+// debit, the request marked built) and the use of every silo posted to stock. Against it, timed in
+// turns in the same run on the same kind of database, the bare SQL reads and writes that one load
+// needs through Qt's own prepared statements.
 // Reported as medians of five rounds of 40 loads: loads per second and statements per load, each also
 // as a ratio to the bare work, on each kind.
 
@@ -11,10 +13,14 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
 #include "core/types/datetime.h"
+#include "core/values/value_readers.h"
 #include "engines/batch_card.h"
 #include "engines/ship_dock_prices.h"
 #include "engines/usage_stock.h"
+#include "plant/ship_dockets.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 
@@ -28,6 +34,7 @@ constexpr int kLoads = 200;
 constexpr int kBarePlant = 2;
 constexpr int kPlant = 1, kUnit = 1, kBook = 1, kModifBook = 7;
 constexpr int kCustomer = 1, kSite = 1, kContract = 10;
+constexpr int kTruck = 1, kTransporter = 1;
 constexpr int kReturnedDocket = 1;
 constexpr double kLoadQnt = 8;
 constexpr int kSand = 10, kGravel = 11, kCementRm = 20, kWaterRm = 30, kAdmixRm = 40;
@@ -47,6 +54,9 @@ QByteArray trnIni(DbKind kind) {
 class Plant {
 public:
     explicit Plant(DbKind kind) : bench(kind, true, trnIni(kind)) {
+        // The plant program reports database errors to its log, never in a box.
+        Set_Value_Err_Msg_Mode(1);
+        appContext().setClock(clock);
         DbTransaction tx;
         const DateTime day = start.datePart();
         Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_COMPANY_CODE", "B_P_VAT_00", "B_P_ZONE"}, {kPlant, 1, 17, 1});
@@ -93,7 +103,13 @@ public:
                    {"TRCL_NUMBER", "TRCL_VER", "TRCL_DATE", "TRCL_PLANT", "TRCL_ITEM_GRP", "TRCL_TRUCK_TYPE",
                     "TRCL_RNG1_COST_D"},
                    {7, 1, day.days() - 30, 0, "2", 0, 10.0});
-        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CST_PAYMENT_TERM"}, {kCustomer, 30});
+        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CST_PAYMENT_TERM", "DEBIT_SHIPING_DOCUMENTS"},
+                   {kCustomer, 30, 0.0});
+        // The truck of every load, at the plant.
+        Insert_Row("XQ_TRUCKS", {"TRU_ID", "TRU_NO"}, {kTruck, "T-1"});
+        Insert_Row("XQ_TRC_WORK_PLAN",
+                   {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_DATE", "TWP_STATUS", "TWP_DISPATCHER"},
+                   {kTruck, 0, day.days(), 0, kPlant});
         Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_CONTRACT"},
                    {0, kCustomer, kSite, kContract});
         Insert_Row("XQ_SITE_DISTANCE",
@@ -105,17 +121,22 @@ public:
         const std::pair<int, double> returnedUse[] = {
             {kSand, 3840}, {kGravel, 8800}, {kCementRm, 2600}, {kWaterRm, 1360}, {kAdmixRm, 25.6}};
         for (const auto& [rm, qnt] : returnedUse)
-            writeUse(kReturnedDocket, 3, rm, qnt);
+            writeUse(kPlant, kReturnedDocket, 3, rm, qnt);
         tx.commit();
     }
 
-    void activate() { bench.activate(); }
+    void activate() {
+        bench.activate();
+        appContext().setClock(clock);
+        Set_Value_Err_Msg_Mode(1);
+    }
 
     // The moment of a load: a minute apart, from 06:00.
     DateTime loadTime(int n) const { return start.addDays(n / 1440.0); }
 
     // One load of docket `number` through the plant's steps.
     void runLoad(int number, DateTime at) {
+        clock->set(at.toQDateTime());
         BatchCard card;
         card.Item_Code = QStringLiteral("C30");
         card.Batch_book = kBook;
@@ -135,16 +156,18 @@ public:
             throw std::runtime_error("a silo split misses 100");
         card.send_to_bu(kPlant, kUnit);
         card.Save_batch_card(true, false);
-        // The docket and its weighed use, as the plant program writes them once the unit reports.
+        // The produced request and its weighed use under the request's key, as the unit leaves them.
         {
             DbTransaction tx;
-            writeDocket(number, at);
+            writeRequest(kPlant, number, number, at);
             for (int i = 0; i < card.lineCount(); ++i)
-                writeUse(number, card.line(i).Bu_Silo_num, card.line(i).Raw_mat_code, card.line(i).Total_qnt);
+                writeUse(-kPlant, -number, card.line(i).Bu_Silo_num, card.line(i).Raw_mat_code,
+                         card.line(i).Total_qnt);
             tx.commit();
         }
-        card.save_Returned_qnt(kPlant, number);
-        Calc_One_Ship_Docket(kPlant, number, true);
+        card.save_Returned_qnt(-kPlant, -number);
+        if (Do_Shd(true).isEmpty())
+            throw std::runtime_error("the docket step built no docket");
         for (int i = 0; i < card.lineCount(); ++i)
             Post_Usage_To_Stock_Tran(kPlant, card.line(i).Bu_Silo_num, card.line(i).Raw_mat_code, 0,
                                      at.addMSecs(1000), DateTime());
@@ -206,20 +229,42 @@ public:
                                    " values (?, ?, ?, 0, 0, 'C30', 0, 0, ?, ?)"),
                     {kPlant, number, kBook, rm, qnt});
             sql.commit();
+            // The produced request with its use and returned use under the request's key.
             sql.begin();
+            sql.run(QStringLiteral(
+                        "insert into XQ_SHD_TEMP (SDT_DISPATCHER, SDT_DATE, SDT_REQ_PLANT,"
+                        " SDT_REQ_DATE, SDT_CUST_CODE, SDT_SITE, SDT_ITEM, SDT_QNT, SDT_STATUS,"
+                        " SDT_SHD_CREATED, SDT_SHD_PLANT, SDT_SHD_NUM) values (?, ?, ?, ?, ?, ?, 'C30',"
+                        " ?, 10000, 'F', ?, ?)"),
+                    {kBarePlant, number, kPlant, at.days(), kCustomer, kSite, kLoadQnt, kPlant, number});
+            for (const Silo& s : kSilos)
+                sql.run(insertUse, {-kBarePlant, -number, s.rawMat, s.number, 100.0, 100.0});
+            sql.commit();
+            sql.begin();
+            for (const Silo& s : kSilos)
+                sql.run(insertUse, {-kBarePlant, -number, s.rawMat, -s.number, 10.0, 10.0});
+            sql.commit();
+            // The docket step: the request claimed, the docket with its use, the truck's trip, the
+            // price, the debit and the request marked built, in one transaction.
+            sql.readAll(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_CREATED = 'F' and"
+                                       " SDT_SHD_NUM > 0"));
+            sql.begin();
+            sql.run(QStringLiteral("update XQ_SHD_TEMP set SDT_SHD_CREATED = 'T' where SDT_DISPATCHER = ?"
+                                   " and SDT_DATE = ? and SDT_SHD_CREATED = 'F'"),
+                    {kBarePlant, number});
+            sql.readAll(QStringLiteral("select * from XQ_ITEMS where ITEM_CODE = ?"), {"C30"});
             sql.run(QStringLiteral(
                         "insert into XQ_SHIP_DOCK (SHD_PLANT, SHD_NUMBER, SHD_PHIS_PLANT, SHD_DATE,"
                         " SHD_WALKIN_CUST_BR, SHD_CUST_CODE, SHD_SITE, SHD_DEST_NUM, SHD_ITEM, SHD_QNT,"
                         " SHD_STATUS, SHD_BATCH_BOOK, SHD_INVOICE_BRANCH, SHD_INVOICE_NO)"
                         " values (?, ?, ?, ?, 0, ?, ?, 0, 'C30', ?, 1, ?, 0, 0)"),
                     {kPlant, number, kPlant, at.days(), kCustomer, kSite, kLoadQnt, kBook});
-            for (const Silo& s : kSilos)
-                sql.run(insertUse, {kPlant, number, s.rawMat, s.number, 100.0, 100.0});
-            sql.commit();
-            sql.begin();
-            for (const Silo& s : kSilos)
-                sql.run(insertUse, {kPlant, number, s.rawMat, -s.number, 10.0, 10.0});
-            sql.commit();
+            sql.run(QStringLiteral("update XQ_SHD_PQNT set SDQ_PLANT = ?, SDQ_NUMBER = ? where SDQ_PLANT = ?"
+                                   " and SDQ_NUMBER = ?"),
+                    {kPlant, number, -kBarePlant, -number});
+            sql.run(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_TRIPS = TWP_TRIPS + 1, TWP_SD_PLANT = ?,"
+                                   " TWP_SD_NUMBER = ? where TWP_TRUCK_ID = ? and TWP_SERIAL = 0"),
+                    {kPlant, number, kTruck});
             sql.readAll(QStringLiteral("select * from XQ_SHIP_DOCK, XQ_SITES where SHD_CUST_CODE ="
                                        " SITE_ACCOUNT_NO and SHD_SITE = SITE_NUMBER and SHD_PLANT = ? and"
                                        " SHD_NUMBER = ?"),
@@ -230,6 +275,14 @@ public:
             sql.run(QStringLiteral("update XQ_SHIP_DOCK set SHD_ITEM_PRICE = 30000, SHD_TRANS_PRICE = 1000"
                                    " where SHD_PLANT = ? and SHD_NUMBER = ?"),
                     {kPlant, number});
+            sql.run(
+                QStringLiteral("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = DEBIT_SHIPING_DOCUMENTS + ?"
+                               " where SUPPLIER_CUSTOMER_CODE = ?"),
+                {310.0, kCustomer});
+            sql.run(
+                QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = ? and MCT_DATETIME = ?"),
+                {kPlant, number});
+            sql.commit();
             for (const Silo& s : kSilos) {
                 sql.begin();
                 sql.readAll(QStringLiteral("select max(STTR_DATETIME) from XQ_STOCK_TRAN where STTR_TYPE = 0"
@@ -253,6 +306,8 @@ public:
 
     BenchDatabase bench;
     const DateTime start = DateTime::encode(2026, 2, 2, 6);
+    // The plant program's "now": the moment of the load being built.
+    const std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(start.toQDateTime());
 
 private:
     void version(const char* item, std::initializer_list<std::pair<int, double>> comps, const QString& base) {
@@ -266,6 +321,19 @@ private:
                         "BBC_BATCH_UNIT", "BBC_VER_NO", "BBC_RM_CODE", "BBC_MOD_BOOK", "BBC_QNT"},
                        {kBook, 0, 0, item, 0, 0, 1, rm, 0, qnt});
     }
+    // A produced load request of the unit, its docket number taken.
+    void writeRequest(int dispatcher, int request, int number, DateTime at) {
+        Insert_Row("XQ_SHD_TEMP",
+                   {"SDT_DISPATCHER",  "SDT_DATE",           "SDT_REQ_PLANT",  "SDT_PROD_UNIT",
+                    "SDT_REQ_DATE",    "SDT_WALKIN_CUST_BR", "SDT_CUST_CODE",  "SDT_CONTRACT",
+                    "SDT_SITE",        "SDT_DEST_NUM",       "SDT_ITEM",       "SDT_ITEM_PROD",
+                    "SDT_QNT",         "SDT_QNT_PROD",       "SDT_TRUCK_ID",   "SDT_TRUCK_NO",
+                    "SDT_TRANSPORTER", "SDT_STATUS",         "SDT_BATCH_BOOK", "SDT_SHD_CREATED",
+                    "SDT_SHD_PLANT",   "SDT_SHD_NUM",        "SDT_START_PROD", "SDT_END_PROD"},
+                   {dispatcher,   request, kPlant, kUnit, at.days(), 0,        kCustomer, 0,
+                    kSite,        0,       "C30",  "C30", kLoadQnt,  kLoadQnt, kTruck,    "T-1",
+                    kTransporter, 10000,   kBook,  "F",   kPlant,    number,   at.days(), at.days()});
+    }
     void writeDocket(int number, DateTime at) {
         Insert_Row(
             "XQ_SHIP_DOCK",
@@ -274,10 +342,10 @@ private:
              "SHD_INVOICE_BRANCH", "SHD_INVOICE_NO"},
             {kPlant, number, kPlant, at.days(), 0, kCustomer, kSite, 0, "C30", kLoadQnt, 1, kBook, 0, 0});
     }
-    void writeUse(int number, int silo, int rm, double qnt) {
+    void writeUse(int plant, int number, int silo, int rm, double qnt) {
         Insert_Row("XQ_SHD_PQNT",
                    {"SDQ_PLANT", "SDQ_NUMBER", "SDQ_RAW_MAT", "SDQ_SILO_CODE", "SDQ_REQ_QNT", "SDQ_REAL_QNT"},
-                   {kPlant, number, rm, silo, qnt, qnt});
+                   {plant, number, rm, silo, qnt, qnt});
     }
 };
 
@@ -310,7 +378,9 @@ void BM_OneLoad(benchmark::State& state) {
     auto posted = Open_Sql(QStringLiteral("select count(*) from XQ_STOCK_TRAN where STTR_PLANT_NO = :P"),
                            {{"P", kPlant}});
     if (priced->Fields(0).AsInteger() != kLoads)
-        state.SkipWithError("not every docket was priced");
+        state.SkipWithError(("not every docket was priced: " + std::to_string(priced->Fields(0).AsInteger()) +
+                             " of " + std::to_string(kLoads))
+                                .c_str());
     if (posted->Fields(0).AsInteger() != qint64(kLoads) * std::size(kSilos))
         state.SkipWithError("not every silo's use was posted");
 }

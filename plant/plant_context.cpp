@@ -19,6 +19,7 @@ void PlantContext::reset() {
     endProcess = nullptr;
     arguments.clear();
     sleep = nullptr;
+    docketPausePoint = nullptr;
 }
 
 PlantContext& Plant() {

@@ -112,6 +112,9 @@ public:
     // Blocks the main thread for the milliseconds given (the waits of the end of production); tests
     // install one that moves their clock. Empty: the thread sleeps.
     std::function<void(int ms)> sleep;
+    // Called by the docket step after each write of a request, after its commit and after its print;
+    // a fault test stops the process there. Empty in the programs.
+    std::function<void()> docketPausePoint;
 
     void reset();
 };

@@ -13,6 +13,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/services/report_service.h"
 #include "core/types/rounding.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
@@ -23,6 +24,7 @@
 #include "orders/load_request_plant.h"
 #include "orders/order_loads.h"
 #include "plant/plant_context.h"
+#include "plant/truck_client.h"
 #include "plant/truck_routines.h"
 #include "plant/zolt_log.h"
 
@@ -37,6 +39,11 @@ constexpr int kPrintErrorCode = 98;
 constexpr int kClosedAtOnceCode = 180228;
 constexpr int kKelvaneLinkType = 11;
 constexpr int kProducedStatus = 10000;
+
+void pausePoint() {
+    if (Plant().docketPausePoint)
+        Plant().docketPausePoint();
+}
 
 QString keyText(int plant, int number) {
     return QString::number(plant) + QLatin1Char('/') + QString::number(number);
@@ -329,37 +336,46 @@ BuiltDocket RequestDocket::build(bool online) {
     Log_Zolt(QStringLiteral("SHD CREATED: ") + key, 0);
     quantityAndTare();
     insertDocket(now);
+    pausePoint();
 
     // The production rows were written under the negated request key.
     Run_Tolerated([&] {
         Rekey_Production_Rows(-dispatcher, -request, m_plant, m_number);
         Rekey_Docket_Use(-dispatcher, -request, m_plant, m_number);
     });
+    pausePoint();
     const QString driverName = f("SDT_DRIVER_NAME").AsString();
     if (i("SDT_DRIVER_CODE") == 0 && !driverName.isEmpty())
         Run_Tolerated([&] { Insert_Docket_Driver(m_plant, m_number, driverName); });
+    pausePoint();
     if (i("SDT_TRANSPORTER") > 0 && i("SDT_TRUCK_ID") > 0)
         startTrip(now, out);
+    pausePoint();
 
     Log_Zolt(QStringLiteral("Insert_Additions: ") + key, 0);
     Insert_Additions(dispatcher, request, m_plant, m_number);
+    pausePoint();
     Log_Zolt(QStringLiteral("Ship_Dock_Remark: ") + key, 0);
     Insert_Shd_Remark(m_plant, m_number, f("SDT_REMARK").AsStringAscii(), now);
+    pausePoint();
 
     Log_Zolt(QStringLiteral("Do_Perform_Calc_Ship_dock: ") + key, 0);
     Show_Debug_Msg_Level(1000, QStringLiteral("before Do_Perform calc"));
     Calc_One_Ship_Docket(m_plant, m_number, false);
     Show_Debug_Msg_Level(1000, QStringLiteral("AFTER Do_Perform calc"));
+    pausePoint();
 
     // Another item produced (a replacement mix): the order counts what was produced.
     const double supplied =
         f("SDT_ITEM").AsStringAscii() != f("SDT_ITEM_PROD").AsStringAscii() ? d("SDT_QNT_PROD") : m_qnt;
     if (hasOrder)
         followOrder(now, supplied);
+    pausePoint();
 
     Log_Zolt(QStringLiteral("Update Order: ") + key, 0);
     Add_Docket_Debit(i("SDT_CUST_CODE"), double(Get_Shd_Price(m_plant, m_number, true)) / 100);
     Log_Zolt(QStringLiteral("Update Cust: ") + key, 0);
+    pausePoint();
 
     Show_Debug_Msg_Level(0, QStringLiteral("before print"));
     const int requested = i("SDT_REQ_BATCH_TERMINAL");
@@ -377,11 +393,15 @@ BuiltDocket RequestDocket::build(bool online) {
         Log_Zolt(QStringLiteral("Do_Shd: Delete from %1: %2").arg(QStringLiteral("XQ_SHD_TEMP"), key), 0);
     }
     Log_Zolt(QStringLiteral("Update SDT_SHD_CREATED=T: ") + key, 0);
+    pausePoint();
 
     if (hasOrder)
         Add_Load_To_Order(i("SDT_ORDER_PLANT"), i("SDT_ORDER_NO"), m_qnt, supplied);
+    pausePoint();
     Delete_Request_Additions(dispatcher, request);
+    pausePoint();
     Delete_Stored_Card(dispatcher, request);
+    pausePoint();
     return out;
 }
 
@@ -436,7 +456,8 @@ QString Do_Shd(bool online, const ShipDockLinks& links) {
         Tables_Error(QStringLiteral("Error on DO_SHD:") + QString::fromUtf8(e.what()));
     }
     auto q =
-        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_CREATED = 'F' and SDT_SHD_NUM > 0"));
+        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_CREATED = 'F' and SDT_SHD_NUM > 0 "
+                                "order by SDT_DISPATCHER, SDT_DATE"));
     int count = 0;
     for (q->First(); !q->Eof(); q->Next()) {
         ++count;
@@ -450,10 +471,13 @@ QString Do_Shd(bool online, const ShipDockLinks& links) {
         try {
             DbTransaction tx;
             if (Claim_Request_Docket(dispatcher, request)) {
+                pausePoint();
                 RequestDocket docket(*q);
                 built = docket.build(online);
             }
             tx.commit();
+            if (built)
+                pausePoint();
         } catch (const std::exception& e) {
             built.reset();
             failure = QString::fromUtf8(e.what());
@@ -468,6 +492,7 @@ QString Do_Shd(bool online, const ShipDockLinks& links) {
             continue;
         if (built->announceTrip && links.startTrip)
             links.startTrip(built->plant, built->number, 1);
+        pausePoint();
         if (links.print) {
             try {
                 links.print(built->plant, built->number, built->printer);
@@ -478,10 +503,22 @@ QString Do_Shd(bool online, const ShipDockLinks& links) {
                         kPrintErrorCode);
             }
         }
+        pausePoint();
         Show_Debug_Msg_Level(0, QStringLiteral("after print"));
         result = QStringLiteral("Building Ship Doc. #") + keyText(built->plant, built->number);
     }
     return result;
+}
+
+ShipDockLinks Plant_Ship_Dock_Links() {
+    ShipDockLinks links;
+    // The step decides when a trip is announced (tracking mode 2, a truck with a tracking unit).
+    links.startTrip = [](int plant, int number, int) { Truck_Link_Start_Trip(plant, number); };
+    // A first print: the terminal's printer is the printer key; the report engine throws on failure.
+    links.print = [](int plant, int number, const QString& printer) {
+        Report_Service().Print_Ship_Dock(plant, number, 0, 0, printer, QString(), false, 0);
+    };
+    return links;
 }
 
 void Advance_Due_Trucks(int dispatcher) {

@@ -18,6 +18,9 @@ struct ShipDockLinks {
     std::function<void(int plant, int number, const QString& printer)> print;
 };
 
+// The plant program's links: the truck-tracking link's trip start and the report service's docket print.
+ShipDockLinks Plant_Ship_Dock_Links();
+
 // Removes the requests older than one day, then builds the dockets. Returns "Building Ship Doc. #"
 // plant/number of the last docket built, empty when none was.
 QString Do_Shd(bool online, const ShipDockLinks& links = {});

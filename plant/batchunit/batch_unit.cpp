@@ -23,6 +23,7 @@
 #include "core/values/value_readers.h"
 #include "engines/production_use.h"
 #include "engines/usage_stock.h"
+#include "links/controller_link.h"
 #include "links/tiris_reader.h"
 #include "links/ul_client.h"
 #include "links/yzo_udp.h"
@@ -140,7 +141,21 @@ void TSilo_Obj::edt_moisture_onexit(const QString& typed) {
 // --- unit
 
 BatchUnit::BatchUnit() = default;
-BatchUnit::~BatchUnit() = default;
+BatchUnit::~BatchUnit() {
+    delete BU_ZQ_Udp_Client.data();
+}
+
+void BatchUnit::Create_Udp_Link(QObject* owner) {
+    ControllerLinkSettings settings;
+    settings.unitNumber = Bu_Num;
+    settings.host = bu_IP_Address;
+    settings.ipPort = bu_IP_Port;
+    settings.localPort = bu_Local_IP_Port;
+    settings.readTimeOut = bu_read_time_out;
+    delete BU_ZQ_Udp_Client.data();
+    BU_ZQ_Udp_Client = Create_Controller_Link(owner, settings);
+    prev_bu_zq_udp_comm_status = BU_ZQ_Udp_Client->Comm_status;
+}
 
 void BatchUnit::Start_Build(TQZRZQQuery& q) {
     bu_Status = 0;

@@ -12,6 +12,7 @@
 #include "engines/batch_card.h"
 #include "plant/batchunit/ul_records.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -24,6 +25,7 @@ class TQZRZQQuery;
 class TFrm_Tiris_chk;
 class TUL_Client;
 class TYzoUdp;
+class TZQ_UDP_Comm_obj;
 
 inline constexpr int kMaxChannels = 10;
 inline constexpr int kMaxSiloLines = 30;
@@ -184,6 +186,9 @@ public:
     int bu_read_time_out = -1;
     QString UL_ID;
     QStringList Rcv_Buffer; // received IP messages (link type 1)
+    // The controller link of link type 3, freed with the unit; the link state the unit last saw.
+    QPointer<TZQ_UDP_Comm_obj> BU_ZQ_Udp_Client;
+    int prev_bu_zq_udp_comm_status = 0;
     QString last_rcvd_msg_for_display;
     // The IP-message socket of a type-1 unit; it takes datagrams from the controller's address only.
     std::unique_ptr<TYzoUdp> msg_tcp_udp;
@@ -217,6 +222,8 @@ public:
     bool Receive_IP_Msg(const QByteArray& data, const QString& senderIp, const QString& senderPort);
     // The last received message changed: the tab shows it.
     virtual void Show_Last_Rcvd() {}
+    // Link type 3: creates and starts the controller link from the settings read (owned by owner).
+    void Create_Udp_Link(QObject* owner);
     // Counts the configured silos and reads the channels; false (with the message) when the unit has no
     // silos, false when its channel table has no lines. tabHeight sizes the lines and boxes.
     bool Build_Channels(int tabHeight);

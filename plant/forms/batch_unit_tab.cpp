@@ -158,6 +158,8 @@ bool TBatch_Unit::Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool Fr
         lbl_last_rcvd->setObjectName(QStringLiteral("lbl_last_rcvd"));
     }
     Build_Link();
+    if (Bu_Type == 3)
+        Create_Udp_Link(The_Owner ? The_Owner : this);
     const LinkTimerSetup timer = Link_Timer_Setup(Bu_Type);
     Bu_timer->setInterval(timer.interval);
     if (timer.hasHandler) {

@@ -15,7 +15,6 @@
 #include "core/runtime/service_sink.h"
 #include "core/runtime/translate.h"
 #include "core/runtime/version.h"
-#include "core/services/report_service.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "plant/forms/batch_unit_tab.h"
@@ -329,16 +328,9 @@ void TFrm_Xjt_Zolt_Main::readSettings() {
     Log_Zolt(QStringLiteral("Zolt Initialize Started with INI = ") + Ini_File_Name(), 0);
     edt_log->setText(QStringLiteral("Zolt Initialize Started"));
     Read_Plant_Settings(p.settings);
-    // The docket step of the cycle prints each docket it builds on its terminal's printer; the truck
-    // link's trip start joins it later.
+    // The docket step of the cycle, with the truck link's trip start and the docket print.
     if (!p.steps.Do_Shd)
-        p.steps.Do_Shd = [](bool online) {
-            ShipDockLinks links;
-            links.print = [](int plant, int number, const QString& printerKey) {
-                Report_Service().Print_Ship_Dock(plant, number, 0, 0, printerKey, QString(), false, 0);
-            };
-            return Do_Shd(online, links);
-        };
+        p.steps.Do_Shd = [](bool online) { return Do_Shd(online, Plant_Ship_Dock_Links()); };
     Timer_General->setInterval(p.settings.P_Timer);
     p.Ftp_Active = false;
     p.ftp_wdog_counter = 0;

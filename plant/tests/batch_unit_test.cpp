@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
+#include "links/tests/udp_peer.h"
 #include "links/ul_client.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "screens/forms/xq_buttons.h"
@@ -141,6 +142,57 @@ TEST_P(BatchUnitTest, UlUnitGetsItsLinkFromItsSettings) {
         EXPECT_EQ(unit->UL_Fields.Xmt_Fields.size(), 5u) << c.what;
     }
     EXPECT_EQ(build(3)->BU_UL_client, nullptr);
+}
+
+TEST_P(BatchUnitTest, ControllerUnitBuildsItsLink) {
+    UdpPeer controller;
+    // A local port nobody holds now.
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    const int freePort = probe.localPort();
+    probe.close();
+    struct Case {
+        const char* name;
+        int ipPort, localPort, timeOut;
+        int hostPort, readTimeOut;
+        bool fixedLocal;
+    } cases[] = {
+        {"the unit's settings", int(controller.port()), freePort, 2500, int(controller.port()), 2500, true},
+        {"no port sends to the controller's usual one, from any local port", 0, -1, 0, 2071, 3000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put_Trailer_Record({3, 0, 1, 0, kPlant}, {{"IP_PORT", c.ipPort},
+                                                  {"LOCAL_IP_PORT", c.localPort},
+                                                  {"TIME_OUT", c.timeOut},
+                                                  {"IP_ADDR", "127.0.0.1"}});
+        restartProcessState(); // the settings are read afresh, as by a new start
+        auto unit = build(3);
+        TZQ_UDP_Comm_obj* link = unit->BU_ZQ_Udp_Client;
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->comm_log_name, "ZQ_DRV_3");
+        EXPECT_EQ(link->host_ip, "127.0.0.1");
+        EXPECT_EQ(link->host_port, c.hostPort);
+        EXPECT_EQ(link->Read_Time_Out, c.readTimeOut);
+        EXPECT_TRUE(link->server_running);
+        if (c.fixedLocal) {
+            EXPECT_EQ(link->localPort(), freePort);
+        }
+        // Not connected until the controller answers.
+        EXPECT_EQ(link->Comm_status, 0);
+        EXPECT_EQ(unit->prev_bu_zq_udp_comm_status, 0);
+        if (c.fixedLocal) {
+            controller.setLinkPort(link->localPort());
+            controller.exchangeFrame("C", "MSGID=0,CMD=12");
+            EXPECT_EQ(link->Comm_status, 1);
+        }
+        // The link goes with its unit.
+        const QPointer<TZQ_UDP_Comm_obj> alive = link;
+        unit.reset();
+        EXPECT_TRUE(alive.isNull());
+    }
+    for (int other : {1, 2, 4, 5})
+        EXPECT_EQ(build(other)->BU_ZQ_Udp_Client, nullptr) << other;
 }
 
 TEST_P(BatchUnitTest, MissingSettingsTakeTheirDefaults) {

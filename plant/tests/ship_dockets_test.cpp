@@ -2,14 +2,25 @@
 // the step again, and the load's rows, truck, order and customer follow it once.
 
 #include "core/db/db_statements.h"
+#include "core/money/customer_debt.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/services/report_service.h"
 #include "core/values/value_readers.h"
+#include "links/tests/udp_peer.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
+#include "plant/truck_client.h"
 #include "testsupport/plant_fixture.h"
+#include "testsupport/recording_sink.h"
 #include "testsupport/value_lines.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -383,4 +394,470 @@ TEST_P(ShipDockets, DueTrucksMoveByTrackingMode) {
     }
 }
 
+TEST_P(ShipDockets, EveryColumnOfTheDocketRow) {
+    const auto at = [](int minutes) { return QString::number(minutesFromNow(minutes).days(), 'g', 17); };
+    exec("update XQ_ORDERS set COR_LOAD_NUM = 2, COR_QNT_SUPP = 16, COR_TERMINATION = '+'");
+    // The trip goes to the tracking server, which moves the truck and its docket later.
+    Plant().settings.Truck_Tracking_Mode = 2;
+    exec("update XQ_TRC_WORK_PLAN set TWP_GPS_CODE = 40");
+    // Every column the docket takes from its request holds a value of its own.
+    produce(
+        1, kDocket,
+        "SDT_PHYSICAL_NUM = 4411, SDT_CONTRACT = 12, SDT_ORDER_SUPP_QNT = 16.5, SDT_ITEM_PROD = 'B30X', "
+        "SDT_QNT = 7.456, SDT_QNT_PROD = 7.5, SDT_TRIM_WATER = 55.5, SDT_PROD_TRIM_WATER_RATIO = 2, "
+        "SDT_ADD_WATER_ON_SITE = 120.25, SDT_EXTRA_FACTOR = 3, SDT_REQ_DATE = " +
+            at(-90) + ", SDT_START_PROD = " + at(-20) + ", SDT_END_PROD = " + at(-10) +
+            ", SDT_RET_PLANT_NUM = 8, SDT_TRAILER_NO = 'TR-9', SDT_DRIVER_CODE = 44, SDT_TRANSPORT = 'O', "
+            "SDT_TARA_WGT = 12000, SDT_TOTAL_WGT = 31000, SDT_DISP_EMP_CODE = 17, SDT_BATCHER = 5, "
+            "SDT_BATCH_BOOK = -6, SDT_RET_SHD_PLANT = 7, SDT_RET_SHD_NO = 4000, SDT_RET_QNT = 1.5, "
+            "SDT_FIXED_PRICE = 'T', SDT_FIXED_TRANS_PRICE = 'T', SDT_ELEMENT = 9, SDT_FICTIVE = 1, "
+            "SDT_SCHDLD_LEAVE_PLANT = " +
+            at(10) + ", SDT_SCHDLD_ON_SITE = " + at(40) + ", SDT_SCHDLD_START_POUR = " + at(45) +
+            ", SDT_SCHDLD_END_POUR = " + at(60) + ", SDT_SCHDLD_LEAVE_SITE = " + at(65) +
+            ", SDT_SCHDLD_RETURN = " + at(95));
+    Do_Shd(true);
+    const QString truckNo = trucks().at(1).number;
+    const double now = plantNow().days();
+    const QVariant z = 0;
+    const struct {
+        const char* column;
+        QVariant value;
+    } columns[] = {
+        {"SHD_PLANT", kPlant},
+        {"SHD_NUMBER", kDocket},
+        {"SHD_DATE", now},
+        {"SHD_PHIS_PLANT", kPlant},
+        {"SHD_PHYSICAL_NUM", 4411},
+        {"SHD_WALKIN_CUST_BR", 0},
+        {"SHD_CUST_CODE", kCustomer},
+        {"SHD_CONTRACT", 12},
+        {"SHD_SITE", kSite},
+        {"SHD_DEST_NUM", kDestination},
+        {"SHD_ORDER_PLANT", kPlant},
+        {"SHD_ORDER_NO", kOrder},
+        {"SHD_ORDER_SUPP_QNT", 16.5},
+        {"SHD_ITEM", kItem},
+        {"SHD_ITEM_PROD", "B30X"},
+        {"SHD_QNT", 7.46},
+        {"SHD_QNT_PROD", 7.5},
+        {"SHD_TRIM_WATER", 55.5},
+        {"SHD_PROD_TRIM_WATER", 2 * (120.25 + 55.5)},
+        {"SHD_WATER_ADDED_ON_SITE", z},
+        {"SHD_EXTRA_FACTOR", 3},
+        {"SHD_REQ_TIME", minutesFromNow(-90).days()},
+        {"SHD_START_PROD", minutesFromNow(-20).days()},
+        {"SHD_END_PROD", minutesFromNow(-10).days()},
+        {"SHD_ARRIVE", z},
+        {"SHD_START_PLACING", z},
+        {"SHD_LEAVE_SITE", z},
+        {"SHD_RET_TO_PLANT", z},
+        {"SHD_RET_PLANT_NUM", 8},
+        {"SHD_TRUCK_NO", truckNo},
+        {"SHD_TRAILER_NO", "TR-9"},
+        {"SHD_DRIVER_CODE", 44},
+        {"SHD_TRANSPORTER", 1},
+        {"SHD_TRANSPORT", "O"},
+        {"SHD_TARA_WGT", 12000},
+        {"SHD_TOTAL_WGT", 31000},
+        {"SHD_DISPATCHER", kDispatcher},
+        {"SHD_DISP_EMP_CODE", 17},
+        {"SHD_BATCHER", 5},
+        {"SHD_PROD_UNIT", 1},
+        {"SHD_STATUS", 1},
+        {"SHD_INVOICE_BRANCH", z},
+        {"SHD_INVOICE_NO", z},
+        {"SHD_CUST_DIST", z},
+        {"SHD_PARTIAL_TRAN_CUST", z},
+        {"SHD_PARTIAL_TRAN_TRNS", z},
+        {"SHD_TRAN_DIST", z},
+        {"SHD_CUST_WAIT_TIME", z},
+        {"SHD_TRAN_WAIT_TIME", z},
+        {"SHD_BATCH_BOOK", 6},
+        {"SHD_EXTERNAL_SUPP", z},
+        {"SHD_RET_SHD_PLANT", 7},
+        {"SHD_RET_SHD_NO", 4000},
+        {"SHD_RET_QNT", 1.5},
+        {"SHD_ADD_WATER_ON_SITE", 120.25},
+        {"SHD_CHANGED_DEST", "F"},
+        {"SHD_CANCEL_REF", z},
+        {"SHD_FIXED_PRICE", "T"},
+        {"SHD_FIXED_TRANS_PRICE", "T"},
+        // The fixed unit price times the unrounded quantity, in hundredths, truncated.
+        {"SHD_ITEM_PRICE", 41380},
+        {"SHD_TRANS_PRICE", 12025},
+        {"SHD_FIXED_TRANS_COST", "F"},
+        {"SHD_ELEMENT", 9},
+        {"SHD_LOAD_NUM", 3},
+        {"SHD_TOTAL_QTY_SUPP", 16 + 7.456},
+        {"SHD_SCHDLD_LEAVE_PLANT", minutesFromNow(10).days()},
+        {"SHD_SCHDLD_ON_SITE", minutesFromNow(40).days()},
+        {"SHD_SCHDLD_START_POUR", minutesFromNow(45).days()},
+        {"SHD_SCHDLD_END_POUR", minutesFromNow(60).days()},
+        {"SHD_SCHDLD_LEAVE_SITE", minutesFromNow(65).days()},
+        {"SHD_SCHDLD_RETURN", minutesFromNow(95).days()},
+        {"SHD_PAID", "N"},
+        {"SHD_AMOUNT_PAID", z},
+        {"SHD_FICTIVE", 1},
+    };
+    for (const auto& c : columns) {
+        const QVariant got = docket(kDocket, c.column);
+        ASSERT_FALSE(got.isNull()) << c.column;
+        if (c.value.typeId() == QMetaType::QString)
+            EXPECT_EQ(got.toString().trimmed(), c.value.toString()) << c.column;
+        else
+            EXPECT_NEAR(got.toDouble(), c.value.toDouble(), 1e-6) << c.column;
+    }
+    // The expected return is the trip's length after now.
+    EXPECT_GE(docket(kDocket, "SHD_EXPCTD_RETURN").toDouble(), now - 1e-6);
+    EXPECT_LT(docket(kDocket, "SHD_EXPCTD_RETURN").toDouble(), now + 1);
+}
+
+TEST_P(ShipDockets, WeighedQuantityByTareAndScaleUnit) {
+    if (count(QStringLiteral("select count(*) from XQ_ITEMS where ITEM_CODE = '%1'").arg(kItem)) == 0)
+        Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION"}, {kItem, "Concrete B30"});
+    // Kilograms, tonnes and a scale that counts in hundreds of kilograms.
+    Put_Value_Line(301, 91, "kg", {{"RATIO_MUL", 1}, {"RATIO_DIV", 1}});
+    Put_Value_Line(301, 92, "t", {{"RATIO_MUL", 1000}, {"RATIO_DIV", 1}});
+    Put_Value_Line(301, 93, "100 kg", {{"RATIO_MUL", 100}, {"RATIO_DIV", 1}});
+    exec(QStringLiteral(
+             "update XQ_ITEMS set ITM_WEIGH_ON_ENTRY = 'T', ITM_UNIT_CODE = 92 where ITEM_CODE = '%1'")
+             .arg(kItem));
+    const QString truck = trucks().at(1).number;
+    // The truck's last valid tare weighing, and an older one.
+    for (const auto& [weight, daysAgo] : {std::pair{11800.0, 20}, std::pair{11900.0, 3}})
+        Insert_Row("XQ_TARA_WGHT",
+                   {"TARA_TRUCK", "TARA_PLANT", "TARA_DATE", "TARA_WGHT", "TARA_DONE", "TARA_NEXT"},
+                   {truck, kPlant, plantNow().addDays(-daysAgo).days(), weight, "T",
+                    plantNow().addDays(30 - daysAgo).days()});
+    struct Case {
+        const char* name;
+        int scaleUnit;
+        double total, tare;
+        QString trailer;
+        double qnt;
+        int docketTare;
+    };
+    const Case cases[] = {
+        {"kilograms make tonnes", -1, 31500, 12000, "", 19.5, 12000},
+        {"no tare takes the truck's last valid weighing", -1, 31500, 0, "", 19.6, 11900},
+        {"a trailer without a weighing of its own has no tare", -1, 31500, 0, "TR-9", 31.5, 0},
+        {"a scale in the item's unit", 92, 19.5, 1, "", 18.5, 1},
+        {"a scale in kilograms converts", 91, 31500, 12000, "", 19.5, 12000},
+        {"a scale in hundreds of kilograms converts", 93, 315, 120, "", 19.5, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SHIP_DOCK");
+        Put_INI("CONCRETE", "SCALE_UOM_CODE", QString::number(c.scaleUnit));
+        const int req = produce(1, kDocket,
+                                QStringLiteral("SDT_TOTAL_WGT = %1, SDT_TARA_WGT = %2, SDT_TRAILER_NO = '%3'")
+                                    .arg(c.total)
+                                    .arg(c.tare)
+                                    .arg(c.trailer));
+        Do_Shd(true);
+        EXPECT_NEAR(docket(kDocket, "SHD_QNT").toDouble(), c.qnt, 1e-9);
+        EXPECT_EQ(docket(kDocket, "SHD_TARA_WGT").toInt(), c.docketTare);
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(req));
+        putLoadRequest(req, 1, 1);
+    }
+}
+
+namespace {
+
+// Records the dockets printed through the report service.
+class PrintRecorder : public UnavailableReportService {
+public:
+    explicit PrintRecorder(QStringList& out) : m_out(out) {}
+    void Print_Ship_Dock(int plant, int number, int printMode, int printFormat, const QString& printerKey,
+                         const QString& printerName, bool interactive, int copies) override {
+        m_out << QStringLiteral("%1/%2 mode %3 format %4 key '%5' name '%6' %7 copies %8")
+                     .arg(plant)
+                     .arg(number)
+                     .arg(printMode)
+                     .arg(printFormat)
+                     .arg(printerKey, printerName)
+                     .arg(interactive ? "interactive" : "direct")
+                     .arg(copies);
+        if (printerKey == QLatin1String("999"))
+            throw std::runtime_error("printer offline");
+    }
+
+private:
+    QStringList& m_out;
+};
+
+} // namespace
+
+TEST_P(ShipDockets, PlantProgramPrintsThroughTheReportService) {
+    QStringList printed;
+    Set_Report_Service(std::make_unique<PrintRecorder>(printed));
+    // Terminal 2's printer is out of order.
+    exec("update XQ_BATCH_TERMINALS set BTT_SHD_PRINTER = 100 + BTT_NUMBER");
+    exec("update XQ_BATCH_TERMINALS set BTT_SHD_PRINTER = 999 where BTT_NUMBER = 2");
+    const int first = produce(1, kDocket), second = produce(2, kDocket + 1);
+    EXPECT_EQ(Do_Shd(true, Plant_Ship_Dock_Links()), "Building Ship Doc. #7/5002");
+    EXPECT_EQ(printed, (QStringList{"7/5001 mode 0 format 0 key '101' name '' direct copies 0",
+                                    "7/5002 mode 0 format 0 key '999' name '' direct copies 0"}));
+    // A printer failure is logged; the docket stays built.
+    EXPECT_TRUE(errorLogged("Print Error:printer offline:5002"));
+    EXPECT_EQ(request(first, "SDT_SHD_CREATED").toString(), "T");
+    EXPECT_EQ(request(second, "SDT_SHD_CREATED").toString(), "T");
+    EXPECT_EQ(dockets(), 2);
+}
+
+TEST_P(ShipDockets, PlantProgramAnnouncesTripsOnTheTruckLink) {
+    UdpPeer server;
+    Put_INI("TR_SRVR", "SERVER_PORT", QString::number(server.port()));
+    Put_INI("GENERAL", "LOG_TR_CLI", path("tr.log"));
+    Install_Truck_Link_Steps();
+    Plant().steps.Start_Truck_Link(kDispatcher);
+    ASSERT_NE(Truck_Link(), nullptr);
+    struct Case {
+        const char* name;
+        int mode;
+        int gpsCode;
+        bool announced;
+    };
+    const Case cases[] = {
+        {"a truck with a tracking unit under mode 2", 2, 40, true},
+        {"a truck without one", 2, 0, false},
+        {"tracking by the plant's own times", 1, 40, false},
+    };
+    int number = kDocket;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plant().settings.Truck_Tracking_Mode = c.mode;
+        exec("update XQ_TRC_WORK_PLAN set TWP_GPS_CODE = " + QString::number(c.gpsCode));
+        const int req = produce(1, ++number);
+        Truck_Link()->XMT_Buffer.clear();
+        Do_Shd(true, Plant_Ship_Dock_Links());
+        QStringList trips;
+        for (const auto& m : Truck_Link()->XMT_Buffer)
+            if (m->Msg_Fields.value(0) == QLatin1String("CMD=23"))
+                trips << m->Msg_Fields.filter(QStringLiteral("TNUM=")).join(",");
+        EXPECT_EQ(trips, c.announced ? QStringList{"TNUM=" + QString::number(number)} : QStringList());
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(req));
+        putLoadRequest(req, 1, 1);
+    }
+    delete Truck_Link();
+}
+
+namespace {
+
+// What a load's docket changed elsewhere, to compare before and after a pass.
+struct LoadEffects {
+    int orderLoads = 0;
+    double orderSupplied = 0, debit = 0;
+    int trips = 0;
+    bool operator==(const LoadEffects&) const = default;
+};
+
+constexpr int kFirstFaultRequest = 3000;
+
+class DocketStepFaults : public ShipDockets {
+protected:
+    void SetUp() override {
+        ShipDockets::SetUp();
+        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "DEBIT_SHIPING_DOCUMENTS"}, {kCustomer, 0.0});
+        if (count(QStringLiteral("select count(*) from XQ_ITEMS where ITEM_CODE = '%1'").arg(kItem)) == 0)
+            Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION"}, {kItem, "Concrete B30"});
+        // An open-ended order: every load is planned on, none closes it.
+        exec("update XQ_ORDERS set COR_TERMINATION = '+'");
+    }
+
+    // A produced load with everything the step moves: production rows, an addition, a driver without
+    // a code, a remark and a fixed price that the debit counts.
+    int produceLoad(int n) {
+        const int req = kFirstFaultRequest + n;
+        putLoadRequest(req, 1, 1);
+        setRequest(req, QStringLiteral("SDT_STATUS = 10000, SDT_SHD_PLANT = %1, SDT_SHD_NUM = %2, "
+                                       "SDT_TRANSPORTER = 1, SDT_DRIVER_CODE = 0, SDT_REMARK = 'Gate B', "
+                                       "SDT_FIXED_PRICE = 'T', SDT_TRIM_WATER = 50")
+                            .arg(kPlant)
+                            .arg(kDocket + n));
+        Insert_Row("XQ_SHD_PQNT", {"SDQ_PLANT", "SDQ_NUMBER", "SDQ_RAW_MAT", "SDQ_SILO_CODE", "SDQ_REAL_QNT"},
+                   {-kDispatcher, -req, 1, 1, 300.0});
+        Insert_Row("XQ_SHDT_ADDITION",
+                   {"SDAT_DISPATCHER", "SDAT_DATETIME", "SDAT_TYPE", "SDAT_CODE", "SDAT_ITEM", "SDAT_QNT",
+                    "SDAT_MANUAL"},
+                   {kDispatcher, req, "A", 1, "PUMP", 1.0, 0});
+        return req;
+    }
+    LoadEffects effects() {
+        LoadEffects e;
+        e.orderLoads = order("COR_LOAD_NUM").toInt();
+        e.orderSupplied = order("COR_QNT_SUPP").toDouble();
+        e.debit = scalar(QStringLiteral("select DEBIT_SHIPING_DOCUMENTS from XQ_SUP_CUS where "
+                                        "SUPPLIER_CUSTOMER_CODE = %1")
+                             .arg(kCustomer))
+                      .toDouble();
+        e.trips = count("select sum(TWP_TRIPS) from XQ_TRC_WORK_PLAN where TWP_SERIAL = 0");
+        return e;
+    }
+    // Everything one built load leaves, checked against the state before it.
+    void expectBuiltOnce(int n, const LoadEffects& before) {
+        const int number = kDocket + n, req = kFirstFaultRequest + n;
+        const auto onDocket = [&](const char* plantColumn, const char* numberColumn) {
+            return QStringLiteral("%1 = %2 and %3 = %4")
+                .arg(QLatin1String(plantColumn))
+                .arg(kPlant)
+                .arg(QLatin1String(numberColumn))
+                .arg(number);
+        };
+        const struct {
+            const char* table;
+            QString where;
+            int rows;
+        } rows[] = {
+            {"XQ_SHIP_DOCK", onDocket("SHD_PLANT", "SHD_NUMBER"), 1},
+            {"XQ_SHD_PQNT", onDocket("SDQ_PLANT", "SDQ_NUMBER"), 1},
+            {"XQ_SHD_PQNT", QStringLiteral("SDQ_NUMBER = %1").arg(-req), 0},
+            {"XQ_SHD_ADDITION", onDocket("SDA_PLANT", "SDA_NUMBER"), 1},
+            {"XQ_SHD_DRIVERS", onDocket("SDD_PLANT", "SDD_NUMBER"), 1},
+            {"XQ_SHD_REMARKS", onDocket("SDR_PLANT", "SDR_NUMBER"), 1},
+            {"XQ_SHDT_ADDITION", QStringLiteral("SDAT_DATETIME = %1").arg(req), 0},
+        };
+        for (const auto& r : rows)
+            EXPECT_EQ(
+                count(
+                    QStringLiteral("select count(*) from %1 where %2").arg(QLatin1String(r.table), r.where)),
+                r.rows)
+                << r.table << " " << r.where.toStdString();
+        EXPECT_EQ(docket(number, "SHD_ITEM_PRICE").toLongLong(), 40000) << "no half docket";
+        EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "T");
+        const LoadEffects after = effects();
+        EXPECT_EQ(after.orderLoads, before.orderLoads + 1);
+        EXPECT_NEAR(after.orderSupplied, before.orderSupplied + kLoadQnt, 1e-9);
+        EXPECT_NEAR(after.debit, before.debit + double(Get_Shd_Price(kPlant, number, true)) / 100, 1e-6);
+        EXPECT_GT(after.debit, before.debit);
+        EXPECT_EQ(after.trips, before.trips + 1);
+    }
+
+    // The same test program, started as the child that runs the docket step on this installation and
+    // stops at the pause point given (0: none).
+    std::unique_ptr<QProcess> startChild(int pauseAt) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SOVRANE_DOCKET_CHILD_INI"), iniPath());
+        env.insert(QStringLiteral("SOVRANE_DOCKET_CHILD_PAUSE"), QString::number(pauseAt));
+        env.insert(QStringLiteral("SOVRANE_DOCKET_CHILD_NOW"),
+                   QString::number(clock->now().toMSecsSinceEpoch()));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=DocketStepChild.DISABLED_RunUntilPaused")});
+        return p;
+    }
+    // Waits until the child paused or ended: "PAUSED n", "DONE n", or what it wrote when it failed.
+    static QString waitForChild(QProcess& p) {
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray out;
+        const auto line = [&out](const char* start) {
+            for (const QByteArray& l : out.split('\n'))
+                if (l.startsWith(start))
+                    return QString::fromLatin1(l.trimmed());
+            return QString();
+        };
+        for (;;) {
+            out += p.readAllStandardOutput();
+            if (!line("PAUSED ").isEmpty())
+                return line("PAUSED ");
+            if (p.state() == QProcess::NotRunning) {
+                out += p.readAllStandardOutput();
+                const QString done = line("DONE ");
+                return !done.isEmpty() ? done
+                                       : QString::fromLocal8Bit(out + p.readAllStandardError().right(3000));
+            }
+            // Only a broken case takes this long: the child is stopped and its output shown.
+            if (waited.elapsed() > 120000) {
+                p.kill();
+                p.waitForFinished();
+                return QStringLiteral("NO ANSWER ") + QString::fromLocal8Bit(out);
+            }
+            p.waitForReadyRead(200);
+        }
+    }
+};
+
+} // namespace
+
+TEST_P(DocketStepFaults, KilledAtEachPointTheLoadIsBuiltOnceOnRestart) {
+    QString childEnd;
+    int n = 0;
+    // The child stops at the first point, then at the second, and so on until it gets through.
+    for (int pauseAt = 1; pauseAt < 60; ++pauseAt) {
+        SCOPED_TRACE(testing::Message() << "killed at point " << pauseAt);
+        ++n;
+        produceLoad(n);
+        const LoadEffects before = effects();
+        auto child = startChild(pauseAt);
+        ASSERT_TRUE(child->waitForStarted());
+        childEnd = waitForChild(*child);
+        ASSERT_TRUE(childEnd.startsWith("PAUSED") || childEnd.startsWith("DONE")) << childEnd.toStdString();
+        if (childEnd.startsWith("PAUSED")) {
+            child->kill(); // SIGKILL: no handler, no rollback of its own
+            ASSERT_TRUE(child->waitForFinished(30000));
+            EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
+        }
+        // The restarted step finishes what the killed one left.
+        Do_Shd(true);
+        expectBuiltOnce(n, before);
+        EXPECT_EQ(dockets(), n);
+        if (childEnd.startsWith("DONE"))
+            break;
+    }
+    EXPECT_TRUE(childEnd.startsWith("DONE")) << "the child never got through the request";
+    EXPECT_GT(n, 10) << "a pause point after each write of the request";
+}
+
+TEST_P(DocketStepFaults, TwoStepsAtOnceBuildEachDocketOnce) {
+    const int loads = 6;
+    for (int n = 1; n <= loads; ++n)
+        produceLoad(n);
+    const LoadEffects before = effects();
+    auto a = startChild(0), b = startChild(0);
+    for (auto* p : {a.get(), b.get()}) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().right(2000).toStdString();
+    }
+    EXPECT_EQ(dockets(), loads);
+    EXPECT_EQ(order("COR_LOAD_NUM").toInt(), before.orderLoads + loads);
+    EXPECT_NEAR(order("COR_QNT_SUPP").toDouble(), before.orderSupplied + loads * kLoadQnt, 1e-9);
+    EXPECT_EQ(count("select count(*) from XQ_SHD_ADDITION"), loads);
+    EXPECT_EQ(count("select count(*) from XQ_SHD_REMARKS"), loads);
+    EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP where SDT_SHD_CREATED = 'F' and SDT_SHD_NUM > 0"), 0);
+}
+
+// Run only as the child of the fault tests: runs the docket step on the installation it is given and,
+// at the pause point asked for, says so and waits to be killed.
+TEST(DocketStepChild, DISABLED_RunUntilPaused) {
+    const QString ini = qEnvironmentVariable("SOVRANE_DOCKET_CHILD_INI");
+    if (ini.isEmpty())
+        GTEST_SKIP() << "started only by the docket step's fault tests";
+    const int pauseAt = qEnvironmentVariableIntValue("SOVRANE_DOCKET_CHILD_PAUSE");
+    appContext().reset();
+    appContext().setSink(std::make_shared<RecordingSink>());
+    appContext().setClock(std::make_shared<FixedClock>(
+        QDateTime::fromMSecsSinceEpoch(qEnvironmentVariable("SOVRANE_DOCKET_CHILD_NOW").toLongLong())));
+    Reset_INI({QStringLiteral("child"), ini});
+    Set_Value_Err_Msg_Mode(1);
+    TZQ_DATABASE_OBJECT db;
+    Set_ZQ_DATABASE_OBJECT(&db);
+    ASSERT_TRUE(db.Connections_are_open);
+    int points = 0;
+    Plant().docketPausePoint = [&] {
+        if (++points != pauseAt)
+            return;
+        std::cout << "PAUSED " << points << std::endl;
+        for (;;)
+            ::pause();
+    };
+    Do_Shd(true);
+    std::cout << "DONE " << points << std::endl;
+    Plant().docketPausePoint = nullptr;
+    Set_ZQ_DATABASE_OBJECT(nullptr);
+}
+
 SOVRANE_DB_TEST(ShipDockets);
+SOVRANE_DB_TEST(DocketStepFaults);

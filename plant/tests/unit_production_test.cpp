@@ -9,8 +9,11 @@
 #include "core/runtime/message_sink.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/plant_context.h"
+#include "plant/ship_dockets.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
+
+#include <QFile>
 
 namespace {
 
@@ -89,6 +92,15 @@ protected:
                    {kPlant, number, plantNow().days(), status, kItem});
     }
     int count(const QString& sql) { return scalar(sql).toInt(); }
+    int dockets(int number) {
+        return count(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number));
+    }
+    int stockLines() { return count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 0"); }
+    void clearLoads() {
+        for (const char* table :
+             {"XQ_SHD_PQNT", "XQ_STOCK_TRAN", "XQ_SHD_BATCH_SCALE_QNT", "XQ_SHIP_DOCK", "XQ_SHD_TEMP"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    }
     bool errorLogged(const QString& text) { return !readLines(path("err.log")).filter(text).isEmpty(); }
 
     int slept = 0;
@@ -448,6 +460,123 @@ TEST_P(UnitProduction, StockUseOfTheDayOnOneLinePerSilo) {
     // The silo's line now starts after the count, so the next load does not post around it again.
     EXPECT_GE(scalar("select STTR_DATETIME_FROM " + line).toDouble(), minutesFromNow(-60).days());
     EXPECT_EQ(slept, 1000) << "posted around the count once";
+}
+
+TEST_P(UnitProduction, DatabaseLinkedLoadThroughTheDocketStep) {
+    struct Case {
+        const char* name;
+        bool online;
+        bool endBeforeDocket; // the controller reports the end before the docket step ran
+    } cases[] = {
+        {"online", true, false},
+        {"offline the row waits for the end report", false, false},
+        {"an end reported before the docket is built waits for it", true, true},
+        {"offline, an end reported early", false, true},
+    };
+    int req = 4000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLoads();
+        putLoadRequest(++req, 5, 100);
+        setRequest(req, "SDT_TRANSPORTER = 1, SDT_BATCH_BOOK = 1");
+        exec("update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = 100 * BUS_NUM, BUS_REQ_QNT_TOTAL = 100 * BUS_NUM "
+             "where BUS_BU_NUMBER = 5");
+        auto u = unit(5);
+        const QString discharge = u->Kelvane_Interface();
+        const int number = request(req, "SDT_SHD_NUM").toInt();
+        ASSERT_GT(number, 0);
+        EXPECT_EQ(
+            discharge,
+            QStringLiteral("Received Discharge From Kelvane, Req# %1 -> Ticket# %2").arg(req).arg(number));
+        if (c.endBeforeDocket) {
+            setRequest(req, "SDT_STATUS = 9999");
+            EXPECT_EQ(u->Kelvane_Interface(), "");
+            EXPECT_EQ(requests(req), 1) << "the docket step still needs the row";
+            EXPECT_EQ(stockLines(), 0);
+        }
+        EXPECT_EQ(Do_Shd(c.online), QStringLiteral("Building Ship Doc. #7/%1").arg(number));
+        EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "T") << "kept for the end report";
+        const QString status =
+            QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number);
+        const int built = count(status);
+        setRequest(req, "SDT_STATUS = 9999");
+        EXPECT_EQ(u->Kelvane_Interface(),
+                  "Received Production End from Kelvane on Ticket# " + QString::number(number));
+        EXPECT_EQ(requests(req), 0);
+        EXPECT_EQ(count(status), Status_After_Production(built)) << "the end of production is on the docket";
+        // Another cycle finds nothing left to do: one docket, its use posted once.
+        EXPECT_EQ(u->Kelvane_Interface(), "");
+        EXPECT_EQ(Do_Shd(c.online), "");
+        EXPECT_EQ(dockets(number), 1);
+        EXPECT_EQ(stockLines(), 4);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SHD_PQNT where SDQ_NUMBER = %1").arg(number)),
+                  4);
+    }
+}
+
+TEST_P(UnitProduction, ControllerLoadNumberedAtItsEndGetsOneDocket) {
+    struct Case {
+        const char* name;
+        bool builtDuringWait; // by the docket step of another plant program on the database
+        int slept;
+    } cases[] = {
+        {"built while the end of production waits", true, 1000},
+        {"built by the next docket step", false, 10000},
+    };
+    int req = 5000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLoads();
+        QFile::remove(path("err.log"));
+        putLoadRequest(++req, 3, 199);
+        setRequest(req, "SDT_TRANSPORTER = 1");
+        slept = 0;
+        Plant().sleep = [&](int ms) {
+            slept += ms;
+            clock->advanceMSecs(ms);
+            if (c.builtDuringWait && slept == ms)
+                Do_Shd(true);
+        };
+        auto u = unit(3);
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = req;
+        u->Ticket->Prod_qnt = kLoadQnt;
+        auto item = std::make_unique<TBatch_card_item>();
+        item->Raw_Mat_Batched_RM_code = 2;
+        u->Ticket->addLine(std::move(item));
+        exec("update XQ_BU_SILOS set BUS_REQ_QNT = 400 where BUS_BU_NUMBER = 3 and BUS_NUM = 2");
+        ASSERT_TRUE(u->Load_silos());
+        TSilo_Obj& sand = *u->Silos[1];
+        u->Batch_id[1] = 901;
+        sand.S_Batch_req[1] = 400;
+        sand.s_Batch_qnt[1] = 404;
+        u->bu_Status = 12;
+        u->End_Prod();
+        const int number = request(req, "SDT_SHD_NUM").toInt();
+        ASSERT_GT(number, 0);
+        EXPECT_EQ(slept, c.slept);
+        EXPECT_EQ(errorLogged("Ticker Not found after production end:" + QString::number(number)),
+                  !c.builtDuringWait);
+        EXPECT_EQ(stockLines(), 1);
+        EXPECT_EQ(requests(req), 1) << "kept until its docket exists and the unit sees it";
+        Do_Shd(true);
+        EXPECT_EQ(dockets(number), 1);
+        EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "T");
+        auto next = unit(3);
+        next->Kelvane_Interface();
+        EXPECT_EQ(requests(req), 0);
+        // The next cycles change nothing.
+        Do_Shd(true);
+        next->Kelvane_Interface();
+        EXPECT_EQ(dockets(number), 1);
+        EXPECT_EQ(stockLines(), 1);
+        EXPECT_DOUBLE_EQ(scalar("select STTR_QNT from XQ_STOCK_TRAN where STTR_TYPE = 0").toDouble(), -404);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from XQ_SHD_PQNT where SDQ_PLANT = %1 and SDQ_NUMBER = %2")
+                      .arg(kPlant)
+                      .arg(number)),
+            1);
+    }
 }
 
 SOVRANE_DB_TEST(UnitProduction);
