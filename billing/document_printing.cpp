@@ -1,5 +1,8 @@
 #include "billing/document_printing.h"
 
+#include "billing/invoice_build.h"
+#include "billing/receipt_entry.h"
+
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
 #include "core/runtime/app_context.h"
@@ -421,4 +424,11 @@ QString Outside_Report_Program() {
     if (name.isEmpty() || name == QLatin1String("*"))
         name = QStringLiteral("outside_reports/outside_report");
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+void Install_Billing_Printers() {
+    Set_Invoice_Printer([](int type, int branch, int number, int copies, int mode) {
+        Print_Invoice(type, branch, number, mode, copies);
+    });
+    Set_Receipt_Printer(Print_Receipt);
 }

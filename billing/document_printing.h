@@ -46,6 +46,10 @@ struct InvoicePrintout {
 // when the invoice is missing or its tables cannot be built.
 bool Get_Invoice_Printout_Def(DocumentQueries& doc, int type, int branch, int number, InvoicePrintout& out);
 void Print_Invoice(int type, int branch, int number, int mode, int extraCopies);
+// Installs the printing of built invoices and new receipts, which their creation calls after the
+// commit.
+void Install_Billing_Printers();
+
 // Marks a new invoice printed: its status + 10 (+ 30 for a cancelling invoice), only while below 10.
 void Mark_Invoice_Printed(int type, int branch, int number);
 bool Is_Digital_Invoice_Mail(int type, int branch, int number);

@@ -162,14 +162,3 @@ QString Strip_Sort_Mark(const QString& title) {
     }
     return title.left(at);
 }
-
-bool Sub_Table_Button_Numbers(const QString& name, int& first, int& second) {
-    const qsizetype underscore = name.indexOf(QLatin1Char('_'));
-    const qsizetype x = name.indexOf(QLatin1Char('X'));
-    if (underscore < 0 || x <= underscore)
-        return false;
-    bool firstOk = false, secondOk = false;
-    first = name.mid(underscore + 1, x - underscore - 1).toInt(&firstOk);
-    second = name.mid(x + 1).toInt(&secondOk);
-    return firstOk && secondOk;
-}

@@ -63,6 +63,3 @@ bool Is_Concrete_Item(const QString& item);
 // A column title without its sort mark ("/\" or "\/" and what follows it).
 QString Strip_Sort_Mark(const QString& title);
 
-// The two numbers a field button of a view carries in its name: the first between the name's first "_"
-// and its first "X", the second after that "X". False when the name has no such parts.
-bool Sub_Table_Button_Numbers(const QString& name, int& first, int& second);

@@ -1,5 +1,6 @@
 // Dravik: the office and dispatch program.
 
+#include "billing/document_printing.h"
 #include "billing/forms/billing_forms.h"
 #include "core/db/database_file.h"
 #include "core/forms/box_sink.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     Install_Engines_Services();
     Install_Progress_Window();
     Install_Report_Service();
+    Install_Billing_Printers();
     // The board's menu service, and what a click on an entry of a user's menu runs.
     Install_Dispatch_Service();
     appContext().Menu_Click_Event = Run_Menu_Entry;

@@ -3,6 +3,8 @@
 // chooses; a failed original that leaves the document unmarked; and the outside reporting program.
 
 #include "billing/document_printing.h"
+#include "billing/invoice_build.h"
+#include "billing/receipt_entry.h"
 #include "reports/tests/document_fixture.h"
 #include "testsupport/value_lines.h"
 
@@ -36,9 +38,7 @@ protected:
                        {1, branch, invoice, 1, 1, 40, 250.0});
         settings({});
     }
-    void settings(const QByteArray& general) {
-        useIni(general);
-    }
+    void settings(const QByteArray& general) { useIni(general); }
     int invoiceStatus(int type) {
         return scalar(QString("select INV_STATUS from XQ_INVOICES where INV_TYPE = %1").arg(type)).toInt();
     }
@@ -305,3 +305,16 @@ TEST_P(DocumentPrinting, DigitalInvoicesGoOutByTheirTablesForm) {
 }
 
 } // namespace
+
+// A built invoice is printed by the installed invoice printing, not only logged as not available.
+TEST_P(DocumentPrinting, ABuiltInvoiceReachesTheInstalledPrinting) {
+    Install_Billing_Printers();
+    settings("INVOICE_PRINTER=Invoices\n");
+    exec("update XQ_SUP_CUS set NUMBER_OF_COPIES = 0");
+    sink->willAnswer(MessageSink::No);
+    Print_Built_Invoice({1, 1, 100});
+    Set_Invoice_Printer(nullptr);
+    Set_Receipt_Printer(nullptr);
+    EXPECT_EQ(sheets(), QStringList({"print Invoices x1 Original"}));
+    EXPECT_EQ(invoiceStatus(1), 11);
+}

@@ -29,6 +29,7 @@
 #include "dispatch/forms/command_dispatcher.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "dispatch/menu_commands.h"
+#include "masterdata/accounts.h"
 #include "orders/active_orders.h"
 #include "orders/load_request_entry.h"
 #include "orders/load_request_moves.h"

@@ -36,26 +36,6 @@ TEST(ConcreteItemTest, AnItemCountsWhenItsFirstTwoCharactersReadAsANumberBelowTe
         EXPECT_EQ(Is_Concrete_Item(QString::fromLatin1(c.item)), c.counts) << '"' << c.item << '"';
 }
 
-TEST(SubTableButtonTest, AFieldButtonsNameCarriesItsKindAndField) {
-    const struct {
-        const char* name;
-        bool found;
-        int first, second;
-    } cases[] = {{"Btn_7211X4", true, 7211, 4},
-                 {"B_12X3", true, 12, 3},
-                 {"Btn_7211", false, 0, 0},
-                 {"BtnX_1X2", false, 0, 0},
-                 {"NoUnderscore", false, 0, 0}};
-    for (const auto& c : cases) {
-        int first = 0, second = 0;
-        EXPECT_EQ(Sub_Table_Button_Numbers(QString::fromLatin1(c.name), first, second), c.found) << c.name;
-        if (c.found) {
-            EXPECT_EQ(first, c.first) << c.name;
-            EXPECT_EQ(second, c.second) << c.name;
-        }
-    }
-}
-
 struct PrintCall {
     int plant, number, mode, format;
     bool interactive;

@@ -135,7 +135,7 @@ TEST(SubTableButton, KindAndFieldComeFromTheName) {
     } cases[] = {
         {"Btn_5120X7", true, 5120, 7}, {"SUB_12X3", true, 12, 3}, {"Btn_X7", false, 0, 0},
         {"Btn_5120", false, 0, 0},     {"Button1", false, 0, 0},  {"Btn_51a0X7", false, 0, 0},
-        {"Btn_5120X", false, 0, 0},
+        {"Btn_5120X", false, 0, 0},    {"BtnX_1X2", true, 1, 2},  {"NoUnderscore", false, 0, 0},
     };
     for (const auto& c : cases) {
         int kind = 0, field = 0;
