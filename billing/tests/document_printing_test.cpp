@@ -308,8 +308,8 @@ TEST_P(DocumentPrinting, DigitalInvoicesGoOutByTheirTablesForm) {
 
 // A built invoice is printed by the installed invoice printing, not only logged as not available.
 TEST_P(DocumentPrinting, ABuiltInvoiceReachesTheInstalledPrinting) {
-    Install_Billing_Printers();
     settings("INVOICE_PRINTER=Invoices\n");
+    Install_Billing_Printers();
     exec("update XQ_SUP_CUS set NUMBER_OF_COPIES = 0");
     sink->willAnswer(MessageSink::No);
     Print_Built_Invoice({1, 1, 100});
