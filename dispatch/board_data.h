@@ -62,4 +62,3 @@ bool Is_Concrete_Item(const QString& item);
 
 // A column title without its sort mark ("/\" or "\/" and what follows it).
 QString Strip_Sort_Mark(const QString& title);
-
