@@ -10,13 +10,14 @@ namespace {
 
 // A row refused by a rule of its table (a required value, a check, a reference), by the native code:
 // SQLite's constraint family other than its unique ones, or PostgreSQL's class 23 other than the
-// unique violation (both of those are duplicate keys).
+// unique violation (both of those are duplicate keys). A trigger's own refusal (SQLite's 1811) is
+// not one: its words are the trigger's.
 bool brokenTableRule(const QString& native) {
     if (native.size() == 5 && native.startsWith(QLatin1String("23")))
         return native != QLatin1String("23505");
     bool numeric = false;
     const int code = native.toInt(&numeric);
-    return numeric && (code & 0xff) == 19 && code != 2067 && code != 1555;
+    return numeric && (code & 0xff) == 19 && code != 2067 && code != 1555 && code != 1811;
 }
 
 // What a user reads of a database error: its kind in plain words. The text, with the statement and
