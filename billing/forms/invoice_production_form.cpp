@@ -10,20 +10,28 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
+#include "customers/site_rows.h"
+#include "screens/forms/code_edit_base.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/slct_ado.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
+
+constexpr int kReferenceTypesTable = 112;
 
 QDateTimeEdit* picker(QWidget* parent, const char* name) {
     auto* p = new QDateTimeEdit(parent);
@@ -52,17 +60,41 @@ TInvoice_F::TInvoice_F(QWidget* parent) : StartedForm<QWidget>(parent) {
     Rad_Wi = new QRadioButton(Translate_Word(QStringLiteral("Walk In")), this);
     Rad_Wi->setObjectName(QStringLiteral("Rad_Wi"));
     Grp_Walkin = new QGroupBox(Translate_Word(QStringLiteral(" WalkIn Branch ")), this);
-    Select_Walkin_Branch = Named_Box(Grp_Walkin, "Select_Walkin_Branch");
+    Select_Walkin_Branch = Lookup_Box(
+        Grp_Walkin, "Select_Walkin_Branch", nullptr,
+        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM >= 0"),
+        QStringLiteral(" and B_P_NUM="));
     (new QVBoxLayout(Grp_Walkin))->addWidget(Select_Walkin_Branch);
-    Edt_Cus_Code = Named_Box(this, "Edt_Cus_Code");
+    auto* code = new CodeEditBase(this);
+    code->setObjectName(QStringLiteral("Edt_Cus_Code"));
+    code->OnDblClick = [this](QObject*) { guarded("TInvoice_F.Search", [this] { Search(); }); };
+    Edt_Cus_Code = code;
+    Sbtn_search = Make_Named_Button(this, "Sbtn_search", "...");
     Edt_Cus_NAME = Named_Box(this, "Edt_Cus_NAME");
     Edt_Cus_NAME->setReadOnly(true);
     Dtp_ID = picker(this, "Dtp_ID");
     Dtp_Start = picker(this, "Dtp_Start");
     Dtp_End = picker(this, "Dtp_End");
-    Select_Contract = Named_Box(this, "Select_Contract");
-    slct_site = Named_Box(this, "slct_site");
-    Slct_Ref_type = Named_Box(this, "Slct_Ref_type");
+    Lbl_Contract = Named_Caption(this, "Lbl_Contract");
+    Select_Contract = Lookup_Box(
+        this, "Select_Contract", Lbl_Contract,
+        QStringLiteral(
+            "select CTR_NUMBER as CODE, CTR_DESCRIPTION as NAME from XQ_CONTRACTS where CTR_NUMBER >= 0"),
+        QStringLiteral(" and CTR_NUMBER="));
+    static_cast<TSlctAdo*>(Select_Contract)->OnExit = [this](QObject*) {
+        guarded("TInvoice_F.ContractExit", [this] { showContract(); });
+    };
+    Lbl_Site = Named_Caption(this, "Lbl_Site");
+    // The site's pick list is the chosen customer's sites; it opens once there is a customer.
+    auto* site = Lookup_Box(this, "slct_site", Lbl_Site, {}, QStringLiteral(" and SITE_NUMBER="));
+    site->OnDblClick = [this, site](QObject* sender) {
+        if (Edt_Cus_Code->text().toInt() > 0 && !site->Sel_Sql.isEmpty())
+            guarded("TInvoice_F.PickSite", [&] { site->Do_Select(sender); });
+    };
+    site->OnExit = [this](QObject*) { guarded("TInvoice_F.SiteExit", [this] { SiteLeft(); }); };
+    slct_site = site;
+    Lbl_Ref_Type = Named_Caption(this, "Lbl_Ref_Type");
+    Slct_Ref_type = Value_Lookup_Box(this, "Slct_Ref_type", Lbl_Ref_Type, kReferenceTypesTable);
     Edt_Ref_Branch = Named_Box(this, "Edt_Ref_Branch");
     Edt_Ref_Num = Named_Box(this, "Edt_Ref_Num");
     Btn_Transactions = Make_Named_Button(this, "Btn_Transactions", "Transactions");
@@ -78,19 +110,30 @@ TInvoice_F::TInvoice_F(QWidget* parent) : StartedForm<QWidget>(parent) {
     types->addWidget(Rad_Wi);
     f->addRow(types);
     f->addRow(Grp_Walkin);
-    f->addRow(Translate_Word(QStringLiteral("Customer")), Edt_Cus_Code);
+    auto* customer = new QHBoxLayout;
+    customer->addWidget(Edt_Cus_Code);
+    customer->addWidget(Sbtn_search);
+    f->addRow(Translate_Word(QStringLiteral("Customer")), customer);
     f->addRow(Translate_Word(QStringLiteral("Name")), Edt_Cus_NAME);
     f->addRow(Translate_Word(QStringLiteral("Invoice Date")), Dtp_ID);
     f->addRow(Translate_Word(QStringLiteral("From")), Dtp_Start);
     f->addRow(Translate_Word(QStringLiteral("To")), Dtp_End);
-    f->addRow(Translate_Word(QStringLiteral("Contract")), Select_Contract);
-    f->addRow(Translate_Word(QStringLiteral("Site")), slct_site);
-    f->addRow(Translate_Word(QStringLiteral("Reference Type")), Slct_Ref_type);
+    const auto withLabel = [](QWidget* box, QLabel* label) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(box);
+        row->addWidget(label, 1);
+        return row;
+    };
+    f->addRow(Translate_Word(QStringLiteral("Contract")), withLabel(Select_Contract, Lbl_Contract));
+    f->addRow(Translate_Word(QStringLiteral("Site")), withLabel(slct_site, Lbl_Site));
+    f->addRow(Translate_Word(QStringLiteral("Reference Type")), withLabel(Slct_Ref_type, Lbl_Ref_Type));
     f->addRow(Translate_Word(QStringLiteral("Inv. Ref. Br. #")), Edt_Ref_Branch);
     f->addRow(Translate_Word(QStringLiteral("Inv. Ref. #")), Edt_Ref_Num);
     auto* l = new QVBoxLayout(this);
     l->addLayout(f);
     l->addLayout(Button_Row({Btn_Transactions, Btn_Ok, Btn_Cancel, Btn_Exit}));
+    // The form start-up keeps its date and time current.
+    l->addWidget(Make_Status_Bar1(this));
 
     connect(Rad_Reg, &QRadioButton::toggled, this, [this](bool on) {
         if (on && !m_resetting)
@@ -123,6 +166,8 @@ TInvoice_F::TInvoice_F(QWidget* parent) : StartedForm<QWidget>(parent) {
         if (Dtp_Start->dateTime() > Dtp_End->dateTime())
             Dtp_End->setDateTime(Dtp_Start->dateTime());
     });
+    connect(Sbtn_search, &QPushButton::clicked, this,
+            [this] { guarded("TInvoice_F.Search", [this] { Search(); }); });
     connect(Btn_Transactions, &QPushButton::clicked, this,
             [this] { guarded("TInvoice_F.TransactionsClick", [this] { TransactionsClick(); }); });
     connect(Btn_Ok, &QPushButton::clicked, this,
@@ -177,6 +222,7 @@ void TInvoice_F::Reset() {
     Edt_Ref_Num->clear();
     Edt_Ref_Branch->clear();
     Select_Contract->clear();
+    Lbl_Contract->setText(static_cast<TSlctAdo*>(Select_Contract)->EMPTY_SELECT);
     Select_Contract->setEnabled(true);
     dropChoice();
     const QDateTime now = appContext().clock().now();
@@ -188,6 +234,7 @@ void TInvoice_F::Reset() {
     if (const std::optional<CustomerType> type = Default_Customer_Type(branch(), false))
         setCustomerType(*type);
     Slct_Ref_type->setText(QStringLiteral("0"));
+    static_cast<TSlctAdo*>(Slct_Ref_type)->Do_Tran(Slct_Ref_type);
 }
 
 void TInvoice_F::CancelClick() {
@@ -201,6 +248,7 @@ void TInvoice_F::CancelClick() {
     if (const std::optional<CustomerType> type = Default_Customer_Type(branch(), true))
         setCustomerType(*type);
     Slct_Ref_type->setText(QStringLiteral("0"));
+    static_cast<TSlctAdo*>(Slct_Ref_type)->Do_Tran(Slct_Ref_type);
 }
 
 void TInvoice_F::CustomerTypeChanged() {
@@ -228,9 +276,71 @@ void TInvoice_F::CustomerLeft() {
         return;
     }
     Edt_Cus_NAME->setText(c.name);
+    m_walkinAccount = walkin ? c.collectingAccount : 0;
+    static_cast<TSlctAdo*>(slct_site)->Sel_Sql = {
+        QStringLiteral("select SITE_NUMBER as CODE, SITE_DESCRIPTION as NAME from XQ_SITES where "
+                       "SITE_ACC_BRANCH = %1 and SITE_ACCOUNT_NO = %2")
+            .arg(walkin ? code : 0)
+            .arg(walkin ? m_walkinAccount : code)};
     slct_site->clear();
+    Lbl_Site->setText(Translate_Word(QStringLiteral("All sites")));
+    m_customerContract = c.contract;
     Select_Contract->setText(QString::number(c.contract));
+    showContract();
     Select_Contract->setEnabled(walkin);
+}
+
+void TInvoice_F::SiteLeft() {
+    auto* site = static_cast<TSlctAdo*>(slct_site);
+    const int number = site->text().trimmed().toInt();
+    const int code = Edt_Cus_Code->text().toInt();
+    if (number <= 0 || code <= 0 || site->Sel_Sql.isEmpty() || !site->Do_Tran(site))
+        return;
+    const bool walkin = Rad_Wi->isChecked();
+    const std::optional<SiteRow> row =
+        Read_Site({walkin ? code : 0, walkin ? m_walkinAccount : code, number});
+    if (!row)
+        return;
+    Select_Contract->setText(QString::number(row->contract > 0 ? row->contract : m_customerContract));
+    showContract();
+}
+
+void TInvoice_F::showContract() {
+    auto* contract = static_cast<TSlctAdo*>(Select_Contract);
+    if (contract->text().trimmed().isEmpty())
+        Lbl_Contract->clear();
+    else
+        contract->Do_Tran(contract);
+}
+
+void TInvoice_F::Search() {
+    const int code = Edt_Cus_Code->text().toInt();
+    if (!Rad_Wi->isChecked()) {
+        const OpenedForm picker = Open_Form(
+            QStringLiteral("TFRM_SELECT_ACCOUNT"),
+            {{QStringLiteral("Obj_TYPE"), 1}, {QStringLiteral("Locate_Account"), code > 0 ? code : 0}}, true,
+            this);
+        if (!picker.available || picker.result != QDialog::Accepted)
+            return;
+        const int chosen = picker.fields.value(QStringLiteral("Locate_Account")).toInt();
+        Edt_Cus_Code->setText(chosen > 0 ? QString::number(chosen) : QString());
+        if (chosen > 0)
+            CustomerLeft();
+        return;
+    }
+    const OpenedForm walkins = Open_Form(QStringLiteral("TWalkin_I_S_F"),
+                                         {{QStringLiteral("BRANCH_NO"), Select_Walkin_Branch->text().toInt()},
+                                          {QStringLiteral("CUSTOMER_NO"), code},
+                                          {QStringLiteral("CUSTOMER_NAME"), QString()}},
+                                         true, this);
+    if (!walkins.available || walkins.result != QDialog::Accepted)
+        return;
+    Select_Walkin_Branch->setText(QString::number(walkins.fields.value(QStringLiteral("BRANCH_NO")).toInt()));
+    const int chosen = walkins.fields.value(QStringLiteral("CUSTOMER_NO")).toInt();
+    Edt_Cus_Code->setText(chosen > 0 ? QString::number(chosen) : QString());
+    Edt_Cus_NAME->setText(walkins.fields.value(QStringLiteral("CUSTOMER_NAME")).toString());
+    if (chosen > 0)
+        CustomerLeft();
 }
 
 void TInvoice_F::TransactionsClick() {

@@ -34,6 +34,10 @@ public:
     void CustomerLeft();
     void TransactionsClick();
     void OkClick();
+    // The search button and a double click on the customer code: the account picker or the walk-in
+    // customers form.
+    void Search();
+    void SiteLeft();
 
     QComboBox* rdg_inv_type;
     QLineEdit* Select_Branch;
@@ -43,12 +47,16 @@ public:
     QLineEdit* Select_Walkin_Branch;
     QLineEdit* Edt_Cus_Code;
     QLineEdit* Edt_Cus_NAME;
+    QPushButton* Sbtn_search;
     QDateTimeEdit* Dtp_ID;
     QDateTimeEdit* Dtp_Start;
     QDateTimeEdit* Dtp_End;
     QLineEdit* Select_Contract;
+    QLabel* Lbl_Contract;
     QLineEdit* slct_site;
+    QLabel* Lbl_Site;
     QLineEdit* Slct_Ref_type;
+    QLabel* Lbl_Ref_Type;
     QLineEdit* Edt_Ref_Branch;
     QLineEdit* Edt_Ref_Num;
     QPushButton* Btn_Transactions;
@@ -68,5 +76,8 @@ private:
     void setCustomerType(CustomerType type);
     void dropChoice();
     int branch() const;
+    void showContract();
     bool m_resetting = false;
+    int m_walkinAccount = 0; // the collecting account of the walk-in branch, for the walk-in's sites
+    int m_customerContract = 0;
 };

@@ -8,12 +8,15 @@
 #include "core/forms/form_registry.h"
 #include "testsupport/value_lines.h"
 
+#include <QLabel>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -108,6 +111,51 @@ TEST_P(InvoiceProductionForm, AnotherCustomerDropsTheDocketsChosen) {
     form->ship_record.AddRecord("0", 0, 3, 72, 0, 0, 0, 9);
     QTest::mouseClick(form->Btn_Cancel, Qt::LeftButton);
     EXPECT_EQ(form->ship_record.Count(), 0);
+}
+
+// The header's look-ups: the search opens the account picker and takes the chosen account; a site of
+// the customer brings its own contract or the customer's; a site of another customer changes
+// nothing; the status bar shows the time.
+TEST_P(InvoiceProductionForm, SearchSiteAndContractLookups) {
+    for (const auto& [number, name] : {std::pair{40, "Standard"}, std::pair{55, "Site deal"}})
+        Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_DESCRIPTION"}, {number, name});
+    for (const auto& [account, site, contract] : {std::tuple{17, 3, 55}, {17, 4, 0}, {15, 9, 55}})
+        Insert_Row("XQ_SITES",
+                   {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DESCRIPTION", "SITE_CONTRACT"},
+                   {0, account, site, QString("Site %1").arg(site), contract});
+    Register_Form("TFRM_SELECT_ACCOUNT", [](QWidget* owner) { return new HandedDetails(owner); });
+    QStringList pickers;
+    appContext().modalHandler = [&](QDialog* d) {
+        pickers << QString("%1 %2")
+                       .arg(d->property("Obj_TYPE").toInt())
+                       .arg(d->property("Locate_Account").toInt());
+        d->setProperty("Locate_Account", 17);
+        return int(QDialog::Accepted);
+    };
+    form->Edt_Cus_Code->setText("15");
+    QTest::mouseClick(form->findChild<QPushButton*>("Sbtn_search"), Qt::LeftButton);
+    EXPECT_EQ(pickers, QStringList{"1 15"});
+    EXPECT_EQ(form->Edt_Cus_Code->text(), "17");
+    EXPECT_EQ(form->Edt_Cus_NAME->text(), "Sited");
+    EXPECT_EQ(form->Lbl_Contract->text(), "Standard");
+
+    const struct {
+        const char* site;
+        const char* contract;
+        const char* label;
+    } cases[] = {{"3", "55", "Site deal"}, {"4", "40", "Standard"}, {"9", "40", "Standard"}};
+    for (const auto& c : cases) {
+        form->slct_site->setText(c.site);
+        form->SiteLeft();
+        EXPECT_EQ(form->Select_Contract->text(), c.contract) << c.site;
+        EXPECT_EQ(form->Lbl_Contract->text(), c.label) << c.site;
+    }
+    auto* bar = form->findChild<QStatusBar*>("StatusBar1");
+    ASSERT_NE(bar, nullptr);
+    QStringList shown;
+    for (QLabel* l : bar->findChildren<QLabel*>())
+        shown << l->text();
+    EXPECT_TRUE(shown.contains(Now().toQDateTime().toString("hh:mm"))) << shown.join('|').toStdString();
 }
 
 } // namespace
