@@ -12,6 +12,7 @@
 #include "engines/ship_dock_prices.h"
 #include "orders/order_close.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/qbf_forms.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -40,9 +41,16 @@ TFRM_SELECT_TRN::TFRM_SELECT_TRN(QWidget* parent)
     Btn_select_all = Make_Named_Button(this, "Btn_select_all", "Select All");
     Btn_calc = Make_Named_Button(this, "Btn_calc", "ReCalc");
     Bbtn_close = Make_Named_Button(this, "Bbtn_close", "Close");
+    // Query by form over the dockets listed, with its own filter definitions.
+    Qbf_Shd = new TXQQBF(this);
+    Qbf_Shd->setObjectName(QStringLiteral("Qbf_Shd"));
+    Qbf_Shd->setText(QStringLiteral("QBF"));
+    Qbf_Shd->XQ_QBF_QRY = Qry_Shd.get();
+    Qbf_Shd->XQ_QBF_TYPE = QStringLiteral("A");
+    Qbf_Shd->XQ_QBF_OBJ_NO = kDocketFilterDefinition;
     auto* l = new QVBoxLayout(this);
     l->addWidget(Dbg_Shd, 1);
-    l->addLayout(Button_Row({Btn_Continue, Btn_select_all, Btn_calc, Bbtn_close}));
+    l->addLayout(Button_Row({Btn_Continue, Btn_select_all, Btn_calc, Qbf_Shd, Bbtn_close}));
 
     connect(Btn_Continue, &QPushButton::clicked, this,
             [this] { guarded("TFRM_SELECT_TRN.Continue", [this] { Take(false); }); });

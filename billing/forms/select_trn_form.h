@@ -11,10 +11,13 @@
 
 class QPushButton;
 class QTableView;
+class TXQQBF;
 class QueryTableModel;
 class TQZRZQQuery;
 
 inline const QString kSelectTrnForm = QStringLiteral("TFRM_SELECT_TRN");
+
+inline constexpr int kDocketFilterDefinition = 81501;
 
 class TFRM_SELECT_TRN : public StartedForm<QDialog> {
     Q_OBJECT
@@ -33,6 +36,7 @@ public:
     QPushButton* Btn_select_all;
     QPushButton* Btn_calc;
     QPushButton* Bbtn_close;
+    TXQQBF* Qbf_Shd;
     std::unique_ptr<TQZRZQQuery> Qry_Shd;
     bool break_by_docket = false;
 
