@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatch_settings.h"
+#include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/truck_status.h"
 #include "core/dispatch/trucks.h"
@@ -285,13 +286,25 @@ void TXq_Order_Obj::addGeneratedLoads(double& supplied, double& remaining, int& 
                                       DateTime s) {
     const TripKey key{Walkin_Branch, Cust_Code, Site, destination};
     int trip = 0, back = 0;
+    // A trip time depends on the moment only through its time frame: the order's later loads ask
+    // again only when they fall in another frame.
+    int askedFrame = -2;
+    auto tripAt = [&](DateTime at) {
+        const int frame = Req_plant_period_id > 0    ? Dm_additions()->get_time_frame(Req_plant_period_id, at)
+                          : Req_plant_period_id == 0 ? Dm_additions()->get_time_frame_for_plant(req_plant, at)
+                                                     : -1;
+        if (frame == askedFrame)
+            return;
+        askedFrame = frame;
+        Get_Trip_Time(req_plant, Req_plant_period_id, key, at, trip, back);
+    };
     double rest = 0, lead = 0;
     if (order_def_trip_time < 1) {
         TruckSchedule schedule;
         const int cycle = Calc_Truck_Schedule(0, req_plant, Req_plant_period_id, order_Plant, order_Number,
                                               Cust_Code, Walkin_Branch, Site, destination,
                                               std::min(remaining, Load_size), r, true, schedule);
-        Get_Trip_Time(req_plant, Req_plant_period_id, key, r, trip, back);
+        tripAt(r);
         rest = cycle - trip * 60.0 - back * 60.0;
         lead = schedule.secondsToSite - trip * 60.0;
     } else {
@@ -323,7 +336,7 @@ void TXq_Order_Obj::addGeneratedLoads(double& supplied, double& remaining, int& 
             First_generated_load_in_load_list = load->order_inx_in_Planned_load_list;
         s = s.addDays(Freq_time);
         if (order_def_trip_time < 1)
-            Get_Trip_Time(req_plant, Req_plant_period_id, key, s, trip, back);
+            tripAt(s);
         r = s.addDays(-(trip * 60.0 + lead) / kSecondsPerDay);
         remaining -= size;
         ++loadNum;

@@ -115,6 +115,37 @@ TEST_P(PlanLoadsTest, GeneratedLoadsArriveOneSpacingApartUntilTheQuantityOrThePe
     }
 }
 
+TEST_P(PlanLoadsTest, ALoadInAnotherTimeFrameTakesThatFramesTripTime) {
+    // Definition 5: until 09:00 the trip takes 10 minutes, from 09:00 on 30.
+    for (auto [id, code, from, to] : {std::tuple{51, 0, 0, 539}, {52, 1, 540, 1439}})
+        insertRow("XQ_TIME_FRAMES",
+                  {"TFD_ID", "TFD_PRD_ID", "TFD_PERIOD_CODE", "TFD_STRAT_MONTH", "TFD_END_MONTH",
+                   "TFD_START_DAY", "TFD_END_DAY", "TFD_START_TIME", "TFD_END_TIME", "TFD_START_PERIOD",
+                   "TFD_END_PERIOD", "TFD_SUN_ACTIVE", "TFD_MON_ACTIVE", "TFD_TUE_ACTIVE", "TFD_WED_ACTIVE",
+                   "TFD_THU_ACTIVE", "TFD_FRI_ACTIVE", "TFD_SAT_ACTIVE"},
+                  {id, 5, code, 1, 12, 1, 31, from, to, at(2000, 1, 1).days(), at(2100, 1, 1).days(), "T",
+                   "T", "T", "T", "T", "T", "T"});
+    insertRow("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER"}, {0, 7, 3});
+    for (auto [frame, minutes] : {std::pair{1, 10}, {2, 30}})
+        insertRow("XQ_SITE_DIST_TIME",
+                  {"SDT_CUST_BRANCH", "SDT_CUST", "SDT_SITE_NUM", "SDT_DEST_NUM", "SDT_PLANT_NUM",
+                   "SDT_TIME_FRAME_ID", "SDT_TRIP_TIME", "SDT_RETURN_TIME"},
+                  {0, 7, 3, 0, 1, frame, minutes, minutes});
+    auto o = order(90);
+    o->Req_plant_period_id = 5;
+    o->Cust_Code = 7;
+    o->Site = 3;
+    o->end_period_time = at(2026, 12, 15, 9, 30);
+    o->build_loads(false, false, true, nullptr);
+    QList<double> leads; // minutes from loading to arrival
+    for (int i = 0; i < o->Planned_load_list.size(); ++i) {
+        const TXq_Load_List_Obj& load = *o->Planned_load_list.at(i);
+        leads << std::round(minutesBetween(load.Req_load_DateTime, load.Req_arrive_datetime));
+    }
+    // Arrivals 07:50 to 08:50 in the first frame, 09:10 and 09:30 in the second (20 minutes longer).
+    EXPECT_EQ(leads, (QList<double>{0, 0, 0, 0, 20, 20}));
+}
+
 TEST_P(PlanLoadsTest, TheLoadAfterAStoredLoadThatKeptItsTimeFollowsItBySpacing) {
     auto o = order(18);
     OrderLoadRows rows;

@@ -230,6 +230,69 @@ TEST_P(PlanReadTest, AShiftIsCutToThePlanDay) {
     }
 }
 
+TEST_P(PlanReadTest, TodaysPlanTakesTheLoadsOnTheRoadAndTheStoredLoadsOfItsOrders) {
+    setNow(at(2026, 12, 15, 10));
+    // Order 7 is finished, its last load still on the road; order 8 has a load on the road and a
+    // stored one.
+    OrderSpec finished;
+    finished.number = 7;
+    finished.status = 100;
+    finished.active = QStringLiteral("C");
+    finished.nextSupp = at(2026, 12, 15, 9);
+    addOrder(finished);
+    OrderSpec open;
+    open.number = 8;
+    open.qnt = open.scheduledQty = open.prodQty = 36;
+    open.prodQtySupp = 9;
+    open.loadNum = 1;
+    open.nextSupp = at(2026, 12, 15, 10, 40);
+    open.reqDate = at(2026, 12, 15, 11, 10);
+    addOrder(open);
+    for (auto [truck, order, docket] : {std::tuple{3, 7, 500}, {4, 8, 501}}) {
+        addTruck(truck, 1);
+        insertRow("XQ_TRC_WORK_PLAN",
+                  {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_STATUS", "TWP_PLANT", "TWP_DISPATCHER", "TWP_SD_PLANT",
+                   "TWP_SD_NUMBER", "TWP_SD_ORDER_PLANT", "TWP_SD_ORDER_NUMBER", "TWP_SD_QTY",
+                   "TWP_LAST_RETURN", "TWP_NEXT_STATUS_TIME"},
+                  {truck, 0, 0, 1, 0, 1, docket, 1, order, 9.0, at(2026, 12, 15, 11).days(),
+                   at(2026, 12, 15, 10, 30).days()});
+        insertRow(
+            "XQ_SHIP_DOCK",
+            {"SHD_PLANT", "SHD_NUMBER", "SHD_PHIS_PLANT", "SHD_QNT", "SHD_DATE", "SHD_LOAD_NUM",
+             "SHD_TOTAL_QTY_SUPP", "SHD_EXPCTD_ON_SITE"},
+            {1, docket, 1, 9.0, at(2026, 12, 15, 9, 30).days(), 1, 9.0, at(2026, 12, 15, 10, 15).days()});
+    }
+    insertRow("XQ_SCHDLD_LOAD_REQ",
+              {"SLR_ORDER_PLANT", "SLR_ORDER_NUM", "SLR_REC_ID", "SLR_SCHDLD_PLANT", "SLR_SCHDLD_START_LOAD",
+               "SLR_SCHDLD_ARRIVE_ON_SITE", "SLR_SCHDLD_RET_TO_PLANT", "SLR_SPACING_TO_NEXT"},
+              {1, 8, 2, 1, at(2026, 12, 15, 11).days(), at(2026, 12, 15, 11, 30).days(),
+               at(2026, 12, 15, 12, 30).days(), 0});
+
+    auto plan = makePlan(start, 10, 15);
+    const DateTime first = plan->Build_Order_objects(0, 0, true);
+    EXPECT_EQ(first, at(2026, 12, 15, 10)); // trucks still serve orders: now
+    plan->Get_Trucks();
+    plan->Recalc_objects(false);
+    const TXq_Order_Obj* done = plan->Active_orders_list_Plan_obj.find("1:7");
+    ASSERT_NE(done, nullptr);
+    ASSERT_EQ(done->Load_List.size(), 1);
+    EXPECT_TRUE(done->Load_List.at(0)->L_active_truck);
+    EXPECT_EQ(done->Load_List.at(0)->L_Truck_Schedule_number, 3);
+    const TXq_Order_Obj* supplying = plan->Active_orders_list_Plan_obj.find("1:8");
+    ASSERT_NE(supplying, nullptr);
+    ASSERT_GE(supplying->Planned_load_list.size(), 1);
+    EXPECT_TRUE(supplying->Planned_load_list.at(0)->L_read_from_schdl);
+    EXPECT_EQ(supplying->Planned_load_list.at(0)->Req_load_DateTime, at(2026, 12, 15, 11));
+    EXPECT_EQ(supplying->Load_List.at(0)->L_Truck_Schedule_number, 4);
+    // Both trucks out from 09:30 to 11:00 on a plan from 08:00: minutes 90 to 179.
+    const MinuteCounts& usage = plan->Main_List[1]->Trucks_usage_by_minute;
+    EXPECT_EQ(usage[89], 0);
+    EXPECT_EQ(usage[90], 2);
+    EXPECT_EQ(usage[179], 2);
+    // Then the stored load of order 8 from 11:00.
+    EXPECT_EQ(usage[180], 1);
+}
+
 namespace {
 
 // What a display would show of a plan: its orders with their loads, the per-minute counts and the
