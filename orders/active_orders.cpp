@@ -165,6 +165,18 @@ void Update_Active_Order(int plant, int number, bool dispatcherChanged) {
                    {{QStringLiteral("ACO_PLANT"), plant}, {QStringLiteral("ACO_NUMBER"), number}});
 }
 
+void Set_Planned_Next_Supply(int plant, int number, DateTime start, DateTime arrival) {
+    const auto q = Open_Sql(
+        QStringLiteral("select COR_PRIORITY from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+        {{"P", plant}, {"N", number}});
+    const int priority = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    Update_Sql_Row(QStringLiteral("XQ_ACTIVE_ORDER"),
+                   {{QStringLiteral("ACO_NEXT_SUPP_REQ"), start.days()},
+                    {QStringLiteral("ACO_REQ_DATE"), arrival.days()},
+                    {QStringLiteral("ACO_CALC_PRIORITY"), Calc_Order_Priority(priority, start)}},
+                   {{QStringLiteral("ACO_PLANT"), plant}, {QStringLiteral("ACO_NUMBER"), number}});
+}
+
 void Build_Active_Order_By_Number(int plant, int number, int orderPlant) {
     DbTransaction tx;
     OrderForQueue o;

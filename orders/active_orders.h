@@ -39,6 +39,11 @@ bool Update_Order_Supply(int plant, int number, double quantity, DateTime reqDat
 // when the order is missing; a plant that already has the row is refused by the key (DbError).
 void Share_Order_With_Plant(int plant, int orderPlant, int number);
 
+// A planner moved the order's first planned load: its row's next load starts and arrives then, and its
+// priority follows the new start (the order's own priority, 0 when the order is missing). Runs inside
+// the caller's transaction.
+void Set_Planned_Next_Supply(int plant, int number, DateTime start, DateTime arrival);
+
 // Closes the order's row, releases the trucks linked to the order and drops its planned loads.
 void Close_Active_Order(int plant, int number);
 
