@@ -4,6 +4,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
+#include "customers/tests/form_stand_ins.h"
 #include "production/forms/raw_material_form.h"
 #include "production/recipes/raw_material.h"
 #include "screens/forms/slct_ado.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-class RawMaterialForm : public ScreenEngine {
+class RawMaterialForm : public ScreenEngine, public FormStandIns {
 protected:
     void SetUp() override {
         ScreenEngine::SetUp();
@@ -261,6 +262,27 @@ TEST_P(RawMaterialForm, RequestWashingHidesWithWeighedAndIsStoredAllTheSame) {
               1);
     EXPECT_TRUE(f->Chk_Exit_Weigh->isHidden()) << "shown again from the stored row";
     EXPECT_TRUE(f->Chk_Exit_Weigh->isChecked());
+}
+
+TEST_P(RawMaterialForm, TheItemPickerOffersItemsWithAUnitAndACancelKeepsTheField) {
+    QString answer;
+    standIn("TFRM_SELECT_ITEM", [&answer](QDialog* d) {
+        if (answer.isEmpty())
+            return d->reject();
+        d->setProperty("ITEM_CODE", answer);
+        d->accept();
+    });
+    auto f = open();
+    f->Edt_Item_Code->setText("SERVICE");
+    f->Item_DblClick();
+    EXPECT_EQ(f->Edt_Item_Code->text(), "SERVICE") << "a cancelled pick";
+    ASSERT_EQ(openedWith.size(), 1);
+    EXPECT_EQ(openedWith[0].value("Unit_Code").toInt(), 2);
+    answer = "PLAST-1";
+    f->Item_DblClick();
+    EXPECT_EQ(f->Edt_Item_Code->text(), "PLAST-1");
+    EXPECT_EQ(f->Lbl_Item_Desc->text(), "Plasticiser");
+    EXPECT_TRUE(sink->messages.isEmpty());
 }
 
 } // namespace
