@@ -68,12 +68,11 @@ void applyVersionBooks(CardModel& card, const QString& code, int version) {
 // Loads the version of one item code; loading names the codes on the way, so a base item that leads
 // back to an item being loaded ends as a missing base instead of running forever.
 int loadMixVersion(CardModel& card, const QString& code, const RawMats& rawMats, QStringList& loading) {
-    const DateTime date = card.calcDate();
-    auto active = card.openMixQuery(QStringLiteral("select max(BBM_VER_NO) from XQ_BBK_MIX_TICKETS where ") +
-                                        Mix_Version_Keys(QStringLiteral("BBM")) +
-                                        QStringLiteral(" and BBM_ACTIVE_DATE < :D"),
-                                    code, {{"D", date.days()}});
-    const int version = active->Eof() ? 0 : int(active->Fields(0).AsInteger());
+    // Without a version in force the card still looks for version 0, as it always has.
+    const int version = Mix_Version_In_Force({card.Batch_book, card.Cust_code, card.Job_site_code, code,
+                                              card.Mix_Plant, card.Mix_Batch_Unit},
+                                             card.calcDate())
+                            .value_or(0);
     auto row = card.openMixQuery(QStringLiteral("select * from XQ_BBK_MIX_TICKETS where ") +
                                      Mix_Version_Keys(QStringLiteral("BBM")) +
                                      QStringLiteral(" and BBM_VER_NO = :V"),
@@ -118,6 +117,22 @@ void trimWater(CardModel& card) {
 }
 
 } // namespace
+
+std::optional<int> Mix_Version_In_Force(const MixScope& scope, DateTime at) {
+    auto q =
+        Open_Sql(QStringLiteral("select max(BBM_VER_NO) from XQ_BBK_MIX_TICKETS where ") +
+                     Mix_Version_Keys(QStringLiteral("BBM")) + QStringLiteral(" and BBM_ACTIVE_DATE < :D"),
+                 {{"B", scope.book},
+                  {"C", scope.customer},
+                  {"S", scope.site},
+                  {"I", scope.item},
+                  {"P", scope.plant},
+                  {"U", scope.batchUnit},
+                  {"D", at.days()}});
+    if (q->Eof() || q->Fields(0).IsNull())
+        return std::nullopt;
+    return int(q->Fields(0).AsInteger());
+}
 
 int Calc_Card_Qnt(CardModel& card) {
     card.W_order_code = 0;

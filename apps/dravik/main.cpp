@@ -19,6 +19,7 @@
 #include "engines/forms/progress_form.h"
 #include "masterdata/forms/masterdata_forms.h"
 #include "orders/forms/orders_forms.h"
+#include "production/forms/production_forms.h"
 #include "reports/forms/report_printer_host.h"
 #include "screens/forms/screen_engine_install.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     Register_Customers_Forms();
     Register_Orders_Forms();
     Register_Dockets_Forms();
+    Register_Production_Forms();
     Register_Billing_Forms();
 
     // The restart after an out-of-memory condition, and the pricing services this build offers with

@@ -38,6 +38,16 @@ TEST_P(MixLoadingTest, VersionInForceIsTheLastActiveStrictlyBeforeTheCardDate) {
     }
 }
 
+TEST_P(MixLoadingTest, WithNoVersionInForceTheCardTakesVersionZero) {
+    rawMats({{10}});
+    version("C30", 0, day(5));
+    comp("C30", 0, 10, 150);
+    auto c = card("C30");
+    EXPECT_EQ(c->Calc_qnt(), 0);
+    EXPECT_EQ(c->C_Ver, 0);
+    EXPECT_DOUBLE_EQ(line(*c, 10).Base_Qnt, 150);
+}
+
 TEST_P(MixLoadingTest, OnlyTheCardsOwnKeysFindAVersion) {
     rawMats({{10}});
     mix("C30", {{10, 100}});

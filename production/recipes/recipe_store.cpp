@@ -1,0 +1,351 @@
+#include "production/recipes/recipe_store.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/session.h"
+#include "core/types/format_settings.h"
+
+#include <cmath>
+
+namespace {
+
+QString str(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+// The scope's keys as bound values of a query whose text names them :B, :C, :S, :I, :P and :U.
+QString scopeWhere(const char* prefix) {
+    return QStringLiteral(
+               "%1_BOOK_NO = :B and %1_CUST_CODE = :C and %1_SITE_NUMBER = :S and %1_ITEM_CODE = :I"
+               " and %1_PLANT = :P and %1_BATCH_UNIT = :U")
+        .arg(QLatin1String(prefix));
+}
+
+SqlRow scopeColumns(const char* prefix, const MixScope& s) {
+    const QString p = QLatin1String(prefix);
+    return {{p + str("_BOOK_NO"), s.book},     {p + str("_CUST_CODE"), s.customer},
+            {p + str("_SITE_NUMBER"), s.site}, {p + str("_ITEM_CODE"), s.item},
+            {p + str("_PLANT"), s.plant},      {p + str("_BATCH_UNIT"), s.batchUnit}};
+}
+
+int wholeOrZero(const QString& text) {
+    double v = 0;
+    if (!parseNumber(text, v) || v != std::floor(v) || std::fabs(v) > 2147483647.0)
+        return 0;
+    return int(v);
+}
+
+double numberOrZero(const QString& text) {
+    double v = 0;
+    return parseNumber(text, v) ? v : 0;
+}
+
+RecipeHeader headerFromRow(TQZRZQQuery& q) {
+    const auto i = [&q](const char* f) { return int(q.FieldByName(str(f)).AsInteger()); };
+    const auto t = [&q](const char* f) { return q.FieldByName(str(f)).AsString(); };
+    const auto d = [&q](const char* f) { return DateTime(q.FieldByName(str(f)).AsFloat()); };
+    RecipeHeader h;
+    h.scope = {i("BBM_BOOK_NO"),   i("BBM_CUST_CODE"), i("BBM_SITE_NUMBER"),
+               t("BBM_ITEM_CODE"), i("BBM_PLANT"),     i("BBM_BATCH_UNIT")};
+    h.version = i("BBM_VER_NO");
+    h.baseItem = t("BBM_BASE_ITEM");
+    h.weighOrder = i("BBM_WEIGH_ORDER");
+    h.dischargeType = i("BBM_DISCHARGE_TYPE");
+    h.gradingSpec = i("BBM_GRD_SPEC");
+    h.maxTimeToReturn = i("BBM_MAX_TIME_TO_RETURN");
+    h.activeDate = d("BBM_ACTIVE_DATE");
+    h.modifDate = d("BBM_MODIF_DATE");
+    h.employee = i("BBM_EMPLOYEE");
+    h.explain = t("BBM_EXPLAIN");
+    return h;
+}
+
+SqlRow headerColumns(const RecipeHeader& h) {
+    SqlRow row = scopeColumns("BBM", h.scope);
+    row << qMakePair(str("BBM_VER_NO"), QVariant(h.version))
+        << qMakePair(str("BBM_BASE_ITEM"), QVariant(h.baseItem.trimmed()))
+        << qMakePair(str("BBM_WEIGH_ORDER"), QVariant(h.weighOrder))
+        << qMakePair(str("BBM_DISCHARGE_TYPE"), QVariant(h.dischargeType))
+        << qMakePair(str("BBM_GRD_SPEC"), QVariant(h.gradingSpec))
+        << qMakePair(str("BBM_MAX_TIME_TO_RETURN"), QVariant(h.maxTimeToReturn))
+        << qMakePair(str("BBM_ACTIVE_DATE"), QVariant(h.activeDate.days()))
+        << qMakePair(str("BBM_MODIF_DATE"), QVariant(h.modifDate.days()))
+        << qMakePair(str("BBM_EMPLOYEE"), QVariant(h.employee))
+        << qMakePair(str("BBM_EXPLAIN"), QVariant(h.explain.left(80)));
+    return row;
+}
+
+void insertLine(const MixScope& scope, int version, const RecipeLine& l) {
+    SqlRow row = scopeColumns("BBC", scope);
+    row << qMakePair(str("BBC_VER_NO"), QVariant(version))
+        << qMakePair(str("BBC_RM_CODE"), QVariant(l.rawMaterial))
+        << qMakePair(str("BBC_MOD_BOOK"), QVariant(l.modifBook))
+        << qMakePair(str("BBC_QNT"), QVariant(l.quantity))
+        << qMakePair(str("BBC_MAX_DIFF_UP"), QVariant(l.maxDiffUp))
+        << qMakePair(str("BBC_MAX_DIFF_DOWN"), QVariant(l.maxDiffDown));
+    Insert_Sql_Row(str("XQ_BBK_MIX_COMP"), row);
+}
+
+// A statement over one scope: binds the scope's keys, and the version where the text names :V.
+std::unique_ptr<TQZRZQQuery> scopeQuery(const QString& sql, const MixScope& s, int version) {
+    auto q = std::make_unique<TQZRZQQuery>();
+    q->setSqlText(sql);
+    q->ParamByName(str("B")).setAsInteger(s.book);
+    q->ParamByName(str("C")).setAsInteger(s.customer);
+    q->ParamByName(str("S")).setAsInteger(s.site);
+    q->ParamByName(str("I")).setAsString(s.item);
+    q->ParamByName(str("P")).setAsInteger(s.plant);
+    q->ParamByName(str("U")).setAsInteger(s.batchUnit);
+    if (sql.contains(str(":V")))
+        q->ParamByName(str("V")).setAsInteger(version);
+    return q;
+}
+
+std::unique_ptr<TQZRZQQuery> openScope(const QString& sql, const MixScope& s, int version = 0) {
+    auto q = scopeQuery(sql, s, version);
+    q->Open();
+    return q;
+}
+
+int execScope(const QString& sql, const MixScope& s, int version) {
+    return scopeQuery(sql, s, version)->ExecSQL();
+}
+
+// Lines of one version by their key: raw materials by code, then the modification books.
+QList<RecipeLine> readLines(const MixScope& scope, int version) {
+    QList<RecipeLine> lines;
+    auto q = openScope(str("select * from XQ_BBK_MIX_COMP where ") + scopeWhere("BBC") +
+                           str(" and BBC_VER_NO = :V order by BBC_MOD_BOOK, BBC_RM_CODE"),
+                       scope, version);
+    for (; !q->Eof(); q->Next()) {
+        RecipeLine l;
+        l.rawMaterial = int(q->FieldByName(str("BBC_RM_CODE")).AsInteger());
+        l.modifBook = int(q->FieldByName(str("BBC_MOD_BOOK")).AsInteger());
+        l.quantity = q->FieldByName(str("BBC_QNT")).AsFloat();
+        l.maxDiffUp = q->FieldByName(str("BBC_MAX_DIFF_UP")).AsFloat();
+        l.maxDiffDown = q->FieldByName(str("BBC_MAX_DIFF_DOWN")).AsFloat();
+        lines << l;
+    }
+    return lines;
+}
+
+void writeVersion(const RecipeVersion& v) {
+    Insert_Sql_Row(str("XQ_BBK_MIX_TICKETS"), headerColumns(v.header));
+    for (const RecipeLine& l : v.lines)
+        insertLine(v.header.scope, v.header.version, l);
+}
+
+} // namespace
+
+std::optional<BatchBookRow> Read_Batch_Book(int book) {
+    auto q = Open_Sql(str("select * from XQ_BATCH_BOOKS where BBK_NO = :B"), {{"B", book}});
+    if (q->Eof())
+        return std::nullopt;
+    const auto i = [&q](const char* f) { return int(q->FieldByName(str(f)).AsInteger()); };
+    BatchBookRow r;
+    r.number = book;
+    r.description = q->FieldByName(str("BBK_DESCRIPTION")).AsString();
+    r.status = i("BBK_STATUS");
+    r.gradeType = i("BBK_GRADE_TYPE");
+    r.responsibleGroup = i("BBK_RESPONSIBLE_GRP");
+    r.lastModification = DateTime(q->FieldByName(str("BBK_LAST_MODIFICATION")).AsFloat());
+    r.returnedModif = {i("BBK_RET_MODIF_0"),  i("BBK_RET_MODIF_10"), i("BBK_RET_MODIF_20"),
+                       i("BBK_RET_MODIF_30"), i("BBK_RET_MODIF_45"), i("BBK_RET_MODIF_60")};
+    return r;
+}
+
+bool May_Change_Batch_Book(int book) {
+    const auto row = Read_Batch_Book(book);
+    // No group can admit anybody to a book that is not there; only the rights of nobody logged in do.
+    return Is_User_In_Group(row ? row->responsibleGroup : -9999);
+}
+
+int Newest_Mix_Version(const MixScope& scope) {
+    auto q =
+        openScope(str("select max(BBM_VER_NO) from XQ_BBK_MIX_TICKETS where ") + scopeWhere("BBM"), scope);
+    return q->Eof() || q->Fields(0).IsNull() ? 0 : int(q->Fields(0).AsInteger());
+}
+
+bool Scope_Has_Recipe(const MixScope& scope) {
+    return !openScope(str("select BBM_VER_NO from XQ_BBK_MIX_TICKETS where ") + scopeWhere("BBM"), scope)
+                ->Eof();
+}
+
+std::optional<RecipeVersion> Load_Mix_Version(const MixScope& scope, int version) {
+    auto q = openScope(str("select * from XQ_BBK_MIX_TICKETS where ") + scopeWhere("BBM") +
+                           str(" and BBM_VER_NO = :V"),
+                       scope, version);
+    if (q->Eof())
+        return std::nullopt;
+    RecipeVersion v;
+    v.header = headerFromRow(*q);
+    v.lines = readLines(scope, version);
+    return v;
+}
+
+RecipeSaveResult Save_Mix_Version(const RecipeDraft& draft) {
+    if (!May_Change_Batch_Book(draft.scope.book))
+        return {RecipeWrite::NoRight, -1};
+    RecipeVersion v;
+    RecipeHeader& h = v.header;
+    h.scope = draft.scope;
+    h.version = draft.newMix ? 0 : draft.currentVersion + 1;
+    h.baseItem = draft.baseItem;
+    h.weighOrder = wholeOrZero(draft.weighOrder);
+    h.dischargeType = draft.dischargeType;
+    h.gradingSpec = draft.gradingSpec;
+    h.maxTimeToReturn = wholeOrZero(draft.maxTimeToReturn);
+    h.activeDate = draft.activeDate;
+    h.modifDate = Now();
+    h.employee = Current_User_Id();
+    h.explain = draft.explain;
+    for (const RecipeDraftLine& d : draft.lines)
+        v.lines << RecipeLine{d.rawMaterial, d.modifBook, d.quantity, numberOrZero(d.maxDiffUp),
+                              numberOrZero(d.maxDiffDown)};
+
+    DbTransaction tx;
+    // Remains of later versions go first, so the new number starts clean.
+    execScope(str("delete from XQ_BBK_MIX_TICKETS where ") + scopeWhere("BBM") + str(" and BBM_VER_NO >= :V"),
+              h.scope, h.version);
+    execScope(str("delete from XQ_BBK_MIX_COMP where ") + scopeWhere("BBC") + str(" and BBC_VER_NO >= :V"),
+              h.scope, h.version);
+    writeVersion(v);
+    tx.commit();
+    return {RecipeWrite::Done, h.version};
+}
+
+RecipeWrite Record_Mix_Version(const MixScope& scope, int version, int status) {
+    if (!May_Change_Batch_Book(scope.book))
+        return RecipeWrite::NoRight;
+    const SqlRow values = {{str("BBI_LAST_VER"), version},
+                           {str("BBI_LAST_MODIF_DATE"), Now().days()},
+                           {str("BBI_STATUS"), status}};
+    const SqlRow key = scopeColumns("BBI", scope);
+    DbTransaction tx;
+    if (Update_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"), values, key) == 0)
+        Insert_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"), key + values);
+    tx.commit();
+    return RecipeWrite::Done;
+}
+
+QList<RecipeHeader> Mix_History(int book, int customer, int site, const QString& item) {
+    QList<RecipeHeader> history;
+    const MixScope scope{book, customer, site, item, 0, 0};
+    auto last =
+        openScope(str("select BBI_LAST_VER from XQ_BATCH_BOOK_ITEMS where ") + scopeWhere("BBI"), scope);
+    if (last->Eof())
+        return history;
+    auto q = openScope(str("select * from XQ_BBK_MIX_TICKETS where ") + scopeWhere("BBM") +
+                           str(" and BBM_VER_NO < :V order by BBM_ACTIVE_DATE desc, BBM_VER_NO desc"),
+                       scope, int(last->Fields(0).AsInteger()));
+    for (; !q->Eof(); q->Next())
+        history << headerFromRow(*q);
+    return history;
+}
+
+namespace {
+
+// Every table that holds a book's rows under its number, with the column that holds it.
+const QList<QPair<QString, QString>>& bookTables() {
+    static const QList<QPair<QString, QString>> tables = {
+        {str("XQ_BATCH_BOOK_ITEMS"), str("BBI_BOOK_NO")},
+        {str("XQ_BBK_MIX_TICKETS"), str("BBM_BOOK_NO")},
+        {str("XQ_BBK_MIX_COMP"), str("BBC_BOOK_NO")},
+        {str("XQ_BBK_RAW_SRC"), str("BBS_BOOK_NO")},
+    };
+    return tables;
+}
+
+void deleteBookRows(int book) {
+    for (const auto& [table, column] : bookTables())
+        Exec_Sql(str("delete from ") + table + str(" where ") + column + str(" = :B"), {{"B", book}});
+}
+
+// The current row with every column, some of them replaced.
+SqlRow copiedRow(TQZRZQQuery& q, const QHash<QString, QVariant>& replaced) {
+    SqlRow row;
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        const QString name = q.Fields(i).FieldName().toUpper();
+        row << qMakePair(name, replaced.contains(name) ? replaced.value(name) : q.Fields(i).Value());
+    }
+    return row;
+}
+
+void copyRows(const QString& table, TQZRZQQuery& from, const QHash<QString, QVariant>& replaced) {
+    for (; !from.Eof(); from.Next())
+        Insert_Sql_Row(table, copiedRow(from, replaced));
+}
+
+} // namespace
+
+BookCopy Copy_Batch_Book(int fromBook, const BatchBookRow& newBook) {
+    const int to = newBook.number;
+    DbTransaction tx;
+    if (Read_Batch_Book(to))
+        return BookCopy::BookExists;
+    const auto& m = newBook.returnedModif;
+    Insert_Sql_Row(str("XQ_BATCH_BOOKS"), {{str("BBK_NO"), to},
+                                           {str("BBK_DESCRIPTION"), newBook.description.left(80)},
+                                           {str("BBK_STATUS"), newBook.status},
+                                           {str("BBK_GRADE_TYPE"), newBook.gradeType},
+                                           {str("BBK_RESPONSIBLE_GRP"), newBook.responsibleGroup},
+                                           {str("BBK_CEMENT_ADD_MODIF_BOOK"), 0},
+                                           {str("BBK_LAST_MODIFICATION"), Now().days()},
+                                           {str("BBK_RET_MODIF_0"), m[0]},
+                                           {str("BBK_RET_MODIF_10"), m[1]},
+                                           {str("BBK_RET_MODIF_20"), m[2]},
+                                           {str("BBK_RET_MODIF_30"), m[3]},
+                                           {str("BBK_RET_MODIF_45"), m[4]},
+                                           {str("BBK_RET_MODIF_60"), m[5]}});
+    // Rows left under the new number by a book deleted long ago would mix with the copy.
+    deleteBookRows(to);
+    copyRows(str("XQ_BBK_RAW_SRC"),
+             *Open_Sql(str("select * from XQ_BBK_RAW_SRC where BBS_BOOK_NO = :B"), {{"B", fromBook}}),
+             {{str("BBS_BOOK_NO"), to}});
+
+    const double now = Now().days();
+    auto items = Open_Sql(str("select * from XQ_BATCH_BOOK_ITEMS where BBI_BOOK_NO = :B and exists (select 1 "
+                              "from XQ_ITEMS where ITEM_CODE = BBI_ITEM_CODE) order by BBI_CUST_CODE, "
+                              "BBI_SITE_NUMBER, BBI_ITEM_CODE, BBI_PLANT, BBI_BATCH_UNIT"),
+                          {{"B", fromBook}});
+    for (; !items->Eof(); items->Next()) {
+        Insert_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"),
+                       copiedRow(*items, {{str("BBI_BOOK_NO"), to}, {str("BBI_LAST_VER"), 0}}));
+        const auto i = [&items](const char* f) { return int(items->FieldByName(str(f)).AsInteger()); };
+        const MixScope scope{fromBook,
+                             i("BBI_CUST_CODE"),
+                             i("BBI_SITE_NUMBER"),
+                             items->FieldByName(str("BBI_ITEM_CODE")).AsString(),
+                             i("BBI_PLANT"),
+                             i("BBI_BATCH_UNIT")};
+        const int newest = i("BBI_LAST_VER");
+        if (!Load_Mix_Version(scope, newest))
+            continue;
+        copyRows(str("XQ_BBK_MIX_TICKETS"),
+                 *openScope(str("select * from XQ_BBK_MIX_TICKETS where ") + scopeWhere("BBM") +
+                                str(" and BBM_VER_NO = :V"),
+                            scope, newest),
+                 {{str("BBM_BOOK_NO"), to},
+                  {str("BBM_VER_NO"), 0},
+                  {str("BBM_ACTIVE_DATE"), now},
+                  {str("BBM_MODIF_DATE"), now}});
+        copyRows(str("XQ_BBK_MIX_COMP"),
+                 *openScope(str("select * from XQ_BBK_MIX_COMP where ") + scopeWhere("BBC") +
+                                str(" and BBC_VER_NO = :V"),
+                            scope, newest),
+                 {{str("BBC_BOOK_NO"), to}, {str("BBC_VER_NO"), 0}});
+    }
+    tx.commit();
+    return BookCopy::Copied;
+}
+
+RecipeWrite Delete_Batch_Book(int book) {
+    if (!May_Change_Batch_Book(book))
+        return RecipeWrite::NoRight;
+    DbTransaction tx;
+    Exec_Sql(str("delete from XQ_BATCH_BOOKS where BBK_NO = :B"), {{"B", book}});
+    deleteBookRows(book);
+    tx.commit();
+    return RecipeWrite::Done;
+}
