@@ -11,6 +11,7 @@
 #include "core/runtime/version.h"
 #include "engines/engines_services.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
+#include "plant/forms/head_office_view.h"
 #include "plant/plant_context.h"
 #include "plant/plant_startup.h"
 #include "plant/truck_client.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         auto form = std::make_unique<TFrm_Xjt_Zolt_Main>();
+        // The FTP exchange with the head office, its link status and the latency monitor.
+        Install_Head_Office_Link(*form);
         StopSignals stopSignals;
         QObject::connect(&stopSignals, &StopSignals::stopRequested, form.get(), [&form](int number) {
             Write_Log(QStringLiteral("Stop requested by signal %1").arg(number));
