@@ -211,7 +211,8 @@ TEST_F(GetPutThread, DownloadedFileReplacesOneOfTheSameNameInTheIncomingFolder) 
 }
 
 TEST_F(GetPutThread, PortZeroUsesTheDefaultFtpPort) {
-    REQUIRE_PEER(startPeer("plain", {}, 21));
+    if (!startPeer("plain", {}, 21))
+        GTEST_SKIP() << "port 21 cannot be opened by this process";
     auto t = makeThread();
     t->Ftp_client->Port = 0;
     runToEnd(*t);

@@ -124,7 +124,8 @@ TEST(LatencyMonitor, HostNameIsNotResolved) {
 TEST(LatencyMonitor, RealEchoToLoopback) {
     if (!Icmp_Echo_Available())
         GTEST_SKIP() << "this process may open no ICMP socket (net.ipv4.ping_group_range, or no privilege)";
-    const int ms = Icmp_Echo("127.0.0.1", 500);
-    EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, 500);
+    EXPECT_GE(Icmp_Echo("127.0.0.1", 500), 0);
+    TLatencyMonitor m("127.0.0.1", 10);
+    m.AddSample();
+    EXPECT_EQ(m.LostCount(), 0);
 }
