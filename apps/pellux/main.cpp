@@ -2,6 +2,7 @@
 // plant and runs the main cycle until a stop (its close, a signal, a restart request).
 
 #include "core/db/database_file.h"
+#include "core/forms/form_registry.h"
 #include "core/forms/startup.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
         auto form = std::make_unique<TFrm_Xjt_Zolt_Main>();
         // The FTP exchange with the head office, its link status and the latency monitor.
         Install_Head_Office_Link(*form);
+        // The hidden report printing form, as in Dravik: dockets and documents print from here too.
+        std::unique_ptr<QWidget> reportPrinting(Create_Form(QStringLiteral("Tfrm_Prepare_Rep_qry"), {}));
         StopSignals stopSignals;
         QObject::connect(&stopSignals, &StopSignals::stopRequested, form.get(), [&form](int number) {
             Write_Log(QStringLiteral("Stop requested by signal %1").arg(number));

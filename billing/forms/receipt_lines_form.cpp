@@ -1,5 +1,6 @@
 #include "billing/forms/receipt_lines_form.h"
 
+#include "billing/forms/named_boxes.h"
 #include "billing/open_invoices.h"
 #include "billing/receipt_header.h"
 #include "core/forms/form_registry.h"
@@ -12,6 +13,7 @@
 #include "core/types/record_list.h"
 #include "core/values/value_readers.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/slct_ado.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -58,6 +60,9 @@ void say(const QString& text) {
     appContext().sink().message(Translate_Word(text));
 }
 
+constexpr int kCurrenciesTable = 1;
+constexpr int kAgentsTable = 107;
+
 enum Column { LineNo, PayType, Secondary, Main, Sec, Currency, Amount, Converted, Due, Columns };
 // Shares of the grid's width, in percent.
 const int kWidths[Columns] = {3, 10, 10, 20, 20, 5, 10, 10, 10};
@@ -86,13 +91,14 @@ TFRM_RECEIPTS_LINES::TFRM_RECEIPTS_LINES(QWidget* parent) : StartedForm<QDialog>
                           "Currency", "Total Amount", "Amount Converted", "Due Date"})
         titles << Translate_Word(QString::fromLatin1(t));
     Sgrd_Receipts->setHorizontalHeaderLabels(titles);
-    Sel_Pay_TYPE = box(this, "Sel_Pay_TYPE");
     Lbl_Pay_Desc = label(this, "Lbl_Pay_Desc");
-    Sel_Sec_Pay_TYPE = box(this, "Sel_Sec_Pay_TYPE");
+    Sel_Pay_TYPE = Value_Lookup_Box(this, "Sel_Pay_TYPE", Lbl_Pay_Desc, Payment_Types_Table());
+    // Its pick list is the chosen payment type's own table of secondary types.
+    Sel_Sec_Pay_TYPE = Lookup_Box(this, "Sel_Sec_Pay_TYPE", nullptr, {}, QStringLiteral(" and LINEID="));
     Edt_sec_part = box(this, "Edt_sec_part");
     Edt_Main_Number = box(this, "Edt_Main_Number");
     Edt_Secondary_Number = box(this, "Edt_Secondary_Number");
-    Edt_Curr_No = box(this, "Edt_Curr_No");
+    Edt_Curr_No = Value_Lookup_Box(this, "Edt_Curr_No", nullptr, kCurrenciesTable);
     Edt_Amount = box(this, "Edt_Amount");
     Dtp_Due_Date = new QDateEdit(this);
     Dtp_Due_Date->setObjectName(QStringLiteral("Dtp_Due_Date"));
@@ -109,7 +115,7 @@ TFRM_RECEIPTS_LINES::TFRM_RECEIPTS_LINES(QWidget* parent) : StartedForm<QDialog>
     Btn_Add = Make_Named_Button(this, "Btn_Add", "&Add");
     Btn_Delete = Make_Named_Button(this, "Btn_Delete", "Delete");
     Edt_remark = box(this, "Edt_remark");
-    slct_agent = box(this, "slct_agent");
+    slct_agent = Value_Lookup_Box(this, "slct_agent", nullptr, kAgentsTable);
     Btn_Ok = Make_Named_Button(this, "Btn_Ok", "Ok");
     Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
     Btn_Select_Invoices = Make_Named_Button(this, "Btn_Select_Invoices", "Select Invoices");
@@ -295,6 +301,8 @@ void TFRM_RECEIPTS_LINES::Pay_Type_Changed() {
     m_type = Read_Payment_Type(Payment_Types_Table(), code);
     Sel_Sec_Pay_TYPE->setEnabled(m_type.inputSub);
     Lbl_Sub->setEnabled(m_type.inputSub);
+    if (m_type.inputSub)
+        static_cast<TSlctAdo*>(Sel_Sec_Pay_TYPE)->Sel_Sql = {Value_Lines_Sql(m_type.subTable)};
     Edt_Main_Number->setEnabled(m_type.inputMain);
     Lbl_Main->setEnabled(m_type.inputMain);
     Edt_Secondary_Number->setEnabled(m_type.inputSec);

@@ -11,6 +11,7 @@
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/slct_ado.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -20,9 +21,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kCurrenciesTable = 1;
 
 QString numberOrEmpty(int n) {
     return n == 0 ? QString() : QString::number(n);
@@ -40,7 +44,10 @@ TFrm_Receipts::TFrm_Receipts(QWidget* parent) : StartedForm<QWidget>(parent) {
     Rad_Walkin = new QRadioButton(Translate_Word(QStringLiteral("Walk In")), this);
     Rad_Walkin->setObjectName(QStringLiteral("Rad_Walkin"));
     Grp_Walkin = new QGroupBox(Translate_Word(QStringLiteral("WalkIn branch")), this);
-    Select_Walkin_Branch = Named_Box(Grp_Walkin, "Select_Walkin_Branch");
+    Select_Walkin_Branch = Lookup_Box(
+        Grp_Walkin, "Select_Walkin_Branch", nullptr,
+        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM > -1"),
+        QStringLiteral(" and B_P_NUM="));
     (new QVBoxLayout(Grp_Walkin))->addWidget(Select_Walkin_Branch);
     Dtp_Today = new QDateEdit(this);
     Dtp_Today->setObjectName(QStringLiteral("Dtp_Today"));
@@ -49,7 +56,7 @@ TFrm_Receipts::TFrm_Receipts(QWidget* parent) : StartedForm<QWidget>(parent) {
     Edt_Account_No = Named_Box(this, "Edt_Account_No");
     Edt_Account_NAME = Named_Box(this, "Edt_Account_NAME");
     Sbtn_search = Make_Named_Button(this, "Sbtn_search", "...");
-    edt_curr_code = Named_Box(this, "edt_curr_code");
+    edt_curr_code = Value_Lookup_Box(this, "edt_curr_code", nullptr, kCurrenciesTable);
     Edt_Total_Amount = Named_Box(this, "Edt_Total_Amount");
     Edt_Total_Amount->setReadOnly(true);
     Btn_Continue = Make_Named_Button(this, "Btn_Continue", "Continue");
@@ -75,6 +82,8 @@ TFrm_Receipts::TFrm_Receipts(QWidget* parent) : StartedForm<QWidget>(parent) {
     auto* l = new QVBoxLayout(this);
     l->addLayout(f);
     l->addLayout(Button_Row({Btn_Continue, Btn_Select_Invoices, Btn_Cancel, Btn_Exit}));
+    // The form start-up keeps its date and time current.
+    l->addWidget(Make_Status_Bar1(this));
 
     for (QRadioButton* r : {Rad_Regular, Rad_Walkin})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -83,6 +92,14 @@ TFrm_Receipts::TFrm_Receipts(QWidget* parent) : StartedForm<QWidget>(parent) {
         });
     connect(Select_Walkin_Branch, &QLineEdit::textEdited, this,
             [this] { guarded("TFrm_Receipts.WalkinBranchChange", [this] { Walkin_Branch_Changed(); }); });
+    // Leaving the branch with a code that names no branch empties it.
+    static_cast<TSlctAdo*>(Select_Walkin_Branch)->OnExit = [this](QObject*) {
+        guarded("TFrm_Receipts.WalkinBranchExit", [this] {
+            auto* box = static_cast<TSlctAdo*>(Select_Walkin_Branch);
+            if (!box->text().trimmed().isEmpty() && !box->Do_Tran(box))
+                box->clear();
+        });
+    };
     connect(Edt_Account_No, &QLineEdit::editingFinished, this, [this] {
         if (!Edt_Account_No->isModified())
             return;

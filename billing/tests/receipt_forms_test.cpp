@@ -12,6 +12,8 @@
 #include "billing/tests/receipt_fixture.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/ini.h"
+#include "screens/forms/pick_list.h"
+#include "screens/forms/slct_ado.h"
 #include "testsupport/recording_sink.h"
 #include "testsupport/value_lines.h"
 
@@ -21,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -300,6 +304,66 @@ TEST_P(ReceiptForms, ReceiptFromTheHeaderPaysTheChosenInvoice) {
     EXPECT_EQ(scalar("select INV_STATUS from XQ_INVOICES where INVOICE_NO = 501").toInt(), 20);
     EXPECT_DOUBLE_EQ(scalar("select DEBIT_INVOICE_RECEIPT from XQ_SUP_CUS").toDouble(), 480);
     EXPECT_DOUBLE_EQ(scalar("select DEBIT_DELAYED_CHEQUE from XQ_SUP_CUS").toDouble(), 0);
+}
+
+// The code boxes pick from their tables: payment types, the chosen type's secondary types, the
+// currencies and the agents; the header's walk-in branch and currency likewise, a branch that names
+// none being emptied on leaving; the header's status bar shows the date and time.
+TEST_P(ReceiptForms, CodeBoxesPickFromTheirTables) {
+    Put_Value_Line(131, 3, "Card",
+                   {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"INPUT_SUB", true}, {"SUBTABLE", 140}});
+    Put_Value_Line(140, 7, "Visa", {});
+    Put_Value_Line(140, 8, "Amex", {});
+    Put_Value_Line(1, 2, "USD", {});
+    Put_Value_Line(107, 5, "Dana", {});
+    Trecordlist list;
+    TFRM_RECEIPTS_LINES* f = openLines(&list);
+    f->Sel_Pay_TYPE->setText("3");
+    EXPECT_EQ(f->Lbl_Pay_Desc->text(), "Card");
+    ASSERT_TRUE(f->Sel_Sec_Pay_TYPE->isEnabled());
+    int listed = -1;
+    drive = [&](QDialog* d) {
+        if (auto* grid = d->findChild<QTableView*>())
+            listed = grid->model() ? grid->model()->rowCount() : -1;
+        d->reject();
+    };
+    QTest::mouseDClick(f->Sel_Sec_Pay_TYPE, Qt::LeftButton);
+    EXPECT_EQ(listed, 2) << "the card's own secondary types";
+    const struct {
+        QLineEdit* box;
+        const char* code;
+        bool found;
+    } cases[] = {
+        {f->Sel_Sec_Pay_TYPE, "7", true}, {f->Sel_Sec_Pay_TYPE, "5", false}, {f->Edt_Curr_No, "2", true},
+        {f->Edt_Curr_No, "7", false},     {f->slct_agent, "5", true},        {f->slct_agent, "2", false},
+    };
+    for (const auto& c : cases) {
+        auto* box = qobject_cast<TSlctAdo*>(c.box);
+        ASSERT_NE(box, nullptr) << c.box->objectName().toStdString();
+        box->setText(QString::fromLatin1(c.code));
+        EXPECT_EQ(box->Do_Tran(box), c.found) << box->objectName().toStdString() << " " << c.code;
+    }
+
+    TFrm_Receipts* h = openHeader();
+    h->Rad_Walkin->setChecked(true);
+    auto* branch = qobject_cast<TSlctAdo*>(h->Select_Walkin_Branch);
+    ASSERT_NE(branch, nullptr);
+    for (const auto& [typed, kept] : {std::pair{"11", "11"}, std::pair{"0", "0"}, std::pair{"12", ""}}) {
+        branch->setText(typed);
+        branch->OnExit(branch);
+        EXPECT_EQ(branch->text(), kept) << typed;
+    }
+    auto* currency = qobject_cast<TSlctAdo*>(h->edt_curr_code);
+    ASSERT_NE(currency, nullptr);
+    currency->setText("2");
+    EXPECT_TRUE(currency->Do_Tran(currency));
+    auto* bar = h->findChild<QStatusBar*>("StatusBar1");
+    ASSERT_NE(bar, nullptr);
+    QStringList shown;
+    for (QLabel* l : bar->findChildren<QLabel*>())
+        shown << l->text();
+    EXPECT_TRUE(shown.contains("10/03/2026")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains("11:05")) << shown.join('|').toStdString();
 }
 
 } // namespace

@@ -52,10 +52,15 @@ void Clean_Int_Str(const QString& text, QString& result) {
 double Str_To_Float_Def(const QString& text, double defaultValue) {
     if (text.isEmpty())
         return defaultValue;
+    // Only the decimal separator of the setting counts: the other one groups thousands, as the
+    // amount boxes show them ("1,380.59"), and is dropped with units and blanks.
+    const QChar sep = formats().decimalSeparator;
     QString kept;
     for (const QChar c : text)
-        if (isDigitOrMinus(c) || c == QLatin1Char('.') || c == QLatin1Char(','))
+        if (isDigitOrMinus(c))
             kept += c;
+        else if (c == sep)
+            kept += QLatin1Char('.');
     double v = 0;
     return parseNumber(kept, v) ? v : defaultValue;
 }

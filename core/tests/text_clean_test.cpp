@@ -42,16 +42,34 @@ TEST_F(TextClean, CleaningFollowsTheDecimalSeparatorSetting) {
     EXPECT_EQ(out, QStringLiteral("12345,6"));
 }
 
-TEST_F(TextClean, StrToFloatDefAcceptsBothSeparators) {
+TEST_F(TextClean, StrToFloatDefReadsTheDecimalSeparatorAndDropsGrouping) {
     struct Case {
+        char separator;
         const char* in;
         double expected;
     } cases[] = {
-        {"", -1},   {"abc", -1},        {"1.2.3", -1}, {"1,2.3", -1}, {"12.5", 12.5}, {"12,5", 12.5},
-        {"-7", -7}, {" 3.25 kg", 3.25}, {"-", -1},     {"1-2", -1},   {"$5", 5},      {",5", 0.5},
+        {'.', "", -1},
+        {'.', "abc", -1},
+        {'.', "1.2.3", -1},
+        {'.', "12.5", 12.5},
+        {'.', "-7", -7},
+        {'.', " 3.25 kg", 3.25},
+        {'.', "-", -1},
+        {'.', "1-2", -1},
+        {'.', "$5", 5},
+        {'.', ".5", 0.5},
+        {'.', "1,380.59", 1380.59},
+        {'.', "1,400", 1400},
+        {'.', "12,5", 125},
+        {',', "12,5", 12.5},
+        {',', "1.400,5", 1400.5},
+        {',', "1,2,3", -1},
+        {',', "12.5", 125},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Str_To_Float_Def(QString::fromLatin1(c.in), -1), c.expected) << c.in;
+    for (const Case& c : cases) {
+        mutableFormats().decimalSeparator = QLatin1Char(c.separator);
+        EXPECT_EQ(Str_To_Float_Def(QString::fromLatin1(c.in), -1), c.expected) << c.separator << " " << c.in;
+    }
 }
 
 TEST_F(TextClean, SplitToVarArray) {

@@ -175,7 +175,7 @@ TEST_P(QuoteLinesTest, EachInputTypeStoresItsValue) {
         {1, "42", false, "42", 42},
         {1, "4x", false, "0", 0},
         {2, "2.5", false, "2.5", 2.5},
-        {2, "2,5", false, "2.5", 2.5},
+        {2, "1,250.5", false, "1250.5", 1250.5}, // grouped as the amount boxes show it
         {4, "  gate B ", false, "gate B", 0},
         {7, "12", false, "12", 12},
         {7, "", false, "0", 0},

@@ -10,6 +10,7 @@
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/forms/pass_form.h"
+#include "core/forms/wrap_row.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -108,6 +109,13 @@ const struct {
 };
 
 // A width from the ini: the current one while the key is not set.
+// A panel given a fixed width from the settings still shows its buttons whole on a narrow screen.
+void widenToContents(QWidget* panel) {
+    const int need = panel->minimumSizeHint().width();
+    if (panel->minimumWidth() == panel->maximumWidth() && need > panel->minimumWidth())
+        panel->setFixedWidth(need);
+}
+
 int widthSetting(const QString& key, int current) {
     return Get_INI_Int(kConcrete, key, current, true);
 }
@@ -131,6 +139,9 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     : TGlobalForm(parent), Beep([] { QApplication::beep(); }), ui(std::make_unique<Ui::TFrm_LDispatch>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Frm_LDispatch"));
+    // The narrow panels on the right put their buttons in a second row rather than cut them.
+    for (QWidget* row : {ui->Pn_Shd_Buttons, ui->Pn_Truck_Buttons, ui->Pn_Up_Dn_Btn})
+        Wrap_Row(row);
     setProperty("ImageListCmd", QVariant::fromValue(ImageListCmd));
     auto timer = [this](const char* name, int interval, void (TFrm_LDispatch::*handler)()) {
         auto* t = new QTimer(this);
@@ -509,6 +520,7 @@ void TFrm_LDispatch::FormCreate() {
     Load_Supervisor_Pswd();
     readLayoutSettings();
     layoutTrucksArea();
+    widenToContents(ui->Left_Panel);
     ui->Pn_SHD->setVisible(DISPATCH_SDK_TBL_NO != 0);
 
     {
@@ -571,6 +583,7 @@ void TFrm_LDispatch::layoutTrucksArea() {
     No_Truck = false;
     if (FRM_DISP_TR_W != 0) {
         ui->Pn_Trucks->setFixedWidth(FRM_DISP_TR_W);
+        widenToContents(ui->Pn_Trucks);
         ui->Pn_Trucks->show();
         return;
     }
@@ -656,6 +669,7 @@ void TFrm_LDispatch::FormShow() {
 
     if (W_Plan_tbl > 0) {
         layoutTrucksArea();
+        widenToContents(ui->Left_Panel);
         buildPair(W_Plan_tbl, dispatcher, trucksPair());
         m_trucksGridBuilt = true;
         Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { TRucks_AfterScroll(); };

@@ -2,6 +2,7 @@
 
 #include "core/app/dm_qzr.h"
 #include "core/db/db_connection.h"
+#include "core/forms/form_registry.h"
 #include "core/forms/report_forms.h"
 #include "dispatch/forms/dispatch_board.h"
 #include "screens/data_modules.h"
@@ -46,7 +47,8 @@ std::unique_ptr<DravikRun> Start_Dravik() {
         run->board.reset();
         return run;
     }
-    run->reportPrinting = std::make_unique<Tfrm_Prepare_Rep_qry>();
+    // The hidden report printing form, when this program has the report service.
+    run->reportPrinting.reset(Create_Form(QStringLiteral("Tfrm_Prepare_Rep_qry"), {}));
     // Without a window manager (a virtual display) maximising does nothing, and the board keeps its
     // designed height, which a 1280x800 screen cannot show: the board takes the screen's free area
     // first.

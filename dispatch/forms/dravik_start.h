@@ -10,8 +10,8 @@ class TDM_TABLES;
 class TDm_Values;
 class Tdm_Kind;
 class TFrm_LDispatch;
-class Tfrm_Prepare_Rep_qry;
 class Tfrm_rep_Manage;
+class QWidget;
 
 struct DravikRun {
     std::unique_ptr<Tfrm_rep_Manage> reportManager;
@@ -21,7 +21,7 @@ struct DravikRun {
     std::unique_ptr<Tdm_Kind> kinds;
     std::unique_ptr<TDM_TABLES> tables;
     std::unique_ptr<TFrm_LDispatch> board;
-    std::unique_ptr<Tfrm_Prepare_Rep_qry> reportPrinting;
+    std::unique_ptr<QWidget> reportPrinting;
 
     // True when the board is up and the program is to run its event loop.
     bool running() const;

@@ -114,8 +114,14 @@ TEST_P(BoardTest, SettingsShapeThePanels) {
              EXPECT_TRUE(t.child<QWidget>("Pn_SHD")->isHidden());
              EXPECT_FALSE(t.board()->Timer_Shd->isActive());
          }},
-        {"left panel width", "LEFT_PANEL_W=500\n",
-         [](BoardTest& t) { EXPECT_EQ(t.child<QWidget>("Left_Panel")->width(), 480); }},
+        {"left panel width", "LEFT_PANEL_W=800\n",
+         [](BoardTest& t) { EXPECT_EQ(t.child<QWidget>("Left_Panel")->width(), 780); }},
+        {"left panel narrower than its buttons", "LEFT_PANEL_W=200\n",
+         [](BoardTest& t) {
+             auto* panel = t.child<QWidget>("Left_Panel");
+             EXPECT_GT(panel->width(), 180);
+             EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,4 +523,31 @@ TEST_P(BoardTest, AFreshInstallationsBoardShowsWordsNotNamesAndFitsItsScreen) {
     const QRect screen = board()->screen()->availableGeometry();
     EXPECT_LE(board()->width(), std::max(screen.width(), least.width()));
     EXPECT_LE(board()->height(), std::max(screen.height(), least.height()));
+}
+
+// At 1280x800 every button the board shows keeps its whole caption: the narrow panels on the right
+// put their buttons in a second row.
+TEST_P(BoardTest, EveryBoardButtonShowsItsWholeCaptionAt1280x800) {
+    writeFile("ENG.txt", readBytes(sourceDir() + QStringLiteral("/data/install/files/ENG.txt")));
+    ASSERT_NE(startBoard(), nullptr);
+    board()->resize(1280, 800);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    const QRect inside = board()->rect();
+    QStringList cut;
+    for (QPushButton* b : board()->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(board()) || b->text().isEmpty() || b->maximumWidth() == 0)
+            continue; // a button kept at no width is the board's way of hiding it
+        const QRect at(b->mapTo(board(), QPoint(0, 0)), b->size());
+        if (b->width() < b->sizeHint().width() || !inside.contains(at))
+            cut << QStringLiteral("%1 \"%2\": %3 of %4 at %5,%6")
+                       .arg(b->objectName(), b->text())
+                       .arg(b->width())
+                       .arg(b->sizeHint().width())
+                       .arg(at.x())
+                       .arg(at.y());
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }

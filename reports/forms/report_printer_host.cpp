@@ -1,5 +1,8 @@
 #include "reports/forms/report_printer_host.h"
 
+#include "core/forms/form_registry.h"
+#include "reports/forms/prepare_rep_qry.h"
+
 #include "core/forms/modal.h"
 #include "core/runtime/mail.h"
 #include "core/runtime/translate.h"
@@ -103,4 +106,6 @@ std::optional<ReportDef> QtReportHost::design(const ReportDef& report, const Rep
 void Install_Report_Service() {
     Set_Report_Host(std::make_unique<QtReportHost>());
     Set_Report_Service(std::make_unique<ReportsReportService>());
+    Register_Form(QStringLiteral("Tfrm_Prepare_Rep_qry"),
+                  [](QWidget* owner) { return new Tfrm_Prepare_Rep_qry(owner); });
 }
