@@ -12,6 +12,7 @@
 #include "core/runtime/version.h"
 #include "engines/engines_services.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
+#include "plant/forms/head_office_view.h"
 #include "plant/plant_context.h"
 #include "plant/plant_startup.h"
 #include "plant/truck_client.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         auto form = std::make_unique<TFrm_Xjt_Zolt_Main>();
+        // The FTP exchange with the head office, its link status and the latency monitor.
+        Install_Head_Office_Link(*form);
         // The hidden report printing form, as in Dravik: dockets and documents print from here too.
         std::unique_ptr<QWidget> reportPrinting(Create_Form(QStringLiteral("Tfrm_Prepare_Rep_qry"), {}));
         StopSignals stopSignals;

@@ -5,6 +5,7 @@
 
 #include "links/udp_frames.h"
 #include "links/zq_udp_comm.h"
+#include "testsupport/event_pump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,18 +13,6 @@
 #include <QUdpSocket>
 #include <functional>
 #include <gtest/gtest.h>
-
-// Runs the event loop until the condition holds; false when it never did.
-inline bool pumpUntil(const std::function<bool()>& done, int guardMs = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > guardMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class UdpPeer {
 public:

@@ -18,6 +18,7 @@
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "plant/forms/batch_unit_tab.h"
+#include "plant/head_office_link.h"
 #include "plant/plant_context.h"
 #include "plant/plant_startup.h"
 #include "plant/ship_dockets.h"
@@ -174,19 +175,25 @@ void TFrm_Xjt_Zolt_Main::buildMainTab() {
     lbx_console = makeList(main, "lbx_console");
     EventList = makeList(main, "EventList");
     auto* monitor = new QCheckBox(QStringLiteral("Monitor Heartbeat"), main);
-    monitor->setObjectName(QStringLiteral("chk_monitor_heartbeat"));
+    monitor->setObjectName(QStringLiteral("cbx_monitor_heartbeat"));
     auto* stopBeep = new QCheckBox(QStringLiteral("Stop Beep"), main);
-    stopBeep->setObjectName(QStringLiteral("chk_stop_beep"));
+    stopBeep->setObjectName(QStringLiteral("cbx_stop_beep"));
+    // The two link panels draw their own colour (the head-office link paints them).
+    auto* xmtStatus = new QLabel(main);
+    xmtStatus->setObjectName(QStringLiteral("pnl_xmt_status"));
+    auto* hsrvStatus = new QLabel(main);
+    hsrvStatus->setObjectName(QStringLiteral("pnl_Hsrv_status"));
     auto* printIni = new QPushButton(QStringLiteral("Print INI"), main);
     printIni->setObjectName(QStringLiteral("btn_print_ini"));
     auto* closeButton = new QPushButton(QStringLiteral("Close"), main);
     closeButton->setObjectName(QStringLiteral("btn_close"));
 
     auto* top = new QHBoxLayout;
-    top->addWidget(group(main, "pnl_xmt_status", QStringLiteral("Communication Status"),
-                         {Lb_Activate_Order_Status, Lb_Shd_Timer_Status, pbar_heartbeat, lblBytes}));
-    top->addWidget(group(main, "pnl_remote_status", QStringLiteral("Remote Application server Status"),
-                         {monitoring_server_connection, monitor, stopBeep}));
+    top->addWidget(
+        group(main, "grp_xmt_status", QStringLiteral("Communication Status"),
+              {xmtStatus, Lb_Activate_Order_Status, Lb_Shd_Timer_Status, pbar_heartbeat, lblBytes}));
+    top->addWidget(group(main, "grp_hsrv_status", QStringLiteral("Remote Application server Status"),
+                         {hsrvStatus, monitoring_server_connection, monitor, stopBeep}));
     top->addWidget(group(main, "grp_rcv", QStringLiteral("Rcv Stack"),
                          {makeList(main, "lbx_remote_list"), makeList(main, "lbx_rcvd_files")}));
     top->addWidget(
@@ -345,27 +352,19 @@ void TFrm_Xjt_Zolt_Main::prepareFolders() {
         QApplication::beep();
         p.ftp_wdog_counter = 1;
     }
-    const QString xmt = lcldir + QStringLiteral("\\xmt");
-    const QDir dir(Local_Path(xmt));
-    if (!dir.exists()) {
-        Log_Zolt(QStringLiteral("Fail to set Lclfls.Directory :") + xmt + QStringLiteral(", error = ") +
-                     QStringLiteral("the folder does not exist"),
+    if (!Refresh_Local_Files()) {
+        Log_Zolt(QStringLiteral("Fail to set Lclfls.Directory :") + lcldir +
+                     QStringLiteral("\\xmt, error = ") + QStringLiteral("the folder does not exist"),
                  3);
         p.Restart_after_destroy = true;
         Service_Flags().Kill_Server = true;
-    } else {
-        lclfls->clear();
-        lclfls->addItems(dir.entryList(QDir::Files, QDir::Name));
     }
     const QString noAction = Translate_Word(QStringLiteral("No Action"));
     Lb_Activate_Order_Status->setText(noAction);
     Lb_Shd_Timer_Status->setText(noAction);
 
     Local_Comm_Status = false;
-    bool ok = false;
-    if (Read_OK_File(lcldir + QStringLiteral("\\") + p.settings.Comm_Stat_File, ok))
-        Local_Comm_Status = ok;
-    Update_Last_Daily_Proc(p.settings.Local_Plant, Local_Comm_Status);
+    Refresh_Comm_Status(Local_Comm_Status);
     setPanel(0, MainCycle::Memory_Text(Get_Process_Working_Set()));
     setPanel(3, Version_Text());
 }
@@ -486,6 +485,15 @@ void TFrm_Xjt_Zolt_Main::silentInstance(bool tempMatUse) {
     }
     TimerExit->start();
     TimerExitAfterTimeout->start();
+}
+
+bool TFrm_Xjt_Zolt_Main::Refresh_Local_Files() {
+    const QDir dir(Local_Path(Plant().settings.LCLDIR + QStringLiteral("\\xmt")));
+    if (!dir.exists())
+        return false;
+    lclfls->clear();
+    lclfls->addItems(dir.entryList(QDir::Files, QDir::Name));
+    return true;
 }
 
 bool TFrm_Xjt_Zolt_Main::checkDb() {

@@ -33,6 +33,8 @@ public:
     // A stop from outside (a signal): the cycle closes at its next tick, or the form at once when no
     // cycle runs.
     void Stop_Request();
+    // The file-list box of the outgoing folder; false when the folder is missing.
+    bool Refresh_Local_Files();
 
     // The initialisation, run once by showmetimer; public for tests that drive it themselves.
     void Initialize();

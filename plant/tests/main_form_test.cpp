@@ -9,12 +9,16 @@
 #include "core/values/value_readers.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
+#include "plant/forms/head_office_view.h"
 #include "plant/plant_context.h"
 #include "screens/forms/screen_engine_install.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -142,6 +146,44 @@ TEST_P(PlantMainForm, HeadOfficeTransferSettings) {
     EXPECT_TRUE(form->StartGetPut->isActive());
     EXPECT_EQ(Plant().settings.ftp_comm_counter, 1000);
     EXPECT_EQ(form->windowTitle(), "Kastell->ho.example:2121");
+}
+
+// The head-office link as Pellux installs it: the line state read at start, the latency box fed by
+// the cycle's sample, the transfer timer's ticks reaching the form's check box, and the steps gone
+// with the form.
+TEST_P(PlantMainForm, HeadOfficeLinkOnTheForm) {
+    Put_INI("XJT_FTP", "Interval", "60");
+    Put_INI("XJT_FTP", "Host_IP", "head-office.example");
+    writeFile("exchange/comm_stat.txt", "OK\r\n");
+    auto form = std::make_unique<TFrm_Xjt_Zolt_Main>();
+    Install_Head_Office_Link(*form);
+    form->Initialize();
+    EXPECT_TRUE(form->Local_Comm_Status);
+    EXPECT_DOUBLE_EQ(scalar("select B_P_LAST_DAILY_PROC from XQ_BR_PL where B_P_NUM = 7").toDouble(),
+                     plantNow().days());
+    EXPECT_NE(form->findChild<QLabel*>("pnl_xmt_status"), nullptr);
+    EXPECT_NE(form->findChild<QLabel*>("pnl_Hsrv_status"), nullptr);
+
+    ASSERT_TRUE(Plant().steps.Latency_Sample);
+    QString text;
+    for (int i = 0; i < 3; ++i)
+        text = Plant().steps.Latency_Sample();
+    EXPECT_EQ(text, "תקשורת לשרת מרכזי: החיבור נותק | ניתוקים=1 | רצף=3") << "a host name is not resolved";
+    EXPECT_EQ(form->monitoring_server_connection->text(), text);
+
+    auto* stopBeep = form->findChild<QCheckBox*>("cbx_stop_beep");
+    ASSERT_NE(stopBeep, nullptr);
+    stopBeep->setChecked(true);
+    Plant().settings.Comm_Interval = 100000;
+    Plant().settings.ftp_comm_counter = 0;
+    for (int tick = 0; tick < 601; ++tick)
+        Plant().steps.StartGetPut();
+    EXPECT_FALSE(stopBeep->isChecked());
+    EXPECT_FALSE(Plant().Ftp_Active);
+
+    form.reset();
+    EXPECT_FALSE(Plant().steps.StartGetPut);
+    EXPECT_FALSE(Plant().steps.Latency_Sample);
 }
 
 TEST_P(PlantMainForm, UnreachableDatabaseRestarts) {
