@@ -6,6 +6,7 @@
 #include "core/runtime/app_context.h"
 #include "core/services/report_service.h"
 #include "reports/forms/report_printer_host.h"
+#include "screens/tests/screen_fixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -116,6 +117,48 @@ TEST_P(AsciiRun, BatchExportsFillTheFileNameFromTheirParameters) {
     EXPECT_THROW(Export_Ascii_Def(QString(), QString(), 6, {"../../escaped"}, "select * from X_ROWS"),
                  std::runtime_error);
     EXPECT_FALSE(QFile::exists(path("escaped.txt")));
+}
+
+} // namespace
+
+namespace {
+
+// Exports whose rows come from a user table of the screen engine.
+class AsciiUserTable : public ScreenEngine {
+protected:
+    void SetUp() override {
+        ScreenEngine::SetUp();
+        itemTables();
+        defineTable(kTable, "select ID, NAME from T_ITEMS where ID < [&0] order by ID");
+        Set_Ascii_Operation_Runner([this](int operation, const QVariantList&) { operations << operation; });
+    }
+    void defineExport(int def, int table) {
+        Insert_Row("XQASCIIDEF",
+                   {"ASCII_DEF_ID", "TBL_DEF_NUMBER", "FILE_NAME", "DELIMITED", "DELIMITER", "OS_OPER_BEFORE",
+                    "OS_OPER_AFTER"},
+                   {def, table, path("items.txt"), "T", "|", 31, 32});
+        Insert_Row("XQASCIIFLDDEF", {"ASCII_DEF_ID", "FIELD_NO", "FIELDNAME", "SERIAL_ASCII", "AFD_TYPE"},
+                   {def, 1, "ID", 1, AsciiType::Integer});
+        Insert_Row("XQASCIIFLDDEF", {"ASCII_DEF_ID", "FIELD_NO", "FIELDNAME", "SERIAL_ASCII", "AFD_TYPE"},
+                   {def, 2, "NAME", 2, AsciiType::Text});
+    }
+    QList<int> operations;
+};
+SOVRANE_DB_TEST(AsciiUserTable);
+
+TEST_P(AsciiUserTable, TheUserTablesSqlTakesTheParametersAndAFailedBuildStillRunsTheOperations) {
+    defineExport(7, kTable);
+    Run_Ascii_Export_Def(QString(), QString(), 7, {2}, QString());
+    EXPECT_EQ(readBytes(path("items.txt")), QByteArray("1|Sand|\r\n"));
+    EXPECT_EQ(operations, QList<int>({31, 32}));
+
+    // A user table that cannot be built exports nothing, and the operations still run.
+    operations.clear();
+    QFile::remove(path("items.txt"));
+    defineExport(8, kTable + 77);
+    Run_Ascii_Export_Def(QString(), QString(), 8, {2}, QString());
+    EXPECT_FALSE(QFile::exists(path("items.txt")));
+    EXPECT_EQ(operations, QList<int>({31, 32}));
 }
 
 } // namespace
