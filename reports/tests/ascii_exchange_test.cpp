@@ -48,6 +48,14 @@ TEST_P(AsciiExchange, ExportsWriteBothLayoutsByteForByte) {
               "1;Alpha;0012.50;20240315;T;\r\n2;" + hebrew + ";1234.57;19991231;F;\r\n");
 }
 
+TEST_P(AsciiExchange, AMaskMayBeALineOfTheMaskTable) {
+    Put_Value_Line(6, 2, "Three decimals", {{"MASK", " 000.000 "}});
+    exec("update XQASCIIFLDDEF set PICTURE = '2' where ASCII_DEF_ID = 2 and FIELDNAME = 'QTY'");
+    addRow(1, "A", 1.5, day(2024, 1, 1), "T");
+    exportTable(2, path("out/mask.txt"), true, true);
+    EXPECT_EQ(readBytes(path("out/mask.txt")), QByteArray("1;A;001.500;20240101;T;\r\n"));
+}
+
 TEST_P(AsciiExchange, ExportsCreateAppendAndCountTheirFiles) {
     const QString data = path("out/OUT.TXT"), count = path("out/OUT.CNT");
     writeFile("out/OUT.TXT", "kept\r\n");
