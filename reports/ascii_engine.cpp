@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -60,6 +61,9 @@ public:
 private:
     void Import_Fixed_Line(const QString& line, int lineNo);
     void Import_Delimited_Line(const QStringList& pieces, int lineNo);
+    // A field's text from the line; true when the line gives it a value.
+    using LineText = std::function<bool(const AsciiField&, QString&)>;
+    std::vector<FieldValue> lineValues(const LineText& lineText, int lineNo);
     // The text of a field that does not come from the line; false for a select type of none.
     bool takeOther(const AsciiField& f, QString& text, bool& fromDefault) const;
     void convert(FieldValue& v, QString text, bool fromDefault);
@@ -151,7 +155,7 @@ void AsciiImporter::convert(FieldValue& v, QString text, bool fromDefault) {
         v.value.value = Checked_Column_Value(m_table, v.field->fieldName, v.value.value);
 }
 
-void AsciiImporter::Import_Fixed_Line(const QString& line, int lineNo) {
+std::vector<FieldValue> AsciiImporter::lineValues(const LineText& lineText, int lineNo) {
     std::vector<FieldValue> values;
     values.reserve(m_fields.size());
     for (const AsciiField& f : m_fields) {
@@ -159,52 +163,56 @@ void AsciiImporter::Import_Fixed_Line(const QString& line, int lineNo) {
         v.field = &f;
         QString text;
         bool fromDefault = false;
-        if (f.selectType == 0 || f.selectType == 1) {
-            text = Fixed_Field_Text(line, f.location, f.len);
-            v.lineHasValue = !text.trimmed().isEmpty();
-        } else {
+        if (f.selectType == 0 || f.selectType == 1)
+            v.lineHasValue = lineText(f, text);
+        else
             v.lineHasValue = takeOther(f, text, fromDefault);
+        if (!m_delimited) {
+            convert(v, text, fromDefault);
+        } else {
+            try {
+                convert(v, text, fromDefault);
+            } catch (const std::exception& e) {
+                // The field alone is left out: null in a new row, the stored value kept on update.
+                v.failed = true;
+                v.value = {};
+                Log_Err(QStringLiteral("Error in Import_ApI: ") + m_fileName + QStringLiteral(" ,Line_No: ") +
+                            QString::number(lineNo) + QStringLiteral(", Field: ") + f.fieldName +
+                            QStringLiteral(", Error:") + QString::fromStdString(e.what()),
+                        kAsciiLineErrorCode);
+            }
         }
-        convert(v, text, fromDefault);
         values.push_back(std::move(v));
     }
-    writeRow(values, lineNo);
+    return values;
+}
+
+void AsciiImporter::Import_Fixed_Line(const QString& line, int lineNo) {
+    writeRow(lineValues(
+                 [&](const AsciiField& f, QString& text) {
+                     text = Fixed_Field_Text(line, f.location, f.len);
+                     return !text.trimmed().isEmpty();
+                 },
+                 lineNo),
+             lineNo);
 }
 
 void AsciiImporter::Import_Delimited_Line(const QStringList& pieces, int lineNo) {
-    std::vector<FieldValue> values;
-    values.reserve(m_fields.size());
-    for (const AsciiField& f : m_fields) {
-        FieldValue v;
-        v.field = &f;
-        QString text;
-        bool fromDefault = false;
-        if (f.selectType == 0 || f.selectType == 1) {
-            if (f.serial > kAsciiPiecePlaces)
-                throw std::runtime_error(
-                    QStringLiteral("Field %1 lies at piece %2").arg(f.fieldName).arg(f.serial).toStdString());
-            // Places the line does not fill are empty: no piece of an earlier line is taken.
-            text = pieces.value(f.serial - 1);
-            if (text.trimmed().isEmpty())
-                text = QStringLiteral(" ");
-            v.lineHasValue = true;
-        } else {
-            v.lineHasValue = takeOther(f, text, fromDefault);
-        }
-        try {
-            convert(v, text, fromDefault);
-        } catch (const std::exception& e) {
-            // The field alone is left out: null in a new row, the stored value kept on update.
-            v.failed = true;
-            v.value = {};
-            Log_Err(QStringLiteral("Error in Import_ApI: ") + m_fileName + QStringLiteral(" ,Line_No: ") +
-                        QString::number(lineNo) + QStringLiteral(", Field: ") + f.fieldName +
-                        QStringLiteral(", Error:") + QString::fromStdString(e.what()),
-                    kAsciiLineErrorCode);
-        }
-        values.push_back(std::move(v));
-    }
-    writeRow(values, lineNo);
+    writeRow(lineValues(
+                 [&](const AsciiField& f, QString& text) {
+                     if (f.serial > kAsciiPiecePlaces)
+                         throw std::runtime_error(QStringLiteral("Field %1 lies at piece %2")
+                                                      .arg(f.fieldName)
+                                                      .arg(f.serial)
+                                                      .toStdString());
+                     // Places the line does not fill are empty: no piece of an earlier line is taken.
+                     text = pieces.value(f.serial - 1);
+                     if (text.trimmed().isEmpty())
+                         text = QStringLiteral(" ");
+                     return true;
+                 },
+                 lineNo),
+             lineNo);
 }
 
 void AsciiImporter::writeRow(const std::vector<FieldValue>& values, int lineNo) {
