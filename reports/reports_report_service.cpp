@@ -1,6 +1,9 @@
 #include "reports/reports_report_service.h"
 
 #include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
+#include "reports/ascii_engine.h"
+#include "reports/ascii_run.h"
 #include "reports/document_print.h"
 #include "reports/report_print.h"
 #include "reports/table_report.h"
@@ -51,5 +54,39 @@ void ReportsReportService::Print_Ship_Dock(int plant, int number, int printMode,
                       .arg(plant)
                       .arg(number)
                       .arg(QString::fromStdString(e.what())));
+    }
+}
+
+namespace {
+
+// Exchange errors go to the error log with the engine's code and to the user.
+void reportExchangeFailure(const QString& what, int definition, const std::exception& e) {
+    const QString text = QStringLiteral("%1 of definition %2 failed: %3")
+                             .arg(what)
+                             .arg(definition)
+                             .arg(QString::fromStdString(e.what()));
+    Log_Err(text, kAsciiLineErrorCode);
+    Show_Msg(text);
+}
+
+} // namespace
+
+void ReportsReportService::Run_Ascii_Export_Def(const QString& tableOverride, const QString& fileOverride,
+                                                int, int definition, const QVariantList& params,
+                                                const QString& sqlOverride) {
+    try {
+        ::Run_Ascii_Export_Def(tableOverride, fileOverride, definition, params, sqlOverride);
+    } catch (const std::exception& e) {
+        reportExchangeFailure(QStringLiteral("ASCII export"), definition, e);
+    }
+}
+
+void ReportsReportService::Run_Ascii_Import_Def(const QString& tableOverride, const QString& fileOverride,
+                                                int definition) {
+    try {
+        // The menu imports for no particular branch and without a parameter text.
+        ::Run_Ascii_Import_Def(tableOverride, fileOverride, 0, QString(), definition);
+    } catch (const std::exception& e) {
+        reportExchangeFailure(QStringLiteral("ASCII import"), definition, e);
     }
 }

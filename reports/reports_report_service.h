@@ -15,4 +15,10 @@ public:
                          const QString& printerName, bool reprint, int copies) override;
     void Prepare_And_Execute_Table_Report(int tableNo, int printMode, const QString& description,
                                           const QVariantList& params) override;
+    // The menu's ASCII export and import; a failure is logged and shown.
+    void Run_Ascii_Export_Def(const QString& tableOverride, const QString& fileOverride, int mode,
+                              int definition, const QVariantList& params,
+                              const QString& sqlOverride) override;
+    void Run_Ascii_Import_Def(const QString& tableOverride, const QString& fileOverride,
+                              int definition) override;
 };
