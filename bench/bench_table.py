@@ -15,6 +15,13 @@ goals = {
     "large_grid_bench/BM_LookupColumnRead": ("lookup column, 100,000 rows", 2.0),
     "large_grid_bench/BM_FirstOpen": ("grid first open and scroll", 1.5),
     "large_grid_bench/BM_GridReopenAndScroll": ("grid re-open and scroll", 1.5),
+    "plan_refresh_bench/BM_PlanRefresh": ("plan refresh, 1,000 orders and 300 trucks", 2.0),
+}
+# Paths measured as a benchmark of their own beside a bare one in the same program: the ratio is the
+# path's real time to the bare one's, kind by kind.
+pairs = {
+    "order_save_bench/WriteCustomerOrder": ("BareOrderRows", "order save", 2.0),
+    "load_request_save_bench/WriteLoadRequest": ("BareRequestRows", "load request save", 2.0),
 }
 # Throughputs that must reach a floor on one kind: counter, floor, kind.
 floors = {"one_load_bench/BM_OneLoad": ("loads_per_s", 50.0, "SQLite")}
@@ -22,9 +29,14 @@ floors = {"one_load_bench/BM_OneLoad": ("loads_per_s", 50.0, "SQLite")}
 rows, missed = [], 0
 for f in sorted(glob.glob(sys.argv[1] + "/*.json")):
     program = f.split("/")[-1].split(".")[0]
-    for b in json.load(open(f)).get("benchmarks", []):
-        if b.get("run_type") == "aggregate":
-            continue
+    results = [b for b in json.load(open(f)).get("benchmarks", []) if b.get("run_type") != "aggregate"]
+    times = {b["name"]: b.get("real_time") for b in results if not b.get("error_occurred")}
+    for b in results:
+        pair = pairs.get(program + "/" + b["name"].split("/")[0])
+        if pair and not b.get("error_occurred") and "time_x_bare" not in b:
+            bare = times.get(b["name"].replace(b["name"].split("/")[0], pair[0], 1))
+            if bare:
+                b["time_x_bare"] = b["real_time"] / bare
         name = b["name"]
         base = name.split("/")[0]
         kind = "PostgreSQL" if "postgres:1" in name else "SQLite" if "postgres:0" in name else "-"
@@ -40,7 +52,7 @@ for f in sorted(glob.glob(sys.argv[1] + "/*.json")):
             continue
         if ratio is None:
             continue
-        path, goal = goals.get(key, (key, None))
+        path, goal = goals.get(key) or (pairs[key][1:] if key in pairs else (key, None))
         per = [(k, v) for k, v in b.items() if k.startswith("stmts_per_")]
         bare = [v for k, v in b.items() if k.startswith("bare_stmts_per_")]
         met = "" if goal is None else ("yes" if ratio <= goal else "NO")
