@@ -198,6 +198,14 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
             [this] { guarded("TInvoice_lines_F.Delete", [this] { deleteLine(); }); });
     connect(Edt_Item, &QLineEdit::editingFinished, this,
             [this] { guarded("TInvoice_lines_F.ItemExit", [this] { itemLeft(); }); });
+    connect(Edt_Disc_Percent, &QLineEdit::editingFinished, this,
+            [this] { guarded("TInvoice_lines_F.LinePercentExit", [this] { linePercentLeft(); }); });
+    connect(Edt_Disc_Amount, &QLineEdit::editingFinished, this,
+            [this] { guarded("TInvoice_lines_F.LineAmountExit", [this] { lineAmountLeft(); }); });
+    connect(Edt_Line_Total, &QLineEdit::editingFinished, this,
+            [this] { guarded("TInvoice_lines_F.LineTotalExit", [this] { lineTotalLeft(); }); });
+    connect(Edt_Line_Remark, &QLineEdit::editingFinished, this,
+            [this] { guarded("TInvoice_lines_F.LineRemarkExit", [this] { lineRemarkLeft(); }); });
     connect(SGrd_In, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         guarded("TInvoice_lines_F.SelectCell", [this, row] { showLine(row + 1); });
     });
@@ -433,6 +441,7 @@ int TInvoice_lines_F::currentRow() const {
 
 void TInvoice_lines_F::newLine() {
     m_newMode = true;
+    m_autoNew = true;
     Edt_Line_Branch->setText(QString::number(property("BRANCH_prm").toInt()));
     Edt_Line_Branch->Do_Tran(Edt_Line_Branch);
     for (QLineEdit* e : {Edt_Item, Edt_Item_Desc, Edt_Price, Edt_Line_Total, Edt_Quantity, Edt_Line_Remark})
@@ -456,6 +465,7 @@ void TInvoice_lines_F::showLine(int row) {
     sbtn_new->setEnabled(true);
     sbtn_delete->setEnabled(true);
     const InvoiceDetailLine& line = details->lines()[row - 1];
+    m_autoNew = false;
     Edt_Item->setText(line.item);
     Edt_Item_Desc->setText(line.description);
     Edt_Price->setText(numberText(line.price));
@@ -469,6 +479,50 @@ void TInvoice_lines_F::showLine(int row) {
     // A line from dockets keeps its item, branch and quantity.
     for (QLineEdit* e : {Edt_Item, static_cast<QLineEdit*>(Edt_Line_Branch), Edt_Quantity})
         e->setReadOnly(line.fromDockets);
+}
+
+void TInvoice_lines_F::linePercentLeft() {
+    const double percent = Str_To_Float_Def(Edt_Disc_Percent->text(), 0);
+    if (percent == 0)
+        return;
+    Edt_Disc_Amount->setText(QString::number(percent * Str_To_Float_Def(Edt_Price->text(), 0) / 100));
+    Edt_Line_Total->clear();
+}
+
+void TInvoice_lines_F::lineAmountLeft() {
+    const double price = Str_To_Float_Def(Edt_Price->text(), 0);
+    if (price == 0)
+        return;
+    Edt_Disc_Percent->setText(
+        QString::number(Discount_Percent_Of(Str_To_Float_Def(Edt_Disc_Amount->text(), 0), price)));
+    Edt_Line_Total->setText(QStringLiteral("0"));
+}
+
+void TInvoice_lines_F::lineTotalLeft() {
+    const double price = Str_To_Float_Def(Edt_Price->text(), 0);
+    const double quantity = Str_To_Float_Def(Edt_Quantity->text(), 0);
+    const double total = Str_To_Float_Def(Edt_Line_Total->text(), 0);
+    if (total != 0 && quantity > 0) {
+        Edt_Line_Total->setText(numberText(total));
+        const UnitDiscount d = Discount_From_Line_Total(price, total, quantity);
+        Edt_Disc_Amount->setText(QString::number(d.amount));
+        Edt_Disc_Percent->setText(QString::number(d.percent));
+    } else if (total == 0) {
+        const double discount = Str_To_Float_Def(Edt_Disc_Amount->text(), 0);
+        Edt_Line_Total->setText(numberText((price - discount) * quantity));
+    }
+}
+
+void TInvoice_lines_F::lineRemarkLeft() {
+    // Tabbing through an empty editor adds nothing and says nothing.
+    if (Edt_Item->text().trimmed().isEmpty())
+        return;
+    const bool autoNew = m_autoNew;
+    const qsizetype before = details->lines().size();
+    addLine();
+    // A refused line stays in the editor to be mended.
+    if (autoNew && details->lines().size() > before)
+        newLine();
 }
 
 void TInvoice_lines_F::itemLeft() {

@@ -89,6 +89,12 @@ public:
     std::unique_ptr<InvoiceDetails> details;
 
     void newLine();
+    // The line editor's boxes on leaving: a discount percent gives the amount, an amount the percent,
+    // a typed line total the unit discount, and the remark adds the line.
+    void linePercentLeft();
+    void lineAmountLeft();
+    void lineTotalLeft();
+    void lineRemarkLeft();
     void addLine();
     void deleteLine();
     void showLine(int row);
@@ -112,5 +118,6 @@ private:
     bool m_prepared = false;
     bool m_prepareResult = false;
     bool m_newMode = false;
+    bool m_autoNew = false;  // a line added from the remark box starts a new one
     double m_shownTotal = 0; // the grand total as last shown, unformatted
 };

@@ -167,6 +167,55 @@ TEST_P(InvoiceLinesForm, AManualLineIsAddedAndTotalled) {
     EXPECT_EQ(sink->messages, QStringList{"Please Insert All Necessary Fields!"});
 }
 
+// The line editor's boxes on leaving, on a line of 2 at 100.00: percent, amount and line total give
+// one another; the remark adds the line and starts a new one.
+TEST_P(InvoiceLinesForm, TheLineEditorsBoxesWorkOnLeaving) {
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* percent;
+        const char* amount;
+        const char* total;
+    } cases[] = {
+        {"Edt_Disc_Percent", "10", "10", "10", ""},
+        {"Edt_Disc_Percent", "0", "0", "7", "150"}, // a zero percent changes nothing
+        {"Edt_Disc_Amount", "15", "15", "15", "0"},
+        {"Edt_Line_Total", "170", "15", "15", "170.00"},
+        {"Edt_Line_Total", "0", "0", "7", "186.00"},
+    };
+    open(presets(), [&](TInvoice_lines_F& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QString("%1 %2").arg(c.box, c.typed).toStdString());
+            QTest::mouseClick(f.sbtn_new, Qt::LeftButton);
+            f.Edt_Price->setText("100");
+            f.Edt_Quantity->setText("2");
+            f.Edt_Disc_Percent->setText("0");
+            f.Edt_Disc_Amount->setText("7");
+            f.Edt_Line_Total->setText("150");
+            auto* box = f.findChild<QLineEdit*>(c.box);
+            ASSERT_NE(box, nullptr);
+            box->setText(c.typed);
+            emit box->editingFinished();
+            EXPECT_EQ(f.Edt_Disc_Percent->text(), c.percent);
+            EXPECT_EQ(f.Edt_Disc_Amount->text(), c.amount);
+            EXPECT_EQ(f.Edt_Line_Total->text(), c.total);
+        }
+        QTest::mouseClick(f.sbtn_new, Qt::LeftButton);
+        f.Edt_Item->setText("B30");
+        f.Edt_Price->setText("100");
+        f.Edt_Quantity->setText("2");
+        f.Edt_Line_Remark->setText("by crane");
+        emit f.Edt_Line_Remark->editingFinished();
+        ASSERT_EQ(f.SGrd_In->rowCount(), 2);
+        EXPECT_TRUE(f.Edt_Item->text().isEmpty()) << "a new line follows";
+        EXPECT_FALSE(f.sbtn_new->isEnabled());
+        // Leaving the remark of an empty editor adds nothing.
+        emit f.Edt_Line_Remark->editingFinished();
+        EXPECT_EQ(f.SGrd_In->rowCount(), 2);
+    });
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
 TEST_P(InvoiceLinesForm, AnInternalAccountShowsNoTaxes) {
     open(presets(16), [&](TInvoice_lines_F& f) {
         EXPECT_EQ(f.prepared.taxCode, -1);
@@ -252,8 +301,9 @@ TEST_P(InvoiceLinesForm, AFailedBuildLeavesNothingStoredAndTheLinesOnScreen) {
         EXPECT_TRUE(after.visible);
         EXPECT_EQ(after.rows, 1);
         ASSERT_EQ(sink->messages.size(), 1);
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(sink->messages[0], c.message);
+        }
         EXPECT_EQ(invoices(), 0);
         EXPECT_EQ(scalar("select count(*) from XQ_INVOICES_LINES").toInt(), 0);
         EXPECT_TRUE(printed.isEmpty());
