@@ -61,24 +61,6 @@ QString numberText(double value) {
 
 constexpr int kAgentsTable = 107;
 
-// A code box with its pick list over a table and a label for the description; a double click on
-// it opens the list, leaving it shows the description.
-TSlctAdo* lookupBox(QWidget* parent, const char* name, QLabel* label, const QString& sql,
-                    const QString& locate) {
-    auto* box = new TSlctAdo(parent);
-    box->setObjectName(QLatin1String(name));
-    box->DLabel = label;
-    box->Sel_Sql = {sql};
-    box->Loc_Sql = locate;
-    box->Sel_Code_FNAME = QStringLiteral("CODE");
-    box->Sel_Desc_FNAME = QStringLiteral("NAME");
-    box->OnDblClick = [box](QObject* sender) {
-        if (!box->isReadOnly())
-            guarded("TInvoice_lines_F.Pick", [&] { box->Do_Select(sender); });
-    };
-    return box;
-}
-
 } // namespace
 
 TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -128,10 +110,10 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     Edt_Quantity = Named_Box(editor, "Edt_Quantity");
     Edt_Line_Total = Named_Box(editor, "Edt_Line_Total");
     Lbl_Line_Branch = Named_Caption(editor, "Lbl_Line_Branch");
-    Edt_Line_Branch =
-        lookupBox(editor, "Select_Branch", Lbl_Line_Branch,
-                  QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM > 0"),
-                  QStringLiteral(" and B_P_NUM="));
+    Edt_Line_Branch = Named_Lookup_Box(
+        editor, "Select_Branch", Lbl_Line_Branch,
+        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM > 0"),
+        QStringLiteral(" and B_P_NUM="));
     Edt_Line_Branch->OnExit = [this](QObject*) {
         guarded("TInvoice_lines_F.BranchExit", [this] { branchLeft(); });
     };
@@ -170,7 +152,7 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     Edt_Discount_Percent = Named_Box(this, "Edt_Discount_Percent", QStringLiteral("0"));
     Edt_Total = Named_Box(this, "Edt_Total", QStringLiteral("0"));
     Lbl_Agent = Named_Caption(this, "Lbl_Agent");
-    slct_agent = lookupBox(
+    slct_agent = Named_Lookup_Box(
         this, "slct_agent", Lbl_Agent,
         QStringLiteral("select LINEID as CODE, DESCRIPTION as NAME from XQVALUES where TABLEID = %1")
             .arg(kAgentsTable),
