@@ -339,6 +339,7 @@ bool invoiceCustomer(Run& run, const Customer& c) {
     auto q = docketsOf(run, c);
     if (q->Eof())
         return true;
+    const LiveDocketInvoices live = Dockets_On_Live_Invoices(run.company, c.account.code);
     const RowBuilder<DocketRow> builder(Docket_Row_Shape(), *q);
     DocketRow current = builder.build();
     QString key = Periodic_Break_Key(c.rule, current);
@@ -350,7 +351,7 @@ bool invoiceCustomer(Run& run, const Customer& c) {
         const QString groupKey = key;
         const int paymentTerm = current.extraFactor % 1000;
         while (!q->Eof() && key == groupKey) {
-            if (paymentTerm > 0 && !InvoiceWasProducedForThisShipDock(current.plant, current.number))
+            if (paymentTerm > 0 && !InvoiceWasProducedForThisShipDock(live, current.plant, current.number))
                 g.total += Shd_To_Inv_Items(g.trans, g.lines, *q, false, c.rule.perDocket);
             q->Next();
             if (!q->Eof()) {
@@ -413,26 +414,34 @@ QString Periodic_Break_Key(const InvoiceBreakRule& rule, const DocketRow& d) {
     return key;
 }
 
-bool InvoiceWasProducedForThisShipDock(int plant, int number) {
+LiveDocketInvoices Dockets_On_Live_Invoices(int company, int account) {
+    LiveDocketInvoices found;
     try {
-        auto q =
-            Open_Sql(QStringLiteral("select INVL_INVOICE_NO from XQ_INVOICES_LINES join XQ_INVOICES on "
-                                    "INV_TYPE = INVL_TYPE and INV_BRANCH_NO = INVL_BRANCH and "
-                                    "INVOICE_NO = INVL_INVOICE_NO where INVL_REFERENCE_BRANCH_2 = :P and "
-                                    "INVL_REFERENCE_NO_2 = :N and INV_STATUS < 30"),
-                     {{"P", plant}, {"N", number}});
-        if (q->Eof())
-            return false;
-        Log_Err(QStringLiteral("InvoiceWasProducedForThisShipDock : invoice ") +
-                    q->FieldByName(QStringLiteral("INVL_INVOICE_NO")).AsString() +
-                    QStringLiteral(" was found for ship dock ") + QString::number(plant) +
-                    QStringLiteral(" - ") + QString::number(number),
-                0);
-        return true;
+        auto q = Open_Sql(
+            QStringLiteral("select SHD_PLANT, SHD_NUMBER, INVL_INVOICE_NO from XQ_SHIP_DOCK join "
+                           "XQ_INVOICES_LINES on INVL_REFERENCE_BRANCH_2 = SHD_PLANT and "
+                           "INVL_REFERENCE_NO_2 = SHD_NUMBER join XQ_INVOICES on INV_TYPE = INVL_TYPE "
+                           "and INV_BRANCH_NO = INVL_BRANCH and INVOICE_NO = INVL_INVOICE_NO where "
+                           "SHD_INVOICE_BRANCH = :B and SHD_INVOICE_NO = :N and INV_STATUS < 30"),
+            {{"B", -company}, {"N", -account}});
+        for (; !q->Eof(); q->Next())
+            found.insert({int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger())},
+                         int(q->Fields(2).AsInteger()));
     } catch (const DbError& e) {
         Log_Err(QStringLiteral("InvoiceWasProducedForThisShipDock error :") + e.text(), 0);
-        return false;
     }
+    return found;
+}
+
+bool InvoiceWasProducedForThisShipDock(const LiveDocketInvoices& live, int plant, int number) {
+    const auto it = live.constFind({plant, number});
+    if (it == live.constEnd())
+        return false;
+    Log_Err(QStringLiteral("InvoiceWasProducedForThisShipDock : invoice ") + QString::number(it.value()) +
+                QStringLiteral(" was found for ship dock ") + QString::number(plant) + QStringLiteral(" - ") +
+                QString::number(number),
+            0);
+    return true;
 }
 
 PeriodicLineAmounts Periodic_Line_Amounts(const TMyItem& item, double listPrice, bool netOfTax,

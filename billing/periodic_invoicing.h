@@ -12,6 +12,7 @@
 
 #include "core/types/datetime.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -66,9 +67,13 @@ InvoiceBreakRule Read_Invoice_Break_Rule(int rule);
 // The text that is equal for the dockets of one invoice (consecutive in the run's order).
 QString Periodic_Break_Key(const InvoiceBreakRule& rule, const DocketRow& docket);
 
-// Whether the docket is on a line of an invoice that is not cancelled (status below 30); found, the
-// error log names the invoice. A read error is logged and gives false.
-bool InvoiceWasProducedForThisShipDock(int plant, int number);
+// The account's uninvoiced dockets (minus company and account) that are on a line of an invoice not
+// cancelled (status below 30), with that invoice's number; read once per account. A read error is
+// logged and gives none.
+using LiveDocketInvoices = QHash<std::pair<int, int>, int>;
+LiveDocketInvoices Dockets_On_Live_Invoices(int company, int account);
+// Whether the docket is among them; found, the error log names the invoice.
+bool InvoiceWasProducedForThisShipDock(const LiveDocketInvoices& live, int plant, int number);
 
 // An invoice line's amounts from an item line: a quantity of 0 counts as 1; with prices including
 // tax the gross amount and list price are taken net of the multiplier. Amounts in hundredths.
