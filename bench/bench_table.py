@@ -10,6 +10,7 @@ goals = {
     "ship_dock_prices_bench/BM_CalcShipDockPrices": ("docket price run, 5,000 dockets", 2.0),
     "one_load_bench/BM_OneLoad": ("one load, 200 loads", 2.0),
     "uninvoiced_bench/BM_RecalcCustShdDebit": ("open debit of 1,000 customers", 3.0),
+    "periodic_invoicing_bench/BM_PeriodicInvoicing": ("periodic invoicing, 20,000 dockets", 3.0),
     "truck_status_bench/BM_AdvanceTruckStatus": ("truck status advance", 2.0),
     "code_lookup_bench/BM_CodeEditLookup": ("code lookup, 200,000 rows", 1.5),
     "large_grid_bench/BM_LookupColumnRead": ("lookup column, 100,000 rows", 2.0),

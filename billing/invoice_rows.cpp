@@ -183,7 +183,7 @@ void Write_Invoice(InvoiceDocument& document, ttax_object* taxes,
         line.type = h.type;
         line.branch = h.branch;
         line.number = h.number;
-        line.lineNo = ++lineNo;
+        line.lineNo = document.keepLineNumbers ? line.lineNo : ++lineNo;
         Insert_Typed_Row(Invoice_Line_Row_Shape(), line);
     }
     for (InvoiceTextRow& text : document.texts) {

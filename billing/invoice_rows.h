@@ -100,6 +100,8 @@ InvoiceRow New_Invoice_Header(int invoiceType, const InvoiceNumber& number);
 struct InvoiceDocument {
     InvoiceRow header;
     QList<InvoiceLineRow> lines; // numbered 1.. in this order by the writer
+    // The lines keep the numbers they carry (a document whose skipped lines leave gaps).
+    bool keepLineNumbers = false;
     QList<InvoiceTextRow> texts; // by lineNo; 0 the invoice's remark
 };
 

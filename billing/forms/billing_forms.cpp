@@ -3,6 +3,7 @@
 #include "billing/forms/gov_confirmation_form.h"
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
+#include "billing/forms/periodic_invoice_form.h"
 #include "billing/forms/receipt_lines_form.h"
 #include "billing/forms/receipts_form.h"
 #include "billing/forms/select_invoice_form.h"
@@ -23,4 +24,7 @@ void Register_Billing_Forms() {
     Register_Form(kSelectInvoiceForm, [](QWidget* owner) { return new TFRM_SELECT_INVOICE(owner); });
     // The invoices waiting for the tax authority's approval, opened by the main menu
     Register_Form(kGovConfirmationForm, [](QWidget* owner) { return new TForm_GovConfirmation(owner); });
+    // The periodic invoicing run, opened by the main menu, and the list of the invoices it produced
+    Register_Form(kPeriodicInvoiceForm, [](QWidget* owner) { return new TFRM_PRIOD_INVOICE(owner); });
+    Register_Form(kProducedInvoicesForm, [](QWidget* owner) { return new TFRM_PROD_INVOICES(owner); });
 }

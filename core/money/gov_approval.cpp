@@ -34,20 +34,25 @@ bool Gov_Approval_Active() {
     return Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("Gov_Approval_Active"), false, true);
 }
 
-bool Request_Gov_Approval_If_Due(int branch, int invoiceNo, double invoiceTotal, double discountTotal) {
+bool Gov_Approval_Due(double invoiceTotal, double discountTotal, const QString& logTag) {
     if (!Gov_Approval_Active())
         return false;
     const int threshold =
         Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Gov_Approval_Min_Amount"), 0, true);
     // Amounts are in cents: a sum like 4900.1 + 99.9 must not fall short by a binary fraction.
     const double sum = double(qRound64((invoiceTotal + discountTotal) * 100)) / 100;
-    if (sum < threshold) {
-        const auto text = [](double v) { return QString::number(v, 'g', 15); };
-        Write_Log(QStringLiteral("GovInvoices Request: INVOICE_TOTAL = ") + text(invoiceTotal) +
-                  QStringLiteral(" + DISCOUNT_TOTAL = ") + text(discountTotal) + QStringLiteral(" = ") +
-                  text(sum) + QStringLiteral(" < ") + QString::number(threshold));
+    if (sum >= threshold)
+        return true;
+    const auto text = [](double v) { return QString::number(v, 'g', 15); };
+    Write_Log(logTag + QStringLiteral(": INVOICE_TOTAL = ") + text(invoiceTotal) +
+              QStringLiteral(" + DISCOUNT_TOTAL = ") + text(discountTotal) + QStringLiteral(" = ") +
+              text(sum) + QStringLiteral(" < ") + QString::number(threshold));
+    return false;
+}
+
+bool Request_Gov_Approval_If_Due(int branch, int invoiceNo, double invoiceTotal, double discountTotal) {
+    if (!Gov_Approval_Due(invoiceTotal, discountTotal, QStringLiteral("GovInvoices Request")))
         return false;
-    }
     Request_Gov_Approval(branch, invoiceNo);
     return true;
 }

@@ -24,6 +24,10 @@ int Request_Gov_Approval(int branch, int invoiceNo);
 // Whether invoices are handed to the approval program at all.
 bool Gov_Approval_Active();
 
+// Whether a new invoice of the total and discount is to be sent: the hand-off is active and their sum
+// reaches the threshold. Active and below it, the main log gets the tag followed by the sums.
+bool Gov_Approval_Due(double invoiceTotal, double discountTotal, const QString& logTag);
+
 // The hand-off of a newly built invoice: requested when the approval is active and total plus
 // discount reaches the threshold; below it the main log says so. True when requested. Throws, as
 // Request_Gov_Approval, when the program cannot be started. Never call it inside a transaction.

@@ -94,6 +94,21 @@ bool Write_Docket_Invoiced(int plant, int number, int status, int invoiceBranch,
                     {{"S", status}, {"N", invoiceNo}, {"B", invoiceBranch}, {"P", plant}, {"D", number}}) > 0;
 }
 
+bool Write_Docket_Invoiced_From(int plant, int number, int status, int invoiceBranch, int invoiceNo,
+                                int readBranch, int readNo) {
+    return Exec_Sql(QStringLiteral("update XQ_SHIP_DOCK set SHD_STATUS = :S, SHD_INVOICE_NO = :N, "
+                                   "SHD_INVOICE_BRANCH = :B, SHD_PAID = 'F', SHD_AMOUNT_PAID = 0 "
+                                   "where SHD_PLANT = :P and SHD_NUMBER = :D and SHD_INVOICE_BRANCH = :RB "
+                                   "and SHD_INVOICE_NO = :RN"),
+                    {{"S", status},
+                     {"N", invoiceNo},
+                     {"B", invoiceBranch},
+                     {"P", plant},
+                     {"D", number},
+                     {"RB", readBranch},
+                     {"RN", readNo}}) > 0;
+}
+
 bool Write_Docket_Close(int plant, int number, const DocketCloseValues& v) {
     return Update_Sql_Row(QStringLiteral("XQ_SHIP_DOCK"),
                           {{QStringLiteral("SHD_ARRIVE"), v.arrive.days()},

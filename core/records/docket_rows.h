@@ -73,6 +73,11 @@ bool Write_Docket_Status(int plant, int number, int status);
 // Only a docket still not invoiced (invoice branch 0 or below) is marked, so two stations never bill
 // one docket twice; false when the docket is missing or already invoiced.
 bool Write_Docket_Invoiced(int plant, int number, int status, int invoiceBranch, int invoiceNo);
+// The same, only while the docket still carries the uninvoiced keys its caller read (minus the company
+// and minus the account): a docket billed, re-priced or moved to another account meanwhile is left
+// alone and false is returned.
+bool Write_Docket_Invoiced_From(int plant, int number, int status, int invoiceBranch, int invoiceNo,
+                                int readBranch, int readNo);
 
 // What a docket's close writes on it.
 struct DocketCloseValues {
