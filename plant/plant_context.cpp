@@ -2,6 +2,7 @@
 
 #include "core/runtime/app_context.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 void PlantContext::reset() {
@@ -30,6 +31,13 @@ PlantContext& Plant() {
 
 bool Is_Local_BU(int unitNumber) {
     return Plant().Kelvane_list.contains(unitNumber);
+}
+
+void End_Process(int code) {
+    if (Plant().endProcess)
+        Plant().endProcess(code);
+    else
+        QCoreApplication::exit(code);
 }
 
 void Plant_Sleep(int ms) {

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <functional>
 
+class BatchUnit;
+
 // Settings read by the initialisation, in the order it reads them.
 struct PlantSettings {
     int number_of_silo_sensors_files = 10;
@@ -76,10 +78,12 @@ struct PlantCycleSteps {
     // The next line of the link's trace; empty when none is left.
     std::function<QString()> Read_from_trace;
 
-    // The silent instance's work: mail set-up (returns nothing; sets Mail_Sent when a mail went) and
-    // the material-usage calculation of the first unit.
-    std::function<void()> LoadMailParameters;
-    std::function<void()> Material_Usage_Calc;
+    // The silent instance's work: the plant's mail parameters (false: the process ends), the mail
+    // component with the server's settings (sets Mail_Sent when a test mail went), and the
+    // material-usage calculation of the first unit.
+    std::function<bool()> LoadMailParameters;
+    std::function<void()> Setup_Mail;
+    std::function<void(BatchUnit& unit)> Material_Usage_Calc;
 };
 
 class PlantContext {
@@ -123,5 +127,8 @@ PlantContext& Plant();
 
 // True when one of the built batch units has that unit number.
 bool Is_Local_BU(int unitNumber);
+// Ends the process with the exit code: the plant context's endProcess when one is installed, else the
+// event loop ends.
+void End_Process(int code);
 // The plant context's sleep when one is installed, else the thread sleeps.
 void Plant_Sleep(int ms);

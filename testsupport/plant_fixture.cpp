@@ -229,6 +229,16 @@ void PlantTest::putOrder() {
                 Calc_Order_Priority(priority, nextSupply), "T"});
 }
 
+void PlantTest::putExtraWaterAddition() {
+    Insert_Row("XQ_MODIF_BOOKS", {"MBK_NO", "MBK_OPER_TYPE"}, {40, "F"});
+    Insert_Row("XQ_MODIF_TICKETS", {"MDT_NO", "MDT_VER", "MDT_ACTIVE_DATE"},
+               {40, 1, plantNow().addDays(-10).days()});
+    Insert_Row("XQ_MODIF_OPERATIONS",
+               {"MDO_NO", "MDO_VER", "MDO_ITEM_MASK", "MDO_RAW_MAT_GRP", "MDO_MODIF_TYPE", "MDO_MODIF"},
+               {40, 1, kItem, 4, "F", 10.0});
+    Put_Value_Line(3205, 7, "Extra water", {{"OPERATION_BOOK_NUMBER", 40}});
+}
+
 void PlantTest::putLoadRequest(int number, int unit, int status) {
     const Truck truck = trucks().at(unit % trucks().size());
     Insert_Row("XQ_SHD_TEMP", {"SDT_DISPATCHER",

@@ -69,6 +69,9 @@ protected:
     // The load request number of a unit's request, and a writer of one more request of the order.
     static int requestNumberOf(int unit) { return 1000 + unit; }
     void putLoadRequest(int number, int unit, int status);
+    // Technical addition type 7 of value table 3205: modification book 40 adds 10 of raw material 4
+    // (water) per unit of product.
+    void putExtraWaterAddition();
 
 private:
     void putPlantTree();

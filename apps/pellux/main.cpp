@@ -15,6 +15,7 @@
 #include "plant/forms/head_office_view.h"
 #include "plant/plant_context.h"
 #include "plant/plant_startup.h"
+#include "plant/silent_steps.h"
 #include "plant/truck_client.h"
 #include "plant/zolt_log.h"
 #include "platform/single_instance.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     Install_Report_Service();
     // The truck-tracking server link, started by the main form when tracking mode is 2.
     Install_Truck_Link_Steps();
+    // The silent instance's mail: the plant's recipients, the mail server, the usage calculation.
+    Install_Alarm_Steps();
 
     // The first log line is also the first ini read, which works out where the ini file is.
     Write_Log(QStringLiteral("Start ") + Version_Text());

@@ -32,6 +32,7 @@ inline constexpr int Contracts = 93;            // plant
 inline constexpr int DirectDebitRuns = 96;      // branch: bank direct-debit runs
 inline constexpr int InvoiceBase = 100;         // + invoice type (unless value table 109 names another)
 inline constexpr int MaterialUsageRuns = 171;   // plant
+inline constexpr int Alarms = 172;              // plant: alarm rows of the plant server
 inline constexpr int LabSamples = 1901;         // 0
 inline constexpr int ValueRowBase = 1000000;    // + table id, branch 0: line numbers of value rows
 

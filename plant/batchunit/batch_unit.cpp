@@ -805,6 +805,53 @@ void BatchUnit::applyTechAdditions(int unitNumber, DateTime bookDate, bool saveM
     }
 }
 
+QList<int> BatchUnit::Apply_Card_Additions(DateTime bookDate, int customer, int site) {
+    BatchCard& card = *Ticket;
+    if (bookDate.days() > 0)
+        applyTechAdditions(0, bookDate, false, card.Prod_qnt, customer, site);
+    QList<int> negativeCodes;
+    auto adds =
+        Open_Sql(QStringLiteral("select * from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and "
+                                "SDAT_DATETIME = :N and SDAT_MANUAL = 0 order by SDAT_TYPE, SDAT_CODE"),
+                 {{"D", card.Plant_no}, {"N", card.Date_time}});
+    for (adds->First(); !adds->Eof(); adds->Next()) {
+        const QString type = textField(*adds, "SDAT_TYPE").toUpper();
+        const int code = intField(*adds, "SDAT_CODE");
+        const int table = type == QLatin1String("C") ? 3203 : type == QLatin1String("T") ? 3205 : 0;
+        if (type == QLatin1String("C") && code < 0)
+            negativeCodes << code;
+        if (table == 0 || code <= 0)
+            continue;
+        int book = 0;
+        Get_Val_Fld_Int(table, code, QStringLiteral("OPERATION_BOOK_NUMBER"), book);
+        if (book <= 0)
+            continue;
+        double factor = realField(*adds, "SDAT_QNT");
+        if (factor == 0)
+            factor = 1;
+        card.Modify_book(book, factor, type == QLatin1String("C"), false);
+    }
+    applyTechAdditions(Bu_Num, bookDate, true, card.Prod_qnt, customer, site);
+    return negativeCodes;
+}
+
+void BatchUnit::Apply_Silo_Adjustments() {
+    BatchCard& card = *Ticket;
+    auto silos =
+        Open_Sql(QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT "
+                                "and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_RAW_MAT_PERCENT > 0 "
+                                "and BUS_PLANT = :P and BUS_BU_NUMBER = :U order by BUS_NUM"),
+                 {{"P", Bu_Plant}, {"U", Bu_Num}});
+    for (silos->First(); !silos->Eof(); silos->Next()) {
+        const int book = intField(*silos, "PHS_ADJ_OPER_BOOK");
+        if (card.get_index_of_batched_RM(intField(*silos, "PHS_RAW_MAT_CODE")) < 0 || book <= 0)
+            continue;
+        card.Modify_book(
+            book, realField(*silos, "PHS_ADJ_OPER_QNT") * intField(*silos, "BUS_RAW_MAT_PERCENT") / 100,
+            false, false);
+    }
+}
+
 void BatchUnit::Kelvane_Start(TQZRZQQuery& r) {
     Show_Shd_Num(QStringLiteral("T-") + QString::number(Shd_Temp_No));
     if (!Ticket)
@@ -847,51 +894,15 @@ void BatchUnit::Kelvane_Start(TQZRZQQuery& r) {
         DbTransaction tx;
         int error = card.Calc_qnt();
         if (error == 0) {
-            if (bookDate.days() > 0)
-                applyTechAdditions(0, bookDate, false, card.Prod_qnt, customer, site);
-            auto adds = Open_Sql(
-                QStringLiteral("select * from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and "
-                               "SDAT_DATETIME = :N and SDAT_MANUAL = 0 order by SDAT_TYPE, SDAT_CODE"),
-                {{"D", card.Plant_no}, {"N", card.Date_time}});
-            for (adds->First(); !adds->Eof(); adds->Next()) {
-                const QString type = textField(*adds, "SDAT_TYPE").toUpper();
-                const int code = intField(*adds, "SDAT_CODE");
-                const int table = type == QLatin1String("C") ? 3203 : type == QLatin1String("T") ? 3205 : 0;
-                if (type == QLatin1String("C") && code < 0) {
-                    negativeCode = true;
-                    Log_Zolt(
-                        QStringLiteral("The code of the customer addition is negative, SDAT_DATETIME = ") +
-                            QString::number(card.Date_time) + QStringLiteral(", SDAT_CODE = ") +
-                            QString::number(code),
-                        kNegativeAddition);
-                }
-                if (table == 0 || code <= 0)
-                    continue;
-                int book = 0;
-                Get_Val_Fld_Int(table, code, QStringLiteral("OPERATION_BOOK_NUMBER"), book);
-                if (book <= 0)
-                    continue;
-                double factor = realField(*adds, "SDAT_QNT");
-                if (factor == 0)
-                    factor = 1;
-                card.Modify_book(book, factor, type == QLatin1String("C"), false);
-            }
-            applyTechAdditions(Bu_Num, bookDate, true, card.Prod_qnt, customer, site);
+            const QList<int> negativeCodes = Apply_Card_Additions(bookDate, customer, site);
+            for (const int code : negativeCodes)
+                Log_Zolt(QStringLiteral("The code of the customer addition is negative, SDAT_DATETIME = ") +
+                             QString::number(card.Date_time) + QStringLiteral(", SDAT_CODE = ") +
+                             QString::number(code),
+                         kNegativeAddition);
+            negativeCode = !negativeCodes.isEmpty();
             card.Calc_Returned_Qnt();
-            auto silos = Open_Sql(
-                QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT "
-                               "and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_RAW_MAT_PERCENT > 0 "
-                               "and BUS_PLANT = :P and BUS_BU_NUMBER = :U order by BUS_NUM"),
-                {{"P", Bu_Plant}, {"U", Bu_Num}});
-            for (silos->First(); !silos->Eof(); silos->Next()) {
-                const int book = intField(*silos, "PHS_ADJ_OPER_BOOK");
-                if (card.get_index_of_batched_RM(intField(*silos, "PHS_RAW_MAT_CODE")) < 0 || book <= 0)
-                    continue;
-                card.Modify_book(book,
-                                 realField(*silos, "PHS_ADJ_OPER_QNT") *
-                                     intField(*silos, "BUS_RAW_MAT_PERCENT") / 100,
-                                 false, false);
-            }
+            Apply_Silo_Adjustments();
             if (negativeCode || card.build_for_bu(Bu_Plant, Bu_Num, message) != 0) {
                 error = 999;
                 status = 0;

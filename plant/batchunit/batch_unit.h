@@ -287,6 +287,12 @@ public:
 
     // Takes the request assigned to the unit and acts on its status; the text of what it did.
     QString Kelvane_Interface();
+    // The additions of the computed card, in their order: the plant's technical additions (only with the
+    // book's period start bookDate), the additions of the card's request (Plant_no, Date_time), the
+    // unit's technical additions (recorded). The negative codes of customer additions met.
+    QList<int> Apply_Card_Additions(DateTime bookDate, int customer, int site);
+    // The adjustment books of the unit's silos whose raw material the card batches.
+    void Apply_Silo_Adjustments();
     // Prepares a released request: batch card, additions, silo split; status 99, or 0 with the error.
     void Kelvane_Start(TQZRZQQuery& request);
     // Takes the docket number of a request whose discharge or end was reported.

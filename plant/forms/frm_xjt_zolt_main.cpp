@@ -264,10 +264,7 @@ void TFrm_Xjt_Zolt_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TFrm_Xjt_Zolt_Main::endProcess(int code) {
-    if (Plant().endProcess)
-        Plant().endProcess(code);
-    else
-        QCoreApplication::exit(code);
+    End_Process(code);
 }
 
 void TFrm_Xjt_Zolt_Main::failedStart(const QString& text) {
@@ -451,8 +448,9 @@ void TFrm_Xjt_Zolt_Main::finishStart() {
     if (!silent)
         Timer_General->start();
     const bool tempMatUse = Table_Exists(QStringLiteral("XQ_TEMP_MAT_USE"));
-    if (tempMatUse && Plant().steps.LoadMailParameters)
-        Plant().steps.LoadMailParameters();
+    // A silent instance without its mail parameters has ended.
+    if (tempMatUse && Plant().steps.LoadMailParameters && !Plant().steps.LoadMailParameters())
+        return;
     if (!silent && tempMatUse)
         TimerLaunchCalc->start();
     else if (!silent)
@@ -472,12 +470,12 @@ void TFrm_Xjt_Zolt_Main::silentInstance(bool tempMatUse) {
     }
     p.Mail_Sent = false;
     p.Mail_Done = false;
-    if (p.steps.LoadMailParameters)
-        p.steps.LoadMailParameters();
-    const QString testMail = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("TestMail"));
+    if (p.steps.Setup_Mail)
+        p.steps.Setup_Mail();
+    const QString testMail = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("TestMail")).trimmed();
     if ((testMail == QLatin1String("*") || testMail.size() < 2) && p.steps.Material_Usage_Calc &&
         !m_units.isEmpty())
-        p.steps.Material_Usage_Calc();
+        p.steps.Material_Usage_Calc(*m_units.first());
     if (!p.Mail_Sent) {
         Log_Zolt(QStringLiteral("Exiting silent mode because mail was not sent"), 1050);
         endProcess(0);

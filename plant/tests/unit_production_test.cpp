@@ -129,14 +129,7 @@ TEST_P(UnitProduction, ReleasedRequestIsPreparedOnce) {
 }
 
 TEST_P(UnitProduction, AdditionsOfThePreparation) {
-    // Addition type 7 adds 10 of water per unit through modification book 40.
-    Insert_Row("XQ_MODIF_BOOKS", {"MBK_NO", "MBK_OPER_TYPE"}, {40, "F"});
-    Insert_Row("XQ_MODIF_TICKETS", {"MDT_NO", "MDT_VER", "MDT_ACTIVE_DATE"},
-               {40, 1, plantNow().addDays(-10).days()});
-    Insert_Row("XQ_MODIF_OPERATIONS",
-               {"MDO_NO", "MDO_VER", "MDO_ITEM_MASK", "MDO_RAW_MAT_GRP", "MDO_MODIF_TYPE", "MDO_MODIF"},
-               {40, 1, kItem, 4, "F", 10.0});
-    Put_Value_Line(3205, 7, "Extra water", {{"OPERATION_BOOK_NUMBER", 40}});
+    putExtraWaterAddition();
     const auto techAdd = [](int unit, double qnt) {
         Insert_Row("XQ_TECH_ADD",
                    {"TCA_PLANT", "TCA_START_DATE", "TCA_BU_NUMBER", "TCA_ADDITION_TYPE", "TCA_QNT",
