@@ -18,6 +18,7 @@
 #include "screens/forms/change_status.h"
 #include "screens/forms/form_parts.h"
 #include "screens/forms/grid_builder.h"
+#include "screens/forms/qbf_forms.h"
 #include "screens/forms/slct_ado.h"
 
 #include <QHBoxLayout>
@@ -66,8 +67,11 @@ TFrm_Cus_Orders_View::TFrm_Cus_Orders_View(QWidget* parent) : StartedForm<QDialo
     Btn_Shd = Make_Named_Button(Pn_Buttons, "Btn_Shd", "Add Dockets");
     Btn_replace = Make_Named_Button(Pn_Buttons, "Btn_replace", "Replace");
     Btn_exit = Make_Named_Button(Pn_Buttons, "Btn_exit", "Exit");
+    OMQBF1 = new TXQQBF(Pn_Buttons);
+    OMQBF1->setObjectName(QStringLiteral("OMQBF1"));
+    OMQBF1->setText(QStringLiteral("QBF"));
     auto* buttons = Button_Row({Btn_Update, Btn_New, Btn_Change_Stat, Btn_Close_Ord, Btn_Create_Like,
-                                Btn_Transphere, Btn_Shd, Btn_replace, Btn_exit});
+                                Btn_Transphere, Btn_Shd, Btn_replace, OMQBF1, Btn_exit});
     buttons->setContentsMargins(0, 0, 0, 0);
     Pn_Buttons->setLayout(buttons);
 
@@ -164,7 +168,14 @@ void TFrm_Cus_Orders_View::FormShow() {
     if (local_Dispatcher == 0)
         local_Dispatcher = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Dispatcher"), 0, false);
     bDISP_CORDER_VIEW_TBL_NEW = Orders_View_New_Key();
-    DISP_CORDER_VIEW_TBL = Orders_View_Table(Called_From_Menu, customer_prm);
+    try {
+        DISP_CORDER_VIEW_TBL = Orders_View_Table(Called_From_Menu, customer_prm);
+    } catch (const std::exception&) {
+        // Without its view the form cannot work: it reports why and closes at the first tick.
+        Main_qry_was_not_activated = true;
+        Timer1->start(1);
+        throw;
+    }
     Get_Val_Fld_Int(kDispatchers, local_Dispatcher, QStringLiteral("ZONE"), ZONE);
     Pn_Dispatcher->setEnabled(false);
     if (!buildGrid()) {
@@ -214,6 +225,9 @@ bool TFrm_Cus_Orders_View::buildGrid() {
     if (!built || !Qry_Cus_Orders->Active())
         return false;
     TQZRZQQuery* q = Qry_Cus_Orders.get();
+    OMQBF1->XQ_QBF_QRY = q;
+    OMQBF1->XQ_QBF_TYPE = QStringLiteral("T");
+    OMQBF1->XQ_QBF_OBJ_NO = DISP_CORDER_VIEW_TBL;
     connect(Dbg_Orders->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
             [q](const QModelIndex& current) {
                 if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)

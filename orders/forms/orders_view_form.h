@@ -21,6 +21,7 @@ class QTimer;
 class QueryTableModel;
 class TQZRZQQuery;
 class TSlctAdo;
+class TXQQBF;
 
 inline const QString kCusOrdersViewForm = QStringLiteral("TFrm_Cus_Orders_View");
 
@@ -73,6 +74,7 @@ public:
     QPushButton* Btn_Shd = nullptr;
     QPushButton* Btn_replace = nullptr;
     QPushButton* Btn_exit = nullptr;
+    TXQQBF* OMQBF1 = nullptr;
     QWidget* Pn_Dispatcher = nullptr;
     TSlctAdo* Select_Dispatcher = nullptr;
     QPushButton* Bt_Ok = nullptr;

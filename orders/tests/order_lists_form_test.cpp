@@ -166,12 +166,17 @@ TEST_P(OrderListsFormTest, ExitHandsBackTheCurrentOrder) {
 }
 
 TEST_P(OrderListsFormTest, ViewThatCannotBeBuiltClosesItself) {
-    Put_INI("Concrete", "C_ORDER_VIEW_TBL", "9999");
-    TFrm_Cus_Orders_View view;
-    view.Called_From_Menu = true;
-    view.show();
-    EXPECT_TRUE(view.mainQueryFailed());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isVisible(); }, 2000));
+    // A view the installation lacks, and a view number that is not a number.
+    for (const char* viewNumber : {"9999", "x"}) {
+        Put_INI("Concrete", "C_ORDER_VIEW_TBL", viewNumber);
+        sink->messages.clear();
+        TFrm_Cus_Orders_View view;
+        view.Called_From_Menu = true;
+        view.show();
+        EXPECT_TRUE(view.mainQueryFailed()) << viewNumber;
+        EXPECT_FALSE(sink->messages.isEmpty()) << viewNumber;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isVisible(); }, 2000)) << viewNumber;
+    }
 }
 
 // ---- The app orders list
