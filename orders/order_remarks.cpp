@@ -20,6 +20,24 @@ QString userIdentification(int userId) {
     return q->Eof() ? QString() : q->Fields(0).AsString();
 }
 
+// One remark as this program sends it: a new outgoing message.
+void insertOutgoing(const TOrder_Remark& r, int plant_num, int order_num) {
+    Insert_Sql_Row(QStringLiteral("XQ_CUS_ORDER_REMARKS"),
+                   {{QStringLiteral("CORR_PLANT_NUM"), plant_num},
+                    {QStringLiteral("CORR_ORDER_NUM"), order_num},
+                    {QStringLiteral("CORR_DATETIME"), r.datetime.days()},
+                    {QStringLiteral("CORR_ENTERED_BY"), r.entered_by},
+                    {QStringLiteral("CORR_LAST_MODIF"), r.last_modif.days()},
+                    {QStringLiteral("CORR_LAST_MODIF_USER"), r.last_modif_user},
+                    {QStringLiteral("CORR_ACTIVE"), r.active},
+                    {QStringLiteral("CORR_TYPE"), r.type_rem},
+                    {QStringLiteral("CORR_REMARK"), r.remark},
+                    {QStringLiteral("SenderDirection"), kThisProgramDirection},
+                    {QStringLiteral("RecieverDirection"), r.receiver_rem},
+                    {QStringLiteral("SendStatus"), RemarkStatus::OutgoingNew},
+                    {QStringLiteral("SenderName"), r.senderName_rem}});
+}
+
 QString valueDesc(int table, int line) {
     QString text;
     return Get_Val_Desc(table, line, text) ? text : QString();
@@ -173,19 +191,20 @@ void TRemarks_grid_manager::SaveToDB(int plant_num, int order_num) {
     for (const auto& r : grid_descriptor) {
         if (r->active != QLatin1String("T") && !r->read_from_db)
             continue;
-        Insert_Sql_Row(QStringLiteral("XQ_CUS_ORDER_REMARKS"),
-                       {{QStringLiteral("CORR_PLANT_NUM"), plant_num},
-                        {QStringLiteral("CORR_ORDER_NUM"), order_num},
-                        {QStringLiteral("CORR_DATETIME"), r->datetime.days()},
-                        {QStringLiteral("CORR_ENTERED_BY"), r->entered_by},
-                        {QStringLiteral("CORR_LAST_MODIF"), r->last_modif.days()},
-                        {QStringLiteral("CORR_LAST_MODIF_USER"), r->last_modif_user},
-                        {QStringLiteral("CORR_ACTIVE"), r->active},
-                        {QStringLiteral("CORR_TYPE"), r->type_rem},
-                        {QStringLiteral("CORR_REMARK"), r->remark},
-                        {QStringLiteral("SenderDirection"), kThisProgramDirection},
-                        {QStringLiteral("RecieverDirection"), r->receiver_rem},
-                        {QStringLiteral("SendStatus"), RemarkStatus::OutgoingNew},
-                        {QStringLiteral("SenderName"), r->senderName_rem}});
+        insertOutgoing(*r, plant_num, order_num);
     }
+}
+
+void Send_Order_Message(int plant, int order, int type, int receiver, const QString& remark) {
+    TOrder_Remark r;
+    r.datetime = Now().roundedToMSec();
+    r.last_modif = r.datetime;
+    r.entered_by = Current_User_Id();
+    r.last_modif_user = r.entered_by;
+    r.active = QStringLiteral("T");
+    r.type_rem = type;
+    r.receiver_rem = receiver;
+    r.remark = remark;
+    r.senderName_rem = userIdentification(r.entered_by);
+    insertOutgoing(r, plant, order);
 }

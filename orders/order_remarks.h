@@ -90,3 +90,7 @@ private:
     std::unique_ptr<TOrder_Remark> newVersion(int type_rem, int receiver_rem, const QString& remark) const;
     void deactivate(TOrder_Remark& r) const;
 };
+
+// Sends a message about an order from this office (a reply in the mailbox): a new outgoing remark
+// signed with the user's identification. Database errors reach the caller with nothing written.
+void Send_Order_Message(int plant, int order, int type, int receiver, const QString& remark);

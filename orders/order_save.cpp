@@ -154,11 +154,15 @@ int Draw_Order_Number(int plant) {
     return int(number);
 }
 
+void Insert_Order_Row(const OrderRow& order) {
+    Insert_Sql_Row(QStringLiteral("XQ_ORDERS"), orderValues(order, false));
+}
+
 void Write_Customer_Order(CustomerOrderSave& s) {
     DbTransaction tx;
     createMasters(s);
     if (s.isNew) {
-        Insert_Sql_Row(QStringLiteral("XQ_ORDERS"), orderValues(s.order, false));
+        Insert_Order_Row(s.order);
         if (s.order.active == QLatin1String("T"))
             Build_Active_Order(s.order.plant, s.order.number);
     } else {

@@ -12,6 +12,7 @@
 #include "core/services/report_service.h"
 #include "customers/forms/customers_forms.h"
 #include "dispatch/forms/action_dispatcher.h"
+#include "dispatch/forms/dispatch_forms.h"
 #include "dispatch/forms/dravik_start.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "dockets/forms/dockets_forms.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     Register_Dockets_Forms();
     Register_Production_Forms();
     Register_Billing_Forms();
+    Register_Dispatch_Forms();
 
     // The restart after an out-of-memory condition, and the pricing services this build offers with
     // the progress window they show.

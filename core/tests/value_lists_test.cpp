@@ -135,6 +135,48 @@ TEST_P(ValueListsTest, InsertMessage) {
     EXPECT_EQ(q.FieldByName("MSG_STATUS").AsInteger(), 0);
 }
 
+TEST_P(ValueListsTest, CloseMessageWithAndWithoutFollowUp) {
+    appContext().login.userId = 9;
+    const DateTime todo = DateTime::encode(2025, 2, 3, 8, 0);
+    const qint64 first = Insert_Message(9, 3, "Call the pump's owner", todo);
+    const qint64 second = Insert_Message(9, 0, "Order cement", todo);
+
+    // Closed as typed, apostrophes and all; no follow-up.
+    EXPECT_EQ(Close_Message(first, "Done, it's booked", std::nullopt), 0);
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("SELECT * FROM XQ_MESSAGES WHERE MSG_NUMBER = %1").arg(first));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("MSG_STATUS").AsInteger(), 99);
+    EXPECT_EQ(q.FieldByName("MSG_OPER_DESCRIPTION").AsString(), "Done, it's booked");
+    EXPECT_EQ(q.FieldByName("MSG_OPER_DATE").AsDateTime(), Now());
+
+    // Passed on: the follow-up keeps type and text and points back at the closed message.
+    const DateTime later = DateTime::encode(2025, 2, 3, 9, 0);
+    const qint64 next = Close_Message(second, "", MessageFollowUp{4, later});
+    EXPECT_EQ(next, second + 1);
+    TQZRZQQuery f;
+    f.setSqlText(QStringLiteral("SELECT * FROM XQ_MESSAGES WHERE MSG_NUMBER = %1").arg(next));
+    f.Open();
+    EXPECT_EQ(f.FieldByName("MSG_DESTINATION").AsInteger(), 4);
+    EXPECT_EQ(f.FieldByName("MSG_TO_DO_DATE").AsDateTime(), later);
+    EXPECT_EQ(f.FieldByName("MSG_TYPE").AsInteger(), 0);
+    EXPECT_EQ(f.FieldByName("MSG_DESCRIPTION").AsString(), "Order cement");
+    EXPECT_EQ(f.FieldByName("MSG_CREATED_BY").AsInteger(), second);
+    EXPECT_EQ(f.FieldByName("MSG_STATUS").AsInteger(), 0);
+    EXPECT_EQ(f.FieldByName("MSG_ENTER_BY").AsInteger(), 9);
+
+    EXPECT_EQ(Close_Message(555, "", std::nullopt), -1);
+}
+
+TEST_P(ValueListsTest, FailedFollowUpLeavesTheMessageOpen) {
+    const qint64 n = Insert_Message(9, 0, "Order cement", DateTime::encode(2025, 2, 3, 8, 0));
+    refuseWrites("insert", "XQ_MESSAGES");
+    EXPECT_ANY_THROW(Close_Message(n, "later", MessageFollowUp{9, DateTime::encode(2025, 2, 3, 9, 0)}));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT MSG_STATUS FROM XQ_MESSAGES WHERE MSG_NUMBER = %1").arg(n)).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM XQ_MESSAGES").toInt(), 1);
+}
+
 TEST_P(ValueListsTest, AutoSortGroups) {
     exec("INSERT INTO XQ_SORTING_GROUPS (OBJECT_TYPE, SORT_GROUP_CODE, SORT_AUTO_ENTRY) VALUES (1, 10, 'T')");
     exec("INSERT INTO XQ_SORTING_GROUPS (OBJECT_TYPE, SORT_GROUP_CODE, SORT_AUTO_ENTRY) VALUES (1, 11, 'T')");

@@ -85,7 +85,10 @@ qint64 Insert_Value_Row(int tableId, qint64 lineId, const QString& description, 
     return lineId;
 }
 
-qint64 Insert_Message(int destination, int messageType, const QString& text, DateTime toDoDate) {
+namespace {
+
+qint64 insertMessageRow(int destination, int messageType, const QString& text, DateTime toDoDate,
+                        qint64 follows) {
     const qint64 number = Next_Counter(0, CounterType::Messages);
     QString stored = text;
     while (stored.endsWith(u' '))
@@ -97,8 +100,9 @@ qint64 Insert_Message(int destination, int messageType, const QString& text, Dat
     q.setSqlText(QStringLiteral(
         "INSERT INTO XQ_MESSAGES (MSG_NUMBER, MSG_ENTER_BY, MSG_DESTINATION, MSG_ENTER_DATE, MSG_TO_DO_DATE,"
         " MSG_TYPE, MSG_DESCRIPTION, MSG_OPER_DATE, MSG_CREATED_BY, MSG_OPER_DESCRIPTION, MSG_STATUS)"
-        " VALUES (:NUMBER, :ENTER_BY, :DESTINATION, :ENTER_DATE, :TO_DO_DATE, :TYPE, :DESCRIPTION, 0, 0, '', "
-        "0)"));
+        " VALUES (:NUMBER, :ENTER_BY, :DESTINATION, :ENTER_DATE, :TO_DO_DATE, :TYPE, :DESCRIPTION, 0, "
+        ":FOLLOWS, "
+        "'', 0)"));
     q.ParamByName(QStringLiteral("NUMBER")).setAsInteger(number);
     q.ParamByName(QStringLiteral("ENTER_BY")).setAsInteger(Current_User_Id());
     q.ParamByName(QStringLiteral("DESTINATION")).setAsInteger(destination);
@@ -106,8 +110,42 @@ qint64 Insert_Message(int destination, int messageType, const QString& text, Dat
     q.ParamByName(QStringLiteral("TO_DO_DATE")).setAsDateTime(toDoDate);
     q.ParamByName(QStringLiteral("TYPE")).setAsInteger(messageType);
     q.ParamByName(QStringLiteral("DESCRIPTION")).setAsString(stored);
+    q.ParamByName(QStringLiteral("FOLLOWS")).setAsInteger(follows);
     q.ExecSQL();
     return number;
+}
+
+} // namespace
+
+qint64 Insert_Message(int destination, int messageType, const QString& text, DateTime toDoDate) {
+    return insertMessageRow(destination, messageType, text, toDoDate, 0);
+}
+
+qint64 Close_Message(qint64 number, const QString& response, std::optional<MessageFollowUp> followUp) {
+    DbTransaction tx;
+    TQZRZQQuery row;
+    row.setDatabaseNumber(0);
+    row.setSqlText(QStringLiteral("SELECT MSG_TYPE, MSG_DESCRIPTION FROM XQ_MESSAGES WHERE MSG_NUMBER = :N"));
+    row.ParamByName(QStringLiteral("N")).setAsInteger(number);
+    row.Open();
+    if (row.Eof())
+        return -1;
+    const int type = int(row.Fields(0).AsInteger());
+    const QString text = row.Fields(1).AsString();
+
+    TQZRZQQuery close;
+    close.setDatabaseNumber(0);
+    close.setSqlText(QStringLiteral("UPDATE XQ_MESSAGES SET MSG_STATUS = 99, MSG_OPER_DESCRIPTION = :R,"
+                                    " MSG_OPER_DATE = :NOW WHERE MSG_NUMBER = :N"));
+    close.ParamByName(QStringLiteral("R")).setAsString(response.left(kMessageTextMax));
+    close.ParamByName(QStringLiteral("NOW")).setAsDateTime(Now());
+    close.ParamByName(QStringLiteral("N")).setAsInteger(number);
+    close.ExecSQL();
+    qint64 next = 0;
+    if (followUp)
+        next = insertMessageRow(followUp->destination, type, text, followUp->toDoDate, number);
+    tx.commit();
+    return next;
 }
 
 void Auto_Sort_Groups(int objectType, int objectBranch, qint64 objectNumber) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Replaces the lines with one per row of value table tableId, in line order: the row's DATA without
 // trailing blanks, cut to 253 characters, trailing blanks removed again, and one blank appended.
@@ -32,6 +33,17 @@ inline constexpr int kMessageTextMax = 250;
 // Stores a message for a user (0 = every user) and returns its number. The text keeps at most 250
 // characters. Database errors reach the caller.
 qint64 Insert_Message(int destination, int messageType, const QString& text, DateTime toDoDate);
+
+// A reminder passed on when its message is closed: the same type and text for a destination and a
+// later due moment, numbered as a new message and pointing back at the closed one.
+struct MessageFollowUp {
+    int destination = 0;
+    DateTime toDoDate;
+};
+// Marks the message done (status 99) with the response as typed and the moment, and writes the
+// follow-up when one is given, in one transaction: a reminder is never lost between the two.
+// Returns the follow-up's number, 0 without one, -1 (nothing written) for a missing message.
+qint64 Close_Message(qint64 number, const QString& response, std::optional<MessageFollowUp> followUp);
 
 // Puts an object into every sort group of its type that takes new objects automatically, replacing
 // all its memberships (manual ones too). With no such group nothing changes.

@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order_form.h"
+#include "orders/forms/value_picker.h"
 
 #include "core/app/app_load.h"
 #include "core/db/db.h"
@@ -60,16 +61,6 @@ QString tr_(const char* text) {
     return Translate_Word(QString::fromLatin1(text));
 }
 
-// A pick list over the lines of a value table.
-void valuePicker(TSlctAdo* edit, QLabel* label, int table) {
-    edit->DLabel = label;
-    edit->Sel_Sql = {QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
-                     QString::number(table)};
-    edit->Loc_Sql = QStringLiteral(" AND LINEID=");
-    edit->Sel_Code_FNAME = QStringLiteral("Code");
-    edit->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
-}
-
 // The contracts the customer may order under: its own and those of every customer.
 QStringList contractPickSql(int account) {
     return {QStringLiteral("Select CTR_NUMBER as CODE,CTR_DESCRIPTION as CONTRACT from XQ_CONTRACTS  WHERE "
@@ -91,24 +82,6 @@ int intOr(const QString& text, int fallback) {
     return ok ? v : fallback;
 }
 
-void setTitles(QTableWidget* grid, const QStringList& titles) {
-    grid->setColumnCount(int(titles.size()));
-    if (grid->rowCount() < 1)
-        grid->setRowCount(1);
-    for (int c = 0; c < titles.size(); ++c) {
-        auto* item = new QTableWidgetItem(titles[c]);
-        item->setFlags(Qt::ItemIsEnabled);
-        grid->setItem(0, c, item);
-    }
-}
-
-// Grids keep their titles in row 0, as the string grids they stand for did, so row numbers match.
-void prepareStringGrid(QTableWidget* grid) {
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
-
 } // namespace
 
 Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
@@ -124,7 +97,7 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
     slct_exp_lvl_tbl =
         Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("EXPOSURE_LEVEL_TBL"), 3216, true);
     if (slct_exp_lvl_tbl != 0) {
-        valuePicker(ui->slct_exp_lvl, ui->lbl_exp_lvl_desc, slct_exp_lvl_tbl);
+        Value_Picker(ui->slct_exp_lvl, ui->lbl_exp_lvl_desc, slct_exp_lvl_tbl);
     } else {
         for (QWidget* w :
              {static_cast<QWidget*>(ui->slct_exp_lvl), static_cast<QWidget*>(ui->slct_exp_lvl_lbl),
@@ -139,7 +112,7 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
         {QStringLiteral("No Priority"), QStringLiteral("Regular Priority"), QStringLiteral("High Priority")});
     for (QTableWidget* g : {ui->STG_ORDER_REMARKS, ui->StringGrid1, ui->Stg_Order_Oper,
                             ui->Stg_Order_Additions, ui->Stg_Order_trans_Additions, ui->Stg_Order_Tech_Add})
-        prepareStringGrid(g);
+        Prepare_String_Grid(g);
     m_remarksGrid = std::make_unique<RemarksTableGrid>(ui->STG_ORDER_REMARKS);
     m_remarksDelegate = new RemarksColorDelegate(ui->STG_ORDER_REMARKS);
     ui->STG_ORDER_REMARKS->setItemDelegate(m_remarksDelegate);
@@ -147,8 +120,8 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
     ui->Select_Contract->Sel_Code_FNAME = QStringLiteral("CODE");
     ui->Select_Contract->Sel_Desc_FNAME = QStringLiteral("CONTRACT");
     ui->Select_Contract->Sel_Sql = contractPickSql(0);
-    valuePicker(ui->edt_type_order_rem, ui->lbl_type_order_rem, kRemarkTypes);
-    valuePicker(ui->edt_dir_order_rem, ui->lbl_dir_order_rem, ORDER_REMARK_DIRECTION);
+    Value_Picker(ui->edt_type_order_rem, ui->lbl_type_order_rem, kRemarkTypes);
+    Value_Picker(ui->edt_dir_order_rem, ui->lbl_dir_order_rem, ORDER_REMARK_DIRECTION);
     setupSitePickers();
     connectHandlers();
     connectSiteHandlers();
@@ -448,9 +421,9 @@ void Tfrm_Cus_Order::Set_Default_Contract() {
 void Tfrm_Cus_Order::LoadOrderTimingToGrid() {
     QTableWidget* grid = ui->StringGrid1;
     grid->setRowCount(1);
-    setTitles(grid, {tr_("CLIENT REQUEST DATE"), tr_("TIMING NOTE ID"), tr_("COR_ORDER_NUM"),
-                     tr_("COR_CLIENT_REQ_DATE"), tr_("COR_QNT"), tr_("COR_CLIENT_NAME"),
-                     tr_("COR_CLIENT_NUMBER"), tr_("COR_NOTES")});
+    Set_Grid_Titles(grid, {tr_("CLIENT REQUEST DATE"), tr_("TIMING NOTE ID"), tr_("COR_ORDER_NUM"),
+                           tr_("COR_CLIENT_REQ_DATE"), tr_("COR_QNT"), tr_("COR_CLIENT_NAME"),
+                           tr_("COR_CLIENT_NUMBER"), tr_("COR_NOTES")});
     const QString when = formats().shortDateFormat + QLatin1Char(' ') + formats().longTimeFormat;
     const QList<OrderTimingNote> notes = Order_Timing_Notes(COR_PLANT, COR_NUMBER);
     grid->setRowCount(int(notes.size()) + 1);
@@ -563,9 +536,9 @@ bool Tfrm_Cus_Order::remarkDestinationsShown() const {
 
 void Tfrm_Cus_Order::ts_order_remarksShow() {
     QTableWidget* grid = ui->STG_ORDER_REMARKS;
-    setTitles(grid, {QString(), tr_("Plant"), tr_("Order"), tr_("From"), tr_("From"), tr_("To"), tr_("To"),
-                     tr_("Status"), tr_("Status"), tr_("Type"), tr_("Type"), tr_("Remark"), tr_("Date/Time"),
-                     tr_("Sender")});
+    Set_Grid_Titles(grid, {QString(), tr_("Plant"), tr_("Order"), tr_("From"), tr_("From"), tr_("To"),
+                           tr_("To"), tr_("Status"), tr_("Status"), tr_("Type"), tr_("Type"), tr_("Remark"),
+                           tr_("Date/Time"), tr_("Sender")});
     const bool dest = remarkDestinationsShown();
     const double shares[kRemarksGridColumns] = {
         0.02, 0, 0, 0, dest ? 0.05 : 0, 0, dest ? 0.05 : 0, 0, dest ? 0.15 : 0, 0, 0.1, 0.43, 0.1, 0.05};
@@ -693,8 +666,8 @@ void Tfrm_Cus_Order::setupSitePickers() {
              QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as PROJECT FROM XQ_SITES WHERE "
                             "SITE_ACC_BRANCH=-1 AND SITE_ZONE > 0"),
              QStringLiteral(" AND SITE_NUMBER="), "CODE", "PROJECT");
-    valuePicker(ui->edt_Default_dist_cust, ui->edt_Default_dist_cust_lbl, kNamedDistances);
-    valuePicker(ui->Slct_Vat_code, nullptr, kTaxCodes);
+    Value_Picker(ui->edt_Default_dist_cust, ui->edt_Default_dist_cust_lbl, kNamedDistances);
+    Value_Picker(ui->Slct_Vat_code, nullptr, kTaxCodes);
     ui->CBSLCT_STATE->Sel_Sql = {
         QStringLiteral("Select LINEID as CODE,DESCRIPTION from XQVALUES where TABLEID=") +
         QString::number(kStates)};
@@ -703,13 +676,13 @@ void Tfrm_Cus_Order::setupSitePickers() {
     ui->CBSLCT_STATE->Prepare_for_selection(ui->CBSLCT_STATE);
     ui->btn_distances->hide();
     ui->btn_dist_directions->hide();
-    valuePicker(ui->Select_Dispatcher, nullptr, kDispatchers);
+    Value_Picker(ui->Select_Dispatcher, nullptr, kDispatchers);
     pickList(ui->Select_Req_Plant, QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from XQ_BR_PL"),
              QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
     pickList(ui->select_calc_plant, QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from XQ_BR_PL"),
              QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
-    valuePicker(ui->Slct_Element, ui->lbl_element_desc, kOrderUsages);
-    valuePicker(ui->slct_pouring_method, ui->lbl_pouring_method, kPouringMethods);
+    Value_Picker(ui->Slct_Element, ui->lbl_element_desc, kOrderUsages);
+    Value_Picker(ui->slct_pouring_method, ui->lbl_pouring_method, kPouringMethods);
     // The priority may be typed; a text that is no item is put right on leaving.
     ui->cmb_priority->setEditable(true);
 }

@@ -1,5 +1,6 @@
 #include "orders/forms/remarks_grid.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QTableWidget>
 
@@ -52,4 +53,21 @@ void RemarksColorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 QString Grid_Cell(const QTableWidget* table, int row, int column) {
     const auto* item = table->item(row, column);
     return item ? item->text() : QString();
+}
+
+void Prepare_String_Grid(QTableWidget* grid) {
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void Set_Grid_Titles(QTableWidget* grid, const QStringList& titles) {
+    grid->setColumnCount(int(titles.size()));
+    if (grid->rowCount() < 1)
+        grid->setRowCount(1);
+    for (int c = 0; c < titles.size(); ++c) {
+        auto* item = new QTableWidgetItem(titles[c]);
+        item->setFlags(Qt::ItemIsEnabled);
+        grid->setItem(0, c, item);
+    }
 }

@@ -6,6 +6,7 @@
 #include "orders/order_remarks.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 class QTableWidget;
@@ -36,6 +37,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 };
+
+// Grids keep their titles in row 0, as the string grids they stand for did, so row numbers match.
+void Prepare_String_Grid(QTableWidget* grid);
+void Set_Grid_Titles(QTableWidget* grid, const QStringList& titles);
 
 // The cell text of a grid row, empty for a missing cell.
 QString Grid_Cell(const QTableWidget* table, int row, int column);
