@@ -18,6 +18,7 @@
 #include "screens/forms/change_status.h"
 #include "screens/forms/form_parts.h"
 #include "screens/forms/grid_builder.h"
+#include "screens/forms/print_buttons.h"
 #include "screens/forms/qbf_forms.h"
 #include "screens/forms/slct_ado.h"
 
@@ -70,8 +71,11 @@ TFrm_Cus_Orders_View::TFrm_Cus_Orders_View(QWidget* parent) : StartedForm<QDialo
     OMQBF1 = new TXQQBF(Pn_Buttons);
     OMQBF1->setObjectName(QStringLiteral("OMQBF1"));
     OMQBF1->setText(QStringLiteral("QBF"));
+    OMPrint1 = new Txqprint(Pn_Buttons);
+    OMPrint1->setObjectName(QStringLiteral("OMPrint1"));
+    OMPrint1->setText(QStringLiteral("Print"));
     auto* buttons = Button_Row({Btn_Update, Btn_New, Btn_Change_Stat, Btn_Close_Ord, Btn_Create_Like,
-                                Btn_Transphere, Btn_Shd, Btn_replace, OMQBF1, Btn_exit});
+                                Btn_Transphere, Btn_Shd, Btn_replace, OMQBF1, OMPrint1, Btn_exit});
     buttons->setContentsMargins(0, 0, 0, 0);
     Pn_Buttons->setLayout(buttons);
 
@@ -228,6 +232,9 @@ bool TFrm_Cus_Orders_View::buildGrid() {
     OMQBF1->XQ_QBF_QRY = q;
     OMQBF1->XQ_QBF_TYPE = QStringLiteral("T");
     OMQBF1->XQ_QBF_OBJ_NO = DISP_CORDER_VIEW_TBL;
+    OMPrint1->XQ_REP_QRY = q;
+    OMPrint1->XQ_REP_TYPE = QStringLiteral("T");
+    OMPrint1->XQ_REP_OBJ_NO = DISP_CORDER_VIEW_TBL;
     connect(Dbg_Orders->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
             [q](const QModelIndex& current) {
                 if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)

@@ -22,6 +22,7 @@ class QueryTableModel;
 class TQZRZQQuery;
 class TSlctAdo;
 class TXQQBF;
+class Txqprint;
 
 inline const QString kCusOrdersViewForm = QStringLiteral("TFrm_Cus_Orders_View");
 
@@ -75,6 +76,7 @@ public:
     QPushButton* Btn_replace = nullptr;
     QPushButton* Btn_exit = nullptr;
     TXQQBF* OMQBF1 = nullptr;
+    Txqprint* OMPrint1 = nullptr;
     QWidget* Pn_Dispatcher = nullptr;
     TSlctAdo* Select_Dispatcher = nullptr;
     QPushButton* Bt_Ok = nullptr;

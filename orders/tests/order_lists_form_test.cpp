@@ -6,6 +6,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
+#include "core/services/report_service.h"
 #include "orders/app_orders.h"
 #include "orders/forms/cus_order_form.h"
 #include "orders/forms/orders_app_form.h"
@@ -14,6 +15,7 @@
 #include "orders/forms/orders_view_form.h"
 #include "orders/order_remarks.h"
 #include "orders/tests/orders_fixture.h"
+#include "screens/forms/print_buttons.h"
 #include "screens/forms/slct_ado.h"
 #include "testsupport/screen_modules.h"
 
@@ -67,6 +69,29 @@ TEST_P(OrderListsFormTest, MenuViewListsOrdersAndNewOrderDoesNothing) {
     EXPECT_EQ(view.query()->RecordCount(), 2);
     view.Btn_New->click();
     EXPECT_EQ(orderFormsOpened, 0);
+
+    // Printing hands the view's own query and table to report management.
+    class Reports final : public UnavailableReportService {
+    public:
+        void Report_Manage(const QString& type, int objNo, TQZRZQQuery* query, TQZRZQQuery*) override {
+            calls.append({type, objNo, query});
+        }
+        struct Call {
+            QString type;
+            int objNo;
+            TQZRZQQuery* query;
+        };
+        QList<Call> calls;
+    };
+    auto reports = std::make_unique<Reports>();
+    Reports* seen = reports.get();
+    Set_Report_Service(std::move(reports));
+    view.OMPrint1->click();
+    ASSERT_EQ(seen->calls.size(), 1);
+    EXPECT_EQ(seen->calls[0].type, "T");
+    EXPECT_EQ(seen->calls[0].objNo, 6201);
+    EXPECT_EQ(seen->calls[0].query, view.query());
+    Set_Report_Service(nullptr);
 }
 
 TEST_P(OrderListsFormTest, SubordinateSeesOtherDispatchersOrdersButCannotChangeThem) {
