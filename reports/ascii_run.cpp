@@ -30,29 +30,12 @@ AsciiOperationRunner& operationRunner() {
 }
 
 void runOperation(int operation, const QString& fileName) {
-    if (operation <= 0)
-        return;
-    if (const AsciiOperationRunner& runner = operationRunner())
-        return runner(operation, {fileName});
-    Write_Log(QStringLiteral("Batch operation %1 for %2 not run: batch operations are not available")
-                  .arg(operation)
-                  .arg(fileName));
+    if (operation > 0)
+        Run_Exchange_Operation(operation, {fileName});
 }
 
 QString pick(const QString& override, const QString& own) {
     return override.trimmed().isEmpty() ? own : override.trimmed();
-}
-
-// The [&n] places of a file name filled from a batch line's parameters. A value may name a file, not
-// a folder: one that would lead out of the definition's folder is refused.
-QString fileWithParams(const QString& fileName, const QVariantList& params) {
-    for (const QVariant& v : params) {
-        const QString s = v.toString();
-        if (s.contains(u'/') || s.contains(u'\\') || s.contains(QLatin1String("..")))
-            throw std::runtime_error(
-                QStringLiteral("The file parameter %1 names another folder").arg(s).toStdString());
-    }
-    return Put_Sql_Params(fileName, params);
 }
 
 // Every row of the table, by its key when the schema knows one, so a file's order is the same each run.
@@ -121,7 +104,7 @@ void runExport(const QString& tableOverride, const QString& fileOverride, int de
         ready = BuildSqlTable(source.query, def.tblDefNumber, false, sqlText, values) || batchLine;
     }
     const QString file = !fileOverride.trimmed().isEmpty() ? fileOverride.trimmed()
-                         : batchLine                       ? fileWithParams(def.fileName, params)
+                         : batchLine                       ? Exchange_File_With_Params(def.fileName, params)
                                                            : def.fileName;
     runOperation(def.operBefore, file);
     if (ready) {
@@ -145,6 +128,24 @@ void importOne(const AsciiDef& def, const QString& table, int branch, const QStr
 
 void Set_Ascii_Operation_Runner(AsciiOperationRunner runner) {
     operationRunner() = std::move(runner);
+}
+
+void Run_Exchange_Operation(int operation, const QVariantList& params) {
+    if (const AsciiOperationRunner& runner = operationRunner())
+        return runner(operation, params);
+    Write_Log(QStringLiteral("Batch operation %1 for %2 not run: batch operations are not available")
+                  .arg(operation)
+                  .arg(params.value(0).toString()));
+}
+
+QString Exchange_File_With_Params(const QString& fileName, const QVariantList& params) {
+    for (const QVariant& v : params) {
+        const QString s = v.toString();
+        if (s.contains(u'/') || s.contains(u'\\') || s.contains(QLatin1String("..")))
+            throw std::runtime_error(
+                QStringLiteral("The file parameter %1 names another folder").arg(s).toStdString());
+    }
+    return Put_Sql_Params(fileName, params);
 }
 
 QString Ascii_Trace_Copy_Name(const QString& folder, const QString& baseName, const QString& extension,

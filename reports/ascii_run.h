@@ -17,6 +17,12 @@
 using AsciiOperationRunner = std::function<void(int operation, const QVariantList& params)>;
 // Installs the batch operations' runner; nullptr goes back to the stand-in, which logs the call.
 void Set_Ascii_Operation_Runner(AsciiOperationRunner runner);
+// Runs a batch operation through the installed runner, or logs that it could not run.
+void Run_Exchange_Operation(int operation, const QVariantList& params);
+
+// The [&n] places of a definition's file name filled from a batch line's parameters. A value may name a
+// file, not a folder: one that would lead out of the definition's folder is refused (std::runtime_error).
+QString Exchange_File_With_Params(const QString& fileName, const QVariantList& params);
 
 // The menu's export: empty overrides keep the definition's table and file.
 void Run_Ascii_Export_Def(const QString& tableOverride, const QString& fileOverride, int defId,

@@ -7,6 +7,8 @@
 #include "reports/document_print.h"
 #include "reports/report_print.h"
 #include "reports/table_report.h"
+#include "reports/xml_export.h"
+#include "reports/xml_import.h"
 
 #include <exception>
 
@@ -89,4 +91,13 @@ void ReportsReportService::Run_Ascii_Import_Def(const QString& tableOverride, co
     } catch (const std::exception& e) {
         reportExchangeFailure(QStringLiteral("ASCII import"), definition, e);
     }
+}
+
+bool ReportsReportService::Export_Xml_Def(int definition, const QVariantList& params, const QString& folder,
+                                          const QString& fileName) {
+    return ::Export_Xml_Def(definition, params, folder, fileName);
+}
+
+bool ReportsReportService::Import_Xml_Def(int definition, const QString& fileName, bool update) {
+    return ::Import_Xml_Def(definition, fileName, update);
 }

@@ -21,4 +21,8 @@ public:
                               const QString& sqlOverride) override;
     void Run_Ascii_Import_Def(const QString& tableOverride, const QString& fileOverride,
                               int definition) override;
+    // The XML export and import of a definition's user table; failures are reported by the engine.
+    bool Export_Xml_Def(int definition, const QVariantList& params, const QString& folder,
+                        const QString& fileName) override;
+    bool Import_Xml_Def(int definition, const QString& fileName, bool update) override;
 };

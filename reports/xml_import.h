@@ -1,0 +1,38 @@
+#pragma once
+// XML import of user tables: reads a document with root "QZRDb" (as the export writes it) and inserts
+// the rows of each table element into the table its "TblName" names, updating by the fields marked as
+// keys the rows that are already there. Sub-table rows follow their parent row. "Exec_oper_" elements
+// before and after the tables run their batch operations.
+//
+// Transaction unit: one document. Every statement runs under a savepoint of its own, so a row that
+// fails is reported and the others stay; the rows written are committed also when the import is cut
+// short by the stop request or ends on a failure. The operations run before the transaction begins
+// and after its commit, and every report raised while it is open is made after it ends.
+//
+// A received document is outside input: its table must exist and every field element must name one of
+// the table's columns, else the row is written by neither statement and reported. An operation's
+// parameters must each be a number or a quoted text (a double quote first) that names no folder, since
+// the batch steps put them into their SQL; an operation with another parameter is logged and not run.
+
+#include <QString>
+#include <functional>
+
+// Error-log code of an insert that failed for another reason than a key already there.
+inline constexpr int kXmlInsertFailedCode = 9876541;
+
+// One imported field of a row: the element name, its "TypeId" and its text.
+struct Txml_node {
+    QString fld_name;
+    int Fld_type = 0;
+    QString Fld_Value;
+};
+
+// Imports the file (empty: the definition's FILE_NAME). Definition 0, or one without a row, leaves the
+// document alone to name its tables. update: a row whose insert fails is updated by its key fields.
+// True when the document was read to its end (also a document of another kind, which is reported and
+// deleted); false when the stop request cut it short or it failed.
+bool Import_Xml_Def(int defId, const QString& fileName, bool update);
+
+// Called after each row an import has handled, with the rows it wrote so far; nullptr for none. Lets a
+// caller watch a long import, as the tests do to stop one part-way.
+void Set_Xml_Import_Row_Hook(std::function<void(int rowsWritten)> hook);
