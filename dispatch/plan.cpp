@@ -441,6 +441,7 @@ void dayMaxima(TXq_Main_Obj& e) {
 } // namespace
 
 bool TXQ_Plan_obj::Recalc_objects(bool Scheduled_trucks_only_prm) {
+    Scheduled_trucks_only_last = Scheduled_trucks_only_prm;
     for (auto& e : Main_List) {
         e->Orders_List_main_obj.clear();
         for (auto* list : {&e->Time_frames_List_Loads, &e->Time_frames_List_Truck_loads})
