@@ -111,7 +111,11 @@ std::optional<DateTime> Scan_For_Start(DateTime from, DateTime planEnd, const Sc
     steps.include(false);
     const auto [loads0, trucks0] = steps.overbooked();
     steps.include(true);
-    for (DateTime t = from; !(t > planEnd); t = t.addDays(kScanStep)) {
+    // Each step from the start, to the millisecond, so no drift piles up over the day.
+    for (int k = 0;; ++k) {
+        const DateTime t = from.addDays(k * kScanStep).roundedToMSec();
+        if (t > planEnd)
+            break;
         steps.arriveAt(t);
         const auto [loads1, trucks1] = steps.overbooked();
         if (trucks1 <= trucks0 && loads1 <= loads0)

@@ -213,8 +213,12 @@ int Spacing_Box_Value(const QString& text) {
 }
 
 int Change_Plan_Order(TXq_Order_Obj& order, DateTime arrival, const QString& spacingText, bool fixed) {
-    const double d = order.Next_Arrive_Req_DateTime.days() - arrival.days();
-    order.Next_Arrive_Req_DateTime = arrival;
+    double d = order.Next_Arrive_Req_DateTime.days() - arrival.days();
+    // The picker holds whole minutes and milliseconds at best: less than a second is no move.
+    if (std::abs(d) * 86400 < 1)
+        d = 0;
+    else
+        order.Next_Arrive_Req_DateTime = arrival;
     order.Next_Load_Req_DateTime = order.Next_Load_Req_DateTime.addDays(-d);
     bool ok = false;
     const int typed = spacingText.trimmed().toInt(&ok);

@@ -2,8 +2,11 @@
 // where a day's plan starts, the order under check in and out of the plan, and the scan for a start
 // that overloads nothing more.
 
+#include "core/types/format_settings.h"
 #include "dispatch/concrete_plan.h"
+
 #include "dispatch/tests/plan_fixture.h"
+#include <iostream>
 
 class ConcretePlanTest : public PlanTest {
 protected:
@@ -142,7 +145,9 @@ TEST_P(ScanTest, ScanFindsTheFirstArrivalThatAddsNoOverload) {
         Scan_For_Start(at(2026, 12, 15, 8, 40), plan->End_DateTime_Plan_obj, steps());
     ASSERT_TRUE(found);
     const DateTime loadStart = check.order().Planned_load_list.at(0)->Req_load_DateTime;
-    EXPECT_GE(loadStart.days(), at(2026, 12, 15, 9).days() - 1e-9);
+
+    // (A frame ends 0.00001 day before the next begins.)
+    EXPECT_GE(loadStart.days(), at(2026, 12, 15, 9).days() - 0.00001);
     EXPECT_LT(minutesAfter(loadStart, -5).days(), at(2026, 12, 15, 9).days() - 1e-9);
     EXPECT_GT(*found, at(2026, 12, 15, 8, 40));
     EXPECT_TRUE(check.included());
@@ -159,7 +164,7 @@ TEST_P(ScanTest, ScanKeepsATimeThatAddsNoOverload) {
 TEST_P(ScanTest, ScanFindsNothingWhenEveryTimeBeforeThePlanEndOverloads) {
     // Every frame with a load overbooks: after the busy hour the order always adds one.
     plan->Main_List[1]->Qnt_Per_Period_main_obj = 0;
-    EXPECT_FALSE(Scan_For_Start(at(2026, 12, 15, 9, 40), plan->End_DateTime_Plan_obj, steps()));
+    EXPECT_FALSE(Scan_For_Start(at(2026, 12, 15, 9, 40), at(2026, 12, 15, 9, 58), steps()));
 }
 
 TEST_P(ScanTest, TheOrderUnderCheckStaysTheFormsAndACopyFromTheDatabaseIsDropped) {

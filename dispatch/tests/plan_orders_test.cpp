@@ -3,6 +3,7 @@
 // limits' messages, the details panel, a rebuild that frees the listed loads, and a non-modal list
 // through its opener's refresh).
 
+#include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "dispatch/forms/plan_orders_form.h"
 #include "dispatch/plan_orders.h"
@@ -293,15 +294,21 @@ TEST_P(PlanOrdersTest, RowsListTheFramesLoadsThenTheTrucksOutAndOnlyTheDispatche
               (QStringList{"L3/1", "L999999999/1", "L1/1*", "L1/2*", "L4/1*", "-"}));
     EXPECT_EQ(rowsOf(Plan_Orders_Rows(*plant.Time_frames_List_Loads.at(0), false, 5)),
               (QStringList{"L3/1", "L999999999/1", "L1/1", "L1/2", "L4/1", "-"}));
-    // 09:00-10:00 of the trucks: the four early loads come back, the later one is out.
+    // 09:00-10:00 of the trucks: three loads come back, two are out (one back at 10:00, one at 10:30).
     EXPECT_EQ(rowsOf(Plan_Orders_Rows(*plant.Time_frames_List_Truck_loads.at(1), true, 5)),
-              (QStringList{"R3/1", "R999999999/1", "R1/1", "R1/2", "-", "O4/1"}));
+              (QStringList{"R3/1", "R999999999/1", "R1/1", "-", "O1/2", "O4/1"}));
 }
 
 // ---- the form
 
 class PlanOrdersFormTest : public PlanOrdersTest {
 protected:
+    void SetUp() override {
+        PlanOrdersTest::SetUp();
+        const QString tran = writeFile("ENG.txt", "OK==OK\n");
+        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
+        Load_General_Settings("tranfile");
+    }
     std::unique_ptr<TFrm_Plan_Orders> openList(TXQ_Plan_obj& plan, TXq_Time_Frame_Obj* frame) {
         auto form = std::make_unique<TFrm_Plan_Orders>();
         form->Plan = &plan;

@@ -54,7 +54,8 @@ protected:
             truck->St_End = minutesAfter(start, 480);
             truck->St_First_minute = 1;
             truck->St_Last_minute = 480;
-            plan->Trucks_list_Plan_obj.append(QString::number(truck->ST_truck_Id), std::move(truck));
+            const QString key = QString::number(truck->ST_truck_Id);
+            plan->Trucks_list_Plan_obj.append(key, std::move(truck));
         }
         for (auto& e : plan->Main_List)
             e->work_plan_exists = true;
