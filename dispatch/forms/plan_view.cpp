@@ -97,6 +97,9 @@ QTableWidget* TPlan_View::makeGrid(QWidget* parent, int index, bool coded) {
     auto* grid = new QTableWidget(parent);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
+    // Rows as low as the tab needs: a busy day has more truck levels than the font's height allows.
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->horizontalHeader()->setMinimumSectionSize(1);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setFrameShape(QFrame::NoFrame);
