@@ -441,6 +441,7 @@ void dayMaxima(TXq_Main_Obj& e) {
 } // namespace
 
 bool TXQ_Plan_obj::Recalc_objects(bool Scheduled_trucks_only_prm) {
+    Scheduled_trucks_only_last = Scheduled_trucks_only_prm;
     for (auto& e : Main_List) {
         e->Orders_List_main_obj.clear();
         for (auto* list : {&e->Time_frames_List_Loads, &e->Time_frames_List_Truck_loads})
@@ -542,7 +543,11 @@ void TXQ_Plan_obj::fillFrames(TXq_Main_Obj& e) {
             for (int k = 0; k < frames; ++k) {
                 TXq_Time_Frame_Obj& F = *loadFrames.at(k);
                 TXq_Time_Frame_Obj& T = *truckFrames.at(k);
-                if (start >= F.Start_Date_Time && start < F.End_Date_Time) {
+                // Up to the next frame's start: a load in the last second before it (after this
+                // frame's nominal end) would otherwise count in no frame.
+                const DateTime next =
+                    k + 1 < frames ? loadFrames.at(k + 1)->Start_Date_Time : F.End_Date_Time.addDays(0.00001);
+                if (start >= F.Start_Date_Time && start < next) {
                     F.Load_List_time_frame.append(
                         Plan_Time_Key(load->L_sort_datetime_time_frame_load_list) + u'+', load);
                     count(F);

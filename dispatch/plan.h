@@ -50,6 +50,7 @@ public:
     OwnedKeyedList<Txq_schdl_truck_obj> Trucks_list_Plan_obj;  // key truck id
     OwnedKeyedList<Txq_schdl_truck_obj> Req_Trucks_list;       // key running number from 1
     bool Work_Plan_Exists_Plan_obj = false;
+    bool Scheduled_trucks_only_last = true; // as the last Recalc_objects counted the trucks
 
     // Once: "Main" and one element per plant with its capacity; "Main" has the plants' sum.
     void build_object();

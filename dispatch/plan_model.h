@@ -45,6 +45,16 @@ public:
         m_entries.clear();
         m_index.clear();
     }
+    // Takes entry i out of the list and hands it over.
+    std::unique_ptr<T> take(int i) {
+        std::unique_ptr<T> item = std::move(m_entries[size_t(i)].second);
+        m_entries.erase(m_entries.begin() + i);
+        m_index.clear();
+        for (int k = 0; k < size(); ++k)
+            if (!m_index.contains(key(k)))
+                m_index.insert(key(k), k);
+        return item;
+    }
 
 private:
     std::vector<std::pair<QString, std::unique_ptr<T>>> m_entries;

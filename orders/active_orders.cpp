@@ -177,6 +177,22 @@ void Set_Planned_Next_Supply(int plant, int number, DateTime start, DateTime arr
                    {{QStringLiteral("ACO_PLANT"), plant}, {QStringLiteral("ACO_NUMBER"), number}});
 }
 
+void Set_Planned_Order_Timing(int plant, int number, int reqPlant, bool timingChanged, DateTime nextSupp,
+                              DateTime nextArrive, int priority, int freqMins, const QString& updateCenter) {
+    if (timingChanged)
+        Update_Sql_Row(QStringLiteral("XQ_ACTIVE_ORDER"),
+                       {{QStringLiteral("ACO_REQ_PLANT"), reqPlant},
+                        {QStringLiteral("ACO_REQ_DATE"), nextArrive.days()},
+                        {QStringLiteral("ACO_NEXT_SUPP_REQ"), nextSupp.days()},
+                        {QStringLiteral("ACO_CALC_PRIORITY"), Calc_Order_Priority(priority, nextSupp)}},
+                       {{QStringLiteral("ACO_PLANT"), plant}, {QStringLiteral("ACO_NUMBER"), number}});
+    Update_Sql_Row(QStringLiteral("XQ_ORDERS"),
+                   {{QStringLiteral("COR_FREQ"), freqMins},
+                    {QStringLiteral("COR_REQ_PLANT"), reqPlant},
+                    {QStringLiteral("COR_UPDATE_CENTER"), updateCenter}},
+                   {{QStringLiteral("COR_PLANT"), plant}, {QStringLiteral("COR_NUMBER"), number}});
+}
+
 void Build_Active_Order_By_Number(int plant, int number, int orderPlant) {
     DbTransaction tx;
     OrderForQueue o;

@@ -44,6 +44,12 @@ void Share_Order_With_Plant(int plant, int orderPlant, int number);
 // the caller's transaction.
 void Set_Planned_Next_Supply(int plant, int number, DateTime start, DateTime arrival);
 
+// A planner saved an order's timing: with `timingChanged` its row's supplying plant, next load and
+// arrival, with the priority that follows the new start; then the order's spacing, supplying plant and
+// head-office mark ("G" from a local plan, else "F"). Runs inside the caller's transaction.
+void Set_Planned_Order_Timing(int plant, int number, int reqPlant, bool timingChanged, DateTime nextSupp,
+                              DateTime nextArrive, int priority, int freqMins, const QString& updateCenter);
+
 // Closes the order's row, releases the trucks linked to the order and drops its planned loads.
 void Close_Active_Order(int plant, int number);
 
