@@ -77,7 +77,7 @@ def main():
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
     ctx = None
-    deadline = time.time() + 60
+    deadline = time.time() + 230
     while time.time() < deadline:
         if office.poll() is not None:
             break
@@ -166,8 +166,8 @@ def main():
                         elif t == "TEXT":
                             answer({"ok": True, "kind": "text", "value": cell.getString()})
                         elif t == "FORMULA":
-                            rt = cell.FormulaResultType2.value if hasattr(cell, "FormulaResultType2") else "VALUE"
-                            if rt == "TEXT":
+                            # com.sun.star.sheet.FormulaResult: VALUE 1, STRING 2, ERROR 4
+                            if int(cell.FormulaResultType2) == 2:
                                 answer({"ok": True, "kind": "text", "value": cell.getString()})
                             else:
                                 answer({"ok": True, "kind": "number", "value": cell.getValue()})

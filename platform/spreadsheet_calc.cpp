@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kStartSeconds = 90; // a fresh profile's first start is slow
+constexpr int kStartSeconds = 240; // a first start on a busy machine takes minutes
 constexpr int kOpenSeconds = 60;
 
 bool hasDisplay() {
