@@ -24,7 +24,8 @@ using Status = SpreadsheetCalculator::Status;
 using Cell = SpreadsheetCalculator::Cell;
 
 QString helperInSource() {
-    return qEnvironmentVariable("SOVRANE_SOURCE_DIR", QStringLiteral(".")) + QStringLiteral("/platform/calc_helper.py");
+    return qEnvironmentVariable("SOVRANE_SOURCE_DIR", QStringLiteral(".")) +
+           QStringLiteral("/platform/calc_helper.py");
 }
 
 bool libreOfficeHere() {
@@ -78,10 +79,11 @@ protected:
     // made from A1, D1 a stored number.
     QString labBook(const QString& name, double stored = 7) {
         TestWorkbook b;
-        b.sheets.append({QStringLiteral("Lab"),
-                         QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"D1\"><v>%1</v></c></row>")
-                             .arg(stored),
-                         {}});
+        b.sheets.append(
+            {QStringLiteral("Lab"),
+             QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"D1\"><v>%1</v></c></row>")
+                 .arg(stored),
+             {}});
         const QString path = m_dir.filePath(name);
         EXPECT_TRUE(b.write(path));
         XlsxWorkbook wb;
@@ -183,7 +185,8 @@ TEST(SpreadsheetCalcMissing, WithoutTheHelperTheCalculatorIsNotInstalled) {
     auto calc = Make_LibreOffice_Calculator(5);
     QTemporaryDir dir;
     TestWorkbook b;
-    b.sheets.append({QStringLiteral("Lab"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), {}});
+    b.sheets.append(
+        {QStringLiteral("Lab"), QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), {}});
     ASSERT_TRUE(b.write(dir.filePath(QStringLiteral("a.xlsx"))));
     EXPECT_EQ(calc->open(dir.filePath(QStringLiteral("a.xlsx")), false), Status::NotInstalled);
     EXPECT_EQ(calc->write(1, 1, 1), Status::Gone);

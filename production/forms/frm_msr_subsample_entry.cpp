@@ -51,7 +51,8 @@ void TFrm_Msr_SubSample_Entry::Bt_SaveClick() {
         Show_Msg(Translate_Word(QStringLiteral("Mistake in Data!")));
         return;
     }
-    if (Fld_Obj && !Fld_Obj->EXCEL_POS_INPUT.isEmpty()) {
+    // Without a workbook (no calculator on this machine) the values are taken unwritten.
+    if (Fld_Obj && !Fld_Obj->EXCEL_POS_INPUT.isEmpty() && XlSheet1.isOpen()) {
         for (int i = 0; i < kMaxSubSamples; ++i) {
             const double v = Sub_Sample_Value(Fld_Type, texts.at(i));
             const QVariant value = Fld_Type == kMsrInteger ? QVariant(int(v)) : QVariant(v);
@@ -68,7 +69,7 @@ void TFrm_Msr_SubSample_Entry::Bt_SaveClick() {
     }
     for (int i = 0; i < std::min(No_Of_Sub_Smpl, int(kMaxSubSamples)); ++i) {
         double v = 0;
-        if (!Fld_Obj->EXCEL_POS_CHECK.isEmpty()) {
+        if (!Fld_Obj->EXCEL_POS_CHECK.isEmpty() && XlSheet1.isOpen()) {
             const TExcelCell cell = Get_Excel_Cell(XlSheet1, Fld_Obj->EXCEL_POS_CHECK, i);
             if (!Excel_Cell_Float(cell, &v))
                 v = 0;

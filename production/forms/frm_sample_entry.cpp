@@ -353,7 +353,7 @@ void Tfrm_Sample_entry::showEvent(QShowEvent* e) {
         // The docket's values as the opener set them; only the manual identifier stays open.
         Select_Plant->Do_Tran(Select_Plant);
         Select_Sample_Type->Do_Tran(Select_Sample_Type);
-        Enable_Panel(Pnl_Sample, false);
+        Enable_Controls(Pnl_Sample, false);
         Edt_Man_Id->setEnabled(true);
         Edt_Man_Id->setReadOnly(false);
         Edt_Man_Id->setFocusPolicy(Qt::StrongFocus);

@@ -51,8 +51,8 @@ TEST(SubSampleValues, AveragesLeaveOutZerosAndRoundHalfToEven) {
         const char* shown;
     };
     const Case cases[] = {
-        {2, {345.678, 0, 0, 0}, "345.68"}, {2, {5.4, 0, 0, 0}, "5"},   {2, {0.1234567, 0, 0, 0}, "0.123457"},
-        {2, {1234567.4, 0, 0, 0}, "1234567"}, {1, {7, 8, 0, 0}, "8"}, {1, {6, 7, 0, 0}, "6"},
+        {2, {345.678, 0, 0, 0}, "345.68"},    {2, {5.4, 0, 0, 0}, "5"}, {2, {0.1234567, 0, 0, 0}, "0.123457"},
+        {2, {1234567.4, 0, 0, 0}, "1234567"}, {1, {7, 8, 0, 0}, "8"},   {1, {6, 7, 0, 0}, "6"},
         {2, {30.2, 0, 31.0, 0}, "30.6"},
     };
     for (const Case& c : cases)
@@ -64,12 +64,14 @@ TEST(SubSampleValues, AveragesLeaveOutZerosAndRoundHalfToEven) {
         bool ok;
     };
     const Entry entries[] = {
-        {1, {"7", "8", "0", "0"}, true},  {1, {"7", "", "0", "0"}, false},   {1, {"7", "-1", "0", "0"}, false},
-        {1, {"7.5", "8", "0", "0"}, false}, {2, {"30.2", "0", "31", "0"}, true}, {2, {"30.2", "", "0", "0"}, false},
+        {1, {"7", "8", "0", "0"}, true},     {1, {"7", "", "0", "0"}, false},
+        {1, {"7", "-1", "0", "0"}, false},   {1, {"7.5", "8", "0", "0"}, false},
+        {2, {"30.2", "0", "31", "0"}, true}, {2, {"30.2", "", "0", "0"}, false},
         {2, {"-0.5", "0", "0", "0"}, false}, {4, {"", "-", "x", ""}, true},
     };
     for (const Entry& e : entries)
-        EXPECT_EQ(Sub_Sample_Values_Valid(e.kind, e.texts), e.ok) << e.kind << " " << e.texts.join('|').toStdString();
+        EXPECT_EQ(Sub_Sample_Values_Valid(e.kind, e.texts), e.ok)
+            << e.kind << " " << e.texts.join('|').toStdString();
 }
 
 class LabDb : public ScreenEngine, public FormStandIns {
@@ -83,34 +85,39 @@ protected:
     }
     // A sample of the item at plant 2, unit 1, on day 46000 at noon.
     void sample(int number, const QString& item, int plant = 2, int unit = 1, double when = 46000.5) {
-        Insert_Row("XQ_SAMPLES", {"SMP_NUMBER", "SMP_ITEM_CODE", "SMP_MFG_PLANT", "SMP_MFG_PROD_UNIT", "SMP_DATETIME",
-                                  "SMP_ORDER_NUMBER"},
+        Insert_Row("XQ_SAMPLES",
+                   {"SMP_NUMBER", "SMP_ITEM_CODE", "SMP_MFG_PLANT", "SMP_MFG_PROD_UNIT", "SMP_DATETIME",
+                    "SMP_ORDER_NUMBER"},
                    {number, item, plant, unit, when, 77});
     }
     void version(const QString& mask, int plant, int unit, int ver, double active) {
-        Insert_Row("XQ_SPEC_VERS", {"SVR_TEST_ID", "SVR_SPEC_CODE", "SVR_PLANT", "SVR_BU", "SVR_ITEM", "SVR_VER",
-                                    "SVR_ACTIVE_DATE"},
-                   {10, 0, plant, unit, mask, ver, active});
+        Insert_Row(
+            "XQ_SPEC_VERS",
+            {"SVR_TEST_ID", "SVR_SPEC_CODE", "SVR_PLANT", "SVR_BU", "SVR_ITEM", "SVR_VER", "SVR_ACTIVE_DATE"},
+            {10, 0, plant, unit, mask, ver, active});
     }
     void limits(const QString& mask, int plant, int unit, int ver, QVariantList ranges, double optimum = 30) {
         QVariantList v{10, 0, plant, unit, mask, ver, 1, optimum};
         v += ranges;
-        Insert_Row("XQ_SPEC_DEF", {"SDF_TEST_ID", "SDF_SPEC_CODE", "SDF_PLANT", "SDF_BATCH_UNIT", "SDF_ITEM_CODE",
-                                   "SDF_VER", "SDF_RESULT_ID", "SDF_OPTIMUM", "SDF_RANGE_MIN_1", "SDF_RANGE_MAX_1",
-                                   "SDF_RANGE_MIN_2", "SDF_RANGE_MAX_2", "SDF_RANGE_MIN_3", "SDF_RANGE_MAX_3"},
+        Insert_Row("XQ_SPEC_DEF",
+                   {"SDF_TEST_ID", "SDF_SPEC_CODE", "SDF_PLANT", "SDF_BATCH_UNIT", "SDF_ITEM_CODE", "SDF_VER",
+                    "SDF_RESULT_ID", "SDF_OPTIMUM", "SDF_RANGE_MIN_1", "SDF_RANGE_MAX_1", "SDF_RANGE_MIN_2",
+                    "SDF_RANGE_MAX_2", "SDF_RANGE_MIN_3", "SDF_RANGE_MAX_3"},
                    v);
     }
     void field(int test, int id, const char* multiple, int type, int order, int left = 10, int width = 80,
                const char* rtl = "F", int font = 0) {
-        Insert_Row("XQ_MSR_DEF", {"MDF_TEST_ID", "MDF_FLD_ID", "MDF_MULTIPLE", "MDF_FLD_TYPE", "MDF_FLD_ORDER",
-                                  "MDF_FLD_LABEL", "MDF_FLD_POS_TOP", "MDF_FLD_POS_LEFT", "MDF_FLD_HEIGHT",
-                                  "MDF_FLD_LENGTH", "MDF_RIGHT_TO_LEFT", "MDF_FLD_FONT", "MDF_INPUT", "MDF_DEF_VAL"},
-                   {test, id, multiple, type, order, QStringLiteral("F%1").arg(id), 20, left, 21, width, rtl, font,
-                    "T", 25});
+        Insert_Row("XQ_MSR_DEF",
+                   {"MDF_TEST_ID", "MDF_FLD_ID", "MDF_MULTIPLE", "MDF_FLD_TYPE", "MDF_FLD_ORDER",
+                    "MDF_FLD_LABEL", "MDF_FLD_POS_TOP", "MDF_FLD_POS_LEFT", "MDF_FLD_HEIGHT",
+                    "MDF_FLD_LENGTH", "MDF_RIGHT_TO_LEFT", "MDF_FLD_FONT", "MDF_INPUT", "MDF_DEF_VAL"},
+                   {test, id, multiple, type, order, QStringLiteral("F%1").arg(id), 20, left, 21, width, rtl,
+                    font, "T", 25});
     }
     void test(int id, int tidDef, double delay, const QString& mask, int subs = 0) {
-        Insert_Row("XQ_TESTS_DEF", {"TDF_ID", "TDF_DESC", "TDF_TYPE", "TDF_NO_OF_SUB_SMPL", "TDF_DEF_STATUS",
-                                    "TDF_DELAY", "TDF_PREV_TEST"},
+        Insert_Row("XQ_TESTS_DEF",
+                   {"TDF_ID", "TDF_DESC", "TDF_TYPE", "TDF_NO_OF_SUB_SMPL", "TDF_DEF_STATUS", "TDF_DELAY",
+                    "TDF_PREV_TEST"},
                    {id, QStringLiteral("Test %1").arg(id), 3, subs, 5, delay, 0});
         Insert_Row("XQ_TEST_ITEM_DEF", {"TID_TEST_ID", "TID_ITEM_CODE", "TID_DEF"}, {id, mask, tidDef});
     }
@@ -179,7 +186,8 @@ TEST_P(LabDb, FieldsAreLaidOutByTheirDefinitions) {
 
     QWidget box;
     QStringList entered;
-    Build_Msr_Fields(5, fields, [&](QObject* s) { entered << s->objectName(); }, {}, &box);
+    Build_Msr_Fields(
+        5, fields, [&](QObject* s) { entered << s->objectName(); }, {}, &box);
     TMDF_FLD_OBJ* rtl = Find_Msr_Field(fields, 2);
     ASSERT_TRUE(rtl && rtl->The_Select_lb);
     EXPECT_EQ(rtl->The_Select_lb->geometry().left(), 210);
@@ -254,15 +262,24 @@ TEST_P(LabDb, ASaveMakesOneSamplePerIntervalEachWithItsRemarksAndTests) {
     EXPECT_EQ(Samples_Created_Text(r.numbers), "Created Successfully Sample No 1, 2, 3");
     for (int i = 0; i < 3; ++i) {
         const int n = r.numbers[i];
-        const double at = scalar(QStringLiteral("select SMP_DATETIME from XQ_SAMPLES where SMP_NUMBER = %1").arg(n)).toDouble();
+        const double at =
+            scalar(QStringLiteral("select SMP_DATETIME from XQ_SAMPLES where SMP_NUMBER = %1").arg(n))
+                .toDouble();
         EXPECT_NEAR(at, 46000 + (8 * 60 + 10 * i) / 1440.0, 1e-7) << n;
-        EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SAMPLES_REM where SMPR_NUMBER = %1").arg(n)), 2);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SAMPLE_TESTS where SMT_NUMBER = %1").arg(n)), 2);
-        EXPECT_NEAR(scalar(QStringLiteral("select SMT_REQ_DATETIME from XQ_SAMPLE_TESTS where SMT_NUMBER = %1 and "
-                                          "SMT_TEST_ID = 21").arg(n)).toDouble(),
-                    at + 28, 1e-7);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SAMPLES_REM where SMPR_NUMBER = %1").arg(n)),
+                  2);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SAMPLE_TESTS where SMT_NUMBER = %1").arg(n)),
+                  2);
+        EXPECT_NEAR(
+            scalar(QStringLiteral("select SMT_REQ_DATETIME from XQ_SAMPLE_TESTS where SMT_NUMBER = %1 and "
+                                  "SMT_TEST_ID = 21")
+                       .arg(n))
+                .toDouble(),
+            at + 28, 1e-7);
     }
-    EXPECT_EQ(count("select count(*) from XQ_SAMPLES where SMP_MAN_ID = 0 and SMP_STATUS = 0 and SMP_EMPLOYEE = 7"), 3);
+    EXPECT_EQ(
+        count("select count(*) from XQ_SAMPLES where SMP_MAN_ID = 0 and SMP_STATUS = 0 and SMP_EMPLOYEE = 7"),
+        3);
     EXPECT_EQ(count("select count(*) from XQ_SAMPLE_TESTS where SMT_FAIL = -1 and SMT_STATUS = 5"), 6);
 }
 
@@ -313,9 +330,11 @@ TEST_P(LabDb, FieldChecksOfThePlantAndTheRequiredFields) {
         const char* plant;
         const char* message;
     };
-    for (const Case& c : {Case{"9999", "Invalid Value!"}, Case{"0", "Invalid Value!"}, Case{"", "Invalid Value!"},
-                          Case{"x", "Invalid Value!"}, Case{"5", "Value is not in Select List!"}, Case{"2", ""}})
-        EXPECT_EQ(Sample_Plant_Refusal(QString::fromLatin1(c.plant)), QString::fromLatin1(c.message)) << c.plant;
+    for (const Case& c :
+         {Case{"9999", "Invalid Value!"}, Case{"0", "Invalid Value!"}, Case{"", "Invalid Value!"},
+          Case{"x", "Invalid Value!"}, Case{"5", "Value is not in Select List!"}, Case{"2", ""}})
+        EXPECT_EQ(Sample_Plant_Refusal(QString::fromLatin1(c.plant)), QString::fromLatin1(c.message))
+            << c.plant;
     EXPECT_EQ(Sample_Required_Refusal("", "1", "1", "B30"), "Plant Is Missing");
     EXPECT_EQ(Sample_Required_Refusal("2", "", "1", "B30"), "Production Unit Is Missing");
     EXPECT_EQ(Sample_Required_Refusal("2", "0", "0", "B30"), "Sample type Is Missing");
@@ -361,8 +380,9 @@ TEST_P(LabDb, FromADocketTheCustomerAndSiteAreTheDocketsAndLocked) {
     Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {501, "Builders Ltd"});
     Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DESCRIPTION"},
                {0, 501, 3, "Tower"});
-    Insert_Row("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_DATE", "SHD_ITEM", "SHD_CUST_CODE", "SHD_SITE",
-                                "SHD_WALKIN_CUST_BR", "SHD_TRUCK_NO"},
+    Insert_Row("XQ_SHIP_DOCK",
+               {"SHD_PLANT", "SHD_NUMBER", "SHD_DATE", "SHD_ITEM", "SHD_CUST_CODE", "SHD_SITE",
+                "SHD_WALKIN_CUST_BR", "SHD_TRUCK_NO"},
                {2, 880, 46000.4, "B30-12", 501, 3, 0, ""});
     test(50, 0, 1, "B30-??");
     Tfrm_Sample_entry f;

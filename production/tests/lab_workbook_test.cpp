@@ -100,10 +100,10 @@ TEST(ExcelAddress, LettersAndRowGiveTheCellAndAPlusShiftsOneColumn) {
         int row, column, shift;
     };
     const Case cases[] = {
-        {"C7", true, 7, 3, 0},   {"+C7", true, 7, 3, 1},  {"c7", true, 7, 3, 0},   {"AB10", true, 10, 28, 0},
-        {"AA1", true, 1, 27, 0}, {"AD3", true, 3, 30, 0}, {"+Y1", true, 1, 25, 1}, {"B12", true, 12, 2, 0},
-        {"", false, 0, 0, 0},    {"C", false, 0, 0, 0},   {"7C", false, 0, 0, 0},  {"C7X", false, 0, 0, 0},
-        {"ABC1", false, 0, 0, 0}, {"C0", false, 0, 0, 0}, {"+", false, 0, 0, 0},   {"C-1", false, 0, 0, 0},
+        {"C7", true, 7, 3, 0},    {"+C7", true, 7, 3, 1},  {"c7", true, 7, 3, 0},   {"AB10", true, 10, 28, 0},
+        {"AA1", true, 1, 27, 0},  {"AD3", true, 3, 30, 0}, {"+Y1", true, 1, 25, 1}, {"B12", true, 12, 2, 0},
+        {"", false, 0, 0, 0},     {"C", false, 0, 0, 0},   {"7C", false, 0, 0, 0},  {"C7X", false, 0, 0, 0},
+        {"ABC1", false, 0, 0, 0}, {"C0", false, 0, 0, 0},  {"+", false, 0, 0, 0},   {"C-1", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -124,7 +124,8 @@ TEST_F(LabWorkbook, WritesLandAtTheAddressPlusTheOffsetAndReadsComeFromTheAddres
         int offset;
         int row, column;
     };
-    const Case cases[] = {{"C7", 2, 9, 3}, {"+C7", 2, 9, 4}, {"AB10", 0, 10, 28}, {"c7", 0, 7, 3}, {"C7", -3, 7, 3}};
+    const Case cases[] = {
+        {"C7", 2, 9, 3}, {"+C7", 2, 9, 4}, {"AB10", 0, 10, 28}, {"c7", 0, 7, 3}, {"C7", -3, 7, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         calc->cells.clear();
@@ -134,7 +135,8 @@ TEST_F(LabWorkbook, WritesLandAtTheAddressPlusTheOffsetAndReadsComeFromTheAddres
     }
     calc->cells[{9, 3}] = 12.5;
     double v = 0;
-    EXPECT_TRUE(Excel_Cell_Float(Get_Excel_Cell(sheet, QStringLiteral("+C7"), 2), &v)) << "reads ignore the shift";
+    EXPECT_TRUE(Excel_Cell_Float(Get_Excel_Cell(sheet, QStringLiteral("+C7"), 2), &v))
+        << "reads ignore the shift";
     EXPECT_EQ(v, 12.5);
     EXPECT_TRUE(sink->messages.isEmpty());
 }
