@@ -134,6 +134,7 @@ private:
             stop();
             return false;
         }
+        m_pid = m_process->processId();
         QJsonObject ans;
         const Status s = receive(&ans, kStartSeconds);
         if (s != Status::Ok) {
@@ -149,7 +150,8 @@ private:
     void stop() {
         if (!m_process)
             return;
-        const qint64 pid = m_process->processId();
+        const qint64 pid = m_pid;
+        m_pid = 0;
         if (m_process->state() == QProcess::Running) {
             m_process->write("{\"cmd\":\"quit\"}\n");
             m_process->closeWriteChannel();
@@ -167,8 +169,10 @@ private:
     Status call(const QJsonObject& req, QJsonObject* ans, int seconds) {
         QByteArray line = QJsonDocument(req).toJson(QJsonDocument::Compact);
         line += '\n';
-        if (m_process->write(line) != line.size() || !m_process->waitForBytesWritten(seconds * 1000))
+        if (m_process->write(line) != line.size() || !m_process->waitForBytesWritten(seconds * 1000)) {
+            stop(); // the next open starts a fresh one
             return fail(Status::Gone, QStringLiteral("the calculator does not take requests"));
+        }
         return receive(ans, seconds);
     }
 
@@ -176,8 +180,10 @@ private:
         QElapsedTimer t;
         t.start();
         while (!m_process->canReadLine()) {
-            if (m_process->state() != QProcess::Running)
+            if (m_process->state() != QProcess::Running) {
+                stop();
                 return fail(Status::Gone, QStringLiteral("the calculator ended"));
+            }
             const qint64 left = qint64(seconds) * 1000 - t.elapsed();
             if (left <= 0) {
                 // An answer that comes later would be taken for the next request's: start over.
@@ -201,6 +207,7 @@ private:
 
     int m_answerSeconds;
     std::unique_ptr<QProcess> m_process;
+    qint64 m_pid = 0; // of the helper, whose process group holds the office program
     std::unique_ptr<QTemporaryDir> m_profile;
     QTemporaryDir m_copies;
     QString m_lastCopy;
