@@ -39,8 +39,7 @@ public:
             return fail(Status::CannotLoad, QStringLiteral("no temporary folder"));
         const QString copy = m_copies.filePath(
             QStringLiteral("wb%1.%2").arg(++m_copyNo).arg(QFileInfo(path).suffix().toLower()));
-        QFile::remove(m_lastCopy);
-        m_lastCopy.clear();
+        dropCopy();
         if (!QFileInfo(path).isFile() || !QFile::copy(path, copy))
             return fail(Status::CannotLoad, QStringLiteral("cannot copy %1").arg(path));
         m_lastCopy = copy;
@@ -95,14 +94,19 @@ public:
             QJsonObject ans;
             call({{"cmd", "close"}}, &ans, m_answerSeconds);
         }
-        QFile::remove(m_lastCopy);
-        m_lastCopy.clear();
+        dropCopy();
         m_visible = false;
     }
 
     QString lastError() const override { return m_error; }
 
 private:
+    void dropCopy() {
+        if (!m_lastCopy.isEmpty())
+            QFile::remove(m_lastCopy);
+        m_lastCopy.clear();
+    }
+
     bool running() const { return m_process && m_process->state() == QProcess::Running; }
 
     Status fail(Status s, const QString& text) {
