@@ -73,6 +73,8 @@ protected:
     void SetUp() override {
         if (!libreOfficeHere())
             GTEST_SKIP() << "LibreOffice is not installed";
+        if (!QFile::exists(helperInSource()))
+            GTEST_SKIP() << "no helper at " << helperInSource().toStdString() << " (set SOVRANE_SOURCE_DIR)";
     }
 
     // A laboratory sheet: A1 an input, B1 = A1 * 2 + 1, B2 = 1 / A2 (A2 empty: #DIV/0!), C1 a text
