@@ -1092,6 +1092,58 @@ bool XlsxSheet::setCell(int row, int column, const QVariant& value, QString* err
     return true;
 }
 
+bool XlsxSheet::setFormula(const QString& ref, const QString& formula, QString* error) {
+    int row = 0, column = 0;
+    if (!XlsxWorkbook::parseCellRef(ref, &row, &column)) {
+        if (error)
+            *error = QStringLiteral("bad cell reference \"%1\"").arg(ref);
+        return false;
+    }
+    return setFormula(row, column, formula, error);
+}
+
+bool XlsxSheet::setFormula(int row, int column, const QString& formula, QString* error) {
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (row < 1 || row > XlsxWorkbook::kMaxRows || column < 1 || column > XlsxWorkbook::kMaxColumns)
+        return fail(QStringLiteral("cell (%1, %2) is outside the sheet").arg(row).arg(column));
+    QString text = formula.trimmed();
+    if (text.startsWith(u'='))
+        text.remove(0, 1);
+    if (text.isEmpty())
+        return fail(QStringLiteral("empty formula"));
+    if (text.size() > 8192)
+        return fail(QStringLiteral("a formula of %1 characters is longer than a cell takes").arg(text.size()));
+    if (invalidXmlChar(text) >= 0)
+        return fail(QStringLiteral("the formula holds a character a sheet cannot hold"));
+
+    Impl::Cell fresh;
+    const auto rowIt = d->rows.find(row);
+    if (rowIt != d->rows.end()) {
+        const auto c = rowIt->second.cells.find(column);
+        if (c != rowIt->second.cells.end()) {
+            const QString oldStyle = attrValue(c->second.attrs, QStringLiteral("s"));
+            if (!oldStyle.isEmpty())
+                fresh.attrs.append({QStringLiteral("s"), oldStyle});
+        }
+    }
+    // No cached result: the program that opens the file computes it (the workbook asks for a full
+    // recalculation on load once a sheet changed).
+    const QString p = d->prefix;
+    fresh.formula = true;
+    fresh.inner = u'<' + p + QStringLiteral("f>") + escapeXml(text, false) + QStringLiteral("</") + p +
+                  QStringLiteral("f>");
+    d->wb->dropCalcChain = true; // the chain does not list the new formula
+    Impl::Row& r = d->rows[row];
+    r.cells[column] = std::move(fresh);
+    r.changed = true;
+    d->dirty = true;
+    return true;
+}
+
 int XlsxSheet::lastRow() const {
     for (auto it = d->rows.rbegin(); it != d->rows.rend(); ++it)
         if (!it->second.cells.empty())

@@ -33,6 +33,11 @@ public:
     bool setCell(int row, int column, const QVariant& value, QString* error = nullptr);
     bool setCell(const QString& ref, const QVariant& value, QString* error = nullptr);
 
+    // Sets a formula ("B1*2" or "=B1*2") without a cached result; reading the cell gives an invalid
+    // QVariant until a spreadsheet program has computed and saved it.
+    bool setFormula(int row, int column, const QString& formula, QString* error = nullptr);
+    bool setFormula(const QString& ref, const QString& formula, QString* error = nullptr);
+
     // The last used row and column, 0 when the sheet has no cells.
     int lastRow() const;
     int lastColumn() const;

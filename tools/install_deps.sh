@@ -12,6 +12,7 @@ PACKAGES=(
     python3-pyftpdlib python3-aiosmtpd python3-openpyxl socat
     xvfb xauth xdg-utils
     poppler-utils
+    libreoffice-calc python3-uno
 )
 
 missing=()

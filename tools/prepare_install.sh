@@ -10,6 +10,8 @@ mkdir -p "$root"/{ini,db,log,data,pictures,reports,exchange}
 # Shipped read-only data files (SQL translation files per database kind) are refreshed.
 cp -r "$src"/data/. "$root/data/" 2>/dev/null || true
 rm -rf "$root/data/install"
+# The helper that drives the spreadsheet program for the laboratory's workbooks.
+cp "$src/platform/calc_helper.py" "$root/data/"
 
 # Files the programs rewrite (translation, fonts, shortcuts) are copied only when missing.
 cp -rn "$src"/data/install/files/. "$root/ini/"
