@@ -9,6 +9,7 @@
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/types/datetime.h"
