@@ -290,3 +290,27 @@ void Share_Order_With_Plant(int plant, int orderPlant, int number) {
     Build_Active_Order_By_Number(plant, number, orderPlant);
     transaction.commit();
 }
+
+std::optional<PlannedLoadTruck> First_Planned_Load(int orderPlant, int orderNumber) {
+    // Used loads are moved below 0; live ones are numbered from 1.
+    auto q = Open_Sql(QStringLiteral("select SLR_SCHDLD_TRUCK_ID, SLR_SCHDLD_PLANT from XQ_SCHDLD_LOAD_REQ"
+                                     " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID > 0"
+                                     " order by SLR_REC_ID"),
+                      {{"P", orderPlant}, {"N", orderNumber}});
+    if (q->Eof())
+        return std::nullopt;
+    return PlannedLoadTruck{int(q->FieldByName(QStringLiteral("SLR_SCHDLD_TRUCK_ID")).AsInteger()),
+                            int(q->FieldByName(QStringLiteral("SLR_SCHDLD_PLANT")).AsInteger())};
+}
+
+void Set_Active_Order_Closed(int plant, int number) {
+    Exec_Sql(QStringLiteral(
+                 "update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'C' where ACO_PLANT = :P and ACO_NUMBER = :N"),
+             {{"P", plant}, {"N", number}});
+}
+
+void Mark_Order_For_Head_Office(int plant, int number, bool ownCentre) {
+    Exec_Sql(QStringLiteral(
+                 "update XQ_ORDERS set COR_UPDATE_CENTER = :U where COR_PLANT = :P and COR_NUMBER = :N"),
+             {{"U", ownCentre ? QStringLiteral("G") : QStringLiteral("F")}, {"P", plant}, {"N", number}});
+}

@@ -12,6 +12,8 @@
 #include "core/dispatch/trip_times.h"
 #include "core/types/datetime.h"
 
+#include <optional>
+
 // Wakes the dispatcher's waiting rows whose next start lies before now + the ahead time ('F' -> 'T').
 void Reactivate_Orders(int dispatcher);
 
@@ -70,3 +72,17 @@ struct NextLoad {
 int Take_Next_Scheduled_Load(int orderPlant, int orderNumber, int defaultPlant, int producingPlant,
                              const TripKey& key, int truckId, double loadQnt, int spacingMinutes, int mode,
                              DateTime reference, NextLoad& next);
+
+// The order's first planned load not yet used: its truck and the plant that loads it.
+struct PlannedLoadTruck {
+    int truckId = 0;
+    int plant = 0;
+};
+std::optional<PlannedLoadTruck> First_Planned_Load(int orderPlant, int orderNumber);
+
+// The plant program's close of a finished order's queue row ('C'); nothing else changes.
+void Set_Active_Order_Closed(int plant, int number);
+
+// Marks the order to be sent to the head office again: "G" when the order's own centre changed it,
+// else "F".
+void Mark_Order_For_Head_Office(int plant, int number, bool ownCentre);

@@ -441,6 +441,20 @@ TTrck_Client* Truck_Link() {
     return linkSlot().data();
 }
 
+void Truck_Server_Step(int dispatcher, TTrck_Client* link) {
+    if (!link || !link->client_registered)
+        return;
+    link->xmt_truck_msgs();
+    if (link->Do_refresh_link)
+        link->perform_Refresh_link(link->Client_code);
+    link->send_truck_2_truck_server(0, dispatcher);
+}
+
+void Truck_Server_Commands(TTrck_Client* link) {
+    if (link)
+        link->exec_server_commands();
+}
+
 void Install_Truck_Link_Steps() {
     PlantCycleSteps& s = Plant().steps;
     s.Start_Truck_Link = [](int dispatcher) {
@@ -454,19 +468,8 @@ void Install_Truck_Link_Steps() {
         linkSlot() = link;
     };
     s.Do_refresh_link = [] { return Truck_Link() && Truck_Link()->Do_refresh_link; };
-    s.Truck_Server_Step = [](int dispatcher) {
-        TTrck_Client* link = Truck_Link();
-        if (!link || !link->client_registered)
-            return;
-        link->xmt_truck_msgs();
-        if (link->Do_refresh_link)
-            link->perform_Refresh_link(link->Client_code);
-        link->send_truck_2_truck_server(0, dispatcher);
-    };
-    s.Truck_Server_Commands = [] {
-        if (Truck_Link())
-            Truck_Link()->exec_server_commands();
-    };
+    s.Truck_Server_Step = [](int dispatcher) { Truck_Server_Step(dispatcher, Truck_Link()); };
+    s.Truck_Server_Commands = [] { Truck_Server_Commands(Truck_Link()); };
     s.Read_from_trace = [] { return Truck_Link() ? Truck_Link()->Read_from_trace() : QString(); };
 }
 

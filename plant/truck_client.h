@@ -56,6 +56,11 @@ void Update_Truck_Work_Status(int truckId, int status, int longitude, bool mayCl
 // timer's steps (installed by Install_Truck_Link_Steps), ended with the program. None until started.
 TTrck_Client* Truck_Link();
 void Install_Truck_Link_Steps();
+// The truck timer's work once the link is registered: the queued text messages, a pending refresh
+// after a handshake, and the dispatcher's trucks with a tracking unit. Nothing without a link.
+void Truck_Server_Step(int dispatcher, TTrck_Client* link);
+// The commands the server sent, executed; nothing without a link.
+void Truck_Server_Commands(TTrck_Client* link);
 // The docket step's announcement of a new trip; does nothing while no link runs.
 void Truck_Link_Start_Trip(int docketPlant, int docketNumber);
 // The work-plan history's withdrawal of a truck whose day ended; does nothing while no link runs.

@@ -11,6 +11,7 @@
 #include "core/runtime/service_sink.h"
 #include "core/runtime/version.h"
 #include "engines/engines_services.h"
+#include "plant/dispatcher_step.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/forms/head_office_view.h"
 #include "plant/plant_context.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     Install_Report_Service();
     // The truck-tracking server link, started by the main form when tracking mode is 2.
     Install_Truck_Link_Steps();
+    // The dispatcher's step (finished orders, due orders and trucks, automatic dispatch), the work
+    // plan's history and the daily close of old planned rows.
+    Install_Dispatcher_Steps();
     // The silent instance's mail: the plant's recipients, the mail server, the usage calculation.
     Install_Alarm_Steps();
 
