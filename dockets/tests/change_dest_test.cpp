@@ -225,6 +225,7 @@ TEST_P(ChangeDestTest, NearlyWholeMoveCountsAsTheWholeLoad) {
         exec("delete from XQ_SHD_PQNT");
         exec("delete from XQ_SHD_ADDITION");
         exec("delete from XQ_SHD_DRIVERS");
+        exec("delete from XQ_SHD_REMARKS");
         exec("update XQ_ORDERS set COR_QNT_SUPP = 30, COR_PROD_QTY_SUPP = 30, COR_LOAD_NUM = 3");
         setDocket(kDocket,
                   "SHD_STATUS = 1005, SHD_QNT_PROD = 10, SHD_CANCEL_REF = 0, SHD_INVOICE_BRANCH = -3, "

@@ -105,7 +105,7 @@ TEST_P(DocketVoidTest, VoidWritesTheCounterDocketAndPostsItBack) {
     EXPECT_DOUBLE_EQ(debit(kCustomer), 0);
     EXPECT_EQ(prints, QStringList{"3/1 mode 0"});
     // Voided once is voided for good.
-    EXPECT_EQ(Do_Void(voidOf()).message, "Ship Docket Is Allready Canceled");
+    EXPECT_EQ(Do_Void(voidOf()).message, "Ship Dock Can Not Be Canceled");
     EXPECT_EQ(counter11(), 1);
 }
 
@@ -169,7 +169,10 @@ TEST_P(DocketVoidTest, CreditableQuantityCountsEarlierCredits) {
     EXPECT_DOUBLE_EQ(p.shortLoad, 2);
     ASSERT_TRUE(Do_Credit(creditOf("4")).done);
     EXPECT_DOUBLE_EQ(Prepare_Credit(kPlant, kDocket, 7, true).creditable, 6);
+    // Each credit at its own moment, as its reasons are kept by time.
+    clock->set(ten(1).toQDateTime());
     ASSERT_TRUE(Do_Credit(creditOf("5.5")).done);
+    clock->set(ten(2).toQDateTime());
     ASSERT_TRUE(Do_Credit(creditOf("0.5")).done);
     // All of it credited: the user is asked, and OK offers the whole quantity again.
     sink->willAnswer(MessageSink::Ok);
