@@ -110,9 +110,10 @@ TEST_P(ChangeDestTest, RefusalsWriteNothing) {
     EXPECT_EQ(sink->questions,
               QStringList{"New Order Item Can Not Be replaced By The Ship Dock Item, Continue?"});
     exec("update XQ_ORDERS set COR_PROD_ITEM = 'B30' where COR_NUMBER = 41");
+    const QString same = snapshot();
     for (double qnt : {0.1, 0.19, 10.01}) {
         EXPECT_EQ(Do_Change_Dest(moveOf(qnt)).message, "Wrong Credit Qty") << qnt;
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(), same);
     }
 }
 
