@@ -79,6 +79,25 @@ QList<AdditionGridLine> AdditionLines::Docket_Lines(int plant, int number, QChar
     return lines;
 }
 
+QList<AdditionGridLine> AdditionLines::Order_Lines(int plant, int number, int valueTable) {
+    QList<AdditionGridLine> lines;
+    for (auto q = Open_Sql(
+             QStringLiteral("select CORA_CODE, CORA_ITEM, CORA_QNT, CORA_EXPLAIN from XQ_ORD_ADDITION "
+                            "where CORA_PLANT = :P and CORA_NUMBER = :N order by CORA_CODE"),
+             {{"P", plant}, {"N", number}});
+         !q->Eof(); q->Next()) {
+        AdditionGridLine l;
+        l.code = int(q->Fields(0).AsInteger());
+        l.codeDesc = codeDescription(valueTable, l.code);
+        l.item = q->Fields(1).AsString().trimmed();
+        l.itemDesc = itemDescription(l.item);
+        l.qnt = QString::number(q->Fields(2).AsFloat());
+        l.explain = q->Fields(3).AsString();
+        lines << l;
+    }
+    return lines;
+}
+
 void AdditionLines::load(const QList<AdditionGridLine>& lines) {
     m_lines = lines;
     if (m_lines.isEmpty()) {

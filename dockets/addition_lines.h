@@ -70,6 +70,8 @@ public:
     void load(const QList<AdditionGridLine>& lines);
     // The docket's additions of a type ('C', 'P'), their codes described from the value table.
     static QList<AdditionGridLine> Docket_Lines(int plant, int number, QChar type, int valueTable);
+    // An order's additions (XQ_ORD_ADDITION), their codes described from the value table.
+    static QList<AdditionGridLine> Order_Lines(int plant, int number, int valueTable);
     void select(int line);
 
     void startNew();

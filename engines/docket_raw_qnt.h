@@ -14,3 +14,10 @@ struct DocketRawQnt {
 // Inserts one line with nothing weighed yet (real and target quantities, moisture and source 0).
 // A database error reaches the caller.
 void Insert_Docket_Raw_Qnt(int plant, int number, const DocketRawQnt& line);
+
+// The quantity really weighed for the docket, over all its rows.
+double Docket_Real_Qnt_Total(int plant, int number);
+// Deletes the docket's rows of material really weighed.
+void Delete_Docket_Weighed_Raw_Qnt(int plant, int number);
+// Gives the docket's rows to another docket (a load moved whole to another order).
+void Move_Docket_Raw_Qnt(int plant, int number, int toPlant, int toNumber);

@@ -28,6 +28,16 @@ void Add_Load_To_Order(int plant, int number, double docketQnt, double suppliedQ
              {{"P", plant}, {"N", number}});
 }
 
+void Post_Quantities_To_Order(int plant, int number, double qnt, double prodQnt, int loads) {
+    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_QNT_SUPP = COR_QNT_SUPP + :Q, "
+                            "COR_PROD_QTY_SUPP = COR_PROD_QTY_SUPP + :S, COR_LOAD_NUM = COR_LOAD_NUM + :L "
+                            "where COR_PLANT = :P and COR_NUMBER = :N"),
+             {{"Q", qnt}, {"S", prodQnt}, {"L", loads}, {"P", plant}, {"N", number}});
+    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_CURR_QNT = COR_CURR_QNT - :Q "
+                            "where COR_PLANT = :P and COR_NUMBER = :N and COR_CURR_QNT > 0"),
+             {{"Q", qnt}, {"P", plant}, {"N", number}});
+}
+
 void Mark_Order_Supplied(int plant, int number) {
     Exec_Sql(
         QStringLiteral("update XQ_ORDERS set COR_STATUS = 100, COR_ACTIVE = 'F', COR_UPDATE_CENTER = 'G' "

@@ -11,6 +11,11 @@ bool Read_Order_Supply(int plant, int number, int& loadNum, double& qntSupp);
 // another item was produced); the current quantity does not go below 0.
 void Add_Load_To_Order(int plant, int number, double docketQnt, double suppliedQnt);
 
+// Posts a docket's share to its order: the quantity supplied, the quantity produced for it and the
+// load count move by the given amounts (negative to take them back); the current quantity moves the
+// other way by the quantity, only while it is above 0.
+void Post_Quantities_To_Order(int plant, int number, double qnt, double prodQnt, int loads);
+
 // Marks the order fully supplied: status 100, inactive, to be sent to the head office.
 void Mark_Order_Supplied(int plant, int number);
 

@@ -263,3 +263,11 @@ bool Free_Truck_Of_Docket(int truckId, int plant, int number, int toPlant, DateT
          {"N", number}});
     return true;
 }
+
+int Move_Work_Plan_Docket(int truckId, int oldPlant, int oldNumber, int newPlant, int newNumber) {
+    const QString status = newNumber <= 0 ? QStringLiteral(", TWP_STATUS = 0") : QString();
+    return Exec_Sql(
+        QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_SD_PLANT = :NP, TWP_SD_NUMBER = :NN") + status +
+            QStringLiteral(" where TWP_TRUCK_ID = :T and TWP_SD_PLANT = :P and TWP_SD_NUMBER = :N"),
+        {{"NP", newPlant}, {"NN", newNumber}, {"T", truckId}, {"P", oldPlant}, {"N", oldNumber}});
+}

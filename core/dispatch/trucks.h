@@ -49,3 +49,7 @@ bool Check_Tara_Required(const QString& truckNo, const QString& trailer);
 // carrying it is set back at the plant it returned to, with nothing on it, and marked to be sent
 // (xmtStatus). False, and nothing written, when no such row exists.
 bool Free_Truck_Of_Docket(int truckId, int plant, int number, int toPlant, DateTime returned, int xmtStatus);
+
+// Moves the truck's work-plan rows that carry the old docket to the new one; a new number of 0 or
+// less leaves them carrying none (status 0). Returns the rows changed.
+int Move_Work_Plan_Docket(int truckId, int oldPlant, int oldNumber, int newPlant, int newNumber);

@@ -23,6 +23,27 @@ void Insert_Docket_Addition(int plant, int number, const QString& type, int code
                                                        {QStringLiteral("SDA_EXPLAIN"), QString()}});
 }
 
+void Insert_Docket_Addition_Row(const SqlRow& columns) {
+    Insert_Sql_Row(QStringLiteral("XQ_SHD_ADDITION"), columns);
+}
+
+bool Write_Docket_Voided(int plant, int number, int counterPlant, int counterNumber) {
+    return Exec_Sql(QStringLiteral(
+                        "update XQ_SHIP_DOCK set SHD_INVOICE_BRANCH = 999999999, SHD_INVOICE_NO = :CP, "
+                        "SHD_CANCEL_REF = :CN, SHD_STATUS = 999 where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                    {{"CP", counterPlant}, {"CN", counterNumber}, {"P", plant}, {"N", number}}) > 0;
+}
+
+bool Write_Docket_Transporter(int plant, int number, int transporter) {
+    return Update_Sql_Row(QStringLiteral("XQ_SHIP_DOCK"), {{QStringLiteral("SHD_TRANSPORTER"), transporter}},
+                          {{QStringLiteral("SHD_PLANT"), plant}, {QStringLiteral("SHD_NUMBER"), number}}) > 0;
+}
+
+bool Write_Docket_Qnt_Prod(int plant, int number, double qntProd) {
+    return Update_Sql_Row(QStringLiteral("XQ_SHIP_DOCK"), {{QStringLiteral("SHD_QNT_PROD"), qntProd}},
+                          {{QStringLiteral("SHD_PLANT"), plant}, {QStringLiteral("SHD_NUMBER"), number}}) > 0;
+}
+
 int Start_Truck_Trip(const TruckTripStart& t) {
     return Exec_Sql(
         QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_TRIPS = TWP_TRIPS + 1, TWP_OUT_OF_PLANT = 'T', "

@@ -13,6 +13,16 @@ void Insert_Docket_Driver(int plant, int number, const QString& driverName);
 
 void Insert_Docket_Addition(int plant, int number, const QString& type, int code, const QString& item,
                             double qnt);
+// Inserts one addition row; the columns are addition columns, in the order the caller gives them.
+void Insert_Docket_Addition_Row(const SqlRow& columns);
+
+// Marks a docket voided by its counter docket: status 999, never invoiced (branch 999999999), the
+// counter docket's plant in SHD_INVOICE_NO and its number in SHD_CANCEL_REF. False when missing.
+bool Write_Docket_Voided(int plant, int number, int counterPlant, int counterNumber);
+// Sets the docket's carrier (0: the carrier is not paid for it); false when missing.
+bool Write_Docket_Transporter(int plant, int number, int transporter);
+// Sets the docket's produced quantity; false when missing.
+bool Write_Docket_Qnt_Prod(int plant, int number, double qntProd);
 
 // What a docket writes on its truck's current work-plan row when the truck leaves with it.
 struct TruckTripStart {

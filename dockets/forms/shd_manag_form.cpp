@@ -1,6 +1,11 @@
 #include "dockets/forms/shd_manag_form.h"
 
+#include "core/access/supervisor_pswd.h"
+#include "core/db/db_query.h"
+#include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
+#include "core/forms/frm_pswd.h"
+#include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -8,23 +13,30 @@
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "core/types/datetime.h"
+#include "dockets/change_dest.h"
 #include "dockets/docket_close.h"
+#include "dockets/docket_void.h"
 #include "dockets/forms/addition_grid.h"
 #include "dockets/shd_manag.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/grid_builder.h"
 #include "screens/forms/slct_ado.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -40,6 +52,27 @@ TSlctAdo* plantPicker(QWidget* parent, const char* name, QLabel* label) {
     p->Sel_Desc_FNAME = QStringLiteral("B_P_NAME");
     p->Sel_Order_By = QStringLiteral("B_P_NUM");
     return p;
+}
+
+// A code edit over the lines of value table 3202 in a range of reasons.
+TSlctAdo* reasonPicker(QWidget* parent, const char* name, QLabel* label, int from, int to) {
+    auto* p = new TSlctAdo(parent);
+    p->setObjectName(QLatin1String(name));
+    p->DLabel = label;
+    p->Sel_Sql = {QStringLiteral("select LINEID as code , DESCRIPTION from XQVALUES where TABLEID =3202 "
+                                 "and LINEID >= %1 and LINEID <= %2")
+                      .arg(from)
+                      .arg(to)};
+    p->Loc_Sql = QStringLiteral(" and LINEID = ");
+    p->Sel_Code_FNAME = QStringLiteral("code");
+    p->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
+    return p;
+}
+
+QCheckBox* namedCheck(QWidget* parent, const char* name, const char* caption) {
+    auto* c = new QCheckBox(QString::fromLatin1(caption), parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
 }
 
 QLabel* namedLabel(QWidget* parent, const char* name) {
@@ -118,6 +151,9 @@ Tfrm_Shd_Manag::Tfrm_Shd_Manag(QWidget* parent) : StartedForm<QDialog>(parent) {
     Ts_Shd_Change_Dest = m_changeDest.page;
     Ts_Shd_Credit = m_credit.page;
     buildClosePage();
+    buildCancelPage();
+    buildCreditPage();
+    buildChangeDestPage();
     Pc_Shd_Managment->addTab(Ts_Shd_Close, QStringLiteral("Closing Details"));
     Pc_Shd_Managment->addTab(Ts_Shd_Cancel, QStringLiteral("Void Details"));
     Pc_Shd_Managment->addTab(Ts_Shd_Change_Dest, QStringLiteral("Change Destination"));
@@ -141,6 +177,11 @@ Tfrm_Shd_Manag::Tfrm_Shd_Manag(QWidget* parent) : StartedForm<QDialog>(parent) {
     The_Shd = 0;
     From_Dispatch = false;
     after_form_show = false;
+}
+
+Tfrm_Shd_Manag::~Tfrm_Shd_Manag() {
+    // The grid's model reads the query: it goes first.
+    delete m_ordersModel;
 }
 
 QWidget* Tfrm_Shd_Manag::buildIdentificationPage() {
@@ -291,6 +332,119 @@ void Tfrm_Shd_Manag::buildClosePage() {
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
     layout->insertWidget(1, Pc_Close, 1);
     layout->insertLayout(2, Button_Row({Bt_Do_Close}));
+}
+
+void Tfrm_Shd_Manag::buildCancelPage() {
+    QWidget* page = Ts_Shd_Cancel;
+    auto* reasonLabel = namedLabel(page, "slct_void_reason_code_Desc");
+    slct_void_reason_code = reasonPicker(page, "slct_void_reason_code", reasonLabel, 100, 199);
+    Edt_cancel_Explain = namedEdit(page, "Edt_cancel_Explain");
+    cbx_cancel_PROD_qnt = namedCheck(page, "cbx_cancel_PROD_qnt", "Cancel Production");
+    cbx_cancel_trans = namedCheck(page, "cbx_cancel_trans", "Cancel Transporter  payment");
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Void Reason Code"), withLabel(slct_void_reason_code, reasonLabel));
+    form->addRow(QStringLiteral("Remark"), Edt_cancel_Explain);
+    form->addRow(QString(), cbx_cancel_PROD_qnt);
+    form->addRow(QString(), cbx_cancel_trans);
+    Bt_Do_Cancel = Make_Named_Button(page, "Bt_Do_Cancel", "Void");
+    connect(Bt_Do_Cancel, &QPushButton::clicked, this,
+            [this] { guarded("Bt_Do_CancelClick", [this] { Bt_Do_CancelClick(); }); });
+    auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
+    layout->insertLayout(1, form);
+    layout->insertLayout(2, Button_Row({Bt_Do_Cancel}));
+}
+
+void Tfrm_Shd_Manag::buildCreditPage() {
+    QWidget* page = Ts_Shd_Credit;
+    Pc_Credit = new QTabWidget(page);
+    Pc_Credit->setObjectName(QStringLiteral("Pc_Credit"));
+    Ts_Credit_Detailes = new QWidget(Pc_Credit);
+    Ts_Credit_Detailes->setObjectName(QStringLiteral("Ts_Credit_Detailes"));
+    auto* reasonLabel = namedLabel(Ts_Credit_Detailes, "slct_credit_reason_code_Desc");
+    slct_credit_reason_code =
+        reasonPicker(Ts_Credit_Detailes, "slct_credit_reason_code", reasonLabel, 200, 299);
+    Edt_Credit_Explain = namedEdit(Ts_Credit_Detailes, "Edt_Credit_Explain");
+    Edt_Credit_Qnt = namedEdit(Ts_Credit_Detailes, "Edt_Credit_Qnt");
+    Cbx_Credit_trans = namedCheck(Ts_Credit_Detailes, "Cbx_Credit_trans", "Credit Trasnportation");
+    Edt_Waiting_time = namedEdit(Ts_Credit_Detailes, "Edt_Waiting_time");
+    Edt_Partial_Customer_Trans = namedEdit(Ts_Credit_Detailes, "Edt_Partial_Customer_Trans");
+    auto* qntRow = new QHBoxLayout;
+    qntRow->addWidget(Edt_Credit_Qnt);
+    qntRow->addWidget(Cbx_Credit_trans, 1);
+    auto* form = new QFormLayout(Ts_Credit_Detailes);
+    form->addRow(QStringLiteral("Credit Reason Code"), withLabel(slct_credit_reason_code, reasonLabel));
+    form->addRow(QStringLiteral("Remark"), Edt_Credit_Explain);
+    form->addRow(QStringLiteral("Credit Qnt"), qntRow);
+    form->addRow(QStringLiteral("Wait Time (minutes)"), Edt_Waiting_time);
+    form->addRow(QStringLiteral("Short Load (Units)"), Edt_Partial_Customer_Trans);
+    Credit_Additions =
+        new AdditionGridEditor(::Credit_Additions(),
+                               {"Stg_Order_Additions", "Select_Order_Add_Code", "Edt_Add_Item_Id",
+                                "Edt_Add_Item", "Edt_Add_Qnt", "Edt_Add_Explain"},
+                               Pc_Credit);
+    Credit_Additions->setObjectName(QStringLiteral("Ts_Credit_Additions"));
+    Pc_Credit->addTab(Ts_Credit_Detailes, QStringLiteral("Detailes"));
+    Pc_Credit->addTab(Credit_Additions, QStringLiteral("Additions"));
+    Bt_Do_Credit = Make_Named_Button(page, "Bt_Do_Credit", "Do Credit");
+    connect(Bt_Do_Credit, &QPushButton::clicked, this,
+            [this] { guarded("Bt_Do_CreditClick", [this] { Bt_Do_CreditClick(); }); });
+    auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
+    layout->insertWidget(1, Pc_Credit, 1);
+    layout->insertLayout(2, Button_Row({Bt_Do_Credit}));
+}
+
+void Tfrm_Shd_Manag::buildChangeDestPage() {
+    QWidget* page = Ts_Shd_Change_Dest;
+    lbl_item_desc = namedLabel(page, "lbl_item_desc");
+    Pc_Change_Dest = new QTabWidget(page);
+    Pc_Change_Dest->setObjectName(QStringLiteral("Pc_Change_Dest"));
+    Ts_Change_Dest_Detailes = new QWidget(Pc_Change_Dest);
+    Ts_Change_Dest_Detailes->setObjectName(QStringLiteral("Ts_Change_Dest_Detailes"));
+    Pn_Active_Orders = new QWidget(Ts_Change_Dest_Detailes);
+    Pn_Active_Orders->setObjectName(QStringLiteral("Pn_Active_Orders"));
+    Dbg_Active_Orders = new QTableView(Pn_Active_Orders);
+    Dbg_Active_Orders->setObjectName(QStringLiteral("Dbg_Active_Orders"));
+    Dbg_Active_Orders->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Dbg_Active_Orders->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* gridLayout = new QVBoxLayout(Pn_Active_Orders);
+    gridLayout->addWidget(Dbg_Active_Orders, 1);
+    Edt_Selected_Order = namedEdit(Ts_Change_Dest_Detailes, "Edt_Selected_Order");
+    Edt_Selected_Order->setEnabled(false);
+    auto* orderPlantLabel = namedLabel(Ts_Change_Dest_Detailes, "Select_Order_Plant_Desc");
+    Select_Order_Plant = plantPicker(Ts_Change_Dest_Detailes, "Select_Order_Plant", orderPlantLabel);
+    Select_Order_Plant->setEnabled(false);
+    edt_change_dest_qty = namedEdit(Ts_Change_Dest_Detailes, "edt_change_dest_qty");
+    edt_change_dest_qty->setToolTip(QStringLiteral("The Qty That the New Order will be Supplied with"));
+    Edt_Change_Dest_Explain = namedEdit(Ts_Change_Dest_Detailes, "Edt_Change_Dest_Explain");
+    cbx_cancel_first_trans =
+        namedCheck(Ts_Change_Dest_Detailes, "cbx_cancel_first_trans", "Cancel first Transportation");
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral(" New Order "), Edt_Selected_Order);
+    form->addRow(QStringLiteral(" New Plant "), withLabel(Select_Order_Plant, orderPlantLabel));
+    form->addRow(QStringLiteral("Credit Qty"), edt_change_dest_qty);
+    form->addRow(QStringLiteral("Remark"), Edt_Change_Dest_Explain);
+    form->addRow(QString(), cbx_cancel_first_trans);
+    auto* details = new QVBoxLayout(Ts_Change_Dest_Detailes);
+    details->addWidget(Pn_Active_Orders, 1);
+    details->addLayout(form);
+    Change_Dest_Additions = new AdditionGridEditor(
+        ::Change_Dest_Additions(),
+        {"Stg_Order_Additions_To_Change", "Select_Order_Add_Code_To_Change", "Edt_Add_Item_Id_To_Change",
+         "Edt_Add_Item_To_change", "Edt_Add_Qnt_to_Change", "Edt_Add_Explain_To_Change"},
+        Pc_Change_Dest);
+    Change_Dest_Additions->setObjectName(QStringLiteral("Ts_change_Dest_Order_Additions"));
+    Pc_Change_Dest->addTab(Ts_Change_Dest_Detailes, QStringLiteral("Details"));
+    Pc_Change_Dest->addTab(Change_Dest_Additions, QStringLiteral("Additions"));
+    Bt_Do_change_Dest = Make_Named_Button(page, "Bt_Do_change_Dest", "Change Destination");
+    connect(Bt_Do_change_Dest, &QPushButton::clicked, this,
+            [this] { guarded("Bt_Do_change_DestClick", [this] { Bt_Do_change_DestClick(); }); });
+    connect(edt_change_dest_qty, &QLineEdit::editingFinished, this,
+            [this] { guarded("edt_change_dest_qtyExit", [this] { edt_change_dest_qtyExit(); }); });
+    Qry_Active_Order = std::make_unique<TQZRZQQuery>();
+    auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
+    layout->insertWidget(1, lbl_item_desc);
+    layout->insertWidget(2, Pc_Change_Dest, 1);
+    layout->insertLayout(3, Button_Row({Bt_Do_change_Dest}));
 }
 
 Tfrm_Shd_Manag::OperationPage& Tfrm_Shd_Manag::pageOf(QWidget* page) {
@@ -473,22 +627,219 @@ void Tfrm_Shd_Manag::Bt_Do_CloseClick() {
     after_close_start = false;
 }
 
+bool Tfrm_Shd_Manag::supervisorAllows() {
+    if (appContext().supervisorPswd.isEmpty())
+        return true;
+    TFrmPswd check(this);
+    Show_Modal(&check);
+    return check.bPswdOK;
+}
+
+bool Tfrm_Shd_Manag::pageDocket(const OperationPage& p, int& plant, int& number) const {
+    DocketId id;
+    if (The_Shd <= 0 || !Parse_Docket_Id(p.plant->text(), p.number->text(), id).isEmpty())
+        return false;
+    plant = id.plant;
+    number = id.number;
+    return true;
+}
+
+void Tfrm_Shd_Manag::operationDone() {
+    The_Shd = 0;
+    close();
+}
+
 void Tfrm_Shd_Manag::Move_To_Cancel() {
+    if (!supervisorAllows())
+        return;
     int plant = 0, number = 0;
-    if (identified(plant, number, QStringLiteral("Invalid Ship Dock Nr")))
-        showOperationPage(Ts_Shd_Cancel);
+    if (!identified(plant, number, QStringLiteral("Invalid Ship Dock Nr")))
+        return;
+    const QStringList refusals = Void_Refusals(plant, number, Dispatcher, Local_Disp);
+    for (const QString& r : refusals)
+        Show_Msg(Translate_Word(r));
+    if (!refusals.isEmpty())
+        return;
+    The_Shd = number;
+    showOperationPage(Ts_Shd_Cancel);
+    cbx_cancel_PROD_qnt->setChecked(true);
+    cbx_cancel_trans->setChecked(true);
+}
+
+void Tfrm_Shd_Manag::Bt_Do_CancelClick() {
+    int plant = 0, number = 0;
+    if (!pageDocket(m_cancel, plant, number))
+        return;
+    VoidInput in;
+    in.plant = plant;
+    in.number = number;
+    in.reasonCode = std::max(slct_void_reason_code->text().trimmed().toInt(), 0);
+    in.remark = Edt_cancel_Explain->text();
+    in.cancelProduction = cbx_cancel_PROD_qnt->isChecked();
+    in.cancelTransporter = cbx_cancel_trans->isChecked();
+    const VoidResult r = Do_Void(in);
+    if (r.productionKept)
+        cbx_cancel_PROD_qnt->setChecked(false);
+    if (!r.message.isEmpty())
+        Show_Msg(Translate_Word(r.message));
+    if (r.done)
+        operationDone();
 }
 
 void Tfrm_Shd_Manag::Move_To_Credit() {
+    if (!supervisorAllows())
+        return;
     int plant = 0, number = 0;
-    if (identified(plant, number, QStringLiteral("Invalid Ship Dock No")))
-        showOperationPage(Ts_Shd_Credit);
+    if (!identified(plant, number, QStringLiteral("Invalid Ship Dock No")))
+        return;
+    const CreditProposal p = Prepare_Credit(plant, number, Dispatcher, Local_Disp);
+    if (!p.message.isEmpty())
+        Show_Msg(Translate_Word(p.message));
+    if (!p.message.isEmpty() || p.stopped)
+        return;
+    The_Shd = number;
+    Shd_to_credit_qnt = p.creditable;
+    Shd_to_credit_wait = p.waitMinutes;
+    shd_to_credit_partial = p.shortLoad;
+    showOperationPage(Ts_Shd_Credit);
+    Edt_Waiting_time->setText(QString::number(p.waitMinutes));
+    Edt_Partial_Customer_Trans->setText(QString::number(p.shortLoad));
+    Cbx_Credit_trans->setChecked(true);
+    Credit_Additions->load(
+        AdditionLines::Docket_Lines(plant, number, QLatin1Char('C'), ::Credit_Additions().valueTable));
+    Pc_Credit->setCurrentWidget(Ts_Credit_Detailes);
+}
+
+void Tfrm_Shd_Manag::Bt_Do_CreditClick() {
+    int plant = 0, number = 0;
+    if (!pageDocket(m_credit, plant, number))
+        return;
+    CreditInput in;
+    in.plant = plant;
+    in.number = number;
+    in.qntText = Edt_Credit_Qnt->text();
+    in.waitText = Edt_Waiting_time->text();
+    in.shortLoadText = Edt_Partial_Customer_Trans->text();
+    in.creditTransport = Cbx_Credit_trans->isChecked();
+    in.reasonCode = std::max(slct_credit_reason_code->text().trimmed().toInt(), 0);
+    in.remark = Edt_Credit_Explain->text();
+    in.lines = Credit_Additions->lines.rows();
+    CreditProposal limits;
+    limits.creditable = Shd_to_credit_qnt;
+    limits.waitMinutes = Shd_to_credit_wait;
+    limits.shortLoad = shd_to_credit_partial;
+    const CreditCheck check = Check_Credit(in, limits);
+    if (!check.message.isEmpty()) {
+        Show_Msg(Translate_Word(check.message));
+        Pc_Credit->setCurrentWidget(Ts_Credit_Detailes);
+        if (auto* w = Ts_Credit_Detailes->findChild<QWidget*>(check.field))
+            w->setFocus();
+        return;
+    }
+    const CreditResult r = Do_Credit(in);
+    if (!r.message.isEmpty())
+        Show_Msg(Translate_Word(r.message));
+    if (r.done)
+        operationDone();
 }
 
 void Tfrm_Shd_Manag::Move_To_Change_Dest() {
+    DocketId id;
+    const QString plantError = Parse_Docket_Id(Select_Plant->text(), QStringLiteral("1"), id);
+    if (!plantError.isEmpty()) {
+        Show_Msg(Translate_Word(plantError));
+        return;
+    }
+    if (From_Dispatch && The_Plant != 0 && id.plant != The_Plant) {
+        Show_Msg(
+            Translate_Word(QStringLiteral("Can Not Change Destination To ship Dock From Another Plant")));
+        return;
+    }
     int plant = 0, number = 0;
-    if (identified(plant, number, QStringLiteral("Invalid Ship Dock No")))
-        showOperationPage(Ts_Shd_Change_Dest);
+    if (!identified(plant, number, QStringLiteral("Invalid Ship Dock No")))
+        return;
+    const ChangeDestProposal p = Prepare_Change_Dest(plant, number, Dispatcher, Local_Disp, 0);
+    if (!p.message.isEmpty()) {
+        Show_Msg(Translate_Word(p.message));
+        return;
+    }
+    The_Shd = number;
+    lbl_item_desc->setText(p.itemDesc);
+    showOperationPage(Ts_Shd_Change_Dest);
+    Shd_to_credit_qnt = p.docket.qnt;
+    shd_total_qty = p.docket.qnt;
+    edt_change_dest_qty->setText(QString::number(shd_total_qty));
+    Edt_Selected_Order->clear();
+    Select_Order_Plant->clear();
+    // The orders grid is made again for this docket.
+    delete m_ordersModel;
+    m_ordersModel = nullptr;
+    Qry_Active_Order = std::make_unique<TQZRZQQuery>();
+    delete Pn_Active_Orders_Bottom;
+    Pn_Active_Orders_Bottom = new QWidget(Pn_Active_Orders);
+    Pn_Active_Orders_Bottom->setObjectName(QStringLiteral("Pn_Active_Orders_Bottom"));
+    Pn_Active_Orders->layout()->addWidget(Pn_Active_Orders_Bottom);
+    m_ordersModel = new QueryTableModel(Qry_Active_Order.get(), this);
+    const QString condition = Change_Dest_Orders_Condition(p.docket);
+    QVariantList values{condition};
+    const QString extra = Select_AORDER_VIEW_TBL == 33100 ? condition : QString();
+    Build_GrID_Sql_API(Dbg_Active_Orders, Pn_Active_Orders, Pn_Active_Orders_Bottom, true, false, QString(),
+                       extra, values, Select_AORDER_VIEW_TBL, false, m_ordersModel, Qry_Active_Order.get());
+    if (Dbg_Active_Orders->selectionModel())
+        connect(Dbg_Active_Orders->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) {
+                    guarded("Qry_Active_OrderAfterScroll", [this, current] {
+                        if (current.isValid() && Qry_Active_Order && Qry_Active_Order->Active()) {
+                            Qry_Active_Order->setRecNo(current.row() + 1);
+                            Orders_After_Scroll();
+                        }
+                    });
+                });
+    if (Qry_Active_Order->Active() && !Qry_Active_Order->IsEmpty()) {
+        Qry_Active_Order->First();
+        Orders_After_Scroll();
+    }
+    Pc_Change_Dest->setCurrentWidget(Ts_Change_Dest_Detailes);
+}
+
+void Tfrm_Shd_Manag::Orders_After_Scroll() {
+    const int plant = int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger());
+    const int number = int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger());
+    Edt_Selected_Order->setText(QString::number(number));
+    Select_Order_Plant->setText(QString::number(plant));
+    Select_Order_Plant->Do_Tran(Select_Order_Plant);
+    Change_Dest_Additions->load(
+        AdditionLines::Order_Lines(plant, number, ::Change_Dest_Additions().valueTable));
+}
+
+void Tfrm_Shd_Manag::edt_change_dest_qtyExit() {
+    const MoveQuantity m = Change_Dest_Qty_Exit(edt_change_dest_qty->text(), shd_total_qty);
+    Shd_to_credit_qnt = m.qnt;
+    if (m.text != edt_change_dest_qty->text())
+        edt_change_dest_qty->setText(m.text);
+    if (!m.warning.isEmpty())
+        Show_Msg(Translate_Word(m.warning));
+}
+
+void Tfrm_Shd_Manag::Bt_Do_change_DestClick() {
+    int plant = 0, number = 0;
+    if (!pageDocket(m_changeDest, plant, number))
+        return;
+    ChangeDestInput in;
+    in.plant = plant;
+    in.number = number;
+    in.newOrderText = Edt_Selected_Order->text();
+    in.newOrderPlant = Select_Order_Plant->text().trimmed().toInt();
+    in.qnt = Shd_to_credit_qnt;
+    in.total = shd_total_qty;
+    in.remark = Edt_Change_Dest_Explain->text();
+    in.cancelFirstTransport = cbx_cancel_first_trans->isChecked();
+    in.lines = Change_Dest_Additions->lines.rows();
+    const ChangeDestResult r = Do_Change_Dest(in);
+    if (!r.message.isEmpty())
+        Show_Msg(Translate_Word(r.message));
+    if (r.done)
+        operationDone();
 }
 
 bool Tfrm_Shd_Manag::Dispatcher_Can_Cancel(int dispatcher, int shdDispatcher) const {

@@ -12,9 +12,14 @@
 #include "core/forms/start_form.h"
 
 #include <QDialog>
+#include <memory>
 
 class AdditionGridEditor;
+class QCheckBox;
 class QDateEdit;
+class QTableView;
+class QueryTableModel;
+class TQZRZQQuery;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,6 +42,7 @@ class Tfrm_Shd_Manag : public StartedForm<QDialog> {
     Q_PROPERTY(bool Hashav MEMBER Hashav)
 public:
     explicit Tfrm_Shd_Manag(QWidget* parent = nullptr);
+    ~Tfrm_Shd_Manag() override;
 
     int The_Plant = 0;
     int The_Shd = 0;
@@ -93,6 +99,45 @@ public:
     QPushButton* Bt_Do_Close = nullptr;
     bool after_close_start = false;
 
+    // The void page.
+    TSlctAdo* slct_void_reason_code = nullptr;
+    QLineEdit* Edt_cancel_Explain = nullptr;
+    QCheckBox* cbx_cancel_PROD_qnt = nullptr;
+    QCheckBox* cbx_cancel_trans = nullptr;
+    QPushButton* Bt_Do_Cancel = nullptr;
+
+    // The credit page.
+    QTabWidget* Pc_Credit = nullptr;
+    QWidget* Ts_Credit_Detailes = nullptr;
+    TSlctAdo* slct_credit_reason_code = nullptr;
+    QLineEdit* Edt_Credit_Explain = nullptr;
+    QLineEdit* Edt_Credit_Qnt = nullptr;
+    QCheckBox* Cbx_Credit_trans = nullptr;
+    QLineEdit* Edt_Waiting_time = nullptr;
+    QLineEdit* Edt_Partial_Customer_Trans = nullptr;
+    AdditionGridEditor* Credit_Additions = nullptr;
+    QPushButton* Bt_Do_Credit = nullptr;
+    double Shd_to_credit_qnt = 0;
+    int Shd_to_credit_wait = 0;
+    double shd_to_credit_partial = 0;
+
+    // The change of destination page.
+    QTabWidget* Pc_Change_Dest = nullptr;
+    QWidget* Ts_Change_Dest_Detailes = nullptr;
+    QLabel* lbl_item_desc = nullptr;
+    QTableView* Dbg_Active_Orders = nullptr;
+    QWidget* Pn_Active_Orders = nullptr;
+    QWidget* Pn_Active_Orders_Bottom = nullptr;
+    QLineEdit* Edt_Selected_Order = nullptr;
+    TSlctAdo* Select_Order_Plant = nullptr;
+    QLineEdit* edt_change_dest_qty = nullptr;
+    QLineEdit* Edt_Change_Dest_Explain = nullptr;
+    QCheckBox* cbx_cancel_first_trans = nullptr;
+    AdditionGridEditor* Change_Dest_Additions = nullptr;
+    QPushButton* Bt_Do_change_Dest = nullptr;
+    std::unique_ptr<TQZRZQQuery> Qry_Active_Order;
+    double shd_total_qty = 0;
+
     // Page preparations: each checks the identification fields, reads the docket and shows its page.
     void Move_To_Close();
     void Move_To_Cancel();
@@ -100,6 +145,11 @@ public:
     void Move_To_Change_Dest();
     bool Dispatcher_Can_Cancel(int dispatcher, int shdDispatcher) const;
     void Bt_Do_CloseClick();
+    void Bt_Do_CancelClick();
+    void Bt_Do_CreditClick();
+    void Orders_After_Scroll();
+    void edt_change_dest_qtyExit();
+    void Bt_Do_change_DestClick();
 
     void Btn_PrintClick();
     void Btn_SampleClick();
@@ -126,6 +176,14 @@ private:
     // Shows an operation page with the identification copied onto it.
     void showOperationPage(QWidget* page);
     void buildClosePage();
+    void buildCancelPage();
+    void buildCreditPage();
+    void buildChangeDestPage();
+    // Asks for the supervisor password when one is set; false when it was not given.
+    bool supervisorAllows();
+    // After a void, credit or change: nothing is left to act on and the screen closes.
+    void operationDone();
+    QueryTableModel* m_ordersModel = nullptr;
 
     struct OperationPage {
         QWidget* page = nullptr;
@@ -135,6 +193,8 @@ private:
     };
     OperationPage m_close, m_cancel, m_changeDest, m_credit;
     OperationPage& pageOf(QWidget* page);
+    // The operation page's docket, or false when the page holds none.
+    bool pageDocket(const OperationPage& p, int& plant, int& number) const;
     OperationPage makeOperationPage(const char* pageName, const char* plantName, const char* numberName);
 
     bool m_createdOk = false;

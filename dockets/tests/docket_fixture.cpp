@@ -85,7 +85,7 @@ void DocketFormTest::SetUp() {
     const QString tran = writeFile("ENG.txt", "OK==OK\n");
     writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
     Load_General_Settings("tranfile");
-    Put_INI("Concrete", "A_ORDER_VIEW_TBL", "7201");
+    Put_INI("Concrete", "A_ORDER_VIEW_TBL", "33100");
     Put_INI("CONCRETE", "SHIP_DOCK_TO_CLOSE_VIEW_TBL", "10701");
     Register_Dockets_Forms();
     values = std::make_unique<TDm_Values>();

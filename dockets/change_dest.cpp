@@ -1,0 +1,354 @@
+#include "dockets/change_dest.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/docket_notes.h"
+#include "core/dispatch/silo_stock.h"
+#include "core/records/counters.h"
+#include "core/records/docket_writes.h"
+#include "core/records/lookups.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/session.h"
+#include "core/runtime/text_clean.h"
+#include "core/runtime/translate.h"
+#include "core/services/report_service.h"
+#include "core/types/rounding.h"
+#include "core/values/value_readers.h"
+#include "dockets/counter_dockets.h"
+#include "dockets/shd_manag.h"
+#include "engines/docket_raw_qnt.h"
+#include "engines/item_price.h"
+#include "masterdata/account_rows.h"
+#include "orders/order_rows.h"
+
+namespace {
+
+constexpr int kCustomerStatuses = 102;
+
+bool moveIsWhole(double qnt, double total) {
+    return qnt >= kWholeLoadShare * total;
+}
+
+QString itemDescription(const QString& item) {
+    const auto q =
+        Open_Sql(QStringLiteral("select DESCRIPTION from XQ_ITEMS where ITEM_CODE = :I"), {{"I", item}});
+    return q->Eof() ? QString() : q->FieldByName(QStringLiteral("DESCRIPTION")).AsString();
+}
+
+// The refusals of a docket's state, in order; empty when its destination may change.
+QString stateRefusal(const DocketRow& d) {
+    const int phase = d.status % 1000;
+    if (phase == 9 || phase == 0)
+        return QStringLiteral("Destination Can Not Be Changed");
+    if (d.cancelRef > 0)
+        return QStringLiteral("Ship Docket Is Allready Canceled");
+    if (d.invoiceNumber > 0)
+        return QStringLiteral("Ship Docket Is Allready Connected To An Invoice");
+    return {};
+}
+
+// The replacement docket's row: O from the old docket, R from the new order.
+SqlRow replacementRow(TQZRZQQuery& old, const OrderRow& order, int plant, int number, double creditQty) {
+    auto o = [&old](const char* column) { return old.FieldByName(QLatin1String(column)); };
+    const double oldQnt = o("SHD_QNT").AsFloat();
+    const bool whole = moveIsWhole(creditQty, oldQnt);
+    const double qnt = whole ? oldQnt : creditQty;
+    SqlRow r;
+    auto put = [&r](const char* column, const QVariant& v) { r.append({QLatin1String(column), v}); };
+    auto copy = [&](const char* column) { put(column, o(column).Value()); };
+    put("SHD_PLANT", plant);
+    put("SHD_NUMBER", number);
+    copy("SHD_PHIS_PLANT");
+    put("SHD_DATE", Now().days());
+    put("SHD_WALKIN_CUST_BR", order.walkinBranch);
+    put("SHD_CUST_CODE", order.customer);
+    put("SHD_CONTRACT", order.contract);
+    put("SHD_SITE", order.site);
+    put("SHD_DEST_NUM", order.destination);
+    put("SHD_ORDER_PLANT", order.plant);
+    put("SHD_ORDER_NO", order.number);
+    put("SHD_ITEM", order.item);
+    copy("SHD_ITEM_PROD");
+    put("SHD_QNT", qnt);
+    put("SHD_QNT_PROD", whole ? o("SHD_QNT_PROD").Value() : QVariant(0.0));
+    for (const char* col : {"SHD_REQ_TIME", "SHD_START_PROD", "SHD_END_PROD", "SHD_LEAVE_PLANT"})
+        copy(col);
+    for (const char* col : {"SHD_ARRIVE", "SHD_START_PLACING", "SHD_LEAVE_SITE", "SHD_RET_TO_PLANT"})
+        put(col, 0.0);
+    put("SHD_ELEMENT", order.element);
+    for (const char* col : {"SHD_TRUCK_NO", "SHD_DRIVER_CODE", "SHD_TRANSPORTER", "SHD_TARA_WGT",
+                            "SHD_TOTAL_WGT", "SHD_DISPATCHER", "SHD_RET_PLANT_NUM"})
+        copy(col);
+    put("SHD_DISP_EMP_CODE", Current_User_Id());
+    copy("SHD_BATCHER");
+    copy("SHD_PROD_UNIT");
+    put("SHD_STATUS",
+        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("STATUS_AFTER_CHANGE_DEST"), 2, true));
+    put("SHD_INVOICE_BRANCH", 0);
+    put("SHD_INVOICE_NO", 0);
+    copy("SHD_TRANSPORT");
+    for (const char* col : {"SHD_CUST_DIST", "SHD_PARTIAL_TRAN_CUST", "SHD_PARTIAL_TRAN_TRNS",
+                            "SHD_TRAN_DIST", "SHD_CUST_WAIT_TIME", "SHD_TRAN_WAIT_TIME"})
+        put(col, 0);
+    copy("SHD_BATCH_BOOK");
+    copy("SHD_EXTERNAL_SUPP");
+    if (whole) {
+        for (const char* col :
+             {"SHD_RET_SHD_PLANT", "SHD_RET_SHD_NO", "SHD_RET_QNT", "SHD_ADD_WATER_ON_SITE"})
+            copy(col);
+    } else {
+        put("SHD_RET_SHD_PLANT", 0);
+        put("SHD_RET_SHD_NO", 0);
+        put("SHD_RET_QNT", 0.0);
+        put("SHD_ADD_WATER_ON_SITE", oldQnt == 0 ? 0.0 : qnt * o("SHD_ADD_WATER_ON_SITE").AsFloat() / oldQnt);
+    }
+    put("SHD_CHANGED_DEST", QStringLiteral("T"));
+    // Negative, so the replacement can still be credited or redirected again.
+    put("SHD_CANCEL_REF", -o("SHD_NUMBER").AsInteger());
+    copy("SHD_FIXED_PRICE");
+    copy("SHD_FIXED_TRANS_PRICE");
+    put("SHD_LOAD_NUM", order.loadNum + 1);
+    // The order's running total with this docket, as the plant server writes it for a new load.
+    put("SHD_TOTAL_QTY_SUPP", order.qntSupp + qnt);
+    put("SHD_ORDER_SUPP_QNT", order.qntSupp + oldQnt);
+    for (const char* col :
+         {"SHD_ITEM_PRICE", "SHD_EXTRA_PRICE", "SHD_TRANS_PRICE", "SHD_WAIT_PRICE", "SHD_ADDITIONALS_PRICE"})
+        put(col, 0);
+    put("SHD_FIXED_TRANS_COST", QStringLiteral("F"));
+    put("SHD_RAW_MAT_COST", 0);
+    for (const char* col : {"SHD_TRANS_COST", "SHD_WAIT_COST", "SHD_ADDITIONALS_COST"})
+        copy(col);
+    return r;
+}
+
+// The replacement takes the old docket's technical additions, its raw-material rows and production.
+void moveWholeLoad(const ChangeDestInput& in, int newPlant, int newNumber) {
+    const auto t =
+        Open_Sql(QStringLiteral("select SDA_CODE, SDA_ITEM, SDA_QNT from XQ_SHD_ADDITION where "
+                                "SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'T' order by SDA_CODE"),
+                 {{"P", in.plant}, {"N", in.number}});
+    for (t->First(); !t->Eof(); t->Next())
+        Insert_Docket_Addition(newPlant, newNumber, QStringLiteral("T"),
+                               int(t->FieldByName(QStringLiteral("SDA_CODE")).AsInteger()),
+                               t->FieldByName(QStringLiteral("SDA_ITEM")).AsString(),
+                               double(Trunc_Exact(t->FieldByName(QStringLiteral("SDA_QNT")).AsFloat())));
+    Move_Docket_Raw_Qnt(in.plant, in.number, newPlant, newNumber);
+    Write_Docket_Qnt_Prod(in.plant, in.number, 0);
+    if (in.cancelFirstTransport)
+        Write_Docket_Transporter(in.plant, in.number, 0);
+}
+
+void copyFirstDriver(int plant, int number, int newPlant, int newNumber) {
+    const auto q =
+        Open_Sql(QStringLiteral("select SDD_DRIVER_NAME from XQ_SHD_DRIVERS where SDD_PLANT = :P and "
+                                "SDD_NUMBER = :N"),
+                 {{"P", plant}, {"N", number}});
+    if (!q->Eof())
+        Insert_Docket_Driver(newPlant, newNumber,
+                             q->FieldByName(QStringLiteral("SDD_DRIVER_NAME")).AsString());
+}
+
+// The checks before anything is written; the message of the first that fails. stopped: the user
+// declined, nothing to show.
+QString checkMove(const ChangeDestInput& in, int orderNumber, bool& stopped) {
+    if (!Item_to_change_dest_Ok(in.plant, in.number, orderNumber, in.newOrderPlant)) {
+        const QString refusal = QStringLiteral("New Order Item Can Not Be replaced By The Ship Dock Item");
+        if (!Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("IGNORE_ITEM_CHECK_CD"), false, true))
+            return refusal;
+        const QString question =
+            Translate_Word(refusal) + QStringLiteral(", ") + Translate_Word(QStringLiteral("Continue?"));
+        if (appContext().sink().ask(question, MessageSink::Yes | MessageSink::No, MessageSink::No) !=
+            MessageSink::Yes) {
+            stopped = true;
+            return {};
+        }
+    }
+    if (in.qnt < kMinMoveQnt || in.qnt > in.total)
+        return QStringLiteral("Wrong Credit Qty");
+    return Change_Dest_Credit_Check(in.newOrderPlant, orderNumber, in.total);
+}
+
+void writeMove(const ChangeDestInput& in, int orderNumber, int localPlant, ChangeDestResult& r) {
+    const std::optional<DocketRow> old = Read_Docket(in.plant, in.number);
+    const QString refusal = old ? stateRefusal(*old) : kShdNotExist;
+    if (!refusal.isEmpty()) {
+        r.message = refusal;
+        return;
+    }
+    if (!Replace_Shd_Order(in.plant, in.number, r.newNumber, r.newPlant, in.qnt, localPlant, orderNumber,
+                           in.newOrderPlant)) {
+        r.message = kShdNotExist;
+        return;
+    }
+    for (const DocketAdditionLine& l : in.lines)
+        Insert_Docket_Addition_Row({{QStringLiteral("SDA_PLANT"), r.newPlant},
+                                    {QStringLiteral("SDA_NUMBER"), r.newNumber},
+                                    {QStringLiteral("SDA_TYPE"), QStringLiteral("C")},
+                                    {QStringLiteral("SDA_CODE"), l.code},
+                                    {QStringLiteral("SDA_ITEM"), l.item},
+                                    {QStringLiteral("SDA_QNT"), l.qnt},
+                                    {QStringLiteral("SDA_EXPLAIN"), l.explain.left(50)}});
+    const bool whole = moveIsWhole(in.qnt, in.total);
+    if (whole)
+        moveWholeLoad(in, r.newPlant, r.newNumber);
+    copyFirstDriver(in.plant, in.number, r.newPlant, r.newNumber);
+    Change_Truck_Destination(in.plant, in.number, r.newNumber, r.newPlant);
+    Post_Shd_To_Order(r.newPlant, r.newNumber, false, true, 0, 0, 0);
+    const DateTime now = Now();
+    Insert_Shd_Remark(r.newPlant, r.newNumber, in.remark, now);
+    CounterShd c;
+    c.full = whole;
+    c.productionCancelled = true;
+    c.creditTransport = true;
+    c.creditQnt = in.qnt;
+    c.targetPlant = localPlant;
+    r.counterPlant = localPlant;
+    r.counterNumber = Create_Counter_Shd(in.plant, in.number, c);
+    Copy_Shd_Additions_Reversed(in.plant, in.number, false, r.counterNumber, localPlant);
+    Post_Shd_To_Order(in.plant, in.number, true, whole, in.qnt, r.counterNumber, localPlant);
+    Insert_Shd_Remark(in.plant, in.number, in.remark, now);
+    Insert_Shd_Remark(localPlant, r.counterNumber, in.remark, now);
+    const auto newDocket = Read_Docket(r.newPlant, r.newNumber);
+    Recalc_Customers_Debit({old->customer, newDocket ? newDocket->customer : 0});
+    r.done = true;
+}
+
+} // namespace
+
+ChangeDestProposal Prepare_Change_Dest(int plant, int number, int dispatcher, bool localDisp,
+                                       int fromBoardPlant) {
+    ChangeDestProposal p;
+    if (fromBoardPlant != 0 && plant != fromBoardPlant) {
+        p.message = QStringLiteral("Can Not Change Destination To ship Dock From Another Plant");
+        return p;
+    }
+    const std::optional<DocketRow> d = Read_Docket(plant, number);
+    if (!d) {
+        p.message = kShdNotExist;
+        return p;
+    }
+    if (!Dispatcher_Can_Cancel(dispatcher, d->dispatcher, localDisp)) {
+        p.message = QStringLiteral("Sovrane Not The Same as Ship Dock Dispatcher");
+        return p;
+    }
+    p.message = stateRefusal(*d);
+    if (!p.message.isEmpty())
+        return p;
+    p.docket = *d;
+    p.itemDesc = itemDescription(d->item);
+    return p;
+}
+
+QString Change_Dest_Orders_Condition(const DocketRow& d) {
+    return QStringLiteral(" AND ACO_DISPATCHER = %1 AND ACO_ACTIVE = 'T' AND ACO_NUMBER <> %2")
+        .arg(d.dispatcher)
+        .arg(d.orderNumber);
+}
+
+MoveQuantity Change_Dest_Qty_Exit(const QString& text, double total) {
+    MoveQuantity m;
+    const double v = Str_To_Float_Def(text.trimmed(), 0);
+    if (v <= 0) {
+        m.qnt = total;
+        m.text = QString::number(total);
+        return m;
+    }
+    m.qnt = v;
+    m.text = text;
+    if (v > total)
+        m.warning = QStringLiteral("Credit Qty Can not Exceed the Total Qty!");
+    else if (v < kMinMoveQnt)
+        m.warning = QStringLiteral("Credit Qty Can not be Under 0.2");
+    return m;
+}
+
+bool Item_to_change_dest_Ok(int shdPlant, int shdNumber, int orderNumber, int orderPlant) {
+    const std::optional<DocketRow> d = Read_Docket(shdPlant, shdNumber);
+    const std::optional<OrderRow> o = Read_Order(orderPlant, orderNumber);
+    return d && o && Is_Same_Or_Replacement(d->itemProd, o->prodItem);
+}
+
+QString Change_Dest_Credit_Check(int orderPlant, int orderNumber, double totalQty) {
+    const std::optional<OrderRow> o = Read_Order(orderPlant, orderNumber);
+    if (!o)
+        return QStringLiteral("Invalid Order No");
+    if (o->walkinBranch != 0)
+        return {};
+    const std::optional<AccountRow> a = Read_Account(o->customer);
+    if (!a || !a->isCustomer)
+        return QStringLiteral("Customer not found in database");
+    bool ok = false;
+    if (!Get_Val_Fld_Bool(kCustomerStatuses, a->customerStatus, QStringLiteral("OK"), ok) || !ok)
+        return QStringLiteral("Customer status not active");
+    bool mayExceed = false;
+    if (!Get_Val_Fld_Bool(kCustomerStatuses, a->customerStatus, QStringLiteral("EXCEED_MAX_CREDIT"),
+                          mayExceed) ||
+        mayExceed)
+        return {};
+    double price = o->itemPrice;
+    if (price == 0) {
+        int contract = o->contract, result = 0;
+        const int plant = o->calcPlant != 0 ? o->calcPlant : o->reqPlant;
+        price = Get_item_price_full(o->walkinBranch, o->customer, o->site, true, true, Now(), o->item, plant,
+                                    contract, result);
+    }
+    const double exposure =
+        a->debitShippingDocuments + a->debitInvoiceReceipt + a->debitDelayedCheque + price * totalQty;
+    if (exposure < a->maximumCredit + a->additionalCredit)
+        return {};
+    return QStringLiteral("Customer exceeded max. credit");
+}
+
+bool Replace_Shd_Order(int oldPlant, int oldNumber, int& newNumber, int& newPlant, double creditQty,
+                       int localPlant, int newOrderNo, int newOrderPlant) {
+    const auto old =
+        Open_Sql(QStringLiteral("select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                 {{"P", oldPlant}, {"N", oldNumber}});
+    const std::optional<OrderRow> order = Read_Order(newOrderPlant, newOrderNo);
+    if (old->Eof() || !order)
+        return false;
+    const int plant =
+        localPlant != 0 ? localPlant : int(old->FieldByName(QStringLiteral("SHD_PHIS_PLANT")).AsInteger());
+    int branch = 0, company = 0;
+    Get_Factory_Branch(order->customer, branch, company);
+    if (company == 0)
+        company = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("COMPANY"), 0, true);
+    int printer = 0, groupType = 0, logical = plant;
+    Get_Plant_Mapping(plant, company, order->item, printer, groupType, logical);
+    newPlant = logical;
+    newNumber = int(Next_Counter(newPlant, CounterType::Dockets));
+    Insert_Ship_Docket(replacementRow(*old, *order, newPlant, newNumber, creditQty));
+    return true;
+}
+
+ChangeDestResult Do_Change_Dest(const ChangeDestInput& in) {
+    ChangeDestResult r;
+    if (in.plant <= 0 || in.number <= 0)
+        return r;
+    bool whole = false;
+    const int orderNumber = in.newOrderText.trimmed().toInt(&whole);
+    if (!whole) {
+        r.message = QStringLiteral("Invalid Order No");
+        return r;
+    }
+    bool stopped = false;
+    r.message = checkMove(in, orderNumber, stopped);
+    if (stopped || !r.message.isEmpty())
+        return r;
+    const int localPlant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), in.plant, true);
+    {
+        DbTransaction tx;
+        writeMove(in, orderNumber, localPlant, r);
+        if (!r.done)
+            return r;
+        tx.commit();
+    }
+    const auto print = [](int plant, int number) {
+        Report_Service().Print_Ship_Dock(plant, number, 0, 0, QString(), QString(), false, 0);
+    };
+    print(r.newPlant, r.newNumber);
+    print(r.counterPlant, r.counterNumber);
+    return r;
+}
