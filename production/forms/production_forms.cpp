@@ -1,10 +1,20 @@
 #include "production/forms/production_forms.h"
 
 #include "core/forms/form_registry.h"
+#include "production/forms/get_text_form.h"
+#include "production/forms/modif_books_form.h"
+#include "production/forms/plant_books_form.h"
 #include "production/forms/raw_material_form.h"
 
 void Register_Production_Forms() {
     // The raw material master (menu 701)
     Register_Form(QStringLiteral("TFrm_Raw_Material"),
                   [](QWidget* owner) { return new TFrm_Raw_Material(owner); });
+    // Modification books (menu 720) and plant batch books with their technical additions (menu 725)
+    Register_Form(QStringLiteral("TFrm_Modif_Books"),
+                  [](QWidget* owner) { return new TFrm_Modif_Books(owner); });
+    Register_Form(QStringLiteral("TFrm_Plant_books"),
+                  [](QWidget* owner) { return new TFrm_Plant_books(owner); });
+    // The number dialog the book screens copy with
+    Register_Form(QStringLiteral("Tfrm_Get_Text"), [](QWidget* owner) { return new Tfrm_Get_Text(owner); });
 }
