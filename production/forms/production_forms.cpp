@@ -4,6 +4,7 @@
 #include "production/forms/get_text_form.h"
 #include "production/forms/modif_books_form.h"
 #include "production/forms/plant_books_form.h"
+#include "production/forms/raw_mat_prices_form.h"
 #include "production/forms/raw_material_form.h"
 
 void Register_Production_Forms() {
@@ -15,6 +16,11 @@ void Register_Production_Forms() {
                   [](QWidget* owner) { return new TFrm_Modif_Books(owner); });
     Register_Form(QStringLiteral("TFrm_Plant_books"),
                   [](QWidget* owner) { return new TFrm_Plant_books(owner); });
+    // A batch book's raw-material prices, opened by the book screens with the book and plant
+    Register_Form(QStringLiteral("TFrm_Raw_Mat_Prices"),
+                  [](QWidget* owner) { return new TFrm_Raw_Mat_Prices(owner); });
+    Register_Form(QStringLiteral("Tfrm_New_Raw_Price"),
+                  [](QWidget* owner) { return new Tfrm_New_Raw_Price(owner); });
     // The number dialog the book screens copy with
     Register_Form(QStringLiteral("Tfrm_Get_Text"), [](QWidget* owner) { return new Tfrm_Get_Text(owner); });
 }
