@@ -6,6 +6,7 @@
 #include "production/forms/plant_books_form.h"
 #include "production/forms/raw_mat_prices_form.h"
 #include "production/forms/raw_material_form.h"
+#include "production/forms/replace_supp_form.h"
 
 void Register_Production_Forms() {
     // The raw material master (menu 701)
@@ -21,6 +22,8 @@ void Register_Production_Forms() {
                   [](QWidget* owner) { return new TFrm_Raw_Mat_Prices(owner); });
     Register_Form(QStringLiteral("Tfrm_New_Raw_Price"),
                   [](QWidget* owner) { return new Tfrm_New_Raw_Price(owner); });
+    Register_Form(QStringLiteral("Tfrm_bbk_replace_supp"),
+                  [](QWidget* owner) { return new Tfrm_bbk_replace_supp(owner); });
     // The number dialog the book screens copy with
     Register_Form(QStringLiteral("Tfrm_Get_Text"), [](QWidget* owner) { return new Tfrm_Get_Text(owner); });
 }
