@@ -361,13 +361,14 @@ void TFrm_Plant_books::periodMoved() {
                         (start.isNull() ? QString() : momentText(start)));
     Qry_Additions->Close();
     Qry_Additions->setSqlText(QStringLiteral(
-        "select XQ_TECH_ADD.*, XQVALUES.DESCRIPTION, XQ_PERIOD_DEF.PRD_DESCRIPTION, XQ_SUP_CUS.NAME, "
-        "XQ_SITES.SITE_DESCRIPTION from XQ_TECH_ADD "
-        "left join XQVALUES on TABLEID = 3205 and LINEID = TCA_ADDITION_TYPE "
-        "left join XQ_PERIOD_DEF on TCA_PERIOD_CODE = PRD_ID "
-        "left join XQ_SUP_CUS on SUPPLIER_CUSTOMER_CODE = TCA_CUST_CODE "
-        "left join XQ_SITES on SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = TCA_CUST_CODE and SITE_NUMBER = "
-        "TCA_SITE "
+        "select XQ_TECH_ADD.*, XQVALUES.DESCRIPTION as TYPE_DESCRIPTION, XQ_PERIOD_DEF.PRD_DESCRIPTION, "
+        "XQ_SUP_CUS.NAME as CUST_NAME, XQ_SITES.SITE_DESCRIPTION from XQ_TECH_ADD "
+        "left join XQVALUES on XQVALUES.TABLEID = 3205 and XQVALUES.LINEID = XQ_TECH_ADD.TCA_ADDITION_TYPE "
+        "left join XQ_PERIOD_DEF on XQ_TECH_ADD.TCA_PERIOD_CODE = XQ_PERIOD_DEF.PRD_ID "
+        "left join XQ_SUP_CUS on XQ_SUP_CUS.SUPPLIER_CUSTOMER_CODE = XQ_TECH_ADD.TCA_CUST_CODE "
+        "left join XQ_SITES on XQ_SITES.SITE_ACC_BRANCH = 0 and XQ_SITES.SITE_ACCOUNT_NO = "
+        "XQ_TECH_ADD.TCA_CUST_CODE "
+        "and XQ_SITES.SITE_NUMBER = XQ_TECH_ADD.TCA_SITE "
         "where TCA_PLANT = :P and TCA_START_DATE < :TO and TCA_START_DATE > :FROM order by TCA_BU_NUMBER"));
     Qry_Additions->ParamByName(QStringLiteral("P")).setAsInteger(plant);
     Qry_Additions->ParamByName(QStringLiteral("TO")).setAsFloat(start.days() + kPeriodMatch);
@@ -376,7 +377,7 @@ void TFrm_Plant_books::periodMoved() {
     Arrange_Grid_Columns(Grd_Additions, m_additions, Qry_Additions,
                          {{1, QStringLiteral("TCA_BU_NUMBER"), tr_("Unit"), 50},
                           {2, QStringLiteral("TCA_ADDITION_TYPE"), tr_("Type"), 50},
-                          {3, QStringLiteral("DESCRIPTION"), tr_("Type Description"), 150},
+                          {3, QStringLiteral("TYPE_DESCRIPTION"), tr_("Type Description"), 150},
                           {4, QStringLiteral("TCA_QNT"), tr_("Apply Qty"), 70},
                           {5, QStringLiteral("TCA_PERIOD_CODE"), tr_("Period"), 50},
                           {6, QStringLiteral("PRD_DESCRIPTION"), tr_("Period"), 120},
@@ -384,7 +385,7 @@ void TFrm_Plant_books::periodMoved() {
                           {8, QStringLiteral("TCA_PROD_QTY_TO"), tr_("To Qty"), 70},
                           {9, QStringLiteral("TCA_EXPLAIN"), tr_("Explain"), 150},
                           {10, QStringLiteral("TCA_CUST_CODE"), tr_("Customer"), 70},
-                          {11, QStringLiteral("NAME"), tr_("Customer"), 150},
+                          {11, QStringLiteral("CUST_NAME"), tr_("Customer"), 150},
                           {12, QStringLiteral("TCA_SITE"), tr_("Site"), 50},
                           {13, QStringLiteral("SITE_DESCRIPTION"), tr_("Site Description"), 150}},
                          13);

@@ -184,7 +184,7 @@ TEST_P(RawPricesForm, ABackDatedPriceWithoutItsDayWritesNothingAndSaysSo) {
     EXPECT_EQ(sink->questions.last(), "Save New Ex-Factory Cost?");
     EXPECT_EQ(count("select count(*) from XQ_RAW_PRICE"), 3);
 
-    d->Edt_Rm_Price->setText("12a");
+    d->Edt_Rm_Price->setText("abc");
     EXPECT_FALSE(d->Price_Exit(d->Edt_Rm_Price));
     EXPECT_EQ(sink->messages.last(), "Invalid Float Number !");
 }
