@@ -178,7 +178,8 @@ TFrm_Plant_books::TFrm_Plant_books(QWidget* parent) : StartedForm<QDialog>(paren
         QStringLiteral("LINEID"), QStringLiteral("DESCRIPTION"));
     Edt_Qnt = edit(m, "Edt_Qnt");
     Select_Period =
-        picker(m, "Select_Period", QStringLiteral("select PRD_ID, PRD_DESCRIPTION from XQ_PERIOD_DEF"),
+        picker(m, "Select_Period",
+               QStringLiteral("select PRD_ID, PRD_DESCRIPTION from XQ_PERIOD_DEF where PRD_ID >= 0"),
                QStringLiteral("PRD_ID"), QStringLiteral("PRD_DESCRIPTION"));
     Edt_Qty_From = edit(m, "Edt_Qty_From");
     Edt_Qty_To = edit(m, "Edt_Qty_To");

@@ -3,6 +3,7 @@
 // row, and dated prices where a back-dated price changes only the row of its own day.
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/translate.h"
 #include "production/forms/raw_mat_prices_form.h"
 #include "production/recipes/raw_sources.h"
 #include "screens/tests/screen_fixture.h"
@@ -134,6 +135,9 @@ class RawPricesForm : public ScreenEngine {
 protected:
     void SetUp() override {
         ScreenEngine::SetUp();
+        const QString tran = writeFile("ENG.txt", "OK==OK\n");
+        writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
+        Load_General_Settings("tranfile");
         clock->set(at(10, 9).toQDateTime());
         Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY", "B_P_ZONE"}, {3, "South", "F", 1});
         Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "SUPPLIER"}, {500, "Quarry", "T"});
