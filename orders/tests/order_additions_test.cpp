@@ -16,7 +16,7 @@ protected:
         putValueLine(3203, 4, "Pump", {{"ITEM_CODE", "PUMP"}, {"MAX_QTY", 5.0}});
         putValueLine(3203, 6, "Fibre", {{"ITEM_CODE", "FIB"}, {"MAX_QTY", 1000.0}});
         putValueLine(3604, 7, "Long haul", {{"ITEM_CODE", "HAUL"}, {"MAX_QTY", 100.0}});
-        putValueLine(3205, 7, "Retarder", {{"ITEM_CODE", ""}, {"MAX_QTY", 100.0}});
+        putValueLine(3205, 7, "Retarder", {{"MAX_QTY", 100.0}});
         // Addition 8's limit was left empty: no quantity passes it.
         putValueLine(3203, 8, "Unset", {{"ITEM_CODE", "X"}, {"MAX_QTY", QString()}});
     }

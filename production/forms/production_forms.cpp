@@ -2,7 +2,12 @@
 
 #include "core/forms/form_registry.h"
 #include "production/forms/frm_sample_entry.h"
+#include "production/forms/get_text_form.h"
+#include "production/forms/modif_books_form.h"
+#include "production/forms/plant_books_form.h"
+#include "production/forms/raw_mat_prices_form.h"
 #include "production/forms/raw_material_form.h"
+#include "production/forms/replace_supp_form.h"
 
 void Register_Production_Forms() {
     // The raw material master (menu 701)
@@ -11,4 +16,18 @@ void Register_Production_Forms() {
     // Sample entry, opened from a docket or a raw-material receipt
     Register_Form(QStringLiteral("Tfrm_Sample_entry"),
                   [](QWidget* owner) { return new Tfrm_Sample_entry(owner); });
+    // Modification books (menu 720) and plant batch books with their technical additions (menu 725)
+    Register_Form(QStringLiteral("TFrm_Modif_Books"),
+                  [](QWidget* owner) { return new TFrm_Modif_Books(owner); });
+    Register_Form(QStringLiteral("TFrm_Plant_books"),
+                  [](QWidget* owner) { return new TFrm_Plant_books(owner); });
+    // A batch book's raw-material prices, opened by the book screens with the book and plant
+    Register_Form(QStringLiteral("TFrm_Raw_Mat_Prices"),
+                  [](QWidget* owner) { return new TFrm_Raw_Mat_Prices(owner); });
+    Register_Form(QStringLiteral("Tfrm_New_Raw_Price"),
+                  [](QWidget* owner) { return new Tfrm_New_Raw_Price(owner); });
+    Register_Form(QStringLiteral("Tfrm_bbk_replace_supp"),
+                  [](QWidget* owner) { return new Tfrm_bbk_replace_supp(owner); });
+    // The number dialog the book screens copy with
+    Register_Form(QStringLiteral("Tfrm_Get_Text"), [](QWidget* owner) { return new Tfrm_Get_Text(owner); });
 }

@@ -1,0 +1,244 @@
+#include "production/recipes/raw_sources.h"
+
+#include "core/db/db.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/runtime/log.h"
+#include "core/runtime/text_clean.h"
+#include "core/types/format_settings.h"
+#include "core/types/rounding.h"
+#include "production/recipes/recipe_store.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+QString str(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+std::optional<int> wholeNumber(const QString& text) {
+    double v = 0;
+    if (!parseNumber(text.trimmed(), v) || v != std::floor(v) || std::fabs(v) > 2147483647.0)
+        return std::nullopt;
+    return int(v);
+}
+
+SqlRow sourceKey(int book, int rawMaterial, int supplier, int plant) {
+    return {{str("BBS_BOOK_NO"), book},
+            {str("BBS_RAW_MAT_CODE"), rawMaterial},
+            {str("BBS_SUPP_CODE"), supplier},
+            {str("BBS_PLANT_CODE"), plant}};
+}
+
+// The newest row of the key, future days included.
+std::optional<QPair<DateTime, double>> newestPrice(const RawPriceKey& key) {
+    const QList<QPair<DateTime, double>> all = Raw_Price_History(key);
+    if (all.isEmpty())
+        return std::nullopt;
+    return all.first();
+}
+
+} // namespace
+
+QList<RawSourceRow> Read_Raw_Sources(int book) {
+    auto q = Open_Sql(str("select * from XQ_BBK_RAW_SRC where BBS_BOOK_NO = :B and BBS_SUPP_CODE > 0"
+                          " order by BBS_RAW_MAT_CODE, BBS_SUPP_CODE, BBS_PLANT_CODE"),
+                      {{"B", book}});
+    QList<RawSourceRow> rows;
+    for (; !q->Eof(); q->Next()) {
+        RawSourceRow r;
+        r.book = book;
+        r.rawMaterial = int(q->FieldByName(str("BBS_RAW_MAT_CODE")).AsInteger());
+        r.supplier = int(q->FieldByName(str("BBS_SUPP_CODE")).AsInteger());
+        r.supplierPlant = int(q->FieldByName(str("BBS_PLANT_CODE")).AsInteger());
+        r.defaultPrice = q->FieldByName(str("BBS_DEFAULT_PRICE")).AsFloat();
+        r.maxDiffUp = q->FieldByName(str("BBS_MAX_DIFF_UP")).AsFloat();
+        r.maxDiffDown = q->FieldByName(str("BBS_MAX_DIFF_DOWN")).AsFloat();
+        rows << r;
+    }
+    return rows;
+}
+
+QString Save_Raw_Source(int book, const RawSourcePanel& p, bool isNew) {
+    if (!isNew && !May_Change_Batch_Book(book))
+        return str("No Right To Update Or Delete!");
+    const auto rawMaterial = wholeNumber(p.rawMaterial);
+    if (!rawMaterial)
+        return str("Incorrect Raw Mat Code");
+    if (p.plant.trimmed().isEmpty())
+        return str("Site Is Missing");
+    if (p.supplier.trimmed().isEmpty())
+        return str("Supplier Code Is Missing");
+    if (p.defaultPrice.trimmed().isEmpty())
+        return str("Default Price Is Missing");
+    const int supplier = wholeNumber(p.supplier).value_or(0);
+    const int plant = wholeNumber(p.plant).value_or(0);
+    const double price = Str_To_Float_Def(p.defaultPrice, 0);
+    const double up = Str_To_Float_Def(p.up, 10);
+    const double down = Str_To_Float_Def(p.down, 10);
+    if (isNew) {
+        if (!Open_Sql(str("select BBS_SUPP_CODE from XQ_BBK_RAW_SRC where BBS_BOOK_NO = :B and "
+                          "BBS_RAW_MAT_CODE = :R"),
+                      {{"B", book}, {"R", *rawMaterial}})
+                 ->Eof())
+            return str("A Source for This Raw Material is Allready Defined");
+        SqlRow row = sourceKey(book, *rawMaterial, supplier, plant);
+        row << qMakePair(str("BBS_DEFAULT_PRICE"), QVariant(price))
+            << qMakePair(str("BBS_MAX_DIFF_UP"), QVariant(up))
+            << qMakePair(str("BBS_MAX_DIFF_DOWN"), QVariant(down));
+        Insert_Sql_Row(str("XQ_BBK_RAW_SRC"), row);
+        return {};
+    }
+    const QString sql = str("update XQ_BBK_RAW_SRC set BBS_DEFAULT_PRICE = :P, BBS_MAX_DIFF_UP = :U,"
+                            " BBS_MAX_DIFF_DOWN = :D, BBS_SUPP_CODE = :S, BBS_PLANT_CODE = :L"
+                            " where BBS_BOOK_NO = :B and BBS_RAW_MAT_CODE = :R and BBS_SUPP_CODE > 0");
+    Show_Debug_Msg(sql);
+    Exec_Sql(sql, {{"P", price},
+                   {"U", up},
+                   {"D", down},
+                   {"S", supplier},
+                   {"L", plant},
+                   {"B", book},
+                   {"R", *rawMaterial}});
+    return {};
+}
+
+QString Delete_Raw_Source(int book, int rawMaterial, int supplier, int supplierPlant) {
+    if (!May_Change_Batch_Book(book))
+        return str("No Right To Update Or Delete Raw Mat Source ");
+    Exec_Sql(str("delete from XQ_BBK_RAW_SRC where BBS_BOOK_NO = :B and BBS_RAW_MAT_CODE = :R"
+                 " and BBS_SUPP_CODE = :S and BBS_PLANT_CODE = :L"),
+             {{"B", book}, {"R", rawMaterial}, {"S", supplier}, {"L", supplierPlant}});
+    return {};
+}
+
+QList<RawReplacementRow> Read_Raw_Replacements(int book, int rawMaterial, bool active) {
+    auto q =
+        Open_Sql(str("select * from XQ_BBK_RAW_REPLACE_SRC where BBRS_BOOK_NO = :B and BBRS_RAW_MAT_CODE = :R"
+                     " and BBRS_ACTIVE = :A order by BBRS_SUPP_CODE, BBRS_PLANT_CODE, BBRS_ACTIVATION_DATE"),
+                 {{"B", book}, {"R", rawMaterial}, {"A", active ? str("T") : str("F")}});
+    QList<RawReplacementRow> rows;
+    for (; !q->Eof(); q->Next()) {
+        RawReplacementRow r;
+        r.supplier = int(q->FieldByName(str("BBRS_SUPP_CODE")).AsInteger());
+        r.supplierPlant = int(q->FieldByName(str("BBRS_PLANT_CODE")).AsInteger());
+        r.activationDate = DateTime(q->FieldByName(str("BBRS_ACTIVATION_DATE")).AsFloat());
+        r.active = active;
+        r.remarkActivate = q->FieldByName(str("BBRS_REMARK_ACTIVATE")).AsString();
+        r.remarkInactivate = q->FieldByName(str("BBRS_REMARK_INACTIVATE")).AsString();
+        rows << r;
+    }
+    return rows;
+}
+
+QString Add_Raw_Replacement(int book, int rawMaterial, const QString& supplierText, const QString& plantText,
+                            DateTime day, const QString& remark) {
+    const int supplier = wholeNumber(supplierText).value_or(0);
+    const int plant = wholeNumber(plantText).value_or(0);
+    if (supplier <= 0 || plant <= 0)
+        return str("Supplier and plant codes must have valid values !");
+    if (!Open_Sql(str("select BBRS_SUPP_CODE from XQ_BBK_RAW_REPLACE_SRC where BBRS_BOOK_NO = :B"
+                      " and BBRS_RAW_MAT_CODE = :R and BBRS_SUPP_CODE = :S and BBRS_PLANT_CODE = :L"
+                      " and BBRS_ACTIVE = 'T'"),
+                  {{"B", book}, {"R", rawMaterial}, {"S", supplier}, {"L", plant}})
+             ->Eof())
+        return str("This Raw material source is active !");
+    try {
+        DbTransaction tx;
+        Insert_Sql_Row(str("XQ_BBK_RAW_REPLACE_SRC"), {{str("BBRS_BOOK_NO"), book},
+                                                       {str("BBRS_RAW_MAT_CODE"), rawMaterial},
+                                                       {str("BBRS_SUPP_CODE"), supplier},
+                                                       {str("BBRS_PLANT_CODE"), plant},
+                                                       {str("BBRS_ACTIVATION_DATE"), double(day.dayNumber())},
+                                                       {str("BBRS_ACTIVE"), str("T")},
+                                                       {str("BBRS_REMARK_ACTIVATE"), remark.left(250)},
+                                                       {str("BBRS_REMARK_INACTIVATE"), QString()},
+                                                       {str("BBRS_STATUS"), 0}});
+        tx.commit();
+    } catch (const DbError& e) {
+        // The five identifying columns are the key: the only row it can meet is one inactivated that day.
+        if (e.kind() != DbError::Kind::DuplicateKey)
+            throw;
+        return str("This Source was InActivated for the same date !");
+    }
+    return {};
+}
+
+void Inactivate_Raw_Replacement(int book, int rawMaterial, int supplier, int supplierPlant,
+                                const QString& remark) {
+    Exec_Sql(
+        str("update XQ_BBK_RAW_REPLACE_SRC set BBRS_ACTIVE = 'F', BBRS_REMARK_INACTIVATE = :M"
+            " where BBRS_BOOK_NO = :B and BBRS_RAW_MAT_CODE = :R and BBRS_SUPP_CODE = :S"
+            " and BBRS_PLANT_CODE = :L and BBRS_ACTIVE = 'T'"),
+        {{"M", remark.left(250)}, {"B", book}, {"R", rawMaterial}, {"S", supplier}, {"L", supplierPlant}});
+}
+
+QList<RawPriceLine> Raw_Price_List(int book, int plant) {
+    auto q = Open_Sql(str("select * from XQ_BBK_RAW_SRC where BBS_BOOK_NO = :B"
+                          " order by BBS_RAW_MAT_CODE, BBS_SUPP_CODE, BBS_PLANT_CODE"),
+                      {{"B", book}});
+    QList<RawPriceLine> lines;
+    for (; !q->Eof(); q->Next()) {
+        RawPriceLine l;
+        l.rawMaterial = int(q->FieldByName(str("BBS_RAW_MAT_CODE")).AsInteger());
+        l.supplier = int(q->FieldByName(str("BBS_SUPP_CODE")).AsInteger());
+        l.supplierPlant = int(q->FieldByName(str("BBS_PLANT_CODE")).AsInteger());
+        RawPriceKey key{l.supplier, l.supplierPlant, l.rawMaterial, 0};
+        if (const auto p = newestPrice(key)) {
+            l.date = p->first;
+            l.price = p->second;
+        }
+        if (plant > 0) {
+            key.plant = plant;
+            if (const auto p = newestPrice(key)) {
+                l.plantDate = p->first;
+                l.plantPrice = p->second;
+            }
+        }
+        lines << l;
+    }
+    return lines;
+}
+
+double Raw_Price_Money(double price) {
+    return Round_By(str("R"), price, 0.0001);
+}
+
+QList<QPair<DateTime, double>> Raw_Price_History(const RawPriceKey& key) {
+    auto q =
+        Open_Sql(str("select RMP_DATE, RMP_PRICE from XQ_RAW_PRICE where RMP_SUPP_CODE = :S"
+                     " and RMP_SUPP_PLANT = :L and RMP_RAW_MAT_CODE = :R and RMP_PLANT = :P"
+                     " order by RMP_DATE desc"),
+                 {{"S", key.supplier}, {"L", key.supplierPlant}, {"R", key.rawMaterial}, {"P", key.plant}});
+    QList<QPair<DateTime, double>> rows;
+    for (; !q->Eof(); q->Next())
+        rows << qMakePair(DateTime(q->Fields(0).AsFloat()), q->Fields(1).AsFloat());
+    return rows;
+}
+
+bool Raw_Price_Is_Modify(DateTime newestStored, DateTime day) {
+    return !(newestStored.datePart() < day.datePart());
+}
+
+bool Modify_Raw_Price(const RawPriceKey& key, DateTime day, double price) {
+    return Exec_Sql(
+               str("update XQ_RAW_PRICE set RMP_PRICE = :V where RMP_SUPP_CODE = :S and RMP_SUPP_PLANT = :L"
+                   " and RMP_RAW_MAT_CODE = :R and RMP_PLANT = :P and RMP_DATE = :D"),
+               {{"V", price},
+                {"S", key.supplier},
+                {"L", key.supplierPlant},
+                {"R", key.rawMaterial},
+                {"P", key.plant},
+                {"D", double(day.dayNumber())}}) > 0;
+}
+
+void Insert_Raw_Price(const RawPriceKey& key, DateTime day, double price) {
+    Insert_Sql_Row(str("XQ_RAW_PRICE"), {{str("RMP_SUPP_CODE"), key.supplier},
+                                         {str("RMP_SUPP_PLANT"), key.supplierPlant},
+                                         {str("RMP_RAW_MAT_CODE"), key.rawMaterial},
+                                         {str("RMP_PLANT"), key.plant},
+                                         {str("RMP_DATE"), double(day.dayNumber())},
+                                         {str("RMP_PRICE"), price}});
+}
