@@ -102,7 +102,7 @@ void Delete_Rep_Def(const QString& type, int objNo, int repNo) {
     q.ExecSQL();
 }
 
-std::optional<int> Whole_Number(const QString& text) {
+std::optional<int> Rep_Whole_Number(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;

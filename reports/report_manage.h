@@ -37,7 +37,7 @@ void Update_Rep_Def(const RepDefRow& row);
 void Delete_Rep_Def(const QString& type, int objNo, int repNo);
 
 // The whole number a text holds (blanks around it allowed); nothing otherwise.
-std::optional<int> Whole_Number(const QString& text);
+std::optional<int> Rep_Whole_Number(const QString& text);
 
 // The printer text shown for a definition: its trimmed path, else CONCRETE/GENERAL_PRINTER (whose
 // "DEF" stands for GENERAL/DEFAULT_PRINTER), else empty.

@@ -382,9 +382,9 @@ void Tfrm_rep_Manage::Bt_AddClick() {
     row.REP_DESC = Edt_Description->text().trimmed();
     row.REP_NAME = Edt_Name->text().trimmed();
     row.REP_EXCEL_FNAME = Edt_Excel_File_Path->text().trimmed();
-    const auto startRow = Whole_Number(Edt_From_Row->text());
-    const auto startCol = Whole_Number(Edt_From_Col->text());
-    const auto group = Whole_Number(SELECT_GROUP->text());
+    const auto startRow = Rep_Whole_Number(Edt_From_Row->text());
+    const auto startCol = Rep_Whole_Number(Edt_From_Col->text());
+    const auto group = Rep_Whole_Number(SELECT_GROUP->text());
     try {
         if (New_Mode) {
             row.REP_START_ROW = startRow.value_or(1);
@@ -498,8 +498,8 @@ void Tfrm_rep_Manage::Bt_ExcelClick() {
     Enable_Panel(this, false);
     ProgressBar->show();
     const QString description = Get_Sql_Rep_Desc(Rep_Qry->sqlText());
-    QRY_TO_EXCEL(*Rep_Qry, path, description, Whole_Number(Edt_From_Row->text()).value_or(1),
-                 Whole_Number(Edt_From_Col->text()).value_or(1));
+    QRY_TO_EXCEL(*Rep_Qry, path, description, Rep_Whole_Number(Edt_From_Row->text()).value_or(1),
+                 Rep_Whole_Number(Edt_From_Col->text()).value_or(1));
     setExcelState(QStringLiteral("green"));
     Enable_Panel(this, true);
     ProgressBar->hide();
