@@ -78,6 +78,9 @@ public:
     // past the limits, or more than the memory can hold. Opening another file drops the sheets of
     // the one before.
     bool open(const QString& path);
+    // Writes a new workbook with one empty sheet under the path (replacing a file there) and opens
+    // it; false with errorString() when the file cannot be written.
+    bool create(const QString& path, const QString& sheetName = QStringLiteral("Sheet1"));
     bool isOpen() const;
     QString fileName() const;
     QString errorString() const;

@@ -197,3 +197,22 @@ bool Write_Total_Res(int tableId, const QVariantList& values) {
     tx.commit();
     return true;
 }
+
+void Write_Total_Periods(const QList<TotalPeriod>& periods) {
+    const int owner = Current_User_Id();
+    DbTransaction tx;
+    Exec_Sql(QStringLiteral("delete from XQ_TOTAL_RES where TBS_OWNER = :O"), {{"O", owner}});
+    for (int i = 0; i < periods.size(); ++i) {
+        SqlRow row{{QStringLiteral("TBS_OWNER"), owner}, {QStringLiteral("TBS_KEY1_INT"), i + 1}};
+        for (int k = 2; k <= 5; ++k)
+            row.append({QStringLiteral("TBS_KEY%1_INT").arg(k), 0});
+        for (int k = 1; k <= 5; ++k)
+            row.append({QStringLiteral("TBS_KEY%1_STR").arg(k), QString()});
+        for (int t = 1; t <= 9; ++t)
+            row.append({QStringLiteral("TBS_TOTAL_%1").arg(t), 0});
+        row.append({QStringLiteral("TBS_FROM_DATE"), periods.at(i).from.days()});
+        row.append({QStringLiteral("TBS_UNTIL_DATE"), periods.at(i).until.days()});
+        Insert_Sql_Row(QStringLiteral("XQ_TOTAL_RES"), row);
+    }
+    tx.commit();
+}

@@ -3,7 +3,6 @@
 #include "core/app/dm_qzr.h"
 #include "core/db/db_connection.h"
 #include "core/forms/form_registry.h"
-#include "core/forms/report_forms.h"
 #include "dispatch/forms/dispatch_board.h"
 #include "screens/data_modules.h"
 #include "screens/forms/manag_screen.h"
@@ -22,7 +21,6 @@ DravikRun::~DravikRun() {
     tables.reset();
     kinds.reset();
     values.reset();
-    reportManager.reset();
     dataModule.reset();
 }
 
@@ -33,9 +31,6 @@ bool DravikRun::running() const {
 std::unique_ptr<DravikRun> Start_Dravik() {
     auto run = std::make_unique<DravikRun>();
     run->dataModule = std::make_unique<TDM_QZR>();
-    // The report manager needs the database open.
-    if (run->dataModule->database() && run->dataModule->database()->Connections_are_open)
-        run->reportManager = std::make_unique<Tfrm_rep_Manage>();
     run->values = std::make_unique<TDm_Values>();
     run->kinds = std::make_unique<Tdm_Kind>();
     run->tables = std::make_unique<TDM_TABLES>();

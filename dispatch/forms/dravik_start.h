@@ -1,6 +1,6 @@
 #pragma once
-// Dravik's start after its services are installed: the main data module (connection and schema), the
-// report manager it makes once connected, the screen engine's data modules, the dispatch board (whose
+// Dravik's start after its services are installed: the main data module (connection and schema, and
+// the report manager its connected steps make), the screen engine's data modules, the dispatch board (whose
 // creation asks for the login) and the report printing form. The board is shown only when a user logged in.
 
 #include <memory>
@@ -10,11 +10,9 @@ class TDM_TABLES;
 class TDm_Values;
 class Tdm_Kind;
 class TFrm_LDispatch;
-class Tfrm_rep_Manage;
 class QWidget;
 
 struct DravikRun {
-    std::unique_ptr<Tfrm_rep_Manage> reportManager;
     std::unique_ptr<TDM_QZR> dataModule;
     // The screen engine's data modules: value tables, grid kinds, tables.
     std::unique_ptr<TDm_Values> values;

@@ -2,8 +2,11 @@
 
 #include "core/forms/form_registry.h"
 #include "reports/forms/prepare_rep_qry.h"
+#include "reports/forms/get_tbl_params.h"
+#include "reports/forms/rep_manage.h"
 
 #include "core/forms/modal.h"
+#include "core/runtime/log.h"
 #include "core/runtime/mail.h"
 #include "core/runtime/translate.h"
 #include "reports/forms/report_designer.h"
@@ -15,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTableWidget>
 
 QString QtReportHost::defaultPrinter() {
     return QPrinterInfo::defaultPrinterName();
@@ -103,9 +107,36 @@ std::optional<ReportDef> QtReportHost::design(const ReportDef& report, const Rep
     return designer.result();
 }
 
+namespace {
+
+// Report management opens the process's window; without a connected database there is none. The
+// parameters of a table's SQL are asked in the parameter dialog.
+class FormsReportService : public ReportsReportService {
+public:
+    bool Get_Tbl_Params(int dbNumber, int tableId, const QString& sqlText, QVariantList& values) override {
+        return Ask_Tbl_Params_Dialog(dbNumber, tableId, sqlText, values);
+    }
+    void Report_Manage(const QString& theType, int theObjNo, TQZRZQQuery* theQry,
+                       TQZRZQQuery* theQryDet) override {
+        if (Tfrm_rep_Manage* form = Rep_Manage_Form())
+            form->Report_Manage(theType, theObjNo, theQryDet, theQry);
+        else
+            Write_Log(QStringLiteral("Report management is not available: the database is not connected"));
+    }
+    void Report_Manage_Stg(int theObjNo, QObject* theStg, const QString& stgMainQryText) override {
+        if (Tfrm_rep_Manage* form = Rep_Manage_Form())
+            form->Report_Manage_Stg(theObjNo, qobject_cast<QTableWidget*>(theStg), stgMainQryText);
+        else
+            Write_Log(QStringLiteral("Report management is not available: the database is not connected"));
+    }
+};
+
+} // namespace
+
 void Install_Report_Service() {
     Set_Report_Host(std::make_unique<QtReportHost>());
-    Set_Report_Service(std::make_unique<ReportsReportService>());
+    Set_Report_Service(std::make_unique<FormsReportService>());
+    Install_Rep_Manage_Step();
     Register_Form(QStringLiteral("Tfrm_Prepare_Rep_qry"),
                   [](QWidget* owner) { return new Tfrm_Prepare_Rep_qry(owner); });
 }
