@@ -410,6 +410,10 @@ void TBatch_Unit::Show_Silo_Line(int index) {
     w.Edt_Req_Unit->setReadOnly(!s->Req_Unit_Editable);
     w.Edt_Req_Unit->setFocusPolicy(s->Req_Unit_Editable ? Qt::StrongFocus : Qt::ClickFocus);
     w.Edt_Req->setText(s->Req_Text);
+    if (s->Req_Read_Only) {
+        w.Edt_Req->setReadOnly(true);
+        w.Edt_Req->setFocusPolicy(Qt::NoFocus);
+    }
     w.Edt_Actual->setText(s->Actual_Text);
     w.Edt_Diff->setText(s->Diff_Text);
     w.edt_moisture->setText(s->Moisture_Text);

@@ -5,14 +5,22 @@
 #include "core/records/counters.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/values/packed_record.h"
+#include "platform/codepage.h"
+#include "screens/value_tables.h"
 #include "links/yzo_udp.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/load_handoff.h"
 #include "plant/batchunit/load_start.h"
+#include "plant/forms/batch_unit_tab.h"
+#include "plant/forms/frm_modifications.h"
+#include "screens/forms/xq_buttons.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
@@ -287,6 +295,39 @@ TEST_P(LoadStart, ModificationsDialogDecidesTheStart) {
     }
 }
 
+TEST_P(LoadStart, StartButtonWaitsForTheOperatorsDialog) {
+    const int req = requestNumberOf(3);
+    storeCard(req);
+    Load_Start_Settings().Modif_Type = 1;
+    auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = 3", {{"P", kPlant}});
+    TBatch_Unit tab;
+    tab.resize(1000, 600);
+    tab.Bu_Plant = kPlant;
+    tab.Bu_Type = 3;
+    tab.Bu_Num = 3;
+    tab.Bu_terminal = 3;
+    tab.Bu_Serial = 1;
+    ASSERT_TRUE(tab.Build(nullptr, *q, false));
+    tab.Shd_Temp_Disp = kDispatcher;
+    tab.Shd_Temp_No = req;
+    tab.Btn_Start->OnClick(tab.Btn_Start);
+    ASSERT_NE(tab.Modifications_Dialog, nullptr);
+    EXPECT_TRUE(tab.Modifications_Dialog->isVisible());
+    EXPECT_TRUE(tab.Waiting_For_Operator);
+    // Nothing is marked while the operator decides, and a second press does nothing.
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 1);
+    auto* dialog = qobject_cast<Tfrm_Modifications*>(tab.Modifications_Dialog.data());
+    ASSERT_NE(dialog, nullptr);
+    tab.Btn_Start->OnClick(tab.Btn_Start);
+    EXPECT_EQ(tab.findChildren<Tfrm_Modifications*>().size(), 1);
+    dialog->findChild<TXQ_PIC_BTN*>("Btn_Continue")->click();
+    EXPECT_FALSE(tab.Waiting_For_Operator);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 101);
+    EXPECT_EQ(tab.bu_Status, 11);
+    EXPECT_FALSE(tab.Btn_Start->isEnabled());
+    EXPECT_TRUE(tab.Btn_Return_to_wait->isEnabled());
+}
+
 TEST_P(LoadStart, RequestMovedToAnotherTerminalIsNotStarted) {
     const int req = requestNumberOf(3);
     storeCard(req);
@@ -558,6 +599,37 @@ TEST_P(LoadStart, SendFileLinesFromTheTemplate) {
         QStringLiteral("select SDT_PHYSICAL_NUM as QTY from XQ_SHD_TEMP where SDT_DATE = %1").arg(req));
     q->First();
     EXPECT_EQ(Trn_Qnt("[FQTY,4]", *q, 0), "1234567");
+}
+
+TEST_P(LoadStart, SendFileOfTheFileExchange) {
+    // The unit's send view: its four parameters are the plant, the unit and the request's key.
+    constexpr int kSendView = 9301;
+    Insert_Row("XQTBLDEF", {"TABLEID", "OBJECTTYPE", "TABLETYPE", "KINDID", "TABLEDESCRIPTION"},
+               {kSendView, 0, "SQL Table", 0, "Send file"});
+    QStringList datas;
+    ASSERT_TRUE(Split_Sql_To_Stored_Lines(
+        "select SDT_PHYSICAL_NUM as QTY, SDT_TRUCK_NO as NAME, SDT_REQ_PLANT as PLANT from XQ_SHD_TEMP "
+        "where SDT_REQ_PLANT = [&0] and SDT_PROD_UNIT = [&1] and SDT_DISPATCHER = [&2] and SDT_DATE = [&3]",
+        datas));
+    for (int i = 0; i < datas.size(); ++i)
+        Insert_Values_Line(kSendView, {QString::number(i + 1), ""}, datas[i]);
+    const int req = requestNumberOf(4);
+    setRequest(req, "SDT_PHYSICAL_NUM = 12, SDT_TRUCK_NO = 'AB'");
+    auto u = unit(4);
+    u->Send_tbl = kSendView;
+    ASSERT_EQ(u->Comm_dir, exchangeDir());
+    {
+        QFile templ(u->Comm_dir + "/send.tpl");
+        ASSERT_TRUE(templ.open(QIODevice::WriteOnly));
+        templ.write(Encode_Code_Page(QString::fromUtf8("LOAD [FQTY,6];[FNAME,5]\r\nPLANT=[FPLANT,3] \u05d0\n")));
+    }
+    Create_Send_File(*u);
+    QFile sent(u->Comm_dir + "/load.txt");
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sent.readAll(), Encode_Code_Page(QString::fromUtf8("LOAD 000012;AB   \r\nPLANT=007 \u05d0\r\n")));
+    // Without its template nothing is written and the caller hears of it.
+    QFile::remove(u->Comm_dir + "/send.tpl");
+    EXPECT_THROW(Create_Send_File(*u), std::runtime_error);
 }
 
 SOVRANE_DB_TEST(LoadStart);
