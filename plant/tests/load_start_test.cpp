@@ -269,7 +269,7 @@ TEST_P(LoadStart, VirtualLoadGetsNoTicketNumber) {
     Start(*u);
     EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), 0);
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 101);
-    EXPECT_EQ(Get_Counter(kPlant, 12), 0);
+    EXPECT_EQ(Get_Counter(kPlant, 12), -1); // never asked
     EXPECT_TRUE(u->Bu_Virtual_production);
     EXPECT_FALSE(Load_Start_Settings().Virtual_Production); // one load only
     // Nothing goes to the controller; the virtual load is discharged at once.
