@@ -246,6 +246,11 @@ void Create_Send_File(BatchUnit& u) {
                         QString::number(u.Shd_Temp_Disp), QString::number(u.Shd_Temp_No)};
     if (!BuildSqlTable(q, u.Send_tbl, false, QString(), values))
         throw std::runtime_error("the send query of the file exchange cannot be built");
+    // The screen registry must not keep a query that ends with this call, whichever way it ends.
+    struct Release {
+        TQZRZQQuery& query;
+        ~Release() { Close_Tbl_Qry(query); }
+    } release{q};
     q.Open();
     q.First();
     QFile templ(u.Comm_dir + QLatin1Char('/') + u.Send_Template);
