@@ -28,6 +28,7 @@ class TUL_Client;
 class TYzoUdp;
 class TZQ_UDP_Comm_obj;
 struct IpMsgField;
+struct TruckChoice;
 
 inline constexpr int kMaxChannels = 10;
 inline constexpr int kMaxSiloLines = 30;
@@ -297,6 +298,9 @@ public:
         (void)modifType;
         done(false);
     }
+    // Lets the operator confirm or choose the load's truck (operator mode, modal); the choice's
+    // Truck_selected_ok is the verdict. Without an operator nobody confirms: the choice stays refused.
+    virtual void Check_Truck_Dialog(TruckChoice& choice) { (void)choice; }
     // Starts the unit's link timer (the file exchange follows its files from the hand-off on).
     virtual void Enable_Link_Timer() {}
     // A start waits for the operator's dialog; a further start does nothing meanwhile.
