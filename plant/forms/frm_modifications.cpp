@@ -36,6 +36,8 @@ TXQ_PIC_BTN* button(QWidget* parent, const char* name, const char* caption, std:
 
 Tfrm_Modifications::Tfrm_Modifications(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_Modifications"));
+    // Closing the operator's dialog never ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(word("Modifications"));
     resize(861, 528);
     auto* layout = new QVBoxLayout(this);

@@ -64,6 +64,7 @@ protected:
                         "BBC_BATCH_UNIT", "BBC_VER_NO", "BBC_RM_CODE", "BBC_MOD_BOOK", "BBC_QNT"},
                        {1, 0, 0, kItem, 0, 0, 1, rm, 0, qnt});
         exec("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1");
+        Put_Value_Line(3100, 0, "No grading", {{"SCREENS_TBL", 0}, {"DESIGN", ""}});
         restartProcessState();
         ASSERT_TRUE(controller.bind(QHostAddress("127.0.0.1"), 0));
     }

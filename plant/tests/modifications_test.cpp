@@ -51,7 +51,10 @@ protected:
     static QString cell(ModificationsModel& m, int row, int column) {
         return m.Rows()[size_t(row)].cells[column];
     }
-    static void withoutRights() { appContext().login.rights = QStringList(); }
+    static void withoutRights() {
+        appContext().login.userId = 1;
+        appContext().login.rights = QStringList();
+    }
 
     std::unique_ptr<BatchCard> card;
 };
@@ -73,6 +76,7 @@ TEST_P(Modifications, OnlyTheAllowedRawMaterialsChange) {
     for (const auto& c : cases) {
         Put_INI("CONCRETE", "MIN_RAW_MAT_2_MODIF", c.min);
         Put_INI("CONCRETE", "MAX_RAW_MAT_2_MODIF", c.max);
+        appContext().login.userId = 1; // a logged-in user, whose rights are asked
         appContext().login.rights = c.right ? QStringList{"CAN_MODIF_ALL"} : QStringList();
         auto m = model();
         for (int row = 0; row < 3; ++row) {
