@@ -26,6 +26,20 @@ void Write_Unit_Silo_Totals(int plant, int unit, int silo, const UnitSiloTotals&
                     {QStringLiteral("BUS_NUM"), silo}});
 }
 
+void Write_Unit_Silo_Batch_Totals(int plant, int unit, int silo, double reqTotal, double actualTotal,
+                                  double targetTotal) {
+    Update_Sql_Row(QStringLiteral("XQ_BU_SILOS"),
+                   {{QStringLiteral("BUS_REQ_QNT_TOTAL"), reqTotal},
+                    {QStringLiteral("BUS_ACTUAL_QNT_TOTAL"), actualTotal},
+                    {QStringLiteral("BUS_ACTUAL_QNT"), 0.0},
+                    {QStringLiteral("BUS_TARGET_QNT_TOTAL"), targetTotal},
+                    {QStringLiteral("BUS_TARGET_QNT"), 0.0},
+                    {QStringLiteral("BUS_REQ_QNT"), 0.0}},
+                   {{QStringLiteral("BUS_PLANT"), plant},
+                    {QStringLiteral("BUS_BU_NUMBER"), unit},
+                    {QStringLiteral("BUS_NUM"), silo}});
+}
+
 void Set_Silo_Last_Prod_To_Inv(int plant, int silo, DateTime at) {
     Exec_Sql(QStringLiteral(
                  "update XQ_PHIS_SILOS set PHS_LAST_PROD_TO_INV = :T where PHS_PLANT = :P and PHS_NUM = :S"),

@@ -16,5 +16,10 @@ struct UnitSiloTotals {
 };
 void Write_Unit_Silo_Totals(int plant, int unit, int silo, const UnitSiloTotals& totals);
 
+// The load's totals so far, at the start of a further batch: the batch's own requested, actual and
+// target quantities go back to 0.
+void Write_Unit_Silo_Batch_Totals(int plant, int unit, int silo, double reqTotal, double actualTotal,
+                                  double targetTotal);
+
 // The moment up to which a physical silo's production use was posted to stock.
 void Set_Silo_Last_Prod_To_Inv(int plant, int silo, DateTime at);

@@ -57,6 +57,19 @@ void Give_Request_Back(int dispatcher, int number) {
              {{"S", RequestStatus::Returned}, {"D", dispatcher}, {"N", number}});
 }
 
+int Mark_Request_Started(int dispatcher, int number, double prodQnt, int unit, DateTime startProd,
+                         int physicalNum) {
+    return Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = SDT_STATUS + 100, SDT_QNT_PROD = :Q, "
+                                   "SDT_PROD_UNIT = :U, SDT_START_PROD = :T, SDT_PHYSICAL_NUM = :F "
+                                   "where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+                    {{"Q", prodQnt},
+                     {"U", unit},
+                     {"T", startProd.days()},
+                     {"F", physicalNum},
+                     {"D", dispatcher},
+                     {"N", number}});
+}
+
 void Take_Request_Docket_Number(int dispatcher, int number, const RequestDocketNumber& v) {
     QString sql = QStringLiteral(
         "update XQ_SHD_TEMP set SDT_SHD_PLANT = :P, SDT_SHD_NUM = :S, SDT_SHD_CREATED = 'F', ");

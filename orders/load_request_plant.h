@@ -22,6 +22,10 @@ void Mark_Request_Produced(int dispatcher, int number, int status, DateTime endP
                            int batcher, bool docketNotBuilt);
 // Gives the request back to the waiting list of its terminal: status 1, no physical ticket.
 void Give_Request_Back(int dispatcher, int number);
+// Marks the request as started by an operator's unit: status + 100, the quantity to produce, the unit,
+// the start of production and the physical ticket number; the rows changed.
+int Mark_Request_Started(int dispatcher, int number, double prodQnt, int unit, DateTime startProd,
+                         int physicalNum);
 
 // What the unit writes on the request when it takes its docket number.
 struct RequestDocketNumber {

@@ -25,6 +25,17 @@ void Insert_Batch_Scale_Qnt(const BatchScaleRow& r) {
                     {QStringLiteral("SSQ_ACTUAL_QNT"), r.actual}});
 }
 
+void Insert_Batch_Msg(const BatchMsgRow& r) {
+    Insert_Sql_Row(QStringLiteral("XQ_SHD_BATCH_MSG"),
+                   {{QStringLiteral("SBM_PLANT"), r.plant},
+                    {QStringLiteral("SBM_SHD_NUMBER"), r.docketNumber},
+                    {QStringLiteral("SBM_DATETIME"), r.at.days()},
+                    {QStringLiteral("SBM_BATCH_UNIT"), r.unit},
+                    {QStringLiteral("SBM_BATCH_ID"), r.batchId},
+                    {QStringLiteral("SBM_SILO"), r.silo},
+                    {QStringLiteral("SBM_ERROR_CODE"), r.errorCode}});
+}
+
 void Rekey_Production_Rows(int fromPlant, int fromNumber, int toPlant, int toNumber) {
     static const char* const tables[][3] = {{"XQ_SHD_BATCH_QNT", "SBQ_PLANT", "SBQ_SHD_NUMBER"},
                                             {"XQ_SHD_BATCH_SCALE_QNT", "SSQ_PLANT", "SSQ_SHD_NUMBER"},

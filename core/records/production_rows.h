@@ -29,6 +29,14 @@ struct BatchScaleRow {
 };
 void Insert_Batch_Scale_Qnt(const BatchScaleRow& row);
 
+// One alarm of a load: the unit, its batch, the silo and the controller's error code.
+struct BatchMsgRow {
+    int plant = 0, docketNumber = 0;
+    DateTime at;
+    int unit = 0, batchId = 0, silo = 0, errorCode = 0;
+};
+void Insert_Batch_Msg(const BatchMsgRow& row);
+
 // Moves the batch, scale and message rows written under one key to another.
 void Rekey_Production_Rows(int fromPlant, int fromNumber, int toPlant, int toNumber);
 

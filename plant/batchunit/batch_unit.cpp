@@ -43,6 +43,10 @@
 namespace {
 
 // Integer part of a quotient, as the old code's Trunc did.
+// Error-log codes of a message the controller did not get: the socket refused it, or it threw.
+constexpr int kNoCommSendFailed = 1001;
+constexpr int kNoCommException = 1002;
+
 int truncInt(double value) {
     return int(Trunc_Exact(value));
 }
@@ -284,6 +288,40 @@ bool BatchUnit::Receive_IP_Msg(const QByteArray& data, const QString& senderIp, 
     Rcv_Buffer << line;
     last_rcvd_msg_for_display = line;
     Show_Last_Rcvd();
+    return true;
+}
+
+bool BatchUnit::Send_msg_to_controller(const QString& op_code, const QList<IpMsgField>& fields) {
+    if (bu_IP_Address.isEmpty() || bu_IP_Port <= 0)
+        return false;
+    const auto failed = [this](int code) {
+        Log_Err(QStringLiteral("No comm to Batch unit : ") + QString::number(Bu_Num) +
+                    QStringLiteral(", Plant : ") + QString::number(Bu_Plant),
+                code);
+        last_rcvd_msg_for_display = Translate_Word(QStringLiteral("No Comm with Driver"));
+        Show_Last_Rcvd();
+        return false;
+    };
+    QList<IpMsgField> sent;
+    for (const IpMsgField& f : fields)
+        if (f.width > 0)
+            sent << f;
+    // The fields as the one IP-message writer pads them, after an op code of any length.
+    const QString prefix = QStringLiteral(":0>x");
+    const QString text = bu_IP_Address + QLatin1Char(':') + QString::number(bu_IP_Port) + QLatin1Char('>') +
+                         op_code + IP_Msg_Text(QString(), 0, QLatin1Char('x'), sent).mid(prefix.size());
+    // No socket (the unit was built without one) is a failed send like any other.
+    if (!msg_tcp_udp)
+        return failed(kNoCommSendFailed);
+    try {
+        msg_tcp_udp->setDestinationAddress(bu_IP_Address);
+        msg_tcp_udp->setDestinationPort(QString::number(bu_IP_Port));
+        Write_Log(QStringLiteral("XMT IP Msg >") + text, QStringLiteral("IP_LOG"));
+        if (!msg_tcp_udp->SendString(text))
+            return failed(kNoCommSendFailed);
+    } catch (const std::exception&) {
+        return failed(kNoCommException);
+    }
     return true;
 }
 
@@ -766,7 +804,7 @@ QString BatchUnit::Kelvane_Interface() {
 }
 
 void BatchUnit::applyTechAdditions(int unitNumber, DateTime bookDate, bool saveModif, double prodQnt,
-                                   int customer, int site) {
+                                   int customer, int site, bool bySite) {
     auto q = Open_Sql(QStringLiteral("select * from XQ_TECH_ADD where TCA_PLANT = :P and TCA_BU_NUMBER = :U "
                                      "and TCA_START_DATE <= :HI and TCA_START_DATE >= :LO"),
                       {{"P", Bu_Plant},
@@ -774,7 +812,7 @@ void BatchUnit::applyTechAdditions(int unitNumber, DateTime bookDate, bool saveM
                        {"HI", bookDate.days() + 0.0001},
                        {"LO", bookDate.days() - 0.0001}});
     std::unique_ptr<TDm_additions> frames;
-    const bool siteFilter = appContext().Tech_Add_Site_Installed;
+    const bool siteFilter = bySite && appContext().Tech_Add_Site_Installed;
     for (q->First(); !q->Eof(); q->Next()) {
         const int type = intField(*q, "TCA_ADDITION_TYPE");
         if (type <= 0)
@@ -1167,7 +1205,11 @@ void BatchUnit::Return_to_wait() {
                    false);
     Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No);
     Bu_Virtual_production = false;
-    // The controller's reset ("R") and the UL link's cancel ("T006") are the links' to send.
+    if (Bu_Type == 1 && error_code > 0)
+        Send_msg_to_controller(QStringLiteral("R"), {{Internal_id, 2}});
+    if (Bu_Type == 2 && Shd_Ul_ticket_num > 0 && BU_UL_client)
+        BU_UL_client->Add_msg_2_buff(QStringLiteral("T006") + QString::number(Shd_Ul_ticket_num), 21,
+                                     QStringLiteral("T017"), QStringLiteral("T021"));
     Shd_Temp_Disp = Shd_Temp_No = bu_shd_plant = Bu_Shd_number = bu_Status = error_code = 0;
     error_desc.clear();
     Start_First_Time = true;

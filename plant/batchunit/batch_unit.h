@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -26,6 +27,8 @@ class TFrm_Tiris_chk;
 class TUL_Client;
 class TYzoUdp;
 class TZQ_UDP_Comm_obj;
+struct IpMsgField;
+struct TruckChoice;
 
 inline constexpr int kMaxChannels = 10;
 inline constexpr int kMaxSiloLines = 30;
@@ -77,6 +80,8 @@ public:
     int Top = 0, Height = 0;
     // After a forced end the operator may correct the requested quantity per unit.
     bool Req_Unit_Editable = false;
+    // Once a batch is weighing, the requested quantity is no longer the operator's to change.
+    bool Req_Read_Only = false;
 
     // The exit handlers of the line's edits: each takes what the operator typed.
     void edt_actual_onexit(const QString& typed);
@@ -220,6 +225,11 @@ public:
     // Rcv_Buffer as address ":" port ">" letter and digits; any other is dropped with an "IP_LOG" line.
     // Whether it was taken.
     bool Receive_IP_Msg(const QByteArray& data, const QString& senderIp, const QString& senderPort);
+    // One IP message to the controller of a type-1 unit: address ":" port ">" op code and the fields,
+    // each zero-filled to its width (a width of 0 or below leaves the field out). False, with the
+    // error-log line (1001 send failed, 1002 exception), when it was not handed to the socket; false
+    // without a line when the unit has no address or port.
+    bool Send_msg_to_controller(const QString& op_code, const QList<IpMsgField>& fields);
     // The last received message changed: the tab shows it.
     virtual void Show_Last_Rcvd() {}
     // Link type 3: creates and starts the controller link from the settings read (owned by owner).
@@ -278,8 +288,23 @@ public:
     // The operator buttons a step enables or disables (none in server mode).
     enum class Button { Start, Whgt, Load, Force_end, End_Prod, Return_to_wait, Manual };
     virtual void Enable_Buttons(std::initializer_list<Button>, bool) {}
+    // The button itself, as a handler's sender; none in server mode.
+    virtual QObject* Button_Object(Button) const { return nullptr; }
     // The main form shows its first page.
     virtual void Show_First_Page() {}
+    // Opens the modifications dialog over the card without blocking (operator mode); its close calls
+    // done with whether the operator continued. A unit without a window has nobody to ask: not accepted.
+    virtual void Show_Modifications(int modifType, std::function<void(bool accepted)> done) {
+        (void)modifType;
+        done(false);
+    }
+    // Lets the operator confirm or choose the load's truck (operator mode, modal); the choice's
+    // Truck_selected_ok is the verdict. Without an operator nobody confirms: the choice stays refused.
+    virtual void Check_Truck_Dialog(TruckChoice& choice) { (void)choice; }
+    // Starts the unit's link timer (the file exchange follows its files from the hand-off on).
+    virtual void Enable_Link_Timer() {}
+    // A start waits for the operator's dialog; a further start does nothing meanwhile.
+    bool Waiting_For_Operator = false;
     // The tab's height, which sizes the silo lines.
     virtual int Tab_Height() const { return 0; }
 
@@ -316,13 +341,17 @@ public:
     // Stores the batch and silo quantities of the load under the docket and posts the stock use.
     void save_qnt(int shd_plant, int shd_number);
 
+    // Applies the technical additions of the unit (0: the plant's) whose period starts at bookDate and
+    // that fit the quantity and the moment; bySite also keeps only those of the customer and site when
+    // the installation has site additions.
+    void applyTechAdditions(int unitNumber, DateTime bookDate, bool saveModif, double prodQnt, int customer,
+                            int site, bool bySite = true);
+
 private:
     // The silo totals of the counted batches (force_end: without targets, End_Prod: with them).
     void siloTotals(TSilo_Obj& s, bool withTarget) const;
     // Takes the next docket number of the docket plant of the customer's company and the item.
     int takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const;
-    void applyTechAdditions(int unitNumber, DateTime bookDate, bool saveModif, double prodQnt, int customer,
-                            int site);
 
     void readLinkSettings(int recordType, const QStringList& fields);
     void buildIpSocket();

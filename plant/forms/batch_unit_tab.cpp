@@ -1,8 +1,13 @@
 #include "plant/forms/batch_unit_tab.h"
 
+#include "core/runtime/guard.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
+#include "plant/batchunit/load_handoff.h"
+#include "plant/batchunit/load_start.h"
+#include "plant/batchunit/loading.h"
 #include "plant/batchunit/unit_status.h"
+#include "plant/forms/frm_modifications.h"
 #include "screens/forms/xq_buttons.h"
 
 #include <QFrame>
@@ -18,7 +23,19 @@
 #include <QVBoxLayout>
 
 QHash<QString, UnitHandler>& Batch_Unit_Handlers() {
-    static QHash<QString, UnitHandler> handlers;
+    // The buttons' own work; the link timers' handlers are installed by the routines that do them.
+    static QHash<QString, UnitHandler> handlers{
+        {QStringLiteral("Start"), [](TBatch_Unit& u, QObject*) { Start(u); }},
+        {QStringLiteral("Whgt"), [](TBatch_Unit& u, QObject* sender) { Whgt(u, sender); }},
+        {QStringLiteral("Load"), [](TBatch_Unit& u, QObject* sender) { Load(u, sender); }},
+        {QStringLiteral("Man"), [](TBatch_Unit& u, QObject* sender) { Man(u, sender); }},
+        {QStringLiteral("force_end"), [](TBatch_Unit& u, QObject*) { u.force_end(); }},
+        {QStringLiteral("End_Prod"), [](TBatch_Unit& u, QObject*) { u.End_Prod(); }},
+        {QStringLiteral("Return_to_wait"), [](TBatch_Unit& u, QObject*) { u.Return_to_wait(); }},
+        {QStringLiteral("stop_proc"), [](TBatch_Unit& u, QObject* sender) { stop_proc(u, sender); }},
+        {QStringLiteral("continue_proc"), [](TBatch_Unit& u, QObject* sender) { continue_proc(u, sender); }},
+        {QStringLiteral("reset_controller"), [](TBatch_Unit& u, QObject*) { reset_controller(u); }},
+    };
     return handlers;
 }
 
@@ -249,8 +266,11 @@ void TBatch_Unit::buildButtons() {
 
 void TBatch_Unit::runHandler(const QString& name, QObject* sender) {
     const auto it = Batch_Unit_Handlers().constFind(name);
-    if (it != Batch_Unit_Handlers().constEnd() && *it)
-        (*it)(*this, sender);
+    if (it == Batch_Unit_Handlers().constEnd() || !*it)
+        return;
+    const UnitHandler handler = *it;
+    const QByteArray where = name.toLatin1();
+    guarded(where.constData(), [&] { handler(*this, sender); });
 }
 
 void TBatch_Unit::buildChannelBox(int index, QObject*) {
@@ -390,6 +410,10 @@ void TBatch_Unit::Show_Silo_Line(int index) {
     w.Edt_Req_Unit->setReadOnly(!s->Req_Unit_Editable);
     w.Edt_Req_Unit->setFocusPolicy(s->Req_Unit_Editable ? Qt::StrongFocus : Qt::ClickFocus);
     w.Edt_Req->setText(s->Req_Text);
+    if (s->Req_Read_Only) {
+        w.Edt_Req->setReadOnly(true);
+        w.Edt_Req->setFocusPolicy(Qt::NoFocus);
+    }
     w.Edt_Actual->setText(s->Actual_Text);
     w.Edt_Diff->setText(s->Diff_Text);
     w.edt_moisture->setText(s->Moisture_Text);
@@ -494,4 +518,44 @@ void TBatch_Unit::Show_First_Page() {
             pages->setCurrentIndex(0);
             return;
         }
+}
+
+QObject* TBatch_Unit::Button_Object(Button b) const {
+    switch (b) {
+    case Button::Start:
+        return Btn_Start;
+    case Button::Whgt:
+        return Btn_Whgt;
+    case Button::Load:
+        return Btn_Load;
+    case Button::Force_end:
+        return Btn_Force_end;
+    case Button::End_Prod:
+        return Btn_End_Prod;
+    case Button::Return_to_wait:
+        return Btn_Return_to_wait;
+    case Button::Manual:
+        return Btn_Manual;
+    }
+    return nullptr;
+}
+
+void TBatch_Unit::Enable_Link_Timer() {
+    if (Bu_timer)
+        Bu_timer->start();
+}
+
+void TBatch_Unit::Show_Modifications(int modifType, std::function<void(bool)> done) {
+    // Opens without blocking: the start goes on when the operator closes it, whichever way.
+    auto* dialog = new Tfrm_Modifications(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Ticket_To_Modif = Ticket.get();
+    dialog->BU_MODIF_BOOK = Bu_Modif_Book;
+    dialog->Btt_BB_MODIF_TYPE = modifType;
+    connect(dialog, &QDialog::finished, this, [this, dialog, done = std::move(done)] {
+        const bool accepted = dialog->Continue_Mode();
+        guarded("Start", [&] { done(accepted); });
+    });
+    Modifications_Dialog = dialog;
+    dialog->show();
 }

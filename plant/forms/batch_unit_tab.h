@@ -7,7 +7,9 @@
 #include "plant/batchunit/batch_unit.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -78,6 +80,9 @@ public:
     void Show_Silo_Lines() override;
     void Show_Last_Rcvd() override;
     int Tab_Height() const override { return height(); }
+    QObject* Button_Object(Button b) const override;
+    void Enable_Link_Timer() override;
+    void Show_Modifications(int modifType, std::function<void(bool accepted)> done) override;
 
     QColor Error_color = Qt::yellow;
 
@@ -92,6 +97,8 @@ public:
                 *Btn_End_Prod = nullptr, *Btn_Return_to_wait = nullptr, *Btn_Manual = nullptr,
                 *Btn_Stop = nullptr, *Btn_continue = nullptr, *Btn_Reset = nullptr;
     QTimer* Bu_timer = nullptr;
+    // The modifications dialog of a start while it is open.
+    QPointer<QDialog> Modifications_Dialog;
     QLabel* lbl_last_rcvd = nullptr;
     // The show handler; set in operator mode only.
     std::function<void()> OnShow;

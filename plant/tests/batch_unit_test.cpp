@@ -278,6 +278,7 @@ TEST_P(BatchUnitTest, ServerAndOperatorModes) {
     EXPECT_EQ(server->Btn_Reset, nullptr);
 
     QStringList ran;
+    const UnitHandler start = Batch_Unit_Handlers().value("Start");
     Batch_Unit_Handlers()["Start"] = [&](TBatch_Unit& u, QObject*) {
         ran << "Start" + QString::number(u.Bu_Num);
     };
@@ -312,7 +313,7 @@ TEST_P(BatchUnitTest, ServerAndOperatorModes) {
     op->Btn_Start->OnClick(op->Btn_Start);
     op->Btn_Start->OnDblClick(op->Btn_Start);
     EXPECT_EQ(ran, (QStringList{"Start3", "Start3"}));
-    Batch_Unit_Handlers().remove("Start");
+    Batch_Unit_Handlers()["Start"] = start;
 }
 
 TEST_P(BatchUnitTest, ShowingTheTabTakesTheCurrentRequest) {

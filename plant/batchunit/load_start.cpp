@@ -1,0 +1,304 @@
+#include "plant/batchunit/load_start.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/trucks.h"
+#include "core/records/counters.h"
+#include "core/records/production_rows.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
+#include "core/runtime/translate.h"
+#include "core/types/rounding.h"
+#include "links/controller_link.h"
+#include "links/ul_client.h"
+#include "links/yzo_udp.h"
+#include "links/zq_udp_comm.h"
+#include "orders/load_request_plant.h"
+#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/load_handoff.h"
+#include "plant/batchunit/loading.h"
+#include "plant/batchunit/modifications.h"
+#include "plant/batchunit/unit_status.h"
+
+#include <exception>
+
+namespace {
+
+const QString kBatch = QStringLiteral("BATCH");
+// Physical ticket numbers of a plant.
+constexpr int kTicketCounter = 12;
+
+QString word(const char* text) {
+    return Translate_Word(QLatin1String(text));
+}
+
+int intField(TQZRZQQuery& q, const char* name) {
+    return int(q.FieldByName(QLatin1String(name)).AsInteger());
+}
+double realField(TQZRZQQuery& q, const char* name) {
+    return q.FieldByName(QLatin1String(name)).AsFloat();
+}
+QString textField(TQZRZQQuery& q, const char* name) {
+    return q.FieldByName(QLatin1String(name)).AsString();
+}
+
+// The start of the plant's book period now in force; a null date when the plant has none.
+DateTime bookPeriodStart(int plant) {
+    auto q = Open_Sql(QStringLiteral("select PLB_PERIOD_START from XQ_PLANT_BOOKS where PLB_PLANT = :P "
+                                     "and PLB_PERIOD_START < :N order by PLB_PERIOD_START desc"),
+                      {{"P", plant}, {"N", Now().days()}});
+    q->First();
+    return q->Eof() ? DateTime() : DateTime(q->Fields(0).AsFloat());
+}
+
+// The card's header from the request row.
+void takeRequest(BatchUnit& u, TQZRZQQuery& r) {
+    BatchCard& card = *u.Ticket;
+    u.Shd_expected_total_trip_time =
+        realField(r, "SDT_SCHDLD_RETURN") - realField(r, "SDT_SCHDLD_LEAVE_PLANT");
+    double trim = realField(r, "SDT_TRIM_WATER");
+    const double ratio = realField(r, "SDT_PROD_TRIM_WATER_RATIO");
+    if (ratio > 0)
+        trim *= ratio;
+    card.Calc_datetime = Now();
+    card.Cust_code = 0;
+    card.Job_site_code = 0;
+    card.Item_Code = textField(r, "SDT_ITEM_PROD");
+    card.Trim_water_per_unit = trim;
+    card.Mix_Plant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_PLANT"), 0, true);
+    card.Mix_Batch_Unit = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_BATCH_UNIT"), 0, true);
+    card.ITM_WEIGH_ON_EXIT = Check_Itm_Weigh_On_Exit(textField(r, "SDT_ITEM"));
+    card.Truck_No = textField(r, "SDT_TRUCK_NO");
+    card.Transporter = intField(r, "SDT_TRANSPORTER");
+    card.Truck_id = 0;
+    if (!card.Truck_No.isEmpty() && card.Truck_No != QLatin1String("0")) {
+        TruckDetails d;
+        Get_Truck_Details(card.Truck_No, d);
+        card.Truck_id = d.id;
+        card.Truck_badge = d.badge;
+        card.Driver_id = d.driverCode;
+        card.Driver_name = d.driverName;
+    }
+    card.Driver_id = intField(r, "SDT_DRIVER_CODE");
+    card.Driver_name = textField(r, "SDT_DRIVER_NAME");
+
+    double prod = Str_To_Float_Def(Load_Start_Settings().Prod_Qnt_Text, -1);
+    if (prod < 0)
+        prod = Round_By(QStringLiteral("R"), realField(r, "SDT_QNT_PROD"), 0.01);
+    card.Prod_qnt = prod;
+
+    u.bu_shd_plant = 0;
+    u.Bu_Shd_number = 0;
+    card.Date_time = intField(r, "SDT_DATE");
+    card.Plant_no = intField(r, "SDT_DISPATCHER");
+    card.Order_plant = intField(r, "SDT_ORDER_PLANT");
+    card.Order_num = intField(r, "SDT_ORDER_NO");
+    card.Batch_book = intField(r, "SDT_BATCH_BOOK");
+    card.Returned_Shd_Qnt = realField(r, "SDT_RET_QNT");
+    card.Returned_From_shd_No = intField(r, "SDT_RET_SHD_NO");
+    card.Returned_From_shd_Plant = intField(r, "SDT_RET_SHD_PLANT");
+    card.W_order_code = 0;
+    card.D_Method_code = 0;
+    u.Shd_Ul_ticket_num = intField(r, "SDT_PHYSICAL_NUM");
+}
+
+// The card of the request, with its additions, split over the unit's silos; false when the load cannot
+// be taken (the request is gone or the split failed).
+bool prepareCard(BatchUnit& u) {
+    if (!u.Ticket)
+        u.Ticket = std::make_unique<BatchCard>();
+    BatchCard& card = *u.Ticket;
+    card.clearLines();
+    auto r = Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+                      {{"D", u.Shd_Temp_Disp}, {"N", u.Shd_Temp_No}});
+    r->First();
+    if (r->Eof())
+        return false;
+    takeRequest(u, *r);
+    if (card.Prod_qnt > 0) {
+        card.Load_batch_card(true);
+        const DateTime period = bookPeriodStart(u.Bu_Plant);
+        if (!period.isNull())
+            u.applyTechAdditions(u.Bu_Num, period, true, card.Prod_qnt, 0, 0, false);
+        QString message;
+        if (card.build_for_bu(u.Bu_Plant, u.Bu_Num, message) != 0)
+            return false;
+        u.Apply_Silo_Adjustments();
+    }
+    LoadStartSettings& s = Load_Start_Settings();
+    u.Bu_Virtual_production = s.Virtual_Production;
+    s.Virtual_Production = false;
+    card.calc_total_qnt(false, true);
+    return true;
+}
+
+void notAccepted(BatchUnit& u) {
+    u.Bu_Virtual_production = false;
+    u.Return_to_wait();
+}
+
+// Steps 16 and 17: the ticket number, the mark on the request and the hand-over to the weighing step.
+void markAndHandOver(BatchUnit& u) {
+    if (!u.Ticket)
+        u.Ticket = std::make_unique<BatchCard>();
+    if (u.Bu_Virtual_production)
+        u.Shd_Ul_ticket_num = 0;
+    else if (u.Shd_Ul_ticket_num <= 0)
+        u.Shd_Ul_ticket_num = int(Next_Counter(u.Bu_Plant, kTicketCounter));
+    Mark_Request_Started(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num, Now(),
+                         u.Shd_Ul_ticket_num);
+    u.bu_Manual = false;
+    if (!Check_Req_qty(u)) {
+        Show_Msg(word("No Quantities"));
+        return;
+    }
+    using B = BatchUnit::Button;
+    u.Enable_Buttons({B::Start, B::Whgt, B::Load, B::Manual, B::Force_end, B::End_Prod}, false);
+    u.Enable_Buttons({B::Return_to_wait}, true);
+    u.error_code = 0;
+    u.error_desc.clear();
+    u.Error_Cleared();
+    u.last_batch_started_manualy = u.last_batch_started;
+    if (u.Bu_Virtual_production || u.Bu_Type == 0 || u.Bu_Type == 2 || u.Bu_Type == 3 || u.Bu_Type == 10) {
+        if (u.Bu_Type == 2 || u.Bu_Type == 3)
+            u.heartbeat_timer = 60;
+        Whgt(u, nullptr);
+    } else if (u.Bu_Type == 1) {
+        u.bu_Status = u.bu_Status / 10 * 10 + BuStage::WaitWeighing;
+        if (xmt_silo_request(u)) {
+            u.Wdog_Timer = 3;
+        } else {
+            Show_Msg(word("No Communication With Driver "));
+            Man(u, nullptr);
+        }
+    }
+}
+
+// Steps 13 to 18, once the card is accepted or refused.
+void finishStart(BatchUnit& u, bool accepted) {
+    if (accepted) {
+        auto q =
+            Open_Sql(QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_REQ_PLANT = :P and "
+                                    "SDT_REQ_BATCH_TERMINAL = :T and SDT_DISPATCHER = :D and SDT_DATE = :N"),
+                     {{"P", u.Bu_Plant}, {"T", u.Bu_terminal}, {"D", u.Shd_Temp_Disp}, {"N", u.Shd_Temp_No}});
+        int rows = 0;
+        for (q->First(); !q->Eof(); q->Next())
+            ++rows;
+        accepted = rows == 1;
+    }
+    if (!accepted) {
+        notAccepted(u);
+        return;
+    }
+    BatchCard& card = *u.Ticket;
+    if (card.Prod_qnt > 0) {
+        {
+            DbTransaction tx;
+            card.send_to_bu(u.Bu_Plant, u.Bu_Num);
+            if (u.Bu_Type == 2)
+                card.Save_batch_card(true, false);
+            tx.commit();
+        }
+        u.Clear_silos();
+        u.Load_silos();
+    }
+    u.Enable_Buttons({BatchUnit::Button::Return_to_wait}, true);
+    u.Start_First_Time = false;
+    markAndHandOver(u);
+}
+
+} // namespace
+
+LoadStartSettings& Load_Start_Settings() {
+    static LoadStartSettings settings;
+    static const ResetStep reset([] { settings = LoadStartSettings(); });
+    return settings;
+}
+
+void Start(BatchUnit& u) {
+    if (u.Waiting_For_Operator)
+        return;
+    Show_Debug_Msg_Level(0, QString::number(u.Bu_Num));
+    u.clear_error_status();
+    Write_Log(QStringLiteral("Start: Load#") + QString::number(u.Shd_Temp_No), kBatch);
+    u.Bu_status_before_stop = 0;
+    if (!(u.Start_First_Time && u.bu_Status == 0 && u.Shd_Temp_No > 0)) {
+        // The load was taken before: only the mark and the hand-over again.
+        markAndHandOver(u);
+        return;
+    }
+    if (!prepareCard(u)) {
+        notAccepted(u);
+        return;
+    }
+    LoadStartSettings& s = Load_Start_Settings();
+    BatchCard& card = *u.Ticket;
+    if (s.Modif_Type < 1 || u.Bu_Virtual_production || u.Loaded_fromSrvr) {
+        if (card.Prod_qnt > 0)
+            card.calc_total_qnt(true, true);
+        if (u.Bu_Virtual_production)
+            s.Prod_Qnt_Text.clear();
+        finishStart(u, true);
+        return;
+    }
+    Sort_Card_Lines(card);
+    u.Waiting_For_Operator = true;
+    u.Show_Modifications(s.Modif_Type, [&u](bool accepted) {
+        u.Waiting_For_Operator = false;
+        finishStart(u, accepted);
+    });
+}
+
+void reset_controller(BatchUnit& u) {
+    u.bu_Status = 0;
+    u.PhYsical_status = 0;
+    // Without an operator the controller is left as it is.
+    if (appContext().sink().ask(word("Are You Sure You Want to Reset the Controller?"),
+                                MessageSink::Yes | MessageSink::No, MessageSink::No) != MessageSink::Yes)
+        return;
+    switch (u.Bu_Type) {
+    case 1:
+        u.Send_msg_to_controller(QStringLiteral("R"), {{u.Internal_id, 2}});
+        break;
+    case 2:
+        if (u.BU_UL_client)
+            u.BU_UL_client->Reset_ul_client();
+        break;
+    case 3:
+        if (u.BU_ZQ_Udp_Client) {
+            u.BU_ZQ_Udp_Client->clear_buffers();
+            u.BU_ZQ_Udp_Client->re_activate_client();
+            u.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=35"));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Write_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
+    BatchMsgRow row;
+    const bool withLoad = u.Shd_Temp_No != 0;
+    row.plant = withLoad ? u.Shd_Temp_Disp : u.Bu_Plant;
+    row.docketNumber = withLoad ? u.Shd_Temp_No : u.Bu_Num;
+    row.at = Now();
+    row.unit = u.Bu_Num;
+    row.batchId = u.bu_Status / 10;
+    row.silo = silo_num_prm;
+    row.errorCode = alarm_code;
+    QString error;
+    // An alarm that cannot be kept must not stop the link that reported it.
+    if (!Run_Tolerated([&] { Insert_Batch_Msg(row); }, 0, &error))
+        Write_Log(QStringLiteral("Write_alarm_Msg failed: ") + error, kBatch);
+}
+
+bool Check_Itm_Weigh_On_Exit(const QString& Item_Code) {
+    auto q = Open_Sql(QStringLiteral("select ITM_WEIGH_ON_EXIT from XQ_ITEMS where ITEM_CODE = :I"),
+                      {{"I", Item_Code}});
+    q->First();
+    return !q->Eof() && q->Fields(0).AsString().toUpper() == QLatin1String("T");
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The start of a load on a batch unit in operator mode, and the unit's direct words to its controller.
+//
+// Start takes the unit's current request, prepares its card (the stored card, the unit's technical
+// additions, the split over the unit's silos and the silos' adjustments), lets the operator change it
+// when the terminal asks for that, writes the requested quantities to the unit's silos, marks the request
+// (status + 100, ticket number, start time) and hands the load to the weighing step of its link type.
+// A start that finds the unit busy, or the card already sent, only marks the request and hands over
+// again. The operator's dialog opens without blocking: the unit waits on Waiting_For_Operator and the
+// dialog's close runs the rest of the start.
+//
+// Invariants: the request is marked only after the card's writes are committed; nothing is sent while
+// a transaction is open; a virtual load never draws a ticket number.
+
+#include <QString>
+
+class BatchUnit;
+
+// What a host program may set for the next start; the plant server leaves them as they are.
+struct LoadStartSettings {
+    // The batch terminal's modification type: 1 or more offers the modifications dialog, 1 with "Save",
+    // 2 storing every change on "Continue".
+    int Modif_Type = 0;
+    // One-shot: the next start is a virtual production (nothing weighed or sent).
+    bool Virtual_Production = false;
+    // One-shot: a number here replaces the request's production quantity.
+    QString Prod_Qnt_Text;
+};
+LoadStartSettings& Load_Start_Settings();
+
+// The "Start" button.
+void Start(BatchUnit& unit);
+
+// The "Reset" button: the stage goes to 0 at once; after the operator's Yes the controller is reset by
+// link type. Without an operator the answer is No.
+void reset_controller(BatchUnit& unit);
+
+// One alarm row of the unit's load (or of the unit, without a load); a failed insert is logged and
+// dropped.
+void Write_alarm_Msg(BatchUnit& unit, int silo_num_prm, int alarm_code);
+
+// True when the item is weighed on exit; an unknown item is not.
+bool Check_Itm_Weigh_On_Exit(const QString& Item_Code);
