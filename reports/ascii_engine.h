@@ -21,7 +21,7 @@ class TQZRZQQuery;
 // Error-log code of a failing imported line.
 inline constexpr int kAsciiLineErrorCode = 2304;
 
-// Writes the source's rows (opened here) to the file specification "data[,count]", whose names may
+// Writes the source's rows (opened here) to the file named by "data[,count]", whose names may
 // hold [%NAME] macros. No rows: no file is created or changed. overwrite starts the data file anew,
 // else it is appended to. Failures to open the source or write a file reach the caller.
 void Export_Ascii_Query(TQZRZQQuery& source, int defId, bool overwrite, const QString& fileSpec,

@@ -26,14 +26,13 @@ void Insert_Batch_Scale_Qnt(const BatchScaleRow& r) {
 }
 
 void Insert_Batch_Msg(const BatchMsgRow& r) {
-    Insert_Sql_Row(QStringLiteral("XQ_SHD_BATCH_MSG"),
-                   {{QStringLiteral("SBM_PLANT"), r.plant},
-                    {QStringLiteral("SBM_SHD_NUMBER"), r.docketNumber},
-                    {QStringLiteral("SBM_DATETIME"), r.at.days()},
-                    {QStringLiteral("SBM_BATCH_UNIT"), r.unit},
-                    {QStringLiteral("SBM_BATCH_ID"), r.batchId},
-                    {QStringLiteral("SBM_SILO"), r.silo},
-                    {QStringLiteral("SBM_ERROR_CODE"), r.errorCode}});
+    Insert_Sql_Row(QStringLiteral("XQ_SHD_BATCH_MSG"), {{QStringLiteral("SBM_PLANT"), r.plant},
+                                                        {QStringLiteral("SBM_SHD_NUMBER"), r.docketNumber},
+                                                        {QStringLiteral("SBM_DATETIME"), r.at.days()},
+                                                        {QStringLiteral("SBM_BATCH_UNIT"), r.unit},
+                                                        {QStringLiteral("SBM_BATCH_ID"), r.batchId},
+                                                        {QStringLiteral("SBM_SILO"), r.silo},
+                                                        {QStringLiteral("SBM_ERROR_CODE"), r.errorCode}});
 }
 
 void Rekey_Production_Rows(int fromPlant, int fromNumber, int toPlant, int toNumber) {

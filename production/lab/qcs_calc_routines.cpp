@@ -54,7 +54,7 @@ SpecRanges Get_Spec_Ranges(int testId, int resultId, bool isSample, int number, 
     if (!k.known)
         return r;
 
-    // The best-fitting mask among the specifications valid at the sample's date.
+    // The best-fitting mask among the limits sets valid at the sample's date.
     auto cand =
         Open_Sql(QStringLiteral("SELECT SVR_PLANT, SVR_BU, SVR_ITEM FROM XQ_SPEC_VERS "
                                 "WHERE SVR_TEST_ID = :t AND SVR_SPEC_CODE = 0 AND SVR_PLANT IN (:p, 0) "
@@ -99,7 +99,7 @@ SpecRanges Get_Spec_Ranges(int testId, int resultId, bool isSample, int number, 
         allZero = allZero && lim[i] == 0;
     }
     if (allZero)
-        return r; // a specification without limits judges nothing
+        return r; // a limits set without limits judges nothing
 
     r.found = true;
     r.optimum = def->Fields(0).AsFloat();

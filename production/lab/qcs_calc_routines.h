@@ -1,8 +1,8 @@
 #pragma once
-// Specifications of the laboratory: which specification a sample's result is judged by, and which of
+// Quality limits of the laboratory: which limits set a sample's result is judged by, and which of
 // its ranges the result falls in; values of configurable user tables for defaults and results.
 //
-// A specification is written per item mask ("?" any character); the mask that fits the sample's item
+// A limits set is written per item mask ("?" any character); the mask that fits the sample's item
 // best wins (Item_Mask_Score), the first in key order on a tie. A version counts from its active
 // date, strictly before the sample's date.
 
@@ -19,11 +19,11 @@ int Item_Mask_Score(const QString& item, const QString& mask);
 struct SpecRanges {
     bool found = false;
     double optimum = 0;
-    QString mask; // of the specification used, empty when none
+    QString mask; // of the limits set used, empty when none
     int version = -1;
     int zone = 0; // 1..3 the first range holding the value, 4 none
 };
-// The specification of a result for a sample (isSample) or a sample order, and the zone of value.
+// The limits set of a result for a sample (isSample) or a sample order, and the zone of value.
 // Database errors reach the caller.
 SpecRanges Get_Spec_Ranges(int testId, int resultId, bool isSample, int number, double value);
 

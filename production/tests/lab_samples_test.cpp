@@ -1,5 +1,5 @@
-// The laboratory's specifications, measurement fields, sub-sample values and sample registration,
-// on both database kinds: which mask's specification judges a sample and in which zone, how the
+// The laboratory's quality limits, measurement fields, sub-sample values and sample registration,
+// on both database kinds: which mask's limits set judges a sample and in which zone, how the
 // fields of a test are laid out, how sub-sample values are averaged and shown, and what a save of
 // samples writes.
 
