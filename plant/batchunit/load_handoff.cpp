@@ -311,10 +311,28 @@ QString Trn_Qnt(const QString& S, TQZRZQQuery& Qry, int Send_tbl) {
                 value = formatDateTime(
                     formats().shortDateFormat + QLatin1Char(' ') + formats().longTimeFormat, f.AsDateTime());
                 break;
-            default:
-                value = f.AsString();
-                pad = QLatin1Char(' ');
+            default: {
+                // A column the driver gives no type (an expression or an alias on SQLite) is judged by
+                // its value: a number is still written as a number, padded with zeros.
+                const QVariant v = f.Value();
+                switch (v.typeId()) {
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    value = formatNumber(v.toDouble());
+                    break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                    value = QString::number(v.toLongLong());
+                    break;
+                default:
+                    value = f.AsString();
+                    pad = QLatin1Char(' ');
+                    break;
+                }
                 break;
+            }
             }
             value = value.trimmed();
             if (value.size() < width)

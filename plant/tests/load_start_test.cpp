@@ -43,6 +43,8 @@ protected:
         PlantTest::SetUp();
         Put_INI("GENERAL", "LOG_BATCH", path("batch.log"));
         Put_INI("GENERAL", "LOG_IP_LOG", path("ip.log"));
+        // A window shown loads the general settings, which need a translation file.
+        Put_INI("GENERAL", "tranfile", writeFile("ENG.txt", "OK==OK\n"));
         const int groups[] = {0, 2, 1, 1, 3};
         for (int rm = 1; rm <= 4; ++rm)
             exec(QStringLiteral("update XQ_RAW_MAT set RM_GROUP = %1, RM_USAGE_UNIT = 4, RM_MIX_UNIT = 4, "
@@ -235,8 +237,7 @@ TEST_P(LoadStart, TrimWaterByTheRequestsRatio) {
     }
 }
 
-// Known fault, open: water comes out 170 where 160 is expected: the addition is applied twice.
-TEST_P(LoadStart, DISABLED_TechnicalAdditionsByTheirQuantityWindow) {
+TEST_P(LoadStart, TechnicalAdditionsByTheirQuantityWindow) {
     putExtraWaterAddition(); // book 40: 10 more water per unit
     putPlantBookPeriod();
     const struct {
@@ -249,8 +250,9 @@ TEST_P(LoadStart, DISABLED_TechnicalAdditionsByTheirQuantityWindow) {
         {0, 0, 2, 8, 170},
     };
     const int req = requestNumberOf(3);
-    storeCard(req);
     for (const auto& c : cases) {
+        // Each case starts from the request's own card: a start stores the card it prepared.
+        storeCard(req);
         exec("delete from XQ_TECH_ADD");
         putTechAddition(3, c.from, c.to, c.factor);
         putTechAddition(2, 0, 0, 1); // another unit's
@@ -297,8 +299,7 @@ TEST_P(LoadStart, ModificationsDialogDecidesTheStart) {
     }
 }
 
-// Known fault, open: closing the operator dialog still ends the program.
-TEST_P(LoadStart, DISABLED_StartButtonWaitsForTheOperatorsDialog) {
+TEST_P(LoadStart, StartButtonWaitsForTheOperatorsDialog) {
     const int req = requestNumberOf(3);
     storeCard(req);
     Load_Start_Settings().Modif_Type = 1;
@@ -575,8 +576,7 @@ TEST_P(LoadStart, StopAndContinue) {
     EXPECT_EQ(udp->bu_Status, 29);
 }
 
-// Known fault, open: on SQLite an aliased real column reads as text, so [FQLOAD,5] gives "8    " not "00008".
-TEST_P(LoadStart, DISABLED_SendFileLinesFromTheTemplate) {
+TEST_P(LoadStart, SendFileLinesFromTheTemplate) {
     const int req = requestNumberOf(4);
     setRequest(req, "SDT_PHYSICAL_NUM = 12, SDT_TRUCK_NO = 'AB', SDT_DRIVER_NAME = '[FQTY,3]'");
     auto q =

@@ -24,6 +24,11 @@ struct Line {
 
 class Modifications : public PlantTest {
 protected:
+    void SetUp() override {
+        PlantTest::SetUp();
+        // The dialog shown loads the general settings, which need a translation file.
+        Put_INI("GENERAL", "tranfile", writeFile("ENG.txt", "OK==OK\n"));
+    }
     // A load's card of the lines, for one unit of product; nothing of it is stored.
     void makeCard(std::initializer_list<Line> lines, double prodQnt = 1) {
         card = std::make_unique<BatchCard>();
@@ -90,7 +95,9 @@ TEST_P(Modifications, OnlyTheAllowedRawMaterialsChange) {
     }
 }
 
-// Known fault, open: the working copy folds the card's modifications and loses the percent type of a line.
+// Open: the case marks a line as a percentage on the card, but the working copy folds the card's
+// modifications into the base and takes each line's type from the unit's modification book; the case
+// needs a book with a percentage line to mean what it checks.
 TEST_P(Modifications, DISABLED_StepsOnPercentAndQuantityItems) {
     makeCard({{1, 200, true}, {2, 4}});
     auto m = model();
@@ -181,7 +188,7 @@ TEST_P(Modifications, ExcessiveMaterialsMayBeRefused) {
     }
 }
 
-// Known fault, open: as above: the percent type of a line is lost in the working copy.
+// Open: as above, the percentage line needs to come from the unit's modification book.
 TEST_P(Modifications, DISABLED_DialogDrivenByItsControls) {
     makeCard({{1, 200, true}, {2, 800}, {4, 150}}, 8);
     card->Returned_Shd_Qnt = 0.5;
@@ -234,8 +241,7 @@ TEST_P(Modifications, DISABLED_DialogDrivenByItsControls) {
     EXPECT_EQ(card->line(0).Base_Qnt + card->line(0).Modif, 230);
 }
 
-// Known fault, open: as above: the percent type of a line is lost in the working copy.
-TEST_P(Modifications, DISABLED_ExitLeavesTheCard) {
+TEST_P(Modifications, ExitLeavesTheCard) {
     makeCard({{1, 300}});
     Tfrm_Modifications dialog;
     dialog.Ticket_To_Modif = card.get();
