@@ -359,7 +359,8 @@ TEST_P(LabDb, TheMasksOfTheTestListsFollowTheItem) {
     };
     const Case cases[] = {
         {"1234", {"40-Test 40", "41-Test 41"}, {}},
-        {"12345", {"40-Test 40"}, {"41-Test 41"}},
+        {"12345", {"40-Test 40", "41-Test 41"}, {}}, // a mask matches a longer code by its prefix
+        {"1299", {"40-Test 40"}, {"41-Test 41"}},
         {"123", {}, {}},
     };
     for (const Case& c : cases) {
