@@ -8,6 +8,7 @@
 #include "billing/tests/billing_form_test.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "core/types/record_list.h"
 #include "engines/inv_items.h"
 #include "orders/order_close.h"
@@ -15,6 +16,7 @@
 #include "testsupport/value_lines.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -398,6 +400,38 @@ TEST_P(InvoiceLinesForm, AWalkInOrderClosedIsInvoicedThroughTheDetailsForm) {
     EXPECT_EQ(scalar("select SHD_STATUS from XQ_SHIP_DOCK").toInt(), 29);
     EXPECT_EQ(scalar("select SHD_INVOICE_NO from XQ_SHIP_DOCK").toInt(), 1);
     EXPECT_TRUE(sink->messages.isEmpty()) << "a walk-in's invoice closes without a message";
+}
+
+// A picture of the details form in Hebrew, right to left, for a person to look at; written only when
+// SOVRANE_SHOT_DIR names a folder (run under a display server to see the real widgets' style).
+TEST_P(InvoiceLinesForm, PictureInHebrew) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    // A translation file whose name starts with H turns the program right to left.
+    Reset_General_Settings();
+    Put_INI("general", "tranfile",
+            writeFile("HEB.txt", QStringLiteral("Invoice Details==פרטי חשבונית\nInvoice Type==סוג חשבונית\n"
+                                                "Account name==שם חשבון\nBranch==סניף\nSite==אתר\n"
+                                                "Invoice Date==תאריך חשבונית\nLine==שורה\nTaxes==מסים\n"
+                                                "Tax Total==סה\"כ מס\nItems==פריטים\nDiscount==הנחה\n"
+                                                "Discount %==הנחה %\nTotal==סה\"כ\nAgent==סוכן\n"
+                                                "Due Date==תאריך פירעון\nRemark==הערה\nNew==חדש\nAdd==הוסף\n"
+                                                "Delete==מחק\nBuild Invoice==הפק חשבונית\nCancel==ביטול\n"
+                                                "Exit==יציאה\nInvoice==חשבונית\nAll Sites==כל האתרים\n")
+                                     .toUtf8()));
+    Load_General_Settings("tranfile");
+    FormFields fields = presets();
+    fields["CUSTOMER_NAME"] = QStringLiteral("דנה לוי");
+    bool shot = false;
+    open(fields, [&](TInvoice_lines_F& f) {
+        EXPECT_EQ(f.layoutDirection(), Qt::RightToLeft);
+        f.resize(1200, 760);
+        QTest::qWait(100);
+        shot = f.grab().save(QDir(dir).filePath(QStringLiteral("invoice_details_he.png")));
+    });
+    Reset_General_Settings();
+    EXPECT_TRUE(shot);
 }
 
 } // namespace
