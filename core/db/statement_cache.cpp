@@ -41,27 +41,32 @@ QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& sql, c
         return own;
     }
     const std::shared_ptr<StatementCache> cache = statementCacheOf(conn.connectionName());
-    auto it = cache->bySql.find(sql);
-    if (it == cache->bySql.end()) {
+    // The entry is held by its list position: removing from the hash may move its other entries.
+    std::list<StatementCache::Entry>::iterator entry;
+    const auto found = cache->bySql.constFind(sql);
+    if (found == cache->bySql.cend()) {
         cache->entries.emplace_front(std::piecewise_construct, std::forward_as_tuple(sql),
                                      std::forward_as_tuple(conn));
-        QSqlQuery& q = cache->entries.front().second;
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!q.prepare(sql)) {
-            const DbError error = Dialect::toDbError(kind, q.lastError(), sql);
+        QSqlQuery& fresh = cache->entries.front().second;
+        fresh.setForwardOnly(true);
+        fresh.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!fresh.prepare(sql)) {
+            const DbError error = Dialect::toDbError(kind, fresh.lastError(), sql);
             cache->entries.pop_front();
             throw error;
         }
-        it = cache->bySql.insert(sql, cache->entries.begin());
+        entry = cache->entries.begin();
+        cache->bySql.insert(sql, entry);
         if (cache->entries.size() > size_t(StatementCache::kMax)) {
             cache->bySql.remove(cache->entries.back().first);
             cache->entries.pop_back();
         }
-    } else if (*it != cache->entries.begin()) {
-        cache->entries.splice(cache->entries.begin(), cache->entries, *it);
+    } else {
+        entry = *found;
+        if (entry != cache->entries.begin())
+            cache->entries.splice(cache->entries.begin(), cache->entries, entry);
     }
-    QSqlQuery& q = (*it)->second;
+    QSqlQuery& q = entry->second;
     q.finish();
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);

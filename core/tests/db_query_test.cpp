@@ -600,3 +600,18 @@ TEST_P(DbQueryTest, CommandTimeOutStopsALongStatementOnTheServer) {
     worker.join();
     EXPECT_TRUE(stopped);
 }
+
+// More statements than a connection keeps prepared: the oldest are dropped as new ones come, and every
+// run still executes its own text with its own values, whichever statements were dropped around it.
+TEST_P(DbQueryTest, ManyStatementsEachRunTheirOwnText) {
+    exec("insert into T_VALS (ID, S) values (1, 'one')");
+    for (int round = 0; round < 3; ++round) {
+        for (int n = 0; n < 150; ++n) {
+            // Each text is different; the values are parameters, so every text is kept prepared.
+            const QString sql = QStringLiteral("select ID + %1 + :A from T_VALS where ID = :ID").arg(n);
+            auto q = Open_Sql(sql, {{"A", round}, {"ID", 1}});
+            ASSERT_EQ(q->RecordCount(), 1) << n;
+            ASSERT_EQ(q->Fields(0).AsInteger(), 1 + n + round) << "round " << round << ", statement " << n;
+        }
+    }
+}
