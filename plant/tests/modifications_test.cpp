@@ -18,8 +18,6 @@ namespace {
 struct Line {
     int rawMat;
     double base;
-    bool percent = false;
-    int buSilo = 0;
 };
 
 class Modifications : public PlantTest {
@@ -41,14 +39,23 @@ protected:
             it->Raw_mat_code = l.rawMat;
             it->Raw_Mat_Batched_RM_code = l.rawMat;
             it->Base_Qnt = l.base;
-            it->Modif_Type = l.percent;
-            it->Bu_Silo_num = l.buSilo;
-            it->Phis_Silo_num = l.buSilo;
             card->addLine(std::move(it));
         }
     }
-    std::unique_ptr<ModificationsModel> model(int modifType = 0) {
-        auto m = std::make_unique<ModificationsModel>(*card, 0, modifType);
+    // The unit's modification book, by raw material, holding a percentage operation of 0 on each
+    // given raw material: the dialog shows and steps those lines as percentages.
+    static constexpr int kBook = 5;
+    void percentBook(std::initializer_list<int> rawMats) {
+        Insert_Row("XQ_MODIF_BOOKS", {"MBK_NO", "MBK_OPER_TYPE"}, {kBook, "F"});
+        Insert_Row("XQ_MODIF_TICKETS", {"MDT_NO", "MDT_VER", "MDT_ACTIVE_DATE"},
+                   {kBook, 1, plantNow().days() - 30});
+        for (int rm : rawMats)
+            Insert_Row("XQ_MODIF_OPERATIONS",
+                       {"MDO_NO", "MDO_VER", "MDO_ITEM_MASK", "MDO_RAW_MAT_GRP", "MDO_MODIF_TYPE", "MDO_MODIF"},
+                       {kBook, 1, kItem, rm, "T", 0});
+    }
+    std::unique_ptr<ModificationsModel> model(int modifType = 0, int book = 0) {
+        auto m = std::make_unique<ModificationsModel>(*card, book, modifType);
         m->Prepare();
         m->Temp_Ticket().SilentMode = true;
         return m;
@@ -95,12 +102,11 @@ TEST_P(Modifications, OnlyTheAllowedRawMaterialsChange) {
     }
 }
 
-// Open: the case marks a line as a percentage on the card, but the working copy folds the card's
-// modifications into the base and takes each line's type from the unit's modification book; the case
-// needs a book with a percentage line to mean what it checks.
-TEST_P(Modifications, DISABLED_StepsOnPercentAndQuantityItems) {
-    makeCard({{1, 200, true}, {2, 4}});
-    auto m = model();
+// A line's type comes from the unit's modification book: the cement is stepped in percent of its base.
+TEST_P(Modifications, StepsOnPercentAndQuantityItems) {
+    makeCard({{1, 200}, {2, 4}});
+    percentBook({1});
+    auto m = model(0, kBook);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(m->Add_Value(0, 5).isEmpty());
     const TBatch_card_item& pct = m->Temp_Ticket().line(0);
@@ -188,9 +194,9 @@ TEST_P(Modifications, ExcessiveMaterialsMayBeRefused) {
     }
 }
 
-// Open: as above, the percentage line needs to come from the unit's modification book.
-TEST_P(Modifications, DISABLED_DialogDrivenByItsControls) {
-    makeCard({{1, 200, true}, {2, 800}, {4, 150}}, 8);
+TEST_P(Modifications, DialogDrivenByItsControls) {
+    makeCard({{1, 200}, {2, 800}, {4, 150}}, 8);
+    percentBook({1});
     card->Returned_Shd_Qnt = 0.5;
     withoutRights();
     Put_INI("CONCRETE", "MIN_RAW_MAT_2_MODIF", "1");
@@ -198,6 +204,7 @@ TEST_P(Modifications, DISABLED_DialogDrivenByItsControls) {
     Tfrm_Modifications dialog;
     dialog.Ticket_To_Modif = card.get();
     dialog.Btt_BB_MODIF_TYPE = 0;
+    dialog.BU_MODIF_BOOK = kBook;
     int finished = 0;
     QObject::connect(&dialog, &QDialog::finished, [&] { ++finished; });
     dialog.show();
