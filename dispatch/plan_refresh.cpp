@@ -1,5 +1,7 @@
 #include "dispatch/plan_refresh.h"
 
+#include "core/dispatch/trip_times.h"
+
 #include "core/db/db_connection.h"
 #include "core/runtime/log.h"
 #include "dispatch/plan.h"
@@ -30,7 +32,11 @@ public:
     PlanRefreshResult run(TXQ_Plan_obj& plan, const PlanRefreshRequest& request) {
         if (!m_binding)
             m_binding = std::make_unique<DbBinding>(ZQ_DATABASE_OBJECT());
-        PlanRefreshResult result = Refresh_Plan(plan, request);
+        PlanRefreshResult result;
+        {
+            const TripReadCache rows; // the master rows of the orders' trips, read once a pass
+            result = Refresh_Plan(plan, request);
+        }
         result.connectionName = m_binding->database().connectionName();
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/dispatch/trip_times.h"
 
 const RowShape<ActiveOrderRow>& Active_Order_Row_Shape() {
     using R = ActiveOrderRow;
@@ -54,8 +55,12 @@ std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter) {
     const RowBuilder<OrderRow> order(Order_Row_Shape(), q, QStringLiteral("C"));
     const int period = q.FieldByName(QStringLiteral("B_P_PERIOD_DEF_ID")).index();
     std::vector<SupplyRow> rows;
-    for (q.First(); !q.Eof(); q.Next())
+    for (q.First(); !q.Eof(); q.Next()) {
         rows.push_back({queue.build(), order.build(), int(q.Fields(period).AsInteger())});
+        const OrderRow& o = rows.back().order;
+        Keep_Order_Trip_Rows(o.plant, o.number, o.pouringMethod,
+                             TripKey{o.walkinBranch, o.customer, o.site, o.destination});
+    }
     return rows;
 }
 

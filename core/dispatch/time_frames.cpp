@@ -1,5 +1,7 @@
 #include "core/dispatch/time_frames.h"
 
+#include "core/dispatch/trip_times.h"
+
 #include "core/runtime/app_context.h"
 
 #include "core/db/db.h"
@@ -90,7 +92,7 @@ void TDm_additions::load() {
 // A failed check drops the rows, as the connection they came from is gone, and reads them again at
 // once; a read that fails leaves the module answering -1 and is tried again at the next call.
 void TDm_additions::fix_connection() {
-    if (db_connection_ok)
+    if (db_connection_ok && Connection_Check_Due())
         checkConnection();
     if (!db_connection_ok)
         reload();

@@ -14,7 +14,11 @@
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 
+#include <array>
 #include <exception>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -22,17 +26,99 @@ constexpr int kPouringMethods = 3214;
 constexpr int kNoOrder = 999999999;
 constexpr int kLogTripTime = 998;
 
-std::unique_ptr<TQZRZQQuery> siteRow(int walkin, int customer, int site) {
-    return Open_Sql(
-        QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :W and SITE_ACCOUNT_NO = :C"
-                       " and SITE_NUMBER = :S"),
-        {{"W", walkin}, {"C", customer}, {"S", site}});
+} // namespace
+
+namespace trip_times_detail {
+
+// The rows trip times read again and again, typed; `found` is false when the row is missing.
+struct SiteRow {
+    bool found = false;
+    double distCustomer = 0;
+    double distCarrier = 0;
+    int mirror = 0;
+    int defaultTrip = 0;
+};
+
+struct DestRow {
+    bool found = false;
+    double distCarrier = 0;
+    int defaultTrip = 0;
+    int mirror = 0;
+    int washout = 0;
+};
+
+struct UnitSums {
+    int count = 0;
+    double load = 0, unitBatch = 0, setup = 0;
+};
+
+// The rows kept while a TripReadCache lives on this thread, by key.
+struct TripRows {
+    std::map<std::array<int, 3>, SiteRow> sites;
+    std::map<std::array<int, 4>, DestRow> dests;
+    std::map<std::pair<int, int>, UnitSums> units;
+    std::map<int, std::pair<int, int>> truckTimes; // clean, wash
+    std::map<int, int> plantCleanOut;
+    std::map<std::pair<int, int>, std::optional<int>> pouringMethods; // none: the order is missing
+    std::map<std::pair<int, int>, std::optional<TripKey>> orderKeys;  // none: the order is missing
+    bool connectionChecked = false;
+};
+
+} // namespace trip_times_detail
+
+namespace {
+
+using namespace trip_times_detail;
+
+thread_local TripRows* t_rows = nullptr;
+
+// Reads through the kept rows when a cache lives on this thread, else straight from the database.
+template <typename Map, typename Key, typename Read>
+auto keptOr(Map TripRows::*map, const Key& key, Read read) -> typename Map::mapped_type {
+    if (!t_rows)
+        return read();
+    Map& kept = t_rows->*map;
+    const auto it = kept.find(key);
+    if (it != kept.end())
+        return it->second;
+    return kept.emplace(key, read()).first->second;
 }
 
-std::unique_ptr<TQZRZQQuery> destRow(const TripKey& k) {
-    return Open_Sql(QStringLiteral("select * from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :W"
-                                   " and DEST_ACCOUNT_NUM = :C and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
-                    {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}});
+SiteRow siteRow(int walkin, int customer, int site) {
+    return keptOr(&TripRows::sites, std::array<int, 3>{walkin, customer, site}, [&] {
+        auto q = Open_Sql(QStringLiteral("select SITE_DEFAULT_DIST_CUST, SITE_DEFAULT_DIST_CARR, SITE_MIRROR,"
+                                         " SITE_DEFAULT_TRIP_TIME from XQ_SITES where SITE_ACC_BRANCH = :W"
+                                         " and SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),
+                          {{"W", walkin}, {"C", customer}, {"S", site}});
+        SiteRow r;
+        if (!q->Eof()) {
+            r.found = true;
+            r.distCustomer = realOf(*q, "SITE_DEFAULT_DIST_CUST");
+            r.distCarrier = realOf(*q, "SITE_DEFAULT_DIST_CARR");
+            r.mirror = intOf(*q, "SITE_MIRROR");
+            r.defaultTrip = intOf(*q, "SITE_DEFAULT_TRIP_TIME");
+        }
+        return r;
+    });
+}
+
+DestRow destRow(const TripKey& k) {
+    return keptOr(&TripRows::dests, std::array<int, 4>{k.walkin, k.customer, k.site, k.dest}, [&] {
+        auto q =
+            Open_Sql(QStringLiteral("select DEST_DEFAULT_DIST_CARR, DEST_DEFAULT_TRIP_TIME, DEST_MIRROR_SITE,"
+                                    " DEST_WASHOUT_TIME from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :W"
+                                    " and DEST_ACCOUNT_NUM = :C and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
+                     {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}});
+        DestRow r;
+        if (!q->Eof()) {
+            r.found = true;
+            r.distCarrier = realOf(*q, "DEST_DEFAULT_DIST_CARR");
+            r.defaultTrip = intOf(*q, "DEST_DEFAULT_TRIP_TIME");
+            r.mirror = intOf(*q, "DEST_MIRROR_SITE");
+            r.washout = intOf(*q, "DEST_WASHOUT_TIME");
+        }
+        return r;
+    });
 }
 
 std::unique_ptr<TQZRZQQuery> distanceRow(const TripKey& k, int plant) {
@@ -65,10 +151,10 @@ bool learningKey(const TripKey& given, TripKey& key) {
             mirror = intOf(*q, "SITE_MIRROR");
         split = q->FieldByName(QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC")).AsString() == QLatin1String("T");
     } else {
-        auto q = siteRow(given.walkin, given.customer, given.site);
-        if (q->Eof())
+        const SiteRow s = siteRow(given.walkin, given.customer, given.site);
+        if (!s.found)
             return false;
-        mirror = intOf(*q, "SITE_MIRROR");
+        mirror = s.mirror;
     }
     if (mirror > 0)
         key = mirrorKey(mirror);
@@ -136,28 +222,25 @@ bool learn(int plant, const TripKey& given, int timeFrame, int minutes, const Le
     }
 }
 
-struct UnitSums {
-    int count = 0;
-    double load = 0, unitBatch = 0, setup = 0;
-};
-
 UnitSums unitSums(int plant, int unit) {
-    QString sql =
-        QStringLiteral("select count(*) as N, sum(BTU_LOAD_TIME) as L, sum(BTU_UNIT_BATCH_TIME) as B,"
-                       " sum(BTU_SETUP_TIME_FOR_LOAD) as S from XQ_BATCH_UNITS where BTU_PLANT = :P");
-    std::unique_ptr<TQZRZQQuery> q;
-    if (unit > 0)
-        q = Open_Sql(sql + QStringLiteral(" and BTU_NUMBER = :U"), {{"P", plant}, {"U", unit}});
-    else
-        q = Open_Sql(sql, {{"P", plant}});
-    UnitSums s;
-    if (!q->Eof()) {
-        s.count = intOf(*q, "N");
-        s.load = realOf(*q, "L");
-        s.unitBatch = realOf(*q, "B");
-        s.setup = realOf(*q, "S");
-    }
-    return s;
+    return keptOr(&TripRows::units, std::pair{plant, unit}, [&] {
+        QString sql =
+            QStringLiteral("select count(*) as N, sum(BTU_LOAD_TIME) as L, sum(BTU_UNIT_BATCH_TIME) as B,"
+                           " sum(BTU_SETUP_TIME_FOR_LOAD) as S from XQ_BATCH_UNITS where BTU_PLANT = :P");
+        std::unique_ptr<TQZRZQQuery> q;
+        if (unit > 0)
+            q = Open_Sql(sql + QStringLiteral(" and BTU_NUMBER = :U"), {{"P", plant}, {"U", unit}});
+        else
+            q = Open_Sql(sql, {{"P", plant}});
+        UnitSums s;
+        if (!q->Eof()) {
+            s.count = intOf(*q, "N");
+            s.load = realOf(*q, "L");
+            s.unitBatch = realOf(*q, "B");
+            s.setup = realOf(*q, "S");
+        }
+        return s;
+    });
 }
 
 // The plant and unit of the truck's load request; false when it has none.
@@ -219,40 +302,40 @@ int Get_Site_Distance(int plant, const TripKey& given, DateTime, SiteDistance& o
     double defCarrier = 0, defCustomer = 0;
     int defTrip = 0, mirror = 0;
     if (given.dest > 0) {
-        auto d = destRow(given);
-        if (!d->Eof()) {
-            defCarrier = realOf(*d, "DEST_DEFAULT_DIST_CARR");
-            defTrip = intOf(*d, "DEST_DEFAULT_TRIP_TIME");
-            mirror = intOf(*d, "DEST_MIRROR_SITE");
+        const DestRow d = destRow(given);
+        if (d.found) {
+            defCarrier = d.distCarrier;
+            defTrip = d.defaultTrip;
+            mirror = d.mirror;
         }
     }
-    auto s = siteRow(given.walkin, given.customer, given.site);
-    if (s->Eof())
+    const SiteRow s = siteRow(given.walkin, given.customer, given.site);
+    if (!s.found)
         return 1;
-    defCustomer = realOf(*s, "SITE_DEFAULT_DIST_CUST");
+    defCustomer = s.distCustomer;
     if (mirror <= 0)
-        mirror = intOf(*s, "SITE_MIRROR");
+        mirror = s.mirror;
 
     TripKey key = given;
-    std::unique_ptr<TQZRZQQuery> atHand = std::move(s);
+    SiteRow atHand = s;
     if (mirror > 0) {
-        auto m = siteRow(0, 0, mirror);
-        if (!m->Eof()) {
+        const SiteRow m = siteRow(0, 0, mirror);
+        if (m.found) {
             key = mirrorKey(mirror);
-            defCustomer = realOf(*m, "SITE_DEFAULT_DIST_CUST");
-            defCarrier = realOf(*m, "SITE_DEFAULT_DIST_CARR");
-            defTrip = intOf(*m, "SITE_DEFAULT_TRIP_TIME");
-            atHand = std::move(m);
+            defCustomer = m.distCustomer;
+            defCarrier = m.distCarrier;
+            defTrip = m.defaultTrip;
+            atHand = m;
         } else {
             key.dest = 0;
         }
     }
     if (defCustomer == 0)
-        defCustomer = realOf(*atHand, "SITE_DEFAULT_DIST_CUST");
+        defCustomer = atHand.distCustomer;
     if (defCarrier == 0)
-        defCarrier = realOf(*atHand, "SITE_DEFAULT_DIST_CARR");
+        defCarrier = atHand.distCarrier;
     if (defTrip == 0)
-        defTrip = intOf(*atHand, "SITE_DEFAULT_TRIP_TIME");
+        defTrip = atHand.defaultTrip;
 
     int result = 0;
     auto own = distanceRow(key, plant);
@@ -299,33 +382,31 @@ int Get_Trip_Time(int plant, int periodId, const TripKey& given, DateTime date, 
     // The site's own row: with a mirror the mirror's key and default, else the site's default where
     // the destination gave none.
     auto fromSite = [&]() {
-        auto s = siteRow(given.walkin, given.customer, given.site);
-        if (s->Eof())
+        const SiteRow s = siteRow(given.walkin, given.customer, given.site);
+        if (!s.found)
             return false;
-        const int mirror = intOf(*s, "SITE_MIRROR");
-        if (mirror > 0) {
-            key = mirrorKey(mirror);
+        if (s.mirror > 0) {
+            key = mirrorKey(s.mirror);
             if (def == 0)
-                def = intOf(*s, "SITE_DEFAULT_TRIP_TIME");
-            auto m = siteRow(0, 0, mirror);
-            if (!m->Eof())
-                def = intOf(*m, "SITE_DEFAULT_TRIP_TIME");
+                def = s.defaultTrip;
+            const SiteRow m = siteRow(0, 0, s.mirror);
+            if (m.found)
+                def = m.defaultTrip;
         } else if (def == 0) {
-            def = intOf(*s, "SITE_DEFAULT_TRIP_TIME");
+            def = s.defaultTrip;
         }
         return true;
     };
 
-    auto d = destRow(given);
-    if (!d->Eof()) {
+    const DestRow d = destRow(given);
+    if (d.found) {
         found = true;
-        def = intOf(*d, "DEST_DEFAULT_TRIP_TIME");
-        const int mirror = intOf(*d, "DEST_MIRROR_SITE");
-        if (mirror > 0) {
-            key = mirrorKey(mirror);
-            auto m = siteRow(0, 0, mirror);
-            if (!m->Eof())
-                def = intOf(*m, "SITE_DEFAULT_TRIP_TIME");
+        def = d.defaultTrip;
+        if (d.mirror > 0) {
+            key = mirrorKey(d.mirror);
+            const SiteRow m = siteRow(0, 0, d.mirror);
+            if (m.found)
+                def = m.defaultTrip;
         } else {
             fromSite();
         }
@@ -436,13 +517,20 @@ bool Resolve_Trip_Key(int truckId, int orderPlant, int orderNumber, const TripKe
         if (orderNumber == 0)
             return false;
     }
-    auto o = Open_Sql(QStringLiteral("select COR_WALKIN_BRANCH, COR_CUST_CODE, COR_SITE, COR_DESTINATION"
-                                     " from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-                      {{"P", orderPlant}, {"N", orderNumber}});
-    if (o->Eof())
+    const std::optional<TripKey> ofOrder =
+        keptOr(&TripRows::orderKeys, std::pair{orderPlant, orderNumber}, [&]() -> std::optional<TripKey> {
+            auto o =
+                Open_Sql(QStringLiteral("select COR_WALKIN_BRANCH, COR_CUST_CODE, COR_SITE, COR_DESTINATION"
+                                        " from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+                         {{"P", orderPlant}, {"N", orderNumber}});
+            if (o->Eof())
+                return std::nullopt;
+            return TripKey{intOf(*o, "COR_WALKIN_BRANCH"), intOf(*o, "COR_CUST_CODE"), intOf(*o, "COR_SITE"),
+                           intOf(*o, "COR_DESTINATION")};
+        });
+    if (!ofOrder)
         return false;
-    key = TripKey{intOf(*o, "COR_WALKIN_BRANCH"), intOf(*o, "COR_CUST_CODE"), intOf(*o, "COR_SITE"),
-                  intOf(*o, "COR_DESTINATION")};
+    key = *ofOrder;
     return true;
 }
 
@@ -491,12 +579,28 @@ int Get_Load_Time(int truckId, int plant, int unit, double quantity) {
     return int(Delphi_Round(s.load / s.count * quantity));
 }
 
+namespace {
+
+// A truck's clean and wash seconds; 0 for a missing truck.
+std::pair<int, int> truckTimes(int truckId) {
+    return keptOr(&TripRows::truckTimes, truckId, [&] {
+        auto t =
+            Open_Sql(QStringLiteral("select TRU_CLEAN_TIME, TRU_WASH_TIME from XQ_TRUCKS where TRU_ID = :T"),
+                     {{"T", truckId}});
+        return t->Eof() ? std::pair{0, 0}
+                        : std::pair{intOf(*t, "TRU_CLEAN_TIME"), intOf(*t, "TRU_WASH_TIME")};
+    });
+}
+
+} // namespace
+
 int Get_Clean_Time(int truckId, int plant) {
-    auto t =
-        Open_Sql(QStringLiteral("select TRU_CLEAN_TIME from XQ_TRUCKS where TRU_ID = :T"), {{"T", truckId}});
-    auto p = Open_Sql(QStringLiteral("select B_P_CLEAN_OUT_TIME from XQ_BR_PL where B_P_NUM = :P"),
-                      {{"P", plant}});
-    return (t->Eof() ? 0 : intOf(*t, "TRU_CLEAN_TIME")) + (p->Eof() ? 0 : intOf(*p, "B_P_CLEAN_OUT_TIME"));
+    const int cleanOut = keptOr(&TripRows::plantCleanOut, plant, [&] {
+        auto p = Open_Sql(QStringLiteral("select B_P_CLEAN_OUT_TIME from XQ_BR_PL where B_P_NUM = :P"),
+                          {{"P", plant}});
+        return p->Eof() ? 0 : intOf(*p, "B_P_CLEAN_OUT_TIME");
+    });
+    return truckTimes(truckId).first + cleanOut;
 }
 
 int Get_Pouring_Time(int truckId, int orderPlant, int orderNumber, double quantity) {
@@ -508,22 +612,26 @@ int Get_Pouring_Time(int truckId, int orderPlant, int orderNumber, double quanti
     }
     if (orderPlant == 0 && orderNumber == 0)
         return pouringFor(0, quantity);
-    auto o = Open_Sql(
-        QStringLiteral("select COR_POURING_METHOD from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-        {{"P", orderPlant}, {"N", orderNumber}});
-    if (o->Eof())
+    const std::optional<int> method =
+        keptOr(&TripRows::pouringMethods, std::pair{orderPlant, orderNumber}, [&]() -> std::optional<int> {
+            auto o = Open_Sql(QStringLiteral("select COR_POURING_METHOD from XQ_ORDERS where COR_PLANT = :P"
+                                             " and COR_NUMBER = :N"),
+                              {{"P", orderPlant}, {"N", orderNumber}});
+            if (o->Eof())
+                return std::nullopt;
+            return intOf(*o, "COR_POURING_METHOD");
+        });
+    if (!method)
         return -1;
-    return pouringFor(intOf(*o, "COR_POURING_METHOD"), quantity);
+    return pouringFor(*method, quantity);
 }
 
 int Get_Washout_Time(int truckId, int orderPlant, int orderNumber, const TripKey& given) {
     TripKey key;
     if (!Resolve_Trip_Key(truckId, orderPlant, orderNumber, given, key))
         return 0;
-    auto d = destRow(key);
-    auto t =
-        Open_Sql(QStringLiteral("select TRU_WASH_TIME from XQ_TRUCKS where TRU_ID = :T"), {{"T", truckId}});
-    return (d->Eof() ? 0 : intOf(*d, "DEST_WASHOUT_TIME")) + (t->Eof() ? 0 : intOf(*t, "TRU_WASH_TIME"));
+    const DestRow d = destRow(key);
+    return (d.found ? d.washout : 0) + truckTimes(truckId).second;
 }
 
 DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTime arrival,
@@ -542,4 +650,29 @@ double Get_Plant_Prod_Per_Hour(int plant) {
         Open_Sql(QStringLiteral("select sum(BTU_PROD_QNT_PER_HOUR) from XQ_BATCH_UNITS where BTU_PLANT = :P"),
                  {{"P", plant}});
     return q->Eof() ? 0 : q->Fields(0).AsFloat();
+}
+
+TripReadCache::TripReadCache() {
+    if (!t_rows) {
+        m_rows = std::make_unique<trip_times_detail::TripRows>();
+        t_rows = m_rows.get();
+    }
+}
+
+TripReadCache::~TripReadCache() {
+    if (m_rows && t_rows == m_rows.get())
+        t_rows = nullptr;
+}
+
+bool Connection_Check_Due() {
+    if (!t_rows)
+        return true;
+    return !std::exchange(t_rows->connectionChecked, true);
+}
+
+void Keep_Order_Trip_Rows(int orderPlant, int orderNumber, int pouringMethod, const TripKey& key) {
+    if (!t_rows)
+        return;
+    t_rows->pouringMethods[{orderPlant, orderNumber}] = pouringMethod;
+    t_rows->orderKeys[{orderPlant, orderNumber}] = key;
 }

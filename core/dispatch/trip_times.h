@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The customer keys of a trip: walk-in customer number (0 for an account customer), customer account,
 // site and destination (0 = the site itself).
 struct TripKey {
@@ -69,3 +71,30 @@ int Get_Washout_Time(int truckId, int orderPlant, int orderNumber, const TripKey
 DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTime arrival, int& tripMinutes);
 
 double Get_Plant_Prod_Per_Hour(int plant);
+
+namespace trip_times_detail {
+struct TripRows;
+}
+
+// While one lives on a thread, the sites, destinations, batch-unit sums, trucks' and plants' times and
+// orders' pouring methods read above are read once per key and kept: a pass over many orders (the
+// plan's refresh) holds one. Rows changed meanwhile are not seen until it ends. A second one on the same
+// thread shares the first one's rows.
+class TripReadCache {
+public:
+    TripReadCache();
+    ~TripReadCache();
+    TripReadCache(const TripReadCache&) = delete;
+    TripReadCache& operator=(const TripReadCache&) = delete;
+
+private:
+    std::unique_ptr<trip_times_detail::TripRows> m_rows;
+};
+
+// Whether a check that the database is still there is due: always, except within a TripReadCache,
+// where the first call of its pass says so and the others do not.
+bool Connection_Check_Due();
+
+// Within a TripReadCache, an order's pouring method and trip keys read with its row elsewhere are kept
+// as if read here; without one, nothing is kept.
+void Keep_Order_Trip_Rows(int orderPlant, int orderNumber, int pouringMethod, const TripKey& key);

@@ -251,6 +251,46 @@ TEST_P(TripTimesTest, TruckTripTimeFromTheTrucksOrder) {
     EXPECT_NEAR((when.days() - start.days()) * 86400, 180 + 30 * 60, 0.01);
 }
 
+// A pass over many orders reads each master row once: inside it the answers are those of the rows as
+// first read, missing rows stay missing, and once it ends every read sees the database again.
+TEST_P(TripTimesTest, APassKeepsTheRowsItRead) {
+    putValueLine(3214, 0, "Default", {{"SETUP_TIME", 300}, {"UNIT_POURING_TIME", 60}});
+    putValueLine(3214, 2, "Pump", {{"SETUP_TIME", 600}, {"UNIT_POURING_TIME", 90}});
+    site(0, 41, 2, 0, 35);
+    insertRow("XQ_ORDERS", {"COR_PLANT", "COR_NUMBER", "COR_POURING_METHOD"}, {kPlant, 900, 2});
+    insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_CLEAN_TIME", "TRU_WASH_TIME"}, {7, 60, 90});
+    const TripKey key{0, 41, 2, 0};
+    struct Seen {
+        int trip = 0, back = 0, pouring = 0, missingOrder = 0, clean = 0, washout = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    auto read = [&] {
+        Seen s;
+        Get_Trip_Time(kPlant, -1, key, when, s.trip, s.back);
+        s.pouring = Get_Pouring_Time(0, kPlant, 900, 8);
+        s.missingOrder = Get_Pouring_Time(0, kPlant, 901, 8);
+        s.clean = Get_Clean_Time(7, kPlant);
+        s.washout = Get_Washout_Time(7, 0, 0, key);
+        return s;
+    };
+    const Seen before = read();
+    EXPECT_EQ(before, (Seen{35, 35, 600 + 720, -1, 60, 90}));
+    {
+        const TripReadCache pass;
+        EXPECT_EQ(read(), before) << "the same answers as without the pass";
+        exec("update XQ_SITES set SITE_DEFAULT_TRIP_TIME = 50");
+        exec("update XQ_ORDERS set COR_POURING_METHOD = 0");
+        exec("update XQ_TRUCKS set TRU_CLEAN_TIME = 10, TRU_WASH_TIME = 20");
+        insertRow("XQ_ORDERS", {"COR_PLANT", "COR_NUMBER", "COR_POURING_METHOD"}, {kPlant, 901, 2});
+        {
+            const TripReadCache inner; // shares the outer pass's rows
+            EXPECT_EQ(read(), before);
+        }
+        EXPECT_EQ(read(), before) << "the inner pass's end drops nothing";
+    }
+    EXPECT_EQ(read(), (Seen{50, 50, 300 + 480, 600 + 720, 10, 20}));
+}
+
 SOVRANE_DB_TEST(TripTimesTest);
 
 } // namespace

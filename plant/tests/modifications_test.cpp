@@ -50,9 +50,10 @@ protected:
         Insert_Row("XQ_MODIF_TICKETS", {"MDT_NO", "MDT_VER", "MDT_ACTIVE_DATE"},
                    {kBook, 1, plantNow().days() - 30});
         for (int rm : rawMats)
-            Insert_Row("XQ_MODIF_OPERATIONS",
-                       {"MDO_NO", "MDO_VER", "MDO_ITEM_MASK", "MDO_RAW_MAT_GRP", "MDO_MODIF_TYPE", "MDO_MODIF"},
-                       {kBook, 1, kItem, rm, "T", 0});
+            Insert_Row(
+                "XQ_MODIF_OPERATIONS",
+                {"MDO_NO", "MDO_VER", "MDO_ITEM_MASK", "MDO_RAW_MAT_GRP", "MDO_MODIF_TYPE", "MDO_MODIF"},
+                {kBook, 1, kItem, rm, "T", 0});
     }
     std::unique_ptr<ModificationsModel> model(int modifType = 0, int book = 0) {
         auto m = std::make_unique<ModificationsModel>(*card, book, modifType);
