@@ -1,7 +1,5 @@
 #include "core/dispatch/time_frames.h"
 
-#include "core/dispatch/trip_times.h"
-
 #include "core/runtime/app_context.h"
 
 #include "core/db/db.h"
@@ -10,8 +8,17 @@
 
 #include <QDate>
 #include <cmath>
+#include <utility>
 
 namespace {
+
+// Within a pass over many orders the database is checked once, at its first call.
+thread_local bool t_inPass = false;
+thread_local bool t_passChecked = false;
+
+bool connectionCheckDue() {
+    return !t_inPass || !std::exchange(t_passChecked, true);
+}
 
 constexpr int kLogAdditions = 9995;
 
@@ -92,7 +99,7 @@ void TDm_additions::load() {
 // A failed check drops the rows, as the connection they came from is gone, and reads them again at
 // once; a read that fails leaves the module answering -1 and is tried again at the next call.
 void TDm_additions::fix_connection() {
-    if (db_connection_ok && Connection_Check_Due())
+    if (db_connection_ok && connectionCheckDue())
         checkConnection();
     if (!db_connection_ok)
         reload();
@@ -211,4 +218,16 @@ TDm_additions* Dm_additions() {
 void Reset_Dm_additions() {
     QMutexLocker lock(&g_moduleMutex);
     module().reset();
+}
+
+bool Begin_Additions_Pass() {
+    if (t_inPass)
+        return false;
+    t_inPass = true;
+    t_passChecked = false;
+    return true;
+}
+
+void End_Additions_Pass() {
+    t_inPass = false;
 }

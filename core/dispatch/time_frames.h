@@ -13,6 +13,11 @@
 #include <memory>
 #include <vector>
 
+// A pass over many orders on this thread (see TripReadCache): the additions check the database once,
+// at the first call of the pass, instead of at every call. Begin is false when a pass is already on.
+bool Begin_Additions_Pass();
+void End_Additions_Pass();
+
 class TDm_additions {
 public:
     // Reads the frames and plants; on a database error the module is not usable (created_OK false)

@@ -61,7 +61,6 @@ struct TripRows {
     std::map<int, int> plantCleanOut;
     std::map<std::pair<int, int>, std::optional<int>> pouringMethods; // none: the order is missing
     std::map<std::pair<int, int>, std::optional<TripKey>> orderKeys;  // none: the order is missing
-    bool connectionChecked = false;
 };
 
 } // namespace trip_times_detail
@@ -656,18 +655,15 @@ TripReadCache::TripReadCache() {
     if (!t_rows) {
         m_rows = std::make_unique<trip_times_detail::TripRows>();
         t_rows = m_rows.get();
+        Begin_Additions_Pass();
     }
 }
 
 TripReadCache::~TripReadCache() {
-    if (m_rows && t_rows == m_rows.get())
+    if (m_rows && t_rows == m_rows.get()) {
         t_rows = nullptr;
-}
-
-bool Connection_Check_Due() {
-    if (!t_rows)
-        return true;
-    return !std::exchange(t_rows->connectionChecked, true);
+        End_Additions_Pass();
+    }
 }
 
 void Keep_Order_Trip_Rows(int orderPlant, int orderNumber, int pouringMethod, const TripKey& key) {

@@ -91,10 +91,6 @@ private:
     std::unique_ptr<trip_times_detail::TripRows> m_rows;
 };
 
-// Whether a check that the database is still there is due: always, except within a TripReadCache,
-// where the first call of its pass says so and the others do not.
-bool Connection_Check_Due();
-
 // Within a TripReadCache, an order's pouring method and trip keys read with its row elsewhere are kept
 // as if read here; without one, nothing is kept.
 void Keep_Order_Trip_Rows(int orderPlant, int orderNumber, int pouringMethod, const TripKey& key);
