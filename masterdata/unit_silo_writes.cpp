@@ -40,6 +40,13 @@ void Write_Unit_Silo_Batch_Totals(int plant, int unit, int silo, double reqTotal
                     {QStringLiteral("BUS_NUM"), silo}});
 }
 
+void Write_Unit_Silo_Actual_Total(int plant, int unit, int silo, double actualTotal) {
+    Update_Sql_Row(QStringLiteral("XQ_BU_SILOS"), {{QStringLiteral("BUS_ACTUAL_QNT_TOTAL"), actualTotal}},
+                   {{QStringLiteral("BUS_PLANT"), plant},
+                    {QStringLiteral("BUS_BU_NUMBER"), unit},
+                    {QStringLiteral("BUS_NUM"), silo}});
+}
+
 void Set_Silo_Last_Prod_To_Inv(int plant, int silo, DateTime at) {
     Exec_Sql(QStringLiteral(
                  "update XQ_PHIS_SILOS set PHS_LAST_PROD_TO_INV = :T where PHS_PLANT = :P and PHS_NUM = :S"),

@@ -21,5 +21,8 @@ void Write_Unit_Silo_Totals(int plant, int unit, int silo, const UnitSiloTotals&
 void Write_Unit_Silo_Batch_Totals(int plant, int unit, int silo, double reqTotal, double actualTotal,
                                   double targetTotal);
 
+// What was added to the silo by hand for the load, as its actual total.
+void Write_Unit_Silo_Actual_Total(int plant, int unit, int silo, double actualTotal);
+
 // The moment up to which a physical silo's production use was posted to stock.
 void Set_Silo_Last_Prod_To_Inv(int plant, int silo, DateTime at);

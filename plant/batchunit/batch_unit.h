@@ -25,6 +25,7 @@ class QObject;
 class TQZRZQQuery;
 class TFrm_Tiris_chk;
 class TUL_Client;
+class TUL_Msg;
 class TYzoUdp;
 class TZQ_UDP_Comm_obj;
 struct IpMsgField;
@@ -82,6 +83,8 @@ public:
     bool Req_Unit_Editable = false;
     // Once a batch is weighing, the requested quantity is no longer the operator's to change.
     bool Req_Read_Only = false;
+    // In manual weighing the operator types what each silo delivered.
+    bool Actual_Editable = false;
 
     // The exit handlers of the line's edits: each takes what the operator typed.
     void edt_actual_onexit(const QString& typed);
@@ -301,6 +304,11 @@ public:
     // Lets the operator confirm or choose the load's truck (operator mode, modal); the choice's
     // Truck_selected_ok is the verdict. Without an operator nobody confirms: the choice stays refused.
     virtual void Check_Truck_Dialog(TruckChoice& choice) { (void)choice; }
+    // Asks the operator for the materials added by hand (operator mode, without blocking); done runs when
+    // the dialog closes. Without an operator nothing is entered and done runs at once.
+    virtual void Show_Manual_Weighing(std::function<void()> done) { done(); }
+    // The UL result record matched to the current load, kept for its end of production.
+    std::unique_ptr<TUL_Msg> UL_Last_msg_rcvd;
     // Starts the unit's link timer (the file exchange follows its files from the hand-off on).
     virtual void Enable_Link_Timer() {}
     // A start waits for the operator's dialog; a further start does nothing meanwhile.

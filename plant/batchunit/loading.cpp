@@ -1,12 +1,284 @@
 #include "plant/batchunit/loading.h"
 
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/session.h"
+#include "core/runtime/text_clean.h"
+#include "core/runtime/translate.h"
+#include "links/ul_client.h"
+#include "links/yzo_udp.h"
+#include "links/zq_udp_comm.h"
+#include "masterdata/unit_silo_writes.h"
+#include "orders/load_request_plant.h"
 #include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/load_handoff.h"
+#include "plant/batchunit/load_start.h"
+#include "plant/batchunit/truck_check.h"
+#include "plant/batchunit/unit_status.h"
+#include "plant/plant_context.h"
 
-void Man(BatchUnit& u, QObject*) {
-    Write_Log(QStringLiteral("Man: Load#") + QString::number(u.Shd_Temp_No), QStringLiteral("BATCH"));
+namespace {
+
+using B = BatchUnit::Button;
+
+const QString kBatch = QStringLiteral("BATCH");
+constexpr int kResultsRecord = 13;
+constexpr int kProduced = 10000;
+constexpr int kWeighedOnExit = 9999;
+constexpr int kNoSuchTicket = 99999999;
+
+int stage(const BatchUnit& u) {
+    return u.bu_Status % 10;
 }
 
-void Load(BatchUnit& u, QObject*) {
-    Write_Log(QStringLiteral("Load: Load#") + QString::number(u.Shd_Temp_No), QStringLiteral("BATCH"));
+void setStage(BatchUnit& u, int digit) {
+    u.bu_Status = u.bu_Status / 10 * 10 + digit;
+}
+
+// The truck check runs while the unit shows stage 4; the unit's stage comes back afterwards.
+bool checkTruck(BatchUnit& u) {
+    const int before = u.bu_Status;
+    setStage(u, BuStage::Discharging);
+    const bool ok = Truck_No_Ok(u);
+    u.bu_Status = before;
+    return ok;
+}
+
+int requestDocket(const BatchUnit& u) {
+    auto q = Open_Sql(
+        QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+        {{"D", u.Shd_Temp_Disp}, {"N", u.Shd_Temp_No}});
+    return q->Eof() ? 0 : intOf(*q, "SDT_SHD_NUM");
+}
+
+// A request the controller produced on its own, found by its physical ticket number: the unit takes it
+// as its current load. False when not exactly one request without a docket has the number.
+bool adoptRequest(BatchUnit& u, int ticket) {
+    auto q =
+        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_NUM = 0 and SDT_PHYSICAL_NUM = :T"),
+                 {{"T", ticket}});
+    if (q->RecordCount() != 1)
+        return false;
+    u.Shd_Temp_Disp = intOf(*q, "SDT_DISPATCHER");
+    u.Shd_Temp_No = intOf(*q, "SDT_DATE");
+    u.Shd_Ul_ticket_num = ticket;
+    BatchCard& card = *u.Ticket;
+    card.Cust_code = 0;
+    card.Job_site_code = 0;
+    card.Item_Code = textOf(*q, "SDT_ITEM_PROD");
+    card.Mix_Plant = Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("MIX_PLANT")).trimmed().toInt();
+    card.Mix_Batch_Unit =
+        Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("MIX_BATCH_UNIT")).trimmed().toInt();
+    card.ITM_WEIGH_ON_EXIT = Check_Itm_Weigh_On_Exit(textOf(*q, "SDT_ITEM"));
+    card.Truck_No = textOf(*q, "SDT_TRUCK_NO");
+    card.Transporter = intOf(*q, "SDT_TRANSPORTER");
+    card.Truck_id = 0;
+    card.Driver_id = intOf(*q, "SDT_DRIVER_CODE");
+    card.Driver_name = textOf(*q, "SDT_DRIVER_NAME");
+    card.Prod_qnt = realOf(*q, "SDT_QNT_PROD");
+    card.Date_time = intOf(*q, "SDT_DATE");
+    card.Plant_no = intOf(*q, "SDT_DISPATCHER");
+    card.Order_plant = intOf(*q, "SDT_ORDER_PLANT");
+    card.Order_num = intOf(*q, "SDT_ORDER_NO");
+    card.Batch_book = intOf(*q, "SDT_BATCH_BOOK");
+    card.Returned_Shd_Qnt = realOf(*q, "SDT_RET_QNT");
+    card.Returned_From_shd_No = intOf(*q, "SDT_RET_SHD_NO");
+    card.Returned_From_shd_Plant = intOf(*q, "SDT_RET_SHD_PLANT");
+    u.bu_shd_plant = intOf(*q, "SDT_SHD_PLANT");
+    u.Bu_Shd_number = intOf(*q, "SDT_SHD_NUM");
+    card.Load_batch_card(false);
+    card.send_to_bu(u.Bu_Plant, u.Bu_Num);
+    Mark_Request_Produced(u.Shd_Temp_Disp, u.Shd_Temp_No, card.ITM_WEIGH_ON_EXIT ? kWeighedOnExit : kProduced,
+                          Now(), u.Bu_Num * 10000 + u.Bu_terminal, Current_User_Id(), false);
+    return true;
+}
+
+// A UL unit in automatic operation: the oldest record the controller sent, matched to the current load or
+// to the request it names. Whether the record was matched; a matched record stays with the unit for the
+// end of production, any other is dropped.
+bool matchUlResult(BatchUnit& u, bool& truckChecked) {
+    truckChecked = false;
+    if (!u.BU_UL_client || !u.BU_UL_client->Data_avail)
+        return false;
+    std::unique_ptr<TUL_Msg> record = u.BU_UL_client->Get_Data_record();
+    if (!record || record->Msg_type != kResultsRecord)
+        return false;
+    const int ticket = Save_UL_Result_To_Shd_Temp(u.UL_Fields, record->Data_fields, u.Bu_Plant, u.Bu_Num);
+    bool matched = false;
+    if (ticket < 1) {
+        Log_Err(QStringLiteral("Rcvd Ticket Record with Ticket # 0"), 2003);
+    } else if (ticket == u.Shd_Ul_ticket_num) {
+        matched = true;
+        if (Plant().settings.Simulation_Mode) {
+            truckChecked = true;
+        } else {
+            u.Bu_Shd_number = 0;
+            truckChecked = checkTruck(u);
+        }
+    } else if (u.Ticket && adoptRequest(u, ticket)) {
+        matched = true;
+        truckChecked = true;
+    } else {
+        Log_Err(QStringLiteral("Phisical Ticket #") + QString::number(ticket) +
+                    QStringLiteral(" Was not found in the DataBase"),
+                2002);
+        u.Bu_Shd_number = kNoSuchTicket;
+    }
+    if (matched)
+        u.UL_Last_msg_rcvd = std::move(record);
+    return matched;
+}
+
+// The discharge by link type, once the truck is checked.
+void discharge(BatchUnit& u, bool ulMatched) {
+    if (u.bu_Manual || u.Bu_Virtual_production || u.Bu_Type == 0) {
+        setStage(u, BuStage::Discharging);
+        u.force_end();
+        return;
+    }
+    switch (u.Bu_Type) {
+    case 1:
+        if (u.Send_msg_to_controller(QStringLiteral("D"), {{u.Internal_id, 2}})) {
+            setStage(u, BuStage::Discharging);
+            u.Enable_Buttons({B::Manual}, true);
+        }
+        break;
+    case 2:
+        if (ulMatched) {
+            setStage(u, BuStage::Discharging);
+            u.Enable_Buttons({B::Load}, false);
+            u.force_end();
+        }
+        break;
+    case 3:
+        setStage(u, BuStage::Discharging);
+        if (u.BU_ZQ_Udp_Client)
+            u.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=22"));
+        break;
+    case 10:
+        setStage(u, BuStage::Discharging); // the file-exchange timer follows the exchange files
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QList<HandFedSilo> Hand_Fed_Silos(int plant, int unit) {
+    auto q = Open_Sql(QStringLiteral("select BUS_NUM, BUS_REQ_QNT, RM_DESCRIPTION, BUS_DESCRIPTION"
+                                     " from XQ_BU_SILOS, XQ_PHIS_SILOS, XQ_RAW_MAT"
+                                     " where BUS_PLANT = :P and BUS_BU_NUMBER = :U and BUS_REQ_QNT > 0"
+                                     " and BUS_RAW_MAT_PERCENT > 0 and BUS_PLANT = PHS_PLANT"
+                                     " and BUS_PHISICAL_SILO_NUM = PHS_NUM and PHS_RAW_MAT_CODE = RM_CODE"
+                                     " and BUS_WGH_CHN_NUM = 0 order by BUS_WGH_ORDER, BUS_NUM"),
+                      {{"P", plant}, {"U", unit}});
+    QList<HandFedSilo> silos;
+    for (; !q->Eof(); q->Next())
+        silos.append({intOf(*q, "BUS_NUM"), realOf(*q, "BUS_REQ_QNT"), textOf(*q, "RM_DESCRIPTION").trimmed(),
+                      textOf(*q, "BUS_DESCRIPTION").trimmed()});
+    return silos;
+}
+
+void Save_Hand_Fed_Quantities(int plant, int unit, const QList<HandFedSilo>& silos,
+                              const QStringList& entries) {
+    DbTransaction tx;
+    for (int i = 0; i < silos.size() && i < entries.size(); ++i) {
+        const double qnt = Str_To_Float_Def(entries[i], 0);
+        if (qnt > 0)
+            Write_Unit_Silo_Actual_Total(plant, unit, silos[i].siloNum, qnt);
+    }
+    tx.commit();
+}
+
+void Load(BatchUnit& u, QObject* sender) {
+    (void)sender;
+    if (stage(u) == BuStage::Stopped) {
+        if (appContext().sink().ask(Translate_Word(QStringLiteral("Process is Stopped, Reactivate ?")),
+                                    MessageSink::Yes | MessageSink::No, MessageSink::No) == MessageSink::Yes)
+            continue_proc(u, nullptr);
+        return;
+    }
+    Write_Log(QStringLiteral("Load: Load#") + QString::number(u.Shd_Temp_No), kBatch);
+    bool checked = false;
+    bool ulMatched = false;
+    const bool hasDocket = u.bu_Status >= 14 && u.Bu_Shd_number != 0;
+    if (hasDocket) {
+        checked = true;
+    } else {
+        u.clear_error_status();
+        const bool ulAutomatic = u.Bu_Type == 2 && !u.bu_Manual && !u.Bu_Virtual_production;
+        if (!ulAutomatic) {
+            if (Plant().settings.Simulation_Mode) {
+                checked = true;
+            } else {
+                u.Bu_Shd_number = requestDocket(u);
+                checked = u.Bu_Shd_number != 0 || checkTruck(u);
+            }
+        } else {
+            ulMatched = matchUlResult(u, checked);
+        }
+    }
+    if (u.Bu_Shd_number != 0) {
+        checked = true;
+    } else if (checked && u.Ticket && u.Ticket->Prod_qnt > 0 &&
+               !Hand_Fed_Silos(u.Bu_Plant, u.Bu_Num).isEmpty()) {
+        // The discharge waits for the operator's entries of what was added by hand.
+        u.Show_Manual_Weighing([&u, ulMatched] {
+            discharge(u, ulMatched);
+            u.Refresh_Lbl_Status();
+        });
+        return;
+    }
+    if (checked)
+        discharge(u, ulMatched);
+    u.Refresh_Lbl_Status();
+}
+
+void Man(BatchUnit& u, QObject* sender) {
+    (void)sender;
+    u.bu_Manual = true;
+    Write_Log(QStringLiteral("Manual Mode: Load#") + QString::number(u.Shd_Temp_No), kBatch);
+    for (int i = 1; i <= u.No_Of_Silos && i <= kMaxSiloLines; ++i) {
+        TSilo_Obj* s = u.Silos[size_t(i)].get();
+        if (!s)
+            continue;
+        s->Actual_Editable = true;
+        if (stage(u) >= BuStage::Discharging)
+            s->edt_actual_onexit(s->Actual_Text);
+    }
+    u.Show_Silo_Lines();
+    switch (stage(u)) {
+    case BuStage::Ready:
+        if (u.Shd_Temp_No >= 1) {
+            ++u.last_batch_started;
+            u.bu_Status = u.last_batch_started * 10 + BuStage::WaitWeighing;
+        }
+        break;
+    case BuStage::WaitWeighing:
+        u.bu_Status = u.last_batch_started * 10 + BuStage::Weighing;
+        u.Enable_Buttons({B::Load}, true);
+        break;
+    case BuStage::Weighing:
+        setStage(u, BuStage::WaitDischarge);
+        u.Enable_Buttons({B::Load}, true);
+        break;
+    case BuStage::WaitDischarge:
+        Load(u, u.Button_Object(B::Load));
+        break;
+    case BuStage::Discharging:
+        u.force_end();
+        break;
+    default:
+        if (stage(u) >= BuStage::EndOfLoad)
+            u.Enable_Buttons({B::Force_end}, true);
+        break;
+    }
+    u.Refresh_Lbl_Status();
 }

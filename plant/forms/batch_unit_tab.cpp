@@ -7,6 +7,7 @@
 #include "plant/batchunit/load_start.h"
 #include "plant/batchunit/loading.h"
 #include "plant/batchunit/unit_status.h"
+#include "plant/forms/frm_manual_wght.h"
 #include "plant/forms/frm_modifications.h"
 #include "screens/forms/xq_buttons.h"
 
@@ -543,6 +544,18 @@ QObject* TBatch_Unit::Button_Object(Button b) const {
 void TBatch_Unit::Enable_Link_Timer() {
     if (Bu_timer)
         Bu_timer->start();
+}
+
+void TBatch_Unit::Show_Manual_Weighing(std::function<void()> done) {
+    // Opens without blocking: the discharge goes on when the operator closes it, whichever way.
+    auto* dialog = new Tfrm_manual_wght(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Plant_num = Bu_Plant;
+    dialog->Bu_num = Bu_Num;
+    dialog->prod_qnt = Ticket ? Ticket->Prod_qnt : 0;
+    connect(dialog, &QDialog::finished, this,
+            [this, done = std::move(done)] { guarded("Load", [&] { done(); }); });
+    dialog->show();
 }
 
 void TBatch_Unit::Show_Modifications(int modifType, std::function<void(bool)> done) {

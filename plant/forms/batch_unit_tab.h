@@ -83,6 +83,7 @@ public:
     QObject* Button_Object(Button b) const override;
     void Enable_Link_Timer() override;
     void Show_Modifications(int modifType, std::function<void(bool accepted)> done) override;
+    void Show_Manual_Weighing(std::function<void()> done) override;
 
     QColor Error_color = Qt::yellow;
 
