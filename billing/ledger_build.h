@@ -11,6 +11,7 @@
 // the commit.
 
 #include "core/runtime/settings.h"
+#include "core/types/datetime.h"
 
 #include <QString>
 #include <QStringList>
