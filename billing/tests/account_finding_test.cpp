@@ -117,7 +117,7 @@ TEST_P(AccountFinding, TheTemplatePutsTheValueIntoItsRunOfQuestionMarks) {
     const Case cases[] = {{31, "41??00", 7, true, 410700},
                           {32, "4??", 123, true, 423},
                           {33, "", 5, true, 33},
-                          {34, "4?0?", 56, true, 34} // a second run is left: no number,
+                          {34, "4?0?", 56, true, 34}, // a second run stays: not a number
                           {35, nullptr, 5, false, 35}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
