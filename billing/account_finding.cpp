@@ -79,7 +79,8 @@ std::optional<TAccounts_Obj> Item_Accounts_Of_Line(ItemAccountCache& cache, int 
     return accounts;
 }
 
-int Search_Best_Fit_In_Qry_Sup_Cus_Acc(int company, const QString& itemCode, int customer, int& debit, int& credit) {
+int Search_Best_Fit_In_Qry_Sup_Cus_Acc(int company, const QString& itemCode, int customer, int& debit,
+                                       int& credit) {
     const QList<SupCusAccountRow> rows = Read_Sup_Cus_Accounts(customer, company);
     int best = -1, bestScore = -1;
     for (int i = 0; i < rows.size(); ++i) {

@@ -24,8 +24,10 @@ class ItemAccountCache {
 public:
     static QString Build_Key(int stationBranch, const QString& itemCode, int accountNo);
     // Keeps the accounts under the key unless the key is there already.
-    void ADD_To_Items_Str(int stationBranch, const QString& itemCode, int accountNo, const TAccounts_Obj& accounts);
-    std::optional<TAccounts_Obj> In_Items_List(int stationBranch, const QString& itemCode, int accountNo) const;
+    void ADD_To_Items_Str(int stationBranch, const QString& itemCode, int accountNo,
+                          const TAccounts_Obj& accounts);
+    std::optional<TAccounts_Obj> In_Items_List(int stationBranch, const QString& itemCode,
+                                               int accountNo) const;
     int searches = 0; // pattern searches made for this cache's lines
 
 private:
@@ -43,7 +45,8 @@ std::optional<TAccounts_Obj> Item_Accounts_Of_Line(ItemAccountCache& cache, int 
 
 // The best score of the customer's rows under the company value against the item code, with the
 // winner's debit and credit accounts; 0 when no row fits (a winning "@" row counts as no fit).
-int Search_Best_Fit_In_Qry_Sup_Cus_Acc(int company, const QString& itemCode, int customer, int& debit, int& credit);
+int Search_Best_Fit_In_Qry_Sup_Cus_Acc(int company, const QString& itemCode, int customer, int& debit,
+                                       int& credit);
 
 // The debit account of the customer's "@" row under the company; -1 when none.
 int Find_XQ_SUP_CUS_ACC_By(int company, int customer);

@@ -43,7 +43,8 @@ std::optional<CashAccountRow> Save_Cash_Account(bool newMode, int branch, const 
     return row;
 }
 
-std::optional<SpecialAccountRow> Save_Special_Account(bool newMode, int branch, const SpecialAccountEdit& edit,
+std::optional<SpecialAccountRow> Save_Special_Account(bool newMode, int branch,
+                                                      const SpecialAccountEdit& edit,
                                                       const std::optional<SpecialAccountRow>& current) {
     const auto type = wholeNumber(edit.accType, "Incorrect Account Type");
     if (!type)

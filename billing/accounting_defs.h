@@ -22,5 +22,6 @@ struct SpecialAccountEdit {
     QString accType, credit, debit; // as typed
 };
 
-std::optional<SpecialAccountRow> Save_Special_Account(bool newMode, int branch, const SpecialAccountEdit& edit,
+std::optional<SpecialAccountRow> Save_Special_Account(bool newMode, int branch,
+                                                      const SpecialAccountEdit& edit,
                                                       const std::optional<SpecialAccountRow>& current);

@@ -28,25 +28,30 @@ struct Selection {
 
 Selection invoiceSelection(bool internal, bool supplier) {
     const auto [from, to] = invoiceTypes(internal, supplier);
-    return {QStringLiteral("XQ_INVOICES"), QStringLiteral("INV_BRANCH_NO"), QStringLiteral("INVOICE_DATE"),
-            QStringLiteral("INV_ACC_TRAN"), QStringLiteral("INV_ACC_TRAN <= 0"),
+    return {QStringLiteral("XQ_INVOICES"),
+            QStringLiteral("INV_BRANCH_NO"),
+            QStringLiteral("INVOICE_DATE"),
+            QStringLiteral("INV_ACC_TRAN"),
+            QStringLiteral("INV_ACC_TRAN <= 0"),
             QStringLiteral(" and INV_TYPE >= %1 and INV_TYPE <= %2").arg(from).arg(to)};
 }
 
 Selection receiptSelection() {
-    return {QStringLiteral("XQ_RECEIPTS"), QStringLiteral("RCT_BRANCH_NO"), QStringLiteral("RCT_DATE"),
+    return {QStringLiteral("XQ_RECEIPTS"),  QStringLiteral("RCT_BRANCH_NO"),     QStringLiteral("RCT_DATE"),
             QStringLiteral("RCT_ACC_TRAN"), QStringLiteral("RCT_ACC_TRAN <= 0"), {}};
 }
 
 Selection depositSelection() {
-    return {QStringLiteral("XQ_CASH_OPER"), QStringLiteral("CSH_OPER_BR"), QStringLiteral("CSH_OPER_DATE"),
-            QStringLiteral("CSH_ACCOUNT_TRN"), QStringLiteral("CSH_ACCOUNT_TRN = 0"), {}};
+    return {QStringLiteral("XQ_CASH_OPER"),        QStringLiteral("CSH_OPER_BR"),
+            QStringLiteral("CSH_OPER_DATE"),       QStringLiteral("CSH_ACCOUNT_TRN"),
+            QStringLiteral("CSH_ACCOUNT_TRN = 0"), {}};
 }
 
 // The condition of a selection; its values bound as :C, :FB, :TB, :FD, :TD.
 QString condition(const Selection& s) {
-    return QStringLiteral("%1 >= :FB and %1 <= :TB and %2 >= :FD and %2 < :TD and %3%4 and %1 in (select B_P_NUM "
-                          "from XQ_BR_PL where B_P_COMPANY_CODE = :C)")
+    return QStringLiteral(
+               "%1 >= :FB and %1 <= :TB and %2 >= :FD and %2 < :TD and %3%4 and %1 in (select B_P_NUM "
+               "from XQ_BR_PL where B_P_COMPANY_CODE = :C)")
         .arg(s.branchColumn, s.dateColumn, s.unlinked, s.extra);
 }
 
@@ -80,30 +85,51 @@ void say(const QString& text) {
     Show_Msg(Translate_Word(text));
 }
 
-const char* const kNothingToLink[LinkBoxCount] = {
-    "No Internal Invoices To Link", "No External Invoices To Link",          "No Receipts To Link",
-    "No Deposits To Link",          "No Internal Supplier Invoices To Link", "No External Supplier Invoices To Link"};
+const char* const kNothingToLink[LinkBoxCount] = {"No Internal Invoices To Link",
+                                                  "No External Invoices To Link",
+                                                  "No Receipts To Link",
+                                                  "No Deposits To Link",
+                                                  "No Internal Supplier Invoices To Link",
+                                                  "No External Supplier Invoices To Link"};
 
 bool boxHasDocuments(int box, const LinkRange& r) {
     switch (LinkBox(box)) {
-    case LinkBox::InternalInvoice: return Invoices_Exist(r, true, false);
-    case LinkBox::ExternalInvoice: return Invoices_Exist(r, false, false);
-    case LinkBox::Receipts: return Receipts_Exist(r);
-    case LinkBox::Deposit: return Deposits_Exist(r);
-    case LinkBox::InternalSupplierInvoice: return Invoices_Exist(r, true, true);
-    case LinkBox::ExternalSupplierInvoice: return Invoices_Exist(r, false, true);
+    case LinkBox::InternalInvoice:
+        return Invoices_Exist(r, true, false);
+    case LinkBox::ExternalInvoice:
+        return Invoices_Exist(r, false, false);
+    case LinkBox::Receipts:
+        return Receipts_Exist(r);
+    case LinkBox::Deposit:
+        return Deposits_Exist(r);
+    case LinkBox::InternalSupplierInvoice:
+        return Invoices_Exist(r, true, true);
+    case LinkBox::ExternalSupplierInvoice:
+        return Invoices_Exist(r, false, true);
     }
     return false;
 }
 
 void linkBox(int box, const LinkRange& r, int trnNo) {
     switch (LinkBox(box)) {
-    case LinkBox::InternalInvoice: Link_Invoices_To(r, trnNo, true, false); break;
-    case LinkBox::ExternalInvoice: Link_Invoices_To(r, trnNo, false, false); break;
-    case LinkBox::Receipts: Link_Receipts_To(r, trnNo); break;
-    case LinkBox::Deposit: Link_Deposits_To(r, trnNo); break;
-    case LinkBox::InternalSupplierInvoice: Link_Invoices_To(r, trnNo, true, true); break;
-    case LinkBox::ExternalSupplierInvoice: Link_Invoices_To(r, trnNo, false, true); break;
+    case LinkBox::InternalInvoice:
+        Link_Invoices_To(r, trnNo, true, false);
+        break;
+    case LinkBox::ExternalInvoice:
+        Link_Invoices_To(r, trnNo, false, false);
+        break;
+    case LinkBox::Receipts:
+        Link_Receipts_To(r, trnNo);
+        break;
+    case LinkBox::Deposit:
+        Link_Deposits_To(r, trnNo);
+        break;
+    case LinkBox::InternalSupplierInvoice:
+        Link_Invoices_To(r, trnNo, true, true);
+        break;
+    case LinkBox::ExternalSupplierInvoice:
+        Link_Invoices_To(r, trnNo, false, true);
+        break;
     }
 }
 
@@ -111,12 +137,14 @@ void linkBox(int box, const LinkRange& r, int trnNo) {
 int existingTransaction(const LinkRequest& req, int company, int trnNo) {
     const std::optional<AccTranRow> trn = Read_Acc_Tran(company, trnNo);
     if (!trn) {
-        Show_Msg(Translate_Word(QStringLiteral("Account Transaction No")) + QLatin1Char(' ') + QString::number(trnNo) +
-                 QLatin1Char(' ') + Translate_Word(QStringLiteral("Does Not Exist !")));
+        Show_Msg(Translate_Word(QStringLiteral("Account Transaction No")) + QLatin1Char(' ') +
+                 QString::number(trnNo) + QLatin1Char(' ') +
+                 Translate_Word(QStringLiteral("Does Not Exist !")));
         return 0;
     }
     const bool endFits = trn->periodEnd.dayNumber() == req.toDate.dayNumber();
-    const bool startFits = req.mode != LinkMode::Range || trn->periodStart.dayNumber() == req.fromDate.dayNumber();
+    const bool startFits =
+        req.mode != LinkMode::Range || trn->periodStart.dayNumber() == req.fromDate.dayNumber();
     if (!endFits || !startFits) {
         say(QStringLiteral("Dates Range Of Existing Account Transaction Does Not Fit"));
         return 0;
@@ -165,11 +193,13 @@ int Link_Deposits_To(const LinkRange& range, int trnNo) {
 int Link_List_To(int mode, const Trecordlist& list, int trnNo) {
     QString sql;
     if (mode == LinkMode::Invoices)
-        sql = QStringLiteral("update XQ_INVOICES set INV_ACC_TRAN = :N where INV_TYPE = :T and INV_BRANCH_NO = :B "
-                             "and INVOICE_NO = :NO and INV_ACC_TRAN = 0");
+        sql = QStringLiteral(
+            "update XQ_INVOICES set INV_ACC_TRAN = :N where INV_TYPE = :T and INV_BRANCH_NO = :B "
+            "and INVOICE_NO = :NO and INV_ACC_TRAN = 0");
     else if (mode == LinkMode::Receipts)
-        sql = QStringLiteral("update XQ_RECEIPTS set RCT_ACC_TRAN = :N where RCT_TYPE = :T and RCT_BRANCH_NO = :B "
-                             "and RCT_NO = :NO and RCT_ACC_TRAN = 0");
+        sql = QStringLiteral(
+            "update XQ_RECEIPTS set RCT_ACC_TRAN = :N where RCT_TYPE = :T and RCT_BRANCH_NO = :B "
+            "and RCT_NO = :NO and RCT_ACC_TRAN = 0");
     else if (mode != LinkMode::Deposits)
         return 0;
     int linked = 0;
@@ -177,8 +207,9 @@ int Link_List_To(int mode, const Trecordlist& list, int trnNo) {
         const TRecordID& r = list.record(i);
         // A deposit's key has no type.
         linked += mode == LinkMode::Deposits
-                      ? Exec_Sql(QStringLiteral("update XQ_CASH_OPER set CSH_ACCOUNT_TRN = :N where CSH_OPER_BR = :B "
-                                                "and CSH_OPER_NO = :NO and CSH_ACCOUNT_TRN = 0"),
+                      ? Exec_Sql(QStringLiteral(
+                                     "update XQ_CASH_OPER set CSH_ACCOUNT_TRN = :N where CSH_OPER_BR = :B "
+                                     "and CSH_OPER_NO = :NO and CSH_ACCOUNT_TRN = 0"),
                                  {{"N", trnNo}, {"B", r.Rec_BRANCH}, {"NO", r.Rec_No}})
                       : documentUpdate(sql, trnNo, r.Rec_TYPE, r.Rec_BRANCH, r.Rec_No);
     }
@@ -192,7 +223,8 @@ LinkOutcome Acc_Trn_Link(const LinkRequest& req) {
     const std::optional<int> company = wholeNumber(req.company);
     const std::optional<int> fromBranch = wholeNumber(req.fromBranch);
     const std::optional<int> toBranch = wholeNumber(req.toBranch);
-    if (!company || *company == 0 || (range && (!fromBranch || *fromBranch == 0 || !toBranch || *toBranch == 0))) {
+    if (!company || *company == 0 ||
+        (range && (!fromBranch || *fromBranch == 0 || !toBranch || *toBranch == 0))) {
         say(QStringLiteral(" Please Insert All Necessary Values "));
         return out;
     }
@@ -205,9 +237,9 @@ LinkOutcome Acc_Trn_Link(const LinkRequest& req) {
             return out;
         }
     }
-    if (create && appContext().sink().ask(Translate_Word(QStringLiteral("Create New Accounting Trnanzaction ?")),
-                                          MessageSink::Ok | MessageSink::Cancel,
-                                          MessageSink::Cancel) != MessageSink::Ok)
+    if (create && appContext().sink().ask(
+                      Translate_Word(QStringLiteral("Create New Accounting Trnanzaction ?")),
+                      MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
         return out;
 
     LinkRange r;
@@ -274,9 +306,10 @@ bool Receipt_Can_Link(int type, int branch, int number) {
 }
 
 bool Deposit_Can_Link(int branch, int number) {
-    const auto q = Open_Sql(QStringLiteral("select CSH_ACCOUNT_TRN from XQ_CASH_OPER where CSH_OPER_BR = :B and "
-                                           "CSH_OPER_NO = :N"),
-                            {{"B", branch}, {"N", number}});
+    const auto q =
+        Open_Sql(QStringLiteral("select CSH_ACCOUNT_TRN from XQ_CASH_OPER where CSH_OPER_BR = :B and "
+                                "CSH_OPER_NO = :N"),
+                 {{"B", branch}, {"N", number}});
     if (q->Eof()) {
         say(QStringLiteral("Deposit Does Not Exist"));
         return false;
@@ -289,19 +322,22 @@ bool Deposit_Can_Link(int branch, int number) {
 }
 
 void Link_Invoice(int trnNo, int type, int branch, int number) {
-    documentUpdate(QStringLiteral("update XQ_INVOICES set INV_ACC_TRAN = :N where INV_TYPE = :T and INV_BRANCH_NO = "
-                                  ":B and INVOICE_NO = :NO"),
-                   trnNo, type, branch, number);
+    documentUpdate(
+        QStringLiteral("update XQ_INVOICES set INV_ACC_TRAN = :N where INV_TYPE = :T and INV_BRANCH_NO = "
+                       ":B and INVOICE_NO = :NO"),
+        trnNo, type, branch, number);
 }
 
 void Link_Receipt(int trnNo, int type, int branch, int number) {
-    documentUpdate(QStringLiteral("update XQ_RECEIPTS set RCT_ACC_TRAN = :N where RCT_TYPE = :T and RCT_BRANCH_NO = "
-                                  ":B and RCT_NO = :NO"),
-                   trnNo, type, branch, number);
+    documentUpdate(
+        QStringLiteral("update XQ_RECEIPTS set RCT_ACC_TRAN = :N where RCT_TYPE = :T and RCT_BRANCH_NO = "
+                       ":B and RCT_NO = :NO"),
+        trnNo, type, branch, number);
 }
 
 void Link_DEPOSIT(int trnNo, int branch, int number) {
-    Exec_Sql(QStringLiteral("update XQ_CASH_OPER set CSH_ACCOUNT_TRN = :N where CSH_OPER_BR = :B and CSH_OPER_NO = :NO"),
+    Exec_Sql(QStringLiteral(
+                 "update XQ_CASH_OPER set CSH_ACCOUNT_TRN = :N where CSH_OPER_BR = :B and CSH_OPER_NO = :NO"),
              {{"N", trnNo}, {"B", branch}, {"NO", number}});
 }
 

@@ -17,7 +17,14 @@
 class Trecordlist;
 
 // The "Documents" boxes of the range mode, in the order they are checked and linked.
-enum class LinkBox { InternalInvoice, ExternalInvoice, Receipts, Deposit, InternalSupplierInvoice, ExternalSupplierInvoice };
+enum class LinkBox {
+    InternalInvoice,
+    ExternalInvoice,
+    Receipts,
+    Deposit,
+    InternalSupplierInvoice,
+    ExternalSupplierInvoice
+};
 inline constexpr int LinkBoxCount = 6;
 
 // What the link form was opened for.

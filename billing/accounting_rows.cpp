@@ -12,7 +12,8 @@ double cents(double value) {
 
 // The rows of a shape's table that meet the condition, in the given order.
 template <class Row>
-QList<Row> readWhere(const RowShape<Row>& shape, const QString& condition, const QString& order, SqlParams params) {
+QList<Row> readWhere(const RowShape<Row>& shape, const QString& condition, const QString& order,
+                     SqlParams params) {
     const auto q = Open_Sql(QStringLiteral("select %1 from %2 where %3 order by %4")
                                 .arg(shape.columnList(), shape.table(), condition, order),
                             params);
@@ -23,9 +24,9 @@ QList<Row> readWhere(const RowShape<Row>& shape, const QString& condition, const
     return rows;
 }
 
-const QString kGroupingKey = QStringLiteral(
-    "TL_TRN_NO = :TRN and TL_LINE_NO = :LINE and TL_TYPE = :TYPE and TL_ACC_NO = :ACC and TL_CURR_CODE = :CURR "
-    "and TL_REF_TYPE = :RT and TL_REF_BRN = :RB and TL_REF_NO = :RN");
+const QString kGroupingKey = QStringLiteral("TL_TRN_NO = :TRN and TL_LINE_NO = :LINE and TL_TYPE = :TYPE and "
+                                            "TL_ACC_NO = :ACC and TL_CURR_CODE = :CURR "
+                                            "and TL_REF_TYPE = :RT and TL_REF_BRN = :RB and TL_REF_NO = :RN");
 
 } // namespace
 
@@ -52,10 +53,9 @@ std::optional<AccTranRow> Read_Acc_Tran(int company, int number) {
 }
 
 QList<AccTranRow> Read_Acc_Trans(int company, int fromNumber, int toNumber) {
-    return readWhere(Acc_Tran_Row_Shape(),
-                     QStringLiteral("AT_COMPANY_CODE = :C and AT_TRN_NO >= :F and AT_TRN_NO <= :T"),
-                     QStringLiteral("AT_COMPANY_CODE, AT_TRN_NO"),
-                     {{"C", company}, {"F", fromNumber}, {"T", toNumber}});
+    return readWhere(
+        Acc_Tran_Row_Shape(), QStringLiteral("AT_COMPANY_CODE = :C and AT_TRN_NO >= :F and AT_TRN_NO <= :T"),
+        QStringLiteral("AT_COMPANY_CODE, AT_TRN_NO"), {{"C", company}, {"F", fromNumber}, {"T", toNumber}});
 }
 
 void Insert_Acc_Tran(const AccTranRow& row) {
@@ -72,33 +72,23 @@ int Set_Acc_Tran_Reference(int company, int number, int refNo, DateTime refDate)
 
 const RowShape<LedgerLine>& Ledger_Line_Shape() {
     using R = LedgerLine;
-    static const RowShape<R> shape(
-        QStringLiteral("XQ_ACC_TRN_LNS"),
-        {QStringLiteral("TL_TRN_NO"), QStringLiteral("TL_LINE_NO"), QStringLiteral("TL_TYPE"),
-         QStringLiteral("TL_ACC_NO"), QStringLiteral("TL_CURR_CODE"), QStringLiteral("TL_REF_TYPE"),
-         QStringLiteral("TL_REF_BRN"), QStringLiteral("TL_REF_NO")},
-        {
-            {"TL_COMPANY_CODE", &R::company},
-            {"TL_TRN_NO", &R::trnNo},
-            {"TL_LINE_NO", &R::lineNo},
-            {"TL_TYPE", &R::type},
-            {"TL_ACC_NO", &R::account},
-            {"TL_OPP_ACC_NO", &R::oppAccount},
-            {"TL_AMMOUNT", &R::amount},
-            {"TL_CURR_CODE", &R::currency},
-            {"TL_AMMOUNT_LC", &R::amountLc},
-            {"TL_QTY_REAL_UOM", &R::qtyReal},
-            {"TL_QTY_BASE_UOM", &R::qtyBase},
-            {"TL_REF_TYPE", &R::refType},
-            {"TL_REF_BRN", &R::refBranch},
-            {"TL_REF_NO", &R::refNo},
-            {"TL_REF1_TYPE", &R::ref1Type},
-            {"TL_REF1_BRN", &R::ref1Branch},
-            {"TL_REF1_NO", &R::ref1No},
-            {"TL_DATE", &R::date},
-            {"TL_VALUE_DATE", &R::valueDate},
-            {"TL_DETAILE", &R::detail},
-        });
+    static const RowShape<R> shape(QStringLiteral("XQ_ACC_TRN_LNS"),
+                                   {QStringLiteral("TL_TRN_NO"), QStringLiteral("TL_LINE_NO"),
+                                    QStringLiteral("TL_TYPE"), QStringLiteral("TL_ACC_NO"),
+                                    QStringLiteral("TL_CURR_CODE"), QStringLiteral("TL_REF_TYPE"),
+                                    QStringLiteral("TL_REF_BRN"), QStringLiteral("TL_REF_NO")},
+                                   {
+                                       {"TL_COMPANY_CODE", &R::company}, {"TL_TRN_NO", &R::trnNo},
+                                       {"TL_LINE_NO", &R::lineNo},       {"TL_TYPE", &R::type},
+                                       {"TL_ACC_NO", &R::account},       {"TL_OPP_ACC_NO", &R::oppAccount},
+                                       {"TL_AMMOUNT", &R::amount},       {"TL_CURR_CODE", &R::currency},
+                                       {"TL_AMMOUNT_LC", &R::amountLc},  {"TL_QTY_REAL_UOM", &R::qtyReal},
+                                       {"TL_QTY_BASE_UOM", &R::qtyBase}, {"TL_REF_TYPE", &R::refType},
+                                       {"TL_REF_BRN", &R::refBranch},    {"TL_REF_NO", &R::refNo},
+                                       {"TL_REF1_TYPE", &R::ref1Type},   {"TL_REF1_BRN", &R::ref1Branch},
+                                       {"TL_REF1_NO", &R::ref1No},       {"TL_DATE", &R::date},
+                                       {"TL_VALUE_DATE", &R::valueDate}, {"TL_DETAILE", &R::detail},
+                                   });
     return shape;
 }
 
@@ -126,22 +116,23 @@ bool TL_EXIST(const LedgerLine& k) {
 }
 
 void Update_TL(const LedgerLine& k) {
-    Exec_Sql(QStringLiteral("update XQ_ACC_TRN_LNS set TL_AMMOUNT = TL_AMMOUNT + :A, TL_AMMOUNT_LC = "
-                            "TL_AMMOUNT_LC + :ALC, TL_QTY_REAL_UOM = TL_QTY_REAL_UOM + :QR, TL_QTY_BASE_UOM = "
-                            "TL_QTY_BASE_UOM + :QB where ") +
-                 kGroupingKey,
-             {{"A", cents(k.amount)},
-              {"ALC", cents(k.amountLc)},
-              {"QR", cents(k.qtyReal)},
-              {"QB", cents(k.qtyBase)},
-              {"TRN", k.trnNo},
-              {"LINE", k.lineNo},
-              {"TYPE", k.type},
-              {"ACC", k.account},
-              {"CURR", k.currency},
-              {"RT", k.refType},
-              {"RB", k.refBranch},
-              {"RN", k.refNo}});
+    Exec_Sql(
+        QStringLiteral("update XQ_ACC_TRN_LNS set TL_AMMOUNT = TL_AMMOUNT + :A, TL_AMMOUNT_LC = "
+                       "TL_AMMOUNT_LC + :ALC, TL_QTY_REAL_UOM = TL_QTY_REAL_UOM + :QR, TL_QTY_BASE_UOM = "
+                       "TL_QTY_BASE_UOM + :QB where ") +
+            kGroupingKey,
+        {{"A", cents(k.amount)},
+         {"ALC", cents(k.amountLc)},
+         {"QR", cents(k.qtyReal)},
+         {"QB", cents(k.qtyBase)},
+         {"TRN", k.trnNo},
+         {"LINE", k.lineNo},
+         {"TYPE", k.type},
+         {"ACC", k.account},
+         {"CURR", k.currency},
+         {"RT", k.refType},
+         {"RB", k.refBranch},
+         {"RN", k.refNo}});
 }
 
 void Write_Ledger_Line(const LedgerLine& line) {
@@ -197,9 +188,10 @@ int Update_Cash_Account(const CashAccountRow& row) {
 }
 
 int Delete_Cash_Account(const CashAccountRow& row) {
-    return Exec_Sql(QStringLiteral("delete from XQ_CASH_ACC where CA_INCOME_TYPE = :T and CA_CURR_CODE = :C and "
-                                   "CA_BRANCH = :B and CA_ACCOUNT = :A"),
-                    {{"T", row.incomeType}, {"C", row.currency}, {"B", row.branch}, {"A", row.account}});
+    return Exec_Sql(
+        QStringLiteral("delete from XQ_CASH_ACC where CA_INCOME_TYPE = :T and CA_CURR_CODE = :C and "
+                       "CA_BRANCH = :B and CA_ACCOUNT = :A"),
+        {{"T", row.incomeType}, {"C", row.currency}, {"B", row.branch}, {"A", row.account}});
 }
 
 const RowShape<SpecialAccountRow>& Special_Account_Shape() {
@@ -229,9 +221,10 @@ void Insert_Special_Account(const SpecialAccountRow& row) {
 }
 
 int Update_Special_Account(const SpecialAccountRow& row) {
-    return Update_Sql_Row(QStringLiteral("XQ_SPECIAL_ACC"),
-                          {{QStringLiteral("SA_ACC_DEB"), row.debit}, {QStringLiteral("SA_ACC_CRE"), row.credit}},
-                          {{QStringLiteral("SA_ACC_TYPE"), row.accType}, {QStringLiteral("SA_BRANCH"), row.branch}});
+    return Update_Sql_Row(
+        QStringLiteral("XQ_SPECIAL_ACC"),
+        {{QStringLiteral("SA_ACC_DEB"), row.debit}, {QStringLiteral("SA_ACC_CRE"), row.credit}},
+        {{QStringLiteral("SA_ACC_TYPE"), row.accType}, {QStringLiteral("SA_BRANCH"), row.branch}});
 }
 
 int Delete_Special_Account(int accType, int branch) {

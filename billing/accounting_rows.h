@@ -37,9 +37,9 @@ int Set_Acc_Tran_Reference(int company, int number, int refNo, DateTime refDate)
 
 // The side of a ledger line.
 namespace LedgerSide {
-inline constexpr int Debit = 1;     // the account is debited
-inline constexpr int Credit = -1;   // the account is credited
-inline constexpr int TwoSided = 0;  // the account debited, the opposite account credited
+inline constexpr int Debit = 1;    // the account is debited
+inline constexpr int Credit = -1;  // the account is credited
+inline constexpr int TwoSided = 0; // the account debited, the opposite account credited
 } // namespace LedgerSide
 
 struct LedgerLine {

@@ -37,7 +37,8 @@ struct KindSettings {
 };
 
 KindSettings kindSettings(int line) {
-    return {valueInt(10, line, "SPLITCRE"), valueInt(10, line, "SPLITDEB"), valueInt(10, line, "REF_ACCOUNT")};
+    return {valueInt(10, line, "SPLITCRE"), valueInt(10, line, "SPLITDEB"),
+            valueInt(10, line, "REF_ACCOUNT")};
 }
 
 QString total(double v) {
@@ -73,12 +74,13 @@ struct InvoiceSource {
 
 QList<InvoiceSource> linkedInvoices(int trnNo) {
     const RowShape<InvoiceRow>& shape = Invoice_Row_Shape();
-    const auto q = Open_Sql(QStringLiteral("select %1, S.NAME as S_NAME, S.CST_CSTATE_CODE as S_STATE from XQ_INVOICES I "
-                                           "join XQ_SUP_CUS S on S.SUPPLIER_CUSTOMER_CODE = I.INV_ACCOUNT_NO "
-                                           "where I.INV_TYPE <= 19 and I.INV_ACC_TRAN = :T "
-                                           "order by I.INV_TYPE, I.INV_BRANCH_NO, I.INVOICE_NO")
-                                .arg(shape.columnList(QStringLiteral("I"))),
-                            {{"T", trnNo}});
+    const auto q = Open_Sql(
+        QStringLiteral("select %1, S.NAME as S_NAME, S.CST_CSTATE_CODE as S_STATE from XQ_INVOICES I "
+                       "join XQ_SUP_CUS S on S.SUPPLIER_CUSTOMER_CODE = I.INV_ACCOUNT_NO "
+                       "where I.INV_TYPE <= 19 and I.INV_ACC_TRAN = :T "
+                       "order by I.INV_TYPE, I.INV_BRANCH_NO, I.INVOICE_NO")
+            .arg(shape.columnList(QStringLiteral("I"))),
+        {{"T", trnNo}});
     const RowBuilder<InvoiceRow> build(shape, *q, QStringLiteral("I"));
     QList<InvoiceSource> rows;
     for (q->First(); !q->Eof(); q->Next())
@@ -164,7 +166,8 @@ void discountLine(Build& b, const InvoiceRow& inv, const KindSettings& own, doub
 }
 
 // The customer's debit of the invoice total, one line per invoice.
-void customerLine(Build& b, const InvoiceSource& src, int customerAccount, const KindSettings& own, double& debit) {
+void customerLine(Build& b, const InvoiceSource& src, int customerAccount, const KindSettings& own,
+                  double& debit) {
     const InvoiceRow& inv = src.inv;
     LedgerLine l = b.line();
     l.type = LedgerSide::Debit;
@@ -210,7 +213,8 @@ void creditLine(Build& b, const InvoiceSource& src, const InvoiceLineRow& line, 
     if (!Apply_Acc_Template(l.account, line.lineBranch))
         b.messages << QStringLiteral("פריט: ") + line.item + QStringLiteral(" מפעל: ") +
                           QString::number(line.lineBranch) + QLatin1Char(' ') +
-                          QStringLiteral("הנה\"ח לפריט לא תקין: בחר בפריט, פתח הנה\"ח, מחק או עדכן שורות לא מתאימות.");
+                          QStringLiteral(
+                              "הנה\"ח לפריט לא תקין: בחר בפריט, פתח הנה\"ח, מחק או עדכן שורות לא מתאימות.");
     const auto lineDescription = [&](int lineNo) {
         QString text;
         Get_Invoice_Line_Desc(inv.type, line.branch, inv.number, lineNo, text);
@@ -294,7 +298,8 @@ void buildInvoices(Build& b) {
         }
         if (std::abs(debit - credit) > 0.009 && ini::accounting::debugMode() == 0)
             b.messages << Translate_Word(QStringLiteral("UnBalanced Inv : ")) + QString::number(inv.number) +
-                              QStringLiteral(" Credit :") + total(credit) + QStringLiteral(" Debit :") + total(debit);
+                              QStringLiteral(" Credit :") + total(credit) + QStringLiteral(" Debit :") +
+                              total(debit);
         b.step(caption, ++done, int(invoices.size()));
     }
 }
@@ -302,16 +307,17 @@ void buildInvoices(Build& b) {
 // --- receipts and deposits
 
 QString paymentText(const ReceiptLineRow& l) {
-    return QString::number(l.paymentType) + QLatin1Char('-') + QString::number(l.secPaymentType) + QLatin1Char('-') +
-           (l.secNumber.size() < 2 ? l.mainNumber : l.secNumber);
+    return QString::number(l.paymentType) + QLatin1Char('-') + QString::number(l.secPaymentType) +
+           QLatin1Char('-') + (l.secNumber.size() < 2 ? l.mainNumber : l.secNumber);
 }
 
 void buildReceipts(Build& b) {
     const RowShape<ReceiptRow>& shape = Receipt_Row_Shape();
-    const auto q = Open_Sql(QStringLiteral("select %1 from XQ_RECEIPTS where RCT_ACC_TRAN = :T and RCT_TYPE = 1 "
-                                           "order by RCT_TYPE, RCT_BRANCH_NO, RCT_NO")
-                                .arg(shape.columnList()),
-                            {{"T", b.trn.number}});
+    const auto q =
+        Open_Sql(QStringLiteral("select %1 from XQ_RECEIPTS where RCT_ACC_TRAN = :T and RCT_TYPE = 1 "
+                                "order by RCT_TYPE, RCT_BRANCH_NO, RCT_NO")
+                     .arg(shape.columnList()),
+                 {{"T", b.trn.number}});
     QList<ReceiptRow> receipts;
     const RowBuilder<ReceiptRow> build(shape, *q);
     for (q->First(); !q->Eof(); q->Next())
@@ -364,8 +370,9 @@ void buildReceipts(Build& b) {
             l.account = Find_CA_ACCOUNT(rl.paymentType, rl.currency, rl.branch);
             if (!Apply_Acc_Template(l.account, rl.branch))
                 b.messages << Translate_Word(QStringLiteral("Branch :")) + QString::number(rl.branch) +
-                                  Translate_Word(QStringLiteral("Pay_type/Curr :")) + QString::number(rl.paymentType) +
-                                  QLatin1Char('/') + QString::number(rl.currency);
+                                  Translate_Word(QStringLiteral("Pay_type/Curr :")) +
+                                  QString::number(rl.paymentType) + QLatin1Char('/') +
+                                  QString::number(rl.currency);
             l.amount = cents(rl.amount);
             l.currency = rl.currency;
             l.amountLc = cents(l.amount * rateOf(rl.currency));
@@ -384,7 +391,8 @@ void buildReceipts(Build& b) {
         }
         if (std::abs(debit - credit) > 0.009)
             b.messages << Translate_Word(QStringLiteral("UnBalanced Rct : ")) + QString::number(rct.number) +
-                              QStringLiteral(" Credit :") + total(credit) + QStringLiteral(" Debit :") + total(debit);
+                              QStringLiteral(" Credit :") + total(credit) + QStringLiteral(" Debit :") +
+                              total(debit);
         b.step(caption, ++done, int(receipts.size()));
     }
 }
@@ -470,9 +478,10 @@ void depositLine(Build& b, const KindSettings& own, const DepositSource& dep, co
 
 void buildDeposits(Build& b) {
     const KindSettings own = kindSettings(301);
-    const auto q = Open_Sql(QStringLiteral("select CSH_OPER_BR, CSH_OPER_NO, CSH_OPER_DATE, CSH_BANK_ACC from "
-                                           "XQ_CASH_OPER where CSH_ACCOUNT_TRN = :T order by CSH_OPER_BR, CSH_OPER_NO"),
-                            {{"T", b.trn.number}});
+    const auto q =
+        Open_Sql(QStringLiteral("select CSH_OPER_BR, CSH_OPER_NO, CSH_OPER_DATE, CSH_BANK_ACC from "
+                                "XQ_CASH_OPER where CSH_ACCOUNT_TRN = :T order by CSH_OPER_BR, CSH_OPER_NO"),
+                 {{"T", b.trn.number}});
     QList<DepositSource> deposits;
     for (q->First(); !q->Eof(); q->Next())
         deposits.append({int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger()),

@@ -30,9 +30,9 @@ inline constexpr IniInt debugMode{"GENERAL", "Debug_Mode", 0};
 using LedgerProgress = std::function<void(const QString& caption, int done, int total)>;
 
 struct LedgerBuildResult {
-    bool built = false;    // false: the transaction is missing or already taken over
-    QStringList messages;  // shown by Build_Ledger_Lines after the commit
-    int itemSearches = 0;  // pattern searches of item accounts made
+    bool built = false;   // false: the transaction is missing or already taken over
+    QStringList messages; // shown by Build_Ledger_Lines after the commit
+    int itemSearches = 0; // pattern searches of item accounts made
 };
 
 // The lines of the transaction rebuilt; the messages returned, not shown.

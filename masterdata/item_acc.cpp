@@ -84,9 +84,10 @@ QList<ItemAccountRow> readItemAccounts(const QString& condition, const QString& 
     QString columns = QStringLiteral("IA_BRANCH_STATION, IA_ITEM_CODE");
     for (const char* c : Item_Account_Columns)
         columns += QStringLiteral(", ") + QLatin1String(c);
-    const auto q = Open_Sql(QStringLiteral("select %1 from XQ_ITEMS_ACC where IA_ACCOUNT_NO = 0 and %2 order by %3")
-                                .arg(columns, condition, order),
-                            params);
+    const auto q =
+        Open_Sql(QStringLiteral("select %1 from XQ_ITEMS_ACC where IA_ACCOUNT_NO = 0 and %2 order by %3")
+                     .arg(columns, condition, order),
+                 params);
     QList<ItemAccountRow> rows;
     for (q->First(); !q->Eof(); q->Next()) {
         ItemAccountRow r;

@@ -22,13 +22,18 @@ protected:
 
     void SetUp() override {
         DbTest::SetUp();
-        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {Company, "Company", "T", 0});
+        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"},
+                   {Company, "Company", "T", 0});
         Insert_Row("XQ_BR_PL",
-                   {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY", "B_P_COMPANY_CODE", "B_P_VAT_ACC_CRE", "B_P_DISCOUNT_ACC"},
+                   {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY", "B_P_COMPANY_CODE", "B_P_VAT_ACC_CRE",
+                    "B_P_DISCOUNT_ACC"},
                    {Branch, "Branch", "F", Company, 2200, 4900});
-        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {Plant, "Plant", "F", Company});
-        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "CST_CSTATE_CODE"}, {500, "Customer A", "T", 0});
-        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "CST_CSTATE_CODE"}, {16, "Plant Sixteen", "T", 0});
+        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"},
+                   {Plant, "Plant", "F", Company});
+        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "CST_CSTATE_CODE"},
+                   {500, "Customer A", "T", 0});
+        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "CST_CSTATE_CODE"},
+                   {16, "Plant Sixteen", "T", 0});
         Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION", "UN_TAXED"}, {"B30", "Concrete B30", "F"});
         Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION", "UN_TAXED"}, {"PUMP", "Pump", "F"});
         itemAccounts(0, "B30", 4000, 4100, 4200, 4300);
@@ -54,8 +59,9 @@ protected:
     // Credit accounts: regular, untaxed, foreign, internal; the debit ones are the credit + 1.
     void itemAccounts(int station, const QString& code, int nrml, int untaxed, int frn, int fix) {
         Insert_Row("XQ_ITEMS_ACC",
-                   {"IA_BRANCH_STATION", "IA_ITEM_CODE", "IA_ACCOUNT_NO", "IA_DEB_NRML", "IA_CRE_NRML", "IA_DEB_UNTAXED",
-                    "IA_CRE_UNTAXED", "IA_DEB_FRN", "IA_CRE_FRN", "IA_DEB_FIX", "IA_CRE_FIX"},
+                   {"IA_BRANCH_STATION", "IA_ITEM_CODE", "IA_ACCOUNT_NO", "IA_DEB_NRML", "IA_CRE_NRML",
+                    "IA_DEB_UNTAXED", "IA_CRE_UNTAXED", "IA_DEB_FRN", "IA_CRE_FRN", "IA_DEB_FIX",
+                    "IA_CRE_FIX"},
                    {station, code, 0, nrml + 1, nrml, untaxed + 1, untaxed, frn + 1, frn, fix + 1, fix});
     }
 
@@ -67,37 +73,40 @@ protected:
     void invoice(int type, int number, int account, DateTime date, double tax, double discount, double total,
                  const QList<InvLine>& lines, bool walkin = false, int trn = Trn) {
         Insert_Row("XQ_INVOICES",
-                   {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INV_ACCOUNT_NO", "INV_CUS_WALKIN", "INVOICE_DATE",
-                    "INVOICE_DUE_DATE", "INV_TAX_CODE", "TAX_TOTAL", "TAX1_TOTAL", "TAX2_TOTAL", "TAX3_TOTAL",
-                    "DISCOUNT_TOTAL", "INVOICE_TOTAL", "INV_CURRENCY_CODE", "INV_ACC_TRAN"},
-                   {type, Branch, number, account, walkin ? "T" : "F", date.days(), date.addDays(31).days(), 1, tax, 0.0,
-                    0.0, 0.0, discount, total, 0, trn});
+                   {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INV_ACCOUNT_NO", "INV_CUS_WALKIN",
+                    "INVOICE_DATE", "INVOICE_DUE_DATE", "INV_TAX_CODE", "TAX_TOTAL", "TAX1_TOTAL",
+                    "TAX2_TOTAL", "TAX3_TOTAL", "DISCOUNT_TOTAL", "INVOICE_TOTAL", "INV_CURRENCY_CODE",
+                    "INV_ACC_TRAN"},
+                   {type, Branch, number, account, walkin ? "T" : "F", date.days(), date.addDays(31).days(),
+                    1, tax, 0.0, 0.0, 0.0, discount, total, 0, trn});
         int n = 0;
         for (const InvLine& l : lines)
             Insert_Row("XQ_INVOICES_LINES",
-                       {"INVL_TYPE", "INVL_BRANCH", "INVL_INVOICE_NO", "INVL_LINE_NO", "INVL_BRANCH_NO", "INVL_ITEM_CODE",
-                        "INVL_QUANTITY", "INVL_TOTAL_PRICE", "INVL_DISCOUNT"},
+                       {"INVL_TYPE", "INVL_BRANCH", "INVL_INVOICE_NO", "INVL_LINE_NO", "INVL_BRANCH_NO",
+                        "INVL_ITEM_CODE", "INVL_QUANTITY", "INVL_TOTAL_PRICE", "INVL_DISCOUNT"},
                        {type, Branch, number, ++n, l.station, l.item, l.quantity, l.total, l.discount});
     }
     void receipt(int number, DateTime date, double amount, int trn = Trn) {
         Insert_Row("XQ_RECEIPTS",
-                   {"RCT_TYPE", "RCT_BRANCH_NO", "RCT_NO", "RCT_DATE", "RCT_CUS_WALKIN", "RCT_ACCOUNT_NO", "RCT_AMOUNT",
-                    "RCT_CURR_CODE", "RCT_ACC_TRAN"},
+                   {"RCT_TYPE", "RCT_BRANCH_NO", "RCT_NO", "RCT_DATE", "RCT_CUS_WALKIN", "RCT_ACCOUNT_NO",
+                    "RCT_AMOUNT", "RCT_CURR_CODE", "RCT_ACC_TRAN"},
                    {1, Branch, number, date.days(), "F", 500, amount, 0, trn});
     }
     void deposit(int number, DateTime date, int trn = Trn) {
-        Insert_Row("XQ_CASH_OPER", {"CSH_OPER_BR", "CSH_OPER_NO", "CSH_OPER_DATE", "CSH_BANK_ACC", "CSH_ACCOUNT_TRN"},
+        Insert_Row("XQ_CASH_OPER",
+                   {"CSH_OPER_BR", "CSH_OPER_NO", "CSH_OPER_DATE", "CSH_BANK_ACC", "CSH_ACCOUNT_TRN"},
                    {Branch, number, date.days(), 4, trn});
     }
     // A payment line of a receipt (type 1) or a deposit (type 11), connected to receipt 77.
     void paymentLine(int type, int number, int line, int payType, const QString& mainNumber, double amount,
                      DateTime date, DateTime due) {
         Insert_Row("XQ_RCT_LINE_CASHTRN",
-                   {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_PAYMENT_TYPE", "RCTL_SEC_PAYMENT_TYPE",
-                    "RCTL_MAIN_NUMBER", "RCTL_SEC_NUMBER", "RCTL_CURR", "RCTL_AMOUNT", "RCTL_DATE", "RCTL_DUE_DATE",
-                    "RCTL_BR_CONNECTION", "RCTL_NO_CONNECTION", "RCTL_RCV_BRANCH"},
-                   {type, Branch, number, line, payType, 0, mainNumber, "", 0, amount, date.days(), due.days(),
-                    type == 11 ? Branch : 0, type == 11 ? 77 : 0, Branch});
+                   {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_PAYMENT_TYPE",
+                    "RCTL_SEC_PAYMENT_TYPE", "RCTL_MAIN_NUMBER", "RCTL_SEC_NUMBER", "RCTL_CURR",
+                    "RCTL_AMOUNT", "RCTL_DATE", "RCTL_DUE_DATE", "RCTL_BR_CONNECTION", "RCTL_NO_CONNECTION",
+                    "RCTL_RCV_BRANCH"},
+                   {type, Branch, number, line, payType, 0, mainNumber, "", 0, amount, date.days(),
+                    due.days(), type == 11 ? Branch : 0, type == 11 ? 77 : 0, Branch});
     }
 };
 
@@ -106,7 +115,8 @@ protected:
 inline QString Ledger_Text(const LedgerLine& l) {
     const auto day = [](DateTime d) {
         const QDateTime t = d.roundedToMSec().toQDateTime();
-        return t.toString(t.time() == QTime(0, 0) ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyyMMdd'T'hh:mm:ss"));
+        return t.toString(t.time() == QTime(0, 0) ? QStringLiteral("yyyyMMdd")
+                                                  : QStringLiteral("yyyyMMdd'T'hh:mm:ss"));
     };
     return QStringList{QStringLiteral("L%1").arg(l.lineNo),
                        QStringLiteral("T%1").arg(l.type),

@@ -23,15 +23,18 @@ SOVRANE_DB_TEST(LedgerBuild);
 
 TEST_P(LedgerBuild, AnExternalInvoiceWithEverySplitZeroBalancesLinePerLine) {
     externalInvoice();
-    EXPECT_EQ(build(),
-              Sorted({"L0 T1 A500 O7000 128.70 C0 LC128.70 Q0.00 R101/11/1001 X0/0/0 D20261210 V20270110 Customer A",
-                      "L0 T-1 A2210 O7000 18.70 C0 LC18.70 Q0.00 R100/11/1001 X0/0/0 D20261210 V20270110 ZQ-Invoice-VAT",
-                      "L0 T-1 A4900 O7000 -10.00 C0 LC-10.00 Q0.00 R101/11/1001 X0/0/0 D20261210 V20270110 "
-                      "ZQ-Invoice-Discount",
-                      "L1 T-1 A4000 O7000 100.00 C0 LC100.00 Q3.00 R101/11/1001 X0/0/0 D20261210 V20270110 "
-                      "ZQ-Invoice-Credit",
-                      "L2 T-1 A4020 O7000 20.00 C0 LC20.00 Q2.00 R101/11/1001 X0/0/0 D20261210 V20270110 "
-                      "ZQ-Invoice-Credit"}));
+    EXPECT_EQ(
+        build(),
+        Sorted(
+            {"L0 T1 A500 O7000 128.70 C0 LC128.70 Q0.00 R101/11/1001 X0/0/0 D20261210 V20270110 Customer A",
+             "L0 T-1 A2210 O7000 18.70 C0 LC18.70 Q0.00 R100/11/1001 X0/0/0 D20261210 V20270110 "
+             "ZQ-Invoice-VAT",
+             "L0 T-1 A4900 O7000 -10.00 C0 LC-10.00 Q0.00 R101/11/1001 X0/0/0 D20261210 V20270110 "
+             "ZQ-Invoice-Discount",
+             "L1 T-1 A4000 O7000 100.00 C0 LC100.00 Q3.00 R101/11/1001 X0/0/0 D20261210 V20270110 "
+             "ZQ-Invoice-Credit",
+             "L2 T-1 A4020 O7000 20.00 C0 LC20.00 Q2.00 R101/11/1001 X0/0/0 D20261210 V20270110 "
+             "ZQ-Invoice-Credit"}));
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 }
 
@@ -41,9 +44,11 @@ TEST_P(LedgerBuild, MonthlyTaxSumsEveryInvoiceOfTheMonthAtItsLastDay) {
     externalInvoice(1002, Day(2026, 12, 20));
     EXPECT_EQ(Ledger_Texts(Trn, 100), QStringList());
     build();
-    EXPECT_EQ(Ledger_Texts(Trn, 100),
-              QStringList{"L20261231 T-1 A2210 O7000 37.40 C0 LC37.40 Q0.00 R100/0/20261231 X0/0/0 D20261231T23:59:59 "
-                          "V20270110 ZQ-Invoice-VAT"});
+    EXPECT_EQ(
+        Ledger_Texts(Trn, 100),
+        QStringList{
+            "L20261231 T-1 A2210 O7000 37.40 C0 LC37.40 Q0.00 R100/0/20261231 X0/0/0 D20261231T23:59:59 "
+            "V20270110 ZQ-Invoice-VAT"});
 }
 
 TEST_P(LedgerBuild, TheTaxPeriodOffsetSetsTheValueDateOfTaxLines) {
@@ -66,8 +71,10 @@ TEST_P(LedgerBuild, TheTaxPeriodOffsetSetsTheValueDateOfTaxLines) {
 
 TEST_P(LedgerBuild, AnInvoiceOfTypeTenWritesItsCreditLinesOnly) {
     invoice(10, 1003, 500, Day(2026, 12, 10), 0, 0, 100, {{"B30", Plant, 3, 100, 0}});
-    EXPECT_EQ(build(), QStringList{"L1 T-1 A4300 O7000 100.00 C0 LC100.00 Q3.00 R110/11/1003 X0/0/0 D20261210 V20270110 "
-                                   "ZQ-Internal-Invoice-Credit"});
+    EXPECT_EQ(
+        build(),
+        QStringList{"L1 T-1 A4300 O7000 100.00 C0 LC100.00 Q3.00 R110/11/1003 X0/0/0 D20261210 V20270110 "
+                    "ZQ-Internal-Invoice-Credit"});
 }
 
 TEST_P(LedgerBuild, AnInternalInvoiceDebitsEachLineToTheCustomerItemAccountOrTheCustomer) {
@@ -79,17 +86,20 @@ TEST_P(LedgerBuild, AnInternalInvoiceDebitsEachLineToTheCustomerItemAccountOrThe
         SCOPED_TRACE(c.debit);
         exec("delete from XQ_SUP_CUS_ACC");
         if (c.itemRow) // the plant of the line stands in the company's place
-            Insert_Row("XQ_SUP_CUS_ACC",
-                       {"CSA_SUP_CUS_NO", "CSA_COMPANY", "CSA_ITEM_CODE", "CSA_DEB_ACCOUNT", "CSA_CRE_ACCOUNT"},
-                       {16, Plant, "B3?", 1600, 1601});
+            Insert_Row(
+                "XQ_SUP_CUS_ACC",
+                {"CSA_SUP_CUS_NO", "CSA_COMPANY", "CSA_ITEM_CODE", "CSA_DEB_ACCOUNT", "CSA_CRE_ACCOUNT"},
+                {16, Plant, "B3?", 1600, 1601});
         exec("delete from XQ_INVOICES");
         exec("delete from XQ_INVOICES_LINES");
         invoice(12, 1004, 16, Day(2026, 12, 10), 0, 0, 95, {{"B30", Plant, 3, 100, 5}});
-        EXPECT_EQ(build(), Sorted({QStringLiteral("L1 T1 %1 O7000 100.00 C0 LC100.00 Q0.00 R112/11/1004 X0/0/0 D20261210 "
-                                                  "V20270110 Plant Sixteen")
-                                       .arg(QLatin1String(c.debit)),
-                                   "L1 T-1 A4300 O7000 95.00 C0 LC95.00 Q3.00 R112/11/1004 X0/0/0 D20261210 V20270110 "
-                                   "ZQ-Internal-Invoice-Credit"}));
+        EXPECT_EQ(
+            build(),
+            Sorted({QStringLiteral("L1 T1 %1 O7000 100.00 C0 LC100.00 Q0.00 R112/11/1004 X0/0/0 D20261210 "
+                                   "V20270110 Plant Sixteen")
+                        .arg(QLatin1String(c.debit)),
+                    "L1 T-1 A4300 O7000 95.00 C0 LC95.00 Q3.00 R112/11/1004 X0/0/0 D20261210 V20270110 "
+                    "ZQ-Internal-Invoice-Credit"}));
     }
 }
 
@@ -102,8 +112,10 @@ TEST_P(LedgerBuild, AReceiptWithoutCreditGroupingBooksEachPaymentTwoSided) {
     receipt(77, Day(2026, 12, 15), 128.70);
     paymentLine(1, 77, 1, 1, "", 50, Day(2026, 12, 15), Day(2026, 12, 15));
     paymentLine(1, 77, 2, 2, "123456", 78.70, Day(2026, 12, 15), Day(2027, 2, 1));
-    EXPECT_EQ(build(), Sorted({"L1 T0 A1000 O500 50.00 C0 LC50.00 Q0.00 R201/11/77 X0/0/0 D20261215 V20261215 Customer A",
-                               "L2 T0 A1010 O500 78.70 C0 LC78.70 Q0.00 R201/11/77 X0/0/0 D20261215 V20270201 Customer A"}));
+    EXPECT_EQ(
+        build(),
+        Sorted({"L1 T0 A1000 O500 50.00 C0 LC50.00 Q0.00 R201/11/77 X0/0/0 D20261215 V20261215 Customer A",
+                "L2 T0 A1010 O500 78.70 C0 LC78.70 Q0.00 R201/11/77 X0/0/0 D20261215 V20270201 Customer A"}));
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 }
 
@@ -111,10 +123,11 @@ TEST_P(LedgerBuild, AReceiptWithCreditGroupingCreditsTheCustomerAndReportsAnImba
     settings(201, 1, 1);
     receipt(78, Day(2026, 12, 15), 100);
     paymentLine(1, 78, 1, 1, "", 60, Day(2026, 12, 15), Day(2026, 12, 15));
-    EXPECT_EQ(build(),
-              Sorted({"L0 T-1 A500 O7000 100.00 C0 LC100.00 Q0.00 R201/11/78 X0/0/0 D20261215 V20261215 Customer A",
-                      "L0 T1 A1000 O7000 60.00 C0 LC60.00 Q0.00 R201/11/20261215 X0/0/0 D20261215 V20261215 "
-                      "Customer A-Cash & Local currency"}));
+    EXPECT_EQ(
+        build(),
+        Sorted({"L0 T-1 A500 O7000 100.00 C0 LC100.00 Q0.00 R201/11/78 X0/0/0 D20261215 V20261215 Customer A",
+                "L0 T1 A1000 O7000 60.00 C0 LC60.00 Q0.00 R201/11/20261215 X0/0/0 D20261215 V20261215 "
+                "Customer A-Cash & Local currency"}));
     EXPECT_EQ(sink->messages, QStringList{"UnBalanced Rct : 78 Credit :100.00 Debit :60.00"});
 }
 
@@ -122,10 +135,12 @@ TEST_P(LedgerBuild, ADepositLineDueOnItsDayIsGroupedPerDayAndGetsItsOwnCredit) {
     deposit(5, Day(2026, 12, 16));
     paymentLine(11, 5, 1, 2, "123456", 78.70, Day(2026, 12, 16), Day(2027, 2, 1));
     paymentLine(11, 5, 2, 1, "", 50, Day(2026, 12, 16), Day(2026, 12, 16));
-    EXPECT_EQ(build(),
-              Sorted({"L1 T0 A60001 O1010 78.70 C0 LC78.70 Q0.00 R301/11/5 X201/11/77 D20261216 V20270201 2-0-123456",
-                      "L0 T1 A60001 O7000 50.00 C0 LC50.00 Q0.00 R301/11/5 X0/0/0 D20261216 V20261216 Cash",
-                      "L2 T-1 A1000 O7000 50.00 C0 LC50.00 Q0.00 R301/11/5 X201/11/77 D20261216 V20261216 1-0-"}));
+    EXPECT_EQ(
+        build(),
+        Sorted(
+            {"L1 T0 A60001 O1010 78.70 C0 LC78.70 Q0.00 R301/11/5 X201/11/77 D20261216 V20270201 2-0-123456",
+             "L0 T1 A60001 O7000 50.00 C0 LC50.00 Q0.00 R301/11/5 X0/0/0 D20261216 V20261216 Cash",
+             "L2 T-1 A1000 O7000 50.00 C0 LC50.00 Q0.00 R301/11/5 X201/11/77 D20261216 V20261216 1-0-"}));
 }
 
 TEST_P(LedgerBuild, BuildingTwiceGivesTheSameLines) {
