@@ -20,8 +20,6 @@
 namespace ini::accounting {
 // Days after the month end that tax lines are due; 0 or less: the invoice's due date plus that many days.
 inline constexpr IniInt vatPeriodOffset{"ACCOUNTING", "VAT_PERIOD_OFFSET", 0};
-// The batch operation that exports a transaction.
-inline constexpr IniInt exportOperation{"ACCOUNTING", "EXP_TYPE", 0};
 // 0: an unbalanced invoice is reported.
 inline constexpr IniInt debugMode{"GENERAL", "Debug_Mode", 0};
 } // namespace ini::accounting
