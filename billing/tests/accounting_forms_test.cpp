@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -194,6 +195,30 @@ TEST_P(AccountingView, ExportRunsTheOperationUntilTheReferenceLocksTheTransactio
     EXPECT_FALSE(view->Pn_Reference->isEnabled());
     QTest::mouseClick(view->Btn_Export, Qt::LeftButton);
     EXPECT_EQ(runs, QStringList{"7:1,900"});
+}
+
+// Pictures of the view's list and of the definitions' cash page, for a person to look at; written only
+// when SOVRANE_SHOT_DIR names a folder.
+TEST_P(AccountingView, Pictures) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    invoice(1, 1001, 500, Day(2026, 12, 10), 18.70, 10, 128.70, {{"B30", Plant, 3, 100, 0}});
+    openView();
+    view->resize(1000, 600);
+    QTest::mouseClick(view->Btn_Apply_Range, Qt::LeftButton);
+    QTest::mouseClick(view->Btn_Build_Lines, Qt::LeftButton);
+    view->PageControl1->setCurrentWidget(view->Lines.page);
+    QTest::qWait(100);
+    EXPECT_TRUE(view->grab().save(QDir(dir).filePath(QStringLiteral("acc_trn_view_lines.png"))));
+    Insert_Cash_Account({2, 0, Branch, 1010});
+    QPointer<Tfrm_Accounting_Def> f = open<Tfrm_Accounting_Def>(kAccountingDefForm);
+    f->resize(800, 500);
+    f->Set_Branch(Branch, "Branch");
+    f->PageControl1->setCurrentWidget(f->Cash.page);
+    QTest::qWait(100);
+    EXPECT_TRUE(f->grab().save(QDir(dir).filePath(QStringLiteral("accounting_def_cash.png"))));
+    delete f;
 }
 
 class AccountingViewWithoutDeposits : public AccountingView {
