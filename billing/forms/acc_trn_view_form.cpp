@@ -52,7 +52,8 @@ constexpr int kParams = 12;
 } // namespace
 
 TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
-    : StartedForm<QWidget>(parent), Qry_Supplier(std::make_unique<TQZRZQQuery>()) {
+    : StartedForm<QWidget>(parent), Qry_Supplier(std::make_unique<TQZRZQQuery>()),
+      Qry_Linked_Invoices(std::make_unique<TQZRZQQuery>()) {
     setObjectName(QStringLiteral("Frm_Acc_Trn_View"));
     setWindowTitle(tr_("Accounting Transactions View"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -406,8 +407,11 @@ void TFrm_Acc_Trn_View::List_Scrolled() {
     setPageVisible(Lines.page, true);
     Reference_Revert();
     const auto has = [n](const char* sql) { return !Open_Sql(QLatin1String(sql), {{"N", n}})->IsEmpty(); };
-    setPageVisible(Invoices.page,
-                   has("select INVOICE_NO from XQ_INVOICES where INV_ACC_TRAN = :N and INV_TYPE <= 19"));
+    Open_Sql_In(*Qry_Linked_Invoices,
+                QStringLiteral("select * from XQ_INVOICES where INV_ACC_TRAN = :N and INV_TYPE <= 19"),
+                {{"N", n}});
+    setPageVisible(Invoices.page, !Qry_Linked_Invoices->IsEmpty());
+    Show_Debug_Qry(Qry_Linked_Invoices.get());
     setPageVisible(Receipts.page, has("select RCT_NO from XQ_RECEIPTS where RCT_ACC_TRAN = :N"));
     setPageVisible(Deposits.page, has("select CSH_OPER_NO from XQ_CASH_OPER where CSH_ACCOUNT_TRN = :N"));
     Open_Sql_In(*Qry_Supplier,

@@ -77,6 +77,8 @@ public:
     QWidget* Ts_Supplier;
     QTableView* Dbg_Supplier;
     std::unique_ptr<TQZRZQQuery> Qry_Supplier;
+    // The invoices of the transaction under the cursor, as the debug display shows them.
+    std::unique_ptr<TQZRZQQuery> Qry_Linked_Invoices;
     QCheckBox* Chk_Internal_Invoice;
     QCheckBox* Chk_Internal_Supplier;
     QTimer* Timer1;

@@ -69,6 +69,27 @@ TEST_P(LedgerBuild, TheTaxPeriodOffsetSetsTheValueDateOfTaxLines) {
     }
 }
 
+TEST_P(LedgerBuild, AnUnbalancedInvoiceIsReportedOnlyWhenTheDebugModeIsZero) {
+    struct Case {
+        const char* ini;
+        QStringList messages;
+    };
+    const Case cases[] = {{"", {"UnBalanced Inv : 1001 Credit :128.70 Debit :130.00"}},
+                          {"[GENERAL]\nDebug_Mode=-1\n", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        setIni(c.ini);
+        sink->messages.clear();
+        exec("delete from XQ_INVOICES");
+        exec("delete from XQ_INVOICES_LINES");
+        invoice(1, 1001, 500, Day(2026, 12, 10), 18.70, 10, 130,
+                {{"B30", Plant, 3, 100, 0}, {"PUMP", Plant, 2, 20, 0}});
+        build();
+        EXPECT_EQ(sink->messages, c.messages);
+        EXPECT_EQ(Ledger_Texts(Trn).size(), 5) << "its lines stay written";
+    }
+}
+
 TEST_P(LedgerBuild, AnInvoiceOfTypeTenWritesItsCreditLinesOnly) {
     invoice(10, 1003, 500, Day(2026, 12, 10), 0, 0, 100, {{"B30", Plant, 3, 100, 0}});
     EXPECT_EQ(
