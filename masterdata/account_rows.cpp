@@ -42,6 +42,7 @@ const RowShape<AccountRow>& Account_Row_Shape() {
                                        {"CST_BREAK_ITEM", &R::breakItem},
                                        {"CST_PHONE", &R::phone},
                                        {"CST_PAYMENT_MODE", &R::paymentMode},
+                                       {"ACCOUNTING_CODE", &R::accountingCode},
                                    });
     return shape;
 }

@@ -42,6 +42,7 @@ struct AccountRow {
     QString breakItem;
     QString phone;
     int paymentMode = 0;
+    int accountingCode = 0; // the account in the accounting package; 0 when none
 };
 
 const RowShape<AccountRow>& Account_Row_Shape();

@@ -78,15 +78,16 @@ TypedAccounts Item_Account_Numbers(const std::array<QString, Item_Account_Count>
     return typed;
 }
 
-QList<ItemAccountRow> Read_Item_Accounts(const QString& itemCode) {
+namespace {
+
+QList<ItemAccountRow> readItemAccounts(const QString& condition, const QString& order, SqlParams params) {
     QString columns = QStringLiteral("IA_BRANCH_STATION, IA_ITEM_CODE");
     for (const char* c : Item_Account_Columns)
         columns += QStringLiteral(", ") + QLatin1String(c);
     const auto q =
-        Open_Sql(QStringLiteral("select %1 from XQ_ITEMS_ACC where IA_ACCOUNT_NO = 0 and IA_ITEM_CODE = "
-                                ":CODE order by IA_BRANCH_STATION")
-                     .arg(columns),
-                 {{"CODE", itemCode.trimmed()}});
+        Open_Sql(QStringLiteral("select %1 from XQ_ITEMS_ACC where IA_ACCOUNT_NO = 0 and %2 order by %3")
+                     .arg(columns, condition, order),
+                 params);
     QList<ItemAccountRow> rows;
     for (q->First(); !q->Eof(); q->Next()) {
         ItemAccountRow r;
@@ -97,6 +98,18 @@ QList<ItemAccountRow> Read_Item_Accounts(const QString& itemCode) {
         rows.append(r);
     }
     return rows;
+}
+
+} // namespace
+
+QList<ItemAccountRow> Read_Item_Accounts(const QString& itemCode) {
+    return readItemAccounts(QStringLiteral("IA_ITEM_CODE = :CODE"), QStringLiteral("IA_BRANCH_STATION"),
+                            {{"CODE", itemCode.trimmed()}});
+}
+
+QList<ItemAccountRow> Read_Station_Item_Accounts(int station) {
+    return readItemAccounts(QStringLiteral("IA_BRANCH_STATION = :S"), QStringLiteral("IA_ITEM_CODE"),
+                            {{"S", station}});
 }
 
 bool Item_Account_Exists(int station, const QString& itemCode) {

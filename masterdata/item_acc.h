@@ -52,6 +52,8 @@ struct TypedAccounts {
 TypedAccounts Item_Account_Numbers(const std::array<QString, Item_Account_Count>& texts);
 
 QList<ItemAccountRow> Read_Item_Accounts(const QString& itemCode);
+// The rows of a station (account 0) by item code.
+QList<ItemAccountRow> Read_Station_Item_Accounts(int station);
 bool Item_Account_Exists(int station, const QString& itemCode);
 // Inserts the row with account 0; throws DbError (an existing row among them).
 void Insert_Item_Account(const ItemAccountRow& row);

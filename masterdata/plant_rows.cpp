@@ -31,6 +31,8 @@ const RowShape<PlantRow>& Plant_Row_Shape() {
                                        {"B_P_LOCATION_CODE", &R::locationCode},
                                        {"B_P_GPS_N", &R::gpsN},
                                        {"B_P_GPS_W", &R::gpsW},
+                                       {"B_P_VAT_ACC_CRE", &R::vatAccountCredit},
+                                       {"B_P_DISCOUNT_ACC", &R::discountAccount},
                                    });
     return shape;
 }

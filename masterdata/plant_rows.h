@@ -29,6 +29,8 @@ struct PlantRow {
     int firmId = 0;
     int locationCode = 0;
     double gpsN = 0, gpsW = 0;
+    int vatAccountCredit = 0; // the branch's tax credit account in the ledger
+    int discountAccount = 0;
 };
 
 const RowShape<PlantRow>& Plant_Row_Shape();

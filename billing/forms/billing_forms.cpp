@@ -1,5 +1,8 @@
 #include "billing/forms/billing_forms.h"
 
+#include "billing/forms/acc_trn_link_form.h"
+#include "billing/forms/acc_trn_view_form.h"
+#include "billing/forms/accounting_def_form.h"
 #include "billing/forms/gov_confirmation_form.h"
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
@@ -27,4 +30,11 @@ void Register_Billing_Forms() {
     // The periodic invoicing run, opened by the main menu, and the list of the invoices it produced
     Register_Form(kPeriodicInvoiceForm, [](QWidget* owner) { return new TFRM_PRIOD_INVOICE(owner); });
     Register_Form(kProducedInvoicesForm, [](QWidget* owner) { return new TFRM_PROD_INVOICES(owner); });
+    // The transfer to accounting: the accounts per branch, linking documents to transactions (by the
+    // main menu in range mode, by the document views with their chosen documents) and one document
+    Register_Form(kAccountingDefForm, [](QWidget* owner) { return new Tfrm_Accounting_Def(owner); });
+    Register_Form(kAccTrnLinkForm, [](QWidget* owner) { return new Tfrm_Acc_Trn_Lnk(owner); });
+    Register_Form(kLinkDocForm, [](QWidget* owner) { return new Tfrm_Link_Doc(owner); });
+    // The accounting transactions view: lines, export, links and the accounting reference
+    Register_Form(kAccTrnViewForm, [](QWidget* owner) { return new TFrm_Acc_Trn_View(owner); });
 }

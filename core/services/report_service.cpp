@@ -86,6 +86,10 @@ void ReportService::Start_Exec_Batch_Operation(int operation) {
     unavailableTool(QStringLiteral("Batch operation not available (operation %1)").arg(operation));
 }
 
+void ReportService::ExecOperation(int operation, const QStringList&) {
+    unavailableTool(QStringLiteral("Batch operation not available (operation %1)").arg(operation));
+}
+
 void ReportService::Run_Ascii_Export_Def(const QString&, const QString& fileOverride, int, int definition,
                                          const QVariantList&, const QString&) {
     unavailableTool(QStringLiteral("ASCII export not available (definition %1, file %2)")

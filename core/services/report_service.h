@@ -4,6 +4,7 @@
 // logs "not available" and shows nothing.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
@@ -54,6 +55,8 @@ public:
     virtual void Exec_Batch_Tbl(int tableNo, const QVariantList& params);
     // Asks a batch operation's parameters, shows its progress and runs it.
     virtual void Start_Exec_Batch_Operation(int operation);
+    // Runs a batch operation with its parameters (element n fills [&n] of its steps), without asking.
+    virtual void ExecOperation(int operation, const QStringList& params);
     // Runs an ASCII export definition; empty overrides keep the definition's own table, file and query.
     virtual void Run_Ascii_Export_Def(const QString& tableOverride, const QString& fileOverride, int mode,
                                       int definition, const QVariantList& params, const QString& sqlOverride);
