@@ -5,6 +5,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
+#include "core/values/packed_record.h"
 #include "links/tests/udp_peer.h"
 #include "links/tests/ul_peer.h"
 #include "links/udp_frames.h"
@@ -17,6 +18,7 @@
 #include "plant/batchunit/ul_link_timer.h"
 #include "plant/plant_context.h"
 #include "platform/codepage.h"
+#include "screens/value_tables.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
@@ -287,6 +289,8 @@ TEST_P(UdpLinkTimer, LoadFromStartToTheEndOfProduction) {
     // The batcher discharges while the batch is weighed, then the batch is done.
     says("CMD=53");
     EXPECT_EQ(logLines("batch.log", "Load: Load#" + QString::number(req)), 1);
+    EXPECT_EQ(u->bu_Status, 14);
+    EXPECT_EQ(sent(), QStringList{"CMD=22"});
     says("CMD=68");
     EXPECT_EQ(u->bu_Status, 16);
     says("CMD=69");
@@ -798,6 +802,75 @@ TEST_P(FileExchange, ReceiveFileThroughItsTemplate) {
     QFile::remove(exchangeDir() + "produced.txt");
     EXPECT_THROW(Read_Rcv_File(*u), std::runtime_error);
     EXPECT_DOUBLE_EQ(actual(1), 7);
+}
+
+TEST_P(FileExchange, LoadFromStartToTheEndOfProduction) {
+    putItemMix();
+    const int req = requestNumberOf(4);
+    {
+        BatchCard card;
+        card.Plant_no = kDispatcher;
+        card.Date_time = req;
+        card.Item_Code = kItem;
+        card.Batch_book = 1;
+        card.Prod_qnt = kLoadQnt;
+        card.Calc_datetime = plantNow();
+        ASSERT_EQ(card.Calc_qnt(), 0);
+        card.Save_batch_card(true, false);
+    }
+    // The unit's send view and templates.
+    constexpr int kSendView = 9301;
+    Insert_Row("XQTBLDEF", {"TABLEID", "OBJECTTYPE", "TABLETYPE", "KINDID", "TABLEDESCRIPTION"},
+               {kSendView, 0, "SQL Table", 0, "Send file"});
+    QStringList datas;
+    ASSERT_TRUE(Split_Sql_To_Stored_Lines(
+        "select SDT_PHYSICAL_NUM as QTY from XQ_SHD_TEMP where SDT_REQ_PLANT = [&0] and SDT_PROD_UNIT = [&1] "
+        "and SDT_DISPATCHER = [&2] and SDT_DATE = [&3]",
+        datas));
+    for (int i = 0; i < datas.size(); ++i)
+        Insert_Values_Line(kSendView, {QString::number(i + 1), ""}, datas[i]);
+    write("send.tpl", "LOAD [FQTY,6]\r\n");
+    write("receive.tpl", "[S1]\n[S2]\n[S3]\n[S4]\n");
+    u->Send_tbl = kSendView;
+    u->Loaded_fromSrvr = false;
+    u->Bu_Batch_size = 10;
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = req;
+    u->Disable_Link_Timer();
+    Start(*u);
+    ASSERT_EQ(u->bu_Status, 11);
+    ASSERT_TRUE(exists("load.txt"));
+    EXPECT_TRUE(u->Link_Timer_Enabled());
+    // The controller takes the send file: weighing.
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(u->bu_Status, 11);
+    QFile::remove(exchangeDir() + "load.txt");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(u->bu_Status, 12);
+    // Weighing is over: the truck of the request passes its check, the load discharges.
+    write("weighed.txt", "");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(u->bu_Status, 14);
+    EXPECT_FALSE(exists("weighed.txt"));
+    // The receive file ends the load; the operator's "End" finishes it.
+    write("produced.txt", "0300\n0800\n1000\n0150\n");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(u->bu_Status, 15);
+    EXPECT_FALSE(exists("produced.txt"));
+    EXPECT_FALSE(u->Link_Timer_Enabled());
+    u->End_Prod();
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_GE(
+        scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        10000);
+    EXPECT_GT(
+        scalar(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        0);
+    EXPECT_DOUBLE_EQ(
+        scalar("select BUS_ACTUAL_QNT_TOTAL from XQ_BU_SILOS where BUS_BU_NUMBER = 4 and BUS_NUM = 2")
+            .toDouble(),
+        800);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 }
 
 TEST_P(FileExchange, TimerFollowsTheFiles) {

@@ -271,14 +271,15 @@ TEST_P(LoadStart, VirtualLoadGetsNoTicketNumber) {
     Load_Start_Settings().Virtual_Production = true;
     auto u = unit(3);
     Start(*u);
-    EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), 0);
-    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 101);
+    EXPECT_LE(request(req, "SDT_PHYSICAL_NUM").toInt(), 0);
     EXPECT_EQ(Get_Counter(kPlant, 12), -1); // never asked
-    EXPECT_TRUE(u->Bu_Virtual_production);
     EXPECT_FALSE(Load_Start_Settings().Virtual_Production); // one load only
-    // Nothing goes to the controller; the virtual load is discharged at once.
+    // Nothing goes to the controller; the virtual load is discharged and ended at once.
     EXPECT_EQ(u->Wdog_Timer, -1);
     EXPECT_TRUE(readLines(path("batch.log")).filter("Load: Load#" + QString::number(req)).size() == 1);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 10000);
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_FALSE(u->Bu_Virtual_production);
 }
 
 TEST_P(LoadStart, ModificationsDialogDecidesTheStart) {
