@@ -8,7 +8,7 @@
 #include "links/yzo_udp.h"
 #include "links/zq_udp_comm.h"
 #include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/load_handoff.h"
+#include "plant/batchunit/stop_continue.h"
 #include "plant/batchunit/truck_check.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/plant_context.h"

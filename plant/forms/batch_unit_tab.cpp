@@ -7,6 +7,7 @@
 #include "plant/batchunit/ip_link_timer.h"
 #include "plant/batchunit/load_handoff.h"
 #include "plant/batchunit/load_start.h"
+#include "plant/batchunit/stop_continue.h"
 #include "plant/batchunit/loading.h"
 #include "plant/batchunit/udp_link_timer.h"
 #include "plant/batchunit/ul_link_timer.h"

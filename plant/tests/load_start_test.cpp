@@ -12,6 +12,7 @@
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/load_handoff.h"
 #include "plant/batchunit/load_start.h"
+#include "plant/batchunit/stop_continue.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/forms/frm_modifications.h"
 #include "screens/forms/xq_buttons.h"
