@@ -671,6 +671,8 @@ TEST_P(ChangeSiloDialog, OperatorsAnswer) {
         for (const char* o : {"0 .Continue", "1. Sand 2", "2. Sand 3"})
             dialog.Add_Option(o);
         dialog.show();
+        if (qEnvironmentVariableIsSet("SOVRANE_SHOT_DIR") && &c == &cases[0])
+            dialog.grab().save(qEnvironmentVariable("SOVRANE_SHOT_DIR") + "/change_silo.png");
         if (c.clicked >= 0)
             dialog.findChild<QRadioButton*>(QStringLiteral("option_%1").arg(c.clicked))->click();
         if (c.typed) {
