@@ -43,6 +43,20 @@ void Insert_Use_Stock_Line(int plant, int transaction, int line, int silo, int r
                                                      {QStringLiteral("STTR_QNT"), -use}});
 }
 
+void Insert_Drawn_Stock_Line(int plant, int transaction, int line, int silo, int rawMat, DateTime at,
+                             double drawn) {
+    Insert_Sql_Row(QStringLiteral("XQ_STOCK_TRAN"), {{QStringLiteral("STTR_TYPE"), 30},
+                                                     {QStringLiteral("STTR_PLANT_NO"), plant},
+                                                     {QStringLiteral("STTR_TRANSACTION_NO"), transaction},
+                                                     {QStringLiteral("STTR_LINE_NO"), line},
+                                                     {QStringLiteral("STTR_RCV_PLANT"), plant},
+                                                     {QStringLiteral("STTR_SILO_NO"), silo},
+                                                     {QStringLiteral("STTR_DATETIME"), at.days()},
+                                                     {QStringLiteral("STTR_DATETIME_FROM"), at.days()},
+                                                     {QStringLiteral("STTR_RAW_MAT_CODE"), rawMat},
+                                                     {QStringLiteral("STTR_QNT"), -drawn}});
+}
+
 void Delete_Stored_Card(int dispatcher, int requestNumber) {
     Exec_Sql(QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = :P and MCT_DATETIME = :D"),
              {{"P", dispatcher}, {"D", requestNumber}});

@@ -22,5 +22,10 @@ void Add_Use_To_Stock_Line(int plant, int transaction, int line, double use, Dat
 void Insert_Use_Stock_Line(int plant, int transaction, int line, int silo, int rawMat, DateTime at,
                            DateTime from, double use);
 
+// Material a unit's controller reports drawn from a silo outside a load: one type-30 line taking the
+// quantity off the silo.
+void Insert_Drawn_Stock_Line(int plant, int transaction, int line, int silo, int rawMat, DateTime at,
+                             double drawn);
+
 // Deletes the stored batch card of a load request.
 void Delete_Stored_Card(int dispatcher, int requestNumber);

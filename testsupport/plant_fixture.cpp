@@ -311,3 +311,28 @@ void PlantTest::putSettings() {
     Put_INI(QStringLiteral("XJT_FTP"), QStringLiteral("LCLDIR"),
             path(QStringLiteral("exchange")) + QLatin1Char('/'));
 }
+
+void PlantTest::putItemMix() {
+    const int groups[] = {0, 2, 1, 1, 3};
+    for (int rm = 1; rm <= 4; ++rm)
+        exec(QStringLiteral("update XQ_RAW_MAT set RM_GROUP = %1, RM_USAGE_UNIT = 4, RM_MIX_UNIT = 4, "
+                            "RM_STOCK_UNIT = 4 where RM_CODE = %2")
+                 .arg(groups[rm])
+                 .arg(rm));
+    Insert_Row("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_GRADE_TYPE"}, {1, 0});
+    Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION", "ITM_WEIGH_ON_EXIT"}, {kItem, "Concrete B30", "F"});
+    Insert_Row("XQ_BBK_MIX_TICKETS",
+               {"BBM_BOOK_NO", "BBM_CUST_CODE", "BBM_SITE_NUMBER", "BBM_ITEM_CODE", "BBM_PLANT",
+                "BBM_BATCH_UNIT", "BBM_VER_NO", "BBM_ACTIVE_DATE", "BBM_BASE_ITEM", "BBM_WEIGH_ORDER",
+                "BBM_GRD_SPEC"},
+               {1, 0, 0, kItem, 0, 0, 1, plantNow().addDays(-10).days(), "", 0, 0});
+    const std::pair<int, double> comps[] = {{1, 300}, {2, 800}, {3, 1000}, {4, 150}};
+    for (const auto& [rm, qnt] : comps)
+        Insert_Row("XQ_BBK_MIX_COMP",
+                   {"BBC_BOOK_NO", "BBC_CUST_CODE", "BBC_SITE_NUMBER", "BBC_ITEM_CODE", "BBC_PLANT",
+                    "BBC_BATCH_UNIT", "BBC_VER_NO", "BBC_RM_CODE", "BBC_MOD_BOOK", "BBC_QNT"},
+                   {1, 0, 0, kItem, 0, 0, 1, rm, 0, qnt});
+    exec("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1");
+    Put_Value_Line(3100, 0, "No grading", {{"SCREENS_TBL", 0}, {"DESIGN", ""}});
+    restartProcessState();
+}

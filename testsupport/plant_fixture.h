@@ -69,6 +69,9 @@ protected:
     // The load request number of a unit's request, and a writer of one more request of the order.
     static int requestNumberOf(int unit) { return 1000 + unit; }
     void putLoadRequest(int number, int unit, int status);
+    // The item's mix in batch book 1 (300, 800, 1000 and 150 of raw materials 1 to 4 per unit), the
+    // materials' groups and units, and every load request on that book: what a start needs to build a card.
+    void putItemMix();
     // Technical addition type 7 of value table 3205: modification book 40 adds 10 of raw material 4
     // (water) per unit of product.
     void putExtraWaterAddition();

@@ -3,6 +3,7 @@
 
 #include "core/runtime/ini.h"
 #include "links/tests/udp_peer.h"
+#include "links/tests/ul_peer.h"
 #include "links/ul_client.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
@@ -14,45 +15,6 @@
 namespace {
 
 constexpr int kErrors = 3590;
-
-// Records as the controller reads them: "POLL:" + id, or a data record's text.
-class ControllerSim {
-public:
-    ControllerSim() {
-        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            peer = server.nextPendingConnection();
-            QObject::connect(peer, &QTcpSocket::readyRead, [this] { read(); });
-        });
-    }
-    quint16 port() const { return server.serverPort(); }
-    void answer(const QByteArray& lines) {
-        peer->write(lines);
-        peer->flush();
-    }
-
-    QStringList records;
-    QTcpSocket* peer = nullptr;
-    QTcpServer server;
-
-private:
-    void read() {
-        m_bytes += peer->readAll();
-        for (;;) {
-            const int start = int(m_bytes.indexOf("\x16\x16"));
-            if (start < 0 || m_bytes.size() < start + 3)
-                return;
-            const bool poll = m_bytes.at(start + 2) == '\x05';
-            const int end = int(m_bytes.indexOf(poll ? QByteArray("\x04") : QByteArray("\x03\x04\r"), start));
-            if (end < 0)
-                return;
-            const QByteArray text = m_bytes.mid(start + 3, end - start - 3);
-            records << (poll ? "POLL:" + QString::fromLatin1(text) : QString::fromLatin1(text));
-            m_bytes.remove(0, end + (poll ? 1 : 3));
-        }
-    }
-    QByteArray m_bytes;
-};
 
 class UlClientTest : public DbTest {
 protected:

@@ -171,6 +171,8 @@ void BatchUnit::Start_Build(TQZRZQQuery& q) {
     Controller_error_code = -1;
     in_timer_operation = false;
     BU_desc = q.FieldByName(QStringLiteral("BTU_DESCRIPTION")).AsString();
+    // The controller link announces the plant by its name.
+    Get_Branch_Name(Bu_Plant, BU_plant_desc);
     Ticket = std::make_unique<BatchCard>();
     Ticket->SilentMode = SilentMode;
     last_batch_started = 0;

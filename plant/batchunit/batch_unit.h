@@ -11,6 +11,7 @@
 #include "core/types/datetime.h"
 #include "engines/batch_card.h"
 #include "plant/batchunit/ul_records.h"
+#include "plant/batchunit/unit_status.h"
 
 #include <QPointer>
 #include <QString>
@@ -108,6 +109,7 @@ public:
     int C_Bu_Num = 0, C_Bu_Serial = 0;
     double chn_total_req = 0, chn_on_fly_qnt = 0;
     BatchInts Channel_Tare_start{}, Channel_Tare_end{}, Channel_Actual_qnt{};
+    int Progress = 0; // the channel's bar: the live flow the controller reports for the whole channel
     int Box_Height = 0;
 };
 
@@ -180,6 +182,8 @@ public:
     int error_code = 0;
     int Controller_error_code = -1;
     QString error_desc;
+    // The status line's colour while an error shows, as the error table writes colours (0x00BBGGRR).
+    int Error_color = BuColor::Yellow;
     int Error_tbl = 0;
     int Channel_tbl = kDefaultChannelTable;
 
@@ -198,6 +202,7 @@ public:
     QPointer<TZQ_UDP_Comm_obj> BU_ZQ_Udp_Client;
     int prev_bu_zq_udp_comm_status = 0;
     QString last_rcvd_msg_for_display;
+    DateTime last_rcv_msg_datetime;
     // The IP-message socket of a type-1 unit; it takes datagrams from the controller's address only.
     std::unique_ptr<TYzoUdp> msg_tcp_udp;
     // The tag reader of a unit whose ini section TIRIS + unit number names a port.
@@ -282,6 +287,13 @@ public:
     // Clears the error state; the tab shows it.
     void clear_error_status();
     virtual void Refresh_Lbl_Status() {}
+    // The status line shows a text of its own in a colour (0x00BBGGRR) until the next refresh.
+    QString Status_Text;
+    int Status_Color = BuColor::Yellow;
+    virtual void Show_Status_Text(const QString& text, int color) {
+        Status_Text = text;
+        Status_Color = color;
+    }
     // The silo lines' state changed: the tab shows it.
     virtual void Show_Silo_Lines() {}
     // The error state was cleared: the tab shows the status line in its plain colour.
@@ -291,6 +303,8 @@ public:
     // The operator buttons a step enables or disables (none in server mode).
     enum class Button { Start, Whgt, Load, Force_end, End_Prod, Return_to_wait, Manual };
     virtual void Enable_Buttons(std::initializer_list<Button>, bool) {}
+    // Whether the button exists and is enabled.
+    virtual bool Button_Enabled(Button) const { return false; }
     // The button itself, as a handler's sender; none in server mode.
     virtual QObject* Button_Object(Button) const { return nullptr; }
     // The main form shows its first page.
@@ -309,8 +323,25 @@ public:
     virtual void Show_Manual_Weighing(std::function<void()> done) { done(); }
     // The UL result record matched to the current load, kept for its end of production.
     std::unique_ptr<TUL_Msg> UL_Last_msg_rcvd;
-    // Starts the unit's link timer (the file exchange follows its files from the hand-off on).
-    virtual void Enable_Link_Timer() {}
+    // Starts and stops the unit's link timer (the file exchange follows its files from the hand-off on);
+    // a handler does nothing while it is stopped.
+    virtual void Enable_Link_Timer() { link_timer_on = true; }
+    virtual void Disable_Link_Timer() { link_timer_on = false; }
+    virtual bool Link_Timer_Enabled() const { return link_timer_on; }
+    // Asks the operator, without blocking, whether to go on with a silo that has a flow problem (option
+    // 0) or to take the rest from another (options 1 and on); its close calls done with whether the
+    // operator confirmed a valid option and which. Without a window nobody confirms.
+    virtual void Show_Change_Silo(const QString& label, const QStringList& options,
+                                  std::function<void(bool confirmed, int option)> done) {
+        (void)label;
+        (void)options;
+        done(false, 0);
+    }
+    // The channel's bar shows its Progress.
+    virtual void Show_Channel_Flow(int channelIndex) { (void)channelIndex; }
+    // The unit tells it is idle where the last received message shows.
+    QString Idle_Text;
+    virtual void Show_Idle_Text(const QString& text) { Idle_Text = text; }
     // A start waits for the operator's dialog; a further start does nothing meanwhile.
     bool Waiting_For_Operator = false;
     // The tab's height, which sizes the silo lines.
@@ -356,6 +387,7 @@ public:
                             int site, bool bySite = true);
 
 private:
+    bool link_timer_on = false;
     // The silo totals of the counted batches (force_end: without targets, End_Prod: with them).
     void siloTotals(TSilo_Obj& s, bool withTarget) const;
     // Takes the next docket number of the docket plant of the customer's company and the item.

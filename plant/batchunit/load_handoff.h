@@ -2,7 +2,7 @@
 // The hand-off of a load to the unit's controller, batch by batch: Whgt starts the next batch and hands
 // it over by link type (IP messages "G", the UL ticket record, the UDP load message CMD=21, the send
 // file of the file exchange); the load's silo request of an IP-message controller ("L", "S" per silo,
-// "E"); and the stop and continue commands.
+// "E").
 //
 // Invariants: a silo line with a requested quantity never goes out with a production factor of 0 (0 is
 // taken, and stored, as 1); silo lines requesting nothing are never sent; from the second batch on, each
@@ -33,6 +33,3 @@ bool send_ZQ_load_req(BatchUnit& unit);
 void Create_Send_File(BatchUnit& unit);
 // A template line with its "[F" field "," width "]" placeholders filled from the query's current row.
 QString Trn_Qnt(const QString& S, TQZRZQQuery& Qry, int Send_tbl);
-// The "Stop Proc." and "Continue" buttons.
-void stop_proc(BatchUnit& unit, QObject* sender);
-void continue_proc(BatchUnit& unit, QObject* sender);

@@ -14,11 +14,11 @@
 #include "links/ul_client.h"
 #include "links/yzo_udp.h"
 #include "links/zq_udp_comm.h"
+#include "masterdata/item_rows.h"
 #include "masterdata/unit_silo_writes.h"
 #include "orders/load_request_plant.h"
 #include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/load_handoff.h"
-#include "plant/batchunit/load_start.h"
+#include "plant/batchunit/stop_continue.h"
 #include "plant/batchunit/truck_check.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/plant_context.h"
@@ -75,7 +75,8 @@ bool adoptRequest(BatchUnit& u, int ticket) {
     card.Mix_Plant = Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("MIX_PLANT")).trimmed().toInt();
     card.Mix_Batch_Unit =
         Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("MIX_BATCH_UNIT")).trimmed().toInt();
-    card.ITM_WEIGH_ON_EXIT = Check_Itm_Weigh_On_Exit(textOf(*q, "SDT_ITEM"));
+    const std::optional<ItemRow> item = Lookup_Item_Code(textOf(*q, "SDT_ITEM"));
+    card.ITM_WEIGH_ON_EXIT = item && item->weighOnExit.toUpper() == QLatin1String("T");
     card.Truck_No = textOf(*q, "SDT_TRUCK_NO");
     card.Transporter = intOf(*q, "SDT_TRANSPORTER");
     card.Truck_id = 0;

@@ -19,6 +19,12 @@ inline constexpr int Aborted = 8;       // batch aborted
 inline constexpr int Stopped = 9;       // batch stopped
 } // namespace BuStage
 
+// Colours of the status line as the error table holds them: 0x00BBGGRR.
+namespace BuColor {
+inline constexpr int Red = 0x0000FF;
+inline constexpr int Yellow = 0x00FFFF;
+} // namespace BuColor
+
 // The text of a stage digit (translated), empty for stage 6 and any value outside 0..9.
 QString Stage_Text(int stage);
 

@@ -3,11 +3,17 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
+#include "plant/batchunit/file_exchange.h"
+#include "plant/batchunit/ip_link_timer.h"
 #include "plant/batchunit/load_handoff.h"
 #include "plant/batchunit/load_start.h"
+#include "plant/batchunit/stop_continue.h"
 #include "plant/batchunit/loading.h"
+#include "plant/batchunit/udp_link_timer.h"
+#include "plant/batchunit/ul_link_timer.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/forms/frm_manual_wght.h"
+#include "plant/forms/frm_change_silo.h"
 #include "plant/forms/frm_modifications.h"
 #include "screens/forms/xq_buttons.h"
 
@@ -36,6 +42,14 @@ QHash<QString, UnitHandler>& Batch_Unit_Handlers() {
         {QStringLiteral("stop_proc"), [](TBatch_Unit& u, QObject* sender) { stop_proc(u, sender); }},
         {QStringLiteral("continue_proc"), [](TBatch_Unit& u, QObject* sender) { continue_proc(u, sender); }},
         {QStringLiteral("reset_controller"), [](TBatch_Unit& u, QObject*) { reset_controller(u); }},
+        {QStringLiteral("TimerBUTimer_01"),
+         [](TBatch_Unit& u, QObject* sender) { TimerBUTimer_01(u, sender); }},
+        {QStringLiteral("TimerBUTimer_02"),
+         [](TBatch_Unit& u, QObject* sender) { TimerBUTimer_02(u, sender); }},
+        {QStringLiteral("TimerBUTimer_03"),
+         [](TBatch_Unit& u, QObject* sender) { TimerBUTimer_03(u, sender); }},
+        {QStringLiteral("TimerBUTimer_10"),
+         [](TBatch_Unit& u, QObject* sender) { TimerBUTimer_10(u, sender); }},
     };
     return handlers;
 }
@@ -71,6 +85,11 @@ QLabel* topLabel(QWidget* parent, const char* caption, int top, int left, int wi
         width = l->sizeHint().width();
     l->setGeometry(left, top, width, 16);
     return l;
+}
+
+// A colour as the error table writes it (0x00BBGGRR).
+QColor statusColor(int color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
 QWidget* panel(QWidget* parent, const QString& name = {}) {
@@ -143,9 +162,9 @@ bool TBatch_Unit::Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool Fr
     applyFontSize(Lbl_Pnl, fonts.status, true);
     Lbl_Pnl->setFixedHeight(int(QFontMetrics(Lbl_Pnl->font()).height() * 2.3));
     Lbl_Pnl->clear();
-    Error_color = Qt::yellow;
+    Error_color = BuColor::Yellow;
     QPalette status = Lbl_Pnl->palette();
-    status.setColor(QPalette::Window, Error_color);
+    status.setColor(QPalette::Window, statusColor(Error_color));
     status.setColor(QPalette::WindowText, Qt::black);
     Lbl_Pnl->setPalette(status);
 
@@ -185,7 +204,7 @@ bool TBatch_Unit::Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool Fr
         connect(Bu_timer, &QTimer::timeout, this, [this, handler] { runHandler(handler, Bu_timer); });
     }
     if (timer.enabled)
-        Bu_timer->start();
+        Enable_Link_Timer();
 
     // 9: the mode.
     Loaded_fromSrvr = From_srvr;
@@ -462,13 +481,13 @@ void TBatch_Unit::resizeEvent(QResizeEvent* event) {
 void TBatch_Unit::Refresh_Lbl_Status() {
     Lbl_Pnl->setText(Status_Line(bu_Status, last_batch_started_manualy, error_desc));
     QPalette palette = Lbl_Pnl->palette();
-    palette.setColor(QPalette::Window, Error_color);
+    palette.setColor(QPalette::Window, statusColor(Error_color));
     palette.setColor(QPalette::WindowText, Qt::black);
     Lbl_Pnl->setPalette(palette);
 }
 
 void TBatch_Unit::Error_Cleared() {
-    Error_color = Qt::yellow;
+    Error_color = BuColor::Yellow;
     Refresh_Lbl_Status();
 }
 
@@ -542,6 +561,7 @@ QObject* TBatch_Unit::Button_Object(Button b) const {
 }
 
 void TBatch_Unit::Enable_Link_Timer() {
+    BatchUnit::Enable_Link_Timer();
     if (Bu_timer)
         Bu_timer->start();
 }
@@ -558,6 +578,30 @@ void TBatch_Unit::Show_Manual_Weighing(std::function<void()> done) {
     dialog->show();
 }
 
+void TBatch_Unit::Disable_Link_Timer() {
+    BatchUnit::Disable_Link_Timer();
+    if (Bu_timer)
+        Bu_timer->stop();
+}
+
+bool TBatch_Unit::Link_Timer_Enabled() const {
+    return Bu_timer && Bu_timer->isActive();
+}
+
+bool TBatch_Unit::Button_Enabled(Button b) const {
+    const QObject* o = Button_Object(b);
+    const auto* w = qobject_cast<const QWidget*>(o);
+    return w && w->isEnabled();
+}
+
+void TBatch_Unit::Show_Status_Text(const QString& text, int color) {
+    BatchUnit::Show_Status_Text(text, color);
+    Lbl_Pnl->setText(text);
+    QPalette palette = Lbl_Pnl->palette();
+    palette.setColor(QPalette::Window, statusColor(color));
+    Lbl_Pnl->setPalette(palette);
+}
+
 void TBatch_Unit::Show_Modifications(int modifType, std::function<void(bool)> done) {
     // Opens without blocking: the start goes on when the operator closes it, whichever way.
     auto* dialog = new Tfrm_Modifications(this);
@@ -571,4 +615,33 @@ void TBatch_Unit::Show_Modifications(int modifType, std::function<void(bool)> do
     });
     Modifications_Dialog = dialog;
     dialog->show();
+}
+
+void TBatch_Unit::Show_Change_Silo(const QString& label, const QStringList& options,
+                                   std::function<void(bool, int)> done) {
+    // Opens without blocking: the unit waits on its flag and the close finishes the step.
+    auto* dialog = new TFrm_Change_silo(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Lbl_empty_silo->setText(label);
+    for (const QString& option : options)
+        dialog->Add_Option(option);
+    connect(dialog, &QDialog::finished, this, [dialog, done = std::move(done)] {
+        const bool confirmed = dialog->Confirmed;
+        const int option = dialog->Option_selected;
+        guarded("Change_Silo", [&] { done(confirmed, option); });
+    });
+    Change_Silo_Dialog = dialog;
+    dialog->show();
+}
+
+void TBatch_Unit::Show_Channel_Flow(int channelIndex) {
+    const TBu_Channel* c = Channels[size_t(channelIndex)].get();
+    if (QProgressBar* bar = Channel_Controls[size_t(channelIndex)].ch_Progress; c && bar)
+        bar->setValue(std::clamp(c->Progress, bar->minimum(), bar->maximum()));
+}
+
+void TBatch_Unit::Show_Idle_Text(const QString& text) {
+    BatchUnit::Show_Idle_Text(text);
+    if (lbl_last_rcvd)
+        lbl_last_rcvd->setText(text);
 }

@@ -82,10 +82,16 @@ public:
     int Tab_Height() const override { return height(); }
     QObject* Button_Object(Button b) const override;
     void Enable_Link_Timer() override;
+    void Disable_Link_Timer() override;
+    bool Link_Timer_Enabled() const override;
+    bool Button_Enabled(Button b) const override;
+    void Show_Status_Text(const QString& text, int color) override;
+    void Show_Change_Silo(const QString& label, const QStringList& options,
+                          std::function<void(bool confirmed, int option)> done) override;
+    void Show_Channel_Flow(int channelIndex) override;
+    void Show_Idle_Text(const QString& text) override;
     void Show_Modifications(int modifType, std::function<void(bool accepted)> done) override;
     void Show_Manual_Weighing(std::function<void()> done) override;
-
-    QColor Error_color = Qt::yellow;
 
     QWidget* top_pnl = nullptr;
     QLabel* Bu_Pnl = nullptr;
@@ -100,6 +106,8 @@ public:
     QTimer* Bu_timer = nullptr;
     // The modifications dialog of a start while it is open.
     QPointer<QDialog> Modifications_Dialog;
+    // The change-silo dialog of a flow problem while it is open.
+    QPointer<QDialog> Change_Silo_Dialog;
     QLabel* lbl_last_rcvd = nullptr;
     // The show handler; set in operator mode only.
     std::function<void()> OnShow;

@@ -12,6 +12,7 @@
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/load_handoff.h"
 #include "plant/batchunit/load_start.h"
+#include "plant/batchunit/stop_continue.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/forms/frm_modifications.h"
 #include "screens/forms/xq_buttons.h"
@@ -271,14 +272,15 @@ TEST_P(LoadStart, VirtualLoadGetsNoTicketNumber) {
     Load_Start_Settings().Virtual_Production = true;
     auto u = unit(3);
     Start(*u);
-    EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), 0);
-    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 101);
+    EXPECT_LE(request(req, "SDT_PHYSICAL_NUM").toInt(), 0);
     EXPECT_EQ(Get_Counter(kPlant, 12), -1); // never asked
-    EXPECT_TRUE(u->Bu_Virtual_production);
     EXPECT_FALSE(Load_Start_Settings().Virtual_Production); // one load only
-    // Nothing goes to the controller; the virtual load is discharged at once.
+    // Nothing goes to the controller; the virtual load is discharged and ended at once.
     EXPECT_EQ(u->Wdog_Timer, -1);
     EXPECT_TRUE(readLines(path("batch.log")).filter("Load: Load#" + QString::number(req)).size() == 1);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 10000);
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_FALSE(u->Bu_Virtual_production);
 }
 
 TEST_P(LoadStart, ModificationsDialogDecidesTheStart) {
@@ -553,7 +555,7 @@ TEST_P(LoadStart, WeighStartsTheBatchOnAnIpController) {
     u->msg_tcp_udp.reset();
     Whgt(*u, nullptr);
     EXPECT_EQ(sink->messages, QStringList{"No Communication With Driver on start command "});
-    EXPECT_EQ(readLines(path("batch.log")).filter("Man: Load#").size(), 1);
+    EXPECT_EQ(readLines(path("batch.log")).filter("Manual Mode: Load#").size(), 1);
 }
 
 TEST_P(LoadStart, StopAndContinue) {

@@ -37,7 +37,7 @@ TEST_F(UnitStatus, ClearingAnErrorShowsTheStageInYellow) {
     unit.error_code = 12;
     unit.Controller_error_code = 4;
     unit.error_desc = "Door open";
-    unit.Error_color = Qt::red;
+    unit.Error_color = BuColor::Red;
     unit.Refresh_Lbl_Status();
     EXPECT_EQ(unit.Lbl_Pnl->text(), "Operation Alarm/Door open");
     EXPECT_EQ(unit.Lbl_Pnl->palette().color(QPalette::Window), QColor(Qt::red));

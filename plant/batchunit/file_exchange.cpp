@@ -1,0 +1,165 @@
+#include "plant/batchunit/file_exchange.h"
+
+#include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
+#include "core/runtime/translate.h"
+#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/loading.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace {
+
+QString exchangePath(const BatchUnit& u, const QString& name) {
+    return Find_File_No_Case(u.Comm_dir + QLatin1Char('/') + name);
+}
+
+bool exists(const BatchUnit& u, const QString& name) {
+    return !name.isEmpty() && QFile::exists(exchangePath(u, name));
+}
+
+QStringList readLines(const BatchUnit& u, const QString& name) {
+    QFile f(exchangePath(u, name));
+    if (name.isEmpty() || !f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("Cannot read " + f.fileName()).toStdString());
+    QString text = Decode_Code_Page(f.readAll());
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // A closing line break ends the last line; it does not start another.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void illegalSyntax() {
+    Show_Msg(Translate_Word(QStringLiteral("Illegal Syntax In Rcv Template File")));
+}
+
+// The silo line of a silo number takes a controller quantity.
+void putQuantity(BatchUnit& u, int siloNum, const QString& quantity) {
+    for (int i = 1; i <= u.No_Of_Silos && i <= kMaxSiloLines; ++i) {
+        TSilo_Obj* s = u.Silos[size_t(i)].get();
+        if (!s || s->silo_Num != siloNum)
+            continue;
+        const double value = Str_To_Float_Def(quantity.trimmed(), 0) * double(s->S_Div) / double(s->S_Mult);
+        s->Actual_Text = Unit_Num_Text(value);
+        s->edt_actual_onexit(s->Actual_Text);
+        return;
+    }
+}
+
+int leadingDigits(const QString& text, int from, QString* digits = nullptr) {
+    int end = from;
+    while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128)
+        ++end;
+    if (digits)
+        *digits = text.mid(from, end - from);
+    return end;
+}
+
+} // namespace
+
+void Insert_Key_Str_To_List(const QString& line, QList<TSilo_Template_Obj>& list) {
+    const int s = int(line.indexOf(QLatin1Char('S')));
+    if (s < 0)
+        return;
+    QString digits;
+    const int end = leadingDigits(line, s + 1, &digits);
+    if (digits.isEmpty()) {
+        illegalSyntax();
+        return;
+    }
+    QString rest = line.mid(end).trimmed();
+    if (!rest.startsWith(QLatin1Char('='))) {
+        illegalSyntax();
+        return;
+    }
+    rest = rest.mid(1).trimmed();
+    // An empty key would be found in every receive line.
+    if (rest.isEmpty()) {
+        illegalSyntax();
+        return;
+    }
+    TSilo_Template_Obj entry;
+    entry.Key_Str = rest;
+    entry.silo_Num = digits.toInt(); // too many digits to convert gives 0
+    list.append(entry);
+}
+
+void Insert_qnts_From_Line(BatchUnit& u, const QString& line, QList<TSilo_Template_Obj>& list) {
+    for (qsizetype k = list.size() - 1; k >= 0; --k) {
+        const TSilo_Template_Obj entry = list.at(k);
+        const int at = int(line.indexOf(entry.Key_Str));
+        if (at < 0)
+            continue;
+        QString quantity;
+        leadingDigits(line, at + int(entry.Key_Str.size()), &quantity);
+        putQuantity(u, entry.silo_Num, quantity);
+        list.removeAt(k);
+    }
+}
+
+void Insert_Qnt_to_Req_Edit(BatchUnit& u, const QString& T, const QString& R) {
+    QString rest = T;
+    for (;;) {
+        const int open = int(rest.indexOf(QStringLiteral("[S")));
+        if (open < 0)
+            return;
+        rest = rest.mid(open);
+        const int close = int(rest.indexOf(QLatin1Char(']')));
+        if (close < 0)
+            return; // an open token without its end marks no columns
+        const QString token = rest.left(close + 1);
+        rest = rest.mid(close + 1);
+        const int underscore = int(token.indexOf(QLatin1Char('_')));
+        const QString number = token.mid(2, (underscore >= 0 ? underscore : close) - 2);
+        const int p = int(T.indexOf(token));
+        putQuantity(u, number.toInt(), R.mid(p, token.size()));
+    }
+}
+
+void Read_Rcv_File(BatchUnit& u) {
+    if (u.RCV_FILE_TYPE != 0) {
+        QList<TSilo_Template_Obj> keys;
+        const QStringList templ = readLines(u, u.RCV_Template);
+        const QStringList received = readLines(u, u.RCV_FName);
+        for (const QString& line : templ)
+            Insert_Key_Str_To_List(line, keys);
+        for (const QString& line : received)
+            Insert_qnts_From_Line(u, line, keys);
+    } else {
+        const QStringList templ = readLines(u, u.RCV_Template);
+        const QStringList received = readLines(u, u.RCV_FName);
+        for (qsizetype k = 0; k < templ.size(); ++k)
+            Insert_Qnt_to_Req_Edit(u, templ.at(k), k < received.size() ? received.at(k) : QString());
+        u.File_status = 0;
+        u.Disable_Link_Timer();
+    }
+    u.Show_Silo_Lines();
+}
+
+void TimerBUTimer_10(BatchUnit& u, QObject* sender) {
+    if (u.bu_Status % 10 == BuStage::WaitWeighing) {
+        if (!exists(u, u.Send_FName))
+            u.bu_Status += 1;
+        u.Refresh_Lbl_Status();
+    }
+    if (u.bu_Status % 10 == BuStage::Weighing && exists(u, u.W_END_FNAME)) {
+        // One file may serve as both: then it is the receive file too and must stay.
+        if (u.W_END_FNAME.compare(u.RCV_FName, Qt::CaseInsensitive) != 0)
+            QFile::remove(exchangePath(u, u.W_END_FNAME));
+        Load(u, sender);
+        u.Refresh_Lbl_Status();
+    }
+    if (u.bu_Status % 10 == BuStage::Discharging && exists(u, u.RCV_FName)) {
+        Read_Rcv_File(u);
+        QFile::remove(exchangePath(u, u.RCV_FName));
+        u.force_end();
+        u.Refresh_Lbl_Status();
+        u.Disable_Link_Timer();
+    }
+}

@@ -1,0 +1,941 @@
+// The link timers of the batch units on the test plant: the controller UDP link against a controller
+// socket on loopback, the UL link against a controller simulator over TCP on loopback, and the file
+// exchange in the unit's folder. The links' watchdogs are stepped by hand with the test's clock; each
+// case checks what the unit shows, what the controller got and what landed in the database.
+
+#include "core/db/db_statements.h"
+#include "core/runtime/ini.h"
+#include "core/values/packed_record.h"
+#include "links/tests/udp_peer.h"
+#include "links/tests/ul_peer.h"
+#include "links/udp_frames.h"
+#include "links/ul_client.h"
+#include "links/zq_udp_comm.h"
+#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/file_exchange.h"
+#include "plant/batchunit/load_start.h"
+#include "plant/batchunit/udp_link_timer.h"
+#include "plant/batchunit/ul_link_timer.h"
+#include "plant/plant_context.h"
+#include "platform/codepage.h"
+#include "screens/value_tables.h"
+#include "testsupport/event_pump.h"
+#include "testsupport/plant_fixture.h"
+#include "testsupport/value_lines.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+constexpr int kErrorTable = 3591;
+// An error table whose lines carry no code of the plant's own.
+constexpr int kPlainErrors = 3593;
+
+// A unit without a window that remembers which operator buttons its steps enabled.
+class TimerUnit : public ::BatchUnit {
+public:
+    QSet<int> enabled;
+    int refreshes = 0;
+    void Enable_Buttons(std::initializer_list<Button> buttons, bool on) override {
+        for (Button b : buttons)
+            on ? (void)enabled.insert(int(b)) : (void)enabled.remove(int(b));
+    }
+    bool Button_Enabled(Button b) const override { return enabled.contains(int(b)); }
+    void Refresh_Lbl_Status() override { ++refreshes; }
+};
+
+class LinkTimers : public PlantTest {
+protected:
+    void SetUp() override {
+        PlantTest::SetUp();
+        Put_INI("GENERAL", "LOG_BATCH", path("batch.log"));
+        Put_INI("GENERAL", "LOG_ZQ_DRV_3", path("link.log"));
+        Put_INI("GENERAL", "LOG_UL_LOG", path("ul.log"));
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+        restartProcessState();
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+    }
+
+    std::unique_ptr<TimerUnit> unit(int number, bool server = true) {
+        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
+                          {{"P", kPlant}, {"N", number}});
+        auto u = std::make_unique<TimerUnit>();
+        u->Bu_Plant = kPlant;
+        u->Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
+        u->Bu_Num = number;
+        u->Bu_terminal = number;
+        u->Bu_Serial = 1;
+        u->Start_Build(*q);
+        u->Read_Link_Settings();
+        u->Build_Channels(600);
+        u->Loaded_fromSrvr = server;
+        u->Enable_Link_Timer();
+        return u;
+    }
+    // The load's card batches the raw materials given, so the unit's silos of them get lines.
+    static void cardOf(::BatchUnit& u, std::initializer_list<int> rawMaterials) {
+        u.Ticket->Prod_qnt = kLoadQnt;
+        for (int rm : rawMaterials) {
+            auto item = std::make_unique<TBatch_card_item>();
+            item->Raw_Mat_Batched_RM_code = rm;
+            u.Ticket->addLine(std::move(item));
+        }
+    }
+    int alarms(int code) {
+        return scalar(QStringLiteral("select count(*) from XQ_SHD_BATCH_MSG where SBM_ERROR_CODE = %1")
+                          .arg(code))
+            .toInt();
+    }
+    int logLines(const QString& file, const QString& part) {
+        return int(readLines(path(file)).filter(part).size());
+    }
+};
+
+// --- the controller UDP link
+
+class UdpLinkTimer : public LinkTimers {
+protected:
+    void SetUp() override {
+        LinkTimers::SetUp();
+        if (HasFatalFailure())
+            return;
+        u = unit(3);
+        u->bu_IP_Port = peer.port();
+        u->bu_Local_IP_Port = 0;
+        u->Create_Udp_Link(nullptr);
+        link = u->BU_ZQ_Udp_Client.data();
+        ASSERT_NE(link, nullptr);
+        // The test steps the link's watchdog itself, with the clock.
+        link->Wdog_Timer->stop();
+        peer.setLinkPort(link->localPort());
+    }
+    void TearDown() override {
+        u.reset();
+        LinkTimers::TearDown();
+    }
+
+    // The controller answers the link's connect request.
+    void linkUp() {
+        peer.exchangeFrame("C", "MSGID=0,CMD=12");
+        ASSERT_EQ(link->Comm_status, 1);
+    }
+    void tick() { TimerBUTimer_03(*u, nullptr); }
+    // The controller sends one data message; the link takes it; the unit's timer ticks once.
+    void says(const QString& fields) {
+        ++m_sent;
+        const QString ack = "A:" + With_Crc(QStringLiteral("MSGID=%1").arg(m_sent));
+        QStringList answer = peer.exchangeFrame("M", QStringLiteral("MSGID=%1,").arg(m_sent) + fields);
+        EXPECT_TRUE(answer.removeOne(ack)) << fields.toStdString();
+        m_frames << answer; // data the link sent meanwhile
+        tick();
+    }
+    // The data messages the link sends within a few watchdog steps, each acknowledged once, without
+    // their number and CRC; a resend of one already seen is not counted again.
+    QStringList sent(int ticks = 40) {
+        QStringList out;
+        for (int i = 0; i < ticks; ++i) {
+            clock->advanceMSecs(100);
+            link->Wdog_tick();
+            m_frames << peer.take();
+            while (!m_frames.isEmpty()) {
+                const QString frame = m_frames.takeFirst();
+                if (!frame.startsWith("M:"))
+                    continue;
+                QStringList fields = Comma_Text_Split(frame.mid(2));
+                const int number = Field_Value(fields, "MSGID").toInt();
+                if (m_seen.contains(number))
+                    continue;
+                m_seen << number;
+                fields.removeFirst();
+                fields.removeLast();
+                out << fields.join(',');
+                m_frames << peer.exchangeFrame("A", "MSGID=" + QString::number(number));
+            }
+        }
+        return out;
+    }
+    int refusals() {
+        int n = 0;
+        for (const QString& l : readLines(path("link.log")))
+            n += (l.contains("Refused") || l.contains("Dropped")) && !l.contains("PROBE") ? 1 : 0;
+        return n;
+    }
+
+    UdpPeer peer;
+    std::unique_ptr<TimerUnit> u;
+    TZQ_UDP_Comm_obj* link = nullptr;
+    int m_sent = 0;
+    QStringList m_frames;
+    QSet<int> m_seen;
+};
+
+TEST_P(UdpLinkTimer, AnnouncesTheUnitOnceWhenTheLinkComesUp) {
+    tick();
+    EXPECT_EQ(u->last_rcvd_msg_for_display, "No Communication With ZQ Batch Driver");
+    EXPECT_EQ(sent(5), QStringList());
+    linkUp();
+    tick();
+    tick();
+    EXPECT_EQ(sent(), QStringList{"CMD=20,PLANT=7,PLANT_DESC=North plant,BU=3,BU_DESC=UDP unit"});
+    EXPECT_EQ(u->prev_bu_zq_udp_comm_status, 1);
+}
+
+TEST_P(UdpLinkTimer, LinkDownOffersManualWeighingDuringALoad) {
+    const struct {
+        int status, request;
+        bool offered;
+    } cases[] = {{12, 1003, true}, {10, 1003, false}, {12, 0, false}};
+    for (const auto& c : cases) {
+        u->enabled.clear();
+        u->bu_Status = c.status;
+        u->Shd_Temp_No = c.request;
+        tick();
+        EXPECT_EQ(u->Button_Enabled(::BatchUnit::Button::Manual), c.offered) << c.status << "/" << c.request;
+    }
+}
+
+TEST_P(UdpLinkTimer, StageMessages) {
+    struct Case {
+        const char* what;
+        int status, lastStarted, manual;
+        const char* message;
+        int statusAfter, lastStartedAfter, wdogAfter;
+        bool discharged;
+        const char* shown;
+    } cases[] = {
+        {"62 at stage 2 only clears the error", 22, 2, 0, "CMD=62,BATCHID=3", 22, 2, 3, false, ""},
+        {"62 without BATCHID takes the stage's batch", 31, 2, 0, "CMD=62", 32, 3, -1, false, ""},
+        {"62 counts the batches weighed by hand", 16, 1, 1, "CMD=62,BATCHID=1", 22, 2, -1, false, ""},
+        {"62 at stage 6", 26, 2, 0, "CMD=62,BATCHID=3", 32, 3, -1, false, ""},
+        {"61 resets the batch counter", 32, 3, 0, "CMD=61", 32, 0, 10, false, ""},
+        {"68 marks the batch weighed", 32, 3, 0, "CMD=68", 36, 3, 3, false, ""},
+        {"68 at stage 0", 30, 3, 0, "CMD=68", 30, 3, 3, false, "System Out of Sync.(68)"},
+        {"69 at stage 0", 0, 0, 0, "CMD=69", 0, 0, 3, false, "System Out of Sync.(69)"},
+        {"53 at stage 3 of the first batch", 13, 1, 0, "CMD=53", 13, 1, 3, true, ""},
+        {"54 waiting for the first batch", 11, 1, 0, "CMD=54", 11, 1, 3, true, ""},
+        {"53 while discharging", 14, 1, 0, "CMD=53", 14, 1, 3, false, ""},
+        {"53 in the second batch", 23, 2, 0, "CMD=53", 23, 2, 3, false, ""},
+        {"53 at stage 0", 10, 1, 0, "CMD=53", 10, 1, 3, false, ""},
+        {"an unknown message", 12, 1, 0, "CMD=77", 12, 1, 3, false, ""},
+    };
+    linkUp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink->messages.clear();
+        QFile::remove(path("batch.log"));
+        u->bu_Status = c.status;
+        u->last_batch_started = c.lastStarted;
+        u->last_batch_started_manualy = c.manual;
+        u->Wdog_Timer = 3;
+        u->error_code = 12;
+        u->error_desc = "Door open";
+        says(c.message);
+        EXPECT_EQ(u->bu_Status, c.statusAfter);
+        EXPECT_EQ(u->last_batch_started, c.lastStartedAfter);
+        EXPECT_EQ(u->Wdog_Timer, c.wdogAfter);
+        const bool known = QString(c.message) != "CMD=77";
+        EXPECT_EQ(u->error_code, known ? 0 : 12);
+        EXPECT_EQ(u->error_desc, known ? "" : "Door open");
+        EXPECT_EQ(logLines("batch.log", "Load: Load#"), c.discharged ? 1 : 0);
+        EXPECT_EQ(sink->messages.join('|'), c.shown);
+        EXPECT_TRUE(u->Link_Timer_Enabled());
+        EXPECT_EQ(logLines("batch.log", "Respond to Msg:MSGID="), 1);
+        EXPECT_EQ(logLines("batch.log", "After Msg RCVD :BU_Status=" + QString::number(c.statusAfter)), 1);
+    }
+    // Each message was handled once.
+    tick();
+    EXPECT_EQ(logLines("batch.log", "Respond to Msg:"), 1);
+}
+
+TEST_P(UdpLinkTimer, LoadFromStartToTheEndOfProduction) {
+    putItemMix();
+    const int req = requestNumberOf(3);
+    {
+        BatchCard card;
+        card.Plant_no = kDispatcher;
+        card.Date_time = req;
+        card.Item_Code = kItem;
+        card.Batch_book = 1;
+        card.Prod_qnt = kLoadQnt;
+        card.Calc_datetime = plantNow();
+        ASSERT_EQ(card.Calc_qnt(), 0);
+        card.Save_batch_card(true, false);
+    }
+    // Operator mode, on a unit whose loads end without asking for material added by hand.
+    u->Loaded_fromSrvr = false;
+    u->Allow_manual_additions = false;
+    u->Bu_Batch_size = 10;
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = req;
+    linkUp();
+    tick();
+    Start(*u);
+    ASSERT_EQ(u->bu_Status, 11);
+    const QStringList first = sent();
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_TRUE(first.at(0).startsWith("CMD=20,"));
+    EXPECT_TRUE(first.at(1).startsWith("CMD=21,LOADID=1,QTY=8,")) << first.at(1).toStdString();
+
+    says("CMD=62,BATCHID=1");
+    EXPECT_EQ(u->bu_Status, 12);
+    EXPECT_EQ(u->Wdog_Timer, -1);
+    for (int silo = 1; silo <= 4; ++silo)
+        says(QStringLiteral("CMD=51,SILO=%1,BATCHID=1,TARGET=%2,QTY=%2").arg(silo).arg(silo * 100));
+    EXPECT_DOUBLE_EQ(u->Silos[size_t(u->get_silo_Inx(2, 0, 0))]->Qnt_Actual, 200);
+    // The batcher discharges while the batch is weighed, then the batch is done.
+    says("CMD=53");
+    EXPECT_EQ(logLines("batch.log", "Load: Load#" + QString::number(req)), 1);
+    EXPECT_EQ(u->bu_Status, 14);
+    EXPECT_EQ(sent(), QStringList{"CMD=22"});
+    says("CMD=68");
+    EXPECT_EQ(u->bu_Status, 16);
+    says("CMD=69");
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_EQ(u->Shd_Temp_No, 0);
+    EXPECT_GE(
+        scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        10000);
+    EXPECT_GT(
+        scalar(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        0);
+    EXPECT_DOUBLE_EQ(
+        scalar("select BUS_ACTUAL_QNT_TOTAL from XQ_BU_SILOS where BUS_BU_NUMBER = 3 and BUS_NUM = 2")
+            .toDouble(),
+        200);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+TEST_P(UdpLinkTimer, BatchWeighedOutsideTheBatchPlacesIsNotStored) {
+    linkUp();
+    u->bu_Status = 0 * 10 + 1; // batch 0
+    u->last_batch_started = 0;
+    says("CMD=68");
+    EXPECT_EQ(u->bu_Status, 6);
+    for (int b = 0; b <= kMaxBatches; ++b)
+        EXPECT_EQ(u->Batch_id[size_t(b)], 0) << b;
+    u->bu_Status = 31;
+    u->last_batch_started = 3;
+    says("CMD=68");
+    EXPECT_EQ(u->Batch_id[3], 3);
+}
+
+TEST_P(UdpLinkTimer, SiloResults) {
+    linkUp();
+    exec("update XQ_BU_SILOS set BUS_REQ_QNT = 400, BUS_PROD_MULT = 2, BUS_PROD_DIV = 1 "
+         "where BUS_BU_NUMBER = 3 and BUS_NUM = 2");
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = requestNumberOf(3);
+    cardOf(*u, {2});
+    ASSERT_TRUE(u->Load_silos());
+    const int place = u->get_silo_Inx(2, 0, 0);
+    ASSERT_GT(place, 0);
+    TSilo_Obj& s = *u->Silos[size_t(place)];
+    ASSERT_EQ(s.S_Mult, 2);
+    s.Qnt_Req = 400;
+    u->bu_Status = 22;
+    u->last_batch_started = 2;
+    u->last_batch_started_manualy = 0;
+    s.s_Batch_qnt[1] = 190;
+    // Controller quantities are halved by the silo's factor 1/2.
+    says("CMD=51,SILO=2,BATCHID=2,TARGET=420,QTY=401.1,MOISTURE=3.25");
+    EXPECT_EQ(u->Batch_id[2], 2);
+    EXPECT_DOUBLE_EQ(s.s_Batch_Target[2], 210);
+    EXPECT_DOUBLE_EQ(s.s_Batch_qnt[2], 200.55);
+    EXPECT_DOUBLE_EQ(s.s_Batch_Moisture[2], 3.25);
+    EXPECT_DOUBLE_EQ(s.Qnt_Actual, 390.55);
+    EXPECT_EQ(s.Actual_Text, "390.55");
+    EXPECT_EQ(s.Diff_Text, "-9.45");
+    EXPECT_EQ(s.Gauge, 97);
+    EXPECT_EQ(s.Moisture_Text, "3.25");
+    EXPECT_EQ(s.Humidity_percent, 325);
+
+    // A difference of 100 or more shows its whole part; no request fills the gauge.
+    says("CMD=51,SILO=2,BATCHID=2,QTY=1001.3");
+    EXPECT_EQ(s.Diff_Text, "290");
+    s.Qnt_Req = 0;
+    says("CMD=51,SILO=2,BATCHID=2,QTY=10");
+    EXPECT_EQ(s.Gauge, kGaugeMax);
+
+    // Rejected: the silo code or the batch fits no place; nothing of the line changes.
+    const struct {
+        const char* message;
+        const char* logged;
+    } rejected[] = {
+        {"CMD=51,SILO=100,BATCHID=2,QTY=5", "Error on RCVD Silo #100"},
+        {"CMD=51,SILO=9,BATCHID=2,QTY=5", "Error on RCVD Silo #9"},
+        {"CMD=51,QTY=5", "Error on RCVD Silo #0"},
+        {"CMD=51,SILO=2,BATCHID=21,QTY=5", "Error on RCVD Batch #21/0"},
+        {"CMD=51,SILO=2,BATCHID=0,QTY=5", "Error on RCVD Batch #0/0"},
+    };
+    for (const auto& c : rejected) {
+        says(c.message);
+        EXPECT_EQ(logLines("batch.log", c.logged), 1) << c.message;
+        EXPECT_DOUBLE_EQ(s.s_Batch_qnt[2], 5) << c.message;
+    }
+}
+
+TEST_P(UdpLinkTimer, StatusAndErrorMessages) {
+    Put_Value_Line(kPlainErrors, 7, "Mixer door open", {{"Error_Color", 0x00FF00}});
+    Put_Value_Line(kErrorTable, 8, "Silo almost empty",
+                   {{"Error_Color", 0x00FF00}, {"XJT_CODE", 150}, {"CONTINUE", true}});
+    Put_Value_Line(kErrorTable, 9, "Scale settling", {{"Error_Color", 0x00FF00}, {"XJT_CODE", 0}});
+    Put_Value_Line(kErrorTable, 10, "Air pressure low", {{"XJT_CODE", 250}, {"CONTINUE", false}});
+    struct Case {
+        const char* what;
+        int table;
+        int status;
+        const char* message;
+        int code;
+        const char* desc;
+        int color;
+        const char* line; // the status line's own text, empty when untouched
+        int alarm;        // the alarm row's code, 0 for none
+        const char* box;
+    } cases[] = {
+        {"code below 100 without a table", 0, 12, "CMD=50,ERROR=7", 7, "(7)", BuColor::Red,
+         "Operation Msg (7) (7) 0", 0, ""},
+        {"the table's text and colour", kPlainErrors, 12, "CMD=50,ERROR=7,SILO=3", 7, "Mixer door open",
+         0x00FF00, "Operation Msg (7) Mixer door open 3", 0, ""},
+        {"a line the table lacks", kPlainErrors, 12, "CMD=50,ERROR=55", 55, "(55)", 0,
+         "Operation Msg (55) (55) 0", 0, ""},
+        {"the plant's own code, an error that lets the operator go on", kErrorTable, 12,
+         "CMD=50,ERROR=8,SILO=2", 150, "Silo almost empty", 0x00FF00,
+         "Operation Error (150) Silo almost empty 2", 150, ""},
+        {"150 while idle is no alarm", kErrorTable, 0, "CMD=50,ERROR=8", 150, "Silo almost empty", 0x00FF00,
+         "Operation Error (150) Silo almost empty 0", 0, ""},
+        {"an alarm that stops the operator", kErrorTable, 0, "CMD=50,ERROR=10,SILO=1", 250,
+         "Air pressure low", 0, "Operation Error (250) Air pressure low 1", 250,
+         "Operation Error (250) Air pressure low 1"},
+        {"an alarm without a table", 0, 12, "CMD=50,ERROR=101", 101, "(101)", BuColor::Red,
+         "Operation Error (101) (101) 0", 101, "Operation Error (101) (101) 0"},
+        {"XJT_CODE 0 clears the text and shows nothing", kErrorTable, 12, "CMD=50,ERROR=9", 0, "",
+         BuColor::Yellow, "", 0, ""},
+        {"no error", kErrorTable, 12, "CMD=50,ERROR=0", 0, "", BuColor::Yellow, "", 0, ""},
+    };
+    linkUp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink->messages.clear();
+        exec("delete from XQ_SHD_BATCH_MSG");
+        u->enabled.clear();
+        u->Error_tbl = c.table;
+        u->bu_Status = c.status;
+        u->error_code = 3;
+        u->error_desc = "before";
+        u->Error_color = BuColor::Red;
+        u->Status_Text.clear();
+        says(c.message);
+        EXPECT_EQ(u->error_code, c.code);
+        EXPECT_EQ(u->error_desc, c.desc);
+        EXPECT_EQ(u->Error_color, c.color);
+        EXPECT_EQ(u->Status_Text, c.line);
+        EXPECT_EQ(u->bu_Status, c.status);
+        EXPECT_EQ(alarms(c.alarm), c.alarm ? 1 : 0);
+        EXPECT_EQ(scalar("select count(*) from XQ_SHD_BATCH_MSG").toInt(), c.alarm ? 1 : 0);
+        EXPECT_EQ(sink->messages.join('|'), c.box);
+        EXPECT_EQ(u->Button_Enabled(::BatchUnit::Button::Manual), *c.box != 0);
+    }
+    EXPECT_EQ(u->Controller_error_code, 0);
+}
+
+TEST_P(UdpLinkTimer, HeartbeatWatchesTheControllersSilence) {
+    linkUp();
+    tick();
+    sent(); // the announcement
+    u->bu_Status = 12;
+    u->Shd_Temp_No = requestNumberOf(3);
+    u->heartbeat_timer = kHeartbeatTicks;
+    for (int i = 0; i < 58; ++i)
+        tick();
+    EXPECT_EQ(u->heartbeat_timer, 2);
+    EXPECT_EQ(u->Status_Text, "");
+    // A handled message restarts the limit.
+    says("CMD=62,BATCHID=1");
+    EXPECT_EQ(u->heartbeat_timer, kHeartbeatTicks);
+    for (int i = 0; i < kHeartbeatTicks; ++i)
+        tick();
+    EXPECT_EQ(u->heartbeat_timer, -1);
+    EXPECT_EQ(u->Status_Text, "Time out for Communication with the Controller");
+    EXPECT_EQ(u->Status_Color, BuColor::Red);
+    EXPECT_TRUE(u->Button_Enabled(::BatchUnit::Button::Manual));
+
+    // After a time-out an error-free status re-arms it only when nothing waits to be sent.
+    link->Xmt_data_string("CMD=22");
+    ASSERT_FALSE(link->Xmt_buff_empty);
+    says("CMD=50,ERROR=0");
+    EXPECT_EQ(u->heartbeat_timer, -1);
+    EXPECT_FALSE(u->Button_Enabled(::BatchUnit::Button::Manual));
+    EXPECT_EQ(sent(), QStringList{"CMD=22"});
+    ASSERT_TRUE(link->Xmt_buff_empty);
+    const int refreshes = u->refreshes;
+    says("CMD=50,ERROR=0");
+    EXPECT_EQ(u->heartbeat_timer, kHeartbeatTicks);
+    EXPECT_EQ(u->refreshes, refreshes); // the manual button was already off
+}
+
+TEST_P(UdpLinkTimer, ReentrantTicksOnlyCountTheWatchdogDown) {
+    linkUp();
+    u->bu_Status = 31;
+    u->in_timer_operation = true;
+    u->Bu_wdog_counter = 3;
+    says("CMD=62");
+    tick();
+    EXPECT_EQ(u->bu_Status, 31);
+    EXPECT_EQ(u->Bu_wdog_counter, 1);
+    tick();
+    EXPECT_FALSE(u->in_timer_operation);
+    tick();
+    EXPECT_EQ(u->bu_Status, 32);
+    // A stopped timer does nothing.
+    u->Disable_Link_Timer();
+    says("CMD=68");
+    EXPECT_EQ(u->bu_Status, 32);
+}
+
+TEST_P(UdpLinkTimer, BadFramesReachNoTimer) {
+    linkUp();
+    u->bu_Status = 31;
+    const struct {
+        const char* what;
+        QByteArray datagram;
+    } cases[] = {
+        {"wrong CRC", "M:MSGID=1,CMD=62,BATCHID=3,CRC=1234\r"},
+        {"cut before its CRC", "M:MSGID=1,CMD=62,BAT\r"},
+        {"oversized", QByteArray(1500, 'M')},
+        {"garbage", "M:\xff\xfe%% not a frame %%\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = refusals();
+        peer.exchange(c.datagram);
+        tick();
+        EXPECT_EQ(refusals(), before + 1);
+        EXPECT_EQ(u->bu_Status, 31);
+        EXPECT_TRUE(link->RCV_Buffer.empty());
+    }
+    EXPECT_EQ(logLines("batch.log", "Respond to Msg:"), 0);
+}
+
+// --- the UL link
+
+class UlLinkTimer : public LinkTimers {
+protected:
+    void SetUp() override {
+        LinkTimers::SetUp();
+        if (HasFatalFailure())
+            return;
+        Put_Value_Line(kErrorTable, 2, "Cement low", {{"XJT_CODE", 150}, {"CONTINUE", true}});
+        Put_Value_Line(kErrorTable, 3, "Scale fault", {{"XJT_CODE", 250}, {"CONTINUE", false}});
+        Put_Value_Line(kErrorTable, 4, "Scale settled", {{"XJT_CODE", 0}});
+        Put_Value_Line(kPlainErrors, 5, "Door open", {{"Error_Color", 0x00FF00}});
+        u = unit(2);
+        u->bu_IP_Port = sim.port();
+        u->bu_Local_IP_Port = 0;
+        u->Build_Link();
+        client = u->BU_UL_client.get();
+        ASSERT_NE(client, nullptr);
+        client->ul_Syncronised = true;
+        ASSERT_TRUE(pumpUntil([&] { return !client->thread_active && sim.peer; }));
+        ASSERT_EQ(client->Comm_status, 1);
+        // The poll of the connection: the controller is ready.
+        nextRecord("\x16\x06"
+                   "A\x04\r");
+        ASSERT_EQ(client->Ul_status_code, 1);
+    }
+    void TearDown() override {
+        u.reset();
+        LinkTimers::TearDown();
+    }
+
+    // One step of 100 ms: the unit's timer, the link's watchdog and the sockets.
+    void step() {
+        clock->advanceMSecs(100);
+        TimerBUTimer_02(*u, nullptr);
+        client->Wdog_tick();
+        QCoreApplication::processEvents();
+    }
+    // Steps until the controller got one more record and answers it; the milliseconds it took.
+    qint64 nextRecord(const QByteArray& answer, QString* record = nullptr) {
+        const QDateTime from = clock->now();
+        const qsizetype seen = sim.records.size();
+        for (int i = 0; i < 1000 && sim.records.size() <= seen; ++i)
+            step();
+        EXPECT_GT(sim.records.size(), seen);
+        if (sim.records.size() <= seen)
+            return -1;
+        if (record)
+            *record = sim.records.at(seen);
+        sim.answer(answer);
+        pumpUntil([&] { return client->Comm_status != 2; }, 300);
+        return from.msecsTo(clock->now());
+    }
+
+    ControllerSim sim;
+    std::unique_ptr<TimerUnit> u;
+    TUL_Client* client = nullptr;
+};
+
+TEST_P(UlLinkTimer, StatusChangesThroughTheErrorTable) {
+    struct Case {
+        const char* what;
+        int table;
+        int status;
+        char letter; // the controller's status letter: A = 1, B = 2, ...
+        int code;
+        const char* desc;
+        int statusAfter;
+        int color;
+        int alarm;
+        const char* box;
+    } cases[] = {
+        {"150 while idle is stored without alarm or stage change", kErrorTable, 0, 'B', 150, "Cement low", 0,
+         BuColor::Yellow, 0, ""},
+        {"150 in a load is an alarm the operator may pass", kErrorTable, 12, 'B', 150, "Cement low", 17,
+         BuColor::Red, 150, ""},
+        {"250 stops the operator even when idle", kErrorTable, 0, 'C', 250, "Scale fault", 0, BuColor::Red,
+         250, "Operation Error (250) Scale fault"},
+        {"XJT_CODE 0 clears the text, back to weighing", kErrorTable, 17, 'D', 0, "", 12, BuColor::Yellow, 0,
+         ""},
+        {"a line without XJT_CODE", kPlainErrors, 13, 'E', 5, "Door open", 12, BuColor::Yellow, 0, ""},
+        {"an alarm the table's lines let pass", kPlainErrors, 0, 'Z', 26, "(26)", 0, BuColor::Yellow, 0, ""},
+        {"a code the table lacks", kErrorTable, 0, 'F', 6, "(6)", 0, BuColor::Yellow, 0, ""},
+        {"no table", 0, 11, 'C', 3, "(3)", 12, BuColor::Yellow, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink->messages.clear();
+        exec("delete from XQ_SHD_BATCH_MSG");
+        u->Error_tbl = c.table;
+        u->bu_Status = c.status;
+        u->error_desc = "before";
+        // The link forgets a code once its results are fetched; the unit saw the last one.
+        client->Ul_status_code = 0;
+        u->Controller_error_code = 0;
+        nextRecord(QByteArray("\x16\x06") + c.letter + "\x04\r");
+        step();
+        EXPECT_EQ(u->Controller_error_code, c.letter - 'A' + 1);
+        EXPECT_EQ(u->error_code, c.code);
+        EXPECT_EQ(u->error_desc, c.desc);
+        EXPECT_EQ(u->bu_Status, c.statusAfter);
+        EXPECT_EQ(u->Error_color, c.color);
+        EXPECT_EQ(scalar("select count(*) from XQ_SHD_BATCH_MSG").toInt(), c.alarm ? 1 : 0);
+        EXPECT_EQ(alarms(c.alarm), c.alarm ? 1 : 0);
+        EXPECT_EQ(sink->messages.join('|'), c.box);
+        EXPECT_TRUE(u->last_rcvd_msg_for_display.startsWith(QString(c.desc) + "-|"))
+            << u->last_rcvd_msg_for_display.toStdString();
+        // The same code again changes nothing and shows no second box.
+        for (int i = 0; i < 5; ++i)
+            step();
+        EXPECT_EQ(int(sink->messages.size()), *c.box ? 1 : 0);
+    }
+}
+
+TEST_P(UlLinkTimer, PollsEvery30SecondsIdleAnd3InALoad) {
+    // The pass drains the line for 2 s of silence before it sends.
+    const struct {
+        const char* what;
+        int status;
+        qint64 from, to;
+    } cases[] = {{"idle", 0, 30000, 32600}, {"in a load", 12, 3000, 5600}};
+    for (const auto& c : cases) {
+        u->bu_Status = c.status;
+        nextRecord("\x16\x06"
+                   "A\x04\r"); // the poll paced before
+        QString record;
+        const qint64 waited = nextRecord("\x16\x06"
+                                         "A\x04\r",
+                                         &record);
+        EXPECT_EQ(record, "POLL:UL2") << c.what;
+        EXPECT_GE(waited, c.from) << c.what;
+        EXPECT_LT(waited, c.to) << c.what;
+    }
+    // A virtual load paces nothing.
+    u->Bu_Virtual_production = true;
+    const qsizetype seen = sim.records.size();
+    for (int i = 0; i < 400; ++i)
+        step();
+    EXPECT_EQ(sim.records.size(), seen);
+}
+
+TEST_P(UlLinkTimer, ResultRecordStartsTheDischarge) {
+    u->bu_Status = 11;
+    u->bu_Manual = true;
+    u->Shd_Temp_No = requestNumberOf(2);
+    // Results waiting: the link fetches them.
+    nextRecord("\x16\x06"
+               "c\x04\r");
+    QString record;
+    nextRecord("T014\r0042\rEND\x04\r", &record);
+    EXPECT_EQ(record, "T013");
+    ASSERT_TRUE(client->Data_avail);
+    TimerBUTimer_02(*u, nullptr);
+    EXPECT_EQ(logLines("batch.log", "Load: Load#1002"), 1);
+    EXPECT_FALSE(u->bu_Manual);
+    EXPECT_TRUE(u->Link_Timer_Enabled());
+}
+
+// --- the file exchange
+
+class FileExchange : public LinkTimers {
+protected:
+    void SetUp() override {
+        LinkTimers::SetUp();
+        if (HasFatalFailure())
+            return;
+        u = unit(4);
+        ASSERT_EQ(u->Comm_dir, exchangeDir());
+    }
+    // Silo lines of the given silo numbers, each with the factor S_Div / S_Mult = 1/2 and 7 weighed.
+    void lines(std::initializer_list<int> silos) {
+        u->Clear_Silo_State();
+        int place = 0;
+        for (int silo : silos) {
+            auto s = std::make_unique<TSilo_Obj>();
+            s->silo_Num = silo;
+            s->S_Mult = 2;
+            s->S_Div = 1;
+            s->S_Batch_unit_owner = u.get();
+            s->edt_actual_onexit("7");
+            u->Silos[size_t(++place)] = std::move(s);
+        }
+        u->No_Of_Silos = place;
+    }
+    double actual(int silo) {
+        for (int i = 1; i <= u->No_Of_Silos; ++i)
+            if (u->Silos[size_t(i)]->silo_Num == silo)
+                return u->Silos[size_t(i)]->Qnt_Actual;
+        return -1;
+    }
+    void write(const QString& name, const QString& text) {
+        QFile f(exchangeDir() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Encode_Code_Page(text));
+    }
+    bool exists(const QString& name) { return QFile::exists(exchangeDir() + name); }
+
+    std::unique_ptr<TimerUnit> u;
+};
+
+TEST_P(FileExchange, KeyedTemplateAndReceiveLines) {
+    struct Case {
+        const char* what;
+        QStringList templ, received;
+        QList<QPair<int, double>> actual; // silo, quantity after
+        const char* shown;
+    } cases[] = {
+        {"a key followed by its digits", {"S12 = SND"}, {"xxSND00450ABC"}, {{12, 225}}, ""},
+        {"a key found in no line leaves the silo", {"S12=SND", "S3=W"}, {"SND10"}, {{12, 5}, {3, 7}}, ""},
+        {"a key is taken from the first line that holds it", {"S3=W"}, {"W8", "W20"}, {{3, 4}}, ""},
+        {"a key without digits gives 0", {"S3=W"}, {"W.5"}, {{3, 0}}, ""},
+        {"lines without S are ignored", {"# plant 7", "S3=W"}, {"W4"}, {{3, 2}}, ""},
+        {"no digit after S", {"Sx=W"}, {"W4"}, {{3, 7}}, "Illegal Syntax In Rcv Template File"},
+        {"no = after the number", {"S3 W"}, {"W4"}, {{3, 7}}, "Illegal Syntax In Rcv Template File"},
+        {"no key", {"S3 = "}, {"W4"}, {{3, 7}}, "Illegal Syntax In Rcv Template File"},
+        {"a silo the load lacks", {"S9=W"}, {"W4"}, {{3, 7}, {12, 7}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink->messages.clear();
+        lines({3, 12});
+        QList<TSilo_Template_Obj> keys;
+        for (const QString& l : c.templ)
+            Insert_Key_Str_To_List(l, keys);
+        for (const QString& l : c.received)
+            Insert_qnts_From_Line(*u, l, keys);
+        for (const auto& [silo, qnt] : c.actual)
+            EXPECT_DOUBLE_EQ(actual(silo), qnt) << silo;
+        EXPECT_EQ(sink->messages.join('|'), c.shown);
+    }
+}
+
+TEST_P(FileExchange, FixedColumnTemplateLines) {
+    struct Case {
+        const char* what;
+        const char* templ;
+        const char* received;
+        int silo;
+        double qnt;
+    } cases[] = {
+        {"a token with a name", "    [S3_Q]", "    000123", 3, 61.5},
+        {"a token without a name", "[S7]", "0042", 7, 21},
+        {"two tokens on a line, the second", "[S3_A] [S7_B]", "000010 000020", 7, 10},
+        {"two tokens on a line, the first", "[S3_A] [S7_B]", "000010 000020", 3, 5},
+        {"a receive line cut short", "        [S3]", "  12", 3, 0},
+        {"a quantity that is no number", "[S3]", "ab", 3, 0},
+        {"a token without its end", "[S3 12", "000012", 3, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines({3, 7});
+        Insert_Qnt_to_Req_Edit(*u, c.templ, c.received);
+        EXPECT_DOUBLE_EQ(actual(c.silo), c.qnt);
+    }
+}
+
+TEST_P(FileExchange, ReceiveFileThroughItsTemplate) {
+    lines({1, 2, 3});
+    write("RECEIVE.TPL", "Load [S1_Q]\r\n     [S2]\r\n     [S3]\r\n");
+    write("produced.txt", "Load 000100\r\n     0040\r\n");
+    u->File_status = 1;
+    Read_Rcv_File(*u);
+    EXPECT_DOUBLE_EQ(actual(1), 50);
+    EXPECT_DOUBLE_EQ(actual(2), 20);
+    EXPECT_DOUBLE_EQ(actual(3), 0); // the receive file ended before its line
+    EXPECT_EQ(u->File_status, 0);
+    EXPECT_FALSE(u->Link_Timer_Enabled());
+
+    // The keyed form.
+    lines({1, 2});
+    u->RCV_FILE_TYPE = 1;
+    write("RECEIVE.TPL", "S1=A:\nS2=B:\n");
+    write("produced.txt", "A:0300 B:0500\n");
+    Read_Rcv_File(*u);
+    EXPECT_DOUBLE_EQ(actual(1), 150);
+    EXPECT_DOUBLE_EQ(actual(2), 250);
+
+    // A missing file ends the reading before anything changes.
+    lines({1, 2});
+    QFile::remove(exchangeDir() + "produced.txt");
+    EXPECT_THROW(Read_Rcv_File(*u), std::runtime_error);
+    EXPECT_DOUBLE_EQ(actual(1), 7);
+}
+
+TEST_P(FileExchange, LoadFromStartToTheEndOfProduction) {
+    putItemMix();
+    const int req = requestNumberOf(4);
+    {
+        BatchCard card;
+        card.Plant_no = kDispatcher;
+        card.Date_time = req;
+        card.Item_Code = kItem;
+        card.Batch_book = 1;
+        card.Prod_qnt = kLoadQnt;
+        card.Calc_datetime = plantNow();
+        ASSERT_EQ(card.Calc_qnt(), 0);
+        card.Save_batch_card(true, false);
+    }
+    // The unit's send view and templates.
+    constexpr int kSendView = 9301;
+    Insert_Row("XQTBLDEF", {"TABLEID", "OBJECTTYPE", "TABLETYPE", "KINDID", "TABLEDESCRIPTION"},
+               {kSendView, 0, "SQL Table", 0, "Send file"});
+    QStringList datas;
+    ASSERT_TRUE(Split_Sql_To_Stored_Lines(
+        "select SDT_PHYSICAL_NUM as QTY from XQ_SHD_TEMP where SDT_REQ_PLANT = [&0] and SDT_PROD_UNIT = [&1] "
+        "and SDT_DISPATCHER = [&2] and SDT_DATE = [&3]",
+        datas));
+    for (int i = 0; i < datas.size(); ++i)
+        Insert_Values_Line(kSendView, {QString::number(i + 1), ""}, datas[i]);
+    write("send.tpl", "LOAD [FQTY,6]\r\n");
+    write("receive.tpl", "[S1]\n[S2]\n[S3]\n[S4]\n");
+    u->Send_tbl = kSendView;
+    u->Loaded_fromSrvr = false;
+    u->Bu_Batch_size = 10;
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = req;
+    u->Disable_Link_Timer();
+    Start(*u);
+    ASSERT_EQ(u->bu_Status, 11);
+    ASSERT_TRUE(exists("load.txt"));
+    EXPECT_TRUE(u->Link_Timer_Enabled());
+    // The controller takes the send file: weighing.
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(u->bu_Status, 11);
+    QFile::remove(exchangeDir() + "load.txt");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(u->bu_Status, 12);
+    // Weighing is over: the truck of the request passes its check, the load discharges.
+    write("weighed.txt", "");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(u->bu_Status, 14);
+    EXPECT_FALSE(exists("weighed.txt"));
+    // The receive file ends the load; the operator's "End" finishes it.
+    write("produced.txt", "0300\n0800\n1000\n0150\n");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(u->bu_Status, 15);
+    EXPECT_FALSE(exists("produced.txt"));
+    EXPECT_FALSE(u->Link_Timer_Enabled());
+    u->End_Prod();
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_GE(
+        scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        10000);
+    EXPECT_GT(
+        scalar(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        0);
+    EXPECT_DOUBLE_EQ(
+        scalar("select BUS_ACTUAL_QNT_TOTAL from XQ_BU_SILOS where BUS_BU_NUMBER = 4 and BUS_NUM = 2")
+            .toDouble(),
+        800);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+TEST_P(FileExchange, TimerFollowsTheFiles) {
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = requestNumberOf(4);
+    u->bu_Status = 11;
+    write("load.txt", "LOAD");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(u->bu_Status, 11);
+    EXPECT_EQ(u->refreshes, 1);
+    // The controller took the send file: weighing, and the end-of-weighing file in the same tick.
+    QFile::remove(exchangeDir() + "load.txt");
+    write("WEIGHED.TXT", "");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(logLines("batch.log", "Load: Load#1004"), 1);
+    EXPECT_FALSE(exists("WEIGHED.TXT"));
+    // Nothing more while the stage stays.
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(logLines("batch.log", "Load: Load#1004"), 1);
+
+    // One file for both ends of the weighing stays for the receive step.
+    u->W_END_FNAME = "Produced.txt";
+    u->bu_Status = 12;
+    write("produced.txt", "");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(logLines("batch.log", "Load: Load#1004"), 2);
+    EXPECT_TRUE(exists("produced.txt"));
+}
+
+TEST_P(FileExchange, ReceiveFileEndsTheLoad) {
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = requestNumberOf(4);
+    cardOf(*u, {1, 2});
+    ASSERT_TRUE(u->Load_silos());
+    u->bu_Status = 14;
+    u->last_batch_started = 1;
+    u->Batch_id[1] = 1;
+    write("receive.tpl", "[S1]\n[S2]\n");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_EQ(u->bu_Status, 14) << "no receive file yet";
+    EXPECT_TRUE(u->Link_Timer_Enabled());
+    write("produced.txt", "0400\n0800\n");
+    TimerBUTimer_10(*u, nullptr);
+    EXPECT_FALSE(exists("produced.txt"));
+    EXPECT_FALSE(u->Link_Timer_Enabled());
+    // The plant server ends the load itself: produced, and the unit ready again.
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_GE(
+        scalar(
+            QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(requestNumberOf(4)))
+            .toInt(),
+        10000);
+    EXPECT_GT(
+        scalar(
+            QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(requestNumberOf(4)))
+            .toInt(),
+        0);
+    EXPECT_DOUBLE_EQ(
+        scalar("select BUS_ACTUAL_QNT_TOTAL from XQ_BU_SILOS where BUS_BU_NUMBER = 4 and BUS_NUM = 2")
+            .toDouble(),
+        800);
+}
+
+} // namespace
+
+SOVRANE_DB_TEST(UdpLinkTimer);
+SOVRANE_DB_TEST(UlLinkTimer);
+SOVRANE_DB_TEST(FileExchange);
