@@ -551,11 +551,13 @@ TEST_P(LoadStart, WeighStartsTheBatchOnAnIpController) {
     Whgt(*u, nullptr);
     EXPECT_EQ(received(1), QStringList{"127.0.0.1:" + QString::number(controller.localPort()) + ">G01"});
     EXPECT_EQ(u->Wdog_Timer, 3);
-    // Without its controller the batch is weighed by hand.
+    // Without its controller the batch is weighed by hand: the failed start turns the load manual, and the
+    // step's end walks the manual load on.
     u->msg_tcp_udp.reset();
     Whgt(*u, nullptr);
     EXPECT_EQ(sink->messages, QStringList{"No Communication With Driver on start command "});
-    EXPECT_EQ(readLines(path("batch.log")).filter("Manual Mode: Load#").size(), 1);
+    EXPECT_TRUE(u->bu_Manual);
+    EXPECT_EQ(readLines(path("batch.log")).filter("Manual Mode: Load#").size(), 2);
 }
 
 TEST_P(LoadStart, StopAndContinue) {
