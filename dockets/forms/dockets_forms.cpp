@@ -2,6 +2,7 @@
 
 #include "core/forms/form_registry.h"
 #include "dockets/forms/dockets_to_close_form.h"
+#include "dockets/forms/man_shd_entry_form.h"
 #include "dockets/forms/shd_manag_form.h"
 #include "orders/order_close.h"
 
@@ -10,4 +11,6 @@ void Register_Dockets_Forms() {
     Register_Form(kShdManagForm, [](QWidget* owner) { return new Tfrm_Shd_Manag(owner); });
     // The dockets an order still has open, which the order close lists
     Register_Form(kDocketsToCloseForm, [](QWidget* owner) { return new TFrm_Ship_Dockets_To_Close(owner); });
+    // Manual docket entry: from the menu, or for an order from the orders view
+    Register_Form(kManShdEntryForm, [](QWidget* owner) { return new TFrm_Man_Shd_Entry(owner); });
 }
