@@ -122,7 +122,6 @@ DateTime dateTimeOf(const QDateEdit* d, const QTimeEdit* t) {
 TFrm_Man_Shd_Entry::TFrm_Man_Shd_Entry(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Man_Shd_Entry"));
     setWindowTitle(QStringLiteral("Manual Ship Dock Entry"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     // Both settings must hold whole numbers; Get_INI_Int has said why when one does not.
     const int view =
         Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("SHD_TEMP_VIEW_TBL"), INT_MIN, false);
@@ -234,6 +233,7 @@ void TFrm_Man_Shd_Entry::buildDetails() {
     customer->addRow(QStringLiteral("Customer"), pair(Select_Customer, Edt_Cust_Name));
     customer->addRow(QStringLiteral("Job Site"), withLabel(Select_Site));
     customer->addRow(QStringLiteral("Contract"), withLabel(Select_Contract));
+    showWalkinBranch(false);
 
     Pn_Item = new QWidget(Ts_Details);
     Pn_Item->setObjectName(QStringLiteral("Pn_Item"));
@@ -279,6 +279,9 @@ void TFrm_Man_Shd_Entry::buildDetails() {
         {QStringLiteral("select LINEID as CODE, DESCRIPTION from XQVALUES where TABLEID = %1").arg(kDrivers)},
         " and LINEID = ", "CODE", "DESCRIPTION");
     Edt_Driver_Name = namedEdit(docket, "Edt_Driver_Name");
+    // The number and name boxes beside them show what these codes stand for.
+    for (TSlctAdo* p : {Select_Customer, Select_Truck, Select_Driver})
+        p->DLabel->hide();
     Select_Transporter = picker(docket, "Select_Transporter", accountsWithDistance(-2),
                                 " and S.SUPPLIER_CUSTOMER_CODE = ", "SUPPLIER_CUSTOMER_CODE", "NAME");
     Edt_Qnt = namedEdit(docket, "Edt_Qnt");
@@ -487,6 +490,13 @@ void TFrm_Man_Shd_Entry::setVisible(bool visible) {
     StartedForm<QDialog>::setVisible(visible);
 }
 
+void TFrm_Man_Shd_Entry::showWalkinBranch(bool shown) {
+    Edt_Walkin_Branch->setVisible(shown);
+    if (auto* form = qobject_cast<QFormLayout*>(Pn_Customer->layout()))
+        if (QWidget* label = form->labelForField(Edt_Walkin_Branch))
+            label->setVisible(shown);
+}
+
 bool TFrm_Man_Shd_Entry::isWalkIn() const {
     return Rb_Walkin->isChecked();
 }
@@ -641,7 +651,7 @@ void TFrm_Man_Shd_Entry::newEntryDefaults() {
     Item_Codes(entry.SDT_ITEM, entry.SDT_STATUS, unit);
     const bool walkIn = order->walkinBranch > 0;
     (walkIn ? Rb_Walkin : Rb_Regular)->setChecked(true);
-    Edt_Walkin_Branch->setVisible(walkIn);
+    showWalkinBranch(walkIn);
     Edt_Walkin_Branch->setEnabled(walkIn);
     if (walkIn) {
         const auto q = Open_Sql(QStringLiteral("select BRANCH_NO from XQ_WALKIN_CUST where CUSTOMER_NO = :C"),
@@ -677,7 +687,7 @@ void TFrm_Man_Shd_Entry::loadEditedEntry() {
     Pn_External->setEnabled(external);
     const bool walkIn = entry.SDT_WALKIN_CUST_BR > 0;
     (walkIn ? Rb_Walkin : Rb_Regular)->setChecked(true);
-    Edt_Walkin_Branch->setVisible(walkIn);
+    showWalkinBranch(walkIn);
     Edt_Walkin_Branch->setEnabled(walkIn);
     if (walkIn) {
         const auto q = Open_Sql(QStringLiteral("select BRANCH_NO from XQ_WALKIN_CUST where CUSTOMER_NO = :C"),
@@ -778,11 +788,11 @@ void TFrm_Man_Shd_Entry::CustTypeClick() {
     if (!isWalkIn()) {
         Edt_Walkin_Branch->clear();
         Edt_Walkin_Branch->setEnabled(false);
-        Edt_Walkin_Branch->setVisible(false);
+        showWalkinBranch(false);
         return;
     }
     Edt_Walkin_Branch->setEnabled(true);
-    Edt_Walkin_Branch->setVisible(true);
+    showWalkinBranch(true);
     Edt_Walkin_Branch->setText(Get_INI(QStringLiteral("General"), QStringLiteral("branch")));
     Edt_Cust_Name->setReadOnly(false);
 }

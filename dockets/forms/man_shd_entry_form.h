@@ -162,6 +162,7 @@ private:
     void setPlantFilter(int plant);
     bool storeChecked(bool update);
     bool isWalkIn() const;
+    void showWalkinBranch(bool shown);
 
     std::unique_ptr<TQZRZQQuery> Qry_List;
     QueryTableModel* m_model = nullptr;

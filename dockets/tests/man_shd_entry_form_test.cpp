@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
 #include <memory>
 
@@ -144,6 +145,19 @@ TEST_P(ManShdEntryFormTest, SettingsThatAreNoNumbersKeepTheFormClosed) {
     EXPECT_FALSE(f->Created_Ok());
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(sink->messages.size(), 1);
+}
+
+// A picture of the details page with an entry typed, for a person to look at; written only when
+// SOVRANE_SHOT_DIR names a folder.
+TEST_P(ManShdEntryFormTest, PictureOfTheDetails) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    auto f = open();
+    type(*f);
+    f->resize(1200, 720);
+    QTest::qWait(100);
+    EXPECT_TRUE(f->grab().save(dir + "/manual_docket_entry.png"));
 }
 
 SOVRANE_DB_TEST(ManShdEntryFormTest);
