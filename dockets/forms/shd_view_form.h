@@ -5,9 +5,9 @@
 // export mode (Hashav) "Apply Range" re-selects the dockets for the export, and "Export" runs it.
 //
 // Presets (class name TFrm_Shd_View): Hashav, SHIP_DOCK_VIEW_TBL, From_Shd_Grid,
-// Flag_SHD_View_Quantities, the range boxes' texts From_Plant, To_Plant, From_Number, To_Number,
-// From_Date (a day number; 0 keeps the dates open below), and the hidden Invoice_Branch,
-// Invoice_No and Extra_Factor.
+// Flag_SHD_View_Quantities, the range boxes' texts Select_From_Plant, Select_To_Plant,
+// Edt_From_Number, Edt_To_Number, From_Date (a day number; 0 keeps the dates open below), and the hidden
+// Invoice_Branch, Invoice_No and Extra_Factor.
 
 #include "core/forms/start_form.h"
 #include "dockets/docket_view.h"
@@ -37,10 +37,10 @@ class TFrm_Shd_View : public StartedForm<QDialog> {
     Q_PROPERTY(int SHIP_DOCK_VIEW_TBL MEMBER SHIP_DOCK_VIEW_TBL)
     Q_PROPERTY(bool From_Shd_Grid MEMBER From_Shd_Grid)
     Q_PROPERTY(bool Flag_SHD_View_Quantities MEMBER Flag_SHD_View_Quantities)
-    Q_PROPERTY(QString From_Plant READ fromPlant WRITE setFromPlant)
-    Q_PROPERTY(QString To_Plant READ toPlant WRITE setToPlant)
-    Q_PROPERTY(QString From_Number READ fromNumber WRITE setFromNumber)
-    Q_PROPERTY(QString To_Number READ toNumber WRITE setToNumber)
+    Q_PROPERTY(QString Select_From_Plant READ fromPlant WRITE setFromPlant)
+    Q_PROPERTY(QString Select_To_Plant READ toPlant WRITE setToPlant)
+    Q_PROPERTY(QString Edt_From_Number READ fromNumber WRITE setFromNumber)
+    Q_PROPERTY(QString Edt_To_Number READ toNumber WRITE setToNumber)
     Q_PROPERTY(double From_Date READ fromDate WRITE setFromDate)
     Q_PROPERTY(QString Invoice_Branch READ invoiceBranch WRITE setInvoiceBranch)
     Q_PROPERTY(QString Invoice_No READ invoiceNo WRITE setInvoiceNo)

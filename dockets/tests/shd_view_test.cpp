@@ -214,6 +214,19 @@ TEST_P(ShdViewTest, FromACustomersAccountItListsHisDocketsNotYetInvoiced) {
     EXPECT_EQ(f->Pc_View->currentWidget(), f->Ts_List);
 }
 
+TEST_P(ShdViewTest, FromTheBoardItShowsTheDocketAtOnce) {
+    docket(20, 9);
+    TFrm_Shd_View f;
+    for (const char* box : {"Select_From_Plant", "Select_To_Plant"})
+        f.setProperty(box, kPlant);
+    for (const char* box : {"Edt_From_Number", "Edt_To_Number"})
+        f.setProperty(box, 20);
+    f.From_Shd_Grid = true;
+    f.show();
+    EXPECT_EQ(listed(f), QStringList{"20"});
+    EXPECT_FALSE(f.condition.contains("SHD_DATE"));
+}
+
 TEST_P(ShdViewTest, ActionsTakeTheSelectionOrTheCurrentRow) {
     docket(20, 9);
     auto f = open();
