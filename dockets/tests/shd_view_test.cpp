@@ -254,6 +254,21 @@ TEST_P(ShdViewTest, ActionsTakeTheSelectionOrTheCurrentRow) {
     EXPECT_TRUE(sink->messages.contains("Done"));
 }
 
+TEST_P(ShdViewTest, TheDetailTabsShowTheCurrentDocketsQuantitiesAndAdditions) {
+    addition(kDocket, "C", 2, 1.5);
+    insertRow("XQ_SHD_PQNT", {"SDQ_PLANT", "SDQ_NUMBER", "SDQ_RAW_MAT", "SDQ_SILO_CODE", "SDQ_REQ_QNT"},
+              {kPlant, kDocket, 10, 1, 300.0});
+    auto f = open();
+    ASSERT_TRUE(f->ApplyRange());
+    f->Pc_View->setCurrentWidget(f->Ts_Quantities);
+    ASSERT_TRUE(f->Dbg_Quantities->model());
+    EXPECT_EQ(f->Dbg_Quantities->model()->rowCount(), 1);
+    f->Pc_View->setCurrentWidget(f->Ts_Additions);
+    ASSERT_TRUE(f->Dbg_Additions->model());
+    EXPECT_EQ(f->Dbg_Additions->model()->rowCount(), 1);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join(" | ").toStdString();
+}
+
 TEST_P(ShdViewTest, ATruckNumberWithAnApostropheSelectsOnlyItsDockets) {
     insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_NO"}, {71, "O'Neil"});
     docket(20, 9);
