@@ -7,6 +7,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "screens/forms/change_status.h"
 #include "screens/forms/slct_ado.h"
 
 #include <QCheckBox>
@@ -90,6 +91,34 @@ TEST_P(CustComplaintsFormTest, AUserOutsideTheStatussGroupIsRefused) {
     f->ChangeStatusClick();
     EXPECT_EQ(sink->messages, QStringList{"User does not belong to modify group"});
     EXPECT_EQ(scalar("select count(*) from XQ_COMPLAINT_STAT_CHANGE").toInt(), 0);
+}
+
+TEST_P(CustComplaintsFormTest, ChangeStatusWritesHistoryOnlyForAChosenStatus) {
+    insertRow(
+        "XQ_CUST_COMPLAINTS",
+        {"CMP_ID", "CMP_BRANCH", "CMP_ACCOUNT", "CMP_WI_CUST_CODE", "CMP_TYPE", "CMP_STATUS", "CMP_ACTIVE"},
+        {9, 3, 500, 0, 3, 5, "T"});
+    auto f = open();
+    ASSERT_EQ(f->listedRows(), 1);
+    appContext().modalHandler = [](QDialog*) { return int(QDialog::Rejected); };
+    f->ChangeStatusClick();
+    EXPECT_EQ(scalar("select count(*) from XQ_COMPLAINT_STAT_CHANGE").toInt(), 0)
+        << "a cancelled dialog writes nothing";
+    EXPECT_EQ(scalar("select CMP_STATUS from XQ_CUST_COMPLAINTS").toInt(), 5);
+
+    appContext().modalHandler = [](QDialog* d) {
+        if (auto* s = qobject_cast<TFrm_Change_Status*>(d))
+            s->Next_Status = 6;
+        return int(QDialog::Accepted);
+    };
+    f->Edt_Remark->setText("closed by phone");
+    f->ChangeStatusClick();
+    EXPECT_EQ(scalar("select CSC_PREV_STATUS * 10 + CSC_NEW_STATUS from XQ_COMPLAINT_STAT_CHANGE").toInt(),
+              56);
+    EXPECT_EQ(scalar("select CSC_REMARK from XQ_COMPLAINT_STAT_CHANGE").toString(), "closed by phone");
+    EXPECT_EQ(scalar("select CMP_ACTIVE from XQ_CUST_COMPLAINTS").toString(), "F");
+    EXPECT_TRUE(f->Edt_Remark->text().isEmpty());
+    EXPECT_FALSE(f->Cb_Active->isChecked());
 }
 
 SOVRANE_DB_TEST(CustComplaintsFormTest);
