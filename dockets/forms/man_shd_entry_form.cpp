@@ -640,6 +640,8 @@ void TFrm_Man_Shd_Entry::newEntryDefaults() {
         return;
     if (firstTime)
         entry.docketTime = order->reqDate;
+    // The customer's rule below reads the docket time from its boxes.
+    setDateTime(De_Shd_Date, Te_Shd_Time, entry.docketTime);
     entry.SDT_CUST_CODE = order->customer;
     entry.SDT_WALKIN_CUST_BR = order->walkinBranch;
     entry.SDT_CONTRACT = order->contract;

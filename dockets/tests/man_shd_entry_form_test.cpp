@@ -139,6 +139,38 @@ TEST_P(ManShdEntryFormTest, EditingShowsAPaperNumberWithItsMark) {
     EXPECT_EQ(scalar("select SDT_DATE from XQ_SHD_TEMP").toInt(), 11);
 }
 
+TEST_P(ManShdEntryFormTest, ForAnOrderTheEntryComesFromTheOrderAndSaveListsOnlyItsEntries) {
+    exec(QStringLiteral("update XQ_ORDERS set COR_CONTRACT = 900, COR_REQ_DATE = %1")
+             .arg(QString::number(ten(-60).days(), 'f', 8)));
+    entry.SDT_ORDER_PLANT = kPlant;
+    entry.SDT_ORDER_NO = kNewOrder;
+    stage(1); // another order's entry
+    auto f = open(kPlant, kOrder);
+    EXPECT_EQ(f->listedRows(), 0) << "only the order's entries are listed";
+    EXPECT_EQ(f->Pc_Main->currentWidget(), f->Ts_Details);
+    EXPECT_EQ(f->Select_Customer->text(), "500");
+    EXPECT_EQ(f->Select_Item->text(), "B30");
+    EXPECT_FALSE(f->Pn_Customer->isEnabled());
+    EXPECT_EQ(f->Local_Dispatcher, 100000005) << "an order's dockets carry the positive number";
+    f->Select_Truck->setText("70");
+    f->TruckExit();
+    f->Edt_Qnt->setText("8");
+    f->De_Arrive->setDate(ten().toDate());
+    f->Te_Arrive->setTime(QTime(9, 30));
+    f->De_Leave->setDate(ten().toDate());
+    f->Te_Leave->setTime(QTime(9, 50));
+    f->Btn_Insert->click();
+    ASSERT_EQ(f->listedRows(), 1) << sink->messages.join(" | ").toStdString();
+    f->Cb_Print_Tickets->setChecked(true);
+    f->Btn_Save->click();
+    EXPECT_EQ(f->listedRows(), 0);
+    EXPECT_EQ(stagedRows(), 1) << "the other order's entry stays";
+    EXPECT_EQ(scalar("select SHD_ORDER_NO from XQ_SHIP_DOCK where SHD_DISPATCHER = 100000005").toInt(),
+              kOrder);
+    EXPECT_EQ(prints.size(), 1);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join(" | ").toStdString();
+}
+
 TEST_P(ManShdEntryFormTest, SettingsThatAreNoNumbersKeepTheFormClosed) {
     Put_INI("CONCRETE", "Plant", "north");
     auto f = open();
