@@ -228,10 +228,16 @@ TEST_P(ShdViewTest, FromTheBoardItShowsTheDocketAtOnce) {
 }
 
 TEST_P(ShdViewTest, ActionsTakeTheSelectionOrTheCurrentRow) {
-    docket(20, 9);
+    docket(20, 0);
+    docket(21, 0);
+    // The price run takes dockets with their site.
+    insertRow("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DESCRIPTION"},
+              {0, 500, 1, "Tower"});
+    for (int number : {20, 21})
+        setDocket(number, "SHD_CUST_CODE = 500, SHD_WALKIN_CUST_BR = 0, SHD_SITE = 1");
     auto f = open();
     ASSERT_TRUE(f->ApplyRange());
-    ASSERT_EQ(f->listedRows(), 2);
+    ASSERT_EQ(f->listedRows(), 3);
     f->Dbg_List->selectionModel()->clearSelection();
     f->Dbg_List->setCurrentIndex(f->Dbg_List->model()->index(1, 0));
     f->Dbg_List->selectionModel()->clearSelection();
@@ -240,17 +246,25 @@ TEST_P(ShdViewTest, ActionsTakeTheSelectionOrTheCurrentRow) {
     EXPECT_TRUE(prints.isEmpty()) << "nothing is selected";
     f->PrintClick();
     EXPECT_EQ(prints, QStringList{"3/20 mode 2 again"});
+    f->CalcClick();
+    EXPECT_EQ(docketValue("SHD_STATUS", 20).toInt(), 1) << "the current docket is priced as produced";
+    EXPECT_EQ(docketValue("SHD_STATUS", 21).toInt(), 0) << "no other";
 
     prints.clear();
     erp(12, 1);
     erp(20, 1);
-    f->Dbg_List->selectAll();
+    erp(21, 1);
+    f->Dbg_List->selectionModel()->select(f->Dbg_List->model()->index(0, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f->Dbg_List->selectionModel()->select(f->Dbg_List->model()->index(1, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     f->PrintSelectedClick();
     EXPECT_EQ(prints, (QStringList{"3/12 mode 1 again", "3/20 mode 1 again"}));
     sink->willAnswer(MessageSink::Yes);
     f->PriorityClick();
     EXPECT_EQ(erpOf(12), 0);
     EXPECT_EQ(erpOf(20), 0);
+    EXPECT_EQ(erpOf(21), 1) << "only the selected dockets are sent again";
     EXPECT_TRUE(sink->messages.contains("Done"));
 }
 
