@@ -17,6 +17,8 @@ goals = {
     "large_grid_bench/BM_FirstOpen": ("grid first open and scroll", 1.5),
     "large_grid_bench/BM_GridReopenAndScroll": ("grid re-open and scroll", 1.5),
     "plan_refresh_bench/BM_PlanRefresh": ("plan refresh, 1,000 orders and 300 trucks", 2.0),
+    "shd_view_bench/BM_FirstOpen": ("docket view first open, 100,000 dockets", 2.0),
+    "shd_view_bench/BM_ApplyRange": ("docket view apply range, 100,000 dockets", 2.0),
 }
 # Paths measured as a benchmark of their own beside a bare one in the same program: the ratio is the
 # path's real time to the bare one's, kind by kind.

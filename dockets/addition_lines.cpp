@@ -33,7 +33,18 @@ bool readNumber(const QString& text, double& value) {
 }
 
 AdditionGrid orderGridOf(const AdditionGridKind& k) {
-    return k.itemFromCodeOnly ? AdditionGrid::Transporter : AdditionGrid::Customer;
+    return k.valueTable == kCarrierAdditions ? AdditionGrid::Transporter : AdditionGrid::Customer;
+}
+
+// The manual entry's own first rules: a code not below 0, a customer's quantity above 0.
+QString manualRefusal(const AdditionGridKind& k, const AdditionEditor& e) {
+    bool isNumber = false;
+    const int code = e.code.trimmed().toInt(&isNumber);
+    if (!isNumber || code < 0)
+        return QStringLiteral("Addition Code Is Missing");
+    if (orderGridOf(k) == AdditionGrid::Customer && Str_To_Float_Def(e.qnt, 0) <= 0)
+        return QStringLiteral("Qty Must be Higher then 0");
+    return {};
 }
 
 } // namespace
@@ -123,6 +134,11 @@ void AdditionLines::undo() {
 }
 
 QString AdditionLines::refusal(const AdditionEditor& e) const {
+    if (m_kind.manualEntry) {
+        const QString message = manualRefusal(m_kind, e);
+        if (!message.isEmpty())
+            return message;
+    }
     if (m_kind.closePage) {
         QList<int> codes;
         for (const AdditionGridLine& l : m_lines)
@@ -147,7 +163,8 @@ void AdditionLines::store(const AdditionEditor& e) {
     l.codeDesc = codeDescription(m_kind.valueTable, l.code);
     l.item = e.item.trimmed();
     l.itemDesc = itemDescription(l.item);
-    l.qnt = m_kind.closePage ? QString::number(Str_To_Float_Def(e.qnt, 0)) : e.qnt;
+    const bool asTyped = m_kind.manualEntry && orderGridOf(m_kind) == AdditionGrid::Customer;
+    l.qnt = m_kind.closePage && !asTyped ? QString::number(Str_To_Float_Def(e.qnt, 0)) : e.qnt;
     l.explain = e.explain;
 }
 

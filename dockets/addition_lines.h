@@ -23,6 +23,9 @@ struct AdditionGridKind {
     bool selectLastOnLoad = false;
     // Column widths: fractions of the grid's width, or whole pixels when above 1.
     QList<double> columnWidths;
+    // Manual docket entry: the code must not be below 0, a customer's quantity must be above 0 and
+    // is kept as typed.
+    bool manualEntry = false;
 };
 const AdditionGridKind& Close_Customer_Additions();
 const AdditionGridKind& Close_Carrier_Additions();

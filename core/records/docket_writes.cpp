@@ -1,5 +1,6 @@
 #include "core/records/docket_writes.h"
 
+#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 
 void Insert_Ship_Docket(const SqlRow& columns) {
@@ -75,4 +76,23 @@ void Close_Work_Plan_Rows_Before(DateTime moment) {
     Exec_Sql(
         QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = 100 where TWP_SERIAL > 0 and TWP_DATE < :T"),
         {{"T", moment.days()}});
+}
+
+void Select_Dockets_For_Accounting_Export(bool dated, DateTime from, DateTime to) {
+    DbTransaction tx;
+    Exec_Sql(QStringLiteral("update XQ_SHIP_DOCK set SHD_ERP_LINK = 0 where SHD_ERP_LINK = 50"));
+    if (dated)
+        Exec_Sql(QStringLiteral(
+                     "update XQ_SHIP_DOCK set SHD_ERP_LINK = 50 where SHD_ERP_LINK = 0 and SHD_DATE >= :F "
+                     "and SHD_DATE <= :T"),
+                 {{"F", from.days()}, {"T", to.days()}});
+    else
+        Exec_Sql(QStringLiteral("update XQ_SHIP_DOCK set SHD_ERP_LINK = 50 where SHD_ERP_LINK = 0"));
+    tx.commit();
+}
+
+bool Mark_Docket_For_Erp_Resend(int plant, int number) {
+    return Exec_Sql(QStringLiteral(
+                        "update XQ_SHIP_DOCK set SHD_ERP_LINK = 0 where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                    {{"P", plant}, {"N", number}}) > 0;
 }

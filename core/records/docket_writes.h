@@ -41,3 +41,10 @@ int Start_Truck_Trip(const TruckTripStart& trip);
 int Work_Plan_Gps_Code(int truckId);
 // Closes (status 100) the planned work-plan rows (serial above 0) dated before the moment.
 void Close_Work_Plan_Rows_Before(DateTime moment);
+
+// The accounting export's selection (SHD_ERP_LINK 50): the earlier selection goes back to 0, then
+// every docket due for the ERP link (0) becomes selected, only those dated from..to when dated. One
+// transaction.
+void Select_Dockets_For_Accounting_Export(bool dated, DateTime from, DateTime to);
+// Marks the docket to be sent again by the ERP link (SHD_ERP_LINK 0); false when missing.
+bool Mark_Docket_For_Erp_Resend(int plant, int number);

@@ -1,0 +1,468 @@
+#include "dockets/manual_entry.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/records/lookups.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/log.h"
+#include "core/runtime/session.h"
+#include "core/runtime/text_clean.h"
+#include "core/values/value_readers.h"
+#include "engines/item_price.h"
+#include "orders/manual_staging.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kCustomerStatuses = 102;
+constexpr int kContractStatuses = 104;
+constexpr int kSiteTypes = 3209;
+constexpr int kQuietValueReads = 3; // a missing line or field reads as missing, without a message
+constexpr int kRemarkLength = 240;
+constexpr qint64 kMaxTripMs = 12LL * 3600 * 1000; // leaving the site at most 12 hours after the docket
+
+qint64 msOf(DateTime t) {
+    return std::llround(t.days() * 86400000.0);
+}
+
+bool readInt(const QString& text, int& value) {
+    bool ok = false;
+    value = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+// The conversion error of a box that must hold a whole number.
+QString notAnInteger(const QString& text) {
+    return QStringLiteral("'%1' is not a valid integer value").arg(text.trimmed());
+}
+
+bool valueOk(int table, int line) {
+    const ValueErrMsgModeScope quiet(kQuietValueReads);
+    bool ok = false;
+    return Get_Val_Fld_Bool(table, line, QStringLiteral("OK"), ok) && ok;
+}
+
+bool priced(int contract, int plant, const QString& item, bool needPrice) {
+    int result = 99;
+    const double price = Get_item_price(contract, plant, item, true, true, Now(), result);
+    return result <= 10 && (!needPrice || price > 0);
+}
+
+QString pricingMessage(const QString& item) {
+    return QStringLiteral("Pricing is Not Defined for The Item") + QStringLiteral(" (") + item.trimmed() +
+           QStringLiteral(")");
+}
+
+// The price rules: the item must have a price, each customer addition's item a price line.
+QString pricingRefusal(const ManualEntry& e, const ManualEntryBoxes& b) {
+    const auto c = Open_Sql(QStringLiteral("select CTR_ALLOW_SUP_NO_PRICE, CTR_STATUS from XQ_CONTRACTS "
+                                           "where CTR_NUMBER = :C"),
+                            {{"C", e.SDT_CONTRACT}});
+    if (c->Eof())
+        return QStringLiteral("Contract Not found in DataBase");
+    if (!valueOk(kContractStatuses, int(c->Fields(1).AsInteger())))
+        return QStringLiteral("Selected Contract Is Not In An Active Status");
+    if (c->Fields(0).AsString().trimmed() != QLatin1String("F"))
+        return {};
+    if (!priced(e.SDT_CONTRACT, e.SDT_SHD_PLANT, e.SDT_ITEM, true))
+        return pricingMessage(e.SDT_ITEM);
+    for (const AdditionGridLine& l : b.customerAdditions)
+        // An addition without an item has nothing to price.
+        if (!l.item.trimmed().isEmpty() && !priced(e.SDT_CONTRACT, e.SDT_SHD_PLANT, l.item, false))
+            return pricingMessage(l.item);
+    return {};
+}
+
+// Rule 9: whose docket it is, and the plants an entry without them takes.
+QString settleCustomer(ManualEntry& e, const ManualEntryBoxes& b) {
+    if (!b.walkIn) {
+        int account = 0;
+        if (!readInt(b.customer, account))
+            return notAnInteger(b.customer);
+        e.SDT_CUST_CODE = account;
+        e.SDT_WALKIN_CUST_BR = 0;
+    } else {
+        if (e.B_P_WALK_IN_CUST_NO == 0)
+            e.B_P_WALK_IN_CUST_NO = Branch_Walkin_Account(b.walkinBranch);
+        e.SDT_CUST_CODE = e.B_P_WALK_IN_CUST_NO;
+        int number = 0;
+        if (!readInt(b.customer, number))
+            return notAnInteger(b.customer);
+        e.SDT_WALKIN_CUST_BR = number;
+    }
+    if (e.SDT_ORDER_PLANT == 0)
+        e.SDT_ORDER_PLANT = e.SDT_SHD_PLANT;
+    if (e.SDT_SHD_PLANT == 0)
+        e.SDT_SHD_PLANT = b.localPlant;
+    return {};
+}
+
+SqlRow stagingRow(const ManualEntry& e, int dispatcher) {
+    return {{"SDT_DISPATCHER", dispatcher},
+            {"SDT_DATE", e.SDT_DATE},
+            {"SDT_REQ_PLANT", 0},
+            {"SDT_PHYSICAL_NUM", kManualPhysicalNum},
+            {"SDT_REQ_BATCH_TERMINAL", 0},
+            {"SDT_REQ_DATE", e.docketTime.days()},
+            {"SDT_WALKIN_CUST_BR", e.SDT_WALKIN_CUST_BR},
+            {"SDT_CUST_CODE", e.SDT_CUST_CODE},
+            {"SDT_CONTRACT", e.SDT_CONTRACT},
+            {"SDT_SITE", e.SDT_SITE},
+            {"SDT_ORDER_PLANT", e.SDT_ORDER_PLANT},
+            {"SDT_ORDER_NO", e.SDT_ORDER_NO},
+            {"SDT_ITEM", e.SDT_ITEM.trimmed()},
+            {"SDT_QNT", e.SDT_QNT},
+            {"SDT_QNT_PROD", e.SDT_QNT_PROD},
+            {"SDT_EXTRA_FACTOR", 0},
+            {"SDT_START_PROD", e.arrive.days()},
+            {"SDT_END_PROD", e.leaveSite.days()},
+            {"SDT_TRUCK_NO", e.SDT_TRUCK_NO.trimmed()},
+            {"SDT_TRUCK_ID", e.SDT_TRUCK_ID},
+            {"SDT_DRIVER_CODE", e.SDT_DRIVER_CODE},
+            {"SDT_DRIVER_NAME", e.SDT_DRIVER_NAME.trimmed()},
+            {"SDT_TRANSPORTER", e.SDT_TRANSPORTER},
+            {"SDT_TARA_WGT", 0},
+            {"SDT_TOTAL_WGT", 0},
+            {"SDT_DISP_EMP_CODE", e.SDT_DISP_EMP_CODE},
+            {"SDT_BATCHER", 0},
+            {"SDT_STATUS", e.SDT_STATUS},
+            {"SDT_TRANSPORT", e.SDT_TRANSPORT},
+            {"SDT_BATCH_BOOK", -1},
+            {"SDT_EXTERNAL_SUPP", e.SDT_EXTERNAL_SUPP},
+            {"SDT_RET_SHD_PLANT", e.SDT_RET_SHD_PLANT},
+            {"SDT_RET_SHD_NO", e.SDT_RET_SHD_NO},
+            {"SDT_RET_QNT", e.SDT_RET_QNT},
+            {"SDT_ADD_WATER_ON_SITE", e.SDT_ADD_WATER_ON_SITE},
+            {"SDT_SHD_CREATED", QStringLiteral("*")},
+            {"SDT_SHD_PLANT", e.SDT_SHD_PLANT},
+            {"SDT_SHD_NUM", e.SDT_SHD_NUM},
+            {"SDT_REMARK", e.SDT_REMARK.trimmed().left(kRemarkLength)}};
+}
+
+QString keyText(int key) {
+    return QStringLiteral("SDT_DATE= ") + QString::number(key);
+}
+
+ManualStagingAddition stagingAddition(const AdditionGridLine& l, const char* type) {
+    return {QLatin1String(type), l.code, l.item.trimmed(), Str_To_Float_Def(l.qnt, 0), l.explain};
+}
+
+// The staging row and its additions. A customer addition that fails is logged and the next one tried;
+// any other failure reaches the caller.
+void storeEntry(const ManualEntry& e, int dispatcher, const QList<AdditionGridLine>& customer,
+                const QList<AdditionGridLine>& carrier) {
+    Insert_Manual_Staging_Row(stagingRow(e, dispatcher));
+    const QString before =
+        QStringLiteral("Insert: ") + keyText(e.SDT_DATE) + QStringLiteral(", SDAT_MANUAL= 1");
+    for (const AdditionGridLine& l : customer) {
+        Log_Err(before, kManualEntryLogCode);
+        QString error;
+        if (!Run_Tolerated(
+                [&] { Insert_Manual_Staging_Addition(dispatcher, e.SDT_DATE, stagingAddition(l, "C")); }, 0,
+                &error))
+            Log_Err(QStringLiteral("Insert: ") + keyText(e.SDT_DATE) + QStringLiteral(", Exception= ") +
+                        error,
+                    kManualEntryLogCode);
+    }
+    for (const AdditionGridLine& l : carrier) {
+        Log_Err(before, kManualEntryLogCode);
+        Insert_Manual_Staging_Addition(dispatcher, e.SDT_DATE, stagingAddition(l, "P"));
+    }
+}
+
+AdditionGridLine gridLine(int table, int code, const QString& item, double qnt, const QString& explain) {
+    AdditionGridLine l;
+    l.code = code;
+    Get_Val_Desc(table, code, l.codeDesc);
+    l.item = item.trimmed();
+    Get_Item_Desc(l.item, l.itemDesc);
+    l.qnt = QString::number(qnt);
+    l.explain = explain;
+    return l;
+}
+
+} // namespace
+
+const AdditionGridKind& Manual_Customer_Additions() {
+    static const AdditionGridKind k{3203, true, false, true, false, {0.05, 0.15, 0.15, 0.15, 0.45}, true};
+    return k;
+}
+
+const AdditionGridKind& Manual_Carrier_Additions() {
+    static const AdditionGridKind k{3604, true, false, true, false, {0.05, 0.15, 0.25, 0.15, 0.35}, true};
+    return k;
+}
+
+bool Manual_Docket_Number(const QString& text, bool manual, int& stored) {
+    int n = 0;
+    if (!readInt(text, n))
+        return false;
+    stored = manual && n != 0 ? n + kManualDocketBase : n;
+    return true;
+}
+
+QString Manual_Docket_Number_Text(int stored, bool& manual) {
+    manual = stored > kManualDocketBase;
+    return QString::number(manual ? stored - kManualDocketBase : stored);
+}
+
+CustomerLookup Regular_Customer(int account) {
+    CustomerLookup c;
+    const auto q =
+        Open_Sql(QStringLiteral("select NAME, CUSTOMERS_STATUS from XQ_SUP_CUS where CUSTOMER = 'T' "
+                                "and SUPPLIER_CUSTOMER_CODE = :C"),
+                 {{"C", account}});
+    if (q->Eof())
+        return c;
+    c.found = true;
+    c.name = q->Fields(0).AsString();
+    c.statusOk = valueOk(kCustomerStatuses, int(q->Fields(1).AsInteger()));
+    return c;
+}
+
+CustomerLookup Walkin_Customer(int number) {
+    CustomerLookup c;
+    const auto q = Open_Sql(QStringLiteral("select CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :C"),
+                            {{"C", number}});
+    if (q->Eof())
+        return c;
+    c.found = true;
+    c.statusOk = true;
+    c.name = q->Fields(0).AsString();
+    return c;
+}
+
+int Branch_Walkin_Account(int branch) {
+    const auto q = Open_Sql(QStringLiteral("select B_P_WALK_IN_CUST_NO from XQ_BR_PL where B_P_NUM = :B"),
+                            {{"B", branch}});
+    return q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+}
+
+SiteOwner Entry_Site_Owner(const ManualEntry& e) {
+    if (e.SDT_WALKIN_CUST_BR > 0)
+        return {e.SDT_WALKIN_CUST_BR, e.B_P_WALK_IN_CUST_NO};
+    return {0, e.SDT_CUST_CODE};
+}
+
+SiteLookup Entry_Site(const SiteOwner& owner, int site) {
+    SiteLookup s;
+    const auto q =
+        Open_Sql(QStringLiteral("select SITE_CONTRACT, SITE_TYPE from XQ_SITES where SITE_ACC_BRANCH = :B "
+                                "and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+                 {{"B", owner.accBranch}, {"A", owner.account}, {"S", site}});
+    if (q->Eof())
+        return s;
+    s.found = true;
+    s.contract = int(q->Fields(0).AsInteger());
+    s.type = int(q->Fields(1).AsInteger());
+    return s;
+}
+
+SiteContract Contract_Of_Site(const SiteOwner& owner, int site) {
+    const SiteLookup s = Entry_Site(owner, site);
+    if (!s.found || s.contract <= 0)
+        return {};
+    int group = 0;
+    {
+        const ValueErrMsgModeScope quiet(kQuietValueReads);
+        Get_Val_Fld_Int(kSiteTypes, s.type, QStringLiteral("CHANGE_GROUP"), group);
+    }
+    return {s.contract, Is_User_In_Group(group)};
+}
+
+std::optional<DateTime> Manual_Arrival(const ManualEntry& e) {
+    if (e.SDT_SHD_PLANT == 0 || e.SDT_SITE == 0 || (e.SDT_CUST_CODE == 0 && e.SDT_WALKIN_CUST_BR == 0))
+        return std::nullopt;
+    const SiteOwner owner = Entry_Site_Owner(e);
+    const auto q =
+        Open_Sql(QStringLiteral("select SID_TRIP_TIME from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :B "
+                                "and SID_CUST = :C and SID_SITE_NUM = :S and SID_PLANT_NUM = :P "
+                                "order by SID_DEST_NUM"),
+                 {{"B", owner.accBranch}, {"C", owner.account}, {"S", e.SDT_SITE}, {"P", e.SDT_SHD_PLANT}});
+    const int minutes = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    return e.docketTime.addDays(minutes / 1440.0).roundedToMSec();
+}
+
+bool Item_Codes(const QString& item, int& productionCode, int& unitCode) {
+    productionCode = unitCode = 0;
+    const auto q = Open_Sql(QStringLiteral("select ITM_PRODUCTION_CODE, ITM_UNIT_CODE from XQ_ITEMS where "
+                                           "ITEM_CODE = :I"),
+                            {{"I", item.trimmed()}});
+    if (q->Eof())
+        return false;
+    productionCode = int(q->Fields(0).AsInteger());
+    unitCode = int(q->Fields(1).AsInteger());
+    return true;
+}
+
+ManualCheck Check_Manual_Entry(ManualEntry& e, const ManualEntryBoxes& b) {
+    auto refuse = [](const QString& message, ManualFocus focus = ManualFocus::None) {
+        return ManualCheck{message, focus, false};
+    };
+    const qint64 docket = msOf(e.docketTime), arrive = msOf(e.arrive), leave = msOf(e.leaveSite);
+    if (arrive < docket || leave < arrive || leave > msOf(Now()) || leave - docket > kMaxTripMs)
+        return refuse(QStringLiteral("Invalid Dates Range"));
+    int truck = 0;
+    if (!readInt(b.truck, truck) || truck == 0)
+        return refuse(QStringLiteral("No Truck"), ManualFocus::Truck);
+    int number = 0;
+    if (!readInt(b.docketNumber, number))
+        return refuse(QStringLiteral("Invalid Docket Number"));
+    if (number == 0 && b.manual)
+        return refuse(QStringLiteral("Docket Number must be entered on manual dockets"));
+    Manual_Docket_Number(b.docketNumber, b.manual, e.SDT_SHD_NUM);
+    if (e.SDT_QNT == 0)
+        return refuse(QStringLiteral("Pleas Enter Quantity"), ManualFocus::Quantity);
+    // A truck whose maximum load is unknown (0) limits nothing.
+    if (e.SDT_TRUCK_ID > 0 && e.TRUCK_QNT > 0 && e.SDT_QNT > e.TRUCK_QNT)
+        return refuse(QStringLiteral("Qty Must Be Less Than Or Equal To TRUCK MAX WEIGHT"));
+    if (b.external && (e.SDT_EXTERNAL_SUPP == 0 || e.SDT_RET_SHD_PLANT == 0 || e.SDT_RET_SHD_NO == 0))
+        return refuse(QStringLiteral("External Supp. , plant and Ticket number must be defined"));
+    if (e.SDT_ITEM.trimmed().isEmpty())
+        return refuse(QStringLiteral("Item Not Defined"));
+    const QString customer = settleCustomer(e, b);
+    if (!customer.isEmpty())
+        return refuse(customer);
+    if (e.SDT_CUST_CODE == 0 || e.SDT_SITE == 0)
+        return refuse(QStringLiteral("Customer/Job site not defined !"));
+    ManualCheck ok;
+    int contract = 0;
+    readInt(b.contract, contract);
+    e.SDT_CONTRACT = contract;
+    if (e.SDT_CONTRACT == 0) {
+        const SiteLookup s = Entry_Site(Entry_Site_Owner(e), e.SDT_SITE);
+        if (s.found && s.contract > 0) {
+            e.SDT_CONTRACT = s.contract;
+            ok.contractFromSite = true;
+        }
+    }
+    if (e.SDT_CONTRACT < 1)
+        return refuse(QStringLiteral("Contract not Defined for Ticket"));
+    ok.message = pricingRefusal(e, b);
+    return ok;
+}
+
+void Insert_Manual_Entry(const ManualEntry& e, int dispatcher, const QList<AdditionGridLine>& customer,
+                         const QList<AdditionGridLine>& carrier) {
+    DbTransaction tx;
+    storeEntry(e, dispatcher, customer, carrier);
+    tx.commit();
+}
+
+void Update_Manual_Entry(const ManualEntry& e, int dispatcher, const QList<AdditionGridLine>& customer,
+                         const QList<AdditionGridLine>& carrier) {
+    const QString line = QStringLiteral("Delete(Btn_UpdateClick): ") + keyText(e.SDT_DATE) +
+                         QStringLiteral(", SDAT_MANUAL= 1");
+    DbTransaction tx;
+    Log_Err(line, kManualEntryLogCode);
+    Delete_Manual_Staging_Row(dispatcher, e.SDT_DATE);
+    Log_Err(line, kManualEntryLogCode);
+    Delete_Manual_Staging_Additions(dispatcher, e.SDT_DATE);
+    storeEntry(e, dispatcher, customer, carrier);
+    tx.commit();
+}
+
+void Delete_Manual_Entry(int dispatcher, int key, int orderPlant, int orderNumber, const QString& where) {
+    DbTransaction tx;
+    // In an order's list an entry of another order is left alone, additions included.
+    if (Delete_Manual_Staging_Row(dispatcher, key, orderPlant, orderNumber) > 0) {
+        Log_Err(QStringLiteral("Delete(") + where + QStringLiteral("): ") + keyText(key) +
+                    QStringLiteral(", SDAT_MANUAL= 1"),
+                kManualEntryLogCode);
+        Delete_Manual_Staging_Additions(dispatcher, key);
+    }
+    tx.commit();
+}
+
+int Clear_Manual_Entries(int dispatcher, int orderPlant, int orderNumber) {
+    DbTransaction tx;
+    const QList<int> keys = Manual_Staging_Keys(dispatcher, orderPlant, orderNumber);
+    for (int key : keys) {
+        Log_Err(QStringLiteral("Delete(Btn_ClearClick): ") + keyText(key) +
+                    QStringLiteral(", SDAT_MANUAL= 1"),
+                kManualEntryLogCode);
+        Delete_Manual_Staging_Additions(dispatcher, key);
+    }
+    for (int key : keys)
+        Delete_Manual_Staging_Row(dispatcher, key);
+    tx.commit();
+    return int(keys.size());
+}
+
+std::optional<ManualEntry> Load_Manual_Entry(int dispatcher, int key) {
+    const auto q =
+        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :K"),
+                 {{"D", dispatcher}, {"K", key}});
+    if (q->Eof())
+        return std::nullopt;
+    auto i = [&q](const char* c) { return int(q->FieldByName(QLatin1String(c)).AsInteger()); };
+    auto f = [&q](const char* c) { return q->FieldByName(QLatin1String(c)).AsFloat(); };
+    auto s = [&q](const char* c) { return q->FieldByName(QLatin1String(c)).AsString(); };
+    ManualEntry e;
+    e.SDT_SHD_PLANT = i("SDT_SHD_PLANT");
+    e.SDT_SHD_NUM = i("SDT_SHD_NUM");
+    e.SDT_DATE = key;
+    e.docketTime = DateTime(f("SDT_REQ_DATE"));
+    e.arrive = DateTime(f("SDT_START_PROD"));
+    e.leaveSite = DateTime(f("SDT_END_PROD"));
+    e.SDT_ORDER_PLANT = i("SDT_ORDER_PLANT");
+    e.SDT_ORDER_NO = i("SDT_ORDER_NO");
+    e.SDT_CUST_CODE = i("SDT_CUST_CODE");
+    e.SDT_WALKIN_CUST_BR = i("SDT_WALKIN_CUST_BR");
+    e.SDT_CONTRACT = i("SDT_CONTRACT");
+    e.SDT_SITE = i("SDT_SITE");
+    e.SDT_ITEM = s("SDT_ITEM");
+    e.SDT_STATUS = i("SDT_STATUS");
+    e.SDT_TRUCK_NO = s("SDT_TRUCK_NO");
+    e.SDT_TRUCK_ID = i("SDT_TRUCK_ID");
+    e.SDT_QNT = f("SDT_QNT");
+    e.SDT_QNT_PROD = f("SDT_QNT_PROD");
+    e.SDT_DISP_EMP_CODE = i("SDT_DISP_EMP_CODE");
+    e.SDT_RET_QNT = f("SDT_RET_QNT");
+    e.SDT_DRIVER_CODE = i("SDT_DRIVER_CODE");
+    e.SDT_DRIVER_NAME = s("SDT_DRIVER_NAME");
+    e.SDT_TRANSPORTER = i("SDT_TRANSPORTER");
+    e.SDT_TRANSPORT = s("SDT_TRANSPORT");
+    e.SDT_EXTERNAL_SUPP = i("SDT_EXTERNAL_SUPP");
+    e.SDT_REMARK = s("SDT_REMARK");
+    e.SDT_RET_SHD_PLANT = i("SDT_RET_SHD_PLANT");
+    e.SDT_RET_SHD_NO = i("SDT_RET_SHD_NO");
+    e.SDT_ADD_WATER_ON_SITE = f("SDT_ADD_WATER_ON_SITE");
+    // A walk-in's account is the one it was stored under.
+    if (e.SDT_WALKIN_CUST_BR > 0)
+        e.B_P_WALK_IN_CUST_NO = e.SDT_CUST_CODE;
+    return e;
+}
+
+void Load_Manual_Additions(int dispatcher, int key, QList<AdditionGridLine>& customer,
+                           QList<AdditionGridLine>& carrier) {
+    customer.clear();
+    carrier.clear();
+    for (const ManualStagingAddition& a : Manual_Staging_Additions(dispatcher, key)) {
+        if (a.type.trimmed() == QLatin1String("C"))
+            customer << gridLine(3203, a.code, a.item, a.qnt, a.explain);
+        else if (a.type.trimmed() == QLatin1String("P"))
+            carrier << gridLine(3604, a.code, a.item, a.qnt, a.explain);
+    }
+}
+
+void Order_Manual_Additions(int orderPlant, int orderNumber, QList<AdditionGridLine>& customer,
+                            QList<AdditionGridLine>& carrier) {
+    customer.clear();
+    carrier.clear();
+    for (auto q = Open_Sql(
+             QStringLiteral("select CORA_CODE, CORA_ITEM, CORA_QNT, CORA_EXPLAIN from XQ_ORD_ADDITION "
+                            "where CORA_PLANT = :P and CORA_NUMBER = :N order by CORA_CODE"),
+             {{"P", orderPlant}, {"N", orderNumber}});
+         !q->Eof(); q->Next()) {
+        const int code = int(q->Fields(0).AsInteger());
+        const QString item = q->Fields(1).AsString();
+        const double qnt = q->Fields(2).AsFloat();
+        const QString explain = q->Fields(3).AsString();
+        if (code > 0)
+            customer << gridLine(3203, code, item, qnt, explain);
+        else
+            carrier << gridLine(3604, -code, item, qnt, explain);
+    }
+}

@@ -1,0 +1,126 @@
+// The complaints screen driven offscreen: a module without its view does not open, a new complaint is
+// stored under the number it showed, its type gives its status, a user outside the status's group is
+// refused, and a lower-case active mark ticks the box.
+
+#include "dockets/forms/cust_complaints_form.h"
+#include "dockets/tests/docket_fixture.h"
+
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "screens/forms/change_status.h"
+#include "screens/forms/slct_ado.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+
+namespace {
+
+class CustComplaintsFormTest : public DocketFormTest {
+protected:
+    void SetUp() override {
+        DocketFormTest::SetUp();
+        appContext().login.userId = 5;
+        Put_INI("GENERAL", "BRANCH", "3");
+        Put_INI("CRM", "Complaints_View_TBL", "10750");
+        Put_INI("CRM", "Complaints_Contacts_View_TBL", "10760");
+        Put_INI("CRM", "Complaints_status_View_TBL", "10770");
+        putValueLine(190, 3, "Pump", {{"INITIAL_STATUS", 5}});
+        putValueLine(191, 5, "Waiting", {{"ACTIVE", true}, {"MODIFY_GROUP", 0}});
+        putValueLine(191, 6, "Locked", {{"ACTIVE", false}, {"MODIFY_GROUP", 77}});
+        insertRow("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER"}, {500, "Customer 500", "T"});
+    }
+    std::unique_ptr<TFrm_cust_complaints> open() {
+        auto f = std::make_unique<TFrm_cust_complaints>();
+        f->show();
+        return f;
+    }
+    static void type(TFrm_cust_complaints& f) {
+        f.Edt_Cust_Code->setText("500");
+        f.CustomerExit();
+        f.Select_Type->setText("3");
+        f.TypeExit();
+    }
+};
+
+TEST_P(CustComplaintsFormTest, AModuleWithoutItsViewDoesNotOpen) {
+    for (const char* value : {"", "*", "0"}) {
+        SCOPED_TRACE(value);
+        sink->messages.clear();
+        Put_INI("CRM", "Complaints_View_TBL", value);
+        auto f = open();
+        EXPECT_FALSE(f->Created_Ok());
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(sink->messages, QStringList{"Customer Complaints Management Module Not Installed"});
+    }
+}
+
+TEST_P(CustComplaintsFormTest, ANewComplaintIsStoredUnderTheNumberItShowed) {
+    auto f = open();
+    ASSERT_TRUE(f->Created_Ok());
+    f->NewClick();
+    const QString shown = f->Edt_Id->text();
+    type(*f);
+    EXPECT_EQ(f->Edt_Status->text(), "5") << "the type's initial status";
+    EXPECT_TRUE(f->Cb_Active->isChecked());
+    ASSERT_TRUE(f->OKClick()) << sink->messages.join(" | ").toStdString();
+    EXPECT_EQ(sink->messages.last(), "Created Successfully Complaint # " + shown);
+    EXPECT_EQ(scalar("select CMP_ID from XQ_CUST_COMPLAINTS").toString(), shown);
+    EXPECT_EQ(scalar("select CMP_BRANCH * 10 + CMP_STATUS from XQ_CUST_COMPLAINTS").toInt(), 35);
+    EXPECT_EQ(scalar("select CMP_SITE_CODE from XQ_CUST_COMPLAINTS").toInt(), 0) << "an empty site is 0";
+    EXPECT_EQ(f->listedRows(), 1);
+    EXPECT_EQ(f->Pc_Complaints->currentWidget(), f->Ts_Contacts);
+}
+
+TEST_P(CustComplaintsFormTest, AUserOutsideTheStatussGroupIsRefused) {
+    insertRow(
+        "XQ_CUST_COMPLAINTS",
+        {"CMP_ID", "CMP_BRANCH", "CMP_ACCOUNT", "CMP_WI_CUST_CODE", "CMP_TYPE", "CMP_STATUS", "CMP_ACTIVE"},
+        {9, 3, 500, 0, 3, 6, "t"});
+    auto f = open();
+    ASSERT_EQ(f->listedRows(), 1);
+    EXPECT_TRUE(f->Cb_Active->isChecked()) << "a lower-case mark is active";
+    EXPECT_EQ(f->Edt_Cust_Name->text(), "Customer 500");
+    f->UpdateClick();
+    sink->messages.clear();
+    EXPECT_FALSE(f->OKClick());
+    EXPECT_EQ(sink->messages, QStringList{"User does not belong to modify group"});
+    sink->messages.clear();
+    f->ChangeStatusClick();
+    EXPECT_EQ(sink->messages, QStringList{"User does not belong to modify group"});
+    EXPECT_EQ(scalar("select count(*) from XQ_COMPLAINT_STAT_CHANGE").toInt(), 0);
+}
+
+TEST_P(CustComplaintsFormTest, ChangeStatusWritesHistoryOnlyForAChosenStatus) {
+    insertRow(
+        "XQ_CUST_COMPLAINTS",
+        {"CMP_ID", "CMP_BRANCH", "CMP_ACCOUNT", "CMP_WI_CUST_CODE", "CMP_TYPE", "CMP_STATUS", "CMP_ACTIVE"},
+        {9, 3, 500, 0, 3, 5, "T"});
+    auto f = open();
+    ASSERT_EQ(f->listedRows(), 1);
+    appContext().modalHandler = [](QDialog*) { return int(QDialog::Rejected); };
+    f->ChangeStatusClick();
+    EXPECT_EQ(scalar("select count(*) from XQ_COMPLAINT_STAT_CHANGE").toInt(), 0)
+        << "a cancelled dialog writes nothing";
+    EXPECT_EQ(scalar("select CMP_STATUS from XQ_CUST_COMPLAINTS").toInt(), 5);
+
+    appContext().modalHandler = [](QDialog* d) {
+        if (auto* s = qobject_cast<TFrm_Change_Status*>(d))
+            s->Next_Status = 6;
+        return int(QDialog::Accepted);
+    };
+    f->Edt_Remark->setText("closed by phone");
+    f->ChangeStatusClick();
+    EXPECT_EQ(scalar("select CSC_PREV_STATUS * 10 + CSC_NEW_STATUS from XQ_COMPLAINT_STAT_CHANGE").toInt(),
+              56);
+    EXPECT_EQ(scalar("select CSC_REMARK from XQ_COMPLAINT_STAT_CHANGE").toString(), "closed by phone");
+    EXPECT_EQ(scalar("select CMP_ACTIVE from XQ_CUST_COMPLAINTS").toString(), "F");
+    EXPECT_TRUE(f->Edt_Remark->text().isEmpty());
+    EXPECT_FALSE(f->Cb_Active->isChecked());
+}
+
+SOVRANE_DB_TEST(CustComplaintsFormTest);
+
+} // namespace
