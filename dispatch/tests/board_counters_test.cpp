@@ -310,6 +310,36 @@ TEST_P(BoardCountersTest, GrowingMessagesShowThePopUpByTheConfirmationMode) {
     }
 }
 
+// A picture of the board with its counters, for a person to look at; written only when SOVRANE_SHOT_DIR
+// names a folder (run under a display server to see the real widgets' style).
+TEST_P(BoardCountersTest, PictureOfTheButtonRows) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    writeFile("ENG.txt", readBytes(sourceDir() + QStringLiteral("/data/install/files/ENG.txt")));
+    Register_Form(QStringLiteral("TFrm_Stock_Single_Import"),
+                  [](QWidget* owner) { return new TFrm_Stock_Single_Import(owner); });
+    ASSERT_NE(
+        startWith([this] {
+            exec("INSERT INTO GenInfo (Section, Ident, Value) VALUES ('StockImport', 'Enabled', 'true')");
+            appOrder(1, 1, day(0), 0);
+            appOrder(2, 1, day(-1), 4);
+            order(1, 3, day(0), 12.5, 4.75);
+            order(2, 2, day(0), 8);
+            exec("insert into XQ_CUS_ORDER_REMARKS (CORR_PLANT_NUM, CORR_ORDER_NUM, CORR_DATETIME, "
+                 "SendStatus) "
+                 "values (1, 1, 46000, 1)");
+        }),
+        nullptr);
+    writeFile("prog/StockImport/a.xml", "<RazozXml/>");
+    writeFile("prog/StockImport/b.xml", "<RazozXml/>");
+    qobject_cast<TFrm_Stock_Single_Import*>(board()->Frm_Stock_Single_Import.data())->RefreshList();
+    board()->TimerBlinkTimer();
+    board()->resize(1280, 800);
+    QTest::qWait(200);
+    EXPECT_TRUE(board()->grab().save(QDir(dir).filePath(QStringLiteral("board_buttons.png"))));
+}
+
 } // namespace
 
 SOVRANE_DB_TEST(BoardCountersTest);
