@@ -2,6 +2,9 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/dialect.h"
+
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -137,4 +140,65 @@ double Silo_Usage_Total(int plant, int physSilo, DateTime from, DateTime to) {
     const auto q = Open_Sql(QStringLiteral("select sum(Q.SDQ_REAL_QNT)") + QString::fromLatin1(kUsageFrom),
                             {{"P", plant}, {"PHS", physSilo}, {"FROM", from.days()}, {"TO", to.days()}});
     return q->Eof() ? 0 : q->Fields(0).AsFloat() / 1000;
+}
+
+QList<SiloStripRow> Board_Silo_Rows(int plant) {
+    const auto q = Open_Sql(
+        QStringLiteral(
+            "select S.BUS_BU_NUMBER, S.BUS_NUM, B.BTU_DESCRIPTION, S.BUS_DESCRIPTION, S.BUS_WEIGHT, "
+            "S.BUS_SCREEN_SIZE from XQ_BU_SILOS S left join XQ_BATCH_UNITS B on B.BTU_PLANT = S.BUS_PLANT "
+            "and B.BTU_NUMBER = S.BUS_BU_NUMBER where S.BUS_PLANT = :P and S.BUS_SCREEN_SIZE > 0 "
+            "order by S.BUS_PLANT, S.BUS_BU_NUMBER, S.BUS_NUM desc"),
+        {{"P", plant}});
+    QList<SiloStripRow> rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows.append({int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger()),
+                     q->Fields(2).AsString().trimmed(), q->Fields(3).AsString().trimmed(),
+                     q->Fields(4).AsFloat(), q->Fields(5).AsFloat()});
+    return rows;
+}
+
+QString Silo_Strip_Caption(const SiloStripRow& row) {
+    // Up to two decimals, without trailing zeros.
+    QString tonnes = QString::number(std::round(row.weightKg / 10) / 100, 'f', 2);
+    while (tonnes.contains(u'.') && (tonnes.endsWith(u'0') || tonnes.endsWith(u'.')))
+        tonnes.chop(1);
+    return row.unit + QStringLiteral("\r\n\r\n") + row.siloDescription + QStringLiteral("\r\n\r\n") + tonnes +
+           QLatin1Char('T');
+}
+
+QList<SiloFramePlace> Silo_Strip_Places(const QList<int>& unitOfFrame, int panelWidth, int panelHeight) {
+    QList<SiloFramePlace> places;
+    if (unitOfFrame.isEmpty())
+        return places;
+    int gaps = 0;
+    for (int i = 1; i < unitOfFrame.size(); ++i)
+        gaps += unitOfFrame[i] != unitOfFrame[i - 1] ? 1 : 0;
+    const double scale = std::min(2.0, double(panelWidth) / (unitOfFrame.size() * 110 + gaps * 20));
+    const int width = int(std::trunc(scale * 110));
+    const int gap = int(std::trunc(scale * 20));
+    int gapsSoFar = 0;
+    for (int i = 0; i < unitOfFrame.size(); ++i) {
+        if (i > 0 && unitOfFrame[i] != unitOfFrame[i - 1])
+            ++gapsSoFar;
+        places.append({panelWidth - (i + 1) * width - gapsSoFar * gap - 10, width, panelHeight - 5,
+                       int(std::trunc(scale * 30))});
+    }
+    return places;
+}
+
+std::optional<DownTonsAlarm> Newest_Down_Tons_Alarm(int plant, double lastShown, DateTime now) {
+    TQZRZQQuery probe;
+    probe.setDatabaseNumber(0);
+    const auto q = Open_Sql(
+        QStringLiteral("select AL_DATE, AL_MESSAGE from XQ_ALARMS where AL_TYPE = 4 and "
+                       "AL_PLANT = :P and AL_DATE > :LAST and AL_DATE > :YOUNG order by AL_DATE desc") +
+            Dialect::limitClause(probe.dbKind(), 1),
+        {{"P", plant}, {"LAST", lastShown + 0.001}, {"YOUNG", now.days() - 0.05}});
+    if (q->Eof())
+        return std::nullopt;
+    static const QRegularExpression br(QStringLiteral("<br>"), QRegularExpression::CaseInsensitiveOption);
+    QString message = q->Fields(1).AsString().trimmed();
+    message.replace(br, QStringLiteral("\r\n"));
+    return DownTonsAlarm{q->Fields(0).AsDateTime(), message};
 }

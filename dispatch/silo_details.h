@@ -67,3 +67,32 @@ double Silo_Usage_Total(int plant, int physSilo, DateTime from, DateTime to);
 
 // A number with two decimals ("0.00").
 QString Tonnes_Text(double tonnes);
+
+// ---- The board's silo strip
+
+// A silo of the plant with a capacity, as its frame on the board shows it.
+struct SiloStripRow {
+    int unitNumber = 0, silo = 0;
+    QString unit, siloDescription;
+    double weightKg = 0, capacityKg = 0;
+};
+// The plant's silos with a capacity, by batch unit and silo number descending. Throws on a database
+// error.
+QList<SiloStripRow> Board_Silo_Rows(int plant);
+// The unit, the silo and the weight in tonnes ("12.34T"), with a blank line between them.
+QString Silo_Strip_Caption(const SiloStripRow& row);
+
+// Where each frame of the strip stands: from the right edge leftwards, each new batch unit opening a
+// gap; the frames grow with the panel up to twice their size.
+struct SiloFramePlace {
+    int left = 0, width = 0, height = 0, gaugeWidth = 0;
+};
+QList<SiloFramePlace> Silo_Strip_Places(const QList<int>& unitOfFrame, int panelWidth, int panelHeight);
+
+// The plant's newest down-tons alarm later than the one last shown (by more than 0.001 day) and
+// younger than 0.05 day; none when there is none. Throws on a database error.
+struct DownTonsAlarm {
+    DateTime at;
+    QString message; // trimmed, each "<br>" a line break
+};
+std::optional<DownTonsAlarm> Newest_Down_Tons_Alarm(int plant, double lastShown, DateTime now);

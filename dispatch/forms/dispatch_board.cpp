@@ -2,6 +2,7 @@
 
 #include "core/access/supervisor_pswd.h"
 #include "core/app/app_load.h"
+#include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -22,6 +23,7 @@
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
@@ -30,8 +32,10 @@
 #include "dispatch/forms/board_looks.h"
 #include "dispatch/forms/command_dispatcher.h"
 #include "dispatch/forms/confirm_msgs_form.h"
+#include "dispatch/forms/silo_view.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "dispatch/menu_commands.h"
+#include "dispatch/silo_details.h"
 #include "masterdata/accounts.h"
 #include "orders/active_orders.h"
 #include "orders/app_orders.h"
@@ -61,6 +65,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -157,7 +162,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     };
     Timer1 = timer("Timer1", 100, &TFrm_LDispatch::Timer1Timer);
     Timer_Shd = timer("Timer_Shd", 200, &TFrm_LDispatch::Timer_ShdTimer);
-    tmrSilosView = timer("tmrSilosView", 30000, &TFrm_LDispatch::LoadSilosView);
+    tmrSilosView = timer("tmrSilosView", 30000, &TFrm_LDispatch::tmrSilosViewTimer);
     // The blink of the app orders and of the stock import.
     TimerBlink = timer("TimerBlink", 1000, &TFrm_LDispatch::TimerBlinkTimer);
     wireDesignedMenu();
@@ -640,6 +645,8 @@ void TFrm_LDispatch::showEvent(QShowEvent* event) {
     }
     guarded("TFrm_LDispatch.FormShow", [this] { FormShow(); });
     Timer1->start();
+    // The silo frames made at creation take their places now that the board runs.
+    guarded("ResizeSiloView", [this] { ResizeSiloView(); });
     if (Current_User_Id() > 0) {
         const QString key = QStringLiteral("NEW_MAIN_MENU");
         if (Get_INI(QStringLiteral("GENERAL"), key) == QLatin1String("*"))
@@ -2012,4 +2019,131 @@ void TFrm_LDispatch::Show_Confirm_Msgs(int newMessages, int mode) {
         Show_Modal(popup);
     else
         popup->show();
+}
+
+// ---- The silo strip
+
+void TFrm_LDispatch::LoadSilosView() {
+    if (!SilosModule)
+        return;
+    const auto switchOff = [this] {
+        SilosModule = false;
+        ui->PanelSilosView->setMinimumHeight(0);
+        ui->PanelSilosView->setFixedHeight(0);
+        tmrSilosView->stop();
+    };
+    QList<SiloStripRow> rows;
+    try {
+        rows = Board_Silo_Rows(local_Plant);
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("LoadSilosView Query failed, Message :") + QString::fromUtf8(e.what()), 0);
+        return switchOff();
+    }
+    if (rows.isEmpty())
+        return switchOff();
+    try {
+        constexpr int kMaxSilos = 20;
+        const int old = SilosCount;
+        SilosCount = std::min(int(rows.size()), kMaxSilos);
+        if (rows.size() > kMaxSilos && old == 0)
+            Log_Err(Translate_Word(QStringLiteral("There are more silos than")) + QStringLiteral(" 20 : ") +
+                        QString::number(rows.size()),
+                    2006);
+        for (int i = old; i < SilosCount; ++i) {
+            auto* view = new TTavrinSiloView(ui->PanelSilosView);
+            view->setObjectName(QStringLiteral("SiloViews") + QString::number(i));
+            connect(view, &TTavrinSiloView::captionClicked, this, [this](TTavrinSiloView* v) {
+                guarded("OnSiloViewsClick", [this, v] { OnSiloViewsClick(v); });
+            });
+            view->move(view->x(), 0);
+            view->show();
+            SiloViews.append(view);
+        }
+        while (SiloViews.size() > SilosCount)
+            delete SiloViews.takeLast();
+        for (int i = 0; i < SilosCount; ++i) {
+            TTavrinSiloView* view = SiloViews[i];
+            view->Label1->setText(Silo_Strip_Caption(rows[i]));
+            view->SetPercentage(Silo_Gauge_Percent(rows[i].weightKg, rows[i].capacityKg));
+            view->BUS_PLANT = local_Plant;
+            view->BUS_BU_NUMBER = rows[i].unitNumber;
+            view->BUS_NUM = rows[i].silo;
+        }
+        if (SilosCount != old)
+            ResizeSiloView();
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("LoadSilosView error :") + QString::fromUtf8(e.what()), 0);
+    }
+}
+
+void TFrm_LDispatch::ResizeSiloView() {
+    if (!Timer1->isActive() || !SilosModule || ui->PanelSilosView->height() < 4)
+        return;
+    try {
+        QList<int> units;
+        for (int i = 0; i < SilosCount; ++i)
+            units << SiloViews[i]->BUS_BU_NUMBER;
+        const QList<SiloFramePlace> places =
+            Silo_Strip_Places(units, ui->PanelSilosView->width(), ui->PanelSilosView->height());
+        for (int i = 0; i < places.size(); ++i) {
+            SiloViews[i]->setGeometry(places[i].left, 0, places[i].width, places[i].height);
+            SiloViews[i]->Gauge->setFixedWidth(places[i].gaugeWidth);
+        }
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("ResizeSiloView error :") + QString::fromUtf8(e.what()), 0);
+    }
+}
+
+void TFrm_LDispatch::tmrSilosViewTimer() {
+    if (!SilosModule) {
+        tmrSilosView->stop();
+        return;
+    }
+    LoadSilosView();
+    CheckDownTonsAlarm();
+}
+
+void TFrm_LDispatch::OnSiloViewsClick(TTavrinSiloView* view) {
+    const QString details = QStringLiteral("TFrm_Silo_Details");
+    if (!Is_Form_Registered(details))
+        return Tell_Not_Available(QStringLiteral("Board silo ") + view->objectName(),
+                                  Translate_Word(QStringLiteral("Silo Detailed Info")), details);
+    Open_Form(details,
+              {{QStringLiteral("BUS_PLANT"), view->BUS_PLANT},
+               {QStringLiteral("BUS_BU_NUMBER"), view->BUS_BU_NUMBER},
+               {QStringLiteral("BUS_NUM"), view->BUS_NUM}},
+              true, this);
+}
+
+void TFrm_LDispatch::CheckDownTonsAlarm() {
+    if (!SilosModule ||
+        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DOWNTONS_ALARM"), 1, true) != 1)
+        return;
+    const QString tag = QStringLiteral("QZR_ZQ");
+    try {
+        QString last = Read_INI_Fresh(QStringLiteral("GENERAL"), QStringLiteral("LAST_ALARM_DATE")).trimmed();
+        if (last.size() < 2)
+            last = QStringLiteral("0");
+        std::optional<DownTonsAlarm> alarm;
+        try {
+            alarm = Newest_Down_Tons_Alarm(local_Plant, QString(last).replace(u',', u'.').toDouble(), Now());
+        } catch (const DbError& e) {
+            return Log_Err(QStringLiteral("CheckDownTonsAlarm Query failed, Message :") +
+                               QString::fromUtf8(e.what()),
+                           0);
+        }
+        if (!alarm) {
+            Write_Log(QStringLiteral("CheckDownTonsAlarm : no alarms"), tag);
+            return;
+        }
+        Put_INI(QStringLiteral("GENERAL"), QStringLiteral("LAST_ALARM_DATE"),
+                shortestNumberText(alarm->at.days()));
+        Write_Log(QStringLiteral("CheckDownTonsAlarm fired at ") +
+                      formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), alarm->at) +
+                      QStringLiteral(" : ") + alarm->message,
+                  tag);
+        Show_Msg(alarm->message);
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("CheckDownTonsAlarm ERROR :") + QString::fromUtf8(e.what()), 0);
+    }
 }

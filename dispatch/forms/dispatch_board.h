@@ -32,6 +32,7 @@ class QTimer;
 class QueryTableModel;
 class TDBCtrlGrid;
 class TQZRZQQuery;
+class TTavrinSiloView;
 struct BoardRefreshJob;
 
 // One batch terminal's page of the board: its pair of queries and the grids over them. The page
@@ -123,6 +124,16 @@ public:
     void Btn_Orders_MsgClick(int orderNum);
     void btnStockImportClick();
     void Image2DblClick();
+    // The silo strip: one frame per silo of the plant with a capacity (at most 20), reloaded by its
+    // timer, which also shows the plant's newest down-tons alarm once.
+    void LoadSilosView();
+    void ResizeSiloView();
+    void tmrSilosViewTimer();
+    void OnSiloViewsClick(TTavrinSiloView* view);
+    void CheckDownTonsAlarm();
+    int SilosCount = 0;
+    QList<TTavrinSiloView*> SiloViews;
+
     // The new-messages pop-up of the refresh by the confirmation mode (2 closes itself, 3 stays, 4 and
     // above modal).
     void Show_Confirm_Msgs(int newMessages, int mode);
@@ -291,8 +302,6 @@ private:
     void UD_ProdChangingEx(bool up);
 
     // The parts of the board that other screens fill; until then they do nothing.
-    void LoadSilosView() {}
-    void ResizeSiloView() {}
     void Show_Forecast_And_Tracking() {}
 
     std::unique_ptr<Ui::TFrm_LDispatch> ui;

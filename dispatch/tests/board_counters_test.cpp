@@ -5,16 +5,19 @@
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "dispatch/board_data.h"
 #include "dispatch/forms/board_looks.h"
 #include "dispatch/forms/confirm_msgs_form.h"
 #include "dispatch/forms/dispatch_board.h"
+#include "dispatch/forms/silo_view.h"
 #include "dispatch/forms/stock_import_form.h"
 #include "dispatch/tests/board_fixture.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 
 namespace {
@@ -308,6 +311,63 @@ TEST_P(BoardCountersTest, GrowingMessagesShowThePopUpByTheConfirmationMode) {
         }
         run.reset();
     }
+}
+
+TEST_P(BoardCountersTest, TheSiloStripHoldsTwentyFramesAndSwitchesOffWithoutSilos) {
+    ASSERT_NE(startWith([this] {
+                  for (int silo = 1; silo <= 25; ++silo)
+                      exec(QStringLiteral(
+                               "insert into XQ_BU_SILOS (BUS_PLANT, BUS_BU_NUMBER, BUS_NUM, BUS_DESCRIPTION, "
+                               "BUS_SCREEN_SIZE, BUS_WEIGHT) values (1, %1, %2, 'S%2', 30000, 12340)")
+                               .arg(silo <= 10 ? 1 : 2)
+                               .arg(silo));
+              }),
+              nullptr);
+    EXPECT_TRUE(board()->SilosModule);
+    EXPECT_EQ(board()->SilosCount, 20);
+    EXPECT_EQ(board()->SiloViews.size(), 20);
+    EXPECT_EQ(board()->SiloViews[0]->objectName(), "SiloViews0");
+    // Unit 1's silos first, each unit's by number descending.
+    EXPECT_EQ(board()->SiloViews[0]->BUS_NUM, 10);
+    EXPECT_EQ(board()->SiloViews[0]->Gauge->value(), 41);
+    EXPECT_EQ(logText("err.log").count("There are more silos than 20 : 25"), 1);
+    board()->tmrSilosViewTimer();
+    EXPECT_EQ(logText("err.log").count("There are more silos than 20 : 25"), 1);
+
+    // A click on a silo's caption opens its details.
+    standIns({QStringLiteral("TFrm_Silo_Details")});
+    QTest::mouseClick(board()->SiloViews[3]->Label1, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].className, "TFrm_Silo_Details");
+    EXPECT_EQ(opened[0].fields.value("BUS_NUM").toInt(), 7);
+    EXPECT_EQ(opened[0].fields.value("BUS_PLANT").toInt(), 1);
+
+    // Fewer silos free the frames left over; none switch the strip off for good.
+    exec("delete from XQ_BU_SILOS where BUS_NUM > 3");
+    board()->tmrSilosViewTimer();
+    EXPECT_EQ(board()->SiloViews.size(), 3);
+    exec("update XQ_BU_SILOS set BUS_SCREEN_SIZE = 0");
+    board()->tmrSilosViewTimer();
+    EXPECT_FALSE(board()->SilosModule);
+    EXPECT_EQ(child<QWidget>("PanelSilosView")->height(), 0);
+    EXPECT_FALSE(board()->tmrSilosView->isActive());
+}
+
+TEST_P(BoardCountersTest, ADownTonsAlarmIsShownOnceAndRemembered) {
+    ASSERT_NE(startWith([this] {
+                  exec("insert into XQ_BU_SILOS (BUS_PLANT, BUS_BU_NUMBER, BUS_NUM, BUS_SCREEN_SIZE) values "
+                       "(1, 1, 1, 100)");
+                  exec(QStringLiteral("insert into XQ_ALARMS (AL_PLANT, AL_TYPE, AL_DATE, AL_MESSAGE) values "
+                                      "(1, 4, %1, 'Silo 1<br>low')")
+                           .arg(DateTime::fromQDateTime(kNow).days() - 0.01, 0, 'f', 8));
+              }),
+              nullptr);
+    messages();
+    board()->CheckDownTonsAlarm();
+    EXPECT_EQ(messages(), QStringList{"Silo 1\r\nlow"});
+    EXPECT_FALSE(Read_INI_Fresh("GENERAL", "LAST_ALARM_DATE").isEmpty());
+    board()->CheckDownTonsAlarm();
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 // A picture of the board with its counters, for a person to look at; written only when SOVRANE_SHOT_DIR

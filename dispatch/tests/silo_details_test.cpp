@@ -138,6 +138,55 @@ TEST_P(SiloDetailsTest, GaugeColours) {
     EXPECT_EQ(Silo_Gauge_Percent(12340, 0), 0);
 }
 
+TEST(SiloStripPlaces, FramesStandFromTheRightWithAGapBetweenUnits) {
+    const struct {
+        const char* name;
+        QList<int> units;
+        int panelWidth;
+        int width, gauge, firstLeft, fifthLeft; // fifthLeft: -1 when fewer frames
+    } cases[] = {
+        {"8 silos in two units", {1, 1, 1, 1, 2, 2, 2, 2}, 1350, 165, 45, 1175, 1350 - 5 * 165 - 30 - 10},
+        {"3 silos, the scale capped at 2", {1, 1, 1}, 4000, 220, 60, 4000 - 220 - 10, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<SiloFramePlace> places = Silo_Strip_Places(c.units, c.panelWidth, 95);
+        ASSERT_EQ(places.size(), c.units.size());
+        EXPECT_EQ(places[0].width, c.width);
+        EXPECT_EQ(places[0].gaugeWidth, c.gauge);
+        EXPECT_EQ(places[0].height, 90);
+        EXPECT_EQ(places[0].left, c.firstLeft);
+        if (c.fifthLeft >= 0)
+            EXPECT_EQ(places[4].left, c.fifthLeft);
+    }
+    EXPECT_TRUE(Silo_Strip_Places({}, 1000, 95).isEmpty());
+}
+
+TEST_P(SiloDetailsTest, TheStripShowsEachSiloWithACapacityAndTheNewestDownTonsAlarmOnce) {
+    insertRow("XQ_BU_SILOS", {"BUS_PLANT", "BUS_BU_NUMBER", "BUS_NUM", "BUS_DESCRIPTION", "BUS_SCREEN_SIZE"},
+              {1, 2, 4, "No capacity", 0});
+    const QList<SiloStripRow> rows = Board_Silo_Rows(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(Silo_Strip_Caption(rows[0]), "Mixer 2\r\n\r\nSilo C\r\n\r\n12.34T");
+    EXPECT_EQ(Silo_Gauge_Percent(rows[0].weightKg, rows[0].capacityKg), 41);
+    EXPECT_EQ(Silo_Strip_Caption({0, 0, "U", "S", 12000, 1}), "U\r\n\r\nS\r\n\r\n12T");
+
+    const auto alarm = [&](int minutesAgo, const char* message) {
+        insertRow("XQ_ALARMS", {"AL_PLANT", "AL_TYPE", "AL_DATE", "AL_MESSAGE"},
+                  {1, 4, now().addMSecs(-qint64(minutesAgo) * 60000).days(), message});
+    };
+    alarm(80, "too old");
+    EXPECT_FALSE(Newest_Down_Tons_Alarm(1, 0, now()).has_value());
+    alarm(30, "  Silo C<BR>down to 2 t ");
+    alarm(40, "older");
+    const auto shown = Newest_Down_Tons_Alarm(1, 0, now());
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->message, "Silo C\r\ndown to 2 t");
+    // Once shown, the same alarm is not shown again.
+    EXPECT_FALSE(Newest_Down_Tons_Alarm(1, shown->at.days(), now()).has_value());
+    EXPECT_FALSE(Newest_Down_Tons_Alarm(2, 0, now()).has_value());
+}
+
 } // namespace
 
 SOVRANE_DB_TEST(SiloDetailsTest);
