@@ -59,6 +59,19 @@ public:
                 .arg(qnt)
                 .arg(supplied));
     }
+    // Five silos in two batch units.
+    void silos() {
+        exec("insert into XQ_BATCH_UNITS (BTU_PLANT, BTU_NUMBER, BTU_DESCRIPTION) values (1, 1, 'Mixer 1')");
+        exec("insert into XQ_BATCH_UNITS (BTU_PLANT, BTU_NUMBER, BTU_DESCRIPTION) values (1, 2, 'Mixer 2')");
+        const int weights[] = {4200, 15500, 26100, 9800, 21000};
+        for (int silo = 1; silo <= 5; ++silo)
+            exec(
+                QStringLiteral("insert into XQ_BU_SILOS (BUS_PLANT, BUS_BU_NUMBER, BUS_NUM, BUS_DESCRIPTION, "
+                               "BUS_SCREEN_SIZE, BUS_WEIGHT) values (1, %1, %2, 'Cement %2', 30000, %3)")
+                    .arg(silo <= 3 ? 1 : 2)
+                    .arg(silo)
+                    .arg(weights[silo - 1]));
+    }
     int status(const char* table, const char* column, const char* key, int number) {
         return scalar(QStringLiteral("select %1 from %2 where %3 = %4")
                           .arg(QLatin1String(column), QLatin1String(table), QLatin1String(key))
@@ -389,6 +402,7 @@ TEST_P(BoardCountersTest, PictureOfTheButtonRows) {
             exec("insert into XQ_CUS_ORDER_REMARKS (CORR_PLANT_NUM, CORR_ORDER_NUM, CORR_DATETIME, "
                  "SendStatus) "
                  "values (1, 1, 46000, 1)");
+            silos();
         }),
         nullptr);
     writeFile("prog/StockImport/a.xml", "<RazozXml/>");
@@ -397,6 +411,9 @@ TEST_P(BoardCountersTest, PictureOfTheButtonRows) {
     board()->TimerBlinkTimer();
     board()->resize(1280, 800);
     QTest::qWait(200);
+    board()->Timer1->start(); // the strip is placed while the board runs
+    board()->ResizeSiloView();
+    board()->Timer1->stop();
     EXPECT_TRUE(board()->grab().save(QDir(dir).filePath(QStringLiteral("board_buttons.png"))));
 }
 
