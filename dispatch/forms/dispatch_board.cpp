@@ -64,6 +64,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -202,7 +203,8 @@ bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     // A click on the orders panel's empty area opens the trucks schedule.
-    if (watched == ui->Pn_View_Active_Orders_Top && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == ui->Pn_View_Active_Orders_Top && event->type() == QEvent::MouseButtonRelease &&
+        !ui->Pn_View_Active_Orders_Top->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         ui->Btn_TRucks->click();
         return true;
     }

@@ -220,6 +220,14 @@ TEST_P(BoardCountersTest, MessageButtonsOpenTheirScreens) {
         if (c.orderNum)
             EXPECT_EQ(opened.last().fields.value("order_num").toInt(), c.orderNum);
     }
+    // The orders panel's empty edge opens the trucks schedule; its grid does not.
+    standIns({QStringLiteral("TFrm_Work_Plan")});
+    const qsizetype before = opened.size();
+    QTest::mouseClick(child<QTableView>("Dbg_Active_Orders")->viewport(), Qt::LeftButton);
+    EXPECT_EQ(opened.size(), before);
+    QTest::mouseClick(child<QWidget>("Pn_View_Active_Orders_Top"), Qt::LeftButton, {}, QPoint(1, 1));
+    ASSERT_EQ(opened.size(), before + 1);
+    EXPECT_EQ(opened.last().className, "TFrm_Work_Plan");
 }
 
 TEST_P(BoardCountersTest, WaitingSupplierFilesMakeTheStockButtonBoldUntilSeen) {
