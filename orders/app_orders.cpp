@@ -186,6 +186,20 @@ QString App_Orders_Condition(bool daily, int plant, DateTime now, int lastDays) 
            QStringLiteral(" AND CORT_CREATE_DATE>=") + Sql_Date(0, DateTime(now.days() - lastDays));
 }
 
+int Mark_App_Orders_Seen(bool daily, int plant, DateTime now) {
+    const QString sql = QStringLiteral("update XQ_ORDERS_APP set CORT_STATUS = :SEEN where CORT_STATUS = :NEW"
+                                       " and CORT_PLANT = :P");
+    if (!daily)
+        return Exec_Sql(sql, {{"SEEN", AppOrderStatus::Waiting}, {"NEW", AppOrderStatus::New}, {"P", plant}});
+    const double today = std::floor(now.days());
+    return Exec_Sql(sql + QStringLiteral(" and CORT_CREATE_DATE >= :FROM and CORT_CREATE_DATE < :TO"),
+                    {{"SEEN", AppOrderStatus::Waiting},
+                     {"NEW", AppOrderStatus::New},
+                     {"P", plant},
+                     {"FROM", today},
+                     {"TO", today + 1}});
+}
+
 int App_Addition_Code(const QString& item) {
     const QString wanted = item.trimmed();
     if (wanted.isEmpty())

@@ -55,5 +55,9 @@ struct AppAcceptResult {
 // The order goes to the dispatcher of ini Concrete/Dispatcher.
 AppAcceptResult Accept_App_Order(int plant, int appNumber);
 
+// The board's mark after its app orders window closed: the plant's new app orders become seen
+// (Waiting); with daily only those that arrived today. The number of orders marked.
+int Mark_App_Orders_Seen(bool daily, int plant, DateTime now);
+
 // Marks an open app order rejected; false when it is not open (any more).
 bool Reject_App_Order(int plant, int appNumber);

@@ -1,5 +1,6 @@
 #include "orders/order_operations.h"
 
+#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 
@@ -81,4 +82,29 @@ void Write_Order_Operations(int plant, int number, const OrderOperationList& lis
         }
         Insert_Sql_Row(QStringLiteral("XQ_ORDER_OPER"), row);
     }
+}
+
+bool Mark_Order_Operation_Done(int plant, int number, int type, const QString& remark, DateTime doneOn,
+                               int userId, DateTime now) {
+    DbTransaction tx;
+    const auto q =
+        Open_Sql(QStringLiteral("select ORP_EXPLAIN, ORP_DONE from XQ_ORDER_OPER where ORP_PLANT = :P"
+                                " and ORP_NUMBER = :N and ORP_OPER_TYPE = :T"),
+                 {{"P", plant}, {"N", number}, {"T", type}});
+    if (q->Eof() || q->FieldByName(QStringLiteral("ORP_DONE")).AsString().trimmed() == QLatin1String("T"))
+        return false;
+    const QString explain =
+        q->FieldByName(QStringLiteral("ORP_EXPLAIN")).AsString() + QLatin1Char(',') + remark;
+    Exec_Sql(QStringLiteral("update XQ_ORDER_OPER set ORP_EXPLAIN = :E, ORP_DONE_ON = :ON, ORP_DONE = 'T',"
+                            " ORP_DONE_REGISTRATION = :REG, ORP_DONE_BY = :BY where ORP_PLANT = :P and"
+                            " ORP_NUMBER = :N and ORP_OPER_TYPE = :T"),
+             {{"E", explain.left(kExplainWidth)},
+              {"ON", doneOn.roundedToMSec().days()},
+              {"REG", now.roundedToMSec().days()},
+              {"BY", userId},
+              {"P", plant},
+              {"N", number},
+              {"T", type}});
+    tx.commit();
+    return true;
 }

@@ -40,3 +40,9 @@ QList<OrderOperationLine> Load_Order_Operations(int plant, int number);
 // Replaces the order's operations by the list's rows, inside the caller's transaction. An operation
 // type that was done before keeps when, by whom and when it was registered as done.
 void Write_Order_Operations(int plant, int number, const OrderOperationList& list);
+
+// Marks the order's operation of that type done, as the dispatcher's screen does: its remark becomes
+// the old one, a comma and the new one; done at `doneOn` by the user, registered at `now`. False when
+// the operation is missing or already done (nothing is written then).
+bool Mark_Order_Operation_Done(int plant, int number, int type, const QString& remark, DateTime doneOn,
+                               int userId, DateTime now);

@@ -131,6 +131,38 @@ void Transfer_Order(int plant, int number, int dispatcher) {
     tx.commit();
 }
 
+int Mark_New_Orders_Waiting(int boardFilter, int plant, DateTime now) {
+    if (boardFilter == BoardOrdersFilter::Actives)
+        return 0;
+    const QString sql =
+        QStringLiteral("update XQ_ORDERS set COR_STATUS = 2 where COR_STATUS = 3 and COR_PLANT = :P");
+    if (boardFilter != BoardOrdersFilter::Plant)
+        return Exec_Sql(sql, {{"P", plant}});
+    const double today = std::floor(now.days());
+    return Exec_Sql(sql + QStringLiteral(" and COR_REQ_DATE >= :FROM and COR_REQ_DATE < :TO"),
+                    {{"P", plant}, {"FROM", today}, {"TO", today + 1}});
+}
+
+bool Take_Over_Order(int plant, int number, int dispatcher, DateTime now) {
+    DbTransaction tx;
+    const auto q = Open_Sql(
+        QStringLiteral("select COR_REQ_DATE from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+        {{"P", plant}, {"N", number}});
+    if (q->Eof())
+        return false;
+    // An order whose time has passed is asked for now.
+    DateTime next = q->Fields(0).AsDateTime();
+    if (next < now)
+        next = now;
+    Exec_Sql(
+        QStringLiteral("update XQ_ORDERS set COR_DISPATCHER = :D, COR_UPDATE_CENTER = 'G', COR_REQ_DATE = :R"
+                       " where COR_PLANT = :P and COR_NUMBER = :N"),
+        {{"D", dispatcher}, {"R", next.roundedToMSec().days()}, {"P", plant}, {"N", number}});
+    Build_Active_Order(plant, number);
+    tx.commit();
+    return true;
+}
+
 std::optional<int> Transfer_Dispatcher(const QString& picked) {
     bool ok = false;
     const int n = picked.trimmed().toInt(&ok);

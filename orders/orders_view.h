@@ -54,5 +54,15 @@ void Reopen_Order(int plant, int number, DateTime now);
 // Moves the order and its supply-queue row to another dispatcher in one transaction.
 void Transfer_Order(int plant, int number, int dispatcher);
 
+// After the board's status button closed the view: the plant's orders new from the app (status 3)
+// become waiting (2); for the Plant button only those requested today; the Actives button changes
+// nothing. The number of orders changed.
+int Mark_New_Orders_Waiting(int boardFilter, int plant, DateTime now);
+
+// The regional take-over while the head office is out of reach: the order goes to the dispatcher,
+// marked to be sent to the head office again, requested no earlier than now, and its supply-queue row
+// is rebuilt for the new dispatcher, waiting; in one transaction. False when the order is missing.
+bool Take_Over_Order(int plant, int number, int dispatcher, DateTime now);
+
 // The dispatcher typed in the transfer's pick: a number, else none.
 std::optional<int> Transfer_Dispatcher(const QString& picked);

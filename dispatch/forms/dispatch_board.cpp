@@ -2,6 +2,7 @@
 
 #include "core/access/supervisor_pswd.h"
 #include "core/app/app_load.h"
+#include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -22,18 +23,25 @@
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
+#include "dispatch/board_buttons.h"
 #include "dispatch/board_data.h"
 #include "dispatch/forms/board_looks.h"
 #include "dispatch/forms/command_dispatcher.h"
+#include "dispatch/forms/confirm_msgs_form.h"
+#include "dispatch/forms/silo_view.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "dispatch/menu_commands.h"
+#include "dispatch/silo_details.h"
 #include "masterdata/accounts.h"
 #include "orders/active_orders.h"
+#include "orders/app_orders.h"
 #include "orders/load_request_entry.h"
 #include "orders/load_request_moves.h"
+#include "orders/orders_view.h"
 #include "orders/truck_choice.h"
 #include "plant/plant_startup.h"
 #include "screens/detail_keys.h"
@@ -56,7 +64,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -153,13 +163,12 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     };
     Timer1 = timer("Timer1", 100, &TFrm_LDispatch::Timer1Timer);
     Timer_Shd = timer("Timer_Shd", 200, &TFrm_LDispatch::Timer_ShdTimer);
-    tmrSilosView = timer("tmrSilosView", 30000, &TFrm_LDispatch::LoadSilosView);
-    // The stock import's blink drives it.
-    TimerBlink = new QTimer(this);
-    TimerBlink->setObjectName(QStringLiteral("TimerBlink"));
-    TimerBlink->setInterval(1000);
+    tmrSilosView = timer("tmrSilosView", 30000, &TFrm_LDispatch::tmrSilosViewTimer);
+    // The blink of the app orders and of the stock import.
+    TimerBlink = timer("TimerBlink", 1000, &TFrm_LDispatch::TimerBlinkTimer);
     wireDesignedMenu();
     wireScreenButtons();
+    wireCounterButtons();
     wireBoardHandlers();
     // The large flat buttons: the application orders' neutral look, the stock import's quiet one, and
     // the messages button, whose pictures the refresh sets.
@@ -183,10 +192,22 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
             [this](int v) { UD_ProdChangingEx(v >= ui->Left_Panel->width()); });
     // The trucks inside the dockets panel keep half its height whenever it changes size.
     ui->Pn_SHD->installEventFilter(this);
+    ui->Image2->installEventFilter(this);
+    ui->Pn_View_Active_Orders_Top->installEventFilter(this);
     guarded("TFrm_LDispatch.FormCreate", [this] { FormCreate(); });
 }
 
 bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->Image2 && event->type() == QEvent::MouseButtonDblClick) {
+        guarded("Image2DblClick", [this] { Image2DblClick(); });
+        return true;
+    }
+    // A click on the orders panel's empty area opens the trucks schedule.
+    if (watched == ui->Pn_View_Active_Orders_Top && event->type() == QEvent::MouseButtonRelease &&
+        !ui->Pn_View_Active_Orders_Top->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        ui->Btn_TRucks->click();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Resize) {
         // The panel grid, its row panel or a control on it.
         for (QObject* o = watched; o; o = o->parent()) {
@@ -626,6 +647,8 @@ void TFrm_LDispatch::showEvent(QShowEvent* event) {
     }
     guarded("TFrm_LDispatch.FormShow", [this] { FormShow(); });
     Timer1->start();
+    // The silo frames made at creation take their places now that the board runs.
+    guarded("ResizeSiloView", [this] { ResizeSiloView(); });
     if (Current_User_Id() > 0) {
         const QString key = QStringLiteral("NEW_MAIN_MENU");
         if (Get_INI(QStringLiteral("GENERAL"), key) == QLatin1String("*"))
@@ -664,7 +687,7 @@ void TFrm_LDispatch::FormShow() {
                                  int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger()),
                                  true);
     Refresh_App_Orders_Button(local_Plant);
-    Update_Order_Buttons(0);
+    Update_Order_Buttons(currentOrderPlant());
     Recount_Order_Totals();
 
     if (W_Plan_tbl > 0) {
@@ -1786,3 +1809,343 @@ void TFrm_LDispatch::chkTomorrowClick() {
 }
 
 #include "moc_dispatch_board.cpp"
+
+// ---- The counters and the other buttons of the button rows
+
+namespace {
+
+// The package the updater downloads.
+const QString kUpdatePackage = QStringLiteral("https://updates.sovrane.app/dravik/Dravik.zip");
+
+void setBold(QWidget* w, bool bold) {
+    QFont f = w->font();
+    f.setBold(bold);
+    w->setFont(f);
+}
+
+bool showsAlarm(const QPushButton* b) {
+    return Normal_Look(b).from == QColor(Qt::red);
+}
+
+} // namespace
+
+int TFrm_LDispatch::currentOrderPlant() const {
+    int plant = 0, number = 0;
+    return currentOrder(plant, number) ? plant : local_Plant;
+}
+
+void TFrm_LDispatch::wireCounterButtons() {
+    Password_Box = [this](const QString& title, const QString& prompt, QString& text) {
+        bool ok = false;
+        text = QInputDialog::getText(this, title, prompt, QLineEdit::Password, QString(), &ok);
+        return ok;
+    };
+    const auto wire = [this](QPushButton* button, const char* name, std::function<void()> click) {
+        connect(button, &QPushButton::clicked, this, [name, click] { guarded(name, click); });
+    };
+    wire(ui->Btn_Order_App, "Btn_Order_App_Click", [this] { Btn_Order_App_Click(false); });
+    wire(ui->Btn_Order_App_, "Btn_Order_App_Click", [this] { Btn_Order_App_Click(false); });
+    wire(ui->Btn_Order_App_Daily, "Btn_Order_App_DailyClick", [this] { Btn_Order_App_Click(true); });
+    wire(ui->btnOrdersWaiting, "btnOrdersWaitingClick",
+         [this] { Show_Orders_View(BoardOrdersFilter::Waiting); });
+    wire(ui->btnOrdersActive, "btnOrdersActiveClick",
+         [this] { Show_Orders_View(BoardOrdersFilter::Actives); });
+    wire(ui->btnOrderDaily, "btnOrderDailyClick", [this] { Show_Orders_View(BoardOrdersFilter::Plant); });
+    wire(ui->btnInbox, "btnInboxClick", [this] { Btn_Orders_MsgClick(-2); });
+    wire(ui->btnOutbox, "btnOutboxClick", [this] { Btn_Orders_MsgClick(-1); });
+    wire(ui->Btn_Messages, "Btn_MessagesClick",
+         [this] { openBoardScreen(ui->Btn_Messages, QStringLiteral("TFrm_Msg"), {}); });
+    wire(ui->btnStockImport, "btnStockImportClick", [this] { btnStockImportClick(); });
+}
+
+void TFrm_LDispatch::Order_App_Blink_Start() {
+    try {
+        Set_Button_Looks(ui->Btn_Order_App, Alarm_Look(), Alarm_Look(), ImageList1);
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("Order_App_Blink_Start Error: ") + QString::fromUtf8(e.what()), 0);
+    }
+}
+
+void TFrm_LDispatch::Order_App_Blink_Stop() {
+    try {
+        Set_Button_Looks(ui->Btn_Order_App, Quiet_Look(), Quiet_Look(), ImageList1);
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("Order_App_Blink_Stop Error: ") + QString::fromUtf8(e.what()), 0);
+    }
+}
+
+void TFrm_LDispatch::Refresh_App_Orders_Button(int plant) {
+    if (!bAPP_ORDER_VIEW_TBL)
+        return;
+    TimerBlink->stop();
+    const int lastDays = Get_INI_Int(kConcreteUpper, QStringLiteral("APP_ORDER_DISPLAY_LAST_HOURS"), 3, true);
+    const ButtonCounts counts = Count_App_Orders(plant, Now(), lastDays);
+    QPushButton* b = ui->Btn_Order_App;
+    // The neutral look: regular, quiet colours, the neutral picture.
+    setBold(b, false);
+    Order_App_Blink_Stop();
+    const QColor face = palette().color(QPalette::Button);
+    ButtonLook normal = Normal_Look(b);
+    normal.image = 0;
+    Set_Button_Looks(b, normal, {face, face, 0}, ImageList1);
+    const QString word = Translate_Word(QStringLiteral("Waiting"));
+    const QString news = Translate_Word(QStringLiteral("news"));
+    b->setText(App_Orders_Caption(word, counts, news));
+    if (!App_Orders_Waiting(counts))
+        return;
+    normal.image = 1;
+    Set_Button_Looks(b, normal, {face, face, 1}, ImageList1);
+    setBold(b, true);
+    Order_App_Blink_Start();
+    TimerBlink->start();
+}
+
+void TFrm_LDispatch::TimerBlinkTimer() {
+    try {
+        if (showsAlarm(ui->Btn_Order_App))
+            Order_App_Blink_Stop();
+        else
+            Order_App_Blink_Start();
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("TimerBlinkTimer Error: ") + QString::fromUtf8(e.what()), 0);
+    }
+    const StockImportState& stock = stockImport();
+    QPushButton* s = ui->btnStockImport;
+    s->setEnabled(stock.Stock_Files_Waiting > 0);
+    s->setText(
+        Stock_Import_Caption(Translate_Word(QStringLiteral("Stock Import")), stock.Stock_Files_Waiting));
+    setBold(s, stock.Stock_Files_Seen < stock.Stock_Files_Waiting);
+    if (!s->isEnabled())
+        return;
+    try {
+        const ButtonLook next = showsAlarm(s) ? Quiet_Look() : Alarm_Look();
+        Set_Button_Looks(s, next, next, ImageList1);
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("btnStockImport Error: ") + QString::fromUtf8(e.what()), 0);
+    }
+}
+
+void TFrm_LDispatch::Btn_Order_App_Click(bool daily) {
+    const OpenedForm f =
+        openBoardScreen(daily ? ui->Btn_Order_App_Daily : ui->Btn_Order_App,
+                        QStringLiteral("TFrm_Orders_App"), {{QStringLiteral("bDaily"), daily}});
+    if (!f.available)
+        return;
+    appContext().Force_Board_Refresh = true;
+    Mark_App_Orders_Seen(daily, local_Plant, Now());
+    Refresh_App_Orders_Button(local_Plant);
+}
+
+void TFrm_LDispatch::Update_Order_Buttons(int plant) {
+    if (!bDISP_CORDER_VIEW_TBL_NEW)
+        return;
+    const DailyQuantities daily = Daily_Order_Quantities(plant, Now());
+    ui->btnOrderDaily->setText(daily.ordered.isEmpty()
+                                   ? Translate_Word(QStringLiteral("Daily Orders"))
+                                   : Translate_Word(QStringLiteral("ORDERED")) + QStringLiteral(": ") +
+                                         daily.ordered + QLatin1Char(' ') +
+                                         Translate_Word(QStringLiteral("COR_QNT_SUPP")) +
+                                         QStringLiteral(": ") + daily.supplied);
+    const struct {
+        QPushButton* button;
+        ButtonCounts counts;
+        const char* word;
+        const char* plain; // the caption when nothing was counted
+        const char* news;
+    } rows[] = {
+        {ui->btnOrdersWaiting, Count_Waiting_Orders(plant), "Waiting", "Waiting Orders", "news"},
+        {ui->btnInbox, Count_Incoming_Messages(plant), "Incoming messages", "Incoming messages", "news"},
+        {ui->btnOutbox, Count_Outgoing_Messages(plant), "Outgoing messages", "Outgoing messages",
+         "in sending"},
+    };
+    for (const auto& r : rows) {
+        setBold(r.button, !r.counts.empty() && r.counts.news != QLatin1String("0"));
+        r.button->setText(r.counts.empty() ? Translate_Word(QLatin1String(r.plain))
+                                           : Counter_Caption(Translate_Word(QLatin1String(r.word)), r.counts,
+                                                             Translate_Word(QLatin1String(r.news))));
+    }
+}
+
+void TFrm_LDispatch::Show_Orders_View(int button) {
+    int plant = 0, order = 0;
+    currentOrder(plant, order);
+    QPushButton* const buttons[] = {nullptr, ui->btnOrdersWaiting, ui->btnOrdersActive, ui->btnOrderDaily};
+    const OpenedForm f =
+        openBoardScreen(buttons[std::clamp(button, 1, 3)], QStringLiteral("TFrm_Cus_Orders_View"),
+                        {{QStringLiteral("local_Dispatcher"), Local_Dispatcher},
+                         {QStringLiteral("Dispatchers_Lst"), QVariant::fromValue(Dispatchers_list)},
+                         {QStringLiteral("Plants_Lst"), QVariant::fromValue(plants_list)},
+                         {QStringLiteral("Is_Local"), true},
+                         {QStringLiteral("Called_From_Button_panel"), button},
+                         {QStringLiteral("plant_locate_prm"), plant},
+                         {QStringLiteral("order_locate_prm"), order}});
+    if (!f.available)
+        return;
+    Mark_New_Orders_Waiting(button, currentOrderPlant(), Now());
+    Update_Order_Buttons(currentOrderPlant());
+}
+
+void TFrm_LDispatch::Btn_Orders_MsgClick(int orderNum) {
+    const OpenedForm f = openBoardScreen(
+        orderNum == -2 ? ui->btnInbox : ui->btnOutbox, QStringLiteral("TFrm_Orders_Msg"),
+        {{QStringLiteral("order_num"), orderNum}, {QStringLiteral("Local_Plant"), local_Plant}});
+    if (f.available)
+        Update_Order_Buttons(currentOrderPlant());
+}
+
+void TFrm_LDispatch::btnStockImportClick() {
+    auto* form = qobject_cast<QDialog*>(Frm_Stock_Single_Import.data());
+    if (!form)
+        return Tell_Not_Available(QStringLiteral("Board button btnStockImport"), ui->btnStockImport->text(),
+                                  QStringLiteral("TFrm_Stock_Single_Import"));
+    Show_Modal(form);
+    stockImport().Stock_Files_Seen = stockImport().Stock_Files_Waiting;
+}
+
+void TFrm_LDispatch::Image2DblClick() {
+    QString answer;
+    if (!Password_Box ||
+        !Password_Box(QStringLiteral("Authorization"), QStringLiteral("Enter password:"), answer))
+        return;
+    if (Check_Updater_Access_Code(answer))
+        Run_Updater(kUpdatePackage, false);
+    else
+        Show_Msg(QStringLiteral("Invalid password."));
+}
+
+void TFrm_LDispatch::Show_Confirm_Msgs(int newMessages, int mode) {
+    auto* popup = new Tfrm_confirm_msgs(this);
+    popup->number_of_msgs = newMessages;
+    popup->Auto_exit = mode == 2;
+    if (mode >= 4)
+        Show_Modal(popup);
+    else
+        popup->show();
+}
+
+// ---- The silo strip
+
+void TFrm_LDispatch::LoadSilosView() {
+    if (!SilosModule)
+        return;
+    const auto switchOff = [this] {
+        SilosModule = false;
+        ui->PanelSilosView->setMinimumHeight(0);
+        ui->PanelSilosView->setFixedHeight(0);
+        tmrSilosView->stop();
+    };
+    QList<SiloStripRow> rows;
+    try {
+        rows = Board_Silo_Rows(local_Plant);
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("LoadSilosView Query failed, Message :") + QString::fromUtf8(e.what()), 0);
+        return switchOff();
+    }
+    if (rows.isEmpty())
+        return switchOff();
+    try {
+        constexpr int kMaxSilos = 20;
+        const int old = SilosCount;
+        SilosCount = std::min(int(rows.size()), kMaxSilos);
+        if (rows.size() > kMaxSilos && old == 0)
+            Log_Err(Translate_Word(QStringLiteral("There are more silos than")) + QStringLiteral(" 20 : ") +
+                        QString::number(rows.size()),
+                    2006);
+        for (int i = old; i < SilosCount; ++i) {
+            auto* view = new TTavrinSiloView(ui->PanelSilosView);
+            view->setObjectName(QStringLiteral("SiloViews") + QString::number(i));
+            connect(view, &TTavrinSiloView::captionClicked, this, [this](TTavrinSiloView* v) {
+                guarded("OnSiloViewsClick", [this, v] { OnSiloViewsClick(v); });
+            });
+            view->move(view->x(), 0);
+            view->show();
+            SiloViews.append(view);
+        }
+        while (SiloViews.size() > SilosCount)
+            delete SiloViews.takeLast();
+        for (int i = 0; i < SilosCount; ++i) {
+            TTavrinSiloView* view = SiloViews[i];
+            view->Label1->setText(Silo_Strip_Caption(rows[i]));
+            view->SetPercentage(Silo_Gauge_Percent(rows[i].weightKg, rows[i].capacityKg));
+            view->BUS_PLANT = local_Plant;
+            view->BUS_BU_NUMBER = rows[i].unitNumber;
+            view->BUS_NUM = rows[i].silo;
+        }
+        if (SilosCount != old)
+            ResizeSiloView();
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("LoadSilosView error :") + QString::fromUtf8(e.what()), 0);
+    }
+}
+
+void TFrm_LDispatch::ResizeSiloView() {
+    if (!Timer1->isActive() || !SilosModule || ui->PanelSilosView->height() < 4)
+        return;
+    try {
+        QList<int> units;
+        for (int i = 0; i < SilosCount; ++i)
+            units << SiloViews[i]->BUS_BU_NUMBER;
+        const QList<SiloFramePlace> places =
+            Silo_Strip_Places(units, ui->PanelSilosView->width(), ui->PanelSilosView->height());
+        for (int i = 0; i < places.size(); ++i) {
+            SiloViews[i]->setGeometry(places[i].left, 0, places[i].width, places[i].height);
+            SiloViews[i]->Gauge->setFixedWidth(places[i].gaugeWidth);
+        }
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("ResizeSiloView error :") + QString::fromUtf8(e.what()), 0);
+    }
+}
+
+void TFrm_LDispatch::tmrSilosViewTimer() {
+    if (!SilosModule) {
+        tmrSilosView->stop();
+        return;
+    }
+    LoadSilosView();
+    CheckDownTonsAlarm();
+}
+
+void TFrm_LDispatch::OnSiloViewsClick(TTavrinSiloView* view) {
+    const QString details = QStringLiteral("TFrm_Silo_Details");
+    if (!Is_Form_Registered(details))
+        return Tell_Not_Available(QStringLiteral("Board silo ") + view->objectName(),
+                                  Translate_Word(QStringLiteral("Silo Detailed Info")), details);
+    Open_Form(details,
+              {{QStringLiteral("BUS_PLANT"), view->BUS_PLANT},
+               {QStringLiteral("BUS_BU_NUMBER"), view->BUS_BU_NUMBER},
+               {QStringLiteral("BUS_NUM"), view->BUS_NUM}},
+              true, this);
+}
+
+void TFrm_LDispatch::CheckDownTonsAlarm() {
+    if (!SilosModule ||
+        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DOWNTONS_ALARM"), 1, true) != 1)
+        return;
+    const QString tag = QStringLiteral("QZR_ZQ");
+    try {
+        QString last = Read_INI_Fresh(QStringLiteral("GENERAL"), QStringLiteral("LAST_ALARM_DATE")).trimmed();
+        if (last.size() < 2)
+            last = QStringLiteral("0");
+        std::optional<DownTonsAlarm> alarm;
+        try {
+            alarm = Newest_Down_Tons_Alarm(local_Plant, QString(last).replace(u',', u'.').toDouble(), Now());
+        } catch (const DbError& e) {
+            return Log_Err(QStringLiteral("CheckDownTonsAlarm Query failed, Message :") +
+                               QString::fromUtf8(e.what()),
+                           0);
+        }
+        if (!alarm) {
+            Write_Log(QStringLiteral("CheckDownTonsAlarm : no alarms"), tag);
+            return;
+        }
+        Put_INI(QStringLiteral("GENERAL"), QStringLiteral("LAST_ALARM_DATE"),
+                shortestNumberText(alarm->at.days()));
+        Write_Log(QStringLiteral("CheckDownTonsAlarm fired at ") +
+                      formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), alarm->at) +
+                      QStringLiteral(" : ") + alarm->message,
+                  tag);
+        Show_Msg(alarm->message);
+    } catch (const std::exception& e) {
+        Log_Err(QStringLiteral("CheckDownTonsAlarm ERROR :") + QString::fromUtf8(e.what()), 0);
+    }
+}

@@ -32,6 +32,7 @@ class QTimer;
 class QueryTableModel;
 class TDBCtrlGrid;
 class TQZRZQQuery;
+class TTavrinSiloView;
 struct BoardRefreshJob;
 
 // One batch terminal's page of the board: its pair of queries and the grids over them. The page
@@ -108,6 +109,34 @@ public:
 
     // The sound of new messages; tests count it.
     std::function<void()> Beep;
+    // Asks for a password without showing it (title, prompt); false when cancelled. Tests answer it.
+    std::function<bool(const QString&, const QString&, QString&)> Password_Box;
+
+    // The counters of the button rows and their looks; the blink timer calls TimerBlinkTimer, tests
+    // call it tick by tick.
+    void Refresh_App_Orders_Button(int plant);
+    void Update_Order_Buttons(int plant);
+    void Order_App_Blink_Start();
+    void Order_App_Blink_Stop();
+    void TimerBlinkTimer();
+    void Btn_Order_App_Click(bool daily);
+    void Show_Orders_View(int button);
+    void Btn_Orders_MsgClick(int orderNum);
+    void btnStockImportClick();
+    void Image2DblClick();
+    // The silo strip: one frame per silo of the plant with a capacity (at most 20), reloaded by its
+    // timer, which also shows the plant's newest down-tons alarm once.
+    void LoadSilosView();
+    void ResizeSiloView();
+    void tmrSilosViewTimer();
+    void OnSiloViewsClick(TTavrinSiloView* view);
+    void CheckDownTonsAlarm();
+    int SilosCount = 0;
+    QList<TTavrinSiloView*> SiloViews;
+
+    // The new-messages pop-up of the refresh by the confirmation mode (2 closes itself, 3 stays, 4 and
+    // above modal).
+    void Show_Confirm_Msgs(int newMessages, int mode);
 
     // Board state.
     int Local_Dispatcher = 0;
@@ -203,6 +232,9 @@ private:
     void buildUserMenu();
     void wireDesignedMenu();
     void wireScreenButtons();
+    void wireCounterButtons();
+    // The plant of the current order; the board's own plant when the grid has no row.
+    int currentOrderPlant() const;
     // Opens a screen of another subsystem from a board button, modally, through the form registry;
     // until that screen is in the program the user is told so.
     OpenedForm openBoardScreen(const QString& where, const QString& caption, const QString& className,
@@ -270,11 +302,6 @@ private:
     void UD_ProdChangingEx(bool up);
 
     // The parts of the board that other screens fill; until then they do nothing.
-    void LoadSilosView() {}
-    void ResizeSiloView() {}
-    void Refresh_App_Orders_Button(int /*plant*/) {}
-    void Update_Order_Buttons(int /*plant*/) {}
-    void Show_Confirm_Msgs(int /*newMessages*/, int /*mode*/) {}
     void Show_Forecast_And_Tracking() {}
 
     std::unique_ptr<Ui::TFrm_LDispatch> ui;

@@ -1,9 +1,17 @@
 #include "dispatch/forms/dispatch_forms.h"
 
 #include "core/forms/form_registry.h"
+#include "dispatch/forms/disp_oper_form.h"
 #include "dispatch/forms/messages_forms.h"
+#include "dispatch/forms/regional_orders_form.h"
+#include "dispatch/forms/silo_details_form.h"
+#include "dispatch/forms/stock_import_form.h"
 
 void Register_Dispatch_Forms() {
     Register_Form(kInsertMessagesForm, [](QWidget* owner) { return new Tfrm_Insert_Messages(owner); });
     Register_Form(kDueMessagesForm, [](QWidget* owner) { return new TFrm_Msg(owner); });
+    Register_Form(kDispOperForm, [](QWidget* owner) { return new TFrm_Disp_Oper(owner); });
+    Register_Form(kRegionalOrdersForm, [](QWidget* owner) { return new Tfrm_Regional_Orders(owner); });
+    Register_Form(kSiloDetailsForm, [](QWidget* owner) { return new TFrm_Silo_Details(owner); });
+    Register_Form(kStockSingleImportForm, [](QWidget* owner) { return new TFrm_Stock_Single_Import(owner); });
 }
