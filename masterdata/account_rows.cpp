@@ -42,6 +42,11 @@ const RowShape<AccountRow>& Account_Row_Shape() {
                                        {"CST_BREAK_ITEM", &R::breakItem},
                                        {"CST_PHONE", &R::phone},
                                        {"CST_PAYMENT_MODE", &R::paymentMode},
+                                       {"CST_BANK", &R::bank},
+                                       {"CST_BANK_BRANCH", &R::bankBranch},
+                                       {"CST_BANK_ACCOUNT", &R::bankAccount},
+                                       {"CST_BANK_ACCOUNT_NO", &R::bankAccountNo},
+                                       {"ID_PC", &R::idPc},
                                    });
     return shape;
 }

@@ -66,6 +66,8 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         {"FRM_FINANCE_4", {5001}, "%1 0"},
         // Invoice printing: type, branch and number.
         {"frm_Rep_Manage_001", {1, 1, 100}, "%1"},
+        // A charge order's receipt lines: the receipt's conditions follow.
+        {"Frm_msv_cr_u_1", {}, "%1 and RCTL_TYPE = 1 and RCTL_BRANCH_NO = 1 and RCTL_NO = 1"},
     };
     QStringList tried;
     for (const Trial& t : trials) {
