@@ -206,9 +206,12 @@ QList<ChargeOrderRow> Read_Charge_Orders() {
 }
 
 bool Charge_Order_Passes(const ChargeOrderRow& row, const ChargeOrderFilter& f) {
-    if (!f.company.trimmed().isEmpty() && row.company != f.company.trimmed().toInt())
+    // The tab presets the type to "0", which no charge type is: it takes any, as an empty one does.
+    const int company = f.company.trimmed().toInt();
+    const int type = f.type.trimmed().toInt();
+    if (company != 0 && row.company != company)
         return false;
-    if (!f.type.trimmed().isEmpty() && row.type != f.type.trimmed().toInt())
+    if (type != 0 && row.type != type)
         return false;
     const int day = row.date.dayNumber();
     return day >= f.from.dayNumber() && day <= f.to.dayNumber();

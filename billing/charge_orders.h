@@ -55,7 +55,7 @@ struct ChargeOrderRow {
 // Every charge order by company and date.
 QList<ChargeOrderRow> Read_Charge_Orders();
 
-// The list's client filter: an empty company or type takes any; the dates bound the order's date
+// The list's client filter: an empty company or type (or 0) takes any; the dates bound the order's date
 // (their date parts, both ends included).
 struct ChargeOrderFilter {
     QString company, type;

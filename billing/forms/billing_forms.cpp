@@ -1,6 +1,8 @@
 #include "billing/forms/billing_forms.h"
 
+#include "billing/forms/charge_orders_form.h"
 #include "billing/forms/gov_confirmation_form.h"
+#include "billing/forms/installment_form.h"
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
 #include "billing/forms/periodic_invoice_form.h"
@@ -27,4 +29,8 @@ void Register_Billing_Forms() {
     // The periodic invoicing run, opened by the main menu, and the list of the invoices it produced
     Register_Form(kPeriodicInvoiceForm, [](QWidget* owner) { return new TFRM_PRIOD_INVOICE(owner); });
     Register_Form(kProducedInvoicesForm, [](QWidget* owner) { return new TFRM_PROD_INVOICES(owner); });
+    // Direct-debit charge orders, opened by the main menu
+    Register_Form(kChargeOrdersForm, [](QWidget* owner) { return new TFrm_Msv_Cr(owner); });
+    // Installments, opened by the main menu
+    Register_Form(kInstallmentForm, [](QWidget* owner) { return new TFrm_Installment(owner); });
 }

@@ -11,34 +11,37 @@ class ChargeRun : public ChargeFixture {
 protected:
     QString file() const { return path("MSV.TXT"); }
     ChargeRunResult run(const QString& type = "1") {
-        return Process_Charge_Orders(11, type, DateTime::fromDateAndTime(QDate(2026, 3, 10), QTime(16, 30)), file());
+        return Process_Charge_Orders(11, type, DateTime::fromDateAndTime(QDate(2026, 3, 10), QTime(16, 30)),
+                                     file());
     }
     QPair<int, double> invoice(int branch, int number, int type = 1) {
-        auto status = scalar(QString("select INV_STATUS from XQ_INVOICES where INV_TYPE = %1 and INV_BRANCH_NO = %2 "
-                                     "and INVOICE_NO = %3")
-                                 .arg(type)
-                                 .arg(branch)
-                                 .arg(number));
-        auto paid = scalar(QString("select INV_TOTAL_PAID from XQ_INVOICES where INV_TYPE = %1 and INV_BRANCH_NO = "
-                                   "%2 and INVOICE_NO = %3")
-                               .arg(type)
-                               .arg(branch)
-                               .arg(number));
+        auto status =
+            scalar(QString("select INV_STATUS from XQ_INVOICES where INV_TYPE = %1 and INV_BRANCH_NO = %2 "
+                           "and INVOICE_NO = %3")
+                       .arg(type)
+                       .arg(branch)
+                       .arg(number));
+        auto paid =
+            scalar(QString("select INV_TOTAL_PAID from XQ_INVOICES where INV_TYPE = %1 and INV_BRANCH_NO = "
+                           "%2 and INVOICE_NO = %3")
+                       .arg(type)
+                       .arg(branch)
+                       .arg(number));
         return {status.toInt(), paid.toDouble()};
     }
 };
 
 TEST_P(ChargeRun, CollectsWhatIsDueInTheTypesModePerCustomerAndCurrency) {
     const double due = day(2026, 3, 10);
-    putInvoice(1, 11, 1, 15, 0, 100, 0, due, 11);                 // due on the charge date
-    putInvoice(1, 12, 2, 15, 0, 50, 20, day(2026, 3, 1), 11);     // partly paid, of the company's plant
-    putInvoice(1, 11, 3, 15, 0, 70, 0, day(2026, 3, 11), 11);     // due the next day
-    putInvoice(1, 11, 4, 15, 2, 40, 0, due, 11);                  // another currency
-    putInvoice(1, 11, 5, 16, 0, -10, 0, due, 11);                 // a credit: sum below 0
-    putInvoice(1, 21, 6, 15, 0, 30, 0, due, 11);                  // another company's plant
-    putInvoice(1, 11, 7, 15, 0, 30, 0, due, 21);                  // collected already
-    putInvoice(1, 11, 8, 15, 0, 30, 0, due, 12);                  // another collection mode
-    putInvoice(9, 11, 9, 15, 0, 30, 0, due, 11);                  // a cancelling invoice
+    putInvoice(1, 11, 1, 15, 0, 100, 0, due, 11);             // due on the charge date
+    putInvoice(1, 12, 2, 15, 0, 50, 20, day(2026, 3, 1), 11); // partly paid, of the company's plant
+    putInvoice(1, 11, 3, 15, 0, 70, 0, day(2026, 3, 11), 11); // due the next day
+    putInvoice(1, 11, 4, 15, 2, 40, 0, due, 11);              // another currency
+    putInvoice(1, 11, 5, 16, 0, -10, 0, due, 11);             // a credit: sum below 0
+    putInvoice(1, 21, 6, 15, 0, 30, 0, due, 11);              // another company's plant
+    putInvoice(1, 11, 7, 15, 0, 30, 0, due, 21);              // collected already
+    putInvoice(1, 11, 8, 15, 0, 30, 0, due, 12);              // another collection mode
+    putInvoice(9, 11, 9, 15, 0, 30, 0, due, 11);              // a cancelling invoice
 
     const ChargeRunResult r = run();
     ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
@@ -86,12 +89,14 @@ TEST_P(ChargeRun, CollectsWhatIsDueInTheTypesModePerCustomerAndCurrency) {
                     {11, 5, 1, 11, 0},   {21, 6, 1, 11, 0},  {11, 8, 1, 12, 0}, {11, 9, 9, 11, 0}};
     for (const Inv& v : invoices)
         EXPECT_EQ(invoice(v.branch, v.number, v.type), qMakePair(v.status, v.paid)) << v.number;
-    EXPECT_DOUBLE_EQ(scalar("select DEBIT_INVOICE_RECEIPT from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 15").toDouble(),
-                     830);
+    EXPECT_DOUBLE_EQ(
+        scalar("select DEBIT_INVOICE_RECEIPT from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 15").toDouble(),
+        830);
     EXPECT_EQ(scalar("select CST_XMT_STATUS from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 15").toInt(), 0);
     EXPECT_EQ(scalar("select CO_TYPE from XQ_CHARGE_ORD where CO_COMPANY = 11 and CO_NUMBER = 1").toInt(), 1);
-    EXPECT_EQ(DateTime(scalar("select CO_DATE from XQ_CHARGE_ORD where CO_NUMBER = 1").toDouble()).toQDateTime(),
-              QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+    EXPECT_EQ(
+        DateTime(scalar("select CO_DATE from XQ_CHARGE_ORD where CO_NUMBER = 1").toDouble()).toQDateTime(),
+        QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
     // The file holds both receipts.
     EXPECT_EQ(readBytes(file()).count('\n'), 5);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
@@ -131,7 +136,8 @@ TEST_P(ChargeRun, AMissingCustomerIsToldAndChargedWithoutBankData) {
     const ChargeRunResult r = run();
     ASSERT_EQ(r.receipts.size(), 1);
     // Once by the run, once by the file's record.
-    EXPECT_EQ(sink->messages, QStringList({"Customer Bank Details Not Found", "Customer Bank Details Not Found"}));
+    EXPECT_EQ(sink->messages,
+              QStringList({"Customer Bank Details Not Found", "Customer Bank Details Not Found"}));
     const QList<ReceiptLineRow> lines = Read_Receipt_Lines({1, 11, r.receipts[0]});
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].secPaymentType, 0);
@@ -143,7 +149,7 @@ TEST_P(ChargeRun, ChecksStopBeforeAnythingIsWritten) {
     struct Case {
         const char* type;
         const char* refusal;
-    } cases[] = {{"", "No Type selected"}, {"0", "No Type selected"}, {"x", "No Type selected"},
+    } cases[] = {{"", "No Type selected"},     {"0", "No Type selected"},    {"x", "No Type selected"},
                  {"2", "Wrong Type selected"}, {"3", "Wrong Type selected"}, {"4", "No Invoices Found !"}};
     Put_Value_Line(kChargeTable, 4, "Cards", {{"Exp_Type", 5}, {"Payment_TYPE", 7}, {"Payment_Status", 3}});
     for (const Case& c : cases) {
@@ -166,8 +172,9 @@ TEST_P(ChargeRun, TheListsClientFilter) {
         ChargeOrderFilter f;
         bool passes;
     } cases[] = {
-        {{"", "", mar10, mar10}, true},     {{"11", "1", mar9, mar11}, true},  {{"12", "", mar9, mar11}, false},
-        {{"", "2", mar9, mar11}, false},    {{"", "", mar11, mar11}, false},   {{"", "", mar9, mar9}, false},
+        {{"", "", mar10, mar10}, true},  {{"11", "1", mar9, mar11}, true}, {{"12", "", mar9, mar11}, false},
+        {{"", "2", mar9, mar11}, false}, {{"0", "0", mar9, mar11}, true},  {{"", "", mar11, mar11}, false},
+        {{"", "", mar9, mar9}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Charge_Order_Passes(row, c.f), c.passes)

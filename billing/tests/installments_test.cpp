@@ -24,7 +24,12 @@ TEST(InstallmentSpread, EqualPaymentsMonthByMonth) {
         QString amount;
         QList<QDate> dates;
     } cases[] = {
-        {"100", "3", QDate(2026, 1, 31), "", "33.33", {QDate(2026, 1, 31), QDate(2026, 2, 28), QDate(2026, 3, 31)}},
+        {"100",
+         "3",
+         QDate(2026, 1, 31),
+         "",
+         "33.33",
+         {QDate(2026, 1, 31), QDate(2026, 2, 28), QDate(2026, 3, 31)}},
         {"1,000.00", "2", QDate(2028, 1, 31), "", "500.00", {QDate(2028, 1, 31), QDate(2028, 2, 29)}},
         {"10", "0", QDate(2026, 1, 1), "", "", {}},
         {"0", "3", QDate(2026, 1, 1), "Ammount Total Is Missing", "", {}},
@@ -74,15 +79,25 @@ TEST(InstallmentChecks, InTheirOrder) {
         std::function<void(InstallmentEntry&)> change;
         const char* refusal;
     } cases[] = {
-        {[](InstallmentEntry& e) { e.creditAccount.clear(); e.debitAccount.clear(); }, "Credit Account Is Missing"},
+        {[](InstallmentEntry& e) {
+             e.creditAccount.clear();
+             e.debitAccount.clear();
+         },
+         "Credit Account Is Missing"},
         {[](InstallmentEntry& e) { e.debitAccount = " "; }, "Debit Account Is Missing"},
-        {[](InstallmentEntry& e) { e.paymentsText.clear(); e.chargeMethod.clear(); }, "No Of Payments Is Missing"},
+        {[](InstallmentEntry& e) {
+             e.paymentsText.clear();
+             e.chargeMethod.clear();
+         },
+         "No Of Payments Is Missing"},
         {[](InstallmentEntry& e) { e.payments.clear(); }, "Payments Are Not Specified"},
         {[](InstallmentEntry& e) { e.paymentsText = "4"; }, "Payments Are Not Specified"},
         {[](InstallmentEntry& e) { e.chargeMethod.clear(); }, "Charge Method Is Missing"},
-        {[](InstallmentEntry& e) { e.payments[1].amount = "3x"; }, "'3x' is not a valid floating point value"},
+        {[](InstallmentEntry& e) { e.payments[1].amount = "3x"; },
+         "'3x' is not a valid floating point value"},
         {[](InstallmentEntry& e) { e.payments[1].amount = "33,33"; }, ""},
-        {[](InstallmentEntry& e) { e.payments[1].amount = "34"; }, "Payments Ammounts Are Not Equel To Total Ammount"},
+        {[](InstallmentEntry& e) { e.payments[1].amount = "34"; },
+         "Payments Ammounts Are Not Equel To Total Ammount"},
     };
     for (const Case& c : cases) {
         InstallmentEntry e = entry("100", "3");
@@ -113,12 +128,12 @@ protected:
         setIni(readBytes(iniPath()) + "INSTALLMENT_ITEM=INST\nCOMPANY=7\nINSTALLMENT_BRANCH_7=12\n");
         Load_General_Settings("tranfile");
         Insert_Row("XQ_INVOICES",
-                   {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INV_ACCOUNT_NO", "INVOICE_TOTAL", "INV_TOTAL_PAID",
-                    "INV_STATUS"},
+                   {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INV_ACCOUNT_NO", "INVOICE_TOTAL",
+                    "INV_TOTAL_PAID", "INV_STATUS"},
                    {1, 11, 500, 15, 100.0, 40.0, 10});
         Insert_Row("XQ_INVOICES",
-                   {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INV_ACCOUNT_NO", "INVOICE_TOTAL", "INV_TOTAL_PAID",
-                    "INV_STATUS"},
+                   {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INV_ACCOUNT_NO", "INVOICE_TOTAL",
+                    "INV_TOTAL_PAID", "INV_STATUS"},
                    {1, 11, 501, 15, 40.0, 0.0, 11});
         Set_Invoice_Printer([this](int type, int branch, int number, int copies, int mode) {
             // Each invoice is committed before it is printed.
