@@ -10,6 +10,7 @@
 #include "billing/forms/receipts_form.h"
 #include "billing/forms/select_invoice_form.h"
 #include "billing/forms/select_trn_form.h"
+#include "billing/forms/tax_exemptions_form.h"
 #include "billing/receipt_header.h"
 #include "core/forms/form_registry.h"
 
@@ -33,4 +34,6 @@ void Register_Billing_Forms() {
     Register_Form(kChargeOrdersForm, [](QWidget* owner) { return new TFrm_Msv_Cr(owner); });
     // Installments, opened by the main menu
     Register_Form(kInstallmentForm, [](QWidget* owner) { return new TFrm_Installment(owner); });
+    // Tax exemptions, opened by the main menu and the account, site and project forms
+    Register_Form(kTaxExemptionsForm, [](QWidget* owner) { return new TFrm_Tax_Exemptions(owner); });
 }
