@@ -1,6 +1,7 @@
 #include "billing/forms/billing_forms.h"
 
 #include "billing/forms/charge_orders_form.h"
+#include "billing/forms/currency_rates_form.h"
 #include "billing/forms/gov_confirmation_form.h"
 #include "billing/forms/installment_form.h"
 #include "billing/forms/invoice_lines_form.h"
@@ -36,4 +37,7 @@ void Register_Billing_Forms() {
     Register_Form(kInstallmentForm, [](QWidget* owner) { return new TFrm_Installment(owner); });
     // Tax exemptions, opened by the main menu and the account, site and project forms
     Register_Form(kTaxExemptionsForm, [](QWidget* owner) { return new TFrm_Tax_Exemptions(owner); });
+    // Currency rates, opened by the main menu without an owner
+    Register_Form(kNewRatesForm, [](QWidget* owner) { return new TFrm_New_Rates(owner); });
+    Register_Form(kSetRatesForm, [](QWidget* owner) { return new TFrm_Set_Rate(owner); });
 }

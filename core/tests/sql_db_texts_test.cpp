@@ -68,6 +68,10 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         {"frm_Rep_Manage_001", {1, 1, 100}, "%1"},
         // A charge order's receipt lines: the receipt's conditions follow.
         {"Frm_msv_cr_u_1", {}, "%1 and RCTL_TYPE = 1 and RCTL_BRANCH_NO = 1 and RCTL_NO = 1"},
+        // Currency rates: the latest, a day's (a date of the database) and a currency's.
+        {"Frm_Tran_item_code1", {}, "%1"},
+        {"Frm_Set_Rates1", {46000}, "%1"},
+        {"Frm_Set_Rates2", {2}, "%1"},
     };
     QStringList tried;
     for (const Trial& t : trials) {
