@@ -1,5 +1,6 @@
 #include "billing/forms/billing_forms.h"
 
+#include "billing/forms/cash_closing_form.h"
 #include "billing/forms/charge_orders_form.h"
 #include "billing/forms/currency_rates_form.h"
 #include "billing/forms/gov_confirmation_form.h"
@@ -40,4 +41,6 @@ void Register_Billing_Forms() {
     // Currency rates, opened by the main menu without an owner
     Register_Form(kNewRatesForm, [](QWidget* owner) { return new TFrm_New_Rates(owner); });
     Register_Form(kSetRatesForm, [](QWidget* owner) { return new TFrm_Set_Rate(owner); });
+    // The cash closings of a branch, opened by the main menu
+    Register_Form(kCashClosingViewForm, [](QWidget* owner) { return new TFrm_Cash_Closing_View(owner); });
 }

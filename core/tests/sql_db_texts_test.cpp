@@ -72,6 +72,8 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         {"Frm_Tran_item_code1", {}, "%1"},
         {"Frm_Set_Rates1", {46000}, "%1"},
         {"Frm_Set_Rates2", {2}, "%1"},
+        // The cash closing view's balances of a branch.
+        {"Cash_Closing_View_1", {0, 11}, "%1"},
     };
     QStringList tried;
     for (const Trial& t : trials) {
