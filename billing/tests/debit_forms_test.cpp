@@ -84,6 +84,26 @@ TEST_P(ChargeOrdersForm, RunsFromTheProcessTabAndListsTheOrder) {
     EXPECT_EQ(sink->messages, QStringList{"No Records In the View"});
 }
 
+// A picture of the process and list tabs for a person to look at; written only when SOVRANE_SHOT_DIR
+// names a folder.
+TEST_P(ChargeOrdersForm, Picture) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    putInvoice(1, 11, 1, 15, 0, 100, 0, day(2026, 3, 1), 11);
+    form->Edt_Folder->setText(path("."));
+    form->SELECT_TYPE->setText("1");
+    form->Refresh_Output("11", "1", true);
+    form->Dtp_Date->setDateTime(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    form->Bt_Go->click();
+    form->resize(1000, 640);
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QDir(dir).filePath("charge_orders_process.png")));
+    form->PageControl1->setCurrentIndex(1);
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QDir(dir).filePath("charge_orders_list.png")));
+}
+
 SOVRANE_DB_TEST(ChargeOrdersForm);
 
 class InstallmentForm : public BillingFormTest {
@@ -181,6 +201,17 @@ TEST_P(InstallmentForm, SelectingAnInvoiceTwiceAddsItOnce) {
     EXPECT_EQ(form->Edt_Account_Name->text(), "Builder");
     form->Debit_Exit();
     EXPECT_EQ(form->Select_charge_Method->text(), "2");
+}
+
+// A picture of a plan for a person to look at; written only when SOVRANE_SHOT_DIR names a folder.
+TEST_P(InstallmentForm, Picture) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    plan("100", "3");
+    form->resize(900, 640);
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QDir(dir).filePath("installment.png")));
 }
 
 SOVRANE_DB_TEST(InstallmentForm);
