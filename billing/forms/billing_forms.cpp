@@ -7,6 +7,7 @@
 #include "billing/forms/installment_form.h"
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
+#include "billing/forms/lien_view_form.h"
 #include "billing/forms/periodic_invoice_form.h"
 #include "billing/forms/receipt_lines_form.h"
 #include "billing/forms/receipts_form.h"
@@ -43,4 +44,6 @@ void Register_Billing_Forms() {
     Register_Form(kSetRatesForm, [](QWidget* owner) { return new TFrm_Set_Rate(owner); });
     // The cash closings of a branch, opened by the main menu
     Register_Form(kCashClosingViewForm, [](QWidget* owner) { return new TFrm_Cash_Closing_View(owner); });
+    // Liens, opened by the main menu
+    Register_Form(kLienViewForm, [](QWidget* owner) { return new Tfrm_Lien_View(owner); });
 }
