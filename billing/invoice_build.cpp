@@ -135,6 +135,10 @@ void Set_Invoice_Printer(InvoicePrinter p) {
 }
 
 void Print_Built_Invoice(const InvoiceKey& key) {
+    Print_New_Invoice(key, 0, 0);
+}
+
+void Print_New_Invoice(const InvoiceKey& key, int copies, int mode) {
     if (!printer()) {
         Write_Log(QStringLiteral("Invoice printing not available (type %1, branch %2, number %3)")
                       .arg(key.type)
@@ -142,7 +146,7 @@ void Print_Built_Invoice(const InvoiceKey& key) {
                       .arg(key.number));
         return;
     }
-    printer()(key.type, key.branch, key.number, 0, 0);
+    printer()(key.type, key.branch, key.number, copies, mode);
 }
 
 void Finish_Built_Invoice(const InvoiceRow& invoice) {

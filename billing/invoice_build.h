@@ -74,6 +74,8 @@ InvoiceRow Write_Built_Invoice(const InvoiceBuildInput& input, const Trecordlist
 using InvoicePrinter = std::function<void(int type, int branch, int number, int copies, int mode)>;
 void Set_Invoice_Printer(InvoicePrinter printer);
 void Print_Built_Invoice(const InvoiceKey& key);
+// Prints a new invoice through the installed printing with its extra copies and mode.
+void Print_New_Invoice(const InvoiceKey& key, int copies, int mode);
 
 // What follows the commit: the approval hand-off when it is due, then the print. Throws, before
 // printing, when the approval program cannot be started: the invoice stays written, unprinted.

@@ -43,6 +43,11 @@ const RowShape<AccountRow>& Account_Row_Shape() {
                                        {"CST_PHONE", &R::phone},
                                        {"CST_PAYMENT_MODE", &R::paymentMode},
                                        {"ACCOUNTING_CODE", &R::accountingCode},
+                                       {"CST_BANK", &R::bank},
+                                       {"CST_BANK_BRANCH", &R::bankBranch},
+                                       {"CST_BANK_ACCOUNT", &R::bankAccount},
+                                       {"CST_BANK_ACCOUNT_NO", &R::bankAccountNo},
+                                       {"ID_PC", &R::idPc},
                                    });
     return shape;
 }

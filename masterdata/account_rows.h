@@ -43,6 +43,11 @@ struct AccountRow {
     QString phone;
     int paymentMode = 0;
     int accountingCode = 0; // the account in the accounting package; 0 when none
+    // The bank account a direct debit charges, and the customer's identity number.
+    int bank = 0, bankBranch = 0;
+    qint64 bankAccount = 0;
+    QString bankAccountNo;
+    qint64 idPc = 0;
 };
 
 const RowShape<AccountRow>& Account_Row_Shape();

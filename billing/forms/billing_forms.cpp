@@ -3,14 +3,20 @@
 #include "billing/forms/acc_trn_link_form.h"
 #include "billing/forms/acc_trn_view_form.h"
 #include "billing/forms/accounting_def_form.h"
+#include "billing/forms/cash_closing_form.h"
+#include "billing/forms/charge_orders_form.h"
+#include "billing/forms/currency_rates_form.h"
 #include "billing/forms/gov_confirmation_form.h"
+#include "billing/forms/installment_form.h"
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
+#include "billing/forms/lien_view_form.h"
 #include "billing/forms/periodic_invoice_form.h"
 #include "billing/forms/receipt_lines_form.h"
 #include "billing/forms/receipts_form.h"
 #include "billing/forms/select_invoice_form.h"
 #include "billing/forms/select_trn_form.h"
+#include "billing/forms/tax_exemptions_form.h"
 #include "billing/receipt_header.h"
 #include "core/forms/form_registry.h"
 
@@ -37,4 +43,17 @@ void Register_Billing_Forms() {
     Register_Form(kLinkDocForm, [](QWidget* owner) { return new Tfrm_Link_Doc(owner); });
     // The accounting transactions view: lines, export, links and the accounting reference
     Register_Form(kAccTrnViewForm, [](QWidget* owner) { return new TFrm_Acc_Trn_View(owner); });
+    // Direct-debit charge orders, opened by the main menu
+    Register_Form(kChargeOrdersForm, [](QWidget* owner) { return new TFrm_Msv_Cr(owner); });
+    // Installments, opened by the main menu
+    Register_Form(kInstallmentForm, [](QWidget* owner) { return new TFrm_Installment(owner); });
+    // Tax exemptions, opened by the main menu and the account, site and project forms
+    Register_Form(kTaxExemptionsForm, [](QWidget* owner) { return new TFrm_Tax_Exemptions(owner); });
+    // Currency rates, opened by the main menu without an owner
+    Register_Form(kNewRatesForm, [](QWidget* owner) { return new TFrm_New_Rates(owner); });
+    Register_Form(kSetRatesForm, [](QWidget* owner) { return new TFrm_Set_Rate(owner); });
+    // The cash closings of a branch, opened by the main menu
+    Register_Form(kCashClosingViewForm, [](QWidget* owner) { return new TFrm_Cash_Closing_View(owner); });
+    // Liens, opened by the main menu
+    Register_Form(kLienViewForm, [](QWidget* owner) { return new Tfrm_Lien_View(owner); });
 }

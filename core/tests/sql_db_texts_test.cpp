@@ -66,6 +66,14 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
         {"FRM_FINANCE_4", {5001}, "%1 0"},
         // Invoice printing: type, branch and number.
         {"frm_Rep_Manage_001", {1, 1, 100}, "%1"},
+        // A charge order's receipt lines: the receipt's conditions follow.
+        {"Frm_msv_cr_u_1", {}, "%1 and RCTL_TYPE = 1 and RCTL_BRANCH_NO = 1 and RCTL_NO = 1"},
+        // Currency rates: the latest, a day's (a date of the database) and a currency's.
+        {"Frm_Tran_item_code1", {}, "%1"},
+        {"Frm_Set_Rates1", {46000}, "%1"},
+        {"Frm_Set_Rates2", {2}, "%1"},
+        // The cash closing view's balances of a branch.
+        {"Cash_Closing_View_1", {0, 11}, "%1"},
     };
     QStringList tried;
     for (const Trial& t : trials) {

@@ -1,0 +1,93 @@
+// The liens screen through its controls: the range opens the grid of the shipped user table, a lien is
+// added and an amount copied, an operation moves it to another status, and a missing setting closes it.
+
+#include "billing/forms/lien_view_form.h"
+#include "billing/tests/billing_form_test.h"
+#include "core/db/db_query.h"
+#include "core/forms/form_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "testsupport/screen_modules.h"
+#include "testsupport/value_lines.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class LienView : public BillingFormTest {
+protected:
+    void SetUp() override {
+        BillingFormTest::SetUp();
+        clock->set(QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+        setIni(readBytes(iniPath()) + "Lien_View_TBL=16100\nLien_Oper_View_TBL=16110\n");
+        Load_General_Settings("tranfile");
+        Put_Value_Line(161, 0, "New", {{"ACTIVE", true}, {"MODIFY_GROUP", 0}});
+        Put_Value_Line(161, 1, "Returned", {{"ACTIVE", false}, {"MODIFY_GROUP", 0}});
+        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME"}, {15, "T", "Builder"});
+        modules = std::make_unique<ScreenModules>();
+    }
+    void TearDown() override {
+        delete form;
+        modules.reset();
+        BillingFormTest::TearDown();
+    }
+    std::unique_ptr<ScreenModules> modules;
+    Tfrm_Lien_View* form = nullptr;
+};
+
+TEST_P(LienView, AddALienAndMoveItsStatus) {
+    form = static_cast<Tfrm_Lien_View*>(Create_Form(kLienViewForm, {}));
+    form->show();
+    // The pages open only through "Apply Range".
+    form->Pc_Lien->setCurrentIndex(1);
+    EXPECT_EQ(form->Pc_Lien->currentIndex(), 0);
+    form->Rg_Active->setCurrentIndex(2);
+    form->Btn_Apply_Range->click();
+    ASSERT_EQ(form->Pc_Lien->currentIndex(), 1);
+    EXPECT_TRUE(form->Qry_Liens->Active());
+    EXPECT_TRUE(form->Qry_Liens->IsEmpty());
+
+    form->Btn_New->click();
+    EXPECT_EQ(form->Btn_Save->text(), "Add");
+    form->Edt_Cust_Code->setText("15");
+    form->Edt_Lien_Type->setText("2");
+    form->Edt_Real_Amount->setText("1000");
+    form->Real_Amount_Exit();
+    EXPECT_EQ(form->Edt_Calc_Amount->text(), "1000");
+    form->Edt_Calc_Amount->setText("900");
+    form->Dtp_Active_Date->setDate(QDate(2026, 9, 30));
+    form->Btn_Save->click();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    EXPECT_EQ(scalar("select LN_CALC_AMOUNT from XQ_LIENS where LN_ID = 1").toDouble(), 900);
+    EXPECT_EQ(scalar("select LN_ACTIVE from XQ_LIENS where LN_ID = 1").toString(), "T");
+    ASSERT_EQ(form->Qry_Liens->RecordCount(), 1);
+    EXPECT_EQ(form->Lbl_Cust_Name->text(), "Builder");
+
+    form->Pc_Lien->setCurrentIndex(2);
+    form->Btn_Oper_New->click();
+    form->Edt_New_Status->setText("1");
+    form->Btn_Confirm->click();
+    EXPECT_EQ(scalar("select LN_STATUS from XQ_LIENS where LN_ID = 1").toInt(), 1);
+    EXPECT_EQ(scalar("select LN_ACTIVE from XQ_LIENS where LN_ID = 1").toString(), "F");
+    EXPECT_EQ(form->Qry_Oper->RecordCount(), 1);
+}
+
+TEST_P(LienView, AMissingOperationsViewClosesTheScreen) {
+    Put_INI("general", "Lien_Oper_View_TBL", "0");
+    QPointer<Tfrm_Lien_View> f = static_cast<Tfrm_Lien_View*>(Create_Form(kLienViewForm, {}));
+    f->show();
+    EXPECT_EQ(sink->messages, QStringList{"Liens module is not installed"});
+    QTest::qWait(20);
+    EXPECT_TRUE(f.isNull());
+}
+
+SOVRANE_DB_TEST(LienView);
+
+} // namespace
