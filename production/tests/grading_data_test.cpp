@@ -1,0 +1,166 @@
+// Aggregate grading data on both database kinds: what a specification curve stores for the sieves of
+// its type, how the entry modes of a sieve analysis turn cells into passing values and back, and which
+// tests a save or a delete reaches.
+
+#include "core/runtime/app_context.h"
+#include "production/grading/grading_chart.h"
+#include "production/grading/grading_data.h"
+#include "screens/tests/screen_fixture.h"
+#include "testsupport/value_lines.h"
+
+namespace {
+
+class GradingData : public ScreenEngine {
+protected:
+    void SetUp() override {
+        ScreenEngine::SetUp();
+        clock->set(DateTime(46001.5).toQDateTime());
+    }
+    // A grading type whose sieve table has the given number of sieves (sizes 1, 2, 3 ...).
+    void gradeType(int type, int table, int sieves) {
+        Put_Value_Line(kGradingTypes, type, QStringLiteral("Type %1").arg(type), {{"SCREENS_TBL", table}});
+        for (int i = 0; i < sieves; ++i)
+            Put_Value_Line(table, i, QStringLiteral("%1 mm").arg(i + 1), {{"SIZE", double(i + 1)}});
+    }
+    static QStringList cells(int n, double from, double step = 1) {
+        QStringList c;
+        for (int i = 0; i < n; ++i)
+            c << QString::number(from + step * i);
+        return c;
+    }
+};
+SOVRANE_DB_TEST(GradingData);
+
+TEST_P(GradingData, ANewCurveStoresItsSievesAndZerosBeyondAndAnEditKeepsWhatLiesBeyond) {
+    gradeType(5, 9705, 9);
+    ASSERT_EQ(Read_Sieves(Grading_Screens_Tbl(5)).size(), 9u);
+    CurveCells c{cells(9, 60), cells(9, 10), cells(9, 40), cells(9, 1)};
+    c.min[3] = "";    // an empty cell stores 0
+    c.opt[4] = "4x5"; // digits kept
+    ASSERT_EQ(Save_Grade_Curve(true, "12", 0, "Sand 0/4", 5, c), CurveSave::Saved);
+    GradeCurve g;
+    ASSERT_TRUE(Read_Grade_Curve(12, g));
+    EXPECT_EQ(g.description, "Sand 0/4");
+    for (int i = 0; i < kMaxSieves; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g.max[size_t(i)], i < 9 ? 60 + i : 0);
+        EXPECT_EQ(g.min[size_t(i)], i < 9 && i != 3 ? 10 + i : 0);
+        EXPECT_EQ(g.opt[size_t(i)], i == 4 ? 45 : i < 9 ? 40 + i : 0);
+        EXPECT_EQ(g.wgt[size_t(i)], i < 9 ? 1 + i : 0);
+    }
+
+    exec("UPDATE XQ_GRD_SPEC SET GRS_MAX_G10 = 77, GRS_MIN_G12 = 5");
+    c.max = cells(9, 90);
+    ASSERT_EQ(Save_Grade_Curve(false, "12", 12, "Sand 0/4 new", 5, c), CurveSave::Saved);
+    ASSERT_TRUE(Read_Grade_Curve(12, g));
+    EXPECT_EQ(g.max[8], 98);
+    EXPECT_EQ(g.max[10], 77) << "beyond the type's sieves stays";
+    EXPECT_EQ(g.min[12], 5);
+    EXPECT_EQ(g.description, "Sand 0/4 new");
+}
+
+TEST_P(GradingData, ACurveIsRefusedForABadOrTakenCodeOrATypeWithoutSieves) {
+    gradeType(5, 9705, 3);
+    gradeType(6, 9706, 0);
+    const CurveCells c{cells(3, 100, 0), cells(3, 0, 0), cells(3, 50, 0), cells(3, 100, 0)};
+    ASSERT_EQ(Save_Grade_Curve(true, "7", 0, "A", 5, c), CurveSave::Saved);
+    struct Case {
+        const char* code;
+        int type;
+        CurveSave result;
+    };
+    for (const Case& k : {Case{"7", 5, CurveSave::CodeExists}, Case{"x7", 5, CurveSave::InvalidCode},
+                          Case{"", 5, CurveSave::InvalidCode}, Case{"8", 6, CurveSave::NoSieves}}) {
+        EXPECT_EQ(Save_Grade_Curve(true, k.code, 0, "B", k.type, c), k.result) << k.code;
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM XQ_GRD_SPEC").toInt(), 1);
+    Delete_Grade_Curve(7);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM XQ_GRD_SPEC").toInt(), 0);
+}
+
+TEST(GradingModes, CellsBecomePassingValuesAndShowBackTheSame) {
+    struct Case {
+        int mode;
+        QStringList cells;
+        std::vector<double> passing;
+    };
+    const Case cases[] = {
+        {kPercentPass, {"30", "60", "95"}, {30, 60, 95}},
+        {kPercentRemain, {"15", "40", "5"}, {85, 60, 95}},
+        {kPercentAbs, {"10", "20", "30"}, {40, 50, 70}},
+        {kPercentAbs, {"", "0", "100"}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const GradeValues v = Passing_From_Cells(c.mode, c.cells, 3);
+        for (int i = 0; i < kMaxSieves; ++i)
+            EXPECT_EQ(v[size_t(i)], i < 3 ? c.passing[size_t(i)] : 100) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Trn_From_Db(c.mode, i, v, 3), Grade_Cell_Value(c.cells[i])) << i;
+    }
+    EXPECT_EQ(Density_Text(2.456), "2.46");
+    EXPECT_EQ(Density_Text(2.455), "2.46");
+    EXPECT_EQ(Density_Text(0), "0");
+}
+
+TEST_P(GradingData, TestsSecondsApartAreUpdatedAndDeletedTogetherAndWarmBinsAreNegativeSuppliers) {
+    const RawTestKey key{1, 40, 3, 501};
+    const RawTestKey other{1, 40, 4, 501};
+    const double day = 46000.5;
+    RawTest t;
+    t.passing = Passing_From_Cells(kPercentPass, {"10", "20"}, 2);
+    t.density = 2.6;
+    for (double at : {day, day + 5.0 / 86400, day + 0.01})
+        Add_Raw_Test(key, RawTest{DateTime(at), t.passing, t.density, "first"});
+    Add_Raw_Test(other, RawTest{DateTime(day), t.passing, t.density, "other site"});
+
+    t.description = "checked";
+    t.passing[0] = 12;
+    EXPECT_EQ(Update_Raw_Test(key, DateTime(day), t), 2);
+    const auto tests = Read_Raw_Tests(key);
+    ASSERT_EQ(tests.size(), 3u);
+    EXPECT_EQ(tests[0].description, "first") << "a quarter of an hour later: another test";
+    EXPECT_EQ(tests[1].description, "checked");
+    EXPECT_EQ(tests[2].passing[0], 12);
+    EXPECT_EQ(tests[2].passing[12], 100);
+    EXPECT_EQ(Read_Raw_Tests(other)[0].description, "other site");
+    EXPECT_EQ(Delete_Raw_Test(key, DateTime(day + 5.0 / 86400)), 2);
+    EXPECT_EQ(Read_Raw_Tests(key).size(), 1u);
+
+    const RawTestKey warm = Warm_Bin_Key(1, 7, 2, 501);
+    Add_Raw_Test(warm, t);
+    EXPECT_EQ(scalar("SELECT RTR_SUPP_CODE FROM XQ_RAW_TEST_RES WHERE RTR_SUPP_PLANT_CODE = 2").toInt(), -7);
+}
+
+TEST_P(GradingData, ChartPointsLieAtTheirSievesAndTheLogAxisLeavesOutSievesWithoutASize) {
+    Put_Value_Line(9707, 0, "pan", {{"SIZE", 0.0}});
+    Put_Value_Line(9707, 1, "1 mm", {{"SIZE", 1.0}});
+    Put_Value_Line(9707, 2, "10 mm", {{"SIZE", 10.0}});
+    const QList<TChart_Info_Obj> pts{{5, 0}, {40, 1}, {90, 2}};
+    struct Case {
+        int choice;
+        bool byOrder;
+        std::vector<double> xs;
+        QStringList labels;
+        int leftOut;
+    };
+    const Case cases[] = {
+        {kXSieveNo, false, {0, 1, 2}, {"", "", ""}, 0},
+        {kXSieveSize, false, {0, 1, 10}, {"", "", ""}, 0},
+        {kXLogSieveSize, false, {0, 1}, {"", ""}, 1},
+        {kXSieveSize, true, {0, 1, 2}, {"0", "1", "10"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice * 10 + c.byOrder);
+        const ChartCurve curve = Chart_Curve(pts, c.choice, 9707, c.byOrder);
+        ASSERT_EQ(curve.points.size(), c.xs.size());
+        for (size_t i = 0; i < c.xs.size(); ++i) {
+            EXPECT_DOUBLE_EQ(curve.points[i].x, c.xs[i]);
+            EXPECT_EQ(curve.points[i].label, c.labels[int(i)]);
+        }
+        EXPECT_EQ(curve.points.back().y, 90);
+        EXPECT_EQ(curve.leftOut, c.leftOut);
+    }
+}
+
+} // namespace
