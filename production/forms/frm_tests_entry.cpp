@@ -127,8 +127,13 @@ TFrm_Test_Entry::TFrm_Test_Entry(QWidget* parent) : StartedForm<QDialog>(parent)
 }
 
 TFrm_Test_Entry::~TFrm_Test_Entry() {
+    // The field controls go first, while the objects their focus handlers look at still exist.
+    m_closing = true;
     Activate_Tabsheet_Show_Event = false;
     After_show = false;
+    for (auto& t : Tests_List)
+        delete t->Ts;
+    Tests_List.clear();
     forgetWorkbook();
 }
 
@@ -141,7 +146,9 @@ void TFrm_Test_Entry::showEvent(QShowEvent* e) {
 }
 
 void TFrm_Test_Entry::done(int r) {
-    // The workbook is a calculator only: whatever was written into it is dropped with it.
+    // The workbook is a calculator only: whatever was written into it is dropped with it. Fields
+    // losing the focus as the form goes neither write nor judge.
+    m_closing = true;
     Activate_Tabsheet_Show_Event = false;
     After_show = false;
     Timer1->stop();
@@ -249,6 +256,9 @@ void TFrm_Test_Entry::FormShow() {
             TXq_Ts_Sub_Test_Obj& sub = *t.Sub_Tests[q];
             Load_Msr_Fields(t.TDF_ID, int(q), sub.Msr_Lst);
             Build_Msr_Fields(t.TDF_ID, sub.Msr_Lst, enter, exit, sub.Sb);
+            // Built after the form is shown: children of a shown widget stay hidden until told.
+            for (QWidget* w : sub.Sb->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                w->show();
         }
         if (t.TDF_ID == Chosen_Test)
             chosen = int(i);
@@ -481,7 +491,7 @@ void TFrm_Test_Entry::fillDefault(TXq_Ts_Test_Obj& t, TMDF_FLD_OBJ& f, QLineEdit
 }
 
 void TFrm_Test_Entry::FldEnter(QObject* sender) {
-    if (!After_show)
+    if (!After_show || m_closing)
         return;
     TXq_Ts_Test_Obj* t = nullptr;
     TXq_Ts_Sub_Test_Obj* sub = nullptr;
@@ -526,6 +536,8 @@ bool TFrm_Test_Entry::judge(double value, const TMDF_FLD_OBJ& f, QWidget* contro
 }
 
 void TFrm_Test_Entry::FldExit(QObject* sender) {
+    if (m_closing)
+        return;
     TXq_Ts_Test_Obj* t = nullptr;
     TXq_Ts_Sub_Test_Obj* sub = nullptr;
     TMDF_FLD_OBJ* f = activeField(sender, &t, &sub);

@@ -140,4 +140,5 @@ private:
     int testIndexOf(int testId) const;
 
     bool m_shown = false;
+    bool m_closing = false;
 };

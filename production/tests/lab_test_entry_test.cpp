@@ -18,9 +18,11 @@
 #include "testsupport/value_lines.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -99,15 +101,38 @@ protected:
         double defVal = 0;
     };
     void msrDef(int test, const Fld& f) {
-        Insert_Row("XQ_MSR_DEF",
-                   {"MDF_TEST_ID", "MDF_FLD_ID", "MDF_MULTIPLE", "MDF_FLD_TYPE", "MDF_FLD_ORDER",
-                    "MDF_FLD_LABEL", "MDF_FLD_POS_TOP", "MDF_FLD_POS_LEFT", "MDF_FLD_HEIGHT",
-                    "MDF_FLD_LENGTH", "MDF_INPUT", "MDF_CHECK", "MDF_EXCEL_POS_INPUT", "MDF_EXCEL_POS_CHECK",
-                    "MDF_EXCEL_POS_DEF_VAL", "MDF_FLD_RANGE_MIN", "MDF_FLD_RANGE_MAX", "MDF_DEF_VAL",
-                    "MDF_FLD_MSR_TYPE"},
-                   {test, f.id, f.multiple, f.type, f.id, QStringLiteral("F%1").arg(f.id), 10 + 30 * f.id, 10,
-                    21, 80, f.inputFlag, *f.check ? "T" : "F", f.input, f.check, f.def, f.min, f.max,
-                    f.defVal, 100 + f.id});
+        Insert_Row("XQ_MSR_DEF", {"MDF_TEST_ID",          "MDF_FLD_ID",          "MDF_MULTIPLE",
+                                  "MDF_FLD_TYPE",         "MDF_FLD_ORDER",       "MDF_FLD_LABEL",
+                                  "MDF_FLD_POS_TOP",      "MDF_FLD_POS_LEFT",    "MDF_FLD_HEIGHT",
+                                  "MDF_FLD_LENGTH",       "MDF_INPUT",           "MDF_CHECK",
+                                  "MDF_EXCEL_POS_INPUT",  "MDF_EXCEL_POS_CHECK", "MDF_EXCEL_POS_DEF_VAL",
+                                  "MDF_FLD_RANGE_MIN",    "MDF_FLD_RANGE_MAX",   "MDF_DEF_VAL",
+                                  "MDF_FLD_MSR_TYPE",     "MDF_FLD_COLOR",       "MDF_FLD_LBL_POS_TOP",
+                                  "MDF_FLD_LBL_POS_LEFT", "MDF_FLD_LBL_HEIGHT",  "MDF_FLD_LBL_LENGTH"},
+                   {test,
+                    f.id,
+                    f.multiple,
+                    f.type,
+                    f.id,
+                    QStringLiteral("F%1").arg(f.id),
+                    10 + 30 * f.id,
+                    140,
+                    21,
+                    80,
+                    f.inputFlag,
+                    *f.check ? "T" : "F",
+                    f.input,
+                    f.check,
+                    f.def,
+                    f.min,
+                    f.max,
+                    f.defVal,
+                    100 + f.id,
+                    0xFFFFFF,
+                    12 + 30 * f.id,
+                    10,
+                    17,
+                    120});
     }
     void storedMsr(int test, int sub, int fld, double result, const QString& text = {},
                    std::array<double, 4> results = {}) {
@@ -495,6 +520,28 @@ TEST_P(LabEntry, TheWorkbookIsFoundWithoutRegardToCase) {
     EXPECT_TRUE(calc->opened.value(0).endsWith("slump.xlsx"));
 }
 
+// A picture of the form on a test with sub-samples, for a person to look at; written only when
+// SOVRANE_SHOT_DIR names a folder.
+TEST_P(LabEntry, Picture) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    testDef(1, 0, 0, "B30-??", 4);
+    testDef(2);
+    msrDef(1, {1, "F", 2});
+    msrDef(1, {2, "F", 4});
+    msrDef(1, {3, "T", 2});
+    msrDef(2, {1, "F", 1});
+    sampleTest(1, 5, kNow - 1, 3);
+    sampleTest(2, 5, kNow - 1);
+    storedMsr(1, 0, 1, 2.35);
+    storedMsr(1, 0, 2, 0, "plastic");
+    auto f = openForm(1);
+    f->resize(900, 600);
+    QTest::qWait(100);
+    EXPECT_TRUE(f->grab().save(QDir(dir).filePath(QStringLiteral("test_entry.png"))));
+}
+
 // ---- Results ----
 
 TEST_P(LabEntry, ResultsAreJudgedIntoZonesAndTheZoneGoesToTheFailCell) {
@@ -586,6 +633,38 @@ TEST_P(LabEntry, ASaveToResultRecordsTheFailValueRunsTheTypesOperationAndMarksTh
     EXPECT_EQ(count("SELECT SMT_FAIL FROM XQ_SAMPLE_TESTS"), 2);
     EXPECT_EQ(operations, (QStringList{"44:500,1", "44:500,1"}));
     EXPECT_EQ(status(1), 90) << "measured, then done: the test has no follow-up";
+}
+
+TEST_P(LabEntry, SaveToResultFromTheFormStopsAtAFailedCheckYetMarksTheSampleAndNamesTheNextTest) {
+    settings("[Concrete]\nSAMPLE_XML_E=1\n");
+    testDef(1);
+    testDef(2, 1, 0);
+    msrDef(1, {1, "F", 2, "B2", "", 5, 6});
+    Exec_Sql("UPDATE XQ_MSR_DEF SET MDF_CHECK = 'T'");
+    msrDef(2, {1, "F", 2});
+    resultDef(1, 1, 2, "B2");
+    sampleTest(1, 5, kNow - 1);
+    auto f = openForm(1);
+    TMDF_FLD_OBJ& fld = f->Tests_List[0]->Sub_Tests[0]->Msr_Lst[0];
+    f->Last_Field = fld.The_Edit;
+    fld.The_Edit->setText("9");
+    f->Btn_Save_To_ResultClick();
+    EXPECT_EQ(sink->messages, QStringList{"Value Out Of Range"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM XQ_SAMPLE_MSR"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM XQ_SAMPLE_RESULT"), 0);
+    EXPECT_EQ(count("SELECT SMP_STATUS FROM XQ_SAMPLES"), 3 - 1000000) << "marked all the same";
+    EXPECT_FALSE(f->Is_Next_Test);
+
+    sink->messages.clear();
+    fld.The_Edit->setText("5.5");
+    f->Btn_Save_To_ResultClick();
+    EXPECT_EQ(sink->messages, QStringList{"Results of Test No 1 - Test 1 Saved Successfully!"});
+    EXPECT_EQ(scalar("SELECT SMR_RESULT FROM XQ_SAMPLE_RESULT").toDouble(), 5.5)
+        << "read back from the workbook";
+    EXPECT_EQ(count("SELECT SMP_STATUS FROM XQ_SAMPLES"), 3 - 2000000);
+    EXPECT_TRUE(f->Is_Next_Test);
+    EXPECT_EQ(f->Next_Test_Id, 2);
+    EXPECT_EQ(status(1), 20);
 }
 
 // ---- Follow-ups and chains ----
