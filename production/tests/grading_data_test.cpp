@@ -3,10 +3,20 @@
 // tests a save or a delete reaches.
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/translate.h"
+#include "production/forms/frm_grades_graph.h"
 #include "production/grading/grading_chart.h"
 #include "production/grading/grading_data.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -161,6 +171,73 @@ TEST_P(GradingData, ChartPointsLieAtTheirSievesAndTheLogAxisLeavesOutSievesWitho
         EXPECT_EQ(curve.points.back().y, 90);
         EXPECT_EQ(curve.leftOut, c.leftOut);
     }
+}
+
+// Whether the picture has a pixel near the point close to the colour (the curve passes there).
+bool drawnNear(const QImage& img, QPointF at, const QColor& colour) {
+    for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy) {
+            const QPoint p = at.toPoint() + QPoint(dx, dy);
+            if (!img.rect().contains(p))
+                continue;
+            const QColor c = img.pixelColor(p);
+            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
+                std::abs(c.blue() - colour.blue()) < 60)
+                return true;
+        }
+    return false;
+}
+
+TEST_P(GradingData, TheGradingChartDrawsTheTickedSeriesWhereTheirPointsLie) {
+    const QString tran = writeFile("ENG.txt", "OK==OK\n");
+    writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
+    Load_General_Settings("tranfile");
+    for (int i = 0; i < 6; ++i)
+        Put_Value_Line(9708, i, "sieve", {{"SIZE", double(1 << i)}});
+    TFrm_Grades_Graph g;
+    for (int i = 0; i < 6; ++i) {
+        g.Lst_GRading << TChart_Info_Obj{10.0 + 15 * i, i};
+        g.Lst_Max << TChart_Info_Obj{20.0 + 15 * i, i};
+        g.Lst_Opt << TChart_Info_Obj{15.0 + 15 * i, i};
+    }
+    g.Grade_Tbl = 9708;
+    g.show_Max = g.Show_Opt = true;
+    g.x_Is_Grade_No = false;
+    g.X_Is_Grade_Size = true;
+    g.Header_Of_Graph = "Gradation Test";
+    g.resize(900, 560);
+    g.show();
+    EXPECT_EQ(g.Chart1->chart()->title(), "Gradation Test");
+    ASSERT_EQ(g.Series[0]->count(), 6);
+    EXPECT_EQ(g.Series[0]->at(5), QPointF(32, 85)) << "at the sieve's size";
+    EXPECT_EQ(g.Series[1]->at(5), QPointF(32, 95));
+    EXPECT_EQ(g.Series[3]->at(5), QPointF(5, 90)) << "the optimum one after another";
+    EXPECT_EQ(g.Opt_Labels, (QStringList{"1", "2", "4", "8", "16", "32"}));
+    EXPECT_FALSE(g.Series[2]->isVisible());
+    EXPECT_FALSE(g.Btn_Apply->isEnabled());
+
+    const QImage img = g.Chart1->grab().toImage();
+    // For a person to look at, when SOVRANE_SHOT_DIR names a folder.
+    if (const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR"); !dir.isEmpty())
+        img.save(dir + "/grades_graph.png");
+    for (int i = 0; i < 6; ++i) {
+        const QPointF p =
+            g.Chart1->mapFromScene(g.Chart1->chart()->mapToPosition(g.Series[0]->at(i), g.Series[0]));
+        EXPECT_TRUE(drawnNear(img, p, Qt::red)) << "test point " << i;
+    }
+
+    g.Cbx_Show_Test_Results->click();
+    EXPECT_TRUE(g.Btn_Apply->isEnabled());
+    g.Btn_Apply->click();
+    EXPECT_FALSE(g.Series[0]->isVisible());
+    EXPECT_FALSE(g.Btn_Apply->isEnabled());
+
+    g.Rd_X[2]->click();
+    g.Btn_Apply->click();
+    EXPECT_DOUBLE_EQ(g.Series[1]->at(1).x(), std::log10(2.0));
+    g.Rd_X[0]->click();
+    g.Btn_Apply->click();
+    EXPECT_EQ(g.Series[1]->at(3).x(), 3);
 }
 
 } // namespace
