@@ -4,6 +4,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
+#include "production/forms/frm_batch_ticket_graph.h"
 #include "production/forms/frm_grades_graph.h"
 #include "production/grading/grading_chart.h"
 #include "production/grading/grading_data.h"
@@ -17,6 +18,8 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -238,6 +241,67 @@ TEST_P(GradingData, TheGradingChartDrawsTheTickedSeriesWhereTheirPointsLie) {
     g.Rd_X[0]->click();
     g.Btn_Apply->click();
     EXPECT_EQ(g.Series[1]->at(3).x(), 3);
+}
+
+TEST_P(GradingData, TheGradationCurvesDrawEachAggregateAndTheBlendWithItsLimits) {
+    const QString tran = writeFile("ENG.txt", "OK==OK\n");
+    writeDefinition(definitionLines(), "tranfile=" + tran.toUtf8() + "\n");
+    Load_General_Settings("tranfile");
+    for (int i = 0; i < 4; ++i)
+        Put_Value_Line(9709, i, "sieve", {{"SIZE", double(2 * i + 2)}});
+    TSeries_Object sand, gravel, blend, min, opt, max;
+    for (int i = 0; i < 4; ++i) {
+        sand.Lst << TChart_Info_Obj{40.0 + 20 * i, i};
+        gravel.Lst << TChart_Info_Obj{5.0 + 10 * i, i};
+        blend.Lst << TChart_Info_Obj{20.0 + 20 * i, i};
+        min.Lst << TChart_Info_Obj{10.0 + 20 * i, i};
+        opt.Lst << TChart_Info_Obj{22.0 + 20 * i, i};
+        max.Lst << TChart_Info_Obj{30.0 + 20 * i, i};
+    }
+    {
+        TFrm_Batch_Ticket_Graph empty;
+        empty.Batch_Book_Desc = "Book 3";
+        empty.Item_Desc = "B30";
+        empty.show();
+        EXPECT_TRUE(empty.Chart_1->chart()->series().isEmpty());
+        EXPECT_EQ(empty.Chart_1->chart()->title(), "Aggregates Gradation Curve\nBook 3\nB30");
+    }
+    TFrm_Batch_Ticket_Graph g;
+    g.Agregat_Graph_Lst = {{"Sand", &sand}, {"Gravel", &gravel}};
+    g.Agregat_Graph_2 = &blend;
+    g.Agregat_Graph_2_MIN = &min;
+    g.Agregat_Graph_2_OPT = &opt;
+    g.Agregat_Graph_2_MAX = &max;
+    g.Screens_Tbl = 9709;
+    g.show();
+    const auto series = [](QChartView* v, int i) {
+        return static_cast<QLineSeries*>(v->chart()->series().at(i));
+    };
+    ASSERT_EQ(g.Chart_1->chart()->series().size(), 2);
+    EXPECT_EQ(series(g.Chart_1, 1)->name(), "Gravel");
+    EXPECT_EQ(series(g.Chart_1, 1)->at(3), QPointF(3, 35));
+    ASSERT_EQ(g.Chart_2->chart()->series().size(), 4);
+    EXPECT_EQ(series(g.Chart_2, 3)->at(2), QPointF(2, 70)) << "MAX";
+
+    g.PageControl1->setCurrentIndex(1);
+    g.Rd_X_2[1]->click();
+    g.Cbx_Show_Mix_Grading->click();
+    EXPECT_TRUE(g.Btn_Apply_2->isEnabled());
+    g.Btn_Apply_2->click();
+    EXPECT_FALSE(g.Btn_Apply_2->isEnabled());
+    EXPECT_FALSE(series(g.Chart_2, 0)->isVisible());
+    QLineSeries* minCurve = series(g.Chart_2, 1);
+    EXPECT_EQ(minCurve->at(3), QPointF(8, 70)) << "at the sieve's size";
+    g.resize(900, 600);
+    QTest::qWait(50); // the old axes leave the scene on the next turn of the event loop
+    const QImage img = g.Chart_2->grab().toImage();
+    if (const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR"); !dir.isEmpty())
+        img.save(dir + "/gradation_curves.png");
+    for (int i = 0; i < 4; ++i) {
+        const QPointF p =
+            g.Chart_2->mapFromScene(g.Chart_2->chart()->mapToPosition(minCurve->at(i), minCurve));
+        EXPECT_TRUE(drawnNear(img, p, Qt::blue)) << "minimum point " << i;
+    }
 }
 
 } // namespace
