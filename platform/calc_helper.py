@@ -7,6 +7,7 @@
 # Requests:  {"cmd": "open", "path": P, "trusted": bool}   {"cmd": "write", "row": R, "col": C, "value": V}
 #            {"cmd": "read", "row": R, "col": C}            {"cmd": "visible", "on": bool}
 #            {"cmd": "close"}                               {"cmd": "quit"}
+#            {"cmd": "macro", "name": N}   (a sub of the loaded workbook; only a trusted one runs it)
 # Answers:   {"ok": true, ...} or {"ok": false, "kind": K, "error": text}; the first line tells
 #            whether the helper is ready ("notinstalled" when LibreOffice or its Python bridge is
 #            missing).
@@ -52,6 +53,30 @@ def die_with_helper():
         pass
 
 
+def find_macro(doc, name):
+    # "Lib.Module.Sub" as given; else the first module of the workbook's Basic libraries (imported VBA
+    # among them) that declares the sub.
+    parts = [p for p in name.split(".") if p]
+    if not parts:
+        return None
+    if len(parts) >= 3:
+        return "vnd.sun.star.script:%s?language=Basic&location=document" % ".".join(parts[-3:])
+    wanted = parts[-1].lower()
+    libs = doc.BasicLibraries
+    for lib_name in libs.getElementNames():
+        libs.loadLibrary(lib_name)
+        lib = libs.getByName(lib_name)
+        for module in lib.getElementNames():
+            if len(parts) == 2 and module.lower() != parts[0].lower():
+                continue
+            for line in lib.getByName(module).splitlines():
+                words = line.replace("(", " ").split()
+                if len(words) >= 2 and words[0].lower() == "sub" and words[1].lower() == wanted:
+                    return "vnd.sun.star.script:%s.%s.%s?language=Basic&location=document" % (
+                        lib_name, module, words[1])
+    return None
+
+
 def find_soffice():
     for c in ("/usr/lib/libreoffice/program/soffice", "/usr/bin/soffice", "/usr/bin/libreoffice"):
         if os.path.exists(c):
@@ -95,6 +120,7 @@ def main():
 
     doc = None
     sheet = None
+    trusted = False
 
     def close_doc():
         nonlocal doc, sheet
@@ -176,6 +202,20 @@ def main():
             elif cmd == "visible":
                 if doc is not None:
                     doc.getCurrentController().getFrame().getContainerWindow().setVisible(bool(req.get("on")))
+                answer({"ok": True})
+            elif cmd == "macro":
+                if doc is None:
+                    fail("nosheet", "no workbook is open")
+                    continue
+                if not trusted:
+                    fail("failed", "macros of this workbook are off")
+                    continue
+                uri = find_macro(doc, str(req.get("name", "")))
+                if uri is None:
+                    fail("failed", "no such macro")
+                    continue
+                doc.getScriptProvider().getScript(uri).invoke((), (), ())
+                doc.calculateAll()
                 answer({"ok": True})
             elif cmd == "close":
                 close_doc()

@@ -89,6 +89,13 @@ public:
     }
     bool isVisible() const override { return m_visible; }
 
+    Status runMacro(const QString& name) override {
+        if (!running())
+            return fail(Status::Gone, QStringLiteral("the calculator is not running"));
+        QJsonObject ans;
+        return call({{"cmd", "macro"}, {"name", name}}, &ans, m_answerSeconds);
+    }
+
     void close() override {
         if (running()) {
             QJsonObject ans;

@@ -39,6 +39,12 @@ public:
     virtual Status read(int row, int column, Cell* cell) = 0;
     virtual Status setVisible(bool visible) = 0;
     virtual bool isVisible() const = 0;
+    // Runs a macro of the loaded workbook by its name (a Basic or imported VBA sub, with or without its
+    // library and module). Only a workbook loaded as trusted runs macros.
+    virtual Status runMacro(const QString& name) {
+        (void)name;
+        return Status::Failed;
+    }
     // Drops the workbook; the program may stay for the next open.
     virtual void close() = 0;
     // What went wrong last, for the log.

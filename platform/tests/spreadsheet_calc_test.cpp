@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 #include <signal.h>
 
 namespace {
@@ -180,6 +182,82 @@ TEST_F(SpreadsheetCalcTest, FilesThatCannotBeLoadedAreRefusedAndTheCalculatorGoe
     EXPECT_EQ(s_calc->open(garbage, false), Status::CannotLoad);
     ASSERT_EQ(s_calc->open(labBook(QStringLiteral("after.xlsx")), false), Status::Ok);
     EXPECT_EQ(read(1, 2).value.toDouble(), 3);
+}
+
+// A spreadsheet whose Basic module "Module1" holds the sub Done, which writes 99 into A1.
+bool writeMacroBook(const QString& path) {
+    const QList<std::pair<QString, QByteArray>> parts = {
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+        {"META-INF/manifest.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+         "manifest:version=\"1.2\">"
+         "<manifest:file-entry manifest:full-path=\"/\" "
+         "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+         "<manifest:file-entry manifest:full-path=\"Basic/script-lc.xml\" manifest:media-type=\"text/xml\"/>"
+         "<manifest:file-entry manifest:full-path=\"Basic/Standard/script-lb.xml\" "
+         "manifest:media-type=\"text/xml\"/>"
+         "<manifest:file-entry manifest:full-path=\"Basic/Standard/Module1.xml\" "
+         "manifest:media-type=\"text/xml\"/>"
+         "</manifest:manifest>"},
+        {"content.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+         "<office:body><office:spreadsheet><table:table table:name=\"Lab\"><table:table-row>"
+         "<table:table-cell office:value-type=\"float\" "
+         "office:value=\"1\"><text:p>1</text:p></table:table-cell>"
+         "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"},
+        {"Basic/script-lc.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<library:libraries xmlns:library=\"http://openoffice.org/2000/library\" "
+         "xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+         "<library:library library:name=\"Standard\" library:link=\"false\"/></library:libraries>"},
+        {"Basic/Standard/script-lb.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<library:library xmlns:library=\"http://openoffice.org/2000/library\" library:name=\"Standard\" "
+         "library:readonly=\"false\" library:passwordprotected=\"false\">"
+         "<library:element library:name=\"Module1\"/></library:library>"},
+        {"Basic/Standard/Module1.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<script:module xmlns:script=\"http://openoffice.org/2000/script\" script:name=\"Module1\" "
+         "script:language=\"StarBasic\">Sub Done\n"
+         "ThisComponent.getSheets().getByIndex(0).getCellByPosition(0, 0).setValue(99)\n"
+         "End Sub\n</script:module>"},
+    };
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto& [name, bytes] : parts) {
+        QuaZipFile f(&zip);
+        // The mimetype part is stored first and uncompressed, as the format asks.
+        const bool stored = name == QLatin1String("mimetype");
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : Z_DEFLATED,
+                    stored ? 0 : -1))
+            return false;
+        f.write(bytes);
+        f.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+TEST_F(SpreadsheetCalcTest, AMacroOfTheWorkbookRunsOnlyWhenItIsLoadedAsTrusted) {
+    const QString path = m_dir.filePath(QStringLiteral("macro.ods"));
+    ASSERT_TRUE(writeMacroBook(path));
+    ASSERT_EQ(s_calc->open(path, false), Status::Ok) << s_calc->lastError().toStdString();
+    EXPECT_NE(s_calc->runMacro(QStringLiteral("Done")), Status::Ok);
+    EXPECT_EQ(read(1, 1).value.toDouble(), 1);
+    ASSERT_EQ(s_calc->open(path, true), Status::Ok) << s_calc->lastError().toStdString();
+    for (const char* name : {"Done", "Module1.Done", "Standard.Module1.Done"}) {
+        ASSERT_EQ(s_calc->write(1, 1, 1), Status::Ok);
+        EXPECT_EQ(s_calc->runMacro(QString::fromLatin1(name)), Status::Ok)
+            << name << ": " << s_calc->lastError().toStdString();
+        EXPECT_EQ(read(1, 1).value.toDouble(), 99) << name;
+    }
+    EXPECT_NE(s_calc->runMacro(QStringLiteral("NoSuchSub")), Status::Ok);
 }
 
 TEST(SpreadsheetCalcMissing, WithoutTheHelperTheCalculatorIsNotInstalled) {

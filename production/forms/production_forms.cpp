@@ -2,6 +2,7 @@
 
 #include "core/forms/form_registry.h"
 #include "production/forms/frm_sample_entry.h"
+#include "production/forms/frm_tests_entry.h"
 #include "production/forms/get_text_form.h"
 #include "production/forms/modif_books_form.h"
 #include "production/forms/plant_books_form.h"
@@ -16,6 +17,9 @@ void Register_Production_Forms() {
     // Sample entry, opened from a docket or a raw-material receipt
     Register_Form(QStringLiteral("Tfrm_Sample_entry"),
                   [](QWidget* owner) { return new Tfrm_Sample_entry(owner); });
+    // Test entry: the measurements and results of a sample's tests, opened by sample entry
+    Register_Form(QStringLiteral("TFrm_Test_Entry"),
+                  [](QWidget* owner) { return new TFrm_Test_Entry(owner); });
     // Modification books (menu 720) and plant batch books with their technical additions (menu 725)
     Register_Form(QStringLiteral("TFrm_Modif_Books"),
                   [](QWidget* owner) { return new TFrm_Modif_Books(owner); });
