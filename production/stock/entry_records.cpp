@@ -135,7 +135,7 @@ bool Supp_Dock_Exists(const SuppDockKey& key) {
                 ->Eof();
 }
 
-bool Supp_Dock_Received(int account, int site, const QString& ticket, const SuppDockKey& except,
+bool Supp_Dock_Received(int account, int site, int ticket, const SuppDockKey& except,
                         std::optional<std::pair<DateTime, DateTime>> range) {
     auto q = Open_Sql(QStringLiteral("select SPD_DOCKET_TYPE, SPD_BRANCH_NO, SPD_DOCKET_NO, SPD_DATETIME "
                                      "from XQ_SUPP_DOCK where SPD_ACCOUNT = :A and SPD_SITE = :S and "

@@ -41,7 +41,8 @@ struct SuppDockRow {
     int plant = 0;
     QString truckNo, trailerNo;
     int transporter = 0;
-    QString suppDockNo, suppTranDockNo;
+    int suppDockNo = 0;
+    QString suppTranDockNo;
     double cost = 0, tranCost = 0; // currency units
     DateTime createdOn;
     int status = 0;
@@ -83,7 +84,7 @@ void Set_Supp_Dock_Sample(const SuppDockKey& key, int sampleNumber);
 bool Supp_Dock_Exists(const SuppDockKey& key);
 // Another docket of the supplier, supplier plant and ticket number, leaving out `except` (a
 // number of 0 leaves out none); with a range, only dockets dated within it count.
-bool Supp_Dock_Received(int account, int site, const QString& ticket, const SuppDockKey& except,
+bool Supp_Dock_Received(int account, int site, int ticket, const SuppDockKey& except,
                         std::optional<std::pair<DateTime, DateTime>> range = std::nullopt);
 
 // Takes the docket's number from its counter. A number already held by a stored docket (the counter

@@ -25,11 +25,6 @@ int codeOr0(const QString& text) {
     return codeOf(text).value_or(0);
 }
 
-// The supplier's ticket number as stored: a number without leading zeros, else the text.
-QString ticketText(const QString& typed) {
-    const auto n = codeOf(typed);
-    return n ? QString::number(*n) : typed.trimmed();
-}
 
 int contractOf(int supplier) {
     const auto account = Read_Account(supplier);
@@ -96,7 +91,7 @@ bool checkHeader(const SingleEntry& e, SingleChecked& c, EntrySaveResult& r) {
     }
     const SuppDockKey except = e.updateMode ? e.edited : SuppDockKey{};
     if (Supp_Dock_Received(c.supplier, e.entryType == EntryType::Supplier ? c.supplierPlant : 0,
-                           ticketText(e.ticket), except)) {
+                           codeOr0(e.ticket), except)) {
         r.refusals << QStringLiteral("This Entry Docket was already Received!");
         return false;
     }
@@ -182,7 +177,7 @@ SuppDockRow singleHeader(const SingleEntry& e, const SingleChecked& c, const Sup
     h.truckNo = e.truckNo.trimmed();
     h.trailerNo = e.trailer.trimmed();
     h.transporter = c.transporter;
-    h.suppDockNo = ticketText(e.ticket);
+    h.suppDockNo = codeOr0(e.ticket);
     h.suppTranDockNo = e.tranTicket.trimmed();
     h.cost = Str_To_Float_Def(e.cost, 0);
     h.tranCost = Str_To_Float_Def(e.tranCost, 0);
@@ -300,7 +295,7 @@ EntrySaveResult Save_Multi_Entry(const MultiEntry& e) {
     const int plantTyped = codeOr0(e.plant);
     const int supplier = codeOr0(e.supplier);
     const auto site = codeOf(e.supplierPlant);
-    if (plantTyped <= 0 || supplier <= 0 || !site || *site < 0 || e.ticket.trimmed().isEmpty()) {
+    if (plantTyped <= 0 || supplier <= 0 || !site || *site < 0 || !codeOf(e.ticket)) {
         r.refusals << QStringLiteral("Plant or Supplier Details are Missing!");
         return r;
     }
@@ -312,7 +307,7 @@ EntrySaveResult Save_Multi_Entry(const MultiEntry& e) {
     const int siteNo = e.entryType == EntryType::Supplier ? *site : 0;
     const double range =
         Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Raw_Mat_Entry_Range"), 60, true);
-    if (Supp_Dock_Received(supplier, siteNo, ticketText(e.ticket), e.updateMode ? e.edited : SuppDockKey{},
+    if (Supp_Dock_Received(supplier, siteNo, codeOr0(e.ticket), e.updateMode ? e.edited : SuppDockKey{},
                            std::make_pair(DateTime(now.days() - range), DateTime(now.days() + range)))) {
         r.refusals << QStringLiteral("This Entry Docket already Received!");
         return r;
@@ -371,7 +366,7 @@ EntrySaveResult Save_Multi_Entry(const MultiEntry& e) {
     h.truckNo = e.truckNo.trimmed();
     h.trailerNo = e.trailer.trimmed();
     h.transporter = codeOr0(e.transporter);
-    h.suppDockNo = ticketText(e.ticket);
+    h.suppDockNo = codeOr0(e.ticket);
     h.suppTranDockNo = e.tranTicket.trimmed();
     h.cost = cost;
     h.tranCost = tranCost;
@@ -438,7 +433,7 @@ std::optional<LoadedSingleEntry> Load_Single_Entry(const SuppDockKey& key) {
     e.supplier = codeText(h->account);
     e.supplierPlant = codeText(h->site);
     e.transporter = codeText(h->transporter);
-    e.ticket = h->suppDockNo;
+    e.ticket = codeText(h->suppDockNo);
     e.tranTicket = h->suppTranDockNo;
     e.truckNo = h->truckNo;
     e.trailer = h->trailerNo;
@@ -482,7 +477,7 @@ std::optional<MultiEntry> Load_Multi_Entry(const SuppDockKey& key) {
     e.plant = codeText(h->plant);
     e.supplier = codeText(h->account);
     e.supplierPlant = codeText(h->site);
-    e.ticket = h->suppDockNo;
+    e.ticket = codeText(h->suppDockNo);
     e.tranTicket = h->suppTranDockNo;
     e.truckNo = h->truckNo;
     e.trailer = h->trailerNo;

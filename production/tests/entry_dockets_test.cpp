@@ -339,7 +339,7 @@ TEST_P(EntryDockets, CapacityAndMaximumEntryAreCheckedOnlyWhenSet) {
 
 TEST_P(EntryDockets, ANumberTakenBehindTheCounterIsSkippedAndTheCounterMovesPastIt) {
     Insert_Row("XQ_SUPP_DOCK", {"SPD_DOCKET_TYPE", "SPD_BRANCH_NO", "SPD_DOCKET_NO", "SPD_SUPP_DOCK_NO"},
-               {1, 5, 3, "1"});
+               {1, 5, 3, 1});
     Next_Counter(5, 21);
     Next_Counter(5, 21);
     const EntrySaveResult r = save(single());
