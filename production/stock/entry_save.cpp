@@ -25,7 +25,6 @@ int codeOr0(const QString& text) {
     return codeOf(text).value_or(0);
 }
 
-
 int contractOf(int supplier) {
     const auto account = Read_Account(supplier);
     return account ? account->contract : 0;

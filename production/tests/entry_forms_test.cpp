@@ -3,9 +3,11 @@
 // moved out of the import folder.
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "production/forms/stock_entry_multi_form.h"
 #include "production/forms/stock_entry_single_form.h"
+#include "production/forms/supp_view_form.h"
 #include "production/stock/weighbridge_file.h"
 #include "screens/forms/slct_ado.h"
 #include "screens/tests/screen_fixture.h"
@@ -17,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace {
@@ -145,6 +149,45 @@ TEST_P(EntryForms, AWeighbridgeFileFillsTheSingleFormAndMovesToTheBackupFolder) 
     EXPECT_EQ(column("select PHS_RAW_MAT_QNT from XQ_PHIS_SILOS where PHS_NUM = 1"), "25.34");
     EXPECT_FALSE(QFile::exists(QDir(Stock_Import_Folder()).filePath("t1.xml")));
     EXPECT_TRUE(QFile::exists(QDir(Stock_Backup_Folder()).filePath("t1.xml")));
+}
+
+} // namespace
+
+namespace {
+
+class SuppViewForm : public EntryForms {};
+SOVRANE_DB_TEST(SuppViewForm);
+
+TEST_P(SuppViewForm, TheRangeListsTheDocketsAndACancelledOneNoLongerOpens) {
+    setIni("tranfile=" + path("ENG.txt").toUtf8() +
+           "\n[Concrete]\nSupp_Dock_view_TBL=11280\nSupp_Dock_Lines_view_TBL=11281\n");
+    for (int n : {1, 2})
+        Insert_Row("XQ_SUPP_DOCK",
+                   {"SPD_DOCKET_TYPE", "SPD_BRANCH_NO", "SPD_DOCKET_NO", "SPD_DATETIME", "SPD_ACCOUNT",
+                    "SPD_SUPP_DOCK_NO", "SPD_RAW_MAT_CODE", "SPD_INV_NUMBER"},
+                   {1, 5, n, DateTime::encode(2026, 6, 3).days(), 500, 40 + n, 10001, 0});
+    Insert_Row("XQ_SUPP_DOCK_LINES", {"SPDL_BRANCH", "SPDL_DOCKET_NO", "SPDL_LINE_NO", "SPDL_ITEM_CODE"},
+               {5, 1, 1, "RM1"});
+    TFRM_SUPP_VIEW f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    f.show();
+    f.Edt_Branch_From->setText("A1");
+    f.Btn_SelectClick();
+    EXPECT_EQ(sink->messages.last(), "The Branch Number have to be numeric");
+    f.Edt_Branch_From->clear();
+    f.Btn_SelectClick();
+    ASSERT_TRUE(f.Dbg_Supp_Dock->model());
+    EXPECT_EQ(f.Dbg_Supp_Dock->model()->rowCount(), 2);
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.Ts_Supp_Dock);
+    f.Set_XQ_SUPP_DOCK_LINES();
+    ASSERT_TRUE(f.Dbg_Lines->model());
+    EXPECT_EQ(f.Dbg_Lines->model()->rowCount(), 1);
+
+    sink->willAnswer(MessageSink::Ok);
+    f.Btn_Cancel_DocketClick();
+    EXPECT_EQ(column("select SPD_STATUS from XQ_SUPP_DOCK where SPD_DOCKET_NO = 1"), "9");
+    f.Btn_UpdateClick();
+    EXPECT_EQ(sink->messages.last(), "This Supplier Docket is not Updatable!");
 }
 
 } // namespace
