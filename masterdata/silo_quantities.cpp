@@ -39,3 +39,9 @@ bool Take_Back_Silo_Entry(int plant, int silo, int rawMat, double quantity) {
                               "where PHS_PLANT = :P and PHS_NUM = :S and PHS_RAW_MAT_CODE = :R"),
                {{"Q", quantity}, {"P", plant}, {"S", silo}, {"R", rawMat}}) > 0;
 }
+
+void Set_Silo_Last_Inventory(int plant, int silo, DateTime at) {
+    Exec_Sql(QStringLiteral(
+                 "update XQ_PHIS_SILOS set PHS_LAST_INVENTORY = :T where PHS_PLANT = :P and PHS_NUM = :S"),
+             {{"T", at.roundedToMSec().days()}, {"P", plant}, {"S", silo}});
+}

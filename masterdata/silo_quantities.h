@@ -4,6 +4,8 @@
 // undo of an edited docket takes that quantity back from the silo it went to, only while the silo
 // still holds that material.
 
+#include "core/types/datetime.h"
+
 #include <optional>
 
 // What the entry checks read of a silo.
@@ -26,3 +28,6 @@ bool Add_Silo_Entry(int plant, int silo, int rawMat, double quantity);
 // Takes the amount back from the silo while it holds the raw material; false (nothing changed) when
 // it does not.
 bool Take_Back_Silo_Entry(int plant, int silo, int rawMat, double quantity);
+
+// The moment of the silo's latest inventory count.
+void Set_Silo_Last_Inventory(int plant, int silo, DateTime at);
