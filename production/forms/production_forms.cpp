@@ -10,6 +10,7 @@
 #include "production/forms/replace_supp_form.h"
 #include "production/forms/stock_entry_multi_form.h"
 #include "production/forms/stock_entry_single_form.h"
+#include "production/forms/stock_manage_form.h"
 #include "production/forms/supp_view_form.h"
 
 void Register_Production_Forms() {

@@ -7,6 +7,7 @@
 #include "core/runtime/translate.h"
 #include "production/forms/stock_entry_multi_form.h"
 #include "production/forms/stock_entry_single_form.h"
+#include "production/forms/stock_manage_form.h"
 #include "production/forms/supp_view_form.h"
 #include "production/stock/weighbridge_file.h"
 #include "screens/forms/slct_ado.h"
@@ -188,6 +189,54 @@ TEST_P(SuppViewForm, TheRangeListsTheDocketsAndACancelledOneNoLongerOpens) {
     EXPECT_EQ(column("select SPD_STATUS from XQ_SUPP_DOCK where SPD_DOCKET_NO = 1"), "9");
     f.Btn_UpdateClick();
     EXPECT_EQ(sink->messages.last(), "This Supplier Docket is not Updatable!");
+}
+
+} // namespace
+
+namespace {
+
+class StockManageForm : public EntryForms {};
+SOVRANE_DB_TEST(StockManageForm);
+
+TEST_P(StockManageForm, ANewCountIsRefusedOrStoredAndTheStockShown) {
+    Insert_Row("XQ_STOCK_TRAN",
+               {"STTR_TYPE", "STTR_PLANT_NO", "STTR_TRANSACTION_NO", "STTR_LINE_NO", "STTR_RCV_PLANT",
+                "STTR_SILO_NO", "STTR_RAW_MAT_CODE", "STTR_DATETIME", "STTR_QNT"},
+               {1, 5, 1, 1, 5, 2, 10002, DateTime::encode(2026, 6, 9).days(), 40.0});
+    setIni("tranfile=" + path("ENG.txt").toUtf8() +
+           "\n[Concrete]\nINVENTORY_VIEW_TBL=11270\nStock_tran_view_tbl=11271\n");
+    TFRM_STOCK_MANAGE f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    f.show();
+    ASSERT_EQ(f.Grd_Branches->rowCount(), 1);
+    EXPECT_EQ(f.Selected_Plant(), 5);
+    EXPECT_EQ(f.Grd_Silos->rowCount(), 4);
+    f.Grd_Silos->setCurrentCell(1, 0);
+    EXPECT_EQ(f.Edt_Entry->text(), "40.000");
+    EXPECT_EQ(f.Edt_Stock->text(), "40.000");
+
+    f.Btn_NewClick();
+    f.Edt_Measured->setText("abc");
+    f.Btn_NewClick();
+    EXPECT_EQ(sink->messages.last(), "Wrong Quantity");
+    f.Btn_NewClick();
+    f.Dtp_Count_Time->setTime(QTime(8, 0));
+    f.Edt_Measured->setText("35");
+    f.Btn_NewClick();
+    EXPECT_FALSE(f.New_Mode);
+    ASSERT_EQ(f.Grd_Inventory->rowCount(), 1);
+    EXPECT_EQ(f.Grd_Inventory->item(0, 4)->text(), "-5.000") << "the adjustment";
+    EXPECT_EQ(f.Edt_Stock->text(), "35.000");
+
+    f.Btn_Select_PeriodClick();
+    ASSERT_TRUE(f.Dbg_Stock_Tran->model());
+    EXPECT_EQ(f.Dbg_Stock_Tran->model()->rowCount(), 1) << "the entry of the month";
+    ASSERT_TRUE(f.Dbg_Inv_Readings->model());
+    EXPECT_EQ(f.Dbg_Inv_Readings->model()->rowCount(), 1);
+
+    f.Grd_Branches->clearSelection();
+    f.Btn_RefreshClick(); // no plant selected: no question, nothing done
+    EXPECT_TRUE(sink->questions.isEmpty());
 }
 
 } // namespace
