@@ -192,9 +192,10 @@ int Post_Usage_To_Stock_Tran(int plant, int silo, int rawMat, int lineNo, DateTi
     return lastLine;
 }
 
-void Post_Day_Usage_To_Stock(int plant, int silo, DateTime end, DateTime start) {
+void Post_Day_Usage_To_Stock(int plant, int silo, DateTime end, DateTime start, int rawMat) {
     const QString sql = useText(plant, silo, silo) + QStringLiteral(" and SHD_DATE >= ") + sqlDate(start) +
                         QStringLiteral(" and SHD_DATE < ") + sqlDate(end) +
+                        (rawMat > 0 ? rawMatCondition(rawMat) : QString()) +
                         QStringLiteral(" group by SDQ_RAW_MAT,SDQ_SILO_CODE ");
     Show_Debug_Msg(sql);
     DbTransaction tx;
@@ -214,11 +215,12 @@ void Post_Day_Usage_To_Stock(int plant, int silo, DateTime end, DateTime start) 
     tx.commit();
 }
 
-void Rebuild_Stock_Usage_By_Days(int plant, int silo, int, DateTime to, DateTime from) {
+void Rebuild_Stock_Usage_By_Days(int plant, int silo, int rawMat, DateTime to, DateTime from) {
     DbTransaction tx;
     for (QDate day = from.toDate(); DateTime::fromDate(day) <= to; day = day.addDays(1)) {
         const DateTime start = DateTime::fromDate(day);
-        Post_Day_Usage_To_Stock(plant, silo, DateTime::fromDate(day.addDays(1)).addDays(-0.00001), start);
+        Post_Day_Usage_To_Stock(plant, silo, DateTime::fromDate(day.addDays(1)).addDays(-0.00001), start,
+                                rawMat);
     }
     tx.commit();
 }
@@ -237,4 +239,12 @@ void Update_Usage_Stock_Tran(int plant, int transaction, int line, DateTime to, 
                             " where STTR_TYPE = 0 and STTR_PLANT_NO = :P and STTR_TRANSACTION_NO = :T"
                             " and STTR_LINE_NO = :L"),
              {{"Q", -use}, {"F", from.days()}, {"P", plant}, {"T", transaction}, {"L", line}});
+}
+
+int Delete_Usage_Stock_Rows(int plant, int silo, int rawMat, int fromTranNo, int toTranNo) {
+    return Exec_Sql(
+        QStringLiteral("delete from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_PLANT_NO = :P and "
+                       "STTR_SILO_NO = :S and STTR_RAW_MAT_CODE = :R and STTR_TRANSACTION_NO >= :F and "
+                       "STTR_TRANSACTION_NO <= :T"),
+        {{"P", plant}, {"S", silo}, {"R", rawMat}, {"F", fromTranNo}, {"T", toTranNo}});
 }

@@ -27,10 +27,15 @@ int Post_Usage_To_Stock_Tran(int plant, int silo, int rawMat, int lineNo, DateTi
 bool Get_Last_Usage_Tran_Date(DateTime& from, int plant, int silo, int rawMat, DateTime to);
 
 // Posts the use of a silo day by day, one transaction per calendar day from the from-date's day up
-// to the to-date. The caller deletes the silo's postings of the period first.
+// to the to-date: of the raw material, or of every material the silo gave when it is 0. The caller
+// deletes those postings of the period first.
 void Rebuild_Stock_Usage_By_Days(int plant, int silo, int rawMat, DateTime to, DateTime from);
-// One day of the rebuild: the use of the silo between start and end, per raw material.
-void Post_Day_Usage_To_Stock(int plant, int silo, DateTime end, DateTime start);
+// One day of the rebuild: the use of the silo between start and end, per raw material (only the one
+// given, when above 0).
+void Post_Day_Usage_To_Stock(int plant, int silo, DateTime end, DateTime start, int rawMat = 0);
+// Deletes the postings of a plant's silo and raw material whose transaction numbers lie in the range
+// (both ends included); the number deleted.
+int Delete_Usage_Stock_Rows(int plant, int silo, int rawMat, int fromTranNo, int toTranNo);
 
 // The use of a silo's raw material after the from-date up to the to-date, in its stock unit and
 // positive; 0 without use. The plant, transaction and line are not used.

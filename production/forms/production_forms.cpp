@@ -9,6 +9,10 @@
 #include "production/forms/raw_mat_prices_form.h"
 #include "production/forms/raw_material_form.h"
 #include "production/forms/replace_supp_form.h"
+#include "production/forms/stock_entry_multi_form.h"
+#include "production/forms/stock_entry_single_form.h"
+#include "production/forms/stock_manage_form.h"
+#include "production/forms/supp_view_form.h"
 
 void Register_Production_Forms() {
     // The raw material master (menu 701)
@@ -32,6 +36,11 @@ void Register_Production_Forms() {
                   [](QWidget* owner) { return new Tfrm_New_Raw_Price(owner); });
     Register_Form(QStringLiteral("Tfrm_bbk_replace_supp"),
                   [](QWidget* owner) { return new Tfrm_bbk_replace_supp(owner); });
+    // Raw-material entry dockets (menus 601 and 603, the weighbridge import, the entry docket view)
+    Register_Form(QStringLiteral("TFrm_StockEnt_Single"),
+                  [](QWidget* owner) { return new TFrm_StockEnt_Single(owner); });
+    Register_Form(QStringLiteral("TFrm_Stock_Entry"),
+                  [](QWidget* owner) { return new TFrm_Stock_Entry(owner); });
     // The number dialog the book screens copy with
     Register_Form(QStringLiteral("Tfrm_Get_Text"), [](QWidget* owner) { return new Tfrm_Get_Text(owner); });
 }
