@@ -16,7 +16,9 @@
 #include "reports/forms/report_printer_host.h"
 #include "reports/forms/view_tables.h"
 #include "reports/forms/view_tbl.h"
+#include "reports/report_host.h"
 #include "screens/data_modules.h"
+#include "screens/forms/print_buttons.h"
 #include "screens/table_sql.h"
 #include "screens/value_tables.h"
 #include "testsupport/db_test.h"
@@ -24,6 +26,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -254,6 +258,48 @@ TEST_P(ViewTbl, PrintSubTablesMarksTheButtons) {
     EXPECT_EQ(met, QStringList{"TFrm_View_Tbl"});
     EXPECT_TRUE(lastBuilt);
     EXPECT_EQ(lastRows, 1);
+}
+
+// A printer that counts what it is given.
+class CountingHost : public ReportHost {
+public:
+    explicit CountingHost(int* count) : m_count(count) {}
+    QString defaultPrinter() override { return "Office"; }
+    bool printerExists(const QString&) override { return true; }
+    bool print(const ReportPages&, const QString&, int, const QString&) override {
+        ++*m_count;
+        return true;
+    }
+
+private:
+    int* m_count;
+};
+
+// With "Print Sub Tables" checked, printing runs the report of each marked sub-table for every row.
+TEST_P(ViewTbl, MarkedSubTablesPrintOnceForEveryRow) {
+    QDir().mkpath(path("rep"));
+    writeDefinition(definitionLines(),
+                    "tranfile=" + path("ENG.txt").toUtf8() + "\nRep_Dir=" + path("rep").toUtf8() + "\n");
+    QFile::copy(sourceDir() + "/data/install/reports/Prj_Default.RAV",
+                path(QString("rep/Prj_T_%1.RAV").arg(kSub)));
+    Insert_Row("XQ_REP_DEF", {"REP_TYPE", "REP_OBJ_NO", "REP_NO", "REP_DESC", "REP_NAME"},
+               {"T", kSub, 2, "Lines", "XQ_DEF_REP"});
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS order by ID");
+    defineTable(kSub, "SQL Table", "select * from T_ITEMS where ID = [&0]");
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_PARAM_TYPE"}, {kSub, 0, 1});
+    field(kGridKind, 3, "SUB", 999, 0, {"SELECTID", "LOOKUP_SQL_1", "REPORTP"}, {kSub, "ID", 2});
+    field(kGridKind, 4, "OTHER", 999, 0, {"SELECTID", "LOOKUP_SQL_1", "REPORTP"}, {kSub, "ID", 2});
+    int printed = 0;
+    std::unique_ptr<TFrm_View_Tbl> v(open(kItems));
+    ASSERT_TRUE(v->Build_Success);
+    Set_Report_Host(std::make_unique<CountingHost>(&printed));
+    v->Cb_Print_Sub_Tables->setChecked(true);
+    for (QPushButton* b : v->Pn3->findChildren<QPushButton*>())
+        if (b->objectName().endsWith(QString("_%1X3").arg(kGridKind)))
+            b->click();
+    v->omprint1->click();
+    EXPECT_EQ(printed, 2);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 }
 
 // A statement sub-table asks "Are You Sure ?!" of a logged-in user and runs at OK; without a login
