@@ -397,6 +397,7 @@ bool TFrm_View_Tbl::Settle_Params() {
     Frm_Get_Tbl_Params->start_vars = Var_Arr;
     Frm_Get_Tbl_Params->result_vars = Var_Arr;
     Frm_Get_Tbl_Params->Db_id = probe.DatabaseNumber();
+    Frm_Get_Tbl_Params->FormShow();
     if (Show_Modal(Frm_Get_Tbl_Params) != QDialog::Accepted)
         return false;
     Var_Arr = Frm_Get_Tbl_Params->result_vars;
@@ -907,6 +908,7 @@ void TFrm_View_Tbl::Btn_Get_ParamsClick() {
     Frm_Get_Tbl_Params->start_vars = QVariantList();
     Frm_Get_Tbl_Params->result_vars = Var_Arr;
     Frm_Get_Tbl_Params->Db_id = MyQry->DatabaseNumber();
+    Frm_Get_Tbl_Params->FormShow();
     if (Show_Modal(Frm_Get_Tbl_Params) != QDialog::Accepted)
         return;
     const QVariantList values = Frm_Get_Tbl_Params->result_vars;

@@ -127,6 +127,27 @@ protected:
         return met;
     }
 
+    // Field format 3 of value table 6 hides what is typed.
+    void prepareFormats() {
+        constexpr int kFormats = 7819;
+        exec("delete from XQTBLDEF where TABLEID = 6");
+        exec("delete from XQVALUES where TABLEID = 6 and LINEID = 3");
+        Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "INPUT_TYPE_ID_D"}, {6, "Tran Table", kFormats});
+        Insert_Row("XQKNFLDDEF",
+                   {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE"},
+                   {kFormats, 1, "PASSWORD", 9, 1, 1});
+        Insert_Row("XQKNFLDDEF",
+                   {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE"},
+                   {kFormats, 2, "MASK", 4, 2, 20});
+        Insert_Row("XQKNFLDDEF",
+                   {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE"},
+                   {kFormats, 3, "READ_ONLY", 9, 22, 1});
+        QString record = New_Packed_Record();
+        record[0] = 'T';
+        record[21] = 'F';
+        Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"}, {6, 3, "Secret", record});
+    }
+
     std::unique_ptr<TDm_Values> values;
     std::unique_ptr<Tdm_Kind> kinds;
     bool lastBuilt = false;
@@ -443,16 +464,7 @@ TEST_P(ViewTbl, ValueLinesChangedOrDeletedMeanwhile) {
 // What is logged of a table's build shows a password parameter as "****"; the statement still gets
 // the value.
 TEST_P(ViewTbl, PasswordValuesAreMaskedInTheLog) {
-    // Field format 3 of value table 6 hides what is typed.
-    constexpr int kFormats = 7819;
-    exec("delete from XQTBLDEF where TABLEID = 6");
-    exec("delete from XQVALUES where TABLEID = 6 and LINEID = 3");
-    Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "INPUT_TYPE_ID_D"}, {6, "Tran Table", kFormats});
-    Insert_Row("XQKNFLDDEF", {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE"},
-               {kFormats, 1, "PASSWORD", 9, 1, 1});
-    QString record = New_Packed_Record();
-    record[0] = 'T';
-    Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"}, {6, 3, "Secret", record});
+    prepareFormats();
     defineTable(kItems, "SQL Table", "select * from T_ITEMS where NAME = [&0] or ID = [&1]");
     Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_PARAM_TYPE"}, {kItems, 0, 30004});
     Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_PARAM_TYPE"}, {kItems, 1, 1});
@@ -469,6 +481,40 @@ TEST_P(ViewTbl, PasswordValuesAreMaskedInTheLog) {
     const QString log = QString::fromUtf8(readBytes(path("debug.log")));
     EXPECT_TRUE(log.contains("NAME = '****'")) << log.toStdString();
     EXPECT_FALSE(log.contains("Gravel")) << log.toStdString();
+}
+
+// "Params" asks again and reopens the rows; when they cannot be opened the statement is shown, with
+// a password value as "****".
+TEST_P(ViewTbl, NewParametersReopenTheRowsOrShowTheStatement) {
+    prepareFormats();
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS where NAME = [&0] or NAME = [&1] order by ID");
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_LABEL", "TBP_PARAM_TYPE"},
+               {kItems, 0, "Key", 30004});
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_LABEL", "TBP_PARAM_TYPE"},
+               {kItems, 1, "Name", 4});
+    std::unique_ptr<TFrm_View_Tbl> v(open(kItems, {"\"Gravel", "\"none"}));
+    ASSERT_TRUE(v->Build_Success);
+    EXPECT_EQ(v->MyQry->RecordCount(), 1);
+    appContext().modalHandler = [](QDialog* d) {
+        auto* p = qobject_cast<TFrm_Get_Tbl_Params*>(d);
+        if (!p)
+            return int(QDialog::Rejected);
+        p->findChild<QLineEdit*>("Ed_Val_0")->setText("Gravel");
+        p->findChild<QLineEdit*>("Ed_Val_1")->setText("Sand");
+        p->Btn_Ok->click();
+        return p->result();
+    };
+    v->Btn_Get_Params->click();
+    EXPECT_EQ(v->MyQry->RecordCount(), 2);
+    EXPECT_EQ(v->Var_Arr, (QVariantList{"\"Gravel", "\"Sand"}));
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+
+    exec("drop table T_ITEMS");
+    v->Btn_Get_Params->click();
+    ASSERT_EQ(sink->messages.size(), 1) << sink->messages.join("|").toStdString();
+    EXPECT_TRUE(sink->messages[0].contains("NAME = '****' or NAME = 'Sand'"))
+        << sink->messages[0].toStdString();
+    EXPECT_FALSE(sink->messages[0].contains("Gravel"));
 }
 
 class ViewTables : public ViewTbl {};
