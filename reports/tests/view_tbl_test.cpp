@@ -517,6 +517,28 @@ TEST_P(ViewTbl, NewParametersReopenTheRowsOrShowTheStatement) {
     EXPECT_FALSE(sink->messages[0].contains("Gravel"));
 }
 
+// Pictures of a table window and of the table list for a person to look at; written only when
+// SOVRANE_SHOT_DIR names a folder.
+TEST_P(ViewTbl, Pictures) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS order by ID", "Items of May");
+    field(kGridKind, 3, "SUB", 999, 0, {"SELECTID", "LOOKUP_SQL_1", "FIELDDISPLAYLABEL"},
+          {kSub, "ID", "Lines"});
+    exec(QString("insert into XQUSERMENU (USERID, TABLEID) values (0, %1)").arg(kItems));
+    std::unique_ptr<TFrm_View_Tbl> v(open(kItems));
+    ASSERT_TRUE(v->Build_Success);
+    v->setWindowState(Qt::WindowNoState);
+    v->resize(900, 500);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v->grab().save(QDir(dir).filePath("view_tbl.png")));
+    std::unique_ptr<TFrm_View_Tables> f(new TFrm_View_Tables);
+    f->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->grab().save(QDir(dir).filePath("view_tables.png")));
+}
+
 class ViewTables : public ViewTbl {};
 SOVRANE_DB_TEST(ViewTables);
 
