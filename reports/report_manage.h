@@ -35,6 +35,8 @@ int Insert_Rep_Def(RepDefRow row);
 // Writes the description, name, path, start row and column and group of the definition by its key.
 void Update_Rep_Def(const RepDefRow& row);
 void Delete_Rep_Def(const QString& type, int objNo, int repNo);
+// The report name of a definition; empty when there is none.
+QString Rep_Def_Name(const QString& type, int objNo, int repNo);
 
 // The whole number a text holds (blanks around it allowed); nothing otherwise.
 std::optional<int> Rep_Whole_Number(const QString& text);

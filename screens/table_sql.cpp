@@ -12,6 +12,7 @@
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "core/values/definition_reads.h"
+#include "core/values/value_readers.h"
 #include "screens/calc_fields.h"
 #include "screens/data_modules.h"
 #include "screens/field_params.h"
@@ -69,12 +70,53 @@ void reportBuildError(int tableId, const QString& sql, const QString& error) {
     Log_Err(QStringLiteral("Message :") + error, kBuildErrorCode);
 }
 
+// The parameter numbers of a table whose entry hides what is typed.
+QList<int> passwordParams(int tableId) {
+    QList<int> out;
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(QStringLiteral("SELECT TBP_PARAM_NO, TBP_PARAM_TYPE FROM XQ_TBL_PARAM WHERE TBP_TBL_NO = :T "
+                                "AND TBP_PARAM_TYPE >= 10000 ORDER BY TBP_PARAM_NO"));
+    q.ParamByName(QStringLiteral("T")).setAsInteger(tableId);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int format = int(q.Fields(1).AsInteger()) / 10000;
+        bool password = false;
+        if (Get_Val_Fld_Bool(6, format, QStringLiteral("PASSWORD"), password) && password)
+            out << int(q.Fields(0).AsInteger());
+    }
+    return out;
+}
+
 // Runs the statement once so that it returns no rows: its errors and its columns without its rows.
 void checkStatement(TQZRZQQuery& query, const QString& sql) {
     query.setSqlText(QStringLiteral("select * from (") + sql + QStringLiteral("\n) sov_check where 1=0"));
     query.Open();
 }
 } // namespace
+
+QString Masked_Tbl_Sql(int tableId, const QVariantList& values, const QString& sql) {
+    QString text = sql;
+    try {
+        for (int n : passwordParams(tableId)) {
+            if (n < 0 || n >= values.size() || !values[n].isValid())
+                continue;
+            const QString value = values[n].toString();
+            const bool quoted = value.startsWith(QLatin1Char('"'));
+            if (value.size() <= (quoted ? 1 : 0))
+                continue;
+            const QString shown = Put_Sql_Params(QStringLiteral("[&0]"), {value});
+            const QString masked =
+                Put_Sql_Params(QStringLiteral("[&0]"), {quoted ? QStringLiteral("\"****") : QStringLiteral("****")});
+            if (!shown.isEmpty())
+                text.replace(shown, masked);
+        }
+    } catch (const std::exception&) {
+        // The definitions cannot be read: nothing of the values is shown.
+        return Translate_Word(QStringLiteral("(the statement is not shown)"));
+    }
+    return text;
+}
 
 std::function<void(TQZRZQQuery&)>& Screen_Calc_Handler() {
     static std::function<void(TQZRZQQuery&)> handler;
@@ -135,13 +177,14 @@ bool BuildSqlTable(TQZRZQQuery& query, int tableId, bool keepSql, const QString&
         query.setSqlText(sql);
         if (Screen_Calc_Handler())
             query.OnCalcFields = Screen_Calc_Handler();
-        Write_Log(QString::number(tableId) + QStringLiteral(" (BuildSqlTable): ") + sql,
+        Write_Log(QString::number(tableId) + QStringLiteral(" (BuildSqlTable): ") +
+                      Masked_Tbl_Sql(tableId, values, sql),
                   QStringLiteral("DebugSQL"));
         return true;
     } catch (const std::exception& e) {
         query.Close();
         query.setSqlText(sql);
-        reportBuildError(tableId, sql, QString::fromUtf8(e.what()));
+        reportBuildError(tableId, Masked_Tbl_Sql(tableId, values, sql), QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -160,7 +203,8 @@ bool Set_Tbl_Sql_With_Params(TQZRZQQuery& query, int tableId, bool keepSql, cons
         query.Open();
         return true;
     } catch (const std::exception&) {
-        Show_Msg(Translate_Word(QStringLiteral("InvalID Sql Operations:")) + query.sqlText());
+        Show_Msg(Translate_Word(QStringLiteral("InvalID Sql Operations:")) +
+                 Masked_Tbl_Sql(tableId, values, query.sqlText()));
         return false;
     }
 }

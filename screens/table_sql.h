@@ -31,6 +31,10 @@ void Exec_Batch_Tbl_Rows(TQZRZQQuery& query, int tableId);
 void Close_Tbl_Qry(TQZRZQQuery& query);
 void Free_Tbl_Qry(TQZRZQQuery*& query);
 
+// The SQL text of a table for a log line or a message: each value given for a parameter whose field
+// format hides its entry (value table 6 PASSWORD) shows as "****". The statement itself keeps it.
+QString Masked_Tbl_Sql(int tableId, const QVariantList& values, const QString& sql);
+
 // Appends a condition that starts with AND to a SQL text. When the text has no WHERE of its own (a
 // whole word outside quotes, comments and parentheses), the condition's leading AND becomes WHERE.
 QString Add_Sql_Condition(const QString& sql, const QString& condition);

@@ -38,8 +38,7 @@ void Show_Receipts_View(const DocumentRange& range, QWidget* owner) {
 }
 
 void Show_Table_Window(const TableWindowRequest& r, QWidget* owner) {
-    Open_Form(QStringLiteral("TFrm_View_Tbl"),
-              {{QStringLiteral("Tbl_Def_No"), r.tableDefNo},
+    FormFields fields{{QStringLiteral("Tbl_Def_No"), r.tableDefNo},
                {QStringLiteral("db_Id"), r.dbId},
                {QStringLiteral("Var_Arr"), r.params},
                {QStringLiteral("Qbf_Before"), r.qbfBefore},
@@ -51,6 +50,8 @@ void Show_Table_Window(const TableWindowRequest& r, QWidget* owner) {
                {QStringLiteral("do_Enable_Design"), r.enableDesign},
                {QStringLiteral("do_Enable_Modify"), r.enableModify},
                {QStringLiteral("Do_Enable_Delete"), r.enableDelete},
-               {QStringLiteral("Do_Enable_Add"), r.enableAdd}},
-              true, owner);
+               {QStringLiteral("Do_Enable_Add"), r.enableAdd}};
+    if (!r.windowName.isEmpty())
+        fields.insert(QStringLiteral("objectName"), r.windowName);
+    Open_Form(QStringLiteral("TFrm_View_Tbl"), fields, true, owner);
 }

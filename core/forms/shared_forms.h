@@ -50,5 +50,7 @@ struct TableWindowRequest {
     bool enableModify = false;
     bool enableDelete = false;
     bool enableAdd = false;
+    // The window's name, under which it keeps its place; empty: the window's own.
+    QString windowName;
 };
 void Show_Table_Window(const TableWindowRequest& request, QWidget* owner = nullptr);

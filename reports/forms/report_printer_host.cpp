@@ -4,6 +4,8 @@
 #include "reports/forms/prepare_rep_qry.h"
 #include "reports/forms/get_tbl_params.h"
 #include "reports/forms/rep_manage.h"
+#include "reports/forms/view_tbl.h"
+#include "screens/table_sql.h"
 
 #include "core/forms/modal.h"
 #include "core/runtime/log.h"
@@ -116,6 +118,13 @@ public:
     bool Get_Tbl_Params(int dbNumber, int tableId, const QString& sqlText, QVariantList& values) override {
         return Ask_Tbl_Params_Dialog(dbNumber, tableId, sqlText, values);
     }
+    void Exec_Sub_Tbl_Btn(int kindId, int fieldId, int viewTable, TQZRZQQuery* theQry) override {
+        ::Exec_Sub_Tbl_Btn(kindId, fieldId, viewTable, theQry);
+    }
+    void Exec_Batch_Tbl(int tableNo, const QVariantList& params) override {
+        QVariantList values = params;
+        ::Exec_Batch_Tbl(tableNo, values);
+    }
     void Report_Manage(const QString& theType, int theObjNo, TQZRZQQuery* theQry,
                        TQZRZQQuery* theQryDet) override {
         if (Tfrm_rep_Manage* form = Rep_Manage_Form())
@@ -137,6 +146,7 @@ void Install_Report_Service() {
     Set_Report_Host(std::make_unique<QtReportHost>());
     Set_Report_Service(std::make_unique<FormsReportService>());
     Install_Rep_Manage_Step();
+    Register_View_Tbl_Form();
     Register_Form(QStringLiteral("Tfrm_Prepare_Rep_qry"),
                   [](QWidget* owner) { return new Tfrm_Prepare_Rep_qry(owner); });
 }

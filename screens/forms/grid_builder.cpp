@@ -234,7 +234,8 @@ bool Build_GrID_Sql_API(QTableView* grid, QWidget* gridPanel, QWidget* detailPan
     bool result = true;
     if (useQbf && Has_Table_Qbf(tableId) && Qbf_Range_Step())
         result = Qbf_Range_Step()(*query, tableId, skipQbf);
-    Write_Log(QString::number(tableId) + QStringLiteral(" (Build_GrID_Sql_API): ") + query->sqlText(),
+    Write_Log(QString::number(tableId) + QStringLiteral(" (Build_GrID_Sql_API): ") +
+                  Masked_Tbl_Sql(tableId, values, query->sqlText()),
               QStringLiteral("DebugSQL"));
     if (result) {
         try {
@@ -242,7 +243,7 @@ bool Build_GrID_Sql_API(QTableView* grid, QWidget* gridPanel, QWidget* detailPan
         } catch (const std::exception& e) {
             // The statement goes to the log; the user reads which table failed and why.
             Write_Log(QStringLiteral("Table #") + QString::number(tableId) +
-                          QStringLiteral(", Sql Error on:") + query->sqlText(),
+                          QStringLiteral(", Sql Error on:") + Masked_Tbl_Sql(tableId, values, query->sqlText()),
                       QStringLiteral("DebugSQL"));
             Show_Msg(QStringLiteral("Table #") + QString::number(tableId) + QStringLiteral(", Message :") +
                      User_Error_Text(e));

@@ -1,0 +1,645 @@
+// The generic table window over user tables defined only by rows: who may open and change what, when
+// the parameter dialog is asked, sub-table buttons (opening, printing marks, statement tables through
+// the question or the runner), value lines changed or deleted meanwhile, the refresh by ticks, the
+// batch run of the menu, the list of the tables a user may open and the hiding of password values in
+// what is logged.
+
+#include "core/db/db_query.h"
+#include "core/forms/modal.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/log.h"
+#include "core/runtime/translate.h"
+#include "core/services/report_service.h"
+#include "core/values/packed_record.h"
+#include "reports/forms/exec_sql.h"
+#include "reports/forms/get_tbl_params.h"
+#include "reports/forms/report_printer_host.h"
+#include "reports/forms/view_tables.h"
+#include "reports/forms/view_tbl.h"
+#include "reports/report_host.h"
+#include "screens/data_modules.h"
+#include "screens/forms/print_buttons.h"
+#include "screens/table_sql.h"
+#include "screens/value_tables.h"
+#include "testsupport/db_test.h"
+#include "testsupport/value_lines.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+constexpr int kItems = 7810, kSub = 7811, kLog = 7812, kObject = 7813, kGridKind = 7814, kTran = 7815,
+              kTranGrid = 7816, kTranDetail = 7817, kMainKind = 7818;
+
+class ViewTbl : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        restartProcessState();
+        const QString tran = writeFile("ENG.txt", "");
+        writeDefinition(definitionLines(),
+                        "tranfile=" + tran.toUtf8() + "\nLOG_DebugSQL=" + path("debug.log").toUtf8() + "\n");
+        Load_General_Settings("tranfile");
+        appContext().program = ProgramKind::Dravik;
+        values = std::make_unique<TDm_Values>();
+        kinds = std::make_unique<Tdm_Kind>();
+        Set_Dm_Values(values.get());
+        Set_dm_Kind(kinds.get());
+        Install_Report_Service();
+        exec("create table T_ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+        exec("insert into T_ITEMS values (1, 'Sand')");
+        exec("insert into T_ITEMS values (2, 'Gravel')");
+        exec("create table T_LOG (ITEM_ID INTEGER, NOTE VARCHAR(20))");
+        Insert_Row("XQ_OBJ_INPUT_DEF",
+                   {"OBJECT_TYPE_9001", "MAIN_CODE", "DATA_TYPE", "DATA_INPUT_DEF_CODE_G"},
+                   {kObject, 1, 0, kGridKind});
+        Insert_Row("XQKIND", {"KINDID", "GRIDHEIGHT"}, {kGridKind, 200});
+        field(kGridKind, 1, "ID", 1, 1);
+        field(kGridKind, 2, "NAME", 4, 2);
+    }
+    void TearDown() override {
+        appContext().modalHandler = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Set_Dm_Values(nullptr);
+        Set_dm_Kind(nullptr);
+        kinds.reset();
+        values.reset();
+        DbTest::TearDown();
+    }
+
+    void field(int kind, int id, const QString& name, int type, int gridp, const QStringList& columns = {},
+               const QVariantList& more = {}) {
+        Insert_Row("XQKNFLDDEF",
+                   QStringList{"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "GRIDP"} + columns,
+                   QVariantList{kind, id, name, type, gridp} + more);
+    }
+    void storeSql(int tableId, const QString& sql) {
+        QStringList datas;
+        ASSERT_TRUE(Split_Sql_To_Stored_Lines(sql, datas));
+        for (int i = 0; i < datas.size(); ++i)
+            Insert_Values_Line(tableId, {QString::number(i + 1), ""}, datas[i]);
+    }
+    void defineTable(int tableId, const QString& type, const QString& sql,
+                     const QString& description = "Items") {
+        Insert_Row("XQTBLDEF", {"TABLEID", "OBJECTTYPE", "TABLETYPE", "KINDID", "TABLEDESCRIPTION"},
+                   {tableId, kObject, type, 0, description});
+        if (!sql.isEmpty())
+            storeSql(tableId, sql);
+    }
+    void logIn(int user, const QStringList& groups) {
+        appContext().login.userId = user;
+        appContext().login.groups = groups;
+    }
+    // Shows the window as its opener does and keeps it.
+    TFrm_View_Tbl* open(int tableId, const QVariantList& received = {}) {
+        auto* view = new TFrm_View_Tbl;
+        view->Tbl_Def_No = tableId;
+        view->Received_Var_Array = received;
+        view->show();
+        return view;
+    }
+    // Answers every modal dialog: the table window is shown (so that it builds) and closed, the
+    // parameter dialog cancelled; the classes met are recorded.
+    QStringList answerDialogs(const std::function<void(QDialog*)>& inside = {}) {
+        QStringList met;
+        appContext().modalHandler = [this, &met, inside](QDialog* d) {
+            met << d->metaObject()->className();
+            if (inside)
+                inside(d);
+            if (auto* v = qobject_cast<TFrm_View_Tbl*>(d)) {
+                v->show();
+                lastBuilt = v->Build_Success;
+                lastRows = v->MyQry->Active() ? v->MyQry->RecordCount() : -1;
+                v->close();
+            }
+            return int(QDialog::Rejected);
+        };
+        return met;
+    }
+
+    // Field format 3 of value table 6 hides what is typed.
+    void prepareFormats() {
+        constexpr int kFormats = 7819;
+        exec("delete from XQTBLDEF where TABLEID = 6");
+        exec("delete from XQVALUES where TABLEID = 6 and LINEID = 3");
+        Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "INPUT_TYPE_ID_D"}, {6, "Tran Table", kFormats});
+        Insert_Row("XQKNFLDDEF",
+                   {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE"},
+                   {kFormats, 1, "PASSWORD", 9, 1, 1});
+        Insert_Row("XQKNFLDDEF",
+                   {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE"},
+                   {kFormats, 2, "MASK", 4, 2, 20});
+        Insert_Row("XQKNFLDDEF",
+                   {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "XQDATA_FROM", "XQDATA_SIZE"},
+                   {kFormats, 3, "READ_ONLY", 9, 22, 1});
+        QString record = New_Packed_Record();
+        record[0] = 'T';
+        record[21] = 'F';
+        Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"}, {6, 3, "Secret", record});
+    }
+
+    std::unique_ptr<TDm_Values> values;
+    std::unique_ptr<Tdm_Kind> kinds;
+    bool lastBuilt = false;
+    int lastRows = -1;
+};
+SOVRANE_DB_TEST(ViewTbl);
+
+// A sub-table button with every parameter value given opens the window without the dialog; with a
+// value missing the dialog is asked, and cancelling it leaves no window built.
+TEST_P(ViewTbl, ASubTableAsksOnlyForMissingValues) {
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS order by ID");
+    defineTable(kSub, "SQL Table", "select * from T_ITEMS where ID >= [&0] and ID <= [&1] order by ID");
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_PARAM_TYPE"}, {kSub, 0, 1});
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_PARAM_TYPE"}, {kSub, 1, 1});
+    const struct {
+        const char* name;
+        const char* items;
+        QStringList dialogs;
+        bool built;
+        int rows;
+    } cases[] = {
+        {"all values", "ID,[2]", {"TFrm_View_Tbl"}, true, 2},
+        {"one missing", "ID", {"TFrm_View_Tbl", "TFrm_Get_Tbl_Params"}, false, -1},
+    };
+    int fieldId = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field(kMainKind, ++fieldId, "SUB", 999, 0, {"SELECTID", "LOOKUP_SQL_1"}, {kSub, c.items});
+        TQZRZQQuery rows;
+        rows.setSqlText("select * from T_ITEMS order by ID");
+        rows.Open();
+        lastBuilt = false;
+        lastRows = -1;
+        QStringList met;
+        appContext().modalHandler = [&](QDialog* d) {
+            met << d->metaObject()->className();
+            if (auto* v = qobject_cast<TFrm_View_Tbl*>(d)) {
+                v->show();
+                lastBuilt = v->Build_Success;
+                lastRows = v->MyQry->Active() ? v->MyQry->RecordCount() : -1;
+                v->close();
+            }
+            return int(QDialog::Rejected);
+        };
+        Report_Service().Exec_Sub_Tbl_Btn(kMainKind, fieldId, kItems, &rows);
+        EXPECT_EQ(met, c.dialogs);
+        EXPECT_EQ(lastBuilt, c.built);
+        EXPECT_EQ(lastRows, c.rows);
+    }
+}
+
+// The view right opens the table at all; "New" and "Delete" follow the add and delete groups, and
+// without a login every right is granted. "Batch" is shown for a batch table only.
+TEST_P(ViewTbl, RightsFromTheGroupsAndTheButtonsOfEachType) {
+    defineTable(kItems, "Db Table", "select * from T_ITEMS order by ID");
+    exec(QString("update XQTBLDEF set TBD_RT_VIEW_GRP = 6, TBD_RT_ADD_GRP = 5, TBD_RT_DELETE_GRP = 4 "
+                 "where TABLEID = %1")
+             .arg(kItems));
+    const struct {
+        const char* name;
+        int user;
+        QStringList groups;
+        bool built, add, del;
+    } cases[] = {
+        {"outside the view group", 7, {"5", "4"}, false, false, false},
+        {"viewer only", 7, {"6"}, true, false, false},
+        {"viewer who adds", 7, {"6", "5"}, true, true, false},
+        {"nobody logged in", 0, {}, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn(c.user, c.groups);
+        QPointer<TFrm_View_Tbl> v = open(kItems);
+        EXPECT_EQ(v->Build_Success, c.built);
+        EXPECT_EQ(v->Pn1->isVisible(), c.built);
+        if (c.built) {
+            EXPECT_EQ(v->Bt_Db_New->isEnabled(), c.add);
+            EXPECT_EQ(v->Bt_Db_Delete->isEnabled(), c.del);
+            EXPECT_EQ(v->MyQry->RecordCount(), 2);
+        }
+        // A window that was not built closes at its first tick.
+        v->Timer1Timer();
+        EXPECT_EQ(v->isVisible(), c.built);
+        delete v.data();
+    }
+    logIn(0, {});
+    const struct {
+        const char* type;
+        bool batch;
+    } types[] = {{"SQL Table", false}, {"BATCH", true}};
+    int table = kItems + 100;
+    for (const auto& t : types) {
+        SCOPED_TRACE(t.type);
+        defineTable(++table, t.type, "select * from T_ITEMS order by ID");
+        std::unique_ptr<TFrm_View_Tbl> v(open(table));
+        ASSERT_TRUE(v->Build_Success);
+        EXPECT_EQ(v->Bt_Batch->isVisibleTo(v.get()), t.batch);
+        EXPECT_TRUE(v->Pn_Sql_Grid->isVisibleTo(v.get()));
+        EXPECT_FALSE(v->Enable_Modify); // the rows of an SQL text are read only
+    }
+}
+
+// "Print Sub Tables" turns a sub-table button into a mark that a second click takes back; unchecked,
+// the button opens its sub-table.
+TEST_P(ViewTbl, PrintSubTablesMarksTheButtons) {
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS order by ID");
+    defineTable(kSub, "SQL Table", "select * from T_ITEMS where ID = [&0]");
+    field(kGridKind, 3, "SUB", 999, 0, {"SELECTID", "LOOKUP_SQL_1", "FIELDDISPLAYLABEL"},
+          {kSub, "ID", "Lines"});
+    std::unique_ptr<TFrm_View_Tbl> v(open(kItems));
+    ASSERT_TRUE(v->Build_Success);
+    QPushButton* button = nullptr;
+    for (QPushButton* b : v->Pn3->findChildren<QPushButton*>()) {
+        int kind = 0, fieldId = 0;
+        if (Sub_Tbl_Btn_Numbers(b->objectName(), kind, fieldId) && kind == kGridKind && fieldId == 3)
+            button = b;
+    }
+    ASSERT_NE(button, nullptr);
+    const QString caption = button->text();
+    v->Cb_Print_Sub_Tables->setChecked(true);
+    button->click();
+    EXPECT_EQ(button->text(), "X " + caption);
+    button->click();
+    EXPECT_EQ(button->text(), caption);
+
+    v->Cb_Print_Sub_Tables->setChecked(false);
+    const QStringList& met = answerDialogs();
+    button->click();
+    EXPECT_EQ(met, QStringList{"TFrm_View_Tbl"});
+    EXPECT_TRUE(lastBuilt);
+    EXPECT_EQ(lastRows, 1);
+}
+
+// A printer that counts what it is given.
+class CountingHost : public ReportHost {
+public:
+    explicit CountingHost(int* count) : m_count(count) {}
+    QString defaultPrinter() override { return "Office"; }
+    bool printerExists(const QString&) override { return true; }
+    bool print(const ReportPages&, const QString&, int, const QString&) override {
+        ++*m_count;
+        return true;
+    }
+
+private:
+    int* m_count;
+};
+
+// With "Print Sub Tables" checked, printing runs the report of each marked sub-table for every row.
+TEST_P(ViewTbl, MarkedSubTablesPrintOnceForEveryRow) {
+    QDir().mkpath(path("rep"));
+    writeDefinition(definitionLines(),
+                    "tranfile=" + path("ENG.txt").toUtf8() + "\nRep_Dir=" + path("rep").toUtf8() + "\n");
+    QFile::copy(sourceDir() + "/data/install/reports/Prj_Default.RAV",
+                path(QString("rep/Prj_T_%1.RAV").arg(kSub)));
+    Insert_Row("XQ_REP_DEF", {"REP_TYPE", "REP_OBJ_NO", "REP_NO", "REP_DESC", "REP_NAME"},
+               {"T", kSub, 2, "Lines", "XQ_DEF_REP"});
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS order by ID");
+    defineTable(kSub, "SQL Table", "select * from T_ITEMS where ID = [&0]");
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_PARAM_TYPE"}, {kSub, 0, 1});
+    field(kGridKind, 3, "SUB", 999, 0, {"SELECTID", "LOOKUP_SQL_1", "REPORTP"}, {kSub, "ID", 2});
+    field(kGridKind, 4, "OTHER", 999, 0, {"SELECTID", "LOOKUP_SQL_1", "REPORTP"}, {kSub, "ID", 2});
+    int printed = 0;
+    std::unique_ptr<TFrm_View_Tbl> v(open(kItems));
+    ASSERT_TRUE(v->Build_Success);
+    Set_Report_Host(std::make_unique<CountingHost>(&printed));
+    v->Cb_Print_Sub_Tables->setChecked(true);
+    for (QPushButton* b : v->Pn3->findChildren<QPushButton*>())
+        if (b->objectName().endsWith(QString("_%1X3").arg(kGridKind)))
+            b->click();
+    v->omprint1->click();
+    EXPECT_EQ(printed, 2);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+// A statement sub-table asks "Are You Sure ?!" of a logged-in user and runs at OK; without a login
+// the runner opens and runs it at "Execute"; a user outside the table's view group runs nothing.
+TEST_P(ViewTbl, AStatementSubTableRunsAfterTheQuestionOrThroughTheRunner) {
+    defineTable(kLog, "EXEC SQL", "insert into T_LOG (ITEM_ID, NOTE) values ([&0], [&1])", "Log it");
+    exec(QString("update XQTBLDEF set TBD_RT_VIEW_GRP = 6 where TABLEID = %1").arg(kLog));
+    field(kMainKind, 1, "LOG", 999, 0, {"SELECTID", "LOOKUP_SQL_1"}, {kLog, "ID,NAME"});
+    const struct {
+        const char* name;
+        int user;
+        QStringList groups;
+        int answer; // to the question; 0: none asked
+        QStringList dialogs;
+        int logged;
+        const char* message;
+    } cases[] = {
+        {"user confirms", 7, {"6"}, MessageSink::Ok, {}, 1, ""},
+        {"user cancels", 7, {"6"}, MessageSink::Cancel, {}, 0, ""},
+        {"no login: the runner", 0, {}, 0, {"Tfrm_Exec_Sql"}, 1, ""},
+        {"outside the view group", 7, {"5"}, 0, {}, 0, "You are not allowed to run this operation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from T_LOG");
+        logIn(c.user, c.groups);
+        sink->messages.clear();
+        sink->questions.clear();
+        if (c.answer)
+            sink->willAnswer(c.answer);
+        QString runnerCaption;
+        const QStringList& met = answerDialogs([&](QDialog* d) {
+            if (auto* r = qobject_cast<Tfrm_Exec_Sql*>(d)) {
+                r->show();
+                runnerCaption = r->windowTitle();
+                EXPECT_TRUE(r->Grp_Sql->isVisibleTo(r));
+                EXPECT_TRUE(r->Memo_Sql->toPlainText().contains("insert into T_LOG"));
+                r->Btn_Execute->click();
+            }
+        });
+        TQZRZQQuery rows;
+        rows.setSqlText("select * from T_ITEMS where ID = 2");
+        rows.Open();
+        Report_Service().Exec_Sub_Tbl_Btn(kMainKind, 1, kItems, &rows);
+        EXPECT_EQ(met, c.dialogs);
+        EXPECT_EQ(sink->questions, c.answer ? QStringList{"Are You Sure ?!"} : QStringList{});
+        EXPECT_EQ(scalar("select count(*) from T_LOG where ITEM_ID = 2 and NOTE = 'Gravel'").toInt(),
+                  c.logged);
+        EXPECT_EQ(sink->messages.join('|'), c.message);
+        if (!c.dialogs.isEmpty())
+            EXPECT_EQ(runnerCaption, "Log it");
+    }
+}
+
+// A refresh rate of 10 reloads the grid at the tenth tick and hides the right buttons meanwhile.
+TEST_P(ViewTbl, TheGridReloadsAfterItsRefreshTicks) {
+    defineTable(kItems, "Db Table", "select * from T_ITEMS order by ID");
+    exec(QString("update XQTBLDEF set TBL_REFRESH_RATE = 10 where TABLEID = %1").arg(kItems));
+    std::unique_ptr<TFrm_View_Tbl> v(open(kItems));
+    ASSERT_TRUE(v->Build_Success);
+    EXPECT_EQ(v->Timer1->interval(), 6000);
+    exec("insert into T_ITEMS values (3, 'Cement')");
+    for (int tick = 1; tick < 10; ++tick)
+        v->Timer1Timer();
+    EXPECT_EQ(v->MyQry->RecordCount(), 2);
+    EXPECT_FALSE(v->pn_right_btns_grid->isVisibleTo(v.get()));
+    v->Timer1Timer();
+    EXPECT_EQ(v->MyQry->RecordCount(), 3);
+}
+
+// The menu's batch action runs every row's sub-table operations through the installed service.
+TEST_P(ViewTbl, TheMenuRunsABatchTableThroughTheService) {
+    defineTable(kItems, "BATCH", "select * from T_ITEMS order by ID");
+    defineTable(kLog, "EXEC SQL", "insert into T_LOG (ITEM_ID, NOTE) values ([&0], [&1])");
+    field(-kItems, 1, "LOG", 999, 0, {"SELECTID", "LOOKUP_SQL_1"}, {kLog, "ID,NAME"});
+    Report_Service().Exec_Batch_Tbl(kItems, {});
+    EXPECT_EQ(scalar("select count(*) from T_LOG").toInt(), 2);
+    // The window's "Batch" does the same for the rows it shows.
+    exec("delete from T_LOG");
+    std::unique_ptr<TFrm_View_Tbl> v(open(kItems));
+    ASSERT_TRUE(v->Build_Success);
+    v->Bt_Batch->click();
+    EXPECT_EQ(scalar("select count(*) from T_LOG").toInt(), 2);
+}
+
+// A value line deleted by someone else between "Details" and "Update" is not written again; one
+// changed meanwhile is overwritten. Deleting a line already gone says so.
+TEST_P(ViewTbl, ValueLinesChangedOrDeletedMeanwhile) {
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "INPUT_TYPE_ID_G", "INPUT_TYPE_ID_D", "TABLEDESCRIPTION"},
+               {kTran, "Tran Table", kTranGrid, kTranDetail, "Pumps"});
+    Insert_Row("XQKIND", {"KINDID", "CODEGREEDP", "DESCRIPTIONGREEDP"}, {kTranGrid, 1, 2});
+    Insert_Row("XQKIND",
+               {"KINDID", "CODETOP", "CODELEFT", "CODEWIDTH", "DESCRIPTIONTOP", "DESCRIPTIONLEFT",
+                "DESCRIPTIONWIDTH"},
+               {kTranDetail, 5, 100, 60, 30, 100, 200});
+    const QStringList cols = {"KINDID",      "FIELDID", "FIELDNAME", "FIELDTYPEID", "XQDATA_FROM",
+                              "XQDATA_SIZE", "GRIDP",   "DATATOP",   "DATALEFT"};
+    for (int kind : {kTranGrid, kTranDetail})
+        Insert_Row("XQKNFLDDEF", cols, {kind, 1, "NAME", 4, 1, 10, kind == kTranGrid ? 3 : 0, 60, 100});
+    const struct {
+        const char* name;
+        const char* meanwhile;
+        const char* message;
+        QString description; // of line 3 afterwards; empty: no line
+    } cases[] = {
+        {"deleted", "delete from XQVALUES where TABLEID = %1 and LINEID = 3", "Record Not Found", ""},
+        {"changed", "update XQVALUES set DESCRIPTION = 'Theirs' where TABLEID = %1 and LINEID = 3", "",
+         "Three"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QString("delete from XQVALUES where TABLEID = %1").arg(kTran));
+        Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
+                   {kTran, 3, "Three", New_Packed_Record()});
+        sink->messages.clear();
+        std::unique_ptr<TFrm_View_Tbl> v(open(kTran));
+        ASSERT_TRUE(v->Build_Success);
+        ASSERT_TRUE(v->ValuesMode);
+        v->Bt_Tran_Details->click();
+        ASSERT_TRUE(v->Pn2->isVisibleTo(v.get()));
+        exec(QString(c.meanwhile).arg(kTran));
+        v->Bt_Det_Confirm->click();
+        EXPECT_EQ(sink->messages.join('|'), c.message);
+        EXPECT_EQ(
+            scalar(QString("select DESCRIPTION from XQVALUES where TABLEID = %1 and LINEID = 3").arg(kTran))
+                .toString(),
+            c.description);
+    }
+    // Deleting the line that another user deleted first.
+    exec(QString("delete from XQVALUES where TABLEID = %1").arg(kTran));
+    Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
+               {kTran, 4, "Four", New_Packed_Record()});
+    std::unique_ptr<TFrm_View_Tbl> v(open(kTran));
+    exec(QString("delete from XQVALUES where TABLEID = %1").arg(kTran));
+    sink->messages.clear();
+    sink->willAnswer(MessageSink::Yes);
+    v->Bt_Tran_Delete->click();
+    EXPECT_EQ(sink->messages.join('|'), "Can Not Find The Record !");
+}
+
+// What is logged of a table's build shows a password parameter as "****"; the statement still gets
+// the value.
+TEST_P(ViewTbl, PasswordValuesAreMaskedInTheLog) {
+    prepareFormats();
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS where NAME = [&0] or ID = [&1]");
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_PARAM_TYPE"}, {kItems, 0, 30004});
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_PARAM_TYPE"}, {kItems, 1, 1});
+    const QVariantList given{"\"Gravel", "9"};
+    EXPECT_EQ(Masked_Tbl_Sql(kItems, given, "select * from T_ITEMS where NAME = 'Gravel' or ID = 9"),
+              "select * from T_ITEMS where NAME = '****' or ID = 9");
+    EXPECT_EQ(Masked_Tbl_Sql(kItems, {"\"", "9"}, "NAME = ''"), "NAME = ''");
+
+    TQZRZQQuery q;
+    QVariantList vals = given;
+    ASSERT_TRUE(BuildSqlTable(q, kItems, false, "", vals));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    const QString log = QString::fromUtf8(readBytes(path("debug.log")));
+    EXPECT_TRUE(log.contains("NAME = '****'")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Gravel")) << log.toStdString();
+}
+
+// "Params" asks again and reopens the rows; when they cannot be opened the statement is shown, with
+// a password value as "****".
+TEST_P(ViewTbl, NewParametersReopenTheRowsOrShowTheStatement) {
+    prepareFormats();
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS where NAME = [&0] or NAME = [&1] order by ID");
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_LABEL", "TBP_PARAM_TYPE"},
+               {kItems, 0, "Key", 30004});
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_LABEL", "TBP_PARAM_TYPE"},
+               {kItems, 1, "Name", 4});
+    std::unique_ptr<TFrm_View_Tbl> v(open(kItems, {"\"Gravel", "\"none"}));
+    ASSERT_TRUE(v->Build_Success);
+    EXPECT_EQ(v->MyQry->RecordCount(), 1);
+    appContext().modalHandler = [](QDialog* d) {
+        auto* p = qobject_cast<TFrm_Get_Tbl_Params*>(d);
+        if (!p)
+            return int(QDialog::Rejected);
+        p->findChild<QLineEdit*>("Ed_Val_0")->setText("Gravel");
+        p->findChild<QLineEdit*>("Ed_Val_1")->setText("Sand");
+        p->Btn_Ok->click();
+        return p->result();
+    };
+    v->Btn_Get_Params->click();
+    EXPECT_EQ(v->MyQry->RecordCount(), 2);
+    EXPECT_EQ(v->Var_Arr, (QVariantList{"\"Gravel", "\"Sand"}));
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+
+    exec("drop table T_ITEMS");
+    v->Btn_Get_Params->click();
+    ASSERT_EQ(sink->messages.size(), 1) << sink->messages.join("|").toStdString();
+    EXPECT_TRUE(sink->messages[0].contains("NAME = '****' or NAME = 'Sand'"))
+        << sink->messages[0].toStdString();
+    EXPECT_FALSE(sink->messages[0].contains("Gravel"));
+}
+
+// Pictures of a table window and of the table list for a person to look at; written only when
+// SOVRANE_SHOT_DIR names a folder.
+TEST_P(ViewTbl, Pictures) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS order by ID", "Items of May");
+    field(kGridKind, 3, "SUB", 999, 0, {"SELECTID", "LOOKUP_SQL_1", "FIELDDISPLAYLABEL"},
+          {kSub, "ID", "Lines"});
+    exec(QString("insert into XQUSERMENU (USERID, TABLEID) values (0, %1)").arg(kItems));
+    std::unique_ptr<TFrm_View_Tbl> v(open(kItems));
+    ASSERT_TRUE(v->Build_Success);
+    v->setWindowState(Qt::WindowNoState);
+    v->resize(900, 500);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v->grab().save(QDir(dir).filePath("view_tbl.png")));
+    std::unique_ptr<TFrm_View_Tables> f(new TFrm_View_Tables);
+    f->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->grab().save(QDir(dir).filePath("view_tables.png")));
+}
+
+class ViewTables : public ViewTbl {};
+SOVRANE_DB_TEST(ViewTables);
+
+// The list holds the tables on the user's own menu and on the menus of the user's groups, and the
+// search finds them by number or by the start or any part of the description.
+TEST_P(ViewTables, TheListAndItsSearch) {
+    defineTable(12, "SQL Table", "", "Invoices by month");
+    defineTable(13, "Db Table", "", "Sites");
+    defineTable(14, "SQL Table", "", "Open invoices");
+    defineTable(15, "SQL Table", "", "O'Brien's invoices");
+    defineTable(16, "SQL Table", "", "Not on a menu");
+    exec("insert into XQUSGR (USERID, GROUPID) values (7, 3)");
+    exec("insert into XQUSERMENU (USERID, TABLEID) values (7, 12)");
+    exec("insert into XQUSERMENU (USERID, TABLEID) values (7, 13)");
+    exec("insert into XQUSERMENU (USERID, TABLEID) values (-3, 14)");
+    exec("insert into XQUSERMENU (USERID, TABLEID) values (-3, 15)");
+    exec("insert into XQUSERMENU (USERID, TABLEID) values (-4, 16)"); // a group the user is not in
+    const auto listed = [](TFrm_View_Tables& f) {
+        QStringList out;
+        TQZRZQQuery& q = *f.Qry_Users_Tables;
+        if (!q.Active())
+            return out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.FieldByName("Table#").AsString();
+        return out;
+    };
+    const struct {
+        const char* search;
+        bool onlySql;
+        bool caseSensitive;
+        QStringList tables;
+    } cases[] = {
+        {"", false, false, {"12", "15", "14", "13"}},
+        {"*", false, false, {"12", "13", "14", "15"}},
+        {"0", false, false, {"12", "15", "14", "13"}},
+        {"12", false, false, {"12"}},
+        {"16", false, false, {}},
+        {"inv", false, false, {"12"}},
+        {"*inv", false, false, {"12", "14", "15"}},
+        {"*'Brien", false, false, {"15"}},
+        {"   ", false, false, {}},
+        {"", true, false, {"12", "15", "14"}},
+        {"*", true, false, {"12", "14", "15"}},
+        {"*site", true, false, {}},
+    };
+    logIn(7, {"3"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.search) + (c.onlySql ? " only SQL" : ""));
+        std::unique_ptr<TFrm_View_Tables> f(new TFrm_View_Tables);
+        f->Only_Sql_Tables = c.onlySql;
+        f->show();
+        f->Cb_Case_Sensitive->setChecked(c.caseSensitive);
+        f->edt_name->setText(c.search);
+        f->Filter_Tables();
+        QStringList got = listed(*f);
+        if (QString(c.search).trimmed() == "" || QString(c.search) == "*" || QString(c.search) == "0")
+            EXPECT_EQ(got, c.tables);
+        else {
+            got.sort();
+            QStringList want = c.tables;
+            want.sort();
+            EXPECT_EQ(got, want);
+        }
+        EXPECT_EQ(f->Qry_Users_Tables->Active() ? QString() : QString("closed"),
+                  QString(c.search) == "   " ? "closed" : "");
+    }
+    // A user without menu rows or groups sees nothing.
+    logIn(8, {});
+    std::unique_ptr<TFrm_View_Tables> f(new TFrm_View_Tables);
+    f->show();
+    EXPECT_EQ(listed(*f), QStringList{});
+}
+
+// "View" opens each table in a window of its own, named by the table so that it keeps its place; a
+// statement table runs after the question.
+TEST_P(ViewTables, ViewOpensAWindowPerTableOrRunsTheStatement) {
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS order by ID", "Items");
+    defineTable(kLog, "EXEC SQL", "insert into T_LOG (ITEM_ID, NOTE) values (1, 'x')", "Log");
+    exec(QString("insert into XQUSERMENU (USERID, TABLEID) values (7, %1)").arg(kItems));
+    exec(QString("insert into XQUSERMENU (USERID, TABLEID) values (7, %1)").arg(kLog));
+    logIn(7, {});
+    std::unique_ptr<TFrm_View_Tables> f(new TFrm_View_Tables);
+    f->show();
+    f->edt_name->setText(QString::number(kItems));
+    f->Filter_Tables();
+    std::unique_ptr<TFrm_View_Tbl> first(f->Bt_ViewClick());
+    std::unique_ptr<TFrm_View_Tbl> second(f->Bt_ViewClick());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(first->objectName(), QString("Frm_View_Tbl_%1").arg(kItems));
+    EXPECT_EQ(second->objectName(), first->objectName());
+    EXPECT_TRUE(first->Build_Success);
+    EXPECT_TRUE(first->isVisible());
+
+    f->edt_name->setText(QString::number(kLog));
+    f->Filter_Tables();
+    sink->willAnswer(MessageSink::Ok);
+    EXPECT_EQ(f->Bt_ViewClick(), nullptr);
+    EXPECT_EQ(sink->questions, QStringList{"Are You Sure ?!"});
+    EXPECT_EQ(scalar("select count(*) from T_LOG").toInt(), 1);
+}
+
+} // namespace
