@@ -1,5 +1,7 @@
 #include "production/forms/stock_entry_single_form.h"
 
+#include "production/forms/entry_form_parts.h"
+
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
@@ -32,41 +34,7 @@
 
 namespace {
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-TSlctAdo* picker(QWidget* parent, const char* name, const char* code, const char* desc) {
-    auto* p = new TSlctAdo(parent);
-    p->setObjectName(QLatin1String(name));
-    p->DLabel = new QLabel(parent);
-    p->EMPTY_SELECT = tr_("(Empty)");
-    p->Sel_Code_FNAME = QLatin1String(code);
-    p->Sel_Desc_FNAME = QLatin1String(desc);
-    p->Loc_Sql = QStringLiteral(" and ") + p->Sel_Code_FNAME + QStringLiteral(" = ");
-    p->Sel_Order_By = p->Sel_Code_FNAME;
-    return p;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-int codeOf(const QLineEdit* e) {
-    bool ok = false;
-    const int v = e->text().trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
-bool isNumber(const QString& text) {
-    bool ok = false;
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    t.toDouble(&ok);
-    return ok;
-}
+using namespace entry_forms;
 
 QString unitName(int unit) {
     QString name;
