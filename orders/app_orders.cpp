@@ -285,3 +285,26 @@ bool Reject_App_Order(int plant, int appNumber) {
                                    " CORT_ORDER_NUM = :N and (CORT_STATUS = 0 or CORT_STATUS = 4)"),
                     {{"S", AppOrderStatus::Rejected}, {"P", plant}, {"N", appNumber}}) > 0;
 }
+
+QList<ReceivedAppAdditionFailure> Insert_Received_App_Order(const QList<QPair<QString, QVariant>>& order,
+                                                           const QList<ReceivedAppAddition>& additions) {
+    QList<ReceivedAppAdditionFailure> failures;
+    DbTransaction tx;
+    Insert_Sql_Row(QStringLiteral("XQ_ORDERS_APP"), order);
+    for (const ReceivedAppAddition& a : additions) {
+        QString error;
+        const bool ok = Run_Tolerated(
+            [&] {
+                Insert_Sql_Row(QStringLiteral("XQ_ORD_ADDITION_APP"),
+                               {{QStringLiteral("CORTA_PLANT"), a.plant},
+                                {QStringLiteral("CORTA_ORDER_NUM"), a.orderNumber},
+                                {QStringLiteral("CORTA_ITEM"), a.item},
+                                {QStringLiteral("CORTA_QNT"), a.quantity}});
+            },
+            0, &error);
+        if (!ok)
+            failures.append({a, error});
+    }
+    tx.commit();
+    return failures;
+}

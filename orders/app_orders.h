@@ -12,6 +12,8 @@
 #include "core/types/datetime.h"
 
 #include <QList>
+#include <QPair>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 
@@ -61,3 +63,20 @@ int Mark_App_Orders_Seen(bool daily, int plant, DateTime now);
 
 // Marks an open app order rejected; false when it is not open (any more).
 bool Reject_App_Order(int plant, int appNumber);
+
+// An order received as a file from the ordering application: its columns as read (each one of the
+// received-order columns), and its additions with the order key they were read under.
+struct ReceivedAppAddition {
+    QVariant plant, orderNumber; // null when the order's key was not read before the additions
+    QString item;
+    double quantity = 0;
+};
+struct ReceivedAppAdditionFailure {
+    ReceivedAppAddition addition;
+    QString error;
+};
+// Writes the received order and its additions in one transaction: a failed order writes nothing; a
+// failed addition is left out and returned, the order and the other additions are written. Throws on
+// the failure of the order row.
+QList<ReceivedAppAdditionFailure> Insert_Received_App_Order(const QList<QPair<QString, QVariant>>& order,
+                                                           const QList<ReceivedAppAddition>& additions);

@@ -56,3 +56,9 @@ bool Is_Request_Column(const QString& column);
 // above 0; every column must pass Is_Request_Column (std::invalid_argument otherwise), values are bound.
 // The rows changed; database errors reach the caller.
 int Write_Request_Result_Values(int physicalNum, const SqlRow& values);
+
+// Settles the load requests received from other plants: rows of plant -1 move to plant 0; the rows
+// marked with terminal -999999999 and a physical number of 0 or more lose their additions and stored
+// batch card, then those with a number above 0 get it negated and those with 0 are deleted. One
+// transaction.
+void Settle_Received_Load_Requests();

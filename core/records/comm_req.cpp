@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
@@ -104,4 +105,41 @@ bool Head_Office_Delete_Wanted(std::optional<int> recordBranch) {
         return false;
     const int plant = ini::concrete::plant();
     return plant == 0 || (plant > 0 && recordBranch && *recordBranch == plant);
+}
+
+namespace {
+QList<CommReqRow> readCommReqs(const QString& where, SqlParams params) {
+    const auto q = Open_Sql(QStringLiteral("select CRQ_NUMBER, CRQ_TERMINAL, CRQ_STATION, CRQ_OP_CODE, CRQ_PARAM1, "
+                                           "CRQ_PARAM2, CRQ_PARAM3 from XQ_COMM_REQ ") +
+                                where + QStringLiteral(" order by CRQ_NUMBER"),
+                            params);
+    QList<CommReqRow> rows;
+    for (; !q->Eof(); q->Next()) {
+        CommReqRow r;
+        r.number = int(q->FieldByName(QStringLiteral("CRQ_NUMBER")).AsInteger());
+        r.terminal = int(q->FieldByName(QStringLiteral("CRQ_TERMINAL")).AsInteger());
+        r.station = int(q->FieldByName(QStringLiteral("CRQ_STATION")).AsInteger());
+        r.opCode = int(q->FieldByName(QStringLiteral("CRQ_OP_CODE")).AsInteger());
+        r.param1 = q->FieldByName(QStringLiteral("CRQ_PARAM1")).AsString();
+        r.param2 = q->FieldByName(QStringLiteral("CRQ_PARAM2")).AsString();
+        r.param3 = q->FieldByName(QStringLiteral("CRQ_PARAM3")).AsString();
+        rows.append(r);
+    }
+    return rows;
+}
+} // namespace
+
+QList<CommReqRow> Load_Comm_Reqs() {
+    return readCommReqs(QString(), {});
+}
+
+std::optional<CommReqRow> Load_Comm_Req(int number) {
+    const auto rows = readCommReqs(QStringLiteral("where CRQ_NUMBER = :N"), {{"N", number}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+void Delete_Comm_Req(int number) {
+    Exec_Sql(QStringLiteral("delete from XQ_COMM_REQ where CRQ_NUMBER = :N"), {{"N", number}});
 }

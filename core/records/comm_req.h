@@ -6,6 +6,7 @@
 
 #include "core/types/datetime.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -40,3 +41,18 @@ int Queue_Head_Office_Delete(int opCode, const QString& param1, const QString& p
 // 0 and this installation owns the record, that is CONCRETE/PLANT is 0 (the office) or equals the
 // record's branch. A record of no branch (a project) is repeated only from the office.
 bool Head_Office_Delete_Wanted(std::optional<int> recordBranch);
+
+// One queued request as the plant server reads it.
+struct CommReqRow {
+    int number = 0;
+    int terminal = 0;
+    int station = 0;
+    int opCode = 0;
+    QString param1, param2, param3;
+};
+// Every queued request, in number order.
+QList<CommReqRow> Load_Comm_Reqs();
+// The request of that number, when it is still queued.
+std::optional<CommReqRow> Load_Comm_Req(int number);
+// Removes the request of that number.
+void Delete_Comm_Req(int number);

@@ -1,0 +1,42 @@
+#pragma once
+// The import half of the head-office exchange pass: the application orders of the ordering app
+// (LCLDIR\RCVAPP), then the files of the auto-import folder and of LCLDIR\RCV (the head office's XML
+// files by the definition their first letter chooses, "IMP<n>.TXT" files by ASCII definition n).
+//
+// File names are upper-cased for every decision and message; the files themselves are reached under
+// their real names. A handled file never vanishes without a copy: when its backup or failure folder
+// cannot take it, it stays where it is.
+
+#include <QString>
+
+// What the pass shows on the main form (every call may be left empty), and the engines it runs.
+class ImportHost {
+public:
+    virtual ~ImportHost() = default;
+    virtual void console(const QString&) {}
+    // The progress line (edt_log).
+    virtual void showLog(const QString&) {}
+    // The auto-import file in hand (lbl_file_name).
+    virtual void showFileName(const QString&) {}
+    virtual void repaint() {}
+    // The XML import of a received file by a definition (0: the document names its tables); true when
+    // it was read to its end.
+    virtual bool importXml(int definition, const QString& file);
+    // The ASCII import of a file by a definition.
+    virtual void importAscii(int definition, const QString& file);
+};
+
+// The ASCII definition of an "IMP" text file name (upper-cased): the text from its fourth character up
+// to the first "_", or without the last four characters when it has none; 0 when that is no number.
+int Ascii_Import_Def_Of(const QString& upperName);
+
+// Imports one application-order file into XQ_ORDERS_APP (and its additions); true when the order row
+// was written.
+bool Import_Xml_App_Order(const QString& file);
+
+// Imports every file of LCLDIR\RCVAPP and moves each to the backup folder, whatever the result.
+void ImportXmlAppOrders(ImportHost& view);
+
+// Imports up to 10 files of the auto-import folder and up to 10 of LCLDIR\RCV. True when either held
+// more; false also when a failure or a stop request ended it early.
+bool Do_Import(ImportHost& view);
