@@ -31,7 +31,9 @@ std::optional<int> toInt(const QString& text) {
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-QString sqlDay(DateTime day) { return QString::number(day.datePart().days(), 'f', 0); }
+QString sqlDay(DateTime day) {
+    return QString::number(day.datePart().days(), 'f', 0);
+}
 
 QString driverNameOf(int code) {
     QString name;
@@ -56,7 +58,9 @@ int groupEntryPlant(int truckPlant, const EntryContext& ctx) {
     return ctx.localPlant;
 }
 
-DateTime shiftEnd(const EntryContext& ctx) { return ctx.start.addDays(Entry_Hours(ctx.hours) / 24.0); }
+DateTime shiftEnd(const EntryContext& ctx) {
+    return ctx.start.addDays(Entry_Hours(ctx.hours) / 24.0);
+}
 
 // Inserts the row; a refusal becomes the failure text (and the log line).
 bool insertRow(const WorkPlanEntry& e, QStringList& failures) {
@@ -65,7 +69,8 @@ bool insertRow(const WorkPlanEntry& e, QStringList& failures) {
         return true;
     } catch (const DbError& err) {
         const QString text = Work_Plan_Insert_Failure(e.truckId, e.day, Work_Plan_Serial(e.scheduled, e.day));
-        Write_Log(QStringLiteral("Work plan: ") + text + QStringLiteral(": ") + QString::fromUtf8(err.what()));
+        Write_Log(QStringLiteral("Work plan: ") + text + QStringLiteral(": ") +
+                  QString::fromUtf8(err.what()));
         failures << text;
         return false;
     }
@@ -126,7 +131,9 @@ QString Keep_Truck_Sort(const QString& statement, const QString& rememberedOrder
     return at < 0 ? statement + tail : statement.left(at) + tail;
 }
 
-double Entry_Hours(const QString& text) { return Str_To_Float_Def(text, kDefaultHours); }
+double Entry_Hours(const QString& text) {
+    return Str_To_Float_Def(text, kDefaultHours);
+}
 
 double Hours_Between(DateTime from, DateTime to, double step) {
     const double hours = (to.days() - from.days()) * 24.0;
@@ -171,7 +178,8 @@ QString Entry_Driver_Name(int driverCode, const QString& typed, const QString& t
     return name.isEmpty() ? truckDriverName : name;
 }
 
-EntryResult Enter_Available_Truck(const AvailableTruck& truck, const EntryPanel& panel, const EntryContext& ctx) {
+EntryResult Enter_Available_Truck(const AvailableTruck& truck, const EntryPanel& panel,
+                                  const EntryContext& ctx) {
     EntryResult r;
     int driverCode = 0;
     if (!panel.defaultMode) {
@@ -241,7 +249,8 @@ EntryResult Take_Up_Scheduled_Truck(int truckId, const EntryPanel& panel, const 
         r.written = 1;
     } catch (const DbError& err) {
         const QString text = Work_Plan_Insert_Failure(truckId, ctx.planDay, 0);
-        Write_Log(QStringLiteral("Work plan: ") + text + QStringLiteral(": ") + QString::fromUtf8(err.what()));
+        Write_Log(QStringLiteral("Work plan: ") + text + QStringLiteral(": ") +
+                  QString::fromUtf8(err.what()));
         r.failures << text;
     }
     return r;
@@ -266,7 +275,8 @@ EntryResult Take_Up_All_Scheduled(const EntryContext& ctx) {
             ++r.written;
         } catch (const DbError& err) {
             const QString text = Work_Plan_Insert_Failure(row.truckId, ctx.planDay, 0);
-            Write_Log(QStringLiteral("Work plan: ") + text + QStringLiteral(": ") + QString::fromUtf8(err.what()));
+            Write_Log(QStringLiteral("Work plan: ") + text + QStringLiteral(": ") +
+                      QString::fromUtf8(err.what()));
             r.failures << text;
         }
     }
@@ -312,8 +322,10 @@ QString Transfer_Truck(const TransferRequest& t) {
         tx.commit();
         return {};
     } catch (const DbError& err) {
-        const QString text = Work_Plan_Insert_Failure(t.truckId, t.planDay, Work_Plan_Serial(true, t.planDay));
-        Write_Log(QStringLiteral("Work plan transfer: ") + text + QStringLiteral(": ") + QString::fromUtf8(err.what()));
+        const QString text =
+            Work_Plan_Insert_Failure(t.truckId, t.planDay, Work_Plan_Serial(true, t.planDay));
+        Write_Log(QStringLiteral("Work plan transfer: ") + text + QStringLiteral(": ") +
+                  QString::fromUtf8(err.what()));
         return text;
     }
 }
@@ -324,7 +336,8 @@ QStringList Leave_Trucks(const std::vector<int>& truckIds, DateTime at, int ownD
         try {
             Leave_Work_Plan_Row(truckId, at, ownDispatcher);
         } catch (const DbError& err) {
-            Write_Log(QStringLiteral("Work plan leave: truck %1: ").arg(truckId) + QString::fromUtf8(err.what()));
+            Write_Log(QStringLiteral("Work plan leave: truck %1: ").arg(truckId) +
+                      QString::fromUtf8(err.what()));
             failures << QStringLiteral("truck:") + QString::number(truckId);
         }
     }

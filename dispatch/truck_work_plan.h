@@ -60,9 +60,9 @@ struct EntryContext {
     int localPlant = 0;
     bool schedule = false; // write planned rows for the plan day
     DateTime planDay;
-    DateTime start;      // entry date and time
-    QString hours;       // "Hours" as typed
-    int plantPick = 0;   // the entry panel's plant, 0 when empty
+    DateTime start;    // entry date and time
+    QString hours;     // "Hours" as typed
+    int plantPick = 0; // the entry panel's plant, 0 when empty
 };
 
 // A truck of the available list.
@@ -93,7 +93,8 @@ struct EntryResult {
 
 // A single truck of the available list; a driver code that is not a number, or a truck another
 // dispatcher holds, is refused with its message and nothing is written.
-EntryResult Enter_Available_Truck(const AvailableTruck& truck, const EntryPanel& panel, const EntryContext& ctx);
+EntryResult Enter_Available_Truck(const AvailableTruck& truck, const EntryPanel& panel,
+                                  const EntryContext& ctx);
 // Every active truck of the list that no dispatcher holds.
 EntryResult Enter_All_Available(const std::vector<AvailableTruck>& trucks, const EntryContext& ctx);
 // Takes a planned truck into the day: its current row and the closing of its planned rows up to the

@@ -38,7 +38,9 @@ WorkPlanRow rowOf(TQZRZQQuery& q) {
 }
 } // namespace
 
-int Work_Plan_Serial(bool scheduled, DateTime day) { return scheduled ? day.dayNumber() : 0; }
+int Work_Plan_Serial(bool scheduled, DateTime day) {
+    return scheduled ? day.dayNumber() : 0;
+}
 
 void Insert_Work_Plan_Row(const WorkPlanEntry& e) {
     QString gsm = e.gsmCode;
@@ -93,10 +95,10 @@ int Set_Work_Plan_Status(int truckId, int serial, int status, DateTime nextStatu
 }
 
 int Remove_Scheduled_Work_Plan_Row(int truckId, int serial, DateTime day, int sentStatus) {
-    return Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = :S, TWP_XMT_STATUS = :X"
-                                   " where TWP_TRUCK_ID = :T and TWP_SERIAL = :R and TWP_DATE = :D"),
-                    {{"S", kTakenUp}, {"X", sentStatus}, {"T", truckId}, {"R", serial},
-                     {"D", day.datePart().days()}});
+    return Exec_Sql(
+        QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = :S, TWP_XMT_STATUS = :X"
+                       " where TWP_TRUCK_ID = :T and TWP_SERIAL = :R and TWP_DATE = :D"),
+        {{"S", kTakenUp}, {"X", sentStatus}, {"T", truckId}, {"R", serial}, {"D", day.datePart().days()}});
 }
 
 int Close_Scheduled_Work_Plan_Rows(int dispatcher, DateTime day, int truckId, int sentStatus) {
@@ -125,8 +127,10 @@ int Close_Scheduled_Work_Plan_Rows(int dispatcher, DateTime day, int truckId, in
 int Work_Plan_Holder(int truckId, DateTime date, DateTime today) {
     const bool future = date.dayNumber() > today.dayNumber();
     const QString sql =
-        QStringLiteral("select TWP_DISPATCHER from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = :T and TWP_STATUS < :S") +
-        (future ? QStringLiteral(" and TWP_SERIAL = :N") : QStringLiteral(" and (TWP_SERIAL = 0 or TWP_SERIAL = :N)")) +
+        QStringLiteral(
+            "select TWP_DISPATCHER from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = :T and TWP_STATUS < :S") +
+        (future ? QStringLiteral(" and TWP_SERIAL = :N")
+                : QStringLiteral(" and (TWP_SERIAL = 0 or TWP_SERIAL = :N)")) +
         QStringLiteral(" order by TWP_SERIAL");
     auto q = Open_Sql(sql, {{"T", truckId}, {"S", kLeft}, {"N", date.dayNumber()}});
     return q->Eof() ? 0 : int(q->FieldByName(QStringLiteral("TWP_DISPATCHER")).AsInteger());
@@ -142,8 +146,9 @@ std::optional<WorkPlanRow> Read_Work_Plan_Row(int truckId, int serial) {
 
 std::vector<WorkPlanRow> Read_Scheduled_Work_Plan_Rows(int dispatcher, DateTime day, int truckId) {
     const DateTime date = day.datePart();
-    QString sql = kRowColumns + QStringLiteral("where TWP_DATE >= :D and TWP_DATE < :NEXT and TWP_DISPATCHER = :P"
-                                               " and TWP_SERIAL = :N and TWP_STATUS < :S");
+    QString sql =
+        kRowColumns + QStringLiteral("where TWP_DATE >= :D and TWP_DATE < :NEXT and TWP_DISPATCHER = :P"
+                                     " and TWP_SERIAL = :N and TWP_STATUS < :S");
     std::unique_ptr<TQZRZQQuery> q;
     if (truckId != 0)
         q = Open_Sql(sql + QStringLiteral(" and TWP_TRUCK_ID = :T order by TWP_TRUCK_ID"),
@@ -155,10 +160,10 @@ std::vector<WorkPlanRow> Read_Scheduled_Work_Plan_Rows(int dispatcher, DateTime 
                       {"T", truckId}});
     else
         q = Open_Sql(sql + QStringLiteral(" order by TWP_TRUCK_ID"), {{"D", date.days()},
-                                                                     {"NEXT", date.addDays(1).days()},
-                                                                     {"P", dispatcher},
-                                                                     {"N", date.dayNumber()},
-                                                                     {"S", kLeft}});
+                                                                      {"NEXT", date.addDays(1).days()},
+                                                                      {"P", dispatcher},
+                                                                      {"N", date.dayNumber()},
+                                                                      {"S", kLeft}});
     std::vector<WorkPlanRow> rows;
     for (q->First(); !q->Eof(); q->Next())
         rows.push_back(rowOf(*q));

@@ -57,7 +57,9 @@ int fieldInt(TQZRZQQuery* q, const char* name) {
 QString fieldText(TQZRZQQuery* q, const char* name) {
     return q->hasField(QLatin1String(name)) ? q->FieldByName(QLatin1String(name)).AsString() : QString();
 }
-bool usable(TQZRZQQuery* q) { return q && q->Active() && !q->IsEmpty(); }
+bool usable(TQZRZQQuery* q) {
+    return q && q->Active() && !q->IsEmpty();
+}
 } // namespace
 
 TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -178,8 +180,8 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
     auto* planLayout = new QVBoxLayout(planSide);
     planLayout->addWidget(new QLabel(Translate_Word(QStringLiteral("Active Trucks")), planSide));
     planLayout->addWidget(Dbg_Work_Plan, 1);
-    planLayout->addLayout(
-        Button_Row({Btn_Leave, Btn_Trans, btn_change_status, btn_multi_leave, btn_leave_all_truck, btn_remove_schdld}));
+    planLayout->addLayout(Button_Row(
+        {Btn_Leave, Btn_Trans, btn_change_status, btn_multi_leave, btn_leave_all_truck, btn_remove_schdld}));
     planLayout->addWidget(Pn_Leave);
     auto* schedLayout = new QHBoxLayout(Ts_Work_Plan);
     schedLayout->addWidget(trucksSide, 1);
@@ -197,7 +199,8 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
     resize(1100, 700);
 
     auto on = [this](QPushButton* b, const char* where, void (TFrm_Work_Plan::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, where, handler] { guarded(where, [&] { (this->*handler)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, where, handler] { guarded(where, [&] { (this->*handler)(); }); });
     };
     on(Btn_Apply, "Btn_ApplyClick", &TFrm_Work_Plan::Btn_ApplyClick);
     on(btn_all_avail, "btn_all_availClick", &TFrm_Work_Plan::btn_all_availClick);
@@ -216,7 +219,8 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
     on(Btn_Ok_Entry, "Btn_Ok_EntryClick", &TFrm_Work_Plan::Btn_Ok_EntryClick);
     on(Btn_Calcel_Entry, "Btn_Calcel_EntryClick", &TFrm_Work_Plan::Btn_Calcel_EntryClick);
     connect(Btn_exit, &QPushButton::clicked, this, [this] { close(); });
-    connect(Dtp_Date, &QDateEdit::editingFinished, this, [this] { guarded("Dtp_DateExit", [this] { Dtp_DateExit(); }); });
+    connect(Dtp_Date, &QDateEdit::editingFinished, this,
+            [this] { guarded("Dtp_DateExit", [this] { Dtp_DateExit(); }); });
     connect(Select_dispatcher, &QLineEdit::editingFinished, this,
             [this] { guarded("Select_dispatcherExit", [this] { Select_dispatcherExit(); }); });
     connect(Select_Driver, &QLineEdit::editingFinished, this,
@@ -318,7 +322,9 @@ void TFrm_Work_Plan::FormShow() {
     QTimer::singleShot(0, this, [this] { guarded("btn_all_availClick", [this] { btn_all_availClick(); }); });
 }
 
-DateTime TFrm_Work_Plan::planDay() const { return DateTime::fromDate(Dtp_Date->date()); }
+DateTime TFrm_Work_Plan::planDay() const {
+    return DateTime::fromDate(Dtp_Date->date());
+}
 
 DateTime TFrm_Work_Plan::leaveMoment() const {
     return DateTime::fromDateAndTime(Dtp_Leave_Date->date(), Dtp_Leave_Time->time());
@@ -379,9 +385,9 @@ void TFrm_Work_Plan::Do_Apply() {
         Pgc_Trucks->setCurrentWidget(Tbs_schdld_trucks);
         Tbs_schdld_trucksShow();
     }
-    Pgc_Main->setTabText(Pgc_Main->indexOf(Ts_Work_Plan), Translate_Word(QStringLiteral("Schedule")) +
-                                                             QStringLiteral("(") +
-                                                             Format_Short_Date(Dtp_Date->date()) + QStringLiteral(")"));
+    Pgc_Main->setTabText(Pgc_Main->indexOf(Ts_Work_Plan),
+                         Translate_Word(QStringLiteral("Schedule")) + QStringLiteral("(") +
+                             Format_Short_Date(Dtp_Date->date()) + QStringLiteral(")"));
 }
 
 void TFrm_Work_Plan::Btn_ApplyClick() {
@@ -391,7 +397,9 @@ void TFrm_Work_Plan::Btn_ApplyClick() {
         Pgc_Main->setCurrentWidget(Ts_Work_Plan);
 }
 
-void TFrm_Work_Plan::Ts_Work_PlanShow() { Do_Apply(); }
+void TFrm_Work_Plan::Ts_Work_PlanShow() {
+    Do_Apply();
+}
 
 void TFrm_Work_Plan::Dtp_DateExit() {
     const bool today = Dtp_Date->date() == Now().toDate();
@@ -414,7 +422,8 @@ void TFrm_Work_Plan::openAvailable(const QString& lowDispatcher, const QString& 
     Qry_Avail->addCalcField(kInWorkPlan, FieldType::String, 12);
     const DateTime day = planDay();
     Qry_Avail->OnCalcFields = [day](TQZRZQQuery& q) {
-        const int holder = Work_Plan_Holder(int(q.FieldByName(QStringLiteral("TRU_ID")).AsInteger()), day, Now());
+        const int holder =
+            Work_Plan_Holder(int(q.FieldByName(QStringLiteral("TRU_ID")).AsInteger()), day, Now());
         q.FieldByName(kInWorkPlan).setValue(holder ? QVariant(QString::number(holder)) : QVariant(QString()));
     };
     TQZRZQQuery* q = Qry_Avail.get();
@@ -427,8 +436,8 @@ void TFrm_Work_Plan::openAvailable(const QString& lowDispatcher, const QString& 
     bottom->hide();
     m_availModel = new QueryTableModel(q, this);
     QVariantList values{lowDispatcher, highDispatcher};
-    Build_GrID_Sql_API(Dbg_Avail, panel, bottom, true, false, QString(), QString(), values, m_setup.availableView,
-                       false, m_availModel, q);
+    Build_GrID_Sql_API(Dbg_Avail, panel, bottom, true, false, QString(), QString(), values,
+                       m_setup.availableView, false, m_availModel, q);
     if (!m_availModel->columns().isEmpty()) {
         QList<GridColumn> columns = m_availModel->columns();
         columns << GridColumn{kInWorkPlan, QStringLiteral("IN WORK"), 45};
@@ -457,7 +466,8 @@ void TFrm_Work_Plan::btn_all_availClick() {
         openAvailable(own, own);
     else
         openAvailable(QStringLiteral("0"), QStringLiteral("999999999"));
-    btn_all_avail->setText(Translate_Word(local ? QStringLiteral("All Trucks") : QStringLiteral("Local Trucks")));
+    btn_all_avail->setText(
+        Translate_Word(local ? QStringLiteral("All Trucks") : QStringLiteral("Local Trucks")));
     m_allTag = local ? 0 : 1;
     if (!remembered.isEmpty()) {
         Qry_Avail->Close();
@@ -470,7 +480,8 @@ void TFrm_Work_Plan::btn_all_availClick() {
 int TFrm_Work_Plan::currentTruck(TQZRZQQuery* query) const {
     if (!usable(query))
         return 0;
-    return query->hasField(QStringLiteral("TRU_ID")) ? fieldInt(query, "TRU_ID") : fieldInt(query, "TWP_TRUCK_ID");
+    return query->hasField(QStringLiteral("TRU_ID")) ? fieldInt(query, "TRU_ID")
+                                                     : fieldInt(query, "TWP_TRUCK_ID");
 }
 
 QList<int> TFrm_Work_Plan::selectedTrucks(QTableView* grid, TQZRZQQuery* query) const {
@@ -641,14 +652,17 @@ void TFrm_Work_Plan::Btn_Ok_LeaveClick() {
     showFailures(failures);
 }
 
-void TFrm_Work_Plan::Btn_Cancel_LeaveClick() { endLeavePanel(); }
+void TFrm_Work_Plan::Btn_Cancel_LeaveClick() {
+    endLeavePanel();
+}
 
 void TFrm_Work_Plan::btn_remove_schdldClick() {
     TQZRZQQuery* q = Qry_Work_Plan.get();
     if (!usable(q))
         return;
-    const DateTime day = q->hasField(QStringLiteral("TWP_DATE")) ? q->FieldByName(QStringLiteral("TWP_DATE")).AsDateTime()
-                                                                 : planDay();
+    const DateTime day = q->hasField(QStringLiteral("TWP_DATE"))
+                             ? q->FieldByName(QStringLiteral("TWP_DATE")).AsDateTime()
+                             : planDay();
     Remove_Scheduled_Work_Plan_Row(currentTruck(q), fieldInt(q, "TWP_SERIAL"), day, Def_DISPATCHER);
     reopenLists();
 }
@@ -808,7 +822,8 @@ void TFrm_Work_Plan::Btn_Ok_EntryClick() {
             // A refused check keeps the panel open for a correction.
             if (r.written == 0 && !r.failures.isEmpty() && Entry_Mode &&
                 (r.failures[0] == Translate_Word(QStringLiteral("Invalid driver code")) ||
-                 r.failures[0].startsWith(Translate_Word(QStringLiteral("The Truck is Used by Dispatcher # "))))) {
+                 r.failures[0].startsWith(
+                     Translate_Word(QStringLiteral("The Truck is Used by Dispatcher # "))))) {
                 showFailures(r.failures);
                 return;
             }
@@ -823,7 +838,9 @@ void TFrm_Work_Plan::Btn_Ok_EntryClick() {
     showFailures(r.failures);
 }
 
-void TFrm_Work_Plan::Btn_Calcel_EntryClick() { endEntryPanel(); }
+void TFrm_Work_Plan::Btn_Calcel_EntryClick() {
+    endEntryPanel();
+}
 
 void TFrm_Work_Plan::btn_mutilple_entryClick() {
     // Several trucks at once come only from the truck master's list.

@@ -27,13 +27,15 @@ protected:
                    (schdEnd.days() != 0 ? schdEnd : day.addDays(0.75)).days()});
     }
     QVariant col(int truck, int serial, const QString& column) {
-        return scalar(QStringLiteral("select %1 from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = %2 and TWP_SERIAL = %3")
-                          .arg(column)
-                          .arg(truck)
-                          .arg(serial));
+        return scalar(
+            QStringLiteral("select %1 from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = %2 and TWP_SERIAL = %3")
+                .arg(column)
+                .arg(truck)
+                .arg(serial));
     }
     int rowsOf(int truck) {
-        return scalar(QStringLiteral("select count(*) from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = %1").arg(truck))
+        return scalar(
+                   QStringLiteral("select count(*) from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = %1").arg(truck))
             .toInt();
     }
     EntryContext context(DateTime day, bool schedule = false) {
@@ -146,7 +148,8 @@ TEST_P(TruckWorkPlanTest, ATransferWithoutHoursKeepsTheShiftsEnd) {
 
 TEST_P(TruckWorkPlanTest, TheStatusListOffersAtMostThreeCodesEachOnce) {
     putValueLine(3230, 1, "Loading", {{"NEXT_STATUS_1", 2}, {"NEXT_STATUS_2", 3}, {"NEXT_STATUS_3", 2}});
-    putValueLine(3230, 2, "On the road", {{"NEXT_STATUS_1", -1}, {"NEXT_STATUS_2", -1}, {"NEXT_STATUS_3", -1}});
+    putValueLine(3230, 2, "On the road",
+                 {{"NEXT_STATUS_1", -1}, {"NEXT_STATUS_2", -1}, {"NEXT_STATUS_3", -1}});
     putValueLine(3230, 3, "At site", {{"NEXT_STATUS_1", 1}, {"NEXT_STATUS_2", 2}, {"NEXT_STATUS_3", 4}});
     putValueLine(3230, 4, "Washing", {});
     struct Case {
@@ -190,18 +193,21 @@ TEST_P(TruckWorkPlanTest, AMissingSchedulingSettingIsWrittenTrue) {
 TEST_P(TruckWorkPlanTest, TheListsConditionsAndSortKeeping) {
     const QString day = QString::number(tomorrow.days(), 'f', 0);
     const QString next = QString::number(tomorrow.days() + 1, 'f', 0);
-    EXPECT_EQ(Work_Plan_Condition(false, tomorrow, 4), " TWP_STATUS < 100 and TWP_DISPATCHER=4 AND TWP_SERIAL = 0");
-    EXPECT_EQ(Work_Plan_Condition(true, tomorrow, 4), " TWP_STATUS < 100 and TWP_DATE>=" + day + " And TWP_DATE<" +
-                                                          next + " AND TWP_DISPATCHER=4 AND TWP_SERIAL = " +
-                                                          QString::number(tomorrow.dayNumber()));
+    EXPECT_EQ(Work_Plan_Condition(false, tomorrow, 4),
+              " TWP_STATUS < 100 and TWP_DISPATCHER=4 AND TWP_SERIAL = 0");
+    EXPECT_EQ(Work_Plan_Condition(true, tomorrow, 4),
+              " TWP_STATUS < 100 and TWP_DATE>=" + day + " And TWP_DATE<" + next +
+                  " AND TWP_DISPATCHER=4 AND TWP_SERIAL = " + QString::number(tomorrow.dayNumber()));
     struct Case {
         const char* statement;
         const char* remembered;
         const char* result;
     };
     const Case cases[] = {
-        {"select * from XQ_TRUCKS where TRU_DEF_DISPATCHER between 0 and 9 order by TRU_NO", "ORDER BY TRU_ID desc",
-         "select * from XQ_TRUCKS where TRU_DEF_DISPATCHER between 0 and 9  AND TRU_STATUS=1 ORDER BY TRU_ID desc"},
+        {"select * from XQ_TRUCKS where TRU_DEF_DISPATCHER between 0 and 9 order by TRU_NO",
+         "ORDER BY TRU_ID desc",
+         "select * from XQ_TRUCKS where TRU_DEF_DISPATCHER between 0 and 9  AND TRU_STATUS=1 ORDER BY TRU_ID "
+         "desc"},
         {"select * from XQ_TRUCKS where 1=1", "order by TRU_NO",
          "select * from XQ_TRUCKS where 1=1 AND TRU_STATUS=1 order by TRU_NO"},
         {"select * from XQ_TRUCKS order by TRU_NO", "", "select * from XQ_TRUCKS order by TRU_NO"},
@@ -216,7 +222,8 @@ TEST_P(TruckWorkPlanTest, HoursAreReadLeniently) {
         const char* text;
         double hours;
     };
-    for (const Case& c : {Case{"", 99}, Case{"abc", 99}, Case{"8", 8}, Case{"7.5 h", 7.5}, Case{"1.2.3", 99}}) {
+    for (const Case& c :
+         {Case{"", 99}, Case{"abc", 99}, Case{"8", 8}, Case{"7.5 h", 7.5}, Case{"1.2.3", 99}}) {
         SCOPED_TRACE(c.text);
         EXPECT_DOUBLE_EQ(Entry_Hours(c.text), c.hours);
     }
@@ -272,7 +279,8 @@ TEST_P(TruckWorkPlanTest, ASingleAvailableTruckEntry) {
         EXPECT_EQ(col(5, 0, "TWP_CHECKIN_PLANT").toInt(), 2);
         EXPECT_EQ(col(5, 0, "TWP_XMT_STATUS").toInt(), 4);
         EXPECT_EQ(col(5, 0, "TWP_OUT_OF_PLANT").toString(), "F");
-        EXPECT_NEAR(col(5, 0, "TWP_SCHDLD_END_DATETIME").toDouble(), ctx.start.addDays(99 / 24.0).days(), 1e-6);
+        EXPECT_NEAR(col(5, 0, "TWP_SCHDLD_END_DATETIME").toDouble(), ctx.start.addDays(99 / 24.0).days(),
+                    1e-6);
         EXPECT_NEAR(col(5, 0, "TWP_DATE").toDouble(), today.days(), 1e-6);
     }
 }
