@@ -438,6 +438,14 @@ void TFrm_Work_Plan::openAvailable(const QString& lowDispatcher, const QString& 
     QVariantList values{lowDispatcher, highDispatcher};
     Build_GrID_Sql_API(Dbg_Avail, panel, bottom, true, false, QString(), QString(), values,
                        m_setup.availableView, false, m_availModel, q);
+    // The view's build sets its own fields; the holder column joins them for the next open.
+    if (!q->hasField(kInWorkPlan) || q->fieldIndex(kInWorkPlan) < 0) {
+        const bool wasOpen = q->Active();
+        q->Close();
+        q->addCalcField(kInWorkPlan, FieldType::String, 12);
+        if (wasOpen)
+            reopen(q);
+    }
     if (!m_availModel->columns().isEmpty()) {
         QList<GridColumn> columns = m_availModel->columns();
         columns << GridColumn{kInWorkPlan, QStringLiteral("IN WORK"), 45};

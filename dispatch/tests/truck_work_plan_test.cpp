@@ -147,11 +147,18 @@ TEST_P(TruckWorkPlanTest, ATransferWithoutHoursKeepsTheShiftsEnd) {
 }
 
 TEST_P(TruckWorkPlanTest, TheStatusListOffersAtMostThreeCodesEachOnce) {
+    // The chain's three next statuses, after the fields the table ships with.
+    for (int i = 1; i <= 3; ++i)
+        insertRow("XQKNFLDDEF",
+                  {"KINDID", "FIELDID", "FIELDNAME", "FIELDDISPLAYLABEL", "FIELDTYPEID", "XQDATA_FROM",
+                   "XQDATA_SIZE"},
+                  {3230, 10 + i, QStringLiteral("NEXT_STATUS_%1").arg(i), QStringLiteral("Next %1").arg(i), 1,
+                   3 + 4 * i, 4});
     putValueLine(3230, 1, "Loading", {{"NEXT_STATUS_1", 2}, {"NEXT_STATUS_2", 3}, {"NEXT_STATUS_3", 2}});
     putValueLine(3230, 2, "On the road",
                  {{"NEXT_STATUS_1", -1}, {"NEXT_STATUS_2", -1}, {"NEXT_STATUS_3", -1}});
     putValueLine(3230, 3, "At site", {{"NEXT_STATUS_1", 1}, {"NEXT_STATUS_2", 2}, {"NEXT_STATUS_3", 4}});
-    putValueLine(3230, 4, "Washing", {});
+    putValueLine(3230, 4, "Washing", {{"NEXT_STATUS_1", -1}, {"NEXT_STATUS_2", -1}, {"NEXT_STATUS_3", -1}});
     struct Case {
         int status;
         QStringList choices;
