@@ -6,8 +6,10 @@
 #include "dispatch/forms/regional_orders_form.h"
 #include "dispatch/forms/silo_details_form.h"
 #include "dispatch/forms/stock_import_form.h"
+#include "dispatch/forms/work_plan_form.h"
 
 void Register_Dispatch_Forms() {
+    Register_Form(kWorkPlanForm, [](QWidget* owner) { return new TFrm_Work_Plan(owner); });
     Register_Form(kInsertMessagesForm, [](QWidget* owner) { return new Tfrm_Insert_Messages(owner); });
     Register_Form(kDueMessagesForm, [](QWidget* owner) { return new TFrm_Msg(owner); });
     Register_Form(kDispOperForm, [](QWidget* owner) { return new TFrm_Disp_Oper(owner); });
