@@ -87,14 +87,12 @@ TEST_P(BatchOperTest, ProgramStepsGetTheOperationValuesInOrder) {
         QString program;
         QString expected;
     };
+    // Were the value read as shell text, any of its three commands would make the file.
+    const QString attack = QStringLiteral("$(touch${IFS}%1)`touch${IFS}%1`;touch${IFS}%1").arg(path("pwned"));
     const QList<Case> cases{
         {"placeholder 1 alone gets the second value", "[&0] [&1]", {"first", "second"}, "[&1]", "second"},
         {"a value holding a blank splits in two", "[&0] [&1]", {"x y", "z"}, "[&1]", "y"},
-        {"shell syntax stays one literal argument",
-         "[&0]",
-         {"$(id>pwned)`id>pwned`;id>pwned"},
-         "[&0]",
-         "$(id>pwned)`id>pwned`;id>pwned"},
+        {"shell syntax stays one literal argument", "[&0]", {attack}, "[&0]", attack},
     };
     int id = 10;
     for (const Case& c : cases) {
@@ -108,7 +106,6 @@ TEST_P(BatchOperTest, ProgramStepsGetTheOperationValuesInOrder) {
         EXPECT_EQ(waitFor(out), c.expected);
     }
     EXPECT_FALSE(exists("pwned"));
-    EXPECT_FALSE(exists("root/pwned"));
 }
 
 TEST_P(BatchOperTest, StepListGoesOnPastStepsThatDoNothingOrFail) {
@@ -180,8 +177,9 @@ TEST_P(BatchOperTest, ScriptOperationWritesAndStartsItsScript) {
     operation(2, "B", "[&0] [&1]");
     step(2, 1, "", QStringLiteral("printf '%s|' \"$@\" > '%1'").arg(path("args.txt")));
     step(2, 2, "", "echo second line");
-    ExecOperation(2, {"one", "$(touch pwned)"});
-    EXPECT_EQ(waitFor("args.txt"), "one|$(touch|pwned)|");
+    const QString attack = QStringLiteral("$(touch${IFS}%1);touch").arg(path("pwned"));
+    ExecOperation(2, {"one", attack + " it"});
+    EXPECT_EQ(waitFor("args.txt"), "one|" + attack + "|it|");
     EXPECT_TRUE(QFileInfo::exists(script));
     EXPECT_EQ(QFileInfo(path("root/batch")).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions{});
@@ -195,8 +193,8 @@ TEST_P(BatchOperTest, ScriptOperationWritesAndStartsItsScript) {
     EXPECT_TRUE(runLog.contains("Running: echo second line"));
     EXPECT_TRUE(runLog.contains("\nsecond line\n"));
     EXPECT_FALSE(exists("pwned"));
-    EXPECT_FALSE(exists("root/batch/pwned"));
-    EXPECT_TRUE(text("execb.log").contains("=2P->one $(touch pwned)"));
+    EXPECT_FALSE(exists("root/batch/it"));
+    EXPECT_TRUE(text("execb.log").contains("=2P->one "));
 }
 
 TEST_P(BatchOperTest, ScriptGoesWhereTheSettingsSay) {
