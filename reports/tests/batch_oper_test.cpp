@@ -2,7 +2,10 @@
 // and may not do on the way to a shell and into the logs.
 
 #include "core/runtime/ini.h"
+#include "core/services/report_service.h"
+#include "reports/ascii_run.h"
 #include "reports/batch_oper.h"
+#include "reports/reports_report_service.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
@@ -23,6 +26,7 @@ protected:
     }
     void TearDown() override {
         Set_Batch_Params_Asker(nullptr);
+        Set_Batch_Viewer(nullptr);
         if (m_oldRoot.isNull())
             qunsetenv("SOVRANE_ROOT");
         else
@@ -228,6 +232,51 @@ TEST_P(BatchOperTest, PasswordValuesAreMaskedInEveryLogLine) {
     EXPECT_FALSE(logs.contains("s3cret")) << logs.toStdString();
     EXPECT_TRUE(text("execb.log").contains("printf '%s' **** >"));
     EXPECT_TRUE(text("err.log").contains("params= user ****"));
+}
+
+TEST_P(BatchOperTest, ExchangeRunsAndTheServiceReachTheOperations) {
+    Set_Report_Service(std::make_unique<ReportsReportService>());
+    operation(1, "P", "[&0] [&1]");
+    step(1, 1, "P", writes("exchange.txt", "[&1]"));
+    // The exchange runs and the laboratory start operations without a runner of their own.
+    Run_Exchange_Operation(1, {"file.txt", "12"});
+    EXPECT_EQ(waitFor("exchange.txt"), "12");
+    // The accounting export passes company and transaction.
+    step(1, 2, "P", writes("service.txt", "[&0]"));
+    Report_Service().ExecOperation(1, {"3", "77"});
+    EXPECT_EQ(waitFor("service.txt"), "3");
+}
+
+TEST_P(BatchOperTest, AViewerStepGoesOnWhenTheViewerCloses) {
+    for (const bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "modal viewer" : "viewer left open");
+        const int id = modal ? 1 : 2;
+        const QString after = QStringLiteral("after%1.txt").arg(id);
+        std::function<void()> close;
+        QVariantList seen;
+        int table = 0;
+        Set_Batch_Viewer([&](int, int t, const QVariantList& p, std::function<void()> closed) {
+            table = t;
+            seen = p;
+            if (modal)
+                closed();
+            else
+                close = closed;
+        });
+        operation(id, "P", "[&0]");
+        step(id, 1, "V", "[&0] x", 55);
+        step(id, 2, "P", writes(after, "[&0]"));
+        ExecOperation(id, {"v"});
+        EXPECT_EQ(table, 55);
+        EXPECT_EQ(seen, (QVariantList{"v", "x"}));
+        if (!modal) {
+            QThread::msleep(300);
+            EXPECT_FALSE(exists(after)) << "the list waits for the viewer";
+            ASSERT_TRUE(close);
+            close();
+        }
+        EXPECT_EQ(waitFor(after), "v");
+    }
 }
 
 SOVRANE_DB_TEST(BatchOperTest);
