@@ -7,6 +7,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/services/engine_services.h"
+#include "core/services/report_service.h"
 #include "platform/paths.h"
 #include "reports/ascii_def.h"
 #include "reports/ascii_engine.h"
@@ -133,9 +134,10 @@ void Set_Ascii_Operation_Runner(AsciiOperationRunner runner) {
 void Run_Exchange_Operation(int operation, const QVariantList& params) {
     if (const AsciiOperationRunner& runner = operationRunner())
         return runner(operation, params);
-    Write_Log(QStringLiteral("Batch operation %1 for %2 not run: batch operations are not available")
-                  .arg(operation)
-                  .arg(params.value(0).toString()));
+    QStringList texts;
+    for (const QVariant& v : params)
+        texts << v.toString();
+    Report_Service().ExecOperation(operation, texts);
 }
 
 QString Exchange_File_With_Params(const QString& fileName, const QVariantList& params) {

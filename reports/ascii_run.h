@@ -17,7 +17,7 @@
 using AsciiOperationRunner = std::function<void(int operation, const QVariantList& params)>;
 // Installs the batch operations' runner; nullptr goes back to the stand-in, which logs the call.
 void Set_Ascii_Operation_Runner(AsciiOperationRunner runner);
-// Runs a batch operation through the installed runner, or logs that it could not run.
+// Runs a batch operation through the installed runner, else through the report service.
 void Run_Exchange_Operation(int operation, const QVariantList& params);
 
 // The [&n] places of a definition's file name filled from a batch line's parameters. A value may name a

@@ -4,6 +4,7 @@
 #include "core/runtime/show_msg.h"
 #include "reports/ascii_engine.h"
 #include "reports/ascii_run.h"
+#include "reports/batch_oper.h"
 #include "reports/document_print.h"
 #include "reports/report_print.h"
 #include "reports/table_report.h"
@@ -100,4 +101,15 @@ bool ReportsReportService::Export_Xml_Def(int definition, const QVariantList& pa
 
 bool ReportsReportService::Import_Xml_Def(int definition, const QString& fileName, bool update) {
     return ::Import_Xml_Def(definition, fileName, update);
+}
+
+void ReportsReportService::Start_Exec_Batch_Operation(int operation) {
+    ::Start_Exec_Batch_Operation(operation);
+}
+
+void ReportsReportService::ExecOperation(int operation, const QStringList& params) {
+    QVariantList values;
+    for (const QString& p : params)
+        values << p;
+    ::ExecOperation(operation, values);
 }

@@ -25,4 +25,7 @@ public:
     bool Export_Xml_Def(int definition, const QVariantList& params, const QString& folder,
                         const QString& fileName) override;
     bool Import_Xml_Def(int definition, const QString& fileName, bool update) override;
+    // Batch operations; failures go to the error log.
+    void Start_Exec_Batch_Operation(int operation) override;
+    void ExecOperation(int operation, const QStringList& params) override;
 };

@@ -10,6 +10,7 @@
 #include "core/runtime/program_restart.h"
 #include "core/runtime/service_sink.h"
 #include "core/runtime/version.h"
+#include "core/services/report_service.h"
 #include "engines/engines_services.h"
 #include "plant/dispatcher_step.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
     // The dispatcher's step (finished orders, due orders and trucks, automatic dispatch), the work
     // plan's history and the daily close of old planned rows.
     Install_Dispatcher_Steps();
+    // The cycle's batch-operations step starts its operation as the menu does (no login: no progress).
+    Plant().steps.Start_Exec_Batch_Operation = [](int operation) {
+        Report_Service().Start_Exec_Batch_Operation(operation);
+    };
     // The silent instance's mail: the plant's recipients, the mail server, the usage calculation.
     Install_Alarm_Steps();
 

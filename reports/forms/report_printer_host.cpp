@@ -2,20 +2,24 @@
 
 #include "core/forms/form_registry.h"
 #include "reports/forms/prepare_rep_qry.h"
+#include "reports/forms/get_batch_params.h"
 #include "reports/forms/get_tbl_params.h"
 #include "reports/forms/rep_manage.h"
 #include "reports/forms/view_tbl.h"
 #include "screens/table_sql.h"
 
 #include "core/forms/modal.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/mail.h"
 #include "core/runtime/translate.h"
 #include "reports/forms/report_designer.h"
 #include "reports/report_output.h"
+#include "reports/batch_oper.h"
 #include "reports/reports_report_service.h"
 
 #include <QFileDialog>
+#include <QPointer>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -140,6 +144,31 @@ public:
     }
 };
 
+// The table viewer of a batch operation's "V" step. The plant program never waits on a window: the
+// list goes on when its viewer is closed.
+void openBatchViewer(int, int tableDef, const QVariantList& params, std::function<void()> closed) {
+    auto* view = new TFrm_View_Tbl;
+    view->setObjectName(view->objectName() + u'_' + QString::number(tableDef));
+    view->Tbl_Def_No = tableDef;
+    view->Qbf_Before = true;
+    view->Special_Top = view->Special_Left = view->Special_Width = view->Special_Height = 0;
+    view->Security_set = true;
+    view->do_Enable_Design = false;
+    view->do_Enable_Modify = view->Do_Enable_Delete = view->Do_Enable_Add = true;
+    view->Var_Arr = params;
+    if (appContext().program == ProgramKind::Pellux) {
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(view, &QObject::destroyed, [closed] { closed(); });
+        view->show();
+        return;
+    }
+    QPointer<TFrm_View_Tbl> held(view);
+    Show_Modal(view);
+    if (held)
+        held->deleteLater();
+    closed();
+}
+
 } // namespace
 
 void Install_Report_Service() {
@@ -147,6 +176,8 @@ void Install_Report_Service() {
     Set_Report_Service(std::make_unique<FormsReportService>());
     Install_Rep_Manage_Step();
     Register_View_Tbl_Form();
+    Set_Batch_Params_Asker(Ask_Batch_Params_Dialog);
+    Set_Batch_Viewer(openBatchViewer);
     Register_Form(QStringLiteral("Tfrm_Prepare_Rep_qry"),
                   [](QWidget* owner) { return new Tfrm_Prepare_Rep_qry(owner); });
 }
