@@ -10,6 +10,7 @@
 #include "production/forms/frm_grading_choosers.h"
 #include "production/forms/frm_grading_list.h"
 #include "production/forms/frm_grading_types_entry.h"
+#include "production/forms/frm_grading_view.h"
 #include "production/grading/grading_chart.h"
 #include "production/grading/grading_data.h"
 #include "screens/tests/screen_fixture.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
@@ -579,6 +581,63 @@ TEST_P(GradingEntry, TheEntryModesStorePassingAndTestsSecondsApartChangeTogether
     EXPECT_EQ(g.Lst_Max[1].Val, 60);
     list.Btn_DeleteClick();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM XQ_RAW_TEST_RES").toInt(), 0);
+}
+
+// The grading view finds a warm bin by its negative code within the ranges, refuses its conditions in
+// order, and charts the current test over its type's sieves.
+TEST_P(GradingEntry, TheGradingViewSelectsByRangeAndChartsTheTestsSieves) {
+    gradeType(8, 9708, 6);
+    RawTest t;
+    t.date = DateTime(46001.25);
+    for (int i = 0; i < kMaxSieves; ++i)
+        t.passing[size_t(i)] = 10.4 + 15 * i;
+    Add_Raw_Test({8, -7, 2, 10001}, t);
+    t.date = DateTime(45990.0); // before the dates chosen
+    Add_Raw_Test({8, -7, 2, 10001}, t);
+    Add_Raw_Test({8, 500, 2, 10001}, t);
+
+    TFrm_Grading_View v;
+    v.show();
+    EXPECT_EQ(DateTime::fromQDateTime(v.Dtp_From->dateTime()).days(), 46001.0) << "today at midnight";
+    EXPECT_EQ(DateTime::fromQDateTime(v.Dtp_To->dateTime()).days(), 46002.0) << "tomorrow";
+    EXPECT_FALSE(v.PageControl1->isTabVisible(1));
+    struct Case {
+        QStringList fields; // supplier, site, material from, to
+        const char* message;
+    };
+    for (const Case& k :
+         {Case{{"", "2", "1", "99999"}, "Invalid Supplier"}, Case{{"-7", "a", "1", "99999"}, "Invalid Site"},
+          Case{{"-7", "2", "", "99999"}, "Invalid Raw Mat From"},
+          Case{{"-7", "2", "1", "x"}, "Invalid Raw Mat To"},
+          Case{{"-7", "2", "10002", "10001"}, "Invalid Raw Mat Range"}}) {
+        v.Edt_Supplier->setText(k.fields[0]);
+        v.Edt_Site->setText(k.fields[1]);
+        v.Edt_Raw_Mat_From->setText(k.fields[2]);
+        v.Edt_Raw_Mat_To->setText(k.fields[3]);
+        EXPECT_FALSE(v.Btn_SelectClick()) << k.message;
+        EXPECT_EQ(sink->messages.last(), k.message);
+    }
+    v.Edt_Raw_Mat_From->setText("10001");
+    v.Dtp_To->setDateTime(v.Dtp_From->dateTime().addSecs(-60));
+    EXPECT_FALSE(v.Btn_SelectClick());
+    EXPECT_EQ(sink->messages.last(), "Invalid Dates Range");
+    v.Dtp_To->setDateTime(v.Dtp_From->dateTime().addDays(1));
+    ASSERT_TRUE(v.Btn_SelectClick());
+    EXPECT_TRUE(v.PageControl1->isTabVisible(1));
+    EXPECT_EQ(v.PageControl1->currentWidget(), v.Ts_List);
+    EXPECT_EQ(v.Row_Count(), 1) << "the warm bin's test of the day";
+
+    TFrm_Grades_Graph g;
+    ASSERT_TRUE(v.Fill_Graph(g));
+    ASSERT_EQ(g.Lst_GRading.size(), 6) << "one point per sieve of the type";
+    EXPECT_EQ(g.Lst_GRading[5].Val, 85) << "a whole number";
+    EXPECT_EQ(g.Grade_Tbl, 9708);
+    g.show();
+    EXPECT_EQ(g.Series[0]->count(), 6);
+
+    v.Edt_Site->setText("3");
+    emit v.Edt_Site->textEdited("3");
+    EXPECT_FALSE(v.PageControl1->isTabVisible(1)) << "a changed condition hides the list";
 }
 
 } // namespace
