@@ -22,6 +22,7 @@
 namespace {
 
 const QColor kSeriesColours[4] = {Qt::red, Qt::darkGreen, Qt::blue, QColor(0xE0, 0xA0, 0x00)};
+const char* const kSeriesTitles[4] = {"Test Results", "Maximum Values", "Minimum Values", "Optimum Values"};
 
 } // namespace
 
@@ -32,6 +33,9 @@ TFrm_Grades_Graph::TFrm_Grades_Graph(QWidget* parent) : StartedForm<QDialog>(par
     chart->legend()->setAlignment(Qt::AlignBottom);
     for (int i = 0; i < 4; ++i) {
         Series[i] = new QLineSeries;
+        // Named before the chart takes it: the legend sizes a marker's text when the series joins
+        // and does not widen it for a name given later, which would leave the marker without text.
+        Series[i]->setName(Translate_Word(QString::fromUtf8(kSeriesTitles[i])));
         QPen pen(kSeriesColours[i]);
         pen.setWidth(3);
         Series[i]->setPen(pen);
@@ -110,7 +114,6 @@ int TFrm_Grades_Graph::xChoice() const {
 void TFrm_Grades_Graph::Do_Apply() {
     QChart* chart = Chart1->chart();
     chart->setTitle(Header_Of_Graph);
-    const char* titles[4] = {"Test Results", "Maximum Values", "Minimum Values", "Optimum Values"};
     const QList<TChart_Info_Obj>* lists[4] = {&Lst_GRading, &Lst_Max, &Lst_Min, &Lst_Opt};
     const QCheckBox* shown[4] = {Cbx_Show_Test_Results, Cbx_Show_Max, Cbx_Show_Min, Cbx_Show_Opt};
     const int choice = xChoice();
@@ -119,7 +122,7 @@ void TFrm_Grades_Graph::Do_Apply() {
     bool first = true;
     for (int i = 0; i < 4; ++i) {
         Series[i]->clear();
-        Series[i]->setName(Translate_Word(QString::fromUtf8(titles[i])));
+        Series[i]->setName(Translate_Word(QString::fromUtf8(kSeriesTitles[i])));
         Series[i]->setVisible(shown[i]->isChecked());
         if (!shown[i]->isChecked())
             continue;

@@ -1,6 +1,9 @@
 #include "production/forms/production_forms.h"
 
 #include "core/forms/form_registry.h"
+#include "production/forms/frm_grading_choosers.h"
+#include "production/forms/frm_grading_types_entry.h"
+#include "production/forms/frm_grading_view.h"
 #include "production/forms/frm_sample_entry.h"
 #include "production/forms/frm_tests_entry.h"
 #include "production/forms/get_text_form.h"
@@ -41,6 +44,17 @@ void Register_Production_Forms() {
                   [](QWidget* owner) { return new TFrm_StockEnt_Single(owner); });
     Register_Form(QStringLiteral("TFrm_Stock_Entry"),
                   [](QWidget* owner) { return new TFrm_Stock_Entry(owner); });
+    // Grading specification curves (menu 735)
+    Register_Form(QStringLiteral("TFrm_Grading_Types_Entry"),
+                  [](QWidget* owner) { return new TFrm_Grading_Types_Entry(owner); });
+    // Sieve analyses of a supplier's site (menu 730) and of a plant's warm bin (menu 731)
+    Register_Form(QStringLiteral("TFrm_Grading_Data_Entry"),
+                  [](QWidget* owner) { return new TFrm_Grading_Data_Entry(owner); });
+    Register_Form(QStringLiteral("TFrm_Warm_Silo_Grading_Entry"),
+                  [](QWidget* owner) { return new TFrm_Warm_Silo_Grading_Entry(owner); });
+    // The sieve analyses of a supplier's site by range, charted one at a time (menu 845)
+    Register_Form(QStringLiteral("TFrm_Grading_View"),
+                  [](QWidget* owner) { return new TFrm_Grading_View(owner); });
     // The number dialog the book screens copy with
     Register_Form(QStringLiteral("Tfrm_Get_Text"), [](QWidget* owner) { return new Tfrm_Get_Text(owner); });
 }

@@ -211,3 +211,14 @@ std::vector<RawTest> Read_Raw_Tests(const RawTestKey& key) {
 QString Density_Text(double density) {
     return QString::number(Round_By(QStringLiteral("R"), density, 0.01), 'g', 15);
 }
+
+int Raw_Mat_Grade_Spec(int batchBook, int rawMat) {
+    auto item =
+        Open_Sql(QStringLiteral("SELECT RM_ITEM_CODE FROM XQ_RAW_MAT WHERE RM_CODE = :m"), {{"m", rawMat}});
+    if (item->Eof())
+        return 0;
+    auto spec = Open_Sql(QStringLiteral("SELECT ITS_SPEC_CODE FROM XQ_ITEM_SPECS WHERE ITS_BBK_NO = :b AND "
+                                        "ITS_ITEM_CODE = :i ORDER BY ITS_DATE DESC"),
+                         {{"b", batchBook}, {"i", item->Fields(0).AsString()}});
+    return spec->Eof() ? 0 : int(spec->Fields(0).AsInteger());
+}

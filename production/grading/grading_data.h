@@ -89,5 +89,8 @@ int Update_Raw_Test(const RawTestKey& key, DateTime rowDate, const RawTest& test
 int Delete_Raw_Test(const RawTestKey& key, DateTime rowDate);
 // The key's tests, newest first.
 std::vector<RawTest> Read_Raw_Tests(const RawTestKey& key);
+// The specification curve a raw material's tests are charted against: the newest item specification
+// of the batch book for the material's item; 0 when there is none.
+int Raw_Mat_Grade_Spec(int batchBook, int rawMat);
 // The density as the entry shows it: half up to hundredths.
 QString Density_Text(double density);

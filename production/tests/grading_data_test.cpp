@@ -3,9 +3,14 @@
 // tests a save or a delete reaches.
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "production/forms/frm_batch_ticket_graph.h"
 #include "production/forms/frm_grades_graph.h"
+#include "production/forms/frm_grading_choosers.h"
+#include "production/forms/frm_grading_list.h"
+#include "production/forms/frm_grading_types_entry.h"
+#include "production/forms/frm_grading_view.h"
 #include "production/grading/grading_chart.h"
 #include "production/grading/grading_data.h"
 #include "screens/tests/screen_fixture.h"
@@ -14,12 +19,19 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QTimeEdit>
 
 namespace {
 
@@ -302,6 +314,330 @@ TEST_P(GradingData, TheGradationCurvesDrawEachAggregateAndTheBlendWithItsLimits)
             g.Chart_2->mapFromScene(g.Chart_2->chart()->mapToPosition(minCurve->at(i), minCurve));
         EXPECT_TRUE(drawnNear(img, p, Qt::blue)) << "minimum point " << i;
     }
+}
+
+// The curves form over the shipped list view: the grid of a type's sieves, the defaults of a new
+// curve, the refusals that keep the entry open, and an edit that leaves what lies beyond alone.
+TEST_P(GradingData, TheCurvesFormBuildsTheSieveGridAndSavesNewAndEditedCurves) {
+    const QString tran = writeFile("ENG.txt", "OK==OK\n");
+    writeDefinition(definitionLines(),
+                    "tranfile=" + tran.toUtf8() + "\n[Concrete]\nGRD_SPEC_View_Tbl=11460\n");
+    Load_General_Settings("tranfile");
+    gradeType(5, 9705, 9);
+    gradeType(6, 9705, 0); // the same sieve table as type 5
+    gradeType(7, 9707, 0); // a table without sieves
+    TFrm_Grading_Types_Entry f;
+    f.show();
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.Ts_View);
+    EXPECT_TRUE(f.Edt_Code->text().isEmpty()) << "an empty list";
+
+    f.Btn_NewClick();
+    EXPECT_TRUE(f.New_Mode);
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.Ts_Modify);
+    EXPECT_FALSE(f.Edt_Code->isReadOnly());
+    f.Edt_Code->setText("12");
+    f.Edt_Description->setText("Sand 0/4");
+    f.Edt_Grade_Type->setText("5");
+    f.Edt_Grade_TypeExit();
+    ASSERT_EQ(f.Grades_List.size(), 36) << "4 rows of 9";
+    EXPECT_EQ(f.Grades_List[9 * 1 + 4].Box->geometry(), QRect(8 + 83 * 4, 45 + 58, 75, 50));
+    EXPECT_EQ(f.Grades_List[9 * 3 + 8].Box->title(), "Wgt 9 ");
+    const char* defaults[4] = {"100", "0", "50", "100"};
+    for (int k = 0; k < 36; ++k)
+        EXPECT_EQ(f.Grades_List[k].Edit->text(), defaults[k / 9]) << k;
+    QGroupBox* first = f.Grades_List[0].Box;
+    f.Grades_List[0].Edit->setText("95");
+    f.Grades_List[9].Edit->clear(); // stored as 0
+    f.Edt_Grade_Type->setText("6");
+    f.Edt_Grade_TypeExit();
+    EXPECT_EQ(f.Grades_List[0].Box, first) << "the same sieve table keeps the grid";
+    EXPECT_EQ(f.Grades_List[0].Edit->text(), "100") << "and resets the cells";
+    f.Grades_List[0].Edit->setText("95");
+    f.Grades_List[9].Edit->clear();
+
+    struct Refusal {
+        const char* code;
+        const char* type;
+        const char* message;
+    };
+    Save_Grade_Curve(true, "3", 0, "Taken", 5, {});
+    for (const Refusal& r : {Refusal{"3", "6", "Code Allready Exists"}, Refusal{"x", "6", "Invalid Code"},
+                             Refusal{"12", "7", "The Grading Type Has No Sieves"}}) {
+        f.Edt_Code->setText(r.code);
+        f.Edt_Grade_Type->setText(r.type);
+        EXPECT_FALSE(f.Btn_OkClick()) << r.code;
+        EXPECT_EQ(sink->messages.last(), r.message);
+        EXPECT_TRUE(f.New_Mode);
+        EXPECT_EQ(f.PageControl1->currentWidget(), f.Ts_Modify);
+    }
+    f.Edt_Code->setText("12");
+    f.Edt_Grade_Type->setText("6");
+    ASSERT_TRUE(f.Btn_OkClick());
+    EXPECT_FALSE(f.New_Mode);
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.Ts_View);
+    EXPECT_EQ(f.Current_Code(), 12) << "the list on the saved curve";
+    GradeCurve g;
+    ASSERT_TRUE(Read_Grade_Curve(12, g));
+    EXPECT_EQ(g.gradeType, 6);
+    EXPECT_EQ(g.max[0], 95);
+    EXPECT_EQ(g.min[0], 0);
+    EXPECT_EQ(g.opt[8], 50);
+    EXPECT_EQ(g.wgt[9], 0) << "beyond the sieves";
+
+    exec("UPDATE XQ_GRD_SPEC SET GRS_MAX_G10 = 77 WHERE GRS_CODE = 12");
+    f.PageControl1->setCurrentWidget(f.Ts_Modify);
+    EXPECT_EQ(f.Grades_List[0].Edit->text(), "95") << "the stored curve";
+    EXPECT_FALSE(f.Btn_New->isEnabled());
+    f.Grades_List[8].Edit->setText("99");
+    f.Edt_Description->setText("Sand");
+    ASSERT_TRUE(f.Btn_OkClick());
+    ASSERT_TRUE(Read_Grade_Curve(12, g));
+    EXPECT_EQ(g.max[8], 99);
+    EXPECT_EQ(g.max[10], 77);
+    EXPECT_EQ(g.description, "Sand");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM XQ_GRD_SPEC").toInt(), 2);
+
+    sink->willAnswer(MessageSink::Yes);
+    f.Btn_DeleteClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM XQ_GRD_SPEC WHERE GRS_CODE = 12").toInt(), 0);
+}
+
+// The sieve analyses through their choosers: each chooser's refusals in order, a warm bin stored as
+// the plant negated, the entry modes on the form, tests seconds apart changed together, and "Graph"
+// with and without the material's specification curve.
+class GradingEntry : public GradingData {
+protected:
+    void SetUp() override {
+        GradingData::SetUp();
+        const QString tran = writeFile("ENG.txt", "OK==OK\n");
+        writeDefinition(definitionLines(),
+                        "tranfile=" + tran.toUtf8() + "\n[Concrete]\nRAW_TEST_RES_View_Tbl=11470\n");
+        Load_General_Settings("tranfile");
+        gradeType(5, 9705, 3);
+        gradeType(6, 9706, 9);
+        Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "SUPPLIER"}, {500, "Quarry", "T"});
+        Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DESCRIPTION"},
+                   {0, 500, 2, "Pit"});
+        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY"}, {7, "South", "F"});
+        Insert_Row("XQ_BATCH_UNITS", {"BTU_PLANT", "BTU_NUMBER", "BTU_DESCRIPTION"}, {7, 2, "Mixer 2"});
+        Insert_Row("XQ_RAW_MAT", {"RM_CODE", "RM_GROUP", "RM_DESCRIPTION", "RM_ITEM_CODE"},
+                   {10001, 1, "Sand", "RM1"});
+    }
+    // Shows the list the chooser fills, not modally.
+    static void showList(TGrading_Chooser_Base& c, TFrm_Grading_List& list) {
+        ASSERT_TRUE(c.Fill_List(list));
+        list.show();
+    }
+    static void typeIn(const TFrm_Grading_List& list, const QStringList& cells) {
+        for (int i = 0; i < cells.size(); ++i)
+            list.Grades_List[i].Edit->setText(cells[i]);
+    }
+    static QStringList shown(const TFrm_Grading_List& list) {
+        QStringList c;
+        for (const TGrade_Edit_Obj& g : list.Grades_List)
+            c << g.Edit->text();
+        return c;
+    }
+};
+SOVRANE_DB_TEST(GradingEntry);
+
+TEST_P(GradingEntry, TheChoosersRefuseInOrderAndAWarmBinIsStoredAsThePlantNegated) {
+    struct Case {
+        QStringList fields; // supplier or plant, site or unit, material, type
+        const char* message;
+    };
+    TFrm_Grading_Data_Entry supp;
+    for (const Case& k : {Case{{"x", "2", "10001", "5"}, "Invalid Supplier Code"},
+                          Case{{"500", "", "10001", "5"}, "Invalid Site"},
+                          Case{{"500", "2", "99", "5"}, "Invalid Raw Material"},
+                          Case{{"500", "2", "10001", "4"}, "Invalid Type"}}) {
+        supp.Edt_Supplier->setText(k.fields[0]);
+        supp.Edt_Site->setText(k.fields[1]);
+        supp.Edt_Raw_Mat->setText(k.fields[2]);
+        supp.Edt_Grd_Type->setText(k.fields[3]);
+        TFrm_Grading_List list;
+        EXPECT_FALSE(supp.Fill_List(list)) << k.message;
+        EXPECT_EQ(sink->messages.last(), k.message);
+    }
+    TFrm_Warm_Silo_Grading_Entry warm;
+    warm.Edt_Plant->setText("0");
+    warm.Edt_PlantExit();
+    EXPECT_FALSE(warm.Edt_Batch_Unit->isEnabled());
+    TFrm_Grading_List refused;
+    EXPECT_FALSE(warm.Fill_List(refused));
+    EXPECT_EQ(sink->messages.last(), "Invalid Plant Code");
+
+    warm.Edt_Plant->setText("7");
+    warm.Edt_PlantExit();
+    EXPECT_TRUE(warm.Edt_Batch_Unit->isEnabled());
+    EXPECT_EQ(warm.Edt_Plant_Name->text(), "South");
+    warm.Edt_Batch_Unit->setText("2");
+    warm.Edt_Raw_Mat->setText("10001");
+    warm.Edt_Grd_Type->setText("5");
+    TFrm_Grading_List list;
+    showList(warm, list);
+    EXPECT_EQ(list.Grades_List.size(), 3);
+    EXPECT_EQ(list.Grades_List[2].Box->geometry(), QRect(8 + 58 * 2, 25, 50, 50));
+    EXPECT_EQ(list.Btn_Update->text(), "Update");
+    list.Btn_NewClick();
+    EXPECT_EQ(list.Btn_Update->text(), "Add");
+    EXPECT_EQ(list.Btn_Delete->text(), "Undo");
+    typeIn(list, {"20", "50", "90"});
+    list.Edt_Density->setText("2.456");
+    list.Btn_UpdateClick();
+    EXPECT_EQ(scalar("SELECT RTR_SUPP_CODE FROM XQ_RAW_TEST_RES").toInt(), -7);
+    EXPECT_EQ(scalar("SELECT RTR_SUPP_PLANT_CODE FROM XQ_RAW_TEST_RES").toInt(), 2);
+    EXPECT_EQ(list.Edt_Density->text(), "2.46");
+    EXPECT_EQ(shown(list), (QStringList{"20", "50", "90"}));
+    EXPECT_FALSE(list.New_Mode);
+    EXPECT_TRUE(list.Btn_New->isEnabled());
+
+    TFrm_Grades_Graph g;
+    list.Fill_Graph(g);
+    EXPECT_TRUE(g.Lst_Min.isEmpty()) << "the material's item has no specification";
+    ASSERT_EQ(g.Lst_GRading.size(), 3);
+    EXPECT_EQ(g.Lst_GRading[1].Val, 50);
+    EXPECT_EQ(g.Header_Of_Graph, "Gradation Test-South-Mixer 2-Sand");
+}
+
+TEST_P(GradingEntry, TheEntryModesStorePassingAndTestsSecondsApartChangeTogether) {
+    struct Case {
+        int mode, type;
+        QStringList cells;
+        std::vector<double> passing; // positions 0 ... 12
+    };
+    const std::vector<double> nine = {85, 85, 85, 85, 85, 85, 85, 85, 85, 100, 100, 100, 100};
+    const Case cases[] = {
+        {kPercentRemain, 5, {"15", "15", "15"}, {85, 85, 85, 100}},
+        {kPercentAbs, 5, {"10", "20", "30"}, {40, 50, 70, 100}},
+        {kPercentRemain, 6, {"15", "15", "15", "15", "15", "15", "15", "15", "15"}, nine},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode * 10 + k.type);
+        exec("DELETE FROM XQ_RAW_TEST_RES");
+        TFrm_Grading_Data_Entry c;
+        c.Edt_Supplier->setText("500");
+        c.Edt_SupplierExit();
+        c.Edt_Site->setText("2");
+        c.Edt_Raw_Mat->setText("10001");
+        c.Edt_Grd_Type->setText(QString::number(k.type));
+        c.Cmb_Grading_By->setCurrentIndex(k.mode);
+        TFrm_Grading_List list;
+        showList(c, list);
+        list.Btn_NewClick();
+        typeIn(list, k.cells);
+        list.Btn_UpdateClick();
+        EXPECT_EQ(shown(list), k.cells) << "shown again as typed";
+        for (size_t i = 0; i < k.passing.size(); ++i)
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("SELECT RTR_PASS_%1 FROM XQ_RAW_TEST_RES").arg(i)).toDouble(),
+                k.passing[i])
+                << i;
+        for (size_t i = k.passing.size(); i < kMaxSieves; ++i)
+            EXPECT_EQ(scalar(QStringLiteral("SELECT RTR_PASS_%1 FROM XQ_RAW_TEST_RES").arg(i)).toDouble(),
+                      100);
+
+        if (k.mode == kPercentRemain && k.type == 5) {
+            TFrm_Grades_Graph g;
+            list.Fill_Graph(g);
+            ASSERT_EQ(g.Lst_GRading.size(), 3);
+            EXPECT_EQ(g.Lst_GRading[0].Val, 15) << "retained";
+            EXPECT_TRUE(g.Lst_Max.isEmpty());
+            EXPECT_FALSE(g.show_Max);
+        }
+    }
+
+    // Two saves of one test 5 seconds apart: an update and a delete reach both.
+    exec("DELETE FROM XQ_RAW_TEST_RES");
+    const RawTestKey key{5, 500, 2, 10001};
+    RawTest t;
+    t.date = DateTime(46001.5);
+    Add_Raw_Test(key, t);
+    t.date = DateTime(46001.5 + 5.0 / 86400);
+    Add_Raw_Test(key, t);
+    Insert_Row("XQ_GRD_SPEC", {"GRS_CODE", "GRS_GRADE_TYPE", "GRS_MIN_G1", "GRS_MAX_G1", "GRS_OPT_G1"},
+               {31, 5, 40.7, 60, 50});
+    Insert_Row("XQ_ITEM_SPECS", {"ITS_BBK_NO", "ITS_ITEM_CODE", "ITS_DATE", "ITS_SPEC_CODE"},
+               {3, "RM1", 46000.0, 31});
+    TFrm_Grading_Data_Entry c;
+    c.Batch_Book = 3;
+    c.Edt_Supplier->setText("500");
+    c.Edt_Site->setText("2");
+    c.Edt_Raw_Mat->setText("10001");
+    c.Edt_Grd_Type->setText("5");
+    TFrm_Grading_List list;
+    showList(c, list);
+    typeIn(list, {"30", "55", "95"});
+    list.Edt_Description->setText("checked");
+    list.Btn_UpdateClick();
+    EXPECT_EQ(
+        scalar("SELECT COUNT(*) FROM XQ_RAW_TEST_RES WHERE RTR_PASS_1 = 55 AND RTR_DESCRIPTION = 'checked'")
+            .toInt(),
+        2);
+    TFrm_Grades_Graph g;
+    list.Fill_Graph(g);
+    ASSERT_EQ(g.Lst_Min.size(), 3) << "the book's specification of the material's item";
+    EXPECT_EQ(g.Lst_Min[1].Val, 41);
+    EXPECT_EQ(g.Lst_Max[1].Val, 60);
+    list.Btn_DeleteClick();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM XQ_RAW_TEST_RES").toInt(), 0);
+}
+
+// The grading view finds a warm bin by its negative code within the ranges, refuses its conditions in
+// order, and charts the current test over its type's sieves.
+TEST_P(GradingEntry, TheGradingViewSelectsByRangeAndChartsTheTestsSieves) {
+    gradeType(8, 9708, 6);
+    RawTest t;
+    t.date = DateTime(46001.25);
+    for (int i = 0; i < kMaxSieves; ++i)
+        t.passing[size_t(i)] = 10.4 + 15 * i;
+    Add_Raw_Test({8, -7, 2, 10001}, t);
+    t.date = DateTime(45990.0); // before the dates chosen
+    Add_Raw_Test({8, -7, 2, 10001}, t);
+    Add_Raw_Test({8, 500, 2, 10001}, t);
+
+    TFrm_Grading_View v;
+    v.show();
+    EXPECT_EQ(DateTime::fromQDateTime(v.Dtp_From->dateTime()).days(), 46001.0) << "today at midnight";
+    EXPECT_EQ(DateTime::fromQDateTime(v.Dtp_To->dateTime()).days(), 46002.0) << "tomorrow";
+    EXPECT_FALSE(v.PageControl1->isTabVisible(1));
+    struct Case {
+        QStringList fields; // supplier, site, material from, to
+        const char* message;
+    };
+    for (const Case& k :
+         {Case{{"", "2", "1", "99999"}, "Invalid Supplier"}, Case{{"-7", "a", "1", "99999"}, "Invalid Site"},
+          Case{{"-7", "2", "", "99999"}, "Invalid Raw Mat From"},
+          Case{{"-7", "2", "1", "x"}, "Invalid Raw Mat To"},
+          Case{{"-7", "2", "10002", "10001"}, "Invalid Raw Mat Range"}}) {
+        v.Edt_Supplier->setText(k.fields[0]);
+        v.Edt_Site->setText(k.fields[1]);
+        v.Edt_Raw_Mat_From->setText(k.fields[2]);
+        v.Edt_Raw_Mat_To->setText(k.fields[3]);
+        EXPECT_FALSE(v.Btn_SelectClick()) << k.message;
+        EXPECT_EQ(sink->messages.last(), k.message);
+    }
+    v.Edt_Raw_Mat_From->setText("10001");
+    v.Dtp_To->setDateTime(v.Dtp_From->dateTime().addSecs(-60));
+    EXPECT_FALSE(v.Btn_SelectClick());
+    EXPECT_EQ(sink->messages.last(), "Invalid Dates Range");
+    v.Dtp_To->setDateTime(v.Dtp_From->dateTime().addDays(1));
+    ASSERT_TRUE(v.Btn_SelectClick());
+    EXPECT_TRUE(v.PageControl1->isTabVisible(1));
+    EXPECT_EQ(v.PageControl1->currentWidget(), v.Ts_List);
+    EXPECT_EQ(v.Row_Count(), 1) << "the warm bin's test of the day";
+
+    TFrm_Grades_Graph g;
+    ASSERT_TRUE(v.Fill_Graph(g));
+    ASSERT_EQ(g.Lst_GRading.size(), 6) << "one point per sieve of the type";
+    EXPECT_EQ(g.Lst_GRading[5].Val, 85) << "a whole number";
+    EXPECT_EQ(g.Grade_Tbl, 9708);
+    g.show();
+    EXPECT_EQ(g.Series[0]->count(), 6);
+
+    v.Edt_Site->setText("3");
+    emit v.Edt_Site->textEdited("3");
+    EXPECT_FALSE(v.PageControl1->isTabVisible(1)) << "a changed condition hides the list";
 }
 
 } // namespace
