@@ -14,6 +14,7 @@
 #include "screens/forms/grid_builder.h"
 #include "screens/forms/screen_layout.h"
 #include "screens/screen_registry.h"
+#include "screens/table_sql.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -149,6 +150,8 @@ TFrm_Truck_tracking::~TFrm_Truck_tracking() {
         ZQ_DATABASE_OBJECT()->clear_thread_safe();
         appContext().boardRefreshRunning = false;
     }
+    TQZRZQQuery* query = Qry_active_orders.release();
+    Free_Tbl_Qry(query);
 }
 
 void TFrm_Truck_tracking::setOrderSql(const QString& sql) {
@@ -191,6 +194,12 @@ void TFrm_Truck_tracking::showEvent(QShowEvent* e) {
                 columns.append(oc);
             }
             Qry_active_orders->Close();
+            // The template grid and its source go; the screen registry keeps neither.
+            templateGrid.setModel(nullptr);
+            if (entry) {
+                entry->DataCtrl_Obj.Dts = nullptr;
+                entry->DataCtrl_Obj.DbGrid = nullptr;
+            }
         }
         build_grids(columns);
         refresh_counter = 100;
