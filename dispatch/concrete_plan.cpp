@@ -31,6 +31,15 @@ FrameLength Plan_Frame_Length(const QString& hoursText, int graphWidth) {
     return f;
 }
 
+int Forecast_Frame_Minutes(int periodHours, int resultsWidth) {
+    const int columns = std::max(1, (resultsWidth - 30) / kColumnWidth);
+    const int minutes = periodHours * 60 / columns;
+    for (int step : {5, 6, 10, 12, 15, 20, 30, 60})
+        if (minutes <= step)
+            return step;
+    return minutes;
+}
+
 QString Frame_Length_Message(FrameLengthFault fault) {
     switch (fault) {
     case FrameLengthFault::HoursMistaken:

@@ -29,6 +29,11 @@ struct FrameLength {
 FrameLength Plan_Frame_Length(const QString& hoursText, int graphWidth);
 QString Frame_Length_Message(FrameLengthFault fault); // untranslated
 
+// The minutes a column of the demand forecast covers: the hours shown over one column per 42 pixels of
+// the results area less 30 (at least one column), raised to 5, 6, 10, 12, 15, 20, 30 or 60; more than
+// 60 stays as it is.
+int Forecast_Frame_Minutes(int periodHours, int resultsWidth);
+
 // The plan starts at the earliest next load of its orders when that is later than the day's start,
 // cut down to a whole half hour.
 DateTime Plan_Start_For_Orders(DateTime dayStart, DateTime earliestLoad);

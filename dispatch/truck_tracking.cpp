@@ -1,7 +1,13 @@
 #include "dispatch/truck_tracking.h"
 
+#include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/dispatch/truck_status.h"
+#include "core/runtime/log.h"
+#include "core/types/format_settings.h"
+#include "core/values/value_lists.h"
+#include "core/values/value_readers.h"
 
 #include <QPair>
 #include <algorithm>
@@ -109,4 +115,112 @@ StatusChangeMoment Status_Change_Moment(QTime picked, DateTime now) {
     if (today.days() > now.days() + 0.75)
         return {today.addDays(-1), QStringLiteral("(-1)")};
     return {today, QString()};
+}
+
+QList<TrackingStatus> Tracking_Statuses() {
+    QStringList lines;
+    Fill_Values_List(kTruckStatusTable, lines);
+    QList<TrackingStatus> statuses;
+    for (const QString& line : lines) {
+        bool ok = false;
+        const int status = line.section(QLatin1Char('='), 0, 0).toInt(&ok);
+        if (!ok || status < 0 || status > 99)
+            continue;
+        TrackingStatus s;
+        s.status = status;
+        // Installations whose status kind lacks a field keep the description and no colour.
+        auto field = [status](const char* name) {
+            QString text;
+            if (Find_Val_Fld(kTruckStatusTable, status, QLatin1String(name)) >= 0)
+                Get_Val_Fld_Str(kTruckStatusTable, status, QLatin1String(name), text);
+            return text.trimmed();
+        };
+        s.shortDesc = field("SHORT_DESC");
+        if (s.shortDesc.isEmpty())
+            s.shortDesc = line.section(QLatin1Char('='), 1).trimmed();
+        auto colour = [status](const char* name) {
+            int value = -1;
+            if (Find_Val_Fld(kTruckStatusTable, status, QLatin1String(name)) < 0 ||
+                !Get_Val_Fld_Int(kTruckStatusTable, status, QLatin1String(name), value))
+                return -1;
+            return value;
+        };
+        s.colour = colour("COLOR");
+        s.colourLate = colour("COLOR_LATE");
+        statuses.append(s);
+    }
+    return statuses;
+}
+
+namespace {
+
+QString fieldText(TQZRZQQuery& q, const QString& name) {
+    const TField f = q.FieldByName(name);
+    if (f.IsNull())
+        return QString();
+    const int fi = q.fieldIndex(name);
+    if (fi >= 0 && q.fieldDefs()[std::size_t(fi)].type == FieldType::DateTime)
+        return formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), f.AsDateTime());
+    return f.AsString();
+}
+
+int cellColour(TQZRZQQuery& q, const TrackingColumn& c) {
+    if (c.colourTable == 0)
+        return -1;
+    int line = c.colourNum;
+    if (line < 0) {
+        const TField f = q.FindField(c.colourField);
+        if (f.index() < 0)
+            return -1;
+        line = c.colourFieldBoolean ? (f.AsString() == QLatin1String("T") ? 1 : 0) : int(f.AsInteger());
+    }
+    int colour = -1;
+    if (Find_Val_Fld(c.colourTable, line, QStringLiteral("COLOR")) < 0 ||
+        !Get_Val_Fld_Int(c.colourTable, line, QStringLiteral("COLOR"), colour))
+        return -1;
+    return colour;
+}
+
+} // namespace
+
+TrackingRead Read_Tracking(TQZRZQQuery& orderQuery, int dispatcher, int displayMode,
+                           const QList<TrackingColumn>& columns) {
+    TrackingRead read;
+    try {
+        orderQuery.Close();
+        orderQuery.Open();
+        read.orders = Read_Trucks_On_Trip(dispatcher);
+        QList<QPair<int, int>> active;
+        for (orderQuery.First(); !orderQuery.Eof(); orderQuery.Next())
+            active.append({int(orderQuery.FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()),
+                           int(orderQuery.FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger())});
+        Add_Orders_Without_Trucks(read.orders, active, displayMode);
+        read.cells.resize(read.orders.size());
+        int row = 0;
+        for (orderQuery.First(); !orderQuery.Eof(); orderQuery.Next(), ++row) {
+            const auto& [plant, number] = active[row];
+            const auto it = std::find_if(read.orders.begin(), read.orders.end(), [&](const TrackedOrder& o) {
+                return o.plant == plant && o.number == number;
+            });
+            if (it == read.orders.end())
+                continue;
+            QHash<QString, TrackingCell>& cells = read.cells[int(it - read.orders.begin())];
+            for (const TrackingColumn& c : columns) {
+                if (orderQuery.fieldIndex(c.field) < 0)
+                    continue;
+                cells.insert(c.field,
+                             TrackingCell{fieldText(orderQuery, c.field), cellColour(orderQuery, c)});
+            }
+        }
+        orderQuery.Close();
+        read.succeeded = true;
+    } catch (const DbError& e) {
+        orderQuery.Close();
+        Log_Err(QStringLiteral("Truck tracking refresh failed: ") + e.text(), kLogPlainError);
+    } catch (const std::exception& e) {
+        orderQuery.Close();
+        Log_Err(QStringLiteral("Truck tracking refresh failed: ") + QString::fromLocal8Bit(e.what()),
+                kLogPlainError);
+    }
+    return read;
 }

@@ -9,10 +9,13 @@
 
 #include "core/types/datetime.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTime>
 #include <array>
+
+class TQZRZQQuery;
 
 int Tracking_Units_Digit(int displayMode);
 bool Tracking_Only_Orders_With_Trucks(int displayMode);
@@ -66,3 +69,41 @@ struct StatusChangeMoment {
     QString dayOffset;
 };
 StatusChangeMoment Status_Change_Moment(QTime picked, DateTime now);
+
+// The status columns and colours: the lines of value table 3230 (0 to 99) with their short description,
+// COLOR and COLOR_LATE (-1: no colour).
+struct TrackingStatus {
+    int status = 0;
+    QString shortDesc;
+    int colour = -1, colourLate = -1;
+};
+QList<TrackingStatus> Tracking_Statuses();
+
+// An order column and its colour rule: colour table 0 gives no colour; else the colour line is
+// colourNum when 0 or more, or the value of colourField ("T" = line 1, else 0, for a boolean field).
+struct TrackingColumn {
+    QString field;
+    int colourTable = 0;
+    QString colourField;
+    int colourNum = -1;
+    bool colourFieldBoolean = false;
+};
+
+// An order's cell: the field's text and the COLOR of its colour line (-1: none).
+struct TrackingCell {
+    QString text;
+    int colour = -1;
+};
+
+// One refresh's result, built apart from the screen and handed over whole.
+struct TrackingRead {
+    QList<TrackedOrder> orders;
+    QList<QHash<QString, TrackingCell>> cells; // per order, by field name
+    bool succeeded = false;
+};
+
+// The refresh: the dispatcher's trucks on a trip, then the rows of the order query (ACO_PLANT,
+// ACO_NUMBER and the columns' fields), which list the orders without trucks unless the mode hides them.
+// Any failure gives succeeded false and is logged.
+TrackingRead Read_Tracking(TQZRZQQuery& orderQuery, int dispatcher, int displayMode,
+                           const QList<TrackingColumn>& columns);

@@ -64,6 +64,12 @@ int Start_Truck_Trip(const TruckTripStart& t) {
          {"T", t.truckId}});
 }
 
+bool Set_Next_Status_Time(int truckId, DateTime at) {
+    return Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = :NT "
+                                   "where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
+                    {{"NT", at.days()}, {"T", truckId}}) > 0;
+}
+
 int Work_Plan_Gps_Code(int truckId) {
     auto q =
         Open_Sql(QStringLiteral(

@@ -39,6 +39,8 @@ struct TruckTripStart {
 int Start_Truck_Trip(const TruckTripStart& trip);
 // The tracking unit of the truck's current work-plan row, 0 when it has none.
 int Work_Plan_Gps_Code(int truckId);
+// Sets when the truck's next status is due on its current work-plan row; false when it has none.
+bool Set_Next_Status_Time(int truckId, DateTime at);
 // Closes (status 100) the planned work-plan rows (serial above 0) dated before the moment.
 void Close_Work_Plan_Rows_Before(DateTime moment);
 

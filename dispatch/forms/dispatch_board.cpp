@@ -33,6 +33,7 @@
 #include "dispatch/forms/command_dispatcher.h"
 #include "dispatch/forms/confirm_msgs_form.h"
 #include "dispatch/forms/silo_view.h"
+#include "dispatch/forms/truck_tracking_form.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "dispatch/menu_commands.h"
 #include "dispatch/silo_details.h"
@@ -228,6 +229,7 @@ bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TFrm_LDispatch::~TFrm_LDispatch() {
+    delete Frm_Truck_tracking.data();
     if (m_thread) {
         m_thread->wait();
         Refresh_Done();
@@ -716,6 +718,21 @@ void TFrm_LDispatch::FormShow() {
     appContext().boardRefreshRunning = false;
 }
 
+void TFrm_LDispatch::Show_Forecast_And_Tracking() {
+    if (Truck_tracking_display_mode > 0 && !Frm_Truck_tracking) {
+        // The application's window: it lives until the program ends.
+        Frm_Truck_tracking = new TFrm_Truck_tracking(nullptr);
+        Frm_Truck_tracking->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(qApp, &QCoreApplication::aboutToQuit, Frm_Truck_tracking.data(), &QObject::deleteLater);
+        if (Truck_tracking_orders_tbl > 0) {
+            Frm_Truck_tracking->display_mode = Truck_tracking_display_mode;
+            Frm_Truck_tracking->Orders_view_tbl_num = Truck_tracking_orders_tbl;
+            Frm_Truck_tracking->local_dispatcher = Local_Dispatcher;
+            Frm_Truck_tracking->show();
+        }
+    }
+}
+
 void TFrm_LDispatch::buildDestinations() {
     Dispatchers_list.clear();
     plants_list.clear();
@@ -867,6 +884,8 @@ void TFrm_LDispatch::Timer1Timer() {
         // The refresh itself starts on the following tick.
         Timer_Interval = Timer_Max - 1;
         appContext().Force_Board_Refresh = false;
+        if (Frm_Truck_tracking)
+            Frm_Truck_tracking->refresh_counter = 10000;
     }
     if (Timer_Interval >= Timer_Max && appContext().Board_Refresh_Suspend_Count == 0 &&
         !appContext().boardRefreshRunning)

@@ -33,6 +33,7 @@ class QueryTableModel;
 class TDBCtrlGrid;
 class TQZRZQQuery;
 class TTavrinSiloView;
+class TFrm_Truck_tracking;
 struct BoardRefreshJob;
 
 // One batch terminal's page of the board: its pair of queries and the grids over them. The page
@@ -301,8 +302,9 @@ private:
     void Ud_TrucksClick(int step);
     void UD_ProdChangingEx(bool up);
 
-    // The parts of the board that other screens fill; until then they do nothing.
-    void Show_Forecast_And_Tracking() {}
+    // The truck-tracking screen (and the demand forecast) beside the board, as the settings ask.
+    void Show_Forecast_And_Tracking();
+    QPointer<TFrm_Truck_tracking> Frm_Truck_tracking;
 
     std::unique_ptr<Ui::TFrm_LDispatch> ui;
     QHash<TDBCtrlGrid*, std::function<void()>> m_ctrlGridDblClick;

@@ -7,6 +7,7 @@
 #include "dispatch/forms/silo_details_form.h"
 #include "dispatch/forms/stock_import_form.h"
 #include "dispatch/forms/work_plan_form.h"
+#include "dispatch/forms/truck_tracking_form.h"
 
 void Register_Dispatch_Forms() {
     Register_Form(kWorkPlanForm, [](QWidget* owner) { return new TFrm_Work_Plan(owner); });
@@ -15,5 +16,6 @@ void Register_Dispatch_Forms() {
     Register_Form(kDispOperForm, [](QWidget* owner) { return new TFrm_Disp_Oper(owner); });
     Register_Form(kRegionalOrdersForm, [](QWidget* owner) { return new Tfrm_Regional_Orders(owner); });
     Register_Form(kSiloDetailsForm, [](QWidget* owner) { return new TFrm_Silo_Details(owner); });
+    Register_Form(kTruckTrackingForm, [](QWidget* owner) { return new TFrm_Truck_tracking(owner); });
     Register_Form(kStockSingleImportForm, [](QWidget* owner) { return new TFrm_Stock_Single_Import(owner); });
 }

@@ -45,6 +45,23 @@ TEST_P(ConcretePlanTest, TheFrameLengthFollowsTheHoursAndTheGraphsWidth) {
               "The Hours Value is Missing or Mistaken!");
 }
 
+TEST(DemandForecastFrame, TheColumnMinutesFollowTheResultsWidth) {
+    const struct {
+        int hours, width, minutes;
+    } cases[] = {
+        {10, 870, 30},  // 20 columns
+        {10, 1290, 20}, // 30 columns
+        {10, 500, 60},  // 11 columns: 54 minutes
+        {10, 71, 600},  // narrower than one column: one column, above 60 stays
+        {10, 72, 600},  // exactly one column
+        {30, 870, 90},  // above 60 stays
+        {1, 1290, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Forecast_Frame_Minutes(c.hours, c.width), c.minutes)
+            << c.hours << " h, " << c.width << " px";
+}
+
 TEST_P(ConcretePlanTest, ADaysPlanStartsAtItsFirstLoadCutToTheHalfHour) {
     const DateTime day = at(2026, 12, 16);
     EXPECT_EQ(Plan_Start_For_Orders(day, at(2026, 12, 16, 7, 40)), at(2026, 12, 16, 7, 30));
