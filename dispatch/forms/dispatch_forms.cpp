@@ -6,8 +6,8 @@
 #include "dispatch/forms/regional_orders_form.h"
 #include "dispatch/forms/silo_details_form.h"
 #include "dispatch/forms/stock_import_form.h"
-#include "dispatch/forms/work_plan_form.h"
 #include "dispatch/forms/truck_tracking_form.h"
+#include "dispatch/forms/work_plan_form.h"
 
 void Register_Dispatch_Forms() {
     Register_Form(kWorkPlanForm, [](QWidget* owner) { return new TFrm_Work_Plan(owner); });
