@@ -2,6 +2,7 @@
 
 #include "billing/invoice_codes.h"
 #include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
 #include "core/db/typed_row_writes.h"
 #include "core/records/comm_req.h"
 #include "core/records/lookups.h"
@@ -171,6 +172,32 @@ void Write_Receipt(ReceiptDocument& document, const std::function<void()>& alsoI
 
 void Insert_Allocation(const AllocationRow& row) {
     Insert_Typed_Row(Allocation_Row_Shape(), row);
+}
+
+namespace {
+const QString kAllocationKey = QStringLiteral(
+    " where LNK_RCT_TYPE = :RT and LNK_RCT_BRANCH_NO = :RB and LNK_RCT_NO = :RN and LNK_INV_TYPE = :IT "
+    "and LNK_INV_BRANCH_NO = :IB and LNK_INVOICE_NO = :IN");
+} // namespace
+
+int Update_Allocation_Amount(const ReceiptKey& receipt, const InvoiceKey& invoice, double amount) {
+    return Exec_Sql(QStringLiteral("update XQ_INV_RCT_LINK set LNK_AMOUNT = :A") + kAllocationKey,
+                    {{"A", amount},
+                     {"RT", receipt.type},
+                     {"RB", receipt.branch},
+                     {"RN", receipt.number},
+                     {"IT", invoice.type},
+                     {"IB", invoice.branch},
+                     {"IN", invoice.number}});
+}
+
+int Delete_Allocation(const ReceiptKey& receipt, const InvoiceKey& invoice) {
+    return Exec_Sql(QStringLiteral("delete from XQ_INV_RCT_LINK") + kAllocationKey, {{"RT", receipt.type},
+                                                                                     {"RB", receipt.branch},
+                                                                                     {"RN", receipt.number},
+                                                                                     {"IT", invoice.type},
+                                                                                     {"IB", invoice.branch},
+                                                                                     {"IN", invoice.number}});
 }
 
 bool Queue_Allocation_Request(int receiptBranch, const InvoiceKey& invoice) {

@@ -92,6 +92,10 @@ void Write_Receipt(ReceiptDocument& document, const std::function<void()>& alsoI
 
 // One allocation row on its own (the receipts view allocates to an existing receipt).
 void Insert_Allocation(const AllocationRow& row);
+// The amount of the receipt's allocation row to the invoice; returns the rows changed (0: no such row).
+int Update_Allocation_Amount(const ReceiptKey& receipt, const InvoiceKey& invoice, double amount);
+// Removes the receipt's allocation row to the invoice; returns the rows removed.
+int Delete_Allocation(const ReceiptKey& receipt, const InvoiceKey& invoice);
 
 // Receipt entry allocated the receipt of the branch to the invoice: when the invoice's branch is
 // neither the receipt's branch nor its company, that branch recalculates the invoice (request 203).

@@ -1,7 +1,10 @@
 #include "billing/forms/invoice_lines_form.h"
 
 #include "billing/forms/named_boxes.h"
+#include "billing/receipt_header.h"
+#include "billing/walkin_payment.h"
 #include "core/forms/form_registry.h"
+#include "core/forms/shared_forms.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -424,10 +427,40 @@ void TInvoice_lines_F::Build_Invoice() {
     Recalc_Totals();
     newLine();
     Finish_Built_Invoice(built);
-    // Walk-in payment entry comes with the receipts; until then a walk-in's form just closes.
-    if (!in.walkin)
+    if (in.walkin)
+        Enter_To_Receipt_Lines();
+    else
         appContext().sink().message(Translate_Word(QStringLiteral("Invoice Has Been Produced Successfully")));
     accept();
+}
+
+DocumentRange Walkin_Receipts_Range(int walkinBranch, int walkinCustomer, DateTime now) {
+    DocumentRange r;
+    r.doRange = true;
+    r.type = 1;
+    r.fromDate = 0;
+    r.toDate = now.days();
+    r.walkinBranch = QString::number(walkinBranch);
+    r.customer = QString::number(walkinCustomer);
+    return r;
+}
+
+void TInvoice_lines_F::Enter_To_Receipt_Lines() {
+    const int walkinCustomer = property("Cust_BRANCH").toInt();
+    const QVariant accountCode = property("Account_Code");
+    const int account = accountCode.isValid() ? accountCode.toInt() : property("CUSTOMER_NO").toInt();
+    const int branch = property("BRANCH_prm").toInt();
+    Trecordlist invoices;
+    double open = Collect_Walkin_Open_Invoices(walkinCustomer, account, invoices);
+    if (Walkin_Unallocated_Receipts(walkinCustomer, account) > 0) {
+        Show_Receipts_View(Walkin_Receipts_Range(Walkin_Branch_Of_Account(account), walkinCustomer, Now()),
+                           this);
+        open = Collect_Walkin_Open_Invoices(walkinCustomer, account, invoices);
+    }
+    if (open > 0)
+        Open_Form(kReceiptLinesForm,
+                  Walkin_Receipt_Entry_Presets(walkinCustomer, account, branch, Today(), &invoices), true,
+                  this);
 }
 
 double TInvoice_lines_F::Upd_Ship_Dock(int invoiceNo, int invoiceType) {

@@ -8,6 +8,7 @@
 #include "billing/invoice_build.h"
 #include "billing/invoice_lines.h"
 #include "billing/invoice_preparation.h"
+#include "core/forms/shared_forms.h"
 #include "core/forms/start_form.h"
 #include "core/money/tax_object.h"
 
@@ -22,6 +23,9 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TSlctAdo;
+
+// The receipts view's range of a walk-in's regular receipts up to now, by its walk-in branch.
+DocumentRange Walkin_Receipts_Range(int walkinBranch, int walkinCustomer, DateTime now);
 
 inline const QString kInvoiceDetailsForm = QStringLiteral("TInvoice_lines_F");
 
@@ -44,6 +48,9 @@ public:
     // "Build Invoice": writes the invoice in one transaction, then hands it to the approval and
     // prints it, and closes. A docket billed meanwhile keeps the form as it was.
     void Build_Invoice();
+    // After a walk-in's invoice: the walk-in's receipts not yet allocated in the receipts view first,
+    // then receipt entry for what it still owes; neither when nothing is open.
+    void Enter_To_Receipt_Lines();
     // Marks the dockets of ship_record as billed by the invoice under Invoice_Branch; their amount.
     double Upd_Ship_Dock(int invoiceNo, int invoiceType);
     // The numbering branch of the invoice built.

@@ -6,6 +6,7 @@
 #include "billing/forms/billing_forms.h"
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
+#include "billing/forms/receipt_lines_form.h"
 #include "billing/forms/select_trn_form.h"
 #include "billing/invoice_build.h"
 #include "billing/receipt_entry.h"
@@ -13,6 +14,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/translate.h"
+#include "core/types/record_list.h"
 #include "orders/order_close.h"
 #include "reports/tests/document_fixture.h"
 #include "testsupport/value_lines.h"
@@ -100,6 +102,12 @@ protected:
                 linesShown = details->SGrd_In->rowCount();
                 if (details->isVisible())
                     QTest::mouseClick(details->bbtn_build, Qt::LeftButton);
+            } else if (auto* entry = qobject_cast<TFRM_RECEIPTS_LINES*>(d)) {
+                // The walk-in pays at the counter: receipt entry opens on what it owes.
+                receiptEntryWalkin = entry->property("Walkin_BRANCH").toInt();
+                if (auto* list = entry->property("Invoice_List").value<Trecordlist*>())
+                    receiptEntryOwed = list->Get_Total();
+                d->reject();
             } else {
                 ADD_FAILURE() << "unexpected dialog " << d->metaObject()->className();
                 d->reject();
@@ -107,6 +115,8 @@ protected:
             return int(d->result());
         };
     }
+    int receiptEntryWalkin = 0;
+    double receiptEntryOwed = 0;
     int docketInvoice(int number) {
         return scalar(QString("select SHD_INVOICE_NO from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number))
             .toInt();
@@ -175,6 +185,8 @@ TEST_P(InvoiceRoad, AWalkInOrderClosedAtTheDeskIsInvoicedAndPrinted) {
     EXPECT_TRUE(h->walkin);
     EXPECT_DOUBLE_EQ(h->invoiceTotal, 936); // 800.00 + 17 %
     EXPECT_EQ(docketInvoice(1), 1);
+    EXPECT_EQ(receiptEntryWalkin, 9);
+    EXPECT_DOUBLE_EQ(receiptEntryOwed, 936);
 
     const QString text = pdfText(pdf);
     for (const char* shown : {"11-1", "Walk-in desk", "B30", "936"})

@@ -5,7 +5,7 @@
 namespace {
 
 FormFields rangeFields(const DocumentRange& r, const QString& prefix) {
-    return {{QStringLiteral("Do_Range"), r.doRange},
+    FormFields fields{{QStringLiteral("Do_Range"), r.doRange},
             {prefix + QStringLiteral("_TYPE"), r.type},
             {prefix + QStringLiteral("_frmDate"), r.fromDate},
             {prefix + QStringLiteral("_toDate"), r.toDate},
@@ -13,6 +13,13 @@ FormFields rangeFields(const DocumentRange& r, const QString& prefix) {
             {prefix + QStringLiteral("_toBRANCH"), r.toBranch},
             {prefix + QStringLiteral("_frmNumber"), r.fromNumber},
             {prefix + QStringLiteral("_toNumber"), r.toNumber}};
+    if (!r.status.isEmpty())
+        fields.insert(prefix + QStringLiteral("_status"), r.status);
+    if (!r.walkinBranch.isEmpty())
+        fields.insert(prefix + QStringLiteral("_walkinBr"), r.walkinBranch);
+    if (!r.customer.isEmpty())
+        fields.insert(prefix + QStringLiteral("_cust"), r.customer);
+    return fields;
 }
 
 } // namespace

@@ -30,6 +30,11 @@ struct DocumentRange {
     int toBranch = 0;
     int fromNumber = 0;
     int toNumber = 0;
+    // Receipts only; set when not empty: the status ("0".."3"), and a range by walk-in customer (the
+    // walk-in branch) or by customer (its number).
+    QString status;
+    QString walkinBranch;
+    QString customer;
 };
 void Show_Invoice_View(const DocumentRange& range, QWidget* owner = nullptr);
 void Show_Receipts_View(const DocumentRange& range, QWidget* owner = nullptr);
