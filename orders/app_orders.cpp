@@ -287,7 +287,7 @@ bool Reject_App_Order(int plant, int appNumber) {
 }
 
 QList<ReceivedAppAdditionFailure> Insert_Received_App_Order(const QList<QPair<QString, QVariant>>& order,
-                                                           const QList<ReceivedAppAddition>& additions) {
+                                                            const QList<ReceivedAppAddition>& additions) {
     QList<ReceivedAppAdditionFailure> failures;
     DbTransaction tx;
     Insert_Sql_Row(QStringLiteral("XQ_ORDERS_APP"), order);

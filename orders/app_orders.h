@@ -13,9 +13,9 @@
 
 #include <QList>
 #include <QPair>
-#include <QVariant>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace AppOrderStatus {
 inline constexpr int New = 0;
@@ -79,4 +79,4 @@ struct ReceivedAppAdditionFailure {
 // failed addition is left out and returned, the order and the other additions are written. Throws on
 // the failure of the order row.
 QList<ReceivedAppAdditionFailure> Insert_Received_App_Order(const QList<QPair<QString, QVariant>>& order,
-                                                           const QList<ReceivedAppAddition>& additions);
+                                                            const QList<ReceivedAppAddition>& additions);

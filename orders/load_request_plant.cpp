@@ -1,9 +1,9 @@
 #include "orders/load_request_plant.h"
 
-#include "core/db/db_statements.h"
-#include "core/db/schema_def.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/db/schema_def.h"
 #include "engines/production_use.h"
 #include "orders/load_request.h"
 
@@ -143,18 +143,21 @@ void Settle_Received_Load_Requests() {
     const QString marked = QStringLiteral("SDT_REQ_BATCH_TERMINAL = -999999999 and SDT_PHYSICAL_NUM >= 0");
     QList<QPair<int, int>> keys;
     {
-        const auto q = Open_Sql(QStringLiteral("select SDT_DISPATCHER, SDT_DATE from XQ_SHD_TEMP where ") + marked);
+        const auto q =
+            Open_Sql(QStringLiteral("select SDT_DISPATCHER, SDT_DATE from XQ_SHD_TEMP where ") + marked);
         for (; !q->Eof(); q->Next())
             keys.append({int(q->FieldByName(QStringLiteral("SDT_DISPATCHER")).AsInteger()),
                          int(q->FieldByName(QStringLiteral("SDT_DATE")).AsInteger())});
     }
     for (const auto& [dispatcher, number] : keys) {
-        Exec_Sql(QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :P and SDAT_DATETIME = :D"),
-                 {{"P", dispatcher}, {"D", number}});
+        Exec_Sql(
+            QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :P and SDAT_DATETIME = :D"),
+            {{"P", dispatcher}, {"D", number}});
         Delete_Stored_Card(dispatcher, number);
     }
     Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_PHYSICAL_NUM = -SDT_PHYSICAL_NUM where ") + marked +
              QStringLiteral(" and SDT_PHYSICAL_NUM > 0"));
-    Exec_Sql(QStringLiteral("delete from XQ_SHD_TEMP where SDT_REQ_BATCH_TERMINAL = -999999999 and SDT_PHYSICAL_NUM = 0"));
+    Exec_Sql(QStringLiteral(
+        "delete from XQ_SHD_TEMP where SDT_REQ_BATCH_TERMINAL = -999999999 and SDT_PHYSICAL_NUM = 0"));
     tx.commit();
 }

@@ -104,8 +104,8 @@ void Delete_Rep_Def(const QString& type, int objNo, int repNo) {
 
 QString Rep_Def_Name(const QString& type, int objNo, int repNo) {
     TQZRZQQuery q;
-    q.setSqlText(
-        QStringLiteral("SELECT REP_NAME FROM XQ_REP_DEF WHERE REP_TYPE = :T AND REP_OBJ_NO = :O AND REP_NO = :N"));
+    q.setSqlText(QStringLiteral(
+        "SELECT REP_NAME FROM XQ_REP_DEF WHERE REP_TYPE = :T AND REP_OBJ_NO = :O AND REP_NO = :N"));
     q.ParamByName(QStringLiteral("T")).setAsString(type);
     q.ParamByName(QStringLiteral("O")).setAsInteger(objNo);
     q.ParamByName(QStringLiteral("N")).setAsInteger(repNo);

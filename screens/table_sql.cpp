@@ -106,8 +106,8 @@ QString Masked_Tbl_Sql(int tableId, const QVariantList& values, const QString& s
             if (value.size() <= (quoted ? 1 : 0))
                 continue;
             const QString shown = Put_Sql_Params(QStringLiteral("[&0]"), {value});
-            const QString masked =
-                Put_Sql_Params(QStringLiteral("[&0]"), {quoted ? QStringLiteral("\"****") : QStringLiteral("****")});
+            const QString masked = Put_Sql_Params(
+                QStringLiteral("[&0]"), {quoted ? QStringLiteral("\"****") : QStringLiteral("****")});
             if (!shown.isEmpty())
                 text.replace(shown, masked);
         }

@@ -6,13 +6,13 @@ namespace {
 
 FormFields rangeFields(const DocumentRange& r, const QString& prefix) {
     FormFields fields{{QStringLiteral("Do_Range"), r.doRange},
-            {prefix + QStringLiteral("_TYPE"), r.type},
-            {prefix + QStringLiteral("_frmDate"), r.fromDate},
-            {prefix + QStringLiteral("_toDate"), r.toDate},
-            {prefix + QStringLiteral("_frmBRANCH"), r.fromBranch},
-            {prefix + QStringLiteral("_toBRANCH"), r.toBranch},
-            {prefix + QStringLiteral("_frmNumber"), r.fromNumber},
-            {prefix + QStringLiteral("_toNumber"), r.toNumber}};
+                      {prefix + QStringLiteral("_TYPE"), r.type},
+                      {prefix + QStringLiteral("_frmDate"), r.fromDate},
+                      {prefix + QStringLiteral("_toDate"), r.toDate},
+                      {prefix + QStringLiteral("_frmBRANCH"), r.fromBranch},
+                      {prefix + QStringLiteral("_toBRANCH"), r.toBranch},
+                      {prefix + QStringLiteral("_frmNumber"), r.fromNumber},
+                      {prefix + QStringLiteral("_toNumber"), r.toNumber}};
     if (!r.status.isEmpty())
         fields.insert(prefix + QStringLiteral("_status"), r.status);
     if (!r.walkinBranch.isEmpty())
@@ -46,18 +46,18 @@ void Show_Receipts_View(const DocumentRange& range, QWidget* owner) {
 
 void Show_Table_Window(const TableWindowRequest& r, QWidget* owner) {
     FormFields fields{{QStringLiteral("Tbl_Def_No"), r.tableDefNo},
-               {QStringLiteral("db_Id"), r.dbId},
-               {QStringLiteral("Var_Arr"), r.params},
-               {QStringLiteral("Qbf_Before"), r.qbfBefore},
-               {QStringLiteral("Special_Top"), r.top},
-               {QStringLiteral("Special_Left"), r.left},
-               {QStringLiteral("Special_Height"), r.height},
-               {QStringLiteral("Special_Width"), r.width},
-               {QStringLiteral("Security_set"), r.securitySet},
-               {QStringLiteral("do_Enable_Design"), r.enableDesign},
-               {QStringLiteral("do_Enable_Modify"), r.enableModify},
-               {QStringLiteral("Do_Enable_Delete"), r.enableDelete},
-               {QStringLiteral("Do_Enable_Add"), r.enableAdd}};
+                      {QStringLiteral("db_Id"), r.dbId},
+                      {QStringLiteral("Var_Arr"), r.params},
+                      {QStringLiteral("Qbf_Before"), r.qbfBefore},
+                      {QStringLiteral("Special_Top"), r.top},
+                      {QStringLiteral("Special_Left"), r.left},
+                      {QStringLiteral("Special_Height"), r.height},
+                      {QStringLiteral("Special_Width"), r.width},
+                      {QStringLiteral("Security_set"), r.securitySet},
+                      {QStringLiteral("do_Enable_Design"), r.enableDesign},
+                      {QStringLiteral("do_Enable_Modify"), r.enableModify},
+                      {QStringLiteral("Do_Enable_Delete"), r.enableDelete},
+                      {QStringLiteral("Do_Enable_Add"), r.enableAdd}};
     if (!r.windowName.isEmpty())
         fields.insert(QStringLiteral("objectName"), r.windowName);
     Open_Form(QStringLiteral("TFrm_View_Tbl"), fields, true, owner);

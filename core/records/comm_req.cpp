@@ -109,10 +109,11 @@ bool Head_Office_Delete_Wanted(std::optional<int> recordBranch) {
 
 namespace {
 QList<CommReqRow> readCommReqs(const QString& where, SqlParams params) {
-    const auto q = Open_Sql(QStringLiteral("select CRQ_NUMBER, CRQ_TERMINAL, CRQ_STATION, CRQ_OP_CODE, CRQ_PARAM1, "
-                                           "CRQ_PARAM2, CRQ_PARAM3 from XQ_COMM_REQ ") +
-                                where + QStringLiteral(" order by CRQ_NUMBER"),
-                            params);
+    const auto q =
+        Open_Sql(QStringLiteral("select CRQ_NUMBER, CRQ_TERMINAL, CRQ_STATION, CRQ_OP_CODE, CRQ_PARAM1, "
+                                "CRQ_PARAM2, CRQ_PARAM3 from XQ_COMM_REQ ") +
+                     where + QStringLiteral(" order by CRQ_NUMBER"),
+                 params);
     QList<CommReqRow> rows;
     for (; !q->Eof(); q->Next()) {
         CommReqRow r;

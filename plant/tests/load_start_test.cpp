@@ -6,8 +6,6 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/values/packed_record.h"
-#include "platform/codepage.h"
-#include "screens/value_tables.h"
 #include "links/yzo_udp.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/load_handoff.h"
@@ -15,7 +13,9 @@
 #include "plant/batchunit/stop_continue.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/forms/frm_modifications.h"
+#include "platform/codepage.h"
 #include "screens/forms/xq_buttons.h"
+#include "screens/value_tables.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
@@ -273,7 +273,7 @@ TEST_P(LoadStart, VirtualLoadGetsNoTicketNumber) {
     auto u = unit(3);
     Start(*u);
     EXPECT_LE(request(req, "SDT_PHYSICAL_NUM").toInt(), 0);
-    EXPECT_EQ(Get_Counter(kPlant, 12), -1); // never asked
+    EXPECT_EQ(Get_Counter(kPlant, 12), -1);                 // never asked
     EXPECT_FALSE(Load_Start_Settings().Virtual_Production); // one load only
     // Nothing goes to the controller; the virtual load is discharged and ended at once.
     EXPECT_EQ(u->Wdog_Timer, -1);
@@ -305,7 +305,8 @@ TEST_P(LoadStart, StartButtonWaitsForTheOperatorsDialog) {
     const int req = requestNumberOf(3);
     storeCard(req);
     Load_Start_Settings().Modif_Type = 1;
-    auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = 3", {{"P", kPlant}});
+    auto q =
+        Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = 3", {{"P", kPlant}});
     TBatch_Unit tab;
     tab.resize(1000, 600);
     tab.Bu_Plant = kPlant;
@@ -629,12 +630,14 @@ TEST_P(LoadStart, SendFileOfTheFileExchange) {
     {
         QFile templ(u->Comm_dir + "/send.tpl");
         ASSERT_TRUE(templ.open(QIODevice::WriteOnly));
-        templ.write(Encode_Code_Page(QString::fromUtf8("LOAD [FQTY,6];[FNAME,5]\r\nPLANT=[FPLANT,3] \u05d0\n")));
+        templ.write(
+            Encode_Code_Page(QString::fromUtf8("LOAD [FQTY,6];[FNAME,5]\r\nPLANT=[FPLANT,3] \u05d0\n")));
     }
     Create_Send_File(*u);
     QFile sent(u->Comm_dir + "/load.txt");
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
-    EXPECT_EQ(sent.readAll(), Encode_Code_Page(QString::fromUtf8("LOAD 000012;AB   \r\nPLANT=007 \u05d0\r\n")));
+    EXPECT_EQ(sent.readAll(),
+              Encode_Code_Page(QString::fromUtf8("LOAD 000012;AB   \r\nPLANT=007 \u05d0\r\n")));
     // Without its template nothing is written and the caller hears of it.
     QFile::remove(u->Comm_dir + "/send.tpl");
     EXPECT_THROW(Create_Send_File(*u), std::runtime_error);

@@ -223,7 +223,7 @@ void TFrm_Batch_Ticket_Graph::Do_Apply_2() {
                 continue;
             }
             actual->append(x, Agregat_Graph_2->Lst[i].Val);
-            // The specification curves go point for point with the blend's.
+            // The limits curves go point for point with the blend's.
             if (at(Agregat_Graph_2_MIN, i, &v))
                 min->append(x, v);
             if (at(Agregat_Graph_2_OPT, i, &v))

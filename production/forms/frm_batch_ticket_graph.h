@@ -1,6 +1,6 @@
 #pragma once
 // "Gradation Curves": the sieve curves of a mix. "Aggregates Gradation Curves" draws one curve per
-// aggregate; "Accumulative Gradation Curve" the blend with the specification's minimum, optimum and
+// aggregate; "Accumulative Gradation Curve" the blend with the limits' minimum, optimum and
 // maximum. The opener fills the curves (which stay its own), shows the form modally and frees it.
 // Changing the x axis or a series' tick only enables that tab's "Apply", which redraws.
 

@@ -1,5 +1,5 @@
 #pragma once
-// " Grades Graph ": a sieve analysis and a specification curve (minimum, maximum, optimum) as line
+// " Grades Graph ": a sieve analysis and a limits curve (minimum, maximum, optimum) as line
 // series over the sieves. The opener fills the point lists and the first choices, shows it modally
 // and frees it. Ticking a series or choosing another x axis enables "Apply", which redraws.
 

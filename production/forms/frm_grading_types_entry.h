@@ -1,5 +1,5 @@
 #pragma once
-// "Grading Curves Definition": the list of the specification curves (a table view of the
+// "Grading Curves Definition": the list of the limits curves (a table view of the
 // installation) and, on "Modify", one curve's maximum, minimum, optimum and weight per sieve of its
 // grading type, in a grid of cells rebuilt only when the type's sieve table changes. "Graph" charts
 // the current curve.

@@ -44,7 +44,7 @@ void Register_Production_Forms() {
                   [](QWidget* owner) { return new TFrm_StockEnt_Single(owner); });
     Register_Form(QStringLiteral("TFrm_Stock_Entry"),
                   [](QWidget* owner) { return new TFrm_Stock_Entry(owner); });
-    // Grading specification curves (menu 735)
+    // Grading limits curves (menu 735)
     Register_Form(QStringLiteral("TFrm_Grading_Types_Entry"),
                   [](QWidget* owner) { return new TFrm_Grading_Types_Entry(owner); });
     // Sieve analyses of a supplier's site (menu 730) and of a plant's warm bin (menu 731)

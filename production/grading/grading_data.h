@@ -1,5 +1,5 @@
 #pragma once
-// Aggregate grading data without widgets: the sieves of a grading type, the specification curves
+// Aggregate grading data without widgets: the sieves of a grading type, the limits curves
 // (XQ_GRD_SPEC) and the sieve analyses of raw materials (XQ_RAW_TEST_RES).
 //
 // A grading type (a line of value table 3100) names in SCREENS_TBL the value table of its sieves,
@@ -34,7 +34,7 @@ std::vector<Sieve> Read_Sieves(int screensTbl);
 // A typed cell as a number: digits, "-" and the decimal separator kept; 0 when empty or not a number.
 double Grade_Cell_Value(const QString& text);
 
-// ---- Specification curves ----
+// ---- Limits curves ----
 
 struct GradeCurve {
     int code = 0;
@@ -89,7 +89,7 @@ int Update_Raw_Test(const RawTestKey& key, DateTime rowDate, const RawTest& test
 int Delete_Raw_Test(const RawTestKey& key, DateTime rowDate);
 // The key's tests, newest first.
 std::vector<RawTest> Read_Raw_Tests(const RawTestKey& key);
-// The specification curve a raw material's tests are charted against: the newest item specification
+// The limits curve a raw material's tests are charted against: the newest item's limits
 // of the batch book for the material's item; 0 when there is none.
 int Raw_Mat_Grade_Spec(int batchBook, int rawMat);
 // The density as the entry shows it: half up to hundredths.

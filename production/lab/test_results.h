@@ -1,6 +1,6 @@
 #pragma once
 // Closing the work on one test of a sample ("Save to Result"), after its measurements are stored:
-// its results read from the workbook (or a configured table) and judged against the specification,
+// its results read from the workbook (or a configured table) and judged against its limits,
 // its fail value and "measured" status, the follow-up tests its definition chains to it, the chain
 // marked done once nothing applicable is left, the test type's batch operation, and the sample marked
 // for the head-office export again.
@@ -16,7 +16,7 @@
 
 // Value table of the test types (line = TDF_TYPE).
 inline constexpr int kTestTypes = 3331;
-// Zones of a judged result: 1..3 inside that range of the specification, 4 outside all, 0 not judged.
+// Zones of a judged result: 1..3 inside that range of the limits, 4 outside all, 0 not judged.
 inline constexpr int kZoneNotJudged = 0;
 // A text result.
 inline constexpr int kResultText = 4;

@@ -1,4 +1,4 @@
-// Aggregate grading data on both database kinds: what a specification curve stores for the sieves of
+// Aggregate grading data on both database kinds: what a limits curve stores for the sieves of
 // its type, how the entry modes of a sieve analysis turn cells into passing values and back, and which
 // tests a save or a delete reaches.
 
@@ -404,7 +404,7 @@ TEST_P(GradingData, TheCurvesFormBuildsTheSieveGridAndSavesNewAndEditedCurves) {
 
 // The sieve analyses through their choosers: each chooser's refusals in order, a warm bin stored as
 // the plant negated, the entry modes on the form, tests seconds apart changed together, and "Graph"
-// with and without the material's specification curve.
+// with and without the material's limits curve.
 class GradingEntry : public GradingData {
 protected:
     void SetUp() override {
@@ -494,7 +494,7 @@ TEST_P(GradingEntry, TheChoosersRefuseInOrderAndAWarmBinIsStoredAsThePlantNegate
 
     TFrm_Grades_Graph g;
     list.Fill_Graph(g);
-    EXPECT_TRUE(g.Lst_Min.isEmpty()) << "the material's item has no specification";
+    EXPECT_TRUE(g.Lst_Min.isEmpty()) << "the material's item has no limits";
     ASSERT_EQ(g.Lst_GRading.size(), 3);
     EXPECT_EQ(g.Lst_GRading[1].Val, 50);
     EXPECT_EQ(g.Header_Of_Graph, "Gradation Test-South-Mixer 2-Sand");
@@ -576,7 +576,7 @@ TEST_P(GradingEntry, TheEntryModesStorePassingAndTestsSecondsApartChangeTogether
         2);
     TFrm_Grades_Graph g;
     list.Fill_Graph(g);
-    ASSERT_EQ(g.Lst_Min.size(), 3) << "the book's specification of the material's item";
+    ASSERT_EQ(g.Lst_Min.size(), 3) << "the book's limits of the material's item";
     EXPECT_EQ(g.Lst_Min[1].Val, 41);
     EXPECT_EQ(g.Lst_Max[1].Val, 60);
     list.Btn_DeleteClick();

@@ -1,9 +1,9 @@
 #include "reports/forms/report_printer_host.h"
 
 #include "core/forms/form_registry.h"
-#include "reports/forms/prepare_rep_qry.h"
 #include "reports/forms/get_batch_params.h"
 #include "reports/forms/get_tbl_params.h"
+#include "reports/forms/prepare_rep_qry.h"
 #include "reports/forms/rep_manage.h"
 #include "reports/forms/view_tbl.h"
 #include "screens/table_sql.h"
@@ -13,14 +13,14 @@
 #include "core/runtime/log.h"
 #include "core/runtime/mail.h"
 #include "core/runtime/translate.h"
+#include "reports/batch_oper.h"
 #include "reports/forms/report_designer.h"
 #include "reports/report_output.h"
-#include "reports/batch_oper.h"
 #include "reports/reports_report_service.h"
 
 #include <QFileDialog>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -243,7 +243,8 @@ bool Build_GrID_Sql_API(QTableView* grid, QWidget* gridPanel, QWidget* detailPan
         } catch (const std::exception& e) {
             // The statement goes to the log; the user reads which table failed and why.
             Write_Log(QStringLiteral("Table #") + QString::number(tableId) +
-                          QStringLiteral(", Sql Error on:") + Masked_Tbl_Sql(tableId, values, query->sqlText()),
+                          QStringLiteral(", Sql Error on:") +
+                          Masked_Tbl_Sql(tableId, values, query->sqlText()),
                       QStringLiteral("DebugSQL"));
             Show_Msg(QStringLiteral("Table #") + QString::number(tableId) + QStringLiteral(", Message :") +
                      User_Error_Text(e));
