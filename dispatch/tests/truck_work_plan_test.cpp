@@ -152,8 +152,8 @@ TEST_P(TruckWorkPlanTest, TheStatusListOffersAtMostThreeCodesEachOnce) {
         insertRow("XQKNFLDDEF",
                   {"KINDID", "FIELDID", "FIELDNAME", "FIELDDISPLAYLABEL", "FIELDTYPEID", "XQDATA_FROM",
                    "XQDATA_SIZE"},
-                  {3230, 10 + i, QStringLiteral("NEXT_STATUS_%1").arg(i), QStringLiteral("Next %1").arg(i), 1,
-                   3 + 4 * i, 4});
+                  {3230, 13 + i, QStringLiteral("NEXT_STATUS_%1").arg(i), QStringLiteral("Next %1").arg(i), 1,
+                   173 + 4 * i, 4});
     putValueLine(3230, 1, "Loading", {{"NEXT_STATUS_1", 2}, {"NEXT_STATUS_2", 3}, {"NEXT_STATUS_3", 2}});
     putValueLine(3230, 2, "On the road",
                  {{"NEXT_STATUS_1", -1}, {"NEXT_STATUS_2", -1}, {"NEXT_STATUS_3", -1}});
