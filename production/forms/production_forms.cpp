@@ -1,6 +1,8 @@
 #include "production/forms/production_forms.h"
 
 #include "core/forms/form_registry.h"
+#include "production/forms/frm_batch_books.h"
+#include "production/forms/frm_batch_ticket.h"
 #include "production/forms/frm_grading_choosers.h"
 #include "production/forms/frm_grading_types_entry.h"
 #include "production/forms/frm_grading_view.h"
@@ -27,6 +29,14 @@ void Register_Production_Forms() {
     // Test entry: the measurements and results of a sample's tests, opened by sample entry
     Register_Form(QStringLiteral("TFrm_Test_Entry"),
                   [](QWidget* owner) { return new TFrm_Test_Entry(owner); });
+    // Batch books with their items and sources (menu 710); the recipe editor, also opened read-only by
+    // order entry; the new-item dialog, also used by the production tickets
+    Register_Form(QStringLiteral("Tfrm_Batch_Books"),
+                  [](QWidget* owner) { return new Tfrm_Batch_Books(owner); });
+    Register_Form(QStringLiteral("TFrm_Batch_Ticket"),
+                  [](QWidget* owner) { return new TFrm_Batch_Ticket(owner); });
+    Register_Form(QStringLiteral("TFrm_New_Batch_Book_Item"),
+                  [](QWidget* owner) { return new TFrm_New_Batch_Book_Item(owner); });
     // Modification books (menu 720) and plant batch books with their technical additions (menu 725)
     Register_Form(QStringLiteral("TFrm_Modif_Books"),
                   [](QWidget* owner) { return new TFrm_Modif_Books(owner); });
