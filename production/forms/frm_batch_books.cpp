@@ -70,13 +70,14 @@ TSlctAdo* picker(QWidget* parent, const char* name, const QString& sql, const ch
 
 TSlctAdo* valuePicker(QWidget* parent, const char* name, int table) {
     return picker(parent, name,
-                  QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1").arg(table), "LINEID",
-                  "DESCRIPTION");
+                  QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1").arg(table),
+                  "LINEID", "DESCRIPTION");
 }
 
 TSlctAdo* modifBookPicker(QWidget* parent, const char* name) {
-    return picker(parent, name, QStringLiteral("select MBK_NO, MBK_DESCRIPTION from XQ_MODIF_BOOKS where 1 = 1"),
-                  "MBK_NO", "MBK_DESCRIPTION");
+    return picker(parent, name,
+                  QStringLiteral("select MBK_NO, MBK_DESCRIPTION from XQ_MODIF_BOOKS where 1 = 1"), "MBK_NO",
+                  "MBK_DESCRIPTION");
 }
 
 void showCode(TSlctAdo* p, int code, bool zeroIsEmpty = true) {
@@ -254,7 +255,8 @@ void TFrm_New_Batch_Book_Item::Plant_Exit() {
     if (plant > 0) {
         Select_Plant->Do_Tran(Select_Plant);
         Select_Batch_Unit->Sel_Sql = {
-            QStringLiteral("select BU_NUMBER, BU_DESCRIPTION from XQ_BATCH_UNITS where BU_PLANT = %1").arg(plant)};
+            QStringLiteral("select BU_NUMBER, BU_DESCRIPTION from XQ_BATCH_UNITS where BU_PLANT = %1")
+                .arg(plant)};
     } else {
         Select_Batch_Unit->Sel_Sql.clear();
     }
@@ -314,10 +316,11 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Edt_Description = edit(b, "Edt_Description");
     Edt_Description->setMaxLength(80);
     Select_Status = valuePicker(b, "Select_Status", kBookStatuses);
-    Select_Group = picker(b, "Select_Group", QStringLiteral("select GROUPID, GROUPNAME from XQGROUPS where GROUPID > 0"),
-                          "GROUPID", "GROUPNAME");
+    Select_Group =
+        picker(b, "Select_Group", QStringLiteral("select GROUPID, GROUPNAME from XQGROUPS where GROUPID > 0"),
+               "GROUPID", "GROUPNAME");
     Select_Grade_Type = valuePicker(b, "Select_Grade_Type", kGradingTypes);
-    const char* retNames[] = {"Select_Ret_0", "Select_Ret_10", "Select_Ret_20",
+    const char* retNames[] = {"Select_Ret_0",  "Select_Ret_10", "Select_Ret_20",
                               "Select_Ret_30", "Select_Ret_45", "Select_Ret_60"};
     for (int i = 0; i < 6; ++i)
         Select_Ret_Modif[size_t(i)] = modifBookPicker(b, retNames[i]);
@@ -339,15 +342,17 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     returned->setLayout(fieldGrid(returned, bandFields, 2));
     auto* books = new QVBoxLayout(b);
     books->addWidget(Grd_Books, 1);
-    books->addLayout(fieldGrid(b, {{" Code ", Edt_Code},
-                                   {" Description ", Edt_Description},
-                                   {" Status ", captioned(b, {Select_Status, Select_Status->DLabel.data()})},
-                                   {" Responsible Group ", captioned(b, {Select_Group, Select_Group->DLabel.data()})},
-                                   {"Grading Type",
-                                    captioned(b, {Select_Grade_Type, Select_Grade_Type->DLabel.data()})}},
-                         2));
+    books->addLayout(
+        fieldGrid(b,
+                  {{" Code ", Edt_Code},
+                   {" Description ", Edt_Description},
+                   {" Status ", captioned(b, {Select_Status, Select_Status->DLabel.data()})},
+                   {" Responsible Group ", captioned(b, {Select_Group, Select_Group->DLabel.data()})},
+                   {"Grading Type", captioned(b, {Select_Grade_Type, Select_Grade_Type->DLabel.data()})}},
+                  2));
     books->addWidget(returned);
-    books->addLayout(Button_Row({Btn_New, Btn_Add, Btn_Delete, Btn_Copy, Btn_Raw_Prices, Btn_Qbf, Btn_Reports}));
+    books->addLayout(
+        Button_Row({Btn_New, Btn_Add, Btn_Delete, Btn_Copy, Btn_Raw_Prices, Btn_Qbf, Btn_Reports}));
 
     // Items page
     QWidget* it = Ts_Items;
@@ -369,9 +374,9 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Edt_Search_Code->setObjectName(QStringLiteral("Edt_Search_Code"));
     static_cast<TSlctAdo*>(Edt_Search_Code)->OnDblClick = [this](QObject*) {
         guarded("Tfrm_Batch_Books.Search_CodeDblClick", [this] {
-            const OpenedForm picked = Open_Form(QStringLiteral("TFRM_SELECT_ITEM"),
-                                                {{QStringLiteral("Unit_Code"), 0}, {QStringLiteral("ITEM_CODE"), QString()}},
-                                                true, this);
+            const OpenedForm picked = Open_Form(
+                QStringLiteral("TFRM_SELECT_ITEM"),
+                {{QStringLiteral("Unit_Code"), 0}, {QStringLiteral("ITEM_CODE"), QString()}}, true, this);
             const QString code = picked.fields.value(QStringLiteral("ITEM_CODE")).toString();
             if (picked.available && picked.result == QDialog::Accepted && !code.isEmpty())
                 Edt_Search_Code->setText(code);
@@ -390,13 +395,15 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Btn_Production = Make_Named_Button(il, "Btn_Production", "Production");
     auto* items = new QVBoxLayout(il);
     items->addWidget(Grd_Items, 1);
-    items->addLayout(fieldGrid(il, {{"Desc", Edt_Search_Desc},
-                                    {"Code", captioned(il, {Edt_Search_Code, Btn_Search})},
-                                    {" Last Version ", Edt_Last_Ver},
-                                    {" Last Modification Date ", Edt_Last_Modif},
-                                    {" Status ", captioned(il, {Select_Item_Status, Select_Item_Status->DLabel.data()})},
-                                    {"", Chk_Base_Only}},
-                               2));
+    items->addLayout(
+        fieldGrid(il,
+                  {{"Desc", Edt_Search_Desc},
+                   {"Code", captioned(il, {Edt_Search_Code, Btn_Search})},
+                   {" Last Version ", Edt_Last_Ver},
+                   {" Last Modification Date ", Edt_Last_Modif},
+                   {" Status ", captioned(il, {Select_Item_Status, Select_Item_Status->DLabel.data()})},
+                   {"", Chk_Base_Only}},
+                  2));
     items->addLayout(Button_Row({Btn_Item_New, Btn_Item_Update, Btn_Mix_Recipe, Btn_Design, Btn_Production}));
     QWidget* h = Ts_History;
     Lbl_History_Item = new QLabel(h);
@@ -430,9 +437,10 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Pnl_Src_Keys = new QWidget(ps);
     Pnl_Src_Keys->setObjectName(QStringLiteral("Pnl_Src_Keys"));
     QWidget* k = Pnl_Src_Keys;
-    Select_Src_Raw_Mat = picker(k, "Select_Src_Raw_Mat",
-                                QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where RM_CODE > -1"),
-                                "RM_CODE", "RM_DESCRIPTION");
+    Select_Src_Raw_Mat =
+        picker(k, "Select_Src_Raw_Mat",
+               QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where RM_CODE > -1"), "RM_CODE",
+               "RM_DESCRIPTION");
     Edt_Src_Supplier = new TSlctAdo(k);
     Edt_Src_Supplier->setObjectName(QStringLiteral("Edt_Src_Supplier"));
     static_cast<TSlctAdo*>(Edt_Src_Supplier)->OnDblClick = [this](QObject*) {
@@ -444,9 +452,10 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Btn_Supp_Search = Make_Named_Button(k, "Btn_Supp_Search", "...");
     Edt_Src_Supp_Name = edit(ps, "Edt_Src_Supp_Name", true);
     Edt_Src_Supp_Name->setEnabled(false);
-    Select_Src_Plant = picker(k, "Select_Src_Plant",
-                              QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where SITE_NUMBER > 0"),
-                              "SITE_NUMBER", "SITE_DESCRIPTION");
+    Select_Src_Plant =
+        picker(k, "Select_Src_Plant",
+               QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where SITE_NUMBER > 0"),
+               "SITE_NUMBER", "SITE_DESCRIPTION");
     auto* keys = new QGridLayout(k);
     keys->setContentsMargins(0, 0, 0, 0);
     keys->addWidget(new QLabel(tr_("Raw Material"), k), 0, 0);
@@ -466,10 +475,11 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     sources->setContentsMargins(0, 0, 0, 0);
     sources->addWidget(Grd_Sources, 1);
     sources->addWidget(Pnl_Src_Keys);
-    sources->addLayout(fieldGrid(ps, {{"Supplier Name", Edt_Src_Supp_Name},
-                                      {"Default Price", Edt_Default_Price},
-                                      {"Max Dif Up %", Edt_Src_Up},
-                                      {"Max Dif Dn %", Edt_Src_Down}},
+    sources->addLayout(fieldGrid(ps,
+                                 {{"Supplier Name", Edt_Src_Supp_Name},
+                                  {"Default Price", Edt_Default_Price},
+                                  {"Max Dif Up %", Edt_Src_Up},
+                                  {"Max Dif Dn %", Edt_Src_Down}},
                                  2));
     sources->addLayout(Button_Row({Btn_Src_New, Btn_Src_Add, Btn_Src_Delete, Btn_Replacements}));
     auto* srcPage = new QVBoxLayout(s);
@@ -501,7 +511,8 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     click(Btn_Src_New, "Tfrm_Batch_Books.Btn_Src_NewClick", &Tfrm_Batch_Books::Btn_Src_NewClick);
     click(Btn_Src_Add, "Tfrm_Batch_Books.Btn_Src_AddClick", &Tfrm_Batch_Books::Btn_Src_AddClick);
     click(Btn_Src_Delete, "Tfrm_Batch_Books.Btn_Src_DeleteClick", &Tfrm_Batch_Books::Btn_Src_DeleteClick);
-    click(Btn_Replacements, "Tfrm_Batch_Books.Btn_ReplacementsClick", &Tfrm_Batch_Books::Btn_ReplacementsClick);
+    click(Btn_Replacements, "Tfrm_Batch_Books.Btn_ReplacementsClick",
+          &Tfrm_Batch_Books::Btn_ReplacementsClick);
     connect(Chk_Base_Only, &QCheckBox::clicked, this,
             [this] { guarded("Tfrm_Batch_Books.Chk_Base_OnlyClick", [this] { Items_List_Show(true); }); });
     connect(Grd_Items, &QTableView::doubleClicked, this,
@@ -534,19 +545,22 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Qry_Sources->AfterScroll = [this](TQZRZQQuery&) {
         guarded("Tfrm_Batch_Books.Qry_SourcesAfterScroll", [this] { sourceMoved(); });
     };
-    m_grids.insert(Grd_Books, {Qry_Batch_Book, m_books,
+    m_grids.insert(Grd_Books, {Qry_Batch_Book,
+                               m_books,
                                {{QStringLiteral("BBK_NO"), tr_("Code")},
                                 {QStringLiteral("BBK_DESCRIPTION"), tr_("Description")},
                                 {QStringLiteral("BBK_STATUS"), tr_("Status")},
                                 {QStringLiteral("BBK_LAST_MODIFICATION"), tr_("Last Modification Date")}}});
-    m_grids.insert(Grd_Items, {Qry_Items, m_items,
+    m_grids.insert(Grd_Items, {Qry_Items,
+                               m_items,
                                {{QStringLiteral("BBI_ITEM_CODE"), tr_("Item Code")},
                                 {QStringLiteral("DESCRIPTION"), tr_("Item")},
                                 {QStringLiteral("STATUS_DESC"), tr_("Status")},
                                 {QStringLiteral("BBI_LAST_MODIF_DATE"), tr_("Last Modification Date")},
                                 {QStringLiteral("BBI_LAST_VER"), tr_("Ver.")},
                                 {QStringLiteral("MIX"), tr_("Mix")}}});
-    m_grids.insert(Grd_History, {Qry_History, m_history,
+    m_grids.insert(Grd_History, {Qry_History,
+                                 m_history,
                                  {{QStringLiteral("BBM_VER_NO"), tr_("Version No")},
                                   {QStringLiteral("BBM_BASE_ITEM"), tr_("Base Item")},
                                   {QStringLiteral("BASE_DESC"), tr_("Base Item Description")},
@@ -555,7 +569,8 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
                                   {QStringLiteral("BBM_ACTIVE_DATE"), tr_("Active Date")},
                                   {QStringLiteral("BBM_MODIF_DATE"), tr_("Modification Date")},
                                   {QStringLiteral("EMPLOYEE_NAME"), tr_("Employee")}}});
-    m_grids.insert(Grd_Sources, {Qry_Sources, m_sources,
+    m_grids.insert(Grd_Sources, {Qry_Sources,
+                                 m_sources,
                                  {{QStringLiteral("BBS_RAW_MAT_CODE"), tr_("Code")},
                                   {QStringLiteral("RM_DESCRIPTION"), tr_("Description")},
                                   {QStringLiteral("BBS_SUPP_CODE"), tr_("Supplier Code")},
@@ -648,8 +663,9 @@ int Tfrm_Batch_Books::itemInt(const char* field) const {
 void Tfrm_Batch_Books::Open_Books(int select) {
     GridInfo& g = m_grids[Grd_Books];
     Qry_Batch_Book->Close();
-    Qry_Batch_Book->setSqlText(QStringLiteral("select BBK_NO, BBK_DESCRIPTION, BBK_STATUS, BBK_LAST_MODIFICATION from "
-                                              "XQ_BATCH_BOOKS order by BBK_NO"));
+    Qry_Batch_Book->setSqlText(
+        QStringLiteral("select BBK_NO, BBK_DESCRIPTION, BBK_STATUS, BBK_LAST_MODIFICATION from "
+                       "XQ_BATCH_BOOKS order by BBK_NO"));
     Qry_Batch_Book->Open();
     arrange(Grd_Books, g.titles);
     const int items = PageControl1->indexOf(Ts_Items);
@@ -743,12 +759,12 @@ void Tfrm_Batch_Books::Btn_DeleteClick() {
         return;
     }
     MessageSink& sink = appContext().sink();
-    if (sink.ask(tr_("Delete Batch Book No ") + number + QStringLiteral(" ?"), MessageSink::Ok | MessageSink::Cancel,
-                 MessageSink::Cancel) != MessageSink::Ok)
+    if (sink.ask(tr_("Delete Batch Book No ") + number + QStringLiteral(" ?"),
+                 MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
         return;
     if (Batch_Book_Has_Items(book) &&
-        sink.ask(tr_("Batch Book Items Exist Continue ?"), MessageSink::Ok | MessageSink::Abort, MessageSink::Abort) !=
-            MessageSink::Ok)
+        sink.ask(tr_("Batch Book Items Exist Continue ?"), MessageSink::Ok | MessageSink::Abort,
+                 MessageSink::Abort) != MessageSink::Ok)
         return;
     if (Delete_Batch_Book(book) == RecipeWrite::NoRight) {
         Show_Msg(tr_("No Right To Update Or Delete Batch Book No ") + number + QStringLiteral(" !"));
@@ -804,7 +820,8 @@ void Tfrm_Batch_Books::Items_Page_Show() {
         return;
     Lbl_Items_Book->setText(Edt_Description->text());
     QString design;
-    if (const auto book = Read_Batch_Book(BBI_BOOK_NO))
+    // A book without a grading type has no design kind to read.
+    if (const auto book = Read_Batch_Book(BBI_BOOK_NO); book && book->gradeType > 0)
         Get_Val_Fld_Str(kGradingTypes, book->gradeType, QStringLiteral("DESIGN"), design);
     const QString kind = design.trimmed().toUpper();
     Btn_Production->setVisible(kind == QLatin1String("A") || kind == QLatin1String("P"));
@@ -857,8 +874,8 @@ void Tfrm_Batch_Books::itemMoved() {
     const int last = itemInt("BBI_LAST_VER");
     Edt_Last_Ver->setText(QString::number(last));
     showCode(Select_Item_Status, itemInt("BBI_STATUS"), false);
-    Edt_Last_Modif->setText(
-        Format_Short_Date(Qry_Items->FieldByName(QStringLiteral("BBI_LAST_MODIF_DATE")).AsDateTime().toDate()));
+    Edt_Last_Modif->setText(Format_Short_Date(
+        Qry_Items->FieldByName(QStringLiteral("BBI_LAST_MODIF_DATE")).AsDateTime().toDate()));
     PageControl2->setTabVisible(PageControl2->indexOf(Ts_History), last > 0);
 }
 
@@ -873,8 +890,9 @@ void Tfrm_Batch_Books::Btn_SearchClick() {
     Edt_Search_Desc->setText(desc);
 }
 
-Tfrm_Batch_Books::EditorResult Tfrm_Batch_Books::openRecipe(int customer, int site, const QString& item, int plant,
-                                                             int unit, int version, bool permission) {
+Tfrm_Batch_Books::EditorResult Tfrm_Batch_Books::openRecipe(int customer, int site, const QString& item,
+                                                            int plant, int unit, int version,
+                                                            bool permission) {
     auto* editor = new TFrm_Batch_Ticket(this);
     editor->BBM_BOOK_NO = BBI_BOOK_NO;
     editor->BBM_CUST_CODE = customer;
@@ -960,8 +978,8 @@ void Tfrm_Batch_Books::Btn_Item_UpdateClick() {
         Show_Msg(tr_("No Item selected !"));
         return;
     }
-    const QString refusal = Update_Batch_Book_Item(BBI_BOOK_NO, item, whole(Select_Item_Status->text()).value_or(0),
-                                                   Select_Group->text());
+    const QString refusal = Update_Batch_Book_Item(
+        BBI_BOOK_NO, item, whole(Select_Item_Status->text()).value_or(0), Select_Group->text());
     if (!refusal.isEmpty()) {
         Show_Msg(Translate_Word(refusal));
         return;
@@ -1009,7 +1027,8 @@ void Tfrm_Batch_Books::Btn_ProductionClick() {
     if (!book)
         return;
     QString screens;
-    Get_Val_Fld_Str(kGradingTypes, book->gradeType, QStringLiteral("SCREENS_TBL"), screens);
+    if (book->gradeType > 0)
+        Get_Val_Fld_Str(kGradingTypes, book->gradeType, QStringLiteral("SCREENS_TBL"), screens);
     Open_Form(QStringLiteral("TFrm_Prod_Tickets"),
               {{QStringLiteral("Prod_Batch_Book_No"), BBI_BOOK_NO},
                {QStringLiteral("Prod_Batch_Book_desc"), Edt_Description->text()},
@@ -1031,7 +1050,8 @@ void Tfrm_Batch_Books::History_Show() {
         QStringLiteral(
             "select BBM_VER_NO, BBM_BASE_ITEM, B.DESCRIPTION as BASE_DESC, W.DESCRIPTION as WEIGH_DESC, "
             "D.DESCRIPTION as DISCHARGE_DESC, BBM_ACTIVE_DATE, BBM_MODIF_DATE, U.USERFNAME as EMPLOYEE_NAME, "
-            "BBM_EXPLAIN, BBM_BOOK_NO, BBM_CUST_CODE, BBM_SITE_NUMBER, BBM_ITEM_CODE, BBM_PLANT, BBM_BATCH_UNIT "
+            "BBM_EXPLAIN, BBM_BOOK_NO, BBM_CUST_CODE, BBM_SITE_NUMBER, BBM_ITEM_CODE, BBM_PLANT, "
+            "BBM_BATCH_UNIT "
             "from XQ_BBK_MIX_TICKETS left join XQ_ITEMS B on B.ITEM_CODE = BBM_BASE_ITEM "
             "left join XQVALUES W on W.TABLEID = 3003 and W.LINEID = BBM_WEIGH_ORDER "
             "left join XQVALUES D on D.TABLEID = 3004 and D.LINEID = BBM_DISCHARGE_TYPE "
@@ -1064,7 +1084,9 @@ void Tfrm_Batch_Books::historyMoved() {
 void Tfrm_Batch_Books::Btn_Hist_RecipeClick() {
     if (!Qry_History->Active() || Qry_History->IsEmpty())
         return;
-    const auto i = [this](const char* f) { return int(Qry_History->FieldByName(QLatin1String(f)).AsInteger()); };
+    const auto i = [this](const char* f) {
+        return int(Qry_History->FieldByName(QLatin1String(f)).AsInteger());
+    };
     openRecipe(i("BBM_CUST_CODE"), i("BBM_SITE_NUMBER"),
                Qry_History->FieldByName(QStringLiteral("BBM_ITEM_CODE")).AsString(), i("BBM_PLANT"),
                i("BBM_BATCH_UNIT"), i("BBM_VER_NO"), false);
@@ -1084,13 +1106,14 @@ void Tfrm_Batch_Books::Sources_Show() {
     GridInfo& g = m_grids[Grd_Sources];
     Qry_Sources->Close();
     Qry_Sources->setSqlText(
-        QStringLiteral("select BBS_RAW_MAT_CODE, RM_DESCRIPTION, BBS_SUPP_CODE, NAME, BBS_PLANT_CODE, "
-                       "SITE_DESCRIPTION, BBS_DEFAULT_PRICE, BBS_MAX_DIFF_UP, BBS_MAX_DIFF_DOWN from XQ_BBK_RAW_SRC "
-                       "left join XQ_RAW_MAT on RM_CODE = BBS_RAW_MAT_CODE "
-                       "left join XQ_SUP_CUS on SUPPLIER_CUSTOMER_CODE = BBS_SUPP_CODE "
-                       "left join XQ_SITES on SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = BBS_SUPP_CODE and "
-                       "SITE_NUMBER = BBS_PLANT_CODE "
-                       "where BBS_BOOK_NO = %1 and BBS_SUPP_CODE > 0 order by BBS_RAW_MAT_CODE")
+        QStringLiteral(
+            "select BBS_RAW_MAT_CODE, RM_DESCRIPTION, BBS_SUPP_CODE, NAME, BBS_PLANT_CODE, "
+            "SITE_DESCRIPTION, BBS_DEFAULT_PRICE, BBS_MAX_DIFF_UP, BBS_MAX_DIFF_DOWN from XQ_BBK_RAW_SRC "
+            "left join XQ_RAW_MAT on RM_CODE = BBS_RAW_MAT_CODE "
+            "left join XQ_SUP_CUS on SUPPLIER_CUSTOMER_CODE = BBS_SUPP_CODE "
+            "left join XQ_SITES on SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = BBS_SUPP_CODE and "
+            "SITE_NUMBER = BBS_PLANT_CODE "
+            "where BBS_BOOK_NO = %1 and BBS_SUPP_CODE > 0 order by BBS_RAW_MAT_CODE")
             .arg(selectedBook()));
     Qry_Sources->Open();
     arrange(Grd_Sources, g.titles);
@@ -1139,18 +1162,19 @@ void Tfrm_Batch_Books::Supplier_Exit() {
     const auto account = Read_Account(*supplier);
     if (account && account->isSupplier) {
         Edt_Src_Supp_Name->setText(account->name);
-        Select_Src_Plant->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where "
-                                                    "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %1")
-                                         .arg(*supplier)};
+        Select_Src_Plant->Sel_Sql = {
+            QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where "
+                           "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %1")
+                .arg(*supplier)};
     }
 }
 
 void Tfrm_Batch_Books::Btn_Supp_SearchClick() {
-    const OpenedForm picked = Open_Form(QStringLiteral("TFRM_SELECT_ACCOUNT"),
-                                        {{QStringLiteral("Obj_TYPE"), 2},
-                                         {QStringLiteral("Locate_Account"),
-                                          std::max(0, whole(Edt_Src_Supplier->text()).value_or(0))}},
-                                        true, this);
+    const OpenedForm picked = Open_Form(
+        QStringLiteral("TFRM_SELECT_ACCOUNT"),
+        {{QStringLiteral("Obj_TYPE"), 2},
+         {QStringLiteral("Locate_Account"), std::max(0, whole(Edt_Src_Supplier->text()).value_or(0))}},
+        true, this);
     if (!picked.available || picked.result != QDialog::Accepted)
         return;
     const int code = picked.fields.value(QStringLiteral("Locate_Account")).toInt();
@@ -1220,12 +1244,12 @@ void Tfrm_Batch_Books::Btn_Src_DeleteClick() {
         Show_Msg(tr_("No Right To Update Or Delete Raw Mat Source "));
         return;
     }
-    if (appContext().sink().ask(tr_("Are You Sure ?"), MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) !=
-        MessageSink::Ok)
+    if (appContext().sink().ask(tr_("Are You Sure ?"), MessageSink::Ok | MessageSink::Cancel,
+                                MessageSink::Cancel) != MessageSink::Ok)
         return;
-    const QString refusal =
-        Delete_Raw_Source(selectedBook(), whole(Select_Src_Raw_Mat->text()).value_or(0),
-                          whole(Edt_Src_Supplier->text()).value_or(0), whole(Select_Src_Plant->text()).value_or(0));
+    const QString refusal = Delete_Raw_Source(selectedBook(), whole(Select_Src_Raw_Mat->text()).value_or(0),
+                                              whole(Edt_Src_Supplier->text()).value_or(0),
+                                              whole(Select_Src_Plant->text()).value_or(0));
     if (!refusal.isEmpty()) {
         Show_Msg(Translate_Word(refusal));
         return;
@@ -1239,7 +1263,9 @@ void Tfrm_Batch_Books::Btn_ReplacementsClick() {
     Open_Form(QStringLiteral("Tfrm_bbk_replace_supp"),
               {{QStringLiteral("Pblc_book_num"), selectedBook()},
                {QStringLiteral("Pblc_book_name"), Edt_Description->text()},
-               {QStringLiteral("Pblc_raw_mat"), int(Qry_Sources->FieldByName(QStringLiteral("BBS_RAW_MAT_CODE")).AsInteger())},
-               {QStringLiteral("Pblc_raw_mat_desc"), Qry_Sources->FieldByName(QStringLiteral("RM_DESCRIPTION")).AsString()}},
+               {QStringLiteral("Pblc_raw_mat"),
+                int(Qry_Sources->FieldByName(QStringLiteral("BBS_RAW_MAT_CODE")).AsInteger())},
+               {QStringLiteral("Pblc_raw_mat_desc"),
+                Qry_Sources->FieldByName(QStringLiteral("RM_DESCRIPTION")).AsString()}},
               true, this);
 }

@@ -130,8 +130,8 @@ QString unitsOf(int rawMaterial) {
 }
 
 QString modifBookDesc(int book) {
-    if (const auto q = Open_Sql(QStringLiteral("select MBK_DESCRIPTION from XQ_MODIF_BOOKS where MBK_NO = :B"),
-                                {{"B", book}});
+    if (const auto q = Open_Sql(
+            QStringLiteral("select MBK_DESCRIPTION from XQ_MODIF_BOOKS where MBK_NO = :B"), {{"B", book}});
         !q->Eof())
         return q->Fields(0).AsString();
     return {};
@@ -162,9 +162,9 @@ TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     Select_Base_Item->setMaxLength(16);
     Select_Weigh_Order = valuePicker(this, "Select_Weigh_Order", kWeighOrders);
     Select_Discharge = valuePicker(this, "Select_Discharge", kDischargeTypes);
-    Select_Grd_Spec =
-        picker(this, "Select_Grd_Spec", QStringLiteral("select GRS_CODE, GRS_DESCRIPTION from XQ_GRD_SPEC where 1 = 1"),
-               "GRS_CODE", "GRS_DESCRIPTION");
+    Select_Grd_Spec = picker(this, "Select_Grd_Spec",
+                             QStringLiteral("select GRS_CODE, GRS_DESCRIPTION from XQ_GRD_SPEC where 1 = 1"),
+                             "GRS_CODE", "GRS_DESCRIPTION");
     Dtp_Active_Date = new QDateEdit(this);
     Dtp_Active_Date->setObjectName(QStringLiteral("Dtp_Active_Date"));
     Dtp_Active_Date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -182,11 +182,13 @@ TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     Rg_Type->setObjectName(QStringLiteral("Rg_Type"));
     Rg_Type->addItem(tr_("Raw Material"));
     Rg_Type->addItem(tr_("Modification Book"));
-    Select_Raw_Mat = picker(this, "Select_Raw_Mat", QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where 1 = 1"),
+    Select_Raw_Mat = picker(this, "Select_Raw_Mat",
+                            QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where 1 = 1"),
                             "RM_CODE", "RM_DESCRIPTION");
     Select_Modif_Book =
-        picker(this, "Select_Modif_Book", QStringLiteral("select MBK_NO, MBK_DESCRIPTION from XQ_MODIF_BOOKS where 1 = 1"),
-               "MBK_NO", "MBK_DESCRIPTION");
+        picker(this, "Select_Modif_Book",
+               QStringLiteral("select MBK_NO, MBK_DESCRIPTION from XQ_MODIF_BOOKS where 1 = 1"), "MBK_NO",
+               "MBK_DESCRIPTION");
     Edt_Quantity = edit(this, "Edt_Quantity");
     Edt_Max_Up = edit(this, "Edt_Max_Up");
     Edt_Max_Down = edit(this, "Edt_Max_Down");
@@ -206,7 +208,8 @@ TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
 
     auto* header = new QGridLayout;
-    const auto put = [this](QGridLayout* g, int r, int c, const char* caption, std::initializer_list<QWidget*> ws) {
+    const auto put = [this](QGridLayout* g, int r, int c, const char* caption,
+                            std::initializer_list<QWidget*> ws) {
         g->addWidget(new QLabel(tr_(caption), this), r, c);
         auto* h = new QHBoxLayout;
         for (QWidget* w : ws)
@@ -295,11 +298,11 @@ void TFrm_Batch_Ticket::buildGrid() {
     const QSignalBlocker quiet(Stg_Mix);
     Stg_Mix->setRowCount(0);
     Stg_Mix->setColumnCount(cColumns);
-    Stg_Mix->setHorizontalHeaderLabels({QString(), tr_("Type"), tr_("Description"), tr_("Qny per UOM"), tr_("Units"),
-                                        tr_("Max Dif Up"), tr_("Max Dif Dn"), tr_("Batch Book #"),
-                                        tr_("Batch Book Desc."), tr_("Item Code"), tr_("ItemDescription"),
-                                        tr_("Base Item Code"), tr_("Base Item Description"), tr_("Ver #"),
-                                        tr_("Ver Date/Time")});
+    Stg_Mix->setHorizontalHeaderLabels({QString(), tr_("Type"), tr_("Description"), tr_("Qny per UOM"),
+                                        tr_("Units"), tr_("Max Dif Up"), tr_("Max Dif Dn"),
+                                        tr_("Batch Book #"), tr_("Batch Book Desc."), tr_("Item Code"),
+                                        tr_("ItemDescription"), tr_("Base Item Code"),
+                                        tr_("Base Item Description"), tr_("Ver #"), tr_("Ver Date/Time")});
     for (int c = cBook; c < cColumns; ++c)
         Stg_Mix->setColumnHidden(c, true);
     fitColumns();
@@ -338,8 +341,8 @@ void TFrm_Batch_Ticket::showEvent(QShowEvent* e) {
         card.gradation_type = 0;
         card.Calc_qnt();
         if (BBM_VER_NO < 0)
-            BBM_VER_NO = Newest_Mix_Version(
-                {BBM_BOOK_NO, BBM_CUST_CODE, BBM_SITE_NUMBER, BBM_ITEM_CODE, BBM_MIX_PLANT, BBM_MIX_BATCH_UNIT});
+            BBM_VER_NO = Newest_Mix_Version({BBM_BOOK_NO, BBM_CUST_CODE, BBM_SITE_NUMBER, BBM_ITEM_CODE,
+                                             BBM_MIX_PLANT, BBM_MIX_BATCH_UNIT});
         for (QPushButton* b : {Btn_New, Btn_Add, Btn_Delete, Btn_Save})
             b->setEnabled(Update_Permission);
         Type_Changed();
@@ -370,16 +373,18 @@ void TFrm_Batch_Ticket::Type_Changed() {
 void TFrm_Batch_Ticket::Refresh_Grid() {
     Mix_Loaded_to_grid = true;
     Select_Base_Item->Sel_Sql = {
-        QStringLiteral("select BBI_ITEM_CODE, DESCRIPTION from XQ_BATCH_BOOK_ITEMS join XQ_ITEMS on ITEM_CODE = "
-                       "BBI_ITEM_CODE where BBI_BOOK_NO = %1 and BBI_CUST_CODE = %2 and BBI_SITE_NUMBER = %3 and "
-                       "BBI_PLANT = %4 and BBI_BATCH_UNIT = %5")
+        QStringLiteral(
+            "select BBI_ITEM_CODE, DESCRIPTION from XQ_BATCH_BOOK_ITEMS join XQ_ITEMS on ITEM_CODE = "
+            "BBI_ITEM_CODE where BBI_BOOK_NO = %1 and BBI_CUST_CODE = %2 and BBI_SITE_NUMBER = %3 and "
+            "BBI_PLANT = %4 and BBI_BATCH_UNIT = %5")
             .arg(BBM_BOOK_NO)
             .arg(BBM_CUST_CODE)
             .arg(BBM_SITE_NUMBER)
             .arg(BBM_MIX_PLANT)
             .arg(BBM_MIX_BATCH_UNIT)};
     buildGrid();
-    const MixScope scope{BBM_BOOK_NO, BBM_CUST_CODE, BBM_SITE_NUMBER, BBM_ITEM_CODE, BBM_MIX_PLANT, BBM_MIX_BATCH_UNIT};
+    const MixScope scope{BBM_BOOK_NO,   BBM_CUST_CODE, BBM_SITE_NUMBER,
+                         BBM_ITEM_CODE, BBM_MIX_PLANT, BBM_MIX_BATCH_UNIT};
     const auto version = Load_Mix_Version(scope, BBM_VER_NO);
     const QDateTime now = Now().toQDateTime();
     if (!version) {
@@ -451,8 +456,8 @@ void TFrm_Batch_Ticket::putLine(int row, const TicketLine& l) {
     const bool raw = l.kind == TicketLineKind::RawMaterial;
     QString number = Stg_Mix->item(row, cNo) ? Stg_Mix->item(row, cNo)->text() : QString::number(row + 1);
     setRowCells(row, {number, raw ? tr_("Raw Material") : tr_("Modif. Book"),
-                      raw ? rawMatDesc(l.code) : modifBookDesc(l.code), l.quantity, raw ? unitsOf(l.code) : QString(),
-                      l.maxDiffUp, l.maxDiffDown});
+                      raw ? rawMatDesc(l.code) : modifBookDesc(l.code), l.quantity,
+                      raw ? unitsOf(l.code) : QString(), l.maxDiffUp, l.maxDiffDown});
     Stg_Mix->item(row, cType)->setData(kKind, raw ? 0 : 1);
     Stg_Mix->item(row, cType)->setData(kCode, l.code);
 }
@@ -606,8 +611,8 @@ void TFrm_Batch_Ticket::Btn_DeleteClick() {
         Show_Msg(tr_("Can not delete the title"));
         return;
     }
-    if (appContext().sink().ask(tr_("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) !=
-        MessageSink::Ok)
+    if (appContext().sink().ask(tr_("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
+                                MessageSink::Cancel) != MessageSink::Ok)
         return;
     Lines_Changed = true;
     if (Stg_Mix->rowCount() == 1) {
@@ -640,18 +645,19 @@ void TFrm_Batch_Ticket::Calc_Properties() {
 void TFrm_Batch_Ticket::Btn_SaveClick() {
     MessageSink& sink = appContext().sink();
     if (!New_Mix) {
-        if (sink.ask(tr_("Create New Version ?!"), MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) !=
-            MessageSink::Ok) {
+        if (sink.ask(tr_("Create New Version ?!"), MessageSink::Ok | MessageSink::Cancel,
+                     MessageSink::Cancel) != MessageSink::Ok) {
             Show_Msg(tr_("Changes Are Not Saved !"));
             return;
         }
-    } else if (sink.ask(tr_("Save New Ticket ?!"), MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) !=
-               MessageSink::Ok) {
+    } else if (sink.ask(tr_("Save New Ticket ?!"), MessageSink::Ok | MessageSink::Cancel,
+                        MessageSink::Cancel) != MessageSink::Ok) {
         Show_Msg(tr_("Ticket Is Not Saved !"));
         return;
     }
     const QList<TicketLine> lines = Lines();
-    const QString refusal = Ticket_Save_Refusal(Select_Discharge->text(), Select_Grd_Spec->text(), int(lines.size()));
+    const QString refusal =
+        Ticket_Save_Refusal(Select_Discharge->text(), Select_Grd_Spec->text(), int(lines.size()));
     if (!refusal.isEmpty()) {
         Show_Msg(Translate_Word(refusal));
         return;
@@ -695,9 +701,8 @@ void TFrm_Batch_Ticket::Btn_CancelClick() {
 }
 
 void TFrm_Batch_Ticket::Btn_ExitClick() {
-    if (Lines_Changed &&
-        appContext().sink().ask(tr_("Save Changes?"), MessageSink::Yes | MessageSink::No, MessageSink::No) ==
-            MessageSink::Yes)
+    if (Lines_Changed && appContext().sink().ask(tr_("Save Changes?"), MessageSink::Yes | MessageSink::No,
+                                                 MessageSink::No) == MessageSink::Yes)
         Btn_SaveClick();
     accept();
 }

@@ -137,9 +137,10 @@ QString Batch_Book_Search_Sql(int book, const QString& code, const QString& desc
 }
 
 bool Batch_Book_Item_Exists(int book, const QString& item, int plant, int batchUnit) {
-    return !Open_Sql(str("select BBI_BOOK_NO from XQ_BATCH_BOOK_ITEMS where BBI_BOOK_NO = :B and "
-                         "BBI_CUST_CODE = 0 and BBI_ITEM_CODE = :I and BBI_PLANT = :P and BBI_BATCH_UNIT = :U"),
-                     {{"B", book}, {"I", item.trimmed()}, {"P", plant}, {"U", batchUnit}})
+    return !Open_Sql(
+                str("select BBI_BOOK_NO from XQ_BATCH_BOOK_ITEMS where BBI_BOOK_NO = :B and "
+                    "BBI_CUST_CODE = 0 and BBI_ITEM_CODE = :I and BBI_PLANT = :P and BBI_BATCH_UNIT = :U"),
+                {{"B", book}, {"I", item.trimmed()}, {"P", plant}, {"U", batchUnit}})
                 ->Eof();
 }
 

@@ -34,9 +34,10 @@ std::optional<std::pair<int, int>> Propose_Deviations(int book, int rawMaterial,
     if (!whole || *whole <= 0 || rawMaterial <= 0)
         return std::nullopt;
     const double q = double(*whole);
-    auto src = Open_Sql(QStringLiteral("select BBS_MAX_DIFF_UP, BBS_MAX_DIFF_DOWN from XQ_BBK_RAW_SRC "
-                                       "where BBS_BOOK_NO = :B and BBS_RAW_MAT_CODE = :R order by BBS_SUPP_CODE desc"),
-                        {{"B", book}, {"R", rawMaterial}});
+    auto src = Open_Sql(
+        QStringLiteral("select BBS_MAX_DIFF_UP, BBS_MAX_DIFF_DOWN from XQ_BBK_RAW_SRC "
+                       "where BBS_BOOK_NO = :B and BBS_RAW_MAT_CODE = :R order by BBS_SUPP_CODE desc"),
+        {{"B", book}, {"R", rawMaterial}});
     if (src->Eof())
         return std::pair{int(Trunc_Exact(q * 0.15)), int(Trunc_Exact(q * 0.15))};
     return std::pair{int(Trunc_Exact(q * src->Fields(0).AsFloat() / 100)),

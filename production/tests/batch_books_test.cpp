@@ -42,14 +42,18 @@ protected:
         appContext().login.userId = 7;
         appContext().login.rights = QStringList{};
         appContext().login.groups = QStringList{"3"};
-        for (const auto& [code, desc] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"C30", "Concrete C30"}, {"B12", "Block 12"}, {"X120", "Extra 120"}, {"O'NEIL", "Quote's mix"}})
+        for (const auto& [code, desc] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"C30", "Concrete C30"},
+                                                                        {"B12", "Block 12"},
+                                                                        {"X120", "Extra 120"},
+                                                                        {"O'NEIL", "Quote's mix"}})
             Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION"}, {code, desc});
         Insert_Row("XQ_RAW_MAT", {"RM_CODE", "RM_GROUP", "RM_DESCRIPTION"}, {10001, 2, "Cement"});
     }
     void book(int number, int group) {
-        Insert_Row("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_DESCRIPTION", "BBK_STATUS", "BBK_RESPONSIBLE_GRP"},
-                   {number, QString("Book %1").arg(number), 1, group});
+        Insert_Row("XQ_BATCH_BOOKS",
+                   {"BBK_NO", "BBK_DESCRIPTION", "BBK_STATUS", "BBK_RESPONSIBLE_GRP", "BBK_GRADE_TYPE"},
+                   {number, QString("Book %1").arg(number), 1, group, 1});
     }
     // Versions 0..last of the item in book 1, version v holding cement at 300 + v; the item row at last.
     void item(const QString& code, int last) {
@@ -92,7 +96,9 @@ protected:
             codes << f.Qry_Items->FieldByName("BBI_ITEM_CODE").AsString();
         return codes;
     }
-    bool historyVisible(Tfrm_Batch_Books& f) { return f.PageControl2->isTabVisible(f.PageControl2->indexOf(f.Ts_History)); }
+    bool historyVisible(Tfrm_Batch_Books& f) {
+        return f.PageControl2->isTabVisible(f.PageControl2->indexOf(f.Ts_History));
+    }
     int count(const QString& sql) { return scalar(sql).toInt(); }
 
     QStringList shown;
@@ -262,6 +268,7 @@ TEST_P(BatchBooks, HistoryShowsOnlyOlderVersions) {
     item("C30", 2);
     auto f = screen();
     f->PageControl1->setCurrentWidget(f->Ts_Items);
+    EXPECT_FALSE(f->Btn_Production->isHidden()) << "the book's grading type designs by aggregates";
     ASSERT_TRUE(f->Qry_Items->Locate("BBI_ITEM_CODE", {"B12"}));
     EXPECT_FALSE(historyVisible(*f));
     ASSERT_TRUE(f->Qry_Items->Locate("BBI_ITEM_CODE", {"C30"}));
@@ -292,9 +299,8 @@ TEST_P(BatchBooks, OutsideTheGroupItemsAreReadOnlyButBooksCanBeCreated) {
     EXPECT_FALSE(f->Btn_Item_New->isEnabled());
     EXPECT_FALSE(f->Btn_Item_Update->isEnabled());
     bool readOnly = false;
-    onDialogs({{"Frm_Batch_Ticket", [&](QDialog* d) {
-                    readOnly = !static_cast<TFrm_Batch_Ticket*>(d)->Btn_Save->isEnabled();
-                }}});
+    onDialogs({{"Frm_Batch_Ticket",
+                [&](QDialog* d) { readOnly = !static_cast<TFrm_Batch_Ticket*>(d)->Btn_Save->isEnabled(); }}});
     f->Btn_Mix_RecipeClick();
     EXPECT_TRUE(readOnly);
     f->Btn_Item_UpdateClick();

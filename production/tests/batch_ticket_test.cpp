@@ -4,6 +4,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
+#include "engines/batch_card.h"
 #include "production/forms/frm_batch_ticket.h"
 #include "production/forms/production_forms.h"
 #include "production/recipes/batch_ticket.h"
@@ -38,7 +39,8 @@ protected:
         appContext().login.userId = 7;
         appContext().login.rights = QStringList{};
         appContext().login.groups = QStringList{"3"};
-        Insert_Row("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_DESCRIPTION", "BBK_RESPONSIBLE_GRP"}, {1, "Summer", 3});
+        Insert_Row("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_DESCRIPTION", "BBK_RESPONSIBLE_GRP", "BBK_GRADE_TYPE"},
+                   {1, "Summer", 3, 1});
         Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION"}, {"C30", "Concrete C30"});
         Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION"}, {"BASE", "Base mix"});
         Insert_Row("XQ_RAW_MAT", {"RM_CODE", "RM_GROUP", "RM_DESCRIPTION", "RM_MIX_UNIT", "RM_USAGE_UNIT"},
@@ -208,10 +210,11 @@ TEST_P(BatchTicket, AnEmptyScopeStartsANewMixThatSavesAsVersionZero) {
     EXPECT_EQ(v->header.activeDate, DateTime::encode(2026, 6, 12, 6, 30));
     EXPECT_EQ(v->header.employee, 7);
     ASSERT_EQ(v->lines.size(), 2);
-    EXPECT_EQ(v->lines[0].modifBook, 10001) << "lines read modification books first";
-    EXPECT_EQ(v->lines[1].rawMaterial, 10001);
-    EXPECT_EQ(v->lines[1].maxDiffUp, 30);
-    EXPECT_EQ(v->lines[1].maxDiffDown, 20);
+    EXPECT_EQ(v->lines[0].rawMaterial, 10001);
+    EXPECT_EQ(v->lines[0].maxDiffUp, 30);
+    EXPECT_EQ(v->lines[0].maxDiffDown, 20);
+    EXPECT_EQ(v->lines[1].modifBook, 10001);
+    EXPECT_EQ(v->lines[1].rawMaterial, 0);
 
     // Deleting the only line empties the grid and starts a new line.
     auto again = editor("C30", -1, true);
@@ -277,6 +280,7 @@ TEST_P(BatchTicket, TheCardsTemporaryRowsGoWithTheEditor) {
     {
         auto e = editor("C30", -1, true);
         EXPECT_LT(e->Batch_calc_ticket->Date_time, 0);
+        EXPECT_GT(scalar("select count(*) from XQ_TEMP_MIX_COMP where MCT_DATETIME < 0").toInt(), 0);
         e->Btn_ExitClick();
     }
     EXPECT_EQ(scalar("select count(*) from XQ_TEMP_MIX_COMP").toInt(), 0);
