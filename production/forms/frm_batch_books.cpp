@@ -1048,9 +1048,9 @@ void Tfrm_Batch_Books::History_Show() {
     Qry_History->Close();
     Qry_History->setSqlText(
         QStringLiteral(
-            "select BBM_VER_NO, BBM_BASE_ITEM, B.DESCRIPTION as BASE_DESC, W.DESCRIPTION as WEIGH_DESC, "
-            "D.DESCRIPTION as DISCHARGE_DESC, BBM_ACTIVE_DATE, BBM_MODIF_DATE, U.USERFNAME as EMPLOYEE_NAME, "
-            "BBM_EXPLAIN, BBM_BOOK_NO, BBM_CUST_CODE, BBM_SITE_NUMBER, BBM_ITEM_CODE, BBM_PLANT, "
+            "select BBM_VER_NO , BBM_BASE_ITEM , B.DESCRIPTION as BASE_DESC , W.DESCRIPTION as WEIGH_DESC , "
+            "D.DESCRIPTION as DISCHARGE_DESC , BBM_ACTIVE_DATE , BBM_MODIF_DATE , U.USERFNAME as EMPLOYEE_NAME , "
+            "BBM_EXPLAIN , BBM_BOOK_NO , BBM_CUST_CODE , BBM_SITE_NUMBER , BBM_ITEM_CODE , BBM_PLANT , "
             "BBM_BATCH_UNIT "
             "from XQ_BBK_MIX_TICKETS left join XQ_ITEMS B on B.ITEM_CODE = BBM_BASE_ITEM "
             "left join XQVALUES W on W.TABLEID = 3003 and W.LINEID = BBM_WEIGH_ORDER "
@@ -1107,8 +1107,8 @@ void Tfrm_Batch_Books::Sources_Show() {
     Qry_Sources->Close();
     Qry_Sources->setSqlText(
         QStringLiteral(
-            "select BBS_RAW_MAT_CODE, RM_DESCRIPTION, BBS_SUPP_CODE, NAME, BBS_PLANT_CODE, "
-            "SITE_DESCRIPTION, BBS_DEFAULT_PRICE, BBS_MAX_DIFF_UP, BBS_MAX_DIFF_DOWN from XQ_BBK_RAW_SRC "
+            "select BBS_RAW_MAT_CODE , RM_DESCRIPTION , BBS_SUPP_CODE , NAME , BBS_PLANT_CODE , "
+            "SITE_DESCRIPTION , BBS_DEFAULT_PRICE , BBS_MAX_DIFF_UP , BBS_MAX_DIFF_DOWN from XQ_BBK_RAW_SRC "
             "left join XQ_RAW_MAT on RM_CODE = BBS_RAW_MAT_CODE "
             "left join XQ_SUP_CUS on SUPPLIER_CUSTOMER_CODE = BBS_SUPP_CODE "
             "left join XQ_SITES on SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = BBS_SUPP_CODE and "

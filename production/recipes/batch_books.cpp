@@ -42,11 +42,13 @@ DbKind mainKind() {
 
 // The item rows of the book's general scope with what the list shows of each.
 QString itemsSelect(int book) {
-    return str("select BBI_ITEM_CODE, I.DESCRIPTION, V.DESCRIPTION as STATUS_DESC, BBI_LAST_MODIF_DATE, "
-               "BBI_LAST_VER, case when M.BBM_ITEM_CODE is null then '' "
+    // Each selected name is followed by a blank, so a title click sorts by the name itself and not
+    // by where a join compares it.
+    return str("select BBI_ITEM_CODE , I.DESCRIPTION , V.DESCRIPTION as STATUS_DESC , BBI_LAST_MODIF_DATE , "
+               "BBI_LAST_VER , case when M.BBM_ITEM_CODE is null then '' "
                "when coalesce(M.BBM_BASE_ITEM, '') = '' then 'X' "
-               "else M.BBM_BASE_ITEM || '-' || coalesce(B.DESCRIPTION, '') end as MIX, "
-               "BBI_BOOK_NO, BBI_CUST_CODE, BBI_SITE_NUMBER, BBI_PLANT, BBI_BATCH_UNIT, BBI_STATUS "
+               "else M.BBM_BASE_ITEM || '-' || coalesce(B.DESCRIPTION, '') end as MIX , "
+               "BBI_BOOK_NO , BBI_CUST_CODE , BBI_SITE_NUMBER , BBI_PLANT , BBI_BATCH_UNIT , BBI_STATUS "
                "from XQ_BATCH_BOOK_ITEMS join XQ_ITEMS I on I.ITEM_CODE = BBI_ITEM_CODE "
                "left join XQVALUES V on V.TABLEID = %1 and V.LINEID = BBI_STATUS "
                "left join XQ_BBK_MIX_TICKETS M on M.BBM_BOOK_NO = BBI_BOOK_NO and M.BBM_CUST_CODE = "

@@ -15,6 +15,7 @@
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -350,6 +351,117 @@ TEST_P(BatchBooks, SourcesPageKeepsOneSourceARawMaterialWithItsDefaults) {
     f->Btn_Src_AddClick();
     EXPECT_EQ(sink->messages.last(), "A Source for This Raw Material is Allready Defined");
     EXPECT_EQ(count("select count(*) from XQ_BBK_RAW_SRC"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(BatchBooks, ADuplicatedItemStartsFromItsSourcesRecipeAndASavedRecipeMovesTheItemOn) {
+    book(1, 3);
+    item("C30", 2);
+    auto f = screen();
+    f->PageControl1->setCurrentWidget(f->Ts_Items);
+    ASSERT_TRUE(f->Qry_Items->Locate("BBI_ITEM_CODE", {"C30"}));
+    onDialogs({{"Frm_New_Batch_Book_Item",
+                [](QDialog* d) {
+                    auto* n = static_cast<TFrm_New_Batch_Book_Item*>(d);
+                    EXPECT_EQ(n->Edt_Dup_Code->text(), "C30");
+                    EXPECT_TRUE(n->Chk_Duplicate->isChecked());
+                    n->Edt_Item_Code->setText("B12");
+                    n->Item_Code_Exit();
+                    n->Btn_OkClick();
+                }},
+               {"Frm_Batch_Ticket", [this](QDialog* d) {
+                    auto* e = static_cast<TFrm_Batch_Ticket*>(d);
+                    EXPECT_EQ(e->BBM_ITEM_CODE, "B12");
+                    ASSERT_EQ(e->Stg_Mix->rowCount(), 1) << "the source's newest lines";
+                    EXPECT_EQ(e->Stg_Mix->item(0, 3)->text(), "302");
+                    e->Select_Discharge->setText("1");
+                    e->Select_Grd_Spec->setText("1");
+                    sink->willAnswer(MessageSink::Ok);
+                    e->Btn_SaveClick();
+                    e->Btn_ExitClick();
+                }}});
+    f->Btn_Item_NewClick();
+    const auto copied = Load_Mix_Version({1, 0, 0, "B12", 0, 0}, 0);
+    ASSERT_TRUE(copied);
+    ASSERT_EQ(copied->lines.size(), 1);
+    EXPECT_EQ(copied->lines[0].quantity, 302);
+    EXPECT_EQ(Newest_Mix_Version({1, 0, 0, "C30", 0, 0}), 2) << "the source stays as it was";
+
+    // Saving the recipe of a listed item records the version and the status on its row.
+    ASSERT_TRUE(f->Qry_Items->Locate("BBI_ITEM_CODE", {"C30"}));
+    f->Select_Item_Status->setText("4");
+    onDialogs({{"Frm_Batch_Ticket", [this](QDialog* d) {
+                    auto* e = static_cast<TFrm_Batch_Ticket*>(d);
+                    EXPECT_EQ(e->BBM_VER_NO, 2);
+                    sink->willAnswer(MessageSink::Ok); // "Create New Version ?!"
+                    e->Btn_SaveClick();
+                    e->Btn_ExitClick();
+                }}});
+    f->Btn_Mix_RecipeClick();
+    EXPECT_EQ(count("select BBI_LAST_VER from XQ_BATCH_BOOK_ITEMS where BBI_ITEM_CODE = 'C30'"), 3);
+    EXPECT_EQ(count("select BBI_STATUS from XQ_BATCH_BOOK_ITEMS where BBI_ITEM_CODE = 'C30'"), 4);
+    EXPECT_EQ(f->Edt_Last_Ver->text(), "3");
+}
+
+TEST_P(BatchBooks, DeletingABookAsksAgainWhenItHasItems) {
+    book(1, 3);
+    book(2, 3);
+    item("C30", 0);
+    struct Case {
+        const char* name;
+        int book;
+        QList<int> answers;
+        QStringList questions;
+        bool deleted;
+    } cases[] = {
+        {"called off", 1, {MessageSink::Cancel}, {"Delete Batch Book No 1 ?"}, false},
+        {"items: called off", 1, {MessageSink::Ok, MessageSink::Abort},
+         {"Delete Batch Book No 1 ?", "Batch Book Items Exist Continue ?"}, false},
+        {"no items: one question", 2, {MessageSink::Ok}, {"Delete Batch Book No 2 ?"}, true},
+        {"items: confirmed", 1, {MessageSink::Ok, MessageSink::Ok},
+         {"Delete Batch Book No 1 ?", "Batch Book Items Exist Continue ?"}, true},
+    };
+    for (const Case& c : cases) {
+        auto f = screen();
+        ASSERT_TRUE(f->Qry_Batch_Book->Locate("BBK_NO", {c.book})) << c.name;
+        sink->questions.clear();
+        for (int a : c.answers)
+            sink->willAnswer(a);
+        f->Btn_DeleteClick();
+        EXPECT_EQ(sink->questions, c.questions) << c.name;
+        EXPECT_EQ(count(QString("select count(*) from XQ_BATCH_BOOKS where BBK_NO = %1").arg(c.book)),
+                  c.deleted ? 0 : 1)
+            << c.name;
+    }
+    EXPECT_EQ(count("select count(*) from XQ_BATCH_BOOK_ITEMS"), 0);
+
+    book(3, 3);
+    appContext().login.groups = QStringList{"8"};
+    auto f = screen();
+    f->Btn_DeleteClick();
+    EXPECT_EQ(sink->messages.last(), "No Right To Update Or Delete Batch Book No 3 !");
+}
+
+TEST_P(BatchBooks, ATitleClickSortsTheList) {
+    book(1, 3);
+    for (const char* code : {"C30", "B12", "X120"})
+        item(code, 0);
+    auto f = screen();
+    f->PageControl1->setCurrentWidget(f->Ts_Items);
+    EXPECT_EQ(listed(*f), (QStringList{"B12", "C30", "X120"}));
+    f->Sort_Grid(f->Grd_Items, 0);
+    EXPECT_EQ(listed(*f), (QStringList{"B12", "C30", "X120"}));
+    f->Sort_Grid(f->Grd_Items, 0);
+    EXPECT_EQ(listed(*f), (QStringList{"X120", "C30", "B12"})) << "a second click turns the order";
+    f->Sort_Grid(f->Grd_Items, 1);
+    f->Sort_Grid(f->Grd_Items, 1);
+    EXPECT_EQ(listed(*f), (QStringList{"X120", "C30", "B12"})) << "by the item's description";
+    f->PageControl2->setCurrentWidget(f->Ts_History);
+    f->Sort_Grid(f->Grd_History, 1);
+    EXPECT_TRUE(sink->messages.isEmpty());
 }
 
 } // namespace
