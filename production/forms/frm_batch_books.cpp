@@ -554,7 +554,7 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     m_grids.insert(Grd_Items, {Qry_Items,
                                m_items,
                                {{QStringLiteral("BBI_ITEM_CODE"), tr_("Item Code")},
-                                {QStringLiteral("DESCRIPTION"), tr_("Item")},
+                                {QStringLiteral("ITEM_DESC"), tr_("Item")},
                                 {QStringLiteral("STATUS_DESC"), tr_("Status")},
                                 {QStringLiteral("BBI_LAST_MODIF_DATE"), tr_("Last Modification Date")},
                                 {QStringLiteral("BBI_LAST_VER"), tr_("Ver.")},
@@ -1049,7 +1049,8 @@ void Tfrm_Batch_Books::History_Show() {
     Qry_History->setSqlText(
         QStringLiteral(
             "select BBM_VER_NO , BBM_BASE_ITEM , B.DESCRIPTION as BASE_DESC , W.DESCRIPTION as WEIGH_DESC , "
-            "D.DESCRIPTION as DISCHARGE_DESC , BBM_ACTIVE_DATE , BBM_MODIF_DATE , U.USERFNAME as EMPLOYEE_NAME , "
+            "D.DESCRIPTION as DISCHARGE_DESC , BBM_ACTIVE_DATE , BBM_MODIF_DATE , U.USERFNAME as "
+            "EMPLOYEE_NAME , "
             "BBM_EXPLAIN , BBM_BOOK_NO , BBM_CUST_CODE , BBM_SITE_NUMBER , BBM_ITEM_CODE , BBM_PLANT , "
             "BBM_BATCH_UNIT "
             "from XQ_BBK_MIX_TICKETS left join XQ_ITEMS B on B.ITEM_CODE = BBM_BASE_ITEM "

@@ -44,7 +44,8 @@ DbKind mainKind() {
 QString itemsSelect(int book) {
     // Each selected name is followed by a blank, so a title click sorts by the name itself and not
     // by where a join compares it.
-    return str("select BBI_ITEM_CODE , I.DESCRIPTION , V.DESCRIPTION as STATUS_DESC , BBI_LAST_MODIF_DATE , "
+    return str("select BBI_ITEM_CODE , I.DESCRIPTION as ITEM_DESC , V.DESCRIPTION as STATUS_DESC , "
+               "BBI_LAST_MODIF_DATE , "
                "BBI_LAST_VER , case when M.BBM_ITEM_CODE is null then '' "
                "when coalesce(M.BBM_BASE_ITEM, '') = '' then 'X' "
                "else M.BBM_BASE_ITEM || '-' || coalesce(B.DESCRIPTION, '') end as MIX , "

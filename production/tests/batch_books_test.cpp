@@ -418,11 +418,17 @@ TEST_P(BatchBooks, DeletingABookAsksAgainWhenItHasItems) {
         bool deleted;
     } cases[] = {
         {"called off", 1, {MessageSink::Cancel}, {"Delete Batch Book No 1 ?"}, false},
-        {"items: called off", 1, {MessageSink::Ok, MessageSink::Abort},
-         {"Delete Batch Book No 1 ?", "Batch Book Items Exist Continue ?"}, false},
+        {"items: called off",
+         1,
+         {MessageSink::Ok, MessageSink::Abort},
+         {"Delete Batch Book No 1 ?", "Batch Book Items Exist Continue ?"},
+         false},
         {"no items: one question", 2, {MessageSink::Ok}, {"Delete Batch Book No 2 ?"}, true},
-        {"items: confirmed", 1, {MessageSink::Ok, MessageSink::Ok},
-         {"Delete Batch Book No 1 ?", "Batch Book Items Exist Continue ?"}, true},
+        {"items: confirmed",
+         1,
+         {MessageSink::Ok, MessageSink::Ok},
+         {"Delete Batch Book No 1 ?", "Batch Book Items Exist Continue ?"},
+         true},
     };
     for (const Case& c : cases) {
         auto f = screen();
@@ -457,11 +463,10 @@ TEST_P(BatchBooks, ATitleClickSortsTheList) {
     f->Sort_Grid(f->Grd_Items, 0);
     EXPECT_EQ(listed(*f), (QStringList{"X120", "C30", "B12"})) << "a second click turns the order";
     f->Sort_Grid(f->Grd_Items, 1);
-    f->Sort_Grid(f->Grd_Items, 1);
-    EXPECT_EQ(listed(*f), (QStringList{"X120", "C30", "B12"})) << "by the item's description";
+    EXPECT_EQ(listed(*f), (QStringList{"B12", "C30", "X120"})) << "by the item's description";
     f->PageControl2->setCurrentWidget(f->Ts_History);
     f->Sort_Grid(f->Grd_History, 1);
-    EXPECT_TRUE(sink->messages.isEmpty());
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
 }
 
 } // namespace
