@@ -17,11 +17,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <functional>
 #include <map>
 
@@ -467,6 +469,38 @@ TEST_P(BatchBooks, ATitleClickSortsTheList) {
     f->PageControl2->setCurrentWidget(f->Ts_History);
     f->Sort_Grid(f->Grd_History, 1);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the books screen and the recipe editor for a person to look at; written only when
+// SOVRANE_SHOT_DIR names a folder.
+TEST_P(BatchBooks, Picture) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    book(1, 3);
+    item("C30", 2);
+    item("B12", 0);
+    auto f = screen();
+    f->resize(1000, 700);
+    QTest::qWait(50);
+    EXPECT_TRUE(f->grab().save(QDir(dir).filePath("batch_books.png")));
+    f->PageControl1->setCurrentWidget(f->Ts_Items);
+    QTest::qWait(50);
+    EXPECT_TRUE(f->grab().save(QDir(dir).filePath("batch_books_items.png")));
+    TFrm_Batch_Ticket e;
+    e.BBM_BOOK_NO = 1;
+    e.BBM_ITEM_CODE = "C30";
+    e.BBM_VER_NO = -1;
+    e.BBK_DESCRIPTION = "Book 1";
+    e.Update_Permission = true;
+    e.show();
+    e.resize(1000, 700);
+    QTest::qWait(50);
+    EXPECT_TRUE(e.grab().save(QDir(dir).filePath("mix_recipe.png")));
 }
 
 } // namespace
