@@ -8,19 +8,25 @@
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/services/report_service.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "masterdata/account_rows.h"
+#include "masterdata/accounts.h"
 #include "production/forms/frm_batch_ticket.h"
 #include "production/recipes/batch_books.h"
 #include "production/recipes/raw_sources.h"
 #include "production/recipes/recipe_store.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/grid_builder.h"
 #include "screens/forms/panel_enable.h"
+#include "screens/forms/print_buttons.h"
+#include "screens/forms/qbf_forms.h"
 #include "screens/forms/slct_ado.h"
 
 #include <QCheckBox>
@@ -310,7 +316,9 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
 
     // Books page
     QWidget* b = Ts_Books;
-    Grd_Books = Make_Record_Grid(b, Qry_Batch_Book, m_books);
+    Pnl_Books_Grid = new QWidget(b);
+    Pnl_Books_Grid->setObjectName(QStringLiteral("Pnl_Books_Grid"));
+    Grd_Books = Make_Record_Grid(Pnl_Books_Grid, Qry_Batch_Book, m_books);
     Grd_Books->setObjectName(QStringLiteral("Grd_Books"));
     Edt_Code = edit(b, "Edt_Code");
     Edt_Description = edit(b, "Edt_Description");
@@ -329,8 +337,19 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Btn_Delete = Make_Named_Button(b, "Btn_Delete", "Delete");
     Btn_Copy = Make_Named_Button(b, "Btn_Copy", "Copy");
     Btn_Raw_Prices = Make_Named_Button(b, "Btn_Raw_Prices", "Raw Mat Prices");
-    Btn_Qbf = Make_Named_Button(b, "Btn_Qbf", "Query");
-    Btn_Reports = Make_Named_Button(b, "Btn_Reports", "Reports");
+    Btn_Qbf = new TXQQBF(b);
+    Btn_Qbf->setObjectName(QStringLiteral("Btn_Qbf"));
+    Btn_Qbf->setText(QStringLiteral("QBF"));
+    Btn_Reports = new Txqprint(b);
+    Btn_Reports->setObjectName(QStringLiteral("Btn_Reports"));
+    Btn_Reports->setText(tr_("Reports"));
+    Pnl_Books_Bottom = new QWidget(Pnl_Books_Grid);
+    Pnl_Books_Bottom->setObjectName(QStringLiteral("Pnl_Books_Bottom"));
+    Pnl_Books_Bottom->hide();
+    auto* gridLay = new QVBoxLayout(Pnl_Books_Grid);
+    gridLay->setContentsMargins(0, 0, 0, 0);
+    gridLay->addWidget(Grd_Books, 1);
+    gridLay->addWidget(Pnl_Books_Bottom);
     Btn_Qbf->hide();
     Btn_Reports->hide();
     auto* returned = new QGroupBox(tr_(" Returned Concrete Modifications "), b);
@@ -341,7 +360,7 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
                                                                Select_Ret_Modif[size_t(i)]->DLabel.data()}));
     returned->setLayout(fieldGrid(returned, bandFields, 2));
     auto* books = new QVBoxLayout(b);
-    books->addWidget(Grd_Books, 1);
+    books->addWidget(Pnl_Books_Grid, 1);
     books->addLayout(
         fieldGrid(b,
                   {{" Code ", Edt_Code},
@@ -599,6 +618,11 @@ void Tfrm_Batch_Books::showEvent(QShowEvent* e) {
     m_shown = true;
     guarded("Tfrm_Batch_Books.FormShow", [this] {
         PageControl1->setCurrentWidget(Ts_Books);
+        qry_batch_book_after_scrol_prev = nullptr;
+        batch_book_view_tbl =
+            Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("BATCH_BOOKS_VIEW_TBL"), 0, true);
+        if (batch_book_view_tbl != 0 && !buildDefinedGrid())
+            batch_book_view_tbl = 0;
         PageControl2->setTabVisible(PageControl2->indexOf(Ts_History), false);
         after_show = true;
         Open_Books(0);
@@ -618,6 +642,17 @@ void Tfrm_Batch_Books::Sort_Grid(QTableView* grid, int column) {
     if (!m_grids.contains(grid))
         return;
     GridInfo& g = m_grids[grid];
+    // A grid built from its screen definition has the definition's columns.
+    const bool defined = grid == Grd_Books && batch_book_view_tbl != 0;
+    if (defined) {
+        QList<Grid_Column_Title> titles;
+        for (int c = 0; c < g.model->columnCount(); ++c) {
+            const int f = g.model->fieldOfColumn(c);
+            titles << Grid_Column_Title{f < 0 ? QString() : g.query->Fields(f).FieldName(),
+                                        g.model->headerData(c, Qt::Horizontal).toString()};
+        }
+        g.titles = titles;
+    }
     const QString before = g.query->sqlText();
     const QList<Grid_Column_Title> titles = g.titles;
     g.query->setSqlText(Sort_By_Column(before, g.titles, column));
@@ -631,11 +666,18 @@ void Tfrm_Batch_Books::Sort_Grid(QTableView* grid, int column) {
         g.titles = titles;
         g.query->setSqlText(before);
         g.query->Open();
-        arrange(grid, g.titles);
+        if (!defined)
+            arrange(grid, g.titles);
         Show_Msg(tr_("Can not sort by the required field"));
         return;
     }
-    arrange(grid, g.titles);
+    if (!defined) {
+        arrange(grid, g.titles);
+        return;
+    }
+    // The titles show the direction mark, and the next click reads it back from them.
+    for (int c = 0; c < g.titles.size() && c < g.model->columnCount(); ++c)
+        g.model->setHeaderData(c, Qt::Horizontal, g.titles[c].title);
 }
 
 bool Tfrm_Batch_Books::groupCheck(bool strict) const {
@@ -663,11 +705,15 @@ int Tfrm_Batch_Books::itemInt(const char* field) const {
 void Tfrm_Batch_Books::Open_Books(int select) {
     GridInfo& g = m_grids[Grd_Books];
     Qry_Batch_Book->Close();
-    Qry_Batch_Book->setSqlText(
-        QStringLiteral("select BBK_NO, BBK_DESCRIPTION, BBK_STATUS, BBK_LAST_MODIFICATION from "
-                       "XQ_BATCH_BOOKS order by BBK_NO"));
-    Qry_Batch_Book->Open();
-    arrange(Grd_Books, g.titles);
+    if (batch_book_view_tbl == 0) {
+        Qry_Batch_Book->setSqlText(
+            QStringLiteral("select BBK_NO, BBK_DESCRIPTION, BBK_STATUS, "
+                           "BBK_LAST_MODIFICATION from XQ_BATCH_BOOKS order by BBK_NO"));
+        Qry_Batch_Book->Open();
+        arrange(Grd_Books, g.titles);
+    } else {
+        Qry_Batch_Book->Open();
+    }
     const int items = PageControl1->indexOf(Ts_Items);
     if (Qry_Batch_Book->IsEmpty()) {
         BBI_BOOK_NO = -1;
@@ -681,6 +727,40 @@ void Tfrm_Batch_Books::Open_Books(int select) {
     Grd_Books->setCurrentIndex(m_books->index(Qry_Batch_Book->RecNo() - 1, 0));
     bookMoved();
     PageControl1->setTabVisible(items, true);
+}
+
+bool Tfrm_Batch_Books::buildDefinedGrid() {
+    QVariantList values;
+    Pnl_Books_Bottom->show();
+    if (!Build_GrID_Sql_API(Grd_Books, Pnl_Books_Grid, Pnl_Books_Bottom, true, false, QString(), QString(),
+                            values, batch_book_view_tbl, false, m_books, Qry_Batch_Book)) {
+        Pnl_Books_Bottom->hide();
+        return false;
+    }
+    // The engine's own row-change handler runs after the form's.
+    qry_batch_book_after_scrol_prev = Qry_Batch_Book->AfterScroll;
+    Qry_Batch_Book->AfterScroll = [this](TQZRZQQuery& q) {
+        guarded("Tfrm_Batch_Books.qry_batch_bookAfterScroll", [this] { bookMoved(); });
+        if (qry_batch_book_after_scrol_prev)
+            qry_batch_book_after_scrol_prev(q);
+    };
+    Btn_Qbf->XQ_QBF_QRY = Qry_Batch_Book;
+    Btn_Qbf->XQ_QBF_TYPE = QStringLiteral("T");
+    Btn_Qbf->XQ_QBF_OBJ_NO = batch_book_view_tbl;
+    Btn_Reports->XQ_REP_QRY = Qry_Batch_Book;
+    Btn_Reports->XQ_REP_TYPE = QStringLiteral("T");
+    Btn_Reports->XQ_REP_OBJ_NO = batch_book_view_tbl;
+    Btn_Qbf->show();
+    Btn_Reports->show();
+    for (QPushButton* button : Pnl_Books_Bottom->findChildren<QPushButton*>())
+        connect(button, &QPushButton::clicked, this, [this, name = button->objectName()] {
+            guarded("Tfrm_Batch_Books.Sub_Table_Btn_Click", [this, name] {
+                int kind = 0, field = 0;
+                if (Sub_Table_Button_Numbers(name, kind, field))
+                    Report_Service().Exec_Sub_Tbl_Btn(kind, field, batch_book_view_tbl, Qry_Batch_Book);
+            });
+        });
+    return true;
 }
 
 void Tfrm_Batch_Books::bookMoved() {

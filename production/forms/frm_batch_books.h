@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -25,6 +26,8 @@ class QTableView;
 class QueryTableModel;
 class TQZRZQQuery;
 class TSlctAdo;
+class TXQQBF;
+class Txqprint;
 
 class TFrm_New_Batch_Book_Item : public StartedForm<QDialog> {
     Q_OBJECT
@@ -87,6 +90,8 @@ public:
     int BBI_BOOK_NO = -1;
     bool after_show = false;
     int batch_book_view_tbl = 0;
+    // The row-change handler the screen engine installed on the books query, called after the form's.
+    std::function<void(TQZRZQQuery&)> qry_batch_book_after_scrol_prev;
 
     QTabWidget* PageControl1;
     QWidget* Ts_Books;
@@ -106,8 +111,10 @@ public:
     QPushButton* Btn_Delete;
     QPushButton* Btn_Copy;
     QPushButton* Btn_Raw_Prices;
-    QPushButton* Btn_Qbf;
-    QPushButton* Btn_Reports;
+    TXQQBF* Btn_Qbf;
+    Txqprint* Btn_Reports;
+    QWidget* Pnl_Books_Grid;
+    QWidget* Pnl_Books_Bottom;
     // Items
     QLabel* Lbl_Items_Book;
     QTabWidget* PageControl2;
@@ -191,6 +198,8 @@ private:
         QList<Grid_Column_Title> titles;
     };
     void bookMoved();
+    // Builds the books grid from its screen definition; false when it could not.
+    bool buildDefinedGrid();
     void itemMoved();
     void historyMoved();
     void sourceMoved();

@@ -19,6 +19,7 @@
 #include "production/recipes/raw_material.h"
 #include "production/recipes/recipe_store.h"
 #include "screens/forms/form_parts.h"
+#include "screens/forms/print_buttons.h"
 #include "screens/forms/slct_ado.h"
 
 #include <QComboBox>
@@ -206,6 +207,10 @@ TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     Btn_Save = Make_Named_Button(this, "Btn_Save", "Save");
     Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    // Prints every column of the grid, the hidden ones included.
+    Btn_Print = new TXqPrint_Stg(this);
+    Btn_Print->setObjectName(QStringLiteral("Btn_Print"));
+    Btn_Print->setText(tr_("Print"));
 
     auto* header = new QGridLayout;
     const auto put = [this](QGridLayout* g, int r, int c, const char* caption,
@@ -246,7 +251,7 @@ TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     lay->addWidget(Stg_Mix, 1);
     lay->addLayout(line);
     lay->addLayout(props);
-    lay->addLayout(Button_Row({Btn_New, Btn_Add, Btn_Delete, Btn_Save, Btn_Cancel, Btn_Exit}));
+    lay->addLayout(Button_Row({Btn_New, Btn_Add, Btn_Delete, Btn_Save, Btn_Cancel, Btn_Print, Btn_Exit}));
     lay->addWidget(StatusBar1);
 
     const auto click = [this](QPushButton* b, const char* name, void (TFrm_Batch_Ticket::*slot)()) {
@@ -351,6 +356,8 @@ void TFrm_Batch_Ticket::showEvent(QShowEvent* e) {
         QString item;
         Get_Item_Desc(BBM_ITEM_CODE, item);
         Pnl_Title->setText(BBK_DESCRIPTION + QStringLiteral(": ") + item);
+        Btn_Print->XQ_REP_STG = Stg_Mix;
+        Btn_Print->XQ_REP_STG_Desc = Pnl_Title->text();
         fitColumns();
     });
 }

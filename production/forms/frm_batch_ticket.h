@@ -23,6 +23,7 @@ class QStatusBar;
 class QTableWidget;
 class QTimeEdit;
 class TSlctAdo;
+class TXqPrint_Stg;
 struct TicketLine;
 
 class TFrm_Batch_Ticket : public StartedForm<QDialog> {
@@ -86,6 +87,7 @@ public:
     QPushButton* Btn_Save;
     QPushButton* Btn_Cancel;
     QPushButton* Btn_Exit;
+    TXqPrint_Stg* Btn_Print;
     QStatusBar* StatusBar1;
 
     // (Re)loads the header and lines of the scope and version held in the fields.

@@ -4,6 +4,7 @@
 // group, and the raw-material sources page.
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
 #include "production/forms/frm_batch_books.h"
 #include "production/forms/frm_batch_ticket.h"
@@ -11,6 +12,8 @@
 #include "production/forms/production_forms.h"
 #include "production/recipes/batch_books.h"
 #include "production/recipes/recipe_store.h"
+#include "screens/forms/print_buttons.h"
+#include "screens/forms/qbf_forms.h"
 #include "screens/forms/slct_ado.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
@@ -501,6 +504,33 @@ TEST_P(BatchBooks, Picture) {
     e.resize(1000, 700);
     QTest::qWait(50);
     EXPECT_TRUE(e.grab().save(QDir(dir).filePath("mix_recipe.png")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(BatchBooks, AScreenDefinitionBuildsTheBooksGridAndThePanelStillFollowsItsRows) {
+    book(1, 3);
+    book(2, 3);
+    defineTable(kTable, "select BBK_NO, BBK_DESCRIPTION from XQ_BATCH_BOOKS where 1 = 1 order by BBK_NO");
+    defineObject();
+    field(kGridKind, 1, "BBK_NO", 1, 1);
+    field(kGridKind, 2, "BBK_DESCRIPTION", 1, 2);
+    Put_INI("CONCRETE", "BATCH_BOOKS_VIEW_TBL", QString::number(kTable));
+    auto f = screen();
+    EXPECT_EQ(f->batch_book_view_tbl, kTable);
+    EXPECT_FALSE(f->Btn_Qbf->isHidden());
+    EXPECT_FALSE(f->Btn_Reports->isHidden());
+    EXPECT_EQ(f->Edt_Code->text(), "1");
+    ASSERT_TRUE(f->Qry_Batch_Book->Locate("BBK_NO", {2}));
+    EXPECT_EQ(f->Edt_Code->text(), "2");
+    EXPECT_EQ(f->Edt_Description->text(), "Book 2");
+    f->Sort_Grid(f->Grd_Books, 0);
+    f->Sort_Grid(f->Grd_Books, 0);
+    f->Qry_Batch_Book->First();
+    EXPECT_EQ(f->Edt_Code->text(), "2") << "sorted by the definition's first column, descending";
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
 }
 
 } // namespace
