@@ -353,6 +353,8 @@ void TFrm_Batch_Ticket::showEvent(QShowEvent* e) {
         Type_Changed();
         if (!Mix_Loaded_to_grid)
             Refresh_Grid();
+        else
+            Calc_Properties();
         QString item;
         Get_Item_Desc(BBM_ITEM_CODE, item);
         Pnl_Title->setText(BBK_DESCRIPTION + QStringLiteral(": ") + item);
@@ -639,7 +641,9 @@ void TFrm_Batch_Ticket::Btn_DeleteClick() {
 }
 
 void TFrm_Batch_Ticket::Calc_Properties() {
-    if (!Batch_calc_ticket)
+    // Before the form is shown the card has no key of its own yet: an opener's preloaded grid is
+    // computed once the card is set up.
+    if (!Batch_calc_ticket || Batch_calc_ticket->Date_time >= 0)
         return;
     const MixProperties p =
         Mix_Properties(*Batch_calc_ticket, BBM_ITEM_CODE, Select_Base_Item->text(), Lines());

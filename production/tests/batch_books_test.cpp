@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -382,6 +383,7 @@ TEST_P(BatchBooks, ADuplicatedItemStartsFromItsSourcesRecipeAndASavedRecipeMoves
                     EXPECT_EQ(e->BBM_ITEM_CODE, "B12");
                     ASSERT_EQ(e->Stg_Mix->rowCount(), 1) << "the source's newest lines";
                     EXPECT_EQ(e->Stg_Mix->item(0, 3)->text(), "302");
+                    EXPECT_EQ(e->Lbl_Weight->text(), "302.00") << "the preloaded lines' properties";
                     e->Select_Discharge->setText("1");
                     e->Select_Grd_Spec->setText("1");
                     sink->willAnswer(MessageSink::Ok);
