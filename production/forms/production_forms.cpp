@@ -1,6 +1,7 @@
 #include "production/forms/production_forms.h"
 
 #include "core/forms/form_registry.h"
+#include "production/forms/design_bticket_form.h"
 #include "production/forms/frm_grading_choosers.h"
 #include "production/forms/frm_grading_types_entry.h"
 #include "production/forms/frm_grading_view.h"
@@ -55,6 +56,9 @@ void Register_Production_Forms() {
     // The sieve analyses of a supplier's site by range, charted one at a time (menu 845)
     Register_Form(QStringLiteral("TFrm_Grading_View"),
                   [](QWidget* owner) { return new TFrm_Grading_View(owner); });
+    // The mix design screen, opened by the book screens for one item
+    Register_Form(QStringLiteral("Tfrm_design_bticket"),
+                  [](QWidget* owner) { return new Tfrm_design_bticket(owner); });
     // The number dialog the book screens copy with
     Register_Form(QStringLiteral("Tfrm_Get_Text"), [](QWidget* owner) { return new Tfrm_Get_Text(owner); });
 }
