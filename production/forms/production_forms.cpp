@@ -10,6 +10,7 @@
 #include "production/forms/get_text_form.h"
 #include "production/forms/modif_books_form.h"
 #include "production/forms/plant_books_form.h"
+#include "production/forms/prod_tickets_form.h"
 #include "production/forms/raw_mat_prices_form.h"
 #include "production/forms/raw_material_form.h"
 #include "production/forms/replace_supp_form.h"
@@ -59,6 +60,9 @@ void Register_Production_Forms() {
     // The mix design screen, opened by the book screens for one item
     Register_Form(QStringLiteral("Tfrm_design_bticket"),
                   [](QWidget* owner) { return new Tfrm_design_bticket(owner); });
+    // The production tickets of a book item, opened by the batch books screen
+    Register_Form(QStringLiteral("TFrm_Prod_Tickets"),
+                  [](QWidget* owner) { return new TFrm_Prod_Tickets(owner); });
     // The number dialog the book screens copy with
     Register_Form(QStringLiteral("Tfrm_Get_Text"), [](QWidget* owner) { return new Tfrm_Get_Text(owner); });
 }

@@ -19,9 +19,10 @@ protected:
         Put_Value_Line(3401, kFibreGroup, QStringLiteral("Fibres"), {{"TYPE", QStringLiteral("T")}});
         rawMats(
             {{kSand}, {kFine}, {kGravel}, {kCementRm, kCement}, {kWaterRm, kWater}, {kFibre, kFibreGroup}});
+        const double sizes[] = {1, 4, 16};
         for (int q = 0; q < 3; ++q)
             Put_Value_Line(kSieves, q, QStringLiteral(" Sieve %1 ").arg(q),
-                           {{"OPT_DIFF", 1.0}, {"CALC_FACTOR", 0.01}});
+                           {{"OPT_DIFF", 1.0}, {"CALC_FACTOR", 0.01}, {"SIZE", sizes[q]}});
         Put_Value_Line(3100, kGradeType, QStringLiteral("Concrete"),
                        {{"SCREENS_TBL", kSieves}, {"DESIGN", QStringLiteral("C")}});
         Insert_Row(QStringLiteral("XQ_BATCH_BOOKS"), {"BBK_NO", "BBK_GRADE_TYPE"}, {1, kGradeType});
