@@ -54,7 +54,8 @@ std::vector<int> linesByContribution(CardModel& best) {
 
 // Tries the two moves of one aggregate line on the working card; true when one beat the best card
 // (the working card then holds it).
-bool tryLine(CardModel& working, CardModel& best, const std::vector<int>& places, int lineIndex) {
+bool tryLine(CardModel& working, CardModel& best, const std::vector<int>& places, int lineIndex,
+             int& gradings) {
     const TBatch_card_item& it = best.line(lineIndex);
     const int nA = int(places.size());
     const int p = int(std::find(places.begin(), places.end(), lineIndex) - places.begin());
@@ -69,6 +70,7 @@ bool tryLine(CardModel& working, CardModel& best, const std::vector<int>& places
     else
         q = last ? Move_Share(working, places, p, p - 1, q) : Move_Share(working, places, p + 1, p, q);
     calc_grading(working, false);
+    ++gradings;
     if (working.Total_Diff_From_Opt < best.Total_Diff_From_Opt)
         return true;
 
@@ -78,6 +80,7 @@ bool tryLine(CardModel& working, CardModel& best, const std::vector<int>& places
     else
         p == 0 ? Move_Share(working, places, p + 1, p, q) : Move_Share(working, places, p, p - 1, q);
     calc_grading(working, false);
+    ++gradings;
     if (working.Total_Diff_From_Opt < best.Total_Diff_From_Opt)
         return true;
     copyLines(best, working);
@@ -118,7 +121,8 @@ double Move_Share(CardModel& card, const std::vector<int>& places, int from, int
     return moved;
 }
 
-int Optimise_Search(const CardModel& screen, CardModel& best, int loopLimit) {
+int Optimise_Search(const CardModel& screen, CardModel& best, int loopLimit, int* gradings) {
+    int computed = 0;
     // Without a grading order or sieves a recomputation would read the database; with fewer than two
     // aggregates there is no neighbour to move quantity to.
     if (!screen.Card_List_By_Grading || screen.Count_Of_Grades <= 0 || screen.Screens_tbl == 0)
@@ -134,6 +138,7 @@ int Optimise_Search(const CardModel& screen, CardModel& best, int loopLimit) {
     for (int i : places)
         working.line(i).Total_qnt = 1000.0 / nA;
     calc_grading(working, false);
+    ++computed;
     working.Assign_to_Card(best, false, true);
 
     int passes = 0;
@@ -144,7 +149,7 @@ int Optimise_Search(const CardModel& screen, CardModel& best, int loopLimit) {
         for (int lineIndex : linesByContribution(best)) {
             // The contributions were written on the best card; the working card follows it.
             copyLines(best, working);
-            if (tryLine(working, best, places, lineIndex)) {
+            if (tryLine(working, best, places, lineIndex, computed)) {
                 copyLines(working, best);
                 accepted = true;
                 break;
@@ -152,6 +157,8 @@ int Optimise_Search(const CardModel& screen, CardModel& best, int loopLimit) {
         }
     }
     working.close(false);
+    if (gradings)
+        *gradings = computed;
     return passes;
 }
 
@@ -262,7 +269,7 @@ bool Proportion_Mix(CardModel& best, bool concrete, double typeTTotal, int typeT
     return true;
 }
 
-bool Optimize_Mix(CardModel& screen, const QString& loopText, const QString& mixCalcType) {
+bool Optimize_Mix(CardModel& screen, const QString& loopText, const QString& mixCalcType, int* gradings) {
     double typeTTotal = 0;
     int typeTCount = 0;
     for (int i = 0; i < screen.lineCount(); ++i)
@@ -271,11 +278,13 @@ bool Optimize_Mix(CardModel& screen, const QString& loopText, const QString& mix
             ++typeTCount;
         }
     BatchCard best;
-    const int passes = Optimise_Search(screen, best, Loop_Limit(loopText));
+    const int passes = Optimise_Search(screen, best, Loop_Limit(loopText), gradings);
     bool taken = false;
     if (passes > 0 && best.Total_Diff_From_Opt < screen.Total_Diff_From_Opt &&
         Proportion_Mix(best, mixCalcType == QLatin1String("C"), typeTTotal, typeTCount)) {
         calc_grading(best, false);
+        if (gradings)
+            ++*gradings;
         best.Assign_to_Card(screen, false, true);
         taken = true;
     }

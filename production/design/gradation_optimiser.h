@@ -34,8 +34,9 @@ std::vector<int> Aggregate_Places(const CardModel& card);
 double Move_Share(CardModel& card, const std::vector<int>& places, int from, int to, double step);
 
 // The search over the screen's card: the best card ends with the best aggregate shares found, its
-// grading computed. Returns the number of passes run (0 when the card cannot be searched).
-int Optimise_Search(const CardModel& screen, CardModel& best, int loopLimit);
+// grading computed. Returns the number of passes run (0 when the card cannot be searched); gradings,
+// when given, counts the blend computations.
+int Optimise_Search(const CardModel& screen, CardModel& best, int loopLimit, int* gradings = nullptr);
 
 // The water for one unit: the book's row whose fineness modulus is closest to the one given (the first
 // read of equally close rows); 0 without rows.
@@ -57,4 +58,5 @@ bool Proportion_Mix(CardModel& best, bool concrete, double typeTTotal, int typeT
 
 // The whole "Optimize": true when the screen's card took the result (its lines rebuilt, grading
 // recomputed); the caller saves, prices and redraws.
-bool Optimize_Mix(CardModel& screen, const QString& loopText, const QString& mixCalcType);
+bool Optimize_Mix(CardModel& screen, const QString& loopText, const QString& mixCalcType,
+                  int* gradings = nullptr);
