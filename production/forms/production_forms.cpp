@@ -18,6 +18,7 @@
 #include "production/forms/stock_entry_single_form.h"
 #include "production/forms/stock_manage_form.h"
 #include "production/forms/supp_view_form.h"
+#include "production/forms/tickets_rep_form.h"
 
 void Register_Production_Forms() {
     // The raw material master (menu 701)
@@ -63,6 +64,9 @@ void Register_Production_Forms() {
     // The production tickets of a book item, opened by the batch books screen
     Register_Form(QStringLiteral("TFrm_Prod_Tickets"),
                   [](QWidget* owner) { return new TFrm_Prod_Tickets(owner); });
+    // Mix designs reports (menu 740)
+    Register_Form(QStringLiteral("Tfrm_Tickets_Rep"),
+                  [](QWidget* owner) { return new Tfrm_Tickets_Rep(owner); });
     // The number dialog the book screens copy with
     Register_Form(QStringLiteral("Tfrm_Get_Text"), [](QWidget* owner) { return new Tfrm_Get_Text(owner); });
 }
