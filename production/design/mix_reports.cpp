@@ -158,7 +158,8 @@ MixReportResult Build_Mix_Report(const MixReportSelections& s, int randomNo) {
 }
 
 void Clear_Mix_Report(int randomNo) {
-    Exec_Sql(QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_DATETIME = :K and MCT_RM_CODE = 0"),
-             {{"K", -randomNo}});
-    Exec_Sql(QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_DATETIME = :K"), {{"K", -randomNo}});
+    // The card's own clearing deletes every row of its key, the raw-material-0 rows with the rest.
+    BatchCard card;
+    card.Date_time = -randomNo;
+    card.close(true);
 }
