@@ -137,6 +137,9 @@ void Get_GRD(TBatch_card_item& item, DateTime The_date, int No_of_days) {
                   {"D", The_date.days()}});
     if (tests->Eof()) {
         item.Density = 1;
+        // Lines other than aggregates come after every aggregate in the grading order, tested or not.
+        if (item.RM_TYPE != QLatin1Char('A'))
+            item.Itm_Total_Pass = 999999;
     } else {
         const TestSums s = sumTests(*tests, item.Count_Of_Grades, The_date, No_of_days);
         item.Itm_Total_Pass = 0;

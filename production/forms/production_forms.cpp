@@ -1,6 +1,7 @@
 #include "production/forms/production_forms.h"
 
 #include "core/forms/form_registry.h"
+#include "production/forms/design_bticket_form.h"
 #include "production/forms/frm_batch_books.h"
 #include "production/forms/frm_batch_ticket.h"
 #include "production/forms/frm_grading_choosers.h"
@@ -11,6 +12,7 @@
 #include "production/forms/get_text_form.h"
 #include "production/forms/modif_books_form.h"
 #include "production/forms/plant_books_form.h"
+#include "production/forms/prod_tickets_form.h"
 #include "production/forms/raw_mat_prices_form.h"
 #include "production/forms/raw_material_form.h"
 #include "production/forms/replace_supp_form.h"
@@ -18,6 +20,7 @@
 #include "production/forms/stock_entry_single_form.h"
 #include "production/forms/stock_manage_form.h"
 #include "production/forms/supp_view_form.h"
+#include "production/forms/tickets_rep_form.h"
 
 void Register_Production_Forms() {
     // The raw material master (menu 701)
@@ -65,6 +68,15 @@ void Register_Production_Forms() {
     // The sieve analyses of a supplier's site by range, charted one at a time (menu 845)
     Register_Form(QStringLiteral("TFrm_Grading_View"),
                   [](QWidget* owner) { return new TFrm_Grading_View(owner); });
+    // The mix design screen, opened by the book screens for one item
+    Register_Form(QStringLiteral("Tfrm_design_bticket"),
+                  [](QWidget* owner) { return new Tfrm_design_bticket(owner); });
+    // The production tickets of a book item, opened by the batch books screen
+    Register_Form(QStringLiteral("TFrm_Prod_Tickets"),
+                  [](QWidget* owner) { return new TFrm_Prod_Tickets(owner); });
+    // Mix designs reports (menu 740)
+    Register_Form(QStringLiteral("Tfrm_Tickets_Rep"),
+                  [](QWidget* owner) { return new Tfrm_Tickets_Rep(owner); });
     // The number dialog the book screens copy with
     Register_Form(QStringLiteral("Tfrm_Get_Text"), [](QWidget* owner) { return new Tfrm_Get_Text(owner); });
 }

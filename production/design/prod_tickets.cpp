@@ -1,0 +1,150 @@
+#include "production/design/prod_tickets.h"
+
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/runtime/app_context.h"
+#include "engines/batch_card.h"
+#include "engines/plant_mix_rebuild.h"
+
+#include <cmath>
+
+namespace {
+
+QString str(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+SqlRow rowKey(int book, const QString& item, int plant, int batchUnit) {
+    return {{str("BBI_BOOK_NO"), book},   {str("BBI_CUST_CODE"), 0}, {str("BBI_SITE_NUMBER"), 0},
+            {str("BBI_ITEM_CODE"), item}, {str("BBI_PLANT"), plant}, {str("BBI_BATCH_UNIT"), batchUnit}};
+}
+
+ProdWrite rebuild(int book, const QString& item, int plant, int batchUnit, int version, int screensTbl) {
+    BatchCard card;
+    card.Batch_book = book;
+    card.Item_Code = item;
+    card.Mix_Plant = 0;
+    card.Mix_Batch_Unit = 0;
+    card.Date_time = 0;
+    card.Cust_code = 0;
+    card.Calc_datetime = Now();
+    card.Screens_tbl = screensTbl;
+    const int result = Rebuild_Plant_mix(card, plant, batchUnit, version);
+    card.close(false);
+    return result == 0 ? ProdWrite::Done : ProdWrite::NoRecipe;
+}
+
+} // namespace
+
+QList<ProdTicketRow> Read_Prod_Tickets(int book, const QString& item) {
+    auto q =
+        Open_Sql(str("select BBI_PLANT, B_P_NAME, BBI_BATCH_UNIT, BTU_DESCRIPTION, BBI_LAST_MODIF_DATE,"
+                     " BBI_LAST_VER, BBI_STATUS from XQ_BATCH_BOOK_ITEMS, XQ_ITEMS, XQ_BR_PL, XQ_BATCH_UNITS"
+                     " where BBI_PLANT = B_P_NUM and BTU_PLANT = B_P_NUM and BBI_BATCH_UNIT = BTU_NUMBER"
+                     " and BBI_ITEM_CODE = ITEM_CODE and BBI_BOOK_NO = :B and BBI_ITEM_CODE = :I"
+                     " and BBI_PLANT > 0 order by BBI_PLANT, BBI_BATCH_UNIT"),
+                 {{"B", book}, {"I", item}});
+    QList<ProdTicketRow> rows;
+    for (; !q->Eof(); q->Next()) {
+        ProdTicketRow r;
+        r.plant = int(q->Fields(0).AsInteger());
+        r.plantName = q->Fields(1).AsString();
+        r.batchUnit = int(q->Fields(2).AsInteger());
+        r.unitDescription = q->Fields(3).AsString();
+        r.lastModif = DateTime(q->Fields(4).AsFloat());
+        r.lastVersion = int(q->Fields(5).AsInteger());
+        r.status = int(q->Fields(6).AsInteger());
+        r.hasMix = Prod_Mix_Exists(book, item, r.plant, r.batchUnit);
+        rows << r;
+    }
+    return rows;
+}
+
+bool Prod_Mix_Exists(int book, const QString& item, int plant, int batchUnit) {
+    auto q =
+        Open_Sql(str("select BBM_VER_NO from XQ_BBK_MIX_TICKETS where BBM_BOOK_NO = :B and BBM_CUST_CODE = 0"
+                     " and BBM_ITEM_CODE = :I and BBM_PLANT = :P and BBM_BATCH_UNIT = :U"),
+                 {{"B", book}, {"I", item}, {"P", plant}, {"U", batchUnit}});
+    return !q->Eof();
+}
+
+QList<RecipeHeader> Prod_Ticket_History(int book, const QString& item, int plant, int batchUnit,
+                                        int lastVersion) {
+    auto q =
+        Open_Sql(str("select * from XQ_BBK_MIX_TICKETS where BBM_BOOK_NO = :B and BBM_CUST_CODE = 0"
+                     " and BBM_ITEM_CODE = :I and BBM_PLANT = :P and BBM_BATCH_UNIT = :U and BBM_VER_NO < :V"
+                     " order by BBM_ACTIVE_DATE desc, BBM_VER_NO desc"),
+                 {{"B", book}, {"I", item}, {"P", plant}, {"U", batchUnit}, {"V", lastVersion}});
+    QList<RecipeHeader> history;
+    for (; !q->Eof(); q->Next()) {
+        const auto i = [&q](const char* f) { return int(q->FieldByName(str(f)).AsInteger()); };
+        const auto t = [&q](const char* f) { return q->FieldByName(str(f)).AsString(); };
+        const auto d = [&q](const char* f) { return DateTime(q->FieldByName(str(f)).AsFloat()); };
+        RecipeHeader h;
+        h.scope = {i("BBM_BOOK_NO"),   i("BBM_CUST_CODE"), i("BBM_SITE_NUMBER"),
+                   t("BBM_ITEM_CODE"), i("BBM_PLANT"),     i("BBM_BATCH_UNIT")};
+        h.version = i("BBM_VER_NO");
+        h.baseItem = t("BBM_BASE_ITEM");
+        h.weighOrder = i("BBM_WEIGH_ORDER");
+        h.dischargeType = i("BBM_DISCHARGE_TYPE");
+        h.gradingSpec = i("BBM_GRD_SPEC");
+        h.activeDate = d("BBM_ACTIVE_DATE");
+        h.modifDate = d("BBM_MODIF_DATE");
+        h.employee = i("BBM_EMPLOYEE");
+        h.explain = t("BBM_EXPLAIN");
+        history << h;
+    }
+    return history;
+}
+
+std::optional<int> Status_Of(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+ProdWrite Update_Prod_Status(int book, const QString& item, int plant, int batchUnit,
+                             const QString& statusText) {
+    if (!May_Change_Batch_Book(book))
+        return ProdWrite::NoRight;
+    const auto status = Status_Of(statusText);
+    if (!status)
+        return ProdWrite::BadStatus;
+    Update_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"),
+                   {{str("BBI_LAST_MODIF_DATE"), std::floor(Now().days())}, {str("BBI_STATUS"), *status}},
+                   rowKey(book, item, plant, batchUnit));
+    return ProdWrite::Done;
+}
+
+ProdWrite Rebuild_Prod_Ticket(int book, const QString& item, int plant, int batchUnit, int lastVersion,
+                              int screensTbl, const QString& statusText) {
+    if (!May_Change_Batch_Book(book))
+        return ProdWrite::NoRight;
+    const auto status = Status_Of(statusText);
+    if (!status)
+        return ProdWrite::BadStatus;
+    const ProdWrite rebuilt = rebuild(book, item, plant, batchUnit, lastVersion + 1, screensTbl);
+    if (rebuilt != ProdWrite::Done)
+        return rebuilt;
+    Update_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"),
+                   {{str("BBI_LAST_VER"), lastVersion + 1},
+                    {str("BBI_LAST_MODIF_DATE"), Now().days()},
+                    {str("BBI_STATUS"), *status}},
+                   rowKey(book, item, plant, batchUnit));
+    return ProdWrite::Done;
+}
+
+ProdWrite Rebuild_New_Prod_Ticket(int book, const QString& item, int plant, int batchUnit, int screensTbl) {
+    if (!May_Change_Batch_Book(book))
+        return ProdWrite::NoRight;
+    return rebuild(book, item, plant, batchUnit, 0, screensTbl);
+}
+
+ProdWrite Record_Prod_Ticket(int book, const QString& item, int plant, int batchUnit, int version,
+                             const QString& statusText) {
+    const auto status = statusText.trimmed().isEmpty() ? std::optional<int>(0) : Status_Of(statusText);
+    if (!status)
+        return ProdWrite::BadStatus;
+    const RecipeWrite w = Record_Mix_Version({book, 0, 0, item, plant, batchUnit}, version, *status);
+    return w == RecipeWrite::Done ? ProdWrite::Done : ProdWrite::NoRight;
+}
