@@ -5,6 +5,8 @@
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/types/field_input.h"
+#include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 #include "customers/contracts.h"
 #include "masterdata/item_groups.h"
@@ -30,9 +32,8 @@ int codeValue(const QString& text) {
 }
 
 double floatValue(const QString& text, double defaultValue) {
-    bool isNumber = false;
-    const double v = text.trimmed().toDouble(&isNumber);
-    return isNumber ? v : defaultValue;
+    double v = 0;
+    return parseNumber(text, v) ? v : defaultValue;
 }
 
 QString flag(bool on) {
@@ -331,6 +332,18 @@ qint64 New_Contract_Number(int counterPlantDef, qint64 typed, qint64 previewNumb
 ContractSaveResult Save_Contract(const ContractSave& save) {
     ContractSaveResult result;
     const bool isNew = save.mode != ContractEditorMode::Change;
+    // Typed numbers are checked before anything is drawn or written: letters are not 0 (which would
+    // take the next free number), and a percentage must be one.
+    QString refusal;
+    if (!save.numberText.trimmed().isEmpty())
+        Field_Number_Value(str("Contract Number"), save.numberText, NumberRange{0, 2147483647, true},
+                           &refusal);
+    if (refusal.isEmpty() && !save.header.indexPercent.trimmed().isEmpty())
+        Field_Number_Value(str("Index %"), save.header.indexPercent, NumberRange{0, 1000}, &refusal);
+    if (!refusal.isEmpty()) {
+        result.message = refusal;
+        return result;
+    }
     bool isNumber = false;
     qint64 typed = save.numberText.trimmed().toLongLong(&isNumber);
     if (!isNumber)

@@ -85,11 +85,33 @@ bool Account_Exists(qint64 code) {
                 ->IsEmpty();
 }
 
+namespace {
+
+// The next account code, drawn before the save's transaction so the counter is never held locked
+// by it. A code already stored (typed by hand earlier) is passed over to the first free one after it,
+// and the counter raised there.
+qint64 drawAccountCode() {
+    const qint64 drawn = Next_Counter(0, CounterType::Accounts);
+    if (!Account_Exists(drawn))
+        return drawn;
+    const qint64 code =
+        Open_Sql(QStringLiteral("select min(A.SUPPLIER_CUSTOMER_CODE) + 1 from XQ_SUP_CUS A where "
+                                "A.SUPPLIER_CUSTOMER_CODE >= :N and not exists (select 1 from XQ_SUP_CUS X "
+                                "where X.SUPPLIER_CUSTOMER_CODE = A.SUPPLIER_CUSTOMER_CODE + 1)"),
+                 {{"N", drawn}})
+            ->Fields(0)
+            .AsInteger();
+    Raise_Counter(0, CounterType::Accounts, code);
+    return code;
+}
+
+} // namespace
+
 qint64 Create_New_Account(const NewAccountEntry& entry, qint64 proposed) {
     const qint64 typed = entry.number.trimmed().toLongLong();
-    DbTransaction tx;
     // Another user may have taken the proposed code meanwhile: the counter then gives the next one.
-    const qint64 code = proposed >= 0 && typed == proposed ? Next_Counter(0, CounterType::Accounts) : typed;
+    const qint64 code = proposed >= 0 && typed == proposed ? drawAccountCode() : typed;
+    DbTransaction tx;
     insertAccount(code, entry);
     if (entry.customer) {
         Auto_Sort_Groups(kCustomerObject, 0, code);

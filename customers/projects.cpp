@@ -64,6 +64,8 @@ SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
         return {false, QStringLiteral("Please Enter Project #")};
     if (!(Is_Field_Number(f.zone, &zone) && zone >= 0))
         return {false, QStringLiteral(" Please Enter Project Zone")};
+    if (const QString refusal = Max_Load_Refusal(f.maxLoad); !refusal.isEmpty())
+        return {false, refusal};
 
     DbTransaction tx;
     const bool exists = storedStatus(project).has_value();
@@ -88,9 +90,28 @@ SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
                         QStringLiteral("MODIFY_GROUP"), group);
         if (!Is_User_In_Group(group))
             return {};
+        const int storedAccount =
+            int(Open_Sql(QStringLiteral("select SITE_ACCOUNT_NO from XQ_SITES where SITE_ACC_BRANCH = :B "
+                                        "and SITE_NUMBER = :S"),
+                         {{"B", kProjectOwner}, {"S", r.currentProject}})
+                    ->Fields(0)
+                    .AsInteger());
         Update_Sql_Row(QStringLiteral("XQ_SITES"), columns,
                        {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
                         {QStringLiteral("SITE_NUMBER"), r.currentProject}});
+        const int account = Field_Number(r.customer);
+        if (account != storedAccount) {
+            // The distances hang under the project's customer: they follow it, or the project would
+            // lose them and the old key would keep rows of no project.
+            Exec_Sql(
+                QStringLiteral("delete from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :B and SID_CUST = :A "
+                               "and SID_SITE_NUM = :S"),
+                {{"B", kProjectOwner}, {"A", account}, {"S", r.currentProject}});
+            Exec_Sql(
+                QStringLiteral("update XQ_SITE_DISTANCE set SID_CUST = :A where SID_CUST_BRANCH = :B "
+                               "and SID_CUST = :OLD_A and SID_SITE_NUM = :S"),
+                {{"B", kProjectOwner}, {"OLD_A", storedAccount}, {"A", account}, {"S", r.currentProject}});
+        }
         written = r.currentProject;
     }
     Save_Truck_Features_To_Site(kProjectOwner, kProjectOwner, r.truckFeatures, written);

@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/text_clean.h"
+#include "core/types/field_input.h"
 #include "customers/sites.h"
 
 namespace {
@@ -20,6 +21,14 @@ bool nonNegative(const QString& text, int& value) {
     bool isNumber = false;
     value = t.toInt(&isNumber);
     return isNumber && value >= 0;
+}
+
+// The message refusing a typed price or reduction that is not a number; empty for a number or an
+// empty box. The boxes may show amounts with thousands grouped ("1,380.59"): the grouping goes, any
+// other character refuses the text (it once was dropped, "1e308" becoming 1308).
+QString amountRefusal(const char* field, const QString& text) {
+    return text.trimmed().isEmpty() ? QString()
+                                    : Field_Amount_Error(str(field), text, NumberRange{-1e9, 1e9});
 }
 
 double floatOrZero(const QString& text) {
@@ -60,6 +69,13 @@ QuoteLineCheck Check_Quote_Line(int quote, const QuoteLine& line, bool newLine) 
     int base = 0;
     if (!nonNegative(line.baseContract, base))
         return {str("Invalid Data in Base Contract Field!"), QuoteLineField::BaseContract};
+    const std::pair<const char*, const QString*> amounts[] = {
+        {"Item Price", &line.itemPrice},    {"Reduction", &line.reduction},
+        {"Item Price 1", &line.itemPrice1}, {"Reduction 1", &line.reduction1},
+        {"Item Price 2", &line.itemPrice2}, {"Reduction 2", &line.reduction2}};
+    for (const auto& [field, text] : amounts)
+        if (const QString refusal = amountRefusal(field, *text); !refusal.isEmpty())
+            return {refusal, QuoteLineField::Amounts};
     const int level2 = Field_Number(line.level2);
     // A level 2 of 0 means there is no second level to compare with.
     if (level2 > 0 && level2 < Field_Number(line.level1))

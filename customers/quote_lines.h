@@ -16,7 +16,7 @@ struct QuoteLine {
     QString level1, level2, itemPrice1, reduction1, itemPrice2, reduction2;
 };
 
-enum class QuoteLineField { None, Branch, Item, BaseContract, Levels };
+enum class QuoteLineField { None, Branch, Item, BaseContract, Levels, Amounts };
 
 struct QuoteLineCheck {
     QString message;                             // empty when the line may be saved

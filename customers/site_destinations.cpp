@@ -60,6 +60,8 @@ SiteSaveOutcome Save_Destination(const DestinationSite& s, const DestinationFiel
         return {false, QStringLiteral(" Please Enter Site Zone")};
     if (!(Is_Field_Number(f.number, &destination) && destination >= 0))
         return {false, QStringLiteral(" Please Enter Destination Number")};
+    if (const QString refusal = Max_Load_Refusal(f.maxLoad); !refusal.isEmpty())
+        return {false, refusal};
 
     const double now = Now().days();
     const bool exists = destinationExists(s.owner, s.listedSite, destination);

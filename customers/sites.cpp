@@ -10,6 +10,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
+#include "core/types/field_input.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 #include "core/values/value_lists.h"
@@ -169,6 +170,14 @@ int Load_Size_Hundredths(const QString& text) {
     return int(Trunc_Hundredths(Round_By(QStringLiteral("R"), value, 0.01)));
 }
 
+QString Max_Load_Refusal(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return {};
+    // A load is a quantity on one truck: never below 0, and far below what the column holds. Read as
+    // the stored value is, with the setting's decimal separator.
+    return Field_Amount_Error(QStringLiteral("Max Load Size"), text, NumberRange{0, 10000});
+}
+
 QString Load_Size_Text(qint64 hundredths) {
     return formatNumber(double(hundredths) / 100.0);
 }
@@ -279,6 +288,8 @@ SiteSaveOutcome Save_Site(const SiteSaveRequest& r, const SiteDefaults& defaults
         return {false, QStringLiteral("Please Enter Site No")};
     if (!(Is_Field_Number(f.zone, &zone) && zone >= 0))
         return {false, QStringLiteral(" Please Enter Site Zone")};
+    if (const QString refusal = Max_Load_Refusal(f.maxLoad); !refusal.isEmpty())
+        return {false, refusal};
 
     DbTransaction tx;
     const bool exists = siteExists(r.owner, site);

@@ -63,6 +63,9 @@ bool Is_Field_Number(const QString& text, int* value = nullptr);
 // A typed load ("8.5") in hundredths (850): everything but digits, minus and the decimal separator
 // dropped, rounded half up to a hundredth. 0 when no number remains.
 int Load_Size_Hundredths(const QString& text);
+// The message refusing a typed maximum load that is not a number from 0 up; empty when it is one or
+// when the field is empty.
+QString Max_Load_Refusal(const QString& text);
 // Stored hundredths as the load people read (850 -> "8.5").
 QString Load_Size_Text(qint64 hundredths);
 // The export marker every write from the site screens sets: CONCRETE/PLANT, 0 when not a number.

@@ -134,8 +134,9 @@ void addDetail(TMyItemList& details, const QString& item, int contract, double q
     details.append(line);
 }
 
-// Prices from the line found; the result becomes the base contract's for a discount line.
-int priceFromLine(const PriceLine& l, const QString& item, int depth, double quantity,
+// Prices from the line found. A plain line keeps the search's code (exact plant, plant group, plant 0
+// or pattern); a discount line takes the base contract's.
+int priceFromLine(const PriceLine& l, int searchResult, const QString& item, int depth, double quantity,
                   const ItemPriceContext& c, ItemPrice& price) {
     const double factor = c.withIndex ? l.indexFactor : 1;
     if (l.discountType < 1) {
@@ -144,7 +145,7 @@ int priceFromLine(const PriceLine& l, const QString& item, int depth, double qua
         if (rounding())
             unit = hundredths(unit);
         price.amount = unit * quantity;
-        return 0;
+        return searchResult;
     }
     if (l.discountType > 2) {
         // No rule prices such a line; it must not pass for priced at some made-up amount.
@@ -279,7 +280,7 @@ int Price_calc_r(int contract, const QString& item, bool withDetails, int depth,
     int result = searchLine(m, contract, item, c, row.prcCalc, paymentTerm);
     if (isPriced(result)) {
         const PriceLine line = takeLine(m, c.date);
-        result = priceFromLine(line, item, depth, quantity, c, price);
+        result = priceFromLine(line, result, item, depth, quantity, c, price);
         if (withDetails && c.details && isPriced(result))
             addDetail(*c.details, item, line.contract, quantity, price);
     } else if (row.prcCalc >= kThroughIncluded) {

@@ -88,12 +88,18 @@ void insertPosting(const Posting& p) {
 }
 
 // Earlier incremental postings of the same period and every daily row of the transaction, silo and
-// material, so the new row does not count their use a second time.
+// material, so the new row does not count their use a second time. A posting that ends after this
+// one's period is a later posting, not an earlier one of the period: it stays.
 void deleteOverlapping(const Posting& p) {
     Exec_Sql(QStringLiteral("delete from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_PLANT_NO = :P"
                             " and STTR_TRANSACTION_NO = :T and STTR_SILO_NO = :S and STTR_RAW_MAT_CODE = :R"
-                            " and (STTR_DATETIME_FROM >= :F or STTR_LINE_NO < 0)"),
-             {{"P", p.plant}, {"T", p.tranNo}, {"S", p.silo}, {"R", p.rawMat}, {"F", p.from.days()}});
+                            " and ((STTR_DATETIME_FROM >= :F and STTR_DATETIME <= :E) or STTR_LINE_NO < 0)"),
+             {{"P", p.plant},
+              {"T", p.tranNo},
+              {"S", p.silo},
+              {"R", p.rawMat},
+              {"F", p.from.days()},
+              {"E", p.to.days()}});
 }
 
 // The use of one silo and material in the period, queried on its own.

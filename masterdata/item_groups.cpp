@@ -25,6 +25,15 @@ void exec(const QString& sql, const QList<std::pair<const char*, QVariant>>& par
     q.ExecSQL();
 }
 
+// The group and the tree below it, by FATHER_CODE: a group beside it that only shares a prefix
+// (group 01 beside 012, possible after a father's length changed) is not below it.
+QString groupTree() {
+    return QStringLiteral(
+        "WITH RECURSIVE TREE (CODE) AS (SELECT GROUP_CODE FROM XQ_ITEM_GROUPS WHERE GROUP_CODE = :CODE "
+        "UNION SELECT G.GROUP_CODE FROM XQ_ITEM_GROUPS G JOIN TREE T ON G.FATHER_CODE = T.CODE "
+        "WHERE G.GROUP_CODE >= '!') ");
+}
+
 } // namespace
 
 QString Code_Begins_With(const QString& column, const QString& code) {
@@ -108,15 +117,16 @@ QStringList Cascade_Group_Defaults(const QString& groupCode, const GroupDefaults
     const auto cascade = [&](int oldValue, int newValue, const char* groupColumn, const char* itemColumn) {
         if (oldValue == newValue)
             return;
-        const QList<std::pair<const char*, QVariant>> values = {{"NEW_V", newValue}, {"OLD_V", oldValue}};
-        exec(QStringLiteral("UPDATE XQ_ITEM_GROUPS SET %1 = :NEW_V WHERE %1 = :OLD_V AND ")
-                     .arg(QLatin1String(groupColumn)) +
-                 Code_Begins_With(QStringLiteral("GROUP_CODE"), groupCode),
+        const QList<std::pair<const char*, QVariant>> values = {
+            {"NEW_V", newValue}, {"OLD_V", oldValue}, {"CODE", groupCode.trimmed()}};
+        exec(groupTree() + QStringLiteral("UPDATE XQ_ITEM_GROUPS SET %1 = :NEW_V WHERE %1 = :OLD_V AND "
+                                          "GROUP_CODE IN (SELECT CODE FROM TREE)")
+                               .arg(QLatin1String(groupColumn)),
              values);
         if (itemColumn)
-            exec(QStringLiteral("UPDATE XQ_ITEMS SET %1 = :NEW_V WHERE %1 = :OLD_V AND ")
-                         .arg(QLatin1String(itemColumn)) +
-                     Code_Begins_With(QStringLiteral("ITEM_CODE"), groupCode),
+            exec(groupTree() + QStringLiteral("UPDATE XQ_ITEMS SET %1 = :NEW_V WHERE %1 = :OLD_V AND "
+                                              "GROUP_CODE IN (SELECT CODE FROM TREE)")
+                                   .arg(QLatin1String(itemColumn)),
                  values);
     };
     const auto reported = [&](const char* message, auto&& step) {
@@ -140,12 +150,7 @@ void Delete_Item_Group(const QString& groupCode) {
     const QString code = groupCode.trimmed();
     if (code.isEmpty())
         return;
-    // The tree below the group goes by FATHER_CODE: a group beside it that only shares a prefix
-    // (possible after a father's length changed) is not below it.
-    const QString tree = QStringLiteral(
-        "WITH RECURSIVE TREE (CODE) AS (SELECT GROUP_CODE FROM XQ_ITEM_GROUPS WHERE GROUP_CODE = :CODE "
-        "UNION SELECT G.GROUP_CODE FROM XQ_ITEM_GROUPS G JOIN TREE T ON G.FATHER_CODE = T.CODE "
-        "WHERE G.GROUP_CODE >= '!') ");
+    const QString tree = groupTree();
     const QString items =
         QStringLiteral("(SELECT ITEM_CODE FROM XQ_ITEMS WHERE GROUP_CODE IN (SELECT CODE FROM TREE))");
     DbTransaction tx(0);

@@ -4,6 +4,8 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/text_clean.h"
+#include "core/types/field_input.h"
+#include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 
 namespace {
@@ -27,6 +29,24 @@ QString Item_Update_Refusal(const std::array<QString, Item_Base_Quantity_Count>&
     if (productionCode.trimmed().isEmpty())
         return QStringLiteral("Production code must be defined !");
     return {};
+}
+
+QString Item_Quantities_Refusal(const QString& baseFactor, const QString& maxQnt, const QString& minQnt) {
+    const std::pair<const char*, const QString*> boxes[] = {
+        {"Base Factor", &baseFactor}, {"Max Qnt", &maxQnt}, {"Min Qnt", &minQnt}};
+    for (const auto& [field, text] : boxes) {
+        if (text->trimmed().isEmpty())
+            continue;
+        QString error;
+        if (!Field_Number_Value(QLatin1String(field), *text, NumberRange{0, 1e9}, &error))
+            return error;
+    }
+    return {};
+}
+
+double Item_Quantity_Entry(const QString& text) {
+    double value = 0;
+    return parseNumber(text, value) ? value : 0;
 }
 
 QString Item_Shown_Base_Quantity(const QString& text) {

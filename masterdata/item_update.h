@@ -16,6 +16,12 @@ inline constexpr int Item_Base_Quantity_Count = 4;
 
 // The message that stops Ok (untranslated), or empty: a base quantity whose text is empty or exactly
 // "0" (whichever option is chosen), then an empty production code.
+// The message refusing a base factor, maximum or minimum quantity that is not a number from 0 up
+// (letters once became 0); empty boxes pass.
+QString Item_Quantities_Refusal(const QString& baseFactor, const QString& maxQnt, const QString& minQnt);
+// A checked quantity box's value ("." or "," as decimal separator); 0 when empty.
+double Item_Quantity_Entry(const QString& text);
+
 QString Item_Update_Refusal(const std::array<QString, Item_Base_Quantity_Count>& baseQuantities,
                             const QString& productionCode);
 // The text a base quantity shows on opening: "1" for an empty text or "0".

@@ -628,8 +628,19 @@ bool XlsxWorkbook::Impl::readParts(QuaZip& zip) {
             return fail(QStringLiteral("damaged package"));
         const qint64 packageRoom = std::max<qint64>(0, limits.maxPackageBytes - total);
         const bool packageBinds = packageRoom < limits.maxPartBytes;
-        const qint64 partLimit = std::max<qint64>(0, packageBinds ? packageRoom : limits.maxPartBytes);
+        qint64 partLimit = std::max<qint64>(0, packageBinds ? packageRoom : limits.maxPartBytes);
+        // The ratio counts against the packed size the directory gives; a part that unpacks to more
+        // than it allows is cut off as it is read, like one past the size limits.
+        const double ratioRoom =
+            std::max(double(limits.ratioFloorBytes), limits.maxRatio * double(info.compressedSize));
+        const bool ratioBinds = limits.maxRatio > 0 && ratioRoom < double(partLimit);
+        if (ratioBinds)
+            partLimit = qint64(ratioRoom);
         auto tooLong = [&]() {
+            if (ratioBinds)
+                return fail(QStringLiteral("part %1 unpacks to more than %2 times its packed size")
+                                .arg(info.name)
+                                .arg(limits.maxRatio));
             return fail(
                 packageBinds
                     ? QStringLiteral("the parts unpack to more than %1 bytes").arg(limits.maxPackageBytes)
@@ -1116,7 +1127,8 @@ bool XlsxSheet::setFormula(int row, int column, const QString& formula, QString*
     if (text.isEmpty())
         return fail(QStringLiteral("empty formula"));
     if (text.size() > 8192)
-        return fail(QStringLiteral("a formula of %1 characters is longer than a cell takes").arg(text.size()));
+        return fail(
+            QStringLiteral("a formula of %1 characters is longer than a cell takes").arg(text.size()));
     if (invalidXmlChar(text) >= 0)
         return fail(QStringLiteral("the formula holds a character a sheet cannot hold"));
 
@@ -1207,7 +1219,8 @@ bool XlsxWorkbook::create(const QString& path, const QString& sheetName) {
         {QStringLiteral("[Content_Types].xml"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
          "<Override PartName=\"/xl/workbook.xml\" "
          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
@@ -1224,7 +1237,8 @@ bool XlsxWorkbook::create(const QString& path, const QString& sheetName) {
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<sheets><sheet name=\"" + name + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+         "<sheets><sheet name=\"" +
+             name + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {QStringLiteral("xl/_rels/workbook.xml.rels"),
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -1255,8 +1269,7 @@ bool XlsxWorkbook::create(const QString& path, const QString& sheetName) {
             return d->fail(QStringLiteral("cannot finish the package"));
     }
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(buffer.data()) != buffer.data().size() ||
-        !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(buffer.data()) != buffer.data().size() || !out.commit())
         return d->fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
     return open(path);
 }

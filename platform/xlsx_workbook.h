@@ -54,16 +54,18 @@ public:
     // What open() reads at most. A package is compressed: a file of a few hundred kilobytes can
     // unpack to gigabytes, and the whole workbook is held in memory. A part (a sheet's XML, the
     // shared strings, ...) longer unpacked than maxPartBytes, all parts together longer than
-    // maxPackageBytes, or a cell text or shared string of more than maxCellText characters makes
-    // open() fail with a message. The defaults lie far above the workbooks this system reads and
-    // writes (a template, a laboratory sheet: well under a megabyte each) and above the 32767
-    // characters a spreadsheet puts in a cell, yet keep memory bounded: a sheet holds about 25
-    // times its XML in memory once its cells are parsed (16 MB of small cells: some 400 MB). Set
-    // others before open().
+    // maxPackageBytes, a part past ratioFloorBytes unpacking to more than maxRatio times its packed
+    // size, or a cell text or shared string of more than maxCellText characters makes open() fail
+    // with a message. The default sizes admit a sheet of 500,000 rows by 20 columns of numbers
+    // (some 400 MB of XML) and the 32767 characters a spreadsheet puts in a cell. Real sheets pack
+    // to a tenth or a fiftieth of their XML; a package built to explode packs a thousand times
+    // tighter, which the ratio refuses long before the sizes do. Set others before open().
     struct Limits {
-        qint64 maxPartBytes = qint64(16) << 20;
-        qint64 maxPackageBytes = qint64(64) << 20;
+        qint64 maxPartBytes = qint64(512) << 20;
+        qint64 maxPackageBytes = qint64(1024) << 20;
         qsizetype maxCellText = qsizetype(1) << 20;
+        double maxRatio = 250;
+        qint64 ratioFloorBytes = qint64(8) << 20;
     };
 
     XlsxWorkbook();

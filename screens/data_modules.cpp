@@ -5,6 +5,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/sql_text.h"
+#include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/types/format_settings.h"
 #include "core/values/definition_reads.h"
@@ -189,7 +190,11 @@ void Decode_Packed_Fields(TQZRZQQuery& ds, const QString& data, const std::vecto
                                                     def.LOOKUPRESULTBYFIELD, code,
                                                     def.LOOKUP_STR_CODE == QLatin1String("T")));
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // Said in the log once per failing field and row; a box for each row would bury the grid.
+            Write_Log(QStringLiteral("Lookup of %1 for \"%2\" failed: %3")
+                          .arg(def.FIELDNAME, piece, QString::fromLocal8Bit(e.what())),
+                      QStringLiteral("LOOKUP"));
         }
     }
 }

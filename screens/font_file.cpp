@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QTextStream>
 
+namespace {
+constexpr qint64 kMaxFontPixels = 4096;
+} // namespace
+
 QFont TFontItem::font() const {
     QFont f(family);
     f.setFixedPitch(pitch == 3);
@@ -14,8 +18,11 @@ QFont TFontItem::font() const {
         f.setStyleHint(QFont::AnyStyle);
     else if (pitch == 3)
         f.setStyleHint(QFont::TypeWriter);
+    // A height is negative for a character height, positive for a cell height; either way its size.
+    // Kept within what a screen can show, so a damaged file's extreme number is a big font, not an
+    // overflow.
     if (height != 0)
-        f.setPixelSize(std::abs(height));
+        f.setPixelSize(int(std::min<qint64>(std::abs(qint64(height)), kMaxFontPixels)));
     if (size > 0)
         f.setPointSize(size);
     f.setBold(bold);

@@ -1,5 +1,8 @@
 #include "screens/kind_layout.h"
 
+#include <algorithm>
+#include <limits>
+
 KindAlign Align_From_Rect(int top, int left, int width, int height) {
     if (top == 0 && left == 0 && width == 0)
         return height != 0 ? KindAlign::Top : KindAlign::Client;
@@ -28,14 +31,17 @@ KindRect Get_Ctrl_Rect_For_Design(KindAlign align, const KindRect& place) {
 int Snap_To_Step(int value, int step) {
     if (step < 1)
         return value;
-    int q = value / step, r = value % step;
+    // Worked in 64 bits: a step above a billion doubles past the integers, and the multiple found
+    // may lie beyond them; it is then kept at their ends.
+    qint64 q = value / step, r = value % step;
     if (r < 0) {
         r += step;
         --q;
     }
     if (2 * r > step || (2 * r == step && q % 2 != 0))
         ++q;
-    return q * step;
+    return int(
+        std::clamp<qint64>(q * step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool Decode_Design_Name(const QString& name, DesignName& out) {

@@ -148,6 +148,12 @@ void DbTest::SetUp() {
     sqliteFile = path(QStringLiteral("db/sovrane.db"));
     if (isPg()) {
         ensurePgTemplates();
+        // Once a process: what earlier processes that ended without their tear-down left behind.
+        static const bool swept = [] {
+            Drop_Dead_Process_Databases();
+            return true;
+        }();
+        Q_UNUSED(swept);
         pgDatabase = QStringLiteral("t_%1_%2")
                          .arg(QCoreApplication::applicationPid())
                          .arg(QRandomGenerator::global()->generate64() % 1000000000000ULL);

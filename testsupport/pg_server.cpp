@@ -6,6 +6,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 
 QHash<QString, QString> Pg_Test_Server() {
     QHash<QString, QString> m;
@@ -67,4 +70,27 @@ QVariant PgAdmin::scalar(const QString& sql) {
         throw DbError(DbError::Kind::General,
                       QStringLiteral("PostgreSQL: %1 in %2").arg(q.lastError().text(), sql));
     return q.next() ? q.value(0) : QVariant();
+}
+
+int Drop_Dead_Process_Databases() {
+    PgAdmin admin;
+    const QString names =
+        admin
+            .scalar(QStringLiteral(
+                "select string_agg(datname, ',') from pg_database where datname ~ '^t_[0-9]+_[0-9]+$'"))
+            .toString();
+    int dropped = 0;
+    for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const pid_t pid = pid_t(name.section(QLatin1Char('_'), 1, 1).toLongLong());
+        // Alive, or not ours to signal (another user's process): left alone.
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        try {
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            ++dropped;
+        } catch (const DbError&) {
+            // Another process swept it first.
+        }
+    }
+    return dropped;
 }

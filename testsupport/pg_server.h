@@ -17,6 +17,11 @@ QStringList Pg_Definition_Lines(const QString& database = {});
 
 // A connection of its own to one database of the server, by default the one SOVRANE_TEST_PG names.
 // Statements throw DbError.
+// Drops the test databases ("t_<pid>_<n>") of processes no longer running on this machine: a test
+// process that ends without its tear-down (a death test's child, a killed run) leaves its database
+// on the server. Returns how many went.
+int Drop_Dead_Process_Databases();
+
 class PgAdmin {
 public:
     explicit PgAdmin(const QString& database = {});

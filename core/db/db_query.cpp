@@ -117,8 +117,9 @@ FieldType typeOf(const QSqlField& f, const QString& name) {
     case QMetaType::Float:
         return FieldType::Float;
     case QMetaType::QString:
-        // SQLite names DOUBLE PRECISION columns by a type Qt does not know, so they come as texts.
-        return Is_Date_Column(name) ? FieldType::DateTime : FieldType::String;
+        // SQLite names DOUBLE PRECISION columns by a type Qt does not know, so they come as texts:
+        // the catalogue tells the real numbers from the texts, as the other kind's driver does.
+        return Is_Real_Column(name) ? FieldType::Float : FieldType::String;
     case QMetaType::QByteArray:
         return FieldType::Blob;
     case QMetaType::Bool:

@@ -153,6 +153,7 @@ struct Catalogue {
     std::vector<TableDef> tables;
     QHash<QString, int> byName;
     QHash<QString, bool> dateColumns; // column name -> a date in every table that has it
+    QHash<QString, bool> realColumns; // column name -> a real number in every table that has it
 };
 
 const Catalogue& catalogue() {
@@ -172,12 +173,15 @@ const Catalogue& catalogue() {
         }
         for (const TableDef& t : c.tables)
             for (const ColumnDef& col : t.columns) {
-                const bool isDate = col.type == ColType::DateTime;
-                auto it = c.dateColumns.find(col.name);
-                if (it == c.dateColumns.end())
-                    c.dateColumns.insert(col.name, isDate);
-                else
-                    *it = *it && isDate;
+                const auto every = [&](QHash<QString, bool>& columns, bool is) {
+                    auto it = columns.find(col.name);
+                    if (it == columns.end())
+                        columns.insert(col.name, is);
+                    else
+                        *it = *it && is;
+                };
+                every(c.dateColumns, col.type == ColType::DateTime);
+                every(c.realColumns, col.type == ColType::Real);
             }
         return c;
     }();
@@ -373,6 +377,10 @@ const TableDef* Find_Table_Def(const QString& table) {
 
 bool Is_Date_Column(const QString& column) {
     return catalogue().dateColumns.value(column.toUpper(), false);
+}
+
+bool Is_Real_Column(const QString& column) {
+    return catalogue().realColumns.value(column.toUpper(), false);
 }
 
 const std::vector<RowsDef>& All_Rows_Defs() {

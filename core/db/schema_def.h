@@ -76,6 +76,8 @@ const TableDef* Find_Table_Def(const QString& table);
 // The column catalogue: whether a column name stands for a date (a DATETIME column in every table that
 // has a column of that name). Datasets use it to report day-number columns as date-times.
 bool Is_Date_Column(const QString& column);
+// Whether a column of that name is a real number (REAL) in every table that has it.
+bool Is_Real_Column(const QString& column);
 
 struct RowsDef {
     QString table;

@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "platform/xlsx_workbook.h"
@@ -32,6 +33,25 @@ QVariant cellValue(const TField& field, FieldType type) {
 
 } // namespace
 
+namespace {
+// What a workbook read from disk may unpack to: a part and the whole package in megabytes, and the
+// most a large part may unpack to for each byte it packs. Read here only.
+constexpr IniInt kWorkbookMaxPartMb{"GENERAL", "WORKBOOK_MAX_PART_MB", 512};
+constexpr IniInt kWorkbookMaxPackageMb{"GENERAL", "WORKBOOK_MAX_PACKAGE_MB", 1024};
+constexpr IniInt kWorkbookMaxRatio{"GENERAL", "WORKBOOK_MAX_RATIO", 250};
+} // namespace
+
+XlsxWorkbook::Limits Workbook_Limits() {
+    XlsxWorkbook::Limits limits;
+    if (const int mb = kWorkbookMaxPartMb(); mb > 0)
+        limits.maxPartBytes = qint64(mb) << 20;
+    if (const int mb = kWorkbookMaxPackageMb(); mb > 0)
+        limits.maxPackageBytes = qint64(mb) << 20;
+    if (const int ratio = kWorkbookMaxRatio(); ratio > 0)
+        limits.maxRatio = ratio;
+    return limits;
+}
+
 bool QRY_TO_EXCEL(TQZRZQQuery& query, const QString& fileName, const QString& title, int row, int column) {
     auto fail = [&](const QString& message) {
         Log_Err(fileName + QStringLiteral(" QRY_TO_EXCEL error: ") + message, kLogExcelExport);
@@ -42,6 +62,7 @@ bool QRY_TO_EXCEL(TQZRZQQuery& query, const QString& fileName, const QString& ti
     };
 
     XlsxWorkbook book;
+    book.setLimits(Workbook_Limits());
     if (!book.open(fileName))
         return fail(book.errorString());
     XlsxSheet* sheet = book.sheet(0);

@@ -5,6 +5,7 @@
 
 #include "core/db/db_query.h"
 #include "core/runtime/log.h"
+#include "platform/xlsx_workbook.h"
 #include <QString>
 
 class TQZRZQQuery;
@@ -21,4 +22,8 @@ int Put_Excel_Line(const QString& title, int row, int column, XlsxSheet& sheet);
 // written as text "mm/dd/yyyy hh:nn", numbers as numbers, everything else as its text. A cell that
 // cannot be written is logged and skipped. True when the workbook was filled and saved; otherwise
 // the error is logged and shown.
+// The workbook limits of this installation's settings (megabytes and ratio; a value below 1 keeps
+// the default).
+XlsxWorkbook::Limits Workbook_Limits();
+
 bool QRY_TO_EXCEL(TQZRZQQuery& query, const QString& fileName, const QString& title, int row, int column);

@@ -3,6 +3,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/keyboard.h"
+#include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/types/format_settings.h"
 #include "platform/codepage.h"
@@ -151,7 +152,11 @@ void Load_General_Settings(const QString& iniKey) {
         if (lang.size() > 1) {
             try {
                 Set_Keyboard_Layout(lang);
+            } catch (const std::exception& e) {
+                Write_Log(QStringLiteral("Keyboard layout %1 not set: %2")
+                              .arg(lang, QString::fromLocal8Bit(e.what())));
             } catch (...) {
+                Write_Log(QStringLiteral("Keyboard layout %1 not set").arg(lang));
             }
         }
     }

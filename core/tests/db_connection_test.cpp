@@ -8,11 +8,14 @@
 #include "core/db/dialect.h"
 #include "core/db/schema_step.h"
 #include "testsupport/db_test.h"
+#include "testsupport/pg_server.h"
 #include "testsupport/scoped_env.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <thread>
 
@@ -212,6 +215,32 @@ TEST_P(DbConnectionTest, TableNamesOfTheMainDatabaseKeepOnlyXqAndBo) {
 
 // ----------------------------------------------------------------------------------------------
 // Connections that fail, whatever the server
+
+// A test process that ends without its tear-down (a death test's child ends with _Exit) leaves its
+// database on the server; the next process sweeps the databases of processes no longer running,
+// and only those.
+TEST_P(DbConnectionTest, DatabasesOfEndedTestProcessesAreSwept) {
+    if (!isPg())
+        GTEST_SKIP() << "the server's databases only";
+    QProcess ended;
+    ended.start(QStringLiteral("sleep"), {QStringLiteral("0.05")});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString left = QStringLiteral("t_%1_1").arg(deadPid);
+    const QString mine = QStringLiteral("t_%1_424242").arg(QCoreApplication::applicationPid());
+    PgAdmin().exec(QStringLiteral("CREATE DATABASE %1").arg(left));
+    PgAdmin().exec(QStringLiteral("CREATE DATABASE %1").arg(mine));
+    EXPECT_GE(Drop_Dead_Process_Databases(), 1);
+    const auto exists = [](const QString& name) {
+        return PgAdmin()
+            .scalar(QStringLiteral("select count(*) from pg_database where datname = '%1'").arg(name))
+            .toInt();
+    };
+    EXPECT_EQ(exists(left), 0);
+    EXPECT_EQ(exists(mine), 1);
+    PgAdmin().exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(mine));
+}
 
 class DbDefinitionTest : public TestEnv {
 protected:

@@ -575,6 +575,17 @@ TEST_P(DbQueryTest, CataloguedDateColumnsReadAsDates) {
     alias.setFieldType("last_at", FieldType::DateTime);
     alias.Open();
     EXPECT_EQ(int(alias.fieldDefs()[0].type), int(FieldType::DateTime));
+    // A real column is a number on both kinds, with rows or without (SQLite's driver names its
+    // declared type a text), and a text column stays a text.
+    for (const bool withRow : {false, true}) {
+        if (withRow)
+            Exec_Sql("insert into XQ_SHIP_DOCK (SHD_PLANT, SHD_NUMBER, SHD_QNT) values (1, 1, 7.5)");
+        TQZRZQQuery real;
+        real.setSqlText("select SHD_QNT, SHD_ITEM from XQ_SHIP_DOCK");
+        real.Open();
+        EXPECT_EQ(int(real.fieldDefs()[0].type), int(FieldType::Float)) << withRow;
+        EXPECT_EQ(int(real.fieldDefs()[1].type), int(FieldType::String)) << withRow;
+    }
 }
 
 TEST_P(DbQueryTest, CommandTimeOutStopsALongStatementOnTheServer) {

@@ -3,6 +3,7 @@
 
 #include "core/db/db_query.h"
 #include "core/records/excel_export.h"
+#include "core/runtime/ini.h"
 #include "platform/xlsx_workbook.h"
 #include "testsupport/db_test.h"
 #include "testsupport/xlsx_fixture.h"
@@ -187,3 +188,31 @@ TEST_P(ExcelExportTest, ACellThatCannotBeWrittenIsLoggedAndTheRestExported) {
 }
 
 } // namespace
+
+// The limits a read workbook is held to come from the installation's settings, megabytes and ratio;
+// a setting missing, 0 or not a number keeps the default.
+TEST_P(ExcelExportTest, WorkbookLimitsFollowTheSettings) {
+    const XlsxWorkbook::Limits defaults;
+    const struct {
+        const char* part;
+        const char* package;
+        const char* ratio;
+        qint64 partBytes, packageBytes;
+        double maxRatio;
+    } cases[] = {
+        {"", "", "", defaults.maxPartBytes, defaults.maxPackageBytes, defaults.maxRatio},
+        {"2", "3", "40", qint64(2) << 20, qint64(3) << 20, 40},
+        {"0", "abc", "-1", defaults.maxPartBytes, defaults.maxPackageBytes, defaults.maxRatio},
+    };
+    for (const auto& c : cases) {
+        Put_INI("GENERAL", "WORKBOOK_MAX_PART_MB", c.part);
+        Put_INI("GENERAL", "WORKBOOK_MAX_PACKAGE_MB", c.package);
+        Put_INI("GENERAL", "WORKBOOK_MAX_RATIO", c.ratio);
+        const XlsxWorkbook::Limits l = Workbook_Limits();
+        EXPECT_EQ(l.maxPartBytes, c.partBytes) << c.part;
+        EXPECT_EQ(l.maxPackageBytes, c.packageBytes) << c.package;
+        EXPECT_DOUBLE_EQ(l.maxRatio, c.maxRatio) << c.ratio;
+    }
+    // A sheet of 500,000 rows by 20 columns of numbers is some 400 MB of XML: the defaults admit it.
+    EXPECT_GE(defaults.maxPartBytes, qint64(420) << 20);
+}

@@ -36,6 +36,19 @@ std::optional<double> Field_Number_Value(const QString& field, const QString& te
     return v;
 }
 
+QString Field_Amount_Error(const QString& field, const QString& text, NumberRange range) {
+    QString t = text.trimmed();
+    const QChar decimal = formats().decimalSeparator;
+    const QChar group = decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    t.remove(group);
+    t.replace(decimal, QLatin1Char('.'));
+    QString error;
+    if (!Field_Number_Value(field, t, range, &error))
+        error.replace(QLatin1Char('"') + t + QLatin1Char('"'),
+                      QLatin1Char('"') + text.trimmed() + QLatin1Char('"'));
+    return error;
+}
+
 QString Field_Text_Error(const QString& field, const QString& text, int width) {
     if (text.contains(QChar(0)))
         return QStringLiteral("%1 cannot hold a NUL character").arg(field);

@@ -119,6 +119,39 @@ TEST_P(ContractEditorTest, NumbersThatCannotBeSaved) {
     fromExit.counterPlantDef = 3; // takes the typed number, and there is none
     EXPECT_EQ(Save_Contract(fromExit).message, "No Contract Number To Save");
     EXPECT_EQ(count("select count(*) from XQ_CONTRACTS"), 1);
+
+    // Typed texts that are not the number they stand for: refused by name, no number drawn, nothing
+    // written (letters once became the next free number, a huge percentage the smallest integer).
+    counterAt(0, 10);
+    const struct {
+        const char* number;
+        const char* indexPercent;
+        const char* message;
+    } cases[] = {
+        {"abc", "", "Contract Number must be a whole number"},
+        {"12.5", "", "Contract Number must be a whole number"},
+        {"", "1e308", "Index % must be a number"},
+        {"", "nan", "Index % must be a number"},
+        {"", "inf", "Index % must be a number"},
+        {"", "12345678901234567890", "Index % must be a number"},
+        {"", "-5", "Index % must be a number"},
+        {"", "10x", "Index % must be a number"},
+    };
+    for (const auto& c : cases) {
+        ContractSave save = newSave(c.number);
+        save.counterPlantDef = 0;
+        save.header.indexPercent = c.indexPercent;
+        const ContractSaveResult r = Save_Contract(save);
+        EXPECT_FALSE(r.saved) << c.number << c.indexPercent;
+        EXPECT_TRUE(r.message.startsWith(c.message)) << r.message.toStdString();
+        EXPECT_EQ(count("select count(*) from XQ_CONTRACTS"), 1) << c.number << c.indexPercent;
+        EXPECT_EQ(Get_Counter(0, 93), 10);
+    }
+    ContractSave fine = newSave("");
+    fine.counterPlantDef = 0;
+    fine.header.indexPercent = "12,5";
+    ASSERT_TRUE(Save_Contract(fine).saved);
+    EXPECT_EQ(scalar("select CTR_INDEX_PERCENT from XQ_CONTRACTS where CTR_NUMBER = 11").toInt(), 1250);
 }
 
 TEST_P(ContractEditorTest, HeaderIsWrittenAsTheEditorHoldsIt) {

@@ -153,22 +153,31 @@ TEST_P(NewAccountTest, SortGroupsAndTheAllPlantsRelationFollowTheKind) {
     }
 }
 
-TEST_P(NewAccountTest, TakenCodeWritesNothingAndTheDrawnCodeGoesBack) {
+TEST_P(NewAccountTest, ATakenCodeIsPassedOverWhenDrawnAndRefusedWhenTyped) {
     Insert_Row("XQ_SORTING_GROUPS", {"OBJECT_TYPE", "SORT_GROUP_CODE", "SORT_AUTO_ENTRY"}, {2, 1, "T"});
     Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {1201, "Typed earlier"});
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {1202, "Typed earlier too"});
     writeDefinition(definitionLines(), "ADD_ALL_SITES_RELATION_FOR_MAIN=T\n");
     EXPECT_TRUE(Account_Exists(1201));
-    EXPECT_FALSE(Account_Exists(1202));
-    // The code drawn from the counter, then the same code typed with another proposal.
-    for (const qint64 proposed : {qint64(1201), qint64(1300)}) {
-        counterAt(1200);
-        EXPECT_THROW(Create_New_Account(entry("1201"), proposed), DbError);
-        EXPECT_EQ(Get_Counter(0, CounterType::Accounts), 1200);
-        EXPECT_EQ(count("select count(*) from XQ_SUP_CUS"), 1);
-        EXPECT_EQ(scalar("select NAME from XQ_SUP_CUS").toString(), "Typed earlier");
-        EXPECT_EQ(count("select count(*) from XQ_SORT_GROUP_RELATION"), 0);
-        EXPECT_EQ(count("select count(*) from XQ_SITE_DISTANCE"), 0);
-    }
+    EXPECT_FALSE(Account_Exists(1203));
+
+    // The code typed by hand while another was proposed: refused, nothing written, counter as it was.
+    counterAt(1200);
+    EXPECT_THROW(Create_New_Account(entry("1201"), 1300), DbError);
+    EXPECT_EQ(Get_Counter(0, CounterType::Accounts), 1200);
+    EXPECT_EQ(count("select count(*) from XQ_SUP_CUS"), 2);
+    EXPECT_EQ(scalar("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 1201").toString(),
+              "Typed earlier");
+    EXPECT_EQ(count("select count(*) from XQ_SORT_GROUP_RELATION"), 0);
+    EXPECT_EQ(count("select count(*) from XQ_SITE_DISTANCE"), 0);
+
+    // The proposal, drawn from the counter onto codes typed earlier: the first free code after them,
+    // and the counter stands there so the next proposal does not meet them again.
+    EXPECT_EQ(Create_New_Account(entry("1201"), 1201), 1203);
+    EXPECT_EQ(Get_Counter(0, CounterType::Accounts), 1203);
+    EXPECT_EQ(scalar("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 1203").toString(),
+              "Granite Works");
+    EXPECT_EQ(Proposed_Account_Code(), 1204);
 }
 
 } // namespace

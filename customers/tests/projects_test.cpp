@@ -184,6 +184,40 @@ TEST_P(ProjectsTest, AnUpdateNeedsTheModifyGroupOfTheStoredProjectStatus) {
     EXPECT_EQ(Save_Project(updateOf(8)).message, "This Site doesn't exist");
 }
 
+TEST_P(ProjectsTest, TheDistancesFollowTheProjectToItsNewCustomer) {
+    const auto distance = [&](int account, int plant, double km) {
+        insertRow(
+            "XQ_SITE_DISTANCE",
+            {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM", "SID_DIST_CUST"},
+            {-1, account, 3, 0, plant, km});
+    };
+    const auto distances = [&](int account) {
+        return count(QString("select count(*) from XQ_SITE_DISTANCE where SID_CUST_BRANCH = -1 and "
+                             "SID_CUST = %1 and SID_SITE_NUM = 3")
+                         .arg(account));
+    };
+    project(15, 3);
+    distance(15, 1, 12.5);
+    distance(15, 2, 20);
+    // A row left under the new customer by an earlier change gives way to the project's own.
+    distance(0, 1, 99);
+    distance(15, 9, 1); // of another project number: untouched
+    exec("update XQ_SITE_DISTANCE set SID_SITE_NUM = 4 where SID_PLANT_NUM = 9");
+
+    ASSERT_TRUE(Save_Project(updateOf(3, "0")).written);
+    EXPECT_EQ(distances(15), 0);
+    EXPECT_EQ(distances(0), 2);
+    EXPECT_DOUBLE_EQ(scalar("select SID_DIST_CUST from XQ_SITE_DISTANCE where SID_CUST = 0 and "
+                            "SID_SITE_NUM = 3 and SID_PLANT_NUM = 1")
+                         .toDouble(),
+                     12.5);
+    EXPECT_EQ(count("select count(*) from XQ_SITE_DISTANCE where SID_SITE_NUM = 4"), 1);
+
+    // Saved again under the same customer, nothing moves.
+    ASSERT_TRUE(Save_Project(updateOf(3, "0")).written);
+    EXPECT_EQ(distances(0), 2);
+}
+
 TEST_P(ProjectsTest, AFailureAmongTheFeaturesLeavesNothingWritten) {
     ProjectSaveRequest r = insertOf();
     r.truckFeatures = QStringList{"3", "3"}; // the second row repeats the key

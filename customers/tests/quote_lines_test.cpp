@@ -74,11 +74,38 @@ TEST_P(QuoteLinesTest, TheChecksOfALine) {
     }
 }
 
+TEST_P(QuoteLinesTest, PricesAndReductionsMustBeNumbers) {
+    const struct {
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {"80.5", true},         {"1,380.59", true}, {"", true},     {"-12", true},    {"1e308", false},
+        {"nan", false},         {"inf", false},     {"12a", false}, {"1.2.3", false}, {"abc", false},
+        {"99999999999", false},
+    };
+    for (const auto& c : cases) {
+        for (int box = 0; box < 6; ++box) {
+            QuoteLine l = line("4", "C30");
+            QString* boxes[] = {&l.itemPrice,  &l.reduction,  &l.itemPrice1,
+                                &l.reduction1, &l.itemPrice2, &l.reduction2};
+            *boxes[box] = c.typed;
+            const QuoteLineCheck check = Check_Quote_Line(kQuote, l, true);
+            EXPECT_EQ(check.ok(), c.accepted) << c.typed << " in box " << box;
+            if (!c.accepted) {
+                EXPECT_EQ(check.field, QuoteLineField::Amounts);
+                EXPECT_TRUE(check.message.contains(QString("\"%1\"").arg(c.typed)) ||
+                            check.message.contains("must be a number from"))
+                    << check.message.toStdString();
+            }
+        }
+    }
+}
+
 TEST_P(QuoteLinesTest, EmptyCodesAreSavedAsZeroAndTheReductionTypeInAllThreeColumns) {
     QuoteLine l = line("", "B20");
     l.reductionType = 2;
     l.reduction = "7.5";
-    l.itemPrice = "abc";
+    l.itemPrice = "";
     ASSERT_TRUE(Check_Quote_Line(kQuote, l, true).ok());
     Save_Quote_Line(kQuote, l, true, 0);
     const struct {

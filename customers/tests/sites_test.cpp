@@ -172,6 +172,34 @@ TEST_P(SitesTest, EntryChecksStopTheSaveWithTheirMessage) {
     EXPECT_EQ(siteValue("SITE_CONTRACT", 1, 0, 0).toInt(), 0);
 }
 
+TEST_P(SitesTest, AMaximumLoadThatIsNotANumberFromZeroUpIsRefusedByName) {
+    const struct {
+        const char* typed;
+        int stored; // -1: refused
+    } cases[] = {
+        {"8.5", 850},
+
+        {"", 0},      {"0", 0},      {"-5", -1},
+        {"abc", -1},  {"8.5 t", -1}, {"1e308", -1},
+        {"nan", -1},  {"inf", -1},   {"12345678901234567890", -1},
+    };
+    for (const auto& c : cases) {
+        exec("delete from XQ_SITES");
+        exec("delete from XQ_SITE_DESTINATIONS");
+        SiteFields f = fields();
+        f.maxLoad = c.typed;
+        const SiteSaveOutcome site = Save_Site(insertOf(f), {});
+        EXPECT_EQ(site.written, c.stored >= 0) << c.typed;
+        if (c.stored >= 0) {
+            EXPECT_EQ(siteValue("SITE_MAX_LOAD_SIZE").toInt(), c.stored) << c.typed;
+        } else {
+            EXPECT_TRUE(site.message.startsWith("Max Load Size must be a number from 0"))
+                << site.message.toStdString();
+            EXPECT_EQ(count("select count(*) from XQ_SITES"), 0) << c.typed;
+        }
+    }
+}
+
 TEST_P(SitesTest, AnInsertWritesTheSiteItsFeaturesAndDestinationZero) {
     Put_INI("CONCRETE", "PLANT", "4");
     SiteFields f = fields();

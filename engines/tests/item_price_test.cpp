@@ -58,6 +58,27 @@ TEST_P(ItemPriceTest, APlainLineIsPricedForTheWholeQuantity) {
     EXPECT_EQ(p.contract, 12);
 }
 
+TEST_P(ItemPriceTest, APlainLineKeepsTheCodeOfTheSearchThatFoundIt) {
+    struct Case {
+        const char* name;
+        const char* item;
+        int plant;
+        int result;
+    };
+    for (const Case& c : {Case{"the exact plant", "C30", 3, 0}, Case{"plant 0", "C30", 0, 2},
+                          Case{"a pattern line and no base contract", "C??", 3, 10}}) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_CONTRACTS");
+        exec("delete from XQ_PRICE_LIST");
+        freshCache();
+        contract(12);
+        line(12, c.item, c.plant, 250);
+        const Priced p = priceOf(12, "C30", 2);
+        EXPECT_EQ(p.result, c.result);
+        EXPECT_DOUBLE_EQ(p.price.amount, 500.00);
+    }
+}
+
 TEST_P(ItemPriceTest, APatternLineWithoutDiscountLeavesTheItemToTheBaseContract) {
     struct Case {
         const char* name;

@@ -165,6 +165,23 @@ TEST_P(UsageStockTest, ALaterPostingTakesOnlyTheUseAfterTheLastOne) {
                                        {tranOf(0), 3, 2, kSand, -7, 0, 0.8}}));
 }
 
+TEST_P(UsageStockTest, APostingOfAnEarlierPeriodLeavesLaterPostingsAlone) {
+    used(0.3, 1, kSand, 100);
+    used(0.6, 1, kSand, 50);
+    used(0.6, 2, kSand, 7);
+    EXPECT_EQ(Post_Usage_To_Stock_Tran(kPlant, 1, kSand, 0, day(0.5), day()), 1);
+    EXPECT_EQ(Post_Usage_To_Stock_Tran(kPlant, 1, kSand, 0, day(0.8), day()), 2);
+    EXPECT_EQ(Post_Usage_To_Stock_Tran(kPlant, 2, kSand, 0, day(0.8), day()), 3);
+    // The morning posted again, for one silo and for every silo: the afternoon's rows stay.
+    EXPECT_EQ(Post_Usage_To_Stock_Tran(kPlant, 1, kSand, 0, day(0.4), day(0.2)), 4);
+    EXPECT_EQ(Post_Usage_To_Stock_Tran(kPlant, -1, 0, 0, day(0.4), day(0.2)), 5);
+    const auto stock = rows();
+    EXPECT_TRUE(stock.contains(StockRow{tranOf(0), 2, 1, kSand, -50, 0.5001, 0.8}));
+    EXPECT_TRUE(stock.contains(StockRow{tranOf(0), 3, 2, kSand, -7, 0, 0.8}));
+    EXPECT_TRUE(stock.contains(StockRow{tranOf(0), 5, 1, kSand, -100, 0.2, 0.4}));
+    EXPECT_FALSE(stock.contains(StockRow{tranOf(0), 4, 1, kSand, -100, 0.2, 0.4}));
+}
+
 TEST_P(UsageStockTest, AnIncrementalPostingRemovesTheDailyRowsOfItsSiloAndMaterial) {
     used(0.3, 1, kSand, 100);
     used(0.3, 1, kCement, 2000);

@@ -662,6 +662,12 @@ void TFRM_UPDATE_ITEM::ok() {
         Show_Msg(Translate_Word(refusal));
         return;
     }
+    if (const QString wrong =
+            Item_Quantities_Refusal(Edt_Base_Factor->text(), Edt_Max_Qnt->text(), Edt_Min_Qnt->text());
+        !wrong.isEmpty()) {
+        Show_Msg(wrong);
+        return;
+    }
     ItemDetails d = m_item;
     d.description = Edt_Description->text();
     d.descriptionEng = Edt_Description_Eng->text();
@@ -673,9 +679,9 @@ void TFRM_UPDATE_ITEM::ok() {
     d.weighOnEntry = Chk_Weigh_On_Entry->isChecked();
     d.unitCode = Cmb_Unit_Code->currentData().toInt();
     d.taxCode = Cmb_Tax_Code->currentData().toInt();
-    d.baseFactor = Edt_Base_Factor->text().trimmed().toDouble();
-    d.maxQnt = Edt_Max_Qnt->text().trimmed().toDouble();
-    d.minQnt = Edt_Min_Qnt->text().trimmed().toDouble();
+    d.baseFactor = Item_Quantity_Entry(Edt_Base_Factor->text());
+    d.maxQnt = Item_Quantity_Entry(Edt_Max_Qnt->text());
+    d.minQnt = Item_Quantity_Entry(Edt_Min_Qnt->text());
     d.trnsGrpC = Item_Unit_Entry(Slct_Trns_Grp_C->text());
     d.trnsGrpT = Item_Unit_Entry(Slct_Trns_Grp_T->text());
     d.productionCode = Item_Unit_Entry(Slct_Production_Code->text());

@@ -90,8 +90,8 @@ TEST_P(ItemGroupsFormsTest, AnUpdatedPropertiesTableReachesTheRowsBelowThatHeldT
     EXPECT_EQ(scalar("select OBJECT_NO from XQ_ITEM_GROUPS where GROUP_CODE = '01001'").toInt(), 7);
     EXPECT_EQ(scalar("select OBJECT_NO from XQ_ITEMS where ITEM_CODE = '0100102'").toInt(), 7);
     EXPECT_EQ(scalar("select OBJECT_NO from XQ_ITEMS where ITEM_CODE = '0100101'").toInt(), 5);
-    // 012 only shares the prefix of its code with 01 (the cascade goes by code, as written).
-    EXPECT_EQ(scalar("select OBJECT_NO from XQ_ITEM_GROUPS where GROUP_CODE = '012'").toInt(), 7);
+    // 012 only shares the prefix of its code with 01: it is not below it and keeps its own.
+    EXPECT_EQ(scalar("select OBJECT_NO from XQ_ITEM_GROUPS where GROUP_CODE = '012'").toInt(), 4);
 }
 
 TEST_P(ItemGroupsFormsTest, DeletingAGroupAsksFirstAndKeepsTheGroupBesideIt) {

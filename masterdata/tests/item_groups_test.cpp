@@ -67,8 +67,11 @@ TEST_P(ItemGroupsTest, ANewGroupsCodeIsItsFathersFollowedByItsComposedLocalCode)
 }
 
 TEST_P(ItemGroupsTest, AChangedDefaultReachesOnlyTheRowsBelowThatHeldTheOldValue) {
-    // Group 01 with a group and items below it, one of which had its own value; 02 beside it.
+    // Group 01 with a group and items below it, one of which had its own value; 02 beside it, and 012
+    // beside it too though its code begins with 01 (a father's length changed after 01 was made).
     group("01", "", 3, "F", 4, 4, 4, 4);
+    group("012", "", 3, "T", 4, 4, 4, 4);
+    item("012001", "012", "Pump 2", 1, 4, 4, 4);
     group("01001", "01", 2, "T", 4, 4, 4, 4);
     group("01002", "01", 2, "T", 5, 5, 5, 5);
     group("02", "", 3, "T", 4, 4, 4, 4);
@@ -91,9 +94,9 @@ TEST_P(ItemGroupsTest, AChangedDefaultReachesOnlyTheRowsBelowThatHeldTheOldValue
         SCOPED_TRACE(c.what);
         exec("update XQ_ITEM_GROUPS set OBJECT_NO = 4, GRP_TRNS_GRP_C = 4, GRP_TRNS_GRP_T = 4, OBJECT_TYPE = "
              "4 "
-             "where GROUP_CODE in ('01', '01001', '02')");
+             "where GROUP_CODE in ('01', '01001', '02', '012')");
         exec("update XQ_ITEMS set OBJECT_NO = 4, ITM_TRNS_GRP_C = 4, ITM_TRNS_GRP_T = 4 "
-             "where ITEM_CODE in ('0100101', '02001')");
+             "where ITEM_CODE in ('0100101', '02001', '012001')");
         EXPECT_EQ(Cascade_Group_Defaults("01", {4, 4, 4, 4}, c.after), QStringList());
         const auto groupValue = [&](const char* code) {
             return scalar(QStringLiteral("select %1 from XQ_ITEM_GROUPS where GROUP_CODE = '%2'")
@@ -103,6 +106,7 @@ TEST_P(ItemGroupsTest, AChangedDefaultReachesOnlyTheRowsBelowThatHeldTheOldValue
         EXPECT_EQ(groupValue("01001"), 7);
         EXPECT_EQ(groupValue("01002"), 5);
         EXPECT_EQ(groupValue("02"), 4);
+        EXPECT_EQ(groupValue("012"), 4);
         if (c.itemColumn) {
             const auto itemValue = [&](const char* code) {
                 return scalar(QStringLiteral("select %1 from XQ_ITEMS where ITEM_CODE = '%2'")
@@ -112,6 +116,7 @@ TEST_P(ItemGroupsTest, AChangedDefaultReachesOnlyTheRowsBelowThatHeldTheOldValue
             EXPECT_EQ(itemValue("0100101"), 7);
             EXPECT_EQ(itemValue("0100102"), 5);
             EXPECT_EQ(itemValue("02001"), 4);
+            EXPECT_EQ(itemValue("012001"), 4);
         } else {
             EXPECT_EQ(count("select count(*) from XQ_ITEMS where OBJECT_NO = 7 or ITM_TRNS_GRP_C = 7 "
                             "or ITM_TRNS_GRP_T = 7"),

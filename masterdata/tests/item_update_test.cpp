@@ -126,3 +126,26 @@ TEST_P(ItemUpdateTest, AnAliasWhoseSiteIsGoneIsNotShownAndGoesAtTheNextSave) {
     EXPECT_THROW(Save_Item_Aliases("0101", lines), DbError);
     EXPECT_EQ(scalar("select count(*) from XQ_ITEM_ALIAS").toInt(), 2);
 }
+
+TEST(ItemQuantities, BoxesThatAreNotANumberFromZeroUpAreRefusedByName) {
+    const struct {
+        const char* base;
+        const char* max;
+        const char* min;
+        const char* refusedField; // nullptr: accepted
+    } cases[] = {
+        {"1", "12.5", "0,5", nullptr},    {"", "", "", nullptr},
+        {"1", "abc", "", "Max Qnt"},      {"1", "", "x1", "Min Qnt"},
+        {"1e308", "", "", "Base Factor"}, {"1", "-2", "", "Max Qnt"},
+        {"1", "nan", "", "Max Qnt"},      {"1", "12 m3", "", "Max Qnt"},
+    };
+    for (const auto& c : cases) {
+        const QString refusal = Item_Quantities_Refusal(c.base, c.max, c.min);
+        if (c.refusedField)
+            EXPECT_TRUE(refusal.startsWith(QString(c.refusedField) + " must be a number")) << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    }
+    EXPECT_DOUBLE_EQ(Item_Quantity_Entry("12,5"), 12.5);
+    EXPECT_DOUBLE_EQ(Item_Quantity_Entry(""), 0);
+}

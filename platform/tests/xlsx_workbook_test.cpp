@@ -287,6 +287,44 @@ TEST_F(XlsxWorkbookTest, CellReferences) {
     EXPECT_EQ(XlsxWorkbook::cellRef(0, 1), QString());
 }
 
+// A package built to explode: a sheet that packs a thousand times tighter than real sheets do is
+// refused by its ratio, though it lies within the size limits, and nothing of it stays open. A sheet
+// of the same size with varied numbers packs as real ones do and opens.
+TEST_F(XlsxWorkbookTest, OpenRefusesAPartThatUnpacksFarBeyondItsPackedSize) {
+    TestWorkbook bomb = templateBook();
+    bomb.sheets[0].rows = QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>") +
+                          QString(12 << 20, u' ') +
+                          QStringLiteral("<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>");
+    TestWorkbook real = templateBook();
+    QString rows;
+    quint32 seed = 12345;
+    for (int r = 1; rows.size() < (9 << 20); ++r) {
+        rows += QStringLiteral("<row r=\"%1\">").arg(r);
+        for (int col = 0; col < 10; ++col) {
+            seed = seed * 1103515245u + 12345u;
+            rows += QStringLiteral("<c r=\"%1%2\"><v>%3</v></c>")
+                        .arg(QChar(u'A' + col))
+                        .arg(r)
+                        .arg(seed % 1000003);
+        }
+        rows += QStringLiteral("</row>");
+    }
+    real.sheets[0].rows = rows;
+
+    XlsxWorkbook wb;
+    EXPECT_FALSE(wb.open(write(bomb)));
+    EXPECT_TRUE(wb.errorString().contains("part xl/worksheets/sheet1.xml unpacks to more than 250 times"))
+        << wb.errorString().toStdString();
+    EXPECT_FALSE(wb.isOpen());
+    EXPECT_TRUE(wb.open(write(real))) << wb.errorString().toStdString();
+
+    // With the ratio switched off only the sizes count.
+    XlsxWorkbook::Limits noRatio;
+    noRatio.maxRatio = 0;
+    wb.setLimits(noRatio);
+    EXPECT_TRUE(wb.open(write(bomb))) << wb.errorString().toStdString();
+}
+
 // A package is small on disk but may unpack to far more than it holds: open reads within the limits
 // and refuses the rest with a message, leaving nothing open. The limits here are low, so the test
 // builds packages of a few megabytes at most.

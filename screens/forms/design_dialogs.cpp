@@ -370,6 +370,26 @@ void TFrmSizeFont::fillFromAlignment() {
 }
 
 void TFrmSizeFont::OkClick() {
+    // A colour table must be one the installation defines: an unknown code would colour nothing and
+    // be stored as if it did.
+    if (m_ctrlGridPanel) {
+        const QString typed = Select_Color_Table->text().trimmed();
+        bool isNumber = false;
+        const int table = typed.toInt(&isNumber);
+        // Defined as a table, or holding the coloured value lines themselves.
+        const auto known = [](int id) {
+            return !Open_Sql(QStringLiteral("select TABLEID from XQTBLDEF where TABLEID = :T"), {{"T", id}})
+                        ->IsEmpty() ||
+                   !Open_Sql(QStringLiteral("select TABLEID from XQVALUES where TABLEID = :T"), {{"T", id}})
+                        ->IsEmpty();
+        };
+        if (!typed.isEmpty() && (!isNumber || (table != 0 && !known(table)))) {
+            Show_Msg(Translate_Word(QStringLiteral("Color Table does not exist")) + QStringLiteral(": ") +
+                     typed);
+            Select_Color_Table->setFocus();
+            return;
+        }
+    }
     GRD_Color_Tbl = 0;
     Grd_Panel_Height = 0;
     QWidget* t = m_target;

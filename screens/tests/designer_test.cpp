@@ -51,8 +51,25 @@ TEST(DesignSnap, PositionsGoToTheNearestMultipleAndHalvesToTheEvenOne) {
     const struct {
         int value, step, snapped;
     } cases[] = {
-        {14, 10, 10}, {15, 10, 20}, {25, 10, 20},  {13, 8, 16}, {12, 8, 16}, {4, 8, 0},
-        {0, 10, 0},   {35, 10, 40}, {-6, 10, -10}, {-5, 10, 0}, {17, 0, 17}, {17, -3, 17},
+        {14, 10, 10},
+        {15, 10, 20},
+        {25, 10, 20},
+        {13, 8, 16},
+        {12, 8, 16},
+        {4, 8, 0},
+        {0, 10, 0},
+        {35, 10, 40},
+        {-6, 10, -10},
+        {-5, 10, 0},
+        {17, 0, 17},
+        {17, -3, 17},
+        // Steps above a billion: no overflow, the multiple kept within the integers.
+        {2000000000, 1500000000, 1500000000},
+        {-2000000000, 1500000000, -1500000000},
+        {2100000000, 1400000000, 2147483647},
+        {-2100000000, 1400000000, -2147483647 - 1},
+        {1000000000, 2000000000, 0},
+        {1100000000, 2000000000, 2000000000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Snap_To_Step(c.value, c.step), c.snapped) << c.value << " by " << c.step;
@@ -534,6 +551,14 @@ TEST_P(Designer, AControlGridIsDesignedWithItsRowAndColourSettings) {
         EXPECT_EQ(d->Cmbx_Color_Fld->currentText(), QStringLiteral("NAME"));
         EXPECT_EQ(d->Edt_Panel_Height->text(), QStringLiteral("40"));
         d->Edt_Panel_Height->setText(QStringLiteral("55"));
+        // A colour table the installation does not define is refused and the dialog stays.
+        for (const char* unknown : {"987654", "abc"}) {
+            d->Select_Color_Table->setText(QString::fromLatin1(unknown));
+            d->OkClick();
+            EXPECT_TRUE(d->isVisible()) << unknown;
+            EXPECT_EQ(sink->messages, QStringList{QString("Color Table does not exist: %1").arg(unknown)});
+            sink->messages.clear();
+        }
         d->Select_Color_Table->setText(QString::number(kStatusValues));
         d->Cmbx_Color_Fld->setCurrentText(QStringLiteral("NOTE"));
         d->OkClick();

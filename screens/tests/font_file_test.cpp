@@ -37,6 +37,15 @@ TEST_F(FontFile, TheExampleLineIsABoldUnderlinedRedVariablePitchArialOfTenPoints
     ASSERT_TRUE(noStyle);
     EXPECT_FALSE(noStyle->bold || noStyle->italic || noStyle->underline || noStyle->strikeOut);
     EXPECT_EQ(noStyle->size, 10);
+
+    // Heights at the ends of the integers: a size, never an overflow.
+    for (const char* height : {"-2147483648", "2147483647", "-13"}) {
+        const auto extreme = Parse_Font_Line(QString("1,Title,Arial,255,2,96,177,%1,0,1010,").arg(height));
+        ASSERT_TRUE(extreme) << height;
+        const int pixels = extreme->font().pixelSize();
+        EXPECT_GT(pixels, 0) << height;
+        EXPECT_LE(pixels, 4096) << height;
+    }
 }
 
 TEST_F(FontFile, TheLastFontThatLooksTheSameGivesTheNumber) {
