@@ -14,6 +14,7 @@
 #include "billing/forms/periodic_invoice_form.h"
 #include "billing/forms/receipt_lines_form.h"
 #include "billing/forms/receipts_form.h"
+#include "billing/forms/receipts_view_form.h"
 #include "billing/forms/select_invoice_form.h"
 #include "billing/forms/select_trn_form.h"
 #include "billing/forms/tax_exemptions_form.h"
@@ -56,4 +57,7 @@ void Register_Billing_Forms() {
     Register_Form(kCashClosingViewForm, [](QWidget* owner) { return new TFrm_Cash_Closing_View(owner); });
     // Liens, opened by the main menu
     Register_Form(kLienViewForm, [](QWidget* owner) { return new Tfrm_Lien_View(owner); });
+    // The receipts view with its allocations, opened by the main menu and, on a preset range, by the
+    // walk-in payment, the invoices view and the customer finance screen
+    Register_Form(kReceiptsViewForm, [](QWidget* owner) { return new TFrmReceiptsView(owner); });
 }
