@@ -86,28 +86,3 @@ int Receipts_To_Link(TQZRZQQuery& list, const QList<int>& selected, Trecordlist&
     list.setRecNo(at);
     return out.Count();
 }
-
-namespace {
-
-DocumentRange oneInvoice(const InvoiceKey& invoice, double from, double to) {
-    DocumentRange r;
-    r.doRange = true;
-    r.type = invoice.type;
-    r.fromBranch = r.toBranch = invoice.branch;
-    r.fromNumber = r.toNumber = invoice.number;
-    r.fromDate = from;
-    r.toDate = to;
-    return r;
-}
-
-} // namespace
-
-DocumentRange Connected_Invoice_Range(const InvoiceKey& invoice, DateTime receiptDate) {
-    const double day = receiptDate.datePart().days();
-    return oneInvoice(invoice, day - 730, day + 730 - 1.0 / 86400);
-}
-
-DocumentRange Open_Invoice_Range(const InvoiceKey& invoice, DateTime invoiceDate) {
-    const double day = invoiceDate.datePart().days();
-    return oneInvoice(invoice, day, day);
-}

@@ -1,11 +1,10 @@
 #pragma once
 // The decisions of the receipts view that need no window: the range a caller's preset fields name,
 // the tab the view lands on once that range is applied, the receipts "Link To Acc." hands on, the
-// clear range's dates and the invoices-view ranges its allocation tab opens.
+// clear range's dates.
 
 #include "billing/invoice_rows.h"
 #include "billing/receipt_range.h"
-#include "core/forms/shared_forms.h"
 
 #include <QList>
 #include <QVariantMap>
@@ -32,8 +31,3 @@ DateSpan Receipts_View_Cleared_Dates(DateTime today);
 // The receipts "Link To Acc." hands on: the selected rows (record numbers from 1) of the list, or every
 // row when none is selected, keeping those not yet linked (RCT_ACC_TRAN 0). Returns how many.
 int Receipts_To_Link(TQZRZQQuery& list, const QList<int>& selected, Trecordlist& out);
-
-// The invoices view on one invoice: "View" from 730 days before the receipt date to 730 days after it
-// (less a second), "View " on the invoice's own date.
-DocumentRange Connected_Invoice_Range(const InvoiceKey& invoice, DateTime receiptDate);
-DocumentRange Open_Invoice_Range(const InvoiceKey& invoice, DateTime invoiceDate);

@@ -6,6 +6,7 @@
 // the customer finance screen with a preset range (the receipt_... fields) and Do_Range.
 
 #include "billing/receipt_rows.h"
+#include "core/forms/shared_forms.h"
 #include "core/forms/start_form.h"
 
 #include <QDialog>
@@ -151,3 +152,8 @@ private:
     QueryTableModel* m_connectedModel = nullptr;
     QueryTableModel* m_unconnectedModel = nullptr;
 };
+
+// The invoices view on one invoice: "View" from 730 days before the receipt date to 730 days after it
+// (less a second), "View " on the invoice's own date.
+DocumentRange Connected_Invoice_Range(const InvoiceKey& invoice, DateTime receiptDate);
+DocumentRange Open_Invoice_Range(const InvoiceKey& invoice, DateTime invoiceDate);
