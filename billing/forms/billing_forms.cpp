@@ -10,6 +10,7 @@
 #include "billing/forms/installment_form.h"
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
+#include "billing/forms/invoices_view_form.h"
 #include "billing/forms/lien_view_form.h"
 #include "billing/forms/periodic_invoice_form.h"
 #include "billing/forms/receipt_lines_form.h"
@@ -18,6 +19,7 @@
 #include "billing/forms/select_invoice_form.h"
 #include "billing/forms/select_trn_form.h"
 #include "billing/forms/tax_exemptions_form.h"
+#include "billing/forms/update_invoice_form.h"
 #include "billing/receipt_header.h"
 #include "core/forms/form_registry.h"
 
@@ -60,4 +62,8 @@ void Register_Billing_Forms() {
     // The receipts view with its allocations, opened by the main menu and, on a preset range, by the
     // walk-in payment, the invoices view and the customer finance screen
     Register_Form(kReceiptsViewForm, [](QWidget* owner) { return new TFrmReceiptsView(owner); });
+    // The invoices view, opened by the main menu and, on a preset range, by the receipts view and the
+    // customer finance screen; and its change of collection mode and due date
+    Register_Form(kInvoicesViewForm, [](QWidget* owner) { return new TInvoiceFrmView(owner); });
+    Register_Form(kUpdateInvoiceForm, [](QWidget* owner) { return new TFrm_Update_Invoice(owner); });
 }
