@@ -19,11 +19,13 @@
 #include "testsupport/value_lines.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -324,6 +326,23 @@ TEST_P(InvoicesView, UpdateWritesAndTheListIsReopened) {
             .toInt(),
         1);
     EXPECT_EQ(form->List.query->FieldByName("INV_STATUS").AsInteger(), 13);
+}
+
+// Pictures of the list and of the cancel tab for a person to look at; written only when
+// SOVRANE_SHOT_DIR names a folder.
+TEST_P(InvoicesView, Pictures) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    invoice(1, 4, 17, 12, 1170);
+    invoice(1, 4, 18, 10, 100, 50);
+    listAll();
+    form->resize(1100, 600);
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QDir(dir).filePath(QStringLiteral("invoices_view_list.png"))));
+    form->btn_cancel_inv->click();
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QDir(dir).filePath(QStringLiteral("invoices_view_cancel.png"))));
 }
 
 } // namespace

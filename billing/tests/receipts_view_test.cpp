@@ -24,12 +24,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -462,6 +464,24 @@ TEST_P(ReceiptsViewAllocation, TheWalkinPaymentPassesThroughTheView) {
         EXPECT_EQ(opened, c.opened);
         EXPECT_DOUBLE_EQ(left, c.leftForEntry);
     }
+}
+
+// A picture of the allocation tab for a person to look at; written only when SOVRANE_SHOT_DIR names a
+// folder.
+TEST_P(ReceiptsViewAllocation, Pictures) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    partlyAllocated();
+    invoice(2, 250);
+    invoice(3, 900);
+    openOnReceipt();
+    form->resize(1000, 650);
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QDir(dir).filePath(QStringLiteral("receipts_view_allocation.png"))));
+    form->PgCtrl->setCurrentWidget(form->Ts_Range);
+    QTest::qWait(100);
+    EXPECT_TRUE(form->grab().save(QDir(dir).filePath(QStringLiteral("receipts_view_range.png"))));
 }
 
 } // namespace
