@@ -1,6 +1,7 @@
 #include "billing/receipt_allocation.h"
 
 #include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/money/settlement.h"
 #include "core/types/rounding.h"
@@ -22,52 +23,74 @@ double settle(const ReceiptKey& receipt, const InvoiceKey* invoice) {
 
 } // namespace
 
+void Open_Connected_Invoices(TQZRZQQuery& q, const ReceiptKey& receipt) {
+    Open_Sql_In(q,
+                QStringLiteral("select L.LNK_INV_TYPE, L.LNK_INV_BRANCH_NO, L.LNK_INVOICE_NO, L.LNK_AMOUNT, "
+                               "I.INVOICE_TOTAL - I.INV_TOTAL_PAID as Remain, I.INV_TOTAL_PAID as Inv_PaID, "
+                               "I.INVOICE_TOTAL, I.INVOICE_DATE from XQ_INV_RCT_LINK L "
+                               "left join XQ_INVOICES I on I.INV_TYPE = L.LNK_INV_TYPE and "
+                               "I.INV_BRANCH_NO = L.LNK_INV_BRANCH_NO and I.INVOICE_NO = L.LNK_INVOICE_NO "
+                               "where L.LNK_RCT_TYPE = :T and L.LNK_RCT_BRANCH_NO = :B and L.LNK_RCT_NO = :N "
+                               "and L.LNK_INV_TYPE <> 0 order by L.LNK_INV_TYPE, L.LNK_INV_BRANCH_NO, "
+                               "L.LNK_INVOICE_NO"),
+                {{"T", receipt.type}, {"B", receipt.branch}, {"N", receipt.number}});
+    q.setFieldType(QStringLiteral("INVOICE_DATE"), FieldType::DateTime);
+}
+
+ConnectedInvoice Connected_Invoice_At(TQZRZQQuery& q, const ReceiptKey& receipt) {
+    ConnectedInvoice c;
+    c.link.invType = int(q.FieldByName(QStringLiteral("LNK_INV_TYPE")).AsInteger());
+    c.link.invBranch = int(q.FieldByName(QStringLiteral("LNK_INV_BRANCH_NO")).AsInteger());
+    c.link.invNumber = int(q.FieldByName(QStringLiteral("LNK_INVOICE_NO")).AsInteger());
+    c.link.rctType = receipt.type;
+    c.link.rctBranch = receipt.branch;
+    c.link.rctNumber = receipt.number;
+    c.link.amount = q.FieldByName(QStringLiteral("LNK_AMOUNT")).AsFloat();
+    c.paid = q.FieldByName(QStringLiteral("Inv_PaID")).AsFloat();
+    c.remain = cents(q.FieldByName(QStringLiteral("INVOICE_TOTAL")).AsFloat() - c.paid);
+    c.date = DateTime(q.FieldByName(QStringLiteral("INVOICE_DATE")).AsFloat()).datePart();
+    return c;
+}
+
 QList<ConnectedInvoice> Read_Connected_Invoices(const ReceiptKey& receipt) {
-    const auto q = Open_Sql(
-        QStringLiteral("select L.LNK_INV_TYPE, L.LNK_INV_BRANCH_NO, L.LNK_INVOICE_NO, L.LNK_AMOUNT, "
-                       "I.INVOICE_TOTAL, I.INV_TOTAL_PAID, I.INVOICE_DATE from XQ_INV_RCT_LINK L "
-                       "left join XQ_INVOICES I on I.INV_TYPE = L.LNK_INV_TYPE and "
-                       "I.INV_BRANCH_NO = L.LNK_INV_BRANCH_NO and I.INVOICE_NO = L.LNK_INVOICE_NO "
-                       "where L.LNK_RCT_TYPE = :T and L.LNK_RCT_BRANCH_NO = :B and L.LNK_RCT_NO = :N "
-                       "and L.LNK_INV_TYPE <> 0 order by L.LNK_INV_TYPE, L.LNK_INV_BRANCH_NO, "
-                       "L.LNK_INVOICE_NO"),
-        {{"T", receipt.type}, {"B", receipt.branch}, {"N", receipt.number}});
+    TQZRZQQuery q;
+    Open_Connected_Invoices(q, receipt);
     QList<ConnectedInvoice> rows;
-    for (q->First(); !q->Eof(); q->Next()) {
-        ConnectedInvoice c;
-        c.link.invType = int(q->FieldByName(QStringLiteral("LNK_INV_TYPE")).AsInteger());
-        c.link.invBranch = int(q->FieldByName(QStringLiteral("LNK_INV_BRANCH_NO")).AsInteger());
-        c.link.invNumber = int(q->FieldByName(QStringLiteral("LNK_INVOICE_NO")).AsInteger());
-        c.link.rctType = receipt.type;
-        c.link.rctBranch = receipt.branch;
-        c.link.rctNumber = receipt.number;
-        c.link.amount = q->FieldByName(QStringLiteral("LNK_AMOUNT")).AsFloat();
-        c.paid = q->FieldByName(QStringLiteral("INV_TOTAL_PAID")).AsFloat();
-        c.remain = cents(q->FieldByName(QStringLiteral("INVOICE_TOTAL")).AsFloat() - c.paid);
-        c.date = q->FieldByName(QStringLiteral("INVOICE_DATE")).AsDateTime().datePart();
-        rows << c;
-    }
+    for (q.First(); !q.Eof(); q.Next())
+        rows << Connected_Invoice_At(q, receipt);
     return rows;
 }
 
-QList<UnconnectedInvoice> Read_Unconnected_Invoices(int walkinCustomer, int account) {
-    const auto q = Open_Sql(
-        QStringLiteral("select INV_TYPE, INV_BRANCH_NO, INVOICE_NO, INVOICE_DATE, INVOICE_TOTAL, "
-                       "INV_TOTAL_PAID from XQ_INVOICES where INV_STATUS = 10 and INV_WALKIN_BRANCH = :W "
-                       "and INV_ACCOUNT_NO = :A order by INVOICE_DATE, INV_TYPE, INV_BRANCH_NO, INVOICE_NO"),
+void Open_Unconnected_Invoices(TQZRZQQuery& q, int walkinCustomer, int account) {
+    Open_Sql_In(
+        q,
+        QStringLiteral(
+            "select INV_TYPE, INV_BRANCH_NO, INVOICE_NO, INVOICE_DATE, INVOICE_TOTAL, INV_TOTAL_PAID, "
+            "INVOICE_TOTAL - INV_TOTAL_PAID as Inv_Remain from XQ_INVOICES where INV_STATUS = 10 and "
+            "INV_WALKIN_BRANCH = :W and INV_ACCOUNT_NO = :A order by INVOICE_DATE, INV_TYPE, "
+            "INV_BRANCH_NO, INVOICE_NO"),
         {{"W", walkinCustomer}, {"A", account}});
+    q.setFieldType(QStringLiteral("INVOICE_DATE"), FieldType::DateTime);
+}
+
+UnconnectedInvoice Unconnected_Invoice_At(TQZRZQQuery& q) {
+    UnconnectedInvoice u;
+    u.key.type = int(q.FieldByName(QStringLiteral("INV_TYPE")).AsInteger());
+    u.key.branch = int(q.FieldByName(QStringLiteral("INV_BRANCH_NO")).AsInteger());
+    u.key.number = int(q.FieldByName(QStringLiteral("INVOICE_NO")).AsInteger());
+    u.date = DateTime(q.FieldByName(QStringLiteral("INVOICE_DATE")).AsFloat());
+    u.total = q.FieldByName(QStringLiteral("INVOICE_TOTAL")).AsFloat();
+    u.paid = q.FieldByName(QStringLiteral("INV_TOTAL_PAID")).AsFloat();
+    u.remain = cents(u.total - u.paid);
+    return u;
+}
+
+QList<UnconnectedInvoice> Read_Unconnected_Invoices(int walkinCustomer, int account) {
+    TQZRZQQuery q;
+    Open_Unconnected_Invoices(q, walkinCustomer, account);
     QList<UnconnectedInvoice> rows;
-    for (q->First(); !q->Eof(); q->Next()) {
-        UnconnectedInvoice u;
-        u.key.type = int(q->FieldByName(QStringLiteral("INV_TYPE")).AsInteger());
-        u.key.branch = int(q->FieldByName(QStringLiteral("INV_BRANCH_NO")).AsInteger());
-        u.key.number = int(q->FieldByName(QStringLiteral("INVOICE_NO")).AsInteger());
-        u.date = q->FieldByName(QStringLiteral("INVOICE_DATE")).AsDateTime();
-        u.total = q->FieldByName(QStringLiteral("INVOICE_TOTAL")).AsFloat();
-        u.paid = q->FieldByName(QStringLiteral("INV_TOTAL_PAID")).AsFloat();
-        u.remain = cents(u.total - u.paid);
-        rows << u;
-    }
+    for (q.First(); !q.Eof(); q.Next())
+        rows << Unconnected_Invoice_At(q);
     return rows;
 }
 

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+class TQZRZQQuery;
+
 // An allocation of the receipt with its invoice's open amount, paid total and date.
 struct ConnectedInvoice {
     AllocationRow link;
@@ -29,10 +31,16 @@ struct UnconnectedInvoice {
     double remain = 0;
 };
 
-// The receipt's allocations to invoices, its remainder row left out.
+// The receipt's allocations to invoices, its remainder row left out. The query form feeds the
+// receipts view's grid (with the calculated Remain and Inv_PaID); the row form reads its current row.
 QList<ConnectedInvoice> Read_Connected_Invoices(const ReceiptKey& receipt);
-// The open invoices (status 10, any type) of the customer: walk-in number and account.
+void Open_Connected_Invoices(TQZRZQQuery& q, const ReceiptKey& receipt);
+ConnectedInvoice Connected_Invoice_At(TQZRZQQuery& q, const ReceiptKey& receipt);
+// The open invoices (status 10, any type) of the customer: walk-in number and account; the query form
+// with the calculated Inv_Remain.
 QList<UnconnectedInvoice> Read_Unconnected_Invoices(int walkinCustomer, int account);
+void Open_Unconnected_Invoices(TQZRZQQuery& q, int walkinCustomer, int account);
+UnconnectedInvoice Unconnected_Invoice_At(TQZRZQQuery& q);
 // The amount of the receipt's remainder row, 0 when it has none.
 double Read_Receipt_Remainder(const ReceiptKey& receipt);
 // The open invoices are offered only while the remainder exceeds 0.1 in size.

@@ -10,13 +10,16 @@
 #include "billing/forms/installment_form.h"
 #include "billing/forms/invoice_lines_form.h"
 #include "billing/forms/invoice_production_form.h"
+#include "billing/forms/invoices_view_form.h"
 #include "billing/forms/lien_view_form.h"
 #include "billing/forms/periodic_invoice_form.h"
 #include "billing/forms/receipt_lines_form.h"
 #include "billing/forms/receipts_form.h"
+#include "billing/forms/receipts_view_form.h"
 #include "billing/forms/select_invoice_form.h"
 #include "billing/forms/select_trn_form.h"
 #include "billing/forms/tax_exemptions_form.h"
+#include "billing/forms/update_invoice_form.h"
 #include "billing/receipt_header.h"
 #include "core/forms/form_registry.h"
 
@@ -56,4 +59,11 @@ void Register_Billing_Forms() {
     Register_Form(kCashClosingViewForm, [](QWidget* owner) { return new TFrm_Cash_Closing_View(owner); });
     // Liens, opened by the main menu
     Register_Form(kLienViewForm, [](QWidget* owner) { return new Tfrm_Lien_View(owner); });
+    // The receipts view with its allocations, opened by the main menu and, on a preset range, by the
+    // walk-in payment, the invoices view and the customer finance screen
+    Register_Form(kReceiptsViewForm, [](QWidget* owner) { return new TFrmReceiptsView(owner); });
+    // The invoices view, opened by the main menu and, on a preset range, by the receipts view and the
+    // customer finance screen; and its change of collection mode and due date
+    Register_Form(kInvoicesViewForm, [](QWidget* owner) { return new TInvoiceFrmView(owner); });
+    Register_Form(kUpdateInvoiceForm, [](QWidget* owner) { return new TFrm_Update_Invoice(owner); });
 }
