@@ -6,6 +6,8 @@
 #include "billing/forms/cash_closing_form.h"
 #include "billing/forms/charge_orders_form.h"
 #include "billing/forms/currency_rates_form.h"
+#include "billing/forms/deposit_view_form.h"
+#include "billing/forms/deposits_form.h"
 #include "billing/forms/gov_confirmation_form.h"
 #include "billing/forms/installment_form.h"
 #include "billing/forms/invoice_lines_form.h"
@@ -56,4 +58,7 @@ void Register_Billing_Forms() {
     Register_Form(kCashClosingViewForm, [](QWidget* owner) { return new TFrm_Cash_Closing_View(owner); });
     // Liens, opened by the main menu
     Register_Form(kLienViewForm, [](QWidget* owner) { return new Tfrm_Lien_View(owner); });
+    // Bank deposits and the deposits view, opened by the main menu
+    Register_Form(kDepositsForm, [](QWidget* owner) { return new TFRM_DEPOSITS(owner); });
+    Register_Form(kDepositViewForm, [](QWidget* owner) { return new TDeposit_View(owner); });
 }
