@@ -3,6 +3,7 @@
 
 #include "billing/forms/deposit_view_form.h"
 #include "billing/forms/deposits_form.h"
+#include "billing/forms/receipt_cancel_tab.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
@@ -11,10 +12,12 @@
 #include "testsupport/screen_modules.h"
 #include "testsupport/value_lines.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -153,6 +156,38 @@ TEST_P(DepositForms, TheViewListsCancelsAndLinks) {
     view->Edt_To_No->setText("4");
     view->BitBtn2->click();
     EXPECT_EQ(sink->messages.value(1), "Illegal Range");
+}
+
+TEST_P(DepositForms, TheCancelPageVoidsAndStornos) {
+    TReceipt_Cancel_Page page;
+    QSignalSpy finished(&page, &TReceipt_Cancel_Page::Finished);
+    ASSERT_TRUE(page.Start_Lines({1, 11, 1}, {1, 2}));
+    EXPECT_EQ(page.Edt_Amount->text(), "650.00");
+    EXPECT_TRUE(page.Btn_Do_Exec_Storno->isEnabled());
+    EXPECT_FALSE(page.Cbx_Due_date->isVisibleTo(&page));
+    page.Edt_Remark->setText("bounced");
+    page.Btn_Do_Exec_Storno->click();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished[0][0].toBool());
+    EXPECT_DOUBLE_EQ(scalar("select INVOICE_TOTAL from XQ_INVOICES where INV_TYPE = 3").toDouble(), 650);
+    // the stornoed lines cannot be chosen again
+    EXPECT_FALSE(page.Start_Lines({1, 11, 1}, {1}));
+    EXPECT_EQ(sink->messages, QStringList{"Can Not Perform the Operation !"});
+
+    // the whole receipt: its stornoed lines stop the void before the question
+    ASSERT_TRUE(page.Start_Whole({1, 11, 1}));
+    EXPECT_FALSE(page.Btn_Do_Exec_Storno->isEnabled());
+    page.bbtn_Cancel_Rct->click();
+    EXPECT_EQ(sink->messages.size(), 2);
+    EXPECT_TRUE(sink->questions.isEmpty());
+    exec("update XQ_RCT_LINE_CASHTRN set RCTL_STATUS = 1");
+    ASSERT_TRUE(page.Start_Whole({1, 11, 1}));
+    sink->willAnswer(MessageSink::Ok);
+    page.bbtn_Cancel_Rct->click();
+    EXPECT_EQ(sink->questions.size(), 1);
+    EXPECT_EQ(scalar("select RCT_STATUS from XQ_RECEIPTS where RCT_NO = 1").toInt(), 3);
+    EXPECT_FALSE(page.Start_Whole({1, 11, 1}));
+    EXPECT_EQ(sink->messages.last(), "The receipt is already canceled");
 }
 
 } // namespace
