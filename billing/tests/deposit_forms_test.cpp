@@ -15,12 +15,14 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -156,6 +158,39 @@ TEST_P(DepositForms, TheViewListsCancelsAndLinks) {
     view->Edt_To_No->setText("4");
     view->BitBtn2->click();
     EXPECT_EQ(sink->messages.value(1), "Illegal Range");
+}
+
+// Pictures of the deposit screen with picked lines and of the deposits view's list, for a person to look
+// at; written only when SOVRANE_SHOT_DIR names a folder.
+TEST_P(DepositForms, Pictures) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    deposits = static_cast<TFRM_DEPOSITS*>(Create_Form(kDepositsForm, {}));
+    deposits->show();
+    appContext().modalHandler = [&](QDialog* d) {
+        auto* dialog = static_cast<TFRM_SELECT_RECEIPT_LINE*>(d);
+        d->show();
+        dialog->Sgrd_Select_Receipt->setCurrentCell(0, 0);
+        dialog->Btn_Select->click();
+        QTest::qWait(100);
+        EXPECT_TRUE(d->grab().save(QDir(dir).filePath(QStringLiteral("select_receipt_line.png"))));
+        return int(QDialog::Accepted);
+    };
+    deposits->Totals_Clicked(0, 4);
+    QTest::qWait(100);
+    EXPECT_TRUE(deposits->grab().save(QDir(dir).filePath(QStringLiteral("deposits_totals.png"))));
+    deposits->Pc_Deposit->setCurrentIndex(1);
+    deposits->Deposit_Clicked(0);
+    QTest::qWait(100);
+    EXPECT_TRUE(deposits->grab().save(QDir(dir).filePath(QStringLiteral("deposits_lines.png"))));
+    deposits->Edt_Deposit_Bank->setText("5");
+    deposits->btn_ok->click();
+    view = static_cast<TDeposit_View*>(Create_Form(kDepositViewForm, {}));
+    view->show();
+    view->BitBtn2->click();
+    QTest::qWait(100);
+    EXPECT_TRUE(view->grab().save(QDir(dir).filePath(QStringLiteral("deposit_view.png"))));
 }
 
 TEST_P(DepositForms, TheCancelPageVoidsAndStornos) {
