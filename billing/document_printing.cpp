@@ -1,5 +1,6 @@
 #include "billing/document_printing.h"
 
+#include "billing/deposits.h"
 #include "billing/invoice_build.h"
 #include "billing/receipt_entry.h"
 
@@ -431,4 +432,5 @@ void Install_Billing_Printers() {
         Print_Invoice(type, branch, number, mode, copies);
     });
     Set_Receipt_Printer(Print_Receipt);
+    Set_Deposit_Printer(Print_Deposit);
 }

@@ -211,6 +211,14 @@ void Set_Receipt_Printer(ReceiptPrinter p) {
     printer() = std::move(p);
 }
 
+void Print_New_Receipt(int type, int branch, int number, int mode) {
+    if (printer())
+        printer()(type, branch, number, mode);
+    else
+        Write_Log(
+            QStringLiteral("Receipt printing not available (branch %1, receipt %2)").arg(branch).arg(number));
+}
+
 void Create_Receipt(const ReceiptEntry& e, const Trecordlist& invoices, int& number) {
     number = 0;
     // Read before the transaction: a missing field is reported with a message.
@@ -269,12 +277,7 @@ void Create_Receipt(const ReceiptEntry& e, const Trecordlist& invoices, int& num
     });
     number = drawn;
 
-    if (printer())
-        printer()(doc.header.type, e.branch, drawn, 1);
-    else
-        Write_Log(QStringLiteral("Receipt printing not available (branch %1, receipt %2)")
-                      .arg(e.branch)
-                      .arg(drawn));
+    Print_New_Receipt(doc.header.type, e.branch, drawn, 1);
     for (const InvoiceKey& invoice : allocated)
         Update_Invoice_Paid(invoice.type, invoice.branch, invoice.number, false);
     Update_Receipt_Links(doc.header.type, e.branch, drawn, true, false, false);

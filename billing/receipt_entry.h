@@ -108,6 +108,8 @@ struct ReceiptEntry {
 // installed logs that printing is not available.
 using ReceiptPrinter = std::function<void(int type, int branch, int number, int mode)>;
 void Set_Receipt_Printer(ReceiptPrinter printer);
+// Prints a receipt through the installed printing, or logs that printing is not available.
+void Print_New_Receipt(int type, int branch, int number, int mode);
 
 // Creates the receipt from the lines (those of amount 0 are left out) and allocates it to the
 // invoices of the list, prints it and settles invoices and receipt. number is set once the receipt

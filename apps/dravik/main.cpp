@@ -22,6 +22,7 @@
 #include "orders/forms/orders_forms.h"
 #include "production/forms/production_forms.h"
 #include "reports/forms/report_printer_host.h"
+#include "reports/forms/view_histogram.h"
 #include "reports/forms/view_tables.h"
 #include "screens/forms/screen_engine_install.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     Install_Progress_Window();
     Install_Report_Service();
     Register_View_Tables_Form();
+    Register_View_Histogram_Form();
     Install_Billing_Printers();
     // The board's menu service, and what a click on an entry of a user's menu runs.
     Install_Dispatch_Service();

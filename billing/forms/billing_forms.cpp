@@ -6,6 +6,8 @@
 #include "billing/forms/cash_closing_form.h"
 #include "billing/forms/charge_orders_form.h"
 #include "billing/forms/currency_rates_form.h"
+#include "billing/forms/deposit_view_form.h"
+#include "billing/forms/deposits_form.h"
 #include "billing/forms/gov_confirmation_form.h"
 #include "billing/forms/installment_form.h"
 #include "billing/forms/invoice_lines_form.h"
@@ -66,4 +68,7 @@ void Register_Billing_Forms() {
     // customer finance screen; and its change of collection mode and due date
     Register_Form(kInvoicesViewForm, [](QWidget* owner) { return new TInvoiceFrmView(owner); });
     Register_Form(kUpdateInvoiceForm, [](QWidget* owner) { return new TFrm_Update_Invoice(owner); });
+    // Bank deposits and the deposits view, opened by the main menu
+    Register_Form(kDepositsForm, [](QWidget* owner) { return new TFRM_DEPOSITS(owner); });
+    Register_Form(kDepositViewForm, [](QWidget* owner) { return new TDeposit_View(owner); });
 }

@@ -14,6 +14,9 @@
 #include "screens/forms/change_status.h"
 #include "screens/forms/form_parts.h"
 #include "screens/forms/grid_builder.h"
+#include "screens/forms/print_buttons.h"
+#include "screens/forms/qbf_forms.h"
+#include "screens/forms/slct_ado.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -99,11 +102,26 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
     Dbg_Liens->setObjectName(QStringLiteral("Dbg_Liens"));
     Edt_Cust_Code = Named_Box(Ts_Lien_Data, "Edt_Cust_Code");
     digitsOnly(Edt_Cust_Code, "[0-9]*");
+    Sbtn_Cust = Make_Named_Button(Ts_Lien_Data, "Sbtn_Cust", "...");
     Lbl_Cust_Name = Named_Caption(Ts_Lien_Data, "Lbl_Cust_Name");
-    Edt_Lien_Type = Named_Box(Ts_Lien_Data, "Edt_Lien_Type");
+    Lbl_Lien_Type = Named_Caption(Ts_Lien_Data, "Lbl_Lien_Type");
+    Edt_Lien_Type = Value_Lookup_Box(Ts_Lien_Data, "Edt_Lien_Type", Lbl_Lien_Type, kLienTypesTable);
     digitsOnly(Edt_Lien_Type, "[0-9]*");
-    Edt_Site = Named_Box(Ts_Lien_Data, "Edt_Site");
+    Lbl_Site = Named_Caption(Ts_Lien_Data, "Lbl_Site");
+    Edt_Site = Lookup_Box(Ts_Lien_Data, "Edt_Site", Lbl_Site, QString(), QStringLiteral(" and SITE_NUMBER="));
     digitsOnly(Edt_Site, "[0-9]*");
+    // The sites are the customer's: no pick list or lookup without a customer.
+    Edt_Site->OnDblClick = [this](QObject* sender) {
+        guarded("Tfrm_Lien_View.SitePick", [&] {
+            Show_Descriptions();
+            if (!Edt_Site->Sel_Sql.isEmpty() && !Edt_Site->isReadOnly())
+                Edt_Site->Do_Select(sender);
+        });
+    };
+    for (TSlctAdo* box : {Edt_Lien_Type, Edt_Site})
+        box->OnExit = [this](QObject*) {
+            guarded("Tfrm_Lien_View.CodeExit", [this] { Show_Descriptions(); });
+        };
     Dtp_Active_Date = picker(Ts_Lien_Data, "Dtp_Active_Date");
     Edt_Real_Amount = Named_Box(Ts_Lien_Data, "Edt_Real_Amount");
     digitsOnly(Edt_Real_Amount, "[0-9.]*");
@@ -118,10 +136,17 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
     auto* fl = new QFormLayout;
     auto* cust = new QHBoxLayout;
     cust->addWidget(Edt_Cust_Code);
+    cust->addWidget(Sbtn_Cust);
     cust->addWidget(Lbl_Cust_Name, 1);
     fl->addRow(Translate_Word(QStringLiteral("Customer")), cust);
-    fl->addRow(Translate_Word(QStringLiteral("Lien Type")), Edt_Lien_Type);
-    fl->addRow(Translate_Word(QStringLiteral("Job Site")), Edt_Site);
+    auto* type = new QHBoxLayout;
+    type->addWidget(Edt_Lien_Type);
+    type->addWidget(Lbl_Lien_Type, 1);
+    fl->addRow(Translate_Word(QStringLiteral("Lien Type")), type);
+    auto* site = new QHBoxLayout;
+    site->addWidget(Edt_Site);
+    site->addWidget(Lbl_Site, 1);
+    fl->addRow(Translate_Word(QStringLiteral("Job Site")), site);
     fl->addRow(Translate_Word(QStringLiteral("Expiry Date")), Dtp_Active_Date);
     fl->addRow(Translate_Word(QStringLiteral("Real Amount")), Edt_Real_Amount);
     fl->addRow(Translate_Word(QStringLiteral("Counted Amount")), Edt_Calc_Amount);
@@ -130,7 +155,11 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
     auto* ll = new QVBoxLayout(Ts_Lien_Data);
     ll->addWidget(Dbg_Liens, 1);
     ll->addLayout(fl);
-    ll->addLayout(Button_Row({Btn_New, Btn_Save, Btn_Cancel, Btn_Print}));
+    xqprint_Liens = new Txqprint(Ts_Lien_Data);
+    xqprint_Liens->setObjectName(QStringLiteral("xqprint_Liens"));
+    XQQBF_Liens = new TXQQBF(Ts_Lien_Data);
+    XQQBF_Liens->setObjectName(QStringLiteral("XQQBF_Liens"));
+    ll->addLayout(Button_Row({Btn_New, Btn_Save, Btn_Cancel, Btn_Print, xqprint_Liens, XQQBF_Liens}));
 
     // Operations
     Qry_Oper = new TQZRZQQuery(this);
@@ -184,6 +213,8 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
         Dbg_Oper->setFocus();
     });
     connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
+    click(Sbtn_Cust, this, "Tfrm_Lien_View.SearchCust", [this] { Search_Customer(); });
+    Edt_Cust_Code->installEventFilter(this);
     connect(Edt_Cust_Code, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Lien_View.CustExit", [this] { showCustomerName(); }); });
     connect(Edt_Real_Amount, &QLineEdit::editingFinished, this,
@@ -232,6 +263,10 @@ bool Tfrm_Lien_View::eventFilter(QObject* watched, QEvent* event) {
         guarded("Tfrm_Lien_View.StatusDblClick", [this] { Choose_Status(); });
         return true;
     }
+    if (watched == Edt_Cust_Code && event->type() == QEvent::MouseButtonDblClick) {
+        guarded("Tfrm_Lien_View.CustDblClick", [this] { Search_Customer(); });
+        return true;
+    }
     return StartedForm<QWidget>::eventFilter(watched, event);
 }
 
@@ -272,6 +307,12 @@ void Tfrm_Lien_View::reopenLiens(int onLien) {
     QVariantList values{m_condition};
     Build_GrID_Sql_API(Dbg_Liens, Ts_Lien_Data, nullptr, true, false, QString(), QString(), values,
                        m_lienTable, false, Dts_Liens, Qry_Liens);
+    xqprint_Liens->XQ_REP_QRY = Qry_Liens;
+    xqprint_Liens->XQ_REP_TYPE = QStringLiteral("T");
+    xqprint_Liens->XQ_REP_OBJ_NO = m_lienTable;
+    XQQBF_Liens->XQ_QBF_QRY = Qry_Liens;
+    XQQBF_Liens->XQ_QBF_TYPE = QStringLiteral("T");
+    XQQBF_Liens->XQ_QBF_OBJ_NO = m_lienTable;
     connect(
         Dbg_Liens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) {
@@ -316,16 +357,58 @@ void Tfrm_Lien_View::Lien_Chosen() {
     Edt_Real_Amount->setText(QString::number(f("LN_REAL_AMOUNT").AsFloat()));
     Edt_Calc_Amount->setText(QString::number(f("LN_CALC_AMOUNT").AsFloat()));
     Edt_Reference->setText(f("LN_REFERENCE").AsString());
+    Show_Descriptions();
     Edt_Cust_Code->setReadOnly(!newLien);
     Btn_Save->setText(Translate_Word(QStringLiteral("Update")));
 }
 
 void Tfrm_Lien_View::Clear_Lien_Detailes() {
-    for (QLineEdit* e : {Edt_Cust_Code, Edt_Lien_Type, Edt_Site, Edt_Real_Amount, Edt_Calc_Amount, Edt_Remark,
-                         Edt_Reference})
+    for (QLineEdit* e :
+         {Edt_Cust_Code, static_cast<QLineEdit*>(Edt_Lien_Type), static_cast<QLineEdit*>(Edt_Site),
+          Edt_Real_Amount, Edt_Calc_Amount, Edt_Remark, Edt_Reference})
         e->clear();
-    Lbl_Cust_Name->setText(Get_INI(QStringLiteral("General"), QStringLiteral("Empty_Select")));
+    const QString empty = Get_INI(QStringLiteral("General"), QStringLiteral("Empty_Select"));
+    for (QLabel* l : {Lbl_Cust_Name, Lbl_Lien_Type, Lbl_Site})
+        l->setText(empty);
+    Edt_Site->Sel_Sql.clear();
     Dtp_Active_Date->setDate(Now().toDate());
+}
+
+void Tfrm_Lien_View::Show_Descriptions() {
+    const int customer = Edt_Cust_Code->text().trimmed().toInt();
+    if (customer > 0)
+        Edt_Site->Sel_Sql = {
+            QStringLiteral("select SITE_NUMBER as CODE, SITE_DESCRIPTION as NAME from XQ_SITES where "
+                           "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %1")
+                .arg(customer)};
+    else
+        Edt_Site->Sel_Sql.clear();
+    if (Edt_Lien_Type->text().trimmed().isEmpty())
+        Lbl_Lien_Type->clear();
+    else
+        Edt_Lien_Type->Do_Tran(Edt_Lien_Type);
+    if (customer > 0 && !Edt_Site->text().trimmed().isEmpty() &&
+        Edt_Site->text().trimmed() != QLatin1String("0"))
+        Edt_Site->Do_Tran(Edt_Site);
+    else
+        Lbl_Site->clear();
+}
+
+void Tfrm_Lien_View::Search_Customer() {
+    if (Edt_Cust_Code->isReadOnly())
+        return;
+    const OpenedForm picker = Open_Form(
+        QStringLiteral("TFRM_SELECT_ACCOUNT"),
+        {{QStringLiteral("Obj_TYPE"), 1}, {QStringLiteral("Locate_Account"), Edt_Cust_Code->text().toInt()}},
+        true, this);
+    if (!picker.available || picker.result != QDialog::Accepted)
+        return;
+    const int code = picker.fields.value(QStringLiteral("Locate_Account")).toInt();
+    if (code <= 0)
+        return;
+    Edt_Cust_Code->setText(QString::number(code));
+    showCustomerName();
+    Show_Descriptions();
 }
 
 void Tfrm_Lien_View::New_Lien() {
@@ -340,6 +423,7 @@ void Tfrm_Lien_View::showCustomerName() {
         return;
     const std::optional<AccountRow> a = Read_Account(Edt_Cust_Code->text().trimmed().toInt());
     Lbl_Cust_Name->setText(a ? a->name : QString());
+    Show_Descriptions();
 }
 
 void Tfrm_Lien_View::Real_Amount_Exit() {

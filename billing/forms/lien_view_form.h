@@ -17,6 +17,9 @@ class QTableView;
 class QTimeEdit;
 class QueryTableModel;
 class TQZRZQQuery;
+class TSlctAdo;
+class TXQQBF;
+class Txqprint;
 
 inline const QString kLienViewForm = QStringLiteral("Tfrm_Lien_View");
 
@@ -42,6 +45,10 @@ public:
     void Confirm_Operation();
     void Choose_Status();
     void Print_Lien();
+    // The account picker for customers; a chosen code above 0 is taken with its name.
+    void Search_Customer();
+    // The job site's pick list follows the customer code; the type and site show their descriptions.
+    void Show_Descriptions();
 
     QTabWidget* Pc_Lien;
     QWidget* Ts_Range;
@@ -59,9 +66,12 @@ public:
     QueryTableModel* Dts_Liens = nullptr;
     QTableView* Dbg_Liens;
     QLineEdit* Edt_Cust_Code;
+    QPushButton* Sbtn_Cust;
     QLabel* Lbl_Cust_Name;
-    QLineEdit* Edt_Lien_Type;
-    QLineEdit* Edt_Site;
+    TSlctAdo* Edt_Lien_Type;
+    QLabel* Lbl_Lien_Type;
+    TSlctAdo* Edt_Site;
+    QLabel* Lbl_Site;
     QDateTimeEdit* Dtp_Active_Date;
     QLineEdit* Edt_Real_Amount;
     QLineEdit* Edt_Calc_Amount;
@@ -71,6 +81,8 @@ public:
     QPushButton* Btn_Save;
     QPushButton* Btn_Cancel;
     QPushButton* Btn_Print;
+    Txqprint* xqprint_Liens;
+    TXQQBF* XQQBF_Liens;
     TQZRZQQuery* Qry_Oper;
     QueryTableModel* Dts_Oper = nullptr;
     QTableView* Dbg_Oper;

@@ -7,11 +7,15 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "screens/forms/print_buttons.h"
+#include "screens/forms/qbf_forms.h"
+#include "screens/forms/slct_ado.h"
 #include "testsupport/screen_modules.h"
 #include "testsupport/value_lines.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +81,39 @@ TEST_P(LienView, AddALienAndMoveItsStatus) {
     EXPECT_EQ(scalar("select LN_STATUS from XQ_LIENS where LN_ID = 1").toInt(), 1);
     EXPECT_EQ(scalar("select LN_ACTIVE from XQ_LIENS where LN_ID = 1").toString(), "F");
     EXPECT_EQ(form->Qry_Oper->RecordCount(), 1);
+}
+
+TEST_P(LienView, TheEditorPicksTheCustomerAndItsSitesWithTheirNames) {
+    Put_Value_Line(163, 2, "Bank guarantee", {});
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME"}, {16, "T", "Paver"});
+    for (auto [account, site, name] : {std::tuple{16, 3, "Harbour"}, {15, 3, "Tower"}})
+        Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DESCRIPTION"},
+                   {0, account, site, name});
+    form = static_cast<Tfrm_Lien_View*>(Create_Form(kLienViewForm, {}));
+    form->show();
+    form->Btn_Apply_Range->click();
+    form->Btn_New->click();
+    // without a customer the site has no pick list
+    form->Show_Descriptions();
+    EXPECT_TRUE(form->Edt_Site->Sel_Sql.isEmpty());
+    // the account picker hands back its choice
+    Register_Form(QStringLiteral("TFRM_SELECT_ACCOUNT"), [](QWidget* owner) { return new QDialog(owner); });
+    appContext().modalHandler = [](QDialog* d) {
+        EXPECT_EQ(d->property("Obj_TYPE").toInt(), 1);
+        d->setProperty("Locate_Account", 16);
+        return int(QDialog::Accepted);
+    };
+    form->Sbtn_Cust->click();
+    EXPECT_EQ(form->Edt_Cust_Code->text(), "16");
+    EXPECT_EQ(form->Lbl_Cust_Name->text(), "Paver");
+    form->Edt_Lien_Type->setText("2");
+    form->Edt_Site->setText("3");
+    form->Show_Descriptions();
+    EXPECT_EQ(form->Lbl_Lien_Type->text(), "Bank guarantee");
+    EXPECT_EQ(form->Lbl_Site->text(), "Harbour");
+    // the lien grid's report and query buttons are bound to its query
+    EXPECT_EQ(form->xqprint_Liens->XQ_REP_QRY, form->Qry_Liens);
+    EXPECT_EQ(form->XQQBF_Liens->XQ_QBF_QRY, form->Qry_Liens);
 }
 
 TEST_P(LienView, AMissingOperationsViewClosesTheScreen) {

@@ -1,0 +1,83 @@
+#pragma once
+// "View Histogram": for every row of a user table, how the values of one field of its sub-tables'
+// leaf rows fall into equal steps between a first and a last value. The definition page chooses the
+// field (its histogram type), the bounds and the number of steps; "Go" builds the table's grid with
+// the counts as extra columns; the graph page draws the selected rows' counts as coloured bars. The
+// counting lives in reports/histogram.h.
+
+#include "core/forms/start_form.h"
+#include "reports/histogram.h"
+
+#include <QDialog>
+#include <memory>
+
+class QChartView;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QueryTableModel;
+class TQZRZQQuery;
+class TSlctAdo;
+class TXQQBF;
+class Txqprint;
+
+class TFrm_View_histogram : public StartedForm<QDialog> {
+    Q_OBJECT
+    Q_PROPERTY(int Tbl_Def_No MEMBER Tbl_Def_No)
+    Q_PROPERTY(bool Qbf_Before MEMBER Qbf_Before)
+    Q_PROPERTY(QVariantList Var_Arr MEMBER Var_Arr)
+public:
+    explicit TFrm_View_histogram(QWidget* parent = nullptr);
+    ~TFrm_View_histogram() override;
+
+    int Tbl_Def_No = 0;
+    bool Qbf_Before = false;
+    QVariantList Var_Arr;
+    int Histogram_type = 1;
+    int Num_of_steps = 99;
+    HistogramSteps Steps;
+    bool Hist_defined = false;
+    int Leaf_Table = 0;
+
+    // "Go"
+    void Button1Click();
+    void Edt_N_of_stepsExit();
+    void Tbs_GraphShow();
+    // The result page: true when the table's grid was built.
+    bool Do_Show();
+
+    QTabWidget* PGC_main;
+    QWidget* Tbs_Define;
+    QWidget* Tbs_Results;
+    QWidget* Tbs_Graph;
+    TSlctAdo* Slct_type;
+    QLineEdit* Edt_First;
+    QLineEdit* Edt_Last;
+    QLineEdit* Edt_N_of_steps;
+    QLineEdit* Edt_Ok;
+    QLineEdit* Edt_Fail;
+    QPushButton* Button1;
+    QTableView* Grid;
+    QWidget* Pn_Buttons;
+    Txqprint* xqprint1;
+    TXQQBF* XQQBF1;
+    QPushButton* Btn_Get_Params;
+    QPushButton* Bt_Exit;
+    QChartView* Chart1;
+    std::unique_ptr<TQZRZQQuery> MyQry;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void hideResults();
+    void addCountColumns();
+    QueryTableModel* m_model = nullptr;
+    std::unique_ptr<HistogramCounter> m_counter;
+    bool m_shown = false;
+};
+
+// Registers the window by its class name (Dravik only: the menu's histogram action opens it).
+void Register_View_Histogram_Form();
