@@ -150,12 +150,15 @@ TFrm_Concrete_Plan::TFrm_Concrete_Plan(QWidget* owner) : StartedForm<QDialog>(ow
     setWindowTitle(QStringLiteral("Concrete and Trucks Plan"));
     main_plan_obj = std::make_unique<TXQ_Plan_obj>();
     main_plan_obj->schedule_Or_Plan = true;
+    Qry_selected_orders = std::make_unique<TQZRZQQuery>();
     buildControls();
     Dtp_From_Date->setDate(Now().toDate());
-    dtp_pnl_date->setDate(Now().toDate());
+    {
+        const QSignalBlocker block(dtp_pnl_date);
+        dtp_pnl_date->setDate(Now().toDate());
+    }
     Dm_additions();
     Plan_orders_view_tbl = Get_INI_Int(kConcrete, QStringLiteral("PLAN_ORDERS_VIEW_TBL"), 0, true);
-    Qry_selected_orders = std::make_unique<TQZRZQQuery>();
     QBF_selected_orders->hide();
     cbx_select_all->hide();
     Dbg_Active_Orders->hide();
@@ -567,6 +570,7 @@ void TFrm_Concrete_Plan::showEvent(QShowEvent* e) {
             h.grid->setHorizontalHeaderLabels(titles);
         }
         Pg_main->setCurrentIndex(0);
+        layout()->activate();
         Edt_Hours->setText(QString::number(Get_INI_Int(kConcrete, QStringLiteral("DEMAND_GRAPH_PERIOD"), 10, true)));
         Edt_HoursExit();
 
@@ -632,7 +636,7 @@ void TFrm_Concrete_Plan::layoutSchedule() {
 
 // ---- the period and the plan
 
-bool TFrm_Concrete_Plan::Edt_HoursExit() {
+FrameLengthFault TFrm_Concrete_Plan::Edt_HoursExit() {
     // The graph area is laid out only once its tab has been shown: until then, the main page's width.
     const int width = Pg_Results->isVisible() ? Pg_Results->width() : Pg_main->width() - 16;
     const FrameLength f = Plan_Frame_Length(Edt_Hours->text(), width);
@@ -641,19 +645,19 @@ bool TFrm_Concrete_Plan::Edt_HoursExit() {
         Edt_Hours->setFocus();
         if (f.fault == FrameLengthFault::HoursMistaken)
             m_hours = 0;
-        return false;
+        return f.fault;
     }
     m_hours = f.hours;
     Time_Frame = f.minutes;
     time_frame_length = f.minutes / 1440.0;
     Edt_Time_Frame->setText(QString::number(Time_Frame));
-    return true;
+    return f.fault;
 }
 
 void TFrm_Concrete_Plan::Btn_GOClick() {
-    const bool ok = Edt_HoursExit();
-    if (!ok && m_hours > 0)
-        return; // the hours are too many for the graph: nothing more
+    // Hours too many for the graph: the refused hours are not planned.
+    if (Edt_HoursExit() == FrameLengthFault::HoursTooBig)
+        return;
     if (m_hours <= 0 || Time_Frame <= 0)
         return Show_Msg(Translate_Word(QStringLiteral("Period is Missing or Mistaken!")));
     Run_Plan();
@@ -673,8 +677,8 @@ void TFrm_Concrete_Plan::Btn_GOClick() {
 }
 
 void TFrm_Concrete_Plan::btn_recalcClick() {
-    const bool ok = Edt_HoursExit();
-    if (!ok && m_hours > 0)
+    // Hours too many for the graph: the refused hours are not planned.
+    if (Edt_HoursExit() == FrameLengthFault::HoursTooBig)
         return;
     if (m_hours <= 0 || Time_Frame <= 0)
         return Show_Msg(Translate_Word(QStringLiteral("Period is Missing or Mistaken!")));

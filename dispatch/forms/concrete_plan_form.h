@@ -88,7 +88,7 @@ public:
     bool orderIncluded() const { return Order_to_check.included(); }
 
     // Handlers, public for the widget tests.
-    bool Edt_HoursExit(); // the frame length step; false when it refused the hours
+    FrameLengthFault Edt_HoursExit(); // the frame length step
     void Btn_GOClick();
     void btn_recalcClick();
     void btn_activate_ordersClick();

@@ -200,6 +200,7 @@ void TFrm_Concrete_schdl::rebuildEnded(const PlanRefreshResult& result) {
     const QString stamp = Format_Short_Date(now.toDate()) + QLatin1Char(' ') +
                           now.toTime().toString(QStringLiteral("HH:mm:ss"));
     Refresh_thread_active = false;
+    m_lastConnection = result.connectionName;
     if (result.succeeded) {
         lbl_timer->setText(stamp);
         Refresh_counter = 0;
@@ -292,6 +293,7 @@ void TFrm_Concrete_schdl::frameDoubleClicked(int index, bool trucksGrid, int fra
         prepare(list);
         list->can_modify_load_data = true;
         list->can_create_load = true;
+        list->Activated_with_show = true;
         list->Pointer_on_plan_order_active = &Frm_plan_loads_active;
         Frm_plan_loads_active = true;
         Frm_Plan_orders_main_indx = index;

@@ -60,6 +60,8 @@ public:
     int timeFrame() const { return Time_Frame; }
     bool refreshRunning() const { return Refresh_thread_active; }
     bool loadsListOpen() const { return Frm_plan_loads_active; }
+    // The connection the last rebuild read on.
+    QString lastRefreshConnection() const { return m_lastConnection; }
     TFrm_Plan_Orders* loadsList() const { return Frm_Plan_orders_loads; }
     // Waits until a running rebuild has ended and its end handler ran; for tests.
     void waitForRefresh();
@@ -101,4 +103,5 @@ private:
     bool Frm_plan_loads_active = false;
     int Frm_Plan_orders_main_indx = 0;
     QPointer<TFrm_Plan_Orders> Frm_Plan_orders_loads;
+    QString m_lastConnection;
 };
