@@ -48,8 +48,8 @@ OrderPlanCheck Build_Order_Plan_Check(const OrderPlanInput& in, DateTime now) {
     }
     int tripMinutes = 0;
     DateTime arrival = in.arrival;
-    DateTime start = Calc_Load_Start_Time(0, reqPlant, TripKey{walkin, customer, site, destination}, arrival,
-                                          tripMinutes);
+    DateTime start =
+        Calc_Load_Start_Time(0, reqPlant, TripKey{walkin, customer, site, destination}, arrival, tripMinutes);
     if (start < now) {
         // Too late for the asked time: both move so the first load leaves now.
         const double lead = arrival.days() - start.days();

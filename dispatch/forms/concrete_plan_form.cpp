@@ -277,7 +277,8 @@ QWidget* TFrm_Concrete_Plan::buildRangeTab() {
     rangeBox->addWidget(Pn_orders_bottom);
     box->addWidget(range, 1);
 
-    connect(Btn_GO, &QPushButton::clicked, this, [this] { guarded("Btn_GOClick", [this] { Btn_GOClick(); }); });
+    connect(Btn_GO, &QPushButton::clicked, this,
+            [this] { guarded("Btn_GOClick", [this] { Btn_GOClick(); }); });
     connect(Edt_Hours, &QLineEdit::editingFinished, this,
             [this] { guarded("Edt_HoursExit", [this] { Edt_HoursExit(); }); });
     connect(btn_activate_orders, &QPushButton::clicked, this,
@@ -350,9 +351,11 @@ QWidget* TFrm_Concrete_Plan::buildGraphsTab() {
 
     connect(btn_recalc, &QPushButton::clicked, this,
             [this] { guarded("btn_recalcClick", [this] { btn_recalcClick(); }); });
-    connect(cbx_sch_truck_pnl, &QCheckBox::clicked, this, [this](bool on) { Cbx_schedule_only->setChecked(on); });
+    connect(cbx_sch_truck_pnl, &QCheckBox::clicked, this,
+            [this](bool on) { Cbx_schedule_only->setChecked(on); });
     connect(slct_disp_pnl_date, &QLineEdit::editingFinished, this, [this] {
-        guarded("slct_disp_pnl_dateExit", [this] { slct_dispatcherExit(slct_disp_pnl_date, slct_dispatcher); });
+        guarded("slct_disp_pnl_dateExit",
+                [this] { slct_dispatcherExit(slct_disp_pnl_date, slct_dispatcher); });
     });
     connect(slct_disp_pnl_date, &QLineEdit::textEdited, this,
             [this](const QString& text) { slct_dispatcher->setText(text); });
@@ -379,8 +382,9 @@ QWidget* TFrm_Concrete_Plan::buildScheduleTab() {
     auto* driverRow = new QHBoxLayout(driver);
     Select_Driver = new TSlctAdo(driver);
     Select_Driver->setObjectName(QStringLiteral("Select_Driver"));
-    Select_Driver->Sel_Sql = {QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
-                              QString::number(kDriverTable)};
+    Select_Driver->Sel_Sql = {
+        QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
+        QString::number(kDriverTable)};
     Select_Driver->Loc_Sql = QStringLiteral(" AND LINEID=");
     Select_Driver->Sel_Code_FNAME = QStringLiteral("Code");
     Select_Driver->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
@@ -413,7 +417,8 @@ QWidget* TFrm_Concrete_Plan::buildScheduleTab() {
     auto* schedCurrBox = new QVBoxLayout(schedCurr);
     stg_scheduled_curr = truckGrid(schedCurr, "stg_scheduled_curr");
     schedCurrBox->addWidget(stg_scheduled_curr, 1);
-    btn_remove_from_schedule = Make_Named_Button(schedCurr, "btn_remove_from_schedule", "Remove from Schedule");
+    btn_remove_from_schedule =
+        Make_Named_Button(schedCurr, "btn_remove_from_schedule", "Remove from Schedule");
     btn_save_schdl = Make_Named_Button(schedCurr, "btn_save_schdl", "Save Trucks Schedule");
     schedCurrBox->addLayout(Button_Row({btn_remove_from_schedule, btn_save_schdl}));
     Pg_scheduled->addTab(schedCurr, QStringLiteral("Curr. Dispatcher"));
@@ -516,12 +521,15 @@ QWidget* TFrm_Concrete_Plan::buildBottomBar() {
             [this] { guarded("dtp_new_order_timeChange", [this] { dtp_new_order_timeChange(); }); });
     connect(edt_spacing, &QLineEdit::editingFinished, this,
             [this] { guarded("edt_spacingExit", [this] { edt_spacingExit(); }); });
-    connect(up, &QToolButton::clicked, this, [this] { guarded("spinbtn_spacingUp", [this] { spinSpacing(1); }); });
+    connect(up, &QToolButton::clicked, this,
+            [this] { guarded("spinbtn_spacingUp", [this] { spinSpacing(1); }); });
     connect(down, &QToolButton::clicked, this,
             [this] { guarded("spinbtn_spacingDown", [this] { spinSpacing(-1); }); });
-    connect(btn_scan, &QPushButton::clicked, this, [this] { guarded("btn_scanClick", [this] { btn_scanClick(); }); });
+    connect(btn_scan, &QPushButton::clicked, this,
+            [this] { guarded("btn_scanClick", [this] { btn_scanClick(); }); });
     connect(btn_ok_plan, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(Btn_save, &QPushButton::clicked, this, [this] { guarded("Btn_saveClick", [this] { Btn_saveClick(); }); });
+    connect(Btn_save, &QPushButton::clicked, this,
+            [this] { guarded("Btn_saveClick", [this] { Btn_saveClick(); }); });
     connect(BTN_EXIT, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     return bar;
 }
@@ -571,7 +579,8 @@ void TFrm_Concrete_Plan::showEvent(QShowEvent* e) {
         }
         Pg_main->setCurrentIndex(0);
         layout()->activate();
-        Edt_Hours->setText(QString::number(Get_INI_Int(kConcrete, QStringLiteral("DEMAND_GRAPH_PERIOD"), 10, true)));
+        Edt_Hours->setText(
+            QString::number(Get_INI_Int(kConcrete, QStringLiteral("DEMAND_GRAPH_PERIOD"), 10, true)));
         Edt_HoursExit();
 
         TXq_Order_Obj& o = Order_to_check.order();
@@ -727,15 +736,17 @@ void TFrm_Concrete_Plan::Build_Plan() {
         TQZRZQQuery* q = Qry_selected_orders.get();
         auto addRow = [&] {
             earlier(p.Build_Order_objects(int(q->FieldByName(QStringLiteral("COR_PLANT")).AsInteger()),
-                                          int(q->FieldByName(QStringLiteral("COR_NUMBER")).AsInteger()), false));
+                                          int(q->FieldByName(QStringLiteral("COR_NUMBER")).AsInteger()),
+                                          false));
         };
         if (cbx_select_all->isChecked()) {
             if (q->Active())
                 for (q->First(); !q->Eof(); q->Next())
                     addRow();
         } else {
-            QModelIndexList rows =
-                Dbg_Active_Orders->selectionModel() ? Dbg_Active_Orders->selectionModel()->selectedRows() : QModelIndexList{};
+            QModelIndexList rows = Dbg_Active_Orders->selectionModel()
+                                       ? Dbg_Active_Orders->selectionModel()->selectedRows()
+                                       : QModelIndexList{};
             if (rows.isEmpty())
                 Show_Msg(Translate_Word(QStringLiteral("No orders selected")));
             for (const QModelIndex& r : rows) {
@@ -762,7 +773,8 @@ void TFrm_Concrete_Plan::Build_Plan() {
                 if (o.order_def_trip_time == 0) {
                     int trip = 0;
                     o.Next_Load_Req_DateTime = Calc_Load_Start_Time(
-                        0, plant, TripKey{o.Walkin_Branch, o.Cust_Code, o.Site, o.destination}, arrival, trip);
+                        0, plant, TripKey{o.Walkin_Branch, o.Cust_Code, o.Site, o.destination}, arrival,
+                        trip);
                 }
             }
         }
@@ -819,11 +831,12 @@ void TFrm_Concrete_Plan::btn_activate_ordersClick() {
 
     const DateTime day = DateTime::fromDate(Dtp_From_Date->date());
     const QString next = Sql_Date(0, day.addDays(1));
-    QString condition = Dtp_From_Date->date() == Now().toDate()
-                            ? QStringLiteral(" ACO_NEXT_SUPP_REQ <=") + next + QStringLiteral(" And ACO_ACTIVE >='F'")
-                            : QStringLiteral(" ACO_NEXT_SUPP_REQ>=") + Sql_Date(0, day) +
-                                  QStringLiteral(" and ACO_NEXT_SUPP_REQ <=") + next +
-                                  QStringLiteral(" And ACO_ACTIVE >='F'");
+    QString condition =
+        Dtp_From_Date->date() == Now().toDate()
+            ? QStringLiteral(" ACO_NEXT_SUPP_REQ <=") + next + QStringLiteral(" And ACO_ACTIVE >='F'")
+            : QStringLiteral(" ACO_NEXT_SUPP_REQ>=") + Sql_Date(0, day) +
+                  QStringLiteral(" and ACO_NEXT_SUPP_REQ <=") + next +
+                  QStringLiteral(" And ACO_ACTIVE >='F'");
     const int dispatcher = pickerCode(slct_dispatcher, 0);
     if (dispatcher > 0)
         condition += QStringLiteral(" AND ACO_DISPATCHER = ") + QString::number(dispatcher);
@@ -836,7 +849,8 @@ void TFrm_Concrete_Plan::btn_activate_ordersClick() {
             guarded("Tbl_Btn_Click", [this, name] {
                 int kind = 0, field = 0;
                 if (Sub_Table_Button_Numbers(name, kind, field))
-                    Report_Service().Exec_Sub_Tbl_Btn(kind, field, Plan_orders_view_tbl, Qry_selected_orders.get());
+                    Report_Service().Exec_Sub_Tbl_Btn(kind, field, Plan_orders_view_tbl,
+                                                      Qry_selected_orders.get());
             });
         });
     Dbg_Active_Orders->show();
@@ -1018,8 +1032,8 @@ void TFrm_Concrete_Plan::btn_scanClick() {
         Order_to_check.arriveAt(arrival, main_plan_obj->End_DateTime_Plan_obj);
         // The graph is drawn once, when the scan ends.
         const bool modified = main_plan_obj->Recalc_objects(Cbx_schedule_only->isChecked());
-        lbl_modif_status->setText(modified ? Translate_Word(QStringLiteral("Modifications Were Done to the Data"))
-                                           : QString());
+        lbl_modif_status->setText(
+            modified ? Translate_Word(QStringLiteral("Modifications Were Done to the Data")) : QString());
     };
     steps.overbooked = [&p, plant] {
         int loads = 0, trucks = 0;
@@ -1114,7 +1128,8 @@ void TFrm_Concrete_Plan::giveShift(double hours) {
     if (!truck || !required)
         return;
     const TXQ_Plan_obj& p = *main_plan_obj;
-    const DateTime start = DateTime::fromDateAndTime(p.Start_DateTime_Plan_obj.toDate(), dtp_schdule_time->time());
+    const DateTime start =
+        DateTime::fromDateAndTime(p.Start_DateTime_Plan_obj.toDate(), dtp_schdule_time->time());
     Give_Truck_Shift(*truck, *required, start, hours, p.Start_DateTime_Plan_obj, pickerCode(Select_Driver, 0),
                      EDT_DRIVER_NAME->text());
     main_plan_obj->Recalc_objects(true);
@@ -1138,7 +1153,8 @@ void TFrm_Concrete_Plan::Btn_schedule_truckClick() {
 void TFrm_Concrete_Plan::btn_def_drv_scheduleClick() {
     if (!chosenAvailable() || !chosenRequired())
         return;
-    const std::optional<double> hours = Default_Shift_Hours(pickerCode(Select_Driver, 0), edt_shift_hours->text());
+    const std::optional<double> hours =
+        Default_Shift_Hours(pickerCode(Select_Driver, 0), edt_shift_hours->text());
     if (hours)
         giveShift(*hours);
 }
@@ -1158,8 +1174,8 @@ void TFrm_Concrete_Plan::btn_remove_from_scheduleClick() {
 }
 
 void TFrm_Concrete_Plan::btn_save_schdlClick() {
-    const QStringList failures = Save_Truck_Schedule(
-        *main_plan_obj, DateTime::fromDate(Dtp_From_Date->date()), Current_Dispatcher);
+    const QStringList failures =
+        Save_Truck_Schedule(*main_plan_obj, DateTime::fromDate(Dtp_From_Date->date()), Current_Dispatcher);
     for (const QString& f : failures)
         Show_Msg(f);
 }

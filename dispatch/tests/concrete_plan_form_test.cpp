@@ -224,7 +224,8 @@ TEST_P(ConcretePlanFormTest, TheScheduleTabGivesSavesAndTakesBackAShift) {
                      QString::number(at(2026, 12, 16).dayNumber()))
                   .toInt(),
               1);
-    EXPECT_EQ(scalar("select TWP_DRIVER_NAME from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = 21").toString(), "Dana");
+    EXPECT_EQ(scalar("select TWP_DRIVER_NAME from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = 21").toString(),
+              "Dana");
 
     f->stg_scheduled_curr->setCurrentCell(0, 0);
     f->btn_remove_from_schedule->click();

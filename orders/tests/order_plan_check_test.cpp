@@ -96,9 +96,7 @@ TEST_P(OrderPlanCheckTest, AnOrderThePlanCannotLayOutIsRefused) {
         {"no spacing", [](OrderPlanInput& in) { in.spacing = ""; }},
         {"no scheduled quantity", [](OrderPlanInput& in) { in.scheduledQnt = "0"; }},
         {"no item", [](OrderPlanInput& in) { in.itemCode = " "; }},
-        {"no required plant", [](OrderPlanInput& in) {
-             in.requiredPlant = "0";
-         }},
+        {"no required plant", [](OrderPlanInput& in) { in.requiredPlant = "0"; }},
         {"no dispatcher list", [](OrderPlanInput& in) { in.hasDispatcherList = false; }},
     };
     for (const auto& c : cases) {
@@ -113,7 +111,8 @@ TEST_P(OrderPlanCheckTest, AnOrderThePlanCannotLayOutIsRefused) {
     OrderPlanInput ratio = order();
     ratio.scheduledQnt = "-";
     ratio.prodRatio = 1.5;
-    EXPECT_EQ(Build_Order_Plan_Check(ratio, at(2026, 3, 5, 6)).fields.value("Order_total_Qnt").toDouble(), 45.0);
+    EXPECT_EQ(Build_Order_Plan_Check(ratio, at(2026, 3, 5, 6)).fields.value("Order_total_Qnt").toDouble(),
+              45.0);
 }
 
 } // namespace
