@@ -36,8 +36,9 @@ struct Day {
             const double next = kPlanStart + (o % 8) / 96.0; // a busy morning from 06:00
             Insert_Row("XQ_ORDERS",
                        {"COR_PLANT", "COR_NUMBER", "COR_CUST_CODE", "COR_SITE", "COR_QNT", "COR_QNT_SUPP",
-                        "COR_CURR_QNT", "COR_STATUS", "COR_PROD_QTY", "COR_SCHEDULED_QTY", "COR_PROD_QTY_SUPP",
-                        "COR_FREQ", "COR_MAX_LOAD_SIZE", "COR_REQ_PLANT", "COR_DISPATCHER"},
+                        "COR_CURR_QNT", "COR_STATUS", "COR_PROD_QTY", "COR_SCHEDULED_QTY",
+                        "COR_PROD_QTY_SUPP", "COR_FREQ", "COR_MAX_LOAD_SIZE", "COR_REQ_PLANT",
+                        "COR_DISPATCHER"},
                        {1, o, 1 + o % 50, o % 40, 36.0, 0.0, 9.0, 2, 36.0, 36.0, 0.0, 20, 900, 1, 1});
             Insert_Row("XQ_ACTIVE_ORDER",
                        {"ACO_PLANT", "ACO_NUMBER", "ACO_DISPATCHER", "ACO_ACTIVE", "ACO_NEXT_SUPP_REQ",
@@ -45,7 +46,8 @@ struct Day {
                        {1, o, 1, "T", next, next + 0.02, 1});
         }
         for (int t = 1; t <= kTrucks; ++t) {
-            Insert_Row("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_DEF_PLANT", "TRU_DEF_DISPATCHER", "TRU_NET_QNT"},
+            Insert_Row("XQ_TRUCKS",
+                       {"TRU_ID", "TRU_NO", "TRU_DEF_PLANT", "TRU_DEF_DISPATCHER", "TRU_NET_QNT"},
                        {t, QStringLiteral("T-%1").arg(t), 1, 1, 9.0});
             Insert_Row("XQ_TRC_WORK_PLAN",
                        {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_STATUS", "TWP_PLANT", "TWP_DISPATCHER"},
@@ -145,18 +147,16 @@ void BM_PlanScan(benchmark::State& state) {
                     }};
     qint64 warm = 0;
     bareReads(0, &warm); // the server's cache warm for both
-    Report_Median_Beside_Bare(
-        state, "scan", kRounds, bareReads,
-        [&](int) {
-            // No capacity: every time the order is tried at overloads, so the scan covers the day.
-            plan.Main_List[1]->Qnt_Per_Period_main_obj = 0;
-            o.Next_Arrive_Req_DateTime = firstArrival;
-            o.Next_Load_Req_DateTime = firstArrival.addDays(-40 / 1440.0);
-            if (Scan_For_Start(firstArrival, plan.End_DateTime_Plan_obj, steps))
-                state.SkipWithError("the scan found a time on a plant without capacity");
-            check.exclude(plan);
-            return 1;
-        });
+    Report_Median_Beside_Bare(state, "scan", kRounds, bareReads, [&](int) {
+        // No capacity: every time the order is tried at overloads, so the scan covers the day.
+        plan.Main_List[1]->Qnt_Per_Period_main_obj = 0;
+        o.Next_Arrive_Req_DateTime = firstArrival;
+        o.Next_Load_Req_DateTime = firstArrival.addDays(-40 / 1440.0);
+        if (Scan_For_Start(firstArrival, plan.End_DateTime_Plan_obj, steps))
+            state.SkipWithError("the scan found a time on a plant without capacity");
+        check.exclude(plan);
+        return 1;
+    });
 }
 BENCHMARK(BM_PlanScan)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 

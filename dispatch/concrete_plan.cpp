@@ -1,6 +1,7 @@
 #include "dispatch/concrete_plan.h"
 
 #include "core/db/db_connection.h"
+#include "core/dispatch/trip_times.h"
 #include "dispatch/plan.h"
 #include "orders/active_orders.h"
 
@@ -174,6 +175,8 @@ void Save_Plan_Orders(TXQ_Plan_obj& plan, bool isLocal) {
 }
 
 std::optional<DateTime> Scan_For_Start(DateTime from, DateTime planEnd, const ScanSteps& steps) {
+    // Every step lays the order's loads out again from the same plant, site and pouring rows.
+    const TripReadCache keep;
     steps.include(false);
     const auto [loads0, trucks0] = steps.overbooked();
     steps.include(true);
