@@ -1,15 +1,16 @@
 #include "dispatch/concrete_plan.h"
 
 #include "core/db/db_connection.h"
+#include "core/dispatch/trip_times.h"
 #include "dispatch/plan.h"
 #include "orders/active_orders.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 constexpr int kColumnWidth = 42;
 constexpr double kScanStep = 5.0 / 1440.0;
-constexpr int kUnsavedOrder = 999999999;
 } // namespace
 
 FrameLength Plan_Frame_Length(const QString& hoursText, int graphWidth) {
@@ -99,12 +100,69 @@ void TOrder_Under_Check::arriveAt(DateTime arrival, DateTime planEnd) {
         m_order->build_loads(false, false, true);
 }
 
+void Set_Order_Fields(TXq_Order_Obj& o, const QVariantMap& f) {
+    auto take = [&f](const char* key, auto& field) {
+        const auto it = f.constFind(QString::fromLatin1(key));
+        if (it == f.cend())
+            return;
+        using T = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<T, DateTime>)
+            field = DateTime(it->toDouble());
+        else if constexpr (std::is_same_v<T, bool>)
+            field = it->toBool();
+        else if constexpr (std::is_same_v<T, double>)
+            field = it->toDouble();
+        else
+            field = it->toInt();
+    };
+    take("order_Plant", o.order_Plant);
+    take("order_Number", o.order_Number);
+    take("ordered_Qnt", o.ordered_Qnt);
+    take("Order_total_Qnt", o.Order_total_Qnt);
+    take("Freq_mins", o.Freq_mins);
+    take("do_supply", o.do_supply);
+    take("order_Dispatcher", o.order_Dispatcher);
+    take("req_plant", o.req_plant);
+    take("Req_plant_period_id", o.Req_plant_period_id);
+    take("Qnt_Supp", o.Qnt_Supp);
+    take("Load_size", o.Load_size);
+    take("Cust_Code", o.Cust_Code);
+    take("Walkin_Branch", o.Walkin_Branch);
+    take("Site", o.Site);
+    take("destination", o.destination);
+    take("order_def_trip_time", o.order_def_trip_time);
+    take("Next_Arrive_Req_DateTime", o.Next_Arrive_Req_DateTime);
+    take("Next_Load_Req_DateTime", o.Next_Load_Req_DateTime);
+    o.Freq_time = o.Freq_mins / 1440.0;
+}
+
+QVariantMap Order_Fields(const TXq_Order_Obj& o) {
+    return {{QStringLiteral("order_Plant"), o.order_Plant},
+            {QStringLiteral("order_Number"), o.order_Number},
+            {QStringLiteral("ordered_Qnt"), o.ordered_Qnt},
+            {QStringLiteral("Order_total_Qnt"), o.Order_total_Qnt},
+            {QStringLiteral("Freq_mins"), o.Freq_mins},
+            {QStringLiteral("do_supply"), o.do_supply},
+            {QStringLiteral("order_Dispatcher"), o.order_Dispatcher},
+            {QStringLiteral("req_plant"), o.req_plant},
+            {QStringLiteral("Req_plant_period_id"), o.Req_plant_period_id},
+            {QStringLiteral("Qnt_Supp"), o.Qnt_Supp},
+            {QStringLiteral("Load_size"), o.Load_size},
+            {QStringLiteral("Cust_Code"), o.Cust_Code},
+            {QStringLiteral("Walkin_Branch"), o.Walkin_Branch},
+            {QStringLiteral("Site"), o.Site},
+            {QStringLiteral("destination"), o.destination},
+            {QStringLiteral("order_def_trip_time"), o.order_def_trip_time},
+            {QStringLiteral("Next_Arrive_Req_DateTime"), o.Next_Arrive_Req_DateTime.days()},
+            {QStringLiteral("Next_Load_Req_DateTime"), o.Next_Load_Req_DateTime.days()}};
+}
+
 void Save_Plan_Orders(TXQ_Plan_obj& plan, bool isLocal) {
     const QString updateCenter = isLocal ? QStringLiteral("G") : QStringLiteral("F");
     for (int i = 0; i < plan.Active_orders_list_Plan_obj.size(); ++i) {
         TXq_Order_Obj& o = *plan.Active_orders_list_Plan_obj.at(i);
         // An order still being entered has nothing stored to change: its planned loads would be orphans.
-        if (o.order_Number == kUnsavedOrder)
+        if (o.order_Number == kUnsavedOrderNumber)
             continue;
         DbTransaction tx;
         if (o.Load_list_modified)
@@ -117,6 +175,8 @@ void Save_Plan_Orders(TXQ_Plan_obj& plan, bool isLocal) {
 }
 
 std::optional<DateTime> Scan_For_Start(DateTime from, DateTime planEnd, const ScanSteps& steps) {
+    // Every step lays the order's loads out again from the same plant, site and pouring rows.
+    const TripReadCache keep;
     steps.include(false);
     const auto [loads0, trucks0] = steps.overbooked();
     steps.include(true);

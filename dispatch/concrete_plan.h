@@ -5,8 +5,10 @@
 
 #include "core/types/datetime.h"
 #include "dispatch/plan_order.h"
+#include "dispatch/plan_orders.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +62,11 @@ private:
     TXq_Order_Obj* m_order = nullptr;
     TXQ_Plan_obj* m_plan = nullptr;
 };
+
+// The order under check as the order form hands it over and reads it back: keys are the order's field
+// names, moments are day numbers. Keys not given leave the field as it was.
+void Set_Order_Fields(TXq_Order_Obj& order, const QVariantMap& fields);
+QVariantMap Order_Fields(const TXq_Order_Obj& order);
 
 // Saves the plan's orders, each in one transaction: a changed load list through Save_loads, a changed
 // timing to the order's queue row, and the spacing, supplying plant and head-office mark of the order

@@ -33,6 +33,7 @@
 #include "dispatch/forms/command_dispatcher.h"
 #include "dispatch/forms/confirm_msgs_form.h"
 #include "dispatch/forms/silo_view.h"
+#include "dispatch/forms/concrete_schdl_form.h"
 #include "dispatch/forms/truck_tracking_form.h"
 #include "dispatch/forms/user_menu_builder.h"
 #include "dispatch/menu_commands.h"
@@ -230,6 +231,7 @@ bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
 
 TFrm_LDispatch::~TFrm_LDispatch() {
     delete Frm_Truck_tracking.data();
+    delete Frm_Concrete_schdl.data();
     if (m_thread) {
         m_thread->wait();
         Refresh_Done();
@@ -719,6 +721,20 @@ void TFrm_LDispatch::FormShow() {
 }
 
 void TFrm_LDispatch::Show_Forecast_And_Tracking() {
+    if (Schedule_Form_Mode > 0 && !Frm_Concrete_schdl) {
+        // The application's window, beside the board until the program ends.
+        Frm_Concrete_schdl = new TFrm_Concrete_schdl(nullptr);
+        connect(qApp, &QCoreApplication::aboutToQuit, Frm_Concrete_schdl.data(), &QObject::deleteLater);
+        Frm_Concrete_schdl->Is_Local = true;
+        Frm_Concrete_schdl->Local_Plant = local_Plant;
+        Frm_Concrete_schdl->Current_Dispatcher = Local_Dispatcher;
+        Frm_Concrete_schdl->Regional_Dispatcher = Local_Dispatcher;
+        Frm_Concrete_schdl->Dispatchers_Brothers = Dispatchers_list;
+        Frm_Concrete_schdl->Plants_Lst = plants_list;
+        Frm_Concrete_schdl->local_batch_terminals = Local_batch_term_list;
+        Frm_Concrete_schdl->show();
+        Frm_Concrete_schdl->do_go();
+    }
     if (Truck_tracking_display_mode > 0 && !Frm_Truck_tracking) {
         // The application's window: it lives until the program ends.
         Frm_Truck_tracking = new TFrm_Truck_tracking(nullptr);
@@ -886,6 +902,8 @@ void TFrm_LDispatch::Timer1Timer() {
         appContext().Force_Board_Refresh = false;
         if (Frm_Truck_tracking)
             Frm_Truck_tracking->refresh_counter = 10000;
+        if (Frm_Concrete_schdl)
+            Frm_Concrete_schdl->do_go();
     }
     if (Timer_Interval >= Timer_Max && appContext().Board_Refresh_Suspend_Count == 0 &&
         !appContext().boardRefreshRunning)

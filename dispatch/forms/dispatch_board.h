@@ -33,6 +33,7 @@ class QueryTableModel;
 class TDBCtrlGrid;
 class TQZRZQQuery;
 class TTavrinSiloView;
+class TFrm_Concrete_schdl;
 class TFrm_Truck_tracking;
 struct BoardRefreshJob;
 
@@ -305,6 +306,7 @@ private:
     // The truck-tracking screen (and the demand forecast) beside the board, as the settings ask.
     void Show_Forecast_And_Tracking();
     QPointer<TFrm_Truck_tracking> Frm_Truck_tracking;
+    QPointer<TFrm_Concrete_schdl> Frm_Concrete_schdl;
 
     std::unique_ptr<Ui::TFrm_LDispatch> ui;
     QHash<TDBCtrlGrid*, std::function<void()>> m_ctrlGridDblClick;

@@ -1,6 +1,8 @@
 #include "dispatch/forms/dispatch_forms.h"
 
 #include "core/forms/form_registry.h"
+#include "dispatch/forms/concrete_plan_form.h"
+#include "dispatch/forms/concrete_schdl_form.h"
 #include "dispatch/forms/disp_oper_form.h"
 #include "dispatch/forms/messages_forms.h"
 #include "dispatch/forms/regional_orders_form.h"
@@ -17,5 +19,7 @@ void Register_Dispatch_Forms() {
     Register_Form(kRegionalOrdersForm, [](QWidget* owner) { return new Tfrm_Regional_Orders(owner); });
     Register_Form(kSiloDetailsForm, [](QWidget* owner) { return new TFrm_Silo_Details(owner); });
     Register_Form(kTruckTrackingForm, [](QWidget* owner) { return new TFrm_Truck_tracking(owner); });
+    Register_Form(kConcretePlanForm, [](QWidget* owner) { return new TFrm_Concrete_Plan(owner); });
+    Register_Form(kConcreteSchdlForm, [](QWidget* owner) { return new TFrm_Concrete_schdl(owner); });
     Register_Form(kStockSingleImportForm, [](QWidget* owner) { return new TFrm_Stock_Single_Import(owner); });
 }

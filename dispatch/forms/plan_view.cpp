@@ -1,5 +1,10 @@
 #include "dispatch/forms/plan_view.h"
 
+#include "core/forms/modal.h"
+#include "core/runtime/ini.h"
+#include <QColorDialog>
+#include <QLineEdit>
+
 #include "core/dispatch/dispatch_settings.h"
 #include "core/forms/start_form.h"
 #include "core/runtime/guard.h"
@@ -209,4 +214,44 @@ bool TPlan_View::eventFilter(QObject* watched, QEvent* event) {
             guarded("resize_tab_sheet", [&] { resize_tab_sheet(index); });
     }
     return QObject::eventFilter(watched, event);
+}
+
+namespace {
+QColor fromStored(quint32 c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+quint32 toStored(const QColor& c) {
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
+const QString kLegendSection = QStringLiteral("CONCRETE");
+const QString kLegendKey = QStringLiteral("SCHEDULE_FRM_COLOR_");
+} // namespace
+
+QLineEdit* Make_Legend_Edit(QWidget* parent, const char* name, quint32 designed) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setMaximumWidth(40);
+    const int stored = Get_INI_Int(kLegendSection, kLegendKey + e->objectName(), -1, true);
+    Set_Legend_Color(e, stored >= 0 ? quint32(stored) : designed);
+    return e;
+}
+
+quint32 Legend_Color(const QLineEdit* edit) {
+    return edit->property("legendColor").toUInt();
+}
+
+void Set_Legend_Color(QLineEdit* edit, quint32 color) {
+    edit->setProperty("legendColor", color);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, fromStored(color));
+    edit->setPalette(p);
+}
+
+void Pick_Legend_Color(QLineEdit* edit, QWidget* parent) {
+    QColorDialog dialog(fromStored(Legend_Color(edit)), parent);
+    dialog.setObjectName(QStringLiteral("ColorDialog1"));
+    if (Show_Modal(&dialog) == QDialog::Accepted)
+        Set_Legend_Color(edit, toStored(dialog.currentColor()));
+    Put_INI(kLegendSection, kLegendKey + edit->objectName(), QString::number(Legend_Color(edit)));
 }

@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <vector>
 
+class QLineEdit;
 class QTabWidget;
 class QTableWidget;
 class QWidget;
@@ -30,6 +31,15 @@ private:
 
 // The colour of a cell code in the element's colours; white for any other code.
 QColor Plan_Code_Color(const TXq_Main_Obj& element, const QString& cellText);
+
+// The legend edits of the plan screens: five read-only edits whose background is a cell kind's colour,
+// kept as the installation stores colours (blue in the high byte, red in the low). A click asks for a
+// new colour and stores it in CONCRETE/"SCHEDULE_FRM_COLOR_" + the edit's name; a stored colour of 0
+// or more replaces the designed one when the screen is made.
+QLineEdit* Make_Legend_Edit(QWidget* parent, const char* name, quint32 designed);
+quint32 Legend_Color(const QLineEdit* edit);
+void Set_Legend_Color(QLineEdit* edit, quint32 color);
+void Pick_Legend_Color(QLineEdit* edit, QWidget* parent);
 
 class TPlan_View : public QObject {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "core/runtime/session.h"
 #include "core/runtime/translate.h"
 #include "core/types/datetime.h"
+#include "dispatch/forms/concrete_schdl_form.h"
 #include "dispatch/forms/dispatch_board.h"
 #include "dispatch/forms/dravik_start.h"
 #include "dispatch/tests/board_fixture.h"
@@ -249,6 +250,24 @@ TEST_P(BoardTest, RefreshWithoutTheDocketsViewKeepsTheOrders) {
     refreshNow();
     EXPECT_EQ(rows("Dbg_Active_Orders"), 0);
     EXPECT_EQ(rows("Dbg_Trucks"), 1);
+}
+
+TEST_P(BoardTest, TheForecastOpensBesideTheBoardWithTheBoardsDispatcherAsRegional) {
+    settings("SCHEDULE_FORM_MODE=1\n");
+    ASSERT_NE(startBoard(), nullptr);
+    TFrm_Concrete_schdl* forecast = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<TFrm_Concrete_schdl*>(w))
+            forecast = f;
+    ASSERT_NE(forecast, nullptr);
+    EXPECT_TRUE(forecast->isVisible());
+    EXPECT_EQ(forecast->Regional_Dispatcher, board()->Local_Dispatcher);
+    EXPECT_EQ(forecast->Current_Dispatcher, board()->Local_Dispatcher);
+    forecast->waitForRefresh();
+    forecast->Refresh_counter = 0;
+    appContext().Force_Board_Refresh = true;
+    board()->Timer1Timer();
+    EXPECT_GE(forecast->Refresh_counter, 10000) << "the board's refresh call reaches it";
 }
 
 TEST_P(BoardTest, NewMessagesBeepOnceWhenTheCountRises) {

@@ -8,6 +8,7 @@
 #include "testsupport/dispatch_fixture.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimeEdit>
 
@@ -181,6 +182,47 @@ TEST_P(TruckTrackingFormTest, TheChosenTruckMovesOrGetsItsNextTime) {
     const auto q = Open_Sql("select TWP_NEXT_STATUS_TIME from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = 10");
     EXPECT_NEAR(q->FieldByName("TWP_NEXT_STATUS_TIME").AsFloat(), f->chosenMoment().days(), 1e-6);
     EXPECT_NEAR(f->chosenMoment().days(), at.days(), 1.0 / 1440);
+}
+
+TEST_P(TruckTrackingFormTest, MoveToNextStatusMovesOnlyATruckWithADocketOneStep) {
+    statuses();
+    putValueLine(3230, 3, "At site",
+                 {{"SHORT_DESC", "Site"},
+                  {"COLOR", 0x00FF00},
+                  {"COLOR_LATE", 0x0000FF},
+                  {"NEXT_STATUS", 4},
+                  {"SHIP_DOCK_STATUS", 5}});
+    putValueLine(3230, 4, "Returning", {{"SHORT_DESC", "Ret"}, {"NEXT_STATUS", 5}, {"SHIP_DOCK_STATUS", 6}});
+    insertRow("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_PHIS_PLANT", "SHD_STATUS"}, {1, 510, 1, 5});
+    trip(10, 3, 100, Now()); // its docket 510 exists
+    trip(11, 3, 101, Now()); // its docket 511 does not
+    auto status = [this](int truck) {
+        return scalar(QStringLiteral("select TWP_STATUS from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = %1").arg(truck))
+            .toInt();
+    };
+    auto f = form(1);
+    refresh(*f);
+    ASSERT_EQ(f->orderColumnCount(), 1);
+
+    f->Btn_advance_status->click(); // no truck chosen yet
+    EXPECT_EQ(status(10), 3);
+    EXPECT_FALSE(appContext().Force_Board_Refresh);
+
+    const struct {
+        int row, truck, after;
+        bool refreshes;
+    } cases[] = {{1, 10, 4, true}, {2, 11, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.truck);
+        appContext().Force_Board_Refresh = false;
+        f->chooseCell(c.row, 1);
+        ASSERT_EQ(f->chosenTruck(), c.truck);
+        f->Btn_advance_status->click();
+        EXPECT_EQ(status(c.truck), c.after);
+        EXPECT_EQ(f->lbl_truck_id_to_change_status->text(), "XXXXX");
+        EXPECT_EQ(appContext().Force_Board_Refresh.load(), c.refreshes);
+        EXPECT_EQ(f->refresh_counter, c.refreshes ? 101 : -5);
+    }
 }
 
 } // namespace

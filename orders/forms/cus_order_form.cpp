@@ -14,6 +14,7 @@
 #include "core/money/settlement.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
@@ -33,6 +34,7 @@
 #include "engines/item_price.h"
 #include "orders/forms/remarks_grid.h"
 #include "orders/order_close.h"
+#include "orders/order_plan_check.h"
 #include "orders/order_customer.h"
 #include "orders/order_item.h"
 #include "orders/order_record.h"
@@ -48,6 +50,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPushButton>
+#include <functional>
 #include <QTimer>
 
 namespace {
@@ -76,6 +80,20 @@ QString sitePickSql(int walkinBranch, int account) {
 }
 
 // A typed number, or the fallback when the text is not one.
+// Runs once, when the watched widget is first shown (after its opener set its fields).
+class OnFirstShow : public QObject {
+public:
+    OnFirstShow(QObject* parent, std::function<void()> run) : QObject(parent), m_run(std::move(run)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && m_run)
+            std::exchange(m_run, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
 int intOr(const QString& text, int fallback) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -175,6 +193,12 @@ void Tfrm_Cus_Order::connectHandlers() {
        &Tfrm_Cus_Order::btn_add_order_remarkClick);
     on(ui->btn_del_ord_remark, "Tfrm_Cus_Order.btn_del_ord_remarkClick",
        &Tfrm_Cus_Order::btn_del_ord_remarkClick);
+    Btn_Plan = new QPushButton(QStringLiteral("Plan"), ui->pnl_dispatcher);
+    Btn_Plan->setObjectName(QStringLiteral("Btn_Plan"));
+    ui->pnl_dispatcher_layout->addWidget(Btn_Plan, 0, 4);
+    on(Btn_Plan, "Tfrm_Cus_Order.Btn_PlanClick", &Tfrm_Cus_Order::Btn_PlanClick);
+    // An order opened from a plan is not planned again from here.
+    installEventFilter(new OnFirstShow(this, [this] { Btn_Plan->setVisible(!From_Plan); }));
     connect(ui->Edt_Frequency, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.Edt_FrequencyExit", [this] { Edt_FrequencyExit(); }); });
     connect(ui->Edt_Quantity, &QLineEdit::editingFinished, this,
@@ -2616,4 +2640,68 @@ void Tfrm_Cus_Order::saveOrder(OkPress& p) {
     Req_DateTime = o.reqDate;
     New_Order = false;
     accept();
+}
+
+// ------------------------------------------------------------------------------------------------
+// Trying the order in the day's plan
+
+void Tfrm_Cus_Order::Btn_PlanClick() {
+    if (From_Plan)
+        return;
+    OrderPlanInput in;
+    in.orderPlant = COR_PLANT;
+    in.orderNumber = COR_NUMBER;
+    in.localPlant = Local_Plant;
+    in.localDispatcher = Local_Dispatcher;
+    in.hasDispatcherList = Dispatchers_Lst.metaType() == QMetaType::fromType<DestinationList>()
+                               ? !Dispatchers_Lst.value<DestinationList>().isEmpty()
+                               : !Dispatchers_Lst.toStringList().isEmpty();
+    in.orderedQnt = ui->Edt_Quantity->text();
+    in.scheduledQnt = ui->edt_schdld_qnt->text();
+    in.spacing = ui->Edt_Frequency->text();
+    in.dispatcher = ui->Select_Dispatcher->text();
+    in.requiredPlant = ui->Select_Req_Plant->text();
+    in.maxLoad = ui->Edt_Max_load_size->text();
+    in.defaultTripTime = ui->Edt_Default_Trip_Time->text();
+    in.itemCode = ui->Edt_Item_Id->text();
+    in.prodRatio = prod_ratio;
+    if (COR_SITE_number > 0) {
+        in.customer = COR_CUST_CODE;
+        in.walkin = COR_WALKIN_BRANCH;
+        in.site = COR_SITE_number;
+        in.destination = intOr(ui->select_dest->text(), 0);
+    }
+    in.mirrorSite = intOr(ui->Slct_Miror_site->text(), 0);
+    in.arrival = DateTime::fromDateAndTime(ui->Dtp_Date->date(), ui->Dtp_Time->time());
+    const OrderPlanCheck check = Build_Order_Plan_Check(in, Now());
+    if (!check.failure.isEmpty())
+        return Show_Msg(Translate_Word(check.failure));
+
+    const DateTime arrival(check.fields.value(QStringLiteral("Next_Arrive_Req_DateTime")).toDouble());
+    const OpenedForm plan = Open_Form(QStringLiteral("TFrm_Concrete_Plan"),
+                                      {{QStringLiteral("From_Date"), arrival.toDate()},
+                                       {QStringLiteral("From_Cus_Order"), true},
+                                       {QStringLiteral("Auto"), true},
+                                       {QStringLiteral("Is_Local"), is_local},
+                                       {QStringLiteral("Local_Plant"), Local_Plant},
+                                       {QStringLiteral("Current_Dispatcher"), Local_Dispatcher},
+                                       {QStringLiteral("Regional_Dispatcher"), Regional_Dispatcher},
+                                       {QStringLiteral("Dispatchers_Brothers"), Dispatchers_Lst},
+                                       {QStringLiteral("Plants_Lst"), Plants_Lst},
+                                       {QStringLiteral("Order_to_check"), check.fields}},
+                                      true, this);
+    if (!plan.available || plan.result != QDialog::Accepted)
+        return;
+    const AcceptedOrderPlan accepted =
+        Accepted_Order_Plan(plan.fields.value(QStringLiteral("Order_to_check")).toMap());
+    ui->Dtp_Date->setDate(accepted.arrival.toDate());
+    ui->Dtp_Time->setTime(accepted.arrival.toTime());
+    ui->Edt_Frequency->setText(QString::number(accepted.spacing));
+    if (!is_local) {
+        ui->Select_Dispatcher->setText(QString::number(accepted.dispatcher));
+        ui->Select_Dispatcher->Do_Tran(ui->Select_Dispatcher);
+        ui->Select_Req_Plant->setText(QString::number(accepted.requiredPlant));
+        ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant);
+        Refresh_Site_Distance();
+    }
 }

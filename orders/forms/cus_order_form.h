@@ -18,7 +18,10 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
+
+class QPushButton;
 
 namespace Ui {
 class Tfrm_Cus_Order;
@@ -46,8 +49,8 @@ class Tfrm_Cus_Order : public StartedForm<QDialog> {
     Q_PROPERTY(int Local_Dispatcher MEMBER Local_Dispatcher)
     Q_PROPERTY(int Local_Plant MEMBER Local_Plant)
     Q_PROPERTY(int Regional_Dispatcher MEMBER Regional_Dispatcher)
-    Q_PROPERTY(QStringList Dispatchers_Lst MEMBER Dispatchers_Lst)
-    Q_PROPERTY(QStringList Plants_Lst MEMBER Plants_Lst)
+    Q_PROPERTY(QVariant Dispatchers_Lst MEMBER Dispatchers_Lst)
+    Q_PROPERTY(QVariant Plants_Lst MEMBER Plants_Lst)
     Q_PROPERTY(bool Update_Permission MEMBER Update_Permission)
     Q_PROPERTY(bool Disp_Update_Permission MEMBER Disp_Update_Permission)
     Q_PROPERTY(bool Qnt_Not_Supplied MEMBER Qnt_Not_Supplied)
@@ -75,8 +78,8 @@ public:
     int Local_Dispatcher = 0;
     int Local_Plant = 0;
     int Regional_Dispatcher = 0;
-    QStringList Dispatchers_Lst;
-    QStringList Plants_Lst;
+    QVariant Dispatchers_Lst; // the opener's lists, handed on to the plan
+    QVariant Plants_Lst;
     bool Update_Permission = false;
     bool Disp_Update_Permission = false;
     bool Qnt_Not_Supplied = false;
@@ -229,6 +232,9 @@ public:
     void Dtp_DateChange(); // the start date or time changed
     void Cmb_TermExit();   // the priority left
     void Btn_Change_StatusClick();
+    // "Plan": the order as entered, tried in the day's concrete plan.
+    void Btn_PlanClick();
+    QPushButton* Btn_Plan = nullptr;
     void Edt_RemExit();
     void Edt_Max_load_sizeExit();
 
