@@ -24,6 +24,7 @@
 #include "reports/xml_export.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <functional>
 
@@ -34,6 +35,7 @@ constexpr int kOpenDocketCode = 1024;
 constexpr int kDispatchersTable = 3208;
 constexpr int kDropTarget = -999999;
 constexpr int kSensorRowsPerPass = 100;
+constexpr int kNoFileCode = 1100;
 constexpr qint64 kSiloWeightFile = 2000000000;
 // The request table as the log lines name it.
 const char* const kRequestTable = "XQ_SHD_TEMP: ";
@@ -531,7 +533,16 @@ private:
 
 bool ExchangeHost::exportXml(int definition, const QVariantList& values, const QString& folder,
                              const QString& name) {
-    return Export_Xml_Def(definition, values, folder, name);
+    if (!Export_Xml_Def(definition, values, folder, name))
+        return false;
+    // The engine answers true also when the definition names no table; a record without its file
+    // stays waiting rather than being marked as sent.
+    if (QFileInfo::exists(folder + name))
+        return true;
+    Log_Zolt(QStringLiteral("No file made by definition ") + QString::number(definition) +
+                 QStringLiteral(" for ") + name + QStringLiteral(", the record stays waiting"),
+             kNoFileCode);
+    return false;
 }
 
 qint64 Xmt_File_Counter(double now) {

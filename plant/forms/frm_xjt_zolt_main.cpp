@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -350,10 +351,12 @@ void TFrm_Xjt_Zolt_Main::readSettings() {
     // The docket step of the cycle, with the truck link's trip start and the docket print.
     if (!p.steps.Do_Shd)
         p.steps.Do_Shd = [](bool online) { return Do_Shd(online, Plant_Ship_Dock_Links()); };
-    // The head-office exchange pass, shown on this form.
+    // The head-office exchange pass, shown on this form while it exists.
     if (!p.steps.Do_Import_Export)
-        p.steps.Do_Import_Export = [this]() {
-            FormExchangeHost host(*this);
+        p.steps.Do_Import_Export = [form = QPointer<TFrm_Xjt_Zolt_Main>(this)]() {
+            if (!form)
+                return false;
+            FormExchangeHost host(*form);
             return Do_Import_Export(host);
         };
     Timer_General->setInterval(p.settings.P_Timer);

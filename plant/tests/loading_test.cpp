@@ -36,8 +36,13 @@ public:
         ++truckDialogs;
         TruckChoice c = asked;
         c.Truck_selected_ok = confirmTruck;
-        done(c);
+        if (holdTruck)
+            pendingTruck = [c, done = std::move(done)] { done(c); };
+        else
+            done(c);
     }
+    bool holdTruck = false;
+    std::function<void()> pendingTruck; // the truck dialog, open until the test closes it
     void Show_Manual_Weighing(std::function<void()> done) override {
         ++manualDialogs;
         pendingManual = std::move(done);
@@ -382,6 +387,25 @@ TEST_P(Loading, UlReturnToWaitCancelsTheTicket) {
         }
         EXPECT_EQ(u->bu_Status, 0);
     }
+}
+
+// While the truck dialog is open the unit waits: a further discharge does nothing and the stage shows
+// the check; the dialog's close goes on with the step.
+TEST_P(Loading, TheUnitWaitsForTheOpenTruckDialog) {
+    auto u = unit(kUdpUnit);
+    u->holdTruck = true;
+    u->bu_Status = 13;
+    Load(*u, nullptr);
+    ASSERT_TRUE(u->pendingTruck);
+    EXPECT_TRUE(u->Waiting_For_Operator);
+    EXPECT_EQ(u->bu_Status, 14);
+    Load(*u, nullptr);
+    EXPECT_EQ(u->truckDialogs, 1);
+    auto close = std::move(u->pendingTruck);
+    close();
+    EXPECT_FALSE(u->Waiting_For_Operator);
+    EXPECT_EQ(u->bu_Status, 14); // discharging: the controller was told
+    EXPECT_EQ(u->truckDialogs, 1);
 }
 
 SOVRANE_DB_TEST(Loading);
