@@ -13,6 +13,9 @@ void PlantContext::reset() {
     Calc_Hour = 16;
     Ftp_Active = false;
     ftp_wdog_counter = 0;
+    Can_export_invoices = true;
+    file_xmt_counter = 0;
+    file_xmt_counter_silo = 0;
     settings = PlantSettings();
     steps = PlantCycleSteps();
     Kelvane_list.clear();

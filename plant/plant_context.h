@@ -101,6 +101,13 @@ public:
     std::atomic<bool> Ftp_Active{false};
     std::atomic<int> ftp_wdog_counter{0};
 
+    // Invoices go to the head office only after the receipts before them left the plant: a pass that
+    // sends receipts clears it, a successful transfer sets it.
+    std::atomic<bool> Can_export_invoices{true};
+    // The file number of the current exchange pass, and the turn of the silo-sensor file names.
+    qint64 file_xmt_counter = 0;
+    int file_xmt_counter_silo = 0;
+
     PlantSettings settings;
     PlantCycleSteps steps;
 

@@ -54,3 +54,9 @@ void Insert_Truck_Shift(const TruckShift& s) {
                     {QStringLiteral("TWP_GSM_CODE"), gsm},
                     {QStringLiteral("TWP_GPS_CODE"), gps}});
 }
+
+void Mark_Work_Plan_Row_Sent(int truckId, int serial) {
+    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_XMT_STATUS = -1 where TWP_TRUCK_ID = :T and "
+                            "TWP_SERIAL = :S"),
+             {{"T", truckId}, {"S", serial}});
+}

@@ -25,3 +25,5 @@ void Mark_Planned_Shift_Replaced(int truckId, DateTime day, int dispatcher);
 // Replaces the truck's planned row of the day by the shift (delete, then insert). Database errors
 // reach the caller as DbError.
 void Insert_Truck_Shift(const TruckShift& shift);
+// The head office has the work-plan row: its transfer marker becomes -1.
+void Mark_Work_Plan_Row_Sent(int truckId, int serial);

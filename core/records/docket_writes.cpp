@@ -102,3 +102,21 @@ bool Mark_Docket_For_Erp_Resend(int plant, int number) {
                         "update XQ_SHIP_DOCK set SHD_ERP_LINK = 0 where SHD_PLANT = :P and SHD_NUMBER = :N"),
                     {{"P", plant}, {"N", number}}) > 0;
 }
+
+bool Release_Open_Docket(int plant, int number) {
+    return Exec_Sql(QStringLiteral("update XQ_SHIP_DOCK set SHD_STATUS = 1 where SHD_PLANT = :P and "
+                                   "SHD_NUMBER = :N and SHD_STATUS = 0"),
+                    {{"P", plant}, {"N", number}}) > 0;
+}
+
+bool Mark_Docket_Sent(int plant, int number, int statusRead) {
+    return Exec_Sql(QStringLiteral("update XQ_SHIP_DOCK set SHD_STATUS = :NEW where SHD_PLANT = :P and "
+                                   "SHD_NUMBER = :N and SHD_STATUS = :OLD"),
+                    {{"NEW", statusRead + 1000}, {"P", plant}, {"N", number}, {"OLD", statusRead}}) > 0;
+}
+
+bool Mark_Docket_Resent(int plant, int number, int statusRead) {
+    return Exec_Sql(QStringLiteral("update XQ_SHIP_DOCK set SHD_STATUS = :NEW where SHD_PLANT = :P and "
+                                   "SHD_NUMBER = :N and SHD_STATUS = :OLD"),
+                    {{"NEW", 1000 - statusRead}, {"P", plant}, {"N", number}, {"OLD", statusRead}}) > 0;
+}

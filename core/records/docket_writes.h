@@ -50,3 +50,12 @@ void Close_Work_Plan_Rows_Before(DateTime moment);
 void Select_Dockets_For_Accounting_Export(bool dated, DateTime from, DateTime to);
 // Marks the docket to be sent again by the ERP link (SHD_ERP_LINK 0); false when missing.
 bool Mark_Docket_For_Erp_Resend(int plant, int number);
+
+// The head-office transfer markers of a docket. Each writes only while the status is still the value
+// the caller read, and says whether it did.
+// An open docket (0) left too long becomes 1, so that a later pass sends it.
+bool Release_Open_Docket(int plant, int number);
+// A sent docket: its status + 1000.
+bool Mark_Docket_Sent(int plant, int number, int statusRead);
+// A docket sent again (status -s): its status becomes 1000 + s.
+bool Mark_Docket_Resent(int plant, int number, int statusRead);

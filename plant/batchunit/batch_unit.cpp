@@ -1118,12 +1118,25 @@ void BatchUnit::End_Prod() {
                                   Bu_Virtual_production ? -unitCode : unitCode, batcher, false);
         }
         if (prodQnt > 0) {
-            // The silos' values from the UL link's result record are the UL link's to give.
-            for (int i = 1; i <= kMaxSiloLines && !ulAutomatic; ++i) {
+            for (int i = 1; i <= kMaxSiloLines; ++i) {
                 TSilo_Obj* s = Silos[size_t(i)].get();
                 if (!s)
                     continue;
-                siloTotals(*s, true);
+                if (!ulAutomatic) {
+                    siloTotals(*s, true);
+                } else {
+                    // The controller's result record matched to this load gives the silo's values; a
+                    // silo it does not hold keeps what it has.
+                    double actual = 0, target = 0, moisture = 0;
+                    if (!UL_Last_msg_rcvd ||
+                        !Get_UL_Silo_Result(UL_Fields, UL_Last_msg_rcvd->Data_fields, s->silo_Num, s->Raw_MAt,
+                                            actual, target, moisture))
+                        continue;
+                    s->Qnt_Total = actual;
+                    s->Qnt_Actual = actual;
+                    s->Qnt_Target_total = target;
+                    s->Humidity_percent = int(Trunc_Exact(moisture * 100));
+                }
                 UnitSiloTotals t;
                 t.actualTotal = Round_By_Size(s->Qnt_Total);
                 t.reqTotal = Round_By_Size(s->Qnt_Total_req);
@@ -1157,6 +1170,8 @@ void BatchUnit::End_Prod() {
                     Run_Tolerated([&] { Insert_Batch_Scale_Qnt(row); });
                 }
         }
+        // The matched result record has served its load.
+        UL_Last_msg_rcvd.reset();
         if (!weighOnExit)
             Prepare_SHD_TEMP(bu_shd_plant, Bu_Shd_number,
                              Bu_Type == 2 || Bu_Virtual_production ? kProduced : 0);

@@ -315,9 +315,12 @@ public:
         (void)modifType;
         done(false);
     }
-    // Lets the operator confirm or choose the load's truck (operator mode, modal); the choice's
-    // Truck_selected_ok is the verdict. Without an operator nobody confirms: the choice stays refused.
-    virtual void Check_Truck_Dialog(TruckChoice& choice) { (void)choice; }
+    // Lets the operator confirm or choose the load's truck without blocking; done runs with the choice
+    // when the dialog closes, its Truck_selected_ok the verdict. Without an operator nobody confirms:
+    // the choice comes back refused at once.
+    virtual void Check_Truck_Dialog(const TruckChoice& choice, std::function<void(const TruckChoice&)> done) {
+        done(choice);
+    }
     // Asks the operator for the materials added by hand (operator mode, without blocking); done runs when
     // the dialog closes. Without an operator nothing is entered and done runs at once.
     virtual void Show_Manual_Weighing(std::function<void()> done) { done(); }

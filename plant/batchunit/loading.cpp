@@ -23,6 +23,8 @@
 #include "plant/batchunit/unit_status.h"
 #include "plant/plant_context.h"
 
+#include <functional>
+
 namespace {
 
 using B = BatchUnit::Button;
@@ -41,13 +43,17 @@ void setStage(BatchUnit& u, int digit) {
     u.bu_Status = u.bu_Status / 10 * 10 + digit;
 }
 
-// The truck check runs while the unit shows stage 4; the unit's stage comes back afterwards.
-bool checkTruck(BatchUnit& u) {
+// The truck check runs while the unit shows stage 4, and the unit waits on its flag while the
+// operator's dialog is open; the unit's stage comes back before done runs with the verdict.
+void checkTruck(BatchUnit& u, std::function<void(bool ok)> done) {
     const int before = u.bu_Status;
     setStage(u, BuStage::Discharging);
-    const bool ok = Truck_No_Ok(u);
-    u.bu_Status = before;
-    return ok;
+    u.Waiting_For_Operator = true;
+    Truck_No_Ok(u, [&u, before, done = std::move(done)](bool ok) {
+        u.Waiting_For_Operator = false;
+        u.bu_Status = before;
+        done(ok);
+    });
 }
 
 int requestDocket(const BatchUnit& u) {
@@ -103,8 +109,9 @@ bool adoptRequest(BatchUnit& u, int ticket) {
 // A UL unit in automatic operation: the oldest record the controller sent, matched to the current load or
 // to the request it names. Whether the record was matched; a matched record stays with the unit for the
 // end of production, any other is dropped.
-bool matchUlResult(BatchUnit& u, bool& truckChecked) {
+bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
     truckChecked = false;
+    truckToCheck = false;
     if (!u.BU_UL_client || !u.BU_UL_client->Data_avail)
         return false;
     std::unique_ptr<TUL_Msg> record = u.BU_UL_client->Get_Data_record();
@@ -120,7 +127,7 @@ bool matchUlResult(BatchUnit& u, bool& truckChecked) {
             truckChecked = true;
         } else {
             u.Bu_Shd_number = 0;
-            truckChecked = checkTruck(u);
+            truckToCheck = true;
         }
     } else if (u.Ticket && adoptRequest(u, ticket)) {
         matched = true;
@@ -198,8 +205,35 @@ void Save_Hand_Fed_Quantities(int plant, int unit, const QList<HandFedSilo>& sil
     tx.commit();
 }
 
+namespace {
+
+// The rest of the discharge once the truck check has given its verdict.
+void finishLoad(BatchUnit& u, bool checked, bool ulMatched) {
+    if (u.Bu_Shd_number != 0) {
+        checked = true;
+    } else if (checked && u.Ticket && u.Ticket->Prod_qnt > 0 &&
+               !Hand_Fed_Silos(u.Bu_Plant, u.Bu_Num).isEmpty()) {
+        // The discharge waits for the operator's entries of what was added by hand.
+        u.Waiting_For_Operator = true;
+        u.Show_Manual_Weighing([&u, ulMatched] {
+            u.Waiting_For_Operator = false;
+            discharge(u, ulMatched);
+            u.Refresh_Lbl_Status();
+        });
+        return;
+    }
+    if (checked)
+        discharge(u, ulMatched);
+    u.Refresh_Lbl_Status();
+}
+
+} // namespace
+
 void Load(BatchUnit& u, QObject* sender) {
     (void)sender;
+    // An operator's dialog of this load is open: its close goes on with the step.
+    if (u.Waiting_For_Operator)
+        return;
     if (stage(u) == BuStage::Stopped) {
         if (appContext().sink().ask(Translate_Word(QStringLiteral("Process is Stopped, Reactivate ?")),
                                     MessageSink::Yes | MessageSink::No, MessageSink::No) == MessageSink::Yes)
@@ -215,31 +249,24 @@ void Load(BatchUnit& u, QObject* sender) {
     } else {
         u.clear_error_status();
         const bool ulAutomatic = u.Bu_Type == 2 && !u.bu_Manual && !u.Bu_Virtual_production;
+        bool truckToCheck = false;
         if (!ulAutomatic) {
             if (Plant().settings.Simulation_Mode) {
                 checked = true;
             } else {
                 u.Bu_Shd_number = requestDocket(u);
-                checked = u.Bu_Shd_number != 0 || checkTruck(u);
+                checked = u.Bu_Shd_number != 0;
+                truckToCheck = !checked;
             }
         } else {
-            ulMatched = matchUlResult(u, checked);
+            ulMatched = matchUlResult(u, checked, truckToCheck);
+        }
+        if (truckToCheck) {
+            checkTruck(u, [&u, ulMatched](bool ok) { finishLoad(u, ok, ulMatched); });
+            return;
         }
     }
-    if (u.Bu_Shd_number != 0) {
-        checked = true;
-    } else if (checked && u.Ticket && u.Ticket->Prod_qnt > 0 &&
-               !Hand_Fed_Silos(u.Bu_Plant, u.Bu_Num).isEmpty()) {
-        // The discharge waits for the operator's entries of what was added by hand.
-        u.Show_Manual_Weighing([&u, ulMatched] {
-            discharge(u, ulMatched);
-            u.Refresh_Lbl_Status();
-        });
-        return;
-    }
-    if (checked)
-        discharge(u, ulMatched);
-    u.Refresh_Lbl_Status();
+    finishLoad(u, checked, ulMatched);
 }
 
 void Man(BatchUnit& u, QObject* sender) {

@@ -40,10 +40,21 @@ bool badgeRead(const BatchUnit& u) {
 
 } // namespace
 
-bool Truck_No_Ok(BatchUnit& u) {
-    if (!u.Ticket)
-        return false;
+void Truck_No_Ok(BatchUnit& u, std::function<void(bool ok)> done) {
+    if (!u.Ticket) {
+        done(false);
+        return;
+    }
     BatchCard& card = *u.Ticket;
+    // The dialog's verdict; the card takes its truck when confirmed.
+    auto decide = [&u, done](const TruckChoice& c) {
+        if (!c.Truck_selected_ok || !u.Ticket) {
+            done(false);
+            return;
+        }
+        takeChoice(*u.Ticket, c);
+        done(true);
+    };
     if (hasTruck(card)) {
         bool ok = true;
         bool verifiable = false;
@@ -61,8 +72,10 @@ bool Truck_No_Ok(BatchUnit& u) {
             }
         }
         // Confirmed by the operator only when asked for, or when the reader could not check it.
-        if (!u.Check_truck_manual && !(u.Check_truck_automatic && !verifiable))
-            return ok;
+        if (!u.Check_truck_manual && !(u.Check_truck_automatic && !verifiable)) {
+            done(ok);
+            return;
+        }
         TruckChoice c = choiceFor(u, card);
         c.Old_Truck_No = card.Truck_No;
         c.Allowed_to_change_truck = card.Returned_Shd_Qnt == 0;
@@ -71,11 +84,8 @@ bool Truck_No_Ok(BatchUnit& u) {
         c.SDT_DRIVER_CODE = card.Driver_id;
         c.SDT_DRIVER_NAME = card.Driver_name;
         c.SDT_TRANSPORTER = card.Transporter;
-        u.Check_Truck_Dialog(c);
-        if (!c.Truck_selected_ok)
-            return false;
-        takeChoice(card, c);
-        return true;
+        u.Check_Truck_Dialog(c, decide);
+        return;
     }
     if (u.Check_truck_automatic) {
         if (badgeRead(u)) {
@@ -93,11 +103,8 @@ bool Truck_No_Ok(BatchUnit& u) {
     if (u.Check_truck_manual || !hasTruck(card)) {
         TruckChoice c = choiceFor(u, card);
         c.Allowed_to_change_truck = true;
-        u.Check_Truck_Dialog(c);
-        if (!c.Truck_selected_ok)
-            return false;
-        takeChoice(card, c);
-        return true;
+        u.Check_Truck_Dialog(c, decide);
+        return;
     }
-    return true;
+    done(true);
 }

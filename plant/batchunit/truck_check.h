@@ -7,6 +7,7 @@
 // asking anyone; a load without one needs the operator, and without an operator it does not pass.
 
 #include <QString>
+#include <functional>
 
 class BatchUnit;
 
@@ -26,5 +27,6 @@ struct TruckChoice {
     bool Truck_selected_ok = false;
 };
 
-// True when the load may go into its truck; the card takes the truck that was read or chosen.
-bool Truck_No_Ok(BatchUnit& unit);
+// Decides whether the load may go into its truck and runs done with the verdict: at once, or when the
+// operator's dialog closes. The card takes the truck that was read or chosen.
+void Truck_No_Ok(BatchUnit& unit, std::function<void(bool ok)> done);

@@ -13,6 +13,7 @@
 #include "plant/batchunit/ul_link_timer.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/forms/frm_change_silo.h"
+#include "plant/forms/frm_check_truck_no.h"
 #include "plant/forms/frm_manual_wght.h"
 #include "plant/forms/frm_modifications.h"
 #include "screens/forms/xq_buttons.h"
@@ -575,6 +576,19 @@ void TBatch_Unit::Show_Manual_Weighing(std::function<void()> done) {
     dialog->prod_qnt = Ticket ? Ticket->Prod_qnt : 0;
     connect(dialog, &QDialog::finished, this,
             [this, done = std::move(done)] { guarded("Load", [&] { done(); }); });
+    dialog->show();
+}
+
+void TBatch_Unit::Check_Truck_Dialog(const TruckChoice& choice,
+                                     std::function<void(const TruckChoice&)> done) {
+    // Opens without blocking: the discharge goes on with the operator's verdict when it closes.
+    auto* dialog = new Tfrm_Check_Truck_No(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setChoice(choice);
+    connect(dialog, &QDialog::finished, this, [this, dialog, done = std::move(done)] {
+        const TruckChoice verdict = dialog->choice();
+        guarded("Load", [&] { done(verdict); });
+    });
     dialog->show();
 }
 

@@ -92,6 +92,7 @@ public:
     void Show_Idle_Text(const QString& text) override;
     void Show_Modifications(int modifType, std::function<void(bool accepted)> done) override;
     void Show_Manual_Weighing(std::function<void()> done) override;
+    void Check_Truck_Dialog(const TruckChoice& choice, std::function<void(const TruckChoice&)> done) override;
 
     QWidget* top_pnl = nullptr;
     QLabel* Bu_Pnl = nullptr;

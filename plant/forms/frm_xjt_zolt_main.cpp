@@ -19,6 +19,7 @@
 #include "core/values/value_readers.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/head_office_link.h"
+#include "plant/headoffice_export.h"
 #include "plant/plant_context.h"
 #include "plant/plant_startup.h"
 #include "plant/ship_dockets.h"
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -73,6 +75,20 @@ QGroupBox* group(QWidget* owner, const char* name, const QString& title,
         layout->addWidget(w);
     return g;
 }
+} // namespace
+
+namespace {
+// The exchange pass's progress on the main form: console lines, the progress line and the beep.
+class FormExchangeHost : public ExchangeHost {
+public:
+    explicit FormExchangeHost(TFrm_Xjt_Zolt_Main& form) : m_form(form) {}
+    void console(const QString& text) override { m_form.log_zolt(text); }
+    void showLog(const QString& text) override { m_form.edt_log->setText(text); }
+    void beep() override { QApplication::beep(); }
+
+private:
+    TFrm_Xjt_Zolt_Main& m_form;
+};
 } // namespace
 
 TFrm_Xjt_Zolt_Main::TFrm_Xjt_Zolt_Main(QWidget* parent) : QMainWindow(parent), m_cycle(*this) {
@@ -279,7 +295,7 @@ void TFrm_Xjt_Zolt_Main::failedStart(const QString& text) {
 void TFrm_Xjt_Zolt_Main::Initialize() {
     showmetimer->stop();
     try {
-        Can_export_invoices = true;
+        Plant().Can_export_invoices = true;
         const QDateTime now = appContext().clock().now();
         setPanel(1, Format_Short_Date(now.date()));
         setPanel(2, now.time().toString(QStringLiteral("HH:mm:ss")));
@@ -335,6 +351,14 @@ void TFrm_Xjt_Zolt_Main::readSettings() {
     // The docket step of the cycle, with the truck link's trip start and the docket print.
     if (!p.steps.Do_Shd)
         p.steps.Do_Shd = [](bool online) { return Do_Shd(online, Plant_Ship_Dock_Links()); };
+    // The head-office exchange pass, shown on this form while it exists.
+    if (!p.steps.Do_Import_Export)
+        p.steps.Do_Import_Export = [form = QPointer<TFrm_Xjt_Zolt_Main>(this)]() {
+            if (!form)
+                return false;
+            FormExchangeHost host(*form);
+            return Do_Import_Export(host);
+        };
     Timer_General->setInterval(p.settings.P_Timer);
     p.Ftp_Active = false;
     p.ftp_wdog_counter = 0;

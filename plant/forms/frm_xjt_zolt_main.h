@@ -41,7 +41,6 @@ public:
     MainCycle& cycle() { return m_cycle; }
 
     bool Allready_After_Create = false;
-    bool Can_export_invoices = true;
     bool Local_Comm_Status = false;
     int Kelvane_num_of_units = 0;
     TDM_QZR* dataModule() const { return m_dm.get(); }

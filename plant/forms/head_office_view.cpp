@@ -63,7 +63,7 @@ public:
         if (QApplication::activeWindow() == nullptr)
             m_form.showNormal();
     }
-    void allowInvoiceExport() override { m_form.Can_export_invoices = true; }
+    void allowInvoiceExport() override { Plant().Can_export_invoices = true; }
 
 private:
     QListWidget* list(const char* name) const { return m_form.findChild<QListWidget*>(QLatin1String(name)); }

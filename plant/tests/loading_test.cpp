@@ -32,10 +32,17 @@ public:
     std::function<void()> pendingManual; // the manual-material dialog, open until the test closes it
     int forcedEnds = 0;
 
-    void Check_Truck_Dialog(TruckChoice& c) override {
+    void Check_Truck_Dialog(const TruckChoice& asked, std::function<void(const TruckChoice&)> done) override {
         ++truckDialogs;
+        TruckChoice c = asked;
         c.Truck_selected_ok = confirmTruck;
+        if (holdTruck)
+            pendingTruck = [c, done = std::move(done)] { done(c); };
+        else
+            done(c);
     }
+    bool holdTruck = false;
+    std::function<void()> pendingTruck; // the truck dialog, open until the test closes it
     void Show_Manual_Weighing(std::function<void()> done) override {
         ++manualDialogs;
         pendingManual = std::move(done);
@@ -290,6 +297,115 @@ TEST_P(Loading, TheManualMaterialDialogWritesWhatWasEntered) {
     QTest::mouseClick(dialog.BTN_EXIT, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(actualTotal(kUdpUnit, 2), 12.5);
+}
+
+// A UL load in automatic operation ends with the quantities of the result record matched to it; a silo
+// the record does not hold keeps what it had, and the record is let go.
+TEST_P(Loading, UlEndOfProductionTakesTheMatchedRecordsQuantities) {
+    auto u = unit(kUlUnit);
+    // Two lines of the load over the unit's first two silos.
+    std::vector<TSilo_Obj*> lines;
+    auto q = Open_Sql(
+        "select BUS_NUM, PHS_RAW_MAT_CODE from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = :P and "
+        "BUS_BU_NUMBER = :U and PHS_PLANT = BUS_PLANT and PHS_NUM = BUS_PHISICAL_SILO_NUM order by BUS_NUM",
+        {{"P", kPlant}, {"U", kUlUnit}});
+    for (int i = 1; i <= 2 && !q->Eof(); ++i, q->Next()) {
+        u->Silos[size_t(i)] = std::make_unique<TSilo_Obj>();
+        TSilo_Obj& s = *u->Silos[size_t(i)];
+        s.S_BU_Num = kUlUnit;
+        s.silo_Num = int(q->FieldByName("BUS_NUM").AsInteger());
+        s.Raw_MAt = int(q->FieldByName("PHS_RAW_MAT_CODE").AsInteger());
+        lines.push_back(&s);
+    }
+    u->No_Of_Silos = int(lines.size());
+    ASSERT_EQ(lines.size(), 2u);
+    TSilo_Obj& held = *lines[0];
+    TSilo_Obj& other = *lines[1];
+    exec(QStringLiteral("update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = 5, BUS_HUMIDITY_PERCENT = 0 where "
+                        "BUS_PLANT = %1 and BUS_BU_NUMBER = %2")
+             .arg(kPlant)
+             .arg(kUlUnit));
+    Tul_rcv_field_def f;
+    f.UL_field_num = 20;
+    f.Ul_Target_offset = 1;
+    f.Ul_Moisture_Offset = 2;
+    f.UL_Rm_code = held.Raw_MAt;
+    f.UL_Silo_num = held.silo_Num;
+    u->UL_Fields.Rcv_Fields.push_back(f);
+    auto record = std::make_unique<TUL_Msg>();
+    record->Msg_type = 13;
+    QStringList values(kUlResultMinLines, QStringLiteral("0"));
+    values[19] = "812.5";
+    values[20] = "800";
+    values[21] = "3.57";
+    record->Data_fields = values;
+    u->UL_Last_msg_rcvd = std::move(record);
+    u->bu_Status = 14;
+
+    u->End_Prod();
+
+    auto silo = [&](const TSilo_Obj& s, const char* column) {
+        return scalar(QStringLiteral(
+                          "select %1 from XQ_BU_SILOS where BUS_PLANT = %2 and BUS_BU_NUMBER = %3 and "
+                          "BUS_NUM = %4")
+                          .arg(QLatin1String(column))
+                          .arg(kPlant)
+                          .arg(kUlUnit)
+                          .arg(s.silo_Num))
+            .toDouble();
+    };
+    EXPECT_EQ(silo(held, "BUS_ACTUAL_QNT_TOTAL"), 812.5);
+    EXPECT_EQ(silo(held, "BUS_ACTUAL_QNT"), 812.5);
+    EXPECT_EQ(silo(held, "BUS_TARGET_QNT_TOTAL"), 800);
+    EXPECT_EQ(silo(held, "BUS_HUMIDITY_PERCENT"), 357);
+    EXPECT_EQ(silo(other, "BUS_ACTUAL_QNT_TOTAL"), 5);
+    EXPECT_EQ(u->UL_Last_msg_rcvd, nullptr);
+    // The production rows carry the record's quantity for the silo's material.
+    EXPECT_EQ(scalar(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_RAW_MAT = %1")
+                         .arg(held.Raw_MAt))
+                  .toDouble(),
+              812.5);
+}
+
+// A UL load sent back to the waiting list cancels its ticket at the controller; one without a ticket
+// number sends nothing.
+TEST_P(Loading, UlReturnToWaitCancelsTheTicket) {
+    for (const int ticket : {0, 66}) {
+        auto u = unit(kUlUnit);
+        u->BU_UL_client = std::make_unique<TUL_Client>(); // the link itself is not started
+        u->Shd_Ul_ticket_num = ticket;
+        u->bu_Status = 13;
+        sink->willAnswer(MessageSink::Ok);
+        u->Return_to_wait();
+        ASSERT_EQ(u->BU_UL_client->XMT_Buff.size(), ticket ? 1u : 0u) << ticket;
+        if (ticket) {
+            const TUL_Msg& m = *u->BU_UL_client->XMT_Buff.front();
+            EXPECT_EQ(m.Msg_type, 21);
+            EXPECT_EQ(m.Ack_msg, "T017");
+            EXPECT_EQ(m.Nack_msg, "T021");
+            EXPECT_TRUE(m.Data_rec.contains("T00666")) << m.Data_rec.toStdString();
+        }
+        EXPECT_EQ(u->bu_Status, 0);
+    }
+}
+
+// While the truck dialog is open the unit waits: a further discharge does nothing and the stage shows
+// the check; the dialog's close goes on with the step.
+TEST_P(Loading, TheUnitWaitsForTheOpenTruckDialog) {
+    auto u = unit(kUdpUnit);
+    u->holdTruck = true;
+    u->bu_Status = 13;
+    Load(*u, nullptr);
+    ASSERT_TRUE(u->pendingTruck);
+    EXPECT_TRUE(u->Waiting_For_Operator);
+    EXPECT_EQ(u->bu_Status, 14);
+    Load(*u, nullptr);
+    EXPECT_EQ(u->truckDialogs, 1);
+    auto close = std::move(u->pendingTruck);
+    close();
+    EXPECT_FALSE(u->Waiting_For_Operator);
+    EXPECT_EQ(u->bu_Status, 14); // discharging: the controller was told
+    EXPECT_EQ(u->truckDialogs, 1);
 }
 
 SOVRANE_DB_TEST(Loading);

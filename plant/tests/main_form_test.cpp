@@ -186,6 +186,27 @@ TEST_P(PlantMainForm, HeadOfficeLinkOnTheForm) {
     EXPECT_FALSE(Plant().steps.Latency_Sample);
 }
 
+// The cycle's exchange step is the form's pass: online, a waiting docket whose export definition the
+// installation does not hold stays waiting, and the program asks for its restart.
+TEST_P(PlantMainForm, TheCycleRunsTheHeadOfficeExchange) {
+    Put_INI("CONCRETE", "Comm_Type", "ONLINE");
+    Put_INI("CONCRETE", "SD_Xml_E", "4");
+    auto form = start();
+    ASSERT_TRUE(Plant().steps.Do_Import_Export);
+    Insert_Row("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_STATUS", "SHD_DATE", "SHD_DISPATCHER"},
+               {kPlant, 900, 2, plantNow().days(), kDispatcher});
+    form->cycle().Timer_GeneralTimer();
+    EXPECT_EQ(scalar("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = 900").toInt(), 2);
+    EXPECT_TRUE(Service_Flags().Kill_Server);
+    EXPECT_TRUE(Plant().Restart_after_destroy);
+    bool shown = false;
+    for (int i = 0; i < form->lbx_console->count(); ++i)
+        shown |= form->lbx_console->item(i)->text().contains("Export SHD XML (4):");
+    EXPECT_TRUE(shown);
+    Service_Flags().Kill_Server = false;
+    Plant().Restart_after_destroy = false;
+}
+
 TEST_P(PlantMainForm, UnreachableDatabaseRestarts) {
     writeDefinition({"Provider=SQLITE", "Data Source=" + path("no/such/folder/db.sqlite")},
                     "LOG_ZOLT=" + path("zolt.log").toUtf8() + "\ntranfile=" + path("ENG.txt").toUtf8() +
