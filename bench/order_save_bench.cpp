@@ -29,6 +29,8 @@ public:
 };
 
 Kind_Fixtures<OrderSaveBench> g_installations;
+// Statements per save of the bare path, as measured by its run (its own count when it did not run).
+double g_bareStatements = 2 + 2 * kLines;
 
 OrderRow order(int number) {
     OrderRow o;
@@ -59,6 +61,7 @@ void BareOrderRows(benchmark::State& state) {
     if (!g_installations.forRun(state))
         return;
     static int number = 1000000;
+    const qint64 before = TQZRZQQuery::statementCount();
     for (auto _ : state) {
         ++number;
         DbTransaction tx;
@@ -104,6 +107,7 @@ void BareOrderRows(benchmark::State& state) {
         }
         tx.commit();
     }
+    g_bareStatements = double(TQZRZQQuery::statementCount() - before) / double(state.iterations());
 }
 
 void WriteCustomerOrder(benchmark::State& state) {
@@ -120,6 +124,7 @@ void WriteCustomerOrder(benchmark::State& state) {
     operations.setRows(ops);
     additions.setRows(adds);
     static int number = 0;
+    const qint64 before = TQZRZQQuery::statementCount();
     for (auto _ : state) {
         CustomerOrderSave s;
         s.order = order(++number);
@@ -127,6 +132,9 @@ void WriteCustomerOrder(benchmark::State& state) {
         s.satellites.additions = {&additions};
         Write_Customer_Order(s);
     }
+    state.counters["stmts_per_save"] =
+        double(TQZRZQQuery::statementCount() - before) / double(state.iterations());
+    state.counters["bare_stmts_per_save"] = g_bareStatements;
 }
 
 BENCHMARK(BareOrderRows)->Apply(On_Both_Kinds)->UseRealTime()->Unit(benchmark::kMillisecond);

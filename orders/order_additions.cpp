@@ -83,9 +83,11 @@ QList<OrderAdditionLine> Load_Order_Additions(int plant, int number, OrderAdditi
     return rows;
 }
 
-void Write_Order_Additions(int plant, int number, const QList<const OrderAdditionList*>& lists) {
-    Exec_Sql(QStringLiteral("delete from XQ_ORD_ADDITION where CORA_PLANT = :P AND CORA_NUMBER = :N"),
-             {{"P", plant}, {"N", number}});
+void Write_Order_Additions(int plant, int number, const QList<const OrderAdditionList*>& lists,
+                           bool newOrder) {
+    if (!newOrder)
+        Exec_Sql(QStringLiteral("delete from XQ_ORD_ADDITION where CORA_PLANT = :P AND CORA_NUMBER = :N"),
+                 {{"P", plant}, {"N", number}});
     for (const OrderAdditionList* list : lists) {
         for (const OrderAdditionLine& line : list->rows()) {
             SqlRow row{{QStringLiteral("CORA_PLANT"), plant},

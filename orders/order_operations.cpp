@@ -55,18 +55,20 @@ QList<OrderOperationLine> Load_Order_Operations(int plant, int number) {
     return rows;
 }
 
-void Write_Order_Operations(int plant, int number, const OrderOperationList& list) {
+void Write_Order_Operations(int plant, int number, const OrderOperationList& list, bool newOrder) {
     QHash<int, DoneDetails> done;
-    const auto q =
-        Open_Sql(QStringLiteral("select ORP_OPER_TYPE, ORP_DONE_ON, ORP_DONE_BY, ORP_DONE_REGISTRATION "
-                                "from XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N and "
-                                "ORP_DONE = 'T'"),
+    if (!newOrder) {
+        const auto q =
+            Open_Sql(QStringLiteral("select ORP_OPER_TYPE, ORP_DONE_ON, ORP_DONE_BY, ORP_DONE_REGISTRATION "
+                                    "from XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N and "
+                                    "ORP_DONE = 'T'"),
+                     {{"P", plant}, {"N", number}});
+        for (q->First(); !q->Eof(); q->Next())
+            done.insert(int(q->Fields(0).AsInteger()),
+                        {q->Fields(1).Value(), q->Fields(2).Value(), q->Fields(3).Value()});
+        Exec_Sql(QStringLiteral("delete from XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N"),
                  {{"P", plant}, {"N", number}});
-    for (q->First(); !q->Eof(); q->Next())
-        done.insert(int(q->Fields(0).AsInteger()),
-                    {q->Fields(1).Value(), q->Fields(2).Value(), q->Fields(3).Value()});
-    Exec_Sql(QStringLiteral("delete from XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N"),
-             {{"P", plant}, {"N", number}});
+    }
     for (const OrderOperationLine& line : list.rows()) {
         SqlRow row{{QStringLiteral("ORP_PLANT"), plant},
                    {QStringLiteral("ORP_NUMBER"), number},

@@ -71,6 +71,8 @@ void createMasters(CustomerOrderSave& s) {
 }
 
 void writeTruckFeatures(const OrderRow& o, const QList<int>& features) {
+    if (features.isEmpty())
+        return;
     // Extras the order survives without: the first failure ends the step.
     Run_Tolerated([&] {
         for (int feature : features)
@@ -128,8 +130,8 @@ void writeSatellites(const CustomerOrderSave& s) {
     writeTruckFeatures(o, sat.truckFeatures);
     writeContact(o, sat);
     if (sat.operations)
-        Write_Order_Operations(o.plant, o.number, *sat.operations);
-    Write_Order_Additions(o.plant, o.number, sat.additions);
+        Write_Order_Operations(o.plant, o.number, *sat.operations, s.isNew);
+    Write_Order_Additions(o.plant, o.number, sat.additions, s.isNew);
     if (sat.writeAlias)
         Save_Order_Item_Alias(o.item, o.customer, o.site, sat.aliasDescription, sat.aliasFound);
 }
@@ -164,7 +166,7 @@ void Write_Customer_Order(CustomerOrderSave& s) {
     if (s.isNew) {
         Insert_Order_Row(s.order);
         if (s.order.active == QLatin1String("T"))
-            Build_Active_Order(s.order.plant, s.order.number);
+            Queue_New_Order(s.order);
     } else {
         updateOrder(s);
     }

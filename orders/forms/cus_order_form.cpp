@@ -125,6 +125,7 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
     setupSitePickers();
     connectHandlers();
     connectSiteHandlers();
+    setupListTabs();
 }
 
 Tfrm_Cus_Order::~Tfrm_Cus_Order() {
@@ -628,8 +629,6 @@ void Tfrm_Cus_Order::edt_order_remarkExit() {
 
 namespace {
 
-constexpr int kAgents = 107;
-
 QString numberOrEmpty(int value) {
     return value != 0 ? QString::number(value) : QString();
 }
@@ -802,6 +801,11 @@ bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
             guarded("Tfrm_Cus_Order.Sbtn_SearchClick", [this] { Sbtn_SearchClick(); });
         else if (watched == ui->edt_contact_person)
             guarded("Tfrm_Cus_Order.edt_contact_personDblClick", [this] { edt_contact_personDblClick(); });
+        else if (watched == ui->Edt_Add_Item_Id || watched == ui->Edt_trans_Add_Item_Id)
+            guarded("Tfrm_Cus_Order.Edt_Add_Item_IdDblClick", [&] {
+                additionItemPick(watched == ui->Edt_Add_Item_Id ? OrderAdditionKind::Item
+                                                                : OrderAdditionKind::Transport);
+            });
         break;
     default:
         break;
@@ -1108,10 +1112,8 @@ int Tfrm_Cus_Order::Load_Site_Data(int walkin, int account, int site) {
     if (New_Order) {
         cor_site_max_size = row->maxLoadSize / 100.0;
         ui->Edt_Max_load_size->setText(formatNumber(cor_site_max_size));
-        QString agent;
-        if (row->agent > 0)
-            Get_Val_Desc(kAgents, row->agent, agent);
-        ui->Edt_Cus_Agent->setText(agent);
+        ui->slct_agent->setText(row->agent > 0 ? QString::number(row->agent) : QString());
+        ui->slct_agent->Do_Tran(ui->slct_agent);
     }
     if (cor_contact_person_code < 0) {
         const auto contact = Read_Site_Contact(walkin > 0 ? -walkin : account, site);
@@ -1636,7 +1638,7 @@ NewMastersInput Tfrm_Cus_Order::newMastersInput() const {
     in.project = ui->slct_project->text();
     in.mirror = ui->Slct_Miror_site->text();
     in.vatCode = ui->Slct_Vat_code->text();
-    in.agent = QString();
+    in.agent = ui->slct_agent->text();
     in.maxLoad = ui->Edt_Max_load_size->text();
     in.siteType = Def_site_type;
     in.siteStatus = def_site_status;
@@ -1707,24 +1709,6 @@ int zoneOf(int dispatcher) {
     int zone = 0;
     Get_Val_Fld_Int(kDispatchers, dispatcher, QStringLiteral("ZONE"), zone);
     return zone;
-}
-
-void setGridRows(QTableWidget* grid, const QStringList& titles, const QList<QStringList>& rows) {
-    grid->clear();
-    grid->setColumnCount(int(titles.size()));
-    grid->setRowCount(int(rows.size()) + 1);
-    const auto put = [grid](int r, int c, const QString& text) {
-        auto* item = new QTableWidgetItem(text);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        grid->setItem(r, c, item);
-    };
-    for (int c = 0; c < titles.size(); ++c)
-        put(0, c, Translate_Word(titles[c]));
-    for (int r = 0; r < rows.size(); ++r) {
-        put(r + 1, 0, QString::number(r + 1)); // the rows are numbered in column 0
-        for (int c = 0; c < rows[r].size() && c + 1 < titles.size(); ++c)
-            put(r + 1, c + 1, rows[r][c]);
-    }
 }
 
 } // namespace
@@ -1942,11 +1926,10 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
         Load_Dest_Data(o.walkinBranch, o.customer, o.destination, o.site);
     }
     COR_DEST_NUMBER = o.destination;
-    ui->Edt_Cus_Agent->setText(numberOrEmpty(o.agent));
+    setTranslated(ui->slct_agent, numberOrEmpty(o.agent));
     ui->Edt_price->setText(rounded(o.itemPrice, 0.01));
     ui->slct_batch_book->setText(numberOrEmpty(o.extraFactor));
-    if (o.extraFactor == 0)
-        ui->lbl_batch_book->setText(tr_("Use plant default batch book"));
+    Select_Batch_BookExit();
     setTranslated(ui->Slct_Element, numberOrEmpty(o.element));
     setTranslated(ui->slct_exp_lvl, numberOrEmpty(o.exposureLevel));
     ui->Edt_Add_Water->setText(rounded(o.addWaterOnSite, 0.001));
@@ -2081,28 +2064,11 @@ void Tfrm_Cus_Order::loadOrderLists() {
 }
 
 void Tfrm_Cus_Order::fillListGrids() {
-    QList<QStringList> rows;
-    for (const OrderOperationLine& l : Order_Operations.rows())
-        rows << QStringList{QString::number(l.type),
-                            formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), l.due), l.explain,
-                            l.done ? QStringLiteral("T") : QStringLiteral("F")};
-    setGridRows(ui->Stg_Order_Oper,
-                {QString(), QStringLiteral("Type"), QStringLiteral("Date"), QStringLiteral("Explain"),
-                 QStringLiteral("Done")},
-                rows);
-    const std::pair<OrderAdditionList*, QTableWidget*> grids[] = {
-        {&Order_Additions, ui->Stg_Order_Additions},
-        {&Order_Trans_Additions, ui->Stg_Order_trans_Additions},
-        {&Order_Tech_Additions, ui->Stg_Order_Tech_Add}};
-    for (const auto& [list, grid] : grids) {
-        rows.clear();
-        for (const OrderAdditionLine& l : list->rows())
-            rows << QStringList{QString::number(l.code), l.item, formatNumber(l.quantity), l.remark};
-        setGridRows(grid,
-                    {QString(), QStringLiteral("Code"), QStringLiteral("Item"), QStringLiteral("Qty"),
-                     QStringLiteral("Remark")},
-                    rows);
-    }
+    fillOperationsGrid();
+    for (OrderAdditionKind kind :
+         {OrderAdditionKind::Item, OrderAdditionKind::Transport, OrderAdditionKind::Technical})
+        fillAdditionsGrid(kind);
+    setListButtons();
 }
 
 void Tfrm_Cus_Order::showStatus() {
@@ -2534,7 +2500,7 @@ void Tfrm_Cus_Order::saveOrder(OkPress& p) {
     o.itemPrice = p.typedPrice > 0 ? p.typedPrice : 0;
     o.site = COR_SITE_number;
     o.destination = intOr(ui->select_dest->text(), 0);
-    o.agent = intOr(ui->Edt_Cus_Agent->text(), 0);
+    o.agent = intOr(ui->slct_agent->text(), 0);
     o.element = intOr(ui->Slct_Element->text(), 0);
     o.exposureLevel = intOr(ui->slct_exp_lvl->text(), 0);
     o.addWaterOnSite = Str_To_Float_Def(ui->Edt_Add_Water->text(), 0);
