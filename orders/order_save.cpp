@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/row_inserter.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
@@ -157,7 +158,15 @@ int Draw_Order_Number(int plant) {
 }
 
 void Insert_Order_Row(const OrderRow& order) {
-    Insert_Sql_Row(QStringLiteral("XQ_ORDERS"), orderValues(order, false));
+    const SqlRow row = orderValues(order, false);
+    QStringList columns;
+    QVariantList values;
+    for (const auto& [column, value] : row) {
+        columns << column;
+        values << value;
+    }
+    // A wide row: its columns are looked up once rather than one by one.
+    Sql_Row_Inserter(QStringLiteral("XQ_ORDERS"), columns).insert(values);
 }
 
 void Write_Customer_Order(CustomerOrderSave& s) {
