@@ -796,6 +796,10 @@ bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         }
         break;
+    case QEvent::MouseButtonRelease:
+        if (watched == ui->lbl_alias)
+            guarded("Tfrm_Cus_Order.lbl_aliasClick", [this] { lbl_aliasClick(); });
+        break;
     case QEvent::MouseButtonDblClick:
         if (customerEdit)
             guarded("Tfrm_Cus_Order.Sbtn_SearchClick", [this] { Sbtn_SearchClick(); });

@@ -271,7 +271,12 @@ public:
     // Leaving a quantity edit of an addition tab: false (and a message) when it is no number.
     bool Edt_Add_QntExit(QLineEdit* edit);
 
-    // The item group's usage, batch book, "Mix" and "Prev. Orders"; the order's agent.
+    // The item group's picker, alias, scheduled quantity, usage, batch book, "Mix" and "Prev. Orders";
+    // the order's pricing plant, pouring method and agent.
+    void Edt_Item_IdDblClick();
+    void lbl_aliasClick();
+    void edt_schdld_qntExit();
+    void select_calc_plantExit();
     void slct_elementExit();
     void Select_Batch_BookExit();
     void btn_show_mixClick();

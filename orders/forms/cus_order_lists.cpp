@@ -287,6 +287,21 @@ void Tfrm_Cus_Order::connectListTabs() {
     ui->slct_agent->OnExit = [this](QObject*) {
         guarded("Tfrm_Cus_Order.slct_agentExit", [this] { slct_agentExit(); });
     };
+    ui->slct_pouring_method->OnExit = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.slct_agentExit", [this] {
+            if (!ui->slct_pouring_method->Do_Tran(ui->slct_pouring_method))
+                ui->slct_pouring_method->clear();
+        });
+    };
+    ui->select_calc_plant->OnExit = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.select_calc_plantExit", [this] { select_calc_plantExit(); });
+    };
+    ui->Edt_Item_Id->OnDblClick = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.Edt_Item_IdDblClick", [this] { Edt_Item_IdDblClick(); });
+    };
+    ui->lbl_alias->installEventFilter(this);
+    connect(ui->edt_schdld_qnt, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.edt_schdld_qntExit", [this] { edt_schdld_qntExit(); }); });
     for (TSlctAdo* e : {ui->Slct_Element, ui->slct_exp_lvl, ui->slct_batch_book, ui->slct_agent,
                         ui->slct_pouring_method, ui->select_calc_plant})
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
@@ -756,4 +771,36 @@ void Tfrm_Cus_Order::btn_view_other_ordersClick() {
 void Tfrm_Cus_Order::slct_agentExit() {
     if (!ui->slct_agent->Do_Tran(ui->slct_agent))
         ui->slct_agent->clear();
+}
+
+void Tfrm_Cus_Order::select_calc_plantExit() {
+    if (!ui->select_calc_plant->Do_Tran(ui->select_calc_plant))
+        ui->select_calc_plant->clear();
+}
+
+void Tfrm_Cus_Order::Edt_Item_IdDblClick() {
+    // Items whose unit code is above 0; with customer and site known, the picker may offer theirs.
+    FormFields presets{{QStringLiteral("ITEM_CODE"), QStringLiteral("0")}, {QStringLiteral("Unit_Code"), 2}};
+    if (COR_CUST_CODE > 0 && COR_SITE_number > 0) {
+        presets.insert(QStringLiteral("cust_code"), COR_CUST_CODE);
+        presets.insert(QStringLiteral("site_code"), COR_SITE_number);
+        presets.insert(QStringLiteral("cust_name"), ui->Edt_Cus_NAME->text());
+        presets.insert(QStringLiteral("site_desc"), ui->edt_site_desc->text());
+    }
+    const OpenedForm picker = Open_Form(QStringLiteral("TFRM_SELECT_ITEM"), presets, true, this);
+    if (!picker.available)
+        return;
+    const QString item = picker.fields.value(QStringLiteral("ITEM_CODE"), QStringLiteral("0")).toString();
+    ui->Edt_Item_Id->setText(item);
+    Edt_Item_IdExit();
+}
+
+void Tfrm_Cus_Order::lbl_aliasClick() {
+    ui->Edt_Item->setEnabled(true);
+    ui->Edt_Item->setFocus();
+}
+
+void Tfrm_Cus_Order::edt_schdld_qntExit() {
+    if (Str_To_Float_Def(ui->edt_schdld_qnt->text(), 0) == 0)
+        Show_Msg(word("Qty must be a numeric value"));
 }

@@ -326,6 +326,42 @@ TEST_P(OrderListTabsTest, TheUsageFillsAnEmptyItemAndMixShowsTheBookOfTheRequire
     EXPECT_FALSE(shown.value("Update_Permission").toBool());
 }
 
+TEST_P(OrderListTabsTest, ThePickersFillTheItemAndListEarlierOrdersAndTheAliasOpensByItsLabel) {
+    insertRow("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION", "ITM_UNIT_CODE"}, {"B40", "Concrete B40", 1});
+    FormFields asked;
+    Register_Form("TFRM_SELECT_ITEM", [](QWidget* owner) { return new QDialog(owner); });
+    appContext().modalHandler = [&asked](QDialog* d) {
+        for (const QByteArray& name : d->dynamicPropertyNames())
+            asked.insert(QString::fromLatin1(name), d->property(name.constData()));
+        d->setProperty("ITEM_CODE", "B40");
+        return int(QDialog::Accepted);
+    };
+    auto f = filled();
+    f->Edt_Item_IdDblClick();
+    EXPECT_EQ(asked.value("Unit_Code").toInt(), 2);
+    EXPECT_EQ(asked.value("cust_code").toInt(), 41); // customer and site known: the picker gets them
+    EXPECT_EQ(asked.value("site_code").toInt(), 2);
+    EXPECT_EQ(ctl<TSlctAdo>(f, "Edt_Item_Id")->text(), "B40");
+    EXPECT_EQ(ctl<QLabel>(f, "lbl_item_desc")->text(), "Concrete B40");
+
+    EXPECT_FALSE(ctl<QLineEdit>(f, "Edt_Item")->isEnabled());
+    QTest::mouseClick(ctl<QLabel>(f, "lbl_alias"), Qt::LeftButton);
+    EXPECT_TRUE(ctl<QLineEdit>(f, "Edt_Item")->isEnabled());
+
+    // "Prev. Orders" lists this customer's orders at this site.
+    asked.clear();
+    Register_Form("TFrm_Cus_Orders_View", [](QWidget* owner) { return new QDialog(owner); });
+    f->btn_view_other_ordersClick();
+    EXPECT_EQ(asked.value("customer_prm").toInt(), 41);
+    EXPECT_EQ(asked.value("Walkin_prm").toInt(), 0);
+    EXPECT_EQ(asked.value("site_prm").toInt(), 2);
+    EXPECT_TRUE(asked.value("from_cus_order").toBool());
+
+    ctl<QLineEdit>(f, "edt_schdld_qnt")->setText("lots");
+    f->edt_schdld_qntExit();
+    EXPECT_EQ(sink->messages, QStringList{"Qty must be a numeric value"});
+}
+
 TEST_P(OrderListTabsTest, TheOrdersAgentIsChosenApartFromTheCustomersAndSavedWithIt) {
     putValueLine(107, 3, "Ruth Agent", {});
     auto f = filled();
@@ -338,6 +374,22 @@ TEST_P(OrderListTabsTest, TheOrdersAgentIsChosenApartFromTheCustomersAndSavedWit
     auto g = stored(f->COR_NUMBER);
     EXPECT_EQ(ctl<TSlctAdo>(g, "slct_agent")->text(), "3");
     EXPECT_EQ(ctl<QLabel>(g, "lbl_agent")->text(), "Ruth Agent");
+}
+
+// Pictures of the item additions tab with two rows and of the order's own page, for a person to look
+// at; written only when SOVRANE_SHOT_DIR names a folder.
+TEST_P(OrderListTabsTest, PictureOfTheAdditionsTab) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    auto f = filled();
+    f->resize(1200, 800);
+    EXPECT_TRUE(f->grab().save(dir + "/cus_order_page.png"));
+    showTab(f.get(), "ts_order_additions");
+    addAddition(f.get(), kItemTab, 1, "4");
+    addAddition(f.get(), kItemTab, 2, "3", true);
+    QTest::qWait(100);
+    EXPECT_TRUE(f->grab().save(dir + "/cus_order_additions.png"));
 }
 
 } // namespace
