@@ -300,8 +300,8 @@ TEST_P(OrderListTabsTest, TheUsageFillsAnEmptyItemAndMixShowsTheBookOfTheRequire
     f->slct_elementExit();
     EXPECT_EQ(ctl<TSlctAdo>(f, "slct_exp_lvl")->text(), "");
 
-    // A batch book that is not found falls back to the plant's.
-    ctl<TSlctAdo>(f, "slct_batch_book")->setText("77");
+    // A batch book that is no number falls back to the plant's.
+    ctl<TSlctAdo>(f, "slct_batch_book")->setText("x");
     f->Select_Batch_BookExit();
     EXPECT_EQ(ctl<TSlctAdo>(f, "slct_batch_book")->text(), "");
     EXPECT_EQ(ctl<QLabel>(f, "lbl_batch_book")->text(), "Use plant default batch book");
