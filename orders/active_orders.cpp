@@ -5,6 +5,7 @@
 #include "core/dispatch/dispatch_settings.h"
 #include "core/money/customer_debt.h"
 #include "core/runtime/app_context.h"
+#include "orders/order_rows.h"
 
 #include <algorithm>
 #include <vector>
@@ -143,6 +144,19 @@ void Build_Active_Order(int plant, int number) {
              {{"P", plant}, {"N", number}});
     insertQueueRow(o, o.plant, o.dispatcher, o.reqPlant);
     tx.commit();
+}
+
+void Queue_New_Order(const OrderRow& order) {
+    OrderForQueue o;
+    o.plant = order.plant;
+    o.number = order.number;
+    o.dispatcher = order.dispatcher;
+    o.reqPlant = order.reqPlant;
+    o.priority = order.priority;
+    // As the order row holds it, so the queue row equals one rebuilt from the stored order.
+    o.reqDate = order.reqDate.roundedToMSec();
+    o.key = TripKey{order.walkinBranch, order.customer, order.site, order.destination};
+    insertQueueRow(o, o.plant, o.dispatcher, o.reqPlant);
 }
 
 void Update_Active_Order(int plant, int number, bool dispatcherChanged) {

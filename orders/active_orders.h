@@ -19,6 +19,10 @@ void Reactivate_Orders(int dispatcher);
 
 // Rebuilds the order's row from the order, waiting; nothing when the order is missing or not active.
 void Build_Active_Order(int plant, int number);
+// The waiting row of an active order just inserted, from the row as written: the order is not read
+// back and no earlier row is looked for. Runs inside the caller's transaction.
+struct OrderRow;
+void Queue_New_Order(const OrderRow& order);
 
 // Moves the order's row to the order's changed start, plant and priority after an edit: the next load
 // starts so that it arrives at the start, and the row is due at once when that lies within the ahead

@@ -2,7 +2,10 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/row_inserter.h"
 #include "core/values/value_readers.h"
+
+#include <optional>
 
 namespace {
 
@@ -83,22 +86,26 @@ QList<OrderAdditionLine> Load_Order_Additions(int plant, int number, OrderAdditi
     return rows;
 }
 
-void Write_Order_Additions(int plant, int number, const QList<const OrderAdditionList*>& lists) {
-    Exec_Sql(QStringLiteral("delete from XQ_ORD_ADDITION where CORA_PLANT = :P AND CORA_NUMBER = :N"),
-             {{"P", plant}, {"N", number}});
+void Write_Order_Additions(int plant, int number, const QList<const OrderAdditionList*>& lists,
+                           bool newOrder) {
+    if (!newOrder)
+        Exec_Sql(QStringLiteral("delete from XQ_ORD_ADDITION where CORA_PLANT = :P AND CORA_NUMBER = :N"),
+                 {{"P", plant}, {"N", number}});
+    std::optional<Sql_Row_Inserter> insert;
     for (const OrderAdditionList* list : lists) {
         for (const OrderAdditionLine& line : list->rows()) {
-            SqlRow row{{QStringLiteral("CORA_PLANT"), plant},
-                       {QStringLiteral("CORA_NUMBER"), number},
-                       {QStringLiteral("CORA_CODE"), Order_Addition_Code(list->kind(), line.code)},
-                       {QStringLiteral("CORA_ITEM"), line.item},
-                       {QStringLiteral("CORA_QNT"), line.quantity},
-                       {QStringLiteral("CORA_EXPLAIN"), line.remark.left(50)}};
-            if (list->kind() == OrderAdditionKind::Item)
-                row << QPair<QString, QVariant>(QStringLiteral("CORA_ADDITION_TYPE"),
-                                                line.dispatcherControl ? QStringLiteral("D")
-                                                                       : QStringLiteral("C"));
-            Insert_Sql_Row(QStringLiteral("XQ_ORD_ADDITION"), row);
+            if (!insert)
+                insert.emplace(QStringLiteral("XQ_ORD_ADDITION"),
+                               QStringList{QStringLiteral("CORA_PLANT"), QStringLiteral("CORA_NUMBER"),
+                                           QStringLiteral("CORA_CODE"), QStringLiteral("CORA_ITEM"),
+                                           QStringLiteral("CORA_QNT"), QStringLiteral("CORA_EXPLAIN"),
+                                           QStringLiteral("CORA_ADDITION_TYPE")});
+            // Only an item addition says who controls it.
+            const QVariant type = list->kind() != OrderAdditionKind::Item ? QVariant()
+                                  : line.dispatcherControl                ? QStringLiteral("D")
+                                                                          : QStringLiteral("C");
+            insert->insert({plant, number, Order_Addition_Code(list->kind(), line.code), line.item,
+                            line.quantity, line.remark.left(50), type});
         }
     }
 }

@@ -43,5 +43,7 @@ private:
 // stored code from the top, as the lists show them.
 QList<OrderAdditionLine> Load_Order_Additions(int plant, int number, OrderAdditionKind kind);
 
-// Replaces all the order's additions by the lists' rows, inside the caller's transaction.
-void Write_Order_Additions(int plant, int number, const QList<const OrderAdditionList*>& lists);
+// Replaces all the order's additions by the lists' rows, inside the caller's transaction; an order
+// inserted in the same transaction (`newOrder`) has none to remove.
+void Write_Order_Additions(int plant, int number, const QList<const OrderAdditionList*>& lists,
+                           bool newOrder = false);

@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/row_inserter.h"
 
 #include <QHash>
 
@@ -55,32 +56,33 @@ QList<OrderOperationLine> Load_Order_Operations(int plant, int number) {
     return rows;
 }
 
-void Write_Order_Operations(int plant, int number, const OrderOperationList& list) {
+void Write_Order_Operations(int plant, int number, const OrderOperationList& list, bool newOrder) {
     QHash<int, DoneDetails> done;
-    const auto q =
-        Open_Sql(QStringLiteral("select ORP_OPER_TYPE, ORP_DONE_ON, ORP_DONE_BY, ORP_DONE_REGISTRATION "
-                                "from XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N and "
-                                "ORP_DONE = 'T'"),
+    if (!newOrder) {
+        const auto q =
+            Open_Sql(QStringLiteral("select ORP_OPER_TYPE, ORP_DONE_ON, ORP_DONE_BY, ORP_DONE_REGISTRATION "
+                                    "from XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N and "
+                                    "ORP_DONE = 'T'"),
+                     {{"P", plant}, {"N", number}});
+        for (q->First(); !q->Eof(); q->Next())
+            done.insert(int(q->Fields(0).AsInteger()),
+                        {q->Fields(1).Value(), q->Fields(2).Value(), q->Fields(3).Value()});
+        Exec_Sql(QStringLiteral("delete from XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N"),
                  {{"P", plant}, {"N", number}});
-    for (q->First(); !q->Eof(); q->Next())
-        done.insert(int(q->Fields(0).AsInteger()),
-                    {q->Fields(1).Value(), q->Fields(2).Value(), q->Fields(3).Value()});
-    Exec_Sql(QStringLiteral("delete from XQ_ORDER_OPER where ORP_PLANT = :P and ORP_NUMBER = :N"),
-             {{"P", plant}, {"N", number}});
+    }
+    if (list.rows().isEmpty())
+        return;
+    Sql_Row_Inserter insert(QStringLiteral("XQ_ORDER_OPER"),
+                            {QStringLiteral("ORP_PLANT"), QStringLiteral("ORP_NUMBER"),
+                             QStringLiteral("ORP_DATE_TO_DO"), QStringLiteral("ORP_OPER_TYPE"),
+                             QStringLiteral("ORP_EXPLAIN"), QStringLiteral("ORP_DONE"),
+                             QStringLiteral("ORP_DONE_ON"), QStringLiteral("ORP_DONE_BY"),
+                             QStringLiteral("ORP_DONE_REGISTRATION")});
     for (const OrderOperationLine& line : list.rows()) {
-        SqlRow row{{QStringLiteral("ORP_PLANT"), plant},
-                   {QStringLiteral("ORP_NUMBER"), number},
-                   {QStringLiteral("ORP_DATE_TO_DO"), line.due.days()},
-                   {QStringLiteral("ORP_OPER_TYPE"), line.type},
-                   {QStringLiteral("ORP_EXPLAIN"), line.explain.left(kExplainWidth)},
-                   {QStringLiteral("ORP_DONE"), line.done ? QStringLiteral("T") : QStringLiteral("F")}};
-        if (line.done && done.contains(line.type)) {
-            const DoneDetails& d = done[line.type];
-            row << QPair<QString, QVariant>(QStringLiteral("ORP_DONE_ON"), d.on)
-                << QPair<QString, QVariant>(QStringLiteral("ORP_DONE_BY"), d.by)
-                << QPair<QString, QVariant>(QStringLiteral("ORP_DONE_REGISTRATION"), d.registration);
-        }
-        Insert_Sql_Row(QStringLiteral("XQ_ORDER_OPER"), row);
+        // The done details only for a type that was done before; none otherwise.
+        const DoneDetails d = line.done ? done.value(line.type) : DoneDetails();
+        insert.insert({plant, number, line.due.days(), line.type, line.explain.left(kExplainWidth),
+                       line.done ? QStringLiteral("T") : QStringLiteral("F"), d.on, d.by, d.registration});
     }
 }
 

@@ -38,8 +38,9 @@ DateTime Proposed_Operation_Due(DateTime orderStart);
 QList<OrderOperationLine> Load_Order_Operations(int plant, int number);
 
 // Replaces the order's operations by the list's rows, inside the caller's transaction. An operation
-// type that was done before keeps when, by whom and when it was registered as done.
-void Write_Order_Operations(int plant, int number, const OrderOperationList& list);
+// type that was done before keeps when, by whom and when it was registered as done. For an order
+// inserted in the same transaction (`newOrder`) there is nothing to replace or carry over.
+void Write_Order_Operations(int plant, int number, const OrderOperationList& list, bool newOrder = false);
 
 // Marks the order's operation of that type done, as the dispatcher's screen does: its remark becomes
 // the old one, a comma and the new one; done at `doneOn` by the user, registered at `now`. False when

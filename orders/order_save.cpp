@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/row_inserter.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
@@ -71,6 +72,8 @@ void createMasters(CustomerOrderSave& s) {
 }
 
 void writeTruckFeatures(const OrderRow& o, const QList<int>& features) {
+    if (features.isEmpty())
+        return;
     // Extras the order survives without: the first failure ends the step.
     Run_Tolerated([&] {
         for (int feature : features)
@@ -128,8 +131,8 @@ void writeSatellites(const CustomerOrderSave& s) {
     writeTruckFeatures(o, sat.truckFeatures);
     writeContact(o, sat);
     if (sat.operations)
-        Write_Order_Operations(o.plant, o.number, *sat.operations);
-    Write_Order_Additions(o.plant, o.number, sat.additions);
+        Write_Order_Operations(o.plant, o.number, *sat.operations, s.isNew);
+    Write_Order_Additions(o.plant, o.number, sat.additions, s.isNew);
     if (sat.writeAlias)
         Save_Order_Item_Alias(o.item, o.customer, o.site, sat.aliasDescription, sat.aliasFound);
 }
@@ -155,7 +158,15 @@ int Draw_Order_Number(int plant) {
 }
 
 void Insert_Order_Row(const OrderRow& order) {
-    Insert_Sql_Row(QStringLiteral("XQ_ORDERS"), orderValues(order, false));
+    const SqlRow row = orderValues(order, false);
+    QStringList columns;
+    QVariantList values;
+    for (const auto& [column, value] : row) {
+        columns << column;
+        values << value;
+    }
+    // A wide row: its columns are looked up once rather than one by one.
+    Sql_Row_Inserter(QStringLiteral("XQ_ORDERS"), columns).insert(values);
 }
 
 void Write_Customer_Order(CustomerOrderSave& s) {
@@ -164,7 +175,7 @@ void Write_Customer_Order(CustomerOrderSave& s) {
     if (s.isNew) {
         Insert_Order_Row(s.order);
         if (s.order.active == QLatin1String("T"))
-            Build_Active_Order(s.order.plant, s.order.number);
+            Queue_New_Order(s.order);
     } else {
         updateOrder(s);
     }

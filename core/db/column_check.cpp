@@ -19,10 +19,15 @@ bool isText(const QVariant& v) {
 QVariant Checked_Column_Value(const QString& table, const QString& column, const QVariant& value) {
     if (value.isNull())
         return value;
+    const TableDef* def = Find_Table_Def(table);
+    return Checked_Column_Value(def ? def->column(column) : nullptr, column, value);
+}
+
+QVariant Checked_Column_Value(const ColumnDef* col, const QString& column, const QVariant& value) {
+    if (value.isNull())
+        return value;
     // Named by the column: translating here would teach the dictionary every column of every write.
     const QString& field = column;
-    const TableDef* def = Find_Table_Def(table);
-    const ColumnDef* col = def ? def->column(column) : nullptr;
     if (!col) {
         if (isText(value) && value.toString().contains(QChar(0)))
             refuse(Field_Text_Error(field, value.toString(), 0));

@@ -10,3 +10,8 @@
 // The value to write, converted where a number was given as text. Throws DbError naming the field when
 // the value does not fit; a table or column outside the catalogue passes unchanged (less a NUL).
 QVariant Checked_Column_Value(const QString& table, const QString& column, const QVariant& value);
+
+// The same for a column already looked up in the catalogue (none: the value passes, less a NUL), for
+// writers that check many rows of one table.
+struct ColumnDef;
+QVariant Checked_Column_Value(const ColumnDef* col, const QString& column, const QVariant& value);

@@ -4,6 +4,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/row_inserter.h"
 #include "testsupport/db_test.h"
 
 #include <cmath>
@@ -119,6 +120,13 @@ TEST_P(ColumnCheck, TheRowHelpersRefuseValuesThatDoNotFitTheirColumn) {
             Insert_Sql_Row("XQ_SUP_CUS", {{"SUPPLIER_CUSTOMER_CODE", code}, {c.column, c.value}});
         });
         EXPECT_EQ(count(), before + (QString(c.refusal).isEmpty() ? 1 : 0)) << c.what;
+        // The writer of many rows checks each row the same way, its columns named in any case.
+        expectOutcome(c, [&] {
+            Sql_Row_Inserter("XQ_SUP_CUS", {"supplier_customer_code", c.column})
+                .insert({code + 1000, c.value});
+        });
+        EXPECT_EQ(count(), before + (QString(c.refusal).isEmpty() ? 2 : 0)) << c.what;
+        exec(QString("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(code + 1000));
         exec(QString("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(code));
         exec(QString("insert into XQ_SUP_CUS (SUPPLIER_CUSTOMER_CODE, NAME) values (%1, 'Kept')").arg(code));
         expectOutcome(c, [&] {

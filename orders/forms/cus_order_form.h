@@ -26,6 +26,7 @@ class QPushButton;
 namespace Ui {
 class Tfrm_Cus_Order;
 }
+class QLineEdit;
 class RemarksColorDelegate;
 class RemarksTableGrid;
 class TRemarks_grid_manager;
@@ -245,6 +246,49 @@ public:
     int Create_New_Destination();
     void Insert_Site_Distance();
 
+    // The operations tab: the in-memory list behind its grid and editors.
+    void Ts_ORDER_OPERShow();
+    void Stg_Order_OperClick();
+    void Btn_Order_Oper_NewClick();
+    void Btn_Order_Oper_AddClick();
+    void Btn_Order_Oper_DeleteClick();
+    void Select_Order_Oper_TypeExit();
+
+    // The item, transport and technical addition tabs.
+    void Ts_Orders_AdditionsShow();
+    void tbs_trans_addShow();
+    void Stg_Order_AdditionsClick();
+    void Stg_Order_trans_AdditionsClick();
+    void Stg_Order_Tech_AddClick();
+    void Btn_Order_Additions_NewClick();
+    void Btn_Order_trans_Additions_NewClick();
+    void Btn_Tech_add_newClick();
+    void Btn_Order_Additions_AddClick();
+    void Btn_Order_trans_Additions_AddClick();
+    void Btn_Tech_add_addClick();
+    void Btn_Order_Additions_DeleteClick();
+    void Btn_Order_trans_Additions_DeleteClick();
+    void Btn_Tech_add_deleteClick();
+    void Select_Order_Add_CodeExit();
+    void Select_Order_trans_Add_CodeExit();
+    void Select_Tech_add_codeExit();
+    void Edt_Add_Item_IdExit();
+    void Edt_trans_Add_Item_IdExit();
+    // Leaving a quantity edit of an addition tab: false (and a message) when it is no number.
+    bool Edt_Add_QntExit(QLineEdit* edit);
+
+    // The item group's picker, alias, scheduled quantity, usage, batch book, "Mix" and "Prev. Orders";
+    // the order's pricing plant, pouring method and agent.
+    void Edt_Item_IdDblClick();
+    void lbl_aliasClick();
+    void edt_schdld_qntExit();
+    void select_calc_plantExit();
+    void slct_elementExit();
+    void Select_Batch_BookExit();
+    void btn_show_mixClick();
+    void btn_view_other_ordersClick();
+    void slct_agentExit();
+
     // Timing notes.
     void LoadOrderTimingToGrid();
     void DisplayOrderTimingRow(int row);
@@ -270,6 +314,21 @@ protected:
 
 private:
     void connectHandlers();
+    struct AdditionTab;
+    AdditionTab additionTab(OrderAdditionKind kind);
+    void setupListTabs();
+    void connectListTabs();
+    void fillOperationsGrid();
+    void fillAdditionsGrid(OrderAdditionKind kind);
+    void setListButtons();
+    void additionTabShow(OrderAdditionKind kind);
+    void additionClick(OrderAdditionKind kind);
+    void additionNew(OrderAdditionKind kind);
+    void additionAdd(OrderAdditionKind kind);
+    void additionDelete(OrderAdditionKind kind);
+    void additionCodeExit(OrderAdditionKind kind);
+    void additionItemExit(OrderAdditionKind kind);
+    void additionItemPick(OrderAdditionKind kind);
     void setCustomerNotFound();
     int checkRegularCustomer(bool parsed, int code);
     int checkWalkinCustomer(int number);

@@ -205,6 +205,14 @@ TEST_P(CusOrderSaveTest, TheChecksStopAtTheFirstFailureWithItsMessage) {
              f->Select_SiteExit();
          },
          "Invalid Site Number"},
+        {"site 0 allowed with a new site's description",
+         [](auto* f) {
+             Put_INI("GENERAL", "ALLOW_SITE_ZERO", "T");
+             ctl<TSlctAdo>(f, "Select_Site")->setText("0");
+             f->Select_SiteExit();
+             ctl<QLineEdit>(f, "edt_site_desc")->setText("New yard");
+         },
+         nullptr},
         {"a new site of a customer without any contract",
          [](auto* f) {
              ctl<TSlctAdo>(f, "Select_Site")->setText("15");
@@ -323,6 +331,87 @@ TEST_P(CusOrderSaveTest, TheQuestionsDecideWhetherTheOrderIsSaved) {
         EXPECT_EQ(sink->messages, QStringList{});
         EXPECT_EQ(orders(), c.saves ? 1 : 0);
     }
+}
+
+TEST_P(CusOrderSaveTest, TheMixAndTripTimeQuestionsDecideWhetherTheOrderIsSaved) {
+    // New orders open (10); without an active mix they are created inactive (8).
+    putValueLine(102, 1, "Good", {{"OK", true}, {"DEF_ORDER_STATUS", 10}, {"EXCEED_MAX_CREDIT", false}});
+    putValueLine(3220, 8, "Inactive, no mix", {{"ACTIVE", false}});
+    const char* noMix =
+        "No Mix Was Found For This Item, The Order Will be Created as an Inactive Order. Create Order?";
+    const char* noTrip = "Trip time is not defined, Continue with order?";
+    const struct {
+        const char* what;
+        bool produced;      // the item has a production code: its mix is looked for
+        bool tripTimeUnset; // the site's trip time is empty and the setting asks about it
+        int answer;
+        const char* question; // nullptr: none asked
+        int status;           // 0: not saved
+    } cases[] = {
+        {"no mix, created inactive", true, false, MessageSink::Yes, noMix, 8},
+        {"no mix, refused", true, false, MessageSink::No, noMix, 0},
+        {"no trip time, go on", false, true, MessageSink::Ok, noTrip, 10},
+        {"no trip time, stop", false, true, MessageSink::Cancel, noTrip, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from XQ_ORDERS");
+        exec("delete from XQ_ACTIVE_ORDER");
+        exec(QString("update XQ_ITEMS set ITM_PRODUCTION_CODE = %1 where ITEM_CODE = 'B30'").arg(c.produced));
+        Put_INI("CONCRETE", "IGNORE_TRIP_TIME", c.tripTimeUnset ? "F" : "T");
+        sink->questions.clear();
+        auto f = filled();
+        if (c.tripTimeUnset)
+            ctl<QLineEdit>(f, "Edt_Default_Trip_Time")->setText("");
+        sink->willAnswer(c.answer);
+        EXPECT_EQ(saved(f.get()), c.status != 0);
+        EXPECT_EQ(sink->questions, QStringList{c.question});
+        EXPECT_EQ(sink->messages, QStringList{});
+        EXPECT_EQ(orders(), c.status != 0 ? 1 : 0);
+        if (c.status != 0) {
+            EXPECT_EQ(Read_Order(kLocalPlant, f->COR_NUMBER)->status, c.status);
+            EXPECT_EQ(queueRows(), c.status == 10 ? 1 : 0);
+        }
+    }
+}
+
+TEST_P(CusOrderSaveTest, ANewWalkInTypedOnTheOrderIsCreatedWithIt) {
+    Put_INI("General", "branch", "5");
+    insertRow("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_CUSTOMER", "CTR_STATUS", "CTR_ALLOW_SUP_NO_PRICE"},
+              {77, 0, 1, "T"});
+    auto f = form();
+    f->is_local = true;
+    f->Local_Dispatcher = kDispatcher;
+    f->show();
+    ctl<QRadioButton>(f, "Rad_Wi")->setChecked(true);
+    ctl<QLineEdit>(f, "Edt_Cus_NAME")->setText("Noa Bar");
+    ctl<TSlctAdo>(f, "Select_Site")->setText("1");
+    f->Select_SiteExit();
+    ctl<QLineEdit>(f, "edt_site_desc")->setText("Market street 4");
+    ctl<TSlctAdo>(f, "Select_Contract")->setText("77");
+    ctl<TSlctAdo>(f, "Edt_Item_Id")->setText("B30");
+    f->Edt_Item_IdExit();
+    ctl<QLineEdit>(f, "Edt_Quantity")->setText("6");
+    sink->messages.clear();
+    ASSERT_TRUE(saved(f.get())) << sink->messages.join("|").toStdString();
+    const auto o = Read_Order(kLocalPlant, f->COR_NUMBER);
+    ASSERT_TRUE(o);
+    EXPECT_GT(o->walkinBranch, 0);
+    EXPECT_NE(o->walkinBranch, 12);
+    EXPECT_EQ(o->customer, 99); // booked to the branch's walk-in account
+    EXPECT_EQ(
+        scalar(
+            QString("select CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = %1").arg(o->walkinBranch))
+            .toString()
+            .trimmed(),
+        "Noa Bar");
+    EXPECT_EQ(scalar(QString("select SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = %1 and "
+                             "SITE_NUMBER = %2")
+                         .arg(o->walkinBranch)
+                         .arg(o->site))
+                  .toString()
+                  .trimmed(),
+              "Market street 4");
 }
 
 TEST_P(CusOrderSaveTest, ANewDestinationsNumberLandsInTheOrder) {

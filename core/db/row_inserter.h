@@ -1,0 +1,25 @@
+#pragma once
+// Inserts rows of the same columns into one table: the statement is built and its columns looked up
+// in the catalogue once, then each row's values are checked as Insert_Sql_Row checks them and bound.
+// For writers of many rows (a document's lines) and of wide rows. Names are program text, values are
+// bound; database errors reach the caller.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+class Sql_Row_Inserter {
+public:
+    Sql_Row_Inserter(const QString& table, const QStringList& columns);
+    ~Sql_Row_Inserter();
+    Sql_Row_Inserter(const Sql_Row_Inserter&) = delete;
+    Sql_Row_Inserter& operator=(const Sql_Row_Inserter&) = delete;
+
+    // One row, its values in the order of the columns.
+    void insert(const QVariantList& values);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
