@@ -35,9 +35,10 @@ void Write_Preparation_Result(int dispatcher, int number, int batchBook, DateTim
 }
 
 void Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNumber) {
-    Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_SHD_PLANT = :P, SDT_SHD_NUM = :S "
-                            "where SDT_DISPATCHER = :D and SDT_DATE = :N"),
-             {{"P", docketPlant}, {"S", docketNumber}, {"D", dispatcher}, {"N", number}});
+    Exec_Sql(
+        QStringLiteral("update XQ_SHD_TEMP set SDT_SHD_PLANT = :P, SDT_SHD_NUM = :S, SDT_SHD_CREATED = 'F' "
+                       "where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+        {{"P", docketPlant}, {"S", docketNumber}, {"D", dispatcher}, {"N", number}});
 }
 
 void Mark_Request_Produced(int dispatcher, int number, int status, DateTime endProd, int prodUnit,

@@ -14,7 +14,7 @@ int Mark_Request_Taken(int dispatcher, int number);
 // error code and text, and the discharge method of its card.
 void Write_Preparation_Result(int dispatcher, int number, int batchBook, DateTime startProd, int status,
                               int errorCode, int dischargeType, const QString& message);
-// Sets the docket plant and number of the request.
+// Sets the docket plant and number of the request, flagged 'F': its docket is for the docket step to build.
 void Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNumber);
 // Marks the request produced: its status, end of production, the unit-and-terminal code and the
 // batcher; with docketNotBuilt also SDT_SHD_CREATED 'F'.

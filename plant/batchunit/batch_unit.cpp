@@ -755,8 +755,11 @@ QString BatchUnit::Kelvane_Interface() {
     Bu_Shd_number = intField(*q, "SDT_SHD_NUM");
     bu_shd_plant = intField(*q, "SDT_SHD_PLANT");
     const int status = intField(*q, "SDT_STATUS");
-    const auto docketBuilt = [&q] {
-        return textField(*q, "SDT_SHD_CREATED").toUpper() == QLatin1String("T");
+    // A request without a docket number still needs its docket, whatever its flag says: the office
+    // saves a normal request with 'T' and no number. Built means flagged 'T' with a number.
+    const auto docketNumbered = [&q] { return intField(*q, "SDT_SHD_NUM") != 0; };
+    const auto docketBuilt = [&q, &docketNumbered] {
+        return docketNumbered() && textField(*q, "SDT_SHD_CREATED").toUpper() == QLatin1String("T");
     };
     const QString request = QString::number(Shd_Temp_No);
 
@@ -765,7 +768,7 @@ QString BatchUnit::Kelvane_Interface() {
         return QStringLiteral("Start Kelvane Production on Req#") + request;
     }
     if (status == 100) {
-        if (docketBuilt() || intField(*q, "SDT_SHD_NUM") != 0)
+        if (docketNumbered())
             return {};
         Kelvane_Prepare_shd_temp(*q);
         return QStringLiteral("Received Discharge From Kelvane, Req# ") + request +
@@ -783,7 +786,7 @@ QString BatchUnit::Kelvane_Interface() {
         if (q->IsEmpty())
             return {};
     }
-    if (!docketBuilt() && intField(*q, "SDT_SHD_NUM") == 0) {
+    if (!docketNumbered()) {
         // The docket step builds the docket later in this cycle; the end follows in the next.
         Kelvane_Prepare_shd_temp(*q);
         return QStringLiteral("Build Ticket from Req# ") + request + QStringLiteral(" -> Ticket# ") +

@@ -209,6 +209,40 @@ TEST_P(UnitProduction, DischargeTakesOneDocketNumber) {
     EXPECT_EQ(u->Bu_Shd_number, 1);
 }
 
+// The office saves a normal request flagged 'T' without a docket number; the plant's own requests
+// come flagged 'F'. Either way a request without a number is built once, and never ended without one.
+TEST_P(UnitProduction, RequestWithoutADocketNumberGetsOneWhateverItsFlag) {
+    struct Case {
+        const char* flag;
+        int status;
+        QString answer;
+    } cases[] = {
+        {"T", 100, "Received Discharge From Kelvane, Req# %1 -> Ticket# %2"},
+        {"F", 100, "Received Discharge From Kelvane, Req# %1 -> Ticket# %2"},
+        {"T", 10000, "Build Ticket from Req# %1 -> Ticket# %2"},
+        {"F", 10000, "Build Ticket from Req# %1 -> Ticket# %2"},
+    };
+    const int req = requestNumberOf(5);
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flag << " at " << c.status);
+        setRequest(req, QStringLiteral("SDT_STATUS = %1, SDT_SHD_CREATED = '%2', SDT_SHD_NUM = 0, "
+                                       "SDT_SHD_PLANT = 0")
+                            .arg(c.status)
+                            .arg(QLatin1String(c.flag)));
+        auto u = unit(5);
+        EXPECT_EQ(u->Kelvane_Interface(), c.answer.arg(req).arg(++number));
+        EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), number);
+        EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "F") << "the docket step's to build";
+        EXPECT_EQ(requests(req), 1) << "not ended before its docket is built";
+        // Numbered, the request is not prepared again and waits for the docket step.
+        EXPECT_EQ(u->Kelvane_Interface(), "");
+        EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), number);
+        EXPECT_EQ(requests(req), 1);
+    }
+    EXPECT_EQ(dockets(0) + dockets(1), 0) << "numbers only: the docket step builds the dockets";
+}
+
 TEST_P(UnitProduction, ProductionEndWithErrorFlagThenEnd) {
     const int req = requestNumberOf(5);
     setRequest(req, "SDT_STATUS = 9999, SDT_ERR_CODE = 1");
