@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -168,39 +169,43 @@ protected:
         return Save_Load_Request(s);
     }
 
-    // The plant server, built beside this test, on this test's installation and database.
-    void startPellux() {
-        pellux = std::make_unique<QProcess>();
+    // A plant server, built beside this test, on this test's database; root is its installation (its
+    // lock and run files), by default this test's.
+    QProcess* startPellux(const QString& root = {}) {
+        auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SOVRANE_ROOT"), path(QString()));
+        const QString dir = root.isEmpty() ? path(QString()) : root;
+        QDir().mkpath(dir);
+        env.insert(QStringLiteral("SOVRANE_ROOT"), dir);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        pellux->setProcessEnvironment(env);
-        pellux->setWorkingDirectory(path(QString()));
-        pellux->setProcessChannelMode(QProcess::MergedChannels);
-        pellux->start(QStringLiteral(SOVRANE_PELLUX_PROGRAM), {iniPath()});
-        ASSERT_TRUE(pellux->waitForStarted(10000)) << pellux->errorString().toStdString();
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(dir);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(SOVRANE_PELLUX_PROGRAM), {iniPath()});
+        EXPECT_TRUE(p->waitForStarted(10000)) << p->errorString().toStdString();
+        servers.push_back(std::move(p));
+        return servers.back().get();
     }
     void stopPellux() {
-        if (!pellux)
-            return;
-        if (pellux->state() != QProcess::NotRunning) {
-            pellux->terminate();
-            if (!pellux->waitForFinished(10000)) {
-                pellux->kill();
-                pellux->waitForFinished(5000);
+        for (auto& p : servers)
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(10000)) {
+                    p->kill();
+                    p->waitForFinished(5000);
+                }
             }
-        }
-        pellux.reset();
+        servers.clear();
     }
-    // What the plant server said and logged, for a failure's message.
+    // What the plant servers said and logged, for a failure's message.
     std::string pelluxReport() {
         QString text;
-        if (pellux) {
-            text += QString::fromLocal8Bit(pellux->readAll()).right(3000);
-            if (pellux->state() == QProcess::NotRunning)
+        for (auto& p : servers) {
+            text += QString::fromLocal8Bit(p->readAll()).right(3000);
+            if (p->state() == QProcess::NotRunning)
                 text += QStringLiteral("\nended: code %1, %2")
-                            .arg(pellux->exitCode())
-                            .arg(pellux->exitStatus() == QProcess::CrashExit ? "crashed" : "exited");
+                            .arg(p->exitCode())
+                            .arg(p->exitStatus() == QProcess::CrashExit ? "crashed" : "exited");
         }
         for (const char* log : {"zolt.log", "err.log"})
             text += QStringLiteral("\n--- %1\n").arg(QLatin1String(log)) +
@@ -208,21 +213,92 @@ protected:
         return text.toStdString();
     }
 
-    // Waits, the events running, until the query's first value is at least the one wanted.
+    // Waits, the events running, until the query's first value is at least the one wanted; false at
+    // once when no server runs any more.
     bool waitFor(const QString& sql, double atLeast, int ms = 30000) {
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < ms) {
-            const QVariant v = scalar(sql);
-            if (getenv("ROAD_DEBUG"))
-                fprintf(stderr, "%s -> %s\n", qPrintable(sql), qPrintable(v.toString()));
-            if (v.toDouble() >= atLeast)
+            if (scalar(sql).toDouble() >= atLeast)
                 return true;
-            if (pellux && pellux->state() == QProcess::NotRunning)
+            if (std::none_of(servers.begin(), servers.end(),
+                             [](const auto& p) { return p->state() != QProcess::NotRunning; }))
                 return false;
             QTest::qWait(100);
         }
         return false;
+    }
+
+    // The office's order and its load for the database-linked unit, as the office leaves it for the
+    // plant: no docket number, flagged as the form flags it.
+    struct OfficeLoad {
+        int order = 0, request = 0;
+    };
+    OfficeLoad enterOfficeLoad() {
+        OfficeLoad load;
+        load.order = enterOrder();
+        EXPECT_GT(load.order, 0);
+        EXPECT_EQ(
+            count(
+                QStringLiteral("select count(*) from XQ_ACTIVE_ORDER where ACO_NUMBER = %1").arg(load.order)),
+            1);
+        const LoadRequestSaveResult saved = enterLoad(load.order);
+        EXPECT_TRUE(saved.saved) << sink->messages.join("\n").toStdString();
+        load.request = saved.number;
+        EXPECT_EQ(request(load.request, "SDT_SHD_NUM").toInt(), 0);
+        EXPECT_EQ(request(load.request, "SDT_SHD_CREATED").toString(), "T");
+        EXPECT_EQ(request(load.request, "SDT_STATUS").toInt(), 1);
+        return load;
+    }
+    QString requestWhere(int req) const {
+        return QStringLiteral(" from XQ_SHD_TEMP where SDT_DISPATCHER = %1 and SDT_DATE = %2")
+            .arg(kDispatcher)
+            .arg(req);
+    }
+    int docketsNumbered(int number) {
+        return count(
+            QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and SHD_NUMBER = %2")
+                .arg(kPlant)
+                .arg(number));
+    }
+    // The controller: the load is done, with what it weighed on each silo (what was asked for).
+    void reportProductionEnd(int req) {
+        exec(QStringLiteral(
+                 "update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = BUS_REQ_QNT, BUS_REQ_QNT_TOTAL = BUS_REQ_QNT "
+                 "where BUS_PLANT = %1 and BUS_BU_NUMBER = %2")
+                 .arg(kPlant)
+                 .arg(kDbUnit));
+        setRequest(req, "SDT_STATUS = 10000");
+    }
+    // One docket for the load, its weighed quantities and their stock once each, the order one load on.
+    void expectBuiltOnce(int number, int orderNumber) {
+        EXPECT_EQ(count("select count(*) from XQ_SHIP_DOCK"), 1) << "one docket for one load";
+        EXPECT_EQ(docket(number, "SHD_ORDER_NO").toInt(), orderNumber);
+        EXPECT_DOUBLE_EQ(docket(number, "SHD_QNT").toDouble(), kLoadQnt);
+        EXPECT_EQ(docket(number, "SHD_ITEM_PRICE").toLongLong(), 76400) << "8 x 95.50";
+        const struct {
+            int rawMat;
+            double qnt;
+        } weighed[] = {{1, 2400}, {2, 6400}, {3, 8000}, {4, 1200}};
+        for (const auto& w : weighed) {
+            SCOPED_TRACE(w.rawMat);
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = %1 "
+                                      "and SDQ_NUMBER = %2 and SDQ_RAW_MAT = %3")
+                           .arg(kPlant)
+                           .arg(number)
+                           .arg(w.rawMat))
+                    .toDouble(),
+                w.qnt);
+        }
+        EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 4);
+        EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 0"), 4);
+        const QString order = QStringLiteral(" from XQ_ORDERS where COR_PLANT = %1 and COR_NUMBER = %2")
+                                  .arg(kPlant)
+                                  .arg(orderNumber);
+        EXPECT_EQ(count("select COR_LOAD_NUM" + order), 1);
+        EXPECT_DOUBLE_EQ(scalar("select COR_QNT_SUPP" + order).toDouble(), kLoadQnt);
+        EXPECT_NEAR(customer("DEBIT_SHIPING_DOCUMENTS"), 893.88, 0.005) << "the docket's value with its VAT";
     }
 
     QVariant request(int number, const char* column) {
@@ -252,33 +328,20 @@ protected:
             .toDouble();
     }
 
-    std::unique_ptr<QProcess> pellux;
+    std::vector<std::unique_ptr<QProcess>> servers;
 };
 
 } // namespace
 
 TEST_P(LoadRoad, OfficeLoadBecomesOnePricedDocketWithItsStock) {
-    // The office: the order, then its load for the database-linked unit.
-    const int orderNumber = enterOrder();
-    ASSERT_GT(orderNumber, 0);
-    EXPECT_EQ(
-        count(QStringLiteral("select count(*) from XQ_ACTIVE_ORDER where ACO_NUMBER = %1").arg(orderNumber)),
-        1);
-    const LoadRequestSaveResult saved = enterLoad(orderNumber);
-    ASSERT_TRUE(saved.saved) << sink->messages.join("\n").toStdString();
-    const int req = saved.number;
-    // The office leaves the docket to the plant: no number, flagged as the form flags it.
-    EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 0);
-    EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "T");
-    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 1);
-
+    const OfficeLoad load = enterOfficeLoad();
+    ASSERT_FALSE(HasFailure());
+    const int req = load.request;
     startPellux();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(HasFailure());
     // The controller picks the released request: its unit's number on the row.
     setRequest(req, QStringLiteral("SDT_PROD_UNIT = %1").arg(kDbUnit));
-    const QString where = QStringLiteral(" from XQ_SHD_TEMP where SDT_DISPATCHER = %1 and SDT_DATE = %2")
-                              .arg(kDispatcher)
-                              .arg(req);
+    const QString where = requestWhere(req);
 
     // The plant prepares the unit's load: the request waits for the controller at 99, with the mix of
     // book 1 on the unit's silos.
@@ -293,67 +356,23 @@ TEST_P(LoadRoad, OfficeLoadBecomesOnePricedDocketWithItsStock) {
             .toDouble(),
         300 * kLoadQnt);
 
-    // The controller: the truck is being loaded.
+    // The controller: the truck is being loaded. The plant numbers the docket, and its docket step
+    // builds it once.
     setRequest(req, "SDT_STATUS = 100");
     ASSERT_TRUE(waitFor("select SDT_SHD_NUM" + where, 1)) << pelluxReport();
     const int number = request(req, "SDT_SHD_NUM").toInt();
-    // The docket step builds the docket of the numbered request once.
-    ASSERT_TRUE(
-        waitFor(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and SHD_NUMBER = %2")
-                    .arg(kPlant)
-                    .arg(number),
-                1))
+    ASSERT_TRUE(waitFor(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and "
+                                       "SHD_NUMBER = %2")
+                            .arg(kPlant)
+                            .arg(number),
+                        1))
         << pelluxReport();
 
-    // The controller: the load is done, with what it weighed on each silo.
-    exec(QStringLiteral(
-             "update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = BUS_REQ_QNT, BUS_REQ_QNT_TOTAL = BUS_REQ_QNT "
-             "where BUS_PLANT = %1 and BUS_BU_NUMBER = %2")
-             .arg(kPlant)
-             .arg(kDbUnit));
-    setRequest(req, "SDT_STATUS = 10000");
     // The plant ends the load: the request goes once its quantities are stored.
+    reportProductionEnd(req);
     ASSERT_TRUE(waitFor("select 1 - count(*)" + where, 1)) << pelluxReport();
     stopPellux();
-
-    EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number)),
-              1);
-    EXPECT_EQ(count("select count(*) from XQ_SHIP_DOCK"), 1) << "one docket for one load";
-    EXPECT_EQ(docket(number, "SHD_ORDER_NO").toInt(), orderNumber);
-    EXPECT_DOUBLE_EQ(docket(number, "SHD_QNT").toDouble(), kLoadQnt);
-    EXPECT_EQ(docket(number, "SHD_ITEM_PRICE").toLongLong(), 76400) << "8 x 95.50";
-
-    // The weighed quantities and the stock they took, once each.
-    const struct {
-        int rawMat;
-        double qnt;
-    } weighed[] = {{1, 2400}, {2, 6400}, {3, 8000}, {4, 1200}};
-    for (const auto& w : weighed) {
-        SCOPED_TRACE(w.rawMat);
-        EXPECT_DOUBLE_EQ(
-            scalar(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = %1 "
-                                  "and SDQ_NUMBER = %2 and SDQ_RAW_MAT = %3")
-                       .arg(kPlant)
-                       .arg(number)
-                       .arg(w.rawMat))
-                .toDouble(),
-            w.qnt);
-    }
-    EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 0"), 4);
-
-    // The order: one load, 8 supplied.
-    EXPECT_EQ(
-        count(QStringLiteral("select COR_LOAD_NUM from XQ_ORDERS where COR_PLANT = %1 and COR_NUMBER = %2")
-                  .arg(kPlant)
-                  .arg(orderNumber)),
-        1);
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select COR_QNT_SUPP from XQ_ORDERS where COR_PLANT = %1 and "
-                                           "COR_NUMBER = %2")
-                                .arg(kPlant)
-                                .arg(orderNumber))
-                         .toDouble(),
-                     kLoadQnt);
-    EXPECT_NEAR(customer("DEBIT_SHIPING_DOCUMENTS"), 893.88, 0.005) << "the docket's value with its VAT";
+    expectBuiltOnce(number, load.order);
 
     // The office, the day the plant made the load: the periodic invoice of the docket's day, once the
     // head office holds the plant's data (the plant server, offline, had marked it not collected).
@@ -408,6 +427,50 @@ TEST_P(LoadRoad, OfficeLoadBecomesOnePricedDocketWithItsStock) {
                     .toDouble(),
                 893.88, 0.005);
     EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 0, 0.005);
+}
+
+// The same load with the faults a plant lives with: the controller silent for a while, the plant
+// server killed outright once the docket is numbered and started again, and a second server of
+// another installation on the same database beside it. The load is still built once.
+TEST_P(LoadRoad, KilledServerAndASecondServerStillBuildTheLoadOnce) {
+    const OfficeLoad load = enterOfficeLoad();
+    ASSERT_FALSE(HasFailure());
+    const int req = load.request;
+    const QString where = requestWhere(req);
+    QProcess* first = startPellux();
+    ASSERT_FALSE(HasFailure());
+    setRequest(req, QStringLiteral("SDT_PROD_UNIT = %1").arg(kDbUnit));
+    ASSERT_TRUE(waitFor("select SDT_STATUS" + where, 99)) << pelluxReport();
+
+    // The controller says nothing for a few of the server's cycles: the request waits as it is.
+    QTest::qWait(2000);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
+    EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 0);
+
+    setRequest(req, "SDT_STATUS = 100");
+    ASSERT_TRUE(waitFor("select SDT_SHD_NUM" + where, 1)) << pelluxReport();
+    const int number = request(req, "SDT_SHD_NUM").toInt();
+    first->kill(); // SIGKILL: whatever the server was doing is left as it was
+    ASSERT_TRUE(first->waitForFinished(10000));
+
+    // Started again on its installation, and a second server beside it.
+    startPellux();
+    startPellux(path(QStringLiteral("second")));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(waitFor(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and "
+                                       "SHD_NUMBER = %2")
+                            .arg(kPlant)
+                            .arg(number),
+                        1))
+        << pelluxReport();
+    reportProductionEnd(req);
+    ASSERT_TRUE(waitFor("select 1 - count(*)" + where, 1)) << pelluxReport();
+    // A few more cycles of both: nothing more comes of the ended load.
+    QTest::qWait(1200);
+    for (size_t i = 1; i < servers.size(); ++i)
+        EXPECT_EQ(servers[i]->state(), QProcess::Running) << "server " << i << " ran beside the other";
+    stopPellux();
+    expectBuiltOnce(number, load.order);
 }
 
 SOVRANE_DB_TEST(LoadRoad);
