@@ -10,7 +10,8 @@
 //  - the mix of book 1 per unit: 300, 800, 1000, 150 of raw materials 1 to 4; the controller reports
 //    what it weighed on the unit's four silos: 2400, 6400, 8000, 1200 (8 x the mix);
 //  - the stock: one issue line per weighed material, 4 lines, their quantities those weighed;
-//  - the order: 1 load, 8 supplied;
+//  - the order: 1 load, 8 supplied; the account's uninvoiced dockets 764.00 with VAT at 17%:
+//    764.00 + 129.88 = 893.88;
 //  - the periodic invoice: 764.00 and VAT at 17% (129.88) = 893.88; the docket marked with it;
 //  - the receipt: 893.88 in cash, allocated whole to the invoice, which is then paid; the account
 //    owes nothing for the load any more: its uninvoiced dockets 0, its invoices less receipts 0.
