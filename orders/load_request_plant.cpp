@@ -34,10 +34,11 @@ void Write_Preparation_Result(int dispatcher, int number, int batchBook, DateTim
          {"N", number}});
 }
 
-void Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNumber) {
-    Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_SHD_PLANT = :P, SDT_SHD_NUM = :S "
-                            "where SDT_DISPATCHER = :D and SDT_DATE = :N"),
-             {{"P", docketPlant}, {"S", docketNumber}, {"D", dispatcher}, {"N", number}});
+int Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNumber) {
+    return Exec_Sql(
+        QStringLiteral("update XQ_SHD_TEMP set SDT_SHD_PLANT = :P, SDT_SHD_NUM = :S, SDT_SHD_CREATED = 'F' "
+                       "where SDT_DISPATCHER = :D and SDT_DATE = :N and coalesce(SDT_SHD_NUM, 0) = 0"),
+        {{"P", docketPlant}, {"S", docketNumber}, {"D", dispatcher}, {"N", number}});
 }
 
 void Mark_Request_Produced(int dispatcher, int number, int status, DateTime endProd, int prodUnit,
@@ -102,9 +103,9 @@ void Take_Request_Docket_Number(int dispatcher, int number, const RequestDocketN
     q.ExecSQL();
 }
 
-void Delete_Produced_Request(int dispatcher, int number) {
-    Exec_Sql(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
-             {{"D", dispatcher}, {"N", number}});
+int Delete_Produced_Request(int dispatcher, int number) {
+    return Exec_Sql(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+                    {{"D", dispatcher}, {"N", number}});
 }
 
 bool Claim_Request_Docket(int dispatcher, int number) {

@@ -14,8 +14,9 @@ int Mark_Request_Taken(int dispatcher, int number);
 // error code and text, and the discharge method of its card.
 void Write_Preparation_Result(int dispatcher, int number, int batchBook, DateTime startProd, int status,
                               int errorCode, int dischargeType, const QString& message);
-// Sets the docket plant and number of the request.
-void Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNumber);
+// Sets the docket plant and number of a request that has none yet, flagged 'F': its docket is for the
+// docket step to build. 0 when the request is gone or already numbered (by another server).
+int Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNumber);
 // Marks the request produced: its status, end of production, the unit-and-terminal code and the
 // batcher; with docketNotBuilt also SDT_SHD_CREATED 'F'.
 void Mark_Request_Produced(int dispatcher, int number, int status, DateTime endProd, int prodUnit,
@@ -41,8 +42,8 @@ struct RequestDocketNumber {
     int physicalNum = 0; // 0: unchanged
 };
 void Take_Request_Docket_Number(int dispatcher, int number, const RequestDocketNumber& values);
-// Deletes the request row alone (its production is over).
-void Delete_Produced_Request(int dispatcher, int number);
+// Deletes the request row alone (its production is over); the rows deleted, 0 when it was gone.
+int Delete_Produced_Request(int dispatcher, int number);
 
 // Claims a produced request for its docket: SDT_SHD_CREATED from 'F' to 'T'. False when another
 // program took it first (or it is gone); the caller's transaction gives it back on failure.

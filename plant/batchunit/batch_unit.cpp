@@ -755,8 +755,11 @@ QString BatchUnit::Kelvane_Interface() {
     Bu_Shd_number = intField(*q, "SDT_SHD_NUM");
     bu_shd_plant = intField(*q, "SDT_SHD_PLANT");
     const int status = intField(*q, "SDT_STATUS");
-    const auto docketBuilt = [&q] {
-        return textField(*q, "SDT_SHD_CREATED").toUpper() == QLatin1String("T");
+    // A request without a docket number still needs its docket, whatever its flag says: the office
+    // saves a normal request with 'T' and no number. Built means flagged 'T' with a number.
+    const auto docketNumbered = [&q] { return intField(*q, "SDT_SHD_NUM") != 0; };
+    const auto docketBuilt = [&q, &docketNumbered] {
+        return docketNumbered() && textField(*q, "SDT_SHD_CREATED").toUpper() == QLatin1String("T");
     };
     const QString request = QString::number(Shd_Temp_No);
 
@@ -765,7 +768,7 @@ QString BatchUnit::Kelvane_Interface() {
         return QStringLiteral("Start Kelvane Production on Req#") + request;
     }
     if (status == 100) {
-        if (docketBuilt() || intField(*q, "SDT_SHD_NUM") != 0)
+        if (docketNumbered())
             return {};
         Kelvane_Prepare_shd_temp(*q);
         return QStringLiteral("Received Discharge From Kelvane, Req# ") + request +
@@ -783,7 +786,7 @@ QString BatchUnit::Kelvane_Interface() {
         if (q->IsEmpty())
             return {};
     }
-    if (!docketBuilt() && intField(*q, "SDT_SHD_NUM") == 0) {
+    if (!docketNumbered()) {
         // The docket step builds the docket later in this cycle; the end follows in the next.
         Kelvane_Prepare_shd_temp(*q);
         return QStringLiteral("Build Ticket from Req# ") + request + QStringLiteral(" -> Ticket# ") +
@@ -987,10 +990,18 @@ int BatchUnit::takeDocketNumber(const QString& who, int customer, const QString&
 void BatchUnit::Kelvane_Prepare_shd_temp(TQZRZQQuery& r) {
     {
         DbTransaction tx;
-        Bu_Shd_number =
+        const int number =
             takeDocketNumber(QStringLiteral("Kelvane_Prepare_shd_temp"), intField(r, "SDT_CUST_CODE"),
                              textField(r, "SDT_ITEM"), bu_shd_plant);
-        Set_Request_Docket(Shd_Temp_Disp, Shd_Temp_No, bu_shd_plant, Bu_Shd_number);
+        // A second server on the database may have numbered the request since it was read: the number
+        // drawn goes back with the transaction and the request keeps the one it has.
+        if (Set_Request_Docket(Shd_Temp_Disp, Shd_Temp_No, bu_shd_plant, number) == 0) {
+            Write_Log(QStringLiteral("Kelvane_Prepare_shd_temp: Req#") + QString::number(Shd_Temp_No) +
+                          QStringLiteral(" already numbered or gone"),
+                      kZolt);
+            return;
+        }
+        Bu_Shd_number = number;
         tx.commit();
     }
     Write_Log(QStringLiteral("Kelvane_Prepare_shd_temp: Set SDT_SHD_NUM= ") + QString::number(Bu_Shd_number) +
@@ -1026,9 +1037,16 @@ void BatchUnit::Kelvane_End_prod() {
                   QStringLiteral(", SDT_DATE=") + QString::number(Shd_Temp_No),
               kZolt);
     DbTransaction tx;
+    // Deleting the request claims its end: a second server that read the same row finds it gone and
+    // stores the load's quantities and stock no second time.
+    if (Delete_Produced_Request(Shd_Temp_Disp, Shd_Temp_No) == 0) {
+        Write_Log(QStringLiteral("Kelvane_End_prod: Req#") + QString::number(Shd_Temp_No) +
+                      QStringLiteral(" already ended"),
+                  kZolt);
+        return;
+    }
     save_qnt(bu_shd_plant, Bu_Shd_number);
     Kelvane_Save_Returned_Qnt();
-    Delete_Produced_Request(Shd_Temp_Disp, Shd_Temp_No);
     End_Docket_Production(bu_shd_plant, Bu_Shd_number, Now());
     tx.commit();
 }

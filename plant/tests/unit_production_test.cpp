@@ -209,6 +209,70 @@ TEST_P(UnitProduction, DischargeTakesOneDocketNumber) {
     EXPECT_EQ(u->Bu_Shd_number, 1);
 }
 
+// The office saves a normal request flagged 'T' without a docket number; the plant's own requests
+// come flagged 'F'. Either way a request without a number is built once, and never ended without one.
+TEST_P(UnitProduction, RequestWithoutADocketNumberGetsOneWhateverItsFlag) {
+    struct Case {
+        const char* flag;
+        int status;
+        QString answer;
+    } cases[] = {
+        {"T", 100, "Received Discharge From Kelvane, Req# %1 -> Ticket# %2"},
+        {"F", 100, "Received Discharge From Kelvane, Req# %1 -> Ticket# %2"},
+        {"T", 10000, "Build Ticket from Req# %1 -> Ticket# %2"},
+        {"F", 10000, "Build Ticket from Req# %1 -> Ticket# %2"},
+    };
+    const int req = requestNumberOf(5);
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flag << " at " << c.status);
+        setRequest(req, QStringLiteral("SDT_STATUS = %1, SDT_SHD_CREATED = '%2', SDT_SHD_NUM = 0, "
+                                       "SDT_SHD_PLANT = 0")
+                            .arg(c.status)
+                            .arg(QLatin1String(c.flag)));
+        auto u = unit(5);
+        EXPECT_EQ(u->Kelvane_Interface(), c.answer.arg(req).arg(++number));
+        EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), number);
+        EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "F") << "the docket step's to build";
+        EXPECT_EQ(requests(req), 1) << "not ended before its docket is built";
+        // Numbered, the request is not prepared again and waits for the docket step.
+        EXPECT_EQ(u->Kelvane_Interface(), "");
+        EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), number);
+        EXPECT_EQ(requests(req), 1);
+    }
+    EXPECT_EQ(dockets(0) + dockets(1), 0) << "numbers only: the docket step builds the dockets";
+}
+
+// Two servers serving the same unit of one database read the same row; whichever acts second finds the
+// request numbered, or ended, and leaves it: one docket number drawn, the load's quantities stored once.
+TEST_P(UnitProduction, SecondServerOnTheSameRequestChangesNothing) {
+    const int req = requestNumberOf(5);
+    setRequest(req, "SDT_STATUS = 100");
+    auto first = unit(5), second = unit(5);
+    auto asRead = Open_Sql("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N",
+                           {{"D", kDispatcher}, {"N", req}});
+    second->Shd_Temp_Disp = kDispatcher;
+    second->Shd_Temp_No = req;
+    EXPECT_EQ(first->Kelvane_Interface(),
+              "Received Discharge From Kelvane, Req# " + QString::number(req) + " -> Ticket# 1");
+    second->Kelvane_Prepare_shd_temp(*asRead);
+    EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 1);
+    EXPECT_EQ(Get_Counter(kPlant, 11), 1) << "the second number went back";
+
+    // Built and produced: the first server ends the load, the second finds it ended.
+    putDocket(1, 1005);
+    setRequest(req, "SDT_STATUS = 10000, SDT_SHD_CREATED = 'T'");
+    exec("update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = 100 * BUS_NUM, BUS_REQ_QNT_TOTAL = 100 * BUS_NUM "
+         "where BUS_BU_NUMBER = 5");
+    second->bu_shd_plant = kPlant;
+    second->Bu_Shd_number = 1;
+    second->Load_silos();
+    EXPECT_EQ(first->Kelvane_Interface(), "Received Production End from Kelvane on Ticket# 1");
+    second->Kelvane_End_prod();
+    EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT where SDQ_PLANT = 7 and SDQ_NUMBER = 1"), 4);
+    EXPECT_EQ(stockLines(), 4);
+}
+
 TEST_P(UnitProduction, ProductionEndWithErrorFlagThenEnd) {
     const int req = requestNumberOf(5);
     setRequest(req, "SDT_STATUS = 9999, SDT_ERR_CODE = 1");

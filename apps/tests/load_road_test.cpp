@@ -1,0 +1,477 @@
+// The road of one load through both programs on one database: the dispatcher's order and load request
+// written by the office's own save routines, the plant server started as a program of its own on the
+// same database, the database-linked unit's controller played by this test (it writes the request
+// and the unit's silo lines as the controller does), then the docket built once and priced, the
+// stock posted and the order's supplied quantity moved.
+//
+// The figures of the road, worked by hand:
+//  - the order: 30 of B30 at 95.50 a unit; one load of 8;
+//  - the docket's price: 8 x 95.50 = 764.00, stored in hundredths as 76400;
+//  - the mix of book 1 per unit: 300, 800, 1000, 150 of raw materials 1 to 4; the controller reports
+//    what it weighed on the unit's four silos: 2400, 6400, 8000, 1200 (8 x the mix);
+//  - the stock: one issue line per weighed material, 4 lines, their quantities those weighed;
+//  - the order: 1 load, 8 supplied; the account's uninvoiced dockets 764.00 with VAT at 17%:
+//    764.00 + 129.88 = 893.88;
+//  - the periodic invoice: 764.00 and VAT at 17% (129.88) = 893.88; the docket marked with it;
+//  - the receipt: 893.88 in cash, allocated whole to the invoice, which is then paid; the account
+//    owes nothing for the load any more: its uninvoiced dockets 0, its invoices less receipts 0.
+
+#include "billing/periodic_invoicing.h"
+#include "billing/receipt_entry.h"
+#include "billing/tests/receipt_fixture.h"
+#include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/types/record_list.h"
+#include "orders/load_request_entry.h"
+#include "orders/load_request_save.h"
+#include "orders/order_rows.h"
+#include "orders/order_save.h"
+#include "testsupport/plant_fixture.h"
+#include "testsupport/value_lines.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int kDbUnit = 5; // the database-linked unit of the test plant
+constexpr double kPrice = 95.50;
+constexpr int kContract = 40;
+constexpr int kCompanyRow = 1;
+
+class LoadRoad : public PlantTest {
+protected:
+    void SetUp() override {
+        PlantTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        putItemMix();
+        // The plant server keeps the real time, and clears requests a day old: the office works on the
+        // same clock.
+        clock->set(QDateTime::currentDateTime());
+        Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
+        Put_INI("GENERAL", "tranfile", writeFile("ENG.txt", "OK==OK\n"));
+        // The plant server serves the units of the database-linked type.
+        Put_INI("CONCRETE", "BATCH_TERMINAL", "1");
+        Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
+        // The office enters its own load: none of the fixture's stands waiting.
+        exec("delete from XQ_SHD_TEMP");
+        putOfficeRows();
+        restartProcessState();
+    }
+    void TearDown() override {
+        stopPellux();
+        PlantTest::TearDown();
+    }
+
+    // What the office's checks read: the customer active with credit, the contract, the item in book
+    // 1 of the unit, the order statuses that supply.
+    void putOfficeRows() {
+        // Invoiced by the month, VAT type 1, paid in 30 days, no break of its invoices.
+        Insert_Row(
+            "XQ_SUP_CUS",
+            {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "CUSTOMERS_STATUS", "MAXIMUM_CREDIT",
+             "ADDITIONAL_CREDIT", "DEBIT_SHIPING_DOCUMENTS", "DEBIT_INVOICE_RECEIPT", "DEBIT_DELAYED_CHEQUE",
+             "INTERNAL_EXTERNAL", "CST_PAYMENT_MODE", "CST_PAYMENT_TERM", "VAT_TYPE_CODE", "CST_BREAK_ITEM",
+             "OPENING_BALANCE_DATE"},
+            {kCustomer, "Harbour Works", "T", 1, 100000.0, 0.0, 0.0, 0.0, 0.0, "F", 3, 30, 1, "0", 0.0});
+        Insert_Row("XQ_SITES",
+                   {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DEFAULT_TRIP_TIME",
+                    "SITE_STATUS", "SITE_CONTRACT"},
+                   {0, kCustomer, kSite, 30, 1, kContract});
+        Insert_Row("XQ_CONTRACTS",
+                   {"CTR_NUMBER", "CTR_STATUS", "CTR_ALLOW_SUP_NO_PRICE", "CTR_PRICE_INCLUDE_VAT"},
+                   {kContract, 1, "T", "F"});
+        // The company of the plant and its rounding; the plant issues invoices whose balance the
+        // account counts.
+        Insert_Row("XQ_BR_PL",
+                   {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY", "B_P_COMPANY_CODE", "B_P_ROUND_RULE",
+                    "B_P_ROUND_FACTOR"},
+                   {kCompanyRow, "Company", "T", kCompanyRow, "R", 0.01});
+        exec(QStringLiteral("update XQ_BR_PL set B_P_AUTHORIZED_DEALED = 1 where B_P_NUM = %1").arg(kPlant));
+        // A produced item (production code 1: the request waits for a unit), weighed on no scale.
+        exec(QStringLiteral(
+                 "update XQ_ITEMS set ITM_PRODUCTION_CODE = 1, ITM_WEIGH_ON_ENTRY = 'F', "
+                 "ITM_WEIGH_ON_EXIT = 'F', ITM_TAX_CODE = 0, UN_TAXED = 'F', ITM_TRNS_GRP_C = 0 where "
+                 "ITEM_CODE = '%1'")
+                 .arg(QLatin1String(kItem)));
+        Put_Tax_Code_Line(1, 170000);
+        Put_Value_Line(106, 30, "30 days", {{"Days", 30}});
+        Put_Receipt_Payment_Types(0);
+        Put_Value_Line(102, 1, "Active", {{"OK", true}, {"EXCEED_MAX_CREDIT", false}});
+        Put_Value_Line(3210, 1, "Active", {{"ACTIVE", true}});
+        Put_Value_Line(104, 1, "Active", {{"OK", true}});
+        Put_Value_Line(3005, 1, "Active", {{"ACTIVE", true}});
+        Put_Value_Line(3220, 10, "Active", {{"SUPPLY", true}});
+        Put_Value_Line(3214, 0, "Default", {{"SETUP_TIME", 0}, {"UNIT_POURING_TIME", 0}});
+        Insert_Row("XQ_BATCH_BOOK_ITEMS",
+                   {"BBI_BOOK_NO", "BBI_ITEM_CODE", "BBI_CUST_CODE", "BBI_SITE_NUMBER", "BBI_PLANT",
+                    "BBI_BATCH_UNIT", "BBI_STATUS"},
+                   {1, kItem, 0, 0, 0, 0, 1});
+    }
+
+    // The order as the order form's save writes it, in place of the fixture's: the same order, with its
+    // price, under a number the save draws.
+    int enterOrder() {
+        auto order = Read_Order(kPlant, kOrder);
+        EXPECT_TRUE(order.has_value());
+        if (!order)
+            return 0;
+        exec("delete from XQ_ACTIVE_ORDER");
+        exec("delete from XQ_ORDERS");
+        CustomerOrderSave save;
+        save.order = *order;
+        save.order.number = Draw_Order_Number(kPlant);
+        save.order.createDate = Now();
+        save.order.reqDate = Now().addDays(1.0 / 24);
+        save.order.itemPrice = kPrice;
+        save.order.contract = kContract;
+        save.order.loadNum = 0;
+        save.order.qntSupp = 0;
+        Write_Customer_Order(save);
+        return save.order.number;
+    }
+
+    // The load request as the load request form's "Ok" saves it: the proposal for the order with the
+    // first truck, sent to the database-linked unit.
+    LoadRequestSaveResult enterLoad(int orderNumber) {
+        const Truck truck = trucks().first();
+        const auto o = Propose_Load_Request(kPlant, orderNumber, truck.id, Now().addDays(10.0 / 1440),
+                                            Now().addDays(20.0 / 1440), Now().addDays(50.0 / 1440));
+        EXPECT_TRUE(o.has_value());
+        if (!o)
+            return {};
+        LoadRequestSave s;
+        s.v = o->values;
+        s.v.SDT_DISPATCHER = kDispatcher;
+        s.v.SDT_REQ_PLANT = kPlant;
+        s.v.SDT_REQ_Batch_TERMINAL = kDbUnit;
+        s.v.SDT_RETURN_TO_PLANT = kPlant;
+        s.v.SDT_QNT = kLoadQnt;
+        s.v.SDT_PROD_QNT = kLoadQnt;
+        s.v.SDT_BATCH_BOOK = 1;
+        s.pickedStart = s.v.SDT_REQ_DATETIME;
+        s.truckQnt = 10;
+        s.includeTransport = o->bCOR_INCLUDE_TRANS;
+        s.prodItemText = kItem;
+        s.siteText = QString::number(kSite);
+        s.customerText = QString::number(kCustomer);
+        s.localPlant = kPlant;
+        s.localDispatcher = kDispatcher;
+        s.regionalDispatcher = kMasterDispatcher;
+        return Save_Load_Request(s);
+    }
+
+    // A plant server, built beside this test, on this test's database; root is its installation (its
+    // lock and run files), by default this test's.
+    QProcess* startPellux(const QString& root = {}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString dir = root.isEmpty() ? path(QString()) : root;
+        QDir().mkpath(dir);
+        env.insert(QStringLiteral("SOVRANE_ROOT"), dir);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(dir);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(SOVRANE_PELLUX_PROGRAM), {iniPath()});
+        EXPECT_TRUE(p->waitForStarted(10000)) << p->errorString().toStdString();
+        servers.push_back(std::move(p));
+        return servers.back().get();
+    }
+    void stopPellux() {
+        for (auto& p : servers)
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(10000)) {
+                    p->kill();
+                    p->waitForFinished(5000);
+                }
+            }
+        servers.clear();
+    }
+    // What the plant servers said and logged, for a failure's message.
+    std::string pelluxReport() {
+        QString text;
+        for (auto& p : servers) {
+            text += QString::fromLocal8Bit(p->readAll()).right(3000);
+            if (p->state() == QProcess::NotRunning)
+                text += QStringLiteral("\nended: code %1, %2")
+                            .arg(p->exitCode())
+                            .arg(p->exitStatus() == QProcess::CrashExit ? "crashed" : "exited");
+        }
+        for (const char* log : {"zolt.log", "err.log"})
+            text += QStringLiteral("\n--- %1\n").arg(QLatin1String(log)) +
+                    readLines(path(QLatin1String(log))).mid(-40).join(QLatin1Char('\n'));
+        return text.toStdString();
+    }
+
+    // Waits, the events running, until the query's first value is at least the one wanted; false at
+    // once when no server runs any more.
+    bool waitFor(const QString& sql, double atLeast, int ms = 30000) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            if (scalar(sql).toDouble() >= atLeast)
+                return true;
+            if (std::none_of(servers.begin(), servers.end(),
+                             [](const auto& p) { return p->state() != QProcess::NotRunning; }))
+                return false;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    // The office's order and its load for the database-linked unit, as the office leaves it for the
+    // plant: no docket number, flagged as the form flags it.
+    struct OfficeLoad {
+        int order = 0, request = 0;
+    };
+    OfficeLoad enterOfficeLoad() {
+        OfficeLoad load;
+        load.order = enterOrder();
+        EXPECT_GT(load.order, 0);
+        EXPECT_EQ(
+            count(
+                QStringLiteral("select count(*) from XQ_ACTIVE_ORDER where ACO_NUMBER = %1").arg(load.order)),
+            1);
+        const LoadRequestSaveResult saved = enterLoad(load.order);
+        EXPECT_TRUE(saved.saved) << sink->messages.join("\n").toStdString();
+        load.request = saved.number;
+        EXPECT_EQ(request(load.request, "SDT_SHD_NUM").toInt(), 0);
+        EXPECT_EQ(request(load.request, "SDT_SHD_CREATED").toString(), "T");
+        EXPECT_EQ(request(load.request, "SDT_STATUS").toInt(), 1);
+        return load;
+    }
+    QString requestWhere(int req) const {
+        return QStringLiteral(" from XQ_SHD_TEMP where SDT_DISPATCHER = %1 and SDT_DATE = %2")
+            .arg(kDispatcher)
+            .arg(req);
+    }
+    int docketsNumbered(int number) {
+        return count(
+            QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and SHD_NUMBER = %2")
+                .arg(kPlant)
+                .arg(number));
+    }
+    // The controller: the load is done, with what it weighed on each silo (what was asked for).
+    void reportProductionEnd(int req) {
+        exec(QStringLiteral(
+                 "update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = BUS_REQ_QNT, BUS_REQ_QNT_TOTAL = BUS_REQ_QNT "
+                 "where BUS_PLANT = %1 and BUS_BU_NUMBER = %2")
+                 .arg(kPlant)
+                 .arg(kDbUnit));
+        setRequest(req, "SDT_STATUS = 10000");
+    }
+    // One docket for the load, its weighed quantities and their stock once each, the order one load on.
+    void expectBuiltOnce(int number, int orderNumber) {
+        EXPECT_EQ(count("select count(*) from XQ_SHIP_DOCK"), 1) << "one docket for one load";
+        EXPECT_EQ(docket(number, "SHD_ORDER_NO").toInt(), orderNumber);
+        EXPECT_DOUBLE_EQ(docket(number, "SHD_QNT").toDouble(), kLoadQnt);
+        EXPECT_EQ(docket(number, "SHD_ITEM_PRICE").toLongLong(), 76400) << "8 x 95.50";
+        const struct {
+            int rawMat;
+            double qnt;
+        } weighed[] = {{1, 2400}, {2, 6400}, {3, 8000}, {4, 1200}};
+        for (const auto& w : weighed) {
+            SCOPED_TRACE(w.rawMat);
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = %1 "
+                                      "and SDQ_NUMBER = %2 and SDQ_RAW_MAT = %3")
+                           .arg(kPlant)
+                           .arg(number)
+                           .arg(w.rawMat))
+                    .toDouble(),
+                w.qnt);
+        }
+        EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 4);
+        EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 0"), 4);
+        const QString order = QStringLiteral(" from XQ_ORDERS where COR_PLANT = %1 and COR_NUMBER = %2")
+                                  .arg(kPlant)
+                                  .arg(orderNumber);
+        EXPECT_EQ(count("select COR_LOAD_NUM" + order), 1);
+        EXPECT_DOUBLE_EQ(scalar("select COR_QNT_SUPP" + order).toDouble(), kLoadQnt);
+        EXPECT_NEAR(customer("DEBIT_SHIPING_DOCUMENTS"), 893.88, 0.005) << "the docket's value with its VAT";
+    }
+
+    QVariant request(int number, const char* column) {
+        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DISPATCHER = %2 and SDT_DATE = %3")
+                          .arg(QLatin1String(column))
+                          .arg(kDispatcher)
+                          .arg(number));
+    }
+    void setRequest(int number, const QString& assignments) {
+        exec(QStringLiteral("update XQ_SHD_TEMP set %1 where SDT_DISPATCHER = %2 and SDT_DATE = %3")
+                 .arg(assignments)
+                 .arg(kDispatcher)
+                 .arg(number));
+    }
+    QVariant docket(int number, const char* column) {
+        return scalar(QStringLiteral("select %1 from XQ_SHIP_DOCK where SHD_PLANT = %2 and SHD_NUMBER = %3")
+                          .arg(QLatin1String(column))
+                          .arg(kPlant)
+                          .arg(number));
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+
+    double customer(const char* column) {
+        return scalar(QStringLiteral("select %1 from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %2")
+                          .arg(QLatin1String(column))
+                          .arg(kCustomer))
+            .toDouble();
+    }
+
+    std::vector<std::unique_ptr<QProcess>> servers;
+};
+
+} // namespace
+
+TEST_P(LoadRoad, OfficeLoadBecomesOnePricedDocketWithItsStock) {
+    const OfficeLoad load = enterOfficeLoad();
+    ASSERT_FALSE(HasFailure());
+    const int req = load.request;
+    startPellux();
+    ASSERT_FALSE(HasFailure());
+    // The controller picks the released request: its unit's number on the row.
+    setRequest(req, QStringLiteral("SDT_PROD_UNIT = %1").arg(kDbUnit));
+    const QString where = requestWhere(req);
+
+    // The plant prepares the unit's load: the request waits for the controller at 99, with the mix of
+    // book 1 on the unit's silos.
+    ASSERT_TRUE(waitFor("select SDT_STATUS" + where, 99)) << pelluxReport();
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
+    EXPECT_DOUBLE_EQ(
+        scalar(
+            QStringLiteral("select BUS_REQ_QNT from XQ_BU_SILOS where BUS_PLANT = %1 and BUS_BU_NUMBER = %2 "
+                           "and BUS_NUM = 1")
+                .arg(kPlant)
+                .arg(kDbUnit))
+            .toDouble(),
+        300 * kLoadQnt);
+
+    // The controller: the truck is being loaded. The plant numbers the docket, and its docket step
+    // builds it once.
+    setRequest(req, "SDT_STATUS = 100");
+    ASSERT_TRUE(waitFor("select SDT_SHD_NUM" + where, 1)) << pelluxReport();
+    const int number = request(req, "SDT_SHD_NUM").toInt();
+    ASSERT_TRUE(waitFor(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and "
+                                       "SHD_NUMBER = %2")
+                            .arg(kPlant)
+                            .arg(number),
+                        1))
+        << pelluxReport();
+
+    // The plant ends the load: the request goes once its quantities are stored.
+    reportProductionEnd(req);
+    ASSERT_TRUE(waitFor("select 1 - count(*)" + where, 1)) << pelluxReport();
+    stopPellux();
+    expectBuiltOnce(number, load.order);
+
+    // The office, the day the plant made the load: the periodic invoice of the docket's day, once the
+    // head office holds the plant's data (the plant server, offline, had marked it not collected).
+    exec("update XQ_BR_PL set B_P_LAST_DAILY_PROC = 999999");
+    const double day = std::floor(docket(number, "SHD_DATE").toDouble());
+    PeriodicRunRequest run;
+    run.company = QString::number(kCompanyRow);
+    run.plantFrom = run.plantTo = QString::number(kPlant);
+    run.start = DateTime(day);
+    run.end = DateTime(day + 0.99999);
+    run.invoiceDate = DateTime(day + 0.5);
+    const PeriodicRunResult invoiced = Run_Periodic_Invoicing(run);
+    ASSERT_EQ(invoiced.end, PeriodicRunEnd::Finished) << sink->messages.join("\n").toStdString();
+    ASSERT_EQ(invoiced.invoices.Count(), 1);
+    const TMyInvoice invoice = invoiced.invoices.record(0);
+    EXPECT_EQ(invoice.Cust_No, kCustomer);
+    EXPECT_NEAR(invoice.INVOICE_TOTAL, 893.88, 0.005) << "764.00 + 17%";
+    const QString invoiceWhere =
+        QStringLiteral(" from XQ_INVOICES where INV_TYPE = %1 and INV_BRANCH_NO = %2 and "
+                       "INVOICE_NO = %3")
+            .arg(invoiced.invoiceType)
+            .arg(invoice.Invoice_BRANCH)
+            .arg(invoice.INVOICE_NO);
+    EXPECT_NEAR(scalar("select INVOICE_TOTAL" + invoiceWhere).toDouble(), 893.88, 0.005);
+    EXPECT_EQ(docket(number, "SHD_INVOICE_NO").toInt(), invoice.INVOICE_NO);
+    EXPECT_EQ(docket(number, "SHD_INVOICE_BRANCH").toInt(), invoice.Invoice_BRANCH);
+    EXPECT_NEAR(customer("DEBIT_SHIPING_DOCUMENTS"), 0, 0.005) << "the docket is on the invoice now";
+    EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 893.88, 0.005);
+
+    // The customer pays the invoice in cash; the receipt is allocated to it whole.
+    ReceiptGridRow cash;
+    cash.lineNo = 1;
+    cash.payType = QStringLiteral("1");
+    cash.amount = 893.88;
+    cash.currency = QStringLiteral("0");
+    cash.dueDate = DateTime(day);
+    ReceiptEntry entry;
+    entry.branch = kPlant;
+    entry.account = kCustomer;
+    entry.dateOf = DateTime::fromDate(QDate::currentDate());
+    entry.rows = {cash};
+    Trecordlist allocation;
+    allocation.AddRecord(QString(), invoiced.invoiceType, invoice.Invoice_BRANCH, invoice.INVOICE_NO, 0,
+                         893.88, 0, 10);
+    int receipt = 0;
+    Create_Receipt(entry, allocation, receipt);
+    ASSERT_GT(receipt, 0);
+    EXPECT_NEAR(scalar("select INV_TOTAL_PAID" + invoiceWhere).toDouble(), 893.88, 0.005);
+    EXPECT_EQ(count("select INV_STATUS" + invoiceWhere) / 10, 2) << "paid";
+    EXPECT_NEAR(scalar(QStringLiteral("select sum(LNK_AMOUNT) from XQ_INV_RCT_LINK where LNK_INVOICE_NO = %1")
+                           .arg(invoice.INVOICE_NO))
+                    .toDouble(),
+                893.88, 0.005);
+    EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 0, 0.005);
+}
+
+// The same load with the faults a plant lives with: the controller silent for a while, the plant
+// server killed outright once the docket is numbered and started again, and a second server of
+// another installation on the same database beside it. The load is still built once.
+TEST_P(LoadRoad, KilledServerAndASecondServerStillBuildTheLoadOnce) {
+    const OfficeLoad load = enterOfficeLoad();
+    ASSERT_FALSE(HasFailure());
+    const int req = load.request;
+    const QString where = requestWhere(req);
+    QProcess* first = startPellux();
+    ASSERT_FALSE(HasFailure());
+    setRequest(req, QStringLiteral("SDT_PROD_UNIT = %1").arg(kDbUnit));
+    ASSERT_TRUE(waitFor("select SDT_STATUS" + where, 99)) << pelluxReport();
+
+    // The controller says nothing for a few of the server's cycles: the request waits as it is.
+    QTest::qWait(2000);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
+    EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 0);
+
+    setRequest(req, "SDT_STATUS = 100");
+    ASSERT_TRUE(waitFor("select SDT_SHD_NUM" + where, 1)) << pelluxReport();
+    const int number = request(req, "SDT_SHD_NUM").toInt();
+    first->kill(); // SIGKILL: whatever the server was doing is left as it was
+    ASSERT_TRUE(first->waitForFinished(10000));
+
+    // Started again on its installation, and a second server beside it.
+    startPellux();
+    startPellux(path(QStringLiteral("second")));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(waitFor(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and "
+                                       "SHD_NUMBER = %2")
+                            .arg(kPlant)
+                            .arg(number),
+                        1))
+        << pelluxReport();
+    reportProductionEnd(req);
+    ASSERT_TRUE(waitFor("select 1 - count(*)" + where, 1)) << pelluxReport();
+    // A few more cycles of both: nothing more comes of the ended load.
+    QTest::qWait(1200);
+    for (size_t i = 1; i < servers.size(); ++i)
+        EXPECT_EQ(servers[i]->state(), QProcess::Running) << "server " << i << " ran beside the other";
+    stopPellux();
+    expectBuiltOnce(number, load.order);
+}
+
+SOVRANE_DB_TEST(LoadRoad);
