@@ -4,6 +4,7 @@
 #include "billing/document_printing.h"
 #include "billing/forms/acc_trn_link_form.h"
 #include "billing/forms/named_boxes.h"
+#include "billing/forms/receipt_cancel_tab.h"
 #include "billing/receipt_allocation.h"
 #include "billing/receipt_entry.h"
 #include "billing/receipt_range.h"
@@ -185,8 +186,10 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     makeGridPage(List, "Ts_List", "Receipts List");
     Btn_Print_Receipt = Make_Named_Button(List.buttons, "Btn_Print_Receipt", "Print Receipt");
     Btn_Link_Acc = Make_Named_Button(List.buttons, "Btn_Link_Acc", "Link To Acc.");
+    Btn_Cancel_Receipt = Make_Named_Button(List.buttons, "Btn_Cancel_Receipt", "Cancel Receipt");
     List.buttons->layout()->addWidget(Btn_Print_Receipt);
     List.buttons->layout()->addWidget(Btn_Link_Acc);
+    List.buttons->layout()->addWidget(Btn_Cancel_Receipt);
     List.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Ts_Details = new QWidget(PgCtrl);
     Ts_Details->setObjectName(QStringLiteral("Ts_Details"));
@@ -194,6 +197,8 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     PgCtrl->addTab(Ts_Details, tr_("Receipts Details"));
     makeGridPage(Lines, "Ts_Lines", "lines");
     Lines.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Btn_Storno = Make_Named_Button(Lines.buttons, "Btn_Storno", "Storno");
+    Lines.buttons->layout()->addWidget(Btn_Storno);
     Ts_Line_Details = new QWidget(PgCtrl);
     Ts_Line_Details->setObjectName(QStringLiteral("Ts_Line_Details"));
     new QVBoxLayout(Ts_Line_Details);
@@ -285,6 +290,15 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     tl->addWidget(Pn_Walkin);
     tl->addWidget(Pn_Unconnected, 1);
     PgCtrl->addTab(Ts_Connected, tr_("Invoices Connected"));
+    Ts_Cancel = new TReceipt_Cancel_Page(PgCtrl);
+    Ts_Cancel->setObjectName(QStringLiteral("Ts_Cancel"));
+    PgCtrl->addTab(Ts_Cancel, tr_("Cancel/Storno Receipt"));
+    // Back to the list when the page is done, reopened on the same receipt when it wrote something.
+    connect(Ts_Cancel, &TReceipt_Cancel_Page::Finished, this, [this](bool written) {
+        if (written)
+            m_listStale = true;
+        PgCtrl->setCurrentWidget(List.page);
+    });
 
     auto* l = new QVBoxLayout(this);
     l->addWidget(PgCtrl, 1);
@@ -301,6 +315,8 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     on(Btn_Clear_Range, "Receipts_View.ClearRange", &TFrmReceiptsView::Clear_Range);
     on(Btn_Print_Receipt, "Receipts_View.Print", &TFrmReceiptsView::Print_Receipt_Click);
     on(Btn_Link_Acc, "Receipts_View.Link", &TFrmReceiptsView::Link_To_Acc);
+    on(Btn_Cancel_Receipt, "Receipts_View.CancelReceipt", &TFrmReceiptsView::Cancel_Receipt_Click);
+    on(Btn_Storno, "Receipts_View.Storno", &TFrmReceiptsView::Storno_Click);
     on(Btn_Update, "Receipts_View.Update", &TFrmReceiptsView::Update_Click);
     on(Btn_UnConnect, "Receipts_View.UnConnect", &TFrmReceiptsView::UnConnect_Click);
     on(Btn_Connect, "Receipts_View.Connect", &TFrmReceiptsView::Connect_Click);
@@ -561,7 +577,7 @@ bool TFrmReceiptsView::Apply_Range() {
     rebuild(List, view > 0 ? view : Receipts_Tbl, {m_condition}, m_description);
     m_listStale = false;
     const bool rows = List.query->Active() && !List.query->IsEmpty();
-    for (QWidget* w : {Lines.page, Ts_Line_Details, Ts_Connected})
+    for (QWidget* w : {Lines.page, Ts_Line_Details, Ts_Connected, static_cast<QWidget*>(Ts_Cancel)})
         setPageVisible(w, rows);
     if (rows) {
         Build_Details_Panel(List.query.get(), Pn_Details, List.table, nullptr);
@@ -637,6 +653,34 @@ void TFrmReceiptsView::Link_To_Acc() {
               {{QStringLiteral("Perform_on_list"), LinkMode::Receipts},
                {QStringLiteral("record_list"), QVariant::fromValue(&list)}},
               true, this);
+}
+
+void TFrmReceiptsView::Cancel_Receipt_Click() {
+    ReceiptKey key;
+    if (Current(key) && Ts_Cancel->Start_Whole(key))
+        PgCtrl->setCurrentWidget(Ts_Cancel);
+}
+
+void TFrmReceiptsView::Storno_Click() {
+    ReceiptKey key;
+    if (!Current(key) || !Lines.query || !Lines.query->Active() || Lines.query->IsEmpty())
+        return;
+    QList<int> rows;
+    if (Lines.grid->selectionModel())
+        for (const QModelIndex& i : Lines.grid->selectionModel()->selectedRows())
+            rows << i.row() + 1;
+    if (rows.isEmpty())
+        rows << Lines.query->RecNo();
+    std::sort(rows.begin(), rows.end());
+    const int at = Lines.query->RecNo();
+    QList<int> lines;
+    for (const int row : rows) {
+        Lines.query->setRecNo(row);
+        lines << int(Lines.query->FieldByName(QStringLiteral("RCTL_LINE_NO")).AsInteger());
+    }
+    Lines.query->setRecNo(at);
+    if (Ts_Cancel->Start_Lines(key, lines))
+        PgCtrl->setCurrentWidget(Ts_Cancel);
 }
 
 // --- Invoices Connected

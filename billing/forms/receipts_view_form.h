@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class TReceipt_Cancel_Page;
 class QTableView;
 class QueryTableModel;
 class TQZRZQQuery;
@@ -84,10 +85,14 @@ public:
     GridPage List, Lines;
     QPushButton* Btn_Print_Receipt;
     QPushButton* Btn_Link_Acc;
+    QPushButton* Btn_Cancel_Receipt;
+    QPushButton* Btn_Storno;
     QWidget* Ts_Details;
     QWidget* Pn_Details = nullptr;
     QWidget* Ts_Line_Details;
     QWidget* Pn_Line_Details = nullptr;
+    // Cancel/Storno Receipt
+    TReceipt_Cancel_Page* Ts_Cancel;
     // Invoices Connected
     QWidget* Ts_Connected;
     QLineEdit* Edt_Receipt_No;
@@ -121,6 +126,10 @@ public:
     void Page_Shown(QWidget* page);
     void Print_Receipt_Click();
     void Link_To_Acc();
+    // "Cancel Receipt" on the list and "Storno" on the lines: the cancel page for the current receipt,
+    // whole or for the chosen lines.
+    void Cancel_Receipt_Click();
+    void Storno_Click();
     // Invoices Connected
     void Show_Connected();
     void Load_Unconnected();

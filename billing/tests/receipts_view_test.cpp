@@ -4,6 +4,7 @@
 
 #include "billing/forms/acc_trn_link_form.h"
 #include "billing/forms/invoice_lines_form.h"
+#include "billing/forms/receipt_cancel_tab.h"
 #include "billing/forms/receipt_lines_form.h"
 #include "billing/forms/receipts_view_form.h"
 #include "billing/receipt_allocation.h"
@@ -302,6 +303,53 @@ TEST_P(ReceiptsView, LinkToAccountingTakesTheUnlinkedReceipts) {
     form->List.grid->selectRow(1);
     form->Btn_Link_Acc->click(); // the linked one alone: nothing to hand on
     EXPECT_EQ(handed, (QList<QList<int>>{{11, 13}}));
+}
+
+// "Cancel Receipt" on the list and "Storno" on the lines open the cancel page for the current
+// receipt, whole or for the chosen lines; the page hands back to the list, reopened when it wrote.
+TEST_P(ReceiptsView, TheCancelPageOpensFromTheListAndTheLines) {
+    receipt({1, 5, 11}, 300, 46001);
+    receipt({1, 5, 12}, 100, 46001);
+    exec("update XQ_RECEIPTS set RCT_STATUS = 3 where RCT_NO = 12");
+    for (int line = 1; line <= 2; ++line)
+        Insert_Row("XQ_RCT_LINE_CASHTRN",
+                   {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_PAYMENT_TYPE",
+                    "RCTL_AMOUNT", "RCTL_DATE", "RCTL_DUE_DATE", "RCTL_STATUS"},
+                   {1, 5, 11, line, 2, 100.0 * line, 46001.0, 46001.0, 1});
+    open();
+    EXPECT_FALSE(tabVisible(form->Ts_Cancel));
+    form->Dtp_From->setDate(QDate(2025, 1, 1));
+    form->Btn_Apply_Range->click();
+    ASSERT_EQ(listed(), "11,12");
+    EXPECT_TRUE(tabVisible(form->Ts_Cancel));
+
+    // The whole receipt.
+    ASSERT_TRUE(form->List.query->Locate("RCT_NO", {11}));
+    form->Btn_Cancel_Receipt->click();
+    EXPECT_EQ(form->PgCtrl->currentWidget(), form->Ts_Cancel);
+    EXPECT_EQ(form->Ts_Cancel->Edt_Rct_No->text(), "11");
+    EXPECT_FALSE(form->Ts_Cancel->LineMode);
+    emit form->Ts_Cancel->Finished(false);
+    EXPECT_EQ(form->PgCtrl->currentWidget(), form->List.page);
+
+    // Chosen lines: the second alone.
+    form->PgCtrl->setCurrentWidget(form->Lines.page);
+    ASSERT_EQ(form->Lines.query->RecordCount(), 2);
+    form->Lines.grid->selectionModel()->clearSelection();
+    form->Lines.grid->selectRow(1);
+    form->Btn_Storno->click();
+    EXPECT_EQ(form->PgCtrl->currentWidget(), form->Ts_Cancel);
+    EXPECT_TRUE(form->Ts_Cancel->LineMode);
+    EXPECT_EQ(form->Ts_Cancel->Edt_Amount->text(), "200.00");
+    emit form->Ts_Cancel->Finished(true);
+    EXPECT_EQ(form->PgCtrl->currentWidget(), form->List.page);
+    EXPECT_EQ(form->List.query->FieldByName("RCT_NO").AsInteger(), 11);
+
+    // A receipt voided before stays on the list with its message.
+    ASSERT_TRUE(form->List.query->Locate("RCT_NO", {12}));
+    form->Btn_Cancel_Receipt->click();
+    EXPECT_EQ(form->PgCtrl->currentWidget(), form->List.page);
+    EXPECT_EQ(sink->messages.value(sink->messages.size() - 1), "The receipt is already canceled");
 }
 
 class ReceiptsViewAllocation : public ReceiptsView {
