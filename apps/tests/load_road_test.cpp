@@ -24,10 +24,13 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
+#include "links/tests/udp_peer.h"
+#include "links/udp_frames.h"
 #include "orders/load_request_entry.h"
 #include "orders/load_request_save.h"
 #include "orders/order_rows.h"
 #include "orders/order_save.h"
+#include "testsupport/event_pump.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
 
@@ -36,13 +39,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QUdpSocket>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 namespace {
 
-constexpr int kDbUnit = 5; // the database-linked unit of the test plant
+constexpr int kDbUnit = 5;  // the database-linked unit of the test plant
+constexpr int kUdpUnit = 3; // the unit linked to its controller over UDP
 constexpr double kPrice = 95.50;
 constexpr int kContract = 40;
 constexpr int kCompanyRow = 1;
@@ -141,8 +146,8 @@ protected:
     }
 
     // The load request as the load request form's "Ok" saves it: the proposal for the order with the
-    // first truck, sent to the database-linked unit.
-    LoadRequestSaveResult enterLoad(int orderNumber) {
+    // first truck, sent to the unit given.
+    LoadRequestSaveResult enterLoad(int orderNumber, int unit) {
         const Truck truck = trucks().first();
         const auto o = Propose_Load_Request(kPlant, orderNumber, truck.id, Now().addDays(10.0 / 1440),
                                             Now().addDays(20.0 / 1440), Now().addDays(50.0 / 1440));
@@ -153,7 +158,7 @@ protected:
         s.v = o->values;
         s.v.SDT_DISPATCHER = kDispatcher;
         s.v.SDT_REQ_PLANT = kPlant;
-        s.v.SDT_REQ_Batch_TERMINAL = kDbUnit;
+        s.v.SDT_REQ_Batch_TERMINAL = unit;
         s.v.SDT_RETURN_TO_PLANT = kPlant;
         s.v.SDT_QNT = kLoadQnt;
         s.v.SDT_PROD_QNT = kLoadQnt;
@@ -198,6 +203,33 @@ protected:
             }
         servers.clear();
     }
+    // An installation whose plant server serves the UDP-linked units, the test's unit linked to the
+    // controller peer: its settings name the peer's port and a local port of its own.
+    void serveUdpUnit(UdpPeer& controller) {
+        Put_INI("CONCRETE", "KELVANE_BU_TYPE", "3");
+        QUdpSocket free;
+        ASSERT_TRUE(free.bind(QHostAddress::LocalHost, 0));
+        const quint16 linkPort = free.localPort();
+        free.close();
+        Put_Trailer_Record({kUdpUnit, 0, 1, 0, kPlant}, {{"IP_PORT", int(controller.port())},
+                                                         {"LOCAL_IP_PORT", int(linkPort)},
+                                                         {"TIME_OUT", 3000},
+                                                         {"ENABLE_BATCHS", true},
+                                                         {"IP_ADDR", "127.0.0.1"},
+                                                         {"MANUAL_ADDITIONS", false}});
+        controller.setLinkPort(linkPort);
+    }
+    // The frames the peer gets until one of them is the one wanted; the frames before it stay in got.
+    bool receive(UdpPeer& controller, QStringList& got, const std::function<bool(const QString&)>& wanted,
+                 int ms = 15000) {
+        return pumpUntil(
+            [&] {
+                got << controller.take();
+                return std::any_of(got.begin(), got.end(), wanted);
+            },
+            ms);
+    }
+
     // What the plant servers said and logged, for a failure's message.
     std::string pelluxReport() {
         QString text;
@@ -230,12 +262,12 @@ protected:
         return false;
     }
 
-    // The office's order and its load for the database-linked unit, as the office leaves it for the
-    // plant: no docket number, flagged as the form flags it.
+    // The office's order and its load for a unit of the plant, by default the database-linked one, as
+    // the office leaves it for the plant: no docket number, flagged as the form flags it.
     struct OfficeLoad {
         int order = 0, request = 0;
     };
-    OfficeLoad enterOfficeLoad() {
+    OfficeLoad enterOfficeLoad(int unit = kDbUnit) {
         OfficeLoad load;
         load.order = enterOrder();
         EXPECT_GT(load.order, 0);
@@ -243,7 +275,7 @@ protected:
             count(
                 QStringLiteral("select count(*) from XQ_ACTIVE_ORDER where ACO_NUMBER = %1").arg(load.order)),
             1);
-        const LoadRequestSaveResult saved = enterLoad(load.order);
+        const LoadRequestSaveResult saved = enterLoad(load.order, unit);
         EXPECT_TRUE(saved.saved) << sink->messages.join("\n").toStdString();
         load.request = saved.number;
         EXPECT_EQ(request(load.request, "SDT_SHD_NUM").toInt(), 0);
@@ -255,6 +287,20 @@ protected:
         return QStringLiteral(" from XQ_SHD_TEMP where SDT_DISPATCHER = %1 and SDT_DATE = %2")
             .arg(kDispatcher)
             .arg(req);
+    }
+    // The plant has prepared the unit's load: the request at 99, the mix of book 1 for the load's
+    // quantity on the unit's silos.
+    bool waitPrepared(int req, int unit) {
+        if (!waitFor("select SDT_STATUS" + requestWhere(req), 99))
+            return false;
+        EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select BUS_REQ_QNT from XQ_BU_SILOS where BUS_PLANT = %1 and "
+                                               "BUS_BU_NUMBER = %2 and BUS_NUM = 1")
+                                    .arg(kPlant)
+                                    .arg(unit))
+                             .toDouble(),
+                         300 * kLoadQnt);
+        return true;
     }
     int docketsNumbered(int number) {
         return count(
@@ -346,16 +392,7 @@ TEST_P(LoadRoad, OfficeLoadBecomesOnePricedDocketWithItsStock) {
 
     // The plant prepares the unit's load: the request waits for the controller at 99, with the mix of
     // book 1 on the unit's silos.
-    ASSERT_TRUE(waitFor("select SDT_STATUS" + where, 99)) << pelluxReport();
-    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
-    EXPECT_DOUBLE_EQ(
-        scalar(
-            QStringLiteral("select BUS_REQ_QNT from XQ_BU_SILOS where BUS_PLANT = %1 and BUS_BU_NUMBER = %2 "
-                           "and BUS_NUM = 1")
-                .arg(kPlant)
-                .arg(kDbUnit))
-            .toDouble(),
-        300 * kLoadQnt);
+    ASSERT_TRUE(waitPrepared(req, kDbUnit)) << pelluxReport();
 
     // The controller: the truck is being loaded. The plant numbers the docket, and its docket step
     // builds it once.
@@ -475,3 +512,68 @@ TEST_P(LoadRoad, KilledServerAndASecondServerStillBuildTheLoadOnce) {
 }
 
 SOVRANE_DB_TEST(LoadRoad);
+
+// The load of a unit linked to its controller over UDP, the controller a peer on the wire: the plant
+// server of an installation serving that link type connects the unit to the port its settings name,
+// announces the unit once the controller answers, prepares the office's load for it and takes the
+// controller's reports of the load in their order, each acknowledged once.
+TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
+    UdpPeer controller;
+    serveUdpUnit(controller);
+    ASSERT_FALSE(HasFatalFailure());
+    const OfficeLoad load = enterOfficeLoad(kUdpUnit);
+    ASSERT_FALSE(HasFailure());
+    const int req = load.request;
+    startPellux();
+    ASSERT_FALSE(HasFailure());
+
+    // The link asks to connect, as a client with the system id 01 that has had nothing acknowledged.
+    const QString connect = QStringLiteral("C:") + With_Crc(QStringLiteral("MSGID=0,SYS=01,CMD=11"));
+    QStringList got;
+    ASSERT_TRUE(receive(controller, got, [&](const QString& f) { return f == connect; })) << pelluxReport();
+
+    // The controller answers; the unit announces its plant and itself in the first data message.
+    controller.sendFrame(QStringLiteral("C"), QStringLiteral("MSGID=0,CMD=12"));
+    got.clear();
+    ASSERT_TRUE(receive(controller, got, [](const QString& f) { return f.startsWith(QLatin1String("M:")); }))
+        << pelluxReport();
+    const QString announcement = *std::find_if(
+        got.begin(), got.end(), [](const QString& f) { return f.startsWith(QLatin1String("M:")); });
+    const QStringList fields = Comma_Text_Split(announcement.mid(2));
+    EXPECT_EQ(Field_Value(fields, "MSGID"), "1");
+    EXPECT_EQ(Field_Value(fields, "CMD"), "20");
+    EXPECT_EQ(Field_Value(fields, "PLANT"), QString::number(kPlant));
+    EXPECT_EQ(Field_Value(fields, "PLANT_DESC"), "North plant");
+    EXPECT_EQ(Field_Value(fields, "BU"), QString::number(kUdpUnit));
+    EXPECT_EQ(Field_Value(fields, "BU_DESC"), "UDP unit");
+    // Acknowledged, the announcement is not sent again.
+    controller.exchangeFrame(QStringLiteral("A"), QStringLiteral("MSGID=1"));
+
+    // The request assigned to the unit: the plant prepares it as for any unit of the server.
+    setRequest(req, QStringLiteral("SDT_PROD_UNIT = %1").arg(kUdpUnit));
+    ASSERT_TRUE(waitPrepared(req, kUdpUnit)) << pelluxReport();
+
+    // The controller's reports of the load, numbered from 1: each is acknowledged by its number.
+    const QString reports[] = {
+        QStringLiteral("CMD=62,BATCHID=1"),
+        QStringLiteral("CMD=51,SILO=1,BATCHID=1,TARGET=2400,QTY=2400"),
+        QStringLiteral("CMD=51,SILO=2,BATCHID=1,TARGET=6400,QTY=6400"),
+        QStringLiteral("CMD=51,SILO=3,BATCHID=1,TARGET=8000,QTY=8000"),
+        QStringLiteral("CMD=51,SILO=4,BATCHID=1,TARGET=1200,QTY=1200"),
+        QStringLiteral("CMD=53"),
+        QStringLiteral("CMD=68"),
+        QStringLiteral("CMD=69"),
+    };
+    int number = 0;
+    for (const QString& report : reports) {
+        SCOPED_TRACE(report.toStdString());
+        ++number;
+        const QStringList answer =
+            controller.exchangeFrame(QStringLiteral("M"), QStringLiteral("MSGID=%1,").arg(number) + report);
+        const QString ack = QStringLiteral("A:") + With_Crc(QStringLiteral("MSGID=%1").arg(number));
+        EXPECT_EQ(answer.count(ack), 1) << answer.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(answer.filter(QStringLiteral("MSGID=1,CMD=20")).isEmpty()) << "announced once";
+    }
+    for (const auto& p : servers)
+        EXPECT_EQ(p->state(), QProcess::Running) << pelluxReport();
+}
