@@ -215,6 +215,8 @@ TEST_P(SizeColorCtrlGrid, TheColourFieldsAreTheGridKindsAndTheSettingsComeBack) 
     EXPECT_EQ(names, (QStringList{"NAME", "STATUS"}));
     EXPECT_EQ(d.Cmbx_Color_Fld->currentText(), QStringLiteral("STATUS"));
     d.Edt_Panel_Height->setText(QStringLiteral("55"));
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLETYPE", "TABLEDESCRIPTION"},
+               {12, "Tran Table", "Status colours"});
     d.Select_Color_Table->setText(QStringLiteral("12"));
     d.Btn_Ok->click();
     EXPECT_EQ(row->height(), 55);
