@@ -7,6 +7,7 @@
 // and modally by the receipts view and the customer finance screen with a preset range (the
 // invoice_... fields) and Do_Range.
 
+#include "billing/forms/view_grid_page.h"
 #include "billing/invoice_rows.h"
 #include "core/forms/shared_forms.h"
 #include "core/forms/start_form.h"
@@ -35,17 +36,7 @@ public:
     explicit TInvoiceFrmView(QWidget* parent = nullptr);
     ~TInvoiceFrmView() override;
 
-    struct GridPage {
-        QWidget* page = nullptr;
-        QTableView* grid = nullptr;
-        QWidget* bottom = nullptr;
-        QWidget* buttons = nullptr;
-        std::unique_ptr<TQZRZQQuery> query;
-        QueryTableModel* model = nullptr;
-        Txqprint* print = nullptr;
-        TXQQBF* qbf = nullptr;
-        int table = 0;
-    };
+    using GridPage = ViewGridPage;
 
     bool Do_Range = false;
     int Xq_Invoices_ID = 0, Xq_Invoices_ID_from = 0, Xq_Invoices_ID_To = 0, Xq_InvoicesLines_ID = 0;

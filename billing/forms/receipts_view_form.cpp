@@ -51,7 +51,6 @@ QString tr_(const char* text) {
     return Translate_Word(QLatin1String(text));
 }
 
-constexpr int kParams = 12;
 // The print and query-by-form definitions of the allocation grids.
 constexpr int kConnectedQbf = 3302;
 constexpr int kUnconnectedQbf = 3301;
@@ -360,12 +359,8 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
 
 TFrmReceiptsView::~TFrmReceiptsView() {
     // The grids let go of their models before the queries under them go.
-    for (GridPage* p : {&List, &Lines}) {
-        delete p->model;
-        p->model = nullptr;
-        if (p->query)
-            Close_Tbl_Qry(*p->query);
-    }
+    for (GridPage* p : {&List, &Lines})
+        Release_View_Grid_Page(*p);
 }
 
 void TFrmReceiptsView::showEvent(QShowEvent* e) {
@@ -379,64 +374,13 @@ void TFrmReceiptsView::showEvent(QShowEvent* e) {
 }
 
 void TFrmReceiptsView::makeGridPage(GridPage& p, const char* name, const char* caption) {
-    p.page = new QWidget(PgCtrl);
-    p.page->setObjectName(QLatin1String(name));
-    p.grid = new QTableView(p.page);
-    p.grid->setObjectName(QStringLiteral("Dbg_") + QLatin1String(name).mid(3));
-    p.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    p.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    p.bottom = new QWidget(p.page);
-    p.buttons = new QWidget(p.page);
-    auto* bl = new QHBoxLayout(p.buttons);
-    bl->setContentsMargins(0, 0, 0, 0);
-    p.print = new Txqprint(p.buttons);
-    p.print->setObjectName(QStringLiteral("Print_") + QLatin1String(name).mid(3));
-    p.print->setText(tr_("Print"));
-    p.qbf = new TXQQBF(p.buttons);
-    p.qbf->setObjectName(QStringLiteral("Qbf_") + QLatin1String(name).mid(3));
-    p.qbf->setText(QStringLiteral("QBF"));
-    bl->addWidget(p.print);
-    bl->addWidget(p.qbf);
-    auto* l = new QVBoxLayout(p.page);
-    l->addWidget(p.grid, 1);
-    l->addWidget(p.bottom);
-    l->addWidget(p.buttons);
-    PgCtrl->addTab(p.page, tr_(caption));
+    Make_View_Grid_Page(PgCtrl, p, name, caption);
 }
 
 bool TFrmReceiptsView::rebuild(GridPage& p, int table, const QVariantList& elements,
                                const QString& description) {
-    delete p.model;
-    p.model = nullptr;
-    if (p.query)
-        Close_Tbl_Qry(*p.query);
-    p.query = std::make_unique<TQZRZQQuery>();
-    auto* layout = static_cast<QVBoxLayout*>(p.page->layout());
-    const int at = layout->indexOf(p.bottom);
-    delete p.bottom;
-    p.bottom = new QWidget(p.page);
-    p.bottom->setObjectName(QStringLiteral("Pn_Bottom_") + p.page->objectName().mid(3));
-    layout->insertWidget(at, p.bottom);
-    p.model = new QueryTableModel(p.query.get(), this);
-    p.table = table;
-    QVariantList values;
-    for (int i = 0; i < kParams; ++i)
-        values << (i >= 1 && i <= elements.size() ? elements[i - 1] : QVariant(QString()));
-    const bool built = Build_GrID_Sql_API(p.grid, p.page, p.bottom, true, false, description, QString(),
-                                          values, table, false, p.model, p.query.get());
+    const bool built = Rebuild_View_Grid_Page(p, this, table, elements, description);
     TQZRZQQuery* q = p.query.get();
-    p.print->XQ_REP_QRY = q;
-    p.print->XQ_REP_TYPE = QStringLiteral("T");
-    p.print->XQ_REP_OBJ_NO = table;
-    p.qbf->XQ_QBF_QRY = q;
-    p.qbf->XQ_QBF_TYPE = QStringLiteral("T");
-    p.qbf->XQ_QBF_OBJ_NO = table;
-    if (p.grid->selectionModel())
-        connect(p.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, p.model,
-                [q](const QModelIndex& current) {
-                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                        q->setRecNo(current.row() + 1);
-                });
     for (QPushButton* b : p.bottom->findChildren<QPushButton*>())
         connect(b, &QPushButton::clicked, this, [this, &p, name = b->objectName()] {
             guarded("Receipts_View.SubTable", [&] {

@@ -5,6 +5,7 @@
 // Opened by the main menu without an owner, and modally by the walk-in payment, the invoices view and
 // the customer finance screen with a preset range (the receipt_... fields) and Do_Range.
 
+#include "billing/forms/view_grid_page.h"
 #include "billing/receipt_rows.h"
 #include "core/forms/shared_forms.h"
 #include "core/forms/start_form.h"
@@ -38,17 +39,7 @@ public:
 
     // A page with a grid built from a table-view definition, the bottom panel the screen engine fills
     // with sub-table buttons, and its print and query-by-form buttons.
-    struct GridPage {
-        QWidget* page = nullptr;
-        QTableView* grid = nullptr;
-        QWidget* bottom = nullptr;
-        QWidget* buttons = nullptr;
-        std::unique_ptr<TQZRZQQuery> query;
-        QueryTableModel* model = nullptr;
-        Txqprint* print = nullptr;
-        TXQQBF* qbf = nullptr;
-        int table = 0;
-    };
+    using GridPage = ViewGridPage;
 
     bool Do_Range = false;
     int Receipts_Tbl = 0, Receipts_Tbl_To = 0, Lines_Tbl = 0;

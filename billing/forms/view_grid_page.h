@@ -1,0 +1,38 @@
+#pragma once
+// A tab of the invoices and receipts views: a grid built from a table-view definition, the panel of
+// its sub-table buttons below it, and its Print and QBF buttons bound to the grid's query.
+
+#include <QVariantList>
+#include <memory>
+
+class QObject;
+class QTabWidget;
+class QTableView;
+class QWidget;
+class QueryTableModel;
+class TQZRZQQuery;
+class TXQQBF;
+class Txqprint;
+
+struct ViewGridPage {
+    QWidget* page = nullptr;
+    QTableView* grid = nullptr;
+    QWidget* bottom = nullptr;
+    QWidget* buttons = nullptr;
+    std::unique_ptr<TQZRZQQuery> query;
+    QueryTableModel* model = nullptr;
+    Txqprint* print = nullptr;
+    TXQQBF* qbf = nullptr;
+    int table = 0;
+};
+
+// Makes the page and adds it to the tabs under the caption; the names follow the page's ("Ts_List"
+// gives "Dbg_List", "Print_List" and "Qbf_List").
+void Make_View_Grid_Page(QTabWidget* tabs, ViewGridPage& p, const char* name, const char* caption);
+// Builds the grid again from the definition, the elements standing for parameters 1 up, on a new
+// query with a new sub-table panel; Print and QBF follow the new query and the grid's current row
+// moves the query. Returns whether the grid was built; the caller wires the panel's buttons.
+bool Rebuild_View_Grid_Page(ViewGridPage& p, QObject* modelOwner, int table, const QVariantList& elements,
+                            const QString& description);
+// Lets the grid go of its model, then closes the query under it.
+void Release_View_Grid_Page(ViewGridPage& p);
