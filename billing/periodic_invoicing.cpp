@@ -319,6 +319,7 @@ bool makeInvoice(Run& run, const Customer& c, Group& g) {
             Write_Log(kTag + QStringLiteral(", update tickets, ") + QString::number(h.number));
             markDockets(run, c, g, h);
             Write_Log(kTag + QStringLiteral(", update customer, ") + QString::number(h.number));
+            Recalc_Cust_Shd_Debit(h.account);
             ReCalc_Inv_Rct_Debit(h.account);
         });
     } catch (const DocketAlreadyInvoiced& e) {
@@ -334,7 +335,7 @@ bool makeInvoice(Run& run, const Customer& c, Group& g) {
 }
 
 // Cuts the customer's dockets into groups and writes an invoice of each; false to stop the run.
-bool invoiceGroups(Run& run, const Customer& c) {
+bool invoiceCustomer(Run& run, const Customer& c) {
     auto q = docketsOf(run, c);
     if (q->Eof())
         return true;
@@ -362,36 +363,6 @@ bool invoiceGroups(Run& run, const Customer& c) {
             return false;
     }
     return true;
-}
-
-// The value of the customer's uninvoiced dockets only depends on which of them are still uninvoiced,
-// so it is recalculated once, after the customer's last invoice, in its own transaction, rather than
-// inside each invoice's: a customer with several invoices would have it summed again for each one.
-// It follows the invoices written, also when the run stops or fails on a later one; a customer
-// without an invoice written keeps its stored value as it is.
-bool invoiceCustomer(Run& run, const Customer& c) {
-    const int before = run.result.invoices.Count();
-    const auto recalc = [&] {
-        if (run.result.invoices.Count() == before)
-            return;
-        Write_Log(kTag + QStringLiteral(", update customer debit, ") + QString::number(c.account.code));
-        Recalc_Cust_Shd_Debit(c.account.code);
-    };
-    bool goOn = false;
-    try {
-        goOn = invoiceGroups(run, c);
-    } catch (...) {
-        try {
-            recalc();
-        } catch (const std::exception& e) {
-            Log_Err(kTag + QStringLiteral(" : debit of customer ") + QString::number(c.account.code) +
-                        QStringLiteral(" not recalculated: ") + QString::fromUtf8(e.what()),
-                    0);
-        }
-        throw;
-    }
-    recalc();
-    return goOn;
 }
 
 } // namespace
