@@ -598,20 +598,14 @@ int Effective_Request_Plant(int requestedPlant) {
 }
 
 int Next_Load_Request_Number(int dispatcher) {
-    const int number = int(Date_Time_Stamp_Number(1000000, Now().days()));
-    auto taken = Open_Sql(
-        QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+    int number = int(Date_Time_Stamp_Number(1000000, Now().days()));
+    auto q = Open_Sql(
+        QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE >= :N "
+                       "order by SDT_DATE"),
         {{"D", dispatcher}, {"N", number}});
-    if (taken->Eof() || taken->Fields(0).AsInteger() == 0)
-        return number;
-    // The end of the run of numbers held from the time stamp on: the first held number whose next one is
-    // free. Found by the database in one row, however many requests share the stamp.
-    auto last =
-        Open_Sql(QStringLiteral("select min(T.SDT_DATE) from XQ_SHD_TEMP T where T.SDT_DISPATCHER = :D "
-                                "and T.SDT_DATE >= :N and not exists (select 1 from XQ_SHD_TEMP U where "
-                                "U.SDT_DISPATCHER = :D and U.SDT_DATE = T.SDT_DATE + 1)"),
-                 {{"D", dispatcher}, {"N", number}});
-    return last->Eof() || last->Fields(0).IsNull() ? number : int(last->Fields(0).AsInteger()) + 1;
+    for (; !q->Eof() && int(q->Fields(0).AsInteger()) == number; q->Next())
+        ++number;
+    return number;
 }
 
 LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
