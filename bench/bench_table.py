@@ -22,12 +22,11 @@ goals = {
     "shd_view_bench/BM_FirstOpen": ("docket view first open, 100,000 dockets", 2.0),
     "shd_view_bench/BM_ApplyRange": ("docket view apply range, 100,000 dockets", 2.0),
     "order_save_bench/WriteCustomerOrder": ("order save, 20 lines", 2.0),
+    "load_request_save_bench/WriteLoadRequest": ("load request save", 2.0),
 }
 # Paths measured as a benchmark of their own beside a bare one in the same program: the ratio is the
 # path's real time to the bare one's, kind by kind.
-pairs = {
-    "load_request_save_bench/WriteLoadRequest": ("BareRequestRows", "load request save", 2.0),
-}
+pairs = {}
 # Throughputs that must reach a floor on one kind: counter, floor, kind.
 floors = {"one_load_bench/BM_OneLoad": ("loads_per_s", 50.0, "SQLite")}
 

@@ -235,6 +235,17 @@ int Take_Next_Scheduled_Load(int orderPlant, int orderNumber, int defaultPlant, 
                              const TripKey& key, int truckId, double loadQnt, int spacingMinutes, int mode,
                              DateTime reference, NextLoad& next) {
     DbTransaction tx;
+    const int result =
+        Take_Next_Scheduled_Load_In_Transaction(orderPlant, orderNumber, defaultPlant, producingPlant, key,
+                                                truckId, loadQnt, spacingMinutes, mode, reference, next);
+    tx.commit();
+    return result;
+}
+
+int Take_Next_Scheduled_Load_In_Transaction(int orderPlant, int orderNumber, int defaultPlant,
+                                            int producingPlant, const TripKey& key, int truckId,
+                                            double loadQnt, int spacingMinutes, int mode, DateTime reference,
+                                            NextLoad& next) {
     next = NextLoad();
     next.plant = defaultPlant;
     const std::vector<PlannedLoad> planned = plannedLoads(orderPlant, orderNumber);
@@ -264,7 +275,6 @@ int Take_Next_Scheduled_Load(int orderPlant, int orderNumber, int defaultPlant, 
     }
     if (result != 2)
         computeNextLoad(producingPlant, key, truckId, loadQnt, spacing, mode, reference, next);
-    tx.commit();
     return result;
 }
 

@@ -76,6 +76,12 @@ struct NextLoad {
 int Take_Next_Scheduled_Load(int orderPlant, int orderNumber, int defaultPlant, int producingPlant,
                              const TripKey& key, int truckId, double loadQnt, int spacingMinutes, int mode,
                              DateTime reference, NextLoad& next);
+// The same inside the caller's transaction, which must be open: a save that writes the load request
+// and the queue row together takes the planned load with them, without a savepoint of its own.
+int Take_Next_Scheduled_Load_In_Transaction(int orderPlant, int orderNumber, int defaultPlant,
+                                            int producingPlant, const TripKey& key, int truckId,
+                                            double loadQnt, int spacingMinutes, int mode, DateTime reference,
+                                            NextLoad& next);
 
 // The order's first planned load not yet used: its truck and the plant that loads it.
 struct PlannedLoadTruck {

@@ -4,6 +4,7 @@
 #include "core/db/column_check.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/row_inserter.h"
 #include "core/dispatch/batch_books.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/dispatch/trip_times.h"
@@ -466,21 +467,31 @@ void insertRequest(LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSav
                   {"SDT_PROD_TRIM_WATER_RATIO", v.SDT_PROD_Water_RATIO}};
     row << commonColumns(v, t);
     placement(withoutProduction, v, s.localPlant, row, r);
-    Insert_Sql_Row(QStringLiteral("XQ_SHD_TEMP"), row);
+    // The wide row's columns are looked up in the catalogue together rather than one by one.
+    QStringList columns;
+    QVariantList values;
+    columns.reserve(row.size());
+    values.reserve(row.size());
+    for (const auto& [column, value] : row) {
+        columns << column;
+        values << value;
+    }
+    Sql_Row_Inserter(QStringLiteral("XQ_SHD_TEMP"), columns).insert(values);
 }
 
+// The lines through one statement, its columns checked once.
 void insertAdditions(const LoadRequestValues& v, const QList<AdditionLine>& additions) {
+    if (additions.isEmpty())
+        return;
+    Sql_Row_Inserter insert(
+        QStringLiteral("XQ_SHDT_ADDITION"),
+        {QStringLiteral("SDAT_DISPATCHER"), QStringLiteral("SDAT_DATETIME"), QStringLiteral("SDAT_TYPE"),
+         QStringLiteral("SDAT_CODE"), QStringLiteral("SDAT_ITEM"), QStringLiteral("SDAT_QNT"),
+         QStringLiteral("SDAT_AMMOUNT"), QStringLiteral("SDAT_EXPLAIN"), QStringLiteral("SDAT_MANUAL")});
     for (const AdditionLine& line : additions)
-        Insert_Sql_Row(QStringLiteral("XQ_SHDT_ADDITION"),
-                       {{"SDAT_DISPATCHER", v.SDT_DISPATCHER},
-                        {"SDAT_DATETIME", v.SDT_Date},
-                        {"SDAT_TYPE", QString(QLatin1Char(Addition_Type_Letter(line.grid)))},
-                        {"SDAT_CODE", line.code},
-                        {"SDAT_ITEM", line.grid == AdditionGrid::Technical ? QString() : line.item},
-                        {"SDAT_QNT", line.qnt},
-                        {"SDAT_AMMOUNT", 0},
-                        {"SDAT_EXPLAIN", line.explain.left(kExplainLength)},
-                        {"SDAT_MANUAL", kSdatFormLine}});
+        insert.insert({v.SDT_DISPATCHER, v.SDT_Date, QString(QLatin1Char(Addition_Type_Letter(line.grid))),
+                       line.code, line.grid == AdditionGrid::Technical ? QString() : line.item, line.qnt, 0,
+                       line.explain.left(kExplainLength), kSdatFormLine});
 }
 
 // The order's next load after this one, in its supply queue.
@@ -496,8 +507,9 @@ void moveSupplyQueue(const LoadRequestSave& s, const OrderRow& order) {
         reference = v.SDT_REQ_LEAVE_DATETIME;
     }
     NextLoad next;
-    Take_Next_Scheduled_Load(v.SDT_ORDER_PLANT, v.SDT_ORDER_NO, order.reqPlant, v.SDT_REQ_PLANT, v.tripKey(),
-                             v.SDT_TRUCK_ID, v.SDT_PROD_QNT, order.freq, mode, reference, next);
+    Take_Next_Scheduled_Load_In_Transaction(v.SDT_ORDER_PLANT, v.SDT_ORDER_NO, order.reqPlant,
+                                            v.SDT_REQ_PLANT, v.tripKey(), v.SDT_TRUCK_ID, v.SDT_PROD_QNT,
+                                            order.freq, mode, reference, next);
     const int plant = next.plant != 0 ? next.plant : order.reqPlant;
     Exec_Sql(
         QStringLiteral("update XQ_ACTIVE_ORDER set ACO_NEXT_SUPP_REQ = :S, ACO_REQ_DATE = :A, "

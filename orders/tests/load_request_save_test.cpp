@@ -342,6 +342,41 @@ TEST_P(LoadRequestSaveTest, TypedTextsAreStoredAsTypedAndEachSaveTakesItsOwnNumb
     EXPECT_EQ(scalar("select count(*) from XQ_ORDERS").toInt(), 1);
 }
 
+// The number a new request takes: the time stamp when the dispatcher does not hold it, else the number
+// after the run of numbers he holds from it on, whatever he or another dispatcher holds beyond a gap.
+TEST_P(LoadRequestSaveTest, ANewRequestTakesTheFirstFreeNumberFromTheStamp) {
+    const struct {
+        const char* name;
+        QList<int> held;  // offsets from the stamp held by the dispatcher
+        QList<int> other; // by another dispatcher
+        int expected;
+    } cases[] = {
+        {"nothing held", {}, {}, 0},
+        {"only later numbers held", {1, 2}, {}, 0},
+        {"the stamp held", {0}, {}, 1},
+        {"a run from the stamp", {0, 1, 2}, {}, 3},
+        {"a run, a gap, more", {0, 1, 3, 4}, {}, 2},
+        {"an earlier number held", {-1, 0}, {}, 1},
+        {"another dispatcher's run", {0}, {1, 2}, 1},
+        {"another dispatcher holds the stamp", {}, {0}, 0},
+    };
+    for (const auto& c : cases) {
+        exec("delete from XQ_SHD_TEMP");
+        const int stampNow = stamp();
+        const auto hold = [&](int dispatcher, int offset) {
+            exec(QStringLiteral("insert into XQ_SHD_TEMP (SDT_DISPATCHER, SDT_DATE) values (%1, %2)")
+                     .arg(dispatcher)
+                     .arg(stampNow + offset));
+        };
+        for (int offset : c.held)
+            hold(kDispatcher, offset);
+        for (int offset : c.other)
+            hold(kDispatcher + 1, offset);
+        EXPECT_EQ(Next_Load_Request_Number(kDispatcher) - stampNow, c.expected) << c.name;
+    }
+    restore();
+}
+
 TEST_P(LoadRequestSaveTest, WhereTheRequestWaitsAndWhichDocketItCarries) {
     const struct {
         const char* what;
