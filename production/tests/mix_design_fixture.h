@@ -1,6 +1,6 @@
 #pragma once
 // A graded mix for the design tests: book 1 grades by three sieves (value table 5001), item "C30-20"
-// of book 1 is limited by grading specification 3, and the raw materials are sand 10, fine gravel 11,
+// of book 1 is limited by grading limits set 3, and the raw materials are sand 10, fine gravel 11,
 // gravel 12 (aggregates with sieve tests), cement 50, water 40 and fibres 60 (a group of type "T").
 
 #include "engines/grading.h"
@@ -45,7 +45,7 @@ protected:
         }
         Insert_Row(QStringLiteral("XQ_RAW_TEST_RES"), cols, vals);
     }
-    // Specification 3: the optimum per sieve, limits 0 to 100, weight 1.
+    // Limits set 3: the optimum per sieve, limits 0 to 100, weight 1.
     void limits(QList<double> optimum) {
         exec(QStringLiteral("delete from XQ_GRD_SPEC where GRS_CODE = 3"));
         QStringList cols{"GRS_CODE"};
