@@ -197,7 +197,8 @@ TEST_P(TruckTrackingFormTest, MoveToNextStatusMovesOnlyATruckWithADocketOneStep)
     trip(10, 3, 100, Now()); // its docket 510 exists
     trip(11, 3, 101, Now()); // its docket 511 does not
     auto status = [this](int truck) {
-        return scalar(QStringLiteral("select TWP_STATUS from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = %1").arg(truck))
+        return scalar(QStringLiteral("select TWP_STATUS from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = %1")
+                          .arg(truck))
             .toInt();
     };
     auto f = form(1);

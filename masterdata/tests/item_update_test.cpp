@@ -142,7 +142,8 @@ TEST(ItemQuantities, BoxesThatAreNotANumberFromZeroUpAreRefusedByName) {
     for (const auto& c : cases) {
         const QString refusal = Item_Quantities_Refusal(c.base, c.max, c.min);
         if (c.refusedField)
-            EXPECT_TRUE(refusal.startsWith(QString(c.refusedField) + " must be a number")) << refusal.toStdString();
+            EXPECT_TRUE(refusal.startsWith(QString(c.refusedField) + " must be a number"))
+                << refusal.toStdString();
         else
             EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     }

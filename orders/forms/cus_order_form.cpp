@@ -34,9 +34,9 @@
 #include "engines/item_price.h"
 #include "orders/forms/remarks_grid.h"
 #include "orders/order_close.h"
-#include "orders/order_plan_check.h"
 #include "orders/order_customer.h"
 #include "orders/order_item.h"
+#include "orders/order_plan_check.h"
 #include "orders/order_record.h"
 #include "orders/order_remarks.h"
 #include "orders/order_rows.h"
@@ -54,8 +54,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <functional>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
