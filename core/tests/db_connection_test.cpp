@@ -231,7 +231,8 @@ TEST_P(DbConnectionTest, DatabasesOfEndedTestProcessesAreSwept) {
     const QString mine = QStringLiteral("t_%1_424242").arg(QCoreApplication::applicationPid());
     PgAdmin().exec(QStringLiteral("CREATE DATABASE %1").arg(left));
     PgAdmin().exec(QStringLiteral("CREATE DATABASE %1").arg(mine));
-    EXPECT_GE(Drop_Dead_Process_Databases(), 1);
+    // Another test process starting meanwhile may sweep it first: what counts is that it is gone.
+    Drop_Dead_Process_Databases();
     const auto exists = [](const QString& name) {
         return PgAdmin()
             .scalar(QStringLiteral("select count(*) from pg_database where datname = '%1'").arg(name))
