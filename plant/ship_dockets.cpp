@@ -21,6 +21,7 @@
 #include "engines/ship_dock_prices.h"
 #include "masterdata/customer_debit.h"
 #include "orders/active_orders.h"
+#include "orders/load_request.h"
 #include "orders/load_request_plant.h"
 #include "orders/order_loads.h"
 #include "plant/plant_context.h"
@@ -39,6 +40,8 @@ constexpr int kPrintErrorCode = 98;
 constexpr int kClosedAtOnceCode = 180228;
 constexpr int kKelvaneLinkType = 11;
 constexpr int kProducedStatus = 10000;
+// From here on a request's production has ended and its quantities are stored.
+constexpr int kProductionEnd = RequestStatus::WeighedOnExitOnly;
 
 void pausePoint() {
     if (Plant().docketPausePoint)
@@ -303,6 +306,11 @@ void RequestDocket::followOrder(DateTime now, double suppliedQnt) {
 }
 
 bool RequestDocket::keepsOfflineRow() const {
+    // A load whose production has not ended yet (numbered when the discharge was reported, or when a
+    // unit's start marked a waiting request) still has its end of production to store the weighed
+    // quantities on the docket through this row, whatever the unit's link.
+    if (i("SDT_STATUS") < kProductionEnd)
+        return true;
     // A database-linked unit still has to run its end report on the built docket; it deletes the row.
     auto q =
         Open_Sql(QStringLiteral("select BTU_PRODUCTION_TYPE from XQ_BATCH_UNITS where BTU_PLANT = :P and "
@@ -407,8 +415,8 @@ BuiltDocket RequestDocket::build(bool online) {
 
 void removeOldRequests() {
     auto q = Open_Sql(
-        QStringLiteral("select SDT_DISPATCHER, SDT_DATE, SDT_SHD_PLANT, SDT_SHD_NUM, SDT_SHD_CREATED "
-                       "from XQ_SHD_TEMP where SDT_REQ_DATE < :T and SDT_PHYSICAL_NUM >= 0"),
+        QStringLiteral("select SDT_DISPATCHER, SDT_DATE, SDT_SHD_PLANT, SDT_SHD_NUM, SDT_SHD_CREATED, "
+                       "SDT_STATUS from XQ_SHD_TEMP where SDT_REQ_DATE < :T and SDT_PHYSICAL_NUM >= 0"),
         {{"T", Now().days() - 1}});
     bool any = false;
     for (q->First(); !q->Eof(); q->Next()) {
@@ -416,6 +424,11 @@ void removeOldRequests() {
         // A produced load whose docket is not built yet is kept: removing it would lose the load.
         if (shdNum > 0 &&
             q->FieldByName(QStringLiteral("SDT_SHD_CREATED")).AsString().toUpper() != QLatin1String("T"))
+            continue;
+        // So is a load a unit has taken and not yet numbered: prepared, in production, or produced
+        // and waiting for its number (a load produced over midnight of a request a day old).
+        if (shdNum == 0 &&
+            q->FieldByName(QStringLiteral("SDT_STATUS")).AsInteger() >= RequestStatus::TakenByPlant)
             continue;
         const int dispatcher = int(q->FieldByName(QStringLiteral("SDT_DISPATCHER")).AsInteger());
         const int request = int(q->FieldByName(QStringLiteral("SDT_DATE")).AsInteger());

@@ -1261,8 +1261,15 @@ void BatchUnit::Prepare_SHD_TEMP(int& shd_plant, int& shd_number, int New_sdt_st
     }
     shd_number = intField(*r, "SDT_SHD_NUM");
     shd_plant = intField(*r, "SDT_SHD_PLANT");
-    if (shd_number != 0)
+    if (shd_number != 0) {
+        // Numbered before the load ended (at a reported discharge): what the end of production stored
+        // under the request goes onto that docket, which the docket step may have built already.
+        DbTransaction tx;
+        Rekey_Production_Rows(-Shd_Temp_Disp, -Shd_Temp_No, shd_plant, shd_number);
+        Rekey_Docket_Use(-Shd_Temp_Disp, -Shd_Temp_No, shd_plant, shd_number);
+        tx.commit();
         return;
+    }
     DbTransaction tx;
     shd_number = takeDocketNumber(QStringLiteral("Prepare_SHD_TEMP"), intField(*r, "SDT_CUST_CODE"),
                                   textField(*r, "SDT_ITEM"), shd_plant);

@@ -333,6 +333,45 @@ TEST_P(ShipDockets, OldRequestsAreRemovedButNotAnUnbuiltLoad) {
     EXPECT_EQ(dockets(), 1);
 }
 
+// A request a day old goes, unless a unit has it: prepared, in production, or produced and waiting
+// for its number. Removing one of those would lose a load the plant is making or has made.
+TEST_P(ShipDockets, OldRequestsGoButNotALoadAUnitHas) {
+    struct Case {
+        const char* name;
+        int status;
+        double daysOld;
+        int docket;
+        const char* built;
+        bool kept;
+    } cases[] = {
+        {"waiting, two days old", 0, 2, 0, "T", false},
+        {"released, two days old", 1, 2, 0, "T", false},
+        {"released, today", 1, 0.5, 0, "T", true},
+        {"prepared for a database-linked unit", 99, 2, 0, "T", true},
+        {"discharge reported, not yet numbered", 100, 2, 0, "T", true},
+        {"started by the operator", 199, 2, 0, "T", true},
+        {"produced, weighed on exit", 9999, 2, 0, "T", true},
+        {"produced, its docket built", 10100, 2, kDocket, "T", false},
+        {"produced, its docket to build", 10100, 2, kDocket, "F", true},
+    };
+    int req = 7000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SHD_TEMP");
+        exec("delete from XQ_SHIP_DOCK");
+        putLoadRequest(++req, 5, c.status);
+        setRequest(req, QStringLiteral("SDT_REQ_DATE = %1, SDT_SHD_PLANT = %2, SDT_SHD_NUM = %3, "
+                                       "SDT_SHD_CREATED = '%4'")
+                            .arg(plantNow().days() - c.daysOld, 0, 'g', 17)
+                            .arg(kPlant)
+                            .arg(c.docket)
+                            .arg(QLatin1String(c.built)));
+        Do_Shd(true);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)),
+                  c.kept ? 1 : 0);
+    }
+}
+
 TEST_P(ShipDockets, OldPlannedWorkPlanRowsClose) {
     Insert_Row("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_STATUS", "TWP_DATE"},
                {101, 1, 0, plantNow().datePart().addDays(-1).days()});

@@ -636,4 +636,67 @@ TEST_P(UnitProduction, ControllerLoadNumberedAtItsEndGetsOneDocket) {
     }
 }
 
+// A load of a unit linked by messages, numbered before it ended: the operator's start marked a request
+// that waited at 0, and 0 + 100 reads as a reported discharge, so the plant numbers it and the docket
+// step builds the docket at once. The end of production that follows still puts the weighed quantities
+// and their stock on that docket, once, whether the plant keeps its rows for the head office or not.
+TEST_P(UnitProduction, LoadNumberedBeforeItsEndKeepsItsQuantitiesOnItsDocket) {
+    struct Case {
+        const char* name;
+        bool online;
+    } cases[] = {{"online", true}, {"offline", false}};
+    int req = 6000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLoads();
+        putLoadRequest(++req, 3, 100);
+        setRequest(req, "SDT_TRANSPORTER = 1");
+        auto server = unit(3);
+        server->Kelvane_Interface();
+        const int number = request(req, "SDT_SHD_NUM").toInt();
+        ASSERT_GT(number, 0);
+        Do_Shd(c.online);
+        ASSERT_EQ(dockets(number), 1);
+        const QString status =
+            QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number);
+        const int built = count(status);
+        EXPECT_EQ(requests(req), 1) << "the end of production still needs the row";
+
+        // The operator's station ends the load: 404 weighed of the 400 asked of silo 2.
+        auto station = unit(3, false);
+        station->Shd_Temp_Disp = kDispatcher;
+        station->Shd_Temp_No = req;
+        station->Ticket->Prod_qnt = kLoadQnt;
+        auto item = std::make_unique<TBatch_card_item>();
+        item->Raw_Mat_Batched_RM_code = 2;
+        station->Ticket->addLine(std::move(item));
+        exec("update XQ_BU_SILOS set BUS_REQ_QNT = 400 where BUS_BU_NUMBER = 3 and BUS_NUM = 2");
+        ASSERT_TRUE(station->Load_silos());
+        station->Batch_id[1] = 1;
+        station->Silos[1]->S_Batch_req[1] = 400;
+        station->Silos[1]->s_Batch_qnt[1] = 404;
+        station->bu_Status = 16;
+        slept = 0;
+        station->End_Prod();
+        EXPECT_EQ(slept, 0) << "the docket was there";
+        EXPECT_EQ(count(status), Status_After_Production(built));
+        const QString onDocket = QStringLiteral(" from XQ_SHD_PQNT where SDQ_PLANT = %1 and SDQ_NUMBER = %2")
+                                     .arg(kPlant)
+                                     .arg(number);
+        EXPECT_EQ(count("select count(*)" + onDocket), 1);
+        EXPECT_DOUBLE_EQ(scalar("select SDQ_REAL_QNT" + onDocket).toDouble(), 404);
+        EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 1) << "nothing left under the request";
+
+        // The next cycles build and store nothing more, and the ended row goes.
+        server->Kelvane_Interface();
+        Do_Shd(c.online);
+        server->Kelvane_Interface();
+        EXPECT_EQ(requests(req), 0);
+        EXPECT_EQ(dockets(number), 1);
+        EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 1);
+        EXPECT_EQ(stockLines(), 1);
+        EXPECT_DOUBLE_EQ(scalar("select STTR_QNT from XQ_STOCK_TRAN where STTR_TYPE = 0").toDouble(), -404);
+    }
+}
+
 SOVRANE_DB_TEST(UnitProduction);
