@@ -30,6 +30,9 @@
 #include "orders/load_request_save.h"
 #include "orders/order_rows.h"
 #include "orders/order_save.h"
+#include "plant/forms/batch_unit_tab.h"
+#include "plant/plant_context.h"
+#include "screens/forms/xq_buttons.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
@@ -576,4 +579,117 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     }
     for (const auto& p : servers)
         EXPECT_EQ(p->state(), QProcess::Running) << pelluxReport();
+
+    // The server only follows the unit: its tab has no buttons, and a load over this link starts from
+    // the operator. The plant runs the unit from its station instead, the unit's tab in operator mode on
+    // the same link settings, and its server serves the database-linked units and builds every docket.
+    stopPellux();
+    controller.take();
+    Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
+    startPellux();
+    ASSERT_FALSE(HasFailure());
+    // The station waits for the docket at the end of production with its events running.
+    Plant().sleep = [](int ms) { QTest::qWait(ms); };
+    auto unitRow =
+        Open_Sql(QStringLiteral("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N"),
+                 {{"P", kPlant}, {"N", kUdpUnit}});
+    TBatch_Unit station;
+    station.resize(1000, 600);
+    station.Bu_Plant = kPlant;
+    station.Bu_Type = int(unitRow->FieldByName(QStringLiteral("BTU_PRODUCTION_TYPE")).AsInteger());
+    station.Bu_Num = kUdpUnit;
+    station.Bu_terminal = kUdpUnit;
+    station.Bu_Serial = 1;
+    ASSERT_EQ(station.Bu_Type, 3);
+    ASSERT_TRUE(station.Build(nullptr, *unitRow, false));
+    ASSERT_NE(station.Btn_Start, nullptr) << "operator mode";
+
+    // The station's link connects and announces the unit, as the server's did.
+    got.clear();
+    ASSERT_TRUE(receive(controller, got, [&](const QString& f) { return f == connect; }));
+    controller.sendFrame(QStringLiteral("C"), QStringLiteral("MSGID=0,CMD=12"));
+    got.clear();
+    ASSERT_TRUE(
+        receive(controller, got, [](const QString& f) { return f.contains(QLatin1String(",CMD=20,")); }));
+    controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=1"));
+
+    // The station's cycle takes the unit's request, prepared at 99; the operator presses "Start".
+    EXPECT_TRUE(station.Kelvane_Interface().isEmpty());
+    ASSERT_EQ(station.Shd_Temp_No, req);
+    ASSERT_EQ(request(req, "SDT_STATUS").toInt(), 99);
+    const qsizetype shown = sink->messages.size();
+    station.Btn_Start->OnClick(station.Btn_Start);
+    ASSERT_EQ(sink->messages.size(), shown) << sink->messages.join("\n").toStdString();
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 199) << "started in operator mode";
+    EXPECT_EQ(request(req, "SDT_PROD_UNIT").toInt(), kUdpUnit);
+    EXPECT_EQ(station.bu_Status, 11) << "the first batch, waiting for the controller";
+    const int ticket = request(req, "SDT_PHYSICAL_NUM").toInt();
+    EXPECT_GT(ticket, 0);
+
+    // The load on the wire: the load's fields, then per silo asked for, in the order of the unit's silo
+    // lines, its quantity per unit (the mix of book 1: 300, 800, 1000, 150, asked for 8 units: 2400 / 8 =
+    // 300 and so on), its weighing order and discharge method.
+    const auto isLoad = [](const QString& f) { return f.contains(QLatin1String(",CMD=21,")); };
+    got.clear();
+    ASSERT_TRUE(receive(controller, got, isLoad)) << got.join(QLatin1Char('|')).toStdString();
+    const QStringList load21 = Comma_Text_Split(std::find_if(got.begin(), got.end(), isLoad)->mid(2));
+    QStringList expected{QStringLiteral("CMD=21"),
+                         QStringLiteral("LOADID=%1").arg(ticket),
+                         QStringLiteral("QTY=8"),
+                         QStringLiteral("MIX=") + QLatin1String(kItem),
+                         QStringLiteral("MIX_DESC=Concrete B30"),
+                         QStringLiteral("TRUCK=%1").arg(trucks().first().id)};
+    const int perUnit[] = {300, 800, 1000, 150}; // of silos 1 to 4, one raw material each
+    int silos = 0;
+    for (int place = 1; place <= station.No_Of_Silos; ++place) {
+        const TSilo_Obj* line = station.Silos[size_t(place)].get();
+        if (!line || !(line->Qnt_Req > 0))
+            continue;
+        ++silos;
+        expected << QStringLiteral("QTY%1=%2").arg(line->silo_Num).arg(perUnit[line->silo_Num - 1])
+                 << QStringLiteral("WORDER=%1").arg(line->W_order)
+                 << QStringLiteral("DISCHARGE=%1").arg(line->D_method);
+    }
+    EXPECT_EQ(silos, 4);
+    const int msgId = Field_Value(load21, QStringLiteral("MSGID")).toInt();
+    EXPECT_EQ(load21.mid(1, expected.size()), expected);
+    EXPECT_EQ(load21.size(), expected.size() + 2) << "the message number, the fields and the check sum";
+    controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=%1").arg(msgId));
+
+    // The controller weighs the load in one batch and reports it as before; the station acknowledges
+    // each report once and is acknowledged what it sends back (the discharge command).
+    int acked = msgId;
+    number = 0;
+    for (const QString& report : reports) {
+        SCOPED_TRACE(report.toStdString());
+        ++number;
+        const QStringList answer =
+            controller.exchangeFrame(QStringLiteral("M"), QStringLiteral("MSGID=%1,").arg(number) + report);
+        const QString ack = QStringLiteral("A:") + With_Crc(QStringLiteral("MSGID=%1").arg(number));
+        EXPECT_EQ(answer.count(ack), 1) << answer.join(QLatin1Char('|')).toStdString();
+        for (const QString& f : answer)
+            if (f.startsWith(QLatin1String("M:"))) {
+                const int id = Field_Value(Comma_Text_Split(f.mid(2)), QStringLiteral("MSGID")).toInt();
+                if (id > acked) {
+                    controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=%1").arg(id));
+                    acked = id;
+                }
+            }
+    }
+
+    // The end of production stored the weighed quantities under the request and numbered it; the
+    // server's docket step builds the docket, and once the request has gone the station ends it.
+    const QString where = requestWhere(req);
+    ASSERT_TRUE(waitFor("select 1 - count(*)" + where, 1)) << pelluxReport();
+    ASSERT_TRUE(pumpUntil([&] { return station.bu_Status == 0; }, 15000)) << station.bu_Status;
+    EXPECT_EQ(station.Shd_Temp_No, 0);
+    stopPellux();
+    ASSERT_EQ(count("select count(*) from XQ_SHIP_DOCK"), 1) << pelluxReport();
+    const int docketNumber = count("select SHD_NUMBER from XQ_SHIP_DOCK");
+    EXPECT_EQ(station.Bu_Shd_number, docketNumber);
+    EXPECT_EQ(docket(docketNumber, "SHD_PROD_UNIT").toInt(), kUdpUnit) << "ended by the station";
+    EXPECT_GT(docket(docketNumber, "SHD_END_PROD").toDouble(), 0);
+    // One docket of 8 at 95.50: 764.00, stored as 76400; the weighed 2400, 6400, 8000 and 1200 on it and
+    // in stock once; the order one load and 8 on; 764.00 + 17% VAT = 893.88 owed for it.
+    expectBuiltOnce(docketNumber, load.order);
 }
