@@ -21,11 +21,15 @@
 #include "billing/tests/receipt_fixture.h"
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
+#include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
 #include "links/tests/udp_peer.h"
 #include "links/udp_frames.h"
+#include "orders/forms/cus_order_form.h"
+#include "orders/forms/orders_forms.h"
+#include "orders/forms/shd_temp_form.h"
 #include "orders/load_request_entry.h"
 #include "orders/load_request_save.h"
 #include "orders/order_rows.h"
@@ -37,9 +41,12 @@
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <QUdpSocket>
@@ -693,3 +700,259 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     // in stock once; the order one load and 8 on; 764.00 + 17% VAT = 893.88 owed for it.
     expectBuiltOnce(docketNumber, load.order);
 }
+
+// The same load entered on the office's screens, as a dispatcher enters it: the order form opened as
+// the board's "New Order" opens it, the customer, site, item, quantity, price and batch book typed key
+// by key and left with Tab, "Ok" clicked; the load request form opened for the saved order as the
+// board opens it, the database-linked unit's terminal chosen, the truck and the quantity typed, "Ok"
+// clicked. From there the road is the office load's: the same docket, stock, order, invoice and
+// receipt, with the figures worked in this file's header.
+
+namespace {
+
+class LoadRoadOnForms : public LoadRoad {
+protected:
+    void SetUp() override {
+        LoadRoad::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The order is the dispatcher's: none of the fixture's stands in the queue.
+        exec("delete from XQ_ACTIVE_ORDER");
+        exec("delete from XQ_ORDERS");
+        // A new order of an active customer takes status 10, which supplies and queues the order.
+        Put_Value_Line(3220, 10, "Active", {{"SUPPLY", true}, {"ACTIVE", true}});
+        // The item is ordered by its unit; the installation asks no exposure level of an order.
+        exec(QStringLiteral("update XQ_ITEMS set ITM_UNIT_CODE = 1 where ITEM_CODE = '%1'")
+                 .arg(QLatin1String(kItem)));
+        Put_INI("CONCRETE", "MUST_ENTER_EXPOSURE_LEVEL", "F");
+        restartProcessState();
+        Register_Orders_Forms();
+        appContext().login.userId = 5;
+    }
+    void TearDown() override {
+        appContext().modalHandler = nullptr;
+        LoadRoad::TearDown();
+    }
+
+    template <class W> static W* field(QWidget* form, const char* name) {
+        W* w = form->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Shown and in front, so that its boxes take the focus as on the dispatcher's screen.
+    static void bringUp(QDialog* d) {
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d)) << d->objectName().toStdString();
+    }
+    // Types into a box as a dispatcher does: into the box, its text typed over key by key, then Tab
+    // out of it (which runs the box's exit).
+    static void typeInto(QDialog* d, const char* name, const QString& text) {
+        auto* box = field<QLineEdit>(d, name);
+        if (!box)
+            return;
+        box->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(box->hasFocus()) << name << " is not where the dispatcher can type";
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus()) << name;
+    }
+    static void click(QDialog* d, const char* name) {
+        auto* b = field<QAbstractButton>(d, name);
+        if (!b)
+            return;
+        EXPECT_TRUE(b->isVisible() && b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // The order form for a new order, opened with the board's presets; the dispatcher fills it and
+    // presses "Ok". The saved order's number, 0 when it was not saved.
+    int typeOrder() {
+        QStringList refused;
+        appContext().modalHandler = [&](QDialog* d) {
+            EXPECT_EQ(d->objectName(), kCusOrderForm);
+            bringUp(d);
+            typeInto(d, "Edt_Cus_Code", QString::number(kCustomer));
+            typeInto(d, "Select_Site", QString::number(kSite));
+            typeInto(d, "Edt_Item_Id", QLatin1String(kItem));
+            typeInto(d, "Edt_Quantity", QStringLiteral("30"));
+            typeInto(d, "Edt_price", QStringLiteral("95.50"));
+            typeInto(d, "slct_batch_book", QStringLiteral("1"));
+            EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+            sink->messages.clear();
+            click(d, "Btn_Ok");
+            refused = sink->messages;
+            return d->result();
+        };
+        const OpenedForm order = Open_Form(kCusOrderForm,
+                                           {{"COR_PLANT", 0},
+                                            {"COR_NUMBER", 0},
+                                            {"is_local", true},
+                                            {"Update_Permission", true},
+                                            {"Local_Plant", kPlant},
+                                            {"Local_Dispatcher", kDispatcher},
+                                            {"Regional_Dispatcher", kMasterDispatcher}},
+                                           true);
+        appContext().modalHandler = nullptr;
+        EXPECT_TRUE(order.available);
+        EXPECT_EQ(order.result, int(QDialog::Accepted)) << refused.join("|").toStdString();
+        EXPECT_EQ(order.fields.value("COR_PLANT").toInt(), kPlant);
+        return order.result == QDialog::Accepted ? order.fields.value("COR_NUMBER").toInt() : 0;
+    }
+
+    // The load request form for the order, opened as the board opens it for the order chosen; the
+    // dispatcher sends it to the database-linked unit's terminal with the first truck and 8 of it.
+    int typeLoad(int orderNumber) {
+        DestinationList plants, terminals, dispatchers;
+        TDestination_obj plant;
+        plant.Btt_Plant = kPlant;
+        plant.Dest_description = QStringLiteral("North plant");
+        plants.append({QString::number(kPlant), plant});
+        for (const BatchUnit& u : batchUnits()) {
+            TDestination_obj t;
+            t.Btt_Plant = kPlant;
+            t.Btt_terminal = u.number;
+            t.Dest_description = QStringLiteral("Terminal %1").arg(u.number);
+            terminals.append({t.Dest_description, t});
+        }
+        QStringList refused;
+        int opened = 0;
+        appContext().modalHandler = [&](QDialog* d) {
+            ++opened;
+            EXPECT_EQ(d->objectName(), "Frm_SHD_TEMP");
+            bringUp(d);
+            click(d, "rdg_select_option_2"); // "Select Batch Terminal"
+            const QString terminal = QStringLiteral("Terminal %1").arg(kDbUnit);
+            for (QAbstractButton* b : field<QWidget>(d, "rdg_destination")->findChildren<QAbstractButton*>())
+                if (b->text() == terminal)
+                    QTest::mouseClick(b, Qt::LeftButton);
+            typeInto(d, "Select_Truck", QString::number(trucks().first().id));
+            typeInto(d, "Edt_Qnt", QStringLiteral("8"));
+            EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+            sink->messages.clear();
+            click(d, "btn_ok");
+            refused = sink->messages;
+            return d->result();
+        };
+        const int before = count("select count(*) from XQ_SHD_TEMP");
+        Open_Shd_Temp(kPlant, orderNumber, 0, kPlant, kDispatcher, 0, 0, true, {}, {}, {}, &dispatchers,
+                      &plants, &terminals);
+        appContext().modalHandler = nullptr;
+        EXPECT_EQ(opened, 1) << sink->messages.join("|").toStdString();
+        EXPECT_TRUE(refused.isEmpty()) << refused.join("|").toStdString();
+        EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP"), before + 1);
+        return count(QStringLiteral("select max(SDT_DATE) from XQ_SHD_TEMP where SDT_DISPATCHER = %1")
+                         .arg(kDispatcher));
+    }
+};
+
+SOVRANE_DB_TEST(LoadRoadOnForms);
+
+TEST_P(LoadRoadOnForms, DispatcherTypesTheOrderAndTheLoadAndThePlantPricesOneDocket) {
+    const int orderNumber = typeOrder();
+    ASSERT_GT(orderNumber, 0);
+    const QString order = QStringLiteral(" from XQ_ORDERS where COR_PLANT = %1 and COR_NUMBER = %2")
+                              .arg(kPlant)
+                              .arg(orderNumber);
+    EXPECT_EQ(count("select COR_CUST_CODE" + order), kCustomer);
+    EXPECT_EQ(count("select COR_SITE" + order), kSite);
+    // The site's contract prices the order; the order names a contract of its own only when one is
+    // chosen on it.
+    EXPECT_EQ(count("select COR_CONTRACT" + order), 0);
+    EXPECT_DOUBLE_EQ(scalar("select COR_QNT" + order).toDouble(), kOrderQnt);
+    EXPECT_DOUBLE_EQ(scalar("select COR_ITEM_PRICE" + order).toDouble(), kPrice);
+    EXPECT_EQ(count("select COR_EXTRA_FACTOR" + order), 1) << "the batch book typed";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_ACTIVE_ORDER where ACO_PLANT = %1 and "
+                                   "ACO_NUMBER = %2")
+                        .arg(kPlant)
+                        .arg(orderNumber)),
+              1);
+
+    const int req = typeLoad(orderNumber);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(request(req, "SDT_ORDER_NO").toInt(), orderNumber);
+    EXPECT_EQ(request(req, "SDT_REQ_PLANT").toInt(), kPlant);
+    EXPECT_EQ(request(req, "SDT_REQ_BATCH_TERMINAL").toInt(), kDbUnit);
+    EXPECT_EQ(request(req, "SDT_TRUCK_ID").toInt(), trucks().first().id);
+    EXPECT_EQ(request(req, "SDT_TRUCK_NO").toString(), trucks().first().number);
+    EXPECT_DOUBLE_EQ(request(req, "SDT_QNT").toDouble(), kLoadQnt);
+    EXPECT_DOUBLE_EQ(request(req, "SDT_QNT_PROD").toDouble(), kLoadQnt);
+    EXPECT_EQ(request(req, "SDT_BATCH_BOOK").toInt(), 1);
+    EXPECT_EQ(request(req, "SDT_CONTRACT").toInt(), kContract);
+    EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 0);
+    EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "T");
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 1) << "the item's production code";
+    ASSERT_FALSE(HasFailure());
+
+    // The plant: Pellux on the same database, the test as the unit's controller.
+    startPellux();
+    ASSERT_FALSE(HasFailure());
+    setRequest(req, QStringLiteral("SDT_PROD_UNIT = %1").arg(kDbUnit));
+    const QString where = requestWhere(req);
+    ASSERT_TRUE(waitPrepared(req, kDbUnit)) << pelluxReport();
+    setRequest(req, "SDT_STATUS = 100");
+    ASSERT_TRUE(waitFor("select SDT_SHD_NUM" + where, 1)) << pelluxReport();
+    const int number = request(req, "SDT_SHD_NUM").toInt();
+    ASSERT_TRUE(waitFor(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and "
+                                       "SHD_NUMBER = %2")
+                            .arg(kPlant)
+                            .arg(number),
+                        1))
+        << pelluxReport();
+    reportProductionEnd(req);
+    ASSERT_TRUE(waitFor("select 1 - count(*)" + where, 1)) << pelluxReport();
+    stopPellux();
+    // One docket priced 76400 (8 x 95.50), 4 stock lines of the weighed 2400, 6400, 8000 and 1200, the
+    // order at 1 load and 8 supplied, the account's uninvoiced 893.88 (764.00 + 17%).
+    expectBuiltOnce(number, orderNumber);
+    EXPECT_EQ(docket(number, "SHD_CONTRACT").toInt(), kContract) << "the site's contract, from the request";
+
+    // The periodic invoice of the docket's day: 764.00 + 129.88 = 893.88, the docket marked with it.
+    exec("update XQ_BR_PL set B_P_LAST_DAILY_PROC = 999999");
+    const double day = std::floor(docket(number, "SHD_DATE").toDouble());
+    PeriodicRunRequest run;
+    run.company = QString::number(kCompanyRow);
+    run.plantFrom = run.plantTo = QString::number(kPlant);
+    run.start = DateTime(day);
+    run.end = DateTime(day + 0.99999);
+    run.invoiceDate = DateTime(day + 0.5);
+    const PeriodicRunResult invoiced = Run_Periodic_Invoicing(run);
+    ASSERT_EQ(invoiced.end, PeriodicRunEnd::Finished) << sink->messages.join("\n").toStdString();
+    ASSERT_EQ(invoiced.invoices.Count(), 1);
+    const TMyInvoice invoice = invoiced.invoices.record(0);
+    EXPECT_EQ(invoice.Cust_No, kCustomer);
+    EXPECT_NEAR(invoice.INVOICE_TOTAL, 893.88, 0.005) << "764.00 + 17%";
+    EXPECT_EQ(docket(number, "SHD_INVOICE_NO").toInt(), invoice.INVOICE_NO);
+    EXPECT_NEAR(customer("DEBIT_SHIPING_DOCUMENTS"), 0, 0.005);
+    EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 893.88, 0.005);
+
+    // 893.88 in cash, allocated whole to the invoice: paid, and the account owes nothing for the load.
+    ReceiptGridRow cash;
+    cash.lineNo = 1;
+    cash.payType = QStringLiteral("1");
+    cash.amount = 893.88;
+    cash.currency = QStringLiteral("0");
+    cash.dueDate = DateTime(day);
+    ReceiptEntry entry;
+    entry.branch = kPlant;
+    entry.account = kCustomer;
+    entry.dateOf = DateTime::fromDate(QDate::currentDate());
+    entry.rows = {cash};
+    Trecordlist allocation;
+    allocation.AddRecord(QString(), invoiced.invoiceType, invoice.Invoice_BRANCH, invoice.INVOICE_NO, 0,
+                         893.88, 0, 10);
+    int receipt = 0;
+    Create_Receipt(entry, allocation, receipt);
+    ASSERT_GT(receipt, 0);
+    const QString invoiceWhere =
+        QStringLiteral(" from XQ_INVOICES where INV_TYPE = %1 and INV_BRANCH_NO = %2 and INVOICE_NO = %3")
+            .arg(invoiced.invoiceType)
+            .arg(invoice.Invoice_BRANCH)
+            .arg(invoice.INVOICE_NO);
+    EXPECT_NEAR(scalar("select INV_TOTAL_PAID" + invoiceWhere).toDouble(), 893.88, 0.005);
+    EXPECT_EQ(count("select INV_STATUS" + invoiceWhere) / 10, 2) << "paid";
+    EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 0, 0.005);
+}
+
+} // namespace

@@ -43,6 +43,7 @@
 #include "orders/order_save.h"
 #include "orders/order_timing.h"
 #include "screens/code_lookup.h"
+#include "screens/font_file.h"
 #include "screens/forms/change_status.h"
 #include "screens/forms/panel_enable.h"
 #include "screens/forms/slct_ado.h"
@@ -361,12 +362,14 @@ int Tfrm_Cus_Order::checkRegularCustomer(bool parsed, int code) {
         (Active_site_status_sql.isEmpty() ? QString() : QStringLiteral(" AND ") + Active_site_status_sql)};
     ui->Select_Contract->Sel_Sql = contractPickSql(code);
     if (ui->lbl_cust_status->isVisible()) {
-        QString desc, colour;
+        QString desc;
         Get_Val_Desc(kCustomerStatuses, Customer_Status, desc);
         ui->lbl_cust_status->setText(desc + QStringLiteral(", ") + account->remark);
-        if (Get_Val_Fld_Str(kCustomerStatuses, Customer_Status, QStringLiteral("COLOR"), colour) &&
-            !colour.isEmpty())
-            ui->lbl_cust_status->setStyleSheet(QStringLiteral("color: %1").arg(colour));
+        // The status's colour is a stored colour number, as every value table keeps its colours.
+        int colour = 0;
+        if (Get_Val_Fld_Int(kCustomerStatuses, Customer_Status, QStringLiteral("COLOR"), colour) &&
+            colour != 0)
+            ui->lbl_cust_status->setStyleSheet(QStringLiteral("color: %1").arg(Stored_Colour(colour).name()));
     }
     const int result = !Cust_Status_OK(Customer_Status) ? CustCheck::StatusNotOk
                        : Check_Cust_Credit(code)        ? CustCheck::Ok
@@ -2429,8 +2432,13 @@ void Tfrm_Cus_Order::checkStatusAndCredit(OkPress& p) {
     if (order_status == 0) {
         order_status = def_Order_Status;
         if (intOr(ui->Select_Dispatcher->text(), 0) == Original_Dispatcher && itm_production_code > 0) {
-            DateTime at = Now();
-            const int book = Get_Plant_Batch_Book(plant > 0 ? plant : COR_PLANT, at);
+            // The order's own batch book when one is typed (its loads are batched from it), else the
+            // book the plant uses now.
+            int book = intOr(ui->slct_batch_book->text(), 0);
+            if (book <= 0) {
+                DateTime at = Now();
+                book = Get_Plant_Batch_Book(plant > 0 ? plant : COR_PLANT, at);
+            }
             if (!Is_Batch_Book_Item_Active(book, ui->Edt_Item_Id->text().trimmed())) {
                 order_status = No_Active_Mix_Status(order_status);
                 p.pending.clear();

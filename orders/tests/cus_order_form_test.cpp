@@ -95,6 +95,29 @@ TEST_P(CusOrderFormTest, AFoundCustomerSetsTheOrdersDefaults) {
     EXPECT_EQ(ctl<QLineEdit>(byId, "Edt_Cus_Code")->text(), "");
 }
 
+TEST_P(CusOrderFormTest, TheCustomersStatusShowsInItsStoredColour) {
+    // Colours are stored numbers, red in the low byte; none leaves the label as designed.
+    const struct {
+        int account, colour;
+        const char* style;
+    } cases[] = {{51, 255, "color: #ff0000"}, {52, 0x00ff00, "color: #00ff00"}, {53, 0, ""}};
+    for (const auto& c : cases) {
+        putValueLine(102, c.account, "Good", {{"OK", true}, {"COLOR", c.colour}});
+        account(c.account, "Coloured", c.account, 0, 1000);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        auto f = form();
+        f->show();
+        sink->messages.clear();
+        ctl<QLineEdit>(f, "Edt_Cus_Code")->setText(QString::number(c.account));
+        EXPECT_EQ(f->check_cust_data(), CustCheck::Ok);
+        EXPECT_EQ(sink->messages, QStringList{});
+        EXPECT_TRUE(ctl<QLabel>(f, "lbl_cust_status")->text().startsWith("Good")) << "shown at all";
+        EXPECT_EQ(ctl<QLabel>(f, "lbl_cust_status")->styleSheet(), c.style);
+    }
+}
+
 TEST_P(CusOrderFormTest, ACustomerWithoutAContractGetsItsOnlyContractValidToday) {
     contract(500, 41, -10, 10);
     contract(501, 41, -30, -1); // expired yesterday

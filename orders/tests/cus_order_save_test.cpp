@@ -345,14 +345,24 @@ TEST_P(CusOrderSaveTest, TheMixAndTripTimeQuestionsDecideWhetherTheOrderIsSaved)
         bool produced;      // the item has a production code: its mix is looked for
         bool tripTimeUnset; // the site's trip time is empty and the setting asks about it
         int answer;
-        const char* question; // nullptr: none asked
-        int status;           // 0: not saved
+        const char* question;  // nullptr: none asked
+        int status;            // 0: not saved
+        const char* book = ""; // the batch book typed on the order
     } cases[] = {
         {"no mix, created inactive", true, false, MessageSink::Yes, noMix, 8},
         {"no mix, refused", true, false, MessageSink::No, noMix, 0},
         {"no trip time, go on", false, true, MessageSink::Ok, noTrip, 10},
         {"no trip time, stop", false, true, MessageSink::Cancel, noTrip, 0},
+        // The order's own batch book is the one its loads are batched from.
+        {"the typed book holds the mix", true, false, 0, nullptr, 10, "4"},
+        {"the typed book lacks it", true, false, MessageSink::Yes, noMix, 8, "6"},
     };
+    // Book 4 holds B30 active; the plant's book of today does not.
+    putValueLine(3005, 1, "Active", {{"ACTIVE", true}});
+    insertRow("XQ_BATCH_BOOK_ITEMS",
+              {"BBI_BOOK_NO", "BBI_ITEM_CODE", "BBI_CUST_CODE", "BBI_SITE_NUMBER", "BBI_PLANT",
+               "BBI_BATCH_UNIT", "BBI_STATUS"},
+              {4, "B30", 0, 0, 0, 0, 1});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         exec("delete from XQ_ORDERS");
@@ -363,9 +373,11 @@ TEST_P(CusOrderSaveTest, TheMixAndTripTimeQuestionsDecideWhetherTheOrderIsSaved)
         auto f = filled();
         if (c.tripTimeUnset)
             ctl<QLineEdit>(f, "Edt_Default_Trip_Time")->setText("");
-        sink->willAnswer(c.answer);
+        ctl<TSlctAdo>(f, "slct_batch_book")->setText(c.book);
+        if (c.question)
+            sink->willAnswer(c.answer);
         EXPECT_EQ(saved(f.get()), c.status != 0);
-        EXPECT_EQ(sink->questions, QStringList{c.question});
+        EXPECT_EQ(sink->questions, c.question ? QStringList{c.question} : QStringList{});
         EXPECT_EQ(sink->messages, QStringList{});
         EXPECT_EQ(orders(), c.status != 0 ? 1 : 0);
         if (c.status != 0) {
