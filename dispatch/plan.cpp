@@ -338,9 +338,10 @@ void TXQ_Plan_obj::Get_Trucks() {
         truck->st_transporter = t.owner;
         truck->st_truck_ststue = t.status;
         Get_Val_Desc(kTruckStatuses, t.status, truck->st_truck_status_desc);
-        QString colour;
-        if (Get_Val_Fld_Str(kTruckStatuses, t.status, QStringLiteral("COLOR"), colour))
-            truck->ST_truck_Status_color = colour.toUInt();
+        // The status's colour is a stored colour number.
+        int colour = 0;
+        if (Get_Val_Fld_Int(kTruckStatuses, t.status, QStringLiteral("COLOR"), colour))
+            truck->ST_truck_Status_color = static_cast<unsigned>(colour);
         truck->ST_start = start;
         truck->St_End = start.addDays(1);
         truck->St_First_minute = 1;

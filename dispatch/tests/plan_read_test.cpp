@@ -184,6 +184,14 @@ TEST_P(PlanReadTest, OnlyActiveTrucksOfThePlansPlantsAreRead) {
     EXPECT_EQ(other->Trucks_list_Plan_obj.at(0)->ST_truck_Id, 2);
 }
 
+TEST_P(PlanReadTest, ATrucksStatusColourIsReadAsTheStoredNumber) {
+    putValueLine(3602, 1, "Working", {{"ACTIVE", true}, {"COLOR", 0x00ff00}});
+    addTruck(1, 1);
+    const auto plan = readPlan();
+    ASSERT_EQ(plan->Trucks_list_Plan_obj.size(), 1);
+    EXPECT_EQ(plan->Trucks_list_Plan_obj.at(0)->ST_truck_Status_color, 0x00ff00u);
+}
+
 TEST_P(PlanReadTest, AShiftIsCutToThePlanDay) {
     struct Case {
         const char* name;
