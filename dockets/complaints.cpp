@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/values/value_readers.h"
 
@@ -17,6 +18,16 @@ bool readInt(const QString& text, int& value) {
     bool ok = false;
     value = text.trimmed().toInt(&ok);
     return ok;
+}
+
+// The complaint's CMP_ACTIVE as written by a save or a status change: "T" or "F", in lower case while
+// complaints go to the head office (GENERAL/CUST_COMPLAINT_EXPORT_XML set), so that the plant's
+// exchange sends the complaint as it now stands, as the contact log marks it.
+QString activeMark(bool active) {
+    const QString mark = active ? QStringLiteral("T") : QStringLiteral("F");
+    const int exportDefinition =
+        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("CUST_COMPLAINT_EXPORT_XML"), 0, true);
+    return exportDefinition != 0 ? mark.toLower() : mark;
 }
 
 SqlRow columns(const ComplaintRecord& r) {
@@ -35,7 +46,7 @@ SqlRow columns(const ComplaintRecord& r) {
             {"CMP_ITEM_CODE", r.item.trimmed()},
             {"CMP_TYPE", r.type},
             {"CMP_STATUS", r.status},
-            {"CMP_ACTIVE", r.active ? QStringLiteral("T") : QStringLiteral("F")},
+            {"CMP_ACTIVE", activeMark(r.active)},
             {"CMP_FOLLOW_UP_DATE", r.followUp.days()},
             {"CMP_CONTACT_PERSON_CODE", r.contactCode},
             {"CMP_CONTACT_PERSON_NAME", r.contactName.left(50)},
@@ -194,10 +205,7 @@ bool Change_Complaint_Status(int id, int branch, int newStatus, DateTime activeD
     Exec_Sql(
         QStringLiteral("update XQ_CUST_COMPLAINTS set CMP_STATUS = :S, CMP_ACTIVE = :A where CMP_ID = :I and "
                        "CMP_BRANCH = :B"),
-        {{"S", newStatus},
-         {"A", statusActive(newStatus) ? QStringLiteral("T") : QStringLiteral("F")},
-         {"I", id},
-         {"B", branch}});
+        {{"S", newStatus}, {"A", activeMark(statusActive(newStatus))}, {"I", id}, {"B", branch}});
     tx.commit();
     return true;
 }

@@ -7,7 +7,8 @@
 //    without the counter) moves the counter past the highest one, and the next is drawn.
 //  - A status change and its history row are written together, or neither.
 // CMP_ACTIVE's case carries meaning elsewhere (lower case: still to be sent); read here, either case
-// counts alike.
+// counts alike. While complaints go to the head office (GENERAL/CUST_COMPLAINT_EXPORT_XML set), a save
+// and a status change write it in lower case, so the plant sends the complaint as it now stands.
 
 #include "core/types/datetime.h"
 

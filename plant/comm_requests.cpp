@@ -40,12 +40,26 @@ bool exportDocument(const CommReqRow& r, int op, qint64 stamp, const QString& fo
                   : Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("INVOICE_XML_E"), 0, true);
     if (definition <= 0)
         return true;
+    // The keys fill the definition's SQL as they stand: only whole numbers are handed on. A request
+    // whose keys are not numbers can never be written and is done, with an error-log line.
+    QVariantList keys;
+    for (const QString& text : {r.param1, r.param2, r.param3}) {
+        bool ok = false;
+        const qint64 key = text.trimmed().toLongLong(&ok);
+        if (!ok) {
+            Log_Err(QStringLiteral("COMM REQ ") + QString::number(r.number) + QStringLiteral(": key '") +
+                        text + QStringLiteral("' is not a number, no file"),
+                    kCommReqErrCode);
+            return true;
+        }
+        keys << QString::number(key);
+    }
     const CommReqFile target = Comm_Req_File(r, op, stamp, folder);
     QString local = Local_Path(target.folder);
     if (!local.endsWith(QLatin1Char('/')))
         local += QLatin1Char('/');
     QDir().mkpath(local);
-    return Export_Xml_Def(definition, {r.param1, r.param2, r.param3}, local, target.name);
+    return Export_Xml_Def(definition, keys, local, target.name);
 }
 
 } // namespace

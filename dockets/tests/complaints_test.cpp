@@ -7,6 +7,7 @@
 
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 
 namespace {
 
@@ -148,6 +149,38 @@ TEST_P(ComplaintsTest, AStatusChangeIsWrittenWithItsHistoryOrNotAtAll) {
     EXPECT_THROW(Change_Complaint_Status(id, 3, 5, at(2026, 3, 5), ""), DbError);
     EXPECT_EQ(scalar("select count(*) from XQ_COMPLAINT_STAT_CHANGE").toInt(), 1)
         << "no history without the change";
+}
+
+TEST_P(ComplaintsTest, WhileComplaintsGoToTheHeadOfficeEveryWriteMarksTheComplaintToSend) {
+    struct Case {
+        const char* exportSetting; // GENERAL/CUST_COMPLAINT_EXPORT_XML
+        QString afterNew, afterEdit, afterClose;
+    };
+    const Case cases[] = {
+        {"", "T", "T", "F"},
+        {"0", "T", "T", "F"},
+        {"9123", "t", "t", "f"},
+    };
+    auto active = [this](int id) {
+        return scalar(QStringLiteral("select CMP_ACTIVE from XQ_CUST_COMPLAINTS where CMP_ID = %1").arg(id))
+            .toString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exportSetting);
+        Put_INI("GENERAL", "CUST_COMPLAINT_EXPORT_XML", c.exportSetting);
+        ComplaintRecord r = record();
+        ASSERT_TRUE(Check_Complaint(r, boxes()).isEmpty());
+        const int id = Save_Complaint(r, true);
+        EXPECT_EQ(active(id), c.afterNew);
+        // The plant sent it: an edit asks to send it again.
+        exec(QStringLiteral("update XQ_CUST_COMPLAINTS set CMP_ACTIVE = 'T' where CMP_ID = %1").arg(id));
+        r.description = "called back";
+        Save_Complaint(r, false);
+        EXPECT_EQ(active(id), c.afterEdit);
+        ASSERT_TRUE(Change_Complaint_Status(id, 3, 6, at(2026, 3, 6), "closed"));
+        EXPECT_EQ(active(id), c.afterClose);
+        EXPECT_EQ(Read_Complaint(id)->active, false);
+    }
 }
 
 SOVRANE_DB_TEST(ComplaintsTest);

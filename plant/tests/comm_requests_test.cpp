@@ -5,9 +5,12 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "plant/comm_requests.h"
+#include "screens/data_modules.h"
+#include "screens/value_tables.h"
 #include "testsupport/db_test.h"
 
 #include <QDir>
+#include <memory>
 
 namespace {
 
@@ -82,6 +85,31 @@ TEST_P(CommRequests, AFailureEndsTheWorkAndTheRestWaits) {
     for (const QString& line : readLines(path("err.log")))
         logged = logged || line.contains("Error on exec COMM REQ:");
     EXPECT_TRUE(logged);
+}
+
+TEST_P(CommRequests, AReceiptFileHoldsTheReceiptItsNumbersName) {
+    auto values = std::make_unique<TDm_Values>();
+    auto kinds = std::make_unique<Tdm_Kind>();
+    Set_Dm_Values(values.get());
+    Set_dm_Kind(kinds.get());
+    Put_INI("Concrete", "Rcpt_XML_E", "9117"); // the shipped receipt definition
+    for (int number : {345, 346})
+        exec(QStringLiteral("insert into XQ_RECEIPTS (RCT_TYPE, RCT_BRANCH_NO, RCT_NO) values (1, 2, %1)")
+                 .arg(number));
+    request(1, 201, "1", "2", "345");
+    request(2, 201, "1", "2", "345 or 1 = 1"); // not a number: never reaches the SQL
+    Exec_Comm_Req(77, path("ex"));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(QDir(path("ex/XMT")).entryList(QDir::Files), QStringList({"T1_2_345#77.XML"}));
+    const QString document = QString::fromUtf8(readBytes(path("ex/XMT/T1_2_345#77.XML")));
+    EXPECT_TRUE(document.contains("<RCT_NO TypeId=\"1\" IsKey=\"T\">345</RCT_NO>")) << document.toStdString();
+    EXPECT_FALSE(document.contains("346"));
+    bool logged = false;
+    for (const QString& line : readLines(path("err.log")))
+        logged = logged || line.contains("COMM REQ 2: key '345 or 1 = 1' is not a number");
+    EXPECT_TRUE(logged);
+    Set_Dm_Values(nullptr);
+    Set_dm_Kind(nullptr);
 }
 
 TEST(CommRequestFiles, ReceiptAndInvoiceFileNames) {
