@@ -31,8 +31,10 @@ constexpr NumberColumns kReceiptNumbers{"XQ_RECEIPTS", "RCT_TYPE", "RCT_BRANCH_N
 
 // The highest number of the type and branch when the number is among the used ones, else 0.
 qint64 highestIfUsed(const NumberColumns& c, int type, int branch, qint64 number) {
-    auto q = Open_Sql(QStringLiteral("select max(%1) from %2 where %3 = :T and %4 = :B and exists "
-                                     "(select 1 from %2 where %3 = :T2 and %4 = :B2 and %1 = :N)")
+    // The number's own row is found by the key; only then is the highest sought, so that the usual
+    // draw of an unused number does not pass over every number of the type and branch.
+    auto q = Open_Sql(QStringLiteral("select (select max(%1) from %2 where %3 = :T and %4 = :B) from %2 "
+                                     "where %3 = :T2 and %4 = :B2 and %1 = :N")
                           .arg(QLatin1String(c.number), QLatin1String(c.table), QLatin1String(c.type),
                                QLatin1String(c.branch)),
                       {{"T", type}, {"B", branch}, {"T2", type}, {"B2", branch}, {"N", number}});

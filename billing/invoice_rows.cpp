@@ -184,8 +184,8 @@ void Write_Invoice(InvoiceDocument& document, ttax_object* taxes,
         line.branch = h.branch;
         line.number = h.number;
         line.lineNo = document.keepLineNumbers ? line.lineNo : ++lineNo;
-        Insert_Typed_Row(Invoice_Line_Row_Shape(), line);
     }
+    Insert_Typed_Rows(Invoice_Line_Row_Shape(), document.lines);
     for (InvoiceTextRow& text : document.texts) {
         if (blank(text.description) && blank(text.remark))
             continue;

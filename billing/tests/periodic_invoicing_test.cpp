@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -544,6 +545,70 @@ TEST_P(PeriodicInvoicing, AFailedApprovalStopsTheRunAfterItsInvoice) {
     EXPECT_EQ(
         logLines("main.log", "GovInvoices Request Periodic"),
         QStringList{"GovInvoices Request Periodic: INVOICE_TOTAL = 585 + DISCOUNT_TOTAL = 0 = 585 < 1000"});
+}
+
+// Every row a run writes over several accounts and invoices (headers, lines, taxes, docket marks,
+// balances, counters), column by column. The listing's digest was taken from a run of the routine
+// before its statements were reworked for speed; a change of any stored value shows here, with the
+// listing to compare.
+TEST_P(PeriodicInvoicing, ARunOverSeveralAccountsWritesEveryRowAsBefore) {
+    exec("update XQ_BR_PL set B_P_COMPANY_CODE = 1 where B_P_NUM = 1"); // the company's dockets count
+    int rule = 0;
+    for (int a = 701; a <= 705; ++a) {
+        account(a, rule++ % 4);
+        docket(a, {.site = 7, .price = 100001 + a});
+        docket(a, {.contract = 41, .site = 8, .qnt = 3, .price = 117003, .day = 6});
+        docket(a, {.item = "B40", .qnt = 2.5, .price = 50001, .day = 6});
+        docket(a, {.plant = 4, .item = "P1", .price = 33333, .extraFactor = 2060, .day = 9});
+        docket(a, {.contract = 41, .site = 8, .item = "B40", .price = 99999, .day = 12});
+        // Outside the period: stays uninvoiced and counts in the account's open docket debit.
+        Insert_Row("XQ_SHIP_DOCK",
+                   {"SHD_PLANT", "SHD_NUMBER", "SHD_DATE", "SHD_WALKIN_CUST_BR", "SHD_CUST_CODE",
+                    "SHD_CONTRACT", "SHD_SITE", "SHD_ITEM", "SHD_QNT", "SHD_STATUS", "SHD_ITEM_PRICE",
+                    "SHD_ITEM_PRICE_BASE", "SHD_EXTRA_FACTOR", "SHD_INVOICE_BRANCH", "SHD_INVOICE_NO",
+                    "SHD_PAID", "SHD_AMOUNT_PAID"},
+                   {3, ++m_docket, march(31) + 3, 0, a, 40, 7, "B30", 1.0, 1009, 12345 + a, 0, 1030, -1, -a,
+                    "T", 0});
+    }
+    const PeriodicRunResult result = run();
+    ASSERT_EQ(result.end, PeriodicRunEnd::Finished);
+    EXPECT_GE(result.invoices.Count(), 10);
+    QStringList listing;
+    for (const char* sql :
+         {"select * from XQ_INVOICES order by INV_TYPE, INV_BRANCH_NO, INVOICE_NO",
+          "select * from XQ_INVOICES_LINES order by INVL_TYPE, INVL_BRANCH, INVL_INVOICE_NO, INVL_LINE_NO",
+          "select * from XQ_INVOICES_TAX order by 1, 2, 3, 4, 5",
+          "select * from XQ_SHIP_DOCK order by SHD_PLANT, SHD_NUMBER",
+          "select * from XQ_SUP_CUS order by SUPPLIER_CUSTOMER_CODE",
+          "select * from XQ_COUNTERS order by BRANCH, COUNTER_TYPE"}) {
+        auto q = Open_Sql(sql, {});
+        listing << sql;
+        for (; !q->Eof(); q->Next()) {
+            QStringList cells;
+            for (int i = 0; i < q->FieldCount(); ++i) {
+                const QVariant v = q->Fields(i).Value();
+                if (v.isNull())
+                    cells << "null";
+                else if (v.typeId() == QMetaType::Double)
+                    cells << QString::number(v.toDouble(), 'g', 15);
+                else
+                    cells << v.toString().trimmed();
+            }
+            listing << cells.join('|');
+        }
+    }
+    // The open docket debit of each account, the value a per-invoice recalculation leaves.
+    QStringList balances;
+    for (int a = 701; a <= 705; ++a)
+        balances << scalar(
+                        QString("select DEBIT_SHIPING_DOCUMENTS from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE "
+                                "= %1")
+                            .arg(a))
+                        .toString();
+    EXPECT_EQ(balances, (QStringList{"152.64", "152.65", "152.66", "152.67", "152.69"}));
+    const QString digest =
+        QCryptographicHash::hash(listing.join('\n').toUtf8(), QCryptographicHash::Sha1).toHex();
+    EXPECT_EQ(digest, "4c77ab9a5a8bd8e449903d7be8bae173aa10c2ea") << listing.join('\n').toStdString();
 }
 
 TEST_P(PeriodicInvoicing, ProducedInvoicesAreListedByKeyAsText) {

@@ -280,7 +280,8 @@ struct TQZRZQQuery::Impl {
         if (!split) {
             split.emplace();
             for (const QString& stmt : Split_Sql_Statements(sql))
-                split->push_back(parse(stmt));
+                // A text of one statement, already parsed whole for its parameters, is not parsed again.
+                split->push_back(whole && stmt == whole->text ? *whole : parse(stmt));
         }
         return *split;
     }

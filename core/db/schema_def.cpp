@@ -191,6 +191,10 @@ const Catalogue& catalogue() {
 } // namespace
 
 const ColumnDef* TableDef::column(const QString& name) const {
+    // Writers mostly spell a column as the catalogue does: that name is found by the quick comparison.
+    for (const ColumnDef& c : columns)
+        if (c.name == name)
+            return &c;
     for (const ColumnDef& c : columns)
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return &c;

@@ -5,31 +5,54 @@
 // them.
 
 #include "core/db/db_statements.h"
+#include "core/db/row_inserter.h"
 #include "core/db/typed_rows.h"
+
+// One member of the row as its column's value.
+template <class Row> QVariant Typed_Column_Value(const RowColumn<Row>& c, const Row& row) {
+    QVariant v;
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(row.*member)>;
+            if constexpr (std::is_same_v<T, bool>)
+                v = (row.*member) ? QStringLiteral("T") : QStringLiteral("F");
+            else if constexpr (std::is_same_v<T, DateTime>)
+                v = (row.*member).roundedToMSec().days();
+            else
+                v = QVariant::fromValue(row.*member);
+        },
+        c.member);
+    return v;
+}
 
 // The row's values as its table's columns, in the shape's order.
 template <class Row> SqlRow Typed_Row_Values(const RowShape<Row>& shape, const Row& row) {
     SqlRow values;
     values.reserve(qsizetype(shape.columns().size()));
-    for (const RowColumn<Row>& c : shape.columns()) {
-        QVariant v;
-        std::visit(
-            [&](auto member) {
-                using T = std::remove_cvref_t<decltype(row.*member)>;
-                if constexpr (std::is_same_v<T, bool>)
-                    v = (row.*member) ? QStringLiteral("T") : QStringLiteral("F");
-                else if constexpr (std::is_same_v<T, DateTime>)
-                    v = (row.*member).roundedToMSec().days();
-                else
-                    v = QVariant::fromValue(row.*member);
-            },
-            c.member);
-        values.append({QString::fromLatin1(c.name), v});
-    }
+    for (const RowColumn<Row>& c : shape.columns())
+        values.append({QString::fromLatin1(c.name), Typed_Column_Value(c, row)});
     return values;
 }
 
 // Inserts the row into the shape's table; database errors reach the caller.
 template <class Row> void Insert_Typed_Row(const RowShape<Row>& shape, const Row& row) {
     Insert_Sql_Row(shape.table(), Typed_Row_Values(shape, row));
+}
+
+// Inserts rows of one shape as Insert_Typed_Row inserts each, through one statement whose columns are
+// looked up once (a document's lines); database errors reach the caller.
+template <class Row, class Rows> void Insert_Typed_Rows(const RowShape<Row>& shape, const Rows& rows) {
+    if (rows.isEmpty())
+        return;
+    QStringList columns;
+    for (const RowColumn<Row>& c : shape.columns())
+        columns << QString::fromLatin1(c.name);
+    Sql_Row_Inserter insert(shape.table(), columns);
+    QVariantList values;
+    for (const Row& row : rows) {
+        values.clear();
+        for (const RowColumn<Row>& c : shape.columns())
+            values << Typed_Column_Value(c, row);
+        insert.insert(values);
+    }
 }

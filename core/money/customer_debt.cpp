@@ -155,28 +155,37 @@ struct DebitCustomer {
 // The groups of a batch of customers' dockets, by customer, in the order of their sums per customer.
 QHash<int, QList<DebitGroup>> batchGroups(const QList<DebitCustomer>& batch) {
     QSet<int> companies;
-    QStringList customers, branches;
+    QList<qint64> customers, branches;
     for (const DebitCustomer& c : batch) {
-        customers << QString::number(-qint64(c.code));
+        customers << -qint64(c.code);
         for (int company : c.companies)
             if (!companies.contains(company)) {
                 companies.insert(company);
-                branches << QString::number(-qint64(company));
+                branches << -qint64(company);
             }
     }
     QHash<int, QList<DebitGroup>> out;
     if (branches.isEmpty())
         return out;
-    // The numbers are the program's own integers, written in as such.
+    // The numbers are bound, so the statement for a batch of one size stays prepared between calls.
+    QStringList customerMarks, branchMarks;
+    for (qsizetype i = 0; i < customers.size(); ++i)
+        customerMarks << QStringLiteral(":C%1").arg(i);
+    for (qsizetype i = 0; i < branches.size(); ++i)
+        branchMarks << QStringLiteral(":B%1").arg(i);
     TQZRZQQuery q;
     q.setSqlText(
         QStringLiteral("select SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR, "
                        "sum(") +
         kPriceSum + QStringLiteral(") as AMMOUNT from XQ_SHIP_DOCK where SHD_INVOICE_NO in (") +
-        customers.join(QLatin1Char(',')) + QStringLiteral(") and SHD_INVOICE_BRANCH in (") +
-        branches.join(QLatin1Char(',')) +
+        customerMarks.join(QLatin1Char(',')) + QStringLiteral(") and SHD_INVOICE_BRANCH in (") +
+        branchMarks.join(QLatin1Char(',')) +
         QStringLiteral(") group by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR"
                        " order by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR"));
+    for (qsizetype i = 0; i < customers.size(); ++i)
+        q.ParamByName(QStringLiteral("C%1").arg(i)).setAsInteger(customers[i]);
+    for (qsizetype i = 0; i < branches.size(); ++i)
+        q.ParamByName(QStringLiteral("B%1").arg(i)).setAsInteger(branches[i]);
     q.Open();
     Show_Debug_Qry(&q);
     const int no = q.fieldIndex(QStringLiteral("SHD_INVOICE_NO")),
@@ -213,16 +222,10 @@ bool Recalc_Cust_Shd_Debit(int customerCode) {
     if (cust.IsEmpty())
         return false;
 
-    QList<int> companies; // for customers without a branch relation
-    {
-        TQZRZQQuery q;
-        q.setSqlText(QStringLiteral("select B_P_COMPANY_CODE from XQ_BR_PL where B_P_IS_COMPANY = 'T'"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            companies << int(q.Fields(0).AsInteger());
-    }
-    // The company of each branch a customer may be related to; a branch read more than once counts
-    // as not found, as a relation must name one.
+    // From one read of the branches: the companies, for customers without a branch relation, and the
+    // company of each branch a customer may be related to; a branch read more than once counts as not
+    // found, as a relation must name one.
+    QList<int> companies;
     QHash<int, int> relationCompany, relationRows;
     {
         TQZRZQQuery q;
@@ -230,8 +233,11 @@ bool Recalc_Cust_Shd_Debit(int customerCode) {
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) {
             const int number = int(q.Fields(0).AsInteger());
+            const int companyCode = int(q.Fields(2).AsInteger());
+            if (q.Fields(1).AsString() == QLatin1String("T"))
+                companies << companyCode;
             relationRows[number] += 1;
-            relationCompany[number] = q.Fields(1).AsBoolean() ? number : int(q.Fields(2).AsInteger());
+            relationCompany[number] = q.Fields(1).AsBoolean() ? number : companyCode;
         }
     }
 

@@ -223,14 +223,17 @@ void Write_Log(const QString& text, const QString& tag) {
     QString failure;
     {
         QMutexLocker lock(&logMutex());
-        failure = trimLocked(Local_Path(configured), trim);
+        const QString trimmed = Local_Path(configured);
+        failure = trimLocked(trimmed, trim);
         if (!failure.isEmpty())
             failure =
                 QStringLiteral("Error on log into: ") + configured + QStringLiteral(" ,Error: ") + failure;
-        const QString local = Local_Path(dayPath(configured, today));
+        // A log without a date in its name is the file just trimmed: its path is not looked up again.
+        const QString local = daily ? Local_Path(dayPath(configured, today)) : trimmed;
         QFile f(local);
-        const bool exists = f.exists();
-        const qint64 sizeBefore = exists ? f.size() : 0;
+        const QFileInfo before(local); // one look at the file for both its existence and its size
+        const bool exists = before.exists();
+        const qint64 sizeBefore = exists ? before.size() : 0;
         if (failure.isEmpty() && !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
             failure = exists ? QStringLiteral("Error on log into: ") + configured +
                                    QStringLiteral(" ,Error: ") + f.errorString()
