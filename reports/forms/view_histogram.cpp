@@ -122,12 +122,15 @@ TFrm_View_histogram::TFrm_View_histogram(QWidget* parent)
     ld->addLayout(Button_Row({Button1}));
     ld->addStretch(1);
 
-    Grid = new QTableView(Tbs_Results);
+    // The grid's panel, which the screen engine lays out: the grid and its bottom panel.
+    Pn_Grid = new QWidget(Tbs_Results);
+    Pn_Grid->setObjectName(QStringLiteral("Pn_Grid"));
+    Grid = new QTableView(Pn_Grid);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Pn_Buttons = new QWidget(Tbs_Results);
+    Pn_Buttons = new QWidget(Pn_Grid);
     xqprint1 = new Txqprint(Tbs_Results);
     xqprint1->setObjectName(QStringLiteral("xqprint1"));
     XQQBF1 = new TXQQBF(Tbs_Results);
@@ -135,10 +138,7 @@ TFrm_View_histogram::TFrm_View_histogram(QWidget* parent)
     Btn_Get_Params = Make_Named_Button(Tbs_Results, "Btn_Get_Params", "Params");
     Bt_Exit = Make_Named_Button(Tbs_Results, "Bt_Exit", "Exit");
     auto* lr = new QHBoxLayout(Tbs_Results);
-    auto* left = new QVBoxLayout;
-    left->addWidget(Grid, 1);
-    left->addWidget(Pn_Buttons);
-    lr->addLayout(left, 1);
+    lr->addWidget(Pn_Grid, 1);
     Pn_Right = new QWidget(Tbs_Results);
     Pn_Right->setObjectName(QStringLiteral("Pn_Right"));
     auto* right = new QVBoxLayout(Pn_Right);
@@ -220,7 +220,8 @@ void TFrm_View_histogram::Enable_Rights_Design(const TblDef& def) {
 
 void TFrm_View_histogram::Btn_Get_ParamsClick() {
     TblDef def;
-    if (!MyQry->Active() || !Read_Tbl_Def(Tbl_Def_No, def) || def.type() != TableType::SqlTable)
+    // After a failed opening the rows are closed; new parameters may still mend them.
+    if (!Hist_defined || !Read_Tbl_Def(Tbl_Def_No, def) || def.type() != TableType::SqlTable)
         return;
     TTbl_Sql_Info_Obj* info = Tbl_Sql_Info(Tbl_Def_No);
     if (!info)
@@ -289,11 +290,10 @@ bool TFrm_View_histogram::Do_Show() {
     if (!m_model)
         m_model = new QueryTableModel(MyQry.get(), this);
     delete Pn_Buttons;
-    Pn_Buttons = new QWidget(Tbs_Results);
-    static_cast<QBoxLayout*>(Tbs_Results->layout()->itemAt(0)->layout())->addWidget(Pn_Buttons);
+    Pn_Buttons = new QWidget(Pn_Grid);
     QVariantList values = Var_Arr;
-    if (!Build_GrID_Sql_API(Grid, Tbs_Results, Pn_Buttons, !Qbf_Before, Qbf_Before, QString(), QString(),
-                            values, Tbl_Def_No, false, m_model, MyQry.get()) ||
+    if (!Build_GrID_Sql_API(Grid, Pn_Grid, Pn_Buttons, !Qbf_Before, Qbf_Before, QString(), QString(), values,
+                            Tbl_Def_No, false, m_model, MyQry.get()) ||
         !MyQry->Active()) {
         hideResults();
         return false;

@@ -66,6 +66,7 @@ public:
     QLineEdit* Edt_Ok;
     QLineEdit* Edt_Fail;
     QPushButton* Button1;
+    QWidget* Pn_Grid;
     QTableView* Grid;
     QWidget* Pn_Buttons;
     // The right button panel: its width follows the window's.

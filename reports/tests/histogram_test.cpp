@@ -19,6 +19,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,7 +258,7 @@ TEST_P(HistogramCounting, GoTakesTheRightsFromTheTablesGroups) {
     }
 }
 
-// The right button panel and its buttons keep their share of the window's width.
+// The right button panel and its buttons keep their share of the window's width, the grid beside it.
 TEST_P(HistogramCounting, TheRightPanelScalesWithTheWindowsWidth) {
     std::unique_ptr<TFrm_View_histogram> f(open(7900));
     f->Button1->click();
@@ -280,6 +281,10 @@ TEST_P(HistogramCounting, TheRightPanelScalesWithTheWindowsWidth) {
         EXPECT_EQ(f->Pn_Right->width(), int(std::lround(panel * c.share)));
         EXPECT_EQ(f->Bt_Exit->width(), f->Pn_Right->width());
         EXPECT_EQ(f->Btn_Get_Params->width(), f->Pn_Right->width());
+        // The grid stays beside the panel, not under it.
+        EXPECT_LT(f->Pn_Grid->geometry().right(), f->Pn_Right->x());
+        EXPECT_GT(f->Grid->width(), 0);
+        EXPECT_LE(f->Grid->geometry().right(), f->Pn_Grid->width() - 1);
     }
 }
 
@@ -327,6 +332,38 @@ TEST_P(HistogramCounting, ParamsReopenTheRowsOrShowTheStatement) {
     ASSERT_EQ(sink->messages.size(), 1);
     EXPECT_TRUE(sink->messages[0].contains("T_ORD where NAME = 'West'")) << sink->messages[0].toStdString();
     EXPECT_FALSE(f->MyQry->Active());
+
+    // Once the rows can be read again, new parameters reopen them.
+    exec("create table T_ORD (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+    exec("insert into T_ORD values (1, 'West')");
+    sink->messages.clear();
+    f->Btn_Get_Params->click();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+    ASSERT_TRUE(f->MyQry->Active());
+    EXPECT_EQ(f->MyQry->RecordCount(), 1);
+    EXPECT_EQ(f->MyQry->FieldByName("Histogram_Step_2").AsInteger(), 1);
+}
+
+// Pictures of the results and the graph for a person to look at; written only when SOVRANE_SHOT_DIR
+// names a folder.
+TEST_P(HistogramCounting, Pictures) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    std::unique_ptr<TFrm_View_histogram> f(open(7900));
+    f->Edt_First->setText("0");
+    f->Edt_Last->setText("10");
+    f->Edt_N_of_steps->setText("5");
+    f->Button1->click();
+    for (const int width : {900, 1400}) {
+        f->resize(width, 600);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->grab().save(QDir(dir).filePath(QString("histogram_results_%1.png").arg(width))));
+    }
+    f->Grid->selectRow(0);
+    f->PGC_main->setCurrentWidget(f->Tbs_Graph);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->grab().save(QDir(dir).filePath("histogram_graph.png")));
 }
 
 } // namespace

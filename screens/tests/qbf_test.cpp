@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -810,6 +811,20 @@ TEST_P(QbfRangeEntry, ANarrowFormKeepsTheDateOfADateAndTimeLineWhole) {
             EXPECT_EQ(when.Dt_DateTime_Min->width(),
                       std::min(range->XQ_Dtp_Design_Min->width(),
                                when.Range_Panel.First_Side.Pn_Val->width() - 10));
+    }
+}
+
+// Pictures of the range entry at a wide and a narrow width for a person to look at; written only when
+// SOVRANE_SHOT_DIR names a folder.
+TEST_P(QbfRangeEntry, Pictures) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    const auto range = shownRange();
+    for (const int width : {1000, 700}) {
+        range->resize(width, 500);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(range->grab().save(QDir(dir).filePath(QString("range_entry_%1.png").arg(width))));
     }
 }
 
