@@ -9,7 +9,9 @@
 #include "screens/data_modules.h"
 #include "screens/screen_registry.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 QString fieldName(const KindFieldDef& def) {
@@ -81,6 +83,14 @@ std::shared_ptr<TQZRZQQuery> openedLookup(const QString& name, int dbNumber, con
     return q;
 }
 
+// The query's lookup fields are declared without a length: the one just added takes the definition's
+// SELECTSIZE here, as its text length.
+void sizeLastLookup(TQZRZQQuery& q, int size) {
+    auto& extra = const_cast<std::vector<FieldDef>&>(q.extraFields());
+    if (!extra.empty() && extra.back().kind == FieldKind::Lookup)
+        extra.back().size = std::max(0, size);
+}
+
 // Makes the derived field of one definition; true when one was made.
 bool makeDerived(const KindFieldDef& def, TQZRZQQuery& q, TTblObject* entry, int tableId, int kindId,
                  const ColourSource& colour, const QString& format, const QVariantList& values) {
@@ -96,6 +106,7 @@ bool makeDerived(const KindFieldDef& def, TQZRZQQuery& q, TTblObject* entry, int
                                       QStringLiteral("select * from XQVALUES where XQVALUES.TABLEID=") +
                                           QString::number(def.SELECTID)),
                          QStringLiteral("LINEID"), QStringLiteral("DESCRIPTION"));
+        sizeLastLookup(q, def.SELECTSIZE);
     } else if (type == FieldTypeCode::CheckBox) {
         name = QStringLiteral("XChecked") + fn;
         if (q.hasField(name))
@@ -117,6 +128,7 @@ bool makeDerived(const KindFieldDef& def, TQZRZQQuery& q, TTblObject* entry, int
                          openedLookup(QStringLiteral("QryXqLookup_") + fn, def.SELECTID,
                                       Put_Sql_Params(def.LOOKUP_SQL_1, values)),
                          def.LOOKUPBYFIELD.trimmed(), def.LOOKUPRESULTBYFIELD.trimmed());
+        sizeLastLookup(q, def.SELECTSIZE);
     } else if (type == FieldTypeCode::CodeLookup) {
         name = Description_Field(def);
         if (q.hasField(name))

@@ -161,6 +161,9 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
     // Invoice List, Details, Lines, Lines Details
     makeGridPage(List, "Ts_List", "&Invoice List");
     List.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The grid outlives every rebuild of the list: its click is connected once, here.
+    connect(List.grid, &QTableView::clicked, this,
+            [this] { guarded("Invoice_View.CellClick", [this] { Cell_Clicked(); }); });
     btn_update = Make_Named_Button(List.buttons, "btn_update", "Update ");
     Btn_Do_receipt = Make_Named_Button(List.buttons, "Btn_Do_receipt", "Issue Receipt");
     Btn_Print_All = Make_Named_Button(List.buttons, "Btn_Print_All", "Print All Invoices");
@@ -331,9 +334,6 @@ bool TInvoiceFrmView::rebuild(GridPage& p, int table, const QVariantList& elemen
                               const QString& description) {
     const bool built = Rebuild_View_Grid_Page(p, this, table, elements, description);
     TQZRZQQuery* q = p.query.get();
-    if (&p == &List)
-        connect(p.grid, &QTableView::clicked, this,
-                [this] { guarded("Invoice_View.CellClick", [this] { Cell_Clicked(); }); });
     for (QPushButton* b : p.bottom->findChildren<QPushButton*>())
         connect(b, &QPushButton::clicked, this, [this, &p, name = b->objectName()] {
             guarded("Invoice_View.SubTable", [&] {

@@ -328,6 +328,26 @@ TEST_P(InvoicesView, UpdateWritesAndTheListIsReopened) {
     EXPECT_EQ(form->List.query->FieldByName("INV_STATUS").AsInteger(), 13);
 }
 
+// A click on the list warns once about an invoice that names no docket, however often the list was
+// built again.
+TEST_P(InvoicesView, AClickOnTheListRunsItsCheckOnceAfterRebuilds) {
+    invoice(2, 4, 17, 10, 100);
+    exec("update XQ_INVOICES_LINES set INVL_REFERENCE_NO_2 = 0");
+    listAll();
+    for (int rebuilds = 1; rebuilds <= 3; ++rebuilds) {
+        SCOPED_TRACE(rebuilds);
+        if (rebuilds > 1)
+            form->btupd->click();
+        ASSERT_EQ(listed(), "17");
+        sink->messages.clear();
+        const QModelIndex cell = form->List.grid->model()->index(0, 0);
+        ASSERT_TRUE(cell.isValid());
+        emit form->List.grid->clicked(cell);
+        ASSERT_EQ(sink->messages.size(), 1) << sink->messages.join('|').toStdString();
+        EXPECT_TRUE(sink->messages[0].contains("17"));
+    }
+}
+
 // Pictures of the list and of the cancel tab for a person to look at; written only when
 // SOVRANE_SHOT_DIR names a folder.
 TEST_P(InvoicesView, Pictures) {

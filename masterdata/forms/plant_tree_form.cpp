@@ -25,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
@@ -133,6 +134,9 @@ TFrm_Tree::TFrm_Tree(QWidget* parent) : StartedForm<QWidget>(parent) {
     Btdata->OnClick = [this](QObject*) { dataClick(); };
     bt_del->OnClick = [this](QObject*) { deleteSiloClick(); };
     btn_geo_fences->OnClick = [this](QObject*) { geoFencesClick(); };
+    // A double click on the picture opens the geo-fences as a click does.
+    btn_geo_fences->OnDblClick = [this](QObject*) { geoFencesClick(); };
+    btn_geo_fences->installEventFilter(this);
     btconfirm->OnClick = [this](QObject*) { confirmClick(); };
     Btcancel->OnClick = [this](QObject*) { cancelClick(); };
     connect(MnNew, &QAction::triggered, this, [this] {
@@ -245,6 +249,13 @@ int TFrm_Tree::Find_Parent_Code(const QTreeWidgetItem* node) const {
 }
 
 bool TFrm_Tree::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == btn_geo_fences && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (btn_geo_fences->OnDblClick && btn_geo_fences->isEnabled())
+            guarded("TFrm_Tree.btn_geo_fencesDblClick",
+                    [this] { btn_geo_fences->OnDblClick(btn_geo_fences); });
+        return true;
+    }
     if (watched == TvMainTree && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool shiftAlone = key->modifiers() == Qt::ShiftModifier;

@@ -679,6 +679,18 @@ TEST_P(PlantTree, DataAndGeoFencesOpenTheirFormsForTheRow) {
     EXPECT_EQ(seen.value("Gof_ACCOUNT_NO").toInt(), 0);
     EXPECT_EQ(seen.value("Gof_walkin_num").toInt(), 0);
     EXPECT_EQ(seen.value("Gof_DEST_NUM").toInt(), 0);
+
+    // A double click on the picture opens the plant's geo-fences too, once.
+    static int opened = 0;
+    opened = 0;
+    seen.clear();
+    dialogs.push_back([](QDialog* d) {
+        ++opened;
+        seen.insert("Gof_Site_NUMBER", d->property("Gof_Site_NUMBER"));
+    });
+    QTest::mouseDClick(tree->btn_geo_fences, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(seen.value("Gof_Site_NUMBER").toInt(), 10);
 }
 
 // A panel's Confirm writes the edited row; the tree's caption stays until the form opens again.

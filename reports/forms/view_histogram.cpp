@@ -3,14 +3,18 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
+#include "core/db/sql_db_texts.h"
+#include "core/db/sql_text.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
+#include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "core/values/definition_reads.h"
 #include "masterdata/accounts.h"
 #include "screens/detail_keys.h"
 #include "screens/forms/form_parts.h"
@@ -19,6 +23,7 @@
 #include "screens/forms/qbf_forms.h"
 #include "screens/forms/slct_ado.h"
 #include "screens/table_sql.h"
+#include "screens/value_tables.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -31,16 +36,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedBarSeries>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString kBelow = QStringLiteral("Histogram_below_range");
 const QString kAbove = QStringLiteral("Histogram_Above_range");
+// The right button panel's width in a window of the first width.
+constexpr int kRightWidth = 100;
 
 QString stepField(int i) {
     return QStringLiteral("Histogram_Step_") + QString::number(i);
@@ -111,12 +122,15 @@ TFrm_View_histogram::TFrm_View_histogram(QWidget* parent)
     ld->addLayout(Button_Row({Button1}));
     ld->addStretch(1);
 
-    Grid = new QTableView(Tbs_Results);
+    // The grid's panel, which the screen engine lays out: the grid and its bottom panel.
+    Pn_Grid = new QWidget(Tbs_Results);
+    Pn_Grid->setObjectName(QStringLiteral("Pn_Grid"));
+    Grid = new QTableView(Pn_Grid);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Pn_Buttons = new QWidget(Tbs_Results);
+    Pn_Buttons = new QWidget(Pn_Grid);
     xqprint1 = new Txqprint(Tbs_Results);
     xqprint1->setObjectName(QStringLiteral("xqprint1"));
     XQQBF1 = new TXQQBF(Tbs_Results);
@@ -124,16 +138,19 @@ TFrm_View_histogram::TFrm_View_histogram(QWidget* parent)
     Btn_Get_Params = Make_Named_Button(Tbs_Results, "Btn_Get_Params", "Params");
     Bt_Exit = Make_Named_Button(Tbs_Results, "Bt_Exit", "Exit");
     auto* lr = new QHBoxLayout(Tbs_Results);
-    auto* left = new QVBoxLayout;
-    left->addWidget(Grid, 1);
-    left->addWidget(Pn_Buttons);
-    lr->addLayout(left, 1);
-    auto* right = new QVBoxLayout;
+    lr->addWidget(Pn_Grid, 1);
+    Pn_Right = new QWidget(Tbs_Results);
+    Pn_Right->setObjectName(QStringLiteral("Pn_Right"));
+    auto* right = new QVBoxLayout(Pn_Right);
+    right->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b :
-         {static_cast<QPushButton*>(xqprint1), static_cast<QPushButton*>(XQQBF1), Btn_Get_Params, Bt_Exit})
+         {static_cast<QPushButton*>(xqprint1), static_cast<QPushButton*>(XQQBF1), Btn_Get_Params, Bt_Exit}) {
+        b->setMinimumWidth(0);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         right->addWidget(b);
+    }
     right->addStretch(1);
-    lr->addLayout(right);
+    lr->addWidget(Pn_Right);
 
     Chart1 = new QChartView(new QChart, Tbs_Graph);
     Chart1->setObjectName(QStringLiteral("Chart1"));
@@ -154,16 +171,13 @@ TFrm_View_histogram::TFrm_View_histogram(QWidget* parent)
             guarded("TFrm_View_histogram.Graph", [this] { Tbs_GraphShow(); });
     });
     connect(Btn_Get_Params, &QPushButton::clicked, this, [this] {
-        guarded("TFrm_View_histogram.Params", [this] {
-            QVariantList values;
-            if (Ask_Tbl_Params(MyQry->DatabaseNumber(), Tbl_Def_No, MyQry->sqlText(), values)) {
-                Var_Arr = values;
-                Do_Show();
-            }
-        });
+        guarded("TFrm_View_histogram.Btn_Get_ParamsClick", [this] { Btn_Get_ParamsClick(); });
     });
     connect(Bt_Exit, &QPushButton::clicked, this, &QWidget::close);
     resize(900, 600);
+    Old_Width = width();
+    m_rightWidth = kRightWidth;
+    Pn_Right->setFixedWidth(kRightWidth);
 }
 
 TFrm_View_histogram::~TFrm_View_histogram() = default;
@@ -186,6 +200,45 @@ void TFrm_View_histogram::showEvent(QShowEvent* e) {
 void TFrm_View_histogram::closeEvent(QCloseEvent* e) {
     Close_Tbl_Qry(*MyQry);
     StartedForm<QDialog>::closeEvent(e);
+}
+
+void TFrm_View_histogram::resizeEvent(QResizeEvent* e) {
+    StartedForm<QDialog>::resizeEvent(e);
+    // The right panel keeps its share of the window: scaled by the new width over the old one.
+    Resize_Factor = Old_Width == 0 ? 1.0 : double(width()) / Old_Width;
+    Old_Width = width();
+    m_rightWidth *= Resize_Factor;
+    Pn_Right->setFixedWidth(std::max(1, int(std::lround(m_rightWidth))));
+}
+
+void TFrm_View_histogram::Enable_Rights_Design(const TblDef& def) {
+    Enable_Design = Is_User_In_Group(def.TBD_DESIGN_GRP);
+    Enable_Modify = Is_User_In_Group(def.TBD_RT_MODIFY_GRP);
+    Enable_Add = Is_User_In_Group(def.TBD_RT_ADD_GRP);
+    Enable_Delete = Is_User_In_Group(def.TBD_RT_DELETE_GRP);
+}
+
+void TFrm_View_histogram::Btn_Get_ParamsClick() {
+    TblDef def;
+    // After a failed opening the rows are closed; new parameters may still mend them.
+    if (!Hist_defined || !Read_Tbl_Def(Tbl_Def_No, def) || def.type() != TableType::SqlTable)
+        return;
+    TTbl_Sql_Info_Obj* info = Tbl_Sql_Info(Tbl_Def_No);
+    if (!info)
+        return;
+    // Every parameter is asked again.
+    QVariantList values;
+    if (!Ask_Tbl_Params(MyQry->DatabaseNumber(), Tbl_Def_No, info->SqlText, values))
+        return;
+    const QString sql = Put_Sql_Params(Expand_Sql_Macros(info->SqlText), values);
+    MyQry->Close();
+    MyQry->setSqlText(sql);
+    Var_Arr = values;
+    try {
+        MyQry->Open();
+    } catch (const std::exception&) {
+        Show_Msg(Masked_Tbl_Sql(Tbl_Def_No, values, sql));
+    }
 }
 
 void TFrm_View_histogram::Edt_N_of_stepsExit() {
@@ -219,26 +272,28 @@ void TFrm_View_histogram::hideResults() {
 
 bool TFrm_View_histogram::Do_Show() {
     m_counter = std::make_unique<HistogramCounter>(Tbl_Def_No, Histogram_type, Steps);
-    auto def = Open_Sql(QStringLiteral("select TABLEDESCRIPTION, KINDID from XQTBLDEF where TABLEID = :T"),
-                        {{"T", Tbl_Def_No}});
-    if (!def->IsEmpty()) {
-        setWindowTitle(def->Fields(0).AsString());
-        if (def->Fields(1).AsInteger() >= 0)
-            MyQry->setDatabaseNumber(int(def->Fields(1).AsInteger()));
+    TblDef def;
+    const bool defined = Read_Tbl_Def(Tbl_Def_No, def);
+    if (defined) {
+        Enable_Rights_Design(def);
+        setWindowTitle(def.TABLEDESCRIPTION);
+        if (def.KINDID >= 0)
+            MyQry->setDatabaseNumber(def.KINDID);
+    } else {
+        Enable_Design = Enable_Modify = Enable_Add = Enable_Delete = false;
     }
     Close_Tbl_Qry(*MyQry);
-    if (def->IsEmpty() || Is_Ctrl_Grid_Tbl(Tbl_Def_No)) {
+    if (!defined || Is_Ctrl_Grid_Tbl(Tbl_Def_No)) {
         hideResults();
         return false;
     }
     if (!m_model)
         m_model = new QueryTableModel(MyQry.get(), this);
     delete Pn_Buttons;
-    Pn_Buttons = new QWidget(Tbs_Results);
-    static_cast<QBoxLayout*>(Tbs_Results->layout()->itemAt(0)->layout())->addWidget(Pn_Buttons);
+    Pn_Buttons = new QWidget(Pn_Grid);
     QVariantList values = Var_Arr;
-    if (!Build_GrID_Sql_API(Grid, Tbs_Results, Pn_Buttons, !Qbf_Before, Qbf_Before, QString(), QString(),
-                            values, Tbl_Def_No, false, m_model, MyQry.get()) ||
+    if (!Build_GrID_Sql_API(Grid, Pn_Grid, Pn_Buttons, !Qbf_Before, Qbf_Before, QString(), QString(), values,
+                            Tbl_Def_No, false, m_model, MyQry.get()) ||
         !MyQry->Active()) {
         hideResults();
         return false;

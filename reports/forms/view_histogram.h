@@ -6,6 +6,7 @@
 // counting lives in reports/histogram.h.
 
 #include "core/forms/start_form.h"
+#include "core/values/definitions.h"
 #include "reports/histogram.h"
 
 #include <QDialog>
@@ -39,11 +40,18 @@ public:
     HistogramSteps Steps;
     bool Hist_defined = false;
     int Leaf_Table = 0;
+    // The rights of the table's groups, set by each "Go".
+    bool Enable_Design = false, Enable_Modify = false, Enable_Add = false, Enable_Delete = false;
+    double Resize_Factor = 1.0;
+    int Old_Width = 0;
 
     // "Go"
     void Button1Click();
     void Edt_N_of_stepsExit();
     void Tbs_GraphShow();
+    // "Params": new parameters for an SQL table, the rows reopened; the statement is shown when they
+    // cannot be.
+    void Btn_Get_ParamsClick();
     // The result page: true when the table's grid was built.
     bool Do_Show();
 
@@ -58,8 +66,11 @@ public:
     QLineEdit* Edt_Ok;
     QLineEdit* Edt_Fail;
     QPushButton* Button1;
+    QWidget* Pn_Grid;
     QTableView* Grid;
     QWidget* Pn_Buttons;
+    // The right button panel: its width follows the window's.
+    QWidget* Pn_Right;
     Txqprint* xqprint1;
     TXQQBF* XQQBF1;
     QPushButton* Btn_Get_Params;
@@ -70,13 +81,16 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void hideResults();
+    void Enable_Rights_Design(const TblDef& def);
     void addCountColumns();
     QueryTableModel* m_model = nullptr;
     std::unique_ptr<HistogramCounter> m_counter;
     bool m_shown = false;
+    double m_rightWidth = 0;
 };
 
 // Registers the window by its class name (Dravik only: the menu's histogram action opens it).

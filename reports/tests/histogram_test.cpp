@@ -5,6 +5,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "core/values/packed_record.h"
+#include "reports/forms/get_tbl_params.h"
+#include "reports/forms/report_printer_host.h"
 #include "reports/forms/view_histogram.h"
 #include "reports/histogram.h"
 #include "screens/data_modules.h"
@@ -16,6 +18,9 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -127,6 +132,9 @@ protected:
         return f;
     }
     void TearDown() override {
+        appContext().modalHandler = nullptr;
+        appContext().login.userId = 0;
+        appContext().login.groups.clear();
         Set_Dm_Values(nullptr);
         Set_dm_Kind(nullptr);
         kinds.reset();
@@ -219,6 +227,143 @@ TEST_P(HistogramCounting, APanelGridLeavesOnlyExit) {
     EXPECT_FALSE(f->XQQBF1->isEnabled());
     EXPECT_FALSE(f->Btn_Get_Params->isEnabled());
     EXPECT_TRUE(f->Bt_Exit->isEnabled());
+}
+
+// "Go" takes the design, modify, add and delete rights from the table's groups; without a login
+// every right is granted.
+TEST_P(HistogramCounting, GoTakesTheRightsFromTheTablesGroups) {
+    exec("update XQTBLDEF set TBD_DESIGN_GRP = 3, TBD_RT_MODIFY_GRP = 4, TBD_RT_ADD_GRP = 5, "
+         "TBD_RT_DELETE_GRP = 6 where TABLEID = 7900");
+    const struct {
+        const char* name;
+        int user;
+        QStringList groups;
+        bool design, modify, add, del;
+    } cases[] = {
+        {"in no group", 7, {"9"}, false, false, false, false},
+        {"designer who adds", 7, {"3", "5"}, true, false, true, false},
+        {"modifier who deletes", 7, {"4", "6"}, false, true, false, true},
+        {"nobody logged in", 0, {}, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        appContext().login.userId = c.user;
+        appContext().login.groups = c.groups;
+        std::unique_ptr<TFrm_View_histogram> f(open(7900));
+        f->Button1->click();
+        EXPECT_EQ(f->Enable_Design, c.design);
+        EXPECT_EQ(f->Enable_Modify, c.modify);
+        EXPECT_EQ(f->Enable_Add, c.add);
+        EXPECT_EQ(f->Enable_Delete, c.del);
+    }
+}
+
+// The right button panel and its buttons keep their share of the window's width, the grid beside it.
+TEST_P(HistogramCounting, TheRightPanelScalesWithTheWindowsWidth) {
+    std::unique_ptr<TFrm_View_histogram> f(open(7900));
+    f->Button1->click();
+    const auto settle = [&](int width) {
+        f->resize(width, 600);
+        QCoreApplication::processEvents();
+        f->Tbs_Results->layout()->activate();
+    };
+    settle(900);
+    const int panel = f->Pn_Right->width();
+    ASSERT_GT(panel, 0);
+    const struct {
+        int width;
+        double share;
+    } cases[] = {{1800, 2.0}, {1350, 1.5}, {900, 1.0}, {1800, 2.0}, {900, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        settle(c.width);
+        ASSERT_EQ(f->width(), c.width);
+        EXPECT_EQ(f->Pn_Right->width(), int(std::lround(panel * c.share)));
+        EXPECT_EQ(f->Bt_Exit->width(), f->Pn_Right->width());
+        EXPECT_EQ(f->Btn_Get_Params->width(), f->Pn_Right->width());
+        // The grid stays beside the panel, not under it.
+        EXPECT_LT(f->Pn_Grid->geometry().right(), f->Pn_Right->x());
+        EXPECT_GT(f->Grid->width(), 0);
+        EXPECT_LE(f->Grid->geometry().right(), f->Pn_Grid->width() - 1);
+    }
+}
+
+// "Params" asks an SQL table's parameters again and reopens its rows with their counts; when the rows
+// cannot be opened the statement is shown.
+TEST_P(HistogramCounting, ParamsReopenTheRowsOrShowTheStatement) {
+    Install_Report_Service();
+    table(7904, "select * from T_ORD where NAME = [&0] order by ID");
+    field(-7904, 1, "POURS", kSubTableFieldType, 0, 7901, "ID,");
+    Insert_Row("XQ_OBJ_INPUT_DEF", {"OBJECT_TYPE_9001", "MAIN_CODE", "DATA_TYPE", "DATA_INPUT_DEF_CODE_G"},
+               {7904, 1, 0, 7950});
+    Insert_Row("XQ_TBL_PARAM", {"TBP_TBL_NO", "TBP_PARAM_NO", "TBP_LABEL", "TBP_PARAM_TYPE"},
+               {7904, 0, "Name", 4});
+    std::unique_ptr<TFrm_View_histogram> f(open(7904));
+    f->Var_Arr = {"\"North"};
+    f->Edt_First->setText("0");
+    f->Edt_Last->setText("10");
+    f->Edt_N_of_steps->setText("5");
+    f->Button1->click();
+    ASSERT_TRUE(f->MyQry->Active());
+    EXPECT_EQ(f->MyQry->RecordCount(), 1);
+    EXPECT_EQ(f->MyQry->FieldByName("Histogram_Step_2").AsInteger(), 1);
+
+    QString typed = "South";
+    appContext().modalHandler = [&typed](QDialog* d) {
+        auto* p = qobject_cast<TFrm_Get_Tbl_Params*>(d);
+        if (!p)
+            return int(QDialog::Rejected);
+        p->findChild<QLineEdit*>("Ed_Val_0")->setText(typed);
+        p->Btn_Ok->click();
+        return p->result();
+    };
+    f->Btn_Get_Params->click();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+    ASSERT_TRUE(f->MyQry->Active());
+    EXPECT_EQ(f->MyQry->RecordCount(), 1);
+    f->MyQry->First();
+    EXPECT_EQ(f->MyQry->FieldByName("NAME").AsString(), "South");
+    EXPECT_EQ(f->MyQry->FieldByName("Histogram_Step_4").AsInteger(), 1);
+    EXPECT_EQ(f->Var_Arr, (QVariantList{"\"South"}));
+
+    exec("drop table T_ORD");
+    typed = "West";
+    f->Btn_Get_Params->click();
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(sink->messages[0].contains("T_ORD where NAME = 'West'")) << sink->messages[0].toStdString();
+    EXPECT_FALSE(f->MyQry->Active());
+
+    // Once the rows can be read again, new parameters reopen them.
+    exec("create table T_ORD (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+    exec("insert into T_ORD values (1, 'West')");
+    sink->messages.clear();
+    f->Btn_Get_Params->click();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+    ASSERT_TRUE(f->MyQry->Active());
+    EXPECT_EQ(f->MyQry->RecordCount(), 1);
+    EXPECT_EQ(f->MyQry->FieldByName("Histogram_Step_2").AsInteger(), 1);
+}
+
+// Pictures of the results and the graph for a person to look at; written only when SOVRANE_SHOT_DIR
+// names a folder.
+TEST_P(HistogramCounting, Pictures) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    std::unique_ptr<TFrm_View_histogram> f(open(7900));
+    f->Edt_First->setText("0");
+    f->Edt_Last->setText("10");
+    f->Edt_N_of_steps->setText("5");
+    f->Button1->click();
+    for (const int width : {900, 1400}) {
+        f->resize(width, 600);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->grab().save(QDir(dir).filePath(QString("histogram_results_%1.png").arg(width))));
+    }
+    f->Grid->selectRow(0);
+    f->PGC_main->setCurrentWidget(f->Tbs_Graph);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->grab().save(QDir(dir).filePath("histogram_graph.png")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTimeEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,11 +26,11 @@ TXQ_DATETIMEPICKER::TXQ_DATETIMEPICKER(QWidget* owner) : QFrame(owner) {
     Date_Part->setMinimumDate(kNullDate);
     Date_Part->setSpecialValueText(QStringLiteral(" "));
     Date_Part->setDate(kNullDate);
-    Date_Part->setGeometry(8, 4, 120, 21);
+    Date_Part->setGeometry(m_datePlace.toRect());
     Time_Part = new QTimeEdit(this);
     Time_Part->setObjectName(QStringLiteral("Time_Part"));
     Time_Part->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    Time_Part->setGeometry(136, 4, 120, 21);
+    Time_Part->setGeometry(m_timePlace.toRect());
     connect(Date_Part, &QDateEdit::dateChanged, this,
             [this] { guarded("Date_Part.Change", [this] { changed(); }); });
     connect(Time_Part, &QTimeEdit::timeChanged, this,
@@ -59,9 +60,27 @@ void TXQ_DATETIMEPICKER::resizeEvent(QResizeEvent* e) {
     }
     QFrame::resizeEvent(e);
     const double factor = double(e->size().width()) / Old_Width;
-    for (QWidget* picker : {static_cast<QWidget*>(Date_Part), static_cast<QWidget*>(Time_Part)})
-        picker->setGeometry(int(picker->x() * factor), picker->y(), int(picker->width() * factor),
-                            picker->height());
+    for (QRectF* place : {&m_datePlace, &m_timePlace})
+        *place = QRectF(place->x() * factor, place->y(), place->width() * factor, place->height());
+    placePickers();
     Old_Width = e->size().width();
     Old_Height = e->size().height();
+}
+
+void TXQ_DATETIMEPICKER::placePickers() {
+    // Each left and width cut to an integer, as the panel always placed them.
+    const auto cut = [](const QRectF& r) {
+        return QRect(int(r.x() + 1e-6), int(r.y()), int(r.width() + 1e-6), int(r.height()));
+    };
+    QRect date = cut(m_datePlace);
+    QRect time = cut(m_timePlace);
+    const int need = Date_Part->sizeHint().width();
+    if (date.width() < need) {
+        // The time gives way: it keeps its right edge and starts after the widened date.
+        const int gap = std::max(0, time.left() - date.right() - 1);
+        date.setWidth(std::max(date.width(), std::min(need, width() - date.x())));
+        time.setLeft(std::min(date.right() + 1 + gap, time.right() + 1));
+    }
+    Date_Part->setGeometry(date);
+    Time_Part->setGeometry(time);
 }

@@ -5,6 +5,7 @@
 #include "core/types/datetime.h"
 
 #include <QFrame>
+#include <QRectF>
 
 class QDateEdit;
 class QTimeEdit;
@@ -31,4 +32,10 @@ protected:
 
 private:
     void changed();
+    // Where the pickers stand by the panel's width, kept unrounded so that resizes back and forth
+    // do not wear them down; a date that would not show whole in its place takes the room it needs
+    // from the time.
+    void placePickers();
+    QRectF m_datePlace{8, 4, 120, 21};
+    QRectF m_timePlace{136, 4, 120, 21};
 };

@@ -354,8 +354,10 @@ void TFrm_Select_Range::placeLines() {
     m_body->resize(width, std::max(needed, SB_Range->height() - frame));
     // Across the middle of the last OR line.
     pN_sEPARATE_oR_aND->setGeometry(0, int(std::nearbyint((m_orLines - 1) * kLinePitch + 27.5)), width, 3);
+    // The lines are the scroll box's width less 10, less the scroll bar when there is one.
+    const int lineWidth = SB_Range->width() - 10 - bar;
     for (int k = 0; k < Range_Lines.size(); ++k)
-        placeLine(Range_Lines[k], k, width - 10);
+        placeLine(Range_Lines[k], k, lineWidth);
 }
 
 void TFrm_Select_Range::placeLine(const TRange_Line_Obj& l, int k, int width) {

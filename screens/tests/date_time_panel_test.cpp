@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QSignalSpy>
 #include <QTimeEdit>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +49,30 @@ TEST(DateTimePanel, PickersFollowTheWidthAndTooSmallIsRefused) {
     EXPECT_EQ(panel.width(), 520);
     panel.resize(300, 20);
     EXPECT_EQ(panel.size(), QSize(520, 30));
+}
+
+// A narrow panel keeps its date whole and the time gives way; widening it again gives both pickers
+// their places by the width once more.
+TEST(DateTimePanel, ANarrowPanelKeepsItsDateWhole) {
+    TXQ_DATETIMEPICKER panel;
+    panel.setdateandtime(DateTime::encode(2026, 12, 31, 23, 59));
+    panel.show();
+    const int need = panel.Date_Part->sizeHint().width();
+    for (const int width : {150, 135, 200, 180}) {
+        SCOPED_TRACE(width);
+        panel.resize(width, 30);
+        ASSERT_EQ(panel.width(), width);
+        const QRect date = panel.Date_Part->geometry(), time = panel.Time_Part->geometry();
+        EXPECT_EQ(date.width(), std::min(need, width - date.x()));
+        EXPECT_LE(date.right(), width - 1);
+        EXPECT_GT(time.left(), date.right()); // no overlap
+        // The time keeps the right edge of its place by the width.
+        const int left = int(136.0 * width / 260 + 1e-6), span = int(120.0 * width / 260 + 1e-6);
+        EXPECT_EQ(time.left() + time.width(), left + span);
+    }
+    panel.resize(260, 30);
+    EXPECT_EQ(panel.Date_Part->geometry(), QRect(8, 4, 120, 21));
+    EXPECT_EQ(panel.Time_Part->geometry(), QRect(136, 4, 120, 21));
 }
 
 } // namespace

@@ -17,7 +17,9 @@
 #include "testsupport/value_lines.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +27,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -759,6 +763,69 @@ TEST_P(QbfRangeEntry, LinesArePlacedOneBelowTheOtherOrGroupFirst) {
     EXPECT_TRUE(lineOf(*range, "DOC_NO").Range_Panel.First_Side.Pn_Val->findChildren<QWidget*>().isEmpty());
     EXPECT_FALSE(lineOf(*range, "GRP").Ed_Min->isEnabled());
     EXPECT_EQ(lineOf(*range, "GRP").Ed_Min->text(), "1");
+}
+
+// The lines take the scroll box's width less 10 (and less the scroll bar when the lines need one),
+// at every width of the form.
+TEST_P(QbfRangeEntry, LinesAreTheScrollBoxWidthLessTen) {
+    const auto range = shownRange();
+    for (const QSize size : {QSize(1200, 800), QSize(900, 800), QSize(700, 800), QSize(900, 250)}) {
+        SCOPED_TRACE(size.width());
+        SCOPED_TRACE(size.height());
+        range->resize(size);
+        QCoreApplication::processEvents();
+        const int needed = int(range->Range_Lines.size()) * 55 + 1;
+        const int frame = 2 * range->SB_Range->frameWidth();
+        const int bar = needed > range->SB_Range->height() - frame
+                            ? range->SB_Range->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                            : 0;
+        if (size.height() == 250)
+            EXPECT_GT(bar, 0); // the short form scrolls
+        for (const TRange_Line_Obj& l : range->Range_Lines) {
+            EXPECT_EQ(l.Range_Panel.Pn_All_Line->width(), range->SB_Range->width() - 10 - bar);
+            EXPECT_EQ(l.Range_Panel.Pn_All_Line->x(), 5);
+        }
+    }
+}
+
+// A date-and-time line keeps its date whole when the form is narrow: the panel is widened within its
+// template's width and the time gives way first.
+TEST_P(QbfRangeEntry, ANarrowFormKeepsTheDateOfADateAndTimeLineWhole) {
+    const auto range = shownRange();
+    const TRange_Line_Obj& when = lineOf(*range, "DDATE");
+    for (const int width : {1200, 900, 800, 700, 640}) {
+        SCOPED_TRACE(width);
+        range->resize(width, 800);
+        QCoreApplication::processEvents();
+        for (TXQ_DATETIMEPICKER* dtp : {when.Dt_DateTime_Min, when.Dt_DateTime_Max}) {
+            const int need = dtp->Date_Part->sizeHint().width();
+            EXPECT_GE(dtp->Date_Part->width(), need);
+            EXPECT_LE(dtp->width(), range->XQ_Dtp_Design_Min->width());
+            // Seen whole inside the value panel while that has room for it.
+            const QFrame* val = qobject_cast<QFrame*>(dtp->parentWidget());
+            if (val->width() >= dtp->x() + dtp->Date_Part->x() + need)
+                EXPECT_LE(dtp->x() + dtp->Date_Part->geometry().right() + 1, val->width());
+        }
+        // A wide form gives the panel its template's width as before.
+        if (width == 1200)
+            EXPECT_EQ(when.Dt_DateTime_Min->width(),
+                      std::min(range->XQ_Dtp_Design_Min->width(),
+                               when.Range_Panel.First_Side.Pn_Val->width() - 10));
+    }
+}
+
+// Pictures of the range entry at a wide and a narrow width for a person to look at; written only when
+// SOVRANE_SHOT_DIR names a folder.
+TEST_P(QbfRangeEntry, Pictures) {
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "SOVRANE_SHOT_DIR not set";
+    const auto range = shownRange();
+    for (const int width : {1000, 700}) {
+        range->resize(width, 500);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(range->grab().save(QDir(dir).filePath(QString("range_entry_%1.png").arg(width))));
+    }
 }
 
 TEST_P(QbfRangeEntry, WhatTheUserEntersSelectsTheRows) {

@@ -291,6 +291,41 @@ TEST_P(ScreenEngine, LookupFieldOnTheDetailPanelFollowsTheRowAndWritesTheChosenK
     EXPECT_EQ(check.FieldByName("CUST").AsInteger(), 20);
 }
 
+// The description columns of a value-table code and of an SQL lookup keep the length their
+// definition gives them.
+TEST_P(ScreenEngine, LookupColumnsKeepTheirDefinedLength) {
+    itemTables();
+    defineTable(kTable, "select * from T_ITEMS order by ID");
+    defineObject();
+    field(kGridKind, 1, "ID", 1, 1);
+    field(kGridKind, 3, "STATUS", 7, 2, {"SELECTID", "SELECTSIZE"}, {kStatusValues, 12});
+    field(kGridKind, 4, "CUST", 24, 3, {"LOOKUP_SQL_1", "LOOKUPBYFIELD", "LOOKUPRESULTBYFIELD", "SELECTSIZE"},
+          {"select CUST_NO, CUST_NAME from T_CUST order by CUST_NO", "CUST_NO", "CUST_NAME", 30});
+    QWidget host;
+    auto* gridPanel = new QWidget(&host);
+    auto* detail = new QWidget(&host);
+    auto* grid = new QTableView(&host);
+    TQZRZQQuery query;
+    QueryTableModel model(&query);
+    QVariantList none;
+    ASSERT_TRUE(Build_GrID_Sql_API(grid, gridPanel, detail, false, false, "Items", "", none, kTable, false,
+                                   &model, &query));
+    const struct {
+        const char* field;
+        int size;
+        const char* firstRow;
+    } cases[] = {{"SELECT_STATUS", 12, "Closed"}, {"XQLookUp_CUST", 30, "Brick Ltd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const TField f = query.FindField(c.field);
+        ASSERT_GE(f.index(), 0);
+        EXPECT_EQ(query.fieldDefs()[size_t(f.index())].kind, FieldKind::Lookup);
+        EXPECT_EQ(query.fieldDefs()[size_t(f.index())].size, c.size);
+        query.First();
+        EXPECT_EQ(query.FieldByName(c.field).AsString(), c.firstRow);
+    }
+}
+
 // The grid takes the kind's font number (font 0 below 1) and each member its own column's number from
 // the program's font file; a negative number keeps the control's own font.
 TEST_P(ScreenEngine, GridAndMembersTakeTheirFontsFromTheFontFile) {
