@@ -441,17 +441,26 @@ QHash<QString, QHash<QString, StoredColumn>> storedColumnsOfAllTables(const QSql
         return out;
     }
     // citext has no length of its own: its limit is the column's length check.
-    const QHash<QString, QHash<QString, int>> lengths = textLengthsOfAllTables(db);
-    QSqlQuery q = ask(db, QStringLiteral("select table_name, column_name, data_type, udt_name from "
-                                         "information_schema.columns where table_schema = current_schema()"));
+    QHash<QString, QHash<QString, int>> checks;
+    QSqlQuery c = ask(db, pgTableChecks);
+    while (c.next()) {
+        const QRegularExpressionMatch m = lengthCheckPattern().match(c.value(2).toString());
+        if (m.hasMatch())
+            checks[c.value(0).toString().toUpper()].insert(m.captured(1).toUpper(), m.captured(2).toInt());
+    }
+    QSqlQuery q = ask(db, QStringLiteral("select table_name, column_name, data_type, udt_name, "
+                                         "character_maximum_length from information_schema.columns where "
+                                         "table_schema = current_schema()"));
     while (q.next()) {
         const QString table = q.value(0).toString().toUpper(), column = q.value(1).toString().toUpper();
         const QString type = q.value(2).toString() == QLatin1String("USER-DEFINED") ? q.value(3).toString()
                                                                                     : q.value(2).toString();
-        const int length = lengths.value(table).value(column);
-        out[table].insert(column, type.compare(QLatin1String("citext"), Qt::CaseInsensitive) == 0
-                                      ? StoredColumn{length > 0 ? ColType::Varchar : ColType::Text, length}
-                                      : storedOf(type, length));
+        if (type.compare(QLatin1String("citext"), Qt::CaseInsensitive) == 0) {
+            const int length = checks.value(table).value(column);
+            out[table].insert(column, StoredColumn{length > 0 ? ColType::Varchar : ColType::Text, length});
+        } else {
+            out[table].insert(column, storedOf(type, q.value(4).isNull() ? 0 : q.value(4).toInt()));
+        }
     }
     return out;
 }

@@ -250,7 +250,7 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
     DbTransaction tx(dbNumber);
     const QHash<QString, QStringList> existing = Dialect::columnsOfAllTables(db);
     const QStringList indexList = Dialect::allIndexNames(db);
-    const QHash<QString, QHash<QString, int>> textLengths = Dialect::textLengthsOfAllTables(db);
+    // A fresh database has nothing to compare.
     const QHash<QString, QHash<QString, Dialect::StoredColumn>> stored =
         existing.isEmpty() ? QHash<QString, QHash<QString, Dialect::StoredColumn>>()
                            : Dialect::storedColumnsOfAllTables(db);
@@ -282,10 +282,11 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
             report.addedColumns << t.name + QLatin1Char('.') + c.name;
         }
         // A text column whose definition grew is widened in place where the server can.
-        const QHash<QString, int> lengths = textLengths.value(t.name);
+        const QHash<QString, Dialect::StoredColumn> storedCols = stored.value(t.name);
         bool grew = false;
         for (const ColumnDef& c : t.columns) {
-            const int stored = lengths.value(c.name);
+            const auto was = storedCols.constFind(c.name);
+            const int stored = was != storedCols.cend() && was->type == ColType::Varchar ? was->length : 0;
             if (c.length <= 0 || stored <= 0 || stored >= c.length)
                 continue;
             if (kind != DbKind::SQLite)
@@ -296,7 +297,6 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
         }
         // A column whose type changed since the database was made is converted, its values kept. When a
         // value would not take the new type the column keeps its type and the value is reported.
-        const QHash<QString, Dialect::StoredColumn> storedCols = stored.value(t.name);
         QSet<QString> keep;
         for (const ColumnDef& c : t.columns) {
             const auto was = storedCols.constFind(c.name);
