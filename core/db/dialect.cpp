@@ -356,7 +356,226 @@ QStringList widenTextColumnSql(const QSqlDatabase& db, const QString& table, con
     return out;
 }
 
-QStringList rebuildTableSql(const QSqlDatabase& db, const TableDef& table) {
+namespace {
+
+// The family of a declared type: SQLite's as written in the table's DDL, PostgreSQL's as the catalogue
+// names it.
+StoredColumn storedOf(const QString& declared, int length) {
+    const QString t = declared.toUpper();
+    StoredColumn c;
+    if (t == QLatin1String("BIGINT") || t == QLatin1String("INT8")) {
+        c.type = ColType::BigInt;
+    } else if (t.contains(QLatin1String("INT"))) {
+        c.type = ColType::Int;
+    } else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) ||
+               t.contains(QLatin1String("CLOB"))) {
+        c.length = length > 0 ? length : declaredLength(t);
+        c.type = c.length > 0 ? ColType::Varchar : ColType::Text;
+    } else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("DOUB")) ||
+               t.contains(QLatin1String("FLOA"))) {
+        c.type = ColType::Real;
+    } else if (t.contains(QLatin1String("BLOB")) || t == QLatin1String("BYTEA")) {
+        c.type = ColType::Blob;
+    } else {
+        c.known = false;
+    }
+    return c;
+}
+
+enum class Family { Whole, Real, Text, Other };
+
+Family familyOf(ColType t) {
+    switch (t) {
+    case ColType::Int:
+    case ColType::BigInt:
+    case ColType::Serial:
+        return Family::Whole;
+    case ColType::Real:
+    case ColType::DateTime:
+        return Family::Real;
+    case ColType::Varchar:
+    case ColType::Flag:
+    case ColType::Text:
+        return Family::Text;
+    case ColType::Blob:
+        break;
+    }
+    return Family::Other;
+}
+
+// The text limit a definition sets (0: none).
+int limitOf(const ColumnDef& def) {
+    return def.type == ColType::Text ? 0 : def.length;
+}
+
+// SQLite: the value of column `name` as the rebuilt table's column `def` takes it. The new column's
+// affinity finishes the conversion (8.0 into an integer column is 8, 5 into a text column is '5').
+QString sqliteConversion(Retype how, const QString& name) {
+    switch (how) {
+    case Retype::ToInteger:
+    case Retype::ToReal:
+        return QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN CAST(NULLIF(TRIM(%1), '') AS NUMERIC) "
+                              "ELSE %1 END")
+            .arg(name);
+    case Retype::ToFlag:
+        return QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN CASE WHEN %1 = 0 THEN 'F' "
+                              "ELSE 'T' END ELSE %1 END")
+            .arg(name);
+    case Retype::ToText:
+    case Retype::None:
+        break;
+    }
+    return name;
+}
+
+} // namespace
+
+QHash<QString, QHash<QString, StoredColumn>> storedColumnsOfAllTables(const QSqlDatabase& db) {
+    QHash<QString, QHash<QString, StoredColumn>> out;
+    if (kindOf(db) == DbKind::SQLite) {
+        QSqlQuery q = ask(db, QStringLiteral("select m.name, p.name, p.type from sqlite_master m join "
+                                             "pragma_table_info(m.name) p where m.type = 'table'"));
+        while (q.next())
+            out[q.value(0).toString().toUpper()].insert(q.value(1).toString().toUpper(),
+                                                        storedOf(q.value(2).toString(), 0));
+        return out;
+    }
+    // citext has no length of its own: its limit is the column's length check.
+    QHash<QString, QHash<QString, int>> checks;
+    QSqlQuery c = ask(db, pgTableChecks);
+    while (c.next()) {
+        const QRegularExpressionMatch m = lengthCheckPattern().match(c.value(2).toString());
+        if (m.hasMatch())
+            checks[c.value(0).toString().toUpper()].insert(m.captured(1).toUpper(), m.captured(2).toInt());
+    }
+    QSqlQuery q = ask(db, QStringLiteral("select table_name, column_name, data_type, udt_name, "
+                                         "character_maximum_length from information_schema.columns where "
+                                         "table_schema = current_schema()"));
+    while (q.next()) {
+        const QString table = q.value(0).toString().toUpper(), column = q.value(1).toString().toUpper();
+        const QString type = q.value(2).toString() == QLatin1String("USER-DEFINED") ? q.value(3).toString()
+                                                                                    : q.value(2).toString();
+        if (type.compare(QLatin1String("citext"), Qt::CaseInsensitive) == 0) {
+            const int length = checks.value(table).value(column);
+            out[table].insert(column, StoredColumn{length > 0 ? ColType::Varchar : ColType::Text, length});
+        } else {
+            out[table].insert(column, storedOf(type, q.value(4).isNull() ? 0 : q.value(4).toInt()));
+        }
+    }
+    return out;
+}
+
+Retype retypeOf(const StoredColumn& stored, const ColumnDef& def) {
+    const Family was = familyOf(stored.type), now = familyOf(def.type);
+    if (!stored.known || was == Family::Other || now == Family::Other || def.type == ColType::Serial)
+        return Retype::None;
+    if (now == Family::Whole)
+        return was != Family::Whole                                           ? Retype::ToInteger
+               : (def.type == ColType::BigInt && stored.type == ColType::Int) ? Retype::ToInteger
+                                                                              : Retype::None;
+    if (now == Family::Real)
+        return was == Family::Real ? Retype::None : Retype::ToReal;
+    if (was != Family::Text)
+        return def.type == ColType::Flag ? Retype::ToFlag : Retype::ToText;
+    // A limited text that became a long one loses its limit; a text that grew is widened in place, and
+    // one whose definition is now shorter keeps its length, as its rows may use it.
+    return stored.length > 0 && limitOf(def) == 0 ? Retype::ToText : Retype::None;
+}
+
+QString retypeFault(Retype how, const QVariant& value, const ColumnDef& def) {
+    if (how == Retype::None || value.isNull())
+        return QString();
+    const bool isText =
+        value.metaType().id() == QMetaType::QString || value.metaType().id() == QMetaType::QByteArray;
+    if (how == Retype::ToInteger || how == Retype::ToReal) {
+        double d = 0;
+        bool ok = false;
+        if (isText) {
+            const QString t = value.toString().trimmed();
+            if (t.isEmpty())
+                return def.notNull ? QStringLiteral("blank where a number is required") : QString();
+            d = QLocale::c().toDouble(t, &ok);
+        } else {
+            d = value.toDouble(&ok);
+        }
+        if (!ok || !qIsFinite(d))
+            return QStringLiteral("not a number");
+        if (how == Retype::ToInteger) {
+            if (d != std::floor(d))
+                return QStringLiteral("not a whole number");
+            const double top = def.type == ColType::Int ? 2147483647.0 : 9.2e18;
+            if (std::fabs(d) > top)
+                return QStringLiteral("out of range");
+        }
+        return QString();
+    }
+    QString text;
+    if (isText) {
+        text = value.toString();
+    } else if (how == Retype::ToFlag) {
+        text = value.toDouble() == 0 ? QStringLiteral("F") : QStringLiteral("T");
+    } else if (isIntegerType(value.metaType().id())) {
+        text = QString::number(value.toLongLong());
+    } else {
+        text = QString::number(value.toDouble(), 'g', 15);
+    }
+    const int limit = limitOf(def);
+    if (limit > 0 && text.size() > limit)
+        return QStringLiteral("longer than %1 characters").arg(limit);
+    return QString();
+}
+
+QStringList retypeColumnSql(const QSqlDatabase& db, const QString& table, const StoredColumn& stored,
+                            const ColumnDef& col) {
+    requireIdentifier(table);
+    requireIdentifier(col.name);
+    const DbKind kind = kindOf(db);
+    if (kind == DbKind::SQLite)
+        throw DbError(DbError::Kind::Syntax,
+                      QStringLiteral("%1.%2: SQLite changes a column's type by rebuilding its table")
+                          .arg(table, col.name));
+    const Retype how = retypeOf(stored, col);
+    QString type, expr;
+    const QString& c = col.name;
+    switch (how) {
+    case Retype::None:
+        return {};
+    case Retype::ToInteger:
+        type = col.type == ColType::Int ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
+        expr = QStringLiteral("NULLIF(trim(%1::text), '')::numeric::%2").arg(c, type.toLower());
+        break;
+    case Retype::ToReal:
+        type = QStringLiteral("DOUBLE PRECISION");
+        expr = QStringLiteral("NULLIF(trim(%1::text), '')::double precision").arg(c);
+        break;
+    case Retype::ToFlag:
+    case Retype::ToText: {
+        const int limit = limitOf(col);
+        type = col.caseSensitive
+                   ? (limit > 0 ? QStringLiteral("VARCHAR(%1)").arg(limit) : QStringLiteral("TEXT"))
+                   : QStringLiteral("CITEXT");
+        expr = how == Retype::ToFlag
+                   ? QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN %1 = 0 THEN 'F' ELSE 'T' END").arg(c)
+                   : QStringLiteral("%1::text").arg(c);
+        expr = QStringLiteral("(%1)::%2")
+                   .arg(expr, col.caseSensitive ? QStringLiteral("text") : QStringLiteral("citext"));
+        break;
+    }
+    }
+    QStringList out = dropLengthChecksSql(db, table, c);
+    out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT").arg(table, c)
+        << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %4").arg(table, c, type, expr);
+    if (familyOf(col.type) == Family::Text && !col.caseSensitive && limitOf(col) > 0)
+        out << QStringLiteral("ALTER TABLE %1 ADD CHECK (char_length(%2) <= %3)")
+                   .arg(table, c)
+                   .arg(limitOf(col));
+    if (col.type == ColType::DateTime || !col.defaultValue.isEmpty())
+        out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3")
+                   .arg(table, c, col.defaultValue.isEmpty() ? QStringLiteral("0") : col.defaultValue);
+    return out;
+}
+
+QStringList rebuildTableSql(const QSqlDatabase& db, const TableDef& table, const QSet<QString>& keep) {
     requireIdentifier(table.name);
     TableDef fresh = table;
     fresh.name = table.name + QStringLiteral("_REBUILT");
@@ -365,34 +584,38 @@ QStringList rebuildTableSql(const QSqlDatabase& db, const TableDef& table) {
     QSqlQuery q = ask(db, QStringLiteral("pragma table_info(%1)").arg(table.name));
     while (q.next()) {
         const QString name = q.value(1).toString();
+        const QString declared = q.value(2).toString().toUpper();
+        const StoredColumn stored = storedOf(declared, 0);
         copied << name;
         if (const ColumnDef* def = table.column(name)) {
-            // A text column that became a number or a date-time is converted as it is copied.
-            const QString was = q.value(2).toString().toUpper();
-            const bool wasText = was.contains(QLatin1String("CHAR")) || was.contains(QLatin1String("TEXT"));
-            read << (wasText && isNumberType(def->type) ? textAsNumberSql(DbKind::SQLite, *def) : name);
+            if (!keep.contains(name.toUpper())) {
+                // A column whose type changed is converted as it is copied.
+                read << sqliteConversion(retypeOf(stored, *def), name);
+                continue;
+            }
+            // A column whose values would not all convert keeps the type it has, in its place.
+            read << name;
+            for (ColumnDef& c : fresh.columns)
+                if (c.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    c.type = stored.known ? stored.type : ColType::Blob;
+                    c.length = stored.length;
+                    c.defaultValue.clear();
+                }
             continue;
         }
         read << name;
         // A column the definition dropped keeps its rows: it comes along as it was declared.
         ColumnDef kept;
         kept.name = name;
-        const QString type = q.value(2).toString().toUpper();
-        kept.length = declaredLength(type);
-        kept.type = kept.length > 0                       ? ColType::Varchar
-                    : type.contains(QLatin1String("INT")) ? ColType::BigInt
-                    : type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT"))
-                        ? ColType::Text
-                    : type.contains(QLatin1String("BLOB")) ? ColType::Blob
-                                                           : ColType::Real;
+        kept.length = stored.length;
+        kept.type = !stored.known ? ColType::Real : stored.type;
         fresh.columns.push_back(kept);
     }
     QStringList indexes;
-    QSqlQuery ix =
-        ask(db,
-            QStringLiteral("select sql from sqlite_master where type = 'index' and sql is not null "
-                           "and upper(tbl_name) = ?"),
-            {table.name.toUpper()});
+    QSqlQuery ix = ask(db,
+                       QStringLiteral("select sql from sqlite_master where type in ('index', 'trigger') and "
+                                      "sql is not null and upper(tbl_name) = ? order by type"),
+                       {table.name.toUpper()});
     while (ix.next())
         indexes << ix.value(0).toString();
     QStringList out = createTableSql(DbKind::SQLite, fresh);

@@ -11,6 +11,7 @@
 #include "core/db/schema_def.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,6 +47,29 @@ QStringList allIndexNames(const QSqlDatabase& db);
 // citext column.
 QHash<QString, QHash<QString, int>> textLengthsOfAllTables(const QSqlDatabase& db);
 
+// A column as the database holds it: the family of its declared type (Int, BigInt, Real, Varchar with
+// its length, Text without one, Blob) and whether the type is one this system makes.
+struct StoredColumn {
+    ColType type = ColType::Text;
+    int length = 0;
+    bool known = true;
+};
+// Every table's stored columns (upper-cased table -> upper-cased column), in two questions.
+QHash<QString, QHash<QString, StoredColumn>> storedColumnsOfAllTables(const QSqlDatabase& db);
+
+// How a stored column becomes what its definition now says. A text whose definition grew is widened
+// (widenTextColumnSql) and is not a retype; neither a text nor a whole number is narrowed.
+enum class Retype { None, ToInteger, ToReal, ToText, ToFlag };
+Retype retypeOf(const StoredColumn& stored, const ColumnDef& def);
+// Why a stored value cannot take the definition's type (a text that is no number, a fraction for a
+// whole number, a text longer than the new limit), empty when it converts. A number becomes a flag
+// "F" when it is 0, "T" otherwise; a blank text becomes a null number.
+QString retypeFault(Retype how, const QVariant& value, const ColumnDef& def);
+// PostgreSQL: the statements that change a column in place, converting its values as retypeFault
+// says. SQLite rebuilds the table (rebuildTableSql), whose copy converts the same way.
+QStringList retypeColumnSql(const QSqlDatabase& db, const QString& table, const StoredColumn& stored,
+                            const ColumnDef& col);
+
 // --- DDL
 // A column as it stands in CREATE TABLE or ALTER TABLE ... ADD. A column added to a table that has
 // rows gets a default when it is NOT NULL without one (SQLite refuses it otherwise).
@@ -63,9 +87,9 @@ QStringList widenTextColumnSql(const QSqlDatabase& db, const QString& table, con
 bool isRetypedTextColumn(const ColumnDef& col, int storedTextLength);
 QStringList retypeTextColumnSql(const QSqlDatabase& db, const QString& table, const ColumnDef& col);
 // SQLite: the table made again from its definition under its own name, its rows copied by column name
-// (a text column that became a number converted) and its indexes made again. Columns the definition no longer
-// names are kept with their old type.
-QStringList rebuildTableSql(const QSqlDatabase& db, const TableDef& table);
+// (a column whose type changed converted as retypeFault says) and its indexes and triggers made again.
+// Columns the definition no longer names, and the columns in `keep` (upper-cased), keep their old type.
+QStringList rebuildTableSql(const QSqlDatabase& db, const TableDef& table, const QSet<QString>& keep = {});
 // Changes a column to an integer, keeping values that read as integers. Empty on SQLite, where a
 // column's declared type only suggests a storage class and integers already read back as such.
 QString alterColumnToIntegerSql(DbKind kind, const QString& table, const QString& column);

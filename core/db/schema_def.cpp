@@ -338,9 +338,11 @@ std::vector<RowsDef> Parse_Rows_Defs(const QString& text, const QString& fileNam
             inBlock = false;
             return;
         }
+        // "WAS <values>": the row as an earlier release shipped it.
+        const bool earlier = t[0].toUpper() == QLatin1String("WAS");
         QVariantList row;
-        for (int i = 0; i < t.size(); ++i) {
-            if (i % 2 == 1) {
+        for (int i = earlier ? 1 : 0; i < t.size(); ++i) {
+            if ((i - (earlier ? 1 : 0)) % 2 == 1) {
                 if (t[i] != QLatin1String(","))
                     fail(fileName, lineNo, QStringLiteral("',' expected between values"));
                 continue;
@@ -357,12 +359,12 @@ std::vector<RowsDef> Parse_Rows_Defs(const QString& text, const QString& fileNam
             else
                 fail(fileName, lineNo, QStringLiteral("bad value %1").arg(v));
         }
-        if (t.size() % 2 == 0)
+        if ((t.size() - (earlier ? 1 : 0)) % 2 == 0)
             fail(fileName, lineNo, QStringLiteral("value expected after ','"));
         if (row.size() != cur.columns.size())
             fail(fileName, lineNo,
                  QStringLiteral("%1 values for %2 columns").arg(row.size()).arg(cur.columns.size()));
-        cur.rows.push_back(row);
+        (earlier ? cur.earlier : cur.rows).push_back(row);
     });
     if (inBlock)
         fail(fileName, startLine, QStringLiteral("END of rows for %1 missing").arg(cur.table));

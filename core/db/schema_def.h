@@ -32,7 +32,14 @@
 //
 // One row a line, values in the order of the column list: whole or decimal numbers, 'text' or NULL.
 // A row is inserted when no row with the same primary key is in the table; rows of a table without
-// a key are inserted only when the table is empty. Rows never overwrite what is there.
+// a key are inserted only when the table is empty. Rows never overwrite what is there, with one
+// exception: a row an earlier release shipped otherwise is written as a "WAS" line beside today's
+//
+//     0, 3, 'Invoices'
+//     WAS 0, 3, 'Invoice'
+//
+// and a stored row whose listed columns still hold such an earlier version (the installation has not
+// edited it) is given today's values. A WAS line needs a today's row of the same key.
 
 #include <QString>
 #include <QStringList>
@@ -84,6 +91,7 @@ struct RowsDef {
     QString sourceFile;
     QStringList columns;
     std::vector<QVariantList> rows;
+    std::vector<QVariantList> earlier; // rows as earlier releases shipped them ("WAS" lines)
 };
 
 // Parses one .rows text; throws std::runtime_error naming the file and line of a fault.

@@ -4,6 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/dialect.h"
 #include "core/db/schema_def.h"
+#include "core/runtime/log.h"
 
 #include <QSet>
 
@@ -69,6 +70,164 @@ int loadRows(const QSqlDatabase& db, const RowsDef& rows) {
     return inserted;
 }
 
+// The key of a row as a report names it: "K1=v1, K2=v2".
+QString keyText(const TableDef& t, const QSqlQuery& q) {
+    QStringList parts;
+    for (int i = 0; i < t.primaryKey.size(); ++i)
+        parts << t.primaryKey[i] + QLatin1Char('=') + q.value(i).toString();
+    return parts.join(QStringLiteral(", "));
+}
+
+// The values of a column that would not take its definition's type, one line each: table, column,
+// key, value and why.
+QStringList unconvertible(const QSqlDatabase& db, const TableDef& t, const ColumnDef& c,
+                          const Dialect::StoredColumn& stored) {
+    const Dialect::Retype how = Dialect::retypeOf(stored, c);
+    QStringList cols = t.primaryKey;
+    cols << c.name;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("select %1 from %2 where %3 is not null")
+                            .arg(cols.join(QStringLiteral(", ")), t.name, c.name);
+    if (!q.exec(sql))
+        throw Dialect::toDbError(Dialect::kindOf(db), q.lastError(), sql);
+    QStringList out;
+    const int at = int(t.primaryKey.size());
+    while (q.next()) {
+        const QString why = Dialect::retypeFault(how, q.value(at), c);
+        if (!why.isEmpty())
+            out << QStringLiteral("%1.%2 [%3] keeps its type: '%4' is %5")
+                       .arg(t.name, c.name, keyText(t, q), q.value(at).toString(), why);
+    }
+    return out;
+}
+
+// SQLite: indexes on texts were built under SQLite's own NOCASE, which folds only ASCII; the Unicode
+// one orders other letters differently, so indexes made before it are rebuilt, once. The database's
+// user version records it. An index that cannot be rebuilt (two keys the Unicode folding makes equal
+// in a unique index) stays as it was and is reported.
+constexpr int kUnicodeNocaseVersion = 1;
+
+void reindexAfterCollationChange(const QSqlDatabase& db, bool hadTables, SchemaStepReport& report) {
+    QSqlQuery v = Dialect::exec(db, QStringLiteral("PRAGMA user_version"));
+    if (v.next() && v.value(0).toInt() >= kUnicodeNocaseVersion)
+        return;
+    if (hadTables) {
+        Dialect::exec(db, QStringLiteral("SAVEPOINT schema_reindex"));
+        try {
+            // Every index, once ("REINDEX NOCASE" alone leaves the connection failing at its close).
+            Dialect::exec(db, QStringLiteral("REINDEX"));
+            Dialect::exec(db, QStringLiteral("RELEASE schema_reindex"));
+        } catch (const DbError&) {
+            Dialect::exec(db, QStringLiteral("ROLLBACK TO schema_reindex"));
+            Dialect::exec(db, QStringLiteral("RELEASE schema_reindex"));
+            QStringList names;
+            QSqlQuery ix = Dialect::exec(db, QStringLiteral("select name, tbl_name from sqlite_master where "
+                                                            "type = 'index' order by name"));
+            while (ix.next())
+                names << ix.value(0).toString() + QLatin1Char('\t') + ix.value(1).toString();
+            for (const QString& n : names) {
+                const QString name = n.section(QLatin1Char('\t'), 0, 0);
+                Dialect::exec(db, QStringLiteral("SAVEPOINT schema_reindex"));
+                try {
+                    Dialect::exec(db, QStringLiteral("REINDEX %1").arg(name));
+                } catch (const DbError& e) {
+                    report.reindexFaults << QStringLiteral("index %1 of %2 not rebuilt: %3")
+                                                .arg(name, n.section(QLatin1Char('\t'), 1), e.text());
+                    Dialect::exec(db, QStringLiteral("ROLLBACK TO schema_reindex"));
+                }
+                Dialect::exec(db, QStringLiteral("RELEASE schema_reindex"));
+            }
+        }
+        report.reindexed = true;
+    }
+    Dialect::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kUnicodeNocaseVersion));
+}
+
+// Shipped values compare as numbers when both are, texts exactly (right-trimmed).
+bool sameValue(const QVariant& stored, const QVariant& shipped) {
+    if (stored.isNull() || shipped.isNull())
+        return stored.isNull() && shipped.isNull();
+    if (shipped.metaType().id() != QMetaType::QString) {
+        bool ok = false;
+        const double d = stored.toString().trimmed().toDouble(&ok);
+        return ok && d == shipped.toDouble();
+    }
+    const auto rtrim = [](QString s) {
+        while (!s.isEmpty() && s.back().isSpace())
+            s.chop(1);
+        return s;
+    };
+    return rtrim(stored.toString()) == rtrim(shipped.toString());
+}
+
+// A shipped row an earlier release had otherwise is given today's values where the stored row still
+// holds an earlier version in every listed column: the installation's own edits are kept.
+void correctShippedRows(const QSqlDatabase& db, const RowsDef& rows, SchemaStepReport& report) {
+    if (rows.earlier.empty())
+        return;
+    const TableDef* def = Find_Table_Def(rows.table);
+    QList<int> keyPos;
+    for (const QString& k : def->primaryKey)
+        keyPos << int(rows.columns.indexOf(k));
+    if (keyPos.isEmpty())
+        throw DbError(
+            DbError::Kind::NoSuchField,
+            QStringLiteral("%1: earlier rows of %2, which has no key").arg(rows.sourceFile, rows.table));
+    const auto keyOf = [&](const QVariantList& row) {
+        QVariantList key;
+        for (int i : keyPos)
+            key << row[i];
+        return key;
+    };
+    QStringList where, sets;
+    for (const QString& k : def->primaryKey)
+        where << k + QStringLiteral(" = ?");
+    for (const QString& c : rows.columns)
+        sets << c + QStringLiteral(" = ?");
+    const QString select =
+        QStringLiteral("select %1 from %2 where %3")
+            .arg(rows.columns.join(QStringLiteral(", ")), def->name, where.join(QStringLiteral(" AND ")));
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(def->name, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    for (const QVariantList& today : rows.rows) {
+        const QVariantList key = keyOf(today);
+        std::vector<const QVariantList*> before;
+        for (const QVariantList& was : rows.earlier)
+            if (keyOf(was) == key)
+                before.push_back(&was);
+        if (before.empty())
+            continue;
+        QSqlQuery q = Dialect::exec(db, select, key);
+        if (!q.next())
+            continue;
+        QVariantList stored;
+        for (int i = 0; i < rows.columns.size(); ++i)
+            stored << q.value(i);
+        q.finish();
+        bool alreadyToday = true;
+        for (int i = 0; i < rows.columns.size(); ++i)
+            alreadyToday = alreadyToday && sameValue(stored[i], today[i]);
+        if (alreadyToday)
+            continue;
+        for (const QVariantList* was : before) {
+            bool same = true;
+            for (int i = 0; i < rows.columns.size() && same; ++i)
+                same = sameValue(stored[i], (*was)[i]);
+            if (!same)
+                continue;
+            Dialect::exec(db, update, QVariantList(today) << key);
+            QStringList keyParts;
+            for (int i = 0; i < keyPos.size(); ++i)
+                keyParts << def->primaryKey[i] + QLatin1Char('=') + key[i].toString();
+            report.correctedRows << QStringLiteral("%1 [%2]").arg(def->name,
+                                                                  keyParts.join(QStringLiteral(", ")));
+            break;
+        }
+    }
+}
+
 } // namespace
 
 SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
@@ -91,7 +250,10 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
     DbTransaction tx(dbNumber);
     const QHash<QString, QStringList> existing = Dialect::columnsOfAllTables(db);
     const QStringList indexList = Dialect::allIndexNames(db);
-    const QHash<QString, QHash<QString, int>> textLengths = Dialect::textLengthsOfAllTables(db);
+    // A fresh database has nothing to compare.
+    const QHash<QString, QHash<QString, Dialect::StoredColumn>> stored =
+        existing.isEmpty() ? QHash<QString, QHash<QString, Dialect::StoredColumn>>()
+                           : Dialect::storedColumnsOfAllTables(db);
     const QSet<QString> indexes(indexList.cbegin(), indexList.cend());
     QStringList batch; // statements run together on a server: a fresh database is one round trip
     const auto run = [&](const QString& sql) {
@@ -119,11 +281,12 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
             run(Dialect::addColumnSql(kind, t.name, c));
             report.addedColumns << t.name + QLatin1Char('.') + c.name;
         }
-        // A text column whose definition grew is widened; a longer stored length stays, as rows may use it.
-        const QHash<QString, int> lengths = textLengths.value(t.name);
+        // A text column whose definition grew is widened in place where the server can.
+        const QHash<QString, Dialect::StoredColumn> storedCols = stored.value(t.name);
         bool grew = false;
         for (const ColumnDef& c : t.columns) {
-            const int stored = lengths.value(c.name);
+            const auto was = storedCols.constFind(c.name);
+            const int stored = was != storedCols.cend() && was->type == ColType::Varchar ? was->length : 0;
             if (c.length <= 0 || stored <= 0 || stored >= c.length)
                 continue;
             if (kind != DbKind::SQLite)
@@ -132,12 +295,21 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
             report.widenedColumns << t.name + QLatin1Char('.') + c.name;
             grew = true;
         }
-        // A text column that became a number or a date-time is changed in place, its values converted.
+        // A column whose type changed since the database was made is converted, its values kept. When a
+        // value would not take the new type the column keeps its type and the value is reported.
+        QSet<QString> keep;
         for (const ColumnDef& c : t.columns) {
-            if (!Dialect::isRetypedTextColumn(c, lengths.value(c.name)))
+            const auto was = storedCols.constFind(c.name);
+            if (was == storedCols.cend() || Dialect::retypeOf(*was, c) == Dialect::Retype::None)
                 continue;
+            const QStringList faults = unconvertible(db, t, c, *was);
+            if (!faults.isEmpty()) {
+                report.unconvertedValues << faults;
+                keep.insert(c.name);
+                continue;
+            }
             if (kind != DbKind::SQLite)
-                for (const QString& sql : Dialect::retypeTextColumnSql(db, t.name, c))
+                for (const QString& sql : Dialect::retypeColumnSql(db, t.name, *was, c))
                     run(sql);
             report.retypedColumns << t.name + QLatin1Char('.') + c.name;
             grew = true;
@@ -145,7 +317,7 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
         // SQLite keeps the length and the type in the table's DDL: the table is made again, keeping its
         // indexes.
         if (grew && kind == DbKind::SQLite)
-            for (const QString& sql : Dialect::rebuildTableSql(db, t))
+            for (const QString& sql : Dialect::rebuildTableSql(db, t, keep))
                 run(sql);
         for (const IndexDef& ix : t.indexes) {
             if (indexes.contains(ix.name))
@@ -155,9 +327,17 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
         }
     }
     Dialect::execBatch(db, batch);
+    if (kind == DbKind::SQLite)
+        reindexAfterCollationChange(db, !existing.isEmpty(), report);
     for (const RowsDef& r : All_Rows_Defs())
-        if (only.isEmpty() || only.contains(r.table))
+        if (only.isEmpty() || only.contains(r.table)) {
             report.rowsInserted += loadRows(db, r);
+            correctShippedRows(db, r, report);
+        }
     tx.commit();
+    for (const QString& fault : report.unconvertedValues)
+        Write_Log(QStringLiteral("Schema step: %1").arg(fault));
+    for (const QString& fault : report.reindexFaults)
+        Write_Log(QStringLiteral("Schema step: %1").arg(fault));
     return report;
 }

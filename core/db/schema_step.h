@@ -1,9 +1,11 @@
 #pragma once
-// The schema step: brings a database up to the table definitions (schema_def.h) at start. It creates
-// missing tables and indexes, appends missing columns in definition order, widens a text column whose
-// definition grew, turns a text column whose definition became a number or a date-time into one (its
-// values converted), and loads installation rows that are missing. It never drops, narrows or
-// otherwise changes a column, and never overwrites a row.
+// The schema step: brings a database up to the table definitions (schema_def.h) at start, whichever
+// release made it. It creates missing tables and indexes, appends missing columns in definition order,
+// widens a text column whose definition grew, gives a column whose type changed its new type (values
+// converted; a value that would not convert is reported and its column left as it is), rebuilds
+// SQLite's text indexes once for the Unicode comparison, loads installation rows that are missing and
+// gives a shipped row that a release corrected today's values where the installation has not edited
+// it. It never drops a column and never overwrites a row the installation changed.
 
 #include <QStringList>
 
@@ -12,7 +14,13 @@ struct SchemaStepReport {
     QStringList addedColumns; // "TABLE.COLUMN"
     QStringList createdIndexes;
     QStringList widenedColumns; // "TABLE.COLUMN"
-    QStringList retypedColumns; // "TABLE.COLUMN": text that became a number or a date-time
+    QStringList retypedColumns; // "TABLE.COLUMN": a column whose type changed, its values converted
+    // A value that would not take its column's new type, by table, column and key; the column keeps
+    // its type until the value is mended.
+    QStringList unconvertedValues;
+    bool reindexed = false;    // SQLite: the text indexes were rebuilt for the Unicode comparison
+    QStringList reindexFaults; // an index that could not be rebuilt, and why
+    QStringList correctedRows; // "TABLE [K=v, ...]": a shipped row given today's values
     int rowsInserted = 0;
 };
 

@@ -81,8 +81,20 @@ TEST(SchemaDef, RowsFormat) {
     EXPECT_TRUE(rows[0].rows[0][2].isNull());
     EXPECT_EQ(rows[0].rows[1][2].toDouble(), 2.5);
 
-    const char* bad[] = {"ROWS T (A, B)\n  1\nEND\n", "ROWS T (A)\n  x\nEND\n", "ROWS T (A)\n  1\n",
-                         "ROWS T (A)\n  1 2\nEND\n", "ROWS T (A, B)\n  1,\nEND\n"};
+    // A row as an earlier release shipped it.
+    const auto was =
+        Parse_Rows_Defs(QStringLiteral("ROWS T (A, B)\n  1, 'new'\n  WAS 1, 'old'\n  was 1, NULL\nEND\n"),
+                        QStringLiteral("r.rows"));
+    ASSERT_EQ(was.size(), 1u);
+    ASSERT_EQ(was[0].rows.size(), 1u);
+    ASSERT_EQ(was[0].earlier.size(), 2u);
+    EXPECT_EQ(was[0].earlier[0], (QVariantList{1, "old"}));
+    EXPECT_TRUE(was[0].earlier[1][1].isNull());
+
+    const char* bad[] = {"ROWS T (A, B)\n  1\nEND\n",  "ROWS T (A)\n  x\nEND\n",
+                         "ROWS T (A)\n  1\n",          "ROWS T (A)\n  1 2\nEND\n",
+                         "ROWS T (A, B)\n  1,\nEND\n", "ROWS T (A, B)\n  WAS 1\nEND\n",
+                         "ROWS T (A)\n  WAS\nEND\n"};
     for (const char* b : bad)
         EXPECT_THROW(Parse_Rows_Defs(QString::fromLatin1(b), QStringLiteral("r.rows")), std::runtime_error)
             << b;
@@ -95,6 +107,29 @@ TEST(SchemaDef, EmbeddedDefinitionsLoadAndCatalogueDates) {
     EXPECT_EQ(Find_Table_Def("XQ_BR_PL")->primaryKey, QStringList{"B_P_NUM"});
     EXPECT_EQ(Find_Table_Def("NO_SUCH_TABLE"), nullptr);
     EXPECT_FALSE(Is_Date_Column("B_P_NUM"));
+}
+
+TEST(SchemaDef, EveryEarlierShippedRowHasTodaysRowOfItsKey) {
+    // A WAS line whose key matches no row of today would never correct anything.
+    QStringList orphans;
+    for (const RowsDef& r : All_Rows_Defs()) {
+        const TableDef* def = Find_Table_Def(r.table);
+        ASSERT_NE(def, nullptr) << r.table.toStdString();
+        const auto keyOf = [&](const QVariantList& row) {
+            QStringList key;
+            for (const QString& k : def->primaryKey)
+                key << row.value(r.columns.indexOf(k)).toString();
+            return key;
+        };
+        for (const QVariantList& was : r.earlier) {
+            bool found = false;
+            for (const QVariantList& today : r.rows)
+                found = found || keyOf(today) == keyOf(was);
+            if (def->primaryKey.isEmpty() || !found)
+                orphans << r.sourceFile + QStringLiteral(": ") + keyOf(was).join(u',');
+        }
+    }
+    EXPECT_TRUE(orphans.isEmpty()) << orphans.join(u'\n').toStdString();
 }
 
 TEST(SchemaDef, ColumnDdlPerKind) {

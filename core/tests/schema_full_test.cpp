@@ -8,7 +8,9 @@
 #include "core/db/schema_step.h"
 #include "testsupport/db_test.h"
 
+#include <QFile>
 #include <QSet>
+#include <QSqlQuery>
 
 namespace {
 
@@ -248,4 +250,223 @@ TEST_P(SchemaUpgradeTest, TextColumnsThatBecameDateTimesAreConvertedKeepingTheir
     const SchemaStepReport again = Run_Schema_Step();
     EXPECT_EQ(again.retypedColumns, QStringList());
     EXPECT_EQ(again.widenedColumns, QStringList());
+}
+
+namespace {
+
+// The first release's table definitions, kept in the tests' data.
+std::vector<TableDef> firstReleaseTables(const QString& sourceDir) {
+    QFile f(sourceDir + QStringLiteral("/core/tests/data/first_release.tbl"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return Parse_Table_Defs(QString::fromUtf8(f.readAll()), QStringLiteral("first_release.tbl"));
+}
+
+QString sqlValue(const QVariant& v) {
+    if (v.isNull())
+        return QStringLiteral("null");
+    if (v.metaType().id() == QMetaType::QString)
+        return QLatin1Char('\'') + v.toString().replace(u'\'', QStringLiteral("''")) + QLatin1Char('\'');
+    return v.toString();
+}
+
+struct ShippedRow {
+    const RowsDef* rows;
+    QVariantList key;
+    const QVariantList* today;
+};
+
+QVariantList keyOf(const RowsDef& r, const QVariantList& row) {
+    QVariantList key;
+    for (const QString& k : Find_Table_Def(r.table)->primaryKey)
+        key << row[r.columns.indexOf(k)];
+    return key;
+}
+
+QString whereKey(const RowsDef& r, const QVariantList& key) {
+    QStringList parts;
+    const QStringList& cols = Find_Table_Def(r.table)->primaryKey;
+    for (int i = 0; i < cols.size(); ++i)
+        parts << cols[i] + QStringLiteral(" = ") + sqlValue(key[i]);
+    return parts.join(QStringLiteral(" and "));
+}
+
+} // namespace
+
+TEST_P(SchemaUpgradeTest, ADatabaseOfTheFirstReleaseIsBroughtToTodaysTypesAndRows) {
+    openDatabase(false);
+    const std::vector<TableDef> first = firstReleaseTables(sourceDir());
+    ASSERT_GT(first.size(), 100u) << "first_release.tbl not found";
+    QSet<QString> firstTables;
+    for (const TableDef& t : first) {
+        firstTables.insert(t.name);
+        for (const QString& statement : Dialect::createTableSql(kind(), t))
+            exec(statement);
+    }
+
+    // The shipped rows as an earlier release wrote them, one of them since edited by the installation.
+    const QString editedData = QStringLiteral("our own line");
+    std::vector<ShippedRow> shipped;
+    QSet<QString> seen;
+    for (const RowsDef& r : All_Rows_Defs()) {
+        if (!firstTables.contains(r.table))
+            continue;
+        for (const QVariantList& was : r.earlier) {
+            const QVariantList key = keyOf(r, was);
+            const QString where = r.table + whereKey(r, key);
+            if (seen.contains(where))
+                continue;
+            seen.insert(where);
+            QStringList values;
+            for (const QVariant& v : was)
+                values << sqlValue(v);
+            exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(r.table, r.columns.join(u','), values.join(u',')));
+            for (const QVariantList& today : r.rows)
+                if (keyOf(r, today) == key)
+                    shipped.push_back({&r, key, &today});
+        }
+    }
+    ASSERT_GT(shipped.size(), 10u);
+    exec("update XQVALUES set DATA = '" + editedData + "' where TABLEID = 301 and LINEID = 3");
+
+    // The installation's own rows in columns whose type changed since.
+    const char* own[] = {
+        "insert into XQ_ORDERS (COR_PLANT, COR_NUMBER, COR_ELEMENT, COR_MAX_LOAD_SIZE) values (1, 1, '12', "
+        "8)",
+        "insert into XQ_ORDERS (COR_PLANT, COR_NUMBER, COR_ELEMENT, COR_MAX_LOAD_SIZE) values (1, 2, ' ', "
+        "null)",
+        "insert into XQ_ORDERS (COR_PLANT, COR_NUMBER, COR_ELEMENT, COR_MAX_LOAD_SIZE) values (1, 3, ' 7 ', "
+        "1000.0)",
+        "insert into XQ_SHIP_DOCK (SHD_PLANT, SHD_NUMBER, SHD_ELEMENT) values (1, 1, '3')",
+        "insert into XQ_SHIP_DOCK (SHD_PLANT, SHD_NUMBER, SHD_ELEMENT) values (1, 2, 'A1')",
+        "insert into XQ_SHD_TEMP (SDT_DISPATCHER, SDT_DATE, SDT_EXTRA_FACTOR, SDT_ELEMENT) values (4, 5, "
+        "1.5, '2')",
+        "insert into XQ_BR_PL (B_P_NUM, B_P_ROUND_RULE, B_P_IS_COMPANY) values (1, 2, 1)",
+        "insert into XQ_BR_PL (B_P_NUM, B_P_ROUND_RULE, B_P_IS_COMPANY) values (2, null, 0)",
+        "insert into XQ_TRANS_CONT (TRC_NUMBER, TRC_WAIT_TIME_OVERRIDE) values (1, 1)",
+        "insert into XQ_TRANS_CONT (TRC_NUMBER, TRC_WAIT_TIME_OVERRIDE) values (2, 0)",
+        "insert into XQ_TRANS_CONT (TRC_NUMBER, TRC_WAIT_TIME_OVERRIDE) values (3, null)",
+    };
+    for (const char* sql : own)
+        exec(QString::fromLatin1(sql));
+
+    const SchemaStepReport report = Run_Schema_Step();
+
+    // A value that would not convert is named by table, column and key; its column keeps its type.
+    QStringList unconverted = report.unconvertedValues;
+    unconverted.sort();
+    ASSERT_EQ(unconverted.size(), 2) << unconverted.join(u'\n').toStdString();
+    EXPECT_TRUE(unconverted[0].startsWith("XQ_SHD_TEMP.SDT_EXTRA_FACTOR [SDT_DISPATCHER=4, SDT_DATE=5]"))
+        << unconverted[0].toStdString();
+    EXPECT_TRUE(unconverted[0].contains("not a whole number"));
+    EXPECT_TRUE(unconverted[1].startsWith("XQ_SHIP_DOCK.SHD_ELEMENT [SHD_PLANT=1, SHD_NUMBER=2]"))
+        << unconverted[1].toStdString();
+    EXPECT_TRUE(unconverted[1].contains("'A1' is not a number"));
+    for (const char* column :
+         {"XQ_ORDERS.COR_ELEMENT", "XQ_ORDERS.COR_MAX_LOAD_SIZE", "XQ_SHIP_DOCK.SHD_EXTRA_FACTOR",
+          "XQ_SHD_TEMP.SDT_ELEMENT", "XQ_BR_PL.B_P_ROUND_RULE", "XQ_BR_PL.B_P_IS_COMPANY",
+          "XQ_TRANS_CONT.TRC_WAIT_TIME_OVERRIDE"})
+        EXPECT_TRUE(report.retypedColumns.contains(QString::fromLatin1(column))) << column;
+    EXPECT_EQ(report.reindexed, !isPg());
+
+    // Every column has today's type but the two that hold a value that would not convert; every table
+    // its columns and indexes.
+    const auto stored = Dialect::storedColumnsOfAllTables(database());
+    QStringList wrong;
+    for (const TableDef& t : All_Table_Defs()) {
+        const QStringList indexes = Dialect::indexNames(database(), t.name);
+        for (const IndexDef& ix : t.indexes)
+            if (!indexes.contains(ix.name.toUpper()))
+                wrong << t.name + QStringLiteral(" lacks index ") + ix.name;
+        for (const ColumnDef& c : t.columns) {
+            const QString name = t.name + u'.' + c.name;
+            if (!stored.value(t.name).contains(c.name))
+                wrong << name + QStringLiteral(" missing");
+            else if (Dialect::retypeOf(stored.value(t.name).value(c.name), c) != Dialect::Retype::None &&
+                     name != QLatin1String("XQ_SHIP_DOCK.SHD_ELEMENT") &&
+                     name != QLatin1String("XQ_SHD_TEMP.SDT_EXTRA_FACTOR"))
+                wrong << name + QStringLiteral(" keeps its old type");
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+
+    // The values, converted.
+    const struct {
+        const char* sql;
+        QVariant expected;
+    } values[] = {
+        {"select COR_ELEMENT from XQ_ORDERS where COR_NUMBER = 1", 12},
+        {"select COR_ELEMENT from XQ_ORDERS where COR_NUMBER = 2", QVariant()},
+        {"select COR_ELEMENT from XQ_ORDERS where COR_NUMBER = 3", 7},
+        {"select COR_MAX_LOAD_SIZE from XQ_ORDERS where COR_NUMBER = 1", 8},
+        {"select COR_MAX_LOAD_SIZE from XQ_ORDERS where COR_NUMBER = 2", QVariant()},
+        {"select COR_MAX_LOAD_SIZE from XQ_ORDERS where COR_NUMBER = 3", 1000},
+        {"select SHD_ELEMENT from XQ_SHIP_DOCK where SHD_NUMBER = 2", "A1"},
+        {"select SDT_EXTRA_FACTOR from XQ_SHD_TEMP where SDT_DISPATCHER = 4", 1.5},
+        {"select SDT_ELEMENT from XQ_SHD_TEMP where SDT_DISPATCHER = 4", 2},
+        {"select B_P_ROUND_RULE from XQ_BR_PL where B_P_NUM = 1", "2"},
+        {"select B_P_ROUND_RULE from XQ_BR_PL where B_P_NUM = 2", QVariant()},
+        {"select B_P_IS_COMPANY from XQ_BR_PL where B_P_NUM = 1", "T"},
+        {"select B_P_IS_COMPANY from XQ_BR_PL where B_P_NUM = 2", "F"},
+        {"select TRC_WAIT_TIME_OVERRIDE from XQ_TRANS_CONT where TRC_NUMBER = 1", "T"},
+        {"select TRC_WAIT_TIME_OVERRIDE from XQ_TRANS_CONT where TRC_NUMBER = 2", "F"},
+        {"select TRC_WAIT_TIME_OVERRIDE from XQ_TRANS_CONT where TRC_NUMBER = 3", QVariant()},
+    };
+    for (const auto& v : values) {
+        const QVariant got = scalar(QString::fromLatin1(v.sql));
+        if (v.expected.isNull())
+            EXPECT_TRUE(got.isNull()) << v.sql << ": " << got.toString().toStdString();
+        else if (v.expected.metaType().id() == QMetaType::QString)
+            EXPECT_EQ(got.toString(), v.expected.toString()) << v.sql;
+        else
+            EXPECT_EQ(got.toDouble(), v.expected.toDouble()) << v.sql;
+    }
+    // A whole-number column holds whole numbers: one whose value was a real would compare as one.
+    EXPECT_EQ(
+        scalar("select count(*) from XQ_ORDERS where COR_MAX_LOAD_SIZE = 1000 and COR_ELEMENT = 7").toInt(),
+        1);
+
+    // Shipped rows as the earlier release wrote them now hold today's values; the edited one is kept.
+    int corrected = 0;
+    for (const ShippedRow& s : shipped) {
+        const bool edited = s.rows->table == QLatin1String("XQVALUES") && s.key == QVariantList{301, 3};
+        for (int i = 0; i < s.rows->columns.size(); ++i) {
+            const QVariant got =
+                scalar(QStringLiteral("select %1 from %2 where %3")
+                           .arg(s.rows->columns[i], s.rows->table, whereKey(*s.rows, s.key)));
+            const QVariant want =
+                edited && s.rows->columns[i] == QLatin1String("DATA") ? editedData : (*s.today)[i];
+            EXPECT_EQ(got.toString().trimmed(), want.toString().trimmed())
+                << s.rows->table.toStdString() << ' ' << whereKey(*s.rows, s.key).toStdString() << ' '
+                << s.rows->columns[i].toStdString();
+        }
+        corrected += edited ? 0 : 1;
+    }
+    EXPECT_EQ(report.correctedRows.size(), corrected) << report.correctedRows.join(u'\n').toStdString();
+    EXPECT_TRUE(report.correctedRows.contains("XQVALUES [TABLEID=75010, LINEID=1]"));
+    EXPECT_FALSE(report.correctedRows.contains("XQVALUES [TABLEID=301, LINEID=3]"));
+
+    // A second start changes nothing and names the value still waiting.
+    const SchemaStepReport again = Run_Schema_Step();
+    EXPECT_EQ(again.createdTables, QStringList());
+    EXPECT_EQ(again.addedColumns, QStringList());
+    EXPECT_EQ(again.createdIndexes, QStringList());
+    EXPECT_EQ(again.retypedColumns, QStringList());
+    EXPECT_EQ(again.correctedRows, QStringList());
+    EXPECT_EQ(again.rowsInserted, 0);
+    EXPECT_FALSE(again.reindexed);
+    QStringList still = again.unconvertedValues;
+    still.sort();
+    EXPECT_EQ(still, unconverted);
+
+    // Once the installation mends the values, the next start converts their columns.
+    exec("update XQ_SHIP_DOCK set SHD_ELEMENT = '4' where SHD_NUMBER = 2");
+    exec("update XQ_SHD_TEMP set SDT_EXTRA_FACTOR = 2 where SDT_DISPATCHER = 4");
+    const SchemaStepReport mended = Run_Schema_Step();
+    EXPECT_EQ(mended.unconvertedValues, QStringList());
+    QStringList retyped = mended.retypedColumns;
+    retyped.sort();
+    EXPECT_EQ(retyped, (QStringList{"XQ_SHD_TEMP.SDT_EXTRA_FACTOR", "XQ_SHIP_DOCK.SHD_ELEMENT"}));
+    EXPECT_EQ(scalar("select count(*) from XQ_SHIP_DOCK where SHD_ELEMENT = 4").toInt(), 1);
 }
