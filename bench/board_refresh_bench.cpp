@@ -89,22 +89,29 @@ PassCost bareRefresh() {
     return {timer.nsecsElapsed() / 1e9, 3};
 }
 
-// The worker's run on a thread of its own, as the board starts it.
+// The worker's run on the board's worker thread, as the board hands it over. The thread and its
+// connection are made by the board's first refresh and kept for the board's life: the first run,
+// which makes them, is left out as the bare reads' first run is.
 void BM_RefreshWorker(benchmark::State& state) {
     if (!g_boards.forRun(state))
         return;
     TQZRZQQuery orders, trucks;
     orders.setSqlText(kOrdersSql);
     trucks.setSqlText(kTrucksSql);
-    bareRefresh(); // the server's cache warm for both
-    const PassCost bare = bareRefresh();
-    Report_Beside_Bare(state, "refresh", bare, [&] {
+    BoardRefreshWorker worker;
+    const auto refresh = [&] {
         BoardRefreshJob job;
         job.dispatcher = 1;
         job.userId = 1;
         job.shadows = {&orders, &trucks};
-        Run_Board_Refresh_On_Worker(job);
-        if (!job.succeeded || orders.RecordCount() != kOrders || trucks.RecordCount() != kTrucks)
+        worker.Run_And_Wait(job);
+        return job.succeeded && orders.RecordCount() == kOrders && trucks.RecordCount() == kTrucks;
+    };
+    bareRefresh(); // the server's cache warm for both
+    refresh();
+    const PassCost bare = bareRefresh();
+    Report_Beside_Bare(state, "refresh", bare, [&] {
+        if (!refresh())
             state.SkipWithError("the refresh failed");
         return 1;
     });
