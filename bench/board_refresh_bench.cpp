@@ -89,9 +89,13 @@ PassCost bareRefresh() {
     return {timer.nsecsElapsed() / 1e9, 3};
 }
 
-// The worker's run on the board's worker thread, as the board hands it over. The thread and its
-// connection are made by the board's first refresh and kept for the board's life: the first run,
-// which makes them, is left out as the bare reads' first run is.
+// The worker's run on the board's worker thread, as the board hands it over and takes the shadows back.
+// The thread and its connection are made by the board's first refresh and kept for the board's life:
+// the first run, which makes them, is left out as the bare reads' first run is. The bare reads and the
+// runs are timed in turns and compared by their medians, so a busy moment of the machine weighs on
+// neither alone.
+constexpr int kRounds = 31;
+
 void BM_RefreshWorker(benchmark::State& state) {
     if (!g_boards.forRun(state))
         return;
@@ -109,14 +113,19 @@ void BM_RefreshWorker(benchmark::State& state) {
     };
     bareRefresh(); // the server's cache warm for both
     refresh();
-    const PassCost bare = bareRefresh();
-    Report_Beside_Bare(state, "refresh", bare, [&] {
-        if (!refresh())
-            state.SkipWithError("the refresh failed");
-        return 1;
-    });
+    Report_Median_Beside_Bare(
+        state, "refresh", kRounds,
+        [](int, qint64* statements) {
+            *statements = qint64(bareRefresh().statements);
+            return 1;
+        },
+        [&](int) {
+            if (!refresh())
+                state.SkipWithError("the refresh failed");
+            return 1;
+        });
 }
-BENCHMARK(BM_RefreshWorker)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshWorker)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The main thread's share: the refreshed datasets put under new grid models, the first screen drawn
 // from them.
