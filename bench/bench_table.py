@@ -17,6 +17,7 @@ goals = {
     "large_grid_bench/BM_FirstOpen": ("grid first open and scroll", 1.5),
     "large_grid_bench/BM_GridReopenAndScroll": ("grid re-open and scroll", 1.5),
     "plan_refresh_bench/BM_PlanRefresh": ("plan refresh, 1,000 orders and 300 trucks", 2.0),
+    "board_refresh_bench/BM_RefreshWorker": ("board refresh on its worker, 1,000 orders and 300 trucks", 1.5),
     # A whole day's scan recalculates the plan about 200 times in memory, against one refresh's reads.
     "plan_scan_bench/BM_PlanScan": ("plan scan over a day, 150 orders and 60 trucks", 8.0),
     "shd_view_bench/BM_FirstOpen": ("docket view first open, 100,000 dockets", 2.0),

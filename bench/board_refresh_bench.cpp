@@ -89,27 +89,43 @@ PassCost bareRefresh() {
     return {timer.nsecsElapsed() / 1e9, 3};
 }
 
-// The worker's run on a thread of its own, as the board starts it.
+// The worker's run on the board's worker thread, as the board hands it over and takes the shadows back.
+// The thread and its connection are made by the board's first refresh and kept for the board's life:
+// the first run, which makes them, is left out as the bare reads' first run is. The bare reads and the
+// runs are timed in turns and compared by their medians, so a busy moment of the machine weighs on
+// neither alone.
+constexpr int kRounds = 31;
+
 void BM_RefreshWorker(benchmark::State& state) {
     if (!g_boards.forRun(state))
         return;
     TQZRZQQuery orders, trucks;
     orders.setSqlText(kOrdersSql);
     trucks.setSqlText(kTrucksSql);
-    bareRefresh(); // the server's cache warm for both
-    const PassCost bare = bareRefresh();
-    Report_Beside_Bare(state, "refresh", bare, [&] {
+    BoardRefreshWorker worker;
+    const auto refresh = [&] {
         BoardRefreshJob job;
         job.dispatcher = 1;
         job.userId = 1;
         job.shadows = {&orders, &trucks};
-        Run_Board_Refresh_On_Worker(job);
-        if (!job.succeeded || orders.RecordCount() != kOrders || trucks.RecordCount() != kTrucks)
-            state.SkipWithError("the refresh failed");
-        return 1;
-    });
+        worker.Run_And_Wait(job);
+        return job.succeeded && orders.RecordCount() == kOrders && trucks.RecordCount() == kTrucks;
+    };
+    bareRefresh(); // the server's cache warm for both
+    refresh();
+    Report_Median_Beside_Bare(
+        state, "refresh", kRounds,
+        [](int, qint64* statements) {
+            *statements = qint64(bareRefresh().statements);
+            return 1;
+        },
+        [&](int) {
+            if (!refresh())
+                state.SkipWithError("the refresh failed");
+            return 1;
+        });
 }
-BENCHMARK(BM_RefreshWorker)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshWorker)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The main thread's share: the refreshed datasets put under new grid models, the first screen drawn
 // from them.

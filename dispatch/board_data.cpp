@@ -9,8 +9,13 @@
 #include "orders/active_orders.h"
 
 #include <QDir>
+#include <QMetaObject>
+#include <QMutex>
+#include <QPointer>
 #include <QSet>
 #include <QThread>
+#include <QWaitCondition>
+#include <utility>
 
 QString Board_Plants_Sql(int localPlant, int zone, bool withMaster, const DestinationList& dispatchers) {
     QString sql = QStringLiteral("SELECT * FROM XQ_BR_PL WHERE B_P_IS_COMPANY = 'F' AND ");
@@ -53,37 +58,165 @@ int Count_Due_Messages(int userId) {
 
 void Run_Board_Refresh(BoardRefreshJob& job) {
     job.succeeded = false;
+    job.failures.clear();
     try {
         // Every statement of the run goes through this thread's one pooled connection.
         DbBinding connection(ZQ_DATABASE_OBJECT());
-        Reactivate_Orders(job.dispatcher);
         job.connectionName = connection.database().connectionName();
+        Reactivate_Orders(job.dispatcher);
         for (TQZRZQQuery* shadow : job.shadows) {
             try {
                 shadow->Close();
                 shadow->Open();
             } catch (const DbError& e) {
                 shadow->Close();
-                Log_Err(QStringLiteral("Board refresh: a grid could not be read again: ") + e.text(),
-                        kLogPlainError);
+                job.failures << QStringLiteral("Board refresh: a grid could not be read again: ") + e.text();
             }
         }
         job.msgCount = Count_Due_Messages(job.userId);
         job.succeeded = true;
     } catch (const DbError& e) {
-        Log_Err(QStringLiteral("Board refresh failed: ") + e.text(), kLogPlainError);
+        job.failures << QStringLiteral("Board refresh failed: ") + e.text();
     } catch (const std::exception& e) {
-        Log_Err(QStringLiteral("Board refresh failed: ") + QString::fromLocal8Bit(e.what()), kLogPlainError);
+        job.failures << QStringLiteral("Board refresh failed: ") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        job.failures << QStringLiteral("Board refresh failed: unknown error");
     }
 }
 
-void Run_Board_Refresh_On_Worker(BoardRefreshJob& job) {
+void Take_Over_Board_Shadows(BoardRefreshJob& job) {
+    for (TQZRZQQuery* shadow : job.shadows)
+        shadow->setDatabaseNumber(shadow->DatabaseNumber() < 0 ? 0 : shadow->DatabaseNumber());
+}
+
+void Report_Board_Refresh_Failures(const BoardRefreshJob& job) {
+    for (const QString& failure : job.failures)
+        Log_Err(failure, kLogPlainError);
+}
+
+struct BoardRefreshWorker::Impl {
+    mutable QMutex mutex;
+    QWaitCondition wake;  // a job or the stop, for the thread
+    QWaitCondition ended; // the end of a run, for the waiting callers
+    QThread* thread = nullptr;
+    BoardRefreshJob* job = nullptr; // handed over and not taken by the thread yet
+    QPointer<QObject> context;
+    std::function<void()> done;
+    bool busy = false; // from the hand-over to the end of the run
+    bool stopping = false;
+    int runs = 0;
+
+    void loop() {
+        // The thread's own connection, held between runs and closed here, on the thread that opened it.
+        DbBinding connection;
+        QMutexLocker lock(&mutex);
+        for (;;) {
+            while (!job && !stopping)
+                wake.wait(&mutex);
+            if (!job)
+                break;
+            BoardRefreshJob* current = std::exchange(job, nullptr);
+            lock.unlock();
+            try {
+                if (!connection.isValid())
+                    connection = DbBinding(ZQ_DATABASE_OBJECT());
+                Run_Board_Refresh(*current);
+                // A lost connection is not kept: the next run opens a new one.
+                if (!current->succeeded)
+                    connection.release();
+            } catch (...) {
+                current->succeeded = false;
+                current->failures << QStringLiteral("Board refresh failed: unknown error");
+                connection.release();
+            }
+            lock.relock();
+            // Posted before the run counts as ended, so a caller that stops the worker and then goes
+            // away takes the posted call with it.
+            if (context && done)
+                QMetaObject::invokeMethod(context.data(), std::move(done), Qt::QueuedConnection);
+            done = nullptr;
+            context = nullptr;
+            ++runs;
+            busy = false;
+            ended.wakeAll();
+        }
+        lock.unlock();
+        connection.release();
+    }
+};
+
+BoardRefreshWorker::BoardRefreshWorker() : d(std::make_unique<Impl>()) {}
+
+BoardRefreshWorker::~BoardRefreshWorker() {
+    Stop();
+}
+
+bool BoardRefreshWorker::Start(BoardRefreshJob* job, QObject* context, std::function<void()> done) {
+    QMutexLocker lock(&d->mutex);
+    if (d->busy || d->stopping || !job)
+        return false;
+    if (!d->thread) {
+        Impl* impl = d.get();
+        d->thread = QThread::create([impl] { impl->loop(); });
+        d->thread->setObjectName(QStringLiteral("Board refresh"));
+        d->thread->start();
+    }
+    d->job = job;
+    d->context = context;
+    d->done = std::move(done);
+    d->busy = true;
+    d->wake.wakeAll();
+    return true;
+}
+
+bool BoardRefreshWorker::Run_And_Wait(BoardRefreshJob& job) {
+    // The database object in thread-safe mode for the run, as the board has it.
     ZQ_DATABASE_OBJECT()->Set_thread_safe();
-    QThread* thread = QThread::create([&job] { Run_Board_Refresh(job); });
-    thread->start();
-    thread->wait();
-    delete thread;
+    const bool started = Start(&job, nullptr, {});
+    if (started)
+        Wait();
     ZQ_DATABASE_OBJECT()->clear_thread_safe();
+    Take_Over_Board_Shadows(job);
+    return started;
+}
+
+void BoardRefreshWorker::Wait() {
+    QMutexLocker lock(&d->mutex);
+    while (d->busy)
+        d->ended.wait(&d->mutex);
+}
+
+bool BoardRefreshWorker::Busy() const {
+    QMutexLocker lock(&d->mutex);
+    return d->busy;
+}
+
+void BoardRefreshWorker::Stop() {
+    QThread* thread = nullptr;
+    {
+        QMutexLocker lock(&d->mutex);
+        if (!d->thread)
+            return;
+        // A job handed over is still run; the thread ends after it.
+        d->stopping = true;
+        d->wake.wakeAll();
+        thread = d->thread;
+    }
+    thread->wait();
+    QMutexLocker lock(&d->mutex);
+    delete d->thread;
+    d->thread = nullptr;
+    d->stopping = false;
+}
+
+QThread* BoardRefreshWorker::Thread() const {
+    QMutexLocker lock(&d->mutex);
+    return d->thread;
+}
+
+int BoardRefreshWorker::Runs() const {
+    QMutexLocker lock(&d->mutex);
+    return d->runs;
 }
 
 StockImportState& stockImport() {

@@ -7,7 +7,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 
+class QObject;
+class QThread;
 class TQZRZQQuery;
 
 // The statement of the board's plants: the board's own plant without a master dispatcher; with one,
@@ -21,9 +26,10 @@ void Load_Board_Plants(const QString& sql, DestinationList& plants);
 int Count_Due_Messages(int userId);
 
 // One background refresh: the dispatcher's due orders become active, each shadow query is closed and
-// opened again, and the user's due messages are counted. It runs on a worker thread holding one pooled
-// connection of its own for the whole run, so it never shares the main thread's connection. A shadow
-// that cannot be opened is logged and left closed; the others still open.
+// opened again, and the user's due messages are counted. Every statement of the run goes through the
+// calling thread's one pooled connection, so it never shares the main thread's connection. A shadow
+// that cannot be opened is left closed and the others still open. The run shows and logs nothing:
+// what failed is kept in `failures`, for the main thread to report once the run has ended.
 struct BoardRefreshJob {
     int dispatcher = 0;
     int userId = 0;
@@ -31,12 +37,52 @@ struct BoardRefreshJob {
     // Results.
     int msgCount = 0;
     bool succeeded = false;
+    QStringList failures;   // one text per statement that failed, in the order of the run
     QString connectionName; // the Qt connection the run used, for the checks of the tests
 };
 void Run_Board_Refresh(BoardRefreshJob& job);
-// Runs the refresh on a thread of its own with the database object in thread-safe mode, and waits for
-// it: the board's cycle without the exchange, for measurements and checks.
-void Run_Board_Refresh_On_Worker(BoardRefreshJob& job);
+// On the thread that takes a run's shadows over (the main thread, after the run): binds each to that
+// thread's connection, so no shadow keeps the worker's connection in use.
+void Take_Over_Board_Shadows(BoardRefreshJob& job);
+// Writes each failure of a run to the error log; on the main thread, after the run.
+void Report_Board_Refresh_Failures(const BoardRefreshJob& job);
+
+// The board's refresh worker: one thread, started by the first run and kept until Stop, that holds one
+// pooled connection of its own between runs, so a refresh neither starts a thread nor opens a
+// connection. It runs one job at a time; the main thread must not touch a job's shadows until the
+// run's `done` has been called, and then takes the shadows over. Stop waits for a running job, then the
+// thread lets go of its connection itself (closing it once no shadow still holds it) and ends, and is
+// joined. A run that failed lets its connection go, and the next run opens a new one.
+class BoardRefreshWorker {
+public:
+    BoardRefreshWorker();
+    ~BoardRefreshWorker(); // stops
+    BoardRefreshWorker(const BoardRefreshWorker&) = delete;
+    BoardRefreshWorker& operator=(const BoardRefreshWorker&) = delete;
+
+    // Hands the job to the worker; `done` is then called once on the thread of `context` through its
+    // event loop (not at all when `context` is gone first). False, with nothing started, while a run
+    // is going or once the worker has been stopped.
+    bool Start(BoardRefreshJob* job, QObject* context, std::function<void()> done);
+    // Runs the job on the worker with the database object in thread-safe mode, waits for it without an
+    // event loop and takes the shadows over: the board's cycle without the exchange, for measurements
+    // and checks.
+    bool Run_And_Wait(BoardRefreshJob& job);
+    // A job was handed over and its run has not ended yet.
+    bool Busy() const;
+    // Waits for the end of a run handed over (its `done` stays queued).
+    void Wait();
+    // Waits for a running job (its `done` is still queued), ends the thread and joins it. Idempotent.
+    void Stop();
+    // The worker thread (nullptr before the first run and after Stop), for the checks of the tests.
+    QThread* Thread() const;
+    // Runs made by this worker.
+    int Runs() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // The supplier stock import, kept with the board: its three folders, the files waiting in the import
 // folder (counted by the import screen) and that count when the screen was last opened from the board.

@@ -305,6 +305,12 @@ void PlantTest::putSettings() {
     Put_INI(concrete, QStringLiteral("KELVANE_BU_TYPE"), QStringLiteral("11"));
     Put_INI(concrete, QStringLiteral("P_Timer"), QStringLiteral("1000"));
     Put_INI(concrete, QStringLiteral("Comm_Stat_File"), QStringLiteral("comm_stat.txt"));
+    // The board's views of its orders, trucks, dockets and load requests, as the installation ships them.
+    const QString shipped = sourceDir() + QStringLiteral("/data/install/sovrane.ini");
+    for (const char* key :
+         {"DISP_AORDER_VIEW_TBL", "DISPATCH_W_Plan_tbl", "DISPATCH_SDK_TBL_NO", "SHD_TEMP_VIEW_TBL"})
+        Put_INI(concrete, QString::fromLatin1(key),
+                Read_INI_Entry(concrete, QString::fromLatin1(key), shipped));
     Put_INI(QStringLiteral("GENERAL"), QStringLiteral("Branch"), QString::number(kPlant));
     // No head-office exchange: an interval below 1 starts no transfer.
     Put_INI(QStringLiteral("XJT_FTP"), QStringLiteral("Interval"), QStringLiteral("0"));

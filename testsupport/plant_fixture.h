@@ -9,8 +9,8 @@
 //  - two trucks at the plant, each with its current work-plan row;
 //  - an active order in the dispatcher's supply queue, and one load request of that order for each
 //    batch unit, at the status the suite asks for;
-//  - the ini keys both programs read to know their plant and dispatcher, the clock at a fixed moment,
-//    and the recording sink of every test.
+//  - the ini keys both programs read to know their plant and dispatcher, the board's four view tables
+//    as the installation ships them, the clock at a fixed moment, and the recording sink of every test.
 // Everything is written by plain inserts, value lines and trailer records, not by the routines under
 // test, so a case sees what the plant holds rather than what a routine made of it; only the supply
 // queue's priority key comes from the shared key routine, so the queue sorts as the programs sort it.

@@ -77,6 +77,15 @@ TEST_P(PlantFixture, TheSharedReadersFindThePlant) {
     EXPECT_EQ(Get_INI_Int("CONCRETE", "Dispatcher", 0, true), kDispatcher);
     EXPECT_EQ(Get_INI_Int("GENERAL", "Branch", 0, true), kPlant);
     EXPECT_EQ(Get_INI("XJT_FTP", "LCLDIR"), path("exchange") + "/");
+    // The board's view keys name views the fresh database holds.
+    for (const char* key :
+         {"DISP_AORDER_VIEW_TBL", "DISPATCH_W_Plan_tbl", "DISPATCH_SDK_TBL_NO", "SHD_TEMP_VIEW_TBL"}) {
+        const int view = Get_INI_Int("CONCRETE", key, 0, true);
+        EXPECT_GT(view, 0) << key;
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from XQTBLDEF where TABLEID = %1").arg(view)).toInt(), 1)
+            << key;
+    }
 
     QString name;
     Get_Branch_Name(kPlant, name);

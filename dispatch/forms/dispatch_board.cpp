@@ -148,7 +148,8 @@ void clearChildren(QWidget* panel) {
 } // namespace
 
 TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
-    : TGlobalForm(parent), Beep([] { QApplication::beep(); }), ui(std::make_unique<Ui::TFrm_LDispatch>()) {
+    : TGlobalForm(parent), Beep([] { QApplication::beep(); }), ui(std::make_unique<Ui::TFrm_LDispatch>()),
+      m_worker(std::make_unique<BoardRefreshWorker>()) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Frm_LDispatch"));
     // The narrow panels on the right put their buttons in a second row rather than cut them.
@@ -232,10 +233,7 @@ bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
 TFrm_LDispatch::~TFrm_LDispatch() {
     delete Frm_Truck_tracking.data();
     delete Frm_Concrete_schdl.data();
-    if (m_thread) {
-        m_thread->wait();
-        Refresh_Done();
-    }
+    stopRefreshWorker();
     if (!m_connectionsOpen)
         return;
     for (TQZRZQQuery** q : {&Qry_Active_Order, &Qry_Trucks, &Qry_Shd, &Qry_Wait_List, &Qry_active_order_rfsh,
@@ -949,12 +947,26 @@ void TFrm_LDispatch::startRefresh() {
             take(entry.second->Qry, entry.second->qry_rfsh);
     ui->lbl_thread_active->setText(QStringLiteral("X"));
     ZQ_DATABASE_OBJECT()->Set_thread_safe();
-    BoardRefreshJob* job = m_job.get();
-    m_thread = QThread::create([job] { Run_Board_Refresh(*job); });
-    connect(
-        m_thread, &QThread::finished, this, [this] { guarded("Refresh_Done", [this] { Refresh_Done(); }); },
-        Qt::QueuedConnection);
-    m_thread->start();
+    m_refreshInFlight = true;
+    // A run whose results were taken when the board closed must not end a later one.
+    const int serial = ++m_refreshSerial;
+    const auto done = [this, serial] {
+        if (serial == m_refreshSerial)
+            guarded("Refresh_Done", [this] { Refresh_Done(); });
+    };
+    if (!m_worker->Start(m_job.get(), this, done)) {
+        // Not reached while the flags keep one refresh at a time; the cycle goes on without a run.
+        m_job->failures << QStringLiteral("Board refresh failed: the worker is busy");
+        Refresh_Done();
+    }
+}
+
+void TFrm_LDispatch::stopRefreshWorker() {
+    // The run's results come through the event loop; a board going away takes them now, so the worker
+    // ends with no shadow holding its connection.
+    m_worker->Wait();
+    Refresh_Done();
+    m_worker->Stop();
 }
 
 void TFrm_LDispatch::exchange(const GridPair& pair) {
@@ -1045,13 +1057,14 @@ void TFrm_LDispatch::exchangeCtrl(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, T
 }
 
 void TFrm_LDispatch::Refresh_Done() {
-    if (!m_thread)
+    if (!m_refreshInFlight)
         return;
-    m_thread->wait();
-    m_thread->deleteLater();
-    m_thread = nullptr;
+    m_refreshInFlight = false;
     const std::unique_ptr<BoardRefreshJob> job = std::move(m_job);
     ZQ_DATABASE_OBJECT()->clear_thread_safe();
+    Take_Over_Board_Shadows(*job);
+    // What failed on the worker is reported here, on the main thread, once the run has ended.
+    Report_Board_Refresh_Failures(*job);
     // Whatever happens below, the next cycle may start.
     struct Done {
         ~Done() { appContext().boardRefreshRunning = false; }
@@ -1177,6 +1190,8 @@ void TFrm_LDispatch::closeEvent(QCloseEvent* event) {
     tmrSilosView->stop();
     TimerBlink->stop();
     TGlobalForm::closeEvent(event);
+    if (event->isAccepted())
+        stopRefreshWorker();
 }
 
 bool TFrm_LDispatch::event(QEvent* event) {
@@ -1346,7 +1361,7 @@ void TFrm_LDispatch::rebuildAfterMove(int number) {
     if (!m_terminalRebuildPending.contains(number))
         m_terminalRebuildPending.append(number);
     // A running refresh holds the shadows: the pages are built again once it has handed them back.
-    if (!m_thread)
+    if (!m_refreshInFlight)
         runPendingRebuilds();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Dravik's main window, the dispatch board. Its creation brings the program up (the load step, the
 // dispatch settings, the login, the user's menu) and lays the panels out from the settings; its first
-// show builds the grids for one dispatcher and one plant and starts the timers; every few seconds a
-// worker thread reopens a shadow copy of each grid's query and the main thread swaps the pair, so the
-// window never waits for the database.
+// show builds the grids for one dispatcher and one plant and starts the timers; every few seconds the
+// board's one worker thread reopens a shadow copy of each grid's query and the main thread swaps the pair, so
+// the window never waits for the database.
 //
 // Invariants:
 //  - The board never shows unless a user logged in during its creation.
@@ -36,6 +36,7 @@ class TTavrinSiloView;
 class TFrm_Concrete_schdl;
 class TFrm_Truck_tracking;
 struct BoardRefreshJob;
+class BoardRefreshWorker;
 
 // One batch terminal's page of the board: its pair of queries and the grids over them. The page
 // "Automatic" has the key "0".
@@ -66,8 +67,10 @@ public:
     void Timer1Timer();
     void Timer_ShdTimer();
     void Btn_ExitClick();
-    // True while a worker thread of the refresh has not handed its results back.
-    bool refreshThreadRunning() const { return m_thread != nullptr; }
+    // True while a refresh handed to the worker has not handed its results back.
+    bool refreshThreadRunning() const { return m_refreshInFlight; }
+    // The refresh's worker thread, kept from the first refresh until the board closes.
+    const BoardRefreshWorker& refreshWorker() const { return *m_worker; }
 
     // Load requests: the waiting list and the plant's batch terminals.
     void Do_Read_Terminals_List();
@@ -297,6 +300,8 @@ private:
     void watchCtrlGrid(TDBCtrlGrid* grid);
     void startRefresh();
     void Refresh_Done();
+    // Waits for a running refresh and hands its results over, then stops the worker: the board's close.
+    void stopRefreshWorker();
     void showMessagesButton(int count);
     void btn_debugClick();
     void AvoidHiddingPanels();
@@ -317,7 +322,10 @@ private:
     bool m_connectionsOpen = false;
     bool m_shdGridBuilt = false;
     bool m_trucksGridBuilt = false;
-    QThread* m_thread = nullptr;
+    // The worker of every refresh, with its own connection; stopped when the board closes.
+    std::unique_ptr<BoardRefreshWorker> m_worker;
+    bool m_refreshInFlight = false;
+    int m_refreshSerial = 0; // numbers the runs, so a run's late hand-over is known
     std::unique_ptr<BoardRefreshJob> m_job;
     // Which shadows the running job reopens, so the exchange swaps those pairs only.
     bool m_refreshOrders = false;

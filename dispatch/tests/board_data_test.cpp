@@ -1,5 +1,5 @@
-// What the board reads besides its grids: its plants by zone, the background refresh's run on a
-// worker thread, and the folders of the supplier stock import.
+// What the board reads besides its grids: its plants by zone, the background refresh's run on the
+// board's worker thread, and the folders of the supplier stock import.
 
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -7,8 +7,11 @@
 #include "dispatch/board_data.h"
 #include "testsupport/db_test.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QThread>
 
 namespace {
 
@@ -85,30 +88,121 @@ TEST_P(BoardDataTest, RefreshRunsOnAConnectionOfItsOwn) {
     orders.setSqlText("SELECT ACO_PLANT, ACO_NUMBER FROM XQ_ACTIVE_ORDER WHERE ACO_DISPATCHER = 1");
     broken.setSqlText("SELECT NO_SUCH_COLUMN FROM XQ_ACTIVE_ORDER");
     count.setSqlText("SELECT COUNT(*) AS N FROM XQ_ORDERS");
+    BoardRefreshWorker worker;
     BoardRefreshJob job;
     job.dispatcher = 1;
     job.userId = 7;
     job.shadows = {&orders, &broken, &count};
-    Run_Board_Refresh_On_Worker(job);
+    ASSERT_TRUE(worker.Run_And_Wait(job));
     EXPECT_TRUE(job.succeeded);
     EXPECT_EQ(job.msgCount, 1); // user 9's message is not user 7's
     EXPECT_FALSE(job.connectionName.isEmpty());
     EXPECT_NE(job.connectionName, DbBinding(ZQ_DATABASE_OBJECT()).database().connectionName());
-    // A shadow that cannot be read stays closed and is logged; the others are read.
+    // A shadow that cannot be read stays closed, the others are read; the failure is kept for the
+    // main thread, and the worker has logged nothing.
     EXPECT_TRUE(orders.Active());
     EXPECT_EQ(orders.RecordCount(), 1);
     EXPECT_FALSE(broken.Active());
     EXPECT_TRUE(count.Active());
+    ASSERT_EQ(job.failures.size(), 1);
+    EXPECT_TRUE(job.failures[0].startsWith("Board refresh: a grid could not be read again"))
+        << job.failures[0].toStdString();
+    EXPECT_FALSE(readBytes(path("err.log")).contains("Board refresh"));
+    Report_Board_Refresh_Failures(job);
+    EXPECT_EQ(readBytes(path("err.log")).count("Board refresh"), 1);
 }
 
 TEST_P(BoardDataTest, ARunThatCannotCountTheMessagesFails) {
     exec("DROP TABLE XQ_MESSAGES");
     TQZRZQQuery orders;
     orders.setSqlText("SELECT ACO_PLANT FROM XQ_ACTIVE_ORDER");
+    BoardRefreshWorker worker;
     BoardRefreshJob job;
     job.shadows = {&orders};
-    Run_Board_Refresh_On_Worker(job);
+    ASSERT_TRUE(worker.Run_And_Wait(job));
     EXPECT_FALSE(job.succeeded);
+    ASSERT_EQ(job.failures.size(), 1);
+    EXPECT_TRUE(job.failures[0].startsWith("Board refresh failed: ")) << job.failures[0].toStdString();
+}
+
+// The worker keeps one thread and one connection from its first run to its stop, whatever the queries
+// of the runs; a failed run gives its connection up, and the next run opens another.
+TEST_P(BoardDataTest, TheWorkerKeepsItsThreadAndConnectionAcrossRuns) {
+    TQZRZQQuery orders;
+    orders.setSqlText("SELECT ACO_PLANT FROM XQ_ACTIVE_ORDER");
+    BoardRefreshWorker worker;
+    EXPECT_EQ(worker.Thread(), nullptr) << "the thread starts with the first run";
+    const auto run = [&] {
+        BoardRefreshJob job;
+        job.shadows = {&orders};
+        EXPECT_TRUE(worker.Run_And_Wait(job));
+        return job;
+    };
+    const BoardRefreshJob first = run();
+    ASSERT_TRUE(first.succeeded);
+    QThread* const thread = worker.Thread();
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(thread->isRunning());
+    // The shadow is read on the main thread between runs, as the board's grid reads it.
+    orders.First();
+    for (int i = 0; i < 3; ++i) {
+        const BoardRefreshJob again = run();
+        EXPECT_TRUE(again.succeeded);
+        EXPECT_EQ(again.connectionName, first.connectionName) << "run " << i;
+        EXPECT_EQ(worker.Thread(), thread) << "run " << i;
+        EXPECT_EQ(ZQ_DATABASE_OBJECT()->pooledInUse(), 1) << "run " << i;
+    }
+    EXPECT_EQ(worker.Runs(), 4);
+
+    exec("ALTER TABLE XQ_MESSAGES RENAME TO XQ_MESSAGES_AWAY");
+    EXPECT_FALSE(run().succeeded);
+    exec("ALTER TABLE XQ_MESSAGES_AWAY RENAME TO XQ_MESSAGES");
+    const BoardRefreshJob afterFailure = run();
+    EXPECT_TRUE(afterFailure.succeeded);
+    EXPECT_NE(afterFailure.connectionName, first.connectionName);
+    EXPECT_EQ(worker.Thread(), thread);
+
+    // Stopped: the thread is joined and its connection closed; a later run starts a new thread.
+    orders.Close();
+    worker.Stop();
+    EXPECT_EQ(worker.Thread(), nullptr);
+    EXPECT_FALSE(QSqlDatabase::contains(afterFailure.connectionName));
+    EXPECT_EQ(ZQ_DATABASE_OBJECT()->pooledInUse(), 0);
+    worker.Stop();
+    EXPECT_TRUE(run().succeeded);
+    EXPECT_NE(worker.Thread(), nullptr);
+}
+
+// One run at a time: a job handed over while another runs is refused, and the run's end is handed to
+// the caller's thread through its event loop, once.
+TEST_P(BoardDataTest, TheWorkerRunsOneJobAtATime) {
+    // The main thread keeps a due, inactive order locked, so the run waits in its first statement.
+    exec("INSERT INTO XQ_ACTIVE_ORDER (ACO_PLANT, ACO_NUMBER, ACO_DISPATCHER, ACO_ACTIVE, ACO_NEXT_SUPP_REQ) "
+         "VALUES (1, 100, 1, 'F', 1)");
+    QObject context;
+    int done = 0;
+    BoardRefreshWorker worker;
+    BoardRefreshJob first, second;
+    first.dispatcher = 1;
+    {
+        DbTransaction hold;
+        exec("UPDATE XQ_ACTIVE_ORDER SET ACO_CALC_PRIORITY = 1 WHERE ACO_NUMBER = 100");
+        ASSERT_TRUE(worker.Start(&first, &context, [&] { ++done; }));
+        EXPECT_TRUE(worker.Busy());
+        EXPECT_FALSE(worker.Start(&second, &context, [&] { ++done; }));
+        QThread::msleep(50);
+        EXPECT_TRUE(worker.Busy());
+        hold.commit();
+    }
+    for (int i = 0; i < 5000 && worker.Busy(); ++i)
+        QThread::msleep(1);
+    ASSERT_FALSE(worker.Busy());
+    EXPECT_TRUE(first.succeeded) << first.failures.join("; ").toStdString();
+    EXPECT_EQ(done, 0) << "the end comes through the caller's event loop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(worker.Runs(), 1);
+    EXPECT_EQ(scalar("SELECT ACO_ACTIVE FROM XQ_ACTIVE_ORDER WHERE ACO_NUMBER = 100").toString(), "T");
 }
 
 SOVRANE_DB_TEST(BoardDataTest);

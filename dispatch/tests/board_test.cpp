@@ -10,6 +10,7 @@
 #include "core/runtime/session.h"
 #include "core/runtime/translate.h"
 #include "core/types/datetime.h"
+#include "dispatch/board_data.h"
 #include "dispatch/forms/concrete_schdl_form.h"
 #include "dispatch/forms/dispatch_board.h"
 #include "dispatch/forms/dravik_start.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSqlDatabase>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
@@ -328,6 +330,106 @@ TEST_P(BoardTest, ExitDuringARunClosesRightAfterItsExchange) {
     finishRefresh();
     tick();
     EXPECT_FALSE(board()->isVisible());
+}
+
+// Every refresh runs on the same worker thread over the same connection of its own; requests made
+// while a run is out (forced refreshes, the count passing its maximum) make one more run, after it.
+TEST_P(BoardTest, RefreshesShareOneWorkerAndRequestsDuringARunMakeOneMore) {
+    ASSERT_NE(startBoard(), nullptr);
+    TFrm_LDispatch& b = *board();
+    activeOrder(1, 100, 46000);
+    const BoardRefreshWorker& worker = b.refreshWorker();
+    EXPECT_EQ(worker.Thread(), nullptr) << "the worker starts with the first refresh";
+    refreshNow();
+    QThread* const thread = worker.Thread();
+    ASSERT_NE(thread, nullptr);
+    const QStringList connections = QSqlDatabase::connectionNames();
+    EXPECT_EQ(ZQ_DATABASE_OBJECT()->pooledInUse(), 1);
+    activeOrder(1, 200, 46001);
+    refreshNow();
+    EXPECT_EQ(rows("Dbg_Active_Orders"), 2);
+    EXPECT_EQ(worker.Thread(), thread);
+    EXPECT_EQ(QSqlDatabase::connectionNames(), connections) << "no connection opened or closed";
+    EXPECT_EQ(ZQ_DATABASE_OBJECT()->pooledInUse(), 1);
+    EXPECT_EQ(worker.Runs(), 2);
+
+    // A run is out until its results reach the board through the event loop.
+    appContext().Force_Board_Refresh = true;
+    tick(2);
+    ASSERT_TRUE(b.refreshThreadRunning());
+    activeOrder(1, 300, 46002);
+    for (int i = 0; i < 3; ++i) {
+        appContext().Force_Board_Refresh = true;
+        tick(2);
+    }
+    tick(b.Timer_Max + 1);
+    EXPECT_TRUE(b.refreshThreadRunning());
+    finishRefresh();
+    EXPECT_EQ(worker.Runs(), 3);
+    tick();
+    EXPECT_TRUE(b.refreshThreadRunning()) << "the requests made meanwhile start one more run";
+    finishRefresh();
+    EXPECT_EQ(worker.Runs(), 4);
+    EXPECT_EQ(rows("Dbg_Active_Orders"), 3);
+    tick(b.Timer_Max - 1);
+    EXPECT_FALSE(b.refreshThreadRunning()) << "and only one";
+    EXPECT_EQ(worker.Thread(), thread);
+}
+
+// A failure on the worker reaches the error log once, from the main thread when the run is handed
+// over, never from the worker; the next run opens a new connection and reads again.
+TEST_P(BoardTest, AFailureOnTheWorkerIsReportedOnceAfterTheRun) {
+    ASSERT_NE(startBoard(), nullptr);
+    TFrm_LDispatch& b = *board();
+    activeOrder(1, 100, 46000);
+    refreshNow();
+    const auto reported = [this] { return readBytes(path("err.log")).count("Board refresh failed"); };
+    exec("ALTER TABLE XQ_MESSAGES RENAME TO XQ_MESSAGES_AWAY");
+    appContext().Force_Board_Refresh = true;
+    tick(2);
+    ASSERT_TRUE(b.refreshThreadRunning());
+    for (int i = 0; i < 5000 && b.refreshWorker().Busy(); ++i)
+        QThread::msleep(1);
+    ASSERT_FALSE(b.refreshWorker().Busy());
+    EXPECT_EQ(reported(), 0) << "the worker itself reports nothing";
+    finishRefresh();
+    EXPECT_EQ(reported(), 1);
+    EXPECT_EQ(child<QLabel>("lbl_thread_active")->text(), QStringLiteral("-"));
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("; ").toStdString();
+    exec("ALTER TABLE XQ_MESSAGES_AWAY RENAME TO XQ_MESSAGES");
+    activeOrder(1, 200, 46001);
+    refreshNow();
+    EXPECT_EQ(reported(), 1);
+    EXPECT_EQ(rows("Dbg_Active_Orders"), 2);
+    EXPECT_EQ(child<QLabel>("lbl_thread_active")->text(), QString());
+}
+
+// The board going away while a run is out: the run ends, its results are taken, the worker's thread is
+// joined and its connection closed; nothing is left in thread-safe mode or marked running.
+TEST_P(BoardTest, TheBoardClosedDuringARunStopsTheWorker) {
+    for (const bool exitButton : {true, false}) {
+        SCOPED_TRACE(exitButton ? "the Exit button" : "the board destroyed");
+        ASSERT_NE(startBoard(), nullptr);
+        activeOrder(1, 100 + int(exitButton), 46000);
+        appContext().Force_Board_Refresh = true;
+        tick(2);
+        ASSERT_TRUE(board()->refreshThreadRunning());
+        if (exitButton) {
+            board()->Btn_ExitClick();
+            finishRefresh();
+            tick();
+            EXPECT_FALSE(board()->isVisible());
+            EXPECT_EQ(board()->refreshWorker().Thread(), nullptr);
+        }
+        // The board goes; the database stays with the program's data module until the program ends.
+        run->board.reset();
+        EXPECT_FALSE(appContext().boardRefreshRunning);
+        EXPECT_EQ(ZQ_DATABASE_OBJECT()->thread_safe_counter, 0);
+        EXPECT_EQ(ZQ_DATABASE_OBJECT()->pooledInUse(), 0);
+        for (const QString& name : QSqlDatabase::connectionNames())
+            EXPECT_FALSE(name.contains("_p")) << name.toStdString();
+        run.reset();
+    }
 }
 
 TEST_P(BoardTest, AFailedRunShowsADashAndKeepsTheGrids) {
