@@ -153,17 +153,6 @@ void Bind_View_Buttons(TXQQBF* qbf, Txqprint* print, TQZRZQQuery* query, int vie
     print->setVisible(viewTable > 0);
 }
 
-void Reopen_On(QTableView* grid, TQZRZQQuery* query, const QString& fields, const QVariantList& values) {
-    query->Close();
-    query->Open();
-    if (query->IsEmpty())
-        return;
-    if (!query->Locate(fields, values))
-        query->First();
-    if (grid && grid->model())
-        grid->setCurrentIndex(grid->model()->index(query->RecNo() - 1, 0));
-}
-
 void Show_Site_Row(const SiteEditors& e, TQZRZQQuery& row) {
     auto text = [&row](const char* column) { return row.FieldByName(QLatin1String(column)).AsString(); };
     auto number = [&row](const char* column) {

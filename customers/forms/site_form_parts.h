@@ -1,7 +1,9 @@
 #pragma once
 // Small parts the site, destination, distance and relation screens share: value-table and plant
-// pickers with their labels, the view-table key every grid screen needs, and reopening a grid's query
-// on a row.
+// pickers with their labels and the view-table key every grid screen needs. Reopening a grid's query
+// on a row is Reopen_On (screens/forms/form_parts.h).
+
+#include "screens/forms/form_parts.h"
 
 #include <QString>
 #include <QVariantList>
@@ -53,8 +55,6 @@ bool Build_View_Grid(QTableView* grid, QWidget* gridPanel, int viewTable, const 
                      QueryTableModel* model, TQZRZQQuery* query);
 // Binds the query and print buttons to the grid's view table and shows them; 0 or less hides them.
 void Bind_View_Buttons(TXQQBF* qbf, Txqprint* print, TQZRZQQuery* query, int viewTable);
-// Reopens the query and moves the grid to the first row whose field equals value (else the first).
-void Reopen_On(QTableView* grid, TQZRZQQuery* query, const QString& fields, const QVariantList& values);
 
 // The editors a job site and a project share, shown from and read into the same XQ_SITES columns.
 struct SiteEditors {
