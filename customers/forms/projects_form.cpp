@@ -188,16 +188,8 @@ void TFRM_Projects::buildButtons() {
     });
     connect(btn_tax_exemptions, &QPushButton::clicked, this, [this] {
         guarded("TFRM_Projects.btn_tax_exemptionsClick", [this] {
-            Open_Form(QStringLiteral("TFrm_Tax_Exemptions"),
-                      {{QStringLiteral("Tax_code_public"),
-                        Sel_vat_code->text().trimmed().isEmpty() ? -1 : Field_Number(Sel_vat_code->text())},
-                       {QStringLiteral("Cust_code_public"), -1},
-                       {QStringLiteral("walkin_code_public"), -1},
-                       {QStringLiteral("Job_site_public"), Current_Project()},
-                       {QStringLiteral("cust_name_public"), Lbl_cust_name->text()},
-                       {QStringLiteral("Walkin_name_Public"), QString()},
-                       {QStringLiteral("Job_site_name_public"), Edt_description->text()}},
-                      true, this);
+            Open_Site_Tax_Exemptions(this, Sel_vat_code->text(), -1, -1, Current_Project(),
+                                     Lbl_cust_name->text(), QString(), Edt_description->text());
         });
     });
     connect(btn_close, &QPushButton::clicked, this, &QDialog::close);
@@ -215,16 +207,10 @@ void TFRM_Projects::layOut(QWidget* gridPanel) {
 }
 
 void TFRM_Projects::connectFields() {
-    for (TSlctAdo* p : {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status, Sel_CITY_CODE,
-                        Slct_Miror_site, Sel_dist_cust, Sel_dist_carr})
-        p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
-    for (TSlctAdo* p : {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status})
-        p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
-    Sel_CITY_CODE->OnEnter = [this](QObject*) {
-        Limit_City_Picker(Sel_CITY_CODE,
-                          CBSLCT_STATE->currentIndex() >= 0 ? CBSLCT_STATE->currentData().toInt() : -1);
-        Edt_city_name->setFocusPolicy(Qt::StrongFocus);
-    };
+    Connect_Site_Pickers(editors(),
+                         {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status, Sel_CITY_CODE,
+                          Slct_Miror_site, Sel_dist_cust, Sel_dist_carr},
+                         {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status});
     Sel_CITY_CODE->OnExit = [this](QObject*) { cityLeft(); };
     Slct_Miror_site->OnEnter = [this](QObject*) {
         Limit_Mirror_Picker(Slct_Miror_site, Field_Number(Sel_CITY_CODE->text()));
@@ -244,13 +230,7 @@ void TFRM_Projects::showEvent(QShowEvent* e) {
     m_shown = true;
     guarded("TFRM_Projects.FormShow", [this] {
         setWindowTitle(Translate_Word(QStringLiteral("Projects")));
-        CBSLCT_STATE->clear();
-        const auto states =
-            Open_Sql(QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1 "
-                                    "order by DESCRIPTION")
-                         .arg(kStates));
-        for (states->First(); !states->Eof(); states->Next())
-            CBSLCT_STATE->addItem(states->Fields(1).AsString(), int(states->Fields(0).AsInteger()));
+        Fill_State_Choices(CBSLCT_STATE);
         openList();
         btn_add->setText(Translate_Word(List_Empty() ? QStringLiteral("Add") : QStringLiteral("Update")));
         Pgc_details->setCurrentWidget(Tsh_address);
@@ -399,10 +379,6 @@ void TFRM_Projects::recordStored(bool inserted) {
         Set_Locked(Edt_site_number, true);
 }
 
-void TFRM_Projects::browseStarted() {
-    btn_new->setEnabled(true);
-}
-
 void TFRM_Projects::newCancelled() {
     Set_Locked(Edt_site_number, true);
 }
@@ -438,15 +414,7 @@ void TFRM_Projects::contactsDialog(const char* className) {
 void TFRM_Projects::Truck_Features_Click() {
     if (List_Empty() || New_Mode)
         return;
-    QStringList features;
-    try {
-        features = Site_Truck_Features(-1, -1, Field_Number(Edt_site_number->text()));
-    } catch (const DbError&) {
-        return; // the database layer has reported it
-    }
-    const OpenedForm dialog = Open_Form(QStringLiteral("Tfrm_get_features"),
-                                        {{QStringLiteral("Active_features"), features}}, true, this);
-    Truck_Features = dialog.fields.value(QStringLiteral("Active_features"), features).toStringList();
+    Pick_Site_Truck_Features(this, -1, -1, Field_Number(Edt_site_number->text()), Truck_Features);
 }
 
 void TFRM_Projects::Select_Customer() {
@@ -462,19 +430,11 @@ void TFRM_Projects::Select_Customer() {
 }
 
 void TFRM_Projects::setDistanceFieldsEnabled(bool enabled) {
-    for (QLineEdit* e :
-         {static_cast<QLineEdit*>(Sel_dist_cust), static_cast<QLineEdit*>(Sel_dist_carr), Edt_trip_time})
-        e->setReadOnly(!enabled);
+    Set_Distances_Editable(editors(), enabled);
 }
 
 void TFRM_Projects::mirrorLeft() {
-    if (Field_Number(Slct_Miror_site->text()) != 0) {
-        Slct_Miror_site->Do_Tran(Slct_Miror_site);
-        setDistanceFieldsEnabled(false);
-    } else {
-        Lbl_mirror->setText(Translate_Word(QStringLiteral("Not Selected")));
-        setDistanceFieldsEnabled(true);
-    }
+    setDistanceFieldsEnabled(Mirror_Site_Left(Slct_Miror_site, Lbl_mirror));
 }
 
 void TFRM_Projects::distanceLeft(TSlctAdo* picker) {

@@ -75,7 +75,6 @@ protected:
     void saveRefused(const RecordSave& refused) override;
     void recordStored(bool inserted) override;
     void showRecord() override;
-    void browseStarted() override;
     void newCancelled() override;
     QString deleteRefusal(int project) override;
     bool confirmDelete(int project) override;

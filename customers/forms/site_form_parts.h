@@ -6,7 +6,10 @@
 #include "screens/forms/form_parts.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <initializer_list>
+#include <optional>
 
 struct SiteFields;
 class QComboBox;
@@ -73,3 +76,23 @@ void Read_Site_Editors(const SiteEditors& e, SiteFields& f);
 bool Site_City_Left(const SiteEditors& e, QLabel* cityLabel);
 // A locked edit shows its text and takes no focus.
 void Set_Locked(QLineEdit* e, bool locked);
+
+// The states of value table 3 in the state box, by description.
+void Fill_State_Choices(QComboBox* states);
+// The distances and the trip time take entries only while no mirror site decides them.
+void Set_Distances_Editable(const SiteEditors& e, bool editable);
+// Leaving the mirror site: a chosen mirror site is named in the label, none reads "Not Selected". True
+// when there is none, so the distances are the site's own to enter.
+bool Mirror_Site_Left(TSlctAdo* mirror, QLabel* label);
+// The pickers of a site panel: a double click lists the lines; leaving the plain value pickers names
+// the line; entering the city code lists the cities of the chosen state.
+void Connect_Site_Pickers(const SiteEditors& e, std::initializer_list<TSlctAdo*> listed,
+                          std::initializer_list<TSlctAdo*> named);
+// The truck features dialog over the site's stored features; the features ticked there become
+// `chosen`, to be stored with the site's next save. Nothing when the features cannot be read.
+void Pick_Site_Truck_Features(QWidget* parent, int walkin, int account, int site,
+                              std::optional<QStringList>& chosen);
+// The tax exemptions of the site: the tax code's text as typed (blank: none chosen), the owner and
+// the site with their names.
+void Open_Site_Tax_Exemptions(QWidget* parent, const QString& taxCode, int account, int walkin, int site,
+                              const QString& accountName, const QString& walkinName, const QString& siteName);

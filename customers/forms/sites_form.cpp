@@ -272,16 +272,8 @@ void TFRM_SITES::connectButtons() {
             [this] { guarded("TFRM_SITES.btn_contactsClick", [this] { contactsDialog("TFrm_Contacts"); }); });
     connect(btn_tax_exemptions, &QPushButton::clicked, this, [this] {
         guarded("TFRM_SITES.btn_tax_exemptionsClick", [this] {
-            Open_Form(QStringLiteral("TFrm_Tax_Exemptions"),
-                      {{QStringLiteral("Tax_code_public"),
-                        Sel_vat_code->text().trimmed().isEmpty() ? -1 : Field_Number(Sel_vat_code->text())},
-                       {QStringLiteral("Cust_code_public"), Site_Acc},
-                       {QStringLiteral("walkin_code_public"), Walkin_Cust},
-                       {QStringLiteral("Job_site_public"), Current_Site()},
-                       {QStringLiteral("cust_name_public"), Site_Acc_NAME},
-                       {QStringLiteral("Walkin_name_Public"), Walkin_Name},
-                       {QStringLiteral("Job_site_name_public"), Edt_description->text()}},
-                      true, this);
+            Open_Site_Tax_Exemptions(this, Sel_vat_code->text(), Site_Acc, Walkin_Cust, Current_Site(),
+                                     Site_Acc_NAME, Walkin_Name, Edt_description->text());
         });
     });
     connect(btn_close, &QPushButton::clicked, this, &QDialog::close);
@@ -297,19 +289,13 @@ void TFRM_SITES::connectButtons() {
 }
 
 void TFRM_SITES::connectFields() {
-    for (TSlctAdo* p : {Sel_contract, Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status, slct_project,
-                        Sel_CITY_CODE, Slct_Miror_site, Sel_dist_cust, Sel_dist_carr})
-        p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
-    for (TSlctAdo* p : {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status})
-        p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
+    Connect_Site_Pickers(editors(),
+                         {Sel_contract, Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status, slct_project,
+                          Sel_CITY_CODE, Slct_Miror_site, Sel_dist_cust, Sel_dist_carr},
+                         {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status});
     Sel_contract->OnExit = [this](QObject* sender) {
         if (!Sel_contract->Do_Tran(sender))
             Sel_contract->setText(QStringLiteral("0"));
-    };
-    Sel_CITY_CODE->OnEnter = [this](QObject*) {
-        Limit_City_Picker(Sel_CITY_CODE,
-                          CBSLCT_STATE->currentIndex() >= 0 ? CBSLCT_STATE->currentData().toInt() : -1);
-        Edt_city_name->setFocusPolicy(Qt::StrongFocus);
     };
     Sel_CITY_CODE->OnExit = [this](QObject*) { cityLeft(); };
     Slct_Miror_site->OnEnter = [this](QObject*) {
@@ -336,13 +322,7 @@ void TFRM_SITES::showEvent(QShowEvent* e) {
     m_shown = true;
     guarded("TFRM_SITES.FormShow", [this] {
         btn_new->setEnabled(Site_CST_ADD_SITE == 1);
-        CBSLCT_STATE->clear();
-        const auto states =
-            Open_Sql(QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1 "
-                                    "order by DESCRIPTION")
-                         .arg(kStates));
-        for (states->First(); !states->Eof(); states->Next())
-            CBSLCT_STATE->addItem(states->Fields(1).AsString(), int(states->Fields(0).AsInteger()));
+        Fill_State_Choices(CBSLCT_STATE);
         Pgc_Base_height = Pgc_details->sizeHint().height();
 
         const bool mirror = Site_Acc <= 0;
@@ -632,15 +612,8 @@ void TFRM_SITES::contactsDialog(const char* className) {
 void TFRM_SITES::Truck_Features_Click() {
     if (List_Empty() || New_Mode)
         return;
-    QStringList features;
-    try {
-        features = Site_Truck_Features(Walkin_Cust, Site_Acc, Field_Number(Edt_site_number->text()));
-    } catch (const DbError&) {
-        return; // the database layer has reported it
-    }
-    const OpenedForm dialog = Open_Form(QStringLiteral("Tfrm_get_features"),
-                                        {{QStringLiteral("Active_features"), features}}, true, this);
-    Truck_Features = dialog.fields.value(QStringLiteral("Active_features"), features).toStringList();
+    Pick_Site_Truck_Features(this, Walkin_Cust, Site_Acc, Field_Number(Edt_site_number->text()),
+                             Truck_Features);
 }
 
 void TFRM_SITES::Create_Walkin_Contract() {
@@ -668,19 +641,11 @@ void TFRM_SITES::Create_Walkin_Contract() {
 
 void TFRM_SITES::setDistanceFieldsEnabled(bool enabled) {
     btn_distances->setEnabled(enabled);
-    for (QLineEdit* e :
-         {static_cast<QLineEdit*>(Sel_dist_cust), static_cast<QLineEdit*>(Sel_dist_carr), Edt_trip_time})
-        e->setReadOnly(!enabled);
+    Set_Distances_Editable(editors(), enabled);
 }
 
 void TFRM_SITES::mirrorLeft() {
-    if (Field_Number(Slct_Miror_site->text()) != 0) {
-        Slct_Miror_site->Do_Tran(Slct_Miror_site);
-        setDistanceFieldsEnabled(false);
-    } else {
-        Lbl_mirror->setText(Translate_Word(QStringLiteral("Not Selected")));
-        setDistanceFieldsEnabled(true);
-    }
+    setDistanceFieldsEnabled(Mirror_Site_Left(Slct_Miror_site, Lbl_mirror));
 }
 
 void TFRM_SITES::distanceLeft(TSlctAdo* picker) {

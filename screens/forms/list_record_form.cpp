@@ -77,6 +77,8 @@ void TListRecordForm::New() {
 
 void TListRecordForm::enterBrowse() {
     New_Mode = false;
+    if (m_lockWhileNew)
+        btn_new->setEnabled(true);
     btn_add->setEnabled(true);
     btn_add->setText(Translate_Word(QStringLiteral("Update")));
     btn_delete->setEnabled(true);

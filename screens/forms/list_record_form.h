@@ -50,7 +50,8 @@ protected:
     void makeStatusBar();
     // The panel follows the list's current row, except while a new record is typed.
     void followList(const char* where);
-    // New also disables "New" until the record is stored or undone, and "Undo" while the list is empty.
+    // New also disables "New" until the record is stored or undone (browsing enables it again, before
+    // browseStarted), and "Undo" while the list is empty.
     void setLockWhileNew(bool lock) { m_lockWhileNew = lock; }
 
     // What a save did: a refusal to show (nothing written), or the key of the stored record.
