@@ -167,15 +167,7 @@ void TFRM_Projects::buildButtons() {
     btn_contacts = Make_Named_Button(this, "btn_contacts", "Contacts");
     btn_truck_features = Make_Named_Button(this, "btn_truck_features", "Truck Features");
     btn_tax_exemptions = Make_Named_Button(this, "btn_tax_exemptions", "Tax Exemptions");
-    btn_select = Make_Named_Button(this, "btn_select", "Select");
-    btn_select->setVisible(false);
-    btn_close = Make_Named_Button(this, "btn_close", "Exit");
-    btn_qbf = new TXQQBF(this);
-    btn_qbf->setObjectName(QStringLiteral("btn_qbf"));
-    btn_qbf->setVisible(false);
-    btn_print = new Txqprint(this);
-    btn_print->setObjectName(QStringLiteral("btn_print"));
-    btn_print->setVisible(false);
+    Make_List_Closing_Buttons(this, "Exit", btn_select, btn_close, btn_qbf, btn_print);
     makeStatusBar();
 
     connect(btn_truck_features, &QPushButton::clicked, this,

@@ -17,17 +17,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
-namespace {
+    namespace {
 
-TSlctAdo* picker(QWidget* parent, const char* name, QLabel* label) {
-    auto* p = new TSlctAdo(parent);
-    p->setObjectName(QLatin1String(name));
-    p->DLabel = label;
-    p->EMPTY_SELECT = Translate_Word(QStringLiteral("Not Selected"));
-    return p;
-}
+    TSlctAdo* picker(QWidget * parent, const char* name, QLabel* label) {
+        auto* p = new TSlctAdo(parent);
+        p->setObjectName(QLatin1String(name));
+        p->DLabel = label;
+        p->EMPTY_SELECT = Translate_Word(QStringLiteral("Not Selected"));
+        return p;
+    }
 
 } // namespace
 
@@ -241,6 +242,19 @@ bool Site_City_Left(const SiteEditors& e, QLabel* cityLabel) {
 void Set_Locked(QLineEdit* e, bool locked) {
     e->setReadOnly(locked);
     e->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void Make_List_Closing_Buttons(QWidget* parent, const char* closeCaption, QPushButton*& select,
+                               QPushButton*& close, TXQQBF*& qbf, Txqprint*& print) {
+    select = Make_Named_Button(parent, "btn_select", "Select");
+    select->setVisible(false);
+    close = Make_Named_Button(parent, "btn_close", closeCaption);
+    qbf = new TXQQBF(parent);
+    qbf->setObjectName(QStringLiteral("btn_qbf"));
+    qbf->setVisible(false);
+    print = new Txqprint(parent);
+    print->setObjectName(QStringLiteral("btn_print"));
+    print->setVisible(false);
 }
 
 void Fill_State_Choices(QComboBox* states) {

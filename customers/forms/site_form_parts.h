@@ -16,6 +16,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QWidget;
 class QueryTableModel;
@@ -77,6 +78,10 @@ bool Site_City_Left(const SiteEditors& e, QLabel* cityLabel);
 // A locked edit shows its text and takes no focus.
 void Set_Locked(QLineEdit* e, bool locked);
 
+// The hidden "Select" button, the closing button, and the hidden query and print buttons a view
+// table's grid binds, made in that order.
+void Make_List_Closing_Buttons(QWidget* parent, const char* closeCaption, QPushButton*& select,
+                               QPushButton*& close, TXQQBF*& qbf, Txqprint*& print);
 // The states of value table 3 in the state box, by description.
 void Fill_State_Choices(QComboBox* states);
 // The distances and the trip time take entries only while no mirror site decides them.

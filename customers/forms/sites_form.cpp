@@ -229,15 +229,7 @@ void TFRM_SITES::buildButtons() {
     btn_tax_exemptions = Make_Named_Button(this, "btn_tax_exemptions", "Tax Exemptions");
     btn_create = Make_Named_Button(this, "btn_create", "Create");
     btn_truck_features = Make_Named_Button(this, "btn_truck_features", "Truck Features");
-    btn_select = Make_Named_Button(this, "btn_select", "Select");
-    btn_select->setVisible(false);
-    btn_close = Make_Named_Button(this, "btn_close", "Close");
-    btn_qbf = new TXQQBF(this);
-    btn_qbf->setObjectName(QStringLiteral("btn_qbf"));
-    btn_qbf->setVisible(false);
-    btn_print = new Txqprint(this);
-    btn_print->setObjectName(QStringLiteral("btn_print"));
-    btn_print->setVisible(false);
+    Make_List_Closing_Buttons(this, "Close", btn_select, btn_close, btn_qbf, btn_print);
     makeStatusBar();
 }
 
