@@ -178,29 +178,11 @@ int Modify_book(CardModel& card, int modif_book_No, double oper_factor, bool Add
             e.item->Mdo_Ver = version;
         }
     }
-    auto ops = Open_Sql(QStringLiteral("select * from XQ_MODIF_OPERATIONS where MDO_NO = :B and MDO_VER = :V"
-                                       " order by MDO_ITEM_MASK, MDO_RAW_MAT_GRP"),
-                        {{"B", modif_book_No}, {"V", version}});
-    for (; !ops->Eof(); ops->Next()) {
-        const QString mask = ops->FieldByName(QStringLiteral("MDO_ITEM_MASK")).AsString();
-        if (!Mask_Match(mask, card.Item_Code))
-            continue;
-        double s =
-            Do_Modif_oper(card, byRawMaterial,
-                          ops->FieldByName(QStringLiteral("MDO_MODIF_TYPE")).AsString() == QLatin1String("T"),
-                          Add_non_exist_Rm, save_modif, modif_book_No, version,
-                          int(ops->FieldByName(QStringLiteral("MDO_RAW_MAT_GRP")).AsInteger()),
-                          ops->FieldByName(QStringLiteral("MDO_MODIF")).AsFloat(), oper_factor, mask);
-        const int setOffTarget = int(ops->FieldByName(QStringLiteral("MDO_SET_OFF_RMG")).AsInteger());
-        if (setOffTarget > 0 && s != 0) {
-            const double mul = ops->FieldByName(QStringLiteral("MDO_SET_OFF_RATIO_MUL")).AsFloat();
-            const double div = ops->FieldByName(QStringLiteral("MDO_SET_OFF_RATIO_DIV")).AsFloat();
-            if (mul != 0 && div != 0)
-                s = s * mul / div;
-            Do_Modif_oper(card, byRawMaterial, false, false, save_modif, modif_book_No, version, setOffTarget,
-                          s, 1, mask);
-        }
-    }
+    Run_Modif_Operations(
+        modif_book_No, version, card.Item_Code, oper_factor, Add_non_exist_Rm, [&](const ModifStep& step) {
+            return Do_Modif_oper(card, byRawMaterial, step.percent, step.addMissing, save_modif,
+                                 modif_book_No, version, step.group, step.quantity, step.factor, step.mask);
+        });
     calc_total_qnt(card, !card.Keep_Zero_qty, false);
     return 0;
 }
@@ -228,4 +210,40 @@ void Save_Modif_Oper(CardModel& card, int Card_Item_Indx) {
          {QStringLiteral("MDO_MODIF_TYPE"), it.Modif_Type ? QStringLiteral("T") : QStringLiteral("F")},
          {QStringLiteral("MDO_MODIF"), it.Modif_Type ? it.Modif_Percent : quantity}});
     tx.commit();
+}
+
+std::optional<double> Set_Off_Quantity(int setOffGroup, double applied, double mul, double div) {
+    if (setOffGroup <= 0 || applied == 0)
+        return std::nullopt;
+    return mul != 0 && div != 0 ? applied * mul / div : applied;
+}
+
+void Run_Modif_Operations(int book, int version, const QString& itemCode, double factor, bool addMissing,
+                          const std::function<double(const ModifStep&)>& apply) {
+    auto ops = Open_Sql(QStringLiteral("select * from XQ_MODIF_OPERATIONS where MDO_NO = :B and MDO_VER = :V"
+                                       " order by MDO_ITEM_MASK, MDO_RAW_MAT_GRP"),
+                        {{"B", book}, {"V", version}});
+    for (; !ops->Eof(); ops->Next()) {
+        ModifStep step;
+        step.mask = ops->FieldByName(QStringLiteral("MDO_ITEM_MASK")).AsString();
+        if (!Mask_Match(step.mask, itemCode))
+            continue;
+        step.percent = ops->FieldByName(QStringLiteral("MDO_MODIF_TYPE")).AsString() == QLatin1String("T");
+        step.addMissing = addMissing;
+        step.group = int(ops->FieldByName(QStringLiteral("MDO_RAW_MAT_GRP")).AsInteger());
+        step.quantity = ops->FieldByName(QStringLiteral("MDO_MODIF")).AsFloat();
+        step.factor = factor;
+        const double applied = apply(step);
+        const std::optional<double> setOff =
+            Set_Off_Quantity(int(ops->FieldByName(QStringLiteral("MDO_SET_OFF_RMG")).AsInteger()), applied,
+                             ops->FieldByName(QStringLiteral("MDO_SET_OFF_RATIO_MUL")).AsFloat(),
+                             ops->FieldByName(QStringLiteral("MDO_SET_OFF_RATIO_DIV")).AsFloat());
+        if (!setOff)
+            continue;
+        ModifStep offset;
+        offset.group = int(ops->FieldByName(QStringLiteral("MDO_SET_OFF_RMG")).AsInteger());
+        offset.quantity = *setOff;
+        offset.mask = step.mask;
+        apply(offset);
+    }
 }

@@ -5,8 +5,33 @@
 // base plus modification goes below 0.
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 class CardModel;
+
+// One step of a book version: a percentage or a quantity for a raw material or a modification group,
+// for the items whose code matches the mask.
+struct ModifStep {
+    bool percent = false;
+    bool addMissing = false;
+    int group = 0;
+    double quantity = 0;
+    double factor = 1;
+    QString mask;
+};
+
+// What an operation's set-off group receives once the operation changed the card by `applied`: the
+// change, scaled by mul/div when both are given. None when the operation names no set-off group
+// (0 or less) or changed nothing.
+std::optional<double> Set_Off_Quantity(int setOffGroup, double applied, double mul, double div);
+
+// Runs the operations of a book version in their order (mask, then group) for an item: each whose
+// mask matches goes to `apply`, which returns the change it made; where the operation names a
+// set-off group, that change goes on to `apply` once more, as a plain quantity for that group with
+// factor 1 and no added lines.
+void Run_Modif_Operations(int book, int version, const QString& itemCode, double factor, bool addMissing,
+                          const std::function<double(const ModifStep&)>& apply);
 
 // Applies the book with a factor and runs the totals pass: 0, or 99 (card unchanged) when the book
 // does not exist.

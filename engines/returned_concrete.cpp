@@ -9,6 +9,7 @@
 #include "core/runtime/log.h"
 #include "core/types/rounding.h"
 #include "engines/card_model.h"
+#include "engines/modif_book.h"
 
 namespace {
 
@@ -240,29 +241,11 @@ int Modify_book_on_ret(CardModel& card, int modif_book_No, double oper_factor, b
     if (byRawMaterial)
         for (CardEntry& e : card.Card_List)
             e.item->Active_modif_grp = e.item->Raw_mat_code;
-    auto ops = Open_Sql(QStringLiteral("select * from XQ_MODIF_OPERATIONS where MDO_NO = :B and MDO_VER = :V"
-                                       " order by MDO_ITEM_MASK, MDO_RAW_MAT_GRP"),
-                        {{"B", modif_book_No}, {"V", version}});
-    for (; !ops->Eof(); ops->Next()) {
-        const QString mask = ops->FieldByName(QStringLiteral("MDO_ITEM_MASK")).AsString();
-        if (!Mask_Match(mask, card.Item_Code))
-            continue;
-        double s = Do_Modif_oper_on_ret(
-            card, byRawMaterial,
-            ops->FieldByName(QStringLiteral("MDO_MODIF_TYPE")).AsString() == QLatin1String("T"),
-            Add_non_exist_Rm, modif_book_No, version,
-            int(ops->FieldByName(QStringLiteral("MDO_RAW_MAT_GRP")).AsInteger()),
-            ops->FieldByName(QStringLiteral("MDO_MODIF")).AsFloat(), oper_factor, mask);
-        const int setOffTarget = int(ops->FieldByName(QStringLiteral("MDO_SET_OFF_RMG")).AsInteger());
-        if (setOffTarget > 0 && s != 0) {
-            const double mul = ops->FieldByName(QStringLiteral("MDO_SET_OFF_RATIO_MUL")).AsFloat();
-            const double div = ops->FieldByName(QStringLiteral("MDO_SET_OFF_RATIO_DIV")).AsFloat();
-            if (mul != 0 && div != 0)
-                s = s * mul / div;
-            Do_Modif_oper_on_ret(card, byRawMaterial, false, false, modif_book_No, version, setOffTarget, s,
-                                 1, mask);
-        }
-    }
+    Run_Modif_Operations(
+        modif_book_No, version, card.Item_Code, oper_factor, Add_non_exist_Rm, [&](const ModifStep& step) {
+            return Do_Modif_oper_on_ret(card, byRawMaterial, step.percent, step.addMissing, modif_book_No,
+                                        version, step.group, step.quantity, step.factor, step.mask);
+        });
     calc_total_qnt_on_ret(card);
     return 0;
 }

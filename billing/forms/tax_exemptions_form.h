@@ -1,10 +1,10 @@
 #pragma once
 // "Tax Exemptions": the waivers of one tax code for an account, a walk-in customer and a job site, as
 // its openers preset them (the main menu, the account, site and project forms). The load and the save
-// live in billing/tax_exemptions.h.
+// live in core/money/tax_exemptions.h.
 
-#include "billing/tax_exemptions.h"
 #include "core/forms/start_form.h"
+#include "core/money/tax_exemptions.h"
 
 #include <QDialog>
 

@@ -23,19 +23,44 @@ int requestTerminal() {
     return ok ? -terminal : 0;
 }
 
+QList<CommReqRow> readCommReqs(const QString& where, SqlParams params) {
+    const auto q =
+        Open_Sql(QStringLiteral("select CRQ_NUMBER, CRQ_TERMINAL, CRQ_STATION, CRQ_OP_CODE, CRQ_PARAM1, "
+                                "CRQ_PARAM2, CRQ_PARAM3 from XQ_COMM_REQ ") +
+                     where + QStringLiteral(" order by CRQ_NUMBER"),
+                 params);
+    QList<CommReqRow> rows;
+    for (; !q->Eof(); q->Next()) {
+        CommReqRow r;
+        r.number = int(q->FieldByName(QStringLiteral("CRQ_NUMBER")).AsInteger());
+        r.terminal = int(q->FieldByName(QStringLiteral("CRQ_TERMINAL")).AsInteger());
+        r.station = int(q->FieldByName(QStringLiteral("CRQ_STATION")).AsInteger());
+        r.opCode = int(q->FieldByName(QStringLiteral("CRQ_OP_CODE")).AsInteger());
+        r.param1 = q->FieldByName(QStringLiteral("CRQ_PARAM1")).AsString();
+        r.param2 = q->FieldByName(QStringLiteral("CRQ_PARAM2")).AsString();
+        r.param3 = q->FieldByName(QStringLiteral("CRQ_PARAM3")).AsString();
+        rows.append(r);
+    }
+    return rows;
+}
+
+// The parameters are stored without trailing blanks (as every text parameter is written).
+QString storedParam(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1].unicode() <= ' ')
+        --n;
+    return text.left(n);
+}
+
 bool isQueued(int station, int opCode, const QString& p1, const QString& p2, const QString& p3) {
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    q.setSqlText(QStringLiteral("SELECT CRQ_NUMBER FROM XQ_COMM_REQ"
-                                " WHERE CRQ_STATION = :STATION AND CRQ_OP_CODE = :OP_CODE"
-                                " AND CRQ_PARAM1 = :P1 AND CRQ_PARAM2 = :P2 AND CRQ_PARAM3 = :P3"));
-    q.ParamByName(QStringLiteral("STATION")).setAsInteger(station);
-    q.ParamByName(QStringLiteral("OP_CODE")).setAsInteger(opCode);
-    q.ParamByName(QStringLiteral("P1")).setAsString(p1);
-    q.ParamByName(QStringLiteral("P2")).setAsString(p2);
-    q.ParamByName(QStringLiteral("P3")).setAsString(p3);
-    q.Open();
-    return !q.IsEmpty();
+    return !readCommReqs(QStringLiteral("where CRQ_STATION = :STATION and CRQ_OP_CODE = :OP_CODE"
+                                        " and CRQ_PARAM1 = :P1 and CRQ_PARAM2 = :P2 and CRQ_PARAM3 = :P3"),
+                         {{"STATION", station},
+                          {"OP_CODE", opCode},
+                          {"P1", storedParam(p1)},
+                          {"P2", storedParam(p2)},
+                          {"P3", storedParam(p3)}})
+                .isEmpty();
 }
 
 } // namespace
@@ -106,29 +131,6 @@ bool Head_Office_Delete_Wanted(std::optional<int> recordBranch) {
     const int plant = ini::concrete::plant();
     return plant == 0 || (plant > 0 && recordBranch && *recordBranch == plant);
 }
-
-namespace {
-QList<CommReqRow> readCommReqs(const QString& where, SqlParams params) {
-    const auto q =
-        Open_Sql(QStringLiteral("select CRQ_NUMBER, CRQ_TERMINAL, CRQ_STATION, CRQ_OP_CODE, CRQ_PARAM1, "
-                                "CRQ_PARAM2, CRQ_PARAM3 from XQ_COMM_REQ ") +
-                     where + QStringLiteral(" order by CRQ_NUMBER"),
-                 params);
-    QList<CommReqRow> rows;
-    for (; !q->Eof(); q->Next()) {
-        CommReqRow r;
-        r.number = int(q->FieldByName(QStringLiteral("CRQ_NUMBER")).AsInteger());
-        r.terminal = int(q->FieldByName(QStringLiteral("CRQ_TERMINAL")).AsInteger());
-        r.station = int(q->FieldByName(QStringLiteral("CRQ_STATION")).AsInteger());
-        r.opCode = int(q->FieldByName(QStringLiteral("CRQ_OP_CODE")).AsInteger());
-        r.param1 = q->FieldByName(QStringLiteral("CRQ_PARAM1")).AsString();
-        r.param2 = q->FieldByName(QStringLiteral("CRQ_PARAM2")).AsString();
-        r.param3 = q->FieldByName(QStringLiteral("CRQ_PARAM3")).AsString();
-        rows.append(r);
-    }
-    return rows;
-}
-} // namespace
 
 QList<CommReqRow> Load_Comm_Reqs() {
     return readCommReqs(QString(), {});

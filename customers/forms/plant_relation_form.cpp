@@ -19,20 +19,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-Tfrm_cust_plant_relation::Tfrm_cust_plant_relation(QWidget* parent) : StartedForm<QDialog>(parent) {
+Tfrm_cust_plant_relation::Tfrm_cust_plant_relation(QWidget* parent)
+    : TListRecordForm(parent, "Qry_List", "SID_PLANT_NUM") {
     setObjectName(QStringLiteral("frm_cust_plant_relation"));
     setWindowTitle(QStringLiteral("Plant Relation"));
-    Qry_List = new TQZRZQQuery(this);
-    Qry_List->setObjectName(QStringLiteral("Qry_List"));
+    Qry_List = m_list;
     gb_relation = new QGroupBox(this);
     gb_relation->setObjectName(QStringLiteral("gb_relation"));
     lbl_relation = new QLabel(gb_relation);
     lbl_relation->setObjectName(QStringLiteral("lbl_relation"));
     (new QVBoxLayout(gb_relation))->addWidget(lbl_relation);
 
-    auto* gridPanel = new QWidget(this);
-    DBGrid1 = Make_Record_Grid(gridPanel, Qry_List, m_model);
-    (new QVBoxLayout(gridPanel))->addWidget(DBGrid1);
+    QWidget* gridPanel = makeListGrid(nullptr, nullptr);
+    DBGrid1 = m_grid;
     lbl_plant = new QLabel(this);
     lbl_plant->setObjectName(QStringLiteral("lbl_plant"));
     slct_plant =
@@ -43,11 +42,10 @@ Tfrm_cust_plant_relation::Tfrm_cust_plant_relation(QWidget* parent) : StartedFor
     lbl_summary = new QLabel(this);
     lbl_summary->setObjectName(QStringLiteral("lbl_summary"));
 
-    btn_new = Make_Named_Button(this, "btn_new", "New");
-    btn_add = Make_Named_Button(this, "btn_add", "Update");
-    btn_delete = Make_Named_Button(this, "btn_delete", "Delete");
+    makeRecordButtons("Update", "Tfrm_cust_plant_relation.New", "Tfrm_cust_plant_relation.Add",
+                      "Tfrm_cust_plant_relation.Delete");
     btn_close = Make_Named_Button(this, "btn_close", "Close");
-    StatusBar1 = Make_Status_Bar1(this);
+    makeStatusBar();
 
     auto* plantRow = new QHBoxLayout;
     plantRow->addWidget(new QLabel(QStringLiteral(" Plant "), this));
@@ -61,14 +59,11 @@ Tfrm_cust_plant_relation::Tfrm_cust_plant_relation(QWidget* parent) : StartedFor
     lay->addLayout(plantRow);
     lay->addLayout(bottom);
     lay->addWidget(StatusBar1);
-
-    connect(btn_new, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_cust_plant_relation.New", [this] { New(); }); });
-    connect(btn_add, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_cust_plant_relation.Add", [this] { Add(); }); });
-    connect(btn_delete, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_cust_plant_relation.Delete", [this] { Delete(); }); });
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+RelationKey Tfrm_cust_plant_relation::key() const {
+    return {Relation_group, Relation_number, Relation_type_number};
 }
 
 void Tfrm_cust_plant_relation::showEvent(QShowEvent* e) {
@@ -89,91 +84,75 @@ void Tfrm_cust_plant_relation::showEvent(QShowEvent* e) {
                                      QString::number(Relation_type_number)};
         if (!Build_View_Grid(DBGrid1, DBGrid1->parentWidget(), viewTable, params, m_model, Qry_List))
             return;
-        Qry_List->AfterScroll = [this](TQZRZQQuery&) {
-            if (!New_Plant)
-                showRow();
-        };
+        followList("Tfrm_cust_plant_relation.Qry_ListAfterScroll");
         showSummary();
         if (Qry_List->IsEmpty())
             New();
         else
-            showRow();
+            showRecord();
     });
 }
 
 void Tfrm_cust_plant_relation::showSummary() {
-    const RelationSummary s = Plant_Relation_Summary({Relation_group, Relation_number, Relation_type_number});
+    const RelationSummary s = Plant_Relation_Summary(key());
     lbl_summary->setText(s.plants);
     lbl_summary->setStyleSheet(s.related ? QStringLiteral("color: red") : QStringLiteral("color: green"));
 }
 
-void Tfrm_cust_plant_relation::showRow() {
-    if (!Qry_List->Active() || Qry_List->IsEmpty())
+void Tfrm_cust_plant_relation::showRecord() {
+    if (List_Empty())
         return;
     slct_plant->setText(QString::number(Qry_List->FieldByName(QStringLiteral("SID_PLANT_NUM")).AsInteger()));
     slct_plant->Do_Tran(slct_plant);
-    setBrowse();
+    enterBrowse();
 }
 
-void Tfrm_cust_plant_relation::setBrowse() {
-    New_Plant = false;
+void Tfrm_cust_plant_relation::browseStarted() {
     slct_plant->setEnabled(false);
-    btn_add->setText(Translate_Word(QStringLiteral("Update")));
-    btn_delete->setText(Translate_Word(QStringLiteral("Delete")));
 }
 
-void Tfrm_cust_plant_relation::New() {
-    New_Plant = true;
+void Tfrm_cust_plant_relation::clearRecord() {
     slct_plant->setEnabled(true);
     slct_plant->clear();
     lbl_plant->setText(slct_plant->EMPTY_SELECT);
-    btn_add->setText(Translate_Word(QStringLiteral("Add")));
-    btn_delete->setText(Translate_Word(QStringLiteral("Undo")));
+}
+
+void Tfrm_cust_plant_relation::newStarted() {
     slct_plant->setFocus();
 }
 
-void Tfrm_cust_plant_relation::Add() {
+TListRecordForm::RecordSave Tfrm_cust_plant_relation::saveRecord() {
     const int plant = slct_plant->text().trimmed().toInt();
     if (New_Plant) {
-        const QString refusal =
-            Add_Plant_Relation({Relation_group, Relation_number, Relation_type_number}, slct_plant->text());
-        if (!refusal.isEmpty()) {
-            Show_Msg(Translate_Word(refusal));
-            return;
-        }
+        const QString refusal = Add_Plant_Relation(key(), slct_plant->text());
+        if (!refusal.isEmpty())
+            return {refusal};
     } else if (Qry_List->IsEmpty()) {
-        Show_Msg(Translate_Word(QStringLiteral("Incorrect Plant")));
-        return;
+        return {QStringLiteral("Incorrect Plant")};
     }
-    Modified = 1;
-    reopen(plant);
+    return {{}, true, plant};
 }
 
-void Tfrm_cust_plant_relation::reopen(int plant) {
-    setBrowse();
-    Reopen_On(DBGrid1, Qry_List, QStringLiteral("SID_PLANT_NUM"), {plant});
+void Tfrm_cust_plant_relation::recordStored(bool) {
+    Modified = 1;
+}
+
+void Tfrm_cust_plant_relation::listReopened() {
     showSummary();
     if (Qry_List->IsEmpty())
         New();
     else
-        showRow();
+        showRecord();
 }
 
-void Tfrm_cust_plant_relation::Delete() {
-    if (New_Plant) {
-        setBrowse();
-        showRow();
-        return;
-    }
-    if (!Qry_List->Active() || Qry_List->IsEmpty())
-        return;
-    const int plant = int(Qry_List->FieldByName(QStringLiteral("SID_PLANT_NUM")).AsInteger());
-    if (appContext().sink().ask(Translate_Word(QStringLiteral("Delete Plant Line ")) +
-                                    QString::number(plant) + QStringLiteral(" ?"),
-                                MessageSink::Ok | MessageSink::Cancel,
-                                MessageSink::Cancel) != MessageSink::Ok)
-        return;
-    Delete_Plant_Relation({Relation_group, Relation_number, Relation_type_number}, plant);
+bool Tfrm_cust_plant_relation::confirmDelete(int plant) {
+    return appContext().sink().ask(Translate_Word(QStringLiteral("Delete Plant Line ")) +
+                                       QString::number(plant) + QStringLiteral(" ?"),
+                                   MessageSink::Ok | MessageSink::Cancel,
+                                   MessageSink::Cancel) == MessageSink::Ok;
+}
+
+void Tfrm_cust_plant_relation::deleteRecord(int plant) {
+    Delete_Plant_Relation(key(), plant);
     Modified = 1;
-    reopen(plant);
 }

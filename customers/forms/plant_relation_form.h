@@ -4,20 +4,18 @@
 // CONCRETE/PLANT_RELATION_VIEW_TBL; without a number there the screen says so and closes. Modified
 // tells the opener that a row was added or deleted.
 
-#include "core/forms/start_form.h"
+#include "screens/forms/list_record_form.h"
 
-#include <QDialog>
+struct RelationKey;
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QStatusBar;
 class QTableView;
-class QueryTableModel;
 class TQZRZQQuery;
 class TSlctAdo;
 
-class Tfrm_cust_plant_relation : public StartedForm<QDialog> {
+class Tfrm_cust_plant_relation : public TListRecordForm {
     Q_OBJECT
     Q_PROPERTY(QString Relation_type_Desc MEMBER Relation_type_Desc)
     Q_PROPERTY(QString Relation_Desc MEMBER Relation_Desc)
@@ -39,23 +37,25 @@ public:
     TSlctAdo* slct_plant;
     QLabel* lbl_plant;
     QLabel* lbl_summary;
-    QPushButton *btn_new, *btn_add, *btn_delete, *btn_close;
-    QStatusBar* StatusBar1;
+    QPushButton* btn_close;
 
-    bool New_Plant = false;
-
-    void New();
-    void Add();
-    void Delete();
+    // A new plant line is typed.
+    bool& New_Plant = New_Mode;
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void clearRecord() override;
+    void newStarted() override;
+    RecordSave saveRecord() override;
+    void recordStored(bool inserted) override;
+    void showRecord() override;
+    void browseStarted() override;
+    bool confirmDelete(int plant) override;
+    void deleteRecord(int plant) override;
+    void listReopened() override;
 
 private:
-    void showRow();
-    void reopen(int plant);
-    void setBrowse();
     void showSummary();
+    RelationKey key() const;
     bool m_shown = false;
-    QueryTableModel* m_model = nullptr;
 };

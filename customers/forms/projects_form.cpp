@@ -49,11 +49,11 @@ QString valueDescription(int table, int line) {
 
 } // namespace
 
-TFRM_Projects::TFRM_Projects(QWidget* parent) : StartedForm<QDialog>(parent) {
+TFRM_Projects::TFRM_Projects(QWidget* parent) : TListRecordForm(parent, "QRY_PROJECTS", "SITE_NUMBER") {
     setObjectName(QStringLiteral("FRM_Projects"));
     setWindowTitle(QStringLiteral("Projects"));
-    QRY_PROJECTS = new TQZRZQQuery(this);
-    QRY_PROJECTS->setObjectName(QStringLiteral("QRY_PROJECTS"));
+    QRY_PROJECTS = m_list;
+    setLockWhileNew(true);
 
     gb_customer = new QGroupBox(QStringLiteral("Customer"), this);
     gb_customer->setObjectName(QStringLiteral("gb_customer"));
@@ -64,11 +64,8 @@ TFRM_Projects::TFRM_Projects(QWidget* parent) : StartedForm<QDialog>(parent) {
     Lbl_cust_name = Named_Label(gb_customer, "Lbl_cust_name");
     (new QHBoxLayout(gb_customer))->addLayout(With_Label(Edt_cust_code, Lbl_cust_name));
 
-    auto* gridPanel = new QWidget(this);
-    gridPanel->setObjectName(QStringLiteral("pnl_grid"));
-    DBGrid_projects = Make_Record_Grid(gridPanel, QRY_PROJECTS, m_model);
-    DBGrid_projects->setObjectName(QStringLiteral("DBGrid_projects"));
-    (new QVBoxLayout(gridPanel))->addWidget(DBGrid_projects);
+    QWidget* gridPanel = makeListGrid("pnl_grid", "DBGrid_projects");
+    DBGrid_projects = m_grid;
 
     Pgc_details = new QTabWidget(this);
     Pgc_details->setObjectName(QStringLiteral("Pgc_details"));
@@ -76,8 +73,19 @@ TFRM_Projects::TFRM_Projects(QWidget* parent) : StartedForm<QDialog>(parent) {
     Tsh_details->setObjectName(QStringLiteral("Tsh_details"));
     Tsh_address = new QWidget(Pgc_details);
     Tsh_address->setObjectName(QStringLiteral("Tsh_address"));
+    buildDetailsTab();
+    buildAddressTab();
+    Pgc_details->addTab(Tsh_details, QStringLiteral("Details"));
+    Pgc_details->addTab(Tsh_address, QStringLiteral("Address and Distances"));
+    buildButtons();
+    layOut(gridPanel);
+    connectFields();
 
-    // Details
+    Projects_view_tbl = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PROJECTS_VIEW_TBL"), 0, true);
+    can_create_new_project = User_Has_Right(QStringLiteral("NEW_PROJECT"));
+}
+
+void TFRM_Projects::buildDetailsTab() {
     gb_project = new QGroupBox(QStringLiteral("Project Code and Description"), Tsh_details);
     gb_project->setObjectName(QStringLiteral("gb_project"));
     Edt_site_number = Named_Edit(gb_project, "Edt_site_number");
@@ -113,8 +121,9 @@ TFRM_Projects::TFRM_Projects(QWidget* parent) : StartedForm<QDialog>(parent) {
     details->addRow(QStringLiteral("Phone 1"), Edt_phone1);
     details->addRow(QStringLiteral("Phone 2"), Edt_phone2);
     details->addRow(QStringLiteral("Fax"), Edt_fax);
+}
 
-    // Address and Distances
+void TFRM_Projects::buildAddressTab() {
     CBSLCT_STATE = new QComboBox(Tsh_address);
     CBSLCT_STATE->setObjectName(QStringLiteral("CBSLCT_STATE"));
     Lbl_city = Named_Label(Tsh_address, "Lbl_city");
@@ -149,44 +158,20 @@ TFRM_Projects::TFRM_Projects(QWidget* parent) : StartedForm<QDialog>(parent) {
     address->addRow(QStringLiteral("Location Code"), Edt_location_code);
     address->addRow(QStringLiteral("North"), Edt_gps_n);
     address->addRow(QStringLiteral("East"), Edt_gps_w);
-    Pgc_details->addTab(Tsh_details, QStringLiteral("Details"));
-    Pgc_details->addTab(Tsh_address, QStringLiteral("Address and Distances"));
+}
 
-    btn_new = Make_Named_Button(this, "btn_new", "New");
-    btn_add = Make_Named_Button(this, "btn_add", "Add");
-    btn_delete = Make_Named_Button(this, "btn_delete", "Delete");
+void TFRM_Projects::buildButtons() {
+    makeRecordButtons("Add", "TFRM_Projects.btn_newClick", "TFRM_Projects.btn_addClick",
+                      "TFRM_Projects.btn_deleteClick");
     btn_contact_persons = Make_Named_Button(this, "btn_contact_persons", "Contact Persons");
     btn_contacts = Make_Named_Button(this, "btn_contacts", "Contacts");
     btn_truck_features = Make_Named_Button(this, "btn_truck_features", "Truck Features");
     btn_tax_exemptions = Make_Named_Button(this, "btn_tax_exemptions", "Tax Exemptions");
-    btn_select = Make_Named_Button(this, "btn_select", "Select");
-    btn_select->setVisible(false);
-    btn_close = Make_Named_Button(this, "btn_close", "Exit");
-    btn_qbf = new TXQQBF(this);
-    btn_qbf->setObjectName(QStringLiteral("btn_qbf"));
-    btn_qbf->setVisible(false);
-    btn_print = new Txqprint(this);
-    btn_print->setObjectName(QStringLiteral("btn_print"));
-    btn_print->setVisible(false);
-    StatusBar1 = Make_Status_Bar1(this);
+    Make_List_Closing_Buttons(this, "Exit", btn_select, btn_close, btn_qbf, btn_print);
+    makeStatusBar();
 
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(gb_customer);
-    lay->addWidget(gridPanel, 1);
-    lay->addWidget(Pgc_details);
-    lay->addLayout(Button_Row({btn_new, btn_add, btn_delete, btn_truck_features, btn_tax_exemptions}));
-    lay->addLayout(
-        Button_Row({btn_contact_persons, btn_contacts, btn_qbf, btn_print, btn_select, btn_close}));
-    lay->addWidget(StatusBar1);
-
-    auto on = [this](QPushButton* b, const char* where, void (TFRM_Projects::*step)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, where, step] { guarded(where, [this, step] { (this->*step)(); }); });
-    };
-    on(btn_new, "TFRM_Projects.btn_newClick", &TFRM_Projects::New);
-    on(btn_add, "TFRM_Projects.btn_addClick", &TFRM_Projects::Add);
-    on(btn_delete, "TFRM_Projects.btn_deleteClick", &TFRM_Projects::Delete);
-    on(btn_truck_features, "TFRM_Projects.btn_truck_featuresClick", &TFRM_Projects::Truck_Features_Click);
+    connect(btn_truck_features, &QPushButton::clicked, this,
+            [this] { guarded("TFRM_Projects.btn_truck_featuresClick", [this] { Truck_Features_Click(); }); });
     connect(btn_contact_persons, &QPushButton::clicked, this, [this] {
         guarded("TFRM_Projects.btn_contact_personsClick", [this] { contactsDialog("TFrm_Contact_Persons"); });
     });
@@ -195,31 +180,29 @@ TFRM_Projects::TFRM_Projects(QWidget* parent) : StartedForm<QDialog>(parent) {
     });
     connect(btn_tax_exemptions, &QPushButton::clicked, this, [this] {
         guarded("TFRM_Projects.btn_tax_exemptionsClick", [this] {
-            Open_Form(QStringLiteral("TFrm_Tax_Exemptions"),
-                      {{QStringLiteral("Tax_code_public"),
-                        Sel_vat_code->text().trimmed().isEmpty() ? -1 : Field_Number(Sel_vat_code->text())},
-                       {QStringLiteral("Cust_code_public"), -1},
-                       {QStringLiteral("walkin_code_public"), -1},
-                       {QStringLiteral("Job_site_public"), Current_Project()},
-                       {QStringLiteral("cust_name_public"), Lbl_cust_name->text()},
-                       {QStringLiteral("Walkin_name_Public"), QString()},
-                       {QStringLiteral("Job_site_name_public"), Edt_description->text()}},
-                      true, this);
+            Open_Site_Tax_Exemptions(this, Sel_vat_code->text(), -1, -1, Current_Project(),
+                                     Lbl_cust_name->text(), QString(), Edt_description->text());
         });
     });
     connect(btn_close, &QPushButton::clicked, this, &QDialog::close);
+}
 
-    // Field behaviour.
-    for (TSlctAdo* p : {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status, Sel_CITY_CODE,
-                        Slct_Miror_site, Sel_dist_cust, Sel_dist_carr})
-        p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
-    for (TSlctAdo* p : {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status})
-        p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
-    Sel_CITY_CODE->OnEnter = [this](QObject*) {
-        Limit_City_Picker(Sel_CITY_CODE,
-                          CBSLCT_STATE->currentIndex() >= 0 ? CBSLCT_STATE->currentData().toInt() : -1);
-        Edt_city_name->setFocusPolicy(Qt::StrongFocus);
-    };
+void TFRM_Projects::layOut(QWidget* gridPanel) {
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(gb_customer);
+    lay->addWidget(gridPanel, 1);
+    lay->addWidget(Pgc_details);
+    lay->addLayout(Button_Row({btn_new, btn_add, btn_delete, btn_truck_features, btn_tax_exemptions}));
+    lay->addLayout(
+        Button_Row({btn_contact_persons, btn_contacts, btn_qbf, btn_print, btn_select, btn_close}));
+    lay->addWidget(StatusBar1);
+}
+
+void TFRM_Projects::connectFields() {
+    Connect_Site_Pickers(editors(),
+                         {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status, Sel_CITY_CODE,
+                          Slct_Miror_site, Sel_dist_cust, Sel_dist_carr},
+                         {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status});
     Sel_CITY_CODE->OnExit = [this](QObject*) { cityLeft(); };
     Slct_Miror_site->OnEnter = [this](QObject*) {
         Limit_Mirror_Picker(Slct_Miror_site, Field_Number(Sel_CITY_CODE->text()));
@@ -230,9 +213,6 @@ TFRM_Projects::TFRM_Projects(QWidget* parent) : StartedForm<QDialog>(parent) {
     for (QLineEdit* e : {static_cast<QLineEdit*>(Sel_dist_cust), static_cast<QLineEdit*>(Sel_dist_carr),
                          Edt_trip_time, Edt_address, Edt_city_name, Edt_cust_code})
         e->installEventFilter(this);
-
-    Projects_view_tbl = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PROJECTS_VIEW_TBL"), 0, true);
-    can_create_new_project = User_Has_Right(QStringLiteral("NEW_PROJECT"));
 }
 
 void TFRM_Projects::showEvent(QShowEvent* e) {
@@ -242,13 +222,7 @@ void TFRM_Projects::showEvent(QShowEvent* e) {
     m_shown = true;
     guarded("TFRM_Projects.FormShow", [this] {
         setWindowTitle(Translate_Word(QStringLiteral("Projects")));
-        CBSLCT_STATE->clear();
-        const auto states =
-            Open_Sql(QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1 "
-                                    "order by DESCRIPTION")
-                         .arg(kStates));
-        for (states->First(); !states->Eof(); states->Next())
-            CBSLCT_STATE->addItem(states->Fields(1).AsString(), int(states->Fields(0).AsInteger()));
+        Fill_State_Choices(CBSLCT_STATE);
         openList();
         btn_add->setText(Translate_Word(List_Empty() ? QStringLiteral("Add") : QStringLiteral("Update")));
         Pgc_details->setCurrentWidget(Tsh_address);
@@ -281,27 +255,11 @@ void TFRM_Projects::openList() {
             return;
         Bind_View_Buttons(btn_qbf, btn_print, QRY_PROJECTS, Projects_view_tbl);
     }
-    QRY_PROJECTS->AfterScroll = [this](TQZRZQQuery&) {
-        guarded("TFRM_Projects.QRY_PROJECTSAfterScroll", [this] { loadCurrent(); });
-    };
+    followList("TFRM_Projects.QRY_PROJECTSAfterScroll");
     if (!List_Empty()) {
         DBGrid_projects->setCurrentIndex(m_model->index(0, 0));
-        loadCurrent();
+        showRecord();
     }
-}
-
-void TFRM_Projects::reopenOn(int project) {
-    Reopen_On(DBGrid_projects, QRY_PROJECTS, QStringLiteral("SITE_NUMBER"), {project});
-    if (!List_Empty())
-        loadCurrent();
-}
-
-bool TFRM_Projects::List_Empty() const {
-    return !QRY_PROJECTS->Active() || QRY_PROJECTS->IsEmpty();
-}
-
-int TFRM_Projects::Current_Project() const {
-    return List_Empty() ? 0 : int(QRY_PROJECTS->FieldByName(QStringLiteral("SITE_NUMBER")).AsInteger());
 }
 
 void TFRM_Projects::showCustomer(int account) {
@@ -324,7 +282,7 @@ void TFRM_Projects::customerLeft() {
     showCustomer(account < 1 ? 0 : account);
 }
 
-void TFRM_Projects::loadCurrent() {
+void TFRM_Projects::showRecord() {
     if (List_Empty() || New_Mode)
         return;
     const auto q =
@@ -340,7 +298,7 @@ void TFRM_Projects::loadCurrent() {
     mirrorLeft();
 }
 
-void TFRM_Projects::New() {
+void TFRM_Projects::clearRecord() {
     Set_Locked(Edt_site_number, false);
     Edt_site_number->setText(QString::number(Next_Project_Number()));
     for (QLineEdit* e :
@@ -368,12 +326,9 @@ void TFRM_Projects::New() {
     setDistanceFieldsEnabled(true);
     Set_Locked(Edt_city_name, false);
     Truck_Features.reset();
+}
 
-    btn_new->setEnabled(false);
-    New_Mode = true;
-    btn_add->setText(Translate_Word(QStringLiteral("Add")));
-    btn_delete->setText(Translate_Word(QStringLiteral("Undo")));
-    btn_delete->setEnabled(!List_Empty());
+void TFRM_Projects::newStarted() {
     Edt_description->setFocus();
 }
 
@@ -391,7 +346,7 @@ SiteFields TFRM_Projects::typedFields() const {
     return f;
 }
 
-void TFRM_Projects::Add() {
+TListRecordForm::RecordSave TFRM_Projects::saveRecord() {
     ProjectSaveRequest r;
     r.fields = typedFields();
     r.customer = Edt_cust_code->text();
@@ -400,59 +355,38 @@ void TFRM_Projects::Add() {
     r.mayCreate = can_create_new_project;
     r.truckFeatures = Truck_Features;
     const SiteSaveOutcome out = Save_Project(r);
-    if (!out.message.isEmpty()) {
-        Show_Msg(Translate_Word(out.message));
-        if (out.clearNumber) {
-            Edt_site_number->clear();
-            Edt_site_number->setFocus();
-        }
-        return;
-    }
-    if (!out.written)
-        return;
-    const bool inserted = New_Mode;
-    const int project = inserted ? Field_Number(r.fields.number) : r.currentProject;
-    if (inserted) {
-        New_Mode = false;
-        btn_new->setEnabled(true);
-        btn_add->setText(Translate_Word(QStringLiteral("Update")));
-        btn_delete->setText(Translate_Word(QStringLiteral("Delete")));
-        btn_delete->setEnabled(true);
-        Set_Locked(Edt_site_number, true);
-    }
-    reopenOn(project);
+    return {out.message, out.written, New_Mode ? Field_Number(r.fields.number) : r.currentProject,
+            out.clearNumber};
 }
 
-void TFRM_Projects::setBrowse() {
-    New_Mode = false;
-    btn_delete->setText(Translate_Word(QStringLiteral("Delete")));
-    btn_new->setEnabled(true);
-    btn_add->setEnabled(true);
-    btn_add->setText(Translate_Word(QStringLiteral("Update")));
+void TFRM_Projects::saveRefused(const RecordSave& refused) {
+    if (refused.clearKey) {
+        Edt_site_number->clear();
+        Edt_site_number->setFocus();
+    }
 }
 
-void TFRM_Projects::Delete() {
-    if (New_Mode) {
-        setBrowse();
+void TFRM_Projects::recordStored(bool inserted) {
+    if (inserted)
         Set_Locked(Edt_site_number, true);
-        loadCurrent();
-        return;
-    }
-    if (List_Empty())
-        return;
-    const int project = Current_Project();
-    const QString refusal = Project_Delete_Refusal(project);
-    if (!refusal.isEmpty()) {
-        Show_Msg(Translate_Word(refusal));
-        return;
-    }
-    if (appContext().sink().ask(Translate_Word(QStringLiteral("Delete The Record ?!")),
-                                MessageSink::Yes | MessageSink::Cancel,
-                                MessageSink::Cancel) != MessageSink::Yes)
-        return;
+}
+
+void TFRM_Projects::newCancelled() {
+    Set_Locked(Edt_site_number, true);
+}
+
+QString TFRM_Projects::deleteRefusal(int project) {
+    return Project_Delete_Refusal(project);
+}
+
+bool TFRM_Projects::confirmDelete(int) {
+    return appContext().sink().ask(Translate_Word(QStringLiteral("Delete The Record ?!")),
+                                   MessageSink::Yes | MessageSink::Cancel,
+                                   MessageSink::Cancel) == MessageSink::Yes;
+}
+
+void TFRM_Projects::deleteRecord(int project) {
     Delete_Project(int(QRY_PROJECTS->FieldByName(QStringLiteral("SITE_ACCOUNT_NO")).AsInteger()), project);
-    setBrowse();
-    reopenOn(project);
 }
 
 void TFRM_Projects::contactsDialog(const char* className) {
@@ -472,15 +406,7 @@ void TFRM_Projects::contactsDialog(const char* className) {
 void TFRM_Projects::Truck_Features_Click() {
     if (List_Empty() || New_Mode)
         return;
-    QStringList features;
-    try {
-        features = Site_Truck_Features(-1, -1, Field_Number(Edt_site_number->text()));
-    } catch (const DbError&) {
-        return; // the database layer has reported it
-    }
-    const OpenedForm dialog = Open_Form(QStringLiteral("Tfrm_get_features"),
-                                        {{QStringLiteral("Active_features"), features}}, true, this);
-    Truck_Features = dialog.fields.value(QStringLiteral("Active_features"), features).toStringList();
+    Pick_Site_Truck_Features(this, -1, -1, Field_Number(Edt_site_number->text()), Truck_Features);
 }
 
 void TFRM_Projects::Select_Customer() {
@@ -496,19 +422,11 @@ void TFRM_Projects::Select_Customer() {
 }
 
 void TFRM_Projects::setDistanceFieldsEnabled(bool enabled) {
-    for (QLineEdit* e :
-         {static_cast<QLineEdit*>(Sel_dist_cust), static_cast<QLineEdit*>(Sel_dist_carr), Edt_trip_time})
-        e->setReadOnly(!enabled);
+    Set_Distances_Editable(editors(), enabled);
 }
 
 void TFRM_Projects::mirrorLeft() {
-    if (Field_Number(Slct_Miror_site->text()) != 0) {
-        Slct_Miror_site->Do_Tran(Slct_Miror_site);
-        setDistanceFieldsEnabled(false);
-    } else {
-        Lbl_mirror->setText(Translate_Word(QStringLiteral("Not Selected")));
-        setDistanceFieldsEnabled(true);
-    }
+    setDistanceFieldsEnabled(Mirror_Site_Left(Slct_Miror_site, Lbl_mirror));
 }
 
 void TFRM_Projects::distanceLeft(TSlctAdo* picker) {

@@ -6,9 +6,8 @@
 // The save and the deletion are the project routines' (customers/projects.h); this screen gathers the
 // fields, shows the messages they return once their transaction has ended, and moves the list.
 
-#include "core/forms/start_form.h"
+#include "screens/forms/list_record_form.h"
 
-#include <QDialog>
 #include <QStringList>
 #include <optional>
 
@@ -19,16 +18,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class QTabWidget;
 class QTableView;
-class QueryTableModel;
 class TQZRZQQuery;
 class TSlctAdo;
 class TXQQBF;
 class Txqprint;
 
-class TFRM_Projects : public StartedForm<QDialog> {
+class TFRM_Projects : public TListRecordForm {
     Q_OBJECT
     Q_PROPERTY(bool Free_On_Close MEMBER Free_On_Close)
 public:
@@ -37,7 +34,6 @@ public:
     bool Free_On_Close = true;
 
     // State.
-    bool New_Mode = false;
     bool can_create_new_project = false;
     std::optional<QStringList> Truck_Features;
     int Projects_view_tbl = 0;
@@ -57,33 +53,40 @@ public:
         *Sel_dist_carr, *Slct_Miror_site;
     QLabel *Lbl_zone, *Lbl_vat_code, *Lbl_agent, *Lbl_city, *Lbl_type, *Lbl_status, *Lbl_dist_cust,
         *Lbl_dist_carr, *Lbl_mirror;
-    QPushButton *btn_new, *btn_add, *btn_delete, *btn_contact_persons, *btn_contacts, *btn_truck_features,
-        *btn_tax_exemptions, *btn_select, *btn_close;
+    QPushButton *btn_contact_persons, *btn_contacts, *btn_truck_features, *btn_tax_exemptions, *btn_select,
+        *btn_close;
     TXQQBF* btn_qbf;
     Txqprint* btn_print;
-    QStatusBar* StatusBar1;
 
-    void New();
-    void Add();
-    void Delete();
     void Truck_Features_Click();
     // The account picker over the customer code; the code field shows the chosen account.
     void Select_Customer();
 
     // The project of the list's current row; 0 when the list is empty.
-    int Current_Project() const;
-    bool List_Empty() const;
+    int Current_Project() const { return Current_Key(); }
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void clearRecord() override;
+    void newStarted() override;
+    RecordSave saveRecord() override;
+    void saveRefused(const RecordSave& refused) override;
+    void recordStored(bool inserted) override;
+    void showRecord() override;
+    void newCancelled() override;
+    QString deleteRefusal(int project) override;
+    bool confirmDelete(int project) override;
+    void deleteRecord(int project) override;
 
 private:
+    void buildDetailsTab();
+    void buildAddressTab();
+    void buildButtons();
+    void layOut(QWidget* gridPanel);
+    void connectFields();
     void openList();
-    void reopenOn(int project);
-    void loadCurrent();
-    void setBrowse();
     void showCustomer(int account);
     void customerLeft();
     void cityLeft();
@@ -94,5 +97,4 @@ private:
     SiteEditors editors() const;
     SiteFields typedFields() const;
     bool m_shown = false;
-    QueryTableModel* m_model = nullptr;
 };

@@ -23,11 +23,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-Tfrm_Site_Distance::Tfrm_Site_Distance(QWidget* parent) : StartedForm<QDialog>(parent) {
+Tfrm_Site_Distance::Tfrm_Site_Distance(QWidget* parent)
+    : TListRecordForm(parent, "Qry_List", "SID_PLANT_NUM") {
     setObjectName(QStringLiteral("frm_Site_Distance"));
     setWindowTitle(QStringLiteral("Site Distance"));
-    Qry_List = new TQZRZQQuery(this);
-    Qry_List->setObjectName(QStringLiteral("Qry_List"));
+    Qry_List = m_list;
 
     lbl_cust = Named_Label(this, "lbl_cust");
     lbl_cust_name = Named_Label(this, "lbl_cust_name");
@@ -38,10 +38,18 @@ Tfrm_Site_Distance::Tfrm_Site_Distance(QWidget* parent) : StartedForm<QDialog>(p
     lbl_dest = Named_Label(this, "lbl_dest");
     lbl_dest_name = Named_Label(this, "lbl_dest_name");
 
-    auto* gridPanel = new QWidget(this);
-    DBGrid1 = Make_Record_Grid(gridPanel, Qry_List, m_model);
-    (new QVBoxLayout(gridPanel))->addWidget(DBGrid1);
+    QWidget* gridPanel = makeListGrid(nullptr, nullptr);
+    DBGrid1 = m_grid;
+    buildEditors();
+    makeRecordButtons("Update", "Tfrm_Site_Distance.New", "Tfrm_Site_Distance.Add",
+                      "Tfrm_Site_Distance.Delete");
+    btn_exit = Make_Named_Button(this, "btn_exit", "Exit");
+    makeStatusBar();
+    layOut(gridPanel);
+    connect(btn_exit, &QPushButton::clicked, this, &QDialog::reject);
+}
 
+void Tfrm_Site_Distance::buildEditors() {
     lbl_plant = Named_Label(this, "lbl_plant");
     lbl_cust_dist = Named_Label(this, "lbl_cust_dist");
     lbl_carr_dist = Named_Label(this, "lbl_carr_dist");
@@ -63,34 +71,22 @@ Tfrm_Site_Distance::Tfrm_Site_Distance(QWidget* parent) : StartedForm<QDialog>(p
     mem_directions->setObjectName(QStringLiteral("mem_directions"));
     mem_directions->installEventFilter(this);
     (new QVBoxLayout(gb_directions))->addWidget(mem_directions);
+    for (TSlctAdo* p : {slct_plant, slct_cust_dist, slct_carr_dist}) {
+        p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
+        p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
+    }
+}
 
-    btn_new = Make_Named_Button(this, "btn_new", "New");
-    btn_add = Make_Named_Button(this, "btn_add", "Update");
-    btn_delete = Make_Named_Button(this, "btn_delete", "Delete");
-    btn_exit = Make_Named_Button(this, "btn_exit", "Exit");
-    StatusBar1 = Make_Status_Bar1(this);
-
+void Tfrm_Site_Distance::layOut(QWidget* gridPanel) {
     auto* header = new QFormLayout;
-    auto pair = [](QLabel* a, QLabel* b) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(a);
-        row->addWidget(b, 1);
-        return row;
-    };
-    header->addRow(QStringLiteral("Customer"), pair(lbl_cust, lbl_cust_name));
-    header->addRow(QStringLiteral("Walk-in"), pair(lbl_walkin, lbl_walkin_name));
-    header->addRow(QStringLiteral("Site"), pair(lbl_site, lbl_site_name));
-    header->addRow(QStringLiteral("Destination"), pair(lbl_dest, lbl_dest_name));
+    header->addRow(QStringLiteral("Customer"), With_Label(lbl_cust, lbl_cust_name));
+    header->addRow(QStringLiteral("Walk-in"), With_Label(lbl_walkin, lbl_walkin_name));
+    header->addRow(QStringLiteral("Site"), With_Label(lbl_site, lbl_site_name));
+    header->addRow(QStringLiteral("Destination"), With_Label(lbl_dest, lbl_dest_name));
     auto* editor = new QFormLayout;
-    auto withLabel = [](QWidget* edit, QLabel* label) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(edit);
-        row->addWidget(label, 1);
-        return row;
-    };
-    editor->addRow(QStringLiteral(" Plant "), withLabel(slct_plant, lbl_plant));
-    editor->addRow(QStringLiteral("Customer Distance"), withLabel(slct_cust_dist, lbl_cust_dist));
-    editor->addRow(QStringLiteral("Hauler Distance"), withLabel(slct_carr_dist, lbl_carr_dist));
+    editor->addRow(QStringLiteral(" Plant "), With_Label(slct_plant, lbl_plant));
+    editor->addRow(QStringLiteral("Customer Distance"), With_Label(slct_cust_dist, lbl_cust_dist));
+    editor->addRow(QStringLiteral("Hauler Distance"), With_Label(slct_carr_dist, lbl_carr_dist));
     editor->addRow(QStringLiteral("Trip Time"), edt_trip_time);
     editor->addRow(QStringLiteral("Return Time"), edt_return_time);
     editor->addRow(QStringLiteral("Actual Dist."), edt_actual_dist);
@@ -101,18 +97,10 @@ Tfrm_Site_Distance::Tfrm_Site_Distance(QWidget* parent) : StartedForm<QDialog>(p
     lay->addWidget(gb_directions);
     lay->addLayout(Button_Row({btn_new, btn_add, btn_delete, btn_exit}));
     lay->addWidget(StatusBar1);
+}
 
-    for (TSlctAdo* p : {slct_plant, slct_cust_dist, slct_carr_dist}) {
-        p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
-        p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
-    }
-    connect(btn_new, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_Site_Distance.New", [this] { New(); }); });
-    connect(btn_add, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_Site_Distance.Add", [this] { Add(); }); });
-    connect(btn_delete, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_Site_Distance.Delete", [this] { Delete(); }); });
-    connect(btn_exit, &QPushButton::clicked, this, &QDialog::reject);
+DistanceKey Tfrm_Site_Distance::key() const {
+    return {SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, SITE_DEST_NUM};
 }
 
 void Tfrm_Site_Distance::showEvent(QShowEvent* e) {
@@ -148,14 +136,11 @@ void Tfrm_Site_Distance::showEvent(QShowEvent* e) {
                                      QString::number(SITE_NUMBER), QString::number(SITE_DEST_NUM)};
         if (!Build_View_Grid(DBGrid1, DBGrid1->parentWidget(), m_viewTable, params, m_model, Qry_List))
             return;
-        Qry_List->AfterScroll = [this](TQZRZQQuery&) {
-            if (!New_Plant)
-                showRow();
-        };
+        followList("Tfrm_Site_Distance.Qry_ListAfterScroll");
         if (Qry_List->IsEmpty())
             New();
         else
-            showRow();
+            showRecord();
     });
 }
 
@@ -171,8 +156,8 @@ void Tfrm_Site_Distance::directionsLeft() {
         Show_Msg(Translate_Word(warning));
 }
 
-void Tfrm_Site_Distance::showRow() {
-    if (!Qry_List->Active() || Qry_List->IsEmpty())
+void Tfrm_Site_Distance::showRecord() {
+    if (List_Empty())
         return;
     auto field = [this](const char* name) { return Qry_List->FieldByName(QLatin1String(name)).AsString(); };
     slct_plant->setText(field("SID_PLANT_NUM"));
@@ -195,31 +180,28 @@ void Tfrm_Site_Distance::showRow() {
             lines << line;
     }
     mem_directions->setPlainText(lines.join(QLatin1Char('\n')));
-    setBrowse();
+    enterBrowse();
 }
 
-void Tfrm_Site_Distance::setBrowse() {
-    New_Plant = false;
-    btn_add->setText(Translate_Word(QStringLiteral("Update")));
-    btn_delete->setText(Translate_Word(QStringLiteral("Delete")));
+void Tfrm_Site_Distance::browseStarted() {
     btn_new->setEnabled(true);
     slct_plant->setEnabled(false);
 }
 
-void Tfrm_Site_Distance::New() {
-    New_Plant = true;
+void Tfrm_Site_Distance::clearRecord() {
     slct_plant->setEnabled(true);
     slct_plant->clear();
     lbl_plant->setText(slct_plant->EMPTY_SELECT);
     for (QLineEdit* e : {static_cast<QLineEdit*>(slct_cust_dist), static_cast<QLineEdit*>(slct_carr_dist),
                          edt_trip_time, edt_return_time, edt_actual_dist})
         e->setText(QStringLiteral("0"));
-    btn_add->setText(Translate_Word(QStringLiteral("Add")));
-    btn_delete->setText(Translate_Word(QStringLiteral("Undo")));
+}
+
+void Tfrm_Site_Distance::newStarted() {
     slct_plant->setFocus();
 }
 
-void Tfrm_Site_Distance::Add() {
+TListRecordForm::RecordSave Tfrm_Site_Distance::saveRecord() {
     DistanceFields f{slct_plant->text(),
                      slct_cust_dist->text(),
                      slct_carr_dist->text(),
@@ -229,43 +211,27 @@ void Tfrm_Site_Distance::Add() {
                      mem_directions->toPlainText().split(QLatin1Char('\n'))};
     if (mem_directions->toPlainText().isEmpty())
         f.directions.clear();
-    const QString check = Check_Distance_Entry(f);
-    if (!check.isEmpty()) {
-        Show_Msg(Translate_Word(check));
-        return;
-    }
-    const QString refusal =
-        Save_Site_Distance({SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, SITE_DEST_NUM}, f, New_Plant);
-    if (!refusal.isEmpty()) {
-        Show_Msg(Translate_Word(refusal));
-        return;
-    }
-    reopen(f.plant.trimmed().toInt());
+    if (const QString check = Check_Distance_Entry(f); !check.isEmpty())
+        return {check};
+    if (const QString refusal = Save_Site_Distance(key(), f, New_Plant); !refusal.isEmpty())
+        return {refusal};
+    return {{}, true, f.plant.trimmed().toInt()};
 }
 
-void Tfrm_Site_Distance::reopen(int plant) {
-    setBrowse();
-    Reopen_On(DBGrid1, Qry_List, QStringLiteral("SID_PLANT_NUM"), {plant});
+void Tfrm_Site_Distance::listReopened() {
     if (Qry_List->IsEmpty())
         New();
     else
-        showRow();
+        showRecord();
 }
 
-void Tfrm_Site_Distance::Delete() {
-    if (New_Plant) {
-        setBrowse();
-        showRow();
-        return;
-    }
-    if (!Qry_List->Active() || Qry_List->IsEmpty())
-        return;
-    const int plant = int(Qry_List->FieldByName(QStringLiteral("SID_PLANT_NUM")).AsInteger());
-    if (appContext().sink().ask(Translate_Word(QStringLiteral("Delete Distance record for plant")) +
-                                    QStringLiteral(" : ") + QString::number(plant) + QStringLiteral(" ?"),
-                                MessageSink::Ok | MessageSink::Cancel,
-                                MessageSink::Cancel) != MessageSink::Ok)
-        return;
-    Delete_Site_Distance({SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, SITE_DEST_NUM}, plant);
-    reopen(plant);
+bool Tfrm_Site_Distance::confirmDelete(int plant) {
+    return appContext().sink().ask(Translate_Word(QStringLiteral("Delete Distance record for plant")) +
+                                       QStringLiteral(" : ") + QString::number(plant) + QStringLiteral(" ?"),
+                                   MessageSink::Ok | MessageSink::Cancel,
+                                   MessageSink::Cancel) == MessageSink::Ok;
+}
+
+void Tfrm_Site_Distance::deleteRecord(int plant) {
+    Delete_Site_Distance(key(), plant);
 }

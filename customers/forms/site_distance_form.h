@@ -4,22 +4,20 @@
 // the view table named by CONCRETE/SITE_DISTANCE_VIEW_TBL; without a number there the screen says so
 // and closes.
 
-#include "core/forms/start_form.h"
+#include "screens/forms/list_record_form.h"
 
-#include <QDialog>
+struct DistanceKey;
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStatusBar;
 class QTableView;
-class QueryTableModel;
 class TQZRZQQuery;
 class TSlctAdo;
 
-class Tfrm_Site_Distance : public StartedForm<QDialog> {
+class Tfrm_Site_Distance : public TListRecordForm {
     Q_OBJECT
     Q_PROPERTY(int SITE_ACC_BRANCH MEMBER SITE_ACC_BRANCH)
     Q_PROPERTY(int SITE_ACCOUNT_NO MEMBER SITE_ACCOUNT_NO)
@@ -39,25 +37,28 @@ public:
     QLineEdit *edt_trip_time, *edt_return_time, *edt_actual_dist;
     QGroupBox* gb_directions;
     QPlainTextEdit* mem_directions;
-    QPushButton *btn_new, *btn_add, *btn_delete, *btn_exit;
-    QStatusBar* StatusBar1;
+    QPushButton* btn_exit;
 
-    bool New_Plant = false;
-
-    void New();
-    void Add();
-    void Delete();
+    // A new plant's distance is typed.
+    bool& New_Plant = New_Mode;
 
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void clearRecord() override;
+    void newStarted() override;
+    RecordSave saveRecord() override;
+    void showRecord() override;
+    void browseStarted() override;
+    bool confirmDelete(int plant) override;
+    void deleteRecord(int plant) override;
+    void listReopened() override;
 
 private:
-    void showRow();
-    void reopen(int plant);
-    void setBrowse();
+    void buildEditors();
+    void layOut(QWidget* gridPanel);
     void directionsLeft();
+    DistanceKey key() const;
     bool m_shown = false;
     int m_viewTable = 0;
-    QueryTableModel* m_model = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "customers/forms/site_form_parts.h"
 
+#include "core/db/db.h"
 #include "core/db/db_query.h"
+#include "core/forms/form_registry.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -15,17 +17,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
-namespace {
+    namespace {
 
-TSlctAdo* picker(QWidget* parent, const char* name, QLabel* label) {
-    auto* p = new TSlctAdo(parent);
-    p->setObjectName(QLatin1String(name));
-    p->DLabel = label;
-    p->EMPTY_SELECT = Translate_Word(QStringLiteral("Not Selected"));
-    return p;
-}
+    TSlctAdo* picker(QWidget * parent, const char* name, QLabel* label) {
+        auto* p = new TSlctAdo(parent);
+        p->setObjectName(QLatin1String(name));
+        p->DLabel = label;
+        p->EMPTY_SELECT = Translate_Word(QStringLiteral("Not Selected"));
+        return p;
+    }
 
 } // namespace
 
@@ -153,17 +156,6 @@ void Bind_View_Buttons(TXQQBF* qbf, Txqprint* print, TQZRZQQuery* query, int vie
     print->setVisible(viewTable > 0);
 }
 
-void Reopen_On(QTableView* grid, TQZRZQQuery* query, const QString& fields, const QVariantList& values) {
-    query->Close();
-    query->Open();
-    if (query->IsEmpty())
-        return;
-    if (!query->Locate(fields, values))
-        query->First();
-    if (grid && grid->model())
-        grid->setCurrentIndex(grid->model()->index(query->RecNo() - 1, 0));
-}
-
 void Show_Site_Row(const SiteEditors& e, TQZRZQQuery& row) {
     auto text = [&row](const char* column) { return row.FieldByName(QLatin1String(column)).AsString(); };
     auto number = [&row](const char* column) {
@@ -250,4 +242,81 @@ bool Site_City_Left(const SiteEditors& e, QLabel* cityLabel) {
 void Set_Locked(QLineEdit* e, bool locked) {
     e->setReadOnly(locked);
     e->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void Make_List_Closing_Buttons(QWidget* parent, const char* closeCaption, QPushButton*& select,
+                               QPushButton*& close, TXQQBF*& qbf, Txqprint*& print) {
+    select = Make_Named_Button(parent, "btn_select", "Select");
+    select->setVisible(false);
+    close = Make_Named_Button(parent, "btn_close", closeCaption);
+    qbf = new TXQQBF(parent);
+    qbf->setObjectName(QStringLiteral("btn_qbf"));
+    qbf->setVisible(false);
+    print = new Txqprint(parent);
+    print->setObjectName(QStringLiteral("btn_print"));
+    print->setVisible(false);
+}
+
+void Fill_State_Choices(QComboBox* states) {
+    constexpr int kStates = 3;
+    states->clear();
+    const auto q = Open_Sql(QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1 "
+                                           "order by DESCRIPTION")
+                                .arg(kStates));
+    for (q->First(); !q->Eof(); q->Next())
+        states->addItem(q->Fields(1).AsString(), int(q->Fields(0).AsInteger()));
+}
+
+void Set_Distances_Editable(const SiteEditors& e, bool editable) {
+    for (QLineEdit* edit :
+         {static_cast<QLineEdit*>(e.distCust), static_cast<QLineEdit*>(e.distCarr), e.tripTime})
+        edit->setReadOnly(!editable);
+}
+
+bool Mirror_Site_Left(TSlctAdo* mirror, QLabel* label) {
+    if (Field_Number(mirror->text()) != 0) {
+        mirror->Do_Tran(mirror);
+        return false;
+    }
+    label->setText(Translate_Word(QStringLiteral("Not Selected")));
+    return true;
+}
+
+void Connect_Site_Pickers(const SiteEditors& e, std::initializer_list<TSlctAdo*> listed,
+                          std::initializer_list<TSlctAdo*> named) {
+    for (TSlctAdo* p : listed)
+        p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
+    for (TSlctAdo* p : named)
+        p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
+    e.cityCode->OnEnter = [e](QObject*) {
+        Limit_City_Picker(e.cityCode, e.state->currentIndex() >= 0 ? e.state->currentData().toInt() : -1);
+        e.cityName->setFocusPolicy(Qt::StrongFocus);
+    };
+}
+
+void Pick_Site_Truck_Features(QWidget* parent, int walkin, int account, int site,
+                              std::optional<QStringList>& chosen) {
+    QStringList features;
+    try {
+        features = Site_Truck_Features(walkin, account, site);
+    } catch (const DbError&) {
+        return; // the database layer has reported it
+    }
+    const OpenedForm dialog = Open_Form(QStringLiteral("Tfrm_get_features"),
+                                        {{QStringLiteral("Active_features"), features}}, true, parent);
+    chosen = dialog.fields.value(QStringLiteral("Active_features"), features).toStringList();
+}
+
+void Open_Site_Tax_Exemptions(QWidget* parent, const QString& taxCode, int account, int walkin, int site,
+                              const QString& accountName, const QString& walkinName,
+                              const QString& siteName) {
+    Open_Form(QStringLiteral("TFrm_Tax_Exemptions"),
+              {{QStringLiteral("Tax_code_public"), taxCode.trimmed().isEmpty() ? -1 : Field_Number(taxCode)},
+               {QStringLiteral("Cust_code_public"), account},
+               {QStringLiteral("walkin_code_public"), walkin},
+               {QStringLiteral("Job_site_public"), site},
+               {QStringLiteral("cust_name_public"), accountName},
+               {QStringLiteral("Walkin_name_Public"), walkinName},
+               {QStringLiteral("Job_site_name_public"), siteName}},
+              true, parent);
 }

@@ -1,16 +1,22 @@
 #pragma once
 // Small parts the site, destination, distance and relation screens share: value-table and plant
-// pickers with their labels, the view-table key every grid screen needs, and reopening a grid's query
-// on a row.
+// pickers with their labels and the view-table key every grid screen needs. Reopening a grid's query
+// on a row is Reopen_On (screens/forms/form_parts.h).
+
+#include "screens/forms/form_parts.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <initializer_list>
+#include <optional>
 
 struct SiteFields;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QWidget;
 class QueryTableModel;
@@ -53,8 +59,6 @@ bool Build_View_Grid(QTableView* grid, QWidget* gridPanel, int viewTable, const 
                      QueryTableModel* model, TQZRZQQuery* query);
 // Binds the query and print buttons to the grid's view table and shows them; 0 or less hides them.
 void Bind_View_Buttons(TXQQBF* qbf, Txqprint* print, TQZRZQQuery* query, int viewTable);
-// Reopens the query and moves the grid to the first row whose field equals value (else the first).
-void Reopen_On(QTableView* grid, TQZRZQQuery* query, const QString& fields, const QVariantList& values);
 
 // The editors a job site and a project share, shown from and read into the same XQ_SITES columns.
 struct SiteEditors {
@@ -73,3 +77,27 @@ void Read_Site_Editors(const SiteEditors& e, SiteFields& f);
 bool Site_City_Left(const SiteEditors& e, QLabel* cityLabel);
 // A locked edit shows its text and takes no focus.
 void Set_Locked(QLineEdit* e, bool locked);
+
+// The hidden "Select" button, the closing button, and the hidden query and print buttons a view
+// table's grid binds, made in that order.
+void Make_List_Closing_Buttons(QWidget* parent, const char* closeCaption, QPushButton*& select,
+                               QPushButton*& close, TXQQBF*& qbf, Txqprint*& print);
+// The states of value table 3 in the state box, by description.
+void Fill_State_Choices(QComboBox* states);
+// The distances and the trip time take entries only while no mirror site decides them.
+void Set_Distances_Editable(const SiteEditors& e, bool editable);
+// Leaving the mirror site: a chosen mirror site is named in the label, none reads "Not Selected". True
+// when there is none, so the distances are the site's own to enter.
+bool Mirror_Site_Left(TSlctAdo* mirror, QLabel* label);
+// The pickers of a site panel: a double click lists the lines; leaving the plain value pickers names
+// the line; entering the city code lists the cities of the chosen state.
+void Connect_Site_Pickers(const SiteEditors& e, std::initializer_list<TSlctAdo*> listed,
+                          std::initializer_list<TSlctAdo*> named);
+// The truck features dialog over the site's stored features; the features ticked there become
+// `chosen`, to be stored with the site's next save. Nothing when the features cannot be read.
+void Pick_Site_Truck_Features(QWidget* parent, int walkin, int account, int site,
+                              std::optional<QStringList>& chosen);
+// The tax exemptions of the site: the tax code's text as typed (blank: none chosen), the owner and
+// the site with their names.
+void Open_Site_Tax_Exemptions(QWidget* parent, const QString& taxCode, int account, int walkin, int site,
+                              const QString& accountName, const QString& walkinName, const QString& siteName);

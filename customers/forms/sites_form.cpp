@@ -52,13 +52,37 @@ bool systemAllowsDestinations() {
 
 } // namespace
 
-TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
+TFRM_SITES::TFRM_SITES(QWidget* parent) : TListRecordForm(parent, "QRY_SITES", "SITE_NUMBER") {
     setObjectName(QStringLiteral("FRM_SITES"));
     setWindowTitle(QStringLiteral("Sites"));
     destinations_allowed = systemAllowsDestinations();
-    QRY_SITES = new TQZRZQQuery(this);
-    QRY_SITES->setObjectName(QStringLiteral("QRY_SITES"));
+    QRY_SITES = m_list;
+    setLockWhileNew(true);
 
+    buildHeader();
+    QWidget* gridPanel = makeListGrid("pnl_grid", "DBGrid_sites");
+    DBGrid_sites = m_grid;
+
+    Pgc_details = new QTabWidget(this);
+    Pgc_details->setObjectName(QStringLiteral("Pgc_details"));
+    Tsh_details = new QWidget(Pgc_details);
+    Tsh_details->setObjectName(QStringLiteral("Tsh_details"));
+    Tsh_address = new QWidget(Pgc_details);
+    Tsh_address->setObjectName(QStringLiteral("Tsh_address"));
+    buildDetailsTab();
+    buildAddressTab();
+    buildDestinationsTab();
+    Pgc_details->addTab(Tsh_details, QStringLiteral("Details"));
+    Pgc_details->addTab(Tsh_address, QStringLiteral("Address and Distances"));
+    Pgc_details->addTab(Tsh_destinations, QStringLiteral("Destinations"));
+
+    buildButtons();
+    layOut(gridPanel);
+    connectButtons();
+    connectFields();
+}
+
+void TFRM_SITES::buildHeader() {
     gb_account = new QGroupBox(QStringLiteral("Customer"), this);
     gb_account->setObjectName(QStringLiteral("gb_account"));
     lbl_acc_num = Named_Label(gb_account, "lbl_acc_num");
@@ -69,21 +93,9 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
     lbl_walkin_num = Named_Label(gb_walkin, "lbl_walkin_num");
     lbl_walkin_name = Named_Label(gb_walkin, "lbl_walkin_name");
     (new QHBoxLayout(gb_walkin))->addLayout(With_Label(lbl_walkin_num, lbl_walkin_name));
+}
 
-    auto* gridPanel = new QWidget(this);
-    gridPanel->setObjectName(QStringLiteral("pnl_grid"));
-    DBGrid_sites = Make_Record_Grid(gridPanel, QRY_SITES, m_model);
-    DBGrid_sites->setObjectName(QStringLiteral("DBGrid_sites"));
-    (new QVBoxLayout(gridPanel))->addWidget(DBGrid_sites);
-
-    Pgc_details = new QTabWidget(this);
-    Pgc_details->setObjectName(QStringLiteral("Pgc_details"));
-    Tsh_details = new QWidget(Pgc_details);
-    Tsh_details->setObjectName(QStringLiteral("Tsh_details"));
-    Tsh_address = new QWidget(Pgc_details);
-    Tsh_address->setObjectName(QStringLiteral("Tsh_address"));
-
-    // Details
+void TFRM_SITES::buildDetailsTab() {
     Edt_site_number = Named_Edit(Tsh_details, "Edt_site_number");
     Edt_description = Named_Edit(Tsh_details, "Edt_description", kTextMax);
     Lbl_contract = Named_Label(Tsh_details, "Lbl_contract");
@@ -143,8 +155,9 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
     details->addRow(QStringLiteral("Fax"), Edt_fax);
     details->addRow(Cbx_allow_destinations);
     details->addRow(Cbx_split_trip_time);
+}
 
-    // Address and Distances
+void TFRM_SITES::buildAddressTab() {
     CBSLCT_STATE = new QComboBox(Tsh_address);
     CBSLCT_STATE->setObjectName(QStringLiteral("CBSLCT_STATE"));
     Lbl_city = Named_Label(Tsh_address, "Lbl_city");
@@ -185,7 +198,9 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
     for (QWidget* w : {static_cast<QWidget*>(Edt_gps_n), static_cast<QWidget*>(Edt_gps_w),
                        static_cast<QWidget*>(lbl_gps_n), static_cast<QWidget*>(lbl_gps_w)})
         w->setVisible(false);
+}
 
+void TFRM_SITES::buildDestinationsTab() {
     DestinationSiteView view;
     view.owner = [this] { return Owner(); };
     view.listedSite = [this] { return Current_Site(); };
@@ -202,13 +217,11 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
         return CBSLCT_STATE->currentIndex() >= 0 ? CBSLCT_STATE->currentData().toInt() : -1;
     };
     Tsh_destinations = new TSiteDestinationsPage(std::move(view), Pgc_details);
-    Pgc_details->addTab(Tsh_details, QStringLiteral("Details"));
-    Pgc_details->addTab(Tsh_address, QStringLiteral("Address and Distances"));
-    Pgc_details->addTab(Tsh_destinations, QStringLiteral("Destinations"));
+}
 
-    btn_new = Make_Named_Button(this, "btn_new", "New");
-    btn_add = Make_Named_Button(this, "btn_add", "Update");
-    btn_delete = Make_Named_Button(this, "btn_delete", "Delete");
+void TFRM_SITES::buildButtons() {
+    makeRecordButtons("Update", "TFRM_SITES.btn_newClick", "TFRM_SITES.btn_addClick",
+                      "TFRM_SITES.btn_deleteClick");
     btn_distances = Make_Named_Button(this, "btn_distances", "Distances");
     btn_hot_spots = Make_Named_Button(this, "btn_hot_spots", "Hot Spots");
     btn_contact_persons = Make_Named_Button(this, "btn_contact_persons", "Contact Persons");
@@ -216,17 +229,11 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
     btn_tax_exemptions = Make_Named_Button(this, "btn_tax_exemptions", "Tax Exemptions");
     btn_create = Make_Named_Button(this, "btn_create", "Create");
     btn_truck_features = Make_Named_Button(this, "btn_truck_features", "Truck Features");
-    btn_select = Make_Named_Button(this, "btn_select", "Select");
-    btn_select->setVisible(false);
-    btn_close = Make_Named_Button(this, "btn_close", "Close");
-    btn_qbf = new TXQQBF(this);
-    btn_qbf->setObjectName(QStringLiteral("btn_qbf"));
-    btn_qbf->setVisible(false);
-    btn_print = new Txqprint(this);
-    btn_print->setObjectName(QStringLiteral("btn_print"));
-    btn_print->setVisible(false);
-    StatusBar1 = Make_Status_Bar1(this);
+    Make_List_Closing_Buttons(this, "Close", btn_select, btn_close, btn_qbf, btn_print);
+    makeStatusBar();
+}
 
+void TFRM_SITES::layOut(QWidget* gridPanel) {
     auto* header = new QHBoxLayout;
     header->addWidget(gb_account, 1);
     header->addWidget(gb_walkin, 1);
@@ -239,14 +246,13 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
     lay->addLayout(
         Button_Row({btn_contact_persons, btn_contacts, btn_qbf, btn_print, btn_select, btn_close}));
     lay->addWidget(StatusBar1);
+}
 
+void TFRM_SITES::connectButtons() {
     auto on = [this](QPushButton* b, const char* where, void (TFRM_SITES::*step)()) {
         connect(b, &QPushButton::clicked, this,
                 [this, where, step] { guarded(where, [this, step] { (this->*step)(); }); });
     };
-    on(btn_new, "TFRM_SITES.btn_newClick", &TFRM_SITES::New);
-    on(btn_add, "TFRM_SITES.btn_addClick", &TFRM_SITES::Add);
-    on(btn_delete, "TFRM_SITES.btn_deleteClick", &TFRM_SITES::Delete);
     on(btn_distances, "TFRM_SITES.btn_distancesClick", &TFRM_SITES::Distances);
     on(btn_hot_spots, "TFRM_SITES.btn_hot_spotsClick", &TFRM_SITES::Hot_Spots);
     on(btn_truck_features, "TFRM_SITES.btn_truck_featuresClick", &TFRM_SITES::Truck_Features_Click);
@@ -258,16 +264,8 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
             [this] { guarded("TFRM_SITES.btn_contactsClick", [this] { contactsDialog("TFrm_Contacts"); }); });
     connect(btn_tax_exemptions, &QPushButton::clicked, this, [this] {
         guarded("TFRM_SITES.btn_tax_exemptionsClick", [this] {
-            Open_Form(QStringLiteral("TFrm_Tax_Exemptions"),
-                      {{QStringLiteral("Tax_code_public"),
-                        Sel_vat_code->text().trimmed().isEmpty() ? -1 : Field_Number(Sel_vat_code->text())},
-                       {QStringLiteral("Cust_code_public"), Site_Acc},
-                       {QStringLiteral("walkin_code_public"), Walkin_Cust},
-                       {QStringLiteral("Job_site_public"), Current_Site()},
-                       {QStringLiteral("cust_name_public"), Site_Acc_NAME},
-                       {QStringLiteral("Walkin_name_Public"), Walkin_Name},
-                       {QStringLiteral("Job_site_name_public"), Edt_description->text()}},
-                      true, this);
+            Open_Site_Tax_Exemptions(this, Sel_vat_code->text(), Site_Acc, Walkin_Cust, Current_Site(),
+                                     Site_Acc_NAME, Walkin_Name, Edt_description->text());
         });
     });
     connect(btn_close, &QPushButton::clicked, this, &QDialog::close);
@@ -280,21 +278,16 @@ TFRM_SITES::TFRM_SITES(QWidget* parent) : StartedForm<QDialog>(parent) {
         if (Pgc_details->widget(index) == Tsh_destinations)
             guarded("TFRM_SITES.Tsh_destinationsShow", [this] { Tsh_destinations->Reload(true); });
     });
+}
 
-    // Field behaviour.
-    for (TSlctAdo* p : {Sel_contract, Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status, slct_project,
-                        Sel_CITY_CODE, Slct_Miror_site, Sel_dist_cust, Sel_dist_carr})
-        p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
-    for (TSlctAdo* p : {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status})
-        p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
+void TFRM_SITES::connectFields() {
+    Connect_Site_Pickers(editors(),
+                         {Sel_contract, Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status, slct_project,
+                          Sel_CITY_CODE, Slct_Miror_site, Sel_dist_cust, Sel_dist_carr},
+                         {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status});
     Sel_contract->OnExit = [this](QObject* sender) {
         if (!Sel_contract->Do_Tran(sender))
             Sel_contract->setText(QStringLiteral("0"));
-    };
-    Sel_CITY_CODE->OnEnter = [this](QObject*) {
-        Limit_City_Picker(Sel_CITY_CODE,
-                          CBSLCT_STATE->currentIndex() >= 0 ? CBSLCT_STATE->currentData().toInt() : -1);
-        Edt_city_name->setFocusPolicy(Qt::StrongFocus);
     };
     Sel_CITY_CODE->OnExit = [this](QObject*) { cityLeft(); };
     Slct_Miror_site->OnEnter = [this](QObject*) {
@@ -321,13 +314,7 @@ void TFRM_SITES::showEvent(QShowEvent* e) {
     m_shown = true;
     guarded("TFRM_SITES.FormShow", [this] {
         btn_new->setEnabled(Site_CST_ADD_SITE == 1);
-        CBSLCT_STATE->clear();
-        const auto states =
-            Open_Sql(QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1 "
-                                    "order by DESCRIPTION")
-                         .arg(kStates));
-        for (states->First(); !states->Eof(); states->Next())
-            CBSLCT_STATE->addItem(states->Fields(1).AsString(), int(states->Fields(0).AsInteger()));
+        Fill_State_Choices(CBSLCT_STATE);
         Pgc_Base_height = Pgc_details->sizeHint().height();
 
         const bool mirror = Site_Acc <= 0;
@@ -407,30 +394,14 @@ void TFRM_SITES::openList() {
             return;
         Bind_View_Buttons(btn_qbf, btn_print, QRY_SITES, Sites_view_tbl);
     }
-    QRY_SITES->AfterScroll = [this](TQZRZQQuery&) {
-        guarded("TFRM_SITES.QRY_SITESAfterScroll", [this] { loadCurrent(); });
-    };
+    followList("TFRM_SITES.QRY_SITESAfterScroll");
     if (!List_Empty()) {
         DBGrid_sites->setCurrentIndex(m_model->index(0, 0));
-        loadCurrent();
+        showRecord();
     }
 }
 
-void TFRM_SITES::reopenOn(int site) {
-    Reopen_On(DBGrid_sites, QRY_SITES, QStringLiteral("SITE_NUMBER"), {site});
-    if (!List_Empty())
-        loadCurrent();
-}
-
-bool TFRM_SITES::List_Empty() const {
-    return !QRY_SITES->Active() || QRY_SITES->IsEmpty();
-}
-
-int TFRM_SITES::Current_Site() const {
-    return List_Empty() ? 0 : int(QRY_SITES->FieldByName(QStringLiteral("SITE_NUMBER")).AsInteger());
-}
-
-void TFRM_SITES::loadCurrent() {
+void TFRM_SITES::showRecord() {
     if (List_Empty() || New_Mode)
         return;
     const auto q =
@@ -473,7 +444,7 @@ void TFRM_SITES::loadCurrent() {
         Tsh_destinations->Reload(false);
 }
 
-void TFRM_SITES::New() {
+void TFRM_SITES::clearRecord() {
     const bool walkin = Walkin_Cust > 0;
     btn_create->setVisible(walkin);
     Set_Locked(Edt_site_number, walkin);
@@ -497,13 +468,10 @@ void TFRM_SITES::New() {
     setDistanceFieldsEnabled(true);
     Set_Locked(Edt_city_name, false);
     Truck_Features.reset();
+}
 
-    btn_new->setEnabled(false);
-    New_Mode = true;
+void TFRM_SITES::newStarted() {
     Pgc_details->setTabVisible(Pgc_details->indexOf(Tsh_destinations), false);
-    btn_add->setText(Translate_Word(QStringLiteral("Add")));
-    btn_delete->setText(Translate_Word(QStringLiteral("Undo")));
-    btn_delete->setEnabled(!List_Empty());
     Cbx_allow_destinations->setChecked(destinations_allowed);
     Cbx_split_trip_time->setChecked(false);
     Cbx_split_trip_time->setVisible(Cbx_allow_destinations->isChecked());
@@ -539,7 +507,7 @@ SiteFields TFRM_SITES::typedFields() const {
     return f;
 }
 
-void TFRM_SITES::Add() {
+TListRecordForm::RecordSave TFRM_SITES::saveRecord() {
     SiteSaveRequest r;
     r.owner = Owner();
     r.ownerName = Walkin_Cust > 0 ? Walkin_Name : Site_Acc_NAME;
@@ -549,60 +517,46 @@ void TFRM_SITES::Add() {
     r.defaultDestExists = Dest_0_exist;
     r.truckFeatures = Truck_Features;
     const SiteSaveOutcome out = Save_Site(r, defaults);
-    if (!out.message.isEmpty()) {
-        Show_Msg(Translate_Word(out.message));
-        if (out.clearNumber) {
-            Edt_site_number->clear();
-            Edt_site_number->setFocus();
-        }
-        return;
+    return {out.message, out.written, New_Mode ? Field_Number(r.fields.number) : r.currentSite,
+            out.clearNumber};
+}
+
+void TFRM_SITES::saveRefused(const RecordSave& refused) {
+    if (refused.clearKey) {
+        Edt_site_number->clear();
+        Edt_site_number->setFocus();
     }
-    if (!out.written)
-        return;
-    const bool inserted = New_Mode;
-    const int site = inserted ? Field_Number(r.fields.number) : r.currentSite;
-    if (inserted) {
-        New_Mode = false;
-        btn_new->setEnabled(Site_CST_ADD_SITE == 1);
-        btn_add->setText(Translate_Word(QStringLiteral("Update")));
-        btn_delete->setText(Translate_Word(QStringLiteral("Delete")));
-        btn_delete->setEnabled(true);
+}
+
+void TFRM_SITES::recordStored(bool inserted) {
+    if (inserted)
         Set_Locked(Edt_site_number, true);
-    }
-    reopenOn(site);
+}
+
+void TFRM_SITES::afterStore(bool inserted) {
     if (!inserted && Site_Acc > 0)
         Sel_contract->setFocus();
 }
 
-void TFRM_SITES::setBrowse() {
-    New_Mode = false;
-    btn_delete->setText(Translate_Word(QStringLiteral("Delete")));
+void TFRM_SITES::browseStarted() {
     btn_new->setEnabled(Site_CST_ADD_SITE == 1);
-    btn_add->setEnabled(true);
-    btn_add->setText(Translate_Word(QStringLiteral("Update")));
 }
 
-void TFRM_SITES::Delete() {
-    if (New_Mode) {
-        setBrowse();
-        loadCurrent();
-        return;
-    }
-    if (List_Empty())
-        return;
-    const int site = Current_Site();
-    const QString refusal = Site_Delete_Refusal(Owner(), site, defaults);
-    if (!refusal.isEmpty()) {
-        Show_Msg(Translate_Word(refusal));
-        return;
-    }
-    if (appContext().sink().ask(Translate_Word(QStringLiteral("Delete The Record ?!")),
-                                MessageSink::Yes | MessageSink::Cancel,
-                                MessageSink::Cancel) != MessageSink::Yes)
-        return;
+QString TFRM_SITES::deleteRefusal(int site) {
+    return Site_Delete_Refusal(Owner(), site, defaults);
+}
+
+bool TFRM_SITES::confirmDelete(int) {
+    return appContext().sink().ask(Translate_Word(QStringLiteral("Delete The Record ?!")),
+                                   MessageSink::Yes | MessageSink::Cancel,
+                                   MessageSink::Cancel) == MessageSink::Yes;
+}
+
+void TFRM_SITES::deleteRecord(int site) {
     Delete_Job_Site(Owner(), site);
-    setBrowse();
-    reopenOn(site);
+}
+
+void TFRM_SITES::afterDelete() {
     if (gb_contract->isVisible())
         Sel_contract->setFocus();
 }
@@ -650,15 +604,8 @@ void TFRM_SITES::contactsDialog(const char* className) {
 void TFRM_SITES::Truck_Features_Click() {
     if (List_Empty() || New_Mode)
         return;
-    QStringList features;
-    try {
-        features = Site_Truck_Features(Walkin_Cust, Site_Acc, Field_Number(Edt_site_number->text()));
-    } catch (const DbError&) {
-        return; // the database layer has reported it
-    }
-    const OpenedForm dialog = Open_Form(QStringLiteral("Tfrm_get_features"),
-                                        {{QStringLiteral("Active_features"), features}}, true, this);
-    Truck_Features = dialog.fields.value(QStringLiteral("Active_features"), features).toStringList();
+    Pick_Site_Truck_Features(this, Walkin_Cust, Site_Acc, Field_Number(Edt_site_number->text()),
+                             Truck_Features);
 }
 
 void TFRM_SITES::Create_Walkin_Contract() {
@@ -686,19 +633,11 @@ void TFRM_SITES::Create_Walkin_Contract() {
 
 void TFRM_SITES::setDistanceFieldsEnabled(bool enabled) {
     btn_distances->setEnabled(enabled);
-    for (QLineEdit* e :
-         {static_cast<QLineEdit*>(Sel_dist_cust), static_cast<QLineEdit*>(Sel_dist_carr), Edt_trip_time})
-        e->setReadOnly(!enabled);
+    Set_Distances_Editable(editors(), enabled);
 }
 
 void TFRM_SITES::mirrorLeft() {
-    if (Field_Number(Slct_Miror_site->text()) != 0) {
-        Slct_Miror_site->Do_Tran(Slct_Miror_site);
-        setDistanceFieldsEnabled(false);
-    } else {
-        Lbl_mirror->setText(Translate_Word(QStringLiteral("Not Selected")));
-        setDistanceFieldsEnabled(true);
-    }
+    setDistanceFieldsEnabled(Mirror_Site_Left(Slct_Miror_site, Lbl_mirror));
 }
 
 void TFRM_SITES::distanceLeft(TSlctAdo* picker) {

@@ -7,10 +7,9 @@
 // The save and the deletion are the site routines' (customers/sites.h); this screen gathers the
 // fields, shows the messages they return once their transaction has ended, and moves the list.
 
-#include "core/forms/start_form.h"
 #include "customers/sites.h"
+#include "screens/forms/list_record_form.h"
 
-#include <QDialog>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -22,18 +21,16 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class QTabWidget;
 class QTableView;
 class QTimer;
-class QueryTableModel;
 class TQZRZQQuery;
 class TSiteDestinationsPage;
 class TSlctAdo;
 class TXQQBF;
 class Txqprint;
 
-class TFRM_SITES : public StartedForm<QDialog> {
+class TFRM_SITES : public TListRecordForm {
     Q_OBJECT
     Q_PROPERTY(int Site_Acc MEMBER Site_Acc)
     Q_PROPERTY(int Walkin_Cust MEMBER Walkin_Cust)
@@ -54,7 +51,6 @@ public:
     bool Free_On_Close = true;
 
     // State.
-    bool New_Mode = false;
     bool destinations_allowed = false;
     bool Dest_0_exist = false;
     std::optional<QStringList> Truck_Features;
@@ -79,23 +75,18 @@ public:
     QLabel *Lbl_contract, *Lbl_zone, *Lbl_vat_code, *Lbl_agent, *Lbl_project, *Lbl_city, *Lbl_type,
         *Lbl_status, *Lbl_dist_cust, *Lbl_dist_carr, *Lbl_mirror, *Lbl_project_title, *Lbl_mirror_title;
     QCheckBox *Cbx_allow_destinations, *Cbx_split_trip_time;
-    QPushButton *btn_new, *btn_add, *btn_delete, *btn_distances, *btn_hot_spots, *btn_contact_persons,
-        *btn_contacts, *btn_tax_exemptions, *btn_create, *btn_truck_features, *btn_select, *btn_close;
+    QPushButton *btn_distances, *btn_hot_spots, *btn_contact_persons, *btn_contacts, *btn_tax_exemptions,
+        *btn_create, *btn_truck_features, *btn_select, *btn_close;
     TXQQBF* btn_qbf;
     Txqprint* btn_print;
-    QStatusBar* StatusBar1;
 
-    void New();
-    void Add();
-    void Delete();
     void Distances();
     void Hot_Spots();
     void Truck_Features_Click();
     void Create_Walkin_Contract();
 
     // The site of the list's current row; 0 when the list is empty.
-    int Current_Site() const;
-    bool List_Empty() const;
+    int Current_Site() const { return Current_Key(); }
     SiteOwner Owner() const { return {Walkin_Cust, Site_Acc}; }
 
 protected:
@@ -103,12 +94,29 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void clearRecord() override;
+    void newStarted() override;
+    RecordSave saveRecord() override;
+    void saveRefused(const RecordSave& refused) override;
+    void recordStored(bool inserted) override;
+    void afterStore(bool inserted) override;
+    void showRecord() override;
+    void browseStarted() override;
+    QString deleteRefusal(int site) override;
+    bool confirmDelete(int site) override;
+    void deleteRecord(int site) override;
+    void afterDelete() override;
 
 private:
+    void buildHeader();
+    void buildDetailsTab();
+    void buildAddressTab();
+    void buildDestinationsTab();
+    void buildButtons();
+    void layOut(QWidget* gridPanel);
+    void connectButtons();
+    void connectFields();
     void openList();
-    void reopenOn(int site);
-    void loadCurrent();
-    void setBrowse();
     void fitPages();
     void cityLeft();
     void mirrorLeft();
@@ -121,5 +129,4 @@ private:
     SiteEditors editors() const;
     SiteFields typedFields() const;
     bool m_shown = false;
-    QueryTableModel* m_model = nullptr;
 };

@@ -2,6 +2,7 @@
 // clipping, silo shares, set-off, the version in force and the operation kept from a line.
 
 #include "core/db/db_statements.h"
+#include "engines/modif_book.h"
 #include "engines/tests/card_fixture.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,51 @@ TEST_P(ModifBookTest, SavedModificationOfALine) {
     c->Save_Modif_Oper(0);
     EXPECT_EQ(scalar("select MDO_MODIF_TYPE from XQ_MODIF_OPERATIONS where MDO_NO = 9").toString(), "T");
     EXPECT_DOUBLE_EQ(scalar("select MDO_MODIF from XQ_MODIF_OPERATIONS where MDO_NO = 9").toDouble(), 3);
+}
+
+// The set-off rule both the batch card and the returned concrete's card follow.
+TEST(ModifSetOff, WhatTheSetOffGroupReceives) {
+    const struct {
+        const char* name;
+        int group;
+        double applied, mul, div;
+        std::optional<double> expected;
+    } cases[] = {
+        {"no set-off group", 0, 10, 1, 1, std::nullopt},
+        {"a negative group is none", -3, 10, 1, 1, std::nullopt},
+        {"nothing changed", 20, 0, 2, 1, std::nullopt},
+        {"no ratio: the change as it is", 20, 10, 0, 0, 10},
+        {"a multiplier without divider is no ratio", 20, 10, 3, 0, 10},
+        {"a divider without multiplier is no ratio", 20, 10, 0, 4, 10},
+        {"ratio", 20, 10, 3, 4, 7.5},
+        {"a negative ratio turns the change", 20, 10, -1, 1, -10},
+        {"a reduction is set off too", 20, -8, 1, 2, -4},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> got = Set_Off_Quantity(c.group, c.applied, c.mul, c.div);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.name;
+        if (got)
+            EXPECT_DOUBLE_EQ(*got, *c.expected) << c.name;
+    }
+}
+
+TEST_P(ModifBookTest, OperationsRunInOrderAndHandTheirSetOffOn) {
+    oper(6, 1, "C30", 12, "T", 5, 30, 1, 2);
+    oper(6, 1, "C30", 11, "F", 8);
+    oper(6, 1, "B*", 13, "F", 9);
+    oper(6, 2, "C30", 14, "F", 9);
+    QStringList steps;
+    Run_Modif_Operations(6, 1, QStringLiteral("C30"), 2, true, [&steps](const ModifStep& s) {
+        steps << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(s.group)
+                     .arg(s.percent ? "%" : "q")
+                     .arg(s.quantity)
+                     .arg(s.factor)
+                     .arg(s.addMissing ? "add" : "-")
+                     .arg(s.mask);
+        return s.group == 12 ? 6.0 : 0.0;
+    });
+    EXPECT_EQ(steps, QStringList({"11 q 8 2 add C30", "12 % 5 2 add C30", "30 q 3 1 - C30"}));
 }
 
 SOVRANE_DB_TEST(ModifBookTest);

@@ -92,23 +92,21 @@ QString Save_Batch_Book(const BatchBookPanel& p, bool isNew) {
     const auto group = wholeNumber(p.group);
     if (!group || p.group.trimmed().isEmpty())
         return str("Responsible Group Is Missing");
-    SqlRow values = {{str("BBK_DESCRIPTION"), p.description.trimmed().left(80)},
-                     {str("BBK_STATUS"), wholeOrZero(p.status)},
-                     {str("BBK_GRADE_TYPE"), wholeOrZero(p.gradeType)},
-                     {str("BBK_RESPONSIBLE_GRP"), *group},
-                     {str("BBK_CEMENT_ADD_MODIF_BOOK"), 0},
-                     {str("BBK_LAST_MODIFICATION"), Now().days()}};
-    static const char* const returned[] = {"BBK_RET_MODIF_0",  "BBK_RET_MODIF_10", "BBK_RET_MODIF_20",
-                                           "BBK_RET_MODIF_30", "BBK_RET_MODIF_45", "BBK_RET_MODIF_60"};
+    BatchBookRow row;
+    row.number = *code;
+    row.description = p.description.trimmed();
+    row.status = wholeOrZero(p.status);
+    row.gradeType = wholeOrZero(p.gradeType);
+    row.responsibleGroup = *group;
+    row.lastModification = Now();
     for (size_t i = 0; i < p.returnedModif.size(); ++i)
-        values << qMakePair(str(returned[i]), QVariant(wholeOrZero(p.returnedModif[i])));
-    const SqlRow key = {{str("BBK_NO"), *code}};
+        row.returnedModif[i] = wholeOrZero(p.returnedModif[i]);
     if (isNew) {
         if (Read_Batch_Book(*code))
             return str("Book Exist");
-        Insert_Sql_Row(str("XQ_BATCH_BOOKS"), key + values);
+        Insert_Batch_Book(row);
     } else {
-        Update_Sql_Row(str("XQ_BATCH_BOOKS"), values, key);
+        Update_Batch_Book(row);
     }
     return {};
 }

@@ -138,23 +138,6 @@ void writeVersion(const RecipeVersion& v) {
 
 } // namespace
 
-std::optional<BatchBookRow> Read_Batch_Book(int book) {
-    auto q = Open_Sql(str("select * from XQ_BATCH_BOOKS where BBK_NO = :B"), {{"B", book}});
-    if (q->Eof())
-        return std::nullopt;
-    const auto i = [&q](const char* f) { return int(q->FieldByName(str(f)).AsInteger()); };
-    BatchBookRow r;
-    r.number = book;
-    r.description = q->FieldByName(str("BBK_DESCRIPTION")).AsString();
-    r.status = i("BBK_STATUS");
-    r.gradeType = i("BBK_GRADE_TYPE");
-    r.responsibleGroup = i("BBK_RESPONSIBLE_GRP");
-    r.lastModification = DateTime(q->FieldByName(str("BBK_LAST_MODIFICATION")).AsFloat());
-    r.returnedModif = {i("BBK_RET_MODIF_0"),  i("BBK_RET_MODIF_10"), i("BBK_RET_MODIF_20"),
-                       i("BBK_RET_MODIF_30"), i("BBK_RET_MODIF_45"), i("BBK_RET_MODIF_60")};
-    return r;
-}
-
 bool May_Change_Batch_Book(int book) {
     const auto row = Read_Batch_Book(book);
     // No group can admit anybody to a book that is not there; only the rights of nobody logged in do.
@@ -284,20 +267,9 @@ BookCopy Copy_Batch_Book(int fromBook, const BatchBookRow& newBook) {
     DbTransaction tx;
     if (Read_Batch_Book(to))
         return BookCopy::BookExists;
-    const auto& m = newBook.returnedModif;
-    Insert_Sql_Row(str("XQ_BATCH_BOOKS"), {{str("BBK_NO"), to},
-                                           {str("BBK_DESCRIPTION"), newBook.description.left(80)},
-                                           {str("BBK_STATUS"), newBook.status},
-                                           {str("BBK_GRADE_TYPE"), newBook.gradeType},
-                                           {str("BBK_RESPONSIBLE_GRP"), newBook.responsibleGroup},
-                                           {str("BBK_CEMENT_ADD_MODIF_BOOK"), 0},
-                                           {str("BBK_LAST_MODIFICATION"), Now().days()},
-                                           {str("BBK_RET_MODIF_0"), m[0]},
-                                           {str("BBK_RET_MODIF_10"), m[1]},
-                                           {str("BBK_RET_MODIF_20"), m[2]},
-                                           {str("BBK_RET_MODIF_30"), m[3]},
-                                           {str("BBK_RET_MODIF_45"), m[4]},
-                                           {str("BBK_RET_MODIF_60"), m[5]}});
+    BatchBookRow stored = newBook;
+    stored.lastModification = Now();
+    Insert_Batch_Book(stored);
     // Rows left under the new number by a book deleted long ago would mix with the copy.
     deleteBookRows(to);
     copyRows(str("XQ_BBK_RAW_SRC"),
@@ -344,7 +316,7 @@ RecipeWrite Delete_Batch_Book(int book) {
     if (!May_Change_Batch_Book(book))
         return RecipeWrite::NoRight;
     DbTransaction tx;
-    Exec_Sql(str("delete from XQ_BATCH_BOOKS where BBK_NO = :B"), {{"B", book}});
+    Delete_Batch_Book_Row(book);
     deleteBookRows(book);
     tx.commit();
     return RecipeWrite::Done;

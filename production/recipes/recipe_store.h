@@ -8,24 +8,13 @@
 //  - a book, its items and recipes change only for members of the book's responsible group.
 
 #include "core/types/datetime.h"
+#include "engines/batch_book_rows.h"
 #include "engines/mix_loading.h"
 
 #include <QList>
 #include <QString>
 #include <array>
 #include <optional>
-
-// One row of XQ_BATCH_BOOKS.
-struct BatchBookRow {
-    int number = 0;
-    QString description;
-    int status = 0;
-    int gradeType = 0;
-    int responsibleGroup = 0;
-    DateTime lastModification;
-    // Books for returned concrete aged 0-10, 10-20, 20-30, 30-45, 45-60 and over 60 minutes; 0 none.
-    std::array<int, 6> returnedModif{};
-};
 
 // The header of one recipe version.
 struct RecipeHeader {
@@ -85,8 +74,6 @@ struct RecipeDraft {
 // responsible group (group 0 admits everybody). A book that does not exist admits only when nobody
 // is logged in.
 bool May_Change_Batch_Book(int book);
-
-std::optional<BatchBookRow> Read_Batch_Book(int book);
 
 // The highest version number of the scope; 0 when it has none.
 int Newest_Mix_Version(const MixScope& scope);

@@ -46,6 +46,17 @@ QTableView* Make_Record_Grid(QWidget* parent, TQZRZQQuery* query, QueryTableMode
     return grid;
 }
 
+void Reopen_On(QTableView* grid, TQZRZQQuery* query, const QString& fields, const QVariantList& values) {
+    query->Close();
+    query->Open();
+    if (query->IsEmpty())
+        return;
+    if (!query->Locate(fields, values))
+        query->First();
+    if (grid && grid->model())
+        grid->setCurrentIndex(grid->model()->index(query->RecNo() - 1, 0));
+}
+
 void Arrange_Grid_Columns(QTableView* grid, QueryTableModel* model, TQZRZQQuery* query,
                           std::vector<GridPlace> shown, int columns) {
     std::stable_sort(shown.begin(), shown.end(),

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <vector>
 
 class QHBoxLayout;
@@ -22,6 +23,8 @@ QHBoxLayout* Button_Row(const QList<QPushButton*>& buttons);
 // A grid named "DBGrid1" that selects whole rows, edits nothing and moves the query's current row
 // with its own; the model is created on the grid.
 QTableView* Make_Record_Grid(QWidget* parent, TQZRZQQuery* query, QueryTableModel*& model);
+// Reopens the query and moves the grid to the first row whose field equals value (else the first).
+void Reopen_On(QTableView* grid, TQZRZQQuery* query, const QString& fields, const QVariantList& values);
 
 // A field a grid kind places: its column position (from 1), field, title and width (0 keeps it).
 struct GridPlace {

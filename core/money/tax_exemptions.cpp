@@ -1,4 +1,4 @@
-#include "billing/tax_exemptions.h"
+#include "core/money/tax_exemptions.h"
 
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
