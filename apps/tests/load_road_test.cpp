@@ -358,6 +358,95 @@ protected:
         EXPECT_NEAR(customer("DEBIT_SHIPING_DOCUMENTS"), 893.88, 0.005) << "the docket's value with its VAT";
     }
 
+    // The plant with the test as the database-linked unit's controller: Pellux prepares the request,
+    // the controller reports the discharge, the plant numbers and builds the docket, the load ends and
+    // the request goes. Returns the docket's number (0 after a failure).
+    int produceOnDatabaseUnit(int req) {
+        startPellux();
+        if (HasFailure())
+            return 0;
+        // The controller picks the released request: its unit's number on the row.
+        setRequest(req, QStringLiteral("SDT_PROD_UNIT = %1").arg(kDbUnit));
+        const QString where = requestWhere(req);
+        // The request waits for the controller at 99, with the mix of book 1 on the unit's silos.
+        EXPECT_TRUE(waitPrepared(req, kDbUnit)) << pelluxReport();
+        if (HasFailure())
+            return 0;
+        // The truck is being loaded: the plant numbers the docket, and its docket step builds it once.
+        setRequest(req, "SDT_STATUS = 100");
+        EXPECT_TRUE(waitFor("select SDT_SHD_NUM" + where, 1)) << pelluxReport();
+        const int number = request(req, "SDT_SHD_NUM").toInt();
+        EXPECT_TRUE(waitFor(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and "
+                                           "SHD_NUMBER = %2")
+                                .arg(kPlant)
+                                .arg(number),
+                            1))
+            << pelluxReport();
+        // The plant ends the load: the request goes once its quantities are stored.
+        reportProductionEnd(req);
+        EXPECT_TRUE(waitFor("select 1 - count(*)" + where, 1)) << pelluxReport();
+        stopPellux();
+        return HasFailure() ? 0 : number;
+    }
+
+    // The office, the day the plant made the load: the periodic invoice of the docket's day,
+    // 764.00 + 129.88 (17 %) = 893.88, the docket marked with it; then 893.88 in cash allocated whole to
+    // the invoice: paid, and the account owes nothing for the load.
+    void invoiceAndSettle(int number) {
+        // The head office holds the plant's data (the plant server, offline, had marked it not collected).
+        exec("update XQ_BR_PL set B_P_LAST_DAILY_PROC = 999999");
+        const double day = std::floor(docket(number, "SHD_DATE").toDouble());
+        PeriodicRunRequest run;
+        run.company = QString::number(kCompanyRow);
+        run.plantFrom = run.plantTo = QString::number(kPlant);
+        run.start = DateTime(day);
+        run.end = DateTime(day + 0.99999);
+        run.invoiceDate = DateTime(day + 0.5);
+        const PeriodicRunResult invoiced = Run_Periodic_Invoicing(run);
+        ASSERT_EQ(invoiced.end, PeriodicRunEnd::Finished) << sink->messages.join("\n").toStdString();
+        ASSERT_EQ(invoiced.invoices.Count(), 1);
+        const TMyInvoice invoice = invoiced.invoices.record(0);
+        EXPECT_EQ(invoice.Cust_No, kCustomer);
+        EXPECT_NEAR(invoice.INVOICE_TOTAL, 893.88, 0.005) << "764.00 + 17%";
+        const QString invoiceWhere =
+            QStringLiteral(" from XQ_INVOICES where INV_TYPE = %1 and INV_BRANCH_NO = %2 and "
+                           "INVOICE_NO = %3")
+                .arg(invoiced.invoiceType)
+                .arg(invoice.Invoice_BRANCH)
+                .arg(invoice.INVOICE_NO);
+        EXPECT_NEAR(scalar("select INVOICE_TOTAL" + invoiceWhere).toDouble(), 893.88, 0.005);
+        EXPECT_EQ(docket(number, "SHD_INVOICE_NO").toInt(), invoice.INVOICE_NO);
+        EXPECT_EQ(docket(number, "SHD_INVOICE_BRANCH").toInt(), invoice.Invoice_BRANCH);
+        EXPECT_NEAR(customer("DEBIT_SHIPING_DOCUMENTS"), 0, 0.005) << "the docket is on the invoice now";
+        EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 893.88, 0.005);
+
+        ReceiptGridRow cash;
+        cash.lineNo = 1;
+        cash.payType = QStringLiteral("1");
+        cash.amount = 893.88;
+        cash.currency = QStringLiteral("0");
+        cash.dueDate = DateTime(day);
+        ReceiptEntry entry;
+        entry.branch = kPlant;
+        entry.account = kCustomer;
+        entry.dateOf = DateTime::fromDate(QDate::currentDate());
+        entry.rows = {cash};
+        Trecordlist allocation;
+        allocation.AddRecord(QString(), invoiced.invoiceType, invoice.Invoice_BRANCH, invoice.INVOICE_NO, 0,
+                             893.88, 0, 10);
+        int receipt = 0;
+        Create_Receipt(entry, allocation, receipt);
+        ASSERT_GT(receipt, 0);
+        EXPECT_NEAR(scalar("select INV_TOTAL_PAID" + invoiceWhere).toDouble(), 893.88, 0.005);
+        EXPECT_EQ(count("select INV_STATUS" + invoiceWhere) / 10, 2) << "paid";
+        EXPECT_NEAR(
+            scalar(QStringLiteral("select sum(LNK_AMOUNT) from XQ_INV_RCT_LINK where LNK_INVOICE_NO = %1")
+                       .arg(invoice.INVOICE_NO))
+                .toDouble(),
+            893.88, 0.005);
+        EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 0, 0.005);
+    }
+
     QVariant request(int number, const char* column) {
         return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DISPATCHER = %2 and SDT_DATE = %3")
                           .arg(QLatin1String(column))
@@ -393,88 +482,10 @@ protected:
 TEST_P(LoadRoad, OfficeLoadBecomesOnePricedDocketWithItsStock) {
     const OfficeLoad load = enterOfficeLoad();
     ASSERT_FALSE(HasFailure());
-    const int req = load.request;
-    startPellux();
-    ASSERT_FALSE(HasFailure());
-    // The controller picks the released request: its unit's number on the row.
-    setRequest(req, QStringLiteral("SDT_PROD_UNIT = %1").arg(kDbUnit));
-    const QString where = requestWhere(req);
-
-    // The plant prepares the unit's load: the request waits for the controller at 99, with the mix of
-    // book 1 on the unit's silos.
-    ASSERT_TRUE(waitPrepared(req, kDbUnit)) << pelluxReport();
-
-    // The controller: the truck is being loaded. The plant numbers the docket, and its docket step
-    // builds it once.
-    setRequest(req, "SDT_STATUS = 100");
-    ASSERT_TRUE(waitFor("select SDT_SHD_NUM" + where, 1)) << pelluxReport();
-    const int number = request(req, "SDT_SHD_NUM").toInt();
-    ASSERT_TRUE(waitFor(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and "
-                                       "SHD_NUMBER = %2")
-                            .arg(kPlant)
-                            .arg(number),
-                        1))
-        << pelluxReport();
-
-    // The plant ends the load: the request goes once its quantities are stored.
-    reportProductionEnd(req);
-    ASSERT_TRUE(waitFor("select 1 - count(*)" + where, 1)) << pelluxReport();
-    stopPellux();
+    const int number = produceOnDatabaseUnit(load.request);
+    ASSERT_GT(number, 0);
     expectBuiltOnce(number, load.order);
-
-    // The office, the day the plant made the load: the periodic invoice of the docket's day, once the
-    // head office holds the plant's data (the plant server, offline, had marked it not collected).
-    exec("update XQ_BR_PL set B_P_LAST_DAILY_PROC = 999999");
-    const double day = std::floor(docket(number, "SHD_DATE").toDouble());
-    PeriodicRunRequest run;
-    run.company = QString::number(kCompanyRow);
-    run.plantFrom = run.plantTo = QString::number(kPlant);
-    run.start = DateTime(day);
-    run.end = DateTime(day + 0.99999);
-    run.invoiceDate = DateTime(day + 0.5);
-    const PeriodicRunResult invoiced = Run_Periodic_Invoicing(run);
-    ASSERT_EQ(invoiced.end, PeriodicRunEnd::Finished) << sink->messages.join("\n").toStdString();
-    ASSERT_EQ(invoiced.invoices.Count(), 1);
-    const TMyInvoice invoice = invoiced.invoices.record(0);
-    EXPECT_EQ(invoice.Cust_No, kCustomer);
-    EXPECT_NEAR(invoice.INVOICE_TOTAL, 893.88, 0.005) << "764.00 + 17%";
-    const QString invoiceWhere =
-        QStringLiteral(" from XQ_INVOICES where INV_TYPE = %1 and INV_BRANCH_NO = %2 and "
-                       "INVOICE_NO = %3")
-            .arg(invoiced.invoiceType)
-            .arg(invoice.Invoice_BRANCH)
-            .arg(invoice.INVOICE_NO);
-    EXPECT_NEAR(scalar("select INVOICE_TOTAL" + invoiceWhere).toDouble(), 893.88, 0.005);
-    EXPECT_EQ(docket(number, "SHD_INVOICE_NO").toInt(), invoice.INVOICE_NO);
-    EXPECT_EQ(docket(number, "SHD_INVOICE_BRANCH").toInt(), invoice.Invoice_BRANCH);
-    EXPECT_NEAR(customer("DEBIT_SHIPING_DOCUMENTS"), 0, 0.005) << "the docket is on the invoice now";
-    EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 893.88, 0.005);
-
-    // The customer pays the invoice in cash; the receipt is allocated to it whole.
-    ReceiptGridRow cash;
-    cash.lineNo = 1;
-    cash.payType = QStringLiteral("1");
-    cash.amount = 893.88;
-    cash.currency = QStringLiteral("0");
-    cash.dueDate = DateTime(day);
-    ReceiptEntry entry;
-    entry.branch = kPlant;
-    entry.account = kCustomer;
-    entry.dateOf = DateTime::fromDate(QDate::currentDate());
-    entry.rows = {cash};
-    Trecordlist allocation;
-    allocation.AddRecord(QString(), invoiced.invoiceType, invoice.Invoice_BRANCH, invoice.INVOICE_NO, 0,
-                         893.88, 0, 10);
-    int receipt = 0;
-    Create_Receipt(entry, allocation, receipt);
-    ASSERT_GT(receipt, 0);
-    EXPECT_NEAR(scalar("select INV_TOTAL_PAID" + invoiceWhere).toDouble(), 893.88, 0.005);
-    EXPECT_EQ(count("select INV_STATUS" + invoiceWhere) / 10, 2) << "paid";
-    EXPECT_NEAR(scalar(QStringLiteral("select sum(LNK_AMOUNT) from XQ_INV_RCT_LINK where LNK_INVOICE_NO = %1")
-                           .arg(invoice.INVOICE_NO))
-                    .toDouble(),
-                893.88, 0.005);
-    EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 0, 0.005);
+    invoiceAndSettle(number);
 }
 
 // The same load with the faults a plant lives with: the controller silent for a while, the plant
@@ -885,74 +896,14 @@ TEST_P(LoadRoadOnForms, DispatcherTypesTheOrderAndTheLoadAndThePlantPricesOneDoc
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 1) << "the item's production code";
     ASSERT_FALSE(HasFailure());
 
-    // The plant: Pellux on the same database, the test as the unit's controller.
-    startPellux();
-    ASSERT_FALSE(HasFailure());
-    setRequest(req, QStringLiteral("SDT_PROD_UNIT = %1").arg(kDbUnit));
-    const QString where = requestWhere(req);
-    ASSERT_TRUE(waitPrepared(req, kDbUnit)) << pelluxReport();
-    setRequest(req, "SDT_STATUS = 100");
-    ASSERT_TRUE(waitFor("select SDT_SHD_NUM" + where, 1)) << pelluxReport();
-    const int number = request(req, "SDT_SHD_NUM").toInt();
-    ASSERT_TRUE(waitFor(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_PLANT = %1 and "
-                                       "SHD_NUMBER = %2")
-                            .arg(kPlant)
-                            .arg(number),
-                        1))
-        << pelluxReport();
-    reportProductionEnd(req);
-    ASSERT_TRUE(waitFor("select 1 - count(*)" + where, 1)) << pelluxReport();
-    stopPellux();
-    // One docket priced 76400 (8 x 95.50), 4 stock lines of the weighed 2400, 6400, 8000 and 1200, the
-    // order at 1 load and 8 supplied, the account's uninvoiced 893.88 (764.00 + 17%).
+    // The plant: Pellux on the same database, the test as the unit's controller. One docket priced
+    // 76400 (8 x 95.50), 4 stock lines of the weighed 2400, 6400, 8000 and 1200, the order at 1 load and
+    // 8 supplied, the account's uninvoiced 893.88 (764.00 + 17%).
+    const int number = produceOnDatabaseUnit(req);
+    ASSERT_GT(number, 0);
     expectBuiltOnce(number, orderNumber);
     EXPECT_EQ(docket(number, "SHD_CONTRACT").toInt(), kContract) << "the site's contract, from the request";
-
-    // The periodic invoice of the docket's day: 764.00 + 129.88 = 893.88, the docket marked with it.
-    exec("update XQ_BR_PL set B_P_LAST_DAILY_PROC = 999999");
-    const double day = std::floor(docket(number, "SHD_DATE").toDouble());
-    PeriodicRunRequest run;
-    run.company = QString::number(kCompanyRow);
-    run.plantFrom = run.plantTo = QString::number(kPlant);
-    run.start = DateTime(day);
-    run.end = DateTime(day + 0.99999);
-    run.invoiceDate = DateTime(day + 0.5);
-    const PeriodicRunResult invoiced = Run_Periodic_Invoicing(run);
-    ASSERT_EQ(invoiced.end, PeriodicRunEnd::Finished) << sink->messages.join("\n").toStdString();
-    ASSERT_EQ(invoiced.invoices.Count(), 1);
-    const TMyInvoice invoice = invoiced.invoices.record(0);
-    EXPECT_EQ(invoice.Cust_No, kCustomer);
-    EXPECT_NEAR(invoice.INVOICE_TOTAL, 893.88, 0.005) << "764.00 + 17%";
-    EXPECT_EQ(docket(number, "SHD_INVOICE_NO").toInt(), invoice.INVOICE_NO);
-    EXPECT_NEAR(customer("DEBIT_SHIPING_DOCUMENTS"), 0, 0.005);
-    EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 893.88, 0.005);
-
-    // 893.88 in cash, allocated whole to the invoice: paid, and the account owes nothing for the load.
-    ReceiptGridRow cash;
-    cash.lineNo = 1;
-    cash.payType = QStringLiteral("1");
-    cash.amount = 893.88;
-    cash.currency = QStringLiteral("0");
-    cash.dueDate = DateTime(day);
-    ReceiptEntry entry;
-    entry.branch = kPlant;
-    entry.account = kCustomer;
-    entry.dateOf = DateTime::fromDate(QDate::currentDate());
-    entry.rows = {cash};
-    Trecordlist allocation;
-    allocation.AddRecord(QString(), invoiced.invoiceType, invoice.Invoice_BRANCH, invoice.INVOICE_NO, 0,
-                         893.88, 0, 10);
-    int receipt = 0;
-    Create_Receipt(entry, allocation, receipt);
-    ASSERT_GT(receipt, 0);
-    const QString invoiceWhere =
-        QStringLiteral(" from XQ_INVOICES where INV_TYPE = %1 and INV_BRANCH_NO = %2 and INVOICE_NO = %3")
-            .arg(invoiced.invoiceType)
-            .arg(invoice.Invoice_BRANCH)
-            .arg(invoice.INVOICE_NO);
-    EXPECT_NEAR(scalar("select INV_TOTAL_PAID" + invoiceWhere).toDouble(), 893.88, 0.005);
-    EXPECT_EQ(count("select INV_STATUS" + invoiceWhere) / 10, 2) << "paid";
-    EXPECT_NEAR(customer("DEBIT_INVOICE_RECEIPT"), 0, 0.005);
+    invoiceAndSettle(number);
 }
 
 } // namespace
