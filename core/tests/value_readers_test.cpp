@@ -476,6 +476,10 @@ TEST_P(ValueReaders, FreshDatabaseAnswersTheDomainReaders) {
         {3230, 5, "RETURNED_TO_PLANT", 'b', 0},
         {3214, 0, "SETUP_TIME", 'i', 300},
         {3214, 1, "UNIT_POURING_TIME", 'i', 150},
+        // A truck entered without a status, and one on the status the work plan's list offers.
+        {3602, 0, "ACTIVE", 'b', 1},
+        {3602, 1, "ACTIVE", 'b', 1},
+        {3602, 1, "COLOR", 'i', 0},
         {3601, 4, "MAX_LOAD_SIZE", 'r', 10},
         {3601, 4, "DEF_LOAD_SIZE", 'r', 9.5},
         {301, 1, "RATIO_MUL", 'i', 1000},

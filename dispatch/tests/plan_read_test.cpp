@@ -1,5 +1,6 @@
 // Reading a plan's orders and trucks from the database, and refreshing it on the worker thread.
 
+#include "core/db/schema_step.h"
 #include "core/dispatch/time_frames.h"
 #include "core/values/value_readers.h"
 #include "dispatch/plan_refresh.h"
@@ -190,6 +191,37 @@ TEST_P(PlanReadTest, ATrucksStatusColourIsReadAsTheStoredNumber) {
     const auto plan = readPlan();
     ASSERT_EQ(plan->Trucks_list_Plan_obj.size(), 1);
     EXPECT_EQ(plan->Trucks_list_Plan_obj.at(0)->ST_truck_Status_color, 0x00ff00u);
+}
+
+TEST_P(PlanReadTest, AFreshInstallationsTruckStatusesPlanItsTrucks) {
+    // The statuses as an installation gets them, without the fixture's own lines.
+    exec("delete from XQVALUES where TABLEID = 3602");
+    Run_Schema_Step(0, {"XQVALUES"});
+    struct Case {
+        int truck;
+        const char* name;
+        QVariant status; // a null: entered without one
+        bool planned;
+    };
+    const Case cases[] = {
+        {1, "entered without a status", QVariant(), true},
+        {2, "status 0", 0, true},
+        {3, "status 1, the one the work plan's truck list offers", 1, true},
+        {4, "an inactive status", 9, false},
+    };
+    putValueLine(3602, 9, "Out of service", {{"ACTIVE", false}});
+    for (const Case& c : cases) {
+        if (c.status.isNull())
+            insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_DEF_PLANT", "TRU_NET_QNT"},
+                      {c.truck, QStringLiteral("T-%1").arg(c.truck), 1, 9.0});
+        else
+            addTruck(c.truck, 1, c.status.toInt());
+    }
+    const auto plan = readPlan();
+    for (const Case& c : cases)
+        EXPECT_EQ(plan->Trucks_list_Plan_obj.find(QString::number(c.truck)) != nullptr, c.planned) << c.name;
+    EXPECT_EQ(plan->Trucks_list_Plan_obj.size(), 3);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
 }
 
 TEST_P(PlanReadTest, AShiftIsCutToThePlanDay) {
