@@ -421,6 +421,7 @@ TEST_P(BoardCountersTest, PictureOfTheButtonRows) {
     writeFile("prog/StockImport/b.xml", "<RazozXml/>");
     qobject_cast<TFrm_Stock_Single_Import*>(board()->Frm_Stock_Single_Import.data())->RefreshList();
     board()->TimerBlinkTimer();
+    board()->showNormal();
     board()->resize(1280, 800);
     QTest::qWait(200);
     board()->Timer1->start(); // the strip is placed while the board runs
