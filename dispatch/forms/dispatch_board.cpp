@@ -33,6 +33,7 @@
 #include "dispatch/forms/command_dispatcher.h"
 #include "dispatch/forms/concrete_schdl_form.h"
 #include "dispatch/forms/confirm_msgs_form.h"
+#include "dispatch/forms/elided_caption.h"
 #include "dispatch/forms/silo_view.h"
 #include "dispatch/forms/truck_tracking_form.h"
 #include "dispatch/forms/user_menu_builder.h"
@@ -76,6 +77,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -121,13 +123,6 @@ const struct {
 };
 
 // A width from the ini: the current one while the key is not set.
-// A panel given a fixed width from the settings still shows its buttons whole on a narrow screen.
-void widenToContents(QWidget* panel) {
-    const int need = panel->minimumSizeHint().width();
-    if (panel->minimumWidth() == panel->maximumWidth() && need > panel->minimumWidth())
-        panel->setFixedWidth(need);
-}
-
 int widthSetting(const QString& key, int current) {
     return Get_INI_Int(kConcrete, key, current, true);
 }
@@ -155,6 +150,16 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     // The narrow panels on the right put their buttons in a second row rather than cut them.
     for (QWidget* row : {ui->Pn_Shd_Buttons, ui->Pn_Truck_Buttons, ui->Pn_Up_Dn_Btn})
         Wrap_Row(row);
+    // The counters' captions grow long; on a narrow screen they are cut rather than widen the board.
+    for (QPushButton* b :
+         {ui->btnOrdersWaiting, ui->btnOrdersActive, ui->btnOrderDaily, ui->btnOutbox, ui->btnInbox})
+        Elide_Caption(b);
+    // The orders take what the board gains or loses; the right-hand panels keep their widths.
+    ui->spl1->setStretchFactor(0, 1);
+    ui->spl1->setStretchFactor(1, 0);
+    // Inside them the pending loads keep their width; the dockets and the trucks share the rest.
+    ui->Splitter2->setStretchFactor(0, 1);
+    ui->Splitter2->setStretchFactor(1, 0);
     setProperty("ImageListCmd", QVariant::fromValue(ImageListCmd));
     auto timer = [this](const char* name, int interval, void (TFrm_LDispatch::*handler)()) {
         auto* t = new QTimer(this);
@@ -543,8 +548,8 @@ void TFrm_LDispatch::FormCreate() {
     Load_Supervisor_Pswd();
     readLayoutSettings();
     layoutTrucksArea();
-    widenToContents(ui->Left_Panel);
     ui->Pn_SHD->setVisible(DISPATCH_SDK_TBL_NO != 0);
+    fitLeftPanel();
 
     {
         TPassForm login(this);
@@ -589,8 +594,8 @@ void TFrm_LDispatch::readLayoutSettings() {
         ui->Pn_Active_Orders->height());
     ui->Pn_Production->resize(widthSetting(QStringLiteral("FRM_DISP_PROD_W"), ui->Pn_Production->width()),
                               ui->Pn_Production->height());
-    ui->Left_Panel->setFixedWidth(
-        std::max(100, widthSetting(QStringLiteral("LEFT_PANEL_W"), kLeftPanelW) - 20));
+    m_leftPanelWanted = std::max(100, widthSetting(QStringLiteral("LEFT_PANEL_W"), kLeftPanelW) - 20);
+    ui->Left_Panel->setFixedWidth(m_leftPanelWanted);
     const int leftLeft = widthSetting(QStringLiteral("LEFT_PANEL_LEFT_W"), 200);
     ui->Splitter2->setSizes({ui->Left_Panel->width() - leftLeft, leftLeft});
 }
@@ -605,8 +610,7 @@ void TFrm_LDispatch::layoutTrucksArea() {
     }
     No_Truck = false;
     if (FRM_DISP_TR_W != 0) {
-        ui->Pn_Trucks->setFixedWidth(FRM_DISP_TR_W);
-        widenToContents(ui->Pn_Trucks);
+        setTrucksWidth(FRM_DISP_TR_W);
         ui->Pn_Trucks->show();
         return;
     }
@@ -694,7 +698,7 @@ void TFrm_LDispatch::FormShow() {
 
     if (W_Plan_tbl > 0) {
         layoutTrucksArea();
-        widenToContents(ui->Left_Panel);
+        fitLeftPanel();
         buildPair(W_Plan_tbl, dispatcher, trucksPair());
         m_trucksGridBuilt = true;
         Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { TRucks_AfterScroll(); };
@@ -1210,10 +1214,39 @@ void TFrm_LDispatch::resizeEvent(QResizeEvent* event) {
 }
 
 void TFrm_LDispatch::FormResize() {
+    fitLeftPanel();
     // The trucks' half of the dockets panel follows the panel itself (eventFilter).
     ui->Grp_Terminals->setFixedHeight(
         std::max(0, (ui->Grp_Pending_Loads->height() - ui->Pn_Up_Dn_Btn->height()) / 2 - 30));
     ResizeSiloView();
+}
+
+void TFrm_LDispatch::setTrucksWidth(int width) {
+    // Never narrower than its buttons in their rows; on a narrow screen it may give up width down
+    // to that least, so the dockets beside it keep theirs.
+    const int least = ui->Pn_Trucks->minimumSizeHint().width();
+    ui->Pn_Trucks->setMinimumWidth(std::min(least, std::max(width, 0)));
+    ui->Pn_Trucks->setMaximumWidth(std::max(width, least));
+}
+
+void TFrm_LDispatch::fitLeftPanel() {
+    // The dockets keep their buttons in one row.
+    ui->Pn_Shd_Buttons->setMinimumWidth(ui->Pn_Shd_Buttons->sizeHint().width());
+    // The least: every part at the least it can take; the wanted: the width set, but never less than
+    // its parts need at the widths they were set to.
+    const int least = std::max(ui->Left_Panel->minimumSizeHint().width(), 100);
+    int full = least;
+    if (!ui->Pn_Trucks->isHidden() && ui->Pn_Trucks->maximumWidth() < QWIDGETSIZE_MAX)
+        full += std::max(0, ui->Pn_Trucks->maximumWidth() - ui->Pn_Trucks->minimumWidth());
+    const int wanted = std::max(m_leftPanelWanted, full);
+    // The orders keep the least they need; the panel gives up width only down to its own least.
+    const int total = ui->spl1->width() - ui->spl1->handleWidth();
+    const int room = total - ui->Pn_Active_Orders->minimumSizeHint().width();
+    const int width = isVisible() ? std::clamp(room, least, wanted) : wanted;
+    ui->Left_Panel->setMinimumWidth(least);
+    ui->Left_Panel->setMaximumWidth(width);
+    if (isVisible())
+        ui->spl1->setSizes({total - width, width});
 }
 
 void TFrm_LDispatch::AvoidHiddingPanels() {
@@ -1224,7 +1257,8 @@ void TFrm_LDispatch::AvoidHiddingPanels() {
 
 void TFrm_LDispatch::Ud_TrucksClick(int step) {
     const int width = std::max(0, ui->Pn_Trucks->width() + step * 5);
-    ui->Pn_Trucks->setFixedWidth(width);
+    setTrucksWidth(width);
+    fitLeftPanel();
     const QSignalBlocker block(ui->Ud_Trucks);
     ui->Ud_Trucks->setValue(width);
     Put_INI(kConcrete, QStringLiteral("FRM_DISP_TR_W"), QString::number(width));
@@ -1232,7 +1266,8 @@ void TFrm_LDispatch::Ud_TrucksClick(int step) {
 
 void TFrm_LDispatch::UD_ProdChangingEx(bool up) {
     const int width = std::max(200, ui->Left_Panel->width() + (up ? 20 : -20));
-    ui->Left_Panel->setFixedWidth(width);
+    m_leftPanelWanted = width;
+    fitLeftPanel();
     const QSignalBlocker block(ui->UD_Prod);
     ui->UD_Prod->setValue(width);
     AvoidHiddingPanels();

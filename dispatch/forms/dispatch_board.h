@@ -233,6 +233,10 @@ private:
     void FormActivate();
     void FormResize();
     void readLayoutSettings();
+    // The right-hand panels' widths: as set when the board has room, sharing a narrow board's width.
+    void fitLeftPanel();
+    void setTrucksWidth(int width);
+    int m_leftPanelWanted = 0;
     void layoutTrucksArea();
     void buildUserMenu();
     void wireDesignedMenu();

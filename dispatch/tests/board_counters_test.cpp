@@ -11,14 +11,18 @@
 #include "dispatch/forms/board_looks.h"
 #include "dispatch/forms/confirm_msgs_form.h"
 #include "dispatch/forms/dispatch_board.h"
+#include "dispatch/forms/elided_caption.h"
 #include "dispatch/forms/silo_view.h"
 #include "dispatch/forms/stock_import_form.h"
 #include "dispatch/tests/board_fixture.h"
 
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMap>
 #include <QProgressBar>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -417,12 +421,93 @@ TEST_P(BoardCountersTest, PictureOfTheButtonRows) {
     writeFile("prog/StockImport/b.xml", "<RazozXml/>");
     qobject_cast<TFrm_Stock_Single_Import*>(board()->Frm_Stock_Single_Import.data())->RefreshList();
     board()->TimerBlinkTimer();
+    board()->showNormal();
     board()->resize(1280, 800);
     QTest::qWait(200);
     board()->Timer1->start(); // the strip is placed while the board runs
     board()->ResizeSiloView();
     board()->Timer1->stop();
     EXPECT_TRUE(board()->grab().save(QDir(dir).filePath(QStringLiteral("board_buttons.png"))));
+}
+
+// The board on a 1280x800 screen with long counter captions: the counters give up width, cut with an
+// ellipsis and whole on hover; the dockets keep their buttons in one row; no two panels overlap. On a
+// 1600 wide screen every part has its set width and every caption shows whole, also after a narrow spell.
+TEST_P(BoardCountersTest, TheBoardFitsA1280ScreenAndKeepsTheDocketsButtonsInOneRow) {
+    writeFile("ENG.txt", readBytes(sourceDir() + QStringLiteral("/data/install/files/ENG.txt")));
+    ASSERT_NE(startWith([this] {
+                  order(1, 3, day(0), 12.5, 4.75);
+                  order(2, 2, day(0), 8);
+                  exec("insert into XQ_CUS_ORDER_REMARKS (CORR_PLANT_NUM, CORR_ORDER_NUM, CORR_DATETIME, "
+                       "SendStatus) values (1, 1, 46000, 1)");
+              }),
+              nullptr);
+    board()->showNormal();
+    const char* counters[] = {"btnOrdersWaiting", "btnOrdersActive", "btnOrderDaily", "btnOutbox",
+                              "btnInbox"};
+    const char* panels[] = {"Pn_Active_Orders", "Pn_SHD", "Pn_Trucks", "Left_Panel_Left"};
+    const auto place = [this](const char* name) {
+        QWidget* w = child<QWidget>(name);
+        return QRect(w->mapTo(board(), QPoint(0, 0)), w->size());
+    };
+    // Left edge and width: the menu above may take another row on a narrower board.
+    QMap<QString, std::pair<int, int>> wide;
+    for (const int width : {1600, 1280, 1600}) {
+        SCOPED_TRACE(width);
+        board()->resize(width, 800);
+        QTest::qWait(30);
+        EXPECT_EQ(board()->width(), width);
+        EXPECT_LE(board()->minimumSizeHint().width(), 1280);
+        // The dockets: their three buttons whole, side by side.
+        QPushButton* shd[] = {button("btn_print_Last"), button("Bt_Shd_Management"),
+                              button("Bt_Manual_SHD_CLOSE")};
+        for (QPushButton* b : shd) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+            EXPECT_EQ(b->y(), shd[0]->y()) << b->objectName().toStdString();
+        }
+        EXPECT_GE(child<QWidget>("Pn_SHD")->width(), child<QWidget>("Pn_Shd_Buttons")->sizeHint().width());
+        // The panels lie inside the board and beside each other.
+        for (const char* a : panels) {
+            EXPECT_TRUE(board()->rect().contains(place(a))) << a;
+            for (const char* b : panels)
+                EXPECT_TRUE(a == b || !place(a).intersects(place(b))) << a << " over " << b;
+        }
+        for (const char* name : counters) {
+            QPushButton* b = button(name);
+            EXPECT_TRUE(board()->rect().contains(place(name))) << name;
+            if (width == 1600) {
+                EXPECT_GE(b->width(), b->sizeHint().width()) << name;
+                EXPECT_FALSE(Caption_Elided(b)) << name;
+            }
+        }
+        if (width == 1600) {
+            EXPECT_EQ(child<QWidget>("Pn_Trucks")->width(), 180);
+            EXPECT_EQ(child<QWidget>("Left_Panel_Left")->width(),
+                      child<QWidget>("Left_Panel_Left")->minimumSizeHint().width());
+            for (const char* name : panels) {
+                const std::pair<int, int> across{place(name).x(), place(name).width()};
+                if (wide.contains(name))
+                    EXPECT_EQ(across, wide[name]) << name;
+                wide[name] = across;
+            }
+        }
+    }
+    // At 1280 the counters are cut, keep their whole text and show it on hover.
+    board()->resize(1280, 800);
+    QTest::qWait(30);
+    EXPECT_EQ(button("btnInbox")->text(), "Incoming messages: 1 (1 news)");
+    int cut = 0;
+    for (const char* name : counters) {
+        QPushButton* b = button(name);
+        if (!Caption_Elided(b))
+            continue;
+        ++cut;
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), b->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(b, &hover);
+        EXPECT_EQ(QToolTip::text(), b->text()) << name;
+        QToolTip::hideText();
+    }
+    EXPECT_GT(cut, 0);
 }
 
 } // namespace

@@ -118,7 +118,18 @@ TEST_P(BoardTest, SettingsShapeThePanels) {
              EXPECT_FALSE(t.board()->Timer_Shd->isActive());
          }},
         {"left panel width", "LEFT_PANEL_W=800\n",
-         [](BoardTest& t) { EXPECT_EQ(t.child<QWidget>("Left_Panel")->width(), 780); }},
+         [](BoardTest& t) {
+             // Its width when the board has room for it; a narrower board takes from it first.
+             t.board()->showNormal();
+             t.board()->resize(1700, 900);
+             QTest::qWait(20);
+             EXPECT_EQ(t.child<QWidget>("Left_Panel")->width(), 780);
+             t.board()->resize(t.board()->minimumSizeHint().width(), 800);
+             QTest::qWait(20);
+             auto* panel = t.child<QWidget>("Left_Panel");
+             EXPECT_LT(panel->width(), 780);
+             EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+         }},
         {"left panel narrower than its buttons", "LEFT_PANEL_W=200\n",
          [](BoardTest& t) {
              auto* panel = t.child<QWidget>("Left_Panel");
