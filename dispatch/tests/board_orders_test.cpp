@@ -7,6 +7,7 @@
 #include "dispatch/tests/board_fixture.h"
 #include "testsupport/value_lines.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QTimeEdit>
 
@@ -174,6 +175,49 @@ TEST_P(BoardOrdersTest, PrintLastPrintsThePlantsLastProducedDocketOnly) {
     EXPECT_EQ(calls[0].number, 11);
     EXPECT_EQ(calls[0].mode, 2);
     EXPECT_TRUE(calls[0].interactive);
+}
+
+TEST_P(BoardOrdersTest, TheTomorrowBoxShowsTheWaitingOrdersAndTurnsBackToTodays) {
+    ASSERT_NE(
+        startWith([this] {
+            activeOrder(1, 100, 46000);
+            activeOrder(1, 200, 46001);
+            exec("update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'F' where ACO_NUMBER = 200");
+            // The installation's view of tomorrow's orders, with the columns of today's: it takes
+            // no parameter.
+            exec("update XQTBLDEF set TABLETYPE = 'SQL Table', OBJECTTYPE = 7201 where TABLEID = 32312");
+            const char* lines[] = {
+                "select ACO_PLANT, ACO_NUMBER, ACO_REQ_PLANT, ACO_NEXT_SUPP_REQ, COR_PLANT, COR_NUMBER, "
+                "COR_CUST_CODE, CST_PHONE, CST_PHONE_2, COR_SITE, COR_DESTINATION, COR_REQ_PLANT, ",
+                "COR_PRIORITY, COR_QNT, COR_QNT_SUPP, COR_CURR_QNT, COR_PROD_QTY, COR_PROD_QTY_SUPP, "
+                "COR_WALKIN_BRANCH, COR_REMARK from XQ_ACTIVE_ORDER join XQ_ORDERS on COR_PLANT = ",
+                "ACO_PLANT and COR_NUMBER = ACO_NUMBER left join XQ_SUP_CUS on SUPPLIER_CUSTOMER_CODE = "
+                "COR_CUST_CODE where ACO_ACTIVE = 'F' order by ACO_NUMBER"};
+            int line = 0;
+            for (const char* text : lines)
+                Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"},
+                           {32312, ++line, "", text});
+        }),
+        nullptr);
+    // The box shows when the board is made, before these rows are written: it is clicked as it stands.
+    auto* box = child<QCheckBox>("chkTomorrow");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(rows("Dbg_Active_Orders"), 1);
+    const struct {
+        bool checked;
+        int order;
+        bool dockets;
+    } cases[] = {{true, 200, false}, {false, 100, true}, {true, 200, false}, {false, 100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checked);
+        box->click();
+        ASSERT_EQ(box->isChecked(), c.checked);
+        EXPECT_EQ(messages(), QStringList());
+        ASSERT_EQ(rows("Dbg_Active_Orders"), 1);
+        EXPECT_EQ(board()->Qry_Active_Order->FieldByName("ACO_NUMBER").AsInteger(), c.order);
+        EXPECT_EQ(child<QPushButton>("Btn_Shd")->isEnabled(), c.dockets);
+        EXPECT_EQ(edit("Edt_Current_Qnt")->text(), "0");
+    }
 }
 
 TEST_P(BoardOrdersTest, APumpOrderTakesItsItemFromTheSettingOrAsksForIt) {
