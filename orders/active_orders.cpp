@@ -126,11 +126,20 @@ void Reactivate_Orders(int dispatcher) {
     // Bound here, not in SQL: the comparison is strict and must follow the application's clock.
     const DateTime limit =
         Now().addMSecs(qint64(Dispatch_Settings().orderPopupAheadTime) * 60000).roundedToMSec();
+    const SqlParams params{{"D", dispatcher}, {"LIMIT", limit.days()}};
+    // Most runs find nothing due: a plain read settles that without taking the write lock, which on
+    // SQLite would hold off the plant's writers for the length of the transaction.
+    const auto due =
+        Open_Sql(QStringLiteral("select count(*) as N from XQ_ACTIVE_ORDER where ACO_DISPATCHER = :D"
+                                " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
+                 params);
+    if (due->FieldByName(QStringLiteral("N")).AsInteger() == 0)
+        return;
     Retry_On_Busy([&] {
         DbTransaction tx;
         Exec_Sql(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T' where ACO_DISPATCHER = :D"
                                 " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
-                 {{"D", dispatcher}, {"LIMIT", limit.days()}});
+                 params);
         tx.commit();
     });
 }

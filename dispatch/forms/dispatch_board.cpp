@@ -1889,7 +1889,11 @@ void TFrm_LDispatch::chkTomorrowClick() {
     struct Restore {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    buildOrdersGrid(tomorrow ? DISP_AORDER_VIEW_TBL_TOMORROW : DISP_AORDER_VIEW_TBL, {QString()});
+    // Tomorrow's view takes no parameter; today's takes the dispatcher, as when the board opened.
+    if (tomorrow)
+        buildOrdersGrid(DISP_AORDER_VIEW_TBL_TOMORROW, {QString()});
+    else
+        buildOrdersGrid(DISP_AORDER_VIEW_TBL, {QString::number(Local_Dispatcher)});
     Qry_Active_OrderAfterScroll();
     Recount_Order_Totals();
     Modernize_Form(this);

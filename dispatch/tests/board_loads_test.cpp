@@ -4,6 +4,7 @@
 
 #include "dispatch/tests/board_fixture.h"
 #include "orders/load_request.h"
+#include "screens/forms/ctrl_grid.h"
 #include "testsupport/value_lines.h"
 
 #include <QTabWidget>
@@ -116,6 +117,63 @@ TEST_P(BoardLoadsTest, MovesRespectEachTerminalsStatusRange) {
         EXPECT_EQ(rows("gRD_0"), s.automatic);
         EXPECT_EQ(rows("gRD_2"), s.alpha);
     }
+}
+
+TEST_P(BoardLoadsTest, ATerminalPageAskingForAPanelGridShowsAndKeepsItsRequests) {
+    ASSERT_NE(startWith([this] {
+                  exec("UPDATE XQKIND SET GRD_PANEL_HEIGHT = 40 WHERE KINDID = 7214");
+                  terminal(1, 2, "Alpha", 0, 10);
+                  request(101, 2, RequestTerminal::WaitingList);
+                  request(102, 2, 2);
+              }),
+              nullptr);
+    board()->resize(1200, 800);
+    showPage(QStringLiteral("Alpha"));
+    QTest::qWait(20);
+    TBatch_Terminal_Obj* alpha = nullptr;
+    for (const auto& entry : board()->Lst_Terminals)
+        if (entry.first == "2")
+            alpha = entry.second.get();
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_TRUE(alpha->isCtrlGrid);
+    auto* page = board()->findChild<QWidget*>("Terminal_Page_2");
+    ASSERT_NE(page, nullptr);
+    auto* grid = page->findChild<TDBCtrlGrid*>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid, alpha->Grd_Ctrl);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_FALSE(child<QTableView>("gRD_2")->isVisible());
+    // Each panel grid of the board stays its own: the Automatic page has one of its own.
+    auto* automatic = board()->findChild<QWidget*>("Terminal_Page_0")->findChild<TDBCtrlGrid*>();
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_NE(automatic, grid);
+
+    const auto shown = [&] {
+        QStringList numbers;
+        TQZRZQQuery* q = grid->dataSet();
+        if (!q || !q->Active())
+            return numbers;
+        for (int i = 0; i < q->RecordCount(); ++i)
+            numbers << grid->panelTexts(i).join('|');
+        return numbers;
+    };
+    ASSERT_EQ(grid->dataSet(), alpha->Qry);
+    ASSERT_EQ(alpha->Qry->RecordCount(), 1);
+    EXPECT_EQ(alpha->Qry->FieldByName("SDT_DATE").AsInteger(), 102);
+
+    // A move rebuilds the page over its new rows, and the refresh swaps them as any other.
+    click(board(), "btn_move_to_terminal");
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_EQ(terminalOf(101).toInt(), 2);
+    grid = page->findChild<TDBCtrlGrid*>();
+    ASSERT_EQ(grid, alpha->Grd_Ctrl);
+    EXPECT_EQ(grid->dataSet(), alpha->Qry);
+    EXPECT_EQ(alpha->Qry->RecordCount(), 2);
+    refreshNow();
+    EXPECT_EQ(grid->dataSet(), alpha->Qry);
+    EXPECT_EQ(alpha->Qry->RecordCount(), 2);
+    EXPECT_EQ(shown().size(), 2);
+    EXPECT_EQ(board()->Find_Terminal_Of_Grid(child<QTableView>("gRD_2")), 2);
 }
 
 TEST_P(BoardLoadsTest, AMoveDuringARefreshWritesAtOnceAndRebuildsAfterIt) {

@@ -5,8 +5,10 @@
 #include "core/services/report_service.h"
 #include "dispatch/board_data.h"
 #include "dispatch/tests/board_fixture.h"
+#include "masterdata/accounts.h"
 #include "testsupport/value_lines.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QTimeEdit>
 
@@ -63,6 +65,21 @@ public:
         activeOrder(1, 100, 46000);
         exec("update XQ_ORDERS set COR_PROD_QTY = 30, COR_PROD_QTY_SUPP = 10, COR_CURR_QNT = 7.25, "
              "COR_QNT_SUPP = 4, COR_REQ_PLANT = 1, COR_REQ_DATE = 46000 where COR_NUMBER = 100");
+    }
+    // The installation's view of tomorrow's orders, with the columns of today's: the waiting ones.
+    // It takes no parameter.
+    void tomorrowView() {
+        exec("update XQTBLDEF set TABLETYPE = 'SQL Table', OBJECTTYPE = 7201 where TABLEID = 32312");
+        const char* lines[] = {
+            "select ACO_PLANT, ACO_NUMBER, ACO_REQ_PLANT, ACO_NEXT_SUPP_REQ, COR_PLANT, COR_NUMBER, "
+            "COR_CUST_CODE, CST_PHONE, CST_PHONE_2, COR_SITE, COR_DESTINATION, COR_REQ_PLANT, ",
+            "COR_PRIORITY, COR_QNT, COR_QNT_SUPP, COR_CURR_QNT, COR_PROD_QTY, COR_PROD_QTY_SUPP, "
+            "COR_WALKIN_BRANCH, COR_REMARK from XQ_ACTIVE_ORDER join XQ_ORDERS on COR_PLANT = ",
+            "ACO_PLANT and COR_NUMBER = ACO_NUMBER left join XQ_SUP_CUS on SUPPLIER_CUSTOMER_CODE = "
+            "COR_CUST_CODE where ACO_ACTIVE = 'F' order by ACO_NUMBER"};
+        int line = 0;
+        for (const char* text : lines)
+            Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"}, {32312, ++line, "", text});
     }
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     QAction* action(const char* menu, const char* name) const {
@@ -174,6 +191,96 @@ TEST_P(BoardOrdersTest, PrintLastPrintsThePlantsLastProducedDocketOnly) {
     EXPECT_EQ(calls[0].number, 11);
     EXPECT_EQ(calls[0].mode, 2);
     EXPECT_TRUE(calls[0].interactive);
+}
+
+TEST_P(BoardOrdersTest, TheTomorrowBoxShowsTheWaitingOrdersAndTurnsBackToTodays) {
+    ASSERT_NE(startWith([this] {
+                  activeOrder(1, 100, 46000);
+                  activeOrder(1, 200, 46001);
+                  exec("update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'F' where ACO_NUMBER = 200");
+                  tomorrowView();
+              }),
+              nullptr);
+    // The box shows when the board is made, before these rows are written: it is clicked as it stands.
+    auto* box = child<QCheckBox>("chkTomorrow");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(rows("Dbg_Active_Orders"), 1);
+    const struct {
+        bool checked;
+        int order;
+        bool dockets;
+    } cases[] = {{true, 200, false}, {false, 100, true}, {true, 200, false}, {false, 100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checked);
+        box->click();
+        ASSERT_EQ(box->isChecked(), c.checked);
+        EXPECT_EQ(messages(), QStringList());
+        ASSERT_EQ(rows("Dbg_Active_Orders"), 1);
+        EXPECT_EQ(board()->Qry_Active_Order->FieldByName("ACO_NUMBER").AsInteger(), c.order);
+        EXPECT_EQ(child<QPushButton>("Btn_Shd")->isEnabled(), c.dockets);
+        EXPECT_EQ(edit("Edt_Current_Qnt")->text(), "0");
+    }
+}
+
+// Records the sub-tables asked for, with the order the grid stood on.
+struct SubTableCall {
+    int kind, field, view;
+    qint64 order;
+};
+class RecordingSubTables : public UnavailableReportService {
+public:
+    explicit RecordingSubTables(QList<SubTableCall>* calls) : m_calls(calls) {}
+    void Exec_Sub_Tbl_Btn(int kindId, int fieldId, int viewTable, TQZRZQQuery* query) override {
+        m_calls->append({kindId, fieldId, viewTable,
+                         query ? query->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger() : -1});
+    }
+
+private:
+    QList<SubTableCall>* m_calls;
+};
+
+TEST_P(BoardOrdersTest, ASubTableButtonOpensTheSubTableOfTheSelectedOrderOnce) {
+    ASSERT_NE(startWith([this] {
+                  activeOrder(1, 100, 46000);
+                  activeOrder(1, 200, 46001);
+                  tomorrowView();
+                  // The installation's view of the active orders carries a button for the dockets.
+                  Insert_Row("XQKNFLDDEF",
+                             {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "GRIDP", "SELECTID",
+                              "LOOKUP_SQL_1", "FIELDDISPLAYLABEL"},
+                             {7211, 40, "DOCKETS", 999, 0, 7203, "ACO_NUMBER", "Dockets"});
+              }),
+              nullptr);
+    QList<SubTableCall> calls;
+    Set_Report_Service(std::make_unique<RecordingSubTables>(&calls));
+    const auto button = [this]() -> QPushButton* {
+        auto* panel = child<QWidget>("Pn_View_Active_Orders_Bottom");
+        for (QPushButton* b : panel ? panel->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+            int kind = 0, field = 0;
+            if (Sub_Table_Button_Numbers(b->objectName(), kind, field) && field == 40)
+                return b;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(button(), nullptr);
+    ASSERT_EQ(rows("Dbg_Active_Orders"), 2);
+    board()->Qry_Active_Order->Last();
+    button()->click();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].kind, 7211);
+    EXPECT_EQ(calls[0].field, 40);
+    EXPECT_EQ(calls[0].view, 7201);
+    EXPECT_EQ(calls[0].order, 200);
+    EXPECT_EQ(messages(), QStringList());
+
+    // After the grid is built again (tomorrow's box on and off) a click still opens it once.
+    auto* box = child<QCheckBox>("chkTomorrow");
+    box->click();
+    box->click();
+    calls.clear();
+    ASSERT_NE(button(), nullptr);
+    button()->click();
+    EXPECT_EQ(calls.size(), 1);
 }
 
 TEST_P(BoardOrdersTest, APumpOrderTakesItsItemFromTheSettingOrAsksForIt) {

@@ -2,6 +2,7 @@
 // closing it with its trucks and planned loads, and moving on to the next load after a load request.
 
 #include "core/db/db_connection.h"
+#include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/money/customer_debt.h"
@@ -33,6 +34,28 @@ TEST_P(ActiveOrdersTest, ReactivateWakesRowsDueBeforeTheAheadTime) {
     Load_Concrete_Settings();
     Reactivate_Orders(kDispatcher);
     EXPECT_EQ(queueValue("ACO_ACTIVE", 3, 1).toString(), "T");
+}
+
+TEST_P(ActiveOrdersTest, ReactivateOnlyReadsWhenNothingIsDue) {
+    // The board runs this at every refresh: with nothing due it must not open a write transaction,
+    // which would hold off the plant's writers on SQLite.
+    queueRow(3, 1, kDispatcher, ten(30), "F");  // not yet due
+    queueRow(3, 2, kDispatcher, ten(-60), "T"); // already due
+    queueRow(3, 3, kDispatcher, ten(-60), "C");
+    queueRow(3, 4, 8, ten(-60), "F"); // due, but in another dispatcher's queue
+    qint64 before = TQZRZQQuery::statementCount();
+    Reactivate_Orders(kDispatcher);
+    EXPECT_EQ(TQZRZQQuery::statementCount() - before, 1);
+    EXPECT_EQ(scalar("select count(*) from XQ_ACTIVE_ORDER where ACO_ACTIVE = 'F'").toInt(), 2);
+
+    // Once one is due, it is woken as before.
+    queueRow(3, 5, kDispatcher, ten(-1), "F");
+    before = TQZRZQQuery::statementCount();
+    Reactivate_Orders(kDispatcher);
+    EXPECT_GT(TQZRZQQuery::statementCount() - before, 1);
+    EXPECT_EQ(queueValue("ACO_ACTIVE", 3, 5).toString(), "T");
+    EXPECT_EQ(queueValue("ACO_ACTIVE", 3, 1).toString(), "F");
+    EXPECT_EQ(queueValue("ACO_ACTIVE", 3, 4).toString(), "F");
 }
 
 TEST_P(ActiveOrdersTest, BuildMakesAWaitingRowFromTheOrder) {
