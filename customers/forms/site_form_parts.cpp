@@ -20,15 +20,15 @@
 #include <QPushButton>
 #include <QTableView>
 
-    namespace {
+namespace {
 
-    TSlctAdo* picker(QWidget * parent, const char* name, QLabel* label) {
-        auto* p = new TSlctAdo(parent);
-        p->setObjectName(QLatin1String(name));
-        p->DLabel = label;
-        p->EMPTY_SELECT = Translate_Word(QStringLiteral("Not Selected"));
-        return p;
-    }
+TSlctAdo* picker(QWidget* parent, const char* name, QLabel* label) {
+    auto* p = new TSlctAdo(parent);
+    p->setObjectName(QLatin1String(name));
+    p->DLabel = label;
+    p->EMPTY_SELECT = Translate_Word(QStringLiteral("Not Selected"));
+    return p;
+}
 
 } // namespace
 
