@@ -7,7 +7,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/sql_db_texts.h"
-#include "masterdata/accounts.h"
+#include "masterdata/accounts/accounts.h"
 #include "testsupport/bench_db.h"
 
 #include <QSqlError>

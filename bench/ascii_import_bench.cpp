@@ -4,7 +4,7 @@
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
-#include "reports/ascii_engine.h"
+#include "reports/exchange/ascii_engine.h"
 #include "testsupport/bench_db.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
-#include "dispatch/board_data.h"
+#include "dispatch/board/board_data.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 

@@ -7,7 +7,7 @@
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/bench_db.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "customers/contract_editor.h"
+#include "customers/contracts/contract_editor.h"
 #include "testsupport/bench_db.h"
 
 #include <benchmark/benchmark.h>

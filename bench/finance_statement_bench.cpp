@@ -6,7 +6,7 @@
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
-#include "masterdata/finance.h"
+#include "masterdata/balances/finance.h"
 #include "testsupport/bench_db.h"
 
 #include <QSqlError>

@@ -5,8 +5,8 @@
 
 #include "bench/bench_kind.h"
 #include "core/db/db_statements.h"
-#include "engines/batch_card.h"
-#include "engines/grading.h"
+#include "engines/batch/batch_card.h"
+#include "engines/card/grading.h"
 #include "production/design/gradation_optimiser.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"

@@ -7,8 +7,8 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_datasets.h"
-#include "masterdata/dm_items.h"
-#include "masterdata/items.h"
+#include "masterdata/items/dm_items.h"
+#include "masterdata/items/items.h"
 #include "testsupport/bench_db.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
-#include "masterdata/item_generate.h"
+#include "masterdata/items/item_generate.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 

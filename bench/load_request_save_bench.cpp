@@ -7,8 +7,8 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "orders/load_request_save.h"
-#include "orders/order_rows.h"
+#include "orders/requests/load_request_save.h"
+#include "orders/rows/order_rows.h"
 #include "testsupport/bench_db.h"
 
 #include <benchmark/benchmark.h>

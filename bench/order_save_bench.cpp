@@ -7,9 +7,9 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "orders/order_additions.h"
-#include "orders/order_operations.h"
-#include "orders/order_save.h"
+#include "orders/details/order_additions.h"
+#include "orders/details/order_operations.h"
+#include "orders/entry/order_save.h"
 #include "testsupport/bench_db.h"
 
 #include <benchmark/benchmark.h>

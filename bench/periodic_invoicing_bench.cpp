@@ -5,7 +5,7 @@
 // turns in the same run on the same kind of database, on each kind; medians of three whole runs.
 
 #include "bench/bench_kind.h"
-#include "billing/periodic_invoicing.h"
+#include "billing/invoices/periodic_invoicing.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/values/value_readers.h"

@@ -5,8 +5,8 @@
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
-#include "dispatch/plan.h"
-#include "dispatch/plan_refresh.h"
+#include "dispatch/planning/plan.h"
+#include "dispatch/planning/plan_refresh.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 

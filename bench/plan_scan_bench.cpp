@@ -5,8 +5,8 @@
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
-#include "dispatch/concrete_plan.h"
-#include "dispatch/plan.h"
+#include "dispatch/planning/concrete_plan.h"
+#include "dispatch/planning/plan.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 

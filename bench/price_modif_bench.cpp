@@ -8,7 +8,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "customers/price_modif.h"
+#include "customers/prices/price_modif.h"
 #include "testsupport/bench_db.h"
 
 #include <benchmark/benchmark.h>

@@ -6,10 +6,10 @@
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/values/packed_record.h"
-#include "reports/report_def.h"
-#include "reports/table_report.h"
-#include "screens/data_modules.h"
-#include "screens/value_tables.h"
+#include "reports/layout/report_def.h"
+#include "reports/tables/table_report.h"
+#include "screens/data/data_modules.h"
+#include "screens/data/value_tables.h"
 #include "testsupport/value_lines.h"
 
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "core/db/db_statements.h"
 #include "core/types/datetime.h"
 #include "core/values/value_readers.h"
-#include "engines/ship_dock_prices.h"
+#include "engines/runs/ship_dock_prices.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 

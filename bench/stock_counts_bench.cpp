@@ -20,7 +20,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/types/datetime.h"
-#include "engines/usage_stock.h"
+#include "engines/stock/usage_stock.h"
 #include "production/stock/stock_counts.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"

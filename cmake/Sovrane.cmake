@@ -1,6 +1,6 @@
 # Project functions: one call per target kind, so each folder's CMakeLists reads as a list.
 #
-# Sources are picked up by folder: <dir>/*.cpp is the logic library, <dir>/forms/*.{cpp,ui} the forms
+# Sources are picked up by folder: <dir>/*.cpp is the logic library, <dir>/forms/**.{cpp,ui} the forms
 # library, <dir>/tests/*.cpp the folder's test executable. Adding a file needs no CMake edit.
 
 set(SOVRANE_COMMON_PCH <QString> <QStringList> <QVariant> <QList> <QHash> <QDateTime> <memory> <vector>
@@ -39,7 +39,8 @@ function(sovrane_forms_library name)
     cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
     set(srcs)
     foreach(dir IN LISTS ARG_DIRS)
-        file(GLOB dsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/forms/*.cpp
+        # A forms folder may be split into feature sub-folders.
+        file(GLOB_RECURSE dsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/forms/*.cpp
             ${CMAKE_SOURCE_DIR}/${dir}/forms/*.h ${CMAKE_SOURCE_DIR}/${dir}/forms/*.ui)
         list(APPEND srcs ${dsrc})
     endforeach()

@@ -4,7 +4,7 @@
 #include "core/records/lookups.h"
 #include "core/runtime/text_clean.h"
 #include "core/values/value_readers.h"
-#include "orders/load_request_entry.h"
+#include "orders/requests/load_request_entry.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "core/values/value_readers.h"
 #include "dockets/counter_dockets.h"
 #include "dockets/shd_manag.h"
-#include "engines/docket_raw_qnt.h"
-#include "engines/item_price.h"
-#include "masterdata/account_rows.h"
-#include "orders/order_rows.h"
+#include "engines/pricing/item_price.h"
+#include "engines/stock/docket_raw_qnt.h"
+#include "masterdata/accounts/account_rows.h"
+#include "orders/rows/order_rows.h"
 
 namespace {
 

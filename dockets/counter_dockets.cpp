@@ -8,8 +8,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/types/rounding.h"
-#include "engines/ship_dock_prices.h"
-#include "orders/order_loads.h"
+#include "engines/runs/ship_dock_prices.h"
+#include "orders/supply/order_loads.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "dockets/docket_status.h"
-#include "engines/ship_dock_prices.h"
+#include "engines/runs/ship_dock_prices.h"
 
 #include <cmath>
 

@@ -12,8 +12,8 @@
 #include "core/services/report_service.h"
 #include "dockets/counter_dockets.h"
 #include "dockets/shd_manag.h"
-#include "engines/docket_raw_qnt.h"
-#include "engines/ship_dock_prices.h"
+#include "engines/runs/ship_dock_prices.h"
+#include "engines/stock/docket_raw_qnt.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include "core/runtime/session.h"
 #include "core/runtime/text_clean.h"
 #include "core/values/value_readers.h"
-#include "engines/item_price.h"
-#include "orders/manual_staging.h"
+#include "engines/pricing/item_price.h"
+#include "orders/requests/manual_staging.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Manual docket entry: deliveries that never passed a plant's batching computer are typed in by hand
-// and collected as staging entries of the user (see orders/manual_staging.h) until "Save" turns them
+// and collected as staging entries of the user (see orders/requests/manual_staging.h) until "Save" turns them
 // into dockets (manual_save.h). This is what the entry form decides, as plain functions: the
 // customer, site and contract rules, the arrival from the trip time, the docket number and its
 // " Manual " mark, the check run before an entry is stored, and the staging writes.

@@ -15,8 +15,8 @@
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "dockets/manual_entry.h"
-#include "engines/ship_dock_prices.h"
-#include "orders/manual_staging.h"
+#include "engines/runs/ship_dock_prices.h"
+#include "orders/requests/manual_staging.h"
 
 #include <QStringList>
 

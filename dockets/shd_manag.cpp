@@ -10,8 +10,8 @@
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 #include "dockets/docket_status.h"
-#include "engines/batch_card.h"
-#include "engines/docket_raw_qnt.h"
+#include "engines/batch/batch_card.h"
+#include "engines/stock/docket_raw_qnt.h"
 
 #include <vector>
 

@@ -8,9 +8,9 @@
 #include "core/money/customer_debt.h"
 #include "core/runtime/app_context.h"
 #include "core/types/rounding.h"
-#include "orders/active_orders.h"
-#include "orders/auto_load_request.h"
-#include "orders/load_request.h"
+#include "orders/requests/auto_load_request.h"
+#include "orders/requests/load_request.h"
+#include "orders/supply/active_orders.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
 #include "platform/paths.h"
-#include "reports/xml_export.h"
+#include "reports/exchange/xml_export.h"
 
 #include <QDir>
 #include <exception>

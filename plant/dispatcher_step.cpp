@@ -7,7 +7,7 @@
 #include "core/records/docket_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
-#include "orders/active_orders.h"
+#include "orders/supply/active_orders.h"
 #include "plant/auto_dispatch.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"

@@ -1,6 +1,6 @@
 #include "plant/headoffice_export.h"
 
-#include "billing/xmt_marks.h"
+#include "billing/rows/xmt_marks.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/work_plan_writes.h"
@@ -11,17 +11,17 @@
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
 #include "core/values/value_readers.h"
-#include "customers/xmt_marks.h"
+#include "customers/rows/xmt_marks.h"
 #include "dockets/xmt_marks.h"
 #include "links/xmt_marks.h"
-#include "masterdata/xmt_marks.h"
-#include "orders/xmt_marks.h"
+#include "masterdata/accounts/xmt_marks.h"
+#include "orders/lifecycle/xmt_marks.h"
 #include "plant/comm_requests.h"
 #include "plant/plant_context.h"
 #include "plant/zolt_log.h"
 #include "platform/paths.h"
 #include "production/xmt_marks.h"
-#include "reports/xml_export.h"
+#include "reports/exchange/xml_export.h"
 
 #include <QDir>
 #include <QFileInfo>

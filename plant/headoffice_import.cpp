@@ -5,14 +5,14 @@
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
 #include "core/types/format_settings.h"
-#include "orders/app_orders.h"
-#include "orders/load_request_plant.h"
+#include "orders/entry/app_orders.h"
+#include "orders/requests/load_request_plant.h"
 #include "plant/plant_context.h"
 #include "plant/zolt_log.h"
 #include "platform/paths.h"
-#include "reports/ascii_run.h"
-#include "reports/xml_file.h"
-#include "reports/xml_import.h"
+#include "reports/exchange/ascii_run.h"
+#include "reports/exchange/xml_file.h"
+#include "reports/exchange/xml_import.h"
 
 #include <QDir>
 #include <QDomDocument>

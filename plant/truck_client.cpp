@@ -14,7 +14,7 @@
 #include "core/types/format_settings.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
-#include "customers/geo_fence.h"
+#include "customers/sites/geo_fence.h"
 #include "plant/plant_context.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "core/dispatch/trucks.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "masterdata/plant_tree.h"
+#include "masterdata/plants/plant_tree.h"
 
 #include <cmath>
 

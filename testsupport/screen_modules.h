@@ -2,7 +2,7 @@
 // The screen engine's value and kind data modules, installed for as long as the object lives: a form
 // test that builds grids from user tables holds one.
 
-#include "screens/data_modules.h"
+#include "screens/data/data_modules.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // transaction, then GoogleTest.
 
 #include "core/runtime/message_sink.h"
-#include "screens/forms/form_steps.h"
+#include "screens/forms/startup/form_steps.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -52,6 +52,26 @@ LOGIC_ORDER = [
     "dispatch",
 ]
 
+# Subsystem folders split into feature sub-folders, each listed from the bottom up: a sub-folder includes
+# only itself and the ones before it (and what comes before its subsystem). A split folder keeps no
+# source flat in it. Forms folders split the same way, keyed by their forms folder.
+SUB_ORDER = {
+    "billing": ["rows", "accounting", "invoices", "cash", "receipts", "collection", "printing"],
+    "billing/forms": ["widgets", "accounting", "invoices", "cash", "receipts", "collection", "registry"],
+    "customers": ["rows", "sites", "accounts", "contracts", "prices", "quotes"],
+    "customers/forms": ["sites", "accounts", "contracts", "prices", "quotes", "registry"],
+    "dispatch": ["planning", "trucks", "board", "menus"],
+    "dispatch/forms": ["widgets", "menus", "planning", "trucks", "satellites", "board"],
+    "engines": ["card", "batch", "stock", "pricing", "runs", "services"],
+    "masterdata": ["plants", "items", "accounts", "balances"],
+    "masterdata/forms": ["items", "plants", "accounts", "registry"],
+    "orders": ["rows", "supply", "requests", "details", "entry", "lifecycle"],
+    "production/forms": ["grading", "lab", "stock", "materials", "recipes", "design", "registry"],
+    "reports": ["layout", "printing", "tables", "exchange", "service"],
+    "screens": ["data", "layout", "records", "query"],
+    "screens/forms": ["buttons", "lookup", "dialogs", "controls", "records", "grids", "design", "startup"],
+}
+
 # Forms folders: the base forms (core's, then the screen engine's) serve every subsystem's forms;
 # the other subsystems' forms open one another only through the form registry.
 BASE_FORMS = ["core/forms", "screens/forms"]
@@ -65,7 +85,9 @@ def rank_table():
     rank = {}
     for i, entry in enumerate(LOGIC_ORDER):
         for name in entry if isinstance(entry, tuple) else (entry,):
-            rank[name] = i
+            rank[name] = (i, 0)
+            for j, sub in enumerate(SUB_ORDER.get(name, ())):
+                rank[name + "/" + sub] = (i, j + 1)
     return rank
 
 
@@ -77,10 +99,10 @@ def logic_folder(path):
     parts = path.split("/")
     if parts[0] in FREE_FOLDERS or "tests" in parts or "forms" in parts or "schema" in parts:
         return None
-    if parts[0] == "core":
+    if parts[0] == "core" or parts[0] in SUB_ORDER:
         if len(parts) < 3:
-            return "core"  # a file left flat in core/: reported as out of place
-        return "core/" + parts[1]
+            return parts[0]  # a file left flat in a split folder: reported as out of place
+        return parts[0] + "/" + parts[1]
     return parts[0]
 
 
@@ -89,6 +111,19 @@ def forms_folder(path):
     if "forms" in parts and "tests" not in parts and parts[0] not in FREE_FOLDERS:
         return "/".join(parts[: parts.index("forms") + 1])
     return None
+
+
+def forms_sub_rank(path):
+    """For a file of a split forms folder: (its sub-folder's place, its sub-folder), or (None, None)
+    when it lies flat in it; (-1, None) outside split forms folders."""
+    folder = forms_folder(path)
+    subs = SUB_ORDER.get(folder)
+    if not subs:
+        return -1, None
+    rest = path[len(folder) + 1 :].split("/")
+    if len(rest) < 2 or rest[0] not in subs:
+        return None, None
+    return subs.index(rest[0]), rest[0]
 
 
 def strip_comments_and_strings(text):
@@ -333,6 +368,12 @@ def check(root, qt_dir):
         if src == "core":
             faults.append(f"{path}: core files live in core's layer folders")
             continue
+        if src in SUB_ORDER:
+            faults.append(f"{path}: a file of {src} outside its sub-folders")
+            continue
+        if src_forms and forms_sub_rank(path)[0] is None:
+            faults.append(f"{path}: a file of {src_forms} outside its sub-folders")
+            continue
         for kind, inc in info.includes:
             if kind == "<" and inc.split("/")[0] not in project_folders:
                 base = inc.split("/")[-1]
@@ -355,7 +396,11 @@ def check(root, qt_dir):
                 elif dst != src and RANK[dst] >= RANK[src]:
                     faults.append(f"{path}: includes {inc}, which comes after {src} in the order")
             elif src_forms is not None:
-                if dst_forms and dst_forms != src_forms:
+                if dst_forms and dst_forms == src_forms:
+                    mine, dst_rank = forms_sub_rank(path)[0], forms_sub_rank(inc)[0]
+                    if mine is not None and mine >= 0 and dst_rank is not None and dst_rank > mine:
+                        faults.append(f"{path}: includes {inc}, which comes after {os.path.dirname(path)} in the order")
+                elif dst_forms and dst_forms != src_forms:
                     allowed = BASE_FORMS[: BASE_FORMS.index(src_forms)] if src_forms in BASE_FORMS else BASE_FORMS
                     if dst_forms not in allowed:
                         faults.append(f"{path}: includes {inc}; forms of another subsystem open through the form registry")

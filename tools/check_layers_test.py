@@ -9,6 +9,10 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
 
+# The trees below split one logic folder and one forms folder into sub-folders of their own.
+check_layers.SUB_ORDER = {"customers": ["rows", "sites"], "customers/forms": ["sites", "quotes"]}
+check_layers.RANK = check_layers.rank_table()
+
 # A sound tree: a pair in the runtime layer, one in the db layer that uses it, and a form.
 BASE = {
     "core/runtime/log.h": "#pragma once\nvoid Write_Log(int x);\n",
@@ -21,9 +25,14 @@ BASE = {
     # Tables: core owns one, masterdata another; masterdata reads and writes its own and reads core's.
     "core/schema/counters.tbl": "TABLE XQ_COUNTERS\n  CNT_TYPE INT NOT NULL\n  KEY (CNT_TYPE)\nEND\n",
     "masterdata/schema/items.tbl": "TABLE XQ_ITEMS\n  ITEM_CODE VARCHAR(16) NOT NULL\n  KEY (ITEM_CODE)\nEND\n",
-    "masterdata/items.h": "#pragma once\nvoid Delete_Item();\n",
-    "masterdata/items.cpp": '#include "masterdata/items.h"\nvoid Delete_Item() {\n    run("delete from XQ_ITEMS "\n'
+    "masterdata/items/items.h": "#pragma once\nvoid Delete_Item();\n",
+    "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n    run("delete from XQ_ITEMS "\n'
                             '        "where ITEM_CODE in (select CNT_TYPE from XQ_COUNTERS)");\n}\n',
+    # Split folders: sites come after rows, quotes' forms after sites' forms.
+    "customers/rows/site_row.h": '#pragma once\n#include "masterdata/items/items.h"\n',
+    "customers/sites/sites.h": '#pragma once\n#include "customers/rows/site_row.h"\n',
+    "customers/forms/sites/site_form.h": '#pragma once\n#include "customers/sites/sites.h"\n#include <QWidget>\n',
+    "customers/forms/quotes/quote_form.h": '#pragma once\n#include "customers/forms/sites/site_form.h"\n',
 }
 
 CASES = [
@@ -46,6 +55,19 @@ CASES = [
     ("a file left flat in core",
      {"core/loose.h": "#pragma once\n"},
      "layer folders"),
+    ("a sub-folder includes a later one",
+     {"customers/rows/site_row.h": '#pragma once\n#include "customers/sites/sites.h"\n'},
+     "customers/rows/site_row.h: includes customers/sites/sites.h, which comes after customers/rows"),
+    ("a file left flat in a split folder",
+     {"customers/loose.h": "#pragma once\n"},
+     "customers/loose.h: a file of customers outside its sub-folders"),
+    ("a forms sub-folder includes a later one",
+     {"customers/forms/sites/site_form.h": '#pragma once\n#include "customers/forms/quotes/quote_form.h"\n#include <QWidget>\n',
+      "customers/forms/quotes/quote_form.h": '#pragma once\n#include <QWidget>\n'},
+     "includes customers/forms/quotes/quote_form.h, which comes after customers/forms/sites"),
+    ("a forms file left flat in a split forms folder",
+     {"customers/forms/loose.h": "#pragma once\n#include <QWidget>\n"},
+     "customers/forms/loose.h: a file of customers/forms outside its sub-folders"),
     ("a circle inside one folder",
      {"core/runtime/ini.h": '#pragma once\n#include "core/runtime/clock.h"\n',
       "core/runtime/clock.h": '#pragma once\n#include "core/runtime/ini.h"\n'},
@@ -57,11 +79,11 @@ CASES = [
      {"core/db/more.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n}\n'},
      "defines Db::open, declared in core/db/db.h"),
     ("an include up the order written with angle brackets",
-     {"core/runtime/log.cpp": '#include "core/runtime/log.h"\n#include <masterdata/items.h>\nvoid Write_Log(int x) {\n}\n'},
-     "includes masterdata/items.h, which comes after core/runtime"),
+     {"core/runtime/log.cpp": '#include "core/runtime/log.h"\n#include <masterdata/items/items.h>\nvoid Write_Log(int x) {\n}\n'},
+     "includes masterdata/items/items.h, which comes after core/runtime"),
     ("a routine declared by a source of another folder",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Delete_Item();\nvoid Db::open() {\n    Delete_Item();\n}\n'},
-     "core/db/db.cpp: declares Delete_Item itself, defined in masterdata/items.cpp"),
+     "core/db/db.cpp: declares Delete_Item itself, defined in masterdata/items/items.cpp"),
     ("a forms file without a widget",
      {"masterdata/forms/close.h": "#pragma once\nvoid Close_All();\n",
       "masterdata/forms/close.cpp": '#include "masterdata/forms/close.h"\n#include "core/forms/form_registry.h"\n'

@@ -11,7 +11,7 @@
 #include "core/runtime/service_sink.h"
 #include "core/runtime/version.h"
 #include "core/services/report_service.h"
-#include "engines/engines_services.h"
+#include "engines/services/engines_services.h"
 #include "plant/dispatcher_step.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/forms/head_office_view.h"
@@ -23,7 +23,7 @@
 #include "platform/single_instance.h"
 #include "platform/stop_signals.h"
 #include "reports/forms/report_printer_host.h"
-#include "screens/forms/screen_engine_install.h"
+#include "screens/forms/startup/screen_engine_install.h"
 
 #include <QApplication>
 #include <memory>

@@ -2,7 +2,7 @@
 // customer's account, the cash account with its branch-0 default, the account template, and the
 // summing of lines under one grouping key.
 
-#include "billing/account_finding.h"
+#include "billing/accounting/account_finding.h"
 #include "billing/tests/accounting_fixture.h"
 
 namespace {

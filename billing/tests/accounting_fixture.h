@@ -4,7 +4,7 @@
 // every document kind (all grouping 0, opposite account 7000), cash accounts of branch 0 and an
 // accounting transaction (900) for December 2026; with writers of the documents it links.
 
-#include "billing/accounting_rows.h"
+#include "billing/accounting/accounting_rows.h"
 #include "core/types/datetime.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"

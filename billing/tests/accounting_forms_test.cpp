@@ -2,18 +2,18 @@
 // the link form in list mode, and the transactions view with its shipped definitions (range, linked
 // pages following the cursor, export through the batch operation, the reference).
 
-#include "billing/accounting_links.h"
-#include "billing/forms/acc_trn_link_form.h"
-#include "billing/forms/acc_trn_view_form.h"
-#include "billing/forms/accounting_def_form.h"
-#include "billing/forms/billing_forms.h"
+#include "billing/accounting/accounting_links.h"
+#include "billing/forms/accounting/acc_trn_link_form.h"
+#include "billing/forms/accounting/acc_trn_view_form.h"
+#include "billing/forms/accounting/accounting_def_form.h"
+#include "billing/forms/registry/billing_forms.h"
 #include "billing/tests/accounting_fixture.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/screen_modules.h"
 

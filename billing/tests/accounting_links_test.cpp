@@ -2,10 +2,10 @@
 // mode's period check, the one-document dialog, unlinking, and the definitions of cash and special
 // accounts per branch.
 
-#include "billing/account_finding.h"
-#include "billing/accounting_defs.h"
-#include "billing/accounting_links.h"
-#include "billing/ledger_build.h"
+#include "billing/accounting/account_finding.h"
+#include "billing/accounting/accounting_defs.h"
+#include "billing/accounting/accounting_links.h"
+#include "billing/accounting/ledger_build.h"
 #include "billing/tests/accounting_fixture.h"
 #include "core/runtime/app_context.h"
 #include "core/types/record_list.h"

@@ -2,7 +2,7 @@
 // The fixture of the invoicing forms' tests: Dravik with a translation file and station branch 11,
 // and the invoicing forms registered.
 
-#include "billing/forms/billing_forms.h"
+#include "billing/forms/registry/billing_forms.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "testsupport/db_test.h"

@@ -1,11 +1,11 @@
 // The cash closing view: the closings and balances of a branch, the lines behind a closing row with
 // their "In" and "Out", and the screen that hides its results until "Apply".
 
-#include "billing/cash_closing.h"
-#include "billing/forms/cash_closing_form.h"
+#include "billing/cash/cash_closing.h"
+#include "billing/forms/cash/cash_closing_form.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/forms/form_registry.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/value_lines.h"
 
 #include <QDateTimeEdit>

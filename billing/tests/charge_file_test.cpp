@@ -1,6 +1,6 @@
 // The bank's charge file: the field rules, and whole files against golden copies byte for byte.
 
-#include "billing/charge_file.h"
+#include "billing/collection/charge_file.h"
 #include "billing/tests/charge_fixture.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The direct-debit run: which invoices it collects, the receipts it makes per customer and currency,
 // the order it records with its file, and the checks that stop it before anything is written.
 
-#include "billing/charge_orders.h"
-#include "billing/receipt_rows.h"
+#include "billing/collection/charge_orders.h"
+#include "billing/rows/receipt_rows.h"
 #include "billing/tests/charge_fixture.h"
 
 namespace {

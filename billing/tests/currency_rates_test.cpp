@@ -1,12 +1,12 @@
 // Currency rates: the rate check, the window heights of "Set Rates", and both screens through their
 // controls: a day's rate added from the latest one, a row that already exists, and activation.
 
-#include "billing/currency_rates.h"
-#include "billing/forms/currency_rates_form.h"
+#include "billing/cash/currency_rates.h"
+#include "billing/forms/cash/currency_rates_form.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/ini.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/value_lines.h"
 
 #include <QApplication>

@@ -2,15 +2,15 @@
 // the orders' list, the plan of payments that a change empties, the checks of "Ok", and the choice of
 // invoices that lists an invoice once.
 
-#include "billing/forms/billing_forms.h"
-#include "billing/forms/charge_orders_form.h"
-#include "billing/forms/installment_form.h"
+#include "billing/forms/collection/charge_orders_form.h"
+#include "billing/forms/collection/installment_form.h"
+#include "billing/forms/registry/billing_forms.h"
 #include "billing/tests/billing_form_test.h"
 #include "billing/tests/charge_fixture.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateTimeEdit>
 #include <QDialog>

@@ -1,14 +1,14 @@
 // The deposit screen and the deposits view as the clerk uses them: picking a cell's lines into the
 // deposit, the saved deposit printed with its copies, and the view's range, cancel and link.
 
-#include "billing/forms/deposit_view_form.h"
-#include "billing/forms/deposits_form.h"
-#include "billing/forms/receipt_cancel_tab.h"
+#include "billing/forms/cash/deposit_view_form.h"
+#include "billing/forms/cash/deposits_form.h"
+#include "billing/forms/receipts/receipt_cancel_tab.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/ini.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/screen_modules.h"
 #include "testsupport/value_lines.h"
 

@@ -2,9 +2,9 @@
 // and writes, the range of the view, the cancel of a deposit and the storno of a deposit line, and a
 // cheque never deposited twice nor offered again once stornoed at its receipt.
 
-#include "billing/deposit_view.h"
-#include "billing/deposits.h"
-#include "billing/receipt_rows.h"
+#include "billing/cash/deposit_view.h"
+#include "billing/cash/deposits.h"
+#include "billing/rows/receipt_rows.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"

@@ -2,11 +2,11 @@
 // "Select All" measured from a fixed moment, zero-priced dockets taken only on Yes, and the records of
 // the dockets taken.
 
-#include "billing/docket_selection.h"
+#include "billing/invoices/docket_selection.h"
 #include "core/db/db_query.h"
 #include "core/types/record_list.h"
-#include "engines/inv_items.h"
-#include "orders/order_close.h"
+#include "engines/runs/inv_items.h"
+#include "orders/lifecycle/order_close.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -2,9 +2,9 @@
 // original, its printed mark and the copies after it; reprints; the print-out a customer's code
 // chooses; a failed original that leaves the document unmarked; and the outside reporting program.
 
-#include "billing/document_printing.h"
-#include "billing/invoice_build.h"
-#include "billing/receipt_entry.h"
+#include "billing/invoices/invoice_build.h"
+#include "billing/printing/document_printing.h"
+#include "billing/receipts/receipt_entry.h"
 #include "reports/tests/document_fixture.h"
 #include "testsupport/value_lines.h"
 

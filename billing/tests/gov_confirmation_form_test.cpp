@@ -1,7 +1,7 @@
 // "Gov Confirmation" opened by class name: which invoices it lists, when its requests can be made,
 // and that "Request for all" asks for each listed invoice once although none gets approved.
 
-#include "billing/forms/gov_confirmation_form.h"
+#include "billing/forms/invoices/gov_confirmation_form.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"

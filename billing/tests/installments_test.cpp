@@ -2,9 +2,9 @@
 // the documents the run writes (a negative invoice, one invoice per payment, a clearing receipt whose
 // links add up to 0).
 
-#include "billing/installments.h"
-#include "billing/invoice_build.h"
-#include "billing/receipt_rows.h"
+#include "billing/collection/installments.h"
+#include "billing/invoices/invoice_build.h"
+#include "billing/rows/receipt_rows.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/types/rounding.h"
 #include "testsupport/value_lines.h"

@@ -2,14 +2,14 @@
 // dockets and the account's balance, all in one transaction (a docket billed meanwhile, or any failed
 // write, leaves nothing), and the approval hand-off and the print after the commit.
 
-#include "billing/invoice_build.h"
-#include "billing/invoice_numbering.h"
+#include "billing/invoices/invoice_build.h"
+#include "billing/rows/invoice_numbering.h"
 #include "core/money/tax_object.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/types/record_list.h"
-#include "engines/inv_items.h"
+#include "engines/runs/inv_items.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -2,9 +2,9 @@
 // dockets given back (only the invoice's own), the account's balance and the remarks; and changing an
 // invoice's collection mode and due date.
 
-#include "billing/invoice_cancel.h"
-#include "billing/invoice_numbering.h"
-#include "billing/invoice_update.h"
+#include "billing/invoices/invoice_cancel.h"
+#include "billing/invoices/invoice_update.h"
+#include "billing/rows/invoice_numbering.h"
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
 #include "core/runtime/ini.h"

@@ -1,6 +1,6 @@
 // The invoice, receipt and docket codes with the figures of their rules.
 
-#include "billing/invoice_codes.h"
+#include "billing/rows/invoice_codes.h"
 #include "testsupport/test_env.h"
 
 #include <gtest/gtest.h>

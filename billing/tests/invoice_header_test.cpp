@@ -1,7 +1,7 @@
 // The invoice production header's decisions: the customer type it starts with, the main account an
 // invoice goes to, and what the details form is handed.
 
-#include "billing/invoice_header.h"
+#include "billing/invoices/invoice_header.h"
 #include "core/types/record_list.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"

@@ -3,16 +3,16 @@
 // the taxes cannot be loaded, and builds the invoice: closing when it is stored, keeping its lines
 // when nothing could be stored.
 
-#include "billing/forms/invoice_lines_form.h"
-#include "billing/invoice_build.h"
+#include "billing/forms/invoices/invoice_lines_form.h"
+#include "billing/invoices/invoice_build.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
-#include "engines/inv_items.h"
-#include "orders/order_close.h"
-#include "screens/forms/slct_ado.h"
+#include "engines/runs/inv_items.h"
+#include "orders/lifecycle/order_close.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/value_lines.h"
 
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // arithmetic, deleting with the later lines moved up and taxed again, and the totals with a requested
 // discount or grand total.
 
-#include "billing/invoice_lines.h"
+#include "billing/invoices/invoice_lines.h"
 #include "core/money/tax_object.h"
-#include "engines/inv_items.h"
+#include "engines/runs/inv_items.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -1,7 +1,7 @@
 // Invoice numbers: the counter of the type, the numbering branch, the internal offset, and numbers an
 // import already used.
 
-#include "billing/invoice_numbering.h"
+#include "billing/rows/invoice_numbering.h"
 #include "core/records/counters.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"

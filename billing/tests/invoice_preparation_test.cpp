@@ -2,7 +2,7 @@
 // branch), prices including VAT from the contract, terms and agent, and the collecting account of a
 // walk-in taking the account's place.
 
-#include "billing/invoice_preparation.h"
+#include "billing/invoices/invoice_preparation.h"
 #include "core/money/tax_object.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"

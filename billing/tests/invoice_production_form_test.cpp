@@ -2,8 +2,8 @@
 // whose break rule needs a site stopped without one, the details form handed the main account, and a
 // change of customer dropping the dockets chosen for the one before.
 
-#include "billing/forms/invoice_lines_form.h"
-#include "billing/forms/invoice_production_form.h"
+#include "billing/forms/invoices/invoice_lines_form.h"
+#include "billing/forms/invoices/invoice_production_form.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/forms/form_registry.h"
 #include "testsupport/value_lines.h"

@@ -1,7 +1,7 @@
 // The value tables of invoicing as a fresh installation has them: invoice production, the periodic run,
 // printing and receipt entry read their fields without a message.
 
-#include "billing/invoice_numbering.h"
+#include "billing/rows/invoice_numbering.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

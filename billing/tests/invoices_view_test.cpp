@@ -2,11 +2,11 @@
 // invoice under the cursor (receipt, prints, accounting link, approval, receipts of a link), the
 // cancellation from its tab, and the collection mode and due date form.
 
-#include "billing/forms/invoices_view_form.h"
-#include "billing/forms/update_invoice_form.h"
-#include "billing/invoice_build.h"
-#include "billing/invoices_view.h"
-#include "billing/receipt_header.h"
+#include "billing/forms/invoices/invoices_view_form.h"
+#include "billing/forms/invoices/update_invoice_form.h"
+#include "billing/invoices/invoice_build.h"
+#include "billing/invoices/invoices_view.h"
+#include "billing/rows/receipt_header.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -14,7 +14,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/screen_modules.h"
 #include "testsupport/value_lines.h"
 

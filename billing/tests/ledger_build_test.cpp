@@ -1,7 +1,7 @@
 // Building the general-ledger lines of a transaction: golden rows for the grouping rules of invoices,
 // receipts and deposits, the accounts each line is booked to, and what a build reports.
 
-#include "billing/ledger_build.h"
+#include "billing/accounting/ledger_build.h"
 #include "billing/tests/accounting_fixture.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // The liens screen through its controls: the range opens the grid of the shipped user table, a lien is
 // added and an amount copied, an operation moves it to another status, and a missing setting closes it.
 
-#include "billing/forms/lien_view_form.h"
+#include "billing/forms/collection/lien_view_form.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "screens/forms/print_buttons.h"
-#include "screens/forms/qbf_forms.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/grids/qbf_forms.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/screen_modules.h"
 #include "testsupport/value_lines.h"
 

@@ -1,7 +1,7 @@
 // Liens: the range's selection condition, the modify group of a lien's status, saving a lien and
 // recording a status operation.
 
-#include "billing/liens.h"
+#include "billing/collection/liens.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"

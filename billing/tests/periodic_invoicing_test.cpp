@@ -2,19 +2,19 @@
 // each invoice, line and docket carries, the guards that refuse a run, the stop on a failed approval,
 // and a docket billed meanwhile by another station.
 
-#include "billing/forms/billing_forms.h"
-#include "billing/forms/periodic_invoice_form.h"
-#include "billing/invoice_build.h"
-#include "billing/invoice_rows.h"
-#include "billing/periodic_invoicing.h"
+#include "billing/forms/invoices/periodic_invoice_form.h"
+#include "billing/forms/registry/billing_forms.h"
+#include "billing/invoices/invoice_build.h"
+#include "billing/invoices/periodic_invoicing.h"
+#include "billing/rows/invoice_rows.h"
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
 #include "core/money/tax_object.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "engines/my_item.h"
-#include "screens/forms/slct_ado.h"
+#include "engines/pricing/my_item.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

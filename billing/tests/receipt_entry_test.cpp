@@ -3,9 +3,9 @@
 // row of it), the balances a post-dated cheque and a walk-in move, the date, the cents of its
 // allocations, the requests owed to other branches, the print after the commit and the settlement.
 
-#include "billing/open_invoices.h"
-#include "billing/receipt_entry.h"
-#include "billing/receipt_rows.h"
+#include "billing/receipts/open_invoices.h"
+#include "billing/receipts/receipt_entry.h"
+#include "billing/rows/receipt_rows.h"
 #include "billing/tests/receipt_fixture.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"

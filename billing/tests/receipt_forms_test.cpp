@@ -3,17 +3,17 @@
 // amount was typed and not taken), the allocation limit of "Ok", the choice of open invoices, and a
 // receipt made from the header to the settled invoice.
 
-#include "billing/forms/receipt_lines_form.h"
-#include "billing/forms/receipts_form.h"
-#include "billing/forms/select_invoice_form.h"
-#include "billing/receipt_header.h"
-#include "billing/receipt_rows.h"
+#include "billing/forms/receipts/receipt_lines_form.h"
+#include "billing/forms/receipts/receipts_form.h"
+#include "billing/forms/receipts/select_invoice_form.h"
+#include "billing/rows/receipt_header.h"
+#include "billing/rows/receipt_rows.h"
 #include "billing/tests/billing_form_test.h"
 #include "billing/tests/receipt_fixture.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/ini.h"
-#include "screens/forms/pick_list.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/pick_list.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/recording_sink.h"
 #include "testsupport/value_lines.h"
 

@@ -1,6 +1,6 @@
 // The range of the receipts view: which receipts "Apply Range" lists, and what it refuses.
 
-#include "billing/receipt_range.h"
+#include "billing/receipts/receipt_range.h"
 #include "core/db/db_statements.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"

@@ -2,7 +2,7 @@
 // write, the voiding receipt and its lines, the customer's balances, the invoices the receipt paid, the
 // debit invoice of a storno, and a line never voided or stornoed twice.
 
-#include "billing/receipt_void.h"
+#include "billing/receipts/receipt_void.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"

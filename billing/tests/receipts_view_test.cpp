@@ -2,14 +2,14 @@
 // hand-over to the accounting link, and the allocation tab connecting, changing and removing a
 // receipt's allocations; and the walk-in payment after an invoice passing through the view.
 
-#include "billing/forms/acc_trn_link_form.h"
-#include "billing/forms/invoice_lines_form.h"
-#include "billing/forms/receipt_cancel_tab.h"
-#include "billing/forms/receipt_lines_form.h"
-#include "billing/forms/receipts_view_form.h"
-#include "billing/receipt_allocation.h"
-#include "billing/receipt_header.h"
-#include "billing/receipts_view.h"
+#include "billing/forms/accounting/acc_trn_link_form.h"
+#include "billing/forms/invoices/invoice_lines_form.h"
+#include "billing/forms/receipts/receipt_cancel_tab.h"
+#include "billing/forms/receipts/receipt_lines_form.h"
+#include "billing/forms/receipts/receipts_view_form.h"
+#include "billing/receipts/receipt_allocation.h"
+#include "billing/receipts/receipts_view.h"
+#include "billing/rows/receipt_header.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -18,7 +18,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/screen_modules.h"
 #include "testsupport/value_lines.h"
 

@@ -2,13 +2,13 @@
 // units, the chosen rows or all of them taken into the opener's lists, "Close" leaving those as they
 // were.
 
-#include "billing/forms/select_trn_form.h"
+#include "billing/forms/invoices/select_trn_form.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/types/record_list.h"
-#include "engines/inv_items.h"
+#include "engines/runs/inv_items.h"
 #include "testsupport/value_lines.h"
 
 #include <QItemSelectionModel>

@@ -2,7 +2,7 @@
 // taxes, the "X" cells with their code and expiry, and "Save", which replaces the scope's rows, and
 // never after a load that failed.
 
-#include "billing/forms/tax_exemptions_form.h"
+#include "billing/forms/invoices/tax_exemptions_form.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/shared_forms.h"

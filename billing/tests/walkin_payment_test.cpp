@@ -1,8 +1,8 @@
 // What a walk-in owes and has paid in advance once the counter has built its invoice, and where the
 // receipts view and receipt entry open on it.
 
-#include "billing/forms/invoice_lines_form.h"
-#include "billing/walkin_payment.h"
+#include "billing/forms/invoices/invoice_lines_form.h"
+#include "billing/invoices/walkin_payment.h"
 #include "core/db/db_statements.h"
 #include "core/money/settlement.h"
 #include "core/runtime/ini.h"

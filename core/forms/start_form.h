@@ -23,7 +23,7 @@ class QStatusBar;
 
 // The steps of the start-up that the screen engine's controls carry out. The base forms cannot
 // include those controls, so each program (and the tests' main) installs them once at start
-// (screens/forms/form_steps.h); a step left empty is skipped.
+// (screens/forms/startup/form_steps.h); a step left empty is skipped.
 struct FormStartSteps {
     // Reads the keyboard shortcut file, with the translation settings on first use.
     std::function<void()> loadShortcutFile;

@@ -5,7 +5,7 @@
 #include "core/forms/modal.h"
 #include "core/forms/start_form.h"
 #include "core/runtime/translate.h"
-#include "screens/shortcuts.h"
+#include "screens/layout/shortcuts.h"
 #include "testsupport/test_env.h"
 
 #include <QApplication>

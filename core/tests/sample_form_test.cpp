@@ -5,7 +5,7 @@
 #include "core/tests/forms_env.h"
 
 #include "core/runtime/app_context.h"
-#include "screens/forms/xq_buttons.h"
+#include "screens/forms/buttons/xq_buttons.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/version.h"
-#include "screens/forms/xq_buttons.h"
+#include "screens/forms/buttons/xq_buttons.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "core/values/packed_record.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
-#include "screens/value_tables.h"
+#include "screens/data/value_tables.h"
 #include "testsupport/db_test.h"
 
 #include <QFile>

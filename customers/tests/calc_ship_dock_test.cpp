@@ -6,7 +6,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
 #include "core/services/engine_services.h"
-#include "customers/calc_ship_dock.h"
+#include "customers/prices/calc_ship_dock.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -4,7 +4,7 @@
 // log is opened with for a chosen person.
 
 #include "core/db/db_statements.h"
-#include "customers/contact_persons.h"
+#include "customers/sites/contact_persons.h"
 #include "customers/tests/contact_persons_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"

@@ -6,8 +6,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
-#include "customers/forms/contacts_form.h"
-#include "screens/forms/slct_ado.h"
+#include "customers/forms/quotes/contacts_form.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
 

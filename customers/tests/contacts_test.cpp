@@ -5,7 +5,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
-#include "customers/contacts.h"
+#include "customers/quotes/contacts.h"
 #include "customers/tests/contact_persons_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"

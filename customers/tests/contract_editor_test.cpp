@@ -7,8 +7,8 @@
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "customers/contract_editor.h"
-#include "customers/contracts.h"
+#include "customers/contracts/contract_editor.h"
+#include "customers/contracts/contracts.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "customers/forms/customers_forms.h"
+#include "customers/forms/registry/customers_forms.h"
 #include "testsupport/db_test.h"
 
 class ContractScreensTest : public DbTest {

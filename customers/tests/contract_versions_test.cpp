@@ -4,8 +4,8 @@
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
-#include "customers/contract_versions.h"
-#include "customers/version_date.h"
+#include "customers/contracts/contract_versions.h"
+#include "customers/contracts/version_date.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -10,8 +10,8 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/login_state.h"
 #include "core/values/value_readers.h"
-#include "customers/contracts.h"
-#include "screens/value_tables.h"
+#include "customers/contracts/contracts.h"
+#include "screens/data/value_tables.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

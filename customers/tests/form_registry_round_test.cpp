@@ -6,8 +6,8 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "customers/forms/customers_forms.h"
-#include "masterdata/forms/masterdata_forms.h"
+#include "customers/forms/registry/customers_forms.h"
+#include "masterdata/forms/registry/masterdata_forms.h"
 #include "screens/tests/screen_fixture.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
-#include "customers/geo_fence.h"
+#include "customers/sites/geo_fence.h"
 #include "testsupport/db_test.h"
 
 #include <gtest/gtest.h>

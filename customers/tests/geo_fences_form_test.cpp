@@ -7,8 +7,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
-#include "customers/forms/customers_forms.h"
-#include "customers/forms/geo_fences_form.h"
+#include "customers/forms/registry/customers_forms.h"
+#include "customers/forms/sites/geo_fences_form.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -6,7 +6,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/services/engine_services.h"
-#include "customers/item_cost.h"
+#include "customers/prices/item_cost.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

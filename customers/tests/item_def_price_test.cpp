@@ -1,7 +1,7 @@
 // An item's default prices in the general price lists of a contract type, on a real database of each
 // kind: the version a list shows and saves, the cells that are refused, and what a save rewrites.
 
-#include "customers/item_def_price.h"
+#include "customers/prices/item_def_price.h"
 
 #include "core/db/db_statements.h"
 #include "testsupport/db_test.h"

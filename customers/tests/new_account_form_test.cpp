@@ -5,8 +5,8 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "customers/forms/customers_forms.h"
-#include "customers/forms/new_account_form.h"
+#include "customers/forms/accounts/new_account_form.h"
+#include "customers/forms/registry/customers_forms.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -6,7 +6,7 @@
 #include "core/db/db_query.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
-#include "customers/new_account.h"
+#include "customers/accounts/new_account.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

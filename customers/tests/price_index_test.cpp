@@ -5,7 +5,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "customers/price_index.h"
+#include "customers/prices/price_index.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

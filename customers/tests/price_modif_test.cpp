@@ -6,7 +6,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/log.h"
-#include "customers/price_modif.h"
+#include "customers/prices/price_modif.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -3,14 +3,14 @@
 
 #include "core/runtime/ini.h"
 #include "core/values/value_readers.h"
-#include "customers/forms/projects_form.h"
-#include "customers/sites.h"
+#include "customers/forms/sites/projects_form.h"
+#include "customers/sites/sites.h"
 #include "customers/tests/form_stand_ins.h"
 #include "customers/tests/site_screens_fixture.h"
 #include "customers/tests/view_button_clicks.h"
-#include "screens/forms/print_buttons.h"
-#include "screens/forms/qbf_forms.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/grids/qbf_forms.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "customers/projects.h"
-#include "screens/table_sql.h"
+#include "customers/sites/projects.h"
+#include "screens/query/table_sql.h"
 #include "testsupport/dispatch_fixture.h"
 
 namespace {

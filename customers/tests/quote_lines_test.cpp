@@ -3,8 +3,8 @@
 // quote type's definition table once and in line order, and each input type's stored value.
 
 #include "core/db/db_statements.h"
-#include "customers/quote_info.h"
-#include "customers/quote_lines.h"
+#include "customers/quotes/quote_info.h"
+#include "customers/quotes/quote_lines.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -7,7 +7,7 @@
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "customers/quote_winner.h"
+#include "customers/quotes/quote_winner.h"
 #include "customers/tests/recording_reports.h"
 #include "testsupport/db_test.h"
 #include "testsupport/refused_writes.h"

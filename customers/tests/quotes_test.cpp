@@ -6,7 +6,7 @@
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "customers/quotes.h"
+#include "customers/quotes/quotes.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

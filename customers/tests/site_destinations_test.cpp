@@ -5,7 +5,7 @@
 #include "core/db/db.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "customers/site_destinations.h"
+#include "customers/sites/site_destinations.h"
 #include "testsupport/dispatch_fixture.h"
 
 namespace {

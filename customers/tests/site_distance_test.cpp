@@ -3,8 +3,8 @@
 
 #include "core/db/db.h"
 #include "core/db/db_query.h"
-#include "customers/plant_relation.h"
-#include "customers/site_distance.h"
+#include "customers/accounts/plant_relation.h"
+#include "customers/sites/site_distance.h"
 #include "testsupport/dispatch_fixture.h"
 
 namespace {

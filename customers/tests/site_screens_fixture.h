@@ -5,8 +5,8 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "customers/forms/customers_forms.h"
-#include "screens/data_modules.h"
+#include "customers/forms/registry/customers_forms.h"
+#include "screens/data/data_modules.h"
 #include "testsupport/dispatch_fixture.h"
 
 #include <memory>

@@ -9,8 +9,8 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/values/value_readers.h"
-#include "customers/sites.h"
-#include "screens/table_sql.h"
+#include "customers/sites/sites.h"
+#include "screens/query/table_sql.h"
 #include "testsupport/dispatch_fixture.h"
 
 namespace {

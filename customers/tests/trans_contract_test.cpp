@@ -5,8 +5,8 @@
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
+#include "customers/contracts/trans_contract.h"
 #include "customers/tests/trans_rows.h"
-#include "customers/trans_contract.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

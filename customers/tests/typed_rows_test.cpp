@@ -1,9 +1,9 @@
 // The contract, price-line, site and destination rows and their readers, read back column by column
 // on both kinds.
 
-#include "customers/contract_rows.h"
-#include "customers/contracts.h"
-#include "customers/site_rows.h"
+#include "customers/contracts/contracts.h"
+#include "customers/rows/contract_rows.h"
+#include "customers/rows/site_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 

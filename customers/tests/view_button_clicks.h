@@ -5,8 +5,8 @@
 
 #include "core/runtime/app_context.h"
 #include "core/services/report_service.h"
-#include "screens/forms/print_buttons.h"
-#include "screens/forms/qbf_forms.h"
+#include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/grids/qbf_forms.h"
 
 #include <QPushButton>
 

@@ -7,9 +7,9 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "core/types/date_routines.h"
-#include "customers/forms/walkin_insert_form.h"
-#include "customers/walkin.h"
-#include "screens/forms/slct_ado.h"
+#include "customers/accounts/walkin.h"
+#include "customers/forms/accounts/walkin_insert_form.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -6,9 +6,9 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "customers/forms/customers_forms.h"
-#include "customers/forms/walkin_insert_form.h"
-#include "customers/forms/walkin_list_form.h"
+#include "customers/forms/accounts/walkin_insert_form.h"
+#include "customers/forms/accounts/walkin_list_form.h"
+#include "customers/forms/registry/customers_forms.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
 

@@ -10,7 +10,7 @@
 #include "core/db/schema_step.h"
 #include "core/records/counters.h"
 #include "core/types/date_routines.h"
-#include "customers/walkin.h"
+#include "customers/accounts/walkin.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

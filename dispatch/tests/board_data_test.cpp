@@ -4,7 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
-#include "dispatch/board_data.h"
+#include "dispatch/board/board_data.h"
 #include "testsupport/db_test.h"
 
 #include <QCoreApplication>

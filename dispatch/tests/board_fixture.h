@@ -8,10 +8,10 @@
 #include "core/forms/pass_form.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "dispatch/forms/dispatch_board.h"
-#include "dispatch/forms/dravik_start.h"
+#include "dispatch/forms/board/dispatch_board.h"
+#include "dispatch/forms/board/dravik_start.h"
 #include "dispatch/tests/menu_fixture.h"
-#include "screens/forms/screen_engine_install.h"
+#include "screens/forms/startup/screen_engine_install.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 // truck choice after the dispatcher picks a truck.
 
 #include "dispatch/tests/board_fixture.h"
-#include "orders/load_request.h"
-#include "screens/forms/ctrl_grid.h"
+#include "orders/requests/load_request.h"
+#include "screens/forms/grids/ctrl_grid.h"
 #include "testsupport/value_lines.h"
 
 #include <QTabWidget>

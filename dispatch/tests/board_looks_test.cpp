@@ -1,7 +1,7 @@
 // The looks of the board's large flat buttons: the two looks read back, the hot picture while the
 // mouse is over the button, and the pictures of the board's image list.
 
-#include "dispatch/forms/board_looks.h"
+#include "dispatch/forms/widgets/board_looks.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,9 +3,9 @@
 // the day's totals on both database kinds.
 
 #include "core/services/report_service.h"
-#include "dispatch/board_data.h"
+#include "dispatch/board/board_data.h"
 #include "dispatch/tests/board_fixture.h"
-#include "masterdata/accounts.h"
+#include "masterdata/accounts/accounts.h"
 #include "testsupport/value_lines.h"
 
 #include <QCheckBox>

@@ -10,14 +10,14 @@
 #include "core/runtime/session.h"
 #include "core/runtime/translate.h"
 #include "core/types/datetime.h"
-#include "dispatch/board_data.h"
-#include "dispatch/forms/concrete_schdl_form.h"
-#include "dispatch/forms/dispatch_board.h"
-#include "dispatch/forms/dravik_start.h"
+#include "dispatch/board/board_data.h"
+#include "dispatch/forms/board/dispatch_board.h"
+#include "dispatch/forms/board/dravik_start.h"
+#include "dispatch/forms/planning/concrete_schdl_form.h"
 #include "dispatch/tests/board_fixture.h"
 #include "dispatch/tests/menu_fixture.h"
-#include "screens/forms/ctrl_grid.h"
-#include "screens/forms/screen_engine_install.h"
+#include "screens/forms/grids/ctrl_grid.h"
+#include "screens/forms/startup/screen_engine_install.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "dispatch/forms/command_dispatcher.h"
-#include "dispatch/menu_commands.h"
+#include "dispatch/forms/menus/command_dispatcher.h"
+#include "dispatch/menus/menu_commands.h"
 #include "dispatch/tests/menu_fixture.h"
 #include "platform/paths.h"
 

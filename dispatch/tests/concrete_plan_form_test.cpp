@@ -8,10 +8,10 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
-#include "dispatch/forms/concrete_plan_form.h"
-#include "dispatch/forms/plan_view.h"
+#include "dispatch/forms/planning/concrete_plan_form.h"
+#include "dispatch/forms/planning/plan_view.h"
 #include "dispatch/tests/plan_fixture.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/screen_modules.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // that overloads nothing more.
 
 #include "core/types/format_settings.h"
-#include "dispatch/concrete_plan.h"
+#include "dispatch/planning/concrete_plan.h"
 
 #include "dispatch/tests/plan_fixture.h"
 #include <iostream>

@@ -1,7 +1,7 @@
 // What a plan's tabs show: the code letters of the plant and trucks grids against capacity and
 // trucks, the figures grid, and the trucks placed in the trucks grid.
 
-#include "dispatch/plan_display.h"
+#include "dispatch/planning/plan_display.h"
 #include "dispatch/tests/plan_fixture.h"
 
 class PlanDisplayTest : public PlanTest {

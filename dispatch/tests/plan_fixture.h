@@ -3,7 +3,7 @@
 // given period, and writers of orders with their queue rows, trucks with work-plan rows, and loads
 // made in memory for the arithmetic cases.
 
-#include "dispatch/plan.h"
+#include "dispatch/planning/plan.h"
 #include "testsupport/dispatch_fixture.h"
 
 #include <memory>

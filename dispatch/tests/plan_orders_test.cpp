@@ -5,9 +5,9 @@
 
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
-#include "dispatch/forms/plan_orders_form.h"
-#include "dispatch/plan_orders.h"
-#include "dispatch/plan_refresh.h"
+#include "dispatch/forms/planning/plan_orders_form.h"
+#include "dispatch/planning/plan_orders.h"
+#include "dispatch/planning/plan_refresh.h"
 #include "dispatch/tests/plan_fixture.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "core/db/schema_step.h"
 #include "core/dispatch/time_frames.h"
 #include "core/values/value_readers.h"
-#include "dispatch/plan_refresh.h"
+#include "dispatch/planning/plan_refresh.h"
 #include "dispatch/tests/plan_fixture.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // cells drawn from their codes, and a double click naming the frame. With SOVRANE_SHOT_DIR set it
 // also leaves pictures of a plan of two plants, left to right and right to left, for a person to see.
 
-#include "dispatch/forms/plan_view.h"
+#include "dispatch/forms/planning/plan_view.h"
 #include "dispatch/tests/plan_fixture.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "dispatch/forms/silo_details_form.h"
-#include "dispatch/forms/silo_view.h"
-#include "dispatch/silo_details.h"
+#include "dispatch/board/silo_details.h"
+#include "dispatch/forms/satellites/silo_details_form.h"
+#include "dispatch/forms/widgets/silo_view.h"
 #include "testsupport/dispatch_fixture.h"
 
 #include <QDateEdit>

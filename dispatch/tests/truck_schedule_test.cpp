@@ -2,7 +2,7 @@
 // minutes, taking it back, and saving the changed shifts as the trucks' planned work-plan rows.
 
 #include "dispatch/tests/plan_fixture.h"
-#include "dispatch/truck_schedule.h"
+#include "dispatch/trucks/truck_schedule.h"
 
 class TruckScheduleTest : public PlanTest {
 protected:

@@ -4,7 +4,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
-#include "dispatch/forms/truck_tracking_form.h"
+#include "dispatch/forms/trucks/truck_tracking_form.h"
 #include "testsupport/dispatch_fixture.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Truck tracking without its window: the display modes, the trucks on a trip by order, the grid's
 // rows and columns, the font on a coloured cell and the moment a picked time means.
 
-#include "dispatch/truck_tracking.h"
+#include "dispatch/trucks/truck_tracking.h"
 #include "testsupport/dispatch_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/dispatch/work_plan_entries.h"
 #include "core/runtime/ini.h"
 #include "dispatch/tests/plan_fixture.h"
-#include "dispatch/truck_work_plan.h"
+#include "dispatch/trucks/truck_work_plan.h"
 
 class TruckWorkPlanTest : public PlanTest {
 protected:

@@ -4,10 +4,10 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "dispatch/forms/user_menu_builder.h"
-#include "dispatch/menu_commands.h"
+#include "dispatch/forms/menus/user_menu_builder.h"
+#include "dispatch/menus/menu_commands.h"
+#include "dispatch/menus/user_menu.h"
 #include "dispatch/tests/menu_fixture.h"
-#include "dispatch/user_menu.h"
 #include "platform/paths.h"
 
 #include <QAction>

@@ -7,8 +7,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
-#include "dispatch/forms/dispatch_forms.h"
-#include "dispatch/forms/work_plan_form.h"
+#include "dispatch/forms/board/dispatch_forms.h"
+#include "dispatch/forms/trucks/work_plan_form.h"
 #include "testsupport/dispatch_fixture.h"
 #include "testsupport/screen_modules.h"
 

@@ -8,8 +8,8 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/types/cell_obj.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QEvent>
 #include <QFormLayout>

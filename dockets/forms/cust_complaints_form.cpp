@@ -13,10 +13,10 @@
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "core/values/value_readers.h"
-#include "screens/forms/change_status.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/grid_builder.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/grid_builder.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -7,7 +7,7 @@
 #include "dockets/forms/shd_manag_form.h"
 #include "dockets/forms/shd_view_form.h"
 #include "dockets/forms/tickets_chooser_form.h"
-#include "orders/order_close.h"
+#include "orders/lifecycle/order_close.h"
 
 void Register_Dockets_Forms() {
     // Docket management

@@ -9,8 +9,8 @@
 #include "dockets/docket_status.h"
 #include "dockets/forms/shd_manag_form.h"
 #include "dockets/shd_manag.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/grid_builder.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/grid_builder.h"
 
 #include <QPushButton>
 #include <QStatusBar>

@@ -19,11 +19,11 @@
 #include "core/values/value_readers.h"
 #include "dockets/forms/addition_grid.h"
 #include "dockets/manual_save.h"
-#include "orders/manual_staging.h"
-#include "orders/order_rows.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/grid_builder.h"
-#include "screens/forms/slct_ado.h"
+#include "orders/requests/manual_staging.h"
+#include "orders/rows/order_rows.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/grid_builder.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

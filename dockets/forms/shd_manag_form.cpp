@@ -18,9 +18,9 @@
 #include "dockets/docket_void.h"
 #include "dockets/forms/addition_grid.h"
 #include "dockets/shd_manag.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/grid_builder.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/grid_builder.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -16,13 +16,13 @@
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "dockets/forms/shd_manag_form.h"
-#include "engines/ship_dock_prices.h"
-#include "reports/report_host.h"
-#include "screens/forms/detail_panel.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/grid_builder.h"
-#include "screens/forms/runtime_controls.h"
-#include "screens/forms/slct_ado.h"
+#include "engines/runs/ship_dock_prices.h"
+#include "reports/printing/report_host.h"
+#include "screens/forms/controls/runtime_controls.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/detail_panel.h"
+#include "screens/forms/grids/grid_builder.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateEdit>
 #include <QDateTime>

@@ -5,8 +5,8 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "dockets/docket_chooser.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/grid_builder.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/grid_builder.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>

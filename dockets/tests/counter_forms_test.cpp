@@ -9,7 +9,7 @@
 
 #include "core/forms/frm_pswd.h"
 #include "core/runtime/app_context.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -7,8 +7,8 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "screens/forms/change_status.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -12,9 +12,9 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
-#include "orders/order_close.h"
-#include "screens/data_modules.h"
-#include "screens/forms/slct_ado.h"
+#include "orders/lifecycle/order_close.h"
+#include "screens/data/data_modules.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

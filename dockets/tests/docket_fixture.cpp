@@ -5,7 +5,7 @@
 #include "core/runtime/translate.h"
 #include "dockets/forms/dockets_forms.h"
 #include "dockets/forms/shd_manag_form.h"
-#include "screens/data_modules.h"
+#include "screens/data/data_modules.h"
 
 void DocketTest::SetUp() {
     DispatchTest::SetUp();

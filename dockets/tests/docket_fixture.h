@@ -3,7 +3,7 @@
 // and its batch unit 2, dispatchers 7 and 8 under master dispatcher 1, and a writer of dockets. The
 // clock stands at 10:00 on 5 March 2026.
 
-#include "screens/data_modules.h"
+#include "screens/data/data_modules.h"
 #include "testsupport/dispatch_fixture.h"
 
 #include <QVariant>

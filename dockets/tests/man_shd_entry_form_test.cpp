@@ -8,7 +8,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -4,7 +4,7 @@
 
 #include "dockets/tests/manual_fixture.h"
 
-#include "orders/manual_staging.h"
+#include "orders/requests/manual_staging.h"
 
 #include <functional>
 

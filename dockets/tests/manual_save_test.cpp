@@ -7,7 +7,7 @@
 #include "dockets/tests/manual_fixture.h"
 
 #include "core/records/counters.h"
-#include "orders/manual_staging.h"
+#include "orders/requests/manual_staging.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QDialog>
 #include <QLabel>

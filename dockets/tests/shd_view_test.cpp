@@ -7,7 +7,7 @@
 #include "dockets/tests/counter_fixture.h"
 
 #include "core/runtime/ini.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateEdit>
 #include <QDir>

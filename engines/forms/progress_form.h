@@ -5,7 +5,7 @@
 // timer follows after start_global_progress. Refreshes repaint at once; nothing here runs the event
 // loop, so a run never re-enters itself through the window.
 
-#include "engines/progress.h"
+#include "engines/runs/progress.h"
 
 #include <QTimer>
 #include <QWidget>

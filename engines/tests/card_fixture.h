@@ -4,7 +4,7 @@
 // mix versions, components and books the cases need. Every card is computed for kDay at noon.
 
 #include "core/types/datetime.h"
-#include "engines/batch_card.h"
+#include "engines/batch/batch_card.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -4,8 +4,8 @@
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/services/engine_services.h"
-#include "engines/contracts.h"
-#include "engines/engines_services.h"
+#include "engines/pricing/contracts.h"
+#include "engines/services/engines_services.h"
 #include "engines/tests/pricing_fixture.h"
 
 namespace {

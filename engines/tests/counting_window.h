@@ -1,7 +1,7 @@
 #pragma once
 // A progress window for tests: records what a run reports to it, one line a call.
 
-#include "engines/progress.h"
+#include "engines/runs/progress.h"
 
 #include <QStringList>
 

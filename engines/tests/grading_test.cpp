@@ -1,7 +1,7 @@
 // Grading and cost of a batch card: averaging of sieve tests, the combined curve against its
 // limits row, weights and water-cement ratio, a sieve table too long, and prices.
 
-#include "engines/grading.h"
+#include "engines/card/grading.h"
 #include "engines/tests/card_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // merge, and which dockets the invoice records.
 
 #include "core/db/db_statements.h"
-#include "engines/inv_items.h"
+#include "engines/runs/inv_items.h"
 #include "engines/tests/pricing_fixture.h"
 
 namespace {

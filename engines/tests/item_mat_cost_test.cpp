@@ -4,8 +4,8 @@
 
 #include "core/runtime/ini.h"
 #include "core/services/engine_services.h"
-#include "engines/engines_services.h"
-#include "engines/item_cost.h"
+#include "engines/pricing/item_cost.h"
+#include "engines/services/engines_services.h"
 #include "engines/tests/card_fixture.h"
 
 #include <gtest/gtest.h>

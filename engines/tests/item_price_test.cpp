@@ -3,9 +3,9 @@
 // material.
 
 #include "core/runtime/app_context.h"
-#include "engines/engines_services.h"
-#include "engines/item_price.h"
-#include "engines/raw_mat_cost.h"
+#include "engines/card/raw_mat_cost.h"
+#include "engines/pricing/item_price.h"
+#include "engines/services/engines_services.h"
 #include "engines/tests/price_rows.h"
 
 namespace {

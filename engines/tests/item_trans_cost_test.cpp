@@ -4,9 +4,9 @@
 
 #include "core/runtime/ini.h"
 #include "core/services/engine_services.h"
-#include "engines/engines_services.h"
-#include "engines/item_cost.h"
-#include "engines/item_price.h"
+#include "engines/pricing/item_cost.h"
+#include "engines/pricing/item_price.h"
+#include "engines/services/engines_services.h"
 #include "engines/tests/price_rows.h"
 
 namespace {

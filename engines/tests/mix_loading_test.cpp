@@ -3,7 +3,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/services/engine_services.h"
-#include "engines/engines_services.h"
+#include "engines/services/engines_services.h"
 #include "engines/tests/card_fixture.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // clipping, silo shares, set-off, the version in force and the operation kept from a line.
 
 #include "core/db/db_statements.h"
-#include "engines/modif_book.h"
+#include "engines/batch/modif_book.h"
 #include "engines/tests/card_fixture.h"
 
 #include <gtest/gtest.h>

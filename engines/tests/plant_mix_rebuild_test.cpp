@@ -2,7 +2,7 @@
 // size, and the new version of a batch unit with its components and hot-material sources, written
 // together or not at all.
 
-#include "engines/plant_mix_rebuild.h"
+#include "engines/batch/plant_mix_rebuild.h"
 #include "engines/tests/card_fixture.h"
 #include "testsupport/refused_writes.h"
 

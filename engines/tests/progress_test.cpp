@@ -2,8 +2,8 @@
 // run that publishes its progress in the shared state show, and when.
 
 #include "core/runtime/app_context.h"
-#include "engines/engines_services.h"
 #include "engines/forms/progress_form.h"
+#include "engines/services/engines_services.h"
 #include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
 

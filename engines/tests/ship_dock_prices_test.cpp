@@ -9,8 +9,8 @@
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/services/engine_services.h"
-#include "engines/engines_services.h"
-#include "engines/ship_dock_prices.h"
+#include "engines/runs/ship_dock_prices.h"
+#include "engines/services/engines_services.h"
 #include "engines/tests/counting_window.h"
 #include "engines/tests/price_rows.h"
 

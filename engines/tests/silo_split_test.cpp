@@ -3,7 +3,7 @@
 // returned material over split lines, and a hand-over that is written whole or not at all.
 
 #include "core/db/db.h"
-#include "engines/batch_card.h"
+#include "engines/batch/batch_card.h"
 #include "testsupport/plant_fixture.h"
 
 #include <gtest/gtest.h>

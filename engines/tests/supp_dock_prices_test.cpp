@@ -3,9 +3,9 @@
 
 #include "core/runtime/app_context.h"
 #include "core/services/engine_services.h"
-#include "engines/engines_services.h"
-#include "engines/progress.h"
-#include "engines/supp_dock_prices.h"
+#include "engines/runs/progress.h"
+#include "engines/runs/supp_dock_prices.h"
+#include "engines/services/engines_services.h"
 #include "engines/tests/counting_window.h"
 #include "engines/tests/price_rows.h"
 

@@ -3,10 +3,10 @@
 
 #include "core/db/db_connection.h"
 #include "core/runtime/app_context.h"
-#include "engines/engines_services.h"
-#include "engines/item_price.h"
+#include "engines/pricing/item_price.h"
+#include "engines/pricing/trans_price.h"
+#include "engines/services/engines_services.h"
 #include "engines/tests/price_rows.h"
-#include "engines/trans_price.h"
 
 namespace {
 

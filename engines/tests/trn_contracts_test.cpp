@@ -1,8 +1,8 @@
 // The transport-contract module: the version in force, the six steps from the plant's own line to
 // the contract's general line, the distance table, and the index factor.
 
+#include "engines/pricing/trn_contracts.h"
 #include "engines/tests/pricing_fixture.h"
-#include "engines/trn_contracts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/sql_text.h"
-#include "engines/usage_stock.h"
+#include "engines/stock/usage_stock.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

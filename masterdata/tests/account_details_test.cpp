@@ -5,7 +5,7 @@
 #include "core/db/db_query.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
-#include "masterdata/account_details.h"
+#include "masterdata/accounts/account_details.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

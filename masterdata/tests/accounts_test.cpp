@@ -5,7 +5,7 @@
 #include "core/db/db_query.h"
 #include "core/records/comm_req.h"
 #include "core/runtime/app_context.h"
-#include "masterdata/accounts.h"
+#include "masterdata/accounts/accounts.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/db/db_query.h"
 #include "core/forms/form_datasets.h"
-#include "masterdata/dm_items.h"
-#include "masterdata/item_groups.h"
+#include "masterdata/items/dm_items.h"
+#include "masterdata/items/item_groups.h"
 #include "masterdata/tests/item_tree_fixture.h"
 
 class DmItemsTest : public ItemTreeTest {

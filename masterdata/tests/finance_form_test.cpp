@@ -6,7 +6,7 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "masterdata/forms/finance_form.h"
+#include "masterdata/forms/accounts/finance_form.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
-#include "masterdata/finance.h"
+#include "masterdata/balances/finance.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -1,7 +1,7 @@
 // The ledger accounts of items: the best-fit choice of the row that posts an item's sales, the typed
 // entries, and the rows of one code on a real database of each kind.
 
-#include "masterdata/item_acc.h"
+#include "masterdata/items/item_acc.h"
 
 #include "core/db/db.h"
 #include "testsupport/db_test.h"

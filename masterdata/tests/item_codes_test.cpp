@@ -1,7 +1,7 @@
 // The code rules of the item tree: how a typed or picked local code becomes part of a code, and when
 // a level's lengths would pass the 16 characters of a code.
 
-#include "masterdata/item_codes.h"
+#include "masterdata/items/item_codes.h"
 
 #include <gtest/gtest.h>
 

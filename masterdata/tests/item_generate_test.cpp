@@ -1,7 +1,7 @@
 // Generation of groups and items from chained value tables on a real database of each kind: the
 // local codes, the separator, the depth-first order, second runs, and chains that end or loop.
 
-#include "masterdata/item_generate.h"
+#include "masterdata/items/item_generate.h"
 #include "masterdata/tests/item_tree_fixture.h"
 
 #include "core/db/db.h"

@@ -2,12 +2,12 @@
 
 #include "core/db/db_query.h"
 #include "core/runtime/message_sink.h"
-#include "masterdata/dm_items.h"
-#include "masterdata/forms/item_generate_form.h"
-#include "masterdata/forms/item_groups_forms.h"
-#include "masterdata/item_groups.h"
+#include "masterdata/forms/items/item_generate_form.h"
+#include "masterdata/forms/items/item_groups_forms.h"
+#include "masterdata/items/dm_items.h"
+#include "masterdata/items/item_groups.h"
 #include "masterdata/tests/item_tree_fixture.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/recording_sink.h"
 #include "testsupport/value_lines.h"
 

@@ -1,8 +1,8 @@
 // The item-group tree on a real database of each kind: the root record, new groups, the defaults a
 // changed group hands down and the deletion of a group with what lies below it.
 
-#include "masterdata/item_codes.h"
-#include "masterdata/item_groups.h"
+#include "masterdata/items/item_codes.h"
+#include "masterdata/items/item_groups.h"
 #include "masterdata/tests/item_tree_fixture.h"
 
 #include "core/db/db_query.h"

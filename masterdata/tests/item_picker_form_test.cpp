@@ -4,8 +4,8 @@
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
-#include "masterdata/forms/item_picker.h"
-#include "masterdata/forms/masterdata_forms.h"
+#include "masterdata/forms/items/item_picker.h"
+#include "masterdata/forms/registry/masterdata_forms.h"
 #include "masterdata/tests/item_tree_fixture.h"
 
 #include <QCheckBox>

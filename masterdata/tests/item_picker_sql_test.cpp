@@ -1,7 +1,7 @@
 // The item picker's lists on a real database of each kind: which items a search text, a group or the
 // client's price list brings up.
 
-#include "masterdata/item_picker_sql.h"
+#include "masterdata/items/item_picker_sql.h"
 #include "masterdata/tests/item_tree_fixture.h"
 
 #include "core/db/db_query.h"

@@ -1,7 +1,7 @@
 // The item details' own decisions and its satellite writes: the checks of Ok, the stored values of
 // its entries, and the property values and aliases on a real database of each kind.
 
-#include "masterdata/item_update.h"
+#include "masterdata/items/item_update.h"
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"

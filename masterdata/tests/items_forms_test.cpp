@@ -4,8 +4,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
 #include "core/types/format_settings.h"
-#include "masterdata/dm_items.h"
-#include "masterdata/forms/items_forms.h"
+#include "masterdata/forms/items/items_forms.h"
+#include "masterdata/items/dm_items.h"
 #include "masterdata/tests/item_tree_fixture.h"
 #include "testsupport/recording_sink.h"
 

@@ -1,6 +1,6 @@
 // The item catalogue's writes and its keyed code look-up on a real database of each kind.
 
-#include "masterdata/items.h"
+#include "masterdata/items/items.h"
 #include "masterdata/tests/item_tree_fixture.h"
 
 class ItemsTest : public ItemTreeTest {};

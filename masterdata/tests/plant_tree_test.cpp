@@ -5,12 +5,12 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "masterdata/forms/masterdata_forms.h"
-#include "masterdata/forms/plant_tree_form.h"
-#include "masterdata/forms/tree_dialogs.h"
-#include "masterdata/plant_tree.h"
-#include "screens/forms/frm_data.h"
-#include "screens/forms/xq_buttons.h"
+#include "masterdata/forms/plants/plant_tree_form.h"
+#include "masterdata/forms/plants/tree_dialogs.h"
+#include "masterdata/forms/registry/masterdata_forms.h"
+#include "masterdata/plants/plant_tree.h"
+#include "screens/forms/buttons/xq_buttons.h"
+#include "screens/forms/records/frm_data.h"
 #include "screens/tests/screen_fixture.h"
 
 #include <QAction>

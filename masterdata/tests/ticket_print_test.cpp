@@ -1,7 +1,7 @@
 // The plant mapping and print format matrices on a real database of each kind: what loads into which
 // cell, and what a Save writes, updates, deletes or leaves alone.
 
-#include "masterdata/ticket_print.h"
+#include "masterdata/plants/ticket_print.h"
 
 #include "core/db/db_statements.h"
 #include "core/dispatch/silo_stock.h"

@@ -1,8 +1,8 @@
 // The account, plant and item rows and their readers, read back column by column on both kinds.
 
-#include "masterdata/account_rows.h"
-#include "masterdata/item_rows.h"
-#include "masterdata/plant_rows.h"
+#include "masterdata/accounts/account_rows.h"
+#include "masterdata/items/item_rows.h"
+#include "masterdata/plants/plant_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 

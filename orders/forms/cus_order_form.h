@@ -10,11 +10,11 @@
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
-#include "orders/order_additions.h"
-#include "orders/order_masters.h"
-#include "orders/order_operations.h"
-#include "orders/order_site.h"
-#include "orders/order_timing.h"
+#include "orders/details/order_additions.h"
+#include "orders/details/order_operations.h"
+#include "orders/details/order_timing.h"
+#include "orders/entry/order_masters.h"
+#include "orders/entry/order_site.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -8,9 +8,9 @@
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
-#include "orders/app_orders.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/grid_builder.h"
+#include "orders/entry/app_orders.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/grid_builder.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -8,12 +8,12 @@
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "orders/details/order_remarks.h"
 #include "orders/forms/cus_order_form.h"
 #include "orders/forms/remarks_grid.h"
 #include "orders/forms/value_picker.h"
-#include "orders/order_remarks.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // unread incoming message yellow, a new outgoing one money green, both in blue bold text. Colours
 // are drawn only while the form shows the remarks' directions.
 
-#include "orders/order_remarks.h"
+#include "orders/details/order_remarks.h"
 
 #include <QColor>
 #include <QStringList>

@@ -4,11 +4,11 @@
 #include "core/db/query_table_model.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
-#include "orders/site_search.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/grid_builder.h"
-#include "screens/forms/qbf_forms.h"
-#include "screens/table_sql.h"
+#include "orders/entry/site_search.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/grid_builder.h"
+#include "screens/forms/grids/qbf_forms.h"
+#include "screens/query/table_sql.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -12,10 +12,10 @@
 #include "core/types/cell_obj.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
-#include "orders/load_request.h"
-#include "orders/load_request_save.h"
-#include "orders/load_request_withdraw.h"
-#include "screens/forms/slct_ado.h"
+#include "orders/requests/load_request.h"
+#include "orders/requests/load_request_save.h"
+#include "orders/requests/load_request_withdraw.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "ui_shd_temp_form.h"
 
 #include <QButtonGroup>

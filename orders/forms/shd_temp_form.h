@@ -13,7 +13,7 @@
 
 #include "core/dispatch/dispatchers.h"
 #include "core/forms/start_form.h"
-#include "orders/load_request_entry.h"
+#include "orders/requests/load_request_entry.h"
 
 #include <QDialog>
 #include <memory>

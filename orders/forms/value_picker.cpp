@@ -1,6 +1,6 @@
 #include "orders/forms/value_picker.h"
 
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 void Value_Picker(TSlctAdo* edit, QLabel* label, int table) {
     edit->DLabel = label;

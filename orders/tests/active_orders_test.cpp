@@ -6,7 +6,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/money/customer_debt.h"
-#include "orders/active_orders.h"
+#include "orders/supply/active_orders.h"
 #include "orders/tests/orders_fixture.h"
 
 #include <atomic>

@@ -5,7 +5,7 @@
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "orders/app_orders.h"
+#include "orders/entry/app_orders.h"
 #include "orders/tests/orders_fixture.h"
 
 #include <QSet>

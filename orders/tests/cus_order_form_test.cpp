@@ -8,10 +8,10 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
+#include "orders/entry/order_customer.h"
 #include "orders/forms/cus_order_form.h"
 #include "orders/forms/orders_forms.h"
 #include "orders/forms/remarks_grid.h"
-#include "orders/order_customer.h"
 #include "orders/tests/cus_order_fixture.h"
 #include "orders/tests/orders_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/forms/form_registry.h"
 #include "core/runtime/clock.h"
-#include "orders/order_plan_check.h"
+#include "orders/entry/order_plan_check.h"
 #include "orders/tests/cus_order_fixture.h"
 
 #include <QDateEdit>

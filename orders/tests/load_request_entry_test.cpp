@@ -3,7 +3,7 @@
 // keys, the load size a truck leaves, returned concrete against the truck's last docket, and the
 // addition lines with the checks of their entry row.
 
-#include "orders/load_request_entry.h"
+#include "orders/requests/load_request_entry.h"
 #include "orders/tests/load_request_fixture.h"
 
 #include "core/dispatch/dispatch_settings.h"

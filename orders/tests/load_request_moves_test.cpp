@@ -3,9 +3,9 @@
 // change and sharing of an order.
 
 #include "core/runtime/app_context.h"
-#include "orders/active_orders.h"
-#include "orders/load_request.h"
-#include "orders/load_request_moves.h"
+#include "orders/requests/load_request.h"
+#include "orders/requests/load_request_moves.h"
+#include "orders/supply/active_orders.h"
 #include "orders/tests/load_request_fixture.h"
 
 TEST(TerminalStatusRangeTest, ATerminalTakesTheStatusesOfItsRangeAndAutomaticTakesAny) {

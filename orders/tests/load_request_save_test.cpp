@@ -5,9 +5,9 @@
 // The order (plant 3, number 50) is for 30 of B30 at 100 a unit, contract 9, site 2 of customer 41,
 // one load every 20 minutes; truck 7 ("T-7") carries 10. The clock stands at 10:00.
 
-#include "orders/load_request.h"
-#include "orders/load_request_entry.h"
-#include "orders/load_request_save.h"
+#include "orders/requests/load_request.h"
+#include "orders/requests/load_request_entry.h"
+#include "orders/requests/load_request_save.h"
 #include "orders/tests/load_request_fixture.h"
 
 #include "core/app/app_load.h"

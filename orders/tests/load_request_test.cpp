@@ -1,7 +1,7 @@
 // Where a load request may wait: a batch terminal's status range, read fresh from the database, and
 // which requests the office may still withdraw.
 
-#include "orders/load_request.h"
+#include "orders/requests/load_request.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -2,8 +2,8 @@
 // plant taking the request meanwhile, and the questions the dispatcher answers.
 
 #include "orders/forms/shd_temp_form.h"
-#include "orders/load_request.h"
-#include "orders/load_request_withdraw.h"
+#include "orders/requests/load_request.h"
+#include "orders/requests/load_request_withdraw.h"
 #include "orders/tests/load_request_fixture.h"
 
 #include <QPushButton>

@@ -3,7 +3,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "orders/order_additions.h"
+#include "orders/details/order_additions.h"
 #include "orders/tests/orders_fixture.h"
 
 namespace {

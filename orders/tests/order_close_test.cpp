@@ -6,8 +6,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
-#include "engines/inv_items.h"
-#include "orders/order_close.h"
+#include "engines/runs/inv_items.h"
+#include "orders/lifecycle/order_close.h"
 #include "orders/tests/orders_fixture.h"
 
 #include <QDialog>

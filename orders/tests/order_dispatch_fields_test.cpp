@@ -2,9 +2,9 @@
 // order form, driven offscreen, and the plant rule they share with the save.
 
 #include "core/db/db_statements.h"
-#include "orders/order_customer.h"
+#include "orders/entry/order_customer.h"
 #include "orders/tests/cus_order_fixture.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QComboBox>
 #include <QDateEdit>

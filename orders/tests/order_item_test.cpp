@@ -2,10 +2,10 @@
 // scheduled quantity, the customer's alias, and typed codes that find nothing.
 
 #include "core/db/db_statements.h"
-#include "orders/order_item.h"
+#include "orders/entry/order_item.h"
 #include "orders/tests/cus_order_fixture.h"
 #include "orders/tests/orders_fixture.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QLabel>
 

@@ -5,9 +5,9 @@
 
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
-#include "orders/order_rows.h"
+#include "orders/rows/order_rows.h"
 #include "orders/tests/cus_order_fixture.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 // The order being entered, tried in the plan: when its first load must leave the plant, how a start
 // already past moves both times, which trip is used without a site, and what the plan cannot take.
 
-#include "orders/order_plan_check.h"
+#include "orders/entry/order_plan_check.h"
 #include "testsupport/dispatch_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
-#include "orders/order_record.h"
+#include "orders/rows/order_record.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -4,7 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
-#include "orders/order_remarks.h"
+#include "orders/details/order_remarks.h"
 #include "orders/tests/orders_fixture.h"
 
 #include <functional>

@@ -7,16 +7,16 @@
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
 #include "core/records/counters.h"
-#include "customers/site_rows.h"
-#include "customers/walkin.h"
+#include "customers/accounts/walkin.h"
+#include "customers/rows/site_rows.h"
+#include "orders/entry/order_masters.h"
+#include "orders/entry/order_site.h"
+#include "orders/entry/site_search.h"
 #include "orders/forms/select_site_form.h"
-#include "orders/order_masters.h"
-#include "orders/order_site.h"
-#include "orders/site_search.h"
 #include "orders/tests/cus_order_fixture.h"
 
-#include "screens/forms/cmbx_select.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/cmbx_select.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -3,7 +3,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
-#include "orders/orders_view.h"
+#include "orders/lifecycle/orders_view.h"
 #include "orders/tests/orders_fixture.h"
 
 #include <QSet>

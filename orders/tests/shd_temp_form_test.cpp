@@ -10,8 +10,8 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "engines/batch_card.h"
-#include "screens/forms/slct_ado.h"
+#include "engines/batch/batch_card.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The supply queue as planning reads it: each row with its order and the supplying plant's time-frame
 // definition, and which rows a period takes, on both kinds.
 
-#include "orders/supply_rows.h"
+#include "orders/supply/supply_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 #include "testsupport/value_lines.h"

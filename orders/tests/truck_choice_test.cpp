@@ -1,7 +1,7 @@
 // The truck proposed for an order and the link of a truck to an order.
 
+#include "orders/supply/truck_choice.h"
 #include "orders/tests/orders_fixture.h"
-#include "orders/truck_choice.h"
 
 namespace {
 

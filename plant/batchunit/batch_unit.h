@@ -9,7 +9,7 @@
 // Channels[1..10], Silos[1..30]; an empty place is null.
 
 #include "core/types/datetime.h"
-#include "engines/batch_card.h"
+#include "engines/batch/batch_card.h"
 #include "plant/batchunit/ul_records.h"
 #include "plant/batchunit/unit_status.h"
 

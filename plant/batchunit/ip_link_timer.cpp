@@ -7,7 +7,7 @@
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
-#include "engines/production_use.h"
+#include "engines/stock/production_use.h"
 #include "links/yzo_udp.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/controller_errors.h"

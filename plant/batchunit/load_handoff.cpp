@@ -11,14 +11,14 @@
 #include "links/ul_client.h"
 #include "links/yzo_udp.h"
 #include "links/zq_udp_comm.h"
-#include "masterdata/unit_silo_writes.h"
+#include "masterdata/plants/unit_silo_writes.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/loading.h"
 #include "plant/batchunit/ul_records.h"
 #include "plant/batchunit/unit_status.h"
 #include "platform/codepage.h"
-#include "screens/screen_registry.h"
-#include "screens/table_sql.h"
+#include "screens/query/screen_registry.h"
+#include "screens/query/table_sql.h"
 
 #include <QFile>
 #include <stdexcept>

@@ -17,7 +17,7 @@
 #include "links/ul_client.h"
 #include "links/yzo_udp.h"
 #include "links/zq_udp_comm.h"
-#include "orders/load_request_plant.h"
+#include "orders/requests/load_request_plant.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/load_handoff.h"
 #include "plant/batchunit/loading.h"

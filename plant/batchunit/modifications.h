@@ -7,7 +7,7 @@
 // A row is tied to its card line by its raw material and batch-unit silo; rows follow the copy's lines in
 // order, skipping lines without a raw material, so row r always shows the r-th such line.
 
-#include "engines/batch_card.h"
+#include "engines/batch/batch_card.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,9 +6,9 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/values/value_readers.h"
-#include "orders/load_request_plant.h"
-#include "screens/table_sql.h"
-#include "screens/value_tables.h"
+#include "orders/requests/load_request_plant.h"
+#include "screens/data/value_tables.h"
+#include "screens/query/table_sql.h"
 
 #include <exception>
 

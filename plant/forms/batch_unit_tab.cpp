@@ -16,7 +16,7 @@
 #include "plant/forms/frm_check_truck_no.h"
 #include "plant/forms/frm_manual_wght.h"
 #include "plant/forms/frm_modifications.h"
-#include "screens/forms/xq_buttons.h"
+#include "screens/forms/buttons/xq_buttons.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -10,7 +10,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
-#include "screens/forms/xq_buttons.h"
+#include "screens/forms/buttons/xq_buttons.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

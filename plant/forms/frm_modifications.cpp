@@ -4,8 +4,8 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
-#include "screens/forms/form_parts.h"
-#include "screens/forms/xq_buttons.h"
+#include "screens/forms/buttons/xq_buttons.h"
+#include "screens/forms/dialogs/form_parts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

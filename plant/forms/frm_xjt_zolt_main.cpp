@@ -27,8 +27,8 @@
 #include "plant/zolt_log.h"
 #include "platform/paths.h"
 #include "platform/process_info.h"
-#include "screens/data_modules.h"
-#include "screens/forms/manag_screen.h"
+#include "screens/data/data_modules.h"
+#include "screens/forms/grids/manag_screen.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "links/tests/udp_peer.h"
 #include "links/ul_client.h"
 #include "plant/forms/batch_unit_tab.h"
-#include "screens/forms/xq_buttons.h"
+#include "screens/forms/buttons/xq_buttons.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
 

@@ -5,8 +5,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "plant/comm_requests.h"
-#include "screens/data_modules.h"
-#include "screens/value_tables.h"
+#include "screens/data/data_modules.h"
+#include "screens/data/value_tables.h"
 #include "testsupport/db_test.h"
 
 #include <QDir>

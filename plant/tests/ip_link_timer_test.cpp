@@ -11,7 +11,7 @@
 #include "plant/batchunit/load_start.h"
 #include "plant/forms/frm_change_silo.h"
 #include "plant/plant_context.h"
-#include "screens/forms/xq_buttons.h"
+#include "screens/forms/buttons/xq_buttons.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"

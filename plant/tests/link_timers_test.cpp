@@ -18,7 +18,7 @@
 #include "plant/batchunit/ul_link_timer.h"
 #include "plant/plant_context.h"
 #include "platform/codepage.h"
-#include "screens/value_tables.h"
+#include "screens/data/value_tables.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"

@@ -13,7 +13,7 @@
 #include "plant/batchunit/ul_records.h"
 #include "plant/forms/frm_manual_wght.h"
 #include "plant/plant_context.h"
-#include "screens/forms/xq_buttons.h"
+#include "screens/forms/buttons/xq_buttons.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/recording_sink.h"
 

@@ -14,7 +14,7 @@
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/plant_context.h"
 #include "plant/silent_steps.h"
-#include "screens/forms/screen_engine_install.h"
+#include "screens/forms/startup/screen_engine_install.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/smtp_sink.h"
 #include "testsupport/value_lines.h"

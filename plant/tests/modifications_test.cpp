@@ -5,7 +5,7 @@
 #include "core/runtime/ini.h"
 #include "plant/batchunit/modifications.h"
 #include "plant/forms/frm_modifications.h"
-#include "screens/forms/xq_buttons.h"
+#include "screens/forms/buttons/xq_buttons.h"
 #include "testsupport/plant_fixture.h"
 
 #include <QAbstractButton>

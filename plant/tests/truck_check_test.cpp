@@ -9,7 +9,7 @@
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/truck_check.h"
 #include "plant/forms/frm_check_truck_no.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/plant_fixture.h"
 

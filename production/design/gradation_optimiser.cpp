@@ -4,8 +4,8 @@
 #include "core/db/db_statements.h"
 #include "core/runtime/small_calcs.h"
 #include "core/values/value_calcs.h"
-#include "engines/batch_card.h"
-#include "engines/grading.h"
+#include "engines/batch/batch_card.h"
+#include "engines/card/grading.h"
 
 #include <algorithm>
 #include <cmath>

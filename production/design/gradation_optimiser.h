@@ -18,7 +18,7 @@
 //    aggregate lines or no grading order, or when proportioning would divide by zero (a cement line
 //    of density 0, an aggregate volume factor of 0).
 
-#include "engines/card_model.h"
+#include "engines/card/card_model.h"
 
 #include <QString>
 #include <vector>

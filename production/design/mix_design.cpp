@@ -4,7 +4,7 @@
 #include "core/runtime/ini.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
-#include "engines/grading.h"
+#include "engines/card/grading.h"
 #include "production/design/gradation_optimiser.h"
 
 #include <cmath>

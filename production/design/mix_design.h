@@ -11,7 +11,7 @@
 //  - A calculation that finds no mix version in force leaves the card as it was.
 
 #include "core/types/datetime.h"
-#include "engines/batch_card.h"
+#include "engines/batch/batch_card.h"
 
 #include <QString>
 #include <QStringList>

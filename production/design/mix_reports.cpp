@@ -7,7 +7,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/values/value_readers.h"
-#include "engines/batch_card.h"
+#include "engines/batch/batch_card.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
-#include "engines/batch_card.h"
-#include "engines/plant_mix_rebuild.h"
+#include "engines/batch/batch_card.h"
+#include "engines/batch/plant_mix_rebuild.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/runtime/log.h"
 #include "core/runtime/small_calcs.h"
-#include "screens/table_sql.h"
+#include "screens/query/table_sql.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/values/value_readers.h"
 #include "production/lab/qcs_calc_routines.h"
 #include "production/lab/sample_entry.h"
-#include "reports/ascii_run.h"
+#include "reports/exchange/ascii_run.h"
 
 #include <QSet>
 #include <cmath>

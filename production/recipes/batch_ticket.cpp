@@ -4,7 +4,7 @@
 #include "core/runtime/small_calcs.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
-#include "engines/batch_card.h"
+#include "engines/batch/batch_card.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 #include "core/runtime/session.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
-#include "customers/site_rows.h"
-#include "masterdata/account_rows.h"
+#include "customers/rows/site_rows.h"
+#include "masterdata/accounts/account_rows.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/session.h"
-#include "masterdata/item_rows.h"
+#include "masterdata/items/item_rows.h"
 
 namespace {
 

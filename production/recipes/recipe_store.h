@@ -8,8 +8,8 @@
 //  - a book, its items and recipes change only for members of the book's responsible group.
 
 #include "core/types/datetime.h"
-#include "engines/batch_book_rows.h"
-#include "engines/mix_loading.h"
+#include "engines/batch/batch_book_rows.h"
+#include "engines/batch/mix_loading.h"
 
 #include <QList>
 #include <QString>

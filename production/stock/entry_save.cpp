@@ -7,10 +7,10 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/text_clean.h"
-#include "engines/entry_stock.h"
-#include "engines/supp_dock_prices.h"
-#include "masterdata/account_rows.h"
-#include "masterdata/silo_quantities.h"
+#include "engines/runs/supp_dock_prices.h"
+#include "engines/stock/entry_stock.h"
+#include "masterdata/accounts/account_rows.h"
+#include "masterdata/plants/silo_quantities.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "engines/entry_stock.h"
+#include "engines/stock/entry_stock.h"
 
 bool Is_Numeric_Text(const QString& text) {
     for (QChar c : text)

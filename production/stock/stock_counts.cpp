@@ -5,8 +5,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/rounding.h"
-#include "engines/usage_stock.h"
-#include "masterdata/silo_quantities.h"
+#include "engines/stock/usage_stock.h"
+#include "masterdata/plants/silo_quantities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,12 +4,12 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "engines/batch_card.h"
-#include "production/forms/frm_batch_ticket.h"
-#include "production/forms/production_forms.h"
+#include "engines/batch/batch_card.h"
+#include "production/forms/recipes/frm_batch_ticket.h"
+#include "production/forms/registry/production_forms.h"
 #include "production/recipes/batch_ticket.h"
 #include "production/recipes/recipe_store.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
 

@@ -4,10 +4,10 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "production/forms/design_bticket_form.h"
+#include "production/forms/design/design_bticket_form.h"
 #include "production/tests/mix_design_fixture.h"
-#include "screens/data_modules.h"
-#include "screens/value_tables.h"
+#include "screens/data/data_modules.h"
+#include "screens/data/value_tables.h"
 
 #include <QDir>
 #include <QLabel>

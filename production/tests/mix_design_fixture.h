@@ -3,7 +3,7 @@
 // of book 1 is limited by grading limits set 3, and the raw materials are sand 10, fine gravel 11,
 // gravel 12 (aggregates with sieve tests), cement 50, water 40 and fibres 60 (a group of type "T").
 
-#include "engines/grading.h"
+#include "engines/card/grading.h"
 #include "engines/tests/card_fixture.h"
 
 #include <QList>

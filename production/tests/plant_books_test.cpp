@@ -6,9 +6,9 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
-#include "production/forms/plant_books_form.h"
+#include "production/forms/recipes/plant_books_form.h"
 #include "production/recipes/plant_books.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
 

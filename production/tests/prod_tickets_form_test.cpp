@@ -5,10 +5,10 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "customers/tests/form_stand_ins.h"
-#include "production/forms/prod_tickets_form.h"
+#include "production/forms/design/prod_tickets_form.h"
 #include "production/tests/mix_design_fixture.h"
-#include "screens/data_modules.h"
-#include "screens/value_tables.h"
+#include "screens/data/data_modules.h"
+#include "screens/data/value_tables.h"
 
 #include <QPushButton>
 #include <QTabWidget>

@@ -5,9 +5,9 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "customers/tests/form_stand_ins.h"
-#include "production/forms/raw_material_form.h"
+#include "production/forms/materials/raw_material_form.h"
 #include "production/recipes/raw_material.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "production/forms/raw_mat_prices_form.h"
+#include "production/forms/materials/raw_mat_prices_form.h"
 #include "production/recipes/raw_sources.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"

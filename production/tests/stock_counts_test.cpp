@@ -5,7 +5,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
-#include "engines/usage_stock.h"
+#include "engines/stock/usage_stock.h"
 #include "production/stock/stock_counts.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"

@@ -3,11 +3,11 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "production/forms/tickets_rep_form.h"
+#include "production/forms/design/tickets_rep_form.h"
 #include "production/tests/mix_design_fixture.h"
-#include "screens/data_modules.h"
-#include "screens/forms/slct_ado.h"
-#include "screens/value_tables.h"
+#include "screens/data/data_modules.h"
+#include "screens/data/value_tables.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

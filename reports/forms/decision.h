@@ -4,7 +4,7 @@
 // "Activate"; choosing other dimensions re-groups the rows held.
 
 #include "core/forms/start_form.h"
-#include "reports/pivot.h"
+#include "reports/tables/pivot.h"
 
 #include <QDialog>
 #include <QHash>

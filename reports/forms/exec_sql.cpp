@@ -10,8 +10,8 @@
 #include "core/runtime/translate.h"
 #include "core/values/definition_reads.h"
 #include "core/values/value_lists.h"
-#include "screens/forms/form_parts.h"
-#include "screens/table_sql.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/query/table_sql.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>

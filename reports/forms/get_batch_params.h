@@ -4,7 +4,7 @@
 // values as the list whose element n fills placeholder n.
 
 #include "core/forms/start_form.h"
-#include "reports/tbl_params.h"
+#include "reports/tables/tbl_params.h"
 
 #include <QDialog>
 #include <QList>

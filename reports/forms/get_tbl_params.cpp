@@ -12,9 +12,9 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
-#include "screens/calc_handler.h"
-#include "screens/forms/date_time_panel.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/controls/date_time_panel.h"
+#include "screens/forms/lookup/slct_ado.h"
+#include "screens/query/calc_handler.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

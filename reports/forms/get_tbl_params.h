@@ -5,7 +5,7 @@
 // dialog writes for the user at OK.
 
 #include "core/forms/start_form.h"
-#include "reports/tbl_params.h"
+#include "reports/tables/tbl_params.h"
 
 #include <QDialog>
 #include <QList>

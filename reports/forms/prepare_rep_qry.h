@@ -1,6 +1,6 @@
 #pragma once
 // The hidden report printing form that both programs create at start. The documents' calculated
-// fields it answers for are the document printing's own (reports/document_print.h).
+// fields it answers for are the document printing's own (reports/printing/document_print.h).
 
 #include <QDialog>
 

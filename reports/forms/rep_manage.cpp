@@ -17,11 +17,11 @@
 #include "core/runtime/translate.h"
 #include "platform/xlsx_workbook.h"
 #include "reports/forms/decision.h"
-#include "reports/report_host.h"
-#include "reports/report_manage.h"
-#include "reports/report_print.h"
-#include "screens/forms/panel_enable.h"
-#include "screens/forms/slct_ado.h"
+#include "reports/printing/report_host.h"
+#include "reports/printing/report_manage.h"
+#include "reports/printing/report_print.h"
+#include "screens/forms/dialogs/panel_enable.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "reports/forms/report_designer.h"
 
 #include "core/runtime/translate.h"
-#include "reports/report_output.h"
+#include "reports/layout/report_output.h"
 
 #include <QHBoxLayout>
 #include <QImage>

@@ -3,8 +3,8 @@
 // bound for the run. "Preview" redraws; closing hands back the definition as last checked, or nothing
 // when the text is not a report (the loader's reason shows under the editor).
 
-#include "reports/report_def.h"
-#include "reports/report_layout.h"
+#include "reports/layout/report_def.h"
+#include "reports/layout/report_layout.h"
 
 #include <QDialog>
 #include <optional>

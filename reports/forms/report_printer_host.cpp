@@ -6,17 +6,17 @@
 #include "reports/forms/prepare_rep_qry.h"
 #include "reports/forms/rep_manage.h"
 #include "reports/forms/view_tbl.h"
-#include "screens/table_sql.h"
+#include "screens/query/table_sql.h"
 
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/mail.h"
 #include "core/runtime/translate.h"
-#include "reports/batch_oper.h"
 #include "reports/forms/report_designer.h"
-#include "reports/report_output.h"
-#include "reports/reports_report_service.h"
+#include "reports/layout/report_output.h"
+#include "reports/service/batch_oper.h"
+#include "reports/service/reports_report_service.h"
 
 #include <QFileDialog>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // The print path's host in a program with a screen (Pellux's offscreen one too): CUPS queues through
 // QPrinter, Qt's print setup dialog, the PDF target and the designer.
 
-#include "reports/report_host.h"
+#include "reports/printing/report_host.h"
 
 #include <QStringList>
 

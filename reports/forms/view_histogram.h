@@ -3,11 +3,11 @@
 // leaf rows fall into equal steps between a first and a last value. The definition page chooses the
 // field (its histogram type), the bounds and the number of steps; "Go" builds the table's grid with
 // the counts as extra columns; the graph page draws the selected rows' counts as coloured bars. The
-// counting lives in reports/histogram.h.
+// counting lives in reports/tables/histogram.h.
 
 #include "core/forms/start_form.h"
 #include "core/values/definitions.h"
-#include "reports/histogram.h"
+#include "reports/tables/histogram.h"
 
 #include <QDialog>
 #include <memory>

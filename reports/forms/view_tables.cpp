@@ -9,7 +9,7 @@
 #include "core/values/definition_reads.h"
 #include "reports/forms/exec_sql.h"
 #include "reports/forms/view_tbl.h"
-#include "screens/forms/form_parts.h"
+#include "screens/forms/dialogs/form_parts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "ascii_fixture.h"
 #include "core/runtime/app_context.h"
 #include "platform/codepage.h"
-#include "reports/ascii_engine.h"
+#include "reports/exchange/ascii_engine.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // field by field, folders for the files, and a record of the batch operations run before and after.
 
 #include "core/db/db_query.h"
-#include "reports/ascii_def.h"
-#include "reports/ascii_run.h"
+#include "reports/exchange/ascii_def.h"
+#include "reports/exchange/ascii_run.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

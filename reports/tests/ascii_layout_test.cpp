@@ -4,8 +4,8 @@
 
 #include "core/runtime/ini.h"
 #include "core/types/datetime.h"
-#include "reports/ascii_convert.h"
-#include "reports/ascii_layout.h"
+#include "reports/exchange/ascii_convert.h"
+#include "reports/exchange/ascii_layout.h"
 #include "testsupport/test_env.h"
 
 #include <QDate>

@@ -3,9 +3,9 @@
 
 #include "core/runtime/ini.h"
 #include "core/services/report_service.h"
-#include "reports/ascii_run.h"
-#include "reports/batch_oper.h"
-#include "reports/reports_report_service.h"
+#include "reports/exchange/ascii_run.h"
+#include "reports/service/batch_oper.h"
+#include "reports/service/reports_report_service.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

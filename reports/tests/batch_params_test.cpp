@@ -3,9 +3,9 @@
 
 #include "core/runtime/app_context.h"
 #include "core/services/report_service.h"
-#include "reports/batch_oper.h"
 #include "reports/forms/get_batch_params.h"
 #include "reports/forms/report_printer_host.h"
+#include "reports/service/batch_oper.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -4,7 +4,7 @@
 // printer, a print dialog or the designer, with the texts on its pages.
 
 #include "reports/forms/report_printer_host.h"
-#include "reports/report_host.h"
+#include "reports/printing/report_host.h"
 #include "screens/tests/screen_fixture.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 // shipped docket format, and both programs' report service.
 
 #include "core/services/report_service.h"
-#include "reports/document_print.h"
 #include "reports/forms/report_printer_host.h"
+#include "reports/printing/document_print.h"
 #include "reports/tests/document_fixture.h"
 #include "testsupport/value_lines.h"
 

@@ -10,10 +10,10 @@
 #include "reports/forms/decision.h"
 #include "reports/forms/rep_manage.h"
 #include "reports/forms/report_printer_host.h"
-#include "reports/report_manage.h"
+#include "reports/printing/report_manage.h"
 #include "reports/tests/report_fixture.h"
-#include "screens/forms/print_buttons.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/value_lines.h"
 
 #include <QComboBox>

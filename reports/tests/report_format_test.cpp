@@ -1,7 +1,7 @@
 // The project file: what the loader refuses (named by file and line) and the round trip of what the
 // designer saves.
 
-#include "reports/report_def.h"
+#include "reports/layout/report_def.h"
 #include "testsupport/test_env.h"
 
 #include <gtest/gtest.h>

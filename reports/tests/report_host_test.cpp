@@ -4,8 +4,8 @@
 #include "core/runtime/app_context.h"
 #include "reports/forms/report_designer.h"
 #include "reports/forms/report_printer_host.h"
-#include "reports/report_def.h"
-#include "reports/report_print.h"
+#include "reports/layout/report_def.h"
+#include "reports/printing/report_print.h"
 #include "reports/tests/report_fixture.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "core/db/db_query.h"
 #include "platform/codepage.h"
-#include "reports/report_output.h"
+#include "reports/layout/report_output.h"
 #include "testsupport/test_env.h"
 
 #include <gtest/gtest.h>

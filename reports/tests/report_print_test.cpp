@@ -2,8 +2,8 @@
 // naming of projects and reports; missing projects and reports; the sources left by a failed run.
 
 #include "platform/codepage.h"
-#include "reports/report_host.h"
-#include "reports/report_print.h"
+#include "reports/printing/report_host.h"
+#include "reports/printing/report_print.h"
 #include "reports/tests/report_fixture.h"
 
 #include <QFile>

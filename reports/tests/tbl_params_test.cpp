@@ -6,8 +6,8 @@
 #include "core/runtime/app_context.h"
 #include "reports/forms/get_tbl_params.h"
 #include "reports/forms/report_printer_host.h"
-#include "reports/tbl_params.h"
-#include "screens/table_sql.h"
+#include "reports/tables/tbl_params.h"
+#include "screens/query/table_sql.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

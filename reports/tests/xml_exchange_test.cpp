@@ -10,10 +10,10 @@
 #include "core/services/report_service.h"
 #include "core/types/format_settings.h"
 #include "platform/codepage.h"
-#include "reports/ascii_run.h"
+#include "reports/exchange/ascii_run.h"
+#include "reports/exchange/xml_export.h"
+#include "reports/exchange/xml_import.h"
 #include "reports/forms/report_printer_host.h"
-#include "reports/xml_export.h"
-#include "reports/xml_import.h"
 #include "screens/tests/screen_fixture.h"
 
 #include <QDir>

@@ -3,11 +3,11 @@
 
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
-#include "screens/forms/ctrl_grid.h"
-#include "screens/forms/ctrl_grid_builder.h"
-#include "screens/forms/manag_screen.h"
-#include "screens/forms/runtime_controls.h"
-#include "screens/screen_registry.h"
+#include "screens/forms/controls/runtime_controls.h"
+#include "screens/forms/grids/ctrl_grid.h"
+#include "screens/forms/grids/ctrl_grid_builder.h"
+#include "screens/forms/grids/manag_screen.h"
+#include "screens/query/screen_registry.h"
 #include "screens/tests/screen_fixture.h"
 
 #include <QDateTimeEdit>

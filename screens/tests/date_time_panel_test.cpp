@@ -1,6 +1,6 @@
 // The date-and-time panel: one value edited by two pickers, its empty state, and its resizing.
 
-#include "screens/forms/date_time_panel.h"
+#include "screens/forms/controls/date_time_panel.h"
 
 #include <QDateEdit>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 
 #include "core/tests/forms_env.h"
 
-#include "screens/forms/dbg_qry.h"
+#include "screens/forms/startup/dbg_qry.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The designer's dialogs: what they show for their control and what they give back or change.
 
 #include "core/runtime/translate.h"
-#include "screens/forms/design_dialogs.h"
-#include "screens/forms/design_mode.h"
-#include "screens/forms/screen_layout.h"
-#include "screens/forms/slct_ado.h"
+#include "screens/forms/controls/design_mode.h"
+#include "screens/forms/controls/screen_layout.h"
+#include "screens/forms/design/design_dialogs.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "screens/tests/screen_fixture.h"
 
 #include <QComboBox>

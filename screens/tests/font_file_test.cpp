@@ -1,8 +1,8 @@
 // The font file: reading its lines into fonts, finding a font's number, the fonts a control takes from
 // its font number, and the file that is missing or holds a line that is no font.
 
-#include "screens/font_file.h"
-#include "screens/forms/font_targets.h"
+#include "screens/forms/controls/font_targets.h"
+#include "screens/layout/font_file.h"
 #include "testsupport/test_env.h"
 
 #include <QComboBox>

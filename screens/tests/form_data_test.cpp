@@ -9,11 +9,11 @@
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
-#include "screens/forms/dbg_qry.h"
-#include "screens/forms/dbg_qry_install.h"
-#include "screens/forms/print_buttons.h"
-#include "screens/forms/xq_buttons.h"
-#include "screens/shortcuts.h"
+#include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/buttons/xq_buttons.h"
+#include "screens/forms/startup/dbg_qry.h"
+#include "screens/forms/startup/dbg_qry_install.h"
+#include "screens/layout/shortcuts.h"
 #include "testsupport/db_test.h"
 
 #include <QAbstractItemModel>

@@ -4,10 +4,10 @@
 
 #include "core/app/dm_qzr.h"
 #include "core/db/db_query.h"
-#include "screens/forms/manag_screen.h"
-#include "screens/forms/screen_engine_install.h"
-#include "screens/table_sql.h"
-#include "screens/value_tables.h"
+#include "screens/data/value_tables.h"
+#include "screens/forms/grids/manag_screen.h"
+#include "screens/forms/startup/screen_engine_install.h"
+#include "screens/query/table_sql.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

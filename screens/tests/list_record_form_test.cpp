@@ -6,7 +6,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
-#include "screens/forms/list_record_form.h"
+#include "screens/forms/dialogs/list_record_form.h"
 #include "testsupport/db_test.h"
 
 #include <QLineEdit>

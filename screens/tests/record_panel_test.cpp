@@ -4,12 +4,12 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "screens/forms/pick_list.h"
-#include "screens/forms/record_panel.h"
-#include "screens/forms/runtime_controls.h"
-#include "screens/forms/slct_ado.h"
-#include "screens/record_panel.h"
-#include "screens/screen_registry.h"
+#include "screens/forms/controls/record_panel.h"
+#include "screens/forms/controls/runtime_controls.h"
+#include "screens/forms/lookup/pick_list.h"
+#include "screens/forms/lookup/slct_ado.h"
+#include "screens/query/screen_registry.h"
+#include "screens/records/record_panel.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

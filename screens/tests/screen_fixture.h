@@ -4,8 +4,8 @@
 
 #include "core/db/sql_db_texts.h"
 #include "core/runtime/app_context.h"
-#include "screens/data_modules.h"
-#include "screens/value_tables.h"
+#include "screens/data/data_modules.h"
+#include "screens/data/value_tables.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "screens/forms/shortcuts_form.h"
-#include "screens/forms/xq_buttons.h"
+#include "screens/forms/buttons/shortcuts_form.h"
+#include "screens/forms/buttons/xq_buttons.h"
 
 #include <QLabel>
 #include <QStatusBar>

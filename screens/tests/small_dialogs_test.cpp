@@ -3,9 +3,9 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "screens/forms/change_status.h"
-#include "screens/forms/get_code_description.h"
-#include "screens/status_choice.h"
+#include "screens/data/status_choice.h"
+#include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/get_code_description.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

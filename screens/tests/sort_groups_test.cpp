@@ -3,8 +3,8 @@
 
 #include "core/db/db_query.h"
 #include "core/runtime/translate.h"
-#include "screens/forms/sort_group_entry.h"
-#include "screens/sort_groups.h"
+#include "screens/forms/records/sort_group_entry.h"
+#include "screens/records/sort_groups.h"
 #include "screens/tests/grid_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"

@@ -5,10 +5,10 @@
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "screens/forms/frm_data.h"
-#include "screens/forms/trailer_forms.h"
+#include "screens/forms/records/frm_data.h"
+#include "screens/forms/records/trailer_forms.h"
+#include "screens/records/trailers.h"
 #include "screens/tests/grid_rows.h"
-#include "screens/trailers.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

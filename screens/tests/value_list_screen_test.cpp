@@ -5,9 +5,9 @@
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
-#include "screens/data_modules.h"
-#include "screens/forms/manag_screen.h"
-#include "screens/forms/value_list_screen.h"
+#include "screens/data/data_modules.h"
+#include "screens/forms/grids/manag_screen.h"
+#include "screens/forms/grids/value_list_screen.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -3,8 +3,8 @@
 #include "core/runtime/app_context.h"
 #include "core/values/packed_record.h"
 #include "core/values/value_readers.h"
-#include "screens/data_modules.h"
-#include "screens/value_tables.h"
+#include "screens/data/data_modules.h"
+#include "screens/data/value_tables.h"
 #include "testsupport/db_test.h"
 
 namespace {

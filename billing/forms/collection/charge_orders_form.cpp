@@ -1,0 +1,369 @@
+#include "billing/forms/collection/charge_orders_form.h"
+
+#include "billing/collection/charge_file.h"
+#include "billing/forms/widgets/named_boxes.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/translate.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/lookup/slct_ado.h"
+
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateTimeEdit* picker(QWidget* parent, const char* name) {
+    auto* p = new QDateTimeEdit(parent);
+    p->setObjectName(QLatin1String(name));
+    p->setCalendarPopup(true);
+    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return p;
+}
+
+DateTime valueOf(const QDateTimeEdit* p) {
+    return DateTime::fromQDateTime(p->dateTime());
+}
+
+QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles) {
+    auto* g = new QTableWidget(0, int(titles.size()), parent);
+    g->setObjectName(QLatin1String(name));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    QStringList translated;
+    for (const QString& t : titles)
+        translated << Translate_Word(t);
+    g->setHorizontalHeaderLabels(translated);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    return g;
+}
+
+void fillRow(QTableWidget* g, int row, const QStringList& cells) {
+    for (int c = 0; c < cells.size(); ++c)
+        g->setItem(row, c, new QTableWidgetItem(cells.at(c)));
+}
+
+QString dayText(DateTime d) {
+    return d.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString money(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+TSlctAdo* companyBox(QWidget* parent, const char* name) {
+    return Lookup_Box(parent, name, Named_Caption(parent, (QByteArray(name) + "_Desc").constData()),
+                      QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL "
+                                     "where B_P_IS_COMPANY = 'T'"),
+                      QStringLiteral(" and B_P_NUM="));
+}
+
+QHBoxLayout* pair(QWidget* a, QWidget* b) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(a);
+    row->addWidget(b, 1);
+    return row;
+}
+
+} // namespace
+
+TFrm_Msv_Cr::TFrm_Msv_Cr(QWidget* parent) : StartedForm<QWidget>(parent) {
+    setObjectName(QStringLiteral("Frm_Msv_Cr"));
+    setWindowTitle(Translate_Word(QStringLiteral("Charge Orders")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    Ts_Process = new QWidget;
+    Ts_Process->setObjectName(QStringLiteral("Ts_Process"));
+    Ts_View = new QWidget;
+    Ts_View->setObjectName(QStringLiteral("Ts_View"));
+    Ts_Receipts = new QWidget;
+    Ts_Receipts->setObjectName(QStringLiteral("Ts_Receipts"));
+    Ts_Lines = new QWidget;
+    Ts_Lines->setObjectName(QStringLiteral("Ts_Lines"));
+
+    // Process
+    select_company = companyBox(Ts_Process, "select_company");
+    SELECT_TYPE = Value_Lookup_Box(Ts_Process, "SELECT_TYPE", Named_Caption(Ts_Process, "SELECT_TYPE_Desc"),
+                                   kChargeTypesTable);
+    Dtp_Date = picker(Ts_Process, "Dtp_Date");
+    Bt_Go = Make_Named_Button(Ts_Process, "Bt_Go", "Process Charge Orders");
+    auto* fp = new QFormLayout;
+    fp->addRow(Translate_Word(QStringLiteral("Company")), pair(select_company, select_company->DLabel));
+    fp->addRow(Translate_Word(QStringLiteral("Type")), pair(SELECT_TYPE, SELECT_TYPE->DLabel));
+    fp->addRow(Translate_Word(QStringLiteral("Date")), Dtp_Date);
+    auto* lp = new QVBoxLayout(Ts_Process);
+    lp->addLayout(fp);
+    lp->addWidget(Bt_Go);
+    lp->addStretch(1);
+
+    // View
+    Edt_Company_View = companyBox(Ts_View, "Edt_Company_View");
+    Edt_Type_View = Value_Lookup_Box(Ts_View, "Edt_Type_View", Named_Caption(Ts_View, "Edt_Type_View_Desc"),
+                                     kChargeTypesTable);
+    Dtp_From = picker(Ts_View, "Dtp_From");
+    Dtp_To = picker(Ts_View, "Dtp_To");
+    Btn_Apply = Make_Named_Button(Ts_View, "Btn_Apply", "Apply     -->");
+    Btn_Apply->setVisible(false);
+    Dbg_Charge_Orders =
+        grid(Ts_View, "Dbg_Charge_Orders", {"Company", "NAME", "Date", "No", "TYPE", "total"});
+    Btn_Export = Make_Named_Button(Ts_View, "Btn_Export", "Export Charge Order");
+    auto* fv = new QFormLayout;
+    fv->addRow(Translate_Word(QStringLiteral("Company")), pair(Edt_Company_View, Edt_Company_View->DLabel));
+    fv->addRow(Translate_Word(QStringLiteral("Type")), pair(Edt_Type_View, Edt_Type_View->DLabel));
+    fv->addRow(Translate_Word(QStringLiteral("From Date")), Dtp_From);
+    fv->addRow(Translate_Word(QStringLiteral("To Date")), Dtp_To);
+    auto* lv = new QVBoxLayout(Ts_View);
+    lv->addLayout(fv);
+    lv->addWidget(Btn_Apply);
+    lv->addWidget(Dbg_Charge_Orders, 1);
+    lv->addWidget(Btn_Export);
+
+    // Receipts and their lines
+    Dbg_Receipts =
+        grid(Ts_Receipts, "Dbg_Receipts",
+             {"Type", "Branch", "Receipt No", "Date", "Account", "Name", "Currency", "Amount", "Status"});
+    (new QVBoxLayout(Ts_Receipts))->addWidget(Dbg_Receipts);
+    Dbg_Lines = grid(Ts_Lines, "Dbg_Lines", {});
+    (new QVBoxLayout(Ts_Lines))->addWidget(Dbg_Lines);
+
+    PageControl1->addTab(Ts_Process, Translate_Word(QStringLiteral("Process")));
+    PageControl1->addTab(Ts_View, Translate_Word(QStringLiteral("View Charge Orders")));
+    PageControl1->addTab(Ts_Receipts, Translate_Word(QStringLiteral("Charge Receipts")));
+    PageControl1->addTab(Ts_Lines, Translate_Word(QStringLiteral("Receipt Lines")));
+    PageControl1->setTabVisible(3, false);
+
+    // The output folder and path, under the process and view tabs.
+    Gb_Output = new QWidget(this);
+    Gb_Output->setObjectName(QStringLiteral("Gb_Output"));
+    Edt_Folder = Named_Box(Gb_Output, "Edt_Folder");
+    EdOutput = Named_Box(Gb_Output, "EdOutput");
+    auto* fo = new QFormLayout(Gb_Output);
+    fo->addRow(Translate_Word(QStringLiteral("Folder")), Edt_Folder);
+    fo->addRow(Translate_Word(QStringLiteral("Output")), EdOutput);
+
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(PageControl1, 1);
+    l->addWidget(Gb_Output);
+    l->addLayout(Button_Row({Btn_Exit}));
+    l->addWidget(Make_Status_Bar1(this));
+
+    const QDateTime now = appContext().clock().now();
+    for (QDateTimeEdit* d : {Dtp_Date, Dtp_From, Dtp_To})
+        d->setDateTime(now);
+    QString folder = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("MSV_DIR")).trimmed();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    Edt_Folder->setText(folder);
+
+    select_company->OnExit = [this](QObject*) {
+        guarded("TFrm_Msv_Cr.select_companyExit", [this] {
+            select_company->Do_Tran(select_company);
+            Refresh_Output(select_company->text(), SELECT_TYPE->text(), true);
+        });
+    };
+    SELECT_TYPE->OnExit = [this](QObject*) {
+        guarded("TFrm_Msv_Cr.SELECT_TYPEExit", [this] {
+            // A type that is not found is emptied.
+            if (!SELECT_TYPE->text().trimmed().isEmpty() && !SELECT_TYPE->Do_Tran(SELECT_TYPE))
+                SELECT_TYPE->clear();
+            Refresh_Output(select_company->text(), SELECT_TYPE->text(), true);
+        });
+    };
+    for (TSlctAdo* box : {Edt_Company_View, Edt_Type_View}) {
+        box->OnExit = [this, box](QObject*) {
+            guarded("TFrm_Msv_Cr.RangeExit", [this, box] {
+                box->Do_Tran(box);
+                Refresh_Output(Edt_Company_View->text(), Edt_Type_View->text(), false);
+            });
+        };
+        connect(box, &QLineEdit::textEdited, this, [this] { filterChanged(); });
+    }
+    for (QDateTimeEdit* d : {Dtp_From, Dtp_To})
+        connect(d, &QDateTimeEdit::dateTimeChanged, this, [this] { filterChanged(); });
+    connect(Edt_Folder, &QLineEdit::editingFinished, this, [this] {
+        guarded("TFrm_Msv_Cr.FolderExit", [this] {
+            const bool process = PageControl1->currentIndex() == 0;
+            Refresh_Output(process ? select_company->text() : Edt_Company_View->text(),
+                           process ? SELECT_TYPE->text() : Edt_Type_View->text(), process);
+        });
+    });
+    connect(Bt_Go, &QPushButton::clicked, this,
+            [this] { guarded("TFrm_Msv_Cr.Bt_GoClick", [this] { Bt_GoClick(); }); });
+    connect(Btn_Apply, &QPushButton::clicked, this,
+            [this] { guarded("TFrm_Msv_Cr.Apply", [this] { Apply_Filter(); }); });
+    connect(Btn_Export, &QPushButton::clicked, this,
+            [this] { guarded("TFrm_Msv_Cr.Export", [this] { Export_Click(); }); });
+    connect(Dbg_Charge_Orders, &QTableWidget::currentCellChanged, this, [this](int row) {
+        guarded("TFrm_Msv_Cr.OrderChanged", [this, row] {
+            if (row >= 0 && row < m_orders.size())
+                Refresh_Output(QString::number(m_orders.at(row).company),
+                               QString::number(m_orders.at(row).type), false);
+        });
+    });
+    connect(Dbg_Charge_Orders, &QTableWidget::cellClicked, this,
+            [this] { PageControl1->setTabVisible(3, false); });
+    connect(Dbg_Receipts, &QTableWidget::cellClicked, this, [this](int row) {
+        guarded("TFrm_Msv_Cr.ReceiptClick", [this, row] { Show_Receipt_Lines(row); });
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { guarded("TFrm_Msv_Cr.TabChange", [this, index] { tabChosen(index); }); });
+    connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TFrm_Msv_Cr::setVisible(bool visible) {
+    if (visible && !m_shown) {
+        m_shown = true;
+        guarded("TFrm_Msv_Cr.FormShow", [this] {
+            select_company->setText(Get_INI(QStringLiteral("GENERAL"), QStringLiteral("COMPANY")).trimmed());
+            select_company->Do_Tran(select_company);
+            SELECT_TYPE->setText(QStringLiteral("0"));
+            Open_Orders();
+            Refresh_Output(select_company->text(), SELECT_TYPE->text(), true);
+        });
+    }
+    StartedForm<QWidget>::setVisible(visible);
+}
+
+void TFrm_Msv_Cr::Refresh_Output(const QString& company, const QString& type, bool processTab) {
+    bool okCompany = false, okType = false;
+    const int c = company.trimmed().toInt(&okCompany);
+    const int t = type.trimmed().toInt(&okType);
+    QString name = okCompany && okType && t > 0 ? Get_FileName(t, c) : QString();
+    if (processTab && name.contains(QLatin1Char('/'))) {
+        // A stored name with a folder moves the folder chooser there and keeps the bare name.
+        const QFileInfo info(name);
+        Edt_Folder->setText(info.path() + QLatin1Char('/'));
+        name = info.fileName();
+    }
+    QString folder = Edt_Folder->text().trimmed();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    EdOutput->setText(folder + name);
+}
+
+void TFrm_Msv_Cr::Bt_GoClick() {
+    const ChargeRunResult r = Process_Charge_Orders(select_company->text().trimmed().toInt(),
+                                                    SELECT_TYPE->text(), valueOf(Dtp_Date), EdOutput->text());
+    if (!r.refusal.isEmpty()) {
+        appContext().sink().message(Translate_Word(r.refusal));
+        return;
+    }
+    Open_Orders();
+}
+
+void TFrm_Msv_Cr::Open_Orders() {
+    const ChargeOrderFilter f{Edt_Company_View->text(), Edt_Type_View->text(), valueOf(Dtp_From),
+                              valueOf(Dtp_To)};
+    m_orders.clear();
+    for (const ChargeOrderRow& row : Read_Charge_Orders())
+        if (Charge_Order_Passes(row, f))
+            m_orders << row;
+    QSignalBlocker quiet(Dbg_Charge_Orders);
+    Dbg_Charge_Orders->setRowCount(int(m_orders.size()));
+    for (int i = 0; i < m_orders.size(); ++i) {
+        const ChargeOrderRow& o = m_orders.at(i);
+        fillRow(Dbg_Charge_Orders, i,
+                {QString::number(o.company), o.companyName, dayText(o.date), QString::number(o.number),
+                 QString::number(o.type), money(o.total)});
+    }
+    if (!m_orders.isEmpty())
+        Dbg_Charge_Orders->setCurrentCell(0, 0);
+    m_receiptsOf = -1;
+    Btn_Apply->setVisible(false);
+}
+
+void TFrm_Msv_Cr::filterChanged() {
+    Btn_Apply->setVisible(true);
+}
+
+void TFrm_Msv_Cr::Apply_Filter() {
+    Open_Orders();
+}
+
+const ChargeOrderRow* TFrm_Msv_Cr::currentOrder() const {
+    const int row = Dbg_Charge_Orders->currentRow();
+    return row >= 0 && row < m_orders.size() ? &m_orders.at(row) : nullptr;
+}
+
+void TFrm_Msv_Cr::Export_Click() {
+    const ChargeOrderRow* o = currentOrder();
+    if (!o) {
+        appContext().sink().message(Translate_Word(QStringLiteral("No Records In the View")));
+        return;
+    }
+    Write_To_Charge(o->type, o->company, o->number, o->date.datePart(), EdOutput->text());
+}
+
+void TFrm_Msv_Cr::tabChosen(int index) {
+    if (index == 0 || index == 1) {
+        Gb_Output->setVisible(true);
+        PageControl1->setTabVisible(3, false);
+        if (index == 1) {
+            // Each showing starts from the installation's company and any type.
+            QSignalBlocker a(Edt_Company_View), b(Edt_Type_View);
+            Edt_Company_View->setText(
+                Get_INI(QStringLiteral("GENERAL"), QStringLiteral("COMPANY")).trimmed());
+            Edt_Company_View->Do_Tran(Edt_Company_View);
+            Edt_Type_View->setText(QStringLiteral("0"));
+            if (const ChargeOrderRow* o = currentOrder())
+                Refresh_Output(QString::number(o->company), QString::number(o->type), false);
+        }
+    } else {
+        Gb_Output->setVisible(false);
+        // Back from a receipt's lines the receipts are kept.
+        if (index == 2 && m_lastTab != 3)
+            Show_Receipts();
+    }
+    m_lastTab = index;
+}
+
+void TFrm_Msv_Cr::Show_Receipts() {
+    const ChargeOrderRow* o = currentOrder();
+    m_receipts = o ? Read_Charge_Receipts(o->company, o->number) : QList<ChargeReceiptRow>{};
+    m_receiptsOf = Dbg_Charge_Orders->currentRow();
+    Dbg_Receipts->setRowCount(int(m_receipts.size()));
+    for (int i = 0; i < m_receipts.size(); ++i) {
+        const ChargeReceiptRow& r = m_receipts.at(i);
+        fillRow(Dbg_Receipts, i,
+                {QString::number(r.type), QString::number(r.branch), QString::number(r.number),
+                 dayText(r.date), QString::number(r.account), r.name, QString::number(r.currency),
+                 money(r.amount), QString::number(r.status)});
+    }
+    if (m_receipts.isEmpty())
+        appContext().sink().message(Translate_Word(QStringLiteral("Receipts Not Found")));
+}
+
+void TFrm_Msv_Cr::Show_Receipt_Lines(int row) {
+    if (row < 0 || row >= m_receipts.size())
+        return;
+    const ChargeReceiptRow& r = m_receipts.at(row);
+    const TextTable lines = Read_Charge_Receipt_Lines(r.type, r.branch, r.number);
+    Dbg_Lines->clear();
+    Dbg_Lines->setColumnCount(int(lines.columns.size()));
+    QStringList titles;
+    for (const QString& c : lines.columns)
+        titles << Translate_Word(c);
+    Dbg_Lines->setHorizontalHeaderLabels(titles);
+    Dbg_Lines->setRowCount(int(lines.rows.size()));
+    for (int i = 0; i < lines.rows.size(); ++i)
+        fillRow(Dbg_Lines, i, lines.rows.at(i));
+    PageControl1->setTabVisible(3, true);
+    if (lines.rows.isEmpty())
+        appContext().sink().message(Translate_Word(QStringLiteral("Lines Not Found")));
+}

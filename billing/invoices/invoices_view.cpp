@@ -1,0 +1,158 @@
+#include "billing/invoices/invoices_view.h"
+
+#include "billing/invoices/walkin_payment.h"
+#include "billing/rows/receipt_header.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/db/sql_db_texts.h"
+#include "core/types/record_list.h"
+#include "core/types/rounding.h"
+#include "masterdata/accounts/account_rows.h"
+
+#include <QStringList>
+
+namespace {
+
+bool digitsOnly(const QString& text) {
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// "to" below "from", both given and numbers.
+bool below(const QString& from, const QString& to) {
+    bool okFrom = false, okTo = false;
+    const qlonglong f = from.trimmed().toLongLong(&okFrom);
+    const qlonglong t = to.trimmed().toLongLong(&okTo);
+    return okFrom && okTo && t < f;
+}
+
+} // namespace
+
+InvoiceRangeCondition Invoice_Range_Condition(const InvoiceRangeInput& r) {
+    InvoiceRangeCondition c;
+    if (below(r.fromBranch, r.toBranch) || below(r.fromNumber, r.toNumber) ||
+        r.toDate.dayNumber() < r.fromDate.dayNumber()) {
+        c.refusal = QStringLiteral("Illegal Range");
+        return c;
+    }
+    QStringList parts;
+    if (r.byCustomer) {
+        if (r.walkin) {
+            parts << QStringLiteral("INV_CUS_WALKIN = 'T'");
+            if (r.walkinBranch > 0) {
+                parts << QStringLiteral("INV_ACCOUNT_NO = %1").arg(Walkin_Collecting_Account(r.walkinBranch));
+                if (r.customer > 0)
+                    parts << QStringLiteral("INV_WALKIN_BRANCH = %1").arg(r.customer);
+            }
+        } else {
+            parts << QStringLiteral("INV_CUS_WALKIN = 'F'") << QStringLiteral("INV_WALKIN_BRANCH = 0");
+            if (r.customer > 0)
+                parts << QStringLiteral("INV_ACCOUNT_NO = %1").arg(r.customer);
+        }
+    }
+    if (r.type != 0)
+        parts << QStringLiteral("INV_TYPE = %1").arg(r.type);
+    const struct {
+        QString text;
+        const char* column;
+        const char* op;
+        const char* refusal;
+    } bounds[] = {
+        {r.fromStatus.trimmed(), "INV_STATUS", ">=", "The Status Number have to be numeric"},
+        {r.toStatus.trimmed(), "INV_STATUS", "<=", "The Status Number have to be numeric"},
+        {QString(), "", "", ""}, // the dates come here
+        {r.fromBranch.trimmed(), "INV_BRANCH_NO", ">=", "The Branch Number have to be numeric"},
+        {r.toBranch.trimmed(), "INV_BRANCH_NO", "<=", "The Branch Number have to be numeric"},
+        {r.fromNumber.trimmed(), "INVOICE_NO", ">=", "The invoice Number have to be numeric"},
+        {r.toNumber.trimmed(), "INVOICE_NO", "<=", "The invoice Number have to be numeric"},
+    };
+    for (const auto& b : bounds) {
+        if (!*b.column) {
+            parts << QStringLiteral("INVOICE_DATE >= ") + Sql_Date(0, r.fromDate.datePart())
+                  << QStringLiteral("INVOICE_DATE < ") + Sql_Date(0, r.toDate.datePart().addDays(1));
+            continue;
+        }
+        if (b.text.isEmpty())
+            continue;
+        if (!digitsOnly(b.text)) {
+            c.refusal = QString::fromLatin1(b.refusal);
+            return c;
+        }
+        parts << QStringLiteral("%1 %2 %3")
+                     .arg(QLatin1String(b.column), QLatin1String(b.op))
+                     .arg(b.text.toInt());
+    }
+    c.sql = parts.join(QStringLiteral(" and "));
+    return c;
+}
+
+int Status_To_Of(int fromStatus) {
+    return fromStatus % 10 == 0 ? fromStatus + 9 : fromStatus;
+}
+
+int Invoices_To_Link(TQZRZQQuery& list, const QList<int>& selected, Trecordlist& out) {
+    out.Clearrecs();
+    if (!list.Active() || list.IsEmpty())
+        return 0;
+    QList<int> rows = selected;
+    if (rows.isEmpty())
+        for (int i = 1; i <= list.RecordCount(); ++i)
+            rows << i;
+    const int at = list.RecNo();
+    for (int recNo : rows) {
+        list.setRecNo(recNo);
+        if (list.FieldByName(QStringLiteral("INV_ACC_TRAN")).AsInteger() != 0)
+            continue;
+        out.AddRecord(QString(), int(list.FieldByName(QStringLiteral("INV_TYPE")).AsInteger()),
+                      int(list.FieldByName(QStringLiteral("INV_BRANCH_NO")).AsInteger()),
+                      int(list.FieldByName(QStringLiteral("INVOICE_NO")).AsInteger()), 0, 0, 0, 0);
+    }
+    list.setRecNo(at);
+    return out.Count();
+}
+
+QString Issue_Receipt_Refusal(int status) {
+    return status >= 20 ? QStringLiteral("Can Not Issue Receipt To Current Invoice") : QString();
+}
+
+QVariantMap Invoice_Receipt_Entry_Presets(const InvoiceRow& inv, DateTime today, Trecordlist* list) {
+    list->Clearrecs();
+    list->AddRecord(QString(), inv.type, inv.branch, inv.number, 0,
+                    Round_By(QStringLiteral("R"), inv.invoiceTotal - inv.totalPaid, 0.01), 0, inv.status);
+    if (inv.walkin)
+        return Walkin_Receipt_Entry_Presets(inv.walkinCustomer, inv.account, inv.branch, today, list);
+    QVariantMap p = Walkin_Receipt_Entry_Presets(0, inv.account, inv.branch, today, list);
+    const std::optional<AccountRow> account = Read_Account(inv.account);
+    p[QStringLiteral("Is_Walkin")] = QStringLiteral("F");
+    p[QStringLiteral("Walkin_BRANCH")] = 0;
+    p[QStringLiteral("Walkin_Name")] = QString();
+    p[QStringLiteral("Curr_No")] = account ? account->currency : 0;
+    for (const InvoiceTextRow& t : Read_Invoice_Texts(inv.key()))
+        if (t.lineNo == 0)
+            p[QStringLiteral("Remark")] = t.description;
+    return p;
+}
+
+QString Gov_Request_Message(int exitCode) {
+    if (exitCode == 200)
+        return QStringLiteral("The Gov ID was successfully generated");
+    if (exitCode == 0)
+        return {};
+    return QStringLiteral("Cannot generate Gov ID : Error ") + QString::number(exitCode);
+}
+
+QString Invoice_Without_Docket_Message(int invoiceNo) {
+    const auto q =
+        Open_Sql(QStringLiteral("select INVL_REFERENCE_NO_2 from XQ_INVOICES_LINES where INVL_TYPE = 2 "
+                                "and INVL_INVOICE_NO = :N order by INVL_BRANCH, INVL_LINE_NO"),
+                 {{"N", invoiceNo}});
+    if (q->IsEmpty() || q->Fields(0).AsInteger() != 0)
+        return {};
+    return QStringLiteral("שגיאה: חשבונית ") + QString::number(invoiceNo) +
+           QStringLiteral(" אינה משויכת לתעודת משלוח.\n\nנא ליצור קשר עם התמיכה ולציין את השדה:\n"
+                          "INVL_REFERENCE_NO_2 FROM XQ_INVOICES_LINES");
+}

@@ -1,0 +1,15 @@
+#include "billing/rows/invoice_codes.h"
+
+#include "core/runtime/ini.h"
+
+int Accounting_Marker_On_Create() {
+    return Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true) != 0
+               ? AccountingMarker::ExportPending
+               : AccountingMarker::None;
+}
+
+std::optional<qint64> Pack_Bank_Value(qint64 secondary, qint64 part) {
+    if (part < 0 || part > 99999)
+        return std::nullopt;
+    return (secondary % 10000) * 100000 + part;
+}

@@ -1,0 +1,126 @@
+#include "customers/accounts/new_account.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/records/counters.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/values/value_lists.h"
+
+#include <cmath>
+
+namespace {
+
+// Sort groups of customers and of suppliers.
+constexpr int kCustomerObject = 2, kSupplierObject = 3;
+
+QString flag(bool on) {
+    return on ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+void insertAccount(qint64 code, const NewAccountEntry& e) {
+    const double now = Now().days();
+    const double today = std::floor(now);
+    Insert_Sql_Row(QStringLiteral("XQ_SUP_CUS"),
+                   {{QStringLiteral("SUPPLIER_CUSTOMER_CODE"), code},
+                    {QStringLiteral("NAME"), e.name},
+                    {QStringLiteral("CREATION_DATE"), today},
+                    {QStringLiteral("LAST_MODIFICATION_DATE"), today},
+                    {QStringLiteral("CUSTOMER_CURRENCY"), 0},
+                    {QStringLiteral("CST_CSTATE_CODE"), 0},
+                    {QStringLiteral("VAT_TYPE_CODE"), 0},
+                    {QStringLiteral("DEBIT_DELAYED_CHEQUE"), 0.0},
+                    {QStringLiteral("DEBIT_SHIPING_DOCUMENTS"), 0.0},
+                    {QStringLiteral("DEBIT_INVOICE_RECEIPT"), 0.0},
+                    {QStringLiteral("DEBIT_OPENING_BALANCE"), 0.0},
+                    {QStringLiteral("CUSTOMER"), flag(e.customer)},
+                    {QStringLiteral("SUPPLIER"), flag(e.supplier)},
+                    {QStringLiteral("INTERNAL_EXTERNAL"), flag(e.internal)},
+                    {QStringLiteral("NUMBER_OF_COPIES"),
+                     Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DEF_INV_COPIES"), 2, true)},
+                    {QStringLiteral("OPENING_BALANCE_DATE"), 0.0},
+                    {QStringLiteral("INVOICE_PRINTOUT_CODE"),
+                     Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DEF_INV_PRINTOUT"), 0, true)},
+                    {QStringLiteral("CUSTOMERS_STATUS"), 0},
+                    {QStringLiteral("SUPPLIERS_STATUS"), 0},
+                    {QStringLiteral("ADDITIONAL_CREDIT"), 0.0},
+                    {QStringLiteral("ADDITIONAL_CREDIT_DATE"), now}});
+}
+
+// The customer's relation with all plants. Its failure is logged and the account is kept: the
+// insert runs under a savepoint so the surrounding transaction survives it.
+void relateToAllPlants(qint64 code) {
+    try {
+        DbTransaction savepoint;
+        Exec_Sql(QStringLiteral("insert into XQ_SITE_DISTANCE (SID_CUST_BRANCH, SID_CUST, SID_SITE_NUM, "
+                                "SID_DEST_NUM, SID_PLANT_NUM) values (0, :C, -1, 0, 0)"),
+                 {{"C", code}});
+        savepoint.commit();
+    } catch (const DbError& e) {
+        Log_Err(QStringLiteral("CustID = ") + QString::number(code) +
+                    QStringLiteral(", ADD_ALL_SITES_RELATION_FOR_MAIN error : ") + e.text(),
+                2107);
+    }
+}
+
+} // namespace
+
+qint64 Proposed_Account_Code() {
+    const qint64 counter = Get_Counter(0, CounterType::Accounts);
+    return counter < 0 ? -1 : counter + 1;
+}
+
+bool New_Account_Entry_Complete(const NewAccountEntry& entry) {
+    bool isNumber = false;
+    const qint64 code = entry.number.trimmed().toLongLong(&isNumber);
+    return isNumber && code != 0 && !entry.name.trimmed().isEmpty() &&
+           (entry.customer || entry.supplier || entry.internal);
+}
+
+bool Account_Exists(qint64 code) {
+    return !Open_Sql(QStringLiteral(
+                         "select SUPPLIER_CUSTOMER_CODE from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
+                     {{"C", code}})
+                ->IsEmpty();
+}
+
+namespace {
+
+// The next account code, drawn before the save's transaction so the counter is never held locked
+// by it. A code already stored (typed by hand earlier) is passed over to the first free one after it,
+// and the counter raised there.
+qint64 drawAccountCode() {
+    const qint64 drawn = Next_Counter(0, CounterType::Accounts);
+    if (!Account_Exists(drawn))
+        return drawn;
+    const qint64 code =
+        Open_Sql(QStringLiteral("select min(A.SUPPLIER_CUSTOMER_CODE) + 1 from XQ_SUP_CUS A where "
+                                "A.SUPPLIER_CUSTOMER_CODE >= :N and not exists (select 1 from XQ_SUP_CUS X "
+                                "where X.SUPPLIER_CUSTOMER_CODE = A.SUPPLIER_CUSTOMER_CODE + 1)"),
+                 {{"N", drawn}})
+            ->Fields(0)
+            .AsInteger();
+    Raise_Counter(0, CounterType::Accounts, code);
+    return code;
+}
+
+} // namespace
+
+qint64 Create_New_Account(const NewAccountEntry& entry, qint64 proposed) {
+    const qint64 typed = entry.number.trimmed().toLongLong();
+    // Another user may have taken the proposed code meanwhile: the counter then gives the next one.
+    const qint64 code = proposed >= 0 && typed == proposed ? drawAccountCode() : typed;
+    DbTransaction tx;
+    insertAccount(code, entry);
+    if (entry.customer) {
+        Auto_Sort_Groups(kCustomerObject, 0, code);
+        if (Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("ADD_ALL_SITES_RELATION_FOR_MAIN"), false,
+                         true))
+            relateToAllPlants(code);
+    }
+    if (entry.supplier)
+        Auto_Sort_Groups(kSupplierObject, 0, code);
+    tx.commit();
+    return code;
+}

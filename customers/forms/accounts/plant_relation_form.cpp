@@ -1,0 +1,158 @@
+#include "customers/forms/accounts/plant_relation_form.h"
+
+#include "core/db/db_query.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "customers/accounts/plant_relation.h"
+#include "customers/forms/sites/site_form_parts.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/lookup/slct_ado.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+Tfrm_cust_plant_relation::Tfrm_cust_plant_relation(QWidget* parent)
+    : TListRecordForm(parent, "Qry_List", "SID_PLANT_NUM") {
+    setObjectName(QStringLiteral("frm_cust_plant_relation"));
+    setWindowTitle(QStringLiteral("Plant Relation"));
+    Qry_List = m_list;
+    gb_relation = new QGroupBox(this);
+    gb_relation->setObjectName(QStringLiteral("gb_relation"));
+    lbl_relation = new QLabel(gb_relation);
+    lbl_relation->setObjectName(QStringLiteral("lbl_relation"));
+    (new QVBoxLayout(gb_relation))->addWidget(lbl_relation);
+
+    QWidget* gridPanel = makeListGrid(nullptr, nullptr);
+    DBGrid1 = m_grid;
+    lbl_plant = new QLabel(this);
+    lbl_plant->setObjectName(QStringLiteral("lbl_plant"));
+    slct_plant =
+        Make_Plant_Picker(this, "slct_plant", lbl_plant,
+                          QStringLiteral(" and (B_P_ZONE > 0 or B_P_NUM = 0 or B_P_IS_COMPANY = 'T')"));
+    slct_plant->OnExit = [this](QObject* sender) { slct_plant->Do_Tran(sender); };
+    slct_plant->OnDblClick = [this](QObject* sender) { slct_plant->Do_Select(sender); };
+    lbl_summary = new QLabel(this);
+    lbl_summary->setObjectName(QStringLiteral("lbl_summary"));
+
+    makeRecordButtons("Update", "Tfrm_cust_plant_relation.New", "Tfrm_cust_plant_relation.Add",
+                      "Tfrm_cust_plant_relation.Delete");
+    btn_close = Make_Named_Button(this, "btn_close", "Close");
+    makeStatusBar();
+
+    auto* plantRow = new QHBoxLayout;
+    plantRow->addWidget(new QLabel(QStringLiteral(" Plant "), this));
+    plantRow->addWidget(slct_plant);
+    plantRow->addWidget(lbl_plant, 1);
+    auto* bottom = Button_Row({btn_new, btn_add, btn_delete, btn_close});
+    bottom->addWidget(lbl_summary, 1);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(gb_relation);
+    lay->addWidget(gridPanel, 1);
+    lay->addLayout(plantRow);
+    lay->addLayout(bottom);
+    lay->addWidget(StatusBar1);
+    connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+RelationKey Tfrm_cust_plant_relation::key() const {
+    return {Relation_group, Relation_number, Relation_type_number};
+}
+
+void Tfrm_cust_plant_relation::showEvent(QShowEvent* e) {
+    StartedForm<QDialog>::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guarded("Tfrm_cust_plant_relation.FormShow", [this] {
+        const int viewTable = Required_View_Table("PLANT_RELATION_VIEW_TBL");
+        if (viewTable == 0) {
+            QTimer::singleShot(0, this, &QDialog::reject);
+            return;
+        }
+        gb_relation->setTitle(Relation_type_Desc);
+        gb_relation->setEnabled(false);
+        lbl_relation->setText(QString::number(Relation_number) + QStringLiteral("  ") + Relation_Desc);
+        const QVariantList params = {QString::number(Relation_group), QString::number(Relation_number),
+                                     QString::number(Relation_type_number)};
+        if (!Build_View_Grid(DBGrid1, DBGrid1->parentWidget(), viewTable, params, m_model, Qry_List))
+            return;
+        followList("Tfrm_cust_plant_relation.Qry_ListAfterScroll");
+        showSummary();
+        if (Qry_List->IsEmpty())
+            New();
+        else
+            showRecord();
+    });
+}
+
+void Tfrm_cust_plant_relation::showSummary() {
+    const RelationSummary s = Plant_Relation_Summary(key());
+    lbl_summary->setText(s.plants);
+    lbl_summary->setStyleSheet(s.related ? QStringLiteral("color: red") : QStringLiteral("color: green"));
+}
+
+void Tfrm_cust_plant_relation::showRecord() {
+    if (List_Empty())
+        return;
+    slct_plant->setText(QString::number(Qry_List->FieldByName(QStringLiteral("SID_PLANT_NUM")).AsInteger()));
+    slct_plant->Do_Tran(slct_plant);
+    enterBrowse();
+}
+
+void Tfrm_cust_plant_relation::browseStarted() {
+    slct_plant->setEnabled(false);
+}
+
+void Tfrm_cust_plant_relation::clearRecord() {
+    slct_plant->setEnabled(true);
+    slct_plant->clear();
+    lbl_plant->setText(slct_plant->EMPTY_SELECT);
+}
+
+void Tfrm_cust_plant_relation::newStarted() {
+    slct_plant->setFocus();
+}
+
+TListRecordForm::RecordSave Tfrm_cust_plant_relation::saveRecord() {
+    const int plant = slct_plant->text().trimmed().toInt();
+    if (New_Plant) {
+        const QString refusal = Add_Plant_Relation(key(), slct_plant->text());
+        if (!refusal.isEmpty())
+            return {refusal};
+    } else if (Qry_List->IsEmpty()) {
+        return {QStringLiteral("Incorrect Plant")};
+    }
+    return {{}, true, plant};
+}
+
+void Tfrm_cust_plant_relation::recordStored(bool) {
+    Modified = 1;
+}
+
+void Tfrm_cust_plant_relation::listReopened() {
+    showSummary();
+    if (Qry_List->IsEmpty())
+        New();
+    else
+        showRecord();
+}
+
+bool Tfrm_cust_plant_relation::confirmDelete(int plant) {
+    return appContext().sink().ask(Translate_Word(QStringLiteral("Delete Plant Line ")) +
+                                       QString::number(plant) + QStringLiteral(" ?"),
+                                   MessageSink::Ok | MessageSink::Cancel,
+                                   MessageSink::Cancel) == MessageSink::Ok;
+}
+
+void Tfrm_cust_plant_relation::deleteRecord(int plant) {
+    Delete_Plant_Relation(key(), plant);
+    Modified = 1;
+}

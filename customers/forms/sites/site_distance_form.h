@@ -1,0 +1,64 @@
+#pragma once
+// The site-distance screen: one row per plant for a site or one of its destinations, with customer
+// and hauler distance, trip and return time, actual distance and driving directions. The grid is
+// the view table named by CONCRETE/SITE_DISTANCE_VIEW_TBL; without a number there the screen says so
+// and closes.
+
+#include "screens/forms/dialogs/list_record_form.h"
+
+struct DistanceKey;
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class TQZRZQQuery;
+class TSlctAdo;
+
+class Tfrm_Site_Distance : public TListRecordForm {
+    Q_OBJECT
+    Q_PROPERTY(int SITE_ACC_BRANCH MEMBER SITE_ACC_BRANCH)
+    Q_PROPERTY(int SITE_ACCOUNT_NO MEMBER SITE_ACCOUNT_NO)
+    Q_PROPERTY(int SITE_NUMBER MEMBER SITE_NUMBER)
+    Q_PROPERTY(int SITE_DEST_NUM MEMBER SITE_DEST_NUM)
+public:
+    explicit Tfrm_Site_Distance(QWidget* parent = nullptr);
+
+    int SITE_ACC_BRANCH = 0, SITE_ACCOUNT_NO = 0, SITE_NUMBER = 0, SITE_DEST_NUM = 0;
+
+    QLabel *lbl_cust, *lbl_cust_name, *lbl_walkin, *lbl_walkin_name, *lbl_site, *lbl_site_name, *lbl_dest,
+        *lbl_dest_name;
+    QTableView* DBGrid1;
+    TQZRZQQuery* Qry_List;
+    TSlctAdo *slct_plant, *slct_cust_dist, *slct_carr_dist;
+    QLabel *lbl_plant, *lbl_cust_dist, *lbl_carr_dist;
+    QLineEdit *edt_trip_time, *edt_return_time, *edt_actual_dist;
+    QGroupBox* gb_directions;
+    QPlainTextEdit* mem_directions;
+    QPushButton* btn_exit;
+
+    // A new plant's distance is typed.
+    bool& New_Plant = New_Mode;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void clearRecord() override;
+    void newStarted() override;
+    RecordSave saveRecord() override;
+    void showRecord() override;
+    void browseStarted() override;
+    bool confirmDelete(int plant) override;
+    void deleteRecord(int plant) override;
+    void listReopened() override;
+
+private:
+    void buildEditors();
+    void layOut(QWidget* gridPanel);
+    void directionsLeft();
+    DistanceKey key() const;
+    bool m_shown = false;
+    int m_viewTable = 0;
+};

@@ -1,0 +1,92 @@
+#include "customers/rows/contract_rows.h"
+
+const RowShape<ContractRow>& Contract_Row_Shape() {
+    using R = ContractRow;
+    static const RowShape<R> shape(QStringLiteral("XQ_CONTRACTS"), {QStringLiteral("CTR_NUMBER")},
+                                   {
+                                       {"CTR_NUMBER", &R::number},
+                                       {"CTR_STATUS", &R::status},
+                                       {"CTR_BRANCH", &R::branch},
+                                       {"CTR_CUSTOMER", &R::customer},
+                                       {"CTR_ACTIVE_VER", &R::activeVer},
+                                       {"CTR_ACTIVE_VER_DATE", &R::activeVerDate},
+                                       {"CTR_DESCRIPTION", &R::description},
+                                       {"CTR_DESCRIPTION_ENG", &R::descriptionEng},
+                                       {"CTR_DATE", &R::date},
+                                       {"CTR_START_DATE", &R::startDate},
+                                       {"CTR_END_DATE", &R::endDate},
+                                       {"CTR_BASE_CONT", &R::baseContract},
+                                       {"CTR_CURR", &R::currency},
+                                       {"CTR_TYPE", &R::type},
+                                       {"CTR_PAYMENT_TERMS", &R::paymentTerms},
+                                       {"CTR_PRICE_INCLUDE_VAT", &R::priceIncludesVat},
+                                       {"CTR_ALLOW_SUP_NO_PRICE", &R::allowSupplyWithoutPrice},
+                                       {"CTR_INDEX_TYPE", &R::indexType},
+                                       {"CTR_INDEX_PERCENT", &R::indexPercent},
+                                       {"CTR_AUTO_INDEX", &R::autoIndex},
+                                       {"CTR_MIN_DAILY_QNT", &R::minDailyQnt},
+                                       {"CTR_TRANS_CONT", &R::transportContract},
+                                   });
+    return shape;
+}
+
+std::optional<ContractRow> Read_Contract_Row(int number, int dbNumber) {
+    return Contract_Row_Shape().read({number}, dbNumber);
+}
+
+QHash<int, ContractRow> Read_Contracts(const QList<int>& numbers, int dbNumber) {
+    return Contract_Row_Shape().readKeyed(numbers, &ContractRow::number, dbNumber);
+}
+
+const RowShape<PriceLineRow>& Price_Line_Row_Shape() {
+    using R = PriceLineRow;
+    static const RowShape<R> shape(QStringLiteral("XQ_PRICE_LIST"),
+                                   {QStringLiteral("PRC_NUMBER"), QStringLiteral("PRC_VER"),
+                                    QStringLiteral("PRC_ITEM"), QStringLiteral("PRC_BRANCH")},
+                                   {
+                                       {"PRC_NUMBER", &R::number},
+                                       {"PRC_VER", &R::version},
+                                       {"PRC_DATE", &R::date},
+                                       {"PRC_ITEM", &R::item},
+                                       {"PRC_BRANCH", &R::branch},
+                                       {"PRC_ITEM_DISCOUNT_TYPE", &R::discountType},
+                                       {"PRC_ITEM_PRICE", &R::itemPrice},
+                                       {"PRC_ITEM_DISCOUNT", &R::itemDiscount},
+                                       {"PRC_BASE_CONT", &R::baseContract},
+                                       {"PRC_PAYMENT_TERMS", &R::paymentTerms},
+                                       {"PRC_INDEX", &R::index},
+                                       {"PRC_INDEX_PERCENT", &R::indexPercent},
+                                       {"PRC_EXTRA_BASE", &R::extraBase},
+                                       {"PRC_EXTRA_COST", &R::extraCost},
+                                       {"PRC_EXT_DISCOUNT_TYPE", &R::extDiscountType},
+                                       {"PRC_EXT_DISCOUNT", &R::extDiscount},
+                                       {"PRC_QNT_FOR_DISCOUNT", &R::qntForDiscount},
+                                       {"PRC_QNT_DISCOUNT_TYPE", &R::qntDiscountType},
+                                       {"PRC_QNT_DISC_PRICE", &R::qntDiscPrice},
+                                       {"PRC_QNT1_FOR_DISCOUNT", &R::qnt1ForDiscount},
+                                       {"PRC_QNT1_DISCOUNT_TYPE", &R::qnt1DiscountType},
+                                       {"PRC_QNT1_DISC_PRICE", &R::qnt1DiscPrice},
+                                       {"PRC_QNT_DISC_PROGRESIVE", &R::qntDiscountProgressive},
+                                       {"PRC_MIN_SELL_QNT", &R::minSellQnt},
+                                   });
+    return shape;
+}
+
+namespace {
+
+QVariantList keyValues(const PriceLineKey& k) {
+    return {k.number, k.version, k.item, k.branch};
+}
+
+} // namespace
+
+std::optional<PriceLineRow> Read_Price_Line(const PriceLineKey& key, int dbNumber) {
+    return Price_Line_Row_Shape().read(keyValues(key), dbNumber);
+}
+
+std::vector<PriceLineRow> Read_Price_Lines(const QList<PriceLineKey>& keys, int dbNumber) {
+    QList<QVariantList> list;
+    for (const PriceLineKey& k : keys)
+        list << keyValues(k);
+    return Price_Line_Row_Shape().readRows(list, dbNumber);
+}

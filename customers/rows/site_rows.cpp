@@ -1,0 +1,105 @@
+#include "customers/rows/site_rows.h"
+
+#include "core/db/db_query.h"
+
+const RowShape<SiteRow>& Site_Row_Shape() {
+    using R = SiteRow;
+    static const RowShape<R> shape(
+        QStringLiteral("XQ_SITES"),
+        {QStringLiteral("SITE_ACC_BRANCH"), QStringLiteral("SITE_ACCOUNT_NO"), QStringLiteral("SITE_NUMBER")},
+        {
+            {"SITE_ACC_BRANCH", &R::branch},
+            {"SITE_ACCOUNT_NO", &R::account},
+            {"SITE_NUMBER", &R::number},
+            {"SITE_CONTRACT", &R::contract},
+            {"SITE_DESCRIPTION", &R::description},
+            {"SITE_ADDRESS", &R::address},
+            {"SITE_CSTATE_CODE", &R::stateCode},
+            {"SITE_CITY_CODE", &R::cityCode},
+            {"SITE_CITY_NAME", &R::cityName},
+            {"SITE_ZIP", &R::zip},
+            {"SITE_PHONE1", &R::phone1},
+            {"SITE_ZONE", &R::zone},
+            {"SITE_TYPE", &R::type},
+            {"SITE_STATUS", &R::status},
+            {"SITE_DEFAULT_DIST_CUST", &R::defaultDistCust},
+            {"SITE_DEFAULT_DIST_CARR", &R::defaultDistCarr},
+            {"SITE_DEFAULT_TRIP_TIME", &R::defaultTripTime},
+            {"SITE_LOCATION_CODE", &R::locationCode},
+            {"SITE_GPS_N", &R::gpsN},
+            {"SITE_GPS_W", &R::gpsW},
+            {"SITE_MIRROR", &R::mirror},
+            {"SITE_VAT_CODE", &R::vatCode},
+            {"SITE_AGENT", &R::agent},
+            {"SITE_ALLOWS_DESTINATIONS", &R::allowsDestinations},
+            {"SITE_SPLIT_TRIP_TIME_CALC", &R::splitTripTimeCalc},
+            {"SITE_MAX_LOAD_SIZE", &R::maxLoadSize},
+            {"SITE_PROJECT_NUM", &R::project},
+            {"SITE_CUSTOMER_ID", &R::customerId},
+            {"SITE_DEST_NUM", &R::destination},
+        });
+    return shape;
+}
+
+std::optional<SiteRow> Read_Project(int number, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select ") + Site_Row_Shape().columnList() +
+                 QStringLiteral(" from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S order by "
+                                "SITE_ACCOUNT_NO"));
+    q.ParamByName(QStringLiteral("S")).setAsInteger(number);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return RowBuilder<SiteRow>(Site_Row_Shape(), q).build();
+}
+
+std::optional<SiteRow> Read_Site(const SiteKey& key, int dbNumber) {
+    return Site_Row_Shape().read({key.branch, key.account, key.number}, dbNumber);
+}
+
+std::vector<SiteRow> Read_Sites(const QList<SiteKey>& keys, int dbNumber) {
+    QList<QVariantList> list;
+    for (const SiteKey& k : keys)
+        list.append(QVariantList{k.branch, k.account, k.number});
+    return Site_Row_Shape().readRows(list, dbNumber);
+}
+
+const RowShape<DestinationRow>& Destination_Row_Shape() {
+    using R = DestinationRow;
+    static const RowShape<R> shape(QStringLiteral("XQ_SITE_DESTINATIONS"),
+                                   {QStringLiteral("DEST_ACCOUNT_NUM"), QStringLiteral("DEST_WALKIN_NUM"),
+                                    QStringLiteral("DEST_SITE_NUM"), QStringLiteral("DEST_NUMBER")},
+                                   {
+                                       {"DEST_ACCOUNT_NUM", &R::account},
+                                       {"DEST_WALKIN_NUM", &R::walkin},
+                                       {"DEST_SITE_NUM", &R::site},
+                                       {"DEST_NUMBER", &R::number},
+                                       {"DEST_DESCRIPTION", &R::description},
+                                       {"DEST_ADDRESS", &R::address},
+                                       {"DEST_CITY_NAME", &R::cityName},
+                                       {"DEST_CITY_CODE", &R::cityCode},
+                                       {"DEST_PHONE1", &R::phone1},
+                                       {"DEST_STATUS", &R::status},
+                                       {"DEST_ZONE", &R::zone},
+                                       {"DEST_DEFAULT_DIST_CUST", &R::defaultDistCust},
+                                       {"DEST_DEFAULT_DIST_CARR", &R::defaultDistCarr},
+                                       {"DEST_DEFAULT_TRIP_TIME", &R::defaultTripTime},
+                                       {"DEST_MIRROR_SITE", &R::mirrorSite},
+                                       {"DEST_LOCATION_CODE", &R::locationCode},
+                                       {"DEST_MAX_LOAD_SIZE", &R::maxLoadSize},
+                                       {"DEST_WASHOUT_TIME", &R::washoutTime},
+                                   });
+    return shape;
+}
+
+std::optional<DestinationRow> Read_Destination(const DestinationKey& key, int dbNumber) {
+    return Destination_Row_Shape().read({key.account, key.walkin, key.site, key.number}, dbNumber);
+}
+
+std::vector<DestinationRow> Read_Destinations(const QList<DestinationKey>& keys, int dbNumber) {
+    QList<QVariantList> list;
+    for (const DestinationKey& k : keys)
+        list.append(QVariantList{k.account, k.walkin, k.site, k.number});
+    return Destination_Row_Shape().readRows(list, dbNumber);
+}

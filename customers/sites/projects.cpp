@@ -1,0 +1,141 @@
+#include "customers/sites/projects.h"
+
+#include "core/accounts/record_deletes.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/records/comm_req.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/session.h"
+#include "core/values/value_readers.h"
+
+namespace {
+
+// Projects' truck features hang under this walk-in number and account, whatever the customer.
+constexpr int kProjectOwner = -1;
+
+// The row with the project number, whatever its customer: numbers are unique among all projects.
+std::optional<int> storedStatus(int project) {
+    const auto q = Open_Sql(
+        QStringLiteral("select SITE_STATUS from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"),
+        {{"S", project}});
+    if (q->IsEmpty())
+        return std::nullopt;
+    return int(q->Fields(0).AsInteger());
+}
+
+// The columns an insert and an update of the project share.
+SqlRow projectColumns(const ProjectSaveRequest& r, double now) {
+    const SiteFields& f = r.fields;
+    SqlRow row = Site_Common_Columns(f, now);
+    row << SqlRow{{QStringLiteral("SITE_ACCOUNT_NO"), Field_Number(r.customer)},
+                  {QStringLiteral("SITE_CONTRACT"), 0},
+                  {QStringLiteral("SITE_DEFAULT_DIST_CUST"), Field_Number(f.distCust)},
+                  {QStringLiteral("SITE_DEFAULT_DIST_CARR"), Field_Number(f.distCarr)},
+                  // A project is never offered destinations of its own.
+                  {QStringLiteral("SITE_ALLOWS_DESTINATIONS"), QStringLiteral("*")},
+                  {QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC"), QStringLiteral("*")}};
+    return row;
+}
+
+} // namespace
+
+int Next_Project_Number() {
+    const auto q =
+        Open_Sql(QStringLiteral("select max(SITE_NUMBER) from XQ_SITES where SITE_ACC_BRANCH = -1"));
+    return int(q->Fields(0).AsInteger()) + 1;
+}
+
+std::optional<QString> Project_Customer_Name(int account) {
+    if (account < 1)
+        return std::nullopt;
+    const auto q =
+        Open_Sql(QStringLiteral("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A and "
+                                "CUSTOMER = 'T'"),
+                 {{"A", account}});
+    if (q->IsEmpty())
+        return std::nullopt;
+    return q->Fields(0).AsString();
+}
+
+SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
+    const SiteFields& f = r.fields;
+    int project = 0, zone = 0;
+    if (!(Is_Field_Number(f.number, &project) && project > 0))
+        return {false, QStringLiteral("Please Enter Project #")};
+    if (!(Is_Field_Number(f.zone, &zone) && zone >= 0))
+        return {false, QStringLiteral(" Please Enter Project Zone")};
+    if (const QString refusal = Max_Load_Refusal(f.maxLoad); !refusal.isEmpty())
+        return {false, refusal};
+
+    DbTransaction tx;
+    const bool exists = storedStatus(project).has_value();
+    const double now = Now().days();
+    SqlRow columns = projectColumns(r, now);
+    int written = 0;
+    if (r.newMode) {
+        if (!r.mayCreate)
+            return {};
+        if (exists)
+            return {false, QStringLiteral("This Site already exist"), true};
+        const SqlRow key = {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
+                            {QStringLiteral("SITE_NUMBER"), project},
+                            {QStringLiteral("SITE_CREATION_DATE"), now}};
+        Insert_Sql_Row(QStringLiteral("XQ_SITES"), key + columns);
+        written = project;
+    } else {
+        if (!exists)
+            return {false, QStringLiteral("This Site doesn't exist")};
+        int group = 0;
+        Get_Val_Fld_Int(DeleteStatusTable::Projects, storedStatus(r.currentProject).value_or(0),
+                        QStringLiteral("MODIFY_GROUP"), group);
+        if (!Is_User_In_Group(group))
+            return {};
+        const int storedAccount =
+            int(Open_Sql(QStringLiteral("select SITE_ACCOUNT_NO from XQ_SITES where SITE_ACC_BRANCH = :B "
+                                        "and SITE_NUMBER = :S"),
+                         {{"B", kProjectOwner}, {"S", r.currentProject}})
+                    ->Fields(0)
+                    .AsInteger());
+        Update_Sql_Row(QStringLiteral("XQ_SITES"), columns,
+                       {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
+                        {QStringLiteral("SITE_NUMBER"), r.currentProject}});
+        const int account = Field_Number(r.customer);
+        if (account != storedAccount) {
+            // The distances hang under the project's customer: they follow it, or the project would
+            // lose them and the old key would keep rows of no project.
+            Exec_Sql(
+                QStringLiteral("delete from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :B and SID_CUST = :A "
+                               "and SID_SITE_NUM = :S"),
+                {{"B", kProjectOwner}, {"A", account}, {"S", r.currentProject}});
+            Exec_Sql(
+                QStringLiteral("update XQ_SITE_DISTANCE set SID_CUST = :A where SID_CUST_BRANCH = :B "
+                               "and SID_CUST = :OLD_A and SID_SITE_NUM = :S"),
+                {{"B", kProjectOwner}, {"OLD_A", storedAccount}, {"A", account}, {"S", r.currentProject}});
+        }
+        written = r.currentProject;
+    }
+    Save_Truck_Features_To_Site(kProjectOwner, kProjectOwner, r.truckFeatures, written);
+    tx.commit();
+    return {true};
+}
+
+QString Project_Delete_Refusal(int project) {
+    return Can_Delete_Mirror_Site(project) ? QString() : QStringLiteral("Project can not be deleted");
+}
+
+void Delete_Project(int account, int project) {
+    {
+        DbTransaction tx;
+        Delete_Site(kProjectOwner, account, project);
+        // The site cascade takes the features under the project's customer; a project's own hang
+        // under (-1, -1) and would pass to the next project given the same number.
+        Exec_Sql(QStringLiteral("delete from XQ_SITE_TRUCK_FEATURES where STF_SITE_WALKIN_NUM = :B and "
+                                "STF_SITE_ACCOUNT = :A and STF_SITE_NUM = :S"),
+                 {{"B", kProjectOwner}, {"A", kProjectOwner}, {"S", project}});
+        tx.commit();
+    }
+    // A project belongs to no plant: only the office repeats its deletion at the head office.
+    if (Head_Office_Delete_Wanted(std::nullopt))
+        Queue_Head_Office_Delete(CommReqOp::DeleteSite, QString::number(kProjectOwner),
+                                 QString::number(account), QString::number(project));
+}

@@ -1,0 +1,398 @@
+#include "customers/sites/sites.h"
+
+#include "core/accounts/record_deletes.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/records/comm_req.h"
+#include "core/records/counters.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/runtime/session.h"
+#include "core/runtime/settings.h"
+#include "core/types/field_input.h"
+#include "core/types/format_settings.h"
+#include "core/types/rounding.h"
+#include "core/values/value_lists.h"
+#include "core/values/value_readers.h"
+
+namespace {
+
+constexpr int kCustomerTypes = 101, kCustomerStatuses = 102, kSiteStatuses = 3210, kNamedDistances = 3211;
+
+QString cut(const QString& text, int length) {
+    return text.left(length);
+}
+
+QString flag(bool on) {
+    return on ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+int valueField(int table, int line, const char* field) {
+    int value = 0;
+    Get_Val_Fld_Int(table, line, QLatin1String(field), value);
+    return value;
+}
+
+bool siteExists(const SiteOwner& owner, int site) {
+    return !Open_Sql(QStringLiteral("select SITE_NUMBER from XQ_SITES where SITE_ACC_BRANCH = :B and "
+                                    "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+                     {{"B", owner.walkin}, {"A", owner.account}, {"S", site}})
+                ->IsEmpty();
+}
+
+int storedSiteStatus(const SiteOwner& owner, int site) {
+    const auto q = Open_Sql(QStringLiteral("select SITE_STATUS from XQ_SITES where SITE_ACC_BRANCH = :B and "
+                                           "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+                            {{"B", owner.walkin}, {"A", owner.account}, {"S", site}});
+    return q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
+}
+
+// The columns an insert and an update of the site share.
+SqlRow siteColumns(const SiteFields& f, double now) {
+    SqlRow row = Site_Common_Columns(f, now);
+    row << SqlRow{{QStringLiteral("SITE_CONTRACT"), Field_Number(f.contract)},
+                  {QStringLiteral("SITE_ALLOWS_DESTINATIONS"), flag(f.allowsDestinations)},
+                  {QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC"), flag(f.splitTripTime)},
+                  {QStringLiteral("SITE_PROJECT_NUM"), Field_Number(f.project)},
+                  {QStringLiteral("SITE_CUSTOMER_ID"), cut(f.customerId, 15)}};
+    return row;
+}
+
+// A new site without a customer distance gets a named distance of its own when the installation
+// asks for it; its line number stands in both distance columns.
+int newNamedDistance(const SiteSaveRequest& r) {
+    const QString name = r.ownerName + QLatin1Char('-') + r.fields.description;
+    const qint64 line = Insert_Value_Row(kNamedDistances, -1, cut(name, 80), QString());
+    if (line < 0)
+        throw DbError(DbError::Kind::General,
+                      QStringLiteral("The named distance \"%1\" cannot be added").arg(name));
+    return int(line);
+}
+
+// Destination 0 mirrors the site's delivery data as typed on the screen.
+void writeDefaultDestination(const SiteSaveRequest& r, int site, bool insert) {
+    const SiteFields& f = r.fields;
+    const double now = Now().days();
+    SqlRow row = Destination_Columns({QString(), f.description, f.address, f.cityCode, f.cityName, f.phone1,
+                                      f.phone2, f.fax, f.status, f.zone, f.distCust, f.distCarr, f.tripTime,
+                                      f.mirror, f.locationCode, f.maxLoad, f.washOut});
+    const SqlRow key = {{QStringLiteral("DEST_ACCOUNT_NUM"), r.owner.account},
+                        {QStringLiteral("DEST_WALKIN_NUM"), r.owner.walkin},
+                        {QStringLiteral("DEST_SITE_NUM"), site},
+                        {QStringLiteral("DEST_NUMBER"), 0}};
+    if (insert) {
+        row << QPair<QString, QVariant>(QStringLiteral("DEST_CREATION_DATE"), now)
+            << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), Site_Export_Mark());
+        Insert_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), key + row);
+    } else {
+        row << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), 0);
+        Update_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), row, key);
+    }
+}
+
+} // namespace
+
+// The columns a job site and a project write alike: description, address, phones, zone, state and
+// position, kept in one place so their widths agree.
+SqlRow Site_Common_Columns(const SiteFields& f, double now) {
+    return {{QStringLiteral("SITE_DESCRIPTION"), cut(f.description, 50)},
+            {QStringLiteral("SITE_ADDRESS"), cut(f.address, 50)},
+            {QStringLiteral("SITE_CSTATE_CODE"), f.stateCode},
+            {QStringLiteral("SITE_CITY_CODE"), Field_Number(f.cityCode)},
+            {QStringLiteral("SITE_CITY_NAME"), cut(f.cityName, 50)},
+            {QStringLiteral("SITE_ZIP"), cut(f.zip, 10)},
+            {QStringLiteral("SITE_POB"), cut(f.pob, 10)},
+            {QStringLiteral("SITE_PHONE1"), cut(f.phone1, 15)},
+            {QStringLiteral("SITE_PHONE2"), cut(f.phone2, 15)},
+            {QStringLiteral("SITE_FAX"), cut(f.fax, 15)},
+            {QStringLiteral("SITE_ZONE"), Field_Number(f.zone)},
+            {QStringLiteral("SITE_LAST_MODIF_DATE"), now},
+            {QStringLiteral("SITE_TYPE"), Field_Number(f.type)},
+            {QStringLiteral("SITE_STATUS"), Field_Number(f.status)},
+            {QStringLiteral("SITE_DEFAULT_TRIP_TIME"), Field_Number(f.tripTime)},
+            {QStringLiteral("SITE_LOCATION_CODE"), Field_Number(f.locationCode)},
+            {QStringLiteral("SITE_GPS_N"), Field_Number(f.gpsN)},
+            {QStringLiteral("SITE_GPS_W"), Field_Number(f.gpsW)},
+            {QStringLiteral("SITE_MIRROR"), Field_Number(f.mirror)},
+            {QStringLiteral("SITE_XMT_STATUS"), Site_Export_Mark()},
+            {QStringLiteral("SITE_VAT_CODE"), Field_Number(f.vatCode)},
+            {QStringLiteral("SITE_AGENT"), Field_Number(f.agent)},
+            {QStringLiteral("SITE_MAX_LOAD_SIZE"), Load_Size_Hundredths(f.maxLoad)}};
+}
+
+SqlRow Destination_Columns(const DestinationFields& f) {
+    return {{QStringLiteral("DEST_DESCRIPTION"), cut(f.description, 50)},
+            {QStringLiteral("DEST_ADDRESS"), cut(f.address, 50)},
+            {QStringLiteral("DEST_CITY_NAME"), cut(f.cityName, 50)},
+            {QStringLiteral("DEST_CITY_CODE"), Field_Number(f.cityCode)},
+            {QStringLiteral("DEST_PHONE1"), cut(f.phone1, 15)},
+            {QStringLiteral("DEST_PHONE2"), cut(f.phone2, 15)},
+            {QStringLiteral("DEST_FAX"), cut(f.fax, 15)},
+            {QStringLiteral("DEST_STATUS"), Field_Number(f.status)},
+            {QStringLiteral("DEST_ZONE"), Field_Number(f.zone)},
+            {QStringLiteral("DEST_DEFAULT_DIST_CUST"), Field_Number(f.distCust)},
+            {QStringLiteral("DEST_DEFAULT_DIST_CARR"), Field_Number(f.distCarr)},
+            {QStringLiteral("DEST_DEFAULT_TRIP_TIME"), Field_Number(f.tripTime)},
+            {QStringLiteral("DEST_MIRROR_SITE"), Field_Number(f.mirror)},
+            {QStringLiteral("DEST_LOCATION_CODE"), Field_Number(f.locationCode)},
+            {QStringLiteral("DEST_MAX_LOAD_SIZE"), Load_Size_Hundredths(f.maxLoad)},
+            {QStringLiteral("DEST_WASHOUT_TIME"), Field_Number(f.washOut)},
+            {QStringLiteral("DEST_LAST_MODIF_DATE"), Now().days()},
+            {QStringLiteral("DEST_LAST_MODIF_USERID"), Current_User_Id()}};
+}
+
+int Field_Number(const QString& text) {
+    int value = 0;
+    return Is_Field_Number(text, &value) ? value : 0;
+}
+
+bool Is_Field_Number(const QString& text, int* value) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+int Load_Size_Hundredths(const QString& text) {
+    const QChar separator = formats().decimalSeparator;
+    QString kept;
+    for (const QChar c : text)
+        if (c.isDigit() || c == QLatin1Char('-'))
+            kept += c;
+        else if (c == separator)
+            kept += QLatin1Char('.');
+    bool ok = false;
+    const double value = kept.toDouble(&ok);
+    if (!ok)
+        return 0;
+    return int(Trunc_Hundredths(Round_By(QStringLiteral("R"), value, 0.01)));
+}
+
+QString Max_Load_Refusal(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return {};
+    // A load is a quantity on one truck: never below 0, and far below what the column holds. Read as
+    // the stored value is, with the setting's decimal separator.
+    return Field_Amount_Error(QStringLiteral("Max Load Size"), text, NumberRange{0, 10000});
+}
+
+QString Load_Size_Text(qint64 hundredths) {
+    return formatNumber(double(hundredths) / 100.0);
+}
+
+int Site_Export_Mark() {
+    return ini::concrete::plant();
+}
+
+SiteDefaults Load_Site_Defaults(int account, int contractParam, int walkinBranch) {
+    SiteDefaults d;
+    const auto q =
+        Open_Sql(QStringLiteral("select BA_CONTRACT_NUMBER, VAT_TYPE_CODE, CST_AGENT, CUSTOMERS_STATUS, "
+                                "CUSTOMER_TYPE from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
+                 {{"A", account}});
+    int contract = 0, customerStatus = 0, customerType = 0;
+    if (!q->IsEmpty()) {
+        contract = int(q->FieldByName(QStringLiteral("BA_CONTRACT_NUMBER")).AsInteger());
+        d.taxCode = int(q->FieldByName(QStringLiteral("VAT_TYPE_CODE")).AsInteger());
+        d.agent = int(q->FieldByName(QStringLiteral("CST_AGENT")).AsInteger());
+        customerStatus = int(q->FieldByName(QStringLiteral("CUSTOMERS_STATUS")).AsInteger());
+        customerType = int(q->FieldByName(QStringLiteral("CUSTOMER_TYPE")).AsInteger());
+    }
+    d.defaultContract = contractParam != 0 ? contractParam : contract;
+    d.siteType = valueField(kCustomerTypes, customerType, "DEF_SITE_TYPE");
+    d.siteStatus = valueField(kCustomerTypes, customerType, "DEF_SITE_STATUS");
+    d.mayCreate = Is_User_In_Group(valueField(kCustomerStatuses, customerStatus, "ADD_SITES_GROUP"));
+    d.mayModify = Is_User_In_Group(valueField(kCustomerStatuses, customerStatus, "MODIFY_SITES_GROUP"));
+    d.mayDelete = Is_User_In_Group(valueField(kCustomerStatuses, customerStatus, "DELETE_SITES_GROUP"));
+    if (walkinBranch > 0) {
+        const auto b = Open_Sql(
+            QStringLiteral("select B_P_WALK_IN_PRICE_LIST, B_P_VAT_00 from XQ_BR_PL where B_P_NUM = :B"),
+            {{"B", walkinBranch}});
+        if (!b->IsEmpty()) {
+            d.walkinContractOffset =
+                int(b->FieldByName(QStringLiteral("B_P_WALK_IN_PRICE_LIST")).AsInteger());
+            if (d.defaultContract == 0)
+                d.defaultContract = d.walkinContractOffset;
+            if (d.taxCode == 0)
+                d.taxCode = int(b->FieldByName(QStringLiteral("B_P_VAT_00")).AsInteger());
+        }
+    }
+    return d;
+}
+
+int Walkin_Contract_Number(const SiteDefaults& defaults, int walkinCustomer) {
+    return walkinCustomer + defaults.walkinContractOffset;
+}
+
+int Next_Site_Number(const SiteOwner& owner) {
+    const auto q = Open_Sql(
+        QStringLiteral(
+            "select max(SITE_NUMBER) from XQ_SITES where SITE_ACCOUNT_NO = :A and SITE_ACC_BRANCH = :B"),
+        {{"A", owner.account}, {"B", owner.walkin}});
+    return int(q->Fields(0).AsInteger()) + 1;
+}
+
+int Create_Order_Site(const OrderSiteRequest& r) {
+    DbTransaction tx;
+    Take_Writers_Turn(QStringLiteral("XQ_SITES"));
+    const int site = r.number > 0 ? r.number : Next_Site_Number(r.owner);
+    SqlRow columns = siteColumns(r.fields, Now().days());
+    for (auto& column : columns)
+        if (column.first == QLatin1String("SITE_XMT_STATUS"))
+            column.second = r.exportMark;
+    const SqlRow key = {{QStringLiteral("SITE_ACC_BRANCH"), r.owner.walkin},
+                        {QStringLiteral("SITE_ACCOUNT_NO"), r.owner.account},
+                        {QStringLiteral("SITE_NUMBER"), site},
+                        {QStringLiteral("SITE_CREATION_DATE"), Now().days()},
+                        {QStringLiteral("SITE_DEFAULT_DIST_CUST"), Field_Number(r.fields.distCust)},
+                        {QStringLiteral("SITE_DEFAULT_DIST_CARR"), Field_Number(r.fields.distCarr)}};
+    Insert_Sql_Row(QStringLiteral("XQ_SITES"), key + columns);
+    if (r.contact) {
+        // A walk-in customer's persons are kept under minus its number.
+        const ContactScope scope{r.owner.walkin > 0 ? -r.owner.walkin : r.owner.account, site, 0};
+        try {
+            DbTransaction contactTx;
+            Insert_Contact_Person(scope, *r.contact);
+            contactTx.commit();
+        } catch (const DbError& e) {
+            Log_Err(QStringLiteral("Create_Order_Site contact: ") + e.text(), 0);
+        }
+    }
+    Create_Site_Default_Destination(r.owner.walkin, r.owner.account, site);
+    tx.commit();
+    return site;
+}
+
+bool Site_Default_Destination(const SiteOwner& owner, int site, int* washOut) {
+    const auto q =
+        Open_Sql(QStringLiteral("select DEST_WASHOUT_TIME from XQ_SITE_DESTINATIONS where "
+                                "DEST_ACCOUNT_NUM = :A and DEST_WALKIN_NUM = :B and DEST_SITE_NUM = :S "
+                                "and DEST_NUMBER = 0"),
+                 {{"A", owner.account}, {"B", owner.walkin}, {"S", site}});
+    if (q->IsEmpty())
+        return false;
+    if (washOut)
+        *washOut = int(q->Fields(0).AsInteger());
+    return true;
+}
+
+SiteSaveOutcome Save_Site(const SiteSaveRequest& r, const SiteDefaults& defaults) {
+    const SiteFields& f = r.fields;
+    int contract = 0, site = 0, zone = 0;
+    if (!(Is_Field_Number(f.contract, &contract) && contract > 0) && r.owner.account >= 1 &&
+        defaults.defaultContract == 0)
+        return {false, QStringLiteral("Please Enter Contract No")};
+    if (!(Is_Field_Number(f.number, &site) && site > 0))
+        return {false, QStringLiteral("Please Enter Site No")};
+    if (!(Is_Field_Number(f.zone, &zone) && zone >= 0))
+        return {false, QStringLiteral(" Please Enter Site Zone")};
+    if (const QString refusal = Max_Load_Refusal(f.maxLoad); !refusal.isEmpty())
+        return {false, refusal};
+
+    DbTransaction tx;
+    const bool exists = siteExists(r.owner, site);
+    const double now = Now().days();
+    SqlRow columns = siteColumns(f, now);
+    int written = 0;
+    if (r.newMode) {
+        if (!defaults.mayCreate)
+            return {};
+        if (exists)
+            return {false, QStringLiteral("This Site already exist"), true};
+        int distCust = 0, distCarr = 0;
+        if (Field_Number(f.distCust) == 0 &&
+            Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("CREATE_SITE_DISTANCE"), false, true)) {
+            distCust = distCarr = newNamedDistance(r);
+        } else {
+            distCust = Field_Number(f.distCust);
+            distCarr = Field_Number(f.distCarr);
+        }
+        const SqlRow key = {{QStringLiteral("SITE_ACC_BRANCH"), r.owner.walkin},
+                            {QStringLiteral("SITE_ACCOUNT_NO"), r.owner.account},
+                            {QStringLiteral("SITE_NUMBER"), site},
+                            {QStringLiteral("SITE_CREATION_DATE"), now},
+                            {QStringLiteral("SITE_DEFAULT_DIST_CUST"), distCust},
+                            {QStringLiteral("SITE_DEFAULT_DIST_CARR"), distCarr}};
+        Insert_Sql_Row(QStringLiteral("XQ_SITES"), key + columns);
+        written = site;
+    } else {
+        if (!exists)
+            return {false, QStringLiteral("This Site doesn't exist")};
+        if (!defaults.mayModify)
+            return {};
+        if (!Is_User_In_Group(
+                valueField(kSiteStatuses, storedSiteStatus(r.owner, r.currentSite), "MODIFY_GROUP")))
+            return {};
+        columns << QPair<QString, QVariant>(QStringLiteral("SITE_DEFAULT_DIST_CUST"),
+                                            Field_Number(f.distCust))
+                << QPair<QString, QVariant>(QStringLiteral("SITE_DEFAULT_DIST_CARR"),
+                                            Field_Number(f.distCarr));
+        Update_Sql_Row(QStringLiteral("XQ_SITES"), columns,
+                       {{QStringLiteral("SITE_ACC_BRANCH"), r.owner.walkin},
+                        {QStringLiteral("SITE_ACCOUNT_NO"), r.owner.account},
+                        {QStringLiteral("SITE_NUMBER"), r.currentSite}});
+        written = r.currentSite;
+    }
+    Save_Truck_Features_To_Site(r.owner.walkin, r.owner.account, r.truckFeatures, written);
+    writeDefaultDestination(r, written, r.newMode || !r.defaultDestExists);
+    tx.commit();
+    return {true};
+}
+
+void Save_Truck_Features_To_Site(int walkin, int account, const std::optional<QStringList>& features,
+                                 int site) {
+    if (!features)
+        return;
+    DbTransaction tx;
+    Exec_Sql(QStringLiteral("delete from XQ_SITE_TRUCK_FEATURES where STF_SITE_WALKIN_NUM = :B and "
+                            "STF_SITE_ACCOUNT = :A and STF_SITE_NUM = :S"),
+             {{"B", walkin}, {"A", account}, {"S", site}});
+    for (const QString& feature : *features)
+        Insert_Sql_Row(QStringLiteral("XQ_SITE_TRUCK_FEATURES"),
+                       {{QStringLiteral("STF_SITE_WALKIN_NUM"), walkin},
+                        {QStringLiteral("STF_SITE_ACCOUNT"), account},
+                        {QStringLiteral("STF_SITE_NUM"), site},
+                        {QStringLiteral("STF_TRUCK_FEATURE"), Field_Number(feature)},
+                        {QStringLiteral("STF_FEATURE_STATUS"), 0}});
+    tx.commit();
+}
+
+QStringList Site_Truck_Features(int walkin, int account, int site) {
+    const auto q =
+        Open_Sql(QStringLiteral("select STF_TRUCK_FEATURE from XQ_SITE_TRUCK_FEATURES where "
+                                "STF_SITE_WALKIN_NUM = :B and STF_SITE_ACCOUNT = :A and STF_SITE_NUM = :S "
+                                "order by STF_TRUCK_FEATURE"),
+                 {{"B", walkin}, {"A", account}, {"S", site}});
+    QStringList list;
+    for (q->First(); !q->Eof(); q->Next())
+        list << QString::number(q->Fields(0).AsInteger());
+    return list;
+}
+
+QString Site_Delete_Refusal(const SiteOwner& owner, int site, const SiteDefaults& defaults) {
+    if (!defaults.mayDelete)
+        return QStringLiteral("Operation is not allowed");
+    if (!Can_Delete_Site(owner.walkin, owner.account, site))
+        return QStringLiteral("Site can not be deleted");
+    return {};
+}
+
+void Delete_Job_Site(const SiteOwner& owner, int site) {
+    const auto q = Open_Sql(
+        QStringLiteral("select FACTORY_BRANCH_RELATION from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
+        {{"A", owner.account}});
+    const int branch = q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
+    Delete_Site(owner.walkin, owner.account, site);
+    // Queued only once the deletion has committed: a request sent for a site still here would be wrong.
+    if (Head_Office_Delete_Wanted(branch))
+        Queue_Head_Office_Delete(CommReqOp::DeleteSite, QString::number(owner.walkin),
+                                 QString::number(owner.account), QString::number(site));
+}
+
+void Mark_Site_For_Export(const SiteOwner& owner, int site) {
+    Exec_Sql(QStringLiteral("update XQ_SITES set SITE_XMT_STATUS = :X where SITE_ACC_BRANCH = :B and "
+                            "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+             {{"X", Site_Export_Mark()}, {"B", owner.walkin}, {"A", owner.account}, {"S", site}});
+}

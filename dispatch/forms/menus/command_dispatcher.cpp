@@ -1,0 +1,140 @@
+#include "dispatch/forms/menus/command_dispatcher.h"
+
+#include "core/forms/form_registry.h"
+#include "core/forms/frm_pswd.h"
+#include "core/forms/modal.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/runtime/program_restart.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "dispatch/menus/menu_commands.h"
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace {
+
+using Step = MenuCommandStep;
+
+// The code a failed start of an outside program is logged with.
+constexpr int kLaunchErrorCode = 2303016;
+// What the shell answered for a program file that is not there, and for one that would not start.
+constexpr int kFileNotFound = 2;
+constexpr int kCouldNotStart = 5;
+
+void launchFailed(int why) {
+    Log_Err(QStringLiteral("ShellExecute Error: ") + QString::number(why), kLaunchErrorCode);
+}
+
+void startMailSender() {
+    const QString path =
+        Find_File_No_Case(appContext().programDir() + QStringLiteral("ZQ_MailSender/TavrinMailSender.exe"));
+    if (!QFileInfo(path).isFile())
+        return launchFailed(kFileNotFound);
+    if (Launch_Program(path, {}) <= 0)
+        launchFailed(kCouldNotStart);
+}
+
+// The shared ini file may be named by a per-user override in the database, so only an existing
+// ".ini" file is handed to the desktop's opener: never a program or a script.
+void openPublicIni() {
+    const QString value = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("PUBLIC_INI")).trimmed();
+    const QString path = Local_Path(value);
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.fileName().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)) {
+        Write_Log(QStringLiteral("Public ini not opened, no ini file: ") + value);
+        return;
+    }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return launchFailed(kFileNotFound);
+    if (Launch_Program(opener, {file.absoluteFilePath()}) <= 0)
+        launchFailed(kCouldNotStart);
+}
+
+bool supervisorAllows() {
+    if (appContext().supervisorPswd.isEmpty())
+        return true;
+    TFrmPswd check;
+    Show_Modal(&check);
+    return check.bPswdOK;
+}
+
+void changeSupervisorPassword() {
+    TFrmPswd dialog;
+    dialog.bUpdatePswd = true;
+    Show_Modal(&dialog);
+}
+
+void openForm(int code, const MenuCommand& c, const QVariantMap& presets) {
+    if (!Is_Form_Registered(c.className)) {
+        return Tell_Not_Available(QStringLiteral("Menu command %1").arg(code), c.caption, c.className);
+    }
+    const OpenedForm opened = Open_Form(c.className, presets, c.modal);
+    // A window the application owns goes when the application ends.
+    if (opened.form && c.owner == MenuOwner::Application && QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, opened.form.data(),
+                         &QWidget::close);
+}
+
+void run(int code) {
+    const MenuCommand* c = Find_Menu_Command(code);
+    if (!c)
+        return;
+    QVariantMap presets = c->presets;
+    switch (c->step) {
+    case Step::Open:
+        break;
+    case Step::LogFirst:
+        Write_Log(QStringLiteral("Before Create ") + c->className.mid(1), QStringLiteral("FORMS"));
+        break;
+    case Step::BranchNo:
+        presets.insert(QStringLiteral("BRANCH_NO"),
+                       Menu_Ini_Int(QStringLiteral("general"), QStringLiteral("BRANCH")));
+        break;
+    case Step::ShipDockViewTbl:
+        presets.insert(QStringLiteral("SHIP_DOCK_VIEW_TBL"),
+                       Menu_Ini_Int(QStringLiteral("CONCRETE"), QStringLiteral("SHIP_DOCK_VIEW_TBL_HASHAV")));
+        break;
+    case Step::LocalByBranch:
+        presets.insert(QStringLiteral("Is_Local"),
+                       Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, false) == 0);
+        break;
+    case Step::TranslatedTitle:
+        presets.insert(QStringLiteral("windowTitle"), Translate_Word(c->caption));
+        break;
+    case Step::SupervisorCheck:
+        if (!supervisorAllows())
+            return;
+        break;
+    case Step::TechAddSite:
+        if (!appContext().Tech_Add_Site_Installed) {
+            Show_Msg(Translate_Word(QStringLiteral("Tech Addition Site was not installed !")));
+            return;
+        }
+        break;
+    case Step::SupervisorChange:
+        return changeSupervisorPassword();
+    case Step::MailSender:
+        return startMailSender();
+    case Step::PublicIni:
+        return openPublicIni();
+    case Step::Terminate:
+        return Terminate_Application();
+    }
+    openForm(code, *c, presets);
+}
+
+} // namespace
+
+void Run_Menu_Command(int kind, int code) {
+    if (kind != 1)
+        return;
+    guarded("Run_Menu_Command", [code] { run(code); });
+}

@@ -1,0 +1,196 @@
+#include "engines/batch/silo_split.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
+#include "core/runtime/log.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "core/types/rounding.h"
+#include "engines/card/card_model.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+const QString kSiloJoin = QStringLiteral(
+    "select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT and BUS_PHISICAL_SILO_NUM = PHS_NUM"
+    " and BUS_PLANT = :P and BUS_BU_NUMBER = :U and PHS_RAW_MAT_CODE = :R");
+
+double hundredths(double value) {
+    return Round_By(QStringLiteral("R"), value, 0.01);
+}
+
+// The part of a line that one silo delivers takes that silo's settings.
+void takeSilo(TBatch_card_item& part, TQZRZQQuery& q) {
+    part.Phis_Silo_num = intOf(q, QStringLiteral("PHS_NUM"));
+    part.Bu_Silo_num = intOf(q, QStringLiteral("BUS_NUM"));
+    part.Bu_Silo_percent = intOf(q, QStringLiteral("BUS_RAW_MAT_PERCENT"));
+    part.Phis_Silo_modif_grp = intOf(q, QStringLiteral("PHS_MODIF_GROUP"));
+    part.Raw_Mat_added_Manualy = intOf(q, QStringLiteral("BUS_WGH_CHN_NUM")) < 1;
+    part.bus_adjustment_factor = q.FieldByName(QStringLiteral("BUS_ADJUSTMENT_FACTOR")).AsFloat();
+    const QString method = q.FieldByName(QStringLiteral("BUS_ADJUSTMENT_METHOD")).AsString().trimmed();
+    part.bus_adjustment_method = method.isEmpty() ? QLatin1Char('Q') : method.at(0).toUpper();
+}
+
+// Nothing to weigh: the line only names the silo of the largest share, for the controller's display.
+void takeLargestSilo(TBatch_card_item& it, int plant, int unit) {
+    auto q = Open_Sql(kSiloJoin + QStringLiteral(" order by BUS_RAW_MAT_PERCENT desc, BUS_NUM"),
+                      {{"P", plant}, {"U", unit}, {"R", it.Raw_mat_code}});
+    it.Phis_Silo_num = q->Eof() ? 0 : intOf(*q, QStringLiteral("PHS_NUM"));
+    it.Bu_Silo_num = q->Eof() ? 0 : intOf(*q, QStringLiteral("BUS_NUM"));
+    it.Bu_Silo_percent = q->Eof() ? 0 : intOf(*q, QStringLiteral("BUS_RAW_MAT_PERCENT"));
+}
+
+// Splits the line at that index; the sum of the shares of its silos.
+int splitLine(CardModel& card, int index, int plant, int unit) {
+    TBatch_card_item& it = card.line(index);
+    const double total = it.Total_qnt;
+    const double real = it.Real_qnt;
+    const double returned = it.returned_qnt;
+    const double returnedReal = it.returned_qnt_real;
+    const double dosed = it.Modif + it.Base_Qnt;
+    const bool relative = it.isRelative();
+    auto q = Open_Sql(kSiloJoin + QStringLiteral(" and BUS_RAW_MAT_PERCENT > 0 order by BUS_NUM"),
+                      {{"P", plant}, {"U", unit}, {"R", it.Raw_Mat_Batched_RM_code}});
+    int shares = 0;
+    for (bool first = true; !q->Eof(); q->Next(), first = false) {
+        const int p = intOf(*q, QStringLiteral("BUS_RAW_MAT_PERCENT"));
+        TBatch_card_item* part = &it;
+        if (first) {
+            it.Modif = 0;
+        } else {
+            auto copy = std::make_unique<TBatch_card_item>();
+            it.Assign_To_Item(*copy, false);
+            const QString key = QString::number(it.Raw_mat_code) + QLatin1Char('_') +
+                                QString::number(intOf(*q, QStringLiteral("BUS_NUM")));
+            part = &card.addLine(std::move(copy), key);
+        }
+        part->Total_qnt = total * p / 100;
+        part->Real_qnt = real * p / 100;
+        part->Base_Qnt = (relative ? dosed : real) * p / 100;
+        part->returned_qnt = returned * p / 100;
+        // Scaled like the rest, so the returned material is posted once over all the parts.
+        part->returned_qnt_real = returnedReal * p / 100;
+        takeSilo(*part, *q);
+        shares += p;
+    }
+    return shares;
+}
+
+double requested(const TBatch_card_item& it) {
+    const double a = it.Total_qnt;
+    const double f = it.bus_adjustment_factor;
+    if (f == 0)
+        return a;
+    if (it.bus_adjustment_method == QLatin1Char('P'))
+        return a * (f + 100) / 100;
+    if (it.bus_adjustment_method == QLatin1Char('Q'))
+        return a + f;
+    return a;
+}
+
+} // namespace
+
+void calc_W_Order(CardModel& card) {
+    if (card.Card_List.empty() || card.W_order_code <= 0)
+        return;
+    struct Order {
+        int order = 0, method = 0;
+    };
+    QHash<int, Order> orders;
+    auto q = Open_Sql(QStringLiteral("select * from XQ_WGH_ORDER where WGHO_CODE = :C and WGHO_PLANT = :P"
+                                     " and WGHO_BATCH_UNIT = :U"),
+                      {{"C", card.W_order_code}, {"P", card.Plant_no}, {"U", card.Prod_Batch_unit}});
+    for (; !q->Eof(); q->Next())
+        orders.insert(
+            intOf(*q, QStringLiteral("WGHO_RAW_MAT")),
+            {intOf(*q, QStringLiteral("WGHO_W_ORDER")), intOf(*q, QStringLiteral("WGHO_D_METHOD"))});
+    std::vector<GradingEntry> byOrder;
+    for (CardEntry& e : card.Card_List) {
+        const Order o = orders.value(e.item->Raw_mat_code);
+        e.item->W_Order = o.order;
+        e.item->D_Method = o.method;
+        byOrder.push_back({QString::number(qint64(o.order) + 100000000), e.item.get()});
+    }
+    std::stable_sort(byOrder.begin(), byOrder.end(),
+                     [](const GradingEntry& a, const GradingEntry& b) { return a.key < b.key; });
+    // Lines of one tens group are weighed one after the other on one scale: each carries the reading.
+    int group = -1;
+    double sum = 0;
+    for (GradingEntry& g : byOrder) {
+        const int tens = g.item->W_Order / 10;
+        if (g.item->W_Order == 0 || tens != group) {
+            group = tens;
+            sum = 0;
+        }
+        sum += g.item->Total_qnt;
+        g.item->Accumulated_qnt = sum;
+    }
+    card.Card_List_By_Grading = std::move(byOrder);
+}
+
+int build_for_bu(CardModel& card, int plant, int batch_unit, QString& reply_msg) {
+    reply_msg.clear();
+    int count = 0;
+    const int lines = card.lineCount(); // the parts the split adds are not visited again
+    for (int i = 0; i < lines; ++i) {
+        TBatch_card_item& it = card.line(i);
+        if (it.Raw_mat_code <= 0)
+            continue;
+        if (it.Total_qnt <= 0) {
+            takeLargestSilo(it, plant, batch_unit);
+            continue;
+        }
+        const QString desc = it.Raw_Mat_desc;
+        if (splitLine(card, i, plant, batch_unit) == 100)
+            continue;
+        Show_Msg_When_Free(Translate_Word(QStringLiteral("The Total percentage is not 100%, for ")) + desc);
+        ++count;
+        if (!reply_msg.isEmpty())
+            reply_msg += QLatin1Char(',');
+        reply_msg += desc;
+    }
+    return count;
+}
+
+int send_to_bu(CardModel& card, int plant, int batch_unit) {
+    card.Plant_no = plant;
+    card.Prod_Batch_unit = batch_unit;
+    calc_W_Order(card);
+    Write_Log(QStringLiteral("send_to_bu: ") + QString::number(batch_unit), QStringLiteral("ZOLT"));
+    DbTransaction tx;
+    Exec_Sql(QStringLiteral(
+                 "update XQ_BU_SILOS set BUS_REQ_QNT = 0, BUS_RET_QTY = 0, BUS_BASE_REQ_QNT = 0,"
+                 " BUS_PERM_MODIF_QTY = 0, BUS_ACTUAL_QNT = 0, BUS_ACTUAL_QNT_TOTAL = 0,"
+                 " BUS_REQ_QNT_TOTAL = 0, BUS_RET_QTY_REAL = 0 where BUS_PLANT = :P and BUS_BU_NUMBER = :U"),
+             {{"P", plant}, {"U", batch_unit}});
+    if (!card.Card_List.empty()) {
+        const QString update = QStringLiteral(
+            "update XQ_BU_SILOS set BUS_REQ_QNT = :REQ_QNT, BUS_REQ_QNT_TOTAL = :QNT_TOTAL,"
+            " BUS_BASE_REQ_QNT = :BASE_QNT, BUS_RET_QTY = :RET_QTY, BUS_RET_QTY_REAL = :RET_QTY_REAL,"
+            " BUS_WGH_ORDER = :W_ORDER, BUS_ACTUAL_QNT = 0, BUS_ACTUAL_QNT_TOTAL = 0"
+            " where BUS_PLANT = :P and BUS_BU_NUMBER = :U and BUS_NUM = :S");
+        for (const CardEntry& e : card.Card_List) {
+            const TBatch_card_item& it = *e.item;
+            const double a = hundredths(requested(it));
+            Show_Debug_Msg(update);
+            Exec_Sql(update, {{"REQ_QNT", a},
+                              {"QNT_TOTAL", a},
+                              {"BASE_QNT", hundredths(it.Base_qnt_total)},
+                              {"RET_QTY", hundredths(it.returned_qnt)},
+                              {"RET_QTY_REAL", hundredths(it.returned_qnt_real)},
+                              {"W_ORDER", it.RM_TYPE == QLatin1Char('D') ? it.D_Method : it.W_Order},
+                              {"P", plant},
+                              {"U", batch_unit},
+                              {"S", it.Bu_Silo_num}});
+        }
+        Exec_Sql(QStringLiteral("update XQ_BATCH_UNITS set BTU_TMP_DISPATCHER = :D, BTU_TMP_DATETIME = :T"
+                                " where BTU_PLANT = :P and BTU_NUMBER = :U"),
+                 {{"D", card.Plant_no}, {"T", card.Date_time}, {"P", plant}, {"U", batch_unit}});
+    }
+    tx.commit();
+    return 0;
+}

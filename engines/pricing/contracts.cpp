@@ -1,0 +1,221 @@
+#include "engines/pricing/contracts.h"
+
+#include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
+#include "core/money/index_factor.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/runtime/small_calcs.h"
+
+namespace {
+
+// A version dated a few seconds after the value date already counts, as it always has.
+constexpr double kVersionDateSlack = 0.0001;
+// Base contracts are followed at most this far; a chain that comes back to itself would never end.
+constexpr int kMaxBaseContracts = 20;
+
+// The transport contract `trans`, or while it is below 1 the one of the base contracts from `base` on.
+int transThroughBases(int contractNo, int trans, int base) {
+    for (int followed = 0; trans < 1 && base > 0; ++followed) {
+        if (followed == kMaxBaseContracts) {
+            Write_Log(QStringLiteral("Contract %1: no transport contract within %2 base contracts, the "
+                                     "base contracts may go round; none taken")
+                          .arg(contractNo)
+                          .arg(kMaxBaseContracts));
+            return 0;
+        }
+        auto q = Open_Sql(QStringLiteral("select CTR_BASE_CONT, CTR_TRANS_CONT from XQ_CONTRACTS "
+                                         "where CTR_NUMBER = :B"),
+                          {{"B", base}});
+        if (q->Eof())
+            break;
+        trans = int(q->FieldByName(QStringLiteral("CTR_TRANS_CONT")).AsInteger());
+        base = int(q->FieldByName(QStringLiteral("CTR_BASE_CONT")).AsInteger());
+    }
+    return trans;
+}
+
+// The index value on or before the day of a moment; 0 when there is none.
+double indexValueOfDay(int code, DateTime at) {
+    double value = 0;
+    return Index_Value_On_Or_Before(code, at.datePart(), value) ? value : 0;
+}
+
+} // namespace
+
+TDm_Contracts::TDm_Contracts() {
+    for (TQZRZQQuery* q : {&contract, &Price_List, &Next_Ver_PL, &Account, &Site, &cont_additions})
+        q->setDatabaseNumber(0);
+}
+
+// The contract of the requested site, else (for a customer's sale) of the customer's account.
+int TDm_Contracts::resolveRequest() {
+    Open_Sql_In(Site,
+                QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A "
+                               "and SITE_NUMBER = :S"),
+                {{"B", Walkin_Branch}, {"A", Account_no}, {"S", Site_no}});
+    int found = Site.Eof() ? 0 : intOf(Site, QStringLiteral("SITE_CONTRACT"));
+    if (found == 0 && Walkin_Branch_req == 0) {
+        Open_Sql_In(Account, QStringLiteral("select * from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
+                    {{"A", Account_no}});
+        found = Account.Eof() ? 0 : intOf(Account, QStringLiteral("BA_CONTRACT_NUMBER"));
+    }
+    return found;
+}
+
+bool TDm_Contracts::OpenDm() {
+    Walkin_Branch = Walkin_Branch_req;
+    Account_no = Account_no_req;
+    Site_no = Site_no_req;
+    const int requested = Contract_No_Req != 0 ? Contract_No_Req : resolveRequest();
+    if (requested == 0)
+        return false;
+    return Open_cont(contract, Price_List, Next_Ver_PL, requested, Contract_No, Active_Ver);
+}
+
+bool TDm_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_price_list,
+                              TQZRZQQuery& Qry_Next_Ver_Pl, int Req_Cont_No, int& Cont_No, int& act_ver) {
+    if (Req_Cont_No == Cont_No && From_Date <= Value_Date && Value_Date <= To_Date)
+        return true;
+    // Nothing is held while loading: a failed load must not leave the old contract answering.
+    Cont_No = 0;
+    Open_Sql_In(Qry_Contract, QStringLiteral("select * from XQ_CONTRACTS where CTR_NUMBER = :C"),
+                {{"C", Req_Cont_No}});
+    if (Qry_Contract.Eof())
+        return false;
+    const QString autoIndex = Qry_Contract.FieldByName(QStringLiteral("CTR_AUTO_INDEX")).AsString();
+    auto_index_type = autoIndex.size() == 1 ? int(QStringLiteral("FTUD").indexOf(autoIndex)) : -1;
+    Trans_contract_no = transThroughBases(Req_Cont_No, intOf(Qry_Contract, QStringLiteral("CTR_TRANS_CONT")),
+                                          intOf(Qry_Contract, QStringLiteral("CTR_BASE_CONT")));
+
+    // The version in force is the highest one dated by the value date, whatever the contract's own
+    // active-version column says.
+    auto last = Open_Sql(QStringLiteral("select max(PRC_VER) PRC_LAST_VER from XQ_PRICE_LIST "
+                                        "where PRC_NUMBER = :C and PRC_DATE <= :D"),
+                         {{"C", Req_Cont_No}, {"D", Value_Date.days() + kVersionDateSlack}});
+    act_ver = last->Eof() ? 0 : intOf(*last, QStringLiteral("PRC_LAST_VER"));
+    const QString lines = QStringLiteral("select * from XQ_PRICE_LIST where PRC_NUMBER = :C and PRC_VER = :V "
+                                         "order by PRC_NUMBER, PRC_VER, PRC_ITEM, PRC_BRANCH");
+    Open_Sql_In(Qry_price_list, lines, {{"C", Req_Cont_No}, {"V", act_ver}});
+    From_Date = Qry_price_list.Eof() ? DateTime()
+                                     : Qry_price_list.FieldByName(QStringLiteral("PRC_DATE")).AsDateTime();
+    // The next version is the next that exists: after a deleted version the one before it must not
+    // answer for the dates of the one after it.
+    auto next = Open_Sql(QStringLiteral("select min(PRC_VER) PRC_NEXT_VER from XQ_PRICE_LIST "
+                                        "where PRC_NUMBER = :C and PRC_VER > :V"),
+                         {{"C", Req_Cont_No}, {"V", act_ver}});
+    const bool hasNext = !next->Eof() && !next->FieldByName(QStringLiteral("PRC_NEXT_VER")).IsNull();
+    Open_Sql_In(
+        Qry_Next_Ver_Pl, lines,
+        {{"C", Req_Cont_No}, {"V", hasNext ? intOf(*next, QStringLiteral("PRC_NEXT_VER")) : act_ver + 1}});
+    // Without a next version the one held ends now, so a later date looks again.
+    To_Date =
+        Qry_Next_Ver_Pl.Eof() ? Now() : Qry_Next_Ver_Pl.FieldByName(QStringLiteral("PRC_DATE")).AsDateTime();
+    Qry_price_list.First();
+
+    Cont_No = Req_Cont_No;
+    openAdditions(Req_Cont_No);
+    return true;
+}
+
+// The additions are a convenience of the price run: without them the contract still prices.
+void TDm_Contracts::openAdditions(int contractNo) {
+    try {
+        Open_Sql_In(cont_additions,
+                    QStringLiteral("select * from XQ_CONTRACT_ADDITIONS, XQ_AUTO_ADDITIONS "
+                                   "where CAD_ADDITION_CODE = AAD_ADDITION_CODE and CAD_CONTRACT_ID = :C "
+                                   "order by CAD_CONTRACT_ID, CAD_ADDITION_CODE"),
+                    {{"C", contractNo}});
+        num_of_auto_add = cont_additions.RecordCount();
+    } catch (const DbError& e) {
+        num_of_auto_add = 0;
+        Write_Log(QStringLiteral("Contract %1: automatic additions not read: ").arg(contractNo) + e.text());
+    }
+}
+
+int TDm_Contracts::Find(const QString& ITEM_CODE, int Plant) {
+    if (!OpenDm())
+        return 100;
+    const QString fields = QStringLiteral("PRC_BRANCH;PRC_ITEM");
+    int result = 99;
+    const int breakDown =
+        Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Plant_Break_Down"), 0, true);
+    if (Price_List.Locate(fields, {Plant, ITEM_CODE}))
+        result = 0;
+    else if (breakDown > 0 && Price_List.Locate(fields, {Plant - Plant % breakDown, ITEM_CODE}))
+        result = 1;
+    else if (Price_List.Locate(fields, {0, ITEM_CODE}))
+        result = 2;
+    else {
+        // The best pattern of the plant's own lines and those of all plants; the first of equal
+        // scores stays.
+        int best = 0;
+        int bestRow = 0;
+        for (Price_List.First(); !Price_List.Eof(); Price_List.Next()) {
+            const int branch = intOf(Price_List, QStringLiteral("PRC_BRANCH"));
+            if (branch != Plant && branch != 0)
+                continue;
+            const int score =
+                Match_Item_Pattern(ITEM_CODE, Price_List.FieldByName(QStringLiteral("PRC_ITEM")).AsString());
+            if (score > best) {
+                best = score;
+                bestRow = Price_List.RecNo();
+            }
+        }
+        if (best >= 1) {
+            Price_List.setRecNo(bestRow);
+            result = 10;
+        }
+    }
+    if (result <= 10)
+        Hit_Counter = 0;
+    return result;
+}
+
+int TDm_Contracts::Match_Item_Pattern(const QString& item, const QString& pattern) {
+    if (!pattern.contains(QLatin1Char('?')))
+        return 0;
+    return Match_Item_Mask(item, pattern);
+}
+
+double TDm_Contracts::calc_auto_index(DateTime calc_to_date) {
+    if (auto_index_type <= 0)
+        return 1;
+    int code = intOf(Price_List, QStringLiteral("PRC_INDEX"));
+    double percent = Price_List.FieldByName(QStringLiteral("PRC_INDEX_PERCENT")).AsFloat() / 100.0;
+    if (code == 0) {
+        code = intOf(contract, QStringLiteral("CTR_INDEX_TYPE"));
+        percent = contract.FieldByName(QStringLiteral("CTR_INDEX_PERCENT")).AsFloat() / 100.0;
+    }
+    if (code <= 0)
+        return 1;
+    const double base = indexValueOfDay(code, From_Date);
+    const double current = indexValueOfDay(code, calc_to_date);
+    // A missing current value would read as 0 and wipe the price out; no value, no index.
+    if (base <= 0 || current <= 0)
+        return 1;
+    const double factor = 1 + (current - base) * percent / (base * 100.0);
+    switch (auto_index_type) {
+    case 1:
+        return factor;
+    case 2:
+        return factor > 1 ? factor : 1;
+    case 3:
+        return factor < 1 ? factor : 1;
+    default:
+        return 1;
+    }
+}
+
+int Contract_Trans_Contract(int contractNo) {
+    auto q = Open_Sql(
+        QStringLiteral("select CTR_BASE_CONT, CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
+        {{"C", contractNo}});
+    if (q->Eof())
+        return 0;
+    const int trans = transThroughBases(contractNo, intOf(*q, QStringLiteral("CTR_TRANS_CONT")),
+                                        intOf(*q, QStringLiteral("CTR_BASE_CONT")));
+    return trans < 1 ? 0 : trans;
+}

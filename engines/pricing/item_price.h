@@ -1,0 +1,88 @@
+#pragma once
+// What an item costs a customer on a date: the contract that applies (the given one, else the
+// site's, the plant's walk-in price list or the account's), the item's price line in the version in
+// force, base contracts and discounts, base items and included items, and the price index. Result
+// codes are those of the line search: 0, 1, 2 and 10 priced, 99 no line, 100 no contract or a
+// recursion that came back to itself.
+//
+// Price runs share a cache of ten open contracts (and ten open transport contracts) between
+// dockets. A slot is reused whenever another contract is asked for, also by a recursive call: a
+// routine reads what it needs from its slot before it recurses.
+
+#include "core/services/engine_services.h"
+#include "core/types/datetime.h"
+#include "engines/pricing/contracts.h"
+#include "engines/pricing/my_item.h"
+#include "engines/pricing/trn_contracts.h"
+
+#include <QString>
+#include <array>
+
+class ContractCache {
+public:
+    static constexpr int kSlots = 10;
+    // The module of slot 1 to 10.
+    TDm_Contracts& slot(int n) { return m_modules.at(size_t(n - 1)); }
+
+private:
+    std::array<TDm_Contracts, kSlots> m_modules;
+};
+
+class TransContractCache {
+public:
+    static constexpr int kSlots = 10;
+    TDm_trn_Contracts& slot(int n) { return m_modules.at(size_t(n - 1)); }
+
+private:
+    std::array<TDm_trn_Contracts, kSlots> m_modules;
+};
+
+// The context of one price request, handed down the recursion.
+struct ItemPriceContext {
+    ContractCache& cache;
+    DateTime date;
+    int plant = 0;
+    bool allComponents = false; // an item priced through included items counts as priced when one is
+    bool withIndex = true;
+    TMyItemList* details = nullptr;
+};
+
+// The amount for the whole quantity and the list unit price it starts from.
+struct ItemPrice {
+    double amount = 0;
+    double base = 0;
+};
+
+struct ItemPriceRequest {
+    int walkinBranch = 0;
+    int account = 0;
+    int site = 0;
+    TMyItemList* details = nullptr;
+    bool allComponents = false;
+    bool withIndex = true;
+    double quantity = 1;
+    DateTime date;
+    QString itemCode;
+    int plant = 0;
+};
+
+// Prices the item from the contract that applies; contract is in and out (the one chosen, possibly 0)
+// and a payment term found replaces paymentTerm.
+int Get_Contract_Item_Price(const ItemPriceRequest& request, ContractCache& cache, int& contract,
+                            int& paymentTerm, ItemPrice& price);
+// The recursive core: the item under the contract for the quantity. paymentTerm -1 means not yet
+// known; the first line found sets it.
+int Price_calc_r(int contract, const QString& item, bool withDetails, int depth, double quantity,
+                 const ItemPriceContext& context, int& paymentTerm, ItemPrice& price);
+// The unit price (quantity 1) through a cache of its own; 0 when not priced. contract is in and out.
+double Get_item_price_full(int walkinBranch, int account, int site, bool allComponents, bool withIndex,
+                           DateTime date, const QString& itemCode, int plant, int& contract, int& result);
+// The same for a contract alone.
+double Get_item_price(int contract, int plant, const QString& itemCode, bool allComponents, bool withIndex,
+                      DateTime date, int& result);
+
+// The slot 1 to 10 for the contract: the one that holds it, else the least hit.
+int Find_Contract_Slot(ContractCache& cache, int contract);
+int Find_Trn_Contract_Slot(TransContractCache& cache, int contract);
+// Opens the contract at the date in its slot; the slot, or 0 when it does not open.
+int Open_Contract_Slot(ContractCache& cache, int contract, DateTime date);

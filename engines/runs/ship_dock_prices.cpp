@@ -1,0 +1,1159 @@
+#include "engines/runs/ship_dock_prices.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/db/debug_query.h"
+#include "core/dispatch/silo_stock.h"
+#include "core/dispatch/time_frames.h"
+#include "core/dispatch/trip_times.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/translate.h"
+#include "core/types/rounding.h"
+#include "core/values/value_readers.h"
+#include "engines/card/raw_mat_cost.h"
+#include "engines/pricing/item_price.h"
+#include "engines/pricing/trans_price.h"
+#include "engines/runs/progress.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+namespace {
+
+const QString kPerformance = QStringLiteral("PERFORMANCE");
+const QString kCalc = QStringLiteral("PCALC");
+constexpr int kCustomerKinds = 3203;
+constexpr int kCarrierKinds = 3604;
+
+int intField(TQZRZQQuery& q, const char* name) {
+    return int(q.FieldByName(QString::fromLatin1(name)).AsInteger());
+}
+double realField(TQZRZQQuery& q, const char* name) {
+    return q.FieldByName(QString::fromLatin1(name)).AsFloat();
+}
+QString textField(TQZRZQQuery& q, const char* name) {
+    return q.FieldByName(QString::fromLatin1(name)).AsString();
+}
+bool flagField(TQZRZQQuery& q, const char* name) {
+    return textField(q, name).trimmed() == QLatin1String("T");
+}
+qint64 cents(double value) {
+    return Delphi_Round(value * 100);
+}
+
+struct PlantInfo {
+    int company = 0;
+    int vat = 0;
+    int zone = 0;
+};
+
+struct ItemInfo {
+    int prcCalc = 0;
+    QString baseItem;
+    double baseQuantity = 0;
+    int groupC = 0;
+    int groupT = 0;
+};
+
+struct TruckInfo {
+    int id = 0;
+    int type = 0;
+    int typeWithTrailer = 0;
+    int owner = 0;
+    int transContract = 0;
+};
+
+struct AccountInfo {
+    bool found = false;
+    int mainAccount = 0;
+    int factoryPlant = 0;
+    int vatType = 0;
+    int paymentTerm = 0;
+    int contract = 0;
+};
+
+struct OrderInfo {
+    int contract = 0;
+    int calcPlant = 0;
+    double price = 0;
+};
+
+// What the row of value table 3203 or 3604 says of an addition's kind.
+struct AdditionKind {
+    int multiplyBy = 0;
+    double factor = 1;
+    int rawFrom = 0;
+    int rawTo = 0;
+    bool priced() const {
+        switch (multiplyBy) {
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 22:
+        case 23:
+        case 24:
+        case 25:
+            return false;
+        default:
+            return true;
+        }
+    }
+};
+
+// False (the reader reported it) when the row has no MULTIPLY_BY.
+bool readKind(int table, int line, AdditionKind& k) {
+    if (!Get_Val_Fld_Int(table, line, QStringLiteral("MULTIPLY_BY"), k.multiplyBy))
+        return false;
+    if (k.multiplyBy > 0) {
+        double mult = 0;
+        double div = 0;
+        Get_Val_Fld_Real(table, line, QStringLiteral("MULT_FACTOR"), mult);
+        Get_Val_Fld_Real(table, line, QStringLiteral("DIV_FACTOR"), div);
+        k.factor = (mult == 0 ? 1 : mult) / (div == 0 ? 1 : div);
+    }
+    if (k.multiplyBy == 31) {
+        Get_Val_Fld_Int(table, line, QStringLiteral("RM_CODE_FROM"), k.rawFrom);
+        Get_Val_Fld_Int(table, line, QStringLiteral("RM_CODE_TO"), k.rawTo);
+    }
+    return true;
+}
+
+QString kindItem(int table, int line) {
+    QString item;
+    Get_Val_Fld_Str(table, line, QStringLiteral("ITEM_CODE"), item);
+    return item.trimmed();
+}
+
+// One docket as read from the run's query, and the values worked out for it.
+struct Docket {
+    int plant = 0, number = 0, physPlant = 0, status = 0;
+    int customer = 0, walkin = 0, site = 0, dest = 0;
+    QString item;
+    double qnt = 0;
+    DateTime date, arrive, leaveSite;
+    QString truckNo, trailerNo;
+    int transporter = 0;
+    bool noTransport = false;
+    int orderPlant = 0, orderNo = 0;
+    int externalSupp = 0, suppSite = 0, batchBook = 0;
+    int cancelRef = 0, cancelPlant = 0;
+    bool fixedPrice = false, fixedTrans = false, fixedCost = false;
+    bool invoiced = false;
+    int siteVat = 0, siteContract = 0;
+
+    // Worked out.
+    int company = 0, invoiceAccount = 0, vatType = 0, paymentTerm = -1;
+    PlantInfo plantRow;
+    ItemInfo itemRow;
+    TruckInfo truck;
+    int contract = 0, calcPlant = 0;
+    double orderPrice = 0;
+    double custDist = 0, tranDist = 0, actualDist = 0;
+    int custWait = 0, tranWait = 0;
+    double custShort = 0, tranShort = 0;
+    double custTransQty = 0, carrierTransQty = 0;
+    int supplierContract = 0, carrierContract = 0;
+
+    // Money in currency units.
+    double itemAmount = 0, itemBase = 0;
+    double trans = 0, transBase = 0, wait = 0, waitBase = 0, shortAmt = 0, shortBase = 0;
+    double additions = 0;
+    double rawCost = 0, transCost = 0, waitCost = 0, carrierShortCost = 0, additionsCost = 0;
+};
+
+// The quantity (priced kinds) or amount and base (direct kinds) of an addition by its kind.
+struct AdditionValue {
+    double quantity = 0;
+    double amount = 0;
+    double base = 0;
+};
+
+AdditionValue customerKindValue(const AdditionKind& k, double q, const Docket& d, double additionsSoFar) {
+    const double f = k.factor;
+    AdditionValue v;
+    v.quantity = q;
+    const double waitMinutes = qMax(0, d.custWait);
+    switch (k.multiplyBy) {
+    case 1:
+        v.quantity = d.qnt * q * f;
+        break;
+    case 2:
+        v.quantity = f * q * d.custTransQty;
+        break;
+    case 11:
+        v.quantity = f * q * waitMinutes;
+        break;
+    case 21:
+        v.quantity = f * q * qMax(0, d.tranWait);
+        break;
+    case 12:
+        v.amount = f * q * d.itemAmount;
+        v.base = d.qnt * q * d.itemBase * f;
+        break;
+    case 13:
+        v.amount = f * q * d.wait;
+        v.base = q * d.waitBase * waitMinutes * f;
+        break;
+    case 14:
+        v.amount = f * q * (d.trans + d.shortAmt);
+        v.base = f * q * (d.shortBase * d.custShort + d.transBase);
+        break;
+    case 15:
+        v.amount = f * q * (d.shortAmt + d.trans + d.itemAmount + d.wait + additionsSoFar);
+        v.base =
+            (d.qnt * d.itemBase + waitMinutes * d.waitBase + d.transBase + d.shortBase * d.custShort) * q * f;
+        break;
+    case 22:
+        v.amount = v.base = f * q * d.rawCost;
+        break;
+    case 23:
+        v.amount = v.base = f * q * d.waitCost;
+        break;
+    case 24:
+        v.amount = v.base = f * q * d.transCost;
+        break;
+    case 25:
+        v.amount = v.base = f * q * (d.waitCost + d.rawCost + d.transCost);
+        break;
+    case 31:
+        v.quantity = f * q * Get_Shd_Raw_Mat_Qnt(d.plant, d.number, k.rawFrom, k.rawTo);
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+// A carrier addition: the customer's formulas with the carrier's quantities, and the amount as base.
+AdditionValue carrierKindValue(const AdditionKind& k, double q, const Docket& d) {
+    const double f = k.factor;
+    AdditionValue v;
+    switch (k.multiplyBy) {
+    case 2:
+        v.quantity = f * q * d.carrierTransQty;
+        return v;
+    case 12:
+        v.amount = f * q * d.itemAmount;
+        break;
+    case 13:
+        v.amount = f * q * d.wait;
+        break;
+    case 14:
+        v.amount = f * q * (d.trans + d.shortAmt);
+        break;
+    case 15:
+        v.amount = f * q * (d.shortAmt + d.trans + d.itemAmount + d.wait);
+        break;
+    default:
+        return customerKindValue(k, q, d, 0);
+    }
+    v.quantity = q;
+    v.base = v.amount;
+    return v;
+}
+
+class ShipDockRun {
+public:
+    ShipDockRun(bool price, bool cost, bool custDistance, bool carrierDistance, bool produced, bool preload);
+    void priceDocket(TQZRZQQuery& q);
+
+private:
+    void readDocket(TQZRZQQuery& q, Docket& d);
+    void baseValues(Docket& d);
+    void itemAmount(Docket& d);
+    void generatedAdditions(Docket& d);
+    void insertGenerated(const Docket& d, int code, const QString& item, double quantity,
+                         const QString& explain, QSet<int>& inserted);
+    void distances(Docket& d);
+    std::optional<SiteDistance> lookup(const Docket& d, int fromPlant);
+    int firstPlantOfZone(int zone) const;
+    void costSide(Docket& d);
+    void rawMaterialCost(Docket& d);
+    int carrierTransContract(Docket& d);
+    void carrierAdditions(Docket& d);
+    void customerTransport(Docket& d);
+    void creditTransport(Docket& d, TDm_Contracts* contract, int transContract);
+    void customerAdditions(Docket& d);
+    void writeDocket(const Docket& d);
+    void writeDetails(const Docket& d);
+
+    double priceItem(const Docket& d, int walkin, int account, int site, double quantity, const QString& item,
+                     int plant, int& contract);
+    const AccountInfo& account(int code);
+    const ItemInfo& itemInfo(const QString& code);
+    TruckInfo truckInfo(const QString& truckNo);
+    int contractTransContract(int contract);
+
+    bool m_price, m_cost, m_custDistance, m_carrierDistance, m_produced;
+    bool m_storeDetails;
+    QHash<int, PlantInfo> m_plants;
+    QHash<QString, ItemInfo> m_items;
+    QHash<QString, TruckInfo> m_trucks;
+    bool m_preloaded;
+    QHash<int, AccountInfo> m_accounts;
+    QHash<QString, OrderInfo> m_orders;
+    QHash<int, int> m_contractTrans;
+    ContractCache m_contracts;
+    TransContractCache m_transContracts;
+    CostCache m_costs;
+    OrderList m_waivers;
+    TMyItemList m_details;
+    // The distance lookups of the current docket by origin plant.
+    QHash<int, std::optional<SiteDistance>> m_lookups;
+};
+
+ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierDistance, bool produced,
+                         bool preload)
+    : m_price(price), m_cost(cost), m_custDistance(custDistance), m_carrierDistance(carrierDistance),
+      m_produced(produced), m_preloaded(preload) {
+    m_storeDetails =
+        Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("STORE_CALC_DETAILS"), false, true);
+    appContext().Round_Item_Price =
+        Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("ROUND_ITEM_PRICE"), true, true);
+    for (auto q = Open_Sql(QStringLiteral(" select * from XQ_BR_PL ")); !q->Eof(); q->Next())
+        m_plants.insert(intField(*q, "B_P_NUM"),
+                        PlantInfo{intField(*q, "B_P_COMPANY_CODE"), intField(*q, "B_P_VAT_00"),
+                                  intField(*q, "B_P_ZONE")});
+    if (!preload)
+        return;
+    for (auto q = Open_Sql(QStringLiteral(" select * from XQ_ITEMS ")); !q->Eof(); q->Next())
+        m_items.insert(textField(*q, "ITEM_CODE").toCaseFolded(),
+                       ItemInfo{intField(*q, "ITM_PRC_CALC"), textField(*q, "ITM_BASE_ITEM_PRC").trimmed(),
+                                realField(*q, "ITM_BASE_ITEM_QNT_PRC"), intField(*q, "ITM_TRNS_GRP_C"),
+                                intField(*q, "ITM_TRNS_GRP_T")});
+    for (auto q = Open_Sql(QStringLiteral(" select * from XQ_TRUCKS order by TRU_ID")); !q->Eof();
+         q->Next()) {
+        const QString no = textField(*q, "TRU_NO").toCaseFolded();
+        if (!m_trucks.contains(no))
+            m_trucks.insert(no, TruckInfo{intField(*q, "TRU_ID"), intField(*q, "TRU_TYPE"),
+                                          intField(*q, "TRU_TYPE_WITH_TRAILER"), intField(*q, "TRU_OWNER"),
+                                          intField(*q, "TRU_TRANS_CONT")});
+    }
+}
+
+// Codes compare without case, as the database compares them.
+const ItemInfo& ShipDockRun::itemInfo(const QString& code) {
+    const QString key = code.toCaseFolded();
+    auto it = m_items.find(key);
+    if (it != m_items.end() || m_preloaded)
+        return it != m_items.end() ? *it : m_items[key];
+    auto q = Open_Sql(QStringLiteral("select * from XQ_ITEMS where ITEM_CODE = :I"), {{"I", code}});
+    ItemInfo info;
+    if (!q->Eof())
+        info = ItemInfo{intField(*q, "ITM_PRC_CALC"), textField(*q, "ITM_BASE_ITEM_PRC").trimmed(),
+                        realField(*q, "ITM_BASE_ITEM_QNT_PRC"), intField(*q, "ITM_TRNS_GRP_C"),
+                        intField(*q, "ITM_TRNS_GRP_T")};
+    return *m_items.insert(key, info);
+}
+
+TruckInfo ShipDockRun::truckInfo(const QString& truckNo) {
+    const QString key = truckNo.toCaseFolded();
+    auto it = m_trucks.constFind(key);
+    if (it != m_trucks.constEnd() || m_preloaded)
+        return it != m_trucks.constEnd() ? *it : TruckInfo{};
+    auto q = Open_Sql(QStringLiteral(" select * from XQ_TRUCKS where TRU_NO = :T order by TRU_ID"),
+                      {{"T", truckNo}});
+    TruckInfo info;
+    if (!q->Eof())
+        info =
+            TruckInfo{intField(*q, "TRU_ID"), intField(*q, "TRU_TYPE"), intField(*q, "TRU_TYPE_WITH_TRAILER"),
+                      intField(*q, "TRU_OWNER"), intField(*q, "TRU_TRANS_CONT")};
+    m_trucks.insert(key, info);
+    return info;
+}
+
+const AccountInfo& ShipDockRun::account(int code) {
+    auto it = m_accounts.constFind(code);
+    if (it != m_accounts.constEnd())
+        return *it;
+    auto q =
+        Open_Sql(QStringLiteral("Select * from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"), {{"C", code}});
+    AccountInfo a;
+    if (!q->Eof())
+        a = AccountInfo{true,
+                        intField(*q, "MAIN_CUSTOMER_CODE"),
+                        intField(*q, "FACTORY_BRANCH_RELATION"),
+                        intField(*q, "VAT_TYPE_CODE"),
+                        intField(*q, "CST_PAYMENT_TERM"),
+                        intField(*q, "BA_CONTRACT_NUMBER")};
+    return *m_accounts.insert(code, a);
+}
+
+int ShipDockRun::contractTransContract(int contract) {
+    auto it = m_contractTrans.constFind(contract);
+    if (it != m_contractTrans.constEnd())
+        return *it;
+    auto q = Open_Sql(QStringLiteral("select CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
+                      {{"C", contract}});
+    return *m_contractTrans.insert(contract, q->Eof() ? 0 : int(q->Fields(0).AsInteger()));
+}
+
+void ShipDockRun::readDocket(TQZRZQQuery& q, Docket& d) {
+    d.plant = intField(q, "SHD_PLANT");
+    d.number = intField(q, "SHD_NUMBER");
+    d.physPlant = intField(q, "SHD_PHIS_PLANT");
+    d.status = intField(q, "SHD_STATUS");
+    d.customer = intField(q, "SHD_CUST_CODE");
+    d.walkin = intField(q, "SHD_WALKIN_CUST_BR");
+    d.site = intField(q, "SHD_SITE");
+    d.dest = intField(q, "SHD_DEST_NUM");
+    d.item = textField(q, "SHD_ITEM");
+    d.qnt = realField(q, "SHD_QNT");
+    d.date = q.FieldByName(QStringLiteral("SHD_DATE")).AsDateTime();
+    d.arrive = q.FieldByName(QStringLiteral("SHD_ARRIVE")).AsDateTime();
+    d.leaveSite = q.FieldByName(QStringLiteral("SHD_LEAVE_SITE")).AsDateTime();
+    d.truckNo = textField(q, "SHD_TRUCK_NO");
+    d.trailerNo = textField(q, "SHD_TRAILER_NO");
+    d.transporter = intField(q, "SHD_TRANSPORTER");
+    d.noTransport = flagField(q, "SHD_TRANSPORT");
+    d.orderPlant = intField(q, "SHD_ORDER_PLANT");
+    d.orderNo = intField(q, "SHD_ORDER_NO");
+    d.contract = intField(q, "SHD_CONTRACT");
+    d.externalSupp = intField(q, "SHD_EXTERNAL_SUPP");
+    d.suppSite = intField(q, "SHD_RET_SHD_PLANT");
+    d.batchBook = intField(q, "SHD_BATCH_BOOK");
+    d.cancelRef = intField(q, "SHD_CANCEL_REF");
+    d.cancelPlant = intField(q, "SHD_RET_PLANT_NUM");
+    d.fixedPrice = flagField(q, "SHD_FIXED_PRICE");
+    d.fixedTrans = flagField(q, "SHD_FIXED_TRANS_PRICE");
+    d.fixedCost = flagField(q, "SHD_FIXED_TRANS_COST");
+    d.invoiced = intField(q, "SHD_INVOICE_NO") >= 1;
+    d.siteVat = intField(q, "SITE_VAT_CODE");
+    d.siteContract = intField(q, "SITE_CONTRACT");
+    d.custDist = realField(q, "SHD_CUST_DIST");
+    d.tranDist = realField(q, "SHD_TRAN_DIST");
+    d.actualDist = realField(q, "SHD_ACTUAL_DIST");
+    d.custWait = intField(q, "SHD_CUST_WAIT_TIME");
+    d.tranWait = intField(q, "SHD_TRAN_WAIT_TIME");
+    d.custShort = realField(q, "SHD_PARTIAL_TRAN_CUST");
+    d.tranShort = realField(q, "SHD_PARTIAL_TRAN_TRNS");
+    d.itemAmount = realField(q, "SHD_ITEM_PRICE") / 100;
+    d.itemBase = realField(q, "SHD_ITEM_PRICE_BASE") / 100;
+    d.transCost = realField(q, "SHD_TRANS_COST") / 100;
+    d.waitCost = realField(q, "SHD_WAIT_COST") / 100;
+    d.rawCost = realField(q, "SHD_RAW_MAT_COST") / 100;
+    d.trans = realField(q, "SHD_TRANS_PRICE") / 100;
+    d.transBase = realField(q, "SHD_TRANS_PRICE_BASE") / 100;
+    d.wait = realField(q, "SHD_WAIT_PRICE") / 100;
+    d.waitBase = realField(q, "SHD_WAIT_PRICE_BASE") / 100;
+    d.shortAmt = realField(q, "SHD_EXTRA_PRICE") / 100;
+    d.shortBase = realField(q, "SHD_EXTRA_PRICE_BASE") / 100;
+    d.additions = realField(q, "SHD_ADDITIONALS_PRICE") / 100;
+    d.additionsCost = realField(q, "SHD_ADDITIONALS_COST") / 100;
+}
+
+void ShipDockRun::baseValues(Docket& d) {
+    d.status %= 1000;
+    if (m_produced && d.status == 0)
+        d.status = 1;
+    d.plantRow = m_plants.value(d.plant);
+    d.company = d.plantRow.company;
+    if (d.walkin != 0) {
+        d.invoiceAccount = d.customer;
+        d.vatType = 0;
+    } else {
+        const AccountInfo& c = account(d.customer);
+        d.vatType = c.vatType;
+        if (c.factoryPlant != 0)
+            d.company = m_plants.value(c.factoryPlant).company;
+        d.invoiceAccount = c.mainAccount != 0 ? c.mainAccount : d.customer;
+    }
+    d.paymentTerm = account(d.invoiceAccount).paymentTerm;
+    if (d.paymentTerm < 1)
+        d.paymentTerm = -1;
+    d.truck = truckInfo(d.truckNo);
+    if (d.trailerNo.simplified().remove(QLatin1Char(' ')).size() >= 3)
+        d.truck.type = d.truck.typeWithTrailer;
+    d.itemRow = itemInfo(d.item);
+    d.calcPlant = d.plant;
+    d.orderPrice = 0;
+    if (d.orderNo >= 1) {
+        d.contract = 0;
+        const QString key = QStringLiteral("%1-%2").arg(d.orderPlant).arg(d.orderNo);
+        auto it = m_orders.constFind(key);
+        if (it == m_orders.constEnd()) {
+            auto q =
+                Open_Sql(QStringLiteral("select COR_CONTRACT,COR_CALC_PLANT,COR_ITEM_PRICE from XQ_ORDERS "
+                                        "where COR_PLANT = :P and COR_NUMBER = :N"),
+                         {{"P", d.orderPlant}, {"N", d.orderNo}});
+            OrderInfo o;
+            if (!q->Eof())
+                o = OrderInfo{int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger()),
+                              Round_By(QStringLiteral("R"), q->Fields(2).AsFloat(), 0.01)};
+            it = m_orders.insert(key, o);
+        }
+        d.contract = it->contract;
+        d.orderPrice = it->price;
+        if (it->calcPlant != 0)
+            d.calcPlant = it->calcPlant;
+    }
+    if (d.contract == 0)
+        d.contract = d.siteContract;
+}
+
+double ShipDockRun::priceItem(const Docket& d, int walkin, int accountNo, int site, double quantity,
+                              const QString& item, int plant, int& contract) {
+    ItemPriceRequest r;
+    r.walkinBranch = walkin;
+    r.account = accountNo;
+    r.site = site;
+    r.quantity = quantity;
+    r.date = d.date;
+    r.itemCode = item;
+    r.plant = plant;
+    int paymentTerm = 0;
+    ItemPrice price;
+    return Get_Contract_Item_Price(r, m_contracts, contract, paymentTerm, price) <= 10 ? price.amount : 0;
+}
+
+void ShipDockRun::itemAmount(Docket& d) {
+    const bool write = m_price && !d.invoiced;
+    if (!write && !(m_price && m_storeDetails))
+        return;
+    double amount = 0;
+    double base = 0;
+    const auto detail = [&](const QString& item, double quantity, int type, qint64 money) {
+        TMyItem line;
+        line.ITEM_CODE_I = item;
+        line.Quantity = quantity;
+        line.ref_type_2 = type;
+        line.Amount_Net = money;
+        m_details.append(line);
+    };
+    if (d.fixedPrice) {
+        amount = base = d.itemAmount;
+        detail(d.item, d.qnt, 2, cents(d.itemAmount));
+    } else if (d.orderPrice > 0) {
+        const ItemInfo& it = d.itemRow;
+        const QString R = QStringLiteral("R");
+        if (it.prcCalc == 1 && it.baseQuantity != 0) {
+            amount = Round_By(R, d.qnt * d.orderPrice * it.baseQuantity, 0.01);
+            detail(it.baseItem, d.qnt * it.baseQuantity, 1, cents(amount));
+        } else {
+            // A base factor of 0 asks for one price for the whole docket.
+            amount = Round_By(R, it.prcCalc == 1 ? d.orderPrice : d.qnt * d.orderPrice, 0.01);
+            detail(d.item, d.qnt, 1, cents(amount));
+        }
+        base = amount;
+    } else {
+        ItemPriceRequest r;
+        r.walkinBranch = d.walkin;
+        r.account = d.customer;
+        r.site = d.site;
+        r.details = m_storeDetails ? &m_details : nullptr;
+        r.quantity = d.qnt;
+        r.date = d.date;
+        r.itemCode = d.item;
+        r.plant = d.calcPlant;
+        int term = d.paymentTerm;
+        ItemPrice price;
+        int contract = d.contract;
+        if (Get_Contract_Item_Price(r, m_contracts, contract, term, price) > 10) {
+            price = {};
+            term = 0;
+        }
+        if (write) {
+            amount = price.amount;
+            base = price.base;
+            d.paymentTerm = term;
+            d.contract = contract;
+        }
+    }
+    if (write) {
+        d.itemAmount = amount;
+        d.itemBase = base;
+    }
+}
+
+void ShipDockRun::insertGenerated(const Docket& d, int code, const QString& item, double quantity,
+                                  const QString& explain, QSet<int>& inserted) {
+    // An automatic and an order addition of one value-table line share the key: the first stays.
+    if (inserted.contains(code)) {
+        Write_Log(QStringLiteral("Docket %1/%2: addition %3 generated twice, the second is left out")
+                      .arg(d.plant)
+                      .arg(d.number)
+                      .arg(code),
+                  kCalc);
+        return;
+    }
+    inserted.insert(code);
+    Exec_Sql(QStringLiteral(
+                 " Insert Into  XQ_SHD_ADDITION(SDA_PLANT,SDA_NUMBEr,SDA_TYPE,SDA_CODE,SDA_ITEM,SDA_QNT,"
+                 "SDA_AMMOUNT,SDA_EXPLAIN)VALUES(:SDA_PLANT,:SDA_NUMBER,:SDA_TYPE,:SDA_CODE,:SDA_ITEM,"
+                 ":SDA_QNT,:SDA_AMMOUNT,:SDA_EXPLAIN)"),
+             {{"SDA_PLANT", d.plant},
+              {"SDA_NUMBER", d.number},
+              {"SDA_TYPE", QStringLiteral("C")},
+              {"SDA_CODE", code},
+              {"SDA_ITEM", item},
+              {"SDA_QNT", quantity},
+              {"SDA_AMMOUNT", 0},
+              {"SDA_EXPLAIN", explain.left(50)}});
+}
+
+void ShipDockRun::generatedAdditions(Docket& d) {
+    if (!m_price || d.invoiced || d.fixedPrice)
+        return;
+    // Removed before they are generated again, with an order or without: a second run must not find
+    // the first run's rows under the keys it inserts.
+    Exec_Sql(QStringLiteral(
+                 "delete from XQ_SHD_ADDITION where SDA_CODE < 0 and SDA_PLANT = :P and SDA_NUMBER = :N "
+                 "and SDA_TYPE = 'C'"),
+             {{"P", d.plant}, {"N", d.number}});
+    QSet<int> inserted;
+    if (d.contract > 0 && d.qnt > 0) {
+        const int slot = Open_Contract_Slot(m_contracts, d.contract, d.date);
+        TDm_Contracts* m = slot > 0 ? &m_contracts.slot(slot) : nullptr;
+        if (m && m->num_of_auto_add > 0) {
+            TQZRZQQuery& rules = m->cont_additions;
+            for (rules.First(); !rules.Eof(); rules.Next()) {
+                int zone = d.calcPlant != d.plant ? -1 : d.plantRow.zone;
+                const double quantity = Dm_additions()->get_addition_qnt(
+                    d.calcPlant, zone, d.date, intField(rules, "AAD_ADDITION_CODE"));
+                if (quantity <= 0)
+                    continue;
+                const int type = intField(rules, "AAD_ADDITION_TYPE");
+                insertGenerated(d, -type, kindItem(kCustomerKinds, type), quantity,
+                                textField(rules, "CAD_ADDITION_DESC"), inserted);
+            }
+        }
+    }
+    if (d.orderNo <= 0)
+        return;
+    auto rows =
+        Open_Sql(QStringLiteral("select * from XQ_ORD_ADDITION where CORA_PLANT = :P and CORA_NUMBER = :N "
+                                "and CORA_CODE >0 order by CORA_CODE"),
+                 {{"P", d.orderPlant}, {"N", d.orderNo}});
+    if (rows->Eof())
+        return;
+    QSet<int> handEntered;
+    for (auto q = Open_Sql(QStringLiteral("select SDA_CODE from XQ_SHD_ADDITION where SDA_PLANT = :P and "
+                                          "SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE > 0"),
+                           {{"P", d.plant}, {"N", d.number}});
+         !q->Eof(); q->Next())
+        handEntered.insert(int(q->Fields(0).AsInteger()));
+    for (; !rows->Eof(); rows->Next()) {
+        const int code = intField(*rows, "CORA_CODE");
+        const qint64 quantity = Delphi_Round(realField(*rows, "CORA_QNT"));
+        if (textField(*rows, "CORA_ADDITION_TYPE") != QLatin1String("D") || quantity <= 0 ||
+            handEntered.contains(code))
+            continue;
+        QString item = textField(*rows, "CORA_ITEM").trimmed();
+        if (item.isEmpty())
+            item = kindItem(kCustomerKinds, code);
+        insertGenerated(d, -code, item, double(quantity), textField(*rows, "CORA_EXPLAIN"), inserted);
+    }
+}
+
+std::optional<SiteDistance> ShipDockRun::lookup(const Docket& d, int fromPlant) {
+    auto it = m_lookups.constFind(fromPlant);
+    if (it != m_lookups.constEnd())
+        return *it;
+    SiteDistance out;
+    std::optional<SiteDistance> found;
+    if (Get_Site_Distance(fromPlant, TripKey{d.walkin, d.customer, d.site, d.dest}, d.date, out) < 1)
+        found = out;
+    m_lookups.insert(fromPlant, found);
+    return found;
+}
+
+int ShipDockRun::firstPlantOfZone(int zone) const {
+    int first = 0;
+    for (auto it = m_plants.constBegin(); it != m_plants.constEnd(); ++it)
+        if (it->zone == zone && (first == 0 || it.key() < first))
+            first = it.key();
+    return first;
+}
+
+void ShipDockRun::distances(Docket& d) {
+    m_lookups.clear();
+    double custLooked = 0;
+    double carrierLooked = 0;
+    bool lookedUp = false;
+    if ((m_custDistance || m_carrierDistance) && d.qnt > 0) {
+        int origin = d.physPlant;
+        std::optional<SiteDistance> second;
+        if (d.externalSupp != 0) {
+            auto site =
+                Open_Sql(QStringLiteral("select SITE_ZONE from XQ_SITES where SITE_ACC_BRANCH = 0 and "
+                                        "SITE_ACCOUNT_NO = :A and  SITE_NUMBER = :S"),
+                         {{"A", d.externalSupp}, {"S", d.suppSite}});
+            const int zone = site->Eof() ? 0 : int(site->Fields(0).AsInteger());
+            const int zonePlant = zone >= 1 ? firstPlantOfZone(zone) : 0;
+            if (zonePlant != 0) {
+                origin = zonePlant;
+                const auto first = lookup(d, origin);
+                carrierLooked = first ? first->carrierDistance : 0;
+                d.actualDist = first ? first->actualDistance : 0;
+            }
+            // The second lookup decides success and leaves the actual distance alone.
+            second = lookup(d, origin);
+            if (carrierLooked == 0)
+                carrierLooked = second ? second->actualDistance : 0;
+        } else {
+            second = lookup(d, origin);
+            carrierLooked = second ? second->carrierDistance : 0;
+            d.actualDist = second ? second->actualDistance : 0;
+        }
+        lookedUp = second.has_value();
+        custLooked = lookedUp ? second->customerDistance : 0;
+    }
+    const bool recompute = d.qnt > 0;
+    const auto again = [&](double& dist, bool customer) {
+        if (dist < 0 || !recompute)
+            return;
+        const auto r = lookup(d, d.physPlant);
+        dist = r ? (customer ? r->customerDistance : r->carrierDistance) : 0;
+        d.actualDist = r ? r->actualDistance : 0;
+    };
+    if (m_custDistance && recompute) {
+        d.custWait = -1;
+        d.custShort = -1;
+        d.custDist = lookedUp ? custLooked : 0;
+    } else {
+        again(d.custDist, true);
+    }
+    if (m_carrierDistance && recompute) {
+        d.tranWait = -1;
+        d.tranShort = -1;
+        d.tranDist = lookedUp ? carrierLooked : 0;
+    } else {
+        again(d.tranDist, false);
+    }
+}
+
+void ShipDockRun::rawMaterialCost(Docket& d) {
+    d.rawCost = 0;
+    if (d.externalSupp != 0) {
+        d.rawCost = priceItem(d, 0, d.externalSupp, d.suppSite, d.qnt, d.item, d.plant, d.supplierContract);
+        return;
+    }
+    auto rows =
+        Open_Sql(QStringLiteral("select * from XQ_SHD_PQNT where SDQ_PLANT = :P and SDQ_NUMBER = :N and "
+                                "SDQ_SILO_CODE >= 0 "),
+                 {{"P", d.plant}, {"N", d.number}});
+    for (; !rows->Eof(); rows->Next()) {
+        double quantity = realField(*rows, "SDQ_REAL_QNT");
+        if (quantity == 0)
+            quantity = realField(*rows, "SDQ_REQ_QNT");
+        double unitCost = 0;
+        if (Get_Raw_Mat_Unit_Cost(intField(*rows, "SDQ_RAW_MAT"), d.batchBook, intField(*rows, "SDQ_PLANT"),
+                                  m_costs, d.date, unitCost) == 0)
+            d.rawCost += quantity * unitCost;
+    }
+}
+
+int ShipDockRun::carrierTransContract(Docket& d) {
+    const int truckContract = d.truck.id != 0 && d.truck.owner == d.transporter ? d.truck.transContract : 0;
+    if (d.externalSupp != 0 && d.truck.id == 0) {
+        d.carrierContract = d.supplierContract;
+        if (truckContract != 0 || d.supplierContract == 0)
+            return truckContract;
+        const int slot = Open_Contract_Slot(m_contracts, d.supplierContract, d.date);
+        return slot > 0 ? intField(m_contracts.slot(slot).contract, "CTR_TRANS_CONT") : 0;
+    }
+    const AccountInfo& carrier = account(d.transporter);
+    if (!carrier.found) {
+        d.carrierContract = 0;
+        return 0;
+    }
+    d.carrierContract = carrier.contract;
+    return truckContract != 0 ? truckContract : contractTransContract(carrier.contract);
+}
+
+void ShipDockRun::costSide(Docket& d) {
+    if (!m_cost || d.qnt <= 0)
+        return;
+    rawMaterialCost(d);
+    d.carrierShortCost = 0;
+    if (d.transporter < 1) {
+        d.transCost = d.waitCost = d.additionsCost = 0;
+        d.tranWait = 0;
+        d.tranDist = 0;
+        return;
+    }
+    const int transContract = carrierTransContract(d);
+    d.carrierTransQty = d.qnt;
+    if (transContract <= 0) {
+        d.transCost = 0;
+        d.tranShort = 0;
+    } else if (!d.fixedCost) {
+        TransPricing t;
+        t.distance = int(Delphi_Round(d.tranDist));
+        t.transContract = transContract;
+        t.plant = d.plant;
+        t.minimumFlag = true;
+        t.arrival = d.arrive;
+        t.leaveSite = d.leaveSite;
+        t.date = d.date;
+        t.itemGroup = d.itemRow.groupT != 0 ? d.itemRow.groupT : d.itemRow.groupC;
+        t.truckType = d.truck.id != 0 ? d.truck.type : 0;
+        t.quantity = d.qnt;
+        t.waitMinutes = d.externalSupp != 0 ? -1 : d.tranWait;
+        t.shortQuantity = d.tranShort;
+        t.contract = d.carrierContract;
+        if (Calc_Trans_Price_Cost(t, m_contracts, m_transContracts)) {
+            d.transCost = t.transAmount;
+            d.carrierShortCost = t.shortAmount;
+            d.tranShort = t.shortQuantity;
+            d.waitCost = t.waitAmount;
+            d.carrierTransQty = t.quantity;
+        } else {
+            d.transCost = 0;
+            d.tranShort = 0;
+        }
+        d.tranWait = t.waitMinutes;
+        d.carrierContract = t.contract;
+    }
+    carrierAdditions(d);
+}
+
+void ShipDockRun::carrierAdditions(Docket& d) {
+    d.additionsCost = 0;
+    auto rows =
+        Open_Sql(QStringLiteral(" select * from XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and "
+                                "SDA_TYPE = 'P' order by SDA_CODE"),
+                 {{"P", d.plant}, {"N", d.number}});
+    for (; !rows->Eof(); rows->Next()) {
+        const int code = intField(*rows, "SDA_CODE");
+        QString item = textField(*rows, "SDA_ITEM").trimmed();
+        if (item.isEmpty())
+            item = kindItem(kCarrierKinds, qAbs(code));
+        AdditionKind kind;
+        if (item.isEmpty() || !readKind(kCarrierKinds, qAbs(code), kind))
+            continue;
+        AdditionValue v = carrierKindValue(kind, realField(*rows, "SDA_QNT"), d);
+        if (kind.priced()) {
+            if (d.fixedCost)
+                v.amount = realField(*rows, "SDA_AMMOUNT") / 100;
+            else
+                v.amount = priceItem(d, 0, 0, 0, v.quantity, item, d.plant, d.carrierContract);
+            v.base = v.amount;
+        }
+        Exec_Sql(QStringLiteral(" update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT , SDA_AMMOUNT_BASE = "
+                                ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT  where SDA_PLANT = :P and "
+                                "SDA_NUMBER = :N and SDA_TYPE = 'P' and SDA_CODE = :C"),
+                 {{"SDA_AMMOUNT", cents(v.amount)},
+                  {"SDA_AMMOUNT_BASE", cents(v.base)},
+                  {"SDA_CALC_QNT", v.quantity},
+                  {"P", d.plant},
+                  {"N", d.number},
+                  {"C", code}});
+        d.additionsCost += v.amount;
+    }
+}
+
+void ShipDockRun::customerTransport(Docket& d) {
+    if (!m_price || d.invoiced)
+        return;
+    d.custTransQty = d.qnt;
+    if (d.transporter < 1 || d.noTransport) {
+        d.trans = d.transBase = d.wait = d.waitBase = d.shortAmt = d.shortBase = 0;
+        d.custShort = 0;
+        d.custWait = 0;
+        return;
+    }
+    const int slot = Open_Contract_Slot(m_contracts, d.contract, d.date);
+    TDm_Contracts* contract = slot > 0 ? &m_contracts.slot(slot) : nullptr;
+    // Read before pricing: the transport pricing may reuse the slot for another contract.
+    const int transContract = contract ? contract->Trans_contract_no : 0;
+    const double minDaily = contract ? realField(contract->contract, "CTR_MIN_DAILY_QNT") : 0;
+    if (d.cancelRef >= 1) {
+        if (!d.fixedTrans)
+            creditTransport(d, contract, transContract);
+        return;
+    }
+    if (contract && d.fixedTrans)
+        return;
+    bool priced = false;
+    if (contract && transContract > 0) {
+        TransPricing t;
+        t.distance = int(Delphi_Round(d.custDist));
+        t.transContract = transContract;
+        t.plant = d.plant;
+        t.minimumFlag = true;
+        t.shortQuantity = d.custShort;
+        t.date = d.date;
+        t.arrival = d.arrive;
+        t.leaveSite = d.leaveSite;
+        t.quantity = d.qnt;
+        t.contract = d.contract;
+        t.truckType = d.truck.type;
+        t.itemGroup = d.itemRow.groupC;
+        t.waitMinutes = -1;
+        priced = Calc_Trans_Price_Cost(t, m_contracts, m_transContracts);
+        if (priced && t.shortLoad && t.shortQuantity > 0 && minDaily > 0 &&
+            Is_First_Partial_Load(d.orderPlant, d.orderNo, t.minQuantity, minDaily, m_waivers, d.date)) {
+            t.shortQuantity = 0;
+            t.quantity = d.qnt;
+            t.minimumFlag = false;
+            priced = Calc_Trans_Price_Cost(t, m_contracts, m_transContracts);
+        }
+        d.custWait = t.waitMinutes;
+        d.contract = t.contract;
+        if (priced) {
+            d.trans = t.transAmount;
+            d.transBase = t.transBase;
+            d.wait = t.waitAmount;
+            d.waitBase = t.waitBase;
+            d.shortAmt = t.shortAmount;
+            d.shortBase = t.shortBase;
+            d.custShort = t.shortQuantity;
+            d.custTransQty = t.quantity;
+        }
+    }
+    if (!priced) {
+        d.trans = d.transBase = d.wait = d.waitBase = d.shortAmt = d.shortBase = 0;
+        d.custShort = 0;
+    }
+}
+
+void ShipDockRun::creditTransport(Docket& d, TDm_Contracts* contract, int transContract) {
+    const double stored = d.custShort;
+    d.trans = d.transBase = d.shortAmt = d.shortBase = 0;
+    const double missing = -stored;
+    if (contract && missing > 0 && transContract > 0) {
+        // Priced for the credited quantity as a regular load, then credited.
+        TransPricing t;
+        t.distance = int(Delphi_Round(d.custDist));
+        t.transContract = transContract;
+        t.plant = d.plant;
+        t.minimumFlag = true;
+        t.shortQuantity = missing;
+        t.date = d.date;
+        t.quantity = qAbs(d.qnt);
+        t.waitMinutes = 0;
+        t.contract = d.contract;
+        t.truckType = d.truck.type;
+        t.itemGroup = d.itemRow.groupC;
+        Calc_Trans_Price_Cost(t, m_contracts, m_transContracts);
+        d.shortAmt = -t.shortAmount;
+        d.shortBase = -t.shortBase;
+    }
+    d.custShort = stored;
+    d.wait = d.waitBase = 0;
+    const bool waiting = d.custWait != 0;
+    if (!waiting && d.custDist < 0)
+        return;
+    auto ref =
+        Open_Sql(QStringLiteral(" select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                 {{"P", d.cancelPlant}, {"N", d.cancelRef}});
+    if (ref->Eof())
+        return;
+    const int refMinutes = intField(*ref, "SHD_CUST_WAIT_TIME");
+    if (waiting && refMinutes >= 1) {
+        d.wait = realField(*ref, "SHD_WAIT_PRICE") * d.custWait / refMinutes / 100;
+        d.waitBase = realField(*ref, "SHD_WAIT_PRICE_BASE") * d.custWait / refMinutes / 100;
+    }
+    const double refQnt = realField(*ref, "SHD_QNT");
+    if (d.custDist >= 0 && refQnt != 0) {
+        d.trans = realField(*ref, "SHD_TRANS_PRICE") / 100 * d.qnt / refQnt;
+        d.transBase = realField(*ref, "SHD_TRANS_PRICE_BASE") / 100 * d.qnt / refQnt;
+    }
+}
+
+void ShipDockRun::customerAdditions(Docket& d) {
+    if (!m_price || d.invoiced)
+        return;
+    d.additions = 0;
+    auto rows =
+        Open_Sql(QStringLiteral(" select * from XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and "
+                                "SDA_TYPE = 'C' order by SDA_CODE"),
+                 {{"P", d.plant}, {"N", d.number}});
+    for (; !rows->Eof(); rows->Next()) {
+        const int code = intField(*rows, "SDA_CODE");
+        const QString item = kindItem(kCustomerKinds, qAbs(code));
+        AdditionKind kind;
+        if (item.isEmpty() || !readKind(kCustomerKinds, qAbs(code), kind))
+            continue;
+        AdditionValue v = customerKindValue(kind, realField(*rows, "SDA_QNT"), d, d.additions);
+        // On a credit docket an addition is credited whatever its kind: the sign is set, not flipped.
+        const bool credit = d.qnt < 0 && kind.multiplyBy > 0;
+        if (kind.priced()) {
+            if (credit)
+                v.quantity = -qAbs(v.quantity);
+            if (d.fixedPrice) {
+                v.amount = v.base = realField(*rows, "SDA_AMMOUNT") / 100;
+            } else {
+                int contract = d.contract;
+                ItemPriceRequest r;
+                r.walkinBranch = d.walkin;
+                r.account = d.customer;
+                r.site = d.site;
+                r.quantity = v.quantity;
+                r.date = d.date;
+                r.itemCode = item;
+                r.plant = d.calcPlant;
+                int term = 0;
+                ItemPrice p;
+                if (Get_Contract_Item_Price(r, m_contracts, contract, term, p) <= 10) {
+                    v.amount = p.amount;
+                    v.base = p.base;
+                }
+            }
+        } else {
+            if (credit)
+                v.amount = -qAbs(v.amount);
+            v.quantity = realField(*rows, "SDA_QNT");
+        }
+        Exec_Sql(QStringLiteral(
+                     " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT ,  SDA_AMMOUNT_BASE = "
+                     ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT , SDA_ITEM = :SDA_ITEM_CODE where "
+                     "SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE = :C"),
+                 {{"SDA_AMMOUNT", cents(v.amount)},
+                  {"SDA_AMMOUNT_BASE", cents(v.base)},
+                  {"SDA_CALC_QNT", v.quantity},
+                  {"SDA_ITEM_CODE", item},
+                  {"P", d.plant},
+                  {"N", d.number},
+                  {"C", code}});
+        d.additions += v.amount;
+    }
+}
+
+void ShipDockRun::writeDocket(const Docket& d) {
+    if (d.invoiced && !m_cost)
+        return;
+    const int vat = d.siteVat >= 1 ? d.siteVat : d.vatType >= 1 ? d.vatType : d.plantRow.vat;
+    QStringList set{QStringLiteral("SHD_ACTUAL_DIST = :AD")};
+    QList<QPair<QString, QVariant>> values{{QStringLiteral("AD"), Delphi_Round(d.actualDist)}};
+    const auto add = [&](const char* column, const QVariant& value) {
+        const QString name = QString::fromLatin1(column);
+        set << name + QStringLiteral(" = :") + name;
+        values << qMakePair(name, value);
+    };
+    if (!d.invoiced) {
+        add("SHD_INVOICE_BRANCH", -d.company);
+        add("SHD_INVOICE_NO", -d.invoiceAccount);
+        if (m_price) {
+            add("SHD_STATUS", d.status);
+            add("SHD_CONTRACT", d.contract);
+            add("SHD_EXTRA_FACTOR", d.paymentTerm > 0 ? vat * 1000 + d.paymentTerm : -1);
+            add("SHD_CUST_WAIT_TIME", d.custWait);
+            add("SHD_WAIT_PRICE", cents(d.wait));
+            add("SHD_PARTIAL_TRAN_CUST", d.custShort);
+            add("SHD_ITEM_PRICE", cents(d.itemAmount));
+            add("SHD_ADDITIONALS_PRICE", cents(d.additions));
+            add("SHD_TRANS_PRICE", cents(d.trans));
+            add("SHD_EXTRA_PRICE", cents(d.shortAmt));
+            add("SHD_ITEM_PRICE_BASE", cents(d.itemBase));
+            add("SHD_TRANS_PRICE_BASE", cents(d.transBase));
+            add("SHD_WAIT_PRICE_BASE", cents(d.waitBase));
+            add("SHD_EXTRA_PRICE_BASE", cents(d.shortBase));
+            add("SHD_CUST_DIST", Delphi_Round(d.custDist));
+            if (m_storeDetails)
+                add("SHD_ERP_LINK", 0);
+        }
+    }
+    if (m_cost) {
+        add("SHD_TRAN_WAIT_TIME", d.tranWait);
+        add("SHD_WAIT_COST", cents(d.waitCost));
+        add("SHD_PARTIAL_TRAN_TRNS", d.tranShort);
+        add("SHD_ADDITIONALS_COST", cents(d.additionsCost));
+        add("SHD_RAW_MAT_COST", cents(d.rawCost));
+        add("SHD_TRANS_COST", cents(d.transCost + d.carrierShortCost));
+        add("SHD_TRAN_DIST", Delphi_Round(d.tranDist));
+    }
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(QStringLiteral(" update XQ_SHIP_DOCK set ") + set.join(QStringLiteral(" , ")) +
+                 QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"));
+    for (const auto& [name, value] : values)
+        q.ParamByName(name).setValue(value);
+    q.ParamByName(QStringLiteral("P")).setValue(d.plant);
+    q.ParamByName(QStringLiteral("N")).setValue(d.number);
+    Show_Debug_Msg(q.sqlText());
+    q.ExecSQL();
+}
+
+void ShipDockRun::writeDetails(const Docket& d) {
+    if (!m_price || !m_storeDetails)
+        return;
+    Exec_Sql(QStringLiteral("delete from XQ_SHD_PRICE_CALC where SPC_SHD_PLANT = :P and SPC_SHD_NUMBER = :N"),
+             {{"P", d.plant}, {"N", d.number}});
+    for (const TMyItem& line : m_details)
+        Exec_Sql(QStringLiteral(
+                     "insert into XQ_SHD_PRICE_CALC (SPC_SHD_PLANT,SPC_SHD_NUMBER, SPC_ITEM, SPC_CALC_TYPE, "
+                     "SPC_CALC_REF, SPC_ITEM_QTY, SPC_ITEM_PRICE)  values(:SPC_SHD_PLANT,:SPC_SHD_NUMBER, "
+                     ":SPC_ITEM, :SPC_CALC_TYPE, :SPC_CALC_REF, :SPC_ITEM_QTY, :SPC_ITEM_PRICE) "),
+                 {{"SPC_SHD_PLANT", d.plant},
+                  {"SPC_SHD_NUMBER", d.number},
+                  {"SPC_ITEM", line.ITEM_CODE_I},
+                  {"SPC_CALC_TYPE", line.ref_type_2},
+                  {"SPC_CALC_REF", QString::number(line.ref_type_2 == 0 ? line.ref_code_2 : 0)},
+                  {"SPC_ITEM_QTY", line.Quantity},
+                  {"SPC_ITEM_PRICE", line.Amount_Net}});
+}
+
+void ShipDockRun::priceDocket(TQZRZQQuery& q) {
+    Docket d;
+    readDocket(q, d);
+    m_details.clear();
+    DbTransaction tx;
+    baseValues(d);
+    itemAmount(d);
+    generatedAdditions(d);
+    distances(d);
+    costSide(d);
+    customerTransport(d);
+    customerAdditions(d);
+    writeDocket(d);
+    writeDetails(d);
+    tx.commit();
+}
+
+} // namespace
+
+int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, bool custDistance,
+                          bool carrierDistance, bool produced) {
+    Write_Log(QStringLiteral("Start Calc Ship Doc."), kPerformance);
+    QElapsedTimer timer;
+    timer.start();
+    Dm_additions();
+    TQZRZQQuery dockets;
+    dockets.setDatabaseNumber(0);
+    dockets.addSql(QStringLiteral("Select * from XQ_SHIP_DOCK,XQ_SITES where "));
+    dockets.addSql(
+        QStringLiteral(" SHD_WALKIN_CUST_BR = SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO and "
+                       "SHD_SITE = SITE_NUMBER "));
+    for (const QString& condition : conditions)
+        dockets.addSql(condition);
+    dockets.addSql(
+        QStringLiteral(" Order by SHD_INVOICE_NO , SHD_SITE , SHD_ITEM, SHD_DATE, SHD_PLANT, SHD_NUMBER"));
+    dockets.Open();
+    const int count = dockets.RecordCount();
+    const bool many = count > 10;
+    ShipDockRun run(price, cost, custDistance, carrierDistance, produced, many);
+    std::unique_ptr<ProgressWindow> progress;
+    if (many) {
+        progress = Open_Progress_Window();
+        progress->Prg_Start(count, Translate_Word(QStringLiteral("Calc. Price for Tickets")));
+    }
+    Write_Log(QStringLiteral("Before Calc (%1)").arg(count), kPerformance);
+    // The query view is a window: not while the caller holds a transaction (the plant program builds
+    // a docket and prices it inside its own).
+    if (Transactions_Held() == 0)
+        Show_Debug_Qry(&dockets);
+    for (dockets.First(); !dockets.Eof(); dockets.Next()) {
+        run.priceDocket(dockets);
+        if (progress)
+            progress->Prg_Add(1);
+    }
+    progress.reset();
+    const double seconds = timer.elapsed() / 1000.0;
+    const double rate = seconds > 0 ? Round_By(QStringLiteral("R"), count / seconds, 0.01) : 0;
+    Write_Log(QStringLiteral("After Calc (%1 Trans Per Second)").arg(rate), kPerformance);
+    return count;
+}
+
+int Calc_One_Ship_Docket(int plant, int number, bool produced) {
+    return Calc_Ship_Dock_Prices(
+        {QStringLiteral("and SHD_PLANT= %1").arg(plant), QStringLiteral("and SHD_NUMBER = %1").arg(number)},
+        true, true, true, true, produced);
+}

@@ -1,0 +1,268 @@
+#include "engines/runs/supp_dock_prices.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/db/typed_fields.h"
+#include "core/dispatch/trip_times.h"
+#include "core/runtime/log.h"
+#include "core/runtime/translate.h"
+#include "core/types/rounding.h"
+#include "engines/pricing/item_price.h"
+#include "engines/pricing/trans_price.h"
+#include "engines/runs/progress.h"
+
+#include <QList>
+#include <QPair>
+
+namespace {
+
+// Get_Site_Distance's answer when the receiving plant's own distance row served.
+constexpr int kPlantOwnRow = -2;
+
+// An account row, read again only when the account changes from one docket to the next.
+struct AccountRow {
+    int code = -1;
+    bool found = false;
+    int invoiceAccount = 0; // the main account, else the account itself
+    int contract = 0;
+
+    void take(int account) {
+        if (account == code)
+            return;
+        code = account;
+        auto q = Open_Sql(QStringLiteral("select MAIN_CUSTOMER_CODE, BA_CONTRACT_NUMBER from XQ_SUP_CUS "
+                                         "where SUPPLIER_CUSTOMER_CODE = :A"),
+                          {{"A", account}});
+        found = !q->Eof();
+        const int main = found ? int(q->Fields(0).AsInteger()) : 0;
+        invoiceAccount = main > 0 ? main : account;
+        contract = found ? int(q->Fields(1).AsInteger()) : 0;
+    }
+};
+
+using Params = QList<QPair<QString, QVariant>>;
+
+void execBuilt(const QStringList& lines, const Params& params) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    for (const QString& line : lines)
+        q.addSql(line);
+    for (const auto& [name, value] : params)
+        q.ParamByName(name).setValue(value);
+    Show_Debug_Msg(q.sqlText());
+    q.ExecSQL();
+}
+
+class SuppDockRun {
+public:
+    SuppDockRun(bool cost, bool transport)
+        : m_cost(cost), m_transport(transport), m_plants(Open_Sql(QStringLiteral("select * from XQ_BR_PL"))),
+          m_trucks(Open_Sql(QStringLiteral("select * from XQ_TRUCKS order by TRU_ID"))),
+          m_items(Open_Sql(QStringLiteral("select * from XQ_ITEMS"))) {}
+
+    void priceDocket(TQZRZQQuery& d);
+
+private:
+    struct Docket {
+        int branch = 0;
+        int number = 0;
+        int plant = 0;
+        int supplier = 0;
+        int hauler = 0;
+        int site = 0;
+        DateTime date;
+        int company = 0;
+        int contract = 0;
+        int itemGroup = 0; // the transport group of line 1's item
+        double materialCost = 0;
+    };
+
+    void priceLines(Docket& k);
+    // The hauler's transport cost, or the stored one when it cannot be priced.
+    double transportCost(const Docket& k, TQZRZQQuery& d, double stored);
+
+    bool m_cost;
+    bool m_transport;
+    std::unique_ptr<TQZRZQQuery> m_plants;
+    std::unique_ptr<TQZRZQQuery> m_trucks;
+    std::unique_ptr<TQZRZQQuery> m_items;
+    AccountRow m_supplier;
+    AccountRow m_hauler;
+    ContractCache m_contracts;
+    TransContractCache m_transContracts;
+};
+
+void SuppDockRun::priceLines(Docket& k) {
+    auto lines = Open_Sql(QStringLiteral("select * from XQ_SUPP_DOCK_LINES where SPDL_BRANCH = :B "
+                                         "and SPDL_DOCKET_NO = :N order by SPDL_LINE_NO"),
+                          {{"B", k.branch}, {"N", k.number}});
+    for (; !lines->Eof(); lines->Next()) {
+        const double stored = realOf(*lines, QStringLiteral("SPDL_COST")) / 100;
+        if (intOf(*lines, QStringLiteral("SPDL_INV_BRANCH")) > 0) {
+            k.materialCost += stored;
+            continue;
+        }
+        const QString item = lines->FieldByName(QStringLiteral("SPDL_ITEM_CODE")).AsString().trimmed();
+        if (item.isEmpty())
+            continue;
+        const int lineNo = intOf(*lines, QStringLiteral("SPDL_LINE_NO"));
+        if (lineNo == 1 && m_items->Locate(QStringLiteral("ITEM_CODE"), {item}))
+            k.itemGroup = intOf(*m_items, QStringLiteral("ITM_TRNS_GRP_T"));
+        if (!m_cost)
+            continue;
+        ItemPriceRequest r;
+        r.account = k.supplier;
+        r.site = k.site;
+        r.withIndex = true;
+        r.quantity = realOf(*lines, QStringLiteral("SPDL_QNT"));
+        r.date = k.date;
+        r.itemCode = item;
+        r.plant = k.plant;
+        int paymentTerm = 0;
+        ItemPrice price;
+        const double cost = Get_Contract_Item_Price(r, m_contracts, k.contract, paymentTerm, price) <= 10
+                                ? price.amount
+                                : stored;
+        Exec_Sql(QStringLiteral("update XQ_SUPP_DOCK_LINES set SPDL_COST = :C, SPDL_INV_BRANCH = :IB, "
+                                "SPDL_INV_NUMBER = :IN where SPDL_BRANCH = :B and SPDL_DOCKET_NO = :N "
+                                "and SPDL_LINE_NO = :L"),
+                 {{"C", Delphi_Round(cost * 100)},
+                  {"IB", -k.company},
+                  {"IN", -m_supplier.invoiceAccount},
+                  {"B", k.branch},
+                  {"N", k.number},
+                  {"L", lineNo}});
+        k.materialCost += cost;
+    }
+}
+
+double SuppDockRun::transportCost(const Docket& k, TQZRZQQuery& d, double stored) {
+    if (!m_hauler.found)
+        return stored;
+    int truckContract = 0;
+    int truckType = 0;
+    const QString truckNo = d.FieldByName(QStringLiteral("SPD_TRUCK_NO")).AsString();
+    if (!truckNo.isEmpty() && m_trucks->Locate(QStringLiteral("TRU_NO"), {truckNo})) {
+        truckType = intOf(*m_trucks, QStringLiteral("TRU_TYPE"));
+        if (intOf(*m_trucks, QStringLiteral("TRU_OWNER")) == k.hauler)
+            truckContract = intOf(*m_trucks, QStringLiteral("TRU_TRANS_CONT"));
+    }
+    int transContract = truckContract;
+    if (transContract == 0) {
+        auto c = Open_Sql(QStringLiteral("select CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
+                          {{"C", m_hauler.contract}});
+        transContract = c->Eof() ? 0 : int(c->Fields(0).AsInteger());
+    }
+    if (transContract <= 0)
+        return stored;
+    SiteDistance distance;
+    // Only the receiving plant's own distance row prices: a site's defaults or another plant's row
+    // would price a trip nobody measured.
+    if (Get_Site_Distance(k.plant, TripKey{0, k.supplier, k.site, 0}, k.date, distance) != kPlantOwnRow)
+        return stored;
+    TransPricing t;
+    t.distance = int(Delphi_Round(distance.carrierDistance));
+    t.transContract = transContract;
+    t.plant = k.plant;
+    t.minimumFlag = false;
+    t.waitMinutes = 0;
+    t.quantity = realOf(d, QStringLiteral("SPD_RM_QNT"));
+    t.date = k.date;
+    t.contract = m_hauler.contract;
+    t.truckType = truckType;
+    t.itemGroup = k.itemGroup;
+    return Calc_Trans_Price_Cost(t, m_contracts, m_transContracts) ? t.transAmount : 0;
+}
+
+void SuppDockRun::priceDocket(TQZRZQQuery& d) {
+    Docket k;
+    k.branch = intOf(d, QStringLiteral("SPD_BRANCH_NO"));
+    k.number = intOf(d, QStringLiteral("SPD_DOCKET_NO"));
+    k.plant = intOf(d, QStringLiteral("SPD_PLANT"));
+    k.supplier = intOf(d, QStringLiteral("SPD_ACCOUNT"));
+    k.hauler = intOf(d, QStringLiteral("SPD_TRANSPORTER"));
+    k.site = intOf(d, QStringLiteral("SPD_SITE"));
+    k.date = d.FieldByName(QStringLiteral("SPD_DATETIME")).AsDateTime();
+    m_supplier.take(k.supplier);
+    if (k.hauler > 0)
+        m_hauler.take(k.hauler);
+    const int haulerInvoice = k.hauler > 0 ? m_hauler.invoiceAccount : 0;
+    k.company = m_plants->Locate(QStringLiteral("B_P_NUM"), {k.plant})
+                    ? intOf(*m_plants, QStringLiteral("B_P_COMPANY_CODE"))
+                    : 0;
+    if (!m_cost) {
+        k.materialCost = realOf(d, QStringLiteral("SPD_COST"));
+        k.contract = intOf(d, QStringLiteral("SPD_CONTRACT_NO"));
+    }
+    const double storedTransport = realOf(d, QStringLiteral("SPD_TRAN_COST"));
+    const bool newTransport = m_transport && k.hauler > 0;
+
+    DbTransaction tx;
+    priceLines(k);
+    const double transport = newTransport ? transportCost(k, d, storedTransport) : storedTransport;
+
+    QStringList sql{QStringLiteral(" update XQ_SUPP_DOCK ")};
+    Params params;
+    const bool invoiced = intOf(d, QStringLiteral("SPD_INV_NUMBER")) > 0;
+    if (!invoiced) {
+        sql << QStringLiteral(" set SPD_INV_BRANCH = :IB , SPD_TRAN_COST = :T , SPD_INV_NUMBER = :IN ");
+        params << qMakePair(QStringLiteral("IB"), QVariant(-k.company))
+               << qMakePair(QStringLiteral("T"), QVariant(transport))
+               << qMakePair(QStringLiteral("IN"), QVariant(-haulerInvoice));
+        if (m_cost)
+            sql << QStringLiteral(" , ");
+    } else if (m_cost) {
+        sql << QStringLiteral(" set ");
+    }
+    if (m_cost) {
+        sql << QStringLiteral(" SPD_CONTRACT_NO = :C , SPD_COST = :M ");
+        params << qMakePair(QStringLiteral("C"), QVariant(k.contract))
+               << qMakePair(QStringLiteral("M"), QVariant(k.materialCost));
+    }
+    if (!invoiced || m_cost) {
+        sql << QStringLiteral(" where SPD_DOCKET_TYPE = 1 and SPD_BRANCH_NO = :B and SPD_DOCKET_NO = :N ");
+        params << qMakePair(QStringLiteral("B"), QVariant(k.branch))
+               << qMakePair(QStringLiteral("N"), QVariant(k.number));
+        execBuilt(sql, params);
+    }
+    tx.commit();
+}
+
+} // namespace
+
+void Calc_Supp_Dock_Prices(const QStringList& conditions, bool cost, bool transport, bool lines) {
+    TQZRZQQuery dockets;
+    dockets.setDatabaseNumber(0);
+    if (lines) {
+        dockets.addSql(
+            QStringLiteral("select * from XQ_SUPP_DOCK, XQ_SUPP_DOCK_LINES where SPDL_BRANCH = SPD_BRANCH_NO "
+                           "and SPDL_DOCKET_NO = SPD_DOCKET_NO "));
+        dockets.addSql(QStringLiteral(" and SPD_PLANT > 0 and SPD_DOCKET_TYPE = 1 and SPDL_LINE_NO = 1 "));
+    } else {
+        dockets.addSql(
+            QStringLiteral("select * from XQ_SUPP_DOCK where SPD_PLANT > 0 and SPD_DOCKET_TYPE = 1 "));
+    }
+    for (const QString& condition : conditions)
+        dockets.addSql(condition);
+    dockets.addSql(QStringLiteral("order by SPD_DOCKET_TYPE, SPD_BRANCH_NO, SPD_DOCKET_NO"));
+    dockets.Open();
+
+    SuppDockRun run(cost, transport);
+    std::unique_ptr<ProgressWindow> progress;
+    if (dockets.RecordCount() > 10) {
+        progress = Open_Progress_Window();
+        progress->Prg_Start(dockets.RecordCount(), Translate_Word(QStringLiteral("Calc. In Bound Tickets")));
+    }
+    for (dockets.First(); !dockets.Eof(); dockets.Next()) {
+        run.priceDocket(dockets);
+        if (progress)
+            progress->Prg_Add(1);
+    }
+}
+
+void Calc_One_Supp_Docket(int type, int branch, int number) {
+    Calc_Supp_Dock_Prices({QStringLiteral("and SPD_DOCKET_TYPE = %1").arg(type),
+                           QStringLiteral("and SPD_BRANCH_NO= %1").arg(branch),
+                           QStringLiteral("and SPD_DOCKET_NO = %1").arg(number)},
+                          true, true, false);
+}

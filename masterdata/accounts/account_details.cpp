@@ -1,0 +1,67 @@
+#include "masterdata/accounts/account_details.h"
+
+#include "core/accounts/record_deletes.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/records/counters.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/session.h"
+#include "core/values/value_readers.h"
+
+bool May_Save_Account(bool customer, int status, int accountBranch) {
+    int group = 0;
+    // A missing line or field leaves group 0: everybody.
+    Get_Val_Fld_Int(customer ? 102 : 202, status, QStringLiteral("MODIFY_GROUP"), group);
+    if (!Is_User_In_Group(group))
+        return false;
+    if (User_Has_Right(QStringLiteral("MODIFY_ACCOUNT")))
+        return true;
+    return customer &&
+           accountBranch == Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true) &&
+           User_Has_Right(QStringLiteral("MODIFY_LOCAL_ACCOUNT"));
+}
+
+bool Other_Account_Has_Id_Pc(int accountCode, qint64 idPc) {
+    return !Open_Sql(QStringLiteral("select SUPPLIER_CUSTOMER_CODE from XQ_SUP_CUS where "
+                                    "coalesce(ID_PC, 0) = :P and SUPPLIER_CUSTOMER_CODE <> :C"),
+                     {{"P", idPc}, {"C", accountCode}})
+                ->IsEmpty();
+}
+
+bool Account_Contract_Suits(int accountCode, int contract, bool supplier) {
+    if (!supplier && contract < 1)
+        return true;
+    const auto q = Open_Sql(QStringLiteral("select CTR_CUSTOMER from XQ_CONTRACTS where CTR_NUMBER = :N"),
+                            {{"N", contract}});
+    if (q->IsEmpty())
+        return supplier;
+    const qint64 owner = q->Fields(0).AsInteger();
+    return owner == accountCode || owner == 0;
+}
+
+bool Additional_Credit_Expired(int customersStatus, double additionalCredit, DateTime until, DateTime now) {
+    return customersStatus == 8 && additionalCredit > 0 && now.days() > until.days();
+}
+
+void Save_Account_Row(TQZRZQQuery& row) {
+    if (row.state() == TQZRZQQuery::State::Browse)
+        row.Edit();
+    row.FieldByName(QStringLiteral("LAST_MODIFICATION_DATE")).setAsDateTime(Now());
+    row.FieldByName(QStringLiteral("CST_XMT_STATUS"))
+        .setAsInteger(Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true));
+    row.Post();
+}
+
+void Drop_New_Account(int accountCode, bool giveCodeBack) {
+    DbTransaction tx;
+    if (giveCodeBack)
+        Release_Counter(0, CounterType::Accounts, accountCode);
+    // The code may come back from the counter: the next account must not inherit these rows.
+    Exec_Sql(QStringLiteral("delete from XQ_SORT_GROUP_RELATION where OBJECT_TYPE in (2, 3) and "
+                            "OBJECT_BRANCH = 0 and OBJECT_NO = :C"),
+             {{"C", accountCode}});
+    Delete_Account(accountCode);
+    tx.commit();
+}

@@ -1,0 +1,60 @@
+#include "masterdata/items/item_rows.h"
+
+#include "core/db/db_query.h"
+
+const RowShape<ItemRow>& Item_Row_Shape() {
+    using R = ItemRow;
+    static const RowShape<R> shape(QStringLiteral("XQ_ITEMS"), {QStringLiteral("ITEM_CODE")},
+                                   {
+                                       {"ITEM_CODE", &R::itemCode},
+                                       {"DESCRIPTION", &R::description},
+                                       {"SHORT_DESCRIPTION", &R::shortDescription},
+                                       {"OBJECT_NO", &R::objectNo},
+                                       {"ITM_PRODUCTION_CODE", &R::productionCode},
+                                       {"GROUP_CODE", &R::groupCode},
+                                       {"ITM_UNIT_CODE", &R::unitCode},
+                                       {"ITM_TAX_CODE", &R::taxCode},
+                                       {"UN_TAXED", &R::unTaxed},
+                                       {"ITM_BASE_FACTOR", &R::baseFactor},
+                                       {"ITM_WEIGH_ON_EXIT", &R::weighOnExit},
+                                       {"ITM_WEIGH_ON_ENTRY", &R::weighOnEntry},
+                                       {"ITM_PRC_CALC", &R::prcCalc},
+                                       {"ITM_BASE_ITEM_PRC", &R::baseItemPrc},
+                                       {"ITM_BASE_ITEM_QNT_PRC", &R::baseItemQntPrc},
+                                       {"ITM_INV_CALC", &R::invCalc},
+                                       {"ITM_BASE_ITEM_INV", &R::baseItemInv},
+                                       {"ITM_BASE_ITEM_QNT_INV", &R::baseItemQntInv},
+                                       {"ITM_MAX_QNT", &R::maxQnt},
+                                       {"ITM_MIN_QNT", &R::minQnt},
+                                       {"ITM_SELL_UNIT", &R::sellUnit},
+                                       {"ITM_TRNS_GRP_C", &R::transportGroupC},
+                                       {"ITM_TRNS_GRP_T", &R::transportGroupT},
+                                       {"ITM_TRNS_COST", &R::transportCost},
+                                       {"ITM_CUSTOMER", &R::customer},
+                                       {"ITM_IN_TANK", &R::inTank},
+                                       {"ITM_QNT_DISCOUNT_ITM_CODE", &R::qntDiscountItem},
+                                   });
+    return shape;
+}
+
+std::optional<ItemRow> Lookup_Item_Code(const QString& code, int dbNumber) {
+    return Item_Row_Shape().read({code}, dbNumber);
+}
+
+QHash<QString, ItemRow> Read_Items(const QList<QString>& codes, int dbNumber) {
+    return Item_Row_Shape().readKeyed(codes, &ItemRow::itemCode, dbNumber);
+}
+
+std::optional<QString> Read_Item_Alias(const QString& item, int customer, int site, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select ITA_ITEM_DESCRIPTION from XQ_ITEM_ALIAS where ITA_ITEM_CODE = :I and "
+                                "ITA_CUST_CODE = :C and ITA_SITE_NUMBER = :S"));
+    q.ParamByName(QStringLiteral("I")).setAsString(item);
+    q.ParamByName(QStringLiteral("C")).setAsInteger(customer);
+    q.ParamByName(QStringLiteral("S")).setAsInteger(site);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return q.Fields(0).AsString();
+}

@@ -1,0 +1,347 @@
+#include "masterdata/items/item_update.h"
+
+#include "core/db/db.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/runtime/text_clean.h"
+#include "core/types/field_input.h"
+#include "core/types/format_settings.h"
+#include "core/types/rounding.h"
+
+namespace {
+
+std::optional<int> wholeNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+QString Item_Update_Refusal(const std::array<QString, Item_Base_Quantity_Count>& baseQuantities,
+                            const QString& productionCode) {
+    static const std::array<const char*, Item_Base_Quantity_Count> pages = {
+        "Sale Price calculation", "Sale Inventory calculation", "Purchase Price calculation",
+        "Purchase Inventory calculation"};
+    for (int i = 0; i < Item_Base_Quantity_Count; ++i)
+        if (baseQuantities[i].isEmpty() || baseQuantities[i] == QLatin1String("0"))
+            return QLatin1String(pages[i]) + QStringLiteral(":  Base Item Quantity must be > 0 !");
+    if (productionCode.trimmed().isEmpty())
+        return QStringLiteral("Production code must be defined !");
+    return {};
+}
+
+QString Item_Quantities_Refusal(const QString& baseFactor, const QString& maxQnt, const QString& minQnt) {
+    const std::pair<const char*, const QString*> boxes[] = {
+        {"Base Factor", &baseFactor}, {"Max Qnt", &maxQnt}, {"Min Qnt", &minQnt}};
+    for (const auto& [field, text] : boxes) {
+        if (text->trimmed().isEmpty())
+            continue;
+        QString error;
+        if (!Field_Number_Value(QLatin1String(field), *text, NumberRange{0, 1e9}, &error))
+            return error;
+    }
+    return {};
+}
+
+double Item_Quantity_Entry(const QString& text) {
+    double value = 0;
+    return parseNumber(text, value) ? value : 0;
+}
+
+QString Item_Shown_Base_Quantity(const QString& text) {
+    return text.isEmpty() || text == QLatin1String("0") ? QStringLiteral("1") : text;
+}
+
+int Item_Unit_Entry(const QString& text) {
+    const std::optional<int> value = wholeNumber(text);
+    return value && *value != -1 ? *value : 0;
+}
+
+int Item_Modif_Flag(const QString& itemCode, int current) {
+    return itemCode.contains(u'?') ? current : 100;
+}
+
+ItemCalcOption Item_Calc_Option(int chosen, const ItemCalcOption& typed, const ItemCalcOption& stored) {
+    switch (chosen) {
+    case 0:
+    case 2:
+        return {chosen, QString(), 0};
+    case 1:
+        return {1, typed.baseItem, typed.quantity};
+    default:
+        return stored;
+    }
+}
+
+QList<ItemSpecLine> Read_Item_Specifications(const QString& itemCode) {
+    const QString code = itemCode.trimmed();
+    const auto item =
+        Open_Sql(QStringLiteral("select OBJECT_NO from XQ_ITEMS where ITEM_CODE = :C"), {{"C", code}});
+    const int table = item->IsEmpty() ? 0 : int(item->Fields(0).AsInteger());
+    QList<ItemSpecLine> lines;
+    const auto values = Open_Sql(
+        QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = :T order by LINEID"),
+        {{"T", table}});
+    for (values->First(); !values->Eof(); values->Next())
+        lines.append({int(values->Fields(0).AsInteger()), values->Fields(1).AsString().trimmed(), {}, {}});
+    const auto stored =
+        Open_Sql(QStringLiteral("select ITS_SPEC_ID, ITS_VALUE, ITS_REMARK from XQ_ITEM_SPECIFICATIONS "
+                                "where ITS_ITEM_CODE = :C order by ITS_SPEC_ID"),
+                 {{"C", code}});
+    for (stored->First(); !stored->Eof(); stored->Next())
+        for (ItemSpecLine& line : lines)
+            if (line.specId == int(stored->Fields(0).AsInteger())) {
+                line.value =
+                    stored->Fields(1).IsNull()
+                        ? QString()
+                        : QString::number(Round_By(QStringLiteral("R"), stored->Fields(1).AsFloat(), 0.00001),
+                                          'g', 15);
+                line.remark = stored->Fields(2).AsString();
+            }
+    return lines;
+}
+
+void Save_Item_Specifications(const QString& itemCode, const QList<ItemSpecLine>& lines) {
+    const QString code = itemCode.trimmed();
+    DbTransaction tx(0);
+    Exec_Sql(QStringLiteral("delete from XQ_ITEM_SPECIFICATIONS where ITS_ITEM_CODE = :C"), {{"C", code}});
+    for (const ItemSpecLine& line : lines) {
+        if (line.value.trimmed().isEmpty() && line.remark.trimmed().isEmpty())
+            continue;
+        const QVariant value = line.value.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double))
+                                                              : QVariant(Str_To_Float_Def(line.value, 0));
+        Insert_Sql_Row(QStringLiteral("XQ_ITEM_SPECIFICATIONS"),
+                       {{QStringLiteral("ITS_ITEM_CODE"), code},
+                        {QStringLiteral("ITS_SPEC_ID"), line.specId},
+                        {QStringLiteral("ITS_VALUE"), value},
+                        {QStringLiteral("ITS_REMARK"), line.remark}});
+    }
+    tx.commit();
+}
+
+QList<ItemAliasLine> Read_Item_Aliases(const QString& itemCode) {
+    const auto q = Open_Sql(
+        QStringLiteral(
+            "select ITA_CUST_CODE, XQ_SUP_CUS.NAME, ITA_SITE_NUMBER, SITE_DESCRIPTION, ITA_ITEM_MIX, "
+            "ITA_ITEM_DESCRIPTION from XQ_ITEM_ALIAS, XQ_SUP_CUS, XQ_SITES where SUPPLIER_CUSTOMER_CODE = "
+            "ITA_CUST_CODE and SITE_ACCOUNT_NO = ITA_CUST_CODE and ITA_SITE_NUMBER = SITE_NUMBER and "
+            "ITA_ITEM_CODE = :C order by ITA_CUST_CODE, ITA_SITE_NUMBER"),
+        {{"C", itemCode.trimmed()}});
+    QList<ItemAliasLine> lines;
+    for (q->First(); !q->Eof(); q->Next()) {
+        ItemAliasLine l;
+        l.custCode = q->Fields(0).AsString();
+        l.custName = q->Fields(1).AsString().trimmed();
+        l.site = q->Fields(2).AsString();
+        l.siteDescription = q->Fields(3).AsString().trimmed();
+        l.itemMix = q->Fields(4).AsString().trimmed();
+        l.description = q->Fields(5).AsString().trimmed();
+        lines.append(l);
+    }
+    return lines;
+}
+
+void Save_Item_Aliases(const QString& itemCode, const QList<ItemAliasLine>& lines) {
+    const QString code = itemCode.trimmed();
+    DbTransaction tx(0);
+    Exec_Sql(QStringLiteral("delete from XQ_ITEM_ALIAS where ITA_ITEM_CODE = :C"), {{"C", code}});
+    for (const ItemAliasLine& line : lines) {
+        if (line.itemMix.trimmed().isEmpty() && line.description.trimmed().isEmpty())
+            continue;
+        const std::optional<int> customer = wholeNumber(line.custCode);
+        const std::optional<int> site = wholeNumber(line.site);
+        if (!customer || !site)
+            throw DbError(DbError::Kind::General,
+                          QStringLiteral("Alias of customer \"%1\" site \"%2\": not a number")
+                              .arg(line.custCode, line.site));
+        Insert_Sql_Row(QStringLiteral("XQ_ITEM_ALIAS"),
+                       {{QStringLiteral("ITA_ITEM_CODE"), code},
+                        {QStringLiteral("ITA_CUST_CODE"), *customer},
+                        {QStringLiteral("ITA_SITE_NUMBER"), *site},
+                        {QStringLiteral("ITA_ITEM_MIX"), line.itemMix},
+                        {QStringLiteral("ITA_ITEM_DESCRIPTION"), line.description}});
+    }
+    tx.commit();
+}
+
+void Save_Order_Item_Alias(const QString& itemCode, int customer, int site, const QString& description,
+                           bool found) {
+    const QString code = itemCode.trimmed();
+    if (!found)
+        found = !Run_Tolerated([&] {
+            Insert_Sql_Row(QStringLiteral("XQ_ITEM_ALIAS"),
+                           {{QStringLiteral("ITA_ITEM_CODE"), code},
+                            {QStringLiteral("ITA_CUST_CODE"), customer},
+                            {QStringLiteral("ITA_SITE_NUMBER"), site},
+                            {QStringLiteral("ITA_ITEM_MIX"), QString()},
+                            {QStringLiteral("ITA_ITEM_DESCRIPTION"), description.left(80)}});
+        });
+    if (found)
+        Exec_Sql(QStringLiteral("update XQ_ITEM_ALIAS set ITA_ITEM_DESCRIPTION = :D where ITA_ITEM_CODE = :I "
+                                "and ITA_CUST_CODE = :C and ITA_SITE_NUMBER = :S"),
+                 {{"D", description.left(80)}, {"I", code}, {"C", customer}, {"S", site}});
+}
+
+namespace {
+
+const std::array<std::array<const char*, 3>, Item_Base_Quantity_Count> calcColumns = {{
+    {"ITM_PRC_CALC", "ITM_BASE_ITEM_PRC", "ITM_BASE_ITEM_QNT_PRC"},
+    {"ITM_INV_CALC", "ITM_BASE_ITEM_INV", "ITM_BASE_ITEM_QNT_INV"},
+    {"ITM_PPRC_CALC", "ITM_PBASE_ITEM_PRC", "ITM_PBASE_ITEM_QNT_PRC"},
+    {"ITM_PINV_CALC", "ITM_PBASE_ITEM_INV", "ITM_PBASE_ITEM_QNT_INV"},
+}};
+
+QString flag(bool on) {
+    return on ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+struct SatelliteTable {
+    const char* table;
+    const char* main;
+    const char* other;
+    const char* quantity; // nullptr: no quantity
+    const char* type;
+};
+
+SatelliteTable satelliteTable(ItemSatellite kind) {
+    switch (kind) {
+    case ItemSatellite::Include:
+        return {"XQ_ITEMS_INCLUDE", "ITMI_MAIN_ITEM_CODE", "ITMI_INCLUDED_ITEM", "ITMI_INCLUDED_QNT",
+                "ITMI_TYPE"};
+    case ItemSatellite::Assemble:
+        return {"XQ_ITEMS_ASSEMBLE", "ITMA_MAIN_ITEM_CODE", "ITMA_ASSEMBLED_ITEM", "ITMA_ASSEMBLED_QNT",
+                "ITMA_TYPE"};
+    case ItemSatellite::Replace:
+        break;
+    }
+    return {"XQ_ITEMS_REPLACE", "ITMR_MAIN_ITEM_CODE", "ITMR_REPLACED", nullptr, "ITMR_TYPE"};
+}
+
+} // namespace
+
+std::optional<ItemDetails> Read_Item_Details(const QString& itemCode) {
+    const auto q =
+        Open_Sql(QStringLiteral("select * from XQ_ITEMS where ITEM_CODE = :C"), {{"C", itemCode.trimmed()}});
+    if (q->IsEmpty())
+        return std::nullopt;
+    const auto text = [&](const char* name) {
+        return q->FieldByName(QLatin1String(name)).AsString().trimmed();
+    };
+    const auto integer = [&](const char* name) {
+        return int(q->FieldByName(QLatin1String(name)).AsInteger());
+    };
+    const auto real = [&](const char* name) { return q->FieldByName(QLatin1String(name)).AsFloat(); };
+    ItemDetails d;
+    d.itemCode = text("ITEM_CODE");
+    d.description = text("DESCRIPTION");
+    d.descriptionEng = text("DESCRIPTION_ENG");
+    d.shortDescription = text("SHORT_DESCRIPTION");
+    d.shortDescriptionEng = text("SHORT_DESCRIPTION_ENG");
+    d.unitCode = integer("ITM_UNIT_CODE");
+    d.taxCode = integer("ITM_TAX_CODE");
+    d.unTaxed = text("UN_TAXED") == QLatin1String("T");
+    d.weighOnExit = text("ITM_WEIGH_ON_EXIT") == QLatin1String("T");
+    d.weighOnEntry = text("ITM_WEIGH_ON_ENTRY") == QLatin1String("T");
+    d.baseFactor = real("ITM_BASE_FACTOR");
+    d.maxQnt = real("ITM_MAX_QNT");
+    d.minQnt = real("ITM_MIN_QNT");
+    d.sellUnit = integer("ITM_SELL_UNIT");
+    d.sellPkgSize = integer("ITM_SELL_PKG_SIZE");
+    d.purchaseUnit = integer("ITM_PURCHASE_UNIT");
+    d.purchasePkgSize = integer("ITM_PURCHASE_PKG_SIZE");
+    d.trnsGrpC = integer("ITM_TRNS_GRP_C");
+    d.trnsGrpT = integer("ITM_TRNS_GRP_T");
+    d.productionCode = integer("ITM_PRODUCTION_CODE");
+    d.modifFlag = integer("ITM_MODIF_FLAG");
+    for (int i = 0; i < Item_Base_Quantity_Count; ++i)
+        d.calc[i] = {integer(calcColumns[i][0]), text(calcColumns[i][1]), real(calcColumns[i][2])};
+    return d;
+}
+
+void Save_Item_Details(const ItemDetails& d) {
+    QList<std::pair<QString, QVariant>> values = {
+        {QStringLiteral("DESCRIPTION"), d.description},
+        {QStringLiteral("DESCRIPTION_ENG"), d.descriptionEng},
+        {QStringLiteral("SHORT_DESCRIPTION"), d.shortDescription},
+        {QStringLiteral("SHORT_DESCRIPTION_ENG"), d.shortDescriptionEng},
+        {QStringLiteral("ITM_UNIT_CODE"), d.unitCode},
+        {QStringLiteral("ITM_TAX_CODE"), d.taxCode},
+        {QStringLiteral("UN_TAXED"), flag(d.unTaxed)},
+        {QStringLiteral("ITM_WEIGH_ON_EXIT"), flag(d.weighOnExit)},
+        {QStringLiteral("ITM_WEIGH_ON_ENTRY"), flag(d.weighOnEntry)},
+        {QStringLiteral("ITM_BASE_FACTOR"), d.baseFactor},
+        {QStringLiteral("ITM_MAX_QNT"), d.maxQnt},
+        {QStringLiteral("ITM_MIN_QNT"), d.minQnt},
+        {QStringLiteral("ITM_SELL_UNIT"), d.sellUnit},
+        {QStringLiteral("ITM_SELL_PKG_SIZE"), d.sellPkgSize},
+        {QStringLiteral("ITM_PURCHASE_UNIT"), d.purchaseUnit},
+        {QStringLiteral("ITM_PURCHASE_PKG_SIZE"), d.purchasePkgSize},
+        {QStringLiteral("ITM_TRNS_GRP_C"), d.trnsGrpC},
+        {QStringLiteral("ITM_TRNS_GRP_T"), d.trnsGrpT},
+        {QStringLiteral("ITM_PRODUCTION_CODE"), d.productionCode},
+        {QStringLiteral("ITM_MODIF_FLAG"), d.modifFlag}};
+    for (int i = 0; i < Item_Base_Quantity_Count; ++i) {
+        values.append({QLatin1String(calcColumns[i][0]), d.calc[i].option});
+        values.append({QLatin1String(calcColumns[i][1]), d.calc[i].baseItem});
+        values.append({QLatin1String(calcColumns[i][2]), d.calc[i].quantity});
+    }
+    QStringList sets;
+    for (int i = 0; i < values.size(); ++i)
+        sets << QStringLiteral("%1 = :V%2").arg(values[i].first).arg(i);
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(QStringLiteral("update XQ_ITEMS set %1 where ITEM_CODE = :CODE")
+                     .arg(sets.join(QStringLiteral(", "))));
+    for (int i = 0; i < values.size(); ++i)
+        q.ParamByName(QStringLiteral("V%1").arg(i)).setValue(values[i].second);
+    q.ParamByName(QStringLiteral("CODE")).setAsString(d.itemCode.trimmed());
+    q.ExecSQL();
+}
+
+QList<ItemSatelliteRow> Read_Item_Satellites(ItemSatellite kind, const QString& mainItem,
+                                             const QString& side) {
+    const SatelliteTable t = satelliteTable(kind);
+    const auto q =
+        Open_Sql(QStringLiteral("select %1, %2 from %3 where %4 = :M and %5 = :S order by %1")
+                     .arg(QLatin1String(t.other), t.quantity ? QLatin1String(t.quantity) : QLatin1String("0"),
+                          QLatin1String(t.table), QLatin1String(t.main), QLatin1String(t.type)),
+                 {{"M", mainItem.trimmed()}, {"S", side}});
+    QList<ItemSatelliteRow> rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows.append({q->Fields(0).AsString(), q->Fields(1).AsFloat()});
+    return rows;
+}
+
+void Save_Item_Satellite(ItemSatellite kind, const QString& mainItem, const QString& side,
+                         const QString& previousItem, const ItemSatelliteRow& row) {
+    const SatelliteTable t = satelliteTable(kind);
+    if (previousItem.isEmpty()) {
+        SqlRow values = {{QLatin1String(t.main), mainItem.trimmed()},
+                         {QLatin1String(t.other), row.item.trimmed()},
+                         {QLatin1String(t.type), side}};
+        if (t.quantity)
+            values.append({QLatin1String(t.quantity), row.quantity});
+        Insert_Sql_Row(QLatin1String(t.table), values);
+        return;
+    }
+    const QString sql =
+        QStringLiteral("update %1 set %2 = :I%3 where %4 = :M and %2 = :P")
+            .arg(QLatin1String(t.table), QLatin1String(t.other),
+                 t.quantity ? QStringLiteral(", %1 = :Q").arg(QLatin1String(t.quantity)) : QString(),
+                 QLatin1String(t.main));
+    if (t.quantity)
+        Exec_Sql(sql, {{"I", row.item.trimmed()},
+                       {"Q", row.quantity},
+                       {"M", mainItem.trimmed()},
+                       {"P", previousItem.trimmed()}});
+    else
+        Exec_Sql(sql, {{"I", row.item.trimmed()}, {"M", mainItem.trimmed()}, {"P", previousItem.trimmed()}});
+}
+
+void Delete_Item_Satellite(ItemSatellite kind, const QString& mainItem, const QString& item) {
+    const SatelliteTable t = satelliteTable(kind);
+    Exec_Sql(QStringLiteral("delete from %1 where %2 = :M and %3 = :I")
+                 .arg(QLatin1String(t.table), QLatin1String(t.main), QLatin1String(t.other)),
+             {{"M", mainItem.trimmed()}, {"I", item.trimmed()}});
+}

@@ -1,0 +1,46 @@
+#include "masterdata/plants/plant_rows.h"
+
+const RowShape<PlantRow>& Plant_Row_Shape() {
+    using R = PlantRow;
+    static const RowShape<R> shape(QStringLiteral("XQ_BR_PL"), {QStringLiteral("B_P_NUM")},
+                                   {
+                                       {"B_P_NUM", &R::number},
+                                       {"B_P_NAME", &R::name},
+                                       {"B_P_IS_COMPANY", &R::isCompany},
+                                       {"B_P_COMPANY_CODE", &R::company},
+                                       {"B_P_ZONE", &R::zone},
+                                       {"B_P_ROUND_RULE", &R::roundRule},
+                                       {"B_P_ROUND_FACTOR", &R::roundFactor},
+                                       {"B_P_AUTHORIZED_DEALED", &R::authorizedDealer},
+                                       {"B_P_VAT_00", &R::vat00},
+                                       {"B_P_VAT_01", &R::vat01},
+                                       {"B_P_VAT_10", &R::vat10},
+                                       {"B_P_VAT_11", &R::vat11},
+                                       {"B_P_WALK_IN_CUST_NO", &R::walkinCustomer},
+                                       {"B_P_WALK_IN_PRICE_LIST", &R::walkinPriceList},
+                                       {"B_P_PERIOD_DEF_ID", &R::periodDefId},
+                                       {"B_P_CASH_CLOSE_BRANCH", &R::cashCloseBranch},
+                                       {"B_P_CLEAN_OUT_TIME", &R::cleanOutTime},
+                                       {"B_P_LAST_DAILY_PROC", &R::lastDailyProc},
+                                       {"B_P_ENG_NAME", &R::engName},
+                                       {"B_P_ADDRESS", &R::address},
+                                       {"B_P_CITY", &R::city},
+                                       {"B_P_PHONE1", &R::phone1},
+                                       {"B_P_EMAIL", &R::email},
+                                       {"B_P_FIRM_ID", &R::firmId},
+                                       {"B_P_LOCATION_CODE", &R::locationCode},
+                                       {"B_P_GPS_N", &R::gpsN},
+                                       {"B_P_GPS_W", &R::gpsW},
+                                       {"B_P_VAT_ACC_CRE", &R::vatAccountCredit},
+                                       {"B_P_DISCOUNT_ACC", &R::discountAccount},
+                                   });
+    return shape;
+}
+
+std::optional<PlantRow> Read_Plant(int number, int dbNumber) {
+    return Plant_Row_Shape().read({number}, dbNumber);
+}
+
+QHash<int, PlantRow> Read_Plants(const QList<int>& numbers, int dbNumber) {
+    return Plant_Row_Shape().readKeyed(numbers, &PlantRow::number, dbNumber);
+}

@@ -1,0 +1,293 @@
+#include "masterdata/plants/plant_tree.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/show_msg.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString kDots = QStringLiteral("...");
+
+std::vector<TreeRow> readRows(const QString& sql, SqlParams params) {
+    std::vector<TreeRow> rows;
+    auto q = Open_Sql(sql, params);
+    for (q->First(); !q->Eof(); q->Next())
+        rows.push_back({int(q->Fields(0).AsInteger()), q->Fields(1).AsString()});
+    return rows;
+}
+
+QString keyCondition(const QStringList& keys) {
+    QStringList parts;
+    for (const QString& k : keys)
+        parts << k + QStringLiteral(" = :") + k;
+    return parts.join(QStringLiteral(" and "));
+}
+
+// Binds the key values by their column names (the statement helpers take a fixed list, so the
+// one to three keys are bound here).
+void bindKeys(TQZRZQQuery& q, const QStringList& keys, const QList<int>& values) {
+    for (int i = 0; i < keys.size(); ++i)
+        q.ParamByName(keys[i]).setAsInteger(values[i]);
+}
+
+bool keyExists(const QString& table, const QStringList& keys, const QList<int>& values) {
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("select ") + keys.first() + QStringLiteral(" from ") + table +
+                 QStringLiteral(" where ") + keyCondition(keys));
+    bindKeys(q, keys, values);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+void deleteKeys(const QString& table, const QStringList& keys, const QList<int>& values) {
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + keyCondition(keys));
+    bindKeys(q, keys, values);
+    q.ExecSQL();
+}
+
+// The insert after the existence check: an overwrite deletes the old row and inserts the new one
+// together, so a failed insert gives the old row back.
+bool insertChecked(const QString& table, const QStringList& keys, const QList<int>& values, bool askOverwrite,
+                   const SqlRow& row, const std::function<void()>& after = {}) {
+    const CodeCheck check = Code_Exist(table, keys, values, askOverwrite);
+    if (check == CodeCheck::Exists)
+        return false;
+    DbTransaction t;
+    if (check == CodeCheck::Overwrite)
+        deleteKeys(table, keys, values);
+    Insert_Sql_Row(table, row);
+    if (after)
+        after();
+    t.commit();
+    return true;
+}
+
+// A row of a plant keyed by (prefix PLANT, prefix number) with its description.
+bool insertPlantRow(const QString& table, const QString& prefix, const QString& number, int plant, int code,
+                    const QString& name, bool askOverwrite) {
+    const QString plantCol = prefix + QStringLiteral("PLANT"), numberCol = prefix + number;
+    return insertChecked(
+        table, {plantCol, numberCol}, {plant, code}, askOverwrite,
+        {{plantCol, plant}, {numberCol, code}, {prefix + QStringLiteral("DESCRIPTION"), name}});
+}
+
+void unitCascade(int plant, int unit) {
+    Exec_Sql(QStringLiteral("delete from XQ_BU_SILOS where BUS_BU_NUMBER = :u and BUS_PLANT = :p"),
+             {{"u", unit}, {"p", plant}});
+    Exec_Sql(QStringLiteral("delete from XQ_BATCH_UNITS where BTU_NUMBER = :u and BTU_PLANT = :p"),
+             {{"u", unit}, {"p", plant}});
+}
+
+void plantCascade(int plant) {
+    for (const TreeRow& unit : Read_Tree_Batch_Units(plant))
+        unitCascade(plant, unit.number);
+    Exec_Sql(QStringLiteral("delete from XQ_BATCH_TERMINALS where BTT_PLANT = :p"), {{"p", plant}});
+    Exec_Sql(QStringLiteral("delete from XQ_BR_PL where B_P_NUM = :p"), {{"p", plant}});
+}
+
+} // namespace
+
+bool Is_Details_Kind(int kind) {
+    return kind == TreeKind::CompanyDetails || kind == TreeKind::PlantDetails ||
+           kind == TreeKind::UnitDetails || kind == TreeKind::TerminalDetails;
+}
+
+bool Is_Deletable_Kind(int kind) {
+    return kind == TreeKind::Company || kind == TreeKind::Plant || kind == TreeKind::Unit ||
+           kind == TreeKind::Terminal;
+}
+
+QString Tree_Node_Caption(int number, const QString& name) {
+    return QString::number(number) + kDots + name;
+}
+
+int Tree_Node_Number(const QString& caption) {
+    const int dots = caption.indexOf(kDots);
+    if (dots < 0)
+        return 0;
+    return caption.left(dots).trimmed().toInt();
+}
+
+std::vector<TreeRow> Read_Tree_Companies() {
+    return readRows(QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_IS_COMPANY = 'T' "
+                                   "order by B_P_NUM"),
+                    {});
+}
+
+std::vector<TreeRow> Read_Tree_Plants(int company) {
+    return readRows(QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_IS_COMPANY = 'F' "
+                                   "and B_P_COMPANY_CODE = :c order by B_P_NUM"),
+                    {{"c", company}});
+}
+
+std::vector<TreeRow> Read_Tree_Batch_Units(int plant) {
+    return readRows(
+        QStringLiteral("select BTU_NUMBER, BTU_DESCRIPTION from XQ_BATCH_UNITS where BTU_PLANT = :p "
+                       "order by BTU_PLANT, BTU_NUMBER"),
+        {{"p", plant}});
+}
+
+std::vector<TreeRow> Read_Tree_Batch_Terminals(int plant) {
+    return readRows(QStringLiteral("select BTT_NUMBER, BTT_DESCRIPTION from XQ_BATCH_TERMINALS "
+                                   "where BTT_PLANT = :p order by BTT_PLANT, BTT_NUMBER"),
+                    {{"p", plant}});
+}
+
+int Tree_View_Tbl(const QString& section, const QString& key) {
+    const QString value = Get_INI(section, key).trimmed();
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (value.isEmpty() || value == QLatin1String("*"))
+        throw std::runtime_error((QStringLiteral("The view table [") + section + QStringLiteral("] ") + key +
+                                  QStringLiteral(" is not set"))
+                                     .toStdString());
+    if (!ok)
+        throw std::runtime_error((QStringLiteral("The view table [") + section + QStringLiteral("] ") + key +
+                                  QStringLiteral(" is not a number: ") + value)
+                                     .toStdString());
+    return number;
+}
+
+CodeCheck Code_Exist(const QString& table, const QStringList& keys, const QList<int>& values,
+                     bool askOverwrite) {
+    if (!keyExists(table, keys, values))
+        return CodeCheck::Free;
+    QString list = QStringLiteral("Code ") + QString::number(values.first());
+    for (int i = 1; i < values.size(); ++i)
+        list += QStringLiteral(" , ") + QString::number(values[i]);
+    if (!askOverwrite) {
+        Show_Msg(list + QStringLiteral(" Exist!"));
+        return CodeCheck::Exists;
+    }
+    const int answer = appContext().sink().ask(list + QStringLiteral(" Exist ! OVERWRITE ?"),
+                                               MessageSink::Yes | MessageSink::Cancel, MessageSink::Cancel);
+    return answer == MessageSink::Yes ? CodeCheck::Overwrite : CodeCheck::Exists;
+}
+
+bool Insert_Tree_Company(int code, const QString& name) {
+    return insertChecked(QStringLiteral("XQ_BR_PL"), {QStringLiteral("B_P_NUM")}, {code}, false,
+                         {{QStringLiteral("B_P_NUM"), code},
+                          {QStringLiteral("B_P_NAME"), name},
+                          {QStringLiteral("B_P_IS_COMPANY"), QStringLiteral("T")},
+                          {QStringLiteral("B_P_COMPANY_CODE"), code}});
+}
+
+bool Insert_Tree_Plant(int company, int code, const QString& name) {
+    return insertChecked(QStringLiteral("XQ_BR_PL"), {QStringLiteral("B_P_NUM")}, {code}, false,
+                         {{QStringLiteral("B_P_NUM"), code},
+                          {QStringLiteral("B_P_NAME"), name},
+                          {QStringLiteral("B_P_IS_COMPANY"), QStringLiteral("F")},
+                          {QStringLiteral("B_P_COMPANY_CODE"), company},
+                          {QStringLiteral("B_P_ZONE"), 0}},
+                         [&] { Inherit_Defaults(company, code); });
+}
+
+bool Insert_Tree_Batch_Unit(int plant, int code, const QString& name) {
+    return insertPlantRow(QStringLiteral("XQ_BATCH_UNITS"), QStringLiteral("BTU_"), QStringLiteral("NUMBER"),
+                          plant, code, name, false);
+}
+
+bool Insert_Tree_Batch_Terminal(int plant, int code, const QString& name) {
+    return insertPlantRow(QStringLiteral("XQ_BATCH_TERMINALS"), QStringLiteral("BTT_"),
+                          QStringLiteral("NUMBER"), plant, code, name, false);
+}
+
+bool Insert_Tree_Phis_Silo(int plant, int code, const QString& name) {
+    return insertPlantRow(QStringLiteral("XQ_PHIS_SILOS"), QStringLiteral("PHS_"), QStringLiteral("NUM"),
+                          plant, code, name, true);
+}
+
+int Insert_Tree_Bu_Silo_Range(int plant, int unit, int from, int to, const QString& description) {
+    int written = 0;
+    for (int n = from; n <= to; ++n)
+        if (insertChecked(
+                QStringLiteral("XQ_BU_SILOS"),
+                {QStringLiteral("BUS_PLANT"), QStringLiteral("BUS_BU_NUMBER"), QStringLiteral("BUS_NUM")},
+                {plant, unit, n}, true,
+                {{QStringLiteral("BUS_PLANT"), plant},
+                 {QStringLiteral("BUS_BU_NUMBER"), unit},
+                 {QStringLiteral("BUS_NUM"), n},
+                 {QStringLiteral("BUS_LOGICAL_NUM"), n},
+                 {QStringLiteral("BUS_DESCRIPTION"), description + QString::number(n)},
+                 {QStringLiteral("BUS_WGH_CHN_NUM"), 0}}))
+            ++written;
+    return written;
+}
+
+void Inherit_Defaults(int company, int plant) {
+    static const QStringList columns = {QStringLiteral("B_P_ROUND_RULE"),
+                                        QStringLiteral("B_P_ROUND_FACTOR"),
+                                        QStringLiteral("B_P_AUTHORIZED_DEALED"),
+                                        QStringLiteral("B_P_VAT_00"),
+                                        QStringLiteral("B_P_VAT_01"),
+                                        QStringLiteral("B_P_VAT_10"),
+                                        QStringLiteral("B_P_VAT_11"),
+                                        QStringLiteral("B_P_WALK_IN_PRICE_LIST"),
+                                        QStringLiteral("B_P_WALK_IN_CUST_NO")};
+    auto from = Open_Sql(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                             QStringLiteral(" from XQ_BR_PL where B_P_NUM = :c"),
+                         {{"c", company}});
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral(" = :") + c;
+    TQZRZQQuery to;
+    to.setSqlText(QStringLiteral("update XQ_BR_PL set ") + sets.join(QStringLiteral(", ")) +
+                  QStringLiteral(" where B_P_NUM = :plant"));
+    for (const QString& c : columns) {
+        // A company without the row, or with the column empty, gives 0 (the rounding rule, a letter,
+        // stays empty).
+        const QVariant v = from->IsEmpty() ? QVariant() : from->FieldByName(c).Value();
+        const QVariant empty = c == QLatin1String("B_P_ROUND_RULE") ? QVariant(QString()) : QVariant(0);
+        to.ParamByName(c).setValue(v.isNull() ? empty : v);
+    }
+    to.ParamByName(QStringLiteral("plant")).setAsInteger(plant);
+    to.ExecSQL();
+}
+
+void Delete_Tree_Company(int company) {
+    DbTransaction t;
+    const std::vector<TreeRow> rows = readRows(
+        QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_COMPANY_CODE = :c order by B_P_NUM"),
+        {{"c", company}});
+    for (const TreeRow& row : rows)
+        plantCascade(row.number);
+    t.commit();
+}
+
+void Delete_Tree_Plant(int plant) {
+    DbTransaction t;
+    plantCascade(plant);
+    t.commit();
+}
+
+void Delete_Tree_Batch_Unit(int plant, int unit) {
+    DbTransaction t;
+    unitCascade(plant, unit);
+    t.commit();
+}
+
+void Delete_Tree_Batch_Terminal(int plant, int terminal) {
+    Exec_Sql(QStringLiteral("delete from XQ_BATCH_TERMINALS where BTT_NUMBER = :t and BTT_PLANT = :p"),
+             {{"t", terminal}, {"p", plant}});
+}
+
+void Delete_Tree_Phis_Silo(int plant, int silo) {
+    Exec_Sql(QStringLiteral("delete from XQ_PHIS_SILOS where PHS_PLANT = :p and PHS_NUM = :s"),
+             {{"p", plant}, {"s", silo}});
+}
+
+void Delete_Tree_Bu_Silo(int plant, int unit, int silo) {
+    Exec_Sql(QStringLiteral(
+                 "delete from XQ_BU_SILOS where BUS_PLANT = :p and BUS_BU_NUMBER = :u and BUS_NUM = :s"),
+             {{"p", plant}, {"u", unit}, {"s", silo}});
+}
+
+void Set_Plant_Last_Daily_Proc(int plant, double dayNumber) {
+    Exec_Sql(QStringLiteral("update XQ_BR_PL set B_P_LAST_DAILY_PROC = :D where B_P_NUM = :P"),
+             {{"D", dayNumber}, {"P", plant}});
+}

@@ -1,0 +1,152 @@
+#include "orders/entry/order_customer.h"
+
+#include "core/db/db_statements.h"
+#include "core/types/date_routines.h"
+#include "core/values/value_readers.h"
+
+namespace {
+
+constexpr int kCustomerTypes = 101;
+constexpr int kCustomerStatuses = 102;
+constexpr int kAgents = 107;
+
+// A typed code as a whole number; none for anything else (letters, apostrophes, fractions).
+std::optional<qint64> parsedCode(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+int valueInt(int table, int line, const char* field, int missing) {
+    int v = missing;
+    return Get_Val_Fld_Int(table, line, QString::fromLatin1(field), v) ? v : missing;
+}
+
+} // namespace
+
+std::optional<OrderAccount> Read_Order_Account(int code) {
+    auto q = Open_Sql(
+        QStringLiteral("select NAME, ID_PC, CST_MODIFY_CONTRACT, CUSTOMERS_STATUS, BA_CONTRACT_NUMBER, "
+                       "CUSTOMER_TYPE, CST_AGENT, CST_REMARK, DEBIT_DELAYED_CHEQUE, "
+                       "DEBIT_SHIPING_DOCUMENTS, DEBIT_INVOICE_RECEIPT, MAXIMUM_CREDIT, "
+                       "ADDITIONAL_CREDIT from XQ_SUP_CUS where CUSTOMER = 'T' and "
+                       "SUPPLIER_CUSTOMER_CODE = :C"),
+        {{"C", code}});
+    if (q->Eof())
+        return std::nullopt;
+    OrderAccount a;
+    a.code = code;
+    a.name = q->FieldByName(QStringLiteral("NAME")).AsString();
+    if (!q->FieldByName(QStringLiteral("ID_PC")).IsNull())
+        a.idPc = QString::number(q->FieldByName(QStringLiteral("ID_PC")).AsInteger());
+    a.modifyContract = int(q->FieldByName(QStringLiteral("CST_MODIFY_CONTRACT")).AsInteger());
+    a.status = int(q->FieldByName(QStringLiteral("CUSTOMERS_STATUS")).AsInteger());
+    a.contract = int(q->FieldByName(QStringLiteral("BA_CONTRACT_NUMBER")).AsInteger());
+    a.customerType = int(q->FieldByName(QStringLiteral("CUSTOMER_TYPE")).AsInteger());
+    a.agent = int(q->FieldByName(QStringLiteral("CST_AGENT")).AsInteger());
+    a.remark = q->FieldByName(QStringLiteral("CST_REMARK")).AsString();
+    a.exposure = q->FieldByName(QStringLiteral("DEBIT_DELAYED_CHEQUE")).AsFloat() +
+                 q->FieldByName(QStringLiteral("DEBIT_SHIPING_DOCUMENTS")).AsFloat() +
+                 q->FieldByName(QStringLiteral("DEBIT_INVOICE_RECEIPT")).AsFloat();
+    a.creditLimit = q->FieldByName(QStringLiteral("MAXIMUM_CREDIT")).AsFloat() +
+                    q->FieldByName(QStringLiteral("ADDITIONAL_CREDIT")).AsFloat();
+    return a;
+}
+
+std::optional<int> Customer_Code_By_ID_PC(const QString& idPc) {
+    const auto number = parsedCode(idPc);
+    if (!number)
+        return std::nullopt;
+    auto q = Open_Sql(QStringLiteral("select SUPPLIER_CUSTOMER_CODE from XQ_SUP_CUS where CUSTOMER = 'T' and "
+                                     "ID_PC = :I order by SUPPLIER_CUSTOMER_CODE"),
+                      {{"I", *number}});
+    return q->Eof() ? std::nullopt : std::optional<int>(int(q->Fields(0).AsInteger()));
+}
+
+QString Get_Cust_ID_PC(int code) {
+    const auto a = Read_Order_Account(code);
+    return a ? a->idPc : QString();
+}
+
+QString Get_Agent_Name(int code) {
+    auto q = Open_Sql(QStringLiteral("select CST_AGENT from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
+                      {{"C", code}});
+    const int agent = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    QString text;
+    return agent != 0 && Get_Val_Desc(kAgents, agent, text) ? text : QString();
+}
+
+std::optional<QString> Read_Walkin_Name(int number) {
+    auto q = Open_Sql(QStringLiteral("select CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :N"),
+                      {{"N", number}});
+    return q->Eof() ? std::nullopt : std::optional<QString>(q->Fields(0).AsString());
+}
+
+BranchWalkinDefaults Read_Branch_Walkin_Defaults(int branch) {
+    auto q = Open_Sql(
+        QStringLiteral("select B_P_WALK_IN_CUST_NO, B_P_WALK_IN_PRICE_LIST from XQ_BR_PL where B_P_NUM = :B"),
+        {{"B", branch}});
+    BranchWalkinDefaults d;
+    if (!q->Eof()) {
+        d.found = true;
+        d.account = int(q->Fields(0).AsInteger());
+        d.priceList = int(q->Fields(1).AsInteger());
+    }
+    return d;
+}
+
+QList<int> Customer_Contracts_Valid_At(int customer, DateTime at) {
+    auto q = Open_Sql(QStringLiteral("select CTR_NUMBER from XQ_CONTRACTS where CTR_CUSTOMER = :C and "
+                                     "CTR_START_DATE <= :T and CTR_END_DATE >= :T order by CTR_NUMBER"),
+                      {{"C", customer}, {"T", at.days()}});
+    QList<int> contracts;
+    for (; !q->Eof(); q->Next())
+        contracts << int(q->Fields(0).AsInteger());
+    return contracts;
+}
+
+bool Cust_Status_OK(int status) {
+    bool ok = false;
+    return Get_Val_Fld_Bool(kCustomerStatuses, status, QStringLiteral("OK"), ok) && ok;
+}
+
+int Default_Order_Status(int customerStatus) {
+    return valueInt(kCustomerStatuses, customerStatus, "DEF_ORDER_STATUS", 10);
+}
+
+void New_Site_Defaults(int customerType, int& siteType, int& siteStatus) {
+    siteType = valueInt(kCustomerTypes, customerType, "DEF_SITE_TYPE", 0);
+    siteStatus = valueInt(kCustomerTypes, customerType, "DEF_SITE_STATUS", 0);
+}
+
+bool Check_Cust_Credit(int code) {
+    const auto a = Read_Order_Account(code);
+    return a && a->exposure <= a->creditLimit;
+}
+
+int Preiority_to_Itemindex(int priority) {
+    return priority == 4 ? 1 : priority == 9 ? 2 : 0;
+}
+
+int Itemindex_to_Preiority(int index) {
+    return index == 1 ? 4 : index == 2 ? 9 : 0;
+}
+
+DateTime Get_Next_Date(int plant, int number) {
+    auto q = Open_Sql(
+        QStringLiteral("select ACO_REQ_DATE from XQ_ACTIVE_ORDER where ACO_PLANT = :P and ACO_NUMBER = :N"),
+        {{"P", plant}, {"N", number}});
+    return q->Eof() ? DateTime() : q->Fields(0).AsDateTime();
+}
+
+bool Customer_Plant_Allowed(const QString& allowedPlants, int plant) {
+    const QString list = allowedPlants.trimmed();
+    return list.isEmpty() || list == QLatin1String("*") ||
+           list.contains(QLatin1Char('@') + QString::number(plant) + QLatin1Char('#'));
+}
+
+std::optional<DateTime> Termination_For_Start(DateTime start, DateTime termination) {
+    if (start.days() <= termination.days() && start.toQDateTime().date() == termination.toQDateTime().date())
+        return std::nullopt;
+    return End_Of_Day(start);
+}

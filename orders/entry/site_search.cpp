@@ -1,0 +1,72 @@
+#include "orders/entry/site_search.h"
+
+#include "core/db/db_query.h"
+#include "core/db/sql_db_texts.h"
+#include "screens/data/value_tables.h"
+#include "screens/query/table_sql.h"
+
+namespace {
+
+bool wanted(const QString& text) {
+    const QString t = text.trimmed();
+    return !t.isEmpty() && t != QLatin1String("*");
+}
+
+// The position of the bound text in the column (1: at the start, 0: absent), compared without case.
+QString nameCondition(const QString& column, bool caseSensitive, bool middle, const char* param) {
+    return QStringLiteral(" AND ") +
+           Sql_Trn(QStringLiteral("INSTR"),
+                   {caseSensitive ? QStringLiteral("UPPER(%1)").arg(column) : column,
+                    QStringLiteral(":") + QLatin1String(param), QStringLiteral("1")}) +
+           (middle ? QStringLiteral(" > 0 ") : QStringLiteral(" = 1 "));
+}
+
+QString paramText(const QString& text, bool caseSensitive) {
+    const QString t = text.trimmed();
+    return caseSensitive ? t.toUpper() : t;
+}
+
+bool baseSql(TQZRZQQuery& query, int viewTable) {
+    query.Close();
+    query.clearSql();
+    if (viewTable > 0)
+        return Load_Tbl_Sql_To_Qry(viewTable, query);
+    query.setSqlText(QStringLiteral("Select * from XQ_SUP_CUS,XQ_SITES  where SITE_ACC_BRANCH=0 and "
+                                    "SUPPLIER_CUSTOMER_CODE = SITE_ACCOUNT_NO"));
+    return true;
+}
+
+} // namespace
+
+QString Site_Search_Condition(const SiteSearchTerms& t) {
+    QString condition;
+    if (wanted(t.customer))
+        condition +=
+            nameCondition(QStringLiteral("NAME"), t.customerCase, t.customerMiddle, kSiteSearchCustomerParam);
+    if (wanted(t.site))
+        condition +=
+            nameCondition(QStringLiteral("SITE_DESCRIPTION"), t.siteCase, t.siteMiddle, kSiteSearchSiteParam);
+    return condition;
+}
+
+bool Open_Site_Search(TQZRZQQuery& query, int viewTable, const SiteSearchTerms& t) {
+    if (!baseSql(query, viewTable))
+        return false;
+    query.setSqlText(Add_Sql_Condition(query.sqlText(), Site_Search_Condition(t)) +
+                     QStringLiteral(" order by NAME,SITE_DESCRIPTION "));
+    if (wanted(t.customer))
+        query.ParamByName(QLatin1String(kSiteSearchCustomerParam))
+            .setAsString(paramText(t.customer, t.customerCase));
+    if (wanted(t.site))
+        query.ParamByName(QLatin1String(kSiteSearchSiteParam)).setAsString(paramText(t.site, t.siteCase));
+    query.Open();
+    return true;
+}
+
+bool Open_Site_Search_Empty(TQZRZQQuery& query, int viewTable) {
+    if (!baseSql(query, viewTable))
+        return false;
+    query.setSqlText(Add_Sql_Condition(query.sqlText(), QStringLiteral(" AND SUPPLIER_CUSTOMER_CODE<0")));
+    query.Open();
+    return true;
+}

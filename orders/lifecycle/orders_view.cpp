@@ -1,0 +1,172 @@
+#include "orders/lifecycle/orders_view.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/db/dialect.h"
+#include "core/db/sql_db_texts.h"
+#include "core/runtime/ini.h"
+#include "core/values/value_readers.h"
+#include "orders/supply/active_orders.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const QString kConcrete = QStringLiteral("Concrete");
+
+QString todayBounds(DateTime now) {
+    const DateTime today(std::floor(now.days()));
+    return QStringLiteral("COR_REQ_DATE>=") + Sql_Date(0, today) + QStringLiteral(" AND COR_REQ_DATE<") +
+           Sql_Date(0, DateTime(today.days() + 1));
+}
+
+int iniViewNumber(const QString& key) {
+    const QString text = Get_INI(kConcrete, key).trimmed();
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(
+            QStringLiteral("'%1' is not a valid integer value (%2)").arg(text, key).toStdString());
+    return n;
+}
+
+} // namespace
+
+QString Orders_View_Condition(const OrdersViewFilter& f) {
+    QString text;
+    if (f.newViewKey) {
+        switch (f.boardFilter) {
+        case BoardOrdersFilter::None:
+            text = QStringLiteral(" COR_STATUS < 10000");
+            break;
+        case BoardOrdersFilter::Waiting:
+            text = QStringLiteral(" (COR_STATUS = 2 or COR_STATUS = 3)");
+            break;
+        case BoardOrdersFilter::Actives:
+            text = QStringLiteral(" COR_STATUS = 10 and ") + todayBounds(f.now);
+            break;
+        case BoardOrdersFilter::Plant:
+            text = QStringLiteral(" ") + todayBounds(f.now);
+            break;
+        default:
+            break;
+        }
+    }
+    if (f.customer > 0) {
+        text = QStringLiteral(" COR_CUST_CODE = ") + QString::number(f.customer) +
+               QStringLiteral(" and COR_WALKIN_BRANCH=") + QString::number(f.walkin);
+        if (f.site > 0)
+            text += QStringLiteral(" and COR_SITE = ") + QString::number(f.site);
+    }
+    if (!f.item.isEmpty()) {
+        if (!text.isEmpty())
+            text += QStringLiteral(" and ");
+        TQZRZQQuery main;
+        main.setDatabaseNumber(0);
+        text +=
+            QStringLiteral(" COR_ITEM = ") + Dialect::literal(main.dbKind(), f.item) + QStringLiteral(" ");
+    }
+    // The view's statement needs a condition even when nothing filters.
+    if (text.isEmpty())
+        text = QStringLiteral(" 1 = 1");
+    if (f.client > 0)
+        text = QStringLiteral(" (") + text + QStringLiteral(") and COR_CUST_CODE = ") +
+               QString::number(f.client);
+    return text;
+}
+
+bool Orders_View_New_Key() {
+    return Get_INI(kConcrete, QStringLiteral("DISP_CORDER_VIEW_TBL_NEW")) != QLatin1String("*");
+}
+
+int Orders_View_Table(bool calledFromMenu, int customer) {
+    if (calledFromMenu) {
+        if (customer > 0) {
+            bool ok = false;
+            const int previous =
+                Get_INI(kConcrete, QStringLiteral("PREV_ORDER_VIEW_TBL")).trimmed().toInt(&ok);
+            if (ok)
+                return previous;
+        }
+        return iniViewNumber(QStringLiteral("C_ORDER_VIEW_TBL"));
+    }
+    if (Orders_View_New_Key())
+        return iniViewNumber(QStringLiteral("DISP_CORDER_VIEW_TBL_NEW"));
+    return iniViewNumber(QStringLiteral("DISP_CORDER_VIEW_TBL"));
+}
+
+bool Orders_View_Row_Handled(bool viewerIsLocal, int viewerDispatcher, int rowDispatcher, int rowStatus,
+                             bool newViewKey) {
+    if (viewerIsLocal && rowDispatcher != viewerDispatcher)
+        return false;
+    return !(newViewKey && (rowStatus == 2 || rowStatus == 3));
+}
+
+bool Order_Status_Is_Active(int status) {
+    bool active = false;
+    if (!Get_Val_Fld_Bool(3220, status, QStringLiteral("ACTIVE"), active))
+        return false;
+    return active;
+}
+
+void Reopen_Order(int plant, int number, DateTime now) {
+    DbTransaction tx;
+    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_STATUS = 10, COR_ACTIVE = 'T', COR_REQ_DATE = :NOW,"
+                            " COR_UPDATE_CENTER = 'F' where COR_PLANT = :P and COR_NUMBER = :N"),
+             {{"NOW", now.roundedToMSec().days()}, {"P", plant}, {"N", number}});
+    Build_Active_Order(plant, number);
+    tx.commit();
+}
+
+void Transfer_Order(int plant, int number, int dispatcher) {
+    DbTransaction tx;
+    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_DISPATCHER = :D, COR_UPDATE_CENTER = 'F'"
+                            " where COR_PLANT = :P and COR_NUMBER = :N"),
+             {{"D", dispatcher}, {"P", plant}, {"N", number}});
+    Exec_Sql(QStringLiteral(
+                 "update XQ_ACTIVE_ORDER set ACO_DISPATCHER = :D where ACO_PLANT = :P and ACO_NUMBER = :N"),
+             {{"D", dispatcher}, {"P", plant}, {"N", number}});
+    tx.commit();
+}
+
+int Mark_New_Orders_Waiting(int boardFilter, int plant, DateTime now) {
+    if (boardFilter == BoardOrdersFilter::Actives)
+        return 0;
+    const QString sql =
+        QStringLiteral("update XQ_ORDERS set COR_STATUS = 2 where COR_STATUS = 3 and COR_PLANT = :P");
+    if (boardFilter != BoardOrdersFilter::Plant)
+        return Exec_Sql(sql, {{"P", plant}});
+    const double today = std::floor(now.days());
+    return Exec_Sql(sql + QStringLiteral(" and COR_REQ_DATE >= :FROM and COR_REQ_DATE < :TO"),
+                    {{"P", plant}, {"FROM", today}, {"TO", today + 1}});
+}
+
+bool Take_Over_Order(int plant, int number, int dispatcher, DateTime now) {
+    DbTransaction tx;
+    const auto q = Open_Sql(
+        QStringLiteral("select COR_REQ_DATE from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+        {{"P", plant}, {"N", number}});
+    if (q->Eof())
+        return false;
+    // An order whose time has passed is asked for now.
+    DateTime next = q->Fields(0).AsDateTime();
+    if (next < now)
+        next = now;
+    Exec_Sql(
+        QStringLiteral("update XQ_ORDERS set COR_DISPATCHER = :D, COR_UPDATE_CENTER = 'G', COR_REQ_DATE = :R"
+                       " where COR_PLANT = :P and COR_NUMBER = :N"),
+        {{"D", dispatcher}, {"R", next.roundedToMSec().days()}, {"P", plant}, {"N", number}});
+    Build_Active_Order(plant, number);
+    tx.commit();
+    return true;
+}
+
+std::optional<int> Transfer_Dispatcher(const QString& picked) {
+    bool ok = false;
+    const int n = picked.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}

@@ -1,0 +1,645 @@
+#include "orders/requests/load_request_save.h"
+
+#include "core/app/app_load.h"
+#include "core/db/column_check.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/db/row_inserter.h"
+#include "core/dispatch/batch_books.h"
+#include "core/dispatch/dispatchers.h"
+#include "core/dispatch/trip_times.h"
+#include "core/dispatch/trucks.h"
+#include "core/money/customer_debt.h"
+#include "core/money/settlement.h"
+#include "core/records/counters.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "core/values/value_readers.h"
+#include "customers/rows/contract_rows.h"
+#include "customers/rows/site_rows.h"
+#include "engines/batch/batch_card.h"
+#include "engines/pricing/item_price.h"
+#include "masterdata/accounts/account_rows.h"
+#include "masterdata/plants/plant_rows.h"
+#include "orders/requests/load_request.h"
+#include "orders/rows/order_rows.h"
+#include "orders/supply/active_orders.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+constexpr int kCustomerStatuses = 102;
+constexpr int kContractStatuses = 104;
+constexpr int kSiteStatuses = 3210;
+constexpr int kDriverNameLength = 50;
+constexpr int kExplainLength = 50;
+constexpr int kWashingLogCode = 2204;
+constexpr double kStartGraceDays = 0.005;        // 7.2 minutes
+constexpr double kLeaveAfterStartDays = 0.0625;  // 1.5 hours
+constexpr double kSameMoment = 0.5 / 86400000.0; // times are kept to the millisecond
+constexpr int kHighestPricedResult = 10;
+constexpr int kQuietValueReads = 3; // a missing value line or field reads as missing, without a message
+
+QString word(const char* text) {
+    return Translate_Word(QString::fromLatin1(text));
+}
+
+// A number typed into a box; 0 when it is none.
+int typedNumber(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+LoadRequestTimes Load_Request_Times(const LoadRequestValues& v) {
+    LoadRequestTimes t;
+    t.startPour = v.SDT_REQ_ARRIVE_ON_JOB;
+    const int pouring = Get_Pouring_Time(v.SDT_TRUCK_ID, v.SDT_ORDER_PLANT, v.SDT_ORDER_NO, v.SDT_PROD_QNT);
+    t.endPour = t.startPour.addDays(std::max(0, pouring) / 86400.0);
+    const int washout = Get_Washout_Time(v.SDT_TRUCK_ID, v.SDT_ORDER_PLANT, v.SDT_ORDER_NO, v.tripKey());
+    t.leaveSite = t.endPour.addDays(washout / 86400.0);
+    const int trip = Get_Truck_Trip_Time(v.SDT_TRUCK_ID, v.SDT_REQ_PLANT, 0, v.SDT_ORDER_PLANT,
+                                         v.SDT_ORDER_NO, v.tripKey(), t.leaveSite, false);
+    t.back = t.leaveSite.addDays(trip / 1440.0);
+    return t;
+}
+
+namespace {
+
+// What a refusal leaves: its message (shown by the caller), and where the focus goes.
+struct Refusal {
+    QString message;
+    SaveFocus focus = SaveFocus::None;
+    bool firstTab = false;
+};
+
+std::optional<Refusal> bookCheck(const LoadRequestSave& s) {
+    const LoadRequestValues& v = s.v;
+    if (s.external || !Item_Prod(v.SDT_ITEM))
+        return std::nullopt;
+    bool active = true;
+    if (v.SDT_BATCH_BOOK > 0)
+        active = Is_Batch_Book_Item_Active(v.SDT_BATCH_BOOK, s.prodItemText.trimmed());
+    else if (v.SDT_REQ_PLANT != -s.regionalDispatcher)
+        active = BBKI_Exist(Effective_Request_Plant(v.SDT_REQ_PLANT), v.SDT_PROD_ITEM);
+    if (active)
+        return std::nullopt;
+    return Refusal{word("Not An Active Batch Book Item")};
+}
+
+std::optional<Refusal> timeCheck(const LoadRequestSave& s) {
+    if (!s.timeChanged)
+        return std::nullopt;
+    const double now = Now().days();
+    const LoadRequestValues& v = s.v;
+    if (s.pickedStart.days() < now - kStartGraceDays - kSameMoment)
+        return Refusal{word("Request Time Must Be Later Than Now !")};
+    if (v.SDT_REQ_DATETIME.days() > now + 1 + kSameMoment)
+        return Refusal{word("Request Time Must Be Earlier Than 24 hours from Now !")};
+    if (v.SDT_REQ_LEAVE_DATETIME.days() > v.SDT_REQ_DATETIME.days() + kLeaveAfterStartDays + kSameMoment)
+        return Refusal{word("Request Time to leave plant must be earlier Than 1.5 hours After production !")};
+    return std::nullopt;
+}
+
+// Nothing when the truck is free or the dispatcher takes it anyway; an empty refusal when he did not.
+std::optional<Refusal> truckCheck(const LoadRequestSave& s, const LoadRequestTimes& t) {
+    const LoadRequestValues& v = s.v;
+    const DateTime end = v.SDT_REQ_DATETIME.addDays(t.back.days() - v.SDT_REQ_LEAVE_DATETIME.days());
+    if (Is_Truck_Free(v.SDT_TRUCK_NO, v.SDT_DISPATCHER, v.SDT_Date, v.SDT_REQ_DATETIME, end))
+        return std::nullopt;
+    if (Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("REJECT_TRUCK_IN_USE"), false, true))
+        return Refusal{word("Truck Is in Use, Cannot Create Load Request")};
+    if (appContext().sink().ask(word("Truck Is in Use, Create Load Request?"),
+                                MessageSink::Yes | MessageSink::No, MessageSink::No) == MessageSink::Yes)
+        return std::nullopt;
+    return Refusal{};
+}
+
+std::optional<Refusal> quantityCheck(const LoadRequestSave& s) {
+    const LoadRequestValues& v = s.v;
+    if (v.SDT_QNT == 0)
+        return Refusal{word("Please Enter Quantity"), SaveFocus::Quantity, true};
+    if (s.truckQnt > 0 && v.SDT_PROD_QNT > s.truckQnt)
+        return Refusal{word("Qnt Must Be Less Than Or Equel To TRUCK MAX WEIGHT"),
+                       v.SDT_PROD_RATIO == 1 ? SaveFocus::Quantity : SaveFocus::ProducedQuantity, true};
+    return std::nullopt;
+}
+
+std::optional<Refusal> immediateChecks(const LoadRequestSave& s, const LoadRequestTimes& t) {
+    if (auto r = bookCheck(s))
+        return r;
+    if (auto r = timeCheck(s))
+        return r;
+    if (auto r = truckCheck(s, t))
+        return r;
+    return quantityCheck(s);
+}
+
+// What the checks learn and the writes use.
+struct SaveContext {
+    OrderRow order;
+    int pricePlant = 0;
+    QString customerName;
+};
+
+double sumOfOrderRequests(int plant, int number) {
+    auto q = Open_Sql(QStringLiteral("select sum(SDT_QNT) from XQ_SHD_TEMP where SDT_ORDER_PLANT = :P and "
+                                     "SDT_ORDER_NO = :N"),
+                      {{"P", plant}, {"N", number}});
+    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+}
+
+QString truckForOrder(const LoadRequestValues& v) {
+    if (v.SDT_TRUCK_ID <= 0)
+        return {};
+    const double carries = Get_Truck_Load_Qnt(v.SDT_ORDER_PLANT, v.SDT_ORDER_NO, v.SDT_TRUCK_ID);
+    if (carries <= 0)
+        return word("This truck can not serve this order");
+    if (v.SDT_PROD_QNT > carries)
+        return word("The Qty requested is too high for this Order/Truck");
+    return {};
+}
+
+QString confirmedAdditions(const LoadRequestSave& s) {
+    for (const AdditionLine& line : s.additions)
+        if (line.grid == AdditionGrid::Customer && line.toConfirm)
+            return word("Unconfirmed Additions, confirm the customer additions");
+    return {};
+}
+
+QString siteCheck(LoadRequestSave& s, SaveContext& c) {
+    LoadRequestValues& v = s.v;
+    const auto site = Read_Site({v.SDT_WALKIN_CUST_BR, v.SDT_CUST_CODE, typedNumber(s.siteText)});
+    if (!site)
+        return word("Site not found");
+    if (v.SDT_CONTRACT == 0)
+        v.SDT_CONTRACT = site->contract;
+    bool active = false;
+    Get_Val_Fld_Bool(kSiteStatuses, site->status, QStringLiteral("ACTIVE"), active);
+    if (!active)
+        return word("Site not active");
+    c.pricePlant = c.order.calcPlant != 0 ? c.order.calcPlant : v.SDT_REQ_PLANT;
+    return {};
+}
+
+// The value of the load at the order's price, else at the contract's.
+double loadValue(const LoadRequestValues& v, const SaveContext& c) {
+    double price = c.order.itemPrice;
+    if (price == 0) {
+        int result = 0;
+        price = Get_item_price(v.SDT_CONTRACT, c.pricePlant, v.SDT_ITEM, true, true, Now(), result);
+    }
+    return price * v.SDT_QNT;
+}
+
+// The account exists as a customer in a status that takes orders, and its exposure with this load
+// stays below its credit (unless its status may exceed it). debt gives what the account owes.
+QString accountCheck(int code, const LoadRequestValues& v, SaveContext& c,
+                     const std::function<double(const AccountRow&)>& debt) {
+    const auto account = Read_Account(code);
+    if (!account || !account->isCustomer)
+        return word("Customer not found in database");
+    c.customerName = account->name;
+    bool ok = false;
+    Get_Val_Fld_Bool(kCustomerStatuses, account->customerStatus, QStringLiteral("OK"), ok);
+    if (!ok)
+        return word("Customer status not active");
+    bool mayExceed = false;
+    if (!Get_Val_Fld_Bool(kCustomerStatuses, account->customerStatus, QStringLiteral("EXCEED_MAX_CREDIT"),
+                          mayExceed) ||
+        mayExceed)
+        return {};
+    const double exposure = debt(*account) + loadValue(v, c);
+    if (exposure < account->maximumCredit + account->additionalCredit)
+        return {};
+    return word("Customer exceeded max. credit");
+}
+
+QString customerCheck(LoadRequestSave& s, SaveContext& c) {
+    LoadRequestValues& v = s.v;
+    if (!s.walkIn)
+        return accountCheck(typedNumber(s.customerText), v, c, [](const AccountRow& a) {
+            return a.debitShippingDocuments + a.debitInvoiceReceipt + a.debitDelayedCheque;
+        });
+    if (!s.updateMode) {
+        if (v.SDT_CUST_CODE == 0) {
+            const auto branch = Read_Plant(typedNumber(s.walkinBranchText));
+            v.SDT_CUST_CODE = branch ? branch->walkinCustomer : 0;
+        }
+        v.SDT_WALKIN_CUST_BR = typedNumber(s.customerText);
+    }
+    if (v.SDT_WALKIN_CUST_BR < 1 || v.SDT_CUST_CODE < 1)
+        return word("Walkin Customer not found in database");
+    return accountCheck(v.SDT_CUST_CODE, v, c, [&v](const AccountRow&) {
+        return Get_Cust_Uninvoiced_Amount(v.SDT_CUST_CODE, v.SDT_WALKIN_CUST_BR) +
+               ReCalc_Walkin_Debit(v.SDT_WALKIN_CUST_BR);
+    });
+}
+
+QString externalCheck(const LoadRequestSave& s) {
+    if (!s.external)
+        return {};
+    const LoadRequestValues& v = s.v;
+    const bool truckRequired = Get_INI_Bool(
+        QStringLiteral("GENERAL"), QStringLiteral("TRUCK_MANDATORY_FOR_EXTERNAL_BETON"), false, true);
+    const bool truckMissing = truckRequired && v.SDT_TRUCK_ID < 1;
+    if (v.SDT_EXTERNAL_SUPP > 0 && v.SDT_RET_SHD_PLANT > 0 && v.SDT_RET_SHD_NO > 0 && !truckMissing)
+        return {};
+    return truckMissing ? word("External supplier, plant, ticket number and truck must be defined !")
+                        : word("External supplier, plant and ticket number must be defined !");
+}
+
+QString contractCheck(const LoadRequestSave& s) {
+    const LoadRequestValues& v = s.v;
+    const auto contract = Read_Contract_Row(v.SDT_CONTRACT);
+    if (!contract)
+        return word("Contract Not found in DataBase");
+    bool ok = false;
+    Get_Val_Fld_Bool(kContractStatuses, contract->status, QStringLiteral("OK"), ok);
+    if (!ok)
+        return word("Selected Contract Is Not In An Active Status");
+    if (contract->allowSupplyWithoutPrice.trimmed() != QLatin1String("F"))
+        return {};
+    for (const AdditionLine& line : s.additions) {
+        if (line.grid != AdditionGrid::Customer)
+            continue;
+        int result = 0;
+        Get_item_price(v.SDT_CONTRACT, v.SDT_REQ_PLANT, line.item, false, false, Now(), result);
+        if (result > kHighestPricedResult)
+            return word("Pricing is Not Defined for addition");
+    }
+    return {};
+}
+
+// The order and the checks whose first failure is shown after all of them ran.
+std::optional<Refusal> collectedChecks(LoadRequestSave& s, SaveContext& c) {
+    const LoadRequestValues& v = s.v;
+    const auto order = v.SDT_ORDER_NO > 0 ? Read_Order(v.SDT_ORDER_PLANT, v.SDT_ORDER_NO) : std::nullopt;
+    if (!order)
+        return Refusal{word("Order not found")};
+    c.order = *order;
+    if (c.order.termination.trimmed() == QLatin1String("=") &&
+        c.order.qnt < c.order.qntSupp + v.SDT_QNT + sumOfOrderRequests(v.SDT_ORDER_PLANT, v.SDT_ORDER_NO) -
+                          s.qntBegin - 1e-9)
+        return Refusal{word("Quantity for order is Exceeded!"), SaveFocus::Quantity};
+    const std::function<QString()> steps[] = {
+        [&] { return truckForOrder(s.v); }, [&] { return confirmedAdditions(s); },
+        [&] { return siteCheck(s, c); },    [&] { return customerCheck(s, c); },
+        [&] { return externalCheck(s); },   [&] { return contractCheck(s); },
+    };
+    for (const auto& step : steps)
+        if (QString message = step(); !message.isEmpty())
+            return Refusal{message};
+    return std::nullopt;
+}
+
+// The raw materials of silos with a weigh channel, at every plant.
+QSet<int> weighedRawMaterials() {
+    auto q =
+        Open_Sql(QStringLiteral("select distinct P.PHS_RAW_MAT_CODE from XQ_BU_SILOS B, XQ_PHIS_SILOS P "
+                                "where B.BUS_PLANT = P.PHS_PLANT and B.BUS_PHISICAL_SILO_NUM = P.PHS_NUM "
+                                "and B.BUS_WGH_CHN_NUM > 0"));
+    QSet<int> codes;
+    for (; !q->Eof(); q->Next())
+        codes.insert(int(q->Fields(0).AsInteger()));
+    return codes;
+}
+
+// A probe card of one unit of the produced item with the additions' modification books: how many of
+// its raw materials no weighed silo holds. Nothing of the card is stored.
+int rawMaterialsWithoutWeighedSilo(const LoadRequestSave& s, int number) {
+    const LoadRequestValues& v = s.v;
+    const DateTime now = Now();
+    const ValueErrMsgModeScope quiet(
+        kQuietValueReads); // the probe is silent: a gap in its data counts nothing
+    BatchCard card;
+    card.SilentMode = true;
+    DateTime bookDate = now;
+    card.Batch_book =
+        v.SDT_BATCH_BOOK != 0 ? v.SDT_BATCH_BOOK : Get_Plant_Batch_Book(v.SDT_REQ_PLANT, bookDate);
+    card.Item_Code = v.SDT_PROD_ITEM;
+    card.Cust_code = 0;
+    card.Job_site_code = 0;
+    card.Mix_Plant = 0;
+    card.Mix_Batch_Unit = 0;
+    card.Date_time = -number;
+    card.Prod_qnt = 1;
+    card.Calc_datetime = now;
+    card.Plant_no = v.SDT_REQ_PLANT;
+    card.Calc_qnt();
+    for (const AdditionLine& line : s.additions) {
+        if (line.grid == AdditionGrid::Transporter)
+            continue;
+        int book = 0;
+        Get_Val_Fld_Int(Addition_Value_Table(line.grid), line.code, QStringLiteral("OPERATION_BOOK_NUMBER"),
+                        book);
+        if (book > 0)
+            card.Modify_book(book, line.qnt != 0 ? line.qnt : 1, line.grid == AdditionGrid::Customer, false);
+    }
+    const QSet<int> weighed = weighedRawMaterials();
+    int missing = 0;
+    for (int i = 0; i < card.lineCount(); ++i) {
+        const int code = card.line(i).Raw_mat_code;
+        if (code > 0 && !weighed.contains(code))
+            ++missing;
+    }
+    card.close(false);
+    return missing;
+}
+
+// The columns both modes write from the form's values.
+SqlRow commonColumns(const LoadRequestValues& v, const LoadRequestTimes& t) {
+    return {{"SDT_TRUCK_NO", v.SDT_TRUCK_NO},
+            {"SDT_DRIVER_CODE", v.SDT_DRIVER_CODE},
+            {"SDT_DRIVER_NAME", v.SDT_DRIVER_NAME},
+            {"SDT_TRANSPORT", v.SDT_TRANSPORT},
+            {"SDT_REQ_DATE", v.SDT_REQ_DATETIME.days()},
+            {"SDT_SCHDLD_LEAVE_PLANT", v.SDT_REQ_LEAVE_DATETIME.days()},
+            {"SDT_BATCH_BOOK", v.SDT_BATCH_BOOK},
+            {"SDT_EXTERNAL_SUPP", v.SDT_EXTERNAL_SUPP},
+            {"SDT_ELEMENT", v.SDT_ELEMENT},
+            {"SDT_TRIM_WATER", v.SDT_TRIM_WATER},
+            {"SDT_ADD_WATER_ON_SITE", v.SDT_ADD_WATER_ON_SITE},
+            {"SDT_RET_SHD_PLANT", v.SDT_RET_SHD_PLANT},
+            {"SDT_RET_SHD_NO", v.SDT_RET_SHD_NO},
+            {"SDT_RET_QNT", v.SDT_RET_QNT},
+            {"SDT_REQ_PLANT", v.SDT_REQ_PLANT},
+            {"SDT_QNT", v.SDT_QNT},
+            {"SDT_RET_PLANT_NUM", v.SDT_RETURN_TO_PLANT},
+            {"SDT_REMARK", v.SDT_REMARK},
+            {"SDT_SCHDLD_ON_SITE", t.startPour.days()},
+            {"SDT_SCHDLD_START_POUR", t.startPour.days()},
+            {"SDT_SCHDLD_END_POUR", t.endPour.days()},
+            {"SDT_SCHDLD_LEAVE_SITE", t.leaveSite.days()},
+            {"SDT_SCHDLD_RETURN", t.back.days()}};
+}
+
+// Where the request waits and the docket it carries: a docket to build without production, or the
+// chosen place with none.
+void placement(bool docketWithoutProduction, const LoadRequestValues& v, int localPlant, SqlRow& row,
+               LoadRequestSaveResult& r) {
+    if (docketWithoutProduction) {
+        r.docketNumber = int(Next_Counter(localPlant, CounterType::Dockets));
+        row << qMakePair(QStringLiteral("SDT_REQ_BATCH_TERMINAL"),
+                         QVariant(RequestTerminal::NoProductionDocket))
+            << qMakePair(QStringLiteral("SDT_SHD_PLANT"), QVariant(v.SDT_REQ_PLANT))
+            << qMakePair(QStringLiteral("SDT_SHD_NUM"), QVariant(r.docketNumber))
+            << qMakePair(QStringLiteral("SDT_SHD_CREATED"), QVariant(QStringLiteral("F")));
+        return;
+    }
+    row << qMakePair(QStringLiteral("SDT_REQ_BATCH_TERMINAL"), QVariant(v.SDT_REQ_Batch_TERMINAL))
+        << qMakePair(QStringLiteral("SDT_SHD_PLANT"), QVariant(0))
+        << qMakePair(QStringLiteral("SDT_SHD_NUM"), QVariant(0))
+        << qMakePair(QStringLiteral("SDT_SHD_CREATED"), QVariant(QStringLiteral("T")));
+}
+
+// The update of an existing request; the rows changed. A request whose docket the plant already built
+// is left alone, since a second docket would be built for the same load.
+int updateRequest(const LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSaveResult& r) {
+    const LoadRequestValues& v = s.v;
+    SqlRow row = commonColumns(v, t);
+    row << qMakePair(QStringLiteral("SDT_TRANSPORTER"), QVariant(v.SDT_TRANSPORTER))
+        << qMakePair(QStringLiteral("SDT_TRUCK_ID"), QVariant(s.external ? 0 : v.SDT_TRUCK_ID));
+    if (!s.external)
+        row << qMakePair(QStringLiteral("SDT_ITEM_PROD"), QVariant(v.SDT_PROD_ITEM))
+            << qMakePair(QStringLiteral("SDT_QNT_PROD"), QVariant(v.SDT_PROD_QNT))
+            << qMakePair(QStringLiteral("SDT_BATCHER"), QVariant(r.batcher));
+    placement(s.external, v, s.localPlant, row, r);
+    QStringList sets;
+    for (qsizetype i = 0; i < row.size(); ++i)
+        sets << QStringLiteral("%1 = :V%2").arg(row[i].first).arg(i);
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(QStringLiteral("update XQ_SHD_TEMP set %1 where SDT_DISPATCHER = :D and SDT_DATE = :N and "
+                                "not (coalesce(SDT_SHD_CREATED, 'F') = 'T' and coalesce(SDT_SHD_NUM, 0) > 0)")
+                     .arg(sets.join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < row.size(); ++i)
+        q.ParamByName(QStringLiteral("V%1").arg(i))
+            .setValue(Checked_Column_Value(QStringLiteral("XQ_SHD_TEMP"), row[i].first, row[i].second));
+    q.ParamByName(QStringLiteral("D")).setValue(v.SDT_DISPATCHER);
+    q.ParamByName(QStringLiteral("N")).setValue(v.SDT_Date);
+    const int changed = q.ExecSQL();
+    if (changed > 0)
+        Exec_Sql(
+            QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and SDAT_DATETIME = :N "
+                           "and SDAT_MANUAL = :M"),
+            {{"D", v.SDT_DISPATCHER}, {"N", v.SDT_Date}, {"M", kSdatFormLine}});
+    return changed;
+}
+
+void insertRequest(LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSaveResult& r) {
+    LoadRequestValues& v = s.v;
+    const bool withoutProduction = v.SDT_STATUS == RequestStatus::NoProduction || s.external;
+    if (!withoutProduction && !(s.checkIn && !v.SDT_TRUCK_NO.trimmed().isEmpty()))
+        v.SDT_STATUS = RequestStatus::New;
+    SqlRow row = {{"SDT_DISPATCHER", v.SDT_DISPATCHER},
+                  {"SDT_DATE", v.SDT_Date},
+                  {"SDT_PHYSICAL_NUM", 0},
+                  {"SDT_WALKIN_CUST_BR", v.SDT_WALKIN_CUST_BR},
+                  {"SDT_CUST_CODE", v.SDT_CUST_CODE},
+                  {"SDT_CONTRACT", v.SDT_CONTRACT},
+                  {"SDT_SITE", v.SDT_SITE},
+                  {"SDT_DEST_NUM", v.SDT_DESTINATION},
+                  {"SDT_ORDER_PLANT", v.SDT_ORDER_PLANT},
+                  {"SDT_ORDER_NO", v.SDT_ORDER_NO},
+                  {"SDT_ORDER_SUPP_QNT", v.SDT_SUPP_ORDER_QNT},
+                  {"SDT_ITEM", v.SDT_ITEM},
+                  {"SDT_ITEM_PROD", v.SDT_PROD_ITEM},
+                  {"SDT_QNT_PROD", v.SDT_PROD_QNT},
+                  {"SDT_EXTRA_FACTOR", v.SDT_EXTRA_FACTOR},
+                  {"SDT_START_PROD", 0.0},
+                  {"SDT_END_PROD", 0.0},
+                  {"SDT_TRUCK_ID", v.SDT_TRUCK_ID},
+                  {"SDT_TRANSPORTER", s.includeTransport && v.SDT_TRANSPORTER <= 0 ? -1 : v.SDT_TRANSPORTER},
+                  {"SDT_TARA_WGT", 0},
+                  {"SDT_TOTAL_WGT", 0},
+                  {"SDT_DISP_EMP_CODE", v.SDT_DISP_EMP_CODE},
+                  {"SDT_BATCHER", r.batcher},
+                  {"SDT_STATUS", v.SDT_STATUS},
+                  {"SDT_PROD_TRIM_WATER_RATIO", v.SDT_PROD_Water_RATIO}};
+    row << commonColumns(v, t);
+    placement(withoutProduction, v, s.localPlant, row, r);
+    // The wide row's columns are looked up in the catalogue together rather than one by one.
+    QStringList columns;
+    QVariantList values;
+    columns.reserve(row.size());
+    values.reserve(row.size());
+    for (const auto& [column, value] : row) {
+        columns << column;
+        values << value;
+    }
+    Sql_Row_Inserter(QStringLiteral("XQ_SHD_TEMP"), columns).insert(values);
+}
+
+// The lines through one statement, its columns checked once.
+void insertAdditions(const LoadRequestValues& v, const QList<AdditionLine>& additions) {
+    if (additions.isEmpty())
+        return;
+    Sql_Row_Inserter insert(
+        QStringLiteral("XQ_SHDT_ADDITION"),
+        {QStringLiteral("SDAT_DISPATCHER"), QStringLiteral("SDAT_DATETIME"), QStringLiteral("SDAT_TYPE"),
+         QStringLiteral("SDAT_CODE"), QStringLiteral("SDAT_ITEM"), QStringLiteral("SDAT_QNT"),
+         QStringLiteral("SDAT_AMMOUNT"), QStringLiteral("SDAT_EXPLAIN"), QStringLiteral("SDAT_MANUAL")});
+    for (const AdditionLine& line : additions)
+        insert.insert({v.SDT_DISPATCHER, v.SDT_Date, QString(QLatin1Char(Addition_Type_Letter(line.grid))),
+                       line.code, line.grid == AdditionGrid::Technical ? QString() : line.item, line.qnt, 0,
+                       line.explain.left(kExplainLength), kSdatFormLine});
+}
+
+// The order's next load after this one, in its supply queue.
+void moveSupplyQueue(const LoadRequestSave& s, const OrderRow& order) {
+    const LoadRequestValues& v = s.v;
+    int mode = FromRequest;
+    DateTime reference = v.SDT_REQ_DATETIME;
+    if (s.external) {
+        mode = FromArrival;
+        reference = v.SDT_REQ_ARRIVE_ON_JOB;
+    } else if (s.batchNowEnabled) {
+        mode = FromLeave;
+        reference = v.SDT_REQ_LEAVE_DATETIME;
+    }
+    NextLoad next;
+    Take_Next_Scheduled_Load_In_Transaction(v.SDT_ORDER_PLANT, v.SDT_ORDER_NO, order.reqPlant,
+                                            v.SDT_REQ_PLANT, v.tripKey(), v.SDT_TRUCK_ID, v.SDT_PROD_QNT,
+                                            order.freq, mode, reference, next);
+    const int plant = next.plant != 0 ? next.plant : order.reqPlant;
+    Exec_Sql(
+        QStringLiteral("update XQ_ACTIVE_ORDER set ACO_NEXT_SUPP_REQ = :S, ACO_REQ_DATE = :A, "
+                       "ACO_LAST_SUPP = :NOW, ACO_CALC_PRIORITY = :PR, ACO_REQ_PLANT = :PL where ACO_PLANT = "
+                       ":P and ACO_NUMBER = :N"),
+        {{"S", next.start.days()},
+         {"A", next.arrival.days()},
+         {"NOW", Now().days()},
+         {"PR", Calc_Order_Priority(order.priority, next.start)},
+         {"PL", plant},
+         {"P", v.SDT_ORDER_PLANT},
+         {"N", v.SDT_ORDER_NO}});
+}
+
+// Why an update wrote nothing: the row is gone, or its docket was built.
+QString updateRefusal(int dispatcher, int number) {
+    auto q = Open_Sql(
+        QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+        {{"D", dispatcher}, {"N", number}});
+    if (q->Eof() || q->Fields(0).AsInteger() == 0)
+        return word("Load Request not found, it was not saved");
+    return word("The docket of this Load Request was already created, it was not saved");
+}
+
+// The truck's last produced docket carried a material weighed on exit: the mixer must be washed.
+void washingReminder(const QString& truckNo) {
+    if (truckNo.trimmed().isEmpty())
+        return;
+    auto q = Open_Sql(QStringLiteral("select max(SHD_NUMBER) from XQ_SHIP_DOCK where SHD_TRUCK_NO = :T and "
+                                     "(SHD_FICTIVE is null or SHD_FICTIVE < 1) and exists (select 1 from "
+                                     "XQ_SHD_PQNT where SDQ_PLANT = SHD_PLANT and SDQ_NUMBER = SHD_NUMBER)"),
+                      {{"T", truckNo}});
+    if (q->Eof() || q->Fields(0).IsNull())
+        return;
+    const int docket = int(q->Fields(0).AsInteger());
+    auto materials =
+        Open_Sql(QStringLiteral("select SDQ_RAW_MAT from XQ_SHD_PQNT where SDQ_NUMBER = :N order "
+                                "by SDQ_PLANT, SDQ_RAW_MAT"),
+                 {{"N", docket}});
+    for (; !materials->Eof(); materials->Next()) {
+        const int code = int(materials->Fields(0).AsInteger());
+        const auto rm = Read_Raw_Mat(code);
+        if (!rm || !rm->exitWeigh)
+            continue;
+        const QString desc = rm->description.trimmed();
+        Show_Msg(word("You carried material") + QStringLiteral(":\n") + desc + QLatin1Char('\n') +
+                 word("Confirm the mixer was washed"));
+        Log_Err(QStringLiteral("Washing notification for Truck = %1, SHIP DOCK = %2, Homer = %3, %4")
+                    .arg(truckNo)
+                    .arg(docket)
+                    .arg(code)
+                    .arg(desc),
+                kWashingLogCode);
+        return;
+    }
+}
+
+// The request, its additions and the order's queue row in one transaction; false (nothing written)
+// when an update found no row it may change.
+bool writeRequest(LoadRequestSave& s, const OrderRow& order, const LoadRequestTimes& t,
+                  LoadRequestSaveResult& r) {
+    DbTransaction transaction;
+    if (s.updateMode) {
+        if (updateRequest(s, t, r) == 0) {
+            r.docketNumber = 0; // given back by the rollback
+            return false;
+        }
+    } else {
+        insertRequest(s, t, r);
+    }
+    insertAdditions(s.v, s.additions);
+    if (order.freq > 0)
+        moveSupplyQueue(s, order);
+    transaction.commit();
+    return true;
+}
+
+} // namespace
+
+int Effective_Request_Plant(int requestedPlant) {
+    if (requestedPlant >= 0)
+        return requestedPlant;
+    int plant = 0;
+    Get_Val_Fld_Int(kDispatcherTable, -requestedPlant, QStringLiteral("Plant"), plant);
+    return plant;
+}
+
+int Next_Load_Request_Number(int dispatcher) {
+    int number = int(Date_Time_Stamp_Number(1000000, Now().days()));
+    auto q = Open_Sql(
+        QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE >= :N "
+                       "order by SDT_DATE"),
+        {{"D", dispatcher}, {"N", number}});
+    for (; !q->Eof() && int(q->Fields(0).AsInteger()) == number; q->Next())
+        ++number;
+    return number;
+}
+
+LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
+    LoadRequestSaveResult r;
+    LoadRequestValues& v = s.v;
+    const LoadRequestTimes times = Load_Request_Times(v);
+    SaveContext c;
+    std::optional<Refusal> refusal = immediateChecks(s, times);
+    if (!refusal)
+        refusal = collectedChecks(s, c);
+    r.customerName = c.customerName;
+    if (refusal) {
+        if (!refusal->message.isEmpty())
+            Show_Msg(refusal->message);
+        r.focus = refusal->focus;
+        r.firstTab = refusal->firstTab;
+        return r;
+    }
+    v.SDT_DRIVER_NAME = v.SDT_DRIVER_NAME.left(kDriverNameLength);
+    const int number = s.updateMode ? v.SDT_Date : Next_Load_Request_Number(v.SDT_DISPATCHER);
+    v.SDT_Date = number;
+    r.batcher = s.external ? 0 : rawMaterialsWithoutWeighedSilo(s, number);
+    if (!writeRequest(s, c.order, times, r)) {
+        Show_Msg(updateRefusal(v.SDT_DISPATCHER, v.SDT_Date));
+        return r;
+    }
+    r.saved = true;
+    r.number = number;
+    if (!s.updateMode)
+        washingReminder(v.SDT_TRUCK_NO);
+    return r;
+}
+
+bool Write_Load_Request(LoadRequestSave& s, const OrderRow& order, const LoadRequestTimes& times,
+                        LoadRequestSaveResult& r) {
+    return writeRequest(s, order, times, r);
+}

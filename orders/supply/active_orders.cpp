@@ -1,0 +1,349 @@
+#include "orders/supply/active_orders.h"
+
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/dispatch_settings.h"
+#include "core/money/customer_debt.h"
+#include "core/runtime/app_context.h"
+#include "orders/rows/order_rows.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr double kMinutesPerDay = 1440.0;
+constexpr double kSecondsPerDay = 86400.0;
+// A consumed planned load keeps its row with the record id moved below the live ones.
+constexpr int kConsumedOffset = 1000000;
+
+// The order columns the supply queue is built from.
+struct OrderForQueue {
+    int plant = 0;
+    int number = 0;
+    int dispatcher = 0;
+    int reqPlant = 0;
+    int priority = 0;
+    DateTime reqDate;
+    TripKey key;
+};
+
+// The order when it exists (and, with onlyActive, is active).
+bool readOrder(int plant, int number, OrderForQueue& o, bool onlyActive) {
+    auto q =
+        Open_Sql(QStringLiteral("select COR_DISPATCHER, COR_REQ_DATE, COR_REQ_PLANT, COR_PRIORITY,"
+                                " COR_ACTIVE, COR_CUST_CODE, COR_WALKIN_BRANCH, COR_SITE, COR_DESTINATION"
+                                " from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+                 {{"P", plant}, {"N", number}});
+    if (q->Eof() ||
+        (onlyActive && q->FieldByName(QStringLiteral("COR_ACTIVE")).AsString() != QLatin1String("T")))
+        return false;
+    auto i = [&](const char* name) { return int(q->FieldByName(QLatin1String(name)).AsInteger()); };
+    o.plant = plant;
+    o.number = number;
+    o.dispatcher = i("COR_DISPATCHER");
+    o.reqPlant = i("COR_REQ_PLANT");
+    o.priority = i("COR_PRIORITY");
+    o.reqDate = q->FieldByName(QStringLiteral("COR_REQ_DATE")).AsDateTime();
+    o.key = TripKey{i("COR_WALKIN_BRANCH"), i("COR_CUST_CODE"), i("COR_SITE"), i("COR_DESTINATION")};
+    return true;
+}
+
+bool activeOrder(int plant, int number, OrderForQueue& o) {
+    return readOrder(plant, number, o, true);
+}
+
+// A new waiting row of the queue: the first load must start so that it reaches the site when asked.
+void insertQueueRow(const OrderForQueue& o, int rowPlant, int dispatcher, int reqPlant) {
+    int trip = 0;
+    const DateTime start = Calc_Load_Start_Time(0, o.reqPlant, o.key, o.reqDate, trip).roundedToMSec();
+    Insert_Sql_Row(QStringLiteral("XQ_ACTIVE_ORDER"),
+                   {{QStringLiteral("ACO_PLANT"), rowPlant},
+                    {QStringLiteral("ACO_NUMBER"), o.number},
+                    {QStringLiteral("ACO_DISPATCHER"), dispatcher},
+                    {QStringLiteral("ACO_REQ_DATE"), o.reqDate.days()},
+                    {QStringLiteral("ACO_REQ_PLANT"), reqPlant},
+                    {QStringLiteral("ACO_LAST_SUPP"), 0.0},
+                    {QStringLiteral("ACO_NEXT_SUPP_REQ"), start.days()},
+                    {QStringLiteral("ACO_CALC_PRIORITY"), Calc_Order_Priority(o.priority, start)},
+                    {QStringLiteral("ACO_ACTIVE"), QStringLiteral("F")}});
+}
+
+struct PlannedLoad {
+    int recId = 0;
+    int spacing = 0;
+    int plant = 0;
+    DateTime start;
+    DateTime arrival;
+};
+
+// The order's planned loads not yet consumed, first the next one.
+std::vector<PlannedLoad> plannedLoads(int orderPlant, int orderNumber) {
+    auto q =
+        Open_Sql(QStringLiteral("select SLR_REC_ID, SLR_SPACING_TO_NEXT, SLR_SCHDLD_PLANT,"
+                                " SLR_SCHDLD_START_LOAD, SLR_SCHDLD_ARRIVE_ON_SITE from XQ_SCHDLD_LOAD_REQ"
+                                " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID > 0"
+                                " order by SLR_REC_ID"),
+                 {{"P", orderPlant}, {"N", orderNumber}});
+    std::vector<PlannedLoad> out;
+    for (q->First(); !q->Eof(); q->Next())
+        out.push_back({int(q->FieldByName(QStringLiteral("SLR_REC_ID")).AsInteger()),
+                       int(q->FieldByName(QStringLiteral("SLR_SPACING_TO_NEXT")).AsInteger()),
+                       int(q->FieldByName(QStringLiteral("SLR_SCHDLD_PLANT")).AsInteger()),
+                       q->FieldByName(QStringLiteral("SLR_SCHDLD_START_LOAD")).AsDateTime(),
+                       q->FieldByName(QStringLiteral("SLR_SCHDLD_ARRIVE_ON_SITE")).AsDateTime()});
+    return out;
+}
+
+// The next load's times from the reference time and the spacing (minutes).
+void computeNextLoad(int producingPlant, const TripKey& key, int truckId, double loadQnt, int spacing,
+                     int mode, DateTime reference, NextLoad& next) {
+    truckId = std::max(truckId, 0);
+    if (mode == FromArrival) {
+        int trip = 0;
+        next.arrival = reference.addDays(spacing / kMinutesPerDay);
+        next.start = Calc_Load_Start_Time(truckId, next.plant, key, next.arrival, trip);
+        return;
+    }
+    int trip = 0, back = 0;
+    if (Get_Trip_Time(next.plant, 0, key, reference, trip, back) < 0)
+        trip = 0;
+    const int clean = Get_Clean_Time(truckId, producingPlant);
+    int batch = 0, load = 0;
+    Get_Production_Time(0, next.plant, 0, loadQnt, batch, load);
+    double arrival = reference.days() + (trip + spacing) / kMinutesPerDay;
+    if (mode < FromLeave)
+        arrival += (clean + load) / kSecondsPerDay;
+    if (mode < FromBatched)
+        arrival += batch / kSecondsPerDay;
+    next.arrival = DateTime(arrival);
+    next.start = DateTime(arrival - trip / kMinutesPerDay - (clean + load + batch) / kSecondsPerDay);
+}
+
+} // namespace
+
+void Reactivate_Orders(int dispatcher) {
+    // Bound here, not in SQL: the comparison is strict and must follow the application's clock.
+    const DateTime limit =
+        Now().addMSecs(qint64(Dispatch_Settings().orderPopupAheadTime) * 60000).roundedToMSec();
+    const SqlParams params{{"D", dispatcher}, {"LIMIT", limit.days()}};
+    // Most runs find nothing due: a plain read settles that without taking the write lock, which on
+    // SQLite would hold off the plant's writers for the length of the transaction.
+    const auto due =
+        Open_Sql(QStringLiteral("select count(*) as N from XQ_ACTIVE_ORDER where ACO_DISPATCHER = :D"
+                                " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
+                 params);
+    if (due->FieldByName(QStringLiteral("N")).AsInteger() == 0)
+        return;
+    Retry_On_Busy([&] {
+        DbTransaction tx;
+        Exec_Sql(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T' where ACO_DISPATCHER = :D"
+                                " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
+                 params);
+        tx.commit();
+    });
+}
+
+void Build_Active_Order(int plant, int number) {
+    DbTransaction tx;
+    OrderForQueue o;
+    if (!activeOrder(plant, number, o))
+        return;
+    Exec_Sql(QStringLiteral("delete from XQ_ACTIVE_ORDER where ACO_PLANT = :P and ACO_NUMBER = :N"),
+             {{"P", plant}, {"N", number}});
+    insertQueueRow(o, o.plant, o.dispatcher, o.reqPlant);
+    tx.commit();
+}
+
+void Queue_New_Order(const OrderRow& order) {
+    OrderForQueue o;
+    o.plant = order.plant;
+    o.number = order.number;
+    o.dispatcher = order.dispatcher;
+    o.reqPlant = order.reqPlant;
+    o.priority = order.priority;
+    // As the order row holds it, so the queue row equals one rebuilt from the stored order.
+    o.reqDate = order.reqDate.roundedToMSec();
+    o.key = TripKey{order.walkinBranch, order.customer, order.site, order.destination};
+    insertQueueRow(o, o.plant, o.dispatcher, o.reqPlant);
+}
+
+void Update_Active_Order(int plant, int number, bool dispatcherChanged) {
+    OrderForQueue o;
+    if (!activeOrder(plant, number, o))
+        return;
+    const int reqPlant = o.reqPlant != 0 ? o.reqPlant : plant;
+    int trip = 0;
+    const DateTime start = Calc_Load_Start_Time(0, reqPlant, o.key, o.reqDate, trip).roundedToMSec();
+    const DateTime ahead = Now().addMSecs(qint64(Dispatch_Settings().orderPopupAheadTime) * 60000);
+    const bool waiting = dispatcherChanged || !(start < ahead);
+    SqlRow values{{QStringLiteral("ACO_REQ_DATE"), o.reqDate.days()},
+                  {QStringLiteral("ACO_NEXT_SUPP_REQ"), start.days()},
+                  {QStringLiteral("ACO_ACTIVE"), waiting ? QStringLiteral("F") : QStringLiteral("T")},
+                  {QStringLiteral("ACO_REQ_PLANT"), reqPlant},
+                  {QStringLiteral("ACO_CALC_PRIORITY"), Calc_Order_Priority(o.priority, start)}};
+    if (dispatcherChanged)
+        values << QPair<QString, QVariant>(QStringLiteral("ACO_DISPATCHER"), o.dispatcher);
+    Update_Sql_Row(QStringLiteral("XQ_ACTIVE_ORDER"), values,
+                   {{QStringLiteral("ACO_PLANT"), plant}, {QStringLiteral("ACO_NUMBER"), number}});
+}
+
+void Set_Planned_Next_Supply(int plant, int number, DateTime start, DateTime arrival) {
+    const auto q = Open_Sql(
+        QStringLiteral("select COR_PRIORITY from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+        {{"P", plant}, {"N", number}});
+    const int priority = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    Update_Sql_Row(QStringLiteral("XQ_ACTIVE_ORDER"),
+                   {{QStringLiteral("ACO_NEXT_SUPP_REQ"), start.days()},
+                    {QStringLiteral("ACO_REQ_DATE"), arrival.days()},
+                    {QStringLiteral("ACO_CALC_PRIORITY"), Calc_Order_Priority(priority, start)}},
+                   {{QStringLiteral("ACO_PLANT"), plant}, {QStringLiteral("ACO_NUMBER"), number}});
+}
+
+void Set_Planned_Order_Timing(int plant, int number, int reqPlant, bool timingChanged, DateTime nextSupp,
+                              DateTime nextArrive, int priority, int freqMins, const QString& updateCenter) {
+    if (timingChanged)
+        Update_Sql_Row(QStringLiteral("XQ_ACTIVE_ORDER"),
+                       {{QStringLiteral("ACO_REQ_PLANT"), reqPlant},
+                        {QStringLiteral("ACO_REQ_DATE"), nextArrive.days()},
+                        {QStringLiteral("ACO_NEXT_SUPP_REQ"), nextSupp.days()},
+                        {QStringLiteral("ACO_CALC_PRIORITY"), Calc_Order_Priority(priority, nextSupp)}},
+                       {{QStringLiteral("ACO_PLANT"), plant}, {QStringLiteral("ACO_NUMBER"), number}});
+    Update_Sql_Row(QStringLiteral("XQ_ORDERS"),
+                   {{QStringLiteral("COR_FREQ"), freqMins},
+                    {QStringLiteral("COR_REQ_PLANT"), reqPlant},
+                    {QStringLiteral("COR_UPDATE_CENTER"), updateCenter}},
+                   {{QStringLiteral("COR_PLANT"), plant}, {QStringLiteral("COR_NUMBER"), number}});
+}
+
+void Build_Active_Order_By_Number(int plant, int number, int orderPlant) {
+    DbTransaction tx;
+    OrderForQueue o;
+    if (!activeOrder(orderPlant, number, o))
+        return;
+    // A dispatcher is known here by the number of its plant.
+    insertQueueRow(o, plant, plant, plant);
+    tx.commit();
+}
+
+void Close_Active_Order(int plant, int number) {
+    DbTransaction tx;
+    Exec_Sql(QStringLiteral(
+                 "update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'C' where ACO_PLANT = :P and ACO_NUMBER = :N"),
+             {{"P", plant}, {"N", number}});
+    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_ORDER_PLANT = 0, TWP_ORDER_NUMBER = 0"
+                            " where TWP_ORDER_PLANT = :P and TWP_ORDER_NUMBER = :N"),
+             {{"P", plant}, {"N", number}});
+    Exec_Sql(
+        QStringLiteral("delete from XQ_SCHDLD_LOAD_REQ where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N"),
+        {{"P", plant}, {"N", number}});
+    tx.commit();
+}
+
+int Take_Next_Scheduled_Load(int orderPlant, int orderNumber, int defaultPlant, int producingPlant,
+                             const TripKey& key, int truckId, double loadQnt, int spacingMinutes, int mode,
+                             DateTime reference, NextLoad& next) {
+    DbTransaction tx;
+    const int result =
+        Take_Next_Scheduled_Load_In_Transaction(orderPlant, orderNumber, defaultPlant, producingPlant, key,
+                                                truckId, loadQnt, spacingMinutes, mode, reference, next);
+    tx.commit();
+    return result;
+}
+
+int Take_Next_Scheduled_Load_In_Transaction(int orderPlant, int orderNumber, int defaultPlant,
+                                            int producingPlant, const TripKey& key, int truckId,
+                                            double loadQnt, int spacingMinutes, int mode, DateTime reference,
+                                            NextLoad& next) {
+    next = NextLoad();
+    next.plant = defaultPlant;
+    const std::vector<PlannedLoad> planned = plannedLoads(orderPlant, orderNumber);
+    int result = 0;
+    int spacing = spacingMinutes;
+    if (!planned.empty()) {
+        const PlannedLoad& first = planned.front();
+        spacing = first.spacing;
+        if (planned.size() == 1) {
+            result = spacing == 0 ? 0 : 1;
+            if (spacing == 0)
+                spacing = spacingMinutes;
+        } else {
+            const PlannedLoad& following = planned[1];
+            next.plant = following.plant;
+            if (spacing == 0) {
+                next.start = following.start;
+                next.arrival = following.arrival;
+                result = 2;
+            } else {
+                result = 1;
+            }
+        }
+        Exec_Sql(QStringLiteral("update XQ_SCHDLD_LOAD_REQ set SLR_REC_ID = SLR_REC_ID - :OFFSET"
+                                " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID = :R"),
+                 {{"OFFSET", kConsumedOffset}, {"P", orderPlant}, {"N", orderNumber}, {"R", first.recId}});
+    }
+    if (result != 2)
+        computeNextLoad(producingPlant, key, truckId, loadQnt, spacing, mode, reference, next);
+    return result;
+}
+
+bool Update_Order_Supply(int plant, int number, double quantity, DateTime reqDate) {
+    OrderForQueue o;
+    if (!readOrder(plant, number, o, false))
+        return false;
+    int trip = 0;
+    const DateTime start = Calc_Load_Start_Time(0, o.reqPlant, o.key, reqDate, trip).roundedToMSec();
+    DbTransaction transaction;
+    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_CURR_QNT = :Q, COR_REQ_DATE = :R where COR_PLANT = :P "
+                            "and COR_NUMBER = :N"),
+             {{"Q", quantity}, {"R", reqDate.roundedToMSec().days()}, {"P", plant}, {"N", number}});
+    Exec_Sql(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_NEXT_SUPP_REQ = :S, ACO_REQ_DATE = :R, "
+                            "ACO_CALC_PRIORITY = :C where ACO_PLANT = :P and ACO_NUMBER = :N"),
+             {{"S", start.days()},
+              {"R", reqDate.roundedToMSec().days()},
+              {"C", Calc_Order_Priority(o.priority, start)},
+              {"P", plant},
+              {"N", number}});
+    transaction.commit();
+    return true;
+}
+
+void Share_Order_With_Plant(int plant, int orderPlant, int number) {
+    DbTransaction transaction;
+    const auto q = Open_Sql(
+        QStringLiteral("select COR_REQ_DATE from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
+        {{"P", orderPlant}, {"N", number}});
+    if (q->Eof())
+        return;
+    const double reqDate = std::max(q->Fields(0).AsFloat(), Now().roundedToMSec().days());
+    Exec_Sql(
+        QStringLiteral("update XQ_ORDERS set COR_UPDATE_CENTER = 'G', COR_REQ_DATE = :R where COR_PLANT = "
+                       ":P and COR_NUMBER = :N"),
+        {{"R", reqDate}, {"P", orderPlant}, {"N", number}});
+    Build_Active_Order_By_Number(plant, number, orderPlant);
+    transaction.commit();
+}
+
+std::optional<PlannedLoadTruck> First_Planned_Load(int orderPlant, int orderNumber) {
+    // Used loads are moved below 0; live ones are numbered from 1.
+    auto q = Open_Sql(QStringLiteral("select SLR_SCHDLD_TRUCK_ID, SLR_SCHDLD_PLANT from XQ_SCHDLD_LOAD_REQ"
+                                     " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID > 0"
+                                     " order by SLR_REC_ID"),
+                      {{"P", orderPlant}, {"N", orderNumber}});
+    if (q->Eof())
+        return std::nullopt;
+    return PlannedLoadTruck{int(q->FieldByName(QStringLiteral("SLR_SCHDLD_TRUCK_ID")).AsInteger()),
+                            int(q->FieldByName(QStringLiteral("SLR_SCHDLD_PLANT")).AsInteger())};
+}
+
+void Set_Active_Order_Closed(int plant, int number) {
+    Exec_Sql(QStringLiteral(
+                 "update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'C' where ACO_PLANT = :P and ACO_NUMBER = :N"),
+             {{"P", plant}, {"N", number}});
+}
+
+void Mark_Order_For_Head_Office(int plant, int number, bool ownCentre) {
+    Exec_Sql(QStringLiteral(
+                 "update XQ_ORDERS set COR_UPDATE_CENTER = :U where COR_PLANT = :P and COR_NUMBER = :N"),
+             {{"U", ownCentre ? QStringLiteral("G") : QStringLiteral("F")}, {"P", plant}, {"N", number}});
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The typed row of the supply queue (XQ_ACTIVE_ORDER) and the reads that planning makes of it: the
+// queue rows a plant supplies in a period, each with its order and the supplying plant's time-frame
+// definition, and the first waiting supply of a day.
+//
+// ACO_ACTIVE is compared as text against 'F': waiting ('F') and due ('T') rows pass, closed ('C')
+// rows do not, on every database kind.
+
+#include "core/db/typed_rows.h"
+#include "orders/rows/order_rows.h"
+
+#include <optional>
+#include <vector>
+
+struct ActiveOrderRow {
+    int plant = 0, number = 0;
+    int dispatcher = 0;
+    DateTime reqDate;
+    int reqPlant = 0;
+    DateTime lastSupp;
+    DateTime nextSuppReq;
+    int calcPriority = 0;
+    QString active;
+};
+
+const RowShape<ActiveOrderRow>& Active_Order_Row_Shape();
+
+// One queue row with its order and the time-frame definition of the plant that supplies it.
+struct SupplyRow {
+    ActiveOrderRow queue;
+    OrderRow order;
+    int periodDefId = 0; // B_P_PERIOD_DEF_ID of the supplying plant
+};
+
+// Which queue rows a plan reads for one supplying plant.
+struct SupplyFilter {
+    int reqPlant = 0;
+    // A given order (number not 0): its row at the plant, whatever the order's status.
+    int orderPlant = 0, orderNumber = 0;
+    // Otherwise the open orders (status below 100) whose next load starts by `to`, and, unless
+    // fromStart is false, not before `from`.
+    bool fromStart = true;
+    DateTime from, to;
+};
+
+// The rows in the order of their next load (then by key).
+std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter);
+
+// The earliest next load of a waiting or due queue row within [dayStart, dayEnd]; nothing when there
+// is none.
+std::optional<DateTime> First_Supply_Of_Day(DateTime dayStart, DateTime dayEnd);

@@ -1,0 +1,270 @@
+#include "production/forms/grading/frm_grading_view.h"
+
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/db/query_table_model.h"
+#include "core/forms/form_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/ini.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "production/forms/grading/frm_grades_graph.h"
+#include "production/grading/grading_data.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/grid_builder.h"
+
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+QString tr_(const char* text) {
+    return Translate_Word(QString::fromLatin1(text));
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+std::optional<int> whole(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+} // namespace
+
+TFrm_Grading_View::TFrm_Grading_View(QWidget* parent) : StartedForm<QDialog>(parent) {
+    setObjectName(QStringLiteral("Frm_Grading_View"));
+    setWindowTitle(tr_("View Grading"));
+    bool ok = false;
+    RAW_TEST_RES_View_Tbl =
+        Get_INI(QStringLiteral("Concrete"), QStringLiteral("RAW_TEST_RES_View_Tbl")).trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error("RAW_TEST_RES_View_Tbl is not a whole number");
+    m_query = std::make_unique<TQZRZQQuery>();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    Ts_Conditions = new QWidget(PageControl1);
+    Ts_List = new QWidget(PageControl1);
+    PageControl1->addTab(Ts_Conditions, tr_("Conditions"));
+    PageControl1->addTab(Ts_List, tr_("List"));
+
+    Edt_Supplier = edit(Ts_Conditions, "Edt_Supplier");
+    Btn_Supplier = new QToolButton(Ts_Conditions);
+    Btn_Supplier->setObjectName(QStringLiteral("Btn_Supplier"));
+    Btn_Supplier->setText(QStringLiteral("..."));
+    Edt_Supplier_Name = edit(Ts_Conditions, "Edt_Supplier_Name", true);
+    Edt_Site = edit(Ts_Conditions, "Edt_Site");
+    Edt_Raw_Mat_From = edit(Ts_Conditions, "Edt_Raw_Mat_From");
+    Edt_Raw_Mat_To = edit(Ts_Conditions, "Edt_Raw_Mat_To");
+    Dtp_From = new QDateTimeEdit(Ts_Conditions);
+    Dtp_From->setObjectName(QStringLiteral("Dtp_From"));
+    Dtp_From->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    Dtp_To = new QDateTimeEdit(Ts_Conditions);
+    Dtp_To->setObjectName(QStringLiteral("Dtp_To"));
+    Dtp_To->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    Btn_Select = Make_Named_Button(Ts_Conditions, "Btn_Select", "Select");
+    Btn_Clear = Make_Named_Button(Ts_Conditions, "Btn_Clear", "Clear");
+    auto* supplierRow = new QHBoxLayout;
+    supplierRow->addWidget(Edt_Supplier);
+    supplierRow->addWidget(Btn_Supplier);
+    supplierRow->addWidget(Edt_Supplier_Name, 1);
+    auto* form = new QFormLayout;
+    form->addRow(tr_("Supplier"), supplierRow);
+    form->addRow(tr_("Site"), Edt_Site);
+    form->addRow(tr_("Raw Material From"), Edt_Raw_Mat_From);
+    form->addRow(tr_("Raw Material To"), Edt_Raw_Mat_To);
+    form->addRow(tr_("Date From"), Dtp_From);
+    form->addRow(tr_("Date To"), Dtp_To);
+    auto* condLay = new QVBoxLayout(Ts_Conditions);
+    condLay->addLayout(form);
+    condLay->addLayout(Button_Row({Btn_Select, Btn_Clear}));
+    condLay->addStretch(1);
+
+    Pn_List = new QWidget(Ts_List);
+    Dbg_List = new QTableView(Pn_List);
+    Dbg_List->setObjectName(QStringLiteral("Dbg_List"));
+    Pn_List_Bottom = new QWidget(Pn_List);
+    auto* listLay = new QVBoxLayout(Pn_List);
+    listLay->addWidget(Dbg_List, 1);
+    listLay->addWidget(Pn_List_Bottom);
+    Btn_Graph = Make_Named_Button(Ts_List, "Btn_Graph", "Graph");
+    auto* listTab = new QVBoxLayout(Ts_List);
+    listTab->addWidget(Pn_List, 1);
+    listTab->addLayout(Button_Row({Btn_Graph}));
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(PageControl1);
+    resize(800, 520);
+
+    for (QLineEdit* e : {Edt_Supplier, Edt_Site, Edt_Raw_Mat_From, Edt_Raw_Mat_To})
+        connect(e, &QLineEdit::textEdited, this, [this] { conditionChanged(); });
+    for (QDateTimeEdit* d : {Dtp_From, Dtp_To})
+        connect(d, &QDateTimeEdit::dateTimeChanged, this, [this] { conditionChanged(); });
+    connect(Edt_Supplier, &QLineEdit::editingFinished, this,
+            [this] { guarded("TFrm_Grading_View.Edt_SupplierExit", [this] { Edt_SupplierExit(); }); });
+    connect(Btn_Supplier, &QToolButton::clicked, this, [this] {
+        guarded("TFrm_Grading_View.Select_Supplier", [this] {
+            const OpenedForm picker = Open_Form(
+                QStringLiteral("TFRM_SELECT_ACCOUNT"),
+                {{QStringLiteral("Obj_TYPE"), 2},
+                 {QStringLiteral("Locate_Account"), std::max(0, whole(Edt_Supplier->text()).value_or(0))}},
+                true, this);
+            if (!picker.available || picker.result != QDialog::Accepted)
+                return;
+            Edt_Supplier->setText(
+                QString::number(picker.fields.value(QStringLiteral("Locate_Account")).toInt()));
+            Edt_SupplierExit();
+            conditionChanged();
+        });
+    });
+    connect(Btn_Select, &QPushButton::clicked, this,
+            [this] { guarded("TFrm_Grading_View.Btn_SelectClick", [this] { Btn_SelectClick(); }); });
+    connect(Btn_Clear, &QPushButton::clicked, this,
+            [this] { guarded("TFrm_Grading_View.Btn_ClearClick", [this] { Btn_ClearClick(); }); });
+    connect(Btn_Graph, &QPushButton::clicked, this,
+            [this] { guarded("TFrm_Grading_View.Btn_GraphClick", [this] { Btn_GraphClick(); }); });
+}
+
+TFrm_Grading_View::~TFrm_Grading_View() = default;
+
+void TFrm_Grading_View::showEvent(QShowEvent* e) {
+    StartedForm<QDialog>::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guarded("TFrm_Grading_View.FormShow", [this] { Btn_ClearClick(); });
+}
+
+void TFrm_Grading_View::conditionChanged() {
+    PageControl1->setTabVisible(PageControl1->indexOf(Ts_List), false);
+}
+
+void TFrm_Grading_View::Btn_ClearClick() {
+    for (QLineEdit* e : {Edt_Supplier, Edt_Supplier_Name, Edt_Site, Edt_Raw_Mat_From, Edt_Raw_Mat_To})
+        e->clear();
+    const QDate today = Now().toDate();
+    Dtp_From->setDateTime(QDateTime(today, QTime(0, 0)));
+    Dtp_To->setDateTime(QDateTime(today.addDays(1), QTime(0, 0)));
+    conditionChanged();
+    PageControl1->setCurrentWidget(Ts_Conditions);
+}
+
+void TFrm_Grading_View::Edt_SupplierExit() {
+    const auto code = whole(Edt_Supplier->text());
+    if (!code) {
+        Edt_Supplier_Name->clear();
+        return;
+    }
+    auto q = Open_Sql(
+        QStringLiteral("SELECT NAME FROM XQ_SUP_CUS WHERE SUPPLIER = 'T' AND SUPPLIER_CUSTOMER_CODE = :c"),
+        {{"c", *code}});
+    if (!q->Eof())
+        Edt_Supplier_Name->setText(q->Fields(0).AsString());
+}
+
+bool TFrm_Grading_View::Btn_SelectClick() {
+    const auto supplier = whole(Edt_Supplier->text());
+    if (!supplier) {
+        Show_Msg(tr_("Invalid Supplier"));
+        return false;
+    }
+    const auto site = whole(Edt_Site->text());
+    if (!site) {
+        Show_Msg(tr_("Invalid Site"));
+        return false;
+    }
+    const auto from = whole(Edt_Raw_Mat_From->text());
+    if (!from) {
+        Show_Msg(tr_("Invalid Raw Mat From"));
+        return false;
+    }
+    const auto to = whole(Edt_Raw_Mat_To->text());
+    if (!to) {
+        Show_Msg(tr_("Invalid Raw Mat To"));
+        return false;
+    }
+    if (*to < *from) {
+        Show_Msg(tr_("Invalid Raw Mat Range"));
+        return false;
+    }
+    const DateTime dateFrom = DateTime::fromQDateTime(Dtp_From->dateTime());
+    const DateTime dateTo = DateTime::fromQDateTime(Dtp_To->dateTime());
+    if (dateTo.days() < dateFrom.days()) {
+        Show_Msg(tr_("Invalid Dates Range"));
+        return false;
+    }
+    delete m_model;
+    m_model = nullptr;
+    m_query = std::make_unique<TQZRZQQuery>();
+    delete Pn_List_Bottom;
+    Pn_List_Bottom = new QWidget(Pn_List);
+    Pn_List->layout()->addWidget(Pn_List_Bottom);
+    m_model = new QueryTableModel(m_query.get(), this);
+    // Whole numbers and day numbers the form made itself.
+    const QString condition =
+        QStringLiteral(" and RTR_SUPP_CODE = %1 and RTR_SUPP_PLANT_CODE = %2 and RTR_RAW_MAT_CODE >= %3"
+                       " and RTR_RAW_MAT_CODE <= %4 and RTR_DATE >= %5 and RTR_DATE <= %6")
+            .arg(*supplier)
+            .arg(*site)
+            .arg(*from)
+            .arg(*to)
+            .arg(QString::number(dateFrom.days(), 'f', 8))
+            .arg(QString::number(dateTo.days(), 'f', 8));
+    QVariantList values;
+    TQZRZQQuery* q = m_query.get();
+    if (!Build_GrID_Sql_API(Dbg_List, Pn_List, Pn_List_Bottom, true, false, windowTitle(), condition, values,
+                            RAW_TEST_RES_View_Tbl, false, m_model, q))
+        return false;
+    if (Dbg_List->selectionModel())
+        connect(Dbg_List->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
+                [q](const QModelIndex& current) {
+                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
+                        q->setRecNo(current.row() + 1);
+                });
+    PageControl1->setTabVisible(PageControl1->indexOf(Ts_List), true);
+    PageControl1->setCurrentWidget(Ts_List);
+    return true;
+}
+
+int TFrm_Grading_View::Row_Count() const {
+    return m_model ? m_model->rowCount() : 0;
+}
+
+bool TFrm_Grading_View::Fill_Graph(TFrm_Grades_Graph& g) {
+    if (!m_query || !m_query->Active() || m_query->IsEmpty())
+        return false;
+    const int table = Grading_Screens_Tbl(int(m_query->FieldByName(QStringLiteral("RTR_TYPE")).AsInteger()));
+    const int n = std::min(kMaxSieves, int(Read_Sieves(table).size()));
+    Lst_GRading.clear();
+    for (int i = 0; i < n; ++i)
+        Lst_GRading << TChart_Info_Obj{
+            std::round(m_query->FieldByName(QStringLiteral("RTR_PASS_") + QString::number(i)).AsFloat()), i};
+    g.Lst_GRading = Lst_GRading;
+    g.Show_Test_REsults = g.show_Max = g.Show_Min = g.Show_Opt = true;
+    g.Grade_Tbl = table;
+    return true;
+}
+
+void TFrm_Grading_View::Btn_GraphClick() {
+    TFrm_Grades_Graph g(this);
+    if (Fill_Graph(g))
+        g.exec();
+}

@@ -1,0 +1,449 @@
+#include "production/forms/materials/raw_material_form.h"
+
+#include "core/db/db_query.h"
+#include "core/db/query_table_model.h"
+#include "core/forms/form_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/session.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "production/recipes/raw_material.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/lookup/slct_ado.h"
+#include "screens/query/table_sql.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString tr_(const char* text) {
+    return Translate_Word(QString::fromLatin1(text));
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QCheckBox* tick(QWidget* parent, const char* name, const char* caption) {
+    auto* c = new QCheckBox(tr_(caption), parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+TSlctAdo* lookup(QWidget* parent, const char* name, const QString& sql, const char* codeField,
+                 const char* descField) {
+    auto* p = new TSlctAdo(parent);
+    p->setObjectName(QLatin1String(name));
+    p->DLabel = new QLabel(parent);
+    p->DLabel->setObjectName(QLatin1String(name) + QStringLiteral("_Desc"));
+    p->EMPTY_SELECT = tr_("Not Selected");
+    p->Sel_Sql = {sql};
+    p->Loc_Sql = QStringLiteral(" and ") + QLatin1String(codeField) + QStringLiteral(" = ");
+    p->Sel_Code_FNAME = QLatin1String(codeField);
+    p->Sel_Desc_FNAME = QLatin1String(descField);
+    p->Sel_Order_By = QLatin1String(codeField);
+    p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
+    p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
+    return p;
+}
+
+TSlctAdo* valueLookup(QWidget* parent, const char* name, int table) {
+    return lookup(parent, name,
+                  QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1").arg(table),
+                  "LINEID", "DESCRIPTION");
+}
+
+QString rawMatsOfGroup(int group) {
+    return QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where RM_GROUP = %1").arg(group);
+}
+
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
+    auto* r = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        r->addWidget(w);
+    r->addStretch(1);
+    return r;
+}
+
+QLabel* slash(QWidget* parent) {
+    return new QLabel(QStringLiteral("/"), parent);
+}
+
+// 0 in a group or link field means none: the field stays empty.
+QString noneAsEmpty(const QString& code) {
+    return code.trimmed() == QStringLiteral("0") ? QString() : code;
+}
+
+} // namespace
+
+TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(parent) {
+    setObjectName(QStringLiteral("Frm_Raw_Material"));
+    setWindowTitle(tr_("Raw Material "));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Qry_Groups = new TQZRZQQuery(this);
+    Qry_Groups->setObjectName(QStringLiteral("Qry_Groups"));
+    Qry_Raw_Mat = new TQZRZQQuery(this);
+    Qry_Raw_Mat->setObjectName(QStringLiteral("Qry_Raw_Mat"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    Ts_Groups = new QWidget(PageControl1);
+    Ts_Groups->setObjectName(QStringLiteral("Ts_Groups"));
+    Ts_Raw_Material = new QWidget(PageControl1);
+    Ts_Raw_Material->setObjectName(QStringLiteral("Ts_Raw_Material"));
+    PageControl1->addTab(Ts_Groups, tr_("Groups"));
+    PageControl1->addTab(Ts_Raw_Material, tr_("Raw Material"));
+
+    Grd_Groups = Make_Record_Grid(Ts_Groups, Qry_Groups, m_groups);
+    Grd_Groups->setObjectName(QStringLiteral("Grd_Groups"));
+    (new QVBoxLayout(Ts_Groups))->addWidget(Grd_Groups);
+
+    QWidget* t = Ts_Raw_Material;
+    Lbl_Group = new QLabel(t);
+    Lbl_Group->setObjectName(QStringLiteral("Lbl_Group"));
+    Grd_Raw_Mat = Make_Record_Grid(t, Qry_Raw_Mat, m_rawMats);
+    Grd_Raw_Mat->setObjectName(QStringLiteral("Grd_Raw_Mat"));
+    Edt_Id = edit(t, "Edt_Id");
+    Edt_Description = edit(t, "Edt_Description", 50);
+    Edt_Description_Eng = edit(t, "Edt_Description_Eng", 50);
+    Select_Entry_Unit = valueLookup(t, "Select_Entry_Unit", kUnits);
+    Select_Stock_Unit = valueLookup(t, "Select_Stock_Unit", kUnits);
+    Select_Usage_Unit = valueLookup(t, "Select_Usage_Unit", kUnits);
+    Select_Mix_Unit = valueLookup(t, "Select_Mix_Unit", kUnits);
+    Edt_Entry_Factor_M = edit(t, "Edt_Entry_Factor_M");
+    Edt_Entry_Factor_D = edit(t, "Edt_Entry_Factor_D");
+    Edt_Max_Entry = edit(t, "Edt_Max_Entry");
+    Edt_Usage_Factor_M = edit(t, "Edt_Usage_Factor_M");
+    Edt_Usage_Factor_D = edit(t, "Edt_Usage_Factor_D");
+    Chk_In_Silo = tick(t, "Chk_In_Silo", "In Silo");
+    Chk_Weighed = tick(t, "Chk_Weighed", "Weighed");
+    Chk_Exit_Weigh = tick(t, "Chk_Exit_Weigh", "Request washing");
+    Select_Relative_Mat_Group = valueLookup(t, "Select_Relative_Mat_Group", kRelativeGroups);
+    Edt_Relative_M = edit(t, "Edt_Relative_M");
+    Edt_Relative_D = edit(t, "Edt_Relative_D");
+    Select_Relative_Group = valueLookup(t, "Select_Relative_Group", kRelativeGroups);
+    Select_Modif_Group = valueLookup(t, "Select_Modif_Group", kModifGroups);
+    Select_Rm_Replace = lookup(t, "Select_Rm_Replace", rawMatsOfGroup(0), "RM_CODE", "RM_DESCRIPTION");
+    Select_Linked_Rm = lookup(t, "Select_Linked_Rm", rawMatsOfGroup(0), "RM_CODE", "RM_DESCRIPTION");
+    auto* item = new TSlctAdo(t);
+    item->setObjectName(QStringLiteral("Edt_Item_Code"));
+    item->setMaxLength(16);
+    item->OnDblClick = [this](QObject*) {
+        guarded("TFrm_Raw_Material.Item_DblClick", [this] { Item_DblClick(); });
+    };
+    item->OnExit = [this](QObject*) { guarded("TFrm_Raw_Material.Item_Exit", [this] { Item_Exit(); }); };
+    Edt_Item_Code = item;
+    Lbl_Item_Desc = new QLabel(t);
+    Lbl_Item_Desc->setObjectName(QStringLiteral("Lbl_Item_Desc"));
+    Btn_New = Make_Named_Button(t, "Btn_New", "New");
+    Btn_Add = Make_Named_Button(t, "Btn_Add", "Add");
+    Btn_Delete = Make_Named_Button(t, "Btn_Delete", "Delete");
+
+    auto* form = new QGridLayout;
+    int r = 0;
+    const auto put = [&](const char* caption, QLayout* fields) {
+        form->addWidget(new QLabel(tr_(caption), t), r, 0);
+        form->addLayout(fields, r++, 1);
+    };
+    const auto withDesc = [](TSlctAdo* p) { return row({p, p->DLabel.data()}); };
+    put(" Id ", row({Edt_Id}));
+    put(" Description  ", row({Edt_Description}));
+    put(" Description Eng ", row({Edt_Description_Eng}));
+    put("Entry Unit ", withDesc(Select_Entry_Unit));
+    put("Stock Unit ", withDesc(Select_Stock_Unit));
+    put("Usage Unit ", withDesc(Select_Usage_Unit));
+    put("Mix Unit ", withDesc(Select_Mix_Unit));
+    put("Entry Factor ", row({Edt_Entry_Factor_M, slash(t), Edt_Entry_Factor_D}));
+    put(" Maximum  Entry ", row({Edt_Max_Entry}));
+    put("Usage Factor ", row({Edt_Usage_Factor_M, slash(t), Edt_Usage_Factor_D}));
+    put("", row({Chk_In_Silo, Chk_Weighed, Chk_Exit_Weigh}));
+    put(" Relative Mat Group ", withDesc(Select_Relative_Mat_Group));
+    put("Relative Factor ", row({Edt_Relative_M, slash(t), Edt_Relative_D}));
+    put(" Relative Group ", withDesc(Select_Relative_Group));
+    put("Modif Group ", withDesc(Select_Modif_Group));
+    put(" Rm Replace ", withDesc(Select_Rm_Replace));
+    put("Batched Raw Material", withDesc(Select_Linked_Rm));
+    put(" Item ", row({Edt_Item_Code, Lbl_Item_Desc}));
+    auto* lay = new QVBoxLayout(t);
+    lay->addWidget(Lbl_Group);
+    lay->addWidget(Grd_Raw_Mat, 1);
+    lay->addLayout(form);
+    lay->addLayout(Button_Row({Btn_New, Btn_Add, Btn_Delete}));
+
+    StatusBar1 = Make_Status_Bar1(this);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(PageControl1, 1);
+    main->addWidget(StatusBar1);
+
+    const auto click = [this](QPushButton* b, const char* name, void (TFrm_Raw_Material::*slot)()) {
+        connect(b, &QPushButton::clicked, this,
+                [this, name, slot] { guarded(name, [this, slot] { (this->*slot)(); }); });
+    };
+    click(Btn_New, "TFrm_Raw_Material.Btn_NewClick", &TFrm_Raw_Material::Btn_NewClick);
+    click(Btn_Add, "TFrm_Raw_Material.Btn_AddClick", &TFrm_Raw_Material::Btn_AddClick);
+    click(Btn_Delete, "TFrm_Raw_Material.Btn_DeleteClick", &TFrm_Raw_Material::Btn_DeleteClick);
+    // The washing request matters only for weighed materials; its tick is kept either way.
+    connect(Chk_Weighed, &QCheckBox::toggled, this, [this](bool on) { Chk_Exit_Weigh->setVisible(on); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) == Ts_Raw_Material)
+            guarded("TFrm_Raw_Material.Ts_Raw_MaterialShow", [this] { rawMaterialTabShown(); });
+    });
+    Qry_Groups->AfterScroll = [this](TQZRZQQuery&) {
+        guarded("TFrm_Raw_Material.Qry_GroupsAfterScroll", [this] { groupMoved(); });
+    };
+    Qry_Raw_Mat->AfterScroll = [this](TQZRZQQuery&) {
+        guarded("TFrm_Raw_Material.Qry_Raw_MatAfterScroll", [this] { rawMaterialMoved(); });
+    };
+}
+
+TFrm_Raw_Material::~TFrm_Raw_Material() {
+    Qry_Raw_Mat->AfterScroll = nullptr;
+    Qry_Groups->AfterScroll = nullptr;
+    Close_Tbl_Qry(*Qry_Raw_Mat);
+    Close_Tbl_Qry(*Qry_Groups);
+}
+
+void TFrm_Raw_Material::showEvent(QShowEvent* e) {
+    StartedForm<QDialog>::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guarded("TFrm_Raw_Material.FormShow", [this] {
+        Qry_Groups->setSqlText(
+            QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1 order by LINEID")
+                .arg(kRawMaterialGroups));
+        Qry_Groups->Open();
+        Arrange_Grid_Columns(Grd_Groups, m_groups, Qry_Groups,
+                             {{1, QStringLiteral("LINEID"), tr_("Code"), 60},
+                              {2, QStringLiteral("DESCRIPTION"), tr_("Group"), 240}},
+                             2);
+        if (!Qry_Groups->IsEmpty())
+            Grd_Groups->setCurrentIndex(m_groups->index(0, 0));
+        groupMoved();
+        PageControl1->setCurrentWidget(Ts_Groups);
+    });
+}
+
+QList<TSlctAdo*> TFrm_Raw_Material::pickers() const {
+    return {Select_Entry_Unit,  Select_Stock_Unit,         Select_Usage_Unit,
+            Select_Mix_Unit,    Select_Relative_Mat_Group, Select_Relative_Group,
+            Select_Modif_Group, Select_Rm_Replace,         Select_Linked_Rm};
+}
+
+void TFrm_Raw_Material::groupMoved() {
+    const int group =
+        Qry_Groups->IsEmpty() ? 0 : int(Qry_Groups->FieldByName(QStringLiteral("LINEID")).AsInteger());
+    for (TSlctAdo* p : {Select_Rm_Replace, Select_Linked_Rm})
+        p->Sel_Sql = {rawMatsOfGroup(group)};
+}
+
+void TFrm_Raw_Material::rawMaterialTabShown() {
+    Current_Group =
+        Qry_Groups->IsEmpty() ? 0 : int(Qry_Groups->FieldByName(QStringLiteral("LINEID")).AsInteger());
+    Lbl_Group->setText(Qry_Groups->IsEmpty()
+                           ? QString()
+                           : Qry_Groups->FieldByName(QStringLiteral("DESCRIPTION")).AsString());
+    listGroup(0);
+}
+
+void TFrm_Raw_Material::listGroup(int selectCode) {
+    Qry_Raw_Mat->Close();
+    Qry_Raw_Mat->setSqlText(
+        QStringLiteral("select RM_CODE - RM_GROUP * 10000 as RM_ID, RM_CODE, RM_DESCRIPTION "
+                       "from XQ_RAW_MAT where RM_GROUP = :G order by RM_CODE"));
+    Qry_Raw_Mat->ParamByName(QStringLiteral("G")).setAsInteger(Current_Group);
+    Qry_Raw_Mat->Open();
+    Arrange_Grid_Columns(Grd_Raw_Mat, m_rawMats, Qry_Raw_Mat,
+                         {{1, QStringLiteral("RM_ID"), tr_("Id"), 60},
+                          {2, QStringLiteral("RM_CODE"), tr_("Code"), 80},
+                          {3, QStringLiteral("RM_DESCRIPTION"), tr_("Raw Material"), 240}},
+                         3);
+    if (Qry_Raw_Mat->IsEmpty()) {
+        Btn_NewClick();
+        return;
+    }
+    if (selectCode == 0 || !Qry_Raw_Mat->Locate(QStringLiteral("RM_CODE"), {selectCode}))
+        Qry_Raw_Mat->First();
+    Grd_Raw_Mat->setCurrentIndex(m_rawMats->index(Qry_Raw_Mat->RecNo() - 1, 0));
+    rawMaterialMoved();
+}
+
+void TFrm_Raw_Material::rawMaterialMoved() {
+    if (!Qry_Raw_Mat->Active() || Qry_Raw_Mat->IsEmpty())
+        return;
+    New_Mode = false;
+    fillPanel();
+    setUpdateMode();
+}
+
+void TFrm_Raw_Material::setUpdateMode() {
+    const bool mayModify = User_Has_Right(QStringLiteral("MODIFY_RAW_MATERIAL"));
+    Edt_Id->setEnabled(false);
+    Btn_New->setEnabled(true);
+    Btn_Add->setText(tr_("Update"));
+    Btn_Delete->setText(tr_("Delete"));
+    Btn_Add->setEnabled(mayModify);
+    Btn_Delete->setEnabled(mayModify);
+}
+
+void TFrm_Raw_Material::fillPanel() {
+    const RawMaterialPanel p =
+        Raw_Material_Panel(int(Qry_Raw_Mat->FieldByName(QStringLiteral("RM_CODE")).AsInteger()));
+    Edt_Id->setText(p.id);
+    Edt_Description->setText(p.description);
+    Edt_Description_Eng->setText(p.descriptionEng);
+    Select_Entry_Unit->setText(p.entryUnit);
+    Select_Stock_Unit->setText(p.stockUnit);
+    Select_Usage_Unit->setText(p.usageUnit);
+    Select_Mix_Unit->setText(p.mixUnit);
+    Edt_Entry_Factor_M->setText(p.entryFactorM);
+    Edt_Entry_Factor_D->setText(p.entryFactorD);
+    Edt_Max_Entry->setText(p.maxEntry);
+    Edt_Usage_Factor_M->setText(p.usageFactorM);
+    Edt_Usage_Factor_D->setText(p.usageFactorD);
+    Chk_In_Silo->setChecked(p.inSilo);
+    Chk_Weighed->setChecked(p.weighed);
+    Chk_Exit_Weigh->setChecked(p.requestWashing);
+    Chk_Exit_Weigh->setVisible(p.weighed);
+    Select_Relative_Mat_Group->setText(noneAsEmpty(p.relativeMatGroup));
+    Edt_Relative_M->setText(p.relativeM);
+    Edt_Relative_D->setText(p.relativeD);
+    Select_Relative_Group->setText(noneAsEmpty(p.relativeGroup));
+    Select_Modif_Group->setText(noneAsEmpty(p.modifGroup));
+    Select_Rm_Replace->setText(noneAsEmpty(p.replace));
+    Select_Linked_Rm->setText(noneAsEmpty(p.linked));
+    for (TSlctAdo* s : pickers())
+        s->Do_Tran(s);
+    Edt_Item_Code->setText(p.itemCode);
+    Lbl_Item_Desc->setText(Raw_Material_Item(p.itemCode).description);
+}
+
+RawMaterialPanel TFrm_Raw_Material::panel() const {
+    RawMaterialPanel p;
+    p.id = Edt_Id->text();
+    p.description = Edt_Description->text().trimmed();
+    p.descriptionEng = Edt_Description_Eng->text().trimmed();
+    p.entryUnit = Select_Entry_Unit->text();
+    p.stockUnit = Select_Stock_Unit->text();
+    p.usageUnit = Select_Usage_Unit->text();
+    p.mixUnit = Select_Mix_Unit->text();
+    p.entryFactorM = Edt_Entry_Factor_M->text();
+    p.entryFactorD = Edt_Entry_Factor_D->text();
+    p.usageFactorM = Edt_Usage_Factor_M->text();
+    p.usageFactorD = Edt_Usage_Factor_D->text();
+    p.inSilo = Chk_In_Silo->isChecked();
+    p.weighed = Chk_Weighed->isChecked();
+    p.requestWashing = Chk_Exit_Weigh->isChecked();
+    p.maxEntry = Edt_Max_Entry->text();
+    p.relativeMatGroup = Select_Relative_Mat_Group->text();
+    p.relativeM = Edt_Relative_M->text();
+    p.relativeD = Edt_Relative_D->text();
+    p.relativeGroup = Select_Relative_Group->text();
+    p.modifGroup = Select_Modif_Group->text();
+    p.replace = Select_Rm_Replace->text();
+    p.linked = Select_Linked_Rm->text();
+    p.itemCode = Edt_Item_Code->text();
+    return p;
+}
+
+void TFrm_Raw_Material::Btn_NewClick() {
+    New_Mode = true;
+    for (QLineEdit* e :
+         std::initializer_list<QLineEdit*>{Edt_Id, Edt_Description, Edt_Description_Eng, Edt_Entry_Factor_M,
+                                           Edt_Entry_Factor_D, Edt_Max_Entry, Edt_Usage_Factor_M,
+                                           Edt_Usage_Factor_D, Edt_Relative_M, Edt_Relative_D, Edt_Item_Code})
+        e->clear();
+    Lbl_Item_Desc->clear();
+    for (TSlctAdo* s : pickers()) {
+        s->clear();
+        s->Do_Tran(s);
+    }
+    Chk_Exit_Weigh->setVisible(false);
+    Edt_Id->setEnabled(true);
+    Edt_Id->setFocus();
+    Btn_New->setEnabled(false);
+    Btn_Add->setText(tr_("Add"));
+    Btn_Delete->setText(tr_("Undo"));
+    Btn_Add->setEnabled(true);
+    Btn_Delete->setEnabled(true);
+}
+
+void TFrm_Raw_Material::Btn_AddClick() {
+    const int code = New_Mode || Qry_Raw_Mat->IsEmpty()
+                         ? 0
+                         : int(Qry_Raw_Mat->FieldByName(QStringLiteral("RM_CODE")).AsInteger());
+    const RawMaterialSave saved = Save_Raw_Material(panel(), Current_Group, New_Mode, code);
+    if (!saved.refusal.isEmpty()) {
+        Show_Msg(Translate_Word(saved.refusal));
+        return;
+    }
+    New_Mode = false;
+    listGroup(saved.code);
+}
+
+void TFrm_Raw_Material::Btn_DeleteClick() {
+    if (New_Mode) {
+        New_Mode = false;
+        Btn_New->setEnabled(true);
+        if (Qry_Raw_Mat->Active() && !Qry_Raw_Mat->IsEmpty()) {
+            fillPanel();
+            setUpdateMode();
+        } else {
+            Btn_Add->setText(tr_("Update"));
+            Btn_Delete->setText(tr_("Delete"));
+        }
+        return;
+    }
+    if (!User_Has_Right(QStringLiteral("MODIFY_RAW_MATERIAL"))) {
+        Show_Msg(tr_("No Modify Permission"));
+        return;
+    }
+    if (!Qry_Raw_Mat->Active() || Qry_Raw_Mat->IsEmpty())
+        return;
+    const int code = int(Qry_Raw_Mat->FieldByName(QStringLiteral("RM_CODE")).AsInteger());
+    if (appContext().sink().ask(tr_("Delete Raw Mat ") + QString::number(code) + QStringLiteral(" ?"),
+                                MessageSink::Ok | MessageSink::Cancel,
+                                MessageSink::Cancel) != MessageSink::Ok)
+        return;
+    Delete_Raw_Material(code);
+    listGroup(0);
+}
+
+void TFrm_Raw_Material::Item_DblClick() {
+    const OpenedForm picked =
+        Open_Form(QStringLiteral("TFRM_SELECT_ITEM"),
+                  {{QStringLiteral("Unit_Code"), 2}, {QStringLiteral("ITEM_CODE"), QString()}}, true, this);
+    const QString code = picked.fields.value(QStringLiteral("ITEM_CODE")).toString();
+    if (!picked.available || picked.result != QDialog::Accepted || code.isEmpty())
+        return;
+    Edt_Item_Code->setText(code);
+    Item_Exit();
+}
+
+void TFrm_Raw_Material::Item_Exit() {
+    const RawMaterialItem item = Raw_Material_Item(Edt_Item_Code->text());
+    if (!item.refusal.isEmpty()) {
+        Show_Msg(Translate_Word(item.refusal));
+        Edt_Item_Code->clear();
+        Lbl_Item_Desc->clear();
+        return;
+    }
+    if (item.code.isEmpty() && !Edt_Item_Code->text().trimmed().isEmpty())
+        Edt_Item_Code->clear();
+    Lbl_Item_Desc->setText(item.description);
+}

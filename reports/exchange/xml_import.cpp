@@ -1,0 +1,385 @@
+#include "reports/exchange/xml_import.h"
+
+#include "core/db/column_check.h"
+#include "core/db/db.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/db/dialect.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/log.h"
+#include "core/runtime/service_flags.h"
+#include "core/types/format_settings.h"
+#include "core/values/value_readers.h"
+#include "platform/paths.h"
+#include "reports/exchange/ascii_def.h"
+#include "reports/exchange/ascii_run.h"
+#include "reports/exchange/xml_file.h"
+
+#include <QDomElement>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const QString kImportTag = QStringLiteral("IMPORT_XML");
+
+std::function<void(int)>& rowHook() {
+    static std::function<void(int)> hook;
+    static const ResetStep reset([] { hook = nullptr; });
+    return hook;
+}
+
+bool isOperation(const QDomElement& e) {
+    return e.tagName().startsWith(QLatin1String("Exec_o"));
+}
+
+bool stopRequested() {
+    return Service_Flags().Kill_Server;
+}
+
+// What a batch step may receive from a document: a plain number, or a text the step's SQL quotes
+// (a double quote first) that names no folder.
+bool isSafeOperationParam(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+    if (number.match(text).hasMatch())
+        return true;
+    return text.startsWith(u'"') && !text.contains(u'/') && !text.contains(u'\\');
+}
+
+void runOperationElement(const QDomElement& e) {
+    bool numberOk = false, countOk = false;
+    const int operation = e.attribute(QStringLiteral("Exec_oper")).trimmed().toInt(&numberOk);
+    const int count = e.attribute(QStringLiteral("No_of_params")).trimmed().toInt(&countOk);
+    QString refused;
+    if (!numberOk || operation <= 0 || !countOk || count < 0)
+        refused = QStringLiteral("its operation number or parameter count is not a number");
+    QVariantList params;
+    QDomElement child = e.firstChildElement();
+    for (int i = 0; refused.isEmpty() && i < count && !child.isNull();
+         ++i, child = child.nextSiblingElement()) {
+        const QString text = child.text();
+        if (!isSafeOperationParam(text))
+            refused =
+                QStringLiteral("parameter %1 (%2) is neither a number nor a quoted text").arg(i).arg(text);
+        params << text;
+    }
+    if (!refused.isEmpty()) {
+        const QString text =
+            QStringLiteral("Operation ") + e.tagName() + QStringLiteral(" not run: ") + refused;
+        Write_Log(text, kImportTag);
+        Log_Err(text, kXmlInsertFailedCode);
+        return;
+    }
+    Write_Log(QStringLiteral("Before ExecOp: ") + QString::number(operation), kImportTag);
+    Run_Exchange_Operation(operation, params);
+    Write_Log(QStringLiteral("After ExecOp: ") + QString::number(operation), kImportTag);
+}
+
+// One document's walk over its table elements. Reports wait in `reports` until the transaction ends.
+class XmlImport {
+public:
+    explicit XmlImport(bool update) : m_update(update) {}
+
+    // Imports the element and its following siblings into the table; true when it stopped at an
+    // operation element.
+    bool XMLrecurse(const QDomElement& element, const QString& table);
+
+    QStringList reports;
+    int written = 0;
+
+private:
+    void importRow(const QDomElement& row, const QString& table);
+    void Collect_Xml_Row_Fields(QDomElement field);
+    // The values to bind, one per node; types without a value are null. Throws std::runtime_error for a
+    // date that is not a number.
+    QVariantList Set_Xml_Row_Params() const;
+    // Empty when the table exists and every field names one of its columns, else why not.
+    QString checkNames(const QString& table);
+    // Runs the statement under a savepoint with the values bound; false with the error on failure.
+    bool run(const QString& table, const QString& sql, const QVariantList& values, int& rows, QString& error,
+             DbError::Kind& kind);
+    void rowWritten();
+
+    bool m_update;
+    std::vector<Txml_node> m_nodes;
+    QString m_fields, m_values, m_set, m_where;
+    QHash<QString, QStringList> m_columns; // upper-cased columns by upper-cased table; empty: no table
+    TQZRZQQuery m_statement;
+};
+
+bool XmlImport::XMLrecurse(const QDomElement& element, const QString& table) {
+    Write_Log(QStringLiteral("Start XMLrecurse: ") + table, kImportTag);
+    if (element.isNull())
+        return false;
+    bool atOperation = false;
+    for (QDomElement e = element;;) {
+        if (stopRequested())
+            return false;
+        if (e.hasChildNodes()) {
+            Show_Debug_Msg(e.tagName());
+            if (e.hasAttribute(QStringLiteral("TblName")))
+                XMLrecurse(e.firstChildElement(), e.attribute(QStringLiteral("TblName")).trimmed());
+            else if (e.tagName() == QLatin1String("NEW_ROW"))
+                importRow(e, table);
+        }
+        e = e.nextSiblingElement();
+        if (e.isNull())
+            break;
+        if (isOperation(e)) {
+            atOperation = true;
+            break;
+        }
+    }
+    Write_Log(QStringLiteral("End XMLrecurse: ") + table, kImportTag);
+    return atOperation;
+}
+
+void XmlImport::Collect_Xml_Row_Fields(QDomElement field) {
+    for (; !field.isNull(); field = field.nextSiblingElement()) {
+        if (field.tagName() == QLatin1String("NEW_ROW"))
+            break;
+        if (!field.hasAttribute(QStringLiteral("TypeId")))
+            continue;
+        const QString name = field.tagName();
+        bool ok = false;
+        const int type = field.attribute(QStringLiteral("TypeId")).trimmed().toInt(&ok);
+        if (!ok)
+            throw std::runtime_error(
+                QStringLiteral("The TypeId of %1 is not a whole number").arg(name).toStdString());
+        m_fields += name + u',';
+        m_values += u':' + name + u',';
+        m_nodes.push_back({name, type, field.text()});
+        if (field.attribute(QStringLiteral("IsKey")).trimmed() == QLatin1String("T"))
+            m_where += name + QStringLiteral(" = :") + name + QStringLiteral(" AND ");
+        else
+            m_set += name + QStringLiteral(" = :") + name + u',';
+    }
+}
+
+QVariantList XmlImport::Set_Xml_Row_Params() const {
+    QVariantList values;
+    for (const Txml_node& n : m_nodes) {
+        Show_Debug_Msg(n.fld_name);
+        const QString text = n.Fld_Value;
+        switch (n.Fld_type) {
+        case 1:
+        case 7: {
+            bool ok = false;
+            const qint64 v = text.trimmed().toLongLong(&ok);
+            values << QVariant(ok ? v : qint64(0));
+            break;
+        }
+        case 2: {
+            double v = 0;
+            values << QVariant(parseNumber(text, v) ? v : 0.0);
+            break;
+        }
+        case 4:
+            values << QVariant(text.startsWith(QLatin1String("** ")) ? text.mid(2) : text);
+            break;
+        case 3:
+        case 10: {
+            double v = 0;
+            if (!parseNumber(text, v))
+                throw std::runtime_error(QStringLiteral("The date of %1 (%2) is not a number")
+                                             .arg(n.fld_name, text)
+                                             .toStdString());
+            values << QVariant(v);
+            break;
+        }
+        default:
+            values << QVariant(); // a type without a value: null
+        }
+    }
+    return values;
+}
+
+QString XmlImport::checkNames(const QString& table) {
+    const QString key = table.toUpper();
+    auto it = m_columns.find(key);
+    if (it == m_columns.end()) {
+        QStringList columns;
+        try {
+            columns = Checked_Exchange_Table(table);
+        } catch (const std::runtime_error&) {
+            // Not a table of the database: every row of it is refused below.
+        }
+        it = m_columns.insert(key, columns);
+    }
+    if (it->isEmpty())
+        return QStringLiteral("Table ") + table + QStringLiteral(" does not exist");
+    for (const Txml_node& n : m_nodes)
+        if (!Dialect::isIdentifier(n.fld_name) || !it->contains(n.fld_name.toUpper()))
+            return QStringLiteral("Field ") + n.fld_name + QStringLiteral(" is not a column of ") + table;
+    return QString();
+}
+
+bool XmlImport::run(const QString& table, const QString& sql, const QVariantList& values, int& rows,
+                    QString& error, DbError::Kind& kind) {
+    kind = DbError::Kind::General;
+    rows = 0;
+    const bool ran = Run_Tolerated(
+        [&] {
+            try {
+                m_statement.setSqlText(sql);
+                for (size_t i = 0; i < m_nodes.size(); ++i) {
+                    const QString& name = m_nodes[i].fld_name;
+                    if (sql.contains(u':' + name))
+                        m_statement.ParamByName(name).setValue(
+                            Checked_Column_Value(table, name, values.at(qsizetype(i))));
+                }
+                rows = m_statement.ExecSQL();
+            } catch (const DbError& e) {
+                kind = e.kind();
+                throw;
+            }
+        },
+        0, &error);
+    // Without its connection the document cannot be committed: the whole import ends.
+    if (!ran && kind == DbError::Kind::LostConnection)
+        throw DbError(kind, error);
+    return ran;
+}
+
+void XmlImport::rowWritten() {
+    ++written;
+}
+
+void XmlImport::importRow(const QDomElement& row, const QString& table) {
+    m_nodes.clear();
+    m_fields.clear();
+    m_values.clear();
+    m_set.clear();
+    m_where.clear();
+    Collect_Xml_Row_Fields(row.firstChildElement());
+    if (m_nodes.empty())
+        return; // no typed field: nothing of this row can be written
+    m_fields.chop(1);
+    m_values.chop(1);
+    m_set.chop(1);
+    m_where.chop(4);
+    const QVariantList values = Set_Xml_Row_Params();
+    if (const QString refused = checkNames(table); !refused.isEmpty()) {
+        reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
+                       QStringLiteral(",error msg:") + refused;
+        Write_Log(QStringLiteral("After Insert/Update: ") + table, kImportTag);
+        return;
+    }
+    const QString insert = QStringLiteral("INSERT Into ") + table + u'(' + m_fields +
+                           QStringLiteral(") VALUES (") + m_values + u')';
+    Show_Debug_Msg(insert);
+    Write_Log(QStringLiteral("Before Insert: ") + table, kImportTag);
+    int rows = 0;
+    QString insertError;
+    DbError::Kind kind;
+    if (run(table, insert, values, rows, insertError, kind)) {
+        rowWritten();
+    } else {
+        if (kind != DbError::Kind::DuplicateKey)
+            Log_Err(QStringLiteral("[CRITICAL] Insert failed: ") + table + QStringLiteral(" | ") +
+                        insertError,
+                    kXmlInsertFailedCode);
+        if (m_update) {
+            if (m_where.size() <= 2) {
+                reports << QStringLiteral("Received XML file to table :") + table +
+                               QStringLiteral("-> No fields where defined as unique keys!");
+            } else {
+                // Every field a key: setting one to itself still finds the row.
+                const QString set = m_set.isEmpty() ? m_where.section(QStringLiteral(" AND "), 0, 0) : m_set;
+                const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set +
+                                       QStringLiteral("\n WHERE ") + m_where;
+                Write_Log(QStringLiteral("Before Update: ") + table, kImportTag);
+                QString updateError;
+                if (!run(table, update, values, rows, updateError, kind))
+                    reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
+                                   QStringLiteral(",error msg:") + updateError;
+                else if (rows == 0)
+                    // Neither inserted nor found: the row would be lost without a word.
+                    reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
+                                   QStringLiteral(",error msg:") + insertError;
+                else
+                    rowWritten();
+            }
+        }
+    }
+    Write_Log(QStringLiteral("After Insert/Update: ") + table, kImportTag);
+    if (const auto& hook = rowHook())
+        hook(written);
+}
+
+} // namespace
+
+void Set_Xml_Import_Row_Hook(std::function<void(int rowsWritten)> hook) {
+    rowHook() = std::move(hook);
+}
+
+bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
+    try {
+        QString definitionFile;
+        auto def = Open_Sql(QStringLiteral("select FILE_NAME from XQASCIIDEF where ASCII_DEF_ID = :D"),
+                            {{"D", defId}});
+        if (!def->IsEmpty())
+            definitionFile = def->FieldByName(QStringLiteral("FILE_NAME")).AsString().trimmed();
+        def.reset();
+        Write_Log(QStringLiteral("Import Xml : ") + fileName + u'(' + definitionFile + QStringLiteral(") "),
+                  kImportTag);
+        const QString file = fileName.isEmpty() ? definitionFile : fileName;
+        const QString path = Local_Path(file);
+        const QDomDocument doc = Load_Xml_File(path);
+        const QDomElement root = doc.documentElement();
+        if (root.tagName() != QLatin1String("QZRDb")) {
+            Tables_Error(QStringLiteral("Unknown document type!"));
+            QFile::remove(path);
+            return true;
+        }
+        QDomElement first = root.firstChildElement();
+        if (!first.isNull() && isOperation(first)) {
+            runOperationElement(first);
+            first = first.nextSiblingElement();
+        }
+
+        XmlImport walk(update);
+        std::exception_ptr failure;
+        try {
+            DbTransaction transaction;
+            try {
+                walk.XMLrecurse(first, QString());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // The rows written stay, also when a stop or a failure ended the walk.
+            transaction.commit();
+            appContext().Xml_Imported_Count += walk.written;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+        for (const QString& report : walk.reports)
+            Tables_Error(report);
+        if (failure)
+            std::rethrow_exception(failure);
+
+        if (stopRequested()) {
+            Write_Log(QStringLiteral("After Import Xml : ") + fileName + u'(' + file +
+                          QStringLiteral(") : ABORTED"),
+                      kImportTag);
+            return false;
+        }
+        if (!first.isNull())
+            if (const QDomElement next = first.nextSiblingElement(); !next.isNull() && isOperation(next))
+                runOperationElement(next);
+        Write_Log(QStringLiteral("After Import Xml : ") + fileName + u'(' + file + QStringLiteral(") "),
+                  kImportTag);
+        return true;
+    } catch (const std::exception& e) {
+        Tables_Error(QStringLiteral("Global error on XML Import ,Table:") + QString::number(defId) +
+                     QStringLiteral(",File:") + fileName + QStringLiteral(",error msg:") +
+                     QString::fromStdString(e.what()));
+        return false;
+    }
+}
