@@ -125,7 +125,8 @@ QString numberLiteral(const QString& number);
 bool bindsValues(DbKind kind);
 
 // Runs one statement on a connection of the calling thread with positional values for its "?" marks;
-// throws DbError. Forward-only, numbers as doubles.
+// throws DbError. Forward-only, numbers as doubles. On SQLite a prefix LIKE is written so that it can
+// seek in an index (prefix_like.h).
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 // Runs several DDL statements in one round trip on PostgreSQL (one by one on SQLite); the first
 // failing one stops the rest and throws.
