@@ -211,8 +211,8 @@ TEST_P(PrefixLikeTest, APrefixSearchFindsWhatThePlainLikeFinds) {
 
 // Case beyond ASCII: SQLite folds it on every connection; a server folds it as its locale says.
 TEST_P(PrefixLikeTest, CaseBeyondAsciiIsFoundInEveryVariant) {
-    if (isPg())
-        GTEST_SKIP() << "the server's own locale folds";
+    if (isPg() && scalar(QStringLiteral("select lower('É')")).toString() != QStringLiteral("é"))
+        GTEST_SKIP() << "the server's locale folds no letters beyond ASCII";
     struct Case {
         QString pattern;
         QStringList expected;
@@ -227,7 +227,8 @@ TEST_P(PrefixLikeTest, CaseBeyondAsciiIsFoundInEveryVariant) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(found(c.pattern, {}, true), expected) << c.pattern.toStdString();
         EXPECT_EQ(found(c.pattern, {}, false), expected) << c.pattern.toStdString();
-        EXPECT_EQ(plain(c.pattern, {}), expected) << c.pattern.toStdString();
+        if (!isPg())
+            EXPECT_EQ(plain(c.pattern, {}), expected) << c.pattern.toStdString();
     }
 }
 
