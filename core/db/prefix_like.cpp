@@ -1,6 +1,5 @@
 #include "core/db/prefix_like.h"
 
-#include "core/db/dialect.h"
 #include "core/db/schema_def.h"
 
 #include <QList>
@@ -194,14 +193,18 @@ std::optional<QString> textOf(const Token& t, const QVariantList& values) {
     return std::nullopt;
 }
 
-// A bound starting so could compare as a number, or a stored number's text ("-5", "1.5", "Inf") could
-// start so. Which table a column name belongs to is not known here, and a column of a number type
-// compares its numbers below every text and turns a text that reads as a number into one.
-bool mayBeNumber(const QString& bound) {
+// Which table a column name belongs to is not known here, and in a column of a number type numbers
+// compare below every text and a bound that reads as a number becomes one: a bound that starts with
+// a digit, a sign, a point or a blank is left out, and so is a range whose start a stored number's
+// text may have ("-5", "1.5", "Inf").
+bool readsAsNumber(const QString& bound) {
     if (bound.isEmpty())
         return false;
-    const char32_t c = fold(bound.toUcs4().first());
-    return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'i' || QChar::isSpace(c);
+    const char32_t c = bound.toUcs4().first();
+    return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || QChar::isSpace(c);
+}
+bool mayStartANumber(const QString& low) {
+    return readsAsNumber(low) || (!low.isEmpty() && fold(low.toUcs4().first()) == U'i');
 }
 
 } // namespace
@@ -247,6 +250,16 @@ QString Sqlite_Prefix_Like(const QString& sql, QVariantList& values) {
     bool plainParams = true;
     const QList<Token> ts = tokens(sql, &plainParams);
     const QSet<int> ands = betweenAnds(ts);
+    // The bounds are bound, in their places among the statement's own marks: only plain "?" marks,
+    // each with its value, let them be counted.
+    QList<int> marksBefore; // per token: the "?" marks before it
+    int marks = 0;
+    for (const Token& t : ts) {
+        marksBefore.append(marks);
+        marks += t.kind == Token::Param ? 1 : 0;
+    }
+    if (!plainParams || marks != values.size())
+        return sql;
     const QVariantList given = values; // the tokens' marks count in it; bounds go into values
     QString out;
     qsizetype copied = 0;
@@ -261,7 +274,11 @@ QString Sqlite_Prefix_Like(const QString& sql, QVariantList& values) {
         int first = i - 1;
         if (first >= 2 && isPunct(ts[first - 1], '.') && ts[first - 2].kind == Token::Word)
             first -= 2;
-        if (first == 0 || !opensOperand(ts[first - 1]) || ands.contains(first - 1))
+        // A NOT before it must itself open an operand: "a IS NOT col LIKE p" is (a IS NOT col) LIKE p.
+        int before = first - 1;
+        while (before > 0 && isWord(ts[before], "NOT"))
+            --before;
+        if (before < 0 || !opensOperand(ts[before]) || ands.contains(before))
             continue;
         // The pattern and the escape.
         const Token& pat = ts[i + 1];
@@ -275,21 +292,18 @@ QString Sqlite_Prefix_Like(const QString& sql, QVariantList& values) {
         }
         if (last + 1 < ts.size() && !closesOperand(ts[last + 1]))
             continue;
-        if ((pat.kind == Token::Param || ts[last].kind == Token::Param) && !plainParams)
-            continue;
         const std::optional<QString> pattern = textOf(pat, given);
         if (!pattern || !escape)
             continue;
         const LikePrefixRange range = Like_Prefix_Range(*pattern, *escape);
-        if (range.low.isEmpty() || mayBeNumber(range.low) || mayBeNumber(range.high))
+        if (range.low.isEmpty() || mayStartANumber(range.low) || readsAsNumber(range.high))
             continue;
 
         const QString column = sql.mid(ts[first].start, col.end - ts[first].start);
-        const bool bound = pat.kind == Token::Param;
+        int at = marksBefore[first] + added;
         const auto operand = [&](const QString& v) {
-            if (!bound)
-                return Dialect::literal(DbKind::SQLite, v);
-            values.insert(pat.param + added++, v);
+            values.insert(at++, v);
+            ++added;
             return QStringLiteral("?");
         };
         QString rewritten =
@@ -299,7 +313,6 @@ QString Sqlite_Prefix_Like(const QString& sql, QVariantList& values) {
                 QStringLiteral(" AND ") + column + QStringLiteral(" COLLATE NOCASE < ") + operand(range.high);
         rewritten += QStringLiteral(" AND ") + sql.mid(ts[first].start, ts[last].end - ts[first].start) +
                      QStringLiteral(")");
-        // A bound escape after a literal pattern keeps its place: the bounds went in as literals.
         out += sql.mid(copied, ts[first].start - copied) + rewritten;
         copied = ts[last].end;
         i = last;

@@ -4,16 +4,17 @@
 // so such a search reads the whole index. Statements run on SQLite therefore get each prefix LIKE on
 // a text column written as
 //
-//     (col COLLATE NOCASE >= low AND col COLLATE NOCASE < high AND col LIKE pattern)
+//     (col COLLATE NOCASE >= ? AND col COLLATE NOCASE < ? AND col LIKE pattern)
 //
-// The range only narrows: every text the LIKE matches lies inside it under the Unicode NOCASE
-// collation, so the LIKE still decides and the rows are the same. A LIKE is rewritten only when its
-// left side is a column that every table holding it declares as text compared without case, its
-// pattern a text literal or a bound text (with an optional ESCAPE of either kind), and nothing around
-// it binds tighter than LIKE; anything else (NOT LIKE, expressions, patterns that start with a
-// wildcard) runs as written. So does a pattern whose start or bounds could read as a number (a digit,
-// a sign, a point, a blank or "i" first): the column is known by its name only, and in a table of the
-// installation's own that name may be a number column, where a text range would lose rows.
+// with the range's bounds bound as values. The range only narrows: every text the LIKE matches lies
+// inside it under the Unicode NOCASE collation, so the LIKE still decides and the rows are the same.
+// A LIKE is rewritten only when its left side is a column that every table holding it declares as text
+// compared without case, its pattern a text literal or a bound text (with an optional ESCAPE of either
+// kind), and nothing around it binds tighter than LIKE; anything else (NOT LIKE, expressions, patterns
+// that start with a wildcard) runs as written. So does a pattern whose start or bounds could read as a
+// number (a digit, a sign, a point, a blank or "i" first): the column is known by its name only, and in
+// a table of the installation's own that name may be a number column, where a text range would lose
+// rows.
 
 #include <QString>
 #include <QVariantList>
@@ -28,6 +29,6 @@ struct LikePrefixRange {
 LikePrefixRange Like_Prefix_Range(const QString& pattern, const QString& escape = {});
 
 // The statement with its prefix LIKEs rewritten as described above; values are the statement's
-// positional values, to which the bounds of bound patterns are added in their places. A statement
-// without such a LIKE comes back unchanged.
+// positional values, to which the bounds are added in their places. A statement without such a LIKE,
+// or whose marks are not plain "?" with a value each, comes back unchanged.
 QString Sqlite_Prefix_Like(const QString& sql, QVariantList& values);

@@ -45,43 +45,53 @@ TEST(PrefixLikeRewrite, OnlyAColumnsOwnPrefixLikeIsRewritten) {
     const QString head = QStringLiteral("select USERID from XQUSERS U where ");
     struct Case {
         QString condition, rewritten; // empty: left as it is
+        QVariantList bounds;
     };
     const Case cases[] = {
-        {"IDENTIFICATION LIKE 'ab%'", "(IDENTIFICATION COLLATE NOCASE >= 'ab' AND IDENTIFICATION COLLATE "
-                                      "NOCASE < 'ac' AND IDENTIFICATION LIKE 'ab%')"},
+        {"IDENTIFICATION LIKE 'ab%'",
+         "(IDENTIFICATION COLLATE NOCASE >= ? AND IDENTIFICATION COLLATE NOCASE < ? AND IDENTIFICATION LIKE "
+         "'ab%')",
+         {"ab", "ac"}},
         {"U.IDENTIFICATION like 'O''B%' and USERID > 1",
-         "(U.IDENTIFICATION COLLATE NOCASE >= 'O''B' AND U.IDENTIFICATION COLLATE NOCASE < 'o''c' AND "
-         "U.IDENTIFICATION like 'O''B%') and USERID > 1"},
+         "(U.IDENTIFICATION COLLATE NOCASE >= ? AND U.IDENTIFICATION COLLATE NOCASE < ? AND "
+         "U.IDENTIFICATION like 'O''B%') and USERID > 1",
+         {"O'B", "o'c"}},
         {"NOT IDENTIFICATION LIKE 'a!%%' ESCAPE '!'",
-         "NOT (IDENTIFICATION COLLATE NOCASE >= 'a%' AND IDENTIFICATION COLLATE NOCASE < 'a&' AND "
-         "IDENTIFICATION LIKE 'a!%%' ESCAPE '!')"},
+         "NOT (IDENTIFICATION COLLATE NOCASE >= ? AND IDENTIFICATION COLLATE NOCASE < ? AND "
+         "IDENTIFICATION LIKE 'a!%%' ESCAPE '!')",
+         {"a%", "a&"}},
         {"(USERFNAME LIKE 'x%' or USERLNAME LIKE '%y')",
-         "((USERFNAME COLLATE NOCASE >= 'x' AND USERFNAME COLLATE NOCASE < 'y' AND USERFNAME LIKE 'x%') or "
-         "USERLNAME LIKE '%y')"},
-        {"IDENTIFICATION NOT LIKE 'ab%'", ""},                 // the range would drop what NOT LIKE keeps
-        {"USERID LIKE '1%'", ""},                              // a number compares as a number
-        {"IDENTIFICATION LIKE '12%'", ""},                     // the same name may be a number elsewhere
-        {"IDENTIFICATION LIKE '-%'", ""},                      // "-5"
-        {"IDENTIFICATION LIKE 'In%'", ""},                     // "Inf"
-        {"IDENTIFICATION LIKE '/%'", ""},                      // its upper bound "0" reads as a number
-        {"USERPASS LIKE 'ab%'", ""},                           // case-sensitive: no NOCASE index to use
-        {"NOSUCHCOLUMN LIKE 'ab%'", ""},                       // unknown to the catalogue
-        {"'x' || IDENTIFICATION LIKE 'xab%'", ""},             // the left side is the whole concatenation
-        {"USERID = IDENTIFICATION LIKE 'ab%'", ""},            // (USERID = IDENTIFICATION) LIKE ...
-        {"USERID BETWEEN 1 AND IDENTIFICATION LIKE 'a%'", ""}, // (... BETWEEN ... AND ...) LIKE ...
-        {"IDENTIFICATION LIKE 'ab%' || 'c'", ""},              // the pattern is the concatenation
-        {"IDENTIFICATION LIKE 'ab%' ESCAPE 'xy'", ""},         // refused by like() itself
-        {"IDENTIFICATION LIKE '%ab'", ""},                     // no literal start
-        {"USERFNAME = 'IDENTIFICATION LIKE ''ab%'''", ""},     // inside a text
-        {"USERID = 1 -- IDENTIFICATION LIKE 'ab%'", ""},       // inside a comment
-        {"IDENTIFICATION LIKE :P", ""},                        // named marks are bound by the driver
+         "((USERFNAME COLLATE NOCASE >= ? AND USERFNAME COLLATE NOCASE < ? AND USERFNAME LIKE 'x%') or "
+         "USERLNAME LIKE '%y')",
+         {"x", "y"}},
+        {"USERFNAME LIKE 'שלו%'",
+         "(USERFNAME COLLATE NOCASE >= ? AND USERFNAME COLLATE NOCASE < ? AND USERFNAME LIKE 'שלו%')",
+         {"שלו", "של" + QString(QChar(0x05D6))}},
+        {"IDENTIFICATION NOT LIKE 'ab%'", "", {}},                 // the range would drop what NOT LIKE keeps
+        {"USERID LIKE '1%'", "", {}},                              // a number compares as a number
+        {"IDENTIFICATION LIKE '12%'", "", {}},                     // the same name may be a number elsewhere
+        {"IDENTIFICATION LIKE '-%'", "", {}},                      // "-5"
+        {"IDENTIFICATION LIKE 'In%'", "", {}},                     // "Inf"
+        {"IDENTIFICATION LIKE '/%'", "", {}},                      // its upper bound "0" reads as a number
+        {"USERPASS LIKE 'ab%'", "", {}},                           // case-sensitive: no NOCASE index to use
+        {"NOSUCHCOLUMN LIKE 'ab%'", "", {}},                       // unknown to the catalogue
+        {"'x' || IDENTIFICATION LIKE 'xab%'", "", {}},             // the left side is the whole concatenation
+        {"USERID IS NOT IDENTIFICATION LIKE 'ab%'", "", {}},       // (USERID IS NOT IDENTIFICATION) LIKE ...
+        {"USERID = IDENTIFICATION LIKE 'ab%'", "", {}},            // (USERID = IDENTIFICATION) LIKE ...
+        {"USERID BETWEEN 1 AND IDENTIFICATION LIKE 'a%'", "", {}}, // (... BETWEEN ... AND ...) LIKE ...
+        {"IDENTIFICATION LIKE 'ab%' || 'c'", "", {}},              // the pattern is the concatenation
+        {"IDENTIFICATION LIKE 'ab%' ESCAPE 'xy'", "", {}},         // refused by like() itself
+        {"IDENTIFICATION LIKE '%ab'", "", {}},                     // no literal start
+        {"USERFNAME = 'IDENTIFICATION LIKE ''ab%'''", "", {}},     // inside a text
+        {"USERID = 1 -- IDENTIFICATION LIKE 'ab%'", "", {}},       // inside a comment
+        {"USERID = :U and IDENTIFICATION LIKE 'ab%'", "", {}},     // a named mark: the places are unknown
     };
     for (const Case& c : cases) {
         QVariantList values;
         const QString sql = head + c.condition;
         EXPECT_EQ(Sqlite_Prefix_Like(sql, values), c.rewritten.isEmpty() ? sql : head + c.rewritten)
             << c.condition.toStdString();
-        EXPECT_TRUE(values.isEmpty());
+        EXPECT_EQ(values, c.bounds) << c.condition.toStdString();
     }
 }
 
@@ -98,12 +108,26 @@ TEST(PrefixLikeRewrite, BoundPatternsGetTheirBoundsBesideThem) {
     const QVariantList expected{5, "a%b", "a%c", "a!%b%", "!", "%x", "Ké", "kê", "Ké%"};
     EXPECT_EQ(values, expected);
 
-    // A null or a number bound as the pattern is left to like() as it is.
+    // A literal pattern's bounds go in among bound values.
+    const QString mixed =
+        QStringLiteral("select * from XQUSERS where USERID = ? and IDENTIFICATION LIKE 'ab%' "
+                       "and USERFNAME = ?");
+    QVariantList around{7, QStringLiteral("x")};
+    EXPECT_EQ(Sqlite_Prefix_Like(mixed, around),
+              "select * from XQUSERS where USERID = ? and (IDENTIFICATION COLLATE NOCASE >= ? AND "
+              "IDENTIFICATION COLLATE NOCASE < ? AND IDENTIFICATION LIKE 'ab%') and USERFNAME = ?");
+    EXPECT_EQ(around, (QVariantList{7, "ab", "ac", "x"}));
+
+    // A null or a number bound as the pattern is left to like() as it is, and so is a statement
+    // given fewer values than it has marks.
     const QString two =
         QStringLiteral("select * from XQUSERS where IDENTIFICATION LIKE ? or USERFNAME LIKE ?");
     QVariantList other{QVariant(), 12};
     EXPECT_EQ(Sqlite_Prefix_Like(two, other), two);
     EXPECT_EQ(other.size(), 2);
+    QVariantList fewer{QStringLiteral("ab%")};
+    EXPECT_EQ(Sqlite_Prefix_Like(two, fewer), two);
+    EXPECT_EQ(fewer.size(), 1);
 }
 
 class PrefixLikeTest : public DbTest {
