@@ -154,7 +154,8 @@ struct Catalogue {
     QHash<QString, int> byName;
     QHash<QString, bool> dateColumns; // column name -> a date in every table that has it
     QHash<QString, bool> realColumns; // column name -> a real number in every table that has it
-    QHash<QString, bool> nocaseTextColumns; // column name -> text without case in every table that has it
+    // column name -> text compared without case in every table that has it
+    QHash<QString, bool> nocaseTextColumns;
 };
 
 const Catalogue& catalogue() {
@@ -183,9 +184,9 @@ const Catalogue& catalogue() {
                 };
                 every(c.dateColumns, col.type == ColType::DateTime);
                 every(c.realColumns, col.type == ColType::Real);
-                every(c.nocaseTextColumns, !col.caseSensitive && (col.type == ColType::Varchar ||
-                                                                  col.type == ColType::Flag ||
-                                                                  col.type == ColType::Text));
+                every(c.nocaseTextColumns,
+                      !col.caseSensitive && (col.type == ColType::Varchar || col.type == ColType::Flag ||
+                                             col.type == ColType::Text));
             }
         return c;
     }();
