@@ -27,7 +27,7 @@ goals = {
 }
 # Paths measured as a benchmark of their own beside a bare one in the same program: the ratio is the
 # path's real time to the bare one's, kind by kind.
-pairs = {}
+pairs = {"prefix_search_bench/BM_PrefixSearch": ("BM_BarePrefixSearch", "prefix LIKE, 200,000 items", None)}
 # Throughputs that must reach a floor on one kind: counter, floor, kind.
 floors = {"one_load_bench/BM_OneLoad": ("loads_per_s", 50.0, "SQLite")}
 

@@ -1,5 +1,6 @@
 #include "core/db/dialect.h"
 #include "core/db/db.h"
+#include "core/db/prefix_like.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -993,8 +994,11 @@ QString fillPositional(DbKind kind, const QString& sql, const QVariantList& valu
 
 } // namespace
 
-QSqlQuery Dialect::exec(const QSqlDatabase& conn, const QString& sql, const QVariantList& values) {
+// On SQLite a prefix LIKE is written so that it can seek in an index (prefix_like.h).
+QSqlQuery Dialect::exec(const QSqlDatabase& conn, const QString& text, const QVariantList& given) {
     const DbKind kind = Dialect::kindOf(conn);
+    QVariantList values = given;
+    const QString sql = kind == DbKind::SQLite ? Sqlite_Prefix_Like(text, values) : text;
     QSqlQuery q(conn);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

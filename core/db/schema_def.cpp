@@ -154,6 +154,8 @@ struct Catalogue {
     QHash<QString, int> byName;
     QHash<QString, bool> dateColumns; // column name -> a date in every table that has it
     QHash<QString, bool> realColumns; // column name -> a real number in every table that has it
+    // column name -> text compared without case in every table that has it
+    QHash<QString, bool> nocaseTextColumns;
 };
 
 const Catalogue& catalogue() {
@@ -182,6 +184,9 @@ const Catalogue& catalogue() {
                 };
                 every(c.dateColumns, col.type == ColType::DateTime);
                 every(c.realColumns, col.type == ColType::Real);
+                every(c.nocaseTextColumns,
+                      !col.caseSensitive && (col.type == ColType::Varchar || col.type == ColType::Flag ||
+                                             col.type == ColType::Text));
             }
         return c;
     }();
@@ -387,6 +392,10 @@ bool Is_Date_Column(const QString& column) {
 
 bool Is_Real_Column(const QString& column) {
     return catalogue().realColumns.value(column.toUpper(), false);
+}
+
+bool Is_Nocase_Text_Column(const QString& column) {
+    return catalogue().nocaseTextColumns.value(column.toUpper(), false);
 }
 
 const std::vector<RowsDef>& All_Rows_Defs() {

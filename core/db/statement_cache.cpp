@@ -2,6 +2,7 @@
 
 #include "core/db/db.h"
 #include "core/db/dialect.h"
+#include "core/db/prefix_like.h"
 
 #include <QHash>
 #include <QMutex>
@@ -33,13 +34,16 @@ std::shared_ptr<StatementCache> statementCacheOf(const QString& connectionName) 
 }
 } // namespace
 
-QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& sql, const QVariantList& values,
+QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, const QVariantList& given,
                                  QSqlQuery& own) {
     const DbKind kind = Dialect::kindOf(conn);
-    if (values.isEmpty() || !Dialect::bindsValues(kind)) {
-        own = exec(conn, sql, values);
+    if (given.isEmpty() || !Dialect::bindsValues(kind)) {
+        own = exec(conn, text, given);
         return own;
     }
+    // A rewritten prefix LIKE carries its bounds as values, so a search run again finds its statement.
+    QVariantList values = given;
+    const QString sql = Sqlite_Prefix_Like(text, values);
     const std::shared_ptr<StatementCache> cache = statementCacheOf(conn.connectionName());
     // The entry is held by its list position: removing from the hash may move its other entries.
     std::list<StatementCache::Entry>::iterator entry;
