@@ -294,6 +294,282 @@ int pouringFor(int method, double quantity) {
     return setup + int(Delphi_Round(quantity * perUnit));
 }
 
+// Batching and loading seconds of a quantity from the units' sums (count not 0).
+void productionOf(const UnitSums& s, double quantity, int& batchSeconds, int& loadSeconds) {
+    if (s.count == 0) {
+        batchSeconds = loadSeconds = 0;
+        return;
+    }
+    batchSeconds = int(Delphi_Round((s.unitBatch * quantity + s.setup) / s.count));
+    loadSeconds = int(Delphi_Round(quantity * s.load / s.count));
+}
+
+// The time frame whose learned times apply: periodId < 0 none, 0 the plant's definition.
+int timeFrameOf(int plant, int periodId, DateTime date) {
+    if (periodId > 0)
+        return Dm_additions()->get_time_frame(periodId, date);
+    if (periodId == 0)
+        return Dm_additions()->get_time_frame_for_plant(plant, date);
+    return -1;
+}
+
+// Where a trip time starts from: whether the site or destination is known, the key its times are
+// kept under and the default trip minutes.
+struct TripBase {
+    bool found = false;
+    TripKey key;
+    int def = 0;
+};
+
+// A destination naming a mirror, else a site naming one, reads under the mirror's key and takes the
+// mirror's default when the mirror site exists. siteOf() and mirrorOf(n) are asked only when needed.
+template <typename SiteOf, typename MirrorOf>
+TripBase tripBase(const TripKey& given, const DestRow& d, SiteOf siteOf, MirrorOf mirrorOf) {
+    TripBase b;
+    b.key = given;
+    auto fromSite = [&]() {
+        const SiteRow s = siteOf();
+        if (!s.found)
+            return false;
+        if (s.mirror > 0) {
+            b.key = mirrorKey(s.mirror);
+            if (b.def == 0)
+                b.def = s.defaultTrip;
+            const SiteRow m = mirrorOf(s.mirror);
+            if (m.found)
+                b.def = m.defaultTrip;
+        } else if (b.def == 0) {
+            b.def = s.defaultTrip;
+        }
+        return true;
+    };
+    if (d.found) {
+        b.found = true;
+        b.def = d.defaultTrip;
+        if (d.mirror > 0) {
+            b.key = mirrorKey(d.mirror);
+            const SiteRow m = mirrorOf(d.mirror);
+            if (m.found)
+                b.def = m.defaultTrip;
+        } else {
+            fromSite();
+        }
+    } else {
+        b.found = fromSite();
+    }
+    return b;
+}
+
+// Trip and return minutes of a row; none when the row is missing.
+using TripPair = std::optional<std::pair<int, int>>;
+
+// The learned times of the frame, else the plant's distance row, else the default, each filling what
+// the one before left at 0. The frame used, 0 after a fall-back, -1 when nothing is known. learned()
+// and distance() are asked only when needed.
+template <typename Learned, typename Distance>
+int tripFrom(const TripBase& b, int frame, Learned learned, Distance distance, int& trip, int& back) {
+    int result = frame;
+    if (frame >= 0) {
+        if (const TripPair l = learned()) {
+            trip = l->first;
+            back = l->second;
+        }
+    }
+    if (trip == 0 || back == 0) {
+        if (const TripPair r = distance()) {
+            if (trip == 0)
+                trip = r->first;
+            if (back == 0)
+                back = r->second;
+            result = 0;
+        }
+    }
+    if (trip == 0 || back == 0) {
+        if (b.def > 0) {
+            if (trip == 0)
+                trip = b.def;
+            if (back == 0)
+                back = b.def;
+            result = 0;
+        } else {
+            result = -1;
+        }
+    }
+    return result;
+}
+
+TripPair learnedRow(const TripKey& key, int plant, int frame) {
+    auto l =
+        Open_Sql(QStringLiteral("select SDT_TRIP_TIME, SDT_RETURN_TIME from XQ_SITE_DIST_TIME"
+                                " where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
+                                " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P and SDT_TIME_FRAME_ID = :F"),
+                 {{"W", key.walkin},
+                  {"C", key.customer},
+                  {"S", key.site},
+                  {"D", key.dest},
+                  {"P", plant},
+                  {"F", frame}});
+    if (l->Eof())
+        return std::nullopt;
+    return std::pair{intOf(*l, "SDT_TRIP_TIME"), intOf(*l, "SDT_RETURN_TIME")};
+}
+
+TripPair distanceMinutes(const TripKey& key, int plant) {
+    auto r = distanceRow(key, plant);
+    if (r->Eof())
+        return std::nullopt;
+    return std::pair{intOf(*r, "SID_TRIP_TIME"), intOf(*r, "SID_TRIP_TIME_FROM_DEST")};
+}
+
+// What a load's start needs beside its trip: the truck and plant of the cleaning, the plant whose
+// batch units batch and load it (none when 0).
+struct LoadParts {
+    int truckId = 0;
+    int cleanPlant = 0;
+    int unitPlant = 0;
+};
+
+// The rows of a trip and, with parts, of a load's start, as one statement reads them.
+struct LoadRows {
+    TripKey given;
+    DestRow dest;
+    SiteRow site;
+    SiteRow mirror;                             // the site of the mirror the destination or the site names
+    std::map<int, std::pair<int, int>> learned; // by time frame
+    TripPair distance;
+    int truckClean = 0;
+    int plantCleanOut = 0;
+    UnitSums units;
+};
+
+// The destination, site and mirror site of the key; the learned times of every time frame and the
+// distance row at the plant, both under the key the mirror decides (as tripBase does); with parts, the
+// truck's and plant's clean times and the plant's batch-unit sums. One statement: every table but the
+// learned times is joined by its whole key, so it gives one row per learned time frame.
+LoadRows readLoadRows(int plant, const TripKey& given, const LoadParts* parts) {
+    // The key the times are kept under: the mirror's (0, 0, mirror, 0) when there is one.
+    const auto underKey = [](const char* walkin, const char* customer, const char* site, const char* dest) {
+        return QStringLiteral("%1 = case when X.MIRROR > 0 then 0 else :W end"
+                              " and %2 = case when X.MIRROR > 0 then 0 else :C end"
+                              " and %3 = case when X.MIRROR > 0 then X.MIRROR else :S end"
+                              " and %4 = case when X.MIRROR > 0 then 0 else :D end")
+            .arg(QLatin1String(walkin), QLatin1String(customer), QLatin1String(site), QLatin1String(dest));
+    };
+    QString columns = QStringLiteral(
+        "select X.*,"
+        " M.SITE_NUMBER as M_KEY, M.SITE_DEFAULT_DIST_CUST as M_DIST_CUST,"
+        " M.SITE_DEFAULT_DIST_CARR as M_DIST_CARR, M.SITE_MIRROR as M_MIRROR,"
+        " M.SITE_DEFAULT_TRIP_TIME as M_TRIP,"
+        " R.SID_PLANT_NUM as R_KEY, R.SID_TRIP_TIME as R_TRIP, R.SID_TRIP_TIME_FROM_DEST as R_BACK,"
+        " L.SDT_TIME_FRAME_ID as L_FRAME, L.SDT_TRIP_TIME as L_TRIP, L.SDT_RETURN_TIME as L_BACK");
+    QString from = QStringLiteral(
+        " from (select"
+        " D.DEST_NUMBER as D_KEY, D.DEST_DEFAULT_DIST_CARR as D_DIST_CARR,"
+        " D.DEST_DEFAULT_TRIP_TIME as D_TRIP, D.DEST_MIRROR_SITE as D_MIRROR,"
+        " D.DEST_WASHOUT_TIME as D_WASHOUT,"
+        " S.SITE_NUMBER as S_KEY, S.SITE_DEFAULT_DIST_CUST as S_DIST_CUST,"
+        " S.SITE_DEFAULT_DIST_CARR as S_DIST_CARR, S.SITE_MIRROR as S_MIRROR,"
+        " S.SITE_DEFAULT_TRIP_TIME as S_TRIP,"
+        " case when D.DEST_MIRROR_SITE > 0 then D.DEST_MIRROR_SITE"
+        " when S.SITE_MIRROR > 0 then S.SITE_MIRROR else 0 end as MIRROR"
+        " from (select 1 as ONE) G"
+        " left join XQ_SITE_DESTINATIONS D on D.DEST_WALKIN_NUM = :W and D.DEST_ACCOUNT_NUM = :C"
+        " and D.DEST_SITE_NUM = :S and D.DEST_NUMBER = :D"
+        " left join XQ_SITES S on S.SITE_ACC_BRANCH = :W and S.SITE_ACCOUNT_NO = :C"
+        " and S.SITE_NUMBER = :S) X"
+        " left join XQ_SITES M on M.SITE_ACC_BRANCH = 0 and M.SITE_ACCOUNT_NO = 0"
+        " and M.SITE_NUMBER = X.MIRROR and X.MIRROR > 0");
+    from += QStringLiteral(" left join XQ_SITE_DISTANCE R on ") +
+            underKey("R.SID_CUST_BRANCH", "R.SID_CUST", "R.SID_SITE_NUM", "R.SID_DEST_NUM") +
+            QStringLiteral(" and R.SID_PLANT_NUM = :P");
+    from += QStringLiteral(" left join XQ_SITE_DIST_TIME L on ") +
+            underKey("L.SDT_CUST_BRANCH", "L.SDT_CUST", "L.SDT_SITE_NUM", "L.SDT_DEST_NUM") +
+            QStringLiteral(" and L.SDT_PLANT_NUM = :P");
+    QList<std::pair<const char*, QVariant>> params{
+        {"W", given.walkin}, {"C", given.customer}, {"S", given.site}, {"D", given.dest}, {"P", plant}};
+    if (parts) {
+        columns += QStringLiteral(", T.TRU_CLEAN_TIME as T_CLEAN, P.B_P_CLEAN_OUT_TIME as P_CLEAN_OUT");
+        from += QStringLiteral(" left join XQ_TRUCKS T on T.TRU_ID = :T"
+                               " left join XQ_BR_PL P on P.B_P_NUM = :CP");
+        params.append({"T", parts->truckId});
+        params.append({"CP", parts->cleanPlant});
+        if (parts->unitPlant > 0) {
+            columns += QStringLiteral(", U.U_COUNT, U.U_LOAD, U.U_BATCH, U.U_SETUP");
+            from += QStringLiteral(" cross join (select count(*) as U_COUNT, sum(BTU_LOAD_TIME) as U_LOAD,"
+                                   " sum(BTU_UNIT_BATCH_TIME) as U_BATCH,"
+                                   " sum(BTU_SETUP_TIME_FOR_LOAD) as U_SETUP"
+                                   " from XQ_BATCH_UNITS where BTU_PLANT = :UP) U");
+            params.append({"UP", parts->unitPlant});
+        }
+    }
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(columns + from);
+    for (const auto& [name, value] : params)
+        q.ParamByName(QLatin1String(name)).setValue(value);
+    q.Open();
+    LoadRows r;
+    r.given = given;
+    if (q.Eof())
+        return r;
+    const auto found = [&](const char* key) { return !q.FieldByName(QLatin1String(key)).IsNull(); };
+    if (found("D_KEY")) {
+        r.dest.found = true;
+        r.dest.distCarrier = realOf(q, "D_DIST_CARR");
+        r.dest.defaultTrip = intOf(q, "D_TRIP");
+        r.dest.mirror = intOf(q, "D_MIRROR");
+        r.dest.washout = intOf(q, "D_WASHOUT");
+    }
+    const auto site = [&](SiteRow& s, const char* key, const char* cust, const char* carr, const char* mirror,
+                          const char* trip) {
+        if (!found(key))
+            return;
+        s.found = true;
+        s.distCustomer = realOf(q, QLatin1String(cust));
+        s.distCarrier = realOf(q, QLatin1String(carr));
+        s.mirror = intOf(q, QLatin1String(mirror));
+        s.defaultTrip = intOf(q, QLatin1String(trip));
+    };
+    site(r.site, "S_KEY", "S_DIST_CUST", "S_DIST_CARR", "S_MIRROR", "S_TRIP");
+    site(r.mirror, "M_KEY", "M_DIST_CUST", "M_DIST_CARR", "M_MIRROR", "M_TRIP");
+    if (found("R_KEY"))
+        r.distance = std::pair{intOf(q, "R_TRIP"), intOf(q, "R_BACK")};
+    if (parts) {
+        r.truckClean = intOf(q, "T_CLEAN");
+        r.plantCleanOut = intOf(q, "P_CLEAN_OUT");
+        if (parts->unitPlant > 0) {
+            r.units.count = intOf(q, "U_COUNT");
+            r.units.load = realOf(q, "U_LOAD");
+            r.units.unitBatch = realOf(q, "U_BATCH");
+            r.units.setup = realOf(q, "U_SETUP");
+        }
+    }
+    for (; !q.Eof(); q.Next())
+        if (found("L_FRAME"))
+            r.learned.emplace(intOf(q, "L_FRAME"), std::pair{intOf(q, "L_TRIP"), intOf(q, "L_BACK")});
+    return r;
+}
+
+// Get_Trip_Time's answer from rows read together; the time frame is asked for only when the site is
+// known.
+template <typename FrameOf> int tripOfRows(const LoadRows& rows, FrameOf frameOf, int& trip, int& back) {
+    trip = back = 0;
+    const TripBase base = tripBase(
+        rows.given, rows.dest, [&] { return rows.site; }, [&](int) { return rows.mirror; });
+    if (!base.found)
+        return -1;
+    const int frame = frameOf();
+    return tripFrom(
+        base, frame,
+        [&]() -> TripPair {
+            const auto it = rows.learned.find(frame);
+            if (it == rows.learned.end())
+                return std::nullopt;
+            return it->second;
+        },
+        [&] { return rows.distance; }, trip, back);
+}
+
 } // namespace
 
 int Get_Site_Distance(int plant, const TripKey& given, DateTime, SiteDistance& out) {
@@ -374,91 +650,21 @@ int Get_Trip_Time(int plant, int periodId, const TripKey& given, DateTime date, 
                   int& returnMinutes) {
     tripMinutes = 0;
     returnMinutes = 0;
-    int def = 0;
-    bool found = false;
-    TripKey key = given;
-
-    // The site's own row: with a mirror the mirror's key and default, else the site's default where
-    // the destination gave none.
-    auto fromSite = [&]() {
-        const SiteRow s = siteRow(given.walkin, given.customer, given.site);
-        if (!s.found)
-            return false;
-        if (s.mirror > 0) {
-            key = mirrorKey(s.mirror);
-            if (def == 0)
-                def = s.defaultTrip;
-            const SiteRow m = siteRow(0, 0, s.mirror);
-            if (m.found)
-                def = m.defaultTrip;
-        } else if (def == 0) {
-            def = s.defaultTrip;
-        }
-        return true;
-    };
-
-    const DestRow d = destRow(given);
-    if (d.found) {
-        found = true;
-        def = d.defaultTrip;
-        if (d.mirror > 0) {
-            key = mirrorKey(d.mirror);
-            const SiteRow m = siteRow(0, 0, d.mirror);
-            if (m.found)
-                def = m.defaultTrip;
-        } else {
-            fromSite();
-        }
-    } else {
-        found = fromSite();
+    if (t_rows) {
+        // The site rows are kept: read each as it is needed.
+        const TripBase base = tripBase(
+            given, destRow(given), [&] { return siteRow(given.walkin, given.customer, given.site); },
+            [&](int mirror) { return siteRow(0, 0, mirror); });
+        if (!base.found)
+            return -1;
+        const int frame = timeFrameOf(plant, periodId, date);
+        return tripFrom(
+            base, frame, [&] { return learnedRow(base.key, plant, frame); },
+            [&] { return distanceMinutes(base.key, plant); }, tripMinutes, returnMinutes);
     }
-    if (!found)
-        return -1;
-
-    int frame = -1;
-    if (periodId > 0)
-        frame = Dm_additions()->get_time_frame(periodId, date);
-    else if (periodId == 0)
-        frame = Dm_additions()->get_time_frame_for_plant(plant, date);
-    int result = frame;
-    if (frame >= 0) {
-        auto l = Open_Sql(
-            QStringLiteral("select SDT_TRIP_TIME, SDT_RETURN_TIME from XQ_SITE_DIST_TIME"
-                           " where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
-                           " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P and SDT_TIME_FRAME_ID = :F"),
-            {{"W", key.walkin},
-             {"C", key.customer},
-             {"S", key.site},
-             {"D", key.dest},
-             {"P", plant},
-             {"F", frame}});
-        if (!l->Eof()) {
-            tripMinutes = intOf(*l, "SDT_TRIP_TIME");
-            returnMinutes = intOf(*l, "SDT_RETURN_TIME");
-        }
-    }
-    if (tripMinutes == 0 || returnMinutes == 0) {
-        auto r = distanceRow(key, plant);
-        if (!r->Eof()) {
-            if (tripMinutes == 0)
-                tripMinutes = intOf(*r, "SID_TRIP_TIME");
-            if (returnMinutes == 0)
-                returnMinutes = intOf(*r, "SID_TRIP_TIME_FROM_DEST");
-            result = 0;
-        }
-    }
-    if (tripMinutes == 0 || returnMinutes == 0) {
-        if (def > 0) {
-            if (tripMinutes == 0)
-                tripMinutes = def;
-            if (returnMinutes == 0)
-                returnMinutes = def;
-            result = 0;
-        } else {
-            result = -1;
-        }
-    }
-    return result;
+    const LoadRows rows = readLoadRows(plant, given, nullptr);
+    return tripOfRows(
+        rows, [&] { return timeFrameOf(plant, periodId, date); }, tripMinutes, returnMinutes);
 }
 
 bool Learn_Trip_Time(int plant, const TripKey& key, int timeFrame, int minutes) {
@@ -561,8 +767,7 @@ int Get_Production_Time(int truckId, int plant, int unit, double quantity, int& 
     UnitSums s;
     if (!truckUnitSums(truckId, truckId > 0, plant, unit, s))
         return 0;
-    batchSeconds = int(Delphi_Round((s.unitBatch * quantity + s.setup) / s.count));
-    loadSeconds = int(Delphi_Round(quantity * s.load / s.count));
+    productionOf(s, quantity, batchSeconds, loadSeconds);
     return batchSeconds + loadSeconds;
 }
 
@@ -633,15 +838,33 @@ int Get_Washout_Time(int truckId, int orderPlant, int orderNumber, const TripKey
     return (d.found ? d.washout : 0) + truckTimes(truckId).second;
 }
 
+LoadTimes Get_Load_Times(int tripPlant, const TripKey& key, DateTime date, int truckId, int cleanPlant,
+                         int unitPlant, double quantity) {
+    LoadTimes t;
+    if (t_rows) {
+        t.tripResult = Get_Trip_Time(tripPlant, 0, key, date, t.tripMinutes, t.returnMinutes);
+        t.cleanSeconds = Get_Clean_Time(truckId, cleanPlant);
+        Get_Production_Time(0, unitPlant, 0, quantity, t.batchSeconds, t.loadSeconds);
+        return t;
+    }
+    const LoadParts parts{truckId, cleanPlant, unitPlant};
+    const LoadRows rows = readLoadRows(tripPlant, key, &parts);
+    t.tripResult = tripOfRows(
+        rows, [&] { return timeFrameOf(tripPlant, 0, date); }, t.tripMinutes, t.returnMinutes);
+    t.cleanSeconds = rows.truckClean + rows.plantCleanOut;
+    if (unitPlant > 0)
+        productionOf(rows.units, quantity, t.batchSeconds, t.loadSeconds);
+    return t;
+}
+
 DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTime arrival,
                               int& tripMinutes) {
-    const int production = Get_Production_Time(0, plant, 0, Dispatch_Settings().avarageTruckSize);
-    const int clean = Get_Clean_Time(truckId, plant);
-    int trip = 0, back = 0;
-    if (Get_Trip_Time(plant, 0, key, arrival, trip, back) == -1)
-        trip = 0;
+    const LoadTimes t =
+        Get_Load_Times(plant, key, arrival, truckId, plant, plant, Dispatch_Settings().avarageTruckSize);
+    const int production = t.batchSeconds + t.loadSeconds;
+    const int trip = t.tripResult == -1 ? 0 : t.tripMinutes;
     tripMinutes = trip;
-    return DateTime(arrival.days() - double(production + clean) / 86400.0 - double(trip) / 1440.0);
+    return DateTime(arrival.days() - double(production + t.cleanSeconds) / 86400.0 - double(trip) / 1440.0);
 }
 
 double Get_Plant_Prod_Per_Hour(int plant) {
