@@ -429,124 +429,117 @@ struct LoadParts {
     int unitPlant = 0;
 };
 
-// The rows of a trip and, with parts, of a load's start, as one statement reads them.
+// The rows of a trip and, with parts, of a load's start, as read together. Of the destination and
+// site rows only what a trip time uses is read: whether they exist, their default trip and mirror.
 struct LoadRows {
     TripKey given;
     DestRow dest;
     SiteRow site;
     SiteRow mirror;                             // the site of the mirror the destination or the site names
-    std::map<int, std::pair<int, int>> learned; // by time frame
-    TripPair distance;
+    std::map<int, std::pair<int, int>> learned; // by time frame, under the key the mirror decides
+    TripPair distance;                          // at the plant, under the key the mirror decides
     int truckClean = 0;
     int plantCleanOut = 0;
     UnitSums units;
 };
 
-// The destination, site and mirror site of the key; the learned times of every time frame and the
-// distance row at the plant, both under the key the mirror decides (as tripBase does); with parts, the
-// truck's and plant's clean times and the plant's batch-unit sums. One statement: every table but the
-// learned times is joined by its whole key, so it gives one row per learned time frame.
-LoadRows readLoadRows(int plant, const TripKey& given, const LoadParts* parts) {
-    // The key the times are kept under: the mirror's (0, 0, mirror, 0) when there is one.
-    const auto underKey = [](const char* walkin, const char* customer, const char* site, const char* dest) {
-        return QStringLiteral("%1 = case when X.MIRROR > 0 then 0 else :W end"
-                              " and %2 = case when X.MIRROR > 0 then 0 else :C end"
-                              " and %3 = case when X.MIRROR > 0 then X.MIRROR else :S end"
-                              " and %4 = case when X.MIRROR > 0 then 0 else :D end")
-            .arg(QLatin1String(walkin), QLatin1String(customer), QLatin1String(site), QLatin1String(dest));
-    };
-    QString columns = QStringLiteral(
-        "select X.*,"
-        " M.SITE_NUMBER as M_KEY, M.SITE_DEFAULT_DIST_CUST as M_DIST_CUST,"
-        " M.SITE_DEFAULT_DIST_CARR as M_DIST_CARR, M.SITE_MIRROR as M_MIRROR,"
-        " M.SITE_DEFAULT_TRIP_TIME as M_TRIP,"
-        " R.SID_PLANT_NUM as R_KEY, R.SID_TRIP_TIME as R_TRIP, R.SID_TRIP_TIME_FROM_DEST as R_BACK,"
-        " L.SDT_TIME_FRAME_ID as L_FRAME, L.SDT_TRIP_TIME as L_TRIP, L.SDT_RETURN_TIME as L_BACK");
-    QString from = QStringLiteral(
-        " from (select"
-        " D.DEST_NUMBER as D_KEY, D.DEST_DEFAULT_DIST_CARR as D_DIST_CARR,"
-        " D.DEST_DEFAULT_TRIP_TIME as D_TRIP, D.DEST_MIRROR_SITE as D_MIRROR,"
-        " D.DEST_WASHOUT_TIME as D_WASHOUT,"
-        " S.SITE_NUMBER as S_KEY, S.SITE_DEFAULT_DIST_CUST as S_DIST_CUST,"
-        " S.SITE_DEFAULT_DIST_CARR as S_DIST_CARR, S.SITE_MIRROR as S_MIRROR,"
-        " S.SITE_DEFAULT_TRIP_TIME as S_TRIP,"
-        " case when D.DEST_MIRROR_SITE > 0 then D.DEST_MIRROR_SITE"
-        " when S.SITE_MIRROR > 0 then S.SITE_MIRROR else 0 end as MIRROR"
-        " from (select 1 as ONE) G"
-        " left join XQ_SITE_DESTINATIONS D on D.DEST_WALKIN_NUM = :W and D.DEST_ACCOUNT_NUM = :C"
-        " and D.DEST_SITE_NUM = :S and D.DEST_NUMBER = :D"
-        " left join XQ_SITES S on S.SITE_ACC_BRANCH = :W and S.SITE_ACCOUNT_NO = :C"
-        " and S.SITE_NUMBER = :S) X"
-        " left join XQ_SITES M on M.SITE_ACC_BRANCH = 0 and M.SITE_ACCOUNT_NO = 0"
-        " and M.SITE_NUMBER = X.MIRROR and X.MIRROR > 0");
-    from += QStringLiteral(" left join XQ_SITE_DISTANCE R on ") +
-            underKey("R.SID_CUST_BRANCH", "R.SID_CUST", "R.SID_SITE_NUM", "R.SID_DEST_NUM") +
-            QStringLiteral(" and R.SID_PLANT_NUM = :P");
-    from += QStringLiteral(" left join XQ_SITE_DIST_TIME L on ") +
-            underKey("L.SDT_CUST_BRANCH", "L.SDT_CUST", "L.SDT_SITE_NUM", "L.SDT_DEST_NUM") +
-            QStringLiteral(" and L.SDT_PLANT_NUM = :P");
-    QList<std::pair<const char*, QVariant>> params{
-        {"W", given.walkin}, {"C", given.customer}, {"S", given.site}, {"D", given.dest}, {"P", plant}};
+// What each part of the read gives, by the kind in its first column.
+enum ReadKind { kReadDest = 1, kReadSite, kReadDistance, kReadLearned, kReadTruck, kReadPlant, kReadUnits };
+
+// One statement of simple reads, each by its table's whole key, side by side (a join of them all costs
+// the database more to plan than the round trips it saves): of the key's destination and site the
+// default trip and mirror, the distance row at the plant and the learned times of every
+// time frame; with parts, the truck's and plant's clean times and the plant's batch-unit sums.
+void readRowsOf(int plant, const TripKey& key, const LoadParts* parts, LoadRows& into) {
+    QStringList reads{
+        QStringLiteral("select 1 as K, DEST_DEFAULT_TRIP_TIME as A, DEST_MIRROR_SITE as B, 0 as C, 0 as E"
+                       " from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :W and DEST_ACCOUNT_NUM = :C"
+                       " and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
+        QStringLiteral("select 2, SITE_DEFAULT_TRIP_TIME, SITE_MIRROR, 0, 0 from XQ_SITES"
+                       " where SITE_ACC_BRANCH = :W and SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),
+        QStringLiteral("select 3, SID_TRIP_TIME, SID_TRIP_TIME_FROM_DEST, 0, 0 from XQ_SITE_DISTANCE"
+                       " where SID_CUST_BRANCH = :W and SID_CUST = :C and SID_SITE_NUM = :S"
+                       " and SID_DEST_NUM = :D and SID_PLANT_NUM = :P"),
+        QStringLiteral("select 4, SDT_TRIP_TIME, SDT_RETURN_TIME, SDT_TIME_FRAME_ID, 0 from XQ_SITE_DIST_TIME"
+                       " where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
+                       " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P")};
     if (parts) {
-        columns += QStringLiteral(", T.TRU_CLEAN_TIME as T_CLEAN, P.B_P_CLEAN_OUT_TIME as P_CLEAN_OUT");
-        from += QStringLiteral(" left join XQ_TRUCKS T on T.TRU_ID = :T"
-                               " left join XQ_BR_PL P on P.B_P_NUM = :CP");
-        params.append({"T", parts->truckId});
-        params.append({"CP", parts->cleanPlant});
-        if (parts->unitPlant > 0) {
-            columns += QStringLiteral(", U.U_COUNT, U.U_LOAD, U.U_BATCH, U.U_SETUP");
-            from += QStringLiteral(" cross join (select count(*) as U_COUNT, sum(BTU_LOAD_TIME) as U_LOAD,"
-                                   " sum(BTU_UNIT_BATCH_TIME) as U_BATCH,"
-                                   " sum(BTU_SETUP_TIME_FOR_LOAD) as U_SETUP"
-                                   " from XQ_BATCH_UNITS where BTU_PLANT = :UP) U");
-            params.append({"UP", parts->unitPlant});
-        }
+        reads << QStringLiteral("select 5, TRU_CLEAN_TIME, 0, 0, 0 from XQ_TRUCKS where TRU_ID = :T")
+              << QStringLiteral("select 6, B_P_CLEAN_OUT_TIME, 0, 0, 0 from XQ_BR_PL where B_P_NUM = :CP");
+        if (parts->unitPlant > 0)
+            reads << QStringLiteral(
+                "select 7, count(*), sum(BTU_LOAD_TIME), sum(BTU_UNIT_BATCH_TIME),"
+                " sum(BTU_SETUP_TIME_FOR_LOAD) from XQ_BATCH_UNITS where BTU_PLANT = :UP");
     }
     TQZRZQQuery q;
     q.setDatabaseNumber(0);
-    q.setSqlText(columns + from);
-    for (const auto& [name, value] : params)
-        q.ParamByName(QLatin1String(name)).setValue(value);
-    q.Open();
-    LoadRows r;
-    r.given = given;
-    if (q.Eof())
-        return r;
-    const auto found = [&](const char* key) { return !q.FieldByName(QLatin1String(key)).IsNull(); };
-    if (found("D_KEY")) {
-        r.dest.found = true;
-        r.dest.distCarrier = realOf(q, "D_DIST_CARR");
-        r.dest.defaultTrip = intOf(q, "D_TRIP");
-        r.dest.mirror = intOf(q, "D_MIRROR");
-        r.dest.washout = intOf(q, "D_WASHOUT");
-    }
-    const auto site = [&](SiteRow& s, const char* key, const char* cust, const char* carr, const char* mirror,
-                          const char* trip) {
-        if (!found(key))
-            return;
-        s.found = true;
-        s.distCustomer = realOf(q, QLatin1String(cust));
-        s.distCarrier = realOf(q, QLatin1String(carr));
-        s.mirror = intOf(q, QLatin1String(mirror));
-        s.defaultTrip = intOf(q, QLatin1String(trip));
-    };
-    site(r.site, "S_KEY", "S_DIST_CUST", "S_DIST_CARR", "S_MIRROR", "S_TRIP");
-    site(r.mirror, "M_KEY", "M_DIST_CUST", "M_DIST_CARR", "M_MIRROR", "M_TRIP");
-    if (found("R_KEY"))
-        r.distance = std::pair{intOf(q, "R_TRIP"), intOf(q, "R_BACK")};
+    q.setSqlText(reads.join(QStringLiteral(" union all ")));
+    q.ParamByName(QStringLiteral("W")).setValue(key.walkin);
+    q.ParamByName(QStringLiteral("C")).setValue(key.customer);
+    q.ParamByName(QStringLiteral("S")).setValue(key.site);
+    q.ParamByName(QStringLiteral("D")).setValue(key.dest);
+    q.ParamByName(QStringLiteral("P")).setValue(plant);
     if (parts) {
-        r.truckClean = intOf(q, "T_CLEAN");
-        r.plantCleanOut = intOf(q, "P_CLEAN_OUT");
-        if (parts->unitPlant > 0) {
-            r.units.count = intOf(q, "U_COUNT");
-            r.units.load = realOf(q, "U_LOAD");
-            r.units.unitBatch = realOf(q, "U_BATCH");
-            r.units.setup = realOf(q, "U_SETUP");
+        q.ParamByName(QStringLiteral("T")).setValue(parts->truckId);
+        q.ParamByName(QStringLiteral("CP")).setValue(parts->cleanPlant);
+        if (parts->unitPlant > 0)
+            q.ParamByName(QStringLiteral("UP")).setValue(parts->unitPlant);
+    }
+    q.Open();
+    // Each table is read by its whole key, so the first row of a kind is its only one.
+    for (; !q.Eof(); q.Next()) {
+        const int a = intOf(q, QStringLiteral("A")), b = intOf(q, QStringLiteral("B"));
+        switch (intOf(q, QStringLiteral("K"))) {
+        case kReadDest:
+            into.dest.found = true;
+            into.dest.defaultTrip = a;
+            into.dest.mirror = b;
+            break;
+        case kReadSite:
+            into.site.found = true;
+            into.site.defaultTrip = a;
+            into.site.mirror = b;
+            break;
+        case kReadDistance:
+            into.distance = std::pair{a, b};
+            break;
+        case kReadLearned:
+            into.learned.emplace(intOf(q, QStringLiteral("C")), std::pair{a, b});
+            break;
+        case kReadTruck:
+            into.truckClean = a;
+            break;
+        case kReadPlant:
+            into.plantCleanOut = a;
+            break;
+        case kReadUnits:
+            into.units.count = a;
+            into.units.load = realOf(q, QStringLiteral("B"));
+            into.units.unitBatch = realOf(q, QStringLiteral("C"));
+            into.units.setup = realOf(q, QStringLiteral("E"));
+            break;
+        default:
+            break;
         }
     }
-    for (; !q.Eof(); q.Next())
-        if (found("L_FRAME"))
-            r.learned.emplace(intOf(q, "L_FRAME"), std::pair{intOf(q, "L_TRIP"), intOf(q, "L_BACK")});
+}
+
+// The rows of a trip at the plant and, with parts, of a load's start: one statement, and a second for
+// the mirror's site, distance and learned times when the destination or the site names a mirror.
+LoadRows readLoadRows(int plant, const TripKey& given, const LoadParts* parts) {
+    LoadRows r;
+    r.given = given;
+    readRowsOf(plant, given, parts, r);
+    const int mirror = r.dest.found && r.dest.mirror > 0   ? r.dest.mirror
+                       : r.site.found && r.site.mirror > 0 ? r.site.mirror
+                                                           : 0;
+    if (mirror > 0) {
+        LoadRows m;
+        readRowsOf(plant, mirrorKey(mirror), nullptr, m);
+        r.mirror = m.site;
+        r.distance = m.distance;
+        r.learned = std::move(m.learned);
+    }
     return r;
 }
 

@@ -378,11 +378,13 @@ TEST_P(TripTimesTest, ALoadsTimesReadTogetherAnswerAsEachRoutine) {
         const LoadTimes kept = together();
         EXPECT_TRUE(same(kept, c.expected)) << "kept rows: " << show(kept);
     }
-    // Outside a pass: the time frame's check and one read.
-    Get_Load_Times(kPlant, {0, 41, 2, 3}, when, 7, kPlant, kPlant, 8);
-    const qint64 before = TQZRZQQuery::statementCount();
-    Get_Load_Times(kPlant, {0, 41, 2, 3}, when, 7, kPlant, kPlant, 8);
-    EXPECT_EQ(TQZRZQQuery::statementCount() - before, 2);
+    // Outside a pass: the time frame's check and one read, a second one for a mirror's rows.
+    for (const auto& [key, statements] : {std::pair{TripKey{0, 41, 2, 0}, 2}, {TripKey{0, 41, 2, 3}, 3}}) {
+        Get_Load_Times(kPlant, key, when, 7, kPlant, kPlant, 8);
+        const qint64 before = TQZRZQQuery::statementCount();
+        Get_Load_Times(kPlant, key, when, 7, kPlant, kPlant, 8);
+        EXPECT_EQ(TQZRZQQuery::statementCount() - before, statements) << key.dest;
+    }
 }
 
 // A pass over many orders reads each master row once: inside it the answers are those of the rows as
