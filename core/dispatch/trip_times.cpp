@@ -486,7 +486,7 @@ void readRowsOf(int plant, const TripKey& key, const LoadParts* parts, LoadRows&
             q.ParamByName(QStringLiteral("UP")).setValue(parts->unitPlant);
     }
     q.Open();
-    // Each table is read by its whole key, so the first row of a kind is its only one.
+    // Every table is read by its whole key: one row of each kind, the learned times one per time frame.
     for (; !q.Eof(); q.Next()) {
         const int a = intOf(q, QStringLiteral("A")), b = intOf(q, QStringLiteral("B"));
         switch (intOf(q, QStringLiteral("K"))) {
