@@ -6,9 +6,11 @@
 #include "core/db/schema_def.h"
 
 #include <QHash>
+#include <algorithm>
 #include <vector>
 
 struct Sql_Row_Inserter::Impl {
+    QString head; // "insert into <table> (<columns>) values "
     QStringList columns;
     QStringList params;
     std::vector<const ColumnDef*> defs;
@@ -31,20 +33,63 @@ Sql_Row_Inserter::Sql_Row_Inserter(const QString& table, const QStringList& colu
         const ColumnDef* col = byName.value(columns[i], nullptr);
         d->defs.push_back(col || !def ? col : def->column(columns[i]));
     }
+    d->head = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")));
     d->query.setDatabaseNumber(0);
-    d->query.setSqlText(
-        QStringLiteral("insert into %1 (%2) values (%3)")
-            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    d->query.setSqlText(d->head + QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
 }
 
 Sql_Row_Inserter::~Sql_Row_Inserter() = default;
 
-void Sql_Row_Inserter::insert(const QVariantList& values) {
-    if (values.size() != d->columns.size())
+namespace {
+
+void checkWidth(const QVariantList& values, const QStringList& columns) {
+    if (values.size() != columns.size())
         throw DbError(DbError::Kind::General,
-                      QStringLiteral("%1 values for %2 columns").arg(values.size()).arg(d->columns.size()));
+                      QStringLiteral("%1 values for %2 columns").arg(values.size()).arg(columns.size()));
+}
+
+// Values bound in one statement at most: SQLite's smallest limit is 999.
+constexpr qsizetype kValuesPerStatement = 900;
+
+} // namespace
+
+void Sql_Row_Inserter::insert(const QVariantList& values) {
+    checkWidth(values, d->columns);
     for (qsizetype i = 0; i < values.size(); ++i)
         d->query.ParamByName(d->params[i])
             .setValue(Checked_Column_Value(d->defs[size_t(i)], d->columns[i], values[i]));
     d->query.ExecSQL();
+}
+
+void Sql_Row_Inserter::insertRows(const QList<QVariantList>& rows) {
+    const qsizetype width = d->columns.size();
+    QList<QVariantList> checked;
+    checked.reserve(rows.size());
+    for (const QVariantList& values : rows) {
+        checkWidth(values, d->columns);
+        QVariantList row;
+        row.reserve(width);
+        for (qsizetype i = 0; i < width; ++i)
+            row << Checked_Column_Value(d->defs[size_t(i)], d->columns[i], values[i]);
+        checked << row;
+    }
+    const qsizetype perStatement =
+        std::max<qsizetype>(1, kValuesPerStatement / std::max<qsizetype>(1, width));
+    for (qsizetype first = 0; first < checked.size(); first += perStatement) {
+        const qsizetype n = std::min(perStatement, checked.size() - first);
+        QStringList tuples;
+        for (qsizetype r = 0; r < n; ++r) {
+            QStringList marks;
+            for (qsizetype i = 0; i < width; ++i)
+                marks << QStringLiteral(":R%1_%2").arg(r).arg(i);
+            tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        TQZRZQQuery q;
+        q.setDatabaseNumber(0);
+        q.setSqlText(d->head + tuples.join(QStringLiteral(", ")));
+        for (qsizetype r = 0; r < n; ++r)
+            for (qsizetype i = 0; i < width; ++i)
+                q.ParamByName(QStringLiteral("R%1_%2").arg(r).arg(i)).setValue(checked[first + r][i]);
+        q.ExecSQL();
+    }
 }

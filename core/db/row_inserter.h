@@ -4,6 +4,7 @@
 // For writers of many rows (a document's lines) and of wide rows. Names are program text, values are
 // bound; database errors reach the caller.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -18,6 +19,9 @@ public:
 
     // One row, its values in the order of the columns.
     void insert(const QVariantList& values);
+    // Many rows in as few statements as the database takes: every row is checked before any is
+    // written.
+    void insertRows(const QList<QVariantList>& rows);
 
 private:
     struct Impl;

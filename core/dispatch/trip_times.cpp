@@ -294,6 +294,275 @@ int pouringFor(int method, double quantity) {
     return setup + int(Delphi_Round(quantity * perUnit));
 }
 
+// Batching and loading seconds of a quantity from the units' sums (count not 0).
+void productionOf(const UnitSums& s, double quantity, int& batchSeconds, int& loadSeconds) {
+    if (s.count == 0) {
+        batchSeconds = loadSeconds = 0;
+        return;
+    }
+    batchSeconds = int(Delphi_Round((s.unitBatch * quantity + s.setup) / s.count));
+    loadSeconds = int(Delphi_Round(quantity * s.load / s.count));
+}
+
+// The time frame whose learned times apply: periodId < 0 none, 0 the plant's definition.
+int timeFrameOf(int plant, int periodId, DateTime date) {
+    if (periodId > 0)
+        return Dm_additions()->get_time_frame(periodId, date);
+    if (periodId == 0)
+        return Dm_additions()->get_time_frame_for_plant(plant, date);
+    return -1;
+}
+
+// Where a trip time starts from: whether the site or destination is known, the key its times are
+// kept under and the default trip minutes.
+struct TripBase {
+    bool found = false;
+    TripKey key;
+    int def = 0;
+};
+
+// A destination naming a mirror, else a site naming one, reads under the mirror's key and takes the
+// mirror's default when the mirror site exists. siteOf() and mirrorOf(n) are asked only when needed.
+template <typename SiteOf, typename MirrorOf>
+TripBase tripBase(const TripKey& given, const DestRow& d, SiteOf siteOf, MirrorOf mirrorOf) {
+    TripBase b;
+    b.key = given;
+    auto fromSite = [&]() {
+        const SiteRow s = siteOf();
+        if (!s.found)
+            return false;
+        if (s.mirror > 0) {
+            b.key = mirrorKey(s.mirror);
+            if (b.def == 0)
+                b.def = s.defaultTrip;
+            const SiteRow m = mirrorOf(s.mirror);
+            if (m.found)
+                b.def = m.defaultTrip;
+        } else if (b.def == 0) {
+            b.def = s.defaultTrip;
+        }
+        return true;
+    };
+    if (d.found) {
+        b.found = true;
+        b.def = d.defaultTrip;
+        if (d.mirror > 0) {
+            b.key = mirrorKey(d.mirror);
+            const SiteRow m = mirrorOf(d.mirror);
+            if (m.found)
+                b.def = m.defaultTrip;
+        } else {
+            fromSite();
+        }
+    } else {
+        b.found = fromSite();
+    }
+    return b;
+}
+
+// Trip and return minutes of a row; none when the row is missing.
+using TripPair = std::optional<std::pair<int, int>>;
+
+// The learned times of the frame, else the plant's distance row, else the default, each filling what
+// the one before left at 0. The frame used, 0 after a fall-back, -1 when nothing is known. learned()
+// and distance() are asked only when needed.
+template <typename Learned, typename Distance>
+int tripFrom(const TripBase& b, int frame, Learned learned, Distance distance, int& trip, int& back) {
+    int result = frame;
+    if (frame >= 0) {
+        if (const TripPair l = learned()) {
+            trip = l->first;
+            back = l->second;
+        }
+    }
+    if (trip == 0 || back == 0) {
+        if (const TripPair r = distance()) {
+            if (trip == 0)
+                trip = r->first;
+            if (back == 0)
+                back = r->second;
+            result = 0;
+        }
+    }
+    if (trip == 0 || back == 0) {
+        if (b.def > 0) {
+            if (trip == 0)
+                trip = b.def;
+            if (back == 0)
+                back = b.def;
+            result = 0;
+        } else {
+            result = -1;
+        }
+    }
+    return result;
+}
+
+TripPair learnedRow(const TripKey& key, int plant, int frame) {
+    auto l =
+        Open_Sql(QStringLiteral("select SDT_TRIP_TIME, SDT_RETURN_TIME from XQ_SITE_DIST_TIME"
+                                " where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
+                                " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P and SDT_TIME_FRAME_ID = :F"),
+                 {{"W", key.walkin},
+                  {"C", key.customer},
+                  {"S", key.site},
+                  {"D", key.dest},
+                  {"P", plant},
+                  {"F", frame}});
+    if (l->Eof())
+        return std::nullopt;
+    return std::pair{intOf(*l, "SDT_TRIP_TIME"), intOf(*l, "SDT_RETURN_TIME")};
+}
+
+TripPair distanceMinutes(const TripKey& key, int plant) {
+    auto r = distanceRow(key, plant);
+    if (r->Eof())
+        return std::nullopt;
+    return std::pair{intOf(*r, "SID_TRIP_TIME"), intOf(*r, "SID_TRIP_TIME_FROM_DEST")};
+}
+
+// What a load's start needs beside its trip: the truck and plant of the cleaning, the plant whose
+// batch units batch and load it (none when 0).
+struct LoadParts {
+    int truckId = 0;
+    int cleanPlant = 0;
+    int unitPlant = 0;
+};
+
+// The rows of a trip and, with parts, of a load's start, as read together. Of the destination and
+// site rows only what a trip time uses is read: whether they exist, their default trip and mirror.
+struct LoadRows {
+    TripKey given;
+    DestRow dest;
+    SiteRow site;
+    SiteRow mirror;                             // the site of the mirror the destination or the site names
+    std::map<int, std::pair<int, int>> learned; // by time frame, under the key the mirror decides
+    TripPair distance;                          // at the plant, under the key the mirror decides
+    int truckClean = 0;
+    int plantCleanOut = 0;
+    UnitSums units;
+};
+
+// What each part of the read gives, by the kind in its first column.
+enum ReadKind { kReadDest = 1, kReadSite, kReadDistance, kReadLearned, kReadTruck, kReadPlant, kReadUnits };
+
+// One statement of simple reads, each by its table's whole key, side by side (a join of them all costs
+// the database more to plan than the round trips it saves): of the key's destination and site the
+// default trip and mirror, the distance row at the plant and the learned times of every
+// time frame; with parts, the truck's and plant's clean times and the plant's batch-unit sums.
+void readRowsOf(int plant, const TripKey& key, const LoadParts* parts, LoadRows& into) {
+    QStringList reads{
+        QStringLiteral("select 1 as K, DEST_DEFAULT_TRIP_TIME as A, DEST_MIRROR_SITE as B, 0 as C, 0 as E"
+                       " from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :W and DEST_ACCOUNT_NUM = :C"
+                       " and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
+        QStringLiteral("select 2, SITE_DEFAULT_TRIP_TIME, SITE_MIRROR, 0, 0 from XQ_SITES"
+                       " where SITE_ACC_BRANCH = :W and SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),
+        QStringLiteral("select 3, SID_TRIP_TIME, SID_TRIP_TIME_FROM_DEST, 0, 0 from XQ_SITE_DISTANCE"
+                       " where SID_CUST_BRANCH = :W and SID_CUST = :C and SID_SITE_NUM = :S"
+                       " and SID_DEST_NUM = :D and SID_PLANT_NUM = :P"),
+        QStringLiteral("select 4, SDT_TRIP_TIME, SDT_RETURN_TIME, SDT_TIME_FRAME_ID, 0 from XQ_SITE_DIST_TIME"
+                       " where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
+                       " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P")};
+    if (parts) {
+        reads << QStringLiteral("select 5, TRU_CLEAN_TIME, 0, 0, 0 from XQ_TRUCKS where TRU_ID = :T")
+              << QStringLiteral("select 6, B_P_CLEAN_OUT_TIME, 0, 0, 0 from XQ_BR_PL where B_P_NUM = :CP");
+        if (parts->unitPlant > 0)
+            reads << QStringLiteral(
+                "select 7, count(*), sum(BTU_LOAD_TIME), sum(BTU_UNIT_BATCH_TIME),"
+                " sum(BTU_SETUP_TIME_FOR_LOAD) from XQ_BATCH_UNITS where BTU_PLANT = :UP");
+    }
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(reads.join(QStringLiteral(" union all ")));
+    q.ParamByName(QStringLiteral("W")).setValue(key.walkin);
+    q.ParamByName(QStringLiteral("C")).setValue(key.customer);
+    q.ParamByName(QStringLiteral("S")).setValue(key.site);
+    q.ParamByName(QStringLiteral("D")).setValue(key.dest);
+    q.ParamByName(QStringLiteral("P")).setValue(plant);
+    if (parts) {
+        q.ParamByName(QStringLiteral("T")).setValue(parts->truckId);
+        q.ParamByName(QStringLiteral("CP")).setValue(parts->cleanPlant);
+        if (parts->unitPlant > 0)
+            q.ParamByName(QStringLiteral("UP")).setValue(parts->unitPlant);
+    }
+    q.Open();
+    // Every table is read by its whole key: one row of each kind, the learned times one per time frame.
+    for (; !q.Eof(); q.Next()) {
+        const int a = intOf(q, QStringLiteral("A")), b = intOf(q, QStringLiteral("B"));
+        switch (intOf(q, QStringLiteral("K"))) {
+        case kReadDest:
+            into.dest.found = true;
+            into.dest.defaultTrip = a;
+            into.dest.mirror = b;
+            break;
+        case kReadSite:
+            into.site.found = true;
+            into.site.defaultTrip = a;
+            into.site.mirror = b;
+            break;
+        case kReadDistance:
+            into.distance = std::pair{a, b};
+            break;
+        case kReadLearned:
+            into.learned.emplace(intOf(q, QStringLiteral("C")), std::pair{a, b});
+            break;
+        case kReadTruck:
+            into.truckClean = a;
+            break;
+        case kReadPlant:
+            into.plantCleanOut = a;
+            break;
+        case kReadUnits:
+            into.units.count = a;
+            into.units.load = realOf(q, QStringLiteral("B"));
+            into.units.unitBatch = realOf(q, QStringLiteral("C"));
+            into.units.setup = realOf(q, QStringLiteral("E"));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The rows of a trip at the plant and, with parts, of a load's start: one statement, and a second for
+// the mirror's site, distance and learned times when the destination or the site names a mirror.
+LoadRows readLoadRows(int plant, const TripKey& given, const LoadParts* parts) {
+    LoadRows r;
+    r.given = given;
+    readRowsOf(plant, given, parts, r);
+    const int mirror = r.dest.found && r.dest.mirror > 0   ? r.dest.mirror
+                       : r.site.found && r.site.mirror > 0 ? r.site.mirror
+                                                           : 0;
+    if (mirror > 0) {
+        LoadRows m;
+        readRowsOf(plant, mirrorKey(mirror), nullptr, m);
+        r.mirror = m.site;
+        r.distance = m.distance;
+        r.learned = std::move(m.learned);
+    }
+    return r;
+}
+
+// Get_Trip_Time's answer from rows read together; the time frame is asked for only when the site is
+// known.
+template <typename FrameOf> int tripOfRows(const LoadRows& rows, FrameOf frameOf, int& trip, int& back) {
+    trip = back = 0;
+    const TripBase base = tripBase(
+        rows.given, rows.dest, [&] { return rows.site; }, [&](int) { return rows.mirror; });
+    if (!base.found)
+        return -1;
+    const int frame = frameOf();
+    return tripFrom(
+        base, frame,
+        [&]() -> TripPair {
+            const auto it = rows.learned.find(frame);
+            if (it == rows.learned.end())
+                return std::nullopt;
+            return it->second;
+        },
+        [&] { return rows.distance; }, trip, back);
+}
+
 } // namespace
 
 int Get_Site_Distance(int plant, const TripKey& given, DateTime, SiteDistance& out) {
@@ -374,91 +643,21 @@ int Get_Trip_Time(int plant, int periodId, const TripKey& given, DateTime date, 
                   int& returnMinutes) {
     tripMinutes = 0;
     returnMinutes = 0;
-    int def = 0;
-    bool found = false;
-    TripKey key = given;
-
-    // The site's own row: with a mirror the mirror's key and default, else the site's default where
-    // the destination gave none.
-    auto fromSite = [&]() {
-        const SiteRow s = siteRow(given.walkin, given.customer, given.site);
-        if (!s.found)
-            return false;
-        if (s.mirror > 0) {
-            key = mirrorKey(s.mirror);
-            if (def == 0)
-                def = s.defaultTrip;
-            const SiteRow m = siteRow(0, 0, s.mirror);
-            if (m.found)
-                def = m.defaultTrip;
-        } else if (def == 0) {
-            def = s.defaultTrip;
-        }
-        return true;
-    };
-
-    const DestRow d = destRow(given);
-    if (d.found) {
-        found = true;
-        def = d.defaultTrip;
-        if (d.mirror > 0) {
-            key = mirrorKey(d.mirror);
-            const SiteRow m = siteRow(0, 0, d.mirror);
-            if (m.found)
-                def = m.defaultTrip;
-        } else {
-            fromSite();
-        }
-    } else {
-        found = fromSite();
+    if (t_rows) {
+        // The site rows are kept: read each as it is needed.
+        const TripBase base = tripBase(
+            given, destRow(given), [&] { return siteRow(given.walkin, given.customer, given.site); },
+            [&](int mirror) { return siteRow(0, 0, mirror); });
+        if (!base.found)
+            return -1;
+        const int frame = timeFrameOf(plant, periodId, date);
+        return tripFrom(
+            base, frame, [&] { return learnedRow(base.key, plant, frame); },
+            [&] { return distanceMinutes(base.key, plant); }, tripMinutes, returnMinutes);
     }
-    if (!found)
-        return -1;
-
-    int frame = -1;
-    if (periodId > 0)
-        frame = Dm_additions()->get_time_frame(periodId, date);
-    else if (periodId == 0)
-        frame = Dm_additions()->get_time_frame_for_plant(plant, date);
-    int result = frame;
-    if (frame >= 0) {
-        auto l = Open_Sql(
-            QStringLiteral("select SDT_TRIP_TIME, SDT_RETURN_TIME from XQ_SITE_DIST_TIME"
-                           " where SDT_CUST_BRANCH = :W and SDT_CUST = :C and SDT_SITE_NUM = :S"
-                           " and SDT_DEST_NUM = :D and SDT_PLANT_NUM = :P and SDT_TIME_FRAME_ID = :F"),
-            {{"W", key.walkin},
-             {"C", key.customer},
-             {"S", key.site},
-             {"D", key.dest},
-             {"P", plant},
-             {"F", frame}});
-        if (!l->Eof()) {
-            tripMinutes = intOf(*l, "SDT_TRIP_TIME");
-            returnMinutes = intOf(*l, "SDT_RETURN_TIME");
-        }
-    }
-    if (tripMinutes == 0 || returnMinutes == 0) {
-        auto r = distanceRow(key, plant);
-        if (!r->Eof()) {
-            if (tripMinutes == 0)
-                tripMinutes = intOf(*r, "SID_TRIP_TIME");
-            if (returnMinutes == 0)
-                returnMinutes = intOf(*r, "SID_TRIP_TIME_FROM_DEST");
-            result = 0;
-        }
-    }
-    if (tripMinutes == 0 || returnMinutes == 0) {
-        if (def > 0) {
-            if (tripMinutes == 0)
-                tripMinutes = def;
-            if (returnMinutes == 0)
-                returnMinutes = def;
-            result = 0;
-        } else {
-            result = -1;
-        }
-    }
-    return result;
+    const LoadRows rows = readLoadRows(plant, given, nullptr);
+    return tripOfRows(
+        rows, [&] { return timeFrameOf(plant, periodId, date); }, tripMinutes, returnMinutes);
 }
 
 bool Learn_Trip_Time(int plant, const TripKey& key, int timeFrame, int minutes) {
@@ -561,8 +760,7 @@ int Get_Production_Time(int truckId, int plant, int unit, double quantity, int& 
     UnitSums s;
     if (!truckUnitSums(truckId, truckId > 0, plant, unit, s))
         return 0;
-    batchSeconds = int(Delphi_Round((s.unitBatch * quantity + s.setup) / s.count));
-    loadSeconds = int(Delphi_Round(quantity * s.load / s.count));
+    productionOf(s, quantity, batchSeconds, loadSeconds);
     return batchSeconds + loadSeconds;
 }
 
@@ -633,15 +831,33 @@ int Get_Washout_Time(int truckId, int orderPlant, int orderNumber, const TripKey
     return (d.found ? d.washout : 0) + truckTimes(truckId).second;
 }
 
+LoadTimes Get_Load_Times(int tripPlant, const TripKey& key, DateTime date, int truckId, int cleanPlant,
+                         int unitPlant, double quantity) {
+    LoadTimes t;
+    if (t_rows) {
+        t.tripResult = Get_Trip_Time(tripPlant, 0, key, date, t.tripMinutes, t.returnMinutes);
+        t.cleanSeconds = Get_Clean_Time(truckId, cleanPlant);
+        Get_Production_Time(0, unitPlant, 0, quantity, t.batchSeconds, t.loadSeconds);
+        return t;
+    }
+    const LoadParts parts{truckId, cleanPlant, unitPlant};
+    const LoadRows rows = readLoadRows(tripPlant, key, &parts);
+    t.tripResult = tripOfRows(
+        rows, [&] { return timeFrameOf(tripPlant, 0, date); }, t.tripMinutes, t.returnMinutes);
+    t.cleanSeconds = rows.truckClean + rows.plantCleanOut;
+    if (unitPlant > 0)
+        productionOf(rows.units, quantity, t.batchSeconds, t.loadSeconds);
+    return t;
+}
+
 DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTime arrival,
                               int& tripMinutes) {
-    const int production = Get_Production_Time(0, plant, 0, Dispatch_Settings().avarageTruckSize);
-    const int clean = Get_Clean_Time(truckId, plant);
-    int trip = 0, back = 0;
-    if (Get_Trip_Time(plant, 0, key, arrival, trip, back) == -1)
-        trip = 0;
+    const LoadTimes t =
+        Get_Load_Times(plant, key, arrival, truckId, plant, plant, Dispatch_Settings().avarageTruckSize);
+    const int production = t.batchSeconds + t.loadSeconds;
+    const int trip = t.tripResult == -1 ? 0 : t.tripMinutes;
     tripMinutes = trip;
-    return DateTime(arrival.days() - double(production + clean) / 86400.0 - double(trip) / 1440.0);
+    return DateTime(arrival.days() - double(production + t.cleanSeconds) / 86400.0 - double(trip) / 1440.0);
 }
 
 double Get_Plant_Prod_Per_Hour(int plant) {

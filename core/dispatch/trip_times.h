@@ -67,6 +67,21 @@ int Get_Clean_Time(int truckId, int plant);
 int Get_Pouring_Time(int truckId, int orderPlant, int orderNumber, double quantity);
 int Get_Washout_Time(int truckId, int orderPlant, int orderNumber, const TripKey& key);
 
+// What a load's start is worked out from: Get_Trip_Time(tripPlant, 0, key, date, ...),
+// Get_Clean_Time(truckId, cleanPlant) and Get_Production_Time(0, unitPlant, 0, quantity, ...), the same
+// answers, their rows read by one statement beside the time frame's (from the kept rows while a
+// TripReadCache lives).
+struct LoadTimes {
+    int tripResult = -1; // as Get_Trip_Time returns it
+    int tripMinutes = 0;
+    int returnMinutes = 0;
+    int cleanSeconds = 0;
+    int batchSeconds = 0;
+    int loadSeconds = 0;
+};
+LoadTimes Get_Load_Times(int tripPlant, const TripKey& key, DateTime date, int truckId, int cleanPlant,
+                         int unitPlant, double quantity);
+
 // When loading must start so that the truck arrives at the site at the given moment.
 DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTime arrival, int& tripMinutes);
 

@@ -126,6 +126,15 @@ TEST_P(ColumnCheck, TheRowHelpersRefuseValuesThatDoNotFitTheirColumn) {
                 .insert({code + 1000, c.value});
         });
         EXPECT_EQ(count(), before + (QString(c.refusal).isEmpty() ? 2 : 0)) << c.what;
+        // Many rows at once: a refused value in the last row writes none of them.
+        expectOutcome(c, [&] {
+            Sql_Row_Inserter("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", c.column})
+                .insertRows({{code + 2000, c.stored}, {code + 3000, c.value}});
+        });
+        EXPECT_EQ(count(), before + (QString(c.refusal).isEmpty() ? 4 : 0)) << c.what;
+        exec(QString("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE in (%1, %2)")
+                 .arg(code + 2000)
+                 .arg(code + 3000));
         exec(QString("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(code + 1000));
         exec(QString("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(code));
         exec(QString("insert into XQ_SUP_CUS (SUPPLIER_CUSTOMER_CODE, NAME) values (%1, 'Kept')").arg(code));
@@ -138,5 +147,30 @@ TEST_P(ColumnCheck, TheRowHelpersRefuseValuesThatDoNotFitTheirColumn) {
                     .toString(),
                 "Kept")
                 << c.what;
+    }
+}
+
+// Rows written together come back as given, however many statements the database needs for them.
+TEST_P(ColumnCheck, ManyRowsAtOnceAreWrittenAsGiven) {
+    for (const int rows : {1, 3, 300, 301, 1000}) {
+        SCOPED_TRACE(rows);
+        exec("delete from XQ_SUP_CUS");
+        QList<QVariantList> values;
+        for (int i = 1; i <= rows; ++i)
+            values << QVariantList{i, i % 7 == 0 ? QVariant() : QVariant(QString("Name %1").arg(i)), i * 1.5};
+        Sql_Row_Inserter("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "MAXIMUM_CREDIT"})
+            .insertRows(values);
+        EXPECT_EQ(count(), rows);
+        EXPECT_EQ(scalar("select sum(SUPPLIER_CUSTOMER_CODE) from XQ_SUP_CUS").toLongLong(),
+                  qint64(rows) * (rows + 1) / 2);
+        EXPECT_EQ(scalar("select count(*) from XQ_SUP_CUS where NAME is null").toInt(), rows / 7);
+        EXPECT_EQ(scalar(QString("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(rows))
+                      .toString(),
+                  rows % 7 == 0 ? QString() : QString("Name %1").arg(rows));
+        EXPECT_DOUBLE_EQ(
+            scalar(
+                QString("select MAXIMUM_CREDIT from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %1").arg(rows))
+                .toDouble(),
+            rows * 1.5);
     }
 }

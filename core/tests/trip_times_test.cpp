@@ -1,8 +1,11 @@
 // Trip times, distances and learning: mirror sites, fall-backs from learned times to the distance
 // table and the defaults, the running average, and the plant-side durations.
 
+#include "core/db/db_query.h"
 #include "core/dispatch/trip_times.h"
 #include "testsupport/dispatch_fixture.h"
+
+#include <tuple>
 
 namespace {
 
@@ -249,6 +252,139 @@ TEST_P(TripTimesTest, TruckTripTimeFromTheTrucksOrder) {
     const DateTime start = Calc_Load_Start_Time(7, kPlant, {0, 41, 2, 0}, when, trip);
     EXPECT_EQ(trip, 30);
     EXPECT_NEAR((when.days() - start.days()) * 86400, 180 + 30 * 60, 0.01);
+}
+
+// A load's start reads its trip, cleaning and batching rows together: the answers are those of each
+// routine on its own and of the rows read one by one inside a pass, whatever rows are there.
+TEST_P(TripTimesTest, ALoadsTimesReadTogetherAnswerAsEachRoutine) {
+    constexpr int kOtherPlant = 4; // no time frame, no batch units, no clean-out time
+    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_ZONE"}, {kOtherPlant, 1});
+    exec("update XQ_BR_PL set B_P_CLEAN_OUT_TIME = 120 where B_P_NUM = 3");
+    insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_CLEAN_TIME"}, {7, 60});
+    insertRow("XQ_TRUCKS", {"TRU_ID"}, {9}); // its clean time left empty
+    for (const auto& [unit, load, batch, setup] : {std::tuple{1, 60, 10, 30}, {2, 80, 20, 50}})
+        insertRow(
+            "XQ_BATCH_UNITS",
+            {"BTU_PLANT", "BTU_NUMBER", "BTU_LOAD_TIME", "BTU_UNIT_BATCH_TIME", "BTU_SETUP_TIME_FOR_LOAD"},
+            {kPlant, unit, load, batch, setup});
+    site(0, 41, 2, 0, 25);  // learned trip, own distance row, default
+    site(0, 41, 5);         // no distance rows, no default
+    site(0, 55, 9, 7, 15);  // names mirror 7
+    site(0, 0, 7, 0, 45);   // the mirror
+    site(0, 41, 6, 8, 20);  // names a mirror that is missing
+    site(0, 41, 12, 0, 10); // learned both ways
+    dest(0, 41, 2, 1, 0, 40);
+    dest(0, 41, 2, 3, 7, 12);
+    dest(0, 41, 99, 1, 0, 33); // its site is missing
+    distance({0, 41, 2, 0}, kPlant, 30, 0);
+    distance({0, 41, 2, 1}, kPlant, 0, 22);
+    distance({0, 0, 7, 0}, kPlant, 50, 48);
+    distance({0, 0, 7, 0}, 0, 70, 70);                // the any-plant row is not a trip's
+    distance({0, 41, 5, 0}, kOtherPlant + 1, 35, 35); // another plant's
+    learned({0, 41, 2, 0}, 1, 33, 33, 1);
+    learned({0, 41, 12, 0}, 1, 33, 33, 1, 28);
+    learned({0, 41, 12, 0}, 2, 90, 90, 1, 90); // another frame's
+
+    struct Case {
+        const char* name;
+        TripKey key;
+        int tripPlant, truck, cleanPlant, unitPlant;
+        double quantity;
+        LoadTimes expected;
+    };
+    const Case cases[] = {
+        {"learned trip, distance then default return",
+         {0, 41, 2, 0},
+         kPlant,
+         7,
+         kPlant,
+         kPlant,
+         8,
+         {0, 33, 25, 180, 160, 560}},
+        {"no frame at the plant: the default",
+         {0, 41, 2, 0},
+         kOtherPlant,
+         7,
+         kOtherPlant,
+         kOtherPlant,
+         8,
+         {0, 25, 25, 60, 0, 0}},
+        {"learned both ways", {0, 41, 12, 0}, kPlant, 9, kPlant, kPlant, 7.5, {1, 33, 28, 120, 152, 525}},
+        {"no distance rows and no default", {0, 41, 5, 0}, kPlant, 8, kPlant, 0, 8, {-1, 0, 0, 120, 0, 0}},
+        {"site naming a mirror", {0, 55, 9, 0}, kPlant, 0, 99, kPlant, 3, {0, 50, 48, 0, 85, 210}},
+        {"destination's default and distance row",
+         {0, 41, 2, 1},
+         kPlant,
+         7,
+         99,
+         kPlant,
+         8,
+         {0, 40, 22, 60, 160, 560}},
+        {"destination naming a mirror",
+         {0, 41, 2, 3},
+         kPlant,
+         7,
+         kPlant,
+         kOtherPlant,
+         8,
+         {0, 50, 48, 180, 0, 0}},
+        {"missing mirror: the site's default",
+         {0, 41, 6, 0},
+         kPlant,
+         7,
+         kPlant,
+         kPlant,
+         1,
+         {0, 20, 20, 180, 55, 70}},
+        {"destination of a missing site",
+         {0, 41, 99, 1},
+         kPlant,
+         7,
+         kPlant,
+         kPlant,
+         8,
+         {0, 33, 33, 180, 160, 560}},
+        {"unknown site", {0, 41, 77, 0}, kPlant, 7, kPlant, kPlant, 8, {-1, 0, 0, 180, 160, 560}},
+    };
+    const auto same = [](const LoadTimes& a, const LoadTimes& b) {
+        return std::tie(a.tripResult, a.tripMinutes, a.returnMinutes, a.cleanSeconds, a.batchSeconds,
+                        a.loadSeconds) == std::tie(b.tripResult, b.tripMinutes, b.returnMinutes,
+                                                   b.cleanSeconds, b.batchSeconds, b.loadSeconds);
+    };
+    const auto show = [](const LoadTimes& t) {
+        return ::testing::Message() << t.tripResult << " " << t.tripMinutes << "/" << t.returnMinutes
+                                    << " clean " << t.cleanSeconds << " batch " << t.batchSeconds << " load "
+                                    << t.loadSeconds;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto together = [&] {
+            return Get_Load_Times(c.tripPlant, c.key, when, c.truck, c.cleanPlant, c.unitPlant, c.quantity);
+        };
+        const auto apart = [&] {
+            LoadTimes t;
+            t.tripResult = Get_Trip_Time(c.tripPlant, 0, c.key, when, t.tripMinutes, t.returnMinutes);
+            t.cleanSeconds = Get_Clean_Time(c.truck, c.cleanPlant);
+            Get_Production_Time(0, c.unitPlant, 0, c.quantity, t.batchSeconds, t.loadSeconds);
+            return t;
+        };
+        const LoadTimes read = together();
+        EXPECT_TRUE(same(read, c.expected)) << show(read);
+        const LoadTimes each = apart();
+        EXPECT_TRUE(same(each, c.expected)) << "each routine: " << show(each);
+        const TripReadCache pass;
+        const LoadTimes oneByOne = apart();
+        EXPECT_TRUE(same(oneByOne, c.expected)) << "one by one: " << show(oneByOne);
+        const LoadTimes kept = together();
+        EXPECT_TRUE(same(kept, c.expected)) << "kept rows: " << show(kept);
+    }
+    // Outside a pass: the time frame's check and one read, a second one for a mirror's rows.
+    for (const auto& [key, statements] : {std::pair{TripKey{0, 41, 2, 0}, 2}, {TripKey{0, 41, 2, 3}, 3}}) {
+        Get_Load_Times(kPlant, key, when, 7, kPlant, kPlant, 8);
+        const qint64 before = TQZRZQQuery::statementCount();
+        Get_Load_Times(kPlant, key, when, 7, kPlant, kPlant, 8);
+        EXPECT_EQ(TQZRZQQuery::statementCount() - before, statements) << key.dest;
+    }
 }
 
 // A pass over many orders reads each master row once: inside it the answers are those of the rows as

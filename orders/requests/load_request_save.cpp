@@ -479,7 +479,7 @@ void insertRequest(LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSav
     Sql_Row_Inserter(QStringLiteral("XQ_SHD_TEMP"), columns).insert(values);
 }
 
-// The lines through one statement, its columns checked once.
+// The lines together in one statement, its columns checked once.
 void insertAdditions(const LoadRequestValues& v, const QList<AdditionLine>& additions) {
     if (additions.isEmpty())
         return;
@@ -488,10 +488,19 @@ void insertAdditions(const LoadRequestValues& v, const QList<AdditionLine>& addi
         {QStringLiteral("SDAT_DISPATCHER"), QStringLiteral("SDAT_DATETIME"), QStringLiteral("SDAT_TYPE"),
          QStringLiteral("SDAT_CODE"), QStringLiteral("SDAT_ITEM"), QStringLiteral("SDAT_QNT"),
          QStringLiteral("SDAT_AMMOUNT"), QStringLiteral("SDAT_EXPLAIN"), QStringLiteral("SDAT_MANUAL")});
+    QList<QVariantList> rows;
+    rows.reserve(additions.size());
     for (const AdditionLine& line : additions)
-        insert.insert({v.SDT_DISPATCHER, v.SDT_Date, QString(QLatin1Char(Addition_Type_Letter(line.grid))),
-                       line.code, line.grid == AdditionGrid::Technical ? QString() : line.item, line.qnt, 0,
-                       line.explain.left(kExplainLength), kSdatFormLine});
+        rows << QVariantList{v.SDT_DISPATCHER,
+                             v.SDT_Date,
+                             QString(QLatin1Char(Addition_Type_Letter(line.grid))),
+                             line.code,
+                             line.grid == AdditionGrid::Technical ? QString() : line.item,
+                             line.qnt,
+                             0,
+                             line.explain.left(kExplainLength),
+                             kSdatFormLine};
+    insert.insertRows(rows);
 }
 
 // The order's next load after this one, in its supply queue.

@@ -105,12 +105,11 @@ void computeNextLoad(int producingPlant, const TripKey& key, int truckId, double
         next.start = Calc_Load_Start_Time(truckId, next.plant, key, next.arrival, trip);
         return;
     }
-    int trip = 0, back = 0;
-    if (Get_Trip_Time(next.plant, 0, key, reference, trip, back) < 0)
-        trip = 0;
-    const int clean = Get_Clean_Time(truckId, producingPlant);
-    int batch = 0, load = 0;
-    Get_Production_Time(0, next.plant, 0, loadQnt, batch, load);
+    const LoadTimes times =
+        Get_Load_Times(next.plant, key, reference, truckId, producingPlant, next.plant, loadQnt);
+    const int trip = times.tripResult < 0 ? 0 : times.tripMinutes;
+    const int clean = times.cleanSeconds;
+    const int batch = times.batchSeconds, load = times.loadSeconds;
     double arrival = reference.days() + (trip + spacing) / kMinutesPerDay;
     if (mode < FromLeave)
         arrival += (clean + load) / kSecondsPerDay;
