@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/dialect.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -13,6 +14,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QSet>
+#include <QSqlQuery>
 #include <QThread>
 #include <QWaitCondition>
 #include <utility>
@@ -94,6 +96,31 @@ void Report_Board_Refresh_Failures(const BoardRefreshJob& job) {
         Log_Err(failure, kLogPlainError);
 }
 
+namespace {
+
+// A PostgreSQL server process gives the memory of each statement back to the system when the
+// statement ends, as long as it has never freed a large block, and takes it again page by page on
+// the next: a new connection read the board's grids about half as fast as one that had worked for a
+// while. One large value made and dropped once tells the process's allocator to keep such memory, so
+// the worker's connection, which lives as long as the board, reads as fast as a seasoned one. Failing
+// here costs only that speed: a connection that cannot be opened is reported by the run.
+void Prime_Server_Process(const DbBinding& connection) {
+    QSqlDatabase db;
+    try {
+        db = connection.database();
+    } catch (const DbError&) {
+        return;
+    }
+    if (Dialect::kindOf(db) != DbKind::PostgreSQL)
+        return;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("select length(repeat('x', 8000000))")))
+        q.finish();
+}
+
+} // namespace
+
 struct BoardRefreshWorker::Impl {
     mutable QMutex mutex;
     QWaitCondition wake;  // a job or the stop, for the thread
@@ -118,8 +145,10 @@ struct BoardRefreshWorker::Impl {
             BoardRefreshJob* current = std::exchange(job, nullptr);
             lock.unlock();
             try {
-                if (!connection.isValid())
+                if (!connection.isValid()) {
                     connection = DbBinding(ZQ_DATABASE_OBJECT());
+                    Prime_Server_Process(connection);
+                }
                 Run_Board_Refresh(*current);
                 // A lost connection is not kept: the next run opens a new one.
                 if (!current->succeeded)
