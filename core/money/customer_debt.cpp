@@ -85,6 +85,9 @@ public:
         for (q.First(); !q.Eof(); q.Next())
             if (!q.Fields(0).IsNull())
                 m_exemptCustomers.insert(q.Fields(0).AsInteger());
+        // An exemption applies only through its customer code (0 for every customer): with none named,
+        // the builds below have none to read.
+        m_tax.setNoExemptionsExist(m_exemptCustomers.isEmpty());
     }
 
     // `group` is the item's tax group as the tax object reads it: 0 for an item that is not there.
