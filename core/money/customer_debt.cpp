@@ -73,9 +73,9 @@ namespace {
 // Customers whose dockets one statement sums.
 constexpr int kDebitBatch = 500;
 
-// The tax rates one recalculation meets, dropped at its end: each item's tax group is read once,
-// and a customer without exemptions of its own, when no exemption applies to every customer, has the
-// rate any such customer has under the same tax code and item group, so that rate is built once.
+// The tax rates one recalculation meets, dropped at its end: a customer without exemptions of its own, when
+// no exemption applies to every customer, has the rate any such customer has under the same tax code and item
+// group, so that rate is built once.
 class RunRates {
 public:
     RunRates() {
@@ -85,12 +85,15 @@ public:
         for (q.First(); !q.Eof(); q.Next())
             if (!q.Fields(0).IsNull())
                 m_exemptCustomers.insert(q.Fields(0).AsInteger());
+        // An exemption applies only through its customer code (0 for every customer): with none named,
+        // the builds below have none to read.
+        m_tax.setNoExemptionsExist(m_exemptCustomers.isEmpty());
     }
 
-    double rate(int taxCode, int customer, int site, const QString& item) {
+    // `group` is the item's tax group as the tax object reads it: 0 for an item that is not there.
+    double rate(int taxCode, int customer, int site, const QString& item, int group) {
         if (taxCode < 0)
             return 0; // a negative factor: no tax code to build
-        const int group = itemGroup(item);
         const bool shared = !m_exemptCustomers.contains(0) && !m_exemptCustomers.contains(customer);
         const auto key = qMakePair(taxCode, group);
         if (shared) {
@@ -113,23 +116,8 @@ public:
     }
 
 private:
-    // The item's tax group as the tax object reads it: 0 for an item that is not there.
-    int itemGroup(const QString& item) {
-        const auto it = m_groups.constFind(item);
-        if (it != m_groups.constEnd())
-            return *it;
-        TQZRZQQuery q;
-        q.setSqlText(QStringLiteral("select ITM_TAX_CODE from XQ_ITEMS where ITEM_CODE = :ITEM"));
-        q.ParamByName(QStringLiteral("ITEM")).setAsString(item);
-        q.Open();
-        const int group = q.IsEmpty() ? 0 : int(q.FieldByName(QStringLiteral("ITM_TAX_CODE")).AsInteger());
-        m_groups.insert(item, group);
-        return group;
-    }
-
     ttax_object m_tax;
     QSet<qint64> m_exemptCustomers;
-    QHash<QString, int> m_groups;
     QHash<QPair<int, int>, double> m_shared;
 };
 
@@ -138,6 +126,7 @@ struct DebitGroup {
     qint64 branch = 0;
     int site = 0;
     QString item;
+    int itemGroup = 0; // the item's tax group, 0 for an item that is not there
     qint64 factor = 0;
     bool factorNull = false;
     double amount = 0;
@@ -176,12 +165,16 @@ QHash<int, QList<DebitGroup>> batchGroups(const QList<DebitCustomer>& batch) {
     TQZRZQQuery q;
     q.setSqlText(
         QStringLiteral("select SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR, "
-                       "sum(") +
-        kPriceSum + QStringLiteral(") as AMMOUNT from XQ_SHIP_DOCK where SHD_INVOICE_NO in (") +
+                       "ITM_TAX_CODE, sum(") +
+        kPriceSum +
+        // The item code is the items' key: the join adds no docket to a sum.
+        QStringLiteral(") as AMMOUNT from XQ_SHIP_DOCK left join XQ_ITEMS on ITEM_CODE = SHD_ITEM "
+                       "where SHD_INVOICE_NO in (") +
         customerMarks.join(QLatin1Char(',')) + QStringLiteral(") and SHD_INVOICE_BRANCH in (") +
         branchMarks.join(QLatin1Char(',')) +
-        QStringLiteral(") group by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR"
-                       " order by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR"));
+        QStringLiteral(") group by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR, "
+                       "ITM_TAX_CODE order by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, "
+                       "SHD_EXTRA_FACTOR"));
     for (qsizetype i = 0; i < customers.size(); ++i)
         q.ParamByName(QStringLiteral("C%1").arg(i)).setAsInteger(customers[i]);
     for (qsizetype i = 0; i < branches.size(); ++i)
@@ -193,12 +186,14 @@ QHash<int, QList<DebitGroup>> batchGroups(const QList<DebitCustomer>& batch) {
               site = q.fieldIndex(QStringLiteral("SHD_SITE")),
               item = q.fieldIndex(QStringLiteral("SHD_ITEM")),
               factor = q.fieldIndex(QStringLiteral("SHD_EXTRA_FACTOR")),
+              itemGroup = q.fieldIndex(QStringLiteral("ITM_TAX_CODE")),
               amount = q.fieldIndex(QStringLiteral("AMMOUNT"));
     for (q.First(); !q.Eof(); q.Next()) {
         DebitGroup g;
         g.branch = q.Fields(branch).AsInteger();
         g.site = int(q.Fields(site).AsInteger());
         g.item = q.Fields(item).AsString();
+        g.itemGroup = int(q.Fields(itemGroup).AsInteger());
         g.factor = q.Fields(factor).AsInteger();
         g.factorNull = q.Fields(factor).IsNull();
         g.amount = double(q.Fields(amount).AsInteger());
@@ -275,7 +270,7 @@ bool Recalc_Cust_Shd_Debit(int customerCode) {
                     if (g.branch != -qint64(company) || (c.taxedOnly && (g.factorNull || g.factor < 0)))
                         continue;
                     const double rate =
-                        c.internal ? 0 : rates.rate(taxCodeOf(g.factor), c.code, g.site, g.item);
+                        c.internal ? 0 : rates.rate(taxCodeOf(g.factor), c.code, g.site, g.item, g.itemGroup);
                     value += g.amount / 100 * (1 + rate);
                 }
                 total += value;

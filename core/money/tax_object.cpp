@@ -41,6 +41,8 @@ std::array<bool, 4> ttax_object::groupExemptions(int group) const {
 
 bool ttax_object::loadExemptions() {
     m_exemptions.clear();
+    if (m_noExemptionsExist)
+        return true;
     try {
         TQZRZQQuery q;
         q.setSqlText(QStringLiteral(

@@ -113,8 +113,13 @@ public:
     // The item-specific exemption flags of an item tax group (all false when it has none).
     std::array<bool, 4> groupExemptions(int group) const;
 
+    // For a caller that has just seen that no exemption names a customer (so none can apply to any
+    // build): builds then skip reading the exemptions, until set back to false.
+    void setNoExemptionsExist(bool none) { m_noExemptionsExist = none; }
+
 private:
     bool m_built = false;
+    bool m_noExemptionsExist = false;
     QHash<int, std::array<bool, 4>> m_exemptions; // item tax group -> exempt from tax i
     bool loadExemptions();                        // false (logged and shown) when the rows cannot be read
     void loadItemTaxMethods();

@@ -10,10 +10,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSaveFile>
+
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 const QString kGeneral = QStringLiteral("GENERAL");
@@ -41,6 +43,88 @@ QHash<QString, LineCount>& lineCounts() {
         lineCounts().clear();
     });
     return h;
+}
+
+// One look at a path: whether a file is there, its size and which file it is.
+struct FileLook {
+    bool exists = false;
+    bool isFile = false;
+    qint64 size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool sameFile(const FileLook& other) const {
+        return exists && other.exists && device == other.device && inode == other.inode;
+    }
+};
+
+FileLook lookAt(const QString& path) {
+    FileLook look;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return look;
+    look.exists = true;
+    look.isFile = S_ISREG(st.st_mode);
+    look.size = st.st_size;
+    look.device = st.st_dev;
+    look.inode = st.st_ino;
+    return look;
+}
+
+// Log files kept open between writes, by the path they were opened at. Dravik and Pellux share log
+// folders, so another program may trim a log by writing a new file in its place, or remove it: each
+// write first looks at the path, and when the path no longer names the file held open, the file is
+// opened again, so the line lands in the file the path names now. Appends go to the end of the file
+// whatever another program did to it in between (the file is opened for appending and unbuffered).
+struct HeldLog {
+    std::shared_ptr<QFile> file;
+    FileLook opened; // the file as it was when opened
+};
+constexpr qsizetype kMaxHeldLogs = 8;
+
+QHash<QString, HeldLog>& heldLogs() {
+    static QHash<QString, HeldLog> h;
+    static const ResetStep reset([] {
+        QMutexLocker lock(&logMutex());
+        heldLogs().clear();
+    });
+    return h;
+}
+
+// The file held open at `path` while the path still names it (`now` is the path's look), else null.
+QFile* heldFile(const QString& path, const FileLook& now) {
+    auto& held = heldLogs();
+    const auto it = held.find(path);
+    if (it == held.end())
+        return nullptr;
+    if (it->opened.sameFile(now))
+        return it->file.get();
+    held.erase(it); // trimmed into a new file or removed by someone else
+    return nullptr;
+}
+
+// Opens the log at `path` for appending and holds it; null with `error` set when it cannot be opened.
+QFile* holdFile(const QString& path, QString& error) {
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        error = file->errorString();
+        return nullptr;
+    }
+    FileLook opened; // left "not there" when the file cannot be looked at: opened again next time
+    struct stat st;
+    if (::fstat(file->handle(), &st) == 0) {
+        opened.exists = true;
+        opened.isFile = S_ISREG(st.st_mode);
+        opened.size = st.st_size;
+        opened.device = st.st_dev;
+        opened.inode = st.st_ino;
+    }
+    auto& held = heldLogs();
+    if (held.size() >= kMaxHeldLogs)
+        held.clear(); // a day's file or a tag's log no longer written is not kept open for ever
+    QFile* raw = file.get();
+    held.insert(path, {std::move(file), opened});
+    return raw;
 }
 
 // Re-entry guard: a sink that logs must not recurse when the log itself is what fails.
@@ -91,14 +175,16 @@ TrimSettings trimSettings() {
             std::clamp(Get_INI_Int(kGeneral, QStringLiteral("LOG_TRIM_EXTRA_PERCENT"), 15, true), 0, 100)};
 }
 
-// Trims the file at `local` (already mapped); returns an error text or an empty string.
-// Called with the log lock held.
-QString trimLocked(const QString& local, const TrimSettings& settings) {
+// Trims the file at `local` (already mapped, `look` its look); returns an error text or an empty
+// string. `rewritten` tells whether the file was written anew. Called with the log lock held.
+QString trimLocked(const QString& local, const TrimSettings& settings, const FileLook& look,
+                   bool* rewritten = nullptr) {
+    if (rewritten)
+        *rewritten = false;
     const qint64 limit = settings.limit;
-    QFileInfo info(local);
-    if (limit <= 0 || !info.exists() || !info.isFile())
+    if (limit <= 0 || !look.exists || !look.isFile)
         return {};
-    const qint64 size = info.size();
+    const qint64 size = look.size;
     auto& counts = lineCounts();
     const auto known = counts.constFind(local);
     if (size <= limit)
@@ -130,6 +216,8 @@ QString trimLocked(const QString& local, const TrimSettings& settings) {
         out += lines.at(i) + '\n';
     QSaveFile save(local);
     save.setDirectWriteFallback(true);
+    if (rewritten)
+        *rewritten = true; // even a failed save may have written part of it in place
     if (!save.open(QIODevice::WriteOnly) || save.write(out) < 0 || !save.commit())
         return save.errorString();
     counts.insert(local, {out.size(), keep});
@@ -223,22 +311,41 @@ void Write_Log(const QString& text, const QString& tag) {
     QString failure;
     {
         QMutexLocker lock(&logMutex());
-        const QString trimmed = Local_Path(configured);
-        failure = trimLocked(trimmed, trim);
+        const QString mapped = Map_Windows_Path(daily ? dayPath(configured, today) : configured);
+        // A file held open that its path still names: the path needs no search without regard to case.
+        FileLook look = lookAt(mapped);
+        QFile* f = heldFile(mapped, look);
+        QString local = mapped;
+        if (!f) {
+            local = Find_File_No_Case(mapped);
+            if (local != mapped) {
+                look = lookAt(local);
+                f = heldFile(local, look);
+            }
+        }
+        bool rewritten = false;
+        // A daily log trims the file its configured name gives as it stands (the date left in).
+        if (daily) {
+            const QString undated = Local_Path(configured);
+            failure = trimLocked(undated, trim, lookAt(undated));
+        } else {
+            failure = trimLocked(local, trim, look, &rewritten);
+        }
         if (!failure.isEmpty())
             failure =
                 QStringLiteral("Error on log into: ") + configured + QStringLiteral(" ,Error: ") + failure;
-        // A log without a date in its name is the file just trimmed: its path is not looked up again.
-        const QString local = daily ? Local_Path(dayPath(configured, today)) : trimmed;
-        QFile f(local);
-        const QFileInfo before(local); // one look at the file for both its existence and its size
-        const bool exists = before.exists();
-        const qint64 sizeBefore = exists ? before.size() : 0;
-        if (failure.isEmpty() && !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (rewritten) {
+            look = lookAt(local);
+            f = heldFile(local, look);
+        }
+        const bool exists = look.exists;
+        const qint64 sizeBefore = exists ? look.size : 0;
+        QString openError;
+        if (failure.isEmpty() && !f && !(f = holdFile(local, openError))) {
             failure = exists ? QStringLiteral("Error on log into: ") + configured +
-                                   QStringLiteral(" ,Error: ") + f.errorString()
+                                   QStringLiteral(" ,Error: ") + openError
                              : QStringLiteral("Check log file location : ") + configured +
-                                   QStringLiteral(" ,Error: ") + f.errorString();
+                                   QStringLiteral(" ,Error: ") + openError;
         }
         if (failure.isEmpty()) {
             QByteArray data;
@@ -254,10 +361,11 @@ void Write_Log(const QString& text, const QString& tag) {
                         QFile::remove(Local_Path(dayPath(configured, d)));
             }
             data += line.toUtf8();
-            if (f.write(data) != data.size())
+            if (f->write(data) != data.size()) {
                 failure = QStringLiteral("Error on log into: ") + configured + QStringLiteral(" ,Error: ") +
-                          f.errorString();
-            f.close();
+                          f->errorString();
+                heldLogs().remove(local); // opened afresh on the next write
+            }
             noteAppended(local, sizeBefore, data.size(), lines);
         }
     }
@@ -299,7 +407,8 @@ void Trim_Log_File(const QString& path) {
     QString failure;
     {
         QMutexLocker lock(&logMutex());
-        failure = trimLocked(Local_Path(path.trimmed()), trim);
+        const QString local = Local_Path(path.trimmed());
+        failure = trimLocked(local, trim, lookAt(local));
     }
     if (!failure.isEmpty())
         report(QStringLiteral("Error on log into: ") + path + QStringLiteral(" ,Error: ") + failure);

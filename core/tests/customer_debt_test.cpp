@@ -121,6 +121,45 @@ TEST_P(CustomerDebtTest, EveryCustomerAtOnceAsEachAlone) {
     }
 }
 
+// A docket's tax follows its item's tax group: a group exempt under the code is valued without tax,
+// an item named in another case is the same item, an item that is not there has group 0.
+TEST_P(CustomerDebtTest, TheItemsTaxGroupDecidesItsExemption) {
+    insertRow("XQ_ITEMS", {"ITEM_CODE", "ITM_TAX_CODE"}, {QStringLiteral("G5"), 5});
+    insertRow("XQ_TAX_EXEMPTIONS",
+              {"TXE_TAX_CODE", "TXE_CUST_CODE", "TXE_WALKIN_CUST", "TXE_SITE_NUM", "TXE_ITEM_TAX_GRP",
+               "TXE_TAX0_EXMPTED", "TXE_TAX1_EXMPTED", "TXE_TAX2_EXMPTED", "TXE_TAX3_EXMPTED"},
+              {1, 0, 0, 0, 5, "T", "T", "T", "T"});
+    struct Case {
+        const char* item;
+        double expected;
+    } cases[] = {
+        {"C30", 117.00},
+        {"G5", 100.00},
+        {"g5", 100.00},
+        {"NONE", 117.00},
+    };
+    int code = 40;
+    for (const Case& c : cases) {
+        ++code;
+        customer(code, false);
+        docket(code * 10, code, 10000);
+        exec(QStringLiteral("update XQ_SHIP_DOCK set SHD_ITEM = '%1' where SHD_NUMBER = %2")
+                 .arg(QLatin1String(c.item))
+                 .arg(code * 10));
+        ASSERT_TRUE(Recalc_Cust_Shd_Debit(code));
+        EXPECT_NEAR(sup("DEBIT_SHIPING_DOCUMENTS", code).toDouble(), c.expected, 1e-9) << c.item;
+    }
+    customer(50, false);
+    for (int i = 0; i < 4; ++i) {
+        docket(500 + i, 50, 10000);
+        exec(QStringLiteral("update XQ_SHIP_DOCK set SHD_ITEM = '%1' where SHD_NUMBER = %2")
+                 .arg(QLatin1String(cases[i].item))
+                 .arg(500 + i));
+    }
+    ASSERT_TRUE(Recalc_Cust_Shd_Debit(0));
+    EXPECT_NEAR(sup("DEBIT_SHIPING_DOCUMENTS", 50).toDouble(), 117.00 + 100.00 + 100.00 + 117.00, 1e-9);
+}
+
 TEST_P(CustomerDebtTest, UninvoicedAmountOfWalkin) {
     customer(7, false);
     docket(1, 7, 10000, 1000, 3);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -217,6 +218,67 @@ TEST_F(LogTest, WritesTrimWhenTheLimitIsPassed) {
     EXPECT_EQ(readLines(path("main.log")).size(), 201);
     Write_Log("more");
     EXPECT_EQ(readLines(path("main.log")).size(), 171);
+}
+
+TEST_F(LogTest, TheNextLineLandsInTheFileThePathNamesAfterAnotherWriter) {
+    // Dravik and Pellux share log folders: between two of our writes another program may replace the
+    // log with a trimmed copy, remove it, cut it in place or append to it. Our next line goes to the
+    // file the path names then, after what is there, and never to a file moved out of the way.
+    const QString main = path("main.log"), moved = path("main.old");
+    const auto stamped = [](const QString& text) { return "Sovrane$01/01/2025 9:5:3.7:->" + text; };
+    struct Case {
+        const char* name;
+        std::function<void()> otherWriter;
+        QStringList mainAfter;  // main.log after our second line
+        QStringList movedAfter; // main.old after it (empty: no such file)
+    } cases[] = {
+        {"replaced by a trimmed copy",
+         [&] {
+             writeFile("copy.tmp", "kept line\n");
+             ASSERT_TRUE(QFile::rename(main, moved));
+             ASSERT_TRUE(QFile::rename(path("copy.tmp"), main));
+         },
+         {"kept line", stamped("second")},
+         {header(), stamped("first")}},
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(main)); }, {header(), stamped("second")}, {}},
+        {"moved away",
+         [&] { ASSERT_TRUE(QFile::rename(main, moved)); },
+         {header(), stamped("second")},
+         {header(), stamped("first")}},
+        {"cut in place",
+         [&] {
+             QFile f(main);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("x\n");
+         },
+         {"x", stamped("second")},
+         {}},
+        {"appended to",
+         [&] {
+             QFile f(main);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("other program\n");
+         },
+         {header(), stamped("first"), "other program", stamped("second")},
+         {}},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(main);
+        QFile::remove(moved);
+        ini("");
+        Write_Log("first");
+        c.otherWriter();
+        Write_Log("second");
+        EXPECT_EQ(readLines(main), c.mainAfter) << c.name;
+        if (c.movedAfter.isEmpty())
+            EXPECT_FALSE(QFile::exists(moved)) << c.name;
+        else
+            EXPECT_EQ(readLines(moved), c.movedAfter) << c.name;
+        // A third line follows the second in the same file.
+        Write_Log("third");
+        EXPECT_EQ(readLines(main), c.mainAfter + QStringList{stamped("third")}) << c.name;
+    }
+    EXPECT_TRUE(sink->messages.isEmpty());
 }
 
 TEST_F(LogTest, DailyPathsAreNeverTrimmed) {
