@@ -156,89 +156,6 @@ void Bind_View_Buttons(TXQQBF* qbf, Txqprint* print, TQZRZQQuery* query, int vie
     print->setVisible(viewTable > 0);
 }
 
-void Show_Site_Row(const SiteEditors& e, TQZRZQQuery& row) {
-    auto text = [&row](const char* column) { return row.FieldByName(QLatin1String(column)).AsString(); };
-    auto number = [&row](const char* column) {
-        return QString::number(row.FieldByName(QLatin1String(column)).AsInteger());
-    };
-    e.number->setText(number("SITE_NUMBER"));
-    e.description->setText(text("SITE_DESCRIPTION"));
-    e.address->setText(text("SITE_ADDRESS"));
-    const std::pair<TSlctAdo*, const char*> pickers[] = {
-        {e.zone, "SITE_ZONE"},          {e.vatCode, "SITE_VAT_CODE"}, {e.agent, "SITE_AGENT"},
-        {e.cityCode, "SITE_CITY_CODE"}, {e.type, "SITE_TYPE"},        {e.status, "SITE_STATUS"},
-    };
-    for (const auto& [picker, column] : pickers) {
-        picker->setText(number(column));
-        picker->Do_Tran(picker);
-    }
-    e.state->setCurrentIndex(
-        e.state->findData(int(row.FieldByName(QStringLiteral("SITE_CSTATE_CODE")).AsInteger())));
-    e.cityName->setText(text("SITE_CITY_NAME"));
-    e.distCust->setText(number("SITE_DEFAULT_DIST_CUST"));
-    e.distCarr->setText(number("SITE_DEFAULT_DIST_CARR"));
-    e.tripTime->setText(number("SITE_DEFAULT_TRIP_TIME"));
-    e.locationCode->setText(number("SITE_LOCATION_CODE"));
-    e.gpsN->setText(number("SITE_GPS_N"));
-    e.gpsW->setText(number("SITE_GPS_W"));
-    e.zip->setText(text("SITE_ZIP"));
-    e.pob->setText(text("SITE_POB"));
-    e.phone1->setText(text("SITE_PHONE1"));
-    e.phone2->setText(text("SITE_PHONE2"));
-    e.fax->setText(text("SITE_FAX"));
-    e.mirror->setText(number("SITE_MIRROR"));
-    e.maxLoad->setText(Load_Size_Text(row.FieldByName(QStringLiteral("SITE_MAX_LOAD_SIZE")).AsInteger()));
-}
-
-void Read_Site_Editors(const SiteEditors& e, SiteFields& f) {
-    f.number = e.number->text();
-    f.description = e.description->text();
-    f.address = e.address->text();
-    f.cityCode = e.cityCode->text();
-    f.cityName = e.cityName->text();
-    f.zip = e.zip->text();
-    f.pob = e.pob->text();
-    f.phone1 = e.phone1->text();
-    f.phone2 = e.phone2->text();
-    f.fax = e.fax->text();
-    f.zone = e.zone->text();
-    f.type = e.type->text();
-    f.status = e.status->text();
-    f.distCust = e.distCust->text();
-    f.distCarr = e.distCarr->text();
-    f.tripTime = e.tripTime->text();
-    f.locationCode = e.locationCode->text();
-    f.gpsN = e.gpsN->text();
-    f.gpsW = e.gpsW->text();
-    f.mirror = e.mirror->text();
-    f.vatCode = e.vatCode->text();
-    f.agent = e.agent->text();
-    f.maxLoad = e.maxLoad->text();
-    f.stateCode = e.state->currentIndex() >= 0 ? e.state->currentData().toInt() : 0;
-}
-
-bool Site_City_Left(const SiteEditors& e, QLabel* cityLabel) {
-    const int city = Field_Number(e.cityCode->text());
-    if (city <= 0) {
-        cityLabel->clear();
-        Set_Locked(e.cityName, false);
-        return false;
-    }
-    if (!e.cityCode->Do_Tran(e.cityCode)) {
-        Set_Locked(e.cityName, false);
-        return false;
-    }
-    Set_Locked(e.cityName, true);
-    e.cityName->setText(cityLabel->text());
-    int tax = 0;
-    Get_Val_Fld_Int(4, city, QStringLiteral("VAT_CODE"), tax);
-    if (tax > 0) {
-        e.vatCode->setText(QString::number(tax));
-        e.vatCode->Do_Tran(e.vatCode);
-    }
-    return Take_City_Mirror(e.mirror, city);
-}
-
 void Set_Locked(QLineEdit* e, bool locked) {
     e->setReadOnly(locked);
     e->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
@@ -265,33 +182,6 @@ void Fill_State_Choices(QComboBox* states) {
                                 .arg(kStates));
     for (q->First(); !q->Eof(); q->Next())
         states->addItem(q->Fields(1).AsString(), int(q->Fields(0).AsInteger()));
-}
-
-void Set_Distances_Editable(const SiteEditors& e, bool editable) {
-    for (QLineEdit* edit :
-         {static_cast<QLineEdit*>(e.distCust), static_cast<QLineEdit*>(e.distCarr), e.tripTime})
-        edit->setReadOnly(!editable);
-}
-
-bool Mirror_Site_Left(TSlctAdo* mirror, QLabel* label) {
-    if (Field_Number(mirror->text()) != 0) {
-        mirror->Do_Tran(mirror);
-        return false;
-    }
-    label->setText(Translate_Word(QStringLiteral("Not Selected")));
-    return true;
-}
-
-void Connect_Site_Pickers(const SiteEditors& e, std::initializer_list<TSlctAdo*> listed,
-                          std::initializer_list<TSlctAdo*> named) {
-    for (TSlctAdo* p : listed)
-        p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
-    for (TSlctAdo* p : named)
-        p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
-    e.cityCode->OnEnter = [e](QObject*) {
-        Limit_City_Picker(e.cityCode, e.state->currentIndex() >= 0 ? e.state->currentData().toInt() : -1);
-        e.cityName->setFocusPolicy(Qt::StrongFocus);
-    };
 }
 
 void Pick_Site_Truck_Features(QWidget* parent, int walkin, int account, int site,

@@ -11,7 +11,6 @@
 #include <initializer_list>
 #include <optional>
 
-struct SiteFields;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -60,21 +59,6 @@ bool Build_View_Grid(QTableView* grid, QWidget* gridPanel, int viewTable, const 
 // Binds the query and print buttons to the grid's view table and shows them; 0 or less hides them.
 void Bind_View_Buttons(TXQQBF* qbf, Txqprint* print, TQZRZQQuery* query, int viewTable);
 
-// The editors a job site and a project share, shown from and read into the same XQ_SITES columns.
-struct SiteEditors {
-    QLineEdit *number, *description, *address, *cityName, *zip, *pob, *phone1, *phone2, *fax, *tripTime,
-        *locationCode, *gpsN, *gpsW, *maxLoad;
-    QComboBox* state;
-    TSlctAdo *zone, *vatCode, *agent, *cityCode, *type, *status, *distCust, *distCarr, *mirror;
-};
-// Shows the row's columns in the editors, each code picker with its description. The distances and the
-// mirror site get their numbers only: each screen runs its own leave step on them.
-void Show_Site_Row(const SiteEditors& e, TQZRZQQuery& row);
-// The editors' texts into the fields they share.
-void Read_Site_Editors(const SiteEditors& e, SiteFields& f);
-// Leaving the city code: a listed city names and locks the city name and gives its tax code when it has
-// one. True when it also put its mirror site in, so the screen runs its mirror leave step.
-bool Site_City_Left(const SiteEditors& e, QLabel* cityLabel);
 // A locked edit shows its text and takes no focus.
 void Set_Locked(QLineEdit* e, bool locked);
 
@@ -84,15 +68,6 @@ void Make_List_Closing_Buttons(QWidget* parent, const char* closeCaption, QPushB
                                QPushButton*& close, TXQQBF*& qbf, Txqprint*& print);
 // The states of value table 3 in the state box, by description.
 void Fill_State_Choices(QComboBox* states);
-// The distances and the trip time take entries only while no mirror site decides them.
-void Set_Distances_Editable(const SiteEditors& e, bool editable);
-// Leaving the mirror site: a chosen mirror site is named in the label, none reads "Not Selected". True
-// when there is none, so the distances are the site's own to enter.
-bool Mirror_Site_Left(TSlctAdo* mirror, QLabel* label);
-// The pickers of a site panel: a double click lists the lines; leaving the plain value pickers names
-// the line; entering the city code lists the cities of the chosen state.
-void Connect_Site_Pickers(const SiteEditors& e, std::initializer_list<TSlctAdo*> listed,
-                          std::initializer_list<TSlctAdo*> named);
 // The truck features dialog over the site's stored features; the features ticked there become
 // `chosen`, to be stored with the site's next save. Nothing when the features cannot be read.
 void Pick_Site_Truck_Features(QWidget* parent, int walkin, int account, int site,

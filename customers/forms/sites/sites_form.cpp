@@ -36,9 +36,6 @@
 
 namespace {
 
-constexpr int kStates = 3, kCities = 4, kZones = 5, kTaxCodes = 2, kAgents = 107, kSiteTypes = 3209,
-              kSiteStatuses = 3210, kTextMax = 50;
-
 // CONCRETE/SYSTEM_ALLOWS_DESTINATIONS: false when not set; a value that is no boolean is reported.
 bool systemAllowsDestinations() {
     // A key that is not set reads as "*".
@@ -52,25 +49,19 @@ bool systemAllowsDestinations() {
 
 } // namespace
 
-TFRM_SITES::TFRM_SITES(QWidget* parent) : TListRecordForm(parent, "QRY_SITES", "SITE_NUMBER") {
+TFRM_SITES::TFRM_SITES(QWidget* parent) : TSitePanelForm(parent, "TFRM_SITES", "QRY_SITES") {
     setObjectName(QStringLiteral("FRM_SITES"));
     setWindowTitle(QStringLiteral("Sites"));
     destinations_allowed = systemAllowsDestinations();
     QRY_SITES = m_list;
-    setLockWhileNew(true);
 
     buildHeader();
     QWidget* gridPanel = makeListGrid("pnl_grid", "DBGrid_sites");
     DBGrid_sites = m_grid;
 
-    Pgc_details = new QTabWidget(this);
-    Pgc_details->setObjectName(QStringLiteral("Pgc_details"));
-    Tsh_details = new QWidget(Pgc_details);
-    Tsh_details->setObjectName(QStringLiteral("Tsh_details"));
-    Tsh_address = new QWidget(Pgc_details);
-    Tsh_address->setObjectName(QStringLiteral("Tsh_address"));
+    makePages();
     buildDetailsTab();
-    buildAddressTab();
+    buildAddressTab(QStringLiteral("Mirror Site"), false);
     buildDestinationsTab();
     Pgc_details->addTab(Tsh_details, QStringLiteral("Details"));
     Pgc_details->addTab(Tsh_address, QStringLiteral("Address and Distances"));
@@ -96,8 +87,10 @@ void TFRM_SITES::buildHeader() {
 }
 
 void TFRM_SITES::buildDetailsTab() {
-    Edt_site_number = Named_Edit(Tsh_details, "Edt_site_number");
-    Edt_description = Named_Edit(Tsh_details, "Edt_description", kTextMax);
+    auto* details = new QFormLayout(Tsh_details);
+    makeKeyEditors(Tsh_details);
+    details->addRow(QStringLiteral("Site Number"), Edt_site_number);
+    details->addRow(QStringLiteral("Site Description"), Edt_description);
     Lbl_contract = Named_Label(Tsh_details, "Lbl_contract");
     Sel_contract = Make_Value_Picker(Tsh_details, "Sel_contract", 0, Lbl_contract);
     Sel_contract->Sel_Sql = {QStringLiteral("select CTR_NUMBER, CTR_DESCRIPTION from XQ_CONTRACTS where "
@@ -108,16 +101,9 @@ void TFRM_SITES::buildDetailsTab() {
     gb_contract = new QGroupBox(QStringLiteral("Contract"), Tsh_details);
     gb_contract->setObjectName(QStringLiteral("gb_contract"));
     (new QHBoxLayout(gb_contract))->addLayout(With_Label(Sel_contract, Lbl_contract));
-    Lbl_zone = Named_Label(Tsh_details, "Lbl_zone");
-    Sel_zone = Make_Value_Picker(Tsh_details, "Sel_zone", kZones, Lbl_zone);
-    Lbl_vat_code = Named_Label(Tsh_details, "Lbl_vat_code");
-    Sel_vat_code = Make_Value_Picker(Tsh_details, "Sel_vat_code", kTaxCodes, Lbl_vat_code);
-    Lbl_agent = Named_Label(Tsh_details, "Lbl_agent");
-    Sel_agent = Make_Value_Picker(Tsh_details, "Sel_agent", kAgents, Lbl_agent);
-    Lbl_type = Named_Label(Tsh_details, "Lbl_type");
-    Sel_type = Make_Value_Picker(Tsh_details, "Sel_type", kSiteTypes, Lbl_type);
-    Lbl_status = Named_Label(Tsh_details, "Lbl_status");
-    Sel_status = Make_Value_Picker(Tsh_details, "Sel_status", kSiteStatuses, Lbl_status);
+    details->addRow(gb_contract);
+    addCodePickers(details, QStringLiteral("Site Zone"), QStringLiteral("Site Type"),
+                   QStringLiteral("Site Status"));
     Lbl_project = Named_Label(Tsh_details, "Lbl_project");
     Lbl_project_title = Named_Label(Tsh_details, "Lbl_project_title", QStringLiteral("Project"));
     slct_project = Make_Value_Picker(Tsh_details, "slct_project", 0, Lbl_project);
@@ -126,78 +112,18 @@ void TFRM_SITES::buildDetailsTab() {
     slct_project->Loc_Sql = QStringLiteral(" and SITE_NUMBER = ");
     slct_project->Sel_Code_FNAME = QStringLiteral("SITE_NUMBER");
     slct_project->Sel_Desc_FNAME = QStringLiteral("SITE_DESCRIPTION");
-    Edt_max_load = Named_Edit(Tsh_details, "Edt_max_load");
-    Edt_wash_out = Named_Edit(Tsh_details, "Edt_wash_out");
+    details->addRow(Lbl_project_title, With_Label(slct_project, Lbl_project));
+    addLoadEditors(details);
     Edt_customer_id = Named_Edit(Tsh_details, "Edt_customer_id", 15);
-    Edt_phone1 = Named_Edit(Tsh_details, "Edt_phone1", 15);
-    Edt_phone2 = Named_Edit(Tsh_details, "Edt_phone2", 15);
-    Edt_fax = Named_Edit(Tsh_details, "Edt_fax", 15);
+    details->addRow(QStringLiteral("Customer's Code"), Edt_customer_id);
+    addPhoneEditors(details);
     Cbx_allow_destinations = new QCheckBox(QStringLiteral("Allow destinations"), Tsh_details);
     Cbx_allow_destinations->setObjectName(QStringLiteral("Cbx_allow_destinations"));
+    details->addRow(Cbx_allow_destinations);
     Cbx_split_trip_time =
         new QCheckBox(QStringLiteral("Store Trip time history for each destination"), Tsh_details);
     Cbx_split_trip_time->setObjectName(QStringLiteral("Cbx_split_trip_time"));
-    auto* details = new QFormLayout(Tsh_details);
-    details->addRow(QStringLiteral("Site Number"), Edt_site_number);
-    details->addRow(QStringLiteral("Site Description"), Edt_description);
-    details->addRow(gb_contract);
-    details->addRow(QStringLiteral("Site Zone"), With_Label(Sel_zone, Lbl_zone));
-    details->addRow(QStringLiteral("Tax Code"), With_Label(Sel_vat_code, Lbl_vat_code));
-    details->addRow(QStringLiteral("Agent"), With_Label(Sel_agent, Lbl_agent));
-    details->addRow(QStringLiteral("Site Type"), With_Label(Sel_type, Lbl_type));
-    details->addRow(QStringLiteral("Site Status"), With_Label(Sel_status, Lbl_status));
-    details->addRow(Lbl_project_title, With_Label(slct_project, Lbl_project));
-    details->addRow(QStringLiteral("Max. Load"), Edt_max_load);
-    details->addRow(QStringLiteral("Wash Out (sec)"), Edt_wash_out);
-    details->addRow(QStringLiteral("Customer's Code"), Edt_customer_id);
-    details->addRow(QStringLiteral("Phone 1"), Edt_phone1);
-    details->addRow(QStringLiteral("Phone 2"), Edt_phone2);
-    details->addRow(QStringLiteral("Fax"), Edt_fax);
-    details->addRow(Cbx_allow_destinations);
     details->addRow(Cbx_split_trip_time);
-}
-
-void TFRM_SITES::buildAddressTab() {
-    CBSLCT_STATE = new QComboBox(Tsh_address);
-    CBSLCT_STATE->setObjectName(QStringLiteral("CBSLCT_STATE"));
-    Lbl_city = Named_Label(Tsh_address, "Lbl_city");
-    Sel_CITY_CODE = Make_Value_Picker(Tsh_address, "Sel_CITY_CODE", kCities, Lbl_city);
-    Edt_city_name = Named_Edit(Tsh_address, "Edt_city_name", kTextMax);
-    Edt_address = Named_Edit(Tsh_address, "Edt_address", kTextMax);
-    Edt_zip = Named_Edit(Tsh_address, "Edt_zip", 10);
-    Edt_pob = Named_Edit(Tsh_address, "Edt_pob", 10);
-    Lbl_mirror = Named_Label(Tsh_address, "Lbl_mirror");
-    Lbl_mirror_title = Named_Label(Tsh_address, "Lbl_mirror_title", QStringLiteral("Mirror Site"));
-    Slct_Miror_site = Make_Mirror_Picker(Tsh_address, "Slct_Miror_site", Lbl_mirror);
-    Lbl_dist_cust = Named_Label(Tsh_address, "Lbl_dist_cust");
-    Sel_dist_cust =
-        Make_Distance_Picker(Tsh_address, "Sel_dist_cust", Lbl_dist_cust, QStringLiteral("Distance Units"));
-    Lbl_dist_carr = Named_Label(Tsh_address, "Lbl_dist_carr");
-    Sel_dist_carr =
-        Make_Distance_Picker(Tsh_address, "Sel_dist_carr", Lbl_dist_carr, QStringLiteral("Distance Units"));
-    Edt_trip_time = Named_Edit(Tsh_address, "Edt_trip_time");
-    Edt_location_code = Named_Edit(Tsh_address, "Edt_location_code");
-    Edt_gps_n = Named_Edit(Tsh_address, "Edt_gps_n");
-    Edt_gps_w = Named_Edit(Tsh_address, "Edt_gps_w");
-    lbl_gps_n = Named_Label(Tsh_address, "lbl_gps_n", QStringLiteral("North"));
-    lbl_gps_w = Named_Label(Tsh_address, "lbl_gps_w", QStringLiteral("East"));
-    auto* address = new QFormLayout(Tsh_address);
-    address->addRow(QStringLiteral("State"), CBSLCT_STATE);
-    address->addRow(QStringLiteral("City"), With_Label(Sel_CITY_CODE, Lbl_city));
-    address->addRow(QStringLiteral("City Name"), Edt_city_name);
-    address->addRow(QStringLiteral("Address"), Edt_address);
-    address->addRow(QStringLiteral("Zip"), Edt_zip);
-    address->addRow(QStringLiteral("P.O.B."), Edt_pob);
-    address->addRow(Lbl_mirror_title, With_Label(Slct_Miror_site, Lbl_mirror));
-    address->addRow(QStringLiteral("Customer Distance"), With_Label(Sel_dist_cust, Lbl_dist_cust));
-    address->addRow(QStringLiteral("Carrier Distance"), With_Label(Sel_dist_carr, Lbl_dist_carr));
-    address->addRow(QStringLiteral("Trip Time"), Edt_trip_time);
-    address->addRow(QStringLiteral("Location Code"), Edt_location_code);
-    address->addRow(lbl_gps_n, Edt_gps_n);
-    address->addRow(lbl_gps_w, Edt_gps_w);
-    for (QWidget* w : {static_cast<QWidget*>(Edt_gps_n), static_cast<QWidget*>(Edt_gps_w),
-                       static_cast<QWidget*>(lbl_gps_n), static_cast<QWidget*>(lbl_gps_w)})
-        w->setVisible(false);
 }
 
 void TFRM_SITES::buildDestinationsTab() {
@@ -224,13 +150,11 @@ void TFRM_SITES::buildButtons() {
                       "TFRM_SITES.btn_deleteClick");
     btn_distances = Make_Named_Button(this, "btn_distances", "Distances");
     btn_hot_spots = Make_Named_Button(this, "btn_hot_spots", "Hot Spots");
-    btn_contact_persons = Make_Named_Button(this, "btn_contact_persons", "Contact Persons");
-    btn_contacts = Make_Named_Button(this, "btn_contacts", "Contacts");
+    makeContactButtons();
     btn_tax_exemptions = Make_Named_Button(this, "btn_tax_exemptions", "Tax Exemptions");
     btn_create = Make_Named_Button(this, "btn_create", "Create");
     btn_truck_features = Make_Named_Button(this, "btn_truck_features", "Truck Features");
-    Make_List_Closing_Buttons(this, "Close", btn_select, btn_close, btn_qbf, btn_print);
-    makeStatusBar();
+    makeClosingButtons("Close");
 }
 
 void TFRM_SITES::layOut(QWidget* gridPanel) {
@@ -255,20 +179,8 @@ void TFRM_SITES::connectButtons() {
     };
     on(btn_distances, "TFRM_SITES.btn_distancesClick", &TFRM_SITES::Distances);
     on(btn_hot_spots, "TFRM_SITES.btn_hot_spotsClick", &TFRM_SITES::Hot_Spots);
-    on(btn_truck_features, "TFRM_SITES.btn_truck_featuresClick", &TFRM_SITES::Truck_Features_Click);
     on(btn_create, "TFRM_SITES.btn_createClick", &TFRM_SITES::Create_Walkin_Contract);
-    connect(btn_contact_persons, &QPushButton::clicked, this, [this] {
-        guarded("TFRM_SITES.btn_contact_personsClick", [this] { contactsDialog("TFrm_Contact_Persons"); });
-    });
-    connect(btn_contacts, &QPushButton::clicked, this,
-            [this] { guarded("TFRM_SITES.btn_contactsClick", [this] { contactsDialog("TFrm_Contacts"); }); });
-    connect(btn_tax_exemptions, &QPushButton::clicked, this, [this] {
-        guarded("TFRM_SITES.btn_tax_exemptionsClick", [this] {
-            Open_Site_Tax_Exemptions(this, Sel_vat_code->text(), Site_Acc, Walkin_Cust, Current_Site(),
-                                     Site_Acc_NAME, Walkin_Name, Edt_description->text());
-        });
-    });
-    connect(btn_close, &QPushButton::clicked, this, &QDialog::close);
+    connectSiteButtons();
     connect(Cbx_allow_destinations, &QCheckBox::toggled, this, [this](bool on) {
         Cbx_split_trip_time->setVisible(on);
         if (!New_Mode && destinations_allowed)
@@ -281,82 +193,67 @@ void TFRM_SITES::connectButtons() {
 }
 
 void TFRM_SITES::connectFields() {
-    Connect_Site_Pickers(editors(),
-                         {Sel_contract, Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status, slct_project,
-                          Sel_CITY_CODE, Slct_Miror_site, Sel_dist_cust, Sel_dist_carr},
-                         {Sel_zone, Sel_vat_code, Sel_agent, Sel_type, Sel_status});
+    connectSitePanel({Sel_contract, slct_project});
     Sel_contract->OnExit = [this](QObject* sender) {
         if (!Sel_contract->Do_Tran(sender))
             Sel_contract->setText(QStringLiteral("0"));
     };
-    Sel_CITY_CODE->OnExit = [this](QObject*) { cityLeft(); };
-    Slct_Miror_site->OnEnter = [this](QObject*) {
-        Limit_Mirror_Picker(Slct_Miror_site, Field_Number(Sel_CITY_CODE->text()));
+    const auto limitMirror = Slct_Miror_site->OnEnter;
+    Slct_Miror_site->OnEnter = [this, limitMirror](QObject* sender) {
+        limitMirror(sender);
         Sel_dist_cust->setEnabled(true);
     };
-    Slct_Miror_site->OnExit = [this](QObject*) { mirrorLeft(); };
-    for (TSlctAdo* p : {Sel_dist_cust, Sel_dist_carr}) {
-        p->OnExit = [this, p](QObject*) { distanceLeft(p); };
+    for (TSlctAdo* p : {Sel_dist_cust, Sel_dist_carr})
         p->OnEnter = [this](QObject*) {
             if (Sel_dist_cust->isReadOnly())
                 Sel_vat_code->setFocus();
         };
-    }
     slct_project->OnExit = [this](QObject*) { projectLeft(); };
-    for (QLineEdit* e : {Edt_address, Edt_city_name, Edt_trip_time})
-        e->installEventFilter(this);
 }
 
-void TFRM_SITES::showEvent(QShowEvent* e) {
-    StartedForm<QDialog>::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    guarded("TFRM_SITES.FormShow", [this] {
-        btn_new->setEnabled(Site_CST_ADD_SITE == 1);
-        Fill_State_Choices(CBSLCT_STATE);
-        Pgc_Base_height = Pgc_details->sizeHint().height();
+void TFRM_SITES::firstShown() {
+    btn_new->setEnabled(Site_CST_ADD_SITE == 1);
+    Fill_State_Choices(CBSLCT_STATE);
+    Pgc_Base_height = Pgc_details->sizeHint().height();
 
-        const bool mirror = Site_Acc <= 0;
-        Sites_view_tbl = Get_INI_Int(
-            QStringLiteral("CONCRETE"),
-            mirror ? QStringLiteral("MIRROR_SITES_VIEW_TBL") : QStringLiteral("JOB_SITES_VIEW_TBL"), 0, true);
-        if (mirror) {
-            setWindowTitle(Translate_Word(QStringLiteral("Mirror Sites")));
-            for (QWidget* w : std::initializer_list<QWidget*>{
-                     gb_account, gb_walkin, gb_contract, Slct_Miror_site, Lbl_mirror, Lbl_mirror_title,
-                     slct_project, Lbl_project, Lbl_project_title, btn_truck_features, btn_hot_spots,
-                     btn_contact_persons, btn_contacts})
-                w->setVisible(false);
-            destinations_allowed = false;
-        } else {
-            setWindowTitle(Translate_Word(QStringLiteral("Job Sites")));
-            Sel_contract->Sel_Sql = {
-                QStringLiteral("select CTR_NUMBER, CTR_DESCRIPTION from XQ_CONTRACTS where "
-                               "(CTR_CUSTOMER = %1 or CTR_CUSTOMER = 0)")
-                    .arg(Site_Acc)};
-            gb_walkin->setVisible(Walkin_Cust > 0);
-            lbl_walkin_num->setText(QString::number(Walkin_Cust));
-            lbl_walkin_name->setText(Walkin_Name);
-            lbl_acc_num->setText(QString::number(Site_Acc));
-            lbl_acc_name->setText(Site_Acc_NAME);
-            destinations_allowed = systemAllowsDestinations();
-            Set_Locked(Sel_contract, Site_contract_prm > 0);
-        }
-        Pgc_details->setTabVisible(Pgc_details->indexOf(Tsh_destinations), false);
-        Cbx_allow_destinations->setVisible(destinations_allowed);
-        btn_create->setVisible(Walkin_Cust > 0);
+    const bool mirror = Site_Acc <= 0;
+    Sites_view_tbl = Get_INI_Int(
+        QStringLiteral("CONCRETE"),
+        mirror ? QStringLiteral("MIRROR_SITES_VIEW_TBL") : QStringLiteral("JOB_SITES_VIEW_TBL"), 0, true);
+    if (mirror) {
+        setWindowTitle(Translate_Word(QStringLiteral("Mirror Sites")));
+        for (QWidget* w : std::initializer_list<QWidget*>{gb_account, gb_walkin, gb_contract, Slct_Miror_site,
+                                                          Lbl_mirror, Lbl_mirror_title, slct_project,
+                                                          Lbl_project, Lbl_project_title, btn_truck_features,
+                                                          btn_hot_spots, btn_contact_persons, btn_contacts})
+            w->setVisible(false);
+        destinations_allowed = false;
+    } else {
+        setWindowTitle(Translate_Word(QStringLiteral("Job Sites")));
+        Sel_contract->Sel_Sql = {QStringLiteral("select CTR_NUMBER, CTR_DESCRIPTION from XQ_CONTRACTS where "
+                                                "(CTR_CUSTOMER = %1 or CTR_CUSTOMER = 0)")
+                                     .arg(Site_Acc)};
+        gb_walkin->setVisible(Walkin_Cust > 0);
+        lbl_walkin_num->setText(QString::number(Walkin_Cust));
+        lbl_walkin_name->setText(Walkin_Name);
+        lbl_acc_num->setText(QString::number(Site_Acc));
+        lbl_acc_name->setText(Site_Acc_NAME);
+        destinations_allowed = systemAllowsDestinations();
+        Set_Locked(Sel_contract, Site_contract_prm > 0);
+    }
+    Pgc_details->setTabVisible(Pgc_details->indexOf(Tsh_destinations), false);
+    Cbx_allow_destinations->setVisible(destinations_allowed);
+    btn_create->setVisible(Walkin_Cust > 0);
 
-        defaults = Load_Site_Defaults(Site_Acc, Site_contract_prm, Site_Br);
-        openList();
-        if (!List_Empty())
-            btn_add->setText(Translate_Word(QStringLiteral("Update")));
-        Pgc_details->setCurrentWidget(Tsh_details);
-        New_Mode = false;
-        btn_select->setVisible(false);
-        if (Site_CST_ADD_SITE == 1 && List_Empty())
-            New();
-    });
+    defaults = Load_Site_Defaults(Site_Acc, Site_contract_prm, Site_Br);
+    openList();
+    if (!List_Empty())
+        btn_add->setText(Translate_Word(QStringLiteral("Update")));
+    Pgc_details->setCurrentWidget(Tsh_details);
+    New_Mode = false;
+    btn_select->setVisible(false);
+    if (Site_CST_ADD_SITE == 1 && List_Empty())
+        New();
 }
 
 void TFRM_SITES::openList() {
@@ -365,40 +262,25 @@ void TFRM_SITES::openList() {
         conditions += QStringLiteral(" and SITE_CONTRACT = %1").arg(Site_contract_prm);
     if (site_number > 0)
         conditions += QStringLiteral(" and SITE_NUMBER = %1").arg(site_number);
-    if (Sites_view_tbl <= 0) {
-        QRY_SITES->setSqlText(
-            QStringLiteral(
-                "select SITE_NUMBER, SITE_DESCRIPTION, SITE_CONTRACT, SITE_ZONE, case when "
-                "trim(SITE_ALLOWS_DESTINATIONS) = 'T' then 'X' else ' ' end as DESTINATIONS, "
-                "SITE_CREATION_DATE, SITE_LAST_MODIF_DATE from XQ_SITES where SITE_ACC_BRANCH = %1 and "
-                "SITE_ACCOUNT_NO = %2 and coalesce(SITE_XMT_STATUS, 0) > -99%3 order by SITE_NUMBER")
-                .arg(Walkin_Cust)
-                .arg(Site_Acc)
-                .arg(conditions));
-        QRY_SITES->Open();
-        Arrange_Grid_Columns(
-            DBGrid_sites, m_model, QRY_SITES,
-            {{1, QStringLiteral("SITE_NUMBER"), Translate_Word(QStringLiteral("Site Number")), 0},
-             {2, QStringLiteral("SITE_DESCRIPTION"), Translate_Word(QStringLiteral("Site Description")), 0},
-             {3, QStringLiteral("SITE_CONTRACT"), Translate_Word(QStringLiteral("Contract")), 0},
-             {4, QStringLiteral("SITE_ZONE"), Translate_Word(QStringLiteral("Site Zone")), 0},
-             {5, QStringLiteral("DESTINATIONS"), Translate_Word(QStringLiteral("Destinations")), 0},
-             {6, QStringLiteral("SITE_CREATION_DATE"), Translate_Word(QStringLiteral("Create ")), 0},
-             {7, QStringLiteral("SITE_LAST_MODIF_DATE"), Translate_Word(QStringLiteral("Modified")), 0}},
-            7);
-        Bind_View_Buttons(btn_qbf, btn_print, QRY_SITES, 0);
-    } else {
-        if (!Build_View_Grid(DBGrid_sites, DBGrid_sites->parentWidget(), Sites_view_tbl,
-                             {QString::number(Site_Acc), QString::number(Walkin_Cust), conditions}, m_model,
-                             QRY_SITES))
-            return;
-        Bind_View_Buttons(btn_qbf, btn_print, QRY_SITES, Sites_view_tbl);
-    }
-    followList("TFRM_SITES.QRY_SITESAfterScroll");
-    if (!List_Empty()) {
-        DBGrid_sites->setCurrentIndex(m_model->index(0, 0));
-        showRecord();
-    }
+    openSiteList(
+        Sites_view_tbl,
+        QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION, SITE_CONTRACT, SITE_ZONE, case when "
+                       "trim(SITE_ALLOWS_DESTINATIONS) = 'T' then 'X' else ' ' end as DESTINATIONS, "
+                       "SITE_CREATION_DATE, SITE_LAST_MODIF_DATE from XQ_SITES where SITE_ACC_BRANCH = "
+                       "%1 and SITE_ACCOUNT_NO = %2 and coalesce(SITE_XMT_STATUS, 0) > -99%3 order by "
+                       "SITE_NUMBER")
+            .arg(Walkin_Cust)
+            .arg(Site_Acc)
+            .arg(conditions),
+        {{"SITE_NUMBER", "Site Number"},
+         {"SITE_DESCRIPTION", "Site Description"},
+         {"SITE_CONTRACT", "Contract"},
+         {"SITE_ZONE", "Site Zone"},
+         {"DESTINATIONS", "Destinations"},
+         {"SITE_CREATION_DATE", "Create "},
+         {"SITE_LAST_MODIF_DATE", "Modified"}},
+        {QString::number(Site_Acc), QString::number(Walkin_Cust), conditions},
+        "TFRM_SITES.QRY_SITESAfterScroll");
 }
 
 void TFRM_SITES::showRecord() {
@@ -411,18 +293,15 @@ void TFRM_SITES::showRecord() {
     if (q->IsEmpty())
         return;
     auto text = [&q](const char* column) { return q->FieldByName(QLatin1String(column)).AsString(); };
-    Show_Site_Row(editors(), *q);
-    const std::pair<TSlctAdo*, const char*> sitePickers[] = {{Sel_contract, "SITE_CONTRACT"},
-                                                             {slct_project, "SITE_PROJECT_NUM"}};
-    for (const auto& [picker, column] : sitePickers) {
-        picker->setText(QString::number(q->FieldByName(QLatin1String(column)).AsInteger()));
-        picker->Do_Tran(picker);
-    }
-    Edt_customer_id->setText(text("SITE_CUSTOMER_ID"));
-    distanceLeft(Sel_dist_cust);
-    distanceLeft(Sel_dist_carr);
-    Truck_Features.reset();
-    mirrorLeft();
+    showSiteRow(*q, [this](TQZRZQQuery& row) {
+        const std::pair<TSlctAdo*, const char*> sitePickers[] = {{Sel_contract, "SITE_CONTRACT"},
+                                                                 {slct_project, "SITE_PROJECT_NUM"}};
+        for (const auto& [picker, column] : sitePickers) {
+            picker->setText(QString::number(row.FieldByName(QLatin1String(column)).AsInteger()));
+            picker->Do_Tran(picker);
+        }
+        Edt_customer_id->setText(row.FieldByName(QStringLiteral("SITE_CUSTOMER_ID")).AsString());
+    });
     const bool allows = text("SITE_ALLOWS_DESTINATIONS").trimmed() == QLatin1String("T");
     Cbx_allow_destinations->setChecked(allows);
     const int destinationsTab = Pgc_details->indexOf(Tsh_destinations);
@@ -453,21 +332,16 @@ void TFRM_SITES::clearRecord() {
             e->parentWidget() == gb_contract)
             e->clear();
     Edt_site_number->setText(QString::number(Next_Site_Number(Owner())));
-    const int state = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEF_CSTATE_CODE"), 0, true);
-    CBSLCT_STATE->setCurrentIndex(CBSLCT_STATE->findData(state));
+    showDefaultState();
     Sel_type->setText(QString::number(defaults.siteType));
     Sel_type->Do_Tran(Sel_type);
     Sel_status->setText(QString::number(defaults.siteStatus));
     Sel_status->Do_Tran(Sel_status);
-    Sel_zone->setText(QStringLiteral("0"));
-    Lbl_zone->setText(Sel_zone->EMPTY_SELECT);
+    clearZone();
     for (QLabel* l : {Lbl_city, Lbl_dist_cust, Lbl_dist_carr, Lbl_project, Lbl_mirror, Lbl_contract,
                       Lbl_vat_code, Lbl_agent})
         l->clear();
-    Slct_Miror_site->setProperty("cityMirror", 0);
-    setDistanceFieldsEnabled(true);
-    Set_Locked(Edt_city_name, false);
-    Truck_Features.reset();
+    openSitePanel();
 }
 
 void TFRM_SITES::newStarted() {
@@ -487,17 +361,9 @@ void TFRM_SITES::newStarted() {
     Edt_description->setFocus();
 }
 
-SiteEditors TFRM_SITES::editors() const {
-    return {Edt_site_number,   Edt_description, Edt_address,   Edt_city_name,  Edt_zip,
-            Edt_pob,           Edt_phone1,      Edt_phone2,    Edt_fax,        Edt_trip_time,
-            Edt_location_code, Edt_gps_n,       Edt_gps_w,     Edt_max_load,   CBSLCT_STATE,
-            Sel_zone,          Sel_vat_code,    Sel_agent,     Sel_CITY_CODE,  Sel_type,
-            Sel_status,        Sel_dist_cust,   Sel_dist_carr, Slct_Miror_site};
-}
-
 SiteFields TFRM_SITES::typedFields() const {
     SiteFields f;
-    Read_Site_Editors(editors(), f);
+    readSiteFields(f);
     f.contract = Sel_contract->text();
     f.washOut = Edt_wash_out->text();
     f.project = slct_project->text();
@@ -521,18 +387,6 @@ TListRecordForm::RecordSave TFRM_SITES::saveRecord() {
             out.clearNumber};
 }
 
-void TFRM_SITES::saveRefused(const RecordSave& refused) {
-    if (refused.clearKey) {
-        Edt_site_number->clear();
-        Edt_site_number->setFocus();
-    }
-}
-
-void TFRM_SITES::recordStored(bool inserted) {
-    if (inserted)
-        Set_Locked(Edt_site_number, true);
-}
-
 void TFRM_SITES::afterStore(bool inserted) {
     if (!inserted && Site_Acc > 0)
         Sel_contract->setFocus();
@@ -544,12 +398,6 @@ void TFRM_SITES::browseStarted() {
 
 QString TFRM_SITES::deleteRefusal(int site) {
     return Site_Delete_Refusal(Owner(), site, defaults);
-}
-
-bool TFRM_SITES::confirmDelete(int) {
-    return appContext().sink().ask(Translate_Word(QStringLiteral("Delete The Record ?!")),
-                                   MessageSink::Yes | MessageSink::Cancel,
-                                   MessageSink::Cancel) == MessageSink::Yes;
 }
 
 void TFRM_SITES::deleteRecord(int site) {
@@ -601,6 +449,11 @@ void TFRM_SITES::contactsDialog(const char* className) {
         true, this);
 }
 
+void TFRM_SITES::taxExemptions() {
+    Open_Site_Tax_Exemptions(this, Sel_vat_code->text(), Site_Acc, Walkin_Cust, Current_Site(), Site_Acc_NAME,
+                             Walkin_Name, Edt_description->text());
+}
+
 void TFRM_SITES::Truck_Features_Click() {
     if (List_Empty() || New_Mode)
         return;
@@ -633,20 +486,7 @@ void TFRM_SITES::Create_Walkin_Contract() {
 
 void TFRM_SITES::setDistanceFieldsEnabled(bool enabled) {
     btn_distances->setEnabled(enabled);
-    Set_Distances_Editable(editors(), enabled);
-}
-
-void TFRM_SITES::mirrorLeft() {
-    setDistanceFieldsEnabled(Mirror_Site_Left(Slct_Miror_site, Lbl_mirror));
-}
-
-void TFRM_SITES::distanceLeft(TSlctAdo* picker) {
-    picker->Do_Tran(picker);
-}
-
-void TFRM_SITES::cityLeft() {
-    if (Site_City_Left(editors(), Lbl_city))
-        mirrorLeft();
+    TSitePanelForm::setDistanceFieldsEnabled(enabled);
 }
 
 void TFRM_SITES::projectLeft() {
@@ -680,15 +520,9 @@ void TFRM_SITES::projectLeft() {
 }
 
 bool TFRM_SITES::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && (watched == Edt_address || watched == Edt_city_name)) {
-        auto* e = static_cast<QLineEdit*>(watched);
-        if (e->text().size() > kTextMax)
-            e->setText(e->text().left(kTextMax));
-    } else if (event->type() == QEvent::FocusIn && watched == Edt_trip_time && Edt_trip_time->isReadOnly()) {
+    sitePanelEvent(watched, event);
+    if (event->type() == QEvent::FocusIn && watched == Edt_trip_time && Edt_trip_time->isReadOnly())
         Sel_vat_code->setFocus();
-    } else if (event->type() == QEvent::FocusIn && watched == Edt_city_name && Edt_city_name->isReadOnly()) {
-        Edt_zip->setFocus();
-    }
     return StartedForm<QDialog>::eventFilter(watched, event);
 }
 
@@ -703,11 +537,4 @@ void TFRM_SITES::resizeEvent(QResizeEvent* e) {
     StartedForm<QDialog>::resizeEvent(e);
     if (m_shown)
         fitPages();
-}
-
-void TFRM_SITES::closeEvent(QCloseEvent* e) {
-    // A modal screen belongs to its opener, which deletes it after reading it back.
-    if (Free_On_Close && !isModal())
-        setAttribute(Qt::WA_DeleteOnClose);
-    StartedForm<QDialog>::closeEvent(e);
 }
