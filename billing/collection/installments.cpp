@@ -46,7 +46,7 @@ struct InstallmentSettings {
 
 InstallmentSettings readSettings() {
     InstallmentSettings s;
-    s.branch = Get_INI_Int(QStringLiteral("general"), QStringLiteral("BRANCH"), 0, true);
+    s.branch = ini::general::branch();
     s.item = ini::general::installmentItem();
     const QString company = ini::general::company.text().trimmed();
 

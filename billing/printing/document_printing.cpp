@@ -280,8 +280,7 @@ void Mark_Receipt_Printed(int type, int branch, int number) {
 // --- deposits
 
 void Print_Deposit(int branch, int number, int copies) {
-    const QString printer =
-        Doc_Printer_Text(ini::general::depositPrinter());
+    const QString printer = Doc_Printer_Text(ini::general::depositPrinter());
     int table = 0;
     if (!iniTable(QStringLiteral("Deposit_Print_Tbl"), true, table))
         return;

@@ -97,7 +97,6 @@ TDM_QZR::TDM_QZR(QObject* owner) : QObject(owner) {
         ini::general::designKeyMode().trimmed().toUpper() == QLatin1String("TRUE");
     qzrState().settings.styleName = ini::general::styleName();
 
-
     m_db = new TZQ_DATABASE_OBJECT(this);
     Set_ZQ_DATABASE_OBJECT(m_db);
     if (!m_db->Connections_are_open)

@@ -197,8 +197,7 @@ void TFrm_PopupMenu::openSubmenu(QPushButton* btn) {
 
 void TFrm_PopupMenu::ShowNear(QWidget* control) {
     const QPoint topLeft = control->mapToGlobal(QPoint(0, 0));
-    const bool besides =
-        qobject_cast<TFrm_PopupMenu*>(parent()) || ini::general::mainMenuVertical();
+    const bool besides = qobject_cast<TFrm_PopupMenu*>(parent()) || ini::general::mainMenuVertical();
 
     int left, top;
     if (besides) {

@@ -23,7 +23,6 @@ void Apply_Visual_Style() {
     if (name == QLatin1String("*")) {
         name = QStringLiteral("Windows");
         ini::general::styleName.store(name);
-
     }
     const QString qtName =
         name.compare(QLatin1String("Windows"), Qt::CaseInsensitive) == 0 ? defaultStyleName() : name;

@@ -19,7 +19,6 @@ int requestTerminal() {
     if (const int user = Current_User_Id())
         return user;
     return -ini::general::terminal();
-
 }
 
 QList<CommReqRow> readCommReqs(const QString& where, SqlParams params) {
