@@ -11,6 +11,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -314,7 +315,7 @@ bool Replace_Shd_Order(int oldPlant, int oldNumber, int& newNumber, int& newPlan
     int branch = 0, company = 0;
     Get_Factory_Branch(order->customer, branch, company);
     if (company == 0)
-        company = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("COMPANY"), 0, true);
+        company = ini::general::company();
     int printer = 0, groupType = 0, logical = plant;
     Get_Plant_Mapping(plant, company, order->item, printer, groupType, logical);
     newPlant = logical;

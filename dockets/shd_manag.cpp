@@ -7,6 +7,7 @@
 #include "core/records/docket_rows.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 #include "dockets/docket_status.h"
@@ -138,7 +139,7 @@ QString Build_Batch_Qty(int plant, int number) {
         card.build_for_bu(plant, unit, splitMessage);
     }
 
-    const bool plantStation = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true) > 0;
+    const bool plantStation = ini::concrete::plant() > 0;
     QString message;
     {
         DbTransaction tx;

@@ -7,6 +7,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
@@ -36,7 +37,8 @@ QString stationName(int station) {
 // definition), false when the export failed and the request is to be tried again.
 bool exportDocument(const CommReqRow& r, int op, qint64 stamp, const QString& folder) {
     const int definition =
-        op == 201 ? toInt(Get_INI(QStringLiteral("Concrete"), QStringLiteral("Rcpt_XML_E")))
+        op == 201 ? ini::concrete::rcptXmlE()
+
                   : Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("INVOICE_XML_E"), 0, true);
     if (definition <= 0)
         return true;

@@ -4,6 +4,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
+#include "core/runtime/settings.h"
 #include "core/types/format_settings.h"
 #include "orders/entry/app_orders.h"
 #include "orders/requests/load_request_plant.h"
@@ -238,7 +239,7 @@ bool Import_Xml_App_Order(const QString& file) {
 void ImportXmlAppOrders(ImportHost& view) {
     try {
         const QString folder = localFolder(Plant().settings.LCLDIR + QStringLiteral("\\RCVAPP\\"));
-        QString backup = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("BACKUP_DIR")).trimmed();
+        QString backup = ini::general::backupDir();
         if (backup.size() < 4)
             backup = QStringLiteral("c:\\quenta\\xjt_backup\\app\\");
         backup = localFolder(backup);
@@ -271,7 +272,8 @@ bool Do_Import(ImportHost& view) {
     bool more = false;
     bool requestsImported = false;
 
-    QString autoDir = Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("AUTO_IMPORT_DIR")).trimmed();
+    QString autoDir = ini::concrete::autoImportDir();
+
     if (autoDir.size() > 3) {
         autoDir = localFolder(autoDir);
         QStringList files = folderFiles(autoDir);

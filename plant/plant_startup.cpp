@@ -8,6 +8,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/program_restart.h"
 #include "core/runtime/service_flags.h"
+#include "core/runtime/settings.h"
 #include "plant/zolt_log.h"
 #include "platform/paths.h"
 
@@ -61,7 +62,8 @@ void Read_Plant_Settings(PlantSettings& s) {
     s.Weigh_Order = iniBool(kGeneral, "WEIGH_ORDER", false);
     s.file_trace = iniBool(kConcrete, "TRACE_IMPORT", false);
     s.New_Inventory = iniBool(kGeneral, "NEW_INVENTORY", true);
-    const QString branch = Get_INI(kGeneral, QStringLiteral("Branch")).trimmed();
+    const QString branch = ini::general::branch.text().trimmed();
+
     bool ok = false;
     s.Local_Branch = branch.toInt(&ok);
     if (!ok)
@@ -71,7 +73,7 @@ void Read_Plant_Settings(PlantSettings& s) {
     s.Simulation_Mode = iniText(kConcrete, "SIMULATION_MODE").left(1).toUpper() == QLatin1String("T");
     s.Truck_Tracking_Mode = iniInt(kConcrete, "TRUCK_TRACKING_MODE", 0);
     s.P_Last_Cycle = iniDateTime(kConcrete, "P_Last_Cycle");
-    s.Local_Plant = iniInt(kConcrete, "Plant", 0);
+    s.Local_Plant = ini::concrete::plant();
     s.Zolt_terminal = iniInt(kConcrete, "BATCH_TERMINAL", 0);
     s.Kelvane_BU_type = iniInt(kConcrete, "KELVANE_BU_TYPE", 11);
     s.Local_Dispatcher = iniInt(kConcrete, "Dispatcher", 0);

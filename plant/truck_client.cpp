@@ -10,6 +10,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_lists.h"
@@ -134,14 +135,15 @@ QStringList truckFields(TQZRZQQuery& q) {
 TTrck_Client::TTrck_Client(QObject* owner) : TZQ_UDP_Comm_obj(owner) {
     last_destinations_activity = Now();
     comm_log_name = QStringLiteral("TR_CLI");
-    QString id = Get_INI(kSection, QStringLiteral("CLIENT_ID")).trimmed();
-    if (id.isEmpty() || id == QLatin1String("*"))
+    QString id = ini::truckServer::clientId();
+    if (id.isEmpty())
         id = QStringLiteral("1");
     Client_id = id;
     Client_code = id.toInt();
-    host_ip = Get_INI(kSection, QStringLiteral("SERVER_IP")).trimmed();
-    if (host_ip.isEmpty() || host_ip == QLatin1String("*"))
+    host_ip = ini::truckServer::serverIp();
+    if (host_ip.isEmpty())
         host_ip = QStringLiteral("127.0.0.1");
+
     host_port = Get_INI_Int(kSection, QStringLiteral("SERVER_PORT"), kDefaultServerPort, true);
     client_registered = false;
     Do_refresh_link = false;
@@ -377,8 +379,7 @@ void TTrck_Client::Process_server_msg(Tcommon_msg& msg) {
                 Set_Work_Plan_Plant(truckId, plant);
         }
         if (state == kStateDayStart)
-            Start_Truck_Day(truckId, Today().dayNumber(), eventTime,
-                            Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DISPATCHER"), 0, true));
+            Start_Truck_Day(truckId, Today().dayNumber(), eventTime, ini::concrete::dispatcher());
         else if (state == kStateDayEnd)
             End_Truck_Day(truckId, eventTime);
         else

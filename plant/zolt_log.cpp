@@ -3,6 +3,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ bool Ensure_Dir(const QString& folder) {
 }
 
 QString Ini_Dump_Path() {
-    QString path = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("INI_DUMP")).trimmed();
+    QString path = ini::general::iniDump();
     if (path.size() < 4)
         path = QStringLiteral("c:\\ZQ_INI_DUMP.TXT");
     return path;
@@ -62,7 +63,8 @@ QString INI_DUMP() {
     QString text = Log_Time_Stamp(appContext().clock().now()) + QLatin1Char('\n');
     // The settings this program has read, as it read them, from its ini file and then the shared one.
     QSet<QString> written;
-    const QString publicIni = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("PUBLIC_INI")).trimmed();
+    const QString publicIni = ini::general::publicIni();
+
     for (const QString& file : {Ini_File_Name(), publicIni}) {
         for (const auto& [section, key] : fileEntries(file)) {
             const auto e = Cached_INI_Entry(section, key);

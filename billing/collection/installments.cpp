@@ -9,6 +9,7 @@
 #include "core/db/typed_row_writes.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/date_routines.h"
 #include "core/types/rounding.h"
@@ -45,9 +46,10 @@ struct InstallmentSettings {
 
 InstallmentSettings readSettings() {
     InstallmentSettings s;
-    s.branch = Get_INI_Int(QStringLiteral("general"), QStringLiteral("BRANCH"), 0, true);
-    s.item = Get_INI(QStringLiteral("General"), QStringLiteral("INSTALLMENT_ITEM")).trimmed();
-    const QString company = Get_INI(QStringLiteral("General"), QStringLiteral("COMPANY")).trimmed();
+    s.branch = ini::general::branch();
+    s.item = ini::general::installmentItem();
+    const QString company = ini::general::company.text().trimmed();
+
     s.lineBranch = Get_INI_Int(QStringLiteral("General"), QStringLiteral("INSTALLMENT_BRANCH_") + company,
                                s.branch, true);
     return s;

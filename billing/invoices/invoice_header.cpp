@@ -4,6 +4,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/record_list.h"
 #include "core/values/value_readers.h"
@@ -12,9 +13,8 @@
 #include "masterdata/plants/plant_rows.h"
 
 std::optional<CustomerType> Default_Customer_Type(int branch, bool firstLetterOnly) {
-    QString value = Get_INI(QStringLiteral("General"), QStringLiteral("Def_Cust_Type")).trimmed().toUpper();
-    if (value == QLatin1String("*"))
-        value.clear();
+    QString value = ini::general::defCustType().toUpper();
+
     if (firstLetterOnly)
         value = value.left(1);
     if (value == QLatin1String("W"))

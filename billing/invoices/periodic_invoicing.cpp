@@ -123,7 +123,8 @@ void prepare(Run& run) {
 
 // The customers of the range, by the configured sort column when the table has one, then by code.
 QList<AccountRow> customersOf(const Run& run) {
-    QString sortField = Get_INI(QStringLiteral("general"), QStringLiteral("INVOICE_SORT_FIELD_NAME"));
+    QString sortField = ini::general::invoiceSortFieldName();
+
     const TableDef* accounts = Find_Table_Def(QStringLiteral("XQ_SUP_CUS"));
     if (sortField != QLatin1String("*") && !(accounts && accounts->column(sortField))) {
         Write_Log(kTag + QStringLiteral(", no column ") + sortField +

@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/types/record_list.h"
 #include "core/types/rounding.h"
 #include "customers/accounts/walkin.h"
@@ -51,7 +52,7 @@ int Walkin_Branch_Of_Account(int account) {
         {{"A", account}});
     if (account != 0 && !q->IsEmpty() && !q->Fields(0).IsNull())
         return int(q->Fields(0).AsInteger());
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+    return ini::general::branch();
 }
 
 QVariantMap Walkin_Receipt_Entry_Presets(int walkinCustomer, int account, int branch, DateTime today,

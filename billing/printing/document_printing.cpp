@@ -10,6 +10,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/program_restart.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -279,8 +280,7 @@ void Mark_Receipt_Printed(int type, int branch, int number) {
 // --- deposits
 
 void Print_Deposit(int branch, int number, int copies) {
-    const QString printer =
-        Doc_Printer_Text(Get_INI(QStringLiteral("GENERAL"), QStringLiteral("DEPOSIT_PRINTER")));
+    const QString printer = Doc_Printer_Text(ini::general::depositPrinter());
     int table = 0;
     if (!iniTable(QStringLiteral("Deposit_Print_Tbl"), true, table))
         return;
@@ -421,7 +421,8 @@ OutsideReportState& Outside_Report_State() {
 }
 
 QString Outside_Report_Program() {
-    QString name = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("OUTSIDE_REPORT_PROGRAM")).trimmed();
+    QString name = ini::general::outsideReportProgram();
+
     if (name.isEmpty() || name == QLatin1String("*"))
         name = QStringLiteral("outside_reports/outside_report");
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);

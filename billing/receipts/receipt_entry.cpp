@@ -9,6 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/types/date_routines.h"
 #include "core/types/record_list.h"
 #include "core/types/rounding.h"
@@ -230,7 +231,7 @@ void Create_Receipt(const ReceiptEntry& e, const Trecordlist& invoices, int& num
     const DateTime now = Now();
     const DateTime date = e.dateOf.dayNumber() == now.dayNumber() ? now : e.dateOf.datePart();
     const int cashBranch = cashClosingBranch(e);
-    const int station = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+    const int station = ini::general::branch();
 
     const int drawn = Next_Receipt_Number(e.branch);
     ReceiptDocument doc;

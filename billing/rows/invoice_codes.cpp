@@ -1,11 +1,10 @@
 #include "billing/rows/invoice_codes.h"
 
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 
 int Accounting_Marker_On_Create() {
-    return Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true) != 0
-               ? AccountingMarker::ExportPending
-               : AccountingMarker::None;
+    return ini::concrete::plant() != 0 ? AccountingMarker::ExportPending : AccountingMarker::None;
 }
 
 std::optional<qint64> Pack_Bank_Value(qint64 secondary, qint64 part) {

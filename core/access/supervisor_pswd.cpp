@@ -6,6 +6,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 
 namespace {
 const QString kSupervisor = QStringLiteral("SECURITY");
@@ -90,8 +91,7 @@ SupervisorPswdOutcome Set_Supervisor_Pswd(const QString& stored, const QString& 
 }
 
 bool Check_Updater_Access_Code(const QString& typed) {
-    QString code = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("UPDATER_ACCESS_CODE"));
-    if (code == QLatin1String("*"))
-        code = QStringLiteral("vorn6137");
+    const QString code = ini::general::updaterAccessCode();
+
     return !code.isEmpty() && Constant_Time_Equal(code.toUtf8(), typed.toUtf8());
 }

@@ -128,8 +128,7 @@ int Insert_Site(int walkinNumber, int account, const QString& description) {
                    {QStringLiteral("SITE_DESCRIPTION"), clean},
                    {QStringLiteral("SITE_CREATION_DATE"), now},
                    {QStringLiteral("SITE_LAST_MODIF_DATE"), now},
-                   {QStringLiteral("SITE_XMT_STATUS"),
-                    Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true)}};
+                   {QStringLiteral("SITE_XMT_STATUS"), ini::general::branch()}};
     fillColumns(siteRow,
                 {"SITE_CONTRACT", "SITE_CSTATE_CODE", "SITE_CITY_CODE", "SITE_ZONE", "SITE_DEFAULT_DIST_CUST",
                  "SITE_DEFAULT_DIST_CARR", "SITE_DEFAULT_TRIP_TIME", "SITE_LOCATION_CODE", "SITE_GPS_N",

@@ -10,6 +10,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 
 #include <vector>
 
@@ -93,10 +94,8 @@ TDM_QZR::TDM_QZR(QObject* owner) : QObject(owner) {
         Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("VALUE_ERR_MSG_MODE"), 0, true);
     Set_Debug_Mode(Get_INI_Int(QStringLiteral("general"), QStringLiteral("Debug_Mode"), -1, false));
     qzrState().settings.designKeyMode =
-        Get_INI(QStringLiteral("general"), QStringLiteral("Design_Key_Mode")).trimmed().toUpper() ==
-        QLatin1String("TRUE");
-    qzrState().settings.styleName =
-        Get_INI(QStringLiteral("GENERAL"), QStringLiteral("STYLE_NAME")).trimmed();
+        ini::general::designKeyMode().trimmed().toUpper() == QLatin1String("TRUE");
+    qzrState().settings.styleName = ini::general::styleName();
 
     m_db = new TZQ_DATABASE_OBJECT(this);
     Set_ZQ_DATABASE_OBJECT(m_db);

@@ -20,6 +20,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "platform/paths.h"
 
@@ -550,7 +551,7 @@ void TQZRZQDBConnection::Disconnect() {
 }
 
 QString Default_Database_File() {
-    QString root = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("ROOT")).trimmed();
+    QString root = ini::general::root();
     if (root.isEmpty() || root == QLatin1String("*"))
         root = Installation_Root();
     return QDir(Local_Path(root)).filePath(QStringLiteral("db/sovrane.db"));
@@ -561,18 +562,13 @@ QString Default_Database_File() {
 
 TZQ_DATABASE_OBJECT::TZQ_DATABASE_OBJECT(QObject* owner) : TQZRZQDBConnection(owner) {
     thread_safe_counter = 0;
-    bool ok = false;
-    Db_date_offset =
-        Get_INI(QStringLiteral("general"), QStringLiteral("Db_Date_Offset")).trimmed().toInt(&ok);
-    if (!ok)
-        Db_date_offset = 0;
-    Db_params_file_name = Get_INI(QStringLiteral("general"), QStringLiteral("db_def"));
-    Sql_trn_file_name = Get_INI(QStringLiteral("general"), QStringLiteral("db_Sql_Trn"));
+    Db_date_offset = ini::general::dbDateOffset();
+    Db_params_file_name = ini::general::dbDef();
+    Sql_trn_file_name = ini::general::dbSqlTrn();
     databasename = QStringLiteral("roririro");
     DataBase_Number = 0;
-    Sql_decimalseparator = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("DECIMALSEPERATOR"));
-    if (Sql_decimalseparator == QLatin1String("*"))
-        Sql_decimalseparator = QStringLiteral(".");
+    Sql_decimalseparator = ini::general::decimalSeparator();
+
     Activate_connections();
 }
 

@@ -6,6 +6,7 @@
 #include "core/runtime/clock.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/types/date_routines.h"
 #include "core/types/format_settings.h"
@@ -171,7 +172,8 @@ QString Fill_Sql_Placeholders(const QString& text, const QVariantList& values) {
 
 namespace {
 QString putSqlParams(const QString& text, const QVariantList& values, bool noValues) {
-    const QString geresh = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("GERESH"));
+    const QString geresh = ini::general::geresh();
+
     const QChar g = (geresh.isEmpty() || geresh == QLatin1String("*")) ? QLatin1Char('?') : geresh.at(0);
     return walkPlaceholders(
         text, values,

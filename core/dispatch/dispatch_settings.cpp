@@ -2,6 +2,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/version.h"
 
 #include <atomic>
@@ -27,11 +28,9 @@ void Load_Concrete_Settings() {
     DispatchSettings s;
     s.orderPopupAheadTime = Get_INI_Int(section, QStringLiteral("ORDER_POPUP_AHEAD_TIME"), 30, true);
     // A truck size may be fractional (7.5); "*" (not set), text that is no number and 0 all mean 9.
-    QString size = Get_INI(section, QStringLiteral("AVARAGE_TRUCK_SIZE")).trimmed();
-    size.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    s.avarageTruckSize = size.toDouble(&ok);
-    if (!ok || s.avarageTruckSize == 0)
+    s.avarageTruckSize = ini::concrete::avarageTruckSize();
+    if (s.avarageTruckSize == 0)
+
         s.avarageTruckSize = 9;
     s.truckStatusOnNewTicket = Get_INI_Int(section, QStringLiteral("TRUCK_STATUS_ON_NEW_TICKET"), 0, true);
     s.printShdByCompany = Get_INI_Bool(section, QStringLiteral("PRINT_SHD_BY_COMPANY"), false, true);

@@ -2,6 +2,7 @@
 
 #include "core/forms/popup_menu.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,10 +124,9 @@ private:
 } // namespace
 
 void Build_New_Main_Menu(QWidget* form, const QString& name) {
-    if (Get_INI(QStringLiteral("GENERAL"), QStringLiteral("MAIN_MENU_VERTICAL")) == QLatin1String("*"))
-        Put_INI(QStringLiteral("GENERAL"), QStringLiteral("MAIN_MENU_VERTICAL"), QStringLiteral("FALSE"));
-    const bool vertical =
-        Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("MAIN_MENU_VERTICAL"), false, true);
+    if (!ini::general::mainMenuVertical.isSet())
+        ini::general::mainMenuVertical.store(QStringLiteral("FALSE"));
+    const bool vertical = ini::general::mainMenuVertical();
     if (!form)
         return;
 
@@ -245,14 +245,15 @@ void TMenuPopupHelper::Destroy_All_Open_Menu_Popups_Forms() {
 }
 
 void Modernize_Form(QWidget* form) {
-    if (Get_INI(QStringLiteral("GENERAL"), QStringLiteral("MODERNIZE")) == QLatin1String("*"))
-        Put_INI(QStringLiteral("GENERAL"), QStringLiteral("MODERNIZE"), QStringLiteral("TRUE"));
-    if (Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("MODERNIZE"), false, true))
+    if (!ini::general::modernize.isSet())
+        ini::general::modernize.store(QStringLiteral("TRUE"));
+    if (ini::general::modernize())
         Modernize_Controls(form);
 }
 
 void Modernize_Controls(QWidget* container) {
-    QString name = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("FONT_NAME")).trimmed();
+    QString name = ini::general::fontName();
+
     if (name.size() <= 1)
         name = QStringLiteral("Segoe UI Semibold");
     const int size = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("FONT_SIZE"), 10, true);

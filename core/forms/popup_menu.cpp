@@ -3,6 +3,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -196,9 +197,8 @@ void TFrm_PopupMenu::openSubmenu(QPushButton* btn) {
 
 void TFrm_PopupMenu::ShowNear(QWidget* control) {
     const QPoint topLeft = control->mapToGlobal(QPoint(0, 0));
-    const bool besides =
-        qobject_cast<TFrm_PopupMenu*>(parent()) ||
-        Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("MAIN_MENU_VERTICAL"), false, true);
+    const bool besides = qobject_cast<TFrm_PopupMenu*>(parent()) || ini::general::mainMenuVertical();
+
     int left, top;
     if (besides) {
         left = topLeft.x() - kPopupWidth;

@@ -1,6 +1,7 @@
 #include "core/forms/startup.h"
 
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 
 #include <QApplication>
@@ -18,10 +19,10 @@ QString defaultStyleName() {
 
 void Apply_Visual_Style() {
     defaultStyleName();
-    QString name = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("STYLE_NAME")).trimmed();
+    QString name = ini::general::styleName();
     if (name == QLatin1String("*")) {
         name = QStringLiteral("Windows");
-        Put_INI(QStringLiteral("GENERAL"), QStringLiteral("STYLE_NAME"), name);
+        ini::general::styleName.store(name);
     }
     const QString qtName =
         name.compare(QLatin1String("Windows"), Qt::CaseInsensitive) == 0 ? defaultStyleName() : name;

@@ -29,7 +29,7 @@ bool atPlant() {
 }
 
 int thisBranch() {
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+    return ini::general::branch();
 }
 
 // Whether an ini entry is set and begins with a letter (either case).

@@ -18,9 +18,7 @@ namespace {
 int requestTerminal() {
     if (const int user = Current_User_Id())
         return user;
-    bool ok = false;
-    const int terminal = Get_INI(QStringLiteral("general"), QStringLiteral("Terminal")).trimmed().toInt(&ok);
-    return ok ? -terminal : 0;
+    return -ini::general::terminal();
 }
 
 QList<CommReqRow> readCommReqs(const QString& where, SqlParams params) {

@@ -1,6 +1,7 @@
 #include "core/runtime/mail.h"
 
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "platform/mail_composer.h"
 #include "platform/paths.h"
 
@@ -11,8 +12,8 @@
 #include <stdexcept>
 
 QString Last_Save_Pdf_Folder() {
-    QString folder =
-        Get_INI(QStringLiteral("GENERAL"), QStringLiteral("SET_LAST_SAVE_PDF_LOCATION")).trimmed();
+    QString folder = ini::general::lastSavePdfLocation();
+
     if (folder == QLatin1String("*"))
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     else

@@ -5,6 +5,7 @@
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/types/field_input.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
@@ -98,9 +99,11 @@ void addQuantities(const PriceLineQuantities& k, SqlRow& row) {
 
 void updateHeader(int number, const ContractHeader& h) {
     const double indexPercent = floatValue(h.indexPercent, 100);
-    const int branchSetting = codeValue(Get_INI(str("GENERAL"), str("BRANCH")));
+    const QString branchText = ini::general::branch.text();
+    const int branchSetting = codeValue(branchText);
     bool branchIsNumber = false;
-    Get_INI(str("GENERAL"), str("BRANCH")).trimmed().toInt(&branchIsNumber);
+    branchText.trimmed().toInt(&branchIsNumber);
+
     static const QString autoLetters = QStringLiteral("FTUD");
     const QString autoIndex =
         h.autoIndex >= 0 && h.autoIndex < 4 ? autoLetters.mid(h.autoIndex, 1) : str("F");
@@ -295,7 +298,7 @@ BaseContractCheck Check_Base_Contract(int contract, const QString& baseText) {
 }
 
 qint64 Preview_Contract_Number() {
-    const int company = Get_INI_Int(str("GENERAL"), str("COMPANY"), 0, true);
+    const int company = ini::general::company();
     const qint64 counter = Get_Counter(company, CounterType::Contracts);
     return counter < 0 ? -1 : counter + 1;
 }
@@ -317,12 +320,12 @@ qint64 New_Contract_Number(int counterPlantDef, qint64 typed, qint64 previewNumb
     case 0:
         return Next_Counter(0, CounterType::Contracts);
     case 1:
-        return Next_Counter(Get_INI_Int(str("GENERAL"), str("BRANCH"), 0, true), CounterType::Contracts);
+        return Next_Counter(ini::general::branch(), CounterType::Contracts);
     case 2:
         return Next_Counter(codeValue(headerBranch), CounterType::Contracts);
     case 3:
         if (previewNumber > 0 && typed == previewNumber)
-            return Next_Counter(Get_INI_Int(str("GENERAL"), str("COMPANY"), 0, true), CounterType::Contracts);
+            return Next_Counter(ini::general::company(), CounterType::Contracts);
         return typed;
     default:
         return counterPlantDef < 0 ? typed : Next_Counter(0, CounterType::Contracts);

@@ -7,6 +7,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
 #include "customers/sites/sites.h"
@@ -92,7 +93,8 @@ int Default_Quote_State() {
 
 QuoteHeader Quote_Defaults(DateTime today) {
     QuoteHeader h;
-    h.branch = Get_INI(str("GENERAL"), str("BRANCH")).trimmed();
+    h.branch = ini::general::branch.text().trimmed();
+
     h.siteState = h.mailState = Default_Quote_State();
     h.date = h.startDate = today.datePart();
     h.validUntil = h.endDate = Add_Years_Months_Days(0, 6, 0, today.datePart());
@@ -208,7 +210,7 @@ QString Quote_City_Sql(int state) {
 int Quote_Counter_Branch(int counterPlantDef, const QString& plant) {
     switch (counterPlantDef) {
     case 1:
-        return Get_INI_Int(str("GENERAL"), str("BRANCH"), 0, true);
+        return ini::general::branch();
     case 2:
         return codeValue(plant);
     default:

@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "platform/paths.h"
 
@@ -69,7 +70,8 @@ void Get_Menu_Item_Operation(const QString& entryName, int& kind, int& code, QSt
 }
 
 QString Menu_Pic_Dir() {
-    const QString dir = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("MENU_PIC_DIR"));
+    const QString dir = ini::general::menuPicDir();
+
     return dir == QLatin1String("*") ? generalSettings().picDir : dir;
 }
 

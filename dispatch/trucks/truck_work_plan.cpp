@@ -4,6 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
@@ -98,10 +99,9 @@ WorkPlanSetup Read_Work_Plan_Setup() {
 }
 
 bool Truck_Scheduling_Disabled() {
-    const QString section = QStringLiteral("GENERAL"), key = QStringLiteral("DISABLE_TRUCK_SCHEDULING");
-    if (Get_INI(section, key) == QLatin1String("*"))
-        Put_INI(section, key, QStringLiteral("TRUE"));
-    return Get_INI_Bool(section, key, true, true);
+    if (!ini::general::disableTruckScheduling.isSet())
+        ini::general::disableTruckScheduling.store(QStringLiteral("TRUE"));
+    return ini::general::disableTruckScheduling();
 }
 
 QString Work_Plan_Condition(bool schedule, DateTime day, int dispatcher) {

@@ -9,6 +9,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -85,7 +86,8 @@ const QString kPlants = QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL w
 TFrm_cust_complaints::TFrm_cust_complaints(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_cust_complaints"));
     setWindowTitle(QStringLiteral("Customers Complaints"));
-    Branch = intOf(Get_INI(QStringLiteral("GENERAL"), QStringLiteral("BRANCH")));
+    Branch = ini::general::branch();
+
     Complaints_View_TBL = Get_INI_Int(QStringLiteral("CRM"), QStringLiteral("Complaints_View_TBL"), 0, true);
     if (Complaints_View_TBL == 0) {
         Show_Msg(tr_("Customer Complaints Management Module Not Installed"));

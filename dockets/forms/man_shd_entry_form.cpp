@@ -13,6 +13,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
@@ -795,7 +796,8 @@ void TFrm_Man_Shd_Entry::CustTypeClick() {
     }
     Edt_Walkin_Branch->setEnabled(true);
     showWalkinBranch(true);
-    Edt_Walkin_Branch->setText(Get_INI(QStringLiteral("General"), QStringLiteral("branch")));
+    Edt_Walkin_Branch->setText(ini::general::branch.text());
+
     Edt_Cust_Name->setReadOnly(false);
 }
 

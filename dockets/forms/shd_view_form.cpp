@@ -12,6 +12,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/mail.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -397,13 +398,10 @@ void TFrm_Shd_View::showEvent(QShowEvent* e) {
                                          .arg(SHIP_DOCK_VIEW_TBL_To)};
         Select_View_Type->setText(QString::number(SHIP_DOCK_VIEW_TBL));
         Select_View_Type->Do_Tran(Select_View_Type);
-        const QString priority =
-            Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("SHOW_SEND_SHD_TO_PRIORITY_BUTTON"));
-        if (priority == QLatin1String("*"))
-            Put_INI(QStringLiteral("CONCRETE"), QStringLiteral("SHOW_SEND_SHD_TO_PRIORITY_BUTTON"),
-                    QStringLiteral("FALSE"));
-        Btn_Priority->setVisible(Get_INI_Bool(
-            QStringLiteral("CONCRETE"), QStringLiteral("SHOW_SEND_SHD_TO_PRIORITY_BUTTON"), false, true));
+        if (!ini::concrete::showSendShdToPriorityButton.isSet())
+            ini::concrete::showSendShdToPriorityButton.store(QStringLiteral("FALSE"));
+        Btn_Priority->setVisible(ini::concrete::showSendShdToPriorityButton());
+
         if (fromCustomer)
             setWindowTitle(QStringLiteral("הצג ת. משלוח לפני חשבונית"));
         m_clock->start();
@@ -615,8 +613,7 @@ void TFrm_Shd_View::ManagementClick() {
          {QStringLiteral("The_Plant"), int(Qry_List->FieldByName(QStringLiteral("SHD_PLANT")).AsInteger())},
          {QStringLiteral("The_Shd"), int(Qry_List->FieldByName(QStringLiteral("SHD_NUMBER")).AsInteger())},
          {QStringLiteral("From_Dispatch"), false},
-         {QStringLiteral("Dispatcher"),
-          Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DISPATCHER"), 0, true)},
+         {QStringLiteral("Dispatcher"), ini::concrete::dispatcher()},
          {QStringLiteral("Opening_Operation"), 0},
          {QStringLiteral("Local_Disp"), true}},
         true, this);

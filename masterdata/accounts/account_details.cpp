@@ -8,6 +8,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 
 bool May_Save_Account(bool customer, int status, int accountBranch) {
@@ -18,8 +19,7 @@ bool May_Save_Account(bool customer, int status, int accountBranch) {
         return false;
     if (User_Has_Right(QStringLiteral("MODIFY_ACCOUNT")))
         return true;
-    return customer &&
-           accountBranch == Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true) &&
+    return customer && accountBranch == ini::general::branch() &&
            User_Has_Right(QStringLiteral("MODIFY_LOCAL_ACCOUNT"));
 }
 
@@ -49,8 +49,7 @@ void Save_Account_Row(TQZRZQQuery& row) {
     if (row.state() == TQZRZQQuery::State::Browse)
         row.Edit();
     row.FieldByName(QStringLiteral("LAST_MODIFICATION_DATE")).setAsDateTime(Now());
-    row.FieldByName(QStringLiteral("CST_XMT_STATUS"))
-        .setAsInteger(Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true));
+    row.FieldByName(QStringLiteral("CST_XMT_STATUS")).setAsInteger(ini::general::branch());
     row.Post();
 }
 

@@ -10,6 +10,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "screens/data/value_tables.h"
 #include "screens/query/table_sql.h"
 
@@ -27,7 +28,7 @@ QString nameCondition(bool anywhere, bool caseSensitive) {
 }
 
 int ownBranch() {
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+    return ini::general::branch();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 #include "masterdata/items/item_codes.h"
 
@@ -150,7 +151,7 @@ QString Generation_Separator(const QString& setting) {
 }
 
 QString Read_Generation_Separator() {
-    return Generation_Separator(Get_INI(QStringLiteral("GENERAL"), QStringLiteral("ITEM_GENERATE_DEF_STR")));
+    return Generation_Separator(ini::general::itemGenerateDefStr());
 }
 
 QString Generated_Local_Code(const QString& localCodeField, int lineId, int length) {

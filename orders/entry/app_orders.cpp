@@ -10,6 +10,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
@@ -105,7 +106,7 @@ OrderRow customerOrder(const AppOrder& o, int number, DateTime now) {
     r.number = number;
     r.createDate = now;
     r.placedBy = o.placedBy;
-    r.dispatcher = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Dispatcher"), 0, false);
+    r.dispatcher = ini::concrete::dispatcher.reported();
     r.reqDate = o.reqDate;
     r.freq = o.freq;
     r.customer = o.customer;

@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/types/datetime.h"
 #include "core/values/value_lists.h"
 #include "customers/accounts/walkin.h"
@@ -73,8 +74,7 @@ int Create_New_Site(NewMastersInput& in) {
     f.vatCode = in.vatCode;
     f.agent = in.agent;
     f.maxLoad = in.maxLoad;
-    f.allowsDestinations =
-        Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("SYSTEM_ALLOWS_DESTINATIONS"), false, true);
+    f.allowsDestinations = ini::concrete::systemAllowsDestinations();
     if (!in.contactName.trimmed().isEmpty()) {
         const OrderContact name = Split_Contact_Name(in.contactName.trimmed());
         PersonDetails person;

@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order_form.h"
+#include "core/runtime/settings.h"
 #include "orders/forms/value_picker.h"
 
 #include "core/app/app_load.h"
@@ -115,7 +116,7 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
     // The board's background refresh waits while an order form is open; the close gives it back.
     ++appContext().Board_Refresh_Suspend_Count;
     ui->lbl_employee->setText(Get_User_Full_Name(Current_User_Id()));
-    Local_Dispatcher = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Dispatcher"), 0, false);
+    Local_Dispatcher = ini::concrete::dispatcher.reported();
     slct_exp_lvl_tbl =
         Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("EXPOSURE_LEVEL_TBL"), 3216, true);
     if (slct_exp_lvl_tbl != 0) {
@@ -873,7 +874,8 @@ void Tfrm_Cus_Order::Rad_WiClick() {
     }
     ui->pnl_walkin_branch->show();
     ui->lbl_cust_status->hide();
-    ui->Select_Walkin_Branch->setText(Get_INI(QStringLiteral("General"), QStringLiteral("branch")).trimmed());
+    ui->Select_Walkin_Branch->setText(ini::general::branch.text().trimmed());
+
     ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
     if (In_Show) {
         ui->Edt_Cus_NAME->setFocusPolicy(Qt::StrongFocus);
@@ -1771,9 +1773,9 @@ void Tfrm_Cus_Order::FormShow() {
             QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
             QString::number(ORDER_REMARK_DIRECTION)};
     if (Local_Plant == 0)
-        Local_Plant = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Plant"), 0, false);
+        Local_Plant = ini::concrete::plant.reported();
     if (Local_Plant == 0)
-        Local_Plant = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+        Local_Plant = ini::general::branch();
     ui->Cmb_Term->setItemText(0, QStringLiteral(" "));
     ui->clb_truck_features->clear();
     for (const auto& [line, desc] : valueLines(kTruckFeatures)) {
@@ -1867,7 +1869,7 @@ void Tfrm_Cus_Order::Refresh_Order_Oper_Grid() {
     int dispatcher = 0, reqPlant = 0;
     if (!stored) {
         loadNewOrderDefaults();
-        dispatcher = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Dispatcher"), 0, false);
+        dispatcher = ini::concrete::dispatcher.reported();
     } else {
         loadStoredOrder(*stored);
         dispatcher = stored->dispatcher;
@@ -1894,9 +1896,7 @@ void Tfrm_Cus_Order::loadNewOrderDefaults() {
     ui->lbl_status_code->clear();
     ui->lbl_status_desc->setText(tr_("Creating New Order"));
     ui->Edt_Frequency->setText(QStringLiteral("0"));
-    setTranslated(
-        ui->Select_Dispatcher,
-        QString::number(Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Dispatcher"), 0, false)));
+    setTranslated(ui->Select_Dispatcher, QString::number(ini::concrete::dispatcher.reported()));
     const int term = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DEF_TERMINATION"), 0, true);
     if (term >= 1 && term <= 3)
         ui->Cmb_Term->setCurrentIndex(term);

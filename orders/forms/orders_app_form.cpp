@@ -6,6 +6,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "orders/entry/app_orders.h"
@@ -63,11 +64,10 @@ TFrm_Orders_App::TFrm_Orders_App(QWidget* parent) : StartedForm<QDialog>(parent)
 
     Qry_Active_Order = std::make_unique<TQZRZQQuery>();
     guarded("FormCreate", [this] {
-        APP_ORDER_VIEW_TBL =
-            Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("APP_ORDER_VIEW_TBL"), 0, false);
-        Local_Plant = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Plant"), 0, false);
+        APP_ORDER_VIEW_TBL = ini::concrete::appOrderViewTbl.reported();
+        Local_Plant = ini::concrete::plant.reported();
         if (Local_Plant == 0)
-            Local_Plant = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+            Local_Plant = ini::general::branch();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "orders/details/order_remarks.h"
@@ -110,9 +111,9 @@ TFrm_Orders_Msg::TFrm_Orders_Msg(QWidget* parent) : StartedForm<QDialog>(parent)
                 [edit] { guarded("order_remExit", [edit] { edit->Do_Tran(edit); }); });
     }
     guarded("FormCreate", [this] {
-        Local_Plant = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Plant"), 0, false);
+        Local_Plant = ini::concrete::plant.reported();
         if (Local_Plant == 0)
-            Local_Plant = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+            Local_Plant = ini::general::branch();
     });
 }
 
@@ -150,8 +151,7 @@ void TFrm_Orders_Msg::FormShow() {
         STG_ORDER_REMARKS->setColumnHidden(c, shares[c] == 0);
     }
     // The mailbox holds the branch's messages; a reply goes back to each message's own plant.
-    rem_grid_manager->Initialize(Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true),
-                                 order_num, m_grid.get());
+    rem_grid_manager->Initialize(ini::general::branch(), order_num, m_grid.get());
     rem_grid_manager->InvalidateGrid();
     if (STG_ORDER_REMARKS->rowCount() > 1)
         STG_ORDER_REMARKS->setCurrentCell(1, 11);

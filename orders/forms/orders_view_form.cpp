@@ -7,6 +7,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -170,7 +171,7 @@ void TFrm_Cus_Orders_View::done(int result) {
 
 void TFrm_Cus_Orders_View::FormShow() {
     if (local_Dispatcher == 0)
-        local_Dispatcher = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Dispatcher"), 0, false);
+        local_Dispatcher = ini::concrete::dispatcher.reported();
     bDISP_CORDER_VIEW_TBL_NEW = Orders_View_New_Key();
     try {
         DISP_CORDER_VIEW_TBL = Orders_View_Table(Called_From_Menu, customer_prm);
@@ -314,10 +315,8 @@ void TFrm_Cus_Orders_View::Btn_NewClick() {
                   {QStringLiteral("Update_Permission"), true},
                   {QStringLiteral("allow_create_load"), false},
                   {QStringLiteral("Local_Dispatcher"), local_Dispatcher},
-                  {QStringLiteral("Local_Plant"),
-                   Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, false)},
-                  {QStringLiteral("Regional_Dispatcher"),
-                   Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DISPATCHER"), 0, false)},
+                  {QStringLiteral("Local_Plant"), ini::concrete::plant.reported()},
+                  {QStringLiteral("Regional_Dispatcher"), ini::concrete::dispatcher.reported()},
                   {QStringLiteral("Dispatchers_Lst"), Dispatchers_Lst},
                   {QStringLiteral("Plants_Lst"), Plants_Lst},
                   {QStringLiteral("Dtp_Terminate_Date"), none.toQDateTime().date()},

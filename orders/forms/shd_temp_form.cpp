@@ -6,6 +6,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
@@ -390,9 +391,7 @@ void TFrm_SHD_TEMP::FormShow() {
     } else {
         ui->rdb_walkin->setChecked(true);
         ui->Pnl_Walkin_Branch->show();
-        const int branch = names.branchNumber != 0
-                               ? names.branchNumber
-                               : Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true);
+        const int branch = names.branchNumber != 0 ? names.branchNumber : ini::concrete::plant();
         ui->Select_Branch->setText(QString::number(branch));
         ui->Lb_Select_Branch->setText(names.branchName);
         ui->Select_Cust->setText(QString::number(v.SDT_WALKIN_CUST_BR));

@@ -4,6 +4,7 @@
 #include "core/db/typed_fields.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/form_service.h"
@@ -47,13 +48,12 @@ bool docketsClosed(int plant, int number) {
         open = statuses->Fields(0).AsInteger() % 10 != 9;
     if (!open)
         return true;
-    const FormAnswer form = Open_Form_By_Name(
-        kDocketsToCloseForm,
-        {{"Order_plant", plant},
-         {"Order_number", number},
-         {"Local_Dispatcher", Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Dispatcher"), 0, true)},
-         {"Is_Local", true}},
-        true);
+    const FormAnswer form = Open_Form_By_Name(kDocketsToCloseForm,
+                                              {{"Order_plant", plant},
+                                               {"Order_number", number},
+                                               {"Local_Dispatcher", ini::concrete::dispatcher()},
+                                               {"Is_Local", true}},
+                                              true);
     if (form.fields.value(QStringLiteral("All_Closed")).toBool())
         return true;
     Show_Msg(
@@ -121,27 +121,26 @@ bool Close_Order(int plant, int number) {
     auto walkinRow = Open_Sql(
         QStringLiteral("select CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :W"), {{"W", walkin}});
     const DateTime now = DateTime::fromQDateTime(appContext().clock().now());
-    Open_Form_By_Name(
-        kInvoiceLinesForm,
-        {{"Walkin", true},
-         {"Curr_Code", 0},
-         {"CUSTOMER_NO", intOf(*order, QStringLiteral("COR_CUST_CODE"))},
-         {"Cust_BRANCH", walkin},
-         {"CUSTOMER_NAME", walkinRow->Eof() ? QString() : walkinRow->Fields(0).AsString()},
-         {"Site_number", intOf(*order, QStringLiteral("COR_SITE"))},
-         {"PERIOD_START", QVariant::fromValue(dateOf(*order, QStringLiteral("COR_REQ_DATE")))},
-         {"PERIOD_END", QVariant::fromValue(now)},
-         {"INVOICE_DATE", QVariant::fromValue(now)},
-         {"BRANCH_prm", Get_INI_Int(QStringLiteral("General"), QStringLiteral("Branch"), 0, true)},
-         {"Price_List_No", contract},
-         {"inv_type_prm", 2},
-         {"Ref_Type", 0},
-         {"Ref_Branch", plant},
-         {"Ref_Number", number},
-         {"Agent_Code", intOf(*order, QStringLiteral("COR_AGENT"))},
-         {"Item_List", QVariant::fromValue(&lines)},
-         {"ship_record", QVariant::fromValue(&dockets)}},
-        true);
+    Open_Form_By_Name(kInvoiceLinesForm,
+                      {{"Walkin", true},
+                       {"Curr_Code", 0},
+                       {"CUSTOMER_NO", intOf(*order, QStringLiteral("COR_CUST_CODE"))},
+                       {"Cust_BRANCH", walkin},
+                       {"CUSTOMER_NAME", walkinRow->Eof() ? QString() : walkinRow->Fields(0).AsString()},
+                       {"Site_number", intOf(*order, QStringLiteral("COR_SITE"))},
+                       {"PERIOD_START", QVariant::fromValue(dateOf(*order, QStringLiteral("COR_REQ_DATE")))},
+                       {"PERIOD_END", QVariant::fromValue(now)},
+                       {"INVOICE_DATE", QVariant::fromValue(now)},
+                       {"BRANCH_prm", ini::general::branch()},
+                       {"Price_List_No", contract},
+                       {"inv_type_prm", 2},
+                       {"Ref_Type", 0},
+                       {"Ref_Branch", plant},
+                       {"Ref_Number", number},
+                       {"Agent_Code", intOf(*order, QStringLiteral("COR_AGENT"))},
+                       {"Item_List", QVariant::fromValue(&lines)},
+                       {"ship_record", QVariant::fromValue(&dockets)}},
+                      true);
     return true;
 }
 

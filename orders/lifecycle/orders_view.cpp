@@ -6,6 +6,7 @@
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 #include "orders/supply/active_orders.h"
 
@@ -78,15 +79,15 @@ QString Orders_View_Condition(const OrdersViewFilter& f) {
 }
 
 bool Orders_View_New_Key() {
-    return Get_INI(kConcrete, QStringLiteral("DISP_CORDER_VIEW_TBL_NEW")) != QLatin1String("*");
+    return ini::concrete::dispCorderViewTblNew.isSet();
 }
 
 int Orders_View_Table(bool calledFromMenu, int customer) {
     if (calledFromMenu) {
         if (customer > 0) {
             bool ok = false;
-            const int previous =
-                Get_INI(kConcrete, QStringLiteral("PREV_ORDER_VIEW_TBL")).trimmed().toInt(&ok);
+            const int previous = ini::concrete::prevOrderViewTbl.text().trimmed().toInt(&ok);
+
             if (ok)
                 return previous;
         }

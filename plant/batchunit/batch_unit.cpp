@@ -14,6 +14,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
@@ -910,8 +911,9 @@ void BatchUnit::Kelvane_Start(TQZRZQQuery& r) {
     card.Cust_code = 0;
     card.Job_site_code = 0;
     card.Item_Code = textField(r, "SDT_ITEM_PROD");
-    card.Mix_Plant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_PLANT"), 0, true);
-    card.Mix_Batch_Unit = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_BATCH_UNIT"), 0, true);
+    card.Mix_Plant = ini::concrete::mixPlant();
+    card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
+
     card.Prod_qnt = realField(r, "SDT_QNT_PROD");
     card.Trim_water_per_unit = trim;
     card.Date_time = intField(r, "SDT_DATE");
@@ -972,7 +974,7 @@ int BatchUnit::takeDocketNumber(const QString& who, int customer, const QString&
     int branch = 0, company = 0;
     Get_Factory_Branch(customer, branch, company);
     if (company == 0)
-        company = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("COMPANY"), 0, true);
+        company = ini::general::company();
     int printer = 0, groupType = 0;
     plant = Bu_Plant;
     Get_Plant_Mapping(Bu_Plant, company, item, printer, groupType, plant);

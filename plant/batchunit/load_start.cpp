@@ -9,6 +9,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
@@ -69,8 +70,9 @@ void takeRequest(BatchUnit& u, TQZRZQQuery& r) {
     card.Job_site_code = 0;
     card.Item_Code = textField(r, "SDT_ITEM_PROD");
     card.Trim_water_per_unit = trim;
-    card.Mix_Plant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_PLANT"), 0, true);
-    card.Mix_Batch_Unit = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_BATCH_UNIT"), 0, true);
+    card.Mix_Plant = ini::concrete::mixPlant();
+    card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
+
     card.ITM_WEIGH_ON_EXIT = Check_Itm_Weigh_On_Exit(textField(r, "SDT_ITEM"));
     card.Truck_No = textField(r, "SDT_TRUCK_NO");
     card.Transporter = intField(r, "SDT_TRANSPORTER");

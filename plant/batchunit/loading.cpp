@@ -9,6 +9,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "links/ul_client.h"
@@ -78,9 +79,9 @@ bool adoptRequest(BatchUnit& u, int ticket) {
     card.Cust_code = 0;
     card.Job_site_code = 0;
     card.Item_Code = textOf(*q, "SDT_ITEM_PROD");
-    card.Mix_Plant = Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("MIX_PLANT")).trimmed().toInt();
-    card.Mix_Batch_Unit =
-        Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("MIX_BATCH_UNIT")).trimmed().toInt();
+    card.Mix_Plant = ini::concrete::mixPlant();
+    card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
+
     const std::optional<ItemRow> item = Lookup_Item_Code(textOf(*q, "SDT_ITEM"));
     card.ITM_WEIGH_ON_EXIT = item && item->weighOnExit.toUpper() == QLatin1String("T");
     card.Truck_No = textOf(*q, "SDT_TRUCK_NO");

@@ -5,6 +5,7 @@
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "plant/alarms.h"
@@ -69,8 +70,9 @@ void prepareCard(BatchUnit& unit, TQZRZQQuery& order, DateTime& bookDate) {
     card.Cust_code = 0;
     card.Job_site_code = 0;
     card.Item_Code = order.FieldByName(QStringLiteral("COR_ITEM")).AsString();
-    card.Mix_Plant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_PLANT"), 0, true);
-    card.Mix_Batch_Unit = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIX_BATCH_UNIT"), 0, true);
+    card.Mix_Plant = ini::concrete::mixPlant();
+    card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
+
     card.Prod_qnt = order.FieldByName(QStringLiteral("COR_QNT")).AsFloat() -
                     order.FieldByName(QStringLiteral("COR_QNT_SUPP")).AsFloat();
     card.Trim_water_per_unit = trim;

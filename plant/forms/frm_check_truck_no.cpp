@@ -7,6 +7,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
@@ -154,7 +155,8 @@ void Tfrm_Check_Truck_No::showEvent(QShowEvent* e) {
 
 void Tfrm_Check_Truck_No::FormShow() {
     // The trucks of the plant's current work plan.
-    const int plant = Get_INI(QStringLiteral("concrete"), QStringLiteral("PLANT")).trimmed().toInt();
+    const int plant = ini::concrete::plant();
+
     slct_truck_id->Sel_Sql = {
         QStringLiteral("Select TRU_ID as CODE,TRU_NO as TRUCK_NO  from XQ_TRUCKS,XQ_TRC_WORK_PLAN "),
         QStringLiteral(" WHERE TRU_ID = TWP_TRUCK_ID "),

@@ -3,6 +3,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "screens/forms/buttons/xq_buttons.h"
@@ -35,10 +36,7 @@ Tfrm_manual_wght::Tfrm_manual_wght(QWidget* parent) : StartedForm<QDialog>(paren
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(word("Manually Entered Materials"));
     resize(640, 420);
-    bool isNumber = false;
-    font_size1 = Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("FONT1_SIZE")).trimmed().toInt(&isNumber);
-    if (!isNumber)
-        font_size1 = 8;
+    font_size1 = ini::concrete::font1Size();
 
     auto* layout = new QVBoxLayout(this);
     auto* header = new QWidget(this);

@@ -13,6 +13,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
 #include "core/runtime/service_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/runtime/version.h"
 #include "core/types/format_settings.h"
@@ -496,7 +497,8 @@ void TFrm_Xjt_Zolt_Main::silentInstance(bool tempMatUse) {
     p.Mail_Done = false;
     if (p.steps.Setup_Mail)
         p.steps.Setup_Mail();
-    const QString testMail = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("TestMail")).trimmed();
+    const QString testMail = ini::general::testMail();
+
     if ((testMail == QLatin1String("*") || testMail.size() < 2) && p.steps.Material_Usage_Calc &&
         !m_units.isEmpty())
         p.steps.Material_Usage_Calc(*m_units.first());

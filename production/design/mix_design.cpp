@@ -2,6 +2,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "engines/card/grading.h"
@@ -64,7 +65,7 @@ void MixDesignSession::Start(int randomNo) {
 int MixDesignSession::Plant_Of(const QString& pickerText) {
     bool ok = false;
     const int plant = pickerText.trimmed().toInt(&ok);
-    return ok ? plant : Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true);
+    return ok ? plant : ini::concrete::plant();
 }
 
 void MixDesignSession::setKeys(const QString& plantText) {

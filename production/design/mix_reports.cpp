@@ -6,6 +6,7 @@
 #include "core/dispatch/time_frames.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 #include "engines/batch/batch_card.h"
 
@@ -92,7 +93,7 @@ MixReportResult Build_Mix_Report(const MixReportSelections& s, int randomNo) {
         plant = whole(s.plantText).value_or(0);
     }
     if (plant == 0)
-        plant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true);
+        plant = ini::concrete::plant();
     const DateTime moment = Mix_Report_Moment(s.effectiveOn);
     int book = *chosenBook;
     std::optional<DateTime> periodStart;

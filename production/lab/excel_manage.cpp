@@ -3,6 +3,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "platform/paths.h"
@@ -87,10 +88,10 @@ void Set_Calculator_Factory(CalculatorFactory f) {
 }
 
 bool Workbook_Is_Trusted(const QString& file) {
-    if (Get_INI(QStringLiteral("XJT_QCS"), QStringLiteral("TRUST_WORKBOOKS")).trimmed().toUpper() !=
-        QLatin1String("T"))
+    if (!ini::qcs::trustWorkbooks())
         return false;
-    const QString dirSetting = Get_INI(QStringLiteral("XJT_QCS"), QStringLiteral("EXCEL_DIR")).trimmed();
+    const QString dirSetting = ini::qcs::excelDir();
+
     if (dirSetting.isEmpty() || dirSetting == QLatin1String("*"))
         return false;
     const QString dir = QFileInfo(Local_Path(dirSetting)).canonicalFilePath();

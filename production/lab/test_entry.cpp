@@ -6,6 +6,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -73,7 +74,8 @@ bool Sample_Test_Can_Save(int statusAtShow, DateTime reqTime, DateTime now) {
 }
 
 QString Test_Excel_Dir() {
-    const QString dir = Get_INI(QStringLiteral("XJT_QCS"), QStringLiteral("EXCEL_DIR")).trimmed();
+    const QString dir = ini::qcs::excelDir();
+
     return dir.size() <= 4 ? QString() : dir;
 }
 

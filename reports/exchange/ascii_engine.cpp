@@ -8,6 +8,7 @@
 #include "core/db/sql_text.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/engine_services.h"
@@ -88,10 +89,8 @@ private:
 
 AsciiImporter::AsciiImporter(int branch, int defId, const QString& paramText, const QString& table,
                              const QString& fileName, bool delimited, const QString& delimiter)
-    : m_branch(branch < 0 ? Get_INI_Int(QStringLiteral("General"), QStringLiteral("Branch"), 0, true)
-                          : branch),
-      m_paramText(paramText), m_table(table.trimmed()), m_fileName(fileName), m_delimited(delimited),
-      m_delimiter(delimiter) {
+    : m_branch(branch < 0 ? ini::general::branch() : branch), m_paramText(paramText),
+      m_table(table.trimmed()), m_fileName(fileName), m_delimited(delimited), m_delimiter(delimiter) {
     m_insertColumns = Ascii_Insert_Columns(defId, m_table);
     if (m_insertColumns.isEmpty())
         throw std::runtime_error(

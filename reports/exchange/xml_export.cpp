@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/services/engine_services.h"
 #include "core/types/format_settings.h"
@@ -237,7 +238,8 @@ bool Export_Xml_Def(int defId, const QVariantList& params, const QString& folder
                          QStringLiteral(")"));
             return true;
         }
-        QString encoding = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("XML_ENCODING")).trimmed();
+        QString encoding = ini::general::xmlEncoding();
+
         if (encoding.size() < 4)
             encoding.clear();
         const QString declaration = encoding.isEmpty()

@@ -6,6 +6,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
 #include "masterdata/plants/ticket_print.h"
@@ -89,11 +90,7 @@ QString Copy_Caption() {
 }
 
 bool Design_Mode_On() {
-    return Get_INI(QStringLiteral("GENERAL"), QStringLiteral("DESIGN_MODE"))
-        .trimmed()
-        .left(1)
-        .toUpper()
-        .startsWith(QLatin1Char('T'));
+    return ini::general::designMode().left(1).toUpper().startsWith(QLatin1Char('T'));
 }
 
 QString Doc_Printer_Text(const QString& text) {
@@ -104,7 +101,7 @@ QString Doc_Printer_Text(const QString& text) {
 QString Doc_General_Printer(const QString& key) {
     QString text = Get_INI(QStringLiteral("GENERAL"), key).trimmed();
     if (text.isEmpty() || text == QLatin1String("DEF") || text == QLatin1String("*"))
-        text = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("DEFAULT_PRINTER")).trimmed();
+        text = ini::general::defaultPrinter();
     return Doc_Printer_Text(text);
 }
 
@@ -117,7 +114,8 @@ QString Ship_Dock_Printer_Text(int printerIndex, const QString& keyName) {
         text = concrete(key);
     text = Doc_Printer_Text(text);
     if (text == QLatin1String("DEF"))
-        text = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("DEFAULT_PRINTER")).trimmed();
+        text = ini::general::defaultPrinter();
+
     return text;
 }
 

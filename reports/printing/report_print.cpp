@@ -5,6 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "platform/paths.h"
@@ -248,7 +249,8 @@ QHash<QString, QString> Report_Description_Params(const QString& description) {
 }
 
 QString Report_Folder() {
-    QString dir = Get_INI(QStringLiteral("General"), QStringLiteral("Rep_Dir")).trimmed();
+    QString dir = ini::general::repDir();
+
     if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')))
         dir += QLatin1Char('/');
     return dir;

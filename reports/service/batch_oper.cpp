@@ -8,6 +8,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/program_restart.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/services/engine_services.h"
@@ -362,8 +363,9 @@ void ExecList(int operation, const QString& paramText, const QVariantList& operL
 }
 
 void ExecBatch(int operation, const QString& paramText, int) {
-    const QString command = Get_INI(QStringLiteral("general"), QStringLiteral("Batch_command")).trimmed();
-    const QString location = Get_INI(QStringLiteral("general"), QStringLiteral("Batch_Location")).trimmed();
+    const QString command = ini::general::batchCommand();
+    const QString location = ini::general::batchLocation();
+
     QString folder = location.size() > 3 ? Local_Path(location) : privateBatchFolder();
     if (!folder.endsWith(u'/'))
         folder += u'/';

@@ -4,6 +4,7 @@
 #include "core/db/dialect.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 
 namespace {
 QString joined(const QStringList& lines) {
@@ -92,7 +93,8 @@ int Count_Candidates(const Code_Lookup& lookup, Code_Found* only) {
 }
 
 bool Is_Select_Key(int qtKey) {
-    const QString wanted = Get_INI(QStringLiteral("General"), QStringLiteral("Select_Key"));
+    const QString wanted = ini::general::selectKey();
+
     if (wanted == QLatin1String("*"))
         return false;
     const QString name = qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12

@@ -4,13 +4,14 @@
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/values/definition_reads.h"
 
 namespace {
 int iniBranch() {
-    return Get_INI_Int(QStringLiteral("General"), QStringLiteral("BRANCH"), 0, true);
+    return ini::general::branch();
 }
 
 int firstInt(const QString& sql, int key, int fallback) {

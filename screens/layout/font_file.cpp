@@ -2,6 +2,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 
 #include <QFile>
@@ -109,7 +110,8 @@ const TFontList& Program_Font_List() {
     ProgramFonts& p = programFonts();
     if (!p.loaded) {
         p.loaded = true;
-        const QString name = Get_INI(QStringLiteral("General"), QStringLiteral("Font_File"));
+        const QString name = ini::general::fontFile();
+
         // An installation that names no font file has none to report; a named one that is missing does.
         if (name != QLatin1String("*") && !name.trimmed().isEmpty())
             Load_Font_File(name, p.fonts);

@@ -2,6 +2,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "platform/paths.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ void Load_Shortcut_File() {
     ShortcutState& s = shortcutState();
     s.loaded = true;
     s.list.clear();
-    s.fileName = Get_INI(QStringLiteral("General"), QStringLiteral("Shortcut_file"));
+    s.fileName = ini::general::shortcutFile();
     // Read with the file, once per run, before the first form shows its picture buttons.
     Read_Design_Key_Mode();
     QFile f(Local_Path(s.fileName));
@@ -163,6 +164,6 @@ QString Shortcut_Text(int qtKey, Qt::KeyboardModifiers modifiers) {
 }
 
 void Read_Design_Key_Mode() {
-    shortcutState().designMode = Get_INI(QStringLiteral("general"), QStringLiteral("Design_Key_Mode"))
-                                     .compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
+    shortcutState().designMode =
+        ini::general::designKeyMode().compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
 }

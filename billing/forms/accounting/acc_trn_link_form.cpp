@@ -5,6 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/types/record_list.h"
@@ -147,8 +148,7 @@ void Tfrm_Acc_Trn_Lnk::showEvent(QShowEvent* e) {
             w->setEnabled(false);
         for (QCheckBox* b : Boxes)
             b->setChecked(false);
-        Slct_Company->setText(
-            QString::number(Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("COMPANY"), 0, true)));
+        Slct_Company->setText(QString::number(ini::general::company()));
         Slct_Company->Do_Tran(Slct_Company);
         Slct_Company->setFocus();
     });

@@ -14,6 +14,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -242,8 +243,7 @@ TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
         Slct_View_Type->setText(QString::number(Settings.listTbl));
         Slct_View_Type->Do_Tran(Slct_View_Type);
         if (Settings.linkedValid()) {
-            Slct_Company->setText(
-                QString::number(Get_INI_Int(QStringLiteral("General"), QStringLiteral("Company"), 0, true)));
+            Slct_Company->setText(QString::number(ini::general::company()));
             Slct_Company->Do_Tran(Slct_Company);
             PageControl1->setCurrentWidget(Ts_Range);
         }

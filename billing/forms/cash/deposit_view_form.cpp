@@ -11,6 +11,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -391,7 +392,7 @@ void TDeposit_View::Cancel_Deposit() {
                 Translate_Word(QStringLiteral("Are you sure you want to delete this Deposit?")),
             MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
         return;
-    const int station = Get_INI_Int(QStringLiteral("general"), QStringLiteral("BRANCH"), 0, true);
+    const int station = ini::general::branch();
     const QString refusal = ::Cancel_Deposit(k, station);
     appContext().sink().message(
         Translate_Word(refusal.isEmpty() ? QStringLiteral("Deposit Deleted") : refusal));
@@ -412,7 +413,7 @@ void TDeposit_View::Storno() {
     const DepositKey k{int(Qry_Dep_Line->FieldByName(QStringLiteral("RCTL_BRANCH_NO")).AsInteger()),
                        int(Qry_Dep_Line->FieldByName(QStringLiteral("RCTL_NO")).AsInteger())};
     const int lineNo = int(Qry_Dep_Line->FieldByName(QStringLiteral("RCTL_LINE_NO")).AsInteger());
-    const int station = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+    const int station = ini::general::branch();
     const QString refusal = Storno_Deposit_Line(k, lineNo, station);
     if (!refusal.isEmpty())
         Show_Msg(refusal);

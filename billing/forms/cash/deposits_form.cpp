@@ -8,6 +8,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "screens/forms/dialogs/form_parts.h"
@@ -166,7 +167,7 @@ TFRM_DEPOSITS::TFRM_DEPOSITS(QWidget* parent) : StartedForm<QWidget>(parent) {
     setObjectName(QStringLiteral("FRM_DEPOSITS"));
     setWindowTitle(Translate_Word(QStringLiteral("DEPOSITS")));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_branch = Get_INI_Int(QStringLiteral("general"), QStringLiteral("BRANCH"), 0, true);
+    m_branch = ini::general::branch();
 
     Edt_BRANCH = Named_Box(this, "Edt_BRANCH", QString::number(m_branch));
     Edt_BRANCH->setReadOnly(true);

@@ -6,6 +6,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -166,7 +167,7 @@ TFrm_Msv_Cr::TFrm_Msv_Cr(QWidget* parent) : StartedForm<QWidget>(parent) {
     const QDateTime now = appContext().clock().now();
     for (QDateTimeEdit* d : {Dtp_Date, Dtp_From, Dtp_To})
         d->setDateTime(now);
-    QString folder = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("MSV_DIR")).trimmed();
+    QString folder = ini::general::msvDir();
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     Edt_Folder->setText(folder);
@@ -230,7 +231,7 @@ void TFrm_Msv_Cr::setVisible(bool visible) {
     if (visible && !m_shown) {
         m_shown = true;
         guarded("TFrm_Msv_Cr.FormShow", [this] {
-            select_company->setText(Get_INI(QStringLiteral("GENERAL"), QStringLiteral("COMPANY")).trimmed());
+            select_company->setText(ini::general::company.text().trimmed());
             select_company->Do_Tran(select_company);
             SELECT_TYPE->setText(QStringLiteral("0"));
             Open_Orders();
@@ -317,8 +318,8 @@ void TFrm_Msv_Cr::tabChosen(int index) {
         if (index == 1) {
             // Each showing starts from the installation's company and any type.
             QSignalBlocker a(Edt_Company_View), b(Edt_Type_View);
-            Edt_Company_View->setText(
-                Get_INI(QStringLiteral("GENERAL"), QStringLiteral("COMPANY")).trimmed());
+            Edt_Company_View->setText(ini::general::company.text().trimmed());
+
             Edt_Company_View->Do_Tran(Edt_Company_View);
             Edt_Type_View->setText(QStringLiteral("0"));
             if (const ChargeOrderRow* o = currentOrder())

@@ -7,6 +7,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "masterdata/accounts/account_rows.h"
@@ -191,7 +192,8 @@ TFrm_Installment::TFrm_Installment(QWidget* parent) : StartedForm<QWidget>(paren
     Dtp_Date = picker(this, "Dtp_Date");
     Select_charge_Method = Value_Lookup_Box(this, "Select_charge_Method",
                                             Named_Caption(this, "Lbl_charge_Method"), kChargeMethodsTable);
-    Select_charge_Method->EMPTY_SELECT = Get_INI(QStringLiteral("General"), QStringLiteral("Empty_Select"));
+    Select_charge_Method->EMPTY_SELECT = ini::general::emptySelect();
+
     Edt_No_Of_Payments = Named_Box(this, "Edt_No_Of_Payments");
     Dtp_First_Charge = picker(this, "Dtp_First_Charge");
     Btn_Select_Invoices = button(this, "Btn_Select_Invoices", "Select Invoices");

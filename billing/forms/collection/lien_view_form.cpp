@@ -7,6 +7,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -367,7 +368,8 @@ void Tfrm_Lien_View::Clear_Lien_Detailes() {
          {Edt_Cust_Code, static_cast<QLineEdit*>(Edt_Lien_Type), static_cast<QLineEdit*>(Edt_Site),
           Edt_Real_Amount, Edt_Calc_Amount, Edt_Remark, Edt_Reference})
         e->clear();
-    const QString empty = Get_INI(QStringLiteral("General"), QStringLiteral("Empty_Select"));
+    const QString empty = ini::general::emptySelect();
+
     for (QLabel* l : {Lbl_Cust_Name, Lbl_Lien_Type, Lbl_Site})
         l->setText(empty);
     Edt_Site->Sel_Sql.clear();

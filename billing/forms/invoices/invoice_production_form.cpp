@@ -9,6 +9,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "customers/rows/site_rows.h"
 #include "screens/forms/dialogs/form_parts.h"
@@ -228,8 +229,7 @@ void TInvoice_F::Reset() {
     const QDateTime now = appContext().clock().now();
     for (QDateTimeEdit* p : {Dtp_ID, Dtp_Start, Dtp_End})
         p->setDateTime(now);
-    Select_Branch->setText(
-        QString::number(Get_INI_Int(QStringLiteral("general"), QStringLiteral("BRANCH"), 0, true)));
+    Select_Branch->setText(QString::number(ini::general::branch()));
     Select_Walkin_Branch->setText(Select_Branch->text());
     if (const std::optional<CustomerType> type = Default_Customer_Type(branch(), false))
         setCustomerType(*type);

@@ -19,6 +19,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/mail.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -673,7 +674,7 @@ void TInvoiceFrmView::Void_Click() {
 
 void TInvoiceFrmView::Cancel_Invoice_Click() {
     InvoiceKey key;
-    const int company = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("COMPANY"), 0, true);
+    const int company = ini::general::company();
     if (!Current(key))
         return;
     const std::optional<InvoiceRow> inv = Read_Invoice(key);
@@ -691,7 +692,7 @@ void TInvoiceFrmView::Cancel_Invoice_Click() {
     InvoiceCancel request;
     request.invoice = *inv;
     request.cancelDate = DateTime::fromDate(Dtp_Cancel_Date->date());
-    request.stationBranch = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+    request.stationBranch = ini::general::branch();
     request.remarkCancelled = Edt_Remark_Canceled->text();
     request.remarkNew = Edt_Remark_New->text();
     const InvoiceKey cancelling = Cancel_Invoice(request);

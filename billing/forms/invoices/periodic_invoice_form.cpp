@@ -145,7 +145,8 @@ void TFRM_PRIOD_INVOICE::setVisible(bool visible) {
 }
 
 void TFRM_PRIOD_INVOICE::FormShow() {
-    edt_company->setText(Get_INI(QStringLiteral("general"), QStringLiteral("company")));
+    edt_company->setText(ini::general::company.text());
+
     edt_company->Do_Tran(edt_company);
     // The previous month: its first day at midnight to its last day's end, invoiced on that last day.
     const QDateTime now = appContext().clock().now();

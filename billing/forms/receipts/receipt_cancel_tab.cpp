@@ -7,6 +7,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -91,7 +92,7 @@ TReceipt_Cancel_Page::TReceipt_Cancel_Page(QWidget* parent) : QWidget(parent) {
 }
 
 int TReceipt_Cancel_Page::station() const {
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+    return ini::general::branch();
 }
 
 void TReceipt_Cancel_Page::startPage() {

@@ -9,6 +9,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -132,7 +133,7 @@ bool TFrm_Receipts::walkin() const {
 }
 
 int TFrm_Receipts::station() const {
-    return Get_INI_Int(QStringLiteral("general"), QStringLiteral("branch"), 0, true);
+    return ini::general::branch();
 }
 
 void TFrm_Receipts::Start(bool onShow) {

@@ -3,6 +3,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_lists.h"
@@ -160,7 +161,8 @@ void TWalkin_Insert_F::fill() {
     cmbx_month->setCurrentIndex(today.month() - 1);
     cmbx_year->setCurrentIndex(0);
 
-    Select_City->EMPTY_SELECT = Get_INI(QStringLiteral("General"), QStringLiteral("Empty_Select"));
+    Select_City->EMPTY_SELECT = ini::general::emptySelect();
+
     if (The_New_Walkin < 0) {
         Edt_n->clear();
         Edt_ip->clear();

@@ -7,6 +7,7 @@
 #include "core/forms/modal.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "customers/accounts/walkin.h"
 #include "customers/forms/accounts/walkin_insert_form.h"
 #include "screens/forms/buttons/print_buttons.h"
@@ -31,7 +32,7 @@
 namespace {
 
 int localBranch() {
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, true);
+    return ini::general::branch();
 }
 
 } // namespace
@@ -40,8 +41,8 @@ TWalkin_I_S_F::TWalkin_I_S_F(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Walkin_I_S_F"));
     setWindowTitle(QStringLiteral("WALK IN"));
     bool isNumber = false;
-    Walkin_Cust_tbl =
-        Get_INI(QStringLiteral("GENERAL"), QStringLiteral("Walkin_cus_View_Tbl")).toInt(&isNumber);
+    Walkin_Cust_tbl = ini::general::walkinCusViewTbl().toInt(&isNumber);
+
     if (!isNumber)
         throw std::runtime_error("GENERAL/Walkin_cus_View_Tbl is not a number");
     Qry_Walkin = new TQZRZQQuery(this);

@@ -534,9 +534,7 @@ void TFrm_Xq_Contracts::New(bool createLike) {
     editor.dtp_created_on->setDate(today);
     editor.dtp_last_modify->setDate(today);
     const int plantSetting = ini::concrete::plant();
-    editor.edt_branch->setText(plantSetting != 0
-                                   ? Get_INI(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"))
-                                   : QStringLiteral("0"));
+    editor.edt_branch->setText(plantSetting != 0 ? ini::general::branch.text() : QStringLiteral("0"));
     editor.edt_branch->setEnabled(plantSetting == 0);
     editor.edt_status->setText(QStringLiteral("0"));
     editor.dtp_contract_date->setDate(today);
@@ -612,8 +610,8 @@ void TFrm_Xq_Contracts::Update() {
     editor.edt_number->setReadOnly(true);
     const int branch = int(bigintOf(Qry_List, QStringLiteral("CTR_BRANCH")));
     editor.edt_branch->setText(QString::number(branch));
-    const bool local =
-        Get_INI(QStringLiteral("GENERAL"), QStringLiteral("BRANCH")).trimmed() == QString::number(branch);
+    const bool local = ini::general::branch.text().trimmed() == QString::number(branch);
+
     if (general) {
         editor.setWindowTitle(tr_("Update Price List"));
         editor.btn_save->setVisible(User_Has_Right(QStringLiteral("MODIFY_TARIF")) ||

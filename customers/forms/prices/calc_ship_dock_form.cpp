@@ -3,6 +3,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/forms/prices/price_pickers.h"
@@ -125,10 +126,7 @@ TFrm_Calc_Ship_dock::TFrm_Calc_Ship_dock(QWidget* parent) : DockCalcForm(parent,
     setObjectName(QStringLiteral("Frm_Calc_Ship_dock"));
     setWindowTitle(Translate_Word(QStringLiteral("Recalculate Ship Dockets")));
     resize(730, 442);
-    bCustomerRange =
-        Get_INI(QStringLiteral("GENERAL"), QStringLiteral("CUSTOMER_RANGE_IN_SHIP_DOCK_CALCULATION"))
-            .trimmed()
-            .toUpper() == QLatin1String("TRUE");
+    bCustomerRange = ini::general::customerRangeInShipDockCalculation();
     To_Station->setText(QStringLiteral("999999999"));
     edt_cust_from = Range_Code(this, "edt_cust", PriceCodeList::Customers);
     edt_cust_to = Range_Code(this, "edt_cust_to", PriceCodeList::Customers);
@@ -164,9 +162,7 @@ void TFrm_Calc_Ship_dock::showEvent(QShowEvent* e) {
     describeCodes({From_Station, To_Station, edt_cust_from, edt_cust_to, edt_company});
     if (Hashav)
         return;
-    setDefaultPeriod(
-        Get_INI(QStringLiteral("General"), QStringLiteral("CALC_SHIP_DOCK_CURRENT_MONTH")).toUpper() ==
-        QLatin1String("TRUE"));
+    setDefaultPeriod(ini::general::calcShipDockCurrentMonth().toUpper() == QLatin1String("TRUE"));
 }
 
 void TFrm_Calc_Ship_dock::Go() {

@@ -6,6 +6,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/forms/prices/price_pickers.h"
@@ -264,7 +265,8 @@ void TFrm_Index_B::ValueAddUpdate() {
         return;
     }
     const DateTime moment =
-        Justify_Index_Moment(Get_INI(QStringLiteral("GENERAL"), QStringLiteral("INDEX_JUSTIFICATION")),
+        Justify_Index_Moment(ini::general::indexJustification(),
+
                              DateTime::fromDateAndTime(Dtp_Date->date(), Dtp_Time->time()));
     if (Btt_Val_Add->text() == tr_("Add")) {
         const QString message = Add_Base_Index_Value(currentCode(), moment, value);

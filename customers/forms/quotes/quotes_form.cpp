@@ -11,6 +11,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/types/date_routines.h"
@@ -833,7 +834,7 @@ void TFrm_Quotes::resetStates() {
 void TFrm_Quotes::Do_Clear_Detailes() {
     QuoteHeader h = Quote_Defaults(Today());
     fillHeader(h);
-    Select_Branch->setEnabled(Get_INI_Int(str("CONCRETE"), str("PLANT"), 0, true) <= 0);
+    Select_Branch->setEnabled(ini::concrete::plant() <= 0);
     Edt_Cus_Name->setEnabled(true);
     Edt_Site_Name->setReadOnly(false);
     Edt_Site_Name->setEnabled(true);

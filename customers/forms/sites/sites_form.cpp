@@ -8,6 +8,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -39,12 +40,10 @@ namespace {
 // CONCRETE/SYSTEM_ALLOWS_DESTINATIONS: false when not set; a value that is no boolean is reported.
 bool systemAllowsDestinations() {
     // A key that is not set reads as "*".
-    const QString value =
-        Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("SYSTEM_ALLOWS_DESTINATIONS")).trimmed();
+    const QString value = ini::concrete::systemAllowsDestinations.text().trimmed();
     if (value.isEmpty() || value == QLatin1String("*"))
         return false;
-    return Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("SYSTEM_ALLOWS_DESTINATIONS"), false,
-                        false);
+    return ini::concrete::systemAllowsDestinations.reported();
 }
 
 } // namespace

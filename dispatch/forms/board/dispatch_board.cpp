@@ -19,6 +19,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
@@ -393,9 +394,8 @@ void TFrm_LDispatch::wireBoardHandlers() {
     wire(ui->btn_print_Last, "btn_print_LastClick", [this] { btn_print_LastClick(); });
     wire(ui->Bt_Manual_SHD_CLOSE, "Bt_Manual_SHD_CLOSEClick",
          [this] { Open_Shd_Manag(1, true, Local_Dispatcher); });
-    wire(ui->Bt_Shd_Management, "Bt_Shd_ManagementClick", [this] {
-        Open_Shd_Manag(0, false, Get_INI_Int(kConcreteUpper, QStringLiteral("DISPATCHER"), 0, true));
-    });
+    wire(ui->Bt_Shd_Management, "Bt_Shd_ManagementClick",
+         [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
     connect(ui->Dbg_Trucks, &QAbstractItemView::clicked, this,
             [this] { guarded("Dbg_TrucksCellClick", [this] { Dbg_TrucksCellClick(); }); });
     connect(ui->Dbg_Trucks, &QAbstractItemView::doubleClicked, this,
@@ -477,9 +477,8 @@ void TFrm_LDispatch::wireBoardHandlers() {
         int operation;
     } operations[] = {{"N6", "הדפסה", 6},     {"N5", "מדגם", 5},       {"N4", "זיכוי", 4},
                       {"N1", "שינוי יעד", 3}, {"C3", "סגור תעודה", 1}, {"C2", "ביטול תעודה", 2}};
-    item(dockets, "C1", QStringLiteral("ניהול"), [this] {
-        Open_Shd_Manag(0, false, Get_INI_Int(kConcreteUpper, QStringLiteral("DISPATCHER"), 0, true));
-    });
+    item(dockets, "C1", QStringLiteral("ניהול"),
+         [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
     for (const auto& o : operations)
         item(dockets, o.name, QString::fromUtf8(o.text),
              [this, op = o.operation] { Open_Shd_Manag(op, true, Local_Dispatcher); });
@@ -509,11 +508,10 @@ void TFrm_LDispatch::FormCreate() {
     local_Plant = Menu_Ini_Int(kConcrete, QStringLiteral("Plant"));
     SHD_TEMP_VIEW_TBL = Menu_Ini_Int(kConcrete, QStringLiteral("SHD_TEMP_VIEW_TBL"));
     ui->Pn_Production->setVisible(SHD_TEMP_VIEW_TBL > 0);
-    bAPP_ORDER_VIEW_TBL = Get_INI(kConcrete, QStringLiteral("APP_ORDER_VIEW_TBL")) != QLatin1String("*");
+    bAPP_ORDER_VIEW_TBL = ini::concrete::appOrderViewTbl.isSet();
     ui->Btn_Order_App->setVisible(bAPP_ORDER_VIEW_TBL);
     ui->Btn_Order_App_Daily->setVisible(bAPP_ORDER_VIEW_TBL);
-    bDISP_CORDER_VIEW_TBL_NEW =
-        Get_INI(kConcrete, QStringLiteral("DISP_CORDER_VIEW_TBL_NEW")) != QLatin1String("*");
+    bDISP_CORDER_VIEW_TBL_NEW = ini::concrete::dispCorderViewTblNew.isSet();
     if (!bDISP_CORDER_VIEW_TBL_NEW)
         ui->PanelOrderButtons->setFixedHeight(0);
     W_Plan_tbl = Get_INI_Int(kConcrete, QStringLiteral("DISPATCH_W_Plan_tbl"), 0, true);
@@ -656,10 +654,10 @@ void TFrm_LDispatch::showEvent(QShowEvent* event) {
     // The silo frames made at creation take their places now that the board runs.
     guarded("ResizeSiloView", [this] { ResizeSiloView(); });
     if (Current_User_Id() > 0) {
-        const QString key = QStringLiteral("NEW_MAIN_MENU");
-        if (Get_INI(QStringLiteral("GENERAL"), key) == QLatin1String("*"))
-            Put_INI(QStringLiteral("GENERAL"), key, QStringLiteral("TRUE"));
-        if (Get_INI_Bool(QStringLiteral("GENERAL"), key, false, true))
+        if (!ini::general::newMainMenu.isSet())
+            ini::general::newMainMenu.store(QStringLiteral("TRUE"));
+        if (ini::general::newMainMenu())
+
             guarded("Build_New_Main_Menu",
                     [this] { Build_New_Main_Menu(this, QStringLiteral("New_Main_Menu")); });
     }

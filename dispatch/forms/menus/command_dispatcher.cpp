@@ -8,6 +8,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/program_restart.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "dispatch/menus/menu_commands.h"
@@ -44,7 +45,8 @@ void startMailSender() {
 // The shared ini file may be named by a per-user override in the database, so only an existing
 // ".ini" file is handed to the desktop's opener: never a program or a script.
 void openPublicIni() {
-    const QString value = Get_INI(QStringLiteral("GENERAL"), QStringLiteral("PUBLIC_INI")).trimmed();
+    const QString value = ini::general::publicIni();
+
     const QString path = Local_Path(value);
     const QFileInfo file(path);
     if (!file.isFile() || !file.fileName().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)) {

@@ -8,6 +8,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_lists.h"
@@ -39,7 +40,7 @@ QString tr_(const char* text) {
 }
 
 QString emptySelectText() {
-    return Get_INI(QStringLiteral("General"), QStringLiteral("Empty_Select"));
+    return ini::general::emptySelect();
 }
 
 // The destination picker over users or over the trucks that carry a terminal.

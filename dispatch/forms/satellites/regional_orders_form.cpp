@@ -8,6 +8,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -69,8 +70,9 @@ Tfrm_Regional_Orders::Tfrm_Regional_Orders(QWidget* parent) : StartedForm<QDialo
     layout->addWidget(Panel1);
     resize(800, 500);
 
-    Comm_Dir = Get_INI(kConcrete, QStringLiteral("COMM_DIR"));
-    Comm_Stat_File = Get_INI(kConcrete, QStringLiteral("Comm_Stat_File"));
+    Comm_Dir = ini::concrete::commDir();
+    Comm_Stat_File = ini::concrete::commStatFile();
+
     C_ORDER_VIEW_TBL = Get_INI_Int(kConcrete, QStringLiteral("C_ORDER_VIEW_TBL"), 32100, true);
     Qry_Orders = std::make_unique<TQZRZQQuery>();
 }

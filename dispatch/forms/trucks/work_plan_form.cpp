@@ -8,6 +8,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
@@ -292,7 +293,8 @@ void TFrm_Work_Plan::Timer1Timer() {
 
 void TFrm_Work_Plan::FormShow() {
     if (Def_DISPATCHER == 0) {
-        const QString text = Get_INI(QStringLiteral("Concrete"), QStringLiteral("DISPATCHER")).trimmed();
+        const QString text = ini::concrete::dispatcher.text().trimmed();
+
         bool ok = false;
         Def_DISPATCHER = text.toInt(&ok);
         if (!ok)

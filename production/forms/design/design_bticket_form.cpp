@@ -7,6 +7,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/small_calcs.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
@@ -287,7 +288,8 @@ void Tfrm_design_bticket::showEvent(QShowEvent* e) {
         openDataBase();
         setWindowTitle(windowTitle() + QStringLiteral(" ") + batch_book_desc + QStringLiteral(": ") +
                        item_desc);
-        const QString view = Get_INI(QStringLiteral("CONCRETE"), QStringLiteral("DEFAULT_GRADATION_VIEW"));
+        const QString view = ini::concrete::defaultGradationView();
+
         (view.left(1).toUpper() == QStringLiteral("R") ? rdb_remain : Rdb_Pass)->setChecked(true);
         PageControl1->setCurrentWidget(Tbs_Design);
         calcClick();

@@ -7,6 +7,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -64,8 +65,8 @@ TFrm_Grading_Types_Entry::TFrm_Grading_Types_Entry(QWidget* parent) : StartedFor
     setObjectName(QStringLiteral("Frm_Grading_Types_Entry"));
     setWindowTitle(tr_("Grading Curves Definition"));
     bool ok = false;
-    GRD_SPEC_View_Tbl =
-        Get_INI(QStringLiteral("Concrete"), QStringLiteral("GRD_SPEC_View_Tbl")).trimmed().toInt(&ok);
+    GRD_SPEC_View_Tbl = ini::concrete::grdSpecViewTbl.text().trimmed().toInt(&ok);
+
     if (!ok)
         throw std::runtime_error("GRD_SPEC_View_Tbl is not a whole number");
     m_query = std::make_unique<TQZRZQQuery>();

@@ -7,6 +7,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "production/forms/grading/frm_grades_graph.h"
@@ -54,8 +55,8 @@ TFrm_Grading_View::TFrm_Grading_View(QWidget* parent) : StartedForm<QDialog>(par
     setObjectName(QStringLiteral("Frm_Grading_View"));
     setWindowTitle(tr_("View Grading"));
     bool ok = false;
-    RAW_TEST_RES_View_Tbl =
-        Get_INI(QStringLiteral("Concrete"), QStringLiteral("RAW_TEST_RES_View_Tbl")).trimmed().toInt(&ok);
+    RAW_TEST_RES_View_Tbl = ini::concrete::rawTestResViewTbl.text().trimmed().toInt(&ok);
+
     if (!ok)
         throw std::runtime_error("RAW_TEST_RES_View_Tbl is not a whole number");
     m_query = std::make_unique<TQZRZQQuery>();

@@ -1,5 +1,6 @@
 #include "production/forms/stock/stock_entry_multi_form.h"
 
+#include "core/runtime/settings.h"
 #include "production/forms/stock/entry_form_parts.h"
 
 #include "core/db/db_statements.h"
@@ -58,7 +59,7 @@ void setCellText(QTableWidget* g, int row, int col, const QString& text) {
 TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Stock_Entry"));
     setWindowTitle(tr_("Stock Entry (Multiple)"));
-    Local_Plant = Get_INI(QStringLiteral("General"), QStringLiteral("Branch")).trimmed().toInt();
+    Local_Plant = ini::general::branch();
 
     Dtp_Entry_Date = new QDateEdit(this);
     Dtp_Entry_Date->setObjectName(QStringLiteral("Dtp_Entry_Date"));
@@ -227,7 +228,7 @@ void TFrm_Stock_Entry::showEvent(QShowEvent* e) {
         const char* titles[] = {"", "Group", "Item", "Quantity", "Silos", "Cost", "Tran Cost"};
         for (int c = 1; c < ColCount; ++c)
             setCellText(Stg_Items_List, 0, c, tr_(titles[c]));
-        Select_Plant->setText(Get_INI(QStringLiteral("concrete"), QStringLiteral("plant")).trimmed());
+        Select_Plant->setText(ini::concrete::plant.text().trimmed());
         Select_Plant->Do_Tran(Select_Plant);
         auto own = Open_Sql(QStringLiteral("select B_P_ZONE from XQ_BR_PL where B_P_NUM = :B"),
                             {{"B", Local_Plant}});
@@ -261,7 +262,7 @@ void TFrm_Stock_Entry::New_Docket() {
     const QDateTime now = Now().toQDateTime();
     Dtp_Entry_Date->setDate(now.date());
     Dtp_Entry_Time->setTime(now.time());
-    Select_Plant->setText(Get_INI(QStringLiteral("concrete"), QStringLiteral("plant")).trimmed());
+    Select_Plant->setText(ini::concrete::plant.text().trimmed());
     Select_Plant->Do_Tran(Select_Plant);
     for (QLineEdit* e :
          std::initializer_list<QLineEdit*>{Select_Supplier, Select_Supp_Plant, Select_Truck, Edt_Trailer,

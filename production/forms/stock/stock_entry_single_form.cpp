@@ -1,5 +1,6 @@
 #include "production/forms/stock/stock_entry_single_form.h"
 
+#include "core/runtime/settings.h"
 #include "production/forms/stock/entry_form_parts.h"
 
 #include "core/db/db_statements.h"
@@ -57,7 +58,7 @@ QString accountsSql(int relation, int plant) {
 TFrm_StockEnt_Single::TFrm_StockEnt_Single(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_StockEnt_Single"));
     setWindowTitle(tr_("Stock Entry (Single)"));
-    Local_Plant = Get_INI(QStringLiteral("General"), QStringLiteral("Branch")).trimmed().toInt();
+    Local_Plant = ini::general::branch();
 
     Select_Plant = picker(this, "Select_Plant", "B_P_NUM", "B_P_NAME");
     Select_Plant->Sel_Sql = {
@@ -234,14 +235,15 @@ void TFrm_StockEnt_Single::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     guarded("TFrm_StockEnt_Single.FormShow", [this] {
-        for (auto [edit, key] :
-             {std::pair{Edt_Info1, "SPD_INFO_FLD1_MASK"}, std::pair{Edt_Info2, "SPD_INFO_FLD2_MASK"}}) {
-            const QString mask = Get_INI(QStringLiteral("CONCRETE"), QString::fromLatin1(key)).trimmed();
+        for (auto [edit, key] : {std::pair{Edt_Info1, ini::concrete::spdInfoFld1Mask},
+                                 std::pair{Edt_Info2, ini::concrete::spdInfoFld2Mask}}) {
+            const QString mask = key();
+
             if (!mask.isEmpty())
                 edit->setInputMask(Qt_Input_Mask(mask));
         }
         Enable_Panel(Pnl_Supplier, Entry_Type == EntryType::Supplier);
-        Select_Plant->setText(Get_INI(QStringLiteral("concrete"), QStringLiteral("plant")).trimmed());
+        Select_Plant->setText(ini::concrete::plant.text().trimmed());
         Select_Plant->Do_Tran(Select_Plant);
         limitLists();
         if (Update_Mode)
@@ -277,7 +279,7 @@ void TFrm_StockEnt_Single::New_Docket() {
         d->setDate(now.date());
     for (QTimeEdit* t : {Dtp_Entry_Time, Dtp_Docket_Time})
         t->setTime(now.time());
-    Select_Plant->setText(Get_INI(QStringLiteral("concrete"), QStringLiteral("plant")).trimmed());
+    Select_Plant->setText(ini::concrete::plant.text().trimmed());
     Select_Plant->Do_Tran(Select_Plant);
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{
              Select_Supplier, Select_Supp_Plant, Select_Truck, Edt_Trailer, Edt_Supp_Dock_No,

@@ -7,6 +7,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "engines/stock/usage_stock.h"
@@ -261,10 +262,10 @@ TFRM_STOCK_MANAGE::~TFRM_STOCK_MANAGE() = default;
 void TFRM_STOCK_MANAGE::openBranches() {
     QString sql =
         QStringLiteral("select B_P_NUM, B_P_NAME, B_P_COMPANY_CODE from XQ_BR_PL where B_P_ZONE > 0");
-    const int company = Get_INI_Int(QStringLiteral("General"), QStringLiteral("Company"), 0, true);
+    const int company = ini::general::company();
     if (company > 0)
         sql += QStringLiteral(" and B_P_COMPANY_CODE = %1").arg(company);
-    const int plant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), 0, true);
+    const int plant = ini::concrete::plant();
     if (plant > 0) {
         auto own =
             Open_Sql(QStringLiteral("select B_P_ZONE from XQ_BR_PL where B_P_NUM = :P"), {{"P", plant}});
