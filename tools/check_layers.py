@@ -615,19 +615,27 @@ def main(argv):
             qt_dir = args.pop(0)
         else:
             root = a
-    faults = check(root, qt_dir)
-    known = known_faults(root)
-    remaining = [f for f in faults if f in known]
-    faults = [f for f in faults if f not in known]
+    faults, remaining, stale = judge(check(root, qt_dir), known_faults(root))
     for f in faults:
         print(f)
+    for f in stale:
+        print(f"no longer a fault, remove its line from {KNOWN_FILE}: {f}")
     if remaining:
         print(f"{len(remaining)} faults known from before remain ({KNOWN_FILE})")
     if faults:
         print(f"{len(faults)} layering faults")
+    if faults or stale:
         return 1
     print("layering: no new faults")
     return 0
+
+
+def judge(faults, known):
+    """(new faults, known faults still there, known lines whose fault is gone). A stale line would let
+    its fault come back unseen, so it fails the check as a new fault does."""
+    found = set(faults)
+    return ([f for f in faults if f not in known], [f for f in faults if f in known],
+            sorted(k for k in known if k not in found))
 
 
 # Faults the tree had when a check came in, one a line as reported: they are worked off, and a line

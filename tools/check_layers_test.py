@@ -122,9 +122,18 @@ def main():
             faults = check_layers.check(root, None)
             if not any(expected in f for f in faults):
                 failures.append(f"{what}: expected '{expected}', got {faults}")
+    # The known list only shrinks: a line whose fault is gone is reported, a listed fault is not.
+    with tempfile.TemporaryDirectory() as root:
+        files = {**BASE, **CASES[-1][1]}
+        write_tree(root, files)
+        faults = check_layers.check(root, None)
+        gone = "core/db/db.cpp: reads XQ_SITES, whose owner customers comes after core in the order"
+        new, remaining, stale = check_layers.judge(faults, set(faults) | {gone})
+        if new or not remaining or stale != [gone]:
+            failures.append(f"known list: new {new}, remaining {remaining}, stale {stale}")
     for f in failures:
         print("FAIL:", f)
-    print(f"{len(CASES) + 1 - len(failures)} passed, {len(failures)} failed")
+    print(f"{len(CASES) + 2 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

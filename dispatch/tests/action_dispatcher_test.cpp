@@ -5,7 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/services/dispatch_service.h"
 #include "core/services/report_service.h"
-#include "dispatch/forms/menus/action_dispatcher.h"
+#include "dispatch/menus/action_dispatcher.h"
 #include "dispatch/tests/menu_fixture.h"
 
 namespace {

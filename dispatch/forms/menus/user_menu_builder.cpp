@@ -3,8 +3,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
-#include "dispatch/forms/menus/action_dispatcher.h"
 #include "dispatch/forms/menus/command_dispatcher.h"
+#include "dispatch/menus/action_dispatcher.h"
 #include "dispatch/menus/user_menu.h"
 
 #include <QAction>

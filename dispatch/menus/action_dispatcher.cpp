@@ -1,15 +1,15 @@
-#include "dispatch/forms/menus/action_dispatcher.h"
+#include "dispatch/menus/action_dispatcher.h"
 
-#include "core/forms/form_registry.h"
 #include "core/services/dispatch_service.h"
+#include "core/services/form_service.h"
 #include "core/services/report_service.h"
 
 namespace {
 
 const QString kTableWindow = QStringLiteral("TFrm_View_Tbl");
 
-void openWindow(const QString& className, const FormFields& fields) {
-    Open_Form(className, fields, false);
+void openWindow(const QString& className, const QVariantMap& fields) {
+    Open_Form_By_Name(className, fields, false);
 }
 
 class BoardDispatchService : public DispatchService {
