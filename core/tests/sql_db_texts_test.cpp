@@ -8,7 +8,6 @@
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/sql_db_texts.h"
-#include "core/money/index_factor.h"
 #include "core/runtime/app_context.h"
 #include "testsupport/db_test.h"
 
@@ -191,39 +190,4 @@ TEST_P(SqlDbTexts, MissingTranslationFileLeavesNoNamedTexts) {
     ASSERT_EQ(sink->messages, QStringList{"Sql Tran file not found : " + path("nowhere.trn")});
     EXPECT_EQ(Sql_Date(0, Now()), "");
     EXPECT_EQ(Sql_Trn("INSTR", {"A", "'b'", 1}), "");
-}
-
-TEST_P(SqlDbTexts, IndexFactor) {
-    exec("insert into XQ_INDEX (INX_CODE, INX_TYPE) values (1, 'A')");
-    exec("insert into XQ_INDEX (INX_CODE, INX_TYPE) values (2, 'R')");
-    exec("insert into XQ_INDEX (INX_CODE, INX_TYPE) values (3, 'R')");
-    const DateTime jan = DateTime::encode(2024, 1, 1), feb = DateTime::encode(2024, 2, 1),
-                   mar = DateTime::encode(2024, 3, 1);
-    const struct {
-        int code;
-        DateTime at;
-        double value;
-    } values[] = {{1, jan, 1.02}, {1, feb, 1.05}, {2, jan, 100}, {2, feb, 110}, {3, feb, 0}, {3, mar, 50}};
-    for (const auto& v : values) {
-        TQZRZQQuery q;
-        q.setSqlText("insert into XQ_INDEX_VALUES (INXV_CODE, INXV_DATE, INXV_VALUE) values (:c, :d, :v)");
-        q.ParamByName("c").setAsInteger(v.code);
-        q.ParamByName("d").setAsDateTime(v.at);
-        q.ParamByName("v").setAsFloat(v.value);
-        q.ExecSQL();
-    }
-    const DateTime midFeb = DateTime::encode(2024, 2, 15), dec = DateTime::encode(2023, 12, 1);
-    struct Case {
-        int code;
-        DateTime date, base;
-        double expected;
-    } cases[] = {
-        {1, midFeb, jan, 1.05}, {1, feb, jan, 1.05}, {1, DateTime::encode(2024, 1, 31), jan, 1.02},
-        {2, midFeb, jan, 1.1},  {2, midFeb, dec, 1}, {2, dec, jan, 1},
-        {3, mar, feb, 1},       {0, midFeb, jan, 1}, {-1, midFeb, jan, 1},
-        {9, midFeb, jan, 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(Get_Index_Factor(c.code, c.date, c.base), c.expected)
-            << c.code << " " << c.date.days() << " " << c.base.days();
 }

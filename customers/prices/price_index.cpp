@@ -3,8 +3,8 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/money/index_factor.h"
 #include "core/types/rounding.h"
+#include "customers/prices/index_factor.h"
 
 #include <QDate>
 #include <cmath>

@@ -4,7 +4,6 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
-#include "core/money/index_factor.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
@@ -12,6 +11,7 @@
 #include "core/runtime/small_calcs.h"
 #include "core/types/rounding.h"
 #include "customers/contracts/contract_versions.h"
+#include "customers/prices/index_factor.h"
 
 #include <functional>
 

@@ -3,11 +3,11 @@
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
-#include "core/money/index_factor.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/small_calcs.h"
+#include "customers/prices/index_factor.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
-#include "core/money/index_factor.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "customers/prices/index_factor.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The price-index factor between two dates, read from XQ_INDEX and XQ_INDEX_VALUES.
+// The price-index factor between two dates, read from the price indices and their values.
 
 #include "core/types/datetime.h"
 

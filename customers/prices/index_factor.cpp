@@ -1,4 +1,4 @@
-#include "core/money/index_factor.h"
+#include "customers/prices/index_factor.h"
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
