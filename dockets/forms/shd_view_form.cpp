@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/db/sql_db_texts.h"
+#include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
 #include "core/records/docket_writes.h"
 #include "core/runtime/app_context.h"
@@ -489,9 +490,7 @@ void TFrm_Shd_View::FromSiteExit() {
 void TFrm_Shd_View::TruckExit() {
     if (!Select_Truck->Do_Tran(Select_Truck))
         return;
-    const auto q = Open_Sql(QStringLiteral("select TRU_NO from XQ_TRUCKS where TRU_ID = :T"),
-                            {{"T", Select_Truck->text().trimmed().toInt()}});
-    SHD_TRUCK_NO = q->Eof() ? QString() : q->Fields(0).AsString();
+    Get_Truck_No_By_ID(Select_Truck->text().trimmed().toInt(), SHD_TRUCK_NO);
 }
 
 // --- the list

@@ -280,8 +280,8 @@ void Tfrm_Check_Truck_No::Edt_Driver_NameExit() {
 }
 
 bool Tfrm_Check_Truck_No::Truck_Exists(const QString& truckNo) const {
-    return !Open_Sql(QStringLiteral("select TRU_ID from XQ_TRUCKS where TRU_NO = :T"), {{"T", truckNo}})
-                ->Eof();
+    int truckId = 0;
+    return Get_Truck_ID(truckNo, truckId);
 }
 
 bool Tfrm_Check_Truck_No::Already_buzy(int dispatcher, int requestNumber, const QString& truckNo) const {

@@ -4,6 +4,7 @@
 #include "production/forms/stock/entry_form_parts.h"
 
 #include "core/db/db_statements.h"
+#include "core/dispatch/trucks.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -506,10 +507,10 @@ void TFrm_Stock_Entry::Extract_Docket_Detailes_Update() {
     Select_Supp_Plant->setText(loaded->supplierPlant);
     Select_Supp_Plant->Do_Tran(Select_Supp_Plant);
     Edt_Supp_Ticket->setText(loaded->ticket);
-    auto truck =
-        Open_Sql(QStringLiteral("select TRU_ID from XQ_TRUCKS where TRU_NO = :N"), {{"N", loaded->truckNo}});
-    Select_Truck->setText(truck->Eof() ? loaded->truckNo : QString::number(truck->Fields(0).AsInteger()));
-    if (!truck->Eof())
+    int truckId = 0;
+    const bool known = Get_Truck_ID(loaded->truckNo, truckId);
+    Select_Truck->setText(known ? QString::number(truckId) : loaded->truckNo);
+    if (known)
         Select_Truck->Do_Tran(Select_Truck);
     Edt_Trailer->setText(loaded->trailer);
     spd_last_status = loaded->lastStatus;

@@ -4,6 +4,7 @@
 #include "production/forms/stock/entry_form_parts.h"
 
 #include "core/db/db_statements.h"
+#include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
@@ -467,9 +468,9 @@ int TFrm_StockEnt_Single::Get_Silos_Num(int rawMat) const {
 int TFrm_StockEnt_Single::Get_Truck_No(const QString& truckNo) const {
     if (truckNo.trimmed().isEmpty())
         return 0;
-    auto q = Open_Sql(QStringLiteral("select TRU_ID from XQ_TRUCKS where TRU_NO = :N"),
-                      {{"N", truckNo.trimmed()}});
-    return q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    int truckId = 0;
+    Get_Truck_ID(truckNo.trimmed(), truckId);
+    return truckId;
 }
 
 void TFrm_StockEnt_Single::Extract_Docket_Detailes_Update() {
