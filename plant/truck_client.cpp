@@ -16,6 +16,7 @@
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
 #include "customers/sites/geo_fence.h"
+#include "masterdata/accounts/account_rows.h"
 #include "plant/plant_context.h"
 
 #include <QCoreApplication>
@@ -99,9 +100,8 @@ QString customerName(int account, int walkin) {
         return Translate_Word(QStringLiteral("WalkIn")) + QLatin1Char(':') +
                (q->Eof() ? QString() : q->FieldByName(QStringLiteral("CUSTOMER_NAME")).AsString());
     }
-    auto q = Open_Sql(QStringLiteral("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
-                      {{"A", account}});
-    return q->Eof() ? QString() : q->FieldByName(QStringLiteral("NAME")).AsString();
+    const std::optional<AccountRow> a = Read_Account(account);
+    return a ? a->name : QString();
 }
 
 QStringList fenceFields(TQZRZQQuery& q) {

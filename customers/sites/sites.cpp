@@ -15,6 +15,8 @@
 #include "core/types/rounding.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
+#include "masterdata/accounts/account_rows.h"
+#include "masterdata/plants/plant_rows.h"
 
 namespace {
 
@@ -188,17 +190,13 @@ int Site_Export_Mark() {
 
 SiteDefaults Load_Site_Defaults(int account, int contractParam, int walkinBranch) {
     SiteDefaults d;
-    const auto q =
-        Open_Sql(QStringLiteral("select BA_CONTRACT_NUMBER, VAT_TYPE_CODE, CST_AGENT, CUSTOMERS_STATUS, "
-                                "CUSTOMER_TYPE from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
-                 {{"A", account}});
     int contract = 0, customerStatus = 0, customerType = 0;
-    if (!q->IsEmpty()) {
-        contract = int(q->FieldByName(QStringLiteral("BA_CONTRACT_NUMBER")).AsInteger());
-        d.taxCode = int(q->FieldByName(QStringLiteral("VAT_TYPE_CODE")).AsInteger());
-        d.agent = int(q->FieldByName(QStringLiteral("CST_AGENT")).AsInteger());
-        customerStatus = int(q->FieldByName(QStringLiteral("CUSTOMERS_STATUS")).AsInteger());
-        customerType = int(q->FieldByName(QStringLiteral("CUSTOMER_TYPE")).AsInteger());
+    if (const std::optional<AccountRow> a = Read_Account(account)) {
+        contract = a->contract;
+        d.taxCode = a->vatType;
+        d.agent = a->agent;
+        customerStatus = a->customerStatus;
+        customerType = a->customerType;
     }
     d.defaultContract = contractParam != 0 ? contractParam : contract;
     d.siteType = valueField(kCustomerTypes, customerType, "DEF_SITE_TYPE");
@@ -207,16 +205,12 @@ SiteDefaults Load_Site_Defaults(int account, int contractParam, int walkinBranch
     d.mayModify = Is_User_In_Group(valueField(kCustomerStatuses, customerStatus, "MODIFY_SITES_GROUP"));
     d.mayDelete = Is_User_In_Group(valueField(kCustomerStatuses, customerStatus, "DELETE_SITES_GROUP"));
     if (walkinBranch > 0) {
-        const auto b = Open_Sql(
-            QStringLiteral("select B_P_WALK_IN_PRICE_LIST, B_P_VAT_00 from XQ_BR_PL where B_P_NUM = :B"),
-            {{"B", walkinBranch}});
-        if (!b->IsEmpty()) {
-            d.walkinContractOffset =
-                int(b->FieldByName(QStringLiteral("B_P_WALK_IN_PRICE_LIST")).AsInteger());
+        if (const std::optional<PlantRow> b = Read_Plant(walkinBranch)) {
+            d.walkinContractOffset = b->walkinPriceList;
             if (d.defaultContract == 0)
                 d.defaultContract = d.walkinContractOffset;
             if (d.taxCode == 0)
-                d.taxCode = int(b->FieldByName(QStringLiteral("B_P_VAT_00")).AsInteger());
+                d.taxCode = b->vat00;
         }
     }
     return d;
@@ -380,10 +374,8 @@ QString Site_Delete_Refusal(const SiteOwner& owner, int site, const SiteDefaults
 }
 
 void Delete_Job_Site(const SiteOwner& owner, int site) {
-    const auto q = Open_Sql(
-        QStringLiteral("select FACTORY_BRANCH_RELATION from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
-        {{"A", owner.account}});
-    const int branch = q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
+    const std::optional<AccountRow> account = Read_Account(owner.account);
+    const int branch = account ? account->factoryBranch : 0;
     Delete_Site(owner.walkin, owner.account, site);
     // Queued only once the deletion has committed: a request sent for a site still here would be wrong.
     if (Head_Office_Delete_Wanted(branch))

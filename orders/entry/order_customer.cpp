@@ -3,6 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
+#include "masterdata/accounts/account_rows.h"
 
 namespace {
 
@@ -69,9 +70,8 @@ QString Get_Cust_ID_PC(int code) {
 }
 
 QString Get_Agent_Name(int code) {
-    auto q = Open_Sql(QStringLiteral("select CST_AGENT from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
-                      {{"C", code}});
-    const int agent = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    const std::optional<AccountRow> account = Read_Account(code);
+    const int agent = account ? account->agent : 0;
     QString text;
     return agent != 0 && Get_Val_Desc(kAgents, agent, text) ? text : QString();
 }
