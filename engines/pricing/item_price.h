@@ -15,8 +15,28 @@
 #include "engines/pricing/my_item.h"
 #include "engines/pricing/trn_contracts.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
+#include <memory>
+#include <optional>
+
+// What a price run reads besides the contracts' own rows, kept for the run once it asks for it: the
+// pricing fields of the items it meets, which contracts exist, the contract of a site, of an account
+// and the walk-in price list of a plant. The run drops it at its end; it is never kept across runs.
+struct PriceRunReads {
+    struct Item {
+        bool found = false;
+        int prcCalc = 0;
+        QString baseItem;
+        double baseQuantity = 0;
+    };
+    QHash<QString, Item> items;
+    QHash<int, bool> contractExists;
+    QHash<std::pair<int, std::pair<int, int>>, int> siteContracts; // (walk-in branch, (account, site))
+    QHash<int, int> walkinLists;
+    QHash<int, int> accountContracts;
+};
 
 class ContractCache {
 public:
@@ -24,8 +44,18 @@ public:
     // The module of slot 1 to 10.
     TDm_Contracts& slot(int n) { return m_modules.at(size_t(n - 1)); }
 
+    // From now on until the cache is dropped, what pricing reads besides the contracts is kept: for a
+    // run that prices many documents and does not change items, sites, accounts or contracts meanwhile.
+    void keepRunReads() {
+        if (!m_runReads)
+            m_runReads = std::make_unique<PriceRunReads>();
+    }
+    // The reads kept, or nullptr when every look-up reads the database.
+    PriceRunReads* runReads() { return m_runReads.get(); }
+
 private:
     std::array<TDm_Contracts, kSlots> m_modules;
+    std::unique_ptr<PriceRunReads> m_runReads;
 };
 
 class TransContractCache {
