@@ -258,11 +258,15 @@ template <class Cache> int findSlot(Cache& cache, int contract) {
 } // namespace
 
 int Find_Contract_Slot(ContractCache& cache, int contract) {
-    return findSlot(cache, contract);
+    const int n = findSlot(cache, contract);
+    cache.useFor(n, contract);
+    return n;
 }
 
 int Find_Trn_Contract_Slot(TransContractCache& cache, int contract) {
-    return findSlot(cache, contract);
+    const int n = findSlot(cache, contract);
+    cache.useFor(n, contract);
+    return n;
 }
 
 int Open_Contract_Slot(ContractCache& cache, int contract, DateTime date) {

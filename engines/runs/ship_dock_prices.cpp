@@ -324,6 +324,7 @@ ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierD
     : m_price(price), m_cost(cost), m_custDistance(custDistance), m_carrierDistance(carrierDistance),
       m_produced(produced), m_preloaded(preload) {
     m_contracts.keepRunReads();
+    m_transContracts.keepRunReads();
     m_storeDetails =
         Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("STORE_CALC_DETAILS"), false, true);
     appContext().Round_Item_Price =
