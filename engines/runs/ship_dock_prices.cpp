@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -316,6 +317,8 @@ private:
         double amount = 0;
     };
     std::optional<QList<AdditionRow>> m_additionRows;
+    // The docket's update of the run, for a docket not invoiced and for an invoiced one.
+    std::unique_ptr<TQZRZQQuery> m_docketUpdates[2];
     const QList<AdditionRow>& additionRows(const Docket& d);
 };
 
@@ -1047,11 +1050,16 @@ void ShipDockRun::writeDocket(const Docket& d) {
     if (d.invoiced && !m_cost)
         return;
     const int vat = d.siteVat >= 1 ? d.siteVat : d.vatType >= 1 ? d.vatType : d.plantRow.vat;
+    // The columns written depend on the run's flags and on whether the docket is invoiced only, so
+    // each of the two statements is built once per run.
+    std::unique_ptr<TQZRZQQuery>& update = m_docketUpdates[d.invoiced ? 1 : 0];
+    const bool build = !update;
     QStringList set{QStringLiteral("SHD_ACTUAL_DIST = :AD")};
     QList<QPair<QString, QVariant>> values{{QStringLiteral("AD"), Delphi_Round(d.actualDist)}};
     const auto add = [&](const char* column, const QVariant& value) {
         const QString name = QString::fromLatin1(column);
-        set << name + QStringLiteral(" = :") + name;
+        if (build)
+            set << name + QStringLiteral(" = :") + name;
         values << qMakePair(name, value);
     };
     if (!d.invoiced) {
@@ -1086,10 +1094,13 @@ void ShipDockRun::writeDocket(const Docket& d) {
         add("SHD_TRANS_COST", cents(d.transCost + d.carrierShortCost));
         add("SHD_TRAN_DIST", Delphi_Round(d.tranDist));
     }
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    q.setSqlText(QStringLiteral(" update XQ_SHIP_DOCK set ") + set.join(QStringLiteral(" , ")) +
-                 QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"));
+    if (build) {
+        update = std::make_unique<TQZRZQQuery>();
+        update->setDatabaseNumber(0);
+        update->setSqlText(QStringLiteral(" update XQ_SHIP_DOCK set ") + set.join(QStringLiteral(" , ")) +
+                           QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"));
+    }
+    TQZRZQQuery& q = *update;
     for (const auto& [name, value] : values)
         q.ParamByName(name).setValue(value);
     q.ParamByName(QStringLiteral("P")).setValue(d.plant);
