@@ -1,7 +1,7 @@
 // Repricing 5,000 delivery dockets with every flag set (customer side, cost side, both distances),
 // against the bare SQL work the run needs through Qt's own prepared statements (read the dockets with
-// their sites and the price and transport lines, read each docket's additions, write each addition
-// and the docket in one transaction per docket), timed in turns in the same run on the same kind of
+// their sites and the price and transport lines; per docket, in one transaction, generate its automatic
+// addition again, read its additions and raw materials, write each addition and the docket), timed in turns in the same run on the same kind of
 // database, on each kind. Reported as medians of five rounds: dockets per second and statements per
 // docket, each also as a ratio to the bare work. The single-docket entry that the plant program calls
 // after each load is measured the same way over 200 dockets.
@@ -104,7 +104,8 @@ public:
 
     // The reads and writes the run cannot do without, through bare prepared statements: the dockets
     // with their sites, the price and transport lines once, then per docket in its own transaction
-    // its additions read, each addition and the docket written. Returns the dockets done.
+    // the automatic addition removed and written again, its additions and raw materials read, each
+    // addition and the docket written. Returns the dockets done.
     int barePass(Bare_Sql& sql, const QList<int>& only = {}) {
         sql.readAll(QStringLiteral("select * from XQ_PRICE_LIST"));
         sql.readAll(QStringLiteral("select * from XQ_TRANS_CONT_LNS"));
@@ -134,6 +135,15 @@ public:
         }
         for (int number : numbers) {
             sql.begin();
+            // The automatic addition is generated again: the one of the last run removed, the new one
+            // written.
+            sql.run(QStringLiteral("delete from XQ_SHD_ADDITION where SDA_CODE < 0 and SDA_PLANT = 1 and "
+                                   "SDA_NUMBER = ? and SDA_TYPE = 'C'"),
+                    {number});
+            sql.run(QStringLiteral("insert into XQ_SHD_ADDITION (SDA_PLANT, SDA_NUMBER, SDA_TYPE, SDA_CODE, "
+                                   "SDA_ITEM, SDA_QNT, SDA_AMMOUNT, SDA_EXPLAIN) values (1, ?, 'C', -2, "
+                                   "'NIGHT', ?, 0, 'Night')"),
+                    {number, 0.2});
             QList<std::pair<QString, int>> adds;
             QSqlQuery& a = sql.run(
                 QStringLiteral("select * from XQ_SHD_ADDITION where SDA_PLANT = 1 and SDA_NUMBER = ?"),
@@ -147,6 +157,10 @@ public:
                 adds.append({a.value(type).toString(), a.value(code).toInt()});
             }
             a.finish();
+            // The raw materials the docket used, for its material cost.
+            sql.readAll(QStringLiteral("select * from XQ_SHD_PQNT where SDQ_PLANT = 1 and SDQ_NUMBER = ? and "
+                                       "SDQ_SILO_CODE >= 0"),
+                        {number});
             for (const auto& [t, c] : adds)
                 sql.run(QStringLiteral("update XQ_SHD_ADDITION set SDA_AMMOUNT = ?, SDA_CALC_QNT = 1 where "
                                        "SDA_PLANT = 1 and SDA_NUMBER = ? and SDA_TYPE = ? and SDA_CODE = ?"),

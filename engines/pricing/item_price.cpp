@@ -5,6 +5,8 @@
 #include "core/runtime/log.h"
 #include "core/types/rounding.h"
 
+#include <functional>
+
 namespace {
 
 const QString kTag = QStringLiteral("PCALC");
@@ -51,7 +53,7 @@ struct ItemRow {
     double baseQuantity = 0;
 };
 
-ItemRow readItem(const QString& item) {
+ItemRow readItemRow(const QString& item) {
     auto q =
         Open_Sql(QStringLiteral("select ITM_PRC_CALC, ITM_BASE_ITEM_PRC, ITM_BASE_ITEM_QNT_PRC from XQ_ITEMS "
                                 "where ITEM_CODE = :I"),
@@ -60,6 +62,18 @@ ItemRow readItem(const QString& item) {
         return {};
     return {intField(*q, "ITM_PRC_CALC"), q->Fields(1).AsString().trimmed(),
             realField(*q, "ITM_BASE_ITEM_QNT_PRC")};
+}
+
+ItemRow readItem(const QString& item, ContractCache& cache) {
+    PriceRunReads* kept = cache.runReads();
+    if (!kept)
+        return readItemRow(item);
+    auto it = kept->items.constFind(item);
+    if (it == kept->items.constEnd()) {
+        const ItemRow row = readItemRow(item);
+        it = kept->items.insert(item, {true, row.prcCalc, row.baseItem, row.baseQuantity});
+    }
+    return {it->prcCalc, it->baseItem, it->baseQuantity};
 }
 
 // What the line found says, read before any recursive call can reuse its slot.
@@ -244,11 +258,15 @@ template <class Cache> int findSlot(Cache& cache, int contract) {
 } // namespace
 
 int Find_Contract_Slot(ContractCache& cache, int contract) {
-    return findSlot(cache, contract);
+    const int n = findSlot(cache, contract);
+    cache.useFor(n, contract);
+    return n;
 }
 
 int Find_Trn_Contract_Slot(TransContractCache& cache, int contract) {
-    return findSlot(cache, contract);
+    const int n = findSlot(cache, contract);
+    cache.useFor(n, contract);
+    return n;
 }
 
 int Open_Contract_Slot(ContractCache& cache, int contract, DateTime date) {
@@ -269,7 +287,7 @@ int Price_calc_r(int contract, const QString& item, bool withDetails, int depth,
     price = {};
     if (depth >= kMaxDepth)
         return 100;
-    const ItemRow row = readItem(item);
+    const ItemRow row = readItem(item, c.cache);
     if (row.prcCalc == kThroughBaseItem && !row.baseItem.isEmpty() && row.baseItem != item) {
         // A factor of 0 asks for one price whatever the quantity.
         const double baseQuantity = row.baseQuantity != 0 ? quantity * row.baseQuantity : 1;
@@ -291,35 +309,65 @@ int Price_calc_r(int contract, const QString& item, bool withDetails, int depth,
 
 namespace {
 
-int chooseContract(const ItemPriceRequest& r, int contract) {
-    if (contract > 0 && !Open_Sql(QStringLiteral("select CTR_NUMBER from XQ_CONTRACTS where CTR_NUMBER = :C"),
-                                  {{"C", contract}})
-                             ->Eof())
+// The value a run keeps under the key, read once; without kept reads, read every time.
+template <class Key> int keptOr(QHash<Key, int>* kept, const Key& key, const std::function<int()>& read) {
+    if (!kept)
+        return read();
+    auto it = kept->constFind(key);
+    if (it == kept->constEnd())
+        it = kept->insert(key, read());
+    return *it;
+}
+
+bool contractExists(int contract, PriceRunReads* kept) {
+    const auto read = [contract] {
+        return !Open_Sql(QStringLiteral("select CTR_NUMBER from XQ_CONTRACTS where CTR_NUMBER = :C"),
+                         {{"C", contract}})
+                    ->Eof();
+    };
+    if (!kept)
+        return read();
+    auto it = kept->contractExists.constFind(contract);
+    if (it == kept->contractExists.constEnd())
+        it = kept->contractExists.insert(contract, read());
+    return *it;
+}
+
+int chooseContract(const ItemPriceRequest& r, int contract, PriceRunReads* kept) {
+    if (contract > 0 && contractExists(contract, kept))
         return contract;
     if (r.site > 0) {
-        auto s = Open_Sql(QStringLiteral("select SITE_CONTRACT from XQ_SITES where SITE_ACC_BRANCH = :B "
-                                         "and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-                          {{"B", r.walkinBranch}, {"A", r.account}, {"S", r.site}});
-        const int found = s->Eof() ? 0 : int(s->Fields(0).AsInteger());
+        const int found = keptOr<std::pair<int, std::pair<int, int>>>(
+            kept ? &kept->siteContracts : nullptr, {r.walkinBranch, {r.account, r.site}}, [&r] {
+                auto s =
+                    Open_Sql(QStringLiteral("select SITE_CONTRACT from XQ_SITES where SITE_ACC_BRANCH = :B "
+                                            "and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+                             {{"B", r.walkinBranch}, {"A", r.account}, {"S", r.site}});
+                return s->Eof() ? 0 : int(s->Fields(0).AsInteger());
+            });
         if (found != 0)
             return found;
     }
-    if (r.walkinBranch != 0) {
-        auto p = Open_Sql(QStringLiteral("select B_P_WALK_IN_PRICE_LIST from XQ_BR_PL where B_P_NUM = :P"),
-                          {{"P", r.plant}});
-        return p->Eof() ? 0 : int(p->Fields(0).AsInteger());
-    }
-    auto a = Open_Sql(
-        QStringLiteral("select BA_CONTRACT_NUMBER from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
-        {{"A", r.account}});
-    return a->Eof() ? 0 : int(a->Fields(0).AsInteger());
+    if (r.walkinBranch != 0)
+        return keptOr<int>(kept ? &kept->walkinLists : nullptr, r.plant, [&r] {
+            auto p =
+                Open_Sql(QStringLiteral("select B_P_WALK_IN_PRICE_LIST from XQ_BR_PL where B_P_NUM = :P"),
+                         {{"P", r.plant}});
+            return p->Eof() ? 0 : int(p->Fields(0).AsInteger());
+        });
+    return keptOr<int>(kept ? &kept->accountContracts : nullptr, r.account, [&r] {
+        auto a = Open_Sql(
+            QStringLiteral("select BA_CONTRACT_NUMBER from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
+            {{"A", r.account}});
+        return a->Eof() ? 0 : int(a->Fields(0).AsInteger());
+    });
 }
 
 } // namespace
 
 int Get_Contract_Item_Price(const ItemPriceRequest& r, ContractCache& cache, int& contract, int& paymentTerm,
                             ItemPrice& price) {
-    contract = chooseContract(r, contract);
+    contract = chooseContract(r, contract, cache.runReads());
     const ItemPriceContext c{cache, r.date, r.plant, r.allComponents, r.withIndex, r.details};
     int term = -1;
     const int result = Price_calc_r(contract, r.itemCode, true, 0, r.quantity, c, term, price);

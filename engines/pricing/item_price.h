@@ -15,26 +15,101 @@
 #include "engines/pricing/my_item.h"
 #include "engines/pricing/trn_contracts.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
-class ContractCache {
-public:
-    static constexpr int kSlots = 10;
-    // The module of slot 1 to 10.
-    TDm_Contracts& slot(int n) { return m_modules.at(size_t(n - 1)); }
-
-private:
-    std::array<TDm_Contracts, kSlots> m_modules;
+// What a price run reads besides the contracts' own rows, kept for the run once it asks for it: the
+// pricing fields of the items it meets, which contracts exist, the contract of a site, of an account
+// and the walk-in price list of a plant. The run drops it at its end; it is never kept across runs.
+struct PriceRunReads {
+    struct Item {
+        bool found = false;
+        int prcCalc = 0;
+        QString baseItem;
+        double baseQuantity = 0;
+    };
+    QHash<QString, Item> items;
+    QHash<int, bool> contractExists;
+    QHash<std::pair<int, std::pair<int, int>>, int> siteContracts; // (walk-in branch, (account, site))
+    QHash<int, int> walkinLists;
+    QHash<int, int> accountContracts;
 };
 
-class TransContractCache {
+// The ten slots of a price run's contract modules. A run that keeps its reads also keeps each module a
+// slot gives up for another contract, and hands it back when its contract is asked for again, so a
+// contract met in the run is read once; the slot choice itself does not change.
+template <class Module> class ModuleSlots {
 public:
     static constexpr int kSlots = 10;
-    TDm_trn_Contracts& slot(int n) { return m_modules.at(size_t(n - 1)); }
+    ModuleSlots() {
+        for (auto& m : m_modules)
+            m = std::make_unique<Module>();
+    }
+    // The module of slot 1 to 10.
+    Module& slot(int n) { return *m_modules.at(size_t(n - 1)); }
+
+    // Keeps the modules that slots give up from now on until the cache is dropped (see useFor).
+    void keepModules() { m_keep = true; }
+    // Called when slot n was chosen for the contract. While modules are kept and the slot holds another
+    // contract, the slot's module is kept aside and the slot gets the module kept for this contract
+    // (or a new one), with the slot's hit counter, so the slot choice runs as before and a contract met
+    // earlier in the run is not read again. Modules kept aside live as long as the cache: a caller up
+    // the stack may still read the one it started with.
+    void useFor(int n, int contract) {
+        if (!m_keep || contract == 0)
+            return;
+        std::unique_ptr<Module>& held = m_modules.at(size_t(n - 1));
+        if (held->Contract_No == contract)
+            return;
+        std::unique_ptr<Module> next;
+        if (auto it = m_parked.find(contract); it != m_parked.end()) {
+            next = std::move(it->second);
+            m_parked.erase(it);
+        } else {
+            next = std::make_unique<Module>();
+        }
+        next->Hit_Counter = held->Hit_Counter;
+        const int given = held->Contract_No;
+        if (given != 0 && m_parked.find(given) == m_parked.end())
+            m_parked.emplace(given, std::move(held));
+        else
+            m_spent.push_back(std::move(held));
+        held = std::move(next);
+    }
 
 private:
-    std::array<TDm_trn_Contracts, kSlots> m_modules;
+    std::array<std::unique_ptr<Module>, kSlots> m_modules;
+    bool m_keep = false;
+    std::map<int, std::unique_ptr<Module>> m_parked;
+    std::vector<std::unique_ptr<Module>> m_spent;
+};
+
+class ContractCache : public ModuleSlots<TDm_Contracts> {
+public:
+    // From now on until the cache is dropped, what pricing reads is kept: the contracts met, and the
+    // items, sites, accounts and walk-in lists asked for. For a run that prices many documents and does
+    // not change those rows meanwhile.
+    void keepRunReads() {
+        keepModules();
+        if (!m_runReads)
+            m_runReads = std::make_unique<PriceRunReads>();
+    }
+    // The reads kept, or nullptr when every look-up reads the database.
+    PriceRunReads* runReads() { return m_runReads.get(); }
+
+private:
+    std::unique_ptr<PriceRunReads> m_runReads;
+};
+
+class TransContractCache : public ModuleSlots<TDm_trn_Contracts> {
+public:
+    // From now on until the cache is dropped, the transport contracts met are kept.
+    void keepRunReads() { keepModules(); }
 };
 
 // The context of one price request, handed down the recursion.

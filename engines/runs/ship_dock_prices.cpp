@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -304,14 +305,29 @@ private:
     CostCache m_costs;
     OrderList m_waivers;
     TMyItemList m_details;
-    // The distance lookups of the current docket by origin plant.
-    QHash<int, std::optional<SiteDistance>> m_lookups;
+    // The distance lookups of the run by site key and origin plant.
+    QHash<QString, std::optional<SiteDistance>> m_lookups;
+    // The additions of the current docket, read once when first asked for after the generated ones
+    // were written.
+    struct AdditionRow {
+        QString type;
+        int code = 0;
+        QString item;
+        double quantity = 0;
+        double amount = 0;
+    };
+    std::optional<QList<AdditionRow>> m_additionRows;
+    // The docket's update of the run, for a docket not invoiced and for an invoiced one.
+    std::unique_ptr<TQZRZQQuery> m_docketUpdates[2];
+    const QList<AdditionRow>& additionRows(const Docket& d);
 };
 
 ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierDistance, bool produced,
                          bool preload)
     : m_price(price), m_cost(cost), m_custDistance(custDistance), m_carrierDistance(carrierDistance),
       m_produced(produced), m_preloaded(preload) {
+    m_contracts.keepRunReads();
+    m_transContracts.keepRunReads();
     m_storeDetails =
         Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("STORE_CALC_DETAILS"), false, true);
     appContext().Round_Item_Price =
@@ -652,15 +668,33 @@ void ShipDockRun::generatedAdditions(Docket& d) {
 }
 
 std::optional<SiteDistance> ShipDockRun::lookup(const Docket& d, int fromPlant) {
-    auto it = m_lookups.constFind(fromPlant);
+    const QString key =
+        QStringLiteral("%1/%2/%3/%4/%5").arg(d.walkin).arg(d.customer).arg(d.site).arg(d.dest).arg(fromPlant);
+    auto it = m_lookups.constFind(key);
     if (it != m_lookups.constEnd())
         return *it;
     SiteDistance out;
     std::optional<SiteDistance> found;
     if (Get_Site_Distance(fromPlant, TripKey{d.walkin, d.customer, d.site, d.dest}, d.date, out) < 1)
         found = out;
-    m_lookups.insert(fromPlant, found);
+    m_lookups.insert(key, found);
     return found;
+}
+
+const QList<ShipDockRun::AdditionRow>& ShipDockRun::additionRows(const Docket& d) {
+    if (m_additionRows)
+        return *m_additionRows;
+    m_additionRows.emplace();
+    for (auto rows =
+             Open_Sql(QStringLiteral(" select SDA_TYPE, SDA_CODE, SDA_ITEM, SDA_QNT, SDA_AMMOUNT from "
+                                     "XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and "
+                                     "SDA_TYPE in ('C', 'P') order by SDA_TYPE, SDA_CODE"),
+                      {{"P", d.plant}, {"N", d.number}});
+         !rows->Eof(); rows->Next())
+        m_additionRows->append({textField(*rows, "SDA_TYPE").trimmed().toUpper(), intField(*rows, "SDA_CODE"),
+                                textField(*rows, "SDA_ITEM"), realField(*rows, "SDA_QNT"),
+                                realField(*rows, "SDA_AMMOUNT")});
+    return *m_additionRows;
 }
 
 int ShipDockRun::firstPlantOfZone(int zone) const {
@@ -672,7 +706,6 @@ int ShipDockRun::firstPlantOfZone(int zone) const {
 }
 
 void ShipDockRun::distances(Docket& d) {
-    m_lookups.clear();
     double custLooked = 0;
     double carrierLooked = 0;
     bool lookedUp = false;
@@ -816,22 +849,20 @@ void ShipDockRun::costSide(Docket& d) {
 
 void ShipDockRun::carrierAdditions(Docket& d) {
     d.additionsCost = 0;
-    auto rows =
-        Open_Sql(QStringLiteral(" select * from XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and "
-                                "SDA_TYPE = 'P' order by SDA_CODE"),
-                 {{"P", d.plant}, {"N", d.number}});
-    for (; !rows->Eof(); rows->Next()) {
-        const int code = intField(*rows, "SDA_CODE");
-        QString item = textField(*rows, "SDA_ITEM").trimmed();
+    for (const AdditionRow& row : additionRows(d)) {
+        if (row.type != QLatin1String("P"))
+            continue;
+        const int code = row.code;
+        QString item = row.item.trimmed();
         if (item.isEmpty())
             item = kindItem(kCarrierKinds, qAbs(code));
         AdditionKind kind;
         if (item.isEmpty() || !readKind(kCarrierKinds, qAbs(code), kind))
             continue;
-        AdditionValue v = carrierKindValue(kind, realField(*rows, "SDA_QNT"), d);
+        AdditionValue v = carrierKindValue(kind, row.quantity, d);
         if (kind.priced()) {
             if (d.fixedCost)
-                v.amount = realField(*rows, "SDA_AMMOUNT") / 100;
+                v.amount = row.amount / 100;
             else
                 v.amount = priceItem(d, 0, 0, 0, v.quantity, item, d.plant, d.carrierContract);
             v.base = v.amount;
@@ -962,24 +993,22 @@ void ShipDockRun::customerAdditions(Docket& d) {
     if (!m_price || d.invoiced)
         return;
     d.additions = 0;
-    auto rows =
-        Open_Sql(QStringLiteral(" select * from XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and "
-                                "SDA_TYPE = 'C' order by SDA_CODE"),
-                 {{"P", d.plant}, {"N", d.number}});
-    for (; !rows->Eof(); rows->Next()) {
-        const int code = intField(*rows, "SDA_CODE");
+    for (const AdditionRow& row : additionRows(d)) {
+        if (row.type != QLatin1String("C"))
+            continue;
+        const int code = row.code;
         const QString item = kindItem(kCustomerKinds, qAbs(code));
         AdditionKind kind;
         if (item.isEmpty() || !readKind(kCustomerKinds, qAbs(code), kind))
             continue;
-        AdditionValue v = customerKindValue(kind, realField(*rows, "SDA_QNT"), d, d.additions);
+        AdditionValue v = customerKindValue(kind, row.quantity, d, d.additions);
         // On a credit docket an addition is credited whatever its kind: the sign is set, not flipped.
         const bool credit = d.qnt < 0 && kind.multiplyBy > 0;
         if (kind.priced()) {
             if (credit)
                 v.quantity = -qAbs(v.quantity);
             if (d.fixedPrice) {
-                v.amount = v.base = realField(*rows, "SDA_AMMOUNT") / 100;
+                v.amount = v.base = row.amount / 100;
             } else {
                 int contract = d.contract;
                 ItemPriceRequest r;
@@ -1000,7 +1029,7 @@ void ShipDockRun::customerAdditions(Docket& d) {
         } else {
             if (credit)
                 v.amount = -qAbs(v.amount);
-            v.quantity = realField(*rows, "SDA_QNT");
+            v.quantity = row.quantity;
         }
         Exec_Sql(QStringLiteral(
                      " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT ,  SDA_AMMOUNT_BASE = "
@@ -1021,11 +1050,16 @@ void ShipDockRun::writeDocket(const Docket& d) {
     if (d.invoiced && !m_cost)
         return;
     const int vat = d.siteVat >= 1 ? d.siteVat : d.vatType >= 1 ? d.vatType : d.plantRow.vat;
+    // The columns written depend on the run's flags and on whether the docket is invoiced only, so
+    // each of the two statements is built once per run.
+    std::unique_ptr<TQZRZQQuery>& update = m_docketUpdates[d.invoiced ? 1 : 0];
+    const bool build = !update;
     QStringList set{QStringLiteral("SHD_ACTUAL_DIST = :AD")};
     QList<QPair<QString, QVariant>> values{{QStringLiteral("AD"), Delphi_Round(d.actualDist)}};
     const auto add = [&](const char* column, const QVariant& value) {
         const QString name = QString::fromLatin1(column);
-        set << name + QStringLiteral(" = :") + name;
+        if (build)
+            set << name + QStringLiteral(" = :") + name;
         values << qMakePair(name, value);
     };
     if (!d.invoiced) {
@@ -1060,10 +1094,13 @@ void ShipDockRun::writeDocket(const Docket& d) {
         add("SHD_TRANS_COST", cents(d.transCost + d.carrierShortCost));
         add("SHD_TRAN_DIST", Delphi_Round(d.tranDist));
     }
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    q.setSqlText(QStringLiteral(" update XQ_SHIP_DOCK set ") + set.join(QStringLiteral(" , ")) +
-                 QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"));
+    if (build) {
+        update = std::make_unique<TQZRZQQuery>();
+        update->setDatabaseNumber(0);
+        update->setSqlText(QStringLiteral(" update XQ_SHIP_DOCK set ") + set.join(QStringLiteral(" , ")) +
+                           QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"));
+    }
+    TQZRZQQuery& q = *update;
     for (const auto& [name, value] : values)
         q.ParamByName(name).setValue(value);
     q.ParamByName(QStringLiteral("P")).setValue(d.plant);
@@ -1095,6 +1132,7 @@ void ShipDockRun::priceDocket(TQZRZQQuery& q) {
     Docket d;
     readDocket(q, d);
     m_details.clear();
+    m_additionRows.reset();
     DbTransaction tx;
     baseValues(d);
     itemAmount(d);
@@ -1140,10 +1178,20 @@ int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, 
     // a docket and prices it inside its own).
     if (Transactions_Held() == 0)
         Show_Debug_Qry(&dockets);
-    for (dockets.First(); !dockets.Eof(); dockets.Next()) {
-        run.priceDocket(dockets);
-        if (progress)
-            progress->Prg_Add(1);
+    {
+        // The automatic additions' rows are checked against the database once for the whole run.
+        struct AdditionsPass {
+            bool began = Begin_Additions_Pass();
+            ~AdditionsPass() {
+                if (began)
+                    End_Additions_Pass();
+            }
+        } pass;
+        for (dockets.First(); !dockets.Eof(); dockets.Next()) {
+            run.priceDocket(dockets);
+            if (progress)
+                progress->Prg_Add(1);
+        }
     }
     progress.reset();
     const double seconds = timer.elapsed() / 1000.0;

@@ -253,6 +253,110 @@ TEST_P(ShipDockPricesTest, APriceChangedBetweenTwoRunsIsTheNextRunsPrice) {
     EXPECT_EQ(money(2, "SHD_ITEM_PRICE"), 88000) << "only the docket asked for is priced again";
 }
 
+// Whatever pricing reads besides the price lines (items, the account's and the site's contract, the
+// transport lines) a run keeps for that run only: a row changed between two runs is seen by the next,
+// for a run over many dockets (items read at once) and for the one-docket entry.
+TEST_P(ShipDockPricesTest, PricingRowsChangedBetweenTwoRunsAreSeenByTheNextRun) {
+    contract(41, 0, {}, 0, kTrans);
+    line(41, "B30", 3, 90);
+    transContract(1);
+    TLine l;
+    l.truckType = 0;
+    l.rates.D[0] = 10;
+    transLine(l);
+    distanceRow(6, 7);
+    struct Case {
+        const char* name;
+        QStringList setup;
+        QStringList change;
+        QStringList undo;
+        const char* column;
+        qint64 before;
+        qint64 after;
+    };
+    for (const Case& c : {
+             Case{
+                 "a price line",
+                 {},
+                 {"update XQ_PRICE_LIST set PRC_ITEM_PRICE = 110 where PRC_NUMBER = 40 and PRC_ITEM = 'B30'"},
+                 {"update XQ_PRICE_LIST set PRC_ITEM_PRICE = 100 where PRC_NUMBER = 40 and PRC_ITEM = 'B30'"},
+                 "SHD_ITEM_PRICE",
+                 80000,
+                 88000},
+             Case{"the item priced through a base item",
+                  {},
+                  {"update XQ_ITEMS set ITM_PRC_CALC = 1, ITM_BASE_ITEM_PRC = 'PUMP', ITM_BASE_ITEM_QNT_PRC "
+                   "= 1 "
+                   "where ITEM_CODE = 'B30'"},
+                  {"update XQ_ITEMS set ITM_PRC_CALC = 0, ITM_BASE_ITEM_PRC = '', ITM_BASE_ITEM_QNT_PRC = 0 "
+                   "where ITEM_CODE = 'B30'"},
+                  "SHD_ITEM_PRICE",
+                  80000,
+                  120000},
+             Case{"the account's contract",
+                  {"update XQ_SHIP_DOCK set SHD_CONTRACT = 0"},
+                  {"update XQ_SUP_CUS set BA_CONTRACT_NUMBER = 41 where SUPPLIER_CUSTOMER_CODE = 500"},
+                  {"update XQ_SUP_CUS set BA_CONTRACT_NUMBER = 40 where SUPPLIER_CUSTOMER_CODE = 500"},
+                  "SHD_ITEM_PRICE",
+                  80000,
+                  72000},
+             Case{"the site's contract",
+                  {"update XQ_SHIP_DOCK set SHD_CONTRACT = 0"},
+                  {"update XQ_SITES set SITE_CONTRACT = 41"},
+                  {"update XQ_SITES set SITE_CONTRACT = 40"},
+                  "SHD_ITEM_PRICE",
+                  80000,
+                  72000},
+             Case{"a transport line",
+                  {"update XQ_SHIP_DOCK set SHD_TRANSPORTER = 800"},
+                  {"update XQ_TRANS_CONT_LNS set TRCL_BASE_COST_D = 12"},
+                  {"update XQ_TRANS_CONT_LNS set TRCL_BASE_COST_D = 10"},
+                  "SHD_TRANS_PRICE",
+                  8000,
+                  9600},
+         }) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SHIP_DOCK");
+        exec("update XQ_SITES set SITE_CONTRACT = 0");
+        exec("update XQ_SUP_CUS set BA_CONTRACT_NUMBER = 0");
+        for (int n = 1; n <= 11; ++n)
+            docket(n);
+        // The undo gives the state before the change.
+        for (const QString& sql : c.undo)
+            exec(sql);
+        // The setup goes before each run: a run writes the contract it chose into the docket.
+        const auto setUp = [&] {
+            for (const QString& sql : c.setup)
+                exec(sql);
+        };
+        const auto run = [&] {
+            setUp();
+            return Calc_Ship_Dock_Prices({}, true, false, true, false, false);
+        };
+        const auto one = [&] {
+            setUp();
+            return Calc_One_Ship_Docket(3, 1, false);
+        };
+        EXPECT_EQ(run(), 11);
+        EXPECT_EQ(money(1, c.column), c.before);
+        for (const QString& sql : c.change)
+            exec(sql);
+        EXPECT_EQ(run(), 11);
+        EXPECT_EQ(money(1, c.column), c.after);
+        EXPECT_EQ(money(11, c.column), c.after);
+        for (const QString& sql : c.undo)
+            exec(sql);
+        EXPECT_EQ(one(), 1);
+        EXPECT_EQ(money(1, c.column), c.before) << "the one-docket entry";
+        for (const QString& sql : c.change)
+            exec(sql);
+        EXPECT_EQ(one(), 1);
+        EXPECT_EQ(money(1, c.column), c.after) << "the one-docket entry";
+        for (const QString& sql : c.undo)
+            exec(sql);
+    }
+}
+
 TEST_P(ShipDockPricesTest, GeneratedAdditions) {
     Put_INI("GENERAL", "LOG_PCALC", path("pcalc.log"));
     // Contract 40 carries automatic addition 11 of type 6 (NIGHT, 1 unit) at every plant and time.
