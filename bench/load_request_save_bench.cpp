@@ -1,6 +1,8 @@
 // Writing a checked load request, its times computed (the request number, the row, three addition lines and
 // the order's supply queue, in one transaction) beside the bare SQL of the same rows: one insert of the
-// request, three of its additions and the update of the queue row, in a transaction. The two are timed in
+// request, one of its three additions and the update of the queue row, in a transaction, on the driver
+// with each text prepared once. The save's reads (the free request number, the order's planned loads and
+// the rows the next load's time is worked out from) have no part in the bare pass. The two are timed in
 // turns on a fresh database of each kind and reported as medians of the rounds.
 
 #include "bench/bench_kind.h"
@@ -91,61 +93,63 @@ OrderRow order() {
     return o;
 }
 
-// Baseline: the same rows written by bare statements, the varying values bound; number is negative,
-// which no time stamp takes.
-void bareRequestRows(const LoadRequestValues& v, int number) {
-    DbTransaction tx;
-    TQZRZQQuery q;
-    q.setSqlText(QStringLiteral(
-        "insert into XQ_SHD_TEMP (SDT_DISPATCHER, SDT_DATE, SDT_REQ_PLANT, SDT_PHYSICAL_NUM, "
-        "SDT_REQ_BATCH_TERMINAL, SDT_REQ_DATE, SDT_SCHDLD_LEAVE_PLANT, SDT_SCHDLD_ON_SITE, "
-        "SDT_SCHDLD_START_POUR, "
-        "SDT_SCHDLD_END_POUR, SDT_SCHDLD_LEAVE_SITE, SDT_SCHDLD_RETURN, SDT_WALKIN_CUST_BR, "
-        "SDT_CUST_CODE, "
-        "SDT_CONTRACT, SDT_SITE, SDT_DEST_NUM, SDT_ORDER_PLANT, SDT_ORDER_NO, SDT_ORDER_SUPP_QNT, "
-        "SDT_ITEM, "
-        "SDT_ITEM_PROD, SDT_QNT, SDT_QNT_PROD, SDT_EXTRA_FACTOR, SDT_START_PROD, SDT_END_PROD, "
-        "SDT_TRUCK_NO, "
-        "SDT_TRUCK_ID, SDT_DRIVER_CODE, SDT_DRIVER_NAME, SDT_TRANSPORTER, SDT_TRANSPORT, SDT_TARA_WGT, "
-        "SDT_TOTAL_WGT, SDT_DISP_EMP_CODE, SDT_BATCHER, SDT_STATUS, SDT_BATCH_BOOK, SDT_EXTERNAL_SUPP, "
-        "SDT_RET_SHD_PLANT, SDT_RET_SHD_NO, SDT_RET_QNT, SDT_TRIM_WATER, SDT_PROD_TRIM_WATER_RATIO, "
-        "SDT_ADD_WATER_ON_SITE, SDT_SHD_CREATED, SDT_SHD_PLANT, SDT_SHD_NUM, SDT_RET_PLANT_NUM, "
-        "SDT_ELEMENT, "
-        "SDT_REMARK) values (:D, :N, :P, 0, 2, :S, :L, :A, :A, :A, :A, :A, 0, 41, 9, 2, 0, :P, :O, 0, "
-        ":I, :I, "
-        ":Q, :Q, 0, 0, 0, :T, 7, 0, :DR, 0, 'T', 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 1, 0, 'T', 0, 0, :P, "
-        "0, :R)"));
-    q.ParamByName(QStringLiteral("D")).setValue(kDispatcher);
-    q.ParamByName(QStringLiteral("N")).setValue(number);
-    q.ParamByName(QStringLiteral("P")).setValue(kPlant);
-    q.ParamByName(QStringLiteral("S")).setValue(v.SDT_REQ_DATETIME.days());
-    q.ParamByName(QStringLiteral("L")).setValue(v.SDT_REQ_LEAVE_DATETIME.days());
-    q.ParamByName(QStringLiteral("A")).setValue(v.SDT_REQ_ARRIVE_ON_JOB.days());
-    q.ParamByName(QStringLiteral("O")).setValue(kOrder);
-    q.ParamByName(QStringLiteral("I")).setValue(v.SDT_ITEM);
-    q.ParamByName(QStringLiteral("Q")).setValue(v.SDT_QNT);
-    q.ParamByName(QStringLiteral("T")).setValue(v.SDT_TRUCK_NO);
-    q.ParamByName(QStringLiteral("DR")).setValue(v.SDT_DRIVER_NAME);
-    q.ParamByName(QStringLiteral("R")).setValue(v.SDT_REMARK);
-    q.ExecSQL();
-    TQZRZQQuery add;
-    add.setSqlText(QStringLiteral("insert into XQ_SHDT_ADDITION (SDAT_DISPATCHER, SDAT_DATETIME, SDAT_TYPE, "
-                                  "SDAT_CODE, SDAT_ITEM, SDAT_QNT, SDAT_AMMOUNT, SDAT_EXPLAIN, SDAT_MANUAL) "
-                                  "values (:D, :N, :Y, :C, :I, 1, 0, :E, 0)"));
-    for (const auto& [type, code, item] : {std::tuple{"C", 3, "PUMP"}, {"T", 6, ""}, {"P", 2, "TRIP"}}) {
-        add.ParamByName(QStringLiteral("D")).setValue(kDispatcher);
-        add.ParamByName(QStringLiteral("N")).setValue(number);
-        add.ParamByName(QStringLiteral("Y")).setValue(QString::fromLatin1(type));
-        add.ParamByName(QStringLiteral("C")).setValue(code);
-        add.ParamByName(QStringLiteral("I")).setValue(QString::fromLatin1(item));
-        add.ParamByName(QStringLiteral("E")).setValue(QStringLiteral("by the gate"));
-        add.ExecSQL();
-    }
-    Exec_Sql(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_NEXT_SUPP_REQ = :S, ACO_REQ_DATE = :A, "
-                            "ACO_LAST_SUPP = :NOW, ACO_CALC_PRIORITY = 1, ACO_REQ_PLANT = :P where ACO_PLANT "
-                            "= :P and ACO_NUMBER = :O"),
-             {{"S", kDay + 0.44}, {"A", kDay + 0.46}, {"NOW", kDay + 0.4}, {"P", kPlant}, {"O", kOrder}});
-    tx.commit();
+// Baseline: the same rows written by bare statements on the driver, each text prepared once and its
+// values bound (bench_kind.h): the request row, its three additions in one insert and the update of
+// the queue row, in a transaction. number is negative, which no time stamp takes. Returns the
+// statements run, the transaction's own two left out as the path's count leaves them out.
+qint64 bareRequestRows(Bare_Sql& sql, const LoadRequestValues& v, int number) {
+    const qint64 before = sql.statements();
+    sql.begin();
+    sql.run(
+        QStringLiteral(
+            "insert into XQ_SHD_TEMP (SDT_DISPATCHER, SDT_DATE, SDT_REQ_PLANT, SDT_PHYSICAL_NUM, "
+            "SDT_REQ_BATCH_TERMINAL, SDT_REQ_DATE, SDT_SCHDLD_LEAVE_PLANT, SDT_SCHDLD_ON_SITE, "
+            "SDT_SCHDLD_START_POUR, SDT_SCHDLD_END_POUR, SDT_SCHDLD_LEAVE_SITE, SDT_SCHDLD_RETURN, "
+            "SDT_WALKIN_CUST_BR, SDT_CUST_CODE, SDT_CONTRACT, SDT_SITE, SDT_DEST_NUM, SDT_ORDER_PLANT, "
+            "SDT_ORDER_NO, SDT_ORDER_SUPP_QNT, SDT_ITEM, SDT_ITEM_PROD, SDT_QNT, SDT_QNT_PROD, "
+            "SDT_EXTRA_FACTOR, SDT_START_PROD, SDT_END_PROD, SDT_TRUCK_NO, SDT_TRUCK_ID, SDT_DRIVER_CODE, "
+            "SDT_DRIVER_NAME, SDT_TRANSPORTER, SDT_TRANSPORT, SDT_TARA_WGT, SDT_TOTAL_WGT, "
+            "SDT_DISP_EMP_CODE, SDT_BATCHER, SDT_STATUS, SDT_BATCH_BOOK, SDT_EXTERNAL_SUPP, "
+            "SDT_RET_SHD_PLANT, SDT_RET_SHD_NO, SDT_RET_QNT, SDT_TRIM_WATER, SDT_PROD_TRIM_WATER_RATIO, "
+            "SDT_ADD_WATER_ON_SITE, SDT_SHD_CREATED, SDT_SHD_PLANT, SDT_SHD_NUM, SDT_RET_PLANT_NUM, "
+            "SDT_ELEMENT, SDT_REMARK) values (?, ?, ?, 0, 2, ?, ?, ?, ?, ?, ?, ?, 0, 41, 9, 2, 0, ?, ?, "
+            "0, ?, ?, ?, ?, 0, 0, 0, ?, 7, 0, ?, 0, 'T', 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 1, 0, 'T', 0, "
+            "0, ?, 0, ?)"),
+        {kDispatcher,
+         number,
+         kPlant,
+         v.SDT_REQ_DATETIME.days(),
+         v.SDT_REQ_LEAVE_DATETIME.days(),
+         v.SDT_REQ_ARRIVE_ON_JOB.days(),
+         v.SDT_REQ_ARRIVE_ON_JOB.days(),
+         v.SDT_REQ_ARRIVE_ON_JOB.days(),
+         v.SDT_REQ_ARRIVE_ON_JOB.days(),
+         v.SDT_REQ_ARRIVE_ON_JOB.days(),
+         kPlant,
+         kOrder,
+         v.SDT_ITEM,
+         v.SDT_ITEM,
+         v.SDT_QNT,
+         v.SDT_QNT,
+         v.SDT_TRUCK_NO,
+         v.SDT_DRIVER_NAME,
+         kPlant,
+         v.SDT_REMARK});
+    QVariantList additions;
+    for (const auto& [type, code, item] : {std::tuple{"C", 3, "PUMP"}, {"T", 6, ""}, {"P", 2, "TRIP"}})
+        additions << kDispatcher << number << QString::fromLatin1(type) << code << QString::fromLatin1(item)
+                  << QStringLiteral("by the gate");
+    sql.run(QStringLiteral(
+                "insert into XQ_SHDT_ADDITION (SDAT_DISPATCHER, SDAT_DATETIME, SDAT_TYPE, "
+                "SDAT_CODE, SDAT_ITEM, SDAT_QNT, SDAT_AMMOUNT, SDAT_EXPLAIN, SDAT_MANUAL) values "
+                "(?, ?, ?, ?, ?, 1, 0, ?, 0), (?, ?, ?, ?, ?, 1, 0, ?, 0), (?, ?, ?, ?, ?, 1, 0, ?, 0)"),
+            additions);
+    sql.run(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_NEXT_SUPP_REQ = ?, ACO_REQ_DATE = ?, "
+                           "ACO_LAST_SUPP = ?, ACO_CALC_PRIORITY = 1, ACO_REQ_PLANT = ? where ACO_PLANT = ? "
+                           "and ACO_NUMBER = ?"),
+            {kDay + 0.44, kDay + 0.46, kDay + 0.4, kPlant, kPlant, kOrder});
+    sql.commit();
+    return sql.statements() - before - 2;
 }
 
 // The save of loads in turns with the bare rows of as many loads.
@@ -159,9 +163,11 @@ void WriteLoadRequest(benchmark::State& state) {
     static int bareNumber = 0;
     Report_Median_Beside_Bare(
         state, "save", kRounds,
-        [&](int, qint64*) {
+        [&](int, qint64* statements) {
+            Bare_Sql sql;
+            *statements = 0;
             for (int i = 0; i < kPerRound; ++i)
-                bareRequestRows(v, --bareNumber);
+                *statements += bareRequestRows(sql, v, --bareNumber);
             return kPerRound;
         },
         [&](int) {

@@ -230,6 +230,7 @@ struct TQZRZQQuery::Impl {
     DbBinding binding;
     quint64 failedThread = 0; // the thread whose bind found the pool full
     bool paramsOn = false;
+    bool keptOnServer = false; // read from the query's property at each run
     QList<Param> params;
     QHash<QString, int> paramIndex;                   // upper-cased name -> index in params
     std::vector<FieldDef> extra;                      // calculated and lookup fields
@@ -316,7 +317,7 @@ struct TQZRZQQuery::Impl {
     // and finishes it before the next statement runs.
     QSqlQuery& run(QSqlDatabase& conn, const QString& sql, const QVariantList& values, QSqlQuery& own) {
         g_statementCount.fetch_add(1, std::memory_order_relaxed);
-        return Dialect::execPrepared(conn, sql, values, own);
+        return Dialect::execPrepared(conn, sql, values, own, keptOnServer);
     }
 
     // Runs one statement of the query's own text with its named parameters.
@@ -408,6 +409,7 @@ void TQZRZQQuery::Prepare() {}
 void TQZRZQQuery::Open() {
     Close();
     QSqlDatabase conn = d->connection();
+    d->keptOnServer = property(kKeptOnServerProperty).toBool();
     QSqlQuery own;
     QSqlQuery& q = d->runOwn(conn, d->parsedWhole(), own);
     const QSqlRecord rec = q.record();
@@ -486,6 +488,7 @@ void TQZRZQQuery::Close() {
 
 int TQZRZQQuery::ExecSQL() {
     QSqlDatabase conn = d->connection();
+    d->keptOnServer = property(kKeptOnServerProperty).toBool();
     int affected = 0;
     for (const Impl::Parsed& stmt : d->parsedSplit()) {
         QSqlQuery own;

@@ -3,6 +3,7 @@
 #include "core/db/column_check.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
+#include "core/db/kept_statements.h"
 #include "core/db/schema_def.h"
 
 #include <QHash>
@@ -15,11 +16,13 @@ struct Sql_Row_Inserter::Impl {
     QStringList params;
     std::vector<const ColumnDef*> defs;
     TQZRZQQuery query;
+    bool keptOnServer = false;
 };
 
-Sql_Row_Inserter::Sql_Row_Inserter(const QString& table, const QStringList& columns)
+Sql_Row_Inserter::Sql_Row_Inserter(const QString& table, const QStringList& columns, bool keptOnServer)
     : d(std::make_unique<Impl>()) {
     d->columns = columns;
+    d->keptOnServer = keptOnServer;
     // Names as the catalogue spells them are found at once; others by the case-insensitive search.
     const TableDef* def = Find_Table_Def(table);
     QHash<QString, const ColumnDef*> byName;
@@ -35,6 +38,8 @@ Sql_Row_Inserter::Sql_Row_Inserter(const QString& table, const QStringList& colu
     }
     d->head = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")));
     d->query.setDatabaseNumber(0);
+    if (keptOnServer)
+        Keep_On_Server(d->query);
     d->query.setSqlText(d->head + QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
 }
 
@@ -86,6 +91,8 @@ void Sql_Row_Inserter::insertRows(const QList<QVariantList>& rows) {
         }
         TQZRZQQuery q;
         q.setDatabaseNumber(0);
+        if (d->keptOnServer)
+            Keep_On_Server(q);
         q.setSqlText(d->head + tuples.join(QStringLiteral(", ")));
         for (qsizetype r = 0; r < n; ++r)
             for (qsizetype i = 0; i < width; ++i)

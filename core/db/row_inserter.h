@@ -12,7 +12,9 @@
 
 class Sql_Row_Inserter {
 public:
-    Sql_Row_Inserter(const QString& table, const QStringList& columns);
+    // keptOnServer: the statements are kept prepared on PostgreSQL too (kept_statements.h), for a
+    // writer that runs again and again.
+    Sql_Row_Inserter(const QString& table, const QStringList& columns, bool keptOnServer = false);
     ~Sql_Row_Inserter();
     Sql_Row_Inserter(const Sql_Row_Inserter&) = delete;
     Sql_Row_Inserter& operator=(const Sql_Row_Inserter&) = delete;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <tuple>
@@ -15,11 +16,21 @@
 namespace {
 // The prepared statements of one Qt connection, most recently used first. A connection is used by
 // one thread only, so only the registry of caches needs a lock.
+// The statements prepared on a PostgreSQL server by name, most recently used first.
+struct ServerStatements {
+    static constexpr int kMax = 64;
+    using Entry = std::pair<QString, QString>; // the text with "?" marks, its name on the server
+    std::list<Entry> entries;
+    QHash<QString, std::list<Entry>::iterator> bySql;
+    int named = 0; // names are never used twice on one connection
+};
+
 struct StatementCache {
     static constexpr int kMax = 64;
     using Entry = std::pair<QString, QSqlQuery>;
     std::list<Entry> entries;
     QHash<QString, std::list<Entry>::iterator> bySql;
+    ServerStatements server;
 };
 
 QMutex g_statementCachesLock;
@@ -32,11 +43,92 @@ std::shared_ptr<StatementCache> statementCacheOf(const QString& connectionName) 
         cache = std::make_shared<StatementCache>();
     return cache;
 }
+// Where the text that starts at i (a quote, a comment or a $$ body) ends; i itself when none starts.
+int skipText(const QString& s, int i) {
+    const int n = s.size();
+    const QChar c = s[i];
+    if (c == u'\'' || c == u'"') {
+        int j = i + 1;
+        while (j < n && !(s[j] == c && (j + 1 >= n || s[j + 1] != c)))
+            j += s[j] == c ? 2 : 1;
+        return std::min(n, j + 1);
+    }
+    if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+        const int end = s.indexOf(QLatin1Char('\n'), i);
+        return end < 0 ? n : end;
+    }
+    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+        const int end = s.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    if (c == u'$' && i + 1 < n && s[i + 1] == u'$') {
+        const int end = s.indexOf(QLatin1String("$$"), i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return i;
+}
+
+// A failure after which the server's prepared statement is not run again: the server lost it (a new
+// session), or can no longer run it as prepared (a column it names changed its type). Other failures
+// (a duplicate key, a check) leave it good.
+bool spoilsPrepared(const QSqlError& error) {
+    const QString state = error.nativeErrorCode();
+    return state.startsWith(QLatin1String("26")) || state.startsWith(QLatin1String("42")) ||
+           state.startsWith(QLatin1String("0A"));
+}
+
+// PostgreSQL: the statement prepared once by name, then executed with its values as literals.
+QSqlQuery& execOnServer(const QSqlDatabase& conn, StatementCache& cache, const QString& sql,
+                        const QVariantList& values, QSqlQuery& own) {
+    const DbKind kind = DbKind::PostgreSQL;
+    ServerStatements& kept = cache.server;
+    std::list<ServerStatements::Entry>::iterator entry;
+    const auto found = kept.bySql.constFind(sql);
+    if (found == kept.bySql.cend()) {
+        const QString name = QStringLiteral("sov_kept_%1").arg(++kept.named);
+        own = Dialect::exec(conn, QStringLiteral("PREPARE %1 AS ").arg(name) + Dialect::numberedMarks(sql));
+        kept.entries.emplace_front(sql, name);
+        entry = kept.entries.begin();
+        kept.bySql.insert(sql, entry);
+        if (kept.entries.size() > size_t(ServerStatements::kMax)) {
+            const QString oldest = kept.entries.back().second;
+            kept.bySql.remove(kept.entries.back().first);
+            kept.entries.pop_back();
+            own = Dialect::exec(conn, QStringLiteral("DEALLOCATE ") + oldest);
+        }
+    } else {
+        entry = *found;
+        if (entry != kept.entries.begin())
+            kept.entries.splice(kept.entries.begin(), kept.entries, entry);
+    }
+    QString run = QStringLiteral("EXECUTE ") + entry->second + QStringLiteral(" (");
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            run += QStringLiteral(", ");
+        run += Dialect::literal(kind, values[i]);
+    }
+    run += QLatin1Char(')');
+    own = QSqlQuery(conn);
+    own.setForwardOnly(true);
+    own.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!own.exec(run)) {
+        const QSqlError failure = own.lastError();
+        if (spoilsPrepared(failure)) {
+            kept.bySql.remove(sql);
+            kept.entries.erase(entry);
+        }
+        throw Dialect::toDbError(kind, failure, sql);
+    }
+    return own;
+}
+
 } // namespace
 
 QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, const QVariantList& given,
-                                 QSqlQuery& own) {
+                                 QSqlQuery& own, bool onServer) {
     const DbKind kind = Dialect::kindOf(conn);
+    if (onServer && kind == DbKind::PostgreSQL && !given.isEmpty())
+        return execOnServer(conn, *statementCacheOf(conn.connectionName()), text, given, own);
     if (given.isEmpty() || !Dialect::bindsValues(kind)) {
         own = exec(conn, text, given);
         return own;
@@ -80,6 +172,27 @@ QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, 
         throw error;
     }
     return q;
+}
+
+QString Dialect::numberedMarks(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    int copied = 0, next = 0;
+    for (int i = 0; i < sql.size();) {
+        const int past = skipText(sql, i);
+        if (past != i) {
+            i = past;
+            continue;
+        }
+        if (sql[i] == u'?') {
+            out += QStringView(sql).mid(copied, i - copied);
+            out += QLatin1Char('$') + QString::number(++next);
+            copied = i + 1;
+        }
+        ++i;
+    }
+    out += QStringView(sql).mid(copied);
+    return out;
 }
 
 void Dialect::dropPrepared(const QString& connectionName) {

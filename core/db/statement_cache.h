@@ -8,12 +8,25 @@
 #include <QString>
 #include <QVariantList>
 
+// The property of a query (TQZRZQQuery) whose statements are kept on the server (kept_statements.h).
+inline constexpr char kKeptOnServerProperty[] = "sovKeptOnServer";
+
 namespace Dialect {
 // Runs one statement as Dialect::exec does, keeping it prepared where values are bound, and returns
 // the query to read: the kept one, or `own` holding a statement that is not kept. The caller reads the
 // result and finishes it before another statement runs on the connection.
+//
+// onServer keeps it prepared on PostgreSQL too, so a statement run again with other values is not
+// parsed and planned afresh: the text is prepared once per connection and each run executes it with
+// the values written as the literals an unprepared statement would carry. The server types the marks
+// from the statement before it sees a value, so this is only for statements whose every mark stands
+// where a column gives its type (an inserted or assigned value, "column = ?"); never for "? is null",
+// "coalesce(?, 0)" or a mark compared with another mark.
 QSqlQuery& execPrepared(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                        QSqlQuery& own);
+                        QSqlQuery& own, bool onServer = false);
+// The "?" marks of a statement as PostgreSQL's numbered parameters "$1", "$2", ..., for a statement
+// prepared on the server (marks inside quotes and comments are text).
+QString numberedMarks(const QString& sql);
 // Forgets the statements kept for a Qt connection; called before the connection is removed.
 void dropPrepared(const QString& connectionName);
 } // namespace Dialect

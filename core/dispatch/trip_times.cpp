@@ -5,6 +5,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trucks.h"
@@ -473,6 +474,7 @@ void readRowsOf(int plant, const TripKey& key, const LoadParts* parts, LoadRows&
     }
     TQZRZQQuery q;
     q.setDatabaseNumber(0);
+    Keep_On_Server(q); // each value is compared with a key column
     q.setSqlText(reads.join(QStringLiteral(" union all ")));
     q.ParamByName(QStringLiteral("W")).setValue(key.walkin);
     q.ParamByName(QStringLiteral("C")).setValue(key.customer);

@@ -4,9 +4,11 @@
 #include "core/db/column_check.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
 #include "core/dispatch/batch_books.h"
 #include "core/dispatch/dispatchers.h"
+#include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/trucks.h"
 #include "core/money/customer_debt.h"
@@ -73,6 +75,22 @@ LoadRequestTimes Load_Request_Times(const LoadRequestValues& v) {
 }
 
 namespace {
+
+// One save asks the time frames several times (its times, the next load's); the database is checked
+// for them once, at the first.
+class AdditionsPass {
+public:
+    AdditionsPass() : m_own(Begin_Additions_Pass()) {}
+    ~AdditionsPass() {
+        if (m_own)
+            End_Additions_Pass();
+    }
+    AdditionsPass(const AdditionsPass&) = delete;
+    AdditionsPass& operator=(const AdditionsPass&) = delete;
+
+private:
+    bool m_own;
+};
 
 // What a refusal leaves: its message (shown by the caller), and where the focus goes.
 struct Refusal {
@@ -418,6 +436,7 @@ int updateRequest(const LoadRequestSave& s, const LoadRequestTimes& t, LoadReque
         sets << QStringLiteral("%1 = :V%2").arg(row[i].first).arg(i);
     TQZRZQQuery q;
     q.setDatabaseNumber(0);
+    Keep_On_Server(q);
     q.setSqlText(QStringLiteral("update XQ_SHD_TEMP set %1 where SDT_DISPATCHER = :D and SDT_DATE = :N and "
                                 "not (coalesce(SDT_SHD_CREATED, 'F') = 'T' and coalesce(SDT_SHD_NUM, 0) > 0)")
                      .arg(sets.join(QStringLiteral(", "))));
@@ -428,7 +447,7 @@ int updateRequest(const LoadRequestSave& s, const LoadRequestTimes& t, LoadReque
     q.ParamByName(QStringLiteral("N")).setValue(v.SDT_Date);
     const int changed = q.ExecSQL();
     if (changed > 0)
-        Exec_Sql(
+        Exec_Kept_Sql(
             QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and SDAT_DATETIME = :N "
                            "and SDAT_MANUAL = :M"),
             {{"D", v.SDT_DISPATCHER}, {"N", v.SDT_Date}, {"M", kSdatFormLine}});
@@ -476,7 +495,7 @@ void insertRequest(LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSav
         columns << column;
         values << value;
     }
-    Sql_Row_Inserter(QStringLiteral("XQ_SHD_TEMP"), columns).insert(values);
+    Sql_Row_Inserter(QStringLiteral("XQ_SHD_TEMP"), columns, true).insert(values);
 }
 
 // The lines together in one statement, its columns checked once.
@@ -487,7 +506,8 @@ void insertAdditions(const LoadRequestValues& v, const QList<AdditionLine>& addi
         QStringLiteral("XQ_SHDT_ADDITION"),
         {QStringLiteral("SDAT_DISPATCHER"), QStringLiteral("SDAT_DATETIME"), QStringLiteral("SDAT_TYPE"),
          QStringLiteral("SDAT_CODE"), QStringLiteral("SDAT_ITEM"), QStringLiteral("SDAT_QNT"),
-         QStringLiteral("SDAT_AMMOUNT"), QStringLiteral("SDAT_EXPLAIN"), QStringLiteral("SDAT_MANUAL")});
+         QStringLiteral("SDAT_AMMOUNT"), QStringLiteral("SDAT_EXPLAIN"), QStringLiteral("SDAT_MANUAL")},
+        true);
     QList<QVariantList> rows;
     rows.reserve(additions.size());
     for (const AdditionLine& line : additions)
@@ -520,7 +540,7 @@ void moveSupplyQueue(const LoadRequestSave& s, const OrderRow& order) {
                                             v.SDT_REQ_PLANT, v.tripKey(), v.SDT_TRUCK_ID, v.SDT_PROD_QNT,
                                             order.freq, mode, reference, next);
     const int plant = next.plant != 0 ? next.plant : order.reqPlant;
-    Exec_Sql(
+    Exec_Kept_Sql(
         QStringLiteral("update XQ_ACTIVE_ORDER set ACO_NEXT_SUPP_REQ = :S, ACO_REQ_DATE = :A, "
                        "ACO_LAST_SUPP = :NOW, ACO_CALC_PRIORITY = :PR, ACO_REQ_PLANT = :PL where ACO_PLANT = "
                        ":P and ACO_NUMBER = :N"),
@@ -608,7 +628,7 @@ int Effective_Request_Plant(int requestedPlant) {
 
 int Next_Load_Request_Number(int dispatcher) {
     int number = int(Date_Time_Stamp_Number(1000000, Now().days()));
-    auto q = Open_Sql(
+    auto q = Open_Kept_Sql(
         QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE >= :N "
                        "order by SDT_DATE"),
         {{"D", dispatcher}, {"N", number}});
@@ -618,6 +638,7 @@ int Next_Load_Request_Number(int dispatcher) {
 }
 
 LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
+    const AdditionsPass pass;
     LoadRequestSaveResult r;
     LoadRequestValues& v = s.v;
     const LoadRequestTimes times = Load_Request_Times(v);
@@ -650,5 +671,6 @@ LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
 
 bool Write_Load_Request(LoadRequestSave& s, const OrderRow& order, const LoadRequestTimes& times,
                         LoadRequestSaveResult& r) {
+    const AdditionsPass pass;
     return writeRequest(s, order, times, r);
 }

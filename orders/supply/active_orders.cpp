@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/money/customer_debt.h"
 #include "core/runtime/app_context.h"
@@ -80,7 +81,7 @@ struct PlannedLoad {
 // The order's planned loads not yet consumed, first the next one.
 std::vector<PlannedLoad> plannedLoads(int orderPlant, int orderNumber) {
     auto q =
-        Open_Sql(QStringLiteral("select SLR_REC_ID, SLR_SPACING_TO_NEXT, SLR_SCHDLD_PLANT,"
+        Open_Kept_Sql(QStringLiteral("select SLR_REC_ID, SLR_SPACING_TO_NEXT, SLR_SCHDLD_PLANT,"
                                 " SLR_SCHDLD_START_LOAD, SLR_SCHDLD_ARRIVE_ON_SITE from XQ_SCHDLD_LOAD_REQ"
                                 " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID > 0"
                                 " order by SLR_REC_ID"),

@@ -342,6 +342,30 @@ TEST_P(LoadRequestSaveTest, TypedTextsAreStoredAsTypedAndEachSaveTakesItsOwnNumb
     EXPECT_EQ(scalar("select count(*) from XQ_ORDERS").toInt(), 1);
 }
 
+// On PostgreSQL the save's statements are prepared once on the connection: a second save with other
+// values runs them again and prepares nothing more (a value written into a text would prepare anew at
+// every save).
+TEST_P(LoadRequestSaveTest, ASecondSaveRunsTheStatementsTheFirstPrepared) {
+    if (!isPg())
+        GTEST_SKIP() << "SQLite keeps every statement of its own";
+    auto prepared = [this] { return scalar("select count(*) from pg_prepared_statements").toInt(); };
+    const int before = prepared();
+    int afterFirst = 0;
+    for (const char* truck : {"T-1", "O'Brien 2"}) {
+        LoadRequestSave s = newSave();
+        s.v.SDT_TRUCK_NO = truck;
+        s.v.SDT_QNT = s.v.SDT_PROD_QNT = afterFirst == 0 ? 8 : 6.5;
+        s.additions = {addition(AdditionGrid::Customer, 3, "PUMP", 1, truck),
+                       addition(AdditionGrid::Technical, 6, "", 2.5, "slow")};
+        ASSERT_TRUE(Save_Load_Request(s).saved) << truck;
+        if (afterFirst == 0)
+            afterFirst = prepared();
+    }
+    EXPECT_GE(afterFirst - before, 4) << "the number, the row, its additions and the queue update";
+    EXPECT_EQ(prepared(), afterFirst);
+    EXPECT_EQ(requests(), 2);
+}
+
 // The number a new request takes: the time stamp when the dispatcher does not hold it, else the number
 // after the run of numbers he holds from it on, whatever he or another dispatcher holds beyond a gap.
 TEST_P(LoadRequestSaveTest, ANewRequestTakesTheFirstFreeNumberFromTheStamp) {

@@ -1,0 +1,148 @@
+// Statements kept prepared on the server: run again and again with other values, they must write and
+// read exactly what the same statement run unprepared does, and a failure or a rollback must not leave
+// the kept statement unusable.
+
+#include "core/db/db_connection.h"
+#include "core/db/db_query.h"
+#include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
+#include "core/db/row_inserter.h"
+#include "testsupport/db_test.h"
+
+namespace {
+
+class KeptStatements : public DbTest {
+protected:
+    // Statements prepared on the server by this connection (none on SQLite, which keeps its own).
+    int preparedOnServer() {
+        return isPg() ? scalar("select count(*) from pg_prepared_statements").toInt() : 0;
+    }
+    // One row as the columns the cases write read it back.
+    QVariantList row(int code) {
+        auto q = Open_Kept_Sql(QStringLiteral("select NAME, MAXIMUM_CREDIT, NUMBER_OF_COPIES, CUSTOMER from "
+                                              "XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
+                               {{"C", code}});
+        if (q->Eof())
+            return {};
+        return {q->Fields(0).Value(), q->Fields(1).Value(), q->Fields(2).Value(), q->Fields(3).Value()};
+    }
+};
+SOVRANE_DB_TEST(KeptStatements);
+
+const QString kInsert = QStringLiteral(
+    "insert into XQ_SUP_CUS (SUPPLIER_CUSTOMER_CODE, NAME, MAXIMUM_CREDIT, NUMBER_OF_COPIES, CUSTOMER) "
+    "values (:C, :N, :M, :K, :F)");
+
+struct Values {
+    const char* what;
+    QVariant name, credit, copies, flag;
+};
+
+const Values kValues[] = {
+    {"plain values", QString("Beton Nord"), 1500.5, 3, QString("T")},
+    {"an apostrophe and a question mark", QString("O'Hara? -- /* x */"), 0.1, 0, QString("F")},
+    {"negative numbers", QString("Minus"), -2.75, -4, QString("T")},
+    {"nulls", QVariant(), QVariant(), QVariant(), QVariant()},
+    {"an empty text and a whole credit", QString(""), 46086.0, 1, QString("F")},
+    {"a long fraction and a large count", QString("Frac"), 46086.421234567891, 2000000000, QString("T")},
+    {"a dollar text", QString("$1 $$ $2"), 1e-9, 7, QString("F")},
+};
+
+} // namespace
+
+// Each case written by the kept statement, run again and again, reads back as the unprepared statement
+// writes it; on PostgreSQL the one text is prepared once.
+TEST_P(KeptStatements, RunAgainWithOtherValuesWritesWhatAnUnpreparedStatementWrites) {
+    const int before = preparedOnServer();
+    int code = 0;
+    for (const Values& v : kValues) {
+        SCOPED_TRACE(v.what);
+        const SqlParams kept{{"C", ++code}, {"N", v.name}, {"M", v.credit}, {"K", v.copies}, {"F", v.flag}};
+        EXPECT_EQ(Exec_Kept_Sql(kInsert, kept), 1);
+        const int plainCode = code + 1000;
+        Exec_Sql(kInsert, {{"C", plainCode}, {"N", v.name}, {"M", v.credit}, {"K", v.copies}, {"F", v.flag}});
+        const QVariantList keptRow = row(code), plainRow = row(plainCode);
+        ASSERT_EQ(keptRow.size(), 4);
+        EXPECT_EQ(keptRow, plainRow);
+        EXPECT_EQ(keptRow[0].toString(), v.name.toString());
+        EXPECT_EQ(keptRow[0].isNull(), v.name.isNull());
+        EXPECT_DOUBLE_EQ(keptRow[1].toDouble(), v.credit.toDouble());
+    }
+    // The insert and the read: two texts, however many runs.
+    EXPECT_EQ(preparedOnServer() - before, isPg() ? 2 : 0);
+}
+
+// Marks are numbered only outside quotes and comments: a question mark in a literal or a comment
+// stays text.
+TEST_P(KeptStatements, AQuestionMarkInALiteralIsNoParameter) {
+    for (int code : {1, 2}) {
+        Exec_Kept_Sql(
+            QStringLiteral("insert into XQ_SUP_CUS (SUPPLIER_CUSTOMER_CODE, NAME, NUMBER_OF_COPIES) "
+                           "values (:C, 'it''s who? -- no comment', /* why? */ :K)"),
+            {{"C", code}, {"K", code * 10}});
+        EXPECT_EQ(row(code).value(0).toString(), QStringLiteral("it's who? -- no comment"));
+        EXPECT_EQ(row(code).value(2).toInt(), code * 10);
+    }
+}
+
+// A kept statement whose run failed (a duplicate key) or whose transaction rolled back runs again
+// afterwards, inside and outside a transaction, without being prepared anew.
+TEST_P(KeptStatements, AFailedRunAndARollbackLeaveTheStatementUsable) {
+    const SqlParams first{{"C", 1}, {"N", QString("One")}, {"M", 1}, {"K", 1}, {"F", QString("T")}};
+    Exec_Kept_Sql(kInsert, first);
+    const int prepared = preparedOnServer();
+    EXPECT_THROW(Exec_Kept_Sql(kInsert, first), DbError);
+    {
+        DbTransaction tx;
+        Exec_Kept_Sql(kInsert, {{"C", 2}, {"N", QString("Two")}, {"M", 2}, {"K", 2}, {"F", QString("F")}});
+    } // rolled back
+    EXPECT_TRUE(row(2).isEmpty());
+    {
+        DbTransaction tx;
+        Exec_Kept_Sql(kInsert, {{"C", 3}, {"N", QString("Three")}, {"M", 3}, {"K", 3}, {"F", QString("F")}});
+        tx.commit();
+    }
+    EXPECT_EQ(row(3).value(0).toString(), QStringLiteral("Three"));
+    EXPECT_EQ(preparedOnServer(), prepared + (isPg() ? 1 : 0)); // the read of row() only
+}
+
+// Many texts kept on one connection: the least recently used are given up on the server, and a text
+// given up is prepared again when it runs again.
+TEST_P(KeptStatements, ManyTextsStayWithinTheConnectionsBound) {
+    auto insertWithName = [](int code) {
+        Exec_Kept_Sql(
+            QStringLiteral("insert into XQ_SUP_CUS (SUPPLIER_CUSTOMER_CODE, NAME) values (:C, 'T%1')")
+                .arg(code),
+            {{"C", code}});
+    };
+    for (int code = 1; code <= 100; ++code)
+        insertWithName(code);
+    EXPECT_LE(preparedOnServer(), 64);
+    exec("delete from XQ_SUP_CUS");
+    insertWithName(1);
+    EXPECT_EQ(row(1).value(0).toString(), QStringLiteral("T1"));
+    EXPECT_LE(preparedOnServer(), 64);
+}
+
+// The row inserter keeping its statements writes the rows the unkept one writes, one or many at once.
+TEST_P(KeptStatements, TheRowInserterKeptWritesAsUnkept) {
+    const QStringList columns{"SUPPLIER_CUSTOMER_CODE", "NAME", "MAXIMUM_CREDIT", "NUMBER_OF_COPIES",
+                              "CUSTOMER"};
+    for (const bool kept : {false, true}) {
+        const int base = kept ? 1000 : 0;
+        Sql_Row_Inserter one("XQ_SUP_CUS", columns, kept);
+        QList<QVariantList> many;
+        int code = base;
+        for (const Values& v : kValues) {
+            one.insert({++code, v.name, v.credit, v.copies, v.flag});
+            many << QVariantList{code + 100, v.name, v.credit, v.copies, v.flag};
+        }
+        Sql_Row_Inserter("XQ_SUP_CUS", columns, kept).insertRows(many);
+    }
+    for (int code = 1; code <= int(std::size(kValues)); ++code) {
+        SCOPED_TRACE(kValues[code - 1].what);
+        EXPECT_EQ(row(code + 1000), row(code));
+        EXPECT_EQ(row(code + 1100), row(code + 100));
+        EXPECT_EQ(row(code + 100), row(code));
+    }
+}
