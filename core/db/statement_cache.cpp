@@ -25,6 +25,8 @@ struct StatementCache {
 QMutex g_statementCachesLock;
 QHash<QString, std::shared_ptr<StatementCache>> g_statementCaches; // Qt connection name -> cache
 
+thread_local bool t_typedMarks = false;
+
 std::shared_ptr<StatementCache> statementCacheOf(const QString& connectionName) {
     QMutexLocker lock(&g_statementCachesLock);
     auto& cache = g_statementCaches[connectionName];
@@ -37,13 +39,14 @@ std::shared_ptr<StatementCache> statementCacheOf(const QString& connectionName) 
 QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, const QVariantList& given,
                                  QSqlQuery& own) {
     const DbKind kind = Dialect::kindOf(conn);
-    if (given.isEmpty() || !Dialect::bindsValues(kind)) {
+    const bool binds = Dialect::bindsValues(kind) || (t_typedMarks && kind == DbKind::PostgreSQL);
+    if (given.isEmpty() || !binds) {
         own = exec(conn, text, given);
         return own;
     }
     // A rewritten prefix LIKE carries its bounds as values, so a search run again finds its statement.
     QVariantList values = given;
-    const QString sql = Sqlite_Prefix_Like(text, values);
+    const QString sql = kind == DbKind::SQLite ? Sqlite_Prefix_Like(text, values) : text;
     const std::shared_ptr<StatementCache> cache = statementCacheOf(conn.connectionName());
     // The entry is held by its list position: removing from the hash may move its other entries.
     std::list<StatementCache::Entry>::iterator entry;
@@ -89,4 +92,13 @@ void Dialect::dropPrepared(const QString& connectionName) {
         cache = g_statementCaches.take(connectionName);
     }
     // The statements are finalised here, before the connection they belong to is removed.
+}
+
+TypedMarksScope::TypedMarksScope() : m_outer(!t_typedMarks) {
+    t_typedMarks = true;
+}
+
+TypedMarksScope::~TypedMarksScope() {
+    if (m_outer)
+        t_typedMarks = false;
 }

@@ -17,3 +17,19 @@ QSqlQuery& execPrepared(const QSqlDatabase& db, const QString& sql, const QVaria
 // Forgets the statements kept for a Qt connection; called before the connection is removed.
 void dropPrepared(const QString& connectionName);
 } // namespace Dialect
+
+// While one lives, the statements its thread runs with values are vouched to have typed marks: every mark
+// stands where a column gives it its type (compared with or assigned to a column, never alone, under a
+// null test or as the first argument of coalesce). Such statements are kept prepared on every kind, so a
+// server does not plan a statement run all day anew (Dialect::bindsValues says why that is not the rule).
+// Hold one around a routine's own statements only, never around a call into other code.
+class TypedMarksScope {
+public:
+    TypedMarksScope();
+    ~TypedMarksScope();
+    TypedMarksScope(const TypedMarksScope&) = delete;
+    TypedMarksScope& operator=(const TypedMarksScope&) = delete;
+
+private:
+    bool m_outer;
+};

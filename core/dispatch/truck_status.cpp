@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/db/statement_cache.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
@@ -131,7 +132,11 @@ struct TruckRow {
     }
 };
 
+// Every mark in an advance's own statements is compared with or assigned to a column, so they run under a
+// TypedMarksScope: a server keeps them prepared, as the board advances trucks all day. The scopes hold
+// only those statements: the status table and time model called between them run as they always do.
 bool readTruckRow(int truckId, TruckRow& row) {
+    TypedMarksScope typed;
     auto q = Open_Sql(
         QStringLiteral("select SHD_PHIS_PLANT, SHD_STATUS, TWP_STATUS, TWP_PLANT, TWP_SD_QTY, TWP_SD_PLANT,"
                        " TWP_SD_NUMBER, TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER, TWP_NEXT_STATUS_TIME,"
@@ -236,6 +241,7 @@ bool updatePlan(const QString& sets, const QList<QPair<QString, QVariant>>& valu
     for (const auto& [name, value] : values)
         u.ParamByName(name).setValue(value);
     u.ParamByName(QStringLiteral("T")).setAsInteger(truckId);
+    TypedMarksScope typed;
     if (guarded) {
         u.ParamByName(QStringLiteral("G_CUR")).setAsInteger(row.current);
         u.ParamByName(QStringLiteral("G_DP")).setAsInteger(row.docketPlant);
@@ -266,6 +272,7 @@ bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastW
             return false;
         // The export mark goes, so the docket is sent again with its return.
         const int closedStatus = guard - row.docketStatus % kDocketStatusPhase + kDocketClosedPhase;
+        TypedMarksScope typed;
         Exec_Sql(
             QStringLiteral(
                 "update XQ_SHIP_DOCK set SHD_STATUS = :S, SHD_RET_PLANT_NUM = :RP, SHD_RET_TO_PLANT = :E") +
@@ -343,6 +350,7 @@ bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastW
     u.ParamByName(QStringLiteral("P")).setAsInteger(row.docketPlant);
     u.ParamByName(QStringLiteral("N")).setAsInteger(row.docketNumber);
     u.ParamByName(QStringLiteral("GUARD")).setAsInteger(guard);
+    TypedMarksScope typed;
     u.ExecSQL();
     return true;
 }
@@ -373,9 +381,12 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
     DbTransaction tx;
     // Lock the truck's row first: a second program advancing the same truck waits here and then reads
     // what this one wrote.
-    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = TWP_STATUS where TWP_TRUCK_ID = :T"
-                            " and TWP_SERIAL = 0"),
-             {{"T", truckId}});
+    {
+        TypedMarksScope typed;
+        Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = TWP_STATUS where TWP_TRUCK_ID = :T"
+                                " and TWP_SERIAL = 0"),
+                 {{"T", truckId}});
+    }
     TruckRow row;
     if (!readTruckRow(truckId, row))
         return -1;
