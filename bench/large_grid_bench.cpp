@@ -24,8 +24,10 @@ constexpr int kColumns = 12;
 constexpr int kScreenRows = 40;
 const char* const kSelect = "select ID, NAME, QTY, AT_DATE, NOTE, CUST, PRICE, CITY, STATUS, TRUCK, "
                             "AMOUNT, REF from B_GRID order by ID";
-const char* const kJoin = "select c.CUST_NAME from B_GRID g left join B_CUST c on c.CUST_NO = g.CUST "
-                          "order by g.ID";
+// The dataset's own columns and the looked-up name, as the lookup column's dataset holds them.
+const char* const kJoin =
+    "select g.ID, g.CUST, c.CUST_NAME from B_GRID g left join B_CUST c on c.CUST_NO = g.CUST "
+    "order by g.ID";
 
 struct Fixture {
     BenchDatabase bench;
@@ -160,7 +162,7 @@ void BM_LookupColumnRead(benchmark::State& state) {
     Report_Median_Beside_Bare(
         state, "pass", kRounds,
         [&state](int, qint64* statements) {
-            if (bareRead(kJoin, 1) != kRows)
+            if (bareRead(kJoin, 3) != kRows)
                 state.SkipWithError("wrong row count");
             *statements = 1;
             return 1;

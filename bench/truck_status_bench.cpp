@@ -77,16 +77,21 @@ int bareAdvances(int round, qint64* statements) {
     const int first = kTrucks / 2 + round * kPerRound + 1;
     for (int truck = first; truck < first + kPerRound; ++truck) {
         sql.begin();
-        QSqlQuery& read = sql.run("select SHD_STATUS, TWP_STATUS, TWP_SD_PLANT, TWP_SD_NUMBER, "
-                                  "TWP_NEXT_STATUS_TIME, TWP_LAST_RETURN"
-                                  " from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK where SHD_PLANT = TWP_SD_PLANT and "
-                                  "SHD_NUMBER = TWP_SD_NUMBER"
-                                  " and TWP_TRUCK_ID = ? and TWP_SERIAL = 0",
-                                  {truck});
+        // The columns the advance reads: the docket's plant and status, the truck's step and load.
+        QSqlQuery& read =
+            sql.run("select SHD_STATUS, TWP_STATUS, TWP_SD_PLANT, TWP_SD_NUMBER, "
+                    "TWP_NEXT_STATUS_TIME, TWP_LAST_RETURN, SHD_PHIS_PLANT, TWP_PLANT, TWP_SD_QTY,"
+                    " TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER"
+                    " from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK where SHD_PLANT = TWP_SD_PLANT and "
+                    "SHD_NUMBER = TWP_SD_NUMBER"
+                    " and TWP_TRUCK_ID = ? and TWP_SERIAL = 0",
+                    {truck});
         read.next();
         const int status = read.value(0).toInt();
         const double next = read.value(4).toDouble();
         const double last = read.value(5).toDouble();
+        for (int c = 6; c < 11; ++c)
+            benchmark::DoNotOptimize(read.value(c));
         read.finish();
         sql.run("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = ?, TWP_LAST_RETURN = ?, TWP_STATUS = ?"
                 " where TWP_TRUCK_ID = ? and TWP_SERIAL = 0",

@@ -1,7 +1,8 @@
 // Recalculating the uninvoiced docket value of 1,000 customers over 100,000 priced, uninvoiced
-// dockets, against the bare SQL of the same work through Qt's own statements (one aggregate statement
-// that sums the same rows per customer, then each customer's value written), timed in turns in the
-// same run on the same kind of database, on each kind; medians of five whole recalculations.
+// dockets, against the bare SQL of the same work through Qt's own statements (the customers read, then
+// per batch one aggregate statement that sums the same dockets by the same keys and the values written),
+// timed in turns in the same run on the same kind of database, on each kind; medians of five whole
+// recalculations.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
@@ -12,8 +13,10 @@
 #include "testsupport/value_lines.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <cmath>
 
 namespace {
 
@@ -64,30 +67,67 @@ Kind_Fixtures<Ledger> g_ledgers;
 // Customers whose values the recalculation writes in one transaction.
 constexpr int kWriteBatch = 500;
 
-// The baseline: every customer's docket total in one aggregate statement read row by row, then each
-// customer's value written by a prepared update, kWriteBatch customers a transaction.
+// The baseline reads what the recalculation must read: the customers, then for each kWriteBatch of them
+// their dockets summed by the keys the value with tax depends on (customer, company, site, item and tax
+// factor) with each item's tax group, in one aggregate statement read row by row, and the batch's changed
+// values written by a prepared update in one transaction. The tax is one rate here, as every docket carries
+// the same tax code and no customer has an exemption.
 int bareRecalc(qint64* statements) {
     Bare_Sql sql;
-    QList<std::pair<int, double>> totals;
-    QSqlQuery& q = sql.run(
-        "select SHD_INVOICE_NO, sum(coalesce(SHD_ITEM_PRICE, 0) + coalesce(SHD_EXTRA_PRICE, 0) + "
-        "coalesce(SHD_TRANS_PRICE, 0) + coalesce(SHD_WAIT_PRICE, 0) + coalesce(SHD_ADDITIONALS_PRICE, 0))"
-        " from XQ_SHIP_DOCK where SHD_INVOICE_BRANCH = -1 and SHD_INVOICE_NO < 0"
-        " group by SHD_INVOICE_NO");
-    while (q.next())
-        totals.append({-q.value(0).toInt(), q.value(1).toDouble() / 100 * 1.17});
-    q.finish();
-    for (qsizetype i = 0; i < totals.size(); ++i) {
-        if (i % kWriteBatch == 0)
-            sql.begin();
-        sql.run("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = ?, CST_XMT_STATUS = 0"
-                " where SUPPLIER_CUSTOMER_CODE = ?",
-                {totals[i].second, totals[i].first});
-        if (i % kWriteBatch == kWriteBatch - 1 || i + 1 == totals.size())
-            sql.commit();
+    QList<std::pair<int, double>> customers; // code, stored value
+    QSqlQuery& c =
+        sql.run("select SUPPLIER_CUSTOMER_CODE, INTERNAL_EXTERNAL, FACTORY_BRANCH_RELATION, "
+                "DEBIT_SHIPING_DOCUMENTS from XQ_SUP_CUS where CUSTOMER = 'T' and CUSTOMERS_STATUS < 9");
+    while (c.next()) {
+        benchmark::DoNotOptimize(c.value(1));
+        benchmark::DoNotOptimize(c.value(2));
+        customers.append({c.value(0).toInt(), c.value(3).toDouble()});
+    }
+    c.finish();
+    for (qsizetype from = 0; from < customers.size(); from += kWriteBatch) {
+        const QList<std::pair<int, double>> batch = customers.mid(from, kWriteBatch);
+        QStringList marks;
+        QVariantList values;
+        for (const auto& [code, stored] : batch) {
+            marks << QStringLiteral("?");
+            values << -code;
+        }
+        values << -1;
+        QSqlQuery& q = sql.run(
+            "select G.SHD_INVOICE_NO, G.SHD_INVOICE_BRANCH, G.SHD_SITE, G.SHD_ITEM, G.SHD_EXTRA_FACTOR,"
+            " ITM_TAX_CODE, G.AMMOUNT from (select SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM,"
+            " SHD_EXTRA_FACTOR, sum(coalesce(SHD_ITEM_PRICE, 0) + coalesce(SHD_EXTRA_PRICE, 0) +"
+            " coalesce(SHD_TRANS_PRICE, 0) + coalesce(SHD_WAIT_PRICE, 0) + coalesce(SHD_ADDITIONALS_PRICE, "
+            "0))"
+            " as AMMOUNT from XQ_SHIP_DOCK where SHD_INVOICE_NO in (" +
+                marks.join(QLatin1Char(',')) +
+                ") and SHD_INVOICE_BRANCH in (?)"
+                " group by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR) G"
+                " left join XQ_ITEMS on ITEM_CODE = G.SHD_ITEM order by G.SHD_INVOICE_NO, "
+                "G.SHD_INVOICE_BRANCH,"
+                " G.SHD_SITE, G.SHD_ITEM, G.SHD_EXTRA_FACTOR",
+            values);
+        QHash<int, double> totals;
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(2));
+            benchmark::DoNotOptimize(q.value(3));
+            benchmark::DoNotOptimize(q.value(4));
+            benchmark::DoNotOptimize(q.value(5));
+            totals[-q.value(0).toInt()] += q.value(6).toDouble() / 100 * 1.17;
+        }
+        q.finish();
+        sql.begin();
+        for (const auto& [code, stored] : batch) {
+            const double total = totals.value(code);
+            if (std::abs(stored - total) > 1)
+                sql.run("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = ?, CST_XMT_STATUS = 0"
+                        " where SUPPLIER_CUSTOMER_CODE = ?",
+                        {total, code});
+        }
+        sql.commit();
     }
     *statements = sql.statements();
-    return int(totals.size());
+    return int(customers.size());
 }
 
 // Makes every stored value stale again, so each run writes all customers.

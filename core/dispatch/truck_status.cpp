@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
@@ -131,8 +132,11 @@ struct TruckRow {
     }
 };
 
+// Every mark in an advance's own statements is compared with or assigned to a column, so they are kept
+// prepared on a server too, as the board advances trucks all day. Only those statements: the status
+// table and time model called between them run as they always do.
 bool readTruckRow(int truckId, TruckRow& row) {
-    auto q = Open_Sql(
+    auto q = Open_Kept_Sql(
         QStringLiteral("select SHD_PHIS_PLANT, SHD_STATUS, TWP_STATUS, TWP_PLANT, TWP_SD_QTY, TWP_SD_PLANT,"
                        " TWP_SD_NUMBER, TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER, TWP_NEXT_STATUS_TIME,"
                        " TWP_LAST_RETURN from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK"
@@ -233,6 +237,7 @@ bool updatePlan(const QString& sets, const QList<QPair<QString, QVariant>>& valu
     u.setSqlText(QStringLiteral("update XQ_TRC_WORK_PLAN set ") + sets +
                  QStringLiteral(" where TWP_TRUCK_ID = :T and TWP_SERIAL = 0") +
                  (guarded ? kPlanGuard : QString()));
+    Keep_On_Server(u);
     for (const auto& [name, value] : values)
         u.ParamByName(name).setValue(value);
     u.ParamByName(QStringLiteral("T")).setAsInteger(truckId);
@@ -266,7 +271,7 @@ bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastW
             return false;
         // The export mark goes, so the docket is sent again with its return.
         const int closedStatus = guard - row.docketStatus % kDocketStatusPhase + kDocketClosedPhase;
-        Exec_Sql(
+        Exec_Kept_Sql(
             QStringLiteral(
                 "update XQ_SHIP_DOCK set SHD_STATUS = :S, SHD_RET_PLANT_NUM = :RP, SHD_RET_TO_PLANT = :E") +
                 docketWhere,
@@ -335,6 +340,7 @@ bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastW
     TQZRZQQuery u;
     u.setDatabaseNumber(0);
     u.setSqlText(sql);
+    Keep_On_Server(u);
     u.ParamByName(QStringLiteral("S"))
         .setAsInteger(row.docketStatus - row.docketStatus % kDocketStatusPhase + plan.docketPhase);
     n = 0;
@@ -373,9 +379,9 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
     DbTransaction tx;
     // Lock the truck's row first: a second program advancing the same truck waits here and then reads
     // what this one wrote.
-    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = TWP_STATUS where TWP_TRUCK_ID = :T"
-                            " and TWP_SERIAL = 0"),
-             {{"T", truckId}});
+    Exec_Kept_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_STATUS = TWP_STATUS where TWP_TRUCK_ID = :T"
+                                 " and TWP_SERIAL = 0"),
+                  {{"T", truckId}});
     TruckRow row;
     if (!readTruckRow(truckId, row))
         return -1;

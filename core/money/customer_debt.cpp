@@ -163,18 +163,20 @@ QHash<int, QList<DebitGroup>> batchGroups(const QList<DebitCustomer>& batch) {
     for (qsizetype i = 0; i < branches.size(); ++i)
         branchMarks << QStringLiteral(":B%1").arg(i);
     TQZRZQQuery q;
+    // The dockets are summed first and each sum meets its item once: the item code is the items' key, so
+    // joining the sums gives what joining every docket would, for a fraction of the look-ups.
     q.setSqlText(
-        QStringLiteral("select SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR, "
-                       "ITM_TAX_CODE, sum(") +
-        kPriceSum +
-        // The item code is the items' key: the join adds no docket to a sum.
-        QStringLiteral(") as AMMOUNT from XQ_SHIP_DOCK left join XQ_ITEMS on ITEM_CODE = SHD_ITEM "
-                       "where SHD_INVOICE_NO in (") +
+        QStringLiteral(
+            "select G.SHD_INVOICE_NO, G.SHD_INVOICE_BRANCH, G.SHD_SITE, G.SHD_ITEM, G.SHD_EXTRA_FACTOR, "
+            "ITM_TAX_CODE, G.AMMOUNT from (select SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, "
+            "SHD_ITEM, SHD_EXTRA_FACTOR, sum(") +
+        kPriceSum + QStringLiteral(") as AMMOUNT from XQ_SHIP_DOCK where SHD_INVOICE_NO in (") +
         customerMarks.join(QLatin1Char(',')) + QStringLiteral(") and SHD_INVOICE_BRANCH in (") +
         branchMarks.join(QLatin1Char(',')) +
-        QStringLiteral(") group by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR, "
-                       "ITM_TAX_CODE order by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, "
-                       "SHD_EXTRA_FACTOR"));
+        QStringLiteral(
+            ") group by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR) G "
+            "left join XQ_ITEMS on ITEM_CODE = G.SHD_ITEM order by G.SHD_INVOICE_NO, "
+            "G.SHD_INVOICE_BRANCH, G.SHD_SITE, G.SHD_ITEM, G.SHD_EXTRA_FACTOR"));
     for (qsizetype i = 0; i < customers.size(); ++i)
         q.ParamByName(QStringLiteral("C%1").arg(i)).setAsInteger(customers[i]);
     for (qsizetype i = 0; i < branches.size(); ++i)

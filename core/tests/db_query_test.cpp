@@ -5,6 +5,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/db/kept_statements.h"
 #include "core/db/schema_def.h"
 #include "core/db/sql_text.h"
 #include "testsupport/db_test.h"
@@ -624,5 +625,62 @@ TEST_P(DbQueryTest, ManyStatementsEachRunTheirOwnText) {
             ASSERT_EQ(q->RecordCount(), 1) << n;
             ASSERT_EQ(q->Fields(0).AsInteger(), 1 + n + round) << "round " << round << ", statement " << n;
         }
+    }
+}
+
+// Statements kept on the server (their marks take their type from a column) stay prepared on every kind;
+// their values must land and match exactly as the same values written in as literals do.
+TEST_P(DbQueryTest, KeptStatementsStoreAndMatchAsLiteralsDo) {
+    const QString insert = QStringLiteral("insert into T_VALS (ID, S, F, D) values (:ID, :S, :F, :D)");
+    struct Case {
+        QVariant s, f;
+    } cases[] = {
+        {QStringLiteral("it's"), 0.1 + 0.2},    {QStringLiteral("ab  "), 46000.123456789},
+        {QStringLiteral("\u05d0\u05d1"), -2.5}, {QVariant(), 1e-7},
+        {QStringLiteral("x"), QVariant()},      {QStringLiteral("7"), 7},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        Exec_Sql(insert, {{"ID", ++id}, {"S", c.s}, {"F", c.f}, {"D", id}});
+        Exec_Kept_Sql(insert, {{"ID", ++id}, {"S", c.s}, {"F", c.f}, {"D", id}});
+        SCOPED_TRACE(id);
+        EXPECT_EQ(read("S", id - 1), read("S", id));
+        EXPECT_EQ(read("F", id - 1), read("F", id));
+        // A guard comparing the stored double with the value as read finds the row again.
+        for (int row : {id - 1, id}) {
+            const double f = read("F", row).toDouble();
+            EXPECT_EQ(Exec_Kept_Sql("update T_VALS set D = :NEW where ID = :ID and coalesce(F, 0) = :G",
+                                    {{"NEW", -row}, {"ID", row}, {"G", f}}),
+                      1);
+        }
+    }
+    EXPECT_EQ(scalar("select count(*) from T_VALS where D = -ID").toInt(), id);
+
+    // Rolled back, run again, read inside and outside a transaction: the kept statement still runs.
+    auto select = [](int row) {
+        return Open_Kept_Sql(QStringLiteral("select S from T_VALS where ID = :ID"), {{"ID", row}})
+            ->Fields(0)
+            .AsString();
+    };
+    {
+        DbTransaction t;
+        Exec_Kept_Sql("update T_VALS set S = :S where ID = :ID", {{"S", "gone"}, {"ID", 1}});
+        EXPECT_EQ(select(1), "gone");
+    }
+    EXPECT_EQ(select(1), "it's");
+    EXPECT_EQ(select(3), "ab");
+
+    if (isPg()) {
+        // The server holds each typed statement once, however often it ran; the others not at all.
+        auto held = [this](const char* like) {
+            return scalar(
+                       QStringLiteral("select count(*) from pg_prepared_statements where statement like '%1'")
+                           .arg(QString::fromLatin1(like)))
+                .toInt();
+        };
+        EXPECT_EQ(held("%update T_VALS set D = $1%"), 1);
+        EXPECT_EQ(held("%select S from T_VALS where ID = $1%"), 1);
+        EXPECT_EQ(held("%insert into T_VALS%"), 1);
+        EXPECT_EQ(held("%select count(*) from T_VALS%"), 0);
     }
 }
