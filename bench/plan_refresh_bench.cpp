@@ -1,17 +1,22 @@
 // One refresh of a delivery plan over the board's data (1,000 active orders, 300 trucks of one plant):
 // the orders read and their loads laid out, the trucks read with their shifts and the plan
 // recalculated, on the kept worker thread, beside the bare reads of the same rows in the same run, on
-// each database kind.
+// each database kind. The two are timed in turns and reported as medians; the bare statements are
+// prepared once, as the data layer keeps its own prepared on SQLite.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
+#include "core/dispatch/truck_rows.h"
 #include "dispatch/planning/plan.h"
 #include "dispatch/planning/plan_refresh.h"
+#include "orders/rows/order_rows.h"
+#include "orders/supply/supply_rows.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -64,41 +69,90 @@ struct Board {
 
 Kind_Fixtures<Board> g_boards;
 
-// The rows a refresh reads, each statement once, every value read.
-PassCost bareReads() {
-    const QString start = QString::number(kPlanStart, 'f', 6), end = QString::number(kPlanStart + 1, 'f', 6);
-    const QString statements[] = {
-        QStringLiteral(
-            "select * from XQ_ACTIVE_ORDER, XQ_ORDERS, XQ_BR_PL where ACO_REQ_PLANT = 1 and "
-            "ACO_ACTIVE >= 'F' and ACO_PLANT = COR_PLANT and ACO_NUMBER = COR_NUMBER and B_P_NUM = "
-            "ACO_REQ_PLANT and COR_STATUS < 100 and ACO_NEXT_SUPP_REQ <= %1 and ACO_NEXT_SUPP_REQ >= %2 "
-            "order by ACO_NEXT_SUPP_REQ, ACO_PLANT, ACO_NUMBER")
-            .arg(end, start),
-        QStringLiteral(
-            "select TWP_TRUCK_ID, TWP_LAST_RETURN, TWP_SD_QTY, TWP_NEXT_STATUS_TIME, SHD_PHIS_PLANT, "
-            "SHD_QNT, SHD_DATE from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK where TWP_SD_PLANT = SHD_PLANT and "
-            "TWP_SD_NUMBER = SHD_NUMBER and TWP_SD_ORDER_NUMBER <> 0"),
-        QStringLiteral("select * from XQ_SCHDLD_LOAD_REQ where SLR_REC_ID > 0 order by SLR_ORDER_PLANT, "
-                       "SLR_ORDER_NUM, SLR_REC_ID"),
-        QStringLiteral("select * from XQ_TRUCKS order by TRU_ID"),
-        QStringLiteral(
-            "select * from XQ_TRC_WORK_PLAN where TWP_STATUS < 100 and TWP_SERIAL > 0 and TWP_DATE = %1 "
-            "order by TWP_TRUCK_ID, TWP_SERIAL")
-            .arg(int(kPlanStart)),
+constexpr int kRounds = 21;
+
+// The site keys the orders name (walk-in branch 0, customer, site; destination 0), as the fixture
+// wrote them.
+QVariantList orderSiteKeys() {
+    QVariantList values;
+    QSet<QPair<int, int>> seen;
+    for (int o = 1; o <= kOrders; ++o)
+        if (const QPair<int, int> k(1 + o % 50, o % 40); !seen.contains(k)) {
+            seen.insert(k);
+            values << 0 << k.first << k.second;
+        }
+    return values;
+}
+
+// "(a = ? and b = ? and c = ?) or ..." for each key.
+QString keysWhere(const QString& a, const QString& b, const QString& c, qsizetype keys) {
+    QStringList terms;
+    for (qsizetype k = 0; k < keys; ++k)
+        terms << QStringLiteral("(%1 = ? and %2 = ? and %3 = ?)").arg(a, b, c);
+    return terms.join(QStringLiteral(" or "));
+}
+
+// The rows a refresh reads, each kind in one statement prepared once, with the columns the refresh
+// reads: the queue rows with their orders and plant, the trucks on the road, the stored loads, the
+// trucks and their work plans, the sites and destinations the orders name, the plant's name and
+// clean-out time and its batch units' sums. Every value of every row is read.
+PassCost bareReads(Bare_Sql& sql) {
+    const QVariantList keys = orderSiteKeys();
+    const QString sites = keysWhere(QStringLiteral("SITE_ACC_BRANCH"), QStringLiteral("SITE_ACCOUNT_NO"),
+                                    QStringLiteral("SITE_NUMBER"), keys.size() / 3);
+    const QString dests = keysWhere(QStringLiteral("DEST_WALKIN_NUM"), QStringLiteral("DEST_ACCOUNT_NUM"),
+                                    QStringLiteral("DEST_SITE_NUM"), keys.size() / 3);
+    const std::pair<QString, QVariantList> statements[] = {
+        {QStringLiteral(
+             "select %1, %2, B_P_PERIOD_DEF_ID from XQ_ACTIVE_ORDER A, XQ_ORDERS C, XQ_BR_PL where "
+             "ACO_REQ_PLANT = ? and ACO_ACTIVE >= 'F' and ACO_PLANT = COR_PLANT and ACO_NUMBER = "
+             "COR_NUMBER and B_P_NUM = ACO_REQ_PLANT and COR_STATUS < 100 and ACO_NEXT_SUPP_REQ <= ? "
+             "and ACO_NEXT_SUPP_REQ >= ? order by ACO_NEXT_SUPP_REQ, ACO_PLANT, ACO_NUMBER")
+             .arg(Active_Order_Row_Shape().columnList(QStringLiteral("A")),
+                  Order_Row_Shape().columnList(QStringLiteral("C"))),
+         {1, kPlanStart + 1, kPlanStart}},
+        {QStringLiteral(
+             "select TWP_TRUCK_ID, TWP_LAST_RETURN, TWP_SD_QTY, TWP_NEXT_STATUS_TIME, TWP_SD_ORDER_PLANT, "
+             "TWP_SD_ORDER_NUMBER, SHD_PHIS_PLANT, SHD_QNT, SHD_DATE, SHD_LOAD_NUM, SHD_SCHDLD_ON_SITE, "
+             "SHD_EXPCTD_ON_SITE, SHD_ARRIVE, SHD_TOTAL_QTY_SUPP from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK where "
+             "TWP_SD_PLANT = SHD_PLANT and TWP_SD_NUMBER = SHD_NUMBER and TWP_SD_ORDER_NUMBER <> ? order by "
+             "TWP_TRUCK_ID, TWP_SERIAL"),
+         {0}},
+        {QStringLiteral("select SLR_ORDER_PLANT, SLR_ORDER_NUM, SLR_REC_ID, SLR_SCHDLD_PLANT, "
+                        "SLR_SCHDLD_START_LOAD, SLR_SCHDLD_ARRIVE_ON_SITE, SLR_SCHDLD_RET_TO_PLANT, "
+                        "SLR_SCHDLD_TRUCK_ID, SLR_SPACING_FROM_PREV, SLR_SPACING_TO_NEXT from "
+                        "XQ_SCHDLD_LOAD_REQ where SLR_REC_ID > ? order by SLR_ORDER_PLANT, SLR_ORDER_NUM, "
+                        "SLR_REC_ID"),
+         {0}},
+        {QStringLiteral("select %1 from XQ_TRUCKS where TRU_ID > ? order by TRU_ID")
+             .arg(Truck_Row_Shape().columnList()),
+         {0}},
+        {QStringLiteral(
+             "select TWP_TRUCK_ID, TWP_SERIAL, TWP_PLANT, TWP_DISPATCHER, TWP_DRIVER_CODE, "
+             "TWP_DRIVER_NAME, TWP_START_DATETIME, TWP_SCHDLD_START_DATETIME, TWP_SCHDLD_END_DATETIME "
+             "from XQ_TRC_WORK_PLAN where TWP_STATUS < 100 and TWP_SERIAL > 0 and TWP_DATE = ? order "
+             "by TWP_TRUCK_ID, TWP_SERIAL"),
+         {double(int(kPlanStart))}},
+        {QStringLiteral("select SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, SITE_DEFAULT_DIST_CUST, "
+                        "SITE_DEFAULT_DIST_CARR, SITE_MIRROR, SITE_DEFAULT_TRIP_TIME from XQ_SITES where ") +
+             sites,
+         keys},
+        {QStringLiteral("select DEST_WALKIN_NUM, DEST_ACCOUNT_NUM, DEST_SITE_NUM, DEST_NUMBER, "
+                        "DEST_DEFAULT_DIST_CARR, DEST_DEFAULT_TRIP_TIME, DEST_MIRROR_SITE, DEST_WASHOUT_TIME "
+                        "from XQ_SITE_DESTINATIONS where DEST_NUMBER = 0 and (") +
+             dests + u')',
+         keys},
+        {QStringLiteral("select B_P_NAME, B_P_CLEAN_OUT_TIME from XQ_BR_PL where B_P_NUM = ?"), {1}},
+        {QStringLiteral("select count(*), sum(BTU_LOAD_TIME), sum(BTU_UNIT_BATCH_TIME), "
+                        "sum(BTU_SETUP_TIME_FOR_LOAD) from XQ_BATCH_UNITS where BTU_PLANT = ?"),
+         {1}},
     };
-    DbBinding b(ZQ_DATABASE_OBJECT());
+    const qint64 before = sql.statements();
     QElapsedTimer timer;
     timer.start();
-    for (const QString& sql : statements) {
-        QSqlQuery q(b.database());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-    }
-    return {timer.nsecsElapsed() / 1e9, double(std::size(statements))};
+    for (const auto& [text, values] : statements)
+        sql.readAll(text, values);
+    return {timer.nsecsElapsed() / 1e9, double(sql.statements() - before)};
 }
 
 void BM_PlanRefresh(benchmark::State& state) {
@@ -114,20 +168,31 @@ void BM_PlanRefresh(benchmark::State& state) {
     plan.time_frame_length_Plan_obj = 15 / 1440.0;
     plan.Check_start_time = false;
     TPlan_Refresher refresher;
-    bareReads(); // the server's cache warm for both
-    const PassCost bare = bareReads();
-    Report_Beside_Bare(state, "refresh", bare, [&] {
+    auto refresh = [&] {
         plan.Do_Clear();
         plan.Start_DateTime_Plan_obj = DateTime(kPlanStart);
         plan.build_screen();
         const PlanRefreshResult result = refresher.runAndWait(&plan, {});
-        if (!result.succeeded || plan.Active_orders_list_Plan_obj.size() != kOrders ||
-            plan.Trucks_list_Plan_obj.size() != kTrucks)
-            state.SkipWithError("the refresh failed");
-        return 1;
-    });
+        return result.succeeded && plan.Active_orders_list_Plan_obj.size() == kOrders &&
+               plan.Trucks_list_Plan_obj.size() == kTrucks;
+    };
+    // The server's cache, the bare statements and the worker's connection warm for both.
+    Bare_Sql bare;
+    bareReads(bare);
+    refresh();
+    Report_Median_Beside_Bare(
+        state, "refresh", kRounds,
+        [&](int, qint64* statements) {
+            *statements = qint64(bareReads(bare).statements);
+            return 1;
+        },
+        [&](int) {
+            if (!refresh())
+                state.SkipWithError("the refresh failed");
+            return 1;
+        });
 }
-BENCHMARK(BM_PlanRefresh)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanRefresh)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -19,7 +19,9 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,40 +86,102 @@ auto keptOr(Map TripRows::*map, const Key& key, Read read) -> typename Map::mapp
     return kept.emplace(key, read()).first->second;
 }
 
+const QString kSiteColumns = QStringLiteral(
+    "SITE_DEFAULT_DIST_CUST, SITE_DEFAULT_DIST_CARR, SITE_MIRROR, SITE_DEFAULT_TRIP_TIME from XQ_SITES");
+const QString kDestColumns =
+    QStringLiteral("DEST_DEFAULT_DIST_CARR, DEST_DEFAULT_TRIP_TIME, DEST_MIRROR_SITE, DEST_WASHOUT_TIME from "
+                   "XQ_SITE_DESTINATIONS");
+
+SiteRow siteOf(TQZRZQQuery& q) {
+    SiteRow r;
+    r.found = true;
+    r.distCustomer = realOf(q, "SITE_DEFAULT_DIST_CUST");
+    r.distCarrier = realOf(q, "SITE_DEFAULT_DIST_CARR");
+    r.mirror = intOf(q, "SITE_MIRROR");
+    r.defaultTrip = intOf(q, "SITE_DEFAULT_TRIP_TIME");
+    return r;
+}
+
+DestRow destOf(TQZRZQQuery& q) {
+    DestRow r;
+    r.found = true;
+    r.distCarrier = realOf(q, "DEST_DEFAULT_DIST_CARR");
+    r.defaultTrip = intOf(q, "DEST_DEFAULT_TRIP_TIME");
+    r.mirror = intOf(q, "DEST_MIRROR_SITE");
+    r.washout = intOf(q, "DEST_WASHOUT_TIME");
+    return r;
+}
+
 SiteRow siteRow(int walkin, int customer, int site) {
     return keptOr(&TripRows::sites, std::array<int, 3>{walkin, customer, site}, [&] {
-        auto q = Open_Sql(QStringLiteral("select SITE_DEFAULT_DIST_CUST, SITE_DEFAULT_DIST_CARR, SITE_MIRROR,"
-                                         " SITE_DEFAULT_TRIP_TIME from XQ_SITES where SITE_ACC_BRANCH = :W"
-                                         " and SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),
-                          {{"W", walkin}, {"C", customer}, {"S", site}});
-        SiteRow r;
-        if (!q->Eof()) {
-            r.found = true;
-            r.distCustomer = realOf(*q, "SITE_DEFAULT_DIST_CUST");
-            r.distCarrier = realOf(*q, "SITE_DEFAULT_DIST_CARR");
-            r.mirror = intOf(*q, "SITE_MIRROR");
-            r.defaultTrip = intOf(*q, "SITE_DEFAULT_TRIP_TIME");
-        }
-        return r;
+        auto q = Open_Sql(
+            QStringLiteral("select ") + kSiteColumns +
+                QStringLiteral(" where SITE_ACC_BRANCH = :W and SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),
+            {{"W", walkin}, {"C", customer}, {"S", site}});
+        return q->Eof() ? SiteRow() : siteOf(*q);
     });
 }
 
 DestRow destRow(const TripKey& k) {
     return keptOr(&TripRows::dests, std::array<int, 4>{k.walkin, k.customer, k.site, k.dest}, [&] {
-        auto q =
-            Open_Sql(QStringLiteral("select DEST_DEFAULT_DIST_CARR, DEST_DEFAULT_TRIP_TIME, DEST_MIRROR_SITE,"
-                                    " DEST_WASHOUT_TIME from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :W"
-                                    " and DEST_ACCOUNT_NUM = :C and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
-                     {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}});
-        DestRow r;
-        if (!q->Eof()) {
-            r.found = true;
-            r.distCarrier = realOf(*q, "DEST_DEFAULT_DIST_CARR");
-            r.defaultTrip = intOf(*q, "DEST_DEFAULT_TRIP_TIME");
-            r.mirror = intOf(*q, "DEST_MIRROR_SITE");
-            r.washout = intOf(*q, "DEST_WASHOUT_TIME");
+        auto q = Open_Sql(
+            QStringLiteral("select ") + kDestColumns +
+                QStringLiteral(" where DEST_WALKIN_NUM = :W and DEST_ACCOUNT_NUM = :C and DEST_SITE_NUM = :S"
+                               " and DEST_NUMBER = :D"),
+            {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}});
+        return q->Eof() ? DestRow() : destOf(*q);
+    });
+}
+
+// Reads the rows of many keys of one table, kKeysPerRead keys a statement, each key's columns compared
+// with its whole key; each row found is handed to `found`. The text stays the same from one read to the
+// next (a short last part repeats its last key), so SQLite compiles it once per connection.
+constexpr size_t kKeysPerRead = 50;
+
+template <size_t N, typename Found>
+void readByKeys(const QString& select, const std::array<const char*, N>& columns,
+                const std::vector<std::array<int, N>>& keys, Found found) {
+    if (keys.empty())
+        return;
+    QStringList terms;
+    for (size_t k = 0; k < kKeysPerRead; ++k) {
+        QStringList parts;
+        for (size_t c = 0; c < N; ++c)
+            parts << QStringLiteral("%1 = :K%2_%3").arg(QLatin1String(columns[c])).arg(k).arg(c);
+        terms << u'(' + parts.join(QStringLiteral(" and ")) + u')';
+    }
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(select + terms.join(QStringLiteral(" or ")));
+    for (size_t first = 0; first < keys.size(); first += kKeysPerRead) {
+        for (size_t k = 0; k < kKeysPerRead; ++k) {
+            const std::array<int, N>& key = keys[std::min(first + k, keys.size() - 1)];
+            for (size_t c = 0; c < N; ++c)
+                q.ParamByName(QStringLiteral("K%1_%2").arg(k).arg(c)).setAsInteger(key[c]);
         }
-        return r;
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            std::array<int, N> key{};
+            for (size_t c = 0; c < N; ++c)
+                key[c] = int(q.Fields(int(c)).AsInteger());
+            found(key, q);
+        }
+        q.Close();
+    }
+}
+
+// Keeps the rows of the keys not kept yet, a missing row as missing.
+template <size_t N, typename Row, typename Of>
+void keepByKeys(std::map<std::array<int, N>, Row>& kept, const std::set<std::array<int, N>>& wanted,
+                const QString& select, const std::array<const char*, N>& columns, Of of) {
+    std::vector<std::array<int, N>> keys;
+    for (const auto& k : wanted)
+        if (kept.emplace(k, Row()).second)
+            keys.push_back(k);
+    readByKeys(select, columns, keys, [&](const std::array<int, N>& key, TQZRZQQuery& q) {
+        Row& row = kept[key];
+        if (!row.found)
+            row = of(q);
     });
 }
 
@@ -889,4 +953,35 @@ void Keep_Order_Trip_Rows(int orderPlant, int orderNumber, int pouringMethod, co
         return;
     t_rows->pouringMethods[{orderPlant, orderNumber}] = pouringMethod;
     t_rows->orderKeys[{orderPlant, orderNumber}] = key;
+}
+
+void Keep_Trip_Site_Rows(const std::vector<TripKey>& keys) {
+    if (!t_rows)
+        return;
+    std::set<std::array<int, 3>> sites;
+    std::set<std::array<int, 4>> dests;
+    for (const TripKey& k : keys) {
+        sites.insert({k.walkin, k.customer, k.site});
+        dests.insert({k.walkin, k.customer, k.site, k.dest});
+    }
+    keepByKeys(t_rows->dests, dests,
+               QStringLiteral("select DEST_WALKIN_NUM, DEST_ACCOUNT_NUM, DEST_SITE_NUM, "
+                              "DEST_NUMBER, ") +
+                   kDestColumns + QStringLiteral(" where "),
+               std::array{"DEST_WALKIN_NUM", "DEST_ACCOUNT_NUM", "DEST_SITE_NUM", "DEST_NUMBER"}, destOf);
+    // The mirror sites the destinations and sites name are read under (0, 0, mirror).
+    auto selectSites = [] {
+        return QStringLiteral("select SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, ") + kSiteColumns +
+               QStringLiteral(" where ");
+    };
+    const std::array siteKey{"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER"};
+    keepByKeys(t_rows->sites, sites, selectSites(), siteKey, siteOf);
+    std::set<std::array<int, 3>> mirrors;
+    for (const auto& k : dests)
+        if (const DestRow& d = t_rows->dests[k]; d.found && d.mirror > 0)
+            mirrors.insert({0, 0, d.mirror});
+    for (const auto& k : sites)
+        if (const SiteRow& s = t_rows->sites[k]; s.found && s.mirror > 0)
+            mirrors.insert({0, 0, s.mirror});
+    keepByKeys(t_rows->sites, mirrors, selectSites(), siteKey, siteOf);
 }

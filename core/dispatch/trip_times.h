@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // The customer keys of a trip: walk-in customer number (0 for an account customer), customer account,
 // site and destination (0 = the site itself).
@@ -109,3 +110,7 @@ private:
 // Within a TripReadCache, an order's pouring method and trip keys read with its row elsewhere are kept
 // as if read here; without one, nothing is kept.
 void Keep_Order_Trip_Rows(int orderPlant, int orderNumber, int pouringMethod, const TripKey& key);
+
+// Within a TripReadCache, the sites and destinations of the keys, and the sites their rows name as
+// mirrors, read a hundred keys a statement and kept, a missing row as missing; without one, nothing.
+void Keep_Trip_Site_Rows(const std::vector<TripKey>& keys);

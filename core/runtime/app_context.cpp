@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <algorithm>
+#include <ctime>
+#include <optional>
 
 AppContext& AppContext::instance() {
     static AppContext ctx;
@@ -91,8 +94,29 @@ void AppContext::setSink(std::shared_ptr<MessageSink> sink) {
     m_sink = sink ? std::move(sink) : std::make_shared<StderrSink>();
 }
 
+namespace {
+
+// The system clock's moment without a QDateTime: Qt reloads the time-zone file on every current
+// local time (a file-system look-up each), which a plan refresh asking the time per load paid
+// thousands of times. localtime_r converts by the zone as last loaded, and Qt's own local
+// conversions reload it. Nothing when the system cannot tell.
+std::optional<DateTime> systemNow() {
+    timespec ts{};
+    tm local{};
+    if (clock_gettime(CLOCK_REALTIME, &ts) != 0 || !localtime_r(&ts.tv_sec, &local))
+        return std::nullopt;
+    return DateTime::encode(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                            local.tm_min, std::min(local.tm_sec, 59), int(ts.tv_nsec / 1000000));
+}
+
+} // namespace
+
 DateTime Now() {
-    return DateTime::fromQDateTime(appContext().clock().now());
+    const Clock& clock = appContext().clock();
+    if (dynamic_cast<const SystemClock*>(&clock))
+        if (const std::optional<DateTime> now = systemNow())
+            return *now;
+    return DateTime::fromQDateTime(clock.now());
 }
 DateTime Today() {
     return DateTime::fromDate(appContext().clock().now().date());

@@ -4,6 +4,8 @@
 #include "core/runtime/app_context.h"
 #include "testsupport/test_env.h"
 
+#include <QDateTime>
+#include <ctime>
 #include <functional>
 
 class AppContextReset : public TestEnv {};
@@ -39,4 +41,28 @@ TEST_F(AppContextReset, EveryValueGoesBackToItsStartValue) {
         restartProcessState();
         EXPECT_TRUE(c.atStart(ctx)) << c.name << " kept across a reset";
     }
+}
+
+// Now() on the system clock is the local wall time Qt gives, in zones east and west of Greenwich,
+// with summer time and with a half-hour offset.
+TEST(SystemClockTest, NowIsTheLocalTimeInEveryZone) {
+    appContext().setClock(nullptr);
+    const QByteArray saved = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    for (const char* zone :
+         {"UTC", "Asia/Jerusalem", "America/New_York", "Australia/Lord_Howe", "Asia/Kolkata"}) {
+        qputenv("TZ", zone);
+        tzset();
+        const DateTime before = DateTime::fromQDateTime(QDateTime::currentDateTime());
+        const DateTime now = Now();
+        const DateTime after = DateTime::fromQDateTime(QDateTime::currentDateTime());
+        EXPECT_LE(before.days(), now.days()) << zone;
+        EXPECT_LE(now.days(), after.days()) << zone;
+        EXPECT_LT(after.days() - before.days(), 1.0 / 86400) << zone;
+    }
+    if (had)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
 }

@@ -427,6 +427,56 @@ TEST_P(TripTimesTest, APassKeepsTheRowsItRead) {
     EXPECT_EQ(read(), (Seen{50, 50, 300 + 480, 600 + 720, 10, 20}));
 }
 
+// The sites and destinations of many keys read together, mirrors included, answer as the rows read
+// one by one; inside the pass they are the rows as read then, a missing one staying missing.
+TEST_P(TripTimesTest, SitesReadTogetherAnswerAsReadOneByOne) {
+    std::vector<TripKey> keys;
+    for (int c = 1; c <= 120; ++c) { // past two reads' worth of keys
+        keys.push_back({0, c, 1, c % 4 == 0 ? 2 : 0});
+        if (c % 5 != 0)
+            site(0, c, 1, c % 7 == 0 ? 500 + c : 0, c);
+        if (c % 7 == 0 && c % 14 != 0)
+            site(0, 0, 500 + c, 0, 1000 + c); // a mirror; the even ones name a missing mirror
+        if (c % 12 == 0)
+            dest(0, c, 1, 2, c % 24 == 0 ? 700 : 0, 2000 + c);
+    }
+    site(0, 0, 700, 0, 777);
+    struct Seen {
+        int result = 0, trip = 0, back = 0, distanceResult = 0, distanceTrip = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    auto read = [&] {
+        std::vector<Seen> all;
+        for (const TripKey& k : keys) {
+            Seen s;
+            s.result = Get_Trip_Time(kPlant, -1, k, when, s.trip, s.back);
+            SiteDistance d;
+            s.distanceResult = Get_Site_Distance(kPlant, k, when, d);
+            s.distanceTrip = d.tripMinutes;
+            all.push_back(s);
+        }
+        return all;
+    };
+    const std::vector<Seen> before = read();
+    EXPECT_EQ(before[0], (Seen{0, 1, 1, 0, 1}));          // a site of its own
+    EXPECT_EQ(before[4], (Seen{-1, 0, 0, 1, -1}));        // no site
+    EXPECT_EQ(before[6], (Seen{0, 1007, 1007, 0, 1007})); // the site's mirror
+    EXPECT_EQ(before[13], (Seen{0, 14, 14, 0, 14}));      // a missing mirror
+    EXPECT_EQ(before[11].trip, 2012);                     // the destination's own default
+    EXPECT_EQ(before[23], (Seen{0, 777, 777, 0, 777}));   // the destination's mirror
+    {
+        const TripReadCache pass;
+        const qint64 statements = TQZRZQQuery::statementCount();
+        Keep_Trip_Site_Rows(keys);
+        EXPECT_LE(TQZRZQQuery::statementCount() - statements, 7) << "a few reads for 240 keys";
+        exec("update XQ_SITES set SITE_DEFAULT_TRIP_TIME = 1");
+        exec("update XQ_SITE_DESTINATIONS set DEST_DEFAULT_TRIP_TIME = 1");
+        site(0, 5, 1, 0, 5);
+        EXPECT_EQ(read(), before);
+    }
+    EXPECT_EQ(read()[4].result, 0) << "the site added meanwhile is seen once the pass ends";
+}
+
 SOVRANE_DB_TEST(TripTimesTest);
 
 } // namespace

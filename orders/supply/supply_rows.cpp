@@ -55,12 +55,15 @@ std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter) {
     const RowBuilder<OrderRow> order(Order_Row_Shape(), q, QStringLiteral("C"));
     const int period = q.FieldByName(QStringLiteral("B_P_PERIOD_DEF_ID")).index();
     std::vector<SupplyRow> rows;
+    std::vector<TripKey> trips;
     for (q.First(); !q.Eof(); q.Next()) {
         rows.push_back({queue.build(), order.build(), int(q.Fields(period).AsInteger())});
         const OrderRow& o = rows.back().order;
-        Keep_Order_Trip_Rows(o.plant, o.number, o.pouringMethod,
-                             TripKey{o.walkinBranch, o.customer, o.site, o.destination});
+        trips.push_back({o.walkinBranch, o.customer, o.site, o.destination});
+        Keep_Order_Trip_Rows(o.plant, o.number, o.pouringMethod, trips.back());
     }
+    // The orders' trips ask for these next, one by one.
+    Keep_Trip_Site_Rows(trips);
     return rows;
 }
 

@@ -43,7 +43,8 @@ struct SupplyFilter {
     DateTime from, to;
 };
 
-// The rows in the order of their next load (then by key).
+// The rows in the order of their next load (then by key). Within a TripReadCache the orders' trip
+// keys, pouring methods, sites and destinations are kept for the trips asked next.
 std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter);
 
 // The earliest next load of a waiting or due queue row within [dayStart, dayEnd]; nothing when there
