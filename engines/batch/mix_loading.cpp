@@ -7,6 +7,7 @@
 #include "engines/batch/modif_book.h"
 #include "engines/card/card_model.h"
 #include "engines/card/card_totals.h"
+#include "engines/card/stored_card.h"
 
 #include <QHash>
 #include <QStringList>
@@ -150,11 +151,16 @@ int Calc_Card_Qnt(CardModel& card) {
         }
     }
     QStringList loading{card.Item_Code};
+    // A modification book recomputes and stores the card on the way; the computation at the end
+    // stores it again, so the rows are written once.
+    Hold_Card_Row_Saves hold(card);
     const int result = loadMixVersion(card, card.Item_Code, rawMats, loading);
     trimWater(card);
     card.log_mix(QStringLiteral("Calc_qnt1"));
+    hold.stopHolding();
     if (result == 0)
         calc_total_qnt(card, !card.Keep_Zero_qty, true);
+    hold.finish();
     return result;
 }
 

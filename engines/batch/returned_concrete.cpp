@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/row_inserter.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/runtime/app_context.h"
@@ -290,21 +291,32 @@ void Calc_Returned_Qnt(CardModel& card) {
 }
 
 void save_Returned_qnt(CardModel& card, int Plant, int Shd_Number) {
-    DbTransaction tx;
+    QList<QVariantList> rows;
     for (const CardEntry& e : card.Card_List) {
         const TBatch_card_item& it = *e.item;
         if (it.returned_qnt_real <= 0)
             continue;
-        Insert_Sql_Row(QStringLiteral("XQ_SHD_PQNT"), {{QStringLiteral("SDQ_PLANT"), Plant},
-                                                       {QStringLiteral("SDQ_NUMBER"), Shd_Number},
-                                                       {QStringLiteral("SDQ_RAW_MAT"), it.Raw_mat_code},
-                                                       {QStringLiteral("SDQ_SILO_CODE"), -it.Bu_Silo_num},
-                                                       {QStringLiteral("SDQ_BASE_QNT"), 0},
-                                                       {QStringLiteral("SDQ_REQ_QNT"), it.returned_qnt_real},
-                                                       {QStringLiteral("SDQ_REAL_QNT"), it.returned_qnt_real},
-                                                       {QStringLiteral("SDQ_HUM_PER"), 0},
-                                                       {QStringLiteral("SDQ_SUPP"), 0},
-                                                       {QStringLiteral("SDQ_SUPP_PLANT"), 0}});
+        rows << QVariantList{Plant,
+                             Shd_Number,
+                             it.Raw_mat_code,
+                             -it.Bu_Silo_num,
+                             0,
+                             it.returned_qnt_real,
+                             it.returned_qnt_real,
+                             0,
+                             0,
+                             0};
     }
+    if (rows.isEmpty())
+        return;
+    // Every line in one statement: all stored or, on a failure, none.
+    DbTransaction tx;
+    Sql_Row_Inserter(QStringLiteral("XQ_SHD_PQNT"),
+                     {QStringLiteral("SDQ_PLANT"), QStringLiteral("SDQ_NUMBER"),
+                      QStringLiteral("SDQ_RAW_MAT"), QStringLiteral("SDQ_SILO_CODE"),
+                      QStringLiteral("SDQ_BASE_QNT"), QStringLiteral("SDQ_REQ_QNT"),
+                      QStringLiteral("SDQ_REAL_QNT"), QStringLiteral("SDQ_HUM_PER"),
+                      QStringLiteral("SDQ_SUPP"), QStringLiteral("SDQ_SUPP_PLANT")})
+        .insertRows(rows);
     tx.commit();
 }

@@ -12,12 +12,59 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
-const QString kSiloJoin = QStringLiteral(
-    "select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT and BUS_PHISICAL_SILO_NUM = PHS_NUM"
-    " and BUS_PLANT = :P and BUS_BU_NUMBER = :U and PHS_RAW_MAT_CODE = :R");
+// The unit's silos with their physical silos, read once for a whole card: every line picks its own.
+class UnitSilos {
+public:
+    UnitSilos(int plant, int unit)
+        : m_q(Open_Sql(QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT"
+                                      " and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_PLANT = :P"
+                                      " and BUS_BU_NUMBER = :U order by BUS_NUM"),
+                       {{"P", plant}, {"U", unit}})) {
+        for (m_q->First(); !m_q->Eof(); m_q->Next()) {
+            const TField rm = m_q->FieldByName(QStringLiteral("PHS_RAW_MAT_CODE"));
+            m_rows.push_back({rm.IsNull() ? std::nullopt : std::optional<qint64>(rm.AsInteger()),
+                              m_q->FieldByName(QStringLiteral("BUS_RAW_MAT_PERCENT")).AsFloat(),
+                              m_q->RecNo()});
+        }
+    }
+
+    // The record numbers of the silos of the raw material with a share, by silo number.
+    std::vector<int> sharing(int rawMat) const {
+        std::vector<int> out;
+        for (const Row& r : m_rows)
+            if (r.rawMat == rawMat && r.percent > 0)
+                out.push_back(r.recNo);
+        return out;
+    }
+    // The record number of the raw material's silo of the largest share (the lowest number among
+    // equals), 0 when the unit has none.
+    int largest(int rawMat) const {
+        const Row* best = nullptr;
+        for (const Row& r : m_rows)
+            if (r.rawMat == rawMat && (!best || r.percent > best->percent))
+                best = &r;
+        return best ? best->recNo : 0;
+    }
+    // The dataset at that record.
+    TQZRZQQuery& at(int recNo) {
+        m_q->setRecNo(recNo);
+        return *m_q;
+    }
+
+private:
+    struct Row {
+        std::optional<qint64> rawMat;
+        double percent = 0;
+        int recNo = 0;
+    };
+    std::unique_ptr<TQZRZQQuery> m_q;
+    std::vector<Row> m_rows;
+};
 
 double hundredths(double value) {
     return Round_By(QStringLiteral("R"), value, 0.01);
@@ -36,16 +83,20 @@ void takeSilo(TBatch_card_item& part, TQZRZQQuery& q) {
 }
 
 // Nothing to weigh: the line only names the silo of the largest share, for the controller's display.
-void takeLargestSilo(TBatch_card_item& it, int plant, int unit) {
-    auto q = Open_Sql(kSiloJoin + QStringLiteral(" order by BUS_RAW_MAT_PERCENT desc, BUS_NUM"),
-                      {{"P", plant}, {"U", unit}, {"R", it.Raw_mat_code}});
-    it.Phis_Silo_num = q->Eof() ? 0 : intOf(*q, QStringLiteral("PHS_NUM"));
-    it.Bu_Silo_num = q->Eof() ? 0 : intOf(*q, QStringLiteral("BUS_NUM"));
-    it.Bu_Silo_percent = q->Eof() ? 0 : intOf(*q, QStringLiteral("BUS_RAW_MAT_PERCENT"));
+void takeLargestSilo(TBatch_card_item& it, UnitSilos& silos) {
+    const int recNo = silos.largest(it.Raw_mat_code);
+    if (recNo == 0) {
+        it.Phis_Silo_num = it.Bu_Silo_num = it.Bu_Silo_percent = 0;
+        return;
+    }
+    TQZRZQQuery& q = silos.at(recNo);
+    it.Phis_Silo_num = intOf(q, QStringLiteral("PHS_NUM"));
+    it.Bu_Silo_num = intOf(q, QStringLiteral("BUS_NUM"));
+    it.Bu_Silo_percent = intOf(q, QStringLiteral("BUS_RAW_MAT_PERCENT"));
 }
 
 // Splits the line at that index; the sum of the shares of its silos.
-int splitLine(CardModel& card, int index, int plant, int unit) {
+int splitLine(CardModel& card, int index, UnitSilos& silos) {
     TBatch_card_item& it = card.line(index);
     const double total = it.Total_qnt;
     const double real = it.Real_qnt;
@@ -53,19 +104,20 @@ int splitLine(CardModel& card, int index, int plant, int unit) {
     const double returnedReal = it.returned_qnt_real;
     const double dosed = it.Modif + it.Base_Qnt;
     const bool relative = it.isRelative();
-    auto q = Open_Sql(kSiloJoin + QStringLiteral(" and BUS_RAW_MAT_PERCENT > 0 order by BUS_NUM"),
-                      {{"P", plant}, {"U", unit}, {"R", it.Raw_Mat_Batched_RM_code}});
     int shares = 0;
-    for (bool first = true; !q->Eof(); q->Next(), first = false) {
-        const int p = intOf(*q, QStringLiteral("BUS_RAW_MAT_PERCENT"));
+    bool first = true;
+    for (const int recNo : silos.sharing(it.Raw_Mat_Batched_RM_code)) {
+        TQZRZQQuery& q = silos.at(recNo);
+        const int p = intOf(q, QStringLiteral("BUS_RAW_MAT_PERCENT"));
         TBatch_card_item* part = &it;
         if (first) {
             it.Modif = 0;
+            first = false;
         } else {
             auto copy = std::make_unique<TBatch_card_item>();
             it.Assign_To_Item(*copy, false);
             const QString key = QString::number(it.Raw_mat_code) + QLatin1Char('_') +
-                                QString::number(intOf(*q, QStringLiteral("BUS_NUM")));
+                                QString::number(intOf(q, QStringLiteral("BUS_NUM")));
             part = &card.addLine(std::move(copy), key);
         }
         part->Total_qnt = total * p / 100;
@@ -74,7 +126,7 @@ int splitLine(CardModel& card, int index, int plant, int unit) {
         part->returned_qnt = returned * p / 100;
         // Scaled like the rest, so the returned material is posted once over all the parts.
         part->returned_qnt_real = returnedReal * p / 100;
-        takeSilo(*part, *q);
+        takeSilo(*part, q);
         shares += p;
     }
     return shares;
@@ -136,16 +188,19 @@ int build_for_bu(CardModel& card, int plant, int batch_unit, QString& reply_msg)
     reply_msg.clear();
     int count = 0;
     const int lines = card.lineCount(); // the parts the split adds are not visited again
+    std::optional<UnitSilos> silos;
     for (int i = 0; i < lines; ++i) {
         TBatch_card_item& it = card.line(i);
         if (it.Raw_mat_code <= 0)
             continue;
+        if (!silos)
+            silos.emplace(plant, batch_unit);
         if (it.Total_qnt <= 0) {
-            takeLargestSilo(it, plant, batch_unit);
+            takeLargestSilo(it, *silos);
             continue;
         }
         const QString desc = it.Raw_Mat_desc;
-        if (splitLine(card, i, plant, batch_unit) == 100)
+        if (splitLine(card, i, *silos) == 100)
             continue;
         Show_Msg_When_Free(Translate_Word(QStringLiteral("The Total percentage is not 100%, for ")) + desc);
         ++count;

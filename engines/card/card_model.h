@@ -24,6 +24,7 @@
 #include <vector>
 
 class CardModel;
+struct HeldCardRows;
 class TQZRZQQuery;
 
 inline constexpr int kGrades = 13;
@@ -210,6 +211,10 @@ public:
     double Total_Kg = 0;
     int Weigh_unit_code = 0;
     bool SilentMode = false;
+    // While above 0, a store of the card's rows is kept in Held_Rows instead of written (see
+    // Hold_Card_Row_Saves in stored_card.h).
+    int Row_Saves_Held = 0;
+    std::shared_ptr<HeldCardRows> Held_Rows;
 
     int lineCount() const { return int(Card_List.size()); }
     TBatch_card_item& line(int index) { return *Card_List[size_t(index)].item; }

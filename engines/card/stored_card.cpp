@@ -3,11 +3,13 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/row_inserter.h"
 #include "core/runtime/log.h"
 #include "engines/card/card_model.h"
 #include "engines/card/grading.h"
 
 #include <QPair>
+#include <optional>
 
 namespace {
 
@@ -165,38 +167,135 @@ void takeStoredLine(CardModel& card, TQZRZQQuery& q) {
 
 } // namespace
 
-void Save_Batch_Card_Rows(CardModel& card, bool With_RM0, bool Per_Cube) {
+struct HeldCardRows {
+    Conditions key;
+    QList<SqlRow> lines;
+    QList<int> rawMats; // of the lines, for the log of a line that is not stored
+    std::optional<SqlRow> summary;
+    int loadKey = 0;
+    QString item;
+};
+
+namespace {
+
+HeldCardRows rowsOf(const CardModel& card, bool With_RM0, bool Per_Cube) {
+    HeldCardRows r;
+    r.key = fullKey(card);
+    for (const CardEntry& e : card.Card_List) {
+        r.lines << lineRow(card, *e.item, Per_Cube);
+        r.rawMats << e.item->Raw_mat_code;
+    }
+    if (With_RM0)
+        r.summary = summaryRow(card);
+    r.loadKey = card.Date_time;
+    r.item = card.Item_Code;
+    return r;
+}
+
+QStringList columnsOf(const SqlRow& row) {
+    QStringList columns;
+    for (const auto& [column, value] : row)
+        columns << column;
+    return columns;
+}
+
+QVariantList valuesOf(const SqlRow& row) {
+    QVariantList values;
+    values.reserve(row.size());
+    for (const auto& [column, value] : row)
+        values << value;
+    return values;
+}
+
+void writeRows(const HeldCardRows& r) {
     QStringList failures;
     {
         DbTransaction tx;
-        keyed(QStringLiteral("delete from XQ_TEMP_MIX_COMP where 1 = 1"), fullKey(card))->ExecSQL();
-        QList<SqlRow> rows;
-        for (const CardEntry& e : card.Card_List)
-            rows << lineRow(card, *e.item, Per_Cube);
-        // All lines at once under one savepoint; only when one of them fails are they stored line by
-        // line, each under its own, so the others still land.
-        const bool allStored = Run_Tolerated([&] {
-            for (const SqlRow& row : rows)
-                Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), row);
-        });
-        for (qsizetype i = 0; !allStored && i < rows.size(); ++i) {
+        keyed(QStringLiteral("delete from XQ_TEMP_MIX_COMP where 1 = 1"), r.key)->ExecSQL();
+        // All lines in one statement under one savepoint; only when one of them fails are they stored
+        // line by line, each under its own, so the others still land.
+        const bool allStored =
+            r.lines.isEmpty() || Run_Tolerated([&] {
+                QList<QVariantList> values;
+                for (const SqlRow& row : r.lines)
+                    values << valuesOf(row);
+                Sql_Row_Inserter(QStringLiteral("XQ_TEMP_MIX_COMP"), columnsOf(r.lines.first()))
+                    .insertRows(values);
+            });
+        for (qsizetype i = 0; !allStored && i < r.lines.size(); ++i) {
             QString error;
-            if (!Run_Tolerated([&] { Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), rows[i]); }, 0,
+            if (!Run_Tolerated([&] { Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), r.lines[i]); }, 0,
                                &error))
                 failures << QStringLiteral(
                                 "Save_batch_card: load#:%1, item %2, raw material %3 not stored: %4")
-                                .arg(card.Date_time)
-                                .arg(card.Item_Code)
-                                .arg(card.Card_List[size_t(i)].item->Raw_mat_code)
+                                .arg(r.loadKey)
+                                .arg(r.item)
+                                .arg(r.rawMats[i])
                                 .arg(error);
         }
-        if (With_RM0)
-            Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), summaryRow(card));
+        if (r.summary)
+            Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), *r.summary);
         tx.commit();
     }
     // A failed line stays out of the card (the others are stored) but never without a trace: the plant
     // would batch the load short. Logged once the transaction is over.
     for (const QString& text : failures) {
+        Log_Err(text, kLogPlainError);
+        Write_Log(text, kMixTag);
+    }
+}
+
+void writeHeld(CardModel& card) {
+    if (!card.Held_Rows)
+        return;
+    const std::shared_ptr<HeldCardRows> held = std::move(card.Held_Rows);
+    card.Held_Rows.reset();
+    writeRows(*held);
+}
+
+} // namespace
+
+void Save_Batch_Card_Rows(CardModel& card, bool With_RM0, bool Per_Cube) {
+    auto rows = std::make_shared<HeldCardRows>(rowsOf(card, With_RM0, Per_Cube));
+    if (card.Row_Saves_Held > 0) {
+        card.Held_Rows = std::move(rows);
+        return;
+    }
+    // Held rows of the same key are replaced by these: the delete below removes every row they wrote.
+    if (card.Held_Rows && card.Held_Rows->key != rows->key)
+        writeHeld(card);
+    card.Held_Rows.reset();
+    writeRows(*rows);
+}
+
+Hold_Card_Row_Saves::Hold_Card_Row_Saves(CardModel& card) : m_card(card) {
+    ++m_card.Row_Saves_Held;
+}
+
+void Hold_Card_Row_Saves::stopHolding() {
+    if (!m_holding)
+        return;
+    m_holding = false;
+    --m_card.Row_Saves_Held;
+}
+
+void Hold_Card_Row_Saves::finish() {
+    stopHolding();
+    m_finished = true;
+    if (m_card.Row_Saves_Held == 0)
+        writeHeld(m_card);
+}
+
+Hold_Card_Row_Saves::~Hold_Card_Row_Saves() {
+    if (m_finished)
+        return;
+    // Left by an exception: what was stored so far is written, as the stores one by one would have.
+    try {
+        finish();
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Save_batch_card: load#:%1 not stored: %2")
+                                 .arg(m_card.Date_time)
+                                 .arg(QString::fromUtf8(e.what()));
         Log_Err(text, kLogPlainError);
         Write_Log(text, kMixTag);
     }

@@ -7,6 +7,10 @@
 
 class CardModel;
 
+// The card's rows as one store would write them, held back while a computation that stores the card
+// again runs (Hold_Card_Row_Saves).
+struct HeldCardRows;
+
 // Replaces the card's rows; with Per_Cube the lines' load quantity and cost are per unit.
 void Save_Batch_Card_Rows(CardModel& card, bool With_RM0, bool Per_Cube);
 // Reads the stored lines back (the supplier is looked up again from the book).
@@ -15,3 +19,23 @@ int Load_batch_card(CardModel& card, bool With_RM0);
 void Close_Batch_Card(CardModel& card, bool Clear_mix);
 // Writes one XQ_TEMP_MAT_USE_DETAIL row a line for a material-usage calculation; failures are logged.
 void Save_batch_card_for_mat_use(CardModel& card, int mat_use_id);
+
+// Holds back the stores of the card's rows while a computation that ends by storing the card again
+// runs: each store is kept as it would have been written. Once the hold stops, the next store of the
+// card replaces the held rows when its key is the same (its delete would remove them anyway) and
+// writes them first otherwise; finish() writes what no store took. Nothing is read back in between,
+// so the rows at the end are those the stores one by one would leave.
+class Hold_Card_Row_Saves {
+public:
+    explicit Hold_Card_Row_Saves(CardModel& card);
+    ~Hold_Card_Row_Saves();
+    Hold_Card_Row_Saves(const Hold_Card_Row_Saves&) = delete;
+    Hold_Card_Row_Saves& operator=(const Hold_Card_Row_Saves&) = delete;
+
+    void stopHolding();
+    void finish();
+
+private:
+    CardModel& m_card;
+    bool m_holding = true, m_finished = false;
+};

@@ -10,6 +10,8 @@
 #include "engines/card/card_model.h"
 #include "engines/card/raw_mat_cost.h"
 
+#include <optional>
+
 namespace {
 
 const QString kUseText = QStringLiteral("STOCK_FUNCTIONSU_SDQ_TO_STOCK_TRAN");
@@ -21,30 +23,62 @@ constexpr int kLastIncrementalLine = 10000000;
 // How far after the last posting a new period starts, so that posting's end is not counted again.
 constexpr double kAfterLastPosting = 0.0001;
 
-QString sqlDate(DateTime date) {
-    return Sql_Date(0, date);
+// A date compared with a date column: bound as the day number the column holds, so the statement's
+// text stays the same from one posting to the next and is found again prepared.
+double dateValue(DateTime date) {
+    return date.roundedToMSec().days();
 }
 
-// The use query of a plant's silo range, open at its condition part. Throws when the installation's
-// translation file lacks the text, before anything is written.
-QString useText(int plant, int siloFrom, int siloTo) {
+// The use query of a plant's silo range, open at its condition part, with the plant and the silo range
+// as the parameters :UP, :UF and :UT (bound by openUse). Throws when the installation's translation file
+// lacks the text, before anything is written.
+QString useText() {
     // Element 0 is unused: the text numbers the plant 1.
-    const QString text = Sql_Trn(kUseText, {0, plant, siloFrom, siloTo});
+    const QString text =
+        Sql_Trn(kUseText, {0, QStringLiteral(":UP"), QStringLiteral(":UF"), QStringLiteral(":UT")});
     if (text.trimmed().isEmpty())
         throw DbError(DbError::Kind::General,
                       QStringLiteral("The SQL translation file has no text ") + kUseText);
     return text;
 }
 
-QString rawMatCondition(int rawMat) {
-    return QStringLiteral(" and SDQ_RAW_MAT = ") + QString::number(rawMat) + QLatin1Char(' ');
+// The use of a plant's silos siloFrom..siloTo between two dates: from `from` (after it with
+// `fromAfter`) up to `to` (including it with `toIncluded`), of one material or of all.
+struct UseQuery {
+    int plant = 0, siloFrom = 0, siloTo = 0;
+    std::optional<int> rawMat;
+    DateTime from, to;
+    bool fromAfter = false, toIncluded = false;
+    QString tail; // grouping and order
+};
+
+void openUse(TQZRZQQuery& q, const UseQuery& u) {
+    const QString dates = QStringLiteral("SHD_DATE ") +
+                          (u.fromAfter ? QStringLiteral("> :DF") : QStringLiteral(">= :DF")) +
+                          QStringLiteral(" and SHD_DATE ") +
+                          (u.toIncluded ? QStringLiteral("<= :DT") : QStringLiteral("< :DT"));
+    // The numbers of the period's dockets repeat what the join already asks, so the rows are the same;
+    // they let the planner find the use by docket instead of reading every use row of the plant.
+    QString sql = useText() + QStringLiteral(" and ") + dates +
+                  QStringLiteral(" and SDQ_NUMBER in (select SHD_NUMBER from XQ_SHIP_DOCK where ") + dates +
+                  QLatin1Char(')');
+    if (u.rawMat)
+        sql += QStringLiteral(" and SDQ_RAW_MAT = :RM ");
+    q.setSqlText(sql + u.tail);
+    q.ParamByName(QStringLiteral("UP")).setValue(u.plant);
+    q.ParamByName(QStringLiteral("UF")).setValue(u.siloFrom);
+    q.ParamByName(QStringLiteral("UT")).setValue(u.siloTo);
+    q.ParamByName(QStringLiteral("DF")).setValue(dateValue(u.from));
+    q.ParamByName(QStringLiteral("DT")).setValue(dateValue(u.to));
+    if (u.rawMat)
+        q.ParamByName(QStringLiteral("RM")).setValue(*u.rawMat);
 }
 
-std::unique_ptr<TQZRZQQuery> openText(const QString& sql) {
-    auto q = std::make_unique<TQZRZQQuery>();
-    q->setSqlText(sql);
-    q->Open();
-    return q;
+double useOf(const UseQuery& u) {
+    TQZRZQQuery q;
+    openUse(q, u);
+    q.Open();
+    return q.Eof() ? 0 : q.FieldByName(QStringLiteral("Qnt")).AsFloat();
 }
 
 // Stock units per usage unit of the material; a material that is not on file is taken as it is.
@@ -104,18 +138,13 @@ void deleteOverlapping(const Posting& p) {
 
 // The use of one silo and material in the period, queried on its own.
 double siloUse(int plant, int silo, int rawMat, DateTime to, DateTime from) {
-    auto q =
-        openText(useText(plant, silo, silo) + QStringLiteral(" and SHD_DATE >= ") + sqlDate(from) +
-                 QStringLiteral(" and SHD_DATE < ") + sqlDate(to) + rawMatCondition(rawMat) + kGroupBySilo);
-    return q->Eof() ? 0 : q->FieldByName(QStringLiteral("Qnt")).AsFloat();
+    return useOf({plant, silo, silo, rawMat, from, to, false, false, kGroupBySilo});
 }
 
 // The use after the from-date up to the to-date, both moved by the margin, in the usage unit.
 double useAfter(DateTime to, DateTime from, int rawMat, int silo, int rcvPlant) {
-    auto q = openText(useText(rcvPlant, silo, silo) + QStringLiteral(" and SHD_DATE > ") +
-                      sqlDate(from.addDays(kAfterLastPosting)) + QStringLiteral(" and SHD_DATE <= ") +
-                      sqlDate(to.addDays(kAfterLastPosting)) + rawMatCondition(rawMat) + kGroupBySilo);
-    return q->Eof() ? 0 : q->FieldByName(QStringLiteral("Qnt")).AsFloat();
+    return useOf({rcvPlant, silo, silo, rawMat, from.addDays(kAfterLastPosting),
+                  to.addDays(kAfterLastPosting), true, true, kGroupBySilo});
 }
 
 } // namespace
@@ -128,13 +157,20 @@ bool Get_Last_Usage_Tran_Date(DateTime& from, int plant, int silo, int rawMat, D
     if (to < from)
         return false;
     QString sql = QStringLiteral("Select max(STTR_DATETIME) as LAST_TRN_DATETIME from XQ_STOCK_TRAN"
-                                 " where STTR_TYPE = 0  and STTR_RCV_PLANT = ") +
-                  QString::number(plant) + QStringLiteral(" and STTR_silo_NO = ") + QString::number(silo) +
-                  QStringLiteral(" and STTR_RAW_MAT_CODE =") + QString::number(rawMat) +
-                  QStringLiteral(" and STTR_DATETIME < ") + sqlDate(to);
-    if (from.days() > 1)
-        sql += QStringLiteral(" and STTR_DATETIME >= ") + sqlDate(from.addDays(-0.000001));
-    auto q = openText(sql);
+                                 " where STTR_TYPE = 0  and STTR_RCV_PLANT = :P and STTR_silo_NO = :S"
+                                 " and STTR_RAW_MAT_CODE = :R and STTR_DATETIME < :T");
+    const bool bounded = from.days() > 1;
+    if (bounded)
+        sql += QStringLiteral(" and STTR_DATETIME >= :F");
+    auto q = std::make_unique<TQZRZQQuery>();
+    q->setSqlText(sql);
+    q->ParamByName(QStringLiteral("P")).setValue(plant);
+    q->ParamByName(QStringLiteral("S")).setValue(silo);
+    q->ParamByName(QStringLiteral("R")).setValue(rawMat);
+    q->ParamByName(QStringLiteral("T")).setValue(dateValue(to));
+    if (bounded)
+        q->ParamByName(QStringLiteral("F")).setValue(dateValue(from.addDays(-0.000001)));
+    q->Open();
     if (q->Eof())
         return true;
     const DateTime last(q->Fields(0).AsFloat()); // no posting at all reads as 0
@@ -149,20 +185,15 @@ int Post_Usage_To_Stock_Tran(int plant, int silo, int rawMat, int lineNo, DateTi
     to = to.roundedToMSec();
     from = from.roundedToMSec();
     const bool allSilos = silo < 0;
-    QString rawCondition;
-    QString text;
-    if (allSilos) {
-        text = useText(plant, 0, kAllSilosTop);
-    } else {
-        text = useText(plant, silo, silo);
-        rawCondition = rawMatCondition(rawMat);
-    }
     if (!allSilos && !Get_Last_Usage_Tran_Date(from, plant, silo, rawMat, to))
         return 0;
+    UseQuery u{plant, 0, kAllSilosTop, std::nullopt, from, to, false, false, kGroupBySilo + kInResultOrder};
+    if (!allSilos) {
+        u.siloFrom = u.siloTo = silo;
+        u.rawMat = rawMat;
+    }
     TQZRZQQuery use;
-    use.setSqlText(text + QStringLiteral(" and SHD_DATE >= ") + sqlDate(from) +
-                   QStringLiteral(" and SHD_DATE < ") + sqlDate(to) + rawCondition + kGroupBySilo +
-                   kInResultOrder);
+    openUse(use, u);
     // The debug view may open a window: it comes before the transaction, never inside it.
     Show_Debug_Qry(&use);
     use.Open();
@@ -199,23 +230,22 @@ int Post_Usage_To_Stock_Tran(int plant, int silo, int rawMat, int lineNo, DateTi
 }
 
 void Post_Day_Usage_To_Stock(int plant, int silo, DateTime end, DateTime start, int rawMat) {
-    const QString sql = useText(plant, silo, silo) + QStringLiteral(" and SHD_DATE >= ") + sqlDate(start) +
-                        QStringLiteral(" and SHD_DATE < ") + sqlDate(end) +
-                        (rawMat > 0 ? rawMatCondition(rawMat) : QString()) +
-                        QStringLiteral(" group by SDQ_RAW_MAT,SDQ_SILO_CODE ");
-    Show_Debug_Msg(sql);
+    TQZRZQQuery use;
+    openUse(use, {plant, silo, silo, rawMat > 0 ? std::optional<int>(rawMat) : std::nullopt, start, end,
+                  false, false, QStringLiteral(" group by SDQ_RAW_MAT,SDQ_SILO_CODE ")});
+    Show_Debug_Msg(use.sqlText());
     DbTransaction tx;
-    auto use = openText(sql);
+    use.Open();
     Posting p;
     p.plant = plant;
     p.tranNo = Usage_Tran_No(start, plant);
     p.to = end.roundedToMSec();
     p.from = start.roundedToMSec();
-    for (; !use->Eof(); use->Next()) {
-        p.rawMat = int(use->FieldByName(QStringLiteral("SDQ_RAW_MAT")).AsInteger());
-        p.silo = int(use->FieldByName(QStringLiteral("SDQ_SILO_CODE")).AsInteger());
+    for (; !use.Eof(); use.Next()) {
+        p.rawMat = int(use.FieldByName(QStringLiteral("SDQ_RAW_MAT")).AsInteger());
+        p.silo = int(use.FieldByName(QStringLiteral("SDQ_SILO_CODE")).AsInteger());
         p.lineNo = -(silo * 1000000) - p.rawMat;
-        p.use = use->FieldByName(QStringLiteral("Qnt")).AsFloat();
+        p.use = use.FieldByName(QStringLiteral("Qnt")).AsFloat();
         insertPosting(p);
     }
     tx.commit();

@@ -174,6 +174,31 @@ TEST_P(SiloSplitTest, SharesThatMissAHundredAreCountedAndReported) {
     EXPECT_EQ(bare->send_to_bu(kPlant, 99), 0);
 }
 
+// Each line takes its own material's silos of the unit with a share, in silo order; a line with
+// nothing to weigh names the silo of the largest share, the lowest number among equal shares.
+TEST_P(SiloSplitTest, EachLineTakesItsOwnMaterialsSilosOfTheUnit) {
+    addSilo(7, kSand, 50);
+    setShare(2, 50);
+    addSilo(6, kGravel, 0); // no share: never a part
+    auto c = card();
+    add(*c, kSand, 0);
+    add(*c, kGravel, 900);
+    add(*c, kCement, 300);
+    QString reply;
+    EXPECT_EQ(c->build_for_bu(kPlant, kUnit, reply), 0);
+    ASSERT_EQ(c->lineCount(), 3);
+    const struct {
+        int line, silo, percent;
+        double total;
+    } cases[] = {{0, 2, 50, 0}, {1, 3, 100, 900}, {2, 1, 100, 300}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(c->line(k.line).Bu_Silo_num, k.silo) << k.line;
+        EXPECT_EQ(c->line(k.line).Phis_Silo_num, k.silo) << k.line;
+        EXPECT_EQ(c->line(k.line).Bu_Silo_percent, k.percent) << k.line;
+        EXPECT_DOUBLE_EQ(c->line(k.line).Total_qnt, k.total) << k.line;
+    }
+}
+
 TEST_P(SiloSplitTest, SiloAdjustmentAndRounding) {
     struct Case {
         const char* method;

@@ -2,9 +2,12 @@
 // stored, closing, and the material-use detail.
 
 #include "core/db/db_statements.h"
+#include "engines/card/stored_card.h"
 #include "engines/tests/card_fixture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <stdexcept>
 
 class StoredCardTest : public CardTest {
 protected:
@@ -126,6 +129,61 @@ TEST_P(StoredCardTest, AFailingLineIsLoggedAndTheOthersStored) {
     const QString err = readLines(path("err.log")).join("\n");
     EXPECT_TRUE(err.contains(QStringLiteral("raw material 13 not stored"))) << err.toStdString();
     EXPECT_TRUE(sink->messages.isEmpty());
+}
+
+// A computation that stores the card on the way and again at its end holds the first stores back:
+// whatever way the hold ends, the rows are those the stores one by one would have left.
+TEST_P(StoredCardTest, HeldStoresLeaveTheRowsOfTheStoresOneByOne) {
+    rawMats({{10}, {20}});
+    struct Case {
+        const char* name;
+        bool storeAfter;     // the computation stores the card again once the hold stops
+        int keyAfter;        // the load key of that store
+        bool throwWhileHeld; // the computation fails while the hold is on
+        bool nested;         // an outer hold is still on when the inner one finishes
+        int rows500, rows501;
+    } cases[] = {
+        {"replaced by the next store of the key", true, 500, false, false, 1, 0},
+        {"written before a store of another key", true, 501, false, false, 2, 1},
+        {"written when no store follows", false, 0, false, false, 2, 0},
+        {"written when the computation fails", false, 0, true, false, 2, 0},
+        {"kept for the outer hold", false, 0, false, true, 2, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        exec(QStringLiteral("delete from XQ_TEMP_MIX_COMP"));
+        auto c = cardOf({{10, 100}, {20, 50}});
+        std::optional<Hold_Card_Row_Saves> outer;
+        if (k.nested)
+            outer.emplace(*c);
+        try {
+            Hold_Card_Row_Saves hold(*c);
+            c->calc_total_qnt(false, true);
+            // Nothing reaches the table while held.
+            EXPECT_EQ(storedRows(), 0);
+            if (k.throwWhileHeld)
+                throw std::runtime_error("the computation fails");
+            hold.stopHolding();
+            if (k.storeAfter) {
+                c->removeLine(1);
+                c->Date_time = k.keyAfter;
+                c->calc_total_qnt(false, false);
+            }
+            hold.finish();
+        } catch (const std::runtime_error&) {
+        }
+        if (k.nested) {
+            EXPECT_EQ(storedRows(), 0);
+            outer->finish();
+        }
+        EXPECT_EQ(storedRows("MCT_DATETIME = 500"), k.rows500);
+        EXPECT_EQ(storedRows("MCT_DATETIME = 501"), k.rows501);
+        EXPECT_DOUBLE_EQ(scalar("select MCT_REAL_QNT from XQ_TEMP_MIX_COMP where MCT_RM_CODE = 10 and"
+                                " MCT_DATETIME = 500")
+                             .toDouble(),
+                         100);
+        EXPECT_FALSE(c->Held_Rows);
+    }
 }
 
 TEST_P(StoredCardTest, CloseFreesTheLinesAndClearsEveryPlantOfTheLoadKey) {

@@ -10,6 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,7 +58,9 @@ protected:
 
     // A docket of the plant at the moment, using the quantity of a raw material from a silo.
     void used(double at, int silo, int rm, double qnt, int status = 1, int plant = kPlant) {
-        const int number = ++m_dockets;
+        usedOn(++m_dockets, at, silo, rm, qnt, status, plant);
+    }
+    void usedOn(int number, double at, int silo, int rm, double qnt, int status = 1, int plant = kPlant) {
         Insert_Row(QStringLiteral("XQ_SHIP_DOCK"), {"SHD_PLANT", "SHD_NUMBER", "SHD_DATE", "SHD_STATUS"},
                    {plant, number, day(at).days(), status});
         Insert_Row(QStringLiteral("XQ_SHD_PQNT"),
@@ -142,6 +145,32 @@ TEST_P(UsageStockTest, ThePostedUseIsThatOfDeliveredDocketsOfThePlantSiloAndPeri
     used(0.5, 1, kSand, 1000);        // at its end
     EXPECT_EQ(Post_Usage_To_Stock_Tran(kPlant, 1, kSand, 0, day(0.5), day()), 1);
     EXPECT_EQ(rows(), (QList<StockRow>{{tranOf(0), 1, 1, kSand, -120, 0, 0.5}}));
+}
+
+// Docket numbers repeat across plants: another plant's docket in the period never brings in this
+// plant's docket of the same number from outside it, whichever way the use is read.
+TEST_P(UsageStockTest, ADocketNumberOfAnotherPlantInThePeriodBringsInNothing) {
+    usedOn(500, -0.2, 1, kSand, 1000);    // before the period
+    usedOn(500, 0.3, 1, kSand, 7, 1, 8);  // another plant, in the period
+    usedOn(600, 0.3, 1, kSand, 100);      // counted
+    usedOn(600, -0.2, 1, kSand, 5, 1, 8); // another plant, before the period
+    usedOn(700, 0.6, 1, kSand, 1000);     // after the period
+    usedOn(700, 0.4, 1, kSand, 9, 1, 8);  // another plant, in the period
+    const struct {
+        const char* way;
+        std::function<void()> post;
+        int lineNo;
+    } cases[] = {
+        {"one silo", [] { Post_Usage_To_Stock_Tran(kPlant, 1, kSand, 0, day(0.5), day()); }, 1},
+        {"every silo", [] { Post_Usage_To_Stock_Tran(kPlant, -1, 0, 0, day(0.5), day()); }, 1},
+        {"the day", [] { Post_Day_Usage_To_Stock(kPlant, 1, day(0.5), day(), kSand); }, -1000000 - kSand},
+    };
+    for (const auto& c : cases) {
+        exec(QStringLiteral("delete from XQ_STOCK_TRAN"));
+        c.post();
+        EXPECT_EQ(rows(), (QList<StockRow>{{tranOf(0), c.lineNo, 1, kSand, -100, 0, 0.5}})) << c.way;
+    }
+    EXPECT_DOUBLE_EQ(Get_Usage_Qnt(0, 0, 0, day(0.5), day(), kSand, 1, kPlant), 100);
 }
 
 TEST_P(UsageStockTest, PostingTwiceForOnePeriodReplacesTheEarlierRow) {
