@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/debug_query.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
@@ -599,18 +600,18 @@ void ShipDockRun::insertGenerated(const Docket& d, int code, const QString& item
         return;
     }
     inserted.insert(code);
-    Exec_Sql(QStringLiteral(
-                 " Insert Into  XQ_SHD_ADDITION(SDA_PLANT,SDA_NUMBEr,SDA_TYPE,SDA_CODE,SDA_ITEM,SDA_QNT,"
-                 "SDA_AMMOUNT,SDA_EXPLAIN)VALUES(:SDA_PLANT,:SDA_NUMBER,:SDA_TYPE,:SDA_CODE,:SDA_ITEM,"
-                 ":SDA_QNT,:SDA_AMMOUNT,:SDA_EXPLAIN)"),
-             {{"SDA_PLANT", d.plant},
-              {"SDA_NUMBER", d.number},
-              {"SDA_TYPE", QStringLiteral("C")},
-              {"SDA_CODE", code},
-              {"SDA_ITEM", item},
-              {"SDA_QNT", quantity},
-              {"SDA_AMMOUNT", 0},
-              {"SDA_EXPLAIN", explain.left(50)}});
+    Exec_Kept_Sql(QStringLiteral(
+                      " Insert Into  XQ_SHD_ADDITION(SDA_PLANT,SDA_NUMBEr,SDA_TYPE,SDA_CODE,SDA_ITEM,SDA_QNT,"
+                      "SDA_AMMOUNT,SDA_EXPLAIN)VALUES(:SDA_PLANT,:SDA_NUMBER,:SDA_TYPE,:SDA_CODE,:SDA_ITEM,"
+                      ":SDA_QNT,:SDA_AMMOUNT,:SDA_EXPLAIN)"),
+                  {{"SDA_PLANT", d.plant},
+                   {"SDA_NUMBER", d.number},
+                   {"SDA_TYPE", QStringLiteral("C")},
+                   {"SDA_CODE", code},
+                   {"SDA_ITEM", item},
+                   {"SDA_QNT", quantity},
+                   {"SDA_AMMOUNT", 0},
+                   {"SDA_EXPLAIN", explain.left(50)}});
 }
 
 void ShipDockRun::generatedAdditions(Docket& d) {
@@ -618,10 +619,10 @@ void ShipDockRun::generatedAdditions(Docket& d) {
         return;
     // Removed before they are generated again, with an order or without: a second run must not find
     // the first run's rows under the keys it inserts.
-    Exec_Sql(QStringLiteral(
-                 "delete from XQ_SHD_ADDITION where SDA_CODE < 0 and SDA_PLANT = :P and SDA_NUMBER = :N "
-                 "and SDA_TYPE = 'C'"),
-             {{"P", d.plant}, {"N", d.number}});
+    Exec_Kept_Sql(QStringLiteral(
+                      "delete from XQ_SHD_ADDITION where SDA_CODE < 0 and SDA_PLANT = :P and SDA_NUMBER = :N "
+                      "and SDA_TYPE = 'C'"),
+                  {{"P", d.plant}, {"N", d.number}});
     QSet<int> inserted;
     if (d.contract > 0 && d.qnt > 0) {
         const int slot = Open_Contract_Slot(m_contracts, d.contract, d.date);
@@ -649,7 +650,8 @@ void ShipDockRun::generatedAdditions(Docket& d) {
     if (rows->Eof())
         return;
     QSet<int> handEntered;
-    for (auto q = Open_Sql(QStringLiteral("select SDA_CODE from XQ_SHD_ADDITION where SDA_PLANT = :P and "
+    for (auto q =
+             Open_Kept_Sql(QStringLiteral("select SDA_CODE from XQ_SHD_ADDITION where SDA_PLANT = :P and "
                                           "SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE > 0"),
                            {{"P", d.plant}, {"N", d.number}});
          !q->Eof(); q->Next())
@@ -686,10 +688,10 @@ const QList<ShipDockRun::AdditionRow>& ShipDockRun::additionRows(const Docket& d
         return *m_additionRows;
     m_additionRows.emplace();
     for (auto rows =
-             Open_Sql(QStringLiteral(" select SDA_TYPE, SDA_CODE, SDA_ITEM, SDA_QNT, SDA_AMMOUNT from "
-                                     "XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and "
-                                     "SDA_TYPE in ('C', 'P') order by SDA_TYPE, SDA_CODE"),
-                      {{"P", d.plant}, {"N", d.number}});
+             Open_Kept_Sql(QStringLiteral(" select SDA_TYPE, SDA_CODE, SDA_ITEM, SDA_QNT, SDA_AMMOUNT from "
+                                          "XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and "
+                                          "SDA_TYPE in ('C', 'P') order by SDA_TYPE, SDA_CODE"),
+                           {{"P", d.plant}, {"N", d.number}});
          !rows->Eof(); rows->Next())
         m_additionRows->append({textField(*rows, "SDA_TYPE").trimmed().toUpper(), intField(*rows, "SDA_CODE"),
                                 textField(*rows, "SDA_ITEM"), realField(*rows, "SDA_QNT"),
@@ -768,9 +770,9 @@ void ShipDockRun::rawMaterialCost(Docket& d) {
         return;
     }
     auto rows =
-        Open_Sql(QStringLiteral("select * from XQ_SHD_PQNT where SDQ_PLANT = :P and SDQ_NUMBER = :N and "
-                                "SDQ_SILO_CODE >= 0 "),
-                 {{"P", d.plant}, {"N", d.number}});
+        Open_Kept_Sql(QStringLiteral("select * from XQ_SHD_PQNT where SDQ_PLANT = :P and SDQ_NUMBER = :N and "
+                                     "SDQ_SILO_CODE >= 0 "),
+                      {{"P", d.plant}, {"N", d.number}});
     for (; !rows->Eof(); rows->Next()) {
         double quantity = realField(*rows, "SDQ_REAL_QNT");
         if (quantity == 0)
@@ -867,15 +869,16 @@ void ShipDockRun::carrierAdditions(Docket& d) {
                 v.amount = priceItem(d, 0, 0, 0, v.quantity, item, d.plant, d.carrierContract);
             v.base = v.amount;
         }
-        Exec_Sql(QStringLiteral(" update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT , SDA_AMMOUNT_BASE = "
-                                ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT  where SDA_PLANT = :P and "
-                                "SDA_NUMBER = :N and SDA_TYPE = 'P' and SDA_CODE = :C"),
-                 {{"SDA_AMMOUNT", cents(v.amount)},
-                  {"SDA_AMMOUNT_BASE", cents(v.base)},
-                  {"SDA_CALC_QNT", v.quantity},
-                  {"P", d.plant},
-                  {"N", d.number},
-                  {"C", code}});
+        Exec_Kept_Sql(
+            QStringLiteral(" update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT , SDA_AMMOUNT_BASE = "
+                           ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT  where SDA_PLANT = :P and "
+                           "SDA_NUMBER = :N and SDA_TYPE = 'P' and SDA_CODE = :C"),
+            {{"SDA_AMMOUNT", cents(v.amount)},
+             {"SDA_AMMOUNT_BASE", cents(v.base)},
+             {"SDA_CALC_QNT", v.quantity},
+             {"P", d.plant},
+             {"N", d.number},
+             {"C", code}});
         d.additionsCost += v.amount;
     }
 }
@@ -1031,17 +1034,18 @@ void ShipDockRun::customerAdditions(Docket& d) {
                 v.amount = -qAbs(v.amount);
             v.quantity = row.quantity;
         }
-        Exec_Sql(QStringLiteral(
-                     " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT ,  SDA_AMMOUNT_BASE = "
-                     ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT , SDA_ITEM = :SDA_ITEM_CODE where "
-                     "SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE = :C"),
-                 {{"SDA_AMMOUNT", cents(v.amount)},
-                  {"SDA_AMMOUNT_BASE", cents(v.base)},
-                  {"SDA_CALC_QNT", v.quantity},
-                  {"SDA_ITEM_CODE", item},
-                  {"P", d.plant},
-                  {"N", d.number},
-                  {"C", code}});
+        Exec_Kept_Sql(
+            QStringLiteral(
+                " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT ,  SDA_AMMOUNT_BASE = "
+                ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT , SDA_ITEM = :SDA_ITEM_CODE where "
+                "SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE = :C"),
+            {{"SDA_AMMOUNT", cents(v.amount)},
+             {"SDA_AMMOUNT_BASE", cents(v.base)},
+             {"SDA_CALC_QNT", v.quantity},
+             {"SDA_ITEM_CODE", item},
+             {"P", d.plant},
+             {"N", d.number},
+             {"C", code}});
         d.additions += v.amount;
     }
 }
@@ -1099,6 +1103,7 @@ void ShipDockRun::writeDocket(const Docket& d) {
         update->setDatabaseNumber(0);
         update->setSqlText(QStringLiteral(" update XQ_SHIP_DOCK set ") + set.join(QStringLiteral(" , ")) +
                            QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"));
+        Keep_On_Server(*update);
     }
     TQZRZQQuery& q = *update;
     for (const auto& [name, value] : values)
