@@ -4,7 +4,7 @@
 #include "core/db/typed_fields.h"
 #include "core/money/index_factor.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 
 namespace {
 
@@ -88,8 +88,7 @@ int TDm_trn_Contracts::Find(int& Plant, QString& Item_Grp, int& TrucK_Type, doub
         return 100;
     if (!Price_List.Active())
         return 99;
-    const int breakDown =
-        Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Plant_Break_Down"), 0, true);
+    const int breakDown = ini::concrete::plantBreakDown();
     struct Step {
         int plant;
         QString group;
