@@ -1957,7 +1957,8 @@ void TFrm_LDispatch::Refresh_App_Orders_Button(int plant) {
     if (!bAPP_ORDER_VIEW_TBL)
         return;
     TimerBlink->stop();
-    const int lastDays = ini::concrete::appOrderDisplayLastHours();
+    // The board counts a shorter window than the app orders list shows while the key is not set.
+    const int lastDays = ini::concrete::appOrderDisplayLastHours.valueOr(3);
     const ButtonCounts counts = Count_App_Orders(plant, Now(), lastDays);
     QPushButton* b = ui->Btn_Order_App;
     // The neutral look: regular, quiet colours, the neutral picture.
