@@ -8,7 +8,6 @@
 #include "core/records/docket_writes.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
@@ -85,8 +84,7 @@ SqlRow replacementRow(TQZRZQQuery& old, const OrderRow& order, int plant, int nu
     put("SHD_DISP_EMP_CODE", Current_User_Id());
     copy("SHD_BATCHER");
     copy("SHD_PROD_UNIT");
-    put("SHD_STATUS",
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("STATUS_AFTER_CHANGE_DEST"), 2, true));
+    put("SHD_STATUS", ini::concrete::statusAfterChangeDest());
     put("SHD_INVOICE_BRANCH", 0);
     put("SHD_INVOICE_NO", 0);
     copy("SHD_TRANSPORT");
@@ -156,7 +154,7 @@ void copyFirstDriver(int plant, int number, int newPlant, int newNumber) {
 QString checkMove(const ChangeDestInput& in, int orderNumber, bool& stopped) {
     if (!Item_to_change_dest_Ok(in.plant, in.number, orderNumber, in.newOrderPlant)) {
         const QString refusal = QStringLiteral("New Order Item Can Not Be replaced By The Ship Dock Item");
-        if (!Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("IGNORE_ITEM_CHECK_CD"), false, true))
+        if (!ini::concrete::ignoreItemCheckCd())
             return refusal;
         const QString question =
             Translate_Word(refusal) + QStringLiteral(", ") + Translate_Word(QStringLiteral("Continue?"));
@@ -338,7 +336,7 @@ ChangeDestResult Do_Change_Dest(const ChangeDestInput& in) {
     r.message = checkMove(in, orderNumber, stopped);
     if (stopped || !r.message.isEmpty())
         return r;
-    const int localPlant = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), in.plant, true);
+    const int localPlant = ini::concrete::plant.valueOr(in.plant);
     {
         DbTransaction tx;
         writeMove(in, orderNumber, localPlant, r);

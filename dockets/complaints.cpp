@@ -4,8 +4,8 @@
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 
 namespace {
@@ -25,8 +25,7 @@ bool readInt(const QString& text, int& value) {
 // exchange sends the complaint as it now stands, as the contact log marks it.
 QString activeMark(bool active) {
     const QString mark = active ? QStringLiteral("T") : QStringLiteral("F");
-    const int exportDefinition =
-        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("CUST_COMPLAINT_EXPORT_XML"), 0, true);
+    const int exportDefinition = ini::general::custComplaintExportXml();
     return exportDefinition != 0 ? mark.toLower() : mark;
 }
 

@@ -7,7 +7,7 @@
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/trucks.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "dockets/docket_status.h"
 #include "engines/runs/ship_dock_prices.h"
 
@@ -86,8 +86,7 @@ void writeClose(const CloseInput& in, const CloseDocket& d, DateTime now) {
     Insert_Shd_Remark(in.plant, in.number, in.remark, now);
     int truckId = 0;
     if (Get_Truck_ID(d.row.truckNo, truckId) && truckId > 0) {
-        const int xmt = 1000000000 + Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DISPATCHER"),
-                                                 1000000000, true);
+        const int xmt = 1000000000 + ini::concrete::dispatcher();
         Free_Truck_Of_Docket(truckId, in.plant, in.number, retPlant, in.times.ret, xmt);
     }
     learnTripTimes(d, in.times, retPlant);

@@ -5,8 +5,8 @@
 #include "core/dispatch/docket_notes.h"
 #include "core/records/docket_writes.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -64,7 +64,7 @@ bool underProduction(int plant, int number) {
 }
 
 int targetPlant(int docketPlant) {
-    return Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT"), docketPlant, true);
+    return ini::concrete::plant.valueOr(docketPlant);
 }
 
 void explainBoth(int plant, int number, int counterPlant, int counterNumber, const QString& remark,

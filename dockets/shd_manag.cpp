@@ -5,7 +5,6 @@
 #include "core/dispatch/silo_stock.h"
 #include "core/dispatch/trucks.h"
 #include "core/records/docket_rows.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/types/rounding.h"
@@ -98,8 +97,7 @@ QVariantMap Sample_Presets(int plant, int number) {
     int truckId = 0;
     if (!Get_Truck_ID(d->truckNo, truckId))
         truckId = 0;
-    int sampleType =
-        Get_INI_Int(QStringLiteral("XJT_QCS"), QStringLiteral("DEF_FRESH_CONCRETE_SAMPLE_TYPE"), 1, true);
+    int sampleType = ini::qcs::defFreshConcreteSampleType();
     return {{QStringLiteral("No_Data_Entry"), true},
             {QStringLiteral("Select_Manufacturing_Plant"), d->plant},
             {QStringLiteral("Select_Prod_Unit"), d->prodUnit},

@@ -1,7 +1,7 @@
 #include "links/tiris_reader.h"
 
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "platform/paths.h"
 
 #include <QSerialPort>
@@ -16,13 +16,13 @@ constexpr int kMaxLine = 255;
 constexpr int kSilentSecondsBeforePrompt = 2;
 const QString kNoNumber = QStringLiteral("There isn't number");
 
-int wholeSetting(const QString& section, const char* key) {
+int wholeSetting(const IniFamily& setting, const QString& unit) {
+    const QString text = setting.text(unit);
     bool ok = false;
-    const int v = Get_INI(section, QLatin1String(key)).trimmed().toInt(&ok);
+    const int v = text.trimmed().toInt(&ok);
     if (!ok)
-        throw std::runtime_error(("'" + Get_INI(section, QLatin1String(key)) +
-                                  "' is not a valid integer value (" + section + "/" + QLatin1String(key) +
-                                  ")")
+        throw std::runtime_error(("'" + text + "' is not a valid integer value (" + setting.sectionOf(unit) +
+                                  "/" + setting.keyOf(unit) + ")")
                                      .toStdString());
     return v;
 }
@@ -55,11 +55,11 @@ TFrm_Tiris_chk::~TFrm_Tiris_chk() = default;
 void TFrm_Tiris_chk::FormShow() {
     xxx = flag = b = No_Char_Counter = 0;
     S.clear();
-    const QString section = QStringLiteral("TIRIS") + QString::number(Unit_id);
-    Timer1->setInterval(wholeSetting(section, "Wt_f_cler") * 1000);
+    const QString unit = QString::number(Unit_id);
+    Timer1->setInterval(wholeSetting(ini::tagReader::clearSeconds, unit) * 1000);
     Timer1->start();
-    const int port = wholeSetting(section, "Port");
-    const QString device = Get_INI(section, QStringLiteral("Device")).trimmed();
+    const int port = wholeSetting(ini::tagReader::port, unit);
+    const QString device = ini::tagReader::device.text(unit).trimmed();
     Device = device.isEmpty() || device == QLatin1String("*") ? Serial_Port_Device(port) : device;
     Com1->close();
     Com1->setPortName(Device);

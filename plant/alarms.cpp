@@ -3,7 +3,6 @@
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
 #include "core/runtime/settings.h"
@@ -20,26 +19,19 @@ constexpr int kDefaultPort = 587;
 // AL_TITLE, AL_MAIL_RECIPIENTS and AL_MAIL_ERROR hold this much.
 constexpr int kRowText = 250;
 
-const QString kGeneral = QStringLiteral("GENERAL");
-
-QString iniText(const char* key, const QString& defaultValue = QString()) {
-    const QString v = Get_INI(kGeneral, QLatin1String(key));
-    return v == QLatin1String("*") ? defaultValue : v.trimmed();
-}
-
 // The installation's mail defaults; the fixed ones of the past are settings now.
 QString defaultHost() {
-    return iniText("MAIL_DEFAULT_HOST");
+    return ini::general::mailDefaultHost();
 }
 QString defaultSender() {
-    return iniText("MAIL_DEFAULT_FROM");
+    return ini::general::mailDefaultFrom();
 }
 QString defaultPassword() {
-    return iniText("MAIL_DEFAULT_PASSWORD", QStringLiteral("Kep47718"));
+    return ini::general::mailDefaultPassword();
 }
 
 QString testMail() {
-    return iniText("TestMail");
+    return ini::general::testMail();
 }
 
 QString what(const std::exception& e) {
@@ -73,8 +65,7 @@ QString Alarm_Mail_Body(const QString& message) {
 qint64 TriggerAlarm(SmtpSender* mail, int type, const QString& title, const QString& message,
                     const QString& recipients, double p1, double p2, double p3, double p4, double p5) {
     const int plant = ini::concrete::plant();
-    const bool send =
-        mail && Get_INI_Int(kGeneral, QStringLiteral("Mail"), 1, true) != 0 && !recipients.isEmpty();
+    const bool send = mail && ini::general::mail() != 0 && !recipients.isEmpty();
     int status = AlarmMailStatus::Pending;
     QString error;
     if (!send) {
@@ -131,8 +122,8 @@ qint64 TriggerAlarm(SmtpSender* mail, int type, const QString& title, const QStr
         m.userName = a.Mail_User;
         m.password = a.Mail_Password;
     }
-    m.allowPlainLogin = Get_INI_Bool(kGeneral, QStringLiteral("MAIL_LOGIN_WITHOUT_TLS"), false, true);
-    m.caFile = iniText("MAIL_CA_FILE");
+    m.allowPlainLogin = ini::general::mailLoginWithoutTls();
+    m.caFile = ini::general::mailCaFile();
     mail->send(m, id);
     Plant().Mail_Sent = true;
     Log_Zolt(QStringLiteral("Mail sent: ") + m.htmlBody, 0);

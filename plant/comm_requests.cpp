@@ -5,7 +5,6 @@
 #include "core/db/db_statements.h"
 #include "core/records/comm_req.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
@@ -36,10 +35,9 @@ QString stationName(int station) {
 // The receipt (201) or invoice (203) file of a request; true when the request is done (written, or no
 // definition), false when the export failed and the request is to be tried again.
 bool exportDocument(const CommReqRow& r, int op, qint64 stamp, const QString& folder) {
-    const int definition =
-        op == 201 ? ini::concrete::rcptXmlE()
+    const int definition = op == 201 ? ini::concrete::rcptXmlE()
 
-                  : Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("INVOICE_XML_E"), 0, true);
+                                     : ini::concrete::invoiceXmlE();
     if (definition <= 0)
         return true;
     // The keys fill the definition's SQL as they stand: only whole numbers are handed on. A request
@@ -81,7 +79,7 @@ void Finish_Comm_Req(int number, int mode) {
         const auto r = Load_Comm_Req(number);
         if (r && r->terminal > 0) {
             QString operation;
-            const int table = Get_INI_Int(QStringLiteral("COMM"), QStringLiteral("OP_CODE_TBL"), 0, true);
+            const int table = ini::comm::opCodeTbl();
             if (table > 0)
                 Get_Val_Desc(table, r->opCode, operation);
             else
@@ -91,9 +89,7 @@ void Finish_Comm_Req(int number, int mode) {
                            Translate_Word(QStringLiteral("Station : ")) + stationName(r->station);
             if (mode == 1)
                 text = Translate_Word(QStringLiteral("Success :")) + text;
-            Insert_Message(r->terminal,
-                           Get_INI_Int(QStringLiteral("COMM"), QStringLiteral("MSG_TYPE"), 9999, true), text,
-                           Now());
+            Insert_Message(r->terminal, ini::comm::msgType(), text, Now());
         }
     }
     Delete_Comm_Req(number);

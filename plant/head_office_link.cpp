@@ -3,9 +3,9 @@
 #include "core/dispatch/dispatchers.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "links/headoffice/get_put_thread.h"
 #include "plant/plant_context.h"
@@ -118,8 +118,7 @@ void THead_Office_Link::Refresh_Xmt_Stack() {
 void THead_Office_Link::Start_Ftp_Transfer() {
     PlantContext& p = Plant();
     const PlantSettings& s = p.settings;
-    Put_INI(QStringLiteral("XJT_FTP"), QStringLiteral("Last_comm"),
-            QString::number(Now().days(), 'g', QLocale::FloatingPointShortest));
+    ini::ftp::lastComm.store(QString::number(Now().days(), 'g', QLocale::FloatingPointShortest));
     ftpLog(QStringLiteral("FTP start"));
     Refresh_Xmt_Stack();
     m_view.repaint();

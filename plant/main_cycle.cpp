@@ -1,9 +1,9 @@
 #include "plant/main_cycle.h"
 
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
+#include "core/runtime/settings.h"
 #include "core/types/format_settings.h"
 #include "plant/plant_context.h"
 #include "plant/zolt_log.h"
@@ -65,7 +65,7 @@ void MainCycle::runSteps(QString& stepName) {
     m_host.showStatus(Format_Short_Date(now.date()), now.time().toString(QStringLiteral("HH:mm:ss")),
                       memoryText);
 
-    const int maxMemory = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("MAX_MEMORY"), 400, true);
+    const int maxMemory = ini::general::maxMemory();
     if (bytes / 1000000 > maxMemory) {
         Log_Zolt(QStringLiteral("Memory leaked up to ") + memoryText + QStringLiteral(", Max = ") +
                      QString::number(maxMemory) + QStringLiteral(" M"),
@@ -105,8 +105,7 @@ void MainCycle::runSteps(QString& stepName) {
     p.settings.P_Last_Cycle = today;
 
     stepName = QStringLiteral("Put F ini");
-    Put_INI(QStringLiteral("CONCRETE"), QStringLiteral("P_Last_Cycle"),
-            QString::number(today.days(), 'g', QLocale::FloatingPointShortest));
+    ini::concrete::pLastCycle.store(QString::number(today.days(), 'g', QLocale::FloatingPointShortest));
 
     if (s.Latency_Sample)
         m_host.showLatency(s.Latency_Sample());

@@ -4,7 +4,6 @@
 #include "core/db/table_checks.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/program_restart.h"
 #include "core/runtime/service_flags.h"
@@ -17,26 +16,9 @@
 #include <stdexcept>
 
 namespace {
-const QString kConcrete = QStringLiteral("CONCRETE");
-const QString kGeneral = QStringLiteral("GENERAL");
-const QString kFtp = QStringLiteral("XJT_FTP");
-
-int iniInt(const QString& section, const char* key, int defaultValue) {
-    return Get_INI_Int(section, QLatin1String(key), defaultValue, true);
-}
-bool iniBool(const QString& section, const char* key, bool defaultValue) {
-    return Get_INI_Bool(section, QLatin1String(key), defaultValue, true);
-}
-QString iniText(const QString& section, const char* key) {
-    const QString v = Get_INI(section, QLatin1String(key));
-    return v == QLatin1String("*") ? QString() : v;
-}
-// A day number as the ini keeps it; "*" and junk read as 0.
-DateTime iniDateTime(const QString& section, const char* key) {
-    bool ok = false;
-    const double d =
-        iniText(section, key).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return DateTime(ok ? d : 0);
+// The text as stored; empty when not set.
+QString textOrEmpty(const IniString& setting) {
+    return setting.isSet() ? setting.text() : QString();
 }
 } // namespace
 
@@ -59,9 +41,9 @@ QString Second_Instance_Text() {
 }
 
 void Read_Plant_Settings(PlantSettings& s) {
-    s.Weigh_Order = iniBool(kGeneral, "WEIGH_ORDER", false);
-    s.file_trace = iniBool(kConcrete, "TRACE_IMPORT", false);
-    s.New_Inventory = iniBool(kGeneral, "NEW_INVENTORY", true);
+    s.Weigh_Order = ini::general::weighOrder();
+    s.file_trace = ini::concrete::traceImport();
+    s.New_Inventory = ini::general::newInventory();
     const QString branch = ini::general::branch.text().trimmed();
 
     bool ok = false;
@@ -69,47 +51,47 @@ void Read_Plant_Settings(PlantSettings& s) {
     if (!ok)
         throw std::runtime_error(
             ("'" + branch + "' is not a valid integer value (GENERAL/Branch)").toStdString());
-    s.P_Timer = iniInt(kConcrete, "P_Timer", 1000);
-    s.Simulation_Mode = iniText(kConcrete, "SIMULATION_MODE").left(1).toUpper() == QLatin1String("T");
-    s.Truck_Tracking_Mode = iniInt(kConcrete, "TRUCK_TRACKING_MODE", 0);
-    s.P_Last_Cycle = iniDateTime(kConcrete, "P_Last_Cycle");
+    s.P_Timer = ini::concrete::pTimer();
+    s.Simulation_Mode = ini::concrete::simulationMode().left(1).toUpper() == QLatin1String("T");
+    s.Truck_Tracking_Mode = ini::concrete::truckTrackingMode();
+    s.P_Last_Cycle = DateTime(ini::concrete::pLastCycle());
     s.Local_Plant = ini::concrete::plant();
-    s.Zolt_terminal = iniInt(kConcrete, "BATCH_TERMINAL", 0);
-    s.Kelvane_BU_type = iniInt(kConcrete, "KELVANE_BU_TYPE", 11);
-    s.Local_Dispatcher = iniInt(kConcrete, "Dispatcher", 0);
-    s.Online = iniText(kConcrete, "Comm_Type").left(2).toUpper() == QLatin1String("ON");
+    s.Zolt_terminal = ini::concrete::batchTerminal();
+    s.Kelvane_BU_type = ini::concrete::kelvaneBuType();
+    s.Local_Dispatcher = ini::concrete::dispatcher();
+    s.Online = ini::concrete::commType().left(2).toUpper() == QLatin1String("ON");
 
-    s.LCLDIR = iniText(kFtp, "LCLDIR").trimmed();
-    s.RmtDirXmt = iniText(kFtp, "RmtDirXmt").trimmed();
-    s.RmtDirRcv = iniText(kFtp, "RmtDirRcv").trimmed();
-    s.Ftp_timeout = iniInt(kFtp, "TIMEOUT", 5000);
-    s.Comm_Stat_File = iniText(kConcrete, "Comm_Stat_File");
-    s.ZOLT_BATCH_OPERATION = iniInt(kConcrete, "ZOLT_BATCH_OPERATION", -1);
+    s.LCLDIR = ini::ftp::lclDir().trimmed();
+    s.RmtDirXmt = ini::ftp::rmtDirXmt().trimmed();
+    s.RmtDirRcv = ini::ftp::rmtDirRcv().trimmed();
+    s.Ftp_timeout = ini::ftp::timeout();
+    s.Comm_Stat_File = textOrEmpty(ini::concrete::commStatFile);
+    s.ZOLT_BATCH_OPERATION = ini::concrete::zoltBatchOperation();
 
-    s.Order_Xml_E = iniInt(kConcrete, "Order_Xml_E", 0);
-    s.Order_Xml_I = iniInt(kConcrete, "Order_Xml_I", 0);
-    s.SDT_XML_E = iniInt(kConcrete, "SDT_Xml_E", 0);
-    s.SD_XML_E = iniInt(kConcrete, "SD_Xml_E", 0);
-    s.SD_XML_E_LOCAL_D = iniInt(kConcrete, "SD_Xml_E_L", 0);
+    s.Order_Xml_E = ini::concrete::orderXmlE();
+    s.Order_Xml_I = ini::concrete::orderXmlI();
+    s.SDT_XML_E = ini::concrete::sdtXmlE();
+    s.SD_XML_E = ini::concrete::sdXmlE();
+    s.SD_XML_E_LOCAL_D = ini::concrete::sdXmlEL();
     if (s.SD_XML_E_LOCAL_D == 0)
         s.SD_XML_E_LOCAL_D = s.SD_XML_E;
-    s.SUP_SD_XML_E = iniInt(kConcrete, "SUP_SD_XML_E", 0);
-    s.Samples_exp_tbl = iniInt(kConcrete, "SAMPLE_XML_E", 0);
-    s.Cust_XML_E = iniInt(kConcrete, "Cust_XML_E", 0);
-    s.Walkin_Xml_e = iniInt(kConcrete, "Walkin_XML_E", 0);
-    s.Site_Xml_E = iniInt(kConcrete, "Site_XML_E", 0);
-    s.CONTRACT_XML_E = iniInt(kConcrete, "CONTRACT_XML_E", 0);
-    s.Cust_XML_I = iniInt(kConcrete, "Cust_XML_I", 0);
-    s.comm_req_xml_e = iniInt(kConcrete, "COMM_REQ_XML", 0);
-    s.CONTRACT_XML_I = iniInt(kConcrete, "CONTRACT_XML_I", 0);
-    s.invoice_xml_e = iniInt(kConcrete, "Invoice_XML_E", 0);
-    s.Rcpt_xml_e = iniInt(kConcrete, "Rcpt_XML_E", 0);
-    s.rcpt_xml_e_short = iniInt(kConcrete, "Rcpt_XML_E_Short", s.Rcpt_xml_e);
-    s.truck_work_plan_exp_tbl = iniInt(kConcrete, "TWP_XML_E", 0);
-    s.complaint_exp_tbl = iniInt(kGeneral, "CUST_COMPLAINT_EXPORT_XML", 0);
-    iniInt(kConcrete, "SD_XML_STOCK_MANUAL", 0); // read, and kept off
+    s.SUP_SD_XML_E = ini::concrete::supSdXmlE();
+    s.Samples_exp_tbl = ini::concrete::sampleXmlE();
+    s.Cust_XML_E = ini::concrete::custXmlE();
+    s.Walkin_Xml_e = ini::concrete::walkinXmlE();
+    s.Site_Xml_E = ini::concrete::siteXmlE();
+    s.CONTRACT_XML_E = ini::concrete::contractXmlE();
+    s.Cust_XML_I = ini::concrete::custXmlI();
+    s.comm_req_xml_e = ini::concrete::commReqXml();
+    s.CONTRACT_XML_I = ini::concrete::contractXmlI();
+    s.invoice_xml_e = ini::concrete::invoiceXmlE();
+    s.Rcpt_xml_e = ini::concrete::rcptXmlE();
+    s.rcpt_xml_e_short = ini::concrete::rcptXmlEShort.valueOr(s.Rcpt_xml_e);
+    s.truck_work_plan_exp_tbl = ini::concrete::twpXmlE();
+    s.complaint_exp_tbl = ini::general::custComplaintExportXml();
+    ini::concrete::sdXmlStockManual(); // read, and kept off
     s.SD_XML_STOCK_MANUAL = 0;
-    s.Comm_Interval = iniInt(kFtp, "Interval", 0);
+    s.Comm_Interval = ini::ftp::interval();
 }
 
 int Ftp_Comm_Counter(DateTime lastComm, DateTime now) {
@@ -120,16 +102,16 @@ int Ftp_Comm_Counter(DateTime lastComm, DateTime now) {
 }
 
 void Read_Ftp_Settings(PlantSettings& s, DateTime now) {
-    s.Comm_Interval = iniInt(kFtp, "Interval", 0);
+    s.Comm_Interval = ini::ftp::interval();
     if (s.Comm_Interval < 1)
         return;
-    s.ftp_comm_counter = Ftp_Comm_Counter(iniDateTime(kFtp, "Last_comm"), now);
-    s.FtpGetPut_Username = iniText(kFtp, "User");
-    s.FtpGetPut_Password = iniText(kFtp, "Pass");
-    s.FtpGetPut_Host = iniText(kFtp, "Host_IP");
-    s.FtpGetPut_Port = iniInt(kFtp, "PORT", 0);
-    s.Ftp_Passive_mode = iniBool(kFtp, "Passive_mode", false);
-    s.ftp_wdog_time_out = iniInt(kFtp, "WDOG_TIME_OUT", 30);
+    s.ftp_comm_counter = Ftp_Comm_Counter(DateTime(ini::ftp::lastComm()), now);
+    s.FtpGetPut_Username = ini::ftp::user();
+    s.FtpGetPut_Password = ini::ftp::pass();
+    s.FtpGetPut_Host = ini::ftp::hostIp();
+    s.FtpGetPut_Port = ini::ftp::port();
+    s.Ftp_Passive_mode = ini::ftp::passiveMode();
+    s.ftp_wdog_time_out = ini::ftp::wdogTimeOut();
 }
 
 bool Prepare_Exchange_Folders(const QString& lcldir) {
@@ -195,7 +177,7 @@ QString Check_Tech_Add_Site() {
 
 bool Timer_Launch_Calc() {
     try {
-        if (iniText(kGeneral, "TestMail").size() >= 2) {
+        if (ini::general::testMail().size() >= 2) {
             Log_Zolt(QStringLiteral("Zolt Started for testing mail"), 0);
             StartService(QStringLiteral("2"), QString());
             return false;

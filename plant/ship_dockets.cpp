@@ -11,8 +11,8 @@
 #include "core/records/docket_writes.h"
 #include "core/records/production_rows.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/services/report_service.h"
 #include "core/types/rounding.h"
 #include "core/values/value_calcs.h"
@@ -114,8 +114,7 @@ void RequestDocket::quantityAndTare() {
         m_tare = Get_Truck_Tare_Data(f("SDT_TRUCK_NO").AsString(), f("SDT_TRAILER_NO").AsString(), tare);
     }
     const double net = d("SDT_TOTAL_WGT") - m_tare;
-    const int scaleUnit =
-        int(Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("SCALE_UOM_CODE"), -1, true));
+    const int scaleUnit = int(ini::concrete::scaleUomCode());
     if (scaleUnit < 0) {
         m_qnt = net / 1000;
     } else {

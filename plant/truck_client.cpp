@@ -8,7 +8,6 @@
 #include "core/dispatch/work_plan_events.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
@@ -28,7 +27,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("TR_SRVR");
 constexpr int kDefaultServerPort = 2061;
 constexpr int kMessageTypes = 35;
 constexpr int kStates = 3;
@@ -144,7 +142,7 @@ TTrck_Client::TTrck_Client(QObject* owner) : TZQ_UDP_Comm_obj(owner) {
     if (host_ip.isEmpty())
         host_ip = QStringLiteral("127.0.0.1");
 
-    host_port = Get_INI_Int(kSection, QStringLiteral("SERVER_PORT"), kDefaultServerPort, true);
+    host_port = ini::truckServer::serverPort();
     client_registered = false;
     Do_refresh_link = false;
 }

@@ -3,7 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/trucks.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "masterdata/plants/plant_tree.h"
 
 #include <cmath>
@@ -72,9 +72,7 @@ int Get_Truck_Tare_Data(const QString& truckNo, const QString& trailerNo, TareDa
     const QString key = Tara_Key(truckNo.trimmed(), trailerNo).trimmed();
     const TruckTareRow truck = truckTareRow(truckNo.trimmed());
     // The ini section's name is spelled so in every installation.
-    out.frequencyDays = truck.found
-                            ? truck.frequency
-                            : Get_INI_Int(QStringLiteral("COCNRETE"), QStringLiteral("TARE_FREQ"), 0, true);
+    out.frequencyDays = truck.found ? truck.frequency : ini::cocnrete::tareFreq();
     if (out.frequencyDays == 0)
         out.frequencyDays = 180;
     out.maxWeight = int(trailerNo.trimmed().isEmpty() ? truck.maxWeight : truck.maxWeightTrailer);

@@ -2,23 +2,21 @@
 
 #include "billing/accounting/accounting_rows.h"
 #include "billing/accounting/ledger_build.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 
 namespace {
 
-const QString kSection = QStringLiteral("Accounting");
-
 // A linked definition: 0, logged, when it is not a number.
-int linkedDefinition(const char* key) {
-    const QString text = Get_INI(kSection, QLatin1String(key));
+int linkedDefinition(const IniInt& setting) {
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const int value = setting.text().trimmed().toInt(&ok);
     if (!ok)
-        Write_Log(QStringLiteral("Wrong integer definition on :[%1]%2").arg(kSection, QLatin1String(key)));
+        Write_Log(QStringLiteral("Wrong integer definition on :[%1]%2")
+                      .arg(QLatin1String(setting.section), QLatin1String(setting.key)));
     return ok ? value : 0;
 }
 
@@ -32,12 +30,12 @@ std::optional<int> wholeNumber(const QString& text) {
 
 AccTrnViewSettings Read_Acc_Trn_View_Settings() {
     AccTrnViewSettings s;
-    s.listTbl = Get_INI_Int(kSection, QStringLiteral("Acc_Trn_Tbl"), 0, false);
-    s.listTblTo = Get_INI_Int(kSection, QStringLiteral("Acc_Trn_Tbl_to"), s.listTbl, true);
-    s.linesTbl = Get_INI_Int(kSection, QStringLiteral("Acc_Trn_Lines_Tbl"), 0, false);
-    s.linkedInvoices = linkedDefinition("LINKED_INVOICES_TBL");
-    s.linkedReceipts = linkedDefinition("LINKED_RECEIPTS_TBL");
-    s.linkedDeposits = linkedDefinition("LINKED_DEPOSITS_TBL");
+    s.listTbl = ini::accounting::accTrnTbl.reported();
+    s.listTblTo = ini::accounting::accTrnTblTo.valueOr(s.listTbl);
+    s.linesTbl = ini::accounting::accTrnLinesTbl.reported();
+    s.linkedInvoices = linkedDefinition(ini::accounting::linkedInvoicesTbl);
+    s.linkedReceipts = linkedDefinition(ini::accounting::linkedReceiptsTbl);
+    s.linkedDeposits = linkedDefinition(ini::accounting::linkedDepositsTbl);
     if (!s.linkedValid())
         s.linkedInvoices = s.linkedReceipts = s.linkedDeposits = 0;
     return s;
@@ -78,7 +76,7 @@ bool Export_Acc_Tran(int company, int trnNo) {
         Show_Msg(QStringLiteral("Tranzaction Is Allready Linked"));
         return false;
     }
-    const int operation = Get_INI_Int(QStringLiteral("ACCOUNTING"), QStringLiteral("EXP_TYPE"), 0, false);
+    const int operation = ini::accounting::expType.reported();
     if (operation <= 0)
         return false;
     Report_Service().ExecOperation(operation, {QString::number(company), QString::number(trnNo)});

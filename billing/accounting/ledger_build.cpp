@@ -296,7 +296,7 @@ void buildInvoices(Build& b) {
             if (inv.type > 10)
                 internalDebitLine(b, src, line, customerAccount, debit);
         }
-        if (std::abs(debit - credit) > 0.009 && ini::accounting::debugMode() == 0)
+        if (std::abs(debit - credit) > 0.009 && ini::general::debugMode() == 0)
             b.messages << Translate_Word(QStringLiteral("UnBalanced Inv : ")) + QString::number(inv.number) +
                               QStringLiteral(" Credit :") + total(credit) + QStringLiteral(" Debit :") +
                               total(debit);

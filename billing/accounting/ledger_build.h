@@ -17,13 +17,6 @@
 #include <QStringList>
 #include <functional>
 
-namespace ini::accounting {
-// Days after the month end that tax lines are due; 0 or less: the invoice's due date plus that many days.
-inline constexpr IniInt vatPeriodOffset{"ACCOUNTING", "VAT_PERIOD_OFFSET", 0};
-// 0: an unbalanced invoice is reported.
-inline constexpr IniInt debugMode{"GENERAL", "Debug_Mode", 0};
-} // namespace ini::accounting
-
 // Told of each document built: the kind's caption, the documents done and their number.
 using LedgerProgress = std::function<void(const QString& caption, int done, int total)>;
 

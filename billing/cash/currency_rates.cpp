@@ -2,7 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ QString Rates_Of_Currency_Sql(int code) {
 }
 
 int Display_Factor() {
-    return Get_INI_Int(QStringLiteral("general"), QStringLiteral("Display_Factor"), 100, true);
+    return ini::general::displayFactor();
 }
 
 int Scaled_Height(int base, int factor, int limit) {

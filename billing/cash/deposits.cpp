@@ -10,8 +10,8 @@
 #include "core/records/counters.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 
@@ -244,5 +244,5 @@ void Print_Deposit_Copies(int branch, int number, int copies) {
 }
 
 int New_Deposit_Copies() {
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEPOSIT_COPIES"), 1, true) + 1;
+    return ini::general::depositCopies() + 1;
 }

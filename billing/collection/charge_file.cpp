@@ -4,9 +4,9 @@
 #include "core/db/db_statements.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/date_routines.h"
 #include "core/types/rounding.h"
@@ -48,9 +48,7 @@ QString filler(char c, int n) {
 // under the branches' view.
 int settingsObjectType(int company) {
     const bool isCompany = company > 0 && Get_Branch_Company(company) == company;
-    const int table = Get_INI_Int(
-        QStringLiteral("General"),
-        isCompany ? QStringLiteral("Companies_View_Tbl") : QStringLiteral("Branchs_View_Tbl"), 0, true);
+    const int table = isCompany ? ini::general::companiesViewTbl() : ini::general::branchsViewTbl();
     TblDef def;
     return Read_Tbl_Def(table, def) ? def.OBJECTTYPE : 0;
 }
@@ -174,7 +172,7 @@ QString Charge_Hebrew_To_7bit(const QString& text) {
 }
 
 int Charge_Exp_Type(int chargeType) {
-    const int table = Get_INI_Int(QStringLiteral("General"), QStringLiteral("Charge_Tbl_View"), 0, true);
+    const int table = ini::general::chargeTblView();
     int expType = 0;
     if (!Get_Val_Fld_Int(table, chargeType, QStringLiteral("Exp_Type"), expType))
         return 0;

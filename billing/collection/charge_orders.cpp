@@ -9,8 +9,8 @@
 #include "core/db/sql_db_texts.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
@@ -122,7 +122,7 @@ int writeChargeReceipt(int company, const ChargeType& type, int chargeOrder, Dat
 } // namespace
 
 ChargeType Read_Charge_Type(int chargeType) {
-    const int table = Get_INI_Int(QStringLiteral("General"), QStringLiteral("Charge_Tbl_View"), 0, true);
+    const int table = ini::general::chargeTblView();
     ChargeType t;
     if (!Get_Val_Fld_Int(table, chargeType, QStringLiteral("Exp_Type"), t.expType))
         t.expType = 0;

@@ -7,7 +7,6 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_row_writes.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
@@ -50,8 +49,7 @@ InstallmentSettings readSettings() {
     s.item = ini::general::installmentItem();
     const QString company = ini::general::company.text().trimmed();
 
-    s.lineBranch = Get_INI_Int(QStringLiteral("General"), QStringLiteral("INSTALLMENT_BRANCH_") + company,
-                               s.branch, true);
+    s.lineBranch = ini::general::installmentBranch.valueOr(company, s.branch);
     return s;
 }
 

@@ -7,7 +7,6 @@
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/program_restart.h"
 #include "core/runtime/settings.h"
@@ -45,8 +44,8 @@ int valueInt(int table, int line, const QString& field) {
 
 // A table number from the ini; a text that is not a number stops the print with the conversion's
 // message when required, and reads as 0 otherwise.
-bool iniTable(const QString& key, bool required, int& table) {
-    const QString text = Get_INI(QStringLiteral("General"), key).trimmed();
+bool iniTable(const IniInt& setting, bool required, int& table) {
+    const QString text = setting.text().trimmed();
     bool ok = false;
     table = text.toInt(&ok);
     if (ok)
@@ -226,11 +225,11 @@ bool Prepare_Receipt_Qry(DocumentQueries& doc, int type, int branch, int number,
     out.remarkTable = valueInt(kPrintouts, code, QStringLiteral("RCT_REMARK_TABLE"));
     out.copies = valueInt(kPrintouts, code, QStringLiteral("RCT_COPIES"));
     if (out.baseTable == 0) {
-        if (!iniTable(QStringLiteral("Receipt_Print_Tbl"), true, out.baseTable))
+        if (!iniTable(ini::general::receiptPrintTbl, true, out.baseTable))
             return false;
         if (out.secTable == 0 || out.remarkTable == 0) {
-            iniTable(QStringLiteral("Receipt_Print_Tbl_1"), false, out.secTable);
-            iniTable(QStringLiteral("Receipt_Print_Tbl_2"), false, out.remarkTable);
+            iniTable(ini::general::receiptPrintTbl1, false, out.secTable);
+            iniTable(ini::general::receiptPrintTbl2, false, out.remarkTable);
         }
     }
     doc.For_Invoices_Text = forInvoicesText(type, branch, number);
@@ -247,7 +246,7 @@ bool Prepare_Receipt_Qry(DocumentQueries& doc, int type, int branch, int number,
 }
 
 void Print_Receipt(int type, int branch, int number, int mode) {
-    const QString printer = Doc_General_Printer(QStringLiteral("RECEIPT_PRINTER"));
+    const QString printer = Doc_General_Printer(ini::general::receiptPrinter);
     DocumentQueries doc;
     ReceiptPrintout def;
     if (!Prepare_Receipt_Qry(doc, type, branch, number, def))
@@ -282,7 +281,7 @@ void Mark_Receipt_Printed(int type, int branch, int number) {
 void Print_Deposit(int branch, int number, int copies) {
     const QString printer = Doc_Printer_Text(ini::general::depositPrinter());
     int table = 0;
-    if (!iniTable(QStringLiteral("Deposit_Print_Tbl"), true, table))
+    if (!iniTable(ini::general::depositPrintTbl, true, table))
         return;
     const QString repName = Get_Rep_Name(kTypeT, table, 1);
     DocumentQueries doc;
@@ -351,7 +350,7 @@ bool Get_Invoice_Printout_Def(DocumentQueries& doc, int type, int branch, int nu
 }
 
 void Print_Invoice(int type, int branch, int number, int mode, int extraCopies) {
-    const QString printer = Doc_General_Printer(QStringLiteral("INVOICE_PRINTER"));
+    const QString printer = Doc_General_Printer(ini::general::invoicePrinter);
     const OutsideReportState& s = state();
     if (s.Outside_Rep_Switch && type == 1) {
         runOutsideProgram(outsideFields(QStringLiteral("FormRepZQInvoice"), type, branch, number,

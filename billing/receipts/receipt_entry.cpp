@@ -7,7 +7,6 @@
 #include "core/db/db_statements.h"
 #include "core/money/settlement.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/types/date_routines.h"
@@ -66,16 +65,14 @@ ReceiptRow receiptHeader(const ReceiptEntry& e, int number, DateTime date) {
 int cashClosingBranch(const ReceiptEntry& e) {
     if (e.cashCloseBranch != 0)
         return e.cashCloseBranch;
-    const int configured =
-        Get_INI_Int(QStringLiteral("general"), QStringLiteral("Cash_Closing_BRANCH"), 0, true);
+    const int configured = ini::general::cashClosingBranch();
     return configured != 0 ? configured : e.branch;
 }
 
 } // namespace
 
 int Payment_Types_Table() {
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Payment_Types_TBL"),
-                       kPaymentTypeChecksTable, true);
+    return ini::general::paymentTypesTbl();
 }
 
 PaymentType Read_Payment_Type(int table, int line) {

@@ -12,8 +12,8 @@
 #include "core/money/settlement.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 #include "masterdata/balances/receipt_debit.h"
@@ -123,7 +123,7 @@ QString stornoItem(const ReceiptLineRow& line) {
 int Status_After_Receipt_Void(int referenceType) {
     if (referenceType != ReceiptReference::DirectDebit)
         return InvoiceStatus::ManualCollection;
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DELETE_STANDING_ORDER_STATUS"), 19, true);
+    return ini::general::deleteStandingOrderStatus();
 }
 
 ReceiptVoidPlan Plan_Receipt_Void(const ReceiptVoidRequest& q) {

@@ -5,18 +5,19 @@
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
 #include "core/records/lookups.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 
 namespace {
+
+static_assert(ini::general::internalInvOffset.defaultValue == kDefaultInternalOffset);
 
 // Internal invoices of production and the periodic run are numbered above the offset.
 qint64 internalOffset(int invoiceType, InvoiceOrigin origin) {
     if (!InvoiceType::isInternal(invoiceType) ||
         (origin != InvoiceOrigin::Production && origin != InvoiceOrigin::Periodic))
         return 0;
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("INTERNAL_INV_OFFSET"),
-                       int(kDefaultInternalOffset), true);
+    return ini::general::internalInvOffset();
 }
 
 // Where a kind of document keeps its numbers: the table and its type, branch and number columns.

@@ -1,6 +1,6 @@
 #include "core/access/crypto.h"
 
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 
 #include <sodium.h>
 
@@ -15,18 +15,20 @@ void ensureSodium() {
         throw std::runtime_error("the cryptographic library could not be initialised");
 }
 
+// The settings' defaults are the library's interactive limits.
+static_assert(ini::security::pwhashOpslimit.defaultValue == int(crypto_pwhash_OPSLIMIT_INTERACTIVE));
+static_assert(ini::security::pwhashMemlimit.defaultValue == int(crypto_pwhash_MEMLIMIT_INTERACTIVE));
+
 const QString kHashPrefix = QStringLiteral(crypto_pwhash_argon2id_STRPREFIX);
 
 unsigned long long opsLimit() {
-    const int v = Get_INI_Int(QStringLiteral("SECURITY"), QStringLiteral("PWHASH_OPSLIMIT"),
-                              int(crypto_pwhash_OPSLIMIT_INTERACTIVE), true);
+    const int v = ini::security::pwhashOpslimit();
     return std::max<unsigned long long>(crypto_pwhash_OPSLIMIT_MIN,
                                         static_cast<unsigned long long>(std::max(v, 0)));
 }
 
 size_t memLimit() {
-    const int v = Get_INI_Int(QStringLiteral("SECURITY"), QStringLiteral("PWHASH_MEMLIMIT"),
-                              int(crypto_pwhash_MEMLIMIT_INTERACTIVE), true);
+    const int v = ini::security::pwhashMemlimit();
     return std::max<size_t>(crypto_pwhash_MEMLIMIT_MIN, static_cast<size_t>(std::max(v, 0)));
 }
 

@@ -8,7 +8,6 @@
 #include "core/db/schema_step.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 
@@ -90,9 +89,8 @@ void TDM_QZR::Clear_Connected_Steps() {
 }
 
 TDM_QZR::TDM_QZR(QObject* owner) : QObject(owner) {
-    qzrState().settings.valueErrMsgMode =
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("VALUE_ERR_MSG_MODE"), 0, true);
-    Set_Debug_Mode(Get_INI_Int(QStringLiteral("general"), QStringLiteral("Debug_Mode"), -1, false));
+    qzrState().settings.valueErrMsgMode = ini::concrete::valueErrMsgMode();
+    Set_Debug_Mode(ini::general::debugMode.reported());
     qzrState().settings.designKeyMode =
         ini::general::designKeyMode().trimmed().toUpper() == QLatin1String("TRUE");
     qzrState().settings.styleName = ini::general::styleName();

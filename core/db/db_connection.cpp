@@ -532,8 +532,7 @@ bool TQZRZQDBConnection::Connect() {
         if (!Connection_data_loaded)
             Build_Connection_String();
         m_openParams = ParamsList;
-        m_commandTimeoutSec =
-            Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("SQL_COMMAND_TIMEOUT"), 30, true);
+        m_commandTimeoutSec = ini::general::sqlCommandTimeout();
         openOwnConnection();
         return true;
     } catch (const std::exception& e) {

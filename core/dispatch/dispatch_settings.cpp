@@ -1,7 +1,6 @@
 #include "core/dispatch/dispatch_settings.h"
 
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/version.h"
 
@@ -24,16 +23,15 @@ const DispatchSettings& Dispatch_Settings() {
 }
 
 void Load_Concrete_Settings() {
-    const QString section = QStringLiteral("CONCRETE");
     DispatchSettings s;
-    s.orderPopupAheadTime = Get_INI_Int(section, QStringLiteral("ORDER_POPUP_AHEAD_TIME"), 30, true);
+    s.orderPopupAheadTime = ini::concrete::orderPopupAheadTime();
     // A truck size may be fractional (7.5); "*" (not set), text that is no number and 0 all mean 9.
     s.avarageTruckSize = ini::concrete::avarageTruckSize();
     if (s.avarageTruckSize == 0)
 
         s.avarageTruckSize = 9;
-    s.truckStatusOnNewTicket = Get_INI_Int(section, QStringLiteral("TRUCK_STATUS_ON_NEW_TICKET"), 0, true);
-    s.printShdByCompany = Get_INI_Bool(section, QStringLiteral("PRINT_SHD_BY_COMPANY"), false, true);
+    s.truckStatusOnNewTicket = ini::concrete::truckStatusOnNewTicket();
+    s.printShdByCompany = ini::concrete::printShdByCompany();
     settings() = s;
     Set_Version_Text(Build_Version_Text());
     ++g_generation;

@@ -1,7 +1,6 @@
 #include "core/forms/global_form.h"
 
 #include "core/forms/popup_menu.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 
 #include <QAction>
@@ -256,7 +255,7 @@ void Modernize_Controls(QWidget* container) {
 
     if (name.size() <= 1)
         name = QStringLiteral("Segoe UI Semibold");
-    const int size = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("FONT_SIZE"), 10, true);
+    const int size = ini::general::fontSize();
     try {
         for (QObject* o : container->children()) {
             auto* c = qobject_cast<QWidget*>(o);

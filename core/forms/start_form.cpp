@@ -2,8 +2,8 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/form_bounds.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/runtime/version.h"
@@ -511,7 +511,7 @@ void Do_Start_Form(QWidget* component) {
 
 void Allign_control(QWidget* container, bool designedRtl) {
     GeneralSettings& s = generalSettings();
-    const int factor = Get_INI_Int(QStringLiteral("general"), QStringLiteral("Display_Factor"), 100, true);
+    const int factor = ini::general::displayFactor();
     const double f = factor > 0 ? factor / 100.0 : 1.0;
     formsLog(QStringLiteral("Before Allign_control For:") + container->objectName());
     if (designedRtl != s.rightToLeft)

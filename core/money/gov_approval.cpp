@@ -1,29 +1,23 @@
 #include "core/money/gov_approval.h"
 
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/program_restart.h"
+#include "core/runtime/settings.h"
 #include "platform/paths.h"
 
 namespace {
 
-// A setting's text; empty when it is not set.
-QString setting(const char* key) {
-    const QString value = Get_INI(QStringLiteral("GENERAL"), QLatin1String(key));
-    return value == QLatin1String("*") ? QString() : value;
-}
-
 } // namespace
 
 QString Gov_Approval_Program() {
-    const QString folder = setting("Gov_Approval_Folder").trimmed();
+    const QString folder = ini::general::govApprovalFolder();
     const QString dir = folder.isEmpty() ? Installation_Root() : Local_Path(folder);
     return Find_File_No_Case(dir + QStringLiteral("/Grevlin"));
 }
 
 QString Gov_Approval_Parameters(int branch, int invoiceNo) {
     return QString::number(branch) + QLatin1Char(' ') + QString::number(invoiceNo) +
-           setting("Gov_Approval_Suffix");
+           ini::general::govApprovalSuffix();
 }
 
 int Request_Gov_Approval(int branch, int invoiceNo) {
@@ -31,14 +25,13 @@ int Request_Gov_Approval(int branch, int invoiceNo) {
 }
 
 bool Gov_Approval_Active() {
-    return Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("Gov_Approval_Active"), false, true);
+    return ini::general::govApprovalActive();
 }
 
 bool Gov_Approval_Due(double invoiceTotal, double discountTotal, const QString& logTag) {
     if (!Gov_Approval_Active())
         return false;
-    const int threshold =
-        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Gov_Approval_Min_Amount"), 0, true);
+    const int threshold = ini::general::govApprovalMinAmount();
     // Amounts are in cents: a sum like 4900.1 + 99.9 must not fall short by a binary fraction.
     const double sum = double(qRound64((invoiceTotal + discountTotal) * 100)) / 100;
     if (sum >= threshold)

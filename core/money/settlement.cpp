@@ -8,7 +8,6 @@
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/types/record_list.h"
@@ -33,8 +32,8 @@ int thisBranch() {
 }
 
 // Whether an ini entry is set and begins with a letter (either case).
-bool iniBegins(const QString& section, const QString& key, QChar letter) {
-    const QString v = Get_INI(section, key).trimmed();
+bool iniBegins(const IniString& setting, QChar letter) {
+    const QString v = setting.text().trimmed();
     return v != QStringLiteral("*") && v.startsWith(letter, Qt::CaseInsensitive);
 }
 
@@ -272,13 +271,11 @@ const QString kAuthorisedBranch =
 } // namespace
 
 void ReCalc_Inv_Rct_Debit(int accountCode) {
-    if (iniBegins(QStringLiteral("GENERAL"), QStringLiteral("LOCAL_DB"), QLatin1Char('T')))
+    if (iniBegins(ini::general::localDb, QLatin1Char('T')))
         return;
-    const bool deposits =
-        !iniBegins(QStringLiteral("GENERAL"), QStringLiteral("DEPOSIT_ACTIVE"), QLatin1Char('F'));
-    const bool liens = iniBegins(QStringLiteral("GENERAL"), QStringLiteral("LIEN_ACTIVE"), QLatin1Char('T'));
-    const int days =
-        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("NUMBER_OF_DAYS_FOR_DEPOSIT_ACK"), 3, true);
+    const bool deposits = !iniBegins(ini::general::depositActive, QLatin1Char('F'));
+    const bool liens = iniBegins(ini::general::lienActive, QLatin1Char('T'));
+    const int days = ini::general::numberOfDaysForDepositAck();
     const DateTime today = Today();
     const DateTime cutoff(today.days() - days);
 
@@ -372,12 +369,10 @@ void ReCalc_Inv_Rct_Debit(int accountCode) {
 }
 
 double ReCalc_Walkin_Debit(int walkinCustomer) {
-    if (iniBegins(QStringLiteral("GENERAL"), QStringLiteral("LOCAL_DB"), QLatin1Char('T')))
+    if (iniBegins(ini::general::localDb, QLatin1Char('T')))
         return 0;
-    const bool deposits =
-        iniBegins(QStringLiteral("GENERAL"), QStringLiteral("DEPOSIT_ACTIVE"), QLatin1Char('T'));
-    const int days = Get_INI_Int(QStringLiteral("GENERAL"),
-                                 QStringLiteral("NUMBER_OF_DAYS_FOR_DEPOSIT_ACK_WALKIN"), -1, true);
+    const bool deposits = iniBegins(ini::general::depositActive, QLatin1Char('T'));
+    const int days = ini::general::numberOfDaysForDepositAckWalkin();
     const DateTime cutoff(Today().days() - days);
 
     int account = 0;

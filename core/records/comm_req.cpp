@@ -7,7 +7,6 @@
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 
@@ -124,7 +123,7 @@ int Queue_Head_Office_Delete(int opCode, const QString& param1, const QString& p
 }
 
 bool Head_Office_Delete_Wanted(std::optional<int> recordBranch) {
-    if (Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("COMM_REQ_XML"), 0, true) <= 0)
+    if (ini::concrete::commReqXml() <= 0)
         return false;
     const int plant = ini::concrete::plant();
     return plant == 0 || (plant > 0 && recordBranch && *recordBranch == plant);

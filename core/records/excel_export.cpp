@@ -33,21 +33,13 @@ QVariant cellValue(const TField& field, FieldType type) {
 
 } // namespace
 
-namespace {
-// What a workbook read from disk may unpack to: a part and the whole package in megabytes, and the
-// most a large part may unpack to for each byte it packs. Read here only.
-constexpr IniInt kWorkbookMaxPartMb{"GENERAL", "WORKBOOK_MAX_PART_MB", 512};
-constexpr IniInt kWorkbookMaxPackageMb{"GENERAL", "WORKBOOK_MAX_PACKAGE_MB", 1024};
-constexpr IniInt kWorkbookMaxRatio{"GENERAL", "WORKBOOK_MAX_RATIO", 250};
-} // namespace
-
 XlsxWorkbook::Limits Workbook_Limits() {
     XlsxWorkbook::Limits limits;
-    if (const int mb = kWorkbookMaxPartMb(); mb > 0)
+    if (const int mb = ini::general::workbookMaxPartMb(); mb > 0)
         limits.maxPartBytes = qint64(mb) << 20;
-    if (const int mb = kWorkbookMaxPackageMb(); mb > 0)
+    if (const int mb = ini::general::workbookMaxPackageMb(); mb > 0)
         limits.maxPackageBytes = qint64(mb) << 20;
-    if (const int ratio = kWorkbookMaxRatio(); ratio > 0)
+    if (const int ratio = ini::general::workbookMaxRatio(); ratio > 0)
         limits.maxRatio = ratio;
     return limits;
 }

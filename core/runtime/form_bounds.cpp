@@ -1,6 +1,6 @@
 #include "core/runtime/form_bounds.h"
 
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 
 #include <stdexcept>
@@ -20,7 +20,7 @@ int numberBetween(const QString& v, QChar open, QChar close) {
 } // namespace
 
 QString Form_Location_Key(const QString& formName) {
-    return QStringLiteral("FRM_LOC_") + formName;
+    return ini::general::formLocation.keyOf(formName);
 }
 
 std::optional<SavedBounds> Parse_Form_Location(const QString& value) {
@@ -42,7 +42,7 @@ QString Format_Form_Location(const SavedBounds& b) {
 std::optional<SavedBounds> Saved_Form_Location(const QString& formName) {
     const QString key = Form_Location_Key(formName);
     try {
-        return Parse_Form_Location(Get_INI(QStringLiteral("GENERAL"), key));
+        return Parse_Form_Location(ini::general::formLocation.text(formName));
     } catch (const std::runtime_error&) {
         // A place edited by hand must not stop the program before anyone can log in: the setting's
         // message, then the form's default place.

@@ -9,8 +9,8 @@
 
 #include "core/runtime/keyboard.h"
 
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "platform/keyboard_layout.h"
 
 #include <QGuiApplication>
@@ -68,8 +68,7 @@ void Set_Keyboard_Layout(const QString& id) {
     if (Get_Keyboard_Layout().compare(id.left(10), Qt::CaseInsensitive) == 0)
         return;
     const QString wanted = xkbOfId(id);
-    const bool allowed =
-        Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("KEYBOARD_SWITCH_XKB"), false, true);
+    const bool allowed = ini::general::keyboardSwitchXkb();
     if (allowed && !wanted.isEmpty()) {
         QStringList layouts = Xkb_Layouts();
         layouts.removeAll(wanted);

@@ -1,8 +1,8 @@
 #include "core/runtime/log.h"
 
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/service_flags.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/version.h"
 #include "core/types/format_settings.h"
@@ -18,7 +18,6 @@
 #include <sys/stat.h>
 
 namespace {
-const QString kGeneral = QStringLiteral("GENERAL");
 constexpr qint64 kDefaultMaxLines = 150000;
 
 // One lock for every log file: lines of worker threads never interleave, and the line-count
@@ -139,8 +138,8 @@ void report(const QString& text) {
     t_reporting = false;
 }
 
-QString configuredPath(const QString& key, const QString& defaultName) {
-    QString p = Get_INI(kGeneral, key).trimmed();
+QString configuredPath(const QString& text, const QString& defaultName) {
+    QString p = text.trimmed();
     if (p.size() < 4 && !defaultName.isEmpty())
         p = appContext().programDir() + defaultName;
     return p;
@@ -171,8 +170,7 @@ struct TrimSettings {
 
 // Read before the log lock is taken: a failing ini read shows a message, and a sink may log it.
 TrimSettings trimSettings() {
-    return {Get_INI_Int(kGeneral, QStringLiteral("LOG_MAX_LINES"), kDefaultMaxLines, true),
-            std::clamp(Get_INI_Int(kGeneral, QStringLiteral("LOG_TRIM_EXTRA_PERCENT"), 15, true), 0, 100)};
+    return {ini::general::logMaxLines(), std::clamp(ini::general::logTrimExtraPercent(), 0, 100)};
 }
 
 // Trims the file at `local` (already mapped, `look` its look); returns an error text or an empty
@@ -251,7 +249,7 @@ QString errorLine(const QDateTime& at, const QString& text, int code) {
 
 // Appends lines to the error log; returns an error message text or an empty string.
 QString appendErrorLines(const QString& text) {
-    const QString configured = configuredPath(QStringLiteral("LOG_QZR_ERR"), QStringLiteral("QZR_ERR.LOG"));
+    const QString configured = configuredPath(ini::general::logQzrErr.text(), QStringLiteral("QZR_ERR.LOG"));
     QMutexLocker lock(&logMutex());
     QFile f(Local_Path(configured));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(text.toUtf8()) < 0) {
@@ -295,8 +293,8 @@ QString Log_Program_Short_Name() {
 
 void Write_Log(const QString& text, const QString& tag) {
     const QString configured =
-        tag.isEmpty() ? configuredPath(QStringLiteral("LOG_QZR_ZQ"), QStringLiteral("QZR_log.LOG"))
-                      : configuredPath(QStringLiteral("LOG_") + tag, QString());
+        tag.isEmpty() ? configuredPath(ini::general::logQzrZq.text(), QStringLiteral("QZR_log.LOG"))
+                      : configuredPath(ini::general::logOfTag.text(tag), QString());
     if (configured.size() < 4)
         return;
     const QDateTime at = appContext().clock().now();
@@ -305,7 +303,7 @@ void Write_Log(const QString& text, const QString& tag) {
                          QStringLiteral("->") + Log_Escape(text) + QLatin1Char('\n');
     const bool daily = configured.contains(QLatin1String("&DATE"));
     const int today = DateTime::fromDate(at.date()).dayNumber();
-    const int history = daily ? Get_INI_Int(kGeneral, QStringLiteral("LOG_HISTORY"), 30, true) : 0;
+    const int history = daily ? ini::general::logHistory() : 0;
     const TrimSettings trim = trimSettings();
 
     QString failure;

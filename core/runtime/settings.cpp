@@ -2,6 +2,8 @@
 
 #include "core/runtime/ini.h"
 
+#include <climits>
+
 namespace {
 const QString kNotSet = QStringLiteral("*");
 
@@ -20,6 +22,18 @@ int IniInt::operator()() const {
 
 int IniInt::reported() const {
     return Get_INI_Int(QLatin1String(section), QLatin1String(key), defaultValue, false);
+}
+
+int IniInt::valueOr(int fallback) const {
+    return Get_INI_Int(QLatin1String(section), QLatin1String(key), fallback, true);
+}
+
+std::optional<int> IniInt::checked() const {
+    const int v = valueOr(INT_MIN);
+    if (v != INT_MIN)
+        return v;
+    reported(); // says why
+    return std::nullopt;
 }
 
 QString IniInt::text() const {
@@ -87,6 +101,10 @@ double IniReal::operator()() const {
     return ok ? d : defaultValue;
 }
 
+int IniReal::whole() const {
+    return Get_INI_Int(QLatin1String(section), QLatin1String(key), int(defaultValue), true);
+}
+
 QString IniReal::text() const {
     return stored(section, key);
 }
@@ -97,4 +115,26 @@ bool IniReal::isSet() const {
 
 void IniReal::store(const QString& value) const {
     write(section, key, value);
+}
+
+QString IniFamily::sectionOf(const QString& member) const {
+    const QString s = QLatin1String(section);
+    return s.contains(QLatin1String("%1")) ? s.arg(member) : s;
+}
+
+QString IniFamily::keyOf(const QString& member) const {
+    const QString k = QLatin1String(key);
+    return k.contains(QLatin1String("%1")) ? k.arg(member) : k;
+}
+
+QString IniFamily::text(const QString& member) const {
+    return Get_INI(sectionOf(member), keyOf(member));
+}
+
+int IniFamily::valueOr(const QString& member, int fallback) const {
+    return Get_INI_Int(sectionOf(member), keyOf(member), fallback, true);
+}
+
+void IniFamily::store(const QString& member, const QString& value) const {
+    Put_INI(sectionOf(member), keyOf(member), value);
 }

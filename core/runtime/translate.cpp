@@ -1,9 +1,9 @@
 #include "core/runtime/translate.h"
 
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/keyboard.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/types/format_settings.h"
 #include "platform/codepage.h"
@@ -38,10 +38,6 @@ void addEntry(GeneralSettings& s, const QString& word, const QString& translatio
 // Looks a text up as the dictionary does: trimmed, without regard to case. -1 when unknown.
 int lookup(const GeneralSettings& s, const QString& text) {
     return s.index.value(text.trimmed().toUpper(), -1);
-}
-
-QString iniText(const char* section, const char* key) {
-    return Get_INI(QString::fromLatin1(section), QString::fromLatin1(key));
 }
 
 bool isTrue(const QString& v) {
@@ -89,28 +85,28 @@ void Load_General_Settings(const QString& iniKey) {
     if (s.loaded)
         return;
 
-    s.picDir = iniText("GENERAL", "PIC_DIR");
-    s.emptySelect = iniText("General", "Empty_Select");
-    s.notFoundSelect = iniText("General", "NotFound_Select");
-    const int factor = Get_INI_Int(QStringLiteral("general"), QStringLiteral("Display_Factor"), 100, true);
+    s.picDir = ini::general::picDir.text();
+    s.emptySelect = ini::general::emptySelect.text();
+    s.notFoundSelect = ini::general::notFoundSelect.text();
+    const int factor = ini::general::displayFactor();
     // A factor of 0 or less would shrink every form to nothing; such a value counts as not set.
     s.displayFactor = factor > 0 ? factor / 100.0 : 1.0;
-    s.msgConfirmation = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("MSG_CONFIRMATION"), 0, true);
+    s.msgConfirmation = ini::general::msgConfirmation();
     // The report formats become the process's formats; not set, the fixed defaults stay.
-    const QString timeFmt = iniText("General", "Rep_Desc_time_Format");
+    const QString timeFmt = ini::general::repDescTimeFormat.text();
     if (timeFmt != QLatin1String("*") && !timeFmt.trimmed().isEmpty())
         mutableFormats().longTimeFormat = timeFmt;
-    const QString dateFmt = iniText("General", "Rep_Desc_date_Format");
+    const QString dateFmt = ini::general::repDescDateFormat.text();
     if (dateFmt != QLatin1String("*") && !dateFmt.trimmed().isEmpty())
         mutableFormats().shortDateFormat = dateFmt;
 
     s.words.clear();
     s.translations.clear();
     s.index.clear();
-    s.saveNewWord = isTrue(iniText("general", "Save_new_word"));
-    s.saveNewGenWord = isTrue(iniText("general", "Save_new_gen_word"));
+    s.saveNewWord = isTrue(ini::general::saveNewWord.text());
+    s.saveNewGenWord = isTrue(ini::general::saveNewGenWord.text());
 
-    const QString iniPath = Get_INI(QStringLiteral("general"), iniKey);
+    const QString iniPath = ini::general::translationFile.text(iniKey);
     if (iniPath.size() <= 1) {
         Show_Msg_When_Free(Translate_Word(QStringLiteral("translation file is not defined in INI files !")));
         if (s.endProcess)
@@ -145,7 +141,7 @@ void Load_General_Settings(const QString& iniKey) {
     if (s.rightToLeft) {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-        QString lang = iniText("GENERAL", "KEYBOARD_LANG");
+        QString lang = ini::general::keyboardLang.text();
         if (lang == QLatin1String("*"))
             lang = QStringLiteral("0000040D");
         s.keyboardLang = lang;
@@ -161,11 +157,11 @@ void Load_General_Settings(const QString& iniKey) {
         }
     }
 
-    const char* maskKeys[3] = {"MASK_PHONE_NUM", "MASK_ZIP_CODE", "MASK_TRUCK_NUM"};
+    const IniString* masks[3] = {&ini::maskDef::phoneNum, &ini::maskDef::zipCode, &ini::maskDef::truckNum};
     for (int i = 0; i < 10; ++i) {
         s.editMasks[i].clear();
         if (i < 3) {
-            const QString m = iniText("MASK_DEF", maskKeys[i]);
+            const QString m = masks[i]->text();
             if (m.size() >= 3)
                 s.editMasks[i] = m;
         }
@@ -226,7 +222,7 @@ QString Translate_Gen_Word(const QString& text) {
 
 void Save_Translation_File(const QString& iniKey) {
     const GeneralSettings& s = state();
-    const QString iniPath = Get_INI(QStringLiteral("general"), iniKey);
+    const QString iniPath = ini::general::translationFile.text(iniKey);
     if (iniPath == QLatin1String("*")) {
         Show_Msg_When_Free(Translate_Word(QStringLiteral("Trans File Not defined")));
         return;

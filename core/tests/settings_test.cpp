@@ -2,7 +2,10 @@
 #include "core/runtime/settings.h"
 #include "testsupport/test_env.h"
 
+#include <QMap>
+#include <QRegularExpression>
 #include <cmath>
+#include <optional>
 
 // The typed settings read the ini cache: a missing key or a value of the wrong kind gives the key's
 // default, each flag form accepts what its callers always accepted, and texts keep or lose their
@@ -172,4 +175,95 @@ TEST_F(SettingsTest, StoredTextAndWrites) {
     EXPECT_EQ(IniString({"KINDS", "WRITTEN"})(), "TRUE");
     setIni(readBytes(iniPath()));
     EXPECT_TRUE(flag()) << "the write reached the file";
+}
+
+// A caller's run-time fallback stands in for a missing or wrong value; a checked read tells a wrong
+// value apart from any number and says why once.
+TEST_F(SettingsTest, FallbacksAndCheckedReads) {
+    struct Case {
+        const char* key;
+        int fallback;
+        int expected;
+        std::optional<int> checked;
+        const char* message; // of the checked read; none when the value is a number
+    } cases[] = {
+        {"Int", 5, 42, 42, nullptr},
+        {"IntBlanks", 5, 7, 7, nullptr},
+        {"IntNegative", 5, -3, -3, nullptr},
+        {"IntJunk", 5, 5, std::nullopt, "Wrong integer definition on :[Kinds]IntJunk"},
+        {"IntFraction", -1, -1, std::nullopt, "Wrong integer definition on :[Kinds]IntFraction"},
+        {"NotSet", 8, 8, std::nullopt, "Wrong integer definition on :[Kinds]NotSet"},
+        {"Missing", 0, 0, std::nullopt, "Wrong integer definition on :[Kinds]Missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const IniInt setting{"Kinds", c.key, 99};
+        sink->messages.clear();
+        EXPECT_EQ(setting.valueOr(c.fallback), c.expected);
+        EXPECT_TRUE(sink->messages.isEmpty()) << "a fallback read is quiet";
+        EXPECT_EQ(setting.checked(), c.checked);
+        EXPECT_EQ(sink->messages, c.message ? QStringList{c.message} : QStringList());
+    }
+}
+
+// A fraction reader's key read where a whole number is wanted keeps the whole-number reading: a
+// fraction is not a whole number and gives the default.
+TEST_F(SettingsTest, RealsReadAsWholeNumbers) {
+    struct Case {
+        const char* key;
+        int expected;
+    } cases[] = {{"Int", 42}, {"IntBlanks", 7}, {"Real", 9}, {"RealComma", 9}, {"NotSet", 9}, {"Missing", 9}};
+    for (const auto& c : cases)
+        EXPECT_EQ((IniReal{"Kinds", c.key, 9}.whole()), c.expected) << c.key;
+}
+
+// A family's member names its section or its key; reads, fallbacks and writes reach that entry only.
+TEST_F(SettingsTest, FamiliesOfKeys) {
+    setIni("[UNIT1]\nPort=3\n[UNIT2]\nPort=x\n[Kinds]\nCOLOR_Red=255\nCOLOR_Blue=junk\n");
+    const IniFamily port{"UNIT%1", "Port"};
+    const IniFamily color{"Kinds", "COLOR_%1"};
+    EXPECT_EQ(port.sectionOf("7"), "UNIT7");
+    EXPECT_EQ(port.keyOf("7"), "Port");
+    EXPECT_EQ(color.sectionOf("Red"), "Kinds");
+    EXPECT_EQ(color.keyOf("Red"), "COLOR_Red");
+    struct Case {
+        const IniFamily* family;
+        const char* member;
+        const char* text;
+        int value; // with a fallback of -1
+    } cases[] = {
+        {&port, "1", "3", 3},        {&port, "2", "x", -1},        {&port, "3", "*", -1},
+        {&color, "Red", "255", 255}, {&color, "Blue", "junk", -1}, {&color, "Green", "*", -1},
+        {&color, "red", "255", 255}, // keys compare without case
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        EXPECT_EQ(c.family->text(c.member), c.text);
+        EXPECT_EQ(c.family->valueOr(c.member, -1), c.value);
+    }
+    color.store("Green", "65280");
+    port.store("3", "5");
+    setIni(readBytes(iniPath()));
+    EXPECT_EQ(color.valueOr("Green", -1), 65280) << "the write reached the file";
+    EXPECT_EQ(port.valueOr("3", -1), 5);
+    EXPECT_EQ(port.valueOr("1", -1), 3) << "another member is untouched";
+    EXPECT_EQ(color.valueOr("Red", -1), 255);
+}
+
+// Every key is declared once, so one key cannot have two defaults or two types.
+TEST_F(SettingsTest, EachKeyIsDeclaredOnce) {
+    const QString header = QString::fromUtf8(readBytes(sourceDir() + "/core/runtime/settings.h"));
+    ASSERT_FALSE(header.isEmpty());
+    const QRegularExpression declaration(
+        QString::fromLatin1(R"re(inline constexpr Ini\w+ (\w+)\{\s*"([^"]+)",\s*"([^"]+)")re"));
+    QMap<QString, QString> seen; // section/key -> accessor
+    for (auto it = declaration.globalMatch(header); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString entry = m.captured(2).toUpper() + QLatin1Char('/') + m.captured(3).toUpper();
+        EXPECT_FALSE(seen.contains(entry))
+            << entry.toStdString() << " is declared by " << seen.value(entry).toStdString() << " and "
+            << m.captured(1).toStdString();
+        seen.insert(entry, m.captured(1));
+    }
+    EXPECT_EQ(seen.value("CONCRETE/PLANT"), "plant") << "the declarations were read";
 }

@@ -4,6 +4,7 @@
 #include "core/access/supervisor_pswd.h"
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "testsupport/db_test.h"
 
 namespace {
@@ -103,10 +104,31 @@ namespace {
 class UpdaterAccessCodeTest : public TestEnv {};
 } // namespace
 
+// The code lives in the installation's ini, never in the program: without the setting no code opens
+// the updater, the shipped file's code does, and an installation may set its own.
 TEST_F(UpdaterAccessCodeTest, UpdaterAccessCodeIsASetting) {
-    EXPECT_TRUE(Check_Updater_Access_Code(QStringLiteral("vorn6137")));
-    EXPECT_FALSE(Check_Updater_Access_Code(QStringLiteral("VORN6137")));
-    setIni("[GENERAL]\nUPDATER_ACCESS_CODE=other-code\n");
-    EXPECT_FALSE(Check_Updater_Access_Code(QStringLiteral("vorn6137")));
-    EXPECT_TRUE(Check_Updater_Access_Code(QStringLiteral("other-code")));
+    const QString shipped = Read_INI_Entry(QStringLiteral("GENERAL"), QStringLiteral("UPDATER_ACCESS_CODE"),
+                                           sourceDir() + QStringLiteral("/data/install/sovrane.ini"));
+    ASSERT_EQ(shipped, "vorn6137") << "the shipped ini carries the code the updater always had";
+    struct Case {
+        const char* ini;
+        const char* typed;
+        bool opens;
+    } cases[] = {
+        {"[GENERAL]\nBRANCH=0\n", "vorn6137", false},
+        {"[GENERAL]\nBRANCH=0\n", "", false},
+        {"[GENERAL]\nBRANCH=0\n", "*", false},
+        {"[GENERAL]\nUPDATER_ACCESS_CODE=*\n", "*", false},
+        {"[GENERAL]\nUPDATER_ACCESS_CODE=\n", "", false},
+        {"[GENERAL]\nUPDATER_ACCESS_CODE=vorn6137\n", "vorn6137", true},
+        {"[GENERAL]\nUPDATER_ACCESS_CODE=vorn6137\n", "VORN6137", false},
+        {"[GENERAL]\nUPDATER_ACCESS_CODE=vorn6137\n", "vorn6137 ", false},
+        {"[GENERAL]\nUPDATER_ACCESS_CODE=other-code\n", "vorn6137", false},
+        {"[GENERAL]\nUPDATER_ACCESS_CODE=other-code\n", "other-code", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ini) + " typed " + c.typed);
+        setIni(c.ini);
+        EXPECT_EQ(Check_Updater_Access_Code(QString::fromLatin1(c.typed)), c.opens);
+    }
 }

@@ -6,8 +6,8 @@
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
@@ -157,16 +157,15 @@ void Tables_Error(const QString& text) {
         // A box cannot be shown from a worker thread: the board's refresh (and any other worker)
         // logs instead.
         if (appContext().boardRefreshRunning.load() || !onMainThread())
-            Log_Err(message, Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Tables error on thread"),
-                                         9999, true));
+            Log_Err(message, ini::general::tablesErrorOnThread());
         else
             Show_Msg_When_Free(message);
         break;
     case 1:
-        Log_Err(message, Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Tables error"), 9999, true));
+        Log_Err(message, ini::general::tablesError());
         break;
     case 2: {
-        const int type = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("Tables error"), 9999, true);
+        const int type = ini::general::tablesError();
         try {
             Insert_Message(0, type, message, Now());
         } catch (const std::exception& e) {
@@ -190,8 +189,7 @@ void Set_Value_Err_Msg_Mode(int mode) {
 }
 
 void Load_Value_Err_Msg_Mode() {
-    Set_Value_Err_Msg_Mode(
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("VALUE_ERR_MSG_MODE"), 0, true));
+    Set_Value_Err_Msg_Mode(ini::concrete::valueErrMsgMode());
 }
 
 ValueErrMsgModeScope::ValueErrMsgModeScope(int mode) : m_saved(Value_Err_Msg_Mode()) {

@@ -4,8 +4,8 @@
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/values/value_lists.h"
 
 #include <cmath>
@@ -37,11 +37,9 @@ void insertAccount(qint64 code, const NewAccountEntry& e) {
                     {QStringLiteral("CUSTOMER"), flag(e.customer)},
                     {QStringLiteral("SUPPLIER"), flag(e.supplier)},
                     {QStringLiteral("INTERNAL_EXTERNAL"), flag(e.internal)},
-                    {QStringLiteral("NUMBER_OF_COPIES"),
-                     Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DEF_INV_COPIES"), 2, true)},
+                    {QStringLiteral("NUMBER_OF_COPIES"), ini::concrete::defInvCopies()},
                     {QStringLiteral("OPENING_BALANCE_DATE"), 0.0},
-                    {QStringLiteral("INVOICE_PRINTOUT_CODE"),
-                     Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DEF_INV_PRINTOUT"), 0, true)},
+                    {QStringLiteral("INVOICE_PRINTOUT_CODE"), ini::concrete::defInvPrintout()},
                     {QStringLiteral("CUSTOMERS_STATUS"), 0},
                     {QStringLiteral("SUPPLIERS_STATUS"), 0},
                     {QStringLiteral("ADDITIONAL_CREDIT"), 0.0},
@@ -115,8 +113,7 @@ qint64 Create_New_Account(const NewAccountEntry& entry, qint64 proposed) {
     insertAccount(code, entry);
     if (entry.customer) {
         Auto_Sort_Groups(kCustomerObject, 0, code);
-        if (Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("ADD_ALL_SITES_RELATION_FOR_MAIN"), false,
-                         true))
+        if (ini::general::addAllSitesRelationForMain())
             relateToAllPlants(code);
     }
     if (entry.supplier)

@@ -2,7 +2,6 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/services/engine_services.h"
 #include "core/types/format_settings.h"
@@ -34,7 +33,7 @@ double Plant_Addition(int plant) {
     if (plant < 1 || plant > 3)
         return 0;
     double value = 0;
-    if (!parseNumber(Get_INI(QStringLiteral("PLANT%1").arg(plant), QStringLiteral("TKAROT")), value))
+    if (!parseNumber(ini::plants::addition.text(QString::number(plant)), value))
         return 0;
     return value;
 }
@@ -49,7 +48,7 @@ int Range_Distance(const QString& typed) {
 }
 
 int Default_Trans_Contract() {
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEF_TRANS_CONTRACT"), 1, true);
+    return ini::general::defTransContract();
 }
 
 QString Trans_Contract_Description(int number) {
@@ -68,7 +67,7 @@ double Average_Truck_Size() {
     });
     if (size != 0)
         return size;
-    return Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("AVARAGE_TRUCK_SIZE"), 9, true);
+    return ini::concrete::avarageTruckSize.whole();
 }
 
 ItemCostCaches Make_Item_Cost_Caches() {

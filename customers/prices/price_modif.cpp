@@ -5,9 +5,9 @@
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/small_calcs.h"
 #include "core/types/rounding.h"
 #include "customers/contracts/contract_versions.h"
@@ -23,7 +23,7 @@ const QString kSkippedByDate = QStringLiteral("Modif Date is older than contract
 
 // The export mark a contract gets when one of its versions is created or restored.
 int Xmt_Status() {
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 999999, true);
+    return ini::general::branch();
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "core/db/typed_fields.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/types/date_routines.h"
@@ -88,7 +87,7 @@ void moveProspectRows(int from, int to) {
 } // namespace
 
 int Default_Quote_State() {
-    return Get_INI_Int(str("GENERAL"), str("DEF_CSTATE_CODE"), 0, true);
+    return ini::general::defCstateCode();
 }
 
 QuoteHeader Quote_Defaults(DateTime today) {

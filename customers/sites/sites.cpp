@@ -6,7 +6,6 @@
 #include "core/records/comm_req.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
@@ -296,8 +295,7 @@ SiteSaveOutcome Save_Site(const SiteSaveRequest& r, const SiteDefaults& defaults
         if (exists)
             return {false, QStringLiteral("This Site already exist"), true};
         int distCust = 0, distCarr = 0;
-        if (Field_Number(f.distCust) == 0 &&
-            Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("CREATE_SITE_DISTANCE"), false, true)) {
+        if (Field_Number(f.distCust) == 0 && ini::general::createSiteDistance()) {
             distCust = distCarr = newNamedDistance(r);
         } else {
             distCust = Field_Number(f.distCust);

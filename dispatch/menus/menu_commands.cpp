@@ -1,7 +1,5 @@
 #include "dispatch/menus/menu_commands.h"
 
-#include "core/runtime/ini.h"
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -136,8 +134,9 @@ const MenuCommand* Find_Menu_Command(int code) {
     return it != all.end() && it->code == code ? &*it : nullptr;
 }
 
-int Menu_Ini_Int(const QString& section, const QString& key) {
-    const QString text = Get_INI(section, key).trimmed();
+int Menu_Ini_Int(const IniInt& setting) {
+    const QString section = QLatin1String(setting.section), key = QLatin1String(setting.key);
+    const QString text = setting.text().trimmed();
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)

@@ -3,6 +3,7 @@
 // screen opens through the form registry by its class name, so it is on the menus the day its
 // subsystem registers it. Codes without an entry (and the retired ones) do nothing.
 
+#include "core/runtime/settings.h"
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -45,4 +46,4 @@ const QList<MenuCommand>& Menu_Commands();
 
 // An ini value as an integer, as the command's field needs it; throws std::runtime_error naming the
 // value when it is missing ("*") or no integer.
-int Menu_Ini_Int(const QString& section, const QString& key);
+int Menu_Ini_Int(const IniInt& setting);

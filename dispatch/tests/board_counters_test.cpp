@@ -7,6 +7,8 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
+#include "core/runtime/settings.h"
 #include "dispatch/board/board_data.h"
 #include "dispatch/forms/board/dispatch_board.h"
 #include "dispatch/forms/satellites/confirm_msgs_form.h"
@@ -283,16 +285,24 @@ TEST_P(BoardCountersTest, WaitingSupplierFilesMakeTheStockButtonBoldUntilSeen) {
 
 TEST_P(BoardCountersTest, TheUpdaterRunsOnlyForItsAccessCode) {
     ASSERT_NE(startBoard(), nullptr);
+    // The installation's ini carries the code; without it no code opens the updater.
+    const QString shipped = Read_INI_Entry(QStringLiteral("GENERAL"), QStringLiteral("UPDATER_ACCESS_CODE"),
+                                           sourceDir() + QStringLiteral("/data/install/sovrane.ini"));
     const struct {
+        bool codeSet;
         const char* typed; // none: cancelled
         QStringList messages;
         bool asked; // the updater asks before it closes the program
-    } cases[] = {{nullptr, {}, false},
-                 {"wrong", {"Invalid password."}, false},
-                 {"VORN6137", {"Invalid password."}, false},
-                 {"vorn6137", {}, true}};
+    } cases[] = {{false, "vorn6137", {"Invalid password."}, false},
+                 {false, "", {"Invalid password."}, false},
+                 {true, nullptr, {}, false},
+                 {true, "wrong", {"Invalid password."}, false},
+                 {true, "VORN6137", {"Invalid password."}, false},
+                 {true, "vorn6137", {}, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed ? c.typed : "cancel");
+        SCOPED_TRACE(c.codeSet ? "code set" : "no code");
+        ini::general::updaterAccessCode.store(c.codeSet ? shipped : QStringLiteral("*"));
         sink->messages.clear();
         sink->questions.clear();
         QString title, prompt;

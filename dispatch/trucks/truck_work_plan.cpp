@@ -2,7 +2,6 @@
 
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
@@ -19,12 +18,6 @@ constexpr int kDriversTable = 3603;
 constexpr int kTruckStatusChain = 3230;
 constexpr int kTruckStatuses = 3602;
 constexpr double kDefaultHours = 99;
-
-int iniInt(const QString& key, int defaultValue) {
-    bool ok = false;
-    const int v = Get_INI(QStringLiteral("Concrete"), key).trimmed().toInt(&ok);
-    return ok ? v : defaultValue;
-}
 
 std::optional<int> toInt(const QString& text) {
     bool ok = false;
@@ -91,10 +84,10 @@ WorkPlanEntry entryOf(int truckId, const EntryContext& ctx) {
 
 WorkPlanSetup Read_Work_Plan_Setup() {
     WorkPlanSetup s;
-    s.workPlanView = iniInt(QStringLiteral("W_PLAN_TBL"), 0);
-    s.scheduledView = iniInt(QStringLiteral("SCHEDULED_TRUCKS_tbl"), s.workPlanView);
-    s.availableView = iniInt(QStringLiteral("Trucks_TBL"), 0);
-    s.localPlant = iniInt(QStringLiteral("PLANT"), 0);
+    s.workPlanView = ini::concrete::wPlanTbl();
+    s.scheduledView = ini::concrete::scheduledTrucksTbl.valueOr(s.workPlanView);
+    s.availableView = ini::concrete::trucksTbl();
+    s.localPlant = ini::concrete::plant();
     return s;
 }
 

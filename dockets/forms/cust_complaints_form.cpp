@@ -7,7 +7,6 @@
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -88,14 +87,12 @@ TFrm_cust_complaints::TFrm_cust_complaints(QWidget* parent) : StartedForm<QDialo
     setWindowTitle(QStringLiteral("Customers Complaints"));
     Branch = ini::general::branch();
 
-    Complaints_View_TBL = Get_INI_Int(QStringLiteral("CRM"), QStringLiteral("Complaints_View_TBL"), 0, true);
+    Complaints_View_TBL = ini::crm::complaintsViewTbl();
     if (Complaints_View_TBL == 0) {
         Show_Msg(tr_("Customer Complaints Management Module Not Installed"));
     } else {
-        Complaints_Contacts_View_TBL = Get_INI_Int(
-            QStringLiteral("CRM"), QStringLiteral("Complaints_Contacts_View_TBL"), INT_MIN, false);
-        Complaints_status_View_TBL =
-            Get_INI_Int(QStringLiteral("CRM"), QStringLiteral("Complaints_status_View_TBL"), INT_MIN, false);
+        Complaints_Contacts_View_TBL = ini::crm::complaintsContactsViewTbl.checked().value_or(INT_MIN);
+        Complaints_status_View_TBL = ini::crm::complaintsStatusViewTbl.checked().value_or(INT_MIN);
         m_createdOk = Complaints_Contacts_View_TBL != INT_MIN && Complaints_status_View_TBL != INT_MIN;
     }
     Pc_Complaints = new QTabWidget(this);

@@ -5,7 +5,7 @@
 #include "core/forms/form_registry.h"
 #include "core/records/docket_rows.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "dockets/docket_status.h"
 #include "dockets/forms/shd_manag_form.h"
 #include "dockets/shd_manag.h"
@@ -56,8 +56,7 @@ void TFrm_Ship_Dockets_To_Close::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     guarded("Frm_Ship_Dockets_To_CloseShow", [this] {
-        SHIP_DOCK_VIEW_TBL =
-            Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("SHIP_DOCK_TO_CLOSE_VIEW_TBL"), 0, false);
+        SHIP_DOCK_VIEW_TBL = ini::concrete::shipDockToCloseViewTbl.reported();
         Refresh_And_Build();
     });
 }

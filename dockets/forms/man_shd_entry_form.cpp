@@ -124,11 +124,8 @@ TFrm_Man_Shd_Entry::TFrm_Man_Shd_Entry(QWidget* parent) : StartedForm<QDialog>(p
     setObjectName(QStringLiteral("Frm_Man_Shd_Entry"));
     setWindowTitle(QStringLiteral("Manual Ship Dock Entry"));
     // Both settings must hold whole numbers; Get_INI_Int has said why when one does not.
-    const int view =
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("SHD_TEMP_VIEW_TBL"), INT_MIN, false);
-    const int plant = view == INT_MIN
-                          ? INT_MIN
-                          : Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("Plant"), INT_MIN, false);
+    const int view = ini::concrete::shdTempViewTbl.checked().value_or(INT_MIN);
+    const int plant = view == INT_MIN ? INT_MIN : ini::concrete::plant.checked().value_or(INT_MIN);
     m_createdOk = view != INT_MIN && plant != INT_MIN;
     SHD_TEMP_VIEW_TBL = m_createdOk ? view : 0;
     Local_Plant = m_createdOk ? plant : 0;

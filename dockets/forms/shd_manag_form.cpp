@@ -9,6 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -133,8 +134,7 @@ Tfrm_Shd_Manag::Tfrm_Shd_Manag(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_Shd_Manag"));
     setWindowTitle(QStringLiteral("Ship Docket ManagMent"));
     // Without a whole number here the screen is not made; Get_INI_Int has said why.
-    const int view =
-        Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("A_ORDER_VIEW_TBL"), INT_MIN, false);
+    const int view = ini::concrete::aOrderViewTbl.checked().value_or(INT_MIN);
     m_createdOk = view != INT_MIN;
     Select_AORDER_VIEW_TBL = m_createdOk ? view : 0;
 

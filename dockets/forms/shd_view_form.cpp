@@ -9,7 +9,6 @@
 #include "core/records/docket_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/mail.h"
 #include "core/runtime/message_sink.h"
@@ -374,8 +373,7 @@ void TFrm_Shd_View::showEvent(QShowEvent* e) {
             Btn_Management->setText(tr_("Close"));
             Btn_Invoices->setText(tr_("Export"));
         }
-        Btn_Management->setVisible(
-            !Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("DISABLE_SHD_MANAGEMENT"), false, true));
+        Btn_Management->setVisible(!ini::general::disableShdManagement());
         Btn_Sites->setVisible(Hashav);
         Btn_Contracts->setVisible(Hashav);
         Pc_View->setCurrentWidget(Ts_Range);
@@ -384,15 +382,11 @@ void TFrm_Shd_View::showEvent(QShowEvent* e) {
             d.from = DateTime(0);
         setDates(d);
         if (!Hashav)
-            SHIP_DOCK_VIEW_TBL =
-                Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("SHIP_DOCK_VIEW_TBL"), 0, false);
+            SHIP_DOCK_VIEW_TBL = ini::concrete::shipDockViewTbl.reported();
         SHIP_DOCK_VIEW_TBL_From = SHIP_DOCK_VIEW_TBL;
-        SHIP_DOCK_VIEW_TBL_To = Get_INI_Int(
-            QStringLiteral("CONCRETE"), QStringLiteral("SHIP_DOCK_VIEW_TBL_To"), SHIP_DOCK_VIEW_TBL, true);
-        SHD_PQNT_VIEW_TBL =
-            Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("SHD_PQNT_VIEW_TBL"), 0, false);
-        SHD_ADDITION_VIEW_TBL =
-            Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("SHD_ADDITION_VIEW_TBL"), 0, false);
+        SHIP_DOCK_VIEW_TBL_To = ini::concrete::shipDockViewTblTo.valueOr(SHIP_DOCK_VIEW_TBL);
+        SHD_PQNT_VIEW_TBL = ini::concrete::shdPqntViewTbl.reported();
+        SHD_ADDITION_VIEW_TBL = ini::concrete::shdAdditionViewTbl.reported();
         Select_View_Type->Sel_Sql = {Select_View_Type->Sel_Sql.value(0),
                                      QStringLiteral(" where TABLEID >= %1 and TABLEID <= %2")
                                          .arg(SHIP_DOCK_VIEW_TBL_From)
@@ -671,8 +665,7 @@ void TFrm_Shd_View::InvoicesClick() {
         if (appContext().sink().ask(tr_("Are you sure you want to export ?"),
                                     MessageSink::Yes | MessageSink::No, MessageSink::No) != MessageSink::Yes)
             return;
-        const int operation = Get_INI_Int(QStringLiteral("CONCRETE"),
-                                          QStringLiteral("SHIP_DOCK_VIEW_TBL_HASHAV_EXPORT"), INT_MIN, false);
+        const int operation = ini::concrete::shipDockViewTblHashavExport.checked().value_or(INT_MIN);
         if (operation != INT_MIN)
             Report_Service().Start_Exec_Batch_Operation(operation);
         return;

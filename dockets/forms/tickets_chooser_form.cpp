@@ -3,7 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "dockets/docket_chooser.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
@@ -51,8 +51,7 @@ void Tfrm_tickets_chooser::showEvent(QShowEvent* e) {
 }
 
 void Tfrm_tickets_chooser::buildList() {
-    SHIP_DOCK_VIEW_TBL =
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("SHIP_DOCK_VIEW_TBL"), 0, true);
+    SHIP_DOCK_VIEW_TBL = ini::concrete::shipDockViewTbl();
     if (SHIP_DOCK_VIEW_TBL <= 0)
         return;
     DocketChooserContext c;

@@ -4,8 +4,8 @@
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/small_calcs.h"
 #include "customers/prices/index_factor.h"
 
@@ -140,8 +140,7 @@ int TDm_Contracts::Find(const QString& ITEM_CODE, int Plant) {
         return 100;
     const QString fields = QStringLiteral("PRC_BRANCH;PRC_ITEM");
     int result = 99;
-    const int breakDown =
-        Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Plant_Break_Down"), 0, true);
+    const int breakDown = ini::concrete::plantBreakDown();
     if (Price_List.Locate(fields, {Plant, ITEM_CODE}))
         result = 0;
     else if (breakDown > 0 && Price_List.Locate(fields, {Plant - Plant % breakDown, ITEM_CODE}))

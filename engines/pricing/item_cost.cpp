@@ -4,7 +4,6 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/batch_books.h"
 #include "core/dispatch/time_frames.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/services/engine_services.h"
 #include "core/types/rounding.h"
@@ -86,7 +85,7 @@ double Get_Item_Trans_Cost(const ItemTransCostRequest& request, ContractCache& c
                            TransContractCache& transContracts) {
     TransPricing t;
     t.plant = plantOrDefault(request.plant);
-    t.truckType = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEF_TRUCK_TYPE"), 2, true);
+    t.truckType = ini::general::defTruckType();
     auto item = Open_Sql(QStringLiteral("select ITM_TRNS_GRP_C from XQ_ITEMS where ITEM_CODE = :I"),
                          {{"I", request.itemCode}});
     t.itemGroup = item->Eof() ? 0 : int(item->Fields(0).AsInteger());

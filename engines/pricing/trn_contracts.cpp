@@ -3,7 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "customers/prices/index_factor.h"
 
 namespace {
@@ -88,8 +88,7 @@ int TDm_trn_Contracts::Find(int& Plant, QString& Item_Grp, int& TrucK_Type, doub
         return 100;
     if (!Price_List.Active())
         return 99;
-    const int breakDown =
-        Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Plant_Break_Down"), 0, true);
+    const int breakDown = ini::concrete::plantBreakDown();
     struct Step {
         int plant;
         QString group;

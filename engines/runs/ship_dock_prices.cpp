@@ -8,9 +8,9 @@
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
@@ -329,10 +329,8 @@ ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierD
       m_produced(produced), m_preloaded(preload) {
     m_contracts.keepRunReads();
     m_transContracts.keepRunReads();
-    m_storeDetails =
-        Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("STORE_CALC_DETAILS"), false, true);
-    appContext().Round_Item_Price =
-        Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("ROUND_ITEM_PRICE"), true, true);
+    m_storeDetails = ini::concrete::storeCalcDetails();
+    appContext().Round_Item_Price = ini::concrete::roundItemPrice();
     for (auto q = Open_Sql(QStringLiteral(" select * from XQ_BR_PL ")); !q->Eof(); q->Next())
         m_plants.insert(intField(*q, "B_P_NUM"),
                         PlantInfo{intField(*q, "B_P_COMPANY_CODE"), intField(*q, "B_P_VAT_00"),

@@ -6,7 +6,7 @@
 #include "core/db/sql_db_texts.h"
 #include "core/money/customer_debt.h"
 #include "core/money/settlement.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/types/rounding.h"
 
 namespace {
@@ -48,7 +48,7 @@ TTrn_Rec FinanceBalances::line(const QString& key, double debit, double credit) 
 }
 
 int Finance_Table_No() {
-    return Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BALANCE_TBL"), 0, true);
+    return ini::general::balanceTbl();
 }
 
 QString Finance_Statement_Sql(int account, DateTime startDate) {

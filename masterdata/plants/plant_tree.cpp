@@ -3,7 +3,6 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/show_msg.h"
 
 #include <stdexcept>
@@ -138,8 +137,9 @@ std::vector<TreeRow> Read_Tree_Batch_Terminals(int plant) {
                     {{"p", plant}});
 }
 
-int Tree_View_Tbl(const QString& section, const QString& key) {
-    const QString value = Get_INI(section, key).trimmed();
+int Tree_View_Tbl(const IniInt& setting) {
+    const QString section = QLatin1String(setting.section), key = QLatin1String(setting.key);
+    const QString value = setting.text().trimmed();
     bool ok = false;
     const int number = value.toInt(&ok);
     if (value.isEmpty() || value == QLatin1String("*"))

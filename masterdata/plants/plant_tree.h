@@ -8,6 +8,8 @@
 // transaction, so a failure leaves the rows as they were. A question is always asked before the
 // transaction begins.
 
+#include "core/runtime/settings.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,9 +55,9 @@ std::vector<TreeRow> Read_Tree_Plants(int company);
 std::vector<TreeRow> Read_Tree_Batch_Units(int plant);
 std::vector<TreeRow> Read_Tree_Batch_Terminals(int plant);
 
-// The view table of a grid or panel, from the ini (section, key). A missing or non-numeric setting
-// throws std::runtime_error naming it: the action stops and the guard reports it.
-int Tree_View_Tbl(const QString& section, const QString& key);
+// The view table of a grid or panel, from its setting. A missing or non-numeric setting throws
+// std::runtime_error naming it: the action stops and the guard reports it.
+int Tree_View_Tbl(const IniInt& setting);
 
 // What the existence check of a new row found.
 enum class CodeCheck {

@@ -448,7 +448,7 @@ TEST_P(PlantTree, AMissingOrBadViewTableKeyIsReported) {
     };
     const QList<Case> cases = {
         {"General", "Companies_View_Tbl", {"Companies", "1...North", "Details"}},
-        {"General", "BRANCHS_View_Tbl", plant + QStringList{"Details"}},
+        {"General", "Branchs_View_Tbl", plant + QStringList{"Details"}},
         {"CONCRETE", "Batch_Units_View_Tbl", plant + QStringList{"BATCH_UNITS", "1...Mixer", "Details"}},
         {"CONCRETE", "BATCH_TERM_VIEW_TBL", plant + QStringList{"BATCH_TERMINALS", "1...Lane", "Details"}},
         {"CONCRETE", "Phis_Silos_View_Tbl", plant + QStringList{"Phisical_Silos"}},

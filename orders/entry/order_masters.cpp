@@ -2,7 +2,6 @@
 
 #include "core/db/db_connection.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/types/datetime.h"
 #include "core/values/value_lists.h"
@@ -25,8 +24,7 @@ QString number(int value) {
 } // namespace
 
 void Ensure_Distance_Code(NewMastersInput& in) {
-    if (in.distanceCode != 0 ||
-        !Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("CREATE_SITE_DISTANCE"), false, true))
+    if (in.distanceCode != 0 || !ini::general::createSiteDistance())
         return;
     const qint64 line = Insert_Value_Row(
         kNamedDistances, -1, (in.customerName + QLatin1Char('-') + in.siteDescription).left(80), QString());

@@ -17,7 +17,6 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
@@ -117,8 +116,7 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
     ++appContext().Board_Refresh_Suspend_Count;
     ui->lbl_employee->setText(Get_User_Full_Name(Current_User_Id()));
     Local_Dispatcher = ini::concrete::dispatcher.reported();
-    slct_exp_lvl_tbl =
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("EXPOSURE_LEVEL_TBL"), 3216, true);
+    slct_exp_lvl_tbl = ini::concrete::exposureLevelTbl();
     if (slct_exp_lvl_tbl != 0) {
         Value_Picker(ui->slct_exp_lvl, ui->lbl_exp_lvl_desc, slct_exp_lvl_tbl);
     } else {
@@ -128,8 +126,7 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
             w->hide();
     }
     rem_grid_manager = std::make_unique<TRemarks_grid_manager>();
-    BLOCK_MODIFY_CONTRACT =
-        Get_INI_Int(QStringLiteral("general"), QStringLiteral("BLOCK_MODIFY_CONTRACT"), 0, true);
+    BLOCK_MODIFY_CONTRACT = ini::general::blockModifyContract();
 
     ui->cmb_priority->addItems(
         {QStringLiteral("No Priority"), QStringLiteral("Regular Priority"), QStringLiteral("High Priority")});
@@ -890,7 +887,7 @@ void Tfrm_Cus_Order::rg_searchmodeClick() {
     ui->Edt_Cus_ID_PC->setVisible(mode == 1);
     ui->Edt_Cus_ID_PC_lbl->setVisible(mode == 1);
     // The next order form starts in the mode last chosen.
-    Put_INI(QStringLiteral("GENERAL"), QStringLiteral("CUSTOMER_SEARCH"), QString::number(mode));
+    ini::general::customerSearch.store(QString::number(mode));
 }
 
 void Tfrm_Cus_Order::Edt_Cus_CodeEnter() {
@@ -942,8 +939,7 @@ void Tfrm_Cus_Order::Edt_Cus_CodeExit() {
                 setEditable(ui->Select_Site, false);
                 setEditable(ui->edt_site_desc, true);
                 Set_Site_Fields_Editable(true);
-                ui->CBSLCT_STATE->set_int_val(
-                    Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEF_CSTATE_CODE"), 0, true));
+                ui->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
             } else {
                 ui->Edt_Cus_NAME->clear();
                 setEditable(ui->Edt_Cus_NAME, false);
@@ -1246,8 +1242,7 @@ void Tfrm_Cus_Order::Select_SiteExit() {
     COR_site_contract = Cor_Customer_Contract;
     if (COR_CUST_CODE == 0)
         ui->Select_Contract->Sel_Sql = generalContractsSql();
-    ui->CBSLCT_STATE->set_int_val(
-        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEF_CSTATE_CODE"), 0, true));
+    ui->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
     COR_SITE_number = 0;
     ui->btn_dist_directions->hide();
 }
@@ -1753,7 +1748,7 @@ int zoneOf(int dispatcher) {
 // The show
 
 void Tfrm_Cus_Order::FormShow() {
-    const int search = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("CUSTOMER_SEARCH"), -1, true);
+    const int search = ini::general::customerSearch();
     if (search == -1)
         ui->rg_searchmode->hide();
     else
@@ -1762,8 +1757,7 @@ void Tfrm_Cus_Order::FormShow() {
         ui->Edt_price->setReadOnly(true);
         Enable_Panel(ui->Pn_Contract, false);
     }
-    ORDER_REMARK_DIRECTION =
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("ORDER_REMARK_DIRECTION"), 3224, true);
+    ORDER_REMARK_DIRECTION = ini::concrete::orderRemarkDirection();
     if (ORDER_REMARK_DIRECTION == 0)
         ORDER_REMARK_DIRECTION = 3224;
     const bool destinations = Table_Has_Values(ORDER_REMARK_DIRECTION);
@@ -1897,7 +1891,7 @@ void Tfrm_Cus_Order::loadNewOrderDefaults() {
     ui->lbl_status_desc->setText(tr_("Creating New Order"));
     ui->Edt_Frequency->setText(QStringLiteral("0"));
     setTranslated(ui->Select_Dispatcher, QString::number(ini::concrete::dispatcher.reported()));
-    const int term = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("DEF_TERMINATION"), 0, true);
+    const int term = ini::concrete::defTermination();
     if (term >= 1 && term <= 3)
         ui->Cmb_Term->setCurrentIndex(term);
     ui->Select_Req_Plant->setText(QStringLiteral("0"));
@@ -2041,8 +2035,7 @@ void Tfrm_Cus_Order::loadPermissionsAndStart(const OrderRow& o) {
         Disp_Update_Permission = true;
     } else {
         Disp_Update_Permission = !is_local;
-        const bool modifyActive =
-            Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("CAN_MODIFY_ACTIVE_ORDER"), false, true);
+        const bool modifyActive = ini::concrete::canModifyActiveOrder();
         Update_Permission = modifyActive ? plantMayChange : Qnt_Not_Supplied && plantMayChange;
     }
     if (o.maxLoadSize > 0)
@@ -2236,8 +2229,7 @@ void Tfrm_Cus_Order::Btn_OkClick() {
 }
 
 bool Tfrm_Cus_Order::checkOrder(OkPress& p) {
-    if (intOr(ui->Select_Site->text(), 0) == 0 &&
-        !Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("ALLOW_SITE_ZERO"), false, true))
+    if (intOr(ui->Select_Site->text(), 0) == 0 && !ini::general::allowSiteZero())
         p.fail("Site 0 not allowed", ui->Select_Site);
     if (Time_Changed && orderStart() < Now()) {
         const int answer =
@@ -2303,36 +2295,33 @@ void Tfrm_Cus_Order::checkFields(OkPress& p) {
     const int spacing = ui->Edt_Frequency->text().trimmed().toInt(&spacingOk);
     if (!spacingOk)
         return p.fail("Invalid Frequency", ui->Edt_Frequency);
-    if (!Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("IGNORE_TRIP_TIME"), false, true) &&
-        intOr(ui->Edt_Default_Trip_Time->text(), 0) == 0) {
+    if (!ini::concrete::ignoreTripTime() && intOr(ui->Edt_Default_Trip_Time->text(), 0) == 0) {
         p.pending.clear();
         p.ok = sink().ask(Translate_Word(QStringLiteral("Trip time is not defined, Continue with order?")),
                           MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) == MessageSink::Ok;
         if (!p.ok)
             return;
     }
-    if (Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("MUST_ENTER_ELEMENT"), false, true) &&
-        intOr(ui->Slct_Element->text(), 0) == 0)
+    if (ini::concrete::mustEnterElement() && intOr(ui->Slct_Element->text(), 0) == 0)
         return p.fail("Element Must be Defined", ui->Slct_Element);
-    if (slct_exp_lvl_tbl != 0 &&
-        Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("MUST_ENTER_EXPOSURE_LEVEL"), true, true) &&
+    if (slct_exp_lvl_tbl != 0 && ini::concrete::mustEnterExposureLevel() &&
         intOr(ui->slct_exp_lvl->text(), 0) == 0)
         return p.fail("Exposure Level Must be Defined", ui->slct_exp_lvl);
     const int water = intOr(ui->Edt_Add_Water->text(), 0);
     int minWater = -1, maxWater = -1;
-    if (Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("MUST_ENTER_ADD_WATER"), false, true)) {
+    if (ini::concrete::mustEnterAddWater()) {
         if (water == 0)
             return p.fail("Add Water Must be Defined", ui->Edt_Add_Water);
         minWater = 10;
         maxWater = 15;
     }
-    minWater = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MIN_ADD_WATER"), minWater, true);
+    minWater = ini::concrete::minAddWater.valueOr(minWater);
     if (minWater != -1 && water < minWater) {
         p.fail("Add Water Must be at least equal to ", ui->Edt_Add_Water);
         p.pending += QString::number(minWater);
         return;
     }
-    maxWater = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MAX_ADD_WATER"), maxWater, true);
+    maxWater = ini::concrete::maxAddWater.valueOr(maxWater);
     if (maxWater != -1 && water > maxWater) {
         p.fail("Add Water Must be no more than ", ui->Edt_Add_Water);
         p.pending += QString::number(maxWater);
@@ -2491,7 +2480,7 @@ void Tfrm_Cus_Order::checkStatusAndCredit(OkPress& p) {
     }
     if (!p.ok)
         return;
-    if (Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("CHECK_CONTRACT_EXPIRED"), false, true)) {
+    if (ini::general::checkContractExpired()) {
         const auto contract = Read_Contract_Row(intOr(ui->Select_Contract->text(), 0));
         if (!contract || contract->endDate < Now())
             return p.fail("Contract expired", ui->Select_Contract);

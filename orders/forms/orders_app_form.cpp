@@ -4,7 +4,6 @@
 #include "core/db/query_table_model.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -88,8 +87,7 @@ void TFrm_Orders_App::showEvent(QShowEvent* e) {
 }
 
 void TFrm_Orders_App::buildGrid() {
-    const int days =
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("APP_ORDER_DISPLAY_LAST_HOURS"), 72, true);
+    const int days = ini::concrete::appOrderDisplayLastHours();
     QVariantList values{App_Orders_Condition(bDaily, Local_Plant, Now(), days)};
     delete m_model;
     m_model = nullptr;

@@ -4,7 +4,6 @@
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -128,8 +127,7 @@ void TFrm_Orders_Msg::showEvent(QShowEvent* e) {
 }
 
 void TFrm_Orders_Msg::FormShow() {
-    ORDER_REMARK_DIRECTION =
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("ORDER_REMARK_DIRECTION"), 3224, true);
+    ORDER_REMARK_DIRECTION = ini::concrete::orderRemarkDirection();
     Value_Picker(edt_dir_order_rem, edt_dir_order_rem->DLabel, ORDER_REMARK_DIRECTION);
     m_destinations = Table_Has_Values(ORDER_REMARK_DIRECTION);
     const bool outbox = order_num == -1;

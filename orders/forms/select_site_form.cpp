@@ -3,7 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "orders/entry/site_search.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
@@ -98,7 +98,7 @@ TFRM_SELECT_SITE::TFRM_SELECT_SITE(QWidget* parent) : StartedForm<QDialog>(paren
         });
     });
 
-    Select_Accounts_tbl = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("SITE_SELECT_TBL"), 0, true);
+    Select_Accounts_tbl = ini::general::siteSelectTbl();
     pnl_btm_det->setVisible(Select_Accounts_tbl > 0);
 }
 

@@ -5,7 +5,6 @@
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
@@ -289,8 +288,7 @@ void TFrm_SHD_TEMP::FormCreate() {
     v.SDT_PROD_QNT = 0;
     v.SDT_CONTRACT = 0;
     v.SDT_RET_QNT = 0;
-    max_minutes_for_ret_concrete =
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("MAX_TIME_TO_RETURN"), 90, true);
+    max_minutes_for_ret_concrete = ini::concrete::maxTimeToReturn();
     if (max_minutes_for_ret_concrete == 0)
         ui->Grp_Ret_Qnt->hide();
     setRadioItems(ui->rdg_select_option, m_optionGroup,
@@ -671,8 +669,7 @@ void TFrm_SHD_TEMP::btn_start_nowClick() {
     if (index >= 0 && index < m_destinations.size())
         v.SDT_REQ_PLANT = m_destinations[index].second.Btt_Plant;
     const int plant = effectivePlant(v.SDT_REQ_PLANT);
-    const int average =
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("AVARAGE_TRUCK_SIZE"), 0, true);
+    const int average = ini::concrete::avarageTruckSize.whole();
     const int seconds =
         Get_Production_Time(v.SDT_TRUCK_ID, plant, 0, average) + Get_Clean_Time(v.SDT_TRUCK_ID, plant);
     v.SDT_REQ_LEAVE_DATETIME = DateTime(now.days() + seconds / 86400.0);

@@ -3,7 +3,6 @@
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -76,7 +75,7 @@ bool Breaks_By_Docket(int customer) {
 }
 
 bool Close_Order(int plant, int number) {
-    if (!Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("WALKIN_INVOICE_ACTIVE"), true, true))
+    if (!ini::concrete::walkinInvoiceActive())
         return true;
     auto order = readOrder(plant, number);
     if (order->Eof() || intOf(*order, QStringLiteral("COR_WALKIN_BRANCH")) <= 0)

@@ -5,7 +5,6 @@
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 #include "orders/supply/active_orders.h"
@@ -15,21 +14,20 @@
 
 namespace {
 
-const QString kConcrete = QStringLiteral("Concrete");
-
 QString todayBounds(DateTime now) {
     const DateTime today(std::floor(now.days()));
     return QStringLiteral("COR_REQ_DATE>=") + Sql_Date(0, today) + QStringLiteral(" AND COR_REQ_DATE<") +
            Sql_Date(0, DateTime(today.days() + 1));
 }
 
-int iniViewNumber(const QString& key) {
-    const QString text = Get_INI(kConcrete, key).trimmed();
+int iniViewNumber(const IniInt& setting) {
+    const QString text = setting.text().trimmed();
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok)
-        throw std::runtime_error(
-            QStringLiteral("'%1' is not a valid integer value (%2)").arg(text, key).toStdString());
+        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value (%2)")
+                                     .arg(text, QLatin1String(setting.key))
+                                     .toStdString());
     return n;
 }
 
@@ -91,11 +89,11 @@ int Orders_View_Table(bool calledFromMenu, int customer) {
             if (ok)
                 return previous;
         }
-        return iniViewNumber(QStringLiteral("C_ORDER_VIEW_TBL"));
+        return iniViewNumber(ini::concrete::cOrderViewTbl);
     }
     if (Orders_View_New_Key())
-        return iniViewNumber(QStringLiteral("DISP_CORDER_VIEW_TBL_NEW"));
-    return iniViewNumber(QStringLiteral("DISP_CORDER_VIEW_TBL"));
+        return iniViewNumber(ini::concrete::dispCorderViewTblNew);
+    return iniViewNumber(ini::concrete::dispCorderViewTbl);
 }
 
 bool Orders_View_Row_Handled(bool viewerIsLocal, int viewerDispatcher, int rowDispatcher, int rowStatus,

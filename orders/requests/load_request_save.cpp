@@ -15,9 +15,9 @@
 #include "core/money/settlement.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -133,7 +133,7 @@ std::optional<Refusal> truckCheck(const LoadRequestSave& s, const LoadRequestTim
     const DateTime end = v.SDT_REQ_DATETIME.addDays(t.back.days() - v.SDT_REQ_LEAVE_DATETIME.days());
     if (Is_Truck_Free(v.SDT_TRUCK_NO, v.SDT_DISPATCHER, v.SDT_Date, v.SDT_REQ_DATETIME, end))
         return std::nullopt;
-    if (Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("REJECT_TRUCK_IN_USE"), false, true))
+    if (ini::general::rejectTruckInUse())
         return Refusal{word("Truck Is in Use, Cannot Create Load Request")};
     if (appContext().sink().ask(word("Truck Is in Use, Create Load Request?"),
                                 MessageSink::Yes | MessageSink::No, MessageSink::No) == MessageSink::Yes)
@@ -266,8 +266,7 @@ QString externalCheck(const LoadRequestSave& s) {
     if (!s.external)
         return {};
     const LoadRequestValues& v = s.v;
-    const bool truckRequired = Get_INI_Bool(
-        QStringLiteral("GENERAL"), QStringLiteral("TRUCK_MANDATORY_FOR_EXTERNAL_BETON"), false, true);
+    const bool truckRequired = ini::general::truckMandatoryForExternalBeton();
     const bool truckMissing = truckRequired && v.SDT_TRUCK_ID < 1;
     if (v.SDT_EXTERNAL_SUPP > 0 && v.SDT_RET_SHD_PLANT > 0 && v.SDT_RET_SHD_NO > 0 && !truckMissing)
         return {};

@@ -10,7 +10,6 @@
 #include "core/records/lookups.h"
 #include "core/records/production_rows.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
@@ -346,8 +345,7 @@ void BatchUnit::buildUlClient() {
 }
 
 void BatchUnit::buildTagReader() {
-    const QString port =
-        Get_INI(QStringLiteral("TIRIS") + QString::number(Bu_Num), QStringLiteral("Port")).trimmed();
+    const QString port = ini::tagReader::port.text(QString::number(Bu_Num)).trimmed();
     if (port.isEmpty() || port == QLatin1String("*"))
         return;
     auto reader = std::make_unique<TFrm_Tiris_chk>();

@@ -1,7 +1,7 @@
 #include "plant/batchunit/modifications.h"
 
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
@@ -137,9 +137,8 @@ QString ModificationsModel::Add_Value(int row, double Inc_Value) {
     TBatch_card_item* it = itemOf(row);
     if (!it)
         return {};
-    const QString concrete = QStringLiteral("CONCRETE");
-    const int maxCode = Get_INI_Int(concrete, QStringLiteral("MAX_RAW_MAT_2_MODIF"), 999999, true);
-    const int minCode = Get_INI_Int(concrete, QStringLiteral("MIN_RAW_MAT_2_MODIF"), 999999, true);
+    const int maxCode = ini::concrete::maxRawMat2Modif();
+    const int minCode = ini::concrete::minRawMat2Modif();
     const int code = m_rows[size_t(row)].rawMat;
     if (!User_Has_Right(QStringLiteral("CAN_MODIF_ALL")) && (code < minCode || code > maxCode))
         return word("Not Allowed to Modify Material");
@@ -183,9 +182,7 @@ void ModificationsModel::Save_Raw(int row) {
 }
 
 QString ModificationsModel::Continue() {
-    if (Accessive_material_exist &&
-        !Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("CAN_BATCH_EXCESSIVE_MATERIALS"), true,
-                      true))
+    if (Accessive_material_exist && !ini::concrete::canBatchExcessiveMaterials())
         return word("You Can not Batch Excessive Materials");
     Continue_Mode = true;
     if (m_modifType == 2)

@@ -499,8 +499,7 @@ void TFrm_Xjt_Zolt_Main::silentInstance(bool tempMatUse) {
         p.steps.Setup_Mail();
     const QString testMail = ini::general::testMail();
 
-    if ((testMail == QLatin1String("*") || testMail.size() < 2) && p.steps.Material_Usage_Calc &&
-        !m_units.isEmpty())
+    if (testMail.size() < 2 && p.steps.Material_Usage_Calc && !m_units.isEmpty())
         p.steps.Material_Usage_Calc(*m_units.first());
     if (!p.Mail_Sent) {
         Log_Zolt(QStringLiteral("Exiting silent mode because mail was not sent"), 1050);

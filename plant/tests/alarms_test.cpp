@@ -106,6 +106,9 @@ TEST_P(Alarms_, ServerSettingsAndTheirDefaults) {
          "pw",
          2525},
     };
+    // The password a server without one of its own uses comes with the installation's ini.
+    const QString shippedPassword =
+        Read_INI_Entry("GENERAL", "MAIL_DEFAULT_PASSWORD", sourceDir() + "/data/install/pellux.ini");
     // The same fields on another line are not the server's.
     Put_Value_Line(1050, 5, "Other", {{"ServerAddr", "x"}, {"FromAddr", "x@x.example"}, {"User", "x"}});
     for (const Case& c : cases) {
@@ -115,6 +118,7 @@ TEST_P(Alarms_, ServerSettingsAndTheirDefaults) {
         restartProcessState();
         Put_INI("GENERAL", "MAIL_DEFAULT_FROM", "pellux@plant.example");
         Put_INI("GENERAL", "MAIL_DEFAULT_HOST", "smtp.default.example");
+        Put_INI("GENERAL", "MAIL_DEFAULT_PASSWORD", shippedPassword);
         LoadSettings();
         const AlarmContext& a = Alarms();
         EXPECT_EQ(a.Mail_Server_Addr, c.addr) << c.name;
@@ -123,12 +127,18 @@ TEST_P(Alarms_, ServerSettingsAndTheirDefaults) {
         EXPECT_EQ(a.Mail_User, c.user) << c.name;
         EXPECT_EQ(a.Mail_Password, c.password) << c.name;
     }
-    // The built-in password is a setting.
+    // The password is a setting: an installation sets its own, and without the setting there is none.
     exec("delete from XQVALUES where TABLEID = 1050 and LINEID = 0");
-    restartProcessState();
-    Put_INI("GENERAL", "MAIL_DEFAULT_PASSWORD", "other-secret");
-    LoadSettings();
-    EXPECT_EQ(Alarms().Mail_Password, "other-secret");
+    const struct {
+        const char* stored;
+        const char* password;
+    } passwords[] = {{"other-secret", "other-secret"}, {"*", ""}};
+    for (const auto& p : passwords) {
+        restartProcessState();
+        Put_INI("GENERAL", "MAIL_DEFAULT_PASSWORD", p.stored);
+        LoadSettings();
+        EXPECT_EQ(Alarms().Mail_Password, p.password) << p.stored;
+    }
 }
 
 TEST_P(Alarms_, OutcomesOfTheSending) {

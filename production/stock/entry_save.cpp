@@ -5,7 +5,7 @@
 #include "core/dispatch/batch_books.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "engines/runs/supp_dock_prices.h"
 #include "engines/stock/entry_stock.h"
@@ -304,8 +304,7 @@ EntrySaveResult Save_Multi_Entry(const MultiEntry& e) {
         return r;
     }
     const int siteNo = e.entryType == EntryType::Supplier ? *site : 0;
-    const double range =
-        Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Raw_Mat_Entry_Range"), 60, true);
+    const double range = ini::concrete::rawMatEntryRange();
     if (Supp_Dock_Received(supplier, siteNo, codeOr0(e.ticket), e.updateMode ? e.edited : SuppDockKey{},
                            std::make_pair(DateTime(now.days() - range), DateTime(now.days() + range)))) {
         r.refusals << QStringLiteral("This Entry Docket already Received!");

@@ -1,6 +1,6 @@
 #include "reports/exchange/ascii_layout.h"
 
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 
 #include <algorithm>
 
@@ -24,11 +24,10 @@ bool isHebrew(QChar c) {
 } // namespace
 
 AsciiMapping Read_Ascii_Mapping() {
-    const QString section = QStringLiteral("GENERAL");
     AsciiMapping m;
-    m.first = Get_INI_Int(section, QStringLiteral("OLD_2_NEW_FIRST"), 0, true);
-    m.last = Get_INI_Int(section, QStringLiteral("OLD_2_NEW_LAST"), 0, true);
-    m.offset = Get_INI_Int(section, QStringLiteral("OLD_2_NEW_OFFSET"), 0, true);
+    m.first = ini::general::old2NewFirst();
+    m.last = ini::general::old2NewLast();
+    m.offset = ini::general::old2NewOffset();
     return m;
 }
 

@@ -1,7 +1,7 @@
 #include "reports/layout/report_output.h"
 
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
@@ -232,7 +232,7 @@ bool Write_Report_Text(const ReportPages& pages, const QString& path, bool formF
 }
 
 QString Report_Port_Target(const QString& portName) {
-    const QString value = Get_INI(QStringLiteral("REPORT_PORTS"), portName.trimmed().toUpper()).trimmed();
+    const QString value = ini::reportPorts::target.text(portName.trimmed().toUpper()).trimmed();
     return value == QLatin1String("*") ? QString() : value;
 }
 

@@ -3,7 +3,6 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/records/lookups.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
@@ -75,8 +74,8 @@ void findDocketFormat(const DocketContext& docket, ShipDockPrintout& out) {
         out.printerNumber = formatPrinter;
 }
 
-QString concrete(const QString& key) {
-    return Get_INI(QStringLiteral("CONCRETE"), key).trimmed();
+QString printerSetting(const QString& key) {
+    return ini::concrete::printer.text(key).trimmed();
 }
 
 } // namespace
@@ -98,8 +97,8 @@ QString Doc_Printer_Text(const QString& text) {
     return t.size() < 3 ? QString() : t;
 }
 
-QString Doc_General_Printer(const QString& key) {
-    QString text = Get_INI(QStringLiteral("GENERAL"), key).trimmed();
+QString Doc_General_Printer(const IniString& setting) {
+    QString text = setting.text().trimmed();
     if (text.isEmpty() || text == QLatin1String("DEF") || text == QLatin1String("*"))
         text = ini::general::defaultPrinter();
     return Doc_Printer_Text(text);
@@ -109,9 +108,9 @@ QString Ship_Dock_Printer_Text(int printerIndex, const QString& keyName) {
     const QString key = keyName.isEmpty() ? QStringLiteral("SHIP_DOCK_PRINTER") : keyName;
     QString text;
     if (printerIndex > 0)
-        text = concrete(key + QString::number(printerIndex));
+        text = printerSetting(key + QString::number(printerIndex));
     if (text.size() < 3)
-        text = concrete(key);
+        text = printerSetting(key);
     text = Doc_Printer_Text(text);
     if (text == QLatin1String("DEF"))
         text = ini::general::defaultPrinter();
@@ -215,12 +214,11 @@ bool Prepare_Ship_Dock_Qry(DocumentQueries& doc, int plant, int number, bool rep
 void Print_Ship_Dock(int plant, int number, int mode, int printerIndex, const QString& keyName,
                      const QString& printerText, bool reprint, int copies) {
     int repNo = 0;
-    if (Get_INI_Bool(QStringLiteral("CONCRETE"), QStringLiteral("PRINT_SHD_BY_COMPANY"), false, true)) {
+    if (ini::concrete::printShdByCompany()) {
         auto q = Open_Sql(QStringLiteral("select B_P_COMPANY_CODE from XQ_BR_PL where B_P_NUM = :P"),
                           {{"P", plant}});
         const int company = q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
-        repNo = Get_INI_Int(QStringLiteral("CONCRETE"),
-                            QStringLiteral("PRINT_SHD_BY_COMPANY_") + QString::number(company), 0, true);
+        repNo = ini::concrete::printShdOfCompany.valueOr(QString::number(company), 0);
     }
     DocumentQueries doc;
     ShipDockPrintout printout;

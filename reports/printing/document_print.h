@@ -13,6 +13,7 @@
 //  - Nothing here opens a transaction; a caller must not hold one across a print.
 
 #include "core/db/db_query.h"
+#include "core/runtime/settings.h"
 
 #include <QString>
 #include <QVariantList>
@@ -27,7 +28,7 @@ bool Design_Mode_On();
 QString Doc_Printer_Text(const QString& text);
 // The trimmed GENERAL key whose "DEF", "*" or empty value means GENERAL/DEFAULT_PRINTER; then the
 // three-character rule.
-QString Doc_General_Printer(const QString& key);
+QString Doc_General_Printer(const IniString& setting);
 // The docket printer: the caller's key name (none: "SHIP_DOCK_PRINTER") of section CONCRETE, with
 // the index appended when above 0 and set, else the key itself; "DEF" means GENERAL/DEFAULT_PRINTER.
 QString Ship_Dock_Printer_Text(int printerIndex, const QString& keyName);

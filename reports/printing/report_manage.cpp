@@ -2,7 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +10,8 @@
 
 namespace {
 
-QString iniValue(const QString& section, const QString& key) {
-    const QString v = Get_INI(section, key).trimmed();
+QString iniValue(const IniString& setting) {
+    const QString v = setting.text().trimmed();
     return v == QLatin1String("*") ? QString() : v;
 }
 
@@ -123,9 +123,9 @@ QString Rep_Dest_Printer(const QString& excelFileName) {
     const QString path = excelFileName.trimmed();
     if (!path.isEmpty())
         return path;
-    const QString general = iniValue(QStringLiteral("CONCRETE"), QStringLiteral("GENERAL_PRINTER"));
+    const QString general = iniValue(ini::concrete::generalPrinter);
     if (general.compare(QLatin1String("DEF"), Qt::CaseInsensitive) == 0)
-        return iniValue(QStringLiteral("GENERAL"), QStringLiteral("DEFAULT_PRINTER"));
+        return iniValue(ini::general::defaultPrinter);
     return general;
 }
 

@@ -3,7 +3,6 @@
 #include "core/app/app_load.h"
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -33,10 +32,6 @@ public:
     QPointer<TQZRZQQuery> query;
 };
 
-QString general(const char* key) {
-    return Get_INI(QStringLiteral("GENERAL"), QLatin1String(key)).trimmed();
-}
-
 ReportData boundData(const QString& description) {
     ReportData data;
     for (int i = 0; i < 3; ++i) {
@@ -61,7 +56,8 @@ bool findProject(const QString& projectPath, int mode) {
     if (mode != 3)
         return false;
     Show_Msg(projectPath + QStringLiteral("  ") + Translate_Word(QStringLiteral("Not Found")));
-    const QString defaultPath = Local_Path(Report_Folder() + general("REP_DEFAULT_PROJECT"));
+    const QString defaultPath =
+        Local_Path(Report_Folder() + ini::general::repDefaultProject.text().trimmed());
     QFile::remove(projectPath);
     const bool copied = QFile::copy(defaultPath, projectPath);
     Show_Debug_Msg(defaultPath + QStringLiteral("  -> ") + projectPath);
@@ -82,7 +78,7 @@ void selectPrinter(const QString& text, bool& restore, QString& remembered) {
             Show_Msg(text + QLatin1Char(' ') + Translate_Word(QStringLiteral("Printer not found")));
         return;
     }
-    const QString configured = general("REPORT_PRINTER");
+    const QString configured = ini::general::reportPrinter.text().trimmed();
     if (configured.size() < 2 || configured.compare(QLatin1String("DEF"), Qt::CaseInsensitive) == 0)
         return;
     if (host.printerExists(configured))
@@ -173,7 +169,7 @@ void createConnections(const std::array<TQZRZQQuery*, 3>& queries) {
 
 bool bindAndRun(const std::array<TQZRZQQuery*, 3>& queries, int mode, const std::function<bool()>& exec) {
     ReportPrintState& st = Report_Print_State();
-    if (Get_INI_Bool(QStringLiteral("GENERAL"), QStringLiteral("PRINTER_DATAID_ENABLED"), true, true))
+    if (ini::general::printerDataidEnabled())
         st.dataId = mode <= 2 ? QString::number(QCoreApplication::applicationPid()) : QString();
     try {
         createConnections(queries);

@@ -215,8 +215,7 @@ void Load_Screen_Pricing() {
         // The generic truck is optional: the ini default below stands in for it.
     }
     if (p.avg_truck_size == 0)
-        p.avg_truck_size =
-            Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("AVARAGE_TRUCK_SIZE"), 9, true);
+        p.avg_truck_size = ini::concrete::avarageTruckSize.whole();
 }
 
 void MyRealCalcFields(TQZRZQQuery& q) {
@@ -476,9 +475,7 @@ double Calc_Pricing_Type(int type, const QVariantList& values, int count) {
     case 414:
         if (count < 5)
             return 0;
-        return C_414(text(0), integer(1),
-                     Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEF_TRANS_CONTRACT"), 100, true),
-                     real(4), date(3));
+        return C_414(text(0), integer(1), ini::general::defTransContract(), real(4), date(3));
     case 415: {
         double sum = 0;
         for (int i = 0; i < count && i < 10; ++i)

@@ -9,7 +9,6 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -75,12 +74,9 @@ TDeposit_View::TDeposit_View(QWidget* parent)
     setObjectName(QStringLiteral("Deposit_View"));
     setWindowTitle(Translate_Word(QStringLiteral("Deposit View")));
     setAttribute(Qt::WA_DeleteOnClose);
-    Deposit_view_TBL =
-        Get_INI_Int(QStringLiteral("general"), QStringLiteral("Deposit_view_TBL"), 20030, true);
-    Deposit_view_TBL_To =
-        Get_INI_Int(QStringLiteral("general"), QStringLiteral("Deposit_view_TBL_To"), Deposit_view_TBL, true);
-    DepositsLines_view_TBL =
-        Get_INI_Int(QStringLiteral("general"), QStringLiteral("DepositsLines_view_TBL"), 20031, true);
+    Deposit_view_TBL = ini::general::depositViewTbl();
+    Deposit_view_TBL_To = ini::general::depositViewTblTo.valueOr(Deposit_view_TBL);
+    DepositsLines_view_TBL = ini::general::depositslinesViewTbl();
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

@@ -5,7 +5,6 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
@@ -243,8 +242,8 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
 void Tfrm_Lien_View::setVisible(bool visible) {
     if (visible && !m_opened) {
         m_opened = true;
-        m_lienTable = Get_INI_Int(QStringLiteral("general"), QStringLiteral("Lien_View_TBL"), 0, true);
-        m_operTable = Get_INI_Int(QStringLiteral("general"), QStringLiteral("Lien_Oper_View_TBL"), 0, true);
+        m_lienTable = ini::general::lienViewTbl();
+        m_operTable = ini::general::lienOperViewTbl();
         if (m_lienTable <= 0 || m_operTable <= 0) {
             appContext().sink().message(Translate_Word(QStringLiteral("Liens module is not installed")));
             QTimer::singleShot(0, this, &QWidget::close);

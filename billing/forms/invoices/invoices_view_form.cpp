@@ -16,7 +16,6 @@
 #include "core/money/settlement.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/mail.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
@@ -277,15 +276,12 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
     });
 
     guarded("Invoice_View.Create", [this] {
-        Xq_Invoices_ID =
-            Get_INI_Int(QStringLiteral("general"), QStringLiteral("Invoices_view_TBL"), 0, false);
+        Xq_Invoices_ID = ini::general::invoicesViewTbl.reported();
         Xq_Invoices_ID_from = Xq_Invoices_ID;
-        Xq_Invoices_ID_To =
-            Get_INI_Int(QStringLiteral("general"), QStringLiteral("Invoices_view_TBL_To"), -1, true);
+        Xq_Invoices_ID_To = ini::general::invoicesViewTblTo();
         if (Xq_Invoices_ID_To < 0)
             Xq_Invoices_ID_To = Xq_Invoices_ID;
-        Xq_InvoicesLines_ID =
-            Get_INI_Int(QStringLiteral("general"), QStringLiteral("InvoicesLines_view_TBL"), 0, false);
+        Xq_InvoicesLines_ID = ini::general::invoiceslinesViewTbl.reported();
         Slct_View_Type->Sel_Sql = {
             QStringLiteral("select TABLEID as Type,TABLEDESCRIPTION as Description from XQTBLDEF "
                            "where TABLEID >= %1 and TABLEID <= %2")

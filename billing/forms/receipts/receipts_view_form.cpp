@@ -15,7 +15,7 @@
 #include "core/forms/shared_forms.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -339,11 +339,9 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     });
 
     guarded("Receipts_View.Create", [this] {
-        Receipts_Tbl = Get_INI_Int(QStringLiteral("general"), QStringLiteral("Receipts_view_TBL"), 0, false);
-        Receipts_Tbl_To = Get_INI_Int(QStringLiteral("general"), QStringLiteral("Receipts_view_TBL_To"),
-                                      Receipts_Tbl, true);
-        Lines_Tbl =
-            Get_INI_Int(QStringLiteral("general"), QStringLiteral("ReceiptsLines_view_TBL"), 0, false);
+        Receipts_Tbl = ini::general::receiptsViewTbl.reported();
+        Receipts_Tbl_To = ini::general::receiptsViewTblTo.valueOr(Receipts_Tbl);
+        Lines_Tbl = ini::general::receiptslinesViewTbl.reported();
         Payment_Types_Tbl = Payment_Types_Table();
         Slct_Payment->Sel_Sql = {Value_Lines_Sql(Payment_Types_Tbl)};
         Slct_View_Type->Sel_Sql = {

@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/accounts/plant_relation.h"
@@ -72,7 +73,7 @@ void Tfrm_cust_plant_relation::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     guarded("Tfrm_cust_plant_relation.FormShow", [this] {
-        const int viewTable = Required_View_Table("PLANT_RELATION_VIEW_TBL");
+        const int viewTable = Required_View_Table(ini::concrete::plantRelationViewTbl);
         if (viewTable == 0) {
             QTimer::singleShot(0, this, &QDialog::reject);
             return;

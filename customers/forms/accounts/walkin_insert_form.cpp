@@ -2,7 +2,6 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -148,7 +147,7 @@ void TWalkin_Insert_F::fill() {
     const auto selectState = [this](int line) {
         CBSLCT_STATE->setCurrentIndex(CBSLCT_STATE->findData(line));
     };
-    selectState(Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEFAULT_STATE"), 0, true));
+    selectState(ini::general::defaultState());
 
     const QDate today = Now().toDate();
     local_year = today.year();

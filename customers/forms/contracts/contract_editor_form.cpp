@@ -6,8 +6,8 @@
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -145,7 +145,7 @@ bool ask(const QString& question, int buttons, int yes) {
 TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Xq_Contracts_Update"));
     setWindowTitle(tr_("Update Contract"));
-    Counter_plant_def = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("COUNTER_PLANT_DEF"), -1, true);
+    Counter_plant_def = ini::general::counterPlantDef();
 
     edt_number = edit(this, "edt_number");
     edt_number->setReadOnly(Counter_plant_def >= 0 && Counter_plant_def != 3);

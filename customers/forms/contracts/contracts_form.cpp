@@ -11,7 +11,6 @@
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -231,8 +230,7 @@ TFrm_Xq_Contracts::TFrm_Xq_Contracts(QWidget* parent) : StartedForm<QWidget>(par
     lay->addWidget(StatusBar1);
 
     btn_restore->setVisible(false);
-    btn_plants_relation->setVisible(
-        Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PLANT_RELATION_VIEW_TBL"), 0, true) > 0);
+    btn_plants_relation->setVisible(ini::concrete::plantRelationViewTbl() > 0);
 
     const auto on = [this](QPushButton* b, const char* where, auto step) {
         connect(b, &QPushButton::clicked, this,
@@ -541,11 +539,9 @@ void TFrm_Xq_Contracts::New(bool createLike) {
     editor.dtp_from->setDate(today);
     editor.dtp_to->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
 
-    int templateNo =
-        createLike ? currentContract()
-                   : Get_INI_Int(QStringLiteral("GENERAL"),
-                                 general ? QStringLiteral("DEF_PRICE_LIST") : QStringLiteral("DEF_CONTRACT"),
-                                 0, true);
+    int templateNo = createLike ? currentContract()
+                     : general  ? ini::general::defPriceList()
+                                : ini::general::defContract();
     ContractRow tmpl;
     if (templateNo >= 1 && !Read_Contract(templateNo, tmpl)) {
         Show_Msg(tr_("Default price list not found in the database"));

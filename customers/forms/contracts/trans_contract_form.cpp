@@ -8,7 +8,7 @@
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -357,8 +357,7 @@ void TFrm_Trans_Contract::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     guarded("TFrm_Trans_Contract.FormShow", [this] {
-        Trans_contract_print_tbl =
-            Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("TRANS_CONTRACT_PRINT_TBL"), 0, true);
+        Trans_contract_print_tbl = ini::general::transContractPrintTbl();
         btn_print->setVisible(Trans_contract_print_tbl > 0);
         const QSignalBlocker block(cmb_mode);
         cmb_mode->clear();

@@ -5,8 +5,8 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/forms/prices/price_pickers.h"
@@ -93,10 +93,8 @@ void Connect_Click(QPushButton* b, const char* where, QObject* owner, const std:
 TFrm_Price_Modif_Entry::TFrm_Price_Modif_Entry(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Price_Modif_Entry"));
     setWindowTitle(tr_("Price Modifications Entry"));
-    Price_Modif_View_Tbl =
-        Get_INI_Int(QStringLiteral("General"), QStringLiteral("Price_Modif_View_Tbl"), 700, true);
-    Price_Modif_Det_View_tbl =
-        Get_INI_Int(QStringLiteral("General"), QStringLiteral("Price_Modif_Det_View_tbl"), 710, true);
+    Price_Modif_View_Tbl = ini::general::priceModifViewTbl();
+    Price_Modif_Det_View_tbl = ini::general::priceModifDetViewTbl();
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto* sets = new QWidget(PageControl1);
@@ -408,10 +406,8 @@ void TFrm_Price_Modif_Entry::LineDeleteOrUndo() {
 Tfrm_Price_Modif::Tfrm_Price_Modif(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_Price_Modif"));
     setWindowTitle(tr_("Price Modifications"));
-    Contracts_View_Tbl =
-        Get_INI_Int(QStringLiteral("General"), QStringLiteral("Contracts_View_Tbl"), 75000, true);
-    Price_List_View_Tbl =
-        Get_INI_Int(QStringLiteral("General"), QStringLiteral("Price_List_View_Tbl"), 75010, true);
+    Contracts_View_Tbl = ini::general::contractsViewTbl();
+    Price_List_View_Tbl = ini::general::priceListViewTbl();
     auto* tabs = new QTabWidget(this);
     auto* contracts = new QWidget(tabs);
     auto* prices = new QWidget(tabs);

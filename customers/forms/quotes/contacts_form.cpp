@@ -4,8 +4,8 @@
 #include "core/db/query_table_model.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/forms/sites/site_form_parts.h"
@@ -64,8 +64,7 @@ QWidget* panel(QWidget* parent, const char* name, const QList<QWidget*>& widgets
 TFrm_Contacts::TFrm_Contacts(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Contacts"));
     setWindowTitle(tr_("Contacts"));
-    complaint_export_tbl =
-        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("CUST_COMPLAINT_EXPORT_XML"), 0, true);
+    complaint_export_tbl = ini::general::custComplaintExportXml();
     Qry_Contacts = new TQZRZQQuery(this);
     Qry_Contacts->setObjectName(QStringLiteral("Qry_Contacts"));
 
@@ -188,9 +187,7 @@ void TFrm_Contacts::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     guarded("TFrm_Contacts.FormShow", [this] {
-        Contacts_View_TBL =
-            View_tbl != 0 ? View_tbl
-                          : Get_INI_Int(QStringLiteral("CRM"), QStringLiteral("Contacts_View_TBL"), 0, true);
+        Contacts_View_TBL = View_tbl != 0 ? View_tbl : ini::crm::contactsViewTbl();
         if (Contacts_View_TBL == 0) {
             Show_Msg(tr_("Customer Contacrs Management Module Not Installed"));
             QTimer::singleShot(10, this, &QDialog::reject);

@@ -9,7 +9,6 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/error_words.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -139,7 +138,7 @@ QWidget* gridTab(QWidget*& tab, const char* tabName, QLabel*& top, const char* t
 TFrm_Quotes::TFrm_Quotes(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Quotes"));
     setWindowTitle(tr_("Quotes View"));
-    Counter_plant_def = Get_INI_Int(str("GENERAL"), str("COUNTER_PLANT_DEF"), -1, true);
+    Counter_plant_def = ini::general::counterPlantDef();
     Qry_Quotes = new TQZRZQQuery(this);
     Qry_Quote_Lines = new TQZRZQQuery(this);
     Qry_quote_cust = new TQZRZQQuery(this);
@@ -615,10 +614,10 @@ void TFrm_Quotes::showEvent(QShowEvent* e) {
     guarded("TFrm_Quotes.FormShow", [this] {
         m_switching = true;
         setTabShown(Ts_Quotes, !From_Self);
-        Quotes_View_TBL = Get_INI_Int(str("CRM"), str("Quotes_View_TBL"), 0, true);
-        Quote_Lines_View_TBL = Get_INI_Int(str("CRM"), str("Quote_Lines_View_TBL"), 0, true);
-        Quote_Cust_View_TBL = Get_INI_Int(str("CRM"), str("Quote_Cust_View_TBL"), 0, true);
-        Quote_Trailer_View_TBL = Get_INI_Int(str("CRM"), str("Quote_Trailer_View_TBL"), 0, true);
+        Quotes_View_TBL = ini::crm::quotesViewTbl();
+        Quote_Lines_View_TBL = ini::crm::quoteLinesViewTbl();
+        Quote_Cust_View_TBL = ini::crm::quoteCustViewTbl();
+        Quote_Trailer_View_TBL = ini::crm::quoteTrailerViewTbl();
         if (Quotes_View_TBL == 0 || Quote_Lines_View_TBL == 0 || Quote_Cust_View_TBL == 0) {
             m_switching = false;
             Show_Msg(tr_("Quotes Management Module Not Installed"));

@@ -5,8 +5,8 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/forms/sites/site_form_parts.h"
@@ -156,8 +156,7 @@ void TFrm_Contact_Persons::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     guarded("TFrm_Contact_Persons.FormShow", [this] {
-        Contact_Persons_View_TBL =
-            Get_INI_Int(QStringLiteral("CRM"), QStringLiteral("Contact_Persons_View_TBL"), 0, true);
+        Contact_Persons_View_TBL = ini::crm::contactPersonsViewTbl();
         if (Contact_Persons_View_TBL == 0) {
             // The module is not installed: the screen goes without a word.
             QTimer::singleShot(10, this, &QDialog::reject);

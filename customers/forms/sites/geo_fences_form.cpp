@@ -3,7 +3,7 @@
 #include "core/dispatch/dispatchers.h"
 #include "core/records/lookups.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_lists.h"
@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kTypeTable = 3215;
-const QString kSection = QStringLiteral("TR_SRVR");
 enum Column { ColRow, ColType, ColLat, ColLatOffset, ColLon, ColLonOffset };
 
 QRadioButton* radio(QWidget* parent, const char* name, const char* caption) {
@@ -186,11 +185,9 @@ void Tfrm_geo_fences_def::showEvent(QShowEvent* e) {
     after_show = true;
     guarded("Tfrm_geo_fences_def.FormShow", [this] {
         showHeader();
-        const int f = Get_INI_Int(kSection, QStringLiteral("GRID_TYPE"), GeoFormat::DecimalDegrees, true);
-        (Get_INI_Int(kSection, QStringLiteral("DEF_LATITUDE"), 0, true) == 1 ? rb_south : rb_north)
-            ->setChecked(true);
-        (Get_INI_Int(kSection, QStringLiteral("DEF_LONGITUGE"), 0, true) == 1 ? rb_west : rb_east)
-            ->setChecked(true);
+        const int f = ini::truckServer::gridType();
+        (ini::truckServer::defLatitude() == 1 ? rb_south : rb_north)->setChecked(true);
+        (ini::truckServer::defLongituge() == 1 ? rb_west : rb_east)->setChecked(true);
         m_types.clear();
         Fill_Values_List(kTypeTable, m_types);
         cmbx_type->clear();
@@ -337,9 +334,7 @@ void Tfrm_geo_fences_def::Save_Geo_Fences() {
 }
 
 void Tfrm_geo_fences_def::Save_Grid_Preference() {
-    Put_INI(kSection, QStringLiteral("GRID_TYPE"), QString::number(format()));
-    Put_INI(kSection, QStringLiteral("DEF_LATITUDE"),
-            rb_south->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    Put_INI(kSection, QStringLiteral("DEF_LONGITUGE"),
-            rb_west->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    ini::truckServer::gridType.store(QString::number(format()));
+    ini::truckServer::defLatitude.store(rb_south->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    ini::truckServer::defLongituge.store(rb_west->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -8,8 +8,8 @@
 #include "core/forms/leave_check.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -74,7 +74,7 @@ TFRM_Projects::TFRM_Projects(QWidget* parent) : TSitePanelForm(parent, "TFRM_Pro
     layOut(gridPanel);
     connectFields();
 
-    Projects_view_tbl = Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("PROJECTS_VIEW_TBL"), 0, true);
+    Projects_view_tbl = ini::concrete::projectsViewTbl();
     can_create_new_project = User_Has_Right(QStringLiteral("NEW_PROJECT"));
 }
 

@@ -5,6 +5,7 @@
 #include "core/forms/leave_check.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/forms/sites/site_form_parts.h"
@@ -109,7 +110,7 @@ void Tfrm_Site_Distance::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     guarded("Tfrm_Site_Distance.FormShow", [this] {
-        m_viewTable = Required_View_Table("SITE_DISTANCE_VIEW_TBL");
+        m_viewTable = Required_View_Table(ini::concrete::siteDistanceViewTbl);
         if (m_viewTable == 0) {
             QTimer::singleShot(0, this, &QDialog::reject);
             return;

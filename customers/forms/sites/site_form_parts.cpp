@@ -3,7 +3,6 @@
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -126,13 +125,13 @@ TSlctAdo* Make_Distance_Picker(QWidget* parent, const char* name, QLabel* label,
     return p;
 }
 
-int Required_View_Table(const char* key) {
+int Required_View_Table(const IniInt& setting) {
     bool ok = false;
-    const int table = Get_INI(QStringLiteral("CONCRETE"), QLatin1String(key)).trimmed().toInt(&ok);
+    const int table = setting.text().trimmed().toInt(&ok);
     if (ok && table > 0)
         return table;
-    Show_Msg(
-        Translate_Word(QStringLiteral("The view table is not set (CONCRETE/%1)")).arg(QLatin1String(key)));
+    Show_Msg(Translate_Word(QStringLiteral("The view table is not set (CONCRETE/%1)"))
+                 .arg(QLatin1String(setting.key)));
     return 0;
 }
 

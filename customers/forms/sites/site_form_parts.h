@@ -3,6 +3,7 @@
 // pickers with their labels and the view-table key every grid screen needs. Reopening a grid's query
 // on a row is Reopen_On (screens/forms/dialogs/form_parts.h).
 
+#include "core/runtime/settings.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QString>
@@ -49,9 +50,9 @@ bool Take_City_Mirror(TSlctAdo* mirror, int city);
 // names as notListed.
 TSlctAdo* Make_Distance_Picker(QWidget* parent, const char* name, QLabel* label, const QString& notListed);
 
-// The view table of CONCRETE/key. When it is missing or not a number the user is told, naming the key,
+// The view table of a CONCRETE setting. When it is missing or not a number the user is told, naming the key,
 // and 0 is returned.
-int Required_View_Table(const char* key);
+int Required_View_Table(const IniInt& setting);
 
 // Builds the grid from the view table with the parameters and opens it; false when it fails.
 bool Build_View_Grid(QTableView* grid, QWidget* gridPanel, int viewTable, const QVariantList& params,

@@ -4,7 +4,7 @@
 #include "core/db/query_table_model.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -273,7 +273,7 @@ void TSitePanelForm::readSiteFields(SiteFields& f) const {
 }
 
 void TSitePanelForm::showDefaultState() {
-    const int state = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEF_CSTATE_CODE"), 0, true);
+    const int state = ini::general::defCstateCode();
     CBSLCT_STATE->setCurrentIndex(CBSLCT_STATE->findData(state));
 }
 

@@ -7,7 +7,6 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -216,9 +215,7 @@ void TFRM_SITES::firstShown() {
     Pgc_Base_height = Pgc_details->sizeHint().height();
 
     const bool mirror = Site_Acc <= 0;
-    Sites_view_tbl = Get_INI_Int(
-        QStringLiteral("CONCRETE"),
-        mirror ? QStringLiteral("MIRROR_SITES_VIEW_TBL") : QStringLiteral("JOB_SITES_VIEW_TBL"), 0, true);
+    Sites_view_tbl = mirror ? ini::concrete::mirrorSitesViewTbl() : ini::concrete::jobSitesViewTbl();
     if (mirror) {
         setWindowTitle(Translate_Word(QStringLiteral("Mirror Sites")));
         for (QWidget* w : std::initializer_list<QWidget*>{gb_account, gb_walkin, gb_contract, Slct_Miror_site,

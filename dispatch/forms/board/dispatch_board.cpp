@@ -82,11 +82,9 @@
 
 namespace {
 
-const QString kConcrete = QStringLiteral("Concrete");
 // The designed widths, for the keys an installation has not saved yet.
 constexpr int kLeftPanelW = 391;
 constexpr int kTrucksW = 180;
-const QString kConcreteUpper = QStringLiteral("CONCRETE");
 // The table of the designed menu: each item runs its command code (kind 1).
 const struct {
     const char* item;
@@ -124,8 +122,8 @@ const struct {
 };
 
 // A width from the ini: the current one while the key is not set.
-int widthSetting(const QString& key, int current) {
-    return Get_INI_Int(kConcrete, key, current, true);
+int widthSetting(const IniInt& setting, int current) {
+    return setting.valueOr(current);
 }
 
 QString branchName(int plant) {
@@ -192,8 +190,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
             [this] { guarded("btn_debugClick", [this] { btn_debugClick(); }); });
     connect(ui->Splitter2, &QSplitter::splitterMoved, this, [this] {
         AvoidHiddingPanels();
-        Put_INI(kConcrete, QStringLiteral("LEFT_PANEL_LEFT_W"),
-                QString::number(ui->Left_Panel_Left->width()));
+        ini::concrete::leftPanelLeftW.store(QString::number(ui->Left_Panel_Left->width()));
     });
     connect(ui->Ud_Trucks, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int v) { Ud_TrucksClick(v >= ui->Pn_Trucks->width() ? 1 : -1); });
@@ -438,10 +435,10 @@ void TFrm_LDispatch::wireBoardHandlers() {
     QMenu* pump = orders->addMenu(QStringLiteral("הוסף הזמנה למשאבה"));
     pump->setObjectName(QStringLiteral("N9"));
     item(pump, "N10", QStringLiteral("משאבה ראשונה עד 10 קוב"),
-         [this] { OpenOrderWithPumpAddition(QStringLiteral("Pump_Addition_Item_ID1")); });
+         [this] { OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId1); });
     item(pump, "N11", QStringLiteral("משאבה שניה מעל 10 קוב"),
-         [this] { OpenOrderWithPumpAddition(QStringLiteral("Pump_Addition_Item_ID2")); });
-    item(orders, "C4", QStringLiteral("שכפל הזמנה"), [this] { OpenOrderWithPumpAddition(QString()); });
+         [this] { OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId2); });
+    item(orders, "C4", QStringLiteral("שכפל הזמנה"), [this] { OpenOrderWithPumpAddition(nullptr); });
     orders->addSeparator();
     // Sharing with a plant: one item per plant of the board, built when the popup opens.
     QMenu* share = orders->addMenu(Translate_Word(QStringLiteral("Share With Plant")));
@@ -501,12 +498,11 @@ void TFrm_LDispatch::FormCreate() {
     order_info_changed = No_Truck = In_Show = false;
     Timer_Interval = Shd_Timer_Interval = Timer_Min = 0;
 
-    Timer_Max = Get_INI_Int(kConcreteUpper, QStringLiteral("DISPATCHER_REFRESH_RATE"), 200, true);
-    Truck_selection_Wait_time =
-        Get_INI_Int(kConcreteUpper, QStringLiteral("TRUCK_SELECTION_WAIT_TIME"), 0, true);
+    Timer_Max = ini::concrete::dispatcherRefreshRate();
+    Truck_selection_Wait_time = ini::concrete::truckSelectionWaitTime();
     Truck_selection_time_counter = Truck_selection_Wait_time > 0 ? 0 : -1;
-    local_Plant = Menu_Ini_Int(kConcrete, QStringLiteral("Plant"));
-    SHD_TEMP_VIEW_TBL = Menu_Ini_Int(kConcrete, QStringLiteral("SHD_TEMP_VIEW_TBL"));
+    local_Plant = Menu_Ini_Int(ini::concrete::plant);
+    SHD_TEMP_VIEW_TBL = Menu_Ini_Int(ini::concrete::shdTempViewTbl);
     ui->Pn_Production->setVisible(SHD_TEMP_VIEW_TBL > 0);
     bAPP_ORDER_VIEW_TBL = ini::concrete::appOrderViewTbl.isSet();
     ui->Btn_Order_App->setVisible(bAPP_ORDER_VIEW_TBL);
@@ -514,10 +510,9 @@ void TFrm_LDispatch::FormCreate() {
     bDISP_CORDER_VIEW_TBL_NEW = ini::concrete::dispCorderViewTblNew.isSet();
     if (!bDISP_CORDER_VIEW_TBL_NEW)
         ui->PanelOrderButtons->setFixedHeight(0);
-    W_Plan_tbl = Get_INI_Int(kConcrete, QStringLiteral("DISPATCH_W_Plan_tbl"), 0, true);
-    DISP_AORDER_VIEW_TBL = Menu_Ini_Int(kConcrete, QStringLiteral("DISP_AORDER_VIEW_TBL"));
-    DISP_AORDER_VIEW_TBL_TOMORROW =
-        Get_INI_Int(kConcrete, QStringLiteral("DISP_AORDER_VIEW_TBL_TOMORROW"), 32312, true);
+    W_Plan_tbl = ini::concrete::dispatchWPlanTbl();
+    DISP_AORDER_VIEW_TBL = Menu_Ini_Int(ini::concrete::dispAorderViewTbl);
+    DISP_AORDER_VIEW_TBL_TOMORROW = ini::concrete::dispAorderViewTblTomorrow();
     QStringList tomorrowRows;
     ui->chkTomorrow->setVisible(Fill_Values_List(DISP_AORDER_VIEW_TBL_TOMORROW, tomorrowRows) > 0);
     Local_Dispatcher = 0;
@@ -525,12 +520,10 @@ void TFrm_LDispatch::FormCreate() {
 
     // Technical additions kept per site need their batch line and their columns.
     Write_Log(Check_Tech_Add_Site());
-    DISPATCH_SDK_TBL_NO = Menu_Ini_Int(kConcrete, QStringLiteral("DISPATCH_SDK_TBL_NO"));
+    DISPATCH_SDK_TBL_NO = Menu_Ini_Int(ini::concrete::dispatchSdkTblNo);
     Screen_Build = false;
-    Truck_tracking_display_mode =
-        Get_INI_Int(kConcreteUpper, QStringLiteral("TRUCK_TRACKING_DISPLAY_MODE"), 0, true);
-    Truck_tracking_orders_tbl =
-        Get_INI_Int(kConcreteUpper, QStringLiteral("TRUCK_TRACK_ORDER_TBL"), DISP_AORDER_VIEW_TBL, true);
+    Truck_tracking_display_mode = ini::concrete::truckTrackingDisplayMode();
+    Truck_tracking_orders_tbl = ini::concrete::truckTrackOrderTbl.valueOr(DISP_AORDER_VIEW_TBL);
 
     Qry_Active_Order = new TQZRZQQuery(this);
     Qry_Trucks = new TQZRZQQuery(this);
@@ -557,14 +550,12 @@ void TFrm_LDispatch::FormCreate() {
     }
     buildUserMenu();
     ui->Pn_SHD->setVisible(DISPATCH_SDK_TBL_NO > 0);
-    Schedule_Form_Mode = Get_INI_Int(kConcreteUpper, QStringLiteral("SCHEDULE_FORM_MODE"), 0, true);
-    Truck_tracking_display_mode =
-        Get_INI_Int(kConcreteUpper, QStringLiteral("TRUCK_TRACKING_DISPLAY_MODE"), 0, true);
+    Schedule_Form_Mode = ini::concrete::scheduleFormMode();
+    Truck_tracking_display_mode = ini::concrete::truckTrackingDisplayMode();
 
     SilosModule = true;
     LoadSilosView();
-    tmrSilosView->setInterval(
-        Get_INI_Int(kConcreteUpper, QStringLiteral("REFRESH_SILOS_INTERVAL"), 30, true) * 1000);
+    tmrSilosView->setInterval(ini::concrete::refreshSilosInterval() * 1000);
     if (SilosModule)
         tmrSilosView->start();
 
@@ -587,19 +578,18 @@ void TFrm_LDispatch::FormCreate() {
 }
 
 void TFrm_LDispatch::readLayoutSettings() {
-    ui->Pn_Active_Orders->resize(
-        widthSetting(QStringLiteral("FRM_DISP_ORD_W"), ui->Pn_Active_Orders->width()),
-        ui->Pn_Active_Orders->height());
-    ui->Pn_Production->resize(widthSetting(QStringLiteral("FRM_DISP_PROD_W"), ui->Pn_Production->width()),
+    ui->Pn_Active_Orders->resize(widthSetting(ini::concrete::frmDispOrdW, ui->Pn_Active_Orders->width()),
+                                 ui->Pn_Active_Orders->height());
+    ui->Pn_Production->resize(widthSetting(ini::concrete::frmDispProdW, ui->Pn_Production->width()),
                               ui->Pn_Production->height());
-    m_leftPanelWanted = std::max(100, widthSetting(QStringLiteral("LEFT_PANEL_W"), kLeftPanelW) - 20);
+    m_leftPanelWanted = std::max(100, widthSetting(ini::concrete::leftPanelW, kLeftPanelW) - 20);
     ui->Left_Panel->setFixedWidth(m_leftPanelWanted);
-    const int leftLeft = widthSetting(QStringLiteral("LEFT_PANEL_LEFT_W"), 200);
+    const int leftLeft = widthSetting(ini::concrete::leftPanelLeftW, 200);
     ui->Splitter2->setSizes({ui->Left_Panel->width() - leftLeft, leftLeft});
 }
 
 void TFrm_LDispatch::layoutTrucksArea() {
-    FRM_DISP_TR_W = widthSetting(QStringLiteral("FRM_DISP_TR_W"), kTrucksW);
+    FRM_DISP_TR_W = widthSetting(ini::concrete::frmDispTrW, kTrucksW);
     if (W_Plan_tbl < 1) {
         ui->Pn_Trucks->hide();
         No_Truck = true;
@@ -671,7 +661,7 @@ void TFrm_LDispatch::FormShow() {
         Timer_Shd->start();
     ui->btn_debug->setVisible(Current_User_Id() <= 0);
 
-    Local_Dispatcher = Menu_Ini_Int(kConcrete, QStringLiteral("Dispatcher"));
+    Local_Dispatcher = Menu_Ini_Int(ini::concrete::dispatcher);
     Get_Val_Fld_Int(kDispatcherTable, Local_Dispatcher, QStringLiteral("ZONE"), Local_ZONE);
     QString dispatcherName, data;
     if (!Get_Val_Row(kDispatcherTable, Local_Dispatcher, dispatcherName, data) ||
@@ -1122,7 +1112,7 @@ void TFrm_LDispatch::Refresh_Done() {
     showMessagesButton(job->msgCount);
     int& last = appContext().Last_Msg_Count;
     if (last < job->msgCount) {
-        const int mode = Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("MSG_CONFIRMATION"), 0, true);
+        const int mode = ini::general::msgConfirmation();
         if (mode > 0 && Beep)
             Beep();
         if (mode > 1)
@@ -1259,7 +1249,7 @@ void TFrm_LDispatch::Ud_TrucksClick(int step) {
     fitLeftPanel();
     const QSignalBlocker block(ui->Ud_Trucks);
     ui->Ud_Trucks->setValue(width);
-    Put_INI(kConcrete, QStringLiteral("FRM_DISP_TR_W"), QString::number(width));
+    ini::concrete::frmDispTrW.store(QString::number(width));
 }
 
 void TFrm_LDispatch::UD_ProdChangingEx(bool up) {
@@ -1269,14 +1259,14 @@ void TFrm_LDispatch::UD_ProdChangingEx(bool up) {
     const QSignalBlocker block(ui->UD_Prod);
     ui->UD_Prod->setValue(width);
     AvoidHiddingPanels();
-    Put_INI(kConcrete, QStringLiteral("LEFT_PANEL_W"), QString::number(width));
+    ini::concrete::leftPanelW.store(QString::number(width));
 }
 
 void TFrm_LDispatch::btn_debugClick() {
     int level = appContext().debugMode;
     level = level == 0 ? -1 : level == -1 ? 0 : -level;
     appContext().debugMode = level;
-    Put_INI(QStringLiteral("general"), QStringLiteral("Debug_Mode"), QString::number(level));
+    ini::general::debugMode.store(QString::number(level));
     ui->btn_debug->setText(level < 0 ? QStringLiteral(" ") : QStringLiteral("D"));
 }
 
@@ -1822,16 +1812,16 @@ void TFrm_LDispatch::Show_Orders(bool filterClientOrders) {
         Update_Order_Buttons(plant);
 }
 
-void TFrm_LDispatch::OpenOrderWithPumpAddition(const QString& iniKey) {
+void TFrm_LDispatch::OpenOrderWithPumpAddition(const IniString* setting) {
     if (!hasRows(Qry_Active_Order))
         return;
     QVariantMap p{{QStringLiteral("COR_PLANT"), intField(Qry_Active_Order, "COR_PLANT")},
                   {QStringLiteral("COR_NUMBER"), intField(Qry_Active_Order, "COR_NUMBER")},
                   {QStringLiteral("create_like_option"), 1},
                   {QStringLiteral("is_local"), true}};
-    if (!iniKey.isEmpty()) {
-        const QString concrete = QStringLiteral("CONCRETE");
-        QString value = Get_INI(concrete, iniKey).trimmed();
+    if (setting) {
+        const QString iniKey = QLatin1String(setting->key);
+        QString value = setting->text().trimmed();
         if (value.isEmpty() || value == QLatin1String("*")) {
             QString answer = value;
             value.clear();
@@ -1842,7 +1832,7 @@ void TFrm_LDispatch::OpenOrderWithPumpAddition(const QString& iniKey) {
                 const int item = answer.trimmed().toInt(&whole);
                 if (whole && item != 0) {
                     value = QString::number(item);
-                    Put_INI(concrete, iniKey, value);
+                    setting->store(value);
                 }
             }
         }
@@ -1967,7 +1957,8 @@ void TFrm_LDispatch::Refresh_App_Orders_Button(int plant) {
     if (!bAPP_ORDER_VIEW_TBL)
         return;
     TimerBlink->stop();
-    const int lastDays = Get_INI_Int(kConcreteUpper, QStringLiteral("APP_ORDER_DISPLAY_LAST_HOURS"), 3, true);
+    // The board counts a shorter window than the app orders list shows while the key is not set.
+    const int lastDays = ini::concrete::appOrderDisplayLastHours.valueOr(3);
     const ButtonCounts counts = Count_App_Orders(plant, Now(), lastDays);
     QPushButton* b = ui->Btn_Order_App;
     // The neutral look: regular, quiet colours, the neutral picture.
@@ -2207,8 +2198,7 @@ void TFrm_LDispatch::OnSiloViewsClick(TTavrinSiloView* view) {
 }
 
 void TFrm_LDispatch::CheckDownTonsAlarm() {
-    if (!SilosModule ||
-        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DOWNTONS_ALARM"), 1, true) != 1)
+    if (!SilosModule || ini::general::downtonsAlarm() != 1)
         return;
     const QString tag = QStringLiteral("QZR_ZQ");
     try {

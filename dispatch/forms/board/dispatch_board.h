@@ -14,6 +14,7 @@
 #include "core/dispatch/dispatchers.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/global_form.h"
+#include "core/runtime/settings.h"
 
 #include <QHash>
 #include <QIcon>
@@ -101,7 +102,8 @@ public:
     void Do_Upd_Order();
     void Orders_GRIDDblClick();
     void Show_Orders(bool filterClientOrders);
-    void OpenOrderWithPumpAddition(const QString& iniKey);
+    // The key names the pump item asked for once and kept; none: a plain copy.
+    void OpenOrderWithPumpAddition(const IniString* setting);
     void ShareWithPlantClick(int plant);
     void chkTomorrowClick();
     // A field button of the orders grid's view: opens the sub-table of the current order.

@@ -5,7 +5,6 @@
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/program_restart.h"
 #include "core/runtime/settings.h"
@@ -97,16 +96,14 @@ void run(int code) {
         Write_Log(QStringLiteral("Before Create ") + c->className.mid(1), QStringLiteral("FORMS"));
         break;
     case Step::BranchNo:
-        presets.insert(QStringLiteral("BRANCH_NO"),
-                       Menu_Ini_Int(QStringLiteral("general"), QStringLiteral("BRANCH")));
+        presets.insert(QStringLiteral("BRANCH_NO"), Menu_Ini_Int(ini::general::branch));
         break;
     case Step::ShipDockViewTbl:
         presets.insert(QStringLiteral("SHIP_DOCK_VIEW_TBL"),
-                       Menu_Ini_Int(QStringLiteral("CONCRETE"), QStringLiteral("SHIP_DOCK_VIEW_TBL_HASHAV")));
+                       Menu_Ini_Int(ini::concrete::shipDockViewTblHashav));
         break;
     case Step::LocalByBranch:
-        presets.insert(QStringLiteral("Is_Local"),
-                       Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("BRANCH"), 0, false) == 0);
+        presets.insert(QStringLiteral("Is_Local"), ini::general::branch.reported() == 0);
         break;
     case Step::TranslatedTitle:
         presets.insert(QStringLiteral("windowTitle"), Translate_Word(c->caption));

@@ -10,7 +10,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -49,7 +49,6 @@
 
 namespace {
 
-const QString kConcrete = QStringLiteral("CONCRETE");
 constexpr int kDriverTable = 3603;
 constexpr double kMinute = 1.0 / 1440.0;
 
@@ -158,7 +157,7 @@ TFrm_Concrete_Plan::TFrm_Concrete_Plan(QWidget* owner) : StartedForm<QDialog>(ow
         dtp_pnl_date->setDate(Now().toDate());
     }
     Dm_additions();
-    Plan_orders_view_tbl = Get_INI_Int(kConcrete, QStringLiteral("PLAN_ORDERS_VIEW_TBL"), 0, true);
+    Plan_orders_view_tbl = ini::concrete::planOrdersViewTbl();
     QBF_selected_orders->hide();
     cbx_select_all->hide();
     Dbg_Active_Orders->hide();
@@ -579,8 +578,7 @@ void TFrm_Concrete_Plan::showEvent(QShowEvent* e) {
         }
         Pg_main->setCurrentIndex(0);
         layout()->activate();
-        Edt_Hours->setText(
-            QString::number(Get_INI_Int(kConcrete, QStringLiteral("DEMAND_GRAPH_PERIOD"), 10, true)));
+        Edt_Hours->setText(QString::number(ini::concrete::demandGraphPeriod()));
         Edt_HoursExit();
 
         TXq_Order_Obj& o = Order_to_check.order();

@@ -5,7 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
@@ -31,7 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kConcrete = QStringLiteral("CONCRETE");
 constexpr int kRebuildTicks = 600;
 } // namespace
 
@@ -105,7 +104,7 @@ TFrm_Concrete_schdl::TFrm_Concrete_schdl(QWidget* parent) : StartedForm<QWidget>
     connect(rdb_available, &QRadioButton::clicked, this, [this] { Rdg_diplay_modeClick(0); });
     connect(rdb_scheduled, &QRadioButton::clicked, this, [this] { Rdg_diplay_modeClick(1); });
 
-    Default_period_hours = Get_INI_Int(kConcrete, QStringLiteral("DEMAND_GRAPH_PERIOD"), 10, true);
+    Default_period_hours = ini::concrete::demandGraphPeriod();
     Dm_additions();
 
     m_refresher = new TPlan_Refresher(this);

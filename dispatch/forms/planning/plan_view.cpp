@@ -1,13 +1,13 @@
 #include "dispatch/forms/planning/plan_view.h"
 
 #include "core/forms/modal.h"
-#include "core/runtime/ini.h"
 #include <QColorDialog>
 #include <QLineEdit>
 
 #include "core/dispatch/dispatch_settings.h"
 #include "core/forms/start_form.h"
 #include "core/runtime/guard.h"
+#include "core/runtime/settings.h"
 #include "dispatch/planning/plan.h"
 #include "dispatch/planning/plan_display.h"
 #include "screens/forms/controls/screen_layout.h"
@@ -223,8 +223,6 @@ QColor fromStored(quint32 c) {
 quint32 toStored(const QColor& c) {
     return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
 }
-const QString kLegendSection = QStringLiteral("CONCRETE");
-const QString kLegendKey = QStringLiteral("SCHEDULE_FRM_COLOR_");
 } // namespace
 
 QLineEdit* Make_Legend_Edit(QWidget* parent, const char* name, quint32 designed) {
@@ -232,7 +230,7 @@ QLineEdit* Make_Legend_Edit(QWidget* parent, const char* name, quint32 designed)
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
     e->setMaximumWidth(40);
-    const int stored = Get_INI_Int(kLegendSection, kLegendKey + e->objectName(), -1, true);
+    const int stored = ini::concrete::scheduleFrmColor.valueOr(e->objectName(), -1);
     Set_Legend_Color(e, stored >= 0 ? quint32(stored) : designed);
     return e;
 }
@@ -253,5 +251,5 @@ void Pick_Legend_Color(QLineEdit* edit, QWidget* parent) {
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
     if (Show_Modal(&dialog) == QDialog::Accepted)
         Set_Legend_Color(edit, toStored(dialog.currentColor()));
-    Put_INI(kLegendSection, kLegendKey + edit->objectName(), QString::number(Legend_Color(edit)));
+    ini::concrete::scheduleFrmColor.store(edit->objectName(), QString::number(Legend_Color(edit)));
 }

@@ -5,8 +5,8 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "dispatch/board/satellite_screens.h"
@@ -109,7 +109,7 @@ TFrm_Disp_Oper::TFrm_Disp_Oper(QWidget* parent) : StartedForm<QDialog>(parent) {
     resize(800, 500);
 
     // A missing or unreadable view number builds no grid: the builder says the table is not found.
-    DISP_OPER_TBL = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Disp_Oper_Tbl"), 0, true);
+    DISP_OPER_TBL = ini::concrete::dispOperTbl();
     Qry_Disp_oper = std::make_unique<TQZRZQQuery>();
     ++appContext().Board_Refresh_Suspend_Count;
 }

@@ -5,7 +5,6 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
@@ -239,7 +238,7 @@ TFrm_Msg::TFrm_Msg(QWidget* parent) : StartedForm<QDialog>(parent) {
             [this] { guarded("Select_User_ToExit", [this] { Select_User_To->Do_Tran(Select_User_To); }); });
 
     // Without its grid's layout the list cannot be shown: the conversion error stops the creation.
-    Tbl_View_Msg = Get_INI_Int(QStringLiteral("General"), QStringLiteral("Tbl_View_Msg"), 0, false);
+    Tbl_View_Msg = ini::general::tblViewMsg.reported();
     Qry_List = std::make_unique<TQZRZQQuery>();
 }
 

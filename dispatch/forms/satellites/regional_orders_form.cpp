@@ -6,7 +6,6 @@
 #include "core/dispatch/dispatchers.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -24,9 +23,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-const QString kConcrete = QStringLiteral("CONCRETE");
-} // namespace
+namespace {} // namespace
 
 Tfrm_Regional_Orders::Tfrm_Regional_Orders(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_Regional_Orders"));
@@ -73,7 +70,7 @@ Tfrm_Regional_Orders::Tfrm_Regional_Orders(QWidget* parent) : StartedForm<QDialo
     Comm_Dir = ini::concrete::commDir();
     Comm_Stat_File = ini::concrete::commStatFile();
 
-    C_ORDER_VIEW_TBL = Get_INI_Int(kConcrete, QStringLiteral("C_ORDER_VIEW_TBL"), 32100, true);
+    C_ORDER_VIEW_TBL = ini::concrete::cOrderViewTbl();
     Qry_Orders = std::make_unique<TQZRZQQuery>();
 }
 

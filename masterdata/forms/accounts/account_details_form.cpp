@@ -8,7 +8,7 @@
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/values/value_readers.h"
 #include "masterdata/accounts/account_details.h"
@@ -58,9 +58,7 @@ AccountDetailsForm::AccountDetailsForm(bool customer, QWidget* parent)
     lay->addLayout(Button_Row({OK, sbtn_cancel}));
     lay->addWidget(StatusBar1);
 
-    View_Tbl = Get_INI_Int(
-        QStringLiteral("general"),
-        customer ? QStringLiteral("CUSTOMERs_view_TBL") : QStringLiteral("SUPPLIERS_view_TBL"), 0, true);
+    View_Tbl = customer ? ini::general::customersViewTbl() : ini::general::suppliersViewTbl();
 
     connect(OK, &QPushButton::clicked, this, [this] { guarded("TFRM_ACCOUNT.OKClick", [this] { Ok(); }); });
     connect(sbtn_cancel, &QPushButton::clicked, this,

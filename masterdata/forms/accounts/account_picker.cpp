@@ -4,8 +4,8 @@
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "masterdata/accounts/accounts.h"
 #include "screens/data/value_tables.h"
 #include "screens/forms/dialogs/form_parts.h"
@@ -103,8 +103,7 @@ TFRM_SELECT_ACCOUNT::TFRM_SELECT_ACCOUNT(QWidget* parent) : StartedForm<QDialog>
         });
     });
 
-    Select_Accounts_tbl =
-        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("SUP_CUS_SELECT_TBL"), 0, true);
+    Select_Accounts_tbl = ini::general::supCusSelectTbl();
     pnl_cust_btm_det->setVisible(Select_Accounts_tbl > 0);
 }
 

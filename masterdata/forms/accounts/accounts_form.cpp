@@ -9,9 +9,9 @@
 #include "core/money/settlement.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -37,10 +37,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-int iniInt(const char* section, const char* key) {
-    return Get_INI_Int(QLatin1String(section), QLatin1String(key), 0, true);
-}
 
 QGroupBox* group(QWidget* parent, const char* name, const char* title, const QList<QWidget*>& controls) {
     auto* box = new QGroupBox(QLatin1String(title), parent);
@@ -137,15 +133,15 @@ TFRM_ACCOUNTS::TFRM_ACCOUNTS(QWidget* parent) : StartedForm<QDialog>(parent) {
                                sbtn_rec_account, btn_site, Btn_ReCalc, btn_exit}));
     lay->addWidget(StatusBar1);
 
-    grp_crm->setVisible(iniInt("CRM", "Contacts_View_TBL") + iniInt("CRM", "Contact_Persons_View_TBL") > 0);
-    const bool plantRelations = iniInt("CONCRETE", "PLANT_RELATION_VIEW_TBL") > 0;
+    grp_crm->setVisible(ini::crm::contactsViewTbl() + ini::crm::contactPersonsViewTbl() > 0);
+    const bool plantRelations = ini::concrete::plantRelationViewTbl() > 0;
     btn_plants->setVisible(plantRelations);
     cmbx_supp_types->setVisible(plantRelations);
     btn_supp_def->setVisible(false);
     cmbx_supp_types->addItems({QString(), Translate_Word(QStringLiteral("Raw. Mat. Supp.")),
                                Translate_Word(QStringLiteral("Hauler")),
                                Translate_Word(QStringLiteral("Conc. Supp."))});
-    Sup_Cus_View_Tbl = iniInt("General", "Sup_Cus_View_Tbl");
+    Sup_Cus_View_Tbl = ini::general::supCusViewTbl();
     sbtn_update_cus->setEnabled(false);
     sbtn_update_sup->setEnabled(false);
     sbtn_rec_account->setEnabled(User_Has_Right(QStringLiteral("DELETE_ACCOUNT")));
@@ -176,25 +172,25 @@ void TFRM_ACCOUNTS::wire() {
                   false, this);
     };
     onClick(btn_cus_sort, this, "TFRM_ACCOUNTS.btn_cus_sortClick", [this, sortGroups] {
-        const int objectType = iniInt("general", "CUSTOMERs_view_TBL");
+        const int objectType = ini::general::customersViewTbl();
         sortGroups(objectType, objectType > 0);
     });
     onClick(btn_sup_sort, this, "TFRM_ACCOUNTS.btn_sup_sortClick",
-            [sortGroups] { sortGroups(iniInt("General", "SUPPLIERs_View_Tbl"), true); });
-    const auto data = [this](QPushButton* button, const char* viewKey) {
+            [sortGroups] { sortGroups(ini::general::suppliersViewTbl(), true); });
+    const auto data = [this](QPushButton* button, const IniInt& view) {
         if (!hasRow())
             return;
         Open_Form(QStringLiteral("TFRM_DATA"),
-                  {{QStringLiteral("Tbl_View_ID"), iniInt("General", viewKey)},
+                  {{QStringLiteral("Tbl_View_ID"), view()},
                    {QStringLiteral("Obj_TYPE"), Control_Tag(button)},
                    {QStringLiteral("Obj_BRANCH"), 0},
                    {QStringLiteral("Obj_number"), code()}},
                   false, this);
     };
     onClick(btn_customer_data, this, "TFRM_ACCOUNTS.btn_customer_dataClick",
-            [this, data] { data(btn_customer_data, "CUSTOMERs_View_Tbl"); });
+            [this, data] { data(btn_customer_data, ini::general::customersViewTbl); });
     onClick(btn_supplier_data, this, "TFRM_ACCOUNTS.btn_supplier_dataClick",
-            [this, data] { data(btn_supplier_data, "SUPPLIERs_View_Tbl"); });
+            [this, data] { data(btn_supplier_data, ini::general::suppliersViewTbl); });
     onClick(btn_plants, this, "TFRM_ACCOUNTS.btn_plantsClick",
             [this] { plantRelation(QStringLiteral("Customer"), 0, -1); });
     connect(cmbx_supp_types, &QComboBox::currentIndexChanged, this,
@@ -207,7 +203,7 @@ void TFRM_ACCOUNTS::wire() {
     onClick(btn_site, this, "TFRM_ACCOUNTS.btn_siteClick", [this] {
         if (!hasRow())
             return;
-        const bool blockAddSite = iniInt("general", "BLOCK_ADD_SITE") != 0;
+        const bool blockAddSite = ini::general::blockAddSite() != 0;
         Open_Form(
             QStringLiteral("TFRM_SITES"),
             {{QStringLiteral("Site_Br"), 0},
@@ -256,14 +252,14 @@ void TFRM_ACCOUNTS::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     guarded("TFRM_ACCOUNTS.FormShow", [this] {
-        const auto dataTag = [](QPushButton* button, const char* viewKey) {
-            const int view = iniInt("General", viewKey);
+        const auto dataTag = [](QPushButton* button, const IniInt& setting) {
+            const int view = setting();
             const int objectType = view > 0 ? Get_Table_Object_Type(view) : 0;
             Set_Control_Tag(button, objectType);
             button->setVisible(objectType > 0);
         };
-        dataTag(btn_customer_data, "CUSTOMERs_View_Tbl");
-        dataTag(btn_supplier_data, "SUPPLIERs_View_Tbl");
+        dataTag(btn_customer_data, ini::general::customersViewTbl);
+        dataTag(btn_supplier_data, ini::general::suppliersViewTbl);
         // The list opens empty: no account has a negative code.
         Load_Tbl_Sql_To_Qry(Sup_Cus_View_Tbl, *QRY_CUS_SUP_VIEW);
         QRY_CUS_SUP_VIEW->setSqlText(
@@ -510,7 +506,7 @@ void TFRM_ACCOUNTS::plantRelation(const QString& typeDesc, int group, int typeNu
                                          {QStringLiteral("Relation_Desc"), rowText("NAME")}},
                                         true, this);
     // The office exports the account again with its new relations.
-    if (dialog.fields.value(QStringLiteral("Modified")).toBool() && iniInt("CONCRETE", "PLANT") == 0)
+    if (dialog.fields.value(QStringLiteral("Modified")).toBool() && ini::concrete::plant() == 0)
         Exec_Sql(QStringLiteral("UPDATE XQ_SUP_CUS SET CST_XMT_STATUS = 0 WHERE SUPPLIER_CUSTOMER_CODE = :C"),
                  {{"C", account}});
 }

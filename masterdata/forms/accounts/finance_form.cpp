@@ -4,7 +4,7 @@
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/buttons/print_buttons.h"
@@ -126,8 +126,7 @@ void TFm_Finance::changeEvent(QEvent* e) {
 }
 
 void TFm_Finance::activated() {
-    lbx_trn_list->setVisible(Get_INI_Int(QStringLiteral("general"), QStringLiteral("Debug_Mode"), -1, true) >=
-                             0);
+    lbx_trn_list->setVisible(ini::general::debugMode() >= 0);
     if (Account_No == 0 || First_Time_Done)
         return;
     Edt_Account_No->setText(QString::number(Account_No));

@@ -3,7 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
 #include "core/records/lookups.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "masterdata/forms/items/item_update_parts.h"
@@ -555,8 +555,7 @@ void TFRM_UPDATE_ITEM::deleteSatellite(int index) {
 }
 
 void TFRM_UPDATE_ITEM::defaultPricing() {
-    const int contractType =
-        Get_INI_Int(QStringLiteral("GENERAL"), QStringLiteral("DEF_PRICE_CONTRACT_TYPE"), -1, true);
+    const int contractType = ini::general::defPriceContractType();
     if (contractType < 0)
         return;
     Open_Form(QStringLiteral("TFrm_item_def_price_f"),

@@ -6,6 +6,7 @@
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -348,7 +349,7 @@ void TFrm_Tree::Do_Enter(QTreeWidgetItem* node, bool recursive) {
         closeViews();
         const int plant = Find_Parent_Code(node);
         m_gridPlant = plant;
-        showSiloGrid(kind, Tree_View_Tbl(QStringLiteral("CONCRETE"), QStringLiteral("Phis_Silos_View_Tbl")),
+        showSiloGrid(kind, Tree_View_Tbl(ini::concrete::phisSilosViewTbl),
                      QStringLiteral(" AND PHS_PLANT = %1 order by PHS_NUM").arg(plant));
         break;
     }
@@ -356,7 +357,7 @@ void TFrm_Tree::Do_Enter(QTreeWidgetItem* node, bool recursive) {
         closeViews();
         m_gridUnit = Find_Parent_Code(node);
         m_gridPlant = plantAbove(node);
-        showSiloGrid(kind, Tree_View_Tbl(QStringLiteral("CONCRETE"), QStringLiteral("Bu_Silos_View_Tbl")),
+        showSiloGrid(kind, Tree_View_Tbl(ini::concrete::buSilosViewTbl),
                      QStringLiteral(" AND BUS_BU_NUMBER = %1 AND BUS_PLANT = %2 order by BUS_NUM")
                          .arg(m_gridUnit)
                          .arg(m_gridPlant));
@@ -364,13 +365,13 @@ void TFrm_Tree::Do_Enter(QTreeWidgetItem* node, bool recursive) {
     }
     case TreeKind::CompanyDetails:
         closeViews();
-        showDetails(Tree_View_Tbl(QStringLiteral("General"), QStringLiteral("Companies_View_Tbl")),
+        showDetails(Tree_View_Tbl(ini::general::companiesViewTbl),
                     QStringLiteral(" AND B_P_NUM = %1 AND B_P_IS_COMPANY = 'T'").arg(Find_Parent_Code(node)));
         break;
     case TreeKind::PlantDetails: {
         closeViews();
         const int plant = Find_Parent_Code(node);
-        showDetails(Tree_View_Tbl(QStringLiteral("General"), QStringLiteral("BRANCHS_View_Tbl")),
+        showDetails(Tree_View_Tbl(ini::general::branchsViewTbl),
                     QStringLiteral(" AND B_P_NUM = %1").arg(plant));
         btn_geo_fences->setProperty("Plant", plant);
         btn_geo_fences->show();
@@ -378,14 +379,14 @@ void TFrm_Tree::Do_Enter(QTreeWidgetItem* node, bool recursive) {
     }
     case TreeKind::UnitDetails:
         closeViews();
-        showDetails(Tree_View_Tbl(QStringLiteral("CONCRETE"), QStringLiteral("Batch_Units_View_Tbl")),
+        showDetails(Tree_View_Tbl(ini::concrete::batchUnitsViewTbl),
                     QStringLiteral(" AND BTU_NUMBER = %1 AND BTU_PLANT = %2")
                         .arg(Find_Parent_Code(node))
                         .arg(plantAbove(node)));
         break;
     case TreeKind::TerminalDetails:
         closeViews();
-        showDetails(Tree_View_Tbl(QStringLiteral("CONCRETE"), QStringLiteral("BATCH_TERM_VIEW_TBL")),
+        showDetails(Tree_View_Tbl(ini::concrete::batchTermViewTbl),
                     QStringLiteral(" AND BTT_NUMBER = %1 AND BTT_PLANT = %2")
                         .arg(Find_Parent_Code(node))
                         .arg(plantAbove(node)));

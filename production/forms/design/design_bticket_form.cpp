@@ -5,7 +5,6 @@
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/small_calcs.h"
@@ -80,7 +79,7 @@ QString itemText(const QTableWidget* g, int row, int col) {
 }
 
 int batchTicketView() {
-    return Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Batch_Ticket_View_Tbl"), 4001, true);
+    return ini::concrete::batchTicketViewTbl();
 }
 
 constexpr unsigned kGreen = 0x8000;

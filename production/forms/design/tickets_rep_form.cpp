@@ -4,9 +4,9 @@
 #include "core/db/query_table_model.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "production/forms/stock/entry_form_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
@@ -165,10 +165,8 @@ void Tfrm_Tickets_Rep::showEvent(QShowEvent* e) {
         Random_No = Mix_Report_Random_No();
         Show_Debug_Msg_Level(3000, QString::number(Random_No));
         PageControl1->setCurrentWidget(Tbs_Selections);
-        Batch_Ticket_REP_ITEM_Tbl =
-            Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("Batch_Ticket_REP_ITEM_Tbl"), 4002, true);
-        Batch_Ticket_REP_RM_Tbl =
-            Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("Batch_Ticket_REP_RM_Tbl"), 4003, true);
+        Batch_Ticket_REP_ITEM_Tbl = ini::concrete::batchTicketRepItemTbl();
+        Batch_Ticket_REP_RM_Tbl = ini::concrete::batchTicketRepRmTbl();
         showTabs(false);
         Clear_Mix_Report(Random_No);
         Select_Book->setFocus();

@@ -6,8 +6,8 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "production/lab/measurement_fields.h"
@@ -92,7 +92,7 @@ Tfrm_Sample_entry::Tfrm_Sample_entry(QWidget* parent) : StartedForm<QDialog>(par
     setObjectName(QStringLiteral("frm_Sample_entry"));
     setWindowTitle(tr_("Sample Entry"));
     setAttribute(Qt::WA_DeleteOnClose);
-    smpl_export_tbl = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("SAMPLE_XML_E"), 0, true);
+    smpl_export_tbl = ini::concrete::sampleXmlE();
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -871,8 +871,8 @@ void Tfrm_Sample_entry::Do_Execute_Test(int testId, int subCount) {
             Show_Msg(tr_("SubSamples Count is 0"));
             return;
         }
-        const int from = Get_INI_Int(QStringLiteral("XJT_QCS"), QStringLiteral("TEST_STATUS_FROM"), 0, true);
-        const int to = Get_INI_Int(QStringLiteral("XJT_QCS"), QStringLiteral("TEST_STATUS_TO"), 99, true);
+        const int from = ini::qcs::testStatusFrom();
+        const int to = ini::qcs::testStatusTo();
         auto* params = new TQZRZQQuery(this);
         params->setObjectName(QStringLiteral("QRY_test_params"));
         const double tomorrow = std::floor(Now().days()) + 1;

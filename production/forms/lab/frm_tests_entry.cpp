@@ -3,7 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
@@ -56,7 +56,7 @@ QString numberText(double v) {
 TFrm_Test_Entry::TFrm_Test_Entry(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Test_Entry"));
     setWindowTitle(QStringLiteral("Tests Operations"));
-    smpl_export_tbl = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("SAMPLE_XML_E"), 0, true);
+    smpl_export_tbl = ini::concrete::sampleXmlE();
 
     auto* header = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Tests Operations For Sample No."), this);

@@ -8,9 +8,9 @@
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -619,8 +619,7 @@ void Tfrm_Batch_Books::showEvent(QShowEvent* e) {
     guarded("Tfrm_Batch_Books.FormShow", [this] {
         PageControl1->setCurrentWidget(Ts_Books);
         qry_batch_book_after_scrol_prev = nullptr;
-        batch_book_view_tbl =
-            Get_INI_Int(QStringLiteral("CONCRETE"), QStringLiteral("BATCH_BOOKS_VIEW_TBL"), 0, true);
+        batch_book_view_tbl = ini::concrete::batchBooksViewTbl();
         if (batch_book_view_tbl != 0 && !buildDefinedGrid())
             batch_book_view_tbl = 0;
         PageControl2->setTabVisible(PageControl2->indexOf(Ts_History), false);

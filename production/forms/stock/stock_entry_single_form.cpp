@@ -9,7 +9,6 @@
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/show_msg.h"
@@ -598,9 +597,7 @@ void TFrm_StockEnt_Single::Btn_OKClick() {
 void TFrm_StockEnt_Single::afterSave(const SuppDockKey& key) {
     Show_Msg(tr_("Entry Docket Was Successfuly Registered !") + QStringLiteral("(%1)").arg(key.number));
     if (Chk_Print->isChecked())
-        Report_Service().Print_Obj_Document(
-            Get_INI_Int(QStringLiteral("general"), QStringLiteral("SUPP_DOCK_PRINT_TBL"), 151, true), 0,
-            key.branch, 2, key.number);
+        Report_Service().Print_Obj_Document(ini::general::suppDockPrintTbl(), 0, key.branch, 2, key.number);
     if (Allow_sample_entry && key.type == EntryType::Supplier && !Update_Mode && Chk_Sample->isVisible() &&
         Chk_Sample->isChecked())
         openSample(key);
@@ -641,9 +638,7 @@ void TFrm_StockEnt_Single::openSample(const SuppDockKey& key) {
     set("Select_Int_Ref", QString::number(key.number));
     set("Edt_Ext_Ref", Edt_Supp_Dock_No->text());
     set("Select_Truck", Select_Truck->text());
-    set("Select_Sample_Type",
-        QString::number(
-            Get_INI_Int(QStringLiteral("XJT_QCS"), QStringLiteral("DEF_RAW_MAT_SAMPLE_TYPE"), 101, true)));
+    set("Select_Sample_Type", QString::number(ini::qcs::defRawMatSampleType()));
     if (auto* d = w->findChild<QDateEdit*>(QStringLiteral("Dtp_Date")))
         d->setDate(entry.date());
     if (auto* t = w->findChild<QTimeEdit*>(QStringLiteral("Dtp_Time")))

@@ -5,7 +5,6 @@
 #include "core/db/query_table_model.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -91,8 +90,8 @@ int cellInt(const QTableWidget* t, int col) {
 TFRM_STOCK_MANAGE::TFRM_STOCK_MANAGE(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("FRM_STOCK_MANAGE"));
     setWindowTitle(tr_("Stock Management"));
-    m_invViewTbl = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("INVENTORY_VIEW_TBL"), 0, true);
-    m_sttrViewTbl = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Stock_tran_view_tbl"), 0, true);
+    m_invViewTbl = ini::concrete::inventoryViewTbl();
+    m_sttrViewTbl = ini::concrete::stockTranViewTbl();
     Qry_B_Inv = std::make_unique<TQZRZQQuery>();
     Qry_sttr = std::make_unique<TQZRZQQuery>();
 

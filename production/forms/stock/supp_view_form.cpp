@@ -6,8 +6,8 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
@@ -57,12 +57,9 @@ int intField(TQZRZQQuery& q, const char* name) {
 TFRM_SUPP_VIEW::TFRM_SUPP_VIEW(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("FRM_SUPP_VIEW"));
     setWindowTitle(tr_("Supp Dock View"));
-    Supp_Dock_view_TBL =
-        Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Supp_Dock_view_TBL"), 0, false);
-    Supp_Dock_view_TBL_to = Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Supp_Dock_view_TBL_to"),
-                                        Supp_Dock_view_TBL, true);
-    Supp_Dock_Lines_view_TBL =
-        Get_INI_Int(QStringLiteral("Concrete"), QStringLiteral("Supp_Dock_Lines_view_TBL"), 0, true);
+    Supp_Dock_view_TBL = ini::concrete::suppDockViewTbl.reported();
+    Supp_Dock_view_TBL_to = ini::concrete::suppDockViewTblTo.valueOr(Supp_Dock_view_TBL);
+    Supp_Dock_Lines_view_TBL = ini::concrete::suppDockLinesViewTbl();
     Qry_Supp_Dock = std::make_unique<TQZRZQQuery>();
     Qry_Lines = std::make_unique<TQZRZQQuery>();
 
@@ -326,9 +323,9 @@ void TFRM_SUPP_VIEW::Btn_UpdateClick() {
 void TFRM_SUPP_VIEW::Btn_Print_DocumentClick() {
     if (!Qry_Supp_Dock->Active() || Qry_Supp_Dock->IsEmpty())
         return;
-    Report_Service().Print_Obj_Document(
-        Get_INI_Int(QStringLiteral("general"), QStringLiteral("SUPP_DOCK_PRINT_TBL"), 151, true), 0,
-        intField(*Qry_Supp_Dock, "SPD_BRANCH_NO"), 2, intField(*Qry_Supp_Dock, "SPD_DOCKET_NO"));
+    Report_Service().Print_Obj_Document(ini::general::suppDockPrintTbl(), 0,
+                                        intField(*Qry_Supp_Dock, "SPD_BRANCH_NO"), 2,
+                                        intField(*Qry_Supp_Dock, "SPD_DOCKET_NO"));
 }
 
 void TFRM_SUPP_VIEW::Btn_Cancel_DocketClick() {

@@ -5,7 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/form_bounds.h"
 #include "core/runtime/guard.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "screens/forms/buttons/xq_buttons.h"
@@ -137,16 +137,16 @@ void TFrm_Shortcuts::Fix_loc_on_status_bar_Click(QObject* sender) {
     const int answer =
         appContext().sink().ask(QStringLiteral("Save New Location?"),
                                 MessageSink::Yes | MessageSink::No | MessageSink::Cancel, MessageSink::No);
-    const QString key = Form_Location_Key(form->objectName());
+    const QString name = form->objectName();
     if (answer == MessageSink::Yes) {
         SavedBounds b;
         if (form->isMaximized())
             b = SavedBounds{0, kMaximisedMark, 0, kMaximisedMark};
         else
             b = SavedBounds{form->y(), form->height(), form->x(), form->width()};
-        Put_INI(QStringLiteral("GENERAL"), key, Format_Form_Location(b));
+        ini::general::formLocation.store(name, Format_Form_Location(b));
     } else if (answer == MessageSink::Cancel) {
-        Put_INI(QStringLiteral("GENERAL"), key, QStringLiteral("*"));
+        ini::general::formLocation.store(name, QStringLiteral("*"));
     }
 }
 

@@ -5,7 +5,7 @@
 #include "core/db/debug_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/modal.h"
-#include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/values/definition_reads.h"
 #include "core/values/definitions.h"
@@ -37,9 +37,9 @@
 #include <QVBoxLayout>
 
 namespace {
-// The snap steps of the ini; a missing or unusable entry gives 8, and a step is never below 1.
-int iniStep(const char* key) {
-    return qMax(1, Get_INI_Int(QStringLiteral("General"), QString::fromLatin1(key), 8, true));
+// A snap step of the ini; a step is never below 1.
+int iniStep(const IniInt& setting) {
+    return qMax(1, setting());
 }
 
 bool designsGrid(TableType t) {
@@ -155,8 +155,8 @@ void TFrmDesignScreen::readTableType() {
 
 void TFrmDesignScreen::showEvent(QShowEvent* e) {
     StartedForm<QDialog>::showEvent(e);
-    UD_H_GRID->setValue(iniStep("Horizontal_Grid"));
-    UD_V_Grid->setValue(iniStep("Vertical_Grid"));
+    UD_H_GRID->setValue(iniStep(ini::general::horizontalGrid));
+    UD_V_Grid->setValue(iniStep(ini::general::verticalGrid));
     Horizontal_Grid = UD_H_GRID->value();
     Vertical_Grid = UD_V_Grid->value();
     lb_H_Grid->setText(QString::number(Horizontal_Grid));
