@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/translate.h"
+#include "masterdata/accounts/account_rows.h"
 
 namespace {
 
@@ -112,9 +113,10 @@ QString Get_Cust_Name(int customer) {
     // -1 is the projects' owner, not walk-in customer 1.
     if (customer == kProjectsCustomer)
         return {};
-    if (customer > 0)
-        return firstText(str("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
-                         {{"C", customer}});
+    if (customer > 0) {
+        const std::optional<AccountRow> account = Read_Account(customer);
+        return account ? account->name.trimmed() : QString();
+    }
     return firstText(str("select CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :C"),
                      {{"C", -customer}});
 }

@@ -223,3 +223,20 @@ TEST_P(ContactPersonsTest, TheContactLogOfAChosenPerson) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(ContactPersonsTest, CustomerNameOfAnAccountAWalkinCustomerOrNone) {
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {15, "Granite Works  "});
+    Insert_Row("XQ_WALKIN_CUST", {"CUSTOMER_NO", "CUSTOMER_NAME"}, {7, "Dana Levi "});
+    const struct {
+        int customer;
+        const char* expected;
+    } cases[] = {
+        {15, "Granite Works"}, {16, ""}, {-7, "Dana Levi"}, {-8, ""}, {-1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Get_Cust_Name(c.customer), QString::fromUtf8(c.expected)) << c.customer;
+}
+
+} // namespace

@@ -10,6 +10,8 @@
 #include "core/runtime/settings.h"
 #include "customers/accounts/walkin.h"
 #include "customers/forms/accounts/walkin_insert_form.h"
+#include "masterdata/accounts/account_rows.h"
+#include "masterdata/plants/plant_rows.h"
 #include "screens/forms/buttons/print_buttons.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
@@ -201,16 +203,14 @@ void TWalkin_I_S_F::Update() {
 
 void TWalkin_I_S_F::Sites() {
     const int branch = Select_Branch->text().trimmed().toInt();
-    const auto p = Open_Sql(QStringLiteral("select B_P_WALK_IN_CUST_NO from XQ_BR_PL WHERE B_P_NUM = :B"),
-                            {{"B", branch}});
-    const int account = p->IsEmpty() ? 0 : int(p->Fields(0).AsInteger());
-    const auto n = Open_Sql(QStringLiteral("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
-                            {{"A", account}});
+    const std::optional<PlantRow> plant = Read_Plant(branch);
+    const int account = plant ? plant->walkinCustomer : 0;
+    const std::optional<AccountRow> walkinAccount = Read_Account(account);
     const bool rows = Qry_Walkin->Active() && !Qry_Walkin->IsEmpty();
     Open_Form(QStringLiteral("TFRM_SITES"),
               {{QStringLiteral("Site_Br"), branch},
                {QStringLiteral("Site_Acc"), account},
-               {QStringLiteral("Site_Acc_NAME"), n->IsEmpty() ? QString() : n->Fields(0).AsString()},
+               {QStringLiteral("Site_Acc_NAME"), walkinAccount ? walkinAccount->name : QString()},
                {QStringLiteral("Walkin_Cust"),
                 rows ? int(Qry_Walkin->FieldByName(QStringLiteral("CUSTOMER_NO")).AsInteger()) : 0},
                {QStringLiteral("Walkin_Name"),
