@@ -1,10 +1,10 @@
 // Repricing 5,000 delivery dockets with every flag set (customer side, cost side, both distances),
 // against the bare SQL work the run needs through Qt's own prepared statements (read the dockets with
 // their sites and the price and transport lines; per docket, in one transaction, generate its automatic
-// addition again, read its additions and raw materials, write each addition and the docket), timed in turns in the same run on the same kind of
-// database, on each kind. Reported as medians of five rounds: dockets per second and statements per
-// docket, each also as a ratio to the bare work. The single-docket entry that the plant program calls
-// after each load is measured the same way over 200 dockets.
+// addition again, read its additions and raw materials, write each addition and the docket), timed in turns
+// in the same run on the same kind of database, on each kind. Reported as medians of five rounds: dockets per
+// second and statements per docket, each also as a ratio to the bare work. The single-docket entry that the
+// plant program calls after each load is measured the same way over 200 dockets.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"

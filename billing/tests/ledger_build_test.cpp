@@ -75,10 +75,11 @@ TEST_P(LedgerBuild, AnUnbalancedInvoiceIsReportedOnlyWhenTheDebugModeIsZero) {
         QStringList messages;
     };
     // A missing debug mode is off (-1), as everywhere else.
-    const Case cases[] = {{"[GENERAL]\nDebug_Mode=0\n", {"UnBalanced Inv : 1001 Credit :128.70 Debit :130.00"}},
-                          {"", {}},
-                          {"[GENERAL]\nDebug_Mode=-1\n", {}},
-                          {"[GENERAL]\nDebug_Mode=3\n", {}}};
+    const Case cases[] = {
+        {"[GENERAL]\nDebug_Mode=0\n", {"UnBalanced Inv : 1001 Credit :128.70 Debit :130.00"}},
+        {"", {}},
+        {"[GENERAL]\nDebug_Mode=-1\n", {}},
+        {"[GENERAL]\nDebug_Mode=3\n", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
         setIni(c.ini);

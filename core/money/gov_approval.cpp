@@ -5,10 +5,6 @@
 #include "core/runtime/settings.h"
 #include "platform/paths.h"
 
-namespace {
-
-} // namespace
-
 QString Gov_Approval_Program() {
     const QString folder = ini::general::govApprovalFolder();
     const QString dir = folder.isEmpty() ? Installation_Root() : Local_Path(folder);

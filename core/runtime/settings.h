@@ -402,7 +402,7 @@ inline constexpr IniInt truckSelectionWaitTime{"CONCRETE", "TRUCK_SELECTION_WAIT
 inline constexpr IniInt truckTrackingDisplayMode{"CONCRETE", "TRUCK_TRACKING_DISPLAY_MODE", 0};
 inline constexpr IniInt truckTrackOrderTbl{"CONCRETE", "TRUCK_TRACK_ORDER_TBL", 0};
 // Dockets: views, changes and samples.
-inline constexpr IniInt aOrderViewTbl{"CONCRETE", "A_ORDER_VIEW_TBL", 0};
+inline constexpr IniInt aOrderViewTbl{"Concrete", "A_ORDER_VIEW_TBL", 0}; // spelled as its message shows it
 inline constexpr IniFlag ignoreItemCheckCd{"CONCRETE", "IGNORE_ITEM_CHECK_CD", false};
 inline constexpr IniInt shdAdditionViewTbl{"CONCRETE", "SHD_ADDITION_VIEW_TBL", 0};
 inline constexpr IniInt shdPqntViewTbl{"CONCRETE", "SHD_PQNT_VIEW_TBL", 0};

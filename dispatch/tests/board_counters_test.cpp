@@ -8,7 +8,6 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
-#include "core/runtime/settings.h"
 #include "dispatch/board/board_data.h"
 #include "dispatch/forms/board/dispatch_board.h"
 #include "dispatch/forms/satellites/confirm_msgs_form.h"

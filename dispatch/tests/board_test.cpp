@@ -191,7 +191,8 @@ TEST_P(BoardTest, AMissingMandatoryKeyStopsTheCreationWithItsError) {
     run = Start_Dravik();
     EXPECT_FALSE(run->running());
     ASSERT_FALSE(sink->messages.isEmpty());
-    EXPECT_TRUE(sink->messages.join('|').contains("Plant")) << sink->messages.join('|').toStdString();
+    EXPECT_TRUE(sink->messages.join('|').contains("Plant", Qt::CaseInsensitive))
+        << sink->messages.join('|').toStdString();
 }
 
 TEST_P(BoardTest, ASecondShowBuildsNothing) {
