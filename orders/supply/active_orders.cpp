@@ -80,12 +80,12 @@ struct PlannedLoad {
 
 // The order's planned loads not yet consumed, first the next one.
 std::vector<PlannedLoad> plannedLoads(int orderPlant, int orderNumber) {
-    auto q =
-        Open_Kept_Sql(QStringLiteral("select SLR_REC_ID, SLR_SPACING_TO_NEXT, SLR_SCHDLD_PLANT,"
-                                " SLR_SCHDLD_START_LOAD, SLR_SCHDLD_ARRIVE_ON_SITE from XQ_SCHDLD_LOAD_REQ"
-                                " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID > 0"
-                                " order by SLR_REC_ID"),
-                 {{"P", orderPlant}, {"N", orderNumber}});
+    auto q = Open_Kept_Sql(
+        QStringLiteral("select SLR_REC_ID, SLR_SPACING_TO_NEXT, SLR_SCHDLD_PLANT,"
+                       " SLR_SCHDLD_START_LOAD, SLR_SCHDLD_ARRIVE_ON_SITE from XQ_SCHDLD_LOAD_REQ"
+                       " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID > 0"
+                       " order by SLR_REC_ID"),
+        {{"P", orderPlant}, {"N", orderNumber}});
     std::vector<PlannedLoad> out;
     for (q->First(); !q->Eof(); q->Next())
         out.push_back({int(q->FieldByName(QStringLiteral("SLR_REC_ID")).AsInteger()),
