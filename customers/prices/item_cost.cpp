@@ -1,6 +1,7 @@
 #include "customers/prices/item_cost.h"
 
 #include "core/db/db_statements.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
 #include "core/services/engine_services.h"
@@ -61,9 +62,8 @@ double Average_Truck_Size() {
     double size = 0;
     // A truck table that cannot be read counts as a missing row.
     Run_Tolerated([&size] {
-        const auto q = Open_Sql(QStringLiteral("select TRU_NET_QNT from XQ_TRUCKS where TRU_ID = 0"));
-        if (!q->IsEmpty())
-            size = q->Fields(0).AsFloat();
+        if (const std::optional<TruckRow> truck = Read_Truck(0))
+            size = truck->netQnt;
     });
     if (size != 0)
         return size;

@@ -5,6 +5,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
@@ -915,10 +916,9 @@ void TFrm_Man_Shd_Entry::TruckExit() {
     const int id = intOf(Select_Truck->text());
     entry.SDT_TRUCK_ID = id;
     if (id > 0 && Select_Truck->Do_Tran(Select_Truck)) {
-        const auto q = Open_Sql(QStringLiteral("select TRU_NO, TRU_OWNER from XQ_TRUCKS where TRU_ID = :T"),
-                                {{"T", id}});
-        const QString number = q->Fields(0).AsString().trimmed();
-        const int owner = int(q->Fields(1).AsInteger());
+        const std::optional<TruckRow> truck = Read_Truck(id);
+        const QString number = truck ? truck->number.trimmed() : QString();
+        const int owner = truck ? truck->owner : 0;
         Select_Transporter->setText(QString::number(owner));
         TransporterExit();
         entry.SDT_TRUCK_NO = number;
