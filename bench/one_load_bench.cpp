@@ -28,7 +28,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
 constexpr int kLoads = 200;
 // The bare pass writes its stock rows under a plant of its own, so the postings never see them.
 constexpr int kBarePlant = 2;
@@ -174,9 +173,16 @@ public:
     }
 
     // The reads and writes one load cannot do without, load by load, through bare prepared
-    // statements: the mix and its base, the book, the returned docket's use, the silos; the silo
-    // hand-over, the stored card, the docket with its use and returned use, its price, and one stock
-    // row per silo after reading its last posting and use. Loads `first`..`first + count - 1`.
+    // statements: the item, the active versions of the mix and its base, the modification book's kind,
+    // version and operations, the returned docket's use, the silos; the silo hand-over, the card stored
+    // with its totals and again as handed over, the request with its use and returned use; the pass's
+    // old-request and produced-request reads, then in one transaction the claim, the docket with its
+    // production rows and use moved onto it, the truck's trip and status advance, the request's
+    // additions, the price (price lines, contract additions, automatic additions replaced, the
+    // docket's additions, use and transport lines), the debit with its tax, the printer, the request's
+    // additions and card removed; per silo the last posting, the use, the next line number, the
+    // replaced rows and the stock row. Rows read twice by the path are read once here (the raw
+    // materials for the card and the stock units). Loads `first`..`first + count - 1`.
     int barePass(Bare_Sql& sql, int first, int count) {
         const QString insertUse = QStringLiteral(
             "insert into XQ_SHD_PQNT (SDQ_PLANT, SDQ_NUMBER, SDQ_RAW_MAT, SDQ_SILO_CODE, SDQ_REQ_QNT,"
@@ -185,7 +191,13 @@ public:
             const int number = 100000 + n;
             const DateTime at = loadTime(n);
             QList<std::pair<int, double>> lines;
+            sql.readAll(QStringLiteral("select ITM_UNIT_CODE from XQ_ITEMS where ITEM_CODE = ?"), {"C30"});
             for (const char* item : {"C30", "B30"}) {
+                // The version active at the load's moment, then its ticket and components.
+                sql.readAll(
+                    QStringLiteral("select max(BBM_VER_NO) from XQ_BBK_MIX_TICKETS where BBM_BOOK_NO = ?"
+                                   " and BBM_ITEM_CODE = ? and BBM_ACTIVE_DATE < ?"),
+                    {kBook, item, at.days()});
                 sql.readAll(QStringLiteral("select * from XQ_BBK_MIX_TICKETS where BBM_BOOK_NO = ? and"
                                            " BBM_ITEM_CODE = ? and BBM_VER_NO = 1"),
                             {kBook, item});
@@ -198,6 +210,12 @@ public:
                 comps.finish();
             }
             sql.readAll(QStringLiteral("select * from XQ_RAW_MAT"));
+            // The modification book: its kind, the version active at the load's moment, its operations.
+            sql.readAll(QStringLiteral("select MBK_OPER_TYPE from XQ_MODIF_BOOKS where MBK_NO = ?"),
+                        {kModifBook});
+            sql.readAll(QStringLiteral("select max(MDT_VER) from XQ_MODIF_TICKETS where MDT_NO = ? and"
+                                       " MDT_ACTIVE_DATE <= ?"),
+                        {kModifBook, at.days()});
             sql.readAll(QStringLiteral("select * from XQ_MODIF_OPERATIONS where MDO_NO = ? and MDO_VER = 1"),
                         {kModifBook});
             sql.readAll(QStringLiteral("select * from XQ_SHIP_DOCK where SHD_PLANT = ? and SHD_NUMBER = ?"),
@@ -217,18 +235,21 @@ public:
                                    " and BTU_NUMBER = ?"),
                     {number, kPlant, kUnit});
             sql.commit();
-            sql.begin();
-            sql.run(
-                QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = ? and MCT_DATETIME = ?"),
-                {kPlant, number});
-            for (const auto& [rm, qnt] : lines)
-                sql.run(
-                    QStringLiteral("insert into XQ_TEMP_MIX_COMP (MCT_PLANT_NO, MCT_DATETIME, MCT_BOOK_NO,"
-                                   " MCT_CUST_CODE, MCT_SITE_NUMBER, MCT_ITEM_CODE, MCT_MIX_PLANT,"
-                                   " MCT_MIX_BATCH_UNIT, MCT_RM_CODE, MCT_QNT)"
-                                   " values (?, ?, ?, 0, 0, 'C30', 0, 0, ?, ?)"),
-                    {kPlant, number, kBook, rm, qnt});
-            sql.commit();
+            // The card is stored with its totals, then again as the unit got it.
+            for (int store = 0; store < 2; ++store) {
+                sql.begin();
+                sql.run(QStringLiteral(
+                            "delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = ? and MCT_DATETIME = ?"),
+                        {kPlant, number});
+                for (const auto& [rm, qnt] : lines)
+                    sql.run(QStringLiteral(
+                                "insert into XQ_TEMP_MIX_COMP (MCT_PLANT_NO, MCT_DATETIME, MCT_BOOK_NO,"
+                                " MCT_CUST_CODE, MCT_SITE_NUMBER, MCT_ITEM_CODE, MCT_MIX_PLANT,"
+                                " MCT_MIX_BATCH_UNIT, MCT_RM_CODE, MCT_QNT)"
+                                " values (?, ?, ?, 0, 0, 'C30', 0, 0, ?, ?)"),
+                            {kPlant, number, kBook, rm, qnt + store});
+                sql.commit();
+            }
             // The produced request with its use and returned use under the request's key.
             sql.begin();
             sql.run(QStringLiteral(
@@ -246,6 +267,11 @@ public:
             sql.commit();
             // The docket step: the request claimed, the docket with its use, the truck's trip, the
             // price, the debit and the request marked built, in one transaction.
+            // The pass: requests older than a day to remove (none here), then the produced ones.
+            sql.readAll(QStringLiteral("select SDT_DISPATCHER, SDT_DATE, SDT_SHD_PLANT, SDT_SHD_NUM,"
+                                       " SDT_SHD_CREATED, SDT_STATUS from XQ_SHD_TEMP where SDT_REQ_DATE < ?"
+                                       " and SDT_PHYSICAL_NUM >= 0"),
+                        {at.days() - 1});
             sql.readAll(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_CREATED = 'F' and"
                                        " SDT_SHD_NUM > 0"));
             sql.begin();
@@ -259,12 +285,33 @@ public:
                         " SHD_STATUS, SHD_BATCH_BOOK, SHD_INVOICE_BRANCH, SHD_INVOICE_NO)"
                         " values (?, ?, ?, ?, 0, ?, ?, 0, 'C30', ?, 1, ?, 0, 0)"),
                     {kPlant, number, kPlant, at.days(), kCustomer, kSite, kLoadQnt, kBook});
+            sql.run(QStringLiteral("update XQ_SHD_BATCH_QNT set SBQ_PLANT = ?, SBQ_SHD_NUMBER = ? where"
+                                   " SBQ_PLANT = ? and SBQ_SHD_NUMBER = ?"),
+                    {kPlant, number, -kBarePlant, -number});
             sql.run(QStringLiteral("update XQ_SHD_PQNT set SDQ_PLANT = ?, SDQ_NUMBER = ? where SDQ_PLANT = ?"
                                    " and SDQ_NUMBER = ?"),
                     {kPlant, number, -kBarePlant, -number});
             sql.run(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_TRIPS = TWP_TRIPS + 1, TWP_SD_PLANT = ?,"
                                    " TWP_SD_NUMBER = ? where TWP_TRUCK_ID = ? and TWP_SERIAL = 0"),
                     {kPlant, number, kTruck});
+            // The truck's status advanced: its work-plan row with its docket, the row and the docket set.
+            sql.readAll(
+                QStringLiteral("select TWP_STATUS, TWP_PLANT, TWP_SD_QTY, TWP_SD_PLANT, TWP_SD_NUMBER,"
+                               " TWP_NEXT_STATUS_TIME, TWP_LAST_RETURN, SHD_PHIS_PLANT, SHD_STATUS from"
+                               " XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK where SHD_PLANT = TWP_SD_PLANT and"
+                               " SHD_NUMBER = TWP_SD_NUMBER and TWP_TRUCK_ID = ? and TWP_SERIAL = 0"),
+                {kTruck});
+            sql.run(
+                QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_NEXT_STATUS_TIME = ?, TWP_STATUS = ? where"
+                               " TWP_TRUCK_ID = ? and TWP_SERIAL = 0"),
+                {at.days(), 1, kTruck});
+            sql.run(QStringLiteral("update XQ_SHIP_DOCK set SHD_STATUS = ?, SHD_LEAVE_PLANT = ? where"
+                                   " SHD_PLANT = ? and SHD_NUMBER = ?"),
+                    {2, at.days(), kPlant, number});
+            // The request's additions copied to the docket (none here).
+            sql.readAll(QStringLiteral("select * from XQ_SHDT_ADDITION where SDAT_DISPATCHER = ? and"
+                                       " SDAT_DATETIME = ? and SDAT_MANUAL = 0"),
+                        {kBarePlant, number});
             sql.readAll(QStringLiteral("select * from XQ_SHIP_DOCK, XQ_SITES where SHD_CUST_CODE ="
                                        " SITE_ACCOUNT_NO and SHD_SITE = SITE_NUMBER and SHD_PLANT = ? and"
                                        " SHD_NUMBER = ?"),
@@ -272,13 +319,43 @@ public:
             sql.readAll(
                 QStringLiteral("select * from XQ_PRICE_LIST where PRC_NUMBER = ? and PRC_ITEM = 'C30'"),
                 {kContract});
+            // The price run also reads the contract's automatic additions, replaces the docket's
+            // automatic ones, reads its additions, its material use and the transport lines.
+            sql.readAll(QStringLiteral("select * from XQ_CONTRACT_ADDITIONS where CAD_CONTRACT_ID = ?"),
+                        {kContract});
+            sql.run(QStringLiteral("delete from XQ_SHD_ADDITION where SDA_CODE < 0 and SDA_PLANT = ? and"
+                                   " SDA_NUMBER = ?"),
+                    {kPlant, number});
+            sql.readAll(
+                QStringLiteral("select * from XQ_SHD_ADDITION where SDA_PLANT = ? and SDA_NUMBER = ?"),
+                {kPlant, number});
+            sql.readAll(QStringLiteral("select * from XQ_SHD_PQNT where SDQ_PLANT = ? and SDQ_NUMBER = ?"),
+                        {kPlant, number});
+            sql.readAll(QStringLiteral("select * from XQ_TRANS_CONT_LNS where TRCL_NUMBER = ?"), {7});
             sql.run(QStringLiteral("update XQ_SHIP_DOCK set SHD_ITEM_PRICE = 30000, SHD_TRANS_PRICE = 1000"
                                    " where SHD_PLANT = ? and SHD_NUMBER = ?"),
                     {kPlant, number});
+            // The debit: the docket's value with the tax of its item, the customer's exemptions and
+            // the tax rate.
+            sql.readAll(
+                QStringLiteral("select SHD_ITEM_PRICE + SHD_TRANS_PRICE, ITM_TAX_CODE from XQ_SHIP_DOCK,"
+                               " XQ_ITEMS where ITEM_CODE = SHD_ITEM and SHD_PLANT = ? and SHD_NUMBER = ?"),
+                {kPlant, number});
+            sql.readAll(QStringLiteral("select * from XQ_TAX_EXEMPTIONS where TXE_CUST_CODE = ?"),
+                        {kCustomer});
+            sql.readAll(QStringLiteral("select DATA from XQVALUES where TABLEID = 2 and LINEID = ?"), {17});
             sql.run(
                 QStringLiteral("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = DEBIT_SHIPING_DOCUMENTS + ?"
                                " where SUPPLIER_CUSTOMER_CODE = ?"),
                 {310.0, kCustomer});
+            sql.readAll(
+                QStringLiteral("select BTT_SHD_PRINTER from XQ_BATCH_TERMINALS where BTT_PLANT = ? and"
+                               " BTT_NUMBER = ?"),
+                {kPlant, 0});
+            sql.run(
+                QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = ? and SDAT_DATETIME = ?"
+                               " and SDAT_MANUAL = 0"),
+                {kBarePlant, number});
             sql.run(
                 QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = ? and MCT_DATETIME = ?"),
                 {kPlant, number});
@@ -292,6 +369,18 @@ public:
                 sql.readAll(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = ?"
                                            " and SDQ_NUMBER = ? and SDQ_SILO_CODE = ?"),
                             {kPlant, number, s.number});
+                // The next line number of the day's transaction, and the earlier rows of the period
+                // that this one replaces.
+                sql.readAll(
+                    QStringLiteral("select max(STTR_LINE_NO) from XQ_STOCK_TRAN where STTR_TYPE = 0 and"
+                                   " STTR_LINE_NO > 0 and STTR_LINE_NO < 10000000 and STTR_PLANT_NO = ?"
+                                   " and STTR_TRANSACTION_NO = ?"),
+                    {kBarePlant, Usage_Tran_No(at, kBarePlant)});
+                sql.run(
+                    QStringLiteral("delete from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_PLANT_NO = ? and"
+                                   " STTR_TRANSACTION_NO = ? and STTR_SILO_NO = ? and STTR_RAW_MAT_CODE = ?"
+                                   " and (STTR_DATETIME_FROM >= ? or STTR_LINE_NO < 0)"),
+                    {kBarePlant, Usage_Tran_No(at, kBarePlant), s.number, s.rawMat, at.days()});
                 sql.run(
                     QStringLiteral("insert into XQ_STOCK_TRAN (STTR_TYPE, STTR_PLANT_NO, STTR_TRANSACTION_NO,"
                                    " STTR_LINE_NO, STTR_RCV_PLANT, STTR_SILO_NO, STTR_RAW_MAT_CODE,"
