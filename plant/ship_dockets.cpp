@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/docket_notes.h"
 #include "core/dispatch/trip_times.h"
@@ -90,10 +91,10 @@ private:
 };
 
 void RequestDocket::readItem() {
-    auto q =
-        Open_Sql(QStringLiteral("select ITM_WEIGH_ON_ENTRY, ITM_WEIGH_ON_EXIT, ITM_UNIT_CODE from XQ_ITEMS "
-                                "where ITEM_CODE = :I"),
-                 {{"I", f("SDT_ITEM").AsStringAscii()}});
+    auto q = Open_Kept_Sql(
+        QStringLiteral("select ITM_WEIGH_ON_ENTRY, ITM_WEIGH_ON_EXIT, ITM_UNIT_CODE from XQ_ITEMS "
+                       "where ITEM_CODE = :I"),
+        {{"I", f("SDT_ITEM").AsStringAscii()}});
     if (q->IsEmpty())
         return;
     const auto yes = [&q](const char* c) {
@@ -387,10 +388,10 @@ BuiltDocket RequestDocket::build(bool online) {
     Show_Debug_Msg_Level(0, QStringLiteral("before print"));
     const int requested = i("SDT_REQ_BATCH_TERMINAL");
     const int terminal = requested < 0 ? 0 : requested % 10000;
-    auto p =
-        Open_Sql(QStringLiteral("select BTT_SHD_PRINTER from XQ_BATCH_TERMINALS where BTT_PLANT = :P and "
-                                "BTT_NUMBER = :T"),
-                 {{"P", i("SDT_REQ_PLANT")}, {"T", terminal}});
+    auto p = Open_Kept_Sql(
+        QStringLiteral("select BTT_SHD_PRINTER from XQ_BATCH_TERMINALS where BTT_PLANT = :P and "
+                       "BTT_NUMBER = :T"),
+        {{"P", i("SDT_REQ_PLANT")}, {"T", terminal}});
     out.printer = p->IsEmpty() ? QString() : p->FieldByName(QStringLiteral("BTT_SHD_PRINTER")).AsString();
 
     // Online the claimed row stays 'T' for the batch unit and the head-office exchange.
@@ -413,7 +414,7 @@ BuiltDocket RequestDocket::build(bool online) {
 }
 
 void removeOldRequests() {
-    auto q = Open_Sql(
+    auto q = Open_Kept_Sql(
         QStringLiteral("select SDT_DISPATCHER, SDT_DATE, SDT_SHD_PLANT, SDT_SHD_NUM, SDT_SHD_CREATED, "
                        "SDT_STATUS from XQ_SHD_TEMP where SDT_REQ_DATE < :T and SDT_PHYSICAL_NUM >= 0"),
         {{"T", Now().days() - 1}});
@@ -448,9 +449,9 @@ void removeOldRequests() {
 } // namespace
 
 void Insert_Additions(int dispatcher, int requestNumber, int docketPlant, int docketNumber) {
-    auto q = Open_Sql(QStringLiteral("select * from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and "
-                                     "SDAT_DATETIME = :N and SDAT_MANUAL = 0"),
-                      {{"D", dispatcher}, {"N", requestNumber}});
+    auto q = Open_Kept_Sql(QStringLiteral("select * from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and "
+                                          "SDAT_DATETIME = :N and SDAT_MANUAL = 0"),
+                           {{"D", dispatcher}, {"N", requestNumber}});
     for (q->First(); !q->Eof(); q->Next()) {
         const QString type = q->FieldByName(QStringLiteral("SDAT_TYPE")).AsStringAscii();
         const int code = int(q->FieldByName(QStringLiteral("SDAT_CODE")).AsInteger());

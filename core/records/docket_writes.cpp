@@ -2,9 +2,19 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/row_inserter.h"
 
 void Insert_Ship_Docket(const SqlRow& columns) {
-    Insert_Sql_Row(QStringLiteral("XQ_SHIP_DOCK"), columns);
+    // Kept prepared on the server too: the plant writes a docket of the same columns every load.
+    QStringList names;
+    QVariantList values;
+    names.reserve(columns.size());
+    values.reserve(columns.size());
+    for (const auto& [name, value] : columns) {
+        names << name;
+        values << value;
+    }
+    Sql_Row_Inserter(QStringLiteral("XQ_SHIP_DOCK"), names, true).insert(values);
 }
 
 void Insert_Docket_Driver(int plant, int number, const QString& driverName) {

@@ -1,6 +1,7 @@
 #include "core/records/production_rows.h"
 
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 
 void Insert_Batch_Qnt(const BatchQntRow& r) {
     Insert_Sql_Row(QStringLiteral("XQ_SHD_BATCH_QNT"), {{QStringLiteral("SBQ_PLANT"), r.plant},
@@ -40,9 +41,9 @@ void Rekey_Production_Rows(int fromPlant, int fromNumber, int toPlant, int toNum
                                             {"XQ_SHD_BATCH_SCALE_QNT", "SSQ_PLANT", "SSQ_SHD_NUMBER"},
                                             {"XQ_SHD_BATCH_MSG", "SBM_PLANT", "SBM_SHD_NUMBER"}};
     for (const auto& t : tables)
-        Exec_Sql(QStringLiteral("update %1 set %2 = :TP, %3 = :TN where %2 = :FP and %3 = :FN")
-                     .arg(QLatin1String(t[0]), QLatin1String(t[1]), QLatin1String(t[2])),
-                 {{"TP", toPlant}, {"TN", toNumber}, {"FP", fromPlant}, {"FN", fromNumber}});
+        Exec_Kept_Sql(QStringLiteral("update %1 set %2 = :TP, %3 = :TN where %2 = :FP and %3 = :FN")
+                          .arg(QLatin1String(t[0]), QLatin1String(t[1]), QLatin1String(t[2])),
+                      {{"TP", toPlant}, {"TN", toNumber}, {"FP", fromPlant}, {"FN", fromNumber}});
 }
 
 int Status_After_Production(int status) {

@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -59,7 +60,7 @@ RawMatRow Raw_Mat_From_Row(TQZRZQQuery& q) {
 }
 
 std::optional<RawMatRow> Read_Raw_Mat(int code) {
-    auto q = Open_Sql(QStringLiteral("select * from XQ_RAW_MAT where RM_CODE = :C"), {{"C", code}});
+    auto q = Open_Kept_Sql(QStringLiteral("select * from XQ_RAW_MAT where RM_CODE = :C"), {{"C", code}});
     if (q->Eof())
         return std::nullopt;
     RawMatRow row = Raw_Mat_From_Row(*q);

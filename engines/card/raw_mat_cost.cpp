@@ -1,6 +1,7 @@
 #include "engines/card/raw_mat_cost.h"
 
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/values/value_calcs.h"
 #include "engines/card/card_model.h"
 
@@ -38,7 +39,7 @@ int Get_Raw_Mat_Unit_Cost(int rawMat, int batchBook, int plant, CostCache& cache
     if (cached == cache.cend()) {
         const auto rm = Read_Raw_Mat(rawMat);
         const double factor = rm ? Raw_Mat_Usage_Factor(*rm) : 1;
-        auto src = Open_Sql(
+        auto src = Open_Kept_Sql(
             QStringLiteral("select BBS_SUPP_CODE, BBS_PLANT_CODE, BBS_DEFAULT_PRICE from XQ_BBK_RAW_SRC"
                            " where BBS_BOOK_NO = :B and BBS_RAW_MAT_CODE = :R"),
             {{"B", batchBook}, {"R", rawMat}});

@@ -1,6 +1,7 @@
 #include "engines/stock/production_use.h"
 
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 
 void Insert_Docket_Use(const DocketUseRow& r) {
     Insert_Sql_Row(QStringLiteral("XQ_SHD_PQNT"), {{QStringLiteral("SDQ_PLANT"), r.plant},
@@ -17,9 +18,9 @@ void Insert_Docket_Use(const DocketUseRow& r) {
 }
 
 void Rekey_Docket_Use(int fromPlant, int fromNumber, int toPlant, int toNumber) {
-    Exec_Sql(QStringLiteral("update XQ_SHD_PQNT set SDQ_PLANT = :TP, SDQ_NUMBER = :TN "
-                            "where SDQ_PLANT = :FP and SDQ_NUMBER = :FN"),
-             {{"TP", toPlant}, {"TN", toNumber}, {"FP", fromPlant}, {"FN", fromNumber}});
+    Exec_Kept_Sql(QStringLiteral("update XQ_SHD_PQNT set SDQ_PLANT = :TP, SDQ_NUMBER = :TN "
+                                 "where SDQ_PLANT = :FP and SDQ_NUMBER = :FN"),
+                  {{"TP", toPlant}, {"TN", toNumber}, {"FP", fromPlant}, {"FN", fromNumber}});
 }
 
 void Add_Use_To_Stock_Line(int plant, int transaction, int line, double use, DateTime at) {
@@ -58,6 +59,7 @@ void Insert_Drawn_Stock_Line(int plant, int transaction, int line, int silo, int
 }
 
 void Delete_Stored_Card(int dispatcher, int requestNumber) {
-    Exec_Sql(QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = :P and MCT_DATETIME = :D"),
-             {{"P", dispatcher}, {"D", requestNumber}});
+    Exec_Kept_Sql(
+        QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = :P and MCT_DATETIME = :D"),
+        {{"P", dispatcher}, {"D", requestNumber}});
 }

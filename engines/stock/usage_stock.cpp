@@ -5,6 +5,8 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/debug_query.h"
+#include "core/db/kept_statements.h"
+#include "core/db/row_inserter.h"
 #include "core/db/sql_db_texts.h"
 #include "core/runtime/log.h"
 #include "engines/card/card_model.h"
@@ -65,6 +67,7 @@ void openUse(TQZRZQQuery& q, const UseQuery& u) {
     if (u.rawMat)
         sql += QStringLiteral(" and SDQ_RAW_MAT = :RM ");
     q.setSqlText(sql + u.tail);
+    Keep_On_Server(q); // each value is compared with a column
     q.ParamByName(QStringLiteral("UP")).setValue(u.plant);
     q.ParamByName(QStringLiteral("UF")).setValue(u.siloFrom);
     q.ParamByName(QStringLiteral("UT")).setValue(u.siloTo);
@@ -88,11 +91,11 @@ double stockFactor(int rawMat) {
 }
 
 int nextLineNo(int plant, int tranNo) {
-    auto q =
-        Open_Sql(QStringLiteral("select max(STTR_LINE_NO) as counter From XQ_STOCK_TRAN where STTR_TYPE = 0"
-                                " and STTR_LINE_NO > 0 and STTR_LINE_NO < :TOP and STTR_PLANT_NO = :P"
-                                " and STTR_TRANSACTION_NO = :T"),
-                 {{"TOP", kLastIncrementalLine}, {"P", plant}, {"T", tranNo}});
+    auto q = Open_Kept_Sql(
+        QStringLiteral("select max(STTR_LINE_NO) as counter From XQ_STOCK_TRAN where STTR_TYPE = 0"
+                       " and STTR_LINE_NO > 0 and STTR_LINE_NO < :TOP and STTR_PLANT_NO = :P"
+                       " and STTR_TRANSACTION_NO = :T"),
+        {{"TOP", kLastIncrementalLine}, {"P", plant}, {"T", tranNo}});
     return q->Eof() ? 1 : int(q->Fields(0).AsInteger()) + 1;
 }
 
@@ -108,32 +111,31 @@ struct Posting {
 };
 
 void insertPosting(const Posting& p) {
-    Insert_Sql_Row(QStringLiteral("XQ_STOCK_TRAN"),
-                   {{QStringLiteral("STTR_TYPE"), 0},
-                    {QStringLiteral("STTR_PLANT_NO"), p.plant},
-                    {QStringLiteral("STTR_TRANSACTION_NO"), p.tranNo},
-                    {QStringLiteral("STTR_LINE_NO"), p.lineNo},
-                    {QStringLiteral("STTR_RCV_PLANT"), p.plant},
-                    {QStringLiteral("STTR_SILO_NO"), p.silo},
-                    {QStringLiteral("STTR_DATETIME"), p.to.days()},
-                    {QStringLiteral("STTR_DATETIME_FROM"), p.from.days()},
-                    {QStringLiteral("STTR_RAW_MAT_CODE"), p.rawMat},
-                    {QStringLiteral("STTR_QNT"), -(p.use * stockFactor(p.rawMat))}});
+    static const QStringList columns = {
+        QStringLiteral("STTR_TYPE"),           QStringLiteral("STTR_PLANT_NO"),
+        QStringLiteral("STTR_TRANSACTION_NO"), QStringLiteral("STTR_LINE_NO"),
+        QStringLiteral("STTR_RCV_PLANT"),      QStringLiteral("STTR_SILO_NO"),
+        QStringLiteral("STTR_DATETIME"),       QStringLiteral("STTR_DATETIME_FROM"),
+        QStringLiteral("STTR_RAW_MAT_CODE"),   QStringLiteral("STTR_QNT")};
+    Sql_Row_Inserter(QStringLiteral("XQ_STOCK_TRAN"), columns, true)
+        .insert({0, p.plant, p.tranNo, p.lineNo, p.plant, p.silo, p.to.days(), p.from.days(), p.rawMat,
+                 -(p.use * stockFactor(p.rawMat))});
 }
 
 // Earlier incremental postings of the same period and every daily row of the transaction, silo and
 // material, so the new row does not count their use a second time. A posting that ends after this
 // one's period is a later posting, not an earlier one of the period: it stays.
 void deleteOverlapping(const Posting& p) {
-    Exec_Sql(QStringLiteral("delete from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_PLANT_NO = :P"
-                            " and STTR_TRANSACTION_NO = :T and STTR_SILO_NO = :S and STTR_RAW_MAT_CODE = :R"
-                            " and ((STTR_DATETIME_FROM >= :F and STTR_DATETIME <= :E) or STTR_LINE_NO < 0)"),
-             {{"P", p.plant},
-              {"T", p.tranNo},
-              {"S", p.silo},
-              {"R", p.rawMat},
-              {"F", p.from.days()},
-              {"E", p.to.days()}});
+    Exec_Kept_Sql(
+        QStringLiteral("delete from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_PLANT_NO = :P"
+                       " and STTR_TRANSACTION_NO = :T and STTR_SILO_NO = :S and STTR_RAW_MAT_CODE = :R"
+                       " and ((STTR_DATETIME_FROM >= :F and STTR_DATETIME <= :E) or STTR_LINE_NO < 0)"),
+        {{"P", p.plant},
+         {"T", p.tranNo},
+         {"S", p.silo},
+         {"R", p.rawMat},
+         {"F", p.from.days()},
+         {"E", p.to.days()}});
 }
 
 // The use of one silo and material in the period, queried on its own.
@@ -164,6 +166,7 @@ bool Get_Last_Usage_Tran_Date(DateTime& from, int plant, int silo, int rawMat, D
         sql += QStringLiteral(" and STTR_DATETIME >= :F");
     auto q = std::make_unique<TQZRZQQuery>();
     q->setSqlText(sql);
+    Keep_On_Server(*q);
     q->ParamByName(QStringLiteral("P")).setValue(plant);
     q->ParamByName(QStringLiteral("S")).setValue(silo);
     q->ParamByName(QStringLiteral("R")).setValue(rawMat);

@@ -181,6 +181,25 @@ TEST_P(UsageStockTest, PostingTwiceForOnePeriodReplacesTheEarlierRow) {
     EXPECT_EQ(rows(), (QList<StockRow>{{tranOf(0), 2, 1, kSand, -150, 0, 0.5}}));
 }
 
+// The plant posts every silo after every load: on PostgreSQL a posting's statements are prepared once
+// on the connection, so a later posting with other values (silo, material, period, line) prepares
+// nothing more and still writes its own row.
+TEST_P(UsageStockTest, ALaterPostingRunsTheStatementsTheFirstPrepared) {
+    if (!isPg())
+        GTEST_SKIP() << "SQLite keeps every statement of its own";
+    auto prepared = [this] { return scalar("select count(*) from pg_prepared_statements").toInt(); };
+    used(0.3, 1, kSand, 100);
+    used(0.6, 2, kCement, 2400);
+    const int before = prepared();
+    EXPECT_EQ(Post_Usage_To_Stock_Tran(kPlant, 1, kSand, 0, day(0.5), day()), 1);
+    const int afterFirst = prepared();
+    EXPECT_EQ(Post_Usage_To_Stock_Tran(kPlant, 2, kCement, 0, day(0.8), day(0.1)), 2);
+    EXPECT_GE(afterFirst - before, 5) << "the last posting, the use, the line number, the delete, the row";
+    EXPECT_EQ(prepared(), afterFirst);
+    EXPECT_EQ(rows(), (QList<StockRow>{{tranOf(0), 1, 1, kSand, -100, 0, 0.5},
+                                       {tranOf(0), 2, 2, kCement, -2.4, 0.1, 0.8}}));
+}
+
 TEST_P(UsageStockTest, ALaterPostingTakesOnlyTheUseAfterTheLastOne) {
     used(0.3, 1, kSand, 100);
     used(0.6, 1, kSand, 50);

@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/db/schema_def.h"
 #include "engines/stock/production_use.h"
 #include "orders/requests/load_request.h"
@@ -104,21 +105,23 @@ void Take_Request_Docket_Number(int dispatcher, int number, const RequestDocketN
 }
 
 int Delete_Produced_Request(int dispatcher, int number) {
-    return Exec_Sql(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
-                    {{"D", dispatcher}, {"N", number}});
+    return Exec_Kept_Sql(
+        QStringLiteral("delete from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+        {{"D", dispatcher}, {"N", number}});
 }
 
 bool Claim_Request_Docket(int dispatcher, int number) {
-    return Exec_Sql(
+    return Exec_Kept_Sql(
                QStringLiteral("update XQ_SHD_TEMP set SDT_SHD_CREATED = 'T' where SDT_DISPATCHER = :D and "
                               "SDT_DATE = :N and SDT_SHD_CREATED = 'F'"),
                {{"D", dispatcher}, {"N", number}}) > 0;
 }
 
 void Delete_Request_Additions(int dispatcher, int number) {
-    Exec_Sql(QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and SDAT_DATETIME = :N "
-                            "and SDAT_MANUAL = 0"),
-             {{"D", dispatcher}, {"N", number}});
+    Exec_Kept_Sql(
+        QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and SDAT_DATETIME = :N "
+                       "and SDAT_MANUAL = 0"),
+        {{"D", dispatcher}, {"N", number}});
 }
 
 bool Is_Request_Column(const QString& column) {
