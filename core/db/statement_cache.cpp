@@ -18,7 +18,7 @@ namespace {
 // one thread only, so only the registry of caches needs a lock.
 // The statements prepared on a PostgreSQL server by name, most recently used first.
 struct ServerStatements {
-    static constexpr int kMax = 64;
+    static constexpr int kMax = Dialect::kKeptStatementsPerConnection;
     using Entry = std::pair<QString, QString>; // the text with "?" marks, its name on the server
     std::list<Entry> entries;
     QHash<QString, std::list<Entry>::iterator> bySql;
@@ -26,7 +26,7 @@ struct ServerStatements {
 };
 
 struct StatementCache {
-    static constexpr int kMax = 64;
+    static constexpr int kMax = Dialect::kKeptStatementsPerConnection;
     using Entry = std::pair<QString, QSqlQuery>;
     std::list<Entry> entries;
     QHash<QString, std::list<Entry>::iterator> bySql;

@@ -27,6 +27,9 @@ QSqlQuery& execPrepared(const QSqlDatabase& db, const QString& sql, const QVaria
 // The "?" marks of a statement as PostgreSQL's numbered parameters "$1", "$2", ..., for a statement
 // prepared on the server (marks inside quotes and comments are text).
 QString numberedMarks(const QString& sql);
+// How many statements a connection keeps, locally and on a PostgreSQL server each. One plant load
+// cycles through about 75 texts; a smaller bound let each push another out before it came round.
+inline constexpr int kKeptStatementsPerConnection = 256;
 // Forgets the statements kept for a Qt connection; called before the connection is removed.
 void dropPrepared(const QString& connectionName);
 } // namespace Dialect

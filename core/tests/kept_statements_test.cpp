@@ -7,6 +7,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
+#include "core/db/statement_cache.h"
 #include "testsupport/db_test.h"
 
 namespace {
@@ -115,13 +116,13 @@ TEST_P(KeptStatements, ManyTextsStayWithinTheConnectionsBound) {
                 .arg(code),
             {{"C", code}});
     };
-    for (int code = 1; code <= 100; ++code)
+    for (int code = 1; code <= Dialect::kKeptStatementsPerConnection + 40; ++code)
         insertWithName(code);
-    EXPECT_LE(preparedOnServer(), 64);
+    EXPECT_LE(preparedOnServer(), Dialect::kKeptStatementsPerConnection);
     exec("delete from XQ_SUP_CUS");
     insertWithName(1);
     EXPECT_EQ(row(1).value(0).toString(), QStringLiteral("T1"));
-    EXPECT_LE(preparedOnServer(), 64);
+    EXPECT_LE(preparedOnServer(), Dialect::kKeptStatementsPerConnection);
 }
 
 // The row inserter keeping its statements writes the rows the unkept one writes, one or many at once.
