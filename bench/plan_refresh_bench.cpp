@@ -93,9 +93,9 @@ QString keysWhere(const QString& a, const QString& b, const QString& c, qsizetyp
 }
 
 // The rows a refresh reads, each kind in one statement prepared once, with the columns the refresh
-// reads: the queue rows with their orders and plant, the trucks on the road, the stored loads, the
-// trucks and their work plans, the sites and destinations the orders name, the plant's name and
-// clean-out time and its batch units' sums. Every value of every row is read.
+// reads: the queue rows with their orders and plant (the columns a plan takes of them), the trucks on the
+// road, the stored loads, the trucks and their work plans, the sites and destinations the orders name, the
+// plant's name and clean-out time and its batch units' sums. Every value of every row is read.
 PassCost bareReads(Bare_Sql& sql) {
     const QVariantList keys = orderSiteKeys();
     const QString sites = keysWhere(QStringLiteral("SITE_ACC_BRANCH"), QStringLiteral("SITE_ACCOUNT_NO"),
@@ -108,8 +108,8 @@ PassCost bareReads(Bare_Sql& sql) {
              "ACO_REQ_PLANT = ? and ACO_ACTIVE >= 'F' and ACO_PLANT = COR_PLANT and ACO_NUMBER = "
              "COR_NUMBER and B_P_NUM = ACO_REQ_PLANT and COR_STATUS < 100 and ACO_NEXT_SUPP_REQ <= ? "
              "and ACO_NEXT_SUPP_REQ >= ? order by ACO_NEXT_SUPP_REQ, ACO_PLANT, ACO_NUMBER")
-             .arg(Active_Order_Row_Shape().columnList(QStringLiteral("A")),
-                  Order_Row_Shape().columnList(QStringLiteral("C"))),
+             .arg(Plan_Queue_Row_Shape().columnList(QStringLiteral("A")),
+                  Plan_Order_Row_Shape().columnList(QStringLiteral("C"))),
          {1, kPlanStart + 1, kPlanStart}},
         {QStringLiteral(
              "select TWP_TRUCK_ID, TWP_LAST_RETURN, TWP_SD_QTY, TWP_NEXT_STATUS_TIME, TWP_SD_ORDER_PLANT, "

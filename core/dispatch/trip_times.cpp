@@ -64,6 +64,7 @@ struct TripRows {
     std::map<int, int> plantCleanOut;
     std::map<std::pair<int, int>, std::optional<int>> pouringMethods; // none: the order is missing
     std::map<std::pair<int, int>, std::optional<TripKey>> orderKeys;  // none: the order is missing
+    std::map<int, std::optional<std::pair<int, int>>> pouringTimes;   // setup, per unit; none: not set
 };
 
 } // namespace trip_times_detail
@@ -137,17 +138,32 @@ DestRow destRow(const TripKey& k) {
 // with its whole key; each row found is handed to `found`. The text stays the same from one read to the
 // next (a short last part repeats its last key), so SQLite compiles it once per connection.
 constexpr size_t kKeysPerRead = 50;
+constexpr size_t kMostKeyColumns = 4;
+
+// The parameter of column c of the k-th key of a statement: "K<k>_<c>".
+const QString& keyParam(size_t k, size_t c) {
+    static const std::vector<QString> names = [] {
+        std::vector<QString> all;
+        all.reserve(kKeysPerRead * kMostKeyColumns);
+        for (size_t k = 0; k < kKeysPerRead; ++k)
+            for (size_t c = 0; c < kMostKeyColumns; ++c)
+                all.push_back(QStringLiteral("K%1_%2").arg(k).arg(c));
+        return all;
+    }();
+    return names[k * kMostKeyColumns + c];
+}
 
 template <size_t N, typename Found>
 void readByKeys(const QString& select, const std::array<const char*, N>& columns,
                 const std::vector<std::array<int, N>>& keys, Found found) {
+    static_assert(N <= kMostKeyColumns);
     if (keys.empty())
         return;
     QStringList terms;
     for (size_t k = 0; k < kKeysPerRead; ++k) {
         QStringList parts;
         for (size_t c = 0; c < N; ++c)
-            parts << QStringLiteral("%1 = :K%2_%3").arg(QLatin1String(columns[c])).arg(k).arg(c);
+            parts << QLatin1String(columns[c]) + QStringLiteral(" = :") + keyParam(k, c);
         terms << u'(' + parts.join(QStringLiteral(" and ")) + u')';
     }
     TQZRZQQuery q;
@@ -157,7 +173,7 @@ void readByKeys(const QString& select, const std::array<const char*, N>& columns
         for (size_t k = 0; k < kKeysPerRead; ++k) {
             const std::array<int, N>& key = keys[std::min(first + k, keys.size() - 1)];
             for (size_t c = 0; c < N; ++c)
-                q.ParamByName(QStringLiteral("K%1_%2").arg(k).arg(c)).setAsInteger(key[c]);
+                q.ParamByName(keyParam(k, c)).setAsInteger(key[c]);
         }
         q.Open();
         for (; !q.Eof(); q.Next()) {
@@ -352,11 +368,17 @@ bool truckUnitSums(int truckId, bool lookUp, int plant, int unit, UnitSums& s) {
 }
 
 int pouringFor(int method, double quantity) {
-    int setup = 0, perUnit = 0;
-    if (!Get_Val_Fld_Int(kPouringMethods, method, QStringLiteral("SETUP_TIME"), setup) ||
-        !Get_Val_Fld_Int(kPouringMethods, method, QStringLiteral("UNIT_POURING_TIME"), perUnit))
+    const std::optional<std::pair<int, int>> times =
+        keptOr(&TripRows::pouringTimes, method, [&]() -> std::optional<std::pair<int, int>> {
+            int setup = 0, perUnit = 0;
+            if (!Get_Val_Fld_Int(kPouringMethods, method, QStringLiteral("SETUP_TIME"), setup) ||
+                !Get_Val_Fld_Int(kPouringMethods, method, QStringLiteral("UNIT_POURING_TIME"), perUnit))
+                return std::nullopt;
+            return std::pair{setup, perUnit};
+        });
+    if (!times)
         return 0;
-    return setup + int(Delphi_Round(quantity * perUnit));
+    return times->first + int(Delphi_Round(quantity * times->second));
 }
 
 // Batching and loading seconds of a quantity from the units' sums (count not 0).

@@ -92,10 +92,10 @@ namespace trip_times_detail {
 struct TripRows;
 }
 
-// While one lives on a thread, the sites, destinations, batch-unit sums, trucks' and plants' times and
-// orders' pouring methods read above are read once per key and kept: a pass over many orders (the
-// plan's refresh) holds one. Rows changed meanwhile are not seen until it ends. A second one on the same
-// thread shares the first one's rows.
+// While one lives on a thread, the sites, destinations, batch-unit sums, trucks' and plants' times,
+// orders' pouring methods and the methods' pouring times read above are read once per key and kept: a pass
+// over many orders (the plan's refresh) holds one. Rows changed meanwhile are not seen until it ends. A
+// second one on the same thread shares the first one's rows.
 class TripReadCache {
 public:
     TripReadCache();
@@ -112,5 +112,5 @@ private:
 void Keep_Order_Trip_Rows(int orderPlant, int orderNumber, int pouringMethod, const TripKey& key);
 
 // Within a TripReadCache, the sites and destinations of the keys, and the sites their rows name as
-// mirrors, read a hundred keys a statement and kept, a missing row as missing; without one, nothing.
+// mirrors, read fifty keys a statement and kept, a missing row as missing; without one, nothing.
 void Keep_Trip_Site_Rows(const std::vector<TripKey>& keys);

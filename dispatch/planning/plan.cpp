@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/truck_rows.h"
@@ -11,12 +12,14 @@
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "orders/rows/order_rows.h"
 #include "orders/supply/supply_rows.h"
 
 #include <QSet>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -156,6 +159,7 @@ DateTime TXQ_Plan_obj::Build_Order_objects(int Order_plant_prm, int Order_number
     const DateTime from = now > Start_DateTime_Plan_obj ? now : Start_DateTime_Plan_obj;
     if (clear_orders)
         Active_orders_list_Plan_obj.clear();
+    m_supplyOfStatus.clear();
     double result = kNoPlannedLoad;
     const bool today = isToday();
 
@@ -172,20 +176,26 @@ DateTime TXQ_Plan_obj::Build_Order_objects(int Order_plant_prm, int Order_number
     };
 
     if (today) {
+        // The orders the dispatcher's trucks still serve, plant by plant, then read together.
+        QList<OrderKey> served;
         for (size_t i = 1; i < Main_List.size(); ++i) {
-            const auto q =
-                Open_Sql(QStringLiteral("select TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER from "
-                                        "XQ_TRC_WORK_PLAN where TWP_DISPATCHER = :D and "
-                                        "TWP_SD_ORDER_NUMBER > 0 and TWP_PLANT = :P group by "
-                                        "TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER order by "
-                                        "TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER"),
-                         {{"D", current_dispatcher_Plan_obj}, {"P", Main_List[i]->Plant_Number_main_obj}});
-            for (; !q->Eof(); q->Next()) {
-                result = now.days();
-                const int plant = int(q->Fields(0).AsInteger()), number = int(q->Fields(1).AsInteger());
-                const std::optional<OrderRow> order = Read_Order(plant, number);
-                if (order && order->status >= kFinishedStatus)
-                    addFinishedOrder(*order, rowsOf(plant, number));
+            const auto q = Open_Kept_Sql(
+                QStringLiteral("select TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER from "
+                               "XQ_TRC_WORK_PLAN where TWP_DISPATCHER = :D and "
+                               "TWP_SD_ORDER_NUMBER > 0 and TWP_PLANT = :P group by "
+                               "TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER order by "
+                               "TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER"),
+                {{"D", current_dispatcher_Plan_obj}, {"P", Main_List[i]->Plant_Number_main_obj}});
+            for (; !q->Eof(); q->Next())
+                served.append(OrderKey(int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger())));
+        }
+        if (!served.isEmpty()) {
+            result = now.days();
+            const QHash<OrderKey, OrderRow> orders = Read_Orders(served);
+            for (const OrderKey& key : std::as_const(served)) {
+                const auto it = orders.constFind(key);
+                if (it != orders.cend() && it->status >= kFinishedStatus)
+                    addFinishedOrder(*it, rowsOf(key.first, key.second));
             }
         }
     }
@@ -198,6 +208,7 @@ DateTime TXQ_Plan_obj::Build_Order_objects(int Order_plant_prm, int Order_number
         filter.fromStart = !today;
         filter.from = Start_DateTime_Plan_obj;
         filter.to = End_DateTime_Plan_obj;
+        filter.planColumns = true;
         for (const SupplyRow& row : Read_Supply_Rows(filter)) {
             try {
                 const OrderRow& o = row.order;
@@ -207,7 +218,7 @@ DateTime TXQ_Plan_obj::Build_Order_objects(int Order_plant_prm, int Order_number
                 if (o.scheduledQty <= supplied)
                     addFinishedOrder(o, rows);
                 else
-                    result = std::min(result, addActiveOrder(row, from, rows).days());
+                    result = std::min(result, addActiveOrder(row, now, from, rows).days());
             } catch (const DbError& e) {
                 Log_Err(e.text(), kLogNoPoolConnection);
             } catch (const std::exception& e) {
@@ -218,7 +229,8 @@ DateTime TXQ_Plan_obj::Build_Order_objects(int Order_plant_prm, int Order_number
     return DateTime(result);
 }
 
-DateTime TXQ_Plan_obj::addActiveOrder(const SupplyRow& row, DateTime from, const OrderLoadRows* rows) {
+DateTime TXQ_Plan_obj::addActiveOrder(const SupplyRow& row, DateTime now, DateTime from,
+                                      const OrderLoadRows* rows) {
     const QString key = orderKey(row.queue.plant, row.queue.number);
     if (Active_orders_list_Plan_obj.indexOf(key) >= 0)
         return DateTime(kNoPlannedLoad);
@@ -226,10 +238,15 @@ DateTime TXQ_Plan_obj::addActiveOrder(const SupplyRow& row, DateTime from, const
     auto owned = std::make_unique<TXq_Order_Obj>();
     TXq_Order_Obj& order = *owned;
     order.order_index_in_list = Active_orders_list_Plan_obj.size();
-    Get_Val_Fld_Bool(kOrderStatuses, o.status, QStringLiteral("SUPPLY"), order.do_supply);
+    auto supply = m_supplyOfStatus.constFind(o.status);
+    if (supply == m_supplyOfStatus.cend()) {
+        bool flag = false;
+        Get_Val_Fld_Bool(kOrderStatuses, o.status, QStringLiteral("SUPPLY"), flag);
+        supply = m_supplyOfStatus.insert(o.status, flag);
+    }
+    order.do_supply = *supply;
 
     const double avg = averageTruckSize();
-    const DateTime now = Now();
     auto spacing = [&](double days) {
         order.Freq_time = days;
         order.Freq_mins = int(Delphi_Round(days * kMinutesPerDay));
@@ -314,14 +331,50 @@ void TXQ_Plan_obj::Get_Trucks() {
     };
     const DateTime start = Start_DateTime_Plan_obj;
 
-    const auto trucks = Open_Sql(
+    // Value-table answers per status and driver, asked once a reading.
+    struct StatusLine {
+        bool active = false;
+        QString description;
+        std::optional<unsigned> colour; // a stored colour number
+    };
+    QHash<int, StatusLine> statuses;
+    auto statusLine = [&statuses](int status) -> const StatusLine& {
+        auto it = statuses.constFind(status);
+        if (it == statuses.cend()) {
+            StatusLine line;
+            if (!Get_Val_Fld_Bool(kTruckStatuses, status, QStringLiteral("ACTIVE"), line.active))
+                line.active = false;
+            if (line.active) {
+                Get_Val_Desc(kTruckStatuses, status, line.description);
+                int colour = 0;
+                if (Get_Val_Fld_Int(kTruckStatuses, status, QStringLiteral("COLOR"), colour))
+                    line.colour = static_cast<unsigned>(colour);
+            }
+            it = statuses.insert(status, line);
+        }
+        return *it;
+    };
+    QHash<int, QString> drivers;
+    auto driverName = [&drivers](int code) {
+        auto it = drivers.constFind(code);
+        if (it == drivers.cend()) {
+            QString name;
+            Get_Val_Desc(kDrivers, code, name);
+            it = drivers.insert(code, name);
+        }
+        return *it;
+    };
+
+    const auto trucks = Open_Kept_Sql(
         QStringLiteral("select %1 from XQ_TRUCKS order by TRU_ID").arg(Truck_Row_Shape().columnList()));
     const RowBuilder<TruckRow> truckRow(Truck_Row_Shape(), *trucks);
+    TruckRow t;
     for (; !trucks->Eof(); trucks->Next()) {
-        const TruckRow t = truckRow.build();
-        bool active = false;
-        if (!plants.contains(t.defPlant) ||
-            !Get_Val_Fld_Bool(kTruckStatuses, t.status, QStringLiteral("ACTIVE"), active) || !active)
+        truckRow.fill(t);
+        if (!plants.contains(t.defPlant))
+            continue;
+        const StatusLine& line = statusLine(t.status);
+        if (!line.active)
             continue;
         auto truck = std::make_unique<Txq_schdl_truck_obj>();
         truck->ST_truck_Id = t.id;
@@ -331,17 +384,15 @@ void TXQ_Plan_obj::Get_Trucks() {
         if (t.driverCode < 1)
             truck->ST_Driver_name = t.driverName;
         else
-            Get_Val_Desc(kDrivers, t.driverCode, truck->ST_Driver_name);
+            truck->ST_Driver_name = driverName(t.driverCode);
         truck->ST_def_Plant = truck->ST_Plant = t.defPlant;
         truck->ST_Plant_desc = plantName(t.defPlant);
         truck->ST_disaptcher = truck->ST_Def_Dispatcher = t.defDispatcher;
         truck->st_transporter = t.owner;
         truck->st_truck_ststue = t.status;
-        Get_Val_Desc(kTruckStatuses, t.status, truck->st_truck_status_desc);
-        // The status's colour is a stored colour number.
-        int colour = 0;
-        if (Get_Val_Fld_Int(kTruckStatuses, t.status, QStringLiteral("COLOR"), colour))
-            truck->ST_truck_Status_color = static_cast<unsigned>(colour);
+        truck->st_truck_status_desc = line.description;
+        if (line.colour)
+            truck->ST_truck_Status_color = *line.colour;
         truck->ST_start = start;
         truck->St_End = start.addDays(1);
         truck->St_First_minute = 1;
@@ -351,7 +402,7 @@ void TXQ_Plan_obj::Get_Trucks() {
     }
 
     // A truck's later row (by serial) overrides an earlier one.
-    const auto rows = Open_Sql(
+    const auto rows = Open_Kept_Sql(
         QStringLiteral(
             "select TWP_TRUCK_ID, TWP_SERIAL, TWP_PLANT, TWP_DISPATCHER, TWP_DRIVER_CODE, "
             "TWP_DRIVER_NAME, TWP_START_DATETIME, TWP_SCHDLD_START_DATETIME, TWP_SCHDLD_END_DATETIME "
@@ -360,22 +411,27 @@ void TXQ_Plan_obj::Get_Trucks() {
                        : QStringLiteral("TWP_SERIAL > 0 and TWP_DATE = :D")) +
             QStringLiteral(" order by TWP_TRUCK_ID, TWP_SERIAL"),
         {{"D", double(start.dayNumber())}});
-    auto f = [&rows](const char* name) { return rows->FieldByName(QLatin1String(name)); };
+    // The columns' places, found once.
+    auto field = [&rows](const char* name) { return rows->FieldByName(QLatin1String(name)).index(); };
+    const int cTruck = field("TWP_TRUCK_ID"), cSerial = field("TWP_SERIAL"), cPlant = field("TWP_PLANT"),
+              cDispatcher = field("TWP_DISPATCHER"), cDriverCode = field("TWP_DRIVER_CODE"),
+              cDriverName = field("TWP_DRIVER_NAME"), cStart = field("TWP_START_DATETIME"),
+              cPlannedStart = field("TWP_SCHDLD_START_DATETIME"), cEnd = field("TWP_SCHDLD_END_DATETIME");
     for (; !rows->Eof(); rows->Next()) {
         Txq_schdl_truck_obj* truck =
-            Trucks_list_Plan_obj.find(QString::number(f("TWP_TRUCK_ID").AsInteger()));
+            Trucks_list_Plan_obj.find(QString::number(rows->Fields(cTruck).AsInteger()));
         if (!truck)
             continue;
-        const bool current = f("TWP_SERIAL").AsInteger() < 1;
+        const bool current = rows->Fields(cSerial).AsInteger() < 1;
         truck->ST_Status = current ? 20 : 10;
-        truck->ST_start = f(current ? "TWP_START_DATETIME" : "TWP_SCHDLD_START_DATETIME").AsDateTime();
-        truck->St_End = f("TWP_SCHDLD_END_DATETIME").AsDateTime();
+        truck->ST_start = rows->Fields(current ? cStart : cPlannedStart).AsDateTime();
+        truck->St_End = rows->Fields(cEnd).AsDateTime();
         truck->ST_Prev_status = truck->ST_Status;
-        truck->ST_Plant = int(f("TWP_PLANT").AsInteger());
+        truck->ST_Plant = int(rows->Fields(cPlant).AsInteger());
         truck->ST_Plant_desc = plantName(truck->ST_Plant);
-        truck->ST_disaptcher = int(f("TWP_DISPATCHER").AsInteger());
-        truck->ST_Driver_code = int(f("TWP_DRIVER_CODE").AsInteger());
-        truck->ST_Driver_name = f("TWP_DRIVER_NAME").AsString();
+        truck->ST_disaptcher = int(rows->Fields(cDispatcher).AsInteger());
+        truck->ST_Driver_code = int(rows->Fields(cDriverCode).AsInteger());
+        truck->ST_Driver_name = rows->Fields(cDriverName).AsString();
 
         if (!(start < truck->St_End)) {
             // The shift ended before the plan starts: it is taken from the start, as long as it was.

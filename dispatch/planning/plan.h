@@ -12,6 +12,7 @@
 #include "core/dispatch/dispatchers.h"
 #include "dispatch/planning/plan_order.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -78,7 +79,8 @@ public:
     bool isToday() const;
 
 private:
-    DateTime addActiveOrder(const SupplyRow& row, DateTime from, const OrderLoadRows* rows);
+    // `now`: the clock as the reading began.
+    DateTime addActiveOrder(const SupplyRow& row, DateTime now, DateTime from, const OrderLoadRows* rows);
     void addFinishedOrder(const OrderRow& order, const OrderLoadRows* rows);
     bool belongs(int dispatcher) const;
     void countTruckNeed(bool& modified);
@@ -87,6 +89,7 @@ private:
     void findRequiredTrucks(const TXq_Main_Obj& e, int& running);
 
     QString m_wordOnRoad, m_wordServing; // "U" and "S", translated where the plan was made
+    QHash<int, bool> m_supplyOfStatus;   // the "SUPPLY" flag of an order status, for one reading
 };
 
 inline constexpr double kNoPlannedLoad = 99999.0;

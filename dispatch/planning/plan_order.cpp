@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
@@ -53,6 +54,7 @@ template <class Each> void readLoadRows(int orderPlant, int orderNumber, Each&& 
     auto open = [&](const QString& sql) {
         auto q = std::make_unique<TQZRZQQuery>();
         q->setSqlText(sql);
+        Keep_On_Server(*q); // each value is compared with a column
         if (oneOrder) {
             q->ParamByName(QStringLiteral("P")).setAsInteger(orderPlant);
             q->ParamByName(QStringLiteral("N")).setAsInteger(orderNumber);
@@ -62,40 +64,53 @@ template <class Each> void readLoadRows(int orderPlant, int orderNumber, Each&& 
     };
     {
         const auto q = open(onRoadSql(oneOrder));
-        auto f = [&](const char* name) { return q->FieldByName(QLatin1String(name)); };
+        // The columns' places, found once.
+        auto at = [&](const char* name) { return q->FieldByName(QLatin1String(name)).index(); };
+        const int truckId = at("TWP_TRUCK_ID"), lastReturn = at("TWP_LAST_RETURN"), sdQty = at("TWP_SD_QTY"),
+                  nextStatus = at("TWP_NEXT_STATUS_TIME"), physPlant = at("SHD_PHIS_PLANT"),
+                  docketQnt = at("SHD_QNT"), docketDate = at("SHD_DATE"), loadNum = at("SHD_LOAD_NUM"),
+                  schdldOnSite = at("SHD_SCHDLD_ON_SITE"), expctdOnSite = at("SHD_EXPCTD_ON_SITE"),
+                  arrive = at("SHD_ARRIVE"), totalQtySupp = at("SHD_TOTAL_QTY_SUPP"),
+                  orderPlantAt = at("TWP_SD_ORDER_PLANT"), orderNumberAt = at("TWP_SD_ORDER_NUMBER");
         for (; !q->Eof(); q->Next()) {
+            auto f = [&](int column) { return q->Fields(column); };
             OnRoadLoadRow row;
-            row.truckId = int(f("TWP_TRUCK_ID").AsInteger());
-            row.lastReturn = f("TWP_LAST_RETURN").AsDateTime();
-            row.sdQty = f("TWP_SD_QTY").AsFloat();
-            row.nextStatusTime = f("TWP_NEXT_STATUS_TIME").AsDateTime();
-            row.physPlant = int(f("SHD_PHIS_PLANT").AsInteger());
-            row.docketQnt = f("SHD_QNT").AsFloat();
-            row.docketDate = f("SHD_DATE").AsDateTime();
-            row.loadNum = int(f("SHD_LOAD_NUM").AsInteger());
-            row.schdldOnSite = f("SHD_SCHDLD_ON_SITE").AsDateTime();
-            row.expctdOnSite = f("SHD_EXPCTD_ON_SITE").AsDateTime();
-            row.arrive = f("SHD_ARRIVE").AsDateTime();
-            row.totalQtySupp = f("SHD_TOTAL_QTY_SUPP").AsFloat();
-            each(PlanOrderKey(int(f("TWP_SD_ORDER_PLANT").AsInteger()),
-                              int(f("TWP_SD_ORDER_NUMBER").AsInteger())),
-                 &row, nullptr);
+            row.truckId = int(f(truckId).AsInteger());
+            row.lastReturn = f(lastReturn).AsDateTime();
+            row.sdQty = f(sdQty).AsFloat();
+            row.nextStatusTime = f(nextStatus).AsDateTime();
+            row.physPlant = int(f(physPlant).AsInteger());
+            row.docketQnt = f(docketQnt).AsFloat();
+            row.docketDate = f(docketDate).AsDateTime();
+            row.loadNum = int(f(loadNum).AsInteger());
+            row.schdldOnSite = f(schdldOnSite).AsDateTime();
+            row.expctdOnSite = f(expctdOnSite).AsDateTime();
+            row.arrive = f(arrive).AsDateTime();
+            row.totalQtySupp = f(totalQtySupp).AsFloat();
+            each(PlanOrderKey(int(f(orderPlantAt).AsInteger()), int(f(orderNumberAt).AsInteger())), &row,
+                 nullptr);
         }
     }
     const auto q = open(scheduledSql(oneOrder));
-    auto f = [&](const char* name) { return q->FieldByName(QLatin1String(name)); };
+    auto at = [&](const char* name) { return q->FieldByName(QLatin1String(name)).index(); };
+    const int recId = at("SLR_REC_ID"), plant = at("SLR_SCHDLD_PLANT"),
+              startLoad = at("SLR_SCHDLD_START_LOAD"), arriveOnSite = at("SLR_SCHDLD_ARRIVE_ON_SITE"),
+              retToPlant = at("SLR_SCHDLD_RET_TO_PLANT"), truckId = at("SLR_SCHDLD_TRUCK_ID"),
+              fromPrev = at("SLR_SPACING_FROM_PREV"), toNext = at("SLR_SPACING_TO_NEXT"),
+              orderPlantAt = at("SLR_ORDER_PLANT"), orderNumberAt = at("SLR_ORDER_NUM");
     for (; !q->Eof(); q->Next()) {
+        auto f = [&](int column) { return q->Fields(column); };
         ScheduledLoadRow row;
-        row.recId = int(f("SLR_REC_ID").AsInteger());
-        row.plant = int(f("SLR_SCHDLD_PLANT").AsInteger());
-        row.startLoad = f("SLR_SCHDLD_START_LOAD").AsDateTime();
-        row.arriveOnSite = f("SLR_SCHDLD_ARRIVE_ON_SITE").AsDateTime();
-        row.retToPlant = f("SLR_SCHDLD_RET_TO_PLANT").AsDateTime();
-        row.truckId = int(f("SLR_SCHDLD_TRUCK_ID").AsInteger());
-        row.spacingFromPrev = int(f("SLR_SPACING_FROM_PREV").AsInteger());
-        row.spacingToNext = int(f("SLR_SPACING_TO_NEXT").AsInteger());
-        each(PlanOrderKey(int(f("SLR_ORDER_PLANT").AsInteger()), int(f("SLR_ORDER_NUM").AsInteger())),
-             nullptr, &row);
+        row.recId = int(f(recId).AsInteger());
+        row.plant = int(f(plant).AsInteger());
+        row.startLoad = f(startLoad).AsDateTime();
+        row.arriveOnSite = f(arriveOnSite).AsDateTime();
+        row.retToPlant = f(retToPlant).AsDateTime();
+        row.truckId = int(f(truckId).AsInteger());
+        row.spacingFromPrev = int(f(fromPrev).AsInteger());
+        row.spacingToNext = int(f(toNext).AsInteger());
+        each(PlanOrderKey(int(f(orderPlantAt).AsInteger()), int(f(orderNumberAt).AsInteger())), nullptr,
+             &row);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/trip_times.h"
 
 const RowShape<ActiveOrderRow>& Active_Order_Row_Shape() {
@@ -22,13 +23,64 @@ const RowShape<ActiveOrderRow>& Active_Order_Row_Shape() {
     return shape;
 }
 
+namespace {
+
+// The columns of a shape that carry the names, in the shape's order; a name the shape lacks is a
+// mistake of this file.
+template <class R> RowShape<R> subShape(const RowShape<R>& whole, const QStringList& names) {
+    std::vector<RowColumn<R>> columns;
+    for (const RowColumn<R>& c : whole.columns())
+        if (names.contains(QLatin1String(c.name)))
+            columns.push_back(c);
+    Q_ASSERT(columns.size() == size_t(names.size()));
+    return RowShape<R>(whole.table(), whole.keyColumns(), std::move(columns));
+}
+
+} // namespace
+
+const RowShape<ActiveOrderRow>& Plan_Queue_Row_Shape() {
+    static const RowShape<ActiveOrderRow> shape =
+        subShape(Active_Order_Row_Shape(), {"ACO_PLANT", "ACO_NUMBER", "ACO_DISPATCHER", "ACO_REQ_DATE",
+                                            "ACO_REQ_PLANT", "ACO_NEXT_SUPP_REQ"});
+    return shape;
+}
+
+const RowShape<OrderRow>& Plan_Order_Row_Shape() {
+    static const RowShape<OrderRow> shape = subShape(Order_Row_Shape(), {"COR_PLANT",
+                                                                         "COR_NUMBER",
+                                                                         "COR_DISPATCHER",
+                                                                         "COR_REQ_DATE",
+                                                                         "COR_PRIORITY",
+                                                                         "COR_CUST_CODE",
+                                                                         "COR_SITE",
+                                                                         "COR_DESTINATION",
+                                                                         "COR_SCHEDULED_QTY",
+                                                                         "COR_PROD_QTY",
+                                                                         "COR_POURING_METHOD",
+                                                                         "COR_MAX_LOAD_SIZE",
+                                                                         "COR_LOAD_NUM",
+                                                                         "COR_FREQ",
+                                                                         "COR_TERMINATION",
+                                                                         "COR_QNT",
+                                                                         "COR_QNT_SUPP",
+                                                                         "COR_CURR_QNT",
+                                                                         "COR_WALKIN_BRANCH",
+                                                                         "COR_STATUS",
+                                                                         "COR_REQ_PLANT",
+                                                                         "COR_PROD_QTY_SUPP",
+                                                                         "COR_TERMINATE_DATETIME"});
+    return shape;
+}
+
 std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter) {
+    const RowShape<ActiveOrderRow>& queueShape =
+        filter.planColumns ? Plan_Queue_Row_Shape() : Active_Order_Row_Shape();
+    const RowShape<OrderRow>& orderShape = filter.planColumns ? Plan_Order_Row_Shape() : Order_Row_Shape();
     QString sql =
         QStringLiteral("select %1, %2, B_P_PERIOD_DEF_ID from XQ_ACTIVE_ORDER A, XQ_ORDERS C, "
                        "XQ_BR_PL where ACO_REQ_PLANT = :REQ_PLANT and ACO_ACTIVE >= 'F' and "
                        "ACO_PLANT = COR_PLANT and ACO_NUMBER = COR_NUMBER and B_P_NUM = ACO_REQ_PLANT")
-            .arg(Active_Order_Row_Shape().columnList(QStringLiteral("A")),
-                 Order_Row_Shape().columnList(QStringLiteral("C")));
+            .arg(queueShape.columnList(QStringLiteral("A")), orderShape.columnList(QStringLiteral("C")));
     const bool oneOrder = filter.orderNumber != 0;
     if (oneOrder) {
         sql += QStringLiteral(" and ACO_PLANT = :PLANT and ACO_NUMBER = :NUMBER");
@@ -41,6 +93,7 @@ std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter) {
 
     TQZRZQQuery q;
     q.setSqlText(sql);
+    Keep_On_Server(q); // each value is compared with a column
     q.ParamByName(QStringLiteral("REQ_PLANT")).setAsInteger(filter.reqPlant);
     if (oneOrder) {
         q.ParamByName(QStringLiteral("PLANT")).setAsInteger(filter.orderPlant);
@@ -51,14 +104,19 @@ std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter) {
             q.ParamByName(QStringLiteral("FROM")).setAsDateTime(filter.from);
     }
     q.Open();
-    const RowBuilder<ActiveOrderRow> queue(Active_Order_Row_Shape(), q, QStringLiteral("A"));
-    const RowBuilder<OrderRow> order(Order_Row_Shape(), q, QStringLiteral("C"));
+    const RowBuilder<ActiveOrderRow> queue(queueShape, q, QStringLiteral("A"));
+    const RowBuilder<OrderRow> order(orderShape, q, QStringLiteral("C"));
     const int period = q.FieldByName(QStringLiteral("B_P_PERIOD_DEF_ID")).index();
     std::vector<SupplyRow> rows;
     std::vector<TripKey> trips;
+    rows.reserve(size_t(q.RecordCount()));
+    trips.reserve(size_t(q.RecordCount()));
     for (q.First(); !q.Eof(); q.Next()) {
-        rows.push_back({queue.build(), order.build(), int(q.Fields(period).AsInteger())});
-        const OrderRow& o = rows.back().order;
+        SupplyRow& row = rows.emplace_back();
+        queue.fill(row.queue);
+        order.fill(row.order);
+        row.periodDefId = int(q.Fields(period).AsInteger());
+        const OrderRow& o = row.order;
         trips.push_back({o.walkinBranch, o.customer, o.site, o.destination});
         Keep_Order_Trip_Rows(o.plant, o.number, o.pouringMethod, trips.back());
     }

@@ -25,6 +25,11 @@ struct ActiveOrderRow {
 
 const RowShape<ActiveOrderRow>& Active_Order_Row_Shape();
 
+// The columns of a queue row and of its order that a plan takes (its orders, their spacing, loads and
+// trips); a row read with only these leaves the other members at their defaults.
+const RowShape<ActiveOrderRow>& Plan_Queue_Row_Shape();
+const RowShape<OrderRow>& Plan_Order_Row_Shape();
+
 // One queue row with its order and the time-frame definition of the plant that supplies it.
 struct SupplyRow {
     ActiveOrderRow queue;
@@ -41,6 +46,8 @@ struct SupplyFilter {
     // fromStart is false, not before `from`.
     bool fromStart = true;
     DateTime from, to;
+    // Only the columns a plan takes (Plan_Queue_Row_Shape, Plan_Order_Row_Shape), not whole rows.
+    bool planColumns = false;
 };
 
 // The rows in the order of their next load (then by key). Within a TripReadCache the orders' trip

@@ -39,6 +39,30 @@ TEST_P(SupplyRowsTest, AQueueRowComesWithItsOrderColumnByColumn) {
     EXPECT_EQ(rows[0].periodDefId, 77);
 }
 
+// The narrower read a plan makes fills each of its columns from its own column.
+TEST_P(SupplyRowsTest, APlanReadsItsColumnsOnly) {
+    SqlRow queue = Distinct_Row_Values(QStringLiteral("XQ_ACTIVE_ORDER"), 3);
+    SqlRow order = Distinct_Row_Values(QStringLiteral("XQ_ORDERS"), 4);
+    set(queue, "ACO_ACTIVE", QStringLiteral("F"));
+    set(order, "COR_PLANT", Row_Value(queue, QStringLiteral("ACO_PLANT")));
+    set(order, "COR_NUMBER", Row_Value(queue, QStringLiteral("ACO_NUMBER")));
+    const int reqPlant = Row_Value(queue, QStringLiteral("ACO_REQ_PLANT")).toInt();
+    insert(QStringLiteral("XQ_ACTIVE_ORDER"), queue);
+    insert(QStringLiteral("XQ_ORDERS"), order);
+    Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_PERIOD_DEF_ID"}, {reqPlant, 5});
+
+    SupplyFilter filter;
+    filter.reqPlant = reqPlant;
+    filter.orderPlant = Row_Value(queue, QStringLiteral("ACO_PLANT")).toInt();
+    filter.orderNumber = Row_Value(queue, QStringLiteral("ACO_NUMBER")).toInt();
+    filter.planColumns = true;
+    const std::vector<SupplyRow> rows = Read_Supply_Rows(filter);
+    ASSERT_EQ(rows.size(), 1u);
+    Expect_Row_Columns(Plan_Queue_Row_Shape(), rows[0].queue, queue);
+    Expect_Row_Columns(Plan_Order_Row_Shape(), rows[0].order, order);
+    EXPECT_EQ(rows[0].periodDefId, 5);
+}
+
 TEST_P(SupplyRowsTest, APeriodTakesTheOpenWaitingAndDueRowsOfItsPlantInTheirOrder) {
     Insert_Row("XQ_BR_PL", {"B_P_NUM"}, {1});
     struct Row {
