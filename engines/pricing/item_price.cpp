@@ -3,6 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/types/rounding.h"
 
 #include <functional>
@@ -216,18 +217,21 @@ int priceIncluded(int contract, const QString& item, bool withDetails, int depth
         ItemPrice part;
         const int got = Price_calc_r(contract, component, withDetails, depth + 1,
                                      per != 0 ? quantity * per : 1, c, term, part);
+        const bool logged = c.cache.logsPricing();
         const QString common =
-            QStringLiteral("%1,%2,%3,%4").arg(contract).arg(component).arg(result).arg(got);
-        Write_Log(QStringLiteral("Price_calc_r-after recursion1 ") + common, kTag);
+            logged ? QStringLiteral("%1,%2,%3,%4").arg(contract).arg(component).arg(result).arg(got) : QString();
+        if (logged)
+            Write_Log(QStringLiteral("Price_calc_r-after recursion1 ") + common, kTag);
         if (isPriced(got)) {
             price.amount += part.amount;
             price.base += part.base;
         }
-        Write_Log(QStringLiteral("Price_calc_r-after recursion2 %1,P:%2/%3")
-                      .arg(common)
-                      .arg(part.amount)
-                      .arg(price.amount),
-                  kTag);
+        if (logged)
+            Write_Log(QStringLiteral("Price_calc_r-after recursion2 %1,P:%2/%3")
+                          .arg(common)
+                          .arg(part.amount)
+                          .arg(price.amount),
+                      kTag);
         result = c.allComponents ? std::min(result, got) : std::max(result, got);
         if (term > 0 && (smallestTerm == 0 || term < smallestTerm))
             smallestTerm = term;
@@ -257,6 +261,13 @@ template <class Cache> int findSlot(Cache& cache, int contract) {
 
 } // namespace
 
+bool ContractCache::logsPricing() {
+    // The log writer leaves a tag out whose configured path is shorter than four characters.
+    if (!m_logsPricing)
+        m_logsPricing = ini::general::logOfTag.text(kTag).trimmed().size() >= 4;
+    return *m_logsPricing;
+}
+
 int Find_Contract_Slot(ContractCache& cache, int contract) {
     const int n = findSlot(cache, contract);
     cache.useFor(n, contract);
@@ -282,8 +293,9 @@ int Open_Contract_Slot(ContractCache& cache, int contract, DateTime date) {
 
 int Price_calc_r(int contract, const QString& item, bool withDetails, int depth, double quantity,
                  const ItemPriceContext& c, int& paymentTerm, ItemPrice& price) {
-    Write_Log(QStringLiteral("Price_calc_r_start %1,%2,%3").arg(contract).arg(item, yesNo(c.allComponents)),
-              kTag);
+    if (c.cache.logsPricing())
+        Write_Log(QStringLiteral("Price_calc_r_start %1,%2,%3").arg(contract).arg(item, yesNo(c.allComponents)),
+                  kTag);
     price = {};
     if (depth >= kMaxDepth)
         return 100;

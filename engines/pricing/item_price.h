@@ -101,9 +101,12 @@ public:
     }
     // The reads kept, or nullptr when every look-up reads the database.
     PriceRunReads* runReads() { return m_runReads.get(); }
+    // Whether pricing's own log is written, asked once for the cache's life.
+    bool logsPricing();
 
 private:
     std::unique_ptr<PriceRunReads> m_runReads;
+    std::optional<bool> m_logsPricing;
 };
 
 class TransContractCache : public ModuleSlots<TDm_trn_Contracts> {
