@@ -219,7 +219,8 @@ int priceIncluded(int contract, const QString& item, bool withDetails, int depth
                                      per != 0 ? quantity * per : 1, c, term, part);
         const bool logged = c.cache.logsPricing();
         const QString common =
-            logged ? QStringLiteral("%1,%2,%3,%4").arg(contract).arg(component).arg(result).arg(got) : QString();
+            logged ? QStringLiteral("%1,%2,%3,%4").arg(contract).arg(component).arg(result).arg(got)
+                   : QString();
         if (logged)
             Write_Log(QStringLiteral("Price_calc_r-after recursion1 ") + common, kTag);
         if (isPriced(got)) {
@@ -247,11 +248,10 @@ template <class Cache> int findSlot(Cache& cache, int contract) {
     int holding = 0;
     int lowest = 0;
     for (int n = 1; n <= Cache::kSlots; ++n) {
-        const auto& m = cache.slot(n);
-        if (m.Contract_No == contract)
+        if (cache.contractOf(n) == contract)
             holding = n;
-        if (m.Hit_Counter < kSlotNeverUsable &&
-            (lowest == 0 || m.Hit_Counter < cache.slot(lowest).Hit_Counter))
+        const int hits = cache.hitsOf(n);
+        if (hits < kSlotNeverUsable && (lowest == 0 || hits < cache.hitsOf(lowest)))
             lowest = n;
     }
     if (holding > 0)
@@ -294,8 +294,9 @@ int Open_Contract_Slot(ContractCache& cache, int contract, DateTime date) {
 int Price_calc_r(int contract, const QString& item, bool withDetails, int depth, double quantity,
                  const ItemPriceContext& c, int& paymentTerm, ItemPrice& price) {
     if (c.cache.logsPricing())
-        Write_Log(QStringLiteral("Price_calc_r_start %1,%2,%3").arg(contract).arg(item, yesNo(c.allComponents)),
-                  kTag);
+        Write_Log(
+            QStringLiteral("Price_calc_r_start %1,%2,%3").arg(contract).arg(item, yesNo(c.allComponents)),
+            kTag);
     price = {};
     if (depth >= kMaxDepth)
         return 100;

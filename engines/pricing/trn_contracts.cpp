@@ -53,13 +53,14 @@ bool TDm_trn_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_pr
     // version is the one of the latest line dated by the value date; the version held ends where the
     // first line dated after the value date begins, whatever its number: versions need not be numbered
     // in the order of their dates, nor without gaps.
-    Open_Sql_In(Qry_Contract,
-                QStringLiteral("select T.*, (select L.TRCL_VER from XQ_TRANS_CONT_LNS L where L.TRCL_NUMBER = "
-                               "T.TRC_NUMBER and L.TRCL_DATE <= :D order by L.TRCL_DATE desc, L.TRCL_VER desc "
-                               "limit 1) TRCL_LATEST_VER, (select L.TRCL_DATE from XQ_TRANS_CONT_LNS L where "
-                               "L.TRCL_NUMBER = T.TRC_NUMBER and L.TRCL_DATE > :E order by L.TRCL_DATE, "
-                               "L.TRCL_VER limit 1) TRCL_NEXT_DATE from XQ_TRANS_CONT T where T.TRC_NUMBER = :C"),
-                {{"D", Value_Date.days()}, {"E", Value_Date.days()}, {"C", Req_Cont_No}});
+    Open_Sql_In(
+        Qry_Contract,
+        QStringLiteral("select T.*, (select L.TRCL_VER from XQ_TRANS_CONT_LNS L where L.TRCL_NUMBER = "
+                       "T.TRC_NUMBER and L.TRCL_DATE <= :D order by L.TRCL_DATE desc, L.TRCL_VER desc "
+                       "limit 1) TRCL_LATEST_VER, (select L.TRCL_DATE from XQ_TRANS_CONT_LNS L where "
+                       "L.TRCL_NUMBER = T.TRC_NUMBER and L.TRCL_DATE > :E order by L.TRCL_DATE, "
+                       "L.TRCL_VER limit 1) TRCL_NEXT_DATE from XQ_TRANS_CONT T where T.TRC_NUMBER = :C"),
+        {{"D", Value_Date.days()}, {"E", Value_Date.days()}, {"C", Req_Cont_No}});
     if (Qry_Contract.Eof())
         return false;
     Qry_Next_Ver_Pl.Close();

@@ -134,58 +134,57 @@ bool readKind(int table, int line, AdditionKind& k, bool* allRead = nullptr) {
 // The columns of the docket query that a docket's values come from, found by name once per run.
 class DocketColumns {
 public:
-    static constexpr const char* kNames[] = {
-    "SHD_PLANT",
-    "SHD_NUMBER",
-    "SHD_PHIS_PLANT",
-    "SHD_STATUS",
-    "SHD_CUST_CODE",
-    "SHD_WALKIN_CUST_BR",
-    "SHD_SITE",
-    "SHD_DEST_NUM",
-    "SHD_TRANSPORTER",
-    "SHD_ORDER_PLANT",
-    "SHD_ORDER_NO",
-    "SHD_CONTRACT",
-    "SHD_EXTERNAL_SUPP",
-    "SHD_RET_SHD_PLANT",
-    "SHD_BATCH_BOOK",
-    "SHD_CANCEL_REF",
-    "SHD_RET_PLANT_NUM",
-    "SHD_INVOICE_NO",
-    "SITE_VAT_CODE",
-    "SITE_CONTRACT",
-    "SHD_CUST_WAIT_TIME",
-    "SHD_TRAN_WAIT_TIME",
-    "SHD_QNT",
-    "SHD_CUST_DIST",
-    "SHD_TRAN_DIST",
-    "SHD_ACTUAL_DIST",
-    "SHD_PARTIAL_TRAN_CUST",
-    "SHD_PARTIAL_TRAN_TRNS",
-    "SHD_ITEM_PRICE",
-    "SHD_ITEM_PRICE_BASE",
-    "SHD_TRANS_COST",
-    "SHD_WAIT_COST",
-    "SHD_RAW_MAT_COST",
-    "SHD_TRANS_PRICE",
-    "SHD_TRANS_PRICE_BASE",
-    "SHD_WAIT_PRICE",
-    "SHD_WAIT_PRICE_BASE",
-    "SHD_EXTRA_PRICE",
-    "SHD_EXTRA_PRICE_BASE",
-    "SHD_ADDITIONALS_PRICE",
-    "SHD_ADDITIONALS_COST",
-    "SHD_ITEM",
-    "SHD_TRUCK_NO",
-    "SHD_TRAILER_NO",
-    "SHD_TRANSPORT",
-    "SHD_FIXED_PRICE",
-    "SHD_FIXED_TRANS_PRICE",
-    "SHD_FIXED_TRANS_COST",
-    "SHD_DATE",
-    "SHD_ARRIVE",
-    "SHD_LEAVE_SITE"};
+    static constexpr const char* kNames[] = {"SHD_PLANT",
+                                             "SHD_NUMBER",
+                                             "SHD_PHIS_PLANT",
+                                             "SHD_STATUS",
+                                             "SHD_CUST_CODE",
+                                             "SHD_WALKIN_CUST_BR",
+                                             "SHD_SITE",
+                                             "SHD_DEST_NUM",
+                                             "SHD_TRANSPORTER",
+                                             "SHD_ORDER_PLANT",
+                                             "SHD_ORDER_NO",
+                                             "SHD_CONTRACT",
+                                             "SHD_EXTERNAL_SUPP",
+                                             "SHD_RET_SHD_PLANT",
+                                             "SHD_BATCH_BOOK",
+                                             "SHD_CANCEL_REF",
+                                             "SHD_RET_PLANT_NUM",
+                                             "SHD_INVOICE_NO",
+                                             "SITE_VAT_CODE",
+                                             "SITE_CONTRACT",
+                                             "SHD_CUST_WAIT_TIME",
+                                             "SHD_TRAN_WAIT_TIME",
+                                             "SHD_QNT",
+                                             "SHD_CUST_DIST",
+                                             "SHD_TRAN_DIST",
+                                             "SHD_ACTUAL_DIST",
+                                             "SHD_PARTIAL_TRAN_CUST",
+                                             "SHD_PARTIAL_TRAN_TRNS",
+                                             "SHD_ITEM_PRICE",
+                                             "SHD_ITEM_PRICE_BASE",
+                                             "SHD_TRANS_COST",
+                                             "SHD_WAIT_COST",
+                                             "SHD_RAW_MAT_COST",
+                                             "SHD_TRANS_PRICE",
+                                             "SHD_TRANS_PRICE_BASE",
+                                             "SHD_WAIT_PRICE",
+                                             "SHD_WAIT_PRICE_BASE",
+                                             "SHD_EXTRA_PRICE",
+                                             "SHD_EXTRA_PRICE_BASE",
+                                             "SHD_ADDITIONALS_PRICE",
+                                             "SHD_ADDITIONALS_COST",
+                                             "SHD_ITEM",
+                                             "SHD_TRUCK_NO",
+                                             "SHD_TRAILER_NO",
+                                             "SHD_TRANSPORT",
+                                             "SHD_FIXED_PRICE",
+                                             "SHD_FIXED_TRANS_PRICE",
+                                             "SHD_FIXED_TRANS_COST",
+                                             "SHD_DATE",
+                                             "SHD_ARRIVE",
+                                             "SHD_LEAVE_SITE"};
     static constexpr int kCount = int(std::size(kNames));
 
     // Finds the columns in the query the first time; a missing one fails as a look-up by name does.
@@ -211,6 +210,12 @@ private:
     TQZRZQQuery* m_query = nullptr;
     std::array<int, kCount> m_index{};
 };
+
+// The columns the run reads of an item and of a truck.
+const QString kItemColumns = QStringLiteral(
+    "ITEM_CODE, ITM_PRC_CALC, ITM_BASE_ITEM_PRC, ITM_BASE_ITEM_QNT_PRC, ITM_TRNS_GRP_C, ITM_TRNS_GRP_T");
+const QString kTruckColumns =
+    QStringLiteral("TRU_ID, TRU_NO, TRU_TYPE, TRU_TYPE_WITH_TRAILER, TRU_OWNER, TRU_TRANS_CONT");
 
 // One docket as read from the run's query, and the values worked out for it.
 struct Docket {
@@ -430,19 +435,23 @@ ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierD
     m_transContracts.keepRunReads();
     m_storeDetails = ini::concrete::storeCalcDetails();
     appContext().Round_Item_Price = ini::concrete::roundItemPrice();
-    for (auto q = Open_Sql(QStringLiteral(" select * from XQ_BR_PL ")); !q->Eof(); q->Next())
+    for (auto q = Open_Sql(
+             QStringLiteral(" select B_P_NUM, B_P_COMPANY_CODE, B_P_VAT_00, B_P_ZONE from XQ_BR_PL "));
+         !q->Eof(); q->Next())
         m_plants.insert(intField(*q, "B_P_NUM"),
                         PlantInfo{intField(*q, "B_P_COMPANY_CODE"), intField(*q, "B_P_VAT_00"),
                                   intField(*q, "B_P_ZONE")});
     if (!preload)
         return;
-    for (auto q = Open_Sql(QStringLiteral(" select * from XQ_ITEMS ")); !q->Eof(); q->Next())
+    for (auto q = Open_Sql(QStringLiteral(" select ") + kItemColumns + QStringLiteral(" from XQ_ITEMS "));
+         !q->Eof(); q->Next())
         m_items.insert(textField(*q, "ITEM_CODE").toCaseFolded(),
                        ItemInfo{intField(*q, "ITM_PRC_CALC"), textField(*q, "ITM_BASE_ITEM_PRC").trimmed(),
                                 realField(*q, "ITM_BASE_ITEM_QNT_PRC"), intField(*q, "ITM_TRNS_GRP_C"),
                                 intField(*q, "ITM_TRNS_GRP_T")});
-    for (auto q = Open_Sql(QStringLiteral(" select * from XQ_TRUCKS order by TRU_ID")); !q->Eof();
-         q->Next()) {
+    for (auto q = Open_Sql(QStringLiteral(" select ") + kTruckColumns +
+                           QStringLiteral(" from XQ_TRUCKS order by TRU_ID"));
+         !q->Eof(); q->Next()) {
         const QString no = textField(*q, "TRU_NO").toCaseFolded();
         if (!m_trucks.contains(no))
             m_trucks.insert(no, TruckInfo{intField(*q, "TRU_ID"), intField(*q, "TRU_TYPE"),
@@ -495,7 +504,9 @@ const ItemInfo& ShipDockRun::itemInfo(const QString& code) {
     auto it = m_items.find(key);
     if (it != m_items.end() || m_preloaded)
         return it != m_items.end() ? *it : m_items[key];
-    auto q = Open_Sql(QStringLiteral("select * from XQ_ITEMS where ITEM_CODE = :I"), {{"I", code}});
+    auto q = Open_Sql(QStringLiteral("select ") + kItemColumns +
+                          QStringLiteral(" from XQ_ITEMS where ITEM_CODE = :I"),
+                      {{"I", code}});
     ItemInfo info;
     if (!q->Eof())
         info = ItemInfo{intField(*q, "ITM_PRC_CALC"), textField(*q, "ITM_BASE_ITEM_PRC").trimmed(),
@@ -512,7 +523,8 @@ TruckInfo ShipDockRun::truckInfo(const QString& truckNo) {
     auto it = m_trucks.constFind(key);
     if (it != m_trucks.constEnd() || m_preloaded)
         return it != m_trucks.constEnd() ? *it : TruckInfo{};
-    auto q = Open_Sql(QStringLiteral(" select * from XQ_TRUCKS where TRU_NO = :T order by TRU_ID"),
+    auto q = Open_Sql(QStringLiteral(" select ") + kTruckColumns +
+                          QStringLiteral(" from XQ_TRUCKS where TRU_NO = :T order by TRU_ID"),
                       {{"T", truckNo}});
     TruckInfo info;
     if (!q->Eof())
@@ -527,8 +539,10 @@ const AccountInfo& ShipDockRun::account(int code) {
     auto it = m_accounts.constFind(code);
     if (it != m_accounts.constEnd())
         return *it;
-    auto q =
-        Open_Sql(QStringLiteral("Select * from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"), {{"C", code}});
+    auto q = Open_Sql(QStringLiteral("Select MAIN_CUSTOMER_CODE, FACTORY_BRANCH_RELATION, VAT_TYPE_CODE, "
+                                     "CST_PAYMENT_TERM, BA_CONTRACT_NUMBER from XQ_SUP_CUS where "
+                                     "SUPPLIER_CUSTOMER_CODE = :C"),
+                      {{"C", code}});
     AccountInfo a;
     if (!q->Eof())
         a = AccountInfo{true,
@@ -747,14 +761,14 @@ void ShipDockRun::insertGenerated(const Docket& d, int code, const QString& item
               " Insert Into  XQ_SHD_ADDITION(SDA_PLANT,SDA_NUMBEr,SDA_TYPE,SDA_CODE,SDA_ITEM,SDA_QNT,"
               "SDA_AMMOUNT,SDA_EXPLAIN)VALUES(:SDA_PLANT,:SDA_NUMBER,:SDA_TYPE,:SDA_CODE,:SDA_ITEM,"
               ":SDA_QNT,:SDA_AMMOUNT,:SDA_EXPLAIN)",
-                  {{"SDA_PLANT", d.plant},
-                   {"SDA_NUMBER", d.number},
-                   {"SDA_TYPE", QStringLiteral("C")},
-                   {"SDA_CODE", code},
-                   {"SDA_ITEM", item},
-                   {"SDA_QNT", quantity},
-                   {"SDA_AMMOUNT", 0},
-                   {"SDA_EXPLAIN", explain.left(50)}})
+              {{"SDA_PLANT", d.plant},
+               {"SDA_NUMBER", d.number},
+               {"SDA_TYPE", QStringLiteral("C")},
+               {"SDA_CODE", code},
+               {"SDA_ITEM", item},
+               {"SDA_QNT", quantity},
+               {"SDA_AMMOUNT", 0},
+               {"SDA_EXPLAIN", explain.left(50)}})
         .ExecSQL();
 }
 
@@ -788,10 +802,11 @@ void ShipDockRun::generatedAdditions(Docket& d) {
     }
     if (d.orderNo <= 0)
         return;
-    auto rows =
-        Open_Sql(QStringLiteral("select * from XQ_ORD_ADDITION where CORA_PLANT = :P and CORA_NUMBER = :N "
-                                "and CORA_CODE >0 order by CORA_CODE"),
-                 {{"P", d.orderPlant}, {"N", d.orderNo}});
+    auto rows = Open_Sql(
+        QStringLiteral("select CORA_CODE, CORA_QNT, CORA_ADDITION_TYPE, CORA_ITEM, CORA_EXPLAIN from "
+                       "XQ_ORD_ADDITION where CORA_PLANT = :P and CORA_NUMBER = :N "
+                       "and CORA_CODE >0 order by CORA_CODE"),
+        {{"P", d.orderPlant}, {"N", d.orderNo}});
     if (rows->Eof())
         return;
     QSet<int> handEntered;
@@ -839,8 +854,9 @@ const QList<ShipDockRun::AdditionRow>& ShipDockRun::additionRows(const Docket& d
                                   "SDA_TYPE in ('C', 'P') order by SDA_TYPE, SDA_CODE",
                                   {{"P", d.plant}, {"N", d.number}});
     for (rows.Open(); !rows.Eof(); rows.Next())
-        m_additionRows->append({rows.Fields(0).AsString().trimmed().toUpper(), int(rows.Fields(1).AsInteger()),
-                                rows.Fields(2).AsString(), rows.Fields(3).AsFloat(), rows.Fields(4).AsFloat()});
+        m_additionRows->append({rows.Fields(0).AsString().trimmed().toUpper(),
+                                int(rows.Fields(1).AsInteger()), rows.Fields(2).AsString(),
+                                rows.Fields(3).AsFloat(), rows.Fields(4).AsFloat()});
     rows.Close();
     return *m_additionRows;
 }
@@ -915,10 +931,12 @@ void ShipDockRun::rawMaterialCost(Docket& d) {
         d.rawCost = priceItem(d, 0, d.externalSupp, d.suppSite, d.qnt, d.item, d.plant, d.supplierContract);
         return;
     }
-    TQZRZQQuery& rows = statement(kRawMaterials,
-                                  "select * from XQ_SHD_PQNT where SDQ_PLANT = :P and SDQ_NUMBER = :N and "
-                                  "SDQ_SILO_CODE >= 0 ",
-                                  {{"P", d.plant}, {"N", d.number}});
+    TQZRZQQuery& rows = statement(
+        kRawMaterials,
+        "select SDQ_PLANT, SDQ_RAW_MAT, SDQ_REAL_QNT, SDQ_REQ_QNT from XQ_SHD_PQNT where SDQ_PLANT = "
+        ":P and SDQ_NUMBER = :N and "
+        "SDQ_SILO_CODE >= 0 ",
+        {{"P", d.plant}, {"N", d.number}});
     rows.Open();
     if (!rows.Eof()) {
         const TField real = rows.FieldByName(QStringLiteral("SDQ_REAL_QNT"));
@@ -1316,7 +1334,12 @@ int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, 
     Dm_additions();
     TQZRZQQuery dockets;
     dockets.setDatabaseNumber(0);
-    dockets.addSql(QStringLiteral("Select * from XQ_SHIP_DOCK,XQ_SITES where "));
+    // The columns the run reads, not every column of the docket and its site.
+    QStringList columns;
+    for (const char* name : DocketColumns::kNames)
+        columns << QString::fromLatin1(name);
+    dockets.addSql(QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) +
+                   QStringLiteral(" from XQ_SHIP_DOCK,XQ_SITES where "));
     dockets.addSql(
         QStringLiteral(" SHD_WALKIN_CUST_BR = SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO and "
                        "SHD_SITE = SITE_NUMBER "));
