@@ -27,9 +27,9 @@ int transThroughBases(int contractNo, int trans, int base) {
                           .arg(kMaxBaseContracts));
             return 0;
         }
-        auto q = Open_Sql(QStringLiteral("select CTR_BASE_CONT, CTR_TRANS_CONT from XQ_CONTRACTS "
-                                         "where CTR_NUMBER = :B"),
-                          {{"B", base}});
+        auto q = Open_Kept_Sql(QStringLiteral("select CTR_BASE_CONT, CTR_TRANS_CONT from XQ_CONTRACTS "
+                                              "where CTR_NUMBER = :B"),
+                               {{"B", base}});
         if (q->Eof())
             break;
         trans = int(q->FieldByName(QStringLiteral("CTR_TRANS_CONT")).AsInteger());
@@ -213,7 +213,7 @@ double TDm_Contracts::calc_auto_index(DateTime calc_to_date) {
 }
 
 int Contract_Trans_Contract(int contractNo) {
-    auto q = Open_Sql(
+    auto q = Open_Kept_Sql(
         QStringLiteral("select CTR_BASE_CONT, CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
         {{"C", contractNo}});
     if (q->Eof())

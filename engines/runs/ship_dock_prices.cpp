@@ -435,7 +435,7 @@ ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierD
     m_transContracts.keepRunReads();
     m_storeDetails = ini::concrete::storeCalcDetails();
     appContext().Round_Item_Price = ini::concrete::roundItemPrice();
-    for (auto q = Open_Sql(
+    for (auto q = Open_Kept_Sql(
              QStringLiteral(" select B_P_NUM, B_P_COMPANY_CODE, B_P_VAT_00, B_P_ZONE from XQ_BR_PL "));
          !q->Eof(); q->Next())
         m_plants.insert(intField(*q, "B_P_NUM"),
@@ -504,9 +504,9 @@ const ItemInfo& ShipDockRun::itemInfo(const QString& code) {
     auto it = m_items.find(key);
     if (it != m_items.end() || m_preloaded)
         return it != m_items.end() ? *it : m_items[key];
-    auto q = Open_Sql(QStringLiteral("select ") + kItemColumns +
-                          QStringLiteral(" from XQ_ITEMS where ITEM_CODE = :I"),
-                      {{"I", code}});
+    auto q = Open_Kept_Sql(QStringLiteral("select ") + kItemColumns +
+                               QStringLiteral(" from XQ_ITEMS where ITEM_CODE = :I"),
+                           {{"I", code}});
     ItemInfo info;
     if (!q->Eof())
         info = ItemInfo{intField(*q, "ITM_PRC_CALC"), textField(*q, "ITM_BASE_ITEM_PRC").trimmed(),
@@ -523,9 +523,9 @@ TruckInfo ShipDockRun::truckInfo(const QString& truckNo) {
     auto it = m_trucks.constFind(key);
     if (it != m_trucks.constEnd() || m_preloaded)
         return it != m_trucks.constEnd() ? *it : TruckInfo{};
-    auto q = Open_Sql(QStringLiteral(" select ") + kTruckColumns +
-                          QStringLiteral(" from XQ_TRUCKS where TRU_NO = :T order by TRU_ID"),
-                      {{"T", truckNo}});
+    auto q = Open_Kept_Sql(QStringLiteral(" select ") + kTruckColumns +
+                               QStringLiteral(" from XQ_TRUCKS where TRU_NO = :T order by TRU_ID"),
+                           {{"T", truckNo}});
     TruckInfo info;
     if (!q->Eof())
         info =
@@ -539,7 +539,8 @@ const AccountInfo& ShipDockRun::account(int code) {
     auto it = m_accounts.constFind(code);
     if (it != m_accounts.constEnd())
         return *it;
-    auto q = Open_Sql(QStringLiteral("Select MAIN_CUSTOMER_CODE, FACTORY_BRANCH_RELATION, VAT_TYPE_CODE, "
+    auto q =
+        Open_Kept_Sql(QStringLiteral("Select MAIN_CUSTOMER_CODE, FACTORY_BRANCH_RELATION, VAT_TYPE_CODE, "
                                      "CST_PAYMENT_TERM, BA_CONTRACT_NUMBER from XQ_SUP_CUS where "
                                      "SUPPLIER_CUSTOMER_CODE = :C"),
                       {{"C", code}});
@@ -558,8 +559,8 @@ int ShipDockRun::contractTransContract(int contract) {
     auto it = m_contractTrans.constFind(contract);
     if (it != m_contractTrans.constEnd())
         return *it;
-    auto q = Open_Sql(QStringLiteral("select CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
-                      {{"C", contract}});
+    auto q = Open_Kept_Sql(QStringLiteral("select CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
+                           {{"C", contract}});
     // The row says whether the contract exists, which pricing asks too.
     if (PriceRunReads* kept = m_contracts.runReads(); kept && !kept->contractExists.contains(contract))
         kept->contractExists.insert(contract, !q->Eof());
@@ -652,10 +653,10 @@ void ShipDockRun::baseValues(Docket& d) {
         const QString key = QStringLiteral("%1-%2").arg(d.orderPlant).arg(d.orderNo);
         auto it = m_orders.constFind(key);
         if (it == m_orders.constEnd()) {
-            auto q =
-                Open_Sql(QStringLiteral("select COR_CONTRACT,COR_CALC_PLANT,COR_ITEM_PRICE from XQ_ORDERS "
-                                        "where COR_PLANT = :P and COR_NUMBER = :N"),
-                         {{"P", d.orderPlant}, {"N", d.orderNo}});
+            auto q = Open_Kept_Sql(
+                QStringLiteral("select COR_CONTRACT,COR_CALC_PLANT,COR_ITEM_PRICE from XQ_ORDERS "
+                               "where COR_PLANT = :P and COR_NUMBER = :N"),
+                {{"P", d.orderPlant}, {"N", d.orderNo}});
             OrderInfo o;
             if (!q->Eof())
                 o = OrderInfo{int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger()),
@@ -802,7 +803,7 @@ void ShipDockRun::generatedAdditions(Docket& d) {
     }
     if (d.orderNo <= 0)
         return;
-    auto rows = Open_Sql(
+    auto rows = Open_Kept_Sql(
         QStringLiteral("select CORA_CODE, CORA_QNT, CORA_ADDITION_TYPE, CORA_ITEM, CORA_EXPLAIN from "
                        "XQ_ORD_ADDITION where CORA_PLANT = :P and CORA_NUMBER = :N "
                        "and CORA_CODE >0 order by CORA_CODE"),
@@ -878,9 +879,9 @@ void ShipDockRun::distances(Docket& d) {
         std::optional<SiteDistance> second;
         if (d.externalSupp != 0) {
             auto site =
-                Open_Sql(QStringLiteral("select SITE_ZONE from XQ_SITES where SITE_ACC_BRANCH = 0 and "
-                                        "SITE_ACCOUNT_NO = :A and  SITE_NUMBER = :S"),
-                         {{"A", d.externalSupp}, {"S", d.suppSite}});
+                Open_Kept_Sql(QStringLiteral("select SITE_ZONE from XQ_SITES where SITE_ACC_BRANCH = 0 and "
+                                             "SITE_ACCOUNT_NO = :A and  SITE_NUMBER = :S"),
+                              {{"A", d.externalSupp}, {"S", d.suppSite}});
             const int zone = site->Eof() ? 0 : int(site->Fields(0).AsInteger());
             const int zonePlant = zone >= 1 ? firstPlantOfZone(zone) : 0;
             if (zonePlant != 0) {
@@ -1149,8 +1150,8 @@ void ShipDockRun::creditTransport(Docket& d, TDm_Contracts* contract, int transC
     if (!waiting && d.custDist < 0)
         return;
     auto ref =
-        Open_Sql(QStringLiteral(" select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                 {{"P", d.cancelPlant}, {"N", d.cancelRef}});
+        Open_Kept_Sql(QStringLiteral(" select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                      {{"P", d.cancelPlant}, {"N", d.cancelRef}});
     if (ref->Eof())
         return;
     const int refMinutes = intField(*ref, "SHD_CUST_WAIT_TIME");
