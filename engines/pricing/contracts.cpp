@@ -2,6 +2,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -26,9 +27,9 @@ int transThroughBases(int contractNo, int trans, int base) {
                           .arg(kMaxBaseContracts));
             return 0;
         }
-        auto q = Open_Sql(QStringLiteral("select CTR_BASE_CONT, CTR_TRANS_CONT from XQ_CONTRACTS "
-                                         "where CTR_NUMBER = :B"),
-                          {{"B", base}});
+        auto q = Open_Kept_Sql(QStringLiteral("select CTR_BASE_CONT, CTR_TRANS_CONT from XQ_CONTRACTS "
+                                              "where CTR_NUMBER = :B"),
+                               {{"B", base}});
         if (q->Eof())
             break;
         trans = int(q->FieldByName(QStringLiteral("CTR_TRANS_CONT")).AsInteger());
@@ -48,6 +49,9 @@ double indexValueOfDay(int code, DateTime at) {
 TDm_Contracts::TDm_Contracts() {
     for (TQZRZQQuery* q : {&contract, &Price_List, &Next_Ver_PL, &Account, &Site, &cont_additions})
         q->setDatabaseNumber(0);
+    // A price run opens the same few texts over and over with other contracts and dates.
+    for (TQZRZQQuery* q : {&contract, &Price_List, &cont_additions})
+        Keep_On_Server(*q);
 }
 
 // The contract of the requested site, else (for a customer's sale) of the customer's account.
@@ -81,38 +85,38 @@ bool TDm_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_price_
         return true;
     // Nothing is held while loading: a failed load must not leave the old contract answering.
     Cont_No = 0;
-    Open_Sql_In(Qry_Contract, QStringLiteral("select * from XQ_CONTRACTS where CTR_NUMBER = :C"),
-                {{"C", Req_Cont_No}});
+    // The contract's row with the versions around the value date. The version in force is the highest
+    // one dated by the value date (0 while none is), whatever the contract's own active-version column
+    // says. The next version is the next that exists: after a deleted version the one before it must not
+    // answer for the dates of the one after it; the version held ends at the date of its first line.
+    Open_Sql_In(Qry_Contract,
+                QStringLiteral(
+                    "select C.*, V.PRC_LAST_VER, (select min(N.PRC_VER) from XQ_PRICE_LIST N where "
+                    "N.PRC_NUMBER = C.CTR_NUMBER and N.PRC_VER > V.PRC_LAST_VER) PRC_NEXT_VER, (select "
+                    "F.PRC_DATE from XQ_PRICE_LIST F where F.PRC_NUMBER = C.CTR_NUMBER and F.PRC_VER = "
+                    "(select min(N.PRC_VER) from XQ_PRICE_LIST N where N.PRC_NUMBER = C.CTR_NUMBER and "
+                    "N.PRC_VER > V.PRC_LAST_VER) order by F.PRC_ITEM, F.PRC_BRANCH limit 1) PRC_NEXT_DATE "
+                    "from XQ_CONTRACTS C, (select coalesce(max(PRC_VER), 0) PRC_LAST_VER from XQ_PRICE_LIST "
+                    "where PRC_NUMBER = :V and PRC_DATE <= :D) V where C.CTR_NUMBER = :C"),
+                {{"V", Req_Cont_No}, {"D", Value_Date.days() + kVersionDateSlack}, {"C", Req_Cont_No}});
     if (Qry_Contract.Eof())
         return false;
     const QString autoIndex = Qry_Contract.FieldByName(QStringLiteral("CTR_AUTO_INDEX")).AsString();
     auto_index_type = autoIndex.size() == 1 ? int(QStringLiteral("FTUD").indexOf(autoIndex)) : -1;
     Trans_contract_no = transThroughBases(Req_Cont_No, intOf(Qry_Contract, QStringLiteral("CTR_TRANS_CONT")),
                                           intOf(Qry_Contract, QStringLiteral("CTR_BASE_CONT")));
-
-    // The version in force is the highest one dated by the value date, whatever the contract's own
-    // active-version column says.
-    auto last = Open_Sql(QStringLiteral("select max(PRC_VER) PRC_LAST_VER from XQ_PRICE_LIST "
-                                        "where PRC_NUMBER = :C and PRC_DATE <= :D"),
-                         {{"C", Req_Cont_No}, {"D", Value_Date.days() + kVersionDateSlack}});
-    act_ver = last->Eof() ? 0 : intOf(*last, QStringLiteral("PRC_LAST_VER"));
-    const QString lines = QStringLiteral("select * from XQ_PRICE_LIST where PRC_NUMBER = :C and PRC_VER = :V "
-                                         "order by PRC_NUMBER, PRC_VER, PRC_ITEM, PRC_BRANCH");
-    Open_Sql_In(Qry_price_list, lines, {{"C", Req_Cont_No}, {"V", act_ver}});
+    act_ver = intOf(Qry_Contract, QStringLiteral("PRC_LAST_VER"));
+    Open_Sql_In(Qry_price_list,
+                QStringLiteral("select * from XQ_PRICE_LIST where PRC_NUMBER = :C and PRC_VER = :V "
+                               "order by PRC_NUMBER, PRC_VER, PRC_ITEM, PRC_BRANCH"),
+                {{"C", Req_Cont_No}, {"V", act_ver}});
     From_Date = Qry_price_list.Eof() ? DateTime()
                                      : Qry_price_list.FieldByName(QStringLiteral("PRC_DATE")).AsDateTime();
-    // The next version is the next that exists: after a deleted version the one before it must not
-    // answer for the dates of the one after it.
-    auto next = Open_Sql(QStringLiteral("select min(PRC_VER) PRC_NEXT_VER from XQ_PRICE_LIST "
-                                        "where PRC_NUMBER = :C and PRC_VER > :V"),
-                         {{"C", Req_Cont_No}, {"V", act_ver}});
-    const bool hasNext = !next->Eof() && !next->FieldByName(QStringLiteral("PRC_NEXT_VER")).IsNull();
-    Open_Sql_In(
-        Qry_Next_Ver_Pl, lines,
-        {{"C", Req_Cont_No}, {"V", hasNext ? intOf(*next, QStringLiteral("PRC_NEXT_VER")) : act_ver + 1}});
     // Without a next version the one held ends now, so a later date looks again.
-    To_Date =
-        Qry_Next_Ver_Pl.Eof() ? Now() : Qry_Next_Ver_Pl.FieldByName(QStringLiteral("PRC_DATE")).AsDateTime();
+    Qry_Next_Ver_Pl.Close();
+    To_Date = Qry_Contract.FieldByName(QStringLiteral("PRC_NEXT_VER")).IsNull()
+                  ? Now()
+                  : Qry_Contract.FieldByName(QStringLiteral("PRC_NEXT_DATE")).AsDateTime();
     Qry_price_list.First();
 
     Cont_No = Req_Cont_No;
@@ -209,7 +213,7 @@ double TDm_Contracts::calc_auto_index(DateTime calc_to_date) {
 }
 
 int Contract_Trans_Contract(int contractNo) {
-    auto q = Open_Sql(
+    auto q = Open_Kept_Sql(
         QStringLiteral("select CTR_BASE_CONT, CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
         {{"C", contractNo}});
     if (q->Eof())

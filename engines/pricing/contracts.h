@@ -53,7 +53,9 @@ public:
     DateTime From_Date;
     DateTime To_Date;
     int num_of_auto_add = 0;
-    int Hit_Counter = 999999998;
+    // A new module's counter: any slot that found a line goes before it.
+    static constexpr int kNewHitCounter = 999999998;
+    int Hit_Counter = kNewHitCounter;
 
 private:
     int resolveRequest();

@@ -1,8 +1,10 @@
 #include "engines/pricing/item_price.h"
 
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/types/rounding.h"
 
 #include <functional>
@@ -54,10 +56,10 @@ struct ItemRow {
 };
 
 ItemRow readItemRow(const QString& item) {
-    auto q =
-        Open_Sql(QStringLiteral("select ITM_PRC_CALC, ITM_BASE_ITEM_PRC, ITM_BASE_ITEM_QNT_PRC from XQ_ITEMS "
-                                "where ITEM_CODE = :I"),
-                 {{"I", item}});
+    auto q = Open_Kept_Sql(
+        QStringLiteral("select ITM_PRC_CALC, ITM_BASE_ITEM_PRC, ITM_BASE_ITEM_QNT_PRC from XQ_ITEMS "
+                       "where ITEM_CODE = :I"),
+        {{"I", item}});
     if (q->Eof())
         return {};
     return {intField(*q, "ITM_PRC_CALC"), q->Fields(1).AsString().trimmed(),
@@ -200,7 +202,7 @@ int priceFromLine(const PriceLine& l, int searchResult, const QString& item, int
 // The item as the sum of its included items.
 int priceIncluded(int contract, const QString& item, bool withDetails, int depth, double quantity,
                   const ItemPriceContext& c, int& paymentTerm, ItemPrice& price) {
-    auto q = Open_Sql(
+    auto q = Open_Kept_Sql(
         QStringLiteral("select * from XQ_ITEMS_INCLUDE where ITMI_MAIN_ITEM_CODE = :I and ITMI_TYPE = 'S' "
                        "order by ITMI_MAIN_ITEM_CODE, ITMI_INCLUDED_ITEM"),
         {{"I", item}});
@@ -216,18 +218,22 @@ int priceIncluded(int contract, const QString& item, bool withDetails, int depth
         ItemPrice part;
         const int got = Price_calc_r(contract, component, withDetails, depth + 1,
                                      per != 0 ? quantity * per : 1, c, term, part);
+        const bool logged = c.cache.logsPricing();
         const QString common =
-            QStringLiteral("%1,%2,%3,%4").arg(contract).arg(component).arg(result).arg(got);
-        Write_Log(QStringLiteral("Price_calc_r-after recursion1 ") + common, kTag);
+            logged ? QStringLiteral("%1,%2,%3,%4").arg(contract).arg(component).arg(result).arg(got)
+                   : QString();
+        if (logged)
+            Write_Log(QStringLiteral("Price_calc_r-after recursion1 ") + common, kTag);
         if (isPriced(got)) {
             price.amount += part.amount;
             price.base += part.base;
         }
-        Write_Log(QStringLiteral("Price_calc_r-after recursion2 %1,P:%2/%3")
-                      .arg(common)
-                      .arg(part.amount)
-                      .arg(price.amount),
-                  kTag);
+        if (logged)
+            Write_Log(QStringLiteral("Price_calc_r-after recursion2 %1,P:%2/%3")
+                          .arg(common)
+                          .arg(part.amount)
+                          .arg(price.amount),
+                      kTag);
         result = c.allComponents ? std::min(result, got) : std::max(result, got);
         if (term > 0 && (smallestTerm == 0 || term < smallestTerm))
             smallestTerm = term;
@@ -243,11 +249,10 @@ template <class Cache> int findSlot(Cache& cache, int contract) {
     int holding = 0;
     int lowest = 0;
     for (int n = 1; n <= Cache::kSlots; ++n) {
-        const auto& m = cache.slot(n);
-        if (m.Contract_No == contract)
+        if (cache.contractOf(n) == contract)
             holding = n;
-        if (m.Hit_Counter < kSlotNeverUsable &&
-            (lowest == 0 || m.Hit_Counter < cache.slot(lowest).Hit_Counter))
+        const int hits = cache.hitsOf(n);
+        if (hits < kSlotNeverUsable && (lowest == 0 || hits < cache.hitsOf(lowest)))
             lowest = n;
     }
     if (holding > 0)
@@ -256,6 +261,13 @@ template <class Cache> int findSlot(Cache& cache, int contract) {
 }
 
 } // namespace
+
+bool ContractCache::logsPricing() {
+    // The log writer leaves a tag out whose configured path is shorter than four characters.
+    if (!m_logsPricing)
+        m_logsPricing = ini::general::logOfTag.text(kTag).trimmed().size() >= 4;
+    return *m_logsPricing;
+}
 
 int Find_Contract_Slot(ContractCache& cache, int contract) {
     const int n = findSlot(cache, contract);
@@ -282,8 +294,10 @@ int Open_Contract_Slot(ContractCache& cache, int contract, DateTime date) {
 
 int Price_calc_r(int contract, const QString& item, bool withDetails, int depth, double quantity,
                  const ItemPriceContext& c, int& paymentTerm, ItemPrice& price) {
-    Write_Log(QStringLiteral("Price_calc_r_start %1,%2,%3").arg(contract).arg(item, yesNo(c.allComponents)),
-              kTag);
+    if (c.cache.logsPricing())
+        Write_Log(
+            QStringLiteral("Price_calc_r_start %1,%2,%3").arg(contract).arg(item, yesNo(c.allComponents)),
+            kTag);
     price = {};
     if (depth >= kMaxDepth)
         return 100;
@@ -321,8 +335,8 @@ template <class Key> int keptOr(QHash<Key, int>* kept, const Key& key, const std
 
 bool contractExists(int contract, PriceRunReads* kept) {
     const auto read = [contract] {
-        return !Open_Sql(QStringLiteral("select CTR_NUMBER from XQ_CONTRACTS where CTR_NUMBER = :C"),
-                         {{"C", contract}})
+        return !Open_Kept_Sql(QStringLiteral("select CTR_NUMBER from XQ_CONTRACTS where CTR_NUMBER = :C"),
+                              {{"C", contract}})
                     ->Eof();
     };
     if (!kept)
@@ -339,10 +353,10 @@ int chooseContract(const ItemPriceRequest& r, int contract, PriceRunReads* kept)
     if (r.site > 0) {
         const int found = keptOr<std::pair<int, std::pair<int, int>>>(
             kept ? &kept->siteContracts : nullptr, {r.walkinBranch, {r.account, r.site}}, [&r] {
-                auto s =
-                    Open_Sql(QStringLiteral("select SITE_CONTRACT from XQ_SITES where SITE_ACC_BRANCH = :B "
-                                            "and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-                             {{"B", r.walkinBranch}, {"A", r.account}, {"S", r.site}});
+                auto s = Open_Kept_Sql(
+                    QStringLiteral("select SITE_CONTRACT from XQ_SITES where SITE_ACC_BRANCH = :B "
+                                   "and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+                    {{"B", r.walkinBranch}, {"A", r.account}, {"S", r.site}});
                 return s->Eof() ? 0 : int(s->Fields(0).AsInteger());
             });
         if (found != 0)
@@ -350,13 +364,13 @@ int chooseContract(const ItemPriceRequest& r, int contract, PriceRunReads* kept)
     }
     if (r.walkinBranch != 0)
         return keptOr<int>(kept ? &kept->walkinLists : nullptr, r.plant, [&r] {
-            auto p =
-                Open_Sql(QStringLiteral("select B_P_WALK_IN_PRICE_LIST from XQ_BR_PL where B_P_NUM = :P"),
-                         {{"P", r.plant}});
+            auto p = Open_Kept_Sql(
+                QStringLiteral("select B_P_WALK_IN_PRICE_LIST from XQ_BR_PL where B_P_NUM = :P"),
+                {{"P", r.plant}});
             return p->Eof() ? 0 : int(p->Fields(0).AsInteger());
         });
     return keptOr<int>(kept ? &kept->accountContracts : nullptr, r.account, [&r] {
-        auto a = Open_Sql(
+        auto a = Open_Kept_Sql(
             QStringLiteral("select BA_CONTRACT_NUMBER from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
             {{"A", r.account}});
         return a->Eof() ? 0 : int(a->Fields(0).AsInteger());

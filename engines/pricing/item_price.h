@@ -46,12 +46,22 @@ struct PriceRunReads {
 template <class Module> class ModuleSlots {
 public:
     static constexpr int kSlots = 10;
-    ModuleSlots() {
-        for (auto& m : m_modules)
+    // The module of slot 1 to 10, made when first asked for: most runs meet fewer contracts than slots.
+    Module& slot(int n) {
+        std::unique_ptr<Module>& m = m_modules.at(size_t(n - 1));
+        if (!m)
             m = std::make_unique<Module>();
+        return *m;
     }
-    // The module of slot 1 to 10.
-    Module& slot(int n) { return *m_modules.at(size_t(n - 1)); }
+    // What slot n holds and its hit counter, those of a new module while it has none.
+    int contractOf(int n) const {
+        const std::unique_ptr<Module>& m = m_modules.at(size_t(n - 1));
+        return m ? m->Contract_No : 0;
+    }
+    int hitsOf(int n) const {
+        const std::unique_ptr<Module>& m = m_modules.at(size_t(n - 1));
+        return m ? m->Hit_Counter : Module::kNewHitCounter;
+    }
 
     // Keeps the modules that slots give up from now on until the cache is dropped (see useFor).
     void keepModules() { m_keep = true; }
@@ -63,6 +73,7 @@ public:
     void useFor(int n, int contract) {
         if (!m_keep || contract == 0)
             return;
+        slot(n);
         std::unique_ptr<Module>& held = m_modules.at(size_t(n - 1));
         if (held->Contract_No == contract)
             return;
@@ -101,9 +112,12 @@ public:
     }
     // The reads kept, or nullptr when every look-up reads the database.
     PriceRunReads* runReads() { return m_runReads.get(); }
+    // Whether pricing's own log is written, asked once for the cache's life.
+    bool logsPricing();
 
 private:
     std::unique_ptr<PriceRunReads> m_runReads;
+    std::optional<bool> m_logsPricing;
 };
 
 class TransContractCache : public ModuleSlots<TDm_trn_Contracts> {

@@ -1,6 +1,7 @@
 #include "engines/pricing/trn_contracts.h"
 
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
@@ -20,6 +21,9 @@ double indexValue(int code, DateTime at) {
 TDm_trn_Contracts::TDm_trn_Contracts() {
     for (TQZRZQQuery* q : {&contract, &Price_List, &Next_Ver_PL, &Trn_Rngs})
         q->setDatabaseNumber(0);
+    // A price run opens the same few texts over and over with other contracts and dates.
+    for (TQZRZQQuery* q : {&contract, &Price_List, &Trn_Rngs})
+        Keep_On_Server(*q);
 }
 
 int TDm_trn_Contracts::calcMode() {
@@ -45,38 +49,36 @@ bool TDm_trn_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_pr
     if (Req_Cont_No == Cont_No && From_Date <= Value_Date && Value_Date <= To_Date)
         return true;
     Cont_No = 0;
-    Open_Sql_In(Qry_Contract, QStringLiteral("select * from XQ_TRANS_CONT where TRC_NUMBER = :C"),
-                {{"C", Req_Cont_No}});
+    // The contract's row with the versions around the value date. Unlike customer price lists, the
+    // version is the one of the latest line dated by the value date; the version held ends where the
+    // first line dated after the value date begins, whatever its number: versions need not be numbered
+    // in the order of their dates, nor without gaps.
+    Open_Sql_In(
+        Qry_Contract,
+        QStringLiteral("select T.*, (select L.TRCL_VER from XQ_TRANS_CONT_LNS L where L.TRCL_NUMBER = "
+                       "T.TRC_NUMBER and L.TRCL_DATE <= :D order by L.TRCL_DATE desc, L.TRCL_VER desc "
+                       "limit 1) TRCL_LATEST_VER, (select L.TRCL_DATE from XQ_TRANS_CONT_LNS L where "
+                       "L.TRCL_NUMBER = T.TRC_NUMBER and L.TRCL_DATE > :E order by L.TRCL_DATE, "
+                       "L.TRCL_VER limit 1) TRCL_NEXT_DATE from XQ_TRANS_CONT T where T.TRC_NUMBER = :C"),
+        {{"D", Value_Date.days()}, {"E", Value_Date.days()}, {"C", Req_Cont_No}});
     if (Qry_Contract.Eof())
         return false;
-    // Unlike customer price lists, the version is the one of the latest line dated by the value date.
-    auto latest = Open_Sql(QStringLiteral("select TRCL_VER from XQ_TRANS_CONT_LNS where TRCL_NUMBER = :C "
-                                          "and TRCL_DATE <= :D order by TRCL_DATE desc, TRCL_VER desc"),
-                           {{"C", Req_Cont_No}, {"D", Value_Date.days()}});
-    const QString lines =
-        QStringLiteral("select * from XQ_TRANS_CONT_LNS where TRCL_NUMBER = :C and TRCL_VER = :V "
-                       "order by TRCL_NUMBER, TRCL_VER, TRCL_PLANT, TRCL_ITEM_GRP, "
-                       "TRCL_TRUCK_TYPE");
-    if (latest->Eof()) {
+    Qry_Next_Ver_Pl.Close();
+    if (Qry_Contract.FieldByName(QStringLiteral("TRCL_LATEST_VER")).IsNull()) {
         act_ver = 0;
         From_Date = DateTime();
         To_Date = Now();
         Qry_price_list.Close();
-        Qry_Next_Ver_Pl.Close();
     } else {
-        act_ver = intOf(*latest, QStringLiteral("TRCL_VER"));
-        Open_Sql_In(Qry_price_list, lines, {{"C", Req_Cont_No}, {"V", act_ver}});
+        act_ver = intOf(Qry_Contract, QStringLiteral("TRCL_LATEST_VER"));
+        Open_Sql_In(Qry_price_list,
+                    QStringLiteral("select * from XQ_TRANS_CONT_LNS where TRCL_NUMBER = :C and TRCL_VER = :V "
+                                   "order by TRCL_NUMBER, TRCL_VER, TRCL_PLANT, TRCL_ITEM_GRP, "
+                                   "TRCL_TRUCK_TYPE"),
+                    {{"C", Req_Cont_No}, {"V", act_ver}});
         From_Date = Qry_price_list.FieldByName(QStringLiteral("TRCL_DATE")).AsDateTime();
-        // The version held ends where the first line dated after the value date begins, whatever its
-        // number: versions need not be numbered in the order of their dates, nor without gaps.
-        auto next = Open_Sql(
-            QStringLiteral("select TRCL_VER, TRCL_DATE from XQ_TRANS_CONT_LNS where TRCL_NUMBER = :C "
-                           "and TRCL_DATE > :D order by TRCL_DATE, TRCL_VER"),
-            {{"C", Req_Cont_No}, {"D", Value_Date.days()}});
-        Open_Sql_In(Qry_Next_Ver_Pl, lines,
-                    {{"C", Req_Cont_No},
-                     {"V", next->Eof() ? act_ver + 1 : intOf(*next, QStringLiteral("TRCL_VER"))}});
-        To_Date = next->Eof() ? Now() : next->FieldByName(QStringLiteral("TRCL_DATE")).AsDateTime();
+        const TField next = Qry_Contract.FieldByName(QStringLiteral("TRCL_NEXT_DATE"));
+        To_Date = next.IsNull() ? Now() : next.AsDateTime();
     }
     Cont_No = Req_Cont_No;
     return true;

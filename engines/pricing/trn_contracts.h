@@ -43,7 +43,9 @@ public:
     int Active_Ver = 0;
     DateTime From_Date;
     DateTime To_Date;
-    int Hit_Counter = 999999998;
+    // A new module's counter: any slot that found a line goes before it.
+    static constexpr int kNewHitCounter = 999999998;
+    int Hit_Counter = kNewHitCounter;
 
 private:
     int calcMode();

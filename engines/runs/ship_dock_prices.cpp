@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <array>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -40,9 +42,6 @@ double realField(TQZRZQQuery& q, const char* name) {
 }
 QString textField(TQZRZQQuery& q, const char* name) {
     return q.FieldByName(QString::fromLatin1(name)).AsString();
-}
-bool flagField(TQZRZQQuery& q, const char* name) {
-    return textField(q, name).trimmed() == QLatin1String("T");
 }
 qint64 cents(double value) {
     return Delphi_Round(value * 100);
@@ -108,29 +107,115 @@ struct AdditionKind {
     }
 };
 
-// False (the reader reported it) when the row has no MULTIPLY_BY.
-bool readKind(int table, int line, AdditionKind& k) {
-    if (!Get_Val_Fld_Int(table, line, QStringLiteral("MULTIPLY_BY"), k.multiplyBy))
+// False (the reader reported it) when the row has no MULTIPLY_BY. allRead tells whether every field
+// asked for was read.
+bool readKind(int table, int line, AdditionKind& k, bool* allRead = nullptr) {
+    bool all = Get_Val_Fld_Int(table, line, QStringLiteral("MULTIPLY_BY"), k.multiplyBy);
+    if (allRead)
+        *allRead = all;
+    if (!all)
         return false;
     if (k.multiplyBy > 0) {
         double mult = 0;
         double div = 0;
-        Get_Val_Fld_Real(table, line, QStringLiteral("MULT_FACTOR"), mult);
-        Get_Val_Fld_Real(table, line, QStringLiteral("DIV_FACTOR"), div);
+        all = Get_Val_Fld_Real(table, line, QStringLiteral("MULT_FACTOR"), mult) && all;
+        all = Get_Val_Fld_Real(table, line, QStringLiteral("DIV_FACTOR"), div) && all;
         k.factor = (mult == 0 ? 1 : mult) / (div == 0 ? 1 : div);
     }
     if (k.multiplyBy == 31) {
-        Get_Val_Fld_Int(table, line, QStringLiteral("RM_CODE_FROM"), k.rawFrom);
-        Get_Val_Fld_Int(table, line, QStringLiteral("RM_CODE_TO"), k.rawTo);
+        all = Get_Val_Fld_Int(table, line, QStringLiteral("RM_CODE_FROM"), k.rawFrom) && all;
+        all = Get_Val_Fld_Int(table, line, QStringLiteral("RM_CODE_TO"), k.rawTo) && all;
     }
+    if (allRead)
+        *allRead = all;
     return true;
 }
 
-QString kindItem(int table, int line) {
-    QString item;
-    Get_Val_Fld_Str(table, line, QStringLiteral("ITEM_CODE"), item);
-    return item.trimmed();
-}
+// The columns of the docket query that a docket's values come from, found by name once per run.
+class DocketColumns {
+public:
+    static constexpr const char* kNames[] = {"SHD_PLANT",
+                                             "SHD_NUMBER",
+                                             "SHD_PHIS_PLANT",
+                                             "SHD_STATUS",
+                                             "SHD_CUST_CODE",
+                                             "SHD_WALKIN_CUST_BR",
+                                             "SHD_SITE",
+                                             "SHD_DEST_NUM",
+                                             "SHD_TRANSPORTER",
+                                             "SHD_ORDER_PLANT",
+                                             "SHD_ORDER_NO",
+                                             "SHD_CONTRACT",
+                                             "SHD_EXTERNAL_SUPP",
+                                             "SHD_RET_SHD_PLANT",
+                                             "SHD_BATCH_BOOK",
+                                             "SHD_CANCEL_REF",
+                                             "SHD_RET_PLANT_NUM",
+                                             "SHD_INVOICE_NO",
+                                             "SITE_VAT_CODE",
+                                             "SITE_CONTRACT",
+                                             "SHD_CUST_WAIT_TIME",
+                                             "SHD_TRAN_WAIT_TIME",
+                                             "SHD_QNT",
+                                             "SHD_CUST_DIST",
+                                             "SHD_TRAN_DIST",
+                                             "SHD_ACTUAL_DIST",
+                                             "SHD_PARTIAL_TRAN_CUST",
+                                             "SHD_PARTIAL_TRAN_TRNS",
+                                             "SHD_ITEM_PRICE",
+                                             "SHD_ITEM_PRICE_BASE",
+                                             "SHD_TRANS_COST",
+                                             "SHD_WAIT_COST",
+                                             "SHD_RAW_MAT_COST",
+                                             "SHD_TRANS_PRICE",
+                                             "SHD_TRANS_PRICE_BASE",
+                                             "SHD_WAIT_PRICE",
+                                             "SHD_WAIT_PRICE_BASE",
+                                             "SHD_EXTRA_PRICE",
+                                             "SHD_EXTRA_PRICE_BASE",
+                                             "SHD_ADDITIONALS_PRICE",
+                                             "SHD_ADDITIONALS_COST",
+                                             "SHD_ITEM",
+                                             "SHD_TRUCK_NO",
+                                             "SHD_TRAILER_NO",
+                                             "SHD_TRANSPORT",
+                                             "SHD_FIXED_PRICE",
+                                             "SHD_FIXED_TRANS_PRICE",
+                                             "SHD_FIXED_TRANS_COST",
+                                             "SHD_DATE",
+                                             "SHD_ARRIVE",
+                                             "SHD_LEAVE_SITE"};
+    static constexpr int kCount = int(std::size(kNames));
+
+    // Finds the columns in the query the first time; a missing one fails as a look-up by name does.
+    void attach(TQZRZQQuery& q) {
+        if (m_query == &q)
+            return;
+        for (int i = 0; i < kCount; ++i) {
+            const QString name = QString::fromLatin1(kNames[i]);
+            m_index[size_t(i)] = q.fieldIndex(name);
+            if (m_index[size_t(i)] < 0)
+                q.FieldByName(name);
+        }
+        m_query = &q;
+    }
+    int integer(int c) { return int(field(c).AsInteger()); }
+    double real(int c) { return field(c).AsFloat(); }
+    QString text(int c) { return field(c).AsString(); }
+    bool flag(int c) { return text(c).trimmed() == QLatin1String("T"); }
+    DateTime date(int c) { return field(c).AsDateTime(); }
+
+private:
+    TField field(int c) { return m_query->Fields(m_index[size_t(c)]); }
+    TQZRZQQuery* m_query = nullptr;
+    std::array<int, kCount> m_index{};
+};
+
+// The columns the run reads of an item and of a truck.
+const QString kItemColumns = QStringLiteral(
+    "ITEM_CODE, ITM_PRC_CALC, ITM_BASE_ITEM_PRC, ITM_BASE_ITEM_QNT_PRC, ITM_TRNS_GRP_C, ITM_TRNS_GRP_T");
+const QString kTruckColumns =
+    QStringLiteral("TRU_ID, TRU_NO, TRU_TYPE, TRU_TYPE_WITH_TRAILER, TRU_OWNER, TRU_TRANS_CONT");
 
 // One docket as read from the run's query, and the values worked out for it.
 struct Docket {
@@ -320,6 +405,25 @@ private:
     std::optional<QList<AdditionRow>> m_additionRows;
     // The docket's update of the run, for a docket not invoiced and for an invoiced one.
     std::unique_ptr<TQZRZQQuery> m_docketUpdates[2];
+    DocketColumns m_docketColumns;
+    // The run's own statements, each prepared once and run again for every docket with its values.
+    enum Statement {
+        kDeleteGenerated,
+        kInsertGenerated,
+        kHandEntered,
+        kAdditionRows,
+        kRawMaterials,
+        kCarrierAddition,
+        kCustomerAddition,
+        kStatements
+    };
+    std::array<std::unique_ptr<TQZRZQQuery>, kStatements> m_statements;
+    TQZRZQQuery& statement(Statement s, const char* text, SqlParams params);
+    // What the value tables say of the addition kinds and their items, kept once read without fault.
+    QHash<int, AdditionKind> m_kinds;
+    QHash<int, QString> m_kindItems;
+    bool additionKind(int table, int line, AdditionKind& k);
+    QString kindItemOf(int table, int line);
     const QList<AdditionRow>& additionRows(const Docket& d);
 };
 
@@ -331,19 +435,23 @@ ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierD
     m_transContracts.keepRunReads();
     m_storeDetails = ini::concrete::storeCalcDetails();
     appContext().Round_Item_Price = ini::concrete::roundItemPrice();
-    for (auto q = Open_Sql(QStringLiteral(" select * from XQ_BR_PL ")); !q->Eof(); q->Next())
+    for (auto q = Open_Kept_Sql(
+             QStringLiteral(" select B_P_NUM, B_P_COMPANY_CODE, B_P_VAT_00, B_P_ZONE from XQ_BR_PL "));
+         !q->Eof(); q->Next())
         m_plants.insert(intField(*q, "B_P_NUM"),
                         PlantInfo{intField(*q, "B_P_COMPANY_CODE"), intField(*q, "B_P_VAT_00"),
                                   intField(*q, "B_P_ZONE")});
     if (!preload)
         return;
-    for (auto q = Open_Sql(QStringLiteral(" select * from XQ_ITEMS ")); !q->Eof(); q->Next())
+    for (auto q = Open_Sql(QStringLiteral(" select ") + kItemColumns + QStringLiteral(" from XQ_ITEMS "));
+         !q->Eof(); q->Next())
         m_items.insert(textField(*q, "ITEM_CODE").toCaseFolded(),
                        ItemInfo{intField(*q, "ITM_PRC_CALC"), textField(*q, "ITM_BASE_ITEM_PRC").trimmed(),
                                 realField(*q, "ITM_BASE_ITEM_QNT_PRC"), intField(*q, "ITM_TRNS_GRP_C"),
                                 intField(*q, "ITM_TRNS_GRP_T")});
-    for (auto q = Open_Sql(QStringLiteral(" select * from XQ_TRUCKS order by TRU_ID")); !q->Eof();
-         q->Next()) {
+    for (auto q = Open_Sql(QStringLiteral(" select ") + kTruckColumns +
+                           QStringLiteral(" from XQ_TRUCKS order by TRU_ID"));
+         !q->Eof(); q->Next()) {
         const QString no = textField(*q, "TRU_NO").toCaseFolded();
         if (!m_trucks.contains(no))
             m_trucks.insert(no, TruckInfo{intField(*q, "TRU_ID"), intField(*q, "TRU_TYPE"),
@@ -352,18 +460,61 @@ ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierD
     }
 }
 
+TQZRZQQuery& ShipDockRun::statement(Statement s, const char* text, SqlParams params) {
+    std::unique_ptr<TQZRZQQuery>& q = m_statements[size_t(s)];
+    if (!q) {
+        q = std::make_unique<TQZRZQQuery>();
+        q->setDatabaseNumber(0);
+        q->setSqlText(QString::fromLatin1(text));
+        Keep_On_Server(*q);
+    }
+    for (const auto& [name, value] : params)
+        q->ParamByName(QString::fromLatin1(name)).setValue(value);
+    return *q;
+}
+
+// A kind read with a fault is read again at its next use, so the fault is reported as often as before.
+bool ShipDockRun::additionKind(int table, int line, AdditionKind& k) {
+    const int key = table * 100000 + line;
+    if (auto it = m_kinds.constFind(key); it != m_kinds.constEnd()) {
+        k = *it;
+        return true;
+    }
+    bool allRead = false;
+    if (!readKind(table, line, k, &allRead))
+        return false;
+    if (allRead)
+        m_kinds.insert(key, k);
+    return true;
+}
+
+QString ShipDockRun::kindItemOf(int table, int line) {
+    const int key = table * 100000 + line;
+    if (auto it = m_kindItems.constFind(key); it != m_kindItems.constEnd())
+        return *it;
+    QString item;
+    if (Get_Val_Fld_Str(table, line, QStringLiteral("ITEM_CODE"), item))
+        m_kindItems.insert(key, item.trimmed());
+    return item.trimmed();
+}
+
 // Codes compare without case, as the database compares them.
 const ItemInfo& ShipDockRun::itemInfo(const QString& code) {
     const QString key = code.toCaseFolded();
     auto it = m_items.find(key);
     if (it != m_items.end() || m_preloaded)
         return it != m_items.end() ? *it : m_items[key];
-    auto q = Open_Sql(QStringLiteral("select * from XQ_ITEMS where ITEM_CODE = :I"), {{"I", code}});
+    auto q = Open_Kept_Sql(QStringLiteral("select ") + kItemColumns +
+                               QStringLiteral(" from XQ_ITEMS where ITEM_CODE = :I"),
+                           {{"I", code}});
     ItemInfo info;
     if (!q->Eof())
         info = ItemInfo{intField(*q, "ITM_PRC_CALC"), textField(*q, "ITM_BASE_ITEM_PRC").trimmed(),
                         realField(*q, "ITM_BASE_ITEM_QNT_PRC"), intField(*q, "ITM_TRNS_GRP_C"),
                         intField(*q, "ITM_TRNS_GRP_T")};
+    // The row pricing reads of the same code: it need not read it again.
+    if (PriceRunReads* kept = m_contracts.runReads(); kept && !kept->items.contains(code))
+        kept->items.insert(code, {true, info.prcCalc, info.baseItem, info.baseQuantity});
     return *m_items.insert(key, info);
 }
 
@@ -372,8 +523,9 @@ TruckInfo ShipDockRun::truckInfo(const QString& truckNo) {
     auto it = m_trucks.constFind(key);
     if (it != m_trucks.constEnd() || m_preloaded)
         return it != m_trucks.constEnd() ? *it : TruckInfo{};
-    auto q = Open_Sql(QStringLiteral(" select * from XQ_TRUCKS where TRU_NO = :T order by TRU_ID"),
-                      {{"T", truckNo}});
+    auto q = Open_Kept_Sql(QStringLiteral(" select ") + kTruckColumns +
+                               QStringLiteral(" from XQ_TRUCKS where TRU_NO = :T order by TRU_ID"),
+                           {{"T", truckNo}});
     TruckInfo info;
     if (!q->Eof())
         info =
@@ -388,7 +540,10 @@ const AccountInfo& ShipDockRun::account(int code) {
     if (it != m_accounts.constEnd())
         return *it;
     auto q =
-        Open_Sql(QStringLiteral("Select * from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"), {{"C", code}});
+        Open_Kept_Sql(QStringLiteral("Select MAIN_CUSTOMER_CODE, FACTORY_BRANCH_RELATION, VAT_TYPE_CODE, "
+                                     "CST_PAYMENT_TERM, BA_CONTRACT_NUMBER from XQ_SUP_CUS where "
+                                     "SUPPLIER_CUSTOMER_CODE = :C"),
+                      {{"C", code}});
     AccountInfo a;
     if (!q->Eof())
         a = AccountInfo{true,
@@ -404,63 +559,68 @@ int ShipDockRun::contractTransContract(int contract) {
     auto it = m_contractTrans.constFind(contract);
     if (it != m_contractTrans.constEnd())
         return *it;
-    auto q = Open_Sql(QStringLiteral("select CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
-                      {{"C", contract}});
+    auto q = Open_Kept_Sql(QStringLiteral("select CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
+                           {{"C", contract}});
+    // The row says whether the contract exists, which pricing asks too.
+    if (PriceRunReads* kept = m_contracts.runReads(); kept && !kept->contractExists.contains(contract))
+        kept->contractExists.insert(contract, !q->Eof());
     return *m_contractTrans.insert(contract, q->Eof() ? 0 : int(q->Fields(0).AsInteger()));
 }
 
 void ShipDockRun::readDocket(TQZRZQQuery& q, Docket& d) {
-    d.plant = intField(q, "SHD_PLANT");
-    d.number = intField(q, "SHD_NUMBER");
-    d.physPlant = intField(q, "SHD_PHIS_PLANT");
-    d.status = intField(q, "SHD_STATUS");
-    d.customer = intField(q, "SHD_CUST_CODE");
-    d.walkin = intField(q, "SHD_WALKIN_CUST_BR");
-    d.site = intField(q, "SHD_SITE");
-    d.dest = intField(q, "SHD_DEST_NUM");
-    d.item = textField(q, "SHD_ITEM");
-    d.qnt = realField(q, "SHD_QNT");
-    d.date = q.FieldByName(QStringLiteral("SHD_DATE")).AsDateTime();
-    d.arrive = q.FieldByName(QStringLiteral("SHD_ARRIVE")).AsDateTime();
-    d.leaveSite = q.FieldByName(QStringLiteral("SHD_LEAVE_SITE")).AsDateTime();
-    d.truckNo = textField(q, "SHD_TRUCK_NO");
-    d.trailerNo = textField(q, "SHD_TRAILER_NO");
-    d.transporter = intField(q, "SHD_TRANSPORTER");
-    d.noTransport = flagField(q, "SHD_TRANSPORT");
-    d.orderPlant = intField(q, "SHD_ORDER_PLANT");
-    d.orderNo = intField(q, "SHD_ORDER_NO");
-    d.contract = intField(q, "SHD_CONTRACT");
-    d.externalSupp = intField(q, "SHD_EXTERNAL_SUPP");
-    d.suppSite = intField(q, "SHD_RET_SHD_PLANT");
-    d.batchBook = intField(q, "SHD_BATCH_BOOK");
-    d.cancelRef = intField(q, "SHD_CANCEL_REF");
-    d.cancelPlant = intField(q, "SHD_RET_PLANT_NUM");
-    d.fixedPrice = flagField(q, "SHD_FIXED_PRICE");
-    d.fixedTrans = flagField(q, "SHD_FIXED_TRANS_PRICE");
-    d.fixedCost = flagField(q, "SHD_FIXED_TRANS_COST");
-    d.invoiced = intField(q, "SHD_INVOICE_NO") >= 1;
-    d.siteVat = intField(q, "SITE_VAT_CODE");
-    d.siteContract = intField(q, "SITE_CONTRACT");
-    d.custDist = realField(q, "SHD_CUST_DIST");
-    d.tranDist = realField(q, "SHD_TRAN_DIST");
-    d.actualDist = realField(q, "SHD_ACTUAL_DIST");
-    d.custWait = intField(q, "SHD_CUST_WAIT_TIME");
-    d.tranWait = intField(q, "SHD_TRAN_WAIT_TIME");
-    d.custShort = realField(q, "SHD_PARTIAL_TRAN_CUST");
-    d.tranShort = realField(q, "SHD_PARTIAL_TRAN_TRNS");
-    d.itemAmount = realField(q, "SHD_ITEM_PRICE") / 100;
-    d.itemBase = realField(q, "SHD_ITEM_PRICE_BASE") / 100;
-    d.transCost = realField(q, "SHD_TRANS_COST") / 100;
-    d.waitCost = realField(q, "SHD_WAIT_COST") / 100;
-    d.rawCost = realField(q, "SHD_RAW_MAT_COST") / 100;
-    d.trans = realField(q, "SHD_TRANS_PRICE") / 100;
-    d.transBase = realField(q, "SHD_TRANS_PRICE_BASE") / 100;
-    d.wait = realField(q, "SHD_WAIT_PRICE") / 100;
-    d.waitBase = realField(q, "SHD_WAIT_PRICE_BASE") / 100;
-    d.shortAmt = realField(q, "SHD_EXTRA_PRICE") / 100;
-    d.shortBase = realField(q, "SHD_EXTRA_PRICE_BASE") / 100;
-    d.additions = realField(q, "SHD_ADDITIONALS_PRICE") / 100;
-    d.additionsCost = realField(q, "SHD_ADDITIONALS_COST") / 100;
+    DocketColumns& cols = m_docketColumns;
+    cols.attach(q);
+    d.plant = cols.integer(0);
+    d.number = cols.integer(1);
+    d.physPlant = cols.integer(2);
+    d.status = cols.integer(3);
+    d.customer = cols.integer(4);
+    d.walkin = cols.integer(5);
+    d.site = cols.integer(6);
+    d.dest = cols.integer(7);
+    d.item = cols.text(41);
+    d.qnt = cols.real(22);
+    d.date = cols.date(48);
+    d.arrive = cols.date(49);
+    d.leaveSite = cols.date(50);
+    d.truckNo = cols.text(42);
+    d.trailerNo = cols.text(43);
+    d.transporter = cols.integer(8);
+    d.noTransport = cols.flag(44);
+    d.orderPlant = cols.integer(9);
+    d.orderNo = cols.integer(10);
+    d.contract = cols.integer(11);
+    d.externalSupp = cols.integer(12);
+    d.suppSite = cols.integer(13);
+    d.batchBook = cols.integer(14);
+    d.cancelRef = cols.integer(15);
+    d.cancelPlant = cols.integer(16);
+    d.fixedPrice = cols.flag(45);
+    d.fixedTrans = cols.flag(46);
+    d.fixedCost = cols.flag(47);
+    d.invoiced = cols.integer(17) >= 1;
+    d.siteVat = cols.integer(18);
+    d.siteContract = cols.integer(19);
+    d.custDist = cols.real(23);
+    d.tranDist = cols.real(24);
+    d.actualDist = cols.real(25);
+    d.custWait = cols.integer(20);
+    d.tranWait = cols.integer(21);
+    d.custShort = cols.real(26);
+    d.tranShort = cols.real(27);
+    d.itemAmount = cols.real(28) / 100;
+    d.itemBase = cols.real(29) / 100;
+    d.transCost = cols.real(30) / 100;
+    d.waitCost = cols.real(31) / 100;
+    d.rawCost = cols.real(32) / 100;
+    d.trans = cols.real(33) / 100;
+    d.transBase = cols.real(34) / 100;
+    d.wait = cols.real(35) / 100;
+    d.waitBase = cols.real(36) / 100;
+    d.shortAmt = cols.real(37) / 100;
+    d.shortBase = cols.real(38) / 100;
+    d.additions = cols.real(39) / 100;
+    d.additionsCost = cols.real(40) / 100;
 }
 
 void ShipDockRun::baseValues(Docket& d) {
@@ -493,10 +653,10 @@ void ShipDockRun::baseValues(Docket& d) {
         const QString key = QStringLiteral("%1-%2").arg(d.orderPlant).arg(d.orderNo);
         auto it = m_orders.constFind(key);
         if (it == m_orders.constEnd()) {
-            auto q =
-                Open_Sql(QStringLiteral("select COR_CONTRACT,COR_CALC_PLANT,COR_ITEM_PRICE from XQ_ORDERS "
-                                        "where COR_PLANT = :P and COR_NUMBER = :N"),
-                         {{"P", d.orderPlant}, {"N", d.orderNo}});
+            auto q = Open_Kept_Sql(
+                QStringLiteral("select COR_CONTRACT,COR_CALC_PLANT,COR_ITEM_PRICE from XQ_ORDERS "
+                               "where COR_PLANT = :P and COR_NUMBER = :N"),
+                {{"P", d.orderPlant}, {"N", d.orderNo}});
             OrderInfo o;
             if (!q->Eof())
                 o = OrderInfo{int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger()),
@@ -598,18 +758,19 @@ void ShipDockRun::insertGenerated(const Docket& d, int code, const QString& item
         return;
     }
     inserted.insert(code);
-    Exec_Kept_Sql(QStringLiteral(
-                      " Insert Into  XQ_SHD_ADDITION(SDA_PLANT,SDA_NUMBEr,SDA_TYPE,SDA_CODE,SDA_ITEM,SDA_QNT,"
-                      "SDA_AMMOUNT,SDA_EXPLAIN)VALUES(:SDA_PLANT,:SDA_NUMBER,:SDA_TYPE,:SDA_CODE,:SDA_ITEM,"
-                      ":SDA_QNT,:SDA_AMMOUNT,:SDA_EXPLAIN)"),
-                  {{"SDA_PLANT", d.plant},
-                   {"SDA_NUMBER", d.number},
-                   {"SDA_TYPE", QStringLiteral("C")},
-                   {"SDA_CODE", code},
-                   {"SDA_ITEM", item},
-                   {"SDA_QNT", quantity},
-                   {"SDA_AMMOUNT", 0},
-                   {"SDA_EXPLAIN", explain.left(50)}});
+    statement(kInsertGenerated,
+              " Insert Into  XQ_SHD_ADDITION(SDA_PLANT,SDA_NUMBEr,SDA_TYPE,SDA_CODE,SDA_ITEM,SDA_QNT,"
+              "SDA_AMMOUNT,SDA_EXPLAIN)VALUES(:SDA_PLANT,:SDA_NUMBER,:SDA_TYPE,:SDA_CODE,:SDA_ITEM,"
+              ":SDA_QNT,:SDA_AMMOUNT,:SDA_EXPLAIN)",
+              {{"SDA_PLANT", d.plant},
+               {"SDA_NUMBER", d.number},
+               {"SDA_TYPE", QStringLiteral("C")},
+               {"SDA_CODE", code},
+               {"SDA_ITEM", item},
+               {"SDA_QNT", quantity},
+               {"SDA_AMMOUNT", 0},
+               {"SDA_EXPLAIN", explain.left(50)}})
+        .ExecSQL();
 }
 
 void ShipDockRun::generatedAdditions(Docket& d) {
@@ -617,10 +778,11 @@ void ShipDockRun::generatedAdditions(Docket& d) {
         return;
     // Removed before they are generated again, with an order or without: a second run must not find
     // the first run's rows under the keys it inserts.
-    Exec_Kept_Sql(QStringLiteral(
-                      "delete from XQ_SHD_ADDITION where SDA_CODE < 0 and SDA_PLANT = :P and SDA_NUMBER = :N "
-                      "and SDA_TYPE = 'C'"),
-                  {{"P", d.plant}, {"N", d.number}});
+    statement(kDeleteGenerated,
+              "delete from XQ_SHD_ADDITION where SDA_CODE < 0 and SDA_PLANT = :P and SDA_NUMBER = :N "
+              "and SDA_TYPE = 'C'",
+              {{"P", d.plant}, {"N", d.number}})
+        .ExecSQL();
     QSet<int> inserted;
     if (d.contract > 0 && d.qnt > 0) {
         const int slot = Open_Contract_Slot(m_contracts, d.contract, d.date);
@@ -634,26 +796,28 @@ void ShipDockRun::generatedAdditions(Docket& d) {
                 if (quantity <= 0)
                     continue;
                 const int type = intField(rules, "AAD_ADDITION_TYPE");
-                insertGenerated(d, -type, kindItem(kCustomerKinds, type), quantity,
+                insertGenerated(d, -type, kindItemOf(kCustomerKinds, type), quantity,
                                 textField(rules, "CAD_ADDITION_DESC"), inserted);
             }
         }
     }
     if (d.orderNo <= 0)
         return;
-    auto rows =
-        Open_Sql(QStringLiteral("select * from XQ_ORD_ADDITION where CORA_PLANT = :P and CORA_NUMBER = :N "
-                                "and CORA_CODE >0 order by CORA_CODE"),
-                 {{"P", d.orderPlant}, {"N", d.orderNo}});
+    auto rows = Open_Kept_Sql(
+        QStringLiteral("select CORA_CODE, CORA_QNT, CORA_ADDITION_TYPE, CORA_ITEM, CORA_EXPLAIN from "
+                       "XQ_ORD_ADDITION where CORA_PLANT = :P and CORA_NUMBER = :N "
+                       "and CORA_CODE >0 order by CORA_CODE"),
+        {{"P", d.orderPlant}, {"N", d.orderNo}});
     if (rows->Eof())
         return;
     QSet<int> handEntered;
-    for (auto q =
-             Open_Kept_Sql(QStringLiteral("select SDA_CODE from XQ_SHD_ADDITION where SDA_PLANT = :P and "
-                                          "SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE > 0"),
-                           {{"P", d.plant}, {"N", d.number}});
-         !q->Eof(); q->Next())
-        handEntered.insert(int(q->Fields(0).AsInteger()));
+    TQZRZQQuery& q = statement(kHandEntered,
+                               "select SDA_CODE from XQ_SHD_ADDITION where SDA_PLANT = :P and "
+                               "SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE > 0",
+                               {{"P", d.plant}, {"N", d.number}});
+    for (q.Open(); !q.Eof(); q.Next())
+        handEntered.insert(int(q.Fields(0).AsInteger()));
+    q.Close();
     for (; !rows->Eof(); rows->Next()) {
         const int code = intField(*rows, "CORA_CODE");
         const qint64 quantity = Delphi_Round(realField(*rows, "CORA_QNT"));
@@ -662,7 +826,7 @@ void ShipDockRun::generatedAdditions(Docket& d) {
             continue;
         QString item = textField(*rows, "CORA_ITEM").trimmed();
         if (item.isEmpty())
-            item = kindItem(kCustomerKinds, code);
+            item = kindItemOf(kCustomerKinds, code);
         insertGenerated(d, -code, item, double(quantity), textField(*rows, "CORA_EXPLAIN"), inserted);
     }
 }
@@ -685,15 +849,16 @@ const QList<ShipDockRun::AdditionRow>& ShipDockRun::additionRows(const Docket& d
     if (m_additionRows)
         return *m_additionRows;
     m_additionRows.emplace();
-    for (auto rows =
-             Open_Kept_Sql(QStringLiteral(" select SDA_TYPE, SDA_CODE, SDA_ITEM, SDA_QNT, SDA_AMMOUNT from "
-                                          "XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and "
-                                          "SDA_TYPE in ('C', 'P') order by SDA_TYPE, SDA_CODE"),
-                           {{"P", d.plant}, {"N", d.number}});
-         !rows->Eof(); rows->Next())
-        m_additionRows->append({textField(*rows, "SDA_TYPE").trimmed().toUpper(), intField(*rows, "SDA_CODE"),
-                                textField(*rows, "SDA_ITEM"), realField(*rows, "SDA_QNT"),
-                                realField(*rows, "SDA_AMMOUNT")});
+    TQZRZQQuery& rows = statement(kAdditionRows,
+                                  " select SDA_TYPE, SDA_CODE, SDA_ITEM, SDA_QNT, SDA_AMMOUNT from "
+                                  "XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and "
+                                  "SDA_TYPE in ('C', 'P') order by SDA_TYPE, SDA_CODE",
+                                  {{"P", d.plant}, {"N", d.number}});
+    for (rows.Open(); !rows.Eof(); rows.Next())
+        m_additionRows->append({rows.Fields(0).AsString().trimmed().toUpper(),
+                                int(rows.Fields(1).AsInteger()), rows.Fields(2).AsString(),
+                                rows.Fields(3).AsFloat(), rows.Fields(4).AsFloat()});
+    rows.Close();
     return *m_additionRows;
 }
 
@@ -714,9 +879,9 @@ void ShipDockRun::distances(Docket& d) {
         std::optional<SiteDistance> second;
         if (d.externalSupp != 0) {
             auto site =
-                Open_Sql(QStringLiteral("select SITE_ZONE from XQ_SITES where SITE_ACC_BRANCH = 0 and "
-                                        "SITE_ACCOUNT_NO = :A and  SITE_NUMBER = :S"),
-                         {{"A", d.externalSupp}, {"S", d.suppSite}});
+                Open_Kept_Sql(QStringLiteral("select SITE_ZONE from XQ_SITES where SITE_ACC_BRANCH = 0 and "
+                                             "SITE_ACCOUNT_NO = :A and  SITE_NUMBER = :S"),
+                              {{"A", d.externalSupp}, {"S", d.suppSite}});
             const int zone = site->Eof() ? 0 : int(site->Fields(0).AsInteger());
             const int zonePlant = zone >= 1 ? firstPlantOfZone(zone) : 0;
             if (zonePlant != 0) {
@@ -767,19 +932,29 @@ void ShipDockRun::rawMaterialCost(Docket& d) {
         d.rawCost = priceItem(d, 0, d.externalSupp, d.suppSite, d.qnt, d.item, d.plant, d.supplierContract);
         return;
     }
-    auto rows =
-        Open_Kept_Sql(QStringLiteral("select * from XQ_SHD_PQNT where SDQ_PLANT = :P and SDQ_NUMBER = :N and "
-                                     "SDQ_SILO_CODE >= 0 "),
-                      {{"P", d.plant}, {"N", d.number}});
-    for (; !rows->Eof(); rows->Next()) {
-        double quantity = realField(*rows, "SDQ_REAL_QNT");
-        if (quantity == 0)
-            quantity = realField(*rows, "SDQ_REQ_QNT");
-        double unitCost = 0;
-        if (Get_Raw_Mat_Unit_Cost(intField(*rows, "SDQ_RAW_MAT"), d.batchBook, intField(*rows, "SDQ_PLANT"),
-                                  m_costs, d.date, unitCost) == 0)
-            d.rawCost += quantity * unitCost;
+    TQZRZQQuery& rows = statement(
+        kRawMaterials,
+        "select SDQ_PLANT, SDQ_RAW_MAT, SDQ_REAL_QNT, SDQ_REQ_QNT from XQ_SHD_PQNT where SDQ_PLANT = "
+        ":P and SDQ_NUMBER = :N and "
+        "SDQ_SILO_CODE >= 0 ",
+        {{"P", d.plant}, {"N", d.number}});
+    rows.Open();
+    if (!rows.Eof()) {
+        const TField real = rows.FieldByName(QStringLiteral("SDQ_REAL_QNT"));
+        const TField requested = rows.FieldByName(QStringLiteral("SDQ_REQ_QNT"));
+        const TField material = rows.FieldByName(QStringLiteral("SDQ_RAW_MAT"));
+        const TField plant = rows.FieldByName(QStringLiteral("SDQ_PLANT"));
+        for (; !rows.Eof(); rows.Next()) {
+            double quantity = real.AsFloat();
+            if (quantity == 0)
+                quantity = requested.AsFloat();
+            double unitCost = 0;
+            if (Get_Raw_Mat_Unit_Cost(int(material.AsInteger()), d.batchBook, int(plant.AsInteger()), m_costs,
+                                      d.date, unitCost) == 0)
+                d.rawCost += quantity * unitCost;
+        }
     }
+    rows.Close();
 }
 
 int ShipDockRun::carrierTransContract(Docket& d) {
@@ -855,9 +1030,9 @@ void ShipDockRun::carrierAdditions(Docket& d) {
         const int code = row.code;
         QString item = row.item.trimmed();
         if (item.isEmpty())
-            item = kindItem(kCarrierKinds, qAbs(code));
+            item = kindItemOf(kCarrierKinds, qAbs(code));
         AdditionKind kind;
-        if (item.isEmpty() || !readKind(kCarrierKinds, qAbs(code), kind))
+        if (item.isEmpty() || !additionKind(kCarrierKinds, qAbs(code), kind))
             continue;
         AdditionValue v = carrierKindValue(kind, row.quantity, d);
         if (kind.priced()) {
@@ -867,16 +1042,17 @@ void ShipDockRun::carrierAdditions(Docket& d) {
                 v.amount = priceItem(d, 0, 0, 0, v.quantity, item, d.plant, d.carrierContract);
             v.base = v.amount;
         }
-        Exec_Kept_Sql(
-            QStringLiteral(" update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT , SDA_AMMOUNT_BASE = "
-                           ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT  where SDA_PLANT = :P and "
-                           "SDA_NUMBER = :N and SDA_TYPE = 'P' and SDA_CODE = :C"),
-            {{"SDA_AMMOUNT", cents(v.amount)},
-             {"SDA_AMMOUNT_BASE", cents(v.base)},
-             {"SDA_CALC_QNT", v.quantity},
-             {"P", d.plant},
-             {"N", d.number},
-             {"C", code}});
+        statement(kCarrierAddition,
+                  " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT , SDA_AMMOUNT_BASE = "
+                  ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT  where SDA_PLANT = :P and "
+                  "SDA_NUMBER = :N and SDA_TYPE = 'P' and SDA_CODE = :C",
+                  {{"SDA_AMMOUNT", cents(v.amount)},
+                   {"SDA_AMMOUNT_BASE", cents(v.base)},
+                   {"SDA_CALC_QNT", v.quantity},
+                   {"P", d.plant},
+                   {"N", d.number},
+                   {"C", code}})
+            .ExecSQL();
         d.additionsCost += v.amount;
     }
 }
@@ -974,8 +1150,8 @@ void ShipDockRun::creditTransport(Docket& d, TDm_Contracts* contract, int transC
     if (!waiting && d.custDist < 0)
         return;
     auto ref =
-        Open_Sql(QStringLiteral(" select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                 {{"P", d.cancelPlant}, {"N", d.cancelRef}});
+        Open_Kept_Sql(QStringLiteral(" select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                      {{"P", d.cancelPlant}, {"N", d.cancelRef}});
     if (ref->Eof())
         return;
     const int refMinutes = intField(*ref, "SHD_CUST_WAIT_TIME");
@@ -998,9 +1174,9 @@ void ShipDockRun::customerAdditions(Docket& d) {
         if (row.type != QLatin1String("C"))
             continue;
         const int code = row.code;
-        const QString item = kindItem(kCustomerKinds, qAbs(code));
+        const QString item = kindItemOf(kCustomerKinds, qAbs(code));
         AdditionKind kind;
-        if (item.isEmpty() || !readKind(kCustomerKinds, qAbs(code), kind))
+        if (item.isEmpty() || !additionKind(kCustomerKinds, qAbs(code), kind))
             continue;
         AdditionValue v = customerKindValue(kind, row.quantity, d, d.additions);
         // On a credit docket an addition is credited whatever its kind: the sign is set, not flipped.
@@ -1032,18 +1208,18 @@ void ShipDockRun::customerAdditions(Docket& d) {
                 v.amount = -qAbs(v.amount);
             v.quantity = row.quantity;
         }
-        Exec_Kept_Sql(
-            QStringLiteral(
-                " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT ,  SDA_AMMOUNT_BASE = "
-                ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT , SDA_ITEM = :SDA_ITEM_CODE where "
-                "SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE = :C"),
-            {{"SDA_AMMOUNT", cents(v.amount)},
-             {"SDA_AMMOUNT_BASE", cents(v.base)},
-             {"SDA_CALC_QNT", v.quantity},
-             {"SDA_ITEM_CODE", item},
-             {"P", d.plant},
-             {"N", d.number},
-             {"C", code}});
+        statement(kCustomerAddition,
+                  " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT ,  SDA_AMMOUNT_BASE = "
+                  ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT , SDA_ITEM = :SDA_ITEM_CODE where "
+                  "SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE = :C",
+                  {{"SDA_AMMOUNT", cents(v.amount)},
+                   {"SDA_AMMOUNT_BASE", cents(v.base)},
+                   {"SDA_CALC_QNT", v.quantity},
+                   {"SDA_ITEM_CODE", item},
+                   {"P", d.plant},
+                   {"N", d.number},
+                   {"C", code}})
+            .ExecSQL();
         d.additions += v.amount;
     }
 }
@@ -1159,7 +1335,12 @@ int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, 
     Dm_additions();
     TQZRZQQuery dockets;
     dockets.setDatabaseNumber(0);
-    dockets.addSql(QStringLiteral("Select * from XQ_SHIP_DOCK,XQ_SITES where "));
+    // The columns the run reads, not every column of the docket and its site.
+    QStringList columns;
+    for (const char* name : DocketColumns::kNames)
+        columns << QString::fromLatin1(name);
+    dockets.addSql(QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) +
+                   QStringLiteral(" from XQ_SHIP_DOCK,XQ_SITES where "));
     dockets.addSql(
         QStringLiteral(" SHD_WALKIN_CUST_BR = SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO and "
                        "SHD_SITE = SITE_NUMBER "));

@@ -83,6 +83,42 @@ TEST_P(ContractsTest, AGapInTheVersionNumbersDoesNotKeepTheOlderVersion) {
     EXPECT_EQ(price(m), 130);
 }
 
+// A version 0 answers while no version is dated by the value date, even one dated later; the version held
+// ends at the date of the next version's first line by item, not at its earliest line.
+TEST_P(ContractsTest, AnUndatedVersionZeroAndTheNextVersionsFirstLine) {
+    contract(1);
+    line(1, 0, at(2026, 2, 1), 0, "C30", 90);
+    line(1, 2, at(2026, 3, 5), 0, "C20", 115);
+    line(1, 2, at(2026, 3, 1), 0, "C30", 120);
+    contract(2);
+    line(2, 1, at(2026, 2, 1), 0, "C30", 60);
+    struct Case {
+        const char* name;
+        int contractNo;
+        DateTime valueDate;
+        int version;
+        int found;
+        double price;
+        DateTime fromDate;
+        DateTime toDate;
+    };
+    for (const Case& c :
+         {Case{"none dated yet", 1, at(2026, 1, 15), 0, 2, 90, at(2026, 2, 1), at(2026, 3, 5)},
+          Case{"between the next version's lines", 1, at(2026, 3, 2), 2, 2, 120, at(2026, 3, 5), Now()},
+          Case{"no version 0 and none dated yet", 2, at(2026, 1, 15), 0, 99, 0, DateTime(), at(2026, 2, 1)},
+          Case{"the only version", 2, at(2026, 2, 15), 1, 2, 60, at(2026, 2, 1), Now()}}) {
+        SCOPED_TRACE(c.name);
+        TDm_Contracts m;
+        request(m, c.contractNo, c.valueDate);
+        EXPECT_EQ(m.Find(QStringLiteral("C30"), 4), c.found);
+        EXPECT_EQ(m.Active_Ver, c.version);
+        EXPECT_EQ(m.From_Date, c.fromDate);
+        EXPECT_EQ(m.To_Date, c.toDate);
+        if (c.found <= 10) {
+            EXPECT_EQ(price(m), c.price);
+        }
+    }
+}
 TEST_P(ContractsTest, LookupsInTheVersionHeldReadNothingMore) {
     contract(1);
     line(1, 1, at(2026, 1, 1), 0, "C30", 100);
