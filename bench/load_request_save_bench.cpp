@@ -22,6 +22,9 @@ namespace {
 constexpr int kPlant = 3;
 constexpr int kOrder = 50;
 constexpr int kDispatcher = 7;
+// The bare pass writes its requests under a dispatcher of its own, so the numbers each pass holds from a
+// time stamp on are its own, as one dispatcher's would be.
+constexpr int kBareDispatcher = 8;
 constexpr double kDay = 46086; // 5 March 2026
 constexpr int kRounds = 11;
 constexpr int kPerRound = 20;
@@ -109,7 +112,7 @@ qint64 bareRequestRows(Bare_Sql& sql, const LoadRequestValues& v) {
     {
         QSqlQuery& q = sql.run(QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_DISPATCHER = ? and "
                                               "SDT_DATE >= ? order by SDT_DATE"),
-                               {kDispatcher, number});
+                               {kBareDispatcher, number});
         while (q.next() && q.value(0).toInt() == number)
             ++number;
         q.finish();
@@ -153,7 +156,7 @@ qint64 bareRequestRows(Bare_Sql& sql, const LoadRequestValues& v) {
             "SDT_ELEMENT, SDT_REMARK) values (?, ?, ?, 0, 2, ?, ?, ?, ?, ?, ?, ?, 0, 41, 9, 2, 0, ?, ?, "
             "0, ?, ?, ?, ?, 0, 0, 0, ?, 7, 0, ?, 0, 'T', 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 1, 0, 'T', 0, "
             "0, ?, 0, ?)"),
-        {kDispatcher,
+        {kBareDispatcher,
          number,
          kPlant,
          v.SDT_REQ_DATETIME.days(),
@@ -175,8 +178,8 @@ qint64 bareRequestRows(Bare_Sql& sql, const LoadRequestValues& v) {
          v.SDT_REMARK});
     QVariantList additions;
     for (const auto& [type, code, item] : {std::tuple{"C", 3, "PUMP"}, {"T", 6, ""}, {"P", 2, "TRIP"}})
-        additions << kDispatcher << number << QString::fromLatin1(type) << code << QString::fromLatin1(item)
-                  << QStringLiteral("by the gate");
+        additions << kBareDispatcher << number << QString::fromLatin1(type) << code
+                  << QString::fromLatin1(item) << QStringLiteral("by the gate");
     sql.run(QStringLiteral(
                 "insert into XQ_SHDT_ADDITION (SDAT_DISPATCHER, SDAT_DATETIME, SDAT_TYPE, "
                 "SDAT_CODE, SDAT_ITEM, SDAT_QNT, SDAT_AMMOUNT, SDAT_EXPLAIN, SDAT_MANUAL) values "
