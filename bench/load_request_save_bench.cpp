@@ -1,14 +1,16 @@
 // Writing a checked load request, its times computed (the request number, the row, three addition lines and
-// the order's supply queue, in one transaction) beside the bare SQL of the same rows: one insert of the
-// request, one of its three additions and the update of the queue row, in a transaction, on the driver
-// with each text prepared once. The save's reads (the free request number, the order's planned loads and
-// the rows the next load's time is worked out from) have no part in the bare pass. The two are timed in
-// turns on a fresh database of each kind and reported as medians of the rounds.
+// the order's supply queue, in one transaction) beside the bare SQL of the same work: the free request
+// number read before the transaction, then in a transaction the order's next planned loads and the rows of
+// the next load's times read, one insert of the request, one of its three additions and the update of the
+// queue row, on the driver with each text prepared once. The two are timed in turns on a fresh database of
+// each kind and reported as medians of the rounds.
 
 #include "bench/bench_kind.h"
+#include "core/app/app_load.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/runtime/app_context.h"
 #include "orders/requests/load_request_save.h"
 #include "orders/rows/order_rows.h"
 #include "testsupport/bench_db.h"
@@ -20,6 +22,9 @@ namespace {
 constexpr int kPlant = 3;
 constexpr int kOrder = 50;
 constexpr int kDispatcher = 7;
+// The bare pass writes its requests under a dispatcher of its own, so the numbers each pass holds from a
+// time stamp on are its own, as one dispatcher's would be.
+constexpr int kBareDispatcher = 8;
 constexpr double kDay = 46086; // 5 March 2026
 constexpr int kRounds = 11;
 constexpr int kPerRound = 20;
@@ -93,13 +98,49 @@ OrderRow order() {
     return o;
 }
 
-// Baseline: the same rows written by bare statements on the driver, each text prepared once and its
-// values bound (bench_kind.h): the request row, its three additions in one insert and the update of
-// the queue row, in a transaction. number is negative, which no time stamp takes. Returns the
+// Baseline: the same work by bare statements on the driver, each text prepared once and its values bound
+// (bench_kind.h). Before the transaction the first number from the time stamp the dispatcher does not
+// hold (the numbers he holds from the stamp on, read until the first gap). In the transaction: the
+// order's next two planned loads not yet used (the one this load consumes, the one after it), the rows
+// the next load's times come from at the supplying plant (the site's destination and site, the distance
+// row, the learned trip times, the truck's and the plant's clean times and the plant's batch-unit sums),
+// the request row, its three additions in one insert and the update of the queue row. Returns the
 // statements run, the transaction's own two left out as the path's count leaves them out.
-qint64 bareRequestRows(Bare_Sql& sql, const LoadRequestValues& v, int number) {
+qint64 bareRequestRows(Bare_Sql& sql, const LoadRequestValues& v) {
     const qint64 before = sql.statements();
+    int number = int(Date_Time_Stamp_Number(1000000, Now().days()));
+    {
+        QSqlQuery& q = sql.run(QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_DISPATCHER = ? and "
+                                              "SDT_DATE >= ? order by SDT_DATE"),
+                               {kBareDispatcher, number});
+        while (q.next() && q.value(0).toInt() == number)
+            ++number;
+        q.finish();
+    }
     sql.begin();
+    sql.readAll(
+        QStringLiteral("select SLR_REC_ID, SLR_SPACING_TO_NEXT, SLR_SCHDLD_PLANT, SLR_SCHDLD_START_LOAD, "
+                       "SLR_SCHDLD_ARRIVE_ON_SITE from XQ_SCHDLD_LOAD_REQ where SLR_ORDER_PLANT = ? and "
+                       "SLR_ORDER_NUM = ? and SLR_REC_ID > 0 order by SLR_REC_ID limit 2"),
+        {kPlant, kOrder});
+    sql.readAll(
+        QStringLiteral(
+            "select 1, DEST_DEFAULT_TRIP_TIME, DEST_MIRROR_SITE, 0, 0 from XQ_SITE_DESTINATIONS where "
+            "DEST_WALKIN_NUM = ? and DEST_ACCOUNT_NUM = ? and DEST_SITE_NUM = ? and DEST_NUMBER = ? union "
+            "all "
+            "select 2, SITE_DEFAULT_TRIP_TIME, SITE_MIRROR, 0, 0 from XQ_SITES where SITE_ACC_BRANCH = ? and "
+            "SITE_ACCOUNT_NO = ? and SITE_NUMBER = ? union all select 3, SID_TRIP_TIME, "
+            "SID_TRIP_TIME_FROM_DEST, 0, 0 from XQ_SITE_DISTANCE where SID_CUST_BRANCH = ? and SID_CUST = ? "
+            "and "
+            "SID_SITE_NUM = ? and SID_DEST_NUM = ? and SID_PLANT_NUM = ? union all select 4, SDT_TRIP_TIME, "
+            "SDT_RETURN_TIME, SDT_TIME_FRAME_ID, 0 from XQ_SITE_DIST_TIME where SDT_CUST_BRANCH = ? and "
+            "SDT_CUST = ? and SDT_SITE_NUM = ? and SDT_DEST_NUM = ? and SDT_PLANT_NUM = ? union all select "
+            "5, "
+            "TRU_CLEAN_TIME, 0, 0, 0 from XQ_TRUCKS where TRU_ID = ? union all select 6, B_P_CLEAN_OUT_TIME, "
+            "0, "
+            "0, 0 from XQ_BR_PL where B_P_NUM = ? union all select 7, count(*), sum(BTU_LOAD_TIME), "
+            "sum(BTU_UNIT_BATCH_TIME), sum(BTU_SETUP_TIME_FOR_LOAD) from XQ_BATCH_UNITS where BTU_PLANT = ?"),
+        {0, 41, 2, 0, 0, 41, 2, 0, 41, 2, 0, kPlant, 0, 41, 2, 0, kPlant, 7, kPlant, kPlant});
     sql.run(
         QStringLiteral(
             "insert into XQ_SHD_TEMP (SDT_DISPATCHER, SDT_DATE, SDT_REQ_PLANT, SDT_PHYSICAL_NUM, "
@@ -115,7 +156,7 @@ qint64 bareRequestRows(Bare_Sql& sql, const LoadRequestValues& v, int number) {
             "SDT_ELEMENT, SDT_REMARK) values (?, ?, ?, 0, 2, ?, ?, ?, ?, ?, ?, ?, 0, 41, 9, 2, 0, ?, ?, "
             "0, ?, ?, ?, ?, 0, 0, 0, ?, 7, 0, ?, 0, 'T', 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 1, 0, 'T', 0, "
             "0, ?, 0, ?)"),
-        {kDispatcher,
+        {kBareDispatcher,
          number,
          kPlant,
          v.SDT_REQ_DATETIME.days(),
@@ -137,8 +178,8 @@ qint64 bareRequestRows(Bare_Sql& sql, const LoadRequestValues& v, int number) {
          v.SDT_REMARK});
     QVariantList additions;
     for (const auto& [type, code, item] : {std::tuple{"C", 3, "PUMP"}, {"T", 6, ""}, {"P", 2, "TRIP"}})
-        additions << kDispatcher << number << QString::fromLatin1(type) << code << QString::fromLatin1(item)
-                  << QStringLiteral("by the gate");
+        additions << kBareDispatcher << number << QString::fromLatin1(type) << code
+                  << QString::fromLatin1(item) << QStringLiteral("by the gate");
     sql.run(QStringLiteral(
                 "insert into XQ_SHDT_ADDITION (SDAT_DISPATCHER, SDAT_DATETIME, SDAT_TYPE, "
                 "SDAT_CODE, SDAT_ITEM, SDAT_QNT, SDAT_AMMOUNT, SDAT_EXPLAIN, SDAT_MANUAL) values "
@@ -159,15 +200,13 @@ void WriteLoadRequest(benchmark::State& state) {
     const OrderRow o = order();
     const LoadRequestValues v = request().v;
     const LoadRequestTimes times = Load_Request_Times(v);
-    // Going on over the runs of one installation.
-    static int bareNumber = 0;
     Report_Median_Beside_Bare(
         state, "save", kRounds,
         [&](int, qint64* statements) {
             Bare_Sql sql;
             *statements = 0;
             for (int i = 0; i < kPerRound; ++i)
-                *statements += bareRequestRows(sql, v, --bareNumber);
+                *statements += bareRequestRows(sql, v);
             return kPerRound;
         },
         [&](int) {

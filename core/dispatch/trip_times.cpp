@@ -537,7 +537,8 @@ enum ReadKind { kReadDest = 1, kReadSite, kReadDistance, kReadLearned, kReadTruc
 // the database more to plan than the round trips it saves): of the key's destination and site the
 // default trip and mirror, the distance row at the plant and the learned times of every
 // time frame; with parts, the truck's and plant's clean times and the plant's batch-unit sums.
-void readRowsOf(int plant, const TripKey& key, const LoadParts* parts, LoadRows& into) {
+void readRowsOf(int plant, const TripKey& key, const LoadParts* parts, LoadRows& into,
+                const ReadBesideLoadTimes* beside = nullptr) {
     QStringList reads{
         QStringLiteral("select 1 as K, DEST_DEFAULT_TRIP_TIME as A, DEST_MIRROR_SITE as B, 0 as C, 0 as E"
                        " from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :W and DEST_ACCOUNT_NUM = :C"
@@ -558,10 +559,15 @@ void readRowsOf(int plant, const TripKey& key, const LoadParts* parts, LoadRows&
                 "select 7, count(*), sum(BTU_LOAD_TIME), sum(BTU_UNIT_BATCH_TIME),"
                 " sum(BTU_SETUP_TIME_FOR_LOAD) from XQ_BATCH_UNITS where BTU_PLANT = :UP");
     }
+    if (beside)
+        reads << beside->select;
     TQZRZQQuery q;
     q.setDatabaseNumber(0);
     Keep_On_Server(q); // each value is compared with a key column
     q.setSqlText(reads.join(QStringLiteral(" union all ")));
+    if (beside)
+        for (const auto& [name, value] : beside->params)
+            q.ParamByName(name).setValue(value);
     q.ParamByName(QStringLiteral("W")).setValue(key.walkin);
     q.ParamByName(QStringLiteral("C")).setValue(key.customer);
     q.ParamByName(QStringLiteral("S")).setValue(key.site);
@@ -607,6 +613,9 @@ void readRowsOf(int plant, const TripKey& key, const LoadParts* parts, LoadRows&
             into.units.setup = realOf(q, QStringLiteral("E"));
             break;
         default:
+            if (beside)
+                beside->row(intOf(q, QStringLiteral("K")), a, b, intOf(q, QStringLiteral("C")),
+                            realOf(q, QStringLiteral("E")));
             break;
         }
     }
@@ -614,10 +623,11 @@ void readRowsOf(int plant, const TripKey& key, const LoadParts* parts, LoadRows&
 
 // The rows of a trip at the plant and, with parts, of a load's start: one statement, and a second for
 // the mirror's site, distance and learned times when the destination or the site names a mirror.
-LoadRows readLoadRows(int plant, const TripKey& given, const LoadParts* parts) {
+LoadRows readLoadRows(int plant, const TripKey& given, const LoadParts* parts,
+                      const ReadBesideLoadTimes* beside = nullptr) {
     LoadRows r;
     r.given = given;
-    readRowsOf(plant, given, parts, r);
+    readRowsOf(plant, given, parts, r, beside);
     const int mirror = r.dest.found && r.dest.mirror > 0   ? r.dest.mirror
                        : r.site.found && r.site.mirror > 0 ? r.site.mirror
                                                            : 0;
@@ -932,6 +942,32 @@ LoadTimes Get_Load_Times(int tripPlant, const TripKey& key, DateTime date, int t
     const LoadRows rows = readLoadRows(tripPlant, key, &parts);
     t.tripResult = tripOfRows(
         rows, [&] { return timeFrameOf(tripPlant, 0, date); }, t.tripMinutes, t.returnMinutes);
+    t.cleanSeconds = rows.truckClean + rows.plantCleanOut;
+    if (unitPlant > 0)
+        productionOf(rows.units, quantity, t.batchSeconds, t.loadSeconds);
+    return t;
+}
+
+LoadTimes Get_Load_Times_Beside(int tripPlant, const TripKey& key, const std::function<DateTime()>& date,
+                                int truckId, int cleanPlant, int unitPlant, double quantity,
+                                const ReadBesideLoadTimes& beside) {
+    if (t_rows) {
+        TQZRZQQuery q;
+        q.setDatabaseNumber(0);
+        Keep_On_Server(q);
+        q.setSqlText(beside.select);
+        for (const auto& [name, value] : beside.params)
+            q.ParamByName(name).setValue(value);
+        for (q.Open(); !q.Eof(); q.Next())
+            beside.row(int(q.Fields(0).AsInteger()), int(q.Fields(1).AsInteger()),
+                       int(q.Fields(2).AsInteger()), int(q.Fields(3).AsInteger()), q.Fields(4).AsFloat());
+        return Get_Load_Times(tripPlant, key, date(), truckId, cleanPlant, unitPlant, quantity);
+    }
+    LoadTimes t;
+    const LoadParts parts{truckId, cleanPlant, unitPlant};
+    const LoadRows rows = readLoadRows(tripPlant, key, &parts, &beside);
+    t.tripResult = tripOfRows(
+        rows, [&] { return timeFrameOf(tripPlant, 0, date()); }, t.tripMinutes, t.returnMinutes);
     t.cleanSeconds = rows.truckClean + rows.plantCleanOut;
     if (unitPlant > 0)
         productionOf(rows.units, quantity, t.batchSeconds, t.loadSeconds);

@@ -10,8 +10,12 @@
 #include "core/types/datetime.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The customer keys of a trip: walk-in customer number (0 for an account customer), customer account,
@@ -82,6 +86,21 @@ struct LoadTimes {
 };
 LoadTimes Get_Load_Times(int tripPlant, const TripKey& key, DateTime date, int truckId, int cleanPlant,
                          int unitPlant, double quantity);
+
+// A read of the caller's that rides in the statement of Get_Load_Times's rows, so both take one round
+// trip: a select of five columns, in this order a kind (100 or more), three whole numbers and a real
+// number, its values bound by name from params (names other than W, C, S, D, P, T, CP and UP). Each of
+// its rows goes to row(), in the order the select gives them.
+struct ReadBesideLoadTimes {
+    QString select;
+    std::vector<std::pair<QString, QVariant>> params;
+    std::function<void(int kind, int a, int b, int c, double e)> row;
+};
+// Get_Load_Times(...) with the caller's read beside it; within a TripReadCache the read runs alone. The
+// date (of the time frame) is asked for once the caller's rows are in, and only when it matters.
+LoadTimes Get_Load_Times_Beside(int tripPlant, const TripKey& key, const std::function<DateTime()>& date,
+                                int truckId, int cleanPlant, int unitPlant, double quantity,
+                                const ReadBesideLoadTimes& beside);
 
 // When loading must start so that the truck arrives at the site at the given moment.
 DateTime Calc_Load_Start_Time(int truckId, int plant, const TripKey& key, DateTime arrival, int& tripMinutes);

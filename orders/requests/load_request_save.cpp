@@ -6,6 +6,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
+#include "core/db/schema_def.h"
 #include "core/dispatch/batch_books.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/dispatch/time_frames.h"
@@ -33,6 +34,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -453,6 +455,49 @@ int updateRequest(const LoadRequestSave& s, const LoadRequestTimes& t, LoadReque
     return changed;
 }
 
+// The insert of a request row of given columns: its statement, kept on the server, and the catalogue's
+// entry of each column, for the check of every value before it is written.
+class RequestInsert {
+public:
+    explicit RequestInsert(const SqlRow& row) {
+        const TableDef* table = Find_Table_Def(QStringLiteral("XQ_SHD_TEMP"));
+        QStringList marks;
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            m_columns << row[i].first;
+            m_params << QStringLiteral("V%1").arg(i);
+            marks << QLatin1Char(':') + m_params.last();
+            m_defs.push_back(table ? table->column(row[i].first) : nullptr);
+        }
+        m_sql = QStringLiteral("insert into XQ_SHD_TEMP (%1) values (%2)")
+                    .arg(m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    // Whether the row has this insert's columns, in its order.
+    bool fits(const SqlRow& row) const {
+        if (row.size() != m_columns.size())
+            return false;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            if (row[i].first != m_columns[i])
+                return false;
+        return true;
+    }
+    void insert(const SqlRow& row) const {
+        TQZRZQQuery q;
+        q.setDatabaseNumber(0);
+        Keep_On_Server(q);
+        q.setSqlText(m_sql);
+        for (qsizetype i = 0; i < row.size(); ++i)
+            q.ParamByName(m_params[i])
+                .setValue(Checked_Column_Value(m_defs[size_t(i)], m_columns[i], row[i].second));
+        q.ExecSQL();
+    }
+
+private:
+    QStringList m_columns;
+    QStringList m_params;
+    std::vector<const ColumnDef*> m_defs;
+    QString m_sql;
+};
+
 void insertRequest(LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSaveResult& r) {
     LoadRequestValues& v = s.v;
     const bool withoutProduction = v.SDT_STATUS == RequestStatus::NoProduction || s.external;
@@ -485,11 +530,14 @@ void insertRequest(LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSav
                   {"SDT_PROD_TRIM_WATER_RATIO", v.SDT_PROD_Water_RATIO}};
     row << commonColumns(v, t);
     placement(withoutProduction, v, s.localPlant, row, r);
-    // The wide row's columns are looked up in the catalogue together rather than one by one.
+    // Every new request has the same columns: their statement and catalogue entries are worked out once.
+    static const RequestInsert shape(row);
+    if (shape.fits(row)) {
+        shape.insert(row);
+        return;
+    }
     QStringList columns;
     QVariantList values;
-    columns.reserve(row.size());
-    values.reserve(row.size());
     for (const auto& [column, value] : row) {
         columns << column;
         values << value;

@@ -9,6 +9,7 @@
 #include "orders/rows/order_rows.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -78,36 +79,74 @@ struct PlannedLoad {
     DateTime arrival;
 };
 
-// The order's planned loads not yet consumed, first the next one.
-std::vector<PlannedLoad> plannedLoads(int orderPlant, int orderNumber) {
-    auto q = Open_Kept_Sql(
-        QStringLiteral("select SLR_REC_ID, SLR_SPACING_TO_NEXT, SLR_SCHDLD_PLANT,"
-                       " SLR_SCHDLD_START_LOAD, SLR_SCHDLD_ARRIVE_ON_SITE from XQ_SCHDLD_LOAD_REQ"
-                       " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID > 0"
-                       " order by SLR_REC_ID"),
-        {{"P", orderPlant}, {"N", orderNumber}});
-    std::vector<PlannedLoad> out;
-    for (q->First(); !q->Eof(); q->Next())
-        out.push_back({int(q->FieldByName(QStringLiteral("SLR_REC_ID")).AsInteger()),
-                       int(q->FieldByName(QStringLiteral("SLR_SPACING_TO_NEXT")).AsInteger()),
-                       int(q->FieldByName(QStringLiteral("SLR_SCHDLD_PLANT")).AsInteger()),
-                       q->FieldByName(QStringLiteral("SLR_SCHDLD_START_LOAD")).AsDateTime(),
-                       q->FieldByName(QStringLiteral("SLR_SCHDLD_ARRIVE_ON_SITE")).AsDateTime()});
-    return out;
+// The rows of the planned loads in a read beside a load's times: a load's start with its record id,
+// spacing and plant, and its arrival under the same record id.
+enum PlannedRowKind { kPlannedStart = 100, kPlannedArrival = 101 };
+
+// The order's next two planned loads not yet consumed (all the next load needs of them), as a read
+// beside the load's times; the rows land in `planned` by record id.
+ReadBesideLoadTimes plannedLoadsBeside(int orderPlant, int orderNumber, std::map<int, PlannedLoad>& planned) {
+    const QString next =
+        QStringLiteral("(select SLR_REC_ID, SLR_SPACING_TO_NEXT, SLR_SCHDLD_PLANT, SLR_SCHDLD_START_LOAD,"
+                       " SLR_SCHDLD_ARRIVE_ON_SITE from XQ_SCHDLD_LOAD_REQ where SLR_ORDER_PLANT = :LP and"
+                       " SLR_ORDER_NUM = :LN and SLR_REC_ID > 0 order by SLR_REC_ID limit 2)");
+    ReadBesideLoadTimes r;
+    r.select = QStringLiteral("select %1, SLR_REC_ID, SLR_SPACING_TO_NEXT, SLR_SCHDLD_PLANT, "
+                              "SLR_SCHDLD_START_LOAD from %3 PS union all select %2, SLR_REC_ID, 0, 0, "
+                              "SLR_SCHDLD_ARRIVE_ON_SITE from %3 PA")
+                   .arg(kPlannedStart)
+                   .arg(kPlannedArrival)
+                   .arg(next);
+    r.params = {{QStringLiteral("LP"), orderPlant}, {QStringLiteral("LN"), orderNumber}};
+    r.row = [&planned](int kind, int recId, int spacing, int plant, double moment) {
+        PlannedLoad& p = planned[recId];
+        p.recId = recId;
+        if (kind == kPlannedStart) {
+            p.spacing = spacing;
+            p.plant = plant;
+            p.start = DateTime(moment);
+        } else if (kind == kPlannedArrival) {
+            p.arrival = DateTime(moment);
+        }
+    };
+    return r;
 }
 
-// The next load's times from the reference time and the spacing (minutes).
-void computeNextLoad(int producingPlant, const TripKey& key, int truckId, double loadQnt, int spacing,
-                     int mode, DateTime reference, NextLoad& next) {
-    truckId = std::max(truckId, 0);
+// The spacing (minutes) after the load being saved: its planned load's, else the order's.
+int spacingAfter(const std::vector<PlannedLoad>& planned, int spacingMinutes) {
+    return planned.empty() || planned.front().spacing == 0 ? spacingMinutes : planned.front().spacing;
+}
+
+// What the next load's times are worked out from, at its plant: an external supply's load is worked
+// back from its arrival as a load of the average size cleaned at that plant; any other from the
+// reference time as a load of the saved quantity cleaned at the producing plant.
+struct NextLoadRead {
+    int plant = 0;
+    int cleanPlant = 0;
+    double quantity = 0;
+};
+
+NextLoadRead nextLoadRead(int plant, int producingPlant, double loadQnt, int mode) {
+    if (mode == FromArrival)
+        return {plant, plant, Dispatch_Settings().avarageTruckSize};
+    return {plant, producingPlant, loadQnt};
+}
+
+DateTime nextLoadDate(int mode, DateTime reference, int spacing) {
+    return mode == FromArrival ? reference.addDays(spacing / kMinutesPerDay) : reference;
+}
+
+// The next load's times from its load times, the reference time and the spacing (minutes).
+void computeNextLoad(const LoadTimes& times, int spacing, int mode, DateTime reference, NextLoad& next) {
     if (mode == FromArrival) {
-        int trip = 0;
-        next.arrival = reference.addDays(spacing / kMinutesPerDay);
-        next.start = Calc_Load_Start_Time(truckId, next.plant, key, next.arrival, trip);
+        // As Calc_Load_Start_Time works the start back from the arrival.
+        next.arrival = nextLoadDate(mode, reference, spacing);
+        const int production = times.batchSeconds + times.loadSeconds;
+        const int trip = times.tripResult == -1 ? 0 : times.tripMinutes;
+        next.start = DateTime(next.arrival.days() - double(production + times.cleanSeconds) / 86400.0 -
+                              double(trip) / 1440.0);
         return;
     }
-    const LoadTimes times =
-        Get_Load_Times(next.plant, key, reference, truckId, producingPlant, next.plant, loadQnt);
     const int trip = times.tripResult < 0 ? 0 : times.tripMinutes;
     const int clean = times.cleanSeconds;
     const int batch = times.batchSeconds, load = times.loadSeconds;
@@ -257,20 +296,32 @@ int Take_Next_Scheduled_Load_In_Transaction(int orderPlant, int orderNumber, int
                                             NextLoad& next) {
     next = NextLoad();
     next.plant = defaultPlant;
-    const std::vector<PlannedLoad> planned = plannedLoads(orderPlant, orderNumber);
+    truckId = std::max(truckId, 0);
+    // The planned loads are read beside the times of a next load at the order's supplying plant, which
+    // is where it loads unless a following planned load names another plant.
+    std::map<int, PlannedLoad> rows;
+    const auto inOrder = [&rows] {
+        std::vector<PlannedLoad> loads;
+        for (const auto& [recId, load] : rows)
+            loads.push_back(load);
+        return loads;
+    };
+    NextLoadRead read = nextLoadRead(defaultPlant, producingPlant, loadQnt, mode);
+    LoadTimes times = Get_Load_Times_Beside(
+        read.plant, key,
+        [&] { return nextLoadDate(mode, reference, spacingAfter(inOrder(), spacingMinutes)); }, truckId,
+        read.cleanPlant, read.plant, read.quantity, plannedLoadsBeside(orderPlant, orderNumber, rows));
+    const std::vector<PlannedLoad> planned = inOrder();
     int result = 0;
-    int spacing = spacingMinutes;
+    const int spacing = spacingAfter(planned, spacingMinutes);
     if (!planned.empty()) {
         const PlannedLoad& first = planned.front();
-        spacing = first.spacing;
         if (planned.size() == 1) {
-            result = spacing == 0 ? 0 : 1;
-            if (spacing == 0)
-                spacing = spacingMinutes;
+            result = first.spacing == 0 ? 0 : 1;
         } else {
             const PlannedLoad& following = planned[1];
             next.plant = following.plant;
-            if (spacing == 0) {
+            if (first.spacing == 0) {
                 next.start = following.start;
                 next.arrival = following.arrival;
                 result = 2;
@@ -278,12 +329,22 @@ int Take_Next_Scheduled_Load_In_Transaction(int orderPlant, int orderNumber, int
                 result = 1;
             }
         }
-        Exec_Sql(QStringLiteral("update XQ_SCHDLD_LOAD_REQ set SLR_REC_ID = SLR_REC_ID - :OFFSET"
-                                " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID = :R"),
-                 {{"OFFSET", kConsumedOffset}, {"P", orderPlant}, {"N", orderNumber}, {"R", first.recId}});
     }
+    if (result != 2 && next.plant != read.plant) {
+        read = nextLoadRead(next.plant, producingPlant, loadQnt, mode);
+        times = Get_Load_Times(read.plant, key, nextLoadDate(mode, reference, spacing), truckId,
+                               read.cleanPlant, read.plant, read.quantity);
+    }
+    if (!planned.empty())
+        Exec_Kept_Sql(
+            QStringLiteral("update XQ_SCHDLD_LOAD_REQ set SLR_REC_ID = SLR_REC_ID - :OFFSET"
+                           " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID = :R"),
+            {{"OFFSET", kConsumedOffset},
+             {"P", orderPlant},
+             {"N", orderNumber},
+             {"R", planned.front().recId}});
     if (result != 2)
-        computeNextLoad(producingPlant, key, truckId, loadQnt, spacing, mode, reference, next);
+        computeNextLoad(times, spacing, mode, reference, next);
     return result;
 }
 

@@ -10,7 +10,9 @@
 #include "orders/tests/orders_fixture.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -196,6 +198,72 @@ TEST_P(ActiveOrdersTest, FollowingPlannedLoadWithSpacingNamesThePlant) {
     // A truck id below 0 cleans as no truck: only plant 3's clean-out time.
     expectSameMoment(next.arrival, ten(45), "arrival");
     expectSameMoment(next.start, ten(15, -60), "start");
+}
+
+// Only the order's next two planned loads count, taken by their record ids however they were written,
+// and the next load comes out the same whether its rows are read fresh or kept by a pass over many orders.
+TEST_P(ActiveOrdersTest, NextLoadFromTheFirstTwoPlannedLoadsWithinAReadPassOrNot) {
+    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_CLEAN_OUT_TIME"}, {4, 0});
+    struct Planned {
+        int recId, spacing, plant;
+        double start, arrival; // minutes after ten
+    };
+    struct Case {
+        const char* name;
+        std::vector<Planned> planned;
+        int mode;
+        int result;
+        int plant;
+    };
+    const Case cases[] = {
+        {"nothing planned", {}, FromLeave, 0, 3},
+        {"the last planned load, spaced", {{5, 15, 9, 0, 0}}, FromArrival, 1, 3},
+        {"the second of three without spacing, written last first",
+         {{3, 0, 5, 70, 95}, {2, 0, 4, 40, 75}, {1, 0, 3, 0, 30}},
+         FromLeave,
+         2,
+         4},
+        {"the first of three spaced, the second at another plant",
+         {{3, 0, 5, 70, 95}, {1, 15, 3, 0, 30}, {2, 0, 4, 40, 75}},
+         FromLeave,
+         1,
+         4},
+        {"an external supply's next load at another plant",
+         {{1, 15, 3, 0, 30}, {2, 0, 4, 40, 75}},
+         FromArrival,
+         1,
+         4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        NextLoad got[2];
+        int result[2] = {-1, -1};
+        for (const bool pass : {false, true}) {
+            exec("delete from XQ_SCHDLD_LOAD_REQ");
+            for (const Planned& p : k.planned)
+                plannedLoad(3, 900, p.recId, p.spacing, p.plant, ten(p.start), ten(p.arrival));
+            std::optional<TripReadCache> rows;
+            if (pass)
+                rows.emplace();
+            result[pass] =
+                Take_Next_Scheduled_Load(3, 900, 3, 3, kSite, kTruck, 8, 20, k.mode, ten(), got[pass]);
+            if (!k.planned.empty())
+                EXPECT_TRUE(plannedValue("SLR_REC_ID", 3, 900, 1 + (k.planned.size() == 1 ? 4 : 0)).isNull())
+                    << "the first planned load is consumed";
+            EXPECT_EQ(scalar("select count(*) from XQ_SCHDLD_LOAD_REQ where SLR_REC_ID > 0").toInt(),
+                      int(k.planned.size()) - (k.planned.empty() ? 0 : 1));
+        }
+        EXPECT_EQ(result[0], k.result);
+        EXPECT_EQ(got[0].plant, k.plant);
+        if (k.result == 2) {
+            expectSameMoment(got[0].start, ten(40), "the planned start");
+            expectSameMoment(got[0].arrival, ten(75), "the planned arrival");
+        }
+        EXPECT_EQ(result[1], result[0]) << "within a read pass";
+        EXPECT_EQ(got[1].plant, got[0].plant) << "within a read pass";
+        expectSameMoment(got[1].start, got[0].start, "start within a read pass");
+        expectSameMoment(got[1].arrival, got[0].arrival, "arrival within a read pass");
+    }
 }
 
 TEST_P(ActiveOrdersTest, AFailureWhileComputingConsumesNoPlannedLoad) {
