@@ -106,9 +106,10 @@ bool startsWithValue(const QVariant& field, const QVariant& key, bool caseInsens
     return toText(field).startsWith(toText(key), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
+// `name` is the field's name upper-cased.
 FieldType typeOf(const QSqlField& f, const QString& name) {
     // The catalogue first: SQLite types an empty result's columns by their declared type names only.
-    if (Is_Date_Column(name))
+    if (Is_Date_Column_Upper(name))
         return FieldType::DateTime;
     if (Dialect::isIntegerType(f.metaType().id()))
         return FieldType::Integer;
@@ -119,7 +120,7 @@ FieldType typeOf(const QSqlField& f, const QString& name) {
     case QMetaType::QString:
         // SQLite names DOUBLE PRECISION columns by a type Qt does not know, so they come as texts:
         // the catalogue tells the real numbers from the texts, as the other kind's driver does.
-        return Is_Real_Column(name) ? FieldType::Float : FieldType::String;
+        return Is_Real_Column_Upper(name) ? FieldType::Float : FieldType::String;
     case QMetaType::QByteArray:
         return FieldType::Blob;
     case QMetaType::Bool:
@@ -130,6 +131,12 @@ FieldType typeOf(const QSqlField& f, const QString& name) {
     default:
         return FieldType::Unknown;
     }
+}
+
+// A query to hold a statement's result until one runs: bound to no database, so making it costs no
+// look-up of the default connection.
+QSqlQuery unboundQuery() {
+    return QSqlQuery(static_cast<QSqlResult*>(nullptr));
 }
 
 constexpr int kNoCalc = -2;
@@ -220,6 +227,8 @@ struct TQZRZQQuery::Impl {
         QStringList names;
     };
 
+    static constexpr int kFieldsSearchedInOrder = 8;
+
     QString sql;
     // The text parsed once after it was set: as a whole (Open), split into its statements (ExecSQL),
     // and the upper-cased names of its parameters.
@@ -236,8 +245,11 @@ struct TQZRZQQuery::Impl {
     std::vector<FieldDef> extra;                      // calculated and lookup fields
     QHash<QString, FieldType> typeOverrides;          // upper-cased name -> type the caller gave
     QHash<QString, std::pair<QString, bool>> formats; // upper-cased name -> display format, currency
-    QHash<QString, int> index;                        // upper-cased field name -> index
-    QSet<QString> lastFields;                         // upper-cased data fields of the last open
+    // The fields of this open by upper-cased name; a few are searched in order, more through the
+    // hash, which only they build. The first field of a name wins.
+    QStringList upperNames;
+    QHash<QString, int> index;
+    QStringList lastFields; // upper-cased data fields of the last open
     int dataFields = 0;
     RowStore rows;
     std::vector<char> calcDone;
@@ -410,21 +422,36 @@ void TQZRZQQuery::Open() {
     Close();
     QSqlDatabase conn = d->connection();
     d->keptOnServer = property(kKeptOnServerProperty).toBool();
-    QSqlQuery own;
-    QSqlQuery& q = d->runOwn(conn, d->parsedWhole(), own);
+    QSqlQuery own = unboundQuery();
+    // Without parameters the text runs as it stands, so it need not be parsed for them.
+    QSqlQuery& q = d->paramsOn ? d->runOwn(conn, d->parsedWhole(), own) : d->run(conn, d->sql, {}, own);
     const QSqlRecord rec = q.record();
     const bool upper = Dialect::kindOf(conn) != DbKind::SQLite; // the server folded the names
     std::vector<FieldDef> fields;
+    // Each field's name upper-cased once: the catalogue, the caller's types and formats and the name
+    // index all go by it.
+    QStringList uppers;
+    fields.reserve(size_t(rec.count()) + d->extra.size());
+    uppers.reserve(rec.count() + qsizetype(d->extra.size()));
     for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField field = rec.field(i);
         FieldDef f;
-        f.name = upper ? rec.fieldName(i).toUpper() : rec.fieldName(i);
-        f.type = d->typeOverrides.value(f.name.toUpper(), typeOf(rec.field(i), f.name));
-        f.size = rec.field(i).length() > 0 ? rec.field(i).length() : 0;
-        fields.push_back(f);
+        f.name = field.name();
+        QString up = f.name.toUpper();
+        if (upper)
+            f.name = up;
+        const auto given =
+            d->typeOverrides.isEmpty() ? d->typeOverrides.cend() : d->typeOverrides.constFind(up);
+        f.type = given != d->typeOverrides.cend() ? *given : typeOf(field, up);
+        f.size = std::max(0, int(field.length()));
+        fields.push_back(std::move(f));
+        uppers.push_back(std::move(up));
     }
     const int nData = int(fields.size());
-    for (const FieldDef& f : d->extra)
+    for (const FieldDef& f : d->extra) {
         fields.push_back(f);
+        uppers.push_back(f.name.toUpper());
+    }
     const int nAll = int(fields.size());
     d->rows.reset(nAll);
     while (q.next()) {
@@ -439,18 +466,19 @@ void TQZRZQQuery::Open() {
     }
     q.finish();
     m_fields = std::move(fields);
-    for (FieldDef& f : m_fields)
-        d->applyFormat(f);
-    d->lastFields.clear();
-    for (int i = 0; i < nData; ++i)
-        d->lastFields.insert(m_fields[size_t(i)].name.toUpper());
+    if (!d->formats.isEmpty())
+        for (FieldDef& f : m_fields)
+            d->applyFormat(f);
+    d->lastFields = uppers.mid(0, nData);
     d->lookups.clear();
     d->tableColumns.clear();
     d->changed();
     d->index.clear();
-    for (int i = 0; i < nAll; ++i)
-        if (!d->index.contains(m_fields[size_t(i)].name.toUpper()))
-            d->index.insert(m_fields[size_t(i)].name.toUpper(), i);
+    if (nAll > Impl::kFieldsSearchedInOrder)
+        for (int i = 0; i < nAll; ++i)
+            if (!d->index.contains(uppers[i]))
+                d->index.insert(uppers[i], i);
+    d->upperNames = std::move(uppers);
     d->dataFields = nData;
     d->lookupKeys.assign(size_t(nAll), -1);
     for (int i = nData; i < nAll; ++i)
@@ -481,6 +509,7 @@ void TQZRZQQuery::Close() {
     d->eof = d->bof = true;
     m_fields.clear();
     d->index.clear();
+    d->upperNames.clear();
     m_state = State::Inactive;
     if (was)
         emit dataChanged();
@@ -491,7 +520,7 @@ int TQZRZQQuery::ExecSQL() {
     d->keptOnServer = property(kKeptOnServerProperty).toBool();
     int affected = 0;
     for (const Impl::Parsed& stmt : d->parsedSplit()) {
-        QSqlQuery own;
+        QSqlQuery own = unboundQuery();
         QSqlQuery& q = d->runOwn(conn, stmt, own);
         affected += std::max(0, q.numRowsAffected());
         q.finish();
@@ -547,7 +576,10 @@ TQZRDBFieldSTR& TQZRZQQuery::FieldSTRByName(const QString& name) {
 }
 
 int TQZRZQQuery::fieldIndex(const QString& name) const {
-    return d->index.value(name.trimmed().toUpper(), -1);
+    const QString upper = name.trimmed().toUpper();
+    if (d->upperNames.size() > Impl::kFieldsSearchedInOrder)
+        return d->index.value(upper, -1);
+    return int(d->upperNames.indexOf(upper));
 }
 
 TField TQZRZQQuery::FieldByName(const QString& name) {
@@ -987,7 +1019,7 @@ void TQZRZQQuery::Post() {
             const QString sql =
                 QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                     .arg(t.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
-            QSqlQuery own;
+            QSqlQuery own = unboundQuery();
             QSqlQuery& q = d->run(conn, sql, values, own);
             const int affected = q.numRowsAffected();
             q.finish();
@@ -1019,7 +1051,7 @@ void TQZRZQQuery::Post() {
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(t.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))) +
             Dialect::returningClause(kind, keyNames);
-        QSqlQuery own;
+        QSqlQuery own = unboundQuery();
         QSqlQuery& q = d->run(conn, sql, values, own);
         if (q.next()) // a generated key comes back
             for (int k = 0; k < t.keyIdx.size(); ++k)
@@ -1087,7 +1119,7 @@ void TQZRZQQuery::Delete() {
             values << row[i];
         }
     }
-    QSqlQuery own;
+    QSqlQuery own = unboundQuery();
     QSqlQuery& q = d->run(
         conn, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))),
         values, own);

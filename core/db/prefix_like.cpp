@@ -244,8 +244,25 @@ LikePrefixRange Like_Prefix_Range(const QString& pattern, const QString& escape)
     return r;
 }
 
+namespace {
+// Whether "like" may stand in the text in any case: a quick pass over plain ASCII; a text with other
+// characters is searched as Qt folds case.
+bool mayContainLike(const QString& sql) {
+    const char16_t* c = reinterpret_cast<const char16_t*>(sql.constData());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] >= 0x80)
+            return sql.contains(QLatin1String("like"), Qt::CaseInsensitive);
+        if ((c[i] | 0x20) == u'l' && i + 3 < n && (c[i + 1] | 0x20) == u'i' && (c[i + 2] | 0x20) == u'k' &&
+            (c[i + 3] | 0x20) == u'e')
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 QString Sqlite_Prefix_Like(const QString& sql, QVariantList& values) {
-    if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
+    if (!mayContainLike(sql))
         return sql;
     bool plainParams = true;
     const QList<Token> ts = tokens(sql, &plainParams);

@@ -87,6 +87,8 @@ void RowStore::reset(int columns) {
     m_textUsed = 0;
     m_boxed.clear();
     m_order.clear();
+    m_order.shrink_to_fit();
+    m_ordered = false;
     m_slots = 0;
     m_columns = columns;
     m_rowBytes = (size_t(columns) * 9 + 7) / 8 * 8;
@@ -141,25 +143,43 @@ uint32_t RowStore::newSlot() {
 }
 
 unsigned char* RowStore::slot(int row) const {
-    return slotAddress(m_order[size_t(row)]);
+    return slotAddress(m_ordered ? m_order[size_t(row)] : uint32_t(row));
+}
+
+void RowStore::keepOrder() {
+    if (m_ordered)
+        return;
+    m_order.resize(m_slots);
+    for (uint32_t s = 0; s < m_slots; ++s)
+        m_order[s] = s;
+    m_ordered = true;
 }
 
 int RowStore::appendRow() {
-    m_order.push_back(newSlot());
-    return int(m_order.size()) - 1;
+    const uint32_t s = newSlot();
+    if (m_ordered)
+        m_order.push_back(s);
+    return size() - 1;
 }
 
 void RowStore::insertRow(int at) {
+    if (at == size()) {
+        appendRow();
+        return;
+    }
+    keepOrder();
     const uint32_t s = newSlot();
     m_order.insert(m_order.begin() + at, s);
 }
 
 void RowStore::removeRow(int at) {
+    keepOrder();
     // The slot stays unused until the store is emptied: removals are rare beside reads.
     m_order.erase(m_order.begin() + at);
 }
 
 void RowStore::reorder(const std::vector<int>& order) {
+    keepOrder();
     std::vector<uint32_t> moved(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         moved[i] = m_order[size_t(order[i])];
@@ -236,10 +256,7 @@ void RowStore::set(int row, int column, const QVariant& value) {
             break;
         case QMetaType::QString: {
             const QString& s = *static_cast<const QString*>(value.constData());
-            bool latin1 = true;
-            const char16_t* c = reinterpret_cast<const char16_t*>(s.constData());
-            for (qsizetype i = 0, n = s.size(); i < n && latin1; ++i)
-                latin1 = c[i] < 0x100;
+            const bool latin1 = QtPrivate::isLatin1(QStringView(s));
             if (size_t(s.size()) * (latin1 ? 1 : 2) <= kLongText) {
                 tag = latin1 ? Latin1 : Utf16;
                 payload = putText(s, latin1);

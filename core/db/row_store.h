@@ -24,8 +24,8 @@ public:
     // Empties the store for rows of the given width; the blocks go back to the pool.
     void reset(int columns = 0);
     int columns() const { return m_columns; }
-    int size() const { return int(m_order.size()); }
-    bool empty() const { return m_order.empty(); }
+    int size() const { return m_ordered ? int(m_order.size()) : int(m_slots); }
+    bool empty() const { return size() == 0; }
 
     // A new row of nulls at the end or at a position.
     int appendRow();
@@ -51,6 +51,7 @@ private:
     enum Tag : uint8_t { Null, Int, LongLong, UInt, ULongLong, Double, Bool, Latin1, Utf16, Boxed };
 
     uint32_t newSlot();
+    void keepOrder();
     unsigned char* slotAddress(uint32_t slot) const;
     unsigned char* slot(int row) const;
     const char* textAt(uint64_t offset) const;
@@ -62,7 +63,10 @@ private:
     size_t m_rowsFirst = 0; // rows of the small first block
     std::vector<unsigned char*> m_rowBlocks;
     uint32_t m_slots = 0;
-    std::vector<uint32_t> m_order; // position -> slot
+    // Position -> slot, once a row was inserted before the end, removed or the rows reordered; until
+    // then each row stands in the slot of its position and the table is not kept.
+    std::vector<uint32_t> m_order;
+    bool m_ordered = false;
     std::vector<char*> m_textBlocks;
     size_t m_textUsed = 0; // bytes used in the last text block
     std::vector<QVariant> m_boxed;

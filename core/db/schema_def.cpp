@@ -394,6 +394,14 @@ bool Is_Real_Column(const QString& column) {
     return catalogue().realColumns.value(column.toUpper(), false);
 }
 
+bool Is_Date_Column_Upper(const QString& upperColumn) {
+    return catalogue().dateColumns.value(upperColumn, false);
+}
+
+bool Is_Real_Column_Upper(const QString& upperColumn) {
+    return catalogue().realColumns.value(upperColumn, false);
+}
+
 bool Is_Nocase_Text_Column(const QString& column) {
     return catalogue().nocaseTextColumns.value(column.toUpper(), false);
 }

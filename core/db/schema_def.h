@@ -85,6 +85,9 @@ const TableDef* Find_Table_Def(const QString& table);
 bool Is_Date_Column(const QString& column);
 // Whether a column of that name is a real number (REAL) in every table that has it.
 bool Is_Real_Column(const QString& column);
+// The same two for a name already upper-cased, as a dataset keeps its field names.
+bool Is_Date_Column_Upper(const QString& upperColumn);
+bool Is_Real_Column_Upper(const QString& upperColumn);
 // Whether a column of that name is text compared without case (VARCHAR, FLAG or TEXT, not CS) in every
 // table that has it.
 bool Is_Nocase_Text_Column(const QString& column);

@@ -172,6 +172,42 @@ TEST_P(DbDatasetTest, RefusedWritesLeaveRowAndTableAsTheyWere) {
 
 // A lookup finds its fields once per read of either dataset: the lookup dataset read again with its
 // columns in another order, or the dataset itself read with the key elsewhere, still gives the titles.
+// A few fields are searched in order, more through an index of their names: both must find a field
+// without regard to case or surrounding blanks, the first of a repeated name, and a calculated field
+// after the data fields; after Close the last open's fields are still known by name.
+TEST_P(DbDatasetTest, FieldsAreFoundByNameHoweverManyThereAre) {
+    struct Case {
+        const char* select;
+        int fields; // data fields
+        int name;   // where NAME stands: the first of its name
+    };
+    const Case cases[] = {
+        {"select K1, NAME, QTY as name from T_EDIT order by K1, K2", 3, 1},
+        {"select K1, K2, QTY, K1 as A, K1 as B, K1 as C, K1 as D, NAME, K1 as E, QTY as Name from T_EDIT "
+         "order by K1, K2",
+         10, 7},
+    };
+    for (const Case& c : cases) {
+        TQZRZQQuery q;
+        q.setSqlText(c.select);
+        q.addCalcField("CALC_F", FieldType::String, 10);
+        q.Open();
+        ASSERT_EQ(q.FieldCount(), c.fields + 1) << c.select;
+        EXPECT_EQ(q.fieldIndex("NAME"), c.name) << c.select;
+        EXPECT_EQ(q.fieldIndex(" name "), c.name) << c.select;
+        EXPECT_EQ(q.FieldByName("Name").AsString(), "one") << c.select;
+        EXPECT_EQ(q.fieldIndex("k1"), 0) << c.select;
+        EXPECT_EQ(q.fieldIndex("calc_f"), c.fields) << c.select;
+        EXPECT_EQ(q.fieldIndex("NOPE"), -1) << c.select;
+        EXPECT_THROW(q.FieldByName("NOPE"), DbError) << c.select;
+        q.Close();
+        EXPECT_EQ(q.fieldIndex("NAME"), -1) << c.select;
+        EXPECT_TRUE(q.hasField("name")) << c.select;
+        EXPECT_TRUE(q.hasField("Calc_F")) << c.select;
+        EXPECT_FALSE(q.hasField("NOPE")) << c.select;
+    }
+}
+
 TEST_P(DbDatasetTest, ALookupFollowsItsDatasetsReadAgain) {
     auto look = std::make_shared<TQZRZQQuery>();
     look->setSqlText("select ID, TITLE from T_LOOK");

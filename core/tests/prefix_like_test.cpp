@@ -67,6 +67,15 @@ TEST(PrefixLikeRewrite, OnlyAColumnsOwnPrefixLikeIsRewritten) {
         {"USERFNAME LIKE 'שלו%'",
          "(USERFNAME COLLATE NOCASE >= ? AND USERFNAME COLLATE NOCASE < ? AND USERFNAME LIKE 'שלו%')",
          {"שלו", "של" + QString(QChar(0x05D6))}},
+        {"IDENTIFICATION LiKe 'ab%'", // the keyword in any case
+         "(IDENTIFICATION COLLATE NOCASE >= ? AND IDENTIFICATION COLLATE NOCASE < ? AND IDENTIFICATION LiKe "
+         "'ab%')",
+         {"ab", "ac"}},
+        {"USERFNAME <> 'שלום' and IDENTIFICATION lIKE 'ab%'", // a text beyond ASCII before the keyword
+         "USERFNAME <> 'שלום' and (IDENTIFICATION COLLATE NOCASE >= ? AND IDENTIFICATION COLLATE NOCASE < ? "
+         "AND IDENTIFICATION lIKE 'ab%')",
+         {"ab", "ac"}},
+        {"USERFNAME = 'lik'", "", {}},                             // a keyword cut off at the end
         {"IDENTIFICATION NOT LIKE 'ab%'", "", {}},                 // the range would drop what NOT LIKE keeps
         {"USERID LIKE '1%'", "", {}},                              // a number compares as a number
         {"IDENTIFICATION LIKE '12%'", "", {}},                     // the same name may be a number elsewhere

@@ -4,7 +4,9 @@
 #include "core/db/row_store.h"
 
 #include <QDate>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,72 @@ TEST(RowStore, BlocksAreReusedAndSmallStoresStaySmall) {
     RowStore again;
     fill(again);
     EXPECT_EQ(RowStore::mappedBytes(), grown); // the same blocks came out again
+}
+
+// Rows stand in the slots of their positions until the first insert before the end, removal or
+// reordering; every kind of change, and the appends after it, must keep each row's values. Each script
+// runs against a plain list of rows that does the same.
+TEST(RowStore, RowsKeepTheirValuesThroughEveryChangeOfOrder) {
+    enum Op { Append, Insert, Remove, Reverse, Reset };
+    struct Step {
+        Op op;
+        int at = 0; // Insert, Remove: the position; -1 is the end (Insert) or the last row (Remove)
+    };
+    const std::vector<std::vector<Step>> scripts = {
+        {{Append}, {Append}, {Insert, -1}, {Append}}, // only ever at the end
+        {{Append}, {Append}, {Append}, {Insert, 1}, {Append}, {Insert, -1}},
+        {{Append}, {Append}, {Append}, {Remove, 0}, {Append}, {Insert, 0}},
+        {{Append}, {Append}, {Append}, {Remove, -1}, {Append}}, // the last row, then a new one
+        {{Append}, {Append}, {Append}, {Reverse}, {Append}, {Insert, -1}, {Remove, 1}},
+        {{Append}, {Insert, 0}, {Reset}, {Append}, {Append}, {Insert, -1}}, // a reset forgets the order
+        {{Insert, -1}, {Insert, 0}, {Remove, 0}, {Remove, 0}, {Append}},    // emptied and filled again
+    };
+    for (size_t n = 0; n < scripts.size(); ++n) {
+        RowStore store;
+        store.reset(2);
+        QList<QVariantList> expected;
+        int next = 0;
+        for (const Step& step : scripts[n]) {
+            const QVariantList row{next, QStringLiteral("row %1").arg(next)};
+            switch (step.op) {
+            case Append:
+                store.setRowValues(store.appendRow(), row);
+                expected.append(row);
+                ++next;
+                break;
+            case Insert: {
+                const int at = step.at < 0 ? store.size() : step.at;
+                store.insertRow(at);
+                store.setRowValues(at, row);
+                expected.insert(at, row);
+                ++next;
+                break;
+            }
+            case Remove: {
+                const int at = step.at < 0 ? store.size() - 1 : step.at;
+                store.removeRow(at);
+                expected.removeAt(at);
+                break;
+            }
+            case Reverse: {
+                std::vector<int> order;
+                for (int r = store.size() - 1; r >= 0; --r)
+                    order.push_back(r);
+                store.reorder(order);
+                std::reverse(expected.begin(), expected.end());
+                break;
+            }
+            case Reset:
+                store.reset(2);
+                expected.clear();
+                break;
+            }
+            ASSERT_EQ(store.size(), int(expected.size())) << "script " << n;
+            EXPECT_EQ(store.empty(), expected.isEmpty()) << "script " << n;
+            for (int r = 0; r < store.size(); ++r)
+                EXPECT_EQ(store.rowValues(r), expected[r]) << "script " << n << ", row " << r;
+        }
+    }
 }
 
 } // namespace

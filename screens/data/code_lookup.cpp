@@ -30,7 +30,15 @@ QVariant Typed_Code(const QString& text, bool strCode) {
 
 QString Code_Lookup_Sql(const QStringList& sql, const QString& locSql, const QString& codeLiteral) {
     const QString text = joined(sql);
-    const int order = Find_Order_By(text);
+    // An edit looks up code after code over the same candidates: where their ordering starts is
+    // searched once for them.
+    thread_local QString lastText;
+    thread_local int lastOrder = -1;
+    if (text != lastText || lastText.isNull()) {
+        lastOrder = Find_Order_By(text);
+        lastText = text;
+    }
+    const int order = lastOrder;
     const QString locate = locSql + codeLiteral;
     if (order < 0)
         return text + QLatin1Char('\n') + locate;

@@ -458,6 +458,28 @@ SOVRANE_DB_TEST(DataAwareCodeEdit);
 
 // --- without a database: placing the pick list, panels
 
+// Edits over different candidates take turns on one thread: each statement puts the locate clause
+// before its own candidates' ordering, or at the end when they have none.
+TEST(CodeLookupSql, EachCandidatesTakeTheLocateClauseBeforeTheirOwnOrdering) {
+    const QStringList ordered = {"select CODE, NAME from T_A", "order by NAME"};
+    const QStringList plain = {"select CODE, NAME from T_B where CODE > 0"};
+    const QStringList orderedElsewhere = {"select CODE from T_C where NAME <> 'x'  ORDER  BY CODE desc"};
+    struct Case {
+        const QStringList* sql;
+        QString expected;
+    };
+    const Case cases[] = {
+        {&ordered, "select CODE, NAME from T_A\nAND CODE=7\norder by NAME"},
+        {&plain, "select CODE, NAME from T_B where CODE > 0\nAND CODE=7"},
+        {&ordered, "select CODE, NAME from T_A\nAND CODE=7\norder by NAME"},
+        {&orderedElsewhere, "select CODE from T_C where NAME <> 'x'  AND CODE=7\nORDER  BY CODE desc"},
+        {&plain, "select CODE, NAME from T_B where CODE > 0\nAND CODE=7"},
+        {&orderedElsewhere, "select CODE from T_C where NAME <> 'x'  AND CODE=7\nORDER  BY CODE desc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Code_Lookup_Sql(*c.sql, "AND CODE=", "7"), c.expected);
+}
+
 TEST(PickListPlace, BelowTheEditOrAboveItAndOnTheScreen) {
     const QSize screen(1024, 768);
     const QRect edit(100, 200, 80, 20);
