@@ -61,6 +61,28 @@ int Update_Item_Groups_Root(const SqlRow& columns) {
     return updateColumns(QStringLiteral("XQ_ITEM_GROUPS"), columns, QStringLiteral("GROUP_CODE < '!'"), {});
 }
 
+void Insert_Item_Groups_Root(const SqlRow& columns) {
+    // Empty codes, not nulls: the codes are written as literals.
+    const TableDef* def = Find_Table_Def(QStringLiteral("XQ_ITEM_GROUPS"));
+    QStringList names, values;
+    for (const auto& [name, value] : columns) {
+        const ColumnDef* c = def ? def->column(name.trimmed()) : nullptr;
+        if (!c)
+            throw DbError(DbError::Kind::General,
+                          QStringLiteral("XQ_ITEM_GROUPS has no column %1").arg(name));
+        names << c->name;
+        values << QStringLiteral(":V") + QString::number(values.size());
+    }
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(QStringLiteral("INSERT INTO XQ_ITEM_GROUPS (GROUP_CODE, LOCAL_CODE, FATHER_CODE, ") +
+                 names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ('', '', '', ") +
+                 values.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    for (int i = 0; i < columns.size(); ++i)
+        q.ParamByName(QStringLiteral("V") + QString::number(i)).setValue(columns[i].second);
+    q.ExecSQL();
+}
+
 void Insert_Item_Row(const SqlRow& columns) {
     Insert_Sql_Row(QStringLiteral("XQ_ITEMS"), columns);
 }

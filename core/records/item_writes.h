@@ -18,6 +18,8 @@ void Insert_Item_Group_Row(const SqlRow& columns);
 int Update_Item_Group_Row(const QString& groupCode, const SqlRow& columns);
 // Writes the columns into the root group (code below "!"); the rows changed.
 int Update_Item_Groups_Root(const SqlRow& columns);
+// Inserts the root group, whose group, local and father codes are empty, with the given columns.
+void Insert_Item_Groups_Root(const SqlRow& columns);
 
 // Inserts an item row of the given columns.
 void Insert_Item_Row(const SqlRow& columns);

@@ -52,9 +52,9 @@ int Delete_Plant_Row(int plant) {
     return Exec_Sql(QStringLiteral("delete from XQ_BR_PL where B_P_NUM = :p"), {{"p", plant}});
 }
 
-void Set_Plant_Last_Daily_Proc(int plant, double dayNumber) {
-    Exec_Sql(QStringLiteral("update XQ_BR_PL set B_P_LAST_DAILY_PROC = :D where B_P_NUM = :P"),
-             {{"D", dayNumber}, {"P", plant}});
+int Set_Plant_Last_Daily_Proc(int plant, double dayNumber) {
+    return Exec_Sql(QStringLiteral("update XQ_BR_PL set B_P_LAST_DAILY_PROC = :D where B_P_NUM = :P"),
+                    {{"D", dayNumber}, {"P", plant}});
 }
 
 int Set_Plants_Last_Daily_Proc(int fromPlant, int toPlant, double dayNumber) {

@@ -19,8 +19,8 @@ void Inherit_Defaults(int company, int plant);
 // Deletes the company's or plant's row alone; the rows changed.
 int Delete_Plant_Row(int plant);
 
-// The day the plant's daily processing last ran (a day number, 0 for never).
-void Set_Plant_Last_Daily_Proc(int plant, double dayNumber);
+// The day the plant's daily processing last ran (a day number, 0 for never); the rows changed.
+int Set_Plant_Last_Daily_Proc(int plant, double dayNumber);
 
 // The same for every plant numbered from fromPlant to toPlant, both included; the rows changed.
 int Set_Plants_Last_Daily_Proc(int fromPlant, int toPlant, double dayNumber);

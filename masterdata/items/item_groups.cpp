@@ -61,10 +61,7 @@ void Save_Groups_Root(const GroupsRoot& root) {
     if (Read_Groups_Root())
         Update_Item_Groups_Root(values);
     else
-        Insert_Item_Group_Row(SqlRow{{QStringLiteral("GROUP_CODE"), QString()},
-                                     {QStringLiteral("LOCAL_CODE"), QString()},
-                                     {QStringLiteral("FATHER_CODE"), QString()}} +
-                              values);
+        Insert_Item_Groups_Root(values);
 }
 
 TableRange Groups_Table_Range() {
