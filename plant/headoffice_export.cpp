@@ -1,6 +1,7 @@
 #include "plant/headoffice_export.h"
 
 #include "billing/rows/xmt_marks.h"
+#include "core/accounts/account_writes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/work_plan_writes.h"
@@ -14,7 +15,6 @@
 #include "customers/rows/xmt_marks.h"
 #include "dockets/xmt_marks.h"
 #include "links/xmt_marks.h"
-#include "masterdata/accounts/xmt_marks.h"
 #include "orders/lifecycle/xmt_marks.h"
 #include "plant/comm_requests.h"
 #include "plant/plant_context.h"

@@ -1,5 +1,6 @@
 #include "plant/ship_dockets.h"
 
+#include "core/accounts/account_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -20,7 +21,6 @@
 #include "core/values/value_readers.h"
 #include "engines/runs/ship_dock_prices.h"
 #include "engines/stock/production_use.h"
-#include "masterdata/balances/customer_debit.h"
 #include "orders/requests/load_request.h"
 #include "orders/requests/load_request_plant.h"
 #include "orders/supply/active_orders.h"

@@ -2,9 +2,9 @@
 
 #include "core/db/db_statements.h"
 #include "core/dispatch/trucks.h"
+#include "core/records/plant_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
-#include "masterdata/plants/plant_tree.h"
 
 #include <cmath>
 

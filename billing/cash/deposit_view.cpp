@@ -3,6 +3,7 @@
 #include "billing/cash/deposits.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/receipt_rows.h"
+#include "core/accounts/account_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -11,7 +12,6 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/types/record_list.h"
-#include "masterdata/balances/receipt_debit.h"
 
 #include <QHash>
 #include <QStringList>

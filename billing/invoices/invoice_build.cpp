@@ -2,6 +2,7 @@
 
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
+#include "core/accounts/account_writes.h"
 #include "core/money/customer_debt.h"
 #include "core/money/gov_approval.h"
 #include "core/money/tax_object.h"

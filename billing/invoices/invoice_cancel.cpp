@@ -2,12 +2,12 @@
 
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
+#include "core/accounts/account_writes.h"
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_row_writes.h"
 #include "core/records/docket_release.h"
 #include "core/records/lookups.h"
-#include "masterdata/balances/cancelled_invoice_debit.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
 #include "billing/rows/receipt_rows.h"
+#include "core/accounts/account_writes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/money/settlement.h"
@@ -14,7 +15,6 @@
 #include "core/types/rounding.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
-#include "masterdata/balances/receipt_debit.h"
 
 #include <QHash>
 

@@ -5,6 +5,7 @@
 #include "billing/receipts/receipt_entry.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
+#include "core/accounts/account_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -16,7 +17,6 @@
 #include "core/runtime/settings.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
-#include "masterdata/balances/receipt_debit.h"
 
 #include <QHash>
 

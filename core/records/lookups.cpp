@@ -73,23 +73,6 @@ void Get_Invoice_Line_Desc(int invoiceType, int branch, qint64 invoiceNumber, in
     text = q.IsEmpty() ? QString() : q.Fields(0).AsString() + u',' + q.Fields(1).AsString();
 }
 
-int Get_Price_List_Version(int priceList, int& version, DateTime& versionDate, DateTime before) {
-    // Version and date come from one row: the newest version's own start, not the latest date of
-    // some other version.
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    q.setSqlText(QStringLiteral("SELECT PRC_VER, PRC_DATE FROM XQ_PRICE_LIST"
-                                " WHERE PRC_NUMBER = :NUM AND PRC_DATE < :BEFORE"
-                                " ORDER BY PRC_VER DESC, PRC_DATE DESC") +
-                 Dialect::limitClause(q.dbKind(), 1));
-    q.ParamByName(QStringLiteral("NUM")).setAsInteger(priceList);
-    q.ParamByName(QStringLiteral("BEFORE")).setAsDateTime(before);
-    q.Open();
-    version = q.IsEmpty() ? 0 : int(q.Fields(0).AsInteger());
-    versionDate = q.IsEmpty() ? DateTime() : q.Fields(1).AsDateTime();
-    return 0;
-}
-
 bool Get_Factory_Branch(int accountCode, int& branch, int& company) {
     branch = 0;
     company = 0;

@@ -16,10 +16,6 @@ void Get_Customer_Name(int accountCode, QString& name);            // empty when
 // "description,remark" of an invoice line; empty when missing.
 void Get_Invoice_Line_Desc(int invoiceType, int branch, qint64 invoiceNumber, int lineNo, QString& text);
 
-// The newest version of a price list dated before the given date, with that version's own date;
-// both 0 when there is none. Returns 0.
-int Get_Price_List_Version(int priceList, int& version, DateTime& versionDate, DateTime before);
-
 // The plant an account belongs to and that plant's company (0 when the plant is below 1); false
 // with both 0 when the account is missing.
 bool Get_Factory_Branch(int accountCode, int& branch, int& company);

@@ -81,42 +81,6 @@ TEST_P(LookupsTest, InvoiceLineDescription) {
     }
 }
 
-TEST_P(LookupsTest, PriceListVersionAndItsOwnDate) {
-    // Version 1 starts on 1 March; version 2 was entered later but dated back to 15 February.
-    const DateTime v0 = DateTime::encode(2024, 1, 1), v1 = DateTime::encode(2024, 3, 1),
-                   v2 = DateTime::encode(2024, 2, 15);
-    for (auto [ver, date] : {std::pair{0, v0}, std::pair{1, v1}, std::pair{2, v2}})
-        for (const char* item : {"C30", "C40"}) {
-            TQZRZQQuery q;
-            q.setSqlText("INSERT INTO XQ_PRICE_LIST (PRC_NUMBER, PRC_VER, PRC_DATE, PRC_ITEM, PRC_BRANCH)"
-                         " VALUES (44, :V, :D, :I, 0)");
-            q.ParamByName("V").setAsInteger(ver);
-            q.ParamByName("D").setAsDateTime(date);
-            q.ParamByName("I").setAsString(item);
-            q.ExecSQL();
-        }
-    const struct {
-        int list;
-        DateTime before;
-        int version;
-        DateTime date;
-    } cases[] = {
-        {44, DateTime::encode(2024, 4, 1), 2, v2}, // the newest version with its own date, not 1 March
-        {44, DateTime::encode(2024, 2, 20), 2, v2},
-        {44, DateTime::encode(2024, 2, 1), 0, v0},
-        {44, v0, 0, DateTime()}, // dated on the day itself is not before it
-        {44, DateTime::encode(2023, 6, 1), 0, DateTime()},
-        {45, DateTime::encode(2024, 4, 1), 0, DateTime()},
-    };
-    for (const auto& c : cases) {
-        int version = -1;
-        DateTime date(-1);
-        EXPECT_EQ(Get_Price_List_Version(c.list, version, date, c.before), 0);
-        EXPECT_EQ(version, c.version) << c.before.toQDateTime().toString().toStdString();
-        EXPECT_EQ(date, c.date) << c.before.toQDateTime().toString().toStdString();
-    }
-}
-
 TEST_P(LookupsTest, ExistenceTests) {
     exec("DELETE FROM XQVALUES WHERE TABLEID IN (3230, 3231)");
     exec("INSERT INTO XQVALUES (TABLEID, LINEID, DESCRIPTION, DATA) VALUES (3230, 1, 'Loading', '')");

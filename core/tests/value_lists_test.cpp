@@ -213,6 +213,14 @@ TEST_P(ValueListsTest, AutoSortGroups) {
     EXPECT_EQ(groupsOf(1, 3, 500), QList<int>({10, 11}));
     EXPECT_EQ(groupsOf(1, 3, 501), QList<int>({12})); // other objects keep theirs
     EXPECT_EQ(groupsOf(2, 3, 500), QList<int>({20}));
+
+    // Taking an object out of its groups touches no other type, branch or number.
+    EXPECT_EQ(Delete_Sort_Group_Memberships(1, 3, 500), 2);
+    EXPECT_EQ(groupsOf(1, 3, 500), QList<int>());
+    EXPECT_EQ(groupsOf(1, 3, 501), QList<int>({12}));
+    EXPECT_EQ(groupsOf(2, 3, 500), QList<int>({20}));
+    EXPECT_EQ(Delete_Sort_Group_Memberships(1, 4, 501), 0);
+    EXPECT_EQ(groupsOf(1, 3, 501), QList<int>({12}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/db/schema_def.h"
 #include "core/records/counters.h"
@@ -148,6 +149,13 @@ qint64 Close_Message(qint64 number, const QString& response, std::optional<Messa
     return next;
 }
 
+int Delete_Sort_Group_Memberships(int objectType, int objectBranch, qint64 objectNumber) {
+    return Exec_Sql(
+        QStringLiteral("DELETE FROM XQ_SORT_GROUP_RELATION"
+                       " WHERE OBJECT_TYPE = :TYPE AND OBJECT_BRANCH = :BRANCH AND OBJECT_NO = :NO"),
+        {{"TYPE", objectType}, {"BRANCH", objectBranch}, {"NO", objectNumber}});
+}
+
 void Auto_Sort_Groups(int objectType, int objectBranch, qint64 objectNumber) {
     TQZRZQQuery groups;
     groups.setDatabaseNumber(0);
@@ -161,15 +169,7 @@ void Auto_Sort_Groups(int objectType, int objectBranch, qint64 objectNumber) {
 
     // The old memberships go and the new ones come together, or the object keeps what it had.
     DbTransaction tx;
-    TQZRZQQuery del;
-    del.setDatabaseNumber(0);
-    del.setSqlText(
-        QStringLiteral("DELETE FROM XQ_SORT_GROUP_RELATION"
-                       " WHERE OBJECT_TYPE = :TYPE AND OBJECT_BRANCH = :BRANCH AND OBJECT_NO = :NO"));
-    del.ParamByName(QStringLiteral("TYPE")).setAsInteger(objectType);
-    del.ParamByName(QStringLiteral("BRANCH")).setAsInteger(objectBranch);
-    del.ParamByName(QStringLiteral("NO")).setAsInteger(objectNumber);
-    del.ExecSQL();
+    Delete_Sort_Group_Memberships(objectType, objectBranch, objectNumber);
     for (groups.First(); !groups.Eof(); groups.Next()) {
         TQZRZQQuery ins;
         ins.setDatabaseNumber(0);

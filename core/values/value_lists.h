@@ -45,6 +45,9 @@ struct MessageFollowUp {
 // Returns the follow-up's number, 0 without one, -1 (nothing written) for a missing message.
 qint64 Close_Message(qint64 number, const QString& response, std::optional<MessageFollowUp> followUp);
 
+// Takes the object out of every sort group of its type; the memberships deleted.
+int Delete_Sort_Group_Memberships(int objectType, int objectBranch, qint64 objectNumber);
+
 // Puts an object into every sort group of its type that takes new objects automatically, replacing
 // all its memberships (manual ones too). With no such group nothing changes.
 void Auto_Sort_Groups(int objectType, int objectBranch, qint64 objectNumber);

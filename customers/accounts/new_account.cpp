@@ -1,5 +1,6 @@
 #include "customers/accounts/new_account.h"
 
+#include "core/accounts/account_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
@@ -8,42 +9,14 @@
 #include "core/runtime/settings.h"
 #include "core/values/value_lists.h"
 
-#include <cmath>
-
 namespace {
 
 // Sort groups of customers and of suppliers.
 constexpr int kCustomerObject = 2, kSupplierObject = 3;
 
-QString flag(bool on) {
-    return on ? QStringLiteral("T") : QStringLiteral("F");
-}
-
 void insertAccount(qint64 code, const NewAccountEntry& e) {
-    const double now = Now().days();
-    const double today = std::floor(now);
-    Insert_Sql_Row(QStringLiteral("XQ_SUP_CUS"),
-                   {{QStringLiteral("SUPPLIER_CUSTOMER_CODE"), code},
-                    {QStringLiteral("NAME"), e.name},
-                    {QStringLiteral("CREATION_DATE"), today},
-                    {QStringLiteral("LAST_MODIFICATION_DATE"), today},
-                    {QStringLiteral("CUSTOMER_CURRENCY"), 0},
-                    {QStringLiteral("CST_CSTATE_CODE"), 0},
-                    {QStringLiteral("VAT_TYPE_CODE"), 0},
-                    {QStringLiteral("DEBIT_DELAYED_CHEQUE"), 0.0},
-                    {QStringLiteral("DEBIT_SHIPING_DOCUMENTS"), 0.0},
-                    {QStringLiteral("DEBIT_INVOICE_RECEIPT"), 0.0},
-                    {QStringLiteral("DEBIT_OPENING_BALANCE"), 0.0},
-                    {QStringLiteral("CUSTOMER"), flag(e.customer)},
-                    {QStringLiteral("SUPPLIER"), flag(e.supplier)},
-                    {QStringLiteral("INTERNAL_EXTERNAL"), flag(e.internal)},
-                    {QStringLiteral("NUMBER_OF_COPIES"), ini::concrete::defInvCopies()},
-                    {QStringLiteral("OPENING_BALANCE_DATE"), 0.0},
-                    {QStringLiteral("INVOICE_PRINTOUT_CODE"), ini::concrete::defInvPrintout()},
-                    {QStringLiteral("CUSTOMERS_STATUS"), 0},
-                    {QStringLiteral("SUPPLIERS_STATUS"), 0},
-                    {QStringLiteral("ADDITIONAL_CREDIT"), 0.0},
-                    {QStringLiteral("ADDITIONAL_CREDIT_DATE"), now}});
+    Insert_New_Account({code, e.name, e.customer, e.supplier, e.internal, ini::concrete::defInvCopies(),
+                        ini::concrete::defInvPrintout()});
 }
 
 // The customer's relation with all plants. Its failure is logged and the account is kept: the

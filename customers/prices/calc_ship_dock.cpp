@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
+#include "core/records/plant_writes.h"
 #include "core/runtime/translate.h"
 #include "core/services/engine_services.h"
 
@@ -23,9 +24,7 @@ void Add_Owner(QStringList& conditions, const char* column, const char* op, int 
 }
 
 void Mark_Plants(int fromPlant, int toPlant, DateTime date) {
-    Exec_Sql(
-        QStringLiteral("update XQ_BR_PL set B_P_LAST_DAILY_PROC = :D where B_P_NUM >= :F and B_P_NUM <= :T"),
-        {{"D", date.days()}, {"F", fromPlant}, {"T", toPlant}});
+    Set_Plants_Last_Daily_Proc(fromPlant, toPlant, date.days());
 }
 
 // The plant and date conditions both screens start with.

@@ -5,6 +5,7 @@
 #include "core/records/lookups.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/format_settings.h"
+#include "customers/rows/contract_rows.h"
 
 QList<DefPricePlant> Def_Price_Plants() {
     const auto q =

@@ -1,5 +1,8 @@
 #include "customers/rows/contract_rows.h"
 
+#include "core/db/db_query.h"
+#include "core/db/dialect.h"
+
 const RowShape<ContractRow>& Contract_Row_Shape() {
     using R = ContractRow;
     static const RowShape<R> shape(QStringLiteral("XQ_CONTRACTS"), {QStringLiteral("CTR_NUMBER")},
@@ -89,4 +92,21 @@ std::vector<PriceLineRow> Read_Price_Lines(const QList<PriceLineKey>& keys, int 
     for (const PriceLineKey& k : keys)
         list << keyValues(k);
     return Price_Line_Row_Shape().readRows(list, dbNumber);
+}
+
+int Get_Price_List_Version(int priceList, int& version, DateTime& versionDate, DateTime before) {
+    // Version and date come from one row: the newest version's own start, not the latest date of
+    // some other version.
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(QStringLiteral("SELECT PRC_VER, PRC_DATE FROM XQ_PRICE_LIST"
+                                " WHERE PRC_NUMBER = :NUM AND PRC_DATE < :BEFORE"
+                                " ORDER BY PRC_VER DESC, PRC_DATE DESC") +
+                 Dialect::limitClause(q.dbKind(), 1));
+    q.ParamByName(QStringLiteral("NUM")).setAsInteger(priceList);
+    q.ParamByName(QStringLiteral("BEFORE")).setAsDateTime(before);
+    q.Open();
+    version = q.IsEmpty() ? 0 : int(q.Fields(0).AsInteger());
+    versionDate = q.IsEmpty() ? DateTime() : q.Fields(1).AsDateTime();
+    return 0;
 }

@@ -66,3 +66,7 @@ const RowShape<PriceLineRow>& Price_Line_Row_Shape();
 std::optional<PriceLineRow> Read_Price_Line(const PriceLineKey& key, int dbNumber = 0);
 // In key order; a key no line has is left out.
 std::vector<PriceLineRow> Read_Price_Lines(const QList<PriceLineKey>& keys, int dbNumber = 0);
+
+// The newest version of a price list dated before the given date, with that version's own date;
+// both 0 when there is none. Returns 0.
+int Get_Price_List_Version(int priceList, int& version, DateTime& versionDate, DateTime before);

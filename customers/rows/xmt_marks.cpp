@@ -1,12 +1,11 @@
 #include "customers/rows/xmt_marks.h"
 
+#include "core/accounts/site_writes.h"
 #include "core/db/db_statements.h"
 
 void Mark_Sites_Sent(const QList<SiteXmtKey>& sites) {
     for (const SiteXmtKey& s : sites)
-        Exec_Sql(QStringLiteral("update XQ_SITES set SITE_XMT_STATUS = -1 where SITE_ACC_BRANCH = :B and "
-                                "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S and SITE_XMT_STATUS = :X"),
-                 {{"B", s.branch}, {"A", s.account}, {"S", s.site}, {"X", s.markRead}});
+        Mark_Site_Sent(s.branch, s.account, s.site, s.markRead);
 }
 
 void Mark_Contracts_Sent(const QList<ContractXmtKey>& contracts) {

@@ -1,6 +1,7 @@
 #include "customers/sites/projects.h"
 
 #include "core/accounts/record_deletes.h"
+#include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/comm_req.h"
@@ -80,7 +81,7 @@ SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
         const SqlRow key = {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
                             {QStringLiteral("SITE_NUMBER"), project},
                             {QStringLiteral("SITE_CREATION_DATE"), now}};
-        Insert_Sql_Row(QStringLiteral("XQ_SITES"), key + columns);
+        Insert_Site_Row(key + columns);
         written = project;
     } else {
         if (!exists)
@@ -96,9 +97,8 @@ SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
                          {{"B", kProjectOwner}, {"S", r.currentProject}})
                     ->Fields(0)
                     .AsInteger());
-        Update_Sql_Row(QStringLiteral("XQ_SITES"), columns,
-                       {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
-                        {QStringLiteral("SITE_NUMBER"), r.currentProject}});
+        Update_Site_Row(columns, {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
+                                  {QStringLiteral("SITE_NUMBER"), r.currentProject}});
         const int account = Field_Number(r.customer);
         if (account != storedAccount) {
             // The distances hang under the project's customer: they follow it, or the project would

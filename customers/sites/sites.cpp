@@ -1,6 +1,7 @@
 #include "customers/sites/sites.h"
 
 #include "core/accounts/record_deletes.h"
+#include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/comm_req.h"
@@ -241,7 +242,7 @@ int Create_Order_Site(const OrderSiteRequest& r) {
                         {QStringLiteral("SITE_CREATION_DATE"), Now().days()},
                         {QStringLiteral("SITE_DEFAULT_DIST_CUST"), Field_Number(r.fields.distCust)},
                         {QStringLiteral("SITE_DEFAULT_DIST_CARR"), Field_Number(r.fields.distCarr)}};
-    Insert_Sql_Row(QStringLiteral("XQ_SITES"), key + columns);
+    Insert_Site_Row(key + columns);
     if (r.contact) {
         // A walk-in customer's persons are kept under minus its number.
         const ContactScope scope{r.owner.walkin > 0 ? -r.owner.walkin : r.owner.account, site, 0};
@@ -307,7 +308,7 @@ SiteSaveOutcome Save_Site(const SiteSaveRequest& r, const SiteDefaults& defaults
                             {QStringLiteral("SITE_CREATION_DATE"), now},
                             {QStringLiteral("SITE_DEFAULT_DIST_CUST"), distCust},
                             {QStringLiteral("SITE_DEFAULT_DIST_CARR"), distCarr}};
-        Insert_Sql_Row(QStringLiteral("XQ_SITES"), key + columns);
+        Insert_Site_Row(key + columns);
         written = site;
     } else {
         if (!exists)
@@ -321,10 +322,9 @@ SiteSaveOutcome Save_Site(const SiteSaveRequest& r, const SiteDefaults& defaults
                                             Field_Number(f.distCust))
                 << QPair<QString, QVariant>(QStringLiteral("SITE_DEFAULT_DIST_CARR"),
                                             Field_Number(f.distCarr));
-        Update_Sql_Row(QStringLiteral("XQ_SITES"), columns,
-                       {{QStringLiteral("SITE_ACC_BRANCH"), r.owner.walkin},
-                        {QStringLiteral("SITE_ACCOUNT_NO"), r.owner.account},
-                        {QStringLiteral("SITE_NUMBER"), r.currentSite}});
+        Update_Site_Row(columns, {{QStringLiteral("SITE_ACC_BRANCH"), r.owner.walkin},
+                                  {QStringLiteral("SITE_ACCOUNT_NO"), r.owner.account},
+                                  {QStringLiteral("SITE_NUMBER"), r.currentSite}});
         written = r.currentSite;
     }
     Save_Truck_Features_To_Site(r.owner.walkin, r.owner.account, r.truckFeatures, written);
@@ -382,7 +382,5 @@ void Delete_Job_Site(const SiteOwner& owner, int site) {
 }
 
 void Mark_Site_For_Export(const SiteOwner& owner, int site) {
-    Exec_Sql(QStringLiteral("update XQ_SITES set SITE_XMT_STATUS = :X where SITE_ACC_BRANCH = :B and "
-                            "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-             {{"X", Site_Export_Mark()}, {"B", owner.walkin}, {"A", owner.account}, {"S", site}});
+    Set_Site_Xmt_Status(owner.walkin, owner.account, site, Site_Export_Mark());
 }

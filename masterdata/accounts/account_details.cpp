@@ -9,6 +9,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
+#include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
 
 bool May_Save_Account(bool customer, int status, int accountBranch) {
@@ -58,9 +59,8 @@ void Drop_New_Account(int accountCode, bool giveCodeBack) {
     if (giveCodeBack)
         Release_Counter(0, CounterType::Accounts, accountCode);
     // The code may come back from the counter: the next account must not inherit these rows.
-    Exec_Sql(QStringLiteral("delete from XQ_SORT_GROUP_RELATION where OBJECT_TYPE in (2, 3) and "
-                            "OBJECT_BRANCH = 0 and OBJECT_NO = :C"),
-             {{"C", accountCode}});
+    for (const int objectType : {2, 3}) // the sort groups of customers and of suppliers
+        Delete_Sort_Group_Memberships(objectType, 0, accountCode);
     Delete_Account(accountCode);
     tx.commit();
 }

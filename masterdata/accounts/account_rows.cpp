@@ -1,7 +1,5 @@
 #include "masterdata/accounts/account_rows.h"
 
-#include "core/db/db_statements.h"
-
 const RowShape<AccountRow>& Account_Row_Shape() {
     using R = AccountRow;
     static const RowShape<R> shape(QStringLiteral("XQ_SUP_CUS"), {QStringLiteral("SUPPLIER_CUSTOMER_CODE")},
@@ -58,11 +56,4 @@ std::optional<AccountRow> Read_Account(int code, int dbNumber) {
 
 QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber) {
     return Account_Row_Shape().readKeyed(codes, &AccountRow::code, dbNumber);
-}
-
-bool Raise_Account_Invoice_Debit(int code, double amount, int stationBranch) {
-    return Exec_Sql(QStringLiteral("update XQ_SUP_CUS set CST_XMT_STATUS = :X, "
-                                   "DEBIT_INVOICE_RECEIPT = coalesce(DEBIT_INVOICE_RECEIPT, 0) + :A "
-                                   "where SUPPLIER_CUSTOMER_CODE = :C"),
-                    {{"X", stationBranch}, {"A", amount}, {"C", code}}) > 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The typed row of an account (XQ_SUP_CUS) and its readers: one account by code, many in one
-// statement, and the column list with its builder for a join (core/db/typed_rows.h); and the
-// balance an invoice raises.
+// statement, and the column list with its builder for a join (core/db/typed_rows.h). Its writes are
+// core's (core/accounts/account_writes.h).
 
 #include "core/db/typed_rows.h"
 
@@ -55,6 +55,3 @@ std::optional<AccountRow> Read_Account(int code, int dbNumber = 0);
 // The accounts of the codes by code; a code no account has is missing.
 QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber = 0);
 
-// An invoice raised the account's invoice-receipt debit by its amount; the row is marked for
-// transmission by the station's branch. False when no account has the code.
-bool Raise_Account_Invoice_Debit(int code, double amount, int stationBranch);

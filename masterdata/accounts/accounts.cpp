@@ -1,5 +1,6 @@
 #include "masterdata/accounts/accounts.h"
 
+#include "core/accounts/account_writes.h"
 #include "core/accounts/record_deletes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -131,21 +132,17 @@ void Delete_Account_Queued(int accountCode) {
 }
 
 bool Apply_Account_Security_Default(const QString& field, int value, int accountCode) {
-    // The column name comes from the user table's definition: it is checked, never trusted.
-    if (!Fields_Exist(QStringLiteral("XQ_SUP_CUS"), field)) {
+    // The column name comes from the user table's definition: the writer checks it, never trusts it.
+    QString error;
+    int written = 0;
+    const bool done =
+        Run_Tolerated([&] { written = Set_Account_Column(accountCode, field, value); }, 0, &error);
+    if (done && written < 0) {
         Write_Log(QStringLiteral("Account ") + QString::number(accountCode) +
                       QStringLiteral(": no security column ") + field,
                   QStringLiteral("FORMS"));
         return false;
     }
-    QString error;
-    const bool done = Run_Tolerated(
-        [&] {
-            Exec_Sql(QStringLiteral("update XQ_SUP_CUS set ") + field +
-                         QStringLiteral(" = :V where SUPPLIER_CUSTOMER_CODE = :C"),
-                     {{"V", value}, {"C", accountCode}});
-        },
-        0, &error);
     if (!done)
         Write_Log(QStringLiteral("Account ") + QString::number(accountCode) +
                       QStringLiteral(": security value not written: ") + error,

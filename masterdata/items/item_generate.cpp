@@ -2,6 +2,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
+#include "core/records/item_writes.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
@@ -53,11 +54,12 @@ SqlRow itemRow(const QString& code, const QString& groupCode, const QString& des
             {QStringLiteral("ITM_TRNS_GRP_T"), c.trnsT},  {QStringLiteral("OBJECT_NO"), c.objectNo}};
 }
 
-// Inserts the row; false when the database refused it. Only a duplicate key counts as "exists".
-bool tryInsert(const QString& table, const SqlRow& row, bool& exists) {
+// Inserts the row through its writer; false when the database refused it. Only a duplicate key counts
+// as "exists".
+bool tryInsert(void (*insert)(const SqlRow&), const SqlRow& row, bool& exists) {
     exists = false;
     try {
-        Insert_Sql_Row(table, row);
+        insert(row);
         return true;
     } catch (const DbError& e) {
         exists = e.kind() == DbError::Kind::DuplicateKey;
@@ -83,8 +85,7 @@ void generateLevel(const Level& father, const Carried& carried, const QString& s
         if (father.items) {
             int unit = 0;
             Get_Val_Fld_Int(father.table, line.lineId, QStringLiteral("UNIT_CODE"), unit);
-            if (tryInsert(QStringLiteral("XQ_ITEMS"), itemRow(code, father.code, description, unit, carried),
-                          exists))
+            if (tryInsert(Insert_Item_Row, itemRow(code, father.code, description, unit, carried), exists))
                 ++done.items;
             else
                 ++done.skipped;
@@ -107,7 +108,7 @@ void generateLevel(const Level& father, const Carried& carried, const QString& s
             {QStringLiteral("GRP_TAX_CODE"), carried.taxCode},
             {QStringLiteral("GRP_TRNS_GRP_C"), carried.trnsC},
             {QStringLiteral("GRP_TRNS_GRP_T"), carried.trnsT}};
-        if (tryInsert(QStringLiteral("XQ_ITEM_GROUPS"), group, exists)) {
+        if (tryInsert(Insert_Item_Group_Row, group, exists)) {
             ++done.groups;
         } else {
             ++done.skipped;
@@ -176,10 +177,9 @@ int Generate_Group_Items(const QString& groupCode, int unitCode) {
         const QString code =
             start.level.code +
             Compose_Local_Code(QString::number(line.lineId), start.level.keyLen, LocalCodeFit::KeepLonger);
-        Insert_Sql_Row(QStringLiteral("XQ_ITEMS"),
-                       itemRow(code, start.level.code,
-                               start.level.description + defaultSeparator + line.description, unitCode,
-                               start.carried));
+        Insert_Item_Row(itemRow(code, start.level.code,
+                                start.level.description + defaultSeparator + line.description, unitCode,
+                                start.carried));
         ++written;
     }
     return written;

@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/item_writes.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/field_input.h"
 #include "core/types/format_settings.h"
@@ -260,43 +261,32 @@ std::optional<ItemDetails> Read_Item_Details(const QString& itemCode) {
 }
 
 void Save_Item_Details(const ItemDetails& d) {
-    QList<std::pair<QString, QVariant>> values = {
-        {QStringLiteral("DESCRIPTION"), d.description},
-        {QStringLiteral("DESCRIPTION_ENG"), d.descriptionEng},
-        {QStringLiteral("SHORT_DESCRIPTION"), d.shortDescription},
-        {QStringLiteral("SHORT_DESCRIPTION_ENG"), d.shortDescriptionEng},
-        {QStringLiteral("ITM_UNIT_CODE"), d.unitCode},
-        {QStringLiteral("ITM_TAX_CODE"), d.taxCode},
-        {QStringLiteral("UN_TAXED"), flag(d.unTaxed)},
-        {QStringLiteral("ITM_WEIGH_ON_EXIT"), flag(d.weighOnExit)},
-        {QStringLiteral("ITM_WEIGH_ON_ENTRY"), flag(d.weighOnEntry)},
-        {QStringLiteral("ITM_BASE_FACTOR"), d.baseFactor},
-        {QStringLiteral("ITM_MAX_QNT"), d.maxQnt},
-        {QStringLiteral("ITM_MIN_QNT"), d.minQnt},
-        {QStringLiteral("ITM_SELL_UNIT"), d.sellUnit},
-        {QStringLiteral("ITM_SELL_PKG_SIZE"), d.sellPkgSize},
-        {QStringLiteral("ITM_PURCHASE_UNIT"), d.purchaseUnit},
-        {QStringLiteral("ITM_PURCHASE_PKG_SIZE"), d.purchasePkgSize},
-        {QStringLiteral("ITM_TRNS_GRP_C"), d.trnsGrpC},
-        {QStringLiteral("ITM_TRNS_GRP_T"), d.trnsGrpT},
-        {QStringLiteral("ITM_PRODUCTION_CODE"), d.productionCode},
-        {QStringLiteral("ITM_MODIF_FLAG"), d.modifFlag}};
+    SqlRow values = {{QStringLiteral("DESCRIPTION"), d.description},
+                     {QStringLiteral("DESCRIPTION_ENG"), d.descriptionEng},
+                     {QStringLiteral("SHORT_DESCRIPTION"), d.shortDescription},
+                     {QStringLiteral("SHORT_DESCRIPTION_ENG"), d.shortDescriptionEng},
+                     {QStringLiteral("ITM_UNIT_CODE"), d.unitCode},
+                     {QStringLiteral("ITM_TAX_CODE"), d.taxCode},
+                     {QStringLiteral("UN_TAXED"), flag(d.unTaxed)},
+                     {QStringLiteral("ITM_WEIGH_ON_EXIT"), flag(d.weighOnExit)},
+                     {QStringLiteral("ITM_WEIGH_ON_ENTRY"), flag(d.weighOnEntry)},
+                     {QStringLiteral("ITM_BASE_FACTOR"), d.baseFactor},
+                     {QStringLiteral("ITM_MAX_QNT"), d.maxQnt},
+                     {QStringLiteral("ITM_MIN_QNT"), d.minQnt},
+                     {QStringLiteral("ITM_SELL_UNIT"), d.sellUnit},
+                     {QStringLiteral("ITM_SELL_PKG_SIZE"), d.sellPkgSize},
+                     {QStringLiteral("ITM_PURCHASE_UNIT"), d.purchaseUnit},
+                     {QStringLiteral("ITM_PURCHASE_PKG_SIZE"), d.purchasePkgSize},
+                     {QStringLiteral("ITM_TRNS_GRP_C"), d.trnsGrpC},
+                     {QStringLiteral("ITM_TRNS_GRP_T"), d.trnsGrpT},
+                     {QStringLiteral("ITM_PRODUCTION_CODE"), d.productionCode},
+                     {QStringLiteral("ITM_MODIF_FLAG"), d.modifFlag}};
     for (int i = 0; i < Item_Base_Quantity_Count; ++i) {
         values.append({QLatin1String(calcColumns[i][0]), d.calc[i].option});
         values.append({QLatin1String(calcColumns[i][1]), d.calc[i].baseItem});
         values.append({QLatin1String(calcColumns[i][2]), d.calc[i].quantity});
     }
-    QStringList sets;
-    for (int i = 0; i < values.size(); ++i)
-        sets << QStringLiteral("%1 = :V%2").arg(values[i].first).arg(i);
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    q.setSqlText(QStringLiteral("update XQ_ITEMS set %1 where ITEM_CODE = :CODE")
-                     .arg(sets.join(QStringLiteral(", "))));
-    for (int i = 0; i < values.size(); ++i)
-        q.ParamByName(QStringLiteral("V%1").arg(i)).setValue(values[i].second);
-    q.ParamByName(QStringLiteral("CODE")).setAsString(d.itemCode.trimmed());
-    q.ExecSQL();
+    Update_Item_Row(d.itemCode, values);
 }
 
 QList<ItemSatelliteRow> Read_Item_Satellites(ItemSatellite kind, const QString& mainItem,

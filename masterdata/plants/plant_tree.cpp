@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/plant_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/show_msg.h"
 
@@ -49,21 +50,24 @@ void deleteKeys(const QString& table, const QStringList& keys, const QList<int>&
     q.ExecSQL();
 }
 
-// The insert after the existence check: an overwrite deletes the old row and inserts the new one
-// together, so a failed insert gives the old row back.
-bool insertChecked(const QString& table, const QStringList& keys, const QList<int>& values, bool askOverwrite,
-                   const SqlRow& row, const std::function<void()>& after = {}) {
+// The write after the existence check: an overwrite deletes the old row and writes the new one
+// together, so a failed write gives the old row back.
+bool writeChecked(const QString& table, const QStringList& keys, const QList<int>& values, bool askOverwrite,
+                  const std::function<void()>& write) {
     const CodeCheck check = Code_Exist(table, keys, values, askOverwrite);
     if (check == CodeCheck::Exists)
         return false;
     DbTransaction t;
     if (check == CodeCheck::Overwrite)
         deleteKeys(table, keys, values);
-    Insert_Sql_Row(table, row);
-    if (after)
-        after();
+    write();
     t.commit();
     return true;
+}
+
+bool insertChecked(const QString& table, const QStringList& keys, const QList<int>& values, bool askOverwrite,
+                   const SqlRow& row) {
+    return writeChecked(table, keys, values, askOverwrite, [&] { Insert_Sql_Row(table, row); });
 }
 
 // A row of a plant keyed by (prefix PLANT, prefix number) with its description.
@@ -78,15 +82,14 @@ bool insertPlantRow(const QString& table, const QString& prefix, const QString& 
 void unitCascade(int plant, int unit) {
     Exec_Sql(QStringLiteral("delete from XQ_BU_SILOS where BUS_BU_NUMBER = :u and BUS_PLANT = :p"),
              {{"u", unit}, {"p", plant}});
-    Exec_Sql(QStringLiteral("delete from XQ_BATCH_UNITS where BTU_NUMBER = :u and BTU_PLANT = :p"),
-             {{"u", unit}, {"p", plant}});
+    Delete_Batch_Unit_Row(plant, unit);
 }
 
 void plantCascade(int plant) {
     for (const TreeRow& unit : Read_Tree_Batch_Units(plant))
         unitCascade(plant, unit.number);
     Exec_Sql(QStringLiteral("delete from XQ_BATCH_TERMINALS where BTT_PLANT = :p"), {{"p", plant}});
-    Exec_Sql(QStringLiteral("delete from XQ_BR_PL where B_P_NUM = :p"), {{"p", plant}});
+    Delete_Plant_Row(plant);
 }
 
 } // namespace
@@ -170,26 +173,21 @@ CodeCheck Code_Exist(const QString& table, const QStringList& keys, const QList<
 }
 
 bool Insert_Tree_Company(int code, const QString& name) {
-    return insertChecked(QStringLiteral("XQ_BR_PL"), {QStringLiteral("B_P_NUM")}, {code}, false,
-                         {{QStringLiteral("B_P_NUM"), code},
-                          {QStringLiteral("B_P_NAME"), name},
-                          {QStringLiteral("B_P_IS_COMPANY"), QStringLiteral("T")},
-                          {QStringLiteral("B_P_COMPANY_CODE"), code}});
+    return writeChecked(QStringLiteral("XQ_BR_PL"), {QStringLiteral("B_P_NUM")}, {code}, false,
+                        [&] { Insert_Company_Row(code, name); });
 }
 
 bool Insert_Tree_Plant(int company, int code, const QString& name) {
-    return insertChecked(QStringLiteral("XQ_BR_PL"), {QStringLiteral("B_P_NUM")}, {code}, false,
-                         {{QStringLiteral("B_P_NUM"), code},
-                          {QStringLiteral("B_P_NAME"), name},
-                          {QStringLiteral("B_P_IS_COMPANY"), QStringLiteral("F")},
-                          {QStringLiteral("B_P_COMPANY_CODE"), company},
-                          {QStringLiteral("B_P_ZONE"), 0}},
-                         [&] { Inherit_Defaults(company, code); });
+    return writeChecked(QStringLiteral("XQ_BR_PL"), {QStringLiteral("B_P_NUM")}, {code}, false, [&] {
+        Insert_Plant_Row(company, code, name);
+        Inherit_Defaults(company, code);
+    });
 }
 
 bool Insert_Tree_Batch_Unit(int plant, int code, const QString& name) {
-    return insertPlantRow(QStringLiteral("XQ_BATCH_UNITS"), QStringLiteral("BTU_"), QStringLiteral("NUMBER"),
-                          plant, code, name, false);
+    return writeChecked(QStringLiteral("XQ_BATCH_UNITS"),
+                        {QStringLiteral("BTU_PLANT"), QStringLiteral("BTU_NUMBER")}, {plant, code}, false,
+                        [&] { Insert_Batch_Unit_Row(plant, code, name); });
 }
 
 bool Insert_Tree_Batch_Terminal(int plant, int code, const QString& name) {
@@ -217,36 +215,6 @@ int Insert_Tree_Bu_Silo_Range(int plant, int unit, int from, int to, const QStri
                  {QStringLiteral("BUS_WGH_CHN_NUM"), 0}}))
             ++written;
     return written;
-}
-
-void Inherit_Defaults(int company, int plant) {
-    static const QStringList columns = {QStringLiteral("B_P_ROUND_RULE"),
-                                        QStringLiteral("B_P_ROUND_FACTOR"),
-                                        QStringLiteral("B_P_AUTHORIZED_DEALED"),
-                                        QStringLiteral("B_P_VAT_00"),
-                                        QStringLiteral("B_P_VAT_01"),
-                                        QStringLiteral("B_P_VAT_10"),
-                                        QStringLiteral("B_P_VAT_11"),
-                                        QStringLiteral("B_P_WALK_IN_PRICE_LIST"),
-                                        QStringLiteral("B_P_WALK_IN_CUST_NO")};
-    auto from = Open_Sql(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
-                             QStringLiteral(" from XQ_BR_PL where B_P_NUM = :c"),
-                         {{"c", company}});
-    QStringList sets;
-    for (const QString& c : columns)
-        sets << c + QStringLiteral(" = :") + c;
-    TQZRZQQuery to;
-    to.setSqlText(QStringLiteral("update XQ_BR_PL set ") + sets.join(QStringLiteral(", ")) +
-                  QStringLiteral(" where B_P_NUM = :plant"));
-    for (const QString& c : columns) {
-        // A company without the row, or with the column empty, gives 0 (the rounding rule, a letter,
-        // stays empty).
-        const QVariant v = from->IsEmpty() ? QVariant() : from->FieldByName(c).Value();
-        const QVariant empty = c == QLatin1String("B_P_ROUND_RULE") ? QVariant(QString()) : QVariant(0);
-        to.ParamByName(c).setValue(v.isNull() ? empty : v);
-    }
-    to.ParamByName(QStringLiteral("plant")).setAsInteger(plant);
-    to.ExecSQL();
 }
 
 void Delete_Tree_Company(int company) {
@@ -285,9 +253,4 @@ void Delete_Tree_Bu_Silo(int plant, int unit, int silo) {
     Exec_Sql(QStringLiteral(
                  "delete from XQ_BU_SILOS where BUS_PLANT = :p and BUS_BU_NUMBER = :u and BUS_NUM = :s"),
              {{"p", plant}, {"u", unit}, {"s", silo}});
-}
-
-void Set_Plant_Last_Daily_Proc(int plant, double dayNumber) {
-    Exec_Sql(QStringLiteral("update XQ_BR_PL set B_P_LAST_DAILY_PROC = :D where B_P_NUM = :P"),
-             {{"D", dayNumber}, {"P", plant}});
 }

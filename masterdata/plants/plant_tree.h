@@ -83,9 +83,6 @@ bool Insert_Tree_Phis_Silo(int plant, int code, const QString& name);
 // description is the given one followed by its number. Returns how many were written.
 int Insert_Tree_Bu_Silo_Range(int plant, int unit, int from, int to, const QString& description);
 
-// Writes into the plant's row its company's rounding rule and factor, authorised-dealer value, four
-// tax codes and walk-in price list and account; an empty company value is written as 0.
-void Inherit_Defaults(int company, int plant);
 
 // The delete cascades, each in one transaction; the caller has asked the question.
 // The company's own row carries its number as company code, so it goes with its plants.
@@ -96,6 +93,3 @@ void Delete_Tree_Batch_Unit(int plant, int unit);
 void Delete_Tree_Batch_Terminal(int plant, int terminal);
 void Delete_Tree_Phis_Silo(int plant, int silo);
 void Delete_Tree_Bu_Silo(int plant, int unit, int silo);
-
-// Stamps the plant row's last daily processing (B_P_LAST_DAILY_PROC) with a day number.
-void Set_Plant_Last_Daily_Proc(int plant, double dayNumber);

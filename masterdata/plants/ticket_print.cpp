@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_writes.h"
 #include "core/values/value_readers.h"
 
 namespace {
@@ -148,35 +149,20 @@ void PlantMapMatrix::Save() {
                 continue;
             const bool anySet =
                 c.PLM_LOGICAL_PLANT != 0 || c.PLM_CONVERTED_ITEM_G_TYPE != 0 || c.PLM_PRINTER_NUMBER != 0;
-            const SqlParams key = {{"P", m_plant}, {"T", c.PLM_ITEM_GROUP_TYPE}, {"C", c.PLM_COMPANY}};
+            const PlantMappingValues mapping{m_plant,
+                                             c.PLM_ITEM_GROUP_TYPE,
+                                             c.PLM_COMPANY,
+                                             c.PLM_LOGICAL_PLANT,
+                                             c.PLM_CONVERTED_ITEM_G_TYPE,
+                                             c.PLM_PRINTER_NUMBER};
             if (c.Exists_in_db && anySet) {
-                Exec_Sql(QStringLiteral(
-                             "update XQ_PLANT_MAPPING set PLM_CONVERTED_ITEM_G_TYPE = :G, "
-                             "PLM_LOGICAL_PLANT = :L, PLM_PRINTER_NUMBER = :N where PLM_PHYSICAL_PLANT = "
-                             ":P and PLM_ITEM_GROUP_TYPE = :T and PLM_COMPANY = :C"),
-                         {{"G", c.PLM_CONVERTED_ITEM_G_TYPE},
-                          {"L", c.PLM_LOGICAL_PLANT},
-                          {"N", c.PLM_PRINTER_NUMBER},
-                          {"P", m_plant},
-                          {"T", c.PLM_ITEM_GROUP_TYPE},
-                          {"C", c.PLM_COMPANY}});
+                Update_Plant_Mapping(mapping);
             } else if (c.Exists_in_db) {
-                Exec_Sql(QStringLiteral("delete from XQ_PLANT_MAPPING where PLM_PHYSICAL_PLANT = :P and "
-                                        "PLM_ITEM_GROUP_TYPE = :T and PLM_COMPANY = :C"),
-                         key);
+                Delete_Plant_Mapping(m_plant, c.PLM_ITEM_GROUP_TYPE, c.PLM_COMPANY);
                 c.Exists_in_db = false;
             } else if (c.PLM_LOGICAL_PLANT > 0 || c.PLM_CONVERTED_ITEM_G_TYPE > 0 ||
                        c.PLM_PRINTER_NUMBER > 0) {
-                Insert_Sql_Row(QStringLiteral("XQ_PLANT_MAPPING"),
-                               {{QStringLiteral("PLM_PHYSICAL_PLANT"), m_plant},
-                                {QStringLiteral("PLM_ITEM_GROUP_TYPE"), c.PLM_ITEM_GROUP_TYPE},
-                                {QStringLiteral("PLM_COMPANY"), c.PLM_COMPANY},
-                                {QStringLiteral("PLM_EXTRA_CODE"), 0},
-                                {QStringLiteral("PLM_LOGICAL_PLANT"), c.PLM_LOGICAL_PLANT},
-                                {QStringLiteral("PLM_CONVERTED_ITEM_G_TYPE"), c.PLM_CONVERTED_ITEM_G_TYPE},
-                                {QStringLiteral("PLM_PRINTER_NUMBER"), c.PLM_PRINTER_NUMBER},
-                                {QStringLiteral("PLM_EXTRA_INFO_1"), 0},
-                                {QStringLiteral("PLM_EXTRA_INFO_2"), 0}});
+                Insert_Plant_Mapping(mapping);
                 c.Exists_in_db = true;
             }
         }

@@ -1,5 +1,6 @@
 #include "masterdata/forms/accounts/accounts_form.h"
 
+#include "core/accounts/account_writes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
@@ -507,6 +508,5 @@ void TFRM_ACCOUNTS::plantRelation(const QString& typeDesc, int group, int typeNu
                                         true, this);
     // The office exports the account again with its new relations.
     if (dialog.fields.value(QStringLiteral("Modified")).toBool() && ini::concrete::plant() == 0)
-        Exec_Sql(QStringLiteral("UPDATE XQ_SUP_CUS SET CST_XMT_STATUS = 0 WHERE SUPPLIER_CUSTOMER_CODE = :C"),
-                 {{"C", account}});
+        Mark_Account_For_Export(account);
 }

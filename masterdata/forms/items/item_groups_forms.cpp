@@ -6,6 +6,7 @@
 #include "core/forms/form_datasets.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
+#include "core/records/item_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -587,25 +588,17 @@ void TFrm_Update_Group::ok() {
     const std::optional<Numbers> n = readNumbers();
     if (!n)
         return;
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    q.setSqlText(
-        QStringLiteral("UPDATE XQ_ITEM_GROUPS SET DESCRIPTION = :DESCR, NEXT_IS_ITEM = :NII, "
-                       "NEXT_KEY_LEN = :NKL, NEXT_SELECT_FROM_TAB = :NSFT, OBJECT_TYPE = :OTYPE, "
-                       "GRP_TAX_CODE = :TAX, GRP_TRNS_GRP_C = :TC, GRP_TRNS_GRP_T = :TT, OBJECT_NO = :ONO "
-                       "WHERE GROUP_CODE = :CODE"));
-    q.ParamByName(QStringLiteral("DESCR")).setAsString(Edt_Description->text().trimmed());
-    q.ParamByName(QStringLiteral("NII"))
-        .setAsString(Chk_Next_Is_Item->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
-    q.ParamByName(QStringLiteral("NKL")).setAsInteger(n->nextLen);
-    q.ParamByName(QStringLiteral("NSFT")).setAsInteger(n->nextTable);
-    q.ParamByName(QStringLiteral("OTYPE")).setAsInteger(n->type);
-    q.ParamByName(QStringLiteral("TAX")).setAsInteger(n->tax);
-    q.ParamByName(QStringLiteral("TC")).setAsInteger(n->trnsC);
-    q.ParamByName(QStringLiteral("TT")).setAsInteger(n->trnsT);
-    q.ParamByName(QStringLiteral("ONO")).setAsInteger(n->propTable);
-    q.ParamByName(QStringLiteral("CODE")).setAsString(Group_Code);
-    q.ExecSQL();
+    Update_Item_Group_Row(Group_Code,
+                          {{QStringLiteral("DESCRIPTION"), Edt_Description->text().trimmed()},
+                           {QStringLiteral("NEXT_IS_ITEM"),
+                            Chk_Next_Is_Item->isChecked() ? QStringLiteral("T") : QStringLiteral("F")},
+                           {QStringLiteral("NEXT_KEY_LEN"), n->nextLen},
+                           {QStringLiteral("NEXT_SELECT_FROM_TAB"), n->nextTable},
+                           {QStringLiteral("OBJECT_TYPE"), n->type},
+                           {QStringLiteral("GRP_TAX_CODE"), n->tax},
+                           {QStringLiteral("GRP_TRNS_GRP_C"), n->trnsC},
+                           {QStringLiteral("GRP_TRNS_GRP_T"), n->trnsT},
+                           {QStringLiteral("OBJECT_NO"), n->propTable}});
     const QStringList failures = Cascade_Group_Defaults(
         Group_Code, {Object_No_Initial, Trns_grp_cust_initial, Trns_grp_supp_initial, object_type_initial},
         {n->propTable, n->trnsC, n->trnsT, n->type});

@@ -1,0 +1,96 @@
+#include "core/accounts/account_writes.h"
+
+#include "core/db/db_statements.h"
+#include "core/db/dialect.h"
+#include "core/records/lookups.h"
+#include "core/runtime/app_context.h"
+
+#include <cmath>
+
+namespace {
+
+QString flag(bool on) {
+    return on ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+} // namespace
+
+void Insert_New_Account(const NewAccountValues& a) {
+    const double now = Now().days();
+    const double today = std::floor(now);
+    Insert_Sql_Row(QStringLiteral("XQ_SUP_CUS"),
+                   {{QStringLiteral("SUPPLIER_CUSTOMER_CODE"), a.code},
+                    {QStringLiteral("NAME"), a.name},
+                    {QStringLiteral("CREATION_DATE"), today},
+                    {QStringLiteral("LAST_MODIFICATION_DATE"), today},
+                    {QStringLiteral("CUSTOMER_CURRENCY"), 0},
+                    {QStringLiteral("CST_CSTATE_CODE"), 0},
+                    {QStringLiteral("VAT_TYPE_CODE"), 0},
+                    {QStringLiteral("DEBIT_DELAYED_CHEQUE"), 0.0},
+                    {QStringLiteral("DEBIT_SHIPING_DOCUMENTS"), 0.0},
+                    {QStringLiteral("DEBIT_INVOICE_RECEIPT"), 0.0},
+                    {QStringLiteral("DEBIT_OPENING_BALANCE"), 0.0},
+                    {QStringLiteral("CUSTOMER"), flag(a.customer)},
+                    {QStringLiteral("SUPPLIER"), flag(a.supplier)},
+                    {QStringLiteral("INTERNAL_EXTERNAL"), flag(a.internal)},
+                    {QStringLiteral("NUMBER_OF_COPIES"), a.numberOfCopies},
+                    {QStringLiteral("OPENING_BALANCE_DATE"), 0.0},
+                    {QStringLiteral("INVOICE_PRINTOUT_CODE"), a.invoicePrintoutCode},
+                    {QStringLiteral("CUSTOMERS_STATUS"), 0},
+                    {QStringLiteral("SUPPLIERS_STATUS"), 0},
+                    {QStringLiteral("ADDITIONAL_CREDIT"), 0.0},
+                    {QStringLiteral("ADDITIONAL_CREDIT_DATE"), now}});
+}
+
+bool Raise_Account_Invoice_Debit(int code, double amount, int stationBranch) {
+    return Exec_Sql(QStringLiteral("update XQ_SUP_CUS set CST_XMT_STATUS = :X, "
+                                   "DEBIT_INVOICE_RECEIPT = coalesce(DEBIT_INVOICE_RECEIPT, 0) + :A "
+                                   "where SUPPLIER_CUSTOMER_CODE = :C"),
+                    {{"X", stationBranch}, {"A", amount}, {"C", code}}) > 0;
+}
+
+int Return_Cancelled_Invoice_Debit(int account, double invoiceTotal, double docketValue) {
+    return Exec_Sql(
+        QStringLiteral("update XQ_SUP_CUS set DEBIT_INVOICE_RECEIPT = DEBIT_INVOICE_RECEIPT - :T, "
+                       "DEBIT_SHIPING_DOCUMENTS = DEBIT_SHIPING_DOCUMENTS + :D "
+                       "where SUPPLIER_CUSTOMER_CODE = :A"),
+        {{"T", invoiceTotal}, {"D", docketValue}, {"A", account}});
+}
+
+int Add_Docket_Debit(int customer, double amount) {
+    return Exec_Sql(
+        QStringLiteral("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = DEBIT_SHIPING_DOCUMENTS + :A "
+                       "where SUPPLIER_CUSTOMER_CODE = :C"),
+        {{"A", amount}, {"C", customer}});
+}
+
+int Apply_Receipt_Debit(int account, double receiptAmount, double postDated, int stationBranch) {
+    return Exec_Sql(QStringLiteral("update XQ_SUP_CUS set CST_XMT_STATUS = :ST, "
+                                   "DEBIT_INVOICE_RECEIPT = coalesce(DEBIT_INVOICE_RECEIPT, 0) - :AMT, "
+                                   "DEBIT_DELAYED_CHEQUE = coalesce(DEBIT_DELAYED_CHEQUE, 0) + :CHQ "
+                                   "where SUPPLIER_CUSTOMER_CODE = :C"),
+                    {{"ST", stationBranch}, {"AMT", receiptAmount}, {"CHQ", postDated}, {"C", account}});
+}
+
+void Mark_Customers_Sent(const QList<int>& codes, int branch) {
+    for (const int code : codes)
+        Exec_Sql(QStringLiteral("update XQ_SUP_CUS set CST_XMT_STATUS = -1 where SUPPLIER_CUSTOMER_CODE = :C "
+                                "and CST_XMT_STATUS = :B"),
+                 {{"C", code}, {"B", branch}});
+}
+
+int Mark_Account_For_Export(int code) {
+    return Exec_Sql(
+        QStringLiteral("UPDATE XQ_SUP_CUS SET CST_XMT_STATUS = 0 WHERE SUPPLIER_CUSTOMER_CODE = :C"),
+        {{"C", code}});
+}
+
+int Set_Account_Column(int code, const QString& column, const QVariant& value) {
+    // The name is spliced into the statement: only one plain name of a column the table has passes.
+    const QString name = column.trimmed();
+    if (!Dialect::isIdentifier(name) || !Fields_Exist(QStringLiteral("XQ_SUP_CUS"), name))
+        return -1;
+    return Exec_Sql(QStringLiteral("update XQ_SUP_CUS set ") + name +
+                        QStringLiteral(" = :V where SUPPLIER_CUSTOMER_CODE = :C"),
+                    {{"V", value}, {"C", code}});
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The writes of job sites (XQ_SITES), keyed by the walk-in number or owner branch (SITE_ACC_BRANCH),
+// the account (SITE_ACCOUNT_NO) and the site number. Columns are checked against the table's
+// definition and values bound, as Insert_Sql_Row and Update_Sql_Row do; database errors reach the
+// caller.
+
+#include "core/db/db_statements.h"
+
+// Inserts a site row of the given columns, its key among them.
+void Insert_Site_Row(const SqlRow& columns);
+
+// Writes the columns into the sites whose key columns hold the key's values; the rows changed.
+int Update_Site_Row(const SqlRow& columns, const SqlRow& key);
+
+// Sets the site's head-office transfer marker (SITE_XMT_STATUS); the rows changed.
+int Set_Site_Xmt_Status(int branch, int account, int site, int mark);
+
+// Marks the site sent (-1), only while its marker still holds the value read with it; the rows changed.
+int Mark_Site_Sent(int branch, int account, int site, int markRead);
