@@ -54,4 +54,3 @@ const RowShape<AccountRow>& Account_Row_Shape();
 std::optional<AccountRow> Read_Account(int code, int dbNumber = 0);
 // The accounts of the codes by code; a code no account has is missing.
 QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber = 0);
-

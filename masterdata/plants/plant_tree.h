@@ -83,7 +83,6 @@ bool Insert_Tree_Phis_Silo(int plant, int code, const QString& name);
 // description is the given one followed by its number. Returns how many were written.
 int Insert_Tree_Bu_Silo_Range(int plant, int unit, int from, int to, const QString& description);
 
-
 // The delete cascades, each in one transaction; the caller has asked the question.
 // The company's own row carries its number as company code, so it goes with its plants.
 void Delete_Tree_Company(int company);
