@@ -2,18 +2,10 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/db/schema_def.h"
 
 namespace {
-
-void exec(const QString& sql, const QList<std::pair<const char*, QVariant>>& params) {
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    q.setSqlText(sql);
-    for (const auto& [name, value] : params)
-        q.ParamByName(QString::fromLatin1(name)).setValue(value);
-    q.ExecSQL();
-}
 
 // Writes the columns, checked against the table's definition and named as it spells them, into the rows
 // the condition finds (its parameters bound as given); the rows changed.
@@ -134,24 +126,25 @@ void Replace_In_Group_Tree(const QString& groupCode, GroupTreeColumn column, int
         itemColumn = nullptr;
         break;
     }
-    const QList<std::pair<const char*, QVariant>> values = {
-        {"NEW_V", newValue}, {"OLD_V", oldValue}, {"CODE", groupCode.trimmed()}};
-    exec(Item_Group_Tree_With() +
-             QStringLiteral("UPDATE XQ_ITEM_GROUPS SET %1 = :NEW_V WHERE %1 = :OLD_V AND "
-                            "GROUP_CODE IN (SELECT CODE FROM TREE)")
-                 .arg(QLatin1String(groupColumn)),
-         values);
+    const QString code = groupCode.trimmed();
+    Exec_Sql(Item_Group_Tree_With() +
+                 QStringLiteral("UPDATE XQ_ITEM_GROUPS SET %1 = :NEW_V WHERE %1 = :OLD_V AND "
+                                "GROUP_CODE IN (SELECT CODE FROM TREE)")
+                     .arg(QLatin1String(groupColumn)),
+             {{"NEW_V", newValue}, {"OLD_V", oldValue}, {"CODE", code}});
     if (itemColumn)
-        exec(Item_Group_Tree_With() + QStringLiteral("UPDATE XQ_ITEMS SET %1 = :NEW_V WHERE %1 = :OLD_V AND "
-                                                     "GROUP_CODE IN (SELECT CODE FROM TREE)")
-                                          .arg(QLatin1String(itemColumn)),
-             values);
+        Exec_Sql(Item_Group_Tree_With() +
+                     QStringLiteral("UPDATE XQ_ITEMS SET %1 = :NEW_V WHERE %1 = :OLD_V AND "
+                                    "GROUP_CODE IN (SELECT CODE FROM TREE)")
+                         .arg(QLatin1String(itemColumn)),
+                 {{"NEW_V", newValue}, {"OLD_V", oldValue}, {"CODE", code}});
 }
 
 void Delete_Group_Tree_Rows(const QString& groupCode) {
     const QString tree = Item_Group_Tree_With();
-    const QList<std::pair<const char*, QVariant>> code = {{"CODE", groupCode.trimmed()}};
-    exec(tree + QStringLiteral("DELETE FROM XQ_ITEMS WHERE GROUP_CODE IN (SELECT CODE FROM TREE)"), code);
-    exec(tree + QStringLiteral("DELETE FROM XQ_ITEM_GROUPS WHERE GROUP_CODE IN (SELECT CODE FROM TREE)"),
-         code);
+    const QString code = groupCode.trimmed();
+    Exec_Sql(tree + QStringLiteral("DELETE FROM XQ_ITEMS WHERE GROUP_CODE IN (SELECT CODE FROM TREE)"),
+             {{"CODE", code}});
+    Exec_Sql(tree + QStringLiteral("DELETE FROM XQ_ITEM_GROUPS WHERE GROUP_CODE IN (SELECT CODE FROM TREE)"),
+             {{"CODE", code}});
 }
