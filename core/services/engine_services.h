@@ -35,6 +35,9 @@ public:
     virtual bool Calc_Cost(bool Get_Cost) = 0;
     // Replaces the card's rows of XQ_TEMP_MIX_COMP.
     virtual bool Save_batch_card(bool With_RM0, bool Per_Cube) = 0;
+    // Empties the card; with Clear_mix its stored rows go too. A card that stores nothing has nothing to
+    // drop.
+    virtual void close(bool Clear_mix) { (void)Clear_mix; }
 };
 
 // The cache of up to ten open contracts that price look-ups share; owned by the pricing subsystem.

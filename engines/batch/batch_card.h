@@ -24,7 +24,7 @@ public:
     void Save_Modif_Oper(int Card_Item_Indx);
 
     int Load_batch_card(bool With_RM0);
-    void close(bool Clear_mix);
+    void close(bool Clear_mix) override;
     void Save_batch_card_for_mat_use(int mat_use_id);
 
     int Get_Count_Of_Grades();

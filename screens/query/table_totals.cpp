@@ -111,7 +111,9 @@ void addRow(TQZRZQQuery& q, const Tdefine_sum_rec& def, TotalsRun& run) {
         run.groups.emplace_back(key, group);
 }
 
-bool makeBatchCard(const QVariantList& values) {
+// The card whose rows the table's statement reads (stored under the user's own negative key); the caller
+// closes it with its rows when the statement has been read.
+std::unique_ptr<TBatch_card> makeBatchCard(const QVariantList& values) {
     std::unique_ptr<TBatch_card> card = Engine_Services().Create_Batch_card();
     card->Plant_no = values.value(0).toInt();
     card->Item_Code = values.value(1).toString().mid(1);
@@ -128,7 +130,7 @@ bool makeBatchCard(const QVariantList& values) {
     card->Calc_qnt();
     card->Calc_Cost(true);
     card->Save_batch_card(false, false);
-    return true;
+    return card;
 }
 
 void Accumulate_Totals(int tableId, QVariantList values, TotalsRun& run) {
@@ -148,7 +150,9 @@ void Accumulate_Totals(int tableId, QVariantList values, TotalsRun& run) {
         run.stopped = true; // a cancelled dialog or a table that cannot be built ends the run
         return;
     }
-    const bool card = q.sqlText().contains(QLatin1String("BUILD_MIX")) && makeBatchCard(values);
+    std::unique_ptr<TBatch_card> card;
+    if (q.sqlText().contains(QLatin1String("BUILD_MIX")))
+        card = makeBatchCard(values);
     Write_Log(QString::number(tableId) + QStringLiteral("(sub): ") + q.sqlText(), QStringLiteral("DebugSQL"));
     try {
         q.Open();
@@ -166,13 +170,11 @@ void Accumulate_Totals(int tableId, QVariantList values, TotalsRun& run) {
         }
     } catch (...) {
         if (card)
-            Exec_Sql(QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_DATETIME = :D"),
-                     {{"D", -Current_User_Id()}});
+            card->close(true);
         throw;
     }
     if (card)
-        Exec_Sql(QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_DATETIME = :D"),
-                 {{"D", -Current_User_Id()}});
+        card->close(true);
 }
 } // namespace
 

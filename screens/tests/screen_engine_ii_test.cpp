@@ -3,6 +3,7 @@
 // colours and design key, detail panels that edit and save a row, and the totals work table.
 
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/runtime/app_context.h"
 #include "core/services/engine_services.h"
@@ -717,6 +718,11 @@ TEST_P(ScreenEngineII, TotalsOfAMixTableReadTheBatchCardItMadeAndThenDropIt) {
                            {Plant_no, Date_time, Item_Code, material, qty});
             saved = {Plant_no, Date_time, Batch_book, saved.made, Item_Code, Prod_qnt};
             return true;
+        }
+        void close(bool Clear_mix) override {
+            if (Clear_mix)
+                Exec_Sql(QStringLiteral("delete from XQ_TEMP_MIX_COMP where MCT_DATETIME = :D"),
+                         {{"D", Date_time}});
         }
         Saved& saved;
     };
