@@ -7,6 +7,7 @@
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
+#include "customers/rows/complaint_writes.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ QStringList Check_Complaint(ComplaintRecord& r, const ComplaintBoxes& b) {
 
 int Save_Complaint(ComplaintRecord& r, bool isNew) {
     if (!isNew) {
-        Update_Sql_Row(QStringLiteral("XQ_CUST_COMPLAINTS"), columns(r), {{"CMP_ID", r.id}});
+        Update_Complaint_Row(columns(r), r.id);
         return r.id;
     }
     r.id = freshNumber();
@@ -165,7 +166,7 @@ int Save_Complaint(ComplaintRecord& r, bool isNew) {
     row << columns(r);
     row << SqlRow{{"CMP_ENTRY_DATETIME", r.entry.days()}, {"CMP_ENTERED_BY", r.enteredBy}};
     DbTransaction tx;
-    Insert_Sql_Row(QStringLiteral("XQ_CUST_COMPLAINTS"), row);
+    Insert_Complaint_Row(row);
     tx.commit();
     return r.id;
 }
@@ -201,10 +202,7 @@ bool Change_Complaint_Status(int id, int branch, int newStatus, DateTime activeD
                     {"CSC_CHANGE_DATE_TIME", Now().days()},
                     {"CSC_EMPLOYEE_CODE", Current_User_Id()},
                     {"CSC_REMARK", remark.left(kRemarkLength)}});
-    Exec_Sql(
-        QStringLiteral("update XQ_CUST_COMPLAINTS set CMP_STATUS = :S, CMP_ACTIVE = :A where CMP_ID = :I and "
-                       "CMP_BRANCH = :B"),
-        {{"S", newStatus}, {"A", activeMark(statusActive(newStatus))}, {"I", id}, {"B", branch}});
+    Set_Complaint_Status(id, branch, newStatus, activeMark(statusActive(newStatus)));
     tx.commit();
     return true;
 }

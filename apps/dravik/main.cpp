@@ -10,6 +10,7 @@
 #include "core/runtime/program_restart.h"
 #include "core/runtime/version.h"
 #include "core/services/report_service.h"
+#include "customers/contracts/contract_store.h"
 #include "customers/forms/registry/customers_forms.h"
 #include "dispatch/forms/board/dispatch_forms.h"
 #include "dispatch/forms/board/dravik_start.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     Register_View_Tables_Form();
     Register_View_Histogram_Form();
     Install_Billing_Printers();
+    Install_Contract_Service();
     // The board's menu service, and what a click on an entry of a user's menu runs.
     Install_Dispatch_Service();
     appContext().Menu_Click_Event = Run_Menu_Entry;

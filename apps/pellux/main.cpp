@@ -11,6 +11,7 @@
 #include "core/runtime/service_sink.h"
 #include "core/runtime/version.h"
 #include "core/services/report_service.h"
+#include "customers/contracts/contract_store.h"
 #include "engines/services/engines_services.h"
 #include "plant/dispatcher_step.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     appContext().exitService = Exit_Service;
     Install_Engines_Services();
     Install_Report_Service();
+    // Head-office requests delete contracts through the customers' contract service.
+    Install_Contract_Service();
     // The truck-tracking server link, started by the main form when tracking mode is 2.
     Install_Truck_Link_Steps();
     // The dispatcher's step (finished orders, due orders and trucks, automatic dispatch), the work

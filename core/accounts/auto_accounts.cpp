@@ -1,5 +1,7 @@
 #include "core/accounts/auto_accounts.h"
 
+#include "core/accounts/site_writes.h"
+#include "core/accounts/walkin_writes.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -91,7 +93,7 @@ int walkinCustomer(int branch, const QString& name, bool reuse) {
                {QStringLiteral("CUSTOMER_NAME"), name}};
     fillColumns(row, {"COUNTRY_CODE", "CITY_CODE"}, 0);
     fillColumns(row, {"ID_PASSPORT", "CITY_NAME", "ADDRESS"}, QString());
-    Insert_Sql_Row(QStringLiteral("XQ_WALKIN_CUST"), row);
+    Insert_Walkin_Row(row);
     return int(number);
 }
 
@@ -156,7 +158,7 @@ int Insert_Site(int walkinNumber, int account, const QString& description) {
                 0);
     fillColumns(destRow, {"DEST_ADDRESS", "DEST_CITY_NAME", "DEST_PHONE1", "DEST_PHONE2", "DEST_FAX"},
                 QString());
-    Insert_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), destRow);
+    Insert_Destination_Row(destRow);
     tx.commit();
     return site;
 }

@@ -1,5 +1,6 @@
 #include "core/accounts/record_deletes.h"
 
+#include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -7,6 +8,7 @@
 #include "core/runtime/clock.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
+#include "core/services/contract_service.h"
 #include "core/values/value_readers.h"
 
 #include <QList>
@@ -107,7 +109,7 @@ void Delete_Account(int accountCode) {
     deleteOptionalRows("XQ_SITE_TRUCK_FEATURES",
                        {{"STF_SITE_WALKIN_NUM", 0}, {"STF_SITE_ACCOUNT", accountCode}});
     deleteOptionalRows("XQ_SITE_DISTANCE", {{"SID_CUST_BRANCH", 0}, {"SID_CUST", accountCode}});
-    deleteRows("XQ_SITE_DESTINATIONS", {{"DEST_WALKIN_NUM", 0}, {"DEST_ACCOUNT_NUM", accountCode}});
+    Delete_Owner_Destinations(0, accountCode);
     deleteRows("XQ_SITES", {{"SITE_ACC_BRANCH", 0}, {"SITE_ACCOUNT_NO", accountCode}});
     deleteRows("XQ_SUP_CUS", {{"SUPPLIER_CUSTOMER_CODE", accountCode}});
     tx.commit();
@@ -125,18 +127,14 @@ void Delete_Site(int walkinNumber, int account, int site) {
         {{"STF_SITE_WALKIN_NUM", walkinNumber}, {"STF_SITE_ACCOUNT", account}, {"STF_SITE_NUM", site}});
     deleteRows("XQ_SITE_DISTANCE",
                {{"SID_CUST_BRANCH", walkinNumber}, {"SID_CUST", account}, {"SID_SITE_NUM", site}});
-    deleteRows("XQ_SITE_DESTINATIONS",
-               {{"DEST_WALKIN_NUM", walkinNumber}, {"DEST_ACCOUNT_NUM", account}, {"DEST_SITE_NUM", site}});
+    Delete_Site_Destinations(walkinNumber, account, site);
     deleteRows("XQ_SITES",
                {{"SITE_ACC_BRANCH", walkinNumber}, {"SITE_ACCOUNT_NO", account}, {"SITE_NUMBER", site}});
     tx.commit();
 }
 
 void Delete_Contract(int contractNumber) {
-    DbTransaction tx;
-    deleteRows("XQ_PRICE_LIST", {{"PRC_NUMBER", contractNumber}});
-    deleteRows("XQ_CONTRACTS", {{"CTR_NUMBER", contractNumber}});
-    tx.commit();
+    Contract_Service().Delete_Contract(contractNumber);
 }
 
 void Create_Site_Default_Destination(int walkinNumber, int account, int site) {
@@ -163,10 +161,7 @@ void Create_Site_Default_Destination(int walkinNumber, int account, int site) {
     };
 
     DbTransaction tx;
-    deleteRows("XQ_SITE_DESTINATIONS", {{"DEST_WALKIN_NUM", walkinNumber},
-                                        {"DEST_ACCOUNT_NUM", account},
-                                        {"DEST_SITE_NUM", site},
-                                        {"DEST_NUMBER", 0}});
+    Delete_Destination_Row(walkinNumber, account, site, 0);
     const auto siteRow = Open_Sql(QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :B and "
                                                  "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
                                   {{"B", walkinNumber}, {"A", account}, {"S", site}});

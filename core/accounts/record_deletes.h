@@ -32,7 +32,8 @@ bool Can_Delete_Mirror_Site(int siteNumber);
 void Delete_Account(int accountCode);
 // The site with its distances, destinations, learned trip times, geo-fences and truck features.
 void Delete_Site(int walkinNumber, int account, int site);
-// The contract with its price-list rows.
+// The contract with its price-list rows, by the customers' contract service (which throws where none
+// is installed).
 void Delete_Contract(int contractNumber);
 
 // Replaces destination 0 of the site by a copy of the site row; a missing site is left without one.

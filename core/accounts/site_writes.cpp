@@ -19,3 +19,37 @@ int Mark_Site_Sent(int branch, int account, int site, int markRead) {
                                    "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S and SITE_XMT_STATUS = :X"),
                     {{"B", branch}, {"A", account}, {"S", site}, {"X", markRead}});
 }
+
+void Insert_Destination_Row(const SqlRow& columns) {
+    Insert_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), columns);
+}
+
+int Update_Destination_Row(const SqlRow& columns, const SqlRow& key) {
+    return Update_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), columns, key);
+}
+
+int Delete_Destination_Row(int walkin, int account, int site, int destination) {
+    return Exec_Sql(QStringLiteral("delete from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :B and "
+                                   "DEST_ACCOUNT_NUM = :A and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
+                    {{"B", walkin}, {"A", account}, {"S", site}, {"D", destination}});
+}
+
+int Delete_Site_Destinations(int walkin, int account, int site) {
+    return Exec_Sql(QStringLiteral("delete from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :B and "
+                                   "DEST_ACCOUNT_NUM = :A and DEST_SITE_NUM = :S"),
+                    {{"B", walkin}, {"A", account}, {"S", site}});
+}
+
+int Delete_Owner_Destinations(int walkin, int account) {
+    return Exec_Sql(
+        QStringLiteral(
+            "delete from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :B and DEST_ACCOUNT_NUM = :A"),
+        {{"B", walkin}, {"A", account}});
+}
+
+int Set_Destination_Xmt_Status(int walkin, int account, int site, int destination, int mark) {
+    return Exec_Sql(
+        QStringLiteral("update XQ_SITE_DESTINATIONS set DEST_XMT_STATUS = :X where DEST_WALKIN_NUM = :B "
+                       "and DEST_ACCOUNT_NUM = :A and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
+        {{"X", mark}, {"B", walkin}, {"A", account}, {"S", site}, {"D", destination}});
+}

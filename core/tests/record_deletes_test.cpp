@@ -208,17 +208,13 @@ TEST_P(DeleteTest, FailureHalfWayLeavesEveryRow) {
     EXPECT_EQ(siteRows(0, 1), 6);
 }
 
-TEST_P(DeleteTest, ContractGoesWithItsPriceList) {
-    for (int ctr : {1, 2}) {
-        insertRow("XQ_CONTRACTS", {"CTR_NUMBER"}, {ctr});
-        for (int item = 1; item <= 2; ++item)
-            insertRow("XQ_PRICE_LIST", {"PRC_NUMBER", "PRC_VER", "PRC_ITEM", "PRC_BRANCH"},
-                      {ctr, 1, QString::number(item), 0});
-    }
-    Delete_Contract(1);
+TEST_P(DeleteTest, ContractDeletionWithoutTheCustomersServiceFailsAndKeepsTheRows) {
+    insertRow("XQ_CONTRACTS", {"CTR_NUMBER"}, {1});
+    insertRow("XQ_PRICE_LIST", {"PRC_NUMBER", "PRC_VER", "PRC_ITEM", "PRC_BRANCH"}, {1, 1, "1", 0});
+    // A head-office request must not be taken for done.
+    EXPECT_THROW(Delete_Contract(1), std::exception);
     EXPECT_EQ(count("select count(*) from XQ_CONTRACTS"), 1);
-    EXPECT_EQ(count("select count(*) from XQ_PRICE_LIST where PRC_NUMBER = 1"), 0);
-    EXPECT_EQ(count("select count(*) from XQ_PRICE_LIST where PRC_NUMBER = 2"), 2);
+    EXPECT_EQ(count("select count(*) from XQ_PRICE_LIST"), 1);
 }
 
 TEST_P(DeleteTest, DefaultDestinationMirrorsTheSite) {

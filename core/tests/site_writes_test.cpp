@@ -1,5 +1,5 @@
-// The job-site writers on both kinds: a row read back column by column, each writer touching only the
-// site its key names, and a key no site has changing nothing.
+// The job-site and destination writers on both kinds: a row read back column by column, each writer
+// touching only the site or destination its key names, and a key no row has changing nothing.
 
 #include "core/accounts/site_writes.h"
 
@@ -85,6 +85,147 @@ TEST_P(SiteWritesTest, ASiteIsMarkedSentOnlyWhileItsMarkerHoldsWhatWasRead) {
     EXPECT_EQ(column(0, 1, "SITE_XMT_STATUS").toInt(), -1);
 }
 
+// Destinations 0 and 1 of site 1 and destination 0 of site 2 of account 40, and destination 0 of
+// site 1 of walk-in 3 under account 40 (walk-in, site, destination); each marked 7.
+const int kDestinations[][3] = {{0, 1, 0}, {0, 1, 1}, {0, 2, 0}, {3, 1, 0}};
+
+class DestinationWritesTest : public DbTest {
+protected:
+    void addDestinations() {
+        for (const auto& d : kDestinations)
+            Insert_Destination_Row({{QStringLiteral("DEST_WALKIN_NUM"), d[0]},
+                                    {QStringLiteral("DEST_ACCOUNT_NUM"), 40},
+                                    {QStringLiteral("DEST_SITE_NUM"), d[1]},
+                                    {QStringLiteral("DEST_NUMBER"), d[2]},
+                                    {QStringLiteral("DEST_DESCRIPTION"),
+                                     QStringLiteral("Gate %1").arg(d[0] * 100 + d[1] * 10 + d[2])},
+                                    {QStringLiteral("DEST_ZONE"), 4},
+                                    {QStringLiteral("DEST_DEFAULT_DIST_CUST"), 12.5},
+                                    {QStringLiteral("DEST_XMT_STATUS"), 7}});
+    }
+    // The destinations still there, as walk-in * 100 + site * 10 + destination.
+    QList<int> present() {
+        QList<int> out;
+        for (const auto& d : kDestinations)
+            if (scalar(
+                    QStringLiteral("select count(*) from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = %1 and "
+                                   "DEST_ACCOUNT_NUM = 40 and DEST_SITE_NUM = %2 and DEST_NUMBER = %3")
+                        .arg(d[0])
+                        .arg(d[1])
+                        .arg(d[2]))
+                    .toInt() == 1)
+                out << d[0] * 100 + d[1] * 10 + d[2];
+        return out;
+    }
+    QVariant column(int walkin, int site, int dest, const char* c) {
+        return scalar(QStringLiteral("select %1 from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = %2 and "
+                                     "DEST_ACCOUNT_NUM = 40 and DEST_SITE_NUM = %3 and DEST_NUMBER = %4")
+                          .arg(QLatin1String(c))
+                          .arg(walkin)
+                          .arg(site)
+                          .arg(dest));
+    }
+};
+
+TEST_P(DestinationWritesTest, ADestinationReadsBackAndItsKeyIsUnique) {
+    addDestinations();
+    EXPECT_EQ(column(3, 1, 0, "DEST_DESCRIPTION").toString(), QStringLiteral("Gate 310"));
+    EXPECT_EQ(column(0, 1, 1, "DEST_ZONE").toInt(), 4);
+    EXPECT_DOUBLE_EQ(column(0, 1, 1, "DEST_DEFAULT_DIST_CUST").toDouble(), 12.5);
+    EXPECT_EQ(column(0, 2, 0, "DEST_XMT_STATUS").toInt(), 7);
+    EXPECT_THROW(Insert_Destination_Row({{QStringLiteral("DEST_WALKIN_NUM"), 0},
+                                         {QStringLiteral("DEST_ACCOUNT_NUM"), 40},
+                                         {QStringLiteral("DEST_SITE_NUM"), 1},
+                                         {QStringLiteral("DEST_NUMBER"), 1}}),
+                 DbError);
+    EXPECT_THROW(Insert_Destination_Row({{QStringLiteral("DEST_WALKIN_NUM"), 0},
+                                         {QStringLiteral("DEST_ACCOUNT_NUM"), 40},
+                                         {QStringLiteral("DEST_SITE_NUM"), 5},
+                                         {QStringLiteral("DEST_NUMBER"), 0},
+                                         {QStringLiteral("DEST_NO_SUCH_COLUMN"), 1}}),
+                 DbError);
+    EXPECT_EQ(present().size(), 4);
+}
+
+TEST_P(DestinationWritesTest, EachWriterChangesOnlyTheDestinationsItNames) {
+    const struct {
+        const char* name;
+        std::function<int()> write;
+        int changed;                  // rows the writer reports
+        QList<int> left;              // destinations still there
+        const char* column = nullptr; // a column written into destination 0/1/1
+        QVariant after = {};
+    } cases[] = {
+        {"columns updated",
+         [] {
+             return Update_Destination_Row({{QStringLiteral("DEST_DESCRIPTION"), QStringLiteral("Renamed")},
+                                            {QStringLiteral("DEST_ZONE"), 9}},
+                                           {{QStringLiteral("DEST_WALKIN_NUM"), 0},
+                                            {QStringLiteral("DEST_ACCOUNT_NUM"), 40},
+                                            {QStringLiteral("DEST_SITE_NUM"), 1},
+                                            {QStringLiteral("DEST_NUMBER"), 1}});
+         },
+         1,
+         {10, 11, 20, 310},
+         "DEST_DESCRIPTION",
+         QStringLiteral("Renamed")},
+        {"marked for export",
+         [] { return Set_Destination_Xmt_Status(0, 40, 1, 1, 0); },
+         1,
+         {10, 11, 20, 310},
+         "DEST_XMT_STATUS",
+         0},
+        {"one destination deleted", [] { return Delete_Destination_Row(0, 40, 1, 1); }, 1, {10, 20, 310}},
+        {"a site's destinations deleted", [] { return Delete_Site_Destinations(0, 40, 1); }, 2, {20, 310}},
+        {"an owner's destinations deleted", [] { return Delete_Owner_Destinations(0, 40); }, 3, {310}},
+        {"a walk-in's destinations deleted",
+         [] { return Delete_Owner_Destinations(3, 40); },
+         1,
+         {10, 11, 20}},
+        {"a destination nobody has",
+         [] { return Delete_Destination_Row(0, 40, 1, 5); },
+         0,
+         {10, 11, 20, 310}},
+        {"a site nobody has", [] { return Delete_Site_Destinations(0, 41, 1); }, 0, {10, 11, 20, 310}},
+        {"an update of a key nobody has",
+         [] {
+             return Update_Destination_Row({{QStringLiteral("DEST_ZONE"), 9}},
+                                           {{QStringLiteral("DEST_WALKIN_NUM"), 0},
+                                            {QStringLiteral("DEST_ACCOUNT_NUM"), 40},
+                                            {QStringLiteral("DEST_SITE_NUM"), 3},
+                                            {QStringLiteral("DEST_NUMBER"), 0}});
+         },
+         0,
+         {10, 11, 20, 310}},
+        {"a mark for a destination nobody has",
+         [] { return Set_Destination_Xmt_Status(3, 40, 1, 1, 0); },
+         0,
+         {10, 11, 20, 310}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SITE_DESTINATIONS");
+        addDestinations();
+        const char* watched = c.column ? c.column : "DEST_DESCRIPTION";
+        QVariantList before;
+        for (const auto& d : kDestinations)
+            before << column(d[0], d[1], d[2], watched);
+        EXPECT_EQ(c.write(), c.changed);
+        EXPECT_EQ(present(), c.left);
+        // The destinations left keep what they had, but for the one written.
+        for (int i = 0; i < 4; ++i) {
+            const auto& d = kDestinations[i];
+            if (!c.left.contains(d[0] * 100 + d[1] * 10 + d[2]))
+                continue;
+            if (c.column && d[0] == 0 && d[1] == 1 && d[2] == 1)
+                EXPECT_EQ(column(0, 1, 1, c.column).toString(), c.after.toString());
+            else
+                EXPECT_EQ(column(d[0], d[1], d[2], watched), before[i]) << i;
+        }
+    }
+}
+
 } // namespace
 
 SOVRANE_DB_TEST(SiteWritesTest);
+SOVRANE_DB_TEST(DestinationWritesTest);

@@ -1,6 +1,7 @@
 #include "customers/accounts/new_account.h"
 
 #include "core/accounts/account_writes.h"
+#include "core/accounts/site_detail_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
@@ -24,9 +25,11 @@ void insertAccount(qint64 code, const NewAccountEntry& e) {
 void relateToAllPlants(qint64 code) {
     try {
         DbTransaction savepoint;
-        Exec_Sql(QStringLiteral("insert into XQ_SITE_DISTANCE (SID_CUST_BRANCH, SID_CUST, SID_SITE_NUM, "
-                                "SID_DEST_NUM, SID_PLANT_NUM) values (0, :C, -1, 0, 0)"),
-                 {{"C", code}});
+        Insert_Site_Distance_Row({{QStringLiteral("SID_CUST_BRANCH"), 0},
+                                  {QStringLiteral("SID_CUST"), code},
+                                  {QStringLiteral("SID_SITE_NUM"), -1},
+                                  {QStringLiteral("SID_DEST_NUM"), 0},
+                                  {QStringLiteral("SID_PLANT_NUM"), 0}});
         savepoint.commit();
     } catch (const DbError& e) {
         Log_Err(QStringLiteral("CustID = ") + QString::number(code) +

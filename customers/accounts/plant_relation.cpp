@@ -1,5 +1,6 @@
 #include "customers/accounts/plant_relation.h"
 
+#include "core/accounts/site_detail_writes.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/trip_times.h"
 #include "customers/sites/site_distance.h"
@@ -16,21 +17,19 @@ QString Add_Plant_Relation(const RelationKey& key, const QString& plantText) {
     if (exists)
         return QStringLiteral("Plant Exist");
     // The destination is no part of a relation; 0 keeps the row's key whole.
-    Insert_Sql_Row(QStringLiteral("XQ_SITE_DISTANCE"), {{QStringLiteral("SID_CUST_BRANCH"), key.group},
-                                                        {QStringLiteral("SID_CUST"), key.number},
-                                                        {QStringLiteral("SID_SITE_NUM"), key.type},
-                                                        {QStringLiteral("SID_DEST_NUM"), 0},
-                                                        {QStringLiteral("SID_PLANT_NUM"), plant},
-                                                        {QStringLiteral("SID_DIST_CUST"), 0},
-                                                        {QStringLiteral("SID_DIST_CARRIER"), 0},
-                                                        {QStringLiteral("SID_TRIP_TIME"), 0}});
+    Insert_Site_Distance_Row({{QStringLiteral("SID_CUST_BRANCH"), key.group},
+                              {QStringLiteral("SID_CUST"), key.number},
+                              {QStringLiteral("SID_SITE_NUM"), key.type},
+                              {QStringLiteral("SID_DEST_NUM"), 0},
+                              {QStringLiteral("SID_PLANT_NUM"), plant},
+                              {QStringLiteral("SID_DIST_CUST"), 0},
+                              {QStringLiteral("SID_DIST_CARRIER"), 0},
+                              {QStringLiteral("SID_TRIP_TIME"), 0}});
     return {};
 }
 
 void Delete_Plant_Relation(const RelationKey& key, int plant) {
-    Exec_Sql(QStringLiteral("delete from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :G and SID_CUST = :N and "
-                            "SID_SITE_NUM = :T and SID_PLANT_NUM = :P"),
-             {{"G", key.group}, {"N", key.number}, {"T", key.type}, {"P", plant}});
+    Delete_Site_Distance_Rows(key.group, key.number, key.type, std::nullopt, plant);
 }
 
 RelationSummary Plant_Relation_Summary(const RelationKey& key) {

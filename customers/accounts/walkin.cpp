@@ -1,6 +1,7 @@
 #include "customers/accounts/walkin.h"
 
 #include "core/access/crypto.h"
+#include "core/accounts/walkin_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
@@ -26,23 +27,18 @@ QString pinSecret() {
 }
 
 void insertRow(int number, const WalkinRecord& r, const QString& pin) {
-    Exec_Sql(
-        QStringLiteral("INSERT INTO Xq_Walkin_Cust(BRANCH_NO,CUSTOMER_NO,COUNTRY_CODE,ID_PASSPORT,"
-                       "CUSTOMER_NAME,CITY_CODE,CITY_NAME,ADDRESS,COD_CREDIT_CARD_NUM,COD_CREDIT_CARD_OWNER,"
-                       "COD_CREDIT_CARD_EXP,COD_CREDIT_CARD_PIN) values (:B, :N, :S, :I, :CN, :CC, :CT, :A, "
-                       ":CARD, :OWN, :EXP, :PIN)"),
-        {{"B", r.branch},
-         {"N", number},
-         {"S", r.state},
-         {"I", Walkin_Clean_Id(r.idPassport)},
-         {"CN", Walkin_Clean_Name(r.name)},
-         {"CC", r.cityCode},
-         {"CT", r.cityName},
-         {"A", r.address},
-         {"CARD", r.cardNumber},
-         {"OWN", r.cardOwner},
-         {"EXP", r.expiry.days()},
-         {"PIN", pin}});
+    Insert_Walkin_Row({{QStringLiteral("BRANCH_NO"), r.branch},
+                       {QStringLiteral("CUSTOMER_NO"), number},
+                       {QStringLiteral("COUNTRY_CODE"), r.state},
+                       {QStringLiteral("ID_PASSPORT"), Walkin_Clean_Id(r.idPassport)},
+                       {QStringLiteral("CUSTOMER_NAME"), Walkin_Clean_Name(r.name)},
+                       {QStringLiteral("CITY_CODE"), r.cityCode},
+                       {QStringLiteral("CITY_NAME"), r.cityName},
+                       {QStringLiteral("ADDRESS"), r.address},
+                       {QStringLiteral("COD_CREDIT_CARD_NUM"), r.cardNumber},
+                       {QStringLiteral("COD_CREDIT_CARD_OWNER"), r.cardOwner},
+                       {QStringLiteral("COD_CREDIT_CARD_EXP"), r.expiry.days()},
+                       {QStringLiteral("COD_CREDIT_CARD_PIN"), pin}});
 }
 
 } // namespace
@@ -168,7 +164,7 @@ int Save_Walkin(int existingNo, const WalkinRecord& r) {
     const int number = existingNo > 0 ? existingNo : Draw_Walkin_Number();
     DbTransaction tx;
     if (existingNo > 0)
-        Exec_Sql(QStringLiteral("delete from XQ_WALKIN_CUST where CUSTOMER_NO = :N"), {{"N", existingNo}});
+        Delete_Walkin_Row(existingNo);
     insertRow(number, r, pin);
     tx.commit();
     return number;

@@ -1,6 +1,5 @@
 #include "customers/contracts/contracts.h"
 
-#include "core/accounts/record_deletes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
@@ -10,6 +9,7 @@
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
+#include "customers/contracts/contract_store.h"
 
 #include <QLocale>
 
@@ -98,7 +98,7 @@ bool Is_Base_Contract(int contract) {
 
 bool Delete_Contract_Queued(int contract, int branch) {
     DbTransaction tx;
-    Delete_Contract(contract);
+    Delete_Contract_And_Prices(contract);
     const bool queue = Head_Office_Delete_Wanted(branch);
     if (queue)
         Queue_Head_Office_Delete(CommReqOp::DeleteContract, QString::number(contract));

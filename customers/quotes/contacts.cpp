@@ -7,6 +7,7 @@
 #include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
 #include "customers/quotes/quotes.h"
+#include "customers/rows/complaint_writes.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ bool operationTypeExists(int table, int operationType) {
 // The quote's or complaint's follow-up and status; only what the operation type gives is written.
 void updateReference(int reference, const ContactEntry& e, const ContactAddResult& r) {
     const bool quote = e.contactType == 1;
-    const QString table = quote ? str("XQ_QUOTES") : str("XQ_CUST_COMPLAINTS");
     SqlRow values;
     if (e.followUpDays > 0)
         values << qMakePair(quote ? str("QT_FOLLOW_UP_DATE") : str("CMP_FOLLOW_UP_DATE"),
@@ -42,8 +42,12 @@ void updateReference(int reference, const ContactEntry& e, const ContactAddResul
             values << qMakePair(str("CMP_ACTIVE"), QVariant(active));
         }
     }
-    if (!values.isEmpty())
-        Update_Sql_Row(table, values, {{quote ? str("QT_ID") : str("CMP_ID"), reference}});
+    if (values.isEmpty())
+        return;
+    if (quote)
+        Update_Sql_Row(str("XQ_QUOTES"), values, {{str("QT_ID"), reference}});
+    else
+        Update_Complaint_Row(values, reference);
 }
 
 } // namespace

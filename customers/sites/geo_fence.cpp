@@ -1,5 +1,6 @@
 #include "customers/sites/geo_fence.h"
 
+#include "core/accounts/site_detail_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/types/rounding.h"
@@ -135,8 +136,7 @@ std::vector<Tgeo_fence> Load_Geo_Fences(const GeoFenceOwner& owner) {
 }
 
 void Insert_Geo_Fence(const GeoFenceOwner& owner, const Tgeo_fence& fence) {
-    Insert_Sql_Row(
-        QStringLiteral("XQ_GEO_FENCES"),
+    Insert_Geo_Fence_Row(
         {{QStringLiteral("GOF_ACCOUNT_NUM"), owner.account},
          {QStringLiteral("GOF_WALKIN_NUM"), owner.walkin},
          {QStringLiteral("GOF_SITE_NUM"), owner.site},
@@ -153,9 +153,7 @@ void Insert_Geo_Fence(const GeoFenceOwner& owner, const Tgeo_fence& fence) {
 void Save_Geo_Fences(const GeoFenceOwner& owner, const std::vector<std::optional<Tgeo_fence>>& gridRows,
                      const QSet<int>& knownTypes) {
     DbTransaction tx;
-    Exec_Sql(QStringLiteral("delete from XQ_GEO_FENCES where GOF_ACCOUNT_NUM = :A and GOF_WALKIN_NUM = :W "
-                            "and GOF_SITE_NUM = :S and GOF_DEST_NUM = :D"),
-             {{"A", owner.account}, {"W", owner.walkin}, {"S", owner.site}, {"D", owner.dest}});
+    Delete_Geo_Fence_Rows(owner.walkin, owner.account, owner.site, owner.dest, std::nullopt);
     for (size_t i = 0; i < gridRows.size(); ++i) {
         const auto& f = gridRows[i];
         if (!f || !knownTypes.contains(f->Hot_spot_type))
@@ -170,13 +168,7 @@ void Save_Geo_Fences(const GeoFenceOwner& owner, const std::vector<std::optional
 void Store_Tracked_Geo_Fence(const GeoFenceOwner& owner, const Tgeo_fence& fence) {
     DbTransaction tx;
     // By the whole key: a fence whose type the server changed would otherwise block its own insert.
-    Exec_Sql(QStringLiteral("delete from XQ_GEO_FENCES where GOF_ACCOUNT_NUM = :A and GOF_WALKIN_NUM = :W "
-                            "and GOF_SITE_NUM = :S and GOF_DEST_NUM = :D and GOF_CODE = :C"),
-             {{"A", owner.account},
-              {"W", owner.walkin},
-              {"S", owner.site},
-              {"D", owner.dest},
-              {"C", fence.Gof_Code}});
+    Delete_Geo_Fence_Rows(owner.walkin, owner.account, owner.site, owner.dest, fence.Gof_Code);
     Insert_Geo_Fence(owner, fence);
     tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "customers/sites/projects.h"
 
 #include "core/accounts/record_deletes.h"
+#include "core/accounts/site_detail_writes.h"
 #include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -103,14 +104,8 @@ SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
         if (account != storedAccount) {
             // The distances hang under the project's customer: they follow it, or the project would
             // lose them and the old key would keep rows of no project.
-            Exec_Sql(
-                QStringLiteral("delete from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :B and SID_CUST = :A "
-                               "and SID_SITE_NUM = :S"),
-                {{"B", kProjectOwner}, {"A", account}, {"S", r.currentProject}});
-            Exec_Sql(
-                QStringLiteral("update XQ_SITE_DISTANCE set SID_CUST = :A where SID_CUST_BRANCH = :B "
-                               "and SID_CUST = :OLD_A and SID_SITE_NUM = :S"),
-                {{"B", kProjectOwner}, {"OLD_A", storedAccount}, {"A", account}, {"S", r.currentProject}});
+            Delete_Site_Distances(kProjectOwner, account, r.currentProject);
+            Move_Site_Distances(kProjectOwner, r.currentProject, storedAccount, account);
         }
         written = r.currentProject;
     }
@@ -129,9 +124,7 @@ void Delete_Project(int account, int project) {
         Delete_Site(kProjectOwner, account, project);
         // The site cascade takes the features under the project's customer; a project's own hang
         // under (-1, -1) and would pass to the next project given the same number.
-        Exec_Sql(QStringLiteral("delete from XQ_SITE_TRUCK_FEATURES where STF_SITE_WALKIN_NUM = :B and "
-                                "STF_SITE_ACCOUNT = :A and STF_SITE_NUM = :S"),
-                 {{"B", kProjectOwner}, {"A", kProjectOwner}, {"S", project}});
+        Delete_Site_Truck_Features(kProjectOwner, kProjectOwner, project);
         tx.commit();
     }
     // A project belongs to no plant: only the office repeats its deletion at the head office.

@@ -1,5 +1,6 @@
 #include "customers/sites/site_destinations.h"
 
+#include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
@@ -71,7 +72,7 @@ SiteSaveOutcome Save_Destination(const DestinationSite& s, const DestinationFiel
         SqlRow row = destinationKey(s.owner, s.listedSite, destination) + Destination_Columns(f);
         row << QPair<QString, QVariant>(QStringLiteral("DEST_CREATION_DATE"), now)
             << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), Site_Export_Mark());
-        Insert_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), row);
+        Insert_Destination_Row(row);
         return {true};
     }
     SiteSaveOutcome outcome;
@@ -80,8 +81,7 @@ SiteSaveOutcome Save_Destination(const DestinationSite& s, const DestinationFiel
     } else if (mayModify && mayModifyInSiteStatus(s.owner, s.listedSite)) {
         SqlRow row = Destination_Columns(f);
         row << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), 0);
-        Update_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), row,
-                       destinationKey(s.owner, s.listedSite, destination));
+        Update_Destination_Row(row, destinationKey(s.owner, s.listedSite, destination));
         outcome.written = true;
     }
     Mark_Site_For_Export(s.owner, s.listedSite);
@@ -95,25 +95,15 @@ int Create_Order_Destination(const SiteOwner& owner, int site, const Destination
     SqlRow row = destinationKey(owner, site, destination) + Destination_Columns(f);
     row << QPair<QString, QVariant>(QStringLiteral("DEST_CREATION_DATE"), Now().days())
         << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), exportMark);
-    Insert_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), row);
+    Insert_Destination_Row(row);
     tx.commit();
     return destination;
 }
 
 void Delete_Destination(const SiteOwner& owner, int site, int destination) {
-    Exec_Sql(QStringLiteral(
-                 "delete from XQ_SITE_DESTINATIONS where DEST_ACCOUNT_NUM = :A and DEST_WALKIN_NUM = :B "
-                 "and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
-             {{"A", owner.account}, {"B", owner.walkin}, {"S", site}, {"D", destination}});
+    Delete_Destination_Row(owner.walkin, owner.account, site, destination);
 }
 
 void Mark_Destination_For_Export(const SiteOwner& owner, int site, int destination) {
-    Exec_Sql(
-        QStringLiteral("update XQ_SITE_DESTINATIONS set DEST_XMT_STATUS = :X where DEST_ACCOUNT_NUM = :A and "
-                       "DEST_WALKIN_NUM = :B and DEST_SITE_NUM = :S and DEST_NUMBER = :D"),
-        {{"X", Site_Export_Mark()},
-         {"A", owner.account},
-         {"B", owner.walkin},
-         {"S", site},
-         {"D", destination}});
+    Set_Destination_Xmt_Status(owner.walkin, owner.account, site, destination, Site_Export_Mark());
 }

@@ -1,5 +1,6 @@
 #include "customers/sites/site_distance.h"
 
+#include "core/accounts/site_detail_writes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 
@@ -72,9 +73,9 @@ QString Save_Site_Distance(const DistanceKey& key, const DistanceFields& f, bool
                  ->IsEmpty();
         if (exists)
             return QStringLiteral("Plant Exist");
-        Insert_Sql_Row(QStringLiteral("XQ_SITE_DISTANCE"), keyRow(key, plant) + distanceValues(f));
+        Insert_Site_Distance_Row(keyRow(key, plant) + distanceValues(f));
     } else {
-        Update_Sql_Row(QStringLiteral("XQ_SITE_DISTANCE"), distanceValues(f), keyRow(key, plant));
+        Update_Site_Distance_Row(distanceValues(f), keyRow(key, plant));
     }
     return {};
 }
@@ -94,9 +95,7 @@ std::optional<QStringList> Read_Driving_Directions(const DistanceKey& key, int p
 }
 
 void Delete_Site_Distance(const DistanceKey& key, int plant) {
-    Exec_Sql(QStringLiteral("delete from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :B and SID_CUST = :C and "
-                            "SID_SITE_NUM = :S and SID_DEST_NUM = :D and SID_PLANT_NUM = :P"),
-             {{"B", key.branch}, {"C", key.account}, {"S", key.site}, {"D", key.destination}, {"P", plant}});
+    Delete_Site_Distance_Rows(key.branch, key.account, key.site, key.destination, plant);
 }
 
 QStringList Driving_Directions_Warnings(const QStringList& lines) {

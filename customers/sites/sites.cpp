@@ -1,6 +1,7 @@
 #include "customers/sites/sites.h"
 
 #include "core/accounts/record_deletes.h"
+#include "core/accounts/site_detail_writes.h"
 #include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -86,10 +87,10 @@ void writeDefaultDestination(const SiteSaveRequest& r, int site, bool insert) {
     if (insert) {
         row << QPair<QString, QVariant>(QStringLiteral("DEST_CREATION_DATE"), now)
             << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), Site_Export_Mark());
-        Insert_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), key + row);
+        Insert_Destination_Row(key + row);
     } else {
         row << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), 0);
-        Update_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), row, key);
+        Update_Destination_Row(row, key);
     }
 }
 
@@ -338,16 +339,9 @@ void Save_Truck_Features_To_Site(int walkin, int account, const std::optional<QS
     if (!features)
         return;
     DbTransaction tx;
-    Exec_Sql(QStringLiteral("delete from XQ_SITE_TRUCK_FEATURES where STF_SITE_WALKIN_NUM = :B and "
-                            "STF_SITE_ACCOUNT = :A and STF_SITE_NUM = :S"),
-             {{"B", walkin}, {"A", account}, {"S", site}});
+    Delete_Site_Truck_Features(walkin, account, site);
     for (const QString& feature : *features)
-        Insert_Sql_Row(QStringLiteral("XQ_SITE_TRUCK_FEATURES"),
-                       {{QStringLiteral("STF_SITE_WALKIN_NUM"), walkin},
-                        {QStringLiteral("STF_SITE_ACCOUNT"), account},
-                        {QStringLiteral("STF_SITE_NUM"), site},
-                        {QStringLiteral("STF_TRUCK_FEATURE"), Field_Number(feature)},
-                        {QStringLiteral("STF_FEATURE_STATUS"), 0}});
+        Insert_Site_Truck_Feature(walkin, account, site, Field_Number(feature));
     tx.commit();
 }
 

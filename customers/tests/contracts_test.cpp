@@ -3,13 +3,16 @@
 // and the list and lines queries on both database kinds.
 
 #include "core/access/row_security.h"
+#include "core/accounts/record_deletes.h"
 #include "core/db/db.h"
+#include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/sql_text.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/login_state.h"
 #include "core/values/value_readers.h"
+#include "customers/contracts/contract_store.h"
 #include "customers/contracts/contracts.h"
 #include "screens/data/value_tables.h"
 #include "testsupport/db_test.h"
@@ -112,6 +115,68 @@ TEST_P(ContractsTest, DeletingQueuesTheHeadOfficeRequestWhereThePlantOwnsIt) {
         EXPECT_EQ(count("select count(*) from XQ_COMM_REQ where CRQ_OP_CODE = 2013"), c.queued ? 1 : 0)
             << c.what;
         EXPECT_FALSE(Is_Base_Contract(6)) << c.what;
+    }
+}
+
+TEST_P(ContractsTest, ContractGoesWithItsPriceList) {
+    Install_Contract_Service();
+    for (int ctr : {1, 2}) {
+        Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER"}, {ctr});
+        for (int item = 1; item <= 2; ++item)
+            Insert_Row("XQ_PRICE_LIST", {"PRC_NUMBER", "PRC_VER", "PRC_ITEM", "PRC_BRANCH"},
+                       {ctr, 1, QString::number(item), 0});
+    }
+    // As the head-office requests reach it: through core's deletion and the installed service.
+    Delete_Contract(1);
+    EXPECT_EQ(count("select count(*) from XQ_CONTRACTS"), 1);
+    EXPECT_EQ(count("select count(*) from XQ_PRICE_LIST where PRC_NUMBER = 1"), 0);
+    EXPECT_EQ(count("select count(*) from XQ_PRICE_LIST where PRC_NUMBER = 2"), 2);
+    // A contract nobody has deletes nothing.
+    Delete_Contract_And_Prices(99);
+    EXPECT_EQ(count("select count(*) from XQ_PRICE_LIST"), 2);
+    // A failure half-way leaves the price list in place.
+    exec("alter table XQ_CONTRACTS rename to XQ_CONTRACTS_AWAY");
+    EXPECT_THROW(Delete_Contract_And_Prices(2), DbError);
+    exec("alter table XQ_CONTRACTS_AWAY rename to XQ_CONTRACTS");
+    EXPECT_EQ(count("select count(*) from XQ_PRICE_LIST where PRC_NUMBER = 2"), 2);
+    EXPECT_EQ(count("select count(*) from XQ_CONTRACTS"), 1);
+}
+
+TEST_P(ContractsTest, ContractReadsForEarlierFolders) {
+    contract(10, 0, 40);
+    contract(11, 0, 40);
+    contract(12, 0, 0); // a general price list
+    contract(13, 0, 41);
+    const struct {
+        int contract;
+        std::optional<int> customer;
+    } customers[] = {{10, 40}, {12, 0}, {13, 41}, {99, std::nullopt}};
+    for (const auto& c : customers)
+        EXPECT_EQ(Read_Contract_Customer(c.contract), c.customer) << c.contract;
+    const struct { int customer, contracts; } counts[] = {{40, 2}, {41, 1}, {0, 1}, {42, 0}};
+    for (const auto& c : counts)
+        EXPECT_EQ(Count_Customer_Contracts(c.customer), c.contracts) << c.customer;
+
+    // The site's price-list items; another site's contract or a site without one brings none.
+    Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_CONTRACT"},
+               {0, 40, 1, 10});
+    Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_CONTRACT"},
+               {0, 40, 2, 0});
+    Insert_Row("XQ_PRICE_LIST", {"PRC_NUMBER", "PRC_VER", "PRC_ITEM", "PRC_BRANCH"}, {10, 1, "B40", 0});
+    const struct {
+        int account, site;
+        QStringList items;
+    } sites[] = {{40, 1, {"B40", "C30"}}, {40, 2, {}}, {41, 1, {}}, {40, 9, {}}};
+    for (const auto& c : sites) {
+        TQZRZQQuery q;
+        q.setSqlText(Site_Contract_Items_Select() + QStringLiteral(" ORDER BY P.PRC_ITEM"));
+        q.ParamByName("cust_code").setAsInteger(c.account);
+        q.ParamByName("site_code").setAsInteger(c.site);
+        q.Open();
+        QStringList items;
+        for (q.First(); !q.Eof(); q.Next())
+            items << q.FieldByName("PRC_ITEM").AsString();
+        EXPECT_EQ(items, c.items) << c.account << '/' << c.site;
     }
 }
 

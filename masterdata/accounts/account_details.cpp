@@ -9,6 +9,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
+#include "core/services/contract_service.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
 
@@ -34,12 +35,10 @@ bool Other_Account_Has_Id_Pc(int accountCode, qint64 idPc) {
 bool Account_Contract_Suits(int accountCode, int contract, bool supplier) {
     if (!supplier && contract < 1)
         return true;
-    const auto q = Open_Sql(QStringLiteral("select CTR_CUSTOMER from XQ_CONTRACTS where CTR_NUMBER = :N"),
-                            {{"N", contract}});
-    if (q->IsEmpty())
+    const std::optional<int> owner = Contract_Service().Contract_Customer(contract);
+    if (!owner)
         return supplier;
-    const qint64 owner = q->Fields(0).AsInteger();
-    return owner == accountCode || owner == 0;
+    return *owner == accountCode || *owner == 0;
 }
 
 bool Additional_Credit_Expired(int customersStatus, double additionalCredit, DateTime until, DateTime now) {

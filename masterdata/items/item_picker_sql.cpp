@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
+#include "core/services/contract_service.h"
 
 namespace {
 
@@ -106,17 +107,16 @@ QString Picker_Alias_Sql(int custCode, int siteCode, int unitCode) {
 }
 
 QString Picker_By_Client_Sql() {
-    return QStringLiteral(
-        "WITH base AS (SELECT P.PRC_ITEM FROM XQ_SITES S JOIN XQ_PRICE_LIST P ON P.PRC_NUMBER = "
-        "S.SITE_CONTRACT "
-        "WHERE S.SITE_ACCOUNT_NO = :cust_code AND S.SITE_NUMBER = :site_code), "
-        "mains AS (SELECT DISTINCT m.ITMI_MAIN_ITEM_CODE FROM XQ_ITEMS_INCLUDE m "
-        "JOIN base b ON b.PRC_ITEM = m.ITMI_INCLUDED_ITEM) "
-        "SELECT DISTINCT ITEM_CODE, DESCRIPTION, GROUP_CODE FROM ("
-        "SELECT im.ITEM_CODE AS ITEM_CODE, im.DESCRIPTION AS DESCRIPTION, im.GROUP_CODE AS GROUP_CODE "
-        "FROM mains ms JOIN XQ_ITEMS im ON im.ITEM_CODE = ms.ITMI_MAIN_ITEM_CODE "
-        "UNION ALL SELECT inc.ITMI_INCLUDED_ITEM AS ITEM_CODE, ii.DESCRIPTION AS DESCRIPTION, "
-        "ii.GROUP_CODE AS GROUP_CODE FROM mains ms "
-        "JOIN XQ_ITEMS_INCLUDE inc ON inc.ITMI_MAIN_ITEM_CODE = ms.ITMI_MAIN_ITEM_CODE "
-        "JOIN XQ_ITEMS ii ON ii.ITEM_CODE = inc.ITMI_INCLUDED_ITEM) x ORDER BY DESCRIPTION");
+    return QStringLiteral("WITH base AS (") + Contract_Service().Site_Contract_Items_Sql() +
+           QStringLiteral(
+               "), "
+               "mains AS (SELECT DISTINCT m.ITMI_MAIN_ITEM_CODE FROM XQ_ITEMS_INCLUDE m "
+               "JOIN base b ON b.PRC_ITEM = m.ITMI_INCLUDED_ITEM) "
+               "SELECT DISTINCT ITEM_CODE, DESCRIPTION, GROUP_CODE FROM ("
+               "SELECT im.ITEM_CODE AS ITEM_CODE, im.DESCRIPTION AS DESCRIPTION, im.GROUP_CODE AS GROUP_CODE "
+               "FROM mains ms JOIN XQ_ITEMS im ON im.ITEM_CODE = ms.ITMI_MAIN_ITEM_CODE "
+               "UNION ALL SELECT inc.ITMI_INCLUDED_ITEM AS ITEM_CODE, ii.DESCRIPTION AS DESCRIPTION, "
+               "ii.GROUP_CODE AS GROUP_CODE FROM mains ms "
+               "JOIN XQ_ITEMS_INCLUDE inc ON inc.ITMI_MAIN_ITEM_CODE = ms.ITMI_MAIN_ITEM_CODE "
+               "JOIN XQ_ITEMS ii ON ii.ITEM_CODE = inc.ITMI_INCLUDED_ITEM) x ORDER BY DESCRIPTION");
 }

@@ -5,6 +5,7 @@
 #include "core/db/db_query.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
+#include "customers/contracts/contract_store.h"
 #include "masterdata/accounts/account_details.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
@@ -61,6 +62,7 @@ TEST_P(AccountDetailsTest, SavingNeedsTheRightAndTheModifyGroupOfTheStatus) {
 }
 
 TEST_P(AccountDetailsTest, DefaultContractMustBeTheAccountsOwnOrAGeneralPriceList) {
+    Install_Contract_Service();
     Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_CUSTOMER"}, {10, 1});
     Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_CUSTOMER"}, {11, 2});
     Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_CUSTOMER"}, {12, 0});

@@ -5,6 +5,8 @@
 #include "masterdata/tests/item_tree_fixture.h"
 
 #include "core/db/db_query.h"
+#include "core/services/contract_service.h"
+#include "customers/contracts/contract_store.h"
 
 #include <QSqlQuery>
 
@@ -106,6 +108,7 @@ TEST_P(ItemPickerSqlTest, GroupLevelsAndGroupItemsFollowTheUnitFilter) {
 }
 
 TEST_P(ItemPickerSqlTest, ByClientListsThePriceListsIncludingItemsAndWhatTheyInclude) {
+    Install_Contract_Service();
     exec("insert into XQ_SITES (SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, SITE_CONTRACT) values (0, 7, "
          "2, 50)");
     exec("insert into XQ_PRICE_LIST (PRC_NUMBER, PRC_VER, PRC_ITEM, PRC_BRANCH) values (50, 1, '01002', 0)");
@@ -136,4 +139,12 @@ TEST_P(ItemPickerSqlTest, ByClientListsThePriceListsIncludingItemsAndWhatTheyInc
         found.sort();
         EXPECT_EQ(found, c.found) << c.cust << '/' << c.site;
     }
+    // Without the customers' contract service the list is empty, and its select still runs.
+    Set_Contract_Service(nullptr);
+    TQZRZQQuery q;
+    q.setSqlText(Picker_By_Client_Sql());
+    q.ParamByName("cust_code").setAsInteger(7);
+    q.ParamByName("site_code").setAsInteger(2);
+    q.Open();
+    EXPECT_TRUE(q.Eof());
 }

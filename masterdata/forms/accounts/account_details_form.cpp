@@ -10,6 +10,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
+#include "core/services/contract_service.h"
 #include "core/values/value_readers.h"
 #include "masterdata/accounts/account_details.h"
 #include "screens/forms/buttons/print_buttons.h"
@@ -65,13 +66,11 @@ AccountDetailsForm::AccountDetailsForm(bool customer, QWidget* parent)
             [this] { guarded("TFRM_ACCOUNT.CancelClick", [this] { Cancel(); }); });
     connect(Btn_Contract, &QPushButton::clicked, this, [this] {
         guarded("TFRM_ACCOUNT.Btn_ContractClick", [this] {
-            const auto q =
-                Open_Sql(QStringLiteral("select count(*) from XQ_CONTRACTS where CTR_CUSTOMER = :C"),
-                         {{"C", Supplier_Customer_Code}});
+            const int contracts = Contract_Service().Customer_Contract_Count(Supplier_Customer_Code);
             Open_Form(QStringLiteral("TFrm_Xq_Contracts"),
                       {{QStringLiteral("From_cust"), Supplier_Customer_Code},
                        {QStringLiteral("To_cust"), Supplier_Customer_Code},
-                       {QStringLiteral("Auto_new"), q->Fields(0).AsInteger() == 0}},
+                       {QStringLiteral("Auto_new"), contracts == 0}},
                       true, this);
         });
     });
