@@ -1,15 +1,14 @@
 #include "production/xmt_marks.h"
 
 #include "core/db/db_statements.h"
+#include "core/records/supp_dock_writes.h"
 
 namespace {
 constexpr int kSuppSent = 10;
 constexpr int kSampleSent = 1000000;
 
 int setSuppStatus(int type, int branch, int number, int from, int to) {
-    return Exec_Sql(QStringLiteral("update XQ_SUPP_DOCK set SPD_STATUS = :TO where SPD_DOCKET_TYPE = :T and "
-                                   "SPD_BRANCH_NO = :B and SPD_DOCKET_NO = :N and SPD_STATUS = :FROM"),
-                    {{"TO", to}, {"T", type}, {"B", branch}, {"N", number}, {"FROM", from}});
+    return Move_Supp_Dock_Status({type, branch, number}, from, to);
 }
 
 int setSampleStatus(int number, int from, int to) {

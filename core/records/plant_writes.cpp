@@ -74,6 +74,12 @@ int Delete_Batch_Unit_Row(int plant, int unit) {
                     {{"u", unit}, {"p", plant}});
 }
 
+int Set_Batch_Unit_Sent_Card(int plant, int unit, int dispatcher, int loadKey) {
+    return Exec_Sql(QStringLiteral("update XQ_BATCH_UNITS set BTU_TMP_DISPATCHER = :D, BTU_TMP_DATETIME = :T"
+                                   " where BTU_PLANT = :P and BTU_NUMBER = :U"),
+                    {{"D", dispatcher}, {"T", loadKey}, {"P", plant}, {"U", unit}});
+}
+
 void Insert_Plant_Mapping(const PlantMappingValues& m) {
     Insert_Sql_Row(QStringLiteral("XQ_PLANT_MAPPING"),
                    {{QStringLiteral("PLM_PHYSICAL_PLANT"), m.physicalPlant},

@@ -31,6 +31,9 @@ void Insert_Batch_Unit_Row(int plant, int unit, const QString& description);
 // Deletes the batch unit's row alone; the rows changed.
 int Delete_Batch_Unit_Row(int plant, int unit);
 
+// The plant that last sent the batch unit a card and that card's load key; the rows changed.
+int Set_Batch_Unit_Sent_Card(int plant, int unit, int dispatcher, int loadKey);
+
 // A physical plant's mapping for an item group type and company (PLM_EXTRA_CODE 0): the logical plant,
 // the item group type it converts to and the printer; 0 for none.
 struct PlantMappingValues {

@@ -97,6 +97,10 @@ TEST_P(PlantWritesTest, EachWriterChangesOnlyTheRowItNames) {
          "select count(*) from XQ_BR_PL where B_P_NUM = %1", 0, 1},
         {"batch unit deleted", [](int k) { return Delete_Batch_Unit_Row(k, 1); },
          "select count(*) from XQ_BATCH_UNITS where BTU_PLANT = %1", 0, 1},
+        {"card sent to the batch unit", [](int k) { return Set_Batch_Unit_Sent_Card(k, 1, 7, 512); },
+         "select coalesce(BTU_TMP_DISPATCHER, 0) * 1000 + coalesce(BTU_TMP_DATETIME, 0) from XQ_BATCH_UNITS"
+         " where BTU_PLANT = %1 and BTU_NUMBER = 1",
+         7512, 0},
         {"mapping updated",
          [](int k) {
              return Update_Plant_Mapping({k, 5, 1, 8, 6, 4});
@@ -128,6 +132,7 @@ TEST_P(PlantWritesTest, EachWriterChangesOnlyTheRowItNames) {
     }
     EXPECT_EQ(Delete_Plant_Row(99), 0);
     EXPECT_EQ(Delete_Batch_Unit_Row(3, 9), 0);
+    EXPECT_EQ(Set_Batch_Unit_Sent_Card(3, 9, 7, 512), 0);
     EXPECT_EQ(Update_Plant_Mapping({3, 6, 1, 1, 1, 1}), 0);
     EXPECT_EQ(Delete_Plant_Mapping(3, 5, 2), 0);
 }

@@ -7,6 +7,7 @@
 #include "core/dispatch/silo_stock.h"
 #include "core/runtime/log.h"
 #include "core/types/rounding.h"
+#include "engines/batch/modif_writes.h"
 #include "engines/card/card_model.h"
 #include "engines/card/card_totals.h"
 
@@ -195,20 +196,11 @@ void Save_Modif_Oper(CardModel& card, int Card_Item_Indx) {
     for (const CardEntry& e : card.Card_List)
         if (e.item->Raw_mat_code == it.Raw_mat_code)
             quantity += e.item->Modif;
-    const QString key = QStringLiteral(" where MDO_NO = :N and MDO_VER = :V and MDO_ITEM_MASK = :M"
-                                       " and MDO_RAW_MAT_GRP = :G");
-    Show_Debug_Msg(QStringLiteral("delete from XQ_MODIF_OPERATIONS") + key);
     DbTransaction tx;
-    Exec_Sql(QStringLiteral("delete from XQ_MODIF_OPERATIONS") + key,
-             {{"N", it.Mdo_No}, {"V", it.Mdo_Ver}, {"M", card.Item_Code}, {"G", it.Active_modif_grp}});
-    Insert_Sql_Row(
-        QStringLiteral("XQ_MODIF_OPERATIONS"),
-        {{QStringLiteral("MDO_NO"), it.Mdo_No},
-         {QStringLiteral("MDO_VER"), it.Mdo_Ver},
-         {QStringLiteral("MDO_ITEM_MASK"), card.Item_Code},
-         {QStringLiteral("MDO_RAW_MAT_GRP"), it.Active_modif_grp},
-         {QStringLiteral("MDO_MODIF_TYPE"), it.Modif_Type ? QStringLiteral("T") : QStringLiteral("F")},
-         {QStringLiteral("MDO_MODIF"), it.Modif_Type ? it.Modif_Percent : quantity}});
+    Delete_Modif_Operation_Row(it.Mdo_No, it.Mdo_Ver, card.Item_Code, it.Active_modif_grp);
+    Insert_Modif_Operation_Row({it.Mdo_No, it.Mdo_Ver, card.Item_Code, it.Active_modif_grp,
+                                bool(it.Modif_Type), it.Modif_Type ? it.Modif_Percent : quantity,
+                                std::nullopt, std::nullopt, std::nullopt});
     tx.commit();
 }
 

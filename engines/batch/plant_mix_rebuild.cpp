@@ -8,6 +8,7 @@
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "engines/batch/mix_comp_writes.h"
 #include "engines/card/grading.h"
 
 #include <QSet>
@@ -72,62 +73,33 @@ struct VersionKey {
     int version = 0;
 };
 
+MixScope scopeOf(const VersionKey& k) {
+    return {k.book, k.customer, k.site, k.item, k.plant, k.unit};
+}
+
 void deleteVersionsFrom(const VersionKey& k) {
-    const SqlParams key{{"B", k.book},  {"C", k.customer}, {"S", k.site},   {"I", k.item},
-                        {"P", k.plant}, {"U", k.unit},     {"V", k.version}};
-    Exec_Sql(QStringLiteral("delete from XQ_BBK_MIX_TICKETS where BBM_BOOK_NO = :B and BBM_CUST_CODE = :C"
-                            " and BBM_SITE_NUMBER = :S and BBM_PLANT = :P and BBM_BATCH_UNIT = :U"
-                            " and BBM_ITEM_CODE = :I and BBM_VER_NO >= :V"),
-             key);
-    Exec_Sql(QStringLiteral("delete from XQ_BBK_MIX_COMP where BBC_BOOK_NO = :B and BBC_CUST_CODE = :C"
-                            " and BBC_SITE_NUMBER = :S and BBC_PLANT = :P and BBC_BATCH_UNIT = :U"
-                            " and BBC_ITEM_CODE = :I and BBC_VER_NO >= :V"),
-             key);
+    Delete_Mix_Tickets_From(Mix_Book_Key(scopeOf(k)), k.version);
+    Delete_Mix_Comps_From(scopeOf(k), k.version);
 }
 
 void insertVersion(const VersionKey& k) {
     const DateTime now = Now();
-    Insert_Sql_Row(QStringLiteral("XQ_BBK_MIX_TICKETS"), {{QStringLiteral("BBM_BOOK_NO"), k.book},
-                                                          {QStringLiteral("BBM_CUST_CODE"), k.customer},
-                                                          {QStringLiteral("BBM_SITE_NUMBER"), k.site},
-                                                          {QStringLiteral("BBM_ITEM_CODE"), k.item},
-                                                          {QStringLiteral("BBM_PLANT"), k.plant},
-                                                          {QStringLiteral("BBM_BATCH_UNIT"), k.unit},
-                                                          {QStringLiteral("BBM_VER_NO"), k.version},
-                                                          {QStringLiteral("BBM_BASE_ITEM"), QString()},
-                                                          {QStringLiteral("BBM_WEIGH_ORDER"), 0},
-                                                          {QStringLiteral("BBM_GRD_SPEC"), 0},
-                                                          {QStringLiteral("BBM_DISCHARGE_TYPE"), 0},
-                                                          {QStringLiteral("BBM_ACTIVE_DATE"), now.days()},
-                                                          {QStringLiteral("BBM_MODIF_DATE"), now.days()},
-                                                          {QStringLiteral("BBM_EMPLOYEE"), Current_User_Id()},
-                                                          {QStringLiteral("BBM_EXPLAIN"), QString()}});
+    Insert_Mix_Ticket_Row({Mix_Book_Key(scopeOf(k)), k.version, QString(), 0, 0, 0, std::nullopt, now, now,
+                           Current_User_Id(), QString()});
 }
 
 void insertComponent(const VersionKey& k, const TBatch_card_item& line) {
     // Whole units; the allowed deviation either way is a tenth of the quantity, cut to an integer.
     const double deviation = std::trunc(line.Real_qnt / 10);
-    Insert_Sql_Row(QStringLiteral("XQ_BBK_MIX_COMP"),
-                   {{QStringLiteral("BBC_BOOK_NO"), k.book},
-                    {QStringLiteral("BBC_CUST_CODE"), k.customer},
-                    {QStringLiteral("BBC_SITE_NUMBER"), k.site},
-                    {QStringLiteral("BBC_ITEM_CODE"), k.item},
-                    {QStringLiteral("BBC_PLANT"), k.plant},
-                    {QStringLiteral("BBC_BATCH_UNIT"), k.unit},
-                    {QStringLiteral("BBC_VER_NO"), k.version},
-                    {QStringLiteral("BBC_RM_CODE"), line.Raw_mat_code},
-                    {QStringLiteral("BBC_MOD_BOOK"), 0},
-                    {QStringLiteral("BBC_QNT"), Round_By(QStringLiteral("R"), line.Real_qnt, 1)},
-                    {QStringLiteral("BBC_MAX_DIFF_UP"), deviation},
-                    {QStringLiteral("BBC_MAX_DIFF_DOWN"), deviation}});
+    Insert_Mix_Comp_Row(
+        scopeOf(k), k.version,
+        {line.Raw_mat_code, 0, Round_By(QStringLiteral("R"), line.Real_qnt, 1), deviation, deviation});
 }
 
 // Replaces the book's hot-material sources of the unit and appends a line to the copy for each hot
 // material the mix does not name. Returns whether the unit has any hot bin at all.
 bool takeHotMaterials(const CardModel& card, CardModel& copy, int plant, int unit) {
-    Exec_Sql(QStringLiteral("delete from XQ_BBK_RAW_SRC where BBS_BOOK_NO = :B and BBS_SUPP_CODE = :S"
-                            " and BBS_PLANT_CODE = :U"),
-             {{"B", card.Batch_book}, {"S", -plant}, {"U", unit}});
+    Delete_Raw_Sources_Of(card.Batch_book, -plant, unit);
     auto bins = Open_Sql(QStringLiteral("select * from XQ_BU_SILOS, XQ_RAW_MAT where BUS_RAW_MAT = RM_CODE"
                                         " and BUS_PLANT = :P and BUS_BU_NUMBER = :U"
                                         " order by BUS_SCREEN_SIZE, BUS_NUM"),
@@ -143,11 +115,7 @@ bool takeHotMaterials(const CardModel& card, CardModel& copy, int plant, int uni
         if (taken.contains(rawMat))
             continue;
         taken.insert(rawMat);
-        Insert_Sql_Row(QStringLiteral("XQ_BBK_RAW_SRC"), {{QStringLiteral("BBS_BOOK_NO"), card.Batch_book},
-                                                          {QStringLiteral("BBS_RAW_MAT_CODE"), rawMat},
-                                                          {QStringLiteral("BBS_SUPP_CODE"), -plant},
-                                                          {QStringLiteral("BBS_PLANT_CODE"), unit},
-                                                          {QStringLiteral("BBS_DEFAULT_PRICE"), 0}});
+        Insert_Raw_Source_Row({card.Batch_book, rawMat, -plant, unit, 0, std::nullopt, std::nullopt});
         if (card.get_index_of_RM_code(rawMat) < 0) {
             const double screen = bins->FieldByName(QStringLiteral("BUS_SCREEN_SIZE")).AsFloat();
             copy.addLine(hotLine(card, rawMat, int(screen)));

@@ -4,11 +4,13 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
+#include "core/records/plant_writes.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "engines/card/card_model.h"
+#include "masterdata/plants/unit_silo_writes.h"
 
 #include <QHash>
 #include <algorithm>
@@ -217,34 +219,17 @@ int send_to_bu(CardModel& card, int plant, int batch_unit) {
     calc_W_Order(card);
     Write_Log(QStringLiteral("send_to_bu: ") + QString::number(batch_unit), QStringLiteral("ZOLT"));
     DbTransaction tx;
-    Exec_Sql(QStringLiteral(
-                 "update XQ_BU_SILOS set BUS_REQ_QNT = 0, BUS_RET_QTY = 0, BUS_BASE_REQ_QNT = 0,"
-                 " BUS_PERM_MODIF_QTY = 0, BUS_ACTUAL_QNT = 0, BUS_ACTUAL_QNT_TOTAL = 0,"
-                 " BUS_REQ_QNT_TOTAL = 0, BUS_RET_QTY_REAL = 0 where BUS_PLANT = :P and BUS_BU_NUMBER = :U"),
-             {{"P", plant}, {"U", batch_unit}});
+    Clear_Unit_Silo_Requests(plant, batch_unit);
     if (!card.Card_List.empty()) {
-        const QString update = QStringLiteral(
-            "update XQ_BU_SILOS set BUS_REQ_QNT = :REQ_QNT, BUS_REQ_QNT_TOTAL = :QNT_TOTAL,"
-            " BUS_BASE_REQ_QNT = :BASE_QNT, BUS_RET_QTY = :RET_QTY, BUS_RET_QTY_REAL = :RET_QTY_REAL,"
-            " BUS_WGH_ORDER = :W_ORDER, BUS_ACTUAL_QNT = 0, BUS_ACTUAL_QNT_TOTAL = 0"
-            " where BUS_PLANT = :P and BUS_BU_NUMBER = :U and BUS_NUM = :S");
         for (const CardEntry& e : card.Card_List) {
             const TBatch_card_item& it = *e.item;
             const double a = hundredths(requested(it));
-            Show_Debug_Msg(update);
-            Exec_Sql(update, {{"REQ_QNT", a},
-                              {"QNT_TOTAL", a},
-                              {"BASE_QNT", hundredths(it.Base_qnt_total)},
-                              {"RET_QTY", hundredths(it.returned_qnt)},
-                              {"RET_QTY_REAL", hundredths(it.returned_qnt_real)},
-                              {"W_ORDER", it.RM_TYPE == QLatin1Char('D') ? it.D_Method : it.W_Order},
-                              {"P", plant},
-                              {"U", batch_unit},
-                              {"S", it.Bu_Silo_num}});
+            Write_Unit_Silo_Request(plant, batch_unit, it.Bu_Silo_num,
+                                    {a, hundredths(it.Base_qnt_total), hundredths(it.returned_qnt),
+                                     hundredths(it.returned_qnt_real),
+                                     it.RM_TYPE == QLatin1Char('D') ? it.D_Method : it.W_Order});
         }
-        Exec_Sql(QStringLiteral("update XQ_BATCH_UNITS set BTU_TMP_DISPATCHER = :D, BTU_TMP_DATETIME = :T"
-                                " where BTU_PLANT = :P and BTU_NUMBER = :U"),
-                 {{"D", card.Plant_no}, {"T", card.Date_time}, {"P", plant}, {"U", batch_unit}});
+        Set_Batch_Unit_Sent_Card(plant, batch_unit, card.Plant_no, card.Date_time);
     }
     tx.commit();
     return 0;

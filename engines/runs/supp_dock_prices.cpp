@@ -4,12 +4,14 @@
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/dispatch/trip_times.h"
+#include "core/records/supp_dock_writes.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "engines/pricing/item_price.h"
 #include "engines/pricing/trans_price.h"
 #include "engines/runs/progress.h"
+#include "engines/runs/supp_dock_line_writes.h"
 
 #include <QList>
 #include <QPair>
@@ -39,19 +41,6 @@ struct AccountRow {
         contract = found ? int(q->Fields(1).AsInteger()) : 0;
     }
 };
-
-using Params = QList<QPair<QString, QVariant>>;
-
-void execBuilt(const QStringList& lines, const Params& params) {
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    for (const QString& line : lines)
-        q.addSql(line);
-    for (const auto& [name, value] : params)
-        q.ParamByName(name).setValue(value);
-    Show_Debug_Msg(q.sqlText());
-    q.ExecSQL();
-}
 
 class SuppDockRun {
 public:
@@ -123,15 +112,8 @@ void SuppDockRun::priceLines(Docket& k) {
         const double cost = Get_Contract_Item_Price(r, m_contracts, k.contract, paymentTerm, price) <= 10
                                 ? price.amount
                                 : stored;
-        Exec_Sql(QStringLiteral("update XQ_SUPP_DOCK_LINES set SPDL_COST = :C, SPDL_INV_BRANCH = :IB, "
-                                "SPDL_INV_NUMBER = :IN where SPDL_BRANCH = :B and SPDL_DOCKET_NO = :N "
-                                "and SPDL_LINE_NO = :L"),
-                 {{"C", Delphi_Round(cost * 100)},
-                  {"IB", -k.company},
-                  {"IN", -m_supplier.invoiceAccount},
-                  {"B", k.branch},
-                  {"N", k.number},
-                  {"L", lineNo}});
+        Set_Supp_Dock_Line_Cost(k.branch, k.number, lineNo, Delphi_Round(cost * 100), -k.company,
+                                -m_supplier.invoiceAccount);
         k.materialCost += cost;
     }
 }
@@ -201,30 +183,12 @@ void SuppDockRun::priceDocket(TQZRZQQuery& d) {
     priceLines(k);
     const double transport = newTransport ? transportCost(k, d, storedTransport) : storedTransport;
 
-    QStringList sql{QStringLiteral(" update XQ_SUPP_DOCK ")};
-    Params params;
-    const bool invoiced = intOf(d, QStringLiteral("SPD_INV_NUMBER")) > 0;
-    if (!invoiced) {
-        sql << QStringLiteral(" set SPD_INV_BRANCH = :IB , SPD_TRAN_COST = :T , SPD_INV_NUMBER = :IN ");
-        params << qMakePair(QStringLiteral("IB"), QVariant(-k.company))
-               << qMakePair(QStringLiteral("T"), QVariant(transport))
-               << qMakePair(QStringLiteral("IN"), QVariant(-haulerInvoice));
-        if (m_cost)
-            sql << QStringLiteral(" , ");
-    } else if (m_cost) {
-        sql << QStringLiteral(" set ");
-    }
-    if (m_cost) {
-        sql << QStringLiteral(" SPD_CONTRACT_NO = :C , SPD_COST = :M ");
-        params << qMakePair(QStringLiteral("C"), QVariant(k.contract))
-               << qMakePair(QStringLiteral("M"), QVariant(k.materialCost));
-    }
-    if (!invoiced || m_cost) {
-        sql << QStringLiteral(" where SPD_DOCKET_TYPE = 1 and SPD_BRANCH_NO = :B and SPD_DOCKET_NO = :N ");
-        params << qMakePair(QStringLiteral("B"), QVariant(k.branch))
-               << qMakePair(QStringLiteral("N"), QVariant(k.number));
-        execBuilt(sql, params);
-    }
+    SuppDockPricing pricing{k.branch, k.number, std::nullopt, std::nullopt};
+    if (intOf(d, QStringLiteral("SPD_INV_NUMBER")) <= 0)
+        pricing.marks = SuppDockPricing::Marks{-k.company, -haulerInvoice, transport};
+    if (m_cost)
+        pricing.cost = SuppDockPricing::Cost{k.contract, k.materialCost};
+    Write_Supp_Dock_Pricing(pricing);
     tx.commit();
 }
 

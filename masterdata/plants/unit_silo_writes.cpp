@@ -10,6 +10,24 @@ void Clear_Unit_Silo_Requests(int plant, int unit) {
              {{"P", plant}, {"U", unit}});
 }
 
+int Write_Unit_Silo_Request(int plant, int unit, int silo, const UnitSiloRequest& r) {
+    return Exec_Sql(
+        QStringLiteral(
+            "update XQ_BU_SILOS set BUS_REQ_QNT = :REQ_QNT, BUS_REQ_QNT_TOTAL = :QNT_TOTAL,"
+            " BUS_BASE_REQ_QNT = :BASE_QNT, BUS_RET_QTY = :RET_QTY, BUS_RET_QTY_REAL = :RET_QTY_REAL,"
+            " BUS_WGH_ORDER = :W_ORDER, BUS_ACTUAL_QNT = 0, BUS_ACTUAL_QNT_TOTAL = 0"
+            " where BUS_PLANT = :P and BUS_BU_NUMBER = :U and BUS_NUM = :S"),
+        {{"REQ_QNT", r.req},
+         {"QNT_TOTAL", r.req},
+         {"BASE_QNT", r.baseReq},
+         {"RET_QTY", r.returned},
+         {"RET_QTY_REAL", r.returnedReal},
+         {"W_ORDER", r.weighOrder},
+         {"P", plant},
+         {"U", unit},
+         {"S", silo}});
+}
+
 void Write_Unit_Silo_Totals(int plant, int unit, int silo, const UnitSiloTotals& t) {
     SqlRow values{{QStringLiteral("BUS_ACTUAL_QNT"), t.actual},
                   {QStringLiteral("BUS_REQ_QNT"), t.req},

@@ -7,6 +7,15 @@
 // Zeroes every requested, returned and actual quantity of the unit's silos.
 void Clear_Unit_Silo_Requests(int plant, int unit);
 
+// What the dispatch asks of a silo of the unit for a card: its requested quantity (also as the load's
+// total so far), the base quantity, the returned concrete it makes up for (as batched and as weighed)
+// and its weighing order. The actual quantities go back to 0. The rows changed.
+struct UnitSiloRequest {
+    double req = 0, baseReq = 0, returned = 0, returnedReal = 0;
+    int weighOrder = 0;
+};
+int Write_Unit_Silo_Request(int plant, int unit, int silo, const UnitSiloRequest& request);
+
 // What a silo of the unit delivered for the load; the target columns are written only when set.
 struct UnitSiloTotals {
     double actual = 0, req = 0, actualTotal = 0, reqTotal = 0;

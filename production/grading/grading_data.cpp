@@ -14,17 +14,6 @@ QString col(const char* prefix, int i) {
     return QString::fromLatin1(prefix) + QString::number(i);
 }
 
-SqlRow rawTestKeyRow(const RawTestKey& k) {
-    return {{QStringLiteral("RTR_TYPE"), k.type},
-            {QStringLiteral("RTR_SUPP_CODE"), k.supplier},
-            {QStringLiteral("RTR_SUPP_PLANT_CODE"), k.site},
-            {QStringLiteral("RTR_RAW_MAT_CODE"), k.rawMat}};
-}
-
-const QString kTestWhere = QStringLiteral(
-    " WHERE RTR_TYPE = :t AND RTR_SUPP_CODE = :s AND RTR_SUPP_PLANT_CODE = :p AND RTR_RAW_MAT_CODE = :m "
-    "AND RTR_DATE >= :d0 AND RTR_DATE <= :d1");
-
 } // namespace
 
 int Grading_Screens_Tbl(int gradeType) {
@@ -84,29 +73,28 @@ CurveSave Save_Grade_Curve(bool newCurve, const QString& codeText, int existingC
     const int n = std::min(int(Read_Sieves(Grading_Screens_Tbl(gradeType)).size()), kMaxSieves);
     if (n == 0)
         return CurveSave::NoSieves;
-    SqlRow values{{QStringLiteral("GRS_DESCRIPTION"), description.left(80)},
-                  {QStringLiteral("GRS_GRADE_TYPE"), gradeType}};
+    GradeCurve curve;
+    curve.code = code;
+    curve.description = description.left(80);
+    curve.gradeType = gradeType;
     const auto cell = [](const QStringList& row, int i) { return Grade_Cell_Value(row.value(i)); };
-    for (int i = 0; i < kMaxSieves; ++i) {
-        if (i >= n && !newCurve)
-            break; // an existing curve keeps what it has beyond the type's sieves
-        const bool sieve = i < n;
-        values << qMakePair(col("GRS_MAX_G", i), QVariant(sieve ? cell(cells.max, i) : 0.0))
-               << qMakePair(col("GRS_MIN_G", i), QVariant(sieve ? cell(cells.min, i) : 0.0))
-               << qMakePair(col("GRS_OPT_G", i), QVariant(sieve ? cell(cells.opt, i) : 0.0))
-               << qMakePair(col("GRS_WGT_", i), QVariant(sieve ? cell(cells.wgt, i) : 0.0));
+    for (int i = 0; i < n; ++i) {
+        const auto at = size_t(i);
+        curve.max[at] = cell(cells.max, i);
+        curve.min[at] = cell(cells.min, i);
+        curve.opt[at] = cell(cells.opt, i);
+        curve.wgt[at] = cell(cells.wgt, i);
     }
-    if (newCurve) {
-        values.prepend(qMakePair(QStringLiteral("GRS_CODE"), QVariant(code)));
-        Insert_Sql_Row(QStringLiteral("XQ_GRD_SPEC"), values);
-    } else {
-        Update_Sql_Row(QStringLiteral("XQ_GRD_SPEC"), values, {{QStringLiteral("GRS_CODE"), existingCode}});
-    }
+    // A new curve holds 0 beyond the type's sieves; an existing one keeps what it has there.
+    if (newCurve)
+        Insert_Grade_Curve_Row(curve);
+    else
+        Update_Grade_Curve_Row(existingCode, curve, n);
     return CurveSave::Saved;
 }
 
 void Delete_Grade_Curve(int code) {
-    Exec_Sql(QStringLiteral("DELETE FROM XQ_GRD_SPEC WHERE GRS_CODE = :c"), {{"c", code}});
+    Delete_Grade_Curve_Row(code);
 }
 
 double Trn_From_Db(int gradingBy, int position, const GradeValues& passing, int sieveCount) {
@@ -148,46 +136,6 @@ GradeValues Passing_From_Cells(int gradingBy, const QStringList& cells, int siev
 
 RawTestKey Warm_Bin_Key(int type, int plant, int batchUnit, int rawMat) {
     return {type, -plant, batchUnit, rawMat};
-}
-
-void Add_Raw_Test(const RawTestKey& key, const RawTest& test) {
-    SqlRow row = rawTestKeyRow(key);
-    row << qMakePair(QStringLiteral("RTR_DATE"), QVariant(test.date.days()))
-        << qMakePair(QStringLiteral("RTR_REGISTRATION_DATE"), QVariant(Now().days()));
-    for (int i = 0; i < kMaxSieves; ++i)
-        row << qMakePair(col("RTR_PASS_", i), QVariant(test.passing[size_t(i)]));
-    row << qMakePair(QStringLiteral("RTR_DENSITY"), QVariant(test.density))
-        << qMakePair(QStringLiteral("RTR_DESCRIPTION"), QVariant(test.description.left(80)));
-    Insert_Sql_Row(QStringLiteral("XQ_RAW_TEST_RES"), row);
-}
-
-int Update_Raw_Test(const RawTestKey& key, DateTime rowDate, const RawTest& test) {
-    QString sql =
-        QStringLiteral("UPDATE XQ_RAW_TEST_RES SET RTR_DESCRIPTION = :x, RTR_REGISTRATION_DATE = :r, "
-                       "RTR_DENSITY = :y");
-    for (int i = 0; i < kMaxSieves; ++i)
-        sql += QStringLiteral(", RTR_PASS_%1 = %2")
-                   .arg(i)
-                   .arg(QString::number(test.passing[size_t(i)], 'g', 17));
-    return Exec_Sql(sql + kTestWhere, {{"x", test.description.left(80)},
-                                       {"r", Now().days()},
-                                       {"y", test.density},
-                                       {"t", key.type},
-                                       {"s", key.supplier},
-                                       {"p", key.site},
-                                       {"m", key.rawMat},
-                                       {"d0", rowDate.days() - kTestDateWindow},
-                                       {"d1", rowDate.days() + kTestDateWindow}});
-}
-
-int Delete_Raw_Test(const RawTestKey& key, DateTime rowDate) {
-    return Exec_Sql(QStringLiteral("DELETE FROM XQ_RAW_TEST_RES") + kTestWhere,
-                    {{"t", key.type},
-                     {"s", key.supplier},
-                     {"p", key.site},
-                     {"m", key.rawMat},
-                     {"d0", rowDate.days() - kTestDateWindow},
-                     {"d1", rowDate.days() + kTestDateWindow}});
 }
 
 std::vector<RawTest> Read_Raw_Tests(const RawTestKey& key) {

@@ -9,6 +9,7 @@
 // and a date within 0.0001 day of the one asked for, so two saves seconds apart are one test.
 
 #include "core/types/datetime.h"
+#include "engines/card/grading_writes.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,12 +17,6 @@
 #include <vector>
 
 inline constexpr int kGradingTypes = 3100;
-inline constexpr int kMaxSieves = 13;
-// A test is matched by its date within this many days either side.
-inline constexpr double kTestDateWindow = 0.0001;
-
-using GradeValues = std::array<double, kMaxSieves>;
-
 struct Sieve {
     int line = 0;
     double size = 0;
@@ -36,13 +31,7 @@ double Grade_Cell_Value(const QString& text);
 
 // ---- Limits curves ----
 
-struct GradeCurve {
-    int code = 0;
-    QString description;
-    int gradeType = 0;
-    GradeValues max{}, min{}, opt{}, wgt{};
-};
-// False when no curve has the code.
+// GradeCurve: engines/card/grading_writes.h. False when no curve has the code.
 bool Read_Grade_Curve(int code, GradeCurve& curve);
 
 enum class CurveSave { Saved, InvalidCode, CodeExists, NoSieves };
@@ -70,23 +59,11 @@ double Trn_to_Db(int gradingBy, int position, const QStringList& cells, int siev
 // All thirteen stored values.
 GradeValues Passing_From_Cells(int gradingBy, const QStringList& cells, int sieveCount);
 
-// Type, supplier (a plant negated for a warm bin), site (the batch unit for a warm bin), material.
-struct RawTestKey {
-    int type = 0, supplier = 0, site = 0, rawMat = 0;
-};
+// RawTestKey (type, supplier: a plant negated for a warm bin, site: the batch unit for a warm bin,
+// material), RawTest and their writers: engines/card/grading_writes.h.
 // A warm bin as a source: the plant negated and the batch unit.
 RawTestKey Warm_Bin_Key(int type, int plant, int batchUnit, int rawMat);
 
-struct RawTest {
-    DateTime date;
-    GradeValues passing{};
-    double density = 0;
-    QString description;
-};
-void Add_Raw_Test(const RawTestKey& key, const RawTest& test);
-// The tests of the key within the window of rowDate; returns the rows changed. The date stays.
-int Update_Raw_Test(const RawTestKey& key, DateTime rowDate, const RawTest& test);
-int Delete_Raw_Test(const RawTestKey& key, DateTime rowDate);
 // The key's tests, newest first.
 std::vector<RawTest> Read_Raw_Tests(const RawTestKey& key);
 // The limits curve a raw material's tests are charted against: the newest item's limits

@@ -6,6 +6,7 @@
 #include "core/runtime/session.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/format_settings.h"
+#include "engines/batch/modif_writes.h"
 
 #include <cmath>
 
@@ -31,24 +32,12 @@ ModifTicket ticketFromRow(TQZRZQQuery& q) {
 }
 
 void insertTicket(const ModifTicket& t) {
-    Insert_Sql_Row(str("XQ_MODIF_TICKETS"), {{str("MDT_NO"), t.book},
-                                             {str("MDT_VER"), t.version},
-                                             {str("MDT_ACTIVE_DATE"), t.activeDate.days()},
-                                             {str("MDT_CREATE_DATE"), t.createDate.days()},
-                                             {str("MDT_EMPLOYEE"), t.employee},
-                                             {str("MDT_EXPLAIN"), t.explain.left(80)}});
+    Insert_Modif_Ticket_Row({t.book, t.version, t.activeDate, t.createDate, t.employee, t.explain.left(80)});
 }
 
 void insertLine(int book, int version, const ModifLine& l) {
-    Insert_Sql_Row(str("XQ_MODIF_OPERATIONS"), {{str("MDO_NO"), book},
-                                                {str("MDO_VER"), version},
-                                                {str("MDO_ITEM_MASK"), l.mask},
-                                                {str("MDO_RAW_MAT_GRP"), l.code},
-                                                {str("MDO_MODIF_TYPE"), typeLetter(l.percentage)},
-                                                {str("MDO_MODIF"), l.modif},
-                                                {str("MDO_SET_OFF_RMG"), l.setOff},
-                                                {str("MDO_SET_OFF_RATIO_MUL"), l.ratioMul},
-                                                {str("MDO_SET_OFF_RATIO_DIV"), l.ratioDiv}});
+    Insert_Modif_Operation_Row(
+        {book, version, l.mask, l.code, l.percentage, l.modif, l.setOff, l.ratioMul, l.ratioDiv});
 }
 
 void insertBook(const ModifBookRow& b) {
@@ -225,10 +214,7 @@ int Save_Modif_Version(int book, int lastVersion, DateTime activeDate, const QSt
                        const QList<ModifLine>& lines) {
     const int version = lastVersion + 1;
     DbTransaction tx;
-    Exec_Sql(str("delete from XQ_MODIF_TICKETS where MDT_NO = :B and MDT_VER >= :V"),
-             {{"B", book}, {"V", version}});
-    Exec_Sql(str("delete from XQ_MODIF_OPERATIONS where MDO_NO = :B and MDO_VER >= :V"),
-             {{"B", book}, {"V", version}});
+    Delete_Modif_Versions_From(book, version);
     insertTicket({book, version, activeDate, Now(), Current_User_Id(), explain});
     for (const ModifLine& l : lines)
         insertLine(book, version, l);

@@ -1,6 +1,7 @@
 #include "production/recipes/raw_material.h"
 
 #include "core/db/db_statements.h"
+#include "core/records/raw_mat_writes.h"
 #include "core/runtime/session.h"
 #include "masterdata/items/item_rows.h"
 
@@ -25,38 +26,38 @@ bool wholeAtLeastZero(const QString& text) {
     return v && *v >= 0;
 }
 
-QString flag(bool on) {
-    return on ? str("T") : str("F");
-}
-
 QString numberText(double v) {
     return QString::number(v, 'g', 15);
 }
 
-// Every column but the code and the group, from the panel.
-SqlRow panelColumns(const RawMaterialPanel& p) {
-    return {{str("RM_DESCRIPTION"), p.description.left(50)},
-            {str("RM_DESCRIPTION_ENG"), p.descriptionEng.left(50)},
-            {str("RM_ENTRY_UNIT"), wholeOrZero(p.entryUnit)},
-            {str("RM_STOCK_UNIT"), wholeOrZero(p.stockUnit)},
-            {str("RM_USAGE_UNIT"), wholeOrZero(p.usageUnit)},
-            {str("RM_MIX_UNIT"), wholeOrZero(p.mixUnit)},
-            {str("RM_ENTRY_FACTOR_M"), wholeOrZero(p.entryFactorM)},
-            {str("RM_ENTRY_FACTOR_D"), wholeOrZero(p.entryFactorD)},
-            {str("RM_USAGE_FACTOR_M"), wholeOrZero(p.usageFactorM)},
-            {str("RM_USAGE_FACTOR_D"), wholeOrZero(p.usageFactorD)},
-            {str("RM_IN_SILO"), flag(p.inSilo)},
-            {str("RM_MAX_ENTRY"), wholeOrZero(p.maxEntry)},
-            {str("RM_IS_WEIGHED"), flag(p.weighed)},
-            {str("RM_EXIT_WEIGH"), flag(p.requestWashing)},
-            {str("RM_RELATIVE_M"), wholeOrZero(p.relativeM)},
-            {str("RM_RELATIVE_D"), wholeOrZero(p.relativeD)},
-            {str("RM_ITEM_CODE"), p.itemCode.trimmed().left(16)},
-            {str("RM_MODIF_GRP"), wholeOrZero(p.modifGroup)},
-            {str("RM_RELATIVE_GRP"), wholeOrZero(p.relativeGroup)},
-            {str("RM_RELATIVE_MAT_GRP"), wholeOrZero(p.relativeMatGroup)},
-            {str("RM_REPLACE"), wholeOrZero(p.replace)},
-            {str("RM_LINKED_RM_CODE"), wholeOrZero(p.linked)}};
+// The row of the panel's values.
+RawMatRow panelRow(const RawMaterialPanel& p, int code, int group) {
+    RawMatRow r;
+    r.code = code;
+    r.group = group;
+    r.description = p.description.left(50);
+    r.descriptionEng = p.descriptionEng.left(50);
+    r.entryUnit = wholeOrZero(p.entryUnit);
+    r.stockUnit = wholeOrZero(p.stockUnit);
+    r.usageUnit = wholeOrZero(p.usageUnit);
+    r.mixUnit = wholeOrZero(p.mixUnit);
+    r.entryFactorM = wholeOrZero(p.entryFactorM);
+    r.entryFactorD = wholeOrZero(p.entryFactorD);
+    r.usageFactorM = wholeOrZero(p.usageFactorM);
+    r.usageFactorD = wholeOrZero(p.usageFactorD);
+    r.inSilo = p.inSilo;
+    r.maxEntry = wholeOrZero(p.maxEntry);
+    r.weighed = p.weighed;
+    r.exitWeigh = p.requestWashing;
+    r.relativeM = wholeOrZero(p.relativeM);
+    r.relativeD = wholeOrZero(p.relativeD);
+    r.itemCode = p.itemCode.trimmed().left(16);
+    r.modifGroup = wholeOrZero(p.modifGroup);
+    r.relativeGroup = wholeOrZero(p.relativeGroup);
+    r.relativeMatGroup = wholeOrZero(p.relativeMatGroup);
+    r.replace = wholeOrZero(p.replace);
+    r.linkedCode = wholeOrZero(p.linked);
+    return r;
 }
 
 bool codeExists(int code) {
@@ -142,21 +143,20 @@ RawMaterialSave Save_Raw_Material(const RawMaterialPanel& p, int group, bool isN
     if (QString refusal = Raw_Material_Refusal(p, isNew); !refusal.isEmpty())
         return {refusal, 0};
     if (!isNew) {
-        Update_Sql_Row(str("XQ_RAW_MAT"), panelColumns(p), {{str("RM_CODE"), code}});
+        Update_Raw_Mat_Row(panelRow(p, code, group));
         return {{}, code};
     }
     code = Raw_Material_Code(group, wholeOrZero(p.id));
     if (codeExists(code))
         return {str("Code Exist"), 0};
-    Insert_Sql_Row(str("XQ_RAW_MAT"),
-                   SqlRow{{str("RM_CODE"), code}, {str("RM_GROUP"), group}} + panelColumns(p));
+    Insert_Raw_Mat_Row(panelRow(p, code, group));
     return {{}, code};
 }
 
 bool Delete_Raw_Material(int code) {
     if (!User_Has_Right(str("MODIFY_RAW_MATERIAL")))
         return false;
-    Exec_Sql(str("delete from XQ_RAW_MAT where RM_CODE = :C"), {{"C", code}});
+    Delete_Raw_Mat_Row(code);
     return true;
 }
 

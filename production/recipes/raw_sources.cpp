@@ -3,10 +3,12 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/mix_book_writes.h"
 #include "core/runtime/log.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
+#include "engines/card/raw_price_writes.h"
 #include "production/recipes/recipe_store.h"
 
 #include <cmath>
@@ -23,13 +25,6 @@ std::optional<int> wholeNumber(const QString& text) {
     if (!parseNumber(text.trimmed(), v) || v != std::floor(v) || std::fabs(v) > 2147483647.0)
         return std::nullopt;
     return int(v);
-}
-
-SqlRow sourceKey(int book, int rawMaterial, int supplier, int plant) {
-    return {{str("BBS_BOOK_NO"), book},
-            {str("BBS_RAW_MAT_CODE"), rawMaterial},
-            {str("BBS_SUPP_CODE"), supplier},
-            {str("BBS_PLANT_CODE"), plant}};
 }
 
 // The newest row of the key, future days included.
@@ -84,33 +79,17 @@ QString Save_Raw_Source(int book, const RawSourcePanel& p, bool isNew) {
                       {{"B", book}, {"R", *rawMaterial}})
                  ->Eof())
             return str("A Source for This Raw Material is Allready Defined");
-        SqlRow row = sourceKey(book, *rawMaterial, supplier, plant);
-        row << qMakePair(str("BBS_DEFAULT_PRICE"), QVariant(price))
-            << qMakePair(str("BBS_MAX_DIFF_UP"), QVariant(up))
-            << qMakePair(str("BBS_MAX_DIFF_DOWN"), QVariant(down));
-        Insert_Sql_Row(str("XQ_BBK_RAW_SRC"), row);
+        Insert_Raw_Source_Row({book, *rawMaterial, supplier, plant, price, up, down});
         return {};
     }
-    const QString sql = str("update XQ_BBK_RAW_SRC set BBS_DEFAULT_PRICE = :P, BBS_MAX_DIFF_UP = :U,"
-                            " BBS_MAX_DIFF_DOWN = :D, BBS_SUPP_CODE = :S, BBS_PLANT_CODE = :L"
-                            " where BBS_BOOK_NO = :B and BBS_RAW_MAT_CODE = :R and BBS_SUPP_CODE > 0");
-    Show_Debug_Msg(sql);
-    Exec_Sql(sql, {{"P", price},
-                   {"U", up},
-                   {"D", down},
-                   {"S", supplier},
-                   {"L", plant},
-                   {"B", book},
-                   {"R", *rawMaterial}});
+    Update_Supplier_Raw_Source({book, *rawMaterial, supplier, plant, price, up, down});
     return {};
 }
 
 QString Delete_Raw_Source(int book, int rawMaterial, int supplier, int supplierPlant) {
     if (!May_Change_Batch_Book(book))
         return str("No Right To Update Or Delete Raw Mat Source ");
-    Exec_Sql(str("delete from XQ_BBK_RAW_SRC where BBS_BOOK_NO = :B and BBS_RAW_MAT_CODE = :R"
-                 " and BBS_SUPP_CODE = :S and BBS_PLANT_CODE = :L"),
-             {{"B", book}, {"R", rawMaterial}, {"S", supplier}, {"L", supplierPlant}});
+    Delete_Raw_Source_Row(book, rawMaterial, supplier, supplierPlant);
     return {};
 }
 
@@ -147,15 +126,8 @@ QString Add_Raw_Replacement(int book, int rawMaterial, const QString& supplierTe
         return str("This Raw material source is active !");
     try {
         DbTransaction tx;
-        Insert_Sql_Row(str("XQ_BBK_RAW_REPLACE_SRC"), {{str("BBRS_BOOK_NO"), book},
-                                                       {str("BBRS_RAW_MAT_CODE"), rawMaterial},
-                                                       {str("BBRS_SUPP_CODE"), supplier},
-                                                       {str("BBRS_PLANT_CODE"), plant},
-                                                       {str("BBRS_ACTIVATION_DATE"), double(day.dayNumber())},
-                                                       {str("BBRS_ACTIVE"), str("T")},
-                                                       {str("BBRS_REMARK_ACTIVATE"), remark.left(250)},
-                                                       {str("BBRS_REMARK_INACTIVATE"), QString()},
-                                                       {str("BBRS_STATUS"), 0}});
+        Insert_Raw_Replacement_Source(
+            {book, rawMaterial, supplier, plant, DateTime(double(day.dayNumber())), remark.left(250)});
         tx.commit();
     } catch (const DbError& e) {
         // The five identifying columns are the key: the only row it can meet is one inactivated that day.
@@ -168,11 +140,7 @@ QString Add_Raw_Replacement(int book, int rawMaterial, const QString& supplierTe
 
 void Inactivate_Raw_Replacement(int book, int rawMaterial, int supplier, int supplierPlant,
                                 const QString& remark) {
-    Exec_Sql(
-        str("update XQ_BBK_RAW_REPLACE_SRC set BBRS_ACTIVE = 'F', BBRS_REMARK_INACTIVATE = :M"
-            " where BBRS_BOOK_NO = :B and BBRS_RAW_MAT_CODE = :R and BBRS_SUPP_CODE = :S"
-            " and BBRS_PLANT_CODE = :L and BBRS_ACTIVE = 'T'"),
-        {{"M", remark.left(250)}, {"B", book}, {"R", rawMaterial}, {"S", supplier}, {"L", supplierPlant}});
+    Inactivate_Raw_Replacement_Source(book, rawMaterial, supplier, supplierPlant, remark.left(250));
 }
 
 QList<RawPriceLine> Raw_Price_List(int book, int plant) {
@@ -223,22 +191,11 @@ bool Raw_Price_Is_Modify(DateTime newestStored, DateTime day) {
 }
 
 bool Modify_Raw_Price(const RawPriceKey& key, DateTime day, double price) {
-    return Exec_Sql(
-               str("update XQ_RAW_PRICE set RMP_PRICE = :V where RMP_SUPP_CODE = :S and RMP_SUPP_PLANT = :L"
-                   " and RMP_RAW_MAT_CODE = :R and RMP_PLANT = :P and RMP_DATE = :D"),
-               {{"V", price},
-                {"S", key.supplier},
-                {"L", key.supplierPlant},
-                {"R", key.rawMaterial},
-                {"P", key.plant},
-                {"D", double(day.dayNumber())}}) > 0;
+    return Update_Raw_Price_Row({key.supplier, key.supplierPlant, key.rawMaterial, key.plant,
+                                 DateTime(double(day.dayNumber())), price}) > 0;
 }
 
 void Insert_Raw_Price(const RawPriceKey& key, DateTime day, double price) {
-    Insert_Sql_Row(str("XQ_RAW_PRICE"), {{str("RMP_SUPP_CODE"), key.supplier},
-                                         {str("RMP_SUPP_PLANT"), key.supplierPlant},
-                                         {str("RMP_RAW_MAT_CODE"), key.rawMaterial},
-                                         {str("RMP_PLANT"), key.plant},
-                                         {str("RMP_DATE"), double(day.dayNumber())},
-                                         {str("RMP_PRICE"), price}});
+    Insert_Raw_Price_Row({key.supplier, key.supplierPlant, key.rawMaterial, key.plant,
+                          DateTime(double(day.dayNumber())), price});
 }

@@ -5,6 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/types/format_settings.h"
+#include "engines/batch/mix_comp_writes.h"
 
 #include <cmath>
 
@@ -61,30 +62,8 @@ RecipeHeader headerFromRow(TQZRZQQuery& q) {
     return h;
 }
 
-SqlRow headerColumns(const RecipeHeader& h) {
-    SqlRow row = scopeColumns("BBM", h.scope);
-    row << qMakePair(str("BBM_VER_NO"), QVariant(h.version))
-        << qMakePair(str("BBM_BASE_ITEM"), QVariant(h.baseItem.trimmed()))
-        << qMakePair(str("BBM_WEIGH_ORDER"), QVariant(h.weighOrder))
-        << qMakePair(str("BBM_DISCHARGE_TYPE"), QVariant(h.dischargeType))
-        << qMakePair(str("BBM_GRD_SPEC"), QVariant(h.gradingSpec))
-        << qMakePair(str("BBM_MAX_TIME_TO_RETURN"), QVariant(h.maxTimeToReturn))
-        << qMakePair(str("BBM_ACTIVE_DATE"), QVariant(h.activeDate.days()))
-        << qMakePair(str("BBM_MODIF_DATE"), QVariant(h.modifDate.days()))
-        << qMakePair(str("BBM_EMPLOYEE"), QVariant(h.employee))
-        << qMakePair(str("BBM_EXPLAIN"), QVariant(h.explain.left(80)));
-    return row;
-}
-
 void insertLine(const MixScope& scope, int version, const RecipeLine& l) {
-    SqlRow row = scopeColumns("BBC", scope);
-    row << qMakePair(str("BBC_VER_NO"), QVariant(version))
-        << qMakePair(str("BBC_RM_CODE"), QVariant(l.rawMaterial))
-        << qMakePair(str("BBC_MOD_BOOK"), QVariant(l.modifBook))
-        << qMakePair(str("BBC_QNT"), QVariant(l.quantity))
-        << qMakePair(str("BBC_MAX_DIFF_UP"), QVariant(l.maxDiffUp))
-        << qMakePair(str("BBC_MAX_DIFF_DOWN"), QVariant(l.maxDiffDown));
-    Insert_Sql_Row(str("XQ_BBK_MIX_COMP"), row);
+    Insert_Mix_Comp_Row(scope, version, {l.rawMaterial, l.modifBook, l.quantity, l.maxDiffUp, l.maxDiffDown});
 }
 
 // A statement over one scope: binds the scope's keys, and the version where the text names :V.
@@ -108,10 +87,6 @@ std::unique_ptr<TQZRZQQuery> openScope(const QString& sql, const MixScope& s, in
     return q;
 }
 
-int execScope(const QString& sql, const MixScope& s, int version) {
-    return scopeQuery(sql, s, version)->ExecSQL();
-}
-
 // Lines of one version by their key: raw materials by code, then the modification books.
 QList<RecipeLine> readLines(const MixScope& scope, int version) {
     QList<RecipeLine> lines;
@@ -131,7 +106,10 @@ QList<RecipeLine> readLines(const MixScope& scope, int version) {
 }
 
 void writeVersion(const RecipeVersion& v) {
-    Insert_Sql_Row(str("XQ_BBK_MIX_TICKETS"), headerColumns(v.header));
+    const RecipeHeader& h = v.header;
+    Insert_Mix_Ticket_Row({Mix_Book_Key(h.scope), h.version, h.baseItem.trimmed(), h.weighOrder,
+                           h.dischargeType, h.gradingSpec, h.maxTimeToReturn, h.activeDate, h.modifDate,
+                           h.employee, h.explain.left(80)});
     for (const RecipeLine& l : v.lines)
         insertLine(v.header.scope, v.header.version, l);
 }
@@ -189,10 +167,8 @@ RecipeSaveResult Save_Mix_Version(const RecipeDraft& draft) {
 
     DbTransaction tx;
     // Remains of later versions go first, so the new number starts clean.
-    execScope(str("delete from XQ_BBK_MIX_TICKETS where ") + scopeWhere("BBM") + str(" and BBM_VER_NO >= :V"),
-              h.scope, h.version);
-    execScope(str("delete from XQ_BBK_MIX_COMP where ") + scopeWhere("BBC") + str(" and BBC_VER_NO >= :V"),
-              h.scope, h.version);
+    Delete_Mix_Tickets_From(Mix_Book_Key(h.scope), h.version);
+    Delete_Mix_Comps_From(h.scope, h.version);
     writeVersion(v);
     tx.commit();
     return {RecipeWrite::Done, h.version};
@@ -229,20 +205,12 @@ QList<RecipeHeader> Mix_History(int book, int customer, int site, const QString&
 
 namespace {
 
-// Every table that holds a book's rows under its number, with the column that holds it.
-const QList<QPair<QString, QString>>& bookTables() {
-    static const QList<QPair<QString, QString>> tables = {
-        {str("XQ_BATCH_BOOK_ITEMS"), str("BBI_BOOK_NO")},
-        {str("XQ_BBK_MIX_TICKETS"), str("BBM_BOOK_NO")},
-        {str("XQ_BBK_MIX_COMP"), str("BBC_BOOK_NO")},
-        {str("XQ_BBK_RAW_SRC"), str("BBS_BOOK_NO")},
-    };
-    return tables;
-}
-
+// Every row held under the book's number: its items, recipe versions with their lines, and sources.
 void deleteBookRows(int book) {
-    for (const auto& [table, column] : bookTables())
-        Exec_Sql(str("delete from ") + table + str(" where ") + column + str(" = :B"), {{"B", book}});
+    Delete_Batch_Book_Items(book);
+    Delete_Book_Mix_Tickets(book);
+    Delete_Book_Mix_Comps(book);
+    Delete_Book_Raw_Sources(book);
 }
 
 // The current row with every column, some of them replaced.
@@ -253,11 +221,6 @@ SqlRow copiedRow(TQZRZQQuery& q, const QHash<QString, QVariant>& replaced) {
         row << qMakePair(name, replaced.contains(name) ? replaced.value(name) : q.Fields(i).Value());
     }
     return row;
-}
-
-void copyRows(const QString& table, TQZRZQQuery& from, const QHash<QString, QVariant>& replaced) {
-    for (; !from.Eof(); from.Next())
-        Insert_Sql_Row(table, copiedRow(from, replaced));
 }
 
 } // namespace
@@ -272,9 +235,7 @@ BookCopy Copy_Batch_Book(int fromBook, const BatchBookRow& newBook) {
     Insert_Batch_Book(stored);
     // Rows left under the new number by a book deleted long ago would mix with the copy.
     deleteBookRows(to);
-    copyRows(str("XQ_BBK_RAW_SRC"),
-             *Open_Sql(str("select * from XQ_BBK_RAW_SRC where BBS_BOOK_NO = :B"), {{"B", fromBook}}),
-             {{str("BBS_BOOK_NO"), to}});
+    Copy_Book_Raw_Sources(fromBook, to);
 
     const double now = Now().days();
     auto items = Open_Sql(str("select * from XQ_BATCH_BOOK_ITEMS where BBI_BOOK_NO = :B and exists (select 1 "
@@ -294,19 +255,8 @@ BookCopy Copy_Batch_Book(int fromBook, const BatchBookRow& newBook) {
         const int newest = i("BBI_LAST_VER");
         if (!Load_Mix_Version(scope, newest))
             continue;
-        copyRows(str("XQ_BBK_MIX_TICKETS"),
-                 *openScope(str("select * from XQ_BBK_MIX_TICKETS where ") + scopeWhere("BBM") +
-                                str(" and BBM_VER_NO = :V"),
-                            scope, newest),
-                 {{str("BBM_BOOK_NO"), to},
-                  {str("BBM_VER_NO"), 0},
-                  {str("BBM_ACTIVE_DATE"), now},
-                  {str("BBM_MODIF_DATE"), now}});
-        copyRows(str("XQ_BBK_MIX_COMP"),
-                 *openScope(str("select * from XQ_BBK_MIX_COMP where ") + scopeWhere("BBC") +
-                                str(" and BBC_VER_NO = :V"),
-                            scope, newest),
-                 {{str("BBC_BOOK_NO"), to}, {str("BBC_VER_NO"), 0}});
+        Copy_Mix_Ticket(Mix_Book_Key(scope), newest, to, DateTime(now));
+        Copy_Mix_Comps(scope, newest, to);
     }
     tx.commit();
     return BookCopy::Copied;

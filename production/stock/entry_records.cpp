@@ -1,7 +1,6 @@
 #include "production/stock/entry_records.h"
 
 #include "core/db/db_statements.h"
-#include "core/db/typed_row_writes.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/records/counters.h"
 #include "core/values/value_calcs.h"
@@ -12,63 +11,6 @@
 
 int Entry_Counter_Type(int entryType) {
     return entryType == EntryType::Internal ? 26 : 21;
-}
-
-const RowShape<SuppDockRow>& Supp_Dock_Row_Shape() {
-    using R = SuppDockRow;
-    static const RowShape<R> shape(
-        QStringLiteral("XQ_SUPP_DOCK"),
-        {QStringLiteral("SPD_DOCKET_TYPE"), QStringLiteral("SPD_BRANCH_NO"), QStringLiteral("SPD_DOCKET_NO")},
-        {
-            {"SPD_DOCKET_TYPE", &R::type},
-            {"SPD_BRANCH_NO", &R::branch},
-            {"SPD_DOCKET_NO", &R::number},
-            {"SPD_INTERNAL", &R::internal},
-            {"SPD_DATETIME", &R::date},
-            {"SPD_ACCOUNT", &R::account},
-            {"SPD_SITE", &R::site},
-            {"SPD_RAW_MAT_CODE", &R::rawMat},
-            {"SPD_RM_QNT", &R::rmQnt},
-            {"SPD_CONTRACT_NO", &R::contract},
-            {"SPD_PLANT", &R::plant},
-            {"SPD_TRUCK_NO", &R::truckNo},
-            {"SPD_TRAILER_NO", &R::trailerNo},
-            {"SPD_TRANSPORTER", &R::transporter},
-            {"SPD_SUPP_DOCK_NO", &R::suppDockNo},
-            {"SPD_SUPP_TRAN_DOCK_NO", &R::suppTranDockNo},
-            {"SPD_COST", &R::cost},
-            {"SPD_TRAN_COST", &R::tranCost},
-            {"SPD_CREATED_ON", &R::createdOn},
-            {"SPD_STATUS", &R::status},
-            {"SPD_INV_BRANCH", &R::invBranch},
-            {"SPD_INV_NUMBER", &R::invNumber},
-            {"SPD_INFO_FLD1", &R::info1},
-            {"SPD_INFO_FLD2", &R::info2},
-            {"SPD_TRANSPORT_INCLUDED", &R::transportIncluded},
-        });
-    return shape;
-}
-
-const RowShape<SuppDockLineRow>& Supp_Dock_Line_Row_Shape() {
-    using R = SuppDockLineRow;
-    static const RowShape<R> shape(
-        QStringLiteral("XQ_SUPP_DOCK_LINES"),
-        {QStringLiteral("SPDL_BRANCH"), QStringLiteral("SPDL_DOCKET_NO"), QStringLiteral("SPDL_LINE_NO")},
-        {
-            {"SPDL_BRANCH", &R::branch},
-            {"SPDL_DOCKET_NO", &R::number},
-            {"SPDL_LINE_NO", &R::line},
-            {"SPDL_DATE_TIME", &R::date},
-            {"SPDL_ITEM_CODE", &R::itemCode},
-            {"SPDL_QNT", &R::qnt},
-            {"SPDL_COST", &R::cost},
-            {"SPDL_TRAN_COST", &R::tranCost},
-            {"SPDL_FAIL_ON_ENTRY", &R::failOnEntry},
-            {"SPDL_SAMPLE_NUM", &R::sampleNum},
-            {"SPDL_INV_BRANCH", &R::invBranch},
-            {"SPDL_INV_NUMBER", &R::invNumber},
-        });
-    return shape;
 }
 
 std::optional<SuppDockRow> Read_Supp_Dock(const SuppDockKey& key) {
@@ -88,44 +30,9 @@ std::vector<SuppDockLineRow> Read_Supp_Dock_Lines(int branch, int number) {
     return rows;
 }
 
-void Insert_Supp_Dock(const SuppDockRow& row) {
-    Insert_Typed_Row(Supp_Dock_Row_Shape(), row);
-}
-
-void Update_Supp_Dock(const SuppDockRow& r, bool withErpLink) {
-    SqlRow values = Typed_Row_Values(Supp_Dock_Row_Shape(), r);
-    static const QStringList kept{QStringLiteral("SPD_DOCKET_TYPE"), QStringLiteral("SPD_BRANCH_NO"),
-                                  QStringLiteral("SPD_DOCKET_NO"),   QStringLiteral("SPD_INTERNAL"),
-                                  QStringLiteral("SPD_CREATED_ON"),  QStringLiteral("SPD_INV_BRANCH"),
-                                  QStringLiteral("SPD_INV_NUMBER")};
-    values.erase(
-        std::remove_if(values.begin(), values.end(), [](const auto& v) { return kept.contains(v.first); }),
-        values.end());
-    if (withErpLink)
-        values.append({QStringLiteral("SPD_ERP_LINK"), 0});
-    Update_Sql_Row(QStringLiteral("XQ_SUPP_DOCK"), values,
-                   {{QStringLiteral("SPD_DOCKET_TYPE"), r.type},
-                    {QStringLiteral("SPD_BRANCH_NO"), r.branch},
-                    {QStringLiteral("SPD_DOCKET_NO"), r.number}});
-}
-
-void Insert_Supp_Dock_Line(const SuppDockLineRow& row) {
-    Insert_Typed_Row(Supp_Dock_Line_Row_Shape(), row);
-}
-
-int Delete_Supp_Dock_Lines(int branch, int number) {
-    return Exec_Sql(
-        QStringLiteral("delete from XQ_SUPP_DOCK_LINES where SPDL_BRANCH = :B and SPDL_DOCKET_NO = :N"),
-        {{"B", branch}, {"N", number}});
-}
-
 void Set_Supp_Dock_Sample(const SuppDockKey& key, int sampleNumber) {
-    Exec_Sql(QStringLiteral("update XQ_SUPP_DOCK_LINES set SPDL_SAMPLE_NUM = :S where SPDL_BRANCH = :B "
-                            "and SPDL_DOCKET_NO = :N and SPDL_LINE_NO = 1"),
-             {{"S", sampleNumber}, {"B", key.branch}, {"N", key.number}});
-    Exec_Sql(QStringLiteral("update XQ_SUPP_DOCK set SPD_STATUS = 0 where SPD_DOCKET_TYPE = :T and "
-                            "SPD_BRANCH_NO = :B and SPD_DOCKET_NO = :N"),
-             {{"T", key.type}, {"B", key.branch}, {"N", key.number}});
+    Set_Supp_Dock_Line_Sample(key.branch, key.number, 1, sampleNumber);
+    Set_Supp_Dock_Status(key, 0);
 }
 
 bool Supp_Dock_Exists(const SuppDockKey& key) {

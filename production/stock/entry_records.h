@@ -8,6 +8,8 @@
 // half cent; the header keeps the typed amounts in currency units.
 
 #include "core/db/typed_rows.h"
+#include "core/records/supp_dock_writes.h"
+#include "engines/runs/supp_dock_line_writes.h"
 
 #include <QString>
 #include <optional>
@@ -26,57 +28,12 @@ inline constexpr int kEntryCancelled = 999999;      // both invoice keys of a ca
 // Counter 21 numbers the supplier receipts of a branch, 26 the internal ones.
 int Entry_Counter_Type(int entryType);
 
-struct SuppDockKey {
-    int type = 0, branch = 0, number = 0;
-};
-
-struct SuppDockRow {
-    int type = 0, branch = 0, number = 0;
-    bool internal = false;
-    DateTime date; // the date and time printed on the supplier's ticket
-    int account = 0, site = 0;
-    int rawMat = 0; // 0 on a docket of several lines
-    double rmQnt = 0;
-    int contract = 0;
-    int plant = 0;
-    QString truckNo, trailerNo;
-    int transporter = 0;
-    int suppDockNo = 0;
-    QString suppTranDockNo;
-    double cost = 0, tranCost = 0; // currency units
-    DateTime createdOn;
-    int status = 0;
-    int invBranch = 0, invNumber = 0;
-    QString info1, info2;
-    int transportIncluded = 0;
-
-    SuppDockKey key() const { return {type, branch, number}; }
-};
-
-struct SuppDockLineRow {
-    int branch = 0, number = 0, line = 0;
-    DateTime date;
-    QString itemCode;
-    double qnt = 0;
-    qint64 cost = 0, tranCost = 0; // hundredths
-    int failOnEntry = 0;
-    int sampleNum = 0;
-    int invBranch = 0, invNumber = 0;
-};
-
-const RowShape<SuppDockRow>& Supp_Dock_Row_Shape();
-const RowShape<SuppDockLineRow>& Supp_Dock_Line_Row_Shape();
+// SuppDockKey, SuppDockRow and their writers: core/records/supp_dock_writes.h; SuppDockLineRow and its
+// writers: engines/runs/supp_dock_line_writes.h.
 std::optional<SuppDockRow> Read_Supp_Dock(const SuppDockKey& key);
 // The docket's lines by line number (lines carry no type: branch and number name them).
 std::vector<SuppDockLineRow> Read_Supp_Dock_Lines(int branch, int number);
 
-// Writers; database errors reach the caller.
-void Insert_Supp_Dock(const SuppDockRow& row);
-// Rewrites what an edit may change: everything but the key, SPD_INTERNAL, SPD_CREATED_ON and the
-// invoice keys. withErpLink also sets SPD_ERP_LINK to 0 (the docket goes to the outside link again).
-void Update_Supp_Dock(const SuppDockRow& row, bool withErpLink);
-void Insert_Supp_Dock_Line(const SuppDockLineRow& row);
-int Delete_Supp_Dock_Lines(int branch, int number);
 // The laboratory sample taken of line 1; the docket's status goes back to 0 (sent again).
 void Set_Supp_Dock_Sample(const SuppDockKey& key, int sampleNumber);
 

@@ -76,13 +76,8 @@ QString Supp_Dock_Entry_Form(const SuppDockRow& d) {
 
 void Cancel_Supp_Dock(const SuppDockKey& key, int userId) {
     DbTransaction tx;
-    Exec_Sql(
-        QStringLiteral("update XQ_SUPP_DOCK set SPD_STATUS = 9, SPD_INV_BRANCH = :IB, SPD_INV_NUMBER = :IN "
-                       "where SPD_BRANCH_NO = :B and SPD_DOCKET_NO = :N"),
-        {{"IB", kEntryCancelled}, {"IN", 1000000 + userId}, {"B", key.branch}, {"N", key.number}});
-    Exec_Sql(QStringLiteral("update XQ_SUPP_DOCK_LINES set SPDL_INV_BRANCH = :IB, SPDL_INV_NUMBER = :IN "
-                            "where SPDL_BRANCH = :B and SPDL_DOCKET_NO = :N"),
-             {{"IB", kEntryCancelled}, {"IN", kEntryCancelled}, {"B", key.branch}, {"N", key.number}});
+    Cancel_Supp_Dock_Row(key.branch, key.number, kEntryCancelled, 1000000 + userId);
+    Set_Supp_Dock_Lines_Invoice(key.branch, key.number, kEntryCancelled, kEntryCancelled);
     Delete_Entry_Stock_Rows(key.type, key.branch, key.number);
     tx.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/inventory_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/rounding.h"
@@ -131,18 +132,9 @@ QString Add_Inventory_Count(int plant, int silo, int rawMat, const QString& meas
     double entry = 0, used = 0;
     periodSums(plant, silo, rawMat, previousAt, reading, entry, used);
     const double start = previous.found ? previous.measured : 0;
-    Insert_Sql_Row(QStringLiteral("XQ_INVENTORY"),
-                   {{QStringLiteral("INV_PLANT_NUMBER"), plant},
-                    {QStringLiteral("INV_SILO_NUMBER"), silo},
-                    {QStringLiteral("INV_RAW_MAT"), rawMat},
-                    {QStringLiteral("INV_DATE_TIME"), reading.roundedToMSec().days()},
-                    {QStringLiteral("INV_LAST_INV_DATE"), previousAt.roundedToMSec().days()},
-                    {QStringLiteral("INV_QNT_START"), start},
-                    {QStringLiteral("INV_QNT_ENTRY"), entry},
-                    {QStringLiteral("INV_QNT_USED"), used},
-                    {QStringLiteral("INV_QNT_MEASURED"), measured},
-                    {QStringLiteral("INV_QNT_ADJUSTMENT"), measured + used - entry - start},
-                    {QStringLiteral("INV_QNT_END"), start + entry - used}});
+    Insert_Inventory_Count_Row({plant, silo, rawMat, reading.roundedToMSec(), previousAt.roundedToMSec(),
+                                start, entry, used, measured, measured + used - entry - start,
+                                start + entry - used});
     Set_Silo_Last_Inventory(plant, silo, reading);
     postUseAfter(plant, silo, rawMat, reading);
     tx.commit();
@@ -154,10 +146,7 @@ bool Delete_Inventory_Count(int plant, int silo, int rawMat) {
     if (!newest.found)
         return false;
     DbTransaction tx;
-    Exec_Sql(
-        QStringLiteral("delete from XQ_INVENTORY where INV_PLANT_NUMBER = :P and INV_SILO_NUMBER = :S and "
-                       "INV_RAW_MAT = :R and INV_DATE_TIME > :T"),
-        {{"P", plant}, {"S", silo}, {"R", rawMat}, {"T", newest.previous.days() + kJustAfter}});
+    Delete_Inventory_Counts_After(plant, silo, rawMat, DateTime(newest.previous.days() + kJustAfter));
     Set_Silo_Last_Inventory(plant, silo, newest.previous);
     tx.commit();
     return true;
