@@ -10,6 +10,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/dialect.h"
+#include "core/db/first_row.h"
 #include "core/db/row_store.h"
 #include "core/db/statement_cache.h"
 #include "core/runtime/log.h"
@@ -453,11 +454,14 @@ void TQZRZQQuery::Open() {
         uppers.push_back(f.name.toUpper());
     }
     const int nAll = int(fields.size());
-    d->rows.reset(nAll);
+    // The fields read packed; the calculated and lookup fields, written when first read, in cells of
+    // their own.
+    d->rows.reset(nAll, nData);
     while (q.next()) {
-        const int row = d->rows.appendRow();
+        d->rows.beginRow();
         for (int i = 0; i < nData; ++i)
-            d->rows.set(row, i, q.value(i));
+            d->rows.add(q.value(i));
+        d->rows.endRow();
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
         const DbError error = Dialect::toDbError(Dialect::kindOf(conn), q.lastError(), d->sql);
@@ -495,6 +499,53 @@ void TQZRZQQuery::Open() {
         AfterOpen(*this);
     if (AfterScroll)
         AfterScroll(*this);
+}
+
+bool First_Row_Texts(const TQZRZQQuery& query, const QStringList& fields, QStringList* texts) {
+    TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
+    TQZRZQDBConnection* db =
+        z && query.DatabaseNumber() >= 0 ? z->databaseByNumber(query.DatabaseNumber()) : nullptr;
+    if (!db)
+        throw DbError(DbError::Kind::LostConnection, QStringLiteral("The query is not bound to a database"));
+    DbBinding binding(db);
+    if (!binding.isValid())
+        throw DbError(DbError::Kind::Busy, QStringLiteral("Can not find connection in non critical section"));
+    QSqlDatabase conn = binding.database();
+    const QString sql = query.sqlText();
+    g_statementCount.fetch_add(1, std::memory_order_relaxed);
+    QSqlQuery own = unboundQuery();
+    QSqlQuery& q = Dialect::execPrepared(conn, sql, {}, own);
+    // A statement of its own ends with it; one kept on the connection is finished here.
+    const auto finish = [&q, &own] {
+        if (&q != &own)
+            q.finish();
+    };
+    if (!q.next()) {
+        const QSqlError failure = q.lastError();
+        finish();
+        if (failure.isValid() && failure.type() != QSqlError::NoError)
+            throw Dialect::toDbError(Dialect::kindOf(conn), failure, sql);
+        return false;
+    }
+    // Names matched as fieldIndex matches them: blanks and case aside, the first field of a name.
+    const QSqlRecord rec = q.record();
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString& name : fields) {
+        const QString wanted = name.trimmed().toUpper();
+        int index = -1;
+        for (int i = 0; i < rec.count() && index < 0; ++i)
+            if (rec.fieldName(i).toUpper() == wanted)
+                index = i;
+        if (index < 0) {
+            finish();
+            throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Field '%1' not found").arg(name));
+        }
+        out.append(trimRight(toText(q.value(index))));
+    }
+    finish();
+    *texts = std::move(out);
+    return true;
 }
 
 void TQZRZQQuery::Close() {
