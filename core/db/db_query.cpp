@@ -10,7 +10,6 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/dialect.h"
-#include "core/db/first_row.h"
 #include "core/db/row_store.h"
 #include "core/db/statement_cache.h"
 #include "core/runtime/log.h"
@@ -148,7 +147,6 @@ constexpr int kBufferRow = -3; // never a row number, not even the -1 of an empt
 // ----------------------------------------------------------------------------------------------
 
 namespace {
-std::atomic<qint64> g_statementCount{0};
 std::atomic<quint64> g_generation{0};
 
 // The rows of a lookup dataset by key, as sameValue matches them: numbers by value, texts right-trimmed
@@ -211,7 +209,7 @@ struct LookupIndex {
 } // namespace
 
 qint64 TQZRZQQuery::statementCount() {
-    return g_statementCount.load(std::memory_order_relaxed);
+    return Dialect::countedStatements();
 }
 
 struct TQZRZQQuery::Impl {
@@ -329,7 +327,7 @@ struct TQZRZQQuery::Impl {
     // The statement stays prepared on the connection (or runs in `own`): the caller reads its result
     // and finishes it before the next statement runs.
     QSqlQuery& run(QSqlDatabase& conn, const QString& sql, const QVariantList& values, QSqlQuery& own) {
-        g_statementCount.fetch_add(1, std::memory_order_relaxed);
+        Dialect::countStatement();
         return Dialect::execPrepared(conn, sql, values, own, keptOnServer);
     }
 
@@ -499,53 +497,6 @@ void TQZRZQQuery::Open() {
         AfterOpen(*this);
     if (AfterScroll)
         AfterScroll(*this);
-}
-
-bool First_Row_Texts(const TQZRZQQuery& query, const QStringList& fields, QStringList* texts) {
-    TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
-    TQZRZQDBConnection* db =
-        z && query.DatabaseNumber() >= 0 ? z->databaseByNumber(query.DatabaseNumber()) : nullptr;
-    if (!db)
-        throw DbError(DbError::Kind::LostConnection, QStringLiteral("The query is not bound to a database"));
-    DbBinding binding(db);
-    if (!binding.isValid())
-        throw DbError(DbError::Kind::Busy, QStringLiteral("Can not find connection in non critical section"));
-    QSqlDatabase conn = binding.database();
-    const QString sql = query.sqlText();
-    g_statementCount.fetch_add(1, std::memory_order_relaxed);
-    QSqlQuery own = unboundQuery();
-    QSqlQuery& q = Dialect::execPrepared(conn, sql, {}, own);
-    // A statement of its own ends with it; one kept on the connection is finished here.
-    const auto finish = [&q, &own] {
-        if (&q != &own)
-            q.finish();
-    };
-    if (!q.next()) {
-        const QSqlError failure = q.lastError();
-        finish();
-        if (failure.isValid() && failure.type() != QSqlError::NoError)
-            throw Dialect::toDbError(Dialect::kindOf(conn), failure, sql);
-        return false;
-    }
-    // Names matched as fieldIndex matches them: blanks and case aside, the first field of a name.
-    const QSqlRecord rec = q.record();
-    QStringList out;
-    out.reserve(fields.size());
-    for (const QString& name : fields) {
-        const QString wanted = name.trimmed().toUpper();
-        int index = -1;
-        for (int i = 0; i < rec.count() && index < 0; ++i)
-            if (rec.fieldName(i).toUpper() == wanted)
-                index = i;
-        if (index < 0) {
-            finish();
-            throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Field '%1' not found").arg(name));
-        }
-        out.append(trimRight(toText(q.value(index))));
-    }
-    finish();
-    *texts = std::move(out);
-    return true;
 }
 
 void TQZRZQQuery::Close() {
