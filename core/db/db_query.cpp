@@ -147,7 +147,6 @@ constexpr int kBufferRow = -3; // never a row number, not even the -1 of an empt
 // ----------------------------------------------------------------------------------------------
 
 namespace {
-std::atomic<qint64> g_statementCount{0};
 std::atomic<quint64> g_generation{0};
 
 // The rows of a lookup dataset by key, as sameValue matches them: numbers by value, texts right-trimmed
@@ -210,7 +209,7 @@ struct LookupIndex {
 } // namespace
 
 qint64 TQZRZQQuery::statementCount() {
-    return g_statementCount.load(std::memory_order_relaxed);
+    return Dialect::countedStatements();
 }
 
 struct TQZRZQQuery::Impl {
@@ -328,7 +327,7 @@ struct TQZRZQQuery::Impl {
     // The statement stays prepared on the connection (or runs in `own`): the caller reads its result
     // and finishes it before the next statement runs.
     QSqlQuery& run(QSqlDatabase& conn, const QString& sql, const QVariantList& values, QSqlQuery& own) {
-        g_statementCount.fetch_add(1, std::memory_order_relaxed);
+        Dialect::countStatement();
         return Dialect::execPrepared(conn, sql, values, own, keptOnServer);
     }
 
@@ -453,11 +452,14 @@ void TQZRZQQuery::Open() {
         uppers.push_back(f.name.toUpper());
     }
     const int nAll = int(fields.size());
-    d->rows.reset(nAll);
+    // The fields read packed; the calculated and lookup fields, written when first read, in cells of
+    // their own.
+    d->rows.reset(nAll, nData);
     while (q.next()) {
-        const int row = d->rows.appendRow();
+        d->rows.beginRow();
         for (int i = 0; i < nData; ++i)
-            d->rows.set(row, i, q.value(i));
+            d->rows.add(q.value(i));
+        d->rows.endRow();
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
         const DbError error = Dialect::toDbError(Dialect::kindOf(conn), q.lastError(), d->sql);

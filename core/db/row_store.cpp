@@ -2,6 +2,8 @@
 
 #include <QMutex>
 #include <QString>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
@@ -70,36 +72,100 @@ constexpr uint64_t kLenBits = 20, kOffBits = 18;
 uint64_t textRef(size_t block, size_t offset, size_t length) {
     return (uint64_t(block) << (kLenBits + kOffBits)) | (uint64_t(offset) << kLenBits) | uint64_t(length);
 }
+
+// The own row blocks of a store: the first, and the largest before the pool's.
+constexpr size_t kFirstOwn = 1024, kLastOwn = 64 * 1024;
+
+// A row's reference: its block and its offset there.
+constexpr uint32_t kRefOffBits = 18, kMaxRowBlocks = uint32_t(1) << (32 - kRefOffBits);
+static_assert((size_t(1) << kRefOffBits) == kBlock);
+
+// Tags of packed values; each payload follows its tag's size, a text's its length.
+enum Packed : uint8_t {
+    PNull,   // a null of no type
+    PNullOf, // a null of a type: 4 bytes of type id
+    PInt8,
+    PInt16,
+    PInt32, // int
+    PLong8,
+    PLong16,
+    PLong32,
+    PLong64, // qlonglong
+    PUInt,
+    PULong, // uint, qulonglong
+    PFloat, // a double a float holds exactly
+    PDouble,
+    PFalse,
+    PTrue,
+    PLatin1, // a length (1 byte, or 255 and 4 bytes) and a byte a character
+    PUtf16,  // a length and two bytes a character
+    PBoxed,  // 4 bytes: the index of a value kept whole
+};
+
+constexpr uint8_t kPayload[] = {0, 4, 1, 2, 4, 1, 2, 4, 8, 4, 8, 4, 8, 0, 0, 0, 0, 4};
+
+// Bytes of a text's length before its characters, and the length.
+inline size_t textLength(const unsigned char* p, size_t* head) {
+    if (p[0] != 255) {
+        *head = 1;
+        return p[0];
+    }
+    uint32_t n;
+    std::memcpy(&n, p + 1, 4);
+    *head = 5;
+    return n;
+}
+
+inline size_t payloadSize(uint8_t tag, const unsigned char* p) {
+    if (tag != PLatin1 && tag != PUtf16)
+        return kPayload[tag];
+    size_t head;
+    const size_t n = textLength(p, &head);
+    return head + (tag == PUtf16 ? 2 * n : n);
+}
+
+template <typename T> T read(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 } // namespace
 
 RowStore::~RowStore() {
     reset(0);
 }
 
-void RowStore::reset(int columns) {
-    const bool pooled = m_rowBytes <= kBlock;
+void RowStore::reset(int columns, int packed) {
     for (size_t i = 0; i < m_rowBlocks.size(); ++i)
-        i > 0 && pooled ? giveBlock(m_rowBlocks[i]) : std::free(m_rowBlocks[i]);
+        m_ownBlock[i] ? std::free(m_rowBlocks[i]) : giveBlock(m_rowBlocks[i]);
     for (size_t i = 0; i < m_textBlocks.size(); ++i)
         i > 0 ? giveBlock(m_textBlocks[i]) : std::free(m_textBlocks[i]);
     m_rowBlocks.clear();
+    m_ownBlock.clear();
+    m_rowUsed = 0;
+    m_fillBlock = -1;
+    m_fillCapacity = 0;
+    m_rowBlockBytes = 0;
     m_textBlocks.clear();
     m_textUsed = 0;
     m_boxed.clear();
+    m_refs.clear();
+    m_refs.shrink_to_fit();
     m_order.clear();
     m_order.shrink_to_fit();
     m_ordered = false;
-    m_slots = 0;
     m_columns = columns;
-    m_rowBytes = (size_t(columns) * 9 + 7) / 8 * 8;
-    m_rowsPerBlock = m_rowBytes == 0 ? 1 : std::max<size_t>(1, kBlock / m_rowBytes);
-    m_rowsFirst = m_rowBytes == 0 ? 1 : std::max<size_t>(1, kSmall / m_rowBytes);
+    m_packed = packed < 0 || packed > columns ? columns : packed;
+    m_fixedHead = size_t(columns - m_packed) * 9;
+    m_given = 0;
+    m_used = 0;
 }
 
 size_t RowStore::bytes() const {
-    size_t n = m_order.capacity() * sizeof(uint32_t) + m_boxed.capacity() * sizeof(QVariant);
-    if (!m_rowBlocks.empty())
-        n += m_rowsFirst * m_rowBytes + (m_rowBlocks.size() - 1) * std::max(kBlock, m_rowBytes);
+    size_t n =
+        (m_order.capacity() + m_refs.capacity()) * sizeof(uint32_t) + m_boxed.capacity() * sizeof(QVariant);
+    n += m_rowBlockBytes;
     if (!m_textBlocks.empty())
         n += kSmall + (m_textBlocks.size() - 1) * kBlock;
     return n;
@@ -117,46 +183,66 @@ size_t RowStore::mappedBytes() {
     return p.mapped;
 }
 
-unsigned char* RowStore::slotAddress(uint32_t s) const {
-    if (s < m_rowsFirst)
-        return m_rowBlocks[0] + s * m_rowBytes;
-    const size_t i = s - m_rowsFirst;
-    return m_rowBlocks[1 + i / m_rowsPerBlock] + (i % m_rowsPerBlock) * m_rowBytes;
+unsigned char* RowStore::rowAt(uint32_t slot) const {
+    const uint32_t ref = m_refs[slot];
+    return m_rowBlocks[ref >> kRefOffBits] + (ref & ((uint32_t(1) << kRefOffBits) - 1));
 }
 
-uint32_t RowStore::newSlot() {
-    const uint32_t s = m_slots;
-    const size_t block = s < m_rowsFirst ? 0 : 1 + (s - m_rowsFirst) / m_rowsPerBlock;
-    if (block >= m_rowBlocks.size()) {
-        void* b = block == 0             ? std::malloc(m_rowsFirst * m_rowBytes)
-                  : m_rowBytes <= kBlock ? takeBlock()
-                                         : std::malloc(m_rowBytes);
+// Room for a row of `size` bytes: after the last row when it fits there, else in a new block; a row
+// larger than a block takes one of its own, and the rows after it go on in the block they were in.
+unsigned char* RowStore::place(size_t size, uint32_t* ref) {
+    const auto addBlock = [this](void* b, bool own, size_t bytes) {
         if (!b)
             throw std::bad_alloc();
+        if (m_rowBlocks.size() >= kMaxRowBlocks) {
+            own ? std::free(b) : giveBlock(b);
+            throw std::bad_alloc();
+        }
         m_rowBlocks.push_back(static_cast<unsigned char*>(b));
+        m_ownBlock.push_back(own ? 1 : 0);
+        m_rowBlockBytes += bytes;
+        return m_rowBlocks.size() - 1;
+    };
+    if (size > kBlock) {
+        *ref = uint32_t(addBlock(std::malloc(size), true, size)) << kRefOffBits;
+        return m_rowBlocks[*ref >> kRefOffBits];
     }
-    ++m_slots;
-    unsigned char* p = slotAddress(s);
-    // Every cell a null of no type: payload 0 is QMetaType::UnknownType.
-    std::memset(p, 0, m_rowBytes);
-    return s;
+    if (m_fillBlock < 0 || m_rowUsed + size > m_fillCapacity) {
+        // The store's own blocks first, growing from 1 KB, so a dataset of a row or two takes one small
+        // block; past them, the pool's.
+        const size_t own = m_fillBlock < 0 ? kFirstOwn : m_fillCapacity * 2;
+        const bool small = own <= kLastOwn && size <= own;
+        m_fillCapacity = small ? own : kBlock;
+        m_fillBlock =
+            int(small ? addBlock(std::malloc(own), true, own) : addBlock(takeBlock(), false, kBlock));
+        m_rowUsed = 0;
+    }
+    *ref = (uint32_t(m_fillBlock) << kRefOffBits) | uint32_t(m_rowUsed);
+    unsigned char* p = m_rowBlocks[size_t(m_fillBlock)] + m_rowUsed;
+    m_rowUsed += size;
+    return p;
 }
 
-unsigned char* RowStore::slot(int row) const {
-    return slotAddress(m_ordered ? m_order[size_t(row)] : uint32_t(row));
+uint32_t RowStore::newSlot(size_t rowSize) {
+    uint32_t ref;
+    unsigned char* p = place(rowSize, &ref);
+    // Every cell a null of no type: tags and fixed payloads 0.
+    std::memset(p, 0, rowSize);
+    m_refs.push_back(ref);
+    return uint32_t(m_refs.size() - 1);
 }
 
 void RowStore::keepOrder() {
     if (m_ordered)
         return;
-    m_order.resize(m_slots);
-    for (uint32_t s = 0; s < m_slots; ++s)
+    m_order.resize(m_refs.size());
+    for (uint32_t s = 0; s < m_refs.size(); ++s)
         m_order[s] = s;
     m_ordered = true;
 }
 
 int RowStore::appendRow() {
-    const uint32_t s = newSlot();
+    const uint32_t s = newSlot(m_fixedHead + size_t(m_packed));
     if (m_ordered)
         m_order.push_back(s);
     return size() - 1;
@@ -168,13 +254,13 @@ void RowStore::insertRow(int at) {
         return;
     }
     keepOrder();
-    const uint32_t s = newSlot();
+    const uint32_t s = newSlot(m_fixedHead + size_t(m_packed));
     m_order.insert(m_order.begin() + at, s);
 }
 
 void RowStore::removeRow(int at) {
     keepOrder();
-    // The slot stays unused until the store is emptied: removals are rare beside reads.
+    // The row stays unused until the store is emptied: removals are rare beside reads.
     m_order.erase(m_order.begin() + at);
 }
 
@@ -218,8 +304,7 @@ uint64_t RowStore::putText(const QString& text, bool latin1) {
     return textRef(m_textBlocks.size() - 1, at, n);
 }
 
-void RowStore::set(int row, int column, const QVariant& value) {
-    unsigned char* p = slot(row);
+void RowStore::setFixed(unsigned char* p, int cell, const QVariant& value) {
     uint64_t payload = 0;
     Tag tag = Boxed;
     const int type = value.metaType().id();
@@ -271,15 +356,15 @@ void RowStore::set(int row, int column, const QVariant& value) {
         payload = m_boxed.size();
         m_boxed.push_back(value);
     }
-    std::memcpy(p + size_t(column) * 8, &payload, 8);
-    p[size_t(m_columns) * 8 + size_t(column)] = tag;
+    const int fixed = m_columns - m_packed;
+    std::memcpy(p + size_t(cell) * 8, &payload, 8);
+    p[size_t(fixed) * 8 + size_t(cell)] = tag;
 }
 
-QVariant RowStore::get(int row, int column) const {
-    const unsigned char* p = slot(row);
-    uint64_t payload;
-    std::memcpy(&payload, p + size_t(column) * 8, 8);
-    switch (Tag(p[size_t(m_columns) * 8 + size_t(column)])) {
+QVariant RowStore::getFixed(const unsigned char* p, int cell) const {
+    const int fixed = m_columns - m_packed;
+    const uint64_t payload = read<uint64_t>(p + size_t(cell) * 8);
+    switch (Tag(p[size_t(fixed) * 8 + size_t(cell)])) {
     case Null:
         return QVariant(QMetaType(int(uint32_t(payload))));
     case Int:
@@ -290,11 +375,8 @@ QVariant RowStore::get(int row, int column) const {
         return QVariant(uint(payload));
     case ULongLong:
         return QVariant(qulonglong(payload));
-    case Double: {
-        double d;
-        std::memcpy(&d, &payload, sizeof d);
-        return QVariant(d);
-    }
+    case Double:
+        return QVariant(std::bit_cast<double>(payload));
     case Bool:
         return QVariant(payload != 0);
     case Latin1: {
@@ -313,6 +395,244 @@ QVariant RowStore::get(int row, int column) const {
     return QVariant();
 }
 
+unsigned char* RowStore::grow(size_t n) {
+    if (m_used + n > m_scratch.size())
+        m_scratch.resize(std::max(m_scratch.size() * 2, m_used + n + 256));
+    unsigned char* p = m_scratch.data() + m_used;
+    m_used += n;
+    return p;
+}
+
+template <typename T> void RowStore::put(T v) {
+    std::memcpy(grow(sizeof v), &v, sizeof v);
+}
+
+// Appends the value's payload to the scratch row and gives its tag.
+void RowStore::encode(const QVariant& value, uint8_t* tag) {
+    const int type = value.metaType().id();
+    if (value.isNull()) {
+        if (type == QMetaType::UnknownType) {
+            *tag = PNull;
+        } else {
+            *tag = PNullOf;
+            put(uint32_t(type));
+        }
+        return;
+    }
+    switch (type) {
+    case QMetaType::Int: {
+        const int v = value.toInt();
+        if (v == int8_t(v)) {
+            *tag = PInt8;
+            put(int8_t(v));
+        } else if (v == int16_t(v)) {
+            *tag = PInt16;
+            put(int16_t(v));
+        } else {
+            *tag = PInt32;
+            put(int32_t(v));
+        }
+        return;
+    }
+    case QMetaType::LongLong: {
+        const qlonglong v = value.toLongLong();
+        if (v == int8_t(v)) {
+            *tag = PLong8;
+            put(int8_t(v));
+        } else if (v == int16_t(v)) {
+            *tag = PLong16;
+            put(int16_t(v));
+        } else if (v == int32_t(v)) {
+            *tag = PLong32;
+            put(int32_t(v));
+        } else {
+            *tag = PLong64;
+            put(int64_t(v));
+        }
+        return;
+    }
+    case QMetaType::UInt:
+        *tag = PUInt;
+        put(uint32_t(value.toUInt()));
+        return;
+    case QMetaType::ULongLong:
+        *tag = PULong;
+        put(uint64_t(value.toULongLong()));
+        return;
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        const float f = float(d);
+        // Exactly, sign of zero included; a NaN stays a double, so its bits are kept.
+        if (double(f) == d && std::signbit(f) == std::signbit(d)) {
+            *tag = PFloat;
+            put(f);
+        } else {
+            *tag = PDouble;
+            put(d);
+        }
+        return;
+    }
+    case QMetaType::Bool:
+        *tag = value.toBool() ? PTrue : PFalse;
+        return;
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(value.constData());
+        const bool latin1 = QtPrivate::isLatin1(QStringView(s));
+        const size_t n = size_t(s.size()), bytes = latin1 ? n : 2 * n;
+        if (bytes > kLongText)
+            break;
+        *tag = latin1 ? PLatin1 : PUtf16;
+        const size_t head = n < 255 ? 1 : 5;
+        unsigned char* p = grow(head + bytes);
+        if (head == 1) {
+            p[0] = uint8_t(n);
+        } else {
+            p[0] = 255;
+            const uint32_t len = uint32_t(n);
+            std::memcpy(p + 1, &len, 4);
+        }
+        p += head;
+        if (latin1) {
+            const char16_t* src = reinterpret_cast<const char16_t*>(s.constData());
+            for (size_t i = 0; i < n; ++i)
+                p[i] = static_cast<unsigned char>(src[i]);
+        } else {
+            std::memcpy(p, s.constData(), bytes);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+    *tag = PBoxed;
+    put(uint32_t(m_boxed.size()));
+    m_boxed.push_back(value);
+}
+
+// The end of a row's packed payloads, from its start.
+size_t RowStore::packedEnd(const unsigned char* row) const {
+    const unsigned char* tags = row + m_fixedHead;
+    const unsigned char* p = tags + m_packed;
+    for (int i = 0; i < m_packed; ++i)
+        p += payloadSize(tags[i], p);
+    return size_t(p - row);
+}
+
+void RowStore::beginRow() {
+    m_used = 0;
+    std::memset(grow(size_t(m_packed)), 0, size_t(m_packed));
+    m_given = 0;
+}
+
+void RowStore::add(const QVariant& value) {
+    if (m_given >= m_packed)
+        return;
+    uint8_t tag;
+    encode(value, &tag);
+    m_scratch[size_t(m_given++)] = tag; // grow keeps the tags where they were
+}
+
+int RowStore::endRow() {
+    uint32_t ref;
+    unsigned char* p = place(m_fixedHead + m_used, &ref);
+    std::memset(p, 0, m_fixedHead);
+    std::memcpy(p + m_fixedHead, m_scratch.data(), m_used);
+    m_refs.push_back(ref);
+    if (m_ordered)
+        m_order.push_back(uint32_t(m_refs.size() - 1));
+    m_given = 0;
+    return size() - 1;
+}
+
+void RowStore::set(int row, int column, const QVariant& value) {
+    const uint32_t s = slotOf(row);
+    unsigned char* p = rowAt(s);
+    if (column >= m_packed) {
+        setFixed(p, column - m_packed, value);
+        return;
+    }
+    // The old payload's place and size.
+    const unsigned char* tags = p + m_fixedHead;
+    unsigned char* at = p + m_fixedHead + m_packed;
+    for (int i = 0; i < column; ++i)
+        at += payloadSize(tags[i], at);
+    const size_t oldSize = payloadSize(tags[column], at);
+    m_used = 0;
+    uint8_t tag;
+    encode(value, &tag);
+    if (m_used == oldSize) {
+        std::memcpy(at, m_scratch.data(), oldSize);
+        p[m_fixedHead + size_t(column)] = tag;
+        return;
+    }
+    // Another size: the row is written anew after the last one.
+    const size_t end = packedEnd(p), before = size_t(at - p), after = end - before - oldSize;
+    uint32_t ref;
+    unsigned char* q = place(end - oldSize + m_used, &ref);
+    std::memcpy(q, p, before);
+    std::memcpy(q + before, m_scratch.data(), m_used);
+    std::memcpy(q + before + m_used, p + before + oldSize, after);
+    q[m_fixedHead + size_t(column)] = tag;
+    m_refs[s] = ref;
+}
+
+QVariant RowStore::get(int row, int column) const {
+    const unsigned char* p = rowAt(slotOf(row));
+    if (column >= m_packed)
+        return getFixed(p, column - m_packed);
+    const unsigned char* tags = p + m_fixedHead;
+    const unsigned char* at = tags + m_packed;
+    for (int i = 0; i < column; ++i)
+        at += payloadSize(tags[i], at);
+    switch (Packed(tags[column])) {
+    case PNull:
+        return QVariant();
+    case PNullOf:
+        return QVariant(QMetaType(int(read<uint32_t>(at))));
+    case PInt8:
+        return QVariant(int(read<int8_t>(at)));
+    case PInt16:
+        return QVariant(int(read<int16_t>(at)));
+    case PInt32:
+        return QVariant(int(read<int32_t>(at)));
+    case PLong8:
+        return QVariant(qlonglong(read<int8_t>(at)));
+    case PLong16:
+        return QVariant(qlonglong(read<int16_t>(at)));
+    case PLong32:
+        return QVariant(qlonglong(read<int32_t>(at)));
+    case PLong64:
+        return QVariant(qlonglong(read<int64_t>(at)));
+    case PUInt:
+        return QVariant(uint(read<uint32_t>(at)));
+    case PULong:
+        return QVariant(qulonglong(read<uint64_t>(at)));
+    case PFloat:
+        return QVariant(double(read<float>(at)));
+    case PDouble:
+        return QVariant(read<double>(at));
+    case PFalse:
+        return QVariant(false);
+    case PTrue:
+        return QVariant(true);
+    case PLatin1: {
+        size_t head;
+        const size_t n = textLength(at, &head);
+        return QVariant(QString::fromLatin1(reinterpret_cast<const char*>(at + head), qsizetype(n)));
+    }
+    case PUtf16: {
+        size_t head;
+        const size_t n = textLength(at, &head);
+        QString s(qsizetype(n), Qt::Uninitialized);
+        std::memcpy(s.data(), at + head, n * 2);
+        return QVariant(s);
+    }
+    case PBoxed:
+        return m_boxed[read<uint32_t>(at)];
+    }
+    return QVariant();
+}
+
 QVariantList RowStore::rowValues(int row) const {
     QVariantList values;
     values.reserve(m_columns);
@@ -322,6 +642,18 @@ QVariantList RowStore::rowValues(int row) const {
 }
 
 void RowStore::setRowValues(int row, const QVariantList& values) {
-    for (int c = 0; c < m_columns; ++c)
-        set(row, c, c < values.size() ? values[c] : QVariant());
+    // The packed columns written as one new row, so the row moves once.
+    const uint32_t s = slotOf(row);
+    beginRow();
+    for (int c = 0; c < m_packed; ++c)
+        add(c < values.size() ? values[c] : QVariant());
+    uint32_t ref;
+    unsigned char* q = place(m_fixedHead + m_used, &ref);
+    unsigned char* p = rowAt(s);
+    std::memcpy(q, p, m_fixedHead);
+    std::memcpy(q + m_fixedHead, m_scratch.data(), m_used);
+    m_refs[s] = ref;
+    m_given = 0;
+    for (int c = m_packed; c < m_columns; ++c)
+        setFixed(q, c - m_packed, c < values.size() ? values[c] : QVariant());
 }

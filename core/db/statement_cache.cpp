@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QSqlError>
 #include <algorithm>
+#include <atomic>
 #include <list>
 #include <memory>
 #include <tuple>
@@ -32,6 +33,8 @@ struct StatementCache {
     QHash<QString, std::list<Entry>::iterator> bySql;
     ServerStatements server;
 };
+
+std::atomic<qint64> g_statementCount{0};
 
 QMutex g_statementCachesLock;
 QHash<QString, std::shared_ptr<StatementCache>> g_statementCaches; // Qt connection name -> cache
@@ -202,4 +205,12 @@ void Dialect::dropPrepared(const QString& connectionName) {
         cache = g_statementCaches.take(connectionName);
     }
     // The statements are finalised here, before the connection they belong to is removed.
+}
+
+void Dialect::countStatement() {
+    g_statementCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+qint64 Dialect::countedStatements() {
+    return g_statementCount.load(std::memory_order_relaxed);
 }

@@ -32,4 +32,8 @@ QString numberedMarks(const QString& sql);
 inline constexpr int kKeptStatementsPerConnection = 256;
 // Forgets the statements kept for a Qt connection; called before the connection is removed.
 void dropPrepared(const QString& connectionName);
+// Statements run by the datasets (and by readers that stand in for one) of the process so far:
+// TQZRZQQuery::statementCount().
+void countStatement();
+qint64 countedStatements();
 } // namespace Dialect

@@ -3,6 +3,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_query.h"
+#include "core/db/first_row.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/db_edit_binding.h"
 #include "testsupport/db_test.h"
@@ -386,4 +387,45 @@ TEST_P(DbDatasetTest, LookupFieldsFindTheFirstMatchingRow) {
     q.Close();
     q.Open();
     EXPECT_EQ(q.FieldByName("BY_NUMBER").AsString(), "SEVEN");
+}
+
+// The first row read without a dataset gives what the dataset gives after Open for the same fields:
+// numbers, right-trimmed texts, nulls, a name in another case or with blanks, the first of a repeated
+// name; no row leaves the texts alone; a missing field and a broken select throw as the dataset does.
+TEST_P(DbDatasetTest, TheFirstRowAloneReadsAsTheDatasetReadsIt) {
+    exec("insert into T_EDIT values (3, 1, 'padded   ', null)");
+    struct Case {
+        const char* select;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        {"select K1, NAME, QTY from T_EDIT order by K1, K2", {"NAME", "k1", " qty "}},
+        {"select K1, NAME, QTY from T_EDIT where K1 = 3", {"NAME", "QTY", "K1"}},
+        {"select QTY as NAME, NAME from T_EDIT where K1 = 2", {"name"}},
+        {"select K1 * 2.5 as HALF, K2 from T_EDIT order by K1 desc", {"HALF", "K2"}},
+    };
+    for (const Case& c : cases) {
+        TQZRZQQuery q;
+        q.setSqlText(c.select);
+        QStringList texts;
+        ASSERT_TRUE(First_Row_Texts(q, c.fields, &texts)) << c.select;
+        EXPECT_FALSE(q.Active()) << c.select;
+        q.Open();
+        QStringList fromDataset;
+        for (const QString& f : c.fields)
+            fromDataset << q.FieldByName(f).AsString();
+        EXPECT_EQ(texts, fromDataset) << c.select;
+    }
+    TQZRZQQuery q;
+    q.setSqlText("select NAME from T_EDIT where K1 = 99");
+    QStringList texts{"kept"};
+    const qint64 before = TQZRZQQuery::statementCount();
+    EXPECT_FALSE(First_Row_Texts(q, {"NAME"}, &texts));
+    EXPECT_EQ(TQZRZQQuery::statementCount() - before, 1);
+    EXPECT_EQ(texts, QStringList{"kept"});
+    q.setSqlText("select NAME from T_EDIT");
+    EXPECT_THROW(First_Row_Texts(q, {"NAME", "NOPE"}, &texts), DbError);
+    EXPECT_EQ(texts, QStringList{"kept"});
+    q.setSqlText("select NAME from T_NO_SUCH_TABLE");
+    EXPECT_THROW(First_Row_Texts(q, {"NAME"}, &texts), DbError);
 }

@@ -5,10 +5,57 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
+
+// Same type, same nullness, same value; NaN equals NaN and the sign of a zero counts.
+void expectSame(const QVariant& got, const QVariant& want, const std::string& where) {
+    EXPECT_EQ(got.metaType(), want.metaType()) << where;
+    EXPECT_EQ(got.isNull(), want.isNull()) << where;
+    if (want.isNull())
+        return;
+    if (want.metaType().id() == QMetaType::Double) {
+        const double g = got.toDouble(), w = want.toDouble();
+        if (std::isnan(w)) {
+            EXPECT_TRUE(std::isnan(g)) << where;
+            return;
+        }
+        EXPECT_EQ(g, w) << where;
+        EXPECT_EQ(std::signbit(g), std::signbit(w)) << where;
+        return;
+    }
+    EXPECT_EQ(got, want) << where;
+}
+
+// Values at the edges of the sizes a packed value takes: integers around each width, real numbers a
+// float does and does not hold, texts around the length that takes a longer prefix.
+const QList<QVariant>& edgeValues() {
+    static const QList<QVariant> values = [] {
+        QList<QVariant> v;
+        for (qint64 n : {0LL, 127LL, 128LL, -128LL, -129LL, 32767LL, 32768LL, -32768LL, -32769LL,
+                         2147483647LL, -2147483648LL}) {
+            v << QVariant(int(n));
+            v << QVariant(qlonglong(n));
+        }
+        v << QVariant(qlonglong(2147483648LL)) << QVariant(qlonglong(-2147483649LL))
+          << QVariant(std::numeric_limits<qlonglong>::max())
+          << QVariant(std::numeric_limits<qlonglong>::min()) << QVariant(std::numeric_limits<uint>::max())
+          << QVariant(std::numeric_limits<qulonglong>::max());
+        v << QVariant(0.25) << QVariant(12.5) << QVariant(45658.001) << QVariant(0.1) << QVariant(-0.0)
+          << QVariant(1e300) << QVariant(std::numeric_limits<double>::infinity())
+          << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(16777217.0);
+        v << QVariant(false) << QVariant(true);
+        for (int n : {0, 254, 255, 256, 70000})
+            v << QVariant(QString(n, QLatin1Char('a'))) << QVariant(QString(n, QChar(0x05D0)));
+        v << QVariant(QMetaType::fromType<int>()) << QVariant();
+        return v;
+    }();
+    return values;
+}
 
 TEST(RowStore, ValuesReadBackWithTheirTypes) {
     const QString longText(100000, QLatin1Char('x')); // beyond a text block's share
@@ -162,6 +209,84 @@ TEST(RowStore, RowsKeepTheirValuesThroughEveryChangeOfOrder) {
             for (int r = 0; r < store.size(); ++r)
                 EXPECT_EQ(store.rowValues(r), expected[r]) << "script " << n << ", row " << r;
         }
+    }
+}
+
+// Each edge value read back as written: read in as a whole row, set into a packed column over another
+// value, and set into a column of fixed cells.
+TEST(RowStore, EveryValueReadsBackHoweverItIsWritten) {
+    const QList<QVariant>& values = edgeValues();
+    const int n = int(values.size());
+    RowStore store;
+    store.reset(n + 1, n); // the last column in a fixed cell
+    store.beginRow();
+    for (const QVariant& v : values)
+        store.add(v);
+    ASSERT_EQ(store.endRow(), 0);
+    for (int c = 0; c < n; ++c)
+        expectSame(store.get(0, c), values[c], "read in, column " + std::to_string(c));
+    EXPECT_TRUE(store.get(0, n).isNull());
+
+    // Row 1 starts with the values reversed, so each set writes over a value of another size.
+    store.beginRow();
+    for (int c = 0; c < n; ++c)
+        store.add(values[n - 1 - c]);
+    store.endRow();
+    for (int c = 0; c < n; ++c) {
+        store.set(1, c, values[c]);
+        store.set(1, n, values[c]);
+        expectSame(store.get(1, c), values[c], "set, column " + std::to_string(c));
+        expectSame(store.get(1, n), values[c], "fixed cell, value " + std::to_string(c));
+    }
+    for (int c = 0; c < n; ++c) {
+        expectSame(store.get(1, c), values[c], "after all sets, column " + std::to_string(c));
+        expectSame(store.get(0, c), values[c], "the other row, column " + std::to_string(c));
+    }
+}
+
+// A value rewritten at another size moves its row; the row keeps its other values and its fixed
+// cell, and the rows around it keep theirs. A row larger than a block (row 150: five texts of 64,000
+// bytes) sits between ordinary rows.
+TEST(RowStore, RowsKeepTheirValuesWhenAValueChangesSize) {
+    constexpr int kPacked = 7, kColumns = 8; // an integer, five texts, a real number; a fixed cell
+    const QString wide(32000, QChar(0x05D0));
+    struct Change {
+        int row, column;
+        QVariant value;
+    };
+    const std::vector<Change> changes = {
+        {0, 0, qlonglong(1) << 40}, // wider
+        {0, 0, 1},                  // narrower, and another type
+        {1, 1, QStringLiteral("a longer text than before")},
+        {1, 5, QString()},                                // an empty text, last of the texts
+        {2, 1, QVariant(QMetaType::fromType<QString>())}, // a typed null
+        {3, 6, QVariant(0.1)},                            // a double where a float was
+        {3, 1, QString(200000, QChar(0x05D0))},           // kept whole
+        {150, 6, QVariant(true)},                         // in the row of its own block
+        {299, 3, wide},                                   // the last row grows beyond a block
+    };
+    RowStore store;
+    store.reset(kColumns, kPacked);
+    QList<QVariantList> expected;
+    for (int r = 0; r < 300; ++r) {
+        QVariantList row{r};
+        for (int t = 1; t <= 5; ++t)
+            row << (r == 150 ? wide : QStringLiteral("row %1 text %2").arg(r).arg(t));
+        row << 0.5 * r << QStringLiteral("fixed %1").arg(r);
+        store.beginRow();
+        for (int c = 0; c < kPacked; ++c)
+            store.add(row[c]);
+        store.endRow();
+        store.set(r, kPacked, row[kPacked]);
+        expected.append(row);
+    }
+    for (const Change& change : changes) {
+        store.set(change.row, change.column, change.value);
+        expected[change.row][change.column] = change.value;
+        for (int r = 0; r < store.size(); ++r)
+            for (int c = 0; c < kColumns; ++c)
+                expectSame(store.get(r, c), expected[r][c],
+                           "row " + std::to_string(r) + ", column " + std::to_string(c));
     }
 }
 

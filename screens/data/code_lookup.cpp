@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/dialect.h"
+#include "core/db/first_row.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
@@ -29,20 +30,31 @@ QVariant Typed_Code(const QString& text, bool strCode) {
 }
 
 QString Code_Lookup_Sql(const QStringList& sql, const QString& locSql, const QString& codeLiteral) {
-    const QString text = joined(sql);
-    // An edit looks up code after code over the same candidates: where their ordering starts is
-    // searched once for them.
+    // An edit looks up code after code over the same candidates: their text and where their ordering
+    // starts are found once for them.
+    thread_local QStringList lastSql;
     thread_local QString lastText;
     thread_local int lastOrder = -1;
-    if (text != lastText || lastText.isNull()) {
-        lastOrder = Find_Order_By(text);
-        lastText = text;
+    if (lastText.isNull() || sql != lastSql) {
+        lastText = joined(sql);
+        lastOrder = Find_Order_By(lastText);
+        lastSql = sql;
     }
+    const QString& text = lastText;
     const int order = lastOrder;
-    const QString locate = locSql + codeLiteral;
-    if (order < 0)
-        return text + QLatin1Char('\n') + locate;
-    return text.left(order) + locate + QLatin1Char('\n') + text.mid(order);
+    QString out;
+    out.reserve(text.size() + locSql.size() + codeLiteral.size() + 1);
+    if (order < 0) {
+        out.append(text).append(QLatin1Char('\n')).append(locSql).append(codeLiteral);
+        return out;
+    }
+    const QStringView all(text);
+    out.append(all.left(order))
+        .append(locSql)
+        .append(codeLiteral)
+        .append(QLatin1Char('\n'))
+        .append(all.mid(order));
+    return out;
 }
 
 QString Pick_List_Sql(const QStringList& sql, const QString& orderBy, const QString& descField) {
@@ -71,11 +83,11 @@ Code_Found Find_Code(const Code_Lookup& lookup, const QString& typedText, QStrin
     if (code.isNull())
         return out; // no integer code is null: nothing to ask
     q.setSqlText(out.sql);
-    q.Open();
-    if (!q.IsEmpty()) {
+    QStringList texts;
+    if (First_Row_Texts(q, {lookup.codeField, lookup.descField}, &texts)) {
         out.found = true;
-        out.code = q.FieldByName(lookup.codeField).AsString().trimmed();
-        out.description = q.FieldByName(lookup.descField).AsString().trimmed();
+        out.code = texts[0].trimmed();
+        out.description = texts[1].trimmed();
     }
     return out;
 }
