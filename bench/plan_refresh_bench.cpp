@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSet>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -71,37 +70,18 @@ Kind_Fixtures<Board> g_boards;
 
 constexpr int kRounds = 21;
 
-// The site keys the orders name (walk-in branch 0, customer, site; destination 0), as the fixture
-// wrote them.
-QVariantList orderSiteKeys() {
-    QVariantList values;
-    QSet<QPair<int, int>> seen;
-    for (int o = 1; o <= kOrders; ++o)
-        if (const QPair<int, int> k(1 + o % 50, o % 40); !seen.contains(k)) {
-            seen.insert(k);
-            values << 0 << k.first << k.second;
-        }
-    return values;
-}
-
-// "(a = ? and b = ? and c = ?) or ..." for each key.
-QString keysWhere(const QString& a, const QString& b, const QString& c, qsizetype keys) {
-    QStringList terms;
-    for (qsizetype k = 0; k < keys; ++k)
-        terms << QStringLiteral("(%1 = ? and %2 = ? and %3 = ?)").arg(a, b, c);
-    return terms.join(QStringLiteral(" or "));
-}
-
 // The rows a refresh reads, each kind in one statement prepared once, with the columns the refresh
 // reads: the queue rows with their orders and plant (the columns a plan takes of them), the trucks on the
-// road, the stored loads, the trucks and their work plans, the sites and destinations the orders name, the
-// plant's name and clean-out time and its batch units' sums. Every value of every row is read.
+// road, the stored loads, the trucks and their work plans, the sites and destinations the orders name
+// (joined to those orders), the plant's name and clean-out time and its batch units' sums. Every value
+// of every row is read.
 PassCost bareReads(Bare_Sql& sql) {
-    const QVariantList keys = orderSiteKeys();
-    const QString sites = keysWhere(QStringLiteral("SITE_ACC_BRANCH"), QStringLiteral("SITE_ACCOUNT_NO"),
-                                    QStringLiteral("SITE_NUMBER"), keys.size() / 3);
-    const QString dests = keysWhere(QStringLiteral("DEST_WALKIN_NUM"), QStringLiteral("DEST_ACCOUNT_NUM"),
-                                    QStringLiteral("DEST_SITE_NUM"), keys.size() / 3);
+    // The orders the plan takes, for the sites and destinations they name.
+    const QString orders = QStringLiteral(
+        "XQ_ACTIVE_ORDER A, XQ_ORDERS C, XQ_BR_PL where ACO_REQ_PLANT = ? and ACO_ACTIVE >= 'F' and "
+        "ACO_PLANT = COR_PLANT and ACO_NUMBER = COR_NUMBER and B_P_NUM = ACO_REQ_PLANT and COR_STATUS < "
+        "100 and ACO_NEXT_SUPP_REQ <= ? and ACO_NEXT_SUPP_REQ >= ?");
+    const QVariantList ordersValues{1, kPlanStart + 1, kPlanStart};
     const std::pair<QString, QVariantList> statements[] = {
         {QStringLiteral(
              "select %1, %2, B_P_PERIOD_DEF_ID from XQ_ACTIVE_ORDER A, XQ_ORDERS C, XQ_BR_PL where "
@@ -133,15 +113,21 @@ PassCost bareReads(Bare_Sql& sql) {
              "from XQ_TRC_WORK_PLAN where TWP_STATUS < 100 and TWP_SERIAL > 0 and TWP_DATE = ? order "
              "by TWP_TRUCK_ID, TWP_SERIAL"),
          {double(int(kPlanStart))}},
-        {QStringLiteral("select SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, SITE_DEFAULT_DIST_CUST, "
-                        "SITE_DEFAULT_DIST_CARR, SITE_MIRROR, SITE_DEFAULT_TRIP_TIME from XQ_SITES where ") +
-             sites,
-         keys},
-        {QStringLiteral("select DEST_WALKIN_NUM, DEST_ACCOUNT_NUM, DEST_SITE_NUM, DEST_NUMBER, "
+        {QStringLiteral(
+             "select distinct SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, SITE_DEFAULT_DIST_CUST, "
+             "SITE_DEFAULT_DIST_CARR, SITE_MIRROR, SITE_DEFAULT_TRIP_TIME from XQ_SITES, ") +
+             orders +
+             QStringLiteral(" and SITE_ACC_BRANCH = coalesce(COR_WALKIN_BRANCH, 0) and SITE_ACCOUNT_NO = "
+                            "COR_CUST_CODE and SITE_NUMBER = COR_SITE"),
+         ordersValues},
+        {QStringLiteral("select distinct DEST_WALKIN_NUM, DEST_ACCOUNT_NUM, DEST_SITE_NUM, DEST_NUMBER, "
                         "DEST_DEFAULT_DIST_CARR, DEST_DEFAULT_TRIP_TIME, DEST_MIRROR_SITE, DEST_WASHOUT_TIME "
-                        "from XQ_SITE_DESTINATIONS where DEST_NUMBER = 0 and (") +
-             dests + u')',
-         keys},
+                        "from XQ_SITE_DESTINATIONS, ") +
+             orders +
+             QStringLiteral(" and DEST_WALKIN_NUM = coalesce(COR_WALKIN_BRANCH, 0) and DEST_ACCOUNT_NUM = "
+                            "COR_CUST_CODE and DEST_SITE_NUM = COR_SITE and DEST_NUMBER = "
+                            "coalesce(COR_DESTINATION, 0)"),
+         ordersValues},
         {QStringLiteral("select B_P_NAME, B_P_CLEAN_OUT_TIME from XQ_BR_PL where B_P_NUM = ?"), {1}},
         {QStringLiteral("select count(*), sum(BTU_LOAD_TIME), sum(BTU_UNIT_BATCH_TIME), "
                         "sum(BTU_SETUP_TIME_FOR_LOAD) from XQ_BATCH_UNITS where BTU_PLANT = ?"),

@@ -87,11 +87,12 @@ auto keptOr(Map TripRows::*map, const Key& key, Read read) -> typename Map::mapp
     return kept.emplace(key, read()).first->second;
 }
 
-const QString kSiteColumns = QStringLiteral(
-    "SITE_DEFAULT_DIST_CUST, SITE_DEFAULT_DIST_CARR, SITE_MIRROR, SITE_DEFAULT_TRIP_TIME from XQ_SITES");
-const QString kDestColumns =
-    QStringLiteral("DEST_DEFAULT_DIST_CARR, DEST_DEFAULT_TRIP_TIME, DEST_MIRROR_SITE, DEST_WASHOUT_TIME from "
-                   "XQ_SITE_DESTINATIONS");
+const QString kSiteFields =
+    QStringLiteral("SITE_DEFAULT_DIST_CUST, SITE_DEFAULT_DIST_CARR, SITE_MIRROR, SITE_DEFAULT_TRIP_TIME");
+const QString kSiteColumns = kSiteFields + QStringLiteral(" from XQ_SITES");
+const QString kDestFields =
+    QStringLiteral("DEST_DEFAULT_DIST_CARR, DEST_DEFAULT_TRIP_TIME, DEST_MIRROR_SITE, DEST_WASHOUT_TIME");
+const QString kDestColumns = kDestFields + QStringLiteral(" from XQ_SITE_DESTINATIONS");
 
 SiteRow siteOf(TQZRZQQuery& q) {
     SiteRow r;
@@ -1013,6 +1014,63 @@ void Keep_Order_Trip_Rows(int orderPlant, int orderNumber, int pouringMethod, co
     t_rows->orderKeys[{orderPlant, orderNumber}] = key;
 }
 
+namespace {
+
+// Keeps the mirror sites the kept rows of the keys name, under (0, 0, mirror).
+void keepMirrorSites(const std::set<std::array<int, 3>>& sites, const std::set<std::array<int, 4>>& dests) {
+    std::set<std::array<int, 3>> mirrors;
+    for (const auto& k : dests)
+        if (const DestRow& d = t_rows->dests[k]; d.found && d.mirror > 0)
+            mirrors.insert({0, 0, d.mirror});
+    for (const auto& k : sites)
+        if (const SiteRow& s = t_rows->sites[k]; s.found && s.mirror > 0)
+            mirrors.insert({0, 0, s.mirror});
+    keepByKeys(t_rows->sites, mirrors,
+               QStringLiteral("select SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, ") + kSiteColumns +
+                   QStringLiteral(" where "),
+               std::array{"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER"}, siteOf);
+}
+
+} // namespace
+
+void Keep_Trip_Site_Rows_Of(const TripKeyRows& rows) {
+    if (!t_rows)
+        return;
+    // The distinct keys the rows name, each with its destination and its site, in one statement; the
+    // key columns of a table are null only where the key has no row there.
+    QStringList keys;
+    for (size_t c = 0; c < rows.columns.size(); ++c)
+        keys << QStringLiteral("coalesce(%1, 0) as KEY_%2").arg(rows.columns[c]).arg(c);
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    Keep_On_Server(q);
+    q.setSqlText(
+        QStringLiteral("select K.KEY_0, K.KEY_1, K.KEY_2, K.KEY_3, DEST_NUMBER, %1, SITE_NUMBER, %2 "
+                       "from (select distinct %3 %4) K left join XQ_SITE_DESTINATIONS on "
+                       "DEST_WALKIN_NUM = K.KEY_0 and DEST_ACCOUNT_NUM = K.KEY_1 and DEST_SITE_NUM = "
+                       "K.KEY_2 and DEST_NUMBER = K.KEY_3 left join XQ_SITES on SITE_ACC_BRANCH = "
+                       "K.KEY_0 and SITE_ACCOUNT_NO = K.KEY_1 and SITE_NUMBER = K.KEY_2")
+            .arg(kDestFields, kSiteFields, keys.join(QStringLiteral(", ")), rows.fromWhere));
+    for (const auto& [name, value] : rows.params)
+        q.ParamByName(name).setValue(value);
+    const int destPresent = 4, sitePresent = 9;
+    std::set<std::array<int, 3>> sites;
+    std::set<std::array<int, 4>> dests;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const std::array<int, 4> key{int(q.Fields(0).AsInteger()), int(q.Fields(1).AsInteger()),
+                                     int(q.Fields(2).AsInteger()), int(q.Fields(3).AsInteger())};
+        dests.insert(key);
+        if (DestRow& d = t_rows->dests[key]; !d.found && !q.Fields(destPresent).IsNull())
+            d = destOf(q);
+        const std::array<int, 3> siteKey{key[0], key[1], key[2]};
+        if (!sites.insert(siteKey).second)
+            continue;
+        if (SiteRow& row = t_rows->sites[siteKey]; !row.found && !q.Fields(sitePresent).IsNull())
+            row = siteOf(q);
+    }
+    keepMirrorSites(sites, dests);
+}
+
 void Keep_Trip_Site_Rows(const std::vector<TripKey>& keys) {
     if (!t_rows)
         return;
@@ -1027,19 +1085,9 @@ void Keep_Trip_Site_Rows(const std::vector<TripKey>& keys) {
                               "DEST_NUMBER, ") +
                    kDestColumns + QStringLiteral(" where "),
                std::array{"DEST_WALKIN_NUM", "DEST_ACCOUNT_NUM", "DEST_SITE_NUM", "DEST_NUMBER"}, destOf);
-    // The mirror sites the destinations and sites name are read under (0, 0, mirror).
-    auto selectSites = [] {
-        return QStringLiteral("select SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, ") + kSiteColumns +
-               QStringLiteral(" where ");
-    };
-    const std::array siteKey{"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER"};
-    keepByKeys(t_rows->sites, sites, selectSites(), siteKey, siteOf);
-    std::set<std::array<int, 3>> mirrors;
-    for (const auto& k : dests)
-        if (const DestRow& d = t_rows->dests[k]; d.found && d.mirror > 0)
-            mirrors.insert({0, 0, d.mirror});
-    for (const auto& k : sites)
-        if (const SiteRow& s = t_rows->sites[k]; s.found && s.mirror > 0)
-            mirrors.insert({0, 0, s.mirror});
-    keepByKeys(t_rows->sites, mirrors, selectSites(), siteKey, siteOf);
+    keepByKeys(t_rows->sites, sites,
+               QStringLiteral("select SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, ") + kSiteColumns +
+                   QStringLiteral(" where "),
+               std::array{"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER"}, siteOf);
+    keepMirrorSites(sites, dests);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 
 #include <memory>
@@ -133,3 +134,18 @@ void Keep_Order_Trip_Rows(int orderPlant, int orderNumber, int pouringMethod, co
 // Within a TripReadCache, the sites and destinations of the keys, and the sites their rows name as
 // mirrors, read fifty keys a statement and kept, a missing row as missing; without one, nothing.
 void Keep_Trip_Site_Rows(const std::vector<TripKey>& keys);
+
+// The rows that name the keys of a pass's trips, for Keep_Trip_Site_Rows_Of: the columns of the walk-in
+// customer, customer, site and destination (a null reads as 0), and the rest of a select after its
+// column list ("from ... where ..."), its values bound by name from params; a text fit to keep on the
+// server (see kept_statements.h).
+struct TripKeyRows {
+    std::array<QString, 4> columns;
+    QString fromWhere;
+    std::vector<std::pair<QString, QVariant>> params;
+};
+
+// Within a TripReadCache, the sites and destinations of the keys those rows name, read together by one
+// statement joined to them, and the sites their rows name as mirrors, kept as Keep_Trip_Site_Rows keeps
+// them, a key without a row as missing; without one, nothing.
+void Keep_Trip_Site_Rows_Of(const TripKeyRows& rows);

@@ -477,6 +477,81 @@ TEST_P(TripTimesTest, SitesReadTogetherAnswerAsReadOneByOne) {
     EXPECT_EQ(read()[4].result, 0) << "the site added meanwhile is seen once the pass ends";
 }
 
+// The sites and destinations of the keys that rows of the caller's name, read joined to those rows,
+// answer as the rows read one by one: a null key column is 0, a key without a site or destination stays
+// missing within the pass, mirrors come along, and a key the rows do not name is read when asked.
+TEST_P(TripTimesTest, SitesReadByTheRowsThatNameThemAnswerAsReadOneByOne) {
+    struct Order {
+        int number;
+        QVariant walkin, customer, siteNumber, destination;
+    };
+    const QVariant null;
+    const Order orders[] = {
+        {1, 0, 41, 1, 0},       // a site of its own
+        {2, null, 42, 1, null}, // null walk-in branch and destination: the site under 0, 42, 1
+        {3, 0, 42, 1, null},    // the same key again
+        {4, 0, 43, 1, 0},       // no site
+        {5, 0, 44, 1, 0},       // the site's mirror
+        {6, 0, 45, 1, 2},       // the destination's own default
+        {7, 0, 46, 1, 2},       // the destination's mirror
+        {8, 7, 41, 1, 0},       // a walk-in customer's site
+        {9, 0, 47, 1, 0},       // a missing mirror
+    };
+    for (const Order& o : orders)
+        insertRow(
+            "XQ_ORDERS",
+            {"COR_PLANT", "COR_NUMBER", "COR_WALKIN_BRANCH", "COR_CUST_CODE", "COR_SITE", "COR_DESTINATION"},
+            {kPlant, o.number, o.walkin, o.customer, o.siteNumber, o.destination});
+    insertRow("XQ_ORDERS", {"COR_PLANT", "COR_NUMBER", "COR_WALKIN_BRANCH", "COR_CUST_CODE", "COR_SITE"},
+              {kPlant + 1, 1, 0, 48, 1}); // not among the rows read
+    site(0, 41, 1, 0, 11);
+    site(0, 42, 1, 0, 12);
+    site(0, 44, 1, 600, 14);
+    site(0, 0, 600, 0, 600);
+    site(0, 45, 1, 0, 15);
+    dest(0, 45, 1, 2, 0, 25);
+    site(0, 46, 1, 0, 16);
+    dest(0, 46, 1, 2, 700, 26);
+    site(0, 0, 700, 0, 700);
+    site(7, 41, 1, 0, 71);
+    site(0, 47, 1, 800, 17);
+    const std::vector<TripKey> keys = {{0, 41, 1, 0}, {0, 42, 1, 0}, {0, 43, 1, 0}, {0, 44, 1, 0},
+                                       {0, 45, 1, 2}, {0, 46, 1, 2}, {7, 41, 1, 0}, {0, 47, 1, 0}};
+    auto read = [&] {
+        std::vector<std::pair<int, int>> all;
+        for (const TripKey& k : keys) {
+            int trip = 0, back = 0;
+            all.emplace_back(Get_Trip_Time(kPlant, -1, k, when, trip, back), trip);
+        }
+        return all;
+    };
+    const std::vector<std::pair<int, int>> before = read();
+    EXPECT_EQ(before, (std::vector<std::pair<int, int>>{
+                          {0, 11}, {0, 12}, {-1, 0}, {0, 600}, {0, 25}, {0, 700}, {0, 71}, {0, 17}}));
+    TripKeyRows rows;
+    rows.columns = {QStringLiteral("COR_WALKIN_BRANCH"), QStringLiteral("COR_CUST_CODE"),
+                    QStringLiteral("COR_SITE"), QStringLiteral("COR_DESTINATION")};
+    rows.fromWhere = QStringLiteral("from XQ_ORDERS where COR_PLANT = :P");
+    rows.params = {{QStringLiteral("P"), kPlant}};
+    auto lateSite = [&] {
+        int trip = 0, back = 0;
+        return Get_Trip_Time(kPlant, -1, TripKey{0, 48, 1, 0}, when, trip, back) < 0 ? 0 : trip;
+    };
+    {
+        const TripReadCache pass;
+        const qint64 statements = TQZRZQQuery::statementCount();
+        Keep_Trip_Site_Rows_Of(rows);
+        EXPECT_EQ(TQZRZQQuery::statementCount() - statements, 2) << "the keys' rows, then the mirrors";
+        exec("update XQ_SITES set SITE_DEFAULT_TRIP_TIME = 1");
+        exec("update XQ_SITE_DESTINATIONS set DEST_DEFAULT_TRIP_TIME = 1");
+        site(0, 43, 1, 0, 13);
+        site(0, 48, 1, 0, 18);
+        EXPECT_EQ(read(), before);
+        EXPECT_EQ(lateSite(), 18) << "a key the rows do not name is read when asked";
+    }
+    EXPECT_EQ(read()[2], std::pair(0, 13)) << "the site added meanwhile is seen once the pass ends";
+}
+
 SOVRANE_DB_TEST(TripTimesTest);
 
 } // namespace

@@ -579,6 +579,15 @@ void TXQ_Plan_obj::fillFrames(TXq_Main_Obj& e) {
     }
     const bool isMain = e.index == 0;
     const int frames = std::min(loadFrames.size(), truckFrames.size());
+    // Each frame's start, and the moment up to which a load's start counts in it: the next frame's
+    // start, as a load in the last second before it (after this frame's nominal end) would otherwise
+    // count in no frame.
+    std::vector<DateTime> starts(static_cast<size_t>(frames)), nexts(static_cast<size_t>(frames));
+    for (int k = 0; k < frames; ++k) {
+        starts[size_t(k)] = loadFrames.at(k)->Start_Date_Time;
+        nexts[size_t(k)] = k + 1 < frames ? loadFrames.at(k + 1)->Start_Date_Time
+                                          : loadFrames.at(k)->End_Date_Time.addDays(0.00001);
+    }
     for (int i = 0; i < Active_orders_list_Plan_obj.size(); ++i) {
         TXq_Order_Obj& order = *Active_orders_list_Plan_obj.at(i);
         bool any = false;
@@ -597,14 +606,10 @@ void TXQ_Plan_obj::fillFrames(TXq_Main_Obj& e) {
                     ++f.Avg_trucks_commited;
                 }
             };
-            for (int k = 0; k < frames; ++k) {
+            auto frame = [&](int k) {
                 TXq_Time_Frame_Obj& F = *loadFrames.at(k);
                 TXq_Time_Frame_Obj& T = *truckFrames.at(k);
-                // Up to the next frame's start: a load in the last second before it (after this
-                // frame's nominal end) would otherwise count in no frame.
-                const DateTime next =
-                    k + 1 < frames ? loadFrames.at(k + 1)->Start_Date_Time : F.End_Date_Time.addDays(0.00001);
-                if (start >= F.Start_Date_Time && start < next) {
+                if (start >= F.Start_Date_Time && start < nexts[size_t(k)]) {
                     F.Load_List_time_frame.append(
                         Plan_Time_Key(load->L_sort_datetime_time_frame_load_list) + u'+', load);
                     count(F);
@@ -628,7 +633,16 @@ void TXQ_Plan_obj::fillFrames(TXq_Main_Obj& e) {
                         ++T.Avg_trucks_commited;
                     }
                 }
-            }
+            };
+            // A frame that ends before both the load's start and return, or starts after both, takes
+            // nothing of it; only the first frame also takes a truck on the road.
+            const int first =
+                int(std::upper_bound(nexts.begin(), nexts.end(), std::min(start, ret)) - nexts.begin());
+            const DateTime last = std::max(start, ret);
+            if (first > 0)
+                frame(0);
+            for (int k = first; k < frames && !(last < starts[size_t(k)]); ++k)
+                frame(k);
         }
         if (any)
             e.Orders_List_main_obj.append(Active_orders_list_Plan_obj.key(i), &order);
@@ -674,11 +688,12 @@ void TXQ_Plan_obj::countAvailability(TXq_Main_Obj& e, bool scheduledOnly, bool& 
                 text = u'1' + m_wordServing + id;
             }
             t.Available_trucks_list.append(text);
-            t.Available_trucks_list.sort();
         }
     }
-    for (int k = 0; k < frames.size(); ++k)
+    for (int k = 0; k < frames.size(); ++k) {
+        frames.at(k)->Available_trucks_list.sort();
         frameAvailability(e, *frames.at(k));
+    }
     dayMaxima(e);
     TXq_Main_Obj& main = *Main_List.front();
     for (int m = 1; m <= kPlanMinutes; ++m)

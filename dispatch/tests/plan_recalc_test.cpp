@@ -122,6 +122,53 @@ TEST_P(PlanRecalcTest, FramesListTheirLoadsWithMarkersAndTheirPeakNeed) {
     EXPECT_EQ(p1.Max_trucks_used, 2);
 }
 
+// Which of four hourly frames list one load, by where its start and return fall: "s+" its start, "r-" its
+// return, "Or" out through the frame.
+TEST_P(PlanRecalcTest, EachFrameListsALoadByWhereItsStartAndReturnFall) {
+    struct Case {
+        const char* name;
+        double startMinutes, returnMinutes;
+        bool onRoad;
+        std::array<const char*, 4> frames;
+    };
+    const Case cases[] = {
+        {"in one frame", 70, 100, false, {"", "s+ r-", "", ""}},
+        {"out through two frames", 10, 200, false, {"s+", "Or", "Or", "r-"}},
+        {"started before the plan", -30, 150, false, {"Or", "Or", "r-", ""}},
+        {"back before it started", 150, 70, false, {"", "r-", "s+", ""}},
+        {"a second before the next frame", 59.99, 130, false, {"s+", "Or", "r-", ""}},
+        {"on the road, loaded after the first frame", 70, 150, true, {"r-", "s+", "r-", ""}},
+        {"loaded after the first frame", 70, 150, false, {"", "s+", "r-", ""}},
+        {"after the plan", 300, 320, false, {"", "", "", ""}},
+        {"before the plan", -100, -50, true, {"", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plan = makePlan(start, 4, 60);
+        TXq_Load_List_Obj& load = memoryLoad(memoryOrder(*plan, 1), 1, minutesAfter(start, c.startMinutes),
+                                             minutesAfter(start, c.returnMinutes));
+        load.L_active_truck = c.onRoad;
+        plan->Recalc_objects(false);
+        for (int main : {0, 1}) {
+            const auto& frames = plan->Main_List[size_t(main)]->Time_frames_List_Truck_loads;
+            ASSERT_EQ(frames.size(), 4);
+            for (int k = 0; k < 4; ++k) {
+                QStringList expected;
+                for (const QString& token :
+                     QString::fromLatin1(c.frames[size_t(k)]).split(u' ', Qt::SkipEmptyParts))
+                    expected << (token == "s+"   ? Plan_Time_Key(load.Req_load_DateTime) + "+"
+                                 : token == "r-" ? Plan_Time_Key(load.Return_DateTime) + "-"
+                                                 : "O" + Plan_Time_Key(load.Return_DateTime));
+                QStringList listed;
+                const TXq_Time_Frame_Obj& f = *frames.at(k);
+                for (int i = 0; i < f.Load_List_time_frame.size(); ++i)
+                    listed << f.Load_List_time_frame.key(i);
+                EXPECT_EQ(listed, expected) << "frame " << k << (main ? " of the plant" : " of Main");
+            }
+        }
+    }
+}
+
 TEST_P(PlanRecalcTest, AShiftCountsFromItsFirstToItsLastMinuteAndFreeTrucksAllDay) {
     const auto plan = makePlan(start, 10, 60);
     addMemoryTruck(*plan, 1, 1, 20, 60, 540);

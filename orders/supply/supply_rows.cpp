@@ -76,52 +76,54 @@ std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter) {
     const RowShape<ActiveOrderRow>& queueShape =
         filter.planColumns ? Plan_Queue_Row_Shape() : Active_Order_Row_Shape();
     const RowShape<OrderRow>& orderShape = filter.planColumns ? Plan_Order_Row_Shape() : Order_Row_Shape();
-    QString sql =
-        QStringLiteral("select %1, %2, B_P_PERIOD_DEF_ID from XQ_ACTIVE_ORDER A, XQ_ORDERS C, "
-                       "XQ_BR_PL where ACO_REQ_PLANT = :REQ_PLANT and ACO_ACTIVE >= 'F' and "
-                       "ACO_PLANT = COR_PLANT and ACO_NUMBER = COR_NUMBER and B_P_NUM = ACO_REQ_PLANT")
-            .arg(queueShape.columnList(QStringLiteral("A")), orderShape.columnList(QStringLiteral("C")));
+    // The rows read, and the keys of their trips read by the same condition.
+    TripKeyRows trips;
+    trips.columns = {QStringLiteral("C.COR_WALKIN_BRANCH"), QStringLiteral("C.COR_CUST_CODE"),
+                     QStringLiteral("C.COR_SITE"), QStringLiteral("C.COR_DESTINATION")};
+    trips.fromWhere = QStringLiteral("from XQ_ACTIVE_ORDER A, XQ_ORDERS C, XQ_BR_PL where ACO_REQ_PLANT = "
+                                     ":REQ_PLANT and ACO_ACTIVE >= 'F' and ACO_PLANT = COR_PLANT and "
+                                     "ACO_NUMBER = COR_NUMBER and B_P_NUM = ACO_REQ_PLANT");
+    trips.params.emplace_back(QStringLiteral("REQ_PLANT"), filter.reqPlant);
     const bool oneOrder = filter.orderNumber != 0;
     if (oneOrder) {
-        sql += QStringLiteral(" and ACO_PLANT = :PLANT and ACO_NUMBER = :NUMBER");
+        trips.fromWhere += QStringLiteral(" and ACO_PLANT = :PLANT and ACO_NUMBER = :NUMBER");
+        trips.params.emplace_back(QStringLiteral("PLANT"), filter.orderPlant);
+        trips.params.emplace_back(QStringLiteral("NUMBER"), filter.orderNumber);
     } else {
-        sql += QStringLiteral(" and COR_STATUS < 100 and ACO_NEXT_SUPP_REQ <= :TO");
-        if (filter.fromStart)
-            sql += QStringLiteral(" and ACO_NEXT_SUPP_REQ >= :FROM");
+        trips.fromWhere += QStringLiteral(" and COR_STATUS < 100 and ACO_NEXT_SUPP_REQ <= :TO");
+        trips.params.emplace_back(QStringLiteral("TO"), filter.to.days());
+        if (filter.fromStart) {
+            trips.fromWhere += QStringLiteral(" and ACO_NEXT_SUPP_REQ >= :FROM");
+            trips.params.emplace_back(QStringLiteral("FROM"), filter.from.days());
+        }
     }
-    sql += QStringLiteral(" order by ACO_NEXT_SUPP_REQ, ACO_PLANT, ACO_NUMBER");
 
     TQZRZQQuery q;
-    q.setSqlText(sql);
+    q.setSqlText(QStringLiteral("select %1, %2, B_P_PERIOD_DEF_ID %3 order by ACO_NEXT_SUPP_REQ, ACO_PLANT, "
+                                "ACO_NUMBER")
+                     .arg(queueShape.columnList(QStringLiteral("A")),
+                          orderShape.columnList(QStringLiteral("C")), trips.fromWhere));
     Keep_On_Server(q); // each value is compared with a column
-    q.ParamByName(QStringLiteral("REQ_PLANT")).setAsInteger(filter.reqPlant);
-    if (oneOrder) {
-        q.ParamByName(QStringLiteral("PLANT")).setAsInteger(filter.orderPlant);
-        q.ParamByName(QStringLiteral("NUMBER")).setAsInteger(filter.orderNumber);
-    } else {
-        q.ParamByName(QStringLiteral("TO")).setAsDateTime(filter.to);
-        if (filter.fromStart)
-            q.ParamByName(QStringLiteral("FROM")).setAsDateTime(filter.from);
-    }
+    for (const auto& [name, value] : trips.params)
+        q.ParamByName(name).setValue(value);
     q.Open();
     const RowBuilder<ActiveOrderRow> queue(queueShape, q, QStringLiteral("A"));
     const RowBuilder<OrderRow> order(orderShape, q, QStringLiteral("C"));
     const int period = q.FieldByName(QStringLiteral("B_P_PERIOD_DEF_ID")).index();
     std::vector<SupplyRow> rows;
-    std::vector<TripKey> trips;
     rows.reserve(size_t(q.RecordCount()));
-    trips.reserve(size_t(q.RecordCount()));
     for (q.First(); !q.Eof(); q.Next()) {
         SupplyRow& row = rows.emplace_back();
         queue.fill(row.queue);
         order.fill(row.order);
         row.periodDefId = int(q.Fields(period).AsInteger());
         const OrderRow& o = row.order;
-        trips.push_back({o.walkinBranch, o.customer, o.site, o.destination});
-        Keep_Order_Trip_Rows(o.plant, o.number, o.pouringMethod, trips.back());
+        Keep_Order_Trip_Rows(o.plant, o.number, o.pouringMethod,
+                             {o.walkinBranch, o.customer, o.site, o.destination});
     }
     // The orders' trips ask for these next, one by one.
-    Keep_Trip_Site_Rows(trips);
+    if (!rows.empty())
+        Keep_Trip_Site_Rows_Of(trips);
     return rows;
 }
 
