@@ -86,18 +86,8 @@ double useOf(const UseQuery& u) {
 
 // Stock units per usage unit of the material; a material that is not on file is taken as it is.
 double stockFactor(int rawMat) {
-    // The four columns the factor is made of, not the whole row: each posting asks again.
-    auto q = Open_Kept_Sql(QStringLiteral("select RM_USAGE_UNIT, RM_STOCK_UNIT, RM_USAGE_FACTOR_M,"
-                                          " RM_USAGE_FACTOR_D from XQ_RAW_MAT where RM_CODE = :C"),
-                           {{"C", rawMat}});
-    if (q->Eof())
-        return 1;
-    RawMatRow rm;
-    rm.usageUnit = int(q->Fields(0).AsInteger());
-    rm.stockUnit = int(q->Fields(1).AsInteger());
-    rm.usageFactorM = q->Fields(2).AsFloat();
-    rm.usageFactorD = q->Fields(3).AsFloat();
-    return Raw_Mat_Usage_Factor(rm);
+    const auto rm = Read_Raw_Mat(rawMat);
+    return rm ? Raw_Mat_Usage_Factor(*rm) : 1;
 }
 
 int nextLineNo(int plant, int tranNo) {
