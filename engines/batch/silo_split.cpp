@@ -3,7 +3,6 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/db/kept_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
@@ -22,11 +21,10 @@ namespace {
 class UnitSilos {
 public:
     UnitSilos(int plant, int unit)
-        : m_q(Open_Kept_Sql(
-              QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT"
-                             " and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_PLANT = :P"
-                             " and BUS_BU_NUMBER = :U order by BUS_NUM"),
-              {{"P", plant}, {"U", unit}})) {
+        : m_q(Open_Sql(QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT"
+                                      " and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_PLANT = :P"
+                                      " and BUS_BU_NUMBER = :U order by BUS_NUM"),
+                       {{"P", plant}, {"U", unit}})) {
         for (m_q->First(); !m_q->Eof(); m_q->Next()) {
             const TField rm = m_q->FieldByName(QStringLiteral("PHS_RAW_MAT_CODE"));
             m_rows.push_back({rm.IsNull() ? std::nullopt : std::optional<qint64>(rm.AsInteger()),
@@ -155,8 +153,7 @@ void calc_W_Order(CardModel& card) {
         int order = 0, method = 0;
     };
     QHash<int, Order> orders;
-    auto q =
-        Open_Kept_Sql(QStringLiteral("select * from XQ_WGH_ORDER where WGHO_CODE = :C and WGHO_PLANT = :P"
+    auto q = Open_Sql(QStringLiteral("select * from XQ_WGH_ORDER where WGHO_CODE = :C and WGHO_PLANT = :P"
                                      " and WGHO_BATCH_UNIT = :U"),
                       {{"C", card.W_order_code}, {"P", card.Plant_no}, {"U", card.Prod_Batch_unit}});
     for (; !q->Eof(); q->Next())
@@ -220,12 +217,11 @@ int send_to_bu(CardModel& card, int plant, int batch_unit) {
     calc_W_Order(card);
     Write_Log(QStringLiteral("send_to_bu: ") + QString::number(batch_unit), QStringLiteral("ZOLT"));
     DbTransaction tx;
-    Exec_Kept_Sql(
-        QStringLiteral(
-            "update XQ_BU_SILOS set BUS_REQ_QNT = 0, BUS_RET_QTY = 0, BUS_BASE_REQ_QNT = 0,"
-            " BUS_PERM_MODIF_QTY = 0, BUS_ACTUAL_QNT = 0, BUS_ACTUAL_QNT_TOTAL = 0,"
-            " BUS_REQ_QNT_TOTAL = 0, BUS_RET_QTY_REAL = 0 where BUS_PLANT = :P and BUS_BU_NUMBER = :U"),
-        {{"P", plant}, {"U", batch_unit}});
+    Exec_Sql(QStringLiteral(
+                 "update XQ_BU_SILOS set BUS_REQ_QNT = 0, BUS_RET_QTY = 0, BUS_BASE_REQ_QNT = 0,"
+                 " BUS_PERM_MODIF_QTY = 0, BUS_ACTUAL_QNT = 0, BUS_ACTUAL_QNT_TOTAL = 0,"
+                 " BUS_REQ_QNT_TOTAL = 0, BUS_RET_QTY_REAL = 0 where BUS_PLANT = :P and BUS_BU_NUMBER = :U"),
+             {{"P", plant}, {"U", batch_unit}});
     if (!card.Card_List.empty()) {
         const QString update = QStringLiteral(
             "update XQ_BU_SILOS set BUS_REQ_QNT = :REQ_QNT, BUS_REQ_QNT_TOTAL = :QNT_TOTAL,"
@@ -236,20 +232,19 @@ int send_to_bu(CardModel& card, int plant, int batch_unit) {
             const TBatch_card_item& it = *e.item;
             const double a = hundredths(requested(it));
             Show_Debug_Msg(update);
-            Exec_Kept_Sql(update, {{"REQ_QNT", a},
-                                   {"QNT_TOTAL", a},
-                                   {"BASE_QNT", hundredths(it.Base_qnt_total)},
-                                   {"RET_QTY", hundredths(it.returned_qnt)},
-                                   {"RET_QTY_REAL", hundredths(it.returned_qnt_real)},
-                                   {"W_ORDER", it.RM_TYPE == QLatin1Char('D') ? it.D_Method : it.W_Order},
-                                   {"P", plant},
-                                   {"U", batch_unit},
-                                   {"S", it.Bu_Silo_num}});
+            Exec_Sql(update, {{"REQ_QNT", a},
+                              {"QNT_TOTAL", a},
+                              {"BASE_QNT", hundredths(it.Base_qnt_total)},
+                              {"RET_QTY", hundredths(it.returned_qnt)},
+                              {"RET_QTY_REAL", hundredths(it.returned_qnt_real)},
+                              {"W_ORDER", it.RM_TYPE == QLatin1Char('D') ? it.D_Method : it.W_Order},
+                              {"P", plant},
+                              {"U", batch_unit},
+                              {"S", it.Bu_Silo_num}});
         }
-        Exec_Kept_Sql(
-            QStringLiteral("update XQ_BATCH_UNITS set BTU_TMP_DISPATCHER = :D, BTU_TMP_DATETIME = :T"
-                           " where BTU_PLANT = :P and BTU_NUMBER = :U"),
-            {{"D", card.Plant_no}, {"T", card.Date_time}, {"P", plant}, {"U", batch_unit}});
+        Exec_Sql(QStringLiteral("update XQ_BATCH_UNITS set BTU_TMP_DISPATCHER = :D, BTU_TMP_DATETIME = :T"
+                                " where BTU_PLANT = :P and BTU_NUMBER = :U"),
+                 {{"D", card.Plant_no}, {"T", card.Date_time}, {"P", plant}, {"U", batch_unit}});
     }
     tx.commit();
     return 0;
