@@ -468,9 +468,10 @@ QString Do_Shd(bool online, const ShipDockLinks& links) {
     } catch (const std::exception& e) {
         Tables_Error(QStringLiteral("Error on DO_SHD:") + QString::fromUtf8(e.what()));
     }
-    auto q =
-        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_CREATED = 'F' and SDT_SHD_NUM > 0 "
-                                "order by SDT_DISPATCHER, SDT_DATE"));
+    // Bound values, so the pass's read is prepared once, not parsed again at every pass.
+    auto q = Open_Kept_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_CREATED = :C and "
+                                          "SDT_SHD_NUM > :N order by SDT_DISPATCHER, SDT_DATE"),
+                           {{"C", QStringLiteral("F")}, {"N", 0}});
     int count = 0;
     for (q->First(); !q->Eof(); q->Next()) {
         ++count;

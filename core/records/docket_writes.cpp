@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
 
 void Insert_Ship_Docket(const SqlRow& columns) {
@@ -56,7 +57,7 @@ bool Write_Docket_Qnt_Prod(int plant, int number, double qntProd) {
 }
 
 int Start_Truck_Trip(const TruckTripStart& t) {
-    return Exec_Sql(
+    return Exec_Kept_Sql(
         QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_TRIPS = TWP_TRIPS + 1, TWP_OUT_OF_PLANT = 'T', "
                        "TWP_SD_PLANT = :SP, TWP_SD_NUMBER = :SN, TWP_SD_QTY = :Q, "
                        "TWP_SD_ORDER_PLANT = :OP, TWP_SD_ORDER_NUMBER = :ON, TWP_DISTANCE = 1000000, "

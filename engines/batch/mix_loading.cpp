@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/runtime/log.h"
 #include "engines/batch/modif_book.h"
@@ -120,16 +121,16 @@ void trimWater(CardModel& card) {
 } // namespace
 
 std::optional<int> Mix_Version_In_Force(const MixScope& scope, DateTime at) {
-    auto q =
-        Open_Sql(QStringLiteral("select max(BBM_VER_NO) from XQ_BBK_MIX_TICKETS where ") +
-                     Mix_Version_Keys(QStringLiteral("BBM")) + QStringLiteral(" and BBM_ACTIVE_DATE < :D"),
-                 {{"B", scope.book},
-                  {"C", scope.customer},
-                  {"S", scope.site},
-                  {"I", scope.item},
-                  {"P", scope.plant},
-                  {"U", scope.batchUnit},
-                  {"D", at.days()}});
+    auto q = Open_Kept_Sql(QStringLiteral("select max(BBM_VER_NO) from XQ_BBK_MIX_TICKETS where ") +
+                               Mix_Version_Keys(QStringLiteral("BBM")) +
+                               QStringLiteral(" and BBM_ACTIVE_DATE < :D"),
+                           {{"B", scope.book},
+                            {"C", scope.customer},
+                            {"S", scope.site},
+                            {"I", scope.item},
+                            {"P", scope.plant},
+                            {"U", scope.batchUnit},
+                            {"D", at.days()}});
     if (q->Eof() || q->Fields(0).IsNull())
         return std::nullopt;
     return int(q->Fields(0).AsInteger());
@@ -142,9 +143,9 @@ int Calc_Card_Qnt(CardModel& card) {
     card.calcDate();
     const RawMats rawMats = readRawMats();
     if (card.Item_Unit_Code == 0) {
-        auto item =
-            Open_Sql(QStringLiteral("select ITM_UNIT_CODE, DESCRIPTION from XQ_ITEMS where ITEM_CODE = :I"),
-                     {{"I", card.Item_Code}});
+        auto item = Open_Kept_Sql(
+            QStringLiteral("select ITM_UNIT_CODE, DESCRIPTION from XQ_ITEMS where ITEM_CODE = :I"),
+            {{"I", card.Item_Code}});
         if (!item->Eof()) {
             card.item_desc = item->Fields(1).AsString();
             card.takeItemUnit(int(item->Fields(0).AsInteger()));

@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/dispatch/silo_stock.h"
@@ -42,7 +43,8 @@ void makeNonRelative(TBatch_card_item& it) {
 int ageBandBook(int batchBook, DateTime docketDate) {
     if (batchBook < 1)
         return 0;
-    auto q = Open_Sql(QStringLiteral("select * from XQ_BATCH_BOOKS where BBK_NO = :B"), {{"B", batchBook}});
+    auto q =
+        Open_Kept_Sql(QStringLiteral("select * from XQ_BATCH_BOOKS where BBK_NO = :B"), {{"B", batchBook}});
     if (q->Eof())
         return 0;
     const double minutes = double(docketDate.toQDateTime().msecsTo(Now().toQDateTime())) / 60000.0;
@@ -63,7 +65,7 @@ void loadReturnedLines(CardModel& card, CardModel& ret, const QString& docketIte
         " from XQ_SHD_PQNT where SDQ_PLANT = :P and SDQ_NUMBER = :N group by SDQ_RAW_MAT) RET_QNT, XQ_RAW_MAT"
         " where RM_CODE = RET_QNT.SDQ_RAW_MAT order by RM_CODE");
     Show_Debug_Msg(sql);
-    auto q = Open_Sql(sql, {{"P", card.Returned_From_shd_Plant}, {"N", card.Returned_From_shd_No}});
+    auto q = Open_Kept_Sql(sql, {{"P", card.Returned_From_shd_Plant}, {"N", card.Returned_From_shd_No}});
     for (; !q->Eof(); q->Next()) {
         const double realQnt = q->FieldByName(QStringLiteral("REAL_QNT")).AsFloat();
         const double reqQnt = q->FieldByName(QStringLiteral("REQ_QNT")).AsFloat();
@@ -227,17 +229,17 @@ int Modify_book_on_ret(CardModel& card, int modif_book_No, double oper_factor, b
         if (it.Active_modif_grp == 0)
             it.Active_modif_grp = it.Rm_Modif_grp;
     }
-    auto ver =
-        Open_Sql(QStringLiteral("select MDT_VER from XQ_MODIF_TICKETS where MDT_NO = :B"
-                                " and MDT_ACTIVE_DATE <= :D order by MDT_ACTIVE_DATE desc, MDT_VER desc"),
-                 {{"B", modif_book_No}, {"D", date.days()}});
+    auto ver = Open_Kept_Sql(
+        QStringLiteral("select MDT_VER from XQ_MODIF_TICKETS where MDT_NO = :B"
+                       " and MDT_ACTIVE_DATE <= :D order by MDT_ACTIVE_DATE desc, MDT_VER desc"),
+        {{"B", modif_book_No}, {"D", date.days()}});
     if (ver->Eof()) {
         calc_total_qnt_on_ret(card);
         return 99;
     }
     const int version = int(ver->Fields(0).AsInteger());
-    auto book = Open_Sql(QStringLiteral("select MBK_OPER_TYPE from XQ_MODIF_BOOKS where MBK_NO = :B"),
-                         {{"B", modif_book_No}});
+    auto book = Open_Kept_Sql(QStringLiteral("select MBK_OPER_TYPE from XQ_MODIF_BOOKS where MBK_NO = :B"),
+                              {{"B", modif_book_No}});
     const bool byRawMaterial = !book->Eof() && book->Fields(0).AsString().toUpper() == QLatin1String("F");
     if (byRawMaterial)
         for (CardEntry& e : card.Card_List)
@@ -261,8 +263,8 @@ void Calc_Returned_Qnt(CardModel& card) {
     ret.Date_time = card.Returned_From_shd_No;
     ret.Prod_qnt = card.Returned_Shd_Qnt;
     auto docket =
-        Open_Sql(QStringLiteral("select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                 {{"P", card.Returned_From_shd_Plant}, {"N", card.Returned_From_shd_No}});
+        Open_Kept_Sql(QStringLiteral("select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                      {{"P", card.Returned_From_shd_Plant}, {"N", card.Returned_From_shd_No}});
     card.Returned_shd_total_qnt =
         docket->Eof() ? 0 : docket->FieldByName(QStringLiteral("SHD_QNT")).AsFloat();
     // Every raw material is counted per unit of the returned docket: without a quantity there is no
@@ -316,7 +318,8 @@ void save_Returned_qnt(CardModel& card, int Plant, int Shd_Number) {
                       QStringLiteral("SDQ_RAW_MAT"), QStringLiteral("SDQ_SILO_CODE"),
                       QStringLiteral("SDQ_BASE_QNT"), QStringLiteral("SDQ_REQ_QNT"),
                       QStringLiteral("SDQ_REAL_QNT"), QStringLiteral("SDQ_HUM_PER"),
-                      QStringLiteral("SDQ_SUPP"), QStringLiteral("SDQ_SUPP_PLANT")})
+                      QStringLiteral("SDQ_SUPP"), QStringLiteral("SDQ_SUPP_PLANT")},
+                     true)
         .insertRows(rows);
     tx.commit();
 }

@@ -232,6 +232,7 @@ std::unique_ptr<TQZRZQQuery> CardModel::openMixQuery(const QString& sql, const Q
     auto q = std::make_unique<TQZRZQQuery>();
     q->setDatabaseNumber(0);
     q->setSqlText(sql);
+    Keep_On_Server(*q); // the mix keys and the extra values are each compared with a column
     q->ParamByName(QStringLiteral("B")).setAsInteger(Batch_book);
     q->ParamByName(QStringLiteral("C")).setAsInteger(Cust_code);
     q->ParamByName(QStringLiteral("S")).setAsInteger(Job_site_code);

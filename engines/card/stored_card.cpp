@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
 #include "core/runtime/log.h"
 #include "engines/card/card_model.h"
@@ -58,6 +59,7 @@ std::unique_ptr<TQZRZQQuery> keyed(const QString& head, const Conditions& condit
     auto q = std::make_unique<TQZRZQQuery>();
     q->setDatabaseNumber(0);
     q->setSqlText(sql);
+    Keep_On_Server(*q); // each value is compared with a column
     for (qsizetype i = 0; i < conditions.size(); ++i)
         q->ParamByName(QStringLiteral("K%1").arg(i)).setValue(conditions[i].second);
     return q;
@@ -207,21 +209,32 @@ QVariantList valuesOf(const SqlRow& row) {
     return values;
 }
 
+// The card's lines, one statement a line or all in one.
+void insertLines(const QList<SqlRow>& lines, bool lineByLine) {
+    Sql_Row_Inserter inserter(QStringLiteral("XQ_TEMP_MIX_COMP"), columnsOf(lines.first()), true);
+    if (lineByLine) {
+        for (const SqlRow& row : lines)
+            inserter.insert(valuesOf(row));
+        return;
+    }
+    QList<QVariantList> values;
+    for (const SqlRow& row : lines)
+        values << valuesOf(row);
+    inserter.insertRows(values);
+}
+
 void writeRows(const HeldCardRows& r) {
     QStringList failures;
     {
         DbTransaction tx;
-        keyed(QStringLiteral("delete from XQ_TEMP_MIX_COMP where 1 = 1"), r.key)->ExecSQL();
-        // All lines in one statement under one savepoint; only when one of them fails are they stored
-        // line by line, each under its own, so the others still land.
-        const bool allStored =
-            r.lines.isEmpty() || Run_Tolerated([&] {
-                QList<QVariantList> values;
-                for (const SqlRow& row : r.lines)
-                    values << valuesOf(row);
-                Sql_Row_Inserter(QStringLiteral("XQ_TEMP_MIX_COMP"), columnsOf(r.lines.first()))
-                    .insertRows(values);
-            });
+        auto old = keyed(QStringLiteral("delete from XQ_TEMP_MIX_COMP where 1 = 1"), r.key);
+        old->ExecSQL();
+        // SQLite runs one prepared statement a line without a round trip, cheaper than binding every
+        // line's values into one long statement; a server takes all the lines in one.
+        const bool lineByLine = old->dbKind() == DbKind::SQLite;
+        // All lines under one savepoint; only when one of them fails are they stored line by line,
+        // each under its own, so the others still land.
+        const bool allStored = r.lines.isEmpty() || Run_Tolerated([&] { insertLines(r.lines, lineByLine); });
         for (qsizetype i = 0; !allStored && i < r.lines.size(); ++i) {
             QString error;
             if (!Run_Tolerated([&] { Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), r.lines[i]); }, 0,
@@ -234,7 +247,8 @@ void writeRows(const HeldCardRows& r) {
                                 .arg(error);
         }
         if (r.summary)
-            Insert_Sql_Row(QStringLiteral("XQ_TEMP_MIX_COMP"), *r.summary);
+            Sql_Row_Inserter(QStringLiteral("XQ_TEMP_MIX_COMP"), columnsOf(*r.summary), true)
+                .insert(valuesOf(*r.summary));
         tx.commit();
     }
     // A failed line stays out of the card (the others are stored) but never without a trace: the plant

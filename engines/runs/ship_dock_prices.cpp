@@ -1327,8 +1327,12 @@ void ShipDockRun::priceDocket(TQZRZQQuery& q) {
 
 } // namespace
 
-int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, bool custDistance,
-                          bool carrierDistance, bool produced) {
+namespace {
+
+// The run over the dockets the conditions select; `params` binds their values, and a run of bound
+// values only is kept prepared, so a docket priced one at a time is not parsed again each time.
+int priceDockets(const QStringList& conditions, SqlParams params, bool price, bool cost, bool custDistance,
+                 bool carrierDistance, bool produced) {
     Write_Log(QStringLiteral("Start Calc Ship Doc."), kPerformance);
     QElapsedTimer timer;
     timer.start();
@@ -1348,6 +1352,11 @@ int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, 
         dockets.addSql(condition);
     dockets.addSql(
         QStringLiteral(" Order by SHD_INVOICE_NO , SHD_SITE , SHD_ITEM, SHD_DATE, SHD_PLANT, SHD_NUMBER"));
+    if (params.size() > 0) {
+        Keep_On_Server(dockets); // each value is compared with a column
+        for (const auto& [name, value] : params)
+            dockets.ParamByName(QString::fromLatin1(name)).setValue(value);
+    }
     dockets.Open();
     const int count = dockets.RecordCount();
     const bool many = count > 10;
@@ -1384,8 +1393,14 @@ int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, 
     return count;
 }
 
+} // namespace
+
+int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, bool custDistance,
+                          bool carrierDistance, bool produced) {
+    return priceDockets(conditions, {}, price, cost, custDistance, carrierDistance, produced);
+}
+
 int Calc_One_Ship_Docket(int plant, int number, bool produced) {
-    return Calc_Ship_Dock_Prices(
-        {QStringLiteral("and SHD_PLANT= %1").arg(plant), QStringLiteral("and SHD_NUMBER = %1").arg(number)},
-        true, true, true, true, produced);
+    return priceDockets({QStringLiteral("and SHD_PLANT = :SP"), QStringLiteral("and SHD_NUMBER = :SN")},
+                        {{"SP", plant}, {"SN", number}}, true, true, true, true, produced);
 }

@@ -51,6 +51,36 @@ TEST_P(StoredCardTest, StoringTwiceLeavesOneSet) {
     EXPECT_EQ(storedRows(), 4);
 }
 
+// The plant stores a card at every load: on PostgreSQL the store's statements (the old rows' delete,
+// the lines, the summary) are prepared once on the connection, so the next load's card prepares
+// nothing more and still lands whole.
+TEST_P(StoredCardTest, ALaterLoadsCardRunsTheStatementsTheFirstPrepared) {
+    if (!isPg())
+        GTEST_SKIP() << "SQLite keeps every statement of its own";
+    auto prepared = [this] { return scalar("select count(*) from pg_prepared_statements").toInt(); };
+    auto preparedForCards = [this] {
+        return scalar("select count(*) from pg_prepared_statements where statement like '%XQ_TEMP_MIX_COMP%'")
+            .toInt();
+    };
+    rawMats({{10}, {20}});
+    const int before = prepared();
+    auto c = cardOf({{10, 100}, {20, 50}}, 2);
+    c->calc_total_qnt(false, true);
+    c->Save_batch_card(true, false);
+    const int afterFirst = prepared();
+    c->Date_time = 501;
+    line(*c, 10).Total_qnt = 180;
+    c->Save_batch_card(true, false);
+    EXPECT_GT(afterFirst, before);
+    EXPECT_GE(preparedForCards(), 3) << "the delete, the lines, the summary";
+    EXPECT_EQ(prepared(), afterFirst);
+    EXPECT_EQ(storedRows(), 6);
+    EXPECT_DOUBLE_EQ(
+        scalar("select MCT_REAL_QNT from XQ_TEMP_MIX_COMP where MCT_DATETIME = 501 and MCT_RM_CODE = 10")
+            .toDouble(),
+        180);
+}
+
 TEST_P(StoredCardTest, PerCubeDividesTheLinesButNotTheSummaryCost) {
     rawMats({{10}, {20}});
     auto c = cardOf({{10, 2}, {20, 1}}, 6);
