@@ -1,5 +1,6 @@
 #include "dockets/change_dest.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/docket_notes.h"
@@ -20,7 +21,6 @@
 #include "dockets/shd_manag.h"
 #include "engines/pricing/item_price.h"
 #include "engines/stock/docket_raw_qnt.h"
-#include "masterdata/accounts/account_rows.h"
 #include "orders/rows/order_rows.h"
 
 namespace {

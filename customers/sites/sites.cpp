@@ -1,11 +1,13 @@
 #include "customers/sites/sites.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/accounts/record_deletes.h"
 #include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/comm_req.h"
 #include "core/records/counters.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
@@ -15,8 +17,6 @@
 #include "core/types/rounding.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
-#include "masterdata/accounts/account_rows.h"
-#include "masterdata/plants/plant_rows.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "orders/entry/order_customer.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
 #include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
-#include "masterdata/accounts/account_rows.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "production/recipes/raw_material.h"
 
 #include "core/db/db_statements.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/session.h"
-#include "masterdata/items/item_rows.h"
 
 namespace {
 
