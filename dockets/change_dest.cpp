@@ -1,11 +1,13 @@
 #include "dockets/change_dest.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/docket_notes.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/records/counters.h"
 #include "core/records/docket_writes.h"
+#include "core/records/item_rows.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
@@ -20,7 +22,6 @@
 #include "dockets/shd_manag.h"
 #include "engines/pricing/item_price.h"
 #include "engines/stock/docket_raw_qnt.h"
-#include "masterdata/accounts/account_rows.h"
 #include "orders/rows/order_rows.h"
 
 namespace {
@@ -32,9 +33,8 @@ bool moveIsWhole(double qnt, double total) {
 }
 
 QString itemDescription(const QString& item) {
-    const auto q =
-        Open_Sql(QStringLiteral("select DESCRIPTION from XQ_ITEMS where ITEM_CODE = :I"), {{"I", item}});
-    return q->Eof() ? QString() : q->FieldByName(QStringLiteral("DESCRIPTION")).AsString();
+    const auto row = Lookup_Item_Code(item);
+    return row ? row->description : QString();
 }
 
 // The refusals of a docket's state, in order; empty when its destination may change.

@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
@@ -143,9 +144,8 @@ QStringList Check_Complaint(ComplaintRecord& r, const ComplaintBoxes& b) {
     r.branch = b.branch;
     r.site = site;
     if (b.walkIn) {
-        const auto q = Open_Sql(QStringLiteral("select B_P_WALK_IN_CUST_NO from XQ_BR_PL where B_P_NUM = :B"),
-                                {{"B", b.branch}});
-        r.account = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+        const auto plant = Read_Plant(b.branch);
+        r.account = plant ? plant->walkinCustomer : 0;
         r.walkin = customer;
     } else {
         r.account = customer;

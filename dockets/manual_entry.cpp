@@ -1,8 +1,11 @@
 #include "dockets/manual_entry.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/item_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
@@ -209,15 +212,12 @@ QString Manual_Docket_Number_Text(int stored, bool& manual) {
 
 CustomerLookup Regular_Customer(int account) {
     CustomerLookup c;
-    const auto q =
-        Open_Sql(QStringLiteral("select NAME, CUSTOMERS_STATUS from XQ_SUP_CUS where CUSTOMER = 'T' "
-                                "and SUPPLIER_CUSTOMER_CODE = :C"),
-                 {{"C", account}});
-    if (q->Eof())
+    const auto row = Read_Account(account);
+    if (!row || !row->isCustomer)
         return c;
     c.found = true;
-    c.name = q->Fields(0).AsString();
-    c.statusOk = valueOk(kCustomerStatuses, int(q->Fields(1).AsInteger()));
+    c.name = row->name;
+    c.statusOk = valueOk(kCustomerStatuses, row->customerStatus);
     return c;
 }
 
@@ -234,9 +234,8 @@ CustomerLookup Walkin_Customer(int number) {
 }
 
 int Branch_Walkin_Account(int branch) {
-    const auto q = Open_Sql(QStringLiteral("select B_P_WALK_IN_CUST_NO from XQ_BR_PL where B_P_NUM = :B"),
-                            {{"B", branch}});
-    return q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    const auto plant = Read_Plant(branch);
+    return plant ? plant->walkinCustomer : 0;
 }
 
 SiteOwner Entry_Site_Owner(const ManualEntry& e) {
@@ -286,13 +285,11 @@ std::optional<DateTime> Manual_Arrival(const ManualEntry& e) {
 
 bool Item_Codes(const QString& item, int& productionCode, int& unitCode) {
     productionCode = unitCode = 0;
-    const auto q = Open_Sql(QStringLiteral("select ITM_PRODUCTION_CODE, ITM_UNIT_CODE from XQ_ITEMS where "
-                                           "ITEM_CODE = :I"),
-                            {{"I", item.trimmed()}});
-    if (q->Eof())
+    const auto row = Lookup_Item_Code(item.trimmed());
+    if (!row)
         return false;
-    productionCode = int(q->Fields(0).AsInteger());
-    unitCode = int(q->Fields(1).AsInteger());
+    productionCode = row->productionCode;
+    unitCode = row->unitCode;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "plant/truck_client.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/truck_messages.h"
@@ -15,7 +16,6 @@
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
 #include "customers/sites/geo_fence.h"
-#include "masterdata/accounts/account_rows.h"
 #include "plant/plant_context.h"
 
 #include <QCoreApplication>

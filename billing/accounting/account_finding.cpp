@@ -1,12 +1,12 @@
 #include "billing/accounting/account_finding.h"
 
 #include "billing/accounting/accounting_rows.h"
+#include "core/accounts/account_rows.h"
+#include "core/records/item_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/values/value_readers.h"
 #include "customers/accounts/walkin.h"
-#include "masterdata/accounts/account_rows.h"
 #include "masterdata/items/item_acc.h"
-#include "masterdata/items/item_rows.h"
-#include "masterdata/plants/plant_rows.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "billing/accounting/accounting_rows.h"
 #include "billing/rows/invoice_rows.h"
 #include "billing/rows/receipt_rows.h"
+#include "core/accounts/account_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/lookups.h"
@@ -74,18 +75,21 @@ struct InvoiceSource {
 
 QList<InvoiceSource> linkedInvoices(int trnNo) {
     const RowShape<InvoiceRow>& shape = Invoice_Row_Shape();
-    const auto q = Open_Sql(
-        QStringLiteral("select %1, S.NAME as S_NAME, S.CST_CSTATE_CODE as S_STATE from XQ_INVOICES I "
-                       "join XQ_SUP_CUS S on S.SUPPLIER_CUSTOMER_CODE = I.INV_ACCOUNT_NO "
-                       "where I.INV_TYPE <= 19 and I.INV_ACC_TRAN = :T "
-                       "order by I.INV_TYPE, I.INV_BRANCH_NO, I.INVOICE_NO")
-            .arg(shape.columnList(QStringLiteral("I"))),
-        {{"T", trnNo}});
+    const RowShape<AccountRow>& accounts = Account_Row_Shape();
+    const auto q = Open_Sql(QStringLiteral("select %1, %2 from XQ_INVOICES I join %3 S on "
+                                           "S.SUPPLIER_CUSTOMER_CODE = I.INV_ACCOUNT_NO "
+                                           "where I.INV_TYPE <= 19 and I.INV_ACC_TRAN = :T "
+                                           "order by I.INV_TYPE, I.INV_BRANCH_NO, I.INVOICE_NO")
+                                .arg(shape.columnList(QStringLiteral("I")),
+                                     accounts.columnList(QStringLiteral("S")), accounts.table()),
+                            {{"T", trnNo}});
     const RowBuilder<InvoiceRow> build(shape, *q, QStringLiteral("I"));
+    const RowBuilder<AccountRow> account(accounts, *q, QStringLiteral("S"));
     QList<InvoiceSource> rows;
-    for (q->First(); !q->Eof(); q->Next())
-        rows.append({build.build(), q->FieldByName(QStringLiteral("S_NAME")).AsString(),
-                     int(q->FieldByName(QStringLiteral("S_STATE")).AsInteger())});
+    for (q->First(); !q->Eof(); q->Next()) {
+        const AccountRow a = account.build();
+        rows.append({build.build(), a.name, a.state});
+    }
     return rows;
 }
 

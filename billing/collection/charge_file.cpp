@@ -1,6 +1,7 @@
 #include "billing/collection/charge_file.h"
 
 #include "billing/rows/invoice_codes.h"
+#include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
@@ -13,7 +14,6 @@
 #include "core/values/definition_reads.h"
 #include "core/values/definitions.h"
 #include "core/values/value_readers.h"
-#include "masterdata/accounts/account_rows.h"
 #include "platform/codepage.h"
 
 #include <QFile>

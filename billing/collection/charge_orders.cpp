@@ -4,6 +4,7 @@
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
 #include "billing/rows/receipt_rows.h"
+#include "core/accounts/account_rows.h"
 #include "core/accounts/account_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -15,7 +16,6 @@
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
-#include "masterdata/accounts/account_rows.h"
 
 namespace {
 

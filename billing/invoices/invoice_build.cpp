@@ -2,6 +2,7 @@
 
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
+#include "core/accounts/account_rows.h"
 #include "core/accounts/account_writes.h"
 #include "core/money/customer_debt.h"
 #include "core/money/gov_approval.h"
@@ -12,7 +13,6 @@
 #include "core/runtime/settings.h"
 #include "core/types/record_list.h"
 #include "core/types/rounding.h"
-#include "masterdata/accounts/account_rows.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "billing/invoices/invoice_header.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
@@ -9,8 +11,6 @@
 #include "core/types/record_list.h"
 #include "core/values/value_readers.h"
 #include "engines/runs/inv_items.h"
-#include "masterdata/accounts/account_rows.h"
-#include "masterdata/plants/plant_rows.h"
 
 std::optional<CustomerType> Default_Customer_Type(int branch, bool firstLetterOnly) {
     QString value = ini::general::defCustType().toUpper();

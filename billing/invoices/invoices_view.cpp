@@ -2,12 +2,12 @@
 
 #include "billing/invoices/walkin_payment.h"
 #include "billing/rows/receipt_header.h"
+#include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
 #include "core/types/record_list.h"
 #include "core/types/rounding.h"
-#include "masterdata/accounts/account_rows.h"
 
 #include <QStringList>
 

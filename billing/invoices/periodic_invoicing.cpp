@@ -4,6 +4,7 @@
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
 #include "billing/rows/invoice_rows.h"
+#include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/schema_def.h"
@@ -12,6 +13,7 @@
 #include "core/money/settlement.h"
 #include "core/money/tax_object.h"
 #include "core/records/docket_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
@@ -23,8 +25,6 @@
 #include "core/values/value_readers.h"
 #include "engines/pricing/item_price.h"
 #include "engines/runs/inv_items.h"
-#include "masterdata/accounts/account_rows.h"
-#include "masterdata/plants/plant_rows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "billing/invoices/walkin_payment.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/types/record_list.h"
 #include "core/types/rounding.h"
 #include "customers/accounts/walkin.h"
-#include "masterdata/accounts/account_rows.h"
-#include "masterdata/plants/plant_rows.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "billing/rows/receipt_header.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "core/types/record_list.h"
 #include "customers/accounts/walkin.h"
-#include "masterdata/accounts/account_rows.h"
-#include "masterdata/plants/plant_rows.h"
 
 namespace {
 

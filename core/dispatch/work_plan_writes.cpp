@@ -60,3 +60,15 @@ void Mark_Work_Plan_Row_Sent(int truckId, int serial) {
                             "TWP_SERIAL = :S"),
              {{"T", truckId}, {"S", serial}});
 }
+
+void Set_Work_Plan_Order(int truckId, int serial, int orderPlant, int orderNumber) {
+    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_ORDER_PLANT = :OP, TWP_ORDER_NUMBER = :ON"
+                            " where TWP_TRUCK_ID = :T and TWP_SERIAL = :S"),
+             {{"OP", orderPlant}, {"ON", orderNumber}, {"T", truckId}, {"S", serial}});
+}
+
+void Release_Work_Plan_Order(int orderPlant, int orderNumber) {
+    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_ORDER_PLANT = 0, TWP_ORDER_NUMBER = 0"
+                            " where TWP_ORDER_PLANT = :P and TWP_ORDER_NUMBER = :N"),
+             {{"P", orderPlant}, {"N", orderNumber}});
+}

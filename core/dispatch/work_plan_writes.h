@@ -27,3 +27,8 @@ void Mark_Planned_Shift_Replaced(int truckId, DateTime day, int dispatcher);
 void Insert_Truck_Shift(const TruckShift& shift);
 // The head office has the work-plan row: its transfer marker becomes -1.
 void Mark_Work_Plan_Row_Sent(int truckId, int serial);
+// The truck's work-plan row (serial 0 for the current one) supplies the order; plant and number 0
+// free it from any order.
+void Set_Work_Plan_Order(int truckId, int serial, int orderPlant, int orderNumber);
+// Every work-plan row that supplies the order is freed from it (order plant and number 0).
+void Release_Work_Plan_Order(int orderPlant, int orderNumber);

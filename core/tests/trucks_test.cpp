@@ -2,7 +2,11 @@
 // weighing schedule.
 
 #include "core/dispatch/trucks.h"
+#include "core/dispatch/work_plan_writes.h"
 #include "testsupport/dispatch_fixture.h"
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -185,6 +189,43 @@ TEST_P(TrucksTest, WorkPlanDocketOfATruck) {
     EXPECT_EQ(dn, 500);
     EXPECT_FALSE(Get_Truck_Work_Plan_Docket(8, op, on, dp, dn));
     EXPECT_EQ(on, 0);
+}
+
+TEST_P(TrucksTest, WorkPlanRowsLinkedToAnOrderAndReleased) {
+    // Truck 7 has its current row and a planned day's row; truck 8 supplies another order.
+    for (const auto& [truck, serial, plant, number] :
+         {std::tuple{7, 0, 0, 0}, std::tuple{7, 46000, 0, 0}, std::tuple{8, 0, 3, 901}})
+        insertRow("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_ORDER_PLANT", "TWP_ORDER_NUMBER"},
+                  {truck, serial, plant, number});
+    const auto orderOf = [this](int truck, int serial) {
+        return scalar(QStringLiteral("select TWP_ORDER_PLANT * 1000 + TWP_ORDER_NUMBER from XQ_TRC_WORK_PLAN"
+                                     " where TWP_TRUCK_ID = %1 and TWP_SERIAL = %2")
+                          .arg(truck)
+                          .arg(serial))
+            .toInt();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        int current7, planned7, current8; // plant * 1000 + number of each row afterwards
+    };
+    const Case cases[] = {
+        {"link the current row", [] { Set_Work_Plan_Order(7, 0, 3, 900); }, 3900, 0, 3901},
+        {"link the planned day's row", [] { Set_Work_Plan_Order(7, 46000, 3, 900); }, 3900, 3900, 3901},
+        {"a missing row changes nothing", [] { Set_Work_Plan_Order(9, 0, 3, 900); }, 3900, 3900, 3901},
+        {"release an order no row supplies", [] { Release_Work_Plan_Order(3, 999); }, 3900, 3900, 3901},
+        {"release another plant's order", [] { Release_Work_Plan_Order(4, 900); }, 3900, 3900, 3901},
+        {"release frees every row of the order", [] { Release_Work_Plan_Order(3, 900); }, 0, 0, 3901},
+        {"link to another order", [] { Set_Work_Plan_Order(7, 46000, 4, 902); }, 0, 4902, 3901},
+        {"unlink with plant and number 0", [] { Set_Work_Plan_Order(7, 46000, 0, 0); }, 0, 0, 3901},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        EXPECT_EQ(orderOf(7, 0), c.current7);
+        EXPECT_EQ(orderOf(7, 46000), c.planned7);
+        EXPECT_EQ(orderOf(8, 0), c.current8);
+    }
 }
 
 SOVRANE_DB_TEST(TrucksTest);

@@ -1,6 +1,7 @@
 #include "customers/quotes/quote_lines.h"
 
 #include "core/db/db_statements.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/field_input.h"
 #include "customers/sites/sites.h"
@@ -87,15 +88,13 @@ QuoteItemCheck Check_Quote_Item(const QString& code) {
     QuoteItemCheck c;
     if (code.trimmed().isEmpty())
         return c;
-    const auto q = Open_Sql(QStringLiteral("select ITEM_CODE, DESCRIPTION, ITM_UNIT_CODE from XQ_ITEMS where "
-                                           "ITEM_CODE = :C"),
-                            {{"C", code.trimmed()}});
-    if (q->IsEmpty())
+    const auto item = Lookup_Item_Code(code.trimmed());
+    if (!item)
         return c;
     c.found = true;
-    c.noUnit = q->FieldByName(str("ITM_UNIT_CODE")).AsInteger() == 0;
-    c.code = q->FieldByName(str("ITEM_CODE")).AsString();
-    c.description = q->FieldByName(str("DESCRIPTION")).AsString();
+    c.noUnit = item->unitCode == 0;
+    c.code = item->itemCode;
+    c.description = item->description;
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include "customers/quotes/quotes.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
@@ -178,17 +179,10 @@ std::optional<QuoteCustomer> Find_Quote_Customer(int code) {
 }
 
 std::optional<ProjectAddress> Get_Site_Address(int project) {
-    const auto q =
-        Open_Sql(QStringLiteral("select SITE_CSTATE_CODE, SITE_MIRROR, SITE_CITY_CODE, SITE_CITY_NAME, "
-                                "SITE_ADDRESS, SITE_ZIP from XQ_SITES where SITE_ACC_BRANCH = -1 and "
-                                "SITE_NUMBER = :P"),
-                 {{"P", project}});
-    if (q->IsEmpty())
+    const auto row = Read_Project(project);
+    if (!row)
         return std::nullopt;
-    return ProjectAddress{
-        intOf(*q, QStringLiteral("SITE_CSTATE_CODE")), intOf(*q, QStringLiteral("SITE_MIRROR")),
-        intOf(*q, QStringLiteral("SITE_CITY_CODE")),   textOf(*q, QStringLiteral("SITE_CITY_NAME")),
-        textOf(*q, QStringLiteral("SITE_ADDRESS")),    textOf(*q, QStringLiteral("SITE_ZIP"))};
+    return ProjectAddress{row->stateCode, row->mirror, row->cityCode, row->cityName, row->address, row->zip};
 }
 
 QString Quote_City_Sql(int state) {

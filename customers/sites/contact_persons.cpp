@@ -1,10 +1,11 @@
 #include "customers/sites/contact_persons.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/translate.h"
-#include "masterdata/accounts/account_rows.h"
 
 namespace {
 
@@ -122,14 +123,10 @@ QString Get_Cust_Name(int customer) {
 }
 
 QString Get_Site_Name(int customer, int site) {
-    if (customer == kProjectsCustomer)
-        return firstText(
-            str("select SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"),
-            {{"S", site}});
-    if (customer > 0)
-        return firstText(str("select SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = 0 and "
-                             "SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),
-                         {{"C", customer}, {"S", site}});
+    if (customer == kProjectsCustomer || customer > 0) {
+        const auto row = customer > 0 ? Read_Site({0, customer, site}) : Read_Project(site);
+        return row ? row->description.trimmed() : QString();
+    }
     return firstText(
         str("select SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = :W and SITE_NUMBER = :S"),
         {{"W", -customer}, {"S", site}});

@@ -1,7 +1,9 @@
 #include "customers/sites/projects.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/accounts/record_deletes.h"
 #include "core/accounts/site_detail_writes.h"
+#include "core/accounts/site_rows.h"
 #include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -17,12 +19,10 @@ constexpr int kProjectOwner = -1;
 
 // The row with the project number, whatever its customer: numbers are unique among all projects.
 std::optional<int> storedStatus(int project) {
-    const auto q = Open_Sql(
-        QStringLiteral("select SITE_STATUS from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"),
-        {{"S", project}});
-    if (q->IsEmpty())
+    const auto row = Read_Project(project);
+    if (!row)
         return std::nullopt;
-    return int(q->Fields(0).AsInteger());
+    return row->status;
 }
 
 // The columns an insert and an update of the project share.
@@ -50,13 +50,10 @@ int Next_Project_Number() {
 std::optional<QString> Project_Customer_Name(int account) {
     if (account < 1)
         return std::nullopt;
-    const auto q =
-        Open_Sql(QStringLiteral("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A and "
-                                "CUSTOMER = 'T'"),
-                 {{"A", account}});
-    if (q->IsEmpty())
+    const auto row = Read_Account(account);
+    if (!row || !row->isCustomer)
         return std::nullopt;
-    return q->Fields(0).AsString();
+    return row->name;
 }
 
 SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
@@ -92,12 +89,8 @@ SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
                         QStringLiteral("MODIFY_GROUP"), group);
         if (!Is_User_In_Group(group))
             return {};
-        const int storedAccount =
-            int(Open_Sql(QStringLiteral("select SITE_ACCOUNT_NO from XQ_SITES where SITE_ACC_BRANCH = :B "
-                                        "and SITE_NUMBER = :S"),
-                         {{"B", kProjectOwner}, {"S", r.currentProject}})
-                    ->Fields(0)
-                    .AsInteger());
+        const auto stored = Read_Project(r.currentProject);
+        const int storedAccount = stored ? stored->account : 0;
         Update_Site_Row(columns, {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
                                   {QStringLiteral("SITE_NUMBER"), r.currentProject}});
         const int account = Field_Number(r.customer);

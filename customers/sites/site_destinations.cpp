@@ -1,5 +1,6 @@
 #include "customers/sites/site_destinations.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -29,12 +30,9 @@ bool destinationExists(const SiteOwner& owner, int site, int destination) {
 
 // The user is in the modify group of the site's stored status.
 bool mayModifyInSiteStatus(const SiteOwner& owner, int site) {
-    const auto q = Open_Sql(QStringLiteral("select SITE_STATUS from XQ_SITES where SITE_ACC_BRANCH = :B and "
-                                           "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-                            {{"B", owner.walkin}, {"A", owner.account}, {"S", site}});
+    const auto row = Read_Site({owner.walkin, owner.account, site});
     int group = 0;
-    Get_Val_Fld_Int(kSiteStatuses, q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger()),
-                    QStringLiteral("MODIFY_GROUP"), group);
+    Get_Val_Fld_Int(kSiteStatuses, row ? row->status : 0, QStringLiteral("MODIFY_GROUP"), group);
     return Is_User_In_Group(group);
 }
 

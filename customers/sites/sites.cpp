@@ -1,12 +1,15 @@
 #include "customers/sites/sites.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/accounts/record_deletes.h"
 #include "core/accounts/site_detail_writes.h"
+#include "core/accounts/site_rows.h"
 #include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/comm_req.h"
 #include "core/records/counters.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
@@ -16,8 +19,6 @@
 #include "core/types/rounding.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
-#include "masterdata/accounts/account_rows.h"
-#include "masterdata/plants/plant_rows.h"
 
 namespace {
 
@@ -38,17 +39,12 @@ int valueField(int table, int line, const char* field) {
 }
 
 bool siteExists(const SiteOwner& owner, int site) {
-    return !Open_Sql(QStringLiteral("select SITE_NUMBER from XQ_SITES where SITE_ACC_BRANCH = :B and "
-                                    "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-                     {{"B", owner.walkin}, {"A", owner.account}, {"S", site}})
-                ->IsEmpty();
+    return Read_Site({owner.walkin, owner.account, site}).has_value();
 }
 
 int storedSiteStatus(const SiteOwner& owner, int site) {
-    const auto q = Open_Sql(QStringLiteral("select SITE_STATUS from XQ_SITES where SITE_ACC_BRANCH = :B and "
-                                           "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-                            {{"B", owner.walkin}, {"A", owner.account}, {"S", site}});
-    return q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
+    const auto row = Read_Site({owner.walkin, owner.account, site});
+    return row ? row->status : 0;
 }
 
 // The columns an insert and an update of the site share.

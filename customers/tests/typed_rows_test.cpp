@@ -1,4 +1,4 @@
-// The contract, price-line, site and destination rows and their readers, read back column by column
+// The contract, price-line and destination rows and their readers, read back column by column
 // on both kinds.
 
 #include "core/db/db_query.h"
@@ -20,9 +20,6 @@ int num(const SqlRow& v, const char* column) {
 PriceLineKey priceKey(const SqlRow& v) {
     return {num(v, "PRC_NUMBER"), num(v, "PRC_VER"), Row_Value(v, QStringLiteral("PRC_ITEM")).toString(),
             num(v, "PRC_BRANCH")};
-}
-SiteKey siteKey(const SqlRow& v) {
-    return {num(v, "SITE_ACC_BRANCH"), num(v, "SITE_ACCOUNT_NO"), num(v, "SITE_NUMBER")};
 }
 DestinationKey destKey(const SqlRow& v) {
     return {num(v, "DEST_ACCOUNT_NUM"), num(v, "DEST_WALKIN_NUM"), num(v, "DEST_SITE_NUM"),
@@ -54,14 +51,6 @@ TEST_P(CustomersRowsTest, RowsReadBackColumnByColumn) {
         },
         [] {
             return Read_Price_Line({30, 31, QStringLiteral("NONE"), 33});
-        });
-    Check_Typed_Reader(
-        Site_Row_Shape(), [](const SqlRow& v) { return Read_Site(siteKey(v)); },
-        [](const QList<SqlRow>& list) {
-            return Read_Sites(keysOf(list, siteKey, SiteKey{30, 31, 99}));
-        },
-        [] {
-            return Read_Site({30, 31, 99});
         });
     Check_Typed_Reader(
         Destination_Row_Shape(), [](const SqlRow& v) { return Read_Destination(destKey(v)); },

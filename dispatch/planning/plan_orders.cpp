@@ -1,9 +1,9 @@
 #include "dispatch/planning/plan_orders.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/records/lookups.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
-#include "customers/rows/site_rows.h"
 #include "dispatch/planning/plan_order.h"
 #include "orders/entry/order_customer.h"
 

@@ -31,3 +31,17 @@ void Delete_Item(const QString& code) {
     execWithCode(QStringLiteral("DELETE FROM XQ_ITEMS_INCLUDE WHERE ITMI_MAIN_ITEM_CODE = :CODE"), code);
     tx.commit();
 }
+
+std::optional<QString> Read_Item_Alias(const QString& item, int customer, int site, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select ITA_ITEM_DESCRIPTION from XQ_ITEM_ALIAS where ITA_ITEM_CODE = :I and "
+                                "ITA_CUST_CODE = :C and ITA_SITE_NUMBER = :S"));
+    q.ParamByName(QStringLiteral("I")).setAsString(item);
+    q.ParamByName(QStringLiteral("C")).setAsInteger(customer);
+    q.ParamByName(QStringLiteral("S")).setAsInteger(site);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return q.Fields(0).AsString();
+}

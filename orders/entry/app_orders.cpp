@@ -1,11 +1,14 @@
 #include "orders/entry/app_orders.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
 #include "core/db/table_checks.h"
 #include "core/money/customer_debt.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
@@ -14,9 +17,6 @@
 #include "core/runtime/translate.h"
 #include "core/values/value_lists.h"
 #include "core/values/value_readers.h"
-#include "customers/rows/site_rows.h"
-#include "masterdata/accounts/account_rows.h"
-#include "masterdata/items/item_rows.h"
 #include "orders/entry/order_save.h"
 
 #include <cmath>

@@ -1,9 +1,10 @@
 #include "orders/entry/order_customer.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
+#include "core/records/plant_rows.h"
 #include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
-#include "masterdata/accounts/account_rows.h"
 
 namespace {
 
@@ -83,14 +84,11 @@ std::optional<QString> Read_Walkin_Name(int number) {
 }
 
 BranchWalkinDefaults Read_Branch_Walkin_Defaults(int branch) {
-    auto q = Open_Sql(
-        QStringLiteral("select B_P_WALK_IN_CUST_NO, B_P_WALK_IN_PRICE_LIST from XQ_BR_PL where B_P_NUM = :B"),
-        {{"B", branch}});
     BranchWalkinDefaults d;
-    if (!q->Eof()) {
+    if (const auto plant = Read_Plant(branch)) {
         d.found = true;
-        d.account = int(q->Fields(0).AsInteger());
-        d.priceList = int(q->Fields(1).AsInteger());
+        d.account = plant->walkinCustomer;
+        d.priceList = plant->walkinPriceList;
     }
     return d;
 }

@@ -1,9 +1,10 @@
 #include "orders/entry/order_item.h"
 
+#include "core/records/item_rows.h"
 #include "core/types/rounding.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
-#include "masterdata/items/item_rows.h"
+#include "masterdata/items/items.h"
 
 namespace {
 

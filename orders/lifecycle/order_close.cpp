@@ -1,5 +1,6 @@
 #include "orders/lifecycle/order_close.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/runtime/app_context.h"
@@ -28,12 +29,10 @@ int orderContract(TQZRZQQuery& order) {
     const int contract = intOf(order, QStringLiteral("COR_CONTRACT"));
     if (contract != 0)
         return contract;
-    auto site = Open_Sql(QStringLiteral("select SITE_CONTRACT from XQ_SITES where SITE_ACC_BRANCH = :B and "
-                                        "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-                         {{"B", intOf(order, QStringLiteral("COR_WALKIN_BRANCH"))},
-                          {"A", intOf(order, QStringLiteral("COR_CUST_CODE"))},
-                          {"S", intOf(order, QStringLiteral("COR_SITE"))}});
-    return site->Eof() ? 0 : int(site->Fields(0).AsInteger());
+    const auto site =
+        Read_Site({intOf(order, QStringLiteral("COR_WALKIN_BRANCH")),
+                   intOf(order, QStringLiteral("COR_CUST_CODE")), intOf(order, QStringLiteral("COR_SITE"))});
+    return site ? site->contract : 0;
 }
 
 // False (after saying so) when dockets of the order stay open after the dockets-to-close form.

@@ -3,6 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/sql_text.h"
 #include "core/dispatch/batch_books.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/runtime/translate.h"
@@ -64,12 +65,10 @@ struct InventoryBase {
     double baseQnt = 0;
 };
 InventoryBase readInventoryBase(const QString& item) {
-    auto q = Open_Sql(QStringLiteral("select ITM_INV_CALC, ITM_BASE_ITEM_INV, ITM_BASE_ITEM_QNT_INV from "
-                                     "XQ_ITEMS where ITEM_CODE = :I"),
-                      {{"I", item}});
-    if (q->Eof())
+    const auto row = Lookup_Item_Code(item);
+    if (!row)
         return {};
-    return {int(q->Fields(0).AsInteger()), q->Fields(1).AsString().trimmed(), q->Fields(2).AsFloat()};
+    return {row->invCalc, row->baseItemInv.trimmed(), row->baseItemQntInv};
 }
 
 // A truck's row by id, any status.

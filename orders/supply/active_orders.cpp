@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
+#include "core/dispatch/work_plan_writes.h"
 #include "core/money/customer_debt.h"
 #include "core/runtime/app_context.h"
 #include "orders/rows/order_rows.h"
@@ -270,9 +271,7 @@ void Close_Active_Order(int plant, int number) {
     Exec_Sql(QStringLiteral(
                  "update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'C' where ACO_PLANT = :P and ACO_NUMBER = :N"),
              {{"P", plant}, {"N", number}});
-    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_ORDER_PLANT = 0, TWP_ORDER_NUMBER = 0"
-                            " where TWP_ORDER_PLANT = :P and TWP_ORDER_NUMBER = :N"),
-             {{"P", plant}, {"N", number}});
+    Release_Work_Plan_Order(plant, number);
     Exec_Sql(
         QStringLiteral("delete from XQ_SCHDLD_LOAD_REQ where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N"),
         {{"P", plant}, {"N", number}});

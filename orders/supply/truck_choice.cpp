@@ -5,6 +5,7 @@
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/trucks.h"
+#include "core/dispatch/work_plan_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -49,9 +50,7 @@ bool Link_Truck_To_Order(int truckId, int serial, int orderPlant, int orderNumbe
         return false;
     }
     DbTransaction tx;
-    Exec_Sql(QStringLiteral("update XQ_TRC_WORK_PLAN set TWP_ORDER_PLANT = :OP, TWP_ORDER_NUMBER = :ON"
-                            " where TWP_TRUCK_ID = :T and TWP_SERIAL = :S"),
-             {{"OP", orderPlant}, {"ON", orderNumber}, {"T", truckId}, {"S", serial}});
+    Set_Work_Plan_Order(truckId, serial, orderPlant, orderNumber);
     tx.commit();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "production/recipes/plant_books.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -8,8 +10,6 @@
 #include "core/runtime/session.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
-#include "customers/rows/site_rows.h"
-#include "masterdata/accounts/account_rows.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "production/recipes/raw_material.h"
 
 #include "core/db/db_statements.h"
+#include "core/records/item_rows.h"
 #include "core/records/raw_mat_writes.h"
 #include "core/runtime/session.h"
-#include "masterdata/items/item_rows.h"
 
 namespace {
 

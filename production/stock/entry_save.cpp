@@ -1,5 +1,6 @@
 #include "production/stock/entry_save.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/batch_books.h"
@@ -9,7 +10,6 @@
 #include "core/runtime/text_clean.h"
 #include "engines/runs/supp_dock_prices.h"
 #include "engines/stock/entry_stock.h"
-#include "masterdata/accounts/account_rows.h"
 #include "masterdata/plants/silo_quantities.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
@@ -215,9 +216,8 @@ void Print_Ship_Dock(int plant, int number, int mode, int printerIndex, const QS
                      const QString& printerText, bool reprint, int copies) {
     int repNo = 0;
     if (ini::concrete::printShdByCompany()) {
-        auto q = Open_Sql(QStringLiteral("select B_P_COMPANY_CODE from XQ_BR_PL where B_P_NUM = :P"),
-                          {{"P", plant}});
-        const int company = q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
+        const auto row = Read_Plant(plant);
+        const int company = row ? row->company : 0;
         repNo = ini::concrete::printShdOfCompany.valueOr(QString::number(company), 0);
     }
     DocumentQueries doc;

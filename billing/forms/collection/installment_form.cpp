@@ -1,6 +1,7 @@
 #include "billing/forms/collection/installment_form.h"
 
 #include "billing/forms/widgets/named_boxes.h"
+#include "core/accounts/account_rows.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
@@ -10,7 +11,6 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
-#include "masterdata/accounts/account_rows.h"
 #include "screens/data/code_lookup.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/dialogs/panel_enable.h"

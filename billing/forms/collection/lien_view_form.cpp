@@ -1,6 +1,7 @@
 #include "billing/forms/collection/lien_view_form.h"
 
 #include "billing/forms/widgets/named_boxes.h"
+#include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
@@ -10,7 +11,6 @@
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
-#include "masterdata/accounts/account_rows.h"
 #include "screens/forms/buttons/print_buttons.h"
 #include "screens/forms/dialogs/change_status.h"
 #include "screens/forms/dialogs/form_parts.h"

@@ -1,10 +1,10 @@
 #include "billing/forms/invoices/update_invoice_form.h"
 
 #include "billing/invoices/invoice_update.h"
+#include "core/accounts/account_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
-#include "masterdata/accounts/account_rows.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QDateEdit>

@@ -3,6 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -344,15 +345,14 @@ void TFrm_Price_Modif_Entry::ItemPick() {
 void TFrm_Price_Modif_Entry::ItemExit() {
     if (Edt_Item_Id->isReadOnly() || Edt_Item_Id->text().isEmpty())
         return;
-    const auto q = Open_Sql(QStringLiteral("select DESCRIPTION from XQ_ITEMS where ITEM_CODE = :C"),
-                            {{"C", Edt_Item_Id->text()}});
-    if (q->IsEmpty()) {
+    const auto item = Lookup_Item_Code(Edt_Item_Id->text());
+    if (!item) {
         Edt_Item_Id->clear();
         Edt_Item->clear();
         Edt_Item_Id->setFocus();
         return;
     }
-    Edt_Item->setText(q->Fields(0).AsString());
+    Edt_Item->setText(item->description);
 }
 
 void TFrm_Price_Modif_Entry::NumberExit(QLineEdit* edit) {

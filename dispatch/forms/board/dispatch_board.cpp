@@ -13,6 +13,7 @@
 #include "core/forms/pass_form.h"
 #include "core/forms/wrap_row.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -127,11 +128,8 @@ int widthSetting(const IniInt& setting, int current) {
 }
 
 QString branchName(int plant) {
-    TQZRZQQuery q;
-    q.setSqlText(QStringLiteral("SELECT B_P_NAME FROM XQ_BR_PL WHERE B_P_NUM = :P"));
-    q.ParamByName(QStringLiteral("P")).setAsInteger(plant);
-    q.Open();
-    return q.Eof() ? QString() : q.FieldByName(QStringLiteral("B_P_NAME")).AsString();
+    const auto row = Read_Plant(plant);
+    return row ? row->name : QString();
 }
 
 void clearChildren(QWidget* panel) {

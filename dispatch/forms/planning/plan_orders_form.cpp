@@ -2,6 +2,7 @@
 
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/guard.h"
@@ -9,7 +10,6 @@
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "dispatch/planning/plan.h"
-#include "masterdata/plants/plant_rows.h"
 #include "orders/requests/load_request_entry.h"
 #include "screens/forms/lookup/slct_ado.h"
 

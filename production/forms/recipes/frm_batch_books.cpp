@@ -1,5 +1,6 @@
 #include "production/forms/recipes/frm_batch_books.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
@@ -16,7 +17,6 @@
 #include "core/services/report_service.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
-#include "masterdata/accounts/account_rows.h"
 #include "masterdata/accounts/accounts.h"
 #include "production/forms/recipes/frm_batch_ticket.h"
 #include "production/recipes/batch_books.h"

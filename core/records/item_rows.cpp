@@ -1,6 +1,4 @@
-#include "masterdata/items/item_rows.h"
-
-#include "core/db/db_query.h"
+#include "core/records/item_rows.h"
 
 const RowShape<ItemRow>& Item_Row_Shape() {
     using R = ItemRow;
@@ -43,18 +41,4 @@ std::optional<ItemRow> Lookup_Item_Code(const QString& code, int dbNumber) {
 
 QHash<QString, ItemRow> Read_Items(const QList<QString>& codes, int dbNumber) {
     return Item_Row_Shape().readKeyed(codes, &ItemRow::itemCode, dbNumber);
-}
-
-std::optional<QString> Read_Item_Alias(const QString& item, int customer, int site, int dbNumber) {
-    TQZRZQQuery q;
-    q.setDatabaseNumber(dbNumber);
-    q.setSqlText(QStringLiteral("select ITA_ITEM_DESCRIPTION from XQ_ITEM_ALIAS where ITA_ITEM_CODE = :I and "
-                                "ITA_CUST_CODE = :C and ITA_SITE_NUMBER = :S"));
-    q.ParamByName(QStringLiteral("I")).setAsString(item);
-    q.ParamByName(QStringLiteral("C")).setAsInteger(customer);
-    q.ParamByName(QStringLiteral("S")).setAsInteger(site);
-    q.Open();
-    if (q.IsEmpty())
-        return std::nullopt;
-    return q.Fields(0).AsString();
 }

@@ -1,4 +1,4 @@
-#include "masterdata/plants/plant_rows.h"
+#include "core/records/plant_rows.h"
 
 const RowShape<PlantRow>& Plant_Row_Shape() {
     using R = PlantRow;

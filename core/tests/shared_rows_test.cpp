@@ -1,13 +1,14 @@
-// The account, plant and item rows and their readers, read back column by column on both kinds.
+// The account, plant, item and site rows and their readers, read back column by column on both kinds.
 
-#include "masterdata/accounts/account_rows.h"
-#include "masterdata/items/item_rows.h"
-#include "masterdata/plants/plant_rows.h"
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
+#include "core/records/item_rows.h"
+#include "core/records/plant_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 
-class MasterdataRowsTest : public DbTest {};
-SOVRANE_DB_TEST(MasterdataRowsTest);
+class SharedRowsTest : public DbTest {};
+SOVRANE_DB_TEST(SharedRowsTest);
 
 namespace {
 
@@ -18,9 +19,15 @@ template <class Key> QList<Key> keysOf(const QList<SqlRow>& list, const char* co
     return keys;
 }
 
+SiteKey siteKey(const SqlRow& v) {
+    return {Row_Value(v, QStringLiteral("SITE_ACC_BRANCH")).toInt(),
+            Row_Value(v, QStringLiteral("SITE_ACCOUNT_NO")).toInt(),
+            Row_Value(v, QStringLiteral("SITE_NUMBER")).toInt()};
+}
+
 } // namespace
 
-TEST_P(MasterdataRowsTest, RowsReadBackColumnByColumn) {
+TEST_P(SharedRowsTest, RowsReadBackColumnByColumn) {
     Check_Typed_Reader(
         Account_Row_Shape(),
         [](const SqlRow& v) {
@@ -42,4 +49,15 @@ TEST_P(MasterdataRowsTest, RowsReadBackColumnByColumn) {
             return Read_Items(keysOf(list, "ITEM_CODE", QStringLiteral("NONE")));
         },
         [] { return Lookup_Item_Code(QStringLiteral("NONE")); });
+    Check_Typed_Reader(
+        Site_Row_Shape(), [](const SqlRow& v) { return Read_Site(siteKey(v)); },
+        [](const QList<SqlRow>& list) {
+            QList<SiteKey> keys{SiteKey{30, 31, 99}};
+            for (const SqlRow& v : list)
+                keys << siteKey(v);
+            return Read_Sites(keys);
+        },
+        [] {
+            return Read_Site({30, 31, 99});
+        });
 }

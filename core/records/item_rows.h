@@ -41,6 +41,3 @@ const RowShape<ItemRow>& Item_Row_Shape();
 std::optional<ItemRow> Lookup_Item_Code(const QString& code, int dbNumber = 0);
 // The items of the codes by code as stored; a code no item has is missing.
 QHash<QString, ItemRow> Read_Items(const QList<QString>& codes, int dbNumber = 0);
-
-// The customer's own name for an item at a site (XQ_ITEM_ALIAS); none when it has none.
-std::optional<QString> Read_Item_Alias(const QString& item, int customer, int site, int dbNumber = 0);

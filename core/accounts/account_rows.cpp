@@ -1,4 +1,4 @@
-#include "masterdata/accounts/account_rows.h"
+#include "core/accounts/account_rows.h"
 
 const RowShape<AccountRow>& Account_Row_Shape() {
     using R = AccountRow;
