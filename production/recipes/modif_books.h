@@ -12,6 +12,7 @@
 //  - a version is in force from its active date on (at or before the moment), unlike a mix version.
 
 #include "core/types/datetime.h"
+#include "engines/batch/modif_writes.h"
 
 #include <QList>
 #include <QString>
@@ -29,14 +30,7 @@ struct ModifBookRow {
 };
 
 // One version's ticket row (XQ_MODIF_TICKETS).
-struct ModifTicket {
-    int book = 0;
-    int version = 0;
-    DateTime activeDate;
-    DateTime createDate;
-    int employee = 0;
-    QString explain;
-};
+using ModifTicket = ModifTicketRow;
 
 // One operation line (XQ_MODIF_OPERATIONS) as the editor keeps it.
 struct ModifLine {
