@@ -17,6 +17,9 @@ goals = {
     "large_grid_bench/BM_FirstOpen": ("grid first open and scroll", 1.5),
     "large_grid_bench/BM_GridReopenAndScroll": ("grid re-open and scroll", 1.5),
     "plan_refresh_bench/BM_PlanRefresh": ("plan refresh, 1,000 orders and 300 trucks", 2.0),
+    # The process's first refresh, shown without a goal: it opens the worker's connection and reads
+    # the settings, value tables and time frames that later refreshes find kept.
+    "plan_refresh_bench/BM_FirstRefresh": ("plan refresh, first of the process", None),
     "board_refresh_bench/BM_RefreshWorker": ("board refresh on its worker, 1,000 orders and 300 trucks", 1.5),
     # A whole day's scan recalculates the plan about 200 times in memory, against one refresh's reads.
     "plan_scan_bench/BM_PlanScan": ("plan scan over a day, 150 orders and 60 trucks", 8.0),

@@ -2,7 +2,10 @@
 // the orders read and their loads laid out, the trucks read with their shifts and the plan
 // recalculated, on the kept worker thread, beside the bare reads of the same rows in the same run, on
 // each database kind. The two are timed in turns and reported as medians; the bare statements are
-// prepared once, as the data layer keeps its own prepared on SQLite.
+// prepared once, as the data layer keeps its own prepared on SQLite. BM_FirstRefresh runs first and
+// alone reports the process's first refresh, which takes fresh memory and a new worker with its
+// statements new (the repeats reuse them). Run one kind per process (--benchmark_filter=postgres:1)
+// for a first refresh of that kind.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
@@ -141,31 +144,76 @@ PassCost bareReads(Bare_Sql& sql) {
     return {timer.nsecsElapsed() / 1e9, double(sql.statements() - before)};
 }
 
-void BM_PlanRefresh(benchmark::State& state) {
-    Board* board = g_boards.forRun(state);
-    if (!board)
-        return;
+// The plan the dispatcher's screen holds over the board: its one plant, a day in frames of 15 minutes,
+// and the refresh a screen runs (clear, period, then reading and recalculating on the worker).
+struct BoardPlan {
     TXQ_Plan_obj plan;
-    plan.current_dispatcher_Plan_obj = 1;
-    plan.Plants_Lst_Plan_obj = &board->plants;
-    plan.build_object();
-    plan.Hours_Plan_obj = 24;
-    plan.time_frame_length_plan_obj_mins = 15;
-    plan.time_frame_length_Plan_obj = 15 / 1440.0;
-    plan.Check_start_time = false;
-    TPlan_Refresher refresher;
-    auto refresh = [&] {
+
+    explicit BoardPlan(Board& board) {
+        plan.current_dispatcher_Plan_obj = 1;
+        plan.Plants_Lst_Plan_obj = &board.plants;
+        plan.build_object();
+        plan.Hours_Plan_obj = 24;
+        plan.time_frame_length_plan_obj_mins = 15;
+        plan.time_frame_length_Plan_obj = 15 / 1440.0;
+        plan.Check_start_time = false;
+    }
+    // True when the refresh succeeded with every order and truck of the board.
+    bool refresh(TPlan_Refresher& refresher) {
         plan.Do_Clear();
         plan.Start_DateTime_Plan_obj = DateTime(kPlanStart);
         plan.build_screen();
         const PlanRefreshResult result = refresher.runAndWait(&plan, {});
         return result.succeeded && plan.Active_orders_list_Plan_obj.size() == kOrders &&
                plan.Trucks_list_Plan_obj.size() == kTrucks;
-    };
+    }
+};
+
+// The process's first refresh (fresh memory, the worker and its statements new) beside a first bare
+// pass just before it, its statements prepared anew too; both once, after one bare pass that warms
+// the server's cache. Registered first, so it runs before any other refresh of the process.
+void BM_FirstRefresh(benchmark::State& state) {
+    Board* board = g_boards.forRun(state);
+    if (!board)
+        return;
+    double bareMs = 0, refreshMs = 0, bareStatements = 0, statements = 0;
+    for (auto _ : state) {
+        {
+            Bare_Sql warm;
+            bareReads(warm);
+        }
+        Bare_Sql bare;
+        const PassCost cost = bareReads(bare);
+        bareMs = cost.seconds * 1e3;
+        bareStatements = cost.statements;
+        BoardPlan plan(*board);
+        const qint64 before = TQZRZQQuery::statementCount();
+        QElapsedTimer timer;
+        timer.start();
+        TPlan_Refresher refresher;
+        if (!plan.refresh(refresher))
+            state.SkipWithError("the refresh failed");
+        refreshMs = timer.nsecsElapsed() / 1e6;
+        statements = double(TQZRZQQuery::statementCount() - before);
+    }
+    state.counters["bare_ms"] = bareMs;
+    state.counters["first_refresh_ms"] = refreshMs;
+    state.counters["ratio"] = refreshMs / bareMs;
+    state.counters["stmts_per_refresh"] = statements;
+    state.counters["bare_stmts_per_refresh"] = bareStatements;
+}
+BENCHMARK(BM_FirstRefresh)->Apply(On_Both_Kinds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PlanRefresh(benchmark::State& state) {
+    Board* board = g_boards.forRun(state);
+    if (!board)
+        return;
+    BoardPlan plan(*board);
+    TPlan_Refresher refresher;
     // The server's cache, the bare statements and the worker's connection warm for both.
     Bare_Sql bare;
     bareReads(bare);
-    refresh();
+    plan.refresh(refresher);
     Report_Median_Beside_Bare(
         state, "refresh", kRounds,
         [&](int, qint64* statements) {
@@ -173,7 +221,7 @@ void BM_PlanRefresh(benchmark::State& state) {
             return 1;
         },
         [&](int) {
-            if (!refresh())
+            if (!plan.refresh(refresher))
                 state.SkipWithError("the refresh failed");
             return 1;
         });
