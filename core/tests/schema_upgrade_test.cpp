@@ -89,15 +89,17 @@ TEST_P(SchemaUpgradeRoundTest, MarkedColumnsAndTablesOfLaterFoldersAreAddedToOld
 
         runRound(c.round);
 
-        if (c.dropped.isEmpty())
+        if (c.dropped.isEmpty()) {
             EXPECT_TRUE(hasTable(table)) << label.toStdString();
+        }
         for (int i = 0; i < c.dropped.size(); ++i) {
             const QString& col = c.dropped[i];
             const bool added = c.added.contains(col);
             EXPECT_EQ(hasColumn(table, col), added) << label.toStdString() << " " << col.toStdString();
-            if (added)
+            if (added) {
                 EXPECT_EQ(columnType(table, col), types[i])
                     << label.toStdString() << " " << col.toStdString();
+            }
         }
         // Back to a whole database for the next case.
         Update_Db_Schema(nullptr);
