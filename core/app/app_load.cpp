@@ -1,11 +1,10 @@
 #include "core/app/app_load.h"
 
+#include "core/app/schema_upgrade.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
-#include "core/db/dialect.h"
-#include "core/db/schema_def.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
@@ -22,35 +21,6 @@
 #include <cmath>
 
 namespace {
-
-ColumnDef column(const char* name, ColType type, int length = 0, bool notNull = false, const char* def = "") {
-    ColumnDef c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.length = length;
-    c.notNull = notNull;
-    c.defaultValue = QString::fromLatin1(def);
-    return c;
-}
-
-struct NewColumn {
-    const char* table;
-    ColumnDef column;
-};
-
-// What the newer releases added, in their order. The table definitions give the columns where they
-// have them, so fresh and upgraded databases end up alike; these stand in where they do not.
-const std::vector<NewColumn>& newColumns() {
-    static const std::vector<NewColumn> list = {
-        {"XQUSERS", column("TOTP_SECRET_B32", ColType::Varchar, 80)},
-        {"XQUSERS", column("TOTP_LAST_CTR", ColType::BigInt)},
-        {"XQ_ORDERS", column("COR_NOTES", ColType::Varchar, 120)},
-        {"XQ_SUP_CUS", column("ADDITIONAL_CREDIT_DATE", ColType::DateTime, 0, true, "0")},
-        {"XQ_SUP_CUS", column("ADDITIONAL_CREDIT", ColType::Real, 0, true, "0")},
-        {"XQ_SUP_CUS", column("CST_DIGITAL_INVOICE", ColType::Varchar, 1)},
-    };
-    return list;
-}
 
 // Runs one upgrade statement through the runner, which logs a failure; the next one runs anyway.
 void runUpgrade(QObject* owner, const QString& sql) {
@@ -80,29 +50,7 @@ void Update_Db_Schema(QObject* owner) {
     if (!z)
         return;
     try {
-        DbBinding binding(z);
-        const QSqlDatabase db = binding.database();
-        const DbKind kind = Dialect::kindOf(db);
-        auto addMissing = [&](const NewColumn& n) {
-            const QString table = QString::fromLatin1(n.table);
-            if (Dialect::columnExists(db, table, n.column.name))
-                return;
-            const TableDef* def = Find_Table_Def(table);
-            const ColumnDef* known = def ? def->column(n.column.name) : nullptr;
-            runUpgrade(owner, Dialect::addColumnSql(kind, table, known ? *known : n.column));
-        };
-        // In the order the releases brought them: the user's one-time-password columns, the order
-        // notes, the order timing table, then the customer's credit and digital-invoice columns.
-        const auto& cols = newColumns();
-        for (int i = 0; i < 3; ++i)
-            addMissing(cols[i]);
-        if (!Dialect::tableExists(db, QStringLiteral("XQ_ORDER_TIMING"))) {
-            if (const TableDef* timing = Find_Table_Def(QStringLiteral("XQ_ORDER_TIMING")))
-                for (const QString& sql : Dialect::createTableSql(kind, *timing))
-                    runUpgrade(owner, sql);
-        }
-        for (size_t i = 3; i < cols.size(); ++i)
-            addMissing(cols[i]);
+        Run_Upgrade_Round(z, UpgradeRound::Load, [owner](const QString& sql) { runUpgrade(owner, sql); });
     } catch (const DbError& e) {
         // The catalogue could not be asked: the same report as a failing statement.
         Log_Err(QStringLiteral("SQL_Query error: %1 | Query: %2")

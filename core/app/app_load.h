@@ -15,8 +15,8 @@ class TQZRZQQuery;
 void On_App_Load(QObject* owner);
 // True in the head-office edition of the program, recognised by its application title.
 bool Is_Head_Office_App();
-// Adds what the newer releases need (columns of XQUSERS, XQ_ORDERS and XQ_SUP_CUS, the table
-// XQ_ORDER_TIMING) where it is missing; running it again changes nothing.
+// Adds what the newer releases need where it is missing: the LOAD round of the table definitions'
+// upgrade marks. A failing statement is logged and the next one runs; running it again changes nothing.
 void Update_Db_Schema(QObject* owner);
 
 bool Is_Select_Text(const QString& sql);

@@ -1,10 +1,10 @@
 #include "core/app/dm_qzr.h"
 
+#include "core/app/schema_upgrade.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/dialect.h"
-#include "core/db/schema_def.h"
 #include "core/db/schema_step.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -24,49 +24,6 @@ QzrState& qzrState() {
     static QzrState s;
     static const ResetStep reset([] { qzrState() = QzrState(); });
     return s;
-}
-
-ColumnDef col(const char* name, ColType type, int length = 0) {
-    ColumnDef c;
-    c.name = QString::fromLatin1(name).toUpper();
-    c.type = type;
-    c.length = length;
-    return c;
-}
-
-struct Upgrade {
-    const char* table;
-    std::vector<ColumnDef> columns; // the first is the test column
-};
-
-// The upgrade statements of older databases, in their order. Text columns are VARCHAR like every
-// text of the schema; the catalogue's definition of a column wins where it has one, so fresh and
-// upgraded databases end up with the same columns.
-const std::vector<Upgrade>& upgrades() {
-    static const std::vector<Upgrade> list = {
-        {"XQ_SHDT_ADDITION", {col("SDAT_MANUAL", ColType::Int)}},
-        {"XQ_SUPP_DOCK", {col("SPD_TRANSPORT_INCLUDED", ColType::Int)}},
-        {"XQ_SUPP_DOCK", {col("SPD_ERP_LINK", ColType::Int)}},
-        {"XQ_SHD_TEMP", {col("SDT_FICTIVE", ColType::Int)}},
-        {"XQ_SHIP_DOCK", {col("SHD_FICTIVE", ColType::Int)}},
-        {"XQ_SUP_CUS", {col("CST_REMARK_2", ColType::Varchar, 80), col("CST_EMAIL", ColType::Varchar, 20)}},
-        {"XQ_MENU_LINES",
-         {col("MNL_SHORTCUT", ColType::Int), col("MNL_SHORTCUT_FAMILY", ColType::Int),
-          col("MNL_SHORTCUT_ICON", ColType::Int)}},
-        {"XQ_STOCK_TRAN", {col("STTR_SENT", ColType::Int)}},
-        {"XQ_CUS_ORDER_REMARKS",
-         {col("SenderDirection", ColType::Int), col("RecieverDirection", ColType::Int),
-          col("SendStatus", ColType::Int), col("SenderName", ColType::Varchar, 100)}},
-        {"XQ_SUP_CUS", {col("CST_ADD_SITE", ColType::Int), col("CST_MODIFY_CONTRACT", ColType::Int)}},
-        {"XQ_BR_PL",
-         {col("B_P_ALARM_EMAILS", ColType::Varchar, 250), col("B_P_ALARM_SILO_MIN", ColType::Int),
-          col("B_P_ALARM_SILO_MAX", ColType::Int)}},
-        {"XQ_BR_PL",
-         {col("B_P_ALARM_USAGE_EMAILS", ColType::Varchar, 250),
-          col("B_P_ALARM_USAGE_FROM_TIME", ColType::Int), col("B_P_ALARM_USAGE_TO_TIME", ColType::Real),
-          col("B_P_ALARM_DOWN_EMAILS", ColType::Varchar, 250), col("B_P_ALARM_DOWN_TONS", ColType::Int)}},
-    };
-    return list;
 }
 
 void execStatement(const QString& sql) {
@@ -136,28 +93,17 @@ void TDM_QZR::Add_Missing_Columns() {
     TZQ_DATABASE_OBJECT* z = ZQ_DATABASE_OBJECT();
     if (!z)
         throw DbError(DbError::Kind::LostConnection, QStringLiteral("No database"));
-    DbBinding binding(z);
-    const QSqlDatabase db = binding.database();
-    const DbKind kind = Dialect::kindOf(db);
-    for (const Upgrade& u : upgrades()) {
-        const QString table = QString::fromLatin1(u.table);
-        const ColumnDef& first = u.columns.front();
-        if (Dialect::columnExists(db, table, first.name)) {
-            // The one column that older databases may hold as text becomes an integer.
-            if (first.name == QLatin1String("SPD_TRANSPORT_INCLUDED")) {
-                const QString type = Dialect::columnType(db, table, first.name);
-                const QString alter = Dialect::alterColumnToIntegerSql(kind, table, first.name);
-                if (!alter.isEmpty() && type != QLatin1String("integer") && type != QLatin1String("int"))
-                    execStatement(alter);
-            }
-            continue;
-        }
-        const TableDef* def = Find_Table_Def(table);
-        for (const ColumnDef& c : u.columns) {
-            if (c.name != first.name && Dialect::columnExists(db, table, c.name))
-                continue;
-            const ColumnDef* known = def ? def->column(c.name) : nullptr;
-            execStatement(Dialect::addColumnSql(kind, table, known ? *known : c));
-        }
-    }
+    Run_Upgrade_Round(z, UpgradeRound::Connect, execStatement,
+                      [](const QSqlDatabase& db, DbKind kind, const UpgradeStep& step) {
+                          // The one column that older databases may hold as text becomes an integer.
+                          const ColumnDef& test = *step.columns.front();
+                          if (test.name != QLatin1String("SPD_TRANSPORT_INCLUDED"))
+                              return;
+                          const QString table = step.table->name;
+                          const QString type = Dialect::columnType(db, table, test.name);
+                          const QString alter = Dialect::alterColumnToIntegerSql(kind, table, test.name);
+                          if (!alter.isEmpty() && type != QLatin1String("integer") &&
+                              type != QLatin1String("int"))
+                              execStatement(alter);
+                      });
 }

@@ -27,7 +27,8 @@ public:
     // True when the company and plant tree's row 0 can be read; otherwise logs code 8003. Either way
     // it sets the database object's Connections_are_open.
     bool check_db();
-    // The older schema statements: each adds its columns only when the first is missing. Throws DbError.
+    // The older schema statements, the CONNECT round of the table definitions' upgrade marks: each
+    // adds its columns only when the first is missing. Throws DbError.
     static void Add_Missing_Columns();
 
     TZQ_DATABASE_OBJECT* database() const { return m_db; }

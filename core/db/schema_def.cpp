@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -100,6 +102,34 @@ QStringList readNameList(const QStringList& t, int& pos, const QString& file, in
     return names;
 }
 
+QString roundName(UpgradeRound round) {
+    return round == UpgradeRound::Connect ? QStringLiteral("CONNECT") : QStringLiteral("LOAD");
+}
+
+// Reads "ADDED <round> <step>[.<n>]" starting at tokens[pos] (the ADDED); advances pos past it.
+UpgradeMark readMark(const QStringList& t, int& pos, const QString& file, int lineNo) {
+    if (pos + 2 >= t.size())
+        fail(file, lineNo, QStringLiteral("ADDED <round> <step> expected"));
+    UpgradeMark mark;
+    const QString round = t[pos + 1].toUpper();
+    if (round == QLatin1String("CONNECT"))
+        mark.round = UpgradeRound::Connect;
+    else if (round == QLatin1String("LOAD"))
+        mark.round = UpgradeRound::Load;
+    else
+        fail(file, lineNo, QStringLiteral("unknown upgrade round %1").arg(t[pos + 1]));
+    static const QRegularExpression re(QStringLiteral("^([0-9]+)(?:\\.([0-9]+))?$"));
+    const QRegularExpressionMatch m = re.match(t[pos + 2]);
+    if (m.hasMatch()) {
+        mark.step = m.captured(1).toInt();
+        mark.place = m.hasCaptured(2) ? m.captured(2).toInt() : 0;
+    }
+    if (!m.hasMatch() || mark.step <= 0 || (m.hasCaptured(2) && mark.place <= 0))
+        fail(file, lineNo, QStringLiteral("bad upgrade step %1").arg(t[pos + 2]));
+    pos += 3;
+    return mark;
+}
+
 void checkTable(const TableDef& t, int lineNo) {
     if (t.columns.empty())
         fail(t.sourceFile, lineNo, QStringLiteral("table %1 has no columns").arg(t.name));
@@ -173,6 +203,9 @@ const Catalogue& catalogue() {
                 c.tables.push_back(std::move(t));
             }
         }
+        // A mark that breaks the rounds' rules fails here, when the definitions load.
+        Upgrade_Steps(c.tables, UpgradeRound::Connect);
+        Upgrade_Steps(c.tables, UpgradeRound::Load);
         for (const TableDef& t : c.tables)
             for (const ColumnDef& col : t.columns) {
                 const auto every = [&](QHash<QString, bool>& columns, bool is) {
@@ -214,11 +247,18 @@ std::vector<TableDef> Parse_Table_Defs(const QString& text, const QString& fileN
     forEachLine(text, fileName, [&](const QStringList& t, int lineNo) {
         const QString head = t[0].toUpper();
         if (!cur) {
-            if (head != QLatin1String("TABLE") || t.size() != 2 || !isIdentifier(t[1]))
+            if (head != QLatin1String("TABLE") || t.size() < 2 || !isIdentifier(t[1]) ||
+                (t.size() > 2 && t[2].toUpper() != QLatin1String("ADDED")))
                 fail(fileName, lineNo, QStringLiteral("TABLE <name> expected"));
             building = TableDef();
             building.name = t[1].toUpper();
             building.sourceFile = fileName;
+            if (t.size() > 2) {
+                int pos = 2;
+                building.added = readMark(t, pos, fileName, lineNo);
+                if (pos != t.size())
+                    fail(fileName, lineNo, QStringLiteral("junk after the upgrade mark"));
+            }
             for (const TableDef& d : tables)
                 if (d.name == building.name)
                     fail(fileName, lineNo, QStringLiteral("table %1 defined twice").arg(building.name));
@@ -294,6 +334,10 @@ std::vector<TableDef> Parse_Table_Defs(const QString& text, const QString& fileN
                 t[pos + 1].toUpper() == QLatin1String("NULL")) {
                 col.notNull = true;
                 pos += 2;
+            } else if (opt == QLatin1String("ADDED")) {
+                if (col.added.round != UpgradeRound::None)
+                    fail(fileName, lineNo, QStringLiteral("second upgrade mark"));
+                col.added = readMark(t, pos, fileName, lineNo);
             } else if (opt == QLatin1String("CS")) {
                 col.caseSensitive = true;
                 ++pos;
@@ -374,6 +418,62 @@ std::vector<RowsDef> Parse_Rows_Defs(const QString& text, const QString& fileNam
     if (inBlock)
         fail(fileName, startLine, QStringLiteral("END of rows for %1 missing").arg(cur.table));
     return out;
+}
+
+std::vector<UpgradeStep> Upgrade_Steps(const std::vector<TableDef>& tables, UpgradeRound round) {
+    std::map<int, UpgradeStep> steps;
+    if (round == UpgradeRound::None)
+        return {};
+    const auto refuse = [&](const TableDef& t, int step, const QString& what) {
+        throw std::runtime_error(QStringLiteral("%1: ADDED %2 %3 %4")
+                                     .arg(t.sourceFile, roundName(round))
+                                     .arg(step)
+                                     .arg(what)
+                                     .toStdString());
+    };
+    for (const TableDef& t : tables) {
+        if (t.added.round == round) {
+            UpgradeStep& s = steps[t.added.step];
+            if (s.table)
+                refuse(t, t.added.step, QStringLiteral("is taken by %1 already").arg(s.table->name));
+            s.step = t.added.step;
+            s.table = &t;
+        }
+        for (const ColumnDef& c : t.columns) {
+            if (c.added.round != round)
+                continue;
+            UpgradeStep& s = steps[c.added.step];
+            if (s.table && (s.table != &t || s.columns.empty()))
+                refuse(t, c.added.step,
+                       QStringLiteral("of %1.%2 is taken by %3 already").arg(t.name, c.name, s.table->name));
+            s.step = c.added.step;
+            s.table = &t;
+            s.columns.push_back(&c);
+        }
+    }
+    std::vector<UpgradeStep> out;
+    out.reserve(steps.size());
+    for (auto& [number, s] : steps) {
+        const auto numbered = std::count_if(s.columns.begin(), s.columns.end(),
+                                            [](const ColumnDef* c) { return c->added.place > 0; });
+        if (numbered > 0 && numbered < qsizetype(s.columns.size()))
+            refuse(*s.table, number, QStringLiteral("numbers some of its columns, not all"));
+        std::stable_sort(s.columns.begin(), s.columns.end(), [](const ColumnDef* a, const ColumnDef* b) {
+            return a->added.place < b->added.place;
+        });
+        for (size_t i = 1; i < s.columns.size(); ++i)
+            if (numbered > 0 && s.columns[i]->added.place == s.columns[i - 1]->added.place)
+                refuse(*s.table, number,
+                       QStringLiteral("numbers two columns %1").arg(s.columns[i]->added.place));
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+const std::vector<UpgradeStep>& Upgrade_Steps(UpgradeRound round) {
+    static const std::vector<UpgradeStep> connect = Upgrade_Steps(All_Table_Defs(), UpgradeRound::Connect);
+    static const std::vector<UpgradeStep> load = Upgrade_Steps(All_Table_Defs(), UpgradeRound::Load);
+    return round == UpgradeRound::Load ? load : connect;
 }
 
 const std::vector<TableDef>& All_Table_Defs() {

@@ -18,8 +18,27 @@
 // Types: INT, BIGINT, REAL (double), DATETIME (day number, defaults to 0), VARCHAR(n) (compared
 // without case unless CS; length enforced), FLAG ("T"/"F", VARCHAR(1)), TEXT (long text), BLOB,
 // SERIAL (a generated integer key; only where a table needs one). Options after the type:
-// NOT NULL, DEFAULT <number or 'text'>, CS. Columns keep the order written; a column added to an
-// existing table goes at the end, so older databases gain it at the end too.
+// NOT NULL, DEFAULT <number or 'text'>, CS, ADDED (below). Columns keep the order written; a column
+// added to an existing table goes at the end, so older databases gain it at the end too.
+//
+// Upgrade marks. Besides the schema step, two upgrade rounds bring databases of older releases up:
+// CONNECT when the main data module connects (both programs), LOAD in the dispatch program's load
+// step. What they add is marked where it is defined:
+//
+//   TABLE XQ_ORDER_TIMING ADDED LOAD 4           # the table, created by that step when missing
+//     ...
+//   TABLE XQ_MENU_LINES
+//     ...
+//     MNL_SHORTCUT        INT ADDED CONNECT 7.1   # the test column of step 7
+//     MNL_SHORTCUT_ICON   INT ADDED CONNECT 7.3
+//     MNL_SHORTCUT_FAMILY INT ADDED CONNECT 7.2
+//
+// "ADDED <round> <step>[.<n>]" goes among a column's options or after the name on its TABLE line. A
+// round runs its steps in step order across every file; one step belongs to one table and either
+// creates it or adds columns to it. A column step adds its columns only when the first (the test
+// column) is missing, then each other one still missing; its columns go in the table's order, or by
+// <n> where the step numbers them (all of its columns or none). The columns take their definitions
+// here. The marks change nothing for the schema step, which gives fresh databases every column.
 //
 // Installation rows (<subsystem>/schema/*.rows) are loaded by the schema step when missing:
 //
@@ -48,6 +67,17 @@
 
 enum class ColType { Int, BigInt, Real, DateTime, Varchar, Flag, Text, Blob, Serial };
 
+// The upgrade rounds of the ADDED mark.
+enum class UpgradeRound { None, Connect, Load };
+
+// An ADDED mark: its round (None when unmarked), its step and its place in the step (0 when not
+// numbered).
+struct UpgradeMark {
+    UpgradeRound round = UpgradeRound::None;
+    int step = 0;
+    int place = 0;
+};
+
 struct ColumnDef {
     QString name;
     ColType type = ColType::Int;
@@ -55,6 +85,7 @@ struct ColumnDef {
     bool notNull = false;
     bool caseSensitive = false;
     QString defaultValue; // as written in the definition, empty when none
+    UpgradeMark added;
 };
 
 struct IndexDef {
@@ -69,6 +100,7 @@ struct TableDef {
     std::vector<ColumnDef> columns;
     QStringList primaryKey;
     std::vector<IndexDef> indexes;
+    UpgradeMark added; // the table itself, created by an upgrade step when missing
 
     const ColumnDef* column(const QString& name) const; // case-insensitive; nullptr when missing
 };
@@ -79,6 +111,20 @@ std::vector<TableDef> Parse_Table_Defs(const QString& text, const QString& fileN
 // Every table of the system, from the embedded definition files, keyed by upper-cased name.
 const std::vector<TableDef>& All_Table_Defs();
 const TableDef* Find_Table_Def(const QString& table);
+
+// One step of an upgrade round: the table it creates (no columns) or the columns it adds to the
+// table, the test column first. The pointers are into the definitions it was made from.
+struct UpgradeStep {
+    int step = 0;
+    const TableDef* table = nullptr;
+    std::vector<const ColumnDef*> columns;
+};
+
+// The steps of one round in step order, from the marks of the given definitions; throws
+// std::runtime_error naming the file of a mark that breaks the rules above.
+std::vector<UpgradeStep> Upgrade_Steps(const std::vector<TableDef>& tables, UpgradeRound round);
+// The same for every table of the system.
+const std::vector<UpgradeStep>& Upgrade_Steps(UpgradeRound round);
 
 // The column catalogue: whether a column name stands for a date (a DATETIME column in every table that
 // has a column of that name). Datasets use it to report day-number columns as date-times.

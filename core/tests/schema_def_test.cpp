@@ -58,6 +58,14 @@ TEST(SchemaDef, FaultsNameFileAndLine) {
         {"TABLE T\nEND\n", "x.tbl:2: table T has no columns"},
         {"TABLE T\n  A INT\nEND\nTABLE T\n  B INT\nEND\n", "x.tbl:4: table T defined twice"},
         {"TABLE T\n  A SERIAL\n  B SERIAL\nEND\n", "more than one SERIAL"},
+        {"TABLE T\n  A INT ADDED LATER 1\nEND\n", "x.tbl:2: unknown upgrade round LATER"},
+        {"TABLE T\n  A INT ADDED LOAD\nEND\n", "x.tbl:2: ADDED <round> <step> expected"},
+        {"TABLE T\n  A INT ADDED LOAD 0\nEND\n", "x.tbl:2: bad upgrade step 0"},
+        {"TABLE T\n  A INT ADDED LOAD 2.0\nEND\n", "x.tbl:2: bad upgrade step 2.0"},
+        {"TABLE T\n  A INT ADDED LOAD x\nEND\n", "x.tbl:2: bad upgrade step x"},
+        {"TABLE T\n  A INT ADDED LOAD 1 ADDED CONNECT 2\nEND\n", "x.tbl:2: second upgrade mark"},
+        {"TABLE T ADDED LOAD 1 2\n  A INT\nEND\n", "x.tbl:1: junk after the upgrade mark"},
+        {"TABLE T LATER\n  A INT\nEND\n", "x.tbl:1: TABLE <name> expected"},
     };
     for (const Case& c : cases) {
         try {
@@ -67,6 +75,106 @@ TEST(SchemaDef, FaultsNameFileAndLine) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(SchemaDef, UpgradeMarksMakeEachRoundsStepsInOrder) {
+    const auto defs = Parse_Table_Defs(QStringLiteral(R"(
+TABLE T1
+  A  INT
+  B  INT ADDED CONNECT 3
+  C  VARCHAR(5) NOT NULL DEFAULT 'x' ADDED CONNECT 1   # options before the mark
+  D  INT ADDED connect 3
+  E  INT ADDED LOAD 1
+END
+TABLE T2 ADDED LOAD 2
+  F  INT
+  G  INT ADDED CONNECT 2.2
+  H  INT ADDED CONNECT 2.1
+END
+)"),
+                                       QStringLiteral("x.tbl"));
+    ASSERT_EQ(defs.size(), 2u);
+    const ColumnDef& c = defs[0].columns[2];
+    EXPECT_TRUE(c.notNull);
+    EXPECT_EQ(c.defaultValue, "'x'");
+    EXPECT_EQ(c.added.round, UpgradeRound::Connect);
+    EXPECT_EQ(c.added.step, 1);
+    EXPECT_EQ(defs[0].columns[0].added.round, UpgradeRound::None);
+    EXPECT_EQ(defs[1].added.round, UpgradeRound::Load);
+
+    // Each step as "table:columns", the test column first; a table step names no columns.
+    const auto steps = [&](UpgradeRound round) {
+        QStringList out;
+        for (const UpgradeStep& s : Upgrade_Steps(defs, round)) {
+            QStringList cols;
+            for (const ColumnDef* col : s.columns)
+                cols << col->name;
+            out << QStringLiteral("%1 %2:%3").arg(s.step).arg(s.table->name, cols.join(u','));
+        }
+        return out;
+    };
+    EXPECT_EQ(steps(UpgradeRound::Connect), (QStringList{"1 T1:C", "2 T2:H,G", "3 T1:B,D"}));
+    EXPECT_EQ(steps(UpgradeRound::Load), (QStringList{"1 T1:E", "2 T2:"}));
+    EXPECT_TRUE(Upgrade_Steps(defs, UpgradeRound::None).empty());
+}
+
+TEST(SchemaDef, UpgradeStepFaultsNameTheFile) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"TABLE T1\n  A INT ADDED LOAD 1\nEND\nTABLE T2\n  B INT ADDED LOAD 1\nEND\n",
+         "y.tbl: ADDED LOAD 1 of T2.B is taken by T1 already"},
+        {"TABLE T1 ADDED LOAD 1\n  A INT\nEND\nTABLE T2\n  B INT ADDED LOAD 1\nEND\n",
+         "ADDED LOAD 1 of T2.B is taken by T1 already"},
+        {"TABLE T1\n  A INT ADDED LOAD 1\nEND\nTABLE T2 ADDED LOAD 1\n  B INT\nEND\n",
+         "ADDED LOAD 1 is taken by T1 already"},
+        {"TABLE T1 ADDED LOAD 1\n  A INT ADDED LOAD 1\nEND\n", "ADDED LOAD 1 of T1.A is taken by T1"},
+        {"TABLE T1\n  A INT ADDED CONNECT 4.1\n  B INT ADDED CONNECT 4\nEND\n",
+         "ADDED CONNECT 4 numbers some of its columns, not all"},
+        {"TABLE T1\n  A INT ADDED CONNECT 4.1\n  B INT ADDED CONNECT 4.1\nEND\n",
+         "ADDED CONNECT 4 numbers two columns 1"},
+    };
+    for (const auto& c : cases) {
+        const auto defs = Parse_Table_Defs(QString::fromLatin1(c.text), QStringLiteral("y.tbl"));
+        try {
+            Upgrade_Steps(defs, UpgradeRound::Load);
+            Upgrade_Steps(defs, UpgradeRound::Connect);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SchemaDef, TheShippedRoundsRunInTheOrderOfTheReleases) {
+    const auto steps = [](UpgradeRound round) {
+        QStringList out;
+        for (const UpgradeStep& s : Upgrade_Steps(round)) {
+            QStringList cols;
+            for (const ColumnDef* col : s.columns)
+                cols << col->name;
+            out << s.table->name + u':' + cols.join(u',');
+        }
+        return out;
+    };
+    EXPECT_EQ(
+        steps(UpgradeRound::Connect),
+        (QStringList{"XQ_SHDT_ADDITION:SDAT_MANUAL", "XQ_SUPP_DOCK:SPD_TRANSPORT_INCLUDED",
+                     "XQ_SUPP_DOCK:SPD_ERP_LINK", "XQ_SHD_TEMP:SDT_FICTIVE", "XQ_SHIP_DOCK:SHD_FICTIVE",
+                     "XQ_SUP_CUS:CST_REMARK_2,CST_EMAIL",
+                     "XQ_MENU_LINES:MNL_SHORTCUT,MNL_SHORTCUT_FAMILY,MNL_SHORTCUT_ICON",
+                     "XQ_STOCK_TRAN:STTR_SENT",
+                     "XQ_CUS_ORDER_REMARKS:SENDERDIRECTION,RECIEVERDIRECTION,SENDSTATUS,SENDERNAME",
+                     "XQ_SUP_CUS:CST_ADD_SITE,CST_MODIFY_CONTRACT",
+                     "XQ_BR_PL:B_P_ALARM_EMAILS,B_P_ALARM_SILO_MIN,B_P_ALARM_SILO_MAX",
+                     "XQ_BR_PL:B_P_ALARM_USAGE_EMAILS,B_P_ALARM_USAGE_FROM_TIME,B_P_ALARM_USAGE_TO_TIME,"
+                     "B_P_ALARM_DOWN_EMAILS,B_P_ALARM_DOWN_TONS"}));
+    // Each column of the load step is tested on its own, as the releases added them.
+    EXPECT_EQ(steps(UpgradeRound::Load),
+              (QStringList{"XQUSERS:TOTP_SECRET_B32", "XQUSERS:TOTP_LAST_CTR", "XQ_ORDERS:COR_NOTES",
+                           "XQ_ORDER_TIMING:", "XQ_SUP_CUS:ADDITIONAL_CREDIT_DATE",
+                           "XQ_SUP_CUS:ADDITIONAL_CREDIT", "XQ_SUP_CUS:CST_DIGITAL_INVOICE"}));
 }
 
 TEST(SchemaDef, RowsFormat) {
