@@ -104,13 +104,14 @@ QSqlQuery& execOnServer(const QSqlDatabase& conn, StatementCache& cache, const Q
         if (entry != kept.entries.begin())
             kept.entries.splice(kept.entries.begin(), kept.entries, entry);
     }
-    QString run = QStringLiteral("EXECUTE ") + entry->second + QStringLiteral(" (");
+    // A statement without values is executed by its name alone: the server refuses empty brackets.
+    QString run = QStringLiteral("EXECUTE ") + entry->second;
     for (int i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            run += QStringLiteral(", ");
+        run += i == 0 ? QStringLiteral(" (") : QStringLiteral(", ");
         run += Dialect::literal(kind, values[i]);
     }
-    run += QLatin1Char(')');
+    if (!values.isEmpty())
+        run += QLatin1Char(')');
     own = QSqlQuery(conn);
     own.setForwardOnly(true);
     own.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -130,9 +131,11 @@ QSqlQuery& execOnServer(const QSqlDatabase& conn, StatementCache& cache, const Q
 QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, const QVariantList& given,
                                  QSqlQuery& own, bool onServer) {
     const DbKind kind = Dialect::kindOf(conn);
-    if (onServer && kind == DbKind::PostgreSQL && !given.isEmpty())
+    // A statement kept on purpose is kept without values too (a read of a whole small table, run at
+    // every load), so it is not parsed again each time.
+    if (onServer && kind == DbKind::PostgreSQL)
         return execOnServer(conn, *statementCacheOf(conn.connectionName()), text, given, own);
-    if (given.isEmpty() || !Dialect::bindsValues(kind)) {
+    if ((given.isEmpty() && !onServer) || !Dialect::bindsValues(kind)) {
         own = exec(conn, text, given);
         return own;
     }

@@ -4,10 +4,12 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
+#include "core/db/kept_statements.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "core/values/value_row_misses.h"
 
 #include <QSet>
 
@@ -53,6 +55,7 @@ bool ttax_object::loadExemptions() {
             "and (TXE_WALKIN_CUST = 0 or TXE_WALKIN_CUST = :WALKIN) and (TXE_SITE_NUM = 0 or TXE_SITE_NUM = "
             ":SITE) "
             "group by TXE_ITEM_TAX_GRP"));
+        Keep_On_Server(q); // each value is compared with a column
         q.ParamByName(QStringLiteral("CODE")).setAsInteger(Tax_code);
         q.ParamByName(QStringLiteral("CUST")).setAsInteger(tax_cust_code);
         q.ParamByName(QStringLiteral("WALKIN")).setAsInteger(tax_walkin_code);
@@ -140,6 +143,8 @@ bool ttax_object::Build_Object(int New_Tax_Code, int new_Cust_code_prm, int new_
         return true;
 
     m_built = false;
+    // The code's row is read by one field after the other: a missing row is asked for once.
+    const ValueRowMissesScope misses;
     Tax_code = New_Tax_Code;
     tax_cust_code = new_Cust_code_prm;
     tax_walkin_code = new_walkin_number_prm;

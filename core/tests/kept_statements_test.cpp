@@ -107,6 +107,37 @@ TEST_P(KeptStatements, AFailedRunAndARollbackLeaveTheStatementUsable) {
     EXPECT_EQ(preparedOnServer(), prepared + (isPg() ? 1 : 0)); // the read of row() only
 }
 
+// A kept read without values (a whole small table read at every load) is kept too: run again it reads
+// the rows as they are now, as the unprepared statement does, and the server prepares it once.
+TEST_P(KeptStatements, AReadWithoutValuesIsKeptAndReadsTheRowsAsTheyAre) {
+    const QString names = QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS order by "
+                                         "SUPPLIER_CUSTOMER_CODE");
+    const auto read = [&] {
+        QStringList rows;
+        for (auto q = Open_Kept_Sql(names); !q->Eof(); q->Next())
+            rows << q->Fields(0).AsString() + QLatin1Char('=') + q->Fields(1).AsString();
+        return rows;
+    };
+    const auto unkept = [&] {
+        QStringList rows;
+        for (auto q = Open_Sql(names); !q->Eof(); q->Next())
+            rows << q->Fields(0).AsString() + QLatin1Char('=') + q->Fields(1).AsString();
+        return rows;
+    };
+    EXPECT_EQ(read(), QStringList());
+    const int prepared = preparedOnServer();
+    Exec_Sql(QStringLiteral("insert into XQ_SUP_CUS (SUPPLIER_CUSTOMER_CODE, NAME) values (2, 'Two')"));
+    EXPECT_EQ(read(), QStringList{QStringLiteral("2=Two")});
+    {
+        DbTransaction tx;
+        Exec_Sql(QStringLiteral("insert into XQ_SUP_CUS (SUPPLIER_CUSTOMER_CODE, NAME) values (1, 'One')"));
+        EXPECT_EQ(read(), (QStringList{QStringLiteral("1=One"), QStringLiteral("2=Two")}));
+    } // rolled back
+    EXPECT_EQ(read(), unkept());
+    EXPECT_EQ(read(), QStringList{QStringLiteral("2=Two")});
+    EXPECT_EQ(preparedOnServer(), prepared);
+}
+
 // Many texts kept on one connection: the least recently used are given up on the server, and a text
 // given up is prepared again when it runs again.
 TEST_P(KeptStatements, ManyTextsStayWithinTheConnectionsBound) {

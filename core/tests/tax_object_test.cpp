@@ -319,6 +319,28 @@ TEST_P(TaxObjectTest, UnknownTaxCodeAndItemGroupFromItem) {
     EXPECT_NEAR(Calc_Item_Tax(3, 0, 0, 0, -1, QStringLiteral("C30"), false), 0.17, 1e-12);
 }
 
+TEST_P(TaxObjectTest, MissingTaxCodeRowIsReadOncePerBuildAndFoundOnceAdded) {
+    taxCode(0, {});
+    ttax_object warm;
+    ASSERT_FALSE(warm.Build_Object(98, 0, 0, 0, false)); // line 0 of the table is cached from here on
+    sink->messages.clear();
+
+    // The exemptions, the table's kind and the missing row: each field of the row is reported, but
+    // the row is asked for once.
+    const qint64 before = TQZRZQQuery::statementCount();
+    ttax_object tax;
+    EXPECT_FALSE(tax.Build_Object(99, 0, 0, 0, false));
+    EXPECT_EQ(TQZRZQQuery::statementCount() - before, 3);
+    const QString reported = sink->messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(reported.contains(QStringLiteral("ITEMS_TAX_TABLE"))) << reported.toStdString();
+    EXPECT_TRUE(reported.contains(QStringLiteral("RATE"))) << reported.toStdString();
+
+    // A row added later is found by the next build: the miss was not kept past the build.
+    taxCode(99, {170000});
+    ASSERT_TRUE(tax.Build_Object(99, 0, 0, 0, false));
+    EXPECT_NEAR(Calc_Item_Tax(99, 0, 0, 0, 0, {}, false), 0.17, 1e-12);
+}
+
 TEST_P(TaxObjectTest, SaveItemTaxes) {
     Rates r{170000};
     r.itemsTable = 500;

@@ -4,6 +4,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_query.h"
+#include "core/db/kept_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/log.h"
@@ -15,6 +16,7 @@
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
 #include "core/values/value_lists.h"
+#include "core/values/value_row_misses.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -239,6 +241,7 @@ bool Get_Tran_Table_Kind(int tableId, int& kind) {
     TQZRZQQuery q;
     q.setDatabaseNumber(0);
     q.setSqlText(QStringLiteral("select TABLETYPE, INPUT_TYPE_ID_D from XQTBLDEF where TABLEID = :TABLEID"));
+    Keep_On_Server(q);
     q.ParamByName(QStringLiteral("TABLEID")).setAsInteger(tableId);
     q.Open();
     if (q.Eof()) {
@@ -267,6 +270,7 @@ bool Get_Val_Row(int tableId, int lineId, QString& description, QString& data) {
     q.setDatabaseNumber(0);
     q.setSqlText(QStringLiteral(
         "select DESCRIPTION, DATA from XQVALUES where TABLEID = :TABLEID and LINEID = :LINEID"));
+    Keep_On_Server(q); // each value is compared with a column
     q.ParamByName(QStringLiteral("TABLEID")).setAsInteger(tableId);
     q.ParamByName(QStringLiteral("LINEID")).setAsInteger(lineId);
     q.Open();
@@ -298,15 +302,26 @@ int Find_Val_Fld(int tableId, int lineId, const QString& fieldName) {
             return -1;
     }
 
+    ValueRowMissesScope* const misses = ValueRowMissesScope::current();
+    if (misses && misses->missing(row))
+        return -1;
     // Read outside the lock; two threads may read the same row once each, the first write stays.
     QString description, data;
     int kind = 0;
     std::vector<KindFieldDef> defs;
+    // Only a missing row is remembered: a table that cannot be read reports again at its next read.
+    const auto readRow = [&] {
+        if (Get_Val_Row(tableId, lineId, description, data))
+            return true;
+        if (misses)
+            misses->add(row);
+        return false;
+    };
     if (fieldName.trimmed().isEmpty()) {
-        if (!Get_Val_Row(tableId, lineId, description, data))
+        if (!readRow())
             return -1;
     } else {
-        if (!Get_Tran_Table_Kind(tableId, kind) || !Get_Val_Row(tableId, lineId, description, data))
+        if (!Get_Tran_Table_Kind(tableId, kind) || !readRow())
             return -1;
         defs = Read_Kind_Field_Defs(kind);
     }

@@ -23,7 +23,8 @@ using RawMats = QHash<int, RawMatRow>;
 
 RawMats readRawMats() {
     RawMats all;
-    auto q = Open_Sql(QStringLiteral("select * from XQ_RAW_MAT"));
+    // Read at every load: kept prepared, so the text is not parsed again each time.
+    auto q = Open_Kept_Sql(QStringLiteral("select * from XQ_RAW_MAT"));
     for (; !q->Eof(); q->Next()) {
         RawMatRow r = Raw_Mat_From_Row(*q);
         all.insert(r.code, r);

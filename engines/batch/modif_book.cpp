@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/runtime/log.h"
@@ -123,9 +124,9 @@ double onGroup(CardModel& card, const Oper& op) {
 
 int activeVersion(int book, DateTime date) {
     // Unlike a mix version, a book version is in force from its active date on.
-    auto q = Open_Sql(QStringLiteral("select max(MDT_VER) from XQ_MODIF_TICKETS where MDT_NO = :B"
-                                     " and MDT_ACTIVE_DATE <= :D"),
-                      {{"B", book}, {"D", date.days()}});
+    auto q = Open_Kept_Sql(QStringLiteral("select max(MDT_VER) from XQ_MODIF_TICKETS where MDT_NO = :B"
+                                          " and MDT_ACTIVE_DATE <= :D"),
+                           {{"B", book}, {"D", date.days()}});
     return q->Eof() ? 0 : int(q->Fields(0).AsInteger());
 }
 
@@ -163,8 +164,8 @@ int Modify_book(CardModel& card, int modif_book_No, double oper_factor, bool Add
                   .arg(card.Batch_book)
                   .arg(Log_Num(card.Prod_qnt)),
               QStringLiteral("CALC_MIX"));
-    auto book = Open_Sql(QStringLiteral("select MBK_OPER_TYPE from XQ_MODIF_BOOKS where MBK_NO = :B"),
-                         {{"B", modif_book_No}});
+    auto book = Open_Kept_Sql(QStringLiteral("select MBK_OPER_TYPE from XQ_MODIF_BOOKS where MBK_NO = :B"),
+                              {{"B", modif_book_No}});
     if (book->Eof())
         return 99;
     const bool byRawMaterial = book->Fields(0).AsString().toUpper() == QLatin1String("F");
@@ -212,9 +213,10 @@ std::optional<double> Set_Off_Quantity(int setOffGroup, double applied, double m
 
 void Run_Modif_Operations(int book, int version, const QString& itemCode, double factor, bool addMissing,
                           const std::function<double(const ModifStep&)>& apply) {
-    auto ops = Open_Sql(QStringLiteral("select * from XQ_MODIF_OPERATIONS where MDO_NO = :B and MDO_VER = :V"
-                                       " order by MDO_ITEM_MASK, MDO_RAW_MAT_GRP"),
-                        {{"B", book}, {"V", version}});
+    auto ops =
+        Open_Kept_Sql(QStringLiteral("select * from XQ_MODIF_OPERATIONS where MDO_NO = :B and MDO_VER = :V"
+                                     " order by MDO_ITEM_MASK, MDO_RAW_MAT_GRP"),
+                      {{"B", book}, {"V", version}});
     for (; !ops->Eof(); ops->Next()) {
         ModifStep step;
         step.mask = ops->FieldByName(QStringLiteral("MDO_ITEM_MASK")).AsString();

@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/records/plant_writes.h"
 #include "core/runtime/log.h"
@@ -23,10 +24,11 @@ namespace {
 class UnitSilos {
 public:
     UnitSilos(int plant, int unit)
-        : m_q(Open_Sql(QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT"
-                                      " and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_PLANT = :P"
-                                      " and BUS_BU_NUMBER = :U order by BUS_NUM"),
-                       {{"P", plant}, {"U", unit}})) {
+        : m_q(Open_Kept_Sql(
+              QStringLiteral("select * from XQ_BU_SILOS, XQ_PHIS_SILOS where BUS_PLANT = PHS_PLANT"
+                             " and BUS_PHISICAL_SILO_NUM = PHS_NUM and BUS_PLANT = :P"
+                             " and BUS_BU_NUMBER = :U order by BUS_NUM"),
+              {{"P", plant}, {"U", unit}})) {
         for (m_q->First(); !m_q->Eof(); m_q->Next()) {
             const TField rm = m_q->FieldByName(QStringLiteral("PHS_RAW_MAT_CODE"));
             m_rows.push_back({rm.IsNull() ? std::nullopt : std::optional<qint64>(rm.AsInteger()),
@@ -155,7 +157,8 @@ void calc_W_Order(CardModel& card) {
         int order = 0, method = 0;
     };
     QHash<int, Order> orders;
-    auto q = Open_Sql(QStringLiteral("select * from XQ_WGH_ORDER where WGHO_CODE = :C and WGHO_PLANT = :P"
+    auto q =
+        Open_Kept_Sql(QStringLiteral("select * from XQ_WGH_ORDER where WGHO_CODE = :C and WGHO_PLANT = :P"
                                      " and WGHO_BATCH_UNIT = :U"),
                       {{"C", card.W_order_code}, {"P", card.Plant_no}, {"U", card.Prod_Batch_unit}});
     for (; !q->Eof(); q->Next())
