@@ -4,6 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
+#include "core/db/kept_statements.h"
 #include "core/money/tax_object.h"
 #include "core/runtime/log.h"
 #include "core/types/rounding.h"
@@ -319,6 +320,8 @@ qint64 Get_Shd_Price(int plant, int docketNumber, bool withTax) {
                        "D.SHD_ITEM, I.ITM_TAX_CODE from XQ_SHIP_DOCK D, XQ_BR_PL P, XQ_ITEMS I "
                        "where D.SHD_PLANT = :P and D.SHD_NUMBER = :N and P.B_P_NUM = D.SHD_PLANT "
                        "and I.ITEM_CODE = D.SHD_ITEM"));
+    // Kept prepared on a server too: the plant values every docket it builds.
+    Keep_On_Server(q);
     q.ParamByName(QStringLiteral("P")).setAsInteger(plant);
     q.ParamByName(QStringLiteral("N")).setAsInteger(docketNumber);
     q.Open();

@@ -4,6 +4,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
+#include "core/db/kept_statements.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/types/rounding.h"
@@ -53,6 +54,9 @@ bool ttax_object::loadExemptions() {
             "and (TXE_WALKIN_CUST = 0 or TXE_WALKIN_CUST = :WALKIN) and (TXE_SITE_NUM = 0 or TXE_SITE_NUM = "
             ":SITE) "
             "group by TXE_ITEM_TAX_GRP"));
+        // Every mark is compared with a column: kept prepared on a server too, as every docket's
+        // value with tax builds an object.
+        Keep_On_Server(q);
         q.ParamByName(QStringLiteral("CODE")).setAsInteger(Tax_code);
         q.ParamByName(QStringLiteral("CUST")).setAsInteger(tax_cust_code);
         q.ParamByName(QStringLiteral("WALKIN")).setAsInteger(tax_walkin_code);
@@ -280,6 +284,7 @@ double ttax_object::Calc_Tax_for_item(int Item_tax_group_prm, const QString& Ite
     if (group < 0) {
         TQZRZQQuery q;
         q.setSqlText(QStringLiteral("select ITM_TAX_CODE from XQ_ITEMS where ITEM_CODE = :ITEM"));
+        Keep_On_Server(q);
         q.ParamByName(QStringLiteral("ITEM")).setAsString(Item_code_prm);
         q.Open();
         group = q.IsEmpty() ? 0 : int(q.FieldByName(QStringLiteral("ITM_TAX_CODE")).AsInteger());
