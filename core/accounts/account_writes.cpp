@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/db/kept_statements.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 
@@ -58,7 +59,8 @@ int Return_Cancelled_Invoice_Debit(int account, double invoiceTotal, double dock
 }
 
 int Add_Docket_Debit(int customer, double amount) {
-    return Exec_Sql(
+    // Kept prepared on a server too: the plant adds every docket it builds.
+    return Exec_Kept_Sql(
         QStringLiteral("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = DEBIT_SHIPING_DOCUMENTS + :A "
                        "where SUPPLIER_CUSTOMER_CODE = :C"),
         {{"A", amount}, {"C", customer}});

@@ -114,9 +114,11 @@ DestRow destOf(TQZRZQQuery& q) {
     return r;
 }
 
+// The site, destination and distance reads compare every mark with a column: kept prepared on a
+// server too, as every docket's price and every trip read them.
 SiteRow siteRow(int walkin, int customer, int site) {
     return keptOr(&TripRows::sites, std::array<int, 3>{walkin, customer, site}, [&] {
-        auto q = Open_Sql(
+        auto q = Open_Kept_Sql(
             QStringLiteral("select ") + kSiteColumns +
                 QStringLiteral(" where SITE_ACC_BRANCH = :W and SITE_ACCOUNT_NO = :C and SITE_NUMBER = :S"),
             {{"W", walkin}, {"C", customer}, {"S", site}});
@@ -126,7 +128,7 @@ SiteRow siteRow(int walkin, int customer, int site) {
 
 DestRow destRow(const TripKey& k) {
     return keptOr(&TripRows::dests, std::array<int, 4>{k.walkin, k.customer, k.site, k.dest}, [&] {
-        auto q = Open_Sql(
+        auto q = Open_Kept_Sql(
             QStringLiteral("select ") + kDestColumns +
                 QStringLiteral(" where DEST_WALKIN_NUM = :W and DEST_ACCOUNT_NUM = :C and DEST_SITE_NUM = :S"
                                " and DEST_NUMBER = :D"),
@@ -203,7 +205,7 @@ void keepByKeys(std::map<std::array<int, N>, Row>& kept, const std::set<std::arr
 }
 
 std::unique_ptr<TQZRZQQuery> distanceRow(const TripKey& k, int plant) {
-    return Open_Sql(
+    return Open_Kept_Sql(
         QStringLiteral("select * from XQ_SITE_DISTANCE where SID_CUST_BRANCH = :W and SID_CUST = :C"
                        " and SID_SITE_NUM = :S and SID_DEST_NUM = :D and SID_PLANT_NUM = :P"),
         {{"W", k.walkin}, {"C", k.customer}, {"S", k.site}, {"D", k.dest}, {"P", plant}});

@@ -6,6 +6,7 @@
 #include "core/db/dialect.h"
 #include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
+#include "core/dispatch/known_work_plan.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
 #include "core/runtime/app_context.h"
@@ -172,6 +173,9 @@ struct StepPlan {
 };
 
 StepPlan planStep(int truckId, const TruckRow& row, DateTime eventTime) {
+    // The trip times below take the truck's order from the row just read.
+    const Known_Work_Plan_Docket known(truckId, row.orderPlant, row.orderNumber, row.docketPlant,
+                                       row.docketNumber);
     StepPlan p;
     p.next = statusInt(row.current, "NEXT_STATUS");
     p.eventColumn = docketColumn(row.current, "UPDATE_FIELDS", statusStr(row.current, "UPDATE_FIELDS"));

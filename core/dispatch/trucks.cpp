@@ -3,6 +3,8 @@
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
+#include "core/dispatch/known_work_plan.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/log.h"
@@ -144,11 +146,19 @@ double Get_Truck_Load_Qnt(int orderPlant, int orderNumber, int truckId) {
 
 bool Get_Truck_Work_Plan_Docket(int truckId, int& orderPlant, int& orderNumber, int& docketPlant,
                                 int& docketNumber) {
+    if (const Known_Work_Plan_Docket* known = Known_Work_Plan_Docket::of(truckId)) {
+        orderPlant = known->orderPlant;
+        orderNumber = known->orderNumber;
+        docketPlant = known->docketPlant;
+        docketNumber = known->docketNumber;
+        return true;
+    }
     orderPlant = orderNumber = docketPlant = docketNumber = 0;
-    auto q =
-        Open_Sql(QStringLiteral("select TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER, TWP_SD_PLANT, TWP_SD_NUMBER"
-                                " from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
-                 {{"T", truckId}});
+    // Kept prepared on a server too: the trip times of a load read it.
+    auto q = Open_Kept_Sql(
+        QStringLiteral("select TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER, TWP_SD_PLANT, TWP_SD_NUMBER"
+                       " from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = :T and TWP_SERIAL = 0"),
+        {{"T", truckId}});
     if (q->Eof())
         return false;
     orderPlant = int(q->FieldByName(QStringLiteral("TWP_SD_ORDER_PLANT")).AsInteger());

@@ -285,6 +285,7 @@ double ttax_object::Calc_Tax_for_item(int Item_tax_group_prm, const QString& Ite
     if (group < 0) {
         TQZRZQQuery q;
         q.setSqlText(QStringLiteral("select ITM_TAX_CODE from XQ_ITEMS where ITEM_CODE = :ITEM"));
+        Keep_On_Server(q);
         q.ParamByName(QStringLiteral("ITEM")).setAsString(Item_code_prm);
         q.Open();
         group = q.IsEmpty() ? 0 : int(q.FieldByName(QStringLiteral("ITM_TAX_CODE")).AsInteger());

@@ -150,6 +150,34 @@ TEST_P(ColumnCheck, TheRowHelpersRefuseValuesThatDoNotFitTheirColumn) {
     }
 }
 
+// One writer used again and again, with batches of other sizes and single rows between them, writes
+// every row with its own values: no batch takes the values of an earlier one of the same size.
+TEST_P(ColumnCheck, OneWriterWritesBatchesOfAnySizeAgain) {
+    exec("delete from XQ_SUP_CUS");
+    // Columns named out of the catalogue's order and in another case, as callers may.
+    Sql_Row_Inserter insert("XQ_SUP_CUS", {"maximum_credit", "SUPPLIER_CUSTOMER_CODE", "NAME"});
+    const int batches[] = {301, 3, 301, 1, 3, 0, 600};
+    int next = 1, written = 0;
+    for (const int size : batches) {
+        SCOPED_TRACE(size);
+        QList<QVariantList> rows;
+        for (int i = 0; i < size; ++i, ++next)
+            rows << QVariantList{next * 0.5, next, QString("Name %1").arg(next)};
+        insert.insertRows(rows);
+        written += size;
+        insert.insert({next * 0.5, next, QString("Name %1").arg(next)});
+        ++next;
+        ++written;
+        EXPECT_EQ(count(), written);
+    }
+    EXPECT_EQ(scalar("select sum(SUPPLIER_CUSTOMER_CODE) from XQ_SUP_CUS").toLongLong(),
+              qint64(written) * (written + 1) / 2);
+    EXPECT_EQ(scalar("select count(*) from XQ_SUP_CUS where MAXIMUM_CREDIT * 2 <> SUPPLIER_CUSTOMER_CODE"
+                     " or NAME <> 'Name ' || SUPPLIER_CUSTOMER_CODE")
+                  .toInt(),
+              0);
+}
+
 // Rows written together come back as given, however many statements the database needs for them.
 TEST_P(ColumnCheck, ManyRowsAtOnceAreWrittenAsGiven) {
     for (const int rows : {1, 3, 300, 301, 1000}) {

@@ -1,10 +1,13 @@
 // Trucks: the quantity a truck may carry for an order, whether it is free for a window, and the tare
 // weighing schedule.
 
+#include "core/db/statement_cache.h"
+#include "core/dispatch/known_work_plan.h"
 #include "core/dispatch/trucks.h"
 #include "core/dispatch/work_plan_writes.h"
 #include "testsupport/dispatch_fixture.h"
 
+#include <array>
 #include <functional>
 #include <tuple>
 
@@ -16,6 +19,13 @@ protected:
         DispatchTest::SetUp();
         clock->set(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
         now = at(2026, 3, 5, 10, 0);
+    }
+    // Truck 7's current row: order 3/900, docket 3/500.
+    void truckSevenOnItsDocket() {
+        insertRow("XQ_TRC_WORK_PLAN",
+                  {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_SD_ORDER_PLANT", "TWP_SD_ORDER_NUMBER", "TWP_SD_PLANT",
+                   "TWP_SD_NUMBER"},
+                  {7, 0, 3, 900, 3, 500});
     }
     DateTime now;
 };
@@ -178,10 +188,7 @@ TEST_P(TrucksTest, AnOpenTareRequestIsNotRepeated) {
 }
 
 TEST_P(TrucksTest, WorkPlanDocketOfATruck) {
-    insertRow("XQ_TRC_WORK_PLAN",
-              {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_SD_ORDER_PLANT", "TWP_SD_ORDER_NUMBER", "TWP_SD_PLANT",
-               "TWP_SD_NUMBER"},
-              {7, 0, 3, 900, 3, 500});
+    truckSevenOnItsDocket();
     insertRow("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_SD_ORDER_NUMBER"}, {8, 46000, 901});
     int op = 0, on = 0, dp = 0, dn = 0;
     EXPECT_TRUE(Get_Truck_Work_Plan_Docket(7, op, on, dp, dn));
@@ -189,6 +196,42 @@ TEST_P(TrucksTest, WorkPlanDocketOfATruck) {
     EXPECT_EQ(dn, 500);
     EXPECT_FALSE(Get_Truck_Work_Plan_Docket(8, op, on, dp, dn));
     EXPECT_EQ(on, 0);
+}
+
+// A row the caller has just read is given back as read, without a statement, for its truck only and
+// only while it is known; nested ones for other trucks leave it in place.
+TEST_P(TrucksTest, AKnownWorkPlanRowIsNotReadAgain) {
+    truckSevenOnItsDocket();
+    insertRow("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_SD_ORDER_NUMBER"}, {9, 0, 777});
+    struct Read {
+        bool found;
+        std::array<int, 4> values;
+        qint64 statements;
+    };
+    const auto read = [](int truck) {
+        const qint64 before = Dialect::countedStatements();
+        std::array<int, 4> v{-1, -1, -1, -1};
+        const bool found = Get_Truck_Work_Plan_Docket(truck, v[0], v[1], v[2], v[3]);
+        return Read{found, v, Dialect::countedStatements() - before};
+    };
+    {
+        const Known_Work_Plan_Docket known(7, 4, 901, 4, 501);
+        {
+            const Known_Work_Plan_Docket other(9, 0, 0, 0, 0);
+            const Read seven = read(7);
+            EXPECT_TRUE(seven.found);
+            EXPECT_EQ(seven.values, (std::array<int, 4>{4, 901, 4, 501}));
+            EXPECT_EQ(seven.statements, 0);
+            EXPECT_EQ(read(9).values, (std::array<int, 4>{0, 0, 0, 0}));
+        }
+        const Read nine = read(9);
+        EXPECT_EQ(nine.values, (std::array<int, 4>{0, 777, 0, 0}));
+        EXPECT_EQ(nine.statements, 1);
+        EXPECT_EQ(read(7).values, (std::array<int, 4>{4, 901, 4, 501}));
+    }
+    const Read seven = read(7);
+    EXPECT_EQ(seven.values, (std::array<int, 4>{3, 900, 3, 500}));
+    EXPECT_EQ(seven.statements, 1);
 }
 
 TEST_P(TrucksTest, WorkPlanRowsLinkedToAnOrderAndReleased) {
