@@ -124,7 +124,8 @@ TEST_P(SharedRowsTest, AccountRangeReadsOneKindInOrder) {
 TEST_P(SharedRowsTest, PlantFiltersReadTheirRowsByNumber) {
     const QString table = Plant_Row_Shape().table();
     QHash<int, SqlRow> stored;
-    // Numbers 30, 40, 50, 60: 50 never processed; 40 and 60 kept walk-in customers of account 7.
+    // Numbers 30, 40, 50, 60: 50 never processed; all but 40 keep walk-in customers of account 7. The
+    // installation row 0 is left out of the ranges.
     const QList<std::pair<QVariant, int>> set{{46000.0, 7}, {46010.0, 8}, {QVariant(), 7}, {45990.0, 7}};
     for (int seed = 3; seed <= 6; ++seed) {
         const SqlRow row = rowWith(table, seed,
@@ -142,10 +143,10 @@ TEST_P(SharedRowsTest, PlantFiltersReadTheirRowsByNumber) {
          [] { return Read_Plants_Processed_Before(30, 50, DateTime(46005)); },
          {30}},
         {"processed before, all",
-         [] { return Read_Plants_Processed_Before(0, 100, DateTime(46005)); },
+         [] { return Read_Plants_Processed_Before(1, 100, DateTime(46005)); },
          {30, 60}},
         {"processed before the earliest",
-         [] { return Read_Plants_Processed_Before(0, 100, DateTime(45990)); },
+         [] { return Read_Plants_Processed_Before(1, 100, DateTime(45990)); },
          {}},
         {"walk-in account", [] { return Read_Walkin_Account_Plants(7); }, {30, 50, 60}},
         {"walk-in account of none", [] { return Read_Walkin_Account_Plants(9); }, {}},
