@@ -1,6 +1,7 @@
 #include "dockets/manual_entry.h"
 
 #include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/item_rows.h"
@@ -246,15 +247,12 @@ SiteOwner Entry_Site_Owner(const ManualEntry& e) {
 
 SiteLookup Entry_Site(const SiteOwner& owner, int site) {
     SiteLookup s;
-    const auto q =
-        Open_Sql(QStringLiteral("select SITE_CONTRACT, SITE_TYPE from XQ_SITES where SITE_ACC_BRANCH = :B "
-                                "and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-                 {{"B", owner.accBranch}, {"A", owner.account}, {"S", site}});
-    if (q->Eof())
+    const std::optional<SiteRow> row = Read_Site({owner.accBranch, owner.account, site});
+    if (!row)
         return s;
     s.found = true;
-    s.contract = int(q->Fields(0).AsInteger());
-    s.type = int(q->Fields(1).AsInteger());
+    s.contract = row->contract;
+    s.type = row->type;
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "billing/accounting/accounting_rows.h"
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/show_msg.h"
@@ -51,8 +52,8 @@ Selection depositSelection() {
 QString condition(const Selection& s) {
     return QStringLiteral(
                "%1 >= :FB and %1 <= :TB and %2 >= :FD and %2 < :TD and %3%4 and %1 in (select B_P_NUM "
-               "from XQ_BR_PL where B_P_COMPANY_CODE = :C)")
-        .arg(s.branchColumn, s.dateColumn, s.unlinked, s.extra);
+               "from %5 where B_P_COMPANY_CODE = :C)")
+        .arg(s.branchColumn, s.dateColumn, s.unlinked, s.extra, Plant_Row_Shape().table());
 }
 
 bool exists(const Selection& s, const LinkRange& r) {

@@ -10,6 +10,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
 #include "core/records/counters.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
@@ -25,9 +26,12 @@ double cents(double v) {
 
 // The invoices a run collects: printed and uncollected in the charge type's collection mode, of a
 // branch of the company, due by the charge date. Bound in this order: company, status, next day.
-const char* const kDueInvoices = "from XQ_INVOICES where INV_TYPE < 9 and INV_BRANCH_NO in "
-                                 "(select B_P_NUM from XQ_BR_PL where B_P_COMPANY_CODE = :CO) "
-                                 "and INV_STATUS = :ST and INVOICE_DUE_DATE < :NEXTDAY";
+QString dueInvoicesFrom() {
+    return QStringLiteral("from XQ_INVOICES where INV_TYPE < 9 and INV_BRANCH_NO in "
+                          "(select B_P_NUM from %1 where B_P_COMPANY_CODE = :CO) "
+                          "and INV_STATUS = :ST and INVOICE_DUE_DATE < :NEXTDAY")
+        .arg(Plant_Row_Shape().table());
+}
 
 struct DueInvoice {
     InvoiceKey key;
@@ -37,7 +41,7 @@ struct DueInvoice {
 QList<DueInvoice> dueInvoices(int company, int chargeType, DateTime chargeDate, const ChargeCandidate& c) {
     auto q = Open_Sql(QStringLiteral("select INV_TYPE, INV_BRANCH_NO, INVOICE_NO, "
                                      "coalesce(INVOICE_TOTAL, 0) - coalesce(INV_TOTAL_PAID, 0) ") +
-                          QLatin1String(kDueInvoices) +
+                          dueInvoicesFrom() +
                           QStringLiteral(" and INV_ACCOUNT_NO = :A and INV_CURRENCY_CODE = :CUR "
                                          "order by INV_TYPE, INV_BRANCH_NO, INVOICE_NO"),
                       {{"CO", company},
@@ -134,7 +138,7 @@ ChargeType Read_Charge_Type(int chargeType) {
 QList<ChargeCandidate> Charge_Candidates(int company, int chargeType, DateTime chargeDate) {
     auto q = Open_Sql(QStringLiteral("select INV_ACCOUNT_NO, INV_CURRENCY_CODE, "
                                      "sum(coalesce(INVOICE_TOTAL, 0) - coalesce(INV_TOTAL_PAID, 0)) ") +
-                          QLatin1String(kDueInvoices) +
+                          dueInvoicesFrom() +
                           QStringLiteral(" group by INV_ACCOUNT_NO, INV_CURRENCY_CODE "
                                          "order by INV_ACCOUNT_NO, INV_CURRENCY_CODE"),
                       {{"CO", company},
@@ -189,19 +193,22 @@ ChargeRunResult Process_Charge_Orders(int company, const QString& chargeTypeText
 }
 
 QList<ChargeOrderRow> Read_Charge_Orders() {
+    const RowShape<PlantRow>& plants = Plant_Row_Shape();
     auto q = Open_Sql(
         QStringLiteral(
-            "select O.CO_COMPANY, coalesce(B.B_P_NAME, ''), O.CO_DATE, O.CO_NUMBER, O.CO_TYPE, "
+            "select O.CO_COMPANY, O.CO_DATE, O.CO_NUMBER, O.CO_TYPE, "
             "(select coalesce(sum(R.RCT_AMOUNT), 0) from XQ_RECEIPTS R where R.RCT_BRANCH_NO = O.CO_COMPANY "
-            "and R.RCT_REFERENCE_TYPE_1 = :RT and R.RCT_REFERENCE_NO_1 = O.CO_NUMBER) "
-            "from XQ_CHARGE_ORD O left join XQ_BR_PL B on B.B_P_NUM = O.CO_COMPANY "
-            "order by O.CO_COMPANY, O.CO_DATE, O.CO_NUMBER"),
+            "and R.RCT_REFERENCE_TYPE_1 = :RT and R.RCT_REFERENCE_NO_1 = O.CO_NUMBER) as CO_TOTAL, %1 "
+            "from XQ_CHARGE_ORD O left join %2 B on B.B_P_NUM = O.CO_COMPANY "
+            "order by O.CO_COMPANY, O.CO_DATE, O.CO_NUMBER")
+            .arg(plants.columnList(QStringLiteral("B")), plants.table()),
         {{"RT", ReceiptReference::DirectDebit}});
+    const RowBuilder<PlantRow> company(plants, *q, QStringLiteral("B"));
     QList<ChargeOrderRow> list;
     for (q->First(); !q->Eof(); q->Next())
-        list << ChargeOrderRow{int(q->Fields(0).AsInteger()), q->Fields(1).AsString(),
-                               q->Fields(2).AsDateTime(),     int(q->Fields(3).AsInteger()),
-                               int(q->Fields(4).AsInteger()), cents(q->Fields(5).AsFloat())};
+        list << ChargeOrderRow{int(q->Fields(0).AsInteger()), company.build().name,
+                               q->Fields(1).AsDateTime(),     int(q->Fields(2).AsInteger()),
+                               int(q->Fields(3).AsInteger()), cents(q->Fields(4).AsFloat())};
     return list;
 }
 
@@ -218,20 +225,23 @@ bool Charge_Order_Passes(const ChargeOrderRow& row, const ChargeOrderFilter& f) 
 }
 
 QList<ChargeReceiptRow> Read_Charge_Receipts(int company, int chargeOrder) {
+    const RowShape<AccountRow>& accounts = Account_Row_Shape();
     auto q =
         Open_Sql(QStringLiteral("select R.RCT_TYPE, R.RCT_BRANCH_NO, R.RCT_NO, R.RCT_DATE, R.RCT_ACCOUNT_NO, "
-                                "coalesce(S.NAME, ''), R.RCT_CURR_CODE, R.RCT_AMOUNT, R.RCT_STATUS "
-                                "from XQ_RECEIPTS R left join XQ_SUP_CUS S on "
+                                "R.RCT_CURR_CODE, R.RCT_AMOUNT, R.RCT_STATUS, %1 "
+                                "from XQ_RECEIPTS R left join %2 S on "
                                 "S.SUPPLIER_CUSTOMER_CODE = R.RCT_ACCOUNT_NO where R.RCT_BRANCH_NO = :CO "
                                 "and R.RCT_REFERENCE_TYPE_1 = :RT and R.RCT_REFERENCE_NO_1 = :NO "
-                                "order by R.RCT_TYPE, R.RCT_BRANCH_NO, R.RCT_NO"),
+                                "order by R.RCT_TYPE, R.RCT_BRANCH_NO, R.RCT_NO")
+                     .arg(accounts.columnList(QStringLiteral("S")), accounts.table()),
                  {{"CO", company}, {"RT", ReceiptReference::DirectDebit}, {"NO", chargeOrder}});
+    const RowBuilder<AccountRow> account(accounts, *q, QStringLiteral("S"));
     QList<ChargeReceiptRow> list;
     for (q->First(); !q->Eof(); q->Next())
         list << ChargeReceiptRow{
             int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger()), int(q->Fields(2).AsInteger()),
-            q->Fields(3).AsDateTime(),     int(q->Fields(4).AsInteger()), q->Fields(5).AsString(),
-            int(q->Fields(6).AsInteger()), q->Fields(7).AsFloat(),        int(q->Fields(8).AsInteger())};
+            q->Fields(3).AsDateTime(),     int(q->Fields(4).AsInteger()), account.build().name,
+            int(q->Fields(5).AsInteger()), q->Fields(6).AsFloat(),        int(q->Fields(7).AsInteger())};
     return list;
 }
 

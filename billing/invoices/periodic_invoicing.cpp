@@ -13,6 +13,7 @@
 #include "core/money/settlement.h"
 #include "core/money/tax_object.h"
 #include "core/records/docket_rows.h"
+#include "core/records/item_rows.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -71,10 +72,7 @@ bool passesGuards(const PeriodicRunRequest& r, const Period& p) {
              ->IsEmpty())
         return refuse(Translate_Word(
             QStringLiteral("Uncalculated Tranzactions in Database , Try again after Recalculation ")));
-    const QString notCollected = QStringLiteral("select B_P_NUM from XQ_BR_PL where B_P_NUM >= :P1 and "
-                                                "B_P_NUM <= :P2 and B_P_LAST_DAILY_PROC < :D2");
-    Show_Debug_Msg(notCollected);
-    if (!Open_Sql(notCollected, {{"P1", from}, {"P2", to}, {"D2", p.dayAfterEnd}})->IsEmpty() &&
+    if (!Read_Plants_Processed_Before(from, to, DateTime(p.dayAfterEnd)).isEmpty() &&
         appContext().sink().ask(
             Translate_Word(QStringLiteral("Data Was not collected from all Plants , Continue ?")),
             MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
@@ -125,27 +123,14 @@ void prepare(Run& run) {
 QList<AccountRow> customersOf(const Run& run) {
     QString sortField = ini::general::invoiceSortFieldName();
 
-    const TableDef* accounts = Find_Table_Def(QStringLiteral("XQ_SUP_CUS"));
+    const TableDef* accounts = Find_Table_Def(Account_Row_Shape().table());
     if (sortField != QLatin1String("*") && !(accounts && accounts->column(sortField))) {
         Write_Log(kTag + QStringLiteral(", no column ") + sortField +
                   QStringLiteral(" to sort customers by"));
         sortField = QStringLiteral("*");
     }
-    const QString sql =
-        QStringLiteral("select %1 from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE >= :C1 and "
-                       "SUPPLIER_CUSTOMER_CODE <= :C2 and INTERNAL_EXTERNAL = :I order by %2")
-            .arg(Account_Row_Shape().columnList(),
-                 sortField == QLatin1String("*") ? QStringLiteral("SUPPLIER_CUSTOMER_CODE")
-                                                 : sortField + QStringLiteral(", SUPPLIER_CUSTOMER_CODE"));
-    Show_Debug_Msg(sql);
-    auto q = Open_Sql(sql, {{"C1", run.request.customerFrom},
-                            {"C2", run.request.customerTo},
-                            {"I", run.request.internal ? "T" : "F"}});
-    QList<AccountRow> rows;
-    const RowBuilder<AccountRow> builder(Account_Row_Shape(), *q);
-    for (; !q->Eof(); q->Next())
-        rows.append(builder.build());
-    return rows;
+    return Read_Account_Range(run.request.customerFrom, run.request.customerTo, run.request.internal,
+                              sortField == QLatin1String("*") ? QString() : sortField);
 }
 
 // The customer's dockets of the period in the order their breaks need.
@@ -170,12 +155,13 @@ std::unique_ptr<TQZRZQQuery> docketsOf(const Run& run, const Customer& c) {
     const PeriodicRunRequest& r = run.request;
     return Open_Sql(
         QStringLiteral("select %1, ITM_TAX_CODE, UN_TAXED, ITM_TRNS_GRP_C, CTR_PRICE_INCLUDE_VAT "
-                       "from XQ_SHIP_DOCK join XQ_BR_PL on SHD_PLANT = B_P_NUM "
-                       "join XQ_ITEMS on ITEM_CODE = SHD_ITEM join XQ_CONTRACTS on SHD_CONTRACT = CTR_NUMBER "
+                       "from XQ_SHIP_DOCK join %3 on SHD_PLANT = B_P_NUM "
+                       "join %4 on ITEM_CODE = SHD_ITEM join XQ_CONTRACTS on SHD_CONTRACT = CTR_NUMBER "
                        "where SHD_INVOICE_BRANCH = :B and SHD_INVOICE_NO = :N and SHD_WALKIN_CUST_BR = 0 and "
                        "SHD_DATE >= :D1 and SHD_DATE < :D2 and SHD_CUST_CODE >= :S1 and SHD_CUST_CODE <= :S2 "
                        "and SHD_PLANT >= :P1 and SHD_PLANT <= :P2 and SHD_EXTRA_FACTOR > 0 order by %2")
-            .arg(columns.join(QStringLiteral(", ")), order.join(QStringLiteral(", "))),
+            .arg(columns.join(QStringLiteral(", ")), order.join(QStringLiteral(", ")),
+                 Plant_Row_Shape().table(), Item_Row_Shape().table()),
         {{"B", -run.company},
          {"N", -c.account.code},
          {"D1", run.period.firstDay},

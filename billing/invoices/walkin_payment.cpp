@@ -47,11 +47,10 @@ double Walkin_Unallocated_Receipts(int walkinCustomer, int account) {
 }
 
 int Walkin_Branch_Of_Account(int account) {
-    const auto q = Open_Sql(
-        QStringLiteral("select min(B_P_NUM) from XQ_BR_PL where B_P_WALK_IN_CUST_NO = :A and B_P_NUM > 0"),
-        {{"A", account}});
-    if (account != 0 && !q->IsEmpty() && !q->Fields(0).IsNull())
-        return int(q->Fields(0).AsInteger());
+    if (account != 0)
+        for (const PlantRow& plant : Read_Walkin_Account_Plants(account))
+            if (plant.number > 0)
+                return plant.number;
     return ini::general::branch();
 }
 

@@ -4,6 +4,7 @@
 #include "billing/invoices/invoice_build.h"
 #include "billing/receipts/receipt_entry.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
 #include "core/runtime/app_context.h"
@@ -207,15 +208,16 @@ void printDigitalInvoice(const InvoicePrintout& def, int type, int branch, int n
 // --- receipts
 
 bool Prepare_Receipt_Qry(DocumentQueries& doc, int type, int branch, int number, ReceiptPrintout& out) {
-    auto q =
-        Open_Sql(QStringLiteral("select INVOICE_PRINTOUT_CODE, RCT_STATUS from XQ_RECEIPTS, XQ_SUP_CUS where "
-                                "RCT_TYPE = :T and RCT_BRANCH_NO = :B and RCT_NO = :N and "
-                                "SUPPLIER_CUSTOMER_CODE = RCT_ACCOUNT_NO"),
-                 {{"T", type}, {"B", branch}, {"N", number}});
+    const RowShape<AccountRow>& accounts = Account_Row_Shape();
+    auto q = Open_Sql(QStringLiteral("select RCT_STATUS, %1 from XQ_RECEIPTS, %2 S where "
+                                     "RCT_TYPE = :T and RCT_BRANCH_NO = :B and RCT_NO = :N and "
+                                     "S.SUPPLIER_CUSTOMER_CODE = RCT_ACCOUNT_NO")
+                          .arg(accounts.columnList(QStringLiteral("S")), accounts.table()),
+                      {{"T", type}, {"B", branch}, {"N", number}});
     if (q->IsEmpty())
         return false;
-    int code = int(q->Fields(0).AsInteger());
-    out.status = int(q->Fields(1).AsInteger());
+    int code = RowBuilder<AccountRow>(accounts, *q, QStringLiteral("S")).build().invoicePrintoutCode;
+    out.status = int(q->Fields(0).AsInteger());
     out.baseTable = valueInt(kPrintouts, code, QStringLiteral("RCT_BASE_TABLE"));
     if (out.baseTable == 0) {
         out.baseTable = valueInt(kPrintouts, 0, QStringLiteral("RCT_BASE_TABLE"));
@@ -397,17 +399,21 @@ void Mark_Invoice_Printed(int type, int branch, int number) {
 
 bool Is_Digital_Invoice_Mail(int type, int branch, int number) {
     try {
-        auto q = Open_Sql(
-            QStringLiteral("select C.CST_DIGITAL_INVOICE, C.SUPPLIER_CUSTOMER_CODE from XQ_INVOICES I, "
-                           "XQ_SUP_CUS C where I.INV_TYPE = :T and I.INV_BRANCH_NO = :B and "
-                           "I.INVOICE_NO = :N and C.SUPPLIER_CUSTOMER_CODE = I.INV_ACCOUNT_NO"),
-            {{"T", type}, {"B", branch}, {"N", number}});
-        if (q->IsEmpty() || q->Fields(0).AsString() != QLatin1String("T"))
+        const RowShape<AccountRow>& accounts = Account_Row_Shape();
+        auto q = Open_Sql(QStringLiteral("select %1 from XQ_INVOICES I, %2 C where I.INV_TYPE = :T and "
+                                         "I.INV_BRANCH_NO = :B and I.INVOICE_NO = :N and "
+                                         "C.SUPPLIER_CUSTOMER_CODE = I.INV_ACCOUNT_NO")
+                              .arg(accounts.columnList(QStringLiteral("C")), accounts.table()),
+                          {{"T", type}, {"B", branch}, {"N", number}});
+        if (q->IsEmpty())
+            return false;
+        const AccountRow account = RowBuilder<AccountRow>(accounts, *q, QStringLiteral("C")).build();
+        if (account.digitalInvoice != QLatin1String("T"))
             return false;
         auto c =
             Open_Sql(QStringLiteral("select count(*) from XQ_CONTACT_PERSONS where CNP_POSITION = 50 and "
                                     "CNP_CUST_CODE = :C"),
-                     {{"C", q->Fields(1).AsInteger()}});
+                     {{"C", account.code}});
         return c->Fields(0).AsInteger() > 0;
     } catch (const std::exception& e) {
         Log_Err(QStringLiteral("MailDigitalInvoices error :") + QString::fromUtf8(e.what()), 0);

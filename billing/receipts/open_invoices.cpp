@@ -3,6 +3,7 @@
 #include "billing/rows/invoice_codes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/records/plant_rows.h"
 #include "core/types/record_list.h"
 #include "core/types/rounding.h"
 
@@ -34,19 +35,21 @@ void drop(Trecordlist& list, const InvoiceKey& k) {
 } // namespace
 
 QList<OpenInvoice> Read_Open_Invoices(int walkinCustomer, int account, int kind) {
+    const RowShape<PlantRow>& plants = Plant_Row_Shape();
     auto q =
-        Open_Sql(QStringLiteral(
-                     "select I.INV_TYPE, I.INV_BRANCH_NO, I.INVOICE_NO, I.INVOICE_DATE, I.INVOICE_DUE_DATE, "
-                     "I.INVOICE_TOTAL, I.INV_TOTAL_PAID, I.INV_STATUS, B.B_P_NAME from XQ_INVOICES I "
-                     "left join XQ_BR_PL B on B.B_P_NUM = I.INV_BRANCH_NO "
-                     "where coalesce(I.INV_WALKIN_BRANCH, 0) = :W and I.INV_ACCOUNT_NO = :A "
-                     "and I.INV_TYPE between :T1 and :T2 and I.INV_STATUS = :S "
-                     "order by I.INVOICE_DUE_DATE, I.INV_TYPE, I.INV_BRANCH_NO, I.INVOICE_NO"),
+        Open_Sql(QStringLiteral("select I.INV_TYPE, I.INV_BRANCH_NO, I.INVOICE_NO, I.INVOICE_DATE, "
+                                "I.INVOICE_DUE_DATE, I.INVOICE_TOTAL, I.INV_TOTAL_PAID, I.INV_STATUS, %1 "
+                                "from XQ_INVOICES I left join %2 B on B.B_P_NUM = I.INV_BRANCH_NO "
+                                "where coalesce(I.INV_WALKIN_BRANCH, 0) = :W and I.INV_ACCOUNT_NO = :A "
+                                "and I.INV_TYPE between :T1 and :T2 and I.INV_STATUS = :S "
+                                "order by I.INVOICE_DUE_DATE, I.INV_TYPE, I.INV_BRANCH_NO, I.INVOICE_NO")
+                     .arg(plants.columnList(QStringLiteral("B")), plants.table()),
                  {{"W", walkinCustomer},
                   {"A", account},
                   {"T1", kind * 10 + 1},
                   {"T2", kind * 10 + 13},
                   {"S", InvoiceStatus::ManualCollection}});
+    const RowBuilder<PlantRow> branch(plants, *q, QStringLiteral("B"));
     QList<OpenInvoice> rows;
     for (; !q->Eof(); q->Next()) {
         OpenInvoice r;
@@ -56,7 +59,7 @@ QList<OpenInvoice> Read_Open_Invoices(int walkinCustomer, int account, int kind)
         r.total = q->Fields(5).AsFloat();
         r.paid = q->Fields(6).AsFloat();
         r.status = int(q->Fields(7).AsInteger());
-        r.branchName = q->Fields(8).AsString();
+        r.branchName = branch.build().name;
         rows << r;
     }
     return rows;

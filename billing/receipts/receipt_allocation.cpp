@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/money/settlement.h"
+#include "core/records/plant_rows.h"
 #include "core/types/rounding.h"
 
 #include <cmath>
@@ -109,12 +110,14 @@ bool Offers_Unconnected_Invoices(double remainder) {
 AllocationCustomer Walkin_Allocation_Customer(int walkinCustomer, const AllocationCustomer& fallback) {
     if (walkinCustomer <= 0)
         return fallback;
-    const auto q = Open_Sql(QStringLiteral("select P.B_P_WALK_IN_CUST_NO from XQ_WALKIN_CUST W, XQ_BR_PL P "
-                                           "where W.CUSTOMER_NO = :C and P.B_P_NUM = W.BRANCH_NO"),
+    const RowShape<PlantRow>& plants = Plant_Row_Shape();
+    const auto q = Open_Sql(QStringLiteral("select %1 from XQ_WALKIN_CUST W, %2 P "
+                                           "where W.CUSTOMER_NO = :C and P.B_P_NUM = W.BRANCH_NO")
+                                .arg(plants.columnList(QStringLiteral("P")), plants.table()),
                             {{"C", walkinCustomer}});
     if (q->IsEmpty())
         return fallback;
-    const int account = int(q->Fields(0).AsInteger());
+    const int account = RowBuilder<PlantRow>(plants, *q, QStringLiteral("P")).build().walkinCustomer;
     if (account <= 0)
         return fallback;
     return {walkinCustomer, account};

@@ -62,6 +62,9 @@ TEST_P(WalkinPayment, TheReceiptsViewOpensOnTheBranchCollectingForTheAccount) {
     Put_INI("GENERAL", "BRANCH", "11");
     Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_WALK_IN_CUST_NO"}, {5, 950});
     Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_WALK_IN_CUST_NO"}, {6, 0});
+    // Of the rows keeping the account's walk-ins, the lowest number above 0 collects.
+    Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_WALK_IN_CUST_NO"}, {-1, 950});
+    Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_WALK_IN_CUST_NO"}, {7, 950});
     EXPECT_EQ(Walkin_Branch_Of_Account(950), 5);
     EXPECT_EQ(Walkin_Branch_Of_Account(951), 11);
     EXPECT_EQ(Walkin_Branch_Of_Account(0), 11);

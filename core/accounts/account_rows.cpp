@@ -1,5 +1,7 @@
 #include "core/accounts/account_rows.h"
 
+#include "core/db/schema_def.h"
+
 const RowShape<AccountRow>& Account_Row_Shape() {
     using R = AccountRow;
     static const RowShape<R> shape(QStringLiteral("XQ_SUP_CUS"), {QStringLiteral("SUPPLIER_CUSTOMER_CODE")},
@@ -56,4 +58,31 @@ std::optional<AccountRow> Read_Account(int code, int dbNumber) {
 
 QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber) {
     return Account_Row_Shape().readKeyed(codes, &AccountRow::code, dbNumber);
+}
+
+QList<AccountRow> Read_Account_Range(int from, int to, bool internal, const QString& orderColumn,
+                                     int dbNumber) {
+    const RowShape<AccountRow>& shape = Account_Row_Shape();
+    QString order = QStringLiteral("SUPPLIER_CUSTOMER_CODE");
+    if (!orderColumn.isEmpty()) {
+        const TableDef* def = Find_Table_Def(shape.table());
+        if (!def || !def->column(orderColumn))
+            throw DbError(DbError::Kind::NoSuchField,
+                          QStringLiteral("%1 has no column %2").arg(shape.table(), orderColumn));
+        order = orderColumn + QStringLiteral(", ") + order;
+    }
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select %1 from %2 where SUPPLIER_CUSTOMER_CODE >= :C1 and "
+                                "SUPPLIER_CUSTOMER_CODE <= :C2 and INTERNAL_EXTERNAL = :I order by %3")
+                     .arg(shape.columnList(), shape.table(), order));
+    q.ParamByName(QStringLiteral("C1")).setAsInteger(from);
+    q.ParamByName(QStringLiteral("C2")).setAsInteger(to);
+    q.ParamByName(QStringLiteral("I")).setAsString(internal ? QStringLiteral("T") : QStringLiteral("F"));
+    q.Open();
+    QList<AccountRow> rows;
+    const RowBuilder<AccountRow> builder(shape, q);
+    for (q.First(); !q.Eof(); q.Next())
+        rows.append(builder.build());
+    return rows;
 }

@@ -54,3 +54,9 @@ const RowShape<AccountRow>& Account_Row_Shape();
 std::optional<AccountRow> Read_Account(int code, int dbNumber = 0);
 // The accounts of the codes by code; a code no account has is missing.
 QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber = 0);
+
+// The accounts of codes from..to, internal (INTERNAL_EXTERNAL) or not, ordered by the column when one
+// is given and then by code. The column is written into the statement: one the table lacks is a
+// DbError, not a statement.
+QList<AccountRow> Read_Account_Range(int from, int to, bool internal, const QString& orderColumn = {},
+                                     int dbNumber = 0);

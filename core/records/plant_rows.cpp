@@ -44,3 +44,40 @@ std::optional<PlantRow> Read_Plant(int number, int dbNumber) {
 QHash<int, PlantRow> Read_Plants(const QList<int>& numbers, int dbNumber) {
     return Plant_Row_Shape().readKeyed(numbers, &PlantRow::number, dbNumber);
 }
+
+namespace {
+
+QList<PlantRow> readPlantsWhere(TQZRZQQuery& q) {
+    q.Open();
+    QList<PlantRow> rows;
+    const RowBuilder<PlantRow> builder(Plant_Row_Shape(), q);
+    for (q.First(); !q.Eof(); q.Next())
+        rows.append(builder.build());
+    return rows;
+}
+
+QString selectPlantsWhere(const QString& condition) {
+    return QStringLiteral("select %1 from %2 where %3 order by B_P_NUM")
+        .arg(Plant_Row_Shape().columnList(), Plant_Row_Shape().table(), condition);
+}
+
+} // namespace
+
+QList<PlantRow> Read_Plants_Processed_Before(int from, int to, DateTime before, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(
+        selectPlantsWhere(QStringLiteral("B_P_NUM >= :P1 and B_P_NUM <= :P2 and B_P_LAST_DAILY_PROC < :D")));
+    q.ParamByName(QStringLiteral("P1")).setAsInteger(from);
+    q.ParamByName(QStringLiteral("P2")).setAsInteger(to);
+    q.ParamByName(QStringLiteral("D")).setAsFloat(before.days());
+    return readPlantsWhere(q);
+}
+
+QList<PlantRow> Read_Walkin_Account_Plants(int account, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(selectPlantsWhere(QStringLiteral("B_P_WALK_IN_CUST_NO = :A")));
+    q.ParamByName(QStringLiteral("A")).setAsInteger(account);
+    return readPlantsWhere(q);
+}

@@ -37,3 +37,9 @@ const RowShape<PlantRow>& Plant_Row_Shape();
 std::optional<PlantRow> Read_Plant(int number, int dbNumber = 0);
 // The rows of the numbers by number; a number no row has is missing.
 QHash<int, PlantRow> Read_Plants(const QList<int>& numbers, int dbNumber = 0);
+
+// The rows of numbers from..to whose last daily processing is before the moment, by number; a row
+// never processed (no date) is not among them.
+QList<PlantRow> Read_Plants_Processed_Before(int from, int to, DateTime before, int dbNumber = 0);
+// The rows whose walk-in customers are kept under the account, by number.
+QList<PlantRow> Read_Walkin_Account_Plants(int account, int dbNumber = 0);

@@ -61,3 +61,104 @@ TEST_P(SharedRowsTest, RowsReadBackColumnByColumn) {
             return Read_Site({30, 31, 99});
         });
 }
+
+namespace {
+
+// The distinct values of a seed's row with some columns set.
+SqlRow rowWith(const QString& table, int seed, const SqlRow& set) {
+    SqlRow row = Distinct_Row_Values(table, seed);
+    for (const auto& [column, value] : set)
+        for (auto& cell : row)
+            if (cell.first == column)
+                cell.second = value;
+    return row;
+}
+
+template <class Row> QList<int> numbersOf(const QList<Row>& rows, int Row::*member) {
+    QList<int> numbers;
+    for (const Row& r : rows)
+        numbers << r.*member;
+    return numbers;
+}
+
+} // namespace
+
+TEST_P(SharedRowsTest, AccountRangeReadsOneKindInOrder) {
+    const QString table = Account_Row_Shape().table();
+    QHash<int, SqlRow> stored;
+    // Codes 30, 40, 50, 60: 50 internal; names ordering 40, 60, 30.
+    const QList<std::pair<QString, QString>> set{{"C", "F"}, {"A", "F"}, {"D", "T"}, {"B", "F"}};
+    for (int seed = 3; seed <= 6; ++seed) {
+        const SqlRow row = rowWith(table, seed,
+                                   {{QStringLiteral("NAME"), set[seed - 3].first},
+                                    {QStringLiteral("INTERNAL_EXTERNAL"), set[seed - 3].second}});
+        Insert_Sql_Row(table, row);
+        stored.insert(seed * 10, row);
+    }
+    const struct {
+        const char* name;
+        int from, to;
+        bool internal;
+        QString order;
+        QList<int> codes;
+    } cases[] = {
+        {"external of a range, by code", 30, 50, false, {}, {30, 40}},
+        {"external, by name", 0, 100, false, QStringLiteral("NAME"), {40, 60, 30}},
+        {"internal", 0, 100, true, {}, {50}},
+        {"none in the range", 70, 80, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = TQZRZQQuery::statementCount();
+        const QList<AccountRow> rows = Read_Account_Range(c.from, c.to, c.internal, c.order);
+        EXPECT_EQ(TQZRZQQuery::statementCount() - before, 1);
+        EXPECT_EQ(numbersOf(rows, &AccountRow::code), c.codes);
+        for (const AccountRow& row : rows)
+            Expect_Row_Columns(Account_Row_Shape(), row, stored.value(row.code));
+    }
+    // The order column is written into the statement: only a column of the table is taken.
+    EXPECT_THROW(Read_Account_Range(0, 100, false, QStringLiteral("NAME; delete from XQ_SUP_CUS")), DbError);
+    EXPECT_EQ(Read_Account_Range(0, 100, false).size(), 3);
+}
+
+TEST_P(SharedRowsTest, PlantFiltersReadTheirRowsByNumber) {
+    const QString table = Plant_Row_Shape().table();
+    QHash<int, SqlRow> stored;
+    // Numbers 30, 40, 50, 60: 50 never processed; all but 40 keep walk-in customers of account 7. The
+    // installation row 0 is left out of the ranges.
+    const QList<std::pair<QVariant, int>> set{{46000.0, 7}, {46010.0, 8}, {QVariant(), 7}, {45990.0, 7}};
+    for (int seed = 3; seed <= 6; ++seed) {
+        const SqlRow row = rowWith(table, seed,
+                                   {{QStringLiteral("B_P_LAST_DAILY_PROC"), set[seed - 3].first},
+                                    {QStringLiteral("B_P_WALK_IN_CUST_NO"), set[seed - 3].second}});
+        Insert_Sql_Row(table, row);
+        stored.insert(seed * 10, row);
+    }
+    const struct {
+        const char* name;
+        std::function<QList<PlantRow>()> read;
+        QList<int> numbers;
+    } cases[] = {
+        {"processed before, in a range",
+         [] { return Read_Plants_Processed_Before(30, 50, DateTime(46005)); },
+         {30}},
+        {"processed before, all",
+         [] { return Read_Plants_Processed_Before(1, 100, DateTime(46005)); },
+         {30, 60}},
+        {"processed before the earliest",
+         [] { return Read_Plants_Processed_Before(1, 100, DateTime(45990)); },
+         {}},
+        {"walk-in account", [] { return Read_Walkin_Account_Plants(7); }, {30, 50, 60}},
+        {"walk-in account of none", [] { return Read_Walkin_Account_Plants(9); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = TQZRZQQuery::statementCount();
+        const QList<PlantRow> rows = c.read();
+        EXPECT_EQ(TQZRZQQuery::statementCount() - before, 1);
+        EXPECT_EQ(numbersOf(rows, &PlantRow::number), c.numbers);
+        for (const PlantRow& row : rows)
+            if (row.number != 50)
+                Expect_Row_Columns(Plant_Row_Shape(), row, stored.value(row.number));
+    }
+}

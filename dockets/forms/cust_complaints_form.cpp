@@ -1,10 +1,14 @@
 #include "dockets/forms/cust_complaints_form.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
+#include "core/records/item_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/session.h"
@@ -78,7 +82,16 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
     return r;
 }
 
-const QString kPlants = QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_NUM >= 0");
+// The account a branch keeps its walk-in customers under; 0 for no branch.
+int walkinAccountOf(int branch) {
+    const std::optional<PlantRow> plant = Read_Plant(branch);
+    return plant ? plant->walkinCustomer : 0;
+}
+
+QString plantsSql() {
+    return QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_NUM >= 0")
+        .arg(Plant_Row_Shape().table());
+}
 
 } // namespace
 
@@ -186,7 +199,7 @@ void TFrm_cust_complaints::buildDetails() {
     Rb_WalkIn = new QRadioButton(QStringLiteral("WalkIn"), p);
     Rb_WalkIn->setObjectName(QStringLiteral("Rb_WalkIn"));
     Rb_Regular->setChecked(true);
-    Select_Branch = picker(p, "Select_Branch", kPlants, " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
+    Select_Branch = picker(p, "Select_Branch", plantsSql(), " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
     Edt_Cust_Code = picker(p, "Edt_Cust_Code", {}, "", "", "");
     Edt_Cust_Name = namedEdit(p, "Edt_Cust_Name");
     Edt_Cust_Name->setReadOnly(true);
@@ -195,10 +208,12 @@ void TFrm_cust_complaints::buildDetails() {
     Edt_Sample_Order = namedEdit(p, "Edt_Sample_Order");
     Edt_Sample = namedEdit(p, "Edt_Sample");
     Edt_Order = picker(p, "Edt_Order", {}, "", "", "");
-    Select_Order_Plant = picker(p, "Select_Order_Plant", kPlants, " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
+    Select_Order_Plant =
+        picker(p, "Select_Order_Plant", plantsSql(), " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
     Btn_Order_Search = Make_Named_Button(p, "Btn_Order_Search", "...");
     Edt_Ticket = picker(p, "Edt_Ticket", {}, "", "", "");
-    Select_Ticket_Plant = picker(p, "Select_Ticket_Plant", kPlants, " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
+    Select_Ticket_Plant =
+        picker(p, "Select_Ticket_Plant", plantsSql(), " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
     Btn_Ticket_Search = Make_Named_Button(p, "Btn_Ticket_Search", "...");
     Select_Site = picker(p, "Select_Site", {}, " and SITE_NUMBER = ", "SITE_NUMBER", "SITE_DESCRIPTION");
     Select_Dest = picker(p, "Select_Dest", {}, " and DEST_NUM = ", "DEST_NUM", "DEST_DESCRIPTION");
@@ -455,30 +470,31 @@ void TFrm_cust_complaints::CustomerExit() {
     m_lastCustomer = text;
     int account = code;
     int accBranch = 0;
-    std::unique_ptr<TQZRZQQuery> q;
+    std::optional<QString> name;
     if (!isWalkIn()) {
-        q = Open_Sql(QStringLiteral(
-                         "select NAME from XQ_SUP_CUS where CUSTOMER = 'T' and SUPPLIER_CUSTOMER_CODE = :C"),
-                     {{"C", code}});
+        const std::optional<AccountRow> a = Read_Account(code);
+        if (a && a->isCustomer)
+            name = a->name;
     } else {
         const int branch = intOf(Select_Branch->text());
-        q = Open_Sql(
+        const auto q = Open_Sql(
             QStringLiteral(
                 "select CUSTOMER_NAME from XQ_WALKIN_CUST where BRANCH_NO = :B and CUSTOMER_NO = :C"),
             {{"B", branch}, {"C", code}});
-        const auto b = Open_Sql(QStringLiteral("select B_P_WALK_IN_CUST_NO from XQ_BR_PL where B_P_NUM = :B"),
-                                {{"B", branch}});
-        accBranch = b->Eof() ? 0 : int(b->Fields(0).AsInteger());
+        if (!q->Eof())
+            name = q->Fields(0).AsString();
+        accBranch = walkinAccountOf(branch);
     }
-    if (q->Eof()) {
+    if (!name) {
         Edt_Cust_Code->clear();
         m_lastCustomer.clear();
         return;
     }
-    Edt_Cust_Name->setText(q->Fields(0).AsString());
+    Edt_Cust_Name->setText(*name);
     Select_Site->Sel_Sql = {
-        QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = %1 "
-                       "and SITE_ACCOUNT_NO = %2")
+        QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_ACC_BRANCH = %2 "
+                       "and SITE_ACCOUNT_NO = %3")
+            .arg(Site_Row_Shape().table())
             .arg(accBranch)
             .arg(account)};
 }
@@ -506,21 +522,19 @@ void TFrm_cust_complaints::ItemExit() {
         Select_Item->DLabel->clear();
         return;
     }
-    const auto q =
-        Open_Sql(QStringLiteral("select DESCRIPTION, ITM_UNIT_CODE from XQ_ITEMS where ITEM_CODE = :I"),
-                 {{"I", code}});
-    if (q->Eof()) {
+    const std::optional<ItemRow> item = Lookup_Item_Code(code);
+    if (!item) {
         Select_Item->clear();
         Select_Item->DLabel->clear();
         return;
     }
-    if (q->Fields(1).AsInteger() == 0) {
+    if (item->unitCode == 0) {
         Show_Msg(tr_("Unit Code Not Defined !"));
         Select_Item->clear();
         Select_Item->DLabel->clear();
         return;
     }
-    Select_Item->DLabel->setText(q->Fields(0).AsString());
+    Select_Item->DLabel->setText(item->description);
 }
 
 void TFrm_cust_complaints::TypeExit() {
@@ -711,15 +725,13 @@ void TFrm_cust_complaints::CustomerSearch() {
 }
 
 void TFrm_cust_complaints::OrderSearch() {
-    const auto b = Open_Sql(QStringLiteral("select B_P_WALK_IN_CUST_NO from XQ_BR_PL where B_P_NUM = :B"),
-                            {{"B", intOf(Select_Branch->text())}});
     const OpenedForm f =
         Open_Form(QStringLiteral("TFrm_Cus_Orders_View"),
                   {{QStringLiteral("Called_From_Menu"), false},
                    {QStringLiteral("from_cus_order"), true},
                    {QStringLiteral("Is_Local"), true},
                    {QStringLiteral("customer_prm"), intOf(Edt_Cust_Code->text())},
-                   {QStringLiteral("Walkin_prm"), b->Eof() ? 0 : int(b->Fields(0).AsInteger())},
+                   {QStringLiteral("Walkin_prm"), walkinAccountOf(intOf(Select_Branch->text()))},
                    {QStringLiteral("site_prm"), intOf(Select_Site->text())},
                    {QStringLiteral("Order_Item_Prm"), Select_Item->text()},
                    {QStringLiteral("Release_on_close"), false},

@@ -1,5 +1,7 @@
 #include "dockets/forms/man_shd_entry_form.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/app/app_load.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
@@ -8,6 +10,8 @@
 #include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
+#include "core/records/item_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -100,14 +104,14 @@ QHBoxLayout* pair(QWidget* a, QWidget* b) {
 
 // The carriers' (-2) or outside suppliers' (-3) accounts: those with a distance row of that kind.
 QStringList accountsWithDistance(int kind) {
-    return {
-        QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS S where exists (select 1 from "
-                       "XQ_SITE_DISTANCE D"),
-        QStringLiteral(" where D.SID_CUST = S.SUPPLIER_CUSTOMER_CODE"),
-        QStringLiteral(" and D.SID_CUST_BRANCH = %1").arg(kind),
-        QStringLiteral(" and D.SID_SITE_NUM = 0"),
-        QString(),
-        QStringLiteral(")")};
+    return {QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from %1 S where exists (select 1 from "
+                           "XQ_SITE_DISTANCE D")
+                .arg(Account_Row_Shape().table()),
+            QStringLiteral(" where D.SID_CUST = S.SUPPLIER_CUSTOMER_CODE"),
+            QStringLiteral(" and D.SID_CUST_BRANCH = %1").arg(kind),
+            QStringLiteral(" and D.SID_SITE_NUM = 0"),
+            QString(),
+            QStringLiteral(")")};
 }
 
 void setDateTime(QDateEdit* d, QTimeEdit* t, DateTime v) {
@@ -217,8 +221,9 @@ void TFrm_Man_Shd_Entry::buildDetails() {
     Edt_Cust_Name = namedEdit(Pn_Customer, "Edt_Cust_Name");
     Select_Site =
         picker(Pn_Customer, "Select_Site",
-               {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = 0 "
-                               "and SITE_ACCOUNT_NO = 0")},
+               {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_ACC_BRANCH = 0 "
+                               "and SITE_ACCOUNT_NO = 0")
+                    .arg(Site_Row_Shape().table())},
                " and SITE_NUMBER = ", "SITE_NUMBER", "SITE_DESCRIPTION");
     Select_Contract =
         picker(Pn_Customer, "Select_Contract",
@@ -236,16 +241,18 @@ void TFrm_Man_Shd_Entry::buildDetails() {
 
     Pn_Item = new QWidget(Ts_Details);
     Pn_Item->setObjectName(QStringLiteral("Pn_Item"));
-    Select_Item = picker(Pn_Item, "Select_Item",
-                         {QStringLiteral("select ITEM_CODE, DESCRIPTION from XQ_ITEMS where 1 = 1")},
-                         " and ITEM_CODE = ", "ITEM_CODE", "DESCRIPTION");
+    Select_Item = picker(
+        Pn_Item, "Select_Item",
+        {QStringLiteral("select ITEM_CODE, DESCRIPTION from %1 where 1 = 1").arg(Item_Row_Shape().table())},
+        " and ITEM_CODE = ", "ITEM_CODE", "DESCRIPTION");
     Select_Item->Sel_Str_Code = true;
     auto* item = new QFormLayout(Pn_Item);
     item->addRow(QStringLiteral("Product"), withLabel(Select_Item));
 
     auto* docket = new QWidget(Ts_Details);
     Select_Plant = picker(docket, "Select_Plant",
-                          {QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_NUM >= 0")},
+                          {QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_NUM >= 0")
+                               .arg(Plant_Row_Shape().table())},
                           " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
     Edt_Shd_Num = namedEdit(docket, "Edt_Shd_Num");
     Cb_Manual = new QCheckBox(QStringLiteral(" Manual "), docket);
@@ -300,8 +307,9 @@ void TFrm_Man_Shd_Entry::buildDetails() {
     Gb_Ret_Plant = new QGroupBox(QStringLiteral("Returned Shd Plant "), Pn_External);
     Gb_Ret_Plant->setObjectName(QStringLiteral("Gb_Ret_Plant"));
     Select_Ret_Plant = picker(Gb_Ret_Plant, "Select_Ret_Plant",
-                              {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where "
-                                              "SITE_ACC_BRANCH = 0"),
+                              {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where "
+                                              "SITE_ACC_BRANCH = 0")
+                                   .arg(Site_Row_Shape().table()),
                                QStringLiteral(" and SITE_ACCOUNT_NO = 0")},
                               " and SITE_NUMBER = ", "SITE_NUMBER", "SITE_DESCRIPTION");
     (new QHBoxLayout(Gb_Ret_Plant))->addLayout(withLabel(Select_Ret_Plant));
@@ -844,8 +852,9 @@ void TFrm_Man_Shd_Entry::CustomerExit() {
         Edt_Cust_Name->setReadOnly(true);
     }
     const SiteOwner owner = Entry_Site_Owner(entry);
-    Select_Site->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where "
-                                           "SITE_ACC_BRANCH = %1 and SITE_ACCOUNT_NO = %2")
+    Select_Site->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where "
+                                           "SITE_ACC_BRANCH = %2 and SITE_ACCOUNT_NO = %3")
+                                .arg(Site_Row_Shape().table())
                                 .arg(owner.accBranch)
                                 .arg(owner.account)};
     if (New_Mode)

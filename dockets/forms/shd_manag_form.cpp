@@ -6,6 +6,7 @@
 #include "core/forms/form_registry.h"
 #include "core/forms/frm_pswd.h"
 #include "core/forms/modal.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -47,7 +48,8 @@ TSlctAdo* plantPicker(QWidget* parent, const char* name, QLabel* label) {
     p->setObjectName(QLatin1String(name));
     p->DLabel = label;
     p->EMPTY_SELECT = Translate_Word(QStringLiteral("Not Selected"));
-    p->Sel_Sql = {QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_NUM > -1")};
+    p->Sel_Sql = {
+        QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_NUM > -1").arg(Plant_Row_Shape().table())};
     p->Loc_Sql = QStringLiteral(" and B_P_NUM = ");
     p->Sel_Code_FNAME = QStringLiteral("B_P_NUM");
     p->Sel_Desc_FNAME = QStringLiteral("B_P_NAME");

@@ -1,5 +1,7 @@
 #include "dockets/forms/shd_view_form.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
@@ -7,6 +9,7 @@
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
 #include "core/records/docket_writes.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
@@ -78,8 +81,10 @@ QLineEdit* namedEdit(QWidget* parent, const char* name) {
     return e;
 }
 
-const QString kSitesSql =
-    QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where SITE_NUMBER >= 0");
+QString sitesSql() {
+    return QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_NUMBER >= 0")
+        .arg(Site_Row_Shape().table());
+}
 
 // The kind and field numbers a sub-table button's name holds: "<prefix>_<kind>X<field>".
 bool subTableButton(const QString& name, int& kind, int& field) {
@@ -139,7 +144,8 @@ TFrm_Shd_View::~TFrm_Shd_View() {
 void TFrm_Shd_View::buildRange() {
     Ts_Range = new QWidget(Pc_View);
     Ts_Range->setObjectName(QStringLiteral("Ts_Range"));
-    const QString plants = QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_NUM >= 0");
+    const QString plants =
+        QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_NUM >= 0").arg(Plant_Row_Shape().table());
     Select_From_Plant =
         picker(Ts_Range, "Select_From_Plant", plants, " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
     Select_To_Plant = picker(Ts_Range, "Select_To_Plant", plants, " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
@@ -161,18 +167,20 @@ void TFrm_Shd_View::buildRange() {
     for (QTimeEdit* t : {Te_From, Te_To})
         t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     const QString customers =
-        QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS where CUSTOMER = 'T'");
+        QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from %1 where CUSTOMER = 'T'")
+            .arg(Account_Row_Shape().table());
     Select_From_Customer = picker(Ts_Range, "Select_From_Customer", customers,
                                   " and SUPPLIER_CUSTOMER_CODE = ", "SUPPLIER_CUSTOMER_CODE", "NAME");
     Select_To_Customer = picker(Ts_Range, "Select_To_Customer", customers,
                                 " and SUPPLIER_CUSTOMER_CODE = ", "SUPPLIER_CUSTOMER_CODE", "NAME");
-    Select_From_Site = picker(Ts_Range, "Select_From_Site", kSitesSql, " and SITE_NUMBER = ", "SITE_NUMBER",
+    Select_From_Site = picker(Ts_Range, "Select_From_Site", sitesSql(), " and SITE_NUMBER = ", "SITE_NUMBER",
                               "SITE_DESCRIPTION");
-    Select_To_Site = picker(Ts_Range, "Select_To_Site", kSitesSql, " and SITE_NUMBER = ", "SITE_NUMBER",
+    Select_To_Site = picker(Ts_Range, "Select_To_Site", sitesSql(), " and SITE_NUMBER = ", "SITE_NUMBER",
                             "SITE_DESCRIPTION");
     Select_Transporter =
         picker(Ts_Range, "Select_Transporter",
-               QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS where SUPPLIER = 'T'"),
+               QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from %1 where SUPPLIER = 'T'")
+                   .arg(Account_Row_Shape().table()),
                " and SUPPLIER_CUSTOMER_CODE = ", "SUPPLIER_CUSTOMER_CODE", "NAME");
     Select_Truck = picker(Ts_Range, "Select_Truck",
                           QStringLiteral("select TRU_ID, TRU_NO from XQ_TRUCKS where TRU_ID >= 0"),
@@ -456,8 +464,8 @@ void TFrm_Shd_View::FromCustomerExit() {
     Select_To_Customer->setText(code);
     Select_To_Customer->Do_Tran(Select_To_Customer);
     const QString only = QStringLiteral(" and SITE_ACCOUNT_NO = %1").arg(code.toInt());
-    Select_From_Site->Sel_Sql = {kSitesSql + only};
-    Select_To_Site->Sel_Sql = {kSitesSql + only};
+    Select_From_Site->Sel_Sql = {sitesSql() + only};
+    Select_To_Site->Sel_Sql = {sitesSql() + only};
     ToCustomerExit();
 }
 

@@ -1,5 +1,6 @@
 #include "reports/printing/document_print.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/records/lookups.h"
@@ -36,14 +37,16 @@ struct DocketContext {
 };
 
 bool readDocket(int plant, int number, DocketContext& out) {
-    auto q = Open_Sql(QStringLiteral("select SITE_TYPE, SHD_ITEM, SHD_PHIS_PLANT, SHD_CUST_CODE from "
-                                     "XQ_SHIP_DOCK, XQ_SITES where SHD_PLANT = :P and SHD_NUMBER = :N and "
-                                     "SITE_ACC_BRANCH = SHD_WALKIN_CUST_BR and SITE_ACCOUNT_NO = "
-                                     "SHD_CUST_CODE and SITE_NUMBER = SHD_SITE"),
+    const RowShape<SiteRow>& sites = Site_Row_Shape();
+    auto q = Open_Sql(QStringLiteral("select %1, SHD_ITEM, SHD_PHIS_PLANT, SHD_CUST_CODE from "
+                                     "XQ_SHIP_DOCK, %2 T where SHD_PLANT = :P and SHD_NUMBER = :N and "
+                                     "T.SITE_ACC_BRANCH = SHD_WALKIN_CUST_BR and T.SITE_ACCOUNT_NO = "
+                                     "SHD_CUST_CODE and T.SITE_NUMBER = SHD_SITE")
+                          .arg(sites.columnList(QStringLiteral("T")), sites.table()),
                       {{"P", plant}, {"N", number}});
     if (q->IsEmpty())
         return false;
-    out.siteType = int(q->FieldByName(QStringLiteral("SITE_TYPE")).AsInteger());
+    out.siteType = RowBuilder<SiteRow>(sites, *q, QStringLiteral("T")).build().type;
     out.item = q->FieldByName(QStringLiteral("SHD_ITEM")).AsString();
     out.physicalPlant = int(q->FieldByName(QStringLiteral("SHD_PHIS_PLANT")).AsInteger());
     out.customer = int(q->FieldByName(QStringLiteral("SHD_CUST_CODE")).AsInteger());

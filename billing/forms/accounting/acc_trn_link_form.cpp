@@ -2,6 +2,7 @@
 
 #include "billing/accounting/accounting_links.h"
 #include "billing/forms/widgets/named_boxes.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -29,10 +30,11 @@ QString tr_(const char* text) {
     return Translate_Word(QLatin1String(text));
 }
 
-const QString kCompanies =
-    QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_IS_COMPANY = 'T'");
-const QString kBranches =
-    QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_IS_COMPANY = 'F'");
+// The candidates of a company box ('T') or a branch box ('F').
+QString plantsSql(const char* isCompany) {
+    return QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where B_P_IS_COMPANY = '%2'")
+        .arg(Plant_Row_Shape().table(), QLatin1String(isCompany));
+}
 
 QGroupBox* group(QWidget* parent, const char* name, const char* caption, QWidget* a, QWidget* b = nullptr) {
     auto* g = new QGroupBox(tr_(caption), parent);
@@ -69,13 +71,14 @@ Tfrm_Acc_Trn_Lnk::Tfrm_Acc_Trn_Lnk(QWidget* parent) : StartedForm<QDialog>(paren
     setObjectName(QStringLiteral("frm_Acc_Trn_Lnk"));
     setWindowTitle(tr_("Account Transactions Link"));
     Lbl_Company = Named_Caption(this, "Lbl_Company");
-    Slct_Company = Lookup_Box(this, "Slct_Company", Lbl_Company, kCompanies, QStringLiteral(" and B_P_NUM="));
+    Slct_Company =
+        Lookup_Box(this, "Slct_Company", Lbl_Company, plantsSql("T"), QStringLiteral(" and B_P_NUM="));
     Lbl_From_Branch = Named_Caption(this, "Lbl_From_Branch");
-    Slct_From_Branch =
-        Lookup_Box(this, "Slct_From_Branch", Lbl_From_Branch, kBranches, QStringLiteral(" and B_P_NUM="));
+    Slct_From_Branch = Lookup_Box(this, "Slct_From_Branch", Lbl_From_Branch, plantsSql("F"),
+                                  QStringLiteral(" and B_P_NUM="));
     Lbl_To_Branch = Named_Caption(this, "Lbl_To_Branch");
     Slct_To_Branch =
-        Lookup_Box(this, "Slct_To_Branch", Lbl_To_Branch, kBranches, QStringLiteral(" and B_P_NUM="));
+        Lookup_Box(this, "Slct_To_Branch", Lbl_To_Branch, plantsSql("F"), QStringLiteral(" and B_P_NUM="));
     translateOnExit(Slct_From_Branch);
     translateOnExit(Slct_To_Branch);
     Dtp_From = dateEdit(this, "Dtp_From");
@@ -156,7 +159,7 @@ void Tfrm_Acc_Trn_Lnk::showEvent(QShowEvent* e) {
 
 void Tfrm_Acc_Trn_Lnk::setBranchCandidates(const QString& condition) {
     for (TSlctAdo* b : {Slct_From_Branch, Slct_To_Branch})
-        b->Sel_Sql = {kBranches + condition};
+        b->Sel_Sql = {plantsSql("F") + condition};
 }
 
 void Tfrm_Acc_Trn_Lnk::Company_Left() {
@@ -206,7 +209,8 @@ Tfrm_Link_Doc::Tfrm_Link_Doc(QWidget* parent) : StartedForm<QDialog>(parent) {
     setWindowTitle(tr_("Link Document"));
     Edt_Doc_No = Named_Box(this, "Edt_Doc_No");
     Lbl_Branch = Named_Caption(this, "Lbl_Branch");
-    Slct_Branch = Lookup_Box(this, "Slct_Branch", Lbl_Branch, kBranches, QStringLiteral(" and B_P_NUM="));
+    Slct_Branch =
+        Lookup_Box(this, "Slct_Branch", Lbl_Branch, plantsSql("F"), QStringLiteral(" and B_P_NUM="));
     translateOnExit(Slct_Branch);
     Btn_Ok = Make_Named_Button(this, "Btn_Ok", "OK");
     Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
@@ -220,7 +224,7 @@ Tfrm_Link_Doc::Tfrm_Link_Doc(QWidget* parent) : StartedForm<QDialog>(parent) {
 
 void Tfrm_Link_Doc::showEvent(QShowEvent* e) {
     StartedForm<QDialog>::showEvent(e);
-    Slct_Branch->Sel_Sql = {kBranches + QStringLiteral(" and B_P_COMPANY_CODE = %1").arg(Company)};
+    Slct_Branch->Sel_Sql = {plantsSql("F") + QStringLiteral(" and B_P_COMPANY_CODE = %1").arg(Company)};
 }
 
 void Tfrm_Link_Doc::Ok() {

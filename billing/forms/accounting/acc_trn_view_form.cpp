@@ -10,6 +10,7 @@
 #include "core/db/debug_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -66,8 +67,9 @@ TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
     Ts_Range->setObjectName(QStringLiteral("Ts_Range"));
     Lbl_Company = Named_Caption(Ts_Range, "Lbl_Company");
     Slct_Company = Lookup_Box(Ts_Range, "Slct_Company", Lbl_Company,
-                              QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where "
-                                             "B_P_IS_COMPANY = 'T'"),
+                              QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where "
+                                             "B_P_IS_COMPANY = 'T'")
+                                  .arg(Plant_Row_Shape().table()),
                               QStringLiteral(" and B_P_NUM="));
     Slct_Company->OnExit = [this](QObject*) {
         guarded("Acc_Trn_View.CompanyExit", [this] { Slct_Company->Do_Tran(Slct_Company); });

@@ -5,6 +5,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/dialogs/form_parts.h"
@@ -81,7 +82,8 @@ Tfrm_Accounting_Def::Tfrm_Accounting_Def(QWidget* parent)
         });
     });
     guarded("Tfrm_Accounting_Def.Create", [this] {
-        Open_Sql_In(*Qry_Branches, QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL order by B_P_NUM"));
+        Open_Sql_In(*Qry_Branches, QStringLiteral("select B_P_NUM, B_P_NAME from %1 order by B_P_NUM")
+                                       .arg(Plant_Row_Shape().table()));
         if (Qry_Branches->IsEmpty())
             Set_Branch(0, tr_("Default"));
     });

@@ -1,6 +1,7 @@
 #include "billing/forms/cash/cash_closing_form.h"
 
 #include "billing/forms/widgets/named_boxes.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -69,10 +70,10 @@ TFrm_Cash_Closing_View::TFrm_Cash_Closing_View(QWidget* parent) : StartedForm<QW
     setObjectName(QStringLiteral("Frm_Cash_Closing_View"));
     setWindowTitle(Translate_Word(QStringLiteral("Cash Closing View")));
     setAttribute(Qt::WA_DeleteOnClose);
-    Select_BRANCH =
-        Lookup_Box(this, "Select_BRANCH", Named_Caption(this, "Lbl_BRANCH"),
-                   QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where 1 = 1"),
-                   QStringLiteral(" and B_P_NUM="));
+    Select_BRANCH = Lookup_Box(this, "Select_BRANCH", Named_Caption(this, "Lbl_BRANCH"),
+                               QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where 1 = 1")
+                                   .arg(Plant_Row_Shape().table()),
+                               QStringLiteral(" and B_P_NUM="));
     Dtp_from = picker(this, "Dtp_from");
     Dtp_To = picker(this, "Dtp_To");
     Btn_Apply = Make_Named_Button(this, "Btn_Apply", "Apply");

@@ -7,6 +7,7 @@
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -53,7 +54,8 @@ QDateEdit* picker(QWidget* parent, const char* name) {
 
 TSlctAdo* branchBox(QWidget* parent, const char* name, const char* label) {
     return Lookup_Box(parent, name, Named_Caption(parent, label),
-                      QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where 1 = 1"),
+                      QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where 1 = 1")
+                          .arg(Plant_Row_Shape().table()),
                       QStringLiteral(" and B_P_NUM="));
 }
 

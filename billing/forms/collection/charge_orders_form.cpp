@@ -2,6 +2,7 @@
 
 #include "billing/collection/charge_file.h"
 #include "billing/forms/widgets/named_boxes.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -68,8 +69,9 @@ QString money(double v) {
 
 TSlctAdo* companyBox(QWidget* parent, const char* name) {
     return Lookup_Box(parent, name, Named_Caption(parent, (QByteArray(name) + "_Desc").constData()),
-                      QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL "
-                                     "where B_P_IS_COMPANY = 'T'"),
+                      QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 "
+                                     "where B_P_IS_COMPANY = 'T'")
+                          .arg(Plant_Row_Shape().table()),
                       QStringLiteral(" and B_P_NUM="));
 }
 

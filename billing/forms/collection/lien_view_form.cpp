@@ -2,6 +2,7 @@
 
 #include "billing/forms/widgets/named_boxes.h"
 #include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
@@ -379,8 +380,9 @@ void Tfrm_Lien_View::Show_Descriptions() {
     const int customer = Edt_Cust_Code->text().trimmed().toInt();
     if (customer > 0)
         Edt_Site->Sel_Sql = {
-            QStringLiteral("select SITE_NUMBER as CODE, SITE_DESCRIPTION as NAME from XQ_SITES where "
-                           "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %1")
+            QStringLiteral("select SITE_NUMBER as CODE, SITE_DESCRIPTION as NAME from %1 where "
+                           "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %2")
+                .arg(Site_Row_Shape().table())
                 .arg(customer)};
     else
         Edt_Site->Sel_Sql.clear();

@@ -5,6 +5,7 @@
 #include "billing/rows/receipt_header.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/shared_forms.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -115,7 +116,8 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     Lbl_Line_Branch = Named_Caption(editor, "Lbl_Line_Branch");
     Edt_Line_Branch =
         Lookup_Box(editor, "Select_Branch", Lbl_Line_Branch,
-                   QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM > 0"),
+                   QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where B_P_NUM > 0")
+                       .arg(Plant_Row_Shape().table()),
                    QStringLiteral(" and B_P_NUM="));
     Edt_Line_Branch->OnExit = [this](QObject*) {
         guarded("TInvoice_lines_F.BranchExit", [this] { branchLeft(); });

@@ -5,6 +5,7 @@
 #include "billing/forms/widgets/named_boxes.h"
 #include "core/accounts/site_rows.h"
 #include "core/forms/form_registry.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/guard.h"
@@ -61,10 +62,11 @@ TInvoice_F::TInvoice_F(QWidget* parent) : StartedForm<QWidget>(parent) {
     Rad_Wi = new QRadioButton(Translate_Word(QStringLiteral("Walk In")), this);
     Rad_Wi->setObjectName(QStringLiteral("Rad_Wi"));
     Grp_Walkin = new QGroupBox(Translate_Word(QStringLiteral(" WalkIn Branch ")), this);
-    Select_Walkin_Branch = Lookup_Box(
-        Grp_Walkin, "Select_Walkin_Branch", nullptr,
-        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM >= 0"),
-        QStringLiteral(" and B_P_NUM="));
+    Select_Walkin_Branch =
+        Lookup_Box(Grp_Walkin, "Select_Walkin_Branch", nullptr,
+                   QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where B_P_NUM >= 0")
+                       .arg(Plant_Row_Shape().table()),
+                   QStringLiteral(" and B_P_NUM="));
     (new QVBoxLayout(Grp_Walkin))->addWidget(Select_Walkin_Branch);
     auto* code = new CodeEditBase(this);
     code->setObjectName(QStringLiteral("Edt_Cus_Code"));
@@ -278,8 +280,9 @@ void TInvoice_F::CustomerLeft() {
     Edt_Cus_NAME->setText(c.name);
     m_walkinAccount = walkin ? c.collectingAccount : 0;
     static_cast<TSlctAdo*>(slct_site)->Sel_Sql = {
-        QStringLiteral("select SITE_NUMBER as CODE, SITE_DESCRIPTION as NAME from XQ_SITES where "
-                       "SITE_ACC_BRANCH = %1 and SITE_ACCOUNT_NO = %2")
+        QStringLiteral("select SITE_NUMBER as CODE, SITE_DESCRIPTION as NAME from %1 where "
+                       "SITE_ACC_BRANCH = %2 and SITE_ACCOUNT_NO = %3")
+            .arg(Site_Row_Shape().table())
             .arg(walkin ? code : 0)
             .arg(walkin ? m_walkinAccount : code)};
     slct_site->clear();

@@ -8,12 +8,14 @@
 #include "billing/invoices/invoice_cancel.h"
 #include "billing/invoices/invoices_view.h"
 #include "billing/rows/receipt_header.h"
+#include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
 #include "core/money/gov_approval.h"
 #include "core/money/settlement.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/mail.h"
@@ -68,9 +70,16 @@ QDateEdit* dateBox(QWidget* parent, const char* name) {
 }
 
 TSlctAdo* branchBox(QWidget* parent, const char* name) {
-    return Lookup_Box(parent, name, nullptr,
-                      QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL"),
-                      QStringLiteral(" where B_P_NUM="));
+    return Lookup_Box(
+        parent, name, nullptr,
+        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1").arg(Plant_Row_Shape().table()),
+        QStringLiteral(" where B_P_NUM="));
+}
+
+// The account box's candidates.
+QString customersSql() {
+    return QStringLiteral("select SUPPLIER_CUSTOMER_CODE as NO, NAME From %1 ")
+        .arg(Account_Row_Shape().table());
 }
 
 // A caller's bound: its number, empty when 0 or not given.
@@ -129,8 +138,7 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
     CheckWalkin->setObjectName(QStringLiteral("CheckWalkin"));
     SelectBRANCH = branchBox(pnl_cust_range, "SelectBRANCH");
     auto* custLabel = Named_Caption(pnl_cust_range, "Lbl_Cust");
-    SelectCustNo = Lookup_Box(pnl_cust_range, "SelectCustNo", custLabel,
-                              QStringLiteral("select SUPPLIER_CUSTOMER_CODE as NO, NAME From XQ_SUP_CUS "),
+    SelectCustNo = Lookup_Box(pnl_cust_range, "SelectCustNo", custLabel, customersSql(),
                               QStringLiteral(" Where SUPPLIER_CUSTOMER_CODE = "));
     SelectCustNo->Sel_Code_FNAME = QStringLiteral("NO");
     auto* cl = new QHBoxLayout(pnl_cust_range);
@@ -373,8 +381,7 @@ void TInvoiceFrmView::Walkin_Clicked() {
             QStringLiteral("select CUSTOMER_NO as NO, CUSTOMER_NAME as NAME From XQ_WALKIN_CUST ")};
         SelectCustNo->Loc_Sql = QStringLiteral("where CUSTOMER_NO = ");
     } else {
-        SelectCustNo->Sel_Sql = {
-            QStringLiteral("select SUPPLIER_CUSTOMER_CODE as NO, NAME From XQ_SUP_CUS ")};
+        SelectCustNo->Sel_Sql = {customersSql()};
         SelectCustNo->Loc_Sql = QStringLiteral(" Where SUPPLIER_CUSTOMER_CODE = ");
     }
 }

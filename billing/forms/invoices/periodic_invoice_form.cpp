@@ -1,7 +1,9 @@
 #include "billing/forms/invoices/periodic_invoice_form.h"
 
 #include "billing/forms/widgets/named_boxes.h"
+#include "core/accounts/account_rows.h"
 #include "core/forms/form_registry.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/guard.h"
@@ -48,15 +50,16 @@ void setValue(QDateTimeEdit* p, DateTime d) {
 
 TSlctAdo* accountBox(QWidget* parent, const char* name) {
     return Lookup_Box(parent, name, Named_Caption(parent, (QByteArray(name) + "_Desc").constData()),
-                      QStringLiteral("select SUPPLIER_CUSTOMER_CODE as CODE, NAME from XQ_SUP_CUS "
-                                     "where CUSTOMER = 'T'"),
+                      QStringLiteral("select SUPPLIER_CUSTOMER_CODE as CODE, NAME from %1 "
+                                     "where CUSTOMER = 'T'")
+                          .arg(Account_Row_Shape().table()),
                       QStringLiteral(" and SUPPLIER_CUSTOMER_CODE="));
 }
 
 TSlctAdo* plantBox(QWidget* parent, const char* name, const char* where) {
     return Lookup_Box(parent, name, Named_Caption(parent, (QByteArray(name) + "_Desc").constData()),
-                      QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where %1")
-                          .arg(QLatin1String(where)),
+                      QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where %2")
+                          .arg(Plant_Row_Shape().table(), QLatin1String(where)),
                       QStringLiteral(" and B_P_NUM="));
 }
 

@@ -5,6 +5,7 @@
 #include "billing/rows/receipt_header.h"
 #include "core/forms/form_registry.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -45,10 +46,11 @@ TFrm_Receipts::TFrm_Receipts(QWidget* parent) : StartedForm<QWidget>(parent) {
     Rad_Walkin = new QRadioButton(Translate_Word(QStringLiteral("Walk In")), this);
     Rad_Walkin->setObjectName(QStringLiteral("Rad_Walkin"));
     Grp_Walkin = new QGroupBox(Translate_Word(QStringLiteral("WalkIn branch")), this);
-    Select_Walkin_Branch = Lookup_Box(
-        Grp_Walkin, "Select_Walkin_Branch", nullptr,
-        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM > -1"),
-        QStringLiteral(" and B_P_NUM="));
+    Select_Walkin_Branch =
+        Lookup_Box(Grp_Walkin, "Select_Walkin_Branch", nullptr,
+                   QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where B_P_NUM > -1")
+                       .arg(Plant_Row_Shape().table()),
+                   QStringLiteral(" and B_P_NUM="));
     (new QVBoxLayout(Grp_Walkin))->addWidget(Select_Walkin_Branch);
     Dtp_Today = new QDateEdit(this);
     Dtp_Today->setObjectName(QStringLiteral("Dtp_Today"));

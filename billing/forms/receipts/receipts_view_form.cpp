@@ -9,10 +9,12 @@
 #include "billing/receipts/receipt_entry.h"
 #include "billing/receipts/receipt_range.h"
 #include "billing/receipts/receipts_view.h"
+#include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/shared_forms.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/settings.h"
@@ -57,7 +59,10 @@ constexpr int kUnconnectedQbf = 3301;
 
 const QString kWalkinCustomers =
     QStringLiteral("select CUSTOMER_NO as NO, CUSTOMER_NAME as NAME From XQ_WALKIN_CUST where BRANCH_NO =");
-const QString kCustomers = QStringLiteral("select SUPPLIER_CUSTOMER_CODE as NO, NAME From XQ_SUP_CUS ");
+QString customersSql() {
+    return QStringLiteral("select SUPPLIER_CUSTOMER_CODE as NO, NAME From %1 ")
+        .arg(Account_Row_Shape().table());
+}
 
 QDateEdit* dateBox(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
@@ -69,9 +74,10 @@ QDateEdit* dateBox(QWidget* parent, const char* name) {
 }
 
 TSlctAdo* branchBox(QWidget* parent, const char* name) {
-    return Lookup_Box(parent, name, nullptr,
-                      QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL"),
-                      QStringLiteral(" where B_P_NUM="));
+    return Lookup_Box(
+        parent, name, nullptr,
+        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1").arg(Plant_Row_Shape().table()),
+        QStringLiteral(" where B_P_NUM="));
 }
 
 // A walk-in customer box over the customers of the branch typed (all of them without a branch).
@@ -149,7 +155,7 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     Chk_Walkin->setObjectName(QStringLiteral("Chk_Walkin"));
     Slct_Walkin_Branch = branchBox(Pn_Customer, "Slct_Walkin_Branch");
     auto* customerLabel = Named_Caption(Pn_Customer, "Lbl_Customer");
-    Slct_Customer = Lookup_Box(Pn_Customer, "Slct_Customer", customerLabel, kCustomers,
+    Slct_Customer = Lookup_Box(Pn_Customer, "Slct_Customer", customerLabel, customersSql(),
                                QStringLiteral(" where SUPPLIER_CUSTOMER_CODE="));
     Slct_Customer->Sel_Code_FNAME = QStringLiteral("NO");
     auto* cl = new QHBoxLayout(Pn_Customer);
@@ -421,7 +427,7 @@ void TFrmReceiptsView::Walkin_Toggled() {
         Slct_Customer->Sel_Sql = {kWalkinCustomers + QStringLiteral("0")};
         Slct_Customer->Loc_Sql = QStringLiteral(" and CUSTOMER_NO=");
     } else {
-        Slct_Customer->Sel_Sql = {kCustomers};
+        Slct_Customer->Sel_Sql = {customersSql()};
         Slct_Customer->Loc_Sql = QStringLiteral(" where SUPPLIER_CUSTOMER_CODE=");
     }
 }
