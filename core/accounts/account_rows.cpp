@@ -1,5 +1,7 @@
 #include "core/accounts/account_rows.h"
 
+#include "core/db/dialect.h"
+
 const RowShape<AccountRow>& Account_Row_Shape() {
     using R = AccountRow;
     static const RowShape<R> shape(QStringLiteral("XQ_SUP_CUS"), {QStringLiteral("SUPPLIER_CUSTOMER_CODE")},
@@ -56,4 +58,22 @@ std::optional<AccountRow> Read_Account(int code, int dbNumber) {
 
 QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber) {
     return Account_Row_Shape().readKeyed(codes, &AccountRow::code, dbNumber);
+}
+
+std::optional<AccountRow> Read_Other_Account_With_Id_Pc(qint64 idPc, int exceptCode, int dbNumber) {
+    const RowShape<AccountRow>& shape = Account_Row_Shape();
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    // Many accounts may lack a number: the first one found is enough.
+    q.setSqlText(QStringLiteral("select ") + shape.columnList() + QStringLiteral(" from ") + shape.table() +
+                 QStringLiteral(" where coalesce(ID_PC, 0) = :P and SUPPLIER_CUSTOMER_CODE <> :C order by "
+                                "SUPPLIER_CUSTOMER_CODE") +
+                 Dialect::limitClause(q.dbKind(), 1));
+    q.ParamByName(QStringLiteral("P")).setAsInteger(idPc);
+    q.ParamByName(QStringLiteral("C")).setAsInteger(exceptCode);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    q.First();
+    return RowBuilder<AccountRow>(shape, q).build();
 }

@@ -54,3 +54,7 @@ const RowShape<AccountRow>& Account_Row_Shape();
 std::optional<AccountRow> Read_Account(int code, int dbNumber = 0);
 // The accounts of the codes by code; a code no account has is missing.
 QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber = 0);
+
+// The first account by code, other than exceptCode, whose identity number is idPc (an account without
+// one counts as 0); nothing when no other account has it.
+std::optional<AccountRow> Read_Other_Account_With_Id_Pc(qint64 idPc, int exceptCode, int dbNumber = 0);
