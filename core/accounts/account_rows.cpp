@@ -2,6 +2,8 @@
 
 #include "core/db/schema_def.h"
 
+#include "core/db/dialect.h"
+
 const RowShape<AccountRow>& Account_Row_Shape() {
     using R = AccountRow;
     static const RowShape<R> shape(QStringLiteral("XQ_SUP_CUS"), {QStringLiteral("SUPPLIER_CUSTOMER_CODE")},
@@ -85,4 +87,22 @@ QList<AccountRow> Read_Account_Range(int from, int to, bool internal, const QStr
     for (q.First(); !q.Eof(); q.Next())
         rows.append(builder.build());
     return rows;
+}
+
+std::optional<AccountRow> Read_Other_Account_With_Id_Pc(qint64 idPc, int exceptCode, int dbNumber) {
+    const RowShape<AccountRow>& shape = Account_Row_Shape();
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    // Many accounts may lack a number: the first one found is enough.
+    q.setSqlText(QStringLiteral("select ") + shape.columnList() + QStringLiteral(" from ") + shape.table() +
+                 QStringLiteral(" where coalesce(ID_PC, 0) = :P and SUPPLIER_CUSTOMER_CODE <> :C order by "
+                                "SUPPLIER_CUSTOMER_CODE") +
+                 Dialect::limitClause(q.dbKind(), 1));
+    q.ParamByName(QStringLiteral("P")).setAsInteger(idPc);
+    q.ParamByName(QStringLiteral("C")).setAsInteger(exceptCode);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    q.First();
+    return RowBuilder<AccountRow>(shape, q).build();
 }

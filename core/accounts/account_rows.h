@@ -60,3 +60,7 @@ QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber = 0);
 // DbError, not a statement.
 QList<AccountRow> Read_Account_Range(int from, int to, bool internal, const QString& orderColumn = {},
                                      int dbNumber = 0);
+
+// The first account by code, other than exceptCode, whose identity number is idPc (an account without
+// one counts as 0); nothing when no other account has it.
+std::optional<AccountRow> Read_Other_Account_With_Id_Pc(qint64 idPc, int exceptCode, int dbNumber = 0);

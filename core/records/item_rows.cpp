@@ -31,6 +31,18 @@ const RowShape<ItemRow>& Item_Row_Shape() {
                                        {"ITM_CUSTOMER", &R::customer},
                                        {"ITM_IN_TANK", &R::inTank},
                                        {"ITM_QNT_DISCOUNT_ITM_CODE", &R::qntDiscountItem},
+                                       {"DESCRIPTION_ENG", &R::descriptionEng},
+                                       {"SHORT_DESCRIPTION_ENG", &R::shortDescriptionEng},
+                                       {"ITM_PPRC_CALC", &R::pprcCalc},
+                                       {"ITM_PBASE_ITEM_PRC", &R::pbaseItemPrc},
+                                       {"ITM_PBASE_ITEM_QNT_PRC", &R::pbaseItemQntPrc},
+                                       {"ITM_PINV_CALC", &R::pinvCalc},
+                                       {"ITM_PBASE_ITEM_INV", &R::pbaseItemInv},
+                                       {"ITM_PBASE_ITEM_QNT_INV", &R::pbaseItemQntInv},
+                                       {"ITM_SELL_PKG_SIZE", &R::sellPkgSize},
+                                       {"ITM_PURCHASE_UNIT", &R::purchaseUnit},
+                                       {"ITM_PURCHASE_PKG_SIZE", &R::purchasePkgSize},
+                                       {"ITM_MODIF_FLAG", &R::modifFlag},
                                    });
     return shape;
 }

@@ -33,6 +33,20 @@ struct ItemRow {
     int customer = 0;
     QString inTank;
     QString qntDiscountItem;
+    // The English texts, the packages, the purchase side's price and inventory calculation, and the
+    // item's modification mark.
+    QString descriptionEng;
+    QString shortDescriptionEng;
+    int pprcCalc = 0;
+    QString pbaseItemPrc;
+    double pbaseItemQntPrc = 0;
+    int pinvCalc = 0;
+    QString pbaseItemInv;
+    double pbaseItemQntInv = 0;
+    int sellPkgSize = 0;
+    int purchaseUnit = 0;
+    int purchasePkgSize = 0;
+    int modifFlag = 0;
 };
 
 const RowShape<ItemRow>& Item_Row_Shape();

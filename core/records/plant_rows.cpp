@@ -81,3 +81,30 @@ QList<PlantRow> Read_Walkin_Account_Plants(int account, int dbNumber) {
     q.ParamByName(QStringLiteral("A")).setAsInteger(account);
     return readPlantsWhere(q);
 }
+
+std::vector<PlantRow> Read_Plant_Rows(const PlantFilter& filter, PlantOrder order, int dbNumber) {
+    const RowShape<PlantRow>& shape = Plant_Row_Shape();
+    QStringList where;
+    if (filter.isCompany)
+        where << QStringLiteral("B_P_IS_COMPANY = :F");
+    if (filter.company)
+        where << QStringLiteral("B_P_COMPANY_CODE = :C");
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(
+        QStringLiteral("select ") + shape.columnList() + QStringLiteral(" from ") + shape.table() +
+        (where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and "))) +
+        (order == PlantOrder::Name ? QStringLiteral(" order by B_P_NAME, B_P_NUM")
+                                   : QStringLiteral(" order by B_P_NUM")));
+    if (filter.isCompany)
+        q.ParamByName(QStringLiteral("F"))
+            .setAsString(*filter.isCompany ? QStringLiteral("T") : QStringLiteral("F"));
+    if (filter.company)
+        q.ParamByName(QStringLiteral("C")).setAsInteger(*filter.company);
+    q.Open();
+    std::vector<PlantRow> rows;
+    const RowBuilder<PlantRow> builder(shape, q);
+    for (q.First(); !q.Eof(); q.Next())
+        rows.push_back(builder.build());
+    return rows;
+}

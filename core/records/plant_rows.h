@@ -43,3 +43,13 @@ QHash<int, PlantRow> Read_Plants(const QList<int>& numbers, int dbNumber = 0);
 QList<PlantRow> Read_Plants_Processed_Before(int from, int to, DateTime before, int dbNumber = 0);
 // The rows whose walk-in customers are kept under the account, by number.
 QList<PlantRow> Read_Walkin_Account_Plants(int account, int dbNumber = 0);
+
+// Which rows of the tree a read takes: each condition that is set must hold.
+struct PlantFilter {
+    std::optional<bool> isCompany; // a company row, or a branch or plant row
+    std::optional<int> company;    // the company the row belongs to (a company's own row carries its number)
+};
+enum class PlantOrder { Number, Name };
+// The rows the filter takes, by number or by name (then number), in one statement.
+std::vector<PlantRow> Read_Plant_Rows(const PlantFilter& filter, PlantOrder order = PlantOrder::Number,
+                                      int dbNumber = 0);

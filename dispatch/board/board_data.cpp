@@ -5,6 +5,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "orders/supply/active_orders.h"
@@ -20,30 +21,35 @@
 #include <utility>
 
 QString Board_Plants_Sql(int localPlant, int zone, bool withMaster, const DestinationList& dispatchers) {
-    QString sql = QStringLiteral("SELECT * FROM XQ_BR_PL WHERE B_P_IS_COMPANY = 'F' AND ");
+    const RowShape<PlantRow>& plants = Plant_Row_Shape();
+    QString sql = QStringLiteral("SELECT ") + plants.columnList(QStringLiteral("P")) +
+                  QStringLiteral(" FROM ") + plants.table() +
+                  QStringLiteral(" P WHERE P.B_P_IS_COMPANY = 'F' AND ");
     if (!withMaster)
-        return sql + QStringLiteral("B_P_NUM = ") + QString::number(localPlant) +
-               QStringLiteral(" ORDER BY B_P_NUM");
+        return sql + QStringLiteral("P.B_P_NUM = ") + QString::number(localPlant) +
+               QStringLiteral(" ORDER BY P.B_P_NUM");
     QSet<int> listed{zone};
-    sql += QStringLiteral("(B_P_ZONE = ") + QString::number(zone);
+    sql += QStringLiteral("(P.B_P_ZONE = ") + QString::number(zone);
     for (const auto& entry : dispatchers) {
         if (listed.contains(entry.second.Zone))
             continue;
         listed.insert(entry.second.Zone);
-        sql += QStringLiteral(" OR B_P_ZONE = ") + QString::number(entry.second.Zone);
+        sql += QStringLiteral(" OR P.B_P_ZONE = ") + QString::number(entry.second.Zone);
     }
-    return sql + QStringLiteral(") ORDER BY B_P_NUM");
+    return sql + QStringLiteral(") ORDER BY P.B_P_NUM");
 }
 
 void Load_Board_Plants(const QString& sql, DestinationList& plants) {
     TQZRZQQuery q;
     q.setSqlText(sql);
     q.Open();
+    const RowBuilder<PlantRow> builder(Plant_Row_Shape(), q, QStringLiteral("P"));
     for (q.First(); !q.Eof(); q.Next()) {
+        const PlantRow row = builder.build();
         TDestination_obj d;
-        d.Btt_Plant = int(q.FieldByName(QStringLiteral("B_P_NUM")).AsInteger());
-        d.Dest_description = q.FieldByName(QStringLiteral("B_P_NAME")).AsString();
-        d.Zone = int(q.FieldByName(QStringLiteral("B_P_ZONE")).AsInteger());
+        d.Btt_Plant = row.number;
+        d.Dest_description = row.name;
+        d.Zone = row.zone;
         plants.append({QString::number(d.Btt_Plant), d});
     }
 }

@@ -19,7 +19,7 @@ class TQZRZQQuery;
 // every plant of the zone and of each other dispatcher's zone under the same master. Zones compare as
 // numbers, so zone 1 is listed beside zone 12, and a zone already listed is not added twice.
 QString Board_Plants_Sql(int localPlant, int zone, bool withMaster, const DestinationList& dispatchers);
-// Adds one destination per plant row of the statement, keyed by the plant number.
+// Adds one destination per plant row of Board_Plants_Sql's statement, keyed by the plant number.
 void Load_Board_Plants(const QString& sql, DestinationList& plants);
 
 // The user's messages (and those for everybody) still open whose date has passed.

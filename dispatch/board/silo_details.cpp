@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/records/plant_rows.h"
 
 #include <QRegularExpression>
 
@@ -81,30 +82,37 @@ QString Silo_Weight_Variation(const QList<SiloReading>& newestFirst) {
 }
 
 std::optional<SiloRow> Read_Silo_Row(const SiloKey& key) {
+    const RowShape<PlantRow>& plants = Plant_Row_Shape();
     const auto q = Open_Sql(
         QStringLiteral(
-            "select P.B_P_NAME, B.BTU_DESCRIPTION, PS.PHS_RAW_MAT_CODE, M.RM_DESCRIPTION, S.BUS_DESCRIPTION, "
-            "PS.PHS_NUM, PS.PHS_DESCRIPTION, S.BUS_SCREEN_SIZE, S.BUS_WEIGHT, S.BUS_WEIGHT_DATE, "
-            "S.BUS_RAW_MAT_PERCENT from XQ_BU_SILOS S left join XQ_PHIS_SILOS PS on "
-            "PS.PHS_NUM = S.BUS_PHISICAL_SILO_NUM and PS.PHS_PLANT = S.BUS_PLANT left join XQ_RAW_MAT M on "
-            "M.RM_CODE = PS.PHS_RAW_MAT_CODE left join XQ_BATCH_UNITS B on B.BTU_PLANT = S.BUS_PLANT and "
-            "B.BTU_NUMBER = S.BUS_BU_NUMBER left join XQ_BR_PL P on P.B_P_NUM = S.BUS_PLANT where "
-            "S.BUS_PLANT = :P and S.BUS_BU_NUMBER = :U and S.BUS_NUM = :S"),
+            "select B.BTU_DESCRIPTION, PS.PHS_RAW_MAT_CODE, M.RM_DESCRIPTION, S.BUS_DESCRIPTION, PS.PHS_NUM, "
+            "PS.PHS_DESCRIPTION, S.BUS_SCREEN_SIZE, S.BUS_WEIGHT, S.BUS_WEIGHT_DATE, "
+            "S.BUS_RAW_MAT_PERCENT, ") +
+            plants.columnList(QStringLiteral("P")) +
+            QStringLiteral(" from XQ_BU_SILOS S left join XQ_PHIS_SILOS PS on PS.PHS_NUM = "
+                           "S.BUS_PHISICAL_SILO_NUM and PS.PHS_PLANT = S.BUS_PLANT left join XQ_RAW_MAT M on "
+                           "M.RM_CODE = PS.PHS_RAW_MAT_CODE left join XQ_BATCH_UNITS B on B.BTU_PLANT = "
+                           "S.BUS_PLANT and B.BTU_NUMBER = S.BUS_BU_NUMBER left join ") +
+            plants.table() +
+            QStringLiteral(
+                " P on P.B_P_NUM = S.BUS_PLANT where S.BUS_PLANT = :P and S.BUS_BU_NUMBER = :U and "
+                "S.BUS_NUM = :S"),
         {{"P", key.plant}, {"U", key.unit}, {"S", key.silo}});
     if (q->Eof())
         return std::nullopt;
     SiloRow r;
-    r.plantName = q->Fields(0).AsString().trimmed();
-    r.unitName = q->Fields(1).AsString().trimmed();
-    r.homer = q->Fields(2).AsString().trimmed();
-    r.materialName = q->Fields(3).AsString().trimmed();
-    r.siloDescription = q->Fields(4).AsString().trimmed();
-    r.physSilo = int(q->Fields(5).AsInteger());
-    r.phsDescription = q->Fields(6).AsString().trimmed();
-    r.capacityKg = q->Fields(7).AsFloat();
-    r.weightKg = q->Fields(8).AsFloat();
-    r.weightDate = q->Fields(9).AsDateTime();
-    r.active = q->Fields(10).AsInteger() > 0;
+    // Without a plant row the builder reads nulls: an empty name.
+    r.plantName = RowBuilder<PlantRow>(plants, *q, QStringLiteral("P")).build().name.trimmed();
+    r.unitName = q->Fields(0).AsString().trimmed();
+    r.homer = q->Fields(1).AsString().trimmed();
+    r.materialName = q->Fields(2).AsString().trimmed();
+    r.siloDescription = q->Fields(3).AsString().trimmed();
+    r.physSilo = int(q->Fields(4).AsInteger());
+    r.phsDescription = q->Fields(5).AsString().trimmed();
+    r.capacityKg = q->Fields(6).AsFloat();
+    r.weightKg = q->Fields(7).AsFloat();
+    r.weightDate = q->Fields(8).AsDateTime();
+    r.active = q->Fields(9).AsInteger() > 0;
     return r;
 }
 

@@ -72,7 +72,7 @@ TEST_P(BoardDataTest, PlantsOfTheBoardByZone) {
         DestinationList plants;
         Load_Board_Plants(sql, plants);
         EXPECT_EQ(keys(plants), c.plants) << c.name << ": " << sql.toStdString();
-        EXPECT_EQ(sql.count(QStringLiteral("B_P_ZONE")), c.zoneTerms) << c.name;
+        EXPECT_EQ(sql.count(QStringLiteral("B_P_ZONE = ")), c.zoneTerms) << c.name;
     }
 }
 

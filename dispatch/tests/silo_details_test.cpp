@@ -72,6 +72,25 @@ TEST_P(SiloDetailsTest, OnlyReadingsThatMovedTheWeightByMoreThanOneKiloAreListed
     EXPECT_TRUE(Silo_Readings(key, at(2026, 2, 1), at(2026, 3, 1)).isEmpty());
 }
 
+TEST_P(SiloDetailsTest, TheSiloRowTakesItsPlantsNameAndStandsWithoutThePlant) {
+    const auto expectRow = [&](const char* plantName) {
+        const std::optional<SiloRow> r = Read_Silo_Row(key);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(QStringList({r->plantName, r->unitName, r->homer, r->materialName, r->siloDescription,
+                               r->phsDescription}),
+                  QStringList({plantName, "Mixer 2", "40", "Cement", "Silo C", "Big silo"}));
+        EXPECT_EQ(r->physSilo, 9);
+        EXPECT_DOUBLE_EQ(r->capacityKg, 30000);
+        EXPECT_DOUBLE_EQ(r->weightKg, 12340);
+        EXPECT_DOUBLE_EQ(r->weightDate.days(), at(2026, 3, 1, 6).days());
+        EXPECT_TRUE(r->active);
+    };
+    expectRow("North");
+    exec("delete from XQ_BR_PL where B_P_NUM = 1");
+    expectRow("");
+    EXPECT_FALSE(Read_Silo_Row({1, 2, 99}).has_value());
+}
+
 TEST_P(SiloDetailsTest, TheFormShowsTheSiloItsWeightAndTheDocketsUse) {
     reading(at(2026, 3, 2), 10000);
     reading(at(2026, 3, 3), 12000);

@@ -1,5 +1,6 @@
 #include "masterdata/accounts/account_details.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/accounts/record_deletes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -26,10 +27,7 @@ bool May_Save_Account(bool customer, int status, int accountBranch) {
 }
 
 bool Other_Account_Has_Id_Pc(int accountCode, qint64 idPc) {
-    return !Open_Sql(QStringLiteral("select SUPPLIER_CUSTOMER_CODE from XQ_SUP_CUS where "
-                                    "coalesce(ID_PC, 0) = :P and SUPPLIER_CUSTOMER_CODE <> :C"),
-                     {{"P", idPc}, {"C", accountCode}})
-                ->IsEmpty();
+    return Read_Other_Account_With_Id_Pc(idPc, accountCode).has_value();
 }
 
 bool Account_Contract_Suits(int accountCode, int contract, bool supplier) {

@@ -1,5 +1,6 @@
 #include "masterdata/accounts/accounts.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/accounts/account_writes.h"
 #include "core/accounts/record_deletes.h"
 #include "core/db/db_connection.h"
@@ -90,7 +91,7 @@ bool Open_Accounts_Query(TQZRZQQuery& query, int viewTable, const QString& condi
         if (!Load_Tbl_Sql_To_Qry(viewTable, query))
             return false;
     } else {
-        query.setSqlText(QStringLiteral("Select * from XQ_SUP_CUS"));
+        query.setSqlText(QStringLiteral("Select * from ") + Account_Row_Shape().table());
     }
     query.setSqlText(Add_Sql_Condition(query.sqlText(), condition) + QStringLiteral(" order by NAME "));
     if (condition.contains(QStringLiteral(":") + QLatin1String(kAccountNameParam)))
@@ -121,10 +122,8 @@ AccountDeleteCheck Check_Account_Delete(int accountCode, int accountBranch) {
 void Delete_Account_Queued(int accountCode) {
     DbTransaction tx;
     // Read afresh: the list's row may be older than the account.
-    const auto row = Open_Sql(QStringLiteral("select FACTORY_BRANCH_RELATION from XQ_SUP_CUS where "
-                                             "SUPPLIER_CUSTOMER_CODE = :C"),
-                              {{"C", accountCode}});
-    const int branch = row->IsEmpty() ? 0 : int(row->Fields(0).AsInteger());
+    const std::optional<AccountRow> row = Read_Account(accountCode);
+    const int branch = row ? row->factoryBranch : 0;
     Delete_Account(accountCode);
     if (Head_Office_Delete_Wanted(branch))
         Queue_Head_Office_Delete(CommReqOp::DeleteAccount, QString::number(accountCode));

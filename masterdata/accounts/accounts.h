@@ -61,7 +61,8 @@ AccountDeleteCheck Check_Account_Delete(int accountCode, int accountBranch);
 void Delete_Account_Queued(int accountCode);
 
 // Writes the list's default row-security value into a new account's security column. The column
-// must be a column of XQ_SUP_CUS; a failure is logged and otherwise ignored. Returns whether written.
+// must be a column of the accounts' table; a failure is logged and otherwise ignored. Returns whether
+// written.
 bool Apply_Account_Security_Default(const QString& field, int value, int accountCode);
 
 // The kind and field numbers a sub-table button of the list's bottom panel carries in its name: the

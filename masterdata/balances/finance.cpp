@@ -1,5 +1,6 @@
 #include "masterdata/balances/finance.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
@@ -56,7 +57,8 @@ QString Finance_Statement_Sql(int account, DateTime startDate) {
     QStringList selects;
     for (int i = 1; i <= 4; ++i)
         selects << Sql_Trn(QStringLiteral("FRM_FINANCE_%1").arg(i), {QString::number(account)}) + date;
-    return QStringLiteral("Select * from XQ_SUP_CUS , (") + Dialect::unionSql(mainKind(), selects) +
+    return QStringLiteral("Select * from ") + Account_Row_Shape().table() + QStringLiteral(" , (") +
+           Dialect::unionSql(mainKind(), selects) +
            QStringLiteral(") TRAN_QRY where SUPPLIER_CUSTOMER_CODE = ") + QString::number(account) +
            QStringLiteral("  order by Trn_Date, TRN_TYPE, TRN_BRANCH, TRN_NUMBER");
 }
@@ -81,16 +83,10 @@ FinanceStatement Build_Finance_Statement(int account, DateTime startDate, bool i
     FinanceStatement s;
     s.sql = Finance_Statement_Sql(account, startDate);
     const auto q = Open_Sql(s.sql);
-    const auto header = q->IsEmpty() ? Open_Sql(QStringLiteral("select * from XQ_SUP_CUS where "
-                                                               "SUPPLIER_CUSTOMER_CODE = :A"),
-                                                {{"A", account}})
-                                     : nullptr;
-    TQZRZQQuery& h = header ? *header : *q;
-    if (!h.IsEmpty()) {
-        h.First();
-        s.dueBalance = h.FieldByName(QStringLiteral("DEBIT_DUE_BALANCE")).AsFloat();
-        s.totalBalance = h.FieldByName(QStringLiteral("DEBIT_INVOICE_RECEIPT")).AsFloat();
-        s.openingBalance = h.FieldByName(QStringLiteral("DEBIT_OPENING_BALANCE")).AsFloat();
+    if (const std::optional<AccountRow> header = Read_Account(account)) {
+        s.dueBalance = header->debitDueBalance;
+        s.totalBalance = header->debitInvoiceReceipt;
+        s.openingBalance = header->debitOpeningBalance;
     }
     balances.start(s.openingBalance);
     s.lines.reserve(size_t(q->RecordCount()));

@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
+#include "core/records/item_rows.h"
 #include "core/records/item_writes.h"
 #include "core/runtime/translate.h"
 
@@ -122,8 +123,8 @@ void Delete_Item_Group(const QString& groupCode) {
     if (code.isEmpty())
         return;
     const QString tree = Item_Group_Tree_With();
-    const QString items =
-        QStringLiteral("(SELECT ITEM_CODE FROM XQ_ITEMS WHERE GROUP_CODE IN (SELECT CODE FROM TREE))");
+    const QString items = QStringLiteral("(SELECT ITEM_CODE FROM ") + Item_Row_Shape().table() +
+                          QStringLiteral(" WHERE GROUP_CODE IN (SELECT CODE FROM TREE))");
     DbTransaction tx(0);
     exec(tree + QStringLiteral("DELETE FROM XQ_ITEMS_ASSEMBLE WHERE ITMA_MAIN_ITEM_CODE IN ") + items,
          {{"CODE", code}});

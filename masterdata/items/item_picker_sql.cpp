@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
+#include "core/records/item_rows.h"
 #include "core/services/contract_service.h"
 
 namespace {
@@ -11,6 +12,10 @@ QString quoted(const QString& text) {
     TQZRZQQuery q;
     q.setDatabaseNumber(0);
     return Dialect::literal(q.dbKind(), text);
+}
+
+const QString& items() {
+    return Item_Row_Shape().table();
 }
 
 // The where-clause of the unit filter in the spelling each list uses.
@@ -51,13 +56,13 @@ QString Picker_Father_Sql(const QString& father, int unitCode) {
 }
 
 QString Picker_Group_Items_Sql(const QString& groupCode, int unitCode, const QString& orderBy) {
-    return QStringLiteral("select * from XQ_ITEMS where %1GROUP_CODE = %2 order by %3")
-        .arg(unitAnd(unitCode), quoted(groupCode.trimmed()),
+    return QStringLiteral("select * from %1 where %2GROUP_CODE = %3 order by %4")
+        .arg(items(), unitAnd(unitCode), quoted(groupCode.trimmed()),
              orderColumn(orderBy, QStringLiteral("ITEM_CODE")));
 }
 
 QString Picker_All_Items_Sql(int unitCode) {
-    return QStringLiteral("Select * from XQ_ITEMS ") + unitWhere(unitCode);
+    return QStringLiteral("Select * from ") + items() + QLatin1Char(' ') + unitWhere(unitCode);
 }
 
 QString Picker_Search_Sql(const ItemSearch& s) {
@@ -78,8 +83,9 @@ QString Picker_Search_Sql(const ItemSearch& s) {
                test;
     };
     if (s.byAlias)
-        return QStringLiteral("select * from XQ_ITEMS,XQ_ITEM_ALIAS where ITEM_CODE = ITA_ITEM_CODE "
-                              " and ITA_CUST_CODE = %1 and ITA_SITE_NUMBER = %2 and ")
+        return QStringLiteral("select * from %1,XQ_ITEM_ALIAS where ITEM_CODE = ITA_ITEM_CODE "
+                              " and ITA_CUST_CODE = %2 and ITA_SITE_NUMBER = %3 and ")
+                   .arg(items())
                    .arg(s.custCode)
                    .arg(s.siteCode) +
                match(QStringLiteral("ITA_ITEM_DESCRIPTION"), s.caseSensitive) +
@@ -91,13 +97,15 @@ QString Picker_Search_Sql(const ItemSearch& s) {
                                                  {QStringLiteral("ITEM_CODE"), quoted(text.toUpper()), 1}) +
                                              test
                                        : match(QStringLiteral("DESCRIPTION"), s.caseSensitive);
-    return QStringLiteral("Select * from XQ_ITEMS where ") + unitAnd(s.unitCode) + condition +
+    return QStringLiteral("Select * from ") + items() + QStringLiteral(" where ") + unitAnd(s.unitCode) +
+           condition +
            (s.byCode ? QStringLiteral(" order by DESCRIPTION") : QStringLiteral(" order by ITEM_CODE"));
 }
 
 QString Picker_Alias_Sql(int custCode, int siteCode, int unitCode) {
-    return QStringLiteral("select * from XQ_ITEMS,XQ_ITEM_ALIAS where ITEM_CODE = ITA_ITEM_CODE "
-                          " and ITA_CUST_CODE = %1 and ITA_SITE_NUMBER = %2")
+    return QStringLiteral("select * from %1,XQ_ITEM_ALIAS where ITEM_CODE = ITA_ITEM_CODE "
+                          " and ITA_CUST_CODE = %2 and ITA_SITE_NUMBER = %3")
+               .arg(items())
                .arg(custCode)
                .arg(siteCode) +
            (unitCode == 1   ? QStringLiteral(" and ITM_UNIT_CODE = 0")
@@ -114,9 +122,10 @@ QString Picker_By_Client_Sql() {
                "JOIN base b ON b.PRC_ITEM = m.ITMI_INCLUDED_ITEM) "
                "SELECT DISTINCT ITEM_CODE, DESCRIPTION, GROUP_CODE FROM ("
                "SELECT im.ITEM_CODE AS ITEM_CODE, im.DESCRIPTION AS DESCRIPTION, im.GROUP_CODE AS GROUP_CODE "
-               "FROM mains ms JOIN XQ_ITEMS im ON im.ITEM_CODE = ms.ITMI_MAIN_ITEM_CODE "
+               "FROM mains ms JOIN %1 im ON im.ITEM_CODE = ms.ITMI_MAIN_ITEM_CODE "
                "UNION ALL SELECT inc.ITMI_INCLUDED_ITEM AS ITEM_CODE, ii.DESCRIPTION AS DESCRIPTION, "
                "ii.GROUP_CODE AS GROUP_CODE FROM mains ms "
                "JOIN XQ_ITEMS_INCLUDE inc ON inc.ITMI_MAIN_ITEM_CODE = ms.ITMI_MAIN_ITEM_CODE "
-               "JOIN XQ_ITEMS ii ON ii.ITEM_CODE = inc.ITMI_INCLUDED_ITEM) x ORDER BY DESCRIPTION");
+               "JOIN %1 ii ON ii.ITEM_CODE = inc.ITMI_INCLUDED_ITEM) x ORDER BY DESCRIPTION")
+               .arg(items());
 }

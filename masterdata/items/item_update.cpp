@@ -1,8 +1,11 @@
 #include "masterdata/items/item_update.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/item_rows.h"
 #include "core/records/item_writes.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/field_input.h"
@@ -77,9 +80,8 @@ ItemCalcOption Item_Calc_Option(int chosen, const ItemCalcOption& typed, const I
 
 QList<ItemSpecLine> Read_Item_Specifications(const QString& itemCode) {
     const QString code = itemCode.trimmed();
-    const auto item =
-        Open_Sql(QStringLiteral("select OBJECT_NO from XQ_ITEMS where ITEM_CODE = :C"), {{"C", code}});
-    const int table = item->IsEmpty() ? 0 : int(item->Fields(0).AsInteger());
+    const std::optional<ItemRow> item = Lookup_Item_Code(code);
+    const int table = item ? item->objectNo : 0;
     QList<ItemSpecLine> lines;
     const auto values = Open_Sql(
         QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = :T order by LINEID"),
@@ -122,22 +124,29 @@ void Save_Item_Specifications(const QString& itemCode, const QList<ItemSpecLine>
 }
 
 QList<ItemAliasLine> Read_Item_Aliases(const QString& itemCode) {
+    const RowShape<AccountRow>& accounts = Account_Row_Shape();
+    const RowShape<SiteRow>& sites = Site_Row_Shape();
     const auto q = Open_Sql(
-        QStringLiteral(
-            "select ITA_CUST_CODE, XQ_SUP_CUS.NAME, ITA_SITE_NUMBER, SITE_DESCRIPTION, ITA_ITEM_MIX, "
-            "ITA_ITEM_DESCRIPTION from XQ_ITEM_ALIAS, XQ_SUP_CUS, XQ_SITES where SUPPLIER_CUSTOMER_CODE = "
-            "ITA_CUST_CODE and SITE_ACCOUNT_NO = ITA_CUST_CODE and ITA_SITE_NUMBER = SITE_NUMBER and "
-            "ITA_ITEM_CODE = :C order by ITA_CUST_CODE, ITA_SITE_NUMBER"),
+        QStringLiteral("select ITA_CUST_CODE, ITA_SITE_NUMBER, ITA_ITEM_MIX, ITA_ITEM_DESCRIPTION, ") +
+            accounts.columnList(QStringLiteral("A")) + QStringLiteral(", ") +
+            sites.columnList(QStringLiteral("S")) + QStringLiteral(" from XQ_ITEM_ALIAS, ") +
+            accounts.table() + QStringLiteral(" A, ") + sites.table() +
+            QStringLiteral(
+                " S where A.SUPPLIER_CUSTOMER_CODE = ITA_CUST_CODE and S.SITE_ACCOUNT_NO = "
+                "ITA_CUST_CODE and ITA_SITE_NUMBER = S.SITE_NUMBER and ITA_ITEM_CODE = :C order by "
+                "ITA_CUST_CODE, ITA_SITE_NUMBER"),
         {{"C", itemCode.trimmed()}});
+    const RowBuilder<AccountRow> account(accounts, *q, QStringLiteral("A"));
+    const RowBuilder<SiteRow> site(sites, *q, QStringLiteral("S"));
     QList<ItemAliasLine> lines;
     for (q->First(); !q->Eof(); q->Next()) {
         ItemAliasLine l;
         l.custCode = q->Fields(0).AsString();
-        l.custName = q->Fields(1).AsString().trimmed();
-        l.site = q->Fields(2).AsString();
-        l.siteDescription = q->Fields(3).AsString().trimmed();
-        l.itemMix = q->Fields(4).AsString().trimmed();
-        l.description = q->Fields(5).AsString().trimmed();
+        l.custName = account.build().name.trimmed();
+        l.site = q->Fields(1).AsString();
+        l.siteDescription = site.build().description.trimmed();
+        l.itemMix = q->Fields(2).AsString().trimmed();
+        l.description = q->Fields(3).AsString().trimmed();
         lines.append(l);
     }
     return lines;
@@ -222,41 +231,36 @@ SatelliteTable satelliteTable(ItemSatellite kind) {
 } // namespace
 
 std::optional<ItemDetails> Read_Item_Details(const QString& itemCode) {
-    const auto q =
-        Open_Sql(QStringLiteral("select * from XQ_ITEMS where ITEM_CODE = :C"), {{"C", itemCode.trimmed()}});
-    if (q->IsEmpty())
+    const std::optional<ItemRow> row = Lookup_Item_Code(itemCode.trimmed());
+    if (!row)
         return std::nullopt;
-    const auto text = [&](const char* name) {
-        return q->FieldByName(QLatin1String(name)).AsString().trimmed();
-    };
-    const auto integer = [&](const char* name) {
-        return int(q->FieldByName(QLatin1String(name)).AsInteger());
-    };
-    const auto real = [&](const char* name) { return q->FieldByName(QLatin1String(name)).AsFloat(); };
+    const ItemRow& r = *row;
     ItemDetails d;
-    d.itemCode = text("ITEM_CODE");
-    d.description = text("DESCRIPTION");
-    d.descriptionEng = text("DESCRIPTION_ENG");
-    d.shortDescription = text("SHORT_DESCRIPTION");
-    d.shortDescriptionEng = text("SHORT_DESCRIPTION_ENG");
-    d.unitCode = integer("ITM_UNIT_CODE");
-    d.taxCode = integer("ITM_TAX_CODE");
-    d.unTaxed = text("UN_TAXED") == QLatin1String("T");
-    d.weighOnExit = text("ITM_WEIGH_ON_EXIT") == QLatin1String("T");
-    d.weighOnEntry = text("ITM_WEIGH_ON_ENTRY") == QLatin1String("T");
-    d.baseFactor = real("ITM_BASE_FACTOR");
-    d.maxQnt = real("ITM_MAX_QNT");
-    d.minQnt = real("ITM_MIN_QNT");
-    d.sellUnit = integer("ITM_SELL_UNIT");
-    d.sellPkgSize = integer("ITM_SELL_PKG_SIZE");
-    d.purchaseUnit = integer("ITM_PURCHASE_UNIT");
-    d.purchasePkgSize = integer("ITM_PURCHASE_PKG_SIZE");
-    d.trnsGrpC = integer("ITM_TRNS_GRP_C");
-    d.trnsGrpT = integer("ITM_TRNS_GRP_T");
-    d.productionCode = integer("ITM_PRODUCTION_CODE");
-    d.modifFlag = integer("ITM_MODIF_FLAG");
-    for (int i = 0; i < Item_Base_Quantity_Count; ++i)
-        d.calc[i] = {integer(calcColumns[i][0]), text(calcColumns[i][1]), real(calcColumns[i][2])};
+    d.itemCode = r.itemCode.trimmed();
+    d.description = r.description.trimmed();
+    d.descriptionEng = r.descriptionEng.trimmed();
+    d.shortDescription = r.shortDescription.trimmed();
+    d.shortDescriptionEng = r.shortDescriptionEng.trimmed();
+    d.unitCode = r.unitCode;
+    d.taxCode = r.taxCode;
+    d.unTaxed = r.unTaxed;
+    d.weighOnExit = r.weighOnExit.trimmed() == QLatin1String("T");
+    d.weighOnEntry = r.weighOnEntry.trimmed() == QLatin1String("T");
+    d.baseFactor = r.baseFactor;
+    d.maxQnt = r.maxQnt;
+    d.minQnt = r.minQnt;
+    d.sellUnit = r.sellUnit;
+    d.sellPkgSize = r.sellPkgSize;
+    d.purchaseUnit = r.purchaseUnit;
+    d.purchasePkgSize = r.purchasePkgSize;
+    d.trnsGrpC = r.transportGroupC;
+    d.trnsGrpT = r.transportGroupT;
+    d.productionCode = r.productionCode;
+    d.modifFlag = r.modifFlag;
+    d.calc = {{{r.prcCalc, r.baseItemPrc.trimmed(), r.baseItemQntPrc},
+               {r.invCalc, r.baseItemInv.trimmed(), r.baseItemQntInv},
+               {r.pprcCalc, r.pbaseItemPrc.trimmed(), r.pbaseItemQntPrc},
+               {r.pinvCalc, r.pbaseItemInv.trimmed(), r.pbaseItemQntInv}}};
     return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/plant_rows.h"
 #include "core/records/plant_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/show_msg.h"
@@ -11,6 +12,14 @@
 namespace {
 
 const QString kDots = QStringLiteral("...");
+
+std::vector<TreeRow> treeRows(const std::vector<PlantRow>& plants) {
+    std::vector<TreeRow> rows;
+    rows.reserve(plants.size());
+    for (const PlantRow& p : plants)
+        rows.push_back({p.number, p.name});
+    return rows;
+}
 
 std::vector<TreeRow> readRows(const QString& sql, SqlParams params) {
     std::vector<TreeRow> rows;
@@ -32,6 +41,22 @@ QString keyCondition(const QStringList& keys) {
 void bindKeys(TQZRZQQuery& q, const QStringList& keys, const QList<int>& values) {
     for (int i = 0; i < keys.size(); ++i)
         q.ParamByName(keys[i]).setAsInteger(values[i]);
+}
+
+// What to do with a key found (or not): tell the user, or ask whether to overwrite the row.
+CodeCheck codeAnswer(bool exists, const QList<int>& values, bool askOverwrite) {
+    if (!exists)
+        return CodeCheck::Free;
+    QString list = QStringLiteral("Code ") + QString::number(values.first());
+    for (int i = 1; i < values.size(); ++i)
+        list += QStringLiteral(" , ") + QString::number(values[i]);
+    if (!askOverwrite) {
+        Show_Msg(list + QStringLiteral(" Exist!"));
+        return CodeCheck::Exists;
+    }
+    const int answer = appContext().sink().ask(list + QStringLiteral(" Exist ! OVERWRITE ?"),
+                                               MessageSink::Yes | MessageSink::Cancel, MessageSink::Cancel);
+    return answer == MessageSink::Yes ? CodeCheck::Overwrite : CodeCheck::Exists;
 }
 
 bool keyExists(const QString& table, const QStringList& keys, const QList<int>& values) {
@@ -60,6 +85,16 @@ bool writeChecked(const QString& table, const QStringList& keys, const QList<int
     DbTransaction t;
     if (check == CodeCheck::Overwrite)
         deleteKeys(table, keys, values);
+    write();
+    t.commit();
+    return true;
+}
+
+// A company or plant row is never overwritten: an existing number is only reported.
+bool writeNewPlantRow(int code, const std::function<void()>& write) {
+    if (codeAnswer(Read_Plant(code).has_value(), {code}, false) == CodeCheck::Exists)
+        return false;
+    DbTransaction t;
     write();
     t.commit();
     return true;
@@ -116,15 +151,11 @@ int Tree_Node_Number(const QString& caption) {
 }
 
 std::vector<TreeRow> Read_Tree_Companies() {
-    return readRows(QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_IS_COMPANY = 'T' "
-                                   "order by B_P_NUM"),
-                    {});
+    return treeRows(Read_Plant_Rows({.isCompany = true}));
 }
 
 std::vector<TreeRow> Read_Tree_Plants(int company) {
-    return readRows(QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_IS_COMPANY = 'F' "
-                                   "and B_P_COMPANY_CODE = :c order by B_P_NUM"),
-                    {{"c", company}});
+    return treeRows(Read_Plant_Rows({.isCompany = false, .company = company}));
 }
 
 std::vector<TreeRow> Read_Tree_Batch_Units(int plant) {
@@ -158,27 +189,15 @@ int Tree_View_Tbl(const IniInt& setting) {
 
 CodeCheck Code_Exist(const QString& table, const QStringList& keys, const QList<int>& values,
                      bool askOverwrite) {
-    if (!keyExists(table, keys, values))
-        return CodeCheck::Free;
-    QString list = QStringLiteral("Code ") + QString::number(values.first());
-    for (int i = 1; i < values.size(); ++i)
-        list += QStringLiteral(" , ") + QString::number(values[i]);
-    if (!askOverwrite) {
-        Show_Msg(list + QStringLiteral(" Exist!"));
-        return CodeCheck::Exists;
-    }
-    const int answer = appContext().sink().ask(list + QStringLiteral(" Exist ! OVERWRITE ?"),
-                                               MessageSink::Yes | MessageSink::Cancel, MessageSink::Cancel);
-    return answer == MessageSink::Yes ? CodeCheck::Overwrite : CodeCheck::Exists;
+    return codeAnswer(keyExists(table, keys, values), values, askOverwrite);
 }
 
 bool Insert_Tree_Company(int code, const QString& name) {
-    return writeChecked(QStringLiteral("XQ_BR_PL"), {QStringLiteral("B_P_NUM")}, {code}, false,
-                        [&] { Insert_Company_Row(code, name); });
+    return writeNewPlantRow(code, [&] { Insert_Company_Row(code, name); });
 }
 
 bool Insert_Tree_Plant(int company, int code, const QString& name) {
-    return writeChecked(QStringLiteral("XQ_BR_PL"), {QStringLiteral("B_P_NUM")}, {code}, false, [&] {
+    return writeNewPlantRow(code, [&] {
         Insert_Plant_Row(company, code, name);
         Inherit_Defaults(company, code);
     });
@@ -219,10 +238,7 @@ int Insert_Tree_Bu_Silo_Range(int plant, int unit, int from, int to, const QStri
 
 void Delete_Tree_Company(int company) {
     DbTransaction t;
-    const std::vector<TreeRow> rows = readRows(
-        QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_COMPANY_CODE = :c order by B_P_NUM"),
-        {{"c", company}});
-    for (const TreeRow& row : rows)
+    for (const PlantRow& row : Read_Plant_Rows({.company = company}))
         plantCascade(row.number);
     t.commit();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The system tree's rows: companies and plants (one number space in XQ_BR_PL), and in each plant its
-// batch units, batch terminals and physical silos, and in each unit its batch-unit silos. The form
-// (masterdata/forms/plants/plant_tree_form.h) shows them as a tree; this file reads, checks, inserts and
-// deletes them.
+// The system tree's rows: companies and plants (one number space in the plant tree's table), and in each
+// plant its batch units, batch terminals and physical silos, and in each unit its batch-unit silos. The
+// form (masterdata/forms/plants/plant_tree_form.h) shows them as a tree; this file reads, checks, inserts
+// and deletes them; company and plant rows are read through core's plant readers.
 //
 // Every delete cascade, and every overwrite of a silo (its delete and its insert), runs in one
 // transaction, so a failure leaves the rows as they were. A question is always asked before the

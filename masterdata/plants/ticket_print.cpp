@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/records/plant_writes.h"
 #include "core/values/value_readers.h"
 
@@ -88,8 +89,8 @@ void PlantMapMatrix::unload() {
 
 QString PlantMapMatrix::Load(int physicalPlant) {
     unload();
-    m_rows = headers(QStringLiteral(
-        "select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_IS_COMPANY = 'T' order by B_P_NAME"));
+    for (const PlantRow& company : Read_Plant_Rows({.isCompany = true}, PlantOrder::Name))
+        m_rows.append({company.number, company.name.trimmed()});
     if (m_rows.isEmpty())
         return QStringLiteral("No Companies found");
     m_columns = itemGroupTypes();

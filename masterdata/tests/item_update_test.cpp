@@ -127,6 +127,52 @@ TEST_P(ItemUpdateTest, AnAliasWhoseSiteIsGoneIsNotShownAndGoesAtTheNextSave) {
     EXPECT_EQ(scalar("select count(*) from XQ_ITEM_ALIAS").toInt(), 2);
 }
 
+TEST_P(ItemUpdateTest, DetailsSavedReadBackFieldByField) {
+    // Every field a value of its own, so a field read from another column shows.
+    ItemDetails d;
+    d.itemCode = "0101";
+    d.description = "C20 mix";
+    d.descriptionEng = "C20 english";
+    d.shortDescription = "C20";
+    d.shortDescriptionEng = "C20e";
+    d.unitCode = 3;
+    d.taxCode = 4;
+    d.unTaxed = true;
+    d.weighOnExit = false;
+    d.weighOnEntry = true;
+    d.baseFactor = 1.5;
+    d.maxQnt = 12.25;
+    d.minQnt = 0.5;
+    d.sellUnit = 5;
+    d.sellPkgSize = 6;
+    d.purchaseUnit = 7;
+    d.purchasePkgSize = 8;
+    d.trnsGrpC = 9;
+    d.trnsGrpT = 10;
+    d.productionCode = 11;
+    d.modifFlag = 100;
+    d.calc = {{{1, "0201", 2.5}, {2, "0202", 3.5}, {1, "0203", 4.5}, {0, "0204", 5.5}}};
+    Save_Item_Details(d);
+
+    const std::optional<ItemDetails> got = Read_Item_Details(" 0101 ");
+    ASSERT_TRUE(got.has_value());
+    const ItemDetails& r = *got;
+    EXPECT_EQ(r.itemCode, d.itemCode);
+    EXPECT_EQ(QStringList({r.description, r.descriptionEng, r.shortDescription, r.shortDescriptionEng}),
+              QStringList({d.description, d.descriptionEng, d.shortDescription, d.shortDescriptionEng}));
+    EXPECT_EQ(QList<bool>({r.unTaxed, r.weighOnExit, r.weighOnEntry}), QList<bool>({true, false, true}));
+    EXPECT_EQ(QList<double>({r.baseFactor, r.maxQnt, r.minQnt}), QList<double>({1.5, 12.25, 0.5}));
+    EXPECT_EQ(QList<int>({r.unitCode, r.taxCode, r.sellUnit, r.sellPkgSize, r.purchaseUnit, r.purchasePkgSize,
+                          r.trnsGrpC, r.trnsGrpT, r.productionCode, r.modifFlag}),
+              QList<int>({3, 4, 5, 6, 7, 8, 9, 10, 11, 100}));
+    for (int i = 0; i < Item_Base_Quantity_Count; ++i) {
+        EXPECT_EQ(r.calc[i].option, d.calc[i].option) << i;
+        EXPECT_EQ(r.calc[i].baseItem, d.calc[i].baseItem) << i;
+        EXPECT_EQ(r.calc[i].quantity, d.calc[i].quantity) << i;
+    }
+    EXPECT_FALSE(Read_Item_Details("0199").has_value());
+}
+
 TEST(ItemQuantities, BoxesThatAreNotANumberFromZeroUpAreRefusedByName) {
     const struct {
         const char* base;

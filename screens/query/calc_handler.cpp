@@ -6,6 +6,8 @@
 #include "core/db/debug_query.h"
 #include "core/db/sql_text.h"
 #include "core/dispatch/trip_times.h"
+#include "core/records/item_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
@@ -155,9 +157,8 @@ int plantOrDefault(int plant) {
 int contractOrWalkIn(int contract, int plant) {
     if (contract != 0)
         return contract;
-    auto q = Open_Sql(QStringLiteral("select B_P_WALK_IN_PRICE_LIST from XQ_BR_PL where B_P_NUM = :P"),
-                      {{"P", plant}});
-    return q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
+    const std::optional<PlantRow> row = Read_Plant(plant);
+    return row ? row->walkinPriceList : 0;
 }
 
 double siteDistance(int plant, int walkin, int customer, int site, int dest, int mirrorSite, DateTime date) {
@@ -170,9 +171,8 @@ double siteDistance(int plant, int walkin, int customer, int site, int dest, int
 }
 
 int itemTransGroup(const QString& itemCode) {
-    auto q = Open_Sql(QStringLiteral("select ITM_TRNS_GRP_C from XQ_ITEMS where ITEM_CODE = :C"),
-                      {{"C", itemCode}});
-    return q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
+    const std::optional<ItemRow> row = Lookup_Item_Code(itemCode);
+    return row ? row->transportGroupC : 0;
 }
 
 double transPrice(TransPriceRequest r) {

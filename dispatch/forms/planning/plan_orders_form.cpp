@@ -496,8 +496,8 @@ void TFrm_Plan_Orders::slct_plantEnter() {
     if (ok)
         if (const std::optional<PlantRow> row = Read_Plant(plant))
             zone = row->zone;
-    slct_plant->Sel_Sql = {QStringLiteral("select B_P_NUM,B_P_NAME from XQ_BR_PL where B_P_ZONE = ") +
-                           QString::number(zone)};
+    slct_plant->Sel_Sql = {QStringLiteral("select B_P_NUM,B_P_NAME from ") + Plant_Row_Shape().table() +
+                           QStringLiteral(" where B_P_ZONE = ") + QString::number(zone)};
 }
 
 void TFrm_Plan_Orders::slct_plantExit() {

@@ -1,5 +1,6 @@
 #include "masterdata/forms/accounts/account_details_form.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/app/app_load.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -163,7 +164,8 @@ void AccountDetailsForm::showEvent(QShowEvent* e) {
 void AccountDetailsForm::openRow() {
     TQZRZQQuery& row = *Qry_Cus_Sup_Mirror;
     row.Close();
-    row.setSqlText(QStringLiteral("Select * from XQ_SUP_CUS WHERE SUPPLIER_CUSTOMER_CODE=") +
+    row.setSqlText(QStringLiteral("Select * from ") + Account_Row_Shape().table() +
+                   QStringLiteral(" WHERE SUPPLIER_CUSTOMER_CODE=") +
                    QString::number(Supplier_Customer_Code));
     if (View_Tbl > 0) {
         // The engine clears the panel itself and keeps the page control through it.

@@ -1,5 +1,6 @@
 #include "masterdata/forms/accounts/account_picker.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
@@ -33,7 +34,7 @@ TFRM_SELECT_ACCOUNT::TFRM_SELECT_ACCOUNT(QWidget* parent) : StartedForm<QDialog>
     setWindowTitle(QStringLiteral("Select Account"));
     Qry_Select = new TQZRZQQuery(this);
     Qry_Select->setObjectName(QStringLiteral("Qry_Select"));
-    Qry_Select->setSqlText(QStringLiteral("Select * From XQ_SUP_CUS"));
+    Qry_Select->setSqlText(QStringLiteral("Select * From ") + Account_Row_Shape().table());
 
     auto* nameLabel = new QLabel(QStringLiteral("Name"), this);
     edt_main_cust_NAME = new QLineEdit(this);

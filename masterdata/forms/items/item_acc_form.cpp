@@ -1,5 +1,6 @@
 #include "masterdata/forms/items/item_acc_form.h"
 
+#include "core/records/plant_rows.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "masterdata/forms/items/item_update_parts.h"
@@ -48,12 +49,13 @@ TFrm_Acc_Item_Def::TFrm_Acc_Item_Def(QWidget* parent) : StartedForm<QDialog>(par
     main->addWidget(Grd_Item_Def, 1);
 
     auto* stationForm = new QFormLayout;
-    Slct_Station = Code_Picker(this, QStringLiteral("Slct_Station"),
-                               {{QStringLiteral("Select B_P_NUM as CODE , B_P_NAME as BRANCH from XQ_BR_PL")},
-                                QStringLiteral("where B_P_NUM="),
-                                QStringLiteral("CODE"),
-                                QStringLiteral("BRANCH"),
-                                {}});
+    Slct_Station = Code_Picker(
+        this, QStringLiteral("Slct_Station"),
+        {{QStringLiteral("Select B_P_NUM as CODE , B_P_NAME as BRANCH from ") + Plant_Row_Shape().table()},
+         QStringLiteral("where B_P_NUM="),
+         QStringLiteral("CODE"),
+         QStringLiteral("BRANCH"),
+         {}});
     auto* stationRow = Picker_Row(Slct_Station);
     stationForm->addRow(QStringLiteral("Plant/Branch"), stationRow);
     main->addLayout(stationForm);

@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
@@ -34,7 +35,8 @@ TFRM_SELECT_ITEM::TFRM_SELECT_ITEM(QWidget* parent) : StartedForm<QDialog>(paren
     // Openers that only look a typed code up use the keyed look-up; this text lists every item.
     Qry_Items->setSqlText(QStringLiteral("select ITEM_CODE, DESCRIPTION, OBJECT_NO, ITM_PRODUCTION_CODE,\n"
                                          "GROUP_CODE, ITM_UNIT_CODE,ITM_BASE_FACTOR,ITM_WEIGH_ON_EXIT,"
-                                         "ITM_WEIGH_ON_ENTRY\nfrom XQ_ITEMS order by  ITEM_CODE"));
+                                         "ITM_WEIGH_ON_ENTRY\nfrom ") +
+                          Item_Row_Shape().table() + QStringLiteral(" order by  ITEM_CODE"));
 
     Grd_Groups = Item_Form_Grid(this, QStringLiteral("Grd_Groups"));
     Grd_Items = Item_Form_Grid(this, QStringLiteral("Grd_Items"));

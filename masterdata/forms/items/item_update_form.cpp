@@ -1,5 +1,7 @@
 #include "masterdata/forms/items/item_update_form.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
 #include "core/records/lookups.h"
@@ -345,8 +347,9 @@ QWidget* TFRM_UPDATE_ITEM::buildAlias() {
                                    QStringLiteral("SITE_DESCRIPTION"),
                                    {}});
     Slct_Alias_Site->OnEnter = [this](QObject*) {
-        Slct_Alias_Site->Sel_Sql = {QStringLiteral("select SITE_NUMBER,SITE_DESCRIPTION from XQ_SITES where "
-                                                   "site_account_no>-1 and SITE_ACCOUNT_NO = %1")
+        Slct_Alias_Site->Sel_Sql = {QStringLiteral("select SITE_NUMBER,SITE_DESCRIPTION from %1 where "
+                                                   "site_account_no>-1 and SITE_ACCOUNT_NO = %2")
+                                        .arg(Site_Row_Shape().table())
                                         .arg(Item_Unit_Entry(Edt_Alias_Cust->text()))};
     };
     auto* siteRow = Picker_Row(Slct_Alias_Site);
@@ -614,10 +617,8 @@ void TFRM_UPDATE_ITEM::aliasCustomerLeft() {
         old_customer.clear();
         return;
     }
-    const auto q = Open_Sql(QStringLiteral("select NAME from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
-                            {{"C", code}});
-    if (!q->IsEmpty())
-        Lbl_Alias_Cust_Name->setText(q->Fields(0).AsString().trimmed());
+    if (const std::optional<AccountRow> account = Read_Account(code))
+        Lbl_Alias_Cust_Name->setText(account->name.trimmed());
 }
 
 void TFRM_UPDATE_ITEM::aliasRowSelected() {

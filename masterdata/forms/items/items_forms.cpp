@@ -6,6 +6,7 @@
 #include "core/forms/form_datasets.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -97,13 +98,13 @@ void TFRM_ITEMS::showEvent(QShowEvent* e) {
         TQZRZQQuery* q = Dm_Items->Qry_Item;
         q->Close();
         if (GROUP_CODE.trimmed().isEmpty()) {
-            q->setSqlText(
-                QStringLiteral("SELECT * FROM XQ_ITEMS WHERE ITM_UNIT_CODE > 0 ORDER BY ITEM_CODE"));
+            q->setSqlText(QStringLiteral("SELECT * FROM ") + Item_Row_Shape().table() +
+                          QStringLiteral(" WHERE ITM_UNIT_CODE > 0 ORDER BY ITEM_CODE"));
             Btn_New->hide();
         } else {
             Item_Table = groupRow(GROUP_CODE).nextSelectFromTab;
-            q->setSqlText(
-                QStringLiteral("SELECT * FROM XQ_ITEMS WHERE GROUP_CODE = :GROUP ORDER BY ITEM_CODE"));
+            q->setSqlText(QStringLiteral("SELECT * FROM ") + Item_Row_Shape().table() +
+                          QStringLiteral(" WHERE GROUP_CODE = :GROUP ORDER BY ITEM_CODE"));
             q->ParamByName(QStringLiteral("GROUP")).setAsString(GROUP_CODE);
             Dm_Items->qry_values->Close();
             Dm_Items->qry_values->setSqlText(

@@ -1,6 +1,7 @@
 #include "masterdata/forms/plants/ticket_print_form.h"
 
 #include "core/forms/shared_forms.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "masterdata/forms/items/item_update_parts.h"
@@ -28,10 +29,9 @@ TSlctAdo* formPicker(QWidget* parent, QFormLayout* form, const QString& name, co
 }
 
 CodePickerList plantList(const char* zone) {
-    return {{QStringLiteral(
-                 "select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_IS_COMPANY = 'F' and "
-                 "B_P_ZONE %1")
-                 .arg(QLatin1String(zone))},
+    return {{QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where B_P_IS_COMPANY = 'F' and "
+                            "B_P_ZONE %2")
+                 .arg(Plant_Row_Shape().table(), QLatin1String(zone))},
             QStringLiteral("and B_P_NUM="),
             QStringLiteral("CODE"),
             QStringLiteral("NAME"),
