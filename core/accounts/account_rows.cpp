@@ -1,5 +1,7 @@
 #include "core/accounts/account_rows.h"
 
+#include "core/db/db_query.h"
+
 const RowShape<AccountRow>& Account_Row_Shape() {
     using R = AccountRow;
     static const RowShape<R> shape(QStringLiteral("XQ_SUP_CUS"), {QStringLiteral("SUPPLIER_CUSTOMER_CODE")},
@@ -56,4 +58,18 @@ std::optional<AccountRow> Read_Account(int code, int dbNumber) {
 
 QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber) {
     return Account_Row_Shape().readKeyed(codes, &AccountRow::code, dbNumber);
+}
+
+QList<int> Read_Account_Codes_To_Send(int branch, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select SUPPLIER_CUSTOMER_CODE from %1 where CST_XMT_STATUS = :B order by "
+                                "SUPPLIER_CUSTOMER_CODE")
+                     .arg(Account_Row_Shape().table()));
+    q.ParamByName(QStringLiteral("B")).setAsInteger(branch);
+    q.Open();
+    QList<int> codes;
+    for (; !q.Eof(); q.Next())
+        codes << int(q.Fields(0).AsInteger());
+    return codes;
 }

@@ -54,3 +54,7 @@ const RowShape<AccountRow>& Account_Row_Shape();
 std::optional<AccountRow> Read_Account(int code, int dbNumber = 0);
 // The accounts of the codes by code; a code no account has is missing.
 QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber = 0);
+
+// The codes of the accounts the branch has marked to send to head office (CST_XMT_STATUS equal to
+// the branch), in code order.
+QList<int> Read_Account_Codes_To_Send(int branch, int dbNumber = 0);
