@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
@@ -171,7 +172,12 @@ bool LoadMailParameters() {
     };
     try {
         const int plant = ini::concrete::plant();
-        auto q = Open_Sql(QStringLiteral("select * from XQ_BR_PL where B_P_NUM = :P"), {{"P", plant}});
+        // The alarm columns are the mail's alone, and a null time is told from 0: read as stored.
+        auto q =
+            Open_Sql(QStringLiteral("select B_P_NAME, B_P_ALARM_USAGE_EMAILS, B_P_ALARM_USAGE_FROM_TIME, "
+                                    "B_P_ALARM_USAGE_TO_TIME from %1 where B_P_NUM = :P")
+                         .arg(Plant_Row_Shape().table()),
+                     {{"P", plant}});
         int count = 0;
         for (q->First(); !q->Eof(); q->Next())
             ++count;

@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/records/comm_req.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
@@ -27,9 +28,8 @@ int toInt(const QString& text) {
 }
 
 QString stationName(int station) {
-    const auto q =
-        Open_Sql(QStringLiteral("select B_P_NAME from XQ_BR_PL where B_P_NUM = :S"), {{"S", station}});
-    return q->Eof() ? QString::number(station) : q->FieldByName(QStringLiteral("B_P_NAME")).AsString();
+    const auto plant = Read_Plant(station);
+    return plant ? plant->name : QString::number(station);
 }
 
 // The receipt (201) or invoice (203) file of a request; true when the request is done (written, or no

@@ -1,7 +1,9 @@
 #include "plant/headoffice_export.h"
 
 #include "billing/rows/xmt_marks.h"
+#include "core/accounts/account_rows.h"
 #include "core/accounts/account_writes.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/work_plan_writes.h"
@@ -324,14 +326,11 @@ private:
     void customers() {
         if (m_s.Cust_XML_E < 1)
             return;
-        const auto q =
-            openBlock(QStringLiteral("SUP_CUS"), QStringLiteral("SUP_CUS"),
-                      QStringLiteral("select SUPPLIER_CUSTOMER_CODE from XQ_SUP_CUS where CST_XMT_STATUS = "
-                                     ":B order by SUPPLIER_CUSTOMER_CODE"),
-                      {{"B", m_s.Local_Branch}});
+        trace(QStringLiteral("Before OPEN SUP_CUS"));
+        const QList<int> marked = Read_Account_Codes_To_Send(m_s.Local_Branch);
+        trace(QStringLiteral("After OPEN SUP_CUS:") + QString::number(marked.size()));
         QList<int> sent;
-        for (; !q->Eof(); q->Next()) {
-            const int code = intOf(*q, "SUPPLIER_CUSTOMER_CODE");
+        for (const int code : marked) {
             if (!send(m_s.Cust_XML_E, {QString::number(code)},
                       name(QStringLiteral("C"), {QString::number(code)}), QStringLiteral("Export CUST XML ("),
                       false)) {
@@ -346,15 +345,12 @@ private:
     void sites() {
         if (m_s.Site_Xml_E < 1)
             return;
-        const auto q =
-            openBlock(QStringLiteral("SITES"), QStringLiteral("SITES"),
-                      QStringLiteral("select SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, SITE_XMT_STATUS "
-                                     "from XQ_SITES where SITE_XMT_STATUS >= 0 order by SITE_ACC_BRANCH, "
-                                     "SITE_ACCOUNT_NO, SITE_NUMBER"));
+        trace(QStringLiteral("Before OPEN SITES"));
+        const std::vector<SiteSendMark> marked = Read_Sites_To_Send();
+        trace(QStringLiteral("After OPEN SITES:") + QString::number(marked.size()));
         QList<SiteXmtKey> sent;
-        for (; !q->Eof(); q->Next()) {
-            const SiteXmtKey k{intOf(*q, "SITE_ACC_BRANCH"), intOf(*q, "SITE_ACCOUNT_NO"),
-                               intOf(*q, "SITE_NUMBER"), intOf(*q, "SITE_XMT_STATUS")};
+        for (const SiteSendMark& m : marked) {
+            const SiteXmtKey k{m.key.branch, m.key.account, m.key.number, m.status};
             const QStringList keys{QString::number(k.branch), QString::number(k.account),
                                    QString::number(k.site)};
             if (!send(m_s.Site_Xml_E, {keys[0], keys[1], keys[2]}, name(QStringLiteral("E"), keys),

@@ -1,6 +1,7 @@
 #include "plant/truck_client.h"
 
 #include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/truck_messages.h"
@@ -249,15 +250,10 @@ QString TTrck_Client::send_job_destination_2_truck_server(int account, int walki
     if (Xmted_Job_sites.contains(key))
         return key;
 
-    auto s =
-        Open_Sql(QStringLiteral("select SITE_ZIP, SITE_CSTATE_CODE from XQ_SITES where SITE_ACCOUNT_NO = :A"
-                                " and SITE_ACC_BRANCH = :W and SITE_NUMBER = :S"),
-                 {{"A", account}, {"W", walkin}, {"S", site}});
-    const QString zip = s->Eof() ? QString() : s->FieldByName(QStringLiteral("SITE_ZIP")).AsString();
+    const auto siteRow = Read_Site({walkin, account, site});
+    const QString zip = siteRow ? siteRow->zip : QString();
     QString state;
-    Get_Val_Desc(kStates, s->Eof() ? 0 : int(s->FieldByName(QStringLiteral("SITE_CSTATE_CODE")).AsInteger()),
-                 state);
-    s.reset();
+    Get_Val_Desc(kStates, siteRow ? siteRow->stateCode : 0, state);
     const QString name = customerName(account, walkin);
     const QStringList zipField = zip.isEmpty() ? QStringList() : QStringList{f("ZIP", zip)};
     const SqlParams keyParams = {{"A", account}, {"W", walkin}, {"S", site}, {"D", destination}};

@@ -1,8 +1,8 @@
 #include "core/accounts/account_rows.h"
 
-#include "core/db/schema_def.h"
-
+#include "core/db/db_query.h"
 #include "core/db/dialect.h"
+#include "core/db/schema_def.h"
 
 const RowShape<AccountRow>& Account_Row_Shape() {
     using R = AccountRow;
@@ -105,4 +105,18 @@ std::optional<AccountRow> Read_Other_Account_With_Id_Pc(qint64 idPc, int exceptC
         return std::nullopt;
     q.First();
     return RowBuilder<AccountRow>(shape, q).build();
+}
+
+QList<int> Read_Account_Codes_To_Send(int branch, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select SUPPLIER_CUSTOMER_CODE from %1 where CST_XMT_STATUS = :B order by "
+                                "SUPPLIER_CUSTOMER_CODE")
+                     .arg(Account_Row_Shape().table()));
+    q.ParamByName(QStringLiteral("B")).setAsInteger(branch);
+    q.Open();
+    QList<int> codes;
+    for (; !q.Eof(); q.Next())
+        codes << int(q.Fields(0).AsInteger());
+    return codes;
 }

@@ -64,3 +64,7 @@ QList<AccountRow> Read_Account_Range(int from, int to, bool internal, const QStr
 // The first account by code, other than exceptCode, whose identity number is idPc (an account without
 // one counts as 0); nothing when no other account has it.
 std::optional<AccountRow> Read_Other_Account_With_Id_Pc(qint64 idPc, int exceptCode, int dbNumber = 0);
+
+// The codes of the accounts the branch has marked to send to head office (CST_XMT_STATUS equal to
+// the branch), in code order.
+QList<int> Read_Account_Codes_To_Send(int branch, int dbNumber = 0);

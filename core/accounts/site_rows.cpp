@@ -64,3 +64,20 @@ std::vector<SiteRow> Read_Sites(const QList<SiteKey>& keys, int dbNumber) {
         list.append(QVariantList{k.branch, k.account, k.number});
     return Site_Row_Shape().readRows(list, dbNumber);
 }
+
+std::vector<SiteSendMark> Read_Sites_To_Send(int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(
+        QStringLiteral("select SITE_ACC_BRANCH, SITE_ACCOUNT_NO, SITE_NUMBER, SITE_XMT_STATUS from %1 "
+                       "where SITE_XMT_STATUS >= 0 order by SITE_ACC_BRANCH, SITE_ACCOUNT_NO, "
+                       "SITE_NUMBER")
+            .arg(Site_Row_Shape().table()));
+    q.Open();
+    std::vector<SiteSendMark> sites;
+    for (; !q.Eof(); q.Next())
+        sites.push_back(
+            {{int(q.Fields(0).AsInteger()), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger())},
+             int(q.Fields(3).AsInteger())});
+    return sites;
+}

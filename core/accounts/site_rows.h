@@ -47,3 +47,11 @@ std::vector<SiteRow> Read_Sites(const QList<SiteKey>& keys, int dbNumber = 0);
 
 // A project (a site of branch -1) by its number, whichever customer it is kept under.
 std::optional<SiteRow> Read_Project(int number, int dbNumber = 0);
+
+// A site waiting to be sent to head office, with the mark it was read with (SITE_XMT_STATUS).
+struct SiteSendMark {
+    SiteKey key;
+    int status = 0;
+};
+// The sites marked to send (SITE_XMT_STATUS of 0 or more), in key order.
+std::vector<SiteSendMark> Read_Sites_To_Send(int dbNumber = 0);

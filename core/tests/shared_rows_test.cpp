@@ -67,10 +67,10 @@ namespace {
 // The distinct values of a seed's row with some columns set.
 SqlRow rowWith(const QString& table, int seed, const SqlRow& set) {
     SqlRow row = Distinct_Row_Values(table, seed);
-    for (const auto& [column, value] : set)
-        for (auto& cell : row)
-            if (cell.first == column)
-                cell.second = value;
+    for (auto& [name, value] : row)
+        for (const auto& [column, wanted] : set)
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                value = wanted;
     return row;
 }
 
@@ -161,4 +161,47 @@ TEST_P(SharedRowsTest, PlantFiltersReadTheirRowsByNumber) {
             if (row.number != 50)
                 Expect_Row_Columns(Plant_Row_Shape(), row, stored.value(row.number));
     }
+}
+
+// Only the accounts whose mark is the branch's are sent, in code order; a branch with none reads none.
+TEST_P(SharedRowsTest, AccountCodesToSendAreThoseMarkedByTheBranch) {
+    const struct { int code, mark; } accounts[] = {{40, 7}, {12, 7}, {25, 8}, {31, -1}, {18, 0}};
+    int seed = 3;
+    for (const auto& a : accounts)
+        Insert_Sql_Row(Account_Row_Shape().table(),
+                       rowWith(Account_Row_Shape().table(), seed++,
+                               {{QStringLiteral("SUPPLIER_CUSTOMER_CODE"), a.code},
+                                {QStringLiteral("CST_XMT_STATUS"), a.mark}}));
+    const struct {
+        int branch;
+        QList<int> codes;
+    } cases[] = {{7, {12, 40}}, {8, {25}}, {0, {18}}, {9, {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Read_Account_Codes_To_Send(c.branch), c.codes) << c.branch;
+}
+
+// Sites of a mark of 0 or more are sent with the mark they were read with, in key order; a negative
+// mark (sent) or none (null) is left out.
+TEST_P(SharedRowsTest, SitesToSendAreThoseMarkedWithTheirMark) {
+    const struct {
+        int branch, account, number;
+        QVariant mark;
+    } sites[] = {{0, 50, 2, 3}, {0, 50, 1, 0}, {4, 10, 1, 12}, {0, 60, 1, -1}, {0, 70, 1, QVariant()}};
+    int seed = 3;
+    for (const auto& s : sites)
+        Insert_Sql_Row(Site_Row_Shape().table(), rowWith(Site_Row_Shape().table(), seed++,
+                                                         {{QStringLiteral("SITE_ACC_BRANCH"), s.branch},
+                                                          {QStringLiteral("SITE_ACCOUNT_NO"), s.account},
+                                                          {QStringLiteral("SITE_NUMBER"), s.number},
+                                                          {QStringLiteral("SITE_XMT_STATUS"), s.mark}}));
+    const std::vector<SiteSendMark> read = Read_Sites_To_Send();
+    QStringList got;
+    for (const SiteSendMark& m : read)
+        got << QStringLiteral("%1/%2/%3:%4")
+                   .arg(m.key.branch)
+                   .arg(m.key.account)
+                   .arg(m.key.number)
+                   .arg(m.status);
+    EXPECT_EQ(got, (QStringList{QStringLiteral("0/50/1:0"), QStringLiteral("0/50/2:3"),
+                                QStringLiteral("4/10/1:12")}));
 }

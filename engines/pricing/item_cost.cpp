@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/batch_books.h"
 #include "core/dispatch/time_frames.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/settings.h"
 #include "core/services/engine_services.h"
 #include "core/types/rounding.h"
@@ -86,9 +87,8 @@ double Get_Item_Trans_Cost(const ItemTransCostRequest& request, ContractCache& c
     TransPricing t;
     t.plant = plantOrDefault(request.plant);
     t.truckType = ini::general::defTruckType();
-    auto item = Open_Sql(QStringLiteral("select ITM_TRNS_GRP_C from XQ_ITEMS where ITEM_CODE = :I"),
-                         {{"I", request.itemCode}});
-    t.itemGroup = item->Eof() ? 0 : int(item->Fields(0).AsInteger());
+    const auto item = Lookup_Item_Code(request.itemCode);
+    t.itemGroup = item ? item->transportGroupC : 0;
     t.distance = int(Delphi_Round(request.localDistance));
     t.transContract = request.transContract;
     t.minimumFlag = false;

@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
+#include "core/records/item_rows.h"
 #include "core/values/value_readers.h"
 
 namespace {
@@ -52,10 +53,9 @@ double Add_Item_To_Inv_List(TMyItemLines& lines, int customer, int contract, boo
                             int taxGroup, const QString& itemCode, double quantity, qint64 base,
                             qint64 amount, int docketNumber, int plant, int kind) {
     if (taxGroup < 0) {
-        auto q = Open_Sql(QStringLiteral("select ITM_TAX_CODE , UN_TAXED from XQ_ITEMS where ITEM_CODE = :I"),
-                          {{"I", itemCode}});
-        taxGroup = int(q->Fields(0).AsInteger());
-        untaxed = q->Fields(1).AsString() == QLatin1String("T");
+        const auto item = Lookup_Item_Code(itemCode);
+        taxGroup = item ? item->taxCode : 0;
+        untaxed = item && item->unTaxed;
     }
     QString key = QStringLiteral("%1&%2&%3&%4").arg(customer).arg(contract).arg(plant).arg(itemCode);
     if (perDocket)
@@ -121,16 +121,18 @@ double Shd_To_Inv_Items(TMyTranList& trans, TMyItemLines& lines, TQZRZQQuery& d,
         total += add(false, other, d.FieldByName(QStringLiteral("SHD_PARTIAL_TRAN_CUST")).AsFloat(),
                      bigintOf(d, QStringLiteral("SHD_EXTRA_PRICE_BASE")), shortLoad, 4);
     if (bigintOf(d, QStringLiteral("SHD_ADDITIONALS_PRICE")) != 0) {
-        auto q = Open_Sql(QStringLiteral(" select * from XQ_SHD_ADDITION,XQ_ITEMS where SDA_ITEM = ITEM_CODE "
-                                         " and SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'C' "
-                                         "order by SDA_CODE"),
-                          {{"P", plant}, {"N", number}});
+        auto q =
+            Open_Sql(QStringLiteral(" select A.*, %1 from XQ_SHD_ADDITION A, %2 I where A.SDA_ITEM = "
+                                    "I.ITEM_CODE and A.SDA_PLANT = :P and A.SDA_NUMBER = :N and "
+                                    "A.SDA_TYPE = 'C' order by A.SDA_CODE")
+                         .arg(Item_Row_Shape().columnList(QStringLiteral("I")), Item_Row_Shape().table()),
+                     {{"P", plant}, {"N", number}});
+        const RowBuilder<ItemRow> items(Item_Row_Shape(), *q, QStringLiteral("I"));
         for (; !q->Eof(); q->Next()) {
             const double quantity = q->FieldByName(QStringLiteral("SDA_CALC_QNT")).AsFloat();
+            const ItemRow addition = items.build();
             total += Add_Item_To_Inv_List(
-                lines, customer, contract, perDocket,
-                q->FieldByName(QStringLiteral("UN_TAXED")).AsString() == QLatin1String("T"),
-                int(q->FieldByName(QStringLiteral("ITM_TAX_CODE")).AsInteger()),
+                lines, customer, contract, perDocket, addition.unTaxed, addition.taxCode,
                 q->FieldByName(QStringLiteral("SDA_ITEM")).AsString(), quantity == 0 ? 1 : quantity,
                 bigintOf(*q, QStringLiteral("SDA_AMMOUNT_BASE")), bigintOf(*q, QStringLiteral("SDA_AMMOUNT")),
                 number, plant, 5);

@@ -1,9 +1,12 @@
 #include "engines/runs/supp_dock_prices.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/dispatch/trip_times.h"
+#include "core/records/item_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/records/supp_dock_writes.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
@@ -13,16 +16,18 @@
 #include "engines/runs/progress.h"
 #include "engines/runs/supp_dock_line_writes.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <optional>
 
 namespace {
 
 // Get_Site_Distance's answer when the receiving plant's own distance row served.
 constexpr int kPlantOwnRow = -2;
 
-// An account row, read again only when the account changes from one docket to the next.
-struct AccountRow {
+// An account's invoicing, read again only when the account changes from one docket to the next.
+struct DocketAccount {
     int code = -1;
     bool found = false;
     int invoiceAccount = 0; // the main account, else the account itself
@@ -32,22 +37,19 @@ struct AccountRow {
         if (account == code)
             return;
         code = account;
-        auto q = Open_Sql(QStringLiteral("select MAIN_CUSTOMER_CODE, BA_CONTRACT_NUMBER from XQ_SUP_CUS "
-                                         "where SUPPLIER_CUSTOMER_CODE = :A"),
-                          {{"A", account}});
-        found = !q->Eof();
-        const int main = found ? int(q->Fields(0).AsInteger()) : 0;
+        const auto row = Read_Account(account);
+        found = row.has_value();
+        const int main = found ? row->mainAccount : 0;
         invoiceAccount = main > 0 ? main : account;
-        contract = found ? int(q->Fields(1).AsInteger()) : 0;
+        contract = found ? row->contract : 0;
     }
 };
 
 class SuppDockRun {
 public:
     SuppDockRun(bool cost, bool transport)
-        : m_cost(cost), m_transport(transport), m_plants(Open_Sql(QStringLiteral("select * from XQ_BR_PL"))),
-          m_trucks(Open_Sql(QStringLiteral("select * from XQ_TRUCKS order by TRU_ID"))),
-          m_items(Open_Sql(QStringLiteral("select * from XQ_ITEMS"))) {}
+        : m_cost(cost), m_transport(transport),
+          m_trucks(Open_Sql(QStringLiteral("select * from XQ_TRUCKS order by TRU_ID"))) {}
 
     void priceDocket(TQZRZQQuery& d);
 
@@ -72,14 +74,34 @@ private:
 
     bool m_cost;
     bool m_transport;
-    std::unique_ptr<TQZRZQQuery> m_plants;
+    // The company of a plant and the transport group of an item, each read once per run.
+    int plantCompany(int plant);
+    std::optional<int> itemTransportGroup(const QString& item);
+
     std::unique_ptr<TQZRZQQuery> m_trucks;
-    std::unique_ptr<TQZRZQQuery> m_items;
-    AccountRow m_supplier;
-    AccountRow m_hauler;
+    QHash<int, int> m_plantCompanies;
+    QHash<QString, std::optional<int>> m_itemGroups; // nothing for a code no item has
+    DocketAccount m_supplier;
+    DocketAccount m_hauler;
     ContractCache m_contracts;
     TransContractCache m_transContracts;
 };
+
+int SuppDockRun::plantCompany(int plant) {
+    if (const auto found = m_plantCompanies.constFind(plant); found != m_plantCompanies.cend())
+        return *found;
+    const auto row = Read_Plant(plant);
+    return *m_plantCompanies.insert(plant, row ? row->company : 0);
+}
+
+std::optional<int> SuppDockRun::itemTransportGroup(const QString& item) {
+    // Codes compare without case, as the table's do.
+    const QString key = item.toUpper();
+    if (const auto found = m_itemGroups.constFind(key); found != m_itemGroups.cend())
+        return *found;
+    const auto row = Lookup_Item_Code(item);
+    return *m_itemGroups.insert(key, row ? std::optional<int>(row->transportGroupT) : std::nullopt);
+}
 
 void SuppDockRun::priceLines(Docket& k) {
     auto lines = Open_Sql(QStringLiteral("select * from XQ_SUPP_DOCK_LINES where SPDL_BRANCH = :B "
@@ -95,8 +117,10 @@ void SuppDockRun::priceLines(Docket& k) {
         if (item.isEmpty())
             continue;
         const int lineNo = intOf(*lines, QStringLiteral("SPDL_LINE_NO"));
-        if (lineNo == 1 && m_items->Locate(QStringLiteral("ITEM_CODE"), {item}))
-            k.itemGroup = intOf(*m_items, QStringLiteral("ITM_TRNS_GRP_T"));
+        if (lineNo == 1) {
+            if (const auto group = itemTransportGroup(item))
+                k.itemGroup = *group;
+        }
         if (!m_cost)
             continue;
         ItemPriceRequest r;
@@ -169,9 +193,7 @@ void SuppDockRun::priceDocket(TQZRZQQuery& d) {
     if (k.hauler > 0)
         m_hauler.take(k.hauler);
     const int haulerInvoice = k.hauler > 0 ? m_hauler.invoiceAccount : 0;
-    k.company = m_plants->Locate(QStringLiteral("B_P_NUM"), {k.plant})
-                    ? intOf(*m_plants, QStringLiteral("B_P_COMPANY_CODE"))
-                    : 0;
+    k.company = plantCompany(k.plant);
     if (!m_cost) {
         k.materialCost = realOf(d, QStringLiteral("SPD_COST"));
         k.contract = intOf(d, QStringLiteral("SPD_CONTRACT_NO"));

@@ -2,6 +2,8 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/records/item_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "engines/batch/batch_card.h"
 #include "engines/batch/plant_mix_rebuild.h"
@@ -37,23 +39,25 @@ ProdWrite rebuild(int book, const QString& item, int plant, int batchUnit, int v
 } // namespace
 
 QList<ProdTicketRow> Read_Prod_Tickets(int book, const QString& item) {
-    auto q =
-        Open_Sql(str("select BBI_PLANT, B_P_NAME, BBI_BATCH_UNIT, BTU_DESCRIPTION, BBI_LAST_MODIF_DATE,"
-                     " BBI_LAST_VER, BBI_STATUS from XQ_BATCH_BOOK_ITEMS, XQ_ITEMS, XQ_BR_PL, XQ_BATCH_UNITS"
-                     " where BBI_PLANT = B_P_NUM and BTU_PLANT = B_P_NUM and BBI_BATCH_UNIT = BTU_NUMBER"
-                     " and BBI_ITEM_CODE = ITEM_CODE and BBI_BOOK_NO = :B and BBI_ITEM_CODE = :I"
-                     " and BBI_PLANT > 0 order by BBI_PLANT, BBI_BATCH_UNIT"),
-                 {{"B", book}, {"I", item}});
+    auto q = Open_Sql(
+        str("select BBI_PLANT, %1, BBI_BATCH_UNIT, BTU_DESCRIPTION, BBI_LAST_MODIF_DATE,"
+            " BBI_LAST_VER, BBI_STATUS from XQ_BATCH_BOOK_ITEMS, %2 I, %3 P, XQ_BATCH_UNITS"
+            " where BBI_PLANT = P.B_P_NUM and BTU_PLANT = P.B_P_NUM and BBI_BATCH_UNIT = BTU_NUMBER"
+            " and BBI_ITEM_CODE = I.ITEM_CODE and BBI_BOOK_NO = :B and BBI_ITEM_CODE = :I"
+            " and BBI_PLANT > 0 order by BBI_PLANT, BBI_BATCH_UNIT")
+            .arg(Plant_Row_Shape().columnList(str("P")), Item_Row_Shape().table(), Plant_Row_Shape().table()),
+        {{"B", book}, {"I", item}});
     QList<ProdTicketRow> rows;
+    const RowBuilder<PlantRow> plant(Plant_Row_Shape(), *q, str("P"));
     for (; !q->Eof(); q->Next()) {
         ProdTicketRow r;
-        r.plant = int(q->Fields(0).AsInteger());
-        r.plantName = q->Fields(1).AsString();
-        r.batchUnit = int(q->Fields(2).AsInteger());
-        r.unitDescription = q->Fields(3).AsString();
-        r.lastModif = DateTime(q->Fields(4).AsFloat());
-        r.lastVersion = int(q->Fields(5).AsInteger());
-        r.status = int(q->Fields(6).AsInteger());
+        r.plant = int(q->FieldByName(str("BBI_PLANT")).AsInteger());
+        r.plantName = plant.build().name;
+        r.batchUnit = int(q->FieldByName(str("BBI_BATCH_UNIT")).AsInteger());
+        r.unitDescription = q->FieldByName(str("BTU_DESCRIPTION")).AsString();
+        r.lastModif = DateTime(q->FieldByName(str("BBI_LAST_MODIF_DATE")).AsFloat());
+        r.lastVersion = int(q->FieldByName(str("BBI_LAST_VER")).AsInteger());
+        r.status = int(q->FieldByName(str("BBI_STATUS")).AsInteger());
         r.hasMix = Prod_Mix_Exists(book, item, r.plant, r.batchUnit);
         rows << r;
     }

@@ -6,6 +6,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/records/counters.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -156,10 +157,9 @@ QString Sample_Plant_Refusal(const QString& plantText) {
     const int plant = plantText.trimmed().toInt(&ok);
     if (!ok || plant == 0 || plant == 9999)
         return Translate_Word(QStringLiteral("Invalid Value!"));
-    auto q =
-        Open_Sql(QStringLiteral("SELECT B_P_NUM FROM XQ_BR_PL WHERE B_P_IS_COMPANY = 'F' AND B_P_NUM = :p"),
-                 {{"p", plant}});
-    return q->Eof() ? Translate_Word(QStringLiteral("Value is not in Select List!")) : QString();
+    const auto row = Read_Plant(plant);
+    return !row || row->isCompany ? Translate_Word(QStringLiteral("Value is not in Select List!"))
+                                  : QString();
 }
 
 QString Sample_Required_Refusal(const QString& plantText, const QString& batchUnitText,
@@ -200,9 +200,8 @@ SampleSaveResult Save_Samples(const SampleSaveInput& in) {
         customer = res.customerCode.toInt();
     } else {
         walkin = res.customerCode.toInt();
-        auto q = Open_Sql(QStringLiteral("SELECT B_P_WALK_IN_CUST_NO FROM XQ_BR_PL WHERE B_P_NUM = :b"),
-                          {{"b", in.walkinBranch}});
-        customer = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+        const auto branch = Read_Plant(in.walkinBranch);
+        customer = branch ? branch->walkinCustomer : 0;
     }
     if (res.siteCode.isEmpty() && !in.siteName.trimmed().isEmpty()) {
         if (in.customerName.trimmed().isEmpty()) {

@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/types/format_settings.h"
@@ -50,16 +51,17 @@ QString itemsSelect(int book) {
                "when coalesce(M.BBM_BASE_ITEM, '') = '' then 'X' "
                "else M.BBM_BASE_ITEM || '-' || coalesce(B.DESCRIPTION, '') end as MIX , "
                "BBI_BOOK_NO , BBI_CUST_CODE , BBI_SITE_NUMBER , BBI_PLANT , BBI_BATCH_UNIT , BBI_STATUS "
-               "from XQ_BATCH_BOOK_ITEMS join XQ_ITEMS I on I.ITEM_CODE = BBI_ITEM_CODE "
+               "from XQ_BATCH_BOOK_ITEMS join %3 I on I.ITEM_CODE = BBI_ITEM_CODE "
                "left join XQVALUES V on V.TABLEID = %1 and V.LINEID = BBI_STATUS "
                "left join XQ_BBK_MIX_TICKETS M on M.BBM_BOOK_NO = BBI_BOOK_NO and M.BBM_CUST_CODE = "
                "BBI_CUST_CODE and M.BBM_SITE_NUMBER = BBI_SITE_NUMBER and M.BBM_ITEM_CODE = BBI_ITEM_CODE "
                "and M.BBM_PLANT = BBI_PLANT and M.BBM_BATCH_UNIT = BBI_BATCH_UNIT and M.BBM_VER_NO = "
                "BBI_LAST_VER "
-               "left join XQ_ITEMS B on B.ITEM_CODE = M.BBM_BASE_ITEM "
+               "left join %3 B on B.ITEM_CODE = M.BBM_BASE_ITEM "
                "where BBI_BOOK_NO = %2 and BBI_PLANT = 0 and BBI_BATCH_UNIT = 0")
         .arg(kItemStatuses)
-        .arg(book);
+        .arg(book)
+        .arg(Item_Row_Shape().table());
 }
 
 // The INSTR condition of one search text, or empty for none.

@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/types/format_settings.h"
@@ -239,8 +240,9 @@ BookCopy Copy_Batch_Book(int fromBook, const BatchBookRow& newBook) {
 
     const double now = Now().days();
     auto items = Open_Sql(str("select * from XQ_BATCH_BOOK_ITEMS where BBI_BOOK_NO = :B and exists (select 1 "
-                              "from XQ_ITEMS where ITEM_CODE = BBI_ITEM_CODE) order by BBI_CUST_CODE, "
-                              "BBI_SITE_NUMBER, BBI_ITEM_CODE, BBI_PLANT, BBI_BATCH_UNIT"),
+                              "from %1 where ITEM_CODE = BBI_ITEM_CODE) order by BBI_CUST_CODE, "
+                              "BBI_SITE_NUMBER, BBI_ITEM_CODE, BBI_PLANT, BBI_BATCH_UNIT")
+                              .arg(Item_Row_Shape().table()),
                           {{"B", fromBook}});
     for (; !items->Eof(); items->Next()) {
         Insert_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"),

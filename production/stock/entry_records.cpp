@@ -3,6 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/records/counters.h"
+#include "core/records/item_rows.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
 
@@ -147,7 +148,8 @@ ItemAlias Find_Item_Alias(const EntryRawMat& rm, int supplier, int supplierPlant
     a.description = q->Fields(1).AsString();
     auto p =
         Open_Sql(QStringLiteral("select DESCRIPTION, ITM_PURCHASE_UNIT, ITM_PINV_CALC, ITM_PBASE_ITEM_INV, "
-                                "ITM_PBASE_ITEM_QNT_INV from XQ_ITEMS where ITEM_CODE = :I"),
+                                "ITM_PBASE_ITEM_QNT_INV from %1 where ITEM_CODE = :I")
+                     .arg(Item_Row_Shape().table()),
                  {{"I", a.item}});
     double ratio = 0;
     if (!p->Eof()) {

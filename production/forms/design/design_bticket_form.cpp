@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/modal.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
@@ -113,7 +114,8 @@ Tfrm_design_bticket::Tfrm_design_bticket(QWidget* parent) : StartedForm<QDialog>
     viewLay->addWidget(Rdb_Pass);
     viewLay->addWidget(rdb_remain);
     Select_Plant = picker(this, "Select_Plant", "B_P_NUM", "B_P_NAME");
-    Select_Plant->Sel_Sql = {QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_NUM > 0")};
+    Select_Plant->Sel_Sql = {
+        QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_NUM > 0").arg(Plant_Row_Shape().table())};
     edt_modif = picker(this, "edt_modif", "MBK_NO", "MBK_DESCRIPTION");
     edt_modif->Sel_Sql = {
         QStringLiteral("select MBK_NO, MBK_DESCRIPTION from XQ_MODIF_BOOKS where MBK_NO > 0")};

@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
@@ -146,9 +147,8 @@ void TFrm_Prod_Tickets::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     guarded("TFrm_Prod_Tickets.FormShow", [this] {
-        auto q = Open_Sql(QStringLiteral("select DESCRIPTION from XQ_ITEMS where ITEM_CODE = :I"),
-                          {{"I", Prod_Item_Code}});
-        m_itemDescription = q->Eof() ? QString() : q->Fields(0).AsString().trimmed();
+        const auto item = Lookup_Item_Code(Prod_Item_Code);
+        m_itemDescription = item ? item->description.trimmed() : QString();
         Lbl_Header->setText(Prod_Batch_Book_desc + QStringLiteral("-") + m_itemDescription);
         Open_Rows();
         if (Rows.isEmpty() && PageControl1->currentWidget() == Tbs_Items && Btn_New->isEnabled())

@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
@@ -55,7 +56,8 @@ Tfrm_Tickets_Rep::Tfrm_Tickets_Rep(QWidget* parent) : StartedForm<QDialog>(paren
     Select_Book->Sel_Sql = {
         QStringLiteral("select BBK_NO, BBK_DESCRIPTION from XQ_BATCH_BOOKS where BBK_NO > 0")};
     Select_Plant = picker(Tbs_Selections, "Select_Plant", "B_P_NUM", "B_P_NAME");
-    Select_Plant->Sel_Sql = {QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_NUM > 0")};
+    Select_Plant->Sel_Sql = {
+        QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_NUM > 0").arg(Plant_Row_Shape().table())};
     Edt_From_Item = entry_forms::edit(Tbs_Selections, "Edt_From_Item");
     Edt_To_Item = entry_forms::edit(Tbs_Selections, "Edt_To_Item");
     Edt_Mask = entry_forms::edit(Tbs_Selections, "Edt_Mask");

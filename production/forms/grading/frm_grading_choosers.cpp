@@ -1,8 +1,11 @@
 #include "production/forms/grading/frm_grading_choosers.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
@@ -48,14 +51,13 @@ std::optional<QString> lookup(const char* sql, SqlParams params) {
 }
 
 std::optional<QString> supplierName(int code) {
-    return lookup("SELECT NAME FROM XQ_SUP_CUS WHERE SUPPLIER = 'T' AND SUPPLIER_CUSTOMER_CODE = :c",
-                  {{"c", code}});
+    const auto account = Read_Account(code);
+    return account && account->isSupplier ? std::optional<QString>(account->name) : std::nullopt;
 }
 
 std::optional<QString> siteName(int supplier, int site) {
-    return lookup("SELECT SITE_DESCRIPTION FROM XQ_SITES WHERE SITE_ACC_BRANCH = 0 AND SITE_ACCOUNT_NO = :a "
-                  "AND SITE_NUMBER = :s",
-                  {{"a", supplier}, {"s", site}});
+    const auto row = Read_Site({0, supplier, site});
+    return row ? std::optional<QString>(row->description) : std::nullopt;
 }
 
 std::optional<QString> rawMatName(int code) {
@@ -63,8 +65,8 @@ std::optional<QString> rawMatName(int code) {
 }
 
 std::optional<QString> plantName(int plant) {
-    return lookup("SELECT B_P_NAME FROM XQ_BR_PL WHERE B_P_IS_COMPANY = 'F' AND B_P_NUM = :p",
-                  {{"p", plant}});
+    const auto row = Read_Plant(plant);
+    return row && !row->isCompany ? std::optional<QString>(row->name) : std::nullopt;
 }
 
 std::optional<QString> batchUnitName(int plant, int unit) {

@@ -1,5 +1,6 @@
 #include "production/forms/grading/frm_grading_view.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
@@ -174,11 +175,8 @@ void TFrm_Grading_View::Edt_SupplierExit() {
         Edt_Supplier_Name->clear();
         return;
     }
-    auto q = Open_Sql(
-        QStringLiteral("SELECT NAME FROM XQ_SUP_CUS WHERE SUPPLIER = 'T' AND SUPPLIER_CUSTOMER_CODE = :c"),
-        {{"c", *code}});
-    if (!q->Eof())
-        Edt_Supplier_Name->setText(q->Fields(0).AsString());
+    if (const auto account = Read_Account(*code); account && account->isSupplier)
+        Edt_Supplier_Name->setText(account->name);
 }
 
 bool TFrm_Grading_View::Btn_SelectClick() {

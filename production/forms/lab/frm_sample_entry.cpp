@@ -1,9 +1,13 @@
 #include "production/forms/lab/frm_sample_entry.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
+#include "core/records/item_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -134,11 +138,11 @@ void Tfrm_Sample_entry::buildSampleTab() {
     Pnl_Sample = new QWidget(t);
     Pnl_Sample->setObjectName(QStringLiteral("Pnl_Sample"));
     QWidget* p = Pnl_Sample;
-    Select_Plant =
-        lookup(p, "Select_Plant",
-               QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_IS_COMPANY = 'F' and "
-                              "B_P_NUM <> 0 and B_P_NUM <> 9999"),
-               QStringLiteral("B_P_NUM"), QStringLiteral("B_P_NAME"));
+    Select_Plant = lookup(p, "Select_Plant",
+                          QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_IS_COMPANY = 'F' and "
+                                         "B_P_NUM <> 0 and B_P_NUM <> 9999")
+                              .arg(Plant_Row_Shape().table()),
+                          QStringLiteral("B_P_NUM"), QStringLiteral("B_P_NAME"));
     Select_Batch_Unit =
         lookup(p, "Select_Batch_Unit",
                QStringLiteral("select BTU_NUMBER, BTU_DESCRIPTION from XQ_BATCH_UNITS where BTU_PLANT = 0"),
@@ -175,8 +179,9 @@ void Tfrm_Sample_entry::buildSampleTab() {
     Rb_Walkin->setObjectName(QStringLiteral("Rb_Walkin"));
     Select_Walkin_Branch =
         lookup(Pnl_Customer, "Select_Walkin_Branch",
-               QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_IS_COMPANY = 'F' and "
-                              "B_P_NUM > 0 and B_P_NUM <> 9999"),
+               QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_IS_COMPANY = 'F' and "
+                              "B_P_NUM > 0 and B_P_NUM <> 9999")
+                   .arg(Plant_Row_Shape().table()),
                QStringLiteral("B_P_NUM"), QStringLiteral("B_P_NAME"));
     Edt_Cust_Code = edit(Pnl_Customer, "Edt_Cust_Code");
     Btn_Cust_Search = new QPushButton(QStringLiteral("..."), Pnl_Customer);
@@ -185,7 +190,8 @@ void Tfrm_Sample_entry::buildSampleTab() {
     Pnl_Site = new QWidget(Pnl_Customer);
     Pnl_Site->setObjectName(QStringLiteral("Pnl_Site"));
     Select_Site = lookup(Pnl_Site, "Select_Site",
-                         QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where 1 = 0"),
+                         QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where 1 = 0")
+                             .arg(Site_Row_Shape().table()),
                          QStringLiteral("SITE_NUMBER"), QStringLiteral("SITE_DESCRIPTION"));
     Edt_Site_Name = edit(Pnl_Site, "Edt_Site_Name");
     {
@@ -427,23 +433,21 @@ void Tfrm_Sample_entry::ItemExit() {
         Lbl_Item_Desc->clear();
         return;
     }
-    auto q = Open_Sql(QStringLiteral("SELECT ITEM_CODE, DESCRIPTION, ITM_UNIT_CODE FROM XQ_ITEMS WHERE "
-                                     "UPPER(ITEM_CODE) = UPPER(:c)"),
-                      {{"c", typed}});
-    if (q->Eof()) {
+    const auto item = Lookup_Item_Code(typed);
+    if (!item) {
         Edt_Item->clear();
         Lbl_Item_Desc->clear();
         Edt_Item->setFocus();
         return;
     }
-    if (q->Fields(2).AsInteger() == 0) {
+    if (item->unitCode == 0) {
         Edt_Item->clear();
         Lbl_Item_Desc->clear();
         Show_Msg(tr_("Unit Code Not Defined !"));
         return;
     }
-    Edt_Item->setText(q->Fields(0).AsString());
-    Lbl_Item_Desc->setText(q->Fields(1).AsString());
+    Edt_Item->setText(item->itemCode);
+    Lbl_Item_Desc->setText(item->description);
     Refresh_Clb_Tests();
     SMO_ITEM_CODE = Edt_Item->text();
     if (!From_Order)
@@ -566,8 +570,9 @@ void Tfrm_Sample_entry::IntRefExit() {
 
 void Tfrm_Sample_entry::setSiteList(int walkin, int customer) {
     Select_Site->Sel_Sql = {
-        QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = %1 and "
-                       "SITE_ACCOUNT_NO = %2")
+        QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_ACC_BRANCH = %2 and "
+                       "SITE_ACCOUNT_NO = %3")
+            .arg(Site_Row_Shape().table())
             .arg(walkin)
             .arg(customer)};
 }
@@ -590,9 +595,8 @@ void Tfrm_Sample_entry::Do_Write_Customer_Detailes(int walkin, int customer, boo
         Edt_Cust_Code->setText(customer > 0 ? QString::number(customer) : QString());
         QString name;
         if (customer > 0) {
-            auto c = Open_Sql(QStringLiteral("SELECT NAME FROM XQ_SUP_CUS WHERE SUPPLIER_CUSTOMER_CODE = :c"),
-                              {{"c", customer}});
-            name = c->Eof() ? QString() : c->Fields(0).AsString();
+            const auto account = Read_Account(customer);
+            name = account ? account->name : QString();
         }
         Edt_Cust_Name->setText(name);
         setSiteList(0, customer);
@@ -663,18 +667,16 @@ void Tfrm_Sample_entry::CustCodeExit() {
             return;
         }
         Edt_Cust_Name->setText(w->Fields(0).AsString());
-        auto b = Open_Sql(QStringLiteral("SELECT B_P_WALK_IN_CUST_NO FROM XQ_BR_PL WHERE B_P_NUM = :b"),
-                          {{"b", branch}});
-        setSiteList(code, b->Eof() ? 0 : int(b->Fields(0).AsInteger()));
+        const auto plant = Read_Plant(branch);
+        setSiteList(code, plant ? plant->walkinCustomer : 0);
     } else {
-        auto c = Open_Sql(QStringLiteral("SELECT NAME FROM XQ_SUP_CUS WHERE SUPPLIER_CUSTOMER_CODE = :c"),
-                          {{"c", code}});
-        if (c->Eof()) {
+        const auto account = Read_Account(code);
+        if (!account) {
             Show_Msg(tr_("Customer not Found!"));
             clearAll();
             return;
         }
-        Edt_Cust_Name->setText(c->Fields(0).AsString());
+        Edt_Cust_Name->setText(account->name);
         setSiteList(0, code);
     }
     Edt_Cust_Name->setReadOnly(true);
@@ -876,13 +878,13 @@ void Tfrm_Sample_entry::Do_Execute_Test(int testId, int subCount) {
         auto* params = new TQZRZQQuery(this);
         params->setObjectName(QStringLiteral("QRY_test_params"));
         const double tomorrow = std::floor(Now().days()) + 1;
-        Open_Sql_In(
-            *params,
-            QStringLiteral(
-                "SELECT * FROM XQ_SAMPLE_TESTS JOIN XQ_SAMPLES ON SMT_NUMBER = SMP_NUMBER JOIN XQ_ITEMS "
-                "ON SMP_ITEM_CODE = ITEM_CODE WHERE SMT_REQ_DATETIME < :t AND SMT_STATUS >= :f AND "
-                "SMT_STATUS <= :s ORDER BY SMT_NUMBER DESC, SMT_TEST_ID"),
-            {{"t", tomorrow}, {"f", from}, {"s", to}});
+        Open_Sql_In(*params,
+                    QStringLiteral(
+                        "SELECT * FROM XQ_SAMPLE_TESTS JOIN XQ_SAMPLES ON SMT_NUMBER = SMP_NUMBER JOIN %1 "
+                        "ON SMP_ITEM_CODE = ITEM_CODE WHERE SMT_REQ_DATETIME < :t AND SMT_STATUS >= :f AND "
+                        "SMT_STATUS <= :s ORDER BY SMT_NUMBER DESC, SMT_TEST_ID")
+                        .arg(Item_Row_Shape().table()),
+                    {{"t", tomorrow}, {"f", from}, {"s", to}});
         params->Locate(QStringLiteral("SMT_NUMBER;SMT_TEST_ID"), {sample, test});
         const OpenedForm f =
             Open_Form(QStringLiteral("TFrm_Test_Entry"),

@@ -80,7 +80,8 @@ Tfrm_bbk_replace_supp::Tfrm_bbk_replace_supp(QWidget* parent) : StartedForm<QDia
     Select_Supplier =
         picker(this, "Select_Supplier", QStringLiteral("SUPPLIER_CUSTOMER_CODE"), QStringLiteral("NAME"));
     Select_Supplier->Sel_Sql = {
-        QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS where SUPPLIER = 'T'")};
+        QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from %1 where SUPPLIER = 'T'")
+            .arg(Account_Row_Shape().table())};
     Select_Plant =
         picker(this, "Select_Plant", QStringLiteral("SITE_NUMBER"), QStringLiteral("SITE_DESCRIPTION"));
     Dtp_Activation = new QDateEdit(this);
@@ -205,8 +206,9 @@ void Tfrm_bbk_replace_supp::Supplier_Exit() {
         return;
     }
     Select_Supplier->DLabel->setText(account->name);
-    Select_Plant->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES "
-                                            "where SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %1")
+    Select_Plant->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 "
+                                            "where SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %2")
+                                 .arg(Site_Row_Shape().table())
                                  .arg(supplier)};
 }
 

@@ -1,12 +1,15 @@
 #include "production/forms/recipes/frm_batch_books.h"
 
 #include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
+#include "core/records/item_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -150,7 +153,8 @@ TFrm_New_Batch_Book_Item::TFrm_New_Batch_Book_Item(QWidget* parent) : StartedFor
     Grp_Location = new QGroupBox(tr_("Location"), this);
     Grp_Location->setObjectName(QStringLiteral("Grp_Location"));
     Select_Plant = picker(Grp_Location, "Select_Plant",
-                          QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_IS_COMPANY = 'F'"),
+                          QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_IS_COMPANY = 'F'")
+                              .arg(Plant_Row_Shape().table()),
                           "B_P_NUM", "B_P_NAME");
     Select_Plant->OnExit = [this](QObject*) {
         guarded("TFrm_New_Batch_Book_Item.PlantExit", [this] { Plant_Exit(); });
@@ -473,7 +477,8 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Edt_Src_Supp_Name->setEnabled(false);
     Select_Src_Plant =
         picker(k, "Select_Src_Plant",
-               QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where SITE_NUMBER > 0"),
+               QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_NUMBER > 0")
+                   .arg(Site_Row_Shape().table()),
                "SITE_NUMBER", "SITE_DESCRIPTION");
     auto* keys = new QGridLayout(k);
     keys->setContentsMargins(0, 0, 0, 0);
@@ -1132,7 +1137,7 @@ void Tfrm_Batch_Books::History_Show() {
             "EMPLOYEE_NAME , "
             "BBM_EXPLAIN , BBM_BOOK_NO , BBM_CUST_CODE , BBM_SITE_NUMBER , BBM_ITEM_CODE , BBM_PLANT , "
             "BBM_BATCH_UNIT "
-            "from XQ_BBK_MIX_TICKETS left join XQ_ITEMS B on B.ITEM_CODE = BBM_BASE_ITEM "
+            "from XQ_BBK_MIX_TICKETS left join %5 B on B.ITEM_CODE = BBM_BASE_ITEM "
             "left join XQVALUES W on W.TABLEID = 3003 and W.LINEID = BBM_WEIGH_ORDER "
             "left join XQVALUES D on D.TABLEID = 3004 and D.LINEID = BBM_DISCHARGE_TYPE "
             "left join XQUSERS U on U.USERID = BBM_EMPLOYEE "
@@ -1141,7 +1146,8 @@ void Tfrm_Batch_Books::History_Show() {
             .arg(BBI_BOOK_NO)
             .arg(item.isEmpty() ? 0 : itemInt("BBI_CUST_CODE"))
             .arg(item.isEmpty() ? 0 : itemInt("BBI_SITE_NUMBER"))
-            .arg(item.isEmpty() ? 0 : itemInt("BBI_LAST_VER")));
+            .arg(item.isEmpty() ? 0 : itemInt("BBI_LAST_VER"))
+            .arg(Item_Row_Shape().table()));
     Qry_History->ParamByName(QStringLiteral("I")).setAsString(item);
     Qry_History->Open();
     arrange(Grd_History, g.titles);
@@ -1190,11 +1196,12 @@ void Tfrm_Batch_Books::Sources_Show() {
             "select BBS_RAW_MAT_CODE , RM_DESCRIPTION , BBS_SUPP_CODE , NAME , BBS_PLANT_CODE , "
             "SITE_DESCRIPTION , BBS_DEFAULT_PRICE , BBS_MAX_DIFF_UP , BBS_MAX_DIFF_DOWN from XQ_BBK_RAW_SRC "
             "left join XQ_RAW_MAT on RM_CODE = BBS_RAW_MAT_CODE "
-            "left join XQ_SUP_CUS on SUPPLIER_CUSTOMER_CODE = BBS_SUPP_CODE "
-            "left join XQ_SITES on SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = BBS_SUPP_CODE and "
+            "left join %1 on SUPPLIER_CUSTOMER_CODE = BBS_SUPP_CODE "
+            "left join %2 on SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = BBS_SUPP_CODE and "
             "SITE_NUMBER = BBS_PLANT_CODE "
-            "where BBS_BOOK_NO = %1 and BBS_SUPP_CODE > 0 order by BBS_RAW_MAT_CODE")
-            .arg(selectedBook()));
+            "where BBS_BOOK_NO = :B and BBS_SUPP_CODE > 0 order by BBS_RAW_MAT_CODE")
+            .arg(Account_Row_Shape().table(), Site_Row_Shape().table()));
+    Qry_Sources->ParamByName(QStringLiteral("B")).setAsInteger(selectedBook());
     Qry_Sources->Open();
     arrange(Grd_Sources, g.titles);
     Lbl_Src_Book->setText(Edt_Description->text());
@@ -1242,10 +1249,10 @@ void Tfrm_Batch_Books::Supplier_Exit() {
     const auto account = Read_Account(*supplier);
     if (account && account->isSupplier) {
         Edt_Src_Supp_Name->setText(account->name);
-        Select_Src_Plant->Sel_Sql = {
-            QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where "
-                           "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %1")
-                .arg(*supplier)};
+        Select_Src_Plant->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where "
+                                                    "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %2")
+                                         .arg(Site_Row_Shape().table())
+                                         .arg(*supplier)};
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/app/app_load.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/records/item_rows.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -383,9 +384,10 @@ void TFrm_Batch_Ticket::Refresh_Grid() {
     Mix_Loaded_to_grid = true;
     Select_Base_Item->Sel_Sql = {
         QStringLiteral(
-            "select BBI_ITEM_CODE, DESCRIPTION from XQ_BATCH_BOOK_ITEMS join XQ_ITEMS on ITEM_CODE = "
-            "BBI_ITEM_CODE where BBI_BOOK_NO = %1 and BBI_CUST_CODE = %2 and BBI_SITE_NUMBER = %3 and "
-            "BBI_PLANT = %4 and BBI_BATCH_UNIT = %5")
+            "select BBI_ITEM_CODE, DESCRIPTION from XQ_BATCH_BOOK_ITEMS join %1 on ITEM_CODE = "
+            "BBI_ITEM_CODE where BBI_BOOK_NO = %2 and BBI_CUST_CODE = %3 and BBI_SITE_NUMBER = %4 and "
+            "BBI_PLANT = %5 and BBI_BATCH_UNIT = %6")
+            .arg(Item_Row_Shape().table())
             .arg(BBM_BOOK_NO)
             .arg(BBM_CUST_CODE)
             .arg(BBM_SITE_NUMBER)

@@ -1,9 +1,12 @@
 #include "production/forms/recipes/plant_books_form.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
@@ -310,8 +313,10 @@ int TFrm_Plant_books::Current_Plant() const {
 void TFrm_Plant_books::listPlants() {
     const int keep = Current_Plant();
     Qry_Plants->Close();
-    Qry_Plants->setSqlText(QStringLiteral(
-        "select * from XQ_BR_PL where B_P_ZONE > 0 and B_P_IS_COMPANY = 'F' order by B_P_NUM"));
+    Qry_Plants->setSqlText(
+        QStringLiteral("select %1 from %2 where B_P_ZONE > 0 and B_P_IS_COMPANY = 'F' order by "
+                       "B_P_NUM")
+            .arg(Plant_Row_Shape().columnList(), Plant_Row_Shape().table()));
     Qry_Plants->Open();
     Arrange_Grid_Columns(
         Grd_Plants, m_plants, Qry_Plants,
@@ -361,16 +366,18 @@ void TFrm_Plant_books::periodMoved() {
     Lbl_Period->setText(Lbl_Plant->text() + QLatin1Char(' ') +
                         (start.isNull() ? QString() : momentText(start)));
     Qry_Additions->Close();
-    Qry_Additions->setSqlText(QStringLiteral(
-        "select XQ_TECH_ADD.*, XQVALUES.DESCRIPTION as TYPE_DESCRIPTION, XQ_PERIOD_DEF.PRD_DESCRIPTION, "
-        "XQ_SUP_CUS.NAME as CUST_NAME, XQ_SITES.SITE_DESCRIPTION from XQ_TECH_ADD "
-        "left join XQVALUES on XQVALUES.TABLEID = 3205 and XQVALUES.LINEID = XQ_TECH_ADD.TCA_ADDITION_TYPE "
-        "left join XQ_PERIOD_DEF on XQ_TECH_ADD.TCA_PERIOD_CODE = XQ_PERIOD_DEF.PRD_ID "
-        "left join XQ_SUP_CUS on XQ_SUP_CUS.SUPPLIER_CUSTOMER_CODE = XQ_TECH_ADD.TCA_CUST_CODE "
-        "left join XQ_SITES on XQ_SITES.SITE_ACC_BRANCH = 0 and XQ_SITES.SITE_ACCOUNT_NO = "
-        "XQ_TECH_ADD.TCA_CUST_CODE "
-        "and XQ_SITES.SITE_NUMBER = XQ_TECH_ADD.TCA_SITE "
-        "where TCA_PLANT = :P and TCA_START_DATE < :TO and TCA_START_DATE > :FROM order by TCA_BU_NUMBER"));
+    Qry_Additions->setSqlText(
+        QStringLiteral(
+            "select XQ_TECH_ADD.*, XQVALUES.DESCRIPTION as TYPE_DESCRIPTION, XQ_PERIOD_DEF.PRD_DESCRIPTION, "
+            "A.NAME as CUST_NAME, S.SITE_DESCRIPTION from XQ_TECH_ADD "
+            "left join XQVALUES on XQVALUES.TABLEID = 3205 and XQVALUES.LINEID = "
+            "XQ_TECH_ADD.TCA_ADDITION_TYPE "
+            "left join XQ_PERIOD_DEF on XQ_TECH_ADD.TCA_PERIOD_CODE = XQ_PERIOD_DEF.PRD_ID "
+            "left join %1 A on A.SUPPLIER_CUSTOMER_CODE = XQ_TECH_ADD.TCA_CUST_CODE "
+            "left join %2 S on S.SITE_ACC_BRANCH = 0 and S.SITE_ACCOUNT_NO = XQ_TECH_ADD.TCA_CUST_CODE "
+            "and S.SITE_NUMBER = XQ_TECH_ADD.TCA_SITE "
+            "where TCA_PLANT = :P and TCA_START_DATE < :TO and TCA_START_DATE > :FROM order by TCA_BU_NUMBER")
+            .arg(Account_Row_Shape().table(), Site_Row_Shape().table()));
     Qry_Additions->ParamByName(QStringLiteral("P")).setAsInteger(plant);
     Qry_Additions->ParamByName(QStringLiteral("TO")).setAsFloat(start.days() + kPeriodMatch);
     Qry_Additions->ParamByName(QStringLiteral("FROM")).setAsFloat(start.days() - kPeriodMatch);
@@ -658,8 +665,9 @@ void TFrm_Plant_books::Cust_Exit() {
     }
     COR_CUST_CODE = found.code;
     Lbl_Cust_Name->setText(found.name);
-    Select_Site->Sel_Sql = {QStringLiteral(" Select SITE_NUMBER, SITE_DESCRIPTION FROM XQ_SITES "
-                                           " WHERE SITE_ACC_BRANCH=0 AND SITE_ACCOUNT_NO = %1")
+    Select_Site->Sel_Sql = {QStringLiteral(" Select SITE_NUMBER, SITE_DESCRIPTION FROM %1 "
+                                           " WHERE SITE_ACC_BRANCH=0 AND SITE_ACCOUNT_NO = %2")
+                                .arg(Site_Row_Shape().table())
                                 .arg(found.code)};
 }
 

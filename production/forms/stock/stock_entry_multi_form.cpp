@@ -3,8 +3,11 @@
 #include "core/runtime/settings.h"
 #include "production/forms/stock/entry_form_parts.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/trucks.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -70,10 +73,12 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
     Dtp_Entry_Time->setDisplayFormat(QStringLiteral("HH:mm"));
     Select_Supplier = picker(this, "Select_Supplier", "SUPPLIER_CUSTOMER_CODE", "NAME");
     Select_Supplier->Sel_Sql = {
-        QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS where SUPPLIER = 'T'")};
+        QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from %1 where SUPPLIER = 'T'")
+            .arg(Account_Row_Shape().table())};
     Select_Supp_Plant = picker(this, "Select_Supp_Plant", "SITE_NUMBER", "SITE_DESCRIPTION");
     Select_Supp_Plant->Sel_Sql = {
-        QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = 0")};
+        QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_ACC_BRANCH = 0")
+            .arg(Site_Row_Shape().table())};
     Edt_Supp_Ticket = edit(this, "Edt_Supp_Ticket");
     Select_Truck = picker(this, "Select_Truck", "TRU_ID", "TRU_NO");
     Select_Truck->Sel_Sql = {QStringLiteral("select TRU_ID, TRU_NO from XQ_TRUCKS where TRU_ID > -1")};
@@ -92,7 +97,8 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
     Pnl_Plant->setObjectName(QStringLiteral("Pnl_Plant"));
     Select_Plant = picker(Pnl_Plant, "Select_Plant", "B_P_NUM", "B_P_NAME");
     Select_Plant->Sel_Sql = {
-        QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_ZONE > 0 and B_P_IS_COMPANY = 'F'")};
+        QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_ZONE > 0 and B_P_IS_COMPANY = 'F'")
+            .arg(Plant_Row_Shape().table())};
     auto* plant = new QHBoxLayout(Pnl_Plant);
     plant->setContentsMargins(0, 0, 0, 0);
     plant->addWidget(new QLabel(tr_("Plant"), Pnl_Plant));
@@ -231,9 +237,8 @@ void TFrm_Stock_Entry::showEvent(QShowEvent* e) {
             setCellText(Stg_Items_List, 0, c, tr_(titles[c]));
         Select_Plant->setText(ini::concrete::plant.text().trimmed());
         Select_Plant->Do_Tran(Select_Plant);
-        auto own = Open_Sql(QStringLiteral("select B_P_ZONE from XQ_BR_PL where B_P_NUM = :B"),
-                            {{"B", Local_Plant}});
-        Enable_Panel(Pnl_Plant, !(!own->Eof() && own->Fields(0).AsInteger() > 0));
+        const auto own = Read_Plant(Local_Plant);
+        Enable_Panel(Pnl_Plant, !(own && own->zone > 0));
         limitSilos();
         if (Update_Mode)
             Extract_Docket_Detailes_Update();
@@ -281,8 +286,9 @@ void TFrm_Stock_Entry::New_Docket() {
 void TFrm_Stock_Entry::SupplierExit() {
     if (!Select_Supplier->Do_Tran(Select_Supplier))
         return;
-    Select_Supp_Plant->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where "
-                                                 "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %1")
+    Select_Supp_Plant->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where "
+                                                 "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %2")
+                                      .arg(Site_Row_Shape().table())
                                       .arg(codeOf(Select_Supplier))};
 }
 

@@ -3,10 +3,13 @@
 #include "core/runtime/settings.h"
 #include "production/forms/stock/entry_form_parts.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
@@ -46,9 +49,10 @@ QString unitName(int unit) {
 // The accounts related to the receiving plant as suppliers (-1) or transporters (-2).
 QString accountsSql(int relation, int plant) {
     return QStringLiteral(
-               "select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS where exists (select SID_CUST "
-               "from XQ_SITE_DISTANCE where SID_CUST = SUPPLIER_CUSTOMER_CODE and SID_CUST_BRANCH = %1 "
-               "and SID_SITE_NUM = 0 and SID_PLANT_NUM in (0, %2))")
+               "select SUPPLIER_CUSTOMER_CODE, NAME from %1 where exists (select SID_CUST "
+               "from XQ_SITE_DISTANCE where SID_CUST = SUPPLIER_CUSTOMER_CODE and SID_CUST_BRANCH = %2 "
+               "and SID_SITE_NUM = 0 and SID_PLANT_NUM in (0, %3))")
+        .arg(Account_Row_Shape().table())
         .arg(relation)
         .arg(plant);
 }
@@ -62,7 +66,8 @@ TFrm_StockEnt_Single::TFrm_StockEnt_Single(QWidget* parent) : StartedForm<QDialo
 
     Select_Plant = picker(this, "Select_Plant", "B_P_NUM", "B_P_NAME");
     Select_Plant->Sel_Sql = {
-        QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_ZONE > 0 and B_P_IS_COMPANY = 'F'")};
+        QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_ZONE > 0 and B_P_IS_COMPANY = 'F'")
+            .arg(Plant_Row_Shape().table())};
     Dtp_Entry_Date = new QDateEdit(this);
     Dtp_Entry_Date->setObjectName(QStringLiteral("Dtp_Entry_Date"));
     Dtp_Entry_Date->setCalendarPopup(true);
@@ -319,8 +324,9 @@ void TFrm_StockEnt_Single::SupplierExit() {
         return;
     }
     Supp_code = codeOf(Select_Supplier);
-    Select_Supp_Plant->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where "
-                                                 "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %1")
+    Select_Supp_Plant->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where "
+                                                 "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %2")
+                                      .arg(Site_Row_Shape().table())
                                       .arg(Supp_code)};
     Apply_Item_Alias();
 }

@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
@@ -259,20 +260,24 @@ TFRM_STOCK_MANAGE::TFRM_STOCK_MANAGE(QWidget* parent) : StartedForm<QDialog>(par
 TFRM_STOCK_MANAGE::~TFRM_STOCK_MANAGE() = default;
 
 void TFRM_STOCK_MANAGE::openBranches() {
-    QString sql =
-        QStringLiteral("select B_P_NUM, B_P_NAME, B_P_COMPANY_CODE from XQ_BR_PL where B_P_ZONE > 0");
+    QString sql = QStringLiteral("select B_P_NUM, B_P_NAME, B_P_COMPANY_CODE from %1 where B_P_ZONE > 0")
+                      .arg(Plant_Row_Shape().table());
     const int company = ini::general::company();
     if (company > 0)
-        sql += QStringLiteral(" and B_P_COMPANY_CODE = %1").arg(company);
+        sql += QStringLiteral(" and B_P_COMPANY_CODE = :C");
     const int plant = ini::concrete::plant();
-    if (plant > 0) {
-        auto own =
-            Open_Sql(QStringLiteral("select B_P_ZONE from XQ_BR_PL where B_P_NUM = :P"), {{"P", plant}});
-        if (!own->Eof() && own->Fields(0).AsInteger() != 0)
-            sql += QStringLiteral(" and B_P_NUM = %1").arg(plant);
-    }
-    auto q = Open_Sql(sql + QStringLiteral(" order by B_P_NUM"));
-    fill(Grd_Branches, *q, [](TQZRZQQuery& r) {
+    const auto own = plant > 0 ? Read_Plant(plant) : std::nullopt;
+    const bool ownOnly = own && own->zone != 0;
+    if (ownOnly)
+        sql += QStringLiteral(" and B_P_NUM = :P");
+    TQZRZQQuery q;
+    q.setSqlText(sql + QStringLiteral(" order by B_P_NUM"));
+    if (company > 0)
+        q.ParamByName(QStringLiteral("C")).setAsInteger(company);
+    if (ownOnly)
+        q.ParamByName(QStringLiteral("P")).setAsInteger(plant);
+    q.Open();
+    fill(Grd_Branches, q, [](TQZRZQQuery& r) {
         return QStringList{r.Fields(0).AsString(), r.Fields(1).AsString(), r.Fields(2).AsString()};
     });
 }
