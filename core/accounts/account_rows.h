@@ -54,3 +54,9 @@ const RowShape<AccountRow>& Account_Row_Shape();
 std::optional<AccountRow> Read_Account(int code, int dbNumber = 0);
 // The accounts of the codes by code; a code no account has is missing.
 QHash<int, AccountRow> Read_Accounts(const QList<int>& codes, int dbNumber = 0);
+
+// The first customer (by code) whose identity number (ID_PC) is idPc; nothing when none has it.
+std::optional<AccountRow> Read_Customer_By_Id_Pc(qint64 idPc, int dbNumber = 0);
+// The first code above `taken` that no account has, `taken` being an account's code: one past the end
+// of the run of taken codes it begins. 0 when no account's code is `taken` or above.
+qint64 First_Free_Account_Code(qint64 taken, int dbNumber = 0);

@@ -37,3 +37,6 @@ const RowShape<PlantRow>& Plant_Row_Shape();
 std::optional<PlantRow> Read_Plant(int number, int dbNumber = 0);
 // The rows of the numbers by number; a number no row has is missing.
 QHash<int, PlantRow> Read_Plants(const QList<int>& numbers, int dbNumber = 0);
+
+// The plants (not companies) that belong to a zone (above 0), by number.
+std::vector<PlantRow> Read_Zoned_Plants(int dbNumber = 0);
