@@ -42,16 +42,7 @@ const RowShape<SiteRow>& Site_Row_Shape() {
 }
 
 std::optional<SiteRow> Read_Project(int number, int dbNumber) {
-    TQZRZQQuery q;
-    q.setDatabaseNumber(dbNumber);
-    q.setSqlText(QStringLiteral("select ") + Site_Row_Shape().columnList() +
-                 QStringLiteral(" from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S order by "
-                                "SITE_ACCOUNT_NO"));
-    q.ParamByName(QStringLiteral("S")).setAsInteger(number);
-    q.Open();
-    if (q.IsEmpty())
-        return std::nullopt;
-    return RowBuilder<SiteRow>(Site_Row_Shape(), q).build();
+    return Read_Branch_Site(-1, number, dbNumber);
 }
 
 std::optional<SiteRow> Read_Site(const SiteKey& key, int dbNumber) {
