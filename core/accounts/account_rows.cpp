@@ -120,3 +120,27 @@ QList<int> Read_Account_Codes_To_Send(int branch, int dbNumber) {
         codes << int(q.Fields(0).AsInteger());
     return codes;
 }
+
+std::optional<AccountRow> Read_Customer_By_Id_Pc(qint64 idPc, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select ") + Account_Row_Shape().columnList() +
+                 QStringLiteral(" from XQ_SUP_CUS where CUSTOMER = 'T' and ID_PC = :I order by "
+                                "SUPPLIER_CUSTOMER_CODE"));
+    q.ParamByName(QStringLiteral("I")).setAsInteger(idPc);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return RowBuilder<AccountRow>(Account_Row_Shape(), q).build();
+}
+
+qint64 First_Free_Account_Code(qint64 taken, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select min(A.SUPPLIER_CUSTOMER_CODE) + 1 from XQ_SUP_CUS A where "
+                                "A.SUPPLIER_CUSTOMER_CODE >= :N and not exists (select 1 from XQ_SUP_CUS X "
+                                "where X.SUPPLIER_CUSTOMER_CODE = A.SUPPLIER_CUSTOMER_CODE + 1)"));
+    q.ParamByName(QStringLiteral("N")).setAsInteger(taken);
+    q.Open();
+    return q.Fields(0).AsInteger();
+}

@@ -68,3 +68,9 @@ std::optional<AccountRow> Read_Other_Account_With_Id_Pc(qint64 idPc, int exceptC
 // The codes of the accounts the branch has marked to send to head office (CST_XMT_STATUS equal to
 // the branch), in code order.
 QList<int> Read_Account_Codes_To_Send(int branch, int dbNumber = 0);
+
+// The first customer (by code) whose identity number (ID_PC) is idPc; nothing when none has it.
+std::optional<AccountRow> Read_Customer_By_Id_Pc(qint64 idPc, int dbNumber = 0);
+// The first code above `taken` that no account has, `taken` being an account's code: one past the end
+// of the run of taken codes it begins. 0 when no account's code is `taken` or above.
+qint64 First_Free_Account_Code(qint64 taken, int dbNumber = 0);

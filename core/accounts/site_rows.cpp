@@ -42,16 +42,7 @@ const RowShape<SiteRow>& Site_Row_Shape() {
 }
 
 std::optional<SiteRow> Read_Project(int number, int dbNumber) {
-    TQZRZQQuery q;
-    q.setDatabaseNumber(dbNumber);
-    q.setSqlText(QStringLiteral("select ") + Site_Row_Shape().columnList() +
-                 QStringLiteral(" from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S order by "
-                                "SITE_ACCOUNT_NO"));
-    q.ParamByName(QStringLiteral("S")).setAsInteger(number);
-    q.Open();
-    if (q.IsEmpty())
-        return std::nullopt;
-    return RowBuilder<SiteRow>(Site_Row_Shape(), q).build();
+    return Read_Branch_Site(-1, number, dbNumber);
 }
 
 std::optional<SiteRow> Read_Site(const SiteKey& key, int dbNumber) {
@@ -80,4 +71,41 @@ std::vector<SiteSendMark> Read_Sites_To_Send(int dbNumber) {
             {{int(q.Fields(0).AsInteger()), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger())},
              int(q.Fields(3).AsInteger())});
     return sites;
+}
+
+namespace {
+qint64 firstNumber(const QString& sql, const QList<std::pair<QString, int>>& params, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(sql);
+    for (const auto& [name, value] : params)
+        q.ParamByName(name).setAsInteger(value);
+    q.Open();
+    return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+}
+} // namespace
+
+int Last_Site_Number(int branch, int account, int dbNumber) {
+    return int(firstNumber(QStringLiteral("select max(SITE_NUMBER) from XQ_SITES where SITE_ACCOUNT_NO = :A "
+                                          "and SITE_ACC_BRANCH = :B"),
+                           {{QStringLiteral("A"), account}, {QStringLiteral("B"), branch}}, dbNumber));
+}
+
+int Last_Project_Number(int dbNumber) {
+    return int(firstNumber(QStringLiteral("select max(SITE_NUMBER) from XQ_SITES where SITE_ACC_BRANCH = -1"),
+                           {}, dbNumber));
+}
+
+std::optional<SiteRow> Read_Branch_Site(int branch, int number, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select ") + Site_Row_Shape().columnList() +
+                 QStringLiteral(" from XQ_SITES where SITE_ACC_BRANCH = :B and SITE_NUMBER = :S order by "
+                                "SITE_ACCOUNT_NO"));
+    q.ParamByName(QStringLiteral("B")).setAsInteger(branch);
+    q.ParamByName(QStringLiteral("S")).setAsInteger(number);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return RowBuilder<SiteRow>(Site_Row_Shape(), q).build();
 }

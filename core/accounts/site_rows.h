@@ -55,3 +55,11 @@ struct SiteSendMark {
 };
 // The sites marked to send (SITE_XMT_STATUS of 0 or more), in key order.
 std::vector<SiteSendMark> Read_Sites_To_Send(int dbNumber = 0);
+
+// The highest site number of the owner (walk-in number or branch, and account); 0 when it has none.
+int Last_Site_Number(int branch, int account, int dbNumber = 0);
+// The highest project number (sites of branch -1, whatever their customer); 0 when there is none.
+int Last_Project_Number(int dbNumber = 0);
+// The site of the branch and number whichever account it is kept under (the first by account);
+// nothing when no site has them.
+std::optional<SiteRow> Read_Branch_Site(int branch, int number, int dbNumber = 0);

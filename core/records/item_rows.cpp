@@ -1,5 +1,7 @@
 #include "core/records/item_rows.h"
 
+#include "core/db/sql_db_texts.h"
+
 const RowShape<ItemRow>& Item_Row_Shape() {
     using R = ItemRow;
     static const RowShape<R> shape(QStringLiteral("XQ_ITEMS"), {QStringLiteral("ITEM_CODE")},
@@ -53,4 +55,23 @@ std::optional<ItemRow> Lookup_Item_Code(const QString& code, int dbNumber) {
 
 QHash<QString, ItemRow> Read_Items(const QList<QString>& codes, int dbNumber) {
     return Item_Row_Shape().readKeyed(codes, &ItemRow::itemCode, dbNumber);
+}
+
+std::vector<ItemRow> Read_Group_Items(const QString& groupCode, int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(
+        QStringLiteral("select ") + Item_Row_Shape().columnList() + QStringLiteral(" from XQ_ITEMS where ") +
+        Sql_Trn(QStringLiteral("INSTR"), {QStringLiteral("ITEM_CODE"), QStringLiteral(":G"), 1}, dbNumber) +
+        QStringLiteral(" = 1 and ITM_UNIT_CODE <> 0 order by ITEM_CODE"));
+    // An empty code (every item) is bound as an empty text, not a null that would match nothing.
+    const QString code = groupCode.trimmed();
+    q.ParamByName(QStringLiteral("G"))
+        .setValue(code.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(code));
+    q.Open();
+    std::vector<ItemRow> rows;
+    const RowBuilder<ItemRow> builder(Item_Row_Shape(), q);
+    for (q.First(); !q.Eof(); q.Next())
+        rows.push_back(builder.build());
+    return rows;
 }

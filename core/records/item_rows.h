@@ -55,3 +55,7 @@ const RowShape<ItemRow>& Item_Row_Shape();
 std::optional<ItemRow> Lookup_Item_Code(const QString& code, int dbNumber = 0);
 // The items of the codes by code as stored; a code no item has is missing.
 QHash<QString, ItemRow> Read_Items(const QList<QString>& codes, int dbNumber = 0);
+
+// The items of a group: those whose code begins with the group's code (compared without case, the
+// group code's surrounding blanks dropped) and that have a unit, by code.
+std::vector<ItemRow> Read_Group_Items(const QString& groupCode, int dbNumber = 0);

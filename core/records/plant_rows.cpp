@@ -108,3 +108,17 @@ std::vector<PlantRow> Read_Plant_Rows(const PlantFilter& filter, PlantOrder orde
         rows.push_back(builder.build());
     return rows;
 }
+
+std::vector<PlantRow> Read_Zoned_Plants(int dbNumber) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(
+        QStringLiteral("select ") + Plant_Row_Shape().columnList() +
+        QStringLiteral(" from XQ_BR_PL where B_P_IS_COMPANY = 'F' and B_P_ZONE > 0 order by B_P_NUM"));
+    q.Open();
+    std::vector<PlantRow> rows;
+    const RowBuilder<PlantRow> builder(Plant_Row_Shape(), q);
+    for (q.First(); !q.Eof(); q.Next())
+        rows.push_back(builder.build());
+    return rows;
+}

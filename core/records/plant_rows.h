@@ -53,3 +53,6 @@ enum class PlantOrder { Number, Name };
 // The rows the filter takes, by number or by name (then number), in one statement.
 std::vector<PlantRow> Read_Plant_Rows(const PlantFilter& filter, PlantOrder order = PlantOrder::Number,
                                       int dbNumber = 0);
+
+// The plants (not companies) that belong to a zone (above 0), by number.
+std::vector<PlantRow> Read_Zoned_Plants(int dbNumber = 0);

@@ -1,5 +1,6 @@
 #include "customers/accounts/new_account.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/accounts/account_writes.h"
 #include "core/accounts/site_detail_writes.h"
 #include "core/db/db_connection.h"
@@ -9,6 +10,8 @@
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/values/value_lists.h"
+
+#include <limits>
 
 namespace {
 
@@ -53,10 +56,9 @@ bool New_Account_Entry_Complete(const NewAccountEntry& entry) {
 }
 
 bool Account_Exists(qint64 code) {
-    return !Open_Sql(QStringLiteral(
-                         "select SUPPLIER_CUSTOMER_CODE from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
-                     {{"C", code}})
-                ->IsEmpty();
+    // Account codes are whole numbers of the integer column: a code past its range has no account.
+    return code >= std::numeric_limits<int>::min() && code <= std::numeric_limits<int>::max() &&
+           Read_Account(int(code)).has_value();
 }
 
 namespace {
@@ -68,13 +70,7 @@ qint64 drawAccountCode() {
     const qint64 drawn = Next_Counter(0, CounterType::Accounts);
     if (!Account_Exists(drawn))
         return drawn;
-    const qint64 code =
-        Open_Sql(QStringLiteral("select min(A.SUPPLIER_CUSTOMER_CODE) + 1 from XQ_SUP_CUS A where "
-                                "A.SUPPLIER_CUSTOMER_CODE >= :N and not exists (select 1 from XQ_SUP_CUS X "
-                                "where X.SUPPLIER_CUSTOMER_CODE = A.SUPPLIER_CUSTOMER_CODE + 1)"),
-                 {{"N", drawn}})
-            ->Fields(0)
-            .AsInteger();
+    const qint64 code = First_Free_Account_Code(drawn);
     Raise_Counter(0, CounterType::Accounts, code);
     return code;
 }

@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
@@ -10,7 +11,6 @@
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 #include "customers/contracts/contracts.h"
-#include "masterdata/items/item_groups.h"
 
 #include <QSet>
 #include <cmath>
@@ -390,46 +390,41 @@ ContractSaveResult Save_Contract(const ContractSave& save) {
     return result;
 }
 
-namespace {
-// The items Generate P/L prices: those of the group that have a unit.
-QString groupItemsSql(const QString& groupCode) {
-    return QStringLiteral("select ITEM_CODE from XQ_ITEMS where ") +
-           Code_Begins_With(str("ITEM_CODE"), groupCode) + QStringLiteral(" and ITM_UNIT_CODE <> 0");
-}
-} // namespace
-
 QList<T_Price_Rec_Obj> Generated_Price_Lines(const QList<T_Price_Rec_Obj>& lines, const QString& groupCode) {
     QSet<QString> priced;
     for (const T_Price_Rec_Obj& l : lines)
         if (l.Branch_Val == 0)
             priced.insert(l.Item_Val);
     QList<T_Price_Rec_Obj> generated;
-    const auto items = Open_Sql(groupItemsSql(groupCode) + QStringLiteral(" order by ITEM_CODE"));
-    for (items->First(); !items->Eof(); items->Next()) {
-        const QString item = items->Fields(0).AsString();
-        if (priced.contains(item))
+    // The items Generate P/L prices: those of the group that have a unit.
+    for (const ItemRow& item : Read_Group_Items(groupCode)) {
+        if (priced.contains(item.itemCode))
             continue;
         T_Price_Rec_Obj l;
-        l.Item_Val = item;
+        l.Item_Val = item.itemCode;
         generated << l;
     }
     return generated;
 }
 
 int Generate_Price_Lines(int contract, int version, const QString& groupCode, DateTime date) {
-    const auto items =
-        Open_Sql(groupItemsSql(groupCode) +
-                     QStringLiteral(" and not exists (select 1 from "
-                                    "XQ_PRICE_LIST where PRC_NUMBER = :N and PRC_VER = :V and "
-                                    "PRC_BRANCH = 0 and PRC_ITEM = ITEM_CODE) order by ITEM_CODE"),
+    // The group's items without an every-plant line in the version yet.
+    const auto priced =
+        Open_Sql(QStringLiteral("select PRC_ITEM from XQ_PRICE_LIST where PRC_NUMBER = :N and "
+                                "PRC_VER = :V and PRC_BRANCH = 0"),
                  {{"N", contract}, {"V", version}});
+    QSet<QString> pricedItems;
+    for (priced->First(); !priced->Eof(); priced->Next())
+        pricedItems.insert(priced->Fields(0).AsString());
     int written = 0;
     DbTransaction tx;
-    for (items->First(); !items->Eof(); items->Next()) {
+    for (const ItemRow& item : Read_Group_Items(groupCode)) {
+        if (pricedItems.contains(item.itemCode))
+            continue;
         Insert_Sql_Row(str("XQ_PRICE_LIST"), {{str("PRC_NUMBER"), contract},
                                               {str("PRC_VER"), version},
                                               {str("PRC_DATE"), date.days()},
-                                              {str("PRC_ITEM"), items->Fields(0).AsString()},
+                                              {str("PRC_ITEM"), item.itemCode},
                                               {str("PRC_BRANCH"), 0},
                                               {str("PRC_PAYMENT_TERMS"), 0},
                                               {str("PRC_ITEM_DISCOUNT_TYPE"), 0},

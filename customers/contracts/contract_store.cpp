@@ -1,5 +1,6 @@
 #include "customers/contracts/contract_store.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -40,9 +41,10 @@ int Count_Customer_Contracts(int customer) {
 }
 
 QString Site_Contract_Items_Select() {
-    return QStringLiteral(
-        "SELECT P.PRC_ITEM FROM XQ_SITES S JOIN XQ_PRICE_LIST P ON P.PRC_NUMBER = "
-        "S.SITE_CONTRACT WHERE S.SITE_ACCOUNT_NO = :cust_code AND S.SITE_NUMBER = :site_code");
+    return QStringLiteral("SELECT P.PRC_ITEM FROM ") + Site_Row_Shape().table() +
+           QStringLiteral(
+               " S JOIN XQ_PRICE_LIST P ON P.PRC_NUMBER = S.SITE_CONTRACT WHERE S.SITE_ACCOUNT_NO = "
+               ":cust_code AND S.SITE_NUMBER = :site_code");
 }
 
 void Install_Contract_Service() {

@@ -2,14 +2,17 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/item_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "customers/contracts/contracts.h"
 
 QString Contract_History_Sql(int contract, int version) {
     // Joined without dropping a line: a line of every plant (0) has no plant row of its own.
-    return QStringLiteral("select * from XQ_PRICE_LIST left join XQ_ITEMS on PRC_ITEM = ITEM_CODE left join "
-                          "XQ_BR_PL on PRC_BRANCH = B_P_NUM where PRC_NUMBER = ") +
-           QString::number(contract) + QStringLiteral(" and PRC_VER = ") + QString::number(version) +
+    return QStringLiteral("select * from XQ_PRICE_LIST left join ") + Item_Row_Shape().table() +
+           QStringLiteral(" on PRC_ITEM = ITEM_CODE left join ") + Plant_Row_Shape().table() +
+           QStringLiteral(" on PRC_BRANCH = B_P_NUM where PRC_NUMBER = ") + QString::number(contract) +
+           QStringLiteral(" and PRC_VER = ") + QString::number(version) +
            QStringLiteral(" order by PRC_ITEM, PRC_BRANCH");
 }
 

@@ -3,17 +3,15 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/format_settings.h"
 #include "customers/rows/contract_rows.h"
 
 QList<DefPricePlant> Def_Price_Plants() {
-    const auto q =
-        Open_Sql(QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_IS_COMPANY = 'F' and "
-                                "B_P_ZONE > 0 order by B_P_NUM"));
     QList<DefPricePlant> plants;
-    for (q->First(); !q->Eof(); q->Next())
-        plants.append({int(q->Fields(0).AsInteger()), q->Fields(1).AsString().trimmed()});
+    for (const PlantRow& p : Read_Zoned_Plants())
+        plants.append({p.number, p.name.trimmed()});
     return plants;
 }
 

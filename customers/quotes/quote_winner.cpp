@@ -2,6 +2,7 @@
 
 #include "core/accounts/auto_accounts.h"
 #include "core/accounts/record_deletes.h"
+#include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
@@ -132,8 +133,7 @@ int Record_Quote_Win(const QuoteWin& win) {
     if (q->IsEmpty())
         throw DbError(DbError::Kind::General, QStringLiteral("Quote %1 not found").arg(win.quote));
     const int site = Insert_Site(0, win.customer, textOf(*q, QStringLiteral("QT_SITE_NAME")));
-    Update_Sql_Row(
-        str("XQ_SITES"),
+    Update_Site_Row(
         {{str("SITE_CONTRACT"), win.contract},
          {str("SITE_CSTATE_CODE"), intOf(*q, QStringLiteral("QT_SITE_CSTATE_CODE"))},
          {str("SITE_CITY_CODE"), intOf(*q, QStringLiteral("QT_SITE_CITY"))},

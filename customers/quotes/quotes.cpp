@@ -1,5 +1,6 @@
 #include "customers/quotes/quotes.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -168,8 +169,11 @@ bool May_Modify_Quote(int status) {
 
 std::optional<QuoteCustomer> Find_Quote_Customer(int code) {
     const auto q =
-        Open_Sql(QStringLiteral("select NAME, CST_CSTATE_CODE, CST_STREET_NO, CST_CITY, CST_ZIP from "
-                                "XQ_SUP_CUS where CUSTOMER = 'T' and SUPPLIER_CUSTOMER_CODE = :C"),
+        // Its own select list: the street number and zip are no members of the account row, and the city
+        // (a text column) is read as a city code.
+        Open_Sql(QStringLiteral("select NAME, CST_CSTATE_CODE, CST_STREET_NO, CST_CITY, CST_ZIP from ") +
+                     Account_Row_Shape().table() +
+                     QStringLiteral(" where CUSTOMER = 'T' and SUPPLIER_CUSTOMER_CODE = :C"),
                  {{"C", code}});
     if (q->IsEmpty())
         return std::nullopt;

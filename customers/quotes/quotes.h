@@ -62,7 +62,7 @@ struct QuoteCustomer {
 };
 std::optional<QuoteCustomer> Find_Quote_Customer(int code);
 
-// The address of a project (XQ_SITES row of branch -1), copied into the header's site fields.
+// The address of a project (a job-site row of branch -1), copied into the header's site fields.
 struct ProjectAddress {
     int state = 0, mirror = 0, city = 0;
     QString cityName, address, zip;

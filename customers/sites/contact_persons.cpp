@@ -123,13 +123,10 @@ QString Get_Cust_Name(int customer) {
 }
 
 QString Get_Site_Name(int customer, int site) {
-    if (customer == kProjectsCustomer || customer > 0) {
-        const auto row = customer > 0 ? Read_Site({0, customer, site}) : Read_Project(site);
-        return row ? row->description.trimmed() : QString();
-    }
-    return firstText(
-        str("select SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = :W and SITE_NUMBER = :S"),
-        {{"W", -customer}, {"S", site}});
+    const auto row = customer > 0                    ? Read_Site({0, customer, site})
+                     : customer == kProjectsCustomer ? Read_Project(site)
+                                                     : Read_Branch_Site(-customer, site);
+    return row ? row->description.trimmed() : QString();
 }
 
 QString Get_Cust_Name_Quote(int quote) {

@@ -42,9 +42,7 @@ SqlRow projectColumns(const ProjectSaveRequest& r, double now) {
 } // namespace
 
 int Next_Project_Number() {
-    const auto q =
-        Open_Sql(QStringLiteral("select max(SITE_NUMBER) from XQ_SITES where SITE_ACC_BRANCH = -1"));
-    return int(q->Fields(0).AsInteger()) + 1;
+    return Last_Project_Number() + 1;
 }
 
 std::optional<QString> Project_Customer_Name(int account) {

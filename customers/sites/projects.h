@@ -1,6 +1,6 @@
 #pragma once
 // Projects: building ventures known apart from the customers who order for them. A project is a row
-// of XQ_SITES under account branch -1; its number is unique among all projects whatever their
+// of the job sites under account branch -1; its number is unique among all projects whatever their
 // customer (SITE_ACCOUNT_NO, 0 when none), and its truck features hang under (-1, -1, number) so a
 // change of customer keeps them. Projects have no contract and no destinations.
 //

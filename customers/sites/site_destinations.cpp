@@ -88,7 +88,7 @@ SiteSaveOutcome Save_Destination(const DestinationSite& s, const DestinationFiel
 
 int Create_Order_Destination(const SiteOwner& owner, int site, const DestinationFields& f, int exportMark) {
     DbTransaction tx;
-    Take_Writers_Turn(QStringLiteral("XQ_SITES"));
+    Take_Writers_Turn(Site_Row_Shape().table());
     const int destination = Next_Destination_Number(owner, site);
     SqlRow row = destinationKey(owner, site, destination) + Destination_Columns(f);
     row << QPair<QString, QVariant>(QStringLiteral("DEST_CREATION_DATE"), Now().days())

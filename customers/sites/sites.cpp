@@ -218,16 +218,12 @@ int Walkin_Contract_Number(const SiteDefaults& defaults, int walkinCustomer) {
 }
 
 int Next_Site_Number(const SiteOwner& owner) {
-    const auto q = Open_Sql(
-        QStringLiteral(
-            "select max(SITE_NUMBER) from XQ_SITES where SITE_ACCOUNT_NO = :A and SITE_ACC_BRANCH = :B"),
-        {{"A", owner.account}, {"B", owner.walkin}});
-    return int(q->Fields(0).AsInteger()) + 1;
+    return Last_Site_Number(owner.walkin, owner.account) + 1;
 }
 
 int Create_Order_Site(const OrderSiteRequest& r) {
     DbTransaction tx;
-    Take_Writers_Turn(QStringLiteral("XQ_SITES"));
+    Take_Writers_Turn(Site_Row_Shape().table());
     const int site = r.number > 0 ? r.number : Next_Site_Number(r.owner);
     SqlRow columns = siteColumns(r.fields, Now().days());
     for (auto& column : columns)

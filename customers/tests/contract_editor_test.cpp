@@ -433,3 +433,30 @@ TEST(ContractPriceLines, CheckOfALine) {
 }
 
 } // namespace
+
+// Generate P/L prices: the group's items with a unit that the version lacks at plant 0, in code
+// order; a line at another plant or in another version does not count.
+TEST_P(ContractEditorTest, GeneratedLinesAreTheGroupsUnpricedItemsWithAUnit) {
+    for (const auto& [code, unit] : {std::pair{"B30", 1}, {"B10", 1}, {"B20", 1}, {"B40", 0}, {"C10", 1}})
+        Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION", "ITM_UNIT_CODE"}, {code, code, unit});
+    contract(8);
+    priceLine(8, 1, "B20", 0, 5);
+    priceLine(8, 1, "B30", 4, 5); // another plant
+    priceLine(8, 2, "B10", 0, 5); // another version
+
+    EXPECT_EQ(Generate_Price_Lines(8, 1, "b", kVersionDate), 2);
+    QStringList written;
+    const auto q =
+        Open_Sql("select PRC_ITEM, PRC_DATE from XQ_PRICE_LIST where PRC_NUMBER = 8 and PRC_VER = 1 "
+                 "and PRC_BRANCH = 0 order by PRC_ITEM");
+    for (q->First(); !q->Eof(); q->Next())
+        written << q->Fields(0).AsString() + "@" + QString::number(q->Fields(1).AsFloat());
+    const QString day = QString::number(kVersionDate.days());
+    EXPECT_EQ(written, (QStringList{"B10@" + day, "B20@" + day, "B30@" + day}));
+    EXPECT_EQ(Generate_Price_Lines(8, 1, "B", kVersionDate), 0);
+
+    QStringList generated;
+    for (const T_Price_Rec_Obj& l : Generated_Price_Lines({line("B20", 0, 5), line("B10", 4, 5)}, " B "))
+        generated << l.Item_Val;
+    EXPECT_EQ(generated, (QStringList{"B10", "B30"}));
+}

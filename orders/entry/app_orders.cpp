@@ -221,16 +221,20 @@ QList<AppOrderAddition> Load_App_Additions(int plant, int appNumber) {
     QList<AppOrderAddition> out;
     if (!additionsTable())
         return out;
+    // An addition whose item is missing keeps an empty description.
     const auto q =
-        Open_Sql(QStringLiteral("select A.CORTA_ITEM, A.CORTA_QNT, I.DESCRIPTION from XQ_ORD_ADDITION_APP A"
-                                " left join XQ_ITEMS I on I.ITEM_CODE = A.CORTA_ITEM"
-                                " where A.CORTA_PLANT = :P and A.CORTA_ORDER_NUM = :N order by A.CORTA_ITEM"),
+        Open_Sql(QStringLiteral("select A.CORTA_ITEM, A.CORTA_QNT, ") +
+                     Item_Row_Shape().columnList(QStringLiteral("I")) +
+                     QStringLiteral(" from XQ_ORD_ADDITION_APP A left join ") + Item_Row_Shape().table() +
+                     QStringLiteral(" I on I.ITEM_CODE = A.CORTA_ITEM where A.CORTA_PLANT = :P and "
+                                    "A.CORTA_ORDER_NUM = :N order by A.CORTA_ITEM"),
                  {{"P", plant}, {"N", appNumber}});
+    const RowBuilder<ItemRow> item(Item_Row_Shape(), *q, QStringLiteral("I"));
     for (q->First(); !q->Eof(); q->Next()) {
         AppOrderAddition a;
         a.item = q->Fields(0).AsString().trimmed();
         a.quantity = q->Fields(1).AsFloat();
-        a.description = q->Fields(2).AsString();
+        a.description = item.build().description;
         a.code = App_Addition_Code(a.item);
         out << a;
     }

@@ -27,12 +27,15 @@ int valueInt(int table, int line, const char* field, int missing) {
 } // namespace
 
 std::optional<OrderAccount> Read_Order_Account(int code) {
+    // Its own select list: the remark is no member of the account row, and an identity number never
+    // set (null) shows empty where the row would hold 0.
     auto q = Open_Sql(
         QStringLiteral("select NAME, ID_PC, CST_MODIFY_CONTRACT, CUSTOMERS_STATUS, BA_CONTRACT_NUMBER, "
                        "CUSTOMER_TYPE, CST_AGENT, CST_REMARK, DEBIT_DELAYED_CHEQUE, "
                        "DEBIT_SHIPING_DOCUMENTS, DEBIT_INVOICE_RECEIPT, MAXIMUM_CREDIT, "
-                       "ADDITIONAL_CREDIT from XQ_SUP_CUS where CUSTOMER = 'T' and "
-                       "SUPPLIER_CUSTOMER_CODE = :C"),
+                       "ADDITIONAL_CREDIT from ") +
+            Account_Row_Shape().table() +
+            QStringLiteral(" where CUSTOMER = 'T' and SUPPLIER_CUSTOMER_CODE = :C"),
         {{"C", code}});
     if (q->Eof())
         return std::nullopt;
@@ -59,10 +62,8 @@ std::optional<int> Customer_Code_By_ID_PC(const QString& idPc) {
     const auto number = parsedCode(idPc);
     if (!number)
         return std::nullopt;
-    auto q = Open_Sql(QStringLiteral("select SUPPLIER_CUSTOMER_CODE from XQ_SUP_CUS where CUSTOMER = 'T' and "
-                                     "ID_PC = :I order by SUPPLIER_CUSTOMER_CODE"),
-                      {{"I", *number}});
-    return q->Eof() ? std::nullopt : std::optional<int>(int(q->Fields(0).AsInteger()));
+    const std::optional<AccountRow> customer = Read_Customer_By_Id_Pc(*number);
+    return customer ? std::optional<int>(customer->code) : std::nullopt;
 }
 
 QString Get_Cust_ID_PC(int code) {

@@ -1,5 +1,7 @@
 #include "orders/entry/site_search.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/sql_db_texts.h"
 #include "screens/data/value_tables.h"
@@ -31,8 +33,10 @@ bool baseSql(TQZRZQQuery& query, int viewTable) {
     query.clearSql();
     if (viewTable > 0)
         return Load_Tbl_Sql_To_Qry(viewTable, query);
-    query.setSqlText(QStringLiteral("Select * from XQ_SUP_CUS,XQ_SITES  where SITE_ACC_BRANCH=0 and "
-                                    "SUPPLIER_CUSTOMER_CODE = SITE_ACCOUNT_NO"));
+    query.setSqlText(
+        QStringLiteral("Select * from ") + Account_Row_Shape().table() + QLatin1Char(',') +
+        Site_Row_Shape().table() +
+        QStringLiteral("  where SITE_ACC_BRANCH=0 and SUPPLIER_CUSTOMER_CODE = SITE_ACCOUNT_NO"));
     return true;
 }
 

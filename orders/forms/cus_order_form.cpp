@@ -2,6 +2,7 @@
 #include "core/runtime/settings.h"
 #include "orders/forms/value_picker.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/app/app_load.h"
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
@@ -14,6 +15,7 @@
 #include "core/money/customer_debt.h"
 #include "core/money/settlement.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/guard.h"
@@ -77,8 +79,8 @@ QStringList contractPickSql(int account) {
 }
 
 QString sitePickSql(int walkinBranch, int account) {
-    return QStringLiteral(
-               " Select SITE_NUMBER as CODE,SITE_DESCRIPTION as SITE FROM XQ_SITES  WHERE SITE_ACC_BRANCH=") +
+    return QStringLiteral(" Select SITE_NUMBER as CODE,SITE_DESCRIPTION as SITE FROM ") +
+           Site_Row_Shape().table() + QStringLiteral("  WHERE SITE_ACC_BRANCH=") +
            QString::number(walkinBranch) + QStringLiteral(" AND SITE_ACCOUNT_NO =") +
            QString::number(account);
 }
@@ -677,21 +679,21 @@ void pickList(TSlctAdo* edit, const QString& sql, const QString& locate, const c
 } // namespace
 
 void Tfrm_Cus_Order::setupSitePickers() {
-    pickList(ui->Select_Walkin_Branch,
-             QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from XQ_BR_PL"),
-             QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    const QString plants =
+        QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from ") + Plant_Row_Shape().table();
+    pickList(ui->Select_Walkin_Branch, plants, QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
     ui->Select_Walkin_Branch->DLabel = ui->lbl_walkin_branch;
     pickList(ui->Select_Site, sitePickSql(0, 0), QStringLiteral(" AND SITE_NUMBER="), "CODE", "SITE");
     pickList(ui->select_dest, QString(), QStringLiteral(" AND DEST_NUMBER="), "CODE", "DESTINATION");
     pickList(ui->Sel_CITY_CODE, Walkin_City_Sql(-1), QStringLiteral(" AND LINEID="), "CODE", "CITY");
-    slct_mirror_site_sel_sql = {
-        QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as SITE FROM XQ_SITES "
-                       "WHERE SITE_ACC_BRANCH=0 AND SITE_ACCOUNT_NO=0")};
+    slct_mirror_site_sel_sql = {QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as SITE FROM ") +
+                                Site_Row_Shape().table() +
+                                QStringLiteral(" WHERE SITE_ACC_BRANCH=0 AND SITE_ACCOUNT_NO=0")};
     pickList(ui->Slct_Miror_site, slct_mirror_site_sel_sql.first(), QStringLiteral(" AND SITE_NUMBER="),
              "CODE", "SITE");
     pickList(ui->slct_project,
-             QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as PROJECT FROM XQ_SITES WHERE "
-                            "SITE_ACC_BRANCH=-1 AND SITE_ZONE > 0"),
+             QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as PROJECT FROM ") +
+                 Site_Row_Shape().table() + QStringLiteral(" WHERE SITE_ACC_BRANCH=-1 AND SITE_ZONE > 0"),
              QStringLiteral(" AND SITE_NUMBER="), "CODE", "PROJECT");
     Value_Picker(ui->edt_Default_dist_cust, ui->edt_Default_dist_cust_lbl, kNamedDistances);
     Value_Picker(ui->Slct_Vat_code, nullptr, kTaxCodes);
@@ -704,10 +706,8 @@ void Tfrm_Cus_Order::setupSitePickers() {
     ui->btn_distances->hide();
     ui->btn_dist_directions->hide();
     Value_Picker(ui->Select_Dispatcher, nullptr, kDispatchers);
-    pickList(ui->Select_Req_Plant, QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from XQ_BR_PL"),
-             QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
-    pickList(ui->select_calc_plant, QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from XQ_BR_PL"),
-             QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    pickList(ui->Select_Req_Plant, plants, QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    pickList(ui->select_calc_plant, plants, QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
     Value_Picker(ui->Slct_Element, ui->lbl_element_desc, kOrderUsages);
     Value_Picker(ui->slct_pouring_method, ui->lbl_pouring_method, kPouringMethods);
     // The priority may be typed; a text that is no item is put right on leaving.
@@ -2113,8 +2113,8 @@ void Tfrm_Cus_Order::setupPlantAndDispatcherChoice(int orderReqPlant) {
         setTranslated(ui->Select_Req_Plant, QString::number(orderReqPlant));
         ui->Select_Req_Plant->setEnabled(true);
         Build_Dispatcher_Destinations(Local_Dispatcher, 0, true, d);
-        QString sql =
-            QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT ,B_P_ZONE from XQ_BR_PL WHERE ");
+        QString sql = QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT ,B_P_ZONE from ") +
+                      Plant_Row_Shape().table() + QStringLiteral(" WHERE ");
         if (d.isEmpty()) {
             sql += QStringLiteral("B_P_ZONE=") + QString::number(zoneOf(dispatcher));
             if (master)

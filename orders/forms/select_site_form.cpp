@@ -1,5 +1,6 @@
 #include "orders/forms/select_site_form.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/runtime/guard.h"
@@ -45,7 +46,7 @@ TFRM_SELECT_SITE::TFRM_SELECT_SITE(QWidget* parent) : StartedForm<QDialog>(paren
     setWindowTitle(QStringLiteral("Select Job Site"));
     Qry_Select = new TQZRZQQuery(this);
     Qry_Select->setObjectName(QStringLiteral("Qry_Select"));
-    Qry_Select->setSqlText(QStringLiteral("Select * From XQ_SUP_CUS"));
+    Qry_Select->setSqlText(QStringLiteral("Select * From ") + Account_Row_Shape().table());
 
     auto* customer =
         searchGroup(this, "Customer Search", edt_cust_name, cbx_cust_case, cbx_cust_middle, "cust");

@@ -1,8 +1,11 @@
 #include "orders/forms/shd_temp_form.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/settings.h"
@@ -166,15 +169,16 @@ void TFrm_SHD_TEMP::setupLookups() {
           QStringLiteral("select TRU_ID as CODE, TRU_NO as NAME from XQ_TRUCKS where TRU_ID > 0"),
           QStringLiteral(" and TRU_ID="));
     values(ui->Select_Driver, ui->Lb_Select_Driver, 3603);
-    const QString accounts =
-        QStringLiteral("select SUPPLIER_CUSTOMER_CODE as CODE, NAME from XQ_SUP_CUS where "
-                       "SUPPLIER_CUSTOMER_CODE > 0");
+    const QString accounts = QStringLiteral("select SUPPLIER_CUSTOMER_CODE as CODE, NAME from ") +
+                             Account_Row_Shape().table() +
+                             QStringLiteral(" where SUPPLIER_CUSTOMER_CODE > 0");
     table(ui->slct_transporter, ui->Lb_slct_transporter, accounts,
           QStringLiteral(" and SUPPLIER_CUSTOMER_CODE="));
     table(ui->Select_Ext_Supplier, ui->Lb_Select_Ext_Supplier, accounts,
           QStringLiteral(" and SUPPLIER_CUSTOMER_CODE="));
     table(ui->Select_Ret_Shd_Plant, ui->Lb_Select_Ret_Shd_Plant,
-          QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM > 0"),
+          QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from ") + Plant_Row_Shape().table() +
+              QStringLiteral(" where B_P_NUM > 0"),
           QStringLiteral(" and B_P_NUM="));
     table(
         ui->Select_Batch_Book, ui->Lb_Select_Batch_Book,
@@ -998,7 +1002,8 @@ void TFrm_SHD_TEMP::Select_Ext_SupplierExit() {
     v.SDT_EXTERNAL_SUPP = ui->Select_Ext_Supplier->text().toInt();
     ui->Select_Ret_Shd_Plant->Sel_Sql = {
         QStringLiteral(
-            "select SITE_NUMBER as CODE, SITE_DESCRIPTION as NAME from XQ_SITES where SITE_ACCOUNT_NO = %1")
+            "select SITE_NUMBER as CODE, SITE_DESCRIPTION as NAME from %1 where SITE_ACCOUNT_NO = %2")
+            .arg(Site_Row_Shape().table())
             .arg(v.SDT_EXTERNAL_SUPP)};
     ui->Select_Ret_Shd_Plant->Loc_Sql = QStringLiteral(" and SITE_NUMBER=");
     if (v.SDT_TRANSPORTER <= 0 && Supplier_Carries(v.SDT_EXTERNAL_SUPP, Local_Plant_frm)) {

@@ -1,8 +1,10 @@
 #include "orders/lifecycle/order_close.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -62,9 +64,10 @@ bool docketsClosed(int plant, int number) {
 } // namespace
 
 bool Breaks_By_Docket(int customer) {
-    auto q =
-        Open_Sql(QStringLiteral("select CST_BREAK_ITEM from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
-                 {{"C", customer}});
+    // Its own select list: the rule is a text column read as a line number of the break-items table.
+    auto q = Open_Sql(QStringLiteral("select CST_BREAK_ITEM from ") + Account_Row_Shape().table() +
+                          QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = :C"),
+                      {{"C", customer}});
     bool perDocket = false;
     // A rule of 0 or less breaks by nothing.
     const int rule = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
@@ -90,11 +93,11 @@ bool Close_Order(int plant, int number) {
     Trecordlist dockets;
     double total = 0;
     bool zeroAccepted = false;
-    auto priced =
-        Open_Sql(QStringLiteral("select * from XQ_SHIP_DOCK, XQ_ITEMS where SHD_ITEM = ITEM_CODE and "
-                                "SHD_ORDER_PLANT = :P and SHD_ORDER_NO = :N and SHD_INVOICE_BRANCH < 0 "
-                                "order by SHD_PLANT, SHD_NUMBER"),
-                 {{"P", plant}, {"N", number}});
+    auto priced = Open_Sql(
+        QStringLiteral("select * from XQ_SHIP_DOCK, ") + Item_Row_Shape().table() +
+            QStringLiteral(" where SHD_ITEM = ITEM_CODE and SHD_ORDER_PLANT = :P and SHD_ORDER_NO = :N and "
+                           "SHD_INVOICE_BRANCH < 0 order by SHD_PLANT, SHD_NUMBER"),
+        {{"P", plant}, {"N", number}});
     for (int index = 0; !priced->Eof(); priced->Next(), ++index) {
         const int docketPlant = intOf(*priced, QStringLiteral("SHD_PLANT"));
         const int docket = intOf(*priced, QStringLiteral("SHD_NUMBER"));

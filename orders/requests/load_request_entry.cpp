@@ -374,9 +374,10 @@ bool Truck_Plan_Driver(int truckId, int& driverCode, QString& driverName) {
 
 QString Replacement_Items_Sql(const QString& producedItem) {
     return Put_Sql_Params(
-        QStringLiteral("select ITEM_CODE as CODE, DESCRIPTION as NAME from XQ_ITEMS where ITEM_CODE "
-                       "in (select ITMR_REPLACED from XQ_ITEMS_REPLACE where ITMR_TYPE = \"S\" and "
-                       "ITMR_MAIN_ITEM_CODE = [&0])"),
+        QStringLiteral("select ITEM_CODE as CODE, DESCRIPTION as NAME from ") + Item_Row_Shape().table() +
+            QStringLiteral(
+                " where ITEM_CODE in (select ITMR_REPLACED from XQ_ITEMS_REPLACE where ITMR_TYPE = \"S\" and "
+                "ITMR_MAIN_ITEM_CODE = [&0])"),
         {QString(QLatin1Char('"') + producedItem)});
 }
 

@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/dispatch/trip_times.h"
+#include "core/records/plant_rows.h"
 
 const RowShape<ActiveOrderRow>& Active_Order_Row_Shape() {
     using R = ActiveOrderRow;
@@ -80,9 +81,10 @@ std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter) {
     TripKeyRows trips;
     trips.columns = {QStringLiteral("C.COR_WALKIN_BRANCH"), QStringLiteral("C.COR_CUST_CODE"),
                      QStringLiteral("C.COR_SITE"), QStringLiteral("C.COR_DESTINATION")};
-    trips.fromWhere = QStringLiteral("from XQ_ACTIVE_ORDER A, XQ_ORDERS C, XQ_BR_PL where ACO_REQ_PLANT = "
-                                     ":REQ_PLANT and ACO_ACTIVE >= 'F' and ACO_PLANT = COR_PLANT and "
-                                     "ACO_NUMBER = COR_NUMBER and B_P_NUM = ACO_REQ_PLANT");
+    trips.fromWhere =
+        QStringLiteral("from XQ_ACTIVE_ORDER A, XQ_ORDERS C, ") + Plant_Row_Shape().table() +
+        QStringLiteral(" where ACO_REQ_PLANT = :REQ_PLANT and ACO_ACTIVE >= 'F' and ACO_PLANT = "
+                       "COR_PLANT and ACO_NUMBER = COR_NUMBER and B_P_NUM = ACO_REQ_PLANT");
     trips.params.emplace_back(QStringLiteral("REQ_PLANT"), filter.reqPlant);
     const bool oneOrder = filter.orderNumber != 0;
     if (oneOrder) {

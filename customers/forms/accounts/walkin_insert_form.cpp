@@ -1,5 +1,6 @@
 #include "customers/forms/accounts/walkin_insert_form.h"
 
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/settings.h"
@@ -64,8 +65,8 @@ TWalkin_Insert_F::TWalkin_Insert_F(QWidget* parent) : StartedForm<QDialog>(paren
     Select_Branch->setObjectName(QStringLiteral("Select_Branch"));
     Lb_Select_Branch = new QLabel(this);
     Select_Branch->DLabel = Lb_Select_Branch;
-    Select_Branch->Sel_Sql = {
-        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM > -1")};
+    Select_Branch->Sel_Sql = {QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from ") +
+                              Plant_Row_Shape().table() + QStringLiteral(" where B_P_NUM > -1")};
     Select_Branch->Loc_Sql = QStringLiteral(" and B_P_NUM=");
     Select_Branch->Sel_Code_FNAME = QStringLiteral("CODE");
     Select_Branch->Sel_Desc_FNAME = QStringLiteral("NAME");

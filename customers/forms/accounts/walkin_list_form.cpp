@@ -55,8 +55,8 @@ TWalkin_I_S_F::TWalkin_I_S_F(QWidget* parent) : StartedForm<QDialog>(parent) {
     Select_Branch->setReadOnly(true);
     Lb_Select_Branch = new QLabel(this);
     Select_Branch->DLabel = Lb_Select_Branch;
-    Select_Branch->Sel_Sql = {
-        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from XQ_BR_PL where B_P_NUM > -1")};
+    Select_Branch->Sel_Sql = {QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from ") +
+                              Plant_Row_Shape().table() + QStringLiteral(" where B_P_NUM > -1")};
     Select_Branch->Loc_Sql = QStringLiteral(" and B_P_NUM=");
     Select_Branch->Sel_Code_FNAME = QStringLiteral("CODE");
     Select_Branch->Sel_Desc_FNAME = QStringLiteral("NAME");

@@ -1,9 +1,12 @@
 #include "customers/forms/contracts/contract_editor_form.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/leave_check.h"
+#include "core/records/item_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/session.h"
@@ -51,16 +54,18 @@ CodeList valueTable(int table) {
             QStringLiteral(" and LINEID = "), QStringLiteral("LINEID"), QStringLiteral("DESCRIPTION")};
 }
 
-const CodeList kPlants{QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_NUM > -1"),
+const CodeList kPlants{QStringLiteral("select B_P_NUM, B_P_NAME from ") + Plant_Row_Shape().table() +
+                           QStringLiteral(" where B_P_NUM > -1"),
                        QStringLiteral(" and B_P_NUM = "), QStringLiteral("B_P_NUM"),
                        QStringLiteral("B_P_NAME")};
 const CodeList kContracts{QStringLiteral("select CTR_NUMBER, CTR_DESCRIPTION from XQ_CONTRACTS"),
                           QStringLiteral(" where CTR_NUMBER = "), QStringLiteral("CTR_NUMBER"),
                           QStringLiteral("CTR_DESCRIPTION")};
-const CodeList kAccounts{QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS"),
+const CodeList kAccounts{QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from ") +
+                             Account_Row_Shape().table(),
                          QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = "),
                          QStringLiteral("SUPPLIER_CUSTOMER_CODE"), QStringLiteral("NAME")};
-const CodeList kItems{QStringLiteral("select ITEM_CODE, DESCRIPTION from XQ_ITEMS"),
+const CodeList kItems{QStringLiteral("select ITEM_CODE, DESCRIPTION from ") + Item_Row_Shape().table(),
                       QStringLiteral(" where ITEM_CODE = "), QStringLiteral("ITEM_CODE"),
                       QStringLiteral("DESCRIPTION"), true};
 const CodeList kItemGroups{QStringLiteral("select GROUP_CODE, DESCRIPTION from XQ_ITEM_GROUPS"),

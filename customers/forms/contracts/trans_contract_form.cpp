@@ -1,5 +1,6 @@
 #include "customers/forms/contracts/trans_contract_form.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
@@ -117,8 +118,8 @@ TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>
     edt_find_name = Named_Edit(tab_list, "edt_find_name");
     lbl_find_cust = Named_Label(tab_list, "lbl_find_cust");
     Select_Cust = Make_Value_Picker(tab_list, "Select_Cust", 0, lbl_find_cust);
-    Select_Cust->Sel_Sql = {
-        QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS where CUSTOMER = 'T'")};
+    Select_Cust->Sel_Sql = {QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME from ") +
+                            Account_Row_Shape().table() + QStringLiteral(" where CUSTOMER = 'T'")};
     Select_Cust->Loc_Sql = QStringLiteral(" and SUPPLIER_CUSTOMER_CODE = ");
     Select_Cust->Sel_Code_FNAME = QStringLiteral("SUPPLIER_CUSTOMER_CODE");
     Select_Cust->Sel_Desc_FNAME = QStringLiteral("NAME");

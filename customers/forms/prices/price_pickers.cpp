@@ -1,5 +1,8 @@
 #include "customers/forms/prices/price_pickers.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/records/plant_rows.h"
+
 #include "customers/forms/sites/site_form_parts.h"
 #include "customers/prices/calc_ship_dock.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -9,8 +12,27 @@
 
 namespace {
 
+QString plants() {
+    return Plant_Row_Shape().table();
+}
+QString accounts() {
+    return Account_Row_Shape().table();
+}
+QString contracts() {
+    return QStringLiteral("XQ_CONTRACTS");
+}
+QString indices() {
+    return QStringLiteral("XQ_INDEX");
+}
+QString groups() {
+    return QStringLiteral("XQGROUPS");
+}
+QString modifications() {
+    return QStringLiteral("XQ_PRICE_MODIF");
+}
+
 struct CodeList {
-    const char* table;
+    QString (*table)();
     const char* code;
     const char* desc;
     const char* where;
@@ -21,17 +43,17 @@ const char* const kWithDistanceRow = "SUPPLIER_CUSTOMER_CODE in (select SID_CUST
 
 // In the order of PriceCodeList.
 const CodeList kLists[] = {
-    {"XQ_BR_PL", "B_P_NUM", "B_P_NAME", "B_P_NUM > -1"},
-    {"XQ_BR_PL", "B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY = 'T'"},
-    {"XQ_SUP_CUS", "SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER = 'T'"},
-    {"XQ_SUP_CUS", "SUPPLIER_CUSTOMER_CODE", "NAME", "SUPPLIER_CUSTOMER_CODE > -1"},
-    {"XQ_SUP_CUS", "SUPPLIER_CUSTOMER_CODE", "NAME", nullptr}, // suppliers: branch -1
-    {"XQ_SUP_CUS", "SUPPLIER_CUSTOMER_CODE", "NAME", nullptr}, // transporters: branch -2
-    {"XQ_CONTRACTS", "CTR_NUMBER", "CTR_DESCRIPTION", "CTR_NUMBER > -1"},
-    {"XQ_INDEX", "INX_CODE", "INX_DESCRIPTION", "INX_CODE > 0"},
-    {"XQ_INDEX", "INX_CODE", "INX_DESCRIPTION", "INX_TYPE = 'B'"},
-    {"XQGROUPS", "GROUPID", "GROUPDESCRIPTION", "GROUPID > -1"},
-    {"XQ_PRICE_MODIF", "MDF_ID", "MDF_DESCRIPTION", "MDF_ID > -1"},
+    {plants, "B_P_NUM", "B_P_NAME", "B_P_NUM > -1"},
+    {plants, "B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY = 'T'"},
+    {accounts, "SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER = 'T'"},
+    {accounts, "SUPPLIER_CUSTOMER_CODE", "NAME", "SUPPLIER_CUSTOMER_CODE > -1"},
+    {accounts, "SUPPLIER_CUSTOMER_CODE", "NAME", nullptr}, // suppliers: branch -1
+    {accounts, "SUPPLIER_CUSTOMER_CODE", "NAME", nullptr}, // transporters: branch -2
+    {contracts, "CTR_NUMBER", "CTR_DESCRIPTION", "CTR_NUMBER > -1"},
+    {indices, "INX_CODE", "INX_DESCRIPTION", "INX_CODE > 0"},
+    {indices, "INX_CODE", "INX_DESCRIPTION", "INX_TYPE = 'B'"},
+    {groups, "GROUPID", "GROUPDESCRIPTION", "GROUPID > -1"},
+    {modifications, "MDF_ID", "MDF_DESCRIPTION", "MDF_ID > -1"},
 };
 
 QString whereOf(PriceCodeList list) {
@@ -50,9 +72,8 @@ TSlctAdo* Price_Code_Picker(QWidget* parent, const char* name, PriceCodeList lis
     auto* p = new TSlctAdo(parent);
     p->setObjectName(QLatin1String(name));
     p->DLabel = Named_Label(parent, (QByteArray(name) + "_desc").constData());
-    p->Sel_Sql = {
-        QStringLiteral("select %1, %2 from %3 where %4")
-            .arg(QLatin1String(l.code), QLatin1String(l.desc), QLatin1String(l.table), whereOf(list))};
+    p->Sel_Sql = {QStringLiteral("select %1, %2 from %3 where %4")
+                      .arg(QLatin1String(l.code), QLatin1String(l.desc), l.table(), whereOf(list))};
     p->Loc_Sql = QStringLiteral(" and %1 = ").arg(QLatin1String(l.code));
     p->Sel_Code_FNAME = QLatin1String(l.code);
     p->Sel_Desc_FNAME = QLatin1String(l.desc);

@@ -8,7 +8,7 @@ class QWidget;
 class TSlctAdo;
 
 enum class PriceCodeList {
-    Plants,       // XQ_BR_PL above -1
+    Plants,       // the plant tree's rows above -1
     Companies,    // the plants that are companies
     Customers,    // accounts that are customers
     Accounts,     // every account

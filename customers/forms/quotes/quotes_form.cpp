@@ -1,5 +1,6 @@
 #include "customers/forms/quotes/quotes_form.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -218,11 +219,10 @@ void TFrm_Quotes::buildDetailsTab() {
     QWidget* t = Ts_Detailes;
     Pn_Top_Detailes = Named_Label(t, "Pn_Top_Detailes");
 
-    Select_Project =
-        sqlPicker(t, "Select_Project",
-                  str("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = -1 "
-                      "and SITE_ZONE > 0"),
-                  " and SITE_NUMBER = ", "SITE_NUMBER", "SITE_DESCRIPTION");
+    Select_Project = sqlPicker(t, "Select_Project",
+                               str("select SITE_NUMBER, SITE_DESCRIPTION from ") + Site_Row_Shape().table() +
+                                   str(" where SITE_ACC_BRANCH = -1 and SITE_ZONE > 0"),
+                               " and SITE_NUMBER = ", "SITE_NUMBER", "SITE_DESCRIPTION");
     Edt_Site_Name = Named_Edit(t, "Edt_Site_Name", 50);
     edt_project_desc = Named_Edit(t, "edt_project_desc", 80);
     CBSLCT_STATE_Site = stateChooser(t, "CBSLCT_STATE_Site");

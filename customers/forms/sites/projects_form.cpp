@@ -1,5 +1,6 @@
 #include "customers/forms/sites/projects_form.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -142,8 +143,10 @@ void TFRM_Projects::openList() {
     openSiteList(
         Projects_view_tbl,
         QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION, SITE_ZONE, SITE_CREATION_DATE, "
-                       "SITE_LAST_MODIF_DATE, SITE_ACCOUNT_NO from XQ_SITES where SITE_ACC_BRANCH = -1 "
-                       "and coalesce(SITE_XMT_STATUS, 0) > -99 order by SITE_NUMBER"),
+                       "SITE_LAST_MODIF_DATE, SITE_ACCOUNT_NO from ") +
+            Site_Row_Shape().table() +
+            QStringLiteral(
+                " where SITE_ACC_BRANCH = -1 and coalesce(SITE_XMT_STATUS, 0) > -99 order by SITE_NUMBER"),
         {{"SITE_NUMBER", "Project #"},
          {"SITE_DESCRIPTION", "Project Description"},
          {"SITE_ZONE", "Project Zone"},
@@ -175,9 +178,10 @@ void TFRM_Projects::customerLeft() {
 void TFRM_Projects::showRecord() {
     if (List_Empty() || New_Mode)
         return;
-    const auto q =
-        Open_Sql(QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"),
-                 {{"S", Current_Project()}});
+    // Every column: the panel shows columns the site row has no member for (post box, phones, fax).
+    const auto q = Open_Sql(QStringLiteral("select * from ") + Site_Row_Shape().table() +
+                                QStringLiteral(" where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"),
+                            {{"S", Current_Project()}});
     if (q->IsEmpty())
         return;
     showSiteRow(*q, [this](TQZRZQQuery& row) {

@@ -1,8 +1,10 @@
 #include "customers/forms/sites/site_form_parts.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
@@ -63,8 +65,8 @@ TSlctAdo* Make_Value_Picker(QWidget* parent, const char* name, int table, QLabel
 
 TSlctAdo* Make_Plant_Picker(QWidget* parent, const char* name, QLabel* label, const QString& extraCondition) {
     TSlctAdo* p = picker(parent, name, label);
-    p->Sel_Sql = {QStringLiteral("select B_P_NUM, B_P_NAME from XQ_BR_PL where B_P_NUM > -1") +
-                  extraCondition};
+    p->Sel_Sql = {QStringLiteral("select B_P_NUM, B_P_NAME from ") + Plant_Row_Shape().table() +
+                  QStringLiteral(" where B_P_NUM > -1") + extraCondition};
     p->Loc_Sql = QStringLiteral(" and B_P_NUM = ");
     p->Sel_Code_FNAME = QStringLiteral("B_P_NUM");
     p->Sel_Desc_FNAME = QStringLiteral("B_P_NAME");
@@ -73,14 +75,16 @@ TSlctAdo* Make_Plant_Picker(QWidget* parent, const char* name, QLabel* label, co
 }
 
 namespace {
-const QString kMirrorSql = QStringLiteral(
-    "select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = 0");
+QString mirrorSql() {
+    return QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from ") + Site_Row_Shape().table() +
+           QStringLiteral(" where SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = 0");
+}
 constexpr const char* kCityMirror = "cityMirror";
 } // namespace
 
 TSlctAdo* Make_Mirror_Picker(QWidget* parent, const char* name, QLabel* label) {
     TSlctAdo* p = picker(parent, name, label);
-    p->Sel_Sql = {kMirrorSql};
+    p->Sel_Sql = {mirrorSql()};
     p->Loc_Sql = QStringLiteral(" and SITE_NUMBER = ");
     p->Sel_Code_FNAME = QStringLiteral("SITE_NUMBER");
     p->Sel_Desc_FNAME = QStringLiteral("SITE_DESCRIPTION");
@@ -102,9 +106,9 @@ void Limit_City_Picker(TSlctAdo* city, int state) {
 }
 
 void Limit_Mirror_Picker(TSlctAdo* mirror, int city) {
-    mirror->Sel_Sql = {kMirrorSql};
+    mirror->Sel_Sql = {mirrorSql()};
     if (mirror->property(kCityMirror).toInt() == 0 && city > 0)
-        mirror->Sel_Sql = {kMirrorSql +
+        mirror->Sel_Sql = {mirrorSql() +
                            QStringLiteral(" and (SITE_CITY_CODE = 0 or SITE_CITY_CODE = %1)").arg(city)};
 }
 
@@ -112,7 +116,7 @@ bool Take_City_Mirror(TSlctAdo* mirror, int city) {
     int site = 0;
     if (!Get_Val_Fld_Int(4, city, QStringLiteral("MIRROR_SITE"), site))
         return false;
-    mirror->Sel_Sql = {kMirrorSql};
+    mirror->Sel_Sql = {mirrorSql()};
     mirror->setProperty(kCityMirror, site);
     mirror->setText(QString::number(site));
     return true;

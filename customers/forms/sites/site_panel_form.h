@@ -1,5 +1,5 @@
 #pragma once
-// The list-and-record screen over XQ_SITES rows that the job-site and project screens are: both show a
+// The list-and-record screen over job-site rows that the job-site and project screens are: both show a
 // row in the same editors (number and description, zone, tax code, agent, type and status, load,
 // phones, and the Address and Distances page), read them back into the same fields, and run the same
 // leave steps on the city, the mirror site and the distances. Each screen lays out its own Details

@@ -1,5 +1,6 @@
 #include "customers/forms/sites/sites_form.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -105,8 +106,9 @@ void TFRM_SITES::buildDetailsTab() {
     Lbl_project = Named_Label(Tsh_details, "Lbl_project");
     Lbl_project_title = Named_Label(Tsh_details, "Lbl_project_title", QStringLiteral("Project"));
     slct_project = Make_Value_Picker(Tsh_details, "slct_project", 0, Lbl_project);
-    slct_project->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from XQ_SITES where "
-                                            "SITE_ACC_BRANCH = -1 and SITE_ZONE > 0")};
+    slct_project->Sel_Sql = {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from ") +
+                             Site_Row_Shape().table() +
+                             QStringLiteral(" where SITE_ACC_BRANCH = -1 and SITE_ZONE > 0")};
     slct_project->Loc_Sql = QStringLiteral(" and SITE_NUMBER = ");
     slct_project->Sel_Code_FNAME = QStringLiteral("SITE_NUMBER");
     slct_project->Sel_Desc_FNAME = QStringLiteral("SITE_DESCRIPTION");
@@ -262,12 +264,12 @@ void TFRM_SITES::openList() {
         Sites_view_tbl,
         QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION, SITE_CONTRACT, SITE_ZONE, case when "
                        "trim(SITE_ALLOWS_DESTINATIONS) = 'T' then 'X' else ' ' end as DESTINATIONS, "
-                       "SITE_CREATION_DATE, SITE_LAST_MODIF_DATE from XQ_SITES where SITE_ACC_BRANCH = "
+                       "SITE_CREATION_DATE, SITE_LAST_MODIF_DATE from %4 where SITE_ACC_BRANCH = "
                        "%1 and SITE_ACCOUNT_NO = %2 and coalesce(SITE_XMT_STATUS, 0) > -99%3 order by "
                        "SITE_NUMBER")
             .arg(Walkin_Cust)
             .arg(Site_Acc)
-            .arg(conditions),
+            .arg(conditions, Site_Row_Shape().table()),
         {{"SITE_NUMBER", "Site Number"},
          {"SITE_DESCRIPTION", "Site Description"},
          {"SITE_CONTRACT", "Contract"},
@@ -282,10 +284,11 @@ void TFRM_SITES::openList() {
 void TFRM_SITES::showRecord() {
     if (List_Empty() || New_Mode)
         return;
-    const auto q =
-        Open_Sql(QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A "
-                                "and SITE_NUMBER = :S"),
-                 {{"B", Walkin_Cust}, {"A", Site_Acc}, {"S", Current_Site()}});
+    // Every column: the panel shows columns the site row has no member for (post box, phones, fax).
+    const auto q = Open_Sql(
+        QStringLiteral("select * from ") + Site_Row_Shape().table() +
+            QStringLiteral(" where SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
+        {{"B", Walkin_Cust}, {"A", Site_Acc}, {"S", Current_Site()}});
     if (q->IsEmpty())
         return;
     auto text = [&q](const char* column) { return q->FieldByName(QLatin1String(column)).AsString(); };
@@ -488,30 +491,26 @@ void TFRM_SITES::setDistanceFieldsEnabled(bool enabled) {
 void TFRM_SITES::projectLeft() {
     if (Field_Number(slct_project->text()) == 0 || !slct_project->Do_Tran(slct_project))
         return;
-    const auto q =
-        Open_Sql(QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = -1 and SITE_NUMBER = :S"),
-                 {{"S", Field_Number(slct_project->text())}});
-    if (q->IsEmpty())
+    const std::optional<SiteRow> project = Read_Project(Field_Number(slct_project->text()));
+    if (!project)
         return;
-    auto number = [&q](const char* column) {
-        return QString::number(q->FieldByName(QLatin1String(column)).AsInteger());
-    };
-    CBSLCT_STATE->setCurrentIndex(
-        CBSLCT_STATE->findData(int(q->FieldByName(QStringLiteral("SITE_CSTATE_CODE")).AsInteger())));
-    Sel_CITY_CODE->setText(number("SITE_CITY_CODE"));
+    // The distances show as whole numbers, rounded as the editors take them.
+    auto number = [](qint64 value) { return QString::number(value); };
+    CBSLCT_STATE->setCurrentIndex(CBSLCT_STATE->findData(project->stateCode));
+    Sel_CITY_CODE->setText(number(project->cityCode));
     cityLeft();
-    Edt_city_name->setText(q->FieldByName(QStringLiteral("SITE_CITY_NAME")).AsString());
-    Edt_address->setText(q->FieldByName(QStringLiteral("SITE_ADDRESS")).AsString());
-    Edt_zip->setText(q->FieldByName(QStringLiteral("SITE_ZIP")).AsString());
-    Sel_zone->setText(number("SITE_ZONE"));
+    Edt_city_name->setText(project->cityName);
+    Edt_address->setText(project->address);
+    Edt_zip->setText(project->zip);
+    Sel_zone->setText(number(project->zone));
     Sel_zone->Do_Tran(Sel_zone);
-    Sel_dist_cust->setText(number("SITE_DEFAULT_DIST_CUST"));
-    Sel_dist_carr->setText(number("SITE_DEFAULT_DIST_CARR"));
+    Sel_dist_cust->setText(number(qRound64(project->defaultDistCust)));
+    Sel_dist_carr->setText(number(qRound64(project->defaultDistCarr)));
     distanceLeft(Sel_dist_cust);
     distanceLeft(Sel_dist_carr);
-    Edt_trip_time->setText(number("SITE_DEFAULT_TRIP_TIME"));
-    Edt_location_code->setText(number("SITE_LOCATION_CODE"));
-    Slct_Miror_site->setText(number("SITE_MIRROR"));
+    Edt_trip_time->setText(number(project->defaultTripTime));
+    Edt_location_code->setText(number(project->locationCode));
+    Slct_Miror_site->setText(number(project->mirror));
     mirrorLeft();
 }
 
