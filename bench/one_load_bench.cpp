@@ -104,6 +104,20 @@ public:
                    {7, 1, day.days() - 30, 0, "2", 0, 10.0});
         Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CST_PAYMENT_TERM", "DEBIT_SHIPING_DOCUMENTS"},
                    {kCustomer, 30, 0.0});
+        // The plant's tax code 17 (its dockets carry 17 with the customer's payment term): 17% VAT.
+        Put_Value_Line(2, 17, QStringLiteral("VAT"),
+                       {{"RATE", 170000},
+                        {"RATE1", 0},
+                        {"RATE2", 0},
+                        {"RATE3", 0},
+                        {"TAX_DESC", QStringLiteral("VAT")},
+                        {"TAX1_OVER_TAX", false},
+                        {"TAX2_OVER_TAX", false},
+                        {"TAX2_OVER_TAX1", false},
+                        {"TAX3_OVER_TAX", false},
+                        {"TAX3_OVER_TAX1", false},
+                        {"TAX3_OVER_TAX2", false},
+                        {"ITEMS_TAX_TABLE", 0}});
         // The truck of every load, at the plant.
         Insert_Row("XQ_TRUCKS", {"TRU_ID", "TRU_NO"}, {kTruck, "T-1"});
         Insert_Row("XQ_TRC_WORK_PLAN",

@@ -106,10 +106,29 @@ bool startsWithValue(const QVariant& field, const QVariant& key, bool caseInsens
     return toText(field).startsWith(toText(key), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
-// `name` is the field's name upper-cased.
-FieldType typeOf(const QSqlField& f, const QString& name) {
+// A field name as a driver gives it, upper-cased, and what the catalogue says of a column of that name;
+// found once per thread for each name, as the same statements open again and again.
+struct NameFacts {
+    QString upper;
+    bool date = false, real = false;
+};
+NameFacts factsOf(const QString& name) {
+    thread_local QHash<QString, NameFacts> known;
+    if (const auto it = known.constFind(name); it != known.cend())
+        return *it;
+    if (known.size() >= 8192)
+        known.clear();
+    NameFacts f;
+    f.upper = name.toUpper();
+    f.date = Is_Date_Column_Upper(f.upper);
+    f.real = Is_Real_Column_Upper(f.upper);
+    known.insert(name, f);
+    return f;
+}
+
+FieldType typeOf(const QSqlField& f, const NameFacts& facts) {
     // The catalogue first: SQLite types an empty result's columns by their declared type names only.
-    if (Is_Date_Column_Upper(name))
+    if (facts.date)
         return FieldType::DateTime;
     if (Dialect::isIntegerType(f.metaType().id()))
         return FieldType::Integer;
@@ -120,7 +139,7 @@ FieldType typeOf(const QSqlField& f, const QString& name) {
     case QMetaType::QString:
         // SQLite names DOUBLE PRECISION columns by a type Qt does not know, so they come as texts:
         // the catalogue tells the real numbers from the texts, as the other kind's driver does.
-        return Is_Real_Column_Upper(name) ? FieldType::Float : FieldType::String;
+        return facts.real ? FieldType::Float : FieldType::String;
     case QMetaType::QByteArray:
         return FieldType::Blob;
     case QMetaType::Bool:
@@ -213,6 +232,7 @@ qint64 TQZRZQQuery::statementCount() {
 }
 
 struct TQZRZQQuery::Impl {
+    QSqlQuery* live = nullptr; // the statement a forward read is on, whose row is current
     struct Param {
         QString name;
         QVariant value;
@@ -225,15 +245,35 @@ struct TQZRZQQuery::Impl {
         QString positional;
         QStringList names;
     };
+    // A parsed text with the upper-cased names of its parameters.
+    struct ParsedText {
+        Parsed parsed;
+        QSet<QString> upperNames;
+    };
+    // The text parsed for its parameters, shared by the thread's datasets that run the same text: a
+    // kept statement is mostly run by a dataset made for one run.
+    static std::shared_ptr<const ParsedText> parsedText(const QString& text) {
+        thread_local QHash<QString, std::shared_ptr<const ParsedText>> known;
+        if (const auto it = known.constFind(text); it != known.cend())
+            return *it;
+        if (known.size() >= kParsedTextsKept)
+            known.clear();
+        auto p = std::make_shared<ParsedText>();
+        p->parsed = parse(text);
+        for (const QString& n : std::as_const(p->parsed.names))
+            p->upperNames.insert(n.toUpper());
+        known.insert(text, p);
+        return p;
+    }
+    static constexpr int kParsedTextsKept = 2048;
 
     static constexpr int kFieldsSearchedInOrder = 8;
 
     QString sql;
     // The text parsed once after it was set: as a whole (Open), split into its statements (ExecSQL),
     // and the upper-cased names of its parameters.
-    std::optional<Parsed> whole;
+    std::shared_ptr<const ParsedText> whole;
     std::optional<std::vector<Parsed>> split;
-    std::optional<QSet<QString>> paramNames;
     QPointer<TQZRZQDBConnection> db;
     DbBinding binding;
     quint64 failedThread = 0; // the thread whose bind found the pool full
@@ -274,7 +314,6 @@ struct TQZRZQQuery::Impl {
     void sqlChanged() {
         whole.reset();
         split.reset();
-        paramNames.reset();
         updateTableOfSql.reset();
     }
     static Parsed parse(const QString& text) {
@@ -285,26 +324,23 @@ struct TQZRZQQuery::Impl {
     }
     const Parsed& parsedWhole() {
         if (!whole)
-            whole = parse(sql);
-        return *whole;
+            whole = parsedText(sql);
+        return whole->parsed;
     }
     const std::vector<Parsed>& parsedSplit() {
         if (!split) {
             split.emplace();
             for (const QString& stmt : Split_Sql_Statements(sql))
                 // A text of one statement, already parsed whole for its parameters, is not parsed again.
-                split->push_back(whole && stmt == whole->text ? *whole : parse(stmt));
+                split->push_back(whole && stmt == whole->parsed.text ? whole->parsed : parse(stmt));
         }
         return *split;
     }
-    bool hasParam(const QString& name) {
-        if (!paramNames) {
-            paramNames.emplace();
-            for (const QString& n : parsedWhole().names)
-                paramNames->insert(n.toUpper());
-        }
-        return paramNames->contains(name.toUpper());
+    bool hasParamUpper(const QString& upperName) {
+        parsedWhole();
+        return whole->upperNames.contains(upperName);
     }
+    bool hasParam(const QString& name) { return hasParamUpper(name.toUpper()); }
 
     // The connection of the calling thread; binds anew when the dataset moved to another thread.
     QSqlDatabase connection() {
@@ -365,9 +401,10 @@ struct TQZRZQQuery::Impl {
 
     // A parameter by name; one the text does not have is an error, as a typo would silently bind nothing.
     Param& paramOf(const QString& name, bool create) {
-        if (Param* p = findParam(name))
-            return *p;
-        if (!hasParam(name))
+        const QString upperName = name.toUpper();
+        if (const auto it = paramIndex.constFind(upperName); it != paramIndex.constEnd())
+            return params[*it];
+        if (!hasParamUpper(upperName))
             throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Parameter '%1' not found").arg(name));
         if (!create) {
             static thread_local Param none;
@@ -375,7 +412,7 @@ struct TQZRZQQuery::Impl {
             return none;
         }
         params.append({name, QVariant(), FieldType::Unknown});
-        paramIndex.insert(name.toUpper(), int(params.size()) - 1);
+        paramIndex.insert(upperName, int(params.size()) - 1);
         return params.last();
     }
 };
@@ -418,6 +455,17 @@ bool TQZRZQQuery::Active() const {
 void TQZRZQQuery::Prepare() {}
 
 void TQZRZQQuery::Open() {
+    openRows(nullptr);
+}
+
+void TQZRZQQuery::OpenEach(const std::function<void(TQZRZQQuery&)>& each) {
+    if (!d->extra.empty())
+        throw DbError(DbError::Kind::General,
+                      QStringLiteral("A forward read fills no calculated or lookup fields"));
+    openRows(&each);
+}
+
+void TQZRZQQuery::openRows(const std::function<void(TQZRZQQuery&)>* each) {
     Close();
     QSqlDatabase conn = d->connection();
     d->keptOnServer = property(kKeptOnServerProperty).toBool();
@@ -436,12 +484,13 @@ void TQZRZQQuery::Open() {
         const QSqlField field = rec.field(i);
         FieldDef f;
         f.name = field.name();
-        QString up = f.name.toUpper();
+        const NameFacts facts = factsOf(f.name);
+        QString up = facts.upper;
         if (upper)
             f.name = up;
         const auto given =
             d->typeOverrides.isEmpty() ? d->typeOverrides.cend() : d->typeOverrides.constFind(up);
-        f.type = given != d->typeOverrides.cend() ? *given : typeOf(field, up);
+        f.type = given != d->typeOverrides.cend() ? *given : typeOf(field, facts);
         f.size = std::max(0, int(field.length()));
         fields.push_back(std::move(f));
         uppers.push_back(std::move(up));
@@ -455,18 +504,59 @@ void TQZRZQQuery::Open() {
     // The fields read packed; the calculated and lookup fields, written when first read, in cells of
     // their own.
     d->rows.reset(nAll, nData);
-    while (q.next()) {
-        d->rows.beginRow();
-        for (int i = 0; i < nData; ++i)
-            d->rows.add(q.value(i));
-        d->rows.endRow();
+    if (each) {
+        // The fields are known before the first row, which each pass reads from the statement itself.
+        takeFields(std::move(fields), std::move(uppers), nData);
+        d->active = true;
+        m_state = State::Browse;
+        const Dialect::ForwardReadScope forward;
+        struct Live {
+            Impl& d;
+            ~Live() {
+                d.live = nullptr;
+                d.eof = d.bof = true;
+                d.cur = -1;
+            }
+        } live{*d};
+        while (q.next()) {
+            d->live = &q;
+            d->eof = d->bof = false;
+            (*each)(*this);
+        }
+    } else {
+        while (q.next()) {
+            d->rows.beginRow();
+            for (int i = 0; i < nData; ++i)
+                d->rows.add(q.value(i));
+            d->rows.endRow();
+        }
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
         const DbError error = Dialect::toDbError(Dialect::kindOf(conn), q.lastError(), d->sql);
         q.finish();
+        if (each)
+            Close();
         throw error;
     }
     q.finish();
+    if (each)
+        return;
+    takeFields(std::move(fields), std::move(uppers), nData);
+    d->calcDone.assign(size_t(d->rows.size()), 0);
+    d->active = true;
+    m_state = State::Browse;
+    d->cur = d->rows.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->rows.empty();
+    emit dataChanged();
+    if (AfterOpen)
+        AfterOpen(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TQZRZQQuery::takeFields(std::vector<FieldDef>&& fields, QStringList&& uppers, int nData) {
+    const int nAll = int(fields.size());
     m_fields = std::move(fields);
     if (!d->formats.isEmpty())
         for (FieldDef& f : m_fields)
@@ -486,17 +576,6 @@ void TQZRZQQuery::Open() {
     for (int i = nData; i < nAll; ++i)
         if (m_fields[size_t(i)].kind == FieldKind::Lookup)
             d->lookupKeys[size_t(i)] = fieldIndex(m_fields[size_t(i)].keyField);
-    d->calcDone.assign(size_t(d->rows.size()), 0);
-    d->active = true;
-    m_state = State::Browse;
-    d->cur = d->rows.empty() ? -1 : 0;
-    d->bof = true;
-    d->eof = d->rows.empty();
-    emit dataChanged();
-    if (AfterOpen)
-        AfterOpen(*this);
-    if (AfterScroll)
-        AfterScroll(*this);
 }
 
 void TQZRZQQuery::Close() {
@@ -866,6 +945,8 @@ QVariant TQZRZQQuery::lookupValue(const FieldDef& lf, int field, const QVariant&
 }
 
 QVariant TQZRZQQuery::value(int column) const {
+    if (d->live) // a forward read's current row
+        return column >= 0 && column < d->dataFields ? d->live->value(column) : QVariant();
     if (m_state == State::Edit || m_state == State::Insert)
         return value(kBufferRow, column);
     if (d->calcTarget == kBufferRow)

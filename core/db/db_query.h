@@ -7,6 +7,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 
+#include <functional>
 #include <vector>
 
 class QSqlQuery;
@@ -114,6 +115,13 @@ public:
 
     // --- running
     void Open(); // throws DbError
+    // Runs the statement as Open does but reads forward only and keeps no row: `each` is called once a
+    // row with that row current (Fields, FieldByName and the typed reads work on it, FieldByName
+    // before the first row too). Afterwards the dataset is open and empty. For one pass over many rows
+    // that go straight into the caller's own structures, sparing the copy of every value into the
+    // dataset. Statements `each` runs on this thread are not kept prepared meanwhile. A dataset with
+    // calculated or lookup fields is refused. Throws DbError.
+    void OpenEach(const std::function<void(TQZRZQQuery&)>& each);
     void Close();
     int ExecSQL(); // rows affected; throws DbError
     bool Active() const;
@@ -224,6 +232,8 @@ signals:
 
 private:
     QVariant lookupValue(const FieldDef& lookup, int field, const QVariant& key) const;
+    void openRows(const std::function<void(TQZRZQQuery&)>* each);
+    void takeFields(std::vector<FieldDef>&& fields, QStringList&& uppers, int nData);
 
     friend class TField;
     friend class TQZRDBParam;

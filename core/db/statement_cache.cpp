@@ -35,6 +35,7 @@ struct StatementCache {
 };
 
 std::atomic<qint64> g_statementCount{0};
+thread_local int t_forwardReads = 0; // forward reads open on this thread
 
 QMutex g_statementCachesLock;
 QHash<QString, std::shared_ptr<StatementCache>> g_statementCaches; // Qt connection name -> cache
@@ -135,7 +136,7 @@ QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, 
     // every load), so it is not parsed again each time.
     if (onServer && kind == DbKind::PostgreSQL)
         return execOnServer(conn, *statementCacheOf(conn.connectionName()), text, given, own);
-    if ((given.isEmpty() && !onServer) || !Dialect::bindsValues(kind)) {
+    if ((given.isEmpty() && !onServer) || !Dialect::bindsValues(kind) || t_forwardReads > 0) {
         own = exec(conn, text, given);
         return own;
     }
@@ -178,6 +179,13 @@ QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, 
         throw error;
     }
     return q;
+}
+
+Dialect::ForwardReadScope::ForwardReadScope() {
+    ++t_forwardReads;
+}
+Dialect::ForwardReadScope::~ForwardReadScope() {
+    --t_forwardReads;
 }
 
 QString Dialect::numberedMarks(const QString& sql) {

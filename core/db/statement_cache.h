@@ -30,6 +30,16 @@ QString numberedMarks(const QString& sql);
 // How many statements a connection keeps, locally and on a PostgreSQL server each. One plant load
 // cycles through about 75 texts; a smaller bound let each push another out before it came round.
 inline constexpr int kKeptStatementsPerConnection = 256;
+// While a scope is alive on a thread, a forward read (TQZRZQQuery::OpenEach) is stepping through a kept
+// statement there: statements run meanwhile on that thread are not kept, so none re-runs or pushes
+// out the statement still being read.
+class ForwardReadScope {
+public:
+    ForwardReadScope();
+    ~ForwardReadScope();
+    ForwardReadScope(const ForwardReadScope&) = delete;
+    ForwardReadScope& operator=(const ForwardReadScope&) = delete;
+};
 // Forgets the statements kept for a Qt connection; called before the connection is removed.
 void dropPrepared(const QString& connectionName);
 // Statements run by the datasets (and by readers that stand in for one) of the process so far:

@@ -65,6 +65,7 @@ struct TripRows {
     std::map<std::pair<int, int>, std::optional<int>> pouringMethods; // none: the order is missing
     std::map<std::pair<int, int>, std::optional<TripKey>> orderKeys;  // none: the order is missing
     std::map<int, std::optional<std::pair<int, int>>> pouringTimes;   // setup, per unit; none: not set
+    std::optional<DateTime> now;                                      // the clock as the pass first read it
 };
 
 } // namespace trip_times_detail
@@ -839,7 +840,8 @@ int Get_Truck_Trip_Time(int truckId, int plant, int periodId, int orderPlant, in
         TripKey key;
         if (!Resolve_Trip_Key(truckId, orderPlant, orderNumber, given, key))
             return 0;
-        const DateTime now = Now();
+        // A pass reads the clock once: it asks this for every load it lays out.
+        const DateTime now = !t_rows ? Now() : t_rows->now ? *t_rows->now : *(t_rows->now = Now());
         if (date.days() < now.days() - 1)
             date = now;
         int trip = 0, back = 0;
@@ -1058,7 +1060,7 @@ void Keep_Trip_Site_Rows_Of(const TripKeyRows& rows) {
     const int destPresent = 4, sitePresent = 9;
     std::set<std::array<int, 3>> sites;
     std::set<std::array<int, 4>> dests;
-    for (q.Open(); !q.Eof(); q.Next()) {
+    q.OpenEach([&](TQZRZQQuery&) {
         const std::array<int, 4> key{int(q.Fields(0).AsInteger()), int(q.Fields(1).AsInteger()),
                                      int(q.Fields(2).AsInteger()), int(q.Fields(3).AsInteger())};
         dests.insert(key);
@@ -1066,10 +1068,10 @@ void Keep_Trip_Site_Rows_Of(const TripKeyRows& rows) {
             d = destOf(q);
         const std::array<int, 3> siteKey{key[0], key[1], key[2]};
         if (!sites.insert(siteKey).second)
-            continue;
+            return;
         if (SiteRow& row = t_rows->sites[siteKey]; !row.found && !q.Fields(sitePresent).IsNull())
             row = siteOf(q);
-    }
+    });
     keepMirrorSites(sites, dests);
 }
 

@@ -114,8 +114,9 @@ struct TripRows;
 
 // While one lives on a thread, the sites, destinations, batch-unit sums, trucks' and plants' times,
 // orders' pouring methods and the methods' pouring times read above are read once per key and kept: a pass
-// over many orders (the plan's refresh) holds one. Rows changed meanwhile are not seen until it ends. A
-// second one on the same thread shares the first one's rows.
+// over many orders (the plan's refresh) holds one. Rows changed meanwhile are not seen until it ends, and
+// a truck's trip takes the clock as the pass first read it. A second one on the same thread shares the
+// first one's rows.
 class TripReadCache {
 public:
     TripReadCache();

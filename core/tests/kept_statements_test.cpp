@@ -178,3 +178,105 @@ TEST_P(KeptStatements, TheRowInserterKeptWritesAsUnkept) {
         EXPECT_EQ(row(code + 100), row(code));
     }
 }
+
+// A forward read hands over each row with the values Open keeps, and a kept statement run inside it,
+// even its own text with other values or more texts than the connection keeps, leaves the pass reading
+// on where it was.
+TEST_P(KeptStatements, AForwardReadReadsWhatOpenReadsWhateverRunsInsideIt) {
+    for (int i = 0; i < int(std::size(kValues)); ++i)
+        Exec_Sql(kInsert, {{"C", i + 1},
+                           {"N", kValues[i].name},
+                           {"M", kValues[i].credit},
+                           {"K", kValues[i].copies},
+                           {"F", kValues[i].flag}});
+    const QString read =
+        QStringLiteral("select SUPPLIER_CUSTOMER_CODE, NAME, MAXIMUM_CREDIT, NUMBER_OF_COPIES, "
+                       "CUSTOMER from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE >= :C order by 1");
+    auto kept = [&](int from) {
+        auto q = std::make_unique<TQZRZQQuery>();
+        q->setDatabaseNumber(0);
+        q->setSqlText(read);
+        Keep_On_Server(*q);
+        q->ParamByName(QStringLiteral("C")).setValue(from);
+        return q;
+    };
+    using Row = std::tuple<qint64, QString, double, qint64, bool, bool>;
+    auto rowOf = [](TQZRZQQuery& q) {
+        return Row{q.Fields(0).AsInteger(), q.Fields(1).AsString(),  q.Fields(2).AsFloat(),
+                   q.Fields(3).AsInteger(), q.Fields(4).AsBoolean(), q.Fields(2).IsNull()};
+    };
+    std::vector<Row> opened;
+    {
+        auto q = kept(1);
+        for (q->Open(); !q->Eof(); q->Next())
+            opened.push_back(rowOf(*q));
+    }
+    ASSERT_EQ(opened.size(), std::size(kValues));
+
+    const struct Case {
+        const char* what;
+        std::function<void(int)> inside; // run at each row
+    } cases[] = {
+        {"nothing", [](int) {}},
+        {"its own text with another value",
+         [&](int row) {
+             auto inner = kept(row + 1);
+             int n = 0;
+             for (inner->Open(); !inner->Eof(); inner->Next())
+                 ++n;
+             EXPECT_EQ(n, int(std::size(kValues)) - row);
+         }},
+        {"more texts than the connection keeps",
+         [](int row) {
+             for (int k = 0; k < Dialect::kKeptStatementsPerConnection + 5; ++k)
+                 Open_Kept_Sql(
+                     QStringLiteral("select %1 as K from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C")
+                         .arg(k),
+                     {{"C", row}});
+         }},
+        {"a write",
+         [](int row) {
+             Exec_Kept_Sql(
+                 QStringLiteral("update XQ_SUP_CUS set CUSTOMER_TYPE = :F where SUPPLIER_CUSTOMER_CODE = 0"),
+                 {{"F", row}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto q = kept(1);
+        std::vector<Row> forward;
+        int nameField = -1;
+        q->OpenEach([&](TQZRZQQuery& row) {
+            if (nameField < 0)
+                nameField = row.FieldByName(QStringLiteral("NAME")).index();
+            EXPECT_FALSE(row.Eof());
+            forward.push_back(rowOf(row));
+            c.inside(int(forward.size()));
+        });
+        EXPECT_EQ(nameField, 1);
+        EXPECT_EQ(forward, opened);
+        // Open and empty afterwards: no row is kept.
+        EXPECT_TRUE(q->Active());
+        EXPECT_TRUE(q->Eof());
+        EXPECT_EQ(q->RecordCount(), 0);
+        EXPECT_TRUE(q->Fields(1).Value().isNull());
+    }
+}
+
+// A failing forward read throws and leaves the dataset closed; one with looked-up or calculated fields
+// is refused, as the pass fills none of them.
+TEST_P(KeptStatements, AForwardReadThatCannotRunThrows) {
+    TQZRZQQuery bad;
+    bad.setDatabaseNumber(0);
+    bad.setSqlText(QStringLiteral("select NO_SUCH_COLUMN from XQ_SUP_CUS"));
+    int rows = 0;
+    EXPECT_THROW(bad.OpenEach([&](TQZRZQQuery&) { ++rows; }), DbError);
+    EXPECT_EQ(rows, 0);
+    EXPECT_FALSE(bad.Active());
+
+    TQZRZQQuery calculated;
+    calculated.setDatabaseNumber(0);
+    calculated.setSqlText(QStringLiteral("select SUPPLIER_CUSTOMER_CODE from XQ_SUP_CUS"));
+    calculated.addCalcField(QStringLiteral("SHOWN"), FieldType::String);
+    EXPECT_THROW(calculated.OpenEach([](TQZRZQQuery&) {}), DbError);
+}

@@ -189,6 +189,8 @@ void TXq_Order_Obj::build_loads(bool Get_active_trucks, bool get_schdld_loads, b
 
 void TXq_Order_Obj::addOnRoadLoads(const QList<OnRoadLoadRow>& rows, double& supplied) {
     Q_UNUSED(supplied); // the trucks on the road move the order's figure, not the running one
+    if (rows.isEmpty())
+        return; // most orders have no truck on the road: the clock is not read for them
     const DateTime now = Now();
     for (const OnRoadLoadRow& row : rows) {
         const double delay = std::max(0.0, now.days() - row.nextStatusTime.days());

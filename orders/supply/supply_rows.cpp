@@ -6,6 +6,8 @@
 #include "core/dispatch/trip_times.h"
 #include "core/records/plant_rows.h"
 
+#include <optional>
+
 const RowShape<ActiveOrderRow>& Active_Order_Row_Shape() {
     using R = ActiveOrderRow;
     static const RowShape<R> shape(QStringLiteral("XQ_ACTIVE_ORDER"),
@@ -108,21 +110,25 @@ std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter) {
     Keep_On_Server(q); // each value is compared with a column
     for (const auto& [name, value] : trips.params)
         q.ParamByName(name).setValue(value);
-    q.Open();
-    const RowBuilder<ActiveOrderRow> queue(queueShape, q, QStringLiteral("A"));
-    const RowBuilder<OrderRow> order(orderShape, q, QStringLiteral("C"));
-    const int period = q.FieldByName(QStringLiteral("B_P_PERIOD_DEF_ID")).index();
+    // One pass: each row goes straight into its struct, none is kept by the dataset.
+    std::optional<RowBuilder<ActiveOrderRow>> queue;
+    std::optional<RowBuilder<OrderRow>> order;
+    int period = -1;
     std::vector<SupplyRow> rows;
-    rows.reserve(size_t(q.RecordCount()));
-    for (q.First(); !q.Eof(); q.Next()) {
+    q.OpenEach([&](TQZRZQQuery&) {
+        if (!queue) {
+            queue.emplace(queueShape, q, QStringLiteral("A"));
+            order.emplace(orderShape, q, QStringLiteral("C"));
+            period = q.FieldByName(QStringLiteral("B_P_PERIOD_DEF_ID")).index();
+        }
         SupplyRow& row = rows.emplace_back();
-        queue.fill(row.queue);
-        order.fill(row.order);
+        queue->fill(row.queue);
+        order->fill(row.order);
         row.periodDefId = int(q.Fields(period).AsInteger());
         const OrderRow& o = row.order;
         Keep_Order_Trip_Rows(o.plant, o.number, o.pouringMethod,
                              {o.walkinBranch, o.customer, o.site, o.destination});
-    }
+    });
     // The orders' trips ask for these next, one by one.
     if (!rows.empty())
         Keep_Trip_Site_Rows_Of(trips);
