@@ -10,9 +10,9 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "orders/requests/load_request_save.h"
-#include "orders/rows/order_rows.h"
 #include "testsupport/bench_db.h"
 
 #include <benchmark/benchmark.h>

@@ -9,6 +9,7 @@
 #include "core/records/docket_writes.h"
 #include "core/records/item_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
@@ -22,7 +23,6 @@
 #include "dockets/shd_manag.h"
 #include "engines/pricing/item_price.h"
 #include "engines/stock/docket_raw_qnt.h"
-#include "orders/rows/order_rows.h"
 
 namespace {
 

@@ -54,7 +54,7 @@ TEST_P(SchemaUpgradeRoundTest, MarkedColumnsAndTablesOfLaterFoldersAreAddedToOld
         const char* index = nullptr; // an index of a dropped column, dropped first
     } cases[] = {
         {UpgradeRound::Connect, "orders/", "XQ_SHDT_ADDITION", {"SDAT_MANUAL"}, {"SDAT_MANUAL"}},
-        {UpgradeRound::Connect, "orders/", "XQ_SHD_TEMP", {"SDT_FICTIVE"}, {"SDT_FICTIVE"}},
+        {UpgradeRound::Connect, "core/", "XQ_SHD_TEMP", {"SDT_FICTIVE"}, {"SDT_FICTIVE"}},
         {UpgradeRound::Connect,
          "engines/",
          "XQ_STOCK_TRAN",
@@ -68,7 +68,7 @@ TEST_P(SchemaUpgradeRoundTest, MarkedColumnsAndTablesOfLaterFoldersAreAddedToOld
          {"SENDERDIRECTION", "SENDSTATUS", "SENDERNAME"}},
         // The test column is there: the step leaves the others missing.
         {UpgradeRound::Connect, "orders/", "XQ_CUS_ORDER_REMARKS", {"SENDSTATUS", "SENDERNAME"}, {}},
-        {UpgradeRound::Load, "orders/", "XQ_ORDERS", {"COR_NOTES"}, {"COR_NOTES"}},
+        {UpgradeRound::Load, "core/", "XQ_ORDERS", {"COR_NOTES"}, {"COR_NOTES"}},
         {UpgradeRound::Load, "orders/", "XQ_ORDER_TIMING", {}, {}},
     };
     for (const Case& c : cases) {

@@ -7,12 +7,12 @@
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/truck_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
-#include "orders/rows/order_rows.h"
 #include "orders/supply/supply_rows.h"
 
 #include <QSet>

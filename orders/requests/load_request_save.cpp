@@ -17,6 +17,7 @@
 #include "core/money/customer_debt.h"
 #include "core/money/settlement.h"
 #include "core/records/counters.h"
+#include "core/records/order_rows.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -29,7 +30,6 @@
 #include "engines/batch/batch_card.h"
 #include "engines/pricing/item_price.h"
 #include "orders/requests/load_request.h"
-#include "orders/rows/order_rows.h"
 #include "orders/supply/active_orders.h"
 
 #include <QSet>

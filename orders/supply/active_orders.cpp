@@ -6,8 +6,8 @@
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/work_plan_writes.h"
 #include "core/money/customer_debt.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
-#include "orders/rows/order_rows.h"
 
 #include <algorithm>
 #include <map>

@@ -5,10 +5,10 @@
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
 #include "core/records/counters.h"
+#include "core/records/order_rows.h"
 #include "orders/details/order_remarks.h"
 #include "orders/entry/order_save.h"
 #include "orders/lifecycle/order_close.h"
-#include "orders/rows/order_rows.h"
 #include "orders/tests/cus_order_fixture.h"
 #include "screens/forms/lookup/slct_ado.h"
 

@@ -1,4 +1,4 @@
-#include "orders/rows/order_rows.h"
+#include "core/records/order_rows.h"
 
 const RowShape<OrderRow>& Order_Row_Shape() {
     using R = OrderRow;
