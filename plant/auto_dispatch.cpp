@@ -4,8 +4,10 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/trip_times.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/money/customer_debt.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/types/rounding.h"
 #include "orders/requests/auto_load_request.h"
@@ -38,25 +40,30 @@ struct FreeTruck {
 // The dispatcher's trucks standing free at a plant, the one back first at the head. Only current rows
 // (serial 0) count: a shift row planned for a day says nothing of where the truck is now.
 std::vector<FreeTruck> freeTrucks(int dispatcher) {
+    const RowShape<TruckRow>& trucks = Truck_Row_Shape();
     auto q = Open_Sql(QStringLiteral("select TWP_TRUCK_ID, TWP_PLANT, TWP_ORDER_PLANT, TWP_ORDER_NUMBER,"
-                                     " TWP_DRIVER_CODE, TWP_DRIVER_NAME, TWP_TRANSPORTER, TRU_NO, TRU_NET_QNT"
-                                     " from XQ_TRC_WORK_PLAN, XQ_TRUCKS where TRU_ID = TWP_TRUCK_ID"
+                                     " TWP_DRIVER_CODE, TWP_DRIVER_NAME, TWP_TRANSPORTER, %1"
+                                     " from XQ_TRC_WORK_PLAN, %2 T where T.TRU_ID = TWP_TRUCK_ID"
                                      " and TWP_DISPATCHER = :D and TWP_STATUS = 0 and TWP_SERIAL = 0"
-                                     " order by TWP_LAST_RETURN, TWP_TRUCK_ID"),
+                                     " order by TWP_LAST_RETURN, TWP_TRUCK_ID")
+                          .arg(trucks.columnList(QStringLiteral("T")), trucks.table()),
                       {{"D", dispatcher}});
+    const RowBuilder<TruckRow> truckRow(trucks, *q, QStringLiteral("T"));
     auto i = [&](const char* name) { return int(q->FieldByName(QLatin1String(name)).AsInteger()); };
     std::vector<FreeTruck> out;
+    TruckRow truck;
     for (q->First(); !q->Eof(); q->Next()) {
+        truckRow.fill(truck);
         FreeTruck t;
         t.truck.truckId = i("TWP_TRUCK_ID");
         t.truck.driverCode = i("TWP_DRIVER_CODE");
         t.truck.driverName = q->FieldByName(QStringLiteral("TWP_DRIVER_NAME")).AsString();
-        t.truck.truckNo = q->FieldByName(QStringLiteral("TRU_NO")).AsString();
+        t.truck.truckNo = truck.number;
         t.truck.transporter = i("TWP_TRANSPORTER");
         t.plant = i("TWP_PLANT");
         t.orderPlant = i("TWP_ORDER_PLANT");
         t.orderNumber = i("TWP_ORDER_NUMBER");
-        t.netQnt = q->FieldByName(QStringLiteral("TRU_NET_QNT")).AsFloat();
+        t.netQnt = truck.netQnt;
         out.push_back(t);
     }
     return out;
@@ -65,49 +72,48 @@ std::vector<FreeTruck> freeTrucks(int dispatcher) {
 // The dispatcher's queue rows whose next load must start within five minutes, most urgent first.
 // Closed rows are left out: their order is finished, and a load for it would go to nobody.
 std::vector<DueOrder> dueOrders(int dispatcher, DateTime now) {
+    const RowShape<OrderRow>& orders = Order_Row_Shape();
     auto q = Open_Sql(
         QStringLiteral(
-            "select ACO_PLANT, ACO_NUMBER, ACO_NEXT_SUPP_REQ, ACO_REQ_DATE, ACO_REQ_PLANT,"
-            " COR_PLANT, COR_NUMBER, COR_AUTO_DISPATCH_MODE, COR_CURR_QNT, COR_QNT, COR_PROD_QTY,"
-            " COR_QNT_SUPP, COR_ITEM, COR_PROD_ITEM, COR_REQ_PLANT, COR_CUST_CODE, COR_WALKIN_BRANCH,"
-            " COR_SITE, COR_DESTINATION, COR_EXTRA_FACTOR, COR_ELEMENT, COR_ADD_WATER_ON_SITE,"
-            " COR_TRIM_WATER, COR_PROD_TRIM_WATER_RATIO, COR_FREQ, COR_PRIORITY"
-            " from XQ_ACTIVE_ORDER, XQ_ORDERS where COR_PLANT = ACO_PLANT and COR_NUMBER = ACO_NUMBER"
+            "select ACO_PLANT, ACO_NUMBER, ACO_NEXT_SUPP_REQ, ACO_REQ_DATE, ACO_REQ_PLANT, %1"
+            " from XQ_ACTIVE_ORDER, %2 C where C.COR_PLANT = ACO_PLANT and C.COR_NUMBER = ACO_NUMBER"
             " and ACO_DISPATCHER = :D and ACO_NEXT_SUPP_REQ < :LIMIT and coalesce(ACO_ACTIVE, 'F') <> 'C'"
-            " order by ACO_CALC_PRIORITY, ACO_PLANT, ACO_NUMBER"),
+            " order by ACO_CALC_PRIORITY, ACO_PLANT, ACO_NUMBER")
+            .arg(orders.columnList(QStringLiteral("C")), orders.table()),
         {{"D", dispatcher}, {"LIMIT", now.days() + kDueAhead}});
+    const RowBuilder<OrderRow> orderRow(orders, *q, QStringLiteral("C"));
     auto i = [&](const char* name) { return int(q->FieldByName(QLatin1String(name)).AsInteger()); };
-    auto f = [&](const char* name) { return q->FieldByName(QLatin1String(name)).AsFloat(); };
-    auto s = [&](const char* name) { return q->FieldByName(QLatin1String(name)).AsString(); };
     std::vector<DueOrder> out;
+    OrderRow c;
     for (q->First(); !q->Eof(); q->Next()) {
+        orderRow.fill(c);
         DueOrder o;
         o.acoPlant = i("ACO_PLANT");
         o.acoNumber = i("ACO_NUMBER");
         o.nextSuppReq = q->FieldByName(QStringLiteral("ACO_NEXT_SUPP_REQ")).AsDateTime();
         o.reqDate = q->FieldByName(QStringLiteral("ACO_REQ_DATE")).AsDateTime();
         o.acoReqPlant = i("ACO_REQ_PLANT");
-        o.orderPlant = i("COR_PLANT");
-        o.orderNumber = i("COR_NUMBER");
-        o.autoDispatchMode = s("COR_AUTO_DISPATCH_MODE");
-        o.currQnt = f("COR_CURR_QNT");
-        o.qnt = f("COR_QNT");
-        o.prodQty = f("COR_PROD_QTY");
-        o.qntSupp = f("COR_QNT_SUPP");
-        o.item = s("COR_ITEM");
-        o.prodItem = s("COR_PROD_ITEM");
-        o.reqPlant = i("COR_REQ_PLANT");
-        o.customer = i("COR_CUST_CODE");
-        o.walkinBranch = i("COR_WALKIN_BRANCH");
-        o.site = i("COR_SITE");
-        o.destination = i("COR_DESTINATION");
-        o.extraFactor = i("COR_EXTRA_FACTOR");
-        o.element = i("COR_ELEMENT");
-        o.addWaterOnSite = f("COR_ADD_WATER_ON_SITE");
-        o.trimWater = f("COR_TRIM_WATER");
-        o.prodTrimWaterRatio = f("COR_PROD_TRIM_WATER_RATIO");
-        o.freq = i("COR_FREQ");
-        o.priority = i("COR_PRIORITY");
+        o.orderPlant = c.plant;
+        o.orderNumber = c.number;
+        o.autoDispatchMode = c.autoDispatchMode;
+        o.currQnt = c.currQnt;
+        o.qnt = c.qnt;
+        o.prodQty = c.prodQty;
+        o.qntSupp = c.qntSupp;
+        o.item = c.item;
+        o.prodItem = c.prodItem;
+        o.reqPlant = c.reqPlant;
+        o.customer = c.customer;
+        o.walkinBranch = c.walkinBranch;
+        o.site = c.site;
+        o.destination = c.destination;
+        o.extraFactor = c.extraFactor;
+        o.element = c.element;
+        o.addWaterOnSite = c.addWaterOnSite;
+        o.trimWater = c.trimWater;
+        o.prodTrimWaterRatio = c.prodTrimWaterRatio;
+        o.freq = c.freq;
+        o.priority = c.priority;
         out.push_back(o);
     }
     return out;
@@ -121,17 +127,10 @@ QChar dispatchMode(const DueOrder& o) {
     return QChar();
 }
 
-double sumOf(const QString& sql, SqlParams params) {
-    auto q = Open_Sql(sql, params);
-    return q->Eof() ? 0.0 : q->Fields(0).AsFloat();
-}
-
 // The plant has room for the load: its quarter hour's capacity is above the waiting work due soon.
 bool plantHasRoom(int plant, DateTime now) {
     const double pending =
-        sumOf(QStringLiteral("select sum(SDT_QNT_PROD) from XQ_SHD_TEMP where SDT_REQ_PLANT = :P"
-                             " and SDT_STATUS = :S and SDT_REQ_DATE <= :LIMIT"),
-              {{"P", plant}, {"S", RequestStatus::New}, {"LIMIT", now.days() + kPlantWorkAhead}});
+        Sum_Plant_Request_Prod_Qnt(plant, RequestStatus::New, DateTime(now.days() + kPlantWorkAhead));
     auto q =
         Open_Sql(QStringLiteral("select sum(BTU_PROD_QNT_PER_HOUR) from XQ_BATCH_UNITS where BTU_PLANT = :P"),
                  {{"P", plant}});
@@ -141,10 +140,7 @@ bool plantHasRoom(int plant, DateTime now) {
 
 // The order's waiting loads stay below its current quantity.
 bool orderHasRoom(const DueOrder& o) {
-    const double pending =
-        sumOf(QStringLiteral("select sum(SDT_QNT_PROD) from XQ_SHD_TEMP where SDT_ORDER_PLANT = :P"
-                             " and SDT_ORDER_NO = :N and SDT_STATUS = :S"),
-              {{"P", o.orderPlant}, {"N", o.orderNumber}, {"S", RequestStatus::New}});
+    const double pending = Sum_Order_Request_Prod_Qnt(o.orderPlant, o.orderNumber, RequestStatus::New);
     return o.currQnt > pending;
 }
 

@@ -5,6 +5,7 @@
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/work_plan_rows.h"
 #include "core/records/docket_writes.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "orders/supply/active_orders.h"
@@ -43,13 +44,10 @@ std::vector<QueueRow> dueQueueRows(int dispatcher) {
 enum class QueueChange { None, Closed, BackToWaiting };
 
 QueueChange queueChange(const QueueRow& row, DateTime limit) {
-    auto q = Open_Sql(
-        QStringLiteral(
-            "select COR_ACTIVE, COR_REQ_DATE from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-        {{"P", row.plant}, {"N", row.number}});
-    if (q->Eof() || q->FieldByName(QStringLiteral("COR_ACTIVE")).AsString() == QLatin1String("F"))
+    const std::optional<OrderRow> order = Read_Order(row.plant, row.number);
+    if (!order || order->active == QLatin1String("F"))
         return QueueChange::Closed;
-    const DateTime reqDate = q->FieldByName(QStringLiteral("COR_REQ_DATE")).AsDateTime();
+    const DateTime reqDate = order->reqDate;
     if (limit < reqDate && limit < row.nextSuppReq)
         return QueueChange::BackToWaiting;
     return QueueChange::None;

@@ -8,12 +8,15 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/work_plan_writes.h"
 #include "core/records/comm_req.h"
+#include "core/records/docket_rows.h"
 #include "core/records/docket_writes.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
 #include "core/values/value_readers.h"
+#include "customers/rows/contract_rows.h"
 #include "customers/rows/xmt_marks.h"
 #include "dockets/xmt_marks.h"
 #include "links/xmt_marks.h"
@@ -29,6 +32,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -40,7 +44,9 @@ constexpr int kSensorRowsPerPass = 100;
 constexpr int kNoFileCode = 1100;
 constexpr qint64 kSiloWeightFile = 2000000000;
 // The request table as the log lines name it.
-const char* const kRequestTable = "XQ_SHD_TEMP: ";
+QString requestTableText() {
+    return Load_Request_Row_Shape().table() + QStringLiteral(": ");
+}
 
 void trace(const QString& text) {
     Write_Log(QStringLiteral("In Timer XML IMPORT EXPORT - ") + text, QStringLiteral("ZOLTT"));
@@ -57,6 +63,14 @@ std::unique_ptr<TQZRZQQuery> openBlock(const QString& before, const QString& aft
     auto q = Open_Sql(sql, params);
     trace(QStringLiteral("After OPEN ") + after + QLatin1Char(':') + QString::number(q->RecordCount()));
     return q;
+}
+
+// The same for a block read by its owner's reader.
+template <class F> auto readBlock(const QString& before, const QString& after, F&& read) {
+    trace(QStringLiteral("Before OPEN ") + before);
+    auto rows = read();
+    trace(QStringLiteral("After OPEN ") + after + QLatin1Char(':') + QString::number(rows.size()));
+    return rows;
 }
 
 class Pass {
@@ -165,17 +179,13 @@ private:
     void requestsForOtherPlants() {
         if (m_s.SDT_XML_E < 1)
             return;
-        const auto q =
-            openBlock(QStringLiteral("SHD_TEMP"), QStringLiteral("SHD_TEMP"),
-                      QStringLiteral("select SDT_DISPATCHER, SDT_DATE, SDT_REQ_PLANT, SDT_PHYSICAL_NUM, "
-                                     "SDT_WALKIN_CUST_BR, SDT_SHD_PLANT, SDT_SHD_NUM from XQ_SHD_TEMP "
-                                     "where SDT_REQ_PLANT <> :P and SDT_PHYSICAL_NUM >= 0 and "
-                                     "SDT_DISPATCHER > -9999999 order by SDT_DISPATCHER, SDT_DATE"),
-                      {{"P", m_s.Local_Plant}});
-        for (; !q->Eof(); q->Next()) {
-            const int dispatcher = intOf(*q, "SDT_DISPATCHER"), number = intOf(*q, "SDT_DATE");
-            const int physical = intOf(*q, "SDT_PHYSICAL_NUM"), walkin = intOf(*q, "SDT_WALKIN_CUST_BR");
-            int target = intOf(*q, "SDT_REQ_PLANT");
+        const std::vector<LoadRequestRow> requests =
+            readBlock(QStringLiteral("SHD_TEMP"), QStringLiteral("SHD_TEMP"),
+                      [&] { return Read_Requests_For_Other_Plants(m_s.Local_Plant); });
+        for (const LoadRequestRow& r : requests) {
+            const int dispatcher = r.dispatcher, number = r.number;
+            const int physical = r.physicalNum, walkin = r.walkinBranch;
+            int target = r.reqPlant;
             if (target < 0 && target != kDropTarget) {
                 const int line = -target;
                 target = 0;
@@ -198,9 +208,9 @@ private:
             }
             Request_Left_Plant(dispatcher, number, physical);
             if (physical == 0)
-                Write_Log(QStringLiteral("Do_Import_Export: Delete from ") + QLatin1String(kRequestTable) +
-                              QString::number(intOf(*q, "SDT_SHD_PLANT")) + QLatin1Char('/') +
-                              QString::number(intOf(*q, "SDT_SHD_NUM")),
+                Write_Log(QStringLiteral("Do_Import_Export: Delete from ") + requestTableText() +
+                              QString::number(r.docketPlant) + QLatin1Char('/') +
+                              QString::number(r.docketNumber),
                           QStringLiteral("ZOLT"));
         }
     }
@@ -209,17 +219,14 @@ private:
         if (m_s.SD_XML_E < 1)
             return;
         {
-            const auto q = openBlock(
-                QStringLiteral("SHIP_DOCK"), QStringLiteral("SHIP_DOCK"),
-                QStringLiteral(
-                    "select SHD_PLANT, SHD_NUMBER, SHD_STATUS, SHD_DATE, SHD_DISPATCHER, SHD_PHIS_PLANT, "
-                    "SHD_WALKIN_CUST_BR, SHD_PROD_UNIT from XQ_SHIP_DOCK where SHD_STATUS >= 0 and "
-                    "SHD_STATUS < 1000 order by SHD_PLANT, SHD_NUMBER"));
-            for (; !q->Eof(); q->Next()) {
-                const int plant = intOf(*q, "SHD_PLANT"), number = intOf(*q, "SHD_NUMBER");
-                const int status = intOf(*q, "SHD_STATUS");
+            const std::vector<DocketRow> dockets =
+                readBlock(QStringLiteral("SHIP_DOCK"), QStringLiteral("SHIP_DOCK"),
+                          [] { return Read_Dockets_Of_Status(0, 1000); });
+            for (const DocketRow& d : dockets) {
+                const int plant = d.plant, number = d.number;
+                const int status = d.status;
                 if (status == 0) {
-                    if (q->FieldByName(QStringLiteral("SHD_DATE")).AsFloat() < m_now - kOpenDocketAge) {
+                    if (d.date.days() < m_now - kOpenDocketAge) {
                         Log_Err(QStringLiteral("Ticket With status 0 found by ZOLT:") +
                                     QString::number(number),
                                 kOpenDocketCode);
@@ -227,17 +234,17 @@ private:
                     }
                     continue;
                 }
-                const int dispatcher = intOf(*q, "SHD_DISPATCHER");
+                const int dispatcher = d.dispatcher;
                 int dispatcherPlant = 0;
                 if (std::abs(dispatcher) < 10000000)
                     Get_Val_Fld_Int(kDispatchersTable, dispatcher, QStringLiteral("PLANT"), dispatcherPlant);
-                const bool local = intOf(*q, "SHD_PHIS_PLANT") == dispatcherPlant;
+                const bool local = d.physPlant == dispatcherPlant;
                 const QStringList keys{QString::number(number)};
                 ok = send(local ? m_s.SD_XML_E_LOCAL_D : m_s.SD_XML_E,
                           {QString::number(plant), QString::number(number)},
                           name(local ? QStringLiteral("Q") : QStringLiteral("S"), keys),
                           QStringLiteral("Export SHD XML ("), false, m_s.SD_XML_E);
-                const int walkin = intOf(*q, "SHD_WALKIN_CUST_BR");
+                const int walkin = d.walkinBranch;
                 if (m_s.Walkin_Xml_e >= 1 && walkin >= 1) {
                     const QString file = name(QStringLiteral("K"), {QString::number(walkin)});
                     m_host.console(
@@ -248,25 +255,24 @@ private:
                 if (!ok)
                     return;
                 Mark_Docket_Sent(plant, number, status);
-                const bool localUnit = Is_Local_BU(intOf(*q, "SHD_PROD_UNIT"));
+                const bool localUnit = Is_Local_BU(d.prodUnit);
                 if (Clear_Docket_Request(plant, number, !localUnit) && !localUnit)
-                    Write_Log(QStringLiteral("Import-Export Delete ") + QLatin1String(kRequestTable) +
+                    Write_Log(QStringLiteral("Import-Export Delete ") + requestTableText() +
                                   QString::number(plant) + QLatin1Char('/') + QString::number(number),
                               QStringLiteral("ZOLT"));
             }
         }
-        const auto again =
-            openBlock(QStringLiteral("SHIP_DOCK (1)"), QStringLiteral("SHIP_DOCK(1)"),
-                      QStringLiteral("select SHD_PLANT, SHD_NUMBER, SHD_STATUS from XQ_SHIP_DOCK "
-                                     "where SHD_STATUS < 0 order by SHD_PLANT, SHD_NUMBER"));
-        for (; !again->Eof(); again->Next()) {
-            const int plant = intOf(*again, "SHD_PLANT"), number = intOf(*again, "SHD_NUMBER");
+        const std::vector<DocketRow> again =
+            readBlock(QStringLiteral("SHIP_DOCK (1)"), QStringLiteral("SHIP_DOCK(1)"),
+                      [] { return Read_Dockets_Of_Status(std::numeric_limits<int>::min(), 0); });
+        for (const DocketRow& d : again) {
+            const int plant = d.plant, number = d.number;
             ok = send(m_s.SD_XML_E, {QString::number(plant), QString::number(number)},
                       name(QStringLiteral("H"), {QString::number(number)}),
                       QStringLiteral("Export SHD with -, XML ("), true);
             if (!ok)
                 return;
-            Mark_Docket_Resent(plant, number, intOf(*again, "SHD_STATUS"));
+            Mark_Docket_Resent(plant, number, d.status);
         }
     }
 
@@ -366,14 +372,11 @@ private:
     void contracts() {
         if (m_s.CONTRACT_XML_E < 1)
             return;
-        const auto q =
-            openBlock(QStringLiteral("CONTRACTS"), QStringLiteral("CONTRACTS"),
-                      QStringLiteral("select CTR_NUMBER, CTR_XMT_STATUS from XQ_CONTRACTS where "
-                                     "CTR_XMT_STATUS >= 0 and CTR_BRANCH = :B order by CTR_NUMBER"),
-                      {{"B", m_s.Local_Branch}});
+        const QList<ContractXmtKey> marked =
+            readBlock(QStringLiteral("CONTRACTS"), QStringLiteral("CONTRACTS"),
+                      [&] { return Read_Contracts_To_Send(m_s.Local_Branch); });
         QList<ContractXmtKey> sent;
-        for (; !q->Eof(); q->Next()) {
-            const ContractXmtKey k{intOf(*q, "CTR_NUMBER"), intOf(*q, "CTR_XMT_STATUS")};
+        for (const ContractXmtKey& k : marked) {
             if (!send(m_s.CONTRACT_XML_E, {QString::number(k.number)},
                       name(QStringLiteral("L"), {QString::number(k.number)}),
                       QStringLiteral("Export contract XML ("), false)) {
@@ -448,13 +451,11 @@ private:
     void orders() {
         if (m_s.Order_Xml_E < 1)
             return;
-        const auto q =
-            openBlock(QStringLiteral("ORDERS"), QStringLiteral("ORDERS"),
-                      QStringLiteral("select COR_PLANT, COR_NUMBER from XQ_ORDERS where COR_UPDATE_CENTER < "
-                                     "'T' order by COR_PLANT, COR_NUMBER"));
+        const QList<OrderKey> marked = readBlock(QStringLiteral("ORDERS"), QStringLiteral("ORDERS"),
+                                                 [] { return Read_Order_Keys_To_Send(); });
         QList<OrderXmtKey> sent;
-        for (; !q->Eof(); q->Next()) {
-            const OrderXmtKey k{intOf(*q, "COR_PLANT"), intOf(*q, "COR_NUMBER")};
+        for (const auto& [plant, number] : marked) {
+            const OrderXmtKey k{plant, number};
             const QStringList keys{QString::number(k.plant), QString::number(k.number)};
             if (!send(m_s.Order_Xml_E, {keys[0], keys[1]}, name(QStringLiteral("O"), keys),
                       QStringLiteral("Export order XML ("), false)) {

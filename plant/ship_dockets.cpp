@@ -8,9 +8,11 @@
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/docket_notes.h"
 #include "core/dispatch/trip_times.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/truck_status.h"
 #include "core/money/customer_debt.h"
 #include "core/records/docket_writes.h"
+#include "core/records/order_rows.h"
 #include "core/records/production_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -256,26 +258,21 @@ void RequestDocket::startTrip(DateTime now, BuiltDocket& out) {
 
 void RequestDocket::followOrder(DateTime now, double suppliedQnt) {
     const int orderPlant = i("SDT_ORDER_PLANT"), orderNo = i("SDT_ORDER_NO");
-    auto o = Open_Sql(QStringLiteral("select * from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-                      {{"P", orderPlant}, {"N", orderNo}});
-    if (o->IsEmpty())
+    const std::optional<OrderRow> o = Read_Order(orderPlant, orderNo);
+    if (!o)
         return;
-    const auto oi = [&o](const char* c) { return o->FieldByName(QLatin1String(c)).AsInteger(); };
-    const QString termination = o->FieldByName(QStringLiteral("COR_TERMINATION")).AsString();
+    const QString& termination = o->termination;
     // Whole units, as the order screens compare them.
-    if (double(qint64(o->FieldByName(QStringLiteral("COR_QNT_SUPP")).AsFloat())) + m_qnt >=
-            double(qint64(o->FieldByName(QStringLiteral("COR_QNT")).AsFloat())) &&
-        oi("COR_WALKIN_BRANCH") == 0 &&
+    if (double(qint64(o->qntSupp)) + m_qnt >= double(qint64(o->qnt)) && o->walkinBranch == 0 &&
         (termination == QLatin1String("=") || termination == QLatin1String(">"))) {
-        Mark_Order_Supplied(int(oi("COR_PLANT")), int(oi("COR_NUMBER")));
-        Close_Active_Order(int(oi("COR_PLANT")), int(oi("COR_NUMBER")));
+        Mark_Order_Supplied(o->plant, o->number);
+        Close_Active_Order(o->plant, o->number);
         return;
     }
     double truckSize = Dispatch_Settings().avarageTruckSize;
     if (truckSize == 0)
         truckSize = 9;
-    const int spacing = oi("COR_MAX_LOAD_SIZE") != 0 ? int(oi("COR_FREQ"))
-                                                     : int(double(oi("COR_FREQ")) * suppliedQnt / truckSize);
+    const int spacing = o->maxLoadSize != 0 ? o->freq : int(double(o->freq) * suppliedQnt / truckSize);
     const bool external = i("SDT_EXTERNAL_SUPP") >= 1;
     const int truck = external ? 0 : i("SDT_TRUCK_ID");
     int mode = FromArrival;
@@ -293,16 +290,16 @@ void RequestDocket::followOrder(DateTime now, double suppliedQnt) {
     }
     NextLoad next;
     Take_Next_Scheduled_Load(
-        orderPlant, orderNo, int(oi("COR_REQ_PLANT")), i("SDT_REQ_PLANT"),
+        orderPlant, orderNo, o->reqPlant, i("SDT_REQ_PLANT"),
         TripKey{i("SDT_WALKIN_CUST_BR"), i("SDT_CUST_CODE"), i("SDT_SITE"), i("SDT_DEST_NUM")}, truck,
         d("SDT_QNT_PROD"), spacing, mode, base, next);
     NextLoadTimes times;
     times.requestDate = next.arrival;
     times.nextSupply = next.start;
     times.lastSupply = now;
-    times.priority = Calc_Order_Priority(int(oi("COR_PRIORITY")), next.start);
+    times.priority = Calc_Order_Priority(o->priority, next.start);
     times.reqPlant = next.plant;
-    Set_Active_Order_Next_Load(int(oi("COR_PLANT")), int(oi("COR_NUMBER")), times);
+    Set_Active_Order_Next_Load(o->plant, o->number, times);
 }
 
 bool RequestDocket::keepsOfflineRow() const {
@@ -398,7 +395,7 @@ BuiltDocket RequestDocket::build(bool online) {
     if (!online && !keepsOfflineRow()) {
         Delete_Produced_Request(dispatcher, request);
         // The log line names the statement the row went by.
-        Log_Zolt(QStringLiteral("Do_Shd: Delete from %1: %2").arg(QStringLiteral("XQ_SHD_TEMP"), key), 0);
+        Log_Zolt(QStringLiteral("Do_Shd: Delete from %1: %2").arg(Load_Request_Row_Shape().table(), key), 0);
     }
     Log_Zolt(QStringLiteral("Update SDT_SHD_CREATED=T: ") + key, 0);
     pausePoint();
@@ -414,27 +411,19 @@ BuiltDocket RequestDocket::build(bool online) {
 }
 
 void removeOldRequests() {
-    auto q = Open_Kept_Sql(
-        QStringLiteral("select SDT_DISPATCHER, SDT_DATE, SDT_SHD_PLANT, SDT_SHD_NUM, SDT_SHD_CREATED, "
-                       "SDT_STATUS from XQ_SHD_TEMP where SDT_REQ_DATE < :T and SDT_PHYSICAL_NUM >= 0"),
-        {{"T", Now().days() - 1}});
     bool any = false;
-    for (q->First(); !q->Eof(); q->Next()) {
-        const int shdNum = int(q->FieldByName(QStringLiteral("SDT_SHD_NUM")).AsInteger());
+    for (const LoadRequestRow& r : Read_Requests_Required_Before(DateTime(Now().days() - 1))) {
+        const int shdNum = r.docketNumber;
         // A produced load whose docket is not built yet is kept: removing it would lose the load.
-        if (shdNum > 0 &&
-            q->FieldByName(QStringLiteral("SDT_SHD_CREATED")).AsString().toUpper() != QLatin1String("T"))
+        if (shdNum > 0 && !r.docketCreated)
             continue;
         // So is a load a unit has taken and not yet numbered: prepared, in production, or produced
         // and waiting for its number (a load produced over midnight of a request a day old).
-        if (shdNum == 0 &&
-            q->FieldByName(QStringLiteral("SDT_STATUS")).AsInteger() >= RequestStatus::TakenByPlant)
+        if (shdNum == 0 && r.status >= RequestStatus::TakenByPlant)
             continue;
-        const int dispatcher = int(q->FieldByName(QStringLiteral("SDT_DISPATCHER")).AsInteger());
-        const int request = int(q->FieldByName(QStringLiteral("SDT_DATE")).AsInteger());
-        Log_Zolt(QStringLiteral("Remove: ") +
-                     keyText(int(q->FieldByName(QStringLiteral("SDT_SHD_PLANT")).AsInteger()), shdNum),
-                 0);
+        const int dispatcher = r.dispatcher;
+        const int request = r.number;
+        Log_Zolt(QStringLiteral("Remove: ") + keyText(r.docketPlant, shdNum), 0);
         DbTransaction tx;
         Delete_Request_Additions(dispatcher, request);
         Delete_Stored_Card(dispatcher, request);
@@ -469,8 +458,9 @@ QString Do_Shd(bool online, const ShipDockLinks& links) {
         Tables_Error(QStringLiteral("Error on DO_SHD:") + QString::fromUtf8(e.what()));
     }
     // Bound values, so the pass's read is prepared once, not parsed again at every pass.
-    auto q = Open_Kept_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_CREATED = :C and "
-                                          "SDT_SHD_NUM > :N order by SDT_DISPATCHER, SDT_DATE"),
+    auto q = Open_Kept_Sql(QStringLiteral("select * from %1 where SDT_SHD_CREATED = :C and SDT_SHD_NUM > :N "
+                                          "order by SDT_DISPATCHER, SDT_DATE")
+                               .arg(Load_Request_Row_Shape().table()),
                            {{"C", QStringLiteral("F")}, {"N", 0}});
     int count = 0;
     for (q->First(); !q->Eof(); q->Next()) {
@@ -540,9 +530,10 @@ void Advance_Due_Trucks(int dispatcher) {
     if (mode <= 0)
         return;
     auto q =
-        Open_Sql(QStringLiteral("select TWP_TRUCK_ID, TRU_GPS_CODE, TWP_GPS_CODE from XQ_TRC_WORK_PLAN, "
-                                "XQ_TRUCKS where TRU_ID = TWP_TRUCK_ID and TWP_SERIAL = 0 and TWP_STATUS > 0 "
-                                "and TWP_STATUS < 100 and TWP_DISPATCHER = :D and TWP_NEXT_STATUS_TIME < :T"),
+        Open_Sql(QStringLiteral("select TWP_TRUCK_ID, TRU_GPS_CODE, TWP_GPS_CODE from XQ_TRC_WORK_PLAN, %1 "
+                                "where TRU_ID = TWP_TRUCK_ID and TWP_SERIAL = 0 and TWP_STATUS > 0 "
+                                "and TWP_STATUS < 100 and TWP_DISPATCHER = :D and TWP_NEXT_STATUS_TIME < :T")
+                     .arg(Truck_Row_Shape().table()),
                  {{"D", dispatcher}, {"T", Now().days()}});
     for (q->First(); !q->Eof(); q->Next()) {
         if (mode == 1 || q->FieldByName(QStringLiteral("TWP_GPS_CODE")).AsInteger() == 0)

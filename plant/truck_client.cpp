@@ -8,6 +8,7 @@
 #include "core/dispatch/truck_status.h"
 #include "core/dispatch/trucks.h"
 #include "core/dispatch/work_plan_events.h"
+#include "core/records/docket_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
@@ -194,31 +195,22 @@ void TTrck_Client::xmt_truck_msgs() {
 }
 
 void TTrck_Client::start_trip(int plant, int number, bool firstTime) {
-    auto d = Open_Sql(
-        QStringLiteral("select SHD_TRUCK_NO, SHD_DISPATCHER, SHD_CUST_CODE, SHD_WALKIN_CUST_BR, SHD_SITE,"
-                       " SHD_DEST_NUM, SHD_RET_PLANT_NUM, SHD_QNT, SHD_ITEM from XQ_SHIP_DOCK"
-                       " where SHD_PLANT = :P and SHD_NUMBER = :N"),
-        {{"P", plant}, {"N", number}});
-    if (d->Eof())
+    const std::optional<DocketRow> d = Read_Docket(plant, number);
+    if (!d)
         return;
     int truckId = 0;
-    if (!Get_Truck_ID(d->FieldByName(QStringLiteral("SHD_TRUCK_NO")).AsString(), truckId))
+    if (!Get_Truck_ID(d->truckNo, truckId))
         return;
-    const QString dispatcher = QString::number(d->FieldByName(QStringLiteral("SHD_DISPATCHER")).AsInteger());
+    const QString dispatcher = QString::number(d->dispatcher);
     if (dispatchers_list.contains(dispatcher) && send_truck_2_truck_server(truckId, 0) < 1)
         return;
-    const QString destKey = send_job_destination_2_truck_server(
-        int(d->FieldByName(QStringLiteral("SHD_CUST_CODE")).AsInteger()),
-        int(d->FieldByName(QStringLiteral("SHD_WALKIN_CUST_BR")).AsInteger()),
-        int(d->FieldByName(QStringLiteral("SHD_SITE")).AsInteger()),
-        int(d->FieldByName(QStringLiteral("SHD_DEST_NUM")).AsInteger()));
+    const QString destKey =
+        send_job_destination_2_truck_server(d->customer, d->walkinBranch, d->site, d->destination);
     const QString plantKey = send_plant_location_2_truck_server(plant);
-    const QString returnKey = send_plant_location_2_truck_server(
-        int(d->FieldByName(QStringLiteral("SHD_RET_PLANT_NUM")).AsInteger()));
+    const QString returnKey = send_plant_location_2_truck_server(d->retPlantNum);
     queue({cmd(firstTime ? kCmdTrip : kCmdTripAgain), f("TR", truckId), f("REF_S", plantKey),
-           f("TQTY", formatNumber(d->FieldByName(QStringLiteral("SHD_QNT")).AsFloat())),
-           f("TITEM", d->FieldByName(QStringLiteral("SHD_ITEM")).AsString()), f("REF_D", destKey),
-           f("REF_R", returnKey), f("TNUM", number)});
+           f("TQTY", formatNumber(d->qnt)), f("TITEM", d->item), f("REF_D", destKey), f("REF_R", returnKey),
+           f("TNUM", number)});
 }
 
 QString TTrck_Client::send_plant_location_2_truck_server(int plant) {

@@ -1,6 +1,7 @@
 #include "plant/truck_routines.h"
 
 #include "core/db/db_statements.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/records/plant_writes.h"
 #include "core/runtime/app_context.h"
@@ -10,8 +11,8 @@
 
 namespace {
 QString truckNoOfBadge(const QString& badge) {
-    auto q = Open_Sql(QStringLiteral("select TRU_NO from XQ_TRUCKS where TRU_BADGE_ID = :B"), {{"B", badge}});
-    return q->Eof() ? QString() : q->FieldByName(QStringLiteral("TRU_NO")).AsString();
+    const std::optional<TruckRow> truck = Read_Truck_By_Badge(badge);
+    return truck ? truck->number : QString();
 }
 
 struct TruckTareRow {
@@ -20,15 +21,10 @@ struct TruckTareRow {
     double maxWeight = 0, maxWeightTrailer = 0;
 };
 TruckTareRow truckTareRow(const QString& truckNo) {
-    auto q =
-        Open_Sql(QStringLiteral("select TRU_TARA_FREQ, TRU_MAX_WEIGHT, TRU_MAX_WEIGHT_TRLR from XQ_TRUCKS"
-                                " where TRU_NO = :N"),
-                 {{"N", truckNo}});
-    if (q->Eof())
+    const std::optional<TruckRow> truck = Read_Truck_By_Number(truckNo);
+    if (!truck)
         return {};
-    return {true, int(q->FieldByName(QStringLiteral("TRU_TARA_FREQ")).AsInteger()),
-            q->FieldByName(QStringLiteral("TRU_MAX_WEIGHT")).AsFloat(),
-            q->FieldByName(QStringLiteral("TRU_MAX_WEIGHT_TRLR")).AsFloat()};
+    return {true, truck->taraFreq, truck->maxWeight, truck->maxWeightTrailer};
 }
 
 struct TareWeighing {

@@ -1,5 +1,7 @@
 #include "core/dispatch/truck_rows.h"
 
+#include "core/db/db_statements.h"
+
 const RowShape<TruckRow>& Truck_Row_Shape() {
     using R = TruckRow;
     static const RowShape<R> shape(QStringLiteral("XQ_TRUCKS"), {QStringLiteral("TRU_ID")},
@@ -37,4 +39,27 @@ std::optional<TruckRow> Read_Truck(int id, int dbNumber) {
 
 QHash<int, TruckRow> Read_Trucks(const QList<int>& ids, int dbNumber) {
     return Truck_Row_Shape().readKeyed(ids, &TruckRow::id, dbNumber);
+}
+
+// --- reads by a filter, for callers outside the owner
+
+namespace {
+
+std::optional<TruckRow> firstTruckWhere(const QString& condition, SqlParams params) {
+    const auto q = Open_Sql(QStringLiteral("select %1 from %2 where %3 order by TRU_ID")
+                                .arg(Truck_Row_Shape().columnList(), Truck_Row_Shape().table(), condition),
+                            params);
+    if (q->Eof())
+        return std::nullopt;
+    return RowBuilder<TruckRow>(Truck_Row_Shape(), *q).build();
+}
+
+} // namespace
+
+std::optional<TruckRow> Read_Truck_By_Number(const QString& truckNo) {
+    return firstTruckWhere(QStringLiteral("TRU_NO = :N"), {{"N", truckNo}});
+}
+
+std::optional<TruckRow> Read_Truck_By_Badge(const QString& badge) {
+    return firstTruckWhere(QStringLiteral("TRU_BADGE_ID = :B"), {{"B", badge}});
 }

@@ -34,3 +34,10 @@ const RowShape<TruckRow>& Truck_Row_Shape();
 std::optional<TruckRow> Read_Truck(int id, int dbNumber = 0);
 // The trucks of the ids by id; an id no truck has is missing.
 QHash<int, TruckRow> Read_Trucks(const QList<int>& ids, int dbNumber = 0);
+
+// --- reads by a filter, for callers outside the owner
+
+// The truck of the number; nothing when none has it.
+std::optional<TruckRow> Read_Truck_By_Number(const QString& truckNo);
+// The truck that carries the badge, the lowest id when several do; nothing when none does.
+std::optional<TruckRow> Read_Truck_By_Badge(const QString& badge);

@@ -136,3 +136,48 @@ void Replace_Docket_Additions(int plant, int number, QChar type, const QList<Doc
                         {QStringLiteral("SDA_AMMOUNT"), 0},
                         {QStringLiteral("SDA_EXPLAIN"), l.explain.left(50)}});
 }
+
+// --- reads by a filter, for callers outside the owner
+
+namespace {
+
+std::vector<DocketRow> readDocketsWhere(const QString& condition, SqlParams params) {
+    const auto q = Open_Sql(QStringLiteral("select %1 from %2 where %3")
+                                .arg(Docket_Row_Shape().columnList(), Docket_Row_Shape().table(), condition),
+                            params);
+    const RowBuilder<DocketRow> builder(Docket_Row_Shape(), *q);
+    std::vector<DocketRow> rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows.push_back(builder.build());
+    return rows;
+}
+
+} // namespace
+
+std::vector<DocketRow> Read_Dockets_Of_Status(int fromStatus, int belowStatus) {
+    return readDocketsWhere(
+        QStringLiteral("SHD_STATUS >= :F and SHD_STATUS < :B order by SHD_PLANT, SHD_NUMBER"),
+        {{"F", fromStatus}, {"B", belowStatus}});
+}
+
+bool Docket_Exists(int plant, int number) {
+    return !Open_Sql(QStringLiteral("select SHD_NUMBER from %1 where SHD_PLANT = :P and SHD_NUMBER = :N")
+                         .arg(Docket_Row_Shape().table()),
+                     {{"P", plant}, {"N", number}})
+                ->IsEmpty();
+}
+
+std::vector<DocketRow> Read_Plant_Dockets_Produced_Between(int plant, DateTime from, DateTime to) {
+    return readDocketsWhere(
+        QStringLiteral("SHD_PLANT = :P and SHD_QNT > 0 and SHD_STATUS <> 999 and SHD_STATUS "
+                       "<> 1999 and SHD_END_PROD >= :F and SHD_END_PROD < :T"),
+        {{"P", plant}, {"F", from.days()}, {"T", to.days()}});
+}
+
+int Last_Docket_Number(int plant) {
+    const auto q =
+        Open_Sql(QStringLiteral("select max(SHD_NUMBER) from %1 where SHD_PLANT = :P and SHD_STATUS > 0")
+                     .arg(Docket_Row_Shape().table()),
+                 {{"P", plant}});
+    return q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+}

@@ -98,3 +98,15 @@ struct DocketAdditionLine {
 };
 // Replaces the docket's additions of one type ('C' customer, 'P' carrier) by the lines, amounts 0.
 void Replace_Docket_Additions(int plant, int number, QChar type, const QList<DocketAdditionLine>& lines);
+
+// --- reads by a filter, for callers outside the owner
+
+// The dockets whose status lies in [fromStatus, belowStatus), in key order.
+std::vector<DocketRow> Read_Dockets_Of_Status(int fromStatus, int belowStatus);
+// True when a docket has the key; reads the key alone, for a caller that waits for a docket to appear.
+bool Docket_Exists(int plant, int number);
+// The plant's dockets whose production ended in [from, to), with a quantity and not cancelled
+// (status 999 or 1999).
+std::vector<DocketRow> Read_Plant_Dockets_Produced_Between(int plant, DateTime from, DateTime to);
+// The highest number of the plant's dockets whose status is above 0; 0 when none.
+int Last_Docket_Number(int plant);

@@ -1,5 +1,9 @@
 #include "core/records/order_rows.h"
 
+#include "core/db/kept_statements.h"
+
+#include <cmath>
+
 const RowShape<OrderRow>& Order_Row_Shape() {
     using R = OrderRow;
     static const RowShape<R> shape(QStringLiteral("XQ_ORDERS"),
@@ -125,4 +129,124 @@ std::optional<LoadRequestRow> Read_Load_Request(int dispatcher, int number, int 
 QHash<LoadRequestKey, LoadRequestRow> Read_Load_Requests(const QList<LoadRequestKey>& keys, int dbNumber) {
     return Load_Request_Row_Shape().readPairKeyed(keys, &LoadRequestRow::dispatcher, &LoadRequestRow::number,
                                                   dbNumber);
+}
+
+// --- reads by a filter and totals, for callers outside the owner
+
+namespace {
+
+// The rows of a statement that selects the shape's columns from its table with the condition.
+template <class Row>
+std::vector<Row> readRowsWhere(const RowShape<Row>& shape, const QString& condition, SqlParams params,
+                               bool kept = false) {
+    const QString sql =
+        QStringLiteral("select %1 from %2 where %3").arg(shape.columnList(), shape.table(), condition);
+    const auto q = kept ? Open_Kept_Sql(sql, params) : Open_Sql(sql, params);
+    const RowBuilder<Row> builder(shape, *q);
+    std::vector<Row> rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows.push_back(builder.build());
+    return rows;
+}
+
+double sumOrZero(const QString& sql, SqlParams params) {
+    const auto q = Open_Sql(sql, params);
+    return q->Eof() ? 0.0 : q->Fields(0).AsFloat();
+}
+
+std::optional<double> optionalReal(const TField& f) {
+    const QVariant v = f.Value();
+    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+}
+
+} // namespace
+
+std::vector<OrderRow> Read_Plant_Orders_Required_Between(int plant, DateTime from, DateTime to) {
+    return readRowsWhere(Order_Row_Shape(),
+                         QStringLiteral("COR_PLANT = :P and COR_STATUS <> 100 and COR_REQ_DATE >= :F and "
+                                        "COR_REQ_DATE <= :T order by COR_PLANT, COR_NUMBER"),
+                         {{"P", plant}, {"F", from.days()}, {"T", to.days()}});
+}
+
+QList<OrderKey> Read_Order_Keys_To_Send() {
+    const auto q =
+        Open_Sql(QStringLiteral("select COR_PLANT, COR_NUMBER from %1 where COR_UPDATE_CENTER < 'T' "
+                                "order by COR_PLANT, COR_NUMBER")
+                     .arg(Order_Row_Shape().table()));
+    QList<OrderKey> keys;
+    for (; !q->Eof(); q->Next())
+        keys.append({int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger())});
+    return keys;
+}
+
+double Sum_Orders_Created_Qnt(int plant, DateTime from, DateTime to) {
+    return sumOrZero(
+        QStringLiteral("select sum(COR_QNT) from %1 where COR_PLANT = :P and COR_CREATE_DATE >= :F "
+                       "and COR_CREATE_DATE < :T")
+            .arg(Order_Row_Shape().table()),
+        {{"P", plant}, {"F", from.days()}, {"T", to.days()}});
+}
+
+OrderQntTotals Sum_Orders_Required_Qnt(int plant, DateTime from, DateTime to) {
+    const auto q =
+        Open_Sql(QStringLiteral("select sum(COR_QNT), sum(COR_QNT_SUPP) from %1 where COR_PLANT = :P "
+                                "and COR_REQ_DATE >= :F and COR_REQ_DATE < :T")
+                     .arg(Order_Row_Shape().table()),
+                 {{"P", plant}, {"F", from.days()}, {"T", to.days()}});
+    if (q->Eof())
+        return {};
+    return {optionalReal(q->Fields(0)), optionalReal(q->Fields(1))};
+}
+
+WaitingOrderCounts Count_Plant_Waiting_Orders(int plant) {
+    const auto q =
+        Open_Sql(QStringLiteral("select sum(case when (COR_STATUS = 2) or (COR_STATUS = 3) then 1 else "
+                                "0 end), sum(case when (COR_STATUS = 3) then 1 else 0 end) from %1 "
+                                "where COR_PLANT = :P")
+                     .arg(Order_Row_Shape().table()),
+                 {{"P", plant}});
+    if (q->Eof())
+        return {};
+    const auto count = [](const TField& f) {
+        const std::optional<double> v = optionalReal(f);
+        return v ? std::optional<qint64>(std::llround(*v)) : std::nullopt;
+    };
+    return {count(q->Fields(0)), count(q->Fields(1))};
+}
+
+double Sum_Plant_Request_Prod_Qnt(int reqPlant, int status, DateTime upTo) {
+    return sumOrZero(
+        QStringLiteral("select sum(SDT_QNT_PROD) from %1 where SDT_REQ_PLANT = :P and SDT_STATUS = :S "
+                       "and SDT_REQ_DATE <= :LIMIT")
+            .arg(Load_Request_Row_Shape().table()),
+        {{"P", reqPlant}, {"S", status}, {"LIMIT", upTo.days()}});
+}
+
+double Sum_Order_Request_Prod_Qnt(int orderPlant, int orderNumber, int status) {
+    return sumOrZero(QStringLiteral("select sum(SDT_QNT_PROD) from %1 where SDT_ORDER_PLANT = :P and "
+                                    "SDT_ORDER_NO = :N and SDT_STATUS = :S")
+                         .arg(Load_Request_Row_Shape().table()),
+                     {{"P", orderPlant}, {"N", orderNumber}, {"S", status}});
+}
+
+std::vector<LoadRequestRow> Read_Requests_For_Other_Plants(int localPlant) {
+    return readRowsWhere(Load_Request_Row_Shape(),
+                         QStringLiteral("SDT_REQ_PLANT <> :P and SDT_PHYSICAL_NUM >= 0 and SDT_DISPATCHER > "
+                                        "-9999999 order by SDT_DISPATCHER, SDT_DATE"),
+                         {{"P", localPlant}});
+}
+
+std::vector<LoadRequestRow> Read_Requests_Required_Before(DateTime before) {
+    return readRowsWhere(Load_Request_Row_Shape(),
+                         QStringLiteral("SDT_REQ_DATE < :T and SDT_PHYSICAL_NUM >= 0"),
+                         {{"T", before.days()}}, true);
+}
+
+bool Is_Truck_On_Other_Request(const QString& truckNo, int dispatcher, int number, DateTime before) {
+    return !Open_Sql(
+                QStringLiteral("select SDT_DATE from %1 where not (SDT_DISPATCHER = :D and SDT_DATE = :N) "
+                               "and SDT_TRUCK_NO = :T and SDT_SHD_NUM = 0 and SDT_REQ_DATE < :NOW")
+                    .arg(Load_Request_Row_Shape().table()),
+                {{"D", dispatcher}, {"N", number}, {"T", truckNo}, {"NOW", before.days()}})
+                ->Eof();
 }

@@ -113,3 +113,40 @@ const RowShape<LoadRequestRow>& Load_Request_Row_Shape();
 std::optional<LoadRequestRow> Read_Load_Request(int dispatcher, int number, int dbNumber = 0);
 // The requests of the keys by key; a key no request has is missing.
 QHash<LoadRequestKey, LoadRequestRow> Read_Load_Requests(const QList<LoadRequestKey>& keys, int dbNumber = 0);
+
+// --- reads by a filter and totals, for callers outside the owner
+
+// The plant's orders required between from and to (both included), closed ones (status 100) left out,
+// in key order.
+std::vector<OrderRow> Read_Plant_Orders_Required_Between(int plant, DateTime from, DateTime to);
+// The orders whose changes still go to the head office (update centre below "T"), in key order.
+QList<OrderKey> Read_Order_Keys_To_Send();
+// The quantity of the plant's orders created in [from, to); 0 when none.
+double Sum_Orders_Created_Qnt(int plant, DateTime from, DateTime to);
+// The ordered and supplied quantities of the plant's orders required in [from, to); each empty when no
+// order has one.
+struct OrderQntTotals {
+    std::optional<double> ordered, supplied;
+};
+OrderQntTotals Sum_Orders_Required_Qnt(int plant, DateTime from, DateTime to);
+// Of the plant's orders: those waiting (status 2 or 3) and those of status 3. Both empty when the plant
+// has no order.
+struct WaitingOrderCounts {
+    std::optional<qint64> waiting, status3;
+};
+WaitingOrderCounts Count_Plant_Waiting_Orders(int plant);
+
+// The production quantity of the requests of the plant in the status required up to the limit; 0 when
+// none.
+double Sum_Plant_Request_Prod_Qnt(int reqPlant, int status, DateTime upTo);
+// The production quantity of the order's requests in the status; 0 when none.
+double Sum_Order_Request_Prod_Qnt(int orderPlant, int orderNumber, int status);
+// The requests for plants other than the local one that carry a physical number (0 or more), those of
+// placeholder dispatchers (-9999999 and below) left out; in key order.
+std::vector<LoadRequestRow> Read_Requests_For_Other_Plants(int localPlant);
+// The requests required before the time that carry a physical number (0 or more). The statement stays
+// prepared: the docket pass runs it at every turn.
+std::vector<LoadRequestRow> Read_Requests_Required_Before(DateTime before);
+// True when a request other than the key, without a docket and required before the time, holds the
+// truck.
+bool Is_Truck_On_Other_Request(const QString& truckNo, int dispatcher, int number, DateTime before);

@@ -110,3 +110,18 @@ int Get_Price_List_Version(int priceList, int& version, DateTime& versionDate, D
     versionDate = q.IsEmpty() ? DateTime() : q.Fields(1).AsDateTime();
     return 0;
 }
+
+// --- reads by a filter, for callers outside the owner
+
+QList<ContractXmtKey> Read_Contracts_To_Send(int branch) {
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("select CTR_NUMBER, CTR_XMT_STATUS from %1 where CTR_XMT_STATUS >= 0 and "
+                                "CTR_BRANCH = :B order by CTR_NUMBER")
+                     .arg(Contract_Row_Shape().table()));
+    q.ParamByName(QStringLiteral("B")).setAsInteger(branch);
+    q.Open();
+    QList<ContractXmtKey> keys;
+    for (q.First(); !q.Eof(); q.Next())
+        keys.append({int(q.Fields(0).AsInteger()), int(q.Fields(1).AsInteger())});
+    return keys;
+}

@@ -4,6 +4,7 @@
 // (core/db/typed_rows.h).
 
 #include "core/db/typed_rows.h"
+#include "customers/rows/xmt_marks.h"
 
 struct ContractRow {
     int number = 0, status = 0, branch = 0, customer = 0, activeVer = 0;
@@ -70,3 +71,9 @@ std::vector<PriceLineRow> Read_Price_Lines(const QList<PriceLineKey>& keys, int 
 // The newest version of a price list dated before the given date, with that version's own date;
 // both 0 when there is none. Returns 0.
 int Get_Price_List_Version(int priceList, int& version, DateTime& versionDate, DateTime before);
+
+// --- reads by a filter, for callers outside the owner
+
+// The branch's contracts marked to go to the head office (marker 0 or more), with the marker read, in
+// number order.
+QList<ContractXmtKey> Read_Contracts_To_Send(int branch);

@@ -106,3 +106,32 @@ TEST_P(CustomersRowsTest, PriceListVersionAndItsOwnDate) {
         EXPECT_EQ(date, c.date) << c.before.toQDateTime().toString().toStdString();
     }
 }
+
+TEST_P(CustomersRowsTest, ContractsToSendAreTheBranchsMarkedOnesWithTheirMark) {
+    const QString table = Contract_Row_Shape().table();
+    const auto contract = [&](int seed, int number, int branch, const QVariant& mark) {
+        SqlRow row = Distinct_Row_Values(table, seed);
+        for (auto& [column, value] : row) {
+            if (column == QLatin1String("CTR_NUMBER"))
+                value = number;
+            else if (column == QLatin1String("CTR_BRANCH"))
+                value = branch;
+            else if (column == QLatin1String("CTR_XMT_STATUS"))
+                value = mark;
+        }
+        Insert_Sql_Row(table, row);
+    };
+    contract(3, 30, 2, 1);
+    contract(4, 12, 2, 0);
+    contract(5, 20, 2, -1);         // sent
+    contract(6, 25, 3, 0);          // another branch
+    contract(7, 26, 2, QVariant()); // never marked
+
+    const QList<ContractXmtKey> marked = Read_Contracts_To_Send(2);
+    ASSERT_EQ(marked.size(), 2);
+    EXPECT_EQ(marked[0].number, 12);
+    EXPECT_EQ(marked[0].markRead, 0);
+    EXPECT_EQ(marked[1].number, 30);
+    EXPECT_EQ(marked[1].markRead, 1);
+    EXPECT_TRUE(Read_Contracts_To_Send(4).isEmpty());
+}

@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/records/order_rows.h"
 
 #include <cmath>
 
@@ -34,11 +35,9 @@ ButtonCounts Count_App_Orders(int plant, DateTime now, int lastDays) {
 }
 
 ButtonCounts Count_Waiting_Orders(int plant) {
-    return counts(
-        QStringLiteral("select sum(case when (COR_STATUS = 2) or (COR_STATUS = 3) then 1 else 0 end),"
-                       " sum(case when (COR_STATUS = 3) then 1 else 0 end) from XQ_ORDERS"
-                       " where COR_PLANT = :P"),
-        plant);
+    const WaitingOrderCounts c = Count_Plant_Waiting_Orders(plant);
+    const auto text = [](const std::optional<qint64>& n) { return n ? QString::number(*n) : QString(); };
+    return {text(c.waiting), text(c.status3)};
 }
 
 ButtonCounts Count_Incoming_Messages(int plant) {
@@ -59,17 +58,12 @@ ButtonCounts Count_Outgoing_Messages(int plant) {
 
 DailyQuantities Daily_Order_Quantities(int plant, DateTime now) {
     const double today = std::floor(now.days());
-    const auto q =
-        Open_Sql(QStringLiteral("select sum(COR_QNT), sum(COR_QNT_SUPP) from XQ_ORDERS where"
-                                " COR_PLANT = :P and COR_REQ_DATE >= :FROM and COR_REQ_DATE < :TO"),
-                 {{"P", plant}, {"FROM", today}, {"TO", today + 1}});
-    if (q->Eof())
-        return {};
+    const OrderQntTotals totals = Sum_Orders_Required_Qnt(plant, DateTime(today), DateTime(today + 1));
     // Whole units, cut as the floor of the sum.
-    const auto whole = [](const QVariant& v) {
-        return v.isNull() ? QString() : QString::number(qint64(std::floor(v.toDouble() + 1e-9)));
+    const auto whole = [](const std::optional<double>& v) {
+        return v ? QString::number(qint64(std::floor(*v + 1e-9))) : QString();
     };
-    return {whole(q->Fields(0).Value()), whole(q->Fields(1).Value())};
+    return {whole(totals.ordered), whole(totals.supplied)};
 }
 
 QString Counter_Caption(const QString& word, const ButtonCounts& counts, const QString& newsWord) {

@@ -4,7 +4,9 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/records/docket_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/order_rows.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -293,11 +295,7 @@ std::pair<double, double> todayWindow() {
 
 double Orders_Created_Today(int plant) {
     const auto [from, to] = todayWindow();
-    const auto q =
-        Open_Sql(QStringLiteral("select sum(COR_QNT) as TOTAL_QUANTITY from XQ_ORDERS where COR_PLANT "
-                                "= :P and COR_CREATE_DATE >= :F and COR_CREATE_DATE < :T"),
-                 {{"P", plant}, {"F", from}, {"T", to}});
-    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+    return Sum_Orders_Created_Qnt(plant, DateTime(from), DateTime(to));
 }
 
 bool Is_Concrete_Item(const QString& item) {
@@ -309,15 +307,10 @@ bool Is_Concrete_Item(const QString& item) {
 double Concrete_Produced_Today(int plant) {
     const auto [from, to] = todayWindow();
     // The item's test is made here: a code whose head is no number would fail the whole statement.
-    const auto q =
-        Open_Sql(QStringLiteral("select SHD_ITEM, SHD_QNT from XQ_SHIP_DOCK where SHD_PLANT = :P and "
-                                "SHD_QNT > 0 and SHD_STATUS <> 999 and SHD_STATUS <> 1999 and "
-                                "SHD_END_PROD >= :F and SHD_END_PROD < :T"),
-                 {{"P", plant}, {"F", from}, {"T", to}});
     double total = 0;
-    for (; !q->Eof(); q->Next())
-        if (Is_Concrete_Item(q->Fields(0).AsString()))
-            total += q->Fields(1).AsFloat();
+    for (const DocketRow& d : Read_Plant_Dockets_Produced_Between(plant, DateTime(from), DateTime(to)))
+        if (Is_Concrete_Item(d.item))
+            total += d.qnt;
     return total;
 }
 

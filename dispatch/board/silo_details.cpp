@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/records/docket_rows.h"
 #include "core/records/plant_rows.h"
 
 #include <QRegularExpression>
@@ -20,10 +21,13 @@ const char* const kReadingsSql =
     "M.RM_CODE = PS.PHS_RAW_MAT_CODE where S.BUSS_PLANT = :P and S.BUSS_BU_NUMBER = :U and "
     "S.BUSS_NUM = :S and S.BUSS_SAMPLE_DATE < :TO order by S.BUSS_SAMPLE_DATE";
 
-const char* const kUsageFrom =
-    " from XQ_SHD_PQNT Q join XQ_SHIP_DOCK D on D.SHD_PLANT = Q.SDQ_PLANT and D.SHD_NUMBER = Q.SDQ_NUMBER "
-    "where Q.SDQ_PLANT = :P and Q.SDQ_SILO_CODE = :PHS and Q.SDQ_REAL_QNT > 0 and D.SHD_DATE >= :FROM and "
-    "D.SHD_DATE < :TO and D.SHD_STATUS % 100 <> 99";
+QString usageFrom() {
+    return QStringLiteral(" from XQ_SHD_PQNT Q join ") + Docket_Row_Shape().table() +
+           QStringLiteral(
+               " D on D.SHD_PLANT = Q.SDQ_PLANT and D.SHD_NUMBER = Q.SDQ_NUMBER where Q.SDQ_PLANT = "
+               ":P and Q.SDQ_SILO_CODE = :PHS and Q.SDQ_REAL_QNT > 0 and D.SHD_DATE >= :FROM and "
+               "D.SHD_DATE < :TO and D.SHD_STATUS % 100 <> 99");
+}
 
 } // namespace
 
@@ -129,23 +133,27 @@ int Silo_Gauge_Percent(double weightKg, double capacityKg) {
 }
 
 QList<SiloUsageLine> Silo_Usage(int plant, int physSilo, DateTime from, DateTime to) {
-    const auto q = Open_Sql(
-        QStringLiteral("select D.SHD_NUMBER, D.SHD_DATE, Q.SDQ_RAW_MAT, M.RM_DESCRIPTION, "
-                       "Q.SDQ_REAL_QNT") +
-            QString::fromLatin1(kUsageFrom)
-                .replace(QStringLiteral(" where"),
+    const auto q =
+        Open_Sql(QStringLiteral("select Q.SDQ_RAW_MAT, M.RM_DESCRIPTION, Q.SDQ_REAL_QNT, ") +
+                     Docket_Row_Shape().columnList(QStringLiteral("D")) +
+                     usageFrom().replace(
+                         QStringLiteral(" where"),
                          QStringLiteral(" left join XQ_RAW_MAT M on M.RM_CODE = Q.SDQ_RAW_MAT where")) +
-            QStringLiteral(" order by D.SHD_NUMBER desc"),
-        {{"P", plant}, {"PHS", physSilo}, {"FROM", from.days()}, {"TO", to.days()}});
+                     QStringLiteral(" order by D.SHD_NUMBER desc"),
+                 {{"P", plant}, {"PHS", physSilo}, {"FROM", from.days()}, {"TO", to.days()}});
+    const RowBuilder<DocketRow> docketRow(Docket_Row_Shape(), *q, QStringLiteral("D"));
     QList<SiloUsageLine> lines;
-    for (q->First(); !q->Eof(); q->Next())
-        lines.append({int(q->Fields(0).AsInteger()), q->Fields(1).AsDateTime(), int(q->Fields(2).AsInteger()),
-                      q->Fields(3).AsString(), q->Fields(4).AsFloat() / 1000});
+    DocketRow d;
+    for (q->First(); !q->Eof(); q->Next()) {
+        docketRow.fill(d);
+        lines.append({d.number, d.date, int(q->Fields(0).AsInteger()), q->Fields(1).AsString(),
+                      q->Fields(2).AsFloat() / 1000});
+    }
     return lines;
 }
 
 double Silo_Usage_Total(int plant, int physSilo, DateTime from, DateTime to) {
-    const auto q = Open_Sql(QStringLiteral("select sum(Q.SDQ_REAL_QNT)") + QString::fromLatin1(kUsageFrom),
+    const auto q = Open_Sql(QStringLiteral("select sum(Q.SDQ_REAL_QNT)") + usageFrom(),
                             {{"P", plant}, {"PHS", physSilo}, {"FROM", from.days()}, {"TO", to.days()}});
     return q->Eof() ? 0 : q->Fields(0).AsFloat() / 1000;
 }

@@ -365,8 +365,8 @@ void TXQ_Plan_obj::Get_Trucks() {
         return *it;
     };
 
-    const auto trucks = Open_Kept_Sql(
-        QStringLiteral("select %1 from XQ_TRUCKS order by TRU_ID").arg(Truck_Row_Shape().columnList()));
+    const auto trucks = Open_Kept_Sql(QStringLiteral("select %1 from %2 order by TRU_ID")
+                                          .arg(Truck_Row_Shape().columnList(), Truck_Row_Shape().table()));
     const RowBuilder<TruckRow> truckRow(Truck_Row_Shape(), *trucks);
     TruckRow t;
     for (; !trucks->Eof(); trucks->Next()) {

@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/truck_status.h"
 #include "core/runtime/log.h"
 #include "core/types/format_settings.h"
@@ -30,8 +31,9 @@ QList<TrackedOrder> Read_Trucks_On_Trip(int dispatcher) {
         Open_Sql(QStringLiteral(
                      "select TWP_TRUCK_ID, TWP_STATUS, TWP_SD_PLANT, TWP_SD_NUMBER, TWP_SD_ORDER_PLANT, "
                      "TWP_SD_ORDER_NUMBER, TWP_NEXT_STATUS_TIME, TWP_LAST_RETURN from XQ_TRC_WORK_PLAN join "
-                     "XQ_TRUCKS on TRU_ID = TWP_TRUCK_ID where TWP_STATUS >= 0 and TWP_STATUS <= 99 and "
-                     "TWP_SERIAL = 0 and TWP_SD_NUMBER > 0 and TWP_DISPATCHER = :D order by TWP_TRUCK_ID"),
+                     "%1 on TRU_ID = TWP_TRUCK_ID where TWP_STATUS >= 0 and TWP_STATUS <= 99 and "
+                     "TWP_SERIAL = 0 and TWP_SD_NUMBER > 0 and TWP_DISPATCHER = :D order by TWP_TRUCK_ID")
+                     .arg(Truck_Row_Shape().table()),
                  {{"D", dispatcher}});
     QList<TrackedOrder> orders;
     for (q->First(); !q->Eof(); q->Next()) {

@@ -7,7 +7,9 @@
 #include "core/dispatch/silo_stock.h"
 #include "core/dispatch/time_frames.h"
 #include "core/records/counters.h"
+#include "core/records/docket_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/order_rows.h"
 #include "core/records/production_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -713,7 +715,8 @@ QString textField(TQZRZQQuery& q, const char* name) {
 }
 
 std::unique_ptr<TQZRZQQuery> openRequest(int dispatcher, int number) {
-    return Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+    return Open_Sql(QStringLiteral("select * from %1 where SDT_DISPATCHER = :D and SDT_DATE = :N")
+                        .arg(Load_Request_Row_Shape().table()),
                     {{"D", dispatcher}, {"N", number}});
 }
 
@@ -740,10 +743,10 @@ void BatchUnit::clear_error_status() {
 // --- database interface
 
 QString BatchUnit::Kelvane_Interface() {
-    auto q =
-        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_REQ_PLANT = :P and SDT_PROD_UNIT = :U "
-                                "order by SDT_DISPATCHER, SDT_DATE"),
-                 {{"P", Bu_Plant}, {"U", Bu_Num}});
+    auto q = Open_Sql(QStringLiteral("select * from %1 where SDT_REQ_PLANT = :P and SDT_PROD_UNIT = :U "
+                                     "order by SDT_DISPATCHER, SDT_DATE")
+                          .arg(Load_Request_Row_Shape().table()),
+                      {{"P", Bu_Plant}, {"U", Bu_Num}});
     if (q->IsEmpty())
         return {};
     if (q->RecordCount() > 1)
@@ -1198,10 +1201,7 @@ void BatchUnit::End_Prod() {
     // The docket step of this or another plant program may build the docket meanwhile.
     bool found = false;
     for (int retry = 0;; ++retry) {
-        auto q = Open_Sql(
-            QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-            {{"P", bu_shd_plant}, {"N", Bu_Shd_number}});
-        found = !q->IsEmpty();
+        found = Docket_Exists(bu_shd_plant, Bu_Shd_number);
         if (found || retry >= 10)
             break;
         Plant_Sleep(1000);
@@ -1302,11 +1302,8 @@ void BatchUnit::Prepare_SHD_TEMP(int& shd_plant, int& shd_number, int New_sdt_st
 void BatchUnit::save_qnt(int shd_plant, int shd_number) {
     DateTime docketDate = Now();
     {
-        auto d = Open_Sql(
-            QStringLiteral("select SHD_DATE from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-            {{"P", shd_plant}, {"N", shd_number}});
-        if (d->RecordCount() == 1)
-            docketDate = DateTime(d->Fields(0).AsFloat());
+        if (const std::optional<DocketRow> d = Read_Docket(shd_plant, shd_number))
+            docketDate = d->date;
     }
     const bool byRequest = (Ticket && Ticket->ITM_WEIGH_ON_EXIT) || shd_number == 0;
     const int keyPlant = byRequest ? -Shd_Temp_Disp : shd_plant;

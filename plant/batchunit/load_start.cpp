@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/trucks.h"
 #include "core/records/counters.h"
+#include "core/records/order_rows.h"
 #include "core/records/production_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -115,7 +116,8 @@ bool prepareCard(BatchUnit& u) {
         u.Ticket = std::make_unique<BatchCard>();
     BatchCard& card = *u.Ticket;
     card.clearLines();
-    auto r = Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
+    auto r = Open_Sql(QStringLiteral("select * from %1 where SDT_DISPATCHER = :D and SDT_DATE = :N")
+                          .arg(Load_Request_Row_Shape().table()),
                       {{"D", u.Shd_Temp_Disp}, {"N", u.Shd_Temp_No}});
     r->First();
     if (r->Eof())
@@ -183,14 +185,9 @@ void markAndHandOver(BatchUnit& u) {
 // Steps 13 to 18, once the card is accepted or refused.
 void finishStart(BatchUnit& u, bool accepted) {
     if (accepted) {
-        auto q =
-            Open_Sql(QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_REQ_PLANT = :P and "
-                                    "SDT_REQ_BATCH_TERMINAL = :T and SDT_DISPATCHER = :D and SDT_DATE = :N"),
-                     {{"P", u.Bu_Plant}, {"T", u.Bu_terminal}, {"D", u.Shd_Temp_Disp}, {"N", u.Shd_Temp_No}});
-        int rows = 0;
-        for (q->First(); !q->Eof(); q->Next())
-            ++rows;
-        accepted = rows == 1;
+        // The request must still be the unit's: for its plant and the unit's terminal.
+        const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No);
+        accepted = r && r->reqPlant == u.Bu_Plant && r->reqBatchTerminal == u.Bu_terminal;
     }
     if (!accepted) {
         notAccepted(u);

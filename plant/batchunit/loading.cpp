@@ -5,6 +5,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/records/item_rows.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/ini.h"
@@ -58,18 +59,16 @@ void checkTruck(BatchUnit& u, std::function<void(bool ok)> done) {
 }
 
 int requestDocket(const BatchUnit& u) {
-    auto q = Open_Sql(
-        QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
-        {{"D", u.Shd_Temp_Disp}, {"N", u.Shd_Temp_No}});
-    return q->Eof() ? 0 : intOf(*q, "SDT_SHD_NUM");
+    const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No);
+    return r ? r->docketNumber : 0;
 }
 
 // A request the controller produced on its own, found by its physical ticket number: the unit takes it
 // as its current load. False when not exactly one request without a docket has the number.
 bool adoptRequest(BatchUnit& u, int ticket) {
-    auto q =
-        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_NUM = 0 and SDT_PHYSICAL_NUM = :T"),
-                 {{"T", ticket}});
+    auto q = Open_Sql(QStringLiteral("select * from %1 where SDT_SHD_NUM = 0 and SDT_PHYSICAL_NUM = :T")
+                          .arg(Load_Request_Row_Shape().table()),
+                      {{"T", ticket}});
     if (q->RecordCount() != 1)
         return false;
     u.Shd_Temp_Disp = intOf(*q, "SDT_DISPATCHER");

@@ -3,6 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/batch_books.h"
 #include "core/records/counters.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
@@ -54,32 +55,31 @@ struct Period {
 
 // Sets up the unit's card for what is still to supply of the order; its period start comes back in
 // bookDate.
-void prepareCard(BatchUnit& unit, TQZRZQQuery& order, DateTime& bookDate) {
-    unit.Shd_Temp_Disp = int(order.FieldByName(QStringLiteral("COR_DISPATCHER")).AsInteger());
+void prepareCard(BatchUnit& unit, const OrderRow& order, DateTime& bookDate) {
+    unit.Shd_Temp_Disp = order.dispatcher;
     unit.Shd_Temp_No = 0;
-    unit.bu_shd_plant = int(order.FieldByName(QStringLiteral("COR_REQ_PLANT")).AsInteger());
+    unit.bu_shd_plant = order.reqPlant;
     if (!unit.Ticket)
         unit.Ticket = std::make_unique<BatchCard>();
     BatchCard& card = *unit.Ticket;
     card.clearLines();
-    double trim = order.FieldByName(QStringLiteral("COR_TRIM_WATER")).AsFloat();
-    const double ratio = order.FieldByName(QStringLiteral("COR_PROD_TRIM_WATER_RATIO")).AsFloat();
+    double trim = order.trimWater;
+    const double ratio = order.prodTrimWaterRatio;
     if (ratio > 0)
         trim *= ratio;
     card.Calc_datetime = Now();
     card.Cust_code = 0;
     card.Job_site_code = 0;
-    card.Item_Code = order.FieldByName(QStringLiteral("COR_ITEM")).AsString();
+    card.Item_Code = order.item;
     card.Mix_Plant = ini::concrete::mixPlant();
     card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
 
-    card.Prod_qnt = order.FieldByName(QStringLiteral("COR_QNT")).AsFloat() -
-                    order.FieldByName(QStringLiteral("COR_QNT_SUPP")).AsFloat();
+    card.Prod_qnt = order.qnt - order.qntSupp;
     card.Trim_water_per_unit = trim;
     card.Date_time = 0;
-    card.Plant_no = int(order.FieldByName(QStringLiteral("COR_DISPATCHER")).AsInteger());
-    card.Order_plant = int(order.FieldByName(QStringLiteral("COR_PLANT")).AsInteger());
-    card.Order_num = int(order.FieldByName(QStringLiteral("COR_NUMBER")).AsInteger());
+    card.Plant_no = order.dispatcher;
+    card.Order_plant = order.plant;
+    card.Order_num = order.number;
     bookDate = Now();
     card.Batch_book = Get_Plant_Batch_Book(unit.Bu_Plant, bookDate);
     card.Returned_Shd_Qnt = 0;
@@ -88,10 +88,8 @@ void prepareCard(BatchUnit& unit, TQZRZQQuery& order, DateTime& bookDate) {
 }
 
 // One order's card into the calculation's details; the problem met, empty when none.
-QString calculateOrder(BatchUnit& unit, TQZRZQQuery& order, int mat_use_id) {
-    Log_Zolt(QStringLiteral("Run calculation on order : ") +
-                 order.FieldByName(QStringLiteral("COR_NUMBER")).AsString(),
-             0);
+QString calculateOrder(BatchUnit& unit, const OrderRow& order, int mat_use_id) {
+    Log_Zolt(QStringLiteral("Run calculation on order : ") + QString::number(order.number), 0);
     DateTime bookDate;
     prepareCard(unit, order, bookDate);
     BatchCard& card = *unit.Ticket;
@@ -107,8 +105,7 @@ QString calculateOrder(BatchUnit& unit, TQZRZQQuery& order, int mat_use_id) {
         Log_Zolt(kCalcError + problem, result == kNotActiveItem ? kLogCode : kNotFound);
         return problem;
     }
-    unit.Apply_Card_Additions(bookDate, int(order.FieldByName(QStringLiteral("COR_CUST_CODE")).AsInteger()),
-                              int(order.FieldByName(QStringLiteral("COR_SITE")).AsInteger()));
+    unit.Apply_Card_Additions(bookDate, order.customer, order.site);
     unit.Apply_Silo_Adjustments();
     card.calc_total_qnt(false, true);
     card.calc_total_qnt(true, false);
@@ -235,15 +232,13 @@ QString mailBody(const QString& subject, const Period& period, double cubes, TQZ
 // The orders of the period, the details, the totals and the mail; the last problem met.
 void calculate(BatchUnit& unit, int mat_use_id, const Period& period, int& orders, double& cubes,
                QString& problem) {
-    auto q =
-        Open_Sql(QStringLiteral("select * from XQ_ORDERS where COR_PLANT = :P and COR_STATUS <> 100 and "
-                                "COR_REQ_DATE >= :F and COR_REQ_DATE <= :T order by COR_PLANT, COR_NUMBER"),
-                 {{"P", unit.Bu_Plant}, {"F", period.from.days()}, {"T", period.to.days()}});
-    Log_Zolt(QStringLiteral("RunCalculationForOrder: ") + QString::number(q->RecordCount()) +
+    const std::vector<OrderRow> found =
+        Read_Plant_Orders_Required_Between(unit.Bu_Plant, period.from, period.to);
+    Log_Zolt(QStringLiteral("RunCalculationForOrder: ") + QString::number(found.size()) +
                  QStringLiteral(" orders found"),
              0);
-    for (q->First(); !q->Eof(); q->Next()) {
-        const QString orderProblem = calculateOrder(unit, *q, mat_use_id);
+    for (const OrderRow& order : found) {
+        const QString orderProblem = calculateOrder(unit, order, mat_use_id);
         if (!orderProblem.isEmpty())
             problem = orderProblem;
     }

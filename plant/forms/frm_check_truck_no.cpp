@@ -2,7 +2,9 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -157,11 +159,11 @@ void Tfrm_Check_Truck_No::FormShow() {
     // The trucks of the plant's current work plan.
     const int plant = ini::concrete::plant();
 
-    slct_truck_id->Sel_Sql = {
-        QStringLiteral("Select TRU_ID as CODE,TRU_NO as TRUCK_NO  from XQ_TRUCKS,XQ_TRC_WORK_PLAN "),
-        QStringLiteral(" WHERE TRU_ID = TWP_TRUCK_ID "),
-        QStringLiteral(" and TWP_PLANT = ") + QString::number(plant),
-        QStringLiteral(" and TWP_SERIAL = 0 and TRU_ID>0 ")};
+    slct_truck_id->Sel_Sql = {QStringLiteral("Select TRU_ID as CODE,TRU_NO as TRUCK_NO  from ") +
+                                  Truck_Row_Shape().table() + QStringLiteral(",XQ_TRC_WORK_PLAN "),
+                              QStringLiteral(" WHERE TRU_ID = TWP_TRUCK_ID "),
+                              QStringLiteral(" and TWP_PLANT = ") + QString::number(plant),
+                              QStringLiteral(" and TWP_SERIAL = 0 and TRU_ID>0 ")};
     slct_truck_id->setText(QString::number(SDT_TRUCK_ID));
     if (SDT_TRUCK_ID > 0)
         slct_truck_id->Do_Tran(slct_truck_id);
@@ -285,11 +287,7 @@ bool Tfrm_Check_Truck_No::Truck_Exists(const QString& truckNo) const {
 }
 
 bool Tfrm_Check_Truck_No::Already_buzy(int dispatcher, int requestNumber, const QString& truckNo) const {
-    return !Open_Sql(QStringLiteral(
-                         "select SDT_DATE from XQ_SHD_TEMP where not (SDT_DISPATCHER = :D and SDT_DATE = "
-                         ":N) and SDT_TRUCK_NO = :T and SDT_SHD_NUM = 0 and SDT_REQ_DATE < :NOW"),
-                     {{"D", dispatcher}, {"N", requestNumber}, {"T", truckNo}, {"NOW", Now().days()}})
-                ->Eof();
+    return Is_Truck_On_Other_Request(truckNo, dispatcher, requestNumber, Now());
 }
 
 void Tfrm_Check_Truck_No::bt_OkClick() {

@@ -12,7 +12,9 @@
 #include "core/forms/modal.h"
 #include "core/forms/pass_form.h"
 #include "core/forms/wrap_row.h"
+#include "core/records/docket_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/order_rows.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -1756,11 +1758,7 @@ void TFrm_LDispatch::Open_Shd_Manag(int operation, bool fromDispatch, int dispat
 }
 
 void TFrm_LDispatch::btn_print_LastClick() {
-    const auto q =
-        Open_Sql(QStringLiteral("select max(SHD_NUMBER) as LAST_TKT from XQ_SHIP_DOCK where SHD_PLANT "
-                                "= :P and SHD_STATUS > 0"),
-                 {{"P", local_Plant}});
-    const int last = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    const int last = Last_Docket_Number(local_Plant);
     if (last > 0)
         Report_Service().Print_Ship_Dock(local_Plant, last, 2, 0, QString(), QString(), true, 0);
 }
@@ -1798,11 +1796,8 @@ void TFrm_LDispatch::Show_Orders(bool filterClientOrders) {
                   {QStringLiteral("plant_locate_prm"), plant},
                   {QStringLiteral("order_locate_prm"), order}};
     if (filterClientOrders) {
-        const auto q = Open_Sql(
-            QStringLiteral("select COR_CUST_CODE from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-            {{"P", plant}, {"N", order}});
-        if (!q->Eof())
-            p.insert(QStringLiteral("client_locate_prm"), int(q->Fields(0).AsInteger()));
+        if (const std::optional<OrderRow> o = Read_Order(plant, order))
+            p.insert(QStringLiteral("client_locate_prm"), o->customer);
     }
     openBoardScreen(QStringLiteral("Btn_Orders"), ui->Btn_Orders->text(),
                     QStringLiteral("TFrm_Cus_Orders_View"), p);

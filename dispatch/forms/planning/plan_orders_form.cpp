@@ -1,5 +1,6 @@
 #include "dispatch/forms/planning/plan_orders_form.h"
 
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
 #include "core/records/plant_rows.h"
@@ -311,12 +312,14 @@ void TFrm_Plan_Orders::showEvent(QShowEvent* event) {
             const QString dispatcher = QString::number(active_dispatcher);
             const bool today = Time_Frame->Start_Date_Time.dayNumber() == now.dayNumber();
             slct_truck->Sel_Sql = {
-                today ? QStringLiteral("SELECT TWP_TRUCK_ID,TRU_NO from XQ_TRUCKS,XQ_TRC_WORK_PLAN  where "
-                                       "TWP_TRUCK_ID = TRU_ID and (TWP_SERIAL=0 or TWP_SERIAL=") +
+                today ? QStringLiteral("SELECT TWP_TRUCK_ID,TRU_NO from ") + Truck_Row_Shape().table() +
+                            QStringLiteral(",XQ_TRC_WORK_PLAN  where "
+                                           "TWP_TRUCK_ID = TRU_ID and (TWP_SERIAL=0 or TWP_SERIAL=") +
                             QString::number(now.dayNumber()) + QStringLiteral(") and TWP_DISPATCHER=") +
                             dispatcher
-                      : QStringLiteral("SELECT TWP_TRUCK_ID,TRU_NO from XQ_TRUCKS,XQ_TRC_WORK_PLAN  where "
-                                       "TWP_TRUCK_ID = TRU_ID and TWP_SERIAL=") +
+                      : QStringLiteral("SELECT TWP_TRUCK_ID,TRU_NO from ") + Truck_Row_Shape().table() +
+                            QStringLiteral(",XQ_TRC_WORK_PLAN  where "
+                                           "TWP_TRUCK_ID = TRU_ID and TWP_SERIAL=") +
                             QString::number(Time_Frame->Start_Date_Time.dayNumber()) +
                             QStringLiteral(" and TWP_DISPATCHER=") + dispatcher};
         }

@@ -2,6 +2,7 @@
 
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -45,8 +46,8 @@ QString emptySelectText() {
 // The destination picker over users or over the trucks that carry a terminal.
 void pointPicker(TSlctAdo* picker, bool trucks) {
     if (trucks) {
-        picker->Sel_Sql = {
-            QStringLiteral("select TRU_ID as CODE, TRU_NO as NAME from XQ_TRUCKS where TRU_GPS_CODE > 0 ")};
+        picker->Sel_Sql = {QStringLiteral("select TRU_ID as CODE, TRU_NO as NAME from ") +
+                           Truck_Row_Shape().table() + QStringLiteral(" where TRU_GPS_CODE > 0 ")};
         picker->Loc_Sql = QStringLiteral(" and TRU_ID =");
     } else {
         picker->Sel_Sql = {
