@@ -1,5 +1,7 @@
 #include "core/records/order_rows.h"
 
+#include "core/db/kept_statements.h"
+
 const RowShape<OrderRow>& Order_Row_Shape() {
     using R = OrderRow;
     static const RowShape<R> shape(QStringLiteral("XQ_ORDERS"),
@@ -125,4 +127,34 @@ std::optional<LoadRequestRow> Read_Load_Request(int dispatcher, int number, int 
 QHash<LoadRequestKey, LoadRequestRow> Read_Load_Requests(const QList<LoadRequestKey>& keys, int dbNumber) {
     return Load_Request_Row_Shape().readPairKeyed(keys, &LoadRequestRow::dispatcher, &LoadRequestRow::number,
                                                   dbNumber);
+}
+
+const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape() {
+    using R = OrderAdditionRow;
+    static const RowShape<R> shape(
+        QStringLiteral("XQ_ORD_ADDITION"),
+        {QStringLiteral("CORA_PLANT"), QStringLiteral("CORA_NUMBER"), QStringLiteral("CORA_CODE")},
+        {
+            {"CORA_PLANT", &R::plant},
+            {"CORA_NUMBER", &R::number},
+            {"CORA_CODE", &R::code},
+            {"CORA_ITEM", &R::item},
+            {"CORA_QNT", &R::qnt},
+            {"CORA_EXPLAIN", &R::explain},
+            {"CORA_ADDITION_TYPE", &R::additionType},
+        });
+    return shape;
+}
+
+QList<OrderAdditionRow> Read_Order_Additions(int plant, int number) {
+    const RowShape<OrderAdditionRow>& shape = Order_Addition_Row_Shape();
+    static const QString sql =
+        QStringLiteral("select ") + shape.columnList() + QStringLiteral(" from ") + shape.table() +
+        QStringLiteral(" where CORA_PLANT = :P and CORA_NUMBER = :N order by CORA_CODE");
+    const auto q = Open_Kept_Sql(sql, {{"P", plant}, {"N", number}});
+    QList<OrderAdditionRow> rows;
+    const RowBuilder<OrderAdditionRow> builder(shape, *q);
+    for (; !q->Eof(); q->Next())
+        rows << builder.build();
+    return rows;
 }

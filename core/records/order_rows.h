@@ -113,3 +113,18 @@ const RowShape<LoadRequestRow>& Load_Request_Row_Shape();
 std::optional<LoadRequestRow> Read_Load_Request(int dispatcher, int number, int dbNumber = 0);
 // The requests of the keys by key; a key no request has is missing.
 QHash<LoadRequestKey, LoadRequestRow> Read_Load_Requests(const QList<LoadRequestKey>& keys, int dbNumber = 0);
+
+// One addition of an order (XQ_ORD_ADDITION). A code above 0 is a customer addition, below 0 a
+// carrier's (its code negated).
+struct OrderAdditionRow {
+    int plant = 0, number = 0, code = 0;
+    QString item;
+    double qnt = 0;
+    QString explain;
+    QString additionType; // "D": delivered with each docket of the order
+};
+
+const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape();
+// The order's additions by code. One statement, kept prepared: the price run reads them for every
+// docket of an order.
+QList<OrderAdditionRow> Read_Order_Additions(int plant, int number);
