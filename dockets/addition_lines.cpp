@@ -1,7 +1,9 @@
 #include "dockets/addition_lines.h"
 
 #include "core/db/db_statements.h"
+#include "core/records/docket_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/text_clean.h"
 #include "core/values/value_readers.h"
 #include "orders/requests/load_request_entry.h"
@@ -72,19 +74,14 @@ const AdditionGridKind& Change_Dest_Additions() {
 
 QList<AdditionGridLine> AdditionLines::Docket_Lines(int plant, int number, QChar type, int valueTable) {
     QList<AdditionGridLine> lines;
-    for (auto q =
-             Open_Sql(QStringLiteral("select SDA_CODE, SDA_ITEM, SDA_QNT, SDA_EXPLAIN from XQ_SHD_ADDITION "
-                                     "where SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = :T "
-                                     "order by SDA_CODE"),
-                      {{"P", plant}, {"N", number}, {"T", QString(type)}});
-         !q->Eof(); q->Next()) {
+    for (const DocketAdditionRow& a : Read_Docket_Additions(plant, number, QString(type))) {
         AdditionGridLine l;
-        l.code = int(q->Fields(0).AsInteger());
+        l.code = a.code;
         l.codeDesc = codeDescription(valueTable, l.code);
-        l.item = q->Fields(1).AsString().trimmed();
+        l.item = a.item.trimmed();
         l.itemDesc = itemDescription(l.item);
-        l.qnt = QString::number(q->Fields(2).AsFloat());
-        l.explain = q->Fields(3).AsString();
+        l.qnt = QString::number(a.qnt);
+        l.explain = a.explain;
         lines << l;
     }
     return lines;
@@ -92,18 +89,14 @@ QList<AdditionGridLine> AdditionLines::Docket_Lines(int plant, int number, QChar
 
 QList<AdditionGridLine> AdditionLines::Order_Lines(int plant, int number, int valueTable) {
     QList<AdditionGridLine> lines;
-    for (auto q = Open_Sql(
-             QStringLiteral("select CORA_CODE, CORA_ITEM, CORA_QNT, CORA_EXPLAIN from XQ_ORD_ADDITION "
-                            "where CORA_PLANT = :P and CORA_NUMBER = :N order by CORA_CODE"),
-             {{"P", plant}, {"N", number}});
-         !q->Eof(); q->Next()) {
+    for (const OrderAdditionRow& a : Read_Order_Additions(plant, number)) {
         AdditionGridLine l;
-        l.code = int(q->Fields(0).AsInteger());
+        l.code = a.code;
         l.codeDesc = codeDescription(valueTable, l.code);
-        l.item = q->Fields(1).AsString().trimmed();
+        l.item = a.item.trimmed();
         l.itemDesc = itemDescription(l.item);
-        l.qnt = QString::number(q->Fields(2).AsFloat());
-        l.explain = q->Fields(3).AsString();
+        l.qnt = QString::number(a.qnt);
+        l.explain = a.explain;
         lines << l;
     }
     return lines;

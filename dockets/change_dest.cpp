@@ -6,6 +6,7 @@
 #include "core/dispatch/docket_notes.h"
 #include "core/dispatch/silo_stock.h"
 #include "core/records/counters.h"
+#include "core/records/docket_rows.h"
 #include "core/records/docket_writes.h"
 #include "core/records/item_rows.h"
 #include "core/records/lookups.h"
@@ -124,15 +125,9 @@ SqlRow replacementRow(TQZRZQQuery& old, const OrderRow& order, int plant, int nu
 
 // The replacement takes the old docket's technical additions, its raw-material rows and production.
 void moveWholeLoad(const ChangeDestInput& in, int newPlant, int newNumber) {
-    const auto t =
-        Open_Sql(QStringLiteral("select SDA_CODE, SDA_ITEM, SDA_QNT from XQ_SHD_ADDITION where "
-                                "SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'T' order by SDA_CODE"),
-                 {{"P", in.plant}, {"N", in.number}});
-    for (t->First(); !t->Eof(); t->Next())
-        Insert_Docket_Addition(newPlant, newNumber, QStringLiteral("T"),
-                               int(t->FieldByName(QStringLiteral("SDA_CODE")).AsInteger()),
-                               t->FieldByName(QStringLiteral("SDA_ITEM")).AsString(),
-                               double(Trunc_Exact(t->FieldByName(QStringLiteral("SDA_QNT")).AsFloat())));
+    for (const DocketAdditionRow& t : Read_Docket_Additions(in.plant, in.number, QStringLiteral("T")))
+        Insert_Docket_Addition(newPlant, newNumber, QStringLiteral("T"), t.code, t.item,
+                               double(Trunc_Exact(t.qnt)));
     Move_Docket_Raw_Qnt(in.plant, in.number, newPlant, newNumber);
     Write_Docket_Qnt_Prod(in.plant, in.number, 0);
     if (in.cancelFirstTransport)
@@ -302,9 +297,9 @@ QString Change_Dest_Credit_Check(int orderPlant, int orderNumber, double totalQt
 
 bool Replace_Shd_Order(int oldPlant, int oldNumber, int& newNumber, int& newPlant, double creditQty,
                        int localPlant, int newOrderNo, int newOrderPlant) {
-    const auto old =
-        Open_Sql(QStringLiteral("select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                 {{"P", oldPlant}, {"N", oldNumber}});
+    const auto old = Open_Sql(QStringLiteral("select * from ") + Docket_Row_Shape().table() +
+                                  QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                              {{"P", oldPlant}, {"N", oldNumber}});
     const std::optional<OrderRow> order = Read_Order(newOrderPlant, newOrderNo);
     if (old->Eof() || !order)
         return false;

@@ -4,6 +4,7 @@
 #include "core/dispatch/trucks.h"
 #include "core/money/customer_debt.h"
 #include "core/records/counters.h"
+#include "core/records/docket_rows.h"
 #include "core/records/docket_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
@@ -14,7 +15,8 @@
 namespace {
 
 std::unique_ptr<TQZRZQQuery> readDocket(int plant, int number) {
-    return Open_Sql(QStringLiteral("select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
+    return Open_Sql(QStringLiteral("select * from ") + Docket_Row_Shape().table() +
+                        QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"),
                     {{"P", plant}, {"N", number}});
 }
 
@@ -129,37 +131,28 @@ bool Post_Shd_To_Order(int plant, int number, bool reverse, bool whole, double q
 
 void Copy_Shd_Additions_Reversed(int sourcePlant, int sourceNumber, bool onlyCustomer, int counterNumber,
                                  int counterPlant) {
-    const QString only = onlyCustomer ? QStringLiteral(" and SDA_TYPE = 'C'") : QString();
-    const auto q =
-        Open_Sql(QStringLiteral("select SDA_TYPE, SDA_CODE, SDA_ITEM, SDA_AMMOUNT, SDA_QNT, "
-                                "SDA_CALC_QNT, SDA_EXPLAIN from XQ_SHD_ADDITION where SDA_PLANT = :P "
-                                "and SDA_NUMBER = :N") +
-                     only + QStringLiteral(" order by SDA_TYPE, SDA_CODE"),
-                 {{"P", sourcePlant}, {"N", sourceNumber}});
-    for (q->First(); !q->Eof(); q->Next()) {
-        const Source a{*q};
+    for (const DocketAdditionRow& a :
+         Read_Docket_Additions(sourcePlant, sourceNumber, onlyCustomer ? QStringLiteral("C") : QString())) {
         // The explanation column holds 50 characters: the mark is kept whole, the text gives way.
         const QString mark = QStringLiteral(" Canceling record");
-        const QString explain = a.s("SDA_EXPLAIN").toString().trimmed().left(50 - mark.size()) + mark;
+        const QString explain = a.explain.trimmed().left(50 - mark.size()) + mark;
         Insert_Docket_Addition_Row({{QStringLiteral("SDA_PLANT"), counterPlant},
                                     {QStringLiteral("SDA_NUMBER"), counterNumber},
-                                    {QStringLiteral("SDA_TYPE"), a.s("SDA_TYPE")},
-                                    {QStringLiteral("SDA_CODE"), a.s("SDA_CODE")},
-                                    {QStringLiteral("SDA_ITEM"), a.s("SDA_ITEM")},
-                                    {QStringLiteral("SDA_AMMOUNT"), -a.i("SDA_AMMOUNT")},
-                                    {QStringLiteral("SDA_QNT"), -a.f("SDA_QNT")},
-                                    {QStringLiteral("SDA_CALC_QNT"), -a.f("SDA_CALC_QNT")},
+                                    {QStringLiteral("SDA_TYPE"), a.type},
+                                    {QStringLiteral("SDA_CODE"), a.code},
+                                    {QStringLiteral("SDA_ITEM"), a.item},
+                                    {QStringLiteral("SDA_AMMOUNT"), -a.amount},
+                                    {QStringLiteral("SDA_QNT"), -a.qnt},
+                                    {QStringLiteral("SDA_CALC_QNT"), -a.calcQnt},
                                     {QStringLiteral("SDA_EXPLAIN"), explain}});
     }
 }
 
 void Change_Truck_Destination(int oldPlant, int oldNumber, int newNumber, int newPlant) {
-    const auto q = Open_Sql(
-        QStringLiteral("select SHD_TRUCK_NO from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-        {{"P", oldPlant}, {"N", oldNumber}});
-    if (q->Eof())
+    const std::optional<DocketRow> old = Read_Docket(oldPlant, oldNumber);
+    if (!old)
         return;
-    const QString truckNo = q->FieldByName(QStringLiteral("SHD_TRUCK_NO")).AsString();
+    const QString truckNo = old->truckNo;
     int truckId = 0;
     if (truckNo.isEmpty() || !Get_Truck_ID(truckNo, truckId) || truckId <= 0)
         return;

@@ -6,6 +6,7 @@
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/trucks.h"
+#include "core/records/docket_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
 #include "dockets/docket_status.h"
@@ -49,8 +50,9 @@ int wholeOr(const QString& text, int fallback) {
 
 bool truckHadLaterTrip(const CloseDocket& d, DateTime ret) {
     const auto q = Open_Sql(
-        QStringLiteral("select SHD_NUMBER from XQ_SHIP_DOCK where SHD_CANCEL_REF = 0 and "
-                       "SHD_DATE <= :R and SHD_DATE > :D and SHD_TRUCK_NO = :T"),
+        QStringLiteral("select SHD_NUMBER from ") + Docket_Row_Shape().table() +
+            QStringLiteral(
+                " where SHD_CANCEL_REF = 0 and SHD_DATE <= :R and SHD_DATE > :D and SHD_TRUCK_NO = :T"),
         {{"R", ret.days()}, {"D", d.row.date.addDays(kSameLoadMargin).days()}, {"T", d.row.truckNo}});
     return !q->Eof();
 }

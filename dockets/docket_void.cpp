@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/docket_notes.h"
 #include "core/records/docket_writes.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
@@ -33,10 +34,10 @@ VoidState readState(int plant, int number) {
     VoidState s;
     s.row = Read_Docket(plant, number);
     if (s.row) {
-        const auto q = Open_Sql(
-            QStringLiteral(
-                "select SHD_EXTERNAL_SUPP from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-            {{"P", plant}, {"N", number}});
+        const auto q =
+            Open_Sql(QStringLiteral("select SHD_EXTERNAL_SUPP from ") + Docket_Row_Shape().table() +
+                         QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"),
+                     {{"P", plant}, {"N", number}});
         s.externalSupp = int(q->FieldByName(QStringLiteral("SHD_EXTERNAL_SUPP")).AsInteger());
     }
     return s;
@@ -57,8 +58,9 @@ QStringList stateRefusals(const VoidState& s) {
 
 bool underProduction(int plant, int number) {
     // The first request of the docket in key order.
-    const auto q = Open_Sql(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_SHD_PLANT = :P and "
-                                           "SDT_SHD_NUM = :N order by SDT_DISPATCHER, SDT_DATE"),
+    const auto q = Open_Sql(QStringLiteral("select SDT_STATUS from ") + Load_Request_Row_Shape().table() +
+                                QStringLiteral(" where SDT_SHD_PLANT = :P and SDT_SHD_NUM = :N "
+                                               "order by SDT_DISPATCHER, SDT_DATE"),
                             {{"P", plant}, {"N", number}});
     return !q->Eof() && q->FieldByName(QStringLiteral("SDT_STATUS")).AsInteger() >= kRequestInProduction;
 }
@@ -160,9 +162,9 @@ CreditProposal Prepare_Credit(int plant, int number, int dispatcher, bool localD
     // Credits are counter dockets of the same order that refer to this docket, with negative
     // quantities.
     const auto q =
-        Open_Sql(QStringLiteral("select sum(SHD_QNT) as credited_qty from XQ_SHIP_DOCK where "
-                                "SHD_ORDER_PLANT = :order_plant and SHD_ORDER_NO = :order_no and "
-                                "SHD_CANCEL_REF = :cancel_ref"),
+        Open_Sql(QStringLiteral("select sum(SHD_QNT) as credited_qty from ") + Docket_Row_Shape().table() +
+                     QStringLiteral(" where SHD_ORDER_PLANT = :order_plant and SHD_ORDER_NO = :order_no and "
+                                    "SHD_CANCEL_REF = :cancel_ref"),
                  {{"order_plant", d->orderPlant}, {"order_no", d->orderNumber}, {"cancel_ref", number}});
     p.creditable = d->qnt + q->FieldByName(QStringLiteral("credited_qty")).AsFloat();
     if (p.creditable <= 0) {

@@ -6,12 +6,14 @@
 #include "core/db/db_statements.h"
 #include "core/records/item_rows.h"
 #include "core/records/lookups.h"
+#include "core/records/order_rows.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
 #include "core/runtime/text_clean.h"
 #include "core/values/value_readers.h"
+#include "customers/rows/contract_rows.h"
 #include "engines/pricing/item_price.h"
 #include "orders/requests/manual_staging.h"
 
@@ -60,14 +62,12 @@ QString pricingMessage(const QString& item) {
 
 // The price rules: the item must have a price, each customer addition's item a price line.
 QString pricingRefusal(const ManualEntry& e, const ManualEntryBoxes& b) {
-    const auto c = Open_Sql(QStringLiteral("select CTR_ALLOW_SUP_NO_PRICE, CTR_STATUS from XQ_CONTRACTS "
-                                           "where CTR_NUMBER = :C"),
-                            {{"C", e.SDT_CONTRACT}});
-    if (c->Eof())
+    const std::optional<ContractRow> c = Read_Contract_Row(e.SDT_CONTRACT);
+    if (!c)
         return QStringLiteral("Contract Not found in DataBase");
-    if (!valueOk(kContractStatuses, int(c->Fields(1).AsInteger())))
+    if (!valueOk(kContractStatuses, c->status))
         return QStringLiteral("Selected Contract Is Not In An Active Status");
-    if (c->Fields(0).AsString().trimmed() != QLatin1String("F"))
+    if (c->allowSupplyWithoutPrice.trimmed() != QLatin1String("F"))
         return {};
     if (!priced(e.SDT_CONTRACT, e.SDT_SHD_PLANT, e.SDT_ITEM, true))
         return pricingMessage(e.SDT_ITEM);
@@ -386,9 +386,9 @@ int Clear_Manual_Entries(int dispatcher, int orderPlant, int orderNumber) {
 }
 
 std::optional<ManualEntry> Load_Manual_Entry(int dispatcher, int key) {
-    const auto q =
-        Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :K"),
-                 {{"D", dispatcher}, {"K", key}});
+    const auto q = Open_Sql(QStringLiteral("select * from ") + Load_Request_Row_Shape().table() +
+                                QStringLiteral(" where SDT_DISPATCHER = :D and SDT_DATE = :K"),
+                            {{"D", dispatcher}, {"K", key}});
     if (q->Eof())
         return std::nullopt;
     auto i = [&q](const char* c) { return int(q->FieldByName(QLatin1String(c)).AsInteger()); };
@@ -446,18 +446,10 @@ void Order_Manual_Additions(int orderPlant, int orderNumber, QList<AdditionGridL
                             QList<AdditionGridLine>& carrier) {
     customer.clear();
     carrier.clear();
-    for (auto q = Open_Sql(
-             QStringLiteral("select CORA_CODE, CORA_ITEM, CORA_QNT, CORA_EXPLAIN from XQ_ORD_ADDITION "
-                            "where CORA_PLANT = :P and CORA_NUMBER = :N order by CORA_CODE"),
-             {{"P", orderPlant}, {"N", orderNumber}});
-         !q->Eof(); q->Next()) {
-        const int code = int(q->Fields(0).AsInteger());
-        const QString item = q->Fields(1).AsString();
-        const double qnt = q->Fields(2).AsFloat();
-        const QString explain = q->Fields(3).AsString();
-        if (code > 0)
-            customer << gridLine(3203, code, item, qnt, explain);
+    for (const OrderAdditionRow& a : Read_Order_Additions(orderPlant, orderNumber)) {
+        if (a.code > 0)
+            customer << gridLine(3203, a.code, a.item, a.qnt, a.explain);
         else
-            carrier << gridLine(3604, -code, item, qnt, explain);
+            carrier << gridLine(3604, -a.code, a.item, a.qnt, a.explain);
     }
 }

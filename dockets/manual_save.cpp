@@ -9,6 +9,7 @@
 #include "core/money/settlement.h"
 #include "core/records/counters.h"
 #include "core/records/docket_writes.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
@@ -196,9 +197,9 @@ ManualSaveResult Save_Manual_Dockets(const ManualSave& s) {
     ManualSaveResult result;
     QList<int> customers; // regular customers, in the order met
     for (int key : s.keys) {
-        Staged t{
-            Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :K"),
-                     {{"D", s.stagingDispatcher}, {"K", key}})};
+        Staged t{Open_Sql(QStringLiteral("select * from ") + Load_Request_Row_Shape().table() +
+                              QStringLiteral(" where SDT_DISPATCHER = :D and SDT_DATE = :K"),
+                          {{"D", s.stagingDispatcher}, {"K", key}})};
         // An entry deleted meanwhile (another window of the same user) is no longer there to save.
         if (t.q->Eof())
             continue;

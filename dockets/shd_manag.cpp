@@ -43,17 +43,13 @@ void applyAdditionBooks(BatchCard& card, int plant, int number) {
         int factor;
     };
     std::vector<Book> books;
-    for (auto q =
-             Open_Sql(QStringLiteral("select SDA_CODE, SDA_QNT from XQ_SHD_ADDITION where SDA_PLANT = :P "
-                                     "and SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE > 0 "
-                                     "order by SDA_CODE"),
-                      {{"P", plant}, {"N", number}});
-         !q->Eof(); q->Next()) {
+    for (const DocketAdditionRow& a : Read_Docket_Additions(plant, number, QStringLiteral("C"))) {
+        if (a.code <= 0)
+            continue;
         int book = 0;
-        Get_Val_Fld_Int(kCustomerAdditionTable, q->FieldByName(QStringLiteral("SDA_CODE")).AsInteger(),
-                        QStringLiteral("OPERATION_BOOK_NUMBER"), book);
+        Get_Val_Fld_Int(kCustomerAdditionTable, a.code, QStringLiteral("OPERATION_BOOK_NUMBER"), book);
         if (book > 0)
-            books.push_back({book, int(Delphi_Round(q->FieldByName(QStringLiteral("SDA_QNT")).AsFloat()))});
+            books.push_back({book, int(Delphi_Round(a.qnt))});
     }
     for (const Book& b : books)
         card.Modify_book(b.book, b.factor, true, false);

@@ -1,6 +1,7 @@
 #include "core/records/docket_rows.h"
 
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 
 const RowShape<DocketRow>& Docket_Row_Shape() {
     using R = DocketRow;
@@ -180,4 +181,49 @@ int Last_Docket_Number(int plant) {
                      .arg(Docket_Row_Shape().table()),
                  {{"P", plant}});
     return q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+}
+
+std::optional<DocketRow> Read_Docket_Kept(int plant, int number) {
+    const RowShape<DocketRow>& shape = Docket_Row_Shape();
+    static const QString sql = QStringLiteral("select ") + shape.columnList() + QStringLiteral(" from ") +
+                               shape.table() + QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N");
+    const auto q = Open_Kept_Sql(sql, {{"P", plant}, {"N", number}});
+    if (q->Eof())
+        return std::nullopt;
+    return RowBuilder<DocketRow>(shape, *q).build();
+}
+
+const RowShape<DocketAdditionRow>& Docket_Addition_Row_Shape() {
+    using R = DocketAdditionRow;
+    static const RowShape<R> shape(QStringLiteral("XQ_SHD_ADDITION"),
+                                   {QStringLiteral("SDA_PLANT"), QStringLiteral("SDA_NUMBER"),
+                                    QStringLiteral("SDA_TYPE"), QStringLiteral("SDA_CODE")},
+                                   {
+                                       {"SDA_PLANT", &R::plant},
+                                       {"SDA_NUMBER", &R::number},
+                                       {"SDA_TYPE", &R::type},
+                                       {"SDA_CODE", &R::code},
+                                       {"SDA_ITEM", &R::item},
+                                       {"SDA_QNT", &R::qnt},
+                                       {"SDA_CALC_QNT", &R::calcQnt},
+                                       {"SDA_AMMOUNT", &R::amount},
+                                       {"SDA_AMMOUNT_BASE", &R::amountBase},
+                                       {"SDA_EXPLAIN", &R::explain},
+                                   });
+    return shape;
+}
+
+QList<DocketAdditionRow> Read_Docket_Additions(int plant, int number, const QString& type) {
+    const RowShape<DocketAdditionRow>& shape = Docket_Addition_Row_Shape();
+    static const QString head = QStringLiteral("select ") + shape.columnList() + QStringLiteral(" from ") +
+                                shape.table() + QStringLiteral(" where SDA_PLANT = :P and SDA_NUMBER = :N");
+    static const QString all = head + QStringLiteral(" order by SDA_TYPE, SDA_CODE");
+    static const QString ofType = head + QStringLiteral(" and SDA_TYPE = :T order by SDA_TYPE, SDA_CODE");
+    const auto q = type.isEmpty() ? Open_Kept_Sql(all, {{"P", plant}, {"N", number}})
+                                  : Open_Kept_Sql(ofType, {{"P", plant}, {"N", number}, {"T", type}});
+    QList<DocketAdditionRow> rows;
+    const RowBuilder<DocketAdditionRow> builder(shape, *q);
+    for (; !q->Eof(); q->Next())
+        rows << builder.build();
+    return rows;
 }

@@ -110,3 +110,25 @@ bool Docket_Exists(int plant, int number);
 std::vector<DocketRow> Read_Plant_Dockets_Produced_Between(int plant, DateTime from, DateTime to);
 // The highest number of the plant's dockets whose status is above 0; 0 when none.
 int Last_Docket_Number(int plant);
+
+// The same read of one docket with a statement kept prepared on the server, for the runs that read a
+// docket for each docket they price or post.
+std::optional<DocketRow> Read_Docket_Kept(int plant, int number);
+
+// One addition of a docket (XQ_SHD_ADDITION): type 'C' customer, 'P' carrier, 'T' technical; a code
+// below 0 is one the price run generated. Amounts in hundredths.
+struct DocketAdditionRow {
+    int plant = 0, number = 0;
+    QString type;
+    int code = 0;
+    QString item;
+    double qnt = 0;
+    double calcQnt = 0;
+    qint64 amount = 0, amountBase = 0;
+    QString explain;
+};
+
+const RowShape<DocketAdditionRow>& Docket_Addition_Row_Shape();
+// The docket's additions by type and code, only those of the type when one is given. One statement,
+// kept prepared: the price run reads them for every docket.
+QList<DocketAdditionRow> Read_Docket_Additions(int plant, int number, const QString& type = {});

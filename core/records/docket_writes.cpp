@@ -5,6 +5,8 @@
 #include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
 
+#include <array>
+
 void Insert_Ship_Docket(const SqlRow& columns) {
     // Kept prepared on the server too: the plant writes a docket of the same columns every load.
     QStringList names;
@@ -130,4 +132,111 @@ bool Mark_Docket_Resent(int plant, int number, int statusRead) {
     return Exec_Sql(QStringLiteral("update XQ_SHIP_DOCK set SHD_STATUS = :NEW where SHD_PLANT = :P and "
                                    "SHD_NUMBER = :N and SHD_STATUS = :OLD"),
                     {{"NEW", 1000 - statusRead}, {"P", plant}, {"N", number}, {"OLD", statusRead}}) > 0;
+}
+
+struct DocketPriceWrites::Statements {
+    enum Kind { kDeleteGenerated, kInsertGenerated, kCarrierAddition, kCustomerAddition, kKinds };
+    std::array<std::unique_ptr<TQZRZQQuery>, kKinds> fixed;
+    std::array<std::unique_ptr<TQZRZQQuery>, 2> docket;
+    std::array<QStringList, 2> docketColumns;
+
+    TQZRZQQuery& statement(Kind k, const char* text, SqlParams params) {
+        std::unique_ptr<TQZRZQQuery>& q = fixed[size_t(k)];
+        if (!q) {
+            q = std::make_unique<TQZRZQQuery>();
+            q->setDatabaseNumber(0);
+            q->setSqlText(QString::fromLatin1(text));
+            Keep_On_Server(*q);
+        }
+        for (const auto& [name, value] : params)
+            q->ParamByName(QString::fromLatin1(name)).setValue(value);
+        return *q;
+    }
+};
+
+DocketPriceWrites::DocketPriceWrites() : m(std::make_unique<Statements>()) {}
+DocketPriceWrites::~DocketPriceWrites() = default;
+
+void DocketPriceWrites::deleteGeneratedAdditions(int plant, int number) {
+    m->statement(Statements::kDeleteGenerated,
+                 "delete from XQ_SHD_ADDITION where SDA_CODE < 0 and SDA_PLANT = :P and SDA_NUMBER = :N "
+                 "and SDA_TYPE = 'C'",
+                 {{"P", plant}, {"N", number}})
+        .ExecSQL();
+}
+
+void DocketPriceWrites::insertGeneratedAddition(int plant, int number, int code, const QString& item,
+                                                double qnt, const QString& explain) {
+    m->statement(Statements::kInsertGenerated,
+                 " Insert Into  XQ_SHD_ADDITION(SDA_PLANT,SDA_NUMBEr,SDA_TYPE,SDA_CODE,SDA_ITEM,SDA_QNT,"
+                 "SDA_AMMOUNT,SDA_EXPLAIN)VALUES(:SDA_PLANT,:SDA_NUMBER,:SDA_TYPE,:SDA_CODE,:SDA_ITEM,"
+                 ":SDA_QNT,:SDA_AMMOUNT,:SDA_EXPLAIN)",
+                 {{"SDA_PLANT", plant},
+                  {"SDA_NUMBER", number},
+                  {"SDA_TYPE", QStringLiteral("C")},
+                  {"SDA_CODE", code},
+                  {"SDA_ITEM", item},
+                  {"SDA_QNT", qnt},
+                  {"SDA_AMMOUNT", 0},
+                  {"SDA_EXPLAIN", explain.left(50)}})
+        .ExecSQL();
+}
+
+void DocketPriceWrites::setCarrierAddition(int plant, int number, int code, qint64 amount, qint64 amountBase,
+                                           double calcQnt) {
+    m->statement(Statements::kCarrierAddition,
+                 " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT , SDA_AMMOUNT_BASE = "
+                 ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT  where SDA_PLANT = :P and "
+                 "SDA_NUMBER = :N and SDA_TYPE = 'P' and SDA_CODE = :C",
+                 {{"SDA_AMMOUNT", amount},
+                  {"SDA_AMMOUNT_BASE", amountBase},
+                  {"SDA_CALC_QNT", calcQnt},
+                  {"P", plant},
+                  {"N", number},
+                  {"C", code}})
+        .ExecSQL();
+}
+
+void DocketPriceWrites::setCustomerAddition(int plant, int number, int code, qint64 amount, qint64 amountBase,
+                                            double calcQnt, const QString& item) {
+    m->statement(Statements::kCustomerAddition,
+                 " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT ,  SDA_AMMOUNT_BASE = "
+                 ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT , SDA_ITEM = :SDA_ITEM_CODE where "
+                 "SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE = :C",
+                 {{"SDA_AMMOUNT", amount},
+                  {"SDA_AMMOUNT_BASE", amountBase},
+                  {"SDA_CALC_QNT", calcQnt},
+                  {"SDA_ITEM_CODE", item},
+                  {"P", plant},
+                  {"N", number},
+                  {"C", code}})
+        .ExecSQL();
+}
+
+QString DocketPriceWrites::writeDocket(int slot, int plant, int number, const SqlRow& columns) {
+    std::unique_ptr<TQZRZQQuery>& update = m->docket.at(size_t(slot));
+    QStringList& built = m->docketColumns.at(size_t(slot));
+    bool same = update && built.size() == columns.size();
+    for (qsizetype i = 0; same && i < columns.size(); ++i)
+        same = built[i] == columns[i].first;
+    if (!same) {
+        QStringList set;
+        built.clear();
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            built << columns[i].first;
+            set << columns[i].first + QStringLiteral(" = :V%1").arg(i);
+        }
+        update = std::make_unique<TQZRZQQuery>();
+        update->setDatabaseNumber(0);
+        update->setSqlText(QStringLiteral(" update XQ_SHIP_DOCK set ") + set.join(QStringLiteral(" , ")) +
+                           QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"));
+        Keep_On_Server(*update);
+    }
+    TQZRZQQuery& q = *update;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        q.ParamByName(QStringLiteral("V%1").arg(i)).setValue(columns[i].second);
+    q.ParamByName(QStringLiteral("P")).setValue(plant);
+    q.ParamByName(QStringLiteral("N")).setValue(number);
+    q.ExecSQL();
+    return q.sqlText();
 }

@@ -6,6 +6,8 @@
 #include "core/db/db_statements.h"
 #include "core/types/datetime.h"
 
+#include <memory>
+
 // Inserts the docket row; the columns are docket columns, in the order the caller gives them.
 void Insert_Ship_Docket(const SqlRow& columns);
 
@@ -59,3 +61,34 @@ bool Release_Open_Docket(int plant, int number);
 bool Mark_Docket_Sent(int plant, int number, int statusRead);
 // A docket sent again (status -s): its status becomes 1000 + s.
 bool Mark_Docket_Resent(int plant, int number, int statusRead);
+
+// The price run's writes on a docket and its additions. Each statement is prepared once for the run
+// (kept on the server too) and run again with the values of every docket the run prices. Amounts in
+// hundredths.
+class DocketPriceWrites {
+public:
+    DocketPriceWrites();
+    ~DocketPriceWrites();
+    DocketPriceWrites(const DocketPriceWrites&) = delete;
+    DocketPriceWrites& operator=(const DocketPriceWrites&) = delete;
+
+    // Removes the customer additions the run generated (code below 0).
+    void deleteGeneratedAdditions(int plant, int number);
+    // A generated customer addition, amount 0; the explanation cut to its column's 50 characters.
+    void insertGeneratedAddition(int plant, int number, int code, const QString& item, double qnt,
+                                 const QString& explain);
+    // The priced values of a carrier addition ('P').
+    void setCarrierAddition(int plant, int number, int code, qint64 amount, qint64 amountBase,
+                            double calcQnt);
+    // The priced values and the item of a customer addition ('C').
+    void setCustomerAddition(int plant, int number, int code, qint64 amount, qint64 amountBase,
+                             double calcQnt, const QString& item);
+    // Sets the docket's columns to the values. A run writes a few lists of columns, each under its own
+    // slot (0 or 1): a slot's statement is built on its first use and again only when its columns
+    // change. Returns the statement's text.
+    QString writeDocket(int slot, int plant, int number, const SqlRow& columns);
+
+private:
+    struct Statements;
+    std::unique_ptr<Statements> m;
+};

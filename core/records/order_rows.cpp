@@ -250,3 +250,33 @@ bool Is_Truck_On_Other_Request(const QString& truckNo, int dispatcher, int numbe
                 {{"D", dispatcher}, {"N", number}, {"T", truckNo}, {"NOW", before.days()}})
                 ->Eof();
 }
+
+const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape() {
+    using R = OrderAdditionRow;
+    static const RowShape<R> shape(
+        QStringLiteral("XQ_ORD_ADDITION"),
+        {QStringLiteral("CORA_PLANT"), QStringLiteral("CORA_NUMBER"), QStringLiteral("CORA_CODE")},
+        {
+            {"CORA_PLANT", &R::plant},
+            {"CORA_NUMBER", &R::number},
+            {"CORA_CODE", &R::code},
+            {"CORA_ITEM", &R::item},
+            {"CORA_QNT", &R::qnt},
+            {"CORA_EXPLAIN", &R::explain},
+            {"CORA_ADDITION_TYPE", &R::additionType},
+        });
+    return shape;
+}
+
+QList<OrderAdditionRow> Read_Order_Additions(int plant, int number) {
+    const RowShape<OrderAdditionRow>& shape = Order_Addition_Row_Shape();
+    static const QString sql =
+        QStringLiteral("select ") + shape.columnList() + QStringLiteral(" from ") + shape.table() +
+        QStringLiteral(" where CORA_PLANT = :P and CORA_NUMBER = :N order by CORA_CODE");
+    const auto q = Open_Kept_Sql(sql, {{"P", plant}, {"N", number}});
+    QList<OrderAdditionRow> rows;
+    const RowBuilder<OrderAdditionRow> builder(shape, *q);
+    for (; !q->Eof(); q->Next())
+        rows << builder.build();
+    return rows;
+}

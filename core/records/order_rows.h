@@ -150,3 +150,18 @@ std::vector<LoadRequestRow> Read_Requests_Required_Before(DateTime before);
 // True when a request other than the key, without a docket and required before the time, holds the
 // truck.
 bool Is_Truck_On_Other_Request(const QString& truckNo, int dispatcher, int number, DateTime before);
+
+// One addition of an order (XQ_ORD_ADDITION). A code above 0 is a customer addition, below 0 a
+// carrier's (its code negated).
+struct OrderAdditionRow {
+    int plant = 0, number = 0, code = 0;
+    QString item;
+    double qnt = 0;
+    QString explain;
+    QString additionType; // "D": delivered with each docket of the order
+};
+
+const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape();
+// The order's additions by code. One statement, kept prepared: the price run reads them for every
+// docket of an order.
+QList<OrderAdditionRow> Read_Order_Additions(int plant, int number);

@@ -24,6 +24,7 @@
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
+#include "customers/rows/contract_rows.h"
 #include "dockets/forms/addition_grid.h"
 #include "dockets/manual_save.h"
 #include "orders/requests/manual_staging.h"
@@ -225,10 +226,10 @@ void TFrm_Man_Shd_Entry::buildDetails() {
                                "and SITE_ACCOUNT_NO = 0")
                     .arg(Site_Row_Shape().table())},
                " and SITE_NUMBER = ", "SITE_NUMBER", "SITE_DESCRIPTION");
-    Select_Contract =
-        picker(Pn_Customer, "Select_Contract",
-               {QStringLiteral("select CTR_NUMBER, CTR_DESCRIPTION from XQ_CONTRACTS where CTR_NUMBER > 0")},
-               " and CTR_NUMBER = ", "CTR_NUMBER", "CTR_DESCRIPTION");
+    Select_Contract = picker(Pn_Customer, "Select_Contract",
+                             {QStringLiteral("select CTR_NUMBER, CTR_DESCRIPTION from ") +
+                              Contract_Row_Shape().table() + QStringLiteral(" where CTR_NUMBER > 0")},
+                             " and CTR_NUMBER = ", "CTR_NUMBER", "CTR_DESCRIPTION");
     // The contract comes from the site, the order or the check, never typed.
     Select_Contract->setEnabled(false);
     auto* customer = new QFormLayout(Pn_Customer);
@@ -275,10 +276,10 @@ void TFrm_Man_Shd_Entry::buildDetails() {
     Te_Arrive = timeEdit("Te_Arrive");
     De_Leave = dateEdit("De_Leave");
     Te_Leave = timeEdit("Te_Leave");
-    Select_Truck =
-        picker(docket, "Select_Truck",
-               {QStringLiteral("select TRU_ID, TRU_NO from XQ_TRUCKS where TRU_ID > 0 and TRU_TYPE < 200")},
-               " and TRU_ID = ", "TRU_ID", "TRU_NO");
+    Select_Truck = picker(docket, "Select_Truck",
+                          {QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table() +
+                           QStringLiteral(" where TRU_ID > 0 and TRU_TYPE < 200")},
+                          " and TRU_ID = ", "TRU_ID", "TRU_NO");
     Edt_Truck_No = namedEdit(docket, "Edt_Truck_No");
     Select_Driver = picker(
         docket, "Select_Driver",

@@ -6,6 +6,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/db/sql_db_texts.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
 #include "core/records/docket_writes.h"
@@ -183,7 +184,8 @@ void TFrm_Shd_View::buildRange() {
                    .arg(Account_Row_Shape().table()),
                " and SUPPLIER_CUSTOMER_CODE = ", "SUPPLIER_CUSTOMER_CODE", "NAME");
     Select_Truck = picker(Ts_Range, "Select_Truck",
-                          QStringLiteral("select TRU_ID, TRU_NO from XQ_TRUCKS where TRU_ID >= 0"),
+                          QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table() +
+                              QStringLiteral(" where TRU_ID >= 0"),
                           " and TRU_ID = ", "TRU_ID", "TRU_NO");
     Select_View_Type =
         picker(Ts_Range, "Select_View_Type",

@@ -7,6 +7,7 @@
 #include "core/db/row_inserter.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/dispatch/silo_stock.h"
+#include "core/records/docket_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/types/rounding.h"
@@ -262,25 +263,22 @@ void Calc_Returned_Qnt(CardModel& card) {
     ret.Mix_Batch_Unit = 0;
     ret.Date_time = card.Returned_From_shd_No;
     ret.Prod_qnt = card.Returned_Shd_Qnt;
-    auto docket =
-        Open_Kept_Sql(QStringLiteral("select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                      {{"P", card.Returned_From_shd_Plant}, {"N", card.Returned_From_shd_No}});
-    card.Returned_shd_total_qnt =
-        docket->Eof() ? 0 : docket->FieldByName(QStringLiteral("SHD_QNT")).AsFloat();
+    const std::optional<DocketRow> docket =
+        Read_Docket_Kept(card.Returned_From_shd_Plant, card.Returned_From_shd_No);
+    card.Returned_shd_total_qnt = docket ? docket->qnt : 0;
     // Every raw material is counted per unit of the returned docket: without a quantity there is no
     // unit to count by, and a line of infinite quantity must never reach the silos.
     if (card.Returned_shd_total_qnt <= 0) {
         Write_Log(QStringLiteral("Returned_Ticket: docket %1/%2 %3, nothing deducted")
                       .arg(card.Returned_From_shd_Plant)
                       .arg(card.Returned_From_shd_No)
-                      .arg(docket->Eof() ? QStringLiteral("not found") : QStringLiteral("has no quantity")),
+                      .arg(!docket ? QStringLiteral("not found") : QStringLiteral("has no quantity")),
                   kMixTag);
         return;
     }
-    const QString docketItem = docket->FieldByName(QStringLiteral("SHD_ITEM")).AsString();
+    const QString docketItem = docket->item;
     ret.Item_Code = docketItem;
-    const int band = ageBandBook(int(docket->FieldByName(QStringLiteral("SHD_BATCH_BOOK")).AsInteger()),
-                                 docket->FieldByName(QStringLiteral("SHD_DATE")).AsDateTime());
+    const int band = ageBandBook(docket->batchBook, docket->date);
     loadReturnedLines(card, ret, docketItem);
     if (band >= 1)
         Modify_book_on_ret(ret, band, 1, true);

@@ -27,13 +27,11 @@ int transThroughBases(int contractNo, int trans, int base) {
                           .arg(kMaxBaseContracts));
             return 0;
         }
-        auto q = Open_Kept_Sql(QStringLiteral("select CTR_BASE_CONT, CTR_TRANS_CONT from XQ_CONTRACTS "
-                                              "where CTR_NUMBER = :B"),
-                               {{"B", base}});
-        if (q->Eof())
+        const std::optional<ContractRow> row = Read_Contract_Kept(base);
+        if (!row)
             break;
-        trans = int(q->FieldByName(QStringLiteral("CTR_TRANS_CONT")).AsInteger());
-        base = int(q->FieldByName(QStringLiteral("CTR_BASE_CONT")).AsInteger());
+        trans = row->transportContract;
+        base = row->baseContract;
     }
     return trans;
 }
@@ -89,16 +87,17 @@ bool TDm_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_price_
     // one dated by the value date (0 while none is), whatever the contract's own active-version column
     // says. The next version is the next that exists: after a deleted version the one before it must not
     // answer for the dates of the one after it; the version held ends at the date of its first line.
-    Open_Sql_In(Qry_Contract,
-                QStringLiteral(
-                    "select C.*, V.PRC_LAST_VER, (select min(N.PRC_VER) from XQ_PRICE_LIST N where "
-                    "N.PRC_NUMBER = C.CTR_NUMBER and N.PRC_VER > V.PRC_LAST_VER) PRC_NEXT_VER, (select "
-                    "F.PRC_DATE from XQ_PRICE_LIST F where F.PRC_NUMBER = C.CTR_NUMBER and F.PRC_VER = "
-                    "(select min(N.PRC_VER) from XQ_PRICE_LIST N where N.PRC_NUMBER = C.CTR_NUMBER and "
-                    "N.PRC_VER > V.PRC_LAST_VER) order by F.PRC_ITEM, F.PRC_BRANCH limit 1) PRC_NEXT_DATE "
-                    "from XQ_CONTRACTS C, (select coalesce(max(PRC_VER), 0) PRC_LAST_VER from XQ_PRICE_LIST "
-                    "where PRC_NUMBER = :V and PRC_DATE <= :D) V where C.CTR_NUMBER = :C"),
-                {{"V", Req_Cont_No}, {"D", Value_Date.days() + kVersionDateSlack}, {"C", Req_Cont_No}});
+    Open_Sql_In(
+        Qry_Contract,
+        QStringLiteral("select C.*, V.PRC_LAST_VER, (select min(N.PRC_VER) from %2 N where "
+                       "N.PRC_NUMBER = C.CTR_NUMBER and N.PRC_VER > V.PRC_LAST_VER) PRC_NEXT_VER, (select "
+                       "F.PRC_DATE from %2 F where F.PRC_NUMBER = C.CTR_NUMBER and F.PRC_VER = "
+                       "(select min(N.PRC_VER) from %2 N where N.PRC_NUMBER = C.CTR_NUMBER and "
+                       "N.PRC_VER > V.PRC_LAST_VER) order by F.PRC_ITEM, F.PRC_BRANCH limit 1) PRC_NEXT_DATE "
+                       "from %1 C, (select coalesce(max(PRC_VER), 0) PRC_LAST_VER from %2 "
+                       "where PRC_NUMBER = :V and PRC_DATE <= :D) V where C.CTR_NUMBER = :C")
+            .arg(Contract_Row_Shape().table(), Price_Line_Row_Shape().table()),
+        {{"V", Req_Cont_No}, {"D", Value_Date.days() + kVersionDateSlack}, {"C", Req_Cont_No}});
     if (Qry_Contract.Eof())
         return false;
     const QString autoIndex = Qry_Contract.FieldByName(QStringLiteral("CTR_AUTO_INDEX")).AsString();
@@ -107,8 +106,9 @@ bool TDm_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_price_
                                           intOf(Qry_Contract, QStringLiteral("CTR_BASE_CONT")));
     act_ver = intOf(Qry_Contract, QStringLiteral("PRC_LAST_VER"));
     Open_Sql_In(Qry_price_list,
-                QStringLiteral("select * from XQ_PRICE_LIST where PRC_NUMBER = :C and PRC_VER = :V "
-                               "order by PRC_NUMBER, PRC_VER, PRC_ITEM, PRC_BRANCH"),
+                QStringLiteral("select * from ") + Price_Line_Row_Shape().table() +
+                    QStringLiteral(" where PRC_NUMBER = :C and PRC_VER = :V "
+                                   "order by PRC_NUMBER, PRC_VER, PRC_ITEM, PRC_BRANCH"),
                 {{"C", Req_Cont_No}, {"V", act_ver}});
     From_Date = Qry_price_list.Eof() ? DateTime()
                                      : Qry_price_list.FieldByName(QStringLiteral("PRC_DATE")).AsDateTime();
@@ -213,12 +213,19 @@ double TDm_Contracts::calc_auto_index(DateTime calc_to_date) {
 }
 
 int Contract_Trans_Contract(int contractNo) {
-    auto q = Open_Kept_Sql(
-        QStringLiteral("select CTR_BASE_CONT, CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
-        {{"C", contractNo}});
-    if (q->Eof())
+    const std::optional<ContractRow> row = Read_Contract_Kept(contractNo);
+    if (!row)
         return 0;
-    const int trans = transThroughBases(contractNo, intOf(*q, QStringLiteral("CTR_TRANS_CONT")),
-                                        intOf(*q, QStringLiteral("CTR_BASE_CONT")));
+    const int trans = transThroughBases(contractNo, row->transportContract, row->baseContract);
     return trans < 1 ? 0 : trans;
+}
+
+std::optional<ContractRow> Read_Contract_Kept(int contractNo) {
+    const RowShape<ContractRow>& shape = Contract_Row_Shape();
+    static const QString sql = QStringLiteral("select ") + shape.columnList() + QStringLiteral(" from ") +
+                               shape.table() + QStringLiteral(" where CTR_NUMBER = :C");
+    const auto q = Open_Kept_Sql(sql, {{"C", contractNo}});
+    if (q->Eof())
+        return std::nullopt;
+    return RowBuilder<ContractRow>(shape, *q).build();
 }

@@ -7,6 +7,7 @@
 
 #include "core/db/db_query.h"
 #include "core/types/datetime.h"
+#include "customers/rows/contract_rows.h"
 
 #include <QString>
 
@@ -65,3 +66,7 @@ private:
 // The transport contract of a contract, taken from its base contracts while it has none of its own;
 // 0 when none is found or the contract does not exist.
 int Contract_Trans_Contract(int contractNo);
+
+// The contract's row read with a statement kept prepared on the server: pricing reads a contract for
+// each docket it prices. Nothing when no contract has the number.
+std::optional<ContractRow> Read_Contract_Kept(int contractNo);

@@ -6,6 +6,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/types/rounding.h"
+#include "customers/rows/contract_rows.h"
 
 #include <functional>
 
@@ -335,7 +336,8 @@ template <class Key> int keptOr(QHash<Key, int>* kept, const Key& key, const std
 
 bool contractExists(int contract, PriceRunReads* kept) {
     const auto read = [contract] {
-        return !Open_Kept_Sql(QStringLiteral("select CTR_NUMBER from XQ_CONTRACTS where CTR_NUMBER = :C"),
+        return !Open_Kept_Sql(QStringLiteral("select CTR_NUMBER from ") + Contract_Row_Shape().table() +
+                                  QStringLiteral(" where CTR_NUMBER = :C"),
                               {{"C", contract}})
                     ->Eof();
     };

@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
+#include "core/records/docket_rows.h"
 #include "core/records/item_rows.h"
 #include "core/values/value_readers.h"
 
@@ -121,21 +122,23 @@ double Shd_To_Inv_Items(TMyTranList& trans, TMyItemLines& lines, TQZRZQQuery& d,
         total += add(false, other, d.FieldByName(QStringLiteral("SHD_PARTIAL_TRAN_CUST")).AsFloat(),
                      bigintOf(d, QStringLiteral("SHD_EXTRA_PRICE_BASE")), shortLoad, 4);
     if (bigintOf(d, QStringLiteral("SHD_ADDITIONALS_PRICE")) != 0) {
-        auto q =
-            Open_Sql(QStringLiteral(" select A.*, %1 from XQ_SHD_ADDITION A, %2 I where A.SDA_ITEM = "
-                                    "I.ITEM_CODE and A.SDA_PLANT = :P and A.SDA_NUMBER = :N and "
-                                    "A.SDA_TYPE = 'C' order by A.SDA_CODE")
-                         .arg(Item_Row_Shape().columnList(QStringLiteral("I")), Item_Row_Shape().table()),
-                     {{"P", plant}, {"N", number}});
+        auto q = Open_Sql(QStringLiteral(" select %1, %2 from %3 A, %4 I where A.SDA_ITEM = "
+                                         "I.ITEM_CODE and A.SDA_PLANT = :P and A.SDA_NUMBER = :N and "
+                                         "A.SDA_TYPE = 'C' order by A.SDA_CODE")
+                              .arg(Docket_Addition_Row_Shape().columnList(QStringLiteral("A")),
+                                   Item_Row_Shape().columnList(QStringLiteral("I")),
+                                   Docket_Addition_Row_Shape().table(), Item_Row_Shape().table()),
+                          {{"P", plant}, {"N", number}});
+        const RowBuilder<DocketAdditionRow> additionRows(Docket_Addition_Row_Shape(), *q,
+                                                         QStringLiteral("A"));
         const RowBuilder<ItemRow> items(Item_Row_Shape(), *q, QStringLiteral("I"));
         for (; !q->Eof(); q->Next()) {
-            const double quantity = q->FieldByName(QStringLiteral("SDA_CALC_QNT")).AsFloat();
+            const DocketAdditionRow line = additionRows.build();
+            const double quantity = line.calcQnt;
             const ItemRow addition = items.build();
-            total += Add_Item_To_Inv_List(
-                lines, customer, contract, perDocket, addition.unTaxed, addition.taxCode,
-                q->FieldByName(QStringLiteral("SDA_ITEM")).AsString(), quantity == 0 ? 1 : quantity,
-                bigintOf(*q, QStringLiteral("SDA_AMMOUNT_BASE")), bigintOf(*q, QStringLiteral("SDA_AMMOUNT")),
-                number, plant, 5);
+            total += Add_Item_To_Inv_List(lines, customer, contract, perDocket, addition.unTaxed,
+                                          addition.taxCode, line.item, quantity == 0 ? 1 : quantity,
+                                          line.amountBase, line.amount, number, plant, 5);
         }
     }
     if (includeZero || total != 0) {

@@ -1,5 +1,6 @@
 #include "engines/runs/ship_dock_prices.h"
 
+#include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/debug_query.h"
@@ -7,6 +8,10 @@
 #include "core/dispatch/silo_stock.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
+#include "core/dispatch/truck_rows.h"
+#include "core/records/docket_rows.h"
+#include "core/records/docket_writes.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
@@ -14,6 +19,7 @@
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "customers/rows/contract_rows.h"
 #include "engines/card/raw_mat_cost.h"
 #include "engines/pricing/item_price.h"
 #include "engines/pricing/trans_price.h"
@@ -68,6 +74,10 @@ struct TruckInfo {
     int owner = 0;
     int transContract = 0;
 };
+
+TruckInfo truckOf(const TruckRow& t) {
+    return TruckInfo{t.id, t.type, t.typeWithTrailer, t.owner, t.transportContract};
+}
 
 struct AccountInfo {
     bool found = false;
@@ -211,11 +221,9 @@ private:
     std::array<int, kCount> m_index{};
 };
 
-// The columns the run reads of an item and of a truck.
+// The columns the run reads of an item.
 const QString kItemColumns = QStringLiteral(
     "ITEM_CODE, ITM_PRC_CALC, ITM_BASE_ITEM_PRC, ITM_BASE_ITEM_QNT_PRC, ITM_TRNS_GRP_C, ITM_TRNS_GRP_T");
-const QString kTruckColumns =
-    QStringLiteral("TRU_ID, TRU_NO, TRU_TYPE, TRU_TYPE_WITH_TRAILER, TRU_OWNER, TRU_TRANS_CONT");
 
 // One docket as read from the run's query, and the values worked out for it.
 struct Docket {
@@ -403,20 +411,11 @@ private:
         double amount = 0;
     };
     std::optional<QList<AdditionRow>> m_additionRows;
-    // The docket's update of the run, for a docket not invoiced and for an invoiced one.
-    std::unique_ptr<TQZRZQQuery> m_docketUpdates[2];
+    // The run's writes on the docket and its additions, each statement prepared once for the run.
+    DocketPriceWrites m_writes;
     DocketColumns m_docketColumns;
     // The run's own statements, each prepared once and run again for every docket with its values.
-    enum Statement {
-        kDeleteGenerated,
-        kInsertGenerated,
-        kHandEntered,
-        kAdditionRows,
-        kRawMaterials,
-        kCarrierAddition,
-        kCustomerAddition,
-        kStatements
-    };
+    enum Statement { kRawMaterials, kStatements };
     std::array<std::unique_ptr<TQZRZQQuery>, kStatements> m_statements;
     TQZRZQQuery& statement(Statement s, const char* text, SqlParams params);
     // What the value tables say of the addition kinds and their items, kept once read without fault.
@@ -449,14 +448,15 @@ ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierD
                        ItemInfo{intField(*q, "ITM_PRC_CALC"), textField(*q, "ITM_BASE_ITEM_PRC").trimmed(),
                                 realField(*q, "ITM_BASE_ITEM_QNT_PRC"), intField(*q, "ITM_TRNS_GRP_C"),
                                 intField(*q, "ITM_TRNS_GRP_T")});
-    for (auto q = Open_Sql(QStringLiteral(" select ") + kTruckColumns +
-                           QStringLiteral(" from XQ_TRUCKS order by TRU_ID"));
-         !q->Eof(); q->Next()) {
-        const QString no = textField(*q, "TRU_NO").toCaseFolded();
+    const RowShape<TruckRow>& trucks = Truck_Row_Shape();
+    auto q = Open_Sql(QStringLiteral(" select ") + trucks.columnList() + QStringLiteral(" from ") +
+                      trucks.table() + QStringLiteral(" order by TRU_ID"));
+    const RowBuilder<TruckRow> truck(trucks, *q);
+    for (; !q->Eof(); q->Next()) {
+        const TruckRow t = truck.build();
+        const QString no = t.number.toCaseFolded();
         if (!m_trucks.contains(no))
-            m_trucks.insert(no, TruckInfo{intField(*q, "TRU_ID"), intField(*q, "TRU_TYPE"),
-                                          intField(*q, "TRU_TYPE_WITH_TRAILER"), intField(*q, "TRU_OWNER"),
-                                          intField(*q, "TRU_TRANS_CONT")});
+            m_trucks.insert(no, truckOf(t));
     }
 }
 
@@ -523,14 +523,13 @@ TruckInfo ShipDockRun::truckInfo(const QString& truckNo) {
     auto it = m_trucks.constFind(key);
     if (it != m_trucks.constEnd() || m_preloaded)
         return it != m_trucks.constEnd() ? *it : TruckInfo{};
-    auto q = Open_Kept_Sql(QStringLiteral(" select ") + kTruckColumns +
-                               QStringLiteral(" from XQ_TRUCKS where TRU_NO = :T order by TRU_ID"),
-                           {{"T", truckNo}});
+    const RowShape<TruckRow>& trucks = Truck_Row_Shape();
+    static const QString sql = QStringLiteral(" select ") + trucks.columnList() + QStringLiteral(" from ") +
+                               trucks.table() + QStringLiteral(" where TRU_NO = :T order by TRU_ID");
+    auto q = Open_Kept_Sql(sql, {{"T", truckNo}});
     TruckInfo info;
     if (!q->Eof())
-        info =
-            TruckInfo{intField(*q, "TRU_ID"), intField(*q, "TRU_TYPE"), intField(*q, "TRU_TYPE_WITH_TRAILER"),
-                      intField(*q, "TRU_OWNER"), intField(*q, "TRU_TRANS_CONT")};
+        info = truckOf(RowBuilder<TruckRow>(trucks, *q).build());
     m_trucks.insert(key, info);
     return info;
 }
@@ -559,12 +558,11 @@ int ShipDockRun::contractTransContract(int contract) {
     auto it = m_contractTrans.constFind(contract);
     if (it != m_contractTrans.constEnd())
         return *it;
-    auto q = Open_Kept_Sql(QStringLiteral("select CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
-                           {{"C", contract}});
+    const std::optional<ContractRow> row = Read_Contract_Kept(contract);
     // The row says whether the contract exists, which pricing asks too.
     if (PriceRunReads* kept = m_contracts.runReads(); kept && !kept->contractExists.contains(contract))
-        kept->contractExists.insert(contract, !q->Eof());
-    return *m_contractTrans.insert(contract, q->Eof() ? 0 : int(q->Fields(0).AsInteger()));
+        kept->contractExists.insert(contract, row.has_value());
+    return *m_contractTrans.insert(contract, row ? row->transportContract : 0);
 }
 
 void ShipDockRun::readDocket(TQZRZQQuery& q, Docket& d) {
@@ -653,14 +651,17 @@ void ShipDockRun::baseValues(Docket& d) {
         const QString key = QStringLiteral("%1-%2").arg(d.orderPlant).arg(d.orderNo);
         auto it = m_orders.constFind(key);
         if (it == m_orders.constEnd()) {
-            auto q = Open_Kept_Sql(
-                QStringLiteral("select COR_CONTRACT,COR_CALC_PLANT,COR_ITEM_PRICE from XQ_ORDERS "
-                               "where COR_PLANT = :P and COR_NUMBER = :N"),
-                {{"P", d.orderPlant}, {"N", d.orderNo}});
+            const RowShape<OrderRow>& orders = Order_Row_Shape();
+            static const QString sql = QStringLiteral("select ") + orders.columnList() +
+                                       QStringLiteral(" from ") + orders.table() +
+                                       QStringLiteral(" where COR_PLANT = :P and COR_NUMBER = :N");
+            auto q = Open_Kept_Sql(sql, {{"P", d.orderPlant}, {"N", d.orderNo}});
             OrderInfo o;
-            if (!q->Eof())
-                o = OrderInfo{int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger()),
-                              Round_By(QStringLiteral("R"), q->Fields(2).AsFloat(), 0.01)};
+            if (!q->Eof()) {
+                const OrderRow order = RowBuilder<OrderRow>(orders, *q).build();
+                o = OrderInfo{order.contract, order.calcPlant,
+                              Round_By(QStringLiteral("R"), order.itemPrice, 0.01)};
+            }
             it = m_orders.insert(key, o);
         }
         d.contract = it->contract;
@@ -758,19 +759,7 @@ void ShipDockRun::insertGenerated(const Docket& d, int code, const QString& item
         return;
     }
     inserted.insert(code);
-    statement(kInsertGenerated,
-              " Insert Into  XQ_SHD_ADDITION(SDA_PLANT,SDA_NUMBEr,SDA_TYPE,SDA_CODE,SDA_ITEM,SDA_QNT,"
-              "SDA_AMMOUNT,SDA_EXPLAIN)VALUES(:SDA_PLANT,:SDA_NUMBER,:SDA_TYPE,:SDA_CODE,:SDA_ITEM,"
-              ":SDA_QNT,:SDA_AMMOUNT,:SDA_EXPLAIN)",
-              {{"SDA_PLANT", d.plant},
-               {"SDA_NUMBER", d.number},
-               {"SDA_TYPE", QStringLiteral("C")},
-               {"SDA_CODE", code},
-               {"SDA_ITEM", item},
-               {"SDA_QNT", quantity},
-               {"SDA_AMMOUNT", 0},
-               {"SDA_EXPLAIN", explain.left(50)}})
-        .ExecSQL();
+    m_writes.insertGeneratedAddition(d.plant, d.number, code, item, quantity, explain);
 }
 
 void ShipDockRun::generatedAdditions(Docket& d) {
@@ -778,11 +767,7 @@ void ShipDockRun::generatedAdditions(Docket& d) {
         return;
     // Removed before they are generated again, with an order or without: a second run must not find
     // the first run's rows under the keys it inserts.
-    statement(kDeleteGenerated,
-              "delete from XQ_SHD_ADDITION where SDA_CODE < 0 and SDA_PLANT = :P and SDA_NUMBER = :N "
-              "and SDA_TYPE = 'C'",
-              {{"P", d.plant}, {"N", d.number}})
-        .ExecSQL();
+    m_writes.deleteGeneratedAdditions(d.plant, d.number);
     QSet<int> inserted;
     if (d.contract > 0 && d.qnt > 0) {
         const int slot = Open_Contract_Slot(m_contracts, d.contract, d.date);
@@ -803,31 +788,22 @@ void ShipDockRun::generatedAdditions(Docket& d) {
     }
     if (d.orderNo <= 0)
         return;
-    auto rows = Open_Kept_Sql(
-        QStringLiteral("select CORA_CODE, CORA_QNT, CORA_ADDITION_TYPE, CORA_ITEM, CORA_EXPLAIN from "
-                       "XQ_ORD_ADDITION where CORA_PLANT = :P and CORA_NUMBER = :N "
-                       "and CORA_CODE >0 order by CORA_CODE"),
-        {{"P", d.orderPlant}, {"N", d.orderNo}});
-    if (rows->Eof())
+    QList<OrderAdditionRow> rows = Read_Order_Additions(d.orderPlant, d.orderNo);
+    rows.removeIf([](const OrderAdditionRow& a) { return a.code <= 0; });
+    if (rows.isEmpty())
         return;
     QSet<int> handEntered;
-    TQZRZQQuery& q = statement(kHandEntered,
-                               "select SDA_CODE from XQ_SHD_ADDITION where SDA_PLANT = :P and "
-                               "SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE > 0",
-                               {{"P", d.plant}, {"N", d.number}});
-    for (q.Open(); !q.Eof(); q.Next())
-        handEntered.insert(int(q.Fields(0).AsInteger()));
-    q.Close();
-    for (; !rows->Eof(); rows->Next()) {
-        const int code = intField(*rows, "CORA_CODE");
-        const qint64 quantity = Delphi_Round(realField(*rows, "CORA_QNT"));
-        if (textField(*rows, "CORA_ADDITION_TYPE") != QLatin1String("D") || quantity <= 0 ||
-            handEntered.contains(code))
+    for (const DocketAdditionRow& a : Read_Docket_Additions(d.plant, d.number, QStringLiteral("C")))
+        if (a.code > 0)
+            handEntered.insert(a.code);
+    for (const OrderAdditionRow& a : rows) {
+        const qint64 quantity = Delphi_Round(a.qnt);
+        if (a.additionType != QLatin1String("D") || quantity <= 0 || handEntered.contains(a.code))
             continue;
-        QString item = textField(*rows, "CORA_ITEM").trimmed();
+        QString item = a.item.trimmed();
         if (item.isEmpty())
-            item = kindItemOf(kCustomerKinds, code);
-        insertGenerated(d, -code, item, double(quantity), textField(*rows, "CORA_EXPLAIN"), inserted);
+            item = kindItemOf(kCustomerKinds, a.code);
+        insertGenerated(d, -a.code, item, double(quantity), a.explain, inserted);
     }
 }
 
@@ -849,16 +825,12 @@ const QList<ShipDockRun::AdditionRow>& ShipDockRun::additionRows(const Docket& d
     if (m_additionRows)
         return *m_additionRows;
     m_additionRows.emplace();
-    TQZRZQQuery& rows = statement(kAdditionRows,
-                                  " select SDA_TYPE, SDA_CODE, SDA_ITEM, SDA_QNT, SDA_AMMOUNT from "
-                                  "XQ_SHD_ADDITION where SDA_PLANT = :P and SDA_NUMBER = :N and "
-                                  "SDA_TYPE in ('C', 'P') order by SDA_TYPE, SDA_CODE",
-                                  {{"P", d.plant}, {"N", d.number}});
-    for (rows.Open(); !rows.Eof(); rows.Next())
-        m_additionRows->append({rows.Fields(0).AsString().trimmed().toUpper(),
-                                int(rows.Fields(1).AsInteger()), rows.Fields(2).AsString(),
-                                rows.Fields(3).AsFloat(), rows.Fields(4).AsFloat()});
-    rows.Close();
+    // Types compare without case, as the database compares them.
+    for (const DocketAdditionRow& a : Read_Docket_Additions(d.plant, d.number)) {
+        const QString type = a.type.trimmed().toUpper();
+        if (type == QLatin1String("C") || type == QLatin1String("P"))
+            m_additionRows->append({type, a.code, a.item, a.qnt, double(a.amount)});
+    }
     return *m_additionRows;
 }
 
@@ -1042,17 +1014,7 @@ void ShipDockRun::carrierAdditions(Docket& d) {
                 v.amount = priceItem(d, 0, 0, 0, v.quantity, item, d.plant, d.carrierContract);
             v.base = v.amount;
         }
-        statement(kCarrierAddition,
-                  " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT , SDA_AMMOUNT_BASE = "
-                  ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT  where SDA_PLANT = :P and "
-                  "SDA_NUMBER = :N and SDA_TYPE = 'P' and SDA_CODE = :C",
-                  {{"SDA_AMMOUNT", cents(v.amount)},
-                   {"SDA_AMMOUNT_BASE", cents(v.base)},
-                   {"SDA_CALC_QNT", v.quantity},
-                   {"P", d.plant},
-                   {"N", d.number},
-                   {"C", code}})
-            .ExecSQL();
+        m_writes.setCarrierAddition(d.plant, d.number, code, cents(v.amount), cents(v.base), v.quantity);
         d.additionsCost += v.amount;
     }
 }
@@ -1149,20 +1111,18 @@ void ShipDockRun::creditTransport(Docket& d, TDm_Contracts* contract, int transC
     const bool waiting = d.custWait != 0;
     if (!waiting && d.custDist < 0)
         return;
-    auto ref =
-        Open_Kept_Sql(QStringLiteral(" select * from XQ_SHIP_DOCK where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                      {{"P", d.cancelPlant}, {"N", d.cancelRef}});
-    if (ref->Eof())
+    const std::optional<DocketRow> ref = Read_Docket_Kept(d.cancelPlant, d.cancelRef);
+    if (!ref)
         return;
-    const int refMinutes = intField(*ref, "SHD_CUST_WAIT_TIME");
+    const int refMinutes = ref->custWaitTime;
     if (waiting && refMinutes >= 1) {
-        d.wait = realField(*ref, "SHD_WAIT_PRICE") * d.custWait / refMinutes / 100;
-        d.waitBase = realField(*ref, "SHD_WAIT_PRICE_BASE") * d.custWait / refMinutes / 100;
+        d.wait = double(ref->waitPrice) * d.custWait / refMinutes / 100;
+        d.waitBase = double(ref->waitPriceBase) * d.custWait / refMinutes / 100;
     }
-    const double refQnt = realField(*ref, "SHD_QNT");
+    const double refQnt = ref->qnt;
     if (d.custDist >= 0 && refQnt != 0) {
-        d.trans = realField(*ref, "SHD_TRANS_PRICE") / 100 * d.qnt / refQnt;
-        d.transBase = realField(*ref, "SHD_TRANS_PRICE_BASE") / 100 * d.qnt / refQnt;
+        d.trans = double(ref->transPrice) / 100 * d.qnt / refQnt;
+        d.transBase = double(ref->transPriceBase) / 100 * d.qnt / refQnt;
     }
 }
 
@@ -1208,18 +1168,8 @@ void ShipDockRun::customerAdditions(Docket& d) {
                 v.amount = -qAbs(v.amount);
             v.quantity = row.quantity;
         }
-        statement(kCustomerAddition,
-                  " update XQ_SHD_ADDITION set SDA_AMMOUNT = :SDA_AMMOUNT ,  SDA_AMMOUNT_BASE = "
-                  ":SDA_AMMOUNT_BASE , SDA_CALC_QNT = :SDA_CALC_QNT , SDA_ITEM = :SDA_ITEM_CODE where "
-                  "SDA_PLANT = :P and SDA_NUMBER = :N and SDA_TYPE = 'C' and SDA_CODE = :C",
-                  {{"SDA_AMMOUNT", cents(v.amount)},
-                   {"SDA_AMMOUNT_BASE", cents(v.base)},
-                   {"SDA_CALC_QNT", v.quantity},
-                   {"SDA_ITEM_CODE", item},
-                   {"P", d.plant},
-                   {"N", d.number},
-                   {"C", code}})
-            .ExecSQL();
+        m_writes.setCustomerAddition(d.plant, d.number, code, cents(v.amount), cents(v.base), v.quantity,
+                                     item);
         d.additions += v.amount;
     }
 }
@@ -1230,15 +1180,9 @@ void ShipDockRun::writeDocket(const Docket& d) {
     const int vat = d.siteVat >= 1 ? d.siteVat : d.vatType >= 1 ? d.vatType : d.plantRow.vat;
     // The columns written depend on the run's flags and on whether the docket is invoiced only, so
     // each of the two statements is built once per run.
-    std::unique_ptr<TQZRZQQuery>& update = m_docketUpdates[d.invoiced ? 1 : 0];
-    const bool build = !update;
-    QStringList set{QStringLiteral("SHD_ACTUAL_DIST = :AD")};
-    QList<QPair<QString, QVariant>> values{{QStringLiteral("AD"), Delphi_Round(d.actualDist)}};
+    SqlRow values{{QStringLiteral("SHD_ACTUAL_DIST"), Delphi_Round(d.actualDist)}};
     const auto add = [&](const char* column, const QVariant& value) {
-        const QString name = QString::fromLatin1(column);
-        if (build)
-            set << name + QStringLiteral(" = :") + name;
-        values << qMakePair(name, value);
+        values << qMakePair(QString::fromLatin1(column), value);
     };
     if (!d.invoiced) {
         add("SHD_INVOICE_BRANCH", -d.company);
@@ -1272,20 +1216,7 @@ void ShipDockRun::writeDocket(const Docket& d) {
         add("SHD_TRANS_COST", cents(d.transCost + d.carrierShortCost));
         add("SHD_TRAN_DIST", Delphi_Round(d.tranDist));
     }
-    if (build) {
-        update = std::make_unique<TQZRZQQuery>();
-        update->setDatabaseNumber(0);
-        update->setSqlText(QStringLiteral(" update XQ_SHIP_DOCK set ") + set.join(QStringLiteral(" , ")) +
-                           QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"));
-        Keep_On_Server(*update);
-    }
-    TQZRZQQuery& q = *update;
-    for (const auto& [name, value] : values)
-        q.ParamByName(name).setValue(value);
-    q.ParamByName(QStringLiteral("P")).setValue(d.plant);
-    q.ParamByName(QStringLiteral("N")).setValue(d.number);
-    Show_Debug_Msg(q.sqlText());
-    q.ExecSQL();
+    Show_Debug_Msg(m_writes.writeDocket(d.invoiced ? 1 : 0, d.plant, d.number, values));
 }
 
 void ShipDockRun::writeDetails(const Docket& d) {
@@ -1343,8 +1274,9 @@ int priceDockets(const QStringList& conditions, SqlParams params, bool price, bo
     QStringList columns;
     for (const char* name : DocketColumns::kNames)
         columns << QString::fromLatin1(name);
-    dockets.addSql(QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) +
-                   QStringLiteral(" from XQ_SHIP_DOCK,XQ_SITES where "));
+    dockets.addSql(QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+                   Docket_Row_Shape().table() + QLatin1Char(',') + Site_Row_Shape().table() +
+                   QStringLiteral(" where "));
     dockets.addSql(
         QStringLiteral(" SHD_WALKIN_CUST_BR = SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO and "
                        "SHD_SITE = SITE_NUMBER "));

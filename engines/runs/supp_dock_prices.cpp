@@ -5,12 +5,14 @@
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/dispatch/trip_times.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/records/item_rows.h"
 #include "core/records/plant_rows.h"
 #include "core/records/supp_dock_writes.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
+#include "customers/rows/contract_rows.h"
 #include "engines/pricing/item_price.h"
 #include "engines/pricing/trans_price.h"
 #include "engines/runs/progress.h"
@@ -49,7 +51,8 @@ class SuppDockRun {
 public:
     SuppDockRun(bool cost, bool transport)
         : m_cost(cost), m_transport(transport),
-          m_trucks(Open_Sql(QStringLiteral("select * from XQ_TRUCKS order by TRU_ID"))) {}
+          m_trucks(Open_Sql(QStringLiteral("select * from ") + Truck_Row_Shape().table() +
+                            QStringLiteral(" order by TRU_ID"))) {}
 
     void priceDocket(TQZRZQQuery& d);
 
@@ -155,9 +158,8 @@ double SuppDockRun::transportCost(const Docket& k, TQZRZQQuery& d, double stored
     }
     int transContract = truckContract;
     if (transContract == 0) {
-        auto c = Open_Sql(QStringLiteral("select CTR_TRANS_CONT from XQ_CONTRACTS where CTR_NUMBER = :C"),
-                          {{"C", m_hauler.contract}});
-        transContract = c->Eof() ? 0 : int(c->Fields(0).AsInteger());
+        const std::optional<ContractRow> c = Read_Contract_Row(m_hauler.contract);
+        transContract = c ? c->transportContract : 0;
     }
     if (transContract <= 0)
         return stored;

@@ -8,6 +8,7 @@
 #include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
 #include "core/db/sql_db_texts.h"
+#include "core/records/docket_rows.h"
 #include "core/runtime/log.h"
 #include "engines/card/card_model.h"
 #include "engines/card/raw_mat_cost.h"
@@ -62,8 +63,8 @@ void openUse(TQZRZQQuery& q, const UseQuery& u) {
     // The numbers of the period's dockets repeat what the join already asks, so the rows are the same;
     // they let the planner find the use by docket instead of reading every use row of the plant.
     QString sql = useText() + QStringLiteral(" and ") + dates +
-                  QStringLiteral(" and SDQ_NUMBER in (select SHD_NUMBER from XQ_SHIP_DOCK where ") + dates +
-                  QLatin1Char(')');
+                  QStringLiteral(" and SDQ_NUMBER in (select SHD_NUMBER from ") + Docket_Row_Shape().table() +
+                  QStringLiteral(" where ") + dates + QLatin1Char(')');
     if (u.rawMat)
         sql += QStringLiteral(" and SDQ_RAW_MAT = :RM ");
     q.setSqlText(sql + u.tail);

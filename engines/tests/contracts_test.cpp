@@ -7,6 +7,7 @@
 #include "engines/pricing/contracts.h"
 #include "engines/services/engines_services.h"
 #include "engines/tests/pricing_fixture.h"
+#include "testsupport/typed_row_check.h"
 
 namespace {
 
@@ -326,6 +327,22 @@ TEST_P(ContractsTest, TheTransportContractComesThroughTheBaseContracts) {
     const QString log = readLines(path("main.log")).join("\n");
     EXPECT_TRUE(log.contains("Contract 10: no transport contract within 20 base contracts"))
         << log.toStdString();
+}
+
+// The kept read pricing makes of a contract fills every member from its own column.
+TEST_P(ContractsTest, AContractReadWithAKeptStatementReadsBackColumnByColumn) {
+    Check_Typed_Reader(
+        Contract_Row_Shape(),
+        [](const SqlRow& v) {
+            return Read_Contract_Kept(Row_Value(v, QStringLiteral("CTR_NUMBER")).toInt());
+        },
+        [](const QList<SqlRow>& list) {
+            QList<int> numbers{999};
+            for (const SqlRow& v : list)
+                numbers << Row_Value(v, QStringLiteral("CTR_NUMBER")).toInt();
+            return Read_Contracts(numbers);
+        },
+        [] { return Read_Contract_Kept(999); });
 }
 
 TEST_P(ContractsTest, TheAutomaticAdditionsOfTheContract) {
