@@ -4,7 +4,6 @@
 #include "core/db/db_statements.h"
 #include "core/db/debug_query.h"
 #include "core/db/kept_statements.h"
-#include "core/dispatch/silo_stock.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
 #include "core/runtime/app_context.h"
@@ -18,6 +17,7 @@
 #include "engines/pricing/item_price.h"
 #include "engines/pricing/trans_price.h"
 #include "engines/runs/progress.h"
+#include "engines/stock/docket_raw_qnt.h"
 
 #include <QElapsedTimer>
 #include <QHash>
