@@ -24,6 +24,7 @@
 #include "core/types/rounding.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
+#include "customers/rows/contract_rows.h"
 #include "engines/pricing/item_price.h"
 #include "engines/runs/inv_items.h"
 
@@ -65,11 +66,7 @@ bool passesGuards(const PeriodicRunRequest& r, const Period& p) {
     if (!Open_Sql(QStringLiteral("select CRQ_NUMBER from XQ_COMM_REQ where CRQ_OP_CODE = 101"))->IsEmpty())
         return refuse(Translate_Word(QStringLiteral("Process Requests in spooler , Try again later ")));
     const int from = plantNumber(r.plantFrom), to = plantNumber(r.plantTo);
-    if (!Open_Sql(QStringLiteral("select SHD_NUMBER from XQ_SHIP_DOCK where SHD_INVOICE_BRANCH = 0 and "
-                                 "SHD_INVOICE_NO = 0 and SHD_DATE >= :D1 and SHD_DATE < :D2 and "
-                                 "SHD_PLANT >= :P1 and SHD_PLANT <= :P2"),
-                  {{"D1", p.firstDay}, {"D2", p.dayAfterEnd}, {"P1", from}, {"P2", to}})
-             ->IsEmpty())
+    if (Unpriced_Docket_Exists(DateTime(p.firstDay), DateTime(p.dayAfterEnd), from, to))
         return refuse(Translate_Word(
             QStringLiteral("Uncalculated Tranzactions in Database , Try again after Recalculation ")));
     if (!Read_Plants_Processed_Before(from, to, DateTime(p.dayAfterEnd)).isEmpty() &&
@@ -135,9 +132,10 @@ QList<AccountRow> customersOf(const Run& run) {
 
 // The customer's dockets of the period in the order their breaks need.
 std::unique_ptr<TQZRZQQuery> docketsOf(const Run& run, const Customer& c) {
+    const RowShape<DocketRow>& dockets = Docket_Row_Shape();
     QStringList columns;
-    for (const QString& column : Docket_Row_Shape().columnNames())
-        columns << QStringLiteral("XQ_SHIP_DOCK.") + column;
+    for (const QString& column : dockets.columnNames())
+        columns << dockets.table() + QLatin1Char('.') + column;
     QStringList order;
     if (c.rule.contract)
         order << QStringLiteral("SHD_CONTRACT");
@@ -155,13 +153,14 @@ std::unique_ptr<TQZRZQQuery> docketsOf(const Run& run, const Customer& c) {
     const PeriodicRunRequest& r = run.request;
     return Open_Sql(
         QStringLiteral("select %1, ITM_TAX_CODE, UN_TAXED, ITM_TRNS_GRP_C, CTR_PRICE_INCLUDE_VAT "
-                       "from XQ_SHIP_DOCK join %3 on SHD_PLANT = B_P_NUM "
-                       "join %4 on ITEM_CODE = SHD_ITEM join XQ_CONTRACTS on SHD_CONTRACT = CTR_NUMBER "
+                       "from %5 join %3 on SHD_PLANT = B_P_NUM "
+                       "join %4 on ITEM_CODE = SHD_ITEM join %6 on SHD_CONTRACT = CTR_NUMBER "
                        "where SHD_INVOICE_BRANCH = :B and SHD_INVOICE_NO = :N and SHD_WALKIN_CUST_BR = 0 and "
                        "SHD_DATE >= :D1 and SHD_DATE < :D2 and SHD_CUST_CODE >= :S1 and SHD_CUST_CODE <= :S2 "
                        "and SHD_PLANT >= :P1 and SHD_PLANT <= :P2 and SHD_EXTRA_FACTOR > 0 order by %2")
             .arg(columns.join(QStringLiteral(", ")), order.join(QStringLiteral(", ")),
-                 Plant_Row_Shape().table(), Item_Row_Shape().table()),
+                 Plant_Row_Shape().table(), Item_Row_Shape().table(), dockets.table(),
+                 Contract_Row_Shape().table()),
         {{"B", -run.company},
          {"N", -c.account.code},
          {"D1", run.period.firstDay},
@@ -405,11 +404,12 @@ LiveDocketInvoices Dockets_On_Live_Invoices(int company, int account) {
     LiveDocketInvoices found;
     try {
         auto q = Open_Sql(
-            QStringLiteral("select SHD_PLANT, SHD_NUMBER, INVL_INVOICE_NO from XQ_SHIP_DOCK join "
-                           "XQ_INVOICES_LINES on INVL_REFERENCE_BRANCH_2 = SHD_PLANT and "
-                           "INVL_REFERENCE_NO_2 = SHD_NUMBER join XQ_INVOICES on INV_TYPE = INVL_TYPE "
-                           "and INV_BRANCH_NO = INVL_BRANCH and INVOICE_NO = INVL_INVOICE_NO where "
-                           "SHD_INVOICE_BRANCH = :B and SHD_INVOICE_NO = :N and INV_STATUS < 30"),
+            QStringLiteral("select SHD_PLANT, SHD_NUMBER, INVL_INVOICE_NO from ") +
+                Docket_Row_Shape().table() +
+                QStringLiteral(" join XQ_INVOICES_LINES on INVL_REFERENCE_BRANCH_2 = SHD_PLANT and "
+                               "INVL_REFERENCE_NO_2 = SHD_NUMBER join XQ_INVOICES on INV_TYPE = INVL_TYPE "
+                               "and INV_BRANCH_NO = INVL_BRANCH and INVOICE_NO = INVL_INVOICE_NO where "
+                               "SHD_INVOICE_BRANCH = :B and SHD_INVOICE_NO = :N and INV_STATUS < 30"),
             {{"B", -company}, {"N", -account}});
         for (; !q->Eof(); q->Next())
             found.insert({int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger())},

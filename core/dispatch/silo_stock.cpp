@@ -8,59 +8,6 @@
 #include <cmath>
 #include <functional>
 
-double Get_Shd_Raw_Mat_Qnt(int plant, int docketNumber, int lowMat, int highMat) {
-    TQZRZQQuery q;
-    q.setSqlText(QStringLiteral("select SDQ_REQ_QNT, SDQ_REAL_QNT from XQ_SHD_PQNT where SDQ_PLANT = :P and "
-                                "SDQ_NUMBER = :N and SDQ_RAW_MAT >= :LO and SDQ_RAW_MAT <= :HI"));
-    q.ParamByName(QStringLiteral("P")).setAsInteger(plant);
-    q.ParamByName(QStringLiteral("N")).setAsInteger(docketNumber);
-    q.ParamByName(QStringLiteral("LO")).setAsInteger(lowMat);
-    q.ParamByName(QStringLiteral("HI")).setAsInteger(highMat);
-    q.Open();
-    double total = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const double real = q.FieldByName(QStringLiteral("SDQ_REAL_QNT")).AsFloat();
-        total += real > 0 ? real : q.FieldByName(QStringLiteral("SDQ_REQ_QNT")).AsFloat();
-    }
-    return total;
-}
-
-double Get_Silo_Inventory(int plant, int silo, int rawMat) {
-    double counted = 0, since = 0;
-    {
-        TQZRZQQuery q;
-        q.setSqlText(QStringLiteral("select INV_QNT_MEASURED, INV_DATE_TIME from XQ_INVENTORY where "
-                                    "INV_PLANT_NUMBER = :P and INV_SILO_NUMBER = :S and INV_RAW_MAT = :M "
-                                    "order by INV_DATE_TIME desc"));
-        q.ParamByName(QStringLiteral("P")).setAsInteger(plant);
-        q.ParamByName(QStringLiteral("S")).setAsInteger(silo);
-        q.ParamByName(QStringLiteral("M")).setAsInteger(rawMat);
-        q.Open();
-        if (!q.IsEmpty()) {
-            counted = q.FieldByName(QStringLiteral("INV_QNT_MEASURED")).AsFloat();
-            since = q.FieldByName(QStringLiteral("INV_DATE_TIME")).AsFloat();
-        }
-    }
-    TQZRZQQuery q;
-    q.setSqlText(QStringLiteral("select STTR_TYPE, STTR_QNT from XQ_STOCK_TRAN where STTR_RCV_PLANT = :P and "
-                                "STTR_SILO_NO = :S and STTR_RAW_MAT_CODE = :M and STTR_DATETIME > :SINCE"));
-    q.ParamByName(QStringLiteral("P")).setAsInteger(plant);
-    q.ParamByName(QStringLiteral("S")).setAsInteger(silo);
-    q.ParamByName(QStringLiteral("M")).setAsInteger(rawMat);
-    q.ParamByName(QStringLiteral("SINCE")).setAsFloat(since);
-    q.Open();
-    double added = 0, taken = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const qint64 type = q.FieldByName(QStringLiteral("STTR_TYPE")).AsInteger();
-        const double qnt = q.FieldByName(QStringLiteral("STTR_QNT")).AsFloat();
-        if (std::abs(type) % 10 == 1)
-            added += qnt;
-        else
-            taken += std::abs(qnt);
-    }
-    return Round_By(QStringLiteral("R"), counted + added - taken, 0.001);
-}
-
 bool Is_Item_Replacement(const QString& mainItem, const QString& sought) {
     // Depth first in row order; an item already asked is not asked again.
     QSet<QString> visited;

@@ -1,18 +1,9 @@
 #pragma once
-// Read-only routines about production data: a silo's current stock, the material use of a docket,
-// item replacements, the mapping of a physical plant to a logical plant and printer, rounding by
-// size, and two description lookups. Missing rows give the results stated; database errors reach
-// the caller.
+// Read-only routines about production data: item replacements, the mapping of a physical plant to a
+// logical plant and printer, rounding by size, and two description lookups. Missing rows give the
+// results stated; database errors reach the caller.
 
 #include <QString>
-
-// The docket's use of the raw materials with codes lowMat..highMat: each row's real quantity when
-// above 0, else its requested quantity.
-double Get_Shd_Raw_Mat_Qnt(int plant, int docketNumber, int lowMat, int highMat);
-
-// The stock of a raw material in a silo: the latest inventory count plus the stock transactions
-// after it (a type ending in 1 adds, every other type takes the absolute quantity away), to 0.001.
-double Get_Silo_Inventory(int plant, int silo, int rawMat);
 
 // True when a equals b or a is reachable from b through XQ_ITEMS_REPLACE.
 bool Is_Same_Or_Replacement(const QString& a, const QString& b);

@@ -83,6 +83,24 @@ QHash<DocketKey, DocketRow> Read_Dockets(const QList<DocketKey>& keys, int dbNum
     return Docket_Row_Shape().readPairKeyed(keys, &DocketRow::plant, &DocketRow::number, dbNumber);
 }
 
+bool Unpriced_Docket_Exists(DateTime from, DateTime before, int plantFrom, int plantTo) {
+    return !Open_Sql(QStringLiteral("select SHD_NUMBER from XQ_SHIP_DOCK where SHD_INVOICE_BRANCH = 0 and "
+                                    "SHD_INVOICE_NO = 0 and SHD_DATE >= :D1 and SHD_DATE < :D2 and "
+                                    "SHD_PLANT >= :P1 and SHD_PLANT <= :P2"),
+                     {{"D1", from.days()}, {"D2", before.days()}, {"P1", plantFrom}, {"P2", plantTo}})
+                ->IsEmpty();
+}
+
+bool Item_Has_Dockets(const QString& item) {
+    TQZRZQQuery q;
+    q.setDatabaseNumber(0);
+    q.setSqlText(QStringLiteral("select count(SHD_NUMBER) as ccc from XQ_SHIP_DOCK where SHD_ITEM = :CODE"));
+    // Bound as text, right-trimmed as codes are stored.
+    q.ParamByName(QStringLiteral("CODE")).setAsString(item);
+    q.Open();
+    return q.Fields(0).AsInteger() != 0;
+}
+
 bool Write_Docket_Status(int plant, int number, int status) {
     return Update_Sql_Row(QStringLiteral("XQ_SHIP_DOCK"), {{QStringLiteral("SHD_STATUS"), status}},
                           {{QStringLiteral("SHD_PLANT"), plant}, {QStringLiteral("SHD_NUMBER"), number}}) > 0;

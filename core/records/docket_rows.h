@@ -65,6 +65,12 @@ std::optional<DocketRow> Read_Docket(int plant, int number, int dbNumber = 0);
 // The dockets of the keys by key; a key no docket has is missing.
 QHash<DocketKey, DocketRow> Read_Dockets(const QList<DocketKey>& keys, int dbNumber = 0);
 
+// Whether a docket of the plants plantFrom..plantTo, dated from `from` up to before `before`, still
+// waits for the price run (invoice branch and number both 0).
+bool Unpriced_Docket_Exists(DateTime from, DateTime before, int plantFrom, int plantTo);
+// Whether any docket delivered the item.
+bool Item_Has_Dockets(const QString& item);
+
 // Writers: the docket tables are written here only.
 // Sets the docket's status; false when no docket has the key.
 bool Write_Docket_Status(int plant, int number, int status);

@@ -5,7 +5,6 @@
 #include "core/db/db_statements.h"
 #include "core/db/debug_query.h"
 #include "core/db/kept_statements.h"
-#include "core/dispatch/silo_stock.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/truck_rows.h"
@@ -24,6 +23,7 @@
 #include "engines/pricing/item_price.h"
 #include "engines/pricing/trans_price.h"
 #include "engines/runs/progress.h"
+#include "engines/stock/docket_raw_qnt.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -41,3 +41,16 @@ void Move_Docket_Raw_Qnt(int plant, int number, int toPlant, int toNumber) {
                             "where SDQ_PLANT = :P and SDQ_NUMBER = :N"),
              {{"TP", toPlant}, {"TN", toNumber}, {"P", plant}, {"N", number}});
 }
+
+double Get_Shd_Raw_Mat_Qnt(int plant, int docketNumber, int lowMat, int highMat) {
+    const auto q =
+        Open_Sql(QStringLiteral("select SDQ_REQ_QNT, SDQ_REAL_QNT from XQ_SHD_PQNT where SDQ_PLANT = "
+                                ":P and SDQ_NUMBER = :N and SDQ_RAW_MAT >= :LO and SDQ_RAW_MAT <= :HI"),
+                 {{"P", plant}, {"N", docketNumber}, {"LO", lowMat}, {"HI", highMat}});
+    double total = 0;
+    for (; !q->Eof(); q->Next()) {
+        const double real = q->FieldByName(QStringLiteral("SDQ_REAL_QNT")).AsFloat();
+        total += real > 0 ? real : q->FieldByName(QStringLiteral("SDQ_REQ_QNT")).AsFloat();
+    }
+    return total;
+}

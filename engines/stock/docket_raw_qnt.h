@@ -21,3 +21,7 @@ double Docket_Real_Qnt_Total(int plant, int number);
 void Delete_Docket_Weighed_Raw_Qnt(int plant, int number);
 // Gives the docket's rows to another docket (a load moved whole to another order).
 void Move_Docket_Raw_Qnt(int plant, int number, int toPlant, int toNumber);
+
+// The docket's use of the raw materials with codes lowMat..highMat: each row's real quantity when
+// above 0, else its requested quantity.
+double Get_Shd_Raw_Mat_Qnt(int plant, int docketNumber, int lowMat, int highMat);

@@ -2,14 +2,10 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/records/docket_rows.h"
 
 bool Item_Was_Sold(const QString& code) {
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    q.setSqlText(QStringLiteral("select count(SHD_NUMBER) as ccc from XQ_SHIP_DOCK where SHD_ITEM = :CODE"));
-    q.ParamByName(QStringLiteral("CODE")).setAsString(code);
-    q.Open();
-    return q.Fields(0).AsInteger() != 0;
+    return Item_Has_Dockets(code);
 }
 
 namespace {

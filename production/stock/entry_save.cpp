@@ -4,12 +4,12 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/batch_books.h"
-#include "core/dispatch/silo_stock.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "engines/runs/supp_dock_prices.h"
 #include "engines/stock/entry_stock.h"
+#include "engines/stock/silo_inventory.h"
 #include "masterdata/plants/silo_quantities.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/silo_stock.h"
+#include "core/records/docket_rows.h"
 #include "core/records/lookups.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/log.h"
@@ -37,19 +38,22 @@ struct DocketContext {
 };
 
 bool readDocket(int plant, int number, DocketContext& out) {
+    const RowShape<DocketRow>& dockets = Docket_Row_Shape();
     const RowShape<SiteRow>& sites = Site_Row_Shape();
-    auto q = Open_Sql(QStringLiteral("select %1, SHD_ITEM, SHD_PHIS_PLANT, SHD_CUST_CODE from "
-                                     "XQ_SHIP_DOCK, %2 T where SHD_PLANT = :P and SHD_NUMBER = :N and "
-                                     "T.SITE_ACC_BRANCH = SHD_WALKIN_CUST_BR and T.SITE_ACCOUNT_NO = "
-                                     "SHD_CUST_CODE and T.SITE_NUMBER = SHD_SITE")
-                          .arg(sites.columnList(QStringLiteral("T")), sites.table()),
-                      {{"P", plant}, {"N", number}});
+    auto q =
+        Open_Sql(QStringLiteral("select %1, %2 from %3 D, %4 T where D.SHD_PLANT = :P and D.SHD_NUMBER = :N "
+                                "and T.SITE_ACC_BRANCH = D.SHD_WALKIN_CUST_BR and T.SITE_ACCOUNT_NO = "
+                                "D.SHD_CUST_CODE and T.SITE_NUMBER = D.SHD_SITE")
+                     .arg(sites.columnList(QStringLiteral("T")), dockets.columnList(QStringLiteral("D")),
+                          dockets.table(), sites.table()),
+                 {{"P", plant}, {"N", number}});
     if (q->IsEmpty())
         return false;
     out.siteType = RowBuilder<SiteRow>(sites, *q, QStringLiteral("T")).build().type;
-    out.item = q->FieldByName(QStringLiteral("SHD_ITEM")).AsString();
-    out.physicalPlant = int(q->FieldByName(QStringLiteral("SHD_PHIS_PLANT")).AsInteger());
-    out.customer = int(q->FieldByName(QStringLiteral("SHD_CUST_CODE")).AsInteger());
+    const DocketRow docket = RowBuilder<DocketRow>(dockets, *q, QStringLiteral("D")).build();
+    out.item = docket.item;
+    out.physicalPlant = docket.physPlant;
+    out.customer = docket.customer;
     return true;
 }
 

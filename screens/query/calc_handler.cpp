@@ -6,6 +6,7 @@
 #include "core/db/debug_query.h"
 #include "core/db/sql_text.h"
 #include "core/dispatch/trip_times.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/records/item_rows.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
@@ -205,11 +206,10 @@ void Load_Screen_Pricing() {
     p.Gen_contracts = Engine_Services().Create_Contract_Cache();
     p.gen_trans_contracts = Engine_Services().Create_Trans_Contract_Cache();
     try {
-        auto q = Open_Sql(QStringLiteral("select * from XQ_TRUCKS where TRU_ID = 0"));
-        if (!q->IsEmpty()) {
-            p.avg_truck_size = q->FieldByName(QStringLiteral("TRU_NET_QNT")).AsFloat();
-            p.gen_truck_type = int(q->FieldByName(QStringLiteral("TRU_TYPE")).AsInteger());
-            p.gen_trans_contract = int(q->FieldByName(QStringLiteral("TRU_TRANS_CONT")).AsInteger());
+        if (const std::optional<TruckRow> generic = Read_Truck(0)) {
+            p.avg_truck_size = generic->netQnt;
+            p.gen_truck_type = generic->type;
+            p.gen_trans_contract = generic->transportContract;
         }
     } catch (const DbError&) {
         // The generic truck is optional: the ini default below stands in for it.

@@ -13,6 +13,7 @@
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
+#include "customers/rows/contract_rows.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/code_edit_base.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -79,11 +80,10 @@ TInvoice_F::TInvoice_F(QWidget* parent) : StartedForm<QWidget>(parent) {
     Dtp_Start = picker(this, "Dtp_Start");
     Dtp_End = picker(this, "Dtp_End");
     Lbl_Contract = Named_Caption(this, "Lbl_Contract");
-    Select_Contract = Lookup_Box(
-        this, "Select_Contract", Lbl_Contract,
-        QStringLiteral(
-            "select CTR_NUMBER as CODE, CTR_DESCRIPTION as NAME from XQ_CONTRACTS where CTR_NUMBER >= 0"),
-        QStringLiteral(" and CTR_NUMBER="));
+    Select_Contract = Lookup_Box(this, "Select_Contract", Lbl_Contract,
+                                 QStringLiteral("select CTR_NUMBER as CODE, CTR_DESCRIPTION as NAME from ") +
+                                     Contract_Row_Shape().table() + QStringLiteral(" where CTR_NUMBER >= 0"),
+                                 QStringLiteral(" and CTR_NUMBER="));
     static_cast<TSlctAdo*>(Select_Contract)->OnExit = [this](QObject*) {
         guarded("TInvoice_F.ContractExit", [this] { showContract(); });
     };

@@ -4,8 +4,10 @@
 #include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
+#include "core/records/docket_rows.h"
 #include "core/records/item_rows.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
@@ -158,12 +160,14 @@ void Tfrm_Sample_entry::buildSampleTab() {
     Dtp_Time->setObjectName(QStringLiteral("Dtp_Time"));
     Edt_Order_Number = edit(p, "Edt_Order_Number");
     Select_Int_Ref = lookup(p, "Select_Int_Ref",
-                            QStringLiteral("select SHD_NUMBER, SHD_DATE from XQ_SHIP_DOCK where 1 = 0"),
+                            QStringLiteral("select SHD_NUMBER, SHD_DATE from ") + Docket_Row_Shape().table() +
+                                QStringLiteral(" where 1 = 0"),
                             QStringLiteral("SHD_NUMBER"), QStringLiteral("SHD_DATE"));
     Select_Int_Ref->Sel_Accept_Not_Found = true;
     Edt_Ext_Ref = edit(p, "Edt_Ext_Ref");
-    Select_Truck = lookup(p, "Select_Truck", QStringLiteral("select TRU_ID, TRU_NO from XQ_TRUCKS"),
-                          QStringLiteral("TRU_ID"), QStringLiteral("TRU_NO"));
+    Select_Truck =
+        lookup(p, "Select_Truck", QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table(),
+               QStringLiteral("TRU_ID"), QStringLiteral("TRU_NO"));
     Edt_Batch_Num = edit(p, "Edt_Batch_Num");
     Edt_Lot_Num = edit(p, "Edt_Lot_Num");
     Edt_Man_Id = edit(p, "Edt_Man_Id");
@@ -414,12 +418,13 @@ void Tfrm_Sample_entry::PlantExit() {
 void Tfrm_Sample_entry::setDocketList() {
     const int plant = intOr(Select_Plant->text(), 0);
     const DateTime day = fromDate(Dtp_Date->date());
-    QString sql = QStringLiteral(
-                      "select SHD_NUMBER, SHD_DATE from XQ_SHIP_DOCK where SHD_PLANT = %1 and SHD_DATE >= %2 "
-                      "and SHD_DATE < %3")
-                      .arg(plant)
-                      .arg(QString::number(std::floor(day.days()), 'f', 0))
-                      .arg(QString::number(std::floor(day.days()) + 1, 'f', 0));
+    QString sql =
+        QStringLiteral("select SHD_NUMBER, SHD_DATE from %4 where SHD_PLANT = %1 and SHD_DATE >= %2 "
+                       "and SHD_DATE < %3")
+            .arg(plant)
+            .arg(QString::number(std::floor(day.days()), 'f', 0))
+            .arg(QString::number(std::floor(day.days()) + 1, 'f', 0))
+            .arg(Docket_Row_Shape().table());
     const QString item = Edt_Item->text().trimmed();
     if (!item.isEmpty())
         sql +=
@@ -542,26 +547,22 @@ void Tfrm_Sample_entry::IntRefExit() {
         failWith("Invalid Internal Reference Number!");
         return;
     }
+    // Only a docket of the plant dated on the sample's day answers.
     const double day = std::floor(fromDate(Dtp_Date->date()).days());
-    auto d = Open_Sql(
-        QStringLiteral("SELECT SHD_ITEM, SHD_WALKIN_CUST_BR, SHD_CUST_CODE, SHD_SITE, SHD_TRUCK_NO FROM "
-                       "XQ_SHIP_DOCK WHERE SHD_PLANT = :p AND SHD_NUMBER = :n AND SHD_DATE >= :d0 AND "
-                       "SHD_DATE < :d1"),
-        {{"p", intOr(Select_Plant->text(), 0)}, {"n", number}, {"d0", day}, {"d1", day + 1}});
-    if (d->Eof()) {
+    const std::optional<DocketRow> d = Read_Docket(intOr(Select_Plant->text(), 0), number);
+    if (!d || d->date.days() < day || d->date.days() >= day + 1) {
         unlockWhenFree();
         return;
     }
     if (SMO_NUMBER == 0) {
-        if (d->Fields(0).AsString().compare(Edt_Item->text().trimmed(), Qt::CaseInsensitive) != 0) {
+        if (d->item.compare(Edt_Item->text().trimmed(), Qt::CaseInsensitive) != 0) {
             failWith("Item or Internal Reference Values are Mistaken!");
             return;
         }
-        Do_Write_Customer_Detailes(int(d->Fields(1).AsInteger()), int(d->Fields(2).AsInteger()), false,
-                                   int(d->Fields(3).AsInteger()));
+        Do_Write_Customer_Detailes(d->walkinBranch, d->customer, false, d->site);
     }
     int truckId = 0;
-    const QString truckNo = d->Fields(4).AsString().trimmed();
+    const QString truckNo = d->truckNo.trimmed();
     if (!truckNo.isEmpty() && Get_Truck_ID(truckNo, truckId)) {
         Select_Truck->setText(QString::number(truckId));
         Select_Truck->Do_Tran(Select_Truck);

@@ -6,6 +6,7 @@
 #include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
@@ -81,7 +82,8 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
             .arg(Site_Row_Shape().table())};
     Edt_Supp_Ticket = edit(this, "Edt_Supp_Ticket");
     Select_Truck = picker(this, "Select_Truck", "TRU_ID", "TRU_NO");
-    Select_Truck->Sel_Sql = {QStringLiteral("select TRU_ID, TRU_NO from XQ_TRUCKS where TRU_ID > -1")};
+    Select_Truck->Sel_Sql = {QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table() +
+                             QStringLiteral(" where TRU_ID > -1")};
     Select_Truck->Sel_Accept_Not_Found = true;
     Edt_Trailer = edit(this, "Edt_Trailer");
     Select_Transporter = picker(this, "Select_Transporter", "SUPPLIER_CUSTOMER_CODE", "NAME");

@@ -6,6 +6,7 @@
 #include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
@@ -106,8 +107,8 @@ TFrm_StockEnt_Single::TFrm_StockEnt_Single(QWidget* parent) : StartedForm<QDialo
     Pnl_Transporter = new QFrame(this);
     Pnl_Transporter->setObjectName(QStringLiteral("Pnl_Transporter"));
     Select_Truck = picker(Pnl_Transporter, "Select_Truck", "TRU_ID", "TRU_NO");
-    Select_Truck->Sel_Sql = {
-        QStringLiteral("select TRU_ID, TRU_NO from XQ_TRUCKS where TRU_ID > -1 and TRU_TYPE >= 100")};
+    Select_Truck->Sel_Sql = {QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table() +
+                             QStringLiteral(" where TRU_ID > -1 and TRU_TYPE >= 100")};
     Select_Truck->Sel_Accept_Not_Found = true;
     Edt_Trailer = edit(Pnl_Transporter, "Edt_Trailer");
     Edt_Tran_Dock_No = edit(Pnl_Transporter, "Edt_Tran_Dock_No");
