@@ -98,3 +98,6 @@ struct DocketAdditionLine {
 };
 // Replaces the docket's additions of one type ('C' customer, 'P' carrier) by the lines, amounts 0.
 void Replace_Docket_Additions(int plant, int number, QChar type, const QList<DocketAdditionLine>& lines);
+
+// The order's dockets not yet invoiced (invoice branch 0 or below), by plant and number.
+std::vector<DocketRow> Read_Order_Dockets_Not_Invoiced(int orderPlant, int orderNumber, int dbNumber = 0);

@@ -113,3 +113,26 @@ const RowShape<LoadRequestRow>& Load_Request_Row_Shape();
 std::optional<LoadRequestRow> Read_Load_Request(int dispatcher, int number, int dbNumber = 0);
 // The requests of the keys by key; a key no request has is missing.
 QHash<LoadRequestKey, LoadRequestRow> Read_Load_Requests(const QList<LoadRequestKey>& keys, int dbNumber = 0);
+
+// The first order number from `from` on that no order of the plant holds.
+int First_Free_Order_Number(int plant, int from, int dbNumber = 0);
+
+// One addition of an order (XQ_ORD_ADDITION).
+struct OrderAdditionRow {
+    int plant = 0, number = 0;
+    int code = 0; // item additions above 0, transport ones from -1 to -100000000, technical ones below
+    QString item;
+    double qnt = 0;
+    QString explain;
+    QString type; // "D"/"C": who controls an item addition
+};
+const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape();
+// The order's additions by code.
+std::vector<OrderAdditionRow> Read_Order_Additions(int plant, int number, int dbNumber = 0);
+
+// The truck features the order asks for, in ascending order.
+QList<int> Read_Order_Truck_Features(int plant, int number, int dbNumber = 0);
+
+// Whether a load request of the order went to a batch terminal (SDT_REQ_BATCH_TERMINAL 0 or above: sent,
+// handed back or produced); a request without a terminal does not count.
+bool Order_Has_Terminal_Load_Request(int orderPlant, int orderNumber, int dbNumber = 0);

@@ -70,3 +70,7 @@ std::vector<PriceLineRow> Read_Price_Lines(const QList<PriceLineKey>& keys, int 
 // The newest version of a price list dated before the given date, with that version's own date;
 // both 0 when there is none. Returns 0.
 int Get_Price_List_Version(int priceList, int& version, DateTime& versionDate, DateTime before);
+
+// The customer's own contracts running at the moment (started on or before it, ending on or after it),
+// by number; a contract without both dates is not running.
+std::vector<ContractRow> Read_Customer_Contracts_Valid_At(int customer, DateTime at, int dbNumber = 0);
