@@ -114,12 +114,13 @@ TEST_P(OrderWritesTest, StateWritesSetTheirColumnsOnTheirOrderOnly) {
         for (const auto& [column, value] : c.columns) {
             SCOPED_TRACE(column.toStdString());
             const QVariant stored = orderColumn(3, column);
-            if (value.isNull())
+            if (value.isNull()) {
                 EXPECT_TRUE(stored.isNull());
-            else if (value.typeId() == QMetaType::Double)
+            } else if (value.typeId() == QMetaType::Double) {
                 EXPECT_DOUBLE_EQ(stored.toDouble(), value.toDouble());
-            else
+            } else {
                 EXPECT_EQ(stored.toString().trimmed(), value.toString());
+            }
         }
         expectOrderAsInserted(4);
         EXPECT_FALSE(c.write(plantOf(3), 999));
