@@ -245,3 +245,20 @@ QList<DocketAdditionRow> Read_Docket_Additions(int plant, int number, const QStr
         rows << builder.build();
     return rows;
 }
+
+std::vector<DocketRow> Read_Order_Dockets_Not_Invoiced(int orderPlant, int orderNumber, int dbNumber) {
+    const RowShape<DocketRow>& shape = Docket_Row_Shape();
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select %1 from %2 where SHD_ORDER_PLANT = :P and SHD_ORDER_NO = :N and "
+                                "SHD_INVOICE_BRANCH <= 0 order by SHD_PLANT, SHD_NUMBER")
+                     .arg(shape.columnList(), shape.table()));
+    q.ParamByName(QStringLiteral("P")).setAsInteger(orderPlant);
+    q.ParamByName(QStringLiteral("N")).setAsInteger(orderNumber);
+    q.Open();
+    const RowBuilder<DocketRow> builder(shape, q);
+    std::vector<DocketRow> rows;
+    for (q.First(); !q.Eof(); q.Next())
+        rows.push_back(builder.build());
+    return rows;
+}

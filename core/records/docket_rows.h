@@ -138,3 +138,6 @@ const RowShape<DocketAdditionRow>& Docket_Addition_Row_Shape();
 // The docket's additions by type and code, only those of the type when one is given. One statement,
 // kept prepared: the price run reads them for every docket.
 QList<DocketAdditionRow> Read_Docket_Additions(int plant, int number, const QString& type = {});
+
+// The order's dockets not yet invoiced (invoice branch 0 or below), by plant and number.
+std::vector<DocketRow> Read_Order_Dockets_Not_Invoiced(int orderPlant, int orderNumber, int dbNumber = 0);

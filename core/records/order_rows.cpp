@@ -161,6 +161,20 @@ std::optional<double> optionalReal(const TField& f) {
 
 } // namespace
 
+namespace {
+
+// Opens the statement on the database of that number with the values bound.
+void openBound(TQZRZQQuery& q, const QString& sql, const QList<QPair<QString, QVariant>>& params,
+               int dbNumber) {
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(sql);
+    for (const auto& [name, value] : params)
+        q.ParamByName(name).setValue(value);
+    q.Open();
+}
+
+} // namespace
+
 std::vector<OrderRow> Read_Plant_Orders_Required_Between(int plant, DateTime from, DateTime to) {
     return readRowsWhere(Order_Row_Shape(),
                          QStringLiteral("COR_PLANT = :P and COR_STATUS <> 100 and COR_REQ_DATE >= :F and "
@@ -251,6 +265,26 @@ bool Is_Truck_On_Other_Request(const QString& truckNo, int dispatcher, int numbe
                 ->Eof();
 }
 
+int First_Free_Order_Number(int plant, int from, int dbNumber) {
+    const QString& table = Order_Row_Shape().table();
+    TQZRZQQuery taken;
+    openBound(taken,
+              QStringLiteral("select COR_NUMBER from %1 where COR_PLANT = :P and COR_NUMBER = :N").arg(table),
+              {{QStringLiteral("P"), plant}, {QStringLiteral("N"), from}}, dbNumber);
+    if (taken.IsEmpty())
+        return from;
+    // The first number past a held one whose next number no order holds.
+    TQZRZQQuery free;
+    openBound(
+        free,
+        QStringLiteral("select min(O.COR_NUMBER) + 1 from %1 O where O.COR_PLANT = :P and O.COR_NUMBER >= :N "
+                       "and not exists (select 1 from %1 X where X.COR_PLANT = O.COR_PLANT and X.COR_NUMBER "
+                       "= O.COR_NUMBER + 1)")
+            .arg(table),
+        {{QStringLiteral("P"), plant}, {QStringLiteral("N"), from}}, dbNumber);
+    return int(free.Fields(0).AsInteger());
+}
+
 const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape() {
     using R = OrderAdditionRow;
     static const RowShape<R> shape(
@@ -279,4 +313,28 @@ QList<OrderAdditionRow> Read_Order_Additions(int plant, int number) {
     for (; !q->Eof(); q->Next())
         rows << builder.build();
     return rows;
+}
+
+QList<int> Read_Order_Truck_Features(int plant, int number, int dbNumber) {
+    TQZRZQQuery q;
+    openBound(
+        q,
+        QStringLiteral("select OTF_TRUCK_FEATURE from XQ_ORDER_TRUCK_FEATURES where OTF_PLANT_NUM = :P and "
+                       "OTF_ORDER_NUM = :N order by OTF_TRUCK_FEATURE"),
+        {{QStringLiteral("P"), plant}, {QStringLiteral("N"), number}}, dbNumber);
+    QList<int> features;
+    for (q.First(); !q.Eof(); q.Next())
+        features << int(q.Fields(0).AsInteger());
+    return features;
+}
+
+bool Order_Has_Terminal_Load_Request(int orderPlant, int orderNumber, int dbNumber) {
+    TQZRZQQuery q;
+    openBound(
+        q,
+        QStringLiteral("select SDT_ORDER_NO from %1 where SDT_ORDER_PLANT = :P and SDT_ORDER_NO = :N and "
+                       "SDT_REQ_BATCH_TERMINAL >= 0")
+            .arg(Load_Request_Row_Shape().table()),
+        {{QStringLiteral("P"), orderPlant}, {QStringLiteral("N"), orderNumber}}, dbNumber);
+    return !q.IsEmpty();
 }

@@ -165,3 +165,13 @@ const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape();
 // The order's additions by code. One statement, kept prepared: the price run reads them for every
 // docket of an order.
 QList<OrderAdditionRow> Read_Order_Additions(int plant, int number);
+
+// The first order number from `from` on that no order of the plant holds.
+int First_Free_Order_Number(int plant, int from, int dbNumber = 0);
+
+// The truck features the order asks for, in ascending order.
+QList<int> Read_Order_Truck_Features(int plant, int number, int dbNumber = 0);
+
+// Whether a load request of the order went to a batch terminal (SDT_REQ_BATCH_TERMINAL 0 or above: sent,
+// handed back or produced); a request without a terminal does not count.
+bool Order_Has_Terminal_Load_Request(int orderPlant, int orderNumber, int dbNumber = 0);

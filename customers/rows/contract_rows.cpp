@@ -125,3 +125,20 @@ QList<ContractXmtKey> Read_Contracts_To_Send(int branch) {
         keys.append({int(q.Fields(0).AsInteger()), int(q.Fields(1).AsInteger())});
     return keys;
 }
+
+std::vector<ContractRow> Read_Customer_Contracts_Valid_At(int customer, DateTime at, int dbNumber) {
+    const RowShape<ContractRow>& shape = Contract_Row_Shape();
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(QStringLiteral("select %1 from %2 where CTR_CUSTOMER = :C and CTR_START_DATE <= :T and "
+                                "CTR_END_DATE >= :T order by CTR_NUMBER")
+                     .arg(shape.columnList(), shape.table()));
+    q.ParamByName(QStringLiteral("C")).setAsInteger(customer);
+    q.ParamByName(QStringLiteral("T")).setAsFloat(at.days());
+    q.Open();
+    const RowBuilder<ContractRow> builder(shape, q);
+    std::vector<ContractRow> rows;
+    for (q.First(); !q.Eof(); q.Next())
+        rows.push_back(builder.build());
+    return rows;
+}

@@ -77,3 +77,7 @@ int Get_Price_List_Version(int priceList, int& version, DateTime& versionDate, D
 // The branch's contracts marked to go to the head office (marker 0 or more), with the marker read, in
 // number order.
 QList<ContractXmtKey> Read_Contracts_To_Send(int branch);
+
+// The customer's own contracts running at the moment (started on or before it, ending on or after it),
+// by number; a contract without both dates is not running.
+std::vector<ContractRow> Read_Customer_Contracts_Valid_At(int customer, DateTime at, int dbNumber = 0);

@@ -135,3 +135,33 @@ TEST_P(CustomersRowsTest, ContractsToSendAreTheBranchsMarkedOnesWithTheirMark) {
     EXPECT_EQ(marked[1].markRead, 1);
     EXPECT_TRUE(Read_Contracts_To_Send(4).isEmpty());
 }
+
+TEST_P(CustomersRowsTest, ContractsValidAtAMomentAreTheCustomersRunningOnes) {
+    // (seed, customer, start, end; 0: none): the seed's distinct values otherwise.
+    const struct {
+        int seed, customer;
+        double start, end;
+    } contracts[] = {
+        {3, 7, 100, 200}, {4, 7, 150, 150}, {5, 7, 151, 300},
+        {6, 7, 0, 300},   {7, 8, 100, 200}, {8, 7, 100, 149.5},
+    };
+    QHash<int, SqlRow> rows;
+    for (const auto& c : contracts) {
+        SqlRow v = Distinct_Row_Values(QStringLiteral("XQ_CONTRACTS"), c.seed);
+        for (auto& [name, value] : v) {
+            if (name == QLatin1String("CTR_CUSTOMER"))
+                value = c.customer;
+            else if (name == QLatin1String("CTR_START_DATE"))
+                value = c.start == 0 ? QVariant() : QVariant(c.start);
+            else if (name == QLatin1String("CTR_END_DATE"))
+                value = c.end;
+        }
+        Insert_Sql_Row(QStringLiteral("XQ_CONTRACTS"), v);
+        rows[c.seed] = v;
+    }
+    const std::vector<ContractRow> valid = Read_Customer_Contracts_Valid_At(7, DateTime(150));
+    ASSERT_EQ(valid.size(), 2u);
+    Expect_Row_Columns(Contract_Row_Shape(), valid[0], rows[3]);
+    Expect_Row_Columns(Contract_Row_Shape(), valid[1], rows[4]);
+    EXPECT_TRUE(Read_Customer_Contracts_Valid_At(9, DateTime(150)).empty());
+}

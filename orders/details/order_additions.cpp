@@ -1,26 +1,27 @@
 #include "orders/details/order_additions.h"
 
-#include "core/db/db_query.h"
-#include "core/db/db_statements.h"
-#include "core/db/row_inserter.h"
+#include "core/records/order_rows.h"
+#include "core/records/order_writes.h"
 #include "core/values/value_readers.h"
 
-#include <optional>
+#include <algorithm>
 
 namespace {
 
-QString sqlOf(OrderAdditionKind kind) {
+// Whether a stored code is of the kind: item additions above 0, transport ones from -1 to -99999999,
+// technical ones below -100000000.
+bool ofKind(int code, OrderAdditionKind kind) {
     switch (kind) {
     case OrderAdditionKind::Item:
-        return QStringLiteral(" AND CORA_CODE > 0 order by CORA_CODE");
+        return code > 0;
     case OrderAdditionKind::Transport:
-        return QStringLiteral(" AND CORA_CODE < 0 and CORA_CODE > -100000000 order by CORA_CODE desc");
+        return code < 0 && code > -100000000;
     case OrderAdditionKind::Technical:
-        return QStringLiteral(" AND CORA_CODE < -100000000 order by CORA_CODE desc");
+        return code < -100000000;
     case OrderAdditionKind::None:
         break;
     }
-    return {};
+    return true;
 }
 
 } // namespace
@@ -65,22 +66,20 @@ QStringList OrderAdditionList::put(const OrderAdditionLine& line) {
 }
 
 QList<OrderAdditionLine> Load_Order_Additions(int plant, int number, OrderAdditionKind kind) {
-    const auto q = Open_Sql(
-        QStringLiteral(
-            "select CORA_CODE, CORA_ITEM, CORA_QNT, CORA_EXPLAIN, CORA_ADDITION_TYPE from XQ_ORD_ADDITION "
-            "where CORA_PLANT = :P AND CORA_NUMBER = :N") +
-            sqlOf(kind),
-        {{"P", plant}, {"N", number}});
+    // Read by code; transport and technical codes are shown from the one nearest 0 down.
+    QList<OrderAdditionRow> stored = Read_Order_Additions(plant, number);
+    if (kind == OrderAdditionKind::Transport || kind == OrderAdditionKind::Technical)
+        std::reverse(stored.begin(), stored.end());
     QList<OrderAdditionLine> rows;
-    for (q->First(); !q->Eof(); q->Next()) {
+    for (const OrderAdditionRow& a : stored) {
+        if (!ofKind(a.code, kind))
+            continue;
         OrderAdditionLine line;
-        line.code = Order_Addition_Value_Line(int(q->FieldByName(QStringLiteral("CORA_CODE")).AsInteger()));
-        line.item = q->FieldByName(QStringLiteral("CORA_ITEM")).AsString();
-        line.quantity = q->FieldByName(QStringLiteral("CORA_QNT")).AsFloat();
-        line.remark = q->FieldByName(QStringLiteral("CORA_EXPLAIN")).AsString();
-        line.dispatcherControl =
-            kind == OrderAdditionKind::Item &&
-            q->FieldByName(QStringLiteral("CORA_ADDITION_TYPE")).AsString() == QLatin1String("D");
+        line.code = Order_Addition_Value_Line(a.code);
+        line.item = a.item;
+        line.quantity = a.qnt;
+        line.remark = a.explain;
+        line.dispatcherControl = kind == OrderAdditionKind::Item && a.additionType == QLatin1String("D");
         rows << line;
     }
     return rows;
@@ -89,23 +88,17 @@ QList<OrderAdditionLine> Load_Order_Additions(int plant, int number, OrderAdditi
 void Write_Order_Additions(int plant, int number, const QList<const OrderAdditionList*>& lists,
                            bool newOrder) {
     if (!newOrder)
-        Exec_Sql(QStringLiteral("delete from XQ_ORD_ADDITION where CORA_PLANT = :P AND CORA_NUMBER = :N"),
-                 {{"P", plant}, {"N", number}});
-    std::optional<Sql_Row_Inserter> insert;
+        Delete_Order_Additions(plant, number);
+    QList<OrderAdditionValues> additions;
     for (const OrderAdditionList* list : lists) {
         for (const OrderAdditionLine& line : list->rows()) {
-            if (!insert)
-                insert.emplace(QStringLiteral("XQ_ORD_ADDITION"),
-                               QStringList{QStringLiteral("CORA_PLANT"), QStringLiteral("CORA_NUMBER"),
-                                           QStringLiteral("CORA_CODE"), QStringLiteral("CORA_ITEM"),
-                                           QStringLiteral("CORA_QNT"), QStringLiteral("CORA_EXPLAIN"),
-                                           QStringLiteral("CORA_ADDITION_TYPE")});
             // Only an item addition says who controls it.
             const QVariant type = list->kind() != OrderAdditionKind::Item ? QVariant()
                                   : line.dispatcherControl                ? QStringLiteral("D")
                                                                           : QStringLiteral("C");
-            insert->insert({plant, number, Order_Addition_Code(list->kind(), line.code), line.item,
-                            line.quantity, line.remark.left(50), type});
+            additions.append({Order_Addition_Code(list->kind(), line.code), line.item, line.quantity,
+                              line.remark.left(50), type});
         }
     }
+    Insert_Order_Additions(plant, number, additions);
 }

@@ -9,6 +9,7 @@
 #include "core/db/table_checks.h"
 #include "core/money/customer_debt.h"
 #include "core/records/item_rows.h"
+#include "core/records/order_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
@@ -141,20 +142,12 @@ void writeAcceptance(const AppOrder& o, const QList<AppOrderAddition>& additions
     step = Step::Additions;
     for (const AppOrderAddition& a : additions) {
         failedItem = a.item;
-        Insert_Sql_Row(QStringLiteral("XQ_ORD_ADDITION"),
-                       {{QStringLiteral("CORA_PLANT"), o.plant},
-                        {QStringLiteral("CORA_NUMBER"), number},
-                        {QStringLiteral("CORA_CODE"), a.code},
-                        {QStringLiteral("CORA_ITEM"), a.item},
-                        {QStringLiteral("CORA_QNT"), a.quantity},
-                        {QStringLiteral("CORA_ADDITION_TYPE"), QStringLiteral("C")}});
+        Insert_Order_Addition(o.plant, number, {a.code, a.item, a.quantity, QVariant(), QStringLiteral("C")});
     }
     step = Step::Order;
     const OrderRow row = customerOrder(o, number, Now());
-    Insert_Order_Row(row);
-    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_NUMBER_APP = :A, COR_REFERENCE = NULL where COR_PLANT "
-                            "= :P and COR_NUMBER = :N"),
-             {{"A", o.number}, {"P", o.plant}, {"N", number}});
+    Insert_Order(row);
+    Set_Order_App_Number(o.plant, number, o.number);
     step = Step::Queue;
     Insert_Sql_Row(QStringLiteral("XQ_ACTIVE_ORDER"),
                    {{QStringLiteral("ACO_PLANT"), o.plant},

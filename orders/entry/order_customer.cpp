@@ -5,6 +5,7 @@
 #include "core/records/plant_rows.h"
 #include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
+#include "customers/rows/contract_rows.h"
 
 namespace {
 
@@ -95,12 +96,9 @@ BranchWalkinDefaults Read_Branch_Walkin_Defaults(int branch) {
 }
 
 QList<int> Customer_Contracts_Valid_At(int customer, DateTime at) {
-    auto q = Open_Sql(QStringLiteral("select CTR_NUMBER from XQ_CONTRACTS where CTR_CUSTOMER = :C and "
-                                     "CTR_START_DATE <= :T and CTR_END_DATE >= :T order by CTR_NUMBER"),
-                      {{"C", customer}, {"T", at.days()}});
     QList<int> contracts;
-    for (; !q->Eof(); q->Next())
-        contracts << int(q->Fields(0).AsInteger());
+    for (const ContractRow& c : Read_Customer_Contracts_Valid_At(customer, at))
+        contracts << c.number;
     return contracts;
 }
 

@@ -51,9 +51,6 @@ struct CustomerOrderSave {
 // there.
 int Draw_Order_Number(int plant);
 
-// Inserts the order row as it stands, inside the caller's transaction.
-void Insert_Order_Row(const OrderRow& order);
-
 // Writes the order in one transaction. The created walk-in, site and destination land in the order
 // row (walkinBranch, site, destination; a new site clears the contract). Database errors reach the
 // caller with nothing written.
@@ -66,5 +63,3 @@ struct StoredOrderContact {
     int type = 0;
 };
 std::optional<StoredOrderContact> Read_Order_Contact(int plant, int number);
-// The truck features the order asks for.
-QList<int> Read_Order_Truck_Features(int plant, int number);

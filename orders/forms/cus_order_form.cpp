@@ -73,8 +73,8 @@ QString tr_(const char* text) {
 
 // The contracts the customer may order under: its own and those of every customer.
 QStringList contractPickSql(int account) {
-    return {QStringLiteral("Select CTR_NUMBER as CODE,CTR_DESCRIPTION as CONTRACT from XQ_CONTRACTS  WHERE "
-                           "((CTR_CUSTOMER = 0) or (CTR_CUSTOMER=") +
+    return {QStringLiteral("Select CTR_NUMBER as CODE,CTR_DESCRIPTION as CONTRACT from ") +
+            Contract_Row_Shape().table() + QStringLiteral("  WHERE ((CTR_CUSTOMER = 0) or (CTR_CUSTOMER=") +
             QString::number(account) + QStringLiteral("))")};
 }
 
@@ -665,8 +665,8 @@ QString numberOrEmpty(int value) {
 
 // The contracts every customer may order under (a customer not chosen yet).
 QStringList generalContractsSql() {
-    return {QStringLiteral("Select CTR_NUMBER as CODE,CTR_DESCRIPTION as CONTRACT from XQ_CONTRACTS  WHERE "
-                           "CTR_CUSTOMER = 0 ")};
+    return {QStringLiteral("Select CTR_NUMBER as CODE,CTR_DESCRIPTION as CONTRACT from ") +
+            Contract_Row_Shape().table() + QStringLiteral("  WHERE CTR_CUSTOMER = 0 ")};
 }
 
 void pickList(TSlctAdo* edit, const QString& sql, const QString& locate, const char* code, const char* desc) {
@@ -1921,11 +1921,7 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
     Qnt_Not_Supplied = o.qntSupp == 0;
     if (Qnt_Not_Supplied) {
         // A request on a batch terminal, handed back or produced counts as supplied.
-        const auto q =
-            Open_Sql(QStringLiteral("select SDT_ORDER_NO from XQ_SHD_TEMP where SDT_ORDER_PLANT = :P "
-                                    "and SDT_ORDER_NO = :N and SDT_REQ_BATCH_TERMINAL >= 0"),
-                     {{"P", o.plant}, {"N", o.number}});
-        Qnt_Not_Supplied = q->IsEmpty();
+        Qnt_Not_Supplied = !Order_Has_Terminal_Load_Request(o.plant, o.number);
     }
     if (o.plant == Local_Plant)
         The_Same_Plant = true;

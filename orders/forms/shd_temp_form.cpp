@@ -2,6 +2,7 @@
 
 #include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/forms/form_registry.h"
 #include "core/records/lookups.h"
@@ -166,7 +167,8 @@ void TFrm_SHD_TEMP::setupLookups() {
         box->Sel_Str_Code = strCode;
     };
     table(ui->Select_Truck, ui->Lb_Select_Truck,
-          QStringLiteral("select TRU_ID as CODE, TRU_NO as NAME from XQ_TRUCKS where TRU_ID > 0"),
+          QStringLiteral("select TRU_ID as CODE, TRU_NO as NAME from ") + Truck_Row_Shape().table() +
+              QStringLiteral(" where TRU_ID > 0"),
           QStringLiteral(" and TRU_ID="));
     values(ui->Select_Driver, ui->Lb_Select_Driver, 3603);
     const QString accounts = QStringLiteral("select SUPPLIER_CUSTOMER_CODE as CODE, NAME from ") +

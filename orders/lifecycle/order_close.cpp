@@ -3,8 +3,9 @@
 #include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
-#include "core/db/typed_fields.h"
+#include "core/records/docket_rows.h"
 #include "core/records/item_rows.h"
+#include "core/records/order_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -21,31 +22,27 @@ namespace {
 constexpr int kOrderStatuses = 3220;
 constexpr int kBreakItems = 119;
 
-std::unique_ptr<TQZRZQQuery> readOrder(int plant, int number) {
-    return Open_Sql(QStringLiteral("select * from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-                    {{"P", plant}, {"N", number}});
+// The order's contract, else its site's.
+int orderContract(const OrderRow& order) {
+    if (order.contract != 0)
+        return order.contract;
+    const auto site = Read_Site({order.walkinBranch, order.customer, order.site});
+    return site ? site->contract : 0;
 }
 
-// The order's contract, else its site's.
-int orderContract(TQZRZQQuery& order) {
-    const int contract = intOf(order, QStringLiteral("COR_CONTRACT"));
-    if (contract != 0)
-        return contract;
-    const auto site =
-        Read_Site({intOf(order, QStringLiteral("COR_WALKIN_BRANCH")),
-                   intOf(order, QStringLiteral("COR_CUST_CODE")), intOf(order, QStringLiteral("COR_SITE"))});
-    return site ? site->contract : 0;
+// COR_ACTIVE as a flag: "T" in any case, or a number other than 0.
+bool activeFlag(const QString& value) {
+    const QString t = value.trimmed();
+    bool number = false;
+    const double n = t.toDouble(&number);
+    return t.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 || (number && n != 0);
 }
 
 // False (after saying so) when dockets of the order stay open after the dockets-to-close form.
 bool docketsClosed(int plant, int number) {
-    auto statuses =
-        Open_Sql(QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_ORDER_PLANT = :P and "
-                                "SHD_ORDER_NO = :N and SHD_INVOICE_BRANCH <= 0"),
-                 {{"P", plant}, {"N", number}});
     bool open = false;
-    for (; !statuses->Eof() && !open; statuses->Next())
-        open = statuses->Fields(0).AsInteger() % 10 != 9;
+    for (const DocketRow& docket : Read_Order_Dockets_Not_Invoiced(plant, number))
+        open = open || docket.status % 10 != 9;
     if (!open)
         return true;
     const FormAnswer form = Open_Form_By_Name(kDocketsToCloseForm,
@@ -79,12 +76,12 @@ bool Breaks_By_Docket(int customer) {
 bool Close_Order(int plant, int number) {
     if (!ini::concrete::walkinInvoiceActive())
         return true;
-    auto order = readOrder(plant, number);
-    if (order->Eof() || intOf(*order, QStringLiteral("COR_WALKIN_BRANCH")) <= 0)
+    const std::optional<OrderRow> order = Read_Order(plant, number);
+    if (!order || order->walkinBranch <= 0)
         return false;
-    const int walkin = intOf(*order, QStringLiteral("COR_WALKIN_BRANCH"));
+    const int walkin = order->walkinBranch;
     const int contract = orderContract(*order);
-    const bool perDocket = Breaks_By_Docket(intOf(*order, QStringLiteral("COR_CUST_CODE")));
+    const bool perDocket = Breaks_By_Docket(order->customer);
     if (!docketsClosed(plant, number))
         return false;
 
@@ -93,15 +90,19 @@ bool Close_Order(int plant, int number) {
     Trecordlist dockets;
     double total = 0;
     bool zeroAccepted = false;
+    // The invoice lines read the docket's and its item's columns by their own names.
     auto priced = Open_Sql(
-        QStringLiteral("select * from XQ_SHIP_DOCK, ") + Item_Row_Shape().table() +
-            QStringLiteral(" where SHD_ITEM = ITEM_CODE and SHD_ORDER_PLANT = :P and SHD_ORDER_NO = :N and "
-                           "SHD_INVOICE_BRANCH < 0 order by SHD_PLANT, SHD_NUMBER"),
+        QStringLiteral("select %1, %2 from %3, %4 where SHD_ITEM = ITEM_CODE and SHD_ORDER_PLANT = :P and "
+                       "SHD_ORDER_NO = :N and SHD_INVOICE_BRANCH < 0 order by SHD_PLANT, SHD_NUMBER")
+            .arg(Docket_Row_Shape().columnList(), Item_Row_Shape().columnList(), Docket_Row_Shape().table(),
+                 Item_Row_Shape().table()),
         {{"P", plant}, {"N", number}});
+    const RowBuilder<DocketRow> pricedDocket(Docket_Row_Shape(), *priced);
     for (int index = 0; !priced->Eof(); priced->Next(), ++index) {
-        const int docketPlant = intOf(*priced, QStringLiteral("SHD_PLANT"));
-        const int docket = intOf(*priced, QStringLiteral("SHD_NUMBER"));
-        const int status = intOf(*priced, QStringLiteral("SHD_STATUS"));
+        const DocketRow row = pricedDocket.build();
+        const int docketPlant = row.plant;
+        const int docket = row.number;
+        const int status = row.status;
         double amount = Shd_To_Inv_Items(trans, lines, *priced, false, perDocket);
         if (amount == 0) {
             const QString question = Translate_Word(QStringLiteral("Zero price on")) + QLatin1Char(' ') +
@@ -125,11 +126,11 @@ bool Close_Order(int plant, int number) {
     Open_Form_By_Name(kInvoiceLinesForm,
                       {{"Walkin", true},
                        {"Curr_Code", 0},
-                       {"CUSTOMER_NO", intOf(*order, QStringLiteral("COR_CUST_CODE"))},
+                       {"CUSTOMER_NO", order->customer},
                        {"Cust_BRANCH", walkin},
                        {"CUSTOMER_NAME", walkinRow->Eof() ? QString() : walkinRow->Fields(0).AsString()},
-                       {"Site_number", intOf(*order, QStringLiteral("COR_SITE"))},
-                       {"PERIOD_START", QVariant::fromValue(dateOf(*order, QStringLiteral("COR_REQ_DATE")))},
+                       {"Site_number", order->site},
+                       {"PERIOD_START", QVariant::fromValue(order->reqDate)},
                        {"PERIOD_END", QVariant::fromValue(now)},
                        {"INVOICE_DATE", QVariant::fromValue(now)},
                        {"BRANCH_prm", ini::general::branch()},
@@ -138,7 +139,7 @@ bool Close_Order(int plant, int number) {
                        {"Ref_Type", 0},
                        {"Ref_Branch", plant},
                        {"Ref_Number", number},
-                       {"Agent_Code", intOf(*order, QStringLiteral("COR_AGENT"))},
+                       {"Agent_Code", order->agent},
                        {"Item_List", QVariant::fromValue(&lines)},
                        {"ship_record", QVariant::fromValue(&dockets)}},
                       true);
@@ -146,23 +147,15 @@ bool Close_Order(int plant, int number) {
 }
 
 void Change_Order_Status(int plant, int number, int newStatus, bool becomesActive, bool updateCenter) {
-    auto order = readOrder(plant, number);
-    if (order->Eof())
+    const std::optional<OrderRow> order = Read_Order(plant, number);
+    if (!order)
         return;
-    const bool wasActive = flagOf(*order, QStringLiteral("COR_ACTIVE"));
+    const bool wasActive = activeFlag(order->active);
     bool statusActive = false;
-    Get_Val_Fld_Bool(kOrderStatuses, intOf(*order, QStringLiteral("COR_STATUS")), QStringLiteral("ACTIVE"),
-                     statusActive);
-    if (intOf(*order, QStringLiteral("COR_WALKIN_BRANCH")) > 0 && !becomesActive && statusActive &&
-        !Close_Order(plant, number))
+    Get_Val_Fld_Bool(kOrderStatuses, order->status, QStringLiteral("ACTIVE"), statusActive);
+    if (order->walkinBranch > 0 && !becomesActive && statusActive && !Close_Order(plant, number))
         return;
-    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_STATUS = :S, COR_ACTIVE = :A, COR_UPDATE_CENTER = :U "
-                            "where COR_PLANT = :P and COR_NUMBER = :N"),
-             {{"S", newStatus},
-              {"A", QString::fromLatin1(becomesActive ? "T" : "F")},
-              {"U", QString::fromLatin1(updateCenter ? "G" : "F")},
-              {"P", plant},
-              {"N", number}});
+    Write_Order_Status_Change(plant, number, newStatus, becomesActive, updateCenter);
     if (becomesActive && !wasActive)
         Build_Active_Order(plant, number);
     else if (!becomesActive && wasActive)

@@ -5,6 +5,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
+#include "core/records/order_writes.h"
 #include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 #include "orders/supply/active_orders.h"
@@ -112,18 +113,14 @@ bool Order_Status_Is_Active(int status) {
 
 void Reopen_Order(int plant, int number, DateTime now) {
     DbTransaction tx;
-    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_STATUS = 10, COR_ACTIVE = 'T', COR_REQ_DATE = :NOW,"
-                            " COR_UPDATE_CENTER = 'F' where COR_PLANT = :P and COR_NUMBER = :N"),
-             {{"NOW", now.roundedToMSec().days()}, {"P", plant}, {"N", number}});
+    Write_Order_Reopened(plant, number, now);
     Build_Active_Order(plant, number);
     tx.commit();
 }
 
 void Transfer_Order(int plant, int number, int dispatcher) {
     DbTransaction tx;
-    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_DISPATCHER = :D, COR_UPDATE_CENTER = 'F'"
-                            " where COR_PLANT = :P and COR_NUMBER = :N"),
-             {{"D", dispatcher}, {"P", plant}, {"N", number}});
+    Write_Order_Transferred(plant, number, dispatcher);
     Exec_Sql(QStringLiteral(
                  "update XQ_ACTIVE_ORDER set ACO_DISPATCHER = :D where ACO_PLANT = :P and ACO_NUMBER = :N"),
              {{"D", dispatcher}, {"P", plant}, {"N", number}});
@@ -133,30 +130,22 @@ void Transfer_Order(int plant, int number, int dispatcher) {
 int Mark_New_Orders_Waiting(int boardFilter, int plant, DateTime now) {
     if (boardFilter == BoardOrdersFilter::Actives)
         return 0;
-    const QString sql =
-        QStringLiteral("update XQ_ORDERS set COR_STATUS = 2 where COR_STATUS = 3 and COR_PLANT = :P");
     if (boardFilter != BoardOrdersFilter::Plant)
-        return Exec_Sql(sql, {{"P", plant}});
+        return Write_New_Orders_Waiting(plant, false, {}, {});
     const double today = std::floor(now.days());
-    return Exec_Sql(sql + QStringLiteral(" and COR_REQ_DATE >= :FROM and COR_REQ_DATE < :TO"),
-                    {{"P", plant}, {"FROM", today}, {"TO", today + 1}});
+    return Write_New_Orders_Waiting(plant, true, DateTime(today), DateTime(today + 1));
 }
 
 bool Take_Over_Order(int plant, int number, int dispatcher, DateTime now) {
     DbTransaction tx;
-    const auto q = Open_Sql(
-        QStringLiteral("select COR_REQ_DATE from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-        {{"P", plant}, {"N", number}});
-    if (q->Eof())
+    const std::optional<OrderRow> order = Read_Order(plant, number);
+    if (!order)
         return false;
     // An order whose time has passed is asked for now.
-    DateTime next = q->Fields(0).AsDateTime();
+    DateTime next = order->reqDate;
     if (next < now)
         next = now;
-    Exec_Sql(
-        QStringLiteral("update XQ_ORDERS set COR_DISPATCHER = :D, COR_UPDATE_CENTER = 'G', COR_REQ_DATE = :R"
-                       " where COR_PLANT = :P and COR_NUMBER = :N"),
-        {{"D", dispatcher}, {"R", next.roundedToMSec().days()}, {"P", plant}, {"N", number}});
+    Write_Order_Taken_Over(plant, number, dispatcher, next);
     Build_Active_Order(plant, number);
     tx.commit();
     return true;

@@ -84,7 +84,8 @@ std::vector<SupplyRow> Read_Supply_Rows(const SupplyFilter& filter) {
     trips.columns = {QStringLiteral("C.COR_WALKIN_BRANCH"), QStringLiteral("C.COR_CUST_CODE"),
                      QStringLiteral("C.COR_SITE"), QStringLiteral("C.COR_DESTINATION")};
     trips.fromWhere =
-        QStringLiteral("from XQ_ACTIVE_ORDER A, XQ_ORDERS C, ") + Plant_Row_Shape().table() +
+        QStringLiteral("from XQ_ACTIVE_ORDER A, ") + Order_Row_Shape().table() + QStringLiteral(" C, ") +
+        Plant_Row_Shape().table() +
         QStringLiteral(" where ACO_REQ_PLANT = :REQ_PLANT and ACO_ACTIVE >= 'F' and ACO_PLANT = "
                        "COR_PLANT and ACO_NUMBER = COR_NUMBER and B_P_NUM = ACO_REQ_PLANT");
     trips.params.emplace_back(QStringLiteral("REQ_PLANT"), filter.reqPlant);

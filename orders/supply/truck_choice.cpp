@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/trip_times.h"
+#include "core/dispatch/truck_rows.h"
 #include "core/dispatch/trucks.h"
 #include "core/dispatch/work_plan_writes.h"
 #include "core/runtime/app_context.h"
@@ -29,15 +30,16 @@ int Choose_Next_Truck(int orderPlant, int orderNumber, int plant, int dispatcher
     // Out and back, washing and pouring: how long one trip of the order keeps a truck.
     const DateTime busyUntil = now.addDays(2 * trip / kMinutesPerDay + (washout + pouring) / kSecondsPerDay);
 
-    auto q = Open_Sql(QStringLiteral("select TWP_TRUCK_ID, TRU_NO from XQ_TRC_WORK_PLAN"
-                                     " join XQ_TRUCKS on TRU_ID = TWP_TRUCK_ID"
-                                     " where TWP_STATUS = 0 and TWP_SERIAL = 0 and TWP_DISPATCHER = :D"
-                                     " and TWP_PLANT = :P order by TWP_LAST_RETURN, TWP_TRUCK_ID"),
-                      {{"D", dispatcher}, {"P", plant}});
+    auto q =
+        Open_Sql(QStringLiteral("select TWP_TRUCK_ID, %1 from XQ_TRC_WORK_PLAN join %2 T on T.TRU_ID = "
+                                "TWP_TRUCK_ID where TWP_STATUS = 0 and TWP_SERIAL = 0 and TWP_DISPATCHER = :D"
+                                " and TWP_PLANT = :P order by TWP_LAST_RETURN, TWP_TRUCK_ID")
+                     .arg(Truck_Row_Shape().columnList(QStringLiteral("T")), Truck_Row_Shape().table()),
+                 {{"D", dispatcher}, {"P", plant}});
+    const RowBuilder<TruckRow> truck(Truck_Row_Shape(), *q, QStringLiteral("T"));
     for (q->First(); !q->Eof(); q->Next()) {
         const int truckId = int(q->FieldByName(QStringLiteral("TWP_TRUCK_ID")).AsInteger());
-        if (Is_Truck_Free(q->FieldByName(QStringLiteral("TRU_NO")).AsString(), dispatcher, 0, now,
-                          busyUntil) &&
+        if (Is_Truck_Free(truck.build().number, dispatcher, 0, now, busyUntil) &&
             Get_Truck_Load_Qnt(orderPlant, orderNumber, truckId) > 0)
             return truckId;
     }
