@@ -1,5 +1,8 @@
 #include "core/records/order_rows.h"
 
+#include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
+
 const RowShape<OrderRow>& Order_Row_Shape() {
     using R = OrderRow;
     static const RowShape<R> shape(QStringLiteral("XQ_ORDERS"),
@@ -125,4 +128,106 @@ std::optional<LoadRequestRow> Read_Load_Request(int dispatcher, int number, int 
 QHash<LoadRequestKey, LoadRequestRow> Read_Load_Requests(const QList<LoadRequestKey>& keys, int dbNumber) {
     return Load_Request_Row_Shape().readPairKeyed(keys, &LoadRequestRow::dispatcher, &LoadRequestRow::number,
                                                   dbNumber);
+}
+
+QList<int> Load_Request_Numbers_With_Physical_Num(int dispatcher, int physicalNum,
+                                                  std::optional<OrderKey> order) {
+    const QString table = Load_Request_Row_Shape().table();
+    const auto q =
+        order ? Open_Sql(
+                    QStringLiteral("select SDT_DATE from %1 where SDT_DISPATCHER = :D and SDT_PHYSICAL_NUM = "
+                                   ":X and SDT_ORDER_PLANT = :OP and SDT_ORDER_NO = :ON order by SDT_DATE")
+                        .arg(table),
+                    {{"D", dispatcher}, {"X", physicalNum}, {"OP", order->first}, {"ON", order->second}})
+              : Open_Sql(
+                    QStringLiteral("select SDT_DATE from %1 where SDT_DISPATCHER = :D and SDT_PHYSICAL_NUM = "
+                                   ":X order by SDT_DATE")
+                        .arg(table),
+                    {{"D", dispatcher}, {"X", physicalNum}});
+    QList<int> numbers;
+    for (; !q->Eof(); q->Next())
+        numbers << int(q->Fields(0).AsInteger());
+    return numbers;
+}
+
+QList<LoadRequestKey> Load_Requests_For_Dispatchers() {
+    const auto q = Open_Sql(QStringLiteral("select SDT_DISPATCHER, SDT_DATE from %1 where SDT_REQ_PLANT < 0 "
+                                           "order by SDT_DISPATCHER, SDT_DATE")
+                                .arg(Load_Request_Row_Shape().table()));
+    QList<LoadRequestKey> keys;
+    for (; !q->Eof(); q->Next())
+        keys.append({int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger())});
+    return keys;
+}
+
+std::optional<LoadRequestKey> First_Load_Request_Of_Docket(int docketPlant, int docketNumber) {
+    const auto q = Open_Sql(QStringLiteral("select SDT_DISPATCHER, SDT_DATE from %1 where SDT_SHD_PLANT = :P "
+                                           "and SDT_SHD_NUM = :N order by SDT_DISPATCHER, SDT_DATE")
+                                .arg(Load_Request_Row_Shape().table()),
+                            {{"P", docketPlant}, {"N", docketNumber}});
+    if (q->Eof())
+        return std::nullopt;
+    return LoadRequestKey{int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger())};
+}
+
+double Order_Load_Requests_Qnt(int orderPlant, int orderNumber) {
+    const auto q = Open_Sql(QStringLiteral("select sum(SDT_QNT) from %1 where SDT_ORDER_PLANT = :P and "
+                                           "SDT_ORDER_NO = :N")
+                                .arg(Load_Request_Row_Shape().table()),
+                            {{"P", orderPlant}, {"N", orderNumber}});
+    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+}
+
+double Order_Open_Load_Requests_Qnt(int orderPlant, int orderNumber) {
+    const auto q = Open_Sql(QStringLiteral("select sum(SDT_QNT) from %1 where SDT_ORDER_PLANT = :P and "
+                                           "SDT_ORDER_NO = :N and SDT_SHD_NUM <= 0 and SDT_SHD_CREATED < 'T'")
+                                .arg(Load_Request_Row_Shape().table()),
+                            {{"P", orderPlant}, {"N", orderNumber}});
+    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+}
+
+int Free_Load_Request_Number(int dispatcher, int from) {
+    int number = from;
+    const auto q =
+        Open_Kept_Sql(QStringLiteral("select SDT_DATE from %1 where SDT_DISPATCHER = :D and SDT_DATE >= "
+                                     ":N order by SDT_DATE")
+                          .arg(Load_Request_Row_Shape().table()),
+                      {{"D", dispatcher}, {"N", from}});
+    for (; !q->Eof() && int(q->Fields(0).AsInteger()) == number; q->Next())
+        ++number;
+    return number;
+}
+
+const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape() {
+    using R = OrderAdditionRow;
+    static const RowShape<R> shape(
+        QStringLiteral("XQ_ORD_ADDITION"),
+        {QStringLiteral("CORA_PLANT"), QStringLiteral("CORA_NUMBER"), QStringLiteral("CORA_CODE")},
+        {
+            {"CORA_PLANT", &R::plant},
+            {"CORA_NUMBER", &R::number},
+            {"CORA_CODE", &R::code},
+            {"CORA_ITEM", &R::item},
+            {"CORA_QNT", &R::qnt},
+            {"CORA_EXPLAIN", &R::explain},
+            {"CORA_ADDITION_TYPE", &R::additionType},
+        });
+    return shape;
+}
+
+QList<OrderAdditionRow> Read_Order_Additions(int plant, int number, int dbNumber) {
+    const RowShape<OrderAdditionRow>& shape = Order_Addition_Row_Shape();
+    TQZRZQQuery q;
+    q.setDatabaseNumber(dbNumber);
+    q.setSqlText(
+        QStringLiteral("select %1 from %2 where CORA_PLANT = :P and CORA_NUMBER = :N order by CORA_CODE")
+            .arg(shape.columnList(), shape.table()));
+    q.ParamByName(QStringLiteral("P")).setValue(plant);
+    q.ParamByName(QStringLiteral("N")).setValue(number);
+    q.Open();
+    QList<OrderAdditionRow> rows;
+    const RowBuilder<OrderAdditionRow> builder(shape, q);
+    for (q.First(); !q.Eof(); q.Next())
+        rows << builder.build();
+    return rows;
 }

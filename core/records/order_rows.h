@@ -113,3 +113,36 @@ const RowShape<LoadRequestRow>& Load_Request_Row_Shape();
 std::optional<LoadRequestRow> Read_Load_Request(int dispatcher, int number, int dbNumber = 0);
 // The requests of the keys by key; a key no request has is missing.
 QHash<LoadRequestKey, LoadRequestRow> Read_Load_Requests(const QList<LoadRequestKey>& keys, int dbNumber = 0);
+
+// Reads of load requests by other than their key.
+// The request numbers of the dispatcher with the physical ticket number, in number order; with an
+// order, only that order's.
+QList<int> Load_Request_Numbers_With_Physical_Num(int dispatcher, int physicalNum,
+                                                  std::optional<OrderKey> order = std::nullopt);
+// The requests addressed to a dispatcher (SDT_REQ_PLANT below 0), in key order.
+QList<LoadRequestKey> Load_Requests_For_Dispatchers();
+// The first request (in key order) that the docket was built from; nothing when none.
+std::optional<LoadRequestKey> First_Load_Request_Of_Docket(int docketPlant, int docketNumber);
+// The quantity of all the order's requests; 0 when it has none.
+double Order_Load_Requests_Qnt(int orderPlant, int orderNumber);
+// The quantity of the order's requests not yet turned into dockets (no docket number above 0 and
+// SDT_SHD_CREATED before 'T'); 0 when it has none.
+double Order_Open_Load_Requests_Qnt(int orderPlant, int orderNumber);
+// The first request number of the dispatcher from the given one on that no request has (kept
+// prepared on the server: the office asks it for every new request).
+int Free_Load_Request_Number(int dispatcher, int from);
+
+// An addition line of an order (XQ_ORD_ADDITION): CORA_CODE holds the kind of addition in its sign
+// and size (orders/rows/order_record.h).
+struct OrderAdditionRow {
+    int plant = 0, number = 0;
+    int code = 0;
+    QString item;
+    double qnt = 0;
+    QString explain;
+    QString additionType;
+};
+
+const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape();
+// The order's addition lines in code order; none when it has none.
+QList<OrderAdditionRow> Read_Order_Additions(int plant, int number, int dbNumber = 0);

@@ -9,6 +9,7 @@
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/truck_status.h"
 #include "core/dispatch/trucks.h"
+#include "core/records/docket_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/types/rounding.h"
 #include "orders/supply/active_orders.h"
@@ -32,8 +33,9 @@ QString onRoadSql(bool oneOrder) {
     return QStringLiteral("select TWP_TRUCK_ID, TWP_LAST_RETURN, TWP_SD_QTY, TWP_NEXT_STATUS_TIME, "
                           "TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER, SHD_PHIS_PLANT, SHD_QNT, SHD_DATE, "
                           "SHD_LOAD_NUM, SHD_SCHDLD_ON_SITE, SHD_EXPCTD_ON_SITE, SHD_ARRIVE, "
-                          "SHD_TOTAL_QTY_SUPP from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK where TWP_SD_PLANT = "
-                          "SHD_PLANT and TWP_SD_NUMBER = SHD_NUMBER") +
+                          "SHD_TOTAL_QTY_SUPP from XQ_TRC_WORK_PLAN, %1 where TWP_SD_PLANT = "
+                          "SHD_PLANT and TWP_SD_NUMBER = SHD_NUMBER")
+               .arg(Docket_Row_Shape().table()) +
            (oneOrder ? QStringLiteral(" and TWP_SD_ORDER_PLANT = :P and TWP_SD_ORDER_NUMBER = :N")
                      : QStringLiteral(" and TWP_SD_ORDER_NUMBER <> 0")) +
            QStringLiteral(" order by TWP_TRUCK_ID, TWP_SERIAL");
