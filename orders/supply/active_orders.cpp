@@ -2,13 +2,13 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/work_plan_writes.h"
 #include "core/money/customer_debt.h"
 #include "core/records/order_rows.h"
 #include "core/records/order_state_writes.h"
 #include "core/runtime/app_context.h"
+#include "orders/rows/planned_load_writes.h"
 
 #include <algorithm>
 #include <map>
@@ -18,8 +18,6 @@ namespace {
 
 constexpr double kMinutesPerDay = 1440.0;
 constexpr double kSecondsPerDay = 86400.0;
-// A consumed planned load keeps its row with the record id moved below the live ones.
-constexpr int kConsumedOffset = 1000000;
 
 // The order columns the supply queue is built from.
 struct OrderForQueue {
@@ -261,9 +259,7 @@ void Close_Active_Order(int plant, int number) {
                  "update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'C' where ACO_PLANT = :P and ACO_NUMBER = :N"),
              {{"P", plant}, {"N", number}});
     Release_Work_Plan_Order(plant, number);
-    Exec_Sql(
-        QStringLiteral("delete from XQ_SCHDLD_LOAD_REQ where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N"),
-        {{"P", plant}, {"N", number}});
+    Delete_Planned_Loads(plant, number);
     tx.commit();
 }
 
@@ -324,13 +320,7 @@ int Take_Next_Scheduled_Load_In_Transaction(int orderPlant, int orderNumber, int
                                read.cleanPlant, read.plant, read.quantity);
     }
     if (!planned.empty())
-        Exec_Kept_Sql(
-            QStringLiteral("update XQ_SCHDLD_LOAD_REQ set SLR_REC_ID = SLR_REC_ID - :OFFSET"
-                           " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID = :R"),
-            {{"OFFSET", kConsumedOffset},
-             {"P", orderPlant},
-             {"N", orderNumber},
-             {"R", planned.front().recId}});
+        Take_Planned_Load(orderPlant, orderNumber, planned.front().recId);
     if (result != 2)
         computeNextLoad(times, spacing, mode, reference, next);
     return result;
