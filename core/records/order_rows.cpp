@@ -1,5 +1,6 @@
 #include "core/records/order_rows.h"
 
+#include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 
 #include <cmath>
@@ -193,6 +194,36 @@ QList<OrderKey> Read_Order_Keys_To_Send() {
     return keys;
 }
 
+QList<int> Load_Request_Numbers_With_Physical_Num(int dispatcher, int physicalNum,
+                                                  std::optional<OrderKey> order) {
+    const QString table = Load_Request_Row_Shape().table();
+    const auto q =
+        order ? Open_Sql(
+                    QStringLiteral("select SDT_DATE from %1 where SDT_DISPATCHER = :D and SDT_PHYSICAL_NUM = "
+                                   ":X and SDT_ORDER_PLANT = :OP and SDT_ORDER_NO = :ON order by SDT_DATE")
+                        .arg(table),
+                    {{"D", dispatcher}, {"X", physicalNum}, {"OP", order->first}, {"ON", order->second}})
+              : Open_Sql(
+                    QStringLiteral("select SDT_DATE from %1 where SDT_DISPATCHER = :D and SDT_PHYSICAL_NUM = "
+                                   ":X order by SDT_DATE")
+                        .arg(table),
+                    {{"D", dispatcher}, {"X", physicalNum}});
+    QList<int> numbers;
+    for (; !q->Eof(); q->Next())
+        numbers << int(q->Fields(0).AsInteger());
+    return numbers;
+}
+
+QList<LoadRequestKey> Load_Requests_For_Dispatchers() {
+    const auto q = Open_Sql(QStringLiteral("select SDT_DISPATCHER, SDT_DATE from %1 where SDT_REQ_PLANT < 0 "
+                                           "order by SDT_DISPATCHER, SDT_DATE")
+                                .arg(Load_Request_Row_Shape().table()));
+    QList<LoadRequestKey> keys;
+    for (; !q->Eof(); q->Next())
+        keys.append({int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger())});
+    return keys;
+}
+
 double Sum_Orders_Created_Qnt(int plant, DateTime from, DateTime to) {
     return sumOrZero(
         QStringLiteral("select sum(COR_QNT) from %1 where COR_PLANT = :P and COR_CREATE_DATE >= :F "
@@ -283,6 +314,44 @@ int First_Free_Order_Number(int plant, int from, int dbNumber) {
             .arg(table),
         {{QStringLiteral("P"), plant}, {QStringLiteral("N"), from}}, dbNumber);
     return int(free.Fields(0).AsInteger());
+}
+
+std::optional<LoadRequestKey> First_Load_Request_Of_Docket(int docketPlant, int docketNumber) {
+    const auto q = Open_Sql(QStringLiteral("select SDT_DISPATCHER, SDT_DATE from %1 where SDT_SHD_PLANT = :P "
+                                           "and SDT_SHD_NUM = :N order by SDT_DISPATCHER, SDT_DATE")
+                                .arg(Load_Request_Row_Shape().table()),
+                            {{"P", docketPlant}, {"N", docketNumber}});
+    if (q->Eof())
+        return std::nullopt;
+    return LoadRequestKey{int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger())};
+}
+
+double Order_Load_Requests_Qnt(int orderPlant, int orderNumber) {
+    const auto q = Open_Sql(QStringLiteral("select sum(SDT_QNT) from %1 where SDT_ORDER_PLANT = :P and "
+                                           "SDT_ORDER_NO = :N")
+                                .arg(Load_Request_Row_Shape().table()),
+                            {{"P", orderPlant}, {"N", orderNumber}});
+    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+}
+
+double Order_Open_Load_Requests_Qnt(int orderPlant, int orderNumber) {
+    const auto q = Open_Sql(QStringLiteral("select sum(SDT_QNT) from %1 where SDT_ORDER_PLANT = :P and "
+                                           "SDT_ORDER_NO = :N and SDT_SHD_NUM <= 0 and SDT_SHD_CREATED < 'T'")
+                                .arg(Load_Request_Row_Shape().table()),
+                            {{"P", orderPlant}, {"N", orderNumber}});
+    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+}
+
+int Free_Load_Request_Number(int dispatcher, int from) {
+    int number = from;
+    const auto q =
+        Open_Kept_Sql(QStringLiteral("select SDT_DATE from %1 where SDT_DISPATCHER = :D and SDT_DATE >= "
+                                     ":N order by SDT_DATE")
+                          .arg(Load_Request_Row_Shape().table()),
+                      {{"D", dispatcher}, {"N", from}});
+    for (; !q->Eof() && int(q->Fields(0).AsInteger()) == number; q->Next())
+        ++number;
+    return number;
 }
 
 const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape() {

@@ -175,3 +175,21 @@ QList<int> Read_Order_Truck_Features(int plant, int number, int dbNumber = 0);
 // Whether a load request of the order went to a batch terminal (SDT_REQ_BATCH_TERMINAL 0 or above: sent,
 // handed back or produced); a request without a terminal does not count.
 bool Order_Has_Terminal_Load_Request(int orderPlant, int orderNumber, int dbNumber = 0);
+
+// Reads of load requests by other than their key.
+// The request numbers of the dispatcher with the physical ticket number, in number order; with an
+// order, only that order's.
+QList<int> Load_Request_Numbers_With_Physical_Num(int dispatcher, int physicalNum,
+                                                  std::optional<OrderKey> order = std::nullopt);
+// The requests addressed to a dispatcher (SDT_REQ_PLANT below 0), in key order.
+QList<LoadRequestKey> Load_Requests_For_Dispatchers();
+// The first request (in key order) that the docket was built from; nothing when none.
+std::optional<LoadRequestKey> First_Load_Request_Of_Docket(int docketPlant, int docketNumber);
+// The quantity of all the order's requests; 0 when it has none.
+double Order_Load_Requests_Qnt(int orderPlant, int orderNumber);
+// The quantity of the order's requests not yet turned into dockets (no docket number above 0 and
+// SDT_SHD_CREATED before 'T'); 0 when it has none.
+double Order_Open_Load_Requests_Qnt(int orderPlant, int orderNumber);
+// The first request number of the dispatcher from the given one on that no request has (kept
+// prepared on the server: the office asks it for every new request).
+int Free_Load_Request_Number(int dispatcher, int from);

@@ -9,8 +9,10 @@
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/truck_status.h"
 #include "core/dispatch/trucks.h"
+#include "core/records/docket_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/types/rounding.h"
+#include "orders/rows/planned_load_writes.h"
 #include "orders/supply/active_orders.h"
 
 #include <algorithm>
@@ -32,8 +34,9 @@ QString onRoadSql(bool oneOrder) {
     return QStringLiteral("select TWP_TRUCK_ID, TWP_LAST_RETURN, TWP_SD_QTY, TWP_NEXT_STATUS_TIME, "
                           "TWP_SD_ORDER_PLANT, TWP_SD_ORDER_NUMBER, SHD_PHIS_PLANT, SHD_QNT, SHD_DATE, "
                           "SHD_LOAD_NUM, SHD_SCHDLD_ON_SITE, SHD_EXPCTD_ON_SITE, SHD_ARRIVE, "
-                          "SHD_TOTAL_QTY_SUPP from XQ_TRC_WORK_PLAN, XQ_SHIP_DOCK where TWP_SD_PLANT = "
-                          "SHD_PLANT and TWP_SD_NUMBER = SHD_NUMBER") +
+                          "SHD_TOTAL_QTY_SUPP from XQ_TRC_WORK_PLAN, %1 where TWP_SD_PLANT = "
+                          "SHD_PLANT and TWP_SD_NUMBER = SHD_NUMBER")
+               .arg(Docket_Row_Shape().table()) +
            (oneOrder ? QStringLiteral(" and TWP_SD_ORDER_PLANT = :P and TWP_SD_ORDER_NUMBER = :N")
                      : QStringLiteral(" and TWP_SD_ORDER_NUMBER <> 0")) +
            QStringLiteral(" order by TWP_TRUCK_ID, TWP_SERIAL");
@@ -374,9 +377,7 @@ bool mustKeep(const TXq_Load_List_Obj& load) {
 void TXq_Order_Obj::Save_loads() {
     {
         DbTransaction tx;
-        Exec_Sql(QStringLiteral(
-                     "delete from XQ_SCHDLD_LOAD_REQ where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N"),
-                 {{"P", order_Plant}, {"N", order_Number}});
+        Delete_Planned_Loads(order_Plant, order_Number);
         int last = -1;
         for (int i = 0; i < Planned_load_list.size(); ++i)
             if (mustKeep(*Planned_load_list.at(i)))
@@ -386,26 +387,20 @@ void TXq_Order_Obj::Save_loads() {
             const TXq_Load_List_Obj& load = *Planned_load_list.at(i);
             if (load.l_req_plant_period_id < 0)
                 continue;
-            const double start = load.Req_load_DateTime.days();
-            Insert_Sql_Row(
-                QStringLiteral("XQ_SCHDLD_LOAD_REQ"),
-                {{QStringLiteral("SLR_ORDER_PLANT"), order_Plant},
-                 {QStringLiteral("SLR_ORDER_NUM"), order_Number},
-                 {QStringLiteral("SLR_REC_ID"), load.L_Load_num},
-                 {QStringLiteral("SLR_SCHDLD_PLANT"), load.l_Req_plant},
-                 {QStringLiteral("SLR_SCHDLD_START_LOAD"), start},
-                 {QStringLiteral("SLR_SCHDLD_LEAVE_PLANT"), start},
-                 {QStringLiteral("SLR_SCHDLD_ARRIVE_ON_SITE"), load.Req_arrive_datetime.days()},
-                 {QStringLiteral("SLR_SCHDLD_START_POUR"), 0.0},
-                 {QStringLiteral("SLR_SCHDLD_START_WASH"), 0.0},
-                 {QStringLiteral("SLR_SCHDLD_LEAVE_SITE"), 0.0},
-                 {QStringLiteral("SLR_SCHDLD_RET_TO_PLANT"), load.Return_DateTime.days()},
-                 {QStringLiteral("SLR_SCHDLD_RET_PLANT"), load.l_Req_plant},
-                 {QStringLiteral("SLR_SCHDLD_TRUCK_ID"), load.L_Truck_Schedule_number},
-                 {QStringLiteral("SLR_PREV_REC_ID"), written},
-                 {QStringLiteral("SLR_SPACING_FROM_PREV"), load.L_spacing_from_prev},
-                 {QStringLiteral("SLR_NEXT_REC_ID"), written + 1 == Load_List.size() ? 0 : written + 2},
-                 {QStringLiteral("SLR_SPACING_TO_NEXT"), load.L_spacing_to_next}});
+            PlannedLoadRow row;
+            row.orderPlant = order_Plant;
+            row.orderNumber = order_Number;
+            row.recId = load.L_Load_num;
+            row.plant = row.retPlant = load.l_Req_plant;
+            row.startLoad = row.leavePlant = load.Req_load_DateTime;
+            row.arriveOnSite = load.Req_arrive_datetime;
+            row.retToPlant = load.Return_DateTime;
+            row.truckId = load.L_Truck_Schedule_number;
+            row.prevRecId = written;
+            row.spacingFromPrev = load.L_spacing_from_prev;
+            row.nextRecId = written + 1 == Load_List.size() ? 0 : written + 2;
+            row.spacingToNext = load.L_spacing_to_next;
+            Insert_Planned_Load(row);
             ++written;
         }
         if (last >= 0 && Planned_load_list.at(0)->L_modified) {

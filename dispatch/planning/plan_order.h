@@ -1,8 +1,8 @@
 #pragma once
 // One order in a plan and the layout of its loads: trucks already on the road with a docket of the
-// order, loads stored in the schedule table (XQ_SCHDLD_LOAD_REQ, this folder's table) and loads
-// generated from the order's spacing up to the end of the plan period; and the write-back of a
-// changed load list.
+// order, loads stored in the schedule table (XQ_SCHDLD_LOAD_REQ, orders' table: its writers store
+// them) and loads generated from the order's spacing up to the end of the plan period; and the
+// write-back of a changed load list.
 //
 // A generated load arrives on site one spacing after the previous one; it starts loading the trip to
 // the site and the lead time (batching, loading and the statuses before leaving) before that, and the

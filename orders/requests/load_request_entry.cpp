@@ -3,7 +3,10 @@
 #include "core/db/db_statements.h"
 #include "core/db/sql_text.h"
 #include "core/dispatch/batch_books.h"
+#include "core/dispatch/truck_rows.h"
+#include "core/records/docket_rows.h"
 #include "core/records/item_rows.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/runtime/translate.h"
@@ -43,19 +46,24 @@ DateTime timeOf(TQZRZQQuery& q, const char* name) {
     return q.FieldByName(QString::fromLatin1(name)).AsDateTime();
 }
 
-// The order with its supply-queue row.
-std::unique_ptr<TQZRZQQuery> readActiveOrder(int plant, int number) {
-    return Open_Sql(QStringLiteral("select * from XQ_ORDERS, XQ_ACTIVE_ORDER where COR_PLANT = ACO_PLANT and "
-                                   "COR_NUMBER = ACO_NUMBER and COR_PLANT = :P and COR_NUMBER = :N"),
-                    {{"P", plant}, {"N", number}});
-}
-
-// What the order's requests not yet turned into dockets already carry.
-double openRequestQnt(int plant, int number) {
-    auto q = Open_Sql(QStringLiteral("select sum(SDT_QNT) from XQ_SHD_TEMP where SDT_ORDER_PLANT = :P and "
-                                     "SDT_ORDER_NO = :N and SDT_SHD_NUM <= 0 and SDT_SHD_CREATED < 'T'"),
-                      {{"P", plant}, {"N", number}});
-    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+// The order with the times of its supply-queue row.
+struct ActiveOrder {
+    OrderRow row;
+    DateTime nextSupply; // ACO_NEXT_SUPP_REQ
+    DateTime due;        // ACO_REQ_DATE
+};
+std::optional<ActiveOrder> readActiveOrder(int plant, int number) {
+    const RowShape<OrderRow>& shape = Order_Row_Shape();
+    auto q =
+        Open_Sql(QStringLiteral("select %1, A.ACO_NEXT_SUPP_REQ, A.ACO_REQ_DATE from %2 O, XQ_ACTIVE_ORDER A "
+                                "where O.COR_PLANT = A.ACO_PLANT and O.COR_NUMBER = A.ACO_NUMBER and "
+                                "O.COR_PLANT = :P and O.COR_NUMBER = :N")
+                     .arg(shape.columnList(QStringLiteral("O")), shape.table()),
+                 {{"P", plant}, {"N", number}});
+    if (q->Eof())
+        return std::nullopt;
+    return ActiveOrder{RowBuilder<OrderRow>(shape, *q, QStringLiteral("O")).build(),
+                       timeOf(*q, "ACO_NEXT_SUPP_REQ"), timeOf(*q, "ACO_REQ_DATE")};
 }
 
 // The inventory-base columns of an item, which the catalogue's code look-up does not carry.
@@ -71,21 +79,6 @@ InventoryBase readInventoryBase(const QString& item) {
     return {row->invCalc, row->baseItemInv.trimmed(), row->baseItemQntInv};
 }
 
-// A truck's row by id, any status.
-struct TruckRow {
-    QString number;
-    int owner = 0;
-    double tare = 0;
-};
-std::optional<TruckRow> readTruck(int truckId) {
-    auto q =
-        Open_Sql(QStringLiteral("select TRU_NO, TRU_OWNER, TRU_TARA_WEIGHT from XQ_TRUCKS where TRU_ID = :T"),
-                 {{"T", truckId}});
-    if (q->Eof())
-        return std::nullopt;
-    return TruckRow{q->Fields(0).AsString(), int(q->Fields(1).AsInteger()), q->Fields(2).AsFloat()};
-}
-
 double waterRatio(double ratio, const QString& item) {
     const auto row = Lookup_Item_Code(item);
     double unitRatio = 0;
@@ -95,7 +88,7 @@ double waterRatio(double ratio, const QString& item) {
     return unitRatio != 0 ? ratio * unitRatio : ratio;
 }
 
-void proposeTimes(TQZRZQQuery& order, DateTime requested, DateTime leave, DateTime arrive,
+void proposeTimes(const ActiveOrder& order, DateTime requested, DateTime leave, DateTime arrive,
                   LoadRequestValues& v) {
     const DateTime now = Now();
     if (!requested.isNull()) {
@@ -104,8 +97,8 @@ void proposeTimes(TQZRZQQuery& order, DateTime requested, DateTime leave, DateTi
         v.SDT_REQ_LEAVE_DATETIME = leave;
         return;
     }
-    const DateTime next = timeOf(order, "ACO_NEXT_SUPP_REQ");
-    const DateTime due = timeOf(order, "ACO_REQ_DATE");
+    const DateTime next = order.nextSupply;
+    const DateTime due = order.due;
     if (next.days() >= now.days()) {
         v.SDT_REQ_DATETIME = next;
         v.SDT_REQ_ARRIVE_ON_JOB = due;
@@ -150,59 +143,58 @@ int Initial_Request_Status(const QString& weighOnEntry, const QString& weighOnEx
 
 std::optional<LoadRequestOpening> Propose_Load_Request(int orderPlant, int orderNumber, int truckId,
                                                        DateTime requested, DateTime leave, DateTime arrive) {
-    auto order = readActiveOrder(orderPlant, orderNumber);
-    if (order->Eof())
+    const auto order = readActiveOrder(orderPlant, orderNumber);
+    if (!order)
         return std::nullopt;
     bool supplies = false;
-    Get_Val_Fld_Bool(kOrderStatuses, intOf(*order, "COR_STATUS"), QStringLiteral("SUPPLY"), supplies);
+    Get_Val_Fld_Bool(kOrderStatuses, order->row.status, QStringLiteral("SUPPLY"), supplies);
     if (!supplies)
         return std::nullopt;
 
     LoadRequestOpening o;
     LoadRequestValues& v = o.values;
-    v.SDT_ITEM = textOf(*order, "COR_ITEM");
+    v.SDT_ITEM = order->row.item;
     double ratio = 1;
     Produced_Item_Of(v.SDT_ITEM, v.SDT_PROD_ITEM, ratio);
     v.SDT_PROD_RATIO = ratio;
 
-    o.COR_REQ_PLANT = intOf(*order, "COR_REQ_PLANT");
+    o.COR_REQ_PLANT = order->row.reqPlant;
     v.SDT_ORDER_PLANT = orderPlant;
     v.SDT_ORDER_NO = orderNumber;
-    v.SDT_SUPP_ORDER_QNT = realOf(*order, "COR_QNT_SUPP");
-    o.bCOR_INCLUDE_TRANS = textOf(*order, "COR_INCLUDE_TRANS") == QLatin1String("T");
+    v.SDT_SUPP_ORDER_QNT = order->row.qntSupp;
+    o.bCOR_INCLUDE_TRANS = order->row.includeTransport;
     v.SDT_TRANSPORT = o.bCOR_INCLUDE_TRANS ? QStringLiteral("F") : QStringLiteral("T");
-    v.SDT_BATCH_BOOK = intOf(*order, "COR_EXTRA_FACTOR"); // the order keeps its batch book there
-    o.Max_load_size_from_order = realOf(*order, "COR_MAX_LOAD_SIZE") / 100;
-    o.order_freq = intOf(*order, "COR_FREQ");
+    v.SDT_BATCH_BOOK = order->row.extraFactor; // the order keeps its batch book there
+    o.Max_load_size_from_order = order->row.maxLoadSize / 100.0;
+    o.order_freq = order->row.freq;
 
-    const double open = openRequestQnt(orderPlant, orderNumber);
-    const double current = realOf(*order, "COR_CURR_QNT");
+    const double open = Order_Open_Load_Requests_Qnt(orderPlant, orderNumber);
+    const double current = order->row.currQnt;
     o.Qty_not_supp_from_order =
-        current > 0 ? current
-                    : std::max(0.0, (realOf(*order, "COR_QNT") - v.SDT_SUPP_ORDER_QNT - open) * ratio);
+        current > 0 ? current : std::max(0.0, (order->row.qnt - v.SDT_SUPP_ORDER_QNT - open) * ratio);
 
     proposeTimes(*order, requested, leave, arrive, v);
 
     if (truckId > 0) {
-        if (const auto truck = readTruck(truckId)) {
+        if (const auto truck = Read_Truck(truckId)) {
             v.SDT_TRUCK_NO = truck->number;
             v.SDT_TRUCK_ID = truckId;
             v.SDT_TRANSPORTER = truck->owner;
-            v.SDT_TARA_WGT = truck->tare;
+            v.SDT_TARA_WGT = truck->taraWeight;
         }
     }
 
-    v.SDT_CUST_CODE = intOf(*order, "COR_CUST_CODE");
-    v.SDT_WALKIN_CUST_BR = intOf(*order, "COR_WALKIN_BRANCH");
-    v.SDT_CONTRACT = intOf(*order, "COR_CONTRACT");
-    v.SDT_SITE = intOf(*order, "COR_SITE");
-    v.SDT_DESTINATION = intOf(*order, "COR_DESTINATION");
-    v.SDT_ELEMENT = intOf(*order, "COR_ELEMENT");
+    v.SDT_CUST_CODE = order->row.customer;
+    v.SDT_WALKIN_CUST_BR = order->row.walkinBranch;
+    v.SDT_CONTRACT = order->row.contract;
+    v.SDT_SITE = order->row.site;
+    v.SDT_DESTINATION = order->row.destination;
+    v.SDT_ELEMENT = order->row.element;
 
-    v.SDT_TRIM_WATER = round2(realOf(*order, "COR_TRIM_WATER"));
+    v.SDT_TRIM_WATER = round2(order->row.trimWater);
     v.SDT_PROD_Water_RATIO = waterRatio(ratio, v.SDT_ITEM);
     v.Prod_Trim_Water = round2(v.SDT_TRIM_WATER * v.SDT_PROD_Water_RATIO);
-    v.SDT_ADD_WATER_ON_SITE = Round_By(QStringLiteral("R"), realOf(*order, "COR_ADD_WATER_ON_SITE"), 0.001);
+    v.SDT_ADD_WATER_ON_SITE = Round_By(QStringLiteral("R"), order->row.addWaterOnSite, 0.001);
     v.Prod_Add_Water = round2(v.SDT_ADD_WATER_ON_SITE * v.SDT_PROD_Water_RATIO);
 
     if (const auto item = Lookup_Item_Code(v.SDT_ITEM)) {
@@ -218,53 +210,64 @@ std::optional<LoadRequestOpening> Propose_Load_Request(int orderPlant, int order
 }
 
 std::optional<LoadRequestValues> Read_Load_Request(int dispatcher, int number) {
-    auto q = Open_Sql(QStringLiteral("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
-                      {{"D", dispatcher}, {"N", number}});
+    // The row's columns with those of the form the row struct does not carry; SDT_TRANSPORT is read as
+    // its text too, so that a request without the flag keeps it empty.
+    const RowShape<LoadRequestRow>& shape = Load_Request_Row_Shape();
+    auto q =
+        Open_Sql(QStringLiteral("select %1, R.SDT_RET_PLANT_NUM, R.SDT_TRIM_WATER, R.SDT_DISP_EMP_CODE, "
+                                "R.SDT_RET_QNT, R.SDT_TRANSPORT, R.SDT_EXTERNAL_SUPP, R.SDT_RET_SHD_PLANT, "
+                                "R.SDT_RET_SHD_NO, R.SDT_ADD_WATER_ON_SITE, R.SDT_TARA_WGT, "
+                                "R.SDT_PROD_TRIM_WATER_RATIO from %2 R "
+                                "where "
+                                "R.SDT_DISPATCHER = :D and R.SDT_DATE = :N")
+                     .arg(shape.columnList(QStringLiteral("R")), shape.table()),
+                 {{"D", dispatcher}, {"N", number}});
     if (q->Eof())
         return std::nullopt;
+    const LoadRequestRow row = RowBuilder<LoadRequestRow>(shape, *q, QStringLiteral("R")).build();
     LoadRequestValues v;
     v.SDT_DISPATCHER = dispatcher;
     v.SDT_Date = number;
-    v.SDT_REQ_PLANT = intOf(*q, "SDT_REQ_PLANT");
-    v.SDT_REQ_Batch_TERMINAL = intOf(*q, "SDT_REQ_BATCH_TERMINAL");
-    v.SDT_REQ_DATETIME = timeOf(*q, "SDT_REQ_DATE");
-    v.SDT_REQ_LEAVE_DATETIME = timeOf(*q, "SDT_SCHDLD_LEAVE_PLANT");
-    v.SDT_REQ_ARRIVE_ON_JOB = timeOf(*q, "SDT_SCHDLD_ON_SITE");
-    v.SDT_ORDER_PLANT = intOf(*q, "SDT_ORDER_PLANT");
-    v.SDT_ORDER_NO = intOf(*q, "SDT_ORDER_NO");
-    v.SDT_SUPP_ORDER_QNT = realOf(*q, "SDT_ORDER_SUPP_QNT");
-    v.SDT_CUST_CODE = intOf(*q, "SDT_CUST_CODE");
-    v.SDT_WALKIN_CUST_BR = intOf(*q, "SDT_WALKIN_CUST_BR");
-    v.SDT_CONTRACT = intOf(*q, "SDT_CONTRACT");
-    v.SDT_SITE = intOf(*q, "SDT_SITE");
-    v.SDT_DESTINATION = intOf(*q, "SDT_DEST_NUM");
+    v.SDT_REQ_PLANT = row.reqPlant;
+    v.SDT_REQ_Batch_TERMINAL = row.reqBatchTerminal;
+    v.SDT_REQ_DATETIME = row.reqDate;
+    v.SDT_REQ_LEAVE_DATETIME = row.schdLeavePlant;
+    v.SDT_REQ_ARRIVE_ON_JOB = row.schdOnSite;
+    v.SDT_ORDER_PLANT = row.orderPlant;
+    v.SDT_ORDER_NO = row.orderNumber;
+    v.SDT_SUPP_ORDER_QNT = row.orderSuppQnt;
+    v.SDT_CUST_CODE = row.customer;
+    v.SDT_WALKIN_CUST_BR = row.walkinBranch;
+    v.SDT_CONTRACT = row.contract;
+    v.SDT_SITE = row.site;
+    v.SDT_DESTINATION = row.destination;
     v.SDT_RETURN_TO_PLANT = intOf(*q, "SDT_RET_PLANT_NUM");
-    v.SDT_ITEM = textOf(*q, "SDT_ITEM");
-    v.SDT_PROD_ITEM = textOf(*q, "SDT_ITEM_PROD");
-    v.SDT_EXTRA_FACTOR = intOf(*q, "SDT_EXTRA_FACTOR");
-    v.SDT_STATUS = intOf(*q, "SDT_STATUS");
-    v.SDT_TRUCK_NO = textOf(*q, "SDT_TRUCK_NO");
-    v.SDT_TRUCK_ID = intOf(*q, "SDT_TRUCK_ID");
-    v.SDT_QNT = round2(realOf(*q, "SDT_QNT"));
-    v.SDT_PROD_QNT = round2(realOf(*q, "SDT_QNT_PROD"));
+    v.SDT_ITEM = row.item;
+    v.SDT_PROD_ITEM = row.itemProd;
+    v.SDT_EXTRA_FACTOR = row.extraFactor;
+    v.SDT_STATUS = row.status;
+    v.SDT_TRUCK_NO = row.truckNo;
+    v.SDT_TRUCK_ID = row.truckId;
+    v.SDT_QNT = round2(row.qnt);
+    v.SDT_PROD_QNT = round2(row.qntProd);
     v.SDT_TRIM_WATER = round2(realOf(*q, "SDT_TRIM_WATER"));
     v.SDT_PROD_Water_RATIO = realOf(*q, "SDT_PROD_TRIM_WATER_RATIO");
     v.Prod_Trim_Water = round2(v.SDT_TRIM_WATER * v.SDT_PROD_Water_RATIO);
     v.SDT_PROD_RATIO = (v.SDT_QNT == 0 || v.SDT_PROD_QNT == 0) ? 1 : v.SDT_PROD_QNT / v.SDT_QNT;
     v.SDT_DISP_EMP_CODE = intOf(*q, "SDT_DISP_EMP_CODE");
     v.SDT_RET_QNT = round2(realOf(*q, "SDT_RET_QNT"));
-    v.SDT_DRIVER_CODE = intOf(*q, "SDT_DRIVER_CODE");
-    v.SDT_DRIVER_NAME = textOf(*q, "SDT_DRIVER_NAME");
-    v.SDT_TRANSPORTER = intOf(*q, "SDT_TRANSPORTER");
+    v.SDT_DRIVER_CODE = row.driverCode;
+    v.SDT_DRIVER_NAME = row.driverName;
+    v.SDT_TRANSPORTER = row.transporter;
     v.SDT_TRANSPORT = textOf(*q, "SDT_TRANSPORT");
     v.SDT_EXTERNAL_SUPP = intOf(*q, "SDT_EXTERNAL_SUPP");
     v.SDT_RET_SHD_PLANT = intOf(*q, "SDT_RET_SHD_PLANT");
     v.SDT_RET_SHD_NO = intOf(*q, "SDT_RET_SHD_NO");
-    v.SDT_BATCH_BOOK = intOf(*q, "SDT_BATCH_BOOK");
+    v.SDT_BATCH_BOOK = row.batchBook;
     v.SDT_ADD_WATER_ON_SITE = round2(realOf(*q, "SDT_ADD_WATER_ON_SITE"));
     v.Prod_Add_Water = round2(v.SDT_ADD_WATER_ON_SITE * v.SDT_PROD_Water_RATIO);
-    v.SDT_ELEMENT = intOf(*q, "SDT_ELEMENT");
-    v.SDT_REMARK = textOf(*q, "SDT_REMARK");
+    v.SDT_ELEMENT = row.element;
+    v.SDT_REMARK = row.remark;
     v.SDT_TARA_WGT = realOf(*q, "SDT_TARA_WGT");
     return v;
 }
@@ -306,11 +309,12 @@ LoadSize Cap_Load_Size(double orderMax, double truckMax, double ratio, double pr
 ReturnedConcrete Check_Returned_Concrete(const QString& truckNo, double quantity, int maxMinutesIni) {
     ReturnedConcrete r;
     const DateTime now = Now();
+    // The truck's latest docket of the last day with a quantity; its returned quantity is not in the row.
+    const RowShape<DocketRow>& shape = Docket_Row_Shape();
     auto q =
-        Open_Sql(QStringLiteral("select SHD_PLANT, SHD_NUMBER, SHD_DATE, SHD_RET_QNT, SHD_PHIS_PLANT, "
-                                "SHD_BATCH_BOOK, SHD_ITEM_PROD, SHD_QNT_PROD from XQ_SHIP_DOCK where "
-                                "SHD_TRUCK_NO = :T and SHD_DATE >= :F and SHD_DATE <= :U and SHD_QNT > 0 "
-                                "order by SHD_DATE desc"),
+        Open_Sql(QStringLiteral("select %1, D.SHD_RET_QNT from %2 D where D.SHD_TRUCK_NO = :T and D.SHD_DATE "
+                                ">= :F and D.SHD_DATE <= :U and D.SHD_QNT > 0 order by D.SHD_DATE desc")
+                     .arg(shape.columnList(QStringLiteral("D")), shape.table()),
                  {{"T", truckNo}, {"F", now.days() - 1}, {"U", now.days()}});
     if (q->Eof()) {
         r.message = Translate_Word(QStringLiteral("No Previous Delivery in Last 24 Hours"));
@@ -321,26 +325,26 @@ ReturnedConcrete Check_Returned_Concrete(const QString& truckNo, double quantity
         r.message = Translate_Word(QStringLiteral("Returned concrete can not be returned twice"));
         return r;
     }
-    int allowed = Get_Mix_Max_Time_To_Return(intOf(*q, "SHD_PHIS_PLANT"), intOf(*q, "SHD_BATCH_BOOK"),
-                                             textOf(*q, "SHD_ITEM_PROD"));
+    const DocketRow docket = RowBuilder<DocketRow>(shape, *q, QStringLiteral("D")).build();
+    int allowed = Get_Mix_Max_Time_To_Return(docket.physPlant, docket.batchBook, docket.itemProd);
     if (allowed >= 0) {
         if (allowed == 0)
             allowed = maxMinutesIni;
-        const qint64 minutes = qint64((now.days() - timeOf(*q, "SHD_DATE").days()) * 1440 + 1e-6);
+        const qint64 minutes = qint64((now.days() - docket.date.days()) * 1440 + 1e-6);
         if (minutes > allowed) {
             r.message = Translate_Word(QStringLiteral("The Concrete on Board Can't be Reused")) +
                         QStringLiteral(" (%1)").arg(allowed);
             return r;
         }
     }
-    if (quantity > realOf(*q, "SHD_QNT_PROD")) {
+    if (quantity > docket.qntProd) {
         r.message = Translate_Word(
             QStringLiteral("The Qty On Board Can't Be More Then The Qty On The Original Ticket"));
         return r;
     }
     r.accepted = true;
-    r.sourcePlant = intOf(*q, "SHD_PLANT");
-    r.sourceNumber = intOf(*q, "SHD_NUMBER");
+    r.sourcePlant = docket.plant;
+    r.sourceNumber = docket.number;
     return r;
 }
 
@@ -430,17 +434,12 @@ QString Technical_Addition_Description(int code) {
 
 QList<AdditionLine> Order_Addition_Lines(int orderPlant, int orderNumber) {
     QList<AdditionLine> lines;
-    auto q = Open_Sql(
-        QStringLiteral("select CORA_CODE, CORA_ITEM, CORA_QNT, CORA_EXPLAIN from XQ_ORD_ADDITION "
-                       "where CORA_PLANT = :P and CORA_NUMBER = :N order by CORA_PLANT, CORA_NUMBER, "
-                       "CORA_CODE"),
-        {{"P", orderPlant}, {"N", orderNumber}});
-    for (; !q->Eof(); q->Next()) {
-        const int stored = int(q->Fields(0).AsInteger());
+    for (const OrderAdditionRow& a : Read_Order_Additions(orderPlant, orderNumber)) {
+        const int stored = a.code;
         AdditionLine line;
-        line.item = q->Fields(1).AsString();
-        line.qnt = q->Fields(2).AsFloat();
-        line.explain = q->Fields(3).AsString();
+        line.item = a.item;
+        line.qnt = a.qnt;
+        line.explain = a.explain;
         if (stored >= 1) {
             line.grid = AdditionGrid::Customer;
             line.code = stored;

@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/records/order_rows.h"
 #include "core/runtime/log.h"
 #include "orders/requests/load_request.h"
 
@@ -18,53 +19,33 @@ bool Terminal_Takes_Status(int target, int status, int from, int to) {
 }
 
 MoveResult Move_Request_To_Terminal(int dispatcher, int number, int plant, int target) {
-    const auto q = Open_Sql(
-        QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
-        {{"D", dispatcher}, {"N", number}});
-    if (q->Eof())
+    const auto request = Read_Load_Request(dispatcher, number);
+    if (!request)
         return MoveResult::Gone;
-    const int status = int(q->FieldByName(QStringLiteral("SDT_STATUS")).AsInteger());
+    const int status = request->status;
     if (target > 0 && !Terminal_Takes_Status(target, status, Get_Terminal_Status_From(target, plant),
                                              Get_Terminal_Status_To(target, plant)))
         return MoveResult::StatusDoesNotFit;
-    const int changed =
-        Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_PHYSICAL_NUM = 0, SDT_REQ_PLANT = :P, "
-                                "SDT_REQ_BATCH_TERMINAL = :T where SDT_DISPATCHER = :D and SDT_DATE = :N and "
-                                "SDT_STATUS = :S"),
-                 {{"P", plant}, {"T", target}, {"D", dispatcher}, {"N", number}, {"S", status}});
+    const int changed = Move_Load_Request_To_Terminal(dispatcher, number, plant, target, status);
     return changed == 0 ? MoveResult::Gone : MoveResult::Done;
 }
 
 MoveResult Move_Request_To_Waiting_List(int dispatcher, int number, int plant, int& formerTerminal) {
-    const auto q = Open_Sql(QStringLiteral("select SDT_STATUS, SDT_START_PROD, SDT_REQ_BATCH_TERMINAL from "
-                                           "XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
-                            {{"D", dispatcher}, {"N", number}});
-    if (q->Eof())
+    const auto request = Read_Load_Request(dispatcher, number);
+    if (!request)
         return MoveResult::Gone;
-    formerTerminal = int(q->FieldByName(QStringLiteral("SDT_REQ_BATCH_TERMINAL")).AsInteger());
-    if (q->FieldByName(QStringLiteral("SDT_STATUS")).AsInteger() > kLastStatusBeforeProduction ||
-        q->FieldByName(QStringLiteral("SDT_START_PROD")).AsFloat() > 0)
+    formerTerminal = request->reqBatchTerminal;
+    if (request->status > kLastStatusBeforeProduction || request->startProd.days() > 0)
         return MoveResult::ProductionStarted;
-    const int changed = Exec_Sql(
-        QStringLiteral("update XQ_SHD_TEMP set SDT_REQ_PLANT = :P, SDT_REQ_BATCH_TERMINAL = :T where "
-                       "SDT_DISPATCHER = :D and SDT_DATE = :N and SDT_STATUS <= :S and "
-                       "coalesce(SDT_START_PROD, 0) <= 0"),
-        {{"P", plant},
-         {"T", RequestTerminal::WaitingList},
-         {"D", dispatcher},
-         {"N", number},
-         {"S", kLastStatusBeforeProduction}});
+    const int changed =
+        Move_Load_Request_To_Waiting_List(dispatcher, number, plant, kLastStatusBeforeProduction);
     return changed == 0 ? MoveResult::ProductionStarted : MoveResult::Done;
 }
 
 void Remove_Request_From_Waiting_List(int dispatcher, int number) {
     DbTransaction transaction;
-    Exec_Sql(QStringLiteral("update XQ_SHD_TEMP set SDT_REQ_PLANT = :P, SDT_REQ_BATCH_TERMINAL = :T where "
-                            "SDT_DISPATCHER = :D and SDT_DATE = :N"),
-             {{"P", RequestPlant::RemovedFromWaitingList},
-              {"T", RequestPlant::RemovedFromWaitingList},
-              {"D", dispatcher},
-              {"N", number}});
+    Set_Load_Request_Place(dispatcher, number, RequestPlant::RemovedFromWaitingList,
+                           RequestPlant::RemovedFromWaitingList);
     Log_Err(QStringLiteral("Delete(Btn_Remove_Temp_SdClick): SDT_DATE= ") + QString::number(number) +
                 QStringLiteral(", SDAT_MANUAL= 0"),
             kLogRemovePending);

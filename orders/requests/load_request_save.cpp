@@ -3,12 +3,10 @@
 #include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
 #include "core/app/app_load.h"
-#include "core/db/column_check.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
-#include "core/db/schema_def.h"
 #include "core/dispatch/batch_books.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/dispatch/time_frames.h"
@@ -17,6 +15,8 @@
 #include "core/money/customer_debt.h"
 #include "core/money/settlement.h"
 #include "core/records/counters.h"
+#include "core/records/docket_rows.h"
+#include "core/records/load_request_writes.h"
 #include "core/records/order_rows.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
@@ -170,13 +170,6 @@ struct SaveContext {
     QString customerName;
 };
 
-double sumOfOrderRequests(int plant, int number) {
-    auto q = Open_Sql(QStringLiteral("select sum(SDT_QNT) from XQ_SHD_TEMP where SDT_ORDER_PLANT = :P and "
-                                     "SDT_ORDER_NO = :N"),
-                      {{"P", plant}, {"N", number}});
-    return q->Eof() ? 0 : q->Fields(0).AsFloat();
-}
-
 QString truckForOrder(const LoadRequestValues& v) {
     if (v.SDT_TRUCK_ID <= 0)
         return {};
@@ -306,8 +299,8 @@ std::optional<Refusal> collectedChecks(LoadRequestSave& s, SaveContext& c) {
         return Refusal{word("Order not found")};
     c.order = *order;
     if (c.order.termination.trimmed() == QLatin1String("=") &&
-        c.order.qnt < c.order.qntSupp + v.SDT_QNT + sumOfOrderRequests(v.SDT_ORDER_PLANT, v.SDT_ORDER_NO) -
-                          s.qntBegin - 1e-9)
+        c.order.qnt < c.order.qntSupp + v.SDT_QNT +
+                          Order_Load_Requests_Qnt(v.SDT_ORDER_PLANT, v.SDT_ORDER_NO) - s.qntBegin - 1e-9)
         return Refusal{word("Quantity for order is Exceeded!"), SaveFocus::Quantity};
     const std::function<QString()> steps[] = {
         [&] { return truckForOrder(s.v); }, [&] { return confirmedAdditions(s); },
@@ -432,21 +425,7 @@ int updateRequest(const LoadRequestSave& s, const LoadRequestTimes& t, LoadReque
             << qMakePair(QStringLiteral("SDT_QNT_PROD"), QVariant(v.SDT_PROD_QNT))
             << qMakePair(QStringLiteral("SDT_BATCHER"), QVariant(r.batcher));
     placement(s.external, v, s.localPlant, row, r);
-    QStringList sets;
-    for (qsizetype i = 0; i < row.size(); ++i)
-        sets << QStringLiteral("%1 = :V%2").arg(row[i].first).arg(i);
-    TQZRZQQuery q;
-    q.setDatabaseNumber(0);
-    Keep_On_Server(q);
-    q.setSqlText(QStringLiteral("update XQ_SHD_TEMP set %1 where SDT_DISPATCHER = :D and SDT_DATE = :N and "
-                                "not (coalesce(SDT_SHD_CREATED, 'F') = 'T' and coalesce(SDT_SHD_NUM, 0) > 0)")
-                     .arg(sets.join(QStringLiteral(", "))));
-    for (qsizetype i = 0; i < row.size(); ++i)
-        q.ParamByName(QStringLiteral("V%1").arg(i))
-            .setValue(Checked_Column_Value(QStringLiteral("XQ_SHD_TEMP"), row[i].first, row[i].second));
-    q.ParamByName(QStringLiteral("D")).setValue(v.SDT_DISPATCHER);
-    q.ParamByName(QStringLiteral("N")).setValue(v.SDT_Date);
-    const int changed = q.ExecSQL();
+    const int changed = Update_Load_Request_Unless_Docketed(v.SDT_DISPATCHER, v.SDT_Date, row);
     if (changed > 0)
         Exec_Kept_Sql(
             QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and SDAT_DATETIME = :N "
@@ -454,49 +433,6 @@ int updateRequest(const LoadRequestSave& s, const LoadRequestTimes& t, LoadReque
             {{"D", v.SDT_DISPATCHER}, {"N", v.SDT_Date}, {"M", kSdatFormLine}});
     return changed;
 }
-
-// The insert of a request row of given columns: its statement, kept on the server, and the catalogue's
-// entry of each column, for the check of every value before it is written.
-class RequestInsert {
-public:
-    explicit RequestInsert(const SqlRow& row) {
-        const TableDef* table = Find_Table_Def(QStringLiteral("XQ_SHD_TEMP"));
-        QStringList marks;
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            m_columns << row[i].first;
-            m_params << QStringLiteral("V%1").arg(i);
-            marks << QLatin1Char(':') + m_params.last();
-            m_defs.push_back(table ? table->column(row[i].first) : nullptr);
-        }
-        m_sql = QStringLiteral("insert into XQ_SHD_TEMP (%1) values (%2)")
-                    .arg(m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    }
-    // Whether the row has this insert's columns, in its order.
-    bool fits(const SqlRow& row) const {
-        if (row.size() != m_columns.size())
-            return false;
-        for (qsizetype i = 0; i < row.size(); ++i)
-            if (row[i].first != m_columns[i])
-                return false;
-        return true;
-    }
-    void insert(const SqlRow& row) const {
-        TQZRZQQuery q;
-        q.setDatabaseNumber(0);
-        Keep_On_Server(q);
-        q.setSqlText(m_sql);
-        for (qsizetype i = 0; i < row.size(); ++i)
-            q.ParamByName(m_params[i])
-                .setValue(Checked_Column_Value(m_defs[size_t(i)], m_columns[i], row[i].second));
-        q.ExecSQL();
-    }
-
-private:
-    QStringList m_columns;
-    QStringList m_params;
-    std::vector<const ColumnDef*> m_defs;
-    QString m_sql;
-};
 
 void insertRequest(LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSaveResult& r) {
     LoadRequestValues& v = s.v;
@@ -530,19 +466,7 @@ void insertRequest(LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSav
                   {"SDT_PROD_TRIM_WATER_RATIO", v.SDT_PROD_Water_RATIO}};
     row << commonColumns(v, t);
     placement(withoutProduction, v, s.localPlant, row, r);
-    // Every new request has the same columns: their statement and catalogue entries are worked out once.
-    static const RequestInsert shape(row);
-    if (shape.fits(row)) {
-        shape.insert(row);
-        return;
-    }
-    QStringList columns;
-    QVariantList values;
-    for (const auto& [column, value] : row) {
-        columns << column;
-        values << value;
-    }
-    Sql_Row_Inserter(QStringLiteral("XQ_SHD_TEMP"), columns, true).insert(values);
+    Insert_Load_Request_Kept(row);
 }
 
 // The lines together in one statement, its columns checked once.
@@ -602,10 +526,7 @@ void moveSupplyQueue(const LoadRequestSave& s, const OrderRow& order) {
 
 // Why an update wrote nothing: the row is gone, or its docket was built.
 QString updateRefusal(int dispatcher, int number) {
-    auto q = Open_Sql(
-        QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N"),
-        {{"D", dispatcher}, {"N", number}});
-    if (q->Eof() || q->Fields(0).AsInteger() == 0)
+    if (!Load_Request_Row_Shape().read({dispatcher, number}))
         return word("Load Request not found, it was not saved");
     return word("The docket of this Load Request was already created, it was not saved");
 }
@@ -614,9 +535,10 @@ QString updateRefusal(int dispatcher, int number) {
 void washingReminder(const QString& truckNo) {
     if (truckNo.trimmed().isEmpty())
         return;
-    auto q = Open_Sql(QStringLiteral("select max(SHD_NUMBER) from XQ_SHIP_DOCK where SHD_TRUCK_NO = :T and "
+    auto q = Open_Sql(QStringLiteral("select max(SHD_NUMBER) from %1 where SHD_TRUCK_NO = :T and "
                                      "(SHD_FICTIVE is null or SHD_FICTIVE < 1) and exists (select 1 from "
-                                     "XQ_SHD_PQNT where SDQ_PLANT = SHD_PLANT and SDQ_NUMBER = SHD_NUMBER)"),
+                                     "XQ_SHD_PQNT where SDQ_PLANT = SHD_PLANT and SDQ_NUMBER = SHD_NUMBER)")
+                          .arg(Docket_Row_Shape().table()),
                       {{"T", truckNo}});
     if (q->Eof() || q->Fields(0).IsNull())
         return;
@@ -674,14 +596,7 @@ int Effective_Request_Plant(int requestedPlant) {
 }
 
 int Next_Load_Request_Number(int dispatcher) {
-    int number = int(Date_Time_Stamp_Number(1000000, Now().days()));
-    auto q = Open_Kept_Sql(
-        QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE >= :N "
-                       "order by SDT_DATE"),
-        {{"D", dispatcher}, {"N", number}});
-    for (; !q->Eof() && int(q->Fields(0).AsInteger()) == number; q->Next())
-        ++number;
-    return number;
+    return Free_Load_Request_Number(dispatcher, int(Date_Time_Stamp_Number(1000000, Now().days())));
 }
 
 LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {

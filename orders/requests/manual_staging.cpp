@@ -1,20 +1,18 @@
 #include "orders/requests/manual_staging.h"
 
+#include "core/records/load_request_writes.h"
+#include "core/records/order_rows.h"
+
 namespace {
 
 constexpr int kExplainLength = 50;
-
-// The order part of a staging condition: nothing for a free list.
-QString orderCondition(int orderPlant, int orderNumber) {
-    if (orderPlant == 0 && orderNumber == 0)
-        return {};
-    return QStringLiteral(" and SDT_ORDER_PLANT = :OP and SDT_ORDER_NO = :ON");
-}
+// The physical ticket number of a request staged by hand.
+constexpr int kStagedPhysicalNum = -1;
 
 } // namespace
 
 void Insert_Manual_Staging_Row(const SqlRow& columns) {
-    Insert_Sql_Row(QStringLiteral("XQ_SHD_TEMP"), columns);
+    Insert_Load_Request(columns);
 }
 
 void Insert_Manual_Staging_Addition(int dispatcher, int key, const ManualStagingAddition& a) {
@@ -44,12 +42,9 @@ QList<ManualStagingAddition> Manual_Staging_Additions(int dispatcher, int key) {
 }
 
 int Delete_Manual_Staging_Row(int dispatcher, int key, int orderPlant, int orderNumber) {
-    const QString sql =
-        QStringLiteral("delete from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :K") +
-        orderCondition(orderPlant, orderNumber);
-    if (orderCondition(orderPlant, orderNumber).isEmpty())
-        return Exec_Sql(sql, {{"D", dispatcher}, {"K", key}});
-    return Exec_Sql(sql, {{"D", dispatcher}, {"K", key}, {"OP", orderPlant}, {"ON", orderNumber}});
+    if (orderPlant == 0 && orderNumber == 0)
+        return Delete_Load_Request(dispatcher, key);
+    return Delete_Load_Request_Of_Order(dispatcher, key, orderPlant, orderNumber);
 }
 
 int Delete_Manual_Staging_Additions(int dispatcher, int key) {
@@ -59,14 +54,8 @@ int Delete_Manual_Staging_Additions(int dispatcher, int key) {
 }
 
 QList<int> Manual_Staging_Keys(int dispatcher, int orderPlant, int orderNumber) {
-    const QString sql = QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_DISPATCHER = :D and "
-                                       "SDT_PHYSICAL_NUM = -1") +
-                        orderCondition(orderPlant, orderNumber) + QStringLiteral(" order by SDT_DATE");
-    const auto q = orderCondition(orderPlant, orderNumber).isEmpty()
-                       ? Open_Sql(sql, {{"D", dispatcher}})
-                       : Open_Sql(sql, {{"D", dispatcher}, {"OP", orderPlant}, {"ON", orderNumber}});
-    QList<int> keys;
-    for (; !q->Eof(); q->Next())
-        keys << int(q->Fields(0).AsInteger());
-    return keys;
+    if (orderPlant == 0 && orderNumber == 0)
+        return Load_Request_Numbers_With_Physical_Num(dispatcher, kStagedPhysicalNum);
+    return Load_Request_Numbers_With_Physical_Num(dispatcher, kStagedPhysicalNum,
+                                                  OrderKey{orderPlant, orderNumber});
 }

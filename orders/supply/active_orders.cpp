@@ -2,12 +2,13 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/work_plan_writes.h"
 #include "core/money/customer_debt.h"
 #include "core/records/order_rows.h"
+#include "core/records/order_state_writes.h"
 #include "core/runtime/app_context.h"
+#include "orders/rows/planned_load_writes.h"
 
 #include <algorithm>
 #include <map>
@@ -17,8 +18,6 @@ namespace {
 
 constexpr double kMinutesPerDay = 1440.0;
 constexpr double kSecondsPerDay = 86400.0;
-// A consumed planned load keeps its row with the record id moved below the live ones.
-constexpr int kConsumedOffset = 1000000;
 
 // The order columns the supply queue is built from.
 struct OrderForQueue {
@@ -33,22 +32,16 @@ struct OrderForQueue {
 
 // The order when it exists (and, with onlyActive, is active).
 bool readOrder(int plant, int number, OrderForQueue& o, bool onlyActive) {
-    auto q =
-        Open_Sql(QStringLiteral("select COR_DISPATCHER, COR_REQ_DATE, COR_REQ_PLANT, COR_PRIORITY,"
-                                " COR_ACTIVE, COR_CUST_CODE, COR_WALKIN_BRANCH, COR_SITE, COR_DESTINATION"
-                                " from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-                 {{"P", plant}, {"N", number}});
-    if (q->Eof() ||
-        (onlyActive && q->FieldByName(QStringLiteral("COR_ACTIVE")).AsString() != QLatin1String("T")))
+    const auto order = Read_Order(plant, number);
+    if (!order || (onlyActive && order->active != QLatin1String("T")))
         return false;
-    auto i = [&](const char* name) { return int(q->FieldByName(QLatin1String(name)).AsInteger()); };
     o.plant = plant;
     o.number = number;
-    o.dispatcher = i("COR_DISPATCHER");
-    o.reqPlant = i("COR_REQ_PLANT");
-    o.priority = i("COR_PRIORITY");
-    o.reqDate = q->FieldByName(QStringLiteral("COR_REQ_DATE")).AsDateTime();
-    o.key = TripKey{i("COR_WALKIN_BRANCH"), i("COR_CUST_CODE"), i("COR_SITE"), i("COR_DESTINATION")};
+    o.dispatcher = order->dispatcher;
+    o.reqPlant = order->reqPlant;
+    o.priority = order->priority;
+    o.reqDate = order->reqDate;
+    o.key = TripKey{order->walkinBranch, order->customer, order->site, order->destination};
     return true;
 }
 
@@ -229,10 +222,8 @@ void Update_Active_Order(int plant, int number, bool dispatcherChanged) {
 }
 
 void Set_Planned_Next_Supply(int plant, int number, DateTime start, DateTime arrival) {
-    const auto q = Open_Sql(
-        QStringLiteral("select COR_PRIORITY from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-        {{"P", plant}, {"N", number}});
-    const int priority = q->Eof() ? 0 : int(q->Fields(0).AsInteger());
+    const auto order = Read_Order(plant, number);
+    const int priority = order ? order->priority : 0;
     Update_Sql_Row(QStringLiteral("XQ_ACTIVE_ORDER"),
                    {{QStringLiteral("ACO_NEXT_SUPP_REQ"), start.days()},
                     {QStringLiteral("ACO_REQ_DATE"), arrival.days()},
@@ -249,11 +240,7 @@ void Set_Planned_Order_Timing(int plant, int number, int reqPlant, bool timingCh
                         {QStringLiteral("ACO_NEXT_SUPP_REQ"), nextSupp.days()},
                         {QStringLiteral("ACO_CALC_PRIORITY"), Calc_Order_Priority(priority, nextSupp)}},
                        {{QStringLiteral("ACO_PLANT"), plant}, {QStringLiteral("ACO_NUMBER"), number}});
-    Update_Sql_Row(QStringLiteral("XQ_ORDERS"),
-                   {{QStringLiteral("COR_FREQ"), freqMins},
-                    {QStringLiteral("COR_REQ_PLANT"), reqPlant},
-                    {QStringLiteral("COR_UPDATE_CENTER"), updateCenter}},
-                   {{QStringLiteral("COR_PLANT"), plant}, {QStringLiteral("COR_NUMBER"), number}});
+    Write_Order_Planned_Timing(plant, number, freqMins, reqPlant, updateCenter);
 }
 
 void Build_Active_Order_By_Number(int plant, int number, int orderPlant) {
@@ -272,9 +259,7 @@ void Close_Active_Order(int plant, int number) {
                  "update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'C' where ACO_PLANT = :P and ACO_NUMBER = :N"),
              {{"P", plant}, {"N", number}});
     Release_Work_Plan_Order(plant, number);
-    Exec_Sql(
-        QStringLiteral("delete from XQ_SCHDLD_LOAD_REQ where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N"),
-        {{"P", plant}, {"N", number}});
+    Delete_Planned_Loads(plant, number);
     tx.commit();
 }
 
@@ -335,13 +320,7 @@ int Take_Next_Scheduled_Load_In_Transaction(int orderPlant, int orderNumber, int
                                read.cleanPlant, read.plant, read.quantity);
     }
     if (!planned.empty())
-        Exec_Kept_Sql(
-            QStringLiteral("update XQ_SCHDLD_LOAD_REQ set SLR_REC_ID = SLR_REC_ID - :OFFSET"
-                           " where SLR_ORDER_PLANT = :P and SLR_ORDER_NUM = :N and SLR_REC_ID = :R"),
-            {{"OFFSET", kConsumedOffset},
-             {"P", orderPlant},
-             {"N", orderNumber},
-             {"R", planned.front().recId}});
+        Take_Planned_Load(orderPlant, orderNumber, planned.front().recId);
     if (result != 2)
         computeNextLoad(times, spacing, mode, reference, next);
     return result;
@@ -354,9 +333,7 @@ bool Update_Order_Supply(int plant, int number, double quantity, DateTime reqDat
     int trip = 0;
     const DateTime start = Calc_Load_Start_Time(0, o.reqPlant, o.key, reqDate, trip).roundedToMSec();
     DbTransaction transaction;
-    Exec_Sql(QStringLiteral("update XQ_ORDERS set COR_CURR_QNT = :Q, COR_REQ_DATE = :R where COR_PLANT = :P "
-                            "and COR_NUMBER = :N"),
-             {{"Q", quantity}, {"R", reqDate.roundedToMSec().days()}, {"P", plant}, {"N", number}});
+    Write_Order_Supply(plant, number, quantity, reqDate.roundedToMSec());
     Exec_Sql(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_NEXT_SUPP_REQ = :S, ACO_REQ_DATE = :R, "
                             "ACO_CALC_PRIORITY = :C where ACO_PLANT = :P and ACO_NUMBER = :N"),
              {{"S", start.days()},
@@ -370,16 +347,11 @@ bool Update_Order_Supply(int plant, int number, double quantity, DateTime reqDat
 
 void Share_Order_With_Plant(int plant, int orderPlant, int number) {
     DbTransaction transaction;
-    const auto q = Open_Sql(
-        QStringLiteral("select COR_REQ_DATE from XQ_ORDERS where COR_PLANT = :P and COR_NUMBER = :N"),
-        {{"P", orderPlant}, {"N", number}});
-    if (q->Eof())
+    const auto order = Read_Order(orderPlant, number);
+    if (!order)
         return;
-    const double reqDate = std::max(q->Fields(0).AsFloat(), Now().roundedToMSec().days());
-    Exec_Sql(
-        QStringLiteral("update XQ_ORDERS set COR_UPDATE_CENTER = 'G', COR_REQ_DATE = :R where COR_PLANT = "
-                       ":P and COR_NUMBER = :N"),
-        {{"R", reqDate}, {"P", orderPlant}, {"N", number}});
+    const double reqDate = std::max(order->reqDate.days(), Now().roundedToMSec().days());
+    Mark_Order_Shared(orderPlant, number, DateTime(reqDate));
     Build_Active_Order_By_Number(plant, number, orderPlant);
     transaction.commit();
 }
@@ -403,7 +375,7 @@ void Set_Active_Order_Closed(int plant, int number) {
 }
 
 void Mark_Order_For_Head_Office(int plant, int number, bool ownCentre) {
-    Exec_Sql(QStringLiteral(
-                 "update XQ_ORDERS set COR_UPDATE_CENTER = :U where COR_PLANT = :P and COR_NUMBER = :N"),
-             {{"U", ownCentre ? QStringLiteral("G") : QStringLiteral("F")}, {"P", plant}, {"N", number}});
+    Set_Order_Update_Centre(
+        plant, number,
+        QLatin1Char(ownCentre ? OrderUpdateCentre::ChangedHere : OrderUpdateCentre::ChangedElsewhere));
 }
