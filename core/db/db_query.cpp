@@ -504,7 +504,11 @@ void TQZRZQQuery::openRows(const std::function<void(TQZRZQQuery&)>* each) {
     // The fields read packed; the calculated and lookup fields, written when first read, in cells of
     // their own.
     d->rows.reset(nAll, nData);
-    if (each) {
+    // SQLite steps a statement while other statements run on the connection. PostgreSQL's driver reads a
+    // forward statement from the server row by row, and the connection then takes no other statement
+    // until the last row is read: there the rows are read whole first and handed over from the store.
+    const bool live = each && Dialect::kindOf(conn) == DbKind::SQLite;
+    if (live) {
         // The fields are known before the first row, which each pass reads from the statement itself.
         takeFields(std::move(fields), std::move(uppers), nData);
         d->active = true;
@@ -534,17 +538,36 @@ void TQZRZQQuery::openRows(const std::function<void(TQZRZQQuery&)>* each) {
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
         const DbError error = Dialect::toDbError(Dialect::kindOf(conn), q.lastError(), d->sql);
         q.finish();
-        if (each)
+        if (live)
             Close();
         throw error;
     }
     q.finish();
-    if (each)
+    if (live)
         return;
     takeFields(std::move(fields), std::move(uppers), nData);
     d->calcDone.assign(size_t(d->rows.size()), 0);
     d->active = true;
     m_state = State::Browse;
+    if (each) {
+        struct Emptied {
+            Impl& d;
+            int columns, packed;
+            ~Emptied() {
+                d.rows.reset(columns, packed);
+                d.calcDone.clear();
+                d.eof = d.bof = true;
+                d.cur = -1;
+            }
+        } emptied{*d, nAll, nData};
+        for (int row = 0; row < d->rows.size(); ++row) {
+            d->cur = row;
+            d->bof = row == 0;
+            d->eof = false;
+            (*each)(*this);
+        }
+        return;
+    }
     d->cur = d->rows.empty() ? -1 : 0;
     d->bof = true;
     d->eof = d->rows.empty();
