@@ -401,7 +401,9 @@ struct TQZRZQQuery::Impl {
 
     // A parameter by name; one the text does not have is an error, as a typo would silently bind nothing.
     Param& paramOf(const QString& name, bool create) {
-        const QString upperName = name.toUpper();
+        // Names are mostly written in capitals already: those are used as they are, without a copy.
+        const bool upper = std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLower(); });
+        const QString upperName = upper ? name : name.toUpper();
         if (const auto it = paramIndex.constFind(upperName); it != paramIndex.constEnd())
             return params[*it];
         if (!hasParamUpper(upperName))

@@ -291,10 +291,22 @@ QString Log_Program_Short_Name() {
     return appContext().title;
 }
 
+namespace {
+
+// The file the lines of a tag go to; shorter than four characters: none.
+QString tagPath(const QString& tag) {
+    return tag.isEmpty() ? configuredPath(ini::general::logQzrZq.text(), QStringLiteral("QZR_log.LOG"))
+                         : configuredPath(ini::general::logOfTag.text(tag), QString());
+}
+
+} // namespace
+
+bool Log_Tag_Written(const QString& tag) {
+    return tagPath(tag).size() >= 4;
+}
+
 void Write_Log(const QString& text, const QString& tag) {
-    const QString configured =
-        tag.isEmpty() ? configuredPath(ini::general::logQzrZq.text(), QStringLiteral("QZR_log.LOG"))
-                      : configuredPath(ini::general::logOfTag.text(tag), QString());
+    const QString configured = tagPath(tag);
     if (configured.size() < 4)
         return;
     const QDateTime at = appContext().clock().now();

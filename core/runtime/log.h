@@ -19,6 +19,9 @@ enum LogCode : int {
 };
 
 void Write_Log(const QString& text, const QString& tag = QString());
+// Whether Write_Log writes the lines of that tag anywhere: a caller that builds many lines for a tag
+// asks first, so a plant without that log pays nothing for them.
+bool Log_Tag_Written(const QString& tag);
 void Log_Err(const QString& text, int code);
 void Log_By_App(const QString& text, int code);
 void Trim_Log_File(const QString& path);

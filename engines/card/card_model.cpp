@@ -336,6 +336,8 @@ void CardModel::Assign_to_Card(CardModel& Another_Card, bool Including_Modif, bo
 
 void CardModel::log_mix(const QString& msg_prm) const {
     const QString tag = QStringLiteral("CALC_MIX");
+    if (!Log_Tag_Written(tag))
+        return;
     Write_Log(msg_prm + QStringLiteral(":Item=") + Item_Code + QStringLiteral(",load#:") +
                   QString::number(Date_time) + QStringLiteral(",Batch book:") + QString::number(Batch_book) +
                   QStringLiteral(",Calc_qty=") + Log_Num(Prod_qnt) + QStringLiteral(",Ret_Qty=") +

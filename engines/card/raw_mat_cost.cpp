@@ -30,6 +30,21 @@ double Raw_Mat_Usage_Factor(const RawMatRow& rm) {
     return Get_Unit_Ratio(rm.usageUnit, rm.stockUnit, m, d);
 }
 
+double Raw_Mat_Stock_Factor(int rawMat) {
+    auto q = Open_Kept_Sql(
+        QStringLiteral("select RM_USAGE_FACTOR_M, RM_USAGE_FACTOR_D, RM_USAGE_UNIT, RM_STOCK_UNIT"
+                       " from XQ_RAW_MAT where RM_CODE = :C"),
+        {{"C", rawMat}});
+    if (q->Eof())
+        return 1;
+    RawMatRow rm;
+    rm.usageFactorM = q->Fields(0).AsFloat();
+    rm.usageFactorD = q->Fields(1).AsFloat();
+    rm.usageUnit = int(q->Fields(2).AsInteger());
+    rm.stockUnit = int(q->Fields(3).AsInteger());
+    return Raw_Mat_Usage_Factor(rm);
+}
+
 int Get_Raw_Mat_Unit_Cost(int rawMat, int batchBook, int plant, CostCache& cache, DateTime date,
                           double& cost) {
     const DateTime day = date.datePart();
@@ -37,8 +52,7 @@ int Get_Raw_Mat_Unit_Cost(int rawMat, int batchBook, int plant, CostCache& cache
         QStringLiteral("%1R%2P%3B%4").arg(rawMat).arg(batchBook).arg(plant).arg(qint64(day.days()));
     auto cached = cache.constFind(key);
     if (cached == cache.cend()) {
-        const auto rm = Read_Raw_Mat(rawMat);
-        const double factor = rm ? Raw_Mat_Usage_Factor(*rm) : 1;
+        const double factor = Raw_Mat_Stock_Factor(rawMat);
         auto src = Open_Kept_Sql(
             QStringLiteral("select BBS_SUPP_CODE, BBS_PLANT_CODE, BBS_DEFAULT_PRICE from XQ_BBK_RAW_SRC"
                            " where BBS_BOOK_NO = :B and BBS_RAW_MAT_CODE = :R"),

@@ -31,3 +31,6 @@ int Get_Raw_Mat_Unit_Cost(int rawMat, int batchBook, int plant, CostCache& cache
 std::optional<double> Latest_Raw_Price(int supplier, int supplierPlant, int rawMat, int plant, DateTime date);
 // Stock units per usage unit: the material's own factor, else the ratio of its two units.
 double Raw_Mat_Usage_Factor(const RawMatRow& rm);
+// The same factor of the material of that code, read on its own (a look-up per silo line or per
+// material of a load, so only its four columns are read); 1 for a material that is not on file.
+double Raw_Mat_Stock_Factor(int rawMat);

@@ -10,7 +10,6 @@
 #include "core/db/sql_db_texts.h"
 #include "core/records/docket_rows.h"
 #include "core/runtime/log.h"
-#include "engines/card/card_model.h"
 #include "engines/card/raw_mat_cost.h"
 
 #include <optional>
@@ -85,12 +84,6 @@ double useOf(const UseQuery& u) {
     return q.Eof() ? 0 : q.FieldByName(QStringLiteral("Qnt")).AsFloat();
 }
 
-// Stock units per usage unit of the material; a material that is not on file is taken as it is.
-double stockFactor(int rawMat) {
-    const auto rm = Read_Raw_Mat(rawMat);
-    return rm ? Raw_Mat_Usage_Factor(*rm) : 1;
-}
-
 int nextLineNo(int plant, int tranNo) {
     auto q = Open_Kept_Sql(
         QStringLiteral("select max(STTR_LINE_NO) as counter From XQ_STOCK_TRAN where STTR_TYPE = 0"
@@ -120,7 +113,7 @@ void insertPosting(const Posting& p) {
         QStringLiteral("STTR_RAW_MAT_CODE"),   QStringLiteral("STTR_QNT")};
     Sql_Row_Inserter(QStringLiteral("XQ_STOCK_TRAN"), columns, true)
         .insert({0, p.plant, p.tranNo, p.lineNo, p.plant, p.silo, p.to.days(), p.from.days(), p.rawMat,
-                 -(p.use * stockFactor(p.rawMat))});
+                 -(p.use * Raw_Mat_Stock_Factor(p.rawMat))});
 }
 
 // Earlier incremental postings of the same period and every daily row of the transaction, silo and
@@ -266,7 +259,7 @@ void Rebuild_Stock_Usage_By_Days(int plant, int silo, int rawMat, DateTime to, D
 }
 
 double Get_Usage_Qnt(int, int, int, DateTime to, DateTime from, int rawMat, int silo, int rcvPlant) {
-    return useAfter(to, from, rawMat, silo, rcvPlant) * stockFactor(rawMat);
+    return useAfter(to, from, rawMat, silo, rcvPlant) * Raw_Mat_Stock_Factor(rawMat);
 }
 
 void Update_Usage_Stock_Tran(int plant, int transaction, int line, DateTime to, int rawMat, int silo,
@@ -274,7 +267,7 @@ void Update_Usage_Stock_Tran(int plant, int transaction, int line, DateTime to, 
     DateTime from;
     // Only the moved date matters here: a posting is corrected whatever the answer.
     Get_Last_Usage_Tran_Date(from, rcvPlant, silo, rawMat, to);
-    const double use = useAfter(to, from, rawMat, silo, rcvPlant) * stockFactor(rawMat);
+    const double use = useAfter(to, from, rawMat, silo, rcvPlant) * Raw_Mat_Stock_Factor(rawMat);
     Exec_Sql(QStringLiteral("Update XQ_STOCK_TRAN set STTR_QNT = :Q, STTR_DATETIME_FROM = :F"
                             " where STTR_TYPE = 0 and STTR_PLANT_NO = :P and STTR_TRANSACTION_NO = :T"
                             " and STTR_LINE_NO = :L"),
