@@ -119,8 +119,9 @@ public:
     // row with that row current (Fields, FieldByName and the typed reads work on it, FieldByName
     // before the first row too). Afterwards the dataset is open and empty. For one pass over many rows
     // that go straight into the caller's own structures, sparing the copy of every value into the
-    // dataset. Statements `each` runs on this thread are not kept prepared meanwhile. A dataset with
-    // calculated or lookup fields is refused. Throws DbError.
+    // dataset. Statements `each` runs on this thread are not kept prepared meanwhile. On PostgreSQL,
+    // whose driver takes no other statement while one is being read, the rows are read whole first and
+    // then handed over one by one. A dataset with calculated or lookup fields is refused. Throws DbError.
     void OpenEach(const std::function<void(TQZRZQQuery&)>& each);
     void Close();
     int ExecSQL(); // rows affected; throws DbError

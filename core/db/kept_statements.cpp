@@ -29,3 +29,15 @@ std::unique_ptr<TQZRZQQuery> Open_Kept_Sql(const QString& sql, SqlParams params)
 int Exec_Kept_Sql(const QString& sql, SqlParams params) {
     return keptQuery(sql, params)->ExecSQL();
 }
+
+TQZRZQQuery& Kept_Run_Statement(std::unique_ptr<TQZRZQQuery>& slot, const char* text, SqlParams params) {
+    if (!slot) {
+        slot = std::make_unique<TQZRZQQuery>();
+        slot->setDatabaseNumber(0);
+        slot->setSqlText(QString::fromLatin1(text));
+        Keep_On_Server(*slot);
+    }
+    for (const auto& [name, value] : params)
+        slot->ParamByName(QString::fromLatin1(name)).setValue(value);
+    return *slot;
+}

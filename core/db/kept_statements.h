@@ -16,3 +16,7 @@ void Keep_On_Server(TQZRZQQuery& q);
 // Open_Sql and Exec_Sql for a statement kept on the server.
 std::unique_ptr<TQZRZQQuery> Open_Kept_Sql(const QString& sql, SqlParams params = {});
 int Exec_Kept_Sql(const QString& sql, SqlParams params = {});
+
+// One of a fixed set of statements a run keeps: made in its slot, on database 0 and kept on the server
+// at its first use, afterwards only bound again with the new values.
+TQZRZQQuery& Kept_Run_Statement(std::unique_ptr<TQZRZQQuery>& slot, const char* text, SqlParams params);

@@ -141,16 +141,7 @@ struct DocketPriceWrites::Statements {
     std::array<QStringList, 2> docketColumns;
 
     TQZRZQQuery& statement(Kind k, const char* text, SqlParams params) {
-        std::unique_ptr<TQZRZQQuery>& q = fixed[size_t(k)];
-        if (!q) {
-            q = std::make_unique<TQZRZQQuery>();
-            q->setDatabaseNumber(0);
-            q->setSqlText(QString::fromLatin1(text));
-            Keep_On_Server(*q);
-        }
-        for (const auto& [name, value] : params)
-            q->ParamByName(QString::fromLatin1(name)).setValue(value);
-        return *q;
+        return Kept_Run_Statement(fixed[size_t(k)], text, params);
     }
 };
 

@@ -461,16 +461,7 @@ ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierD
 }
 
 TQZRZQQuery& ShipDockRun::statement(Statement s, const char* text, SqlParams params) {
-    std::unique_ptr<TQZRZQQuery>& q = m_statements[size_t(s)];
-    if (!q) {
-        q = std::make_unique<TQZRZQQuery>();
-        q->setDatabaseNumber(0);
-        q->setSqlText(QString::fromLatin1(text));
-        Keep_On_Server(*q);
-    }
-    for (const auto& [name, value] : params)
-        q->ParamByName(QString::fromLatin1(name)).setValue(value);
-    return *q;
+    return Kept_Run_Statement(m_statements[size_t(s)], text, params);
 }
 
 // A kind read with a fault is read again at its next use, so the fault is reported as often as before.
