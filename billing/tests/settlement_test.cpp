@@ -362,7 +362,7 @@ TEST_P(SettlementTest, InstalledServiceAnswersAsBilling) {
     // Balances: the account's invoice-receipt debit rebuilt from its documents.
     insertRow("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "OPENING_BALANCE_DATE", "DEBIT_INVOICE_RECEIPT"},
               {7, -1.0, 5.0});
-    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_AUTHORIZED_DEALED", "B_P_WALK_IN_CUST_NO"}, {0, 1, 0});
+    exec("update XQ_BR_PL set B_P_AUTHORIZED_DEALED = 1, B_P_WALK_IN_CUST_NO = 0 where B_P_NUM = 0");
     service.ReCalc_Inv_Rct_Debit(7);
     EXPECT_NEAR(
         scalar("select DEBIT_INVOICE_RECEIPT from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 7").toDouble(), 0,
