@@ -4,6 +4,7 @@
 // The statement must stay a small factor above the bare read: the user waits on the database.
 
 #include "bench/bench_kind.h"
+#include "billing/invoices/settlement.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "masterdata/balances/finance.h"
@@ -78,6 +79,8 @@ BENCHMARK(BM_BareStatementUnion)->Apply(On_Both_Kinds)->Unit(benchmark::kMillise
 void BM_FinanceStatement(benchmark::State& state) {
     if (!g_fixtures.forRun(state))
         return;
+    // The balances are settled by billing, as in the programs.
+    Install_Settlement_Service();
     qint64 rows = 0;
     for (auto _ : state) {
         FinanceBalances balances;

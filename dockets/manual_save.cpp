@@ -6,7 +6,6 @@
 #include "core/dispatch/docket_notes.h"
 #include "core/dispatch/trip_times.h"
 #include "core/money/customer_debt.h"
-#include "core/money/settlement.h"
 #include "core/records/counters.h"
 #include "core/records/docket_writes.h"
 #include "core/records/order_rows.h"
@@ -15,6 +14,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "core/services/settlement_service.h"
 #include "dockets/manual_entry.h"
 #include "engines/runs/ship_dock_prices.h"
 #include "orders/requests/manual_staging.h"
@@ -225,7 +225,7 @@ ManualSaveResult Save_Manual_Dockets(const ManualSave& s) {
     // The dockets saved before a stop are billable as well: their customers are recomputed too.
     for (int customer : customers) {
         Recalc_Cust_Shd_Debit(customer);
-        ReCalc_Inv_Rct_Debit(customer);
+        Settlement_Service().ReCalc_Inv_Rct_Debit(customer);
         result.recalculated.insert(customer);
     }
     return result;

@@ -1,6 +1,7 @@
 // Dravik: the office and dispatch program.
 
 #include "billing/forms/registry/billing_forms.h"
+#include "billing/invoices/settlement.h"
 #include "billing/printing/document_printing.h"
 #include "core/db/database_file.h"
 #include "core/forms/box_sink.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
     Register_View_Histogram_Form();
     Install_Billing_Printers();
     Install_Contract_Service();
+    // Invoice-receipt settlement and balances for the folders built before billing.
+    Install_Settlement_Service();
     // The board's menu service, and what a click on an entry of a user's menu runs.
     Install_Dispatch_Service();
     appContext().Menu_Click_Event = Run_Menu_Entry;

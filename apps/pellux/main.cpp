@@ -1,6 +1,7 @@
 // Pellux: the plant's unattended server. One instance per installation; its main form initialises the
 // plant and runs the main cycle until a stop (its close, a signal, a restart request).
 
+#include "billing/invoices/settlement.h"
 #include "core/db/database_file.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/startup.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     Install_Report_Service();
     // Head-office requests delete contracts through the customers' contract service.
     Install_Contract_Service();
+    // Invoice-receipt settlement and balances for the folders built before billing, as in the office.
+    Install_Settlement_Service();
     // The truck-tracking server link, started by the main form when tracking mode is 2.
     Install_Truck_Link_Steps();
     // The dispatcher's step (finished orders, due orders and trucks, automatic dispatch), the work

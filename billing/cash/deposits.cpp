@@ -1,12 +1,12 @@
 #include "billing/cash/deposits.h"
 
+#include "billing/invoices/settlement.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/receipt_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_row_writes.h"
-#include "core/money/settlement.h"
 #include "core/records/counters.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"

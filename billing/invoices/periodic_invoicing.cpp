@@ -1,6 +1,7 @@
 #include "billing/invoices/periodic_invoicing.h"
 
 #include "billing/invoices/invoice_build.h"
+#include "billing/invoices/settlement.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
 #include "billing/rows/invoice_rows.h"
@@ -10,7 +11,6 @@
 #include "core/db/schema_def.h"
 #include "core/money/customer_debt.h"
 #include "core/money/gov_approval.h"
-#include "core/money/settlement.h"
 #include "core/money/tax_object.h"
 #include "core/records/docket_rows.h"
 #include "core/records/item_rows.h"

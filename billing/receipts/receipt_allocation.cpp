@@ -1,9 +1,9 @@
 #include "billing/receipts/receipt_allocation.h"
 
+#include "billing/invoices/settlement.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/money/settlement.h"
 #include "core/records/plant_rows.h"
 #include "core/types/rounding.h"
 

@@ -1,12 +1,12 @@
 #include "billing/receipts/receipt_entry.h"
 
+#include "billing/invoices/settlement.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
 #include "billing/rows/receipt_rows.h"
 #include "core/accounts/account_writes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/money/settlement.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"

@@ -2,6 +2,7 @@
 
 #include "billing/cash/deposits.h"
 #include "billing/invoices/invoice_build.h"
+#include "billing/invoices/settlement.h"
 #include "billing/receipts/receipt_entry.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
@@ -10,7 +11,6 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_row_writes.h"
-#include "core/money/settlement.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"

@@ -3,12 +3,12 @@
 // taken from the header, the texts kept only when they say something, and the requests owed to
 // other branches.
 
+#include "billing/invoices/settlement.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
 #include "billing/rows/invoice_rows.h"
 #include "billing/rows/receipt_rows.h"
 #include "core/db/typed_row_writes.h"
-#include "core/money/settlement.h"
 #include "core/money/tax_object.h"
 #include "core/records/counters.h"
 #include "testsupport/db_test.h"

@@ -1,9 +1,9 @@
 // Allocating a stored receipt from the receipts view: the amount a connect takes, the checks of a
 // change, and each change settling the invoice and the receipt together.
 
+#include "billing/invoices/settlement.h"
 #include "billing/receipts/receipt_allocation.h"
 #include "core/db/db_statements.h"
-#include "core/money/settlement.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

@@ -1,7 +1,7 @@
 // The settlement of receipts and invoices held to the rules of the receipt record: coverage within
 // 0.5, the remainder row and its keys, over-allocations removed, cancelled and voided documents left.
 
-#include "core/money/settlement.h"
+#include "billing/invoices/settlement.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 

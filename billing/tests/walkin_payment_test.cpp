@@ -2,9 +2,9 @@
 // receipts view and receipt entry open on it.
 
 #include "billing/forms/invoices/invoice_lines_form.h"
+#include "billing/invoices/settlement.h"
 #include "billing/invoices/walkin_payment.h"
 #include "core/db/db_statements.h"
-#include "core/money/settlement.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
 #include "testsupport/db_test.h"

@@ -5,6 +5,7 @@
 #include "core/db/kept_statements.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/log.h"
 
 #include <cmath>
 
@@ -95,4 +96,19 @@ int Set_Account_Column(int code, const QString& column, const QVariant& value) {
     return Exec_Sql(QStringLiteral("update XQ_SUP_CUS set ") + name +
                         QStringLiteral(" = :V where SUPPLIER_CUSTOMER_CODE = :C"),
                     {{"V", value}, {"C", code}});
+}
+
+int Set_Account_Settled_Balances(int code, double invoiceReceipt, double dueBalance, double delayedCheque,
+                                 double maximumCredit, bool markChanged) {
+    const QString update =
+        QStringLiteral("update XQ_SUP_CUS set DEBIT_INVOICE_RECEIPT = :BAL, DEBIT_DUE_BALANCE = :DUE, "
+                       "DEBIT_DELAYED_CHEQUE = :CHQ, MAXIMUM_CREDIT = :CRD") +
+        (markChanged ? QStringLiteral(", CST_XMT_STATUS = 0") : QString()) +
+        QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = :ACC");
+    Show_Debug_Msg(update);
+    return Exec_Sql(update, {{"BAL", invoiceReceipt},
+                             {"DUE", dueBalance},
+                             {"CHQ", delayedCheque},
+                             {"CRD", maximumCredit},
+                             {"ACC", code}});
 }

@@ -53,3 +53,9 @@ int Mark_Account_For_Export(int code);
 // Writes a value into one column of the account, named by a user table's definition: a name that is
 // not a column of XQ_SUP_CUS writes nothing and returns -1; else the rows changed.
 int Set_Account_Column(int code, const QString& column, const QVariant& value);
+
+// The balances the full recalculation rebuilds from the invoices and receipts, in one update: the
+// invoice-receipt debit, the overdue debit, the post-dated cheques and the credit limit. With
+// markChanged the account is marked for the office's next export (marker 0). The rows changed.
+int Set_Account_Settled_Balances(int code, double invoiceReceipt, double dueBalance, double delayedCheque,
+                                 double maximumCredit, bool markChanged);

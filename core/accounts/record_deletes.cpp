@@ -9,6 +9,7 @@
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/services/contract_service.h"
+#include "core/services/settlement_service.h"
 #include "core/values/value_readers.h"
 
 #include <QList>
@@ -75,9 +76,9 @@ bool Can_Delete_Account(int accountCode) {
                                int(q->FieldByName(QStringLiteral("SUPPLIERS_STATUS")).AsInteger())))
             return false;
     }
-    return countOf(QStringLiteral("select count(INVOICE_NO) from XQ_INVOICES where INV_WALKIN_BRANCH = 0 and "
-                                  "INV_ACCOUNT_NO = :C"),
-                   {{"C", accountCode}}) < 1 &&
+    // The invoices are billing's: asked through its service, which refuses the deletion until billing
+    // answers.
+    return !Settlement_Service().Account_Has_Invoices(accountCode) &&
            countOf(
                QStringLiteral("select count(SHD_NUMBER) from XQ_SHIP_DOCK where SHD_WALKIN_CUST_BR = 0 and "
                               "SHD_CUST_CODE = :C"),

@@ -68,6 +68,12 @@ const BalanceCase kBalanceCases[] = {
     {"security column",
      [](int c) { return Set_Account_Column(c, QStringLiteral(" cst_xmt_status "), 9); },
      {100, 50, 10, 9}},
+    {"settled balances of a changed account",
+     [](int c) { return Set_Account_Settled_Balances(c, 80, 20, 15, 500, true); },
+     {80, 50, 15, 0}},
+    {"settled balances, marker kept",
+     [](int c) { return Set_Account_Settled_Balances(c, 80, 20, 15, 500, false); },
+     {80, 50, 15, 7}},
 };
 
 TEST_P(AccountWritesTest, BalanceWritersMoveTheirColumnsOfOneAccount) {

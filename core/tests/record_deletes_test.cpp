@@ -5,12 +5,31 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/session.h"
+#include "core/services/settlement_service.h"
 #include "core/values/value_readers.h"
 #include "testsupport/dispatch_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <functional>
+#include <stdexcept>
+
 namespace {
+
+// Billing's answer about the invoices of accounts, as a program that links billing gives it.
+class InvoicedAccounts : public SettlementService {
+public:
+    explicit InvoicedAccounts(QSet<int> accounts) : m_accounts(std::move(accounts)) {}
+    bool Account_Has_Invoices(int account) override { return m_accounts.contains(account); }
+
+private:
+    QSet<int> m_accounts;
+};
+
+void installInvoicedAccounts(QSet<int> accounts = {}) {
+    Set_Settlement_Service(std::make_unique<InvoicedAccounts>(std::move(accounts)));
+}
 
 // Status lines: 3 deletable by group 3, 4 by group 5, 0 by everybody.
 class DeleteTest : public DispatchTest {
@@ -24,6 +43,7 @@ protected:
             putValueLine(table, 4, QStringLiteral("Archived"), {{"DELETE_GROUP", 5}});
         }
         restartProcessState();
+        installInvoicedAccounts();
     }
     void TearDown() override { DispatchTest::TearDown(); }
     // Logs a user in who belongs to the given groups.
@@ -104,6 +124,7 @@ TEST_P(DeleteTest, AccountNeedsTheGroupOfEachSideItHas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restartProcessState();
+        installInvoicedAccounts();
         if (!c.groups.isEmpty())
             loginInGroups(c.groups);
         account(++code, c.customer, c.customerStatus, c.supplier, c.supplierStatus);
@@ -114,23 +135,43 @@ TEST_P(DeleteTest, AccountNeedsTheGroupOfEachSideItHas) {
 TEST_P(DeleteTest, AccountWithItsOwnDocumentsCannotBeDeleted) {
     account(1, true, 0, false, 0);
     EXPECT_TRUE(Can_Delete_Account(1));
-    // Documents of one of its walk-in customers are not the account's own.
-    insertRow("XQ_INVOICES",
-              {"INV_BRANCH_NO", "INVOICE_NO", "INV_TYPE", "INV_WALKIN_BRANCH", "INV_ACCOUNT_NO"},
-              {1, 1, 1, 5, 1});
+    // Dockets of one of its walk-in customers are not the account's own.
     insertRow("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_WALKIN_CUST_BR", "SHD_CUST_CODE"},
               {1, 1, 5, 1});
     EXPECT_TRUE(Can_Delete_Account(1));
 
-    insertRow("XQ_INVOICES",
-              {"INV_BRANCH_NO", "INVOICE_NO", "INV_TYPE", "INV_WALKIN_BRANCH", "INV_ACCOUNT_NO"},
-              {1, 2, 1, 0, 1});
+    // Which invoices count is billing's answer (its own tests read the rows).
+    installInvoicedAccounts({1});
     EXPECT_FALSE(Can_Delete_Account(1));
+    installInvoicedAccounts();
 
     account(2, true, 0, false, 0);
     insertRow("XQ_SHIP_DOCK", {"SHD_PLANT", "SHD_NUMBER", "SHD_WALKIN_CUST_BR", "SHD_CUST_CODE"},
               {1, 2, 0, 2});
     EXPECT_FALSE(Can_Delete_Account(2));
+}
+
+// A program without billing's settlement cannot tell whether an account has invoices: its deletion is
+// refused, and every recalculation throws rather than pass for done.
+TEST_P(DeleteTest, WithoutBillingAnAccountIsNotDeletedNorAnyBalanceSettled) {
+    account(1, true, 0, false, 0);
+    EXPECT_TRUE(Can_Delete_Account(1));
+    Set_Settlement_Service(nullptr);
+    EXPECT_FALSE(Can_Delete_Account(1));
+    installInvoicedAccounts();
+    restartProcessState(); // the context's reset goes back to the default too
+    EXPECT_FALSE(Can_Delete_Account(1));
+
+    SettlementService& s = Settlement_Service();
+    const std::function<void()> calls[] = {
+        [&] { s.Update_Receipt_Links(1, 1, 1, false, false, false); },
+        [&] { s.Update_Invoice_Paid(1, 1, 1, false); },
+        [&] { s.ReCalc_Inv_Rct_Debit(1); },
+        [&] { s.ReCalc_Inv_Rct_Debit(0); },
+        [&] { s.ReCalc_Walkin_Debit(5); },
+    };
+    for (size_t i = 0; i < std::size(calls); ++i)
+        EXPECT_THROW(calls[i](), std::runtime_error) << "call " << i;
 }
 
 TEST_P(DeleteTest, SiteAndProjectChecks) {

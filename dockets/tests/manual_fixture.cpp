@@ -1,7 +1,13 @@
 #include "dockets/tests/manual_fixture.h"
 
+#include "billing/invoices/settlement.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+
+void ManualTest::installTestProcess() {
+    CounterTest::installTestProcess();
+    Install_Settlement_Service();
+}
 
 void ManualTest::SetUp() {
     CounterTest::SetUp();

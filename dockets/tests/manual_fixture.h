@@ -18,6 +18,9 @@ protected:
     static constexpr int kStaging = -100000005;
 
     void SetUp() override;
+    // The save recalculates balances through billing's settlement service, installed as in the
+    // programs.
+    void installTestProcess() override;
 
     ManualEntry entry;
     ManualEntryBoxes boxes;

@@ -6,8 +6,8 @@
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
 #include "core/money/customer_debt.h"
-#include "core/money/settlement.h"
 #include "core/runtime/settings.h"
+#include "core/services/settlement_service.h"
 #include "core/types/rounding.h"
 
 namespace {
@@ -79,7 +79,7 @@ QString Finance_Filter(bool internal) {
 
 FinanceStatement Build_Finance_Statement(int account, DateTime startDate, bool internal,
                                          FinanceBalances& balances) {
-    ReCalc_Inv_Rct_Debit(account);
+    Settlement_Service().ReCalc_Inv_Rct_Debit(account);
     FinanceStatement s;
     s.sql = Finance_Statement_Sql(account, startDate);
     const auto q = Open_Sql(s.sql);
@@ -143,10 +143,10 @@ void Finance_Recalc(int account, const std::vector<FinanceLine>& lines) {
             continue;
         const qint64 t = l.type / 100;
         if (t >= 101 && t <= 109)
-            Update_Invoice_Paid(int(t % 10), int(l.branch), int(l.number), false);
+            Settlement_Service().Update_Invoice_Paid(int(t % 10), int(l.branch), int(l.number), false);
         else if (t == 301)
-            Update_Receipt_Links(1, int(l.branch), int(l.number), false, false, false);
+            Settlement_Service().Update_Receipt_Links(1, int(l.branch), int(l.number), false, false, false);
     }
     Recalc_Cust_Shd_Debit(account);
-    ReCalc_Inv_Rct_Debit(account);
+    Settlement_Service().ReCalc_Inv_Rct_Debit(account);
 }

@@ -2,6 +2,7 @@
 // timer and results; the list's search, row states, new account and delete; the details screens'
 // checks, save and cancel. Screens of other subsystems are recording stand-ins.
 
+#include "billing/invoices/settlement.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
 #include "core/records/counters.h"
@@ -32,6 +33,11 @@ namespace {
 // The screen engine's fixture puts its data modules in place.
 class AccountForms : public ScreenEngine {
 protected:
+    // Balances and the account deletion check are billing's, installed as in the programs.
+    void installTestProcess() override {
+        ScreenEngine::installTestProcess();
+        Install_Settlement_Service();
+    }
     void SetUp() override {
         ScreenEngine::SetUp();
         install("Sup_Cus_View_Tbl=5110\nCUSTOMERs_View_Tbl=5111\nSUPPLIERs_View_Tbl=5112\nSUP_CUS_SELECT_TBL="

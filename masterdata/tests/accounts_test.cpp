@@ -2,6 +2,7 @@
 // buttons a row enables, who may delete an account and what a deletion queues for the head office,
 // and the row-security value of a new account.
 
+#include "billing/invoices/settlement.h"
 #include "core/db/db_query.h"
 #include "core/records/comm_req.h"
 #include "core/runtime/app_context.h"
@@ -13,6 +14,11 @@ namespace {
 
 class AccountsTest : public DbTest {
 protected:
+    // Balances and the account deletion check are billing's, installed as in the programs.
+    void installTestProcess() override {
+        DbTest::installTestProcess();
+        Install_Settlement_Service();
+    }
     void SetUp() override {
         DbTest::SetUp();
         appContext().program = ProgramKind::Dravik;

@@ -2,6 +2,7 @@
 // running balances, nothing without an account, the message without the statement's table, and View
 // opening the invoice or type 1 receipt behind a line (recording stand-ins) and nothing else.
 
+#include "billing/invoices/settlement.h"
 #include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
@@ -19,6 +20,11 @@ const DateTime kStart(46000);
 
 class FinanceForm : public ScreenEngine {
 protected:
+    // Balances and the account deletion check are billing's, installed as in the programs.
+    void installTestProcess() override {
+        ScreenEngine::installTestProcess();
+        Install_Settlement_Service();
+    }
     void SetUp() override {
         ScreenEngine::SetUp();
         install("BALANCE_TBL=3121\n");

@@ -2,6 +2,7 @@
 // over hidden lines too; the filters of external and internal accounts; the sums not yet connected;
 // the header without lines; what View opens; and the recalculation of the shown documents' links.
 
+#include "billing/invoices/settlement.h"
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "masterdata/balances/finance.h"
@@ -15,6 +16,11 @@ const DateTime kStart(46000);
 
 class FinanceTest : public DbTest {
 public:
+    // Balances and the account deletion check are billing's, installed as in the programs.
+    void installTestProcess() override {
+        DbTest::installTestProcess();
+        Install_Settlement_Service();
+    }
     void SetUp() override {
         DbTest::SetUp();
         Insert_Row("XQ_SUP_CUS",

@@ -13,7 +13,6 @@
 #include "core/forms/modal.h"
 #include "core/forms/start_form.h"
 #include "core/money/customer_debt.h"
-#include "core/money/settlement.h"
 #include "core/records/lookups.h"
 #include "core/records/order_rows.h"
 #include "core/records/plant_rows.h"
@@ -26,6 +25,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
+#include "core/services/settlement_service.h"
 #include "core/types/date_routines.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
@@ -2470,7 +2470,7 @@ void Tfrm_Cus_Order::checkStatusAndCredit(OkPress& p) {
         const double open = COR_WALKIN_BRANCH < 1
                                 ? 0
                                 : Get_Cust_Uninvoiced_Amount(COR_CUST_CODE, COR_WALKIN_BRANCH) +
-                                      ReCalc_Walkin_Debit(COR_WALKIN_BRANCH);
+                                      Settlement_Service().ReCalc_Walkin_Debit(COR_WALKIN_BRANCH);
         if (p.creditLimit < exposureAdded + open)
             askCredit();
     }

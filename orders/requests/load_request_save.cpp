@@ -13,7 +13,6 @@
 #include "core/dispatch/trip_times.h"
 #include "core/dispatch/trucks.h"
 #include "core/money/customer_debt.h"
-#include "core/money/settlement.h"
 #include "core/records/counters.h"
 #include "core/records/docket_rows.h"
 #include "core/records/load_request_writes.h"
@@ -25,6 +24,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/services/settlement_service.h"
 #include "core/values/value_readers.h"
 #include "customers/rows/contract_rows.h"
 #include "engines/batch/batch_card.h"
@@ -253,7 +253,7 @@ QString customerCheck(LoadRequestSave& s, SaveContext& c) {
         return word("Walkin Customer not found in database");
     return accountCheck(v.SDT_CUST_CODE, v, c, [&v](const AccountRow&) {
         return Get_Cust_Uninvoiced_Amount(v.SDT_CUST_CODE, v.SDT_WALKIN_CUST_BR) +
-               ReCalc_Walkin_Debit(v.SDT_WALKIN_CUST_BR);
+               Settlement_Service().ReCalc_Walkin_Debit(v.SDT_WALKIN_CUST_BR);
     });
 }
 

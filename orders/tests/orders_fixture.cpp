@@ -1,6 +1,12 @@
 #include "orders/tests/orders_fixture.h"
 
+#include "billing/invoices/settlement.h"
 #include "core/db/db_statements.h"
+
+void OrdersTest::installTestProcess() {
+    DispatchTest::installTestProcess();
+    Install_Settlement_Service();
+}
 
 void OrdersTest::SetUp() {
     DispatchTest::SetUp();

@@ -17,6 +17,8 @@ protected:
     static inline const TripKey kSite{0, 41, 2, 0};
 
     void SetUp() override;
+    // The walk-in credit checks ask billing's settlement service, installed as in the programs.
+    void installTestProcess() override;
 
     // An order of B30 (by volume) for site 2 of customer 41, supplied by plant 3.
     void order(int plant, int number, const char* active, DateTime reqDate, int priority = 4,

@@ -7,7 +7,6 @@
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/money/customer_debt.h"
-#include "core/money/settlement.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
@@ -16,6 +15,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "core/services/settlement_service.h"
 #include "core/values/value_readers.h"
 #include "masterdata/accounts/accounts.h"
 #include "screens/data/value_tables.h"
@@ -485,7 +485,7 @@ void TFRM_ACCOUNTS::ReCalc() {
             MessageSink::Cancel) != MessageSink::Yes)
         return;
     Recalc_Cust_Shd_Debit(0);
-    ReCalc_Inv_Rct_Debit(0);
+    Settlement_Service().ReCalc_Inv_Rct_Debit(0);
     reopen();
 }
 

@@ -1,12 +1,16 @@
-#include "core/money/settlement.h"
+#include "billing/invoices/settlement.h"
 
+#include "core/accounts/record_deletes.h"
 #include "core/db/db.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/ini.h"
+#include "core/services/settlement_service.h"
 #include "testsupport/dispatch_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 class SettlementTest : public DispatchTest {
 protected:
@@ -292,6 +296,89 @@ TEST_P(SettlementTest, WalkinDebit) {
     EXPECT_NEAR(ReCalc_Walkin_Debit(44), 260, 1e-9);
     Put_INI("GENERAL", "LOCAL_DB", "t");
     EXPECT_EQ(ReCalc_Walkin_Debit(44), 0);
+}
+
+// A branch with a walk-in account counts only that account's documents of the walk-in customer; a
+// walk-in customer no branch knows counts all of its own.
+TEST_P(SettlementTest, WalkinDebitOfTheBranchAccount) {
+    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_AUTHORIZED_DEALED", "B_P_WALK_IN_CUST_NO"}, {1, 1, 900});
+    insertRow("XQ_WALKIN_CUST", {"BRANCH_NO", "CUSTOMER_NO"}, {1, 44});
+    const struct {
+        int walkin, account;
+        double invoice, receipt;
+    } documents[] = {{44, 900, 300, 100}, {44, 901, 500, 70}, {45, 901, 250, 50}, {45, 902, 30, 0}};
+    int no = 0;
+    for (const auto& d : documents) {
+        ++no;
+        insertRow("XQ_INVOICES",
+                  {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INVOICE_TOTAL", "INV_ACCOUNT_NO",
+                   "INV_WALKIN_BRANCH"},
+                  {1, 1, no, d.invoice, d.account, d.walkin});
+        insertRow(
+            "XQ_RECEIPTS",
+            {"RCT_TYPE", "RCT_BRANCH_NO", "RCT_NO", "RCT_AMOUNT", "RCT_ACCOUNT_NO", "RCT_WALKIN_BRANCH"},
+            {1, 1, no, d.receipt, d.account, d.walkin});
+    }
+    const struct {
+        int walkin;
+        double debit;
+    } cases[] = {{44, 200}, {45, 230}, {46, 0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(ReCalc_Walkin_Debit(c.walkin), c.debit, 1e-9) << c.walkin;
+}
+
+// Installed, the service of the folders before billing answers as billing's own functions do; the
+// context's reset takes it away again.
+TEST_P(SettlementTest, InstalledServiceAnswersAsBilling) {
+    Install_Settlement_Service();
+    SettlementService& service = Settlement_Service();
+
+    // The deletion check: documents of one of its walk-in customers are not the account's own.
+    insertRow("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER"}, {1, "T"});
+    insertRow("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER"}, {2, "T"});
+    EXPECT_TRUE(Can_Delete_Account(1));
+    insertRow("XQ_INVOICES",
+              {"INV_BRANCH_NO", "INVOICE_NO", "INV_TYPE", "INV_WALKIN_BRANCH", "INV_ACCOUNT_NO"},
+              {1, 1, 1, 5, 1});
+    EXPECT_TRUE(Can_Delete_Account(1));
+    EXPECT_FALSE(service.Account_Has_Invoices(1));
+    insertRow("XQ_INVOICES",
+              {"INV_BRANCH_NO", "INVOICE_NO", "INV_TYPE", "INV_WALKIN_BRANCH", "INV_ACCOUNT_NO"},
+              {1, 2, 1, 0, 1});
+    EXPECT_FALSE(Can_Delete_Account(1));
+    EXPECT_TRUE(service.Account_Has_Invoices(1));
+    EXPECT_TRUE(Can_Delete_Account(2));
+    EXPECT_FALSE(service.Account_Has_Invoices(3)); // no such account
+
+    // Settlement: a receipt of 1000 with 400 on an invoice of 1000.
+    receipt(10, 1000, 1, 0, 7);
+    invoice(10, 1000, 10, 0, 1, 7);
+    link(10, 10, 400);
+    EXPECT_NEAR(service.Update_Receipt_Links(1, 0, 10, false, true, false), 600, 1e-9);
+    EXPECT_NEAR(remainder(10), 600, 1e-9);
+    EXPECT_NEAR(inv("INV_TOTAL_PAID", 10).toDouble(), 400, 1e-9);
+    EXPECT_NEAR(service.Update_Invoice_Paid(1, 0, 10, false), 600, 1e-9);
+
+    // Balances: the account's invoice-receipt debit rebuilt from its documents.
+    insertRow("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "OPENING_BALANCE_DATE", "DEBIT_INVOICE_RECEIPT"},
+              {7, -1.0, 5.0});
+    exec("update XQ_BR_PL set B_P_AUTHORIZED_DEALED = 1, B_P_WALK_IN_CUST_NO = 0 where B_P_NUM = 0");
+    service.ReCalc_Inv_Rct_Debit(7);
+    EXPECT_NEAR(
+        scalar("select DEBIT_INVOICE_RECEIPT from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 7").toDouble(), 0,
+        1e-9);
+    insertRow("XQ_WALKIN_CUST", {"BRANCH_NO", "CUSTOMER_NO"}, {0, 44});
+    insertRow(
+        "XQ_INVOICES",
+        {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INVOICE_TOTAL", "INV_ACCOUNT_NO", "INV_WALKIN_BRANCH"},
+        {1, 0, 20, 80.0, 0, 44});
+    EXPECT_NEAR(service.ReCalc_Walkin_Debit(44), ReCalc_Walkin_Debit(44), 1e-9);
+    EXPECT_NEAR(service.ReCalc_Walkin_Debit(44), 80, 1e-9);
+
+    // Without billing's service the deletion is refused and a settlement throws.
+    restartProcessState();
+    EXPECT_FALSE(Can_Delete_Account(2));
+    EXPECT_THROW(Settlement_Service().ReCalc_Inv_Rct_Debit(7), std::runtime_error);
 }
 
 SOVRANE_DB_TEST(SettlementTest);

@@ -9,6 +9,9 @@
 // statement fails, the links, the receipt and the invoices stay as they were and the DbError reaches
 // the caller. A recalculation of all accounts commits account by account, so other writers (the
 // plant server) wait for one account at most.
+//
+// Billing calls these directly; the folders built before it reach them through
+// core/services/settlement_service.h, behind which Install_Settlement_Service puts them.
 
 // Recalculates a receipt's coverage and remainder row. With updateInvoices (and always after an
 // over-linked receipt lost its links) the linked invoices are recalculated too. Returns the
@@ -29,3 +32,11 @@ void ReCalc_Inv_Rct_Debit(int accountCode);
 
 // The open debit of a walk-in customer: invoices less receipts plus post-dated cheques.
 double ReCalc_Walkin_Debit(int walkinCustomer);
+
+// Whether the account has an invoice of its own (not one of its walk-in customers'): such an account
+// may not be deleted.
+bool Account_Has_Invoices(int account);
+
+// Installs billing's settlement behind core's settlement service (core/services/settlement_service.h),
+// with the account's invoice check of its deletion.
+void Install_Settlement_Service();

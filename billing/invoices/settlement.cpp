@@ -1,15 +1,20 @@
-#include "core/money/settlement.h"
+#include "billing/invoices/settlement.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/account_writes.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/db/debug_query.h"
 #include "core/records/comm_req.h"
 #include "core/records/lookups.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
+#include "core/services/settlement_service.h"
 #include "core/types/record_list.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
@@ -265,8 +270,10 @@ QString chequesSql(const QString& receiptWhere, bool depositsActive) {
                            : QStringLiteral(" and C.RCTL_DUE_DATE > :CUTOFF)"));
 }
 
-const QString kAuthorisedBranch =
-    QStringLiteral("I.INV_BRANCH_NO in (select B_P_NUM from XQ_BR_PL where B_P_AUTHORIZED_DEALED > 0)");
+QString authorisedBranch() {
+    return QStringLiteral("I.INV_BRANCH_NO in (select B_P_NUM from ") + Plant_Row_Shape().table() +
+           QStringLiteral(" where B_P_AUTHORIZED_DEALED > 0)");
+}
 
 } // namespace
 
@@ -279,16 +286,16 @@ void ReCalc_Inv_Rct_Debit(int accountCode) {
     const DateTime today = Today();
     const DateTime cutoff(today.days() - days);
 
+    const RowShape<AccountRow>& accounts = Account_Row_Shape();
     const QString own = QStringLiteral(
         " and I.INV_ACCOUNT_NO = S.SUPPLIER_CUSTOMER_CODE and coalesce(I.INV_WALKIN_BRANCH, 0) = 0");
     const QString ownRct = QStringLiteral(
         " R.RCT_ACCOUNT_NO = S.SUPPLIER_CUSTOMER_CODE and coalesce(R.RCT_WALKIN_BRANCH, 0) = 0");
     QString sql =
-        QStringLiteral("select S.SUPPLIER_CUSTOMER_CODE, S.DEBIT_OPENING_BALANCE, S.DEBIT_INVOICE_RECEIPT, "
-                       "S.DEBIT_DELAYED_CHEQUE, S.MAXIMUM_CREDIT, "
-                       "(select coalesce(sum(I.INVOICE_TOTAL), 0) from XQ_INVOICES I where I.INV_TYPE < 10 "
+        QStringLiteral("select ") + accounts.columnList(QStringLiteral("S")) +
+        QStringLiteral(", (select coalesce(sum(I.INVOICE_TOTAL), 0) from XQ_INVOICES I where I.INV_TYPE < 10 "
                        "and I.INVOICE_DATE > S.OPENING_BALANCE_DATE and ") +
-        kAuthorisedBranch + own +
+        authorisedBranch() + own +
         QStringLiteral(
             ") as INVOICES, "
             "(select coalesce(sum(I.INVOICE_TOTAL), 0) from XQ_INVOICES I where I.INV_TYPE between 21 and 29 "
@@ -312,7 +319,8 @@ void ReCalc_Inv_Rct_Debit(int accountCode) {
             "(select count(*) from XQ_LIENS L where L.LN_CUST_CODE = S.SUPPLIER_CUSTOMER_CODE) as LIENS, "
             "(select coalesce(sum(L.LN_CALC_AMOUNT), 0) from XQ_LIENS L where L.LN_CUST_CODE = "
             "S.SUPPLIER_CUSTOMER_CODE and L.LN_ACTIVE = 'T' and L.LN_ACTIVE_DATE > :TODAY) as LIEN_CREDIT "
-            "from XQ_SUP_CUS S") +
+            "from ") +
+        accounts.table() + QStringLiteral(" S") +
         (accountCode > 0 ? QStringLiteral(" where S.SUPPLIER_CUSTOMER_CODE = :ACCOUNT") : QString()) +
         QStringLiteral(" order by S.SUPPLIER_CUSTOMER_CODE");
 
@@ -336,34 +344,22 @@ void ReCalc_Inv_Rct_Debit(int accountCode) {
     Show_Debug_Qry(&total);
 
     auto f = [&total](const char* name) { return total.FieldByName(QLatin1String(name)).AsFloat(); };
+    const RowBuilder<AccountRow> row(accounts, total, QStringLiteral("S"));
     for (total.First(); !total.Eof(); total.Next()) {
-        const int account = int(total.FieldByName(QStringLiteral("SUPPLIER_CUSTOMER_CODE")).AsInteger());
+        const AccountRow a = row.build();
         const double debit = cents(f("INVOICES") + f("REFUNDS") - f("CREDITS") - f("RECEIPTS"));
-        const double balance = cents(debit + f("DEBIT_OPENING_BALANCE"));
+        const double balance = cents(debit + a.debitOpeningBalance);
         const double due = cents(f("DUE"));
         const double cheques = cents(f("CHEQUES"));
         const double credit =
             cents(liens && total.FieldByName(QStringLiteral("LIENS")).AsInteger() > 0 ? f("LIEN_CREDIT")
-                                                                                      : f("MAXIMUM_CREDIT"));
-        const bool changed = std::abs(f("DEBIT_INVOICE_RECEIPT") - balance) > 1 ||
-                             std::abs(f("DEBIT_DELAYED_CHEQUE") - cheques) > 1 ||
-                             std::abs(f("MAXIMUM_CREDIT") - credit) > 1;
-        const QString update =
-            QStringLiteral("update XQ_SUP_CUS set DEBIT_INVOICE_RECEIPT = :BAL, DEBIT_DUE_BALANCE = :DUE, "
-                           "DEBIT_DELAYED_CHEQUE = :CHQ, MAXIMUM_CREDIT = :CRD") +
-            (changed ? QStringLiteral(", CST_XMT_STATUS = 0") : QString()) +
-            QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = :ACC");
-        Show_Debug_Msg(update);
+                                                                                      : a.maximumCredit);
+        const bool changed = std::abs(a.debitInvoiceReceipt - balance) > 1 ||
+                             std::abs(a.debitDelayedCheque - cheques) > 1 ||
+                             std::abs(a.maximumCredit - credit) > 1;
         // One account per transaction: a run over all accounts never holds the database for long.
         DbTransaction trn;
-        TQZRZQQuery q;
-        q.setSqlText(update);
-        q.ParamByName(QStringLiteral("BAL")).setAsFloat(balance);
-        q.ParamByName(QStringLiteral("DUE")).setAsFloat(due);
-        q.ParamByName(QStringLiteral("CHQ")).setAsFloat(cheques);
-        q.ParamByName(QStringLiteral("CRD")).setAsFloat(credit);
-        q.ParamByName(QStringLiteral("ACC")).setAsInteger(account);
-        q.ExecSQL();
+        Set_Account_Settled_Balances(a.code, balance, due, cheques, credit, changed);
         trn.commit();
     }
 }
@@ -378,12 +374,14 @@ double ReCalc_Walkin_Debit(int walkinCustomer) {
     int account = 0;
     {
         TQZRZQQuery q;
-        q.setSqlText(QStringLiteral("select P.B_P_WALK_IN_CUST_NO from XQ_WALKIN_CUST W, XQ_BR_PL P "
-                                    "where W.CUSTOMER_NO = :W and P.B_P_NUM = W.BRANCH_NO"));
+        const RowShape<PlantRow>& plants = Plant_Row_Shape();
+        q.setSqlText(QStringLiteral("select ") + plants.columnList(QStringLiteral("P")) +
+                     QStringLiteral(" from XQ_WALKIN_CUST W, ") + plants.table() +
+                     QStringLiteral(" P where W.CUSTOMER_NO = :W and P.B_P_NUM = W.BRANCH_NO"));
         q.ParamByName(QStringLiteral("W")).setAsInteger(walkinCustomer);
         q.Open();
         if (!q.IsEmpty())
-            account = int(q.Fields(0).AsInteger());
+            account = RowBuilder<PlantRow>(plants, q, QStringLiteral("P")).build().walkinCustomer;
     }
     const QString invAccount = account > 0 ? QStringLiteral(" and I.INV_ACCOUNT_NO = :ACC") : QString();
     const QString rctWhere = QStringLiteral(" R.RCT_WALKIN_BRANCH = :W") +
@@ -392,7 +390,7 @@ double ReCalc_Walkin_Debit(int walkinCustomer) {
         QStringLiteral(
             "select (select coalesce(sum(I.INVOICE_TOTAL), 0) from XQ_INVOICES I where I.INV_TYPE < 10 "
             "and I.INV_WALKIN_BRANCH = :W and ") +
-        kAuthorisedBranch + invAccount +
+        authorisedBranch() + invAccount +
         QStringLiteral(") as INVOICES, (select coalesce(sum(R.RCT_AMOUNT), 0) from XQ_RECEIPTS R where "
                        "R.RCT_TYPE = 1 and") +
         rctWhere + QStringLiteral(") as RECEIPTS, ") + chequesSql(rctWhere, deposits) +
@@ -415,4 +413,35 @@ double ReCalc_Walkin_Debit(int walkinCustomer) {
     Show_Debug_Qry(&total);
     auto f = [&total](const char* name) { return total.FieldByName(QLatin1String(name)).AsFloat(); };
     return cents(f("INVOICES") - f("RECEIPTS")) + cents(f("CHEQUES"));
+}
+
+bool Account_Has_Invoices(int account) {
+    return Open_Sql(
+               QStringLiteral("select count(INVOICE_NO) from XQ_INVOICES where INV_WALKIN_BRANCH = 0 and "
+                              "INV_ACCOUNT_NO = :C"),
+               {{"C", account}})
+               ->Fields(0)
+               .AsInteger() >= 1;
+}
+
+namespace {
+
+class BillingSettlementService : public SettlementService {
+public:
+    double Update_Receipt_Links(int rctType, int rctBranch, int rctNo, bool accountingExport,
+                                bool updateInvoices, bool noRequest) override {
+        return ::Update_Receipt_Links(rctType, rctBranch, rctNo, accountingExport, updateInvoices, noRequest);
+    }
+    double Update_Invoice_Paid(int invType, int invBranch, int invNo, bool noRequest) override {
+        return ::Update_Invoice_Paid(invType, invBranch, invNo, noRequest);
+    }
+    void ReCalc_Inv_Rct_Debit(int accountCode) override { ::ReCalc_Inv_Rct_Debit(accountCode); }
+    double ReCalc_Walkin_Debit(int walkinCustomer) override { return ::ReCalc_Walkin_Debit(walkinCustomer); }
+    bool Account_Has_Invoices(int accountCode) override { return ::Account_Has_Invoices(accountCode); }
+};
+
+} // namespace
+
+void Install_Settlement_Service() {
+    Set_Settlement_Service(std::make_unique<BillingSettlementService>());
 }
