@@ -51,17 +51,19 @@ QString stateRefusal(const DocketRow& d) {
 }
 
 // The replacement docket's row: O from the old docket, R from the new order.
-SqlRow replacementRow(TQZRZQQuery& old, const OrderRow& order, int plant, int number, double creditQty) {
-    auto o = [&old](const char* column) { return old.FieldByName(QLatin1String(column)); };
-    const double oldQnt = o("SHD_QNT").AsFloat();
+QString flag(bool on) {
+    return on ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+SqlRow replacementRow(const DocketRow& old, const OrderRow& order, int plant, int number, double creditQty) {
+    const double oldQnt = old.qnt;
     const bool whole = moveIsWhole(creditQty, oldQnt);
     const double qnt = whole ? oldQnt : creditQty;
     SqlRow r;
     auto put = [&r](const char* column, const QVariant& v) { r.append({QLatin1String(column), v}); };
-    auto copy = [&](const char* column) { put(column, o(column).Value()); };
     put("SHD_PLANT", plant);
     put("SHD_NUMBER", number);
-    copy("SHD_PHIS_PLANT");
+    put("SHD_PHIS_PLANT", old.physPlant);
     put("SHD_DATE", Now().days());
     put("SHD_WALKIN_CUST_BR", order.walkinBranch);
     put("SHD_CUST_CODE", order.customer);
@@ -71,44 +73,51 @@ SqlRow replacementRow(TQZRZQQuery& old, const OrderRow& order, int plant, int nu
     put("SHD_ORDER_PLANT", order.plant);
     put("SHD_ORDER_NO", order.number);
     put("SHD_ITEM", order.item);
-    copy("SHD_ITEM_PROD");
+    put("SHD_ITEM_PROD", old.itemProd);
     put("SHD_QNT", qnt);
-    put("SHD_QNT_PROD", whole ? o("SHD_QNT_PROD").Value() : QVariant(0.0));
-    for (const char* col : {"SHD_REQ_TIME", "SHD_START_PROD", "SHD_END_PROD", "SHD_LEAVE_PLANT"})
-        copy(col);
+    put("SHD_QNT_PROD", whole ? old.qntProd : 0.0);
+    put("SHD_REQ_TIME", old.reqTime.days());
+    put("SHD_START_PROD", old.startProd.days());
+    put("SHD_END_PROD", old.endProd.days());
+    put("SHD_LEAVE_PLANT", old.leavePlant.days());
     for (const char* col : {"SHD_ARRIVE", "SHD_START_PLACING", "SHD_LEAVE_SITE", "SHD_RET_TO_PLANT"})
         put(col, 0.0);
     put("SHD_ELEMENT", order.element);
-    for (const char* col : {"SHD_TRUCK_NO", "SHD_DRIVER_CODE", "SHD_TRANSPORTER", "SHD_TARA_WGT",
-                            "SHD_TOTAL_WGT", "SHD_DISPATCHER", "SHD_RET_PLANT_NUM"})
-        copy(col);
+    put("SHD_TRUCK_NO", old.truckNo);
+    put("SHD_DRIVER_CODE", old.driverCode);
+    put("SHD_TRANSPORTER", old.transporter);
+    put("SHD_TARA_WGT", old.taraWgt);
+    put("SHD_TOTAL_WGT", old.totalWgt);
+    put("SHD_DISPATCHER", old.dispatcher);
+    put("SHD_RET_PLANT_NUM", old.retPlantNum);
     put("SHD_DISP_EMP_CODE", Current_User_Id());
-    copy("SHD_BATCHER");
-    copy("SHD_PROD_UNIT");
+    put("SHD_BATCHER", old.batcher);
+    put("SHD_PROD_UNIT", old.prodUnit);
     put("SHD_STATUS", ini::concrete::statusAfterChangeDest());
     put("SHD_INVOICE_BRANCH", 0);
     put("SHD_INVOICE_NO", 0);
-    copy("SHD_TRANSPORT");
+    put("SHD_TRANSPORT", flag(old.transport));
     for (const char* col : {"SHD_CUST_DIST", "SHD_PARTIAL_TRAN_CUST", "SHD_PARTIAL_TRAN_TRNS",
                             "SHD_TRAN_DIST", "SHD_CUST_WAIT_TIME", "SHD_TRAN_WAIT_TIME"})
         put(col, 0);
-    copy("SHD_BATCH_BOOK");
-    copy("SHD_EXTERNAL_SUPP");
+    put("SHD_BATCH_BOOK", old.batchBook);
+    put("SHD_EXTERNAL_SUPP", old.externalSupp);
     if (whole) {
-        for (const char* col :
-             {"SHD_RET_SHD_PLANT", "SHD_RET_SHD_NO", "SHD_RET_QNT", "SHD_ADD_WATER_ON_SITE"})
-            copy(col);
+        put("SHD_RET_SHD_PLANT", old.retShdPlant);
+        put("SHD_RET_SHD_NO", old.retShdNo);
+        put("SHD_RET_QNT", old.retQnt);
+        put("SHD_ADD_WATER_ON_SITE", old.addWaterOnSite);
     } else {
         put("SHD_RET_SHD_PLANT", 0);
         put("SHD_RET_SHD_NO", 0);
         put("SHD_RET_QNT", 0.0);
-        put("SHD_ADD_WATER_ON_SITE", oldQnt == 0 ? 0.0 : qnt * o("SHD_ADD_WATER_ON_SITE").AsFloat() / oldQnt);
+        put("SHD_ADD_WATER_ON_SITE", oldQnt == 0 ? 0.0 : qnt * old.addWaterOnSite / oldQnt);
     }
     put("SHD_CHANGED_DEST", QStringLiteral("T"));
     // Negative, so the replacement can still be credited or redirected again.
-    put("SHD_CANCEL_REF", -o("SHD_NUMBER").AsInteger());
-    copy("SHD_FIXED_PRICE");
-    copy("SHD_FIXED_TRANS_PRICE");
+    put("SHD_CANCEL_REF", -old.number);
+    put("SHD_FIXED_PRICE", flag(old.fixedPrice));
+    put("SHD_FIXED_TRANS_PRICE", flag(old.fixedTransPrice));
     put("SHD_LOAD_NUM", order.loadNum + 1);
     // The order's running total with this docket, as the plant server writes it for a new load.
     put("SHD_TOTAL_QTY_SUPP", order.qntSupp + qnt);
@@ -118,8 +127,9 @@ SqlRow replacementRow(TQZRZQQuery& old, const OrderRow& order, int plant, int nu
         put(col, 0);
     put("SHD_FIXED_TRANS_COST", QStringLiteral("F"));
     put("SHD_RAW_MAT_COST", 0);
-    for (const char* col : {"SHD_TRANS_COST", "SHD_WAIT_COST", "SHD_ADDITIONALS_COST"})
-        copy(col);
+    put("SHD_TRANS_COST", old.transCost);
+    put("SHD_WAIT_COST", old.waitCost);
+    put("SHD_ADDITIONALS_COST", old.additionalsCost);
     return r;
 }
 
@@ -297,14 +307,11 @@ QString Change_Dest_Credit_Check(int orderPlant, int orderNumber, double totalQt
 
 bool Replace_Shd_Order(int oldPlant, int oldNumber, int& newNumber, int& newPlant, double creditQty,
                        int localPlant, int newOrderNo, int newOrderPlant) {
-    const auto old = Open_Sql(QStringLiteral("select * from ") + Docket_Row_Shape().table() +
-                                  QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                              {{"P", oldPlant}, {"N", oldNumber}});
+    const std::optional<DocketRow> old = Read_Docket(oldPlant, oldNumber);
     const std::optional<OrderRow> order = Read_Order(newOrderPlant, newOrderNo);
-    if (old->Eof() || !order)
+    if (!old || !order)
         return false;
-    const int plant =
-        localPlant != 0 ? localPlant : int(old->FieldByName(QStringLiteral("SHD_PHIS_PLANT")).AsInteger());
+    const int plant = localPlant != 0 ? localPlant : old->physPlant;
     int branch = 0, company = 0;
     Get_Factory_Branch(order->customer, branch, company);
     if (company == 0)

@@ -14,19 +14,9 @@
 
 namespace {
 
-std::unique_ptr<TQZRZQQuery> readDocket(int plant, int number) {
-    return Open_Sql(QStringLiteral("select * from ") + Docket_Row_Shape().table() +
-                        QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                    {{"P", plant}, {"N", number}});
+QString flag(bool on) {
+    return on ? QStringLiteral("T") : QStringLiteral("F");
 }
-
-// The source docket's values, as copied (S) or negated (-S) onto its counter docket.
-struct Source {
-    TQZRZQQuery& q;
-    QVariant s(const char* column) const { return q.FieldByName(QLatin1String(column)).Value(); }
-    double f(const char* column) const { return q.FieldByName(QLatin1String(column)).AsFloat(); }
-    qint64 i(const char* column) const { return q.FieldByName(QLatin1String(column)).AsInteger(); }
-};
 
 // The credited share of a money column, truncated toward zero; a source without quantity has none.
 qint64 share(qint64 amount, double creditQnt, double sourceQnt) {
@@ -35,94 +25,104 @@ qint64 share(qint64 amount, double creditQnt, double sourceQnt) {
     return Trunc_Exact(creditQnt * double(amount) / sourceQnt);
 }
 
-SqlRow counterRow(const Source& src, const CounterShd& c, int number) {
+// The source docket's values, as copied or negated onto its counter docket.
+SqlRow counterRow(const DocketRow& src, const CounterShd& c, int number) {
     const bool full = c.full;
-    const double qnt = src.f("SHD_QNT");
+    const double qnt = src.qnt;
     SqlRow r;
     auto put = [&r](const char* column, const QVariant& v) { r.append({QLatin1String(column), v}); };
-    auto copy = [&](const char* column) { put(column, src.s(column)); };
-    auto negI = [&](const char* column) { put(column, -src.i(column)); };
     put("SHD_PLANT", c.targetPlant);
     put("SHD_NUMBER", number);
-    copy("SHD_PHIS_PLANT");
+    put("SHD_PHIS_PLANT", src.physPlant);
     put("SHD_DATE", Now().days());
-    for (const char* col : {"SHD_WALKIN_CUST_BR", "SHD_CUST_CODE", "SHD_CONTRACT"})
-        copy(col);
-    full ? negI("SHD_EXTRA_FACTOR") : copy("SHD_EXTRA_FACTOR");
-    for (const char* col : {"SHD_SITE", "SHD_DEST_NUM", "SHD_ORDER_PLANT", "SHD_ORDER_NO", "SHD_ITEM"})
-        copy(col);
+    put("SHD_WALKIN_CUST_BR", src.walkinBranch);
+    put("SHD_CUST_CODE", src.customer);
+    put("SHD_CONTRACT", src.contract);
+    put("SHD_EXTRA_FACTOR", full ? -src.extraFactor : src.extraFactor);
+    put("SHD_SITE", src.site);
+    put("SHD_DEST_NUM", src.destination);
+    put("SHD_ORDER_PLANT", src.orderPlant);
+    put("SHD_ORDER_NO", src.orderNumber);
+    put("SHD_ITEM", src.item);
     put("SHD_QNT", full ? -qnt : -c.creditQnt);
     // A full counter cancels what was produced only when asked; it then carries minus the delivered
     // quantity, not the produced one.
     put("SHD_QNT_PROD", full && !c.productionCancelled ? -qnt : 0.0);
-    for (const char* col :
-         {"SHD_REQ_TIME", "SHD_START_PROD", "SHD_END_PROD", "SHD_ARRIVE", "SHD_START_PLACING",
-          "SHD_LEAVE_SITE", "SHD_RET_TO_PLANT", "SHD_TRUCK_NO", "SHD_DRIVER_CODE", "SHD_TRANSPORTER",
-          "SHD_TARA_WGT", "SHD_TOTAL_WGT", "SHD_DISPATCHER"})
-        copy(col);
+    put("SHD_REQ_TIME", src.reqTime.days());
+    put("SHD_START_PROD", src.startProd.days());
+    put("SHD_END_PROD", src.endProd.days());
+    put("SHD_ARRIVE", src.arrive.days());
+    put("SHD_START_PLACING", src.startPlacing.days());
+    put("SHD_LEAVE_SITE", src.leaveSite.days());
+    put("SHD_RET_TO_PLANT", src.retToPlant.days());
+    put("SHD_TRUCK_NO", src.truckNo);
+    put("SHD_DRIVER_CODE", src.driverCode);
+    put("SHD_TRANSPORTER", src.transporter);
+    put("SHD_TARA_WGT", src.taraWgt);
+    put("SHD_TOTAL_WGT", src.totalWgt);
+    put("SHD_DISPATCHER", src.dispatcher);
     put("SHD_DISP_EMP_CODE", Current_User_Id());
-    copy("SHD_BATCHER");
-    copy("SHD_PROD_UNIT");
+    put("SHD_BATCHER", src.batcher);
+    put("SHD_PROD_UNIT", src.prodUnit);
     put("SHD_STATUS", full ? kVoidStatus : 9);
     put("SHD_INVOICE_BRANCH", full ? kNeverInvoiced : 0);
-    put("SHD_INVOICE_NO", full ? src.i("SHD_PLANT") : 0);
-    copy("SHD_TRANSPORT");
-    put("SHD_CUST_DIST", full || c.creditTransport ? src.f("SHD_CUST_DIST") : -1.0);
-    put("SHD_PARTIAL_TRAN_CUST", full ? -src.f("SHD_PARTIAL_TRAN_CUST") : -c.shortLoad);
+    put("SHD_INVOICE_NO", full ? src.plant : 0);
+    put("SHD_TRANSPORT", flag(src.transport));
+    put("SHD_CUST_DIST", full || c.creditTransport ? src.custDist : -1.0);
+    put("SHD_PARTIAL_TRAN_CUST", full ? -src.partialTranCust : -c.shortLoad);
     put("SHD_PARTIAL_TRAN_TRNS", 0);
     put("SHD_TRAN_DIST", 0);
-    put("SHD_CUST_WAIT_TIME", full ? -src.i("SHD_CUST_WAIT_TIME") : qint64(-c.waitMinutes));
+    put("SHD_CUST_WAIT_TIME", full ? -qint64(src.custWaitTime) : qint64(-c.waitMinutes));
     put("SHD_TRAN_WAIT_TIME", 0);
-    copy("SHD_BATCH_BOOK");
-    copy("SHD_EXTERNAL_SUPP");
-    put("SHD_RET_SHD_PLANT", full ? src.s("SHD_RET_SHD_PLANT") : QVariant(0));
-    put("SHD_RET_SHD_NO", full ? src.s("SHD_RET_SHD_NO") : QVariant(0));
-    put("SHD_RET_QNT", full ? -src.f("SHD_RET_QNT") : 0.0);
-    copy("SHD_ADD_WATER_ON_SITE");
-    copy("SHD_CHANGED_DEST");
-    put("SHD_CANCEL_REF", src.i("SHD_NUMBER"));
-    copy("SHD_FIXED_PRICE");
-    copy("SHD_FIXED_TRANS_PRICE");
-    put("SHD_ITEM_PRICE",
-        full ? -src.i("SHD_ITEM_PRICE") : -share(src.i("SHD_ITEM_PRICE"), c.creditQnt, qnt));
-    for (const char* col : {"SHD_EXTRA_PRICE", "SHD_TRANS_PRICE", "SHD_WAIT_PRICE", "SHD_ADDITIONALS_PRICE"})
-        negI(col);
-    copy("SHD_FIXED_TRANS_COST");
-    put("SHD_RAW_MAT_COST",
-        full ? -src.i("SHD_RAW_MAT_COST") : -share(src.i("SHD_RAW_MAT_COST"), c.creditQnt, qnt));
+    put("SHD_BATCH_BOOK", src.batchBook);
+    put("SHD_EXTERNAL_SUPP", src.externalSupp);
+    put("SHD_RET_SHD_PLANT", full ? src.retShdPlant : 0);
+    put("SHD_RET_SHD_NO", full ? src.retShdNo : 0);
+    put("SHD_RET_QNT", full ? -src.retQnt : 0.0);
+    put("SHD_ADD_WATER_ON_SITE", src.addWaterOnSite);
+    put("SHD_CHANGED_DEST", src.changedDest);
+    put("SHD_CANCEL_REF", src.number);
+    put("SHD_FIXED_PRICE", flag(src.fixedPrice));
+    put("SHD_FIXED_TRANS_PRICE", flag(src.fixedTransPrice));
+    put("SHD_ITEM_PRICE", full ? -src.itemPrice : -share(src.itemPrice, c.creditQnt, qnt));
+    put("SHD_EXTRA_PRICE", -src.extraPrice);
+    put("SHD_TRANS_PRICE", -src.transPrice);
+    put("SHD_WAIT_PRICE", -src.waitPrice);
+    put("SHD_ADDITIONALS_PRICE", -src.additionalsPrice);
+    put("SHD_FIXED_TRANS_COST", flag(src.fixedTransCost));
+    put("SHD_RAW_MAT_COST", full ? -src.rawMatCost : -share(src.rawMatCost, c.creditQnt, qnt));
     for (const char* col : {"SHD_TRANS_COST", "SHD_WAIT_COST", "SHD_ADDITIONALS_COST"})
         put(col, 0);
-    put("SHD_RET_PLANT_NUM", src.i("SHD_PLANT"));
+    put("SHD_RET_PLANT_NUM", src.plant);
     return r;
 }
 
 } // namespace
 
 int Create_Counter_Shd(int sourcePlant, int sourceNumber, const CounterShd& c) {
-    const auto q = readDocket(sourcePlant, sourceNumber);
-    if (q->Eof())
+    const std::optional<DocketRow> source = Read_Docket(sourcePlant, sourceNumber);
+    if (!source)
         return 0;
     const int number = int(Next_Counter(c.targetPlant, CounterType::Dockets));
-    Insert_Ship_Docket(counterRow(Source{*q}, c, number));
+    Insert_Ship_Docket(counterRow(*source, c, number));
     return number;
 }
 
 bool Post_Shd_To_Order(int plant, int number, bool reverse, bool whole, double quantity, int counterNumber,
                        int counterPlant) {
-    const auto q = readDocket(plant, number);
-    if (q->Eof())
+    const std::optional<DocketRow> d = Read_Docket(plant, number);
+    if (!d)
         return false;
-    const Source d{*q};
     const double g = reverse ? -1 : 1;
-    const double m = g * (whole ? d.f("SHD_QNT") : quantity);
+    const double m = g * (whole ? d->qnt : quantity);
     // A part taken back leaves the load delivered: the load count and the produced quantity stay, so
     // planning does not send another load and the next docket keeps its load number.
     const bool wholeLoad = whole || !reverse;
-    Post_Quantities_To_Order(int(d.i("SHD_ORDER_PLANT")), int(d.i("SHD_ORDER_NO")), m,
-                             wholeLoad ? g * d.f("SHD_QNT_PROD") : 0.0, wholeLoad ? int(g) : 0);
+    Post_Quantities_To_Order(d->orderPlant, d->orderNumber, m, wholeLoad ? g * d->qntProd : 0.0,
+                             wholeLoad ? int(g) : 0);
     if (!reverse) {
         Calc_One_Ship_Docket(plant, number, true);
-        Recalc_Cust_Shd_Debit(int(d.i("SHD_CUST_CODE")));
+        Recalc_Cust_Shd_Debit(d->customer);
     }
     if (reverse && whole)
         Write_Docket_Voided(plant, number, counterPlant, counterNumber);

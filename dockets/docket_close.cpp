@@ -49,12 +49,7 @@ int wholeOr(const QString& text, int fallback) {
 }
 
 bool truckHadLaterTrip(const CloseDocket& d, DateTime ret) {
-    const auto q = Open_Sql(
-        QStringLiteral("select SHD_NUMBER from ") + Docket_Row_Shape().table() +
-            QStringLiteral(
-                " where SHD_CANCEL_REF = 0 and SHD_DATE <= :R and SHD_DATE > :D and SHD_TRUCK_NO = :T"),
-        {{"R", ret.days()}, {"D", d.row.date.addDays(kSameLoadMargin).days()}, {"T", d.row.truckNo}});
-    return !q->Eof();
+    return Truck_Has_Docket_Between(d.row.truckNo, d.row.date.addDays(kSameLoadMargin), ret);
 }
 
 void learnTripTimes(const CloseDocket& d, const CloseTimes& t, int retPlant) {

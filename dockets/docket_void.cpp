@@ -24,7 +24,7 @@ constexpr int kReasonExplainType = 1;
 // A load request at this status or above is being batched.
 constexpr int kRequestInProduction = 100;
 
-// What void and credit read of the docket besides its typed row.
+// What void and credit read of the docket.
 struct VoidState {
     std::optional<DocketRow> row;
     int externalSupp = 0;
@@ -33,13 +33,8 @@ struct VoidState {
 VoidState readState(int plant, int number) {
     VoidState s;
     s.row = Read_Docket(plant, number);
-    if (s.row) {
-        const auto q =
-            Open_Sql(QStringLiteral("select SHD_EXTERNAL_SUPP from ") + Docket_Row_Shape().table() +
-                         QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N"),
-                     {{"P", plant}, {"N", number}});
-        s.externalSupp = int(q->FieldByName(QStringLiteral("SHD_EXTERNAL_SUPP")).AsInteger());
-    }
+    if (s.row)
+        s.externalSupp = s.row->externalSupp;
     return s;
 }
 
@@ -58,11 +53,11 @@ QStringList stateRefusals(const VoidState& s) {
 
 bool underProduction(int plant, int number) {
     // The first request of the docket in key order.
-    const auto q = Open_Sql(QStringLiteral("select SDT_STATUS from ") + Load_Request_Row_Shape().table() +
-                                QStringLiteral(" where SDT_SHD_PLANT = :P and SDT_SHD_NUM = :N "
-                                               "order by SDT_DISPATCHER, SDT_DATE"),
-                            {{"P", plant}, {"N", number}});
-    return !q->Eof() && q->FieldByName(QStringLiteral("SDT_STATUS")).AsInteger() >= kRequestInProduction;
+    const std::optional<LoadRequestKey> first = First_Load_Request_Of_Docket(plant, number);
+    if (!first)
+        return false;
+    const std::optional<LoadRequestRow> request = Read_Load_Request(first->first, first->second);
+    return request && request->status >= kRequestInProduction;
 }
 
 int targetPlant(int docketPlant) {
@@ -161,12 +156,7 @@ CreditProposal Prepare_Credit(int plant, int number, int dispatcher, bool localD
     }
     // Credits are counter dockets of the same order that refer to this docket, with negative
     // quantities.
-    const auto q =
-        Open_Sql(QStringLiteral("select sum(SHD_QNT) as credited_qty from ") + Docket_Row_Shape().table() +
-                     QStringLiteral(" where SHD_ORDER_PLANT = :order_plant and SHD_ORDER_NO = :order_no and "
-                                    "SHD_CANCEL_REF = :cancel_ref"),
-                 {{"order_plant", d->orderPlant}, {"order_no", d->orderNumber}, {"cancel_ref", number}});
-    p.creditable = d->qnt + q->FieldByName(QStringLiteral("credited_qty")).AsFloat();
+    p.creditable = d->qnt + Sum_Docket_Credits_Qnt(d->orderPlant, d->orderNumber, number);
     if (p.creditable <= 0) {
         if (appContext().sink().ask(Translate_Word(QStringLiteral("All Qty was credited, Are you sure?")),
                                     MessageSink::Ok | MessageSink::Cancel,

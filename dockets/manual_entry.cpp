@@ -386,44 +386,39 @@ int Clear_Manual_Entries(int dispatcher, int orderPlant, int orderNumber) {
 }
 
 std::optional<ManualEntry> Load_Manual_Entry(int dispatcher, int key) {
-    const auto q = Open_Sql(QStringLiteral("select * from ") + Load_Request_Row_Shape().table() +
-                                QStringLiteral(" where SDT_DISPATCHER = :D and SDT_DATE = :K"),
-                            {{"D", dispatcher}, {"K", key}});
-    if (q->Eof())
+    const std::optional<LoadRequestRow> q = Read_Load_Request(dispatcher, key);
+    if (!q)
         return std::nullopt;
-    auto i = [&q](const char* c) { return int(q->FieldByName(QLatin1String(c)).AsInteger()); };
-    auto f = [&q](const char* c) { return q->FieldByName(QLatin1String(c)).AsFloat(); };
-    auto s = [&q](const char* c) { return q->FieldByName(QLatin1String(c)).AsString(); };
     ManualEntry e;
-    e.SDT_SHD_PLANT = i("SDT_SHD_PLANT");
-    e.SDT_SHD_NUM = i("SDT_SHD_NUM");
+    e.SDT_SHD_PLANT = q->docketPlant;
+    e.SDT_SHD_NUM = q->docketNumber;
     e.SDT_DATE = key;
-    e.docketTime = DateTime(f("SDT_REQ_DATE"));
-    e.arrive = DateTime(f("SDT_START_PROD"));
-    e.leaveSite = DateTime(f("SDT_END_PROD"));
-    e.SDT_ORDER_PLANT = i("SDT_ORDER_PLANT");
-    e.SDT_ORDER_NO = i("SDT_ORDER_NO");
-    e.SDT_CUST_CODE = i("SDT_CUST_CODE");
-    e.SDT_WALKIN_CUST_BR = i("SDT_WALKIN_CUST_BR");
-    e.SDT_CONTRACT = i("SDT_CONTRACT");
-    e.SDT_SITE = i("SDT_SITE");
-    e.SDT_ITEM = s("SDT_ITEM");
-    e.SDT_STATUS = i("SDT_STATUS");
-    e.SDT_TRUCK_NO = s("SDT_TRUCK_NO");
-    e.SDT_TRUCK_ID = i("SDT_TRUCK_ID");
-    e.SDT_QNT = f("SDT_QNT");
-    e.SDT_QNT_PROD = f("SDT_QNT_PROD");
-    e.SDT_DISP_EMP_CODE = i("SDT_DISP_EMP_CODE");
-    e.SDT_RET_QNT = f("SDT_RET_QNT");
-    e.SDT_DRIVER_CODE = i("SDT_DRIVER_CODE");
-    e.SDT_DRIVER_NAME = s("SDT_DRIVER_NAME");
-    e.SDT_TRANSPORTER = i("SDT_TRANSPORTER");
-    e.SDT_TRANSPORT = s("SDT_TRANSPORT");
-    e.SDT_EXTERNAL_SUPP = i("SDT_EXTERNAL_SUPP");
-    e.SDT_REMARK = s("SDT_REMARK");
-    e.SDT_RET_SHD_PLANT = i("SDT_RET_SHD_PLANT");
-    e.SDT_RET_SHD_NO = i("SDT_RET_SHD_NO");
-    e.SDT_ADD_WATER_ON_SITE = f("SDT_ADD_WATER_ON_SITE");
+    e.docketTime = q->reqDate;
+    e.arrive = q->startProd;
+    e.leaveSite = q->endProd;
+    e.SDT_ORDER_PLANT = q->orderPlant;
+    e.SDT_ORDER_NO = q->orderNumber;
+    e.SDT_CUST_CODE = q->customer;
+    e.SDT_WALKIN_CUST_BR = q->walkinBranch;
+    e.SDT_CONTRACT = q->contract;
+    e.SDT_SITE = q->site;
+    e.SDT_ITEM = q->item;
+    e.SDT_STATUS = q->status;
+    e.SDT_TRUCK_NO = q->truckNo;
+    e.SDT_TRUCK_ID = q->truckId;
+    e.SDT_QNT = q->qnt;
+    e.SDT_QNT_PROD = q->qntProd;
+    e.SDT_DISP_EMP_CODE = q->dispEmpCode;
+    e.SDT_RET_QNT = q->retQnt;
+    e.SDT_DRIVER_CODE = q->driverCode;
+    e.SDT_DRIVER_NAME = q->driverName;
+    e.SDT_TRANSPORTER = q->transporter;
+    e.SDT_TRANSPORT = q->transportFlag;
+    e.SDT_EXTERNAL_SUPP = q->externalSupp;
+    e.SDT_REMARK = q->remark;
+    e.SDT_RET_SHD_PLANT = q->retShdPlant;
+    e.SDT_RET_SHD_NO = q->retShdNo;
+    e.SDT_ADD_WATER_ON_SITE = q->addWaterOnSite;
     // A walk-in's account is the one it was stored under.
     if (e.SDT_WALKIN_CUST_BR > 0)
         e.B_P_WALK_IN_CUST_NO = e.SDT_CUST_CODE;

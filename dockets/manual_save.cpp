@@ -25,65 +25,56 @@ namespace {
 
 constexpr int kClosed = 9;
 
-// The staging row of one listed entry.
-struct Staged {
-    std::unique_ptr<TQZRZQQuery> q;
-    QVariant v(const char* column) const { return q->FieldByName(QLatin1String(column)).Value(); }
-    int i(const char* column) const { return int(q->FieldByName(QLatin1String(column)).AsInteger()); }
-    double f(const char* column) const { return q->FieldByName(QLatin1String(column)).AsFloat(); }
-    QString s(const char* column) const { return q->FieldByName(QLatin1String(column)).AsString(); }
-};
-
-SqlRow docketRow(const Staged& t, int number, int localDispatcher, const SiteDistance& d) {
+SqlRow docketRow(const LoadRequestRow& t, int number, int localDispatcher, const SiteDistance& d) {
     SqlRow r;
     auto put = [&r](const char* column, const QVariant& v) { r.append({QLatin1String(column), v}); };
-    const int plant = t.i("SDT_SHD_PLANT");
-    const double when = t.f("SDT_REQ_DATE");
+    const int plant = t.docketPlant;
+    const double when = t.reqDate.days();
     put("SHD_PLANT", plant);
     put("SHD_NUMBER", number);
     put("SHD_PHIS_PLANT", plant);
     for (const char* c : {"SHD_DATE", "SHD_REQ_TIME", "SHD_START_PROD", "SHD_END_PROD"})
         put(c, when);
     for (const char* c : {"SHD_ARRIVE", "SHD_START_PLACING"})
-        put(c, t.f("SDT_START_PROD"));
+        put(c, t.startProd.days());
     for (const char* c : {"SHD_LEAVE_SITE", "SHD_RET_TO_PLANT"})
-        put(c, t.f("SDT_END_PROD"));
-    put("SHD_WALKIN_CUST_BR", t.i("SDT_WALKIN_CUST_BR"));
-    put("SHD_CUST_CODE", t.i("SDT_CUST_CODE"));
-    put("SHD_CONTRACT", t.i("SDT_CONTRACT"));
-    put("SHD_SITE", t.i("SDT_SITE"));
-    put("SHD_DEST_NUM", t.i("SDT_DEST_NUM"));
-    put("SHD_ORDER_PLANT", t.i("SDT_ORDER_PLANT"));
-    put("SHD_ORDER_NO", t.i("SDT_ORDER_NO"));
-    put("SHD_ITEM", t.s("SDT_ITEM"));
-    put("SHD_QNT", t.f("SDT_QNT"));
-    put("SHD_QNT_PROD", t.f("SDT_QNT_PROD"));
+        put(c, t.endProd.days());
+    put("SHD_WALKIN_CUST_BR", t.walkinBranch);
+    put("SHD_CUST_CODE", t.customer);
+    put("SHD_CONTRACT", t.contract);
+    put("SHD_SITE", t.site);
+    put("SHD_DEST_NUM", t.destination);
+    put("SHD_ORDER_PLANT", t.orderPlant);
+    put("SHD_ORDER_NO", t.orderNumber);
+    put("SHD_ITEM", t.item);
+    put("SHD_QNT", t.qnt);
+    put("SHD_QNT_PROD", t.qntProd);
     put("SHD_EXTRA_FACTOR", 0);
-    put("SHD_TRUCK_NO", t.s("SDT_TRUCK_NO"));
-    put("SHD_DRIVER_CODE", t.i("SDT_DRIVER_CODE"));
-    put("SHD_TRANSPORTER", t.i("SDT_TRANSPORTER"));
-    put("SHD_TARA_WGT", t.f("SDT_TARA_WGT"));
-    put("SHD_TOTAL_WGT", t.f("SDT_TOTAL_WGT"));
+    put("SHD_TRUCK_NO", t.truckNo);
+    put("SHD_DRIVER_CODE", t.driverCode);
+    put("SHD_TRANSPORTER", t.transporter);
+    put("SHD_TARA_WGT", t.taraWgt);
+    put("SHD_TOTAL_WGT", t.totalWgt);
     put("SHD_DISPATCHER", localDispatcher);
-    put("SHD_DISP_EMP_CODE", t.i("SDT_DISP_EMP_CODE"));
-    put("SHD_BATCHER", t.i("SDT_BATCHER"));
+    put("SHD_DISP_EMP_CODE", t.dispEmpCode);
+    put("SHD_BATCHER", t.batcher);
     put("SHD_PROD_UNIT", 0);
     put("SHD_STATUS", kClosed);
     put("SHD_INVOICE_BRANCH", 0);
     put("SHD_INVOICE_NO", 0);
-    put("SHD_TRANSPORT", t.s("SDT_TRANSPORT"));
+    put("SHD_TRANSPORT", t.transportFlag);
     put("SHD_CUST_DIST", d.customerDistance);
     put("SHD_TRAN_DIST", d.carrierDistance);
     for (const char* c :
          {"SHD_PARTIAL_TRAN_CUST", "SHD_PARTIAL_TRAN_TRNS", "SHD_CUST_WAIT_TIME", "SHD_TRAN_WAIT_TIME"})
         put(c, 0);
     put("SHD_BATCH_BOOK", -1);
-    put("SHD_EXTERNAL_SUPP", t.i("SDT_EXTERNAL_SUPP"));
-    put("SHD_RET_SHD_PLANT", t.i("SDT_RET_SHD_PLANT"));
-    put("SHD_RET_SHD_NO", t.i("SDT_RET_SHD_NO"));
+    put("SHD_EXTERNAL_SUPP", t.externalSupp);
+    put("SHD_RET_SHD_PLANT", t.retShdPlant);
+    put("SHD_RET_SHD_NO", t.retShdNo);
     // The returned quantity keeps its decimals, as the plant's dockets do.
-    put("SHD_RET_QNT", t.f("SDT_RET_QNT"));
-    put("SHD_ADD_WATER_ON_SITE", t.f("SDT_ADD_WATER_ON_SITE"));
+    put("SHD_RET_QNT", t.retQnt);
+    put("SHD_ADD_WATER_ON_SITE", t.addWaterOnSite);
     for (const char* c :
          {"SHD_CHANGED_DEST", "SHD_FIXED_PRICE", "SHD_FIXED_TRANS_PRICE", "SHD_FIXED_TRANS_COST"})
         put(c, QStringLiteral("F"));
@@ -113,13 +104,13 @@ struct Reports {
 };
 
 // The side rows of a docket just inserted: driver name, remark and additions, each tolerated.
-void writeSides(const Staged& t, int plant, int number, int dispatcher, int key, Reports& r) {
-    const QString driver = t.s("SDT_DRIVER_NAME").trimmed();
+void writeSides(const LoadRequestRow& t, int plant, int number, int dispatcher, int key, Reports& r) {
+    const QString driver = t.driverName.trimmed();
     QString error;
-    if (t.i("SDT_DRIVER_CODE") == 0 && !driver.isEmpty() &&
+    if (t.driverCode == 0 && !driver.isEmpty() &&
         !Run_Tolerated([&] { Insert_Docket_Driver(plant, number, driver); }, 0, &error))
         r.logged << failure("XQ_SHD_DRIVERS", number, error);
-    Insert_Shd_Remark(plant, number, t.s("SDT_REMARK"), Now());
+    Insert_Shd_Remark(plant, number, t.remark, Now());
     QList<ManualStagingAddition> additions;
     if (!Run_Tolerated([&] { additions = Manual_Staging_Additions(dispatcher, key); }, 0, &error))
         r.logged << failure("XQ_SHD_ADDITION (open)", number, error);
@@ -151,13 +142,11 @@ void writeSides(const Staged& t, int plant, int number, int dispatcher, int key,
 enum class EntryOutcome { Saved, NotInserted, Stop };
 
 // One entry in its transaction; the docket's number goes to `number`.
-EntryOutcome saveEntry(const ManualSave& s, const Staged& t, int key, int& number, Reports& r) {
-    const int plant = t.i("SDT_SHD_PLANT");
+EntryOutcome saveEntry(const ManualSave& s, const LoadRequestRow& t, int key, int& number, Reports& r) {
+    const int plant = t.docketPlant;
     SiteDistance d;
-    Get_Site_Distance(
-        plant, TripKey{t.i("SDT_WALKIN_CUST_BR"), t.i("SDT_CUST_CODE"), t.i("SDT_SITE"), t.i("SDT_DEST_NUM")},
-        DateTime(t.f("SDT_REQ_DATE")), d);
-    number = t.i("SDT_SHD_NUM");
+    Get_Site_Distance(plant, TripKey{t.walkinBranch, t.customer, t.site, t.destination}, t.reqDate, d);
+    number = t.docketNumber;
     DbTransaction tx;
     try {
         if (number == 0)
@@ -197,18 +186,16 @@ ManualSaveResult Save_Manual_Dockets(const ManualSave& s) {
     ManualSaveResult result;
     QList<int> customers; // regular customers, in the order met
     for (int key : s.keys) {
-        Staged t{Open_Sql(QStringLiteral("select * from ") + Load_Request_Row_Shape().table() +
-                              QStringLiteral(" where SDT_DISPATCHER = :D and SDT_DATE = :K"),
-                          {{"D", s.stagingDispatcher}, {"K", key}})};
+        const std::optional<LoadRequestRow> t = Read_Load_Request(s.stagingDispatcher, key);
         // An entry deleted meanwhile (another window of the same user) is no longer there to save.
-        if (t.q->Eof())
+        if (!t)
             continue;
-        const int customer = t.i("SDT_CUST_CODE");
-        if (t.i("SDT_WALKIN_CUST_BR") == 0 && customer > 0 && !customers.contains(customer))
+        const int customer = t->customer;
+        if (t->walkinBranch == 0 && customer > 0 && !customers.contains(customer))
             customers << customer;
         int number = 0;
         Reports reports;
-        const EntryOutcome outcome = saveEntry(s, t, key, number, reports);
+        const EntryOutcome outcome = saveEntry(s, *t, key, number, reports);
         reports.show();
         if (outcome != EntryOutcome::Saved) {
             result.failedKeys << key;
@@ -220,7 +207,7 @@ ManualSaveResult Save_Manual_Dockets(const ManualSave& s) {
         }
         result.dockets << number;
         if (s.print)
-            printDocket(t.i("SDT_SHD_PLANT"), number);
+            printDocket(t->docketPlant, number);
     }
     // The dockets saved before a stop are billable as well: their customers are recomputed too.
     for (int customer : customers) {

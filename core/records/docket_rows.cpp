@@ -71,6 +71,15 @@ const RowShape<DocketRow>& Docket_Row_Shape() {
                                        {"SHD_FICTIVE", &R::fictive},
                                        {"SHD_PAID", &R::paid},
                                        {"SHD_AMOUNT_PAID", &R::amountPaid},
+                                       {"SHD_TARA_WGT", &R::taraWgt},
+                                       {"SHD_TOTAL_WGT", &R::totalWgt},
+                                       {"SHD_BATCHER", &R::batcher},
+                                       {"SHD_EXTERNAL_SUPP", &R::externalSupp},
+                                       {"SHD_RET_SHD_PLANT", &R::retShdPlant},
+                                       {"SHD_RET_SHD_NO", &R::retShdNo},
+                                       {"SHD_RET_QNT", &R::retQnt},
+                                       {"SHD_ADD_WATER_ON_SITE", &R::addWaterOnSite},
+                                       {"SHD_CHANGED_DEST", &R::changedDest},
                                    });
     return shape;
 }
@@ -261,4 +270,44 @@ std::vector<DocketRow> Read_Order_Dockets_Not_Invoiced(int orderPlant, int order
     for (q.First(); !q.Eof(); q.Next())
         rows.push_back(builder.build());
     return rows;
+}
+
+namespace {
+
+double docketSum(const QString& where, const SqlParams& params) {
+    const auto q = Open_Sql(
+        QStringLiteral("select sum(SHD_QNT) from %1 where ").arg(Docket_Row_Shape().table()) + where, params);
+    return q->Eof() ? 0 : q->Fields(0).AsFloat();
+}
+
+bool docketExists(const QString& where, const SqlParams& params) {
+    return !Open_Sql(QStringLiteral("select SHD_NUMBER from %1 where ").arg(Docket_Row_Shape().table()) +
+                         where,
+                     params)
+                ->Eof();
+}
+
+} // namespace
+
+double Sum_Order_Dockets_Qnt(int orderPlant, int orderNumber) {
+    return docketSum(QStringLiteral("SHD_ORDER_PLANT = :P and SHD_ORDER_NO = :N"),
+                     {{"P", orderPlant}, {"N", orderNumber}});
+}
+
+double Sum_Docket_Credits_Qnt(int orderPlant, int orderNumber, int cancelRef) {
+    return docketSum(QStringLiteral("SHD_ORDER_PLANT = :P and SHD_ORDER_NO = :N and SHD_CANCEL_REF = :C"),
+                     {{"P", orderPlant}, {"N", orderNumber}, {"C", cancelRef}});
+}
+
+bool Order_Has_Partial_Docket_Before(int orderPlant, int orderNumber, double belowQnt, DateTime before) {
+    return docketExists(QStringLiteral("SHD_ORDER_PLANT = :P and SHD_ORDER_NO = :N and SHD_QNT < :M and "
+                                       "SHD_QNT > 0 and SHD_DATE < :D and SHD_PARTIAL_TRAN_CUST = 0 and "
+                                       "SHD_INVOICE_BRANCH < 999999999"),
+                        {{"P", orderPlant}, {"N", orderNumber}, {"M", belowQnt}, {"D", before.days()}});
+}
+
+bool Truck_Has_Docket_Between(const QString& truckNo, DateTime after, DateTime upTo) {
+    return docketExists(
+        QStringLiteral("SHD_CANCEL_REF = 0 and SHD_DATE <= :R and SHD_DATE > :D and SHD_TRUCK_NO = :T"),
+        {{"R", upTo.days()}, {"D", after.days()}, {"T", truckNo}});
 }

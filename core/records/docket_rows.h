@@ -55,6 +55,14 @@ struct DocketRow {
     int fictive = 0;
     QString paid;
     qint64 amountPaid = 0;
+    // What a counter or replacement docket copies from its source.
+    double taraWgt = 0, totalWgt = 0;
+    int batcher = 0;
+    int externalSupp = 0;
+    int retShdPlant = 0, retShdNo = 0;
+    double retQnt = 0;
+    double addWaterOnSite = 0;
+    QString changedDest; // the flag as stored
 };
 
 // (plant, number)
@@ -141,3 +149,17 @@ QList<DocketAdditionRow> Read_Docket_Additions(int plant, int number, const QStr
 
 // The order's dockets not yet invoiced (invoice branch 0 or below), by plant and number.
 std::vector<DocketRow> Read_Order_Dockets_Not_Invoiced(int orderPlant, int orderNumber, int dbNumber = 0);
+
+// --- totals and filters of an order's or a truck's dockets, for callers outside the owner
+
+// The quantity of the order's dockets; 0 when it has none.
+double Sum_Order_Dockets_Qnt(int orderPlant, int orderNumber);
+// The quantity of the order's dockets that cancel the docket number (SHD_CANCEL_REF): its credits, which
+// carry negative quantities; 0 when it has none.
+double Sum_Docket_Credits_Qnt(int orderPlant, int orderNumber, int cancelRef);
+// Whether the order has a partial load dated before the time: a docket with a quantity above 0 and
+// below belowQnt, no short-load share (SHD_PARTIAL_TRAN_CUST 0), not voided (invoice branch below
+// 999999999).
+bool Order_Has_Partial_Docket_Before(int orderPlant, int orderNumber, double belowQnt, DateTime before);
+// Whether the truck has a docket not cancelled (SHD_CANCEL_REF 0) dated after `after` and up to `upTo`.
+bool Truck_Has_Docket_Between(const QString& truckNo, DateTime after, DateTime upTo);

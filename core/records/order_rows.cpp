@@ -119,6 +119,16 @@ const RowShape<LoadRequestRow>& Load_Request_Row_Shape() {
                                        {"SDT_TRAILER_NO", &R::trailerNo},
                                        {"SDT_FIXED_PRICE", &R::fixedPrice},
                                        {"SDT_FIXED_TRANS_PRICE", &R::fixedTransPrice},
+                                       {"SDT_TARA_WGT", &R::taraWgt},
+                                       {"SDT_TOTAL_WGT", &R::totalWgt},
+                                       {"SDT_DISP_EMP_CODE", &R::dispEmpCode},
+                                       {"SDT_BATCHER", &R::batcher},
+                                       {"SDT_EXTERNAL_SUPP", &R::externalSupp},
+                                       {"SDT_RET_SHD_PLANT", &R::retShdPlant},
+                                       {"SDT_RET_SHD_NO", &R::retShdNo},
+                                       {"SDT_RET_QNT", &R::retQnt},
+                                       {"SDT_ADD_WATER_ON_SITE", &R::addWaterOnSite},
+                                       {"SDT_TRANSPORT", &R::transportFlag},
                                    });
     return shape;
 }

@@ -104,6 +104,15 @@ struct LoadRequestRow {
     QString trailerNo;
     bool fixedPrice = false;
     bool fixedTransPrice = false;
+    // What a manually entered docket takes from its request.
+    double taraWgt = 0, totalWgt = 0;
+    int dispEmpCode = 0;
+    int batcher = 0;
+    int externalSupp = 0;
+    int retShdPlant = 0, retShdNo = 0;
+    double retQnt = 0;
+    double addWaterOnSite = 0;
+    QString transportFlag; // SDT_TRANSPORT as stored, for a caller that copies the text
 };
 
 // (dispatcher, request number)

@@ -79,6 +79,39 @@ TEST_P(LoadRequestWritesTest, AnInsertedRequestReadsBackColumnByColumn) {
     EXPECT_FALSE(Read_Load_Request(7, 101));
 }
 
+TEST_P(LoadRequestWritesTest, TheManualDocketColumnsReadBack) {
+    SqlRow r = request(7, 100);
+    r << SqlRow{{"SDT_TARA_WGT", 11.5}, {"SDT_TOTAL_WGT", 31.25}, {"SDT_DISP_EMP_CODE", 12},
+                {"SDT_BATCHER", 17},    {"SDT_EXTERNAL_SUPP", 2}, {"SDT_RET_SHD_PLANT", 6},
+                {"SDT_RET_SHD_NO", 77}, {"SDT_RET_QNT", 1.25},    {"SDT_ADD_WATER_ON_SITE", 40.5}};
+    Insert_Load_Request(r);
+    SqlRow blank = request(7, 101);
+    for (auto& [column, value] : blank)
+        if (column == QLatin1String("SDT_TRANSPORT"))
+            value = QString(); // a flag left empty is read back empty, not as "F"
+    Insert_Load_Request(blank);
+    const LoadRequestRow a = row(7, 100);
+    EXPECT_DOUBLE_EQ(a.taraWgt, 11.5);
+    EXPECT_DOUBLE_EQ(a.totalWgt, 31.25);
+    EXPECT_EQ(a.dispEmpCode, 12);
+    EXPECT_EQ(a.batcher, 17);
+    EXPECT_EQ(a.externalSupp, 2);
+    EXPECT_EQ(a.retShdPlant, 6);
+    EXPECT_EQ(a.retShdNo, 77);
+    EXPECT_DOUBLE_EQ(a.retQnt, 1.25);
+    EXPECT_DOUBLE_EQ(a.addWaterOnSite, 40.5);
+    EXPECT_EQ(a.transportFlag, "T");
+    EXPECT_TRUE(a.transport);
+    const LoadRequestRow b = row(7, 101);
+    EXPECT_TRUE(b.transportFlag.isEmpty());
+    EXPECT_FALSE(b.transport);
+    EXPECT_EQ(b.batcher, 0);
+    const QHash<LoadRequestKey, LoadRequestRow> many = Read_Load_Requests({{7, 100}, {7, 101}, {7, 102}});
+    ASSERT_EQ(many.size(), 2);
+    EXPECT_EQ(many.value({7, 100}).retShdNo, 77);
+    EXPECT_EQ(many.value({7, 101}).transportFlag, "");
+}
+
 TEST_P(LoadRequestWritesTest, TheKeptInsertWritesRowsOfItsOwnAndOfOtherColumns) {
     Insert_Load_Request_Kept(request(7, 100));
     Insert_Load_Request_Kept(request(7, 101));

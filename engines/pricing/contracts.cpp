@@ -1,5 +1,7 @@
 #include "engines/pricing/contracts.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
@@ -54,15 +56,11 @@ TDm_Contracts::TDm_Contracts() {
 
 // The contract of the requested site, else (for a customer's sale) of the customer's account.
 int TDm_Contracts::resolveRequest() {
-    Open_Sql_In(Site,
-                QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A "
-                               "and SITE_NUMBER = :S"),
-                {{"B", Walkin_Branch}, {"A", Account_no}, {"S", Site_no}});
-    int found = Site.Eof() ? 0 : intOf(Site, QStringLiteral("SITE_CONTRACT"));
+    const std::optional<SiteRow> site = Read_Site({Walkin_Branch, Account_no, Site_no});
+    int found = site ? site->contract : 0;
     if (found == 0 && Walkin_Branch_req == 0) {
-        Open_Sql_In(Account, QStringLiteral("select * from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
-                    {{"A", Account_no}});
-        found = Account.Eof() ? 0 : intOf(Account, QStringLiteral("BA_CONTRACT_NUMBER"));
+        const std::optional<AccountRow> account = Read_Account(Account_no);
+        found = account ? account->contract : 0;
     }
     return found;
 }

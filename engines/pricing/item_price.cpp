@@ -1,7 +1,11 @@
 #include "engines/pricing/item_price.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
+#include "core/records/item_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
@@ -50,30 +54,31 @@ double realField(TQZRZQQuery& q, const char* name) {
     return q.FieldByName(QString::fromLatin1(name)).AsFloat();
 }
 
-struct ItemRow {
+struct PricedItem {
     int prcCalc = kPlainItem;
     QString baseItem;
     double baseQuantity = 0;
 };
 
-ItemRow readItemRow(const QString& item) {
-    auto q = Open_Kept_Sql(
-        QStringLiteral("select ITM_PRC_CALC, ITM_BASE_ITEM_PRC, ITM_BASE_ITEM_QNT_PRC from XQ_ITEMS "
-                       "where ITEM_CODE = :I"),
-        {{"I", item}});
+PricedItem readItemRow(const QString& item) {
+    static const QString sql =
+        QStringLiteral(
+            "select ITM_PRC_CALC, ITM_BASE_ITEM_PRC, ITM_BASE_ITEM_QNT_PRC from %1 where ITEM_CODE = :I")
+            .arg(Item_Row_Shape().table());
+    auto q = Open_Kept_Sql(sql, {{"I", item}});
     if (q->Eof())
         return {};
     return {intField(*q, "ITM_PRC_CALC"), q->Fields(1).AsString().trimmed(),
             realField(*q, "ITM_BASE_ITEM_QNT_PRC")};
 }
 
-ItemRow readItem(const QString& item, ContractCache& cache) {
+PricedItem readItem(const QString& item, ContractCache& cache) {
     PriceRunReads* kept = cache.runReads();
     if (!kept)
         return readItemRow(item);
     auto it = kept->items.constFind(item);
     if (it == kept->items.constEnd()) {
-        const ItemRow row = readItemRow(item);
+        const PricedItem row = readItemRow(item);
         it = kept->items.insert(item, {true, row.prcCalc, row.baseItem, row.baseQuantity});
     }
     return {it->prcCalc, it->baseItem, it->baseQuantity};
@@ -302,7 +307,7 @@ int Price_calc_r(int contract, const QString& item, bool withDetails, int depth,
     price = {};
     if (depth >= kMaxDepth)
         return 100;
-    const ItemRow row = readItem(item, c.cache);
+    const PricedItem row = readItem(item, c.cache);
     if (row.prcCalc == kThroughBaseItem && !row.baseItem.isEmpty() && row.baseItem != item) {
         // A factor of 0 asks for one price whatever the quantity.
         const double baseQuantity = row.baseQuantity != 0 ? quantity * row.baseQuantity : 1;
@@ -355,10 +360,11 @@ int chooseContract(const ItemPriceRequest& r, int contract, PriceRunReads* kept)
     if (r.site > 0) {
         const int found = keptOr<std::pair<int, std::pair<int, int>>>(
             kept ? &kept->siteContracts : nullptr, {r.walkinBranch, {r.account, r.site}}, [&r] {
-                auto s = Open_Kept_Sql(
-                    QStringLiteral("select SITE_CONTRACT from XQ_SITES where SITE_ACC_BRANCH = :B "
-                                   "and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-                    {{"B", r.walkinBranch}, {"A", r.account}, {"S", r.site}});
+                static const QString sql =
+                    QStringLiteral("select SITE_CONTRACT from %1 where SITE_ACC_BRANCH = :B "
+                                   "and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S")
+                        .arg(Site_Row_Shape().table());
+                auto s = Open_Kept_Sql(sql, {{"B", r.walkinBranch}, {"A", r.account}, {"S", r.site}});
                 return s->Eof() ? 0 : int(s->Fields(0).AsInteger());
             });
         if (found != 0)
@@ -366,15 +372,17 @@ int chooseContract(const ItemPriceRequest& r, int contract, PriceRunReads* kept)
     }
     if (r.walkinBranch != 0)
         return keptOr<int>(kept ? &kept->walkinLists : nullptr, r.plant, [&r] {
-            auto p = Open_Kept_Sql(
-                QStringLiteral("select B_P_WALK_IN_PRICE_LIST from XQ_BR_PL where B_P_NUM = :P"),
-                {{"P", r.plant}});
+            static const QString sql =
+                QStringLiteral("select B_P_WALK_IN_PRICE_LIST from %1 where B_P_NUM = :P")
+                    .arg(Plant_Row_Shape().table());
+            auto p = Open_Kept_Sql(sql, {{"P", r.plant}});
             return p->Eof() ? 0 : int(p->Fields(0).AsInteger());
         });
     return keptOr<int>(kept ? &kept->accountContracts : nullptr, r.account, [&r] {
-        auto a = Open_Kept_Sql(
-            QStringLiteral("select BA_CONTRACT_NUMBER from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :A"),
-            {{"A", r.account}});
+        static const QString sql =
+            QStringLiteral("select BA_CONTRACT_NUMBER from %1 where SUPPLIER_CUSTOMER_CODE = :A")
+                .arg(Account_Row_Shape().table());
+        auto a = Open_Kept_Sql(sql, {{"A", r.account}});
         return a->Eof() ? 0 : int(a->Fields(0).AsInteger());
     });
 }

@@ -240,20 +240,12 @@ bool Is_First_Partial_Load(int orderPlant, int orderNumber, double minQuantity, 
     const QString key = QStringLiteral("%1-%2").arg(orderPlant).arg(orderNumber);
     auto it = orders.find(key);
     if (it == orders.end()) {
-        auto q = Open_Sql(QStringLiteral("select sum(SHD_QNT) ORDER_QNT from ") + Docket_Row_Shape().table() +
-                              QStringLiteral(" where SHD_ORDER_PLANT = :P and SHD_ORDER_NO = :N"),
-                          {{"P", orderPlant}, {"N", orderNumber}});
-        it = orders.insert(key,
-                           Torder_rec{orderPlant, orderNumber, q->Eof() ? 0 : q->Fields(0).AsFloat(), false});
+        it = orders.insert(
+            key, Torder_rec{orderPlant, orderNumber, Sum_Order_Dockets_Qnt(orderPlant, orderNumber), false});
     }
     if (minDailyQuantity > it->Order_Total_qnt || it->first_partial_removed)
         return false;
-    auto earlier =
-        Open_Sql(QStringLiteral("select SHD_NUMBER from ") + Docket_Row_Shape().table() +
-                     QStringLiteral(" where SHD_ORDER_PLANT = :P and SHD_ORDER_NO = :N and SHD_QNT < :M and "
-                                    "SHD_QNT > 0 and SHD_DATE < :D and SHD_PARTIAL_TRAN_CUST = 0 and "
-                                    "SHD_INVOICE_BRANCH < 999999999"),
-                 {{"P", orderPlant}, {"N", orderNumber}, {"M", minQuantity}, {"D", docketDate.days()}});
+    const bool earlier = Order_Has_Partial_Docket_Before(orderPlant, orderNumber, minQuantity, docketDate);
     it->first_partial_removed = true;
-    return earlier->Eof();
+    return !earlier;
 }

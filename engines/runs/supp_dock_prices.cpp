@@ -28,6 +28,29 @@ namespace {
 // Get_Site_Distance's answer when the receiving plant's own distance row served.
 constexpr int kPlantOwnRow = -2;
 
+QString withoutTrailingBlanks(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).unicode() <= u' ')
+        --n;
+    return text.left(n);
+}
+
+// All trucks by number, read once per run; of trucks sharing a number the lowest id is the one found.
+QHash<QString, TruckRow> trucksByNumber() {
+    const RowShape<TruckRow>& shape = Truck_Row_Shape();
+    const auto q =
+        Open_Sql(QStringLiteral("select %1 from %2 order by TRU_ID").arg(shape.columnList(), shape.table()));
+    const RowBuilder<TruckRow> builder(shape, *q);
+    QHash<QString, TruckRow> trucks;
+    for (; !q->Eof(); q->Next()) {
+        TruckRow row = builder.build();
+        const QString number = withoutTrailingBlanks(row.number);
+        if (!trucks.contains(number))
+            trucks.insert(number, std::move(row));
+    }
+    return trucks;
+}
+
 // An account's invoicing, read again only when the account changes from one docket to the next.
 struct DocketAccount {
     int code = -1;
@@ -50,9 +73,7 @@ struct DocketAccount {
 class SuppDockRun {
 public:
     SuppDockRun(bool cost, bool transport)
-        : m_cost(cost), m_transport(transport),
-          m_trucks(Open_Sql(QStringLiteral("select * from ") + Truck_Row_Shape().table() +
-                            QStringLiteral(" order by TRU_ID"))) {}
+        : m_cost(cost), m_transport(transport), m_trucks(trucksByNumber()) {}
 
     void priceDocket(TQZRZQQuery& d);
 
@@ -81,7 +102,7 @@ private:
     int plantCompany(int plant);
     std::optional<int> itemTransportGroup(const QString& item);
 
-    std::unique_ptr<TQZRZQQuery> m_trucks;
+    QHash<QString, TruckRow> m_trucks; // by number, trailing blanks dropped
     QHash<int, int> m_plantCompanies;
     QHash<QString, std::optional<int>> m_itemGroups; // nothing for a code no item has
     DocketAccount m_supplier;
@@ -151,10 +172,12 @@ double SuppDockRun::transportCost(const Docket& k, TQZRZQQuery& d, double stored
     int truckContract = 0;
     int truckType = 0;
     const QString truckNo = d.FieldByName(QStringLiteral("SPD_TRUCK_NO")).AsString();
-    if (!truckNo.isEmpty() && m_trucks->Locate(QStringLiteral("TRU_NO"), {truckNo})) {
-        truckType = intOf(*m_trucks, QStringLiteral("TRU_TYPE"));
-        if (intOf(*m_trucks, QStringLiteral("TRU_OWNER")) == k.hauler)
-            truckContract = intOf(*m_trucks, QStringLiteral("TRU_TRANS_CONT"));
+    const auto truck =
+        truckNo.isEmpty() ? m_trucks.cend() : m_trucks.constFind(withoutTrailingBlanks(truckNo));
+    if (truck != m_trucks.cend()) {
+        truckType = truck->type;
+        if (truck->owner == k.hauler)
+            truckContract = truck->transportContract;
     }
     int transContract = truckContract;
     if (transContract == 0) {
