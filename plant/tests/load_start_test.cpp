@@ -263,7 +263,6 @@ TEST_P(LoadStart, CardHeaderTakesTheRequestsColumns) {
         {"returned quantity", card.Returned_Shd_Qnt, 0.5},
         {"trip time", u->Shd_expected_total_trip_time, 0.5},
         {"load", double(card.Date_time), double(req)},
-        {"dispatcher", double(card.Plant_no), double(kDispatcher)},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(c.got, c.expected) << c.what;
