@@ -32,7 +32,6 @@
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request.h"
 #include "orders/requests/load_request_plant.h"
-#include "plant/batchunit/load_start.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/plant_context.h"
 #include "plant/zolt_log.h"
@@ -907,7 +906,14 @@ void BatchUnit::Kelvane_Start(const LoadRequestRow& r) {
 
     card.Prod_qnt = r.qntProd;
     card.Trim_water_per_unit = trim;
-    Take_Request_Load(card, r);
+    card.Date_time = r.number;
+    card.Plant_no = r.dispatcher;
+    card.Order_plant = r.orderPlant;
+    card.Order_num = r.orderNumber;
+    card.Batch_book = r.batchBook;
+    card.Returned_Shd_Qnt = r.retQnt;
+    card.Returned_From_shd_No = r.retDocketNumber;
+    card.Returned_From_shd_Plant = r.retDocketPlant;
     DateTime bookDate;
     if (card.Batch_book <= 0) {
         bookDate = now;

@@ -20,7 +20,6 @@
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request_plant.h"
 #include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/load_start.h"
 #include "plant/batchunit/stop_continue.h"
 #include "plant/batchunit/truck_check.h"
 #include "plant/batchunit/unit_status.h"
@@ -89,7 +88,14 @@ bool adoptRequest(BatchUnit& u, int ticket) {
     card.Driver_id = r.driverCode;
     card.Driver_name = r.driverName;
     card.Prod_qnt = r.qntProd;
-    Take_Request_Load(card, r);
+    card.Date_time = r.number;
+    card.Plant_no = r.dispatcher;
+    card.Order_plant = r.orderPlant;
+    card.Order_num = r.orderNumber;
+    card.Batch_book = r.batchBook;
+    card.Returned_Shd_Qnt = r.retQnt;
+    card.Returned_From_shd_No = r.retDocketNumber;
+    card.Returned_From_shd_Plant = r.retDocketPlant;
     u.bu_shd_plant = r.docketPlant;
     u.Bu_Shd_number = r.docketNumber;
     card.Load_batch_card(false);
