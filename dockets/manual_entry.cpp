@@ -416,8 +416,8 @@ std::optional<ManualEntry> Load_Manual_Entry(int dispatcher, int key) {
     e.SDT_TRANSPORT = q->transportFlag;
     e.SDT_EXTERNAL_SUPP = q->externalSupp;
     e.SDT_REMARK = q->remark;
-    e.SDT_RET_SHD_PLANT = q->retShdPlant;
-    e.SDT_RET_SHD_NO = q->retShdNo;
+    e.SDT_RET_SHD_PLANT = q->retDocketPlant;
+    e.SDT_RET_SHD_NO = q->retDocketNumber;
     e.SDT_ADD_WATER_ON_SITE = q->addWaterOnSite;
     // A walk-in's account is the one it was stored under.
     if (e.SDT_WALKIN_CUST_BR > 0)

@@ -53,8 +53,8 @@ SqlRow docketRow(const LoadRequestRow& t, int number, int localDispatcher, const
     put("SHD_TRUCK_NO", t.truckNo);
     put("SHD_DRIVER_CODE", t.driverCode);
     put("SHD_TRANSPORTER", t.transporter);
-    put("SHD_TARA_WGT", t.taraWgt);
-    put("SHD_TOTAL_WGT", t.totalWgt);
+    put("SHD_TARA_WGT", t.tareWeight);
+    put("SHD_TOTAL_WGT", t.totalWeight);
     put("SHD_DISPATCHER", localDispatcher);
     put("SHD_DISP_EMP_CODE", t.dispEmpCode);
     put("SHD_BATCHER", t.batcher);
@@ -70,8 +70,8 @@ SqlRow docketRow(const LoadRequestRow& t, int number, int localDispatcher, const
         put(c, 0);
     put("SHD_BATCH_BOOK", -1);
     put("SHD_EXTERNAL_SUPP", t.externalSupp);
-    put("SHD_RET_SHD_PLANT", t.retShdPlant);
-    put("SHD_RET_SHD_NO", t.retShdNo);
+    put("SHD_RET_SHD_PLANT", t.retDocketPlant);
+    put("SHD_RET_SHD_NO", t.retDocketNumber);
     // The returned quantity keeps its decimals, as the plant's dockets do.
     put("SHD_RET_QNT", t.retQnt);
     put("SHD_ADD_WATER_ON_SITE", t.addWaterOnSite);

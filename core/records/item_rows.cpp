@@ -1,5 +1,6 @@
 #include "core/records/item_rows.h"
 
+#include "core/db/kept_statements.h"
 #include "core/db/sql_db_texts.h"
 
 const RowShape<ItemRow>& Item_Row_Shape() {
@@ -74,4 +75,20 @@ std::vector<ItemRow> Read_Group_Items(const QString& groupCode, int dbNumber) {
     for (q.First(); !q.Eof(); q.Next())
         rows.push_back(builder.build());
     return rows;
+}
+
+std::optional<ItemRow> Read_Item_Kept(const QString& code) {
+    const RowShape<ItemRow>& shape = Item_Row_Shape();
+    static const QString sql = QStringLiteral("select ") + shape.columnList() + QStringLiteral(" from ") +
+                               shape.table() + QStringLiteral(" where ITEM_CODE = :I");
+    TQZRZQQuery q;
+    q.setSqlText(sql);
+    Keep_On_Server(q);
+    // Texts are stored right-trimmed: a code typed with trailing blanks still finds its item.
+    q.ParamByName(QStringLiteral("I")).setAsString(code);
+    q.Open();
+    q.First();
+    if (q.Eof())
+        return std::nullopt;
+    return RowBuilder<ItemRow>(shape, q).build();
 }

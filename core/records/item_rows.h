@@ -59,3 +59,7 @@ QHash<QString, ItemRow> Read_Items(const QList<QString>& codes, int dbNumber = 0
 // The items of a group: those whose code begins with the group's code (compared without case, the
 // group code's surrounding blanks dropped) and that have a unit, by code.
 std::vector<ItemRow> Read_Group_Items(const QString& groupCode, int dbNumber = 0);
+
+// The item of the code as Lookup_Item_Code finds it, by one statement kept prepared: the plant reads
+// the item of every load it starts and of every docket it builds.
+std::optional<ItemRow> Read_Item_Kept(const QString& code);

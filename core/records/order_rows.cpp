@@ -119,15 +119,19 @@ const RowShape<LoadRequestRow>& Load_Request_Row_Shape() {
                                        {"SDT_TRAILER_NO", &R::trailerNo},
                                        {"SDT_FIXED_PRICE", &R::fixedPrice},
                                        {"SDT_FIXED_TRANS_PRICE", &R::fixedTransPrice},
-                                       {"SDT_TARA_WGT", &R::taraWgt},
-                                       {"SDT_TOTAL_WGT", &R::totalWgt},
+                                       {"SDT_TARA_WGT", &R::tareWeight},
+                                       {"SDT_TOTAL_WGT", &R::totalWeight},
                                        {"SDT_DISP_EMP_CODE", &R::dispEmpCode},
                                        {"SDT_BATCHER", &R::batcher},
                                        {"SDT_EXTERNAL_SUPP", &R::externalSupp},
-                                       {"SDT_RET_SHD_PLANT", &R::retShdPlant},
-                                       {"SDT_RET_SHD_NO", &R::retShdNo},
+                                       {"SDT_RET_SHD_PLANT", &R::retDocketPlant},
+                                       {"SDT_RET_SHD_NO", &R::retDocketNumber},
                                        {"SDT_RET_QNT", &R::retQnt},
+                                       {"SDT_TRIM_WATER", &R::trimWater},
+                                       {"SDT_PROD_TRIM_WATER_RATIO", &R::prodTrimWaterRatio},
                                        {"SDT_ADD_WATER_ON_SITE", &R::addWaterOnSite},
+                                       {"SDT_RET_PLANT_NUM", &R::returnPlant},
+                                       {"SDT_ERR_CODE", &R::errCode},
                                        {"SDT_TRANSPORT", &R::transportFlag},
                                    });
     return shape;
@@ -416,4 +420,27 @@ bool Order_Has_Terminal_Load_Request(int orderPlant, int orderNumber, int dbNumb
             .arg(Load_Request_Row_Shape().table()),
         {{QStringLiteral("P"), orderPlant}, {QStringLiteral("N"), orderNumber}}, dbNumber);
     return !q.IsEmpty();
+}
+
+// --- reads of load requests for the plant's batch units and docket pass
+
+std::vector<LoadRequestRow> Read_Unit_Load_Requests(int reqPlant, int prodUnit) {
+    return readRowsWhere(Load_Request_Row_Shape(),
+                         QStringLiteral("SDT_REQ_PLANT = :P and SDT_PROD_UNIT = :U order by SDT_DISPATCHER, "
+                                        "SDT_DATE"),
+                         {{"P", reqPlant}, {"U", prodUnit}});
+}
+
+std::vector<LoadRequestRow> Read_Undocketed_Requests_With_Physical_Num(int physicalNum) {
+    return readRowsWhere(Load_Request_Row_Shape(),
+                         QStringLiteral("SDT_SHD_NUM = 0 and SDT_PHYSICAL_NUM = :T order by SDT_DISPATCHER, "
+                                        "SDT_DATE"),
+                         {{"T", physicalNum}});
+}
+
+std::vector<LoadRequestRow> Read_Requests_Awaiting_Docket() {
+    return readRowsWhere(Load_Request_Row_Shape(),
+                         QStringLiteral("SDT_SHD_CREATED = :C and SDT_SHD_NUM > :N order by SDT_DISPATCHER, "
+                                        "SDT_DATE"),
+                         {{"C", QStringLiteral("F")}, {"N", 0}}, true);
 }

@@ -104,14 +104,21 @@ struct LoadRequestRow {
     QString trailerNo;
     bool fixedPrice = false;
     bool fixedTransPrice = false;
-    // What a manually entered docket takes from its request.
-    double taraWgt = 0, totalWgt = 0;
+    // The weights, returned concrete, water and production columns the plant's load start and docket
+    // build read.
+    double tareWeight = 0; // SDT_TARA_WGT as stored
+    double totalWeight = 0;
     int dispEmpCode = 0;
     int batcher = 0;
     int externalSupp = 0;
-    int retShdPlant = 0, retShdNo = 0;
+    int retDocketPlant = 0;
+    int retDocketNumber = 0;
     double retQnt = 0;
+    double trimWater = 0;
+    double prodTrimWaterRatio = 0;
     double addWaterOnSite = 0;
+    int returnPlant = 0;
+    int errCode = 0;
     QString transportFlag; // SDT_TRANSPORT as stored, for a caller that copies the text
 };
 
@@ -202,3 +209,12 @@ double Order_Open_Load_Requests_Qnt(int orderPlant, int orderNumber);
 // The first request number of the dispatcher from the given one on that no request has (kept
 // prepared on the server: the office asks it for every new request).
 int Free_Load_Request_Number(int dispatcher, int from);
+
+// Reads of load requests for the plant's batch units and docket pass.
+// The requests of the plant's production unit, in key order.
+std::vector<LoadRequestRow> Read_Unit_Load_Requests(int reqPlant, int prodUnit);
+// The requests without a docket number that carry the physical ticket number, in key order.
+std::vector<LoadRequestRow> Read_Undocketed_Requests_With_Physical_Num(int physicalNum);
+// The requests numbered for a docket that is not built yet (SDT_SHD_CREATED 'F', docket number above
+// 0), in key order. The statement stays prepared: the docket pass runs it at every turn.
+std::vector<LoadRequestRow> Read_Requests_Awaiting_Docket();

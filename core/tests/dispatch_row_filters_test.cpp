@@ -297,3 +297,50 @@ TEST_P(DispatchRowFiltersTest, TruckByNumberAndByBadge) {
     EXPECT_FALSE(Read_Truck_By_Badge(s("B8")).has_value());
     EXPECT_FALSE(Read_Truck_By_Badge(s("B7' or '1'='1")).has_value());
 }
+
+TEST_P(DispatchRowFiltersTest, UnitRequestsAreThoseOfThePlantAndUnitInKeyOrder) {
+    const SqlRow later = request(3, 2, 4, {{s("SDT_REQ_PLANT"), 5}, {s("SDT_PROD_UNIT"), 2}});
+    const SqlRow first = request(4, 1, 9, {{s("SDT_REQ_PLANT"), 5}, {s("SDT_PROD_UNIT"), 2}});
+    request(5, 1, 1, {{s("SDT_REQ_PLANT"), 5}, {s("SDT_PROD_UNIT"), 3}}); // another unit
+    request(6, 1, 2, {{s("SDT_REQ_PLANT"), 6}, {s("SDT_PROD_UNIT"), 2}}); // another plant's unit 2
+
+    const std::vector<LoadRequestRow> rows = Read_Unit_Load_Requests(5, 2);
+    ASSERT_EQ(rows.size(), 2u);
+    Expect_Row_Columns(Load_Request_Row_Shape(), rows[0], first);
+    Expect_Row_Columns(Load_Request_Row_Shape(), rows[1], later);
+    EXPECT_EQ(Read_Unit_Load_Requests(6, 2).size(), 1u);
+    EXPECT_TRUE(Read_Unit_Load_Requests(5, 4).empty());
+}
+
+TEST_P(DispatchRowFiltersTest, UndocketedRequestsWithAPhysicalNumber) {
+    const SqlRow open = request(3, 1, 1, {{s("SDT_PHYSICAL_NUM"), 77}, {s("SDT_SHD_NUM"), 0}});
+    request(4, 1, 2, {{s("SDT_PHYSICAL_NUM"), 77}, {s("SDT_SHD_NUM"), 12}}); // has its docket number
+    request(5, 1, 3, {{s("SDT_PHYSICAL_NUM"), 78}, {s("SDT_SHD_NUM"), 0}});
+    request(6, 2, 3, {{s("SDT_PHYSICAL_NUM"), 78}, {s("SDT_SHD_NUM"), 0}});
+
+    const std::vector<LoadRequestRow> rows = Read_Undocketed_Requests_With_Physical_Num(77);
+    ASSERT_EQ(rows.size(), 1u);
+    Expect_Row_Columns(Load_Request_Row_Shape(), rows[0], open);
+    // Two requests with one ticket are both read: the caller tells that from one.
+    const std::vector<LoadRequestRow> twice = Read_Undocketed_Requests_With_Physical_Num(78);
+    EXPECT_EQ(keysOf(twice, &LoadRequestRow::dispatcher, &LoadRequestRow::number),
+              (QList<std::pair<int, int>>{{1, 3}, {2, 3}}));
+    EXPECT_TRUE(Read_Undocketed_Requests_With_Physical_Num(79).empty());
+}
+
+TEST_P(DispatchRowFiltersTest, RequestsAwaitingDocketAreNumberedAndNotBuilt) {
+    const SqlRow later = request(3, 2, 1, {{s("SDT_SHD_CREATED"), s("F")}, {s("SDT_SHD_NUM"), 40}});
+    const SqlRow first = request(4, 1, 8, {{s("SDT_SHD_CREATED"), s("F")}, {s("SDT_SHD_NUM"), 41}});
+    request(5, 1, 9, {{s("SDT_SHD_CREATED"), s("T")}, {s("SDT_SHD_NUM"), 42}}); // built
+    request(6, 1, 10, {{s("SDT_SHD_CREATED"), s("F")}, {s("SDT_SHD_NUM"), 0}}); // not numbered
+
+    const std::vector<LoadRequestRow> rows = Read_Requests_Awaiting_Docket();
+    ASSERT_EQ(rows.size(), 2u);
+    Expect_Row_Columns(Load_Request_Row_Shape(), rows[0], first);
+    Expect_Row_Columns(Load_Request_Row_Shape(), rows[1], later);
+
+    // The statement stays prepared between passes: a later pass sees the rows as they are then.
+    request(7, 1, 11, {{s("SDT_SHD_CREATED"), s("F")}, {s("SDT_SHD_NUM"), 43}});
+    EXPECT_EQ(keysOf(Read_Requests_Awaiting_Docket(), &LoadRequestRow::dispatcher, &LoadRequestRow::number),
+              (QList<std::pair<int, int>>{{1, 8}, {1, 11}, {2, 1}}));
+}

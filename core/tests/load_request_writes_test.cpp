@@ -91,13 +91,13 @@ TEST_P(LoadRequestWritesTest, TheManualDocketColumnsReadBack) {
             value = QString(); // a flag left empty is read back empty, not as "F"
     Insert_Load_Request(blank);
     const LoadRequestRow a = row(7, 100);
-    EXPECT_DOUBLE_EQ(a.taraWgt, 11.5);
-    EXPECT_DOUBLE_EQ(a.totalWgt, 31.25);
+    EXPECT_DOUBLE_EQ(a.tareWeight, 11.5);
+    EXPECT_DOUBLE_EQ(a.totalWeight, 31.25);
     EXPECT_EQ(a.dispEmpCode, 12);
     EXPECT_EQ(a.batcher, 17);
     EXPECT_EQ(a.externalSupp, 2);
-    EXPECT_EQ(a.retShdPlant, 6);
-    EXPECT_EQ(a.retShdNo, 77);
+    EXPECT_EQ(a.retDocketPlant, 6);
+    EXPECT_EQ(a.retDocketNumber, 77);
     EXPECT_DOUBLE_EQ(a.retQnt, 1.25);
     EXPECT_DOUBLE_EQ(a.addWaterOnSite, 40.5);
     EXPECT_EQ(a.transportFlag, "T");
@@ -108,7 +108,7 @@ TEST_P(LoadRequestWritesTest, TheManualDocketColumnsReadBack) {
     EXPECT_EQ(b.batcher, 0);
     const QHash<LoadRequestKey, LoadRequestRow> many = Read_Load_Requests({{7, 100}, {7, 101}, {7, 102}});
     ASSERT_EQ(many.size(), 2);
-    EXPECT_EQ(many.value({7, 100}).retShdNo, 77);
+    EXPECT_EQ(many.value({7, 100}).retDocketNumber, 77);
     EXPECT_EQ(many.value({7, 101}).transportFlag, "");
 }
 

@@ -205,3 +205,29 @@ TEST_P(SharedRowsTest, SitesToSendAreThoseMarkedWithTheirMark) {
     EXPECT_EQ(got, (QStringList{QStringLiteral("0/50/1:0"), QStringLiteral("0/50/2:3"),
                                 QStringLiteral("4/10/1:12")}));
 }
+
+TEST_P(SharedRowsTest, KeptItemReadFindsWhatTheKeyReadFinds) {
+    const SqlRow item =
+        rowWith(Item_Row_Shape().table(), 3, {{QStringLiteral("ITEM_CODE"), QStringLiteral("MX30")}});
+    Insert_Sql_Row(Item_Row_Shape().table(), item);
+    Insert_Sql_Row(Item_Row_Shape().table(), Distinct_Row_Values(Item_Row_Shape().table(), 4));
+
+    const std::optional<ItemRow> found = Read_Item_Kept(QStringLiteral("MX30"));
+    ASSERT_TRUE(found.has_value());
+    Expect_Row_Columns(Item_Row_Shape(), *found, item);
+    // The prepared statement again with other values: each finds the item the key read finds.
+    const struct {
+        const char* code;
+        bool found;
+    } cases[] = {
+        {"MX30", true}, {"mx30", true}, {"MX30  ", true},
+        {"MX3", false}, {"", false},    {"MX30' or '1'='1", false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<ItemRow> kept = Read_Item_Kept(QLatin1String(c.code));
+        EXPECT_EQ(kept.has_value(), c.found) << c.code;
+        EXPECT_EQ(Lookup_Item_Code(QLatin1String(c.code)).has_value(), c.found) << c.code;
+        if (kept)
+            EXPECT_EQ(kept->itemCode, QStringLiteral("MX30")) << c.code;
+    }
+}

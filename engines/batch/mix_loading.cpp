@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/dispatch/silo_stock.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/log.h"
 #include "engines/batch/modif_book.h"
 #include "engines/card/card_model.h"
@@ -144,12 +145,9 @@ int Calc_Card_Qnt(CardModel& card) {
     card.calcDate();
     const RawMats rawMats = readRawMats();
     if (card.Item_Unit_Code == 0) {
-        auto item = Open_Kept_Sql(
-            QStringLiteral("select ITM_UNIT_CODE, DESCRIPTION from XQ_ITEMS where ITEM_CODE = :I"),
-            {{"I", card.Item_Code}});
-        if (!item->Eof()) {
-            card.item_desc = item->Fields(1).AsString();
-            card.takeItemUnit(int(item->Fields(0).AsInteger()));
+        if (const std::optional<ItemRow> item = Read_Item_Kept(card.Item_Code)) {
+            card.item_desc = item->description;
+            card.takeItemUnit(item->unitCode);
         }
     }
     QStringList loading{card.Item_Code};

@@ -5,6 +5,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
+#include "core/records/item_rows.h"
 #include "core/runtime/log.h"
 #include "engines/card/card_model.h"
 #include "engines/card/grading.h"
@@ -323,15 +324,20 @@ int Load_batch_card(CardModel& card, bool With_RM0) {
         if (!summary->Eof())
             card.W_order_code = int(summary->Fields(0).AsInteger());
     }
-    auto q = keyed(QStringLiteral("select * from XQ_TEMP_MIX_COMP, XQ_RAW_MAT, XQ_BATCH_BOOKS, XQ_ITEMS"
-                                  " where MCT_BOOK_NO = BBK_NO and MCT_RM_CODE = RM_CODE"
-                                  " and MCT_ITEM_CODE = ITEM_CODE and MCT_RM_CODE > 0"),
-                   readKey(card));
+    // The card's item comes with its lines, its columns under the alias I.
+    const RowShape<ItemRow>& items = Item_Row_Shape();
+    auto q =
+        keyed(QStringLiteral("select M.*, R.*, B.*, %1 from XQ_TEMP_MIX_COMP M, XQ_RAW_MAT R, "
+                             "XQ_BATCH_BOOKS B, %2 I where MCT_BOOK_NO = BBK_NO and MCT_RM_CODE = RM_CODE"
+                             " and MCT_ITEM_CODE = I.ITEM_CODE and MCT_RM_CODE > 0")
+                  .arg(items.columnList(QStringLiteral("I")), items.table()),
+              readKey(card));
     q->Open();
     if (!q->Eof()) {
+        const ItemRow item = RowBuilder<ItemRow>(items, *q, QStringLiteral("I")).build();
         Take_Grade_Type(card, int(q->FieldByName(QStringLiteral("BBK_GRADE_TYPE")).AsInteger()));
-        card.takeItemUnit(int(q->FieldByName(QStringLiteral("ITM_UNIT_CODE")).AsInteger()));
-        card.item_desc = q->FieldByName(QStringLiteral("DESCRIPTION")).AsString();
+        card.takeItemUnit(item.unitCode);
+        card.item_desc = item.description;
         card.Count_Of_Grades = Get_Count_Of_Grades(card);
     }
     card.clearLines();

@@ -714,12 +714,6 @@ QString textField(TQZRZQQuery& q, const char* name) {
     return q.FieldByName(QLatin1String(name)).AsString();
 }
 
-std::unique_ptr<TQZRZQQuery> openRequest(int dispatcher, int number) {
-    return Open_Sql(QStringLiteral("select * from %1 where SDT_DISPATCHER = :D and SDT_DATE = :N")
-                        .arg(Load_Request_Row_Shape().table()),
-                    {{"D", dispatcher}, {"N", number}});
-}
-
 } // namespace
 
 // --- the silo lines, as the logic alone keeps them
@@ -743,36 +737,31 @@ void BatchUnit::clear_error_status() {
 // --- database interface
 
 QString BatchUnit::Kelvane_Interface() {
-    auto q = Open_Sql(QStringLiteral("select * from %1 where SDT_REQ_PLANT = :P and SDT_PROD_UNIT = :U "
-                                     "order by SDT_DISPATCHER, SDT_DATE")
-                          .arg(Load_Request_Row_Shape().table()),
-                      {{"P", Bu_Plant}, {"U", Bu_Num}});
-    if (q->IsEmpty())
+    const std::vector<LoadRequestRow> requests = Read_Unit_Load_Requests(Bu_Plant, Bu_Num);
+    if (requests.empty())
         return {};
-    if (q->RecordCount() > 1)
-        Write_Log(QStringLiteral("Kelvane_Interface WARNING: ") + QString::number(q->RecordCount()), kZolt);
-    q->First();
-    Shd_Temp_Disp = intField(*q, "SDT_DISPATCHER");
-    Shd_Temp_No = intField(*q, "SDT_DATE");
-    Bu_Shd_number = intField(*q, "SDT_SHD_NUM");
-    bu_shd_plant = intField(*q, "SDT_SHD_PLANT");
-    const int status = intField(*q, "SDT_STATUS");
+    if (requests.size() > 1)
+        Write_Log(QStringLiteral("Kelvane_Interface WARNING: ") + QString::number(requests.size()), kZolt);
+    std::optional<LoadRequestRow> row = requests.front();
+    Shd_Temp_Disp = row->dispatcher;
+    Shd_Temp_No = row->number;
+    Bu_Shd_number = row->docketNumber;
+    bu_shd_plant = row->docketPlant;
+    const int status = row->status;
     // A request without a docket number still needs its docket, whatever its flag says: the office
     // saves a normal request with 'T' and no number. Built means flagged 'T' with a number.
-    const auto docketNumbered = [&q] { return intField(*q, "SDT_SHD_NUM") != 0; };
-    const auto docketBuilt = [&q, &docketNumbered] {
-        return docketNumbered() && textField(*q, "SDT_SHD_CREATED").toUpper() == QLatin1String("T");
-    };
+    const auto docketNumbered = [&row] { return row->docketNumber != 0; };
+    const auto docketBuilt = [&row, &docketNumbered] { return docketNumbered() && row->docketCreated; };
     const QString request = QString::number(Shd_Temp_No);
 
     if (status == 1) {
-        Kelvane_Start(*q);
+        Kelvane_Start(*row);
         return QStringLiteral("Start Kelvane Production on Req#") + request;
     }
     if (status == 100) {
         if (docketNumbered())
             return {};
-        Kelvane_Prepare_shd_temp(*q);
+        Kelvane_Prepare_shd_temp(*row);
         return QStringLiteral("Received Discharge From Kelvane, Req# ") + request +
                QStringLiteral(" -> Ticket# ") + QString::number(Bu_Shd_number);
     }
@@ -781,16 +770,16 @@ QString BatchUnit::Kelvane_Interface() {
 
     // Ended by the controller with its error flag: produced, the docket still to be built. Once the
     // docket is built the row is not marked unbuilt again, or the docket step would build it twice.
-    if (intField(*q, "SDT_ERR_CODE") == 1 && !docketBuilt()) {
+    if (row->errCode == 1 && !docketBuilt()) {
         Mark_Request_Produced(Shd_Temp_Disp, Shd_Temp_No, kProduced, Now(), -(Bu_Num * 10000 + Bu_terminal),
                               -Bu_Num, true);
-        q = openRequest(Shd_Temp_Disp, Shd_Temp_No);
-        if (q->IsEmpty())
+        row = Read_Load_Request(Shd_Temp_Disp, Shd_Temp_No);
+        if (!row)
             return {};
     }
     if (!docketNumbered()) {
         // The docket step builds the docket later in this cycle; the end follows in the next.
-        Kelvane_Prepare_shd_temp(*q);
+        Kelvane_Prepare_shd_temp(*row);
         return QStringLiteral("Build Ticket from Req# ") + request + QStringLiteral(" -> Ticket# ") +
                QString::number(Bu_Shd_number);
     }
@@ -897,13 +886,13 @@ void BatchUnit::Apply_Silo_Adjustments() {
     }
 }
 
-void BatchUnit::Kelvane_Start(TQZRZQQuery& r) {
+void BatchUnit::Kelvane_Start(const LoadRequestRow& r) {
     Show_Shd_Num(QStringLiteral("T-") + QString::number(Shd_Temp_No));
     if (!Ticket)
         Ticket = std::make_unique<BatchCard>();
     Ticket->clearLines();
-    double trim = realField(r, "SDT_TRIM_WATER");
-    const double ratio = realField(r, "SDT_PROD_TRIM_WATER_RATIO");
+    double trim = r.trimWater;
+    const double ratio = r.prodTrimWaterRatio;
     if (ratio > 0)
         trim = ratio * trim;
     BatchCard& card = *Ticket;
@@ -911,27 +900,27 @@ void BatchUnit::Kelvane_Start(TQZRZQQuery& r) {
     card.Calc_datetime = now;
     card.Cust_code = 0;
     card.Job_site_code = 0;
-    card.Item_Code = textField(r, "SDT_ITEM_PROD");
+    card.Item_Code = r.itemProd;
     card.Mix_Plant = ini::concrete::mixPlant();
     card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
 
-    card.Prod_qnt = realField(r, "SDT_QNT_PROD");
+    card.Prod_qnt = r.qntProd;
     card.Trim_water_per_unit = trim;
-    card.Date_time = intField(r, "SDT_DATE");
-    card.Plant_no = intField(r, "SDT_DISPATCHER");
-    card.Order_plant = intField(r, "SDT_ORDER_PLANT");
-    card.Order_num = intField(r, "SDT_ORDER_NO");
-    card.Batch_book = intField(r, "SDT_BATCH_BOOK");
+    card.Date_time = r.number;
+    card.Plant_no = r.dispatcher;
+    card.Order_plant = r.orderPlant;
+    card.Order_num = r.orderNumber;
+    card.Batch_book = r.batchBook;
+    card.Returned_Shd_Qnt = r.retQnt;
+    card.Returned_From_shd_No = r.retDocketNumber;
+    card.Returned_From_shd_Plant = r.retDocketPlant;
     DateTime bookDate;
     if (card.Batch_book <= 0) {
         bookDate = now;
         card.Batch_book = Get_Plant_Batch_Book(Bu_Plant, bookDate);
     }
-    card.Returned_Shd_Qnt = realField(r, "SDT_RET_QNT");
-    card.Returned_From_shd_No = intField(r, "SDT_RET_SHD_NO");
-    card.Returned_From_shd_Plant = intField(r, "SDT_RET_SHD_PLANT");
-    const int customer = intField(r, "SDT_CUST_CODE");
-    const int site = intField(r, "SDT_SITE");
+    const int customer = r.customer;
+    const int site = r.site;
 
     bool negativeCode = false;
     int status = 0;
@@ -990,12 +979,11 @@ int BatchUnit::takeDocketNumber(const QString& who, int customer, const QString&
     return number;
 }
 
-void BatchUnit::Kelvane_Prepare_shd_temp(TQZRZQQuery& r) {
+void BatchUnit::Kelvane_Prepare_shd_temp(const LoadRequestRow& r) {
     {
         DbTransaction tx;
         const int number =
-            takeDocketNumber(QStringLiteral("Kelvane_Prepare_shd_temp"), intField(r, "SDT_CUST_CODE"),
-                             textField(r, "SDT_ITEM"), bu_shd_plant);
+            takeDocketNumber(QStringLiteral("Kelvane_Prepare_shd_temp"), r.customer, r.item, bu_shd_plant);
         // A second server on the database may have numbered the request since it was read: the number
         // drawn goes back with the transaction and the request keeps the one it has.
         if (Set_Request_Docket(Shd_Temp_Disp, Shd_Temp_No, bu_shd_plant, number) == 0) {
@@ -1253,14 +1241,14 @@ void BatchUnit::Return_to_wait() {
 }
 
 void BatchUnit::Prepare_SHD_TEMP(int& shd_plant, int& shd_number, int New_sdt_status_prm) {
-    auto r = openRequest(Shd_Temp_Disp, Shd_Temp_No);
-    if (r->IsEmpty()) {
+    const std::optional<LoadRequestRow> r = Read_Load_Request(Shd_Temp_Disp, Shd_Temp_No);
+    if (!r) {
         shd_plant = 0;
         shd_number = 0;
         return;
     }
-    shd_number = intField(*r, "SDT_SHD_NUM");
-    shd_plant = intField(*r, "SDT_SHD_PLANT");
+    shd_number = r->docketNumber;
+    shd_plant = r->docketPlant;
     if (shd_number != 0) {
         // Numbered before the load ended (at a reported discharge): what the end of production stored
         // under the request goes onto that docket, which the docket step may have built already.
@@ -1271,8 +1259,7 @@ void BatchUnit::Prepare_SHD_TEMP(int& shd_plant, int& shd_number, int New_sdt_st
         return;
     }
     DbTransaction tx;
-    shd_number = takeDocketNumber(QStringLiteral("Prepare_SHD_TEMP"), intField(*r, "SDT_CUST_CODE"),
-                                  textField(*r, "SDT_ITEM"), shd_plant);
+    shd_number = takeDocketNumber(QStringLiteral("Prepare_SHD_TEMP"), r->customer, r->item, shd_plant);
     RequestDocketNumber v;
     v.docketPlant = shd_plant;
     v.docketNumber = shd_number;

@@ -30,6 +30,7 @@ class TUL_Msg;
 class TYzoUdp;
 class TZQ_UDP_Comm_obj;
 struct IpMsgField;
+struct LoadRequestRow;
 struct TruckChoice;
 
 inline constexpr int kMaxChannels = 10;
@@ -361,9 +362,9 @@ public:
     // The adjustment books of the unit's silos whose raw material the card batches.
     void Apply_Silo_Adjustments();
     // Prepares a released request: batch card, additions, silo split; status 99, or 0 with the error.
-    void Kelvane_Start(TQZRZQQuery& request);
+    void Kelvane_Start(const LoadRequestRow& request);
     // Takes the docket number of a request whose discharge or end was reported.
-    void Kelvane_Prepare_shd_temp(TQZRZQQuery& request);
+    void Kelvane_Prepare_shd_temp(const LoadRequestRow& request);
     void Kelvane_Save_Returned_Qnt();
     // Stores the quantities, deletes the request and ends the docket.
     void Kelvane_End_prod();

@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/trucks.h"
 #include "core/records/counters.h"
+#include "core/records/item_rows.h"
 #include "core/records/order_rows.h"
 #include "core/records/production_rows.h"
 #include "core/runtime/app_context.h"
@@ -38,16 +39,6 @@ QString word(const char* text) {
     return Translate_Word(QLatin1String(text));
 }
 
-int intField(TQZRZQQuery& q, const char* name) {
-    return int(q.FieldByName(QLatin1String(name)).AsInteger());
-}
-double realField(TQZRZQQuery& q, const char* name) {
-    return q.FieldByName(QLatin1String(name)).AsFloat();
-}
-QString textField(TQZRZQQuery& q, const char* name) {
-    return q.FieldByName(QLatin1String(name)).AsString();
-}
-
 // The start of the plant's book period now in force; a null date when the plant has none.
 DateTime bookPeriodStart(int plant) {
     auto q = Open_Sql(QStringLiteral("select PLB_PERIOD_START from XQ_PLANT_BOOKS where PLB_PLANT = :P "
@@ -58,25 +49,24 @@ DateTime bookPeriodStart(int plant) {
 }
 
 // The card's header from the request row.
-void takeRequest(BatchUnit& u, TQZRZQQuery& r) {
+void takeRequest(BatchUnit& u, const LoadRequestRow& r) {
     BatchCard& card = *u.Ticket;
-    u.Shd_expected_total_trip_time =
-        realField(r, "SDT_SCHDLD_RETURN") - realField(r, "SDT_SCHDLD_LEAVE_PLANT");
-    double trim = realField(r, "SDT_TRIM_WATER");
-    const double ratio = realField(r, "SDT_PROD_TRIM_WATER_RATIO");
+    u.Shd_expected_total_trip_time = r.schdReturn.days() - r.schdLeavePlant.days();
+    double trim = r.trimWater;
+    const double ratio = r.prodTrimWaterRatio;
     if (ratio > 0)
         trim *= ratio;
     card.Calc_datetime = Now();
     card.Cust_code = 0;
     card.Job_site_code = 0;
-    card.Item_Code = textField(r, "SDT_ITEM_PROD");
+    card.Item_Code = r.itemProd;
     card.Trim_water_per_unit = trim;
     card.Mix_Plant = ini::concrete::mixPlant();
     card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
 
-    card.ITM_WEIGH_ON_EXIT = Check_Itm_Weigh_On_Exit(textField(r, "SDT_ITEM"));
-    card.Truck_No = textField(r, "SDT_TRUCK_NO");
-    card.Transporter = intField(r, "SDT_TRANSPORTER");
+    card.ITM_WEIGH_ON_EXIT = Check_Itm_Weigh_On_Exit(r.item);
+    card.Truck_No = r.truckNo;
+    card.Transporter = r.transporter;
     card.Truck_id = 0;
     if (!card.Truck_No.isEmpty() && card.Truck_No != QLatin1String("0")) {
         TruckDetails d;
@@ -86,27 +76,20 @@ void takeRequest(BatchUnit& u, TQZRZQQuery& r) {
         card.Driver_id = d.driverCode;
         card.Driver_name = d.driverName;
     }
-    card.Driver_id = intField(r, "SDT_DRIVER_CODE");
-    card.Driver_name = textField(r, "SDT_DRIVER_NAME");
+    card.Driver_id = r.driverCode;
+    card.Driver_name = r.driverName;
 
     double prod = Str_To_Float_Def(Load_Start_Settings().Prod_Qnt_Text, -1);
     if (prod < 0)
-        prod = Round_By(QStringLiteral("R"), realField(r, "SDT_QNT_PROD"), 0.01);
+        prod = Round_By(QStringLiteral("R"), r.qntProd, 0.01);
     card.Prod_qnt = prod;
 
     u.bu_shd_plant = 0;
     u.Bu_Shd_number = 0;
-    card.Date_time = intField(r, "SDT_DATE");
-    card.Plant_no = intField(r, "SDT_DISPATCHER");
-    card.Order_plant = intField(r, "SDT_ORDER_PLANT");
-    card.Order_num = intField(r, "SDT_ORDER_NO");
-    card.Batch_book = intField(r, "SDT_BATCH_BOOK");
-    card.Returned_Shd_Qnt = realField(r, "SDT_RET_QNT");
-    card.Returned_From_shd_No = intField(r, "SDT_RET_SHD_NO");
-    card.Returned_From_shd_Plant = intField(r, "SDT_RET_SHD_PLANT");
+    Take_Request_Load(card, r);
     card.W_order_code = 0;
     card.D_Method_code = 0;
-    u.Shd_Ul_ticket_num = intField(r, "SDT_PHYSICAL_NUM");
+    u.Shd_Ul_ticket_num = r.physicalNum;
 }
 
 // The card of the request, with its additions, split over the unit's silos; false when the load cannot
@@ -116,11 +99,8 @@ bool prepareCard(BatchUnit& u) {
         u.Ticket = std::make_unique<BatchCard>();
     BatchCard& card = *u.Ticket;
     card.clearLines();
-    auto r = Open_Sql(QStringLiteral("select * from %1 where SDT_DISPATCHER = :D and SDT_DATE = :N")
-                          .arg(Load_Request_Row_Shape().table()),
-                      {{"D", u.Shd_Temp_Disp}, {"N", u.Shd_Temp_No}});
-    r->First();
-    if (r->Eof())
+    const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No);
+    if (!r)
         return false;
     takeRequest(u, *r);
     if (card.Prod_qnt > 0) {
@@ -296,8 +276,17 @@ void Write_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
 }
 
 bool Check_Itm_Weigh_On_Exit(const QString& Item_Code) {
-    auto q = Open_Sql(QStringLiteral("select ITM_WEIGH_ON_EXIT from XQ_ITEMS where ITEM_CODE = :I"),
-                      {{"I", Item_Code}});
-    q->First();
-    return !q->Eof() && q->Fields(0).AsString().toUpper() == QLatin1String("T");
+    const std::optional<ItemRow> item = Read_Item_Kept(Item_Code);
+    return item && item->weighOnExit.toUpper() == QLatin1String("T");
+}
+
+void Take_Request_Load(BatchCard& card, const LoadRequestRow& request) {
+    card.Date_time = request.number;
+    card.Plant_no = request.dispatcher;
+    card.Order_plant = request.orderPlant;
+    card.Order_num = request.orderNumber;
+    card.Batch_book = request.batchBook;
+    card.Returned_Shd_Qnt = request.retQnt;
+    card.Returned_From_shd_No = request.retDocketNumber;
+    card.Returned_From_shd_Plant = request.retDocketPlant;
 }

@@ -66,39 +66,38 @@ int requestDocket(const BatchUnit& u) {
 // A request the controller produced on its own, found by its physical ticket number: the unit takes it
 // as its current load. False when not exactly one request without a docket has the number.
 bool adoptRequest(BatchUnit& u, int ticket) {
-    auto q = Open_Sql(QStringLiteral("select * from %1 where SDT_SHD_NUM = 0 and SDT_PHYSICAL_NUM = :T")
-                          .arg(Load_Request_Row_Shape().table()),
-                      {{"T", ticket}});
-    if (q->RecordCount() != 1)
+    const std::vector<LoadRequestRow> found = Read_Undocketed_Requests_With_Physical_Num(ticket);
+    if (found.size() != 1)
         return false;
-    u.Shd_Temp_Disp = intOf(*q, "SDT_DISPATCHER");
-    u.Shd_Temp_No = intOf(*q, "SDT_DATE");
+    const LoadRequestRow& r = found.front();
+    u.Shd_Temp_Disp = r.dispatcher;
+    u.Shd_Temp_No = r.number;
     u.Shd_Ul_ticket_num = ticket;
     BatchCard& card = *u.Ticket;
     card.Cust_code = 0;
     card.Job_site_code = 0;
-    card.Item_Code = textOf(*q, "SDT_ITEM_PROD");
+    card.Item_Code = r.itemProd;
     card.Mix_Plant = ini::concrete::mixPlant();
     card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
 
-    const std::optional<ItemRow> item = Lookup_Item_Code(textOf(*q, "SDT_ITEM"));
+    const std::optional<ItemRow> item = Lookup_Item_Code(r.item);
     card.ITM_WEIGH_ON_EXIT = item && item->weighOnExit.toUpper() == QLatin1String("T");
-    card.Truck_No = textOf(*q, "SDT_TRUCK_NO");
-    card.Transporter = intOf(*q, "SDT_TRANSPORTER");
+    card.Truck_No = r.truckNo;
+    card.Transporter = r.transporter;
     card.Truck_id = 0;
-    card.Driver_id = intOf(*q, "SDT_DRIVER_CODE");
-    card.Driver_name = textOf(*q, "SDT_DRIVER_NAME");
-    card.Prod_qnt = realOf(*q, "SDT_QNT_PROD");
-    card.Date_time = intOf(*q, "SDT_DATE");
-    card.Plant_no = intOf(*q, "SDT_DISPATCHER");
-    card.Order_plant = intOf(*q, "SDT_ORDER_PLANT");
-    card.Order_num = intOf(*q, "SDT_ORDER_NO");
-    card.Batch_book = intOf(*q, "SDT_BATCH_BOOK");
-    card.Returned_Shd_Qnt = realOf(*q, "SDT_RET_QNT");
-    card.Returned_From_shd_No = intOf(*q, "SDT_RET_SHD_NO");
-    card.Returned_From_shd_Plant = intOf(*q, "SDT_RET_SHD_PLANT");
-    u.bu_shd_plant = intOf(*q, "SDT_SHD_PLANT");
-    u.Bu_Shd_number = intOf(*q, "SDT_SHD_NUM");
+    card.Driver_id = r.driverCode;
+    card.Driver_name = r.driverName;
+    card.Prod_qnt = r.qntProd;
+    card.Date_time = r.number;
+    card.Plant_no = r.dispatcher;
+    card.Order_plant = r.orderPlant;
+    card.Order_num = r.orderNumber;
+    card.Batch_book = r.batchBook;
+    card.Returned_Shd_Qnt = r.retQnt;
+    card.Returned_From_shd_No = r.retDocketNumber;
+    card.Returned_From_shd_Plant = r.retDocketPlant;
+    u.bu_shd_plant = r.docketPlant;
+    u.Bu_Shd_number = r.docketNumber;
     card.Load_batch_card(false);
     card.send_to_bu(u.Bu_Plant, u.Bu_Num);
     Mark_Request_Produced(u.Shd_Temp_Disp, u.Shd_Temp_No, card.ITM_WEIGH_ON_EXIT ? kWeighedOnExit : kProduced,

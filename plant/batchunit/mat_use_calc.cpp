@@ -4,6 +4,7 @@
 #include "core/dispatch/batch_books.h"
 #include "core/records/counters.h"
 #include "core/records/order_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
@@ -178,8 +179,9 @@ QString siloTable(int plant, QString& problem) {
                 "S.BUSW_SILO_DESCRIPTION as SiloDescription, S.BUSW_PHS_SILO_NUM as PHS_NUM, "
                 "S.BUSW_PHS_SILO_DESCRIPTION as PhsSiloDescription, S.BUSW_MAX_SILO_WEIGHT as MaxCapacity, "
                 "S.BUSW_SILO_WEIGHT as SiloWeight, S.BUSW_WEIGHT_DATE as SiloWeightDate "
-                "FROM XQ_BU_SILO_WEIGHT AS S LEFT OUTER JOIN XQ_BR_PL AS PL ON PL.B_P_NUM = S.BUSW_PLANT "
-                "WHERE S.BUSW_PLANT = :P ORDER BY PHS_NUM, S.BUSW_BU_NUMBER, S.BUSW_NUM"),
+                "FROM XQ_BU_SILO_WEIGHT AS S LEFT OUTER JOIN %1 AS PL ON PL.B_P_NUM = S.BUSW_PLANT "
+                "WHERE S.BUSW_PLANT = :P ORDER BY PHS_NUM, S.BUSW_BU_NUMBER, S.BUSW_NUM")
+                .arg(Plant_Row_Shape().table()),
             {{"P", plant}});
     } catch (const std::exception& e) {
         problem = QStringLiteral("SiloQry Query failed, Message :") + what(e);

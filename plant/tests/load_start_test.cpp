@@ -238,6 +238,37 @@ TEST_P(LoadStart, TrimWaterByTheRequestsRatio) {
     }
 }
 
+// The card's header comes from the request's own columns, each from its own.
+TEST_P(LoadStart, CardHeaderTakesTheRequestsColumns) {
+    const int req = requestNumberOf(3);
+    storeCard(req);
+    setRequest(req,
+               QStringLiteral("SDT_ORDER_PLANT = 21, SDT_ORDER_NO = 22, SDT_TRANSPORTER = 23, "
+                              "SDT_DRIVER_CODE = 24, SDT_DRIVER_NAME = 'Driver 25', SDT_RET_SHD_PLANT = 26, "
+                              "SDT_RET_SHD_NO = 27, SDT_RET_QNT = 0.5, SDT_SCHDLD_LEAVE_PLANT = 46000.25, "
+                              "SDT_SCHDLD_RETURN = 46000.75"));
+    auto u = unit(3);
+    Start(*u);
+    const BatchCard& card = *u->Ticket;
+    const struct {
+        const char* what;
+        double got, expected;
+    } cases[] = {
+        {"order plant", double(card.Order_plant), 21},
+        {"order", double(card.Order_num), 22},
+        {"transporter", double(card.Transporter), 23},
+        {"driver", double(card.Driver_id), 24},
+        {"returned from plant", double(card.Returned_From_shd_Plant), 26},
+        {"returned from docket", double(card.Returned_From_shd_No), 27},
+        {"returned quantity", card.Returned_Shd_Qnt, 0.5},
+        {"trip time", u->Shd_expected_total_trip_time, 0.5},
+        {"load", double(card.Date_time), double(req)},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(c.got, c.expected) << c.what;
+    EXPECT_EQ(card.Driver_name, QStringLiteral("Driver 25"));
+}
+
 TEST_P(LoadStart, TechnicalAdditionsByTheirQuantityWindow) {
     putExtraWaterAddition(); // book 40: 10 more water per unit
     putPlantBookPeriod();

@@ -4,6 +4,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
+#include "core/records/order_rows.h"
 #include "core/records/production_rows.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
@@ -249,8 +250,8 @@ TEST_P(UnitProduction, SecondServerOnTheSameRequestChangesNothing) {
     const int req = requestNumberOf(5);
     setRequest(req, "SDT_STATUS = 100");
     auto first = unit(5), second = unit(5);
-    auto asRead = Open_Sql("select * from XQ_SHD_TEMP where SDT_DISPATCHER = :D and SDT_DATE = :N",
-                           {{"D", kDispatcher}, {"N", req}});
+    const std::optional<LoadRequestRow> asRead = Read_Load_Request(kDispatcher, req);
+    ASSERT_TRUE(asRead.has_value());
     second->Shd_Temp_Disp = kDispatcher;
     second->Shd_Temp_No = req;
     EXPECT_EQ(first->Kelvane_Interface(),
