@@ -27,6 +27,11 @@
 
 namespace {
 
+// A time of the source as it was stored: a time not set stays unset on the copy.
+QVariant dateOrNull(DateTime at) {
+    return at.isNull() ? QVariant() : QVariant(at.days());
+}
+
 constexpr int kCustomerStatuses = 102;
 
 bool moveIsWhole(double qnt, double total) {
@@ -76,10 +81,10 @@ SqlRow replacementRow(const DocketRow& old, const OrderRow& order, int plant, in
     put("SHD_ITEM_PROD", old.itemProd);
     put("SHD_QNT", qnt);
     put("SHD_QNT_PROD", whole ? old.qntProd : 0.0);
-    put("SHD_REQ_TIME", old.reqTime.days());
-    put("SHD_START_PROD", old.startProd.days());
-    put("SHD_END_PROD", old.endProd.days());
-    put("SHD_LEAVE_PLANT", old.leavePlant.days());
+    put("SHD_REQ_TIME", dateOrNull(old.reqTime));
+    put("SHD_START_PROD", dateOrNull(old.startProd));
+    put("SHD_END_PROD", dateOrNull(old.endProd));
+    put("SHD_LEAVE_PLANT", dateOrNull(old.leavePlant));
     for (const char* col : {"SHD_ARRIVE", "SHD_START_PLACING", "SHD_LEAVE_SITE", "SHD_RET_TO_PLANT"})
         put(col, 0.0);
     put("SHD_ELEMENT", order.element);

@@ -14,6 +14,11 @@
 
 namespace {
 
+// A time of the source as it was stored: a time not set stays unset on the copy.
+QVariant dateOrNull(DateTime at) {
+    return at.isNull() ? QVariant() : QVariant(at.days());
+}
+
 QString flag(bool on) {
     return on ? QStringLiteral("T") : QStringLiteral("F");
 }
@@ -48,13 +53,13 @@ SqlRow counterRow(const DocketRow& src, const CounterShd& c, int number) {
     // A full counter cancels what was produced only when asked; it then carries minus the delivered
     // quantity, not the produced one.
     put("SHD_QNT_PROD", full && !c.productionCancelled ? -qnt : 0.0);
-    put("SHD_REQ_TIME", src.reqTime.days());
-    put("SHD_START_PROD", src.startProd.days());
-    put("SHD_END_PROD", src.endProd.days());
-    put("SHD_ARRIVE", src.arrive.days());
-    put("SHD_START_PLACING", src.startPlacing.days());
-    put("SHD_LEAVE_SITE", src.leaveSite.days());
-    put("SHD_RET_TO_PLANT", src.retToPlant.days());
+    put("SHD_REQ_TIME", dateOrNull(src.reqTime));
+    put("SHD_START_PROD", dateOrNull(src.startProd));
+    put("SHD_END_PROD", dateOrNull(src.endProd));
+    put("SHD_ARRIVE", dateOrNull(src.arrive));
+    put("SHD_START_PLACING", dateOrNull(src.startPlacing));
+    put("SHD_LEAVE_SITE", dateOrNull(src.leaveSite));
+    put("SHD_RET_TO_PLANT", dateOrNull(src.retToPlant));
     put("SHD_TRUCK_NO", src.truckNo);
     put("SHD_DRIVER_CODE", src.driverCode);
     put("SHD_TRANSPORTER", src.transporter);

@@ -159,6 +159,8 @@ TEST_P(ChangeDestTest, PartialMoveSplitsTheLoad) {
     EXPECT_DOUBLE_EQ(docketValue("SHD_QNT", n).toDouble(), 5);
     EXPECT_DOUBLE_EQ(docketValue("SHD_QNT_PROD", n).toDouble(), 0);
     EXPECT_DOUBLE_EQ(docketValue("SHD_ADD_WATER_ON_SITE", n).toDouble(), 10);
+    // A time the old docket never had stays unset on the new one.
+    EXPECT_TRUE(docketValue("SHD_REQ_TIME", n).isNull());
     EXPECT_EQ(docketValue("SHD_ORDER_NO", n).toInt(), kNewOrder);
     EXPECT_EQ(docketValue("SHD_CUST_CODE", n).toInt(), kNewCustomer);
     EXPECT_EQ(docketValue("SHD_CANCEL_REF", n).toInt(), -kDocket);

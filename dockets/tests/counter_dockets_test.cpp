@@ -86,6 +86,17 @@ TEST_P(CounterDocketsTest, FullCounterMirrorsTheDocket) {
     EXPECT_EQ(counter11(), 2);
 }
 
+// A time the source has is copied; one it never had stays unset, not a time at day 0.
+TEST_P(CounterDocketsTest, TimesAreCopiedAsStored) {
+    setDocket(kDocket, "SHD_START_PROD = 46000.25, SHD_ARRIVE = NULL, SHD_LEAVE_SITE = NULL");
+    CounterShd in;
+    in.targetPlant = kPlant;
+    const int n = counterOf(in);
+    EXPECT_DOUBLE_EQ(docketValue("SHD_START_PROD", n).toDouble(), 46000.25);
+    EXPECT_TRUE(docketValue("SHD_ARRIVE", n).isNull());
+    EXPECT_TRUE(docketValue("SHD_LEAVE_SITE", n).isNull());
+}
+
 TEST_P(CounterDocketsTest, MissingSourceWritesNothing) {
     CounterShd in;
     in.targetPlant = kPlant;
