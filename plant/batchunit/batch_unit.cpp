@@ -23,6 +23,7 @@
 #include "core/values/trailer_bool.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
+#include "engines/batch/request_card.h"
 #include "engines/stock/production_use.h"
 #include "engines/stock/usage_stock.h"
 #include "links/controller_link.h"
@@ -906,14 +907,7 @@ void BatchUnit::Kelvane_Start(const LoadRequestRow& r) {
 
     card.Prod_qnt = r.qntProd;
     card.Trim_water_per_unit = trim;
-    card.Date_time = r.number;
-    card.Plant_no = r.dispatcher;
-    card.Order_plant = r.orderPlant;
-    card.Order_num = r.orderNumber;
-    card.Batch_book = r.batchBook;
-    card.Returned_Shd_Qnt = r.retQnt;
-    card.Returned_From_shd_No = r.retDocketNumber;
-    card.Returned_From_shd_Plant = r.retDocketPlant;
+    Take_Request_Load(card, r);
     DateTime bookDate;
     if (card.Batch_book <= 0) {
         bookDate = now;

@@ -16,6 +16,7 @@
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
+#include "engines/batch/request_card.h"
 #include "links/controller_link.h"
 #include "links/ul_client.h"
 #include "links/yzo_udp.h"
@@ -278,15 +279,4 @@ void Write_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
 bool Check_Itm_Weigh_On_Exit(const QString& Item_Code) {
     const std::optional<ItemRow> item = Read_Item_Kept(Item_Code);
     return item && item->weighOnExit.toUpper() == QLatin1String("T");
-}
-
-void Take_Request_Load(BatchCard& card, const LoadRequestRow& request) {
-    card.Date_time = request.number;
-    card.Plant_no = request.dispatcher;
-    card.Order_plant = request.orderPlant;
-    card.Order_num = request.orderNumber;
-    card.Batch_book = request.batchBook;
-    card.Returned_Shd_Qnt = request.retQnt;
-    card.Returned_From_shd_No = request.retDocketNumber;
-    card.Returned_From_shd_Plant = request.retDocketPlant;
 }

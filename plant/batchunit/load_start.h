@@ -43,6 +43,3 @@ void Write_alarm_Msg(BatchUnit& unit, int silo_num_prm, int alarm_code);
 
 // True when the item is weighed on exit; an unknown item is not.
 bool Check_Itm_Weigh_On_Exit(const QString& Item_Code);
-
-// The card's load key, order, batch book and returned concrete, from the request's row.
-void Take_Request_Load(BatchCard& card, const LoadRequestRow& request);

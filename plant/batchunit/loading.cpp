@@ -14,6 +14,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
+#include "engines/batch/request_card.h"
 #include "links/ul_client.h"
 #include "links/yzo_udp.h"
 #include "links/zq_udp_comm.h"
@@ -88,14 +89,7 @@ bool adoptRequest(BatchUnit& u, int ticket) {
     card.Driver_id = r.driverCode;
     card.Driver_name = r.driverName;
     card.Prod_qnt = r.qntProd;
-    card.Date_time = r.number;
-    card.Plant_no = r.dispatcher;
-    card.Order_plant = r.orderPlant;
-    card.Order_num = r.orderNumber;
-    card.Batch_book = r.batchBook;
-    card.Returned_Shd_Qnt = r.retQnt;
-    card.Returned_From_shd_No = r.retDocketNumber;
-    card.Returned_From_shd_Plant = r.retDocketPlant;
+    Take_Request_Load(card, r);
     u.bu_shd_plant = r.docketPlant;
     u.Bu_Shd_number = r.docketNumber;
     card.Load_batch_card(false);
