@@ -12,6 +12,7 @@
 #include "core/dispatch/truck_status.h"
 #include "core/money/customer_debt.h"
 #include "core/records/docket_writes.h"
+#include "core/records/item_rows.h"
 #include "core/records/order_rows.h"
 #include "core/records/production_rows.h"
 #include "core/runtime/app_context.h"
@@ -51,6 +52,11 @@ void pausePoint() {
         Plant().docketPausePoint();
 }
 
+// A time of the request as it was stored: a time not set stays unset on the docket.
+QVariant dateOrNull(DateTime at) {
+    return at.isNull() ? QVariant() : QVariant(at.days());
+}
+
 QString keyText(int plant, int number) {
     return QString::number(plant) + QLatin1Char('/') + QString::number(number);
 }
@@ -64,16 +70,11 @@ struct BuiltDocket {
 
 class RequestDocket {
 public:
-    explicit RequestDocket(TQZRZQQuery& r) : m_r(r) {}
+    explicit RequestDocket(const LoadRequestRow& r) : m_r(r) {}
 
     BuiltDocket build(bool online);
 
 private:
-    TField f(const char* name) const { return m_r.FieldByName(QLatin1String(name)); }
-    int i(const char* name) const { return int(f(name).AsInteger()); }
-    double d(const char* name) const { return f(name).AsFloat(); }
-    DateTime t(const char* name) const { return f(name).AsDateTime(); }
-
     void readItem();
     void quantityAndTare();
     void insertDocket(DateTime now);
@@ -81,7 +82,7 @@ private:
     void followOrder(DateTime now, double suppliedQnt);
     bool keepsOfflineRow() const;
 
-    TQZRZQQuery& m_r;
+    const LoadRequestRow& m_r;
     int m_plant = 0, m_number = 0;
     bool m_weigh = false;
     int m_itemUnit = 0;
@@ -93,30 +94,25 @@ private:
 };
 
 void RequestDocket::readItem() {
-    auto q = Open_Kept_Sql(
-        QStringLiteral("select ITM_WEIGH_ON_ENTRY, ITM_WEIGH_ON_EXIT, ITM_UNIT_CODE from XQ_ITEMS "
-                       "where ITEM_CODE = :I"),
-        {{"I", f("SDT_ITEM").AsStringAscii()}});
-    if (q->IsEmpty())
+    const std::optional<ItemRow> item = Read_Item_Kept(m_r.item);
+    if (!item)
         return;
-    const auto yes = [&q](const char* c) {
-        return q->FieldByName(QLatin1String(c)).AsString().toUpper() == QLatin1String("T");
-    };
-    m_weigh = yes("ITM_WEIGH_ON_ENTRY") || yes("ITM_WEIGH_ON_EXIT");
-    m_itemUnit = int(q->FieldByName(QStringLiteral("ITM_UNIT_CODE")).AsInteger());
+    const auto yes = [](const QString& flag) { return flag.trimmed().toUpper() == QLatin1String("T"); };
+    m_weigh = yes(item->weighOnEntry) || yes(item->weighOnExit);
+    m_itemUnit = item->unitCode;
 }
 
 void RequestDocket::quantityAndTare() {
-    m_tare = i("SDT_TARA_WGT");
+    m_tare = int(qRound64(m_r.tareWeight));
     if (!m_weigh) {
-        m_qnt = d("SDT_QNT");
+        m_qnt = m_r.qnt;
         return;
     }
     if (m_tare == 0) {
         TareData tare;
-        m_tare = Get_Truck_Tare_Data(f("SDT_TRUCK_NO").AsString(), f("SDT_TRAILER_NO").AsString(), tare);
+        m_tare = Get_Truck_Tare_Data(m_r.truckNo, m_r.trailerNo, tare);
     }
-    const double net = d("SDT_TOTAL_WGT") - m_tare;
+    const double net = m_r.totalWeight - m_tare;
     const int scaleUnit = int(ini::concrete::scaleUomCode());
     if (scaleUnit < 0) {
         m_qnt = net / 1000;
@@ -127,63 +123,59 @@ void RequestDocket::quantityAndTare() {
 }
 
 void RequestDocket::insertDocket(DateTime now) {
-    const auto v = [this](const char* c) { return f(c).Value(); };
-    const int external = i("SDT_EXTERNAL_SUPP");
+    const int external = m_r.externalSupp;
     int status = 0;
-    if (i("SDT_TRANSPORTER") <= 0 || i("SDT_TRUCK_ID") <= 0)
+    if (m_r.transporter <= 0 || m_r.truckId <= 0)
         status = 9;
-    else if (i("SDT_STATUS") == kProducedStatus || external > 0)
+    else if (m_r.status == kProducedStatus || external > 0)
         status = 1;
-    const auto flag = [this](const char* c) {
-        return f(c).AsString() == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("F");
-    };
-    const bool fixedPrice = flag("SDT_FIXED_PRICE") == QLatin1String("T");
-    const bool fixedTrans = flag("SDT_FIXED_TRANS_PRICE") == QLatin1String("T");
-    const bool hasOrder = i("SDT_ORDER_NO") > 0;
+    const auto flag = [](bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); };
+    const bool fixedPrice = m_r.fixedPrice;
+    const bool fixedTrans = m_r.fixedTransPrice;
+    const bool hasOrder = m_r.orderNumber > 0;
     const double zero = 0;
     // The columns in the order the docket table's documentation lists them.
     const SqlRow row = {
         {"SHD_PLANT", m_plant},
         {"SHD_NUMBER", m_number},
-        {"SHD_DATE", (external != 0 ? t("SDT_REQ_DATE") : now).days()},
-        {"SHD_PHIS_PLANT", v("SDT_REQ_PLANT")},
-        {"SHD_PHYSICAL_NUM", v("SDT_PHYSICAL_NUM")},
-        {"SHD_WALKIN_CUST_BR", v("SDT_WALKIN_CUST_BR")},
-        {"SHD_CUST_CODE", v("SDT_CUST_CODE")},
-        {"SHD_CONTRACT", v("SDT_CONTRACT")},
-        {"SHD_SITE", v("SDT_SITE")},
-        {"SHD_DEST_NUM", v("SDT_DEST_NUM")},
-        {"SHD_ORDER_PLANT", v("SDT_ORDER_PLANT")},
-        {"SHD_ORDER_NO", v("SDT_ORDER_NO")},
-        {"SHD_ORDER_SUPP_QNT", d("SDT_ORDER_SUPP_QNT")},
-        {"SHD_ITEM", f("SDT_ITEM").AsStringAscii()},
-        {"SHD_ITEM_PROD", f("SDT_ITEM_PROD").AsStringAscii()},
+        {"SHD_DATE", (external != 0 ? m_r.reqDate : now).days()},
+        {"SHD_PHIS_PLANT", m_r.reqPlant},
+        {"SHD_PHYSICAL_NUM", m_r.physicalNum},
+        {"SHD_WALKIN_CUST_BR", m_r.walkinBranch},
+        {"SHD_CUST_CODE", m_r.customer},
+        {"SHD_CONTRACT", m_r.contract},
+        {"SHD_SITE", m_r.site},
+        {"SHD_DEST_NUM", m_r.destination},
+        {"SHD_ORDER_PLANT", m_r.orderPlant},
+        {"SHD_ORDER_NO", m_r.orderNumber},
+        {"SHD_ORDER_SUPP_QNT", m_r.orderSuppQnt},
+        {"SHD_ITEM", m_r.item},
+        {"SHD_ITEM_PROD", m_r.itemProd},
         {"SHD_QNT", Round_By(QStringLiteral("R"), m_qnt, 0.01)},
-        {"SHD_QNT_PROD", v("SDT_QNT_PROD")},
-        {"SHD_TRIM_WATER", v("SDT_TRIM_WATER")},
-        {"SHD_PROD_TRIM_WATER",
-         d("SDT_PROD_TRIM_WATER_RATIO") * (d("SDT_ADD_WATER_ON_SITE") + d("SDT_TRIM_WATER"))},
+        {"SHD_QNT_PROD", m_r.qntProd},
+        {"SHD_TRIM_WATER", m_r.trimWater},
+        {"SHD_PROD_TRIM_WATER", m_r.prodTrimWaterRatio * (m_r.addWaterOnSite + m_r.trimWater)},
         {"SHD_WATER_ADDED_ON_SITE", 0},
-        {"SHD_EXTRA_FACTOR", i("SDT_EXTRA_FACTOR")},
-        {"SHD_REQ_TIME", v("SDT_REQ_DATE")},
-        {"SHD_START_PROD", v("SDT_START_PROD")},
-        {"SHD_END_PROD", v("SDT_END_PROD")},
+        {"SHD_EXTRA_FACTOR", m_r.extraFactor},
+        {"SHD_REQ_TIME", dateOrNull(m_r.reqDate)},
+        {"SHD_START_PROD", dateOrNull(m_r.startProd)},
+        {"SHD_END_PROD", dateOrNull(m_r.endProd)},
         {"SHD_ARRIVE", zero},
         {"SHD_START_PLACING", zero},
         {"SHD_LEAVE_SITE", zero},
         {"SHD_RET_TO_PLANT", zero},
-        {"SHD_RET_PLANT_NUM", v("SDT_RET_PLANT_NUM")},
-        {"SHD_TRUCK_NO", f("SDT_TRUCK_NO").AsStringAscii()},
-        {"SHD_TRAILER_NO", f("SDT_TRAILER_NO").AsStringAscii()},
-        {"SHD_DRIVER_CODE", v("SDT_DRIVER_CODE")},
-        {"SHD_TRANSPORTER", v("SDT_TRANSPORTER")},
-        {"SHD_TRANSPORT", f("SDT_TRANSPORT").AsStringAscii()},
+        {"SHD_RET_PLANT_NUM", m_r.returnPlant},
+        {"SHD_TRUCK_NO", m_r.truckNo},
+        {"SHD_TRAILER_NO", m_r.trailerNo},
+        {"SHD_DRIVER_CODE", m_r.driverCode},
+        {"SHD_TRANSPORTER", m_r.transporter},
+        {"SHD_TRANSPORT", m_r.transportFlag},
         {"SHD_TARA_WGT", m_tare},
-        {"SHD_TOTAL_WGT", v("SDT_TOTAL_WGT")},
-        {"SHD_DISPATCHER", v("SDT_DISPATCHER")},
-        {"SHD_DISP_EMP_CODE", v("SDT_DISP_EMP_CODE")},
-        {"SHD_BATCHER", v("SDT_BATCHER")},
-        {"SHD_PROD_UNIT", v("SDT_PROD_UNIT")},
+        {"SHD_TOTAL_WGT", m_r.totalWeight},
+        {"SHD_DISPATCHER", m_r.dispatcher},
+        {"SHD_DISP_EMP_CODE", m_r.dispEmpCode},
+        {"SHD_BATCHER", m_r.batcher},
+        {"SHD_PROD_UNIT", m_r.prodUnit},
         {"SHD_STATUS", status},
         {"SHD_INVOICE_BRANCH", 0},
         {"SHD_INVOICE_NO", 0},
@@ -193,20 +185,20 @@ void RequestDocket::insertDocket(DateTime now) {
         {"SHD_TRAN_DIST", 0},
         {"SHD_CUST_WAIT_TIME", 0},
         {"SHD_TRAN_WAIT_TIME", 0},
-        {"SHD_BATCH_BOOK", std::abs(i("SDT_BATCH_BOOK"))},
+        {"SHD_BATCH_BOOK", std::abs(m_r.batchBook)},
         {"SHD_EXTERNAL_SUPP", external},
-        {"SHD_RET_SHD_PLANT", v("SDT_RET_SHD_PLANT")},
-        {"SHD_RET_SHD_NO", v("SDT_RET_SHD_NO")},
-        {"SHD_RET_QNT", v("SDT_RET_QNT")},
-        {"SHD_ADD_WATER_ON_SITE", v("SDT_ADD_WATER_ON_SITE")},
+        {"SHD_RET_SHD_PLANT", m_r.retDocketPlant},
+        {"SHD_RET_SHD_NO", m_r.retDocketNumber},
+        {"SHD_RET_QNT", m_r.retQnt},
+        {"SHD_ADD_WATER_ON_SITE", m_r.addWaterOnSite},
         {"SHD_CHANGED_DEST", QStringLiteral("F")},
         {"SHD_CANCEL_REF", 0},
-        {"SHD_FIXED_PRICE", flag("SDT_FIXED_PRICE")},
-        {"SHD_FIXED_TRANS_PRICE", flag("SDT_FIXED_TRANS_PRICE")},
+        {"SHD_FIXED_PRICE", flag(fixedPrice)},
+        {"SHD_FIXED_TRANS_PRICE", flag(fixedTrans)},
         // A fixed price travels in the water columns of the request.
-        {"SHD_ITEM_PRICE", fixedPrice ? qint64(std::trunc(d("SDT_TRIM_WATER") * m_qnt * 100)) : qint64(0)},
+        {"SHD_ITEM_PRICE", fixedPrice ? qint64(std::trunc(m_r.trimWater * m_qnt * 100)) : qint64(0)},
         {"SHD_EXTRA_PRICE", 0},
-        {"SHD_TRANS_PRICE", fixedTrans ? qint64(std::trunc(d("SDT_ADD_WATER_ON_SITE") * 100)) : qint64(0)},
+        {"SHD_TRANS_PRICE", fixedTrans ? qint64(std::trunc(m_r.addWaterOnSite * 100)) : qint64(0)},
         {"SHD_WAIT_PRICE", 0},
         {"SHD_ADDITIONALS_PRICE", 0},
         {"SHD_FIXED_TRANS_COST", QStringLiteral("F")},
@@ -214,41 +206,41 @@ void RequestDocket::insertDocket(DateTime now) {
         {"SHD_TRANS_COST", 0},
         {"SHD_WAIT_COST", 0},
         {"SHD_ADDITIONALS_COST", 0},
-        {"SHD_ELEMENT", v("SDT_ELEMENT")},
+        {"SHD_ELEMENT", m_r.element},
         {"SHD_LOAD_NUM", hasOrder ? m_orderLoads + 1 : 1},
         {"SHD_TOTAL_QTY_SUPP", hasOrder ? m_orderSupplied + m_qnt : m_qnt},
-        {"SHD_SCHDLD_LEAVE_PLANT", v("SDT_SCHDLD_LEAVE_PLANT")},
-        {"SHD_SCHDLD_ON_SITE", v("SDT_SCHDLD_ON_SITE")},
-        {"SHD_SCHDLD_START_POUR", v("SDT_SCHDLD_START_POUR")},
-        {"SHD_SCHDLD_END_POUR", v("SDT_SCHDLD_END_POUR")},
-        {"SHD_SCHDLD_LEAVE_SITE", v("SDT_SCHDLD_LEAVE_SITE")},
-        {"SHD_SCHDLD_RETURN", v("SDT_SCHDLD_RETURN")},
+        {"SHD_SCHDLD_LEAVE_PLANT", dateOrNull(m_r.schdLeavePlant)},
+        {"SHD_SCHDLD_ON_SITE", dateOrNull(m_r.schdOnSite)},
+        {"SHD_SCHDLD_START_POUR", dateOrNull(m_r.schdStartPour)},
+        {"SHD_SCHDLD_END_POUR", dateOrNull(m_r.schdEndPour)},
+        {"SHD_SCHDLD_LEAVE_SITE", dateOrNull(m_r.schdLeaveSite)},
+        {"SHD_SCHDLD_RETURN", dateOrNull(m_r.schdReturn)},
         {"SHD_EXPCTD_RETURN", now.days() + m_tripSeconds / 86400.0},
         {"SHD_PAID", QStringLiteral("N")},
         {"SHD_AMOUNT_PAID", 0},
-        {"SHD_FICTIVE", v("SDT_FICTIVE")},
+        {"SHD_FICTIVE", m_r.fictive},
     };
     Insert_Ship_Docket(row);
     if (status == 9)
         Log_Err(appContext().title + QStringLiteral(": SHIP DOCK ") + QString::number(m_number) +
-                    QStringLiteral(" CLOSED: TRANSPORTER=") + QString::number(i("SDT_TRANSPORTER")) +
-                    QStringLiteral(", TRUCK=") + QString::number(i("SDT_TRUCK_ID")),
+                    QStringLiteral(" CLOSED: TRANSPORTER=") + QString::number(m_r.transporter) +
+                    QStringLiteral(", TRUCK=") + QString::number(m_r.truckId),
                 kClosedAtOnceCode);
 }
 
 void RequestDocket::startTrip(DateTime now, BuiltDocket& out) {
-    const int truck = i("SDT_TRUCK_ID");
+    const int truck = m_r.truckId;
     TruckTripStart trip;
     trip.truckId = truck;
     trip.docketPlant = m_plant;
     trip.docketNumber = m_number;
-    trip.qnt = d("SDT_QNT_PROD");
-    trip.orderPlant = i("SDT_ORDER_PLANT");
-    trip.orderNumber = i("SDT_ORDER_NO");
+    trip.qnt = m_r.qntProd;
+    trip.orderPlant = m_r.orderPlant;
+    trip.orderNumber = m_r.orderNumber;
     trip.status = Dispatch_Settings().truckStatusOnNewTicket;
-    trip.returnPlant = i("SDT_RET_PLANT_NUM");
+    trip.returnPlant = m_r.returnPlant;
     trip.lastReturn = DateTime(now.days() + m_tripSeconds / 86400.0);
-    trip.nextStatusTime = t("SDT_SCHDLD_LEAVE_PLANT");
+    trip.nextStatusTime = m_r.schdLeavePlant;
     Start_Truck_Trip(trip);
     if (Plant().settings.Truck_Tracking_Mode == 2 && Work_Plan_Gps_Code(truck) > 0)
         out.announceTrip = true; // after the commit: nothing leaves the process inside it
@@ -257,7 +249,7 @@ void RequestDocket::startTrip(DateTime now, BuiltDocket& out) {
 }
 
 void RequestDocket::followOrder(DateTime now, double suppliedQnt) {
-    const int orderPlant = i("SDT_ORDER_PLANT"), orderNo = i("SDT_ORDER_NO");
+    const int orderPlant = m_r.orderPlant, orderNo = m_r.orderNumber;
     const std::optional<OrderRow> o = Read_Order(orderPlant, orderNo);
     if (!o)
         return;
@@ -273,26 +265,24 @@ void RequestDocket::followOrder(DateTime now, double suppliedQnt) {
     if (truckSize == 0)
         truckSize = 9;
     const int spacing = o->maxLoadSize != 0 ? o->freq : int(double(o->freq) * suppliedQnt / truckSize);
-    const bool external = i("SDT_EXTERNAL_SUPP") >= 1;
-    const int truck = external ? 0 : i("SDT_TRUCK_ID");
+    const bool external = m_r.externalSupp >= 1;
+    const int truck = external ? 0 : m_r.truckId;
     int mode = FromArrival;
-    DateTime base = t("SDT_SCHDLD_ON_SITE");
+    DateTime base = m_r.schdOnSite;
     if (!external) {
-        const int reqPlant = i("SDT_REQ_PLANT");
-        const DateTime ready(now.days() +
-                             (Get_Load_Time(truck, reqPlant, i("SDT_PROD_UNIT"), d("SDT_QNT_PROD")) +
-                              Get_Clean_Time(truck, reqPlant)) /
-                                 86400.0);
-        if (ready.days() > t("SDT_SCHDLD_LEAVE_PLANT").days()) {
+        const int reqPlant = m_r.reqPlant;
+        const DateTime ready(now.days() + (Get_Load_Time(truck, reqPlant, m_r.prodUnit, m_r.qntProd) +
+                                           Get_Clean_Time(truck, reqPlant)) /
+                                              86400.0);
+        if (ready.days() > m_r.schdLeavePlant.days()) {
             mode = FromBatched;
             base = now;
         }
     }
     NextLoad next;
-    Take_Next_Scheduled_Load(
-        orderPlant, orderNo, o->reqPlant, i("SDT_REQ_PLANT"),
-        TripKey{i("SDT_WALKIN_CUST_BR"), i("SDT_CUST_CODE"), i("SDT_SITE"), i("SDT_DEST_NUM")}, truck,
-        d("SDT_QNT_PROD"), spacing, mode, base, next);
+    Take_Next_Scheduled_Load(orderPlant, orderNo, o->reqPlant, m_r.reqPlant,
+                             TripKey{m_r.walkinBranch, m_r.customer, m_r.site, m_r.destination}, truck,
+                             m_r.qntProd, spacing, mode, base, next);
     NextLoadTimes times;
     times.requestDate = next.arrival;
     times.nextSupply = next.start;
@@ -306,37 +296,36 @@ bool RequestDocket::keepsOfflineRow() const {
     // A load whose production has not ended yet (numbered when the discharge was reported, or when a
     // unit's start marked a waiting request) still has its end of production to store the weighed
     // quantities on the docket through this row, whatever the unit's link.
-    if (i("SDT_STATUS") < kProductionEnd)
+    if (m_r.status < kProductionEnd)
         return true;
     // A database-linked unit still has to run its end report on the built docket; it deletes the row.
     auto q =
         Open_Sql(QStringLiteral("select BTU_PRODUCTION_TYPE from XQ_BATCH_UNITS where BTU_PLANT = :P and "
                                 "BTU_NUMBER = :U"),
-                 {{"P", i("SDT_REQ_PLANT")}, {"U", i("SDT_PROD_UNIT")}});
+                 {{"P", m_r.reqPlant}, {"U", m_r.prodUnit}});
     return !q->IsEmpty() &&
            q->FieldByName(QStringLiteral("BTU_PRODUCTION_TYPE")).AsInteger() == kKelvaneLinkType;
 }
 
 BuiltDocket RequestDocket::build(bool online) {
     const DateTime now = Now();
-    const int dispatcher = i("SDT_DISPATCHER"), request = i("SDT_DATE");
-    m_plant = i("SDT_SHD_PLANT");
-    m_number = i("SDT_SHD_NUM");
+    const int dispatcher = m_r.dispatcher, request = m_r.number;
+    m_plant = m_r.docketPlant;
+    m_number = m_r.docketNumber;
     const QString key = keyText(m_plant, m_number);
     BuiltDocket out;
     out.plant = m_plant;
     out.number = m_number;
 
     readItem();
-    const bool hasOrder = i("SDT_ORDER_NO") > 0;
+    const bool hasOrder = m_r.orderNumber > 0;
     if (hasOrder)
-        Read_Order_Supply(i("SDT_ORDER_PLANT"), i("SDT_ORDER_NO"), m_orderLoads, m_orderSupplied);
-    if (i("SDT_TRUCK_ID") >= 1 && i("SDT_ORDER_NO") >= 1) {
+        Read_Order_Supply(m_r.orderPlant, m_r.orderNumber, m_orderLoads, m_orderSupplied);
+    if (m_r.truckId >= 1 && m_r.orderNumber >= 1) {
         TruckSchedule schedule;
-        m_tripSeconds =
-            Calc_Truck_Schedule(i("SDT_TRUCK_ID"), i("SDT_REQ_PLANT"), 0, i("SDT_ORDER_PLANT"),
-                                i("SDT_ORDER_NO"), i("SDT_CUST_CODE"), i("SDT_WALKIN_CUST_BR"), i("SDT_SITE"),
-                                i("SDT_DEST_NUM"), d("SDT_QNT_PROD"), now, false, schedule);
+        m_tripSeconds = Calc_Truck_Schedule(m_r.truckId, m_r.reqPlant, 0, m_r.orderPlant, m_r.orderNumber,
+                                            m_r.customer, m_r.walkinBranch, m_r.site, m_r.destination,
+                                            m_r.qntProd, now, false, schedule);
     }
     Log_Zolt(QStringLiteral("SHD CREATED: ") + key, 0);
     quantityAndTare();
@@ -349,11 +338,11 @@ BuiltDocket RequestDocket::build(bool online) {
         Rekey_Docket_Use(-dispatcher, -request, m_plant, m_number);
     });
     pausePoint();
-    const QString driverName = f("SDT_DRIVER_NAME").AsString();
-    if (i("SDT_DRIVER_CODE") == 0 && !driverName.isEmpty())
+    const QString driverName = m_r.driverName;
+    if (m_r.driverCode == 0 && !driverName.isEmpty())
         Run_Tolerated([&] { Insert_Docket_Driver(m_plant, m_number, driverName); });
     pausePoint();
-    if (i("SDT_TRANSPORTER") > 0 && i("SDT_TRUCK_ID") > 0)
+    if (m_r.transporter > 0 && m_r.truckId > 0)
         startTrip(now, out);
     pausePoint();
 
@@ -361,7 +350,7 @@ BuiltDocket RequestDocket::build(bool online) {
     Insert_Additions(dispatcher, request, m_plant, m_number);
     pausePoint();
     Log_Zolt(QStringLiteral("Ship_Dock_Remark: ") + key, 0);
-    Insert_Shd_Remark(m_plant, m_number, f("SDT_REMARK").AsStringAscii(), now);
+    Insert_Shd_Remark(m_plant, m_number, m_r.remark, now);
     pausePoint();
 
     Log_Zolt(QStringLiteral("Do_Perform_Calc_Ship_dock: ") + key, 0);
@@ -371,24 +360,23 @@ BuiltDocket RequestDocket::build(bool online) {
     pausePoint();
 
     // Another item produced (a replacement mix): the order counts what was produced.
-    const double supplied =
-        f("SDT_ITEM").AsStringAscii() != f("SDT_ITEM_PROD").AsStringAscii() ? d("SDT_QNT_PROD") : m_qnt;
+    const double supplied = m_r.item != m_r.itemProd ? m_r.qntProd : m_qnt;
     if (hasOrder)
         followOrder(now, supplied);
     pausePoint();
 
     Log_Zolt(QStringLiteral("Update Order: ") + key, 0);
-    Add_Docket_Debit(i("SDT_CUST_CODE"), double(Get_Shd_Price(m_plant, m_number, true)) / 100);
+    Add_Docket_Debit(m_r.customer, double(Get_Shd_Price(m_plant, m_number, true)) / 100);
     Log_Zolt(QStringLiteral("Update Cust: ") + key, 0);
     pausePoint();
 
     Show_Debug_Msg_Level(0, QStringLiteral("before print"));
-    const int requested = i("SDT_REQ_BATCH_TERMINAL");
+    const int requested = m_r.reqBatchTerminal;
     const int terminal = requested < 0 ? 0 : requested % 10000;
     auto p = Open_Kept_Sql(
         QStringLiteral("select BTT_SHD_PRINTER from XQ_BATCH_TERMINALS where BTT_PLANT = :P and "
                        "BTT_NUMBER = :T"),
-        {{"P", i("SDT_REQ_PLANT")}, {"T", terminal}});
+        {{"P", m_r.reqPlant}, {"T", terminal}});
     out.printer = p->IsEmpty() ? QString() : p->FieldByName(QStringLiteral("BTT_SHD_PRINTER")).AsString();
 
     // Online the claimed row stays 'T' for the batch unit and the head-office exchange.
@@ -401,7 +389,7 @@ BuiltDocket RequestDocket::build(bool online) {
     pausePoint();
 
     if (hasOrder)
-        Add_Load_To_Order(i("SDT_ORDER_PLANT"), i("SDT_ORDER_NO"), m_qnt, supplied);
+        Add_Load_To_Order(m_r.orderPlant, m_r.orderNumber, m_qnt, supplied);
     pausePoint();
     Delete_Request_Additions(dispatcher, request);
     pausePoint();
@@ -457,18 +445,12 @@ QString Do_Shd(bool online, const ShipDockLinks& links) {
     } catch (const std::exception& e) {
         Tables_Error(QStringLiteral("Error on DO_SHD:") + QString::fromUtf8(e.what()));
     }
-    // Bound values, so the pass's read is prepared once, not parsed again at every pass.
-    auto q = Open_Kept_Sql(QStringLiteral("select * from %1 where SDT_SHD_CREATED = :C and SDT_SHD_NUM > :N "
-                                          "order by SDT_DISPATCHER, SDT_DATE")
-                               .arg(Load_Request_Row_Shape().table()),
-                           {{"C", QStringLiteral("F")}, {"N", 0}});
     int count = 0;
-    for (q->First(); !q->Eof(); q->Next()) {
+    for (const LoadRequestRow& r : Read_Requests_Awaiting_Docket()) {
         ++count;
-        const int dispatcher = int(q->FieldByName(QStringLiteral("SDT_DISPATCHER")).AsInteger());
-        const int request = int(q->FieldByName(QStringLiteral("SDT_DATE")).AsInteger());
-        const QString key = keyText(int(q->FieldByName(QStringLiteral("SDT_SHD_PLANT")).AsInteger()),
-                                    int(q->FieldByName(QStringLiteral("SDT_SHD_NUM")).AsInteger()));
+        const int dispatcher = r.dispatcher;
+        const int request = r.number;
+        const QString key = keyText(r.docketPlant, r.docketNumber);
         Log_Zolt(QStringLiteral("Init Prika: ") + QString::number(count) + QStringLiteral("= ") + key, 0);
         std::optional<BuiltDocket> built;
         QString failure;
@@ -476,7 +458,7 @@ QString Do_Shd(bool online, const ShipDockLinks& links) {
             DbTransaction tx;
             if (Claim_Request_Docket(dispatcher, request)) {
                 pausePoint();
-                RequestDocket docket(*q);
+                RequestDocket docket(r);
                 built = docket.build(online);
             }
             tx.commit();

@@ -38,6 +38,17 @@ int transThroughBases(int contractNo, int trans, int base) {
     return trans;
 }
 
+// The contract row's columns as the table names them, taken from the table aliased C.
+QString contractColumns() {
+    static const QString list = [] {
+        QStringList out;
+        for (const QString& c : Contract_Row_Shape().columnNames())
+            out << QStringLiteral("C.") + c;
+        return out.join(QStringLiteral(", "));
+    }();
+    return list;
+}
+
 // The index value on or before the day of a moment; 0 when there is none.
 double indexValueOfDay(int code, DateTime at) {
     double value = 0;
@@ -47,7 +58,7 @@ double indexValueOfDay(int code, DateTime at) {
 } // namespace
 
 TDm_Contracts::TDm_Contracts() {
-    for (TQZRZQQuery* q : {&contract, &Price_List, &Next_Ver_PL, &Account, &Site, &cont_additions})
+    for (TQZRZQQuery* q : {&contract, &Price_List, &Next_Ver_PL, &cont_additions})
         q->setDatabaseNumber(0);
     // A price run opens the same few texts over and over with other contracts and dates.
     for (TQZRZQQuery* q : {&contract, &Price_List, &cont_additions})
@@ -87,14 +98,14 @@ bool TDm_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_price_
     // answer for the dates of the one after it; the version held ends at the date of its first line.
     Open_Sql_In(
         Qry_Contract,
-        QStringLiteral("select C.*, V.PRC_LAST_VER, (select min(N.PRC_VER) from %2 N where "
+        QStringLiteral("select %3, V.PRC_LAST_VER, (select min(N.PRC_VER) from %2 N where "
                        "N.PRC_NUMBER = C.CTR_NUMBER and N.PRC_VER > V.PRC_LAST_VER) PRC_NEXT_VER, (select "
                        "F.PRC_DATE from %2 F where F.PRC_NUMBER = C.CTR_NUMBER and F.PRC_VER = "
                        "(select min(N.PRC_VER) from %2 N where N.PRC_NUMBER = C.CTR_NUMBER and "
                        "N.PRC_VER > V.PRC_LAST_VER) order by F.PRC_ITEM, F.PRC_BRANCH limit 1) PRC_NEXT_DATE "
                        "from %1 C, (select coalesce(max(PRC_VER), 0) PRC_LAST_VER from %2 "
                        "where PRC_NUMBER = :V and PRC_DATE <= :D) V where C.CTR_NUMBER = :C")
-            .arg(Contract_Row_Shape().table(), Price_Line_Row_Shape().table()),
+            .arg(Contract_Row_Shape().table(), Price_Line_Row_Shape().table(), contractColumns()),
         {{"V", Req_Cont_No}, {"D", Value_Date.days() + kVersionDateSlack}, {"C", Req_Cont_No}});
     if (Qry_Contract.Eof())
         return false;
@@ -104,7 +115,8 @@ bool TDm_Contracts::Open_cont(TQZRZQQuery& Qry_Contract, TQZRZQQuery& Qry_price_
                                           intOf(Qry_Contract, QStringLiteral("CTR_BASE_CONT")));
     act_ver = intOf(Qry_Contract, QStringLiteral("PRC_LAST_VER"));
     Open_Sql_In(Qry_price_list,
-                QStringLiteral("select * from ") + Price_Line_Row_Shape().table() +
+                QStringLiteral("select ") + Price_Line_Row_Shape().columnList() + QStringLiteral(" from ") +
+                    Price_Line_Row_Shape().table() +
                     QStringLiteral(" where PRC_NUMBER = :C and PRC_VER = :V "
                                    "order by PRC_NUMBER, PRC_VER, PRC_ITEM, PRC_BRANCH"),
                 {{"C", Req_Cont_No}, {"V", act_ver}});

@@ -35,8 +35,6 @@ public:
     TQZRZQQuery contract;
     TQZRZQQuery Price_List;
     TQZRZQQuery Next_Ver_PL;
-    TQZRZQQuery Account;
-    TQZRZQQuery Site;
     TQZRZQQuery cont_additions;
 
     int auto_index_type = -1; // -1 none, 0 "F", 1 "T", 2 "U" (up only), 3 "D" (down only)

@@ -61,15 +61,10 @@ struct PricedItem {
 };
 
 PricedItem readItemRow(const QString& item) {
-    static const QString sql =
-        QStringLiteral(
-            "select ITM_PRC_CALC, ITM_BASE_ITEM_PRC, ITM_BASE_ITEM_QNT_PRC from %1 where ITEM_CODE = :I")
-            .arg(Item_Row_Shape().table());
-    auto q = Open_Kept_Sql(sql, {{"I", item}});
-    if (q->Eof())
+    const std::optional<ItemRow> row = Read_Item_Kept(item);
+    if (!row)
         return {};
-    return {intField(*q, "ITM_PRC_CALC"), q->Fields(1).AsString().trimmed(),
-            realField(*q, "ITM_BASE_ITEM_QNT_PRC")};
+    return {row->prcCalc, row->baseItemPrc.trimmed(), row->baseItemQntPrc};
 }
 
 PricedItem readItem(const QString& item, ContractCache& cache) {
@@ -340,12 +335,7 @@ template <class Key> int keptOr(QHash<Key, int>* kept, const Key& key, const std
 }
 
 bool contractExists(int contract, PriceRunReads* kept) {
-    const auto read = [contract] {
-        return !Open_Kept_Sql(QStringLiteral("select CTR_NUMBER from ") + Contract_Row_Shape().table() +
-                                  QStringLiteral(" where CTR_NUMBER = :C"),
-                              {{"C", contract}})
-                    ->Eof();
-    };
+    const auto read = [contract] { return Read_Contract_Kept(contract).has_value(); };
     if (!kept)
         return read();
     auto it = kept->contractExists.constFind(contract);
@@ -360,30 +350,20 @@ int chooseContract(const ItemPriceRequest& r, int contract, PriceRunReads* kept)
     if (r.site > 0) {
         const int found = keptOr<std::pair<int, std::pair<int, int>>>(
             kept ? &kept->siteContracts : nullptr, {r.walkinBranch, {r.account, r.site}}, [&r] {
-                static const QString sql =
-                    QStringLiteral("select SITE_CONTRACT from %1 where SITE_ACC_BRANCH = :B "
-                                   "and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S")
-                        .arg(Site_Row_Shape().table());
-                auto s = Open_Kept_Sql(sql, {{"B", r.walkinBranch}, {"A", r.account}, {"S", r.site}});
-                return s->Eof() ? 0 : int(s->Fields(0).AsInteger());
+                const std::optional<SiteRow> site = Read_Site({r.walkinBranch, r.account, r.site});
+                return site ? site->contract : 0;
             });
         if (found != 0)
             return found;
     }
     if (r.walkinBranch != 0)
         return keptOr<int>(kept ? &kept->walkinLists : nullptr, r.plant, [&r] {
-            static const QString sql =
-                QStringLiteral("select B_P_WALK_IN_PRICE_LIST from %1 where B_P_NUM = :P")
-                    .arg(Plant_Row_Shape().table());
-            auto p = Open_Kept_Sql(sql, {{"P", r.plant}});
-            return p->Eof() ? 0 : int(p->Fields(0).AsInteger());
+            const std::optional<PlantRow> plant = Read_Plant(r.plant);
+            return plant ? plant->walkinPriceList : 0;
         });
     return keptOr<int>(kept ? &kept->accountContracts : nullptr, r.account, [&r] {
-        static const QString sql =
-            QStringLiteral("select BA_CONTRACT_NUMBER from %1 where SUPPLIER_CUSTOMER_CODE = :A")
-                .arg(Account_Row_Shape().table());
-        auto a = Open_Kept_Sql(sql, {{"A", r.account}});
-        return a->Eof() ? 0 : int(a->Fields(0).AsInteger());
+        const std::optional<AccountRow> account = Read_Account(r.account);
+        return account ? account->contract : 0;
     });
 }
 

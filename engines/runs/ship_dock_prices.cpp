@@ -1,5 +1,6 @@
 #include "engines/runs/ship_dock_prices.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -10,7 +11,9 @@
 #include "core/dispatch/truck_rows.h"
 #include "core/records/docket_rows.h"
 #include "core/records/docket_writes.h"
+#include "core/records/item_rows.h"
 #include "core/records/order_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
@@ -75,6 +78,11 @@ struct TruckInfo {
     int transContract = 0;
 };
 
+ItemInfo itemOf(const ItemRow& i) {
+    return ItemInfo{i.prcCalc, i.baseItemPrc.trimmed(), i.baseItemQntPrc, i.transportGroupC,
+                    i.transportGroupT};
+}
+
 TruckInfo truckOf(const TruckRow& t) {
     return TruckInfo{t.id, t.type, t.typeWithTrailer, t.owner, t.transportContract};
 }
@@ -87,6 +95,10 @@ struct AccountInfo {
     int paymentTerm = 0;
     int contract = 0;
 };
+
+AccountInfo accountOf(const AccountRow& a) {
+    return AccountInfo{true, a.mainAccount, a.factoryBranch, a.vatType, a.paymentTerm, a.contract};
+}
 
 struct OrderInfo {
     int contract = 0;
@@ -220,10 +232,6 @@ private:
     TQZRZQQuery* m_query = nullptr;
     std::array<int, kCount> m_index{};
 };
-
-// The columns the run reads of an item.
-const QString kItemColumns = QStringLiteral(
-    "ITEM_CODE, ITM_PRC_CALC, ITM_BASE_ITEM_PRC, ITM_BASE_ITEM_QNT_PRC, ITM_TRNS_GRP_C, ITM_TRNS_GRP_T");
 
 // One docket as read from the run's query, and the values worked out for it.
 struct Docket {
@@ -434,20 +442,29 @@ ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierD
     m_transContracts.keepRunReads();
     m_storeDetails = ini::concrete::storeCalcDetails();
     appContext().Round_Item_Price = ini::concrete::roundItemPrice();
-    for (auto q = Open_Kept_Sql(
-             QStringLiteral(" select B_P_NUM, B_P_COMPANY_CODE, B_P_VAT_00, B_P_ZONE from XQ_BR_PL "));
-         !q->Eof(); q->Next())
-        m_plants.insert(intField(*q, "B_P_NUM"),
-                        PlantInfo{intField(*q, "B_P_COMPANY_CODE"), intField(*q, "B_P_VAT_00"),
-                                  intField(*q, "B_P_ZONE")});
+    {
+        const RowShape<PlantRow>& plants = Plant_Row_Shape();
+        static const QString sql =
+            QStringLiteral(" select ") + plants.columnList() + QStringLiteral(" from ") + plants.table();
+        auto q = Open_Kept_Sql(sql);
+        const RowBuilder<PlantRow> plant(plants, *q);
+        for (; !q->Eof(); q->Next()) {
+            const PlantRow p = plant.build();
+            m_plants.insert(p.number, PlantInfo{p.company, p.vat00, p.zone});
+        }
+    }
     if (!preload)
         return;
-    for (auto q = Open_Sql(QStringLiteral(" select ") + kItemColumns + QStringLiteral(" from XQ_ITEMS "));
-         !q->Eof(); q->Next())
-        m_items.insert(textField(*q, "ITEM_CODE").toCaseFolded(),
-                       ItemInfo{intField(*q, "ITM_PRC_CALC"), textField(*q, "ITM_BASE_ITEM_PRC").trimmed(),
-                                realField(*q, "ITM_BASE_ITEM_QNT_PRC"), intField(*q, "ITM_TRNS_GRP_C"),
-                                intField(*q, "ITM_TRNS_GRP_T")});
+    {
+        const RowShape<ItemRow>& items = Item_Row_Shape();
+        auto q = Open_Sql(QStringLiteral(" select ") + items.columnList() + QStringLiteral(" from ") +
+                          items.table());
+        const RowBuilder<ItemRow> item(items, *q);
+        for (; !q->Eof(); q->Next()) {
+            const ItemRow i = item.build();
+            m_items.insert(i.itemCode.toCaseFolded(), itemOf(i));
+        }
+    }
     const RowShape<TruckRow>& trucks = Truck_Row_Shape();
     auto q = Open_Sql(QStringLiteral(" select ") + trucks.columnList() + QStringLiteral(" from ") +
                       trucks.table() + QStringLiteral(" order by TRU_ID"));
@@ -495,14 +512,8 @@ const ItemInfo& ShipDockRun::itemInfo(const QString& code) {
     auto it = m_items.find(key);
     if (it != m_items.end() || m_preloaded)
         return it != m_items.end() ? *it : m_items[key];
-    auto q = Open_Kept_Sql(QStringLiteral("select ") + kItemColumns +
-                               QStringLiteral(" from XQ_ITEMS where ITEM_CODE = :I"),
-                           {{"I", code}});
-    ItemInfo info;
-    if (!q->Eof())
-        info = ItemInfo{intField(*q, "ITM_PRC_CALC"), textField(*q, "ITM_BASE_ITEM_PRC").trimmed(),
-                        realField(*q, "ITM_BASE_ITEM_QNT_PRC"), intField(*q, "ITM_TRNS_GRP_C"),
-                        intField(*q, "ITM_TRNS_GRP_T")};
+    const std::optional<ItemRow> row = Read_Item_Kept(code);
+    const ItemInfo info = row ? itemOf(*row) : ItemInfo{};
     // The row pricing reads of the same code: it need not read it again.
     if (PriceRunReads* kept = m_contracts.runReads(); kept && !kept->items.contains(code))
         kept->items.insert(code, {true, info.prcCalc, info.baseItem, info.baseQuantity});
@@ -529,19 +540,13 @@ const AccountInfo& ShipDockRun::account(int code) {
     auto it = m_accounts.constFind(code);
     if (it != m_accounts.constEnd())
         return *it;
-    auto q =
-        Open_Kept_Sql(QStringLiteral("Select MAIN_CUSTOMER_CODE, FACTORY_BRANCH_RELATION, VAT_TYPE_CODE, "
-                                     "CST_PAYMENT_TERM, BA_CONTRACT_NUMBER from XQ_SUP_CUS where "
-                                     "SUPPLIER_CUSTOMER_CODE = :C"),
-                      {{"C", code}});
+    const RowShape<AccountRow>& accounts = Account_Row_Shape();
+    static const QString sql = QStringLiteral("select ") + accounts.columnList() + QStringLiteral(" from ") +
+                               accounts.table() + QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = :C");
+    auto q = Open_Kept_Sql(sql, {{"C", code}});
     AccountInfo a;
     if (!q->Eof())
-        a = AccountInfo{true,
-                        intField(*q, "MAIN_CUSTOMER_CODE"),
-                        intField(*q, "FACTORY_BRANCH_RELATION"),
-                        intField(*q, "VAT_TYPE_CODE"),
-                        intField(*q, "CST_PAYMENT_TERM"),
-                        intField(*q, "BA_CONTRACT_NUMBER")};
+        a = accountOf(RowBuilder<AccountRow>(accounts, *q).build());
     return *m_accounts.insert(code, a);
 }
 
@@ -841,11 +846,8 @@ void ShipDockRun::distances(Docket& d) {
         int origin = d.physPlant;
         std::optional<SiteDistance> second;
         if (d.externalSupp != 0) {
-            auto site =
-                Open_Kept_Sql(QStringLiteral("select SITE_ZONE from XQ_SITES where SITE_ACC_BRANCH = 0 and "
-                                             "SITE_ACCOUNT_NO = :A and  SITE_NUMBER = :S"),
-                              {{"A", d.externalSupp}, {"S", d.suppSite}});
-            const int zone = site->Eof() ? 0 : int(site->Fields(0).AsInteger());
+            const std::optional<SiteRow> site = Read_Site({0, d.externalSupp, d.suppSite});
+            const int zone = site ? site->zone : 0;
             const int zonePlant = zone >= 1 ? firstPlantOfZone(zone) : 0;
             if (zonePlant != 0) {
                 origin = zonePlant;

@@ -551,6 +551,17 @@ TEST_P(ShipDockets, EveryColumnOfTheDocketRow) {
     EXPECT_LT(docket(kDocket, "SHD_EXPCTD_RETURN").toDouble(), now + 1);
 }
 
+// A time the request never had stays unset on the docket, as when the stored column was copied.
+TEST_P(ShipDockets, TimesTheRequestNeverHadStayUnset) {
+    produce(1, kDocket,
+            "SDT_START_PROD = null, SDT_END_PROD = null, SDT_SCHDLD_START_POUR = null, "
+            "SDT_SCHDLD_END_POUR = null, SDT_SCHDLD_LEAVE_SITE = null, SDT_SCHDLD_RETURN = null");
+    Do_Shd(true);
+    for (const char* column : {"SHD_START_PROD", "SHD_END_PROD", "SHD_SCHDLD_START_POUR",
+                               "SHD_SCHDLD_END_POUR", "SHD_SCHDLD_LEAVE_SITE", "SHD_SCHDLD_RETURN"})
+        EXPECT_TRUE(docket(kDocket, column).isNull()) << column;
+}
+
 TEST_P(ShipDockets, WeighedQuantityByTareAndScaleUnit) {
     if (count(QStringLiteral("select count(*) from XQ_ITEMS where ITEM_CODE = '%1'").arg(kItem)) == 0)
         Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION"}, {kItem, "Concrete B30"});
