@@ -20,11 +20,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-Tfrm_cust_plant_relation::Tfrm_cust_plant_relation(QWidget* parent)
-    : TListRecordForm(parent, "Qry_List", "SID_PLANT_NUM") {
+Tfrm_cust_plant_relation::Tfrm_cust_plant_relation(QWidget* parent) : TPlantLinesForm(parent) {
     setObjectName(QStringLiteral("frm_cust_plant_relation"));
     setWindowTitle(QStringLiteral("Plant Relation"));
-    Qry_List = m_list;
     gb_relation = new QGroupBox(this);
     gb_relation->setObjectName(QStringLiteral("gb_relation"));
     lbl_relation = new QLabel(gb_relation);
@@ -69,9 +67,8 @@ RelationKey Tfrm_cust_plant_relation::key() const {
 
 void Tfrm_cust_plant_relation::showEvent(QShowEvent* e) {
     StartedForm<QDialog>::showEvent(e);
-    if (m_shown)
+    if (!firstShow())
         return;
-    m_shown = true;
     guarded("Tfrm_cust_plant_relation.FormShow", [this] {
         const int viewTable = Required_View_Table(ini::concrete::plantRelationViewTbl);
         if (viewTable == 0) {
@@ -83,14 +80,10 @@ void Tfrm_cust_plant_relation::showEvent(QShowEvent* e) {
         lbl_relation->setText(QString::number(Relation_number) + QStringLiteral("  ") + Relation_Desc);
         const QVariantList params = {QString::number(Relation_group), QString::number(Relation_number),
                                      QString::number(Relation_type_number)};
-        if (!Build_View_Grid(DBGrid1, DBGrid1->parentWidget(), viewTable, params, m_model, Qry_List))
+        if (!openLines(viewTable, params, "Tfrm_cust_plant_relation.Qry_ListAfterScroll"))
             return;
-        followList("Tfrm_cust_plant_relation.Qry_ListAfterScroll");
         showSummary();
-        if (Qry_List->IsEmpty())
-            New();
-        else
-            showRecord();
+        showFirstOrNew();
     });
 }
 
@@ -106,20 +99,6 @@ void Tfrm_cust_plant_relation::showRecord() {
     slct_plant->setText(QString::number(Qry_List->FieldByName(QStringLiteral("SID_PLANT_NUM")).AsInteger()));
     slct_plant->Do_Tran(slct_plant);
     enterBrowse();
-}
-
-void Tfrm_cust_plant_relation::browseStarted() {
-    slct_plant->setEnabled(false);
-}
-
-void Tfrm_cust_plant_relation::clearRecord() {
-    slct_plant->setEnabled(true);
-    slct_plant->clear();
-    lbl_plant->setText(slct_plant->EMPTY_SELECT);
-}
-
-void Tfrm_cust_plant_relation::newStarted() {
-    slct_plant->setFocus();
 }
 
 TListRecordForm::RecordSave Tfrm_cust_plant_relation::saveRecord() {
@@ -140,10 +119,7 @@ void Tfrm_cust_plant_relation::recordStored(bool) {
 
 void Tfrm_cust_plant_relation::listReopened() {
     showSummary();
-    if (Qry_List->IsEmpty())
-        New();
-    else
-        showRecord();
+    showFirstOrNew();
 }
 
 bool Tfrm_cust_plant_relation::confirmDelete(int plant) {

@@ -4,18 +4,15 @@
 // CONCRETE/PLANT_RELATION_VIEW_TBL; without a number there the screen says so and closes. Modified
 // tells the opener that a row was added or deleted.
 
-#include "screens/forms/dialogs/list_record_form.h"
+#include "customers/forms/sites/plant_lines_form.h"
 
 struct RelationKey;
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QTableView;
-class TQZRZQQuery;
-class TSlctAdo;
 
-class Tfrm_cust_plant_relation : public TListRecordForm {
+class Tfrm_cust_plant_relation : public TPlantLinesForm {
     Q_OBJECT
     Q_PROPERTY(QString Relation_type_Desc MEMBER Relation_type_Desc)
     Q_PROPERTY(QString Relation_Desc MEMBER Relation_Desc)
@@ -32,24 +29,14 @@ public:
 
     QGroupBox* gb_relation;
     QLabel* lbl_relation;
-    QTableView* DBGrid1;
-    TQZRZQQuery* Qry_List;
-    TSlctAdo* slct_plant;
-    QLabel* lbl_plant;
     QLabel* lbl_summary;
     QPushButton* btn_close;
 
-    // A new plant line is typed.
-    bool& New_Plant = New_Mode;
-
 protected:
     void showEvent(QShowEvent* e) override;
-    void clearRecord() override;
-    void newStarted() override;
     RecordSave saveRecord() override;
     void recordStored(bool inserted) override;
     void showRecord() override;
-    void browseStarted() override;
     bool confirmDelete(int plant) override;
     void deleteRecord(int plant) override;
     void listReopened() override;
@@ -57,5 +44,4 @@ protected:
 private:
     void showSummary();
     RelationKey key() const;
-    bool m_shown = false;
 };

@@ -24,11 +24,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-Tfrm_Site_Distance::Tfrm_Site_Distance(QWidget* parent)
-    : TListRecordForm(parent, "Qry_List", "SID_PLANT_NUM") {
+Tfrm_Site_Distance::Tfrm_Site_Distance(QWidget* parent) : TPlantLinesForm(parent) {
     setObjectName(QStringLiteral("frm_Site_Distance"));
     setWindowTitle(QStringLiteral("Site Distance"));
-    Qry_List = m_list;
 
     lbl_cust = Named_Label(this, "lbl_cust");
     lbl_cust_name = Named_Label(this, "lbl_cust_name");
@@ -106,9 +104,8 @@ DistanceKey Tfrm_Site_Distance::key() const {
 
 void Tfrm_Site_Distance::showEvent(QShowEvent* e) {
     StartedForm<QDialog>::showEvent(e);
-    if (m_shown)
+    if (!firstShow())
         return;
-    m_shown = true;
     guarded("Tfrm_Site_Distance.FormShow", [this] {
         m_viewTable = Required_View_Table(ini::concrete::siteDistanceViewTbl);
         if (m_viewTable == 0) {
@@ -135,13 +132,8 @@ void Tfrm_Site_Distance::showEvent(QShowEvent* e) {
 
         const QVariantList params = {QString::number(SITE_ACC_BRANCH), QString::number(SITE_ACCOUNT_NO),
                                      QString::number(SITE_NUMBER), QString::number(SITE_DEST_NUM)};
-        if (!Build_View_Grid(DBGrid1, DBGrid1->parentWidget(), m_viewTable, params, m_model, Qry_List))
-            return;
-        followList("Tfrm_Site_Distance.Qry_ListAfterScroll");
-        if (Qry_List->IsEmpty())
-            New();
-        else
-            showRecord();
+        if (openLines(m_viewTable, params, "Tfrm_Site_Distance.Qry_ListAfterScroll"))
+            showFirstOrNew();
     });
 }
 
@@ -186,20 +178,14 @@ void Tfrm_Site_Distance::showRecord() {
 
 void Tfrm_Site_Distance::browseStarted() {
     btn_new->setEnabled(true);
-    slct_plant->setEnabled(false);
+    TPlantLinesForm::browseStarted();
 }
 
 void Tfrm_Site_Distance::clearRecord() {
-    slct_plant->setEnabled(true);
-    slct_plant->clear();
-    lbl_plant->setText(slct_plant->EMPTY_SELECT);
+    TPlantLinesForm::clearRecord();
     for (QLineEdit* e : {static_cast<QLineEdit*>(slct_cust_dist), static_cast<QLineEdit*>(slct_carr_dist),
                          edt_trip_time, edt_return_time, edt_actual_dist})
         e->setText(QStringLiteral("0"));
-}
-
-void Tfrm_Site_Distance::newStarted() {
-    slct_plant->setFocus();
 }
 
 TListRecordForm::RecordSave Tfrm_Site_Distance::saveRecord() {
@@ -217,13 +203,6 @@ TListRecordForm::RecordSave Tfrm_Site_Distance::saveRecord() {
     if (const QString refusal = Save_Site_Distance(key(), f, New_Plant); !refusal.isEmpty())
         return {refusal};
     return {{}, true, f.plant.trimmed().toInt()};
-}
-
-void Tfrm_Site_Distance::listReopened() {
-    if (Qry_List->IsEmpty())
-        New();
-    else
-        showRecord();
 }
 
 bool Tfrm_Site_Distance::confirmDelete(int plant) {

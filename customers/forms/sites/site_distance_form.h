@@ -4,7 +4,7 @@
 // the view table named by CONCRETE/SITE_DISTANCE_VIEW_TBL; without a number there the screen says so
 // and closes.
 
-#include "screens/forms/dialogs/list_record_form.h"
+#include "customers/forms/sites/plant_lines_form.h"
 
 struct DistanceKey;
 
@@ -13,11 +13,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableView;
-class TQZRZQQuery;
 class TSlctAdo;
 
-class Tfrm_Site_Distance : public TListRecordForm {
+class Tfrm_Site_Distance : public TPlantLinesForm {
     Q_OBJECT
     Q_PROPERTY(int SITE_ACC_BRANCH MEMBER SITE_ACC_BRANCH)
     Q_PROPERTY(int SITE_ACCOUNT_NO MEMBER SITE_ACCOUNT_NO)
@@ -30,35 +28,27 @@ public:
 
     QLabel *lbl_cust, *lbl_cust_name, *lbl_walkin, *lbl_walkin_name, *lbl_site, *lbl_site_name, *lbl_dest,
         *lbl_dest_name;
-    QTableView* DBGrid1;
-    TQZRZQQuery* Qry_List;
-    TSlctAdo *slct_plant, *slct_cust_dist, *slct_carr_dist;
-    QLabel *lbl_plant, *lbl_cust_dist, *lbl_carr_dist;
+    TSlctAdo *slct_cust_dist, *slct_carr_dist;
+    QLabel *lbl_cust_dist, *lbl_carr_dist;
     QLineEdit *edt_trip_time, *edt_return_time, *edt_actual_dist;
     QGroupBox* gb_directions;
     QPlainTextEdit* mem_directions;
     QPushButton* btn_exit;
 
-    // A new plant's distance is typed.
-    bool& New_Plant = New_Mode;
-
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void clearRecord() override;
-    void newStarted() override;
     RecordSave saveRecord() override;
     void showRecord() override;
     void browseStarted() override;
     bool confirmDelete(int plant) override;
     void deleteRecord(int plant) override;
-    void listReopened() override;
 
 private:
     void buildEditors();
     void layOut(QWidget* gridPanel);
     void directionsLeft();
     DistanceKey key() const;
-    bool m_shown = false;
     int m_viewTable = 0;
 };
