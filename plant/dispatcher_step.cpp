@@ -43,8 +43,7 @@ std::vector<QueueRow> dueQueueRows(int dispatcher) {
 
 enum class QueueChange { None, Closed, BackToWaiting };
 
-QueueChange queueChange(const QueueRow& row, DateTime limit) {
-    const std::optional<OrderRow> order = Read_Order(row.plant, row.number);
+QueueChange queueChange(const QueueRow& row, const OrderRow* order, DateTime limit) {
     if (!order || order->active == QLatin1String("F"))
         return QueueChange::Closed;
     const DateTime reqDate = order->reqDate;
@@ -77,8 +76,17 @@ void insertHistory(const EndedWorkPlanRow& r) {
 void Close_Finished_Orders(int dispatcher, bool updateMode) {
     const DateTime limit =
         Now().addMSecs((Dispatch_Settings().orderPopupAheadTime + kNotDueMinutes) * kMinute);
-    for (const QueueRow& row : dueQueueRows(dispatcher)) {
-        const QueueChange change = queueChange(row, limit);
+    const std::vector<QueueRow> rows = dueQueueRows(dispatcher);
+    // The queue's orders in one read: the pass changes the queue rows and head-office marks, not the
+    // orders' activity or required dates it looks at.
+    QList<OrderKey> keys;
+    keys.reserve(qsizetype(rows.size()));
+    for (const QueueRow& row : rows)
+        keys << OrderKey{row.plant, row.number};
+    const QHash<OrderKey, OrderRow> orders = Read_Orders(keys);
+    for (const QueueRow& row : rows) {
+        const auto found = orders.constFind(OrderKey{row.plant, row.number});
+        const QueueChange change = queueChange(row, found == orders.constEnd() ? nullptr : &*found, limit);
         if (change == QueueChange::None)
             continue;
         // The queue row and the order's head-office mark change together.
