@@ -198,6 +198,45 @@ public:
     // replaced rows and the stock row. Rows read twice by the path are read once here (the raw
     // materials for the card and the stock units). Loads `first`..`first + count - 1`.
     int barePass(Bare_Sql& sql, int first, int count) {
+        static const QString insertCardRow = [] {
+            QStringList columns = {
+                "MCT_PLANT_NO",        "MCT_DATETIME",     "MCT_BOOK_NO",       "MCT_CUST_CODE",
+                "MCT_SITE_NUMBER",     "MCT_ITEM_CODE",    "MCT_MIX_PLANT",     "MCT_MIX_BATCH_UNIT",
+                "MCT_VER_NO",          "MCT_RM_CODE",      "MCT_BASE_QNT",      "MCT_MODIF_MASK",
+                "MCT_MODIF_QNT",       "MCT_MODIF_TYPE",   "MCT_MODIF_PERCENT", "MCT_QNT",
+                "MCT_RET_QNT",         "MCT_RET_QNT_REAL", "MCT_MAX_DIFF_UP",   "MCT_MAX_DIFF_DOWN",
+                "MCT_RELATED_RM",      "MCT_FACTOR_MULT",  "MCT_FACTOR_DIV",    "MCT_W_ORDER",
+                "MCT_ACCUMULATED_QNT", "MCT_REAL_QNT",     "MCT_HUM_PER",       "MCT_DENSITY"};
+            for (int g = 0; g < kGrades; ++g)
+                columns << QStringLiteral("MCT_PASS_%1").arg(g);
+            columns << "MCT_SUPP"
+                    << "MCT_SUPP_PLANT"
+                    << "MCT_UNIT_PRICE"
+                    << "MCT_COST";
+            QStringList marks(columns.size(), QStringLiteral("?"));
+            return QStringLiteral("insert into XQ_TEMP_MIX_COMP (%1) values (%2)")
+                .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }();
+        const auto cardRow = [](int number, int rm, double qnt) {
+            QVariantList v = {kPlant, number,
+                              kBook,  kCustomer,
+                              kSite,  QStringLiteral("C30"),
+                              0,      0,
+                              1,      rm,
+                              qnt,    QString(),
+                              0.0,    QStringLiteral("F"),
+                              0.0,    qnt,
+                              0.0,    0.0,
+                              5.0,    5.0,
+                              0,      1,
+                              1,      0,
+                              qnt,    qnt,
+                              0.0,    2.4};
+            for (int g = 0; g < kGrades; ++g)
+                v << 0.0;
+            v << 0 << 0 << 1.5 << qnt * 1.5;
+            return v;
+        };
         const QString insertUse = QStringLiteral(
             "insert into XQ_SHD_PQNT (SDQ_PLANT, SDQ_NUMBER, SDQ_RAW_MAT, SDQ_SILO_CODE, SDQ_REQ_QNT,"
             " SDQ_REAL_QNT) values (?, ?, ?, ?, ?, ?)");
@@ -249,19 +288,17 @@ public:
                                    " and BTU_NUMBER = ?"),
                     {number, kPlant, kUnit});
             sql.commit();
-            // The card is stored with its totals, then again as the unit got it.
+            // The card is stored with its totals, then again as the unit got it with its summary row:
+            // each row with every column the card keeps (key, quantities, limits, sieve passes, cost).
             for (int store = 0; store < 2; ++store) {
                 sql.begin();
                 sql.run(QStringLiteral(
                             "delete from XQ_TEMP_MIX_COMP where MCT_PLANT_NO = ? and MCT_DATETIME = ?"),
                         {kPlant, number});
                 for (const auto& [rm, qnt] : lines)
-                    sql.run(QStringLiteral(
-                                "insert into XQ_TEMP_MIX_COMP (MCT_PLANT_NO, MCT_DATETIME, MCT_BOOK_NO,"
-                                " MCT_CUST_CODE, MCT_SITE_NUMBER, MCT_ITEM_CODE, MCT_MIX_PLANT,"
-                                " MCT_MIX_BATCH_UNIT, MCT_RM_CODE, MCT_QNT)"
-                                " values (?, ?, ?, 0, 0, 'C30', 0, 0, ?, ?)"),
-                            {kPlant, number, kBook, rm, qnt + store});
+                    sql.run(insertCardRow, cardRow(number, rm, qnt + store));
+                if (store == 1)
+                    sql.run(insertCardRow, cardRow(number, 0, 0));
                 sql.commit();
             }
             // The produced request with its use and returned use under the request's key.
