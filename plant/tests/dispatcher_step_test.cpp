@@ -100,6 +100,38 @@ TEST_P(DispatcherStep, FinishedAndNotYetDueOrders) {
     }
 }
 
+// One pass over a queue of several orders: each row is judged by its own order.
+TEST_P(DispatcherStep, EachQueueRowByItsOwnOrder) {
+    exec("delete from XQ_ACTIVE_ORDER");
+    const struct {
+        int number;
+        bool exists;
+        const char* corActive;
+        const char* active;
+    } rows[] = {{701, true, "T", "T"}, {702, false, "T", "C"}, {703, true, "F", "C"}, {704, true, "T", "T"}};
+    for (const auto& r : rows) {
+        if (r.exists)
+            Insert_Row(
+                "XQ_ORDERS",
+                {"COR_PLANT", "COR_NUMBER", "COR_DISPATCHER", "COR_REQ_DATE", "COR_REQ_PLANT", "COR_ACTIVE",
+                 "COR_UPDATE_CENTER", "COR_PRIORITY", "COR_STATUS"},
+                {kPlant, r.number, kDispatcher, minutesFromNow(60).days(), kPlant, r.corActive, "T", 5, 10});
+        Insert_Row("XQ_ACTIVE_ORDER",
+                   {"ACO_PLANT", "ACO_NUMBER", "ACO_DISPATCHER", "ACO_REQ_DATE", "ACO_REQ_PLANT",
+                    "ACO_NEXT_SUPP_REQ", "ACO_CALC_PRIORITY", "ACO_ACTIVE"},
+                   {kPlant, r.number, kDispatcher, minutesFromNow(60).days(), kPlant,
+                    minutesFromNow(30).days(), 1, "T"});
+    }
+    Close_Finished_Orders(kDispatcher, false);
+    for (const auto& r : rows)
+        EXPECT_EQ(
+            scalar(
+                QStringLiteral("select ACO_ACTIVE from XQ_ACTIVE_ORDER where ACO_NUMBER = %1").arg(r.number))
+                .toString(),
+            r.active)
+            << r.number;
+}
+
 TEST_P(DispatcherStep, WorkPlanHistory) {
     Plant().settings.Truck_Tracking_Mode = 2;
     QList<int> withdrawn;
