@@ -375,7 +375,11 @@ private:
                          const QString& explain, QSet<int>& inserted);
     void distances(Docket& d);
     std::optional<SiteDistance> lookup(const Docket& d, int fromPlant);
-    int firstPlantOfZone(int zone) const;
+    int firstPlantOfZone(int zone);
+    // A run over many dockets reads the plant tree whole; a run of one docket the plants it meets.
+    PlantInfo plantInfo(int number);
+    void readAllPlants();
+    bool m_allPlants = false;
     void costSide(Docket& d);
     void rawMaterialCost(Docket& d);
     int carrierTransContract(Docket& d);
@@ -442,19 +446,9 @@ ShipDockRun::ShipDockRun(bool price, bool cost, bool custDistance, bool carrierD
     m_transContracts.keepRunReads();
     m_storeDetails = ini::concrete::storeCalcDetails();
     appContext().Round_Item_Price = ini::concrete::roundItemPrice();
-    {
-        const RowShape<PlantRow>& plants = Plant_Row_Shape();
-        static const QString sql =
-            QStringLiteral(" select ") + plants.columnList() + QStringLiteral(" from ") + plants.table();
-        auto q = Open_Kept_Sql(sql);
-        const RowBuilder<PlantRow> plant(plants, *q);
-        for (; !q->Eof(); q->Next()) {
-            const PlantRow p = plant.build();
-            m_plants.insert(p.number, PlantInfo{p.company, p.vat00, p.zone});
-        }
-    }
     if (!preload)
         return;
+    readAllPlants();
     {
         const RowShape<ItemRow>& items = Item_Row_Shape();
         auto q = Open_Sql(QStringLiteral(" select ") + items.columnList() + QStringLiteral(" from ") +
@@ -621,7 +615,7 @@ void ShipDockRun::baseValues(Docket& d) {
     d.status %= 1000;
     if (m_produced && d.status == 0)
         d.status = 1;
-    d.plantRow = m_plants.value(d.plant);
+    d.plantRow = plantInfo(d.plant);
     d.company = d.plantRow.company;
     if (d.walkin != 0) {
         d.invoiceAccount = d.customer;
@@ -630,7 +624,7 @@ void ShipDockRun::baseValues(Docket& d) {
         const AccountInfo& c = account(d.customer);
         d.vatType = c.vatType;
         if (c.factoryPlant != 0)
-            d.company = m_plants.value(c.factoryPlant).company;
+            d.company = plantInfo(c.factoryPlant).company;
         d.invoiceAccount = c.mainAccount != 0 ? c.mainAccount : d.customer;
     }
     d.paymentTerm = account(d.invoiceAccount).paymentTerm;
@@ -830,7 +824,42 @@ const QList<ShipDockRun::AdditionRow>& ShipDockRun::additionRows(const Docket& d
     return *m_additionRows;
 }
 
-int ShipDockRun::firstPlantOfZone(int zone) const {
+PlantInfo ShipDockRun::plantInfo(int number) {
+    if (auto it = m_plants.constFind(number); it != m_plants.constEnd())
+        return *it;
+    PlantInfo info;
+    if (!m_allPlants) {
+        const RowShape<PlantRow>& plants = Plant_Row_Shape();
+        static const QString sql = QStringLiteral(" select ") + plants.columnList() +
+                                   QStringLiteral(" from ") + plants.table() +
+                                   QStringLiteral(" where B_P_NUM = :P");
+        auto q = Open_Kept_Sql(sql, {{"P", number}});
+        if (!q->Eof()) {
+            const PlantRow p = RowBuilder<PlantRow>(plants, *q).build();
+            info = PlantInfo{p.company, p.vat00, p.zone};
+        }
+    }
+    m_plants.insert(number, info);
+    return info;
+}
+
+void ShipDockRun::readAllPlants() {
+    const RowShape<PlantRow>& plants = Plant_Row_Shape();
+    static const QString sql =
+        QStringLiteral(" select ") + plants.columnList() + QStringLiteral(" from ") + plants.table();
+    auto q = Open_Kept_Sql(sql);
+    const RowBuilder<PlantRow> plant(plants, *q);
+    m_plants.clear();
+    for (; !q->Eof(); q->Next()) {
+        const PlantRow p = plant.build();
+        m_plants.insert(p.number, PlantInfo{p.company, p.vat00, p.zone});
+    }
+    m_allPlants = true;
+}
+
+int ShipDockRun::firstPlantOfZone(int zone) {
+    if (!m_allPlants)
+        readAllPlants();
     int first = 0;
     for (auto it = m_plants.constBegin(); it != m_plants.constEnd(); ++it)
         if (it->zone == zone && (first == 0 || it.key() < first))
