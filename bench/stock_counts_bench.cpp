@@ -2,9 +2,11 @@
 // own prepared statements, timed in turns in the same run on the same kind of database, on each kind.
 //
 // Counts: 10,000 silos each holding its own raw material with 50 counts and a few entries after the
-// newest; per silo the current-stock panel and a new count (bare: the newest count, the movements
-// after it, the use before the reading, the period's sums, the count row and the silo's time written in
-// one transaction). Reported per silo as medians of three rounds of 100 silos.
+// newest; per silo the current-stock panel and a new count (bare: the newest count and the movements
+// after it; then the newest count again, and in one transaction the newest use posting and the use
+// before the reading, the period's sums, the count row and the silo's time, the postings after the
+// reading, the newest use posting and the use since). Reported per silo as medians of three rounds of
+// 100 silos.
 //
 // Refresh: one plant with 20 silos counted at the start of 30 days of production (150 loads a day,
 // five raw-material rows each) and one silo never counted, which is rebuilt day by day from 2004;
@@ -109,24 +111,34 @@ public:
             "SDQ_PLANT and SHD_NUMBER = SDQ_NUMBER and SDQ_PLANT = ? and SDQ_SILO_CODE >= ? and "
             "SDQ_SILO_CODE <= ? "
             "and SHD_DATE >= ? and SHD_DATE < ? and SDQ_RAW_MAT = ? group by SDQ_RAW_MAT, SDQ_SILO_CODE");
+        // The newest posting of the silo's use before a moment, read before each posting of its use.
+        const QString lastPosting = QStringLiteral(
+            "select max(STTR_DATETIME) from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_RCV_PLANT = ? and "
+            "STTR_SILO_NO = ? and STTR_RAW_MAT_CODE = ? and STTR_DATETIME < ?");
         for (int k = 0; k < kSilosPerRound; ++k) {
             const int s = silo(round + kCountRounds, k), rm = 100000 + s;
-            QSqlQuery& c =
-                sql.run(QStringLiteral("select INV_DATE_TIME, INV_QNT_MEASURED from XQ_INVENTORY where "
-                                       "INV_PLANT_NUMBER = ? and INV_SILO_NUMBER = ? and INV_RAW_MAT = ? "
-                                       "order by INV_DATE_TIME desc"),
-                        {1, s, rm});
+            // The panel reads the newest count, and the count reads it again when it is saved.
             double last = 0;
-            if (c.next())
-                last = c.value(0).toDouble();
-            c.finish();
-            sql.readAll(
-                QStringLiteral("select STTR_TYPE, STTR_QNT from XQ_STOCK_TRAN where STTR_RCV_PLANT = ? and "
-                               "STTR_SILO_NO = ? and STTR_RAW_MAT_CODE = ? and STTR_DATETIME > ? "
-                               "order by STTR_DATETIME"),
-                {1, s, rm, last});
+            for (int read = 0; read < 2; ++read) {
+                QSqlQuery& c =
+                    sql.run(QStringLiteral("select INV_DATE_TIME, INV_QNT_MEASURED from XQ_INVENTORY where "
+                                           "INV_PLANT_NUMBER = ? and INV_SILO_NUMBER = ? and INV_RAW_MAT = ? "
+                                           "order by INV_DATE_TIME desc"),
+                            {1, s, rm});
+                if (c.next())
+                    last = c.value(0).toDouble();
+                c.finish();
+                if (read == 0)
+                    sql.readAll(
+                        QStringLiteral(
+                            "select STTR_TYPE, STTR_QNT from XQ_STOCK_TRAN where STTR_RCV_PLANT = ? and "
+                            "STTR_SILO_NO = ? and STTR_RAW_MAT_CODE = ? and STTR_DATETIME > ? "
+                            "order by STTR_DATETIME"),
+                        {1, s, rm, last});
+            }
             const double at = reading(round).days();
             sql.begin();
+            sql.readAll(lastPosting, {1, s, rm, at});
             sql.readAll(use, {1, s, s, std::floor(at), at, rm});
             sql.readAll(
                 QStringLiteral("select STTR_TYPE, STTR_QNT from XQ_STOCK_TRAN where STTR_RCV_PLANT = ? and "
@@ -142,6 +154,16 @@ public:
             sql.run(QStringLiteral("update XQ_PHIS_SILOS set PHS_LAST_INVENTORY = ? where PHS_PLANT = ? and "
                                    "PHS_NUM = ?"),
                     {at, 1, s});
+            // The use after the reading: a posting of its day that starts after it, else the use since.
+            const double now = DateTime::fromQDateTime(clock->now()).days();
+            sql.readAll(
+                QStringLiteral("select STTR_PLANT_NO, STTR_TRANSACTION_NO, STTR_LINE_NO, STTR_DATETIME "
+                               "from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_RCV_PLANT = ? and "
+                               "STTR_SILO_NO = ? and STTR_RAW_MAT_CODE = ? and STTR_DATETIME < ? and "
+                               "STTR_DATETIME_FROM > ? order by STTR_DATETIME"),
+                {1, s, rm, std::floor(at) + 1, at});
+            sql.readAll(lastPosting, {1, s, rm, now});
+            sql.readAll(use, {1, s, s, at, now, rm});
             sql.commit();
         }
         *statements = sql.statements();

@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/records/inventory_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/text_clean.h"
@@ -27,12 +28,16 @@ struct Count {
     double measured = 0;
 };
 
+// The silo's newest count of the material, read alone: a silo counted daily for years holds thousands.
+// The panel and every count read it, so the server keeps it planned.
 Count newestCount(int plant, int silo, int rawMat) {
-    auto q =
-        Open_Sql(QStringLiteral("select INV_DATE_TIME, INV_QNT_MEASURED, INV_LAST_INV_DATE from XQ_INVENTORY "
-                                "where INV_PLANT_NUMBER = :P and INV_SILO_NUMBER = :S and INV_RAW_MAT = :R "
-                                "order by INV_DATE_TIME desc"),
-                 {{"P", plant}, {"S", silo}, {"R", rawMat}});
+    auto q = Open_Kept_Sql(
+        QStringLiteral(
+            "select INV_DATE_TIME, INV_QNT_MEASURED, INV_LAST_INV_DATE from XQ_INVENTORY "
+            "where INV_PLANT_NUMBER = :P and INV_SILO_NUMBER = :S and INV_RAW_MAT = :R and "
+            "INV_DATE_TIME = (select max(INV_DATE_TIME) from XQ_INVENTORY where INV_PLANT_NUMBER = :P "
+            "and INV_SILO_NUMBER = :S and INV_RAW_MAT = :R)"),
+        {{"P", plant}, {"S", silo}, {"R", rawMat}});
     Count c;
     if (q->Eof())
         return c;
