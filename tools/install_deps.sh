@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    cmake ninja-build ccache g++ pkg-config
+    cmake ninja-build ccache mold g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
     qt6-charts-dev libqt6opengl6-dev qt6-serialport-dev
     libcurl4-openssl-dev libquazip1-qt6-dev libsodium-dev libqrencode-dev libsqlite3-dev
