@@ -59,7 +59,9 @@ endfunction()
 
 # sovrane_tests(<dir> [DEPS <target>...])
 # One test executable per subsystem folder: <dir>_tests from <dir>/tests/*.cpp. Each GoogleTest
-# case becomes one ctest test, listed when ctest runs rather than at build time.
+# suite becomes one ctest test per database kind (tools/list_suites.py), listed when ctest runs
+# rather than at build time, since the kinds depend on whether a PostgreSQL server is given.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 function(sovrane_tests dir)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB tsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/tests/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/tests/*.h)
@@ -71,10 +73,25 @@ function(sovrane_tests dir)
     target_link_libraries(${tname} PRIVATE sovrane_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_precompile_headers(${tname} PRIVATE ${SOVRANE_COMMON_PCH} <gtest/gtest.h>)
     sovrane_warnings(${tname})
-    gtest_discover_tests(${tname}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        # One variable only: discovery splits a list here into separate properties. The offscreen
-        # platform is set by the tests' main.
-        PROPERTIES ENVIRONMENT "SOVRANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${tname}_suites_include.cmake)
+    # The list is kept per kind and made again when the executable is newer.
+    file(GENERATE OUTPUT ${include_file} CONTENT "\
+if(DEFINED ENV{SOVRANE_TEST_PG} AND NOT \"$ENV{SOVRANE_TEST_PG}\" STREQUAL \"\")
+    set(kinds pg)
+else()
+    set(kinds lite)
+endif()
+set(exe \"$<TARGET_FILE:${tname}>\")
+set(list \"${CMAKE_CURRENT_BINARY_DIR}/${tname}_suites_\${kinds}.cmake\")
+if(NOT EXISTS \"\${exe}\")
+    add_test(${tname}_NOT_BUILT ${tname}_NOT_BUILT)
+else()
+    if(NOT EXISTS \"\${list}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list}\")
+        execute_process(COMMAND \"${Python3_EXECUTABLE}\" \"${CMAKE_SOURCE_DIR}/tools/list_suites.py\"
+            \"\${exe}\" \"\${list}\" \"${CMAKE_SOURCE_DIR}\")
+    endif()
+    include(\"\${list}\")
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

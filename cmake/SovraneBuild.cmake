@@ -3,7 +3,8 @@
 # The compiler cache is shared by every checkout of the tree on a machine (a developer's folder, a
 # clean clone beside it): paths below the source root are hashed relative to it, the working folder
 # is left out of the hash and debug info names files relative to the root, so a second checkout of
-# the same commit compiles from the cache.
+# the same commit compiles from the cache. The cache finds a source's headers from the compiler's own
+# dependency output instead of running the preprocessor a second time on every miss.
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -11,6 +12,7 @@ if(CCACHE_PROGRAM)
         ${CMAKE_COMMAND} -E env
         CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
         CCACHE_NOHASHDIR=1
+        CCACHE_DEPEND=1
         CCACHE_MAXSIZE=20G
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         ${CCACHE_PROGRAM})
