@@ -26,7 +26,6 @@ if [ -z "${SOVRANE_TEST_PG:-}" ]; then
     fi
 fi
 
-# Test lists are taken when ctest runs; drop the cached ones so the database kinds of this run count.
-find build -name '*_tests.cmake' -path '*\[1\]*' -delete
+# Test lists are taken when ctest runs and kept per database kind (tools/list_suites.py).
 cd build
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

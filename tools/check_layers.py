@@ -126,6 +126,19 @@ def forms_sub_rank(path):
     return subs.index(rest[0]), rest[0]
 
 
+# The characters where a comment, a string or a raw string may begin; the text between them is copied
+# as it stands, in one piece rather than a character at a time.
+SPECIAL = re.compile(r"[/\"'R]")
+
+
+def plain_run(text, i, out):
+    """Copies text[i] and the ordinary characters after it to out; returns where the next may begin."""
+    m = SPECIAL.search(text, i + 1)
+    j = len(text) if m is None else m.start()
+    out.append(text[i:j])
+    return j
+
+
 def strip_comments_and_strings(text):
     out = []
     i, n = 0, len(text)
@@ -153,8 +166,7 @@ def strip_comments_and_strings(text):
             out.append(c + c)
             i = j + 1
         else:
-            out.append(c)
-            i += 1
+            i = plain_run(text, i, out)
     return "".join(out)
 
 
@@ -186,8 +198,7 @@ def string_literals(text):
             out.append(text[i : j + 1])
             i = j + 1
         else:
-            out.append(c)
-            i += 1
+            i = plain_run(text, i, out)
     return literals, "".join(out)
 
 
