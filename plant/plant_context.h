@@ -28,6 +28,8 @@ struct PlantSettings {
     int Local_Plant = 0;
     int Zolt_terminal = 0;
     int Kelvane_BU_type = 11;
+    // The plant's operator station rather than its server (plant_startup.h).
+    bool Operator_Station = false;
     int Local_Dispatcher = 0;
     bool Online = false;
 

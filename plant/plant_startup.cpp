@@ -32,6 +32,18 @@ LaunchMode Launch_Mode(const QStringList& arguments) {
     return LaunchMode::Normal;
 }
 
+bool Operator_Station() {
+    return ini::concrete::operatorStation();
+}
+
+bool Station_Link_Type(int linkType) {
+    return linkType == 1 || linkType == 2 || linkType == 3 || linkType == 10;
+}
+
+QString Instance_Lock_Name(bool station) {
+    return station ? QStringLiteral("PelluxStation") : QStringLiteral("Pellux");
+}
+
 bool Skips_Instance_Guard(const QStringList& arguments) {
     return !arguments.isEmpty() && arguments.last().size() == 1;
 }
@@ -58,6 +70,7 @@ void Read_Plant_Settings(PlantSettings& s) {
     s.Local_Plant = ini::concrete::plant();
     s.Zolt_terminal = ini::concrete::batchTerminal();
     s.Kelvane_BU_type = ini::concrete::kelvaneBuType();
+    s.Operator_Station = Operator_Station();
     s.Local_Dispatcher = ini::concrete::dispatcher();
     s.Online = ini::concrete::commType().left(2).toUpper() == QLatin1String("ON");
 

@@ -3,6 +3,7 @@
 // initialisation, the head-office transfer's counters, the arguments of a restart, and the launch of
 // the daily calculator in a silent instance.
 
+#include "core/runtime/settings.h"
 #include "core/types/datetime.h"
 #include "plant/plant_context.h"
 
@@ -10,6 +11,19 @@
 #include <QStringList>
 
 enum class LaunchMode { Normal, Restarted, Silent };
+
+namespace ini::concrete {
+// "T": this Pellux is the plant's operator station, not its server.
+inline constexpr IniFlag operatorStation{"CONCRETE", "OPERATOR_STATION", false};
+} // namespace ini::concrete
+
+// The operator's station builds its plant's units whose loads start from the unit's tab (those linked
+// to their controller by messages or files) in operator mode, and runs none of the server's steps; the
+// server serves the units of its configured type unattended.
+bool Operator_Station();
+bool Station_Link_Type(int linkType);
+// The single-instance lock's name: a station and the server may run on one installation.
+QString Instance_Lock_Name(bool station);
 
 // By the last parameter: "1" restarted by Pellux itself, "2" the silent calculator or mail test.
 LaunchMode Launch_Mode(const QStringList& arguments);

@@ -1,8 +1,11 @@
 // Pellux: the plant's unattended server. One instance per installation; its main form initialises the
-// plant and runs the main cycle until a stop (its close, a signal, a restart request).
+// plant and runs the main cycle until a stop (its close, a signal, a restart request). With
+// CONCRETE/OPERATOR_STATION set it is the plant's operator station instead: one more instance beside the
+// server, whose unit tabs have the operator buttons and whose messages are boxes for the operator.
 
 #include "billing/invoices/settlement.h"
 #include "core/db/database_file.h"
+#include "core/forms/box_sink.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/startup.h"
 #include "core/runtime/app_context.h"
@@ -27,8 +30,64 @@
 #include "reports/forms/report_printer_host.h"
 #include "screens/forms/startup/screen_engine_install.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QSocketNotifier>
 #include <memory>
+#include <unistd.h>
+
+namespace {
+
+// A station's operator may also press its buttons by lines on the program's standard input ("press"
+// and a button's name), for a scripted run: a press does what a click does, and nothing on a button
+// the operator could not click either. Each line is answered on standard output.
+class OperatorInput : public QObject {
+public:
+    explicit OperatorInput(QWidget& form) : m_form(form), m_notifier(STDIN_FILENO, QSocketNotifier::Read) {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { readInput(); });
+    }
+
+private:
+    void readInput() {
+        char chunk[512];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0) {
+            m_notifier.setEnabled(false); // the input has ended
+            return;
+        }
+        m_pending.append(chunk, got);
+        for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+            const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
+            m_pending.remove(0, end + 1);
+            answer(line);
+        }
+    }
+    void answer(const QString& line) {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() != 2 || words[0] != QLatin1String("press")) {
+            reply(QStringLiteral("unknown ") + line);
+            return;
+        }
+        auto* button = m_form.findChild<QAbstractButton*>(words[1]);
+        if (!button || !button->isEnabled()) {
+            reply(QStringLiteral("refused ") + words[1]);
+            return;
+        }
+        reply(QStringLiteral("pressed ") + words[1]);
+        button->click();
+    }
+    static void reply(const QString& text) {
+        const QByteArray bytes = text.toUtf8() + '\n';
+        if (::write(STDOUT_FILENO, bytes.constData(), size_t(bytes.size())) < 0)
+            Write_Log(QStringLiteral("Operator input: no answer sent: ") + text);
+    }
+
+    QWidget& m_form;
+    QSocketNotifier m_notifier;
+    QByteArray m_pending;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     // A server runs without a screen as well.
@@ -38,15 +97,21 @@ int main(int argc, char** argv) {
     appContext().program = ProgramKind::Pellux;
     Set_Create_Missing_Database(false);
     appContext().title = QStringLiteral("Kastell");
-    appContext().serviceMode = true;
     QApplication::setApplicationName(appContext().title);
-    auto sink = std::make_shared<ServiceSink>();
-    appContext().setSink(sink);
     Plant().arguments = QCoreApplication::arguments().mid(1);
+    // The first ini read works out where the ini file is.
+    const bool station = Operator_Station();
+    // The server is unattended; at a station the operator answers.
+    appContext().serviceMode = !station;
+    if (station)
+        appContext().setSink(std::make_shared<BoxSink>());
+    else
+        appContext().setSink(std::make_shared<ServiceSink>());
 
     // A second server on one installation would build every docket twice; a restarted or silent
-    // instance (a one-character last argument) starts while the old one may still hold the lock.
-    SingleInstanceLock instance(Runtime_Lock_File(QStringLiteral("Pellux")));
+    // instance (a one-character last argument) starts while the old one may still hold the lock. A
+    // station locks apart from the server.
+    SingleInstanceLock instance(Runtime_Lock_File(Instance_Lock_Name(station)));
     if (!instance.tryLock() && !Skips_Instance_Guard(Plant().arguments)) {
         Log_Zolt(Second_Instance_Text(), 1);
         Write_Log(Second_Instance_Text());
@@ -63,17 +128,20 @@ int main(int argc, char** argv) {
     Install_Contract_Service();
     // Invoice-receipt settlement and balances for the folders built before billing, as in the office.
     Install_Settlement_Service();
-    // The truck-tracking server link, started by the main form when tracking mode is 2.
-    Install_Truck_Link_Steps();
-    // The dispatcher's step (finished orders, due orders and trucks, automatic dispatch), the work
-    // plan's history and the daily close of old planned rows.
-    Install_Dispatcher_Steps();
-    // The cycle's batch-operations step starts its operation as the menu does (no login: no progress).
-    Plant().steps.Start_Exec_Batch_Operation = [](int operation) {
-        Report_Service().Start_Exec_Batch_Operation(operation);
-    };
-    // The silent instance's mail: the plant's recipients, the mail server, the usage calculation.
-    Install_Alarm_Steps();
+    if (!station) {
+        // The truck-tracking server link, started by the main form when tracking mode is 2.
+        Install_Truck_Link_Steps();
+        // The dispatcher's step (finished orders, due orders and trucks, automatic dispatch), the work
+        // plan's history and the daily close of old planned rows.
+        Install_Dispatcher_Steps();
+        // The cycle's batch-operations step starts its operation as the menu does (no login: no
+        // progress).
+        Plant().steps.Start_Exec_Batch_Operation = [](int operation) {
+            Report_Service().Start_Exec_Batch_Operation(operation);
+        };
+        // The silent instance's mail: the plant's recipients, the mail server, the usage calculation.
+        Install_Alarm_Steps();
+    }
 
     // The first log line is also the first ini read, which works out where the ini file is.
     Write_Log(QStringLiteral("Start ") + Version_Text());
@@ -83,7 +151,8 @@ int main(int argc, char** argv) {
     {
         auto form = std::make_unique<TFrm_Xjt_Zolt_Main>();
         // The FTP exchange with the head office, its link status and the latency monitor.
-        Install_Head_Office_Link(*form);
+        if (!station)
+            Install_Head_Office_Link(*form);
         // The hidden report printing form, as in Dravik: dockets and documents print from here too.
         std::unique_ptr<QWidget> reportPrinting(Create_Form(QStringLiteral("Tfrm_Prepare_Rep_qry"), {}));
         StopSignals stopSignals;
@@ -91,7 +160,13 @@ int main(int argc, char** argv) {
             Write_Log(QStringLiteral("Stop requested by signal %1").arg(number));
             form->Stop_Request();
         });
-        form->showMinimized();
+        std::unique_ptr<OperatorInput> operatorInput;
+        if (station) {
+            operatorInput = std::make_unique<OperatorInput>(*form);
+            form->show();
+        } else {
+            form->showMinimized();
+        }
         status = app.exec();
     } // the form's destruction starts a new instance when a restart was asked for
     Write_Log(QStringLiteral("End"));

@@ -202,6 +202,51 @@ protected:
         servers.push_back(std::move(p));
         return servers.back().get();
     }
+    // The plant's operator station as the README starts it: Pellux with an ini file of its own whose
+    // CONCRETE/OPERATOR_STATION is "T", here beside the server on the same installation, at the
+    // terminal the office addressed the UDP unit's load to.
+    QProcess* startStation() {
+        const QString serverIni = QString::fromUtf8(readBytes(iniPath()));
+        Put_INI("CONCRETE", "OPERATOR_STATION", "T");
+        Put_INI("CONCRETE", "BATCH_TERMINAL", QString::number(kUdpUnit));
+        Put_INI("GENERAL", "LOG_ZOLT", path("zolt-station.log"));
+        Put_INI("GENERAL", "LOG_QZR_ERR", path("err-station.log"));
+        Put_INI("GENERAL", "LOG_QZR_ZQ", path("main-station.log"));
+        const QString stationIni = writeFile("station.ini", readBytes(iniPath()));
+        writeFile("sovrane.ini", serverIni.toUtf8());
+        Reset_INI({QStringLiteral("prog"), iniPath()});
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SOVRANE_ROOT"), path(QString()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(path(QString()));
+        p->start(QStringLiteral(SOVRANE_PELLUX_PROGRAM), {stationIni});
+        EXPECT_TRUE(p->waitForStarted(10000)) << p->errorString().toStdString();
+        servers.push_back(std::move(p));
+        return servers.back().get();
+    }
+    // The operator presses a button of the station, through its input: refused while the button is
+    // disabled, so the press is repeated until the station offers it or the time is up.
+    bool press(QProcess& station, const QString& button, int ms = 20000) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms && station.state() == QProcess::Running) {
+            station.write(("press " + button + "\n").toUtf8());
+            // Its answer among whatever else it prints.
+            QString answer;
+            while (answer.isEmpty() && station.waitForReadyRead(5000))
+                while (station.canReadLine()) {
+                    const QString line = QString::fromUtf8(station.readLine()).trimmed();
+                    if (line.endsWith(QLatin1Char(' ') + button))
+                        answer = line;
+                }
+            if (answer == QLatin1String("pressed ") + button)
+                return true;
+            QTest::qWait(300);
+        }
+        return false;
+    }
     void stopPellux() {
         for (auto& p : servers)
             if (p->state() != QProcess::NotRunning) {
@@ -244,13 +289,13 @@ protected:
     std::string pelluxReport() {
         QString text;
         for (auto& p : servers) {
-            text += QString::fromLocal8Bit(p->readAll()).right(3000);
+            text += QString::fromLocal8Bit(p->readAll() + p->readAllStandardError()).right(3000);
             if (p->state() == QProcess::NotRunning)
                 text += QStringLiteral("\nended: code %1, %2")
                             .arg(p->exitCode())
                             .arg(p->exitStatus() == QProcess::CrashExit ? "crashed" : "exited");
         }
-        for (const char* log : {"zolt.log", "err.log"})
+        for (const char* log : {"zolt.log", "err.log", "zolt-station.log", "err-station.log"})
             text += QStringLiteral("\n--- %1\n").arg(QLatin1String(log)) +
                     readLines(path(QLatin1String(log))).mid(-40).join(QLatin1Char('\n'));
         return text.toStdString();
@@ -599,48 +644,39 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
         EXPECT_EQ(p->state(), QProcess::Running) << pelluxReport();
 
     // The server only follows the unit: its tab has no buttons, and a load over this link starts from
-    // the operator. The plant runs the unit from its station instead, the unit's tab in operator mode on
-    // the same link settings, and its server serves the database-linked units and builds every docket.
+    // the operator. The plant runs the unit from its operator station instead, a Pellux started as the
+    // README says on the same installation, and its server serves the database-linked units and builds
+    // every docket.
     stopPellux();
     controller.take();
     Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
     startPellux();
+    QProcess* station = startStation();
     ASSERT_FALSE(HasFailure());
-    // The station waits for the docket at the end of production with its events running.
-    Plant().sleep = [](int ms) { QTest::qWait(ms); };
-    auto unitRow =
-        Open_Sql(QStringLiteral("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N"),
-                 {{"P", kPlant}, {"N", kUdpUnit}});
-    TBatch_Unit station;
-    station.resize(1000, 600);
-    station.Bu_Plant = kPlant;
-    station.Bu_Type = int(unitRow->FieldByName(QStringLiteral("BTU_PRODUCTION_TYPE")).AsInteger());
-    station.Bu_Num = kUdpUnit;
-    station.Bu_terminal = kUdpUnit;
-    station.Bu_Serial = 1;
-    ASSERT_EQ(station.Bu_Type, 3);
-    ASSERT_TRUE(station.Build(nullptr, *unitRow, false));
-    ASSERT_NE(station.Btn_Start, nullptr) << "operator mode";
 
     // The station's link connects and announces the unit, as the server's did.
     got.clear();
-    ASSERT_TRUE(receive(controller, got, [&](const QString& f) { return f == connect; }));
+    ASSERT_TRUE(receive(controller, got, [&](const QString& f) { return f == connect; })) << pelluxReport();
     controller.sendFrame(QStringLiteral("C"), QStringLiteral("MSGID=0,CMD=12"));
+    const auto announces = [](const QString& f) { return f.contains(QLatin1String(",CMD=20,")); };
     got.clear();
-    ASSERT_TRUE(
-        receive(controller, got, [](const QString& f) { return f.contains(QLatin1String(",CMD=20,")); }));
+    ASSERT_TRUE(receive(controller, got, announces)) << pelluxReport();
+    EXPECT_TRUE(got.filter(QStringLiteral("M:MSGID=1,CMD=20,")).size() == 1) << got.join('|').toStdString();
     controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=1"));
+    // The controller restarts and connects again: the unit is announced again on the new connection.
+    controller.sendFrame(QStringLiteral("C"), QStringLiteral("MSGID=0,CMD=11"));
+    got.clear();
+    ASSERT_TRUE(receive(controller, got, announces)) << pelluxReport();
+    EXPECT_TRUE(got.filter(QStringLiteral("M:MSGID=2,CMD=20,")).size() == 1) << got.join('|').toStdString();
+    controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=2"));
 
-    // The station's cycle takes the unit's request, prepared at 99; the operator presses "Start".
-    EXPECT_TRUE(station.Kelvane_Interface().isEmpty());
-    ASSERT_EQ(station.Shd_Temp_No, req);
+    // The station's cycle takes the unit's request, prepared at 99, and offers its start; the operator
+    // presses "Start".
     ASSERT_EQ(request(req, "SDT_STATUS").toInt(), 99);
-    const qsizetype shown = sink->messages.size();
-    station.Btn_Start->OnClick(station.Btn_Start);
-    ASSERT_EQ(sink->messages.size(), shown) << sink->messages.join("\n").toStdString();
+    ASSERT_TRUE(press(*station, QStringLiteral("Btn_Start_XQ11_%1").arg(kUdpUnit))) << pelluxReport();
+    ASSERT_TRUE(waitFor("select SDT_STATUS" + requestWhere(req), 199)) << pelluxReport();
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 199) << "started in operator mode";
     EXPECT_EQ(request(req, "SDT_PROD_UNIT").toInt(), kUdpUnit);
-    EXPECT_EQ(station.bu_Status, 11) << "the first batch, waiting for the controller";
     const int ticket = request(req, "SDT_PHYSICAL_NUM").toInt();
     EXPECT_GT(ticket, 0);
 
@@ -651,27 +687,34 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     got.clear();
     ASSERT_TRUE(receive(controller, got, isLoad)) << got.join(QLatin1Char('|')).toStdString();
     const QStringList load21 = Comma_Text_Split(std::find_if(got.begin(), got.end(), isLoad)->mid(2));
-    QStringList expected{QStringLiteral("CMD=21"),
-                         QStringLiteral("LOADID=%1").arg(ticket),
-                         QStringLiteral("QTY=8"),
-                         QStringLiteral("MIX=") + QLatin1String(kItem),
-                         QStringLiteral("MIX_DESC=Concrete B30"),
-                         QStringLiteral("TRUCK=%1").arg(trucks().first().id)};
-    const int perUnit[] = {300, 800, 1000, 150}; // of silos 1 to 4, one raw material each
-    int silos = 0;
-    for (int place = 1; place <= station.No_Of_Silos; ++place) {
-        const TSilo_Obj* line = station.Silos[size_t(place)].get();
-        if (!line || !(line->Qnt_Req > 0))
-            continue;
-        ++silos;
-        expected << QStringLiteral("QTY%1=%2").arg(line->silo_Num).arg(perUnit[line->silo_Num - 1])
-                 << QStringLiteral("WORDER=%1").arg(line->W_order)
-                 << QStringLiteral("DISCHARGE=%1").arg(line->D_method);
-    }
-    EXPECT_EQ(silos, 4);
-    const int msgId = Field_Value(load21, QStringLiteral("MSGID")).toInt();
+    const QStringList expected{QStringLiteral("CMD=21"),
+                               QStringLiteral("LOADID=%1").arg(ticket),
+                               QStringLiteral("QTY=8"),
+                               QStringLiteral("MIX=") + QLatin1String(kItem),
+                               QStringLiteral("MIX_DESC=Concrete B30"),
+                               QStringLiteral("TRUCK=%1").arg(trucks().first().id)};
     EXPECT_EQ(load21.mid(1, expected.size()), expected);
-    EXPECT_EQ(load21.size(), expected.size() + 2) << "the message number, the fields and the check sum";
+    const int perUnit[] = {300, 800, 1000, 150}; // of silos 1 to 4, one raw material each
+    const QStringList silos = load21.mid(1 + expected.size(), 12);
+    ASSERT_EQ(silos.size(), 12) << load21.join(',').toStdString();
+    // In the order of the unit's silo lines (by weighing channel): each silo once, with its quantity.
+    QStringList asked;
+    for (int line = 0; line < 4; ++line) {
+        SCOPED_TRACE(line);
+        const QString qty = silos[line * 3];
+        const int silo = qty.mid(3, qty.indexOf(QLatin1Char('=')) - 3).toInt();
+        ASSERT_TRUE(silo >= 1 && silo <= 4) << qty.toStdString();
+        EXPECT_EQ(qty, QStringLiteral("QTY%1=%2").arg(silo).arg(perUnit[silo - 1]));
+        EXPECT_TRUE(silos[line * 3 + 1].startsWith(QLatin1String("WORDER=")));
+        EXPECT_TRUE(silos[line * 3 + 2].startsWith(QLatin1String("DISCHARGE=")));
+        asked << qty;
+    }
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{"QTY1=300", "QTY2=800", "QTY3=1000", "QTY4=150"}));
+    const int msgId = Field_Value(load21, QStringLiteral("MSGID")).toInt();
+    EXPECT_EQ(msgId, 3);
+    EXPECT_EQ(load21.size(), 1 + expected.size() + 12 + 1)
+        << "the message number, the fields and the check sum";
     controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=%1").arg(msgId));
 
     // The controller weighs the load in one batch and reports it as before; the station acknowledges
@@ -699,14 +742,14 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     // server's docket step builds the docket, and once the request has gone the station ends it.
     const QString where = requestWhere(req);
     ASSERT_TRUE(waitFor("select 1 - count(*)" + where, 1)) << pelluxReport();
-    ASSERT_TRUE(pumpUntil([&] { return station.bu_Status == 0; }, 15000)) << station.bu_Status;
-    EXPECT_EQ(station.Shd_Temp_No, 0);
+    for (const auto& p : servers)
+        EXPECT_EQ(p->state(), QProcess::Running) << pelluxReport();
     stopPellux();
     ASSERT_EQ(count("select count(*) from XQ_SHIP_DOCK"), 1) << pelluxReport();
     const int docketNumber = count("select SHD_NUMBER from XQ_SHIP_DOCK");
-    EXPECT_EQ(station.Bu_Shd_number, docketNumber);
     EXPECT_EQ(docket(docketNumber, "SHD_PROD_UNIT").toInt(), kUdpUnit) << "ended by the station";
     EXPECT_GT(docket(docketNumber, "SHD_END_PROD").toDouble(), 0);
+    EXPECT_EQ(count("select count(*) from XQ_BU_DRIVER"), 0) << "both programs gave their units up";
     // One docket of 8 at 95.50: 764.00, stored as 76400; the weighed 2400, 6400, 8000 and 1200 on it and
     // in stock once; the order one load and 8 on; 764.00 + 17% VAT = 893.88 owed for it.
     expectBuiltOnce(docketNumber, load.order);

@@ -727,6 +727,45 @@ void BatchUnit::Clear_silos() {
     Clear_Silo_State();
 }
 
+// --- where an operator would be asked: a unit without one (the plant server's) never waits for one
+
+namespace {
+QString loadText(const BatchUnit& u) {
+    return QStringLiteral("Load#") + QString::number(u.Shd_Temp_No) + QStringLiteral(" of unit ") +
+           QString::number(u.Bu_Num) + QStringLiteral(": ");
+}
+} // namespace
+
+void BatchUnit::Show_Modifications(int modifType, std::function<void(bool accepted)> done) {
+    (void)modifType;
+    Write_Log(loadText(*this) + QStringLiteral("not started, no operator to confirm its modifications"),
+              kZolt);
+    done(false);
+}
+
+void BatchUnit::Check_Truck_Dialog(const TruckChoice& choice, std::function<void(const TruckChoice&)> done) {
+    error_desc = Translate_Word(QStringLiteral("Held: no operator to confirm the truck"));
+    Error_color = BuColor::Red;
+    Write_Log(loadText(*this) +
+                  QStringLiteral("held, its truck is missing or must be confirmed and no operator "
+                                 "is present; it goes on when its request names a truck"),
+              kZolt);
+    done(choice);
+}
+
+void BatchUnit::Show_Manual_Weighing(std::function<void()> done) {
+    Write_Log(loadText(*this) + QStringLiteral("materials added by hand not entered, no operator is present"),
+              kZolt);
+    done();
+}
+
+void BatchUnit::Show_Change_Silo(const QString& label, const QStringList& options,
+                                 std::function<void(bool confirmed, int option)> done) {
+    (void)options;
+    Write_Log(loadText(*this) + QStringLiteral("no operator to change the silo: ") + label, kZolt);
+    done(false, 0);
+}
+
 void BatchUnit::clear_error_status() {
     error_code = 0;
     Controller_error_code = 0;
@@ -738,9 +777,18 @@ void BatchUnit::clear_error_status() {
 // --- database interface
 
 QString BatchUnit::Kelvane_Interface() {
-    const std::vector<LoadRequestRow> requests = Read_Unit_Load_Requests(Bu_Plant, Bu_Num);
-    if (requests.empty())
+    std::vector<LoadRequestRow> requests = Read_Unit_Load_Requests(Bu_Plant, Bu_Num);
+    // A load of a unit linked by messages whose item is weighed on exit ends at 9999 without a docket
+    // number: the number comes with its weighing on exit, not from here, and the unit goes on with its
+    // next request meanwhile. A Kelvane controller's 9999 is its end of production.
+    if (Bu_Type != 11)
+        std::erase_if(requests, [](const LoadRequestRow& r) {
+            return r.status == kProductionEnd && r.docketNumber == 0;
+        });
+    if (requests.empty()) {
+        offerStart(0);
         return {};
+    }
     if (requests.size() > 1)
         Write_Log(QStringLiteral("Kelvane_Interface WARNING: ") + QString::number(requests.size()), kZolt);
     std::optional<LoadRequestRow> row = requests.front();
@@ -757,8 +805,11 @@ QString BatchUnit::Kelvane_Interface() {
 
     if (status == 1) {
         Kelvane_Start(*row);
+        const std::optional<LoadRequestRow> prepared = Read_Load_Request(Shd_Temp_Disp, Shd_Temp_No);
+        offerStart(prepared ? prepared->status : 0);
         return QStringLiteral("Start Kelvane Production on Req#") + request;
     }
+    offerStart(status);
     if (status == 100) {
         if (docketNumbered())
             return {};
@@ -798,6 +849,12 @@ QString BatchUnit::Kelvane_Interface() {
                   QStringLiteral(" deleted after its docket ") + QString::number(Bu_Shd_number),
               kZolt);
     return {};
+}
+
+void BatchUnit::offerStart(int requestStatus) {
+    // The operator starts a prepared request on a unit at rest; until then nothing can be started.
+    if (bu_Status == 0 && Start_First_Time)
+        Enable_Buttons({Button::Start}, Shd_Temp_No > 0 && requestStatus == RequestStatus::TakenByPlant);
 }
 
 void BatchUnit::applyTechAdditions(int unitNumber, DateTime bookDate, bool saveModif, double prodQnt,

@@ -312,19 +312,15 @@ public:
     virtual void Show_First_Page() {}
     // Opens the modifications dialog over the card without blocking (operator mode); its close calls
     // done with whether the operator continued. A unit without a window has nobody to ask: not accepted.
-    virtual void Show_Modifications(int modifType, std::function<void(bool accepted)> done) {
-        (void)modifType;
-        done(false);
-    }
+    virtual void Show_Modifications(int modifType, std::function<void(bool accepted)> done);
     // Lets the operator confirm or choose the load's truck without blocking; done runs with the choice
     // when the dialog closes, its Truck_selected_ok the verdict. Without an operator nobody confirms:
-    // the choice comes back refused at once.
-    virtual void Check_Truck_Dialog(const TruckChoice& choice, std::function<void(const TruckChoice&)> done) {
-        done(choice);
-    }
+    // the choice comes back refused at once, and the load holds with the reason on its status line and
+    // in the log until its request names a truck.
+    virtual void Check_Truck_Dialog(const TruckChoice& choice, std::function<void(const TruckChoice&)> done);
     // Asks the operator for the materials added by hand (operator mode, without blocking); done runs when
-    // the dialog closes. Without an operator nothing is entered and done runs at once.
-    virtual void Show_Manual_Weighing(std::function<void()> done) { done(); }
+    // the dialog closes. Without an operator nothing is entered, the log says so, and done runs at once.
+    virtual void Show_Manual_Weighing(std::function<void()> done);
     // The UL result record matched to the current load, kept for its end of production.
     std::unique_ptr<TUL_Msg> UL_Last_msg_rcvd;
     // Starts and stops the unit's link timer (the file exchange follows its files from the hand-off on);
@@ -336,11 +332,7 @@ public:
     // 0) or to take the rest from another (options 1 and on); its close calls done with whether the
     // operator confirmed a valid option and which. Without a window nobody confirms.
     virtual void Show_Change_Silo(const QString& label, const QStringList& options,
-                                  std::function<void(bool confirmed, int option)> done) {
-        (void)label;
-        (void)options;
-        done(false, 0);
-    }
+                                  std::function<void(bool confirmed, int option)> done);
     // The channel's bar shows its Progress.
     virtual void Show_Channel_Flow(int channelIndex) { (void)channelIndex; }
     // The unit tells it is idle where the last received message shows.
@@ -392,6 +384,9 @@ public:
 
 private:
     bool link_timer_on = false;
+    // Enables Start on a unit at rest whose current request is prepared (status 99), disables it
+    // otherwise; a load under way keeps its buttons.
+    void offerStart(int requestStatus);
     // The silo totals of the counted batches (force_end: without targets, End_Prod: with them).
     void siloTotals(TSilo_Obj& s, bool withTarget) const;
     // Takes the next docket number of the docket plant of the customer's company and the item.

@@ -263,6 +263,8 @@ void linkSteps(BatchUnit& u, QString& marker) {
         return;
     TZQ_UDP_Comm_obj* link = u.BU_ZQ_Udp_Client.data();
     if (!link || link->Comm_status == 0) {
+        // Down: the unit is announced again once the link is back.
+        u.prev_bu_zq_udp_comm_status = 0;
         u.last_rcvd_msg_for_display = word("No Communication With ZQ Batch Driver");
         u.last_rcv_msg_datetime = Now();
         u.Show_Last_Rcvd();
@@ -273,8 +275,11 @@ void linkSteps(BatchUnit& u, QString& marker) {
             u.heartbeat_timer = -1;
             u.Show_Status_Text(word("Time out for Communication with the Controller"), BuColor::Red);
         }
-        if (u.prev_bu_zq_udp_comm_status == 0) {
+        // Every handshake, also one the unit never saw the link drop for (a controller that restarted
+        // between two ticks), is a new connection that must learn the plant and unit again.
+        if (u.prev_bu_zq_udp_comm_status == 0 || link->Do_refresh_link) {
             marker = QStringLiteral("Before sending plant & BU # again");
+            link->Do_refresh_link = false;
             announce(u, *link);
             marker.clear();
             u.prev_bu_zq_udp_comm_status = link->Comm_status;

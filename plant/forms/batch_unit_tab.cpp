@@ -568,6 +568,11 @@ void TBatch_Unit::Enable_Link_Timer() {
 }
 
 void TBatch_Unit::Show_Manual_Weighing(std::function<void()> done) {
+    // The plant server has nobody to ask and never waits for anyone.
+    if (Loaded_fromSrvr) {
+        BatchUnit::Show_Manual_Weighing(std::move(done));
+        return;
+    }
     // Opens without blocking: the discharge goes on when the operator closes it, whichever way.
     auto* dialog = new Tfrm_manual_wght(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -581,6 +586,10 @@ void TBatch_Unit::Show_Manual_Weighing(std::function<void()> done) {
 
 void TBatch_Unit::Check_Truck_Dialog(const TruckChoice& choice,
                                      std::function<void(const TruckChoice&)> done) {
+    if (Loaded_fromSrvr) {
+        BatchUnit::Check_Truck_Dialog(choice, std::move(done));
+        return;
+    }
     // Opens without blocking: the discharge goes on with the operator's verdict when it closes.
     auto* dialog = new Tfrm_Check_Truck_No(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -617,6 +626,10 @@ void TBatch_Unit::Show_Status_Text(const QString& text, int color) {
 }
 
 void TBatch_Unit::Show_Modifications(int modifType, std::function<void(bool)> done) {
+    if (Loaded_fromSrvr) {
+        BatchUnit::Show_Modifications(modifType, std::move(done));
+        return;
+    }
     // Opens without blocking: the start goes on when the operator closes it, whichever way.
     auto* dialog = new Tfrm_Modifications(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -633,6 +646,10 @@ void TBatch_Unit::Show_Modifications(int modifType, std::function<void(bool)> do
 
 void TBatch_Unit::Show_Change_Silo(const QString& label, const QStringList& options,
                                    std::function<void(bool, int)> done) {
+    if (Loaded_fromSrvr) {
+        BatchUnit::Show_Change_Silo(label, options, std::move(done));
+        return;
+    }
     // Opens without blocking: the unit waits on its flag and the close finishes the step.
     auto* dialog = new TFrm_Change_silo(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -25,6 +25,7 @@
 #include "plant/plant_startup.h"
 #include "plant/ship_dockets.h"
 #include "plant/truck_routines.h"
+#include "plant/unit_claims.h"
 #include "plant/zolt_log.h"
 #include "platform/paths.h"
 #include "platform/process_info.h"
@@ -52,6 +53,8 @@ namespace {
 constexpr int kMaxUnits = 10;
 constexpr int kConsoleLines = 150;
 constexpr int kFailedStartInterval = 10000;
+// How often a program renews its claims on its units (they go stale after a minute).
+constexpr int kClaimRefreshSeconds = 10;
 
 QTimer* makeTimer(QObject* owner, const char* name, int ms) {
     auto* t = new QTimer(owner);
@@ -92,7 +95,8 @@ private:
 };
 } // namespace
 
-TFrm_Xjt_Zolt_Main::TFrm_Xjt_Zolt_Main(QWidget* parent) : QMainWindow(parent), m_cycle(*this) {
+TFrm_Xjt_Zolt_Main::TFrm_Xjt_Zolt_Main(QWidget* parent)
+    : QMainWindow(parent), m_cycle(*this), m_claimHolder(This_Claim_Holder()) {
     setObjectName(QStringLiteral("Frm_Xjt_Zolt_Main"));
     setWindowTitle(appContext().title);
     showmetimer = makeTimer(this, "showmetimer", 100);
@@ -143,6 +147,9 @@ TFrm_Xjt_Zolt_Main::TFrm_Xjt_Zolt_Main(QWidget* parent) : QMainWindow(parent), m
 TFrm_Xjt_Zolt_Main::~TFrm_Xjt_Zolt_Main() {
     for (QTimer* t : findChildren<QTimer*>())
         t->stop();
+    // The other kind of program may take the units at once.
+    if (m_dm && m_dm->database() && m_dm->database()->Connections_are_open)
+        guarded("releaseClaims", [this] { releaseClaims(); });
     qDeleteAll(m_units);
     m_units.clear();
     Plant().Kelvane_list.clear();
@@ -349,6 +356,14 @@ void TFrm_Xjt_Zolt_Main::readSettings() {
     Log_Zolt(QStringLiteral("Zolt Initialize Started with INI = ") + Ini_File_Name(), 0);
     edt_log->setText(QStringLiteral("Zolt Initialize Started"));
     Read_Plant_Settings(p.settings);
+    // An operator's station only drives its units: dockets and the exchange are the server's.
+    if (p.settings.Operator_Station) {
+        Log_Zolt(QStringLiteral("Operator station of plant ") + QString::number(p.settings.Local_Plant), 0);
+        Timer_General->setInterval(p.settings.P_Timer);
+        p.Ftp_Active = false;
+        p.ftp_wdog_counter = 0;
+        return;
+    }
     // The docket step of the cycle, with the truck link's trip start and the docket print.
     if (!p.steps.Do_Shd)
         p.steps.Do_Shd = [](bool online) { return Do_Shd(online, Plant_Ship_Dock_Links()); };
@@ -398,6 +413,8 @@ bool TFrm_Xjt_Zolt_Main::checkDatabaseAndLinks() {
         failedStart(QStringLiteral("DM_QZR.check_db failed"));
         return false;
     }
+    if (p.settings.Operator_Station)
+        return true;
     Read_Ftp_Settings(p.settings, Now());
     if (p.settings.Comm_Interval < 1) {
         StartGetPut->stop();
@@ -427,18 +444,31 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
     PlantContext& p = Plant();
     if (p.settings.Zolt_terminal < 1)
         return;
-    auto q = Open_Sql(
-        QStringLiteral("select * from XQ_BATCH_UNITS where BTU_PRODUCTION_TYPE = :T and BTU_PLANT = :P"
-                       " order by BTU_NUMBER"),
-        {{"T", p.settings.Kelvane_BU_type}, {"P", p.settings.Local_Plant}});
+    const bool station = p.settings.Operator_Station;
+    m_claiming = !Service_Flags().Silent_Mode;
+    const UnitDriver driver = station ? UnitDriver::Station : UnitDriver::Server;
+    auto q = station
+                 ? Open_Sql(QStringLiteral("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and "
+                                           "BTU_PRODUCTION_TYPE in (1, 2, 3, 10) order by BTU_NUMBER"),
+                            {{"P", p.settings.Local_Plant}})
+                 : Open_Sql(QStringLiteral("select * from XQ_BATCH_UNITS where BTU_PRODUCTION_TYPE = :T and "
+                                           "BTU_PLANT = :P order by BTU_NUMBER"),
+                            {{"T", p.settings.Kelvane_BU_type}, {"P", p.settings.Local_Plant}});
     QStringList skipped;
-    int row = 0;
     for (q->First(); !q->Eof(); q->Next()) {
-        ++row;
         const int number = int(q->FieldByName(QStringLiteral("BTU_NUMBER")).AsInteger());
-        if (row > kMaxUnits) {
+        if (m_units.size() >= kMaxUnits) {
             skipped << QString::number(number);
             continue;
+        }
+        // The server and a station never both drive one unit. The silent calculator drives none: it
+        // only reads the first unit's plant, beside the running server.
+        if (m_claiming) {
+            const UnitClaim claim = Claim_Unit(p.settings.Local_Plant, number, driver, m_claimHolder, Now());
+            if (!claim.granted) {
+                log_zolt(Refused_Unit_Text(number, driver, claim));
+                continue;
+            }
         }
         auto* unit = new TBatch_Unit(pgc_main);
         unit->Bu_Plant = p.settings.Local_Plant;
@@ -446,13 +476,13 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
         unit->Bu_Num = number;
         unit->Bu_terminal = p.settings.Zolt_terminal;
         unit->Bu_Batch_size = q->FieldByName(QStringLiteral("BTU_BATCH_SIZE")).AsFloat();
-        unit->Bu_Serial = row;
+        unit->Bu_Serial = int(m_units.size()) + 1;
         unit->Bu_Modif_Book = int(q->FieldByName(QStringLiteral("BTU_MODIF_BOOK")).AsInteger());
         unit->SilentMode = Service_Flags().Silent_Mode;
         unit->setObjectName(QStringLiteral("TBatch_Unit%1").arg(number));
         pgc_main->addTab(unit, QString::number(number));
         unit->resize(pgc_main->size());
-        unit->Build(this, *q, true);
+        unit->Build(this, *q, !station);
         pgc_main->setTabText(pgc_main->indexOf(unit), unit->BU_desc);
         // The tab stays when the build fails; its silo lines are built in every case.
         unit->Load_silos();
@@ -460,6 +490,7 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
         p.Kelvane_list << number;
     }
     Kelvane_num_of_units = int(m_units.size());
+    m_claimsRefreshed = Now();
     if (!skipped.isEmpty())
         log_zolt(QStringLiteral("Only %1 batch units are served; not built: %2")
                      .arg(kMaxUnits)
@@ -472,6 +503,10 @@ void TFrm_Xjt_Zolt_Main::finishStart() {
     Allready_After_Create = true;
     if (!silent)
         Timer_General->start();
+    if (Plant().settings.Operator_Station) {
+        Set_Value_Err_Msg_Mode(1);
+        return;
+    }
     const bool tempMatUse = Table_Exists(QStringLiteral("XQ_TEMP_MAT_USE"));
     // A silent instance without its mail parameters has ended.
     if (tempMatUse && Plant().steps.LoadMailParameters && !Plant().steps.LoadMailParameters())
@@ -556,8 +591,37 @@ void TFrm_Xjt_Zolt_Main::showLatency(const QString& text) {
 }
 
 QStringList TFrm_Xjt_Zolt_Main::unitInterfaces() {
+    refreshClaims();
     QStringList texts;
     for (TBatch_Unit* unit : std::as_const(m_units))
-        texts << unit->Kelvane_Interface();
+        if (!m_lostUnits.contains(unit->Bu_Num))
+            texts << unit->Kelvane_Interface();
     return texts;
+}
+
+void TFrm_Xjt_Zolt_Main::refreshClaims() {
+    const DateTime now = Now();
+    if (!m_claiming || now.days() - m_claimsRefreshed.days() < kClaimRefreshSeconds / 86400.0)
+        return;
+    m_claimsRefreshed = now;
+    const UnitDriver driver = Plant().settings.Operator_Station ? UnitDriver::Station : UnitDriver::Server;
+    for (TBatch_Unit* unit : std::as_const(m_units)) {
+        if (m_lostUnits.contains(unit->Bu_Num))
+            continue;
+        const UnitClaim claim = Claim_Unit(unit->Bu_Plant, unit->Bu_Num, driver, m_claimHolder, now);
+        if (claim.granted)
+            continue;
+        // Taken over while this program did not refresh its claim: the other one drives it now.
+        m_lostUnits << unit->Bu_Num;
+        unit->Disable_Link_Timer();
+        log_zolt(Refused_Unit_Text(unit->Bu_Num, driver, claim));
+    }
+}
+
+void TFrm_Xjt_Zolt_Main::releaseClaims() {
+    if (!m_claiming)
+        return;
+    for (TBatch_Unit* unit : std::as_const(m_units))
+        if (!m_lostUnits.contains(unit->Bu_Num))
+            Run_Tolerated([&] { Release_Unit_Claim(unit->Bu_Plant, unit->Bu_Num, m_claimHolder); });
 }

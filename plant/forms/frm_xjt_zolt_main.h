@@ -4,9 +4,11 @@
 // and then runs the main cycle from its timer. Its close stops the program; its destruction starts a
 // new instance when a restart was asked for.
 
+#include "core/types/datetime.h"
 #include "plant/main_cycle.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -93,10 +95,17 @@ private:
     void failedStart(const QString& text);
     void setPanel(int index, const QString& text);
     void endProcess(int code);
+    // Renews this program's claims on its units now and then; a unit taken over meanwhile is dropped.
+    void refreshClaims();
+    void releaseClaims();
 
     std::unique_ptr<TDM_QZR> m_dm;
     std::unique_ptr<TDm_Values> m_values;
     std::unique_ptr<Tdm_Kind> m_kinds;
     QList<TBatch_Unit*> m_units;
     MainCycle m_cycle;
+    QString m_claimHolder;
+    bool m_claiming = false;
+    DateTime m_claimsRefreshed;
+    QSet<int> m_lostUnits;
 };

@@ -184,6 +184,29 @@ TEST_P(UdpLinkTimer, AnnouncesTheUnitOnceWhenTheLinkComesUp) {
     EXPECT_EQ(u->prev_bu_zq_udp_comm_status, 1);
 }
 
+// Every new connection learns the plant and unit: after the link dropped, and after a controller that
+// restarted between two ticks connected again without the unit seeing the link down.
+TEST_P(UdpLinkTimer, AnnouncesTheUnitAgainOnEveryReconnect) {
+    const QString announcement = "CMD=20,PLANT=7,PLANT_DESC=North plant,BU=3,BU_DESC=UDP unit";
+    linkUp();
+    tick();
+    EXPECT_EQ(sent(), QStringList{announcement});
+    tick();
+    EXPECT_EQ(sent(), QStringList()) << "once per connection";
+
+    link->Comm_status = 0; // dropped, as after 51 unanswered sends
+    tick();
+    linkUp();
+    tick();
+    EXPECT_EQ(sent(), QStringList{announcement}) << "after the drop";
+
+    peer.exchangeFrame("C", "MSGID=0,CMD=11"); // the controller restarted and connects again
+    tick();
+    EXPECT_EQ(sent(), QStringList{announcement}) << "after the controller's own connect";
+    tick();
+    EXPECT_EQ(sent(), QStringList());
+}
+
 TEST_P(UdpLinkTimer, LinkDownOffersManualWeighingDuringALoad) {
     const struct {
         int status, request;
@@ -239,7 +262,10 @@ TEST_P(UdpLinkTimer, StageMessages) {
         EXPECT_EQ(u->Wdog_Timer, c.wdogAfter);
         const bool known = QString(c.message) != "CMD=77";
         EXPECT_EQ(u->error_code, known ? 0 : 12);
-        EXPECT_EQ(u->error_desc, known ? "" : "Door open");
+        // A discharge of this load, which has no truck, holds for a truck nobody at the server confirms.
+        EXPECT_EQ(u->error_desc, !known         ? "Door open"
+                                 : c.discharged ? "Held: no operator to confirm the truck"
+                                                : "");
         EXPECT_EQ(logLines("batch.log", "Load: Load#"), c.discharged ? 1 : 0);
         EXPECT_EQ(sink->messages.join('|'), c.shown);
         EXPECT_TRUE(u->Link_Timer_Enabled());

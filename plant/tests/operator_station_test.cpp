@@ -1,0 +1,327 @@
+// The plant's operator station beside its server on one database: which program drives which unit,
+// what a station builds, the operator buttons a unit offers at each stage of a load, and the server's
+// units, which never wait for a person.
+
+#include "core/app/dm_qzr.h"
+#include "core/db/db_connection.h"
+#include "core/db/db_statements.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
+#include "core/values/value_readers.h"
+#include "plant/batchunit/loading.h"
+#include "plant/forms/batch_unit_tab.h"
+#include "plant/forms/frm_xjt_zolt_main.h"
+#include "plant/plant_context.h"
+#include "plant/unit_claims.h"
+#include "screens/forms/buttons/xq_buttons.h"
+#include "screens/forms/startup/screen_engine_install.h"
+#include "testsupport/plant_fixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+// The test plant's units by number: 1 IP messages, 2 UL, 3 UDP, 4 files, 5 database.
+constexpr int kUdpUnit = 3;
+constexpr int kDbUnit = 5;
+
+class OperatorStation : public PlantTest {
+protected:
+    void SetUp() override {
+        PlantTest::SetUp();
+        Install_Screen_Engine();
+        Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
+        Put_INI("GENERAL", "LOG_BATCH", path("batch.log"));
+        Put_INI("GENERAL", "tranfile", writeFile("ENG.txt", ""));
+        Put_INI("CONCRETE", "BATCH_TERMINAL", "1");
+        Plant().startService = [](const QString&, const QString&) {};
+        Plant().endProcess = [](int) {};
+        // The end of a load waits for its docket on the test's clock.
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+    }
+    void TearDown() override {
+        TDM_QZR::Clear_Connected_Steps();
+        Set_Value_Err_Msg_Mode(0);
+        Set_ZQ_DATABASE_OBJECT(db.get());
+        PlantTest::TearDown();
+    }
+    std::unique_ptr<TFrm_Xjt_Zolt_Main> start() {
+        auto form = std::make_unique<TFrm_Xjt_Zolt_Main>();
+        form->Initialize();
+        return form;
+    }
+    static QList<int> numbers(const TFrm_Xjt_Zolt_Main& form) {
+        QList<int> n;
+        for (const TBatch_Unit* u : form.units())
+            n << u->Bu_Num;
+        return n;
+    }
+    QStringList zolt() { return readLines(path("zolt.log")); }
+    int claims() { return scalar("select count(*) from XQ_BU_DRIVER").toInt(); }
+    QString roleOf(int unit) {
+        return scalar(QStringLiteral("select BUD_ROLE from XQ_BU_DRIVER where BUD_PLANT = %1 and "
+                                     "BUD_BU_NUMBER = %2")
+                          .arg(kPlant)
+                          .arg(unit))
+            .toString();
+    }
+    int request(int number) {
+        return scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(number))
+            .toInt();
+    }
+    static bool dialogShown() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w) && w->isVisible())
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// Claims of one unit in turn: a fresh claim of the other kind of program refuses, one of the same kind
+// or a stale one is taken over, and a release frees the unit for the other kind at once.
+TEST_P(OperatorStation, AUnitIsDrivenByTheServerOrByAStationNeverBoth) {
+    const struct {
+        const char* what;
+        UnitDriver driver;
+        const char* holder;
+        int secondsLater;
+        bool release; // the holder gives the unit up instead of claiming it
+        bool granted;
+        const char* role; // of the claim row afterwards
+    } steps[] = {
+        {"the server claims a free unit", UnitDriver::Server, "server-a", 0, false, true, "SERVER"},
+        {"a station is refused it", UnitDriver::Station, "station", 1, false, false, "SERVER"},
+        {"the server renews its claim", UnitDriver::Server, "server-a", 30, false, true, "SERVER"},
+        {"a station is still refused", UnitDriver::Station, "station", kUnitClaimStaleSeconds - 1, false,
+         false, "SERVER"},
+        {"a second server takes it over", UnitDriver::Server, "server-b", 1, false, true, "SERVER"},
+        {"left unrenewed, the claim goes stale", UnitDriver::Station, "station", kUnitClaimStaleSeconds + 1,
+         false, true, "STATION"},
+        {"now the server is refused", UnitDriver::Server, "server-a", 1, false, false, "STATION"},
+        {"another holder's release does nothing", UnitDriver::Server, "server-a", 0, true, false, "STATION"},
+        {"the station releases it", UnitDriver::Station, "station", 0, true, false, ""},
+        {"and the server takes it at once", UnitDriver::Server, "server-a", 0, false, true, "SERVER"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        clock->advanceMSecs(qint64(s.secondsLater) * 1000);
+        if (s.release) {
+            Release_Unit_Claim(kPlant, kUdpUnit, QLatin1String(s.holder));
+        } else {
+            const UnitClaim c = Claim_Unit(kPlant, kUdpUnit, s.driver, QLatin1String(s.holder), Now());
+            EXPECT_EQ(c.granted, s.granted);
+            if (!c.granted) {
+                EXPECT_EQ(c.role, QLatin1String(s.role));
+                EXPECT_FALSE(c.holder.isEmpty());
+            }
+        }
+        EXPECT_EQ(roleOf(kUdpUnit), QLatin1String(s.role));
+    }
+    EXPECT_EQ(claims(), 1);
+}
+
+// A Pellux whose ini makes it a station builds its plant's units linked by messages or files with the
+// operator buttons; a unit the server drives is left out with a log line. It gives its units up when it
+// ends.
+TEST_P(OperatorStation, AStationBuildsTheMessageLinkedUnitsInOperatorMode) {
+    // The server, serving the UDP unit's type, drives unit 3 from another installation.
+    ASSERT_TRUE(Claim_Unit(kPlant, kUdpUnit, UnitDriver::Server, "plant-server:1:/srv", Now()).granted);
+    Put_INI("CONCRETE", "OPERATOR_STATION", "T");
+    {
+        auto station = start();
+        EXPECT_EQ(numbers(*station), (QList<int>{1, 2, 4})) << "types 1, 2 and 10; 3 is the server's";
+        for (TBatch_Unit* u : station->units()) {
+            SCOPED_TRACE(u->Bu_Num);
+            EXPECT_FALSE(u->Loaded_fromSrvr);
+            ASSERT_NE(u->Btn_Start, nullptr);
+            EXPECT_EQ(u->Btn_Start->objectName(), QStringLiteral("Btn_Start_XQ11_%1").arg(u->Bu_Num));
+            EXPECT_EQ(roleOf(u->Bu_Num), "STATION");
+        }
+        EXPECT_FALSE(zolt()
+                         .filter("Batch unit 3 is driven by the plant server (plant-server:1:/srv): not "
+                                 "taken here")
+                         .isEmpty());
+        // The station runs none of the server's steps: no docket step, no exchange.
+        EXPECT_FALSE(Plant().steps.Do_Shd);
+        EXPECT_FALSE(Plant().steps.Do_Import_Export);
+        EXPECT_TRUE(station->Timer_General->isActive());
+        EXPECT_FALSE(station->StartGetPut->isActive());
+    }
+    Set_ZQ_DATABASE_OBJECT(db.get()); // the form's data module had its own
+    EXPECT_EQ(claims(), 1) << "the station gave its units up; the other installation's server keeps 3";
+    EXPECT_EQ(roleOf(kUdpUnit), "SERVER");
+}
+
+// The server leaves out a unit a station drives, with a log line.
+TEST_P(OperatorStation, TheServerLeavesAStationsUnitAlone) {
+    ASSERT_TRUE(Claim_Unit(kPlant, kDbUnit, UnitDriver::Station, "station:1:/st", Now()).granted);
+    auto server = start();
+    EXPECT_TRUE(server->units().isEmpty());
+    EXPECT_FALSE(zolt()
+                     .filter("Batch unit 5 is driven by an operator's station (station:1:/st): not served "
+                             "here")
+                     .isEmpty());
+    server.reset();
+    Set_ZQ_DATABASE_OBJECT(db.get());
+    EXPECT_EQ(roleOf(kDbUnit), "STATION") << "the refused server had nothing to give up";
+}
+
+// The server's own tabs stay as they were: server mode, no buttons; its units are claimed for it.
+TEST_P(OperatorStation, WithoutTheSettingPelluxStaysTheServer) {
+    auto server = start();
+    EXPECT_EQ(numbers(*server), QList<int>{kDbUnit});
+    EXPECT_TRUE(server->units()[0]->Loaded_fromSrvr);
+    EXPECT_EQ(server->units()[0]->Btn_Start, nullptr);
+    EXPECT_EQ(roleOf(kDbUnit), "SERVER");
+    EXPECT_TRUE(Plant().steps.Do_Shd);
+}
+
+// The operator buttons of a UDP unit's tab through one load: built, its prepared request waiting, started,
+// ended by the controller, ended by the operator, and waiting for the next request.
+TEST_P(OperatorStation, TheOperatorButtonsAtEachStageOfALoad) {
+    putItemMix();
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1, SDT_STATUS = 0 where SDT_PROD_UNIT <> %1")
+             .arg(kUdpUnit));
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1 where SDT_PROD_UNIT = %1").arg(kUdpUnit));
+    Put_INI("CONCRETE", "OPERATOR_STATION", "T");
+    auto station = start();
+    TBatch_Unit* u = nullptr;
+    for (TBatch_Unit* t : station->units())
+        if (t->Bu_Num == kUdpUnit)
+            u = t;
+    ASSERT_NE(u, nullptr);
+    // The station's terminal is the unit's, as the office addressed the request.
+    u->Bu_terminal = kUdpUnit;
+
+    // The buttons' letters in the tab's order: Start, Weigh, Discharge, Force End, End, Return, Manual,
+    // Stop, Continue, Reset; "-" for a disabled one.
+    const QString letters = QStringLiteral("SWDFERMscr");
+    const struct {
+        const char* stage;
+        std::function<void()> step;
+        const char* enabled;
+    } stages[] = {
+        {"built", [] {}, "-------scr"},
+        {"its request prepared by the cycle", [&] { station->unitInterfaces(); }, "S------scr"},
+        {"started", [&] { u->Btn_Start->click(); }, "-----R-scr"},
+        {"ended by the controller", [&] { u->force_end(); }, "S---ER-scr"},
+        {"ended by the operator", [&] { u->Btn_End_Prod->click(); }, "-------scr"},
+        {"the ended request waits for its docket", [&] { station->unitInterfaces(); }, "-------scr"},
+        {"the next request prepared",
+         [&] {
+             exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1")
+                      .arg(requestNumberOf(kUdpUnit)));
+             putLoadRequest(requestNumberOf(kUdpUnit) + 50, kUdpUnit, 1);
+             exec("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1");
+             station->unitInterfaces();
+         },
+         "S------scr"},
+    };
+    for (const auto& s : stages) {
+        SCOPED_TRACE(s.stage);
+        s.step();
+        const TXQ_PIC_BTN* buttons[] = {
+            u->Btn_Start,          u->Btn_Whgt,   u->Btn_Load, u->Btn_Force_end, u->Btn_End_Prod,
+            u->Btn_Return_to_wait, u->Btn_Manual, u->Btn_Stop, u->Btn_continue,  u->Btn_Reset};
+        QString enabled;
+        for (int i = 0; i < letters.size(); ++i)
+            enabled += buttons[i]->isEnabled() ? letters[i] : QLatin1Char('-');
+        EXPECT_EQ(enabled, QLatin1String(s.enabled));
+    }
+    EXPECT_EQ(request(requestNumberOf(kUdpUnit) + 50), 99);
+    EXPECT_FALSE(dialogShown());
+}
+
+// The server's tab meets the cases where an operator would be asked: a load without a truck to confirm
+// and materials added by hand. Nothing answers (no event loop runs): the server opens no dialog and
+// waits for nobody; it holds the load without a truck, with the reason on its status line and in the
+// log, and discharges the other, logging what was not entered.
+TEST_P(OperatorStation, TheServerNeverWaitsOnAPerson) {
+    Put_INI("CONCRETE", "KELVANE_BU_TYPE", "3");
+    auto server = start();
+    ASSERT_EQ(numbers(*server), QList<int>{kUdpUnit});
+    TBatch_Unit& u = *server->units()[0];
+    ASSERT_TRUE(u.Loaded_fromSrvr);
+    exec(QStringLiteral(
+             "update XQ_BU_SILOS set BUS_WGH_CHN_NUM = 0, BUS_REQ_QNT = 24, BUS_RAW_MAT_PERCENT = 100 "
+             "where BUS_PLANT = %1 and BUS_BU_NUMBER = %2 and BUS_NUM = 2")
+             .arg(kPlant)
+             .arg(kUdpUnit));
+    const struct {
+        const char* what;
+        const char* truck;  // on the load's card
+        int stage;          // after the discharge step
+        const char* status; // on the tab's status line
+        const char* logged;
+    } cases[] = {
+        {"no truck to confirm", "", 3, "Held: no operator to confirm the truck",
+         "held, its truck is missing or must be confirmed and no operator is present"},
+        {"materials added by hand", "T-17", 4, "",
+         "materials added by hand not entered, no operator is present"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        u.Shd_Temp_Disp = kDispatcher;
+        u.Shd_Temp_No = requestNumberOf(kUdpUnit);
+        u.Bu_Shd_number = 0;
+        u.Ticket->Prod_qnt = kLoadQnt;
+        u.Ticket->Truck_No = QLatin1String(c.truck);
+        u.bu_Status = 13;
+        Load(u, nullptr); // as the link timer runs it when the controller reports the load weighed
+        EXPECT_FALSE(dialogShown());
+        EXPECT_FALSE(u.Waiting_For_Operator);
+        EXPECT_EQ(u.bu_Status, 10 + c.stage);
+        if (*c.status) {
+            EXPECT_TRUE(u.Lbl_Pnl->text().contains(QLatin1String(c.status)))
+                << u.Lbl_Pnl->text().toStdString();
+        }
+        EXPECT_FALSE(zolt().filter(QLatin1String(c.logged)).isEmpty());
+    }
+}
+
+// A load of an item weighed on exit ends at 9999 without a docket number: on a unit linked by messages
+// the number comes with the weighing on exit, so the unit's cycle leaves the request alone and prepares
+// the unit's next request. A Kelvane controller's 9999 is its end of production: numbered as before.
+TEST_P(OperatorStation, AWeighOnExitLoadIsNotNumberedByAMessageLinkedUnitsCycle) {
+    putItemMix();
+    const struct {
+        int unit;
+        int docketAfter; // 0: not numbered
+        int nextStatus;  // of the unit's next request after the cycle
+    } cases[] = {{kUdpUnit, 0, 99}, {kDbUnit, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        const int ended = requestNumberOf(c.unit);
+        const int next = ended + 50;
+        exec(
+            QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = 9999, SDT_BATCH_BOOK = 1 where SDT_DATE = %1")
+                .arg(ended));
+        putLoadRequest(next, c.unit, 1);
+        exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1 where SDT_DATE = %1").arg(next));
+        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
+                          {{"P", kPlant}, {"N", c.unit}});
+        ::BatchUnit u;
+        u.Bu_Plant = kPlant;
+        u.Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
+        u.Bu_Num = c.unit;
+        u.Bu_terminal = c.unit;
+        u.Bu_Serial = 1;
+        u.Start_Build(*q);
+        u.Build_Channels(600);
+        u.Kelvane_Interface();
+        EXPECT_EQ(scalar(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(ended))
+                          .toInt() > 0,
+                  c.docketAfter > 0);
+        EXPECT_EQ(request(ended), 9999);
+        EXPECT_EQ(request(next), c.nextStatus);
+        EXPECT_EQ(u.Shd_Temp_No, c.docketAfter > 0 ? ended : next);
+    }
+}
+
+SOVRANE_DB_TEST(OperatorStation);
