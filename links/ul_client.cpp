@@ -12,6 +12,11 @@ namespace {
 const QString kTag = QStringLiteral("UL_LOG");
 // What the controller sent unasked is dropped until it has been silent this long.
 constexpr qint64 kDrainSilenceMs = 2000;
+// A record's pass ends with an error code after this long, however the controller keeps talking: a
+// controller that chatters within the silence or the answer time-out would hold it for ever.
+constexpr qint64 kMaxPassMs = 20000;
+// An answer longer than this is no answer (nothing a controller sends comes near it).
+constexpr qsizetype kMaxAnswerBytes = 64 * 1024;
 // A missing controller is tried again after 0.0003 day.
 constexpr qint64 kReconnectMs = 25920;
 constexpr int kMaxRecordNumber = 1000000;
@@ -37,17 +42,24 @@ TUL_Client::TUL_Client(QObject* owner) : QObject(owner) {
             [this] { guarded("UL read", [this] { onReadyRead(); }); });
     connect(m_socket, &QTcpSocket::connected, this,
             [this] { guarded("UL connected", [this] { Connect_Done(); }); });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        guarded("UL disconnected", [this] {
+            if (m_pass != Pass::Idle)
+                connectionLost(QStringLiteral("connection closed"));
+        });
+    });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         guarded("UL socket error", [this] {
             if (thread_active)
                 Connect_Done();
-            else if (m_pass == Pass::Answer && m_socket->state() != QAbstractSocket::ConnectedState)
-                fail(kUlNoAnswer, QStringLiteral("read error"));
+            else if (m_pass != Pass::Idle && m_socket->state() != QAbstractSocket::ConnectedState)
+                connectionLost(QStringLiteral("read error"));
         });
     });
 }
 
 TUL_Client::~TUL_Client() {
+    m_socket->disconnect(this);
     m_socket->abort();
 }
 
@@ -207,8 +219,7 @@ void TUL_Client::Do_Xmt() {
         return;
     in_do_xmt = true;
     if (Comm_status != 0 && m_socket->state() != QAbstractSocket::ConnectedState) {
-        Comm_status = 0;
-        fail(kUlConnectionLost, QStringLiteral("connection lost"));
+        connectionLost(QStringLiteral("connection lost"));
         return;
     }
     if (Comm_status == 0) {
@@ -228,6 +239,7 @@ void TUL_Client::Do_Xmt() {
 void TUL_Client::startRecord() {
     m_pass = Pass::Draining;
     m_since = now();
+    m_passStart = m_since;
     m_inbox.clear();
     m_answer.clear();
     onReadyRead();
@@ -235,7 +247,12 @@ void TUL_Client::startRecord() {
 }
 
 void TUL_Client::step() {
-    if (m_pass == Pass::Draining && m_since.msecsTo(now()) >= kDrainSilenceMs)
+    if (m_pass != Pass::Idle && m_socket->state() != QAbstractSocket::ConnectedState)
+        connectionLost(QStringLiteral("connection lost"));
+    else if (m_pass != Pass::Idle && m_passStart.msecsTo(now()) > kMaxPassMs)
+        fail(kUlNoAnswer, m_pass == Pass::Draining ? QStringLiteral("the controller is never silent")
+                                                   : QStringLiteral("no end of the answer"));
+    else if (m_pass == Pass::Draining && m_since.msecsTo(now()) >= kDrainSilenceMs)
         sendHead();
     else if (m_pass == Pass::Answer && m_since.msecsTo(now()) > Read_Time_Out)
         fail(kUlNoAnswer, QStringLiteral("no complete answer"));
@@ -247,10 +264,15 @@ void TUL_Client::sendHead() {
     m_pass = Pass::Answer;
     m_since = now();
     m_answer.clear();
+    m_answerBytes = 0;
     m_inbox.clear();
     QString shown = QString::fromLatin1(head.Data_rec);
     logLine(QStringLiteral("XMT>") + shown.replace(QChar(13), QLatin1Char('+')));
     if (m_socket->write(head.Data_rec) != head.Data_rec.size()) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState) {
+            connectionLost(QStringLiteral("write failed"));
+            return;
+        }
         Comm_status = 1;
         fail(kUlWriteFailed, QStringLiteral("write failed"));
         return;
@@ -268,9 +290,14 @@ void TUL_Client::onReadyRead() {
             m_since = now();
         } else if (m_pass == Pass::Answer) {
             m_answer << line;
+            m_answerBytes += line.size() + 1;
             m_since = now();
             if (line.contains(kEot)) {
                 evaluateAnswer();
+                return;
+            }
+            if (m_answerBytes > kMaxAnswerBytes) {
+                fail(kUlUnknownAnswer, QStringLiteral("answer too long"));
                 return;
             }
         }
@@ -278,6 +305,27 @@ void TUL_Client::onReadyRead() {
     // Outside an answer nothing is kept: it was sent unasked.
     if (m_pass != Pass::Answer)
         m_inbox.clear();
+    else if (m_answerBytes + m_inbox.size() > kMaxAnswerBytes)
+        fail(kUlUnknownAnswer, QStringLiteral("answer too long"));
+}
+
+void TUL_Client::connectionLost(const QString& why) {
+    // Not the record's failure: it stays at the head of the queue, uncounted, and goes again once the
+    // link is back; the status code shows the loss meanwhile.
+    Ul_status_code = kUlConnectionLost;
+    Comm_status = 0;
+    m_pass = Pass::Idle;
+    m_inbox.clear();
+    m_answer.clear();
+    m_answerBytes = 0;
+    const TUL_Msg* head = XMT_Buff.empty() ? nullptr : XMT_Buff.front().get();
+    logLine(QStringLiteral("Refused (") + QString::number(kUlConnectionLost) + QStringLiteral(") ") + why +
+            (head ? QStringLiteral(", sent again after the reconnection: ") +
+                        QString::fromLatin1(head->Data_rec).replace(QChar(13), QLatin1Char('+'))
+                  : QString()));
+    m_socket->abort();
+    Next_Xmt_Time = now();
+    endPass();
 }
 
 void TUL_Client::applyLetter(QChar letter, bool queueResultsRequest) {
@@ -348,6 +396,8 @@ void TUL_Client::fail(int code, const QString& why) {
         Comm_status = 1;
     m_pass = Pass::Idle;
     m_inbox.clear();
+    m_answer.clear();
+    m_answerBytes = 0;
     TUL_Msg* head = XMT_Buff.empty() ? nullptr : XMT_Buff.front().get();
     int& count = head ? head->num_of_xmt : Ul_global_num_of_retries;
     const UlRetry r = UL_Retry_Rule(Error_tbl, code, count);

@@ -7,8 +7,9 @@
 // watchdog, so no read blocks the thread; every time-out is measured on the application's clock.
 //
 // Invariants: one pass at a time (in_do_xmt); a record leaves the queue when acknowledged or when the
-// error table's retry rule drops it; the time synchronisation goes out once, first, after the first
-// connection.
+// error table's retry rule drops it, never because the connection was lost (it goes again after the
+// reconnection); a pass and its answer are bounded in time and size; the time synchronisation goes
+// out once, first, after the first connection.
 
 #include "links/ul_protocol.h"
 
@@ -90,13 +91,16 @@ private:
     void evaluateAnswer();
     void applyLetter(QChar letter, bool queueResultsRequest);
     void fail(int code, const QString& why);
+    void connectionLost(const QString& why);
     void endPass();
     void logLine(const QString& text) const;
     QDateTime now() const;
 
     QTcpSocket* m_socket = nullptr;
     Pass m_pass = Pass::Idle;
-    QDateTime m_since; // start of the silence of a drain, or of the wait for the next answer line
+    QDateTime m_since;     // start of the silence of a drain, or of the wait for the next answer line
+    QDateTime m_passStart; // start of the record's pass
     QByteArray m_inbox;
     QStringList m_answer;
+    qsizetype m_answerBytes = 0;
 };

@@ -226,10 +226,14 @@ void TZQ_UDP_Comm_obj::ClientUDPRead(const QByteArray& data, const QHostAddress&
     const int end = int(Temp_buffer.indexOf(end_of_msg_char));
     if (end < 0)
         return;
-    // Kept as it is: a later datagram is appended behind it, and the buffer is emptied once it
-    // would reach the limit; the peer's resend repairs what is lost.
-    if (Temp_buffer.size() < 2 || Temp_buffer.at(1) != QLatin1Char(':'))
+    // No frame: dropped at once, so that the next datagram is read (kept, it would hold every later
+    // frame until the buffer filled); the peer's resend repairs what is lost.
+    if (Temp_buffer.size() < 2 || Temp_buffer.at(1) != QLatin1Char(':')) {
+        logLine(QStringLiteral("Rcv Msg Refused (no frame) ->") + Temp_buffer.left(end));
+        Temp_buffer.clear();
+        temp_buff_len = 0;
         return;
+    }
     const QChar letter = Temp_buffer.at(0);
     const QString body = Temp_buffer.mid(2, end - 2);
     const QString seen = QString(letter) + QLatin1Char(':') + body;
@@ -344,18 +348,27 @@ void TZQ_UDP_Comm_obj::handleData(const QString& body, const QHostAddress& sende
         sendText(QStringLiteral("N:") + With_Crc(QStringLiteral("MSGID=0,ERROR_CODE=3")), sender, senderPort);
         return;
     }
-    if (number == Last_rcvd_msg + 1) {
+    // In 64 bits: a peer's number may be the largest there is.
+    if (qint64(number) == qint64(Last_rcvd_msg) + 1) {
+        const bool repeat = number == m_lastQueuedNumber && body == m_lastQueuedBody;
+        ++Last_rcvd_msg;
+        time_of_last_data_trans = now();
+        out_of_sync_counter = 0;
+        sendText(QStringLiteral("A:") + With_Crc(QStringLiteral("MSGID=") + QString::number(number)), sender,
+                 senderPort);
+        if (repeat) {
+            // Already taken before the reconnect: the peer only missed its acknowledgement.
+            logLine(QStringLiteral("Rcv Msg Repeated ->M:") + body);
+            return;
+        }
+        m_lastQueuedNumber = number;
+        m_lastQueuedBody = body;
         auto msg = std::make_unique<Tcommon_msg>();
         msg->msg_number = number;
         msg->Msg_Fields = fields;
         msg->packetType = Field_Value(fields, QStringLiteral("CMD")).trimmed().toInt();
         msg->msg_rcv_time = now();
         add_Rcvd_msg(std::move(msg));
-        time_of_last_data_trans = now();
-        ++Last_rcvd_msg;
-        sendText(QStringLiteral("A:") + With_Crc(QStringLiteral("MSGID=") + QString::number(number)), sender,
-                 senderPort);
-        out_of_sync_counter = 0;
         return;
     }
     if (out_of_sync_counter < kMaxOutOfSync) {

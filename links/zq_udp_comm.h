@@ -8,6 +8,8 @@
 //   stays in flight and goes out first after the next handshake);
 // - received data messages are queued only in sequence (Last_rcvd_msg + 1); repeats are acknowledged
 //   again, other numbers refused, and the seventh out-of-sequence frame in a row drops the link;
+// - a message is applied once: after a reconnect the peer may resend the one whose acknowledgement it
+//   lost (its connect frame names the number before it), and that frame is acknowledged, not queued;
 // - everything runs on the thread that owns the object (datagrams arrive through the event loop);
 //   every "now" comes from the application's clock.
 
@@ -106,4 +108,7 @@ private:
 
     QUdpSocket* m_socket = nullptr;
     QHostAddress m_host;
+    // The last data message queued, by number and body: its resend after a reconnect is no new message.
+    int m_lastQueuedNumber = 0;
+    QString m_lastQueuedBody;
 };

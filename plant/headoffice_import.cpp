@@ -1,5 +1,6 @@
 #include "plant/headoffice_import.h"
 
+#include "core/records/load_request_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
@@ -19,6 +20,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <stdexcept>
 
 namespace {
@@ -60,6 +62,58 @@ bool moveInto(const QString& file, const QString& folder, const QString& name) {
     }
     QFile::remove(file);
     return true;
+}
+
+// Files imported already that could not be removed or backed up, by path, size and time: each is
+// imported once, also when it stays in its folder.
+QSet<QString>& keptFiles() {
+    static QSet<QString> kept;
+    static const ResetStep reset([] { kept.clear(); });
+    return kept;
+}
+
+QString fileKey(const QString& file) {
+    const QFileInfo info(file);
+    return info.absoluteFilePath() + u'|' + QString::number(info.size()) + u'|' +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+bool keptAside(const QString& file) {
+    return keptFiles().contains(fileKey(file));
+}
+
+void keepAside(const QString& file, const QString& why) {
+    keptFiles().insert(fileKey(file));
+    Log_Zolt(QStringLiteral("Imported ") + file + QStringLiteral(" ") + why +
+                 QStringLiteral(": kept aside, it is not imported again"),
+             kFileErrCode);
+}
+
+// Removes a file after its import; one that stays is kept aside.
+void settleImported(ImportHost& view, const QString& file) {
+    if (!view.removeFile(file))
+        keepAside(file, QStringLiteral("could not be removed"));
+}
+
+QStringList notKeptAside(const QString& folder, const QStringList& files) {
+    QStringList out;
+    for (const QString& f : files)
+        if (!keptAside(folder + f))
+            out << f;
+    return out;
+}
+
+// Sets a received file aside without importing it: moved into the folder with a note beside it that
+// says why, and the reason logged. The pass goes on with the next file; a restart would not help.
+void refuseFile(const QString& file, const QString& folder, const QString& name, const QString& reason) {
+    Log_Zolt(QStringLiteral("Refused ") + file + QStringLiteral(": ") + reason, kFileErrCode);
+    if (!moveInto(file, folder, name)) {
+        keptFiles().insert(fileKey(file)); // where it is, once
+        return;
+    }
+    QFile note(folder + name + QStringLiteral(".REASON"));
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        note.write(reason.toUtf8() + '\n');
 }
 
 void requestRestart() {
@@ -174,7 +228,16 @@ void readAdditions(const QDomElement& element, const QList<QPair<QString, QVaria
 } // namespace
 
 bool ImportHost::importXml(int definition, const QString& file) {
-    return Import_Xml_Def(definition, file, true);
+    // A request the plant has taken, or whose docket is numbered, keeps its state whatever a file says.
+    static const QString taken =
+        QStringLiteral("SDT_STATUS < %1 and coalesce(SDT_SHD_NUM, 0) = 0").arg(RequestStatus::TakenByPlant);
+    return Import_Xml_Def(definition, file, true, [](const QString& table) {
+        return table == QLatin1String("XQ_SHD_TEMP") ? taken : QString();
+    });
+}
+
+bool ImportHost::removeFile(const QString& file) {
+    return QFile::remove(file);
 }
 
 void ImportHost::importAscii(int definition, const QString& file) {
@@ -244,7 +307,7 @@ void ImportXmlAppOrders(ImportHost& view) {
             backup = QStringLiteral("c:\\quenta\\xjt_backup\\app\\");
         backup = localFolder(backup);
         bool readable = false;
-        const QStringList files = folderFiles(folder, &readable);
+        const QStringList files = notKeptAside(folder, folderFiles(folder, &readable));
         if (!readable)
             return;
         view.showLog(QStringLiteral("Found ") + QString::number(files.size()) + QStringLiteral(" Files"));
@@ -258,7 +321,8 @@ void ImportXmlAppOrders(ImportHost& view) {
             else
                 view.console(QStringLiteral("ERROR after Import Xml App Order (") + upper +
                              QStringLiteral(") "));
-            moveInto(folder + files[i], backup, files[i]);
+            if (!moveInto(folder + files[i], backup, files[i]))
+                keepAside(folder + files[i], QStringLiteral("could not be backed up"));
         }
     } catch (const std::exception& e) {
         Log_Err(QStringLiteral("Global error on XML Import, App Orders,error msg:") +
@@ -276,7 +340,7 @@ bool Do_Import(ImportHost& view) {
 
     if (autoDir.size() > 3) {
         autoDir = localFolder(autoDir);
-        QStringList files = folderFiles(autoDir);
+        QStringList files = notKeptAside(autoDir, folderFiles(autoDir));
         if (files.size() > kFilesPerPass) {
             more = true;
             files = files.mid(0, kFilesPerPass);
@@ -286,14 +350,11 @@ bool Do_Import(ImportHost& view) {
             const QString path = autoDir + name;
             view.showFileName(upper);
             if (upper.endsWith(QLatin1String("XML"))) {
-                view.console(QStringLiteral("Before Import XML(auto import) :") + autoDir + upper);
-                if (!view.importXml(0, path)) {
-                    moveInto(path, localFolder(QStringLiteral("c:\\temp\\")), name);
-                    requestRestart();
-                    return false;
-                }
-                QFile::remove(path);
-                view.console(QStringLiteral("After Import XML(auto import) :") + autoDir + upper);
+                // Nothing chooses a definition here, and a document must not name its own tables.
+                view.console(QStringLiteral("Refused XML(auto import) :") + autoDir + upper);
+                refuseFile(
+                    path, localFolder(QStringLiteral("c:\\temp\\")), name,
+                    QStringLiteral("no exchange definition receives the files of the auto-import folder"));
             } else if (isAsciiImport(upper)) {
                 view.repaint();
                 const int number = Ascii_Import_Def_Of(upper);
@@ -303,14 +364,14 @@ bool Do_Import(ImportHost& view) {
                     view.console(QStringLiteral("Before Import ") + tag + autoDir + upper);
                     view.importAscii(number, path);
                     view.console(QStringLiteral("After Import ") + tag + autoDir + upper);
-                    QFile::remove(path);
+                    settleImported(view, path);
                 }
             }
         }
     }
 
     const QString rcv = localFolder(s.LCLDIR + QStringLiteral("\\RCV\\"));
-    QStringList files = folderFiles(rcv);
+    QStringList files = notKeptAside(rcv, folderFiles(rcv));
     view.showLog(QStringLiteral("Found ") + QString::number(files.size()) + QStringLiteral(" Files"));
     if (files.size() > kFilesPerPass) {
         more = true;
@@ -331,7 +392,7 @@ bool Do_Import(ImportHost& view) {
                 view.importAscii(number, real);
                 view.console(QStringLiteral("After Import ") + tag + path);
             }
-            QFile::remove(real);
+            settleImported(view, real);
             continue;
         }
         const QChar letter = upper.at(0);
@@ -342,7 +403,16 @@ bool Do_Import(ImportHost& view) {
             definition = s.CONTRACT_XML_I;
         else if (letter == QLatin1Char('O'))
             definition = s.Order_Xml_I;
+        else if (letter == QLatin1Char('P'))
+            // Another plant's load requests travel by the load-request definition, which serves both ways.
+            definition = s.SDT_XML_E;
         const QString tag = QStringLiteral("(") + letter + QStringLiteral(")");
+        if (definition < 1) {
+            view.console(QStringLiteral("Refused XML") + tag + QStringLiteral(" :") + path);
+            refuseFile(real, localFolder(s.LCLDIR + QStringLiteral("\\RCV_FAILURE\\")), upper,
+                       QStringLiteral("no exchange definition receives the files of letter ") + letter);
+            continue;
+        }
         view.console(QStringLiteral("Before Import XML") + tag + QStringLiteral(" :") + path);
         const bool ok = view.importXml(definition, real);
         if (letter == QLatin1Char('P'))
@@ -369,7 +439,7 @@ bool Do_Import(ImportHost& view) {
             return false;
         }
         view.console(QStringLiteral("After Import XML") + tag + QStringLiteral(" :") + path);
-        QFile::remove(real);
+        settleImported(view, real);
     }
     if (requestsImported)
         Settle_Received_Load_Requests();

@@ -5,7 +5,13 @@
 //
 // File names are upper-cased for every decision and message; the files themselves are reached under
 // their real names. A handled file never vanishes without a copy: when its backup or failure folder
-// cannot take it, it stays where it is.
+// cannot take it, it stays where it is. A file is imported once: one that cannot be removed or backed
+// up after its import is kept aside (by name, size and time) and passed over from then on.
+//
+// A received XML file is imported only by the definition its letter chooses (load requests "P" by the
+// load-request definition); a file no definition receives, and every XML file of the auto-import
+// folder, is set aside with its reason. A load request that exists and was taken by the plant or has
+// its docket is never rewound by an import.
 
 #include <QString>
 
@@ -24,6 +30,8 @@ public:
     virtual bool importXml(int definition, const QString& file);
     // The ASCII import of a file by a definition.
     virtual void importAscii(int definition, const QString& file);
+    // Removes a handled file; false when it stays.
+    virtual bool removeFile(const QString& file);
 };
 
 // The ASCII definition of an "IMP" text file name (upper-cased): the text from its fourth character up

@@ -303,17 +303,15 @@ void TTrck_Client::perform_Refresh_link(int dispatcher) {
                                          " (TWP_DATE >= :D0 and TWP_DATE < :D1)) and TWP_GPS_CODE > 0"
                                          " and TWP_DISPATCHER = :W order by TWP_TRUCK_ID, TWP_SERIAL"),
                       {{"D0", today.days()}, {"D1", today.days() + 1}, {"W", dispatcher}});
-    QList<QPair<int, int>> trips;
+    // Each truck's trip right after the truck itself (the rows are read whole, so the trip's own reads
+    // may run between them).
     for (; !q->Eof(); q->Next()) {
         queue(truckFields(*q));
         Xmted_trucks << QString::number(q->FieldByName(QStringLiteral("TWP_TRUCK_ID")).AsInteger());
         const int docket = int(q->FieldByName(QStringLiteral("TWP_SD_NUMBER")).AsInteger());
         if (docket > 0)
-            trips.append({int(q->FieldByName(QStringLiteral("TWP_SD_PLANT")).AsInteger()), docket});
+            start_trip(int(q->FieldByName(QStringLiteral("TWP_SD_PLANT")).AsInteger()), docket, false);
     }
-    q.reset();
-    for (const auto& [plant, docket] : trips)
-        start_trip(plant, docket, false);
     Do_refresh_link = false;
 }
 

@@ -209,20 +209,21 @@ int Mark_Request_Taken(int dispatcher, int number) {
                      {"B", RequestStatus::TakenByPlant}});
 }
 
-void Write_Preparation_Result(int dispatcher, int number, int batchBook, DateTime startProd, int status,
-                              int errorCode, int dischargeType, const QString& message) {
-    Exec_Sql(QStringLiteral("update %1 set SDT_BATCH_BOOK = :B, SDT_START_PROD = :T, SDT_STATUS = :S, "
-                            "SDT_ERR_CODE = :E, SDT_DISCHARGE_TYPE = :C, SDT_MSG_TEXT = :M "
-                            "where SDT_DISPATCHER = :D and SDT_DATE = :N")
-                 .arg(table()),
-             {{"B", batchBook},
-              {"T", startProd.days()},
-              {"S", status},
-              {"E", errorCode},
-              {"C", dischargeType},
-              {"M", message},
-              {"D", dispatcher},
-              {"N", number}});
+int Write_Preparation_Result(int dispatcher, int number, int statusRead, int batchBook, DateTime startProd,
+                             int status, int errorCode, int dischargeType, const QString& message) {
+    return Exec_Sql(QStringLiteral("update %1 set SDT_BATCH_BOOK = :B, SDT_START_PROD = :T, SDT_STATUS = :S, "
+                                   "SDT_ERR_CODE = :E, SDT_DISCHARGE_TYPE = :C, SDT_MSG_TEXT = :M "
+                                   "where SDT_DISPATCHER = :D and SDT_DATE = :N and SDT_STATUS = :R")
+                        .arg(table()),
+                    {{"R", statusRead},
+                     {"B", batchBook},
+                     {"T", startProd.days()},
+                     {"S", status},
+                     {"E", errorCode},
+                     {"C", dischargeType},
+                     {"M", message},
+                     {"D", dispatcher},
+                     {"N", number}});
 }
 
 int Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNumber) {

@@ -79,9 +79,11 @@ int Return_Load_Request(int dispatcher, int number, int plant, int terminal);
 int Mark_Request_Taken(int dispatcher, int number);
 
 // The outcome of a unit's preparation of the request: its batch book, start of production, status,
-// error code and text, and the discharge method of its card.
-void Write_Preparation_Result(int dispatcher, int number, int batchBook, DateTime startProd, int status,
-                              int errorCode, int dischargeType, const QString& message);
+// error code and text, and the discharge method of its card. Written only while the request still has
+// the status the preparation read (a controller or another server may have moved it on meanwhile);
+// the rows written, 0 when it had moved.
+int Write_Preparation_Result(int dispatcher, int number, int statusRead, int batchBook, DateTime startProd,
+                             int status, int errorCode, int dischargeType, const QString& message);
 // Sets the docket plant and number of a request that has none yet, flagged 'F': its docket is for the
 // docket step to build. 0 when the request is gone or already numbered (by another server).
 int Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNumber);

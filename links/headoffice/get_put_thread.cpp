@@ -120,7 +120,19 @@ void Tget_put_thread::upload(const QString& name) {
 void Tget_put_thread::download(const QString& name) {
     step(QStringLiteral("Failed DownLoading , FileName:") + name);
     const QString temp = inFolder(Lcldir + QStringLiteral("\\Rcv"), kLocalTemp);
-    Ftp_client->Get(name, temp);
+    try {
+        Ftp_client->Get(name, temp);
+    } catch (const FtpError& e) {
+        // The server's refusal of this one file (a reply of 400 or more): it stays there, and the
+        // files after it still come. Anything else (the connection, a local file) ends the transfer.
+        if (e.replyCode() < 400 || e.replyCode() > 599)
+            throw;
+        QFile::remove(temp);
+        Skipped_files_list << name;
+        ftpLog(QStringLiteral("FTP File left on the server, it cannot be fetched , FileName:") + name +
+               QStringLiteral(" : ") + QString::fromUtf8(e.what()));
+        return;
+    }
     resetWatchdog();
     step(QStringLiteral("Failed rename local file , FileName:") + name);
     // A file of that name is the same record sent again (names carry a unique number): it is replaced.

@@ -42,7 +42,8 @@ public:
     QStringList Put_files_list;
     QStringList RCVD_files_list;
     QStringList XMTD_files_list;
-    // Listed names whose cleaning changed more than their trailing blanks: left on the server.
+    // Listed names left on the server: those whose cleaning changed more than their trailing blanks,
+    // and those the server would not give (each logged with its reason; the files after them come).
     QStringList Skipped_files_list;
     int ftp_timeout_thrd = 5000;
     std::atomic<int>* Wdog_counter = nullptr;

@@ -198,6 +198,27 @@ TEST_F(GetPutThread, NameWithACharacterNotAllowedStaysAndTheFilesAfterItAreFetch
     EXPECT_EQ(logged("characters not allowed:\"B AD#1.XML\""), 1);
 }
 
+// A remote name the server will not give (here a folder named like a file) stays there with its
+// reason; the files listed after it are fetched, and the transfer succeeds.
+TEST_F(GetPutThread, AFileTheServerWillNotGiveIsSkippedAndTheRestFetched) {
+    QDir().mkpath(path("ho/xmt/A_1#1.XML"));
+    writeFile("ho/xmt/B_2#2.XML", "<b/>");
+    writeFile("ho/xmt/C_3#3.XML", "<c/>");
+    REQUIRE_PEER(startPeer());
+    for (int transfer = 1; transfer <= 2; ++transfer) {
+        SCOPED_TRACE(transfer);
+        auto t = makeThread();
+        runToEnd(*t);
+        EXPECT_TRUE(t->Ftp_success) << t->FTP_exception_Error_msg.toStdString();
+        EXPECT_EQ(t->Skipped_files_list, QStringList{"A_1#1.XML"});
+        EXPECT_EQ(logged("FTP File left on the server, it cannot be fetched , FileName:A_1#1.XML : "),
+                  transfer);
+    }
+    EXPECT_EQ(files("ex/RCV"), QStringList({"B_2#2.XML", "C_3#3.XML"}));
+    EXPECT_TRUE(QFileInfo(path("ho/xmt/A_1#1.XML")).isDir());
+    EXPECT_EQ(files("ho/xmt"), QStringList());
+}
+
 TEST_F(GetPutThread, DownloadedFileReplacesOneOfTheSameNameInTheIncomingFolder) {
     writeFile("ex/RCV/O_5#1.XML", "older copy");
     writeFile("ho/xmt/O_5#1.XML", "<o>sent again</o>");

@@ -76,30 +76,26 @@ TEST_F(UdpFaultTest, EachBadFrameIsRefusedOnceAndChangesNothing) {
     }
 }
 
-// A frame whose second character is not ":" holds the buffer: what follows is not examined until the
-// buffer would reach 1000 characters and is emptied; then the link takes frames again.
-TEST_F(UdpFaultTest, GarbageHoldsTheBufferUntilItIsEmptied) {
+// A datagram that is no frame (its second character is not ":") is refused and dropped: the next
+// frame is read at once.
+TEST_F(UdpFaultTest, GarbageIsDroppedAndTheNextFrameRead) {
     UdpPeer peer;
     auto link = makeClient(peer.port());
     peer.setLinkPort(link->localPort());
     peer.exchangeFrame("C", "MSGID=0,CMD=12");
-    const int before = refusals();
-    const QByteArray good = Frame_Bytes("M:" + With_Crc("MSGID=1,CMD=69"));
-    peer.sendRaw("garbage\r");
-    ASSERT_TRUE(pumpUntil([&] { return link->temp_buff_len == 8; }));
-    int sent = 0;
-    while (link->temp_buff_len != 0 && sent < 100) {
-        const int len = link->temp_buff_len;
-        peer.sendRaw(good);
-        ++sent;
-        ASSERT_TRUE(pumpUntil([&] { return link->temp_buff_len != len; }));
-        EXPECT_TRUE(peer.take().isEmpty());
+    const QByteArray garbage[] = {"garbage\r", "x\r", "\r", QByteArray("\0\xff\r", 3)};
+    int number = 0;
+    for (const QByteArray& g : garbage) {
+        const int before = refusals();
+        const QByteArray good =
+            Frame_Bytes("M:" + With_Crc("MSGID=" + QByteArray::number(++number) + ",CMD=69"));
+        peer.sendRaw(g);
+        EXPECT_EQ(peer.exchange(good), QStringList{"A:" + With_Crc("MSGID=" + QString::number(number))})
+            << g.toHex().constData();
+        EXPECT_EQ(refusals(), before + 1);
+        EXPECT_EQ(link->temp_buff_len, 0);
     }
-    EXPECT_EQ(link->temp_buff_len, 0);
-    EXPECT_EQ(sent, (1000 - 8 + good.size() - 1) / good.size());
-    EXPECT_TRUE(link->RCV_Buffer.empty());
-    EXPECT_EQ(refusals(), before + 1);
-    EXPECT_EQ(peer.exchange(good), QStringList{"A:" + With_Crc("MSGID=1")});
+    EXPECT_EQ(link->RCV_Buffer.size(), size_t(number));
 }
 
 // Forwards datagrams between a client link and a server link, spoiling M, A and N frames by a fixed

@@ -188,6 +188,80 @@ TEST_P(UlClientTest, BadAnswersAreRefusedOnce) {
     }
 }
 
+// The controller closes in the middle of its answer to a ticket: the loss shows in the status code,
+// and the ticket goes again, uncounted, once the link is back.
+TEST_P(UlClientTest, ATicketCutOffByAClosedConnectionGoesAgain) {
+    connectClient(true);
+    nextRecord("\x16\x06"
+               "A\x04\r");
+    client->Ul_responsed = false;
+    client->Add_msg_2_buff("T002503", kUlTicket, "T017", "T021");
+    QTcpSocket* first = sim.peer;
+    EXPECT_EQ(nextRecord("T01"), "T002503");
+    first->abort();
+    ASSERT_TRUE(pumpUntil([&] { return client->Comm_status == 0; }));
+    EXPECT_EQ(client->Ul_status_code, kUlConnectionLost);
+    ASSERT_EQ(client->XMT_Buff.size(), 1u);
+    EXPECT_EQ(client->XMT_Buff.front()->num_of_xmt, 0);
+    // Reconnected, the same ticket goes first.
+    runUntil([&] { return sim.peer != first && client->Comm_status == 1; });
+    EXPECT_EQ(nextRecord("T017\x04\r"), "T002503");
+    EXPECT_TRUE(client->Ul_responsed);
+    for (const auto& m : client->XMT_Buff)
+        EXPECT_NE(m->Msg_type, kUlTicket);
+}
+
+// A controller that never ends its answer, or never falls silent, no longer holds the record: the
+// pass ends with an error code, and an endless answer is not kept.
+TEST_P(UlClientTest, AnEndlessOrChatteringControllerGetsAnErrorCode) {
+    connectClient(true);
+    nextRecord("\x16\x06"
+               "A\x04\r");
+    const struct {
+        const char* what;
+        bool beforeTheRecord; // chatter while the link waits for silence
+        QByteArray line;      // sent every 1.5 s
+        int code;
+    } cases[] = {
+        {"lines without the end marker", false, "T018 more\r", kUlNoAnswer},
+        {"unasked lines that never stop", true, "P\r", kUlNoAnswer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        client->XMT_Buff.clear();
+        client->Ul_status_code = 0;
+        client->Add_msg_2_buff("T0068", kUlTicketCancel, "T017", "T021");
+        const int before = refusals();
+        const int seen = int(sim.records.size());
+        for (int i = 0; i < 40 && refusals() == before; ++i) {
+            for (int t = 0; t < 15; ++t) {
+                clock->advanceMSecs(100);
+                client->Wdog_tick();
+                QCoreApplication::processEvents();
+            }
+            if (c.beforeTheRecord || sim.records.size() > seen)
+                sim.answer(c.line);
+            pumpUntil([] { return false; }, 20);
+        }
+        EXPECT_EQ(refusals(), before + 1);
+        EXPECT_EQ(client->Ul_status_code, c.code);
+        EXPECT_EQ(sim.records.size() > seen, !c.beforeTheRecord);
+    }
+
+    // An answer far longer than any controller's ends at once.
+    client->XMT_Buff.clear();
+    client->Ul_status_code = 0;
+    client->Add_msg_2_buff("T0069", kUlTicketCancel, "T017", "T021");
+    const int before = refusals();
+    QByteArray flood;
+    for (int i = 0; i < 20000; ++i)
+        flood += "T018 0123456789\r";
+    EXPECT_EQ(nextRecord(flood), "T0069");
+    EXPECT_TRUE(pumpUntil([&] { return refusals() > before; }));
+    EXPECT_EQ(client->Ul_status_code, kUlUnknownAnswer);
+    EXPECT_TRUE(readLines(path("ul.log")).filter("answer too long").size() == 1);
+}
+
 SOVRANE_DB_TEST(UlClientTest);
 
 } // namespace

@@ -168,6 +168,53 @@ TEST_F(UdpLinkTest, ConnectFrames) {
     EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(4, "CMD=51"))), QStringList{frame("A", "MSGID=4")});
 }
 
+// A report whose acknowledgement was lost comes again after the peer's reconnect, whose number is the
+// one before it: it is acknowledged as before and taken once. Another message under that number (a
+// peer that started its numbering anew) is new.
+TEST_F(UdpLinkTest, AMessageIsTakenOnceAcrossAReconnect) {
+    const struct {
+        const char* name;
+        const char* resent; // the fields of the frame numbered 2 after the reconnect
+        QList<int> taken;   // the CMD values queued
+    } cases[] = {
+        {"the same report again", "CMD=69", {51, 69}},
+        {"another message under its number", "CMD=62,BATCHID=9", {51, 69, 62}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link = makeLink();
+        peer.take();
+        registerLink();
+        EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(1, "CMD=51"))), QStringList{frame("A", "MSGID=1")});
+        // The acknowledgement of 2 is lost on the way; the peer reconnects with the number it knows.
+        EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(2, "CMD=69"))), QStringList{frame("A", "MSGID=2")});
+        EXPECT_EQ(peer.exchangeFrame("C", "MSGID=1,SYS=01,CMD=11"),
+                  QStringList{frame("C", "MSGID=0,SYS=01,CMD=12")});
+        EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(2, c.resent))), QStringList{frame("A", "MSGID=2")});
+        EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(3, "CMD=53"))), QStringList{frame("A", "MSGID=3")});
+        QList<int> taken;
+        for (const auto& m : link->RCV_Buffer)
+            taken << m->packetType;
+        EXPECT_EQ(taken, c.taken + QList<int>{53});
+        EXPECT_EQ(link->Last_rcvd_msg, 3);
+    }
+}
+
+// The largest number a peer can send does not overflow the sequence.
+TEST_F(UdpLinkTest, TheLargestNumberIsOnlyAnotherNumber) {
+    EXPECT_EQ(peer.exchangeFrame("C", "MSGID=2147483647,SYS=01,CMD=11").size(), 1);
+    EXPECT_EQ(link->Last_rcvd_msg, 2147483647);
+    EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(2147483647, "CMD=51"))),
+              QStringList{frame("A", "MSGID=2147483647")});
+    EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(1, "CMD=51"))),
+              QStringList{frame("N", "MSGID=1,ERROR_CODE=0")});
+    EXPECT_TRUE(link->RCV_Buffer.empty());
+    EXPECT_EQ(peer.exchangeFrame("C", "MSGID=2147483646,SYS=01,CMD=11").size(), 1);
+    EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(2147483647, "CMD=51"))),
+              QStringList{frame("A", "MSGID=2147483647")});
+    EXPECT_EQ(received(), QList<int>{2147483647});
+}
+
 TEST_F(UdpLinkTest, FramesAcrossDatagrams) {
     registerLink();
     const QByteArray whole = Frame_Bytes(dataFrame(1, "CMD=50,ERROR=2,SILO=3"));

@@ -41,7 +41,6 @@ namespace {
 constexpr int kCustomerStatuses = 102;
 constexpr int kContractStatuses = 104;
 constexpr int kSiteStatuses = 3210;
-constexpr int kDriverNameLength = 50;
 constexpr int kExplainLength = 50;
 constexpr int kWashingLogCode = 2204;
 constexpr double kStartGraceDays = 0.005;        // 7.2 minutes
@@ -616,7 +615,6 @@ LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
         r.firstTab = refusal->firstTab;
         return r;
     }
-    v.SDT_DRIVER_NAME = v.SDT_DRIVER_NAME.left(kDriverNameLength);
     const int number = s.updateMode ? v.SDT_Date : Next_Load_Request_Number(v.SDT_DISPATCHER);
     v.SDT_Date = number;
     r.batcher = s.external ? 0 : rawMaterialsWithoutWeighedSilo(s, number);

@@ -238,6 +238,38 @@ TEST_P(LoadRequestSaveTest, EachCheckRefusesWithItsMessageAndWritesNothing) {
     }
 }
 
+// A driver name or a remark longer than its column is refused naming the field, and nothing is saved;
+// the driver name is not cut short without a word.
+TEST_P(LoadRequestSaveTest, TextsLongerThanTheirFieldsAreRefusedByName) {
+    const struct {
+        const char* field;
+        QString LoadRequestValues::*member;
+        int width;
+    } cases[] = {
+        {"SDT_DRIVER_NAME", &LoadRequestValues::SDT_DRIVER_NAME, 50},
+        {"SDT_REMARK", &LoadRequestValues::SDT_REMARK, 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        LoadRequestSave s = newSave();
+        s.v.*c.member = QString(c.width + 1, u'x');
+        try {
+            Save_Load_Request(s);
+            ADD_FAILURE() << "saved";
+        } catch (const DbError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString("%1 holds at most %2 characters (%3 given)")
+                                                       .arg(c.field)
+                                                       .arg(c.width)
+                                                       .arg(c.width + 1));
+        }
+        EXPECT_EQ(requests(), 0);
+        s = newSave();
+        s.v.*c.member = QString(c.width, u'x');
+        EXPECT_TRUE(Save_Load_Request(s).saved);
+        restore();
+    }
+}
+
 TEST_P(LoadRequestSaveTest, ATruckInUseIsTakenOnlyWhenTheDispatcherSaysSo) {
     insertRow("XQ_SHD_TEMP",
               {"SDT_DISPATCHER", "SDT_DATE", "SDT_TRUCK_NO", "SDT_REQ_DATE", "SDT_SCHDLD_LEAVE_PLANT",
@@ -266,7 +298,7 @@ TEST_P(LoadRequestSaveTest, ATruckInUseIsTakenOnlyWhenTheDispatcherSaysSo) {
 TEST_P(LoadRequestSaveTest, ANewRequestLandsWithItsAdditionsAndMovesTheQueueOn) {
     LoadRequestSave s = newSave();
     s.v.SDT_REMARK = "Gate 'B'";
-    s.v.SDT_DRIVER_NAME = QString(60, QLatin1Char('D'));
+    s.v.SDT_DRIVER_NAME = QString(50, QLatin1Char('D'));
     s.v.SDT_TRIM_WATER = 1.5;
     s.v.SDT_ADD_WATER_ON_SITE = 0.25;
     s.additions = {addition(AdditionGrid::Customer, 3, "PUMP", 1, QString(70, QLatin1Char('x'))),

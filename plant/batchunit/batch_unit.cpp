@@ -973,7 +973,7 @@ void BatchUnit::Kelvane_Start(const LoadRequestRow& r) {
     const int customer = r.customer;
     const int site = r.site;
 
-    bool negativeCode = false;
+    bool negativeCode = false, movedOn = false;
     int status = 0;
     QString message;
     {
@@ -1002,9 +1002,21 @@ void BatchUnit::Kelvane_Start(const LoadRequestRow& r) {
                 status = RequestStatus::TakenByPlant;
             }
         }
-        Write_Preparation_Result(Shd_Temp_Disp, Shd_Temp_No, card.Batch_book, now, status, error,
-                                 card.D_Method_code, message);
-        tx.commit();
+        // Written only while the request keeps the status read: when the controller took it or another
+        // server prepared it meanwhile, the preparation is undone (the transaction rolls back).
+        movedOn = Write_Preparation_Result(Shd_Temp_Disp, Shd_Temp_No, r.status, card.Batch_book, now, status,
+                                           error, card.D_Method_code, message) == 0;
+        if (!movedOn)
+            tx.commit();
+    }
+    if (movedOn) {
+        Clear_silos();
+        Load_silos();
+        Log_Zolt(QStringLiteral("Kelvane_Start: request %1 left status %2 meanwhile, nothing written")
+                     .arg(Shd_Temp_No)
+                     .arg(r.status),
+                 0);
+        return;
     }
     Write_Log(QStringLiteral("Kelvane_Start: set SDT_STATUS=") + QString::number(status), kZolt);
     if (negativeCode)

@@ -164,6 +164,10 @@ public:
     int bu_Status = 0;
     int Bu_status_before_stop = 0;
     int PhYsical_status = 0;
+    // The last "Z" (material drawn) posted and when: the controller's resend of it, after our
+    // acknowledgement was lost, is acknowledged again but not posted twice.
+    QString Last_drawn_msg;
+    DateTime Last_drawn_time;
     int last_batch_started = 0;
     int last_batch_started_manualy = 0;
     int File_status = 0;

@@ -22,6 +22,9 @@ namespace {
 using B = BatchUnit::Button;
 const QString kBatch = QStringLiteral("BATCH");
 const QString kIpLog = QStringLiteral("IP_LOG");
+// A controller resends an unacknowledged "Z" within seconds; the same drawing twice by hand, to the
+// gram, from the same silo within this time is no real case.
+constexpr qint64 kDrawnRepeatSecs = 60;
 
 // A field that is not a number: the pass ends.
 struct BadField : std::runtime_error {
@@ -348,8 +351,15 @@ void drawnMessage(BatchUnit& u, const QString& body) {
         return;
     }
     const double qnt = double(raw) / 1000 * factor(*s);
-    if (qnt != 0) {
-        const DateTime now = Now();
+    // The same message again soon after: the controller missed our acknowledgement and resent it.
+    const DateTime now = Now();
+    const bool repeat = body == u.Last_drawn_msg && now.toQDateTime() >= u.Last_drawn_time.toQDateTime() &&
+                        u.Last_drawn_time.toQDateTime().secsTo(now.toQDateTime()) <= kDrawnRepeatSecs;
+    if (repeat) {
+        Write_Log(QStringLiteral("Drawn material already posted, acknowledged again: ") + body, kIpLog);
+    } else if (qnt != 0) {
+        u.Last_drawn_msg = body;
+        u.Last_drawn_time = now;
         const double day = std::floor(now.days());
         // Tenths of a second since midnight, counted on the clock rather than on the day fraction,
         // whose binary form may fall just short of a whole tenth.

@@ -9,11 +9,16 @@
 #include "core/types/format_settings.h"
 #include "plant/headoffice_import.h"
 #include "plant/plant_context.h"
+#include "reports/exchange/ascii_run.h"
+#include "reports/service/batch_oper.h"
 #include "testsupport/db_test.h"
 #include "testsupport/scoped_env.h"
+#include "testsupport/value_lines.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <functional>
 #include <memory>
 
@@ -33,7 +38,10 @@ public:
     void importAscii(int definition, const QString& file) override {
         ascii << QStringLiteral("%1 %2").arg(definition).arg(QFileInfo(file).fileName());
     }
-    QStringList lines, xml, ascii, failing;
+    bool removeFile(const QString& file) override {
+        return !unremovable.contains(QFileInfo(file).fileName().toUpper()) && QFile::remove(file);
+    }
+    QStringList lines, xml, ascii, failing, unremovable;
     std::function<void(const QString&)> onImport;
 };
 
@@ -51,6 +59,7 @@ protected:
         s.Cust_XML_I = 41;
         s.CONTRACT_XML_I = 42;
         s.Order_Xml_I = 43;
+        s.SDT_XML_E = 44;
         Service_Flags().Kill_Server = false;
     }
     void TearDown() override {
@@ -176,6 +185,15 @@ TEST_P(HeadOfficeImport, ApplicationOrderFilesGoToTheBackupFolderWhateverTheResu
     writeFile("ex/RCVAPP/c.xml", appOrder("<CORT_PLANT>7</CORT_PLANT><CORT_ORDER_NUM>3</CORT_ORDER_NUM>"));
     ImportXmlAppOrders(host);
     EXPECT_EQ(files("ex/RCVAPP"), QStringList{"c.xml"});
+    EXPECT_TRUE(zoltLogged("Imported " + path("ex/RCVAPP/c.xml") +
+                           " could not be backed up: kept aside, it is not imported again"));
+    // It stays, and is not imported again (which its key would refuse).
+    QFile::remove(path("zolt.log"));
+    host.lines.clear();
+    ImportXmlAppOrders(host);
+    EXPECT_TRUE(host.lines.isEmpty());
+    EXPECT_EQ(count("select count(*) from XQ_ORDERS_APP where CORT_ORDER_NUM = 3"), 1);
+    EXPECT_FALSE(zoltLogged("Global error on XML Import"));
 
     // No folder at all: nothing happens.
     QDir(path("ex/RCVAPP")).removeRecursively();
@@ -193,20 +211,186 @@ TEST(HeadOfficeImportNames, AsciiDefinitionOfTheFileName) {
 
 TEST_P(HeadOfficeImport, TenIncomingFilesAPassByNameWithTheDefinitionOfTheirLetter) {
     const QStringList names{"C_1.xml", "L_2.XML", "O_3.XML", "S_4.XML",  "X_5.XML", "c_6.XML",
-                            "D_7.XML", "D_8.XML", "D_9.XML", "E_10.XML", "F_11.XML"};
+                            "D_7.XML", "P_8.XML", "D_9.XML", "E_10.XML", "F_11.XML"};
     for (const QString& n : names)
         writeFile("ex/RCV/" + n, "<QZRDb/>");
     EXPECT_TRUE(Do_Import(host)) << "more than ten: the pass reports work left";
-    EXPECT_EQ(host.xml, QStringList({"41 C_1.xml", "41 c_6.XML", "0 D_7.XML", "0 D_8.XML", "0 D_9.XML",
-                                     "0 E_10.XML", "0 F_11.XML", "42 L_2.XML", "43 O_3.XML", "0 S_4.XML"}));
+    EXPECT_EQ(host.xml, QStringList({"41 C_1.xml", "41 c_6.XML", "42 L_2.XML", "43 O_3.XML", "44 P_8.XML"}))
+        << "a letter without a definition is no import of a document that names its own tables";
     EXPECT_EQ(files("ex/RCV"), QStringList{"X_5.XML"});
     EXPECT_TRUE(host.lines.contains("Before Import XML(C) :" + path("ex/RCV/C_1.XML")));
-    EXPECT_TRUE(host.lines.contains("After Import XML(S) :" + path("ex/RCV/S_4.XML")));
+    EXPECT_TRUE(host.lines.contains("After Import XML(O) :" + path("ex/RCV/O_3.XML")));
+    EXPECT_TRUE(host.lines.contains("Refused XML(S) :" + path("ex/RCV/S_4.XML")));
 
     host.xml.clear();
     EXPECT_FALSE(Do_Import(host));
-    EXPECT_EQ(host.xml, QStringList{"0 X_5.XML"});
+    EXPECT_TRUE(host.xml.isEmpty());
     EXPECT_FALSE(Service_Flags().Kill_Server);
+}
+
+TEST_P(HeadOfficeImport, AFileNoDefinitionReceivesIsSetAsideWithItsReasonAndThePassGoesOn) {
+    Put_INI("CONCRETE", "AUTO_IMPORT_DIR", path("auto"));
+    Plant().settings.SDT_XML_E = 0;
+    struct Case {
+        const char* name;
+        QString file;
+        QString asideIn; // the folder it goes to
+        QString reason;
+    };
+    const QList<Case> cases{
+        {"a letter without a definition", "ex/RCV/X_1.XML", "ex/RCV_FAILURE",
+         "no exchange definition receives the files of letter X"},
+        {"load requests without their definition", "ex/RCV/P_2.XML", "ex/RCV_FAILURE",
+         "no exchange definition receives the files of letter P"},
+        {"an unset customer definition", "ex/RCV/C_3.XML", "ex/RCV_FAILURE",
+         "no exchange definition receives the files of letter C"},
+        {"the auto-import folder", "auto/a_4.xml", "root/drive_c/temp",
+         "no exchange definition receives the files of the auto-import folder"},
+    };
+    Plant().settings.Cust_XML_I = 0;
+    for (const Case& c : cases)
+        writeFile(c.file, "<QZRDb/>");
+    writeFile("ex/RCV/O_9.XML", "<QZRDb/>");
+    EXPECT_FALSE(Do_Import(host));
+    EXPECT_EQ(host.xml, QStringList{"43 O_9.XML"}) << "the pass goes on after a refused file";
+    EXPECT_FALSE(Service_Flags().Kill_Server);
+    EXPECT_FALSE(Plant().Restart_after_destroy);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QFileInfo(c.file).fileName();
+        const QString stored = c.asideIn.startsWith("ex/") ? name.toUpper() : name;
+        EXPECT_FALSE(QFile::exists(path(c.file)));
+        EXPECT_TRUE(QFile::exists(path(c.asideIn + "/" + stored)));
+        EXPECT_EQ(QString::fromUtf8(readBytes(path(c.asideIn + "/" + stored + ".REASON"))).trimmed(),
+                  c.reason);
+        EXPECT_TRUE(zoltLogged("Refused " + path(c.file) + ": " + c.reason));
+    }
+}
+
+// A received file that tries to add a batch operation with a program line and run it after its rows,
+// and to make itself a user and an administrator.
+QByteArray attackDocument(const QString& marker) {
+    return QString("<?xml version='1.0'?><QZRDb>"
+                   "<T TblName='XQ_TIME_FRAMES'><NEW_ROW><TFD_ID TypeId='1' IsKey='T'>5</TFD_ID>"
+                   "<TFD_DESCRIPTION TypeId='4' IsKey='F'>morning</TFD_DESCRIPTION></NEW_ROW></T>"
+                   "<O TblName='XQ_BATCH_OPER'><NEW_ROW><ID TypeId='1' IsKey='T'>900</ID>"
+                   "<BATCH_FILE TypeId='4' IsKey='F'>B</BATCH_FILE></NEW_ROW></O>"
+                   "<L TblName='XQ_BATCH_LINES'><NEW_ROW><ID TypeId='1' IsKey='T'>900</ID>"
+                   "<LINE_NUMBER TypeId='1' IsKey='T'>1</LINE_NUMBER>"
+                   "<PROGRAM TypeId='4' IsKey='F'>touch %1</PROGRAM></NEW_ROW></L>"
+                   "<U TblName='XQUSERS'><NEW_ROW><USERID TypeId='1' IsKey='T'>1</USERID>"
+                   "<USERPASS TypeId='4' IsKey='F'>known</USERPASS></NEW_ROW>"
+                   "<NEW_ROW><USERID TypeId='1' IsKey='T'>666</USERID>"
+                   "<IDENTIFICATION TypeId='4' IsKey='F'>intruder</IDENTIFICATION></NEW_ROW></U>"
+                   "<G TblName='XQUSGR'><NEW_ROW><USERID TypeId='1' IsKey='T'>666</USERID>"
+                   "<GROUPID TypeId='1' IsKey='T'>1</GROUPID></NEW_ROW></G>"
+                   "<Exec_oper_900 Exec_oper='900' No_of_params='0'/></QZRDb>")
+        .arg(marker)
+        .toUtf8();
+}
+
+TEST_P(HeadOfficeImport, AReceivedFileRunsNothingAndWritesOnlyItsDefinitionsTables) {
+    // Definition 41 receives the time frames; the installation has operation 1 of its own.
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9400, "XQ_TIME_FRAMES"});
+    Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, 9400});
+    Insert_Row("XQ_BATCH_OPER", {"ID", "DESCRIPTION", "BATCH_FILE"}, {1, "own", "B"});
+    Insert_Row("XQ_BATCH_LINES", {"ID", "LINE_NUMBER", "PROGRAM"}, {1, 1, "touch " + path("own.done")});
+    Set_Ascii_Operation_Runner(
+        [](int operation, const QVariantList& params) { ExecOperation(operation, params); });
+    const auto users = [this] {
+        return scalar("select count(*) from XQUSERS").toString() + "/" +
+               scalar("select count(*) from XQUSGR").toString() + "/" +
+               scalar("select max(USERPASS) from XQUSERS where USERID = 1").toString();
+    };
+    const QString usersBefore = users();
+
+    writeFile("ex/RCV/X_1.XML", attackDocument(path("pwned")));
+    writeFile("ex/RCV/C_2.XML", attackDocument(path("pwned")));
+    ImportHost engines; // the real import
+    EXPECT_FALSE(Do_Import(engines));
+
+    EXPECT_EQ(count("select count(*) from XQ_BATCH_OPER where ID = 900"), 0);
+    EXPECT_EQ(count("select count(*) from XQ_BATCH_LINES where ID = 900"), 0);
+    EXPECT_EQ(users(), usersBefore);
+    EXPECT_EQ(scalar("select TFD_DESCRIPTION from XQ_TIME_FRAMES where TFD_ID = 5").toString(), "morning")
+        << "the definition's own table is written";
+    EXPECT_TRUE(files("ex/RCV").isEmpty());
+    EXPECT_EQ(files("ex/RCV_FAILURE"), QStringList({"X_1.XML", "X_1.XML.REASON"}));
+    EXPECT_TRUE(zoltLogged("Refused " + path("ex/RCV/X_1.XML") +
+                           ": no exchange definition receives the files of letter X"));
+    EXPECT_FALSE(Plant().Restart_after_destroy);
+
+    // A program the installation starts afterwards has run once the document's would have.
+    ExecOperation(1, {});
+    QDeadlineTimer deadline(5000);
+    while (!QFile::exists(path("own.done")) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QThread::msleep(200);
+    EXPECT_TRUE(QFile::exists(path("own.done")));
+    EXPECT_FALSE(QFile::exists(path("pwned")));
+    Set_Ascii_Operation_Runner(nullptr);
+}
+
+TEST_P(HeadOfficeImport, AFileThatCannotBeRemovedIsImportedOnce) {
+    Put_INI("CONCRETE", "AUTO_IMPORT_DIR", path("auto"));
+    writeFile("ex/RCV/C_1.XML", "<QZRDb/>");
+    writeFile("ex/RCV/IMP4.TXT", "1;2");
+    writeFile("auto/IMP5.TXT", "1;2");
+    host.unremovable = {"C_1.XML", "IMP4.TXT", "IMP5.TXT"};
+    for (int pass = 1; pass <= 3; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_FALSE(Do_Import(host));
+        EXPECT_EQ(host.xml, QStringList{"41 C_1.XML"});
+        EXPECT_EQ(host.ascii, QStringList({"5 IMP5.TXT", "4 IMP4.TXT"}));
+    }
+    EXPECT_EQ(files("ex/RCV"), QStringList({"C_1.XML", "IMP4.TXT"}));
+    for (const char* f : {"ex/RCV/C_1.XML", "ex/RCV/IMP4.TXT", "auto/IMP5.TXT"})
+        EXPECT_TRUE(
+            zoltLogged("Imported " + path(f) + " could not be removed: kept aside, it is not imported again"))
+            << f;
+    // The head office sends the name again with new content: that is another file.
+    QFile::remove(path("ex/RCV/C_1.XML"));
+    writeFile("ex/RCV/C_1.XML", "<QZRDb><!-- again --></QZRDb>");
+    EXPECT_FALSE(Do_Import(host));
+    EXPECT_EQ(host.xml, QStringList({"41 C_1.XML", "41 C_1.XML"}));
+}
+
+// Another plant's load request received again never rewinds the request here once the plant has
+// taken it or its docket is numbered; one still waiting takes what the file says.
+TEST_P(HeadOfficeImport, AReceivedLoadRequestNeverRewindsOneThePlantHasTaken) {
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9401, "XQ_SHD_TEMP"});
+    Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {44, 9401});
+    const struct {
+        const char* name;
+        int status, docket; // the request here
+        int statusAfter, docketAfter;
+    } cases[] = {
+        {"waiting", 0, 0, 1, 0},      {"released", 1, 0, 1, 0}, {"taken by the plant", 99, 0, 99, 0},
+        {"batching", 100, 0, 100, 0}, {"numbered", 1, 5, 1, 5}, {"produced", 10000, 5, 10000, 5},
+    };
+    ImportHost engines; // the real import
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SHD_TEMP");
+        Insert_Row("XQ_SHD_TEMP", {"SDT_DISPATCHER", "SDT_DATE", "SDT_STATUS", "SDT_SHD_NUM", "SDT_QNT_PROD"},
+                   {2, 7, c.status, c.docket, 8.0});
+        writeFile(
+            "ex/RCV/P_1.XML",
+            "<QZRDb><T TblName='XQ_SHD_TEMP'><NEW_ROW><SDT_DISPATCHER TypeId='1' IsKey='T'>2</SDT_DISPATCHER>"
+            "<SDT_DATE TypeId='1' IsKey='T'>7</SDT_DATE><SDT_STATUS TypeId='1' IsKey='F'>1</SDT_STATUS>"
+            "<SDT_SHD_NUM TypeId='1' IsKey='F'>0</SDT_SHD_NUM><SDT_QNT_PROD TypeId='2' "
+            "IsKey='F'>6</SDT_QNT_PROD>"
+            "</NEW_ROW></T></QZRDb>");
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_TRUE(files("ex/RCV").isEmpty());
+        EXPECT_EQ(count("select SDT_STATUS from XQ_SHD_TEMP"), c.statusAfter);
+        EXPECT_EQ(count("select SDT_SHD_NUM from XQ_SHD_TEMP"), c.docketAfter);
+        const bool kept = c.status >= 99 || c.docket != 0;
+        EXPECT_DOUBLE_EQ(scalar("select SDT_QNT_PROD from XQ_SHD_TEMP").toDouble(), kept ? 8.0 : 6.0);
+        EXPECT_EQ(readLines(path("xml.log")).filter("Row of XQ_SHD_TEMP kept as it stands").size(),
+                  qsizetype(kept ? 1 : 0));
+        QFile::remove(path("xml.log"));
+    }
 }
 
 TEST_P(HeadOfficeImport, TextFilesByTheirAsciiDefinition) {
@@ -226,52 +410,36 @@ TEST_P(HeadOfficeImport, TextFilesByTheirAsciiDefinition) {
 }
 
 TEST_P(HeadOfficeImport, AFailedImportStopsThePassAndRestarts) {
-    struct Case {
-        const char* name;
-        QString folder; // where the files lie
-        QString failedTo;
-    };
-    const QList<Case> cases{{"incoming", "ex/RCV", "ex/RCV_FAILURE"},
-                            {"auto-import", "auto", "root/drive_c/temp"}};
-    Put_INI("CONCRETE", "AUTO_IMPORT_DIR", path("auto"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        restartProcessState();
-        Plant().settings.LCLDIR = path("ex");
-        Service_Flags().Kill_Server = false;
-        host.xml.clear();
-        for (const char* n : {"A_1.XML", "B_2.XML", "C_3.XML"})
-            writeFile(c.folder + "/" + n, "<QZRDb/>");
-        host.failing = {"B_2.XML"};
-        EXPECT_FALSE(Do_Import(host));
-        EXPECT_EQ(host.xml.size(), 2);
-        EXPECT_EQ(files(c.folder), QStringList{"C_3.XML"});
-        EXPECT_EQ(files(c.failedTo), QStringList{"B_2.XML"});
-        EXPECT_TRUE(Service_Flags().Kill_Server);
-        EXPECT_TRUE(Plant().Restart_after_destroy);
-        EXPECT_EQ(Plant().ftp_wdog_counter.load(), 1);
-        QFile::remove(path(c.folder + "/C_3.XML"));
-    }
-    EXPECT_TRUE(zoltLogged("After Import XML(B) FAILURE :" + path("ex/RCV/B_2.XML")));
+    for (const char* n : {"C_1.XML", "L_2.XML", "O_3.XML"})
+        writeFile(QString("ex/RCV/") + n, "<QZRDb/>");
+    host.failing = {"L_2.XML"};
+    EXPECT_FALSE(Do_Import(host));
+    EXPECT_EQ(host.xml.size(), 2);
+    EXPECT_EQ(files("ex/RCV"), QStringList{"O_3.XML"});
+    EXPECT_EQ(files("ex/RCV_FAILURE"), QStringList{"L_2.XML"});
+    EXPECT_TRUE(Service_Flags().Kill_Server);
+    EXPECT_TRUE(Plant().Restart_after_destroy);
+    EXPECT_EQ(Plant().ftp_wdog_counter.load(), 1);
+    EXPECT_TRUE(zoltLogged("After Import XML(L) FAILURE :" + path("ex/RCV/L_2.XML")));
 }
 
 TEST_P(HeadOfficeImport, AStopDuringAnImportLeavesTheFile) {
-    writeFile("ex/RCV/A_1.XML", "<QZRDb/>");
-    writeFile("ex/RCV/B_2.XML", "<QZRDb/>");
+    writeFile("ex/RCV/C_1.XML", "<QZRDb/>");
+    writeFile("ex/RCV/L_2.XML", "<QZRDb/>");
     host.onImport = [](const QString&) { Service_Flags().Kill_Server = true; };
     EXPECT_FALSE(Do_Import(host));
-    EXPECT_EQ(host.xml, QStringList{"0 A_1.XML"});
-    EXPECT_EQ(files("ex/RCV"), QStringList({"A_1.XML", "B_2.XML"}));
+    EXPECT_EQ(host.xml, QStringList{"41 C_1.XML"});
+    EXPECT_EQ(files("ex/RCV"), QStringList({"C_1.XML", "L_2.XML"}));
     EXPECT_FALSE(Plant().Restart_after_destroy);
-    EXPECT_TRUE(zoltLogged("After Import XML(A) ABORTED :" + path("ex/RCV/A_1.XML")));
+    EXPECT_TRUE(zoltLogged("After Import XML(C) ABORTED :" + path("ex/RCV/C_1.XML")));
 }
 
 TEST_P(HeadOfficeImport, TraceCopiesOfImportedFiles) {
     Plant().settings.file_trace = true;
     clock->set(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
-    writeFile("ex/RCV/s_1.xml", "<QZRDb/>");
+    writeFile("ex/RCV/o_1.xml", "<QZRDb/>");
     EXPECT_FALSE(Do_Import(host));
-    EXPECT_EQ(files("ex/TRC"), QStringList{"20260304050607_S_1.XML"});
+    EXPECT_EQ(files("ex/TRC"), QStringList{"20260304050607_O_1.XML"});
     EXPECT_TRUE(files("ex/RCV").isEmpty());
 }
 

@@ -426,6 +426,34 @@ TEST_P(IpTimer, MaterialDrawnOutsideALoad) {
     EXPECT_EQ(count("select count(*) from XQ_SHD_BATCH_MSG where SBM_ERROR_CODE = 9902"), 1);
 }
 
+// A "Z" resent after our acknowledgement was lost is acknowledged again and posted once; the same
+// drawing later, or another one in between, is a drawing of its own.
+TEST_P(IpTimer, MaterialDrawnIsPostedOnceWhenTheControllerResends) {
+    loadLines({1, 2});
+    u->bu_Status = 0;
+    const struct {
+        const char* name;
+        QString message;
+        int afterMs;
+        int lines; // type-30 lines after it
+    } steps[] = {
+        {"the drawing", Z(2, 0, 0, 500000), 0, 1},
+        {"its resend", Z(2, 0, 0, 500000), 3000, 1},
+        {"its resend again", Z(2, 0, 0, 500000), 3000, 1},
+        {"another quantity", Z(2, 0, 0, 300000), 1000, 2},
+        {"the first quantity again after another", Z(2, 0, 0, 500000), 1000, 3},
+        {"the same drawing much later", Z(2, 0, 0, 500000), 120000, 4},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        clock->advanceMSecs(step.afterMs);
+        arrives(step.message);
+        tick();
+        EXPECT_EQ(sent(), QStringList{"Z01020000"});
+        EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 30"), step.lines);
+    }
+}
+
 TEST_P(IpTimer, TaresRoundHalvesToEven) {
     u->bu_Status = 22;
     arrives(H(1, 2500, 3500, 4500));

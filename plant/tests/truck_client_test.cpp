@@ -234,7 +234,8 @@ TEST_P(TruckClientTest, HandshakeResendsTheWholePicture) {
     ASSERT_TRUE(link->Do_refresh_link);
     link->Xmted_trucks << "77";
     link->perform_Refresh_link(kDispatcher);
-    EXPECT_EQ(commands(), (QStringList{"12", "26:*", "21:12", "21:13", "31", "31", "31", "33:12"}));
+    // Each truck's trip right after its own announcement.
+    EXPECT_EQ(commands(), (QStringList{"12", "26:*", "21:12", "31", "31", "31", "33:12", "21:13"}));
     EXPECT_FALSE(link->Do_refresh_link);
     EXPECT_EQ(link->Xmted_trucks, (QStringList{"12", "13"}));
     link->perform_Refresh_link(kDispatcher);
@@ -256,7 +257,7 @@ TEST_P(TruckClientTest, HandshakeResendsTheWholePicture) {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
-    EXPECT_EQ(wire, (QStringList{"12", "26", "21", "21", "31", "31", "31", "33"}));
+    EXPECT_EQ(wire, (QStringList{"12", "26", "21", "31", "31", "31", "33", "21"}));
 }
 
 TEST_P(TruckClientTest, ServerStatesChangeTheWorkPlan) {

@@ -274,6 +274,30 @@ TEST_P(UnitProduction, SecondServerOnTheSameRequestChangesNothing) {
     EXPECT_EQ(stockLines(), 4);
 }
 
+// A late preparation by a second server finds the controller past it: the request keeps the
+// controller's status, and the second server's silo requests are not written.
+TEST_P(UnitProduction, LatePreparationNeverSetsTheControllersStatusBack) {
+    for (int controller : {100, 10000, 99}) {
+        SCOPED_TRACE(controller);
+        const int req = requestNumberOf(5);
+        setRequest(req, "SDT_STATUS = 1");
+        const std::optional<LoadRequestRow> asRead = Read_Load_Request(kDispatcher, req);
+        ASSERT_TRUE(asRead.has_value());
+        ASSERT_EQ(asRead->status, 1);
+        exec("update XQ_BU_SILOS set BUS_REQ_QNT = 0 where BUS_BU_NUMBER = 5");
+        setRequest(req, QStringLiteral("SDT_STATUS = %1").arg(controller));
+        auto late = unit(5);
+        late->Shd_Temp_Disp = kDispatcher;
+        late->Shd_Temp_No = req;
+        late->Kelvane_Start(*asRead);
+        EXPECT_EQ(request(req, "SDT_STATUS").toInt(), controller);
+        EXPECT_EQ(count("select count(*) from XQ_BU_SILOS where BUS_BU_NUMBER = 5 and BUS_REQ_QNT <> 0"), 0);
+        EXPECT_FALSE(readLines(path("zolt.log"))
+                         .filter(QStringLiteral("Kelvane_Start: request %1 left status 1 meanwhile").arg(req))
+                         .isEmpty());
+    }
+}
+
 TEST_P(UnitProduction, ProductionEndWithErrorFlagThenEnd) {
     const int req = requestNumberOf(5);
     setRequest(req, "SDT_STATUS = 9999, SDT_ERR_CODE = 1");

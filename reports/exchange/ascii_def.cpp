@@ -110,8 +110,36 @@ QStringList Checked_Exchange_Table(const QString& table) {
     return columns;
 }
 
+bool Is_Protected_From_Exchange(const QString& table) {
+    static const QStringList protectedTables{
+        // users, groups, rights and what a login reads
+        QStringLiteral("XQUSERS"), QStringLiteral("XQGROUPS"), QStringLiteral("XQUSGR"),
+        QStringLiteral("XQRIGHT"), QStringLiteral("XQGRRT"), QStringLiteral("XQUSRT"),
+        QStringLiteral("XQ_SECURITY_PROFILES"), QStringLiteral("XQ_USER_GRP_SECURITY_DEF"),
+        // batch operations and their lines
+        QStringLiteral("XQ_BATCH_OPER"), QStringLiteral("XQ_BATCH_PARAM"), QStringLiteral("XQ_BATCH_LINES"),
+        // definitions
+        QStringLiteral("XQASCIIDEF"), QStringLiteral("XQASCIIFLDDEF"), QStringLiteral("XQTBLDEF"),
+        QStringLiteral("XQKIND"), QStringLiteral("XQKNFLDDEF"), QStringLiteral("XQTYPES"),
+        QStringLiteral("XQ_OBJECT_TYPES"), QStringLiteral("XQ_OBJ_INPUT_DEF"), QStringLiteral("XQ_TBL_PARAM"),
+        QStringLiteral("XQ_REP_DEF"), QStringLiteral("XQUSERMENU"), QStringLiteral("XQ_MENUS"),
+        QStringLiteral("XQ_MENU_LINES"), QStringLiteral("XQ_QBF"), QStringLiteral("XQ_QBF_FIELDS"),
+        QStringLiteral("XQ_QBF_SORT"),
+        // settings and the connections of other databases
+        QStringLiteral("XQ_SPECIFIC_INI_VALUES"), QStringLiteral("GENINFO"), QStringLiteral("XQDATABASES")};
+    return protectedTables.contains(table.trimmed().toUpper());
+}
+
+QStringList Checked_Import_Table(const QString& table) {
+    if (Is_Protected_From_Exchange(table))
+        throw std::runtime_error(QStringLiteral("Table %1 is never written from an exchange file")
+                                     .arg(table.trimmed())
+                                     .toStdString());
+    return Checked_Exchange_Table(table);
+}
+
 QStringList Ascii_Insert_Columns(int defId, const QString& table) {
-    const QStringList columns = Checked_Exchange_Table(table);
+    const QStringList columns = Checked_Import_Table(table);
     QStringList names;
     for (const AsciiField& f : allFields(defId)) {
         if (!f.inInsert())

@@ -85,3 +85,11 @@ QString Build_Ascii_Insert_Sql(int defId, const QString& table);
 // Throws std::runtime_error unless the table exists in the main database; returns its columns,
 // upper-cased.
 QStringList Checked_Exchange_Table(const QString& table);
+
+// True for the tables no exchange file may write, whatever its definition says: users, groups and
+// rights, batch operations and their lines, definitions (exchange, screen, report, menu) and
+// settings. A file that could write them could log in, grant itself rights or run a program.
+bool Is_Protected_From_Exchange(const QString& table);
+
+// Checked_Exchange_Table for a table an import is about to write: also throws for a protected one.
+QStringList Checked_Import_Table(const QString& table);

@@ -1,8 +1,11 @@
 #include "reports/exchange/ascii_layout.h"
 
+#include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
+#include "core/runtime/show_msg.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -14,7 +17,7 @@ bool keepsLastCharacters(int type) {
 
 bool padsLeft(int type) {
     using namespace AsciiType;
-    return keepsLastCharacters(type) || type == Date || type == DateTime || type == Time;
+    return keepsLastCharacters(type) || type == Date || type == AsciiType::DateTime || type == Time;
 }
 
 bool isHebrew(QChar c) {
@@ -28,7 +31,30 @@ AsciiMapping Read_Ascii_Mapping() {
     m.first = ini::general::old2NewFirst();
     m.last = ini::general::old2NewLast();
     m.offset = ini::general::old2NewOffset();
-    return m;
+    if (!m.on())
+        return m;
+    // Both ranges must hold characters: a mapping past them would make other characters than the
+    // installation means (or none at all).
+    constexpr qint64 kLastChar = 0xFFFF;
+    const qint64 first = m.first, last = m.last, offset = m.offset;
+    const IniInt* wrong = nullptr;
+    if (first > kLastChar)
+        wrong = &ini::general::old2NewFirst;
+    else if (last > kLastChar)
+        wrong = &ini::general::old2NewLast;
+    else if (first + offset < 1 || std::min(last, kLastChar) + offset > kLastChar)
+        wrong = &ini::general::old2NewOffset;
+    if (!wrong)
+        return m;
+    // Said once for the values read, not at every line of a file.
+    static std::tuple<int, int, int> reported{0, 0, 0};
+    static const ResetStep reset([] { reported = {0, 0, 0}; });
+    if (reported != std::tuple(m.first, m.last, m.offset)) {
+        reported = {m.first, m.last, m.offset};
+        Show_Msg_When_Free(QStringLiteral("Wrong integer definition on :[") + QLatin1String(wrong->section) +
+                           u']' + QLatin1String(wrong->key));
+    }
+    return AsciiMapping{};
 }
 
 QString Fit_Ascii_Field(const QString& text, int len, int type) {

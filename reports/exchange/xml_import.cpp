@@ -10,6 +10,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
 #include "core/types/format_settings.h"
+#include "core/values/definition_reads.h"
 #include "core/values/value_readers.h"
 #include "platform/paths.h"
 #include "reports/exchange/ascii_def.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -51,13 +53,61 @@ bool isSafeOperationParam(const QString& text) {
     return text.startsWith(u'"') && !text.contains(u'/') && !text.contains(u'\\');
 }
 
-void runOperationElement(const QDomElement& e) {
+int operationNumber(const QDomElement& e) {
+    bool ok = false;
+    const int operation = e.attribute(QStringLiteral("Exec_oper")).trimmed().toInt(&ok);
+    return ok ? operation : 0;
+}
+
+bool operationExists(int operation) {
+    if (operation <= 0)
+        return false;
+    auto q = Open_Sql(QStringLiteral("select ID from XQ_BATCH_OPER where ID = :ID"), {{"ID", operation}});
+    return !q->IsEmpty();
+}
+
+// The operations of the document's operation elements that the installation has now, before any row
+// of the document is written: a document never runs an operation of its own making.
+QSet<int> knownOperations(const QDomElement& root) {
+    QSet<int> known;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (isOperation(e))
+            if (const int operation = operationNumber(e); operationExists(operation))
+                known.insert(operation);
+    return known;
+}
+
+// The tables a definition receives: its user table's and, through the sub-table fields, theirs,
+// upper-cased.
+QSet<QString> receivedTables(int tableId) {
+    QSet<QString> tables;
+    QSet<int> seen;
+    std::function<void(int)> walk = [&](int id) {
+        if (seen.contains(id))
+            return;
+        seen.insert(id);
+        TblDef tbl;
+        if (!Read_Tbl_Def(id, tbl))
+            return;
+        if (const QString name = tbl.TABLENAME.trimmed().toUpper(); !name.isEmpty())
+            tables.insert(name);
+        for (const KindFieldDef& f : Read_Kind_Field_Defs(-id, false))
+            if (f.FIELDTYPEID > 998)
+                walk(f.SELECTID);
+    };
+    walk(tableId);
+    return tables;
+}
+
+void runOperationElement(const QDomElement& e, const QSet<int>& known) {
     bool numberOk = false, countOk = false;
     const int operation = e.attribute(QStringLiteral("Exec_oper")).trimmed().toInt(&numberOk);
     const int count = e.attribute(QStringLiteral("No_of_params")).trimmed().toInt(&countOk);
     QString refused;
     if (!numberOk || operation <= 0 || !countOk || count < 0)
         refused = QStringLiteral("its operation number or parameter count is not a number");
+    else if (!known.contains(operation))
+        refused = QStringLiteral("the installation had no operation %1 before the document").arg(operation);
     QVariantList params;
     QDomElement child = e.firstChildElement();
     for (int i = 0; refused.isEmpty() && i < count && !child.isNull();
@@ -83,7 +133,8 @@ void runOperationElement(const QDomElement& e) {
 // One document's walk over its table elements. Reports wait in `reports` until the transaction ends.
 class XmlImport {
 public:
-    explicit XmlImport(bool update) : m_update(update) {}
+    XmlImport(bool update, QSet<QString> tables, int defId, XmlUpdateGuard guard)
+        : m_update(update), m_tables(std::move(tables)), m_defId(defId), m_guard(std::move(guard)) {}
 
     // Imports the element and its following siblings into the table; true when it stopped at an
     // operation element.
@@ -104,8 +155,13 @@ private:
     bool run(const QString& table, const QString& sql, const QVariantList& values, int& rows, QString& error,
              DbError::Kind& kind);
     void rowWritten();
+    // The row's key fields with their values, for a log line.
+    QString keyText() const;
 
     bool m_update;
+    QSet<QString> m_tables; // the definition's tables, upper-cased: the only ones written
+    int m_defId;
+    XmlUpdateGuard m_guard;
     std::vector<Txml_node> m_nodes;
     QString m_fields, m_values, m_set, m_where;
     QHash<QString, QStringList> m_columns; // upper-cased columns by upper-cased table; empty: no table
@@ -200,12 +256,17 @@ QVariantList XmlImport::Set_Xml_Row_Params() const {
 }
 
 QString XmlImport::checkNames(const QString& table) {
-    const QString key = table.toUpper();
+    const QString key = table.trimmed().toUpper();
+    if (Is_Protected_From_Exchange(key))
+        return QStringLiteral("Table ") + table + QStringLiteral(" is never written from an exchange file");
+    if (!m_tables.contains(key))
+        return QStringLiteral("Table ") + table + QStringLiteral(" is not one exchange definition ") +
+               QString::number(m_defId) + QStringLiteral(" receives");
     auto it = m_columns.find(key);
     if (it == m_columns.end()) {
         QStringList columns;
         try {
-            columns = Checked_Exchange_Table(table);
+            columns = Checked_Import_Table(table);
         } catch (const std::runtime_error&) {
             // Not a table of the database: every row of it is refused below.
         }
@@ -244,6 +305,14 @@ bool XmlImport::run(const QString& table, const QString& sql, const QVariantList
     if (!ran && kind == DbError::Kind::LostConnection)
         throw DbError(kind, error);
     return ran;
+}
+
+QString XmlImport::keyText() const {
+    QString text;
+    for (const Txml_node& n : m_nodes)
+        if (m_where.contains(n.fld_name + QStringLiteral(" = :") + n.fld_name))
+            text += u' ' + n.fld_name + u'=' + n.Fld_Value;
+    return text;
 }
 
 void XmlImport::rowWritten() {
@@ -291,13 +360,21 @@ void XmlImport::importRow(const QDomElement& row, const QString& table) {
             } else {
                 // Every field a key: setting one to itself still finds the row.
                 const QString set = m_set.isEmpty() ? m_where.section(QStringLiteral(" AND "), 0, 0) : m_set;
-                const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set +
-                                       QStringLiteral("\n WHERE ") + m_where;
+                const QString kept = m_guard ? m_guard(table.trimmed().toUpper()) : QString();
+                QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set +
+                                 QStringLiteral("\n WHERE ") + m_where;
+                if (!kept.isEmpty())
+                    update += QStringLiteral(" AND (") + kept + u')';
                 Write_Log(QStringLiteral("Before Update: ") + table, kImportTag);
                 QString updateError;
+                const bool exists = kind == DbError::Kind::DuplicateKey;
                 if (!run(table, update, values, rows, updateError, kind))
                     reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
                                    QStringLiteral(",error msg:") + updateError;
+                else if (rows == 0 && exists && !kept.isEmpty())
+                    Write_Log(QStringLiteral("Row of ") + table + QStringLiteral(" kept as it stands (") +
+                                  kept + QStringLiteral("):") + keyText(),
+                              kImportTag);
                 else if (rows == 0)
                     // Neither inserted nor found: the row would be lost without a word.
                     reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
@@ -319,16 +396,32 @@ void Set_Xml_Import_Row_Hook(std::function<void(int rowsWritten)> hook) {
 }
 
 bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
+    return Import_Xml_Def(defId, fileName, update, nullptr);
+}
+
+bool Import_Xml_Def(int defId, const QString& fileName, bool update, const XmlUpdateGuard& guard) {
     try {
         QString definitionFile;
-        auto def = Open_Sql(QStringLiteral("select FILE_NAME from XQASCIIDEF where ASCII_DEF_ID = :D"),
-                            {{"D", defId}});
-        if (!def->IsEmpty())
+        int tableId = 0;
+        auto def = Open_Sql(
+            QStringLiteral("select FILE_NAME, TBL_DEF_NUMBER from XQASCIIDEF where ASCII_DEF_ID = :D"),
+            {{"D", defId}});
+        if (!def->IsEmpty()) {
             definitionFile = def->FieldByName(QStringLiteral("FILE_NAME")).AsString().trimmed();
+            tableId = int(def->FieldByName(QStringLiteral("TBL_DEF_NUMBER")).AsInteger());
+        }
         def.reset();
         Write_Log(QStringLiteral("Import Xml : ") + fileName + u'(' + definitionFile + QStringLiteral(") "),
                   kImportTag);
         const QString file = fileName.isEmpty() ? definitionFile : fileName;
+        // A document writes only the tables its definition names; without one it names its own, and
+        // is refused.
+        QSet<QString> tables = tableId > 0 ? receivedTables(tableId) : QSet<QString>();
+        if (tables.isEmpty())
+            throw std::runtime_error(QStringLiteral("Exchange definition %1 names no table to receive: the "
+                                                    "document is refused")
+                                         .arg(defId)
+                                         .toStdString());
         const QString path = Local_Path(file);
         const QDomDocument doc = Load_Xml_File(path);
         const QDomElement root = doc.documentElement();
@@ -337,13 +430,14 @@ bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
             QFile::remove(path);
             return true;
         }
+        const QSet<int> known = knownOperations(root);
         QDomElement first = root.firstChildElement();
         if (!first.isNull() && isOperation(first)) {
-            runOperationElement(first);
+            runOperationElement(first, known);
             first = first.nextSiblingElement();
         }
 
-        XmlImport walk(update);
+        XmlImport walk(update, std::move(tables), defId, guard);
         std::exception_ptr failure;
         try {
             DbTransaction transaction;
@@ -372,7 +466,7 @@ bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
         }
         if (!first.isNull())
             if (const QDomElement next = first.nextSiblingElement(); !next.isNull() && isOperation(next))
-                runOperationElement(next);
+                runOperationElement(next, known);
         Write_Log(QStringLiteral("After Import Xml : ") + fileName + u'(' + file + QStringLiteral(") "),
                   kImportTag);
         return true;

@@ -9,10 +9,14 @@
 // short by the stop request or ends on a failure. The operations run before the transaction begins
 // and after its commit, and every report raised while it is open is made after it ends.
 //
-// A received document is outside input: its table must exist and every field element must name one of
-// the table's columns, else the row is written by neither statement and reported. An operation's
-// parameters must each be a number or a quoted text (a double quote first) that names no folder, since
-// the batch steps put them into their SQL; an operation with another parameter is logged and not run.
+// A received document is outside input. It writes only the tables its definition names (the user
+// table and its sub-tables), never a protected one (users, rights, batch operations, definitions,
+// settings), and without a definition that names a table it is refused whole. Its table must exist and
+// every field element must name one of the table's columns, else the row is written by neither
+// statement and reported. An operation element runs only an operation the installation had before
+// the document was read, and only when each parameter is a number or a quoted text (a double quote
+// first) that names no folder, since the batch steps put them into their SQL; another is logged and
+// not run.
 
 #include <QString>
 #include <functional>
@@ -27,11 +31,17 @@ struct Txml_node {
     QString Fld_Value;
 };
 
-// Imports the file (empty: the definition's FILE_NAME). Definition 0, or one without a row, leaves the
-// document alone to name its tables. update: a row whose insert fails is updated by its key fields.
-// True when the document was read to its end (also a document of another kind, which is reported and
-// deleted); false when the stop request cut it short or it failed.
+// Imports the file (empty: the definition's FILE_NAME). update: a row whose insert fails is updated by
+// its key fields. True when the document was read to its end (also a document of another kind, which
+// is reported and deleted); false when the stop request cut it short, it failed, or the definition
+// (0, missing, or without a table) gives it no table to write.
 bool Import_Xml_Def(int defId, const QString& fileName, bool update);
+
+// What a receiving program keeps from an import's update: for a table (upper-cased), an SQL condition
+// (program text, never from the document) that a row must meet to be updated, empty for none. A row
+// that exists but fails it is kept as it stands, with a log line.
+using XmlUpdateGuard = std::function<QString(const QString& table)>;
+bool Import_Xml_Def(int defId, const QString& fileName, bool update, const XmlUpdateGuard& guard);
 
 // Called after each row an import has handled, with the rows it wrote so far; nullptr for none. Lets a
 // caller watch a long import, as the tests do to stop one part-way.

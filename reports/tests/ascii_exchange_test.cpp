@@ -225,6 +225,9 @@ TEST_P(AsciiExchange, NamesFromDefinitionsMustBeColumnsOfTheTable) {
     } cases[] = {
         {"a statement for a table name", "X_ROWS; delete from X_ROWS", [] {}},
         {"a table that does not exist", "NO_SUCH_TABLE", [] {}},
+        // A file never writes the users, whatever its definition names (ID is a column of neither).
+        {"the users", "xqusers", [] {}},
+        {"a batch operation's lines", "XQ_BATCH_LINES", [] {}},
         {"a field that is no column", "X_ROWS",
          [this] { field(1, 9, "NAME) values (1); delete from X_ROWS; --", 40, 2, AsciiType::Text); }},
     };
@@ -236,6 +239,13 @@ TEST_P(AsciiExchange, NamesFromDefinitionsMustBeColumnsOfTheTable) {
         EXPECT_THROW(Import_ApI(0, 1, true, QString(), c.table, file, ";", false), std::runtime_error);
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_EQ(rows().size(), 1);
+    }
+    const QString file = writeFile("in/rows.txt", "    7Seven\r\n");
+    try {
+        Import_ApI(0, 1, true, QString(), "XQUSERS", file, ";", false);
+        ADD_FAILURE() << "the users were written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Table XQUSERS is never written from an exchange file");
     }
 }
 

@@ -249,4 +249,39 @@ TEST_F(AsciiLayout, OldCodePageTextsAreMappedAndPutInVisualOrder) {
     EXPECT_EQ(read, QStringLiteral("AB \u05D0\u05D1 123"));
 }
 
+// A mapping that would lead out of the characters is refused with the setting's message, once, and
+// the texts stay as they are.
+TEST_F(AsciiLayout, AMappingOutOfTheCharactersIsRefused) {
+    const struct {
+        const char* first;
+        const char* last;
+        const char* offset;
+        const char* wrongKey; // empty: the mapping is taken
+    } cases[] = {
+        {"128", "154", "1232", ""},
+        {"128", "154", "-128", "OLD_2_NEW_OFFSET"},
+        {"128", "154", "65500", "OLD_2_NEW_OFFSET"},
+        {"128", "154", "2147483647", "OLD_2_NEW_OFFSET"},
+        {"70000", "70010", "0", "OLD_2_NEW_FIRST"},
+        {"128", "65536", "0", "OLD_2_NEW_LAST"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        sink->messages.clear();
+        setIni(QByteArray("[GENERAL]\nOLD_2_NEW_FIRST=") + c.first + "\nOLD_2_NEW_LAST=" + c.last +
+               "\nOLD_2_NEW_OFFSET=" + c.offset + "\n");
+        for (int line = 0; line < 3; ++line) {
+            const AsciiMapping m = Read_Ascii_Mapping();
+            EXPECT_EQ(m.on(), !*c.wrongKey);
+            bool changed = false;
+            EXPECT_EQ(Map_From_Old_Page(QStringLiteral("a\u0080z"), m, changed).size(), 3);
+        }
+        if (*c.wrongKey)
+            EXPECT_EQ(sink->messages,
+                      QStringList{QString("Wrong integer definition on :[GENERAL]%1").arg(c.wrongKey)});
+        else
+            EXPECT_TRUE(sink->messages.isEmpty());
+    }
+}
+
 } // namespace

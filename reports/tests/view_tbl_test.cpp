@@ -404,6 +404,17 @@ TEST_P(ViewTbl, TheMenuRunsABatchTableThroughTheService) {
     ASSERT_TRUE(v->Build_Success);
     v->Bt_Batch->click();
     EXPECT_EQ(scalar("select count(*) from T_LOG").toInt(), 2);
+
+    // A user outside the statement table's view group is told why nothing runs, once.
+    exec("delete from T_LOG");
+    exec(QString("update XQTBLDEF set TBD_RT_VIEW_GRP = 6, TABLEDESCRIPTION = 'Log it' where TABLEID = %1")
+             .arg(kLog));
+    logIn(7, {"5"});
+    sink->messages.clear();
+    v->Bt_Batch->click();
+    EXPECT_EQ(scalar("select count(*) from T_LOG").toInt(), 0);
+    EXPECT_EQ(sink->messages,
+              QStringList{QString("You are not allowed to run this operation: %1 Log it").arg(kLog)});
 }
 
 // A value line deleted by someone else between "Details" and "Update" is not written again; one

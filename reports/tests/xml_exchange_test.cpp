@@ -49,6 +49,9 @@ protected:
         Insert_Row("XQASCIIDEF",
                    {"ASCII_DEF_ID", "TBL_DEF_NUMBER", "FILE_NAME", "OS_OPER_BEFORE", "OS_OPER_AFTER"},
                    {kDef, kHead, path("out/heads_[&0].xml"), 0, 0});
+        // The operations the documents name are the installation's own.
+        for (int operation : {3, 5, 6})
+            Insert_Row("XQ_BATCH_OPER", {"ID", "DESCRIPTION", "BATCH_FILE"}, {operation, "exchange", "P"});
         Set_Ascii_Operation_Runner([this](int operation, const QVariantList& params) {
             QStringList texts;
             for (const QVariant& v : params)
@@ -345,7 +348,7 @@ TEST_P(XmlExchange, RowsOfAReceivedDocumentAreReadAsTheyStand) {
         emptyTables();
         writeFile("out/in.xml",
                   QByteArray("<?xml version='1.0'?><QZRDb><T TblName='X_HEAD'>") + c.rows + "</T></QZRDb>");
-        EXPECT_EQ(Import_Xml_Def(0, path("out/in.xml"), true), c.result);
+        EXPECT_EQ(Import_Xml_Def(kDef, path("out/in.xml"), true), c.result);
         EXPECT_EQ(heads().join('\n'), c.heads);
     }
 }
@@ -371,14 +374,14 @@ TEST_P(XmlExchange, ADocumentOfAnotherKindIsDeleted) {
         {"another root", "<?xml version='1.0'?><Orders><NEW_ROW/></Orders>", true, false,
          "Unknown document type! : "},
         {"a document type", "<?xml version='1.0'?><!DOCTYPE QZRDb [<!ENTITY e 'x'>]><QZRDb/>", false, true,
-         "Global error on XML Import ,Table:0,File:"},
-        {"not XML", "QZRDb", false, true, "Global error on XML Import ,Table:0,File:"},
+         "Global error on XML Import ,Table:70,File:"},
+        {"not XML", "QZRDb", false, true, "Global error on XML Import ,Table:70,File:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sink->messages.clear();
         const QString file = writeFile("out/other.xml", c.text);
-        EXPECT_EQ(Import_Xml_Def(0, file, true), c.result);
+        EXPECT_EQ(Import_Xml_Def(kDef, file, true), c.result);
         EXPECT_EQ(QFile::exists(file), c.kept);
         ASSERT_EQ(sink->messages.size(), 1);
         EXPECT_TRUE(sink->messages[0].startsWith(c.message)) << sink->messages[0].toStdString();
@@ -414,32 +417,106 @@ TEST_P(XmlExchange, TheInstalledServiceRunsDefinitionsForTheMenu) {
     EXPECT_EQ(lines().size(), 2);
 }
 
-TEST_P(XmlExchange, AReceivedDocumentNamesOnlyRealTablesAndColumns) {
+TEST_P(XmlExchange, AReceivedDocumentWritesOnlyTheRealTablesAndColumnsOfItsDefinition) {
+    exec("create table X_OTHER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+    const QString key = "<ID TypeId='1' IsKey='T'>9</ID>";
     const struct {
         const char* name;
         const char* table;
-        const char* field;
-        const char* report;
+        QString fields;
+        const char* report; // empty: the row is written
     } cases[] = {
-        {"an unknown table", "X_NOPE", "ID",
-         "Update failed on XML Import ,Table:X_NOPE,error msg:Table X_NOPE does not exist"},
-        {"an unknown column", "X_HEAD", "OTHER",
+        {"the definition's table", "X_HEAD", key + "<NAME TypeId='4' IsKey='F'>x</NAME>", ""},
+        {"its sub-table", "x_line",
+         "<HEAD_ID TypeId='1' IsKey='T'>9</HEAD_ID><LINE_NO TypeId='1' IsKey='T'>1</LINE_NO>", ""},
+        {"a table the definition does not name", "X_OTHER", key,
+         "Update failed on XML Import ,Table:X_OTHER,error msg:Table X_OTHER is not one exchange definition "
+         "70 receives"},
+        {"the users", "XQUSERS",
+         "<USERID TypeId='1' IsKey='T'>1</USERID><USERPASS TypeId='4' IsKey='F'>x</USERPASS>",
+         "Update failed on XML Import ,Table:XQUSERS,error msg:Table XQUSERS is never written from an "
+         "exchange file"},
+        {"a batch operation", "xq_batch_oper", key,
+         "Update failed on XML Import ,Table:xq_batch_oper,error msg:Table xq_batch_oper is never written"},
+        {"an unknown table", "X_NOPE", key,
+         "Update failed on XML Import ,Table:X_NOPE,error msg:Table X_NOPE is not one"},
+        {"an unknown column", "X_HEAD", key + "<OTHER TypeId='4' IsKey='F'>x</OTHER>",
          "Update failed on XML Import ,Table:X_HEAD,error msg:Field OTHER is not a column of X_HEAD"},
-        {"a statement for a table", "X_HEAD(ID) select 1 --", "ID",
+        {"a statement for a table", "X_HEAD(ID) select 1 --", key,
          "Update failed on XML Import ,Table:X_HEAD(ID) select 1 --,error msg:Table"},
     };
+    const QStringList usersBefore = rows("select * from XQUSERS order by USERID");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sink->messages.clear();
-        writeFile("out/names.xml", QString("<QZRDb><T TblName='%1'><NEW_ROW><ID TypeId='1' IsKey='T'>9</ID>"
-                                           "<%2 TypeId='4' IsKey='F'>x</%2></NEW_ROW></T></QZRDb>")
-                                       .arg(c.table, c.field)
+        emptyTables();
+        writeFile("out/names.xml", QString("<QZRDb><T TblName='%1'><NEW_ROW>%2</NEW_ROW></T></QZRDb>")
+                                       .arg(c.table, c.fields)
                                        .toUtf8());
-        EXPECT_TRUE(Import_Xml_Def(0, path("out/names.xml"), true));
-        EXPECT_TRUE(heads().isEmpty());
-        ASSERT_EQ(sink->messages.size(), 1);
-        EXPECT_TRUE(sink->messages[0].startsWith(c.report)) << sink->messages[0].toStdString();
+        EXPECT_TRUE(Import_Xml_Def(kDef, path("out/names.xml"), true));
+        const qsizetype written = heads().size() + lines().size() + rows("select ID from X_OTHER").size();
+        if (*c.report) {
+            EXPECT_EQ(written, 0);
+            ASSERT_EQ(sink->messages.size(), 1);
+            EXPECT_TRUE(sink->messages[0].startsWith(c.report)) << sink->messages[0].toStdString();
+        } else {
+            EXPECT_EQ(written, 1);
+            EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+        }
     }
+    EXPECT_EQ(rows("select * from XQUSERS order by USERID"), usersBefore);
+    EXPECT_TRUE(rows("select ID from XQ_BATCH_OPER where ID = 9").isEmpty());
+}
+
+TEST_P(XmlExchange, ADocumentWithoutADefinitionThatNamesATableIsRefusedWhole) {
+    const QByteArray doc = "<QZRDb><Exec_oper_5 Exec_oper='5' No_of_params='0'/>"
+                           "<T TblName='X_HEAD'><NEW_ROW><ID TypeId='1' IsKey='T'>9</ID></NEW_ROW></T>"
+                           "<Exec_oper_6 Exec_oper='6' No_of_params='0'/></QZRDb>";
+    Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER", "FILE_NAME"}, {71, 0, ""});
+    Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER", "FILE_NAME"}, {72, 9999, ""});
+    const struct {
+        const char* name;
+        int definition;
+    } cases[] = {
+        {"definition 0", 0}, {"no definition row", 99}, {"no user table", 71}, {"a missing one", 72}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink->messages.clear();
+        const QString file = writeFile("out/none.xml", doc);
+        EXPECT_FALSE(Import_Xml_Def(c.definition, file, true));
+        EXPECT_TRUE(heads().isEmpty());
+        EXPECT_TRUE(operations.isEmpty());
+        EXPECT_TRUE(QFile::exists(file));
+        ASSERT_EQ(sink->messages.size(), 1);
+        EXPECT_TRUE(sink->messages[0].contains(
+            QString("Exchange definition %1 names no table to receive: the document is refused")
+                .arg(c.definition)))
+            << sink->messages[0].toStdString();
+    }
+}
+
+TEST_P(XmlExchange, OnlyAnOperationTheInstallationHadBeforeTheDocumentRuns) {
+    // The operation before makes operation 8 (as an installation's own step might); the document's
+    // operation after names it, and also one that never was.
+    Set_Ascii_Operation_Runner([this](int operation, const QVariantList&) {
+        operations << QString::number(operation);
+        if (operation == 5)
+            Insert_Row("XQ_BATCH_OPER", {"ID", "DESCRIPTION", "BATCH_FILE"}, {8, "new", "P"});
+    });
+    for (int after : {8, 77, 6}) {
+        SCOPED_TRACE(after);
+        operations.clear();
+        exec("delete from XQ_BATCH_OPER where ID = 8");
+        writeFile("out/ops.xml",
+                  QString("<QZRDb><Exec_oper_5 Exec_oper='5' No_of_params='0'/><T TblName='X_HEAD'/>"
+                          "<Exec_oper_%1 Exec_oper='%1' No_of_params='0'/></QZRDb>")
+                      .arg(after)
+                      .toUtf8());
+        EXPECT_TRUE(Import_Xml_Def(kDef, path("out/ops.xml"), true));
+        EXPECT_EQ(operations, after == 6 ? QStringList({"5", "6"}) : QStringList{"5"});
+    }
+    EXPECT_EQ(log("err.log").count("the installation had no operation 8 before the document"), 1);
+    EXPECT_EQ(log("err.log").count("the installation had no operation 77 before the document"), 1);
 }
 
 TEST_P(XmlExchange, OperationsRunOnlyWithNumbersAndQuotedTexts) {
@@ -466,7 +543,7 @@ TEST_P(XmlExchange, OperationsRunOnlyWithNumbersAndQuotedTexts) {
                     "</Exec_oper_3><T TblName='X_HEAD'/></QZRDb>")
                 .arg(QString(c.param).toHtmlEscaped());
         writeFile("out/op.xml", doc.toUtf8());
-        EXPECT_TRUE(Import_Xml_Def(0, path("out/op.xml"), true));
+        EXPECT_TRUE(Import_Xml_Def(kDef, path("out/op.xml"), true));
         EXPECT_EQ(operations.size(), c.runs ? 1 : 0);
     }
     EXPECT_EQ(rows("select TEXT from X_NOTES order by TEXT"), (QStringList{"-1.5", "42", "O'Brien"}));

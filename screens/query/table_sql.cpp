@@ -263,8 +263,25 @@ void Exec_Batch_Tbl(int tableId, QVariantList& values) {
 }
 
 void Exec_Batch_Tbl_Rows(TQZRZQQuery& query, int tableId) {
+    // A table whose group the user is outside gives no statement to run: said once, not left to
+    // happen silently for every row.
+    std::vector<KindFieldDef> subs;
+    QStringList refused;
+    for (KindFieldDef& d : subTables(tableId)) {
+        TblDef def;
+        if (Read_Tbl_Def(d.SELECTID, def) && !Is_User_In_Group(def.TBD_RT_VIEW_GRP))
+            refused << QString::number(def.TABLEID) + u' ' + def.TABLEDESCRIPTION.trimmed();
+        else
+            subs.push_back(std::move(d));
+    }
+    if (!refused.isEmpty()) {
+        Write_Log(QStringLiteral("Statement tables not run: the user is outside their view group: ") +
+                  refused.join(QStringLiteral(", ")));
+        Show_Msg(Translate_Word(QStringLiteral("You are not allowed to run this operation")) +
+                 QStringLiteral(": ") + refused.join(QStringLiteral(", ")));
+    }
     QVariantList values;
-    runSubTables(query, tableId, subTables(tableId), values);
+    runSubTables(query, tableId, subs, values);
 }
 
 void Close_Tbl_Qry(TQZRZQQuery& query) {
