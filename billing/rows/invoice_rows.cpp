@@ -3,6 +3,7 @@
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
 #include "core/db/db_connection.h"
+#include "core/db/moment_keys.h"
 #include "core/db/typed_row_writes.h"
 #include "core/money/tax_object.h"
 #include "core/runtime/session.h"
@@ -198,12 +199,19 @@ void Write_Invoice(InvoiceDocument& document, ttax_object* taxes,
     }
     if (alsoInTransaction)
         alsoInTransaction();
-    // Last, since the tax object lets go of its lines once it has written them.
     if (taxes && !InvoiceType::isInternal(h.type))
         taxes->save_tax_to_db(h.type, h.branch, h.number, int(document.lines.size()));
     trn.commit();
+    // Only a written invoice lets go of its tax lines: a failed save keeps them for the next try.
+    if (taxes)
+        taxes->remove_line(0);
 }
 
 void Insert_Invoice_Change(const InvoiceChangeRow& change) {
-    Insert_Typed_Row(Invoice_Change_Row_Shape(), change);
+    // Two changes of one invoice in the same moment each keep their row.
+    InvoiceChangeRow row = change;
+    Insert_At_Free_Moment(change.changedAt, [&row](DateTime at) {
+        row.changedAt = at;
+        Insert_Typed_Row(Invoice_Change_Row_Shape(), row);
+    });
 }

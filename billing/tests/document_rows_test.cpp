@@ -8,6 +8,7 @@
 #include "billing/rows/invoice_numbering.h"
 #include "billing/rows/invoice_rows.h"
 #include "billing/rows/receipt_rows.h"
+#include "core/db/db_statements.h"
 #include "core/db/typed_row_writes.h"
 #include "core/money/tax_object.h"
 #include "core/records/counters.h"
@@ -230,6 +231,15 @@ TEST_P(DocumentRows, AChangeOfCollectionModeIsLogged) {
     Insert_Invoice_Change({2, 11, 7, 13, 10, DateTime(46000), DateTime(46030), 0, DateTime(46001.5)});
     EXPECT_EQ(
         count("XQ_INV_CHANGE", "INC_INV_NUMBER = 7 and INC_OLD_PAY_TYPE = 13 and INC_NEW_PAY_TYPE = 10"), 1);
+    // Two more changes of the invoice in that same moment: each keeps its row, in the order made.
+    Insert_Invoice_Change({2, 11, 7, 10, 12, DateTime(46030), DateTime(46040), 0, DateTime(46001.5)});
+    Insert_Invoice_Change({2, 11, 7, 12, 13, DateTime(46040), DateTime(46050), 0, DateTime(46001.5)});
+    auto q =
+        Open_Sql("select INC_NEW_PAY_TYPE from XQ_INV_CHANGE where INC_INV_NUMBER = 7 order by INC_DATETIME");
+    QList<int> order;
+    for (; !q->Eof(); q->Next())
+        order << int(q->Fields(0).AsInteger());
+    EXPECT_EQ(order, (QList<int>{10, 12, 13}));
 }
 
 TEST_P(DocumentRows, AReceiptIsWrittenUnderItsHeadersKeyAndSettledInItsTransaction) {

@@ -224,6 +224,53 @@ QHash<QString, QStringList> columnsOfAllTables(const QSqlDatabase& db) {
     return out;
 }
 
+QHash<QString, StoredKey> primaryKeysOfAllTables(const QSqlDatabase& db) {
+    QHash<QString, StoredKey> out;
+    const bool sqlite = kindOf(db) == DbKind::SQLite;
+    QSqlQuery q =
+        ask(db, sqlite ? QStringLiteral("select m.name, p.name, 'pk' from sqlite_master m join "
+                                        "pragma_table_info(m.name) p where m.type = 'table' and p.pk > 0 "
+                                        "order by m.name, p.pk")
+                       : QStringLiteral(
+                             "select t.table_name, k.column_name, t.constraint_name from "
+                             "information_schema.table_constraints t join "
+                             "information_schema.key_column_usage k on k.constraint_name = "
+                             "t.constraint_name and k.table_schema = t.table_schema and k.table_name = "
+                             "t.table_name where t.constraint_type = 'PRIMARY KEY' and t.table_schema = "
+                             "current_schema() order by t.table_name, k.ordinal_position"));
+    while (q.next()) {
+        StoredKey& key = out[q.value(0).toString().toUpper()];
+        key.name = q.value(2).toString();
+        key.unique = true;
+        key.columns << q.value(1).toString().toUpper();
+    }
+    return out;
+}
+
+QHash<QString, QHash<QString, StoredKey>> indexesOfAllTables(const QSqlDatabase& db) {
+    QHash<QString, QHash<QString, StoredKey>> out;
+    const bool sqlite = kindOf(db) == DbKind::SQLite;
+    // SQLite's own indexes behind a key have no SQL text; a server's are marked primary.
+    QSqlQuery q = ask(
+        db, sqlite
+                ? QStringLiteral("select m.tbl_name, m.name, i.name, upper(m.sql) like 'CREATE UNIQUE%' from "
+                                 "sqlite_master m join pragma_index_info(m.name) i where m.type = 'index' "
+                                 "and m.sql is not null order by m.tbl_name, m.name, i.seqno")
+                : QStringLiteral("select t.relname, c.relname, a.attname, x.indisunique from pg_index x join "
+                                 "pg_class c on c.oid = x.indexrelid join pg_class t on t.oid = x.indrelid "
+                                 "join pg_attribute a on a.attrelid = t.oid and a.attnum = any(x.indkey) "
+                                 "where t.relnamespace = current_schema()::regnamespace and not "
+                                 "x.indisprimary order by t.relname, c.relname, "
+                                 "array_position(x.indkey::int2[], a.attnum)"));
+    while (q.next()) {
+        StoredKey& index = out[q.value(0).toString().toUpper()][q.value(1).toString().toUpper()];
+        index.name = q.value(1).toString();
+        index.unique = q.value(3).toBool();
+        index.columns << q.value(2).toString().toUpper();
+    }
+    return out;
+}
+
 QStringList allIndexNames(const QSqlDatabase& db) {
     QStringList names;
     QSqlQuery q =

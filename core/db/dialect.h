@@ -42,6 +42,16 @@ QStringList indexNames(const QSqlDatabase& db, const QString& table);
 QHash<QString, QStringList> columnsOfAllTables(const QSqlDatabase& db);
 // Every index name of the database (upper-cased), in one question.
 QStringList allIndexNames(const QSqlDatabase& db);
+// A key or index as the database holds it: its name as stored, its columns (upper-cased) in order.
+struct StoredKey {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+// Every table's primary key (upper-cased table -> key), in one question.
+QHash<QString, StoredKey> primaryKeysOfAllTables(const QSqlDatabase& db);
+// Every table's own indexes, not those behind a key (upper-cased table -> upper-cased index -> index).
+QHash<QString, QHash<QString, StoredKey>> indexesOfAllTables(const QSqlDatabase& db);
 // Every limited text column's declared length (upper-cased table -> upper-cased column -> length), in
 // one question: SQLite's declared VARCHAR(n), PostgreSQL's varchar length or the length check of a
 // citext column.

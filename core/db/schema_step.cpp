@@ -228,6 +228,47 @@ void correctShippedRows(const QSqlDatabase& db, const RowsDef& rows, SchemaStepR
     }
 }
 
+// Rows that would break a key of these columns (upper-cased), one line each: keys held by more than
+// one row, and rows with a key column empty (for a key, not for a unique index). A few of each.
+QStringList keyBreakers(const QSqlDatabase& db, const QString& table, const QString& what,
+                        const QStringList& columns, bool nullsBreak) {
+    constexpr int kShown = 10;
+    QStringList out;
+    const QString list = columns.join(QStringLiteral(", "));
+    QSqlQuery dup =
+        Dialect::exec(db, QStringLiteral("select %1, count(*) from %2 group by %1 having count(*) > 1 "
+                                         "order by %1")
+                              .arg(list, table));
+    while (dup.next() && out.size() < kShown) {
+        QStringList key;
+        for (int i = 0; i < columns.size(); ++i)
+            key << columns[i] + QLatin1Char('=') + dup.value(i).toString();
+        out << QStringLiteral("%1 %2 (%3): %4 rows of [%5]")
+                   .arg(table, what, list)
+                   .arg(dup.value(int(columns.size())).toLongLong())
+                   .arg(key.join(QStringLiteral(", ")));
+    }
+    if (nullsBreak) {
+        QStringList empty;
+        for (const QString& c : columns)
+            empty << c + QStringLiteral(" is null");
+        QSqlQuery n = Dialect::exec(db, QStringLiteral("select count(*) from %1 where %2")
+                                            .arg(table, empty.join(QStringLiteral(" or "))));
+        if (n.next() && n.value(0).toLongLong() > 0)
+            out << QStringLiteral("%1 %2 (%3): %4 rows with an empty key column")
+                       .arg(table, what, list)
+                       .arg(n.value(0).toLongLong());
+    }
+    return out;
+}
+
+QStringList upper(const QStringList& names) {
+    QStringList out;
+    for (const QString& n : names)
+        out << n.toUpper();
+    return out;
+}
+
 } // namespace
 
 SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
@@ -255,6 +296,11 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
         existing.isEmpty() ? QHash<QString, QHash<QString, Dialect::StoredColumn>>()
                            : Dialect::storedColumnsOfAllTables(db);
     const QSet<QString> indexes(indexList.cbegin(), indexList.cend());
+    const QHash<QString, Dialect::StoredKey> storedKeys =
+        existing.isEmpty() ? QHash<QString, Dialect::StoredKey>() : Dialect::primaryKeysOfAllTables(db);
+    const QHash<QString, QHash<QString, Dialect::StoredKey>> allStoredIndexes =
+        existing.isEmpty() ? QHash<QString, QHash<QString, Dialect::StoredKey>>()
+                           : Dialect::indexesOfAllTables(db);
     QStringList batch; // statements run together on a server: a fresh database is one round trip
     const auto run = [&](const QString& sql) {
         if (kind == DbKind::PostgreSQL)
@@ -314,16 +360,65 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
             report.retypedColumns << t.name + QLatin1Char('.') + c.name;
             grew = true;
         }
-        // SQLite keeps the length and the type in the table's DDL: the table is made again, keeping its
-        // indexes.
+        // A primary key made otherwise by an earlier release takes today's columns, unless rows would
+        // break it. The columns it reads must exist first.
+        const Dialect::StoredKey storedKey = storedKeys.value(t.name);
+        TableDef rebuilt = t;
+        const bool keyChanged = !t.primaryKey.isEmpty() && upper(t.primaryKey) != storedKey.columns;
+        if (keyChanged) {
+            if (kind == DbKind::PostgreSQL) {
+                Dialect::execBatch(db, batch);
+                batch.clear();
+            }
+            const QStringList faults =
+                keyBreakers(db, t.name, QStringLiteral("key"), upper(t.primaryKey), true);
+            if (!faults.isEmpty()) {
+                report.keyFaults << faults;
+                // A table made again for another reason keeps its old key meanwhile.
+                rebuilt.primaryKey = storedKey.columns;
+            } else {
+                if (kind != DbKind::SQLite) {
+                    if (!storedKey.name.isEmpty())
+                        run(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(t.name, storedKey.name));
+                    run(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)")
+                            .arg(t.name, t.primaryKey.join(QStringLiteral(", "))));
+                }
+                report.changedKeys << t.name;
+                grew = true;
+            }
+        }
+        // SQLite keeps the length, the type and the key in the table's DDL: the table is made again,
+        // keeping its indexes.
         if (grew && kind == DbKind::SQLite)
-            for (const QString& sql : Dialect::rebuildTableSql(db, t, keep))
+            for (const QString& sql : Dialect::rebuildTableSql(db, rebuilt, keep))
                 run(sql);
+        const QHash<QString, Dialect::StoredKey> storedIndexes = allStoredIndexes.value(t.name);
         for (const IndexDef& ix : t.indexes) {
-            if (indexes.contains(ix.name))
+            if (!indexes.contains(ix.name)) {
+                run(Dialect::createIndexSql(kind, t.name, ix));
+                report.createdIndexes << ix.name;
                 continue;
+            }
+            // An index of today's name made otherwise by an earlier release is made again.
+            const auto was = storedIndexes.constFind(ix.name);
+            if (was == storedIndexes.cend() ||
+                (was->columns == upper(ix.columns) && was->unique == ix.unique))
+                continue;
+            if (ix.unique) {
+                if (kind == DbKind::PostgreSQL) {
+                    Dialect::execBatch(db, batch);
+                    batch.clear();
+                }
+                const QStringList faults = keyBreakers(db, t.name, QStringLiteral("unique index ") + ix.name,
+                                                       upper(ix.columns), false);
+                if (!faults.isEmpty()) {
+                    report.keyFaults << faults;
+                    continue;
+                }
+            }
+            run(QStringLiteral("DROP INDEX %1").arg(ix.name));
             run(Dialect::createIndexSql(kind, t.name, ix));
-            report.createdIndexes << ix.name;
+            report.changedKeys << t.name + QLatin1Char('.') + ix.name;
         }
     }
     Dialect::execBatch(db, batch);
@@ -339,5 +434,7 @@ SchemaStepReport Run_Schema_Step(int dbNumber, const QStringList& onlyTables) {
         Write_Log(QStringLiteral("Schema step: %1").arg(fault));
     for (const QString& fault : report.reindexFaults)
         Write_Log(QStringLiteral("Schema step: %1").arg(fault));
+    for (const QString& fault : report.keyFaults)
+        Write_Log(QStringLiteral("Schema step: %1 keep the key from today's definition").arg(fault));
     return report;
 }

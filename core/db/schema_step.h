@@ -5,7 +5,10 @@
 // converted; a value that would not convert is reported and its column left as it is), rebuilds
 // SQLite's text indexes once for the Unicode comparison, loads installation rows that are missing and
 // gives a shipped row that a release corrected today's values where the installation has not edited
-// it. It never drops a column and never overwrites a row the installation changed.
+// it. A primary key or index whose definition changed since the database was made is made again to
+// today's definition, its rows kept; while rows would break the new key (two rows of one key, or a
+// key column empty) they are reported and the old key stays until they are mended. It never drops a
+// column and never overwrites a row the installation changed.
 
 #include <QStringList>
 
@@ -21,6 +24,10 @@ struct SchemaStepReport {
     bool reindexed = false;    // SQLite: the text indexes were rebuilt for the Unicode comparison
     QStringList reindexFaults; // an index that could not be rebuilt, and why
     QStringList correctedRows; // "TABLE [K=v, ...]": a shipped row given today's values
+    QStringList changedKeys;   // "TABLE" for its primary key, "TABLE.INDEX" for an index, made anew
+    // Rows that keep a key or unique index from taking today's definition, one line each; the old
+    // key or index stays until they are mended.
+    QStringList keyFaults;
     int rowsInserted = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/moment_keys.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
@@ -34,9 +35,12 @@ void Insert_Shd_Remark(int plant, int docketNumber, const QString& text, DateTim
                                "values (:P, :N, :T, :R)"));
             q.ParamByName(QStringLiteral("P")).setAsInteger(plant);
             q.ParamByName(QStringLiteral("N")).setAsInteger(docketNumber);
-            q.ParamByName(QStringLiteral("T")).setAsDateTime(time.addDays(double(i) * kPieceStep));
             q.ParamByName(QStringLiteral("R")).setAsString(pieces[i]);
-            q.ExecSQL();
+            // Another remark of the docket in the same moment: this piece follows it.
+            Insert_At_Free_Moment(time.addDays(double(i) * kPieceStep), [&q](DateTime at) {
+                q.ParamByName(QStringLiteral("T")).setAsDateTime(at);
+                q.ExecSQL();
+            });
             tx.commit();
         } catch (const DbError& e) {
             // The caller may hold a transaction: the box waits until it ends.
@@ -54,6 +58,9 @@ void Insert_Shd_Explain(int plant, int docketNumber, int type, const QString& te
     if (pieces.isEmpty())
         return;
     DbTransaction tx;
+    // Pieces of one note are written in time order; a note of the same reason in the same moment (two
+    // credits of one docket) follows them a millisecond on.
+    DateTime next = time;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         TQZRZQQuery q;
         q.setSqlText(QStringLiteral(
@@ -63,10 +70,16 @@ void Insert_Shd_Explain(int plant, int docketNumber, int type, const QString& te
         q.ParamByName(QStringLiteral("N")).setAsInteger(docketNumber);
         q.ParamByName(QStringLiteral("Y")).setAsInteger(type);
         q.ParamByName(QStringLiteral("C")).setAsInteger(code);
-        q.ParamByName(QStringLiteral("T")).setAsDateTime(time.addDays(double(i) * kPieceStep));
         q.ParamByName(QStringLiteral("E")).setAsString(pieces[i]);
         q.ParamByName(QStringLiteral("U")).setAsInteger(Current_User_Id());
-        q.ExecSQL();
+        DateTime wanted = time.addDays(double(i) * kPieceStep);
+        if (next.days() > wanted.days())
+            wanted = next;
+        const DateTime at = Insert_At_Free_Moment(wanted, [&q](DateTime moment) {
+            q.ParamByName(QStringLiteral("T")).setAsDateTime(moment);
+            q.ExecSQL();
+        });
+        next = at.addMSecs(1);
     }
     tx.commit();
 }

@@ -6,6 +6,7 @@
 #include "core/db/debug_query.h"
 #include "core/db/kept_statements.h"
 #include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
 #include "core/runtime/show_msg.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
@@ -392,6 +393,9 @@ void ttax_object::Calc_Total_Tax_by_lines(double& Total_ammount_prm, double& Dis
 
 void ttax_object::save_tax_to_db(int inv_type_param, int inv_branch_param, int inv_no_param,
                                  int number_of_lines) {
+    // Inside a caller's transaction the rows are written with it; the lines stay until it has committed
+    // (the caller clears them), so a save that fails later can be tried again.
+    const bool ownTransaction = Transactions_Held() == 0;
     if (int(Tax_Records_for_lines.size()) > number_of_lines) {
         DbTransaction trn;
         TQZRZQQuery q;
@@ -414,7 +418,8 @@ void ttax_object::save_tax_to_db(int inv_type_param, int inv_branch_param, int i
         }
         trn.commit();
     }
-    Tax_Records_for_lines.clear();
+    if (ownTransaction)
+        Tax_Records_for_lines.clear();
 }
 
 double Calc_Item_Tax(int taxCode, int custCode, int walkinCode, int siteCode, int itemTaxGroup,

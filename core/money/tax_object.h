@@ -107,7 +107,8 @@ public:
     void Calc_Total_Tax_by_lines(double& Total_ammount_prm, double& Discount_ammount);
 
     // Writes the item-specific taxes of the lines to XQ_INVOICES_TAX, all rows or none, then clears
-    // the lines. Database errors reach the caller as DbError with the lines kept.
+    // the lines; inside a caller's transaction the lines stay for the caller to clear once it has
+    // committed. Database errors reach the caller as DbError with the lines kept.
     void save_tax_to_db(int inv_type_param, int inv_branch_param, int inv_no_param, int number_of_lines);
 
     // The item-specific exemption flags of an item tax group (all false when it has none).

@@ -70,23 +70,22 @@ TEST_P(DocketNotesTest, RemarkReadsBackWholeInTimeOrder) {
 
 TEST_P(DocketNotesTest, AFailedRemarkRowIsReportedAndTheRestStored) {
     const DateTime at = DateTime::encode(2026, 12, 13, 10, 30);
-    // A row already holds the second piece's time.
-    Insert_Shd_Remark(1, 55, QStringLiteral("x"), at.addDays(0.00001));
+    // The second piece cannot be stored.
+    refuseWrites("insert", "XQ_SHD_REMARKS", "new.SDR_REMARK like 'b%'");
     sink->messages.clear();
     Insert_Shd_Remark(
         1, 55, QString(80, QLatin1Char('a')) + QString(80, QLatin1Char('b')) + QStringLiteral("c"), at);
     const auto stored = rows("XQ_SHD_REMARKS", "SDR_REMARK", "SDR_DATETIME", "SDR_NUMBER", 55);
-    ASSERT_EQ(stored.size(), 3);
+    ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[0].first, QString(80, QLatin1Char('a')));
-    EXPECT_EQ(stored[1].first, QStringLiteral("x"));
-    EXPECT_EQ(stored[2].first, QStringLiteral("c"));
+    EXPECT_EQ(stored[1].first, QStringLiteral("c"));
     ASSERT_EQ(sink->messages.size(), 1);
     EXPECT_TRUE(sink->messages[0].startsWith(QStringLiteral("XQ_SHD_REMARKS: Shd_Number= 55, Exception= ")));
 }
 
 TEST_P(DocketNotesTest, AFailedRemarkUnderATransactionIsShownAfterItEnds) {
     const DateTime at = DateTime::encode(2026, 12, 13, 10, 30);
-    Insert_Shd_Remark(1, 57, QStringLiteral("x"), at);
+    refuseWrites("insert", "XQ_SHD_REMARKS", "new.SDR_REMARK = 'again'");
     sink->messages.clear();
     for (const bool commit : {true, false}) {
         SCOPED_TRACE(commit ? "commit" : "rollback");
@@ -107,6 +106,19 @@ TEST_P(DocketNotesTest, AFailedRemarkUnderATransactionIsShownAfterItEnds) {
     }
 }
 
+// Two remarks of one docket in the same moment (a close and a note of the board): both are kept, in
+// the order written.
+TEST_P(DocketNotesTest, RemarksOfOneMomentAreAllKept) {
+    const DateTime at = DateTime::encode(2026, 12, 13, 10, 30);
+    Insert_Shd_Remark(1, 58, QStringLiteral("first"), at);
+    Insert_Shd_Remark(1, 58, QStringLiteral("second"), at);
+    const auto stored = rows("XQ_SHD_REMARKS", "SDR_REMARK", "SDR_DATETIME", "SDR_NUMBER", 58);
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].first, QStringLiteral("first"));
+    EXPECT_EQ(stored[1].first, QStringLiteral("second"));
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
 TEST_P(DocketNotesTest, ExplanationIsSignedAndAllOrNothing) {
     appContext().program = ProgramKind::Dravik;
     appContext().login.userId = 7;
@@ -118,12 +130,38 @@ TEST_P(DocketNotesTest, ExplanationIsSignedAndAllOrNothing) {
             .toInt(),
         2);
 
-    // The third piece collides with a stored row: nothing of the new explanation stays.
+    // The third piece cannot be stored: nothing of the new explanation stays.
     Insert_Shd_Explain(2, 91, 1, QStringLiteral("old"), at.addDays(0.00002), 4);
+    refuseWrites("insert", "XQ_SHD_EXPLAIN", "new.SDE_NUMBER = 91 and length(new.SDE_EXPLAIN) = 10");
     EXPECT_THROW(Insert_Shd_Explain(2, 91, 1, QString(170, QLatin1Char('n')), at, 4), DbError);
     const auto stored = rows("XQ_SHD_EXPLAIN", "SDE_EXPLAIN", "SDE_DATETIME", "SDE_NUMBER", 91);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].first, QStringLiteral("old"));
+}
+
+// Two credits of one docket with one reason in the same moment, and a longer note meeting a shorter
+// one: every note is kept whole, in the order written, a millisecond on where its moment is taken.
+TEST_P(DocketNotesTest, ExplanationsOfOneMomentAreAllKept) {
+    const DateTime at = DateTime::encode(2026, 12, 13, 11, 0);
+    Insert_Shd_Explain(2, 92, 1, QStringLiteral("first"), at, 4);
+    Insert_Shd_Explain(2, 92, 1, QStringLiteral("second"), at, 4);
+    Insert_Shd_Explain(2, 92, 1, QString(80, QLatin1Char('a')) + QStringLiteral("b"), at, 4);
+    Insert_Shd_Explain(2, 93, 1, QStringLiteral("other reason"), at, 5);
+    Insert_Shd_Explain(2, 93, 1, QStringLiteral("other reason"), at, 6);
+    const auto others = rows("XQ_SHD_EXPLAIN", "SDE_EXPLAIN", "SDE_DATETIME", "SDE_NUMBER", 93);
+    ASSERT_EQ(others.size(), 2);
+    for (const auto& row : others)
+        EXPECT_NEAR(row.second, at.days(), 1e-9);
+    const auto stored = rows("XQ_SHD_EXPLAIN", "SDE_EXPLAIN", "SDE_DATETIME", "SDE_NUMBER", 92);
+    QStringList texts;
+    for (const auto& row : stored)
+        texts << row.first;
+    EXPECT_EQ(texts, (QStringList{"first", "second", QString(80, QLatin1Char('a')), "b"}));
+    const double ms = 1.0 / 86400000;
+    ASSERT_EQ(stored.size(), 4);
+    EXPECT_NEAR(stored[1].second, at.days() + ms, ms / 10);
+    EXPECT_NEAR(stored[2].second, at.days() + 2 * ms, ms / 10);
+    EXPECT_NEAR(stored[3].second, at.days() + 0.00001, ms / 10);
 }
 
 } // namespace

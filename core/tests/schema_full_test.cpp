@@ -54,6 +54,8 @@ TEST_P(SchemaFullTest, FreshDatabaseGetsEveryTableAsDefinedAndASecondRunChangesN
     EXPECT_EQ(again.createdTables, QStringList());
     EXPECT_EQ(again.addedColumns, QStringList());
     EXPECT_EQ(again.createdIndexes, QStringList());
+    EXPECT_EQ(again.changedKeys, QStringList());
+    EXPECT_EQ(again.keyFaults, QStringList());
     EXPECT_EQ(again.rowsInserted, 0);
 }
 
@@ -292,6 +294,73 @@ QString whereKey(const RowsDef& r, const QVariantList& key) {
 }
 
 } // namespace
+
+// Keys changed since the first release: a ledger transaction holds many lines 0, a mix two
+// modification books. An older database gets today's keys with its rows; rows that would break a new
+// key are named, and that key waits until they are mended.
+TEST_P(SchemaUpgradeTest, KeysChangedSinceTheFirstReleaseAreMadeAgainKeepingTheRows) {
+    openDatabase(false);
+    for (const TableDef& t : firstReleaseTables(sourceDir()))
+        if (t.name == QLatin1String("XQ_ACC_TRN_LNS") || t.name == QLatin1String("XQ_BBK_MIX_COMP"))
+            for (const QString& statement : Dialect::createTableSql(kind(), t))
+                exec(statement);
+    const auto line = [this](int company, int type, double amount) {
+        exec(QStringLiteral("insert into XQ_ACC_TRN_LNS (TL_COMPANY_CODE, TL_TRN_NO, TL_LINE_NO, TL_TYPE, "
+                            "TL_ACC_NO, TL_CURR_CODE, TL_REF_TYPE, TL_REF_BRN, TL_REF_NO, TL_AMMOUNT) values "
+                            "(%1, 10, 0, %2, 4000, 0, 1, 2, 3, %3)")
+                 .arg(company)
+                 .arg(type)
+                 .arg(amount));
+    };
+    const auto mix = [this](const QString& modBook) {
+        exec(
+            QStringLiteral("insert into XQ_BBK_MIX_COMP (BBC_BOOK_NO, BBC_CUST_CODE, BBC_SITE_NUMBER, "
+                           "BBC_ITEM_CODE, BBC_PLANT, BBC_BATCH_UNIT, BBC_VER_NO, BBC_RM_CODE, BBC_MOD_BOOK, "
+                           "BBC_QNT) values (1, 0, 0, 'B30', 3, 1, 1, 0, %1, 5)")
+                .arg(modBook));
+    };
+    // Two companies' lines that today's key (without the company) holds as one; a mix line without
+    // its modification book.
+    line(1, 1, 100);
+    line(2, 1, 200);
+    mix("null");
+
+    const SchemaStepReport first = Run_Schema_Step();
+    EXPECT_FALSE(first.changedKeys.contains("XQ_ACC_TRN_LNS"));
+    EXPECT_FALSE(first.changedKeys.contains("XQ_BBK_MIX_COMP"));
+    ASSERT_EQ(first.keyFaults.size(), 2) << first.keyFaults.join(u'\n').toStdString();
+    EXPECT_TRUE(first.keyFaults.filter("XQ_ACC_TRN_LNS key")
+                    .value(0)
+                    .contains("2 rows of [TL_TRN_NO=10, TL_LINE_NO=0, TL_TYPE=1, TL_ACC_NO=4000"))
+        << first.keyFaults.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        first.keyFaults.filter("XQ_BBK_MIX_COMP key").value(0).contains("1 rows with an empty key column"))
+        << first.keyFaults.join(u'\n').toStdString();
+    EXPECT_EQ(scalar("select count(*) from XQ_ACC_TRN_LNS").toInt(), 2);
+
+    // Mended, the next start makes both keys anew; the rows stay.
+    exec("update XQ_ACC_TRN_LNS set TL_TRN_NO = 11 where TL_COMPANY_CODE = 2");
+    exec("update XQ_BBK_MIX_COMP set BBC_MOD_BOOK = 0");
+    const SchemaStepReport mended = Run_Schema_Step();
+    EXPECT_EQ(mended.keyFaults, QStringList());
+    EXPECT_TRUE(mended.changedKeys.contains("XQ_ACC_TRN_LNS")) << mended.changedKeys.join(' ').toStdString();
+    EXPECT_TRUE(mended.changedKeys.contains("XQ_BBK_MIX_COMP"));
+    EXPECT_EQ(scalar("select TL_AMMOUNT from XQ_ACC_TRN_LNS where TL_TRN_NO = 11").toDouble(), 200);
+    EXPECT_EQ(scalar("select BBC_QNT from XQ_BBK_MIX_COMP").toDouble(), 5);
+    const auto stored = Dialect::primaryKeysOfAllTables(database());
+    EXPECT_EQ(stored.value("XQ_ACC_TRN_LNS").columns, upper(Find_Table_Def("XQ_ACC_TRN_LNS")->primaryKey));
+
+    // What the old keys refused: a second line 0 of one transaction, a second modification book.
+    line(1, 2, 300);
+    mix("7");
+    EXPECT_EQ(scalar("select count(*) from XQ_ACC_TRN_LNS where TL_TRN_NO = 10").toInt(), 2);
+    EXPECT_EQ(scalar("select count(*) from XQ_BBK_MIX_COMP").toInt(), 2);
+    EXPECT_THROW(line(1, 2, 400), DbError);
+
+    const SchemaStepReport again = Run_Schema_Step();
+    EXPECT_EQ(again.changedKeys, QStringList());
+    EXPECT_EQ(again.keyFaults, QStringList());
+}
 
 TEST_P(SchemaUpgradeTest, ADatabaseOfTheFirstReleaseIsBroughtToTodaysTypesAndRows) {
     openDatabase(false);

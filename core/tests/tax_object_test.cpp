@@ -1,6 +1,7 @@
 #include "core/money/tax_object.h"
 
 #include "core/db/db.h"
+#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "testsupport/dispatch_fixture.h"
 
@@ -384,6 +385,19 @@ TEST_P(TaxObjectTest, SaveItemTaxes) {
     EXPECT_THROW(tax.save_tax_to_db(1, 2, 302, 2), DbError);
     EXPECT_EQ(rows(302), 1);
     EXPECT_EQ(tax.Tax_Records_for_lines.size(), 6u);
+
+    // Inside a document's save that fails after the taxes were written: the rows go with the save,
+    // the lines stay, and the next try writes them.
+    {
+        DbTransaction save;
+        tax.save_tax_to_db(1, 2, 303, 2);
+        EXPECT_EQ(rows(303), 4);
+    }
+    EXPECT_EQ(rows(303), 0);
+    ASSERT_EQ(tax.Tax_Records_for_lines.size(), 6u);
+    tax.save_tax_to_db(1, 2, 303, 2);
+    EXPECT_EQ(rows(303), 4);
+    EXPECT_TRUE(tax.Tax_Records_for_lines.empty());
 }
 
 SOVRANE_DB_TEST(TaxObjectTest);

@@ -475,7 +475,8 @@ double Calc_Pricing_Type(int type, const QVariantList& values, int count) {
     case 414:
         if (count < 5)
             return 0;
-        return C_414(text(0), integer(1), ini::general::defTransContract(), real(4), date(3));
+        // The calculated field's own default transport contract (100); the transport forms take 1.
+        return C_414(text(0), integer(1), ini::general::defTransContract.valueOr(100), real(4), date(3));
     case 415: {
         double sum = 0;
         for (int i = 0; i < count && i < 10; ++i)

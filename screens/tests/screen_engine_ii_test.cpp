@@ -182,6 +182,39 @@ TEST_P(ScreenEngineII, AContractPriceFallsBackToTheIniPlantAndItsWalkInPriceList
     Set_Engine_Services(nullptr);
 }
 
+class TransCostScript : public UnavailableEngineServices {
+public:
+    double Get_Item_Trans_Cost(const ItemTransCostRequest& request, ContractCache*,
+                               TransContractCache*) override {
+        asked = request;
+        return 4.5;
+    }
+    ItemTransCostRequest asked;
+};
+
+// The transport cost column takes GENERAL/DEF_TRANS_CONTRACT, 100 where it is not set (the transport
+// forms' own default is 1); it needs its fifth value.
+TEST_P(ScreenEngineII, TheTransportCostColumnHasItsOwnDefaultContract) {
+    auto script = std::make_unique<TransCostScript>();
+    TransCostScript* costs = script.get();
+    Set_Engine_Services(std::move(script));
+    const struct {
+        const char* ini;
+        int contract;
+    } cases[] = {{"", 100}, {"DEF_TRANS_CONTRACT=7\n", 7}, {"DEF_TRANS_CONTRACT=x\n", 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        writeDefinition(definitionLines(), c.ini);
+        costs->asked = {};
+        EXPECT_EQ(Calc_Pricing_Type(414, {"B30", "3", "", "46000", "12"}, 5), 4.5);
+        EXPECT_EQ(costs->asked.transContract, c.contract);
+        EXPECT_EQ(costs->asked.plant, 3);
+        EXPECT_EQ(costs->asked.localDistance, 12);
+    }
+    EXPECT_EQ(Calc_Pricing_Type(414, {"B30", "3", "", "46000"}, 4), 0);
+    Set_Engine_Services(nullptr);
+}
+
 TEST_P(ScreenEngineII, ATitleClickThatTheSqlCannotSortSortsInMemoryDescendingThenAscending) {
     itemTables();
     exec("insert into T_ITEMS values (3, 'Stone', 1, 10, 'T', '')");
