@@ -48,6 +48,7 @@ TEST_P(SqlDbTexts, EveryShippedTextRunsOnItsKind) {
     } trials[] = {
         {"DATE", {}, "select count(*) from XQDATABASES where DB_ID < %1"},
         {"INSTR", {"DB_INI_FILE", "'abc'", 1}, "select %1 from XQDATABASES"},
+        {"INSTR_CASE", {"DB_INI_FILE", "'abc'", 1}, "select %1 from XQDATABASES"},
         {"DB_LOG_SIZE", {}, "%1"},
         {"Frm_item_groups_u_1", {-1}, "%1"},
         {"Frm_Select_item_u_1", {"DESCRIPTION"}, "%1"},
@@ -113,6 +114,21 @@ TEST_P(SqlDbTexts, InstrFindsTheTextWithoutCaseFromAPosition) {
         const QString cond = Sql_Trn(QStringLiteral("INSTR"), {c.from, c.what, c.start}) + c.cond;
         EXPECT_EQ(ids("select ID from T_NAMES where " + cond + " order by ID"), c.expected)
             << cond.toStdString();
+    }
+    // With regard to case, also in a column that compares without it (the shipped text columns).
+    exec("insert into XQ_ITEMS (ITEM_CODE, DESCRIPTION) values ('1', 'Abcabc')");
+    const Case withCase[] = {
+        {"'bc'", "NAME", 1, " = 2", {1}},         {"'BC'", "NAME", 1, " > 0", {}},
+        {"'Ab'", "NAME", 1, " = 1", {1}},         {"'ab'", "NAME", 1, " = 1", {}},
+        {"'ab'", "NAME", 2, " = 4", {1}},         {"'Z'", "UPPER(NAME)", 1, " > 0", {2}},
+        {"'Abc'", "DESCRIPTION", 1, " = 1", {1}}, {"'ABC'", "DESCRIPTION", 1, " > 0", {}},
+    };
+    for (const Case& c : withCase) {
+        const QString cond = Sql_Trn(QStringLiteral("INSTR_CASE"), {c.from, c.what, c.start}) + c.cond;
+        const QString table = QString(c.from) == "DESCRIPTION"
+                                  ? QStringLiteral("select 1 as ID from XQ_ITEMS where ")
+                                  : QStringLiteral("select ID from T_NAMES where ");
+        EXPECT_EQ(ids(table + cond + " order by ID"), c.expected) << cond.toStdString();
     }
 }
 

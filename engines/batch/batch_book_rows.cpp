@@ -43,6 +43,11 @@ std::optional<BatchBookRow> Read_Batch_Book(int book) {
     return r;
 }
 
+QString Batch_Book_List_Sql() {
+    return QStringLiteral(
+        "select BBK_NO as CODE, BBK_DESCRIPTION as NAME from XQ_BATCH_BOOKS where BBK_NO > 0");
+}
+
 void Insert_Batch_Book(const BatchBookRow& row) {
     Insert_Sql_Row(QStringLiteral("XQ_BATCH_BOOKS"), keyColumns(row.number) + valueColumns(row));
 }

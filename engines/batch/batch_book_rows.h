@@ -23,6 +23,9 @@ struct BatchBookRow {
 };
 
 std::optional<BatchBookRow> Read_Batch_Book(int book);
+// The pick list of the books above 0: CODE and NAME (the description); a code edit locates a book by
+// appending " and BBK_NO=" and the code.
+QString Batch_Book_List_Sql();
 
 // Writes the row as a new book, or over the stored book of its number: the description cut to its 80
 // characters, no cement addition book.

@@ -14,18 +14,13 @@ bool wanted(const QString& text) {
     return !t.isEmpty() && t != QLatin1String("*");
 }
 
-// The position of the bound text in the column (1: at the start, 0: absent), compared without case.
+// The position of the bound text in the column (1: at the start, 0: absent): with "Case Sensitive" with
+// regard to case, otherwise without, as the text columns compare.
 QString nameCondition(const QString& column, bool caseSensitive, bool middle, const char* param) {
     return QStringLiteral(" AND ") +
-           Sql_Trn(QStringLiteral("INSTR"),
-                   {caseSensitive ? QStringLiteral("UPPER(%1)").arg(column) : column,
-                    QStringLiteral(":") + QLatin1String(param), QStringLiteral("1")}) +
+           Sql_Trn(caseSensitive ? QStringLiteral("INSTR_CASE") : QStringLiteral("INSTR"),
+                   {column, QStringLiteral(":") + QLatin1String(param), QStringLiteral("1")}) +
            (middle ? QStringLiteral(" > 0 ") : QStringLiteral(" = 1 "));
-}
-
-QString paramText(const QString& text, bool caseSensitive) {
-    const QString t = text.trimmed();
-    return caseSensitive ? t.toUpper() : t;
 }
 
 bool baseSql(TQZRZQQuery& query, int viewTable) {
@@ -59,10 +54,9 @@ bool Open_Site_Search(TQZRZQQuery& query, int viewTable, const SiteSearchTerms& 
     query.setSqlText(Add_Sql_Condition(query.sqlText(), Site_Search_Condition(t)) +
                      QStringLiteral(" order by NAME,SITE_DESCRIPTION "));
     if (wanted(t.customer))
-        query.ParamByName(QLatin1String(kSiteSearchCustomerParam))
-            .setAsString(paramText(t.customer, t.customerCase));
+        query.ParamByName(QLatin1String(kSiteSearchCustomerParam)).setAsString(t.customer.trimmed());
     if (wanted(t.site))
-        query.ParamByName(QLatin1String(kSiteSearchSiteParam)).setAsString(paramText(t.site, t.siteCase));
+        query.ParamByName(QLatin1String(kSiteSearchSiteParam)).setAsString(t.site.trimmed());
     query.Open();
     return true;
 }

@@ -34,6 +34,7 @@
 #include "customers/rows/contract_rows.h"
 #include "customers/rows/site_rows.h"
 #include "customers/sites/site_distance.h"
+#include "engines/batch/batch_book_rows.h"
 #include "engines/pricing/item_price.h"
 #include "orders/details/order_remarks.h"
 #include "orders/details/order_timing.h"
@@ -2333,6 +2334,11 @@ void Tfrm_Cus_Order::checkFields(OkPress& p) {
     }
     if (!parseNumber(ui->Edt_Quantity->text(), p.quantity))
         return p.fail("Quantity Is Missing", ui->Edt_Quantity);
+    // Every load of the order is batched from its book: a book that is not stored would have each
+    // load request refused.
+    const QString book = ui->slct_batch_book->text().trimmed();
+    if (!book.isEmpty() && (intOr(book, 0) <= 0 || !Read_Batch_Book(intOr(book, 0))))
+        return p.fail("Batch Book Not Found", ui->slct_batch_book);
     if (spacing < 1 && Time_Changed && terminationTime() < Now())
         return p.fail("Frequency or Termination Time are Missing", nullptr);
 }
@@ -2808,6 +2814,9 @@ void Tfrm_Cus_Order::setupListTabs() {
     Value_Picker(ui->Select_Tech_add_code, ui->lbl_tech_add_code,
                  Addition_Code_Table(OrderAdditionKind::Technical));
     Value_Picker(ui->slct_agent, ui->lbl_agent, kAgents);
+    pickList(ui->slct_batch_book, Batch_Book_List_Sql(), QStringLiteral(" and BBK_NO="), "CODE", "NAME");
+    ui->slct_batch_book->DLabel = ui->lbl_batch_book;
+    ui->slct_batch_book->EMPTY_SELECT = tr_("Use plant default batch book");
     // The item follows the addition's code: the group opens only for a code to be chosen.
     ui->Edt_Add_Item->setReadOnly(true);
     ui->Edt_trans_Add_Item->setReadOnly(true);
@@ -2936,8 +2945,8 @@ void Tfrm_Cus_Order::connectListTabs() {
     ui->lbl_alias->installEventFilter(this);
     connect(ui->edt_schdld_qnt, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.edt_schdld_qntExit", [this] { edt_schdld_qntExit(); }); });
-    for (TSlctAdo* e :
-         {ui->Slct_Element, ui->slct_exp_lvl, ui->slct_agent, ui->slct_pouring_method, ui->select_calc_plant})
+    for (TSlctAdo* e : {ui->Slct_Element, ui->slct_exp_lvl, ui->slct_agent, ui->slct_pouring_method,
+                        ui->select_calc_plant, ui->slct_batch_book})
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
     click(ui->btn_show_mix, "Tfrm_Cus_Order.btn_show_mixClick", &Tfrm_Cus_Order::btn_show_mixClick);
     click(ui->btn_view_other_orders, "Tfrm_Cus_Order.btn_view_other_ordersClick",
@@ -3355,12 +3364,9 @@ void Tfrm_Cus_Order::slct_elementExit() {
 }
 
 void Tfrm_Cus_Order::Select_Batch_BookExit() {
-    // The books are the production's: a book number is taken as typed, anything else means the book
-    // valid at the order's plant.
-    if (intOr(ui->slct_batch_book->text(), 0) > 0) {
-        ui->lbl_batch_book->clear();
+    // A stored book shows its description; anything else means the book valid at the order's plant.
+    if (intOr(ui->slct_batch_book->text(), 0) > 0 && ui->slct_batch_book->Do_Tran(ui->slct_batch_book))
         return;
-    }
     ui->slct_batch_book->clear();
     ui->lbl_batch_book->setText(tr_("Use plant default batch book"));
 }

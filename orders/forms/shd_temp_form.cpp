@@ -16,6 +16,7 @@
 #include "core/types/cell_obj.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "engines/batch/batch_book_rows.h"
 #include "orders/requests/load_request.h"
 #include "orders/requests/load_request_save.h"
 #include "orders/requests/load_request_withdraw.h"
@@ -182,10 +183,8 @@ void TFrm_SHD_TEMP::setupLookups() {
           QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from ") + Plant_Row_Shape().table() +
               QStringLiteral(" where B_P_NUM > 0"),
           QStringLiteral(" and B_P_NUM="));
-    table(
-        ui->Select_Batch_Book, ui->Lb_Select_Batch_Book,
-        QStringLiteral("select BBK_NO as CODE, BBK_DESCRIPTION as NAME from XQ_BATCH_BOOKS where BBK_NO > 0"),
-        QStringLiteral(" and BBK_NO="));
+    table(ui->Select_Batch_Book, ui->Lb_Select_Batch_Book, Batch_Book_List_Sql(),
+          QStringLiteral(" and BBK_NO="));
     table(ui->select_prod_item, ui->Lb_select_prod_item, Replacement_Items_Sql(QString()),
           QStringLiteral(" and ITEM_CODE="), true);
     table(ui->Select_Cust, ui->Lb_Select_Cust, accounts, QStringLiteral(" and SUPPLIER_CUSTOMER_CODE="));

@@ -345,9 +345,10 @@ TEST_P(CusOrderSaveTest, TheMixAndTripTimeQuestionsDecideWhetherTheOrderIsSaved)
         bool produced;      // the item has a production code: its mix is looked for
         bool tripTimeUnset; // the site's trip time is empty and the setting asks about it
         int answer;
-        const char* question;  // nullptr: none asked
-        int status;            // 0: not saved
-        const char* book = ""; // the batch book typed on the order
+        const char* question;          // nullptr: none asked
+        int status;                    // 0: not saved
+        const char* book = "";         // the batch book typed on the order
+        const char* message = nullptr; // the refusal shown
     } cases[] = {
         {"no mix, created inactive", true, false, MessageSink::Yes, noMix, 8},
         {"no mix, refused", true, false, MessageSink::No, noMix, 0},
@@ -356,7 +357,11 @@ TEST_P(CusOrderSaveTest, TheMixAndTripTimeQuestionsDecideWhetherTheOrderIsSaved)
         // The order's own batch book is the one its loads are batched from.
         {"the typed book holds the mix", true, false, 0, nullptr, 10, "4"},
         {"the typed book lacks it", true, false, MessageSink::Yes, noMix, 8, "6"},
+        // A book that is not stored would have every load request of the order refused.
+        {"the typed book is not stored", true, false, 0, nullptr, 0, "9", "Batch Book Not Found"},
     };
+    for (int book : {4, 6})
+        insertRow("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_DESCRIPTION"}, {book, QString("Book %1").arg(book)});
     // Book 4 holds B30 active; the plant's book of today does not.
     putValueLine(3005, 1, "Active", {{"ACTIVE", true}});
     insertRow("XQ_BATCH_BOOK_ITEMS",
@@ -378,7 +383,8 @@ TEST_P(CusOrderSaveTest, TheMixAndTripTimeQuestionsDecideWhetherTheOrderIsSaved)
             sink->willAnswer(c.answer);
         EXPECT_EQ(saved(f.get()), c.status != 0);
         EXPECT_EQ(sink->questions, c.question ? QStringList{c.question} : QStringList{});
-        EXPECT_EQ(sink->messages, QStringList{});
+        EXPECT_EQ(sink->messages, c.message ? QStringList{c.message} : QStringList{});
+        sink->messages.clear();
         EXPECT_EQ(orders(), c.status != 0 ? 1 : 0);
         if (c.status != 0) {
             EXPECT_EQ(Read_Order(kLocalPlant, f->COR_NUMBER)->status, c.status);

@@ -300,11 +300,25 @@ TEST_P(OrderListTabsTest, TheUsageFillsAnEmptyItemAndMixShowsTheBookOfTheRequire
     f->slct_elementExit();
     EXPECT_EQ(ctl<TSlctAdo>(f, "slct_exp_lvl")->text(), "");
 
-    // A batch book that is no number falls back to the plant's.
-    ctl<TSlctAdo>(f, "slct_batch_book")->setText("x");
-    f->Select_Batch_BookExit();
-    EXPECT_EQ(ctl<TSlctAdo>(f, "slct_batch_book")->text(), "");
-    EXPECT_EQ(ctl<QLabel>(f, "lbl_batch_book")->text(), "Use plant default batch book");
+    // A stored batch book shows its description; one that is no number or not stored falls back to
+    // the plant's.
+    insertRow("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_DESCRIPTION"}, {7, "Winter"});
+    sink->messages.clear();
+    const struct {
+        const char* typed;
+        const char* kept;
+        const char* label;
+    } books[] = {{"7", "7", "Winter"},
+                 {"x", "", "Use plant default batch book"},
+                 {"99", "", "Use plant default batch book"}};
+    for (const auto& b : books) {
+        SCOPED_TRACE(b.typed);
+        ctl<TSlctAdo>(f, "slct_batch_book")->setText(b.typed);
+        f->Select_Batch_BookExit();
+        EXPECT_EQ(ctl<TSlctAdo>(f, "slct_batch_book")->text(), b.kept);
+        EXPECT_EQ(ctl<QLabel>(f, "lbl_batch_book")->text(), b.label);
+    }
+    EXPECT_EQ(sink->messages, QStringList{});
 
     // "Mix" without a book: the book valid today at the required plant, read-only.
     insertRow("XQ_PLANT_BOOKS", {"PLB_PLANT", "PLB_BATCH_BOOK_NO", "PLB_PERIOD_START"},

@@ -244,6 +244,58 @@ SampleSaveResult Save_Samples(const SampleSaveInput& in) {
     return res;
 }
 
+std::optional<SampleOrder> Find_Order_Number(int number) {
+    auto q = Open_Sql(QStringLiteral("select * from XQ_SMPL_ORDERS where SMO_NUMBER = :n"), {{"n", number}});
+    if (q->Eof())
+        return std::nullopt;
+    const auto i = [&q](const char* f) { return int(q->FieldByName(QLatin1String(f)).AsInteger()); };
+    SampleOrder o;
+    o.number = number;
+    o.source = i("SMO_SOURCE");
+    o.orderPlant = i("SMO_INT_REF_BRANCH");
+    o.orderNumber = i("SMO_INT_REF_NUMBER");
+    o.walkin = i("SMO_WALKIN_CUST");
+    o.customer = i("SMO_CUSTOMER");
+    o.site = i("SMO_SITE");
+    o.item = q->FieldByName(QStringLiteral("SMO_ITEM_CODE")).AsString().trimmed();
+    return o;
+}
+
+std::optional<OrderSample> Last_Order_Sample(int source, int number) {
+    auto q = Open_Sql(QStringLiteral("select * from XQ_SAMPLES where SMP_ORDER_SOURCE = :s and "
+                                     "SMP_ORDER_NUMBER = :n order by SMP_NUMBER desc"),
+                      {{"s", source}, {"n", number}});
+    if (q->Eof())
+        return std::nullopt;
+    const auto i = [&q](const char* f) { return int(q->FieldByName(QLatin1String(f)).AsInteger()); };
+    const auto t = [&q](const char* f) { return q->FieldByName(QLatin1String(f)).AsString(); };
+    OrderSample s;
+    s.manId = i("SMP_MAN_ID");
+    s.intRef = i("SMP_INT_REF_NUMBER");
+    s.type = i("SMP_TYPE");
+    s.truckId = i("SMP_TRUCK_NO");
+    s.plant = i("SMP_MFG_PLANT");
+    s.batchUnit = i("SMP_MFG_PROD_UNIT");
+    s.extRef = t("SMP_EXT_REF");
+    s.batchNumber = t("SMP_BATCH_NUMBER");
+    s.lotNumber = t("SMP_LOT_NUMBER");
+    s.when = q->FieldByName(QStringLiteral("SMP_DATETIME")).AsDateTime();
+    return s;
+}
+
+QString Sample_Order_Docket_Refusal(const SampleOrder& order, int docketOrderPlant, int docketOrderNumber,
+                                    const QString& docketItem, int docketWalkin, int docketCustomer,
+                                    int docketSite) {
+    if (order.hasCustomerOrder())
+        return docketOrderPlant == order.orderPlant && docketOrderNumber == order.orderNumber
+                   ? QString()
+                   : QStringLiteral("Wrong order Values!");
+    const bool same = docketItem.trimmed().compare(order.item, Qt::CaseInsensitive) == 0 &&
+                      docketWalkin == order.walkin && docketCustomer == order.customer &&
+                      docketSite == order.site;
+    return same ? QString() : QStringLiteral("Wrong Values!");
+}
+
 QString Samples_Created_Text(const QList<int>& numbers) {
     QStringList parts;
     for (int n : numbers)

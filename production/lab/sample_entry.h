@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <vector>
 
 inline constexpr int kSampleTypes = 3311;
@@ -95,6 +96,31 @@ int Sample_Count(int freq, const QString& countText);
 // Creates the customer or site typed by name, then the samples. A sample whose rows fail rolls back
 // alone and the error reaches the caller, the samples before it stay.
 SampleSaveResult Save_Samples(const SampleSaveInput& in);
+
+// A sample order (XQ_SMPL_ORDERS, written outside the system): the customer order whose dockets may be
+// sampled (plant above 0 and number 1 or more), else the item, customer and site of its samples.
+struct SampleOrder {
+    int number = 0, source = 0;
+    int orderPlant = 0, orderNumber = 0;
+    int walkin = 0, customer = 0, site = 0;
+    QString item;
+    bool hasCustomerOrder() const { return orderPlant > 0 && orderNumber >= 1; }
+};
+std::optional<SampleOrder> Find_Order_Number(int number);
+
+// The latest sample of a sample order, whose fields preset the next one.
+struct OrderSample {
+    int manId = 0, intRef = 0, type = 0, truckId = 0, plant = 0, batchUnit = 0;
+    QString extRef, batchNumber, lotNumber;
+    DateTime when;
+};
+std::optional<OrderSample> Last_Order_Sample(int source, int number);
+
+// The refusal of a docket sampled under a sample order ("Wrong order Values!", "Wrong Values!"), empty
+// when it belongs to the order.
+QString Sample_Order_Docket_Refusal(const SampleOrder& order, int docketOrderPlant, int docketOrderNumber,
+                                    const QString& docketItem, int docketWalkin, int docketCustomer,
+                                    int docketSite);
 
 // "Created Successfully Sample No " and the numbers joined by ", ".
 QString Samples_Created_Text(const QList<int>& numbers);

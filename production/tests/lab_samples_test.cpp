@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimeEdit>
 
 namespace {
 
@@ -416,6 +417,92 @@ TEST_P(LabDb, FromADocketTheCustomerAndSiteAreTheDocketsAndLocked) {
               1);
     EXPECT_EQ(count("select count(*) from XQ_SAMPLE_TESTS where SMT_NUMBER = 1 and SMT_TEST_ID = 50"), 1);
     EXPECT_EQ(f.SMP_NUMBER, 1);
+}
+
+// The order number loads the sample order's item and customer, presets the order's last sample, keeps
+// a docket of another customer order out, and is stored with the samples; a number that is no order
+// is refused and the old one comes back.
+TEST_P(LabDb, TheOrderNumberLoadsTheSampleOrderAndIsStored) {
+    Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY"}, {2, "North", "F"});
+    Insert_Row("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION", "ITM_UNIT_CODE"}, {"B30-12", "Concrete B30", 1});
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {501, "Builders Ltd"});
+    Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_DESCRIPTION"},
+               {0, 501, 3, "Tower"});
+    Insert_Row("XQ_SMPL_ORDERS",
+               {"SMO_NUMBER", "SMO_SOURCE", "SMO_INT_REF_BRANCH", "SMO_INT_REF_NUMBER", "SMO_WALKIN_CUST",
+                "SMO_CUSTOMER", "SMO_SITE", "SMO_ITEM_CODE"},
+               {12, 4, 2, 900, 0, 501, 3, "B30-12"});
+    // The order's last sample, and dockets of its customer order and of another one.
+    Insert_Row("XQ_SAMPLES",
+               {"SMP_NUMBER", "SMP_ORDER_SOURCE", "SMP_ORDER_NUMBER", "SMP_ITEM_CODE", "SMP_MFG_PLANT",
+                "SMP_MFG_PROD_UNIT", "SMP_DATETIME", "SMP_EXT_REF", "SMP_TYPE"},
+               {40, 4, 12, "B30-12", 2, 1, 46000.25, "Lab 7", 1});
+    for (auto [number, orderNo] : {std::pair{880, 900}, {881, 901}})
+        Insert_Row("XQ_SHIP_DOCK",
+                   {"SHD_PLANT", "SHD_NUMBER", "SHD_DATE", "SHD_ITEM", "SHD_CUST_CODE", "SHD_SITE",
+                    "SHD_ORDER_PLANT", "SHD_ORDER_NO", "SHD_TRUCK_NO"},
+                   {2, number, 46000.4, "B30-12", 501, 3, 2, orderNo, ""});
+    Put_Value_Line(kSampleTypes, 1, "Fresh", {{"ENTER_ORDER", true}, {"ENTER_INT_REF", true}});
+    Tfrm_Sample_entry f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    f.show();
+    f.Select_Sample_Type->setText("1");
+    f.SampleTypeExit();
+    ASSERT_FALSE(f.Edt_Order_Number->isHidden());
+
+    // Refusals: no number, and a number that is no order (the old number comes back).
+    const struct {
+        const char* typed;
+        const char* message;
+        const char* after;
+    } refusals[] = {{"x", "Invalid Number!", "x"}, {"13", "Order Number 13 does not Exist!", "0"}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.typed);
+        sink->messages.clear();
+        f.Edt_Order_Number->setText("0");
+        f.OrderNumberEnter();
+        f.Edt_Order_Number->setText(r.typed);
+        f.OrderNumberExit();
+        EXPECT_EQ(sink->messages, QStringList{r.message});
+        EXPECT_FALSE(f.Ok_Flag);
+        EXPECT_EQ(f.Edt_Order_Number->text(), r.after);
+        EXPECT_EQ(f.SMO_NUMBER, 0);
+    }
+
+    sink->messages.clear();
+    f.Edt_Order_Number->setText("0");
+    f.OrderNumberEnter();
+    f.Edt_Order_Number->setText("12");
+    f.OrderNumberExit();
+    EXPECT_TRUE(f.Ok_Flag);
+    EXPECT_EQ(f.SMO_NUMBER, 12);
+    EXPECT_EQ(f.Edt_Item->text(), "B30-12");
+    EXPECT_TRUE(f.Edt_Item->isReadOnly());
+    EXPECT_EQ(f.Edt_Cust_Code->text(), "501");
+    EXPECT_EQ(f.Select_Site->text(), "3");
+    EXPECT_EQ(f.Edt_Ext_Ref->text(), "Lab 7") << "the order's last sample";
+    EXPECT_EQ(f.Select_Plant->text(), "2");
+    EXPECT_EQ(f.Dtp_Time->time(), QTime(6, 0));
+    EXPECT_TRUE(f.Select_Int_Ref->Sel_Sql.join(" ").contains("SHD_ORDER_NO = 900"));
+
+    // A docket of another customer order is refused; one of the order's is taken.
+    f.Select_Int_Ref->setText("881");
+    f.IntRefExit();
+    EXPECT_EQ(sink->messages, QStringList{"Wrong order Values!"});
+    EXPECT_EQ(f.Select_Int_Ref->text(), "");
+    f.Select_Int_Ref->setText("880");
+    f.IntRefExit();
+    EXPECT_TRUE(f.Ok_Flag);
+
+    sink->messages.clear();
+    f.Select_Batch_Unit->setText("1");
+    sink->willAnswer(MessageSink::Ok);
+    f.SaveClick();
+    EXPECT_EQ(sink->messages, QStringList{"Created Successfully Sample No 1"});
+    EXPECT_EQ(count("select count(*) from XQ_SAMPLES where SMP_NUMBER = 1 and SMP_ORDER_SOURCE = 4 and "
+                    "SMP_ORDER_NUMBER = 12 and SMP_INT_REF_NUMBER = 880 and SMP_CUSTOMER = 501"),
+              1);
+    EXPECT_EQ(f.SMO_NUMBER, 0) << "the next sample starts without the order";
 }
 
 TEST_P(LabDb, ATestDueAtOnceOpensTheTestEntryFormAfterTheMessage) {

@@ -3,12 +3,16 @@
 // "Update" without the right say so and write nothing; the history tab follows the row.
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "customers/tests/form_stand_ins.h"
 #include "production/forms/design/prod_tickets_form.h"
+#include "production/forms/recipes/frm_batch_ticket.h"
+#include "production/recipes/recipe_store.h"
 #include "production/tests/mix_design_fixture.h"
 #include "screens/data/data_modules.h"
 #include "screens/data/value_tables.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -142,6 +146,72 @@ TEST_P(ProdTicketsForm, RebuildRaisesTheRowAndShowsTheHistory) {
     ASSERT_EQ(f->Dbg_Sources->rowCount(), 1);
     EXPECT_EQ(f->Dbg_Sources->item(0, 0)->text(), QString::number(kHot));
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+TEST_P(ProdTicketsForm, NewWithDuplicateStartsFromTheSourcePlantsLatestRecipe) {
+    // The source row: plant 3, unit 2 at version 2, whose recipe differs from the general one.
+    constexpr int kOtherUnit = 4;
+    Insert_Row(QStringLiteral("XQ_BATCH_UNITS"), {"BTU_PLANT", "BTU_NUMBER", "BTU_DESCRIPTION"},
+               {kPlant, kOtherUnit, QStringLiteral("Unit 4")});
+    Insert_Row(
+        QStringLiteral("XQ_BU_SILOS"),
+        {"BUS_PLANT", "BUS_BU_NUMBER", "BUS_NUM", "BUS_RAW_MAT", "BUS_RAW_MAT_PERCENT", "BUS_SCREEN_SIZE"},
+        {kPlant, kOtherUnit, 1, kHot, 100, 0});
+    itemRow(2);
+    for (int ver : {1, 2})
+        Insert_Row(QStringLiteral("XQ_BBK_MIX_TICKETS"),
+                   {"BBM_BOOK_NO", "BBM_CUST_CODE", "BBM_SITE_NUMBER", "BBM_ITEM_CODE", "BBM_PLANT",
+                    "BBM_BATCH_UNIT", "BBM_VER_NO", "BBM_ACTIVE_DATE"},
+                   {1, 0, 0, kItem, kPlant, kUnit, ver, day(-2 + ver).days()});
+    for (const auto& [ver, rm, qnt] : {std::tuple{1, kHot, 1000.0}, {2, kHot, 1750.0}, {2, kCementRm, 410.0}})
+        Insert_Row(QStringLiteral("XQ_BBK_MIX_COMP"),
+                   {"BBC_BOOK_NO", "BBC_CUST_CODE", "BBC_SITE_NUMBER", "BBC_ITEM_CODE", "BBC_PLANT",
+                    "BBC_BATCH_UNIT", "BBC_VER_NO", "BBC_RM_CODE", "BBC_MOD_BOOK", "BBC_QNT"},
+                   {1, 0, 0, kItem, kPlant, kUnit, ver, rm, 0, qnt});
+    Register_Form(QStringLiteral("TFrm_Batch_Ticket"),
+                  [](QWidget* owner) { return new TFrm_Batch_Ticket(owner); });
+
+    const struct {
+        const char* what;
+        bool duplicate;
+        QStringList shown; // the editor's quantities, in grid order
+    } cases[] = {
+        {"duplicate: the source's latest version", true, {"410", "1750"}},
+        {"no duplicate: the rebuilt general recipe", false, {"170", "320", "1380"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("delete from XQ_BATCH_BOOK_ITEMS where BBI_BATCH_UNIT = %1").arg(kOtherUnit));
+        standIn(QStringLiteral("TFrm_New_Batch_Book_Item"), [&c](QDialog* d) {
+            d->setProperty("New_Prod_Plant", kPlant);
+            d->setProperty("New_Prod_Batch_Unit", kOtherUnit);
+            d->setProperty("Do_Duplicate", c.duplicate);
+            d->accept();
+        });
+        QStringList shown;
+        answers[QStringLiteral("Frm_Batch_Ticket")] = [&](QDialog* d) {
+            auto* e = static_cast<TFrm_Batch_Ticket*>(d);
+            e->show(); // the editor loads its grid as it is shown
+            for (int row = 0; row < e->Stg_Mix->rowCount(); ++row)
+                shown << e->Stg_Mix->item(row, 3)->text().trimmed();
+            EXPECT_EQ(e->BBM_MIX_BATCH_UNIT, kOtherUnit);
+            e->Select_Discharge->setText(QStringLiteral("1"));
+            e->Select_Grd_Spec->setText(QStringLiteral("1"));
+            sink->willAnswer(MessageSink::Ok); // "Save New Ticket ?!"
+            e->Btn_SaveClick();
+            e->accept();
+        };
+        auto f = open();
+        f->Btn_New->click();
+        EXPECT_EQ(shown, c.shown);
+        // What was saved for the new unit is what the editor showed; the source stays as it was.
+        const auto saved = Load_Mix_Version({1, 0, 0, kItem, kPlant, kOtherUnit}, 0);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->lines.size(), c.shown.size());
+        EXPECT_EQ(Newest_Mix_Version({1, 0, 0, kItem, kPlant, kUnit}), 2);
+        EXPECT_EQ(f->Dbg_Items->rowCount(), 2);
+        EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    }
 }
 
 SOVRANE_DB_TEST(ProdTicketsForm);

@@ -242,13 +242,14 @@ bool TFrm_Prod_Tickets::refused(ProdWrite outcome) {
 void TFrm_Prod_Tickets::Btn_NewClick() {
     New_Batch_book_Item = true;
     const ProdTicketRow* r = current();
+    const ProdTicketRow source = r ? *r : ProdTicketRow{};
     const OpenedForm dialog = Open_Form(QStringLiteral("TFrm_New_Batch_Book_Item"),
                                         {{QStringLiteral("BBI_BOOK_NO"), Prod_Batch_Book_No},
                                          {QStringLiteral("New_Item_Code"), Prod_Item_Code},
                                          {QStringLiteral("Get_Prod_Plant"), true},
                                          {QStringLiteral("Item_Code_d"), Prod_Item_Code},
-                                         {QStringLiteral("Prod_Plant_d"), r ? r->plant : 0},
-                                         {QStringLiteral("Prod_Batch_Unit_d"), r ? r->batchUnit : 0},
+                                         {QStringLiteral("Prod_Plant_d"), source.plant},
+                                         {QStringLiteral("Prod_Batch_Unit_d"), source.batchUnit},
                                          {QStringLiteral("New_Prod_Plant"), 0},
                                          {QStringLiteral("New_Prod_Batch_Unit"), 0},
                                          {QStringLiteral("Do_Duplicate"), false}},
@@ -257,10 +258,18 @@ void TFrm_Prod_Tickets::Btn_NewClick() {
         return;
     const int plant = dialog.fields.value(QStringLiteral("New_Prod_Plant")).toInt();
     const int unit = dialog.fields.value(QStringLiteral("New_Prod_Batch_Unit")).toInt();
+    // A duplicate starts from the current row's latest recipe, not from the rebuilt general one.
+    const bool duplicate = source.plant > 0 && dialog.fields.value(QStringLiteral("Do_Duplicate")).toBool();
     if (refused(Rebuild_New_Prod_Ticket(Prod_Batch_Book_No, Prod_Item_Code, plant, unit, Prod_Screen_Tbl)))
         return;
     const OpenedForm editor = Open_Form(QStringLiteral("TFrm_Batch_Ticket"),
-                                        {{QStringLiteral("BBM_BOOK_NO"), Prod_Batch_Book_No},
+                                        {{QStringLiteral("Do_Duplicate"), duplicate},
+                                         {QStringLiteral("Dup_Cust_Code"), 0},
+                                         {QStringLiteral("Dup_Item_Code"), Prod_Item_Code},
+                                         {QStringLiteral("Dup_Plant"), source.plant},
+                                         {QStringLiteral("Dup_Batch_Unit"), source.batchUnit},
+                                         {QStringLiteral("Dup_Ver_No"), source.lastVersion},
+                                         {QStringLiteral("BBM_BOOK_NO"), Prod_Batch_Book_No},
                                          {QStringLiteral("BBM_CUST_CODE"), 0},
                                          {QStringLiteral("BBM_SITE_NUMBER"), 0},
                                          {QStringLiteral("BBM_ITEM_CODE"), Prod_Item_Code},

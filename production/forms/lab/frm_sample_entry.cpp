@@ -21,6 +21,7 @@
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -165,9 +166,10 @@ void Tfrm_Sample_entry::buildSampleTab() {
                             QStringLiteral("SHD_NUMBER"), QStringLiteral("SHD_DATE"));
     Select_Int_Ref->Sel_Accept_Not_Found = true;
     Edt_Ext_Ref = edit(p, "Edt_Ext_Ref");
-    Select_Truck =
-        lookup(p, "Select_Truck", QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table(),
-               QStringLiteral("TRU_ID"), QStringLiteral("TRU_NO"));
+    Select_Truck = lookup(p, "Select_Truck",
+                          QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table() +
+                              QStringLiteral(" where TRU_ID > 0"),
+                          QStringLiteral("TRU_ID"), QStringLiteral("TRU_NO"));
     Edt_Batch_Num = edit(p, "Edt_Batch_Num");
     Edt_Lot_Num = edit(p, "Edt_Lot_Num");
     Edt_Man_Id = edit(p, "Edt_Man_Id");
@@ -266,6 +268,8 @@ void Tfrm_Sample_entry::buildSampleTab() {
     Select_Sample_Type->OnExit = [this](QObject*) { SampleTypeExit(); };
     connect(Dtp_Date, &QDateEdit::editingFinished, this, [this] { DateExit(); });
     Select_Int_Ref->OnExit = [this](QObject*) { IntRefExit(); };
+    Edt_Order_Number->installEventFilter(this);
+    onLeave(Edt_Order_Number, [this] { OrderNumberExit(); });
     Select_Truck->OnExit = [this](QObject* s) { Select_Truck->Do_Tran(s); };
     onLeave(Edt_Cust_Code, [this] { CustCodeExit(); });
     onLeave(Edt_Cust_Name, [this] { CustNameExit(); });
@@ -375,6 +379,12 @@ void Tfrm_Sample_entry::showEvent(QShowEvent* e) {
         }
         Edt_Order_Number->setText(QString::number(SMO_NUMBER));
         Enable_Panel(Pnl_Site, SMO_NUMBER > 0 && Called_From_Sample_Order);
+        if (SMO_NUMBER > 0 && Called_From_Sample_Order) {
+            OrderNumberEnter();
+            OrderNumberExit();
+            if (m_order)
+                SampleTypeExit();
+        }
         Btn_Cust_Search->setEnabled(!Select_Plant->text().trimmed().isEmpty());
         if (SMO_NUMBER > 0 && Called_From_Sample_Order)
             Edt_Man_Id->setFocus();
@@ -384,6 +394,12 @@ void Tfrm_Sample_entry::showEvent(QShowEvent* e) {
     changes = changes_rem = New_Remark = false;
     PageControl1->setCurrentWidget(Ts_Sample);
     sizeTestLists();
+}
+
+bool Tfrm_Sample_entry::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edt_Order_Number && event->type() == QEvent::FocusIn)
+        guarded("sample entry", [this] { OrderNumberEnter(); });
+    return StartedForm<QDialog>::eventFilter(watched, event);
 }
 
 void Tfrm_Sample_entry::resizeEvent(QResizeEvent* e) {
@@ -426,7 +442,11 @@ void Tfrm_Sample_entry::setDocketList() {
             .arg(QString::number(std::floor(day.days()) + 1, 'f', 0))
             .arg(Docket_Row_Shape().table());
     const QString item = Edt_Item->text().trimmed();
-    if (!item.isEmpty())
+    if (SMO_NUMBER > 0 && m_order)
+        sql += QStringLiteral(" and SHD_ORDER_PLANT = %1 and SHD_ORDER_NO = %2")
+                   .arg(m_order->orderPlant)
+                   .arg(m_order->orderNumber);
+    else if (!item.isEmpty())
         sql +=
             QStringLiteral(" and SHD_ITEM = '") + QString(item).replace(u'\'', QStringLiteral("''")) + u'\'';
     Select_Int_Ref->Sel_Sql = {sql};
@@ -560,6 +580,13 @@ void Tfrm_Sample_entry::IntRefExit() {
             return;
         }
         Do_Write_Customer_Detailes(d->walkinBranch, d->customer, false, d->site);
+    } else if (m_order) {
+        const QString refusal = Sample_Order_Docket_Refusal(*m_order, d->orderPlant, d->orderNumber, d->item,
+                                                            d->walkinBranch, d->customer, d->site);
+        if (!refusal.isEmpty()) {
+            failWith(refusal.toLatin1().constData());
+            return;
+        }
     }
     int truckId = 0;
     const QString truckNo = d->truckNo.trimmed();
@@ -567,6 +594,78 @@ void Tfrm_Sample_entry::IntRefExit() {
         Select_Truck->setText(QString::number(truckId));
         Select_Truck->Do_Tran(Select_Truck);
     }
+}
+
+void Tfrm_Sample_entry::OrderNumberEnter() {
+    OLD_SMO_NUMBER = intOr(Edt_Order_Number->text(), 0);
+}
+
+void Tfrm_Sample_entry::OrderNumberExit() {
+    Ok_Flag = true;
+    bool ok = false;
+    const int number = Edt_Order_Number->text().trimmed().toInt(&ok);
+    if (!ok || number < 0) {
+        Show_Msg(tr_("Invalid Number!"));
+        Ok_Flag = false;
+        Edt_Order_Number->setFocus();
+        return;
+    }
+    if (number == 0) {
+        if (SMO_NUMBER > 0) {
+            Do_Write_Customer_Detailes(0, 0, true, 0);
+            Edt_Item->setReadOnly(false);
+        }
+        SMO_NUMBER = 0;
+        SMO_SOURCE = 0;
+        m_order.reset();
+        setDocketList();
+        return;
+    }
+    const std::optional<SampleOrder> order = Find_Order_Number(number);
+    if (!order) {
+        Show_Msg(Translate_Word(QStringLiteral("Order Number ") + QString::number(number) +
+                                QStringLiteral(" does not Exist!")));
+        Edt_Order_Number->setText(QString::number(OLD_SMO_NUMBER));
+        Ok_Flag = false;
+        return;
+    }
+    m_order = order;
+    SMO_NUMBER = number;
+    SMO_SOURCE = order->source;
+    // The checks the order's fields trigger neither fill the customer again nor check the docket.
+    From_Order = true;
+    Edt_Item->setText(order->item);
+    ItemExit();
+    Edt_Item->setReadOnly(!order->item.isEmpty());
+    Do_Write_Customer_Detailes(order->walkin, order->customer, false, order->site);
+    if (const std::optional<OrderSample> last = Last_Order_Sample(order->source, number))
+        presetFromOrderSample(*last);
+    From_Order = false;
+    if (number != OLD_SMO_NUMBER)
+        Select_Int_Ref->clear();
+    setDocketList();
+}
+
+void Tfrm_Sample_entry::presetFromOrderSample(const OrderSample& last) {
+    const auto put = [](TSlctAdo* box, int code) {
+        box->setText(code > 0 ? QString::number(code) : QString());
+        if (code > 0)
+            box->Do_Tran(box);
+        else if (box->DLabel)
+            box->DLabel->clear();
+    };
+    Edt_Man_Id->setText(QString::number(last.manId));
+    Select_Int_Ref->setText(last.intRef > 0 ? QString::number(last.intRef) : QString());
+    Edt_Ext_Ref->setText(last.extRef);
+    put(Select_Sample_Type, last.type);
+    put(Select_Truck, last.truckId);
+    put(Select_Plant, last.plant);
+    Edt_Batch_Num->setText(last.batchNumber);
+    Edt_Lot_Num->setText(last.lotNumber);
+    put(Select_Batch_Unit, last.batchUnit);
+    const QDateTime when = last.when.toQDateTime();
+    Dtp_Date->setDate(when.date());
+    Dtp_Time->setTime(when.time());
 }
 
 void Tfrm_Sample_entry::setSiteList(int walkin, int customer) {
@@ -793,7 +892,14 @@ void Tfrm_Sample_entry::SaveClick() {
         Show_Msg(refusal);
         return;
     }
-    if (!Select_Int_Ref->isHidden())
+    // An order number typed and never left is checked now; an order already loaded is not loaded
+    // again, which would put its last sample's fields over the ones typed since.
+    if (!Edt_Order_Number->isHidden() && !Called_From_Sample_Order &&
+        intOr(Edt_Order_Number->text(), -1) != SMO_NUMBER) {
+        OrderNumberEnter();
+        OrderNumberExit();
+    }
+    if (Ok_Flag && !Select_Int_Ref->isHidden())
         IntRefExit();
     if (!Ok_Flag) {
         Ok_Flag = true; // the failing check has told the user
@@ -809,6 +915,7 @@ void Tfrm_Sample_entry::SaveClick() {
     in.time = fromTime(Dtp_Time->time());
     in.countText = Edt_No_Of_Samples->text();
     in.freq = Sample_freq;
+    in.smoSource = SMO_SOURCE;
     in.smoNumber = SMO_NUMBER;
     in.intRef = intOr(Select_Int_Ref->text(), 0);
     in.extRef = Edt_Ext_Ref->text();
@@ -853,6 +960,8 @@ void Tfrm_Sample_entry::SaveClick() {
 
     Do_clear(false);
     SMO_NUMBER = 0;
+    SMO_SOURCE = 0;
+    m_order.reset();
     SMO_ITEM_CODE.clear();
     Grd_Remarks->setRowCount(1);
     Grd_Remarks->clearContents();

@@ -47,6 +47,8 @@ public:
     // Internal state
     int Sample_freq = 0;
     int smpl_export_tbl = 0;
+    int SMO_SOURCE = 0;
+    int OLD_SMO_NUMBER = 0; // the order number when its field was entered
     bool Ok_Flag = true;
     bool From_Order = false;
     bool changes = false, changes_rem = false, First_Remark_Exists = false, New_Remark = false;
@@ -103,6 +105,8 @@ public:
     void SampleTypeExit();
     void DateExit();
     void IntRefExit();
+    void OrderNumberEnter();
+    void OrderNumberExit();
     void CustCodeExit();
     void CustNameExit();
     void SiteExit();
@@ -124,9 +128,12 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::vector<TXQTest_Item_Obj> m_compulsory, m_available;
+    std::optional<SampleOrder> m_order; // the sample order loaded by its number
+    void presetFromOrderSample(const OrderSample& last);
     int m_remarkRows = 0;
 
     void buildSampleTab();

@@ -1021,16 +1021,6 @@ void Tfrm_Batch_Books::Btn_Item_NewClick() {
     auto* editor = new TFrm_Batch_Ticket(this);
     editor->BBM_BOOK_NO = BBI_BOOK_NO;
     editor->BBK_DESCRIPTION = Edt_Description->text();
-    if (duplicate) {
-        editor->BBM_CUST_CODE = sourceCustomer;
-        editor->BBM_SITE_NUMBER = 0;
-        editor->BBM_ITEM_CODE = source;
-        editor->BBM_MIX_PLANT = sourcePlant;
-        editor->BBM_MIX_BATCH_UNIT = sourceUnit;
-        editor->BBM_VER_NO = sourceVersion;
-        editor->Update_Permission = true;
-        editor->Refresh_Grid();
-    }
     editor->New_Mix = true;
     editor->BBM_CUST_CODE = 0;
     editor->BBM_SITE_NUMBER = 0;
@@ -1039,6 +1029,14 @@ void Tfrm_Batch_Books::Btn_Item_NewClick() {
     editor->BBM_ITEM_CODE = code;
     editor->BBM_VER_NO = 0;
     editor->Update_Permission = groupCheck(true);
+    if (duplicate) {
+        editor->Dup_Cust_Code = sourceCustomer;
+        editor->Dup_Item_Code = source;
+        editor->Dup_Plant = sourcePlant;
+        editor->Dup_Batch_Unit = sourceUnit;
+        editor->Dup_Ver_No = sourceVersion;
+        editor->Load_Duplicate();
+    }
     Show_Modal(editor);
     const bool saved = editor->Saved;
     const int version = editor->BBM_VER_NO;

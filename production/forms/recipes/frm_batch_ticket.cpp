@@ -352,10 +352,12 @@ void TFrm_Batch_Ticket::showEvent(QShowEvent* e) {
         for (QPushButton* b : {Btn_New, Btn_Add, Btn_Delete, Btn_Save})
             b->setEnabled(Update_Permission);
         Type_Changed();
-        if (!Mix_Loaded_to_grid)
-            Refresh_Grid();
-        else
+        if (Mix_Loaded_to_grid)
             Calc_Properties();
+        else if (Do_Duplicate)
+            Load_Duplicate();
+        else
+            Refresh_Grid();
         QString item;
         Get_Item_Desc(BBM_ITEM_CODE, item);
         Pnl_Title->setText(BBK_DESCRIPTION + QStringLiteral(": ") + item);
@@ -380,8 +382,7 @@ void TFrm_Batch_Ticket::Type_Changed() {
     other->DLabel->setText(tr_("(Empty)"));
 }
 
-void TFrm_Batch_Ticket::Refresh_Grid() {
-    Mix_Loaded_to_grid = true;
+void TFrm_Batch_Ticket::limitBaseItems() {
     Select_Base_Item->Sel_Sql = {
         QStringLiteral(
             "select BBI_ITEM_CODE, DESCRIPTION from XQ_BATCH_BOOK_ITEMS join %1 on ITEM_CODE = "
@@ -393,6 +394,37 @@ void TFrm_Batch_Ticket::Refresh_Grid() {
             .arg(BBM_SITE_NUMBER)
             .arg(BBM_MIX_PLANT)
             .arg(BBM_MIX_BATCH_UNIT)};
+}
+
+void TFrm_Batch_Ticket::Load_Duplicate() {
+    const int customer = BBM_CUST_CODE, site = BBM_SITE_NUMBER, plant = BBM_MIX_PLANT,
+              unit = BBM_MIX_BATCH_UNIT, version = BBM_VER_NO;
+    const QString item = BBM_ITEM_CODE;
+    BBM_CUST_CODE = Dup_Cust_Code;
+    BBM_SITE_NUMBER = 0;
+    BBM_ITEM_CODE = Dup_Item_Code.isEmpty() ? item : Dup_Item_Code;
+    BBM_MIX_PLANT = Dup_Plant;
+    BBM_MIX_BATCH_UNIT = Dup_Batch_Unit;
+    BBM_VER_NO = Dup_Ver_No;
+    Refresh_Grid();
+    BBM_CUST_CODE = customer;
+    BBM_SITE_NUMBER = site;
+    BBM_ITEM_CODE = item;
+    BBM_MIX_PLANT = plant;
+    BBM_MIX_BATCH_UNIT = unit;
+    BBM_VER_NO = version;
+    limitBaseItems();
+    // The copy is saved as the new scope's own first version, from now on.
+    New_Mix = true;
+    const QDateTime now = Now().toQDateTime();
+    Dtp_Active_Date->setDate(now.date());
+    Dtp_Active_Time->setTime(now.time());
+    Lbl_Employee->setText(Get_User_Full_Name(Current_User_Id()));
+}
+
+void TFrm_Batch_Ticket::Refresh_Grid() {
+    Mix_Loaded_to_grid = true;
+    limitBaseItems();
     buildGrid();
     const MixScope scope{BBM_BOOK_NO,   BBM_CUST_CODE, BBM_SITE_NUMBER,
                          BBM_ITEM_CODE, BBM_MIX_PLANT, BBM_MIX_BATCH_UNIT};

@@ -39,6 +39,12 @@ class TFrm_Batch_Ticket : public StartedForm<QDialog> {
     Q_PROPERTY(bool Update_Permission MEMBER Update_Permission)
     Q_PROPERTY(bool New_Mix MEMBER New_Mix)
     Q_PROPERTY(bool Saved MEMBER Saved)
+    Q_PROPERTY(bool Do_Duplicate MEMBER Do_Duplicate)
+    Q_PROPERTY(int Dup_Cust_Code MEMBER Dup_Cust_Code)
+    Q_PROPERTY(QString Dup_Item_Code MEMBER Dup_Item_Code)
+    Q_PROPERTY(int Dup_Plant MEMBER Dup_Plant)
+    Q_PROPERTY(int Dup_Batch_Unit MEMBER Dup_Batch_Unit)
+    Q_PROPERTY(int Dup_Ver_No MEMBER Dup_Ver_No)
 public:
     explicit TFrm_Batch_Ticket(QWidget* parent = nullptr);
     ~TFrm_Batch_Ticket() override;
@@ -54,6 +60,14 @@ public:
     bool Update_Permission = false;
     bool New_Mix = false;
     bool Saved = false;
+    // A new mix that starts as a copy: the grid is first loaded from this version (site 0), then the
+    // editor turns to the scope above as a new mix.
+    bool Do_Duplicate = false;
+    int Dup_Cust_Code = 0;
+    QString Dup_Item_Code;
+    int Dup_Plant = 0;
+    int Dup_Batch_Unit = 0;
+    int Dup_Ver_No = 0;
 
     bool Lines_Changed = false;
     bool New_Mix_Comp = false;
@@ -92,6 +106,8 @@ public:
 
     // (Re)loads the header and lines of the scope and version held in the fields.
     void Refresh_Grid();
+    // Loads the duplication source into the grid and leaves the editor on its own scope as a new mix.
+    void Load_Duplicate();
     void Btn_NewClick();
     void Btn_AddClick();
     void Btn_DeleteClick();
@@ -111,6 +127,7 @@ protected:
 
 private:
     void buildGrid();
+    void limitBaseItems();
     void fitColumns();
     void rowSelected();
     void loadRow(int row);
