@@ -370,6 +370,9 @@ private:
     void readDocket(TQZRZQQuery& q, Docket& d);
     void baseValues(Docket& d);
     void itemAmount(Docket& d);
+    // The docket's item as the contract lookup takes it.
+    static ItemPriceRequest itemRequest(const Docket& d);
+    int orderPriceTerm(Docket& d);
     void generatedAdditions(Docket& d);
     void insertGenerated(const Docket& d, int code, const QString& item, double quantity,
                          const QString& explain, QSet<int>& inserted);
@@ -678,6 +681,18 @@ double ShipDockRun::priceItem(const Docket& d, int walkin, int accountNo, int si
     return Get_Contract_Item_Price(r, m_contracts, contract, paymentTerm, price) <= 10 ? price.amount : 0;
 }
 
+ItemPriceRequest ShipDockRun::itemRequest(const Docket& d) {
+    ItemPriceRequest r;
+    r.walkinBranch = d.walkin;
+    r.account = d.customer;
+    r.site = d.site;
+    r.quantity = d.qnt;
+    r.date = d.date;
+    r.itemCode = d.item;
+    r.plant = d.calcPlant;
+    return r;
+}
+
 void ShipDockRun::itemAmount(Docket& d) {
     const bool write = m_price && !d.invoiced;
     if (!write && !(m_price && m_storeDetails))
@@ -707,16 +722,11 @@ void ShipDockRun::itemAmount(Docket& d) {
             detail(d.item, d.qnt, 1, cents(amount));
         }
         base = amount;
+        if (write && d.paymentTerm < 1)
+            d.paymentTerm = orderPriceTerm(d);
     } else {
-        ItemPriceRequest r;
-        r.walkinBranch = d.walkin;
-        r.account = d.customer;
-        r.site = d.site;
+        ItemPriceRequest r = itemRequest(d);
         r.details = m_storeDetails ? &m_details : nullptr;
-        r.quantity = d.qnt;
-        r.date = d.date;
-        r.itemCode = d.item;
-        r.plant = d.calcPlant;
         int term = d.paymentTerm;
         ItemPrice price;
         int contract = d.contract;
@@ -735,6 +745,33 @@ void ShipDockRun::itemAmount(Docket& d) {
         d.itemAmount = amount;
         d.itemBase = base;
     }
+}
+
+// A price typed on the order does not come from a contract, so the payment term (and with it the tax
+// key that invoicing selects by) is not set by a price line. When the customer has none, the contract
+// the docket falls under gives it, as it gives a priced line's; without any, the docket cannot be
+// invoiced, and the log says why.
+int ShipDockRun::orderPriceTerm(Docket& d) {
+    const ItemPriceRequest r = itemRequest(d);
+    int term = -1;
+    int contract = d.contract;
+    ItemPrice price;
+    if (Get_Contract_Item_Price(r, m_contracts, contract, term, price) > 10 || term < 1) {
+        const std::optional<ContractRow> row = contract > 0 ? Read_Contract_Kept(contract) : std::nullopt;
+        term = row ? row->paymentTerms : 0;
+    }
+    if (term >= 1) {
+        if (d.contract == 0)
+            d.contract = contract;
+        return term;
+    }
+    Write_Log(QStringLiteral("Docket %1/%2 is priced from its order, and neither customer %3 nor a contract "
+                             "gives it a payment term: it carries no tax key and cannot be invoiced")
+                  .arg(d.plant)
+                  .arg(d.number)
+                  .arg(d.customer),
+              kCalc);
+    return -1;
 }
 
 void ShipDockRun::insertGenerated(const Docket& d, int code, const QString& item, double quantity,

@@ -232,6 +232,45 @@ TEST_P(ShipDockPricesTest, WhereTheItemAmountComesFrom) {
     }
 }
 
+// A price typed on the order for an item that has no contract price: the docket carries the
+// customer's tax and a payment term like a contract-priced one, so invoicing selects it.
+TEST_P(ShipDockPricesTest, AnOrderPricedDocketTakesItsPaymentTermFromTheContractWhenTheCustomerHasNone) {
+    struct Case {
+        const char* name;
+        int customerTerm;
+        int orderContract; // the order's contract; 0: none, the site's then
+        int siteContract;
+        int contractTerm; // CTR_PAYMENT_TERMS of contract 40
+        int wantFactor;
+        int wantContract;
+    };
+    for (const Case& c : {
+             Case{"the customer's own term stays", 45, 40, 0, 30, 17045, 40},
+             Case{"the order's contract gives it", 0, 40, 0, 30, 17030, 40},
+             Case{"the site's contract gives it to an order without one", 0, 0, 40, 30, 17030, 40},
+             Case{"no term anywhere: no tax key, as before", 0, 40, 0, 0, -1, 40},
+             Case{"no contract at all", 0, 0, 0, 30, -1, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SHIP_DOCK");
+        exec("delete from XQ_ORDERS");
+        exec(QStringLiteral("update XQ_SUP_CUS set CST_PAYMENT_TERM = %1 where SUPPLIER_CUSTOMER_CODE = 500")
+                 .arg(c.customerTerm));
+        exec(QStringLiteral("update XQ_SITES set SITE_CONTRACT = %1").arg(c.siteContract));
+        exec(QStringLiteral("update XQ_CONTRACTS set CTR_PAYMENT_TERMS = %1 where CTR_NUMBER = 40")
+                 .arg(c.contractTerm));
+        order(77, c.orderContract, 95);
+        insertRow("XQ_ITEMS", {"ITEM_CODE"}, {"TYPED"});
+        docket(1);
+        set(1, "SHD_ORDER_PLANT = 3, SHD_ORDER_NO = 77, SHD_ITEM = 'TYPED', SHD_CONTRACT = 0");
+        EXPECT_EQ(Calc_One_Ship_Docket(3, 1, true), 1);
+        EXPECT_EQ(money(1, "SHD_ITEM_PRICE"), 76000);
+        EXPECT_EQ(col(1, "SHD_EXTRA_FACTOR").toInt(), c.wantFactor);
+        EXPECT_EQ(col(1, "SHD_CONTRACT").toInt(), c.wantContract);
+        exec("delete from XQ_ITEMS where ITEM_CODE = 'TYPED'");
+    }
+}
+
 // What a run reads it keeps for that run only: a price changed between two runs is the next run's
 // price, for the run over many dockets and for the one-docket entry alike.
 TEST_P(ShipDockPricesTest, APriceChangedBetweenTwoRunsIsTheNextRunsPrice) {

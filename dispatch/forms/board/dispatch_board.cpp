@@ -58,6 +58,7 @@
 #include "screens/forms/grids/ctrl_grid_builder.h"
 #include "screens/forms/grids/detail_panel.h"
 #include "screens/forms/grids/grid_builder.h"
+#include "screens/forms/grids/grid_row_link.h"
 #include "screens/query/screen_registry.h"
 #include "screens/query/table_sql.h"
 #include "ui_dispatch_board.h"
@@ -198,6 +199,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
             [this](int v) { UD_ProdChangingEx(v >= ui->Left_Panel->width()); });
     // The trucks inside the dockets panel keep half its height whenever it changes size.
     ui->Pn_SHD->installEventFilter(this);
+    ui->Grp_Pending_Loads->installEventFilter(this);
     ui->Image2->installEventFilter(this);
     ui->Pn_View_Active_Orders_Top->installEventFilter(this);
     guarded("TFrm_LDispatch.FormCreate", [this] { FormCreate(); });
@@ -227,6 +229,9 @@ bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
+    if (watched == ui->Grp_Pending_Loads && event->type() == QEvent::Resize)
+        ui->Grp_Terminals->setFixedHeight(
+            std::max(0, (ui->Grp_Pending_Loads->height() - ui->Pn_Up_Dn_Btn->height()) / 2 - 30));
     if (watched == ui->Pn_SHD && event->type() == QEvent::Resize && W_Plan_tbl >= 1 && FRM_DISP_TR_W == 0 &&
         ui->Grp_Trucks->parentWidget() == ui->Pn_SHD)
         ui->Grp_Trucks->setFixedHeight(ui->Pn_SHD->height() / 2);
@@ -832,6 +837,7 @@ bool TFrm_LDispatch::buildPlainGrid(int tableId, QVariantList& values, const Gri
     auto* source = new QueryTableModel(pair.visible, grid);
     const bool built = Build_GrID_Sql_API(grid, pair.topPanel, pair.bottomPanel, true, false, QString(),
                                           QString(), values, tableId, false, source, pair.visible);
+    Link_Grid_Row(grid);
     if (pair.dblClick)
         connect(grid, &QTableView::doubleClicked, this,
                 [this, click = pair.dblClick] { guarded("GRIDDblClick", click); });
@@ -992,6 +998,7 @@ void TFrm_LDispatch::exchangePlain(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, 
     }
     grid->setUpdatesEnabled(true);
     delete oldSource;
+    Link_Grid_Row(grid);
     // The screen registry follows the grid to its new query.
     if (TTblObject* entry = Find_Tbl_Object(visible->Tag)) {
         entry->DataCtrl_Obj.Dts = source;
@@ -1203,9 +1210,8 @@ void TFrm_LDispatch::resizeEvent(QResizeEvent* event) {
 
 void TFrm_LDispatch::FormResize() {
     fitLeftPanel();
-    // The trucks' half of the dockets panel follows the panel itself (eventFilter).
-    ui->Grp_Terminals->setFixedHeight(
-        std::max(0, (ui->Grp_Pending_Loads->height() - ui->Pn_Up_Dn_Btn->height()) / 2 - 30));
+    // The trucks' half of the dockets panel and the terminals' share of the pending loads follow their
+    // panels themselves (eventFilter): the panels take their sizes after the window's resize.
     ResizeSiloView();
 }
 
