@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prepares a self-contained installation under var/ and starts
 # Dravik on the embedded SQLite database, with Pellux beside it.
+#   ./run.sh --postgresql HOST[:PORT]/DATABASE USER [program arguments]
+# first moves the installation to that PostgreSQL server (tools/use_postgresql.sh: the schema, and the
+# rows of its SQLite file); later runs need no option. The password comes from PGPASSWORD or ~/.pgpass.
 set -euo pipefail
 cd "$(dirname "$0")"
+server=()
+if [ "${1:-}" = --postgresql ]; then
+    [ $# -ge 3 ] || { echo "usage: ./run.sh --postgresql HOST[:PORT]/DATABASE USER" >&2; exit 2; }
+    server=("$2" "$3")
+    shift 3
+fi
 tools/install_deps.sh
 tools/build.sh
 
 root="$PWD/var"
 tools/prepare_install.sh "$root"
+if [ ${#server[@]} -gt 0 ]; then
+    tools/use_postgresql.sh "$root" "${server[@]}"
+fi
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" -platform "* ]]; then
     cat >&2 <<MSG

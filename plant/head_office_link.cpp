@@ -239,7 +239,9 @@ void Refresh_Comm_Status(bool& state) {
     bool up = state;
     if (Read_OK_File(Local_Path(s.LCLDIR + QStringLiteral("\\") + s.Comm_Stat_File), up))
         state = up;
-    Update_Last_Daily_Proc(s.Local_Plant, state);
+    // Without the head-office exchange this plant writes the office's own database: whatever the line
+    // does, its data is there and nothing is left to collect.
+    Update_Last_Daily_Proc(s.Local_Plant, state || s.Comm_Interval < 1);
 }
 
 void Do_Comm_Status(bool allreadyAfterCreate, bool& Local_Comm_Status) {

@@ -21,9 +21,12 @@ constexpr int kDrivers = 3603;
 constexpr int kUnits = 301;
 constexpr double kMinute = 1.0 / 1440.0;
 
+// A type without a line (or without the field) reads as 0: the truck's own net quantity stands in.
 double typeField(int truckType, const char* field) {
     double v = 0;
-    Get_Val_Fld_Real(kTruckTypes, truckType, QString::fromLatin1(field), v);
+    const QString name = QString::fromLatin1(field);
+    if (Find_Val_Fld(kTruckTypes, truckType, name) >= 0)
+        Get_Val_Fld_Real(kTruckTypes, truckType, name, v);
     return v;
 }
 

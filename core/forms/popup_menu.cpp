@@ -169,9 +169,13 @@ void TFrm_PopupMenu::runItem(QPushButton* btn) {
     QAction* item = itemOf(btn);
     if (!item || !runOperation)
         return;
+    // The operation may show a screen in a nested event loop, where a click closes every popup and
+    // the deferred deletes run: this popup may be gone when the screen closes.
+    const QPointer<TFrm_PopupMenu> self(this);
     try {
         runOperation(item);
-        release();
+        if (self)
+            release();
     } catch (...) {
         appContext().sink().message(
             QStringLiteral(

@@ -3,9 +3,12 @@
 #include "core/tests/forms_env.h"
 
 #include "core/forms/global_form.h"
+#include "core/forms/modal.h"
 #include "core/forms/popup_menu.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/mail.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -18,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <stdexcept>
 
@@ -43,8 +47,12 @@ public:
         if (item->objectName() == "Mnu_Broken")
             throw std::runtime_error("no such command");
         operations << item->objectName();
+        if (item->objectName() == "Mnu_Fleet" && screen)
+            screen();
     }
     QStringList operations;
+    // What the Fleet command does besides being recorded: a screen it shows.
+    std::function<void()> screen;
 };
 
 class GlobalForm : public FormsEnv {
@@ -261,6 +269,39 @@ TEST_F(GlobalForm, FailingOperationShowsTheMessageAndThePopupStays) {
               "Exeption on BtnClick_Operation: Can not access Main_Do_Operation abstract method "
               "not set. Might also be Menu item ID do not exists \"Broken\".");
     EXPECT_TRUE(TFrm_PopupMenu::Open_Popups().contains(trucks));
+}
+
+// A screen shown modally from a list runs its own event loop: a click on it closes the lists and
+// their deletes run there, so the list is gone when the screen closes.
+TEST_F(GlobalForm, AScreenShownFromAListClosesWithoutTouchingTheListItReplaced) {
+    install("ENG.txt", "");
+    Board board;
+    Build_New_Main_Menu(&board, "New_Main_Menu");
+    board.show();
+    QApplication::processEvents();
+    bool shown = false;
+    board.screen = [&] {
+        QDialog dialog(&board);
+        dialog.setObjectName("Frm_Fleet");
+        dialog.resize(300, 200);
+        // The real modal loop, as the program runs it.
+        appContext().modalHandler = nullptr;
+        QTimer::singleShot(0, &dialog, [&] {
+            shown = dialog.isVisible();
+            QTest::mouseClick(&dialog, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        Show_Modal(&dialog);
+    };
+    QTest::mouseClick(barButtons(&board)[1], Qt::LeftButton);
+    QPointer<TFrm_PopupMenu> trucks = TFrm_PopupMenu::Open_Popups()[0];
+    QTest::mouseClick(popupButton(trucks, "Btn_Mnu_Fleet"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(board.operations, QStringList{"Mnu_Fleet"});
+    EXPECT_TRUE(trucks.isNull());
+    EXPECT_TRUE(TFrm_PopupMenu::Open_Popups().isEmpty());
 }
 
 TEST_F(GlobalForm, PopupOpensBelowTheButtonOrBesideItWhenTheBarIsVertical) {

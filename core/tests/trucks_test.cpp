@@ -111,6 +111,20 @@ TEST_P(TrucksTest, FindingATruck) {
     EXPECT_EQ(d.id, 0);
 }
 
+TEST_P(TrucksTest, ATruckOfAShippedOrUnknownTypeTakesItsOwnNetQuantity) {
+    // Type 0 as entered without one, with the shipped types; 77 a type the installation has no line for.
+    for (const int type : {0, 77}) {
+        SCOPED_TRACE(type);
+        const QString no = QStringLiteral("T-%1").arg(type);
+        insertRow("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_TYPE", "TRU_NET_QNT"}, {100 + type, no, type, 9.0});
+        TruckDetails d;
+        EXPECT_TRUE(Get_Truck_Details(no, d));
+        EXPECT_EQ(d.netQnt, 9.0);
+        EXPECT_EQ(d.defLoadSize, 9.0);
+    }
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
 TEST_P(TrucksTest, TruckFreeForAWindow) {
     const double minute = 1.0 / 1440;
     struct Case {

@@ -706,3 +706,25 @@ SOVRANE_DB_TEST(ValueReaders);
 SOVRANE_DB_TEST(TrailerReaders);
 
 } // namespace
+
+// The fields a fresh installation's readers ask of the shipped lines, with the values the screens
+// act on: a field not shipped is "Field Not Found" on every read and cannot be set on the table's screen.
+TEST_P(ValueReaders, TheShippedLinesCarryTheFieldsTheirReadersAsk) {
+    const struct {
+        int table, line;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {3230, 0, "NEXT_STATUS_1", "1"},     {3230, 0, "NEXT_STATUS_2", "-1"},
+        {3230, 5, "NEXT_STATUS_1", "6"},     {3230, 6, "NEXT_STATUS_3", "-1"},
+        {101, 0, "CAN_OVERRIDE_PRICE", "T"}, {301, 1, "WATER_UNIT_RATIO", ""},
+        {3601, 0, "DEF_LOAD_SIZE", "0"},     {3602, 0, "ACTIVE", "T"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(c.table).arg(c.line).arg(c.field).toStdString());
+        const int at = Find_Val_Fld(c.table, c.line, QString::fromLatin1(c.field));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(Val_Fld_At(at).FieldVal.trimmed(), QString::fromLatin1(c.value));
+    }
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}

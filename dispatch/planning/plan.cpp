@@ -342,7 +342,9 @@ void TXQ_Plan_obj::Get_Trucks() {
         auto it = statuses.constFind(status);
         if (it == statuses.cend()) {
             StatusLine line;
-            if (!Get_Val_Fld_Bool(kTruckStatuses, status, QStringLiteral("ACTIVE"), line.active))
+            // A status the installation has no line for is not active, and no fault to report per truck.
+            if (Find_Val_Fld(kTruckStatuses, status, QStringLiteral("ACTIVE")) < 0 ||
+                !Get_Val_Fld_Bool(kTruckStatuses, status, QStringLiteral("ACTIVE"), line.active))
                 line.active = false;
             if (line.active) {
                 Get_Val_Desc(kTruckStatuses, status, line.description);

@@ -208,6 +208,7 @@ TEST_P(PlanReadTest, AFreshInstallationsTruckStatusesPlanItsTrucks) {
         {2, "status 0", 0, true},
         {3, "status 1, the one the work plan's truck list offers", 1, true},
         {4, "an inactive status", 9, false},
+        {5, "a status the installation has no line for", 7, false},
     };
     putValueLine(3602, 9, "Out of service", {{"ACTIVE", false}});
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The trucks' work plan of a dispatcher's day: who holds a truck, entering trucks from the truck
 // master and from their planned rows, handing a truck over, the status list and the settings.
 
+#include "core/db/schema_step.h"
 #include "core/dispatch/work_plan_entries.h"
 #include "core/runtime/ini.h"
 #include "dispatch/tests/plan_fixture.h"
@@ -147,13 +148,6 @@ TEST_P(TruckWorkPlanTest, ATransferWithoutHoursKeepsTheShiftsEnd) {
 }
 
 TEST_P(TruckWorkPlanTest, TheStatusListOffersAtMostThreeCodesEachOnce) {
-    // The chain's three next statuses, after the fields the table ships with.
-    for (int i = 1; i <= 3; ++i)
-        insertRow("XQKNFLDDEF",
-                  {"KINDID", "FIELDID", "FIELDNAME", "FIELDDISPLAYLABEL", "FIELDTYPEID", "XQDATA_FROM",
-                   "XQDATA_SIZE"},
-                  {3230, 13 + i, QStringLiteral("NEXT_STATUS_%1").arg(i), QStringLiteral("Next %1").arg(i), 1,
-                   173 + 4 * i, 4});
     putValueLine(3230, 1, "Loading", {{"NEXT_STATUS_1", 2}, {"NEXT_STATUS_2", 3}, {"NEXT_STATUS_3", 2}});
     putValueLine(3230, 2, "On the road",
                  {{"NEXT_STATUS_1", -1}, {"NEXT_STATUS_2", -1}, {"NEXT_STATUS_3", -1}});
@@ -178,6 +172,28 @@ TEST_P(TruckWorkPlanTest, TheStatusListOffersAtMostThreeCodesEachOnce) {
     EXPECT_EQ(Status_Choice_Code(choices, 0), std::nullopt);
     EXPECT_EQ(Status_Choice_Code(choices, 2), 3);
     EXPECT_EQ(Status_Choice_Code({"No Options Available"}, 0), std::nullopt);
+}
+
+TEST_P(TruckWorkPlanTest, AFreshInstallationsStatusesOfferTheNextOfTheChain) {
+    // The statuses as an installation gets them, without the fixture's own lines.
+    exec("delete from XQVALUES where TABLEID = 3230");
+    Run_Schema_Step(0, {"XQVALUES"});
+    const struct {
+        int status;
+        QStringList choices;
+    } cases[] = {
+        {0, {"Select Status", "1=On the way to site"}},
+        {1, {"Select Status", "2=At site, waiting"}},
+        {2, {"Select Status", "3=Pouring"}},
+        {3, {"Select Status", "4=Washing out at site"}},
+        {4, {"Select Status", "5=Returning to plant"}},
+        {5, {"Select Status", "6=Back at plant"}},
+        {6, {"Select Status", "0=Loading at plant"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(Truck_Status_Choices(c.status), c.choices);
+    }
 }
 
 TEST_P(TruckWorkPlanTest, ASetStatusChangesOnlyTheStatusAndItsTime) {

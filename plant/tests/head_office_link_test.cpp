@@ -313,6 +313,8 @@ protected:
         Plant().settings.LCLDIR = path("ex");
         Plant().settings.Comm_Stat_File = "comm_stat.txt";
         Plant().settings.Local_Plant = kPlant;
+        // On the head-office exchange: the line decides whether the plant's data reached the office.
+        Plant().settings.Comm_Interval = 60;
         QDir().mkpath(path("ex"));
     }
     double stamp() {
@@ -349,6 +351,23 @@ TEST_P(CommStatus, MissingFileKeepsTheLastStateAndStampsItAgain) {
     clock->advanceMSecs(60000);
     Do_Comm_Status(true, state);
     EXPECT_TRUE(state);
+    EXPECT_DOUBLE_EQ(stamp(), Now().days());
+}
+
+TEST_P(CommStatus, APlantWithoutTheExchangeHasItsDataInTheOfficesDatabaseWhateverTheLine) {
+    Plant().settings.Comm_Interval = 0;
+    for (const char* content : {"DOWN\n", ""}) {
+        SCOPED_TRACE(content);
+        writeFile("ex/comm_stat.txt", content);
+        bool state = true;
+        Do_Comm_Status(true, state);
+        EXPECT_FALSE(state) << "the line's own state is still shown as it is";
+        EXPECT_DOUBLE_EQ(stamp(), Now().days());
+    }
+    QFile::remove(path("ex/comm_stat.txt"));
+    bool state = false;
+    clock->advanceMSecs(60000);
+    Do_Comm_Status(true, state);
     EXPECT_DOUBLE_EQ(stamp(), Now().days());
 }
 

@@ -94,8 +94,8 @@ TEST_P(PlantMainForm, StartsOffscreenWithItsModulesUnitsAndCycle) {
     EXPECT_TRUE(zoltLines().filter("Zolt Initialize Started with INI = ").size() == 1);
     // The exchange folders were made, each logged.
     EXPECT_TRUE(errorLogged("Folder " + path("exchange") + "/\\XMT was missing and has been created."));
-    // Offline, the head-office line is down: the plant row says so.
-    EXPECT_EQ(scalar("select B_P_LAST_DAILY_PROC from XQ_BR_PL where B_P_NUM = 7").toDouble(), 0);
+    // Without the head-office exchange the plant writes the office's database: its data is there.
+    EXPECT_GT(scalar("select B_P_LAST_DAILY_PROC from XQ_BR_PL where B_P_NUM = 7").toDouble(), 0);
     EXPECT_TRUE(started.isEmpty());
 }
 

@@ -57,6 +57,10 @@ void Register_Production_Forms() {
                   [](QWidget* owner) { return new TFrm_StockEnt_Single(owner); });
     Register_Form(QStringLiteral("TFrm_Stock_Entry"),
                   [](QWidget* owner) { return new TFrm_Stock_Entry(owner); });
+    // Stock management: silos, counts and stock transactions (menu 615); the entry docket view (menu 820)
+    Register_Form(QStringLiteral("TFRM_STOCK_MANAGE"),
+                  [](QWidget* owner) { return new TFRM_STOCK_MANAGE(owner); });
+    Register_Form(QStringLiteral("TFRM_SUPP_VIEW"), [](QWidget* owner) { return new TFRM_SUPP_VIEW(owner); });
     // Grading limits curves (menu 735)
     Register_Form(QStringLiteral("TFrm_Grading_Types_Entry"),
                   [](QWidget* owner) { return new TFrm_Grading_Types_Entry(owner); });
