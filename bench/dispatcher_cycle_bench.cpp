@@ -148,7 +148,7 @@ void BM_DispatcherCycle(benchmark::State& state) {
     Report_Median_Beside_Bare(
         state, "cycle", kRounds, [p](int, qint64* statements) { return bareCycle(*p, statements); },
         [p](int) {
-            benchmark::DoNotOptimize(Do_Shd(false));
+            benchmark::DoNotOptimize(Do_Shd(kPlant, false));
             Dispatcher_Step(kDispatcher, false);
             Move_Work_Plan_To_History({});
             return 1;

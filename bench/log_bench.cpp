@@ -16,7 +16,7 @@ QString makeLog(const QTemporaryDir& dir, const QString& name) {
     const QString path = dir.filePath(name);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    const QByteArray line = "Sovrane$01/01/2025 9:5:3.7:->an ordinary line of the main log\n";
+    const QByteArray line = "Sovrane$01/01/2025 09:05:03.007:->an ordinary line of the main log\n";
     for (int i = 0; i < kLines; ++i)
         f.write(line);
     return path;
@@ -25,7 +25,7 @@ QString makeLog(const QTemporaryDir& dir, const QString& name) {
 void BM_AppendLineBaseline(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = makeLog(dir, "base.log");
-    const QByteArray line = "Sovrane$01/01/2025 9:5:3.7:->one more line\n";
+    const QByteArray line = "Sovrane$01/01/2025 09:05:03.007:->one more line\n";
     for (auto _ : state) {
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Append);

@@ -179,7 +179,7 @@ public:
             tx.commit();
         }
         card.save_Returned_qnt(-kPlant, -number);
-        if (Do_Shd(true).isEmpty())
+        if (Do_Shd(kPlant, true).isEmpty())
             throw std::runtime_error("the docket step built no docket");
         for (int i = 0; i < card.lineCount(); ++i)
             Post_Usage_To_Stock_Tran(kPlant, card.line(i).Bu_Silo_num, card.line(i).Raw_mat_code, 0,
@@ -323,8 +323,9 @@ public:
                                        " SDT_SHD_CREATED, SDT_STATUS from XQ_SHD_TEMP where SDT_REQ_DATE < ?"
                                        " and SDT_PHYSICAL_NUM >= 0"),
                         {at.days() - 1});
-            sql.readAll(QStringLiteral("select * from XQ_SHD_TEMP where SDT_SHD_CREATED = 'F' and"
-                                       " SDT_SHD_NUM > 0"));
+            sql.readAll(QStringLiteral("select * from XQ_SHD_TEMP where SDT_REQ_PLANT = ? and"
+                                       " SDT_SHD_CREATED = 'F' and SDT_SHD_NUM > 0"),
+                        {kPlant});
             sql.begin();
             sql.run(QStringLiteral("update XQ_SHD_TEMP set SDT_SHD_CREATED = 'T' where SDT_DISPATCHER = ?"
                                    " and SDT_DATE = ? and SDT_SHD_CREATED = 'F'"),

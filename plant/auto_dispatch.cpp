@@ -198,8 +198,7 @@ Choice plannedTruck(const std::vector<FreeTruck>& trucks, const DueOrder& o, int
 }
 
 // Steps of one order; true when a load was written.
-bool dispatchOrder(int dispatcher, const std::vector<FreeTruck>& trucks, const DueOrder& o, int number,
-                   DateTime now) {
+bool dispatchOrder(int dispatcher, const std::vector<FreeTruck>& trucks, const DueOrder& o, DateTime now) {
     const QChar mode = dispatchMode(o);
     if (mode.isNull() || o.currQnt <= 0)
         return false;
@@ -217,7 +216,7 @@ bool dispatchOrder(int dispatcher, const std::vector<FreeTruck>& trucks, const D
     if (!choice.truck)
         return false;
     const int reqPlant = planned && planned->plant != 0 ? planned->plant : o.acoReqPlant;
-    Insert_Auto_Load_Request(dispatcher, choice.truck->truck, o, choice.qnt, number, reqPlant);
+    Insert_Auto_Load_Request(dispatcher, choice.truck->truck, o, choice.qnt, 0, reqPlant);
     return true;
 }
 
@@ -256,7 +255,9 @@ void Insert_Auto_Load_Request(int dispatcher, const AutoLoadTruck& truck, const 
     const double q = quantities.prod;
     AutoLoadRequest r;
     r.dispatcher = dispatcher;
-    r.number = requestNumber != 0 ? requestNumber : int(Date_Time_Stamp_Number(kStampFactor, Now().days()));
+    r.number = requestNumber != 0 ? requestNumber
+                                  : Reserve_Load_Request_Number(
+                                        dispatcher, int(Date_Time_Stamp_Number(kStampFactor, Now().days())));
     r.reqPlant = reqPlant;
     r.reqDate = o.nextSuppReq;
     r.walkinBranch = o.walkinBranch;
@@ -308,11 +309,11 @@ void Insert_Auto_Load_Request(int dispatcher, const AutoLoadTruck& truck, const 
 
 void Auto_Dispatch(int dispatcher) {
     const DateTime now = Now();
-    int number = int(Date_Time_Stamp_Number(kStampFactor, now.days()));
     const std::vector<FreeTruck> trucks = freeTrucks(dispatcher);
     if (trucks.empty())
         return;
+    // Each load reserves its number, after the pass's earlier loads and clear of the offices' requests
+    // and of the next pass's.
     for (const DueOrder& o : dueOrders(dispatcher, now))
-        if (dispatchOrder(dispatcher, trucks, o, number, now))
-            ++number;
+        dispatchOrder(dispatcher, trucks, o, now);
 }

@@ -48,7 +48,8 @@ struct AutoLoadTruck {
     int transporter = 0;
 };
 
-// Writes one load of the order (request number 0: a fresh time stamp) for the request plant given.
+// Writes one load of the order (request number 0: a number reserved from the time stamp) for the request
+// plant given.
 void Insert_Auto_Load_Request(int dispatcher, const AutoLoadTruck& truck, const DueOrder& order, double qnt,
                               int requestNumber, int reqPlant);
 

@@ -438,7 +438,7 @@ void Insert_Additions(int dispatcher, int requestNumber, int docketPlant, int do
     }
 }
 
-QString Do_Shd(bool online, const ShipDockLinks& links) {
+QString Do_Shd(int plant, bool online, const ShipDockLinks& links) {
     QString result;
     try {
         removeOldRequests();
@@ -446,7 +446,7 @@ QString Do_Shd(bool online, const ShipDockLinks& links) {
         Tables_Error(QStringLiteral("Error on DO_SHD:") + QString::fromUtf8(e.what()));
     }
     int count = 0;
-    for (const LoadRequestRow& r : Read_Requests_Awaiting_Docket()) {
+    for (const LoadRequestRow& r : Read_Requests_Awaiting_Docket(plant)) {
         ++count;
         const int dispatcher = r.dispatcher;
         const int request = r.number;

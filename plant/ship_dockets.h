@@ -21,9 +21,10 @@ struct ShipDockLinks {
 // The plant program's links: the truck-tracking link's trip start and the report service's docket print.
 ShipDockLinks Plant_Ship_Dock_Links();
 
-// Removes the requests older than one day, then builds the dockets. Returns "Building Ship Doc. #"
+// Removes the requests older than one day, then builds the dockets of the loads released to the plant
+// (each plant's server builds, prints and announces its own). Returns "Building Ship Doc. #"
 // plant/number of the last docket built, empty when none was.
-QString Do_Shd(bool online, const ShipDockLinks& links = {});
+QString Do_Shd(int plant, bool online, const ShipDockLinks& links = {});
 
 // Copies the request's additions that were not entered by hand to the docket; an addition that
 // cannot be stored is skipped.

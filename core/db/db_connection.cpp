@@ -111,6 +111,16 @@ DbKind kindOfProvider(const QString& provider) {
     return DbKind::Unknown;
 }
 
+// The server turned the login away because every connection it allows is taken (PostgreSQL's
+// too_many_connections, whose code its login reply does not pass on: its words tell it).
+bool outOfConnections(const QString& why) {
+    for (const char* words :
+         {"too many clients", "too many connections", "remaining connection slots are reserved"})
+        if (why.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 [[noreturn]] void connectFail(const QString& why) {
     throw DbError(DbError::Kind::LostConnection, why);
 }
@@ -536,10 +546,16 @@ bool TQZRZQDBConnection::Connect() {
         openOwnConnection();
         return true;
     } catch (const std::exception& e) {
-        QString msg = QStringLiteral("Wrong Connection String :") + maskedConnectionString();
+        const QString why = QString::fromStdString(e.what());
+        // A full server is no fault of the definition: saying so sends the user to the right person.
+        QString msg =
+            (outOfConnections(why) ? QStringLiteral("The database server refused the connection, it "
+                                                    "has no free connections :")
+                                   : QStringLiteral("Wrong Connection String :")) +
+            maskedConnectionString();
         if (DataBase_Number != 0)
             msg += QStringLiteral("\nDatabase %1 (%2)").arg(DataBase_Number).arg(databasename);
-        msg += QLatin1Char('\n') + QString::fromStdString(e.what());
+        msg += QLatin1Char('\n') + why;
         Show_Msg(msg);
         return false;
     }

@@ -34,6 +34,7 @@ inline constexpr int InvoiceBase = 100;         // + invoice type (unless value 
 inline constexpr int MaterialUsageRuns = 171;   // plant
 inline constexpr int Alarms = 172;              // plant: alarm rows of the plant server
 inline constexpr int LabSamples = 1901;         // 0
+inline constexpr int LoadRequests = 1950;       // dispatcher: load request numbers, made from the time
 inline constexpr int ValueRowBase = 1000000;    // + table id, branch 0: line numbers of value rows
 
 // The counter of an invoice type when value table 109 names none of its own.
@@ -50,6 +51,11 @@ qint64 Get_Counter(int branch, int counterType);
 
 // Takes the next number: 1 for a new counter. Database errors reach the caller as DbError.
 qint64 Next_Counter(int branch, int counterType);
+
+// Takes the next number at or above from: from itself while the counter is below it, else one past
+// the counter (a new counter starts at from). For numbers made from a clock that starts over, a
+// counter wrap or more above from belongs to the round before: the number starts over at from.
+qint64 Next_Counter_From(int branch, int counterType, qint64 from, qint64 wrap);
 
 // Moves the counter up to value when it is below it, so a number used without the counter (taken
 // past it) is never handed out. Returns whether the counter moved.

@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
+#include "core/records/counters.h"
 
 #include <cmath>
 
@@ -341,8 +342,11 @@ std::optional<LoadRequestKey> First_Load_Request_Of_Docket(int docketPlant, int 
 }
 
 double Order_Load_Requests_Qnt(int orderPlant, int orderNumber) {
+    // A load whose docket is built is in the order's supplied quantity already, though its row stays
+    // until the end of production.
     const auto q = Open_Sql(QStringLiteral("select sum(SDT_QNT) from %1 where SDT_ORDER_PLANT = :P and "
-                                           "SDT_ORDER_NO = :N")
+                                           "SDT_ORDER_NO = :N and not (coalesce(SDT_SHD_CREATED, 'F') = 'T' "
+                                           "and coalesce(SDT_SHD_NUM, 0) > 0)")
                                 .arg(Load_Request_Row_Shape().table()),
                             {{"P", orderPlant}, {"N", orderNumber}});
     return q->Eof() ? 0 : q->Fields(0).AsFloat();
@@ -366,6 +370,20 @@ int Free_Load_Request_Number(int dispatcher, int from) {
     for (; !q->Eof() && int(q->Fields(0).AsInteger()) == number; q->Next())
         ++number;
     return number;
+}
+
+int Reserve_Load_Request_Number(int dispatcher, int stamp) {
+    // The stamps start over every hundred days; a counter half a round ahead is from the last round.
+    constexpr qint64 kHalfRound = 50 * 1000000LL;
+    for (;;) {
+        const int number = int(Next_Counter_From(dispatcher, CounterType::LoadRequests, stamp, kHalfRound));
+        const int free = Free_Load_Request_Number(dispatcher, number);
+        if (free == number)
+            return number;
+        // Requests written without a reservation hold a run from here: the next reservation starts
+        // after it.
+        Raise_Counter(dispatcher, CounterType::LoadRequests, free - 1);
+    }
 }
 
 const RowShape<OrderAdditionRow>& Order_Addition_Row_Shape() {
@@ -438,9 +456,10 @@ std::vector<LoadRequestRow> Read_Undocketed_Requests_With_Physical_Num(int physi
                          {{"T", physicalNum}});
 }
 
-std::vector<LoadRequestRow> Read_Requests_Awaiting_Docket() {
-    return readRowsWhere(Load_Request_Row_Shape(),
-                         QStringLiteral("SDT_SHD_CREATED = :C and SDT_SHD_NUM > :N order by SDT_DISPATCHER, "
-                                        "SDT_DATE"),
-                         {{"C", QStringLiteral("F")}, {"N", 0}}, true);
+std::vector<LoadRequestRow> Read_Requests_Awaiting_Docket(int reqPlant) {
+    return readRowsWhere(
+        Load_Request_Row_Shape(),
+        QStringLiteral("SDT_REQ_PLANT = :P and SDT_SHD_CREATED = :C and SDT_SHD_NUM > :N order "
+                       "by SDT_DISPATCHER, SDT_DATE"),
+        {{"P", reqPlant}, {"C", QStringLiteral("F")}, {"N", 0}}, true);
 }

@@ -201,7 +201,8 @@ QList<int> Load_Request_Numbers_With_Physical_Num(int dispatcher, int physicalNu
 QList<LoadRequestKey> Load_Requests_For_Dispatchers();
 // The first request (in key order) that the docket was built from; nothing when none.
 std::optional<LoadRequestKey> First_Load_Request_Of_Docket(int docketPlant, int docketNumber);
-// The quantity of all the order's requests; 0 when it has none.
+// The quantity of the order's requests whose docket is not built yet (a built one counts in the
+// order's supplied quantity); 0 when it has none.
 double Order_Load_Requests_Qnt(int orderPlant, int orderNumber);
 // The quantity of the order's requests not yet turned into dockets (no docket number above 0 and
 // SDT_SHD_CREATED before 'T'); 0 when it has none.
@@ -209,12 +210,18 @@ double Order_Open_Load_Requests_Qnt(int orderPlant, int orderNumber);
 // The first request number of the dispatcher from the given one on that no request has (kept
 // prepared on the server: the office asks it for every new request).
 int Free_Load_Request_Number(int dispatcher, int from);
+// Reserves a request number of the dispatcher: the stamp (a time stamp of the day number modulo 100,
+// in millionths of a day) when it is free, else the next one after the last number reserved that no
+// request holds. Two offices of one dispatcher, or an office and the plant's automatic dispatch,
+// never get the same number; a number held by a request written without a reservation is passed over.
+int Reserve_Load_Request_Number(int dispatcher, int stamp);
 
 // Reads of load requests for the plant's batch units and docket pass.
 // The requests of the plant's production unit, in key order.
 std::vector<LoadRequestRow> Read_Unit_Load_Requests(int reqPlant, int prodUnit);
 // The requests without a docket number that carry the physical ticket number, in key order.
 std::vector<LoadRequestRow> Read_Undocketed_Requests_With_Physical_Num(int physicalNum);
-// The requests numbered for a docket that is not built yet (SDT_SHD_CREATED 'F', docket number above
-// 0), in key order. The statement stays prepared: the docket pass runs it at every turn.
-std::vector<LoadRequestRow> Read_Requests_Awaiting_Docket();
+// The requests released to the plant and numbered for a docket that is not built yet (SDT_SHD_CREATED
+// 'F', docket number above 0), in key order. The statement stays prepared: the docket pass runs it at
+// every turn.
+std::vector<LoadRequestRow> Read_Requests_Awaiting_Docket(int reqPlant);

@@ -274,10 +274,9 @@ QString Log_Escape(const QString& text) {
 }
 
 QString Log_Time_Stamp(const QDateTime& at) {
-    const QTime t = at.time();
-    return Format_Short_Date(at.date()) + QLatin1Char(' ') + QString::number(t.hour()) + QLatin1Char(':') +
-           QString::number(t.minute()) + QLatin1Char(':') + QString::number(t.second()) + QLatin1Char('.') +
-           QString::number(t.msec());
+    // Zero-padded, so the lines of a log sort and line up by their time.
+    return Format_Short_Date(at.date()) + QLatin1Char(' ') +
+           at.time().toString(QStringLiteral("HH:mm:ss.zzz"));
 }
 
 QString Log_Program_Short_Name() {

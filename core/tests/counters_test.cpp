@@ -69,6 +69,29 @@ TEST_P(CountersTest, ContinuesFromAnExistingRow) {
     EXPECT_EQ(Get_Counter(0, 1003208), 1);
 }
 
+// Numbers made from a clock (load requests): the clock's value when the counter is behind it, the
+// next number when it is not, and the clock's value again once the clock has started a new round.
+TEST_P(CountersTest, NumbersFromAClockTakeTheClockOrTheNext) {
+    const struct {
+        qint64 from;
+        qint64 want;
+    } steps[] = {
+        {500, 500},             // a new counter starts at the clock
+        {500, 501},             // the same moment: the next number
+        {500, 502}, {499, 503}, // a clock gone back a little still moves on
+        {600, 600},             // the clock passed the counter
+        {10, 10},               // a new round: the counter is far ahead of the clock
+        {10, 11},
+    };
+    int i = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(i++);
+        EXPECT_EQ(Next_Counter_From(4, CounterType::LoadRequests, s.from, 100), s.want);
+    }
+    EXPECT_EQ(Next_Counter(4, CounterType::LoadRequests), 12);
+    EXPECT_EQ(Next_Counter_From(5, CounterType::LoadRequests, 0, 100), 0) << "another branch: its own";
+}
+
 TEST_P(CountersTest, NumbersTakenInARolledBackTransactionAreTakenAgain) {
     EXPECT_EQ(Next_Counter(1, CounterType::Dockets), 1);
     {

@@ -16,8 +16,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QThread>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 class DbConnectionTest : public DbTest {};
 SOVRANE_DB_TEST(DbConnectionTest);
@@ -338,6 +345,124 @@ TEST_F(DbDefinitionTest, FailedConnectionsShowOneMaskedMessage) {
     }
     QFile::setPermissions(path("ro"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+namespace {
+
+// A PostgreSQL server on loopback that turns every login away with one error reply, as a server does
+// whose connections are all taken: it declines encryption, reads the start-up message, answers the
+// error and closes.
+class RefusingPgServer {
+public:
+    RefusingPgServer(const QByteArray& code, const QByteArray& message) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_listener, 4);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        QByteArray fields;
+        for (const auto& [type, value] :
+             {std::pair<char, QByteArray>{'S', "FATAL"}, {'V', "FATAL"}, {'C', code}, {'M', message}})
+            fields += type + value + '\0';
+        fields += '\0';
+        m_reply = 'E' + bigEndian(quint32(fields.size() + 4)) + fields;
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~RefusingPgServer() {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+
+private:
+    static QByteArray bigEndian(quint32 v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    }
+    static bool readAll(int fd, char* to, size_t n) {
+        while (n > 0) {
+            const ssize_t got = ::recv(fd, to, n, 0);
+            if (got <= 0)
+                return false;
+            to += got;
+            n -= size_t(got);
+        }
+        return true;
+    }
+    void serve() {
+        while (!m_stop) {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            for (;;) {
+                unsigned char head[8];
+                if (!readAll(fd, reinterpret_cast<char*>(head), 8))
+                    break;
+                const quint32 len =
+                    quint32(head[0]) << 24 | quint32(head[1]) << 16 | quint32(head[2]) << 8 | head[3];
+                const quint32 what =
+                    quint32(head[4]) << 24 | quint32(head[5]) << 16 | quint32(head[6]) << 8 | head[7];
+                std::vector<char> rest(len > 8 ? len - 8 : 0);
+                if (!rest.empty() && !readAll(fd, rest.data(), rest.size()))
+                    break;
+                constexpr quint32 kSslRequest = 80877103, kGssRequest = 80877104;
+                if (what == kSslRequest || what == kGssRequest) {
+                    ::send(fd, "N", 1, MSG_NOSIGNAL);
+                    continue;
+                }
+                ::send(fd, m_reply.constData(), size_t(m_reply.size()), MSG_NOSIGNAL);
+                break;
+            }
+            ::close(fd);
+        }
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    QByteArray m_reply;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+// A server whose connections are all taken says so; the office is told the server is full, not that
+// its definition is wrong. Any other refusal still points at the definition.
+TEST_F(DbDefinitionTest, AFullServerIsReportedAsFull) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        GTEST_SKIP() << "no PostgreSQL driver";
+    struct Case {
+        QByteArray code, reply;
+        bool full;
+    } cases[] = {
+        {"53300", "sorry, too many clients already", true},
+        {"53300", "remaining connection slots are reserved for non-replication superuser connections", true},
+        {"53300", "too many connections for role \"office\"", true},
+        {"28P01", "password authentication failed for user \"office\"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString());
+        RefusingPgServer server(c.code, c.reply);
+        sink->messages.clear();
+        auto db = connectWith(QByteArray("Provider=PGSQL\nData Source=127.0.0.1:") +
+                              QByteArray::number(server.port()) +
+                              "\nInitial Catalog=plants\nUser ID=office\nPassword=secret\nTimeOut=5\n");
+        EXPECT_FALSE(db->Connections_are_open);
+        ASSERT_EQ(sink->messages.size(), 1) << sink->messages.join("|").toStdString();
+        const QString m = sink->messages[0];
+        EXPECT_EQ(m.startsWith("The database server refused the connection, it has no free connections :"),
+                  c.full)
+            << m.toStdString();
+        EXPECT_EQ(m.startsWith("Wrong Connection String :"), !c.full) << m.toStdString();
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.reply))) << m.toStdString();
+        EXPECT_FALSE(m.contains("secret")) << m.toStdString();
+    }
 }
 
 TEST_F(DbDefinitionTest, MissingFileInAnExistingFolderIsCreated) {

@@ -328,19 +328,26 @@ TEST_P(DispatchRowFiltersTest, UndocketedRequestsWithAPhysicalNumber) {
     EXPECT_TRUE(Read_Undocketed_Requests_With_Physical_Num(79).empty());
 }
 
-TEST_P(DispatchRowFiltersTest, RequestsAwaitingDocketAreNumberedAndNotBuilt) {
-    const SqlRow later = request(3, 2, 1, {{s("SDT_SHD_CREATED"), s("F")}, {s("SDT_SHD_NUM"), 40}});
-    const SqlRow first = request(4, 1, 8, {{s("SDT_SHD_CREATED"), s("F")}, {s("SDT_SHD_NUM"), 41}});
-    request(5, 1, 9, {{s("SDT_SHD_CREATED"), s("T")}, {s("SDT_SHD_NUM"), 42}}); // built
-    request(6, 1, 10, {{s("SDT_SHD_CREATED"), s("F")}, {s("SDT_SHD_NUM"), 0}}); // not numbered
+TEST_P(DispatchRowFiltersTest, RequestsAwaitingDocketAreThePlantsNumberedAndNotBuilt) {
+    const auto at = [](int plant, const char* built, int docket) {
+        return SqlRow{
+            {s("SDT_REQ_PLANT"), plant}, {s("SDT_SHD_CREATED"), s(built)}, {s("SDT_SHD_NUM"), docket}};
+    };
+    const SqlRow later = request(3, 2, 1, at(7, "F", 40));
+    const SqlRow first = request(4, 1, 8, at(7, "F", 41));
+    request(5, 1, 9, at(7, "T", 42));  // built
+    request(6, 1, 10, at(7, "F", 0));  // not numbered
+    request(8, 1, 12, at(8, "F", 44)); // another plant's load
 
-    const std::vector<LoadRequestRow> rows = Read_Requests_Awaiting_Docket();
+    const std::vector<LoadRequestRow> rows = Read_Requests_Awaiting_Docket(7);
     ASSERT_EQ(rows.size(), 2u);
     Expect_Row_Columns(Load_Request_Row_Shape(), rows[0], first);
     Expect_Row_Columns(Load_Request_Row_Shape(), rows[1], later);
+    EXPECT_EQ(keysOf(Read_Requests_Awaiting_Docket(8), &LoadRequestRow::dispatcher, &LoadRequestRow::number),
+              (QList<std::pair<int, int>>{{1, 12}}));
 
     // The statement stays prepared between passes: a later pass sees the rows as they are then.
-    request(7, 1, 11, {{s("SDT_SHD_CREATED"), s("F")}, {s("SDT_SHD_NUM"), 43}});
-    EXPECT_EQ(keysOf(Read_Requests_Awaiting_Docket(), &LoadRequestRow::dispatcher, &LoadRequestRow::number),
+    request(7, 1, 11, at(7, "F", 43));
+    EXPECT_EQ(keysOf(Read_Requests_Awaiting_Docket(7), &LoadRequestRow::dispatcher, &LoadRequestRow::number),
               (QList<std::pair<int, int>>{{1, 8}, {1, 11}, {2, 1}}));
 }

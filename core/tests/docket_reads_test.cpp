@@ -177,3 +177,26 @@ TEST_P(DocketReadsTest, CopiedColumnsReadBack) {
     ASSERT_EQ(many.size(), 1);
     EXPECT_EQ(many.value({5, 1}).retShdNo, 77);
 }
+
+// Every load request save looks up the truck's last dockets by its number: the number leads an index,
+// so the lookup reads that truck's dockets alone, newest first, however many dockets the plants hold.
+TEST_P(DocketReadsTest, ATrucksDocketsAreFoundThroughTheTruckNumber) {
+    for (int n = 1; n <= 40; ++n)
+        Insert_Sql_Row(QStringLiteral("XQ_SHIP_DOCK"),
+                       {{QStringLiteral("SHD_PLANT"), 5},
+                        {QStringLiteral("SHD_NUMBER"), n},
+                        {QStringLiteral("SHD_TRUCK_NO"), QString::number(n % 8)}});
+    const QString sql = QStringLiteral("select SHD_PLANT, SHD_NUMBER from XQ_SHIP_DOCK where SHD_TRUCK_NO = "
+                                       "'3' order by SHD_NUMBER desc");
+    QStringList plan;
+    // PostgreSQL would scan a table this small: asked not to, it shows whether an index serves.
+    if (isPg())
+        exec("set enable_seqscan = off");
+    auto q = Open_Sql((isPg() ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + sql);
+    for (; !q->Eof(); q->Next())
+        plan << q->Fields(isPg() ? 0 : 3).AsString();
+    if (isPg())
+        exec("reset enable_seqscan");
+    EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("XQ_SHIP_DOCK_I6"), Qt::CaseInsensitive))
+        << plan.join(QLatin1Char('\n')).toStdString();
+}

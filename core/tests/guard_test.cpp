@@ -20,11 +20,11 @@ TEST_F(GuardTest, WhatEscapesIsLoggedAndReported) {
     } cases[] = {
         {"no exception", [] {}, true, "", "", 0},
         {"std exception", [] { throw std::runtime_error("boom"); }, false, "timer: boom",
-         "01/01/2025 9:5:3.7->timer: boom Code : 0", 0},
+         "01/01/2025 09:05:03.007->timer: boom Code : 0", 0},
         {"anything else", [] { throw 42; }, false, "timer: unknown exception",
-         "01/01/2025 9:5:3.7->timer: unknown exception Code : 0", 0},
+         "01/01/2025 09:05:03.007->timer: unknown exception Code : 0", 0},
         {"out of memory restarts", [] { throw std::bad_alloc(); }, false, "",
-         "01/01/2025 9:5:3.7->Restart service Code : 8999", 1},
+         "01/01/2025 09:05:03.007->Restart service Code : 8999", 1},
     };
     for (const auto& c : cases) {
         QFile::remove(path("err.log"));

@@ -276,11 +276,13 @@ TEST_P(LoadRequestWritesTest, FilteredReadsFindTheirRequestsInOrder) {
 }
 
 TEST_P(LoadRequestWritesTest, AnOrdersRequestQuantitiesCountOpenOnesApart) {
-    for (int n = 100; n <= 103; ++n)
+    for (int n = 100; n <= 104; ++n)
         Insert_Load_Request(request(7, n));
     set(7, 101, QStringLiteral("SDT_SHD_CREATED = 'F'"));
     set(7, 102, QStringLiteral("SDT_SHD_CREATED = 'F', SDT_SHD_NUM = 12"));
     set(7, 103, QStringLiteral("SDT_ORDER_NO = 501, SDT_SHD_CREATED = 'F'"));
+    // Its docket is built: the order's supplied quantity holds it.
+    set(7, 104, QStringLiteral("SDT_SHD_CREATED = 'T', SDT_SHD_NUM = 13"));
     EXPECT_DOUBLE_EQ(Order_Load_Requests_Qnt(1, 500), 22.5);
     EXPECT_DOUBLE_EQ(Order_Open_Load_Requests_Qnt(1, 500), 7.5);
     EXPECT_DOUBLE_EQ(Order_Load_Requests_Qnt(1, 999), 0);

@@ -53,7 +53,7 @@ TEST_F(LogTest, MainLogLineByteForByte) {
         Write_Log(c.text);
     QStringList expected{header()};
     for (const auto& c : cases)
-        expected << "Sovrane$01/01/2025 9:5:3.7:->" + c.written;
+        expected << "Sovrane$01/01/2025 09:05:03.007:->" + c.written;
     EXPECT_EQ(readLines(path("main.log")), expected);
     EXPECT_TRUE(sink->messages.isEmpty());
 }
@@ -64,10 +64,12 @@ TEST_F(LogTest, TimeStampFollowsTheFormatSetting) {
         QString pattern;
         QString stamp;
     } cases[] = {
-        {QDateTime(QDate(2025, 1, 1), QTime(9, 5, 3, 7)), "dd/mm/yyyy", "01/01/2025 9:5:3.7"},
+        {QDateTime(QDate(2025, 1, 1), QTime(9, 5, 3, 7)), "dd/mm/yyyy", "01/01/2025 09:05:03.007"},
         {QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59, 999)), "dd/mm/yyyy", "31/12/2025 23:59:59.999"},
-        {QDateTime(QDate(2025, 3, 4), QTime(0, 0)), "d/m/yy", "4/3/25 0:0:0.0"},
-        {QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30)), "yyyy-mm-dd", "2025-03-04 10:20:30.0"},
+        {QDateTime(QDate(2025, 3, 4), QTime(0, 0)), "d/m/yy", "4/3/25 00:00:00.000"},
+        {QDateTime(QDate(2025, 3, 4), QTime(10, 20, 30)), "yyyy-mm-dd", "2025-03-04 10:20:30.000"},
+        // Every part keeps its width, so the log's lines sort by their time.
+        {QDateTime(QDate(2025, 3, 4), QTime(13, 22, 0, 2)), "dd/mm/yyyy", "04/03/2025 13:22:00.002"},
     };
     for (const auto& c : cases) {
         mutableFormats().shortDateFormat = c.pattern;
@@ -121,7 +123,8 @@ TEST_F(LogTest, WhereLinesGo) {
             EXPECT_EQ(after, before) << c.name;
             continue;
         }
-        EXPECT_EQ(readLines(c.file), (QStringList{header(), "Sovrane$01/01/2025 9:5:3.7:" + c.tag + "->x"}))
+        EXPECT_EQ(readLines(c.file),
+                  (QStringList{header(), "Sovrane$01/01/2025 09:05:03.007:" + c.tag + "->x"}))
             << c.name;
         QFile::remove(c.file);
     }
@@ -225,7 +228,7 @@ TEST_F(LogTest, TheNextLineLandsInTheFileThePathNamesAfterAnotherWriter) {
     // log with a trimmed copy, remove it, cut it in place or append to it. Our next line goes to the
     // file the path names then, after what is there, and never to a file moved out of the way.
     const QString main = path("main.log"), moved = path("main.old");
-    const auto stamped = [](const QString& text) { return "Sovrane$01/01/2025 9:5:3.7:->" + text; };
+    const auto stamped = [](const QString& text) { return "Sovrane$01/01/2025 09:05:03.007:->" + text; };
     struct Case {
         const char* name;
         std::function<void()> otherWriter;
@@ -293,15 +296,15 @@ TEST_F(LogTest, ErrorLog) {
     Log_Err("Failed on DataBase check routine: {x}", kLogDbCheck);
     Log_Err(QString::fromUtf8("\xD7\x90"), 0);
     EXPECT_EQ(readLines(path("err.log")),
-              (QStringList{"01/01/2025 9:5:3.7->Failed on DataBase check routine: {x} Code : 8003",
-                           QString::fromUtf8("01/01/2025 9:5:3.7->\xD7\x90 Code : 0")}));
+              (QStringList{"01/01/2025 09:05:03.007->Failed on DataBase check routine: {x} Code : 8003",
+                           QString::fromUtf8("01/01/2025 09:05:03.007->\xD7\x90 Code : 0")}));
 
     setIni("[GENERAL]\nLOG_QZR_ERR=" + path("e_&DATE.log").toUtf8() + "\n");
     Log_Err("x", 1);
     EXPECT_TRUE(QFile::exists(path("e_&DATE.log"))) << "no daily split";
     setIni("[GENERAL]\nLOG_QZR_ERR=ab\n");
     Log_Err("x", 2);
-    EXPECT_EQ(readLines(path("bin/QZR_ERR.LOG")), QStringList{"01/01/2025 9:5:3.7->x Code : 2"});
+    EXPECT_EQ(readLines(path("bin/QZR_ERR.LOG")), QStringList{"01/01/2025 09:05:03.007->x Code : 2"});
     EXPECT_TRUE(sink->messages.isEmpty());
 }
 
@@ -319,10 +322,10 @@ TEST_F(LogTest, OutOfMemoryRestartsOnlyForARealShortage) {
     Report_Out_Of_Memory("board refresh");
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(readLines(path("err.log")).mid(1),
-              (QStringList{"01/01/2025 9:5:4.7->Out of memory: board refresh Code : 0",
-                           "01/01/2025 9:5:4.7->Restart service Code : 8999"}));
+              (QStringList{"01/01/2025 09:05:04.007->Out of memory: board refresh Code : 0",
+                           "01/01/2025 09:05:04.007->Restart service Code : 8999"}));
     EXPECT_EQ(readLines(path("main.log")),
-              (QStringList{header(), "Sovrane$01/01/2025 9:5:4.7:->Restart service"}));
+              (QStringList{header(), "Sovrane$01/01/2025 09:05:04.007:->Restart service"}));
 }
 
 TEST_F(LogTest, LogByAppFollowsTheProgram) {
@@ -350,7 +353,7 @@ TEST_F(LogTest, LogByAppFollowsTheProgram) {
         EXPECT_EQ(QFile::exists(path("err.log")), c.error) << c.title.toStdString() << c.code;
         if (c.error) {
             EXPECT_EQ(readLines(path("err.log")),
-                      QStringList{"01/01/2025 9:5:3.7->event Code : " + QString::number(c.code)});
+                      QStringList{"01/01/2025 09:05:03.007->event Code : " + QString::number(c.code)});
         }
     }
 }
@@ -371,7 +374,7 @@ TEST_F(LogTest, MessagesAndDebugLevels) {
     ini("");
     Show_Msg_And_Log("Shown and logged");
     EXPECT_EQ(sink->messages, QStringList{"Shown and logged"});
-    EXPECT_EQ(readLines(path("err.log")), QStringList{"01/01/2025 9:5:3.7->Shown and logged Code : 0"});
+    EXPECT_EQ(readLines(path("err.log")), QStringList{"01/01/2025 09:05:03.007->Shown and logged Code : 0"});
 
     struct Case {
         int mode;
@@ -407,7 +410,7 @@ TEST_F(LogTest, LinesOfSeveralThreadsNeverInterleave) {
     for (auto& th : threads)
         th.join();
     const QStringList all = readLines(path("main.log"));
-    const QRegularExpression re("^Sovrane\\$01/01/2025 9:5:3\\.7:->thread \\d line \\d+ x{40}$");
+    const QRegularExpression re("^Sovrane\\$01/01/2025 09:05:03\\.007:->thread \\d line \\d+ x{40}$");
     // 1601 lines were written; the limit of 1500 was passed once and the file cut to 1275.
     EXPECT_EQ(all.size(), 1275 + (kThreads * kLines + 1 - 1501));
     for (const QString& l : all)

@@ -58,7 +58,7 @@ TEST_P(LoginTest, EveryLoginAndRefusalLeavesALogLineWithoutThePassword) {
         Login_User(QString::fromUtf8(c.name), QString::fromUtf8(c.pass));
         const QString log = QString::fromUtf8(readBytes(path("main.log")));
         EXPECT_TRUE(log.contains(QString::fromUtf8(c.line))) << log.toStdString();
-        EXPECT_TRUE(log.contains("9:5:3")) << "the line carries the time: " << log.toStdString();
+        EXPECT_TRUE(log.contains("09:05:03")) << "the line carries the time: " << log.toStdString();
         EXPECT_FALSE(log.contains(QString::fromUtf8(c.pass))) << log.toStdString();
     }
 }

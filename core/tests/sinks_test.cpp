@@ -96,8 +96,9 @@ TEST_F(SinkTest, ServiceSinkLogsAndAnswersUnattended) {
 
     const QStringList log = readLines(path("main.log"));
     ASSERT_EQ(log.size(), 3);
-    EXPECT_EQ(log[1], "Kastell$01/01/2025 9:5:3.7:->Msg in Service Mode:Silo 3 empty <1488>");
-    EXPECT_EQ(log[2], "Kastell$01/01/2025 9:5:3.7:->Question in Service Mode:Send the docket? Answered:No");
+    EXPECT_EQ(log[1], "Kastell$01/01/2025 09:05:03.007:->Msg in Service Mode:Silo 3 empty <1488>");
+    EXPECT_EQ(log[2],
+              "Kastell$01/01/2025 09:05:03.007:->Question in Service Mode:Send the docket? Answered:No");
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events[0][0].toString(), QString::fromUtf8("Silo 3 empty \xD7\x90"));
     EXPECT_EQ(alarms, QStringList{"Question in Service Mode:Send the docket? Answered:No"});

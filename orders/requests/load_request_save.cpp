@@ -3,6 +3,7 @@
 #include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
 #include "core/app/app_load.h"
+#include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
@@ -534,18 +535,21 @@ QString updateRefusal(int dispatcher, int number) {
 void washingReminder(const QString& truckNo) {
     if (truckNo.trimmed().isEmpty())
         return;
-    auto q = Open_Sql(QStringLiteral("select max(SHD_NUMBER) from %1 where SHD_TRUCK_NO = :T and "
+    // The truck's dockets from the highest number down, through the truck number's index: the first
+    // with material rows ends the read, however many dockets the truck has.
+    auto q = Open_Sql(QStringLiteral("select SHD_PLANT, SHD_NUMBER from %1 where SHD_TRUCK_NO = :T and "
                                      "(SHD_FICTIVE is null or SHD_FICTIVE < 1) and exists (select 1 from "
-                                     "XQ_SHD_PQNT where SDQ_PLANT = SHD_PLANT and SDQ_NUMBER = SHD_NUMBER)")
+                                     "XQ_SHD_PQNT where SDQ_PLANT = SHD_PLANT and SDQ_NUMBER = SHD_NUMBER) "
+                                     "order by SHD_NUMBER desc, SHD_PLANT desc limit 1")
                           .arg(Docket_Row_Shape().table()),
                       {{"T", truckNo}});
-    if (q->Eof() || q->Fields(0).IsNull())
+    if (q->Eof())
         return;
-    const int docket = int(q->Fields(0).AsInteger());
-    auto materials =
-        Open_Sql(QStringLiteral("select SDQ_RAW_MAT from XQ_SHD_PQNT where SDQ_NUMBER = :N order "
-                                "by SDQ_PLANT, SDQ_RAW_MAT"),
-                 {{"N", docket}});
+    const int plant = int(q->Fields(0).AsInteger());
+    const int docket = int(q->Fields(1).AsInteger());
+    auto materials = Open_Sql(QStringLiteral("select SDQ_RAW_MAT from XQ_SHD_PQNT where SDQ_PLANT = :P and "
+                                             "SDQ_NUMBER = :N order by SDQ_RAW_MAT"),
+                              {{"P", plant}, {"N", docket}});
     for (; !materials->Eof(); materials->Next()) {
         const int code = int(materials->Fields(0).AsInteger());
         const auto rm = Read_Raw_Mat(code);
@@ -584,6 +588,26 @@ bool writeRequest(LoadRequestSave& s, const OrderRow& order, const LoadRequestTi
     return true;
 }
 
+// A new request's number is reserved, but a request written without a reservation (an older program,
+// a hand-entered docket) may take it between the reservation and the insert: the save then takes the
+// next number rather than fail on the key.
+bool writeNewOrUpdate(LoadRequestSave& s, const OrderRow& order, const LoadRequestTimes& t,
+                      LoadRequestSaveResult& r) {
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return writeRequest(s, order, t, r);
+        } catch (const DbError& e) {
+            LoadRequestValues& v = s.v;
+            if (s.updateMode || attempt == kTries || e.kind() != DbError::Kind::DuplicateKey ||
+                !Load_Request_Row_Shape().read({v.SDT_DISPATCHER, v.SDT_Date}))
+                throw;
+            r.docketNumber = 0;
+            v.SDT_Date = Next_Load_Request_Number(v.SDT_DISPATCHER);
+        }
+    }
+}
+
 } // namespace
 
 int Effective_Request_Plant(int requestedPlant) {
@@ -595,7 +619,7 @@ int Effective_Request_Plant(int requestedPlant) {
 }
 
 int Next_Load_Request_Number(int dispatcher) {
-    return Free_Load_Request_Number(dispatcher, int(Date_Time_Stamp_Number(1000000, Now().days())));
+    return Reserve_Load_Request_Number(dispatcher, int(Date_Time_Stamp_Number(1000000, Now().days())));
 }
 
 LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
@@ -618,12 +642,12 @@ LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
     const int number = s.updateMode ? v.SDT_Date : Next_Load_Request_Number(v.SDT_DISPATCHER);
     v.SDT_Date = number;
     r.batcher = s.external ? 0 : rawMaterialsWithoutWeighedSilo(s, number);
-    if (!writeRequest(s, c.order, times, r)) {
+    if (!writeNewOrUpdate(s, c.order, times, r)) {
         Show_Msg(updateRefusal(v.SDT_DISPATCHER, v.SDT_Date));
         return r;
     }
     r.saved = true;
-    r.number = number;
+    r.number = v.SDT_Date;
     if (!s.updateMode)
         washingReminder(v.SDT_TRUCK_NO);
     return r;

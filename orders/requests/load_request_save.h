@@ -72,6 +72,6 @@ LoadRequestTimes Load_Request_Times(const LoadRequestValues& v);
 bool Write_Load_Request(LoadRequestSave& s, const OrderRow& order, const LoadRequestTimes& times,
                         LoadRequestSaveResult& r);
 
-// The number a new request of the dispatcher takes now: the time stamp, or the next one the
-// dispatcher does not hold yet.
+// The number a new request of the dispatcher takes now, reserved for it: the time stamp, or the next
+// one no other save of the dispatcher took and no request holds.
 int Next_Load_Request_Number(int dispatcher);

@@ -12,10 +12,15 @@
 
 #include "core/app/app_load.h"
 #include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "testsupport/value_lines.h"
+
+#include <QSet>
+#include <atomic>
 
 namespace {
 
@@ -91,6 +96,40 @@ protected:
     int stamp() { return int(Date_Time_Stamp_Number(1000000, Now().days())); }
 };
 SOVRANE_DB_TEST(LoadRequestSaveTest);
+
+// An exact order counts each load once: as a request until its docket is built, then in the order's
+// supplied quantity while its row waits for the end of production. The order is for 20; another load
+// of 4 is on the way and this request asks for 8.
+TEST_P(LoadRequestSaveTest, AnExactOrderCountsEachLoadOnce) {
+    const struct {
+        const char* what;
+        const char* built;
+        int docket;
+        double supplied;
+        bool refused;
+    } cases[] = {
+        {"a request not numbered yet", "T", 0, 8, false},
+        {"a request not numbered yet, one too many", "T", 0, 8.5, true},
+        {"a load numbered, its docket not built", "F", 55, 8.5, true},
+        {"a load whose docket is built", "T", 55, 12, false},
+        {"a load whose docket is built, one too many", "T", 55, 12.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink->messages.clear();
+        exec(QStringLiteral("update XQ_ORDERS set COR_TERMINATION = '=', COR_QNT = 20, COR_QNT_SUPP = %1")
+                 .arg(c.supplied));
+        Insert_Row(
+            "XQ_SHD_TEMP",
+            {"SDT_DISPATCHER", "SDT_DATE", "SDT_ORDER_PLANT", "SDT_ORDER_NO", "SDT_QNT", "SDT_QNT_PROD",
+             "SDT_SHD_CREATED", "SDT_SHD_PLANT", "SDT_SHD_NUM", "SDT_PHYSICAL_NUM"},
+            {kDispatcher, 1, kPlant, kOrder, 4.0, 4.0, c.built, c.docket > 0 ? kPlant : 0, c.docket, 0});
+        LoadRequestSave s = newSave();
+        EXPECT_EQ(Save_Load_Request(s).saved, !c.refused);
+        EXPECT_EQ(sink->messages, c.refused ? QStringList{"Quantity for order is Exceeded!"} : QStringList{});
+        restore();
+    }
+}
 
 TEST_P(LoadRequestSaveTest, EachCheckRefusesWithItsMessageAndWritesNothing) {
     const struct {
@@ -418,6 +457,8 @@ TEST_P(LoadRequestSaveTest, ANewRequestTakesTheFirstFreeNumberFromTheStamp) {
     };
     for (const auto& c : cases) {
         exec("delete from XQ_SHD_TEMP");
+        exec(
+            QStringLiteral("delete from XQ_COUNTERS where COUNTER_TYPE = %1").arg(CounterType::LoadRequests));
         const int stampNow = stamp();
         const auto hold = [&](int dispatcher, int offset) {
             exec(QStringLiteral("insert into XQ_SHD_TEMP (SDT_DISPATCHER, SDT_DATE) values (%1, %2)")
@@ -431,6 +472,37 @@ TEST_P(LoadRequestSaveTest, ANewRequestTakesTheFirstFreeNumberFromTheStamp) {
         EXPECT_EQ(Next_Load_Request_Number(kDispatcher) - stampNow, c.expected) << c.name;
     }
     restore();
+}
+
+// Two offices of one dispatcher save at the same moment: each number is reserved when it is taken, so
+// the second office never takes the number the first has not written yet.
+TEST_P(LoadRequestSaveTest, TwoOfficesOfOneDispatcherNeverTakeOneNumber) {
+    const int first = Next_Load_Request_Number(kDispatcher);
+    EXPECT_EQ(first, stamp());
+    EXPECT_EQ(Next_Load_Request_Number(kDispatcher), first + 1) << "the first office has written nothing yet";
+    EXPECT_EQ(Next_Load_Request_Number(kDispatcher + 1), first) << "another dispatcher numbers his own";
+
+    constexpr int kPerOffice = 100;
+    QList<int> numbers[2];
+    std::atomic<int> failures{0};
+    ASSERT_TRUE(Run_Workers_At_Once(2, [&](int office) {
+        for (int i = 0; i < kPerOffice; ++i) {
+            try {
+                const int n = Next_Load_Request_Number(kDispatcher);
+                Insert_Sql_Row(
+                    QStringLiteral("XQ_SHD_TEMP"),
+                    {{QStringLiteral("SDT_DISPATCHER"), kDispatcher}, {QStringLiteral("SDT_DATE"), n}});
+                numbers[office] << n;
+            } catch (const DbError& e) {
+                ++failures;
+                ADD_FAILURE() << e.text().toStdString();
+            }
+        }
+    }));
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(requests(), 2 * kPerOffice);
+    const QList<int> all = numbers[0] + numbers[1];
+    EXPECT_EQ(QSet<int>(all.cbegin(), all.cend()).size(), 2 * kPerOffice);
 }
 
 TEST_P(LoadRequestSaveTest, WhereTheRequestWaitsAndWhichDocketItCarries) {
@@ -576,9 +648,11 @@ TEST_P(LoadRequestSaveTest, TheTrucksLastLoadOfAnExitWeighedMaterialAsksForAWash
         "Washing notification for Truck = T-7, SHIP DOCK = 301, Homer = 22, Fibre mix"));
     EXPECT_TRUE(errors.last().contains("2204"));
 
-    // Once a later load carried sand only, there is nothing to wash.
+    // Once a later load carried sand only, there is nothing to wash, whatever another plant's docket of
+    // the same number carried.
     sink->messages.clear();
     insertRow("XQ_SHD_PQNT", {"SDQ_PLANT", "SDQ_NUMBER", "SDQ_RAW_MAT"}, {kPlant, 309, 21});
+    insertRow("XQ_SHD_PQNT", {"SDQ_PLANT", "SDQ_NUMBER", "SDQ_RAW_MAT"}, {kPlant + 1, 309, 22});
     LoadRequestSave other = newSave();
     sink->willAnswer(MessageSink::Yes); // the first request holds the truck
     ASSERT_TRUE(Save_Load_Request(other).saved);

@@ -366,7 +366,9 @@ void TFrm_Xjt_Zolt_Main::readSettings() {
     }
     // The docket step of the cycle, with the truck link's trip start and the docket print.
     if (!p.steps.Do_Shd)
-        p.steps.Do_Shd = [](bool online) { return Do_Shd(online, Plant_Ship_Dock_Links()); };
+        p.steps.Do_Shd = [](bool online) {
+            return Do_Shd(Plant().settings.Local_Plant, online, Plant_Ship_Dock_Links());
+        };
     // The head-office exchange pass, shown on this form while it exists.
     if (!p.steps.Do_Import_Export)
         p.steps.Do_Import_Export = [form = QPointer<TFrm_Xjt_Zolt_Main>(this)]() {

@@ -4,6 +4,7 @@
 #include "core/app/app_load.h"
 #include "core/db/db_statements.h"
 #include "core/money/customer_debt.h"
+#include "orders/requests/load_request_save.h"
 #include "plant/auto_dispatch.h"
 #include "testsupport/plant_fixture.h"
 
@@ -271,6 +272,33 @@ TEST_P(AutoDispatch, OnePassServesOrdersInTurn) {
     Auto_Dispatch(kDispatcher);
     EXPECT_EQ(loads(), QStringList{"101:7:10"});
     EXPECT_TRUE(loads(kOtherOrder).isEmpty());
+}
+
+// Each load of a pass reserves its number: an office's request saved a moment before the pass, the
+// pass's own loads and the next pass's never meet on one number, however many loads a pass writes.
+TEST_P(AutoDispatch, RequestNumbersAreReservedLoadByLoad) {
+    putOtherOrder("A");
+    const int office = Next_Load_Request_Number(kDispatcher);
+    EXPECT_EQ(office, firstNumber());
+    Insert_Row("XQ_SHD_TEMP", {"SDT_DISPATCHER", "SDT_DATE", "SDT_REQ_PLANT", "SDT_PHYSICAL_NUM"},
+               {kDispatcher, office, kPlant + 50, 0});
+    Auto_Dispatch(kDispatcher);
+    EXPECT_EQ(request("SDT_DATE").toInt(), office + 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_ORDER_NO = %1").arg(kOtherOrder))
+            .toInt(),
+        office + 2);
+
+    // The next pass a tick later, its stamp not yet past the numbers taken: its load takes the next.
+    clock->set(plantNow().toQDateTime().addMSecs(90));
+    exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_ORDER_NO = %1").arg(kOtherOrder));
+    exec(
+        QStringLiteral("update XQ_ORDERS set COR_AUTO_DISPATCH_MODE = '' where COR_NUMBER = %1").arg(kOrder));
+    Auto_Dispatch(kDispatcher);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select SDT_DATE from XQ_SHD_TEMP where SDT_ORDER_NO = %1").arg(kOtherOrder))
+            .toInt(),
+        office + 3);
 }
 
 TEST_P(AutoDispatch, TheWrittenRequest) {

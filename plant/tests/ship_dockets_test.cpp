@@ -5,6 +5,7 @@
 #include "core/money/customer_debt.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/settings.h"
 #include "core/services/report_service.h"
 #include "core/values/value_readers.h"
 #include "links/tests/udp_peer.h"
@@ -95,10 +96,10 @@ TEST_P(ShipDockets, ProducedRequestBecomesOneDocket) {
         exec("update XQ_ORDERS set COR_LOAD_NUM = 0, COR_QNT_SUPP = 0, COR_PROD_QTY_SUPP = 0");
         const int number = kDocket + c.unit;
         const int req = produce(c.unit, number);
-        EXPECT_EQ(Do_Shd(c.online), QStringLiteral("Building Ship Doc. #7/%1").arg(number))
+        EXPECT_EQ(Do_Shd(kPlant, c.online), QStringLiteral("Building Ship Doc. #7/%1").arg(number))
             << readLines(path("err.log")).join("\n").toStdString();
         // A second pass finds nothing to build.
-        EXPECT_EQ(Do_Shd(c.online), QString());
+        EXPECT_EQ(Do_Shd(kPlant, c.online), QString());
         EXPECT_EQ(dockets(), 1);
         EXPECT_EQ(order("COR_LOAD_NUM").toInt(), 1);
         EXPECT_DOUBLE_EQ(order("COR_QNT_SUPP").toDouble(), kLoadQnt);
@@ -112,6 +113,26 @@ TEST_P(ShipDockets, ProducedRequestBecomesOneDocket) {
             exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(req));
         }
     }
+}
+
+// Several plants share one database: each plant's step takes the loads released to its own plant, so
+// the docket prints where the load was made and one stopped step holds up no other plant.
+TEST_P(ShipDockets, EachPlantsStepBuildsItsOwnPlantsLoads) {
+    constexpr int kOtherPlant = kPlant + 1;
+    produce(1, kDocket);
+    const int other = produce(2, kDocket + 1, QStringLiteral("SDT_REQ_PLANT = %1").arg(kOtherPlant));
+    QList<int> printed;
+    ShipDockLinks links;
+    links.print = [&](int, int number, const QString&) { printed << number; };
+    EXPECT_EQ(Do_Shd(kPlant, true, links), QStringLiteral("Building Ship Doc. #7/%1").arg(kDocket));
+    EXPECT_EQ(printed, QList<int>{kDocket});
+    EXPECT_EQ(dockets(), 1);
+    EXPECT_EQ(request(other, "SDT_SHD_CREATED").toString(), "F");
+
+    printed.clear();
+    EXPECT_EQ(Do_Shd(kOtherPlant, true, links), QStringLiteral("Building Ship Doc. #7/%1").arg(kDocket + 1));
+    EXPECT_EQ(printed, QList<int>{kDocket + 1});
+    EXPECT_EQ(dockets(), 2);
 }
 
 TEST_P(ShipDockets, StatusTripAndDate) {
@@ -142,7 +163,7 @@ TEST_P(ShipDockets, StatusTripAndDate) {
         QList<int> announced;
         ShipDockLinks links;
         links.startTrip = [&](int plant, int number, int flag) { announced << plant << number << flag; };
-        Do_Shd(true, links);
+        Do_Shd(kPlant, true, links);
         EXPECT_EQ(docket(kDocket, "SHD_STATUS").toInt(), c.status);
         EXPECT_EQ(announced, c.tripStarted ? QList<int>({kPlant, kDocket, 1}) : QList<int>());
         const int truck = request(req, "SDT_TRUCK_ID").toInt();
@@ -176,7 +197,7 @@ TEST_P(ShipDockets, LoadRowsMoveOntoTheDocket) {
                {"SDAT_DISPATCHER", "SDAT_DATETIME", "SDAT_TYPE", "SDAT_CODE", "SDAT_ITEM", "SDAT_QNT",
                 "SDAT_MANUAL"},
                {kDispatcher, req, "A", 2, "WAIT", 1.0, 1});
-    Do_Shd(true);
+    Do_Shd(kPlant, true);
     EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SHD_BATCH_QNT where SBQ_PLANT = %1 and "
                                    "SBQ_SHD_NUMBER = %2")
                         .arg(kPlant)
@@ -233,7 +254,7 @@ TEST_P(ShipDockets, OrderFollowUp) {
         exec("update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T'");
         const int req =
             produce(1, kDocket, c.request.isEmpty() ? QStringLiteral("SDT_BATCHER = 0") : c.request);
-        Do_Shd(true);
+        Do_Shd(kPlant, true);
         EXPECT_EQ(docket(kDocket, "SHD_LOAD_NUM").toInt(), c.loadNum);
         EXPECT_DOUBLE_EQ(docket(kDocket, "SHD_TOTAL_QTY_SUPP").toDouble(), c.totalSupplied);
         EXPECT_EQ(order("COR_STATUS").toInt() == 100, c.closed);
@@ -255,7 +276,7 @@ TEST_P(ShipDockets, FailingRequestWaitsAndOthersGoOn) {
     const int good = produce(2, kDocket + 1);
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        Do_Shd(true);
+        Do_Shd(kPlant, true);
         EXPECT_EQ(request(bad, "SDT_SHD_CREATED").toString(), "F") << "waits for the next pass";
         EXPECT_EQ(request(good, "SDT_SHD_CREATED").toString(), "T");
         EXPECT_EQ(dockets(), 2);
@@ -284,7 +305,7 @@ TEST_P(ShipDockets, PrintsOnTheTerminalsPrinterAfterTheCommit) {
             printed = printer + "#" + QString::number(number);
             docketsSeen = dockets();
         };
-        Do_Shd(true, links);
+        Do_Shd(kPlant, true, links);
         EXPECT_EQ(printed, c.printer + "#5001");
         EXPECT_EQ(docketsSeen, 1);
         exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(req));
@@ -301,7 +322,7 @@ TEST_P(ShipDockets, WeighedQuantityAndFixedPrices) {
     produce(1, kDocket,
             "SDT_TOTAL_WGT = 31500, SDT_TARA_WGT = 12000, SDT_FIXED_PRICE = 'T', SDT_TRIM_WATER = 55.5, "
             "SDT_FIXED_TRANS_PRICE = 'T', SDT_ADD_WATER_ON_SITE = 120.25, SDT_PROD_TRIM_WATER_RATIO = 2");
-    Do_Shd(true);
+    Do_Shd(kPlant, true);
     EXPECT_DOUBLE_EQ(docket(kDocket, "SHD_QNT").toDouble(), 19.5);
     EXPECT_EQ(docket(kDocket, "SHD_TARA_WGT").toInt(), 12000);
     EXPECT_EQ(docket(kDocket, "SHD_FIXED_PRICE").toString(), "T");
@@ -321,7 +342,7 @@ TEST_P(ShipDockets, OldRequestsAreRemovedButNotAnUnbuiltLoad) {
                 "XQ_SHDT_ADDITION",
                 {"SDAT_DISPATCHER", "SDAT_DATETIME", "SDAT_TYPE", "SDAT_CODE", "SDAT_QNT", "SDAT_MANUAL"},
                 {kDispatcher, req, "A", 1 + manual, 1.0, manual});
-    Do_Shd(true);
+    Do_Shd(kPlant, true);
     EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(old)), 0);
     EXPECT_EQ(
         count(QStringLiteral("select count(*) from XQ_SHDT_ADDITION where SDAT_DATETIME = %1").arg(old)), 1)
@@ -366,7 +387,7 @@ TEST_P(ShipDockets, OldRequestsGoButNotALoadAUnitHas) {
                             .arg(kPlant)
                             .arg(c.docket)
                             .arg(QLatin1String(c.built)));
-        Do_Shd(true);
+        Do_Shd(kPlant, true);
         EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)),
                   c.kept ? 1 : 0);
     }
@@ -391,9 +412,9 @@ TEST_P(ShipDockets, AnotherStepThatTookTheRequestFirstBuildsItAlone) {
     ShipDockLinks links;
     links.print = [&](int, int number, const QString&) {
         if (other.isEmpty())
-            other = Do_Shd(true);
+            other = Do_Shd(kPlant, true);
     };
-    const QString last = Do_Shd(true, links);
+    const QString last = Do_Shd(kPlant, true, links);
     EXPECT_FALSE(other.isEmpty());
     EXPECT_EQ(dockets(), 2);
     EXPECT_EQ(order("COR_LOAD_NUM").toInt(), 2) << "each load counted once";
@@ -418,7 +439,7 @@ TEST_P(ShipDockets, DueTrucksMoveByTrackingMode) {
         Plant().settings.Truck_Tracking_Mode = 0;
         exec("update XQ_TRC_WORK_PLAN set TWP_GPS_CODE = 0, TWP_TRIPS = 0");
         produce(1, kDocket);
-        Do_Shd(true);
+        Do_Shd(kPlant, true);
         const int truck = request(requestNumberOf(1), "SDT_TRUCK_ID").toInt();
         const QString where =
             QStringLiteral(" from XQ_TRC_WORK_PLAN where TWP_SERIAL = 0 and TWP_TRUCK_ID = %1").arg(truck);
@@ -454,7 +475,7 @@ TEST_P(ShipDockets, EveryColumnOfTheDocketRow) {
             at(10) + ", SDT_SCHDLD_ON_SITE = " + at(40) + ", SDT_SCHDLD_START_POUR = " + at(45) +
             ", SDT_SCHDLD_END_POUR = " + at(60) + ", SDT_SCHDLD_LEAVE_SITE = " + at(65) +
             ", SDT_SCHDLD_RETURN = " + at(95));
-    Do_Shd(true);
+    Do_Shd(kPlant, true);
     const QString truckNo = trucks().at(1).number;
     const double now = plantNow().days();
     const QVariant z = 0;
@@ -556,7 +577,7 @@ TEST_P(ShipDockets, TimesTheRequestNeverHadStayUnset) {
     produce(1, kDocket,
             "SDT_START_PROD = null, SDT_END_PROD = null, SDT_SCHDLD_START_POUR = null, "
             "SDT_SCHDLD_END_POUR = null, SDT_SCHDLD_LEAVE_SITE = null, SDT_SCHDLD_RETURN = null");
-    Do_Shd(true);
+    Do_Shd(kPlant, true);
     for (const char* column : {"SHD_START_PROD", "SHD_END_PROD", "SHD_SCHDLD_START_POUR",
                                "SHD_SCHDLD_END_POUR", "SHD_SCHDLD_LEAVE_SITE", "SHD_SCHDLD_RETURN"})
         EXPECT_TRUE(docket(kDocket, column).isNull()) << column;
@@ -604,7 +625,7 @@ TEST_P(ShipDockets, WeighedQuantityByTareAndScaleUnit) {
                                     .arg(c.total)
                                     .arg(c.tare)
                                     .arg(c.trailer));
-        Do_Shd(true);
+        Do_Shd(kPlant, true);
         EXPECT_NEAR(docket(kDocket, "SHD_QNT").toDouble(), c.qnt, 1e-9);
         EXPECT_EQ(docket(kDocket, "SHD_TARA_WGT").toInt(), c.docketTare);
         exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(req));
@@ -645,7 +666,7 @@ TEST_P(ShipDockets, PlantProgramPrintsThroughTheReportService) {
     exec("update XQ_BATCH_TERMINALS set BTT_SHD_PRINTER = 100 + BTT_NUMBER");
     exec("update XQ_BATCH_TERMINALS set BTT_SHD_PRINTER = 999 where BTT_NUMBER = 2");
     const int first = produce(1, kDocket), second = produce(2, kDocket + 1);
-    EXPECT_EQ(Do_Shd(true, Plant_Ship_Dock_Links()), "Building Ship Doc. #7/5002");
+    EXPECT_EQ(Do_Shd(kPlant, true, Plant_Ship_Dock_Links()), "Building Ship Doc. #7/5002");
     EXPECT_EQ(printed, (QStringList{"7/5001 mode 0 format 0 key '101' name '' direct copies 0",
                                     "7/5002 mode 0 format 0 key '999' name '' direct copies 0"}));
     // A printer failure is logged; the docket stays built.
@@ -680,7 +701,7 @@ TEST_P(ShipDockets, PlantProgramAnnouncesTripsOnTheTruckLink) {
         exec("update XQ_TRC_WORK_PLAN set TWP_GPS_CODE = " + QString::number(c.gpsCode));
         const int req = produce(1, ++number);
         Truck_Link()->XMT_Buffer.clear();
-        Do_Shd(true, Plant_Ship_Dock_Links());
+        Do_Shd(kPlant, true, Plant_Ship_Dock_Links());
         QStringList trips;
         for (const auto& m : Truck_Link()->XMT_Buffer)
             if (m->Msg_Fields.value(0) == QLatin1String("CMD=23"))
@@ -851,7 +872,7 @@ TEST_P(DocketStepFaults, KilledAtEachPointTheLoadIsBuiltOnceOnRestart) {
             EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
         }
         // The restarted step finishes what the killed one left.
-        Do_Shd(true);
+        Do_Shd(kPlant, true);
         expectBuiltOnce(n, before);
         EXPECT_EQ(dockets(), n);
         if (childEnd.startsWith("DONE"))
@@ -903,7 +924,8 @@ TEST(DocketStepChild, DISABLED_RunUntilPaused) {
         for (;;)
             ::pause();
     };
-    Do_Shd(true);
+    // The plant the installation names, as the plant program reads it.
+    Do_Shd(int(ini::concrete::plant()), true);
     std::cout << "DONE " << points << std::endl;
     Plant().docketPausePoint = nullptr;
     Set_ZQ_DATABASE_OBJECT(nullptr);

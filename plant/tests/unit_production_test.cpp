@@ -576,7 +576,7 @@ TEST_P(UnitProduction, DatabaseLinkedLoadThroughTheDocketStep) {
             EXPECT_EQ(requests(req), 1) << "the docket step still needs the row";
             EXPECT_EQ(stockLines(), 0);
         }
-        EXPECT_EQ(Do_Shd(c.online), QStringLiteral("Building Ship Doc. #7/%1").arg(number));
+        EXPECT_EQ(Do_Shd(kPlant, c.online), QStringLiteral("Building Ship Doc. #7/%1").arg(number));
         EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "T") << "kept for the end report";
         const QString status =
             QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number);
@@ -588,7 +588,7 @@ TEST_P(UnitProduction, DatabaseLinkedLoadThroughTheDocketStep) {
         EXPECT_EQ(count(status), Status_After_Production(built)) << "the end of production is on the docket";
         // Another cycle finds nothing left to do: one docket, its use posted once.
         EXPECT_EQ(u->Kelvane_Interface(), "");
-        EXPECT_EQ(Do_Shd(c.online), "");
+        EXPECT_EQ(Do_Shd(kPlant, c.online), "");
         EXPECT_EQ(dockets(number), 1);
         EXPECT_EQ(stockLines(), 4);
         EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SHD_PQNT where SDQ_NUMBER = %1").arg(number)),
@@ -617,7 +617,7 @@ TEST_P(UnitProduction, ControllerLoadNumberedAtItsEndGetsOneDocket) {
             slept += ms;
             clock->advanceMSecs(ms);
             if (c.builtDuringWait && slept == ms)
-                Do_Shd(true);
+                Do_Shd(kPlant, true);
         };
         auto u = unit(3);
         u->Shd_Temp_Disp = kDispatcher;
@@ -641,14 +641,14 @@ TEST_P(UnitProduction, ControllerLoadNumberedAtItsEndGetsOneDocket) {
                   !c.builtDuringWait);
         EXPECT_EQ(stockLines(), 1);
         EXPECT_EQ(requests(req), 1) << "kept until its docket exists and the unit sees it";
-        Do_Shd(true);
+        Do_Shd(kPlant, true);
         EXPECT_EQ(dockets(number), 1);
         EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "T");
         auto next = unit(3);
         next->Kelvane_Interface();
         EXPECT_EQ(requests(req), 0);
         // The next cycles change nothing.
-        Do_Shd(true);
+        Do_Shd(kPlant, true);
         next->Kelvane_Interface();
         EXPECT_EQ(dockets(number), 1);
         EXPECT_EQ(stockLines(), 1);
@@ -680,7 +680,7 @@ TEST_P(UnitProduction, LoadNumberedBeforeItsEndKeepsItsQuantitiesOnItsDocket) {
         server->Kelvane_Interface();
         const int number = request(req, "SDT_SHD_NUM").toInt();
         ASSERT_GT(number, 0);
-        Do_Shd(c.online);
+        Do_Shd(kPlant, c.online);
         ASSERT_EQ(dockets(number), 1);
         const QString status =
             QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number);
@@ -714,7 +714,7 @@ TEST_P(UnitProduction, LoadNumberedBeforeItsEndKeepsItsQuantitiesOnItsDocket) {
 
         // The next cycles build and store nothing more, and the ended row goes.
         server->Kelvane_Interface();
-        Do_Shd(c.online);
+        Do_Shd(kPlant, c.online);
         server->Kelvane_Interface();
         EXPECT_EQ(requests(req), 0);
         EXPECT_EQ(dockets(number), 1);
