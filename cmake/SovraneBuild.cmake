@@ -42,3 +42,16 @@ foreach(linker mold lld)
         break()
     endif()
 endforeach()
+
+# Qt's test library puts the folder of every target that links it on each compile line
+# (QT_TESTCASE_SOURCEDIR and _BUILDDIR, read only by QFINDTESTDATA, which no test here uses). An
+# absolute path on the command line is in the cache's key, so every test object and precompiled header
+# would miss in any folder but the one that built it. Called once the Qt packages are found.
+function(sovrane_strip_test_paths)
+    if(NOT TARGET Qt6::Test)
+        return()
+    endif()
+    get_target_property(defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+    list(FILTER defs EXCLUDE REGEX "^QT_TESTCASE_(SOURCE|BUILD)DIR=")
+    set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${defs}")
+endfunction()
