@@ -4,7 +4,9 @@
 # clean clone beside it): paths below the source root are hashed relative to it, the working folder
 # is left out of the hash and debug info names files relative to the root, so a second checkout of
 # the same commit compiles from the cache. The cache finds a source's headers from the compiler's own
-# dependency output instead of running the preprocessor a second time on every miss.
+# dependency output instead of running the preprocessor a second time on every miss. An object built
+# on a precompiled header is keyed by the header's checksum file (tools/compile_cached.sh), not by the
+# header's own bytes, which differ from one build to the next.
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -16,7 +18,8 @@ if(CCACHE_PROGRAM)
         CCACHE_INODECACHE=1
         CCACHE_MAXSIZE=20G
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-        ${CCACHE_PROGRAM})
+        CCACHE_PCH_EXTSUM=1
+        ${CMAKE_SOURCE_DIR}/tools/compile_cached.sh ${CCACHE_PROGRAM})
 endif()
 
 # Source and build paths leave the objects: the same source gives the same object in any folder.

@@ -66,6 +66,45 @@ QString pgFullTemplate() {
 }
 const QString kPgBareTemplate = QStringLiteral("sovrane_tpl_bare");
 
+// How a copy of a template is made. From version 15 the server's default writes every page of the copy
+// through the log and reads the template's catalogue in a backend new to it, about half a second per
+// database of this schema; copying the files takes a tenth of that.
+QString copyStrategy(PgAdmin& admin) {
+    return admin.scalar(QStringLiteral("SHOW server_version_num")).toInt() >= 150000
+               ? QStringLiteral(" STRATEGY FILE_COPY")
+               : QString();
+}
+
+// The statement that makes a database as a copy of a template.
+QString copyPgDatabaseSql(PgAdmin& admin, const QString& name, const QString& from) {
+    static const QString strategy = copyStrategy(admin);
+    return QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, from) + strategy;
+}
+
+// The connection this process makes and drops its test databases on, opened once: a connection costs
+// the server a new backend, three of them a test when each step opened its own. Made again when the
+// server has dropped it.
+PgAdmin& fixtureAdmin(bool fresh = false) {
+    // Left open until the process ends: closed at exit, the driver would outlive the application.
+    static PgAdmin* admin = nullptr;
+    if (fresh || !admin) {
+        PgAdmin* made = new PgAdmin();
+        delete admin;
+        admin = made;
+    }
+    return *admin;
+}
+
+// Runs an administration statement on the process's connection, once more on a new one when it fails
+// (a test may have ended every connection of the server).
+void adminExec(const QString& sql) {
+    try {
+        fixtureAdmin().exec(sql);
+    } catch (const DbError&) {
+        fixtureAdmin(true).exec(sql);
+    }
+}
+
 // Makes a template under a temporary name and renames it when complete, so a process that dies
 // half-way leaves nothing another would copy.
 template <class Fill>
@@ -73,7 +112,7 @@ void makePgTemplate(PgAdmin& admin, const QString& name, const QString& from, Fi
     const QString part = name + QStringLiteral("_part");
     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(part));
     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(part, from));
+    admin.exec(copyPgDatabaseSql(admin, part, from));
     fill(part);
     admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(part, name));
     admin.exec(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(name));
@@ -103,10 +142,16 @@ QStringList DbTest::pgServerLines(const QString& database) {
 }
 
 void DbTest::ensurePgTemplates() {
+    // Once found, the templates stay for the rest of the process: nothing drops them while tests run.
+    static bool found = false;
+    if (found)
+        return;
     {
         PgAdmin admin;
-        if (hasTemplate(admin, pgFullTemplate()))
+        if (hasTemplate(admin, pgFullTemplate())) {
+            found = true;
             return;
+        }
         // The test processes of a run start together: one makes the templates, the others wait here
         // and then find them.
         admin.exec(QStringLiteral("SELECT pg_advisory_lock(7305118)"));
@@ -137,6 +182,7 @@ void DbTest::ensurePgTemplates() {
             });
         admin.exec(QStringLiteral("SELECT pg_advisory_unlock(7305118)"));
     }
+    found = true;
     // Start this test over as if nothing had run before it.
     TestEnv::TearDown();
     TestEnv::SetUp();
@@ -158,8 +204,8 @@ void DbTest::SetUp() {
                          .arg(QCoreApplication::applicationPid())
                          .arg(QRandomGenerator::global()->generate64() % 1000000000000ULL);
         // A suite that builds its database itself starts from one without the schema.
-        PgAdmin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                           .arg(pgDatabase, openOnSetUp() ? pgFullTemplate() : kPgBareTemplate));
+        adminExec(copyPgDatabaseSql(fixtureAdmin(), pgDatabase,
+                                    openOnSetUp() ? pgFullTemplate() : kPgBareTemplate));
         m_freshCopy = openOnSetUp();
     }
     writeDefinition(definitionLines());
@@ -172,7 +218,7 @@ void DbTest::TearDown() {
     if (!pgDatabase.isEmpty()) {
         try {
             // Forced: a connection a test left behind must not keep its database on the server.
-            PgAdmin().exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(pgDatabase));
+            adminExec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(pgDatabase));
         } catch (const DbError& e) {
             ADD_FAILURE() << e.what();
         }
