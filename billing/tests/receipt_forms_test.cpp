@@ -343,6 +343,21 @@ TEST_P(ReceiptForms, ReceiptFromTheHeaderPaysTheChosenInvoice) {
 // The code boxes pick from their tables: payment types, the chosen type's secondary types, the
 // currencies and the agents; the header's walk-in branch and currency likewise, a branch that names
 // none being emptied on leaving; the header's status bar shows the date and time.
+// Leaving the payment type with a code no type has empties it and says which code went; a known
+// code stays without a word.
+TEST_P(ReceiptForms, AnUnknownPaymentTypeIsEmptiedWithAMessage) {
+    Trecordlist list;
+    TFRM_RECEIPTS_LINES* f = openLines(&list);
+    for (const auto& [typed, kept, said] :
+         {std::tuple{"2", "2", false}, std::tuple{"9", "", true}, std::tuple{"", "", false}}) {
+        SCOPED_TRACE(typed);
+        sink->messages.clear();
+        type(f->Sel_Pay_TYPE, QString::fromLatin1(typed));
+        EXPECT_EQ(f->Sel_Pay_TYPE->text(), kept);
+        EXPECT_EQ(sink->messages, said ? QStringList{"Payment Type Not Found: 9"} : QStringList());
+    }
+}
+
 TEST_P(ReceiptForms, CodeBoxesPickFromTheirTables) {
     Put_Value_Line(131, 3, "Card",
                    {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"INPUT_SUB", true}, {"SUBTABLE", 140}});
