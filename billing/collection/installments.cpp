@@ -7,6 +7,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_row_writes.h"
+#include "core/records/installation_plant.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
@@ -45,7 +46,7 @@ struct InstallmentSettings {
 
 InstallmentSettings readSettings() {
     InstallmentSettings s;
-    s.branch = ini::general::branch();
+    s.branch = Installation_Branch();
     s.item = ini::general::installmentItem();
     const QString company = ini::general::company.text().trimmed();
 

@@ -8,6 +8,7 @@
 #include "core/money/gov_approval.h"
 #include "core/money/tax_object.h"
 #include "core/records/docket_rows.h"
+#include "core/records/installation_plant.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
@@ -121,11 +122,13 @@ InvoiceRow Write_Built_Invoice(const InvoiceBuildInput& input, const Trecordlist
     InvoiceDocument doc =
         Compose_Invoice(input, number, tax, DateTime::fromQDateTime(appContext().clock().now()));
     const InvoiceRow& h = doc.header;
+    // Read before the transaction: while the ini's key is 0 this reads the tree and writes the ini.
+    const int station = Installation_Branch();
     Write_Invoice(doc, &tax, [&] {
         Upd_Ship_Dock(dockets, h.type, h.branch, h.number);
         if (h.walkin)
             return;
-        Raise_Account_Invoice_Debit(h.account, h.invoiceTotal, ini::general::branch());
+        Raise_Account_Invoice_Debit(h.account, h.invoiceTotal, station);
         Recalc_Cust_Shd_Debit(h.account);
     });
     return h;

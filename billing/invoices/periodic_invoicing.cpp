@@ -13,6 +13,7 @@
 #include "core/money/gov_approval.h"
 #include "core/money/tax_object.h"
 #include "core/records/docket_rows.h"
+#include "core/records/installation_plant.h"
 #include "core/records/item_rows.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
@@ -107,7 +108,7 @@ struct Group {
 void prepare(Run& run) {
     run.company = companyNumber(run.request.company);
     const int activePlant = ini::concrete::plant();
-    run.numberingBranch = activePlant != 0 ? ini::general::branch() : run.company;
+    run.numberingBranch = activePlant != 0 ? Installation_Branch() : run.company;
     run.type = InvoiceType::forAccount(InvoiceKind::Periodic, run.request.internal);
     const std::optional<PlantRow> company = Read_Plant(run.company);
     const QString rule = company ? company->roundRule.left(1) : QString();

@@ -2,6 +2,7 @@
 
 #include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
+#include "core/records/installation_plant.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
@@ -51,7 +52,7 @@ int Walkin_Branch_Of_Account(int account) {
         for (const PlantRow& plant : Read_Walkin_Account_Plants(account))
             if (plant.number > 0)
                 return plant.number;
-    return ini::general::branch();
+    return Installation_Branch();
 }
 
 QVariantMap Walkin_Receipt_Entry_Presets(int walkinCustomer, int account, int branch, DateTime today,

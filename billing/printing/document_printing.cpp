@@ -374,7 +374,10 @@ void Print_Invoice(int type, int branch, int number, int mode, int extraCopies) 
         doc.print(printer, 1, Design_Mode_On() ? 3 : mode, objNo, type);
         return;
     }
-    const QString question = QStringLiteral("בחר פעולה:\r\nכן – שמור מסמך PDF\r\nלא – הדפס");
+    // Each line passes the dictionary by itself: a key of the translation file is one line.
+    const QString question = Translate_Word(QStringLiteral("בחר פעולה:")) + QStringLiteral("\r\n") +
+                             Translate_Word(QStringLiteral("כן – שמור מסמך PDF")) + QStringLiteral("\r\n") +
+                             Translate_Word(QStringLiteral("לא – הדפס"));
     const int answer = appContext().sink().ask(question, MessageSink::Yes | MessageSink::No, MessageSink::No);
     const bool produced =
         doc.print(answer == MessageSink::Yes ? kPdfPrinterName : printer, 1, 0, objNo, type);

@@ -7,6 +7,7 @@
 #include "core/accounts/account_writes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/records/installation_plant.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
@@ -228,7 +229,7 @@ void Create_Receipt(const ReceiptEntry& e, const Trecordlist& invoices, int& num
     const DateTime now = Now();
     const DateTime date = e.dateOf.dayNumber() == now.dayNumber() ? now : e.dateOf.datePart();
     const int cashBranch = cashClosingBranch(e);
-    const int station = ini::general::branch();
+    const int station = Installation_Branch();
 
     const int drawn = Next_Receipt_Number(e.branch);
     ReceiptDocument doc;

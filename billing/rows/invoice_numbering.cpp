@@ -4,9 +4,12 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
+#include "core/records/installation_plant.h"
 #include "core/records/lookups.h"
 #include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -40,6 +43,12 @@ qint64 highestIfUsed(const NumberColumns& c, int type, int branch, qint64 number
                                QLatin1String(c.branch)),
                       {{"T", type}, {"B", branch}, {"T2", type}, {"B2", branch}, {"N", number}});
     return q->IsEmpty() || q->Fields(0).IsNull() ? 0 : q->Fields(0).AsInteger();
+}
+
+// A document numbered under branch 0 would count in no balance and be found by no screen.
+void refuseNoBranch(int branch) {
+    if (branch <= 0)
+        throw std::runtime_error(No_Installation_Branch_Text().toStdString());
 }
 
 // Draws the next number of the counter; a number already used by a document of the type and branch
@@ -80,11 +89,13 @@ InvoiceNumber Next_Invoice_Number(int invoiceType, int branch, InvoiceOrigin ori
         if (numbering.useCompanyAsBranch && origin != InvoiceOrigin::Periodic)
             result.branch = Get_Branch_Company(branch);
     }
+    refuseNoBranch(result.branch);
     const qint64 offset = internalOffset(invoiceType, origin);
     result.number = drawUnused(kInvoiceNumbers, invoiceType, result.branch, result.counterType, offset);
     return result;
 }
 
 int Next_Receipt_Number(int branch) {
+    refuseNoBranch(branch);
     return int(drawUnused(kReceiptNumbers, 1, branch, CounterType::Receipts, 0));
 }

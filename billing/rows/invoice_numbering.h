@@ -28,8 +28,9 @@ struct InvoiceNumber {
     qint64 number = 0;
 };
 
-// Draws the key of a new invoice of the type issued at the branch. Database errors reach the caller.
+// Draws the key of a new invoice of the type issued at the branch. Database errors reach the caller;
+// a numbering branch of 0 or less is refused with a runtime_error that says what to set.
 InvoiceNumber Next_Invoice_Number(int invoiceType, int branch, InvoiceOrigin origin);
 
-// Draws the number of a new customer receipt of the branch (counter type 13), under the same rule.
+// Draws the number of a new customer receipt of the branch (counter type 13), under the same rules.
 int Next_Receipt_Number(int branch);

@@ -1,6 +1,7 @@
 #include "billing/rows/receipt_header.h"
 
 #include "core/accounts/account_rows.h"
+#include "core/records/installation_plant.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
@@ -46,8 +47,8 @@ std::optional<QVariantMap> Receipt_Lines_Presets(const ReceiptHeaderChoice& c, D
         say("Customer Not Selected");
         return std::nullopt;
     }
-    if (c.branch == 0) {
-        say("Branch Not Defined");
+    if (c.branch <= 0) {
+        appContext().sink().message(No_Installation_Branch_Text());
         return std::nullopt;
     }
     const std::optional<PlantRow> branch = Read_Plant(c.branch);

@@ -5,6 +5,7 @@
 #include "billing/invoices/invoice_build.h"
 #include "billing/printing/document_printing.h"
 #include "billing/receipts/receipt_entry.h"
+#include "core/runtime/translate.h"
 #include "reports/tests/document_fixture.h"
 #include "testsupport/value_lines.h"
 
@@ -161,6 +162,20 @@ TEST_P(DocumentPrinting, AnInvoicesFirstPrintMarksItAndPrintsItsCopies) {
     EXPECT_EQ(sheets(), QStringList({"dialog Office x1 Copy"}));
     EXPECT_EQ(invoiceStatus(1), 11);
     EXPECT_TRUE(sink->questions.isEmpty());
+}
+
+// The question before an invoice's first print passes the dictionary line by line: with the shipped
+// English dictionary it reads in English.
+TEST_P(DocumentPrinting, TheFirstPrintsQuestionReadsInTheInstallationsLanguage) {
+    QFile shipped(sourceDir() + "/data/install/files/ENG.txt");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QString tran = writeFile("ENG.txt", shipped.readAll());
+    settings("INVOICE_PRINTER=Invoices\ntranfile=" + tran.toUtf8() + "\n");
+    Load_General_Settings("tranfile");
+    sink->willAnswer(MessageSink::No);
+    Print_Invoice(1, 1, 100, 2, 0);
+    ASSERT_EQ(sink->questions.size(), 1);
+    EXPECT_EQ(sink->questions[0], "Choose an action:\r\nYes - save a PDF document\r\nNo - print");
 }
 
 TEST_P(DocumentPrinting, ExtraCopiesOfTheCallerGoThroughTheDialog) {

@@ -52,6 +52,19 @@ TEST_P(InvoiceNumbering, TheTypeAndTheOriginChooseCounterBranchAndOffset) {
     EXPECT_FALSE(sink->messages.isEmpty());
 }
 
+// Branch 0 is no branch: no balance counts a document numbered under it and no screen finds it.
+TEST_P(InvoiceNumbering, NoDocumentIsNumberedUnderBranch0) {
+    for (const InvoiceOrigin origin :
+         {InvoiceOrigin::Production, InvoiceOrigin::Periodic, InvoiceOrigin::Cancel, InvoiceOrigin::Storno})
+        EXPECT_THROW(Next_Invoice_Number(2, 0, origin), std::runtime_error);
+    EXPECT_THROW(Next_Receipt_Number(0), std::runtime_error);
+    // No counter of branch 0 was even made.
+    EXPECT_EQ(Get_Counter(0, 102), -1);
+    EXPECT_EQ(Get_Counter(0, CounterType::Receipts), -1);
+    // A type numbered under its company takes the company's number: branch 0 is still refused.
+    EXPECT_THROW(Next_Invoice_Number(3, 0, InvoiceOrigin::Production), std::runtime_error);
+}
+
 TEST_P(InvoiceNumbering, AnOffsetSetInTheIniIsUsed) {
     useIniOffset();
     EXPECT_EQ(Next_Invoice_Number(12, 11, InvoiceOrigin::Production).number, 5001);

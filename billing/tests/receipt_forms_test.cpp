@@ -6,6 +6,7 @@
 #include "billing/forms/receipts/receipt_lines_form.h"
 #include "billing/forms/receipts/receipts_form.h"
 #include "billing/forms/receipts/select_invoice_form.h"
+#include "billing/rows/invoice_numbering.h"
 #include "billing/rows/receipt_header.h"
 #include "billing/rows/receipt_rows.h"
 #include "billing/tests/billing_form_test.h"
@@ -147,6 +148,39 @@ TEST_P(ReceiptForms, ContinueChecksDateAndCustomer) {
     EXPECT_EQ(opened, QStringList{"FRM_RECEIPTS_LINES"});
     EXPECT_EQ(presets, QList<int>{15});
     EXPECT_TRUE(header->Edt_Account_No->text().isEmpty());
+}
+
+// The shipped branch 0: the receipt takes the installation's plant, and is refused with what to do
+// while the tree has none; nothing is numbered under branch 0.
+TEST_P(ReceiptForms, TheShippedBranch0TakesTheInstallationsPlant) {
+    Put_INI("GENERAL", "BRANCH", "0");
+    exec("update XQ_BR_PL set B_P_IS_COMPANY = 'T'"); // the tree holds a company, no plant yet
+    openHeader();
+    type(header->Edt_Account_No, "15");
+    QTest::mouseClick(header->Btn_Continue, Qt::LeftButton);
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(sink->messages[0].startsWith("Branch Not Defined")) << sink->messages[0].toStdString();
+    EXPECT_TRUE(sink->messages[0].contains("System Tree"));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_THROW(Next_Receipt_Number(0), std::runtime_error);
+
+    // The plant entered in the System Tree is the branch from then on.
+    sink->messages.clear();
+    delete header;
+    Insert_Row("XQ_BR_PL",
+               {"B_P_NUM", "B_P_NAME", "B_P_IS_COMPANY", "B_P_COMPANY_CODE", "B_P_CASH_CLOSE_BRANCH"},
+               {12, "South", "F", 11, 12});
+    openHeader();
+    EXPECT_TRUE(header->Select_Branch->text().startsWith("12"))
+        << header->Select_Branch->text().toStdString();
+    // A plant's receipts default to walk-in customers; this one is the account's.
+    EXPECT_TRUE(header->Rad_Walkin->isChecked());
+    header->Rad_Regular->setChecked(true);
+    type(header->Edt_Account_No, "15");
+    QTest::mouseClick(header->Btn_Continue, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList());
+    EXPECT_EQ(opened, QStringList{"FRM_RECEIPTS_LINES"});
+    EXPECT_EQ(Get_INI("GENERAL", "BRANCH"), "12");
 }
 
 TEST_P(ReceiptForms, WalkinOfAMissingBranchReachesTheLinesWithAccountZero) {
@@ -309,6 +343,21 @@ TEST_P(ReceiptForms, ReceiptFromTheHeaderPaysTheChosenInvoice) {
 // The code boxes pick from their tables: payment types, the chosen type's secondary types, the
 // currencies and the agents; the header's walk-in branch and currency likewise, a branch that names
 // none being emptied on leaving; the header's status bar shows the date and time.
+// Leaving the payment type with a code no type has empties it and says which code went; a known
+// code stays without a word.
+TEST_P(ReceiptForms, AnUnknownPaymentTypeIsEmptiedWithAMessage) {
+    Trecordlist list;
+    TFRM_RECEIPTS_LINES* f = openLines(&list);
+    for (const auto& [typed, kept, said] :
+         {std::tuple{"2", "2", false}, std::tuple{"9", "", true}, std::tuple{"", "", false}}) {
+        SCOPED_TRACE(typed);
+        sink->messages.clear();
+        type(f->Sel_Pay_TYPE, QString::fromLatin1(typed));
+        EXPECT_EQ(f->Sel_Pay_TYPE->text(), kept);
+        EXPECT_EQ(sink->messages, said ? QStringList{"Payment Type Not Found: 9"} : QStringList());
+    }
+}
+
 TEST_P(ReceiptForms, CodeBoxesPickFromTheirTables) {
     Put_Value_Line(131, 3, "Card",
                    {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"INPUT_SUB", true}, {"SUBTABLE", 140}});

@@ -2110,24 +2110,27 @@ void Tfrm_Cus_Order::setupPlantAndDispatcherChoice(int orderReqPlant) {
         setTranslated(ui->Select_Req_Plant, QString::number(orderReqPlant));
         ui->Select_Req_Plant->setEnabled(true);
         Build_Dispatcher_Destinations(Local_Dispatcher, 0, true, d);
-        QString sql = QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT ,B_P_ZONE from ") +
-                      Plant_Row_Shape().table() + QStringLiteral(" WHERE ");
+        QString zones;
         if (d.isEmpty()) {
-            sql += QStringLiteral("B_P_ZONE=") + QString::number(zoneOf(dispatcher));
-            if (master)
-                sql += QStringLiteral(" AND (Not(B_P_NUM=") + QString::number(Local_Plant) +
-                       QStringLiteral("))");
-            sql += QStringLiteral(" AND (B_P_IS_COMPANY='F')");
+            zones = QStringLiteral("B_P_ZONE=") + QString::number(zoneOf(dispatcher));
         } else {
-            QStringList zones;
+            QStringList each;
             for (const auto& entry : d)
-                zones << QStringLiteral("B_P_ZONE=") + QString::number(zoneOf(entry.second.Dispatcher));
-            sql += QStringLiteral("( ") + zones.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-            if (master)
-                sql += QStringLiteral(" AND (Not(B_P_NUM=") + QString::number(Local_Plant) +
-                       QStringLiteral("))");
-            sql += QStringLiteral(" AND (B_P_IS_COMPANY='F')");
+                each << QStringLiteral("B_P_ZONE=") + QString::number(zoneOf(entry.second.Dispatcher));
+            zones = QStringLiteral("( ") + each.join(QStringLiteral(" OR ")) + QStringLiteral(")");
         }
+        const QString plants = QStringLiteral(" AND (B_P_IS_COMPANY='F')");
+        const QString notLocal =
+            QStringLiteral(" AND (Not(B_P_NUM=") + QString::number(Local_Plant) + QStringLiteral("))");
+        // A master dispatcher supplies from the other plants of its zones; where the zones hold no other
+        // plant (an installation of one plant) its own plant stays, or no order could name a plant.
+        const QString select = QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT ,B_P_ZONE from ") +
+                               Plant_Row_Shape().table() + QStringLiteral(" WHERE ") + zones;
+        const bool others =
+            master && !Open_Sql(QStringLiteral("select B_P_NUM from ") + Plant_Row_Shape().table() +
+                                QStringLiteral(" WHERE ") + zones + notLocal + plants)
+                           ->Eof();
+        const QString sql = select + (others ? notLocal : QString()) + plants;
         ui->Select_Req_Plant->Sel_Sql = {sql};
         ui->Select_Req_Plant->Loc_Sql = QStringLiteral(" AND B_P_NUM=");
     } else {

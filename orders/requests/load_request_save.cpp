@@ -313,6 +313,25 @@ std::optional<Refusal> collectedChecks(LoadRequestSave& s, SaveContext& c) {
     return std::nullopt;
 }
 
+// A load that takes an order past its quantity is asked about (an order closed by "=" refuses it
+// above); an order without a quantity takes any load. Nothing when the dispatcher goes on.
+std::optional<Refusal> orderSizeCheck(const LoadRequestSave& s, const SaveContext& c) {
+    const LoadRequestValues& v = s.v;
+    if (c.order.qnt <= 0 || c.order.termination.trimmed() == QLatin1String("="))
+        return std::nullopt;
+    const double left = c.order.qnt - c.order.qntSupp -
+                        (Order_Load_Requests_Qnt(v.SDT_ORDER_PLANT, v.SDT_ORDER_NO) - s.qntBegin);
+    if (v.SDT_QNT <= left + 1e-9)
+        return std::nullopt;
+    const QString question = word("The load is larger than what is left of the order") +
+                             QStringLiteral(" (%1 / %2). ").arg(v.SDT_QNT).arg(std::max(left, 0.0)) +
+                             word("Create Load Request?");
+    if (appContext().sink().ask(question, MessageSink::Yes | MessageSink::No, MessageSink::No) ==
+        MessageSink::Yes)
+        return std::nullopt;
+    return Refusal{QString(), SaveFocus::Quantity};
+}
+
 // The raw materials of silos with a weigh channel, at every plant.
 QSet<int> weighedRawMaterials() {
     auto q =
@@ -631,6 +650,8 @@ LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
     std::optional<Refusal> refusal = immediateChecks(s, times);
     if (!refusal)
         refusal = collectedChecks(s, c);
+    if (!refusal)
+        refusal = orderSizeCheck(s, c);
     r.customerName = c.customerName;
     if (refusal) {
         if (!refusal->message.isEmpty())

@@ -334,6 +334,44 @@ TEST_P(LoadRequestSaveTest, ATruckInUseIsTakenOnlyWhenTheDispatcherSaysSo) {
     EXPECT_EQ(requests(), 2);
 }
 
+// A load larger than what is left of its order is asked about; an order without a quantity or one
+// closed by "=" (refused above) asks nothing.
+TEST_P(LoadRequestSaveTest, ALoadLargerThanTheOrderIsAskedAbout) {
+    const struct {
+        const char* what;
+        const char* order; // assignments of the order
+        int answer;        // 0: no question expected
+        bool saved;
+    } cases[] = {
+        {"within the order", "COR_QNT = 30, COR_QNT_SUPP = 22", 0, true},
+        {"past it, the dispatcher goes on", "COR_QNT = 30, COR_QNT_SUPP = 25", MessageSink::Yes, true},
+        {"past it, the dispatcher stops", "COR_QNT = 30, COR_QNT_SUPP = 25", MessageSink::No, false},
+        {"past it with the loads waiting", "COR_QNT = 30, COR_QNT_SUPP = 0", MessageSink::No, false},
+        {"an order without a quantity", "COR_QNT = 0, COR_QNT_SUPP = 0", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from XQ_SHD_TEMP");
+        if (QByteArray(c.what).contains("waiting"))
+            insertRow("XQ_SHD_TEMP",
+                      {"SDT_DISPATCHER", "SDT_DATE", "SDT_ORDER_PLANT", "SDT_ORDER_NO", "SDT_QNT"},
+                      {8, 900, kPlant, kOrder, 25.0});
+        const int before = requests();
+        exec(QStringLiteral("update XQ_ORDERS set COR_TERMINATION = '', %1").arg(c.order));
+        sink->questions.clear();
+        if (c.answer)
+            sink->willAnswer(c.answer);
+        LoadRequestSave s = newSave();
+        EXPECT_EQ(Save_Load_Request(s).saved, c.saved);
+        EXPECT_EQ(sink->questions.size(), c.answer ? 1 : 0);
+        if (c.answer)
+            EXPECT_TRUE(sink->questions[0].startsWith("The load is larger than what is left of the order"))
+                << sink->questions[0].toStdString();
+        EXPECT_EQ(requests(), before + (c.saved ? 1 : 0));
+        restore();
+    }
+}
+
 TEST_P(LoadRequestSaveTest, ANewRequestLandsWithItsAdditionsAndMovesTheQueueOn) {
     LoadRequestSave s = newSave();
     s.v.SDT_REMARK = "Gate 'B'";

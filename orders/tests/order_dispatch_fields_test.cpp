@@ -62,6 +62,28 @@ TEST_P(OrderDispatchFieldsTest, TheDispatchersPlantBecomesTheRequiredPlantWithIt
     }
 }
 
+// A master dispatcher's required plants leave its own plant out only while its zone offers another:
+// an installation of one plant names that plant on every order.
+TEST_P(OrderDispatchFieldsTest, AMasterDispatcherOfOnePlantMayNameIt) {
+    putValueLine(3208, 7, "Main dispatcher", {{"MASTER_DISPATCHER", 7}, {"ZONE", 0}, {"Plant", 5}});
+    exec("update XQ_BR_PL set B_P_IS_COMPANY = 'T', B_P_ZONE = 0");
+    exec("update XQ_BR_PL set B_P_IS_COMPANY = 'F' where B_P_NUM = 5");
+    const auto offered = [this] {
+        auto f = form();
+        f->is_local = true;
+        f->Local_Dispatcher = 7;
+        f->show();
+        QList<int> plants;
+        auto q = Open_Sql(ctl<TSlctAdo>(f, "Select_Req_Plant")->Sel_Sql.join(QString()) + " order by CODE");
+        for (; !q->Eof(); q->Next())
+            plants << int(q->Fields(0).AsInteger());
+        return plants;
+    };
+    EXPECT_EQ(offered(), QList<int>{5});
+    exec("update XQ_BR_PL set B_P_IS_COMPANY = 'F' where B_P_NUM = 12");
+    EXPECT_EQ(offered(), QList<int>{12});
+}
+
 TEST_P(OrderDispatchFieldsTest, ARequiredPlantOutsideTheCustomersPlantsIsWarnedOf) {
     const struct {
         const char* what;

@@ -8,6 +8,9 @@
 #include "reports/tests/document_fixture.h"
 #include "testsupport/value_lines.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 namespace {
 
 class DocketPrint : public DocumentPrintTest {
@@ -152,6 +155,38 @@ TEST_P(DocketPrint, TheSheetShowsTheDocketAndWhetherItIsTheOriginal) {
     settings("DOCKET_PDF=" + pdf.toUtf8() + "\n");
     Print_Ship_Dock(7, 1234, 0, 0, "DOCKET_PDF", "", false, 0);
     EXPECT_TRUE(pdfText(pdf).contains("Original")) << pdfText(pdf).toStdString();
+}
+
+// The driver reads as a name: the driver table's when the docket has a driver code, else the name the
+// load was given; a docket with neither leaves the line empty rather than printing "0".
+TEST_P(DocketPrint, TheDriverIsPrintedByName) {
+    Put_Value_Line(3603, 3, "Dana Levi", {});
+    const struct {
+        const char* name;
+        int code;
+        const char* loadDriver; // the load's typed name; none: no row
+        const char* shown;
+    } cases[] = {{"a driver of the table", 3, nullptr, "Dana Levi"},
+                 {"a typed name", 0, "Yoav Bar", "Yoav Bar"},
+                 {"none", 0, nullptr, nullptr}};
+    const QString pdf = path("driver.pdf");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("update XQ_SHIP_DOCK set SHD_DRIVER_CODE = %1").arg(c.code));
+        exec("delete from XQ_SHD_DRIVERS");
+        if (c.loadDriver)
+            Insert_Row("XQ_SHD_DRIVERS", {"SDD_PLANT", "SDD_NUMBER", "SDD_DRIVER_NAME"},
+                       {7, 1234, c.loadDriver});
+        QFile::remove(pdf);
+        settings("SHIP_DOCK_PRINTER=" + pdf.toUtf8() + "\n");
+        Print_Ship_Dock(7, 1234, 0, 0, "", "", true, 0);
+        const QString text = pdfText(pdf);
+        ASSERT_TRUE(text.contains("Driver")) << text.toStdString();
+        if (c.shown)
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.shown))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("Driver\\s*0\\b"))))
+            << text.toStdString();
+    }
 }
 
 TEST_P(DocketPrint, EveryShippedFormatPrintsInBothPrograms) {

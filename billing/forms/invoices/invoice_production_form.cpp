@@ -5,6 +5,7 @@
 #include "billing/forms/widgets/named_boxes.h"
 #include "core/accounts/site_rows.h"
 #include "core/forms/form_registry.h"
+#include "core/records/installation_plant.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
@@ -231,7 +232,7 @@ void TInvoice_F::Reset() {
     const QDateTime now = appContext().clock().now();
     for (QDateTimeEdit* p : {Dtp_ID, Dtp_Start, Dtp_End})
         p->setDateTime(now);
-    Select_Branch->setText(QString::number(ini::general::branch()));
+    Select_Branch->setText(QString::number(Installation_Branch()));
     Select_Walkin_Branch->setText(Select_Branch->text());
     if (const std::optional<CustomerType> type = Default_Customer_Type(branch(), false))
         setCustomerType(*type);

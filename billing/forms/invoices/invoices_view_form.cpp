@@ -15,6 +15,7 @@
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
 #include "core/money/gov_approval.h"
+#include "core/records/installation_plant.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -695,7 +696,7 @@ void TInvoiceFrmView::Cancel_Invoice_Click() {
     InvoiceCancel request;
     request.invoice = *inv;
     request.cancelDate = DateTime::fromDate(Dtp_Cancel_Date->date());
-    request.stationBranch = ini::general::branch();
+    request.stationBranch = Installation_Branch();
     request.remarkCancelled = Edt_Remark_Canceled->text();
     request.remarkNew = Edt_Remark_New->text();
     const InvoiceKey cancelling = Cancel_Invoice(request);

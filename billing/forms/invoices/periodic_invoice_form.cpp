@@ -3,6 +3,7 @@
 #include "billing/forms/widgets/named_boxes.h"
 #include "core/accounts/account_rows.h"
 #include "core/forms/form_registry.h"
+#include "core/records/installation_plant.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
@@ -157,7 +158,7 @@ void TFRM_PRIOD_INVOICE::FormShow() {
     setValue(Dtp_End, End_Of_Day(DateTime::fromQDateTime(QDateTime(lastDay, QTime(0, 0)))));
     Dtp_INVOICE_DATE->setDateTime(QDateTime(lastDay, now.time()));
     Dtp_Start->setDateTime(QDateTime(QDate(lastDay.year(), lastDay.month(), 1), QTime(0, 0)));
-    Active_branch = ini::general::branch();
+    Active_branch = Installation_Branch();
     active_plant = ini::concrete::plant();
     lockInvoice = false;
 }

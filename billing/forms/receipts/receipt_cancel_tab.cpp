@@ -3,6 +3,7 @@
 #include "billing/forms/widgets/named_boxes.h"
 #include "billing/receipts/receipt_void.h"
 #include "billing/rows/invoice_codes.h"
+#include "core/records/installation_plant.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -92,7 +93,7 @@ TReceipt_Cancel_Page::TReceipt_Cancel_Page(QWidget* parent) : QWidget(parent) {
 }
 
 int TReceipt_Cancel_Page::station() const {
-    return ini::general::branch();
+    return Installation_Branch();
 }
 
 void TReceipt_Cancel_Page::startPage() {

@@ -170,11 +170,16 @@ TFRM_RECEIPTS_LINES::TFRM_RECEIPTS_LINES(QWidget* parent) : StartedForm<QDialog>
     connect(Sel_Pay_TYPE, &QLineEdit::textChanged, this,
             [this] { guarded("TFRM_RECEIPTS_LINES.PayTypeChange", [this] { Pay_Type_Changed(); }); });
     connect(Sel_Pay_TYPE, &QLineEdit::editingFinished, this, [this] {
-        // A code that names no payment type is not kept.
-        QString description;
-        if (!Sel_Pay_TYPE->text().trimmed().isEmpty() &&
-            !Get_Val_Desc(Payment_Types_Table(), Sel_Pay_TYPE->text().toInt(), description))
+        guarded("TFRM_RECEIPTS_LINES.PayTypeExit", [this] {
+            // A code that names no payment type is not kept, and the user is told why it went.
+            QString description;
+            const QString typed = Sel_Pay_TYPE->text().trimmed();
+            if (typed.isEmpty() || Get_Val_Desc(Payment_Types_Table(), typed.toInt(), description))
+                return;
             Sel_Pay_TYPE->clear();
+            appContext().sink().message(Translate_Word(QStringLiteral("Payment Type Not Found")) +
+                                        QStringLiteral(": ") + typed);
+        });
     });
     connect(Edt_Amount, &QLineEdit::editingFinished, this,
             [this] { guarded("TFRM_RECEIPTS_LINES.AmountExit", [this] { Amount_Left(); }); });

@@ -4,6 +4,7 @@
 #include "billing/invoices/invoice_header.h"
 #include "billing/rows/receipt_header.h"
 #include "core/forms/form_registry.h"
+#include "core/records/installation_plant.h"
 #include "core/records/lookups.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
@@ -135,7 +136,7 @@ bool TFrm_Receipts::walkin() const {
 }
 
 int TFrm_Receipts::station() const {
-    return ini::general::branch();
+    return Installation_Branch();
 }
 
 void TFrm_Receipts::Start(bool onShow) {
