@@ -27,6 +27,8 @@ public:
     void activate();
 
     TZQ_DATABASE_OBJECT* database() const { return m_db.get(); }
+    // The definition file naming the database, for other programs pointed at it.
+    QString definitionFile() const { return m_dir.filePath(QStringLiteral("bench.udl")); }
     DbKind kind() const { return m_kind; }
 
 private:

@@ -38,12 +38,12 @@
 #include "plant/plant_context.h"
 #include "screens/forms/buttons/xq_buttons.h"
 #include "testsupport/event_pump.h"
+#include "testsupport/pellux_process.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -188,18 +188,10 @@ protected:
     // A plant server, built beside this test, on this test's database; root is its installation (its
     // lock and run files), by default this test's.
     QProcess* startPellux(const QString& root = {}) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString dir = root.isEmpty() ? path(QString()) : root;
-        QDir().mkpath(dir);
-        env.insert(QStringLiteral("SOVRANE_ROOT"), dir);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p->setProcessEnvironment(env);
-        p->setWorkingDirectory(dir);
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QStringLiteral(SOVRANE_PELLUX_PROGRAM), {iniPath()});
-        EXPECT_TRUE(p->waitForStarted(10000)) << p->errorString().toStdString();
-        servers.push_back(std::move(p));
+        bool started = false;
+        servers.push_back(Start_Pellux(QStringLiteral(SOVRANE_PELLUX_PROGRAM),
+                                       root.isEmpty() ? path(QString()) : root, iniPath(), true, &started));
+        EXPECT_TRUE(started) << servers.back()->errorString().toStdString();
         return servers.back().get();
     }
     // The plant's operator station as the README starts it: Pellux with an ini file of its own whose
@@ -215,15 +207,10 @@ protected:
         const QString stationIni = writeFile("station.ini", readBytes(iniPath()));
         writeFile("sovrane.ini", serverIni.toUtf8());
         Reset_INI({QStringLiteral("prog"), iniPath()});
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SOVRANE_ROOT"), path(QString()));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p->setProcessEnvironment(env);
-        p->setWorkingDirectory(path(QString()));
-        p->start(QStringLiteral(SOVRANE_PELLUX_PROGRAM), {stationIni});
-        EXPECT_TRUE(p->waitForStarted(10000)) << p->errorString().toStdString();
-        servers.push_back(std::move(p));
+        bool started = false;
+        servers.push_back(Start_Pellux(QStringLiteral(SOVRANE_PELLUX_PROGRAM), path(QString()), stationIni,
+                                       false, &started));
+        EXPECT_TRUE(started) << servers.back()->errorString().toStdString();
         return servers.back().get();
     }
     // The operator presses a button of the station, through its input: refused while the button is
@@ -249,13 +236,7 @@ protected:
     }
     void stopPellux() {
         for (auto& p : servers)
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(10000)) {
-                    p->kill();
-                    p->waitForFinished(5000);
-                }
-            }
+            Stop_Pellux(*p);
         servers.clear();
     }
     // An installation whose plant server serves the UDP-linked units, the test's unit linked to the
@@ -288,13 +269,8 @@ protected:
     // What the plant servers said and logged, for a failure's message.
     std::string pelluxReport() {
         QString text;
-        for (auto& p : servers) {
-            text += QString::fromLocal8Bit(p->readAll() + p->readAllStandardError()).right(3000);
-            if (p->state() == QProcess::NotRunning)
-                text += QStringLiteral("\nended: code %1, %2")
-                            .arg(p->exitCode())
-                            .arg(p->exitStatus() == QProcess::CrashExit ? "crashed" : "exited");
-        }
+        for (auto& p : servers)
+            text += Pellux_Report(*p);
         for (const char* log : {"zolt.log", "err.log", "zolt-station.log", "err-station.log"})
             text += QStringLiteral("\n--- %1\n").arg(QLatin1String(log)) +
                     readLines(path(QLatin1String(log))).mid(-40).join(QLatin1Char('\n'));

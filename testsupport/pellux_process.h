@@ -1,0 +1,20 @@
+#pragma once
+// A plant server started as a program of its own on an installation folder, as a plant runs it:
+// offscreen, the folder as its root and working folder, the ini file given as its argument. Shared by
+// the tests that play the office and the controller around real servers and by the regional run.
+
+#include <QProcess>
+#include <QString>
+#include <memory>
+
+// Starts the program; false in *started (when given) when it did not start within ten seconds. With
+// mergedOutput its standard error is read with its output; otherwise the two stay apart (a station
+// whose answers are read line by line).
+std::unique_ptr<QProcess> Start_Pellux(const QString& program, const QString& root, const QString& ini,
+                                       bool mergedOutput = true, bool* started = nullptr);
+
+// Asks it to stop and waits for it; killed when it has not ended within ms.
+void Stop_Pellux(QProcess& p, int ms = 10000);
+
+// The last part of what it printed, and how it ended once it has, for a failure's message.
+QString Pellux_Report(QProcess& p);
