@@ -300,9 +300,11 @@ TEST_P(InvoicesView, SendAsPdfMailsTheNewlyPrintedInvoice) {
             EXPECT_EQ(sink->messages, QStringList{"No PDF file was found in Documents."});
             continue;
         }
-        for (int i = 0; i < 100 && !QFile::exists(bin + "/args.txt"); ++i)
+        // The composer runs detached: its file may exist before it is written.
+        const auto mailed = [&] { return readLines(bin + "/args.txt").contains(folder + "/invoice-18.pdf"); };
+        for (int i = 0; i < 100 && !mailed(); ++i)
             QThread::msleep(50);
-        EXPECT_TRUE(readLines(bin + "/args.txt").contains(folder + "/invoice-18.pdf"));
+        EXPECT_TRUE(mailed());
         EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
     }
     qputenv("PATH", oldPath);
