@@ -135,6 +135,13 @@ LienSave Save_Lien(const LienEntry& e, int currentStatus) {
 QString Confirm_Lien_Operation(const LienOperation& op) {
     if (!Can_Modify_Lien(op.currentStatus))
         return QStringLiteral("Not Memebr of the Modify Group");
+    // The type is a line of the operation types; none is stored as 0.
+    const QString type = op.operationType.trimmed();
+    int typeLine = 0;
+    QString description, data;
+    if (!type.isEmpty() &&
+        (!wholeNumber(type, typeLine) || !Get_Val_Row(kLienOperationsTable, typeLine, description, data)))
+        return QStringLiteral("Operation Type Not Found");
     const int newStatus = numberOrZero(op.newStatus);
     bool listed = false;
     const QString active = Lien_Status_Active(newStatus, &listed);
@@ -146,7 +153,7 @@ QString Confirm_Lien_Operation(const LienOperation& op) {
          {QStringLiteral("LNO_ACTIVE_DATETIME"), op.activeDay.dayNumber() + op.activeTime.timeFraction()},
          {QStringLiteral("LNO_PREV_STAT"), op.currentStatus},
          {QStringLiteral("LNO_NEW_STAT"), newStatus},
-         {QStringLiteral("LNO_OPER_TYPE"), numberOrZero(op.operationType)},
+         {QStringLiteral("LNO_OPER_TYPE"), typeLine},
          {QStringLiteral("LNO_REMARK"), op.remark},
          {QStringLiteral("LNO_ENTER_BY"), Current_User_Id()}});
     if (listed)

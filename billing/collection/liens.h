@@ -64,5 +64,6 @@ struct LienOperation {
     DateTime activeDay, activeTime; // the date's whole day plus the time's time of day
 };
 // "Confirm": records the operation and, when code table 161 lists the new status, moves the lien to it
-// with its active flag. The refusal of the modify-group check, else empty.
+// with its active flag. The refusal of the modify-group check or of a type that code table 162 does not
+// list ("Operation Type Not Found"; no type is stored as 0), else empty.
 QString Confirm_Lien_Operation(const LienOperation& op);

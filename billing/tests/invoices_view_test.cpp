@@ -20,12 +20,14 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -236,6 +238,76 @@ TEST_P(InvoicesView, PrintsAndTheApprovalAlreadyGiven) {
     form->List.query->setRecNo(1);
     form->Gov_Request();
     EXPECT_EQ(sink->messages.last(), "The Gov ID was already generated");
+}
+
+// "Gov Request" runs the approval program with the invoice's branch and number and tells its outcome.
+TEST_P(InvoicesView, GovRequestRunsTheApprovalProgramForTheCurrentInvoice) {
+    invoice(1, 4, 18, 10, 100);
+    const QString folder = path("approval");
+    QDir().mkpath(folder);
+    Put_INI("GENERAL", "Gov_Approval_Folder", folder);
+    listAll();
+    for (int code : {7, 200}) {
+        SCOPED_TRACE(code);
+        QFile program(folder + "/Grevlin");
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        program.write(QStringLiteral("#!/bin/sh\necho \"$@\" > \"%1/args.txt\"\nexit %2\n")
+                          .arg(folder)
+                          .arg(code)
+                          .toUtf8());
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        sink->messages.clear();
+        form->Gov_Request();
+        EXPECT_EQ(readLines(folder + "/args.txt"), QStringList{"4 18"});
+        EXPECT_EQ(sink->messages, QStringList{code == 200 ? "The Gov ID was successfully generated"
+                                                          : "Cannot generate Gov ID : Error 7"});
+    }
+}
+
+// "Send as PDF" prints the invoice to a PDF and hands the new file to the mail composer; without a new
+// file it mails nothing.
+TEST_P(InvoicesView, SendAsPdfMailsTheNewlyPrintedInvoice) {
+    invoice(1, 4, 18, 10, 100);
+    const QString folder = path("pdf");
+    QDir().mkpath(folder);
+    Put_INI("GENERAL", "SET_LAST_SAVE_PDF_LOCATION", folder);
+    const QString bin = path("bin");
+    QDir().mkpath(bin);
+    QFile composer(bin + "/xdg-email");
+    ASSERT_TRUE(composer.open(QIODevice::WriteOnly));
+    composer.write(
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+    composer.close();
+    composer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":/usr/bin:/bin");
+    bool writesPdf = false;
+    Set_Invoice_Printer([&](int type, int branch, int number, int, int mode) {
+        printed << QString("%1/%2/%3:%4").arg(type).arg(branch).arg(number).arg(mode);
+        if (writesPdf)
+            writeFile(QString("pdf/invoice-%1.pdf").arg(number), "%PDF");
+    });
+    listAll();
+    for (bool pdf : {false, true}) {
+        SCOPED_TRACE(pdf);
+        writesPdf = pdf;
+        sink->messages.clear();
+        printed.clear();
+        form->Btn_Send_Pdf->click();
+        EXPECT_EQ(printed, QStringList{"1/4/18:2"});
+        if (!pdf) {
+            EXPECT_EQ(sink->messages, QStringList{"No PDF file was found in Documents."});
+            continue;
+        }
+        // The composer runs detached: its file may exist before it is written.
+        const auto mailed = [&] { return readLines(bin + "/args.txt").contains(folder + "/invoice-18.pdf"); };
+        for (int i = 0; i < 100 && !mailed(); ++i)
+            QThread::msleep(50);
+        EXPECT_TRUE(mailed());
+        EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    }
+    qputenv("PATH", oldPath);
 }
 
 TEST_P(InvoicesView, VoidAndCancelFromTheTabPrintTheCancellingInvoice) {

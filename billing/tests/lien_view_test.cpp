@@ -116,6 +116,46 @@ TEST_P(LienView, TheEditorPicksTheCustomerAndItsSitesWithTheirNames) {
     EXPECT_EQ(form->XQQBF_Liens->XQ_QBF_QRY, form->Qry_Liens);
 }
 
+TEST_P(LienView, TheOperationTypeIsALineOfItsCodeTable) {
+    Put_Value_Line(162, 4, "Partial release", {});
+    form = static_cast<Tfrm_Lien_View*>(Create_Form(kLienViewForm, {}));
+    form->show();
+    form->Rg_Active->setCurrentIndex(2); // the lien stays listed once status 1 ends its active flag
+    form->Btn_Apply_Range->click();
+    form->Btn_New->click();
+    form->Edt_Cust_Code->setText("15");
+    form->Edt_Lien_Type->setText("2");
+    form->Edt_Real_Amount->setText("1000");
+    form->Btn_Save->click();
+    form->Pc_Lien->setCurrentIndex(2);
+
+    // A type the table does not list is refused and nothing is recorded.
+    form->Btn_Oper_New->click();
+    form->Edt_New_Status->setText("1");
+    form->Edt_Oper_Type->setText("9");
+    form->Show_Oper_Type();
+    EXPECT_EQ(form->Lbl_Oper_Type->text(), "*") << "the pick list's mark of a code it lacks";
+    sink->messages.clear();
+    form->Btn_Confirm->click();
+    EXPECT_EQ(sink->messages, QStringList{"Operation Type Not Found"});
+    EXPECT_EQ(scalar("select count(*) from XQ_LIENS_OPER").toInt(), 0);
+    EXPECT_EQ(scalar("select LN_STATUS from XQ_LIENS where LN_ID = 1").toInt(), 0);
+
+    // A listed type shows its description, is stored, and shows again with its operation.
+    sink->messages.clear();
+    form->Edt_Oper_Type->setText("4");
+    form->Show_Oper_Type();
+    EXPECT_EQ(form->Lbl_Oper_Type->text(), "Partial release");
+    form->Btn_Confirm->click();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    EXPECT_EQ(scalar("select LNO_OPER_TYPE from XQ_LIENS_OPER").toInt(), 4);
+    form->Clear_Lien_Oper_Detailes();
+    EXPECT_EQ(form->Lbl_Oper_Type->text(), "");
+    form->Open_Operations();
+    EXPECT_EQ(form->Edt_Oper_Type->text(), "4");
+    EXPECT_EQ(form->Lbl_Oper_Type->text(), "Partial release");
+}
+
 TEST_P(LienView, AMissingOperationsViewClosesTheScreen) {
     Put_INI("general", "Lien_Oper_View_TBL", "0");
     QPointer<Tfrm_Lien_View> f = static_cast<Tfrm_Lien_View*>(Create_Form(kLienViewForm, {}));

@@ -325,6 +325,35 @@ TEST_P(AccountForms, DetailsSaveOnlyWithASuitableContract) {
     }
 }
 
+// "Open Ship docks" lists the customer's dockets of every date in the docket view, at once.
+TEST_P(AccountForms, OpenShipDocksShowsTheCustomersDocketsOfEveryDate) {
+    account(1, "Customer", true, false);
+    QVariantMap presets;
+    standIn("TFrm_Shd_View", [&presets](QDialog* d) {
+        for (const QByteArray& name : d->dynamicPropertyNames())
+            presets.insert(QString::fromLatin1(name), d->property(name.constData()));
+    });
+    for (int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        opened.clear();
+        presets.clear();
+        TFRM_CUSTOMER_ACCOUNT form;
+        form.Supplier_Customer_Code = form.Loc_Account = code;
+        form.show();
+        form.Btn_Open_Ship_Docks->click();
+        if (code == 0) {
+            EXPECT_TRUE(opened.isEmpty()) << "no account, no dockets";
+            continue;
+        }
+        ASSERT_EQ(opened, QStringList{"TFrm_Shd_View"});
+        EXPECT_EQ(presets.value("From_Date").toDouble(), 0.0);
+        EXPECT_EQ(presets.value("Invoice_Branch").toString(), "0");
+        EXPECT_EQ(presets.value("Invoice_No").toString(), "1");
+        EXPECT_EQ(presets.value("Extra_Factor").toString(), "0");
+        EXPECT_TRUE(presets.value("From_Shd_Grid").toBool());
+    }
+}
+
 TEST_P(AccountForms, DetailsAskBeforeSharingATaxNumberAndNoWritesNothing) {
     account(1, "First", true, false);
     account(2, "Second", true, false);

@@ -136,14 +136,18 @@ void TFrm_View_Tables::Filter_Tables() {
     const bool anywhere = trimmed.startsWith(QLatin1Char('*'));
     QString pattern = anywhere ? trimmed.mid(1) : trimmed;
     const QString condition = anywhere ? QStringLiteral(" > 0 ") : QStringLiteral(" = 1 ");
+    // "INSTR" compares without case, as the text columns do; a ticked "Case Sensitive" takes the
+    // position with regard to case.
     QString column = QStringLiteral("TABLEDESCRIPTION");
     QString value = QStringLiteral("CAST(:PAT AS VARCHAR(255))");
-    if (!Cb_Case_Sensitive->isChecked()) {
+    const bool withCase = Cb_Case_Sensitive->isChecked();
+    if (!withCase) {
         column = QStringLiteral("UPPER(TABLEDESCRIPTION)");
         value = QStringLiteral("UPPER(CAST(:PAT AS VARCHAR(255)))");
         pattern = pattern.toUpper();
     }
-    const QString position = Sql_Trn(QStringLiteral("INSTR"), {column, value, 1});
+    const QString position =
+        Sql_Trn(withCase ? QStringLiteral("INSTR_CASE") : QStringLiteral("INSTR"), {column, value, 1});
     openWith(QStringLiteral(" AND ") + position + condition, pattern, true);
 }
 

@@ -24,6 +24,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -197,6 +198,30 @@ TEST_P(ViewTbl, ASubTableAsksOnlyForMissingValues) {
         EXPECT_EQ(lastBuilt, c.built);
         EXPECT_EQ(lastRows, c.rows);
     }
+}
+
+// In Pellux a sub-table's window opens beside the screen and nothing waits on it.
+TEST_P(ViewTbl, InPelluxASubTableWindowIsNeverModal) {
+    defineTable(kItems, "SQL Table", "select * from T_ITEMS order by ID");
+    defineTable(kSub, "SQL Table", "select * from T_ITEMS order by ID");
+    field(kMainKind, 11, "SUB", 999, 0, {"SELECTID", "LOOKUP_SQL_1"}, {kSub, ""});
+    QStringList modal;
+    appContext().modalHandler = [&](QDialog* d) {
+        modal << d->metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    appContext().program = ProgramKind::Pellux;
+    Report_Service().Exec_Sub_Tbl_Btn(kMainKind, 11, kItems, nullptr);
+    appContext().program = ProgramKind::Dravik;
+    EXPECT_TRUE(modal.isEmpty());
+    TFrm_View_Tbl* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<TFrm_View_Tbl*>(w); v && v->isVisible())
+            shown = v;
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->isModal());
+    EXPECT_EQ(shown->Tbl_Def_No, kSub);
+    delete shown;
 }
 
 // The view right opens the table at all; "New" and "Delete" follow the add and delete groups, and
@@ -589,6 +614,11 @@ TEST_P(ViewTables, TheListAndItsSearch) {
         {"16", false, false, {}},
         {"inv", false, false, {"12"}},
         {"*inv", false, false, {"12", "14", "15"}},
+        {"INV", false, false, {"12"}},
+        {"INV", false, true, {}},
+        {"Inv", false, true, {"12"}},
+        {"*inv", false, true, {"14", "15"}},
+        {"*Inv", false, true, {"12"}},
         {"*'Brien", false, false, {"15"}},
         {"   ", false, false, {}},
         {"", true, false, {"12", "15", "14"}},

@@ -173,8 +173,12 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
     Edt_New_Status = Named_Box(Ts_Lien_Oper, "Edt_New_Status");
     Edt_New_Status->setReadOnly(true);
     Edt_New_Status->installEventFilter(this);
-    Edt_Oper_Type = Named_Box(Ts_Lien_Oper, "Edt_Oper_Type");
+    Lbl_Oper_Type = Named_Caption(Ts_Lien_Oper, "Lbl_Oper_Type");
+    Edt_Oper_Type = Value_Lookup_Box(Ts_Lien_Oper, "Edt_Oper_Type", Lbl_Oper_Type, kLienOperationsTable);
     digitsOnly(Edt_Oper_Type, "[0-9]*");
+    Edt_Oper_Type->OnExit = [this](QObject*) {
+        guarded("Tfrm_Lien_View.OperTypeExit", [this] { Show_Oper_Type(); });
+    };
     Edt_Oper_Remark = Named_Box(Ts_Lien_Oper, "Edt_Oper_Remark");
     Btn_Oper_New = Make_Named_Button(Ts_Lien_Oper, "Btn_Oper_New", "New");
     Btn_Confirm = Make_Named_Button(Ts_Lien_Oper, "Btn_Confirm", "Confirm");
@@ -185,7 +189,10 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
     when->addWidget(Tp_Oper_Time);
     fo->addRow(Translate_Word(QStringLiteral("Active From")), when);
     fo->addRow(Translate_Word(QStringLiteral("Status")), Edt_New_Status);
-    fo->addRow(Translate_Word(QStringLiteral("Operation")), Edt_Oper_Type);
+    auto* operType = new QHBoxLayout;
+    operType->addWidget(Edt_Oper_Type);
+    operType->addWidget(Lbl_Oper_Type, 1);
+    fo->addRow(Translate_Word(QStringLiteral("Operation")), operType);
     fo->addRow(Translate_Word(QStringLiteral("Remark")), Edt_Oper_Remark);
     auto* lo = new QVBoxLayout(Ts_Lien_Oper);
     lo->addWidget(Dbg_Oper, 1);
@@ -491,6 +498,7 @@ void Tfrm_Lien_View::Open_Operations() {
         QString::number(Qry_Oper->FieldByName(QStringLiteral("LNO_NEW_STAT")).AsInteger()));
     Edt_Oper_Type->setText(
         QString::number(Qry_Oper->FieldByName(QStringLiteral("LNO_OPER_TYPE")).AsInteger()));
+    Show_Oper_Type();
     Edt_Oper_Remark->setText(Qry_Oper->FieldByName(QStringLiteral("LNO_REMARK")).AsString());
 }
 
@@ -500,7 +508,15 @@ void Tfrm_Lien_View::Clear_Lien_Oper_Detailes() {
     Tp_Oper_Time->setTime(now.time());
     Edt_New_Status->setText(QString::number(currentStatus()));
     Edt_Oper_Type->clear();
+    Show_Oper_Type();
     Edt_Oper_Remark->clear();
+}
+
+void Tfrm_Lien_View::Show_Oper_Type() {
+    if (Edt_Oper_Type->text().trimmed().isEmpty())
+        Lbl_Oper_Type->clear();
+    else
+        Edt_Oper_Type->Do_Tran(Edt_Oper_Type);
 }
 
 void Tfrm_Lien_View::New_Operation() {

@@ -49,6 +49,8 @@ public:
     void Search_Customer();
     // The job site's pick list follows the customer code; the type and site show their descriptions.
     void Show_Descriptions();
+    // The operation type's description, or nothing.
+    void Show_Oper_Type();
 
     QTabWidget* Pc_Lien;
     QWidget* Ts_Range;
@@ -89,7 +91,8 @@ public:
     QDateTimeEdit* Dtp_Oper_Date;
     QTimeEdit* Tp_Oper_Time;
     QLineEdit* Edt_New_Status;
-    QLineEdit* Edt_Oper_Type;
+    TSlctAdo* Edt_Oper_Type;
+    QLabel* Lbl_Oper_Type;
     QLineEdit* Edt_Oper_Remark;
     QPushButton* Btn_Oper_New;
     QPushButton* Btn_Confirm;

@@ -243,6 +243,7 @@ TFRM_CUSTOMER_ACCOUNT::TFRM_CUSTOMER_ACCOUNT(QWidget* parent) : AccountDetailsFo
     btn_tax_exemption = addButton("btn_tax_exemption", "Tax Exempt.");
     btn_recalc_price = addButton("btn_recalc_price", "RECALCULATE SHIP DOCKETS");
     btn_recalc_price->setVisible(false);
+    Btn_Open_Ship_Docks = addButton("Btn_Open_Ship_Docks", "Open Ship docks");
     XQPRINT_SUP_CUS = new Txqprint(this);
     XQPRINT_SUP_CUS->setObjectName(QStringLiteral("XQPRINT_SUP_CUS"));
     XQPRINT_SUP_CUS->setText(QStringLiteral("OPENED SHIP DOCK REPORT"));
@@ -285,6 +286,21 @@ TFRM_CUSTOMER_ACCOUNT::TFRM_CUSTOMER_ACCOUNT(QWidget* parent) : AccountDetailsFo
         guarded("TFRM_CUSTOMER_ACCOUNT.btn_recalc_priceClick", [this] {
             Open_Form(QStringLiteral("TFrm_Calc_Ship_dock"),
                       {{QStringLiteral("edt_cust"), Supplier_Customer_Code}}, false);
+        });
+    });
+    // The account's dockets of every date: the docket view takes the account as its hidden invoice
+    // number and applies the range at once.
+    connect(Btn_Open_Ship_Docks, &QPushButton::clicked, this, [this] {
+        guarded("TFRM_CUSTOMER_ACCOUNT.Btn_Open_Ship_DocksClick", [this] {
+            if (Supplier_Customer_Code <= 0)
+                return;
+            Open_Form(QStringLiteral("TFrm_Shd_View"),
+                      {{QStringLiteral("From_Date"), 0.0},
+                       {QStringLiteral("Invoice_Branch"), QStringLiteral("0")},
+                       {QStringLiteral("Invoice_No"), QString::number(Supplier_Customer_Code)},
+                       {QStringLiteral("Extra_Factor"), QStringLiteral("0")},
+                       {QStringLiteral("From_Shd_Grid"), true}},
+                      true, this);
         });
     });
     connect(XQPRINT_SUP_CUS, &QPushButton::clicked, this, [this] {

@@ -78,6 +78,7 @@ public:
     QPushButton* Bt_Contacts;
     QPushButton* btn_tax_exemption;
     QPushButton* btn_recalc_price;
+    QPushButton* Btn_Open_Ship_Docks;
     Txqprint* XQPRINT_SUP_CUS;
 
 protected:
