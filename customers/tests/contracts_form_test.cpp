@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
 
 namespace {
@@ -366,6 +367,35 @@ TEST_P(ContractsForm, EditorOnAContractWithLinesAsksOnExit) {
     readOnly.show();
     EXPECT_TRUE(readOnly.btn_save->isHidden());
     EXPECT_FALSE(readOnly.btn_line_add->isEnabled());
+}
+
+// A refused save loses nothing: Save stays on, Exit keeps the editor open on what was typed, and the
+// corrected number saves.
+TEST_P(ContractsForm, ARefusedSaveLeavesTheEditorSavable) {
+    Put_INI("GENERAL", "COUNTER_PLANT_DEF", "-1"); // the typed number
+    TFrm_Xq_Contracts_Update editor;
+    editor.Tag = ContractEditorMode::New;
+    editor.edt_version->setText("0");
+    editor.show();
+    QTest::keyClicks(editor.edt_number, "abc");
+    QTest::keyClicks(editor.edt_description, "Harbour works");
+    const QString refusal = "Contract Number must be a whole number from 0 to 2147483647, not \"abc\"";
+    for (auto step : {&TFrm_Xq_Contracts_Update::Save, &TFrm_Xq_Contracts_Update::Exit}) {
+        sink->willAnswer(MessageSink::Yes);
+        (editor.*step)();
+        EXPECT_EQ(sink->messages, QStringList{refusal});
+        sink->messages.clear();
+        EXPECT_TRUE(editor.btn_save->isEnabled());
+        EXPECT_TRUE(editor.isVisible());
+    }
+    EXPECT_EQ(count("select count(*) from XQ_CONTRACTS"), 0);
+    editor.edt_number->clear();
+    QTest::keyClicks(editor.edt_number, "12");
+    sink->willAnswer(MessageSink::Yes);
+    editor.Exit();
+    EXPECT_EQ(sink->messages, QStringList());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(count("select count(*) from XQ_CONTRACTS where CTR_NUMBER = 12"), 1);
 }
 
 TEST_P(ContractsForm, VersionDateMustBeLaterThanTheOld) {

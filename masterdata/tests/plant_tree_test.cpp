@@ -116,6 +116,16 @@ protected:
             QTest::mouseClick(dialog->BtOk, Qt::LeftButton);
         });
     }
+    // The New dialog opened again after a refused code still holds what was typed; then Cancel.
+    void answerAgainAndCancel(const QString& code, const QString& name) {
+        dialogs.push_back([code, name](QDialog* d) {
+            auto* dialog = qobject_cast<TFrm_New_Tree_Item*>(d);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->EdNewCode->text(), code);
+            EXPECT_EQ(dialog->EdNewNAME->text(), name);
+            QTest::mouseClick(dialog->BtCancel, Qt::LeftButton);
+        });
+    }
     void answerRange(const QString& from, const QString& to, const QString& description) {
         dialogs.push_back([=](QDialog* d) {
             auto* dialog = qobject_cast<TFrm_Wize_New*>(d);
@@ -203,6 +213,7 @@ TEST_P(PlantTree, BuildsAPlantThroughTheForm) {
     const QStringList plants = {"Companies", "1...North", "Branches"};
     select(plants);
     answerNew("1", "Clash");
+    answerAgainAndCancel("1", "Clash");
     key(Qt::Key_Insert);
     EXPECT_EQ(sink->messages, QStringList{"Code 1 Exist!"});
     EXPECT_EQ(node(plants)->childCount(), 0);
@@ -249,6 +260,7 @@ TEST_P(PlantTree, BuildsAPlantThroughTheForm) {
     exec("update XQ_PHIS_SILOS set PHS_RAW_MAT_CODE = 101, PHS_RAW_MAT_QNT = 25.5 where PHS_NUM = 3");
     sink->willAnswer(MessageSink::Cancel);
     answerNew("3", "Cement B");
+    answerAgainAndCancel("3", "Cement B");
     key(Qt::Key_Insert);
     EXPECT_EQ(scalar("select PHS_DESCRIPTION from XQ_PHIS_SILOS where PHS_NUM = 3").toString(), "Cement");
     sink->willAnswer(MessageSink::Yes);

@@ -6,6 +6,8 @@
 #include "core/records/inventory_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/text_clean.h"
+#include "core/types/field_input.h"
+#include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 #include "engines/stock/usage_stock.h"
 #include "masterdata/plants/silo_quantities.h"
@@ -15,6 +17,8 @@
 
 namespace {
 
+// What a count may measure: far beyond any silo, well inside what the sums keep exact.
+constexpr NumberRange kMeasuredRange{-1e9, 1e9};
 constexpr double kJustAfter = 0.00001;  // a day's part that separates a count from the movements at it
 constexpr double kNeverCounted = 38300; // 9 November 2004: a silo never counted is rebuilt from the day after
 
@@ -119,12 +123,20 @@ CurrentStock Current_Silo_Stock(int plant, int silo, int rawMat) {
 }
 
 QString Add_Inventory_Count(int plant, int silo, int rawMat, const QString& measuredText, DateTime reading) {
-    QString t = measuredText.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    // Only the installation's decimal separator: where it is ".", "1,5" may mean 15 as well as 1.5.
+    const QString typed = measuredText.trimmed();
+    const QChar decimal = formats().decimalSeparator;
+    const bool foreignSeparator =
+        typed.contains(decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.'));
+    QString t = typed;
+    t.replace(decimal, QLatin1Char('.'));
     bool ok = false;
     const double measured = t.toDouble(&ok);
-    if (!ok)
+    if (!ok && !foreignSeparator)
         return QStringLiteral("Wrong Quantity");
+    const QString field = QStringLiteral("INV_QNT_MEASURED");
+    if (foreignSeparator || !Field_Number_Error(field, measured, kMeasuredRange).isEmpty())
+        return Field_Number_Error(field, qQNaN(), kMeasuredRange) + QStringLiteral(", not \"") + typed + u'"';
     const Count previous = newestCount(plant, silo, rawMat);
     const DateTime previousAt = previous.found ? previous.at : DateTime();
     if (reading < previousAt)

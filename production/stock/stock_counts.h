@@ -25,8 +25,9 @@ struct CurrentStock {
 CurrentStock Current_Silo_Stock(int plant, int silo, int rawMat);
 
 // Records a count of the measured quantity (as typed) at the reading time; the refusal, or empty when
-// stored: "Wrong Quantity" for a text that is not a number, "Stock reading can not be before last
-// reading" for a reading before the newest count. Nothing is written on a refusal.
+// stored: "Wrong Quantity" for a text that is not a number, the field's range for a number beyond any
+// silo or one written with the separator that is not the installation's, "Stock reading can not be before
+// last reading" for a reading before the newest count. Nothing is written on a refusal.
 QString Add_Inventory_Count(int plant, int silo, int rawMat, const QString& measured, DateTime reading);
 
 // Deletes the newest count with every count made after its predecessor, and puts the silo's last count

@@ -20,9 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -192,6 +194,42 @@ TEST_P(SuppViewForm, TheRangeListsTheDocketsAndACancelledOneNoLongerOpens) {
 }
 
 } // namespace
+
+// Lines typed and not saved are dropped by Exit, Escape or the close box only when the user says so;
+// a saved docket closes without a question.
+TEST_P(EntryForms, ExitAsksBeforeDroppingUnsavedLines) {
+    TFrm_Stock_Entry f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    f.show();
+    f.Select_Supplier->setText("500");
+    f.SupplierExit();
+    f.Select_Supp_Plant->setText("2");
+    f.Edt_Supp_Ticket->setText("78");
+    f.Btn_NewClick();
+    f.Select_Group->setText("1");
+    f.GroupExit();
+    f.Select_Raw_Mat->setText("10001");
+    f.RawMatExit();
+    f.Select_Silo->setText("1");
+    f.Select_Silo->Do_Tran(f.Select_Silo);
+    f.Edt_Quantity->setText("12");
+    f.Btn_AddClick();
+    const std::function<void()> exits[] = {[&] { f.Btn_Exit->click(); },
+                                           [&] { QTest::keyClick(&f, Qt::Key_Escape); }, [&] { f.close(); }};
+    for (const auto& exit : exits) {
+        sink->willAnswer(MessageSink::No);
+        exit();
+        EXPECT_TRUE(f.isVisible());
+    }
+    EXPECT_EQ(sink->questions, QStringList(3, "Exit Without Saving The Docket Lines ?"));
+    EXPECT_EQ(f.Stg_Items_List->rowCount(), 2);
+
+    f.Btn_OKClick();
+    EXPECT_EQ(sink->messages.last(), "Entry Docket Was Successfuly Registered !");
+    f.Btn_Exit->click();
+    EXPECT_FALSE(f.isVisible()) << "nothing left to lose";
+    EXPECT_EQ(sink->questions.size(), 3);
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
+#include "core/types/format_settings.h"
 #include "engines/stock/usage_stock.h"
 #include "production/stock/stock_counts.h"
 #include "testsupport/db_test.h"
@@ -84,11 +85,21 @@ TEST_P(StockCounts, AFirstCountSumsEntriesAndUseUpToTheReadingAndGivesTheAdjustm
 TEST_P(StockCounts, ARefusedCountWritesNothing) {
     ASSERT_EQ(Add_Inventory_Count(5, 1, 10001, "10", at(9, 9)), "");
     EXPECT_EQ(Add_Inventory_Count(5, 1, 10001, "abc", at(10, 9)), "Wrong Quantity");
+    // Out of any silo's range, or written with the separator that is not the installation's.
+    const QString range = "INV_QNT_MEASURED must be a number from -1000000000 to 1000000000, not ";
+    for (const char* text : {"1e308", "1e20", "-2e9", "inf", "1,5", "1.000,5"})
+        EXPECT_EQ(Add_Inventory_Count(5, 1, 10001, text, at(10, 9)), range + '"' + text + '"') << text;
+    mutableFormats().decimalSeparator = QLatin1Char(',');
+    EXPECT_EQ(Add_Inventory_Count(5, 1, 10001, "1.5", at(10, 9)), range + "\"1.5\"");
     EXPECT_EQ(Add_Inventory_Count(5, 1, 10001, "12", at(9, 8)),
               "Stock reading can not be before last reading");
     EXPECT_EQ(count("select count(*) from XQ_INVENTORY"), 1);
     EXPECT_DOUBLE_EQ(scalar("select PHS_LAST_INVENTORY from XQ_PHIS_SILOS where PHS_NUM = 1").toDouble(),
                      at(9, 9).days());
+    // The installation's own separator is taken.
+    EXPECT_EQ(Add_Inventory_Count(5, 1, 10001, "1,5", at(10, 9)), "");
+    EXPECT_DOUBLE_EQ(scalar("select max(INV_QNT_MEASURED) from XQ_INVENTORY").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(scalar("select min(INV_QNT_MEASURED) from XQ_INVENTORY").toDouble(), 1.5);
 }
 
 TEST_P(StockCounts, DeletingTheNewestCountPutsTheSilosLastCountBack) {

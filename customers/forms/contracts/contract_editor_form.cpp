@@ -954,26 +954,33 @@ ContractSave TFrm_Xq_Contracts_Update::collect(bool fromSaveButton) const {
     return s;
 }
 
-void TFrm_Xq_Contracts_Update::saveProcedure(bool fromSaveButton) {
+bool TFrm_Xq_Contracts_Update::saveProcedure(bool fromSaveButton) {
     if (!Changes)
-        return;
-    Changes = false;
-    btn_save->setEnabled(false);
+        return true;
     const bool isNew = Tag != ContractEditorMode::Change;
+    // No from Save leaves the changes for later; No from Exit drops them, as the user chose.
     if (!ask(isNew ? QStringLiteral("create This Contract ?") : QStringLiteral("Modify This Contract ?"),
-             MessageSink::Yes | MessageSink::No, MessageSink::Yes))
-        return;
+             MessageSink::Yes | MessageSink::No, MessageSink::Yes)) {
+        if (!fromSaveButton) {
+            Changes = false;
+            btn_save->setEnabled(false);
+        }
+        return true;
+    }
     const ContractSaveResult r = Save_Contract(collect(fromSaveButton));
     if (!r.saved) {
         Show_Msg(tr_(r.message.toLatin1().constData()));
-        return;
+        return false;
     }
+    Changes = false;
+    btn_save->setEnabled(false);
     edt_number->setText(QString::number(r.number));
     New_Contract_Num = 0;
     if (r.created)
         Last_New_Contract = r.number;
     edt_number->setReadOnly(true);
     Tag = ContractEditorMode::Change;
+    return true;
 }
 
 void TFrm_Xq_Contracts_Update::Save() {
@@ -982,13 +989,12 @@ void TFrm_Xq_Contracts_Update::Save() {
         return;
     }
     saveProcedure(true);
-    Changes = false;
-    btn_save->setEnabled(false);
 }
 
 void TFrm_Xq_Contracts_Update::Exit() {
-    if (btn_save->isVisible() && btn_save->isEnabled())
-        saveProcedure(false);
+    // A refused save keeps the editor open on what was typed.
+    if (btn_save->isVisible() && btn_save->isEnabled() && !saveProcedure(false))
+        return;
     accept();
 }
 

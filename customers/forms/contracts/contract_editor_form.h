@@ -178,8 +178,9 @@ private:
     void showAdditions();
     T_Price_Rec_Obj lineFromFields() const;
     bool mayModify(bool silent);
-    // The save procedure: asks, writes, and leaves the mode as the result says.
-    void saveProcedure(bool fromSaveButton);
+    // The save procedure: asks, writes, and leaves the mode as the result says. False when a save was
+    // refused: the changes stay, and Save with them.
+    bool saveProcedure(bool fromSaveButton);
     ContractSave collect(bool fromSaveButton) const;
     bool m_shown = false;
     bool m_lineAddState = true;

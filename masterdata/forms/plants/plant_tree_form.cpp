@@ -486,34 +486,42 @@ void TFrm_Tree::Insert_New_Node(QTreeWidgetItem* node) {
     TFrm_New_Tree_Item dialog(this);
     dialog.AnotherKeyPart = false;
     dialog.SelectAnotherKeyPart = false;
-    if (Show_Modal(&dialog) != QDialog::Accepted)
-        return;
-    const int code = dialog.NewCode;
-    const QString name = dialog.NewNAME;
     const int parentCode = Find_Parent_Code(node);
-    switch (kind) {
-    case TreeKind::Companies:
-        if (Insert_Tree_Company(code, name))
+    // A code that is taken opens the dialog again on what was typed, until a code is written or the
+    // user cancels.
+    while (Show_Modal(&dialog) == QDialog::Accepted) {
+        const int code = dialog.NewCode;
+        const QString name = dialog.NewNAME;
+        switch (kind) {
+        case TreeKind::Companies:
+            if (!Insert_Tree_Company(code, name))
+                continue;
             TvMainTree->setCurrentItem(addCompany(code, name));
-        break;
-    case TreeKind::Plants:
-        if (Insert_Tree_Plant(parentCode, code, name))
+            break;
+        case TreeKind::Plants:
+            if (!Insert_Tree_Plant(parentCode, code, name))
+                continue;
             TvMainTree->setCurrentItem(addPlant(node, code, name, true));
-        break;
-    case TreeKind::Units:
-        if (Insert_Tree_Batch_Unit(parentCode, code, name))
+            break;
+        case TreeKind::Units:
+            if (!Insert_Tree_Batch_Unit(parentCode, code, name))
+                continue;
             addUnit(node, code, name, true);
-        break;
-    case TreeKind::Terminals:
-        if (Insert_Tree_Batch_Terminal(parentCode, code, name))
+            break;
+        case TreeKind::Terminals:
+            if (!Insert_Tree_Batch_Terminal(parentCode, code, name))
+                continue;
             addTerminal(node, code, name);
-        break;
-    case TreeKind::PhisSilos:
-        Insert_Tree_Phis_Silo(parentCode, code, name);
-        reopenGrid();
-        break;
-    default:
-        break;
+            break;
+        case TreeKind::PhisSilos:
+            if (!Insert_Tree_Phis_Silo(parentCode, code, name))
+                continue;
+            reopenGrid();
+            break;
+        default:
+            break;
+        }
+        return;
     }
 }
 

@@ -281,6 +281,7 @@ void TFrm_Stock_Entry::New_Docket() {
     Enable_Panel(Pnl_Tran_Docket, true);
     Stg_Items_List->setRowCount(1);
     Cells.clear();
+    m_linesChanged = false;
     Btn_NewClick();
     Dtp_Entry_Date->setFocus();
 }
@@ -399,6 +400,7 @@ void TFrm_Stock_Entry::Btn_AddClick() {
     setCellText(Stg_Items_List, row, ColItem, Select_Raw_Mat->DLabel->text());
     setCellText(Stg_Items_List, row, ColSilo, c.silo.Int_Val != 0 ? Select_Silo->DLabel->text() : QString());
     setRow(row, Edt_Quantity->text().trimmed(), Edt_Cost->text().trimmed(), Edt_Tran_Cost->text().trimmed());
+    m_linesChanged = true;
     Select_Group->setFocus();
 }
 
@@ -449,6 +451,7 @@ void TFrm_Stock_Entry::Btn_DeleteClick() {
     if (appContext().sink().ask(tr_("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
+    m_linesChanged = true;
     if (Stg_Items_List->rowCount() == 2) {
         Stg_Items_List->setRowCount(1);
         Cells.clear();
@@ -559,4 +562,13 @@ void TFrm_Stock_Entry::Extract_Docket_Detailes_Update() {
         Stg_Items_List->setCurrentCell(1, ColGroup);
         Row_Click(1);
     }
+    m_linesChanged = false;
+}
+
+void TFrm_Stock_Entry::reject() {
+    if (m_linesChanged &&
+        appContext().sink().ask(tr_("Exit Without Saving The Docket Lines ?"),
+                                MessageSink::Yes | MessageSink::No, MessageSink::No) != MessageSink::Yes)
+        return;
+    StartedForm<QDialog>::reject();
 }

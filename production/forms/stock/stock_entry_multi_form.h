@@ -91,11 +91,16 @@ public:
     void GroupExit();
     void RawMatExit();
 
+    // Exit, Escape and the window's close: lines added or deleted since the docket was saved or opened
+    // are dropped only when the user says so.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    bool m_linesChanged = false;
     void setRow(int row, const QString& quantity, const QString& cost, const QString& tranCost);
     void limitSilos();
     bool m_shown = false;
