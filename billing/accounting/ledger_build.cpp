@@ -367,8 +367,9 @@ void buildReceipts(Build& b) {
                 } else {
                     l.date = l.valueDate = b.trn.periodEnd;
                 }
-                l.detail = name.left(15) + QLatin1Char('-') + Get_Description_Of(31, rl.paymentType) +
-                           QStringLiteral(" & ") + Get_Description_Of(1, rl.currency);
+                l.detail = name.left(15) + QLatin1Char('-') +
+                           Get_Description_Of(Payment_Types_Table(), rl.paymentType) + QStringLiteral(" & ") +
+                           Get_Description_Of(1, rl.currency);
             }
             l.refBranch = rl.branch;
             l.account = Find_CA_ACCOUNT(rl.paymentType, rl.currency, rl.branch);
@@ -442,7 +443,7 @@ void depositLine(Build& b, const KindSettings& own, const DepositSource& dep, co
     } else if (mode == 1) {
         l.refNo = rl.number;
         l.date = l.valueDate = rl.date;
-        l.detail = Get_Description_Of(31, rl.paymentType);
+        l.detail = Get_Description_Of(Payment_Types_Table(), rl.paymentType);
     } else {
         l.date = l.valueDate = b.trn.periodEnd;
         l.detail = bankText;

@@ -59,17 +59,17 @@ struct LineTaken {
 DepositPaymentType Read_Deposit_Payment_Type(int line) {
     DepositPaymentType t;
     t.line = line;
-    Get_Val_Desc(kDepositPaymentTypes, line, t.description);
-    Get_Val_Fld_Bool(kDepositPaymentTypes, line, QStringLiteral("ACCUMULATED"), t.pooled);
-    Get_Val_Fld_Int(kDepositPaymentTypes, line, QStringLiteral("RCTL_PAY_STAT"), t.payStat);
-    Get_Val_Fld_Int(kDepositPaymentTypes, line, QStringLiteral("RCTL_DEP_STAT"), t.depStat);
+    Get_Val_Desc(Payment_Types_Table(), line, t.description);
+    Get_Val_Fld_Bool(Payment_Types_Table(), line, QStringLiteral("ACCUMULATED"), t.pooled);
+    Get_Val_Fld_Int(Payment_Types_Table(), line, QStringLiteral("RCTL_PAY_STAT"), t.payStat);
+    Get_Val_Fld_Int(Payment_Types_Table(), line, QStringLiteral("RCTL_DEP_STAT"), t.depStat);
     return t;
 }
 
 QList<DepositPaymentType> Read_Deposit_Payment_Types() {
     QList<int> lines;
     auto q = Open_Sql(QStringLiteral("select LINEID from XQVALUES where TABLEID = :T order by LINEID"),
-                      {{"T", kDepositPaymentTypes}});
+                      {{"T", Payment_Types_Table()}});
     for (q->First(); !q->Eof(); q->Next())
         lines << int(q->Fields(0).AsInteger());
     QList<DepositPaymentType> types;

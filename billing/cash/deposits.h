@@ -23,11 +23,10 @@
 inline const QString kDepositsForm = QStringLiteral("TFRM_DEPOSITS");
 inline const QString kSelectReceiptLineForm = QStringLiteral("TFRM_SELECT_RECEIPT_LINE");
 
-// Payment types of deposits, voids and stornos, and the company bank accounts.
-inline constexpr int kDepositPaymentTypes = 31;
+// The company bank accounts (payment types: Payment_Types_Table()).
 inline constexpr int kBankAccountsTable = 32;
 
-// What a payment type of table 31 says about deposits.
+// What a payment type says about deposits.
 struct DepositPaymentType {
     int line = 0;
     QString description;
@@ -39,7 +38,7 @@ struct DepositPaymentType {
     bool depositable() const { return !pooled && payStat != depStat; }
 };
 DepositPaymentType Read_Deposit_Payment_Type(int line);
-// The rows of table 31 in line order.
+// The payment types in line order.
 QList<DepositPaymentType> Read_Deposit_Payment_Types();
 
 // A receipt line waiting for deposit.

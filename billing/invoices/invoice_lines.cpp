@@ -91,7 +91,11 @@ void InvoiceDetails::buildFromItems(const TMyItemLines& items) {
         line.description = line.catalogueDescription = row.description;
         line.price = halfUp(net / item.Quantity, 0.01);
         line.quantity = halfUp(item.Quantity, 0.01);
-        line.total = halfUp(line.price * line.quantity, 0.01);
+        // The dockets' amount as the periodic run takes it, not the rounded price times the quantity
+        // (a fixed price of 1000.00 for 3 units stays 1000.00).
+        line.total =
+            double(Periodic_Line_Amounts(item, 0, m_priceIncludeVat, m_tax.Tax_Multiplier_Total).amount) /
+            100;
         line.fromDockets = true;
         line.branch = item.Branch_No;
         line.docketPlant = item.ref_branch_2;
@@ -211,4 +215,20 @@ InvoiceTotals InvoiceDetails::recalc(double requestedTotal) {
     const double items = t.itemsTaxed + t.itemsUntaxed;
     t.discountPercent = discount == 0 || items == 0 ? 0 : discount / items * 100;
     return t;
+}
+
+PeriodicLineAmounts Periodic_Line_Amounts(const TMyItem& item, double listPrice, bool netOfTax,
+                                          double taxMultiplierTotal) {
+    PeriodicLineAmounts a;
+    a.quantity = item.Quantity == 0 ? 1 : item.Quantity;
+    a.listPrice = listPrice;
+    a.amount = item.Amount_Net;
+    if (netOfTax) {
+        a.listPrice = Round_By(QStringLiteral("R"), listPrice / (1 + taxMultiplierTotal), 0.01);
+        a.amount = Delphi_Round(a.amount / (1 + taxMultiplierTotal));
+    }
+    // The line keeps the dockets' amount; only the unit price shown is rounded (1000.00 for 3 units
+    // stays 1000.00 at 333.33 each).
+    a.unitPrice = Delphi_Round(a.amount / a.quantity) / 100.0;
+    return a;
 }

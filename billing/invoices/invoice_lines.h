@@ -14,6 +14,8 @@
 #include <QString>
 #include <array>
 
+struct TMyItem;
+
 class ttax_object;
 class TMyItemLines;
 
@@ -90,7 +92,7 @@ public:
 
     // The grid from the docket lines: every item whose quantity is not 0, in list order, numbered by
     // its place in the list. Unit price = round(net / quantity, 0.01), the net first taken out of VAT
-    // when prices include it; line total = round(price x quantity, 0.01).
+    // when prices include it; line total = the dockets' amount (Periodic_Line_Amounts).
     void buildFromItems(const TMyItemLines& items);
 
     // "Add" (row 0 appends) or "Update" of the row. False, with nothing changed, when the item is
@@ -121,3 +123,16 @@ private:
     double m_reqAmount = 0;
     double m_reqPercent = 0;
 };
+
+// An invoice line's amounts from an item line of dockets, on the periodic run and on a manual invoice
+// alike: the amount is the dockets' priced amount, the unit price that amount over the quantity,
+// rounded. A quantity of 0 counts as 1; with prices including tax the gross amount and list price are
+// taken net of the multiplier. Amounts in hundredths.
+struct PeriodicLineAmounts {
+    double quantity = 0;
+    double listPrice = 0;
+    double unitPrice = 0;
+    qint64 amount = 0;
+};
+PeriodicLineAmounts Periodic_Line_Amounts(const TMyItem& item, double listPrice, bool netOfTax,
+                                          double taxMultiplierTotal);

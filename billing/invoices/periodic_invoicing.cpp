@@ -1,6 +1,7 @@
 #include "billing/invoices/periodic_invoicing.h"
 
 #include "billing/invoices/invoice_build.h"
+#include "billing/invoices/invoice_lines.h"
 #include "billing/invoices/settlement.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
@@ -131,6 +132,25 @@ QList<AccountRow> customersOf(const Run& run) {
                               sortField == QLatin1String("*") ? QString() : sortField);
 }
 
+// The customer's priced dockets of the run's period, plants and supplied customers (over the docket
+// table by its own name), with their bound values.
+const QString kCustomerDockets = QStringLiteral(
+    "SHD_INVOICE_BRANCH = :B and SHD_INVOICE_NO = :N and SHD_WALKIN_CUST_BR = 0 and SHD_DATE >= :D1 and "
+    "SHD_DATE < :D2 and SHD_CUST_CODE >= :S1 and SHD_CUST_CODE <= :S2 and SHD_PLANT >= :P1 and "
+    "SHD_PLANT <= :P2 and SHD_EXTRA_FACTOR > 0");
+
+std::unique_ptr<TQZRZQQuery> openCustomerDockets(const Run& run, const Customer& c, const QString& sql) {
+    const PeriodicRunRequest& r = run.request;
+    return Open_Sql(sql, {{"B", -run.company},
+                          {"N", -c.account.code},
+                          {"D1", run.period.firstDay},
+                          {"D2", run.period.dayAfterEnd},
+                          {"S1", r.suppliedFrom},
+                          {"S2", r.suppliedTo},
+                          {"P1", plantNumber(r.plantFrom)},
+                          {"P2", plantNumber(r.plantTo)}});
+}
+
 // The customer's dockets of the period in the order their breaks need.
 std::unique_ptr<TQZRZQQuery> docketsOf(const Run& run, const Customer& c) {
     const RowShape<DocketRow>& dockets = Docket_Row_Shape();
@@ -151,25 +171,39 @@ std::unique_ptr<TQZRZQQuery> docketsOf(const Run& run, const Customer& c) {
     else
         order << QStringLiteral("SHD_EXTRA_FACTOR") << QStringLiteral("SHD_PLANT");
     order << QStringLiteral("SHD_NUMBER");
-    const PeriodicRunRequest& r = run.request;
-    return Open_Sql(
+    return openCustomerDockets(
+        run, c,
         QStringLiteral("select %1, ITM_TAX_CODE, UN_TAXED, ITM_TRNS_GRP_C, CTR_PRICE_INCLUDE_VAT "
                        "from %5 join %3 on SHD_PLANT = B_P_NUM "
                        "join %4 on ITEM_CODE = SHD_ITEM join %6 on SHD_CONTRACT = CTR_NUMBER "
-                       "where SHD_INVOICE_BRANCH = :B and SHD_INVOICE_NO = :N and SHD_WALKIN_CUST_BR = 0 and "
-                       "SHD_DATE >= :D1 and SHD_DATE < :D2 and SHD_CUST_CODE >= :S1 and SHD_CUST_CODE <= :S2 "
-                       "and SHD_PLANT >= :P1 and SHD_PLANT <= :P2 and SHD_EXTRA_FACTOR > 0 order by %2")
+                       "where %7 order by %2")
             .arg(columns.join(QStringLiteral(", ")), order.join(QStringLiteral(", ")),
                  Plant_Row_Shape().table(), Item_Row_Shape().table(), dockets.table(),
-                 Contract_Row_Shape().table()),
-        {{"B", -run.company},
-         {"N", -c.account.code},
-         {"D1", run.period.firstDay},
-         {"D2", run.period.dayAfterEnd},
-         {"S1", r.suppliedFrom},
-         {"S2", r.suppliedTo},
-         {"P1", plantNumber(r.plantFrom)},
-         {"P2", plantNumber(r.plantTo)}});
+                 Contract_Row_Shape().table(), kCustomerDockets));
+}
+
+// The customer's dockets that the selection's joins drop: no plant, item or contract row to meet.
+// They stay uninvoiced; the run names them so that someone mends them.
+void noteDroppedDockets(Run& run, const Customer& c) {
+    auto q = openCustomerDockets(
+        run, c,
+        QStringLiteral("select SHD_PLANT, SHD_NUMBER, SHD_CONTRACT, SHD_ITEM, B_P_NUM, ITEM_CODE, CTR_NUMBER "
+                       "from %1 left join %2 on SHD_PLANT = B_P_NUM left join %3 on ITEM_CODE = SHD_ITEM "
+                       "left join %4 on SHD_CONTRACT = CTR_NUMBER where %5 and (B_P_NUM is null or "
+                       "ITEM_CODE is null or CTR_NUMBER is null) order by SHD_PLANT, SHD_NUMBER")
+            .arg(Docket_Row_Shape().table(), Plant_Row_Shape().table(), Item_Row_Shape().table(),
+                 Contract_Row_Shape().table(), kCustomerDockets));
+    for (; !q->Eof(); q->Next()) {
+        QString reason;
+        if (q->Fields(4).IsNull())
+            reason = QStringLiteral("no plant ") + QString::number(q->Fields(0).AsInteger());
+        else if (q->Fields(5).IsNull())
+            reason = QStringLiteral("no item ") + q->Fields(3).AsString();
+        else
+            reason = QStringLiteral("no contract ") + QString::number(q->Fields(2).AsInteger());
+        run.result.invoices.leaveOut(
+            {c.account.code, int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger()), reason});
+    }
 }
 
 InvoiceLineRow lineOf(const Run& run, const Group& g, const TMyItem& item, int lineNo) {
@@ -323,6 +357,7 @@ bool makeInvoice(Run& run, const Customer& c, Group& g) {
 
 // Cuts the customer's dockets into groups and writes an invoice of each; false to stop the run.
 bool invoiceCustomer(Run& run, const Customer& c) {
+    noteDroppedDockets(run, c);
     auto q = docketsOf(run, c);
     if (q->Eof())
         return true;
@@ -338,7 +373,10 @@ bool invoiceCustomer(Run& run, const Customer& c) {
         const QString groupKey = key;
         const int paymentTerm = current.extraFactor % 1000;
         while (!q->Eof() && key == groupKey) {
-            if (paymentTerm > 0 && !InvoiceWasProducedForThisShipDock(live, current.plant, current.number))
+            if (paymentTerm <= 0)
+                run.result.invoices.leaveOut(
+                    {c.account.code, current.plant, current.number, QStringLiteral("no payment term")});
+            else if (!InvoiceWasProducedForThisShipDock(live, current.plant, current.number))
                 g.total += Shd_To_Inv_Items(g.trans, g.lines, *q, false, c.rule.perDocket);
             q->Next();
             if (!q->Eof()) {
@@ -432,23 +470,6 @@ bool InvoiceWasProducedForThisShipDock(const LiveDocketInvoices& live, int plant
     return true;
 }
 
-PeriodicLineAmounts Periodic_Line_Amounts(const TMyItem& item, double listPrice, bool netOfTax,
-                                          double taxMultiplierTotal) {
-    PeriodicLineAmounts a;
-    a.quantity = item.Quantity == 0 ? 1 : item.Quantity;
-    a.listPrice = listPrice;
-    a.amount = item.Amount_Net;
-    if (netOfTax) {
-        a.listPrice = Round_By(QStringLiteral("R"), listPrice / (1 + taxMultiplierTotal), 0.01);
-        a.amount = Delphi_Round(a.amount / (1 + taxMultiplierTotal));
-        a.unitPrice = Delphi_Round(a.amount / a.quantity) / 100.0;
-        a.amount = Delphi_Round(a.unitPrice * 100 * a.quantity);
-    } else {
-        a.unitPrice = Delphi_Round(a.amount / a.quantity) / 100.0;
-    }
-    return a;
-}
-
 PeriodicRunResult Run_Periodic_Invoicing(const PeriodicRunRequest& request,
                                          const PeriodicRunProgress& progress) {
     Write_Log(kTag);
@@ -469,10 +490,15 @@ PeriodicRunResult Run_Periodic_Invoicing(const PeriodicRunRequest& request,
         if (!invoiceCustomer(run, c)) {
             // A stopped run lists its invoices in the order they were made.
             run.result.end = PeriodicRunEnd::Stopped;
-            return std::move(run.result);
+            break;
         }
     }
-    run.result.invoices.sort();
+    if (run.result.end == PeriodicRunEnd::Finished)
+        run.result.invoices.sort();
+    for (const LeftOutDocket& d : run.result.invoices.leftOut())
+        Write_Log(kTag + QStringLiteral(", ship dock ") + QString::number(d.plant) + QStringLiteral(" - ") +
+                  QString::number(d.number) + QStringLiteral(" of customer ") + QString::number(d.account) +
+                  QStringLiteral(" not invoiced: ") + d.reason);
     return std::move(run.result);
 }
 

@@ -41,10 +41,19 @@ struct TMyInvoice {
     double INVOICE_TOTAL = 0;
 };
 
-// The produced invoices, each under the key "INV" followed by its number.
+// A priced docket of the run's selection that no invoice took, and why.
+struct LeftOutDocket {
+    int account = 0;
+    int plant = 0, number = 0;
+    QString reason;
+};
+
+// The produced invoices, each under the key "INV" followed by its number, and the dockets left out.
 class ProducedInvoices {
 public:
     void add(const TMyInvoice& invoice);
+    void leaveOut(const LeftOutDocket& docket) { m_leftOut.append(docket); }
+    const QList<LeftOutDocket>& leftOut() const { return m_leftOut; }
     // By key as text: invoice 10 comes before invoice 9.
     void sort();
     int Count() const { return int(m_items.size()); }
@@ -54,6 +63,7 @@ public:
 
 private:
     QList<std::pair<QString, TMyInvoice>> m_items;
+    QList<LeftOutDocket> m_leftOut;
 };
 
 // A row of value table 119; all off for a rule of 0 or less.
@@ -74,17 +84,6 @@ using LiveDocketInvoices = QHash<std::pair<int, int>, int>;
 LiveDocketInvoices Dockets_On_Live_Invoices(int company, int account);
 // Whether the docket is among them; found, the error log names the invoice.
 bool InvoiceWasProducedForThisShipDock(const LiveDocketInvoices& live, int plant, int number);
-
-// An invoice line's amounts from an item line: a quantity of 0 counts as 1; with prices including
-// tax the gross amount and list price are taken net of the multiplier. Amounts in hundredths.
-struct PeriodicLineAmounts {
-    double quantity = 0;
-    double listPrice = 0;
-    double unitPrice = 0;
-    qint64 amount = 0;
-};
-PeriodicLineAmounts Periodic_Line_Amounts(const TMyItem& item, double listPrice, bool netOfTax,
-                                          double taxMultiplierTotal);
 
 enum class PeriodicRunEnd {
     Refused,  // a guard refused: nothing was written

@@ -270,8 +270,10 @@ QString chequesSql(const QString& receiptWhere, bool depositsActive) {
                            : QStringLiteral(" and C.RCTL_DUE_DATE > :CUTOFF)"));
 }
 
-QString authorisedBranch() {
-    return QStringLiteral("I.INV_BRANCH_NO in (select B_P_NUM from ") + Plant_Row_Shape().table() +
+// Only branches marked as authorised dealers count in a balance, on the invoice and the receipt side
+// alike: a receipt counts where the invoices it settles count. `column` is the document's branch.
+QString authorisedBranch(const QString& column) {
+    return column + QStringLiteral(" in (select B_P_NUM from ") + Plant_Row_Shape().table() +
            QStringLiteral(" where B_P_AUTHORIZED_DEALED > 0)");
 }
 
@@ -291,24 +293,26 @@ void ReCalc_Inv_Rct_Debit(int accountCode) {
         " and I.INV_ACCOUNT_NO = S.SUPPLIER_CUSTOMER_CODE and coalesce(I.INV_WALKIN_BRANCH, 0) = 0");
     const QString ownRct = QStringLiteral(
         " R.RCT_ACCOUNT_NO = S.SUPPLIER_CUSTOMER_CODE and coalesce(R.RCT_WALKIN_BRANCH, 0) = 0");
+    const QString invBranch = QStringLiteral(" and ") + authorisedBranch(QStringLiteral("I.INV_BRANCH_NO"));
+    const QString rctBranch = QStringLiteral(" and ") + authorisedBranch(QStringLiteral("R.RCT_BRANCH_NO"));
     QString sql =
         QStringLiteral("select ") + accounts.columnList(QStringLiteral("S")) +
         QStringLiteral(", (select coalesce(sum(I.INVOICE_TOTAL), 0) from XQ_INVOICES I where I.INV_TYPE < 10 "
-                       "and I.INVOICE_DATE > S.OPENING_BALANCE_DATE and ") +
-        authorisedBranch() + own +
+                       "and I.INVOICE_DATE > S.OPENING_BALANCE_DATE") +
+        invBranch + own +
         QStringLiteral(
             ") as INVOICES, "
             "(select coalesce(sum(I.INVOICE_TOTAL), 0) from XQ_INVOICES I where I.INV_TYPE between 21 and 29 "
             "and I.INVOICE_DATE > S.OPENING_BALANCE_DATE") +
-        own +
+        invBranch + own +
         QStringLiteral(") as CREDITS, "
                        "(select coalesce(sum(R.RCT_AMOUNT), 0) from XQ_RECEIPTS R where R.RCT_TYPE = 1 "
                        "and R.RCT_DATE >= S.OPENING_BALANCE_DATE and") +
-        ownRct +
+        ownRct + rctBranch +
         QStringLiteral(") as RECEIPTS, "
                        "(select coalesce(sum(R.RCT_AMOUNT), 0) from XQ_RECEIPTS R where R.RCT_TYPE = 2 "
                        "and R.RCT_DATE > S.OPENING_BALANCE_DATE and") +
-        ownRct +
+        ownRct + rctBranch +
         QStringLiteral(
             ") as REFUNDS, "
             "(select coalesce(sum(I.INVOICE_TOTAL - coalesce(I.INV_TOTAL_PAID, 0)), 0) from XQ_INVOICES I "
@@ -390,11 +394,11 @@ double ReCalc_Walkin_Debit(int walkinCustomer) {
         QStringLiteral(
             "select (select coalesce(sum(I.INVOICE_TOTAL), 0) from XQ_INVOICES I where I.INV_TYPE < 10 "
             "and I.INV_WALKIN_BRANCH = :W and ") +
-        authorisedBranch() + invAccount +
+        authorisedBranch(QStringLiteral("I.INV_BRANCH_NO")) + invAccount +
         QStringLiteral(") as INVOICES, (select coalesce(sum(R.RCT_AMOUNT), 0) from XQ_RECEIPTS R where "
                        "R.RCT_TYPE = 1 and") +
-        rctWhere + QStringLiteral(") as RECEIPTS, ") + chequesSql(rctWhere, deposits) +
-        QStringLiteral(" as CHEQUES");
+        rctWhere + QStringLiteral(" and ") + authorisedBranch(QStringLiteral("R.RCT_BRANCH_NO")) +
+        QStringLiteral(") as RECEIPTS, ") + chequesSql(rctWhere, deposits) + QStringLiteral(" as CHEQUES");
     Show_Debug_Msg(QStringLiteral("Before Open Total_Qry"));
     Show_Debug_Msg(sql);
     TQZRZQQuery total;

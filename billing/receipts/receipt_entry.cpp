@@ -72,10 +72,6 @@ int cashClosingBranch(const ReceiptEntry& e) {
 
 } // namespace
 
-int Payment_Types_Table() {
-    return ini::general::paymentTypesTbl();
-}
-
 PaymentType Read_Payment_Type(int table, int line) {
     PaymentType t;
     Get_Val_Fld_Int(table, line, QStringLiteral("RCTL_PAY_STAT"), t.payStat);
@@ -101,7 +97,7 @@ DateTime Payment_Type_Due_Date(const PaymentType& type, DateTime from) {
 bool Due_Date_Too_Far_Back(int paymentType, DateTime dueDate, DateTime today) {
     int maxDays = 0;
     if (paymentType <= 0 ||
-        !Get_Val_Fld_Int(kPaymentTypeChecksTable, paymentType, QStringLiteral("MAX_DAYS_BACK"), maxDays))
+        !Get_Val_Fld_Int(Payment_Types_Table(), paymentType, QStringLiteral("MAX_DAYS_BACK"), maxDays))
         return false;
     return maxDays > 0 && today.dayNumber() - dueDate.dayNumber() > maxDays;
 }

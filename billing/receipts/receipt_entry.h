@@ -18,11 +18,6 @@ class Trecordlist;
 
 // --- payment types
 
-// The value table checked for MAX_DAYS_BACK whatever table the lines are keyed from.
-inline constexpr int kPaymentTypeChecksTable = 131;
-// The table the lines are keyed from: GENERAL/Payment_Types_TBL, 131 when not set.
-int Payment_Types_Table();
-
 struct PaymentType {
     int payStat = 0, depStat = 0;
     bool inputMain = false, inputSec = false, inputSub = false;
@@ -42,8 +37,8 @@ PaymentType Read_Payment_Type(int table, int line);
 // The due date a payment type proposes: its payment terms from the day, then its offset in days.
 DateTime Payment_Type_Due_Date(const PaymentType& type, DateTime from);
 
-// Whether a due date lies further back than the payment type allows (table 131's MAX_DAYS_BACK,
-// above 0); "Selected Date is Invalid" is shown then.
+// Whether a due date lies further back than the payment type allows (its MAX_DAYS_BACK, above 0);
+// "Selected Date is Invalid" is shown then.
 bool Due_Date_Too_Far_Back(int paymentType, DateTime dueDate, DateTime today);
 
 // --- the lines as keyed

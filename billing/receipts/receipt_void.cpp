@@ -6,6 +6,7 @@
 #include "billing/receipts/receipt_entry.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
+#include "billing/rows/receipt_rows.h"
 #include "core/accounts/account_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -107,7 +108,7 @@ void undoAllocations(const ReceiptRow& r, int invoiceStatus) {
 QString stornoItem(const ReceiptLineRow& line) {
     QString item;
     if (line.connNumber <= 0) {
-        Get_Val_Fld_Str(kDepositPaymentTypes, line.paymentType, QStringLiteral("STORNO_ITEM"), item);
+        Get_Val_Fld_Str(Payment_Types_Table(), line.paymentType, QStringLiteral("STORNO_ITEM"), item);
         return item.trimmed();
     }
     auto q = Open_Sql(QStringLiteral("select CSH_BANK_ACC from XQ_CASH_OPER where CSH_OPER_BR = :B and "

@@ -7,6 +7,7 @@
 #include "core/records/comm_req.h"
 #include "core/records/lookups.h"
 #include "core/runtime/session.h"
+#include "core/runtime/settings.h"
 
 #include <algorithm>
 
@@ -22,6 +23,10 @@ InvoiceKey remarkKey(const ReceiptKey& k) {
 }
 
 } // namespace
+
+int Payment_Types_Table() {
+    return ini::general::paymentTypesTbl();
+}
 
 const RowShape<ReceiptRow>& Receipt_Row_Shape() {
     using R = ReceiptRow;

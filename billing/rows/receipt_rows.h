@@ -59,6 +59,11 @@ struct AllocationRow {
     double amount = 0;
 };
 
+// The value table of payment types, the one table every reader of a receipt line's payment type uses
+// (entry, deposits, voids and stornos, cash closing, ledger lines): GENERAL/Payment_Types_TBL, 131
+// when not set.
+int Payment_Types_Table();
+
 const RowShape<ReceiptRow>& Receipt_Row_Shape();
 // Lines are read by their document's key.
 const RowShape<ReceiptLineRow>& Receipt_Line_Row_Shape();

@@ -134,8 +134,8 @@ TEST_P(AccountFinding, NamesAndDescriptions) {
     EXPECT_EQ(Find_Sup_Cus_Name(true, Branch, 901), "Walk In");
     EXPECT_EQ(Find_Sup_Cus_Name(false, Branch, 500), "Customer A");
     EXPECT_EQ(Find_Sup_Cus_Name(false, Branch, 501), "");
-    EXPECT_EQ(Get_Description_Of(31, 2), "Cheque");
-    EXPECT_EQ(Get_Description_Of(31, 99), "NOT FOUND");
+    EXPECT_EQ(Get_Description_Of(131, 2), "Cheque");
+    EXPECT_EQ(Get_Description_Of(131, 99), "NOT FOUND");
     EXPECT_EQ(Name_With_Description("Short", "-desc"), "Short-desc");
     EXPECT_EQ(Name_With_Description("A Rather Long Customer", "-desc"), "A Rather Long C-desc");
     EXPECT_EQ(Name_With_Description("A Rather Long Customer", ""), "A Rather Long Customer");

@@ -44,8 +44,8 @@ protected:
             settings(line, 0, 0);
         Put_Value_Line(1, 0, "Local currency", {{"RATE", 1.0}});
         Put_Value_Line(2, 1, "VAT", {{"RATE", 170000}, {"TAX_ACC_CODE", 2210}});
-        Put_Value_Line(31, 1, "Cash", {});
-        Put_Value_Line(31, 2, "Cheque", {});
+        Put_Value_Line(131, 1, "Cash", {});
+        Put_Value_Line(131, 2, "Cheque", {});
         Put_Value_Line(32, 4, "Bank Four", {{"ACCOUNTING_CODE", 60001}});
         Insert_Cash_Account({1, 0, 0, 1000});
         Insert_Cash_Account({2, 0, 0, 1010});

@@ -39,8 +39,9 @@ protected:
             Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_NAME", "B_P_COMPANY_CODE", "B_P_IS_COMPANY"},
                        {branch, QString("Branch %1").arg(branch), company, isCompany});
         Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME"}, {15, "T", "Builder"});
-        Put_Value_Line(31, 1, "Cash", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"ACCUMULATED", true}});
-        Put_Value_Line(31, 2, "Cheque", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 2}, {"ACCUMULATED", false}});
+        Put_Value_Line(131, 1, "Cash", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"ACCUMULATED", true}});
+        Put_Value_Line(131, 2, "Cheque",
+                       {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 2}, {"ACCUMULATED", false}});
         Put_Value_Line(32, 5, "Bank A", {{"COMPANY_CODE", 1}});
         Insert_Row("XQ_RECEIPTS",
                    {"RCT_TYPE", "RCT_BRANCH_NO", "RCT_NO", "RCT_CUS_WALKIN", "RCT_ACCOUNT_NO", "RCT_AMOUNT",

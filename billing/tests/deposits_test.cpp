@@ -60,7 +60,7 @@ TEST(DepositPicking, ADepositLineIsDueNoEarlierThanTheDeposit) {
 }
 
 // Branches 11 and 12 of company 1, 21 of company 2; account 15 and walk-in collecting account 900.
-// Table 31: cash (pooled), a cheque waiting at 1 and deposited at 2, a transfer whose two statuses are
+// Table 131: cash (pooled), a cheque waiting at 1 and deposited at 2, a transfer whose two statuses are
 // equal. Table 32: bank account 5 of company 1, 6 of company 2, 7 without company.
 class Deposits : public DbTest {
 protected:
@@ -77,11 +77,11 @@ protected:
                        {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME", "DEBIT_INVOICE_RECEIPT",
                         "DEBIT_DELAYED_CHEQUE", "CST_XMT_STATUS"},
                        {account, "T", "Builder", 12345.0, 0.0, 0});
-        Put_Value_Line(31, 1, "Cash", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"ACCUMULATED", true}});
+        Put_Value_Line(131, 1, "Cash", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"ACCUMULATED", true}});
         Put_Value_Line(
-            31, 2, "Cheque",
+            131, 2, "Cheque",
             {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 2}, {"ACCUMULATED", false}, {"STORNO_ITEM", "CHQ"}});
-        Put_Value_Line(31, 3, "Transfer",
+        Put_Value_Line(131, 3, "Transfer",
                        {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"ACCUMULATED", false}});
         Put_Value_Line(32, 5, "Bank A", {{"COMPANY_CODE", 1}, {"STORNO_ITEM", "BNK"}});
         Put_Value_Line(32, 6, "Bank B", {{"COMPANY_CODE", 2}});

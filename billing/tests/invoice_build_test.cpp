@@ -132,11 +132,11 @@ TEST_P(InvoiceBuild, AnAccountInvoiceIsWrittenWithItsDocketsMarkedAndTheBalanceR
     EXPECT_EQ(h->account, 500);
     EXPECT_EQ(h->status, 3) << "the account's payment mode";
     EXPECT_EQ(h->taxCode, 1);
-    EXPECT_DOUBLE_EQ(h->amountTotal, 1179.99);
+    EXPECT_DOUBLE_EQ(h->amountTotal, 1180);
     EXPECT_DOUBLE_EQ(h->taxTotal, 200.6);
     EXPECT_DOUBLE_EQ(h->taxPercentage, 17);
     EXPECT_DOUBLE_EQ(h->invoiceTotal, in.totals.total);
-    EXPECT_DOUBLE_EQ(h->invoiceTotal, 1380.59);
+    EXPECT_DOUBLE_EQ(h->invoiceTotal, 1380.6);
     EXPECT_EQ(h->agent, 5);
     EXPECT_EQ(h->priceList, 40);
     EXPECT_EQ(h->dueDate, DateTime(kToday + 30));
@@ -151,7 +151,7 @@ TEST_P(InvoiceBuild, AnAccountInvoiceIsWrittenWithItsDocketsMarkedAndTheBalanceR
         EXPECT_EQ(docketField(d, "SHD_PAID").toString(), "F");
         EXPECT_EQ(docketField(d, "SHD_AMOUNT_PAID").toInt(), 0);
     }
-    EXPECT_DOUBLE_EQ(debit(500), 1000 + 1380.59);
+    EXPECT_DOUBLE_EQ(debit(500), 1000 + 1380.6);
     EXPECT_EQ(Upd_Ship_Dock(Trecordlist(), 2, 11, 1), 0) << "no dockets, no amount";
 }
 
@@ -165,7 +165,7 @@ TEST_P(InvoiceBuild, WhoIsBilledDecidesTypeNumberTaxesAndBalance) {
         int status;
         double debitRaised;
     } cases[] = {
-        {16, {12, 11, 1000000001}, -1, 0, false, 3, 1179.99},
+        {16, {12, 11, 1000000001}, -1, 0, false, 3, 1180},
         {900, {2, 11, 1}, 1, 0, true, 0, 0},
     };
     for (const Case& c : cases) {
@@ -206,7 +206,7 @@ TEST_P(InvoiceBuild, LinesKeepTheirNetAndDocketAndOnlyTextsThatSaySomething) {
     // The docket line: no unit discount, its docket as the second reference.
     EXPECT_EQ(lines[0].item, "B30");
     EXPECT_DOUBLE_EQ(lines[0].price, 333.33);
-    EXPECT_DOUBLE_EQ(lines[0].totalPrice, 999.99);
+    EXPECT_DOUBLE_EQ(lines[0].totalPrice, 1000); // the dockets' amount
     EXPECT_DOUBLE_EQ(lines[0].discount, 0);
     EXPECT_EQ((QList<int>{lines[0].lineBranch, lines[0].ref2Type, lines[0].ref2Branch, lines[0].ref2Number}),
               (QList<int>{3, 1, 3, 71}));
@@ -319,7 +319,7 @@ TEST_P(InvoiceBuild, TwoStationsBuildingOneDocketMakeOneInvoice) {
     EXPECT_EQ(count("XQ_INVOICES_LINES", QString("INVL_INVOICE_NO = %1").arg(number)), 2);
     EXPECT_EQ(count("XQ_INVOICES_LINES", QString("INVL_INVOICE_NO <> %1").arg(number)), 0);
     EXPECT_EQ(docketField(71, "SHD_INVOICE_NO").toInt(), number);
-    EXPECT_DOUBLE_EQ(debit(500), 1000 + 1380.59);
+    EXPECT_DOUBLE_EQ(debit(500), 1000 + 1380.6);
 }
 
 TEST_P(InvoiceBuild, AnInvoiceIsSentForApprovalFromTheThresholdOnThenPrinted) {

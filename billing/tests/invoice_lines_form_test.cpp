@@ -127,7 +127,7 @@ TEST_P(InvoiceLinesForm, TheWalkInOrderClosePresetsShowAsGiven) {
         ASSERT_EQ(f.SGrd_In->rowCount(), 1);
         EXPECT_EQ(f.SGrd_In->item(0, 1)->text(), "B30");
         EXPECT_EQ(f.SGrd_In->item(0, 3)->text(), "333.33");
-        EXPECT_EQ(f.SGrd_In->item(0, 7)->text(), "999.99");
+        EXPECT_EQ(f.SGrd_In->item(0, 7)->text(), "1000.00");
         EXPECT_FALSE(f.Grp_Taxes->isHidden());
         // A docket line keeps its item, branch and quantity and cannot be deleted.
         EXPECT_TRUE(f.Edt_Item->isReadOnly());
@@ -157,8 +157,8 @@ TEST_P(InvoiceLinesForm, AManualLineIsAddedAndTotalled) {
         QTest::mouseClick(f.sbtn_add, Qt::LeftButton);
         ASSERT_EQ(f.SGrd_In->rowCount(), 2);
         EXPECT_EQ(f.SGrd_In->item(1, 7)->text(), "200.00");
-        EXPECT_EQ(f.Lbl_Items_Total->text(), "1,199.99");
-        EXPECT_EQ(f.Edt_Total->text(), "1,403.99"); // 1199.99 and 17 %
+        EXPECT_EQ(f.Lbl_Items_Total->text(), "1,200.00");
+        EXPECT_EQ(f.Edt_Total->text(), "1,404.00"); // 1200.00 and 17 %
         // A line without a price is refused.
         QTest::mouseClick(f.sbtn_new, Qt::LeftButton);
         f.Edt_Item->setText("B30");
@@ -222,7 +222,7 @@ TEST_P(InvoiceLinesForm, AnInternalAccountShowsNoTaxes) {
     open(presets(16), [&](TInvoice_lines_F& f) {
         EXPECT_EQ(f.prepared.taxCode, -1);
         EXPECT_TRUE(f.Grp_Taxes->isHidden());
-        EXPECT_EQ(f.Edt_Total->text(), "999.99");
+        EXPECT_EQ(f.Edt_Total->text(), "1,000.00");
     });
 }
 

@@ -53,8 +53,8 @@ TEST_P(InvoiceLines, DocketLinesBecomeRowsAtHalfUpCents) {
         bool pricesIncludeVat;
         double price, total;
     } cases[] = {
-        {false, 333.33, 999.99}, // 1000.00 over 3
-        {true, 284.90, 854.70},  // 1000.00 / 1.17 over 3
+        {false, 333.33, 1000.00}, // 1000.00 over 3
+        {true, 284.90, 854.70},   // 1000.00 / 1.17 over 3
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pricesIncludeVat);
@@ -73,6 +73,39 @@ TEST_P(InvoiceLines, DocketLinesBecomeRowsAtHalfUpCents) {
         EXPECT_TRUE(line.fromDockets);
         EXPECT_EQ(line.branch, 3);
         EXPECT_DOUBLE_EQ(details.recalc(0).itemsTaxed, c.total);
+    }
+}
+
+// A line made from dockets carries the dockets' priced amount, by hand and in the periodic run alike;
+// only the unit price shown is rounded, each path by its own rule (half up by hand, to even in the run).
+TEST_P(InvoiceLines, ADocketLineKeepsItsPricedAmountByHandAndInThePeriodicRun) {
+    struct Case {
+        double quantity;
+        qint64 amount; // hundredths, as priced on the dockets
+        bool pricesIncludeVat;
+        double handPrice, runPrice, total;
+    } cases[] = {
+        {3, 100000, false, 333.33, 333.33, 1000.00}, // a fixed price of 1000.00 for 3 units
+        {7, 100000, false, 142.86, 142.86, 1000.00},
+        {3, 117000, true, 333.33, 333.33, 1000.00}, // 1170.00 gross at 17 %
+        {2, 50001, false, 250.01, 250.00, 500.01},  // 250.005
+        {1, 117000, true, 1000.00, 1000.00, 1000.00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.quantity << " for " << c.amount);
+        ttax_object tax = taxed(c.pricesIncludeVat);
+        TMyItemLines items;
+        items.add("a", docketItem("B30", c.quantity, c.amount));
+        InvoiceDetails details(tax, c.pricesIncludeVat);
+        details.buildFromItems(items);
+        ASSERT_EQ(details.lines().size(), 1);
+        EXPECT_DOUBLE_EQ(details.lines()[0].price, c.handPrice) << "by hand";
+        EXPECT_DOUBLE_EQ(details.lines()[0].total, c.total) << "by hand";
+
+        const PeriodicLineAmounts run =
+            Periodic_Line_Amounts(items.line(0), 0, c.pricesIncludeVat, tax.Tax_Multiplier_Total);
+        EXPECT_DOUBLE_EQ(run.unitPrice, c.runPrice) << "in the run";
+        EXPECT_DOUBLE_EQ(double(run.amount) / 100, c.total) << "in the run";
     }
 }
 

@@ -153,17 +153,17 @@ TEST_P(InvoiceRoad, DocketsChosenForAnAccountAreInvoicedAndPrinted) {
     const std::optional<InvoiceRow> h = Read_Invoice(key);
     ASSERT_TRUE(h) << sink->messages.join('\n').toStdString();
     EXPECT_EQ(h->account, 500);
-    // 1800.00 for 5.5 m3: a unit price of 327.27, so the line comes to 1799.99.
-    EXPECT_DOUBLE_EQ(h->amountTotal, 1799.99);
-    EXPECT_DOUBLE_EQ(h->invoiceTotal, 2105.99);
+    // 1800.00 for 5.5 m3: shown at 327.27 a unit, the line keeps the dockets' 1800.00.
+    EXPECT_DOUBLE_EQ(h->amountTotal, 1800);
+    EXPECT_DOUBLE_EQ(h->invoiceTotal, 2106);
     for (int number : {71, 72})
         EXPECT_EQ(docketInvoice(number), 1) << number;
     EXPECT_DOUBLE_EQ(
         scalar("select DEBIT_INVOICE_RECEIPT from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 500").toDouble(),
-        2105.99);
+        2106);
 
     const QString text = pdfText(pdf);
-    for (const char* shown : {"Invoice", "11-1", "Harbour Works", "B30", "5.5", "327.27", "2105.99"})
+    for (const char* shown : {"Invoice", "11-1", "Harbour Works", "B30", "5.5", "327.27", "2106"})
         EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
 }
 

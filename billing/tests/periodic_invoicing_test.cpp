@@ -5,6 +5,7 @@
 #include "billing/forms/invoices/periodic_invoice_form.h"
 #include "billing/forms/registry/billing_forms.h"
 #include "billing/invoices/invoice_build.h"
+#include "billing/invoices/invoice_lines.h"
 #include "billing/invoices/periodic_invoicing.h"
 #include "billing/rows/invoice_rows.h"
 #include "core/db/db_statements.h"
@@ -296,8 +297,8 @@ TEST_P(PeriodicInvoicing, EachInvoiceTakesPricesIncludingTaxFromItsOwnContract) 
     } cases[] = {
         {501, 40, {1170}, 1368.9},
         {501, 41, {1000}, 1170},
-        // 2340.00 gross: 1000.00 for 1 and 1000.00 for 3, which is 333.33 a unit, 999.99.
-        {502, 41, {1000, 999.99}, 2340},
+        // 2340.00 gross: 1000.00 for 1 and 1000.00 for 3 (333.33 a unit), each line its dockets' amount.
+        {502, 41, {1000, 1000}, 2340},
     };
     QList<InvoiceRow> invoices = invoicesOf(501) + invoicesOf(502);
     ASSERT_EQ(invoices.size(), 3);
@@ -312,6 +313,36 @@ TEST_P(PeriodicInvoicing, EachInvoiceTakesPricesIncludingTaxFromItsOwnContract) 
             amounts << l.totalPrice;
         EXPECT_EQ(amounts, c.lineAmounts);
     }
+}
+
+// A priced docket the run cannot invoice (its contract, item or plant row is missing, or its payment
+// term is 0) stays uninvoiced, and the run names it with the reason: in its result and in the log.
+TEST_P(PeriodicInvoicing, TheDocketsLeftOutAreNamedWithTheirReason) {
+    Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_NAME", "B_P_LAST_DAILY_PROC"}, {5, "Gone", march(31) + 2});
+    account(700, 0);
+    account(701, 0);
+    const int invoiced = docket(700, {});
+    const int noContract = docket(700, {.contract = 99});
+    const int noItem = docket(701, {.item = "GONE"});
+    const int noTerm = docket(701, {.extraFactor = 1000});
+    const int noPlant = docket(701, {.plant = 5});
+    exec("delete from XQ_BR_PL where B_P_NUM = 5");
+    PeriodicRunRequest r = request();
+    r.plantTo = "5";
+    const PeriodicRunResult result = Run_Periodic_Invoicing(r);
+    ASSERT_EQ(result.end, PeriodicRunEnd::Finished);
+    EXPECT_EQ(result.invoices.Count(), 1);
+    EXPECT_EQ(docketField(invoiced, "SHD_INVOICE_NO").toInt(), result.invoices.record(0).INVOICE_NO);
+    QStringList leftOut;
+    for (const LeftOutDocket& d : result.invoices.leftOut())
+        leftOut << QString("%1: %2-%3 %4").arg(d.account).arg(d.plant).arg(d.number).arg(d.reason);
+    EXPECT_EQ(leftOut, (QStringList{QString("700: 3-%1 no contract 99").arg(noContract),
+                                    QString("701: 3-%1 no item GONE").arg(noItem),
+                                    QString("701: 5-%1 no plant 5").arg(noPlant),
+                                    QString("701: 3-%1 no payment term").arg(noTerm)}));
+    for (int d : {noContract, noItem, noTerm, noPlant})
+        EXPECT_EQ(docketField(d, "SHD_INVOICE_NO").toInt(), d == noContract ? -700 : -701);
+    EXPECT_EQ(logLines("main.log", "not invoiced: ").size(), 4);
 }
 
 TEST_P(PeriodicInvoicing, ALineThatComesToNothingLeavesAGapInTheNumbers) {
@@ -550,7 +581,7 @@ TEST_P(PeriodicInvoicing, AFailedApprovalStopsTheRunAfterItsInvoice) {
 // Every row a run writes over several accounts and invoices (headers, lines, taxes, docket marks,
 // balances, counters), column by column. The listing's digest was taken from a run of the routine
 // before its statements were reworked for speed; a change of any stored value shows here, with the
-// listing to compare.
+// listing to compare. Since then a line of prices including tax keeps its dockets' amount.
 TEST_P(PeriodicInvoicing, ARunOverSeveralAccountsWritesEveryRowAsBefore) {
     exec("update XQ_BR_PL set B_P_COMPANY_CODE = 1 where B_P_NUM = 1"); // the company's dockets count
     int rule = 0;
@@ -608,7 +639,7 @@ TEST_P(PeriodicInvoicing, ARunOverSeveralAccountsWritesEveryRowAsBefore) {
     EXPECT_EQ(balances, (QStringList{"152.64", "152.65", "152.66", "152.67", "152.69"}));
     const QString digest =
         QCryptographicHash::hash(listing.join('\n').toUtf8(), QCryptographicHash::Sha1).toHex();
-    EXPECT_EQ(digest, "4c77ab9a5a8bd8e449903d7be8bae173aa10c2ea") << listing.join('\n').toStdString();
+    EXPECT_EQ(digest, "18836bd43ba651613e69c93e21b16c398a2b0b42") << listing.join('\n').toStdString();
 }
 
 TEST_P(PeriodicInvoicing, ProducedInvoicesAreListedByKeyAsText) {
@@ -635,8 +666,8 @@ TEST(PeriodicLineAmounts, GrossAmountsAreTakenNetOfTaxInHundredthsHalfToEven) {
         {0, 2500, 0, false, {1, 0, 25, 2500}},
         {2, 50001, 0, false, {2, 0, 250, 50001}},    // 250.005 to even
         {2, 50003, 0, false, {2, 0, 250.02, 50003}}, // 250.015 to even
-        // 1170.00 gross at 17 %: 1000.00 net; 3 units of 333.33 make 999.99.
-        {3, 117000, 390, true, {3, 333.33, 333.33, 99999}},
+        // 1170.00 gross at 17 %: 1000.00 net, kept; 3 units shown at 333.33.
+        {3, 117000, 390, true, {3, 333.33, 333.33, 100000}},
         {1, 117000, 117, true, {1, 100, 1000, 100000}},
     };
     for (const Case& c : cases) {
@@ -732,6 +763,22 @@ TEST_P(PeriodicInvoiceForm, ShowsThePreviousMonthAndMovesTheDatesWithTheStart) {
     form->Slct_Cust_from->OnExit(form->Slct_Cust_from);
     EXPECT_EQ(form->Slct_cust_to->text(), "999999999");
     EXPECT_EQ(form->Slct_Cust_from->text(), "0");
+}
+
+// The dockets the run left out follow the invoices in the list, each with its reason.
+TEST_P(PeriodicInvoiceForm, TheDocketsLeftOutAreListedAfterTheInvoices) {
+    account(520, 0);
+    const int invoiced = docket(520, {});
+    const int orphan = docket(520, {.contract = 99});
+    press(true, [&](TFRM_PROD_INVOICES& list) {
+        ASSERT_EQ(list.Sgrd_In->rowCount(), 4);
+        EXPECT_EQ(row(list.Sgrd_In, 1).value(3), "520");
+        EXPECT_EQ(row(list.Sgrd_In, 2),
+                  (QStringList{" #", "Not Invoiced", "", "CUSTOMER Account", "Plant", "Ship Dock"}));
+        EXPECT_EQ(row(list.Sgrd_In, 3),
+                  (QStringList{"1", "no contract 99", "", "520", "3", QString::number(orphan)}));
+    });
+    EXPECT_NE(docketField(invoiced, "SHD_INVOICE_NO").toInt(), -520);
 }
 
 TEST_P(PeriodicInvoiceForm, TheProducedInvoicesAreListedWithTheirTotalAndPrintedUnlessDeclined) {

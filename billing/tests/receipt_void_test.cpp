@@ -20,7 +20,7 @@ DateTime day(int month, int d) {
 }
 
 // Branches 11 and 12 of company 1, 21 of company 2; account 15 with debits 5,000.00 and 600.00 of
-// post-dated cheques. Table 31: cash (1, statuses equal), a post-dated cheque (2, waiting 1, deposited
+// post-dated cheques. Table 131: cash (1, statuses equal), a post-dated cheque (2, waiting 1, deposited
 // 2). Receipt 11/7 of 1,000.00: cash 400.00 and a cheque 600.00 not yet deposited, paying invoice
 // 2/11/50 with 700.00 and 300.00 left on its remainder row. The balances are moved here only: the
 // station is a local database, so no recalculation rebuilds them.
@@ -41,8 +41,9 @@ protected:
                    {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME", "DEBIT_INVOICE_RECEIPT",
                     "DEBIT_DELAYED_CHEQUE", "CST_XMT_STATUS"},
                    {15, "T", "Builder", 5000.0, 600.0, 0});
-        Put_Value_Line(31, 1, "Cash", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"STORNO_ITEM", "CSH"}});
-        Put_Value_Line(31, 2, "Cheque", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 2}, {"STORNO_ITEM", "CHQ"}});
+        Put_Value_Line(131, 1, "Cash", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}, {"STORNO_ITEM", "CSH"}});
+        Put_Value_Line(131, 2, "Cheque",
+                       {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 2}, {"STORNO_ITEM", "CHQ"}});
         Put_Value_Line(32, 5, "Bank A", {{"COMPANY_CODE", 1}, {"STORNO_ITEM", "BNK"}});
         receipt(rct, 1000);
         line(rct, 1, 1, 400);

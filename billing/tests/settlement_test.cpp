@@ -274,6 +274,49 @@ TEST_P(SettlementTest, AccountBalances) {
     EXPECT_NEAR(sup("MAXIMUM_CREDIT", 8).toDouble(), 500, 1e-9); // no liens: stored limit
 }
 
+// A receipt counts where its invoices count: on a fresh installation (no branch marked) a receipt
+// that settles an invoice leaves the balance where it was, never below it.
+TEST_P(SettlementTest, ReceiptsCountWhereTheirInvoicesCount) {
+    const double today = Today().days();
+    const struct {
+        int marked; // the branch whose invoices count, 0 for none
+        double balance, walkin;
+    } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 500, 200}};
+    for (const auto& c : cases) {
+        exec("delete from XQ_BR_PL");
+        exec("delete from XQ_INVOICES");
+        exec("delete from XQ_RECEIPTS");
+        exec("delete from XQ_SUP_CUS");
+        exec("delete from XQ_WALKIN_CUST");
+        for (int branch : {1, 2})
+            insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_AUTHORIZED_DEALED", "B_P_WALK_IN_CUST_NO"},
+                      {branch, branch == c.marked ? 1 : 0, 0});
+        insertRow("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "OPENING_BALANCE_DATE"}, {7, today - 100});
+        insertRow("XQ_WALKIN_CUST", {"BRANCH_NO", "CUSTOMER_NO"}, {1, 44});
+        // Branch 1: an invoice of 893.88 settled by a receipt, a credit of 40 and a refund of 40.
+        // Branch 2: an invoice of 500; walk-in 44 invoiced 300 and paid 100 there.
+        invoice(1, 893.88, 20, 1, 1, 7, today - 2);
+        receipt(1, 893.88, 1, 1, 7, 1, today - 1);
+        invoice(2, 40, 10, 1, 21, 7, today - 2);
+        receipt(2, 40, 1, 1, 7, 2, today - 1);
+        invoice(3, 500, 10, 2, 1, 7, today - 2);
+        insertRow("XQ_INVOICES",
+                  {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INVOICE_TOTAL", "INV_ACCOUNT_NO",
+                   "INV_WALKIN_BRANCH"},
+                  {1, 2, 4, 300.0, 0, 44});
+        insertRow(
+            "XQ_RECEIPTS",
+            {"RCT_TYPE", "RCT_BRANCH_NO", "RCT_NO", "RCT_AMOUNT", "RCT_ACCOUNT_NO", "RCT_WALKIN_BRANCH"},
+            {1, 2, 3, 100.0, 0, 44});
+        ReCalc_Inv_Rct_Debit(7);
+        EXPECT_NEAR(scalar("select DEBIT_INVOICE_RECEIPT from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 7")
+                        .toDouble(),
+                    c.balance, 1e-9)
+            << "marked branch " << c.marked;
+        EXPECT_NEAR(ReCalc_Walkin_Debit(44), c.walkin, 1e-9) << "marked branch " << c.marked;
+    }
+}
+
 TEST_P(SettlementTest, WalkinDebit) {
     const double today = Today().days();
     insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_AUTHORIZED_DEALED", "B_P_WALK_IN_CUST_NO"}, {1, 1, 0});

@@ -1337,8 +1337,10 @@ int priceDockets(const QStringList& conditions, SqlParams params, bool price, bo
                    Docket_Row_Shape().table() + QLatin1Char(',') + Site_Row_Shape().table() +
                    QStringLiteral(" where "));
     dockets.addSql(
-        QStringLiteral(" SHD_WALKIN_CUST_BR = SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO and "
-                       "SHD_SITE = SITE_NUMBER "));
+        // No walk-in branch is 0, also where an older row or another program left it empty.
+        QStringLiteral(
+            " coalesce(SHD_WALKIN_CUST_BR, 0) = SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO "
+            "and SHD_SITE = SITE_NUMBER "));
     for (const QString& condition : conditions)
         dockets.addSql(condition);
     dockets.addSql(

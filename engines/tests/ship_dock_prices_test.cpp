@@ -192,6 +192,21 @@ TEST_P(ShipDockPricesTest, StatusVatKeyAndInvoiceKey) {
     }
 }
 
+// A docket without a walk-in branch (NULL, as an older row or another program leaves it) is priced as
+// one with 0, for the site of its account.
+TEST_P(ShipDockPricesTest, ANullWalkInBranchCountsAsNone) {
+    for (const char* stored : {"0", "null"}) {
+        SCOPED_TRACE(stored);
+        exec("delete from XQ_SHIP_DOCK");
+        docket(1);
+        set(1, QStringLiteral("SHD_WALKIN_CUST_BR = %1").arg(QLatin1String(stored)));
+        EXPECT_EQ(Calc_One_Ship_Docket(3, 1, false), 1);
+        EXPECT_EQ(col(1, "SHD_INVOICE_BRANCH").toInt(), -2);
+        EXPECT_EQ(col(1, "SHD_INVOICE_NO").toInt(), -500);
+        EXPECT_GT(money(1, "SHD_ITEM_PRICE"), 0);
+    }
+}
+
 TEST_P(ShipDockPricesTest, WhereTheItemAmountComesFrom) {
     order(77, 40, 95.125);
     order(78, 0, 0);

@@ -6,6 +6,7 @@
 #include "core/records/docket_rows.h"
 #include "core/records/item_rows.h"
 #include "core/records/order_writes.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -120,13 +121,19 @@ bool Close_Order(int plant, int number) {
     if (total <= 0 && !zeroAccepted)
         return true;
 
-    auto walkinRow = Open_Sql(
-        QStringLiteral("select CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :W"), {{"W", walkin}});
+    // A walk-in invoice bills the collecting account of the walk-in customer's branch; the order's own
+    // customer only where that branch has none.
+    auto walkinRow =
+        Open_Sql(QStringLiteral("select W.CUSTOMER_NAME, P.B_P_WALK_IN_CUST_NO from XQ_WALKIN_CUST W "
+                                "left join %1 P on P.B_P_NUM = W.BRANCH_NO where W.CUSTOMER_NO = :W")
+                     .arg(Plant_Row_Shape().table()),
+                 {{"W", walkin}});
+    const int collecting = walkinRow->Eof() ? 0 : int(walkinRow->Fields(1).AsInteger());
     const DateTime now = DateTime::fromQDateTime(appContext().clock().now());
     Open_Form_By_Name(kInvoiceLinesForm,
                       {{"Walkin", true},
                        {"Curr_Code", 0},
-                       {"CUSTOMER_NO", order->customer},
+                       {"CUSTOMER_NO", collecting > 0 ? collecting : order->customer},
                        {"Cust_BRANCH", walkin},
                        {"CUSTOMER_NAME", walkinRow->Eof() ? QString() : walkinRow->Fields(0).AsString()},
                        {"Site_number", order->site},

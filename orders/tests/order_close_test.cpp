@@ -51,6 +51,7 @@ protected:
             } else {
                 const auto* lines = d->property("Item_List").value<TMyItemLines*>();
                 const auto* dockets = d->property("ship_record").value<Trecordlist*>();
+                invoicedAccount = d->property("CUSTOMER_NO").toInt();
                 shown << QStringLiteral("invoice for %1: %2 lines, %3 dockets, list %4")
                              .arg(d->property("CUSTOMER_NAME").toString())
                              .arg(lines->Count())
@@ -75,6 +76,7 @@ protected:
 
     QStringList shown;
     bool closeAll = false;
+    int invoicedAccount = 0;
 };
 
 TEST_P(OrderCloseTest, ClosingAWalkInOrder) {
@@ -118,6 +120,24 @@ TEST_P(OrderCloseTest, ClosingAWalkInOrder) {
                   c.closeAll || !c.openStatus || !c.invoicing ? 0 : 1);
     }
     EXPECT_EQ(orderColumn("COR_UPDATE_CENTER"), "G");
+}
+
+// A walk-in order's invoice bills the collecting account of the walk-in customer's branch; the
+// order's customer only when the branch has none or the walk-in customer no branch.
+TEST_P(OrderCloseTest, AWalkInOrderIsInvoicedToItsBranchCollectingAccount) {
+    Put_INI("CONCRETE", "WALKIN_INVOICE_ACTIVE", "T");
+    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_WALK_IN_CUST_NO"}, {51, 700});
+    insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_WALK_IN_CUST_NO"}, {52, 0});
+    const struct { int branch, account; } cases[] = {{51, 700}, {52, 41}, {58, 41}};
+    for (const auto& c : cases) {
+        exec("delete from XQ_SHIP_DOCK");
+        exec("update XQ_ORDERS set COR_STATUS = 2, COR_ACTIVE = 'T', COR_CUST_CODE = 41");
+        exec(QStringLiteral("update XQ_WALKIN_CUST set BRANCH_NO = %1").arg(c.branch));
+        docket(1, 9, 80000);
+        invoicedAccount = 0;
+        Change_Order_Status(3, 900, 100, false, true);
+        EXPECT_EQ(invoicedAccount, c.account) << "walk-in branch " << c.branch;
+    }
 }
 
 TEST_P(OrderCloseTest, AZeroPricedDocketNeedsAcceptance) {

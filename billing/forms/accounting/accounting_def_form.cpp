@@ -2,6 +2,7 @@
 
 #include "billing/accounting/accounting_defs.h"
 #include "billing/forms/widgets/named_boxes.h"
+#include "billing/rows/receipt_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kCurrencies = 1, kLedgerAccounts = 7, kSpecialTypes = 11, kIncomeTypes = 31;
+constexpr int kCurrencies = 1, kLedgerAccounts = 7, kSpecialTypes = 11;
 
 QString tr_(const char* text) {
     return Translate_Word(QLatin1String(text));
@@ -113,7 +114,7 @@ void Tfrm_Accounting_Def::buildPanel(Panel& p, bool cash) {
                              {QStringLiteral("CA_ACCOUNT"), tr_("Cash Account Number"), 0},
                              {QStringLiteral("ACC_DESC"), tr_("Description"), 0}});
         const char* names[3] = {"Slct_Income_Type", "Slct_Currency", "Slct_Cash_Account"};
-        const int tables[3] = {kIncomeTypes, kCurrencies, kLedgerAccounts};
+        const int tables[3] = {Payment_Types_Table(), kCurrencies, kLedgerAccounts};
         const char* captions[3] = {"Income Type", "Currency ", "Cash Account Number"};
         for (int i = 0; i < 3; ++i) {
             auto* label = Named_Caption(p.page, "");
@@ -171,7 +172,7 @@ void Tfrm_Accounting_Def::reopen(Panel& p) {
             ? QStringLiteral(
                   "select CA_INCOME_TYPE, I.DESCRIPTION as INCOME_DESC, CA_CURR_CODE, C.DESCRIPTION as "
                   "CURR_DESC, CA_ACCOUNT, A.DESCRIPTION as ACC_DESC, CA_BRANCH from XQ_CASH_ACC ") +
-                  described("CA_INCOME_TYPE", kIncomeTypes, "I") +
+                  described("CA_INCOME_TYPE", Payment_Types_Table(), "I") +
                   described("CA_CURR_CODE", kCurrencies, "C") +
                   described("CA_ACCOUNT", kLedgerAccounts, "A") +
                   QStringLiteral("where CA_BRANCH = :B order by CA_INCOME_TYPE, CA_CURR_CODE")

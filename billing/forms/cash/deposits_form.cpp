@@ -2,6 +2,7 @@
 
 #include "billing/forms/widgets/named_boxes.h"
 #include "billing/receipts/receipt_entry.h"
+#include "billing/rows/receipt_rows.h"
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -206,7 +207,7 @@ TFRM_DEPOSITS::TFRM_DEPOSITS(QWidget* parent) : StartedForm<QWidget>(parent) {
                          {" #", "Branch", "Payment Type", "Secondary Payment Type", "Main Number",
                           "Secondary Number", "Currency", "Total Amount", "", "", "", "Date", "Due Date"});
     Edt_Pay_TYPE = Value_Lookup_Box(depositPage, "Edt_Pay_TYPE", Named_Caption(depositPage, "Lbl_Pay_TYPE"),
-                                    kDepositPaymentTypes);
+                                    Payment_Types_Table());
     digitsOnly(Edt_Pay_TYPE, "[0-9]*");
     Lbl_Sec_Pay_TYPE = Named_Caption(depositPage, "Lbl_Sec_Pay_TYPE");
     Edt_Sec_Pay_TYPE = Value_Lookup_Box(depositPage, "Edt_Sec_Pay_TYPE",
@@ -381,7 +382,7 @@ void TFRM_DEPOSITS::appendDepositRow(const DepositLine& d) {
 }
 
 void TFRM_DEPOSITS::applyTypeLabels(int paymentType) {
-    const PaymentType t = Read_Payment_Type(kDepositPaymentTypes, paymentType);
+    const PaymentType t = Read_Payment_Type(Payment_Types_Table(), paymentType);
     Lbl_Main_Number->setText(Translate_Word(t.mainDesc));
     Lbl_Sec_Number->setText(Translate_Word(t.secDesc));
     Lbl_Sec_Pay_TYPE->setText(Translate_Word(t.subDesc));

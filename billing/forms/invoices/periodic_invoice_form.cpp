@@ -243,21 +243,31 @@ void TFRM_PROD_INVOICES::setVisible(bool visible) {
     if (visible && !isVisible())
         guarded("TFRM_PROD_INVOICES.FormShow", [this] {
             const int count = Invoice_List ? Invoice_List->Count() : 0;
-            Sgrd_In->setRowCount(count + 1);
-            const char* titles[] = {
-                " #", "Zip Code", "CUSTOMER BRANCH", "CUSTOMER Account", "Invoice BRANCH", "Invoice Number"};
-            for (int c = 0; c < 6; ++c)
-                Sgrd_In->setItem(0, c, new QTableWidgetItem(QLatin1String(titles[c])));
+            const QList<LeftOutDocket> leftOut =
+                Invoice_List ? Invoice_List->leftOut() : QList<LeftOutDocket>();
+            // The dockets the run left out follow under a title row of their own.
+            Sgrd_In->setRowCount(count + 1 + (leftOut.isEmpty() ? 0 : int(leftOut.size()) + 1));
+            const auto row = [this](int r, const QStringList& cells) {
+                for (int c = 0; c < 6; ++c)
+                    Sgrd_In->setItem(r, c, new QTableWidgetItem(cells.value(c)));
+            };
+            row(0, {QStringLiteral(" #"), QStringLiteral("Zip Code"), QStringLiteral("CUSTOMER BRANCH"),
+                    QStringLiteral("CUSTOMER Account"), QStringLiteral("Invoice BRANCH"),
+                    QStringLiteral("Invoice Number")});
             for (int i = 0; i < count; ++i) {
                 const TMyInvoice& inv = Invoice_List->record(i);
-                const QStringList cells = {QString::number(i + 1),
-                                           Invoice_List->key(i),
-                                           QString::number(inv.BRANCH),
-                                           QString::number(inv.Cust_No),
-                                           QString::number(inv.Invoice_BRANCH),
-                                           QString::number(inv.INVOICE_NO)};
-                for (int c = 0; c < 6; ++c)
-                    Sgrd_In->setItem(i + 1, c, new QTableWidgetItem(cells[c]));
+                row(i + 1, {QString::number(i + 1), Invoice_List->key(i), QString::number(inv.BRANCH),
+                            QString::number(inv.Cust_No), QString::number(inv.Invoice_BRANCH),
+                            QString::number(inv.INVOICE_NO)});
+            }
+            if (!leftOut.isEmpty())
+                row(count + 1, {QStringLiteral(" #"), Translate_Word(QStringLiteral("Not Invoiced")),
+                                QString(), QStringLiteral("CUSTOMER Account"), QStringLiteral("Plant"),
+                                QStringLiteral("Ship Dock")});
+            for (int i = 0; i < leftOut.size(); ++i) {
+                const LeftOutDocket& d = leftOut[i];
+                row(count + 2 + i, {QString::number(i + 1), d.reason, QString(), QString::number(d.account),
+                                    QString::number(d.plant), QString::number(d.number)});
             }
             Edt_Inv_Total->setText(QString::number(Invoice_List ? Invoice_List->total() : 0, 'g', 15));
         });

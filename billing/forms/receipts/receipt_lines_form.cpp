@@ -3,6 +3,7 @@
 #include "billing/forms/widgets/named_boxes.h"
 #include "billing/receipts/open_invoices.h"
 #include "billing/rows/receipt_header.h"
+#include "billing/rows/receipt_rows.h"
 #include "core/forms/form_registry.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"

@@ -9,6 +9,7 @@
 #include "billing/receipts/receipt_entry.h"
 #include "billing/receipts/receipt_range.h"
 #include "billing/receipts/receipts_view.h"
+#include "billing/rows/receipt_rows.h"
 #include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
@@ -133,7 +134,7 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     Slct_View_Type->Sel_Code_FNAME = QStringLiteral("Type");
     Slct_View_Type->Sel_Desc_FNAME = QStringLiteral("Description");
     auto* paymentLabel = Named_Caption(Ts_Range, "Lbl_Payment");
-    Slct_Payment = Value_Lookup_Box(Ts_Range, "Slct_Payment", paymentLabel, 131);
+    Slct_Payment = Value_Lookup_Box(Ts_Range, "Slct_Payment", paymentLabel, Payment_Types_Table());
     Pn_Search = new QWidget(Ts_Range);
     Pn_Search->setObjectName(QStringLiteral("Pn_Search"));
     Lbl_Main = Named_Caption(Pn_Search, "Lbl_Main");
