@@ -1,39 +1,16 @@
 #pragma once
 // The writes of a load request (XQ_SHD_TEMP, keyed by SDT_DISPATCHER and SDT_DATE, where SDT_DATE is a
-// request number and no date) and the codes its columns carry. The office form, the plant program and
-// the transfer between centres write the table only through these; values are always bound. Database
-// errors reach the caller; none of them opens a transaction of its own unless it says so.
+// request number and no date); the codes its columns carry are in load_request_codes.h. The office form, the
+// plant program and the transfer between centres write the table only through these; values are always bound.
+// Database errors reach the caller; none of them opens a transaction of its own unless it says so.
 
 #include "core/db/db_statements.h"
+#include "core/records/load_request_codes.h"
 #include "core/types/datetime.h"
 
 #include <QList>
 #include <QString>
 #include <utility>
-
-// SDT_STATUS. A new request also takes its item's production code.
-namespace RequestStatus {
-inline constexpr int New = 0;               // weighed on entry, or no truck yet
-inline constexpr int Returned = 1;          // back in the waiting list
-inline constexpr int TakenByPlant = 99;     // requests below it may still be deleted or returned
-inline constexpr int BatchingStarted = 100; // added to the status when batching starts
-inline constexpr int WeighedOnExitOnly = 9999;
-inline constexpr int NoProduction = 10000; // delivered without production
-} // namespace RequestStatus
-
-// SDT_REQ_BATCH_TERMINAL: a terminal number above 0, or one of these places.
-namespace RequestTerminal {
-inline constexpr int BackToRegional = 0;
-inline constexpr int WaitingList = -1;
-inline constexpr int NoProductionDocket = -2; // a docket built without production
-inline constexpr int Deleted = -999999999;
-} // namespace RequestTerminal
-
-// SDT_REQ_PLANT: a plant, minus a dispatcher the request is addressed to, or one of these marks.
-namespace RequestPlant {
-inline constexpr int DeletedByOwner = -999999999;
-inline constexpr int RemovedFromWaitingList = -999999;
-} // namespace RequestPlant
 
 // Inserts a request row; the columns are request columns, in the order the caller gives them.
 void Insert_Load_Request(const SqlRow& columns);

@@ -3,6 +3,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/records/counters.h"
+#include "core/records/load_request_codes.h"
 
 #include <cmath>
 
@@ -342,13 +343,19 @@ std::optional<LoadRequestKey> First_Load_Request_Of_Docket(int docketPlant, int 
 }
 
 double Order_Load_Requests_Qnt(int orderPlant, int orderNumber) {
-    // A load whose docket is built is in the order's supplied quantity already, though its row stays
-    // until the end of production.
-    const auto q = Open_Sql(QStringLiteral("select sum(SDT_QNT) from %1 where SDT_ORDER_PLANT = :P and "
-                                           "SDT_ORDER_NO = :N and not (coalesce(SDT_SHD_CREATED, 'F') = 'T' "
-                                           "and coalesce(SDT_SHD_NUM, 0) > 0)")
-                                .arg(Load_Request_Row_Shape().table()),
-                            {{"P", orderPlant}, {"N", orderNumber}});
+    // A deleted request delivers nothing; one whose docket was built is in the order's supplied
+    // quantity already.
+    const auto q =
+        Open_Sql(QStringLiteral("select sum(SDT_QNT) from %1 where SDT_ORDER_PLANT = :P and "
+                                "SDT_ORDER_NO = :N and coalesce(SDT_REQ_BATCH_TERMINAL, 0) <> :DT "
+                                "and coalesce(SDT_REQ_PLANT, 0) not in (:DP, :RP) and not "
+                                "(coalesce(SDT_SHD_CREATED, 'F') = 'T' and coalesce(SDT_SHD_NUM, 0) > 0)")
+                     .arg(Load_Request_Row_Shape().table()),
+                 {{"P", orderPlant},
+                  {"N", orderNumber},
+                  {"DT", RequestTerminal::Deleted},
+                  {"DP", RequestPlant::DeletedByOwner},
+                  {"RP", RequestPlant::RemovedFromWaitingList}});
     return q->Eof() ? 0 : q->Fields(0).AsFloat();
 }
 

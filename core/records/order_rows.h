@@ -201,8 +201,8 @@ QList<int> Load_Request_Numbers_With_Physical_Num(int dispatcher, int physicalNu
 QList<LoadRequestKey> Load_Requests_For_Dispatchers();
 // The first request (in key order) that the docket was built from; nothing when none.
 std::optional<LoadRequestKey> First_Load_Request_Of_Docket(int docketPlant, int docketNumber);
-// The quantity of the order's requests whose docket is not built yet (a built one counts in the
-// order's supplied quantity); 0 when it has none.
+// The quantity of the order's requests still to deliver: neither deleted nor on a built docket (its
+// quantity is in the order's supplied one); 0 when it has none.
 double Order_Load_Requests_Qnt(int orderPlant, int orderNumber);
 // The quantity of the order's requests not yet turned into dockets (no docket number above 0 and
 // SDT_SHD_CREATED before 'T'); 0 when it has none.

@@ -601,7 +601,8 @@ bool writeRequest(LoadRequestSave& s, const OrderRow& order, const LoadRequestTi
         insertRequest(s, t, r);
     }
     insertAdditions(s.v, s.additions);
-    if (order.freq > 0)
+    // The queue moved on when the request was made; saving it again must not move it once more.
+    if (order.freq > 0 && !s.updateMode)
         moveSupplyQueue(s, order);
     transaction.commit();
     return true;

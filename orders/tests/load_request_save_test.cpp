@@ -87,6 +87,19 @@ protected:
         Put_INI("GENERAL", "TRUCK_MANDATORY_FOR_EXTERNAL_BETON", "F");
     }
 
+    // The stored request opened again in the form.
+    LoadRequestSave reopened(int number) {
+        LoadRequestSave s = newSave();
+        const auto stored = Read_Load_Request(kDispatcher, number);
+        EXPECT_TRUE(stored.has_value());
+        if (stored) {
+            s.v = *stored;
+            s.qntBegin = stored->SDT_QNT;
+        }
+        s.updateMode = true;
+        return s;
+    }
+
     int requests() { return scalar("select count(*) from XQ_SHD_TEMP").toInt(); }
     QVariant requestValue(const char* column, int number) {
         return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DISPATCHER = 7 and SDT_DATE = %2")
@@ -664,6 +677,55 @@ TEST_P(LoadRequestSaveTest, AnUpdateRewritesTheRequestUnlessThePlantBuiltItsDock
     EXPECT_FALSE(Save_Load_Request(update).saved);
     EXPECT_EQ(sink->messages, QStringList{"Load Request not found, it was not saved"});
     EXPECT_EQ(requests(), 0);
+}
+
+// The request moved the order's queue on when it was made; saving it again leaves the queue there.
+TEST_P(LoadRequestSaveTest, ASecondSaveLeavesTheQueueWhereTheFirstPutIt) {
+    LoadRequestSave s = newSave();
+    const LoadRequestSaveResult first = Save_Load_Request(s);
+    ASSERT_TRUE(first.saved);
+    expectSameMoment(DateTime(queueValue("ACO_NEXT_SUPP_REQ", kPlant, kOrder).toDouble()), ten(40),
+                     "after the first save");
+    LoadRequestSave update = reopened(first.number);
+    update.v.SDT_REMARK = "again";
+    for (int save = 0; save < 2; ++save)
+        ASSERT_TRUE(Save_Load_Request(update).saved);
+    EXPECT_EQ(requestValue("SDT_REMARK", first.number).toString(), "again");
+    expectSameMoment(DateTime(queueValue("ACO_NEXT_SUPP_REQ", kPlant, kOrder).toDouble()), ten(40),
+                     "after saving again");
+}
+
+// An exact order counts the quantity of its requests still to deliver: a deleted request delivers
+// nothing, and a request whose docket was built is in the supplied quantity already.
+TEST_P(LoadRequestSaveTest, AnExactOrderCountsOnlyTheRequestsStillToDeliver) {
+    const auto request = [this](int number, double qnt, int plant, int terminal, const char* created,
+                                int docket) {
+        insertRow("XQ_SHD_TEMP",
+                  {"SDT_DISPATCHER", "SDT_DATE", "SDT_ORDER_PLANT", "SDT_ORDER_NO", "SDT_QNT",
+                   "SDT_REQ_PLANT", "SDT_REQ_BATCH_TERMINAL", "SDT_SHD_CREATED", "SDT_SHD_NUM"},
+                  {kDispatcher, number, kPlant, kOrder, qnt, plant, terminal, created, docket});
+    };
+    // 24 ordered, 10 supplied by a built docket whose request is still stored, 4 waiting on a
+    // terminal, 3 produced: 7 remain.
+    exec("update XQ_ORDERS set COR_TERMINATION = '=', COR_QNT = 24, COR_QNT_SUPP = 10");
+    request(1, 10, kPlant, 2, "T", 700); // built
+    request(2, 4, kPlant, 2, "T", 0);    // waiting
+    request(3, 3, kPlant, 2, "F", 701);  // produced, docket not built yet
+    request(4, 9, RequestPlant::DeletedByOwner, RequestTerminal::Deleted, "T", 0); // deleted
+    request(5, 9, kPlant, RequestTerminal::Deleted, "T", 0); // deleted at another centre
+    request(6, 9, RequestPlant::RemovedFromWaitingList, RequestPlant::RemovedFromWaitingList, "T", 0);
+    for (const double qnt : {7.0, 7.5}) {
+        SCOPED_TRACE(qnt);
+        sink->messages.clear();
+        LoadRequestSave s = newSave();
+        s.v.SDT_QNT = s.v.SDT_PROD_QNT = qnt;
+        const LoadRequestSaveResult r = Save_Load_Request(s);
+        EXPECT_EQ(r.saved, qnt == 7.0);
+        EXPECT_EQ(sink->messages,
+                  qnt == 7.0 ? QStringList() : QStringList{"Quantity for order is Exceeded!"});
+        if (r.saved)
+            exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(r.number));
+    }
 }
 
 TEST_P(LoadRequestSaveTest, TheTrucksLastLoadOfAnExitWeighedMaterialAsksForAWash) {
