@@ -6,7 +6,6 @@
 #   bench/run.sh [benchmark name ...]   only those programs (e.g. truck_status_bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-top=$PWD
 build=${SOVRANE_BENCH_BUILD:-build-rel}
 jobs=${SOVRANE_BENCH_JOBS:-2}
 
@@ -23,25 +22,11 @@ else
 fi
 cmake --build "$build" -j"$jobs" --target "${benches[@]}"
 
-pgdir=""
-out=$(mktemp -d /tmp/sovrane-bench.XXXXXX)
-cleanup() {
-    if [ -n "$pgdir" ]; then
-        "$top"/tools/pg_private.sh stop "$pgdir" || true
-        rm -rf "$pgdir"
-    fi
-    rm -rf "$out"
-}
-trap cleanup EXIT
+# The runs need a PostgreSQL server: without one named, this script runs again under a private one.
+[ -n "${SOVRANE_TEST_PG:-}" ] || exec tools/with_pg.sh bench/run.sh "$@"
 
-if [ -z "${SOVRANE_TEST_PG:-}" ]; then
-    pgdir=$(mktemp -d /tmp/sovrane-pg.XXXXXX)
-    if ! SOVRANE_TEST_PG=$("$top"/tools/pg_private.sh start "$pgdir"); then
-        echo "PostgreSQL could not be started" >&2
-        exit 1
-    fi
-    export SOVRANE_TEST_PG
-fi
+out=$(mktemp -d /tmp/sovrane-bench.XXXXXX)
+trap 'rm -rf "$out"' EXIT
 
 failed=0
 for b in "${benches[@]}"; do

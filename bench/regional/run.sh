@@ -4,7 +4,6 @@
 #   bench/regional/run.sh [--plants N] [--clients M] [--seconds S] [--kill K] [--no-baseline] [--keep]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-top=$PWD
 build=${SOVRANE_BENCH_BUILD:-build-rel}
 jobs=${SOVRANE_BENCH_JOBS:-2}
 
@@ -12,17 +11,4 @@ jobs=${SOVRANE_BENCH_JOBS:-2}
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOVRANE_BENCH=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target regional_bench
 
-pgdir=""
-cleanup() {
-    if [ -n "$pgdir" ]; then
-        "$top"/tools/pg_private.sh stop "$pgdir" || true
-        rm -rf "$pgdir"
-    fi
-}
-trap cleanup EXIT
-if [ -z "${SOVRANE_TEST_PG:-}" ]; then
-    pgdir=$(mktemp -d /tmp/sovrane-pg.XXXXXX)
-    SOVRANE_TEST_PG=$("$top"/tools/pg_private.sh start "$pgdir")
-    export SOVRANE_TEST_PG
-fi
-"$build/bench/regional_bench" "$@"
+exec tools/with_pg.sh "$build/bench/regional_bench" "$@"
