@@ -155,7 +155,7 @@ int bareRun(const Ledger& ledger, qint64* statements) {
         "XQ_SHIP_DOCK "
         "join XQ_BR_PL on SHD_PLANT = B_P_NUM join XQ_ITEMS on ITEM_CODE = SHD_ITEM join XQ_CONTRACTS on "
         "SHD_CONTRACT = CTR_NUMBER where SHD_INVOICE_BRANCH = ? and SHD_INVOICE_NO = ? and "
-        "SHD_WALKIN_CUST_BR = 0 "
+        "coalesce(SHD_WALKIN_CUST_BR, 0) = 0 "
         "and SHD_DATE >= ? and SHD_DATE < ? and SHD_PLANT >= ? and SHD_PLANT <= ? and SHD_EXTRA_FACTOR > 0 "
         "order by SHD_EXTRA_FACTOR, SHD_PLANT, SHD_NUMBER";
     int next = 0, made = 0;

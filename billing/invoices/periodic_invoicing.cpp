@@ -133,11 +133,11 @@ QList<AccountRow> customersOf(const Run& run) {
 }
 
 // The customer's priced dockets of the run's period, plants and supplied customers (over the docket
-// table by its own name), with their bound values.
+// table by its own name), with their bound values. An empty walk-in branch is none, as for the price run.
 const QString kCustomerDockets = QStringLiteral(
-    "SHD_INVOICE_BRANCH = :B and SHD_INVOICE_NO = :N and SHD_WALKIN_CUST_BR = 0 and SHD_DATE >= :D1 and "
-    "SHD_DATE < :D2 and SHD_CUST_CODE >= :S1 and SHD_CUST_CODE <= :S2 and SHD_PLANT >= :P1 and "
-    "SHD_PLANT <= :P2 and SHD_EXTRA_FACTOR > 0");
+    "SHD_INVOICE_BRANCH = :B and SHD_INVOICE_NO = :N and coalesce(SHD_WALKIN_CUST_BR, 0) = 0 and "
+    "SHD_DATE >= :D1 and SHD_DATE < :D2 and SHD_CUST_CODE >= :S1 and SHD_CUST_CODE <= :S2 and "
+    "SHD_PLANT >= :P1 and SHD_PLANT <= :P2 and SHD_EXTRA_FACTOR > 0");
 
 std::unique_ptr<TQZRZQQuery> openCustomerDockets(const Run& run, const Customer& c, const QString& sql) {
     const PeriodicRunRequest& r = run.request;

@@ -345,6 +345,31 @@ TEST_P(PeriodicInvoicing, TheDocketsLeftOutAreNamedWithTheirReason) {
     EXPECT_EQ(logLines("main.log", "not invoiced: ").size(), 4);
 }
 
+// An empty walk-in branch is no walk-in branch, as the price run takes it: such a docket is invoiced to
+// its account. A walk-in customer's docket is not the run's.
+TEST_P(PeriodicInvoicing, ADocketWithAnEmptyWalkInBranchIsInvoicedAWalkInsIsNot) {
+    const struct Case {
+        const char* stored;
+        bool invoiced;
+    } cases[] = {{"0", true}, {"null", true}, {"5", false}};
+    QList<int> dockets;
+    for (const Case& c : cases) {
+        dockets << docket(500, {});
+        exec(QString("update XQ_SHIP_DOCK set SHD_WALKIN_CUST_BR = %1 where SHD_NUMBER = %2")
+                 .arg(c.stored)
+                 .arg(dockets.last()));
+    }
+    account(500, 0);
+    const PeriodicRunResult result = run();
+    ASSERT_EQ(result.invoices.Count(), 1);
+    EXPECT_TRUE(result.invoices.leftOut().isEmpty());
+    for (int i = 0; i < dockets.size(); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        EXPECT_EQ(docketField(dockets[i], "SHD_INVOICE_NO").toInt(),
+                  cases[i].invoiced ? result.invoices.record(0).INVOICE_NO : -500);
+    }
+}
+
 TEST_P(PeriodicInvoicing, ALineThatComesToNothingLeavesAGapInTheNumbers) {
     account(500, 0);
     docket(500, {.item = "B30"});
