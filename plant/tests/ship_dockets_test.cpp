@@ -135,6 +135,17 @@ TEST_P(ShipDockets, EachPlantsStepBuildsItsOwnPlantsLoads) {
     EXPECT_EQ(dockets(), 2);
 }
 
+// A request without a walk-in branch (NULL) gets a docket that says 0, the value every reader of the
+// docket takes for "no walk-in branch".
+TEST_P(ShipDockets, ARequestWithoutAWalkInBranchGivesADocketOfNone) {
+    const int number = kDocket + 1;
+    produce(1, number, "SDT_WALKIN_CUST_BR = null");
+    EXPECT_EQ(Do_Shd(kPlant, true), QStringLiteral("Building Ship Doc. #7/%1").arg(number));
+    const QVariant walkin = docket(number, "SHD_WALKIN_CUST_BR");
+    EXPECT_FALSE(walkin.isNull());
+    EXPECT_EQ(walkin.toInt(), 0);
+}
+
 TEST_P(ShipDockets, StatusTripAndDate) {
     struct Case {
         const char* name;
