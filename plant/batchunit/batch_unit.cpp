@@ -1287,9 +1287,14 @@ void BatchUnit::Return_to_wait() {
             Translate_Word(QStringLiteral("Are you Sure ? By Confiming This Message All Data Will Be Lost.")),
             MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
         return;
+    Leave_Request(true);
+}
+
+void BatchUnit::Leave_Request(bool giveBack) {
     Enable_Buttons({Button::Start, Button::Whgt, Button::Load, Button::Manual, Button::Return_to_wait},
                    false);
-    Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No);
+    if (giveBack)
+        Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No);
     Bu_Virtual_production = false;
     if (Bu_Type == 1 && error_code > 0)
         Send_msg_to_controller(QStringLiteral("R"), {{Internal_id, 2}});

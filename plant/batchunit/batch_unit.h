@@ -373,6 +373,9 @@ public:
     void End_Prod();
     // Gives the current request back to the waiting list after the operator confirms.
     void Return_to_wait();
+    // The unit leaves its current request as the Return button does, without asking; giveBack false for
+    // a request that is gone.
+    void Leave_Request(bool giveBack);
     void Configure() {}
     // The docket plant and number of the current request, taken now when it has none (status
     // New_sdt_status_prm, or + 100 when 0); 0 and 0 when the request is gone.

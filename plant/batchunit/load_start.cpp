@@ -21,6 +21,7 @@
 #include "links/ul_client.h"
 #include "links/yzo_udp.h"
 #include "links/zq_udp_comm.h"
+#include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request_plant.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/load_handoff.h"
@@ -126,6 +127,17 @@ void notAccepted(BatchUnit& u) {
     u.Return_to_wait();
 }
 
+// The request went while the unit held it (a day-old one the docket step gave back and removed): no
+// load starts without it, and the quantities sent for it to the unit's silos go too.
+void refuseGoneRequest(BatchUnit& u) {
+    const QString number = QString::number(u.Shd_Temp_No);
+    Write_Log(QStringLiteral("Start: Load#") + number + QStringLiteral(" is gone, not started"), kBatch);
+    Clear_Unit_Silo_Requests(u.Bu_Plant, u.Bu_Num);
+    u.Clear_silos();
+    u.Leave_Request(false);
+    Show_Msg(word("Load request not found, not started: ") + number);
+}
+
 // Steps 16 and 17: the ticket number, the mark on the request and the hand-over to the weighing step.
 void markAndHandOver(BatchUnit& u) {
     if (!u.Ticket)
@@ -134,8 +146,12 @@ void markAndHandOver(BatchUnit& u) {
         u.Shd_Ul_ticket_num = 0;
     else if (u.Shd_Ul_ticket_num <= 0)
         u.Shd_Ul_ticket_num = int(Next_Counter(u.Bu_Plant, kTicketCounter));
-    Mark_Request_Started(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num, Now(),
-                         u.Shd_Ul_ticket_num);
+    if (Mark_Request_Started(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num, Now(),
+                             u.Shd_Ul_ticket_num) == 0 &&
+        u.Shd_Temp_No > 0) {
+        refuseGoneRequest(u);
+        return;
+    }
     u.bu_Manual = false;
     if (!Check_Req_qty(u)) {
         Show_Msg(word("No Quantities"));

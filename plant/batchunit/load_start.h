@@ -6,7 +6,8 @@
 // when the terminal asks for that, writes the requested quantities to the unit's silos, marks the request
 // (status + 100, ticket number, start time) and hands the load to the weighing step of its link type.
 // A start that finds the unit busy, or the card already sent, only marks the request and hands over
-// again. The operator's dialog opens without blocking: the unit waits on Waiting_For_Operator and the
+// again. A request found gone when it is marked starts no load: the unit leaves it and says so. The
+// operator's dialog opens without blocking: the unit waits on Waiting_For_Operator and the
 // dialog's close runs the rest of the start.
 //
 // Invariants: the request is marked only after the card's writes are committed; nothing is sent while

@@ -498,6 +498,33 @@ void putSiloLines(::BatchUnit& u, std::initializer_list<SiloSpec> specs, double 
 
 } // namespace
 
+// A unit holds its prepared load while the request may go meanwhile (a day-old request the docket
+// step's clean-up gives back and removes). A start marks the request; when nothing was there to mark no
+// load starts: the unit drops the request and its silo requests, and says so.
+TEST_P(LoadStart, AStartWhoseRequestIsGoneStartsNoLoad) {
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "request gone" : "request there");
+        const int req = requestNumberOf(3);
+        setRequest(req, "SDT_STATUS = 99");
+        exec("update XQ_BU_SILOS set BUS_REQ_QNT = 2400 where BUS_BU_NUMBER = 3 and BUS_NUM = 1");
+        auto u = unit(3);
+        u->Start_First_Time = false; // the card was sent before
+        putSiloLines(*u, {{1, 2400}}, 8);
+        if (gone)
+            exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(req));
+        Start(*u);
+        EXPECT_EQ(u->bu_Status, gone ? 0 : 11);
+        EXPECT_EQ(u->Shd_Temp_No, gone ? 0 : req);
+        EXPECT_EQ(siloColumn(3, 1, "BUS_REQ_QNT"), gone ? 0 : 2400);
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+            gone ? 0 : 1);
+        EXPECT_EQ(sink->messages.filter("not started").size(), gone ? 1 : 0);
+        EXPECT_EQ(readLines(path("batch.log")).filter(QStringLiteral("Load#%1 is gone").arg(req)).size(),
+                  gone ? 1 : 0);
+    }
+}
+
 TEST_P(LoadStart, UdpLoadMessageFields) {
     auto u = unit(3);
     u->Shd_Ul_ticket_num = 77;
