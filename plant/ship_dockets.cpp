@@ -400,13 +400,24 @@ BuiltDocket RequestDocket::build(bool online) {
 
 void removeOldRequests() {
     bool any = false;
-    for (const LoadRequestRow& r : Read_Requests_Required_Before(DateTime(Now().days() - 1))) {
+    const DateTime dayAgo(Now().days() - 1);
+    for (const LoadRequestRow& r : Read_Requests_Required_Before(dayAgo)) {
         const int shdNum = r.docketNumber;
         // A produced load whose docket is not built yet is kept: removing it would lose the load.
         if (shdNum > 0 && !r.docketCreated)
             continue;
-        // So is a load a unit has taken and not yet numbered: prepared, in production, or produced
-        // and waiting for its number (a load produced over midnight of a request a day old).
+        // A request prepared a day ago (or at no time) and never started goes back to wait, as the
+        // unit's Return gives it back, and off its unit: as an old waiting request the next pass removes it.
+        if (shdNum == 0 && r.status == RequestStatus::TakenByPlant && r.startProd.days() < dayAgo.days()) {
+            if (Give_Prepared_Request_Back(r.dispatcher, r.number, dayAgo) > 0)
+                Log_Zolt(QStringLiteral("Return to wait, prepared a day ago and never started: Req#") +
+                             keyText(r.dispatcher, r.number),
+                         0);
+            continue;
+        }
+        // A load a unit has taken and not yet numbered is kept: prepared within the day (its controller
+        // may have it), in production, or produced and waiting for its number (a load produced over
+        // midnight of a request a day old).
         if (shdNum == 0 && r.status >= RequestStatus::TakenByPlant)
             continue;
         const int dispatcher = r.dispatcher;

@@ -21,8 +21,9 @@ struct ShipDockLinks {
 // The plant program's links: the truck-tracking link's trip start and the report service's docket print.
 ShipDockLinks Plant_Ship_Dock_Links();
 
-// Removes the requests older than one day, then builds the dockets of the loads released to the plant
-// (each plant's server builds, prints and announces its own). Returns "Building Ship Doc. #"
+// Removes the requests older than one day (but not a load a unit has; one prepared a day ago and never
+// started goes back to wait first, to go on the next pass), then builds the dockets of the loads released to
+// the plant (each plant's server builds, prints and announces its own). Returns "Building Ship Doc. #"
 // plant/number of the last docket built, empty when none was.
 QString Do_Shd(int plant, bool online, const ShipDockLinks& links = {});
 

@@ -255,6 +255,18 @@ void Give_Request_Back(int dispatcher, int number) {
              {{"S", RequestStatus::Returned}, {"D", dispatcher}, {"N", number}});
 }
 
+int Give_Prepared_Request_Back(int dispatcher, int number, DateTime preparedBefore) {
+    return Exec_Sql(QStringLiteral("update %1 set SDT_PHYSICAL_NUM = 0, SDT_STATUS = :S, SDT_PROD_UNIT = 0 "
+                                   "where SDT_DISPATCHER = :D and SDT_DATE = :N and SDT_STATUS = :P and "
+                                   "coalesce(SDT_SHD_NUM, 0) = 0 and coalesce(SDT_START_PROD, 0) < :T")
+                        .arg(table()),
+                    {{"S", RequestStatus::Returned},
+                     {"D", dispatcher},
+                     {"N", number},
+                     {"P", RequestStatus::TakenByPlant},
+                     {"T", preparedBefore.days()}});
+}
+
 int Mark_Request_Started(int dispatcher, int number, double prodQnt, int unit, DateTime startProd,
                          int physicalNum) {
     return Exec_Sql(QStringLiteral("update %1 set SDT_STATUS = SDT_STATUS + 100, SDT_QNT_PROD = :Q, "

@@ -70,6 +70,10 @@ void Mark_Request_Produced(int dispatcher, int number, int status, DateTime endP
                            int batcher, bool docketNotBuilt);
 // Gives the request back to the waiting list of its terminal: status 1, no physical ticket.
 void Give_Request_Back(int dispatcher, int number);
+// The same for a request prepared (status 99) before the moment, or never given a time, and without a
+// docket number; it also leaves its unit (production unit 0), so that no unit prepares it again. The rows
+// changed.
+int Give_Prepared_Request_Back(int dispatcher, int number, DateTime preparedBefore);
 // Marks the request as started by an operator's unit: status + 100, the quantity to produce, the unit,
 // the start of production and the physical ticket number; the rows changed.
 int Mark_Request_Started(int dispatcher, int number, double prodQnt, int unit, DateTime startProd,

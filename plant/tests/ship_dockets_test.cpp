@@ -3,6 +3,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/money/customer_debt.h"
+#include "core/records/load_request_codes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
@@ -379,7 +380,6 @@ TEST_P(ShipDockets, OldRequestsGoButNotALoadAUnitHas) {
         {"waiting, two days old", 0, 2, 0, "T", false},
         {"released, two days old", 1, 2, 0, "T", false},
         {"released, today", 1, 0.5, 0, "T", true},
-        {"prepared for a database-linked unit", 99, 2, 0, "T", true},
         {"discharge reported, not yet numbered", 100, 2, 0, "T", true},
         {"started by the operator", 199, 2, 0, "T", true},
         {"produced, weighed on exit", 9999, 2, 0, "T", true},
@@ -401,6 +401,55 @@ TEST_P(ShipDockets, OldRequestsGoButNotALoadAUnitHas) {
         Do_Shd(kPlant, true);
         EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)),
                   c.kept ? 1 : 0);
+    }
+}
+
+// A day-old request a unit prepared and never started has an end: prepared a day ago or more (or with
+// no time of preparation) it goes back to wait, logged and off its unit so that no unit prepares it
+// again, and the next pass removes it as an old waiting request. One prepared within the day may be at
+// its controller and stays.
+TEST_P(ShipDockets, ADayOldPreparedRequestNeverStartedGoesBackToWaitThenGoes) {
+    const double now = plantNow().days();
+    const struct Case {
+        const char* name;
+        QString startProd;
+        bool returned;
+    } cases[] = {
+        {"prepared two days ago", QString::number(now - 2, 'g', 17), true},
+        {"no time of preparation", "0", true},
+        {"no time of preparation, empty", "null", true},
+        {"prepared an hour ago", QString::number(now - 1.0 / 24, 'g', 17), false},
+    };
+    int req = 7100;
+    for (const Case& c : cases) {
+        putLoadRequest(++req, 5, RequestStatus::TakenByPlant);
+        setRequest(req, QStringLiteral("SDT_REQ_DATE = %1, SDT_PHYSICAL_NUM = 44, SDT_START_PROD = %2")
+                            .arg(now - 2, 0, 'g', 17)
+                            .arg(c.startProd));
+    }
+    Do_Shd(kPlant, true);
+    req = 7100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++req;
+        EXPECT_EQ(request(req, "SDT_STATUS").toInt(),
+                  c.returned ? RequestStatus::Returned : RequestStatus::TakenByPlant);
+        EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), c.returned ? 0 : 44);
+        EXPECT_EQ(request(req, "SDT_PROD_UNIT").toInt(), c.returned ? 0 : 5);
+        EXPECT_EQ(readLines(path("zolt.log"))
+                      .filter(QStringLiteral("prepared a day ago and never started: Req#%1/%2")
+                                  .arg(kDispatcher)
+                                  .arg(req))
+                      .size(),
+                  c.returned ? 1 : 0);
+    }
+    Do_Shd(kPlant, true);
+    req = 7100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++req;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)),
+                  c.returned ? 0 : 1);
     }
 }
 
