@@ -83,7 +83,8 @@ void writeClose(const CloseInput& in, const CloseDocket& d, DateTime now) {
     Insert_Shd_Remark(in.plant, in.number, in.remark, now);
     int truckId = 0;
     if (Get_Truck_ID(d.row.truckNo, truckId) && truckId > 0) {
-        const int xmt = 1000000000 + ini::concrete::dispatcher();
+        // This reader's own default: a station without a dispatcher counts as 1000000000 here.
+        const int xmt = 1000000000 + ini::concrete::dispatcher.valueOr(1000000000);
         Free_Truck_Of_Docket(truckId, in.plant, in.number, retPlant, in.times.ret, xmt);
     }
     learnTripTimes(d, in.times, retPlant);

@@ -21,9 +21,10 @@ constexpr int kLogPriceModif = 2205;
 
 const QString kSkippedByDate = QStringLiteral("Modif Date is older than contract active version date !");
 
-// The export mark a contract gets when one of its versions is created or restored.
+// The export mark a contract gets when one of its versions is created or restored: the station's
+// branch, 999999 (not any branch's) where none is set.
 int Xmt_Status() {
-    return ini::general::branch();
+    return ini::general::branch.valueOr(999999);
 }
 
 } // namespace

@@ -185,6 +185,24 @@ TEST_P(PriceModifTest, ASetOpensAnIndexedVersionAndChangesItsPrices) {
     EXPECT_TRUE(Apply_Price_Modif(9, {2}, false).notes.isEmpty());
 }
 
+// A station whose GENERAL/BRANCH is missing or no number marks a new or restored version 999999, the
+// mark of no branch.
+TEST_P(PriceModifTest, WithoutABranchTheExportMarkIs999999) {
+    int number = 0;
+    for (const QByteArray ini : {QByteArray(""), QByteArray("[GENERAL]\nBRANCH=North\n")}) {
+        SCOPED_TRACE(ini.constData());
+        setIni(ini);
+        const int modified = ++number, restored = ++number;
+        contract(modified, 0);
+        contract(restored, 2);
+        modifSet(number, day(3, 15), {setLine("1234", 5, "T", 1, 10)});
+        ASSERT_EQ(Apply_Price_Modif(number, {modified}, true).updated, 1);
+        ASSERT_EQ(Restore_Contracts({restored}).updated, 1);
+        EXPECT_EQ(ctr(modified, "CTR_XMT_STATUS").toInt(), 999999);
+        EXPECT_EQ(ctr(restored, "CTR_XMT_STATUS").toInt(), 999999);
+    }
+}
+
 TEST_P(PriceModifTest, TheTraceAtLevel3000HoldsScorePriceAndStatement) {
     contract(1, 0);
     modifSet(9, day(3, 15), {setLine("1234", 5, "T", 1, 10)});

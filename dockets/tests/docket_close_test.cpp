@@ -256,6 +256,24 @@ TEST_P(DocketCloseTest, CloseWritesTimesTruckLearningAndNotes) {
               1);
 }
 
+// The freed truck's export mark is 1000000000 plus the dispatcher, which counts as 1000000000 here
+// when the station sets none or no number.
+TEST_P(DocketCloseTest, TheFreedTrucksExportMarkWithoutADispatcherSet) {
+    int number = 60;
+    for (const char* dispatcher : {"", "North"}) {
+        SCOPED_TRACE(dispatcher);
+        if (*dispatcher)
+            Put_INI("CONCRETE", "DISPATCHER", dispatcher);
+        exec("delete from XQ_TRC_WORK_PLAN");
+        closable(++number);
+        workPlanRow(number);
+        CloseInput in = input(number);
+        in.waterText = "";
+        ASSERT_TRUE(Do_Close(in).closed);
+        EXPECT_EQ(plan("TWP_XMT_STATUS").toInt(), 2000000000);
+    }
+}
+
 TEST_P(DocketCloseTest, WaterRemarkAndNoLearningWithoutTimeFrames) {
     closable(70);
     CloseInput in = input(70);
