@@ -95,6 +95,25 @@ CASES = [
     ("a row written through the short form into another folder's table",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Insert_Sql_Row(QStringLiteral("XQ_ITEMS"), {});\n}\n'},
      "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a write whose table name passes through a wrapper",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Update_Sql_Row(str("XQ_ITEMS"), {}, {});\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a row written through another folder's typed shape",
+     {"masterdata/items/item_rows.cpp": 'const RowShape<R>& Item_Row_Shape() {\n    static const RowShape<R> shape('
+                                        'QStringLiteral("XQ_ITEMS"), {});\n    return shape;\n}\n',
+      "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    const RowShape<R>& items = Item_Row_Shape();\n'
+                        '    Insert_Typed_Row(items, row);\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a write statement whose table is filled in from a shape",
+     {"masterdata/items/item_rows.cpp": 'const RowShape<R>& Item_Row_Shape() {\n    static const RowShape<R> shape('
+                                        'QStringLiteral("XQ_ITEMS"), {});\n    return shape;\n}\n',
+      "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Exec_Sql(QStringLiteral("delete "\n'
+                        '        "from %1 where 1 = 1").arg(Item_Row_Shape().table()));\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a write whose table name is kept in a constant",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nconst QString kItems = QStringLiteral("XQ_ITEMS");\n'
+                        'void Db::open() {\n    Sql_Row_Inserter insert(kItems, columns);\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
     ("a read of a table whose owner comes later",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    run("select * from XQ_ITEMS");\n}\n'},
      "core/db/db.cpp: reads XQ_ITEMS, whose owner masterdata comes after core"),
