@@ -533,7 +533,8 @@ WRITE_CALL_RE = re.compile(
 # a "%N" in a write statement's text filled by .arg().
 WRITE_FUNC_RE = re.compile(
     r"\b(?:Insert_Sql_Row|Update_Sql_Row|setUpdateTable|Insert_Typed_Rows?|Sql_Row_Inserter(?:\s+\w+)?)\s*[({]")
-WRITE_ARG_SQL_RE = re.compile(r"\b(?:insert\s+into|update|delete\s+from|delete)\s+%(\d)\b", re.I)
+# Only at the start of the text: a log line that names the statement ("Done: delete from %1") is none.
+WRITE_ARG_SQL_RE = re.compile(r"^\s*(?:insert\s+into|update|delete\s+from|delete)\s+%(\d)\b", re.I)
 SHAPE_DEF_RE = re.compile(r"[&>]\s*(\w+_Shape)\s*\(\s*\)\s*\{")
 SHAPE_CALL_RE = re.compile(r"\b(\w+_Shape)\s*\(\s*\)")
 # A table name kept in a named constant or variable: const QString kTable = QStringLiteral("XQ_...");
@@ -666,7 +667,7 @@ def indirect_writes(info, consts, shapes):
             if t:
                 tables.add(t)
     for lit in re.finditer(r'"((?:[^"\\\n]|\\.)*)"', text):
-        for w in WRITE_ARG_SQL_RE.finditer(lit.group(1)):
+        for w in WRITE_ARG_SQL_RE.finditer(lit.group(1)[:40]):
             n = int(w.group(1))
             rest = text[lit.end() :]
             args = []

@@ -141,6 +141,13 @@ def main():
             faults = check_layers.check(root, None)
             if not any(expected in f for f in faults):
                 failures.append(f"{what}: expected '{expected}', got {faults}")
+    # A log line that names a write statement writes nothing.
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, {**BASE, **CASES[-3][1], "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n'
+                          '    Log(QStringLiteral("Done: delete from %1").arg(Item_Row_Shape().table()));\n}\n'})
+        faults = check_layers.check(root, None)
+        if faults:
+            failures.append(f"a log line naming a write statement: {faults}")
     # The known list only shrinks: a line whose fault is gone is reported, a listed fault is not.
     with tempfile.TemporaryDirectory() as root:
         files = {**BASE, **CASES[-1][1]}
@@ -152,7 +159,7 @@ def main():
             failures.append(f"known list: new {new}, remaining {remaining}, stale {stale}")
     for f in failures:
         print("FAIL:", f)
-    print(f"{len(CASES) + 2 - len(failures)} passed, {len(failures)} failed")
+    print(f"{len(CASES) + 3 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 
