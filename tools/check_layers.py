@@ -529,6 +529,164 @@ WRITE_CALL_RE = re.compile(
     r"\b(?:Insert_Sql_Row|Update_Sql_Row|setUpdateTable)\s*\(\s*(?:QStringLiteral|QLatin1String|QString)?\s*\(?\s*\"(XQ_\w+)\"")
 
 
+# The ways a write names its table besides a literal in its SQL: the first argument of a row writer, and
+# a "%N" in a write statement's text filled by .arg().
+WRITE_FUNC_RE = re.compile(
+    r"\b(?:Insert_Sql_Row|Update_Sql_Row|setUpdateTable|Insert_Typed_Rows?|Sql_Row_Inserter(?:\s+\w+)?)\s*[({]")
+# Only at the start of the text: a log line that names the statement ("Done: delete from %1") is none.
+WRITE_ARG_SQL_RE = re.compile(r"^\s*(?:insert\s+into|update|delete\s+from|delete)\s+%(\d)\b", re.I)
+SHAPE_DEF_RE = re.compile(r"[&>]\s*(\w+_Shape)\s*\(\s*\)\s*\{")
+SHAPE_CALL_RE = re.compile(r"\b(\w+_Shape)\s*\(\s*\)")
+# A table name kept in a named constant or variable: const QString kTable = QStringLiteral("XQ_...");
+CONST_RE = re.compile(r"\b(\w+)\s*(?:=\s*|\{\s*|\(\s*)(?:\w+\s*\(\s*)?\"(XQ_\w+)\"\s*\)?\s*[;}),]", re.I)
+# A name bound to a shape: const RowShape<R>& shape = Order_Row_Shape();
+SHAPE_ALIAS_RE = re.compile(r"\b(\w+)\s*(?:=|\(|\{)\s*(\w+_Shape)\s*\(\s*\)\s*[;)}]")
+
+
+def closing(text, i, open_c="(", close_c=")"):
+    """The index just past the bracket that closes the one at text[i]."""
+    depth = 0
+    for j in range(i, len(text)):
+        if text[j] == '"':
+            k = text.find('"', j + 1)
+            while k > 0 and text[k - 1] == "\\":
+                k = text.find('"', k + 1)
+            if k < 0:
+                return len(text)
+            j = k
+            continue
+        if text[j] == open_c:
+            depth += 1
+        elif text[j] == close_c:
+            depth -= 1
+            if depth == 0:
+                return j + 1
+    return len(text)
+
+
+def split_args(text):
+    """The top-level comma-separated pieces of an argument list (without its brackets)."""
+    args, depth, cur, in_str = [], 0, [], False
+    for i, c in enumerate(text):
+        if in_str:
+            cur.append(c)
+            if c == '"' and text[i - 1] != "\\":
+                in_str = False
+            continue
+        if c == '"':
+            in_str = True
+        elif c in "([{<":
+            depth += 1
+        elif c in ")]}>":
+            depth -= 1
+        elif c == "," and depth == 0:
+            args.append("".join(cur))
+            cur = []
+            continue
+        cur.append(c)
+    args.append("".join(cur))
+    return [a.strip() for a in args]
+
+
+def joined(text):
+    """The text with adjacent string literals joined into one, as the compiler joins them."""
+    return re.sub(r'"\s*(?:QStringLiteral\s*\(|QLatin1String\s*\()?\s*"', "", text)
+
+
+def shape_tables(infos):
+    """Each row shape's table, by the shape function's name: the literal its body names, or the table
+    of the shape it is cut from."""
+    direct, alias = {}, {}
+    for path, info in infos.items():
+        if not checked(path):
+            continue
+        text = info.code_with_strings
+        for m in SHAPE_DEF_RE.finditer(text):
+            start = m.end() - 1
+            body = text[start : closing(text, start, "{", "}")]
+            lit = re.search(r'"(XQ_\w+)"', body, re.I)
+            if lit:
+                direct[m.group(1)] = lit.group(1).upper()
+            else:
+                other = SHAPE_CALL_RE.search(body)
+                if other:
+                    alias[m.group(1)] = other.group(1)
+    for name, other in alias.items():
+        seen = set()
+        while other in alias and other not in seen:
+            seen.add(other)
+            other = alias[other]
+        if other in direct:
+            direct.setdefault(name, direct[other])
+    return direct
+
+
+def table_constants(infos):
+    """(per file, from headers): names that hold a table name."""
+    per_file, shared = {}, {}
+    for path, info in infos.items():
+        if not checked(path):
+            continue
+        found = {m.group(1): m.group(2).upper() for m in CONST_RE.finditer(info.code_with_strings)
+                 if m.group(1) not in ("QStringLiteral", "QLatin1String", "QString", "str", "arg")}
+        per_file[path] = found
+        if path.endswith(".h"):
+            shared.update(found)
+    return per_file, shared
+
+
+def named_table(arg, pos, text, consts, shapes):
+    """The table a writer's argument names, or None when it cannot be told from the text."""
+    lit = re.search(r'"(XQ_\w+)"', arg, re.I)
+    if lit:
+        return lit.group(1).upper()
+    m = SHAPE_CALL_RE.match(arg)
+    if m:
+        return shapes.get(m.group(1))
+    m = re.match(r"(\w+)\s*(?:\.\s*table\s*\(\s*\))?$", arg)
+    if not m:
+        return None
+    name = m.group(1)
+    bound = None
+    for a in SHAPE_ALIAS_RE.finditer(text, 0, pos):
+        if a.group(1) == name:
+            bound = shapes.get(a.group(2))
+    return bound or consts.get(name)
+
+
+def indirect_writes(info, consts, shapes):
+    """Tables written through a row writer's first argument or a "%N" filled by .arg()."""
+    text = joined(info.code_with_strings)
+    tables = set()
+    for m in WRITE_FUNC_RE.finditer(text):
+        start = m.end() - 1
+        end = closing(text, start, text[start], ")" if text[start] == "(" else "}")
+        args = split_args(text[start + 1 : end - 1])
+        if args:
+            t = named_table(args[0], m.start(), text, consts, shapes)
+            if t:
+                tables.add(t)
+    for lit in re.finditer(r'"((?:[^"\\\n]|\\.)*)"', text):
+        for w in WRITE_ARG_SQL_RE.finditer(lit.group(1)[:40]):
+            n = int(w.group(1))
+            rest = text[lit.end() :]
+            args = []
+            k = 0
+            while True:
+                a = re.match(r"\s*\)?\s*\.\s*arg\s*\(", rest[k:])
+                if not a:
+                    break
+                open_at = k + a.end() - 1
+                close_at = closing(rest, open_at)
+                args += split_args(rest[open_at + 1 : close_at - 1])
+                k = close_at
+            if len(args) >= n:
+                t = named_table(args[n - 1], lit.start(), text, consts, shapes)
+                if t:
+                    tables.add(t)
+    return tables
+
+
 def table_owners(root):
     owners = {}
     for dirpath, dirnames, filenames in os.walk(root):
@@ -549,6 +707,8 @@ def table_owners(root):
 
 def table_faults(root, infos):
     owners = table_owners(root)
+    shapes = shape_tables(infos)
+    per_file, shared = table_constants(infos)
     faults = []
     for path, info in sorted(infos.items()):
         if not checked(path):
@@ -559,6 +719,7 @@ def table_faults(root, infos):
         sql = " ".join(info.literals)
         writes = {m.group(1).upper() for m in WRITE_SQL_RE.finditer(sql)}
         writes |= {m.group(1).upper() for m in WRITE_CALL_RE.finditer(info.code_with_strings)}
+        writes |= indirect_writes(info, {**shared, **per_file.get(path, {})}, shapes)
         names = {m.group(0).upper() for m in NAME_RE.finditer(sql)}
         for table in sorted(names | writes):
             owner = owners.get(table)

@@ -95,6 +95,25 @@ CASES = [
     ("a row written through the short form into another folder's table",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Insert_Sql_Row(QStringLiteral("XQ_ITEMS"), {});\n}\n'},
      "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a write whose table name passes through a wrapper",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Update_Sql_Row(str("XQ_ITEMS"), {}, {});\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a row written through another folder's typed shape",
+     {"masterdata/items/item_rows.cpp": 'const RowShape<R>& Item_Row_Shape() {\n    static const RowShape<R> shape('
+                                        'QStringLiteral("XQ_ITEMS"), {});\n    return shape;\n}\n',
+      "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    const RowShape<R>& items = Item_Row_Shape();\n'
+                        '    Insert_Typed_Row(items, row);\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a write statement whose table is filled in from a shape",
+     {"masterdata/items/item_rows.cpp": 'const RowShape<R>& Item_Row_Shape() {\n    static const RowShape<R> shape('
+                                        'QStringLiteral("XQ_ITEMS"), {});\n    return shape;\n}\n',
+      "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Exec_Sql(QStringLiteral("delete "\n'
+                        '        "from %1 where 1 = 1").arg(Item_Row_Shape().table()));\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a write whose table name is kept in a constant",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nconst QString kItems = QStringLiteral("XQ_ITEMS");\n'
+                        'void Db::open() {\n    Sql_Row_Inserter insert(kItems, columns);\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
     ("a read of a table whose owner comes later",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    run("select * from XQ_ITEMS");\n}\n'},
      "core/db/db.cpp: reads XQ_ITEMS, whose owner masterdata comes after core"),
@@ -122,6 +141,13 @@ def main():
             faults = check_layers.check(root, None)
             if not any(expected in f for f in faults):
                 failures.append(f"{what}: expected '{expected}', got {faults}")
+    # A log line that names a write statement writes nothing.
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, {**BASE, **CASES[-3][1], "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n'
+                          '    Log(QStringLiteral("Done: delete from %1").arg(Item_Row_Shape().table()));\n}\n'})
+        faults = check_layers.check(root, None)
+        if faults:
+            failures.append(f"a log line naming a write statement: {faults}")
     # The known list only shrinks: a line whose fault is gone is reported, a listed fault is not.
     with tempfile.TemporaryDirectory() as root:
         files = {**BASE, **CASES[-1][1]}
@@ -133,7 +159,7 @@ def main():
             failures.append(f"known list: new {new}, remaining {remaining}, stale {stale}")
     for f in failures:
         print("FAIL:", f)
-    print(f"{len(CASES) + 2 - len(failures)} passed, {len(failures)} failed")
+    print(f"{len(CASES) + 3 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

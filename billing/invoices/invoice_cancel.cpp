@@ -136,7 +136,7 @@ InvoiceKey Cancel_Invoice(const InvoiceCancel& r) {
             remark.number = c.number;
             remark.lineNo = -1;
             remark.description = r.remarkCancelled.left(kDocumentRemarkLength);
-            Insert_Typed_Row(Invoice_Text_Row_Shape(), remark);
+            Insert_Invoice_Text_Row(remark);
         }
     });
     return doc.header.key();

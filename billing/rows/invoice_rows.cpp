@@ -110,22 +110,6 @@ const RowShape<InvoiceLineRow>& Invoice_Line_Row_Shape() {
     return shape;
 }
 
-const RowShape<InvoiceTextRow>& Invoice_Text_Row_Shape() {
-    using R = InvoiceTextRow;
-    static const RowShape<R> shape(
-        QStringLiteral("XQ_INVOICE_LINE_DESC"),
-        {QStringLiteral("INVLD_TYPE"), QStringLiteral("INVLD_BRANCH"), QStringLiteral("INVLD_INVOICE_NO")},
-        {
-            {"INVLD_TYPE", &R::type},
-            {"INVLD_BRANCH", &R::branch},
-            {"INVLD_INVOICE_NO", &R::number},
-            {"INVLD_LINE_NO", &R::lineNo},
-            {"INVLD_DESCRIPTION", &R::description},
-            {"INVLD_LINE_REMARK", &R::remark},
-        });
-    return shape;
-}
-
 const RowShape<InvoiceChangeRow>& Invoice_Change_Row_Shape() {
     using R = InvoiceChangeRow;
     static const RowShape<R> shape(QStringLiteral("XQ_INV_CHANGE"),
@@ -195,7 +179,7 @@ void Write_Invoice(InvoiceDocument& document, ttax_object* taxes,
         text.number = h.number;
         if (text.lineNo == 0)
             text.description = text.description.left(kDocumentRemarkLength);
-        Insert_Typed_Row(Invoice_Text_Row_Shape(), text);
+        Insert_Invoice_Text_Row(text);
     }
     if (alsoInTransaction)
         alsoInTransaction();

@@ -6,6 +6,7 @@
 // of the document. The number is drawn before (Next_Invoice_Number) and is not given back.
 
 #include "core/db/typed_rows.h"
+#include "core/records/lookups.h"
 
 #include <functional>
 
@@ -60,15 +61,6 @@ struct InvoiceLineRow {
     int ref2Type = 0, ref2Branch = 0, ref2Number = 0; // dockets: the line kind, then plant and number
 };
 
-// The free text of an invoice line, or with line 0 the invoice's remark. Type -1 holds a receipt's
-// remark under the receipt's branch and number.
-struct InvoiceTextRow {
-    int type = 0, branch = 0, number = 0;
-    int lineNo = 0;
-    QString description;
-    QString remark;
-};
-
 struct InvoiceChangeRow {
     int type = 0, branch = 0, number = 0;
     int oldStatus = 0, newStatus = 0;
@@ -83,7 +75,6 @@ inline constexpr int kDocumentRemarkLength = 80;
 const RowShape<InvoiceRow>& Invoice_Row_Shape();
 // Lines and texts are read by the invoice's key.
 const RowShape<InvoiceLineRow>& Invoice_Line_Row_Shape();
-const RowShape<InvoiceTextRow>& Invoice_Text_Row_Shape();
 const RowShape<InvoiceChangeRow>& Invoice_Change_Row_Shape();
 
 std::optional<InvoiceRow> Read_Invoice(const InvoiceKey& key, int dbNumber = 0);

@@ -168,7 +168,7 @@ void Write_Receipt(ReceiptDocument& document, const std::function<void()>& alsoI
     if (!document.remark.trimmed().isEmpty()) {
         const InvoiceKey k = remarkKey(h.key());
         InvoiceTextRow text{k.type, k.branch, k.number, 0, document.remark.left(kDocumentRemarkLength), {}};
-        Insert_Typed_Row(Invoice_Text_Row_Shape(), text);
+        Insert_Invoice_Text_Row(text);
     }
     if (alsoInTransaction)
         alsoInTransaction();

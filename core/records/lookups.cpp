@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/db/typed_row_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/log.h"
@@ -169,4 +170,24 @@ bool Get_GenInfo_Bool(const QString& section, const QString& ident, bool default
     bool ok = false;
     const double n = QLocale::c().toDouble(text, &ok);
     return ok ? n != 0 : defaultValue;
+}
+
+const RowShape<InvoiceTextRow>& Invoice_Text_Row_Shape() {
+    using R = InvoiceTextRow;
+    static const RowShape<R> shape(
+        QStringLiteral("XQ_INVOICE_LINE_DESC"),
+        {QStringLiteral("INVLD_TYPE"), QStringLiteral("INVLD_BRANCH"), QStringLiteral("INVLD_INVOICE_NO")},
+        {
+            {"INVLD_TYPE", &R::type},
+            {"INVLD_BRANCH", &R::branch},
+            {"INVLD_INVOICE_NO", &R::number},
+            {"INVLD_LINE_NO", &R::lineNo},
+            {"INVLD_DESCRIPTION", &R::description},
+            {"INVLD_LINE_REMARK", &R::remark},
+        });
+    return shape;
+}
+
+void Insert_Invoice_Text_Row(const InvoiceTextRow& row) {
+    Insert_Typed_Row(Invoice_Text_Row_Shape(), row);
 }

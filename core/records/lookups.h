@@ -16,6 +16,20 @@ void Get_Customer_Name(int accountCode, QString& name);            // empty when
 // "description,remark" of an invoice line; empty when missing.
 void Get_Invoice_Line_Desc(int invoiceType, int branch, qint64 invoiceNumber, int lineNo, QString& text);
 
+// The free text of an invoice line, or with line 0 the invoice's remark (XQ_INVOICE_LINE_DESC). Type -1
+// holds a receipt's remark under the receipt's branch and number.
+struct InvoiceTextRow {
+    int type = 0, branch = 0, number = 0;
+    int lineNo = 0;
+    QString description;
+    QString remark;
+};
+template <class Row> class RowShape;
+// Read by the invoice's key.
+const RowShape<InvoiceTextRow>& Invoice_Text_Row_Shape();
+// Database errors reach the caller.
+void Insert_Invoice_Text_Row(const InvoiceTextRow& row);
+
 // The plant an account belongs to and that plant's company (0 when the plant is below 1); false
 // with both 0 when the account is missing.
 bool Get_Factory_Branch(int accountCode, int& branch, int& company);

@@ -1,5 +1,6 @@
 #include "core/records/mix_book_writes.h"
 
+#include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 
 namespace {
@@ -78,6 +79,65 @@ int Delete_Book_Mix_Tickets(int book) {
 
 int Delete_Batch_Book_Items(int book) {
     return Exec_Sql(QStringLiteral("delete from XQ_BATCH_BOOK_ITEMS where BBI_BOOK_NO = :B"), {{"B", book}});
+}
+
+namespace {
+
+SqlRow bookItemKey(const MixBookKey& k) {
+    return {{QStringLiteral("BBI_BOOK_NO"), k.book},     {QStringLiteral("BBI_CUST_CODE"), k.customer},
+            {QStringLiteral("BBI_SITE_NUMBER"), k.site}, {QStringLiteral("BBI_ITEM_CODE"), k.item},
+            {QStringLiteral("BBI_PLANT"), k.plant},      {QStringLiteral("BBI_BATCH_UNIT"), k.unit}};
+}
+
+SqlRow bookItemValues(int version, int status, DateTime at) {
+    return {{QStringLiteral("BBI_LAST_VER"), version},
+            {QStringLiteral("BBI_LAST_MODIF_DATE"), at.days()},
+            {QStringLiteral("BBI_STATUS"), status}};
+}
+
+} // namespace
+
+int Update_Batch_Book_Item(const MixBookKey& key, int version, int status, DateTime at) {
+    return Update_Sql_Row(QStringLiteral("XQ_BATCH_BOOK_ITEMS"), bookItemValues(version, status, at),
+                          bookItemKey(key));
+}
+
+void Record_Batch_Book_Item(const MixBookKey& key, int version, int status, DateTime at) {
+    if (Update_Batch_Book_Item(key, version, status, at) == 0)
+        Insert_Sql_Row(QStringLiteral("XQ_BATCH_BOOK_ITEMS"),
+                       bookItemKey(key) + bookItemValues(version, status, at));
+}
+
+int Set_Batch_Book_Item_Status(const MixBookKey& key, int status, DateTime day) {
+    return Update_Sql_Row(
+        QStringLiteral("XQ_BATCH_BOOK_ITEMS"),
+        {{QStringLiteral("BBI_LAST_MODIF_DATE"), day.days()}, {QStringLiteral("BBI_STATUS"), status}},
+        bookItemKey(key));
+}
+
+void Copy_Batch_Book_Item(TQZRZQQuery& q, int toBook) {
+    SqlRow row;
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        const QString name = q.Fields(i).FieldName().toUpper();
+        if (name == QLatin1String("BBI_BOOK_NO"))
+            row.append({name, toBook});
+        else if (name == QLatin1String("BBI_LAST_VER"))
+            row.append({name, 0});
+        else
+            row.append({name, q.Fields(i).Value()});
+    }
+    Insert_Sql_Row(QStringLiteral("XQ_BATCH_BOOK_ITEMS"), row);
+}
+
+void Insert_Plant_Book_Row(const PlantBookRow& r) {
+    Insert_Sql_Row(QStringLiteral("XQ_PLANT_BOOKS"),
+                   {{QStringLiteral("PLB_PLANT"), r.plant},
+                    {QStringLiteral("PLB_PERIOD_START"), r.periodStart.days()},
+                    {QStringLiteral("PLB_BATCH_BOOK_NO"), r.batchBook},
+                    {QStringLiteral("PLB_MODIF_BOOK_NO"), r.modifBook},
+                    {QStringLiteral("PLB_DATE_OF_MODIF"), r.dateOfModif.days()},
+                    {QStringLiteral("PLB_MODIFIED_BY"), r.modifiedBy},
+                    {QStringLiteral("PLB_DESCRIPTION"), r.description}});
 }
 
 void Insert_Raw_Source_Row(const BookRawSource& r) {

@@ -6,6 +6,8 @@
 
 #include "core/types/datetime.h"
 
+class TQZRZQQuery;
+
 #include <QString>
 #include <optional>
 
@@ -45,6 +47,27 @@ int Delete_Book_Mix_Tickets(int book);
 
 // Deletes every item row of the book; the rows changed.
 int Delete_Batch_Book_Items(int book);
+// Sets the key's item row to the version and status, changed at the moment given; the rows changed.
+int Update_Batch_Book_Item(const MixBookKey& key, int version, int status, DateTime at);
+// As Update_Batch_Book_Item, making the row when the key has none.
+void Record_Batch_Book_Item(const MixBookKey& key, int version, int status, DateTime at);
+// The status of the key's item row, changed on the day given; the rows changed.
+int Set_Batch_Book_Item_Status(const MixBookKey& key, int status, DateTime day);
+// Copies the current row of a query over XQ_BATCH_BOOK_ITEMS ("select *") into another book, at
+// version 0.
+void Copy_Batch_Book_Item(TQZRZQQuery& row, int toBook);
+
+// One row of XQ_PLANT_BOOKS: the batch book a plant produces from since the period's start.
+struct PlantBookRow {
+    int plant = 0;
+    DateTime periodStart;
+    int batchBook = 0;
+    int modifBook = 0;
+    DateTime dateOfModif;
+    int modifiedBy = 0;
+    QString description;
+};
+void Insert_Plant_Book_Row(const PlantBookRow& row);
 
 // A raw material's source in a book: a supplier and its site (a plant negated and its batch unit for a
 // unit's own hot bins), its default price and the allowed deviations, left empty when not given.

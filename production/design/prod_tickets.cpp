@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/records/item_rows.h"
+#include "core/records/mix_book_writes.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "engines/batch/batch_card.h"
@@ -14,11 +15,6 @@ namespace {
 
 QString str(const char* text) {
     return QString::fromLatin1(text);
-}
-
-SqlRow rowKey(int book, const QString& item, int plant, int batchUnit) {
-    return {{str("BBI_BOOK_NO"), book},   {str("BBI_CUST_CODE"), 0}, {str("BBI_SITE_NUMBER"), 0},
-            {str("BBI_ITEM_CODE"), item}, {str("BBI_PLANT"), plant}, {str("BBI_BATCH_UNIT"), batchUnit}};
 }
 
 ProdWrite rebuild(int book, const QString& item, int plant, int batchUnit, int version, int screensTbl) {
@@ -114,9 +110,7 @@ ProdWrite Update_Prod_Status(int book, const QString& item, int plant, int batch
     const auto status = Status_Of(statusText);
     if (!status)
         return ProdWrite::BadStatus;
-    Update_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"),
-                   {{str("BBI_LAST_MODIF_DATE"), std::floor(Now().days())}, {str("BBI_STATUS"), *status}},
-                   rowKey(book, item, plant, batchUnit));
+    Set_Batch_Book_Item_Status({book, 0, 0, item, plant, batchUnit}, *status, Today());
     return ProdWrite::Done;
 }
 
@@ -130,11 +124,7 @@ ProdWrite Rebuild_Prod_Ticket(int book, const QString& item, int plant, int batc
     const ProdWrite rebuilt = rebuild(book, item, plant, batchUnit, lastVersion + 1, screensTbl);
     if (rebuilt != ProdWrite::Done)
         return rebuilt;
-    Update_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"),
-                   {{str("BBI_LAST_VER"), lastVersion + 1},
-                    {str("BBI_LAST_MODIF_DATE"), Now().days()},
-                    {str("BBI_STATUS"), *status}},
-                   rowKey(book, item, plant, batchUnit));
+    Update_Batch_Book_Item({book, 0, 0, item, plant, batchUnit}, lastVersion + 1, *status, Now());
     return ProdWrite::Done;
 }
 

@@ -5,6 +5,7 @@
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
 #include "core/records/item_rows.h"
+#include "core/records/mix_book_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/types/format_settings.h"
@@ -150,13 +151,6 @@ bool Batch_Book_Item_Exists(int book, const QString& item, int plant, int batchU
 QString Update_Batch_Book_Item(int book, const QString& item, int status, const QString& panelGroup) {
     if (!Is_User_In_Group(Book_Panel_Group(panelGroup, false)))
         return str("No Right To Update Or Delete!");
-    Update_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"),
-                   {{str("BBI_LAST_MODIF_DATE"), Today().days()}, {str("BBI_STATUS"), status}},
-                   {{str("BBI_BOOK_NO"), book},
-                    {str("BBI_CUST_CODE"), 0},
-                    {str("BBI_SITE_NUMBER"), 0},
-                    {str("BBI_ITEM_CODE"), item.trimmed()},
-                    {str("BBI_PLANT"), 0},
-                    {str("BBI_BATCH_UNIT"), 0}});
+    Set_Batch_Book_Item_Status({book, 0, 0, item.trimmed(), 0, 0}, status, Today());
     return {};
 }

@@ -16,10 +16,6 @@ QString str(const char* s) {
     return QString::fromLatin1(s);
 }
 
-QString typeLetter(bool yes) {
-    return yes ? str("T") : str("F");
-}
-
 ModifTicket ticketFromRow(TQZRZQQuery& q) {
     ModifTicket t;
     t.book = int(q.FieldByName(str("MDT_NO")).AsInteger());
@@ -40,14 +36,9 @@ void insertLine(int book, int version, const ModifLine& l) {
         {book, version, l.mask, l.code, l.percentage, l.modif, l.setOff, l.ratioMul, l.ratioDiv});
 }
 
-void insertBook(const ModifBookRow& b) {
-    Insert_Sql_Row(str("XQ_MODIF_BOOKS"), {{str("MBK_NO"), b.number},
-                                           {str("MBK_DESCRIPTION"), b.description.left(80)},
-                                           {str("MBK_CREATED_ON"), b.createdOn.days()},
-                                           {str("MBK_LAST_MODIF_ON"), b.lastModifOn.days()},
-                                           {str("MBK_LAST_VER"), b.lastVersion},
-                                           {str("MBK_OPER_TYPE"), typeLetter(b.groupBook)},
-                                           {str("MBK_RESPONSIBLE_GRP"), b.responsibleGroup}});
+void insertBook(ModifBookRow b) {
+    b.description = b.description.left(80);
+    Insert_Modif_Book_Row(b);
 }
 
 std::optional<int> wholeNumber(const QString& text) {
@@ -130,17 +121,11 @@ void Insert_Modif_Book(int book, const QString& description, bool groupBook, int
 }
 
 void Update_Modif_Book(int book, const QString& description, bool groupBook, int responsibleGroup) {
-    Update_Sql_Row(str("XQ_MODIF_BOOKS"),
-                   {{str("MBK_DESCRIPTION"), description.left(80)},
-                    {str("MBK_OPER_TYPE"), typeLetter(groupBook)},
-                    {str("MBK_RESPONSIBLE_GRP"), responsibleGroup}},
-                   {{str("MBK_NO"), book}});
+    Update_Modif_Book_Header(book, description.left(80), groupBook, responsibleGroup);
 }
 
 void Record_Modif_Book_Version(int book, int lastVersion) {
-    Update_Sql_Row(str("XQ_MODIF_BOOKS"),
-                   {{str("MBK_LAST_VER"), lastVersion}, {str("MBK_LAST_MODIF_ON"), Now().days()}},
-                   {{str("MBK_NO"), book}});
+    Record_Modif_Book_Last_Version(book, lastVersion, Now());
 }
 
 ModifBookCopy Copy_Modif_Book(int from, int to, const QString& description, int responsibleGroup,

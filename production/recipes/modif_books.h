@@ -18,17 +18,6 @@
 #include <QString>
 #include <optional>
 
-// One row of XQ_MODIF_BOOKS.
-struct ModifBookRow {
-    int number = 0;
-    QString description;
-    DateTime createdOn;
-    DateTime lastModifOn;
-    int lastVersion = 0;
-    bool groupBook = true; // MBK_OPER_TYPE "T": the lines name modification groups; "F": raw materials
-    int responsibleGroup = 0;
-};
-
 // One version's ticket row (XQ_MODIF_TICKETS).
 using ModifTicket = ModifTicketRow;
 

@@ -10,6 +10,7 @@
 #include "core/runtime/session.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
+#include "engines/batch/modif_writes.h"
 
 #include <cmath>
 
@@ -41,18 +42,11 @@ QString numberText(double v) {
 
 void insertAddition(int plant, DateTime start, const TechAdditionCells& c) {
     const bool anyCustomer = c.site.trimmed().isEmpty();
-    Insert_Sql_Row(str("XQ_TECH_ADD"),
-                   {{str("TCA_PLANT"), plant},
-                    {str("TCA_START_DATE"), start.days()},
-                    {str("TCA_BU_NUMBER"), wholeNumber(c.unit).value_or(0)},
-                    {str("TCA_ADDITION_TYPE"), wholeNumber(c.type).value_or(0)},
-                    {str("TCA_QNT"), numberOr(c.quantity, 0)},
-                    {str("TCA_PERIOD_CODE"), wholeNumber(c.period).value_or(0)},
-                    {str("TCA_PROD_QTY_FROM"), numberOr(c.from, 0)},
-                    {str("TCA_PROD_QTY_TO"), numberOr(c.to, 0)},
-                    {str("TCA_EXPLAIN"), c.explain.left(80)},
-                    {str("TCA_CUST_CODE"), anyCustomer ? -1 : wholeNumber(c.customer).value_or(0)},
-                    {str("TCA_SITE"), anyCustomer ? -1 : wholeNumber(c.site).value_or(0)}});
+    Insert_Tech_Addition_Row({plant, start, wholeNumber(c.unit).value_or(0), wholeNumber(c.type).value_or(0),
+                              numberOr(c.quantity, 0), wholeNumber(c.period).value_or(0), numberOr(c.from, 0),
+                              numberOr(c.to, 0), c.explain.left(80),
+                              anyCustomer ? -1 : wholeNumber(c.customer).value_or(0),
+                              anyCustomer ? -1 : wholeNumber(c.site).value_or(0)});
 }
 
 } // namespace
@@ -124,13 +118,8 @@ PlantPeriodResult Write_Plant_Period(const PlantPeriodDraft& draft) {
             result.failures << line;
         }
     }
-    Insert_Sql_Row(str("XQ_PLANT_BOOKS"), {{str("PLB_PLANT"), draft.plant},
-                                           {str("PLB_PERIOD_START"), draft.start.days()},
-                                           {str("PLB_BATCH_BOOK_NO"), *book},
-                                           {str("PLB_MODIF_BOOK_NO"), 0},
-                                           {str("PLB_DATE_OF_MODIF"), Now().days()},
-                                           {str("PLB_MODIFIED_BY"), Current_User_Id()},
-                                           {str("PLB_DESCRIPTION"), draft.description.left(80)}});
+    Insert_Plant_Book_Row(
+        {draft.plant, draft.start, *book, 0, Now(), int(Current_User_Id()), draft.description.left(80)});
     tx.commit();
     return result;
 }

@@ -12,23 +12,13 @@
 //  - a new period is written in one transaction: its additions, each under a savepoint so that one
 //    refused row is reported and skipped, then the period row itself.
 
+#include "core/records/mix_book_writes.h"
 #include "core/types/datetime.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-// One row of XQ_PLANT_BOOKS.
-struct PlantBookRow {
-    int plant = 0;
-    DateTime periodStart;
-    int batchBook = 0;
-    int modifBook = 0;
-    DateTime dateOfModif;
-    int modifiedBy = 0;
-    QString description;
-};
 
 // One technical addition as the additions grid holds it: the cells as typed or read, with the names
 // shown beside the codes.

@@ -24,13 +24,6 @@ QString scopeWhere(const char* prefix) {
         .arg(QLatin1String(prefix));
 }
 
-SqlRow scopeColumns(const char* prefix, const MixScope& s) {
-    const QString p = QLatin1String(prefix);
-    return {{p + str("_BOOK_NO"), s.book},     {p + str("_CUST_CODE"), s.customer},
-            {p + str("_SITE_NUMBER"), s.site}, {p + str("_ITEM_CODE"), s.item},
-            {p + str("_PLANT"), s.plant},      {p + str("_BATCH_UNIT"), s.batchUnit}};
-}
-
 int wholeOrZero(const QString& text) {
     double v = 0;
     if (!parseNumber(text, v) || v != std::floor(v) || std::fabs(v) > 2147483647.0)
@@ -178,13 +171,8 @@ RecipeSaveResult Save_Mix_Version(const RecipeDraft& draft) {
 RecipeWrite Record_Mix_Version(const MixScope& scope, int version, int status) {
     if (!May_Change_Batch_Book(scope.book))
         return RecipeWrite::NoRight;
-    const SqlRow values = {{str("BBI_LAST_VER"), version},
-                           {str("BBI_LAST_MODIF_DATE"), Now().days()},
-                           {str("BBI_STATUS"), status}};
-    const SqlRow key = scopeColumns("BBI", scope);
     DbTransaction tx;
-    if (Update_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"), values, key) == 0)
-        Insert_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"), key + values);
+    Record_Batch_Book_Item(Mix_Book_Key(scope), version, status, Now());
     tx.commit();
     return RecipeWrite::Done;
 }
@@ -214,16 +202,6 @@ void deleteBookRows(int book) {
     Delete_Book_Raw_Sources(book);
 }
 
-// The current row with every column, some of them replaced.
-SqlRow copiedRow(TQZRZQQuery& q, const QHash<QString, QVariant>& replaced) {
-    SqlRow row;
-    for (int i = 0; i < q.FieldCount(); ++i) {
-        const QString name = q.Fields(i).FieldName().toUpper();
-        row << qMakePair(name, replaced.contains(name) ? replaced.value(name) : q.Fields(i).Value());
-    }
-    return row;
-}
-
 } // namespace
 
 BookCopy Copy_Batch_Book(int fromBook, const BatchBookRow& newBook) {
@@ -245,8 +223,7 @@ BookCopy Copy_Batch_Book(int fromBook, const BatchBookRow& newBook) {
                               .arg(Item_Row_Shape().table()),
                           {{"B", fromBook}});
     for (; !items->Eof(); items->Next()) {
-        Insert_Sql_Row(str("XQ_BATCH_BOOK_ITEMS"),
-                       copiedRow(*items, {{str("BBI_BOOK_NO"), to}, {str("BBI_LAST_VER"), 0}}));
+        Copy_Batch_Book_Item(*items, to);
         const auto i = [&items](const char* f) { return int(items->FieldByName(str(f)).AsInteger()); };
         const MixScope scope{fromBook,
                              i("BBI_CUST_CODE"),
