@@ -444,8 +444,18 @@ bool TFrm_Xjt_Zolt_Main::checkDatabaseAndLinks() {
 
 void TFrm_Xjt_Zolt_Main::buildUnits() {
     PlantContext& p = Plant();
-    if (p.settings.Zolt_terminal < 1)
+    QString why;
+    const int terminal = Served_Batch_Terminal(p.settings.Zolt_terminal, p.settings.Local_Plant, why);
+    if (terminal < 1) {
+        // Never silent: a server that serves no unit says so and why.
+        log_zolt(QStringLiteral("No batch unit is served: ") + why);
         return;
+    }
+    if (terminal != p.settings.Zolt_terminal)
+        log_zolt(
+            QStringLiteral("CONCRETE/BATCH_TERMINAL is 0: the units serve terminal %1, the plant's only one")
+                .arg(terminal));
+    p.settings.Zolt_terminal = terminal;
     const bool station = p.settings.Operator_Station;
     m_claiming = !Service_Flags().Silent_Mode;
     const UnitDriver driver = station ? UnitDriver::Station : UnitDriver::Server;

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,6 +113,41 @@ TEST_P(PlantMainForm, UnitsOnlyForATerminalOfTheConfiguredType) {
         EXPECT_EQ(Plant().Kelvane_list, c.units) << c.terminal << c.type;
         EXPECT_EQ(form->pgc_main->count(), 1 + c.units.size()) << c.terminal << c.type;
         form.reset();
+        restartProcessState();
+        Plant().startService = [this](const QString& p1, const QString& p2) { started << p1 + "|" + p2; };
+    }
+}
+
+// The shipped BATCH_TERMINAL 0: the units serve the plant's terminal when it has exactly one; otherwise
+// none is served, and the main form and the log say why.
+TEST_P(PlantMainForm, WithoutATerminalSetTheUnitsServeThePlantsOnlyTerminal) {
+    const struct {
+        const char* name;
+        const char* plant;
+        bool oneTerminal;
+        QList<int> units;
+        int terminal;
+        const char* said;
+    } cases[] = {
+        {"several terminals", "7", false, {}, 0, "No batch unit is served: plant 7 has the batch terminals "},
+        {"the plant's one terminal", "7", true, {5}, 5, "the units serve terminal 5, the plant's only one"},
+        {"no plant", "0", true, {}, 0, "No batch unit is served: CONCRETE/Plant is 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put_INI("CONCRETE", "BATCH_TERMINAL", "0");
+        Put_INI("CONCRETE", "PLANT", c.plant);
+        if (c.oneTerminal)
+            exec("delete from XQ_BATCH_TERMINALS where BTT_NUMBER <> 5");
+        auto form = start();
+        EXPECT_EQ(Plant().Kelvane_list, c.units);
+        if (!c.units.isEmpty())
+            EXPECT_EQ(form->units()[0]->Bu_terminal, c.terminal);
+        EXPECT_EQ(form->lbx_console->findItems(QString::fromLatin1(c.said), Qt::MatchContains).size(), 1);
+        EXPECT_EQ(zoltLines().filter(QString::fromLatin1(c.said)).size(), 1);
+        form.reset();
+        Set_ZQ_DATABASE_OBJECT(db.get()); // the form's own database object has gone with it
+        QFile::remove(path("zolt.log"));
         restartProcessState();
         Plant().startService = [this](const QString& p1, const QString& p2) { started << p1 + "|" + p2; };
     }
