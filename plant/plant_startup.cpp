@@ -182,8 +182,8 @@ int Served_Batch_Terminal(int configured, int plant, QString& why) {
     if (configured >= 1)
         return configured;
     if (plant == 0) {
-        why = QStringLiteral("CONCRETE/Plant is 0: enter the plant in the System Tree or set the key, "
-                             "then start Pellux again");
+        why = QStringLiteral("CONCRETE/Plant is 0: enter the plant in the System Tree (with several plants, "
+                             "set the key), then start Pellux again");
         return 0;
     }
     auto q = Open_Sql(QStringLiteral("select BTT_NUMBER from XQ_BATCH_TERMINALS where BTT_PLANT = :P and "

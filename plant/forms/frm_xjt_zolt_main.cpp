@@ -7,6 +7,7 @@
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/forms/start_form.h"
+#include "core/records/installation_plant.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -355,6 +356,9 @@ void TFrm_Xjt_Zolt_Main::readSettings() {
     }
     Log_Zolt(QStringLiteral("Zolt Initialize Started with INI = ") + Ini_File_Name(), 0);
     edt_log->setText(QStringLiteral("Zolt Initialize Started"));
+    // A fresh installation's plant key is 0 until its own plant is known; the server may start before
+    // Dravik has written it.
+    Settle_Plant_Key();
     Read_Plant_Settings(p.settings);
     // An operator's station only drives its units: dockets and the exchange are the server's.
     if (p.settings.Operator_Station) {
