@@ -122,6 +122,11 @@ CloseProposal Prepare_Close(int plant, int number) {
     const auto atLeast = [](DateTime t, DateTime least) { return t > least ? t : least; };
     p.returnReadOnly = Trip_Phase(d.status) == DocketStatus::ReturnRecorded;
     p.ret = p.returnReadOnly ? d.retToPlant : now;
+    // A docket closed after its truck's next load: the truck was back before that load.
+    if (!p.returnReadOnly)
+        if (const auto next = Truck_Next_Docket_Date(d.truckNo, d.date.addDays(kSameLoadMargin));
+            next && *next <= p.ret)
+            p.ret = next->addDays(-kMinute);
     p.arrival = d.arrive > d.date
                     ? d.arrive
                     : atLeast(p.docket.endProd.addDays(trip), p.docket.endProd.addDays(kMinute));

@@ -216,17 +216,23 @@ TEST_P(DocketCloseTest, TheProposedMomentsPassTheChecks) {
         DateTime now;
         DateTime date, endProd;
         int status;
+        DateTime nextLoad{}; // of the same truck, when it has one
     } cases[] = {
         {"produced this morning", hm(22, 0), hm(8, 0), hm(8, 10), 1004},
         {"produced an hour ago", hm(22, 0), hm(20, 59, 30), hm(21, 0, 15), 1004},
         {"produced ten minutes ago", hm(22, 0), hm(21, 45), hm(21, 50), 2},
         {"the return recorded", hm(22, 0), hm(8, 0), hm(8, 10), 1008},
+        {"closed after the truck's next load", hm(22, 0), hm(8, 0), hm(8, 10), 1004, hm(12, 0, 30)},
     };
     int number = 60;
+    // Another truck's load in between counts for nothing.
+    closable(90, 1004, hm(10, 0), hm(10, 10), "T-8");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clock->set(c.now.toQDateTime().addMSecs(321));
         closable(++number, c.status, c.date, c.endProd);
+        if (c.nextLoad.days() > 0)
+            closable(91, 1004, c.nextLoad, c.nextLoad.addDays(10.0 / 1440));
         if (c.status % 10 == 8)
             exec(QStringLiteral("update XQ_SHIP_DOCK set SHD_RET_TO_PLANT = %1 where SHD_NUMBER = %2")
                      .arg(hm(9, 30).days(), 0, 'g', 17)
@@ -240,7 +246,7 @@ TEST_P(DocketCloseTest, TheProposedMomentsPassTheChecks) {
         };
         const CloseTimes t{picked(p.arrival), picked(p.startPouring), picked(p.leaving), picked(p.ret)};
         EXPECT_EQ(Check_Close_Times(p.docket, t, Now()), QString());
-        exec(QStringLiteral("delete from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number));
+        exec(QStringLiteral("delete from XQ_SHIP_DOCK where SHD_NUMBER in (%1, 91)").arg(number));
     }
 }
 
