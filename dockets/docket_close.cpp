@@ -116,16 +116,34 @@ CloseProposal Prepare_Close(int plant, int number) {
     Get_Trip_Time(d.retPlantNum, 0, tripKey(d), p.docket.endProd, tripMinutes, returnMinutes);
     tripMinutes = std::max(tripMinutes, 0);
     const double trip = tripMinutes / 1440.0;
-    p.arrival = d.arrive > d.date ? d.arrive : p.docket.endProd.addDays(trip);
-    p.startPouring = d.startPlacing > d.date ? d.startPlacing : p.arrival;
-    if (d.leaveSite > d.date)
-        p.leaving = d.leaveSite;
-    else if (p.docket.endProd > now.addDays(-trip))
-        p.leaving = p.docket.endProd;
-    else
-        p.leaving = now.addDays(-returnMinutes / 1440.0);
+    // A moment worked out here (not one recorded on the docket) keeps to the close's own checks, so that
+    // a plain trip closes at the first try: each a minute after the one before it (the pickers drop the
+    // milliseconds), the leaving within twelve hours of the docket and before the return.
+    constexpr double kMinute = 1.0 / 1440;
+    const auto atLeast = [](DateTime t, DateTime least) { return t > least ? t : least; };
     p.returnReadOnly = Trip_Phase(d.status) == DocketStatus::ReturnRecorded;
     p.ret = p.returnReadOnly ? d.retToPlant : now;
+    // A docket closed after its truck's next load: the truck was back before that load.
+    if (!p.returnReadOnly)
+        if (const auto next = Truck_Next_Docket_Date(d.truckNo, d.date.addDays(kSameLoadMargin));
+            next && *next <= p.ret)
+            p.ret = next->addDays(-kMinute);
+    p.arrival = d.arrive > d.date
+                    ? d.arrive
+                    : atLeast(p.docket.endProd.addDays(trip), p.docket.endProd.addDays(kMinute));
+    p.startPouring = d.startPlacing > d.date ? d.startPlacing : p.arrival.addDays(kMinute);
+    if (d.leaveSite > d.date) {
+        p.leaving = d.leaveSite;
+    } else {
+        if (p.docket.endProd > now.addDays(-trip))
+            p.leaving = p.docket.endProd;
+        else
+            p.leaving = now.addDays(-returnMinutes / 1440.0);
+        for (const DateTime latest : {d.date.addDays(kHalfDay - kMinute), p.ret.addDays(-kMinute)})
+            if (p.leaving > latest)
+                p.leaving = latest;
+        p.leaving = atLeast(p.leaving, p.startPouring.addDays(kMinute));
+    }
     return p;
 }
 

@@ -177,6 +177,32 @@ void StartService(const QString& param1, const QString& param2) {
         Start_Service(param1, param2);
 }
 
+int Served_Batch_Terminal(int configured, int plant, QString& why) {
+    why.clear();
+    if (configured >= 1)
+        return configured;
+    if (plant == 0) {
+        why = QStringLiteral("CONCRETE/Plant is 0: enter the plant in the System Tree (with several plants, "
+                             "set the key), then start Pellux again");
+        return 0;
+    }
+    auto q = Open_Sql(QStringLiteral("select BTT_NUMBER from XQ_BATCH_TERMINALS where BTT_PLANT = :P and "
+                                     "BTT_NUMBER > 0 order by BTT_NUMBER"),
+                      {{"P", plant}});
+    QStringList terminals;
+    for (; !q->Eof(); q->Next())
+        terminals << QString::number(q->Fields(0).AsInteger());
+    if (terminals.size() == 1)
+        return terminals.first().toInt();
+    why = terminals.isEmpty()
+              ? QStringLiteral("plant %1 has no batch terminal: add one in the System Tree").arg(plant)
+              : QStringLiteral("plant %1 has the batch terminals %2: set CONCRETE/BATCH_TERMINAL to this "
+                               "server's")
+                    .arg(plant)
+                    .arg(terminals.join(QStringLiteral(", ")));
+    return 0;
+}
+
 QString Check_Tech_Add_Site() {
     if (!Batch_Line_Exists(1052, 7068)) {
         appContext().Tech_Add_Site_Installed = false;

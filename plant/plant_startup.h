@@ -56,6 +56,11 @@ void Start_Service(const QString& param1, const QString& param2);
 // The plant context's starter when one is installed, else Start_Service.
 void StartService(const QString& param1, const QString& param2);
 
+// The batch terminal this server's units serve: CONCRETE/BATCH_TERMINAL when set (1 or more), else
+// the plant's own terminal when it has exactly one. 0 when there is none to take; `why` then says what
+// is missing, for the log and the main form.
+int Served_Batch_Terminal(int configured, int plant, QString& why);
+
 // Whether technical additions are kept per site; sets the application context's flag and returns the
 // line that says so.
 QString Check_Tech_Add_Site();

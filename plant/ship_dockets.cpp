@@ -125,7 +125,9 @@ void RequestDocket::quantityAndTare() {
 void RequestDocket::insertDocket(DateTime now) {
     const int external = m_r.externalSupp;
     int status = 0;
-    if (m_r.transporter <= 0 || m_r.truckId <= 0)
+    // Only a load without a truck (taken by the customer) is closed at once; the company's own truck
+    // has no owner but makes a trip like any other.
+    if (m_r.truckId <= 0)
         status = 9;
     else if (m_r.status == kProducedStatus || external > 0)
         status = 1;
@@ -342,7 +344,7 @@ BuiltDocket RequestDocket::build(bool online) {
     if (m_r.driverCode == 0 && !driverName.isEmpty())
         Run_Tolerated([&] { Insert_Docket_Driver(m_plant, m_number, driverName); });
     pausePoint();
-    if (m_r.transporter > 0 && m_r.truckId > 0)
+    if (m_r.truckId > 0)
         startTrip(now, out);
     pausePoint();
 

@@ -311,3 +311,14 @@ bool Truck_Has_Docket_Between(const QString& truckNo, DateTime after, DateTime u
         QStringLiteral("SHD_CANCEL_REF = 0 and SHD_DATE <= :R and SHD_DATE > :D and SHD_TRUCK_NO = :T"),
         {{"R", upTo.days()}, {"D", after.days()}, {"T", truckNo}});
 }
+
+std::optional<DateTime> Truck_Next_Docket_Date(const QString& truckNo, DateTime after) {
+    const auto q =
+        Open_Sql(QStringLiteral("select min(SHD_DATE) from %1 where SHD_CANCEL_REF = 0 and SHD_DATE > :D and "
+                                "SHD_TRUCK_NO = :T")
+                     .arg(Docket_Row_Shape().table()),
+                 {{"D", after.days()}, {"T", truckNo}});
+    if (q->Eof() || q->Fields(0).IsNull())
+        return std::nullopt;
+    return DateTime(q->Fields(0).AsFloat());
+}

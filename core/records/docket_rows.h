@@ -163,3 +163,5 @@ double Sum_Docket_Credits_Qnt(int orderPlant, int orderNumber, int cancelRef);
 bool Order_Has_Partial_Docket_Before(int orderPlant, int orderNumber, double belowQnt, DateTime before);
 // Whether the truck has a docket not cancelled (SHD_CANCEL_REF 0) dated after `after` and up to `upTo`.
 bool Truck_Has_Docket_Between(const QString& truckNo, DateTime after, DateTime upTo);
+// The date of the truck's first docket not cancelled dated after `after`; none when it has no such docket.
+std::optional<DateTime> Truck_Next_Docket_Date(const QString& truckNo, DateTime after);

@@ -42,9 +42,13 @@ int Installation_Branch() {
 }
 
 void Settle_Installation_Plant() {
+    Settle_Plant_Key();
+    Installation_Branch();
+}
+
+void Settle_Plant_Key() {
     if (ini::concrete::plant() == 0)
         settle(ini::concrete::plant, onlyPlant());
-    Installation_Branch();
 }
 
 QString No_Installation_Branch_Text() {

@@ -13,5 +13,8 @@ int Installation_Branch();
 // Settles both keys at a program's start: each key still 0 takes the installation's own plant.
 void Settle_Installation_Plant();
 
+// Settles CONCRETE/PLANT alone, for the plant server: its GENERAL/BRANCH 0 stays what it is.
+void Settle_Plant_Key();
+
 // What a user is told when a document would need a branch and none can be told.
 QString No_Installation_Branch_Text();

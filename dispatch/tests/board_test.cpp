@@ -18,6 +18,7 @@
 #include "dispatch/tests/menu_fixture.h"
 #include "screens/forms/grids/ctrl_grid.h"
 #include "screens/forms/startup/screen_engine_install.h"
+#include "testsupport/value_lines.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -193,6 +194,21 @@ TEST_P(BoardTest, AMissingMandatoryKeyStopsTheCreationWithItsError) {
     ASSERT_FALSE(sink->messages.isEmpty());
     EXPECT_TRUE(sink->messages.join('|').contains("Plant", Qt::CaseInsensitive))
         << sink->messages.join('|').toStdString();
+}
+
+// The shipped Plant=0: the first start has no plant to take; once the installation's one plant is in the
+// tree, the next start's board works for it and the ini keeps it.
+TEST_P(BoardTest, TheShippedPlant0TakesTheTreesOnePlant) {
+    ASSERT_NE(startBoard(), nullptr);
+    EXPECT_EQ(board()->local_Plant, 0);
+    EXPECT_EQ(Get_INI("CONCRETE", "PLANT"), "0");
+    // As the System Tree enters them: the company and its plant.
+    for (const auto& [number, company] : {std::pair{1, "T"}, std::pair{4, "F"}})
+        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"}, {number, company, 1});
+    run.reset();
+    ASSERT_NE(startBoard(), nullptr);
+    EXPECT_EQ(board()->local_Plant, 4);
+    EXPECT_EQ(Get_INI("CONCRETE", "PLANT"), "4");
 }
 
 TEST_P(BoardTest, ASecondShowBuildsNothing) {

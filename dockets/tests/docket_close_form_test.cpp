@@ -75,13 +75,18 @@ TEST_P(DocketCloseFormTest, ReturnRecordedIsReadOnlyUntilTheNextDocket) {
 TEST_P(DocketCloseFormTest, DoCloseClosesAndReturnsToTheIdentification) {
     docket(12, 1022);
     auto f = openClose(12);
-    // The proposed arrival is the end of production itself: refused, nothing written.
+    // An arrival typed at the end of production itself (08:10): refused, nothing written, the page stays.
+    enterTimes(*f);
+    f->Dtp_Arrival_Time->setTime(QTime(8, 10));
     f->Bt_Do_Close->click();
     EXPECT_EQ(sink->messages, QStringList{"Arrival time must be after end of production"});
     EXPECT_EQ(docketValue("SHD_STATUS", 12).toInt(), 1022);
+    EXPECT_TRUE(f->pageShown(f->Ts_Shd_Close));
+    sink->messages.clear();
     enterTimes(*f);
     f->edt_water_added->setText("40");
     f->Bt_Do_Close->click();
+    EXPECT_EQ(sink->messages, QStringList{});
     EXPECT_EQ(docketValue("SHD_STATUS", 12).toInt(), 29);
     EXPECT_DOUBLE_EQ(docketValue("SHD_WATER_ADDED_ON_SITE", 12).toDouble(), 40);
     EXPECT_EQ(f->Edt_SHD->text(), "");
@@ -93,6 +98,19 @@ TEST_P(DocketCloseFormTest, DoCloseClosesAndReturnsToTheIdentification) {
     f->Btn_Close->click();
     EXPECT_EQ(sink->messages, QStringList{"Ship Dock Is Allready Closed"});
     EXPECT_FALSE(f->pageShown(f->Ts_Shd_Close));
+}
+
+// The moments the page proposes close the docket at the first "Do Close", as the pickers hold them.
+TEST_P(DocketCloseFormTest, TheProposedMomentsCloseAtTheFirstTry) {
+    docket(12, 1004);
+    auto f = openClose(12);
+    ASSERT_TRUE(f->pageShown(f->Ts_Shd_Close));
+    f->Bt_Do_Close->click();
+    EXPECT_EQ(sink->messages, QStringList{});
+    EXPECT_EQ(docketValue("SHD_STATUS", 12).toInt(), 9);
+    const double arrive = docketValue("SHD_ARRIVE", 12).toDouble();
+    EXPECT_GT(arrive, ten(-110).days());
+    EXPECT_LE(docketValue("SHD_RET_TO_PLANT", 12).toDouble(), ten().days());
 }
 
 TEST_P(DocketCloseFormTest, AdditionGridsOnTheClosePage) {

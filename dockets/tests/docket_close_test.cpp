@@ -172,14 +172,14 @@ TEST_P(DocketCloseTest, StatusAndRefusalOfClosedDockets) {
 }
 
 TEST_P(DocketCloseTest, ProposedMoments) {
-    // Nothing recorded: end of production plus the trip, leaving at the end of production when the
-    // trip back could not have begun yet, return now.
+    // Nothing recorded, no trip learned: a minute after the end of production, a minute later the
+    // pouring, the leaving within twelve hours of the docket, return now.
     closable(50, 1004, hm(8, 0), hm(8, 10));
     CloseProposal p = Prepare_Close(kPlant, 50);
     ASSERT_TRUE(p.message.isEmpty());
-    EXPECT_EQ(p.arrival, hm(8, 10));
-    EXPECT_EQ(p.startPouring, p.arrival);
-    EXPECT_EQ(p.leaving, Now().addDays(0));
+    EXPECT_EQ(p.arrival.roundedToMSec(), hm(8, 11));
+    EXPECT_EQ(p.startPouring.roundedToMSec(), hm(8, 12));
+    EXPECT_EQ(p.leaving.roundedToMSec(), hm(19, 59));
     EXPECT_EQ(p.ret, Now());
     EXPECT_FALSE(p.returnReadOnly);
 
@@ -203,9 +203,51 @@ TEST_P(DocketCloseTest, ProposedMoments) {
     closable(52, 1004, hm(8, 20), hm(8, 10));
     p = Prepare_Close(kPlant, 52);
     EXPECT_EQ(p.docket.endProd, hm(8, 20));
-    EXPECT_EQ(p.arrival, hm(8, 20));
+    EXPECT_EQ(p.arrival.roundedToMSec(), hm(8, 21));
     EXPECT_EQ(Do_Close(input(52, {hm(8, 15), hm(8, 50), hm(9, 20), hm(9, 50)})).message,
               "Arrival time must be after end of production");
+}
+
+// The moments proposed pass the close's own checks as the pickers take them (to the second), so a
+// plain trip closes at the first try.
+TEST_P(DocketCloseTest, TheProposedMomentsPassTheChecks) {
+    const struct {
+        const char* name;
+        DateTime now;
+        DateTime date, endProd;
+        int status;
+        DateTime nextLoad{}; // of the same truck, when it has one
+    } cases[] = {
+        {"produced this morning", hm(22, 0), hm(8, 0), hm(8, 10), 1004},
+        {"produced an hour ago", hm(22, 0), hm(20, 59, 30), hm(21, 0, 15), 1004},
+        {"produced ten minutes ago", hm(22, 0), hm(21, 45), hm(21, 50), 2},
+        {"the return recorded", hm(22, 0), hm(8, 0), hm(8, 10), 1008},
+        {"closed after the truck's next load", hm(22, 0), hm(8, 0), hm(8, 10), 1004, hm(12, 0, 30)},
+    };
+    int number = 60;
+    // Another truck's load in between counts for nothing.
+    closable(90, 1004, hm(10, 0), hm(10, 10), "T-8");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock->set(c.now.toQDateTime().addMSecs(321));
+        closable(++number, c.status, c.date, c.endProd);
+        if (c.nextLoad.days() > 0)
+            closable(91, 1004, c.nextLoad, c.nextLoad.addDays(10.0 / 1440));
+        if (c.status % 10 == 8)
+            exec(QStringLiteral("update XQ_SHIP_DOCK set SHD_RET_TO_PLANT = %1 where SHD_NUMBER = %2")
+                     .arg(hm(9, 30).days(), 0, 'g', 17)
+                     .arg(number));
+        const CloseProposal p = Prepare_Close(kPlant, number);
+        ASSERT_TRUE(p.message.isEmpty());
+        const auto picked = [](DateTime t) {
+            const QDateTime q = t.toQDateTime();
+            return DateTime::fromDateAndTime(q.date(),
+                                             QTime(q.time().hour(), q.time().minute(), q.time().second()));
+        };
+        const CloseTimes t{picked(p.arrival), picked(p.startPouring), picked(p.leaving), picked(p.ret)};
+        EXPECT_EQ(Check_Close_Times(p.docket, t, Now()), QString());
+        exec(QStringLiteral("delete from XQ_SHIP_DOCK where SHD_NUMBER in (%1, 91)").arg(number));
+    }
 }
 
 TEST_P(DocketCloseTest, CloseWritesTimesTruckLearningAndNotes) {

@@ -7,6 +7,7 @@
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/forms/start_form.h"
+#include "core/records/installation_plant.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -355,6 +356,9 @@ void TFrm_Xjt_Zolt_Main::readSettings() {
     }
     Log_Zolt(QStringLiteral("Zolt Initialize Started with INI = ") + Ini_File_Name(), 0);
     edt_log->setText(QStringLiteral("Zolt Initialize Started"));
+    // A fresh installation's plant key is 0 until its own plant is known; the server may start before
+    // Dravik has written it.
+    Settle_Plant_Key();
     Read_Plant_Settings(p.settings);
     // An operator's station only drives its units: dockets and the exchange are the server's.
     if (p.settings.Operator_Station) {
@@ -444,8 +448,18 @@ bool TFrm_Xjt_Zolt_Main::checkDatabaseAndLinks() {
 
 void TFrm_Xjt_Zolt_Main::buildUnits() {
     PlantContext& p = Plant();
-    if (p.settings.Zolt_terminal < 1)
+    QString why;
+    const int terminal = Served_Batch_Terminal(p.settings.Zolt_terminal, p.settings.Local_Plant, why);
+    if (terminal < 1) {
+        // Never silent: a server that serves no unit says so and why.
+        log_zolt(QStringLiteral("No batch unit is served: ") + why);
         return;
+    }
+    if (terminal != p.settings.Zolt_terminal)
+        log_zolt(
+            QStringLiteral("CONCRETE/BATCH_TERMINAL is 0: the units serve terminal %1, the plant's only one")
+                .arg(terminal));
+    p.settings.Zolt_terminal = terminal;
     const bool station = p.settings.Operator_Station;
     m_claiming = !Service_Flags().Silent_Mode;
     const UnitDriver driver = station ? UnitDriver::Station : UnitDriver::Server;

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,6 +113,66 @@ TEST_P(PlantMainForm, UnitsOnlyForATerminalOfTheConfiguredType) {
         EXPECT_EQ(Plant().Kelvane_list, c.units) << c.terminal << c.type;
         EXPECT_EQ(form->pgc_main->count(), 1 + c.units.size()) << c.terminal << c.type;
         form.reset();
+        restartProcessState();
+        Plant().startService = [this](const QString& p1, const QString& p2) { started << p1 + "|" + p2; };
+    }
+}
+
+// The shipped BATCH_TERMINAL 0: the units serve the plant's terminal when it has exactly one; otherwise
+// none is served, and the main form and the log say why. The shipped Plant 0 takes the tree's one plant.
+TEST_P(PlantMainForm, WithoutATerminalSetTheUnitsServeThePlantsOnlyTerminal) {
+    const struct {
+        const char* name;
+        const char* plant;
+        bool oneTerminal, secondPlant;
+        QList<int> units;
+        const char* said;
+        const char* storedPlant;
+    } cases[] = {
+        {"several terminals",
+         "7",
+         false,
+         false,
+         {},
+         "No batch unit is served: plant 7 has the batch terminals ",
+         "7"},
+        {"the plant's one terminal",
+         "7",
+         true,
+         false,
+         {5},
+         "the units serve terminal 5, the plant's only one",
+         "7"},
+        {"the tree's one plant",
+         "0",
+         true,
+         false,
+         {5},
+         "the units serve terminal 5, the plant's only one",
+         "7"},
+        {"no plant to take", "0", true, true, {}, "No batch unit is served: CONCRETE/Plant is 0", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put_INI("CONCRETE", "BATCH_TERMINAL", "0");
+        Put_INI("CONCRETE", "PLANT", c.plant);
+        Put_INI("GENERAL", "BRANCH", "0");
+        if (c.oneTerminal)
+            exec("delete from XQ_BATCH_TERMINALS where BTT_NUMBER <> 5");
+        if (c.secondPlant)
+            Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_COMPANY_CODE"},
+                       {kPlant + 1, "F", kCompany});
+        auto form = start();
+        EXPECT_EQ(Plant().Kelvane_list, c.units);
+        if (!c.units.isEmpty())
+            EXPECT_EQ(form->units()[0]->Bu_terminal, 5);
+        EXPECT_EQ(form->lbx_console->findItems(QString::fromLatin1(c.said), Qt::MatchContains).size(), 1);
+        EXPECT_EQ(zoltLines().filter(QString::fromLatin1(c.said)).size(), 1);
+        EXPECT_EQ(Get_INI("CONCRETE", "PLANT"), QString::fromLatin1(c.storedPlant));
+        EXPECT_EQ(Get_INI("GENERAL", "BRANCH"), "0") << "the server's branch is its own key";
+        form.reset();
+        Set_ZQ_DATABASE_OBJECT(db.get()); // the form's own database object has gone with it
+        QFile::remove(path("zolt.log"));
         restartProcessState();
         Plant().startService = [this](const QString& p1, const QString& p2) { started << p1 + "|" + p2; };
     }

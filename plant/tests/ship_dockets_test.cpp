@@ -156,8 +156,12 @@ TEST_P(ShipDockets, StatusTripAndDate) {
         bool datedByRequest;
     };
     const Case cases[] = {
-        {"no transporter closes at once", "SDT_TRANSPORTER = 0", 9, false, false},
         {"no truck closes at once", "SDT_TRUCK_ID = 0", 9, false, false},
+        {"no truck and no transporter closes at once", "SDT_TRUCK_ID = 0, SDT_TRANSPORTER = 0", 9, false,
+         false},
+        // The company's own truck has no owner: its load is a trip like a carrier's.
+        {"a truck without an owner", "SDT_TRANSPORTER = 0", 1, true, false},
+        {"a truck without an owner on a price with transport", "SDT_TRANSPORTER = -1", 1, true, false},
         {"a produced load", "SDT_STATUS = 10000", 1, true, false},
         {"a load not yet reported produced", "SDT_STATUS = 9999", 0, true, false},
         {"an outside supplier's load", "SDT_STATUS = 200, SDT_EXTERNAL_SUPP = 4", 1, true, true},

@@ -13,6 +13,7 @@
 #include "core/forms/pass_form.h"
 #include "core/forms/wrap_row.h"
 #include "core/records/docket_rows.h"
+#include "core/records/installation_plant.h"
 #include "core/records/lookups.h"
 #include "core/records/order_rows.h"
 #include "core/records/plant_rows.h"
@@ -497,6 +498,8 @@ void TFrm_LDispatch::FormCreate() {
     if (!m_connectionsOpen)
         return;
     On_App_Load(this);
+    // A fresh installation's plant and branch keys are 0 until its own plant is known.
+    Settle_Installation_Plant();
     FORCE_UPDATE_STATUS_NOW = false;
     Flag_SHD_View_Quantities = false;
     Load_Concrete_Settings();
