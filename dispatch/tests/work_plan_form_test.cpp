@@ -116,6 +116,18 @@ TEST_P(WorkPlanFormTest, TheEntryAndTransferFieldsArePickLists) {
     EXPECT_EQ(form->EDT_DRIVER_NAME->text(), "Avi");
     EXPECT_EQ(form->QBF_Avail->XQ_QBF_QRY, form->availableQuery());
     EXPECT_EQ(form->QBF_Avail->XQ_QBF_OBJ_NO, 7208);
+    // "Entry" on a truck fills its plant and transporter with their names.
+    exec("update XQ_TRUCKS set TRU_OWNER = 70 where TRU_ID = 2");
+    form->availableQuery()->Close();
+    form->availableQuery()->Open();
+    ASSERT_TRUE(form->availableQuery()->Locate("TRU_ID", {2}));
+    form->Lbl_Plant_Entry->clear();
+    form->Lbl_Transporter->clear();
+    form->Btn_EntryClick();
+    EXPECT_EQ(form->slct_plant_entry->text(), "1");
+    EXPECT_EQ(form->Lbl_Plant_Entry->text(), "South");
+    EXPECT_EQ(form->Lbl_Transporter->text(), "Haulers");
+    form->Btn_Calcel_EntryClick();
 
     // Transfer: the target's zone gives the plants; an unlisted dispatcher is refused.
     ASSERT_TRUE(form->workPlanQuery()->Locate("TWP_TRUCK_ID", {1}));

@@ -788,7 +788,9 @@ void TFrm_Work_Plan::Btn_EntryClick() {
         slct_transporter->setText(QString::number(fieldInt(source, "TWP_TRANSPORTER")));
         plant = fieldInt(source, "TWP_PLANT");
     }
+    slct_transporter->Do_Tran(slct_transporter);
     slct_plant_entry->setText(QString::number(plant < 1 || Is_local ? m_setup.localPlant : plant));
+    slct_plant_entry->Do_Tran(slct_plant_entry);
     entry_all_selected = false;
     Edt_hours->setFocus();
 }
