@@ -8,7 +8,6 @@
 #include "core/accounts/account_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/db/sql_db_texts.h"
 #include "core/records/counters.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
@@ -222,44 +221,4 @@ bool Charge_Order_Passes(const ChargeOrderRow& row, const ChargeOrderFilter& f) 
         return false;
     const int day = row.date.dayNumber();
     return day >= f.from.dayNumber() && day <= f.to.dayNumber();
-}
-
-QList<ChargeReceiptRow> Read_Charge_Receipts(int company, int chargeOrder) {
-    const RowShape<AccountRow>& accounts = Account_Row_Shape();
-    auto q =
-        Open_Sql(QStringLiteral("select R.RCT_TYPE, R.RCT_BRANCH_NO, R.RCT_NO, R.RCT_DATE, R.RCT_ACCOUNT_NO, "
-                                "R.RCT_CURR_CODE, R.RCT_AMOUNT, R.RCT_STATUS, %1 "
-                                "from XQ_RECEIPTS R left join %2 S on "
-                                "S.SUPPLIER_CUSTOMER_CODE = R.RCT_ACCOUNT_NO where R.RCT_BRANCH_NO = :CO "
-                                "and R.RCT_REFERENCE_TYPE_1 = :RT and R.RCT_REFERENCE_NO_1 = :NO "
-                                "order by R.RCT_TYPE, R.RCT_BRANCH_NO, R.RCT_NO")
-                     .arg(accounts.columnList(QStringLiteral("S")), accounts.table()),
-                 {{"CO", company}, {"RT", ReceiptReference::DirectDebit}, {"NO", chargeOrder}});
-    const RowBuilder<AccountRow> account(accounts, *q, QStringLiteral("S"));
-    QList<ChargeReceiptRow> list;
-    for (q->First(); !q->Eof(); q->Next())
-        list << ChargeReceiptRow{
-            int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger()), int(q->Fields(2).AsInteger()),
-            q->Fields(3).AsDateTime(),     int(q->Fields(4).AsInteger()), account.build().name,
-            int(q->Fields(5).AsInteger()), q->Fields(6).AsFloat(),        int(q->Fields(7).AsInteger())};
-    return list;
-}
-
-TextTable Read_Charge_Receipt_Lines(int type, int branch, int number) {
-    TextTable table;
-    const QString base = Sql_Trn(QStringLiteral("Frm_msv_cr_u_1"), {});
-    if (base.trimmed().isEmpty())
-        return table;
-    auto q = Open_Sql(base + QStringLiteral(" and RCTL_TYPE = :T and RCTL_BRANCH_NO = :B and RCTL_NO = :N "
-                                            "order by RCTL_LINE_NO"),
-                      {{"T", type}, {"B", branch}, {"N", number}});
-    for (int c = 0; c < q->FieldCount(); ++c)
-        table.columns << q->Fields(c).FieldName();
-    for (q->First(); !q->Eof(); q->Next()) {
-        QStringList row;
-        for (int c = 0; c < q->FieldCount(); ++c)
-            row << q->Fields(c).AsString();
-        table.rows << row;
-    }
-    return table;
 }

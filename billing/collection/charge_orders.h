@@ -62,23 +62,3 @@ struct ChargeOrderFilter {
     DateTime from, to;
 };
 bool Charge_Order_Passes(const ChargeOrderRow& row, const ChargeOrderFilter& filter);
-
-// The receipts of a charge order, as the receipts tab lists them.
-struct ChargeReceiptRow {
-    int type = 1, branch = 0, number = 0;
-    DateTime date;
-    int account = 0;
-    QString name;
-    int currency = 0;
-    double amount = 0;
-    int status = 0;
-};
-QList<ChargeReceiptRow> Read_Charge_Receipts(int company, int chargeOrder);
-
-// The lines of a receipt through the named text "Frm_msv_cr_u_1" with the receipt's conditions: the
-// columns' names and the rows as texts.
-struct TextTable {
-    QStringList columns;
-    QList<QStringList> rows;
-};
-TextTable Read_Charge_Receipt_Lines(int type, int branch, int number);

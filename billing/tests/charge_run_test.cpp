@@ -113,10 +113,6 @@ TEST_P(ChargeRun, CollectsWhatIsDueInTheTypesModePerCustomerAndCurrency) {
     EXPECT_EQ(orders[0].companyName, "North");
     EXPECT_DOUBLE_EQ(orders[0].total, 170);
     EXPECT_DOUBLE_EQ(orders[1].total, 0);
-    EXPECT_EQ(Read_Charge_Receipts(11, 1).size(), 2);
-    const TextTable lines = Read_Charge_Receipt_Lines(1, 11, r.receipts.at(0));
-    ASSERT_EQ(lines.rows.size(), 1);
-    EXPECT_TRUE(lines.columns.contains("RCTL_MAIN_NUMBER", Qt::CaseInsensitive));
 }
 
 TEST_P(ChargeRun, AnOrderWhoseSumsAreAllBelowZeroIsStillRecorded) {

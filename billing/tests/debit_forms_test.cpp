@@ -7,10 +7,15 @@
 #include "billing/forms/registry/billing_forms.h"
 #include "billing/tests/billing_form_test.h"
 #include "billing/tests/charge_fixture.h"
+#include "core/db/db_query.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
+#include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/grids/qbf_forms.h"
 #include "screens/forms/lookup/slct_ado.h"
+#include "testsupport/screen_modules.h"
 
 #include <QDateTimeEdit>
 #include <QDialog>
@@ -26,14 +31,19 @@ protected:
     void SetUp() override {
         ChargeFixture::SetUp();
         appContext().program = ProgramKind::Dravik;
+        Put_INI("GENERAL", "Receipts_view_TBL", "12200");
+        Put_INI("GENERAL", "ReceiptsLines_view_TBL", "12201");
+        modules = std::make_unique<ScreenModules>();
         Register_Billing_Forms();
         form = static_cast<TFrm_Msv_Cr*>(Create_Form(kChargeOrdersForm, {}));
         form->show();
     }
     void TearDown() override {
         delete form;
+        modules.reset();
         ChargeFixture::TearDown();
     }
+    std::unique_ptr<ScreenModules> modules;
     TFrm_Msv_Cr* form = nullptr;
 };
 
@@ -65,15 +75,49 @@ TEST_P(ChargeOrdersForm, RunsFromTheProcessTabAndListsTheOrder) {
     EXPECT_EQ(form->Dbg_Charge_Orders->item(0, 1)->text(), "North");
     EXPECT_EQ(form->Dbg_Charge_Orders->item(0, 5)->text(), "100.00");
 
-    // The receipts of the order and, once one is clicked, its lines.
+    // The receipts of the order and, once one is clicked, its lines: grids of the configured views
+    // with their query-by-form and print. A receipt of another order is not listed.
+    Insert_Row("XQ_RECEIPTS",
+               {"RCT_TYPE", "RCT_BRANCH_NO", "RCT_NO", "RCT_REFERENCE_TYPE_1", "RCT_REFERENCE_BRANCH_1",
+                "RCT_REFERENCE_NO_1", "RCT_AMOUNT"},
+               {1, 11, 900, 9, 11, 2, 5.0});
     form->PageControl1->setCurrentIndex(2);
-    ASSERT_EQ(form->Dbg_Receipts->rowCount(), 1);
+    TQZRZQQuery* receipts = form->Receipts.query.get();
+    ASSERT_TRUE(receipts->Active());
+    ASSERT_EQ(receipts->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(receipts->FieldByName("RCT_AMOUNT").AsFloat(), 100);
+    EXPECT_EQ(form->Receipts.grid->model()->rowCount(), 1);
+    EXPECT_EQ(form->Receipts.qbf->XQ_QBF_QRY, receipts);
+    EXPECT_EQ(form->Receipts.qbf->XQ_QBF_OBJ_NO, 12200);
+    EXPECT_EQ(form->Receipts.print->XQ_REP_QRY, receipts);
     EXPECT_FALSE(form->PageControl1->isTabVisible(3));
     form->Show_Receipt_Lines(0);
     EXPECT_TRUE(form->PageControl1->isTabVisible(3));
-    EXPECT_EQ(form->Dbg_Lines->rowCount(), 1);
+    TQZRZQQuery* lines = form->Lines.query.get();
+    ASSERT_TRUE(lines->Active());
+    ASSERT_EQ(lines->RecordCount(), 1);
+    EXPECT_EQ(lines->FieldByName("RCTL_MAIN_NUMBER").AsString(), "12-3456/7");
+    EXPECT_EQ(form->Lines.qbf->XQ_QBF_QRY, lines);
+    EXPECT_EQ(form->Lines.print->XQ_REP_OBJ_NO, 12201);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    // Back from the lines the receipts stay as they were; another tab hides the lines.
+    form->PageControl1->setCurrentIndex(3);
+    form->PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(form->Receipts.query.get(), receipts);
     form->PageControl1->setCurrentIndex(0);
     EXPECT_FALSE(form->PageControl1->isTabVisible(3));
+
+    // A receipt without lines, and an order without receipts, say so.
+    exec("delete from XQ_RCT_LINE_CASHTRN");
+    form->PageControl1->setCurrentIndex(2);
+    form->Show_Receipt_Lines(0);
+    EXPECT_EQ(sink->messages, QStringList{"Lines Not Found"});
+    sink->messages.clear();
+    exec("update XQ_RECEIPTS set RCT_REFERENCE_NO_1 = 3");
+    form->PageControl1->setCurrentIndex(0);
+    form->PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(sink->messages, QStringList{"Receipts Not Found"});
+    sink->messages.clear();
 
     // An empty list has nothing to export.
     form->PageControl1->setCurrentIndex(1);

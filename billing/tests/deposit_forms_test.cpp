@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -159,6 +160,40 @@ TEST_P(DepositForms, TheViewListsCancelsAndLinks) {
     view->Edt_To_No->setText("4");
     view->BitBtn2->click();
     EXPECT_EQ(sink->messages.value(1), "Illegal Range");
+}
+
+// The row picked in the deposits' grid, and in a deposit's lines, is the record the buttons and the
+// lines work on.
+TEST_P(DepositForms, ThePickedRowIsTheDepositAndTheLineWorkedOn) {
+    QString refusal;
+    QList<DepositLine> lines;
+    for (const WaitingType& t : Load_Totals(11, Now()))
+        for (const WaitingLine& w : t.cashableLines)
+            lines << DepositLine{t.type.line, t.type.description, w};
+    ASSERT_EQ(lines.size(), 2);
+    for (const QList<DepositLine>& part : {lines.mid(0, 1), lines.mid(1)}) {
+        DepositEntry e;
+        e.branch = 11;
+        e.date = Now();
+        e.bankAccount = 5;
+        e.lines = part;
+        ASSERT_GT(Save_Deposit(e, refusal), 0) << refusal.toStdString();
+    }
+    view = static_cast<TDeposit_View*>(Create_Form(kDepositViewForm, {}));
+    view->show();
+    view->BitBtn2->click();
+    ASSERT_EQ(view->Qry_Deposit->RecordCount(), 2);
+    QSet<int> shown;
+    for (int row : {1, 0, 1}) {
+        view->DBG_Deposit->setCurrentIndex(view->DBG_Deposit->model()->index(row, 0));
+        EXPECT_EQ(view->Qry_Deposit->RecNo(), row + 1);
+        shown << int(view->Qry_Deposit->FieldByName("CSH_OPER_NO").AsInteger());
+    }
+    EXPECT_EQ(shown.size(), 2);
+    // Rebuilt by the range again, the grid still leads.
+    view->BitBtn2->click();
+    view->DBG_Deposit->setCurrentIndex(view->DBG_Deposit->model()->index(1, 0));
+    EXPECT_EQ(view->Qry_Deposit->RecNo(), 2);
 }
 
 // Pictures of the deposit screen with picked lines and of the deposits view's list, for a person to look

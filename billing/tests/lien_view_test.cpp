@@ -156,6 +156,31 @@ TEST_P(LienView, TheOperationTypeIsALineOfItsCodeTable) {
     EXPECT_EQ(form->Lbl_Oper_Type->text(), "Partial release");
 }
 
+// Another row of the grid shows that lien in the editor, after every rebuild of the list too.
+TEST_P(LienView, ThePickedRowOfTheGridIsTheLienEdited) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    form = static_cast<Tfrm_Lien_View*>(Create_Form(kLienViewForm, {}));
+    form->show();
+    form->Btn_Apply_Range->click();
+    for (const char* amount : {"1000", "2500"}) {
+        form->Btn_New->click();
+        form->Edt_Cust_Code->setText("15");
+        form->Edt_Lien_Type->setText("2");
+        form->Edt_Real_Amount->setText(amount);
+        form->Btn_Save->click();
+    }
+    ASSERT_EQ(form->Qry_Liens->RecordCount(), 2);
+    for (const auto& [row, amount] : {std::pair{0, "1000"}, {1, "2500"}, {0, "1000"}}) {
+        form->Dbg_Liens->setCurrentIndex(form->Dbg_Liens->model()->index(row, 0));
+        EXPECT_EQ(form->Edt_Real_Amount->text(), amount) << row;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("unique connections").isEmpty()) << warnings.join('|').toStdString();
+}
+
 TEST_P(LienView, AMissingOperationsViewClosesTheScreen) {
     Put_INI("general", "Lien_Oper_View_TBL", "0");
     QPointer<Tfrm_Lien_View> f = static_cast<Tfrm_Lien_View*>(Create_Form(kLienViewForm, {}));

@@ -12,6 +12,7 @@ protected:
     void SetUp() override {
         PlanTest::SetUp();
         putValueLine(3603, 7, "Dana Driver", {});
+        putValueLine(3208, 8, "North desk", {});
         setNow(at(2026, 12, 15, 6));
     }
     const DateTime today = at(2026, 12, 15);
@@ -112,6 +113,7 @@ TEST_P(TruckWorkPlanTest, AFailedTransferLeavesTheTruckWhereItWas) {
     const Case cases[] = {
         {"no target", "", "4", false, "Dispatcher Is Missing !"},
         {"target not a number", "x", "4", false, "Dispatcher Is Missing !"},
+        {"target not a listed dispatcher", "6", "4", false, "Dispatcher Is Missing !"},
         {"hours not a plain number", "8", "4h", false, "'4h' is not"},
         {"the target's row refused", "8", "4", true, "truck:5 Date : "},
     };

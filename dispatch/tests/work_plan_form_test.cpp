@@ -12,7 +12,11 @@
 #include "testsupport/dispatch_fixture.h"
 #include "testsupport/screen_modules.h"
 
+#include "screens/forms/grids/qbf_forms.h"
+#include "screens/forms/lookup/slct_ado.h"
+
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -81,6 +85,67 @@ TEST_P(WorkPlanFormTest, OpensFromTheMenuHoldsTheBoardAndListsTheDispatchersTruc
     QCoreApplication::processEvents();
     EXPECT_EQ(appContext().Board_Refresh_Suspend_Count, before);
     EXPECT_TRUE(appContext().Force_Board_Refresh);
+    delete form.data();
+}
+
+// The entry and transfer fields are pick lists: the plants of the zone, the transporters, the drivers
+// and the dispatchers; a transfer goes only to a listed dispatcher, and its plants follow that
+// dispatcher's zone. The available trucks' query-by-form works on their list.
+TEST_P(WorkPlanFormTest, TheEntryAndTransferFieldsArePickLists) {
+    putValueLine(3208, 6, "North desk", {{"ZONE", 2}, {"MASTER_DISPATCHER", 0}});
+    putValueLine(3603, 8, "Avi", {});
+    for (auto [plant, zone, name] : {std::tuple{1, 1, "South"}, {2, 2, "North"}})
+        insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_NAME", "B_P_ZONE", "B_P_IS_COMPANY"},
+                  {plant, name, zone, "F"});
+    insertRow("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "SUPPLIER"}, {70, "Haulers", "T"});
+    const OpenedForm opened = Open_Form(kWorkPlanForm, {{"free_on_close", true}}, false, nullptr);
+    QPointer<TFrm_Work_Plan> form = qobject_cast<TFrm_Work_Plan*>(opened.form);
+    ASSERT_TRUE(form);
+    QCoreApplication::processEvents();
+
+    const auto translates = [](TSlctAdo* box, const char* code) {
+        box->setText(code);
+        return box->Do_Tran(box);
+    };
+    EXPECT_TRUE(translates(form->slct_plant_entry, "1")) << "a plant of the own zone";
+    EXPECT_FALSE(translates(form->slct_plant_entry, "2")) << "another zone's plant";
+    EXPECT_TRUE(translates(form->slct_transporter, "70"));
+    EXPECT_EQ(form->Lbl_Transporter->text(), "Haulers");
+    EXPECT_TRUE(translates(form->Select_Driver, "8"));
+    form->Select_DriverExit();
+    EXPECT_EQ(form->EDT_DRIVER_NAME->text(), "Avi");
+    EXPECT_EQ(form->QBF_Avail->XQ_QBF_QRY, form->availableQuery());
+    EXPECT_EQ(form->QBF_Avail->XQ_QBF_OBJ_NO, 7208);
+    // "Entry" on a truck fills its plant and transporter with their names.
+    exec("update XQ_TRUCKS set TRU_OWNER = 70 where TRU_ID = 2");
+    form->availableQuery()->Close();
+    form->availableQuery()->Open();
+    ASSERT_TRUE(form->availableQuery()->Locate("TRU_ID", {2}));
+    form->Lbl_Plant_Entry->clear();
+    form->Lbl_Transporter->clear();
+    form->Btn_EntryClick();
+    EXPECT_EQ(form->slct_plant_entry->text(), "1");
+    EXPECT_EQ(form->Lbl_Plant_Entry->text(), "South");
+    EXPECT_EQ(form->Lbl_Transporter->text(), "Haulers");
+    form->Btn_Calcel_EntryClick();
+
+    // Transfer: the target's zone gives the plants; an unlisted dispatcher is refused.
+    ASSERT_TRUE(form->workPlanQuery()->Locate("TWP_TRUCK_ID", {1}));
+    form->Btn_TransClick();
+    form->Select_dispatcher->setText("6");
+    form->Select_dispatcherExit();
+    EXPECT_EQ(form->Lbl_Dispatcher->text(), "North desk");
+    EXPECT_TRUE(translates(form->slct_plant_leave, "2"));
+    EXPECT_EQ(form->Lbl_Plant_Leave->text(), "North");
+    EXPECT_FALSE(translates(form->slct_plant_leave, "1"));
+    form->Select_dispatcher->setText("9");
+    form->Select_dispatcherExit();
+    EXPECT_EQ(form->Lbl_Dispatcher->text(), "(Empty)");
+    EXPECT_TRUE(translates(form->slct_plant_leave, "1")) << "the own zone's plants again";
+    sink->messages.clear();
+    form->Btn_Ok_LeaveClick();
+    EXPECT_EQ(sink->messages, QStringList{"Dispatcher Is Missing !"});
+    EXPECT_EQ(scalar("select TWP_DISPATCHER from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = 1").toInt(), 4);
     delete form.data();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
+#include "core/dispatch/dispatchers.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
@@ -14,7 +15,6 @@
 #include <QSet>
 
 namespace {
-constexpr int kDriversTable = 3603;
 constexpr int kTruckStatusChain = 3230;
 constexpr int kTruckStatuses = 3602;
 constexpr double kDefaultHours = 99;
@@ -280,8 +280,11 @@ EntryResult Take_Up_All_Scheduled(const EntryContext& ctx) {
 }
 
 QString Transfer_Truck(const TransferRequest& t) {
+    // Only a dispatcher of the list takes a truck over: another number would park it where no
+    // dispatcher's screen shows it.
     const std::optional<int> target = toInt(t.targetDispatcher);
-    if (!target)
+    QString targetName;
+    if (!target || !Get_Val_Desc(kDispatcherTable, *target, targetName))
         return Translate_Word(QStringLiteral("Dispatcher Is Missing !"));
     const std::optional<WorkPlanRow> row = Read_Work_Plan_Row(t.truckId, 0);
     if (!row)

@@ -13,6 +13,9 @@
 #include <optional>
 #include <vector>
 
+// The value table of the drivers: the code is the line, the name its description.
+inline constexpr int kDriversTable = 3603;
+
 // The numbers of the three table views behind the lists and the plant of a subordinate dispatcher.
 struct WorkPlanSetup {
     int workPlanView = 0;

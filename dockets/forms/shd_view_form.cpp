@@ -1,5 +1,6 @@
 #include "dockets/forms/shd_view_form.h"
 
+#include "core/access/row_security.h"
 #include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
@@ -706,11 +707,16 @@ void TFrm_Shd_View::ContractsClick() {
     if (listedRows() == 0)
         return;
     const int customer = int(Qry_List->FieldByName(QStringLiteral("SHD_CUST_CODE")).AsInteger());
-    const auto q = Open_Sql(Sql_Trn(QStringLiteral("Frm_Xq_Contracts_1"), {customer, customer}));
+    // The list's text carries the branch row-security marker, which only a query with the user's
+    // restriction in place can run: the customer "has no contract" when the user sees none.
+    TQZRZQQuery contracts;
+    contracts.setSqlText(Sql_Trn(QStringLiteral("Frm_Xq_Contracts_1"), {customer, customer}));
+    Apply_Row_Security(contracts);
+    contracts.Open();
     Open_Form(QStringLiteral("TFrm_Xq_Contracts"),
               {{QStringLiteral("From_cust"), customer},
                {QStringLiteral("To_cust"), customer},
-               {QStringLiteral("Auto_new"), q->Eof()}},
+               {QStringLiteral("Auto_new"), contracts.Eof()}},
               true, this);
     const ShdViewRange r = range();
     Open_Form(QStringLiteral("TFrm_Calc_Ship_dock"),

@@ -16,6 +16,9 @@ public:
                      .arg(printMode)
                      .arg(reprint ? " again" : "");
     }
+    void Start_Exec_Batch_Operation(int operation) override {
+        m_out << QStringLiteral("batch operation %1").arg(operation);
+    }
 
 private:
     QStringList& m_out;

@@ -28,5 +28,5 @@ protected:
     // Every row of the tables an operation writes, as text, to compare before and after.
     QString snapshot();
 
-    QStringList prints;
+    QStringList prints; // the dockets printed and the batch operations started
 };

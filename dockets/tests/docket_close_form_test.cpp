@@ -9,6 +9,7 @@
 #include "dockets/tests/docket_fixture.h"
 
 #include "core/forms/form_registry.h"
+#include "core/forms/start_form.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/translate.h"
@@ -17,11 +18,14 @@
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -258,6 +262,28 @@ TEST_P(DocketCloseFormTest, ContinueAnswersTrueAndExitFalse) {
     empty.Order_number = kOrder + 1;
     empty.show();
     EXPECT_TRUE(empty.All_Closed);
+}
+
+// The list's status bar shows the date and time of the clock, again every six seconds and on activation.
+TEST_P(DocketCloseFormTest, TheListsStatusBarKeepsTheTime) {
+    orderDocket(12, 1004);
+    clock->set(QDateTime(QDate(2026, 3, 5), QTime(10, 15)));
+    TFrm_Ship_Dockets_To_Close f;
+    f.Order_plant = kPlant;
+    f.Order_number = kOrder;
+    f.show();
+    auto* date = f.StatusBar1->findChild<QLabel*>("Panel2");
+    auto* time = f.StatusBar1->findChild<QLabel*>("Panel3");
+    ASSERT_TRUE(date && time);
+    EXPECT_EQ(date->text(), "05/03/2026");
+    EXPECT_EQ(time->text(), "10:15");
+    clock->set(QDateTime(QDate(2026, 3, 5), QTime(10, 21)));
+    auto* tick = f.StatusBar1->findChild<QTimer*>("StatusClock");
+    ASSERT_TRUE(tick);
+    EXPECT_EQ(tick->interval(), 6000);
+    EXPECT_TRUE(tick->isActive());
+    Form_Activated(&f); // as the window does when it becomes active
+    EXPECT_EQ(time->text(), "10:21");
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "dockets/tests/counter_fixture.h"
 
 #include "core/runtime/ini.h"
+#include "customers/tests/form_stand_ins.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -20,7 +22,7 @@
 
 namespace {
 
-class ShdViewTest : public CounterTest {
+class ShdViewTest : public CounterTest, public FormStandIns {
 protected:
     void SetUp() override {
         CounterTest::SetUp();
@@ -33,6 +35,17 @@ protected:
         f->Hashav = hashav;
         if (hashav)
             f->SHIP_DOCK_VIEW_TBL = 10720;
+        f->show();
+        return f;
+    }
+    // The view as a customer's account opens it: the dockets of account 500 not yet invoiced.
+    std::unique_ptr<TFrm_Shd_View> openOnAccount500() {
+        auto f = std::make_unique<TFrm_Shd_View>();
+        f->setProperty("From_Date", 0.0);
+        f->setProperty("Invoice_Branch", "0");
+        f->setProperty("Invoice_No", "500");
+        f->setProperty("Extra_Factor", "0");
+        f->From_Shd_Grid = true;
         f->show();
         return f;
     }
@@ -201,17 +214,70 @@ TEST_P(ShdViewTest, FromACustomersAccountItListsHisDocketsNotYetInvoiced) {
     setDocket(31, QStringLiteral("SHD_CUST_CODE = 500, SHD_INVOICE_BRANCH = -3, SHD_INVOICE_NO = -500, "
                                  "SHD_EXTRA_FACTOR = 0, SHD_DATE = %1")
                       .arg(at(2025, 6, 1).days()));
-    auto f = std::make_unique<TFrm_Shd_View>();
-    f->setProperty("From_Date", 0.0);
-    f->setProperty("Invoice_Branch", "0");
-    f->setProperty("Invoice_No", "500");
-    f->setProperty("Extra_Factor", "0");
-    f->From_Shd_Grid = true;
-    f->show();
+    auto f = openOnAccount500();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("הצג ת. משלוח לפני חשבונית"));
     EXPECT_TRUE(f->Btn_Invoices->isVisible());
     EXPECT_EQ(listed(*f), (QStringList{"12", "31"})) << f->condition.toStdString();
     EXPECT_EQ(f->Pc_View->currentWidget(), f->Ts_List);
+}
+
+// The list's buttons open the screens of the current docket's customer; "PRODUCED INVOICES" opens
+// invoice production on the account the view was opened for.
+TEST_P(ShdViewTest, TheListsButtonsOpenTheCustomersScreens) {
+    docket(30, 9);
+    setDocket(30, QStringLiteral("SHD_CUST_CODE = 500, SHD_INVOICE_BRANCH = -3, SHD_INVOICE_NO = -500, "
+                                 "SHD_EXTRA_FACTOR = 0"));
+    for (const char* name :
+         {"TFRM_SITES", "TFrm_Calc_Ship_dock", "TFrm_Xq_Contracts", "TInvoice_F", "Tfrm_Shd_Manag"})
+        standIn(name, [](QDialog* d) { d->reject(); });
+    auto f = openOnAccount500();
+    ASSERT_EQ(f->listedRows(), 2);
+    for (int row = 0; row < 2 && f->actedOn(false).value(0).second != 30; ++row)
+        f->Dbg_List->setCurrentIndex(f->Dbg_List->model()->index(row, 0));
+    ASSERT_EQ(f->actedOn(false).value(0).second, 30);
+
+    f->Btn_Sites->click();
+    ASSERT_EQ(opened, (QStringList{"TFRM_SITES"}));
+    EXPECT_EQ(openedWith[0].value("Site_Acc").toInt(), 500);
+    f->Btn_Contracts->click();
+    ASSERT_EQ(opened.size(), 2) << sink->messages.join(" | ").toStdString();
+    EXPECT_EQ(opened[1], "TFrm_Xq_Contracts");
+    EXPECT_EQ(openedWith[1].value("From_cust").toInt(), 500);
+    EXPECT_TRUE(openedWith[1].value("Auto_new").toBool()) << "the customer has no contract yet";
+    f->Btn_Management->click();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[2], "Tfrm_Shd_Manag");
+    EXPECT_EQ(openedWith[2].value("The_Shd").toInt(), 30);
+
+    // Invoice production opens beside the view, not modally, on the account.
+    f->Btn_Invoices->click();
+    auto* production = f->findChild<QDialog*>("TInvoice_F");
+    ASSERT_TRUE(production);
+    EXPECT_TRUE(production->isVisible());
+    EXPECT_FALSE(production->isModal());
+    EXPECT_EQ(production->property("CustCodeFromSHDView").toString(), "500");
+    delete production;
+
+    // With a contract of the customer's, the contracts list opens on it instead of a new one.
+    insertRow("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_CUSTOMER", "CTR_BRANCH"}, {41, 500, 3});
+    f->Btn_Contracts->click();
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_FALSE(openedWith[3].value("Auto_new").toBool());
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join(" | ").toStdString();
+}
+
+// In the accounting mode "Export" asks first and then starts the configured batch operation.
+TEST_P(ShdViewTest, ExportAsksAndStartsTheBatchOperation) {
+    Put_INI("CONCRETE", "SHIP_DOCK_VIEW_TBL_HASHAV_EXPORT", "77");
+    auto f = open(true);
+    ASSERT_EQ(f->Btn_Invoices->text(), "Export");
+    for (int answer : {MessageSink::No, MessageSink::Yes}) {
+        prints.clear();
+        sink->willAnswer(answer);
+        f->Btn_Invoices->click();
+        EXPECT_EQ(prints, answer == MessageSink::Yes ? QStringList{"batch operation 77"} : QStringList{});
+    }
+    EXPECT_EQ(sink->questions.value(0), "Are you sure you want to export ?");
 }
 
 TEST_P(ShdViewTest, FromTheBoardItShowsTheDocketAtOnce) {

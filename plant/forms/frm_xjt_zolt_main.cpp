@@ -6,6 +6,7 @@
 #include "core/db/table_checks.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/dispatchers.h"
+#include "core/dispatch/time_frames.h"
 #include "core/forms/start_form.h"
 #include "core/records/installation_plant.h"
 #include "core/runtime/app_context.h"
@@ -316,6 +317,8 @@ void TFrm_Xjt_Zolt_Main::Initialize() {
         if (!checkDatabaseAndLinks())
             return;
         buildUnits();
+        // The additions module reads its frames and rules now, before the first docket is priced.
+        Dm_additions();
         finishStart();
     } catch (const std::exception& e) {
         // The cycle never starts; the log says why.

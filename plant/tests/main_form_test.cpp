@@ -3,6 +3,7 @@
 
 #include "core/app/dm_qzr.h"
 #include "core/db/db_connection.h"
+#include "core/dispatch/time_frames.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/service_flags.h"
@@ -98,6 +99,25 @@ TEST_P(PlantMainForm, StartsOffscreenWithItsModulesUnitsAndCycle) {
     // Without the head-office exchange the plant writes the office's database: its data is there.
     EXPECT_GT(scalar("select B_P_LAST_DAILY_PROC from XQ_BR_PL where B_P_NUM = 7").toDouble(), 0);
     EXPECT_TRUE(started.isEmpty());
+}
+
+// The additions module is made at start, so the first docket of the cycle is priced from rows read
+// then; a failed start makes none.
+TEST_P(PlantMainForm, TheAdditionsModuleIsMadeAtStart) {
+    Put_INI("CONCRETE", "BATCH_TERMINAL", "1");
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed database check" : "started");
+        auto form = fails ? std::unique_ptr<TFrm_Xjt_Zolt_Main>(start<FailingCheckForm>()) : start();
+        // A plant added after the start is unknown to a module made before it.
+        Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_IS_COMPANY", "B_P_PERIOD_DEF_ID"}, {8, "F", 3});
+        EXPECT_EQ(Dm_additions()->get_time_frame_for_plant(8, Now()), fails ? 0 : -1);
+        form.reset();
+        Set_ZQ_DATABASE_OBJECT(db.get());
+        exec("delete from XQ_BR_PL where B_P_NUM = 8");
+        restartProcessState();
+        Plant().startService = [this](const QString& p1, const QString& p2) { started << p1 + "|" + p2; };
+        Plant().endProcess = [this](int code) { endedWith = code; };
+    }
 }
 
 TEST_P(PlantMainForm, UnitsOnlyForATerminalOfTheConfiguredType) {

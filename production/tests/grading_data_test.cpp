@@ -2,6 +2,7 @@
 // its type, how the entry modes of a sieve analysis turn cells into passing values and back, and which
 // tests a save or a delete reaches.
 
+#include "core/db/db_query.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
@@ -13,6 +14,7 @@
 #include "production/forms/grading/frm_grading_view.h"
 #include "production/grading/grading_chart.h"
 #include "production/grading/grading_data.h"
+#include "screens/forms/grids/ctrl_grid.h"
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
 
@@ -400,6 +402,31 @@ TEST_P(GradingData, TheCurvesFormBuildsTheSieveGridAndSavesNewAndEditedCurves) {
     sink->willAnswer(MessageSink::Yes);
     f.Btn_DeleteClick();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM XQ_GRD_SPEC WHERE GRS_CODE = 12").toInt(), 0);
+}
+
+// A list view whose grid kind lays its rows out as panels shows the curves as a control grid, and
+// moving its current row loads that curve.
+TEST_P(GradingData, TheCurvesListIsAControlGridWhenItsViewLaysOutPanels) {
+    const QString tran = writeFile("ENG.txt", "OK==OK\n");
+    writeDefinition(definitionLines(),
+                    "tranfile=" + tran.toUtf8() + "\n[Concrete]\nGRD_SPEC_View_Tbl=11460\n");
+    Load_General_Settings("tranfile");
+    gradeType(5, 9705, 9);
+    Save_Grade_Curve(true, "3", 0, "Coarse", 5, {});
+    Save_Grade_Curve(true, "4", 0, "Fine", 5, {});
+    exec("UPDATE XQKIND SET GRD_PANEL_HEIGHT = 40 WHERE KINDID = 11465");
+    TFrm_Grading_Types_Entry f;
+    f.show();
+    ASSERT_TRUE(f.Ctg_List);
+    EXPECT_TRUE(f.Ctg_List->isVisible());
+    EXPECT_FALSE(f.Dbg_List->isVisible());
+    ASSERT_TRUE(f.Ctg_List->dataSet());
+    EXPECT_EQ(f.Ctg_List->dataSet()->RecordCount(), 2);
+    const QString first = f.Edt_Code->text();
+    ASSERT_TRUE(first == "3" || first == "4") << first.toStdString();
+    QTest::keyClick(f.Ctg_List, Qt::Key_Down);
+    EXPECT_EQ(f.Edt_Code->text(), first == "3" ? "4" : "3");
+    EXPECT_EQ(f.Edt_Description->text(), first == "3" ? "Fine" : "Coarse");
 }
 
 // The sieve analyses through their choosers: each chooser's refusals in order, a warm bin stored as

@@ -26,6 +26,8 @@
 #include "screens/forms/controls/runtime_controls.h"
 #include "screens/forms/controls/screen_layout.h"
 #include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/ctrl_grid.h"
+#include "screens/forms/grids/ctrl_grid_builder.h"
 #include "screens/forms/grids/detail_panel.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -424,20 +426,36 @@ bool TFrm_View_Tbl::Build_Grid(bool sqlType) {
     m_model = new QueryTableModel(MyQry.get(), this);
     if (!Settle_Params())
         return false;
-    const bool built = Build_GrID_Sql_API(DBGrid1, Pn1, Pn3, sqlType && Bypass_Range_Selection, Qbf_Before,
-                                          QString(), sqlType ? FinalConditions : QString(), Var_Arr,
-                                          Tbl_Def_No, false, m_model, MyQry.get());
+    // The object type's grid kind decides: a panel per row (a control grid, no bottom panel) or a grid.
+    const bool ctrlGrid = Is_Ctrl_Grid_Tbl(Tbl_Def_No);
+    DBGrid1->setVisible(!ctrlGrid);
+    Pn3->setVisible(!ctrlGrid);
+    if (ctrlGrid && !DBCtrlGrid1) {
+        DBCtrlGrid1 = new TDBCtrlGrid(Pn1);
+        DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
+        static_cast<QBoxLayout*>(Pn1->layout())->insertWidget(0, DBCtrlGrid1, 1);
+    }
+    if (DBCtrlGrid1)
+        DBCtrlGrid1->setVisible(ctrlGrid);
+    const QString conditions = sqlType ? FinalConditions : QString();
+    const bool built = ctrlGrid ? Build_CtrlGrid_Sql_API(DBCtrlGrid1, Pn1, MyQry.get(), Qbf_Before, QString(),
+                                                         conditions, Var_Arr, Tbl_Def_No, false, m_model)
+                                : Build_GrID_Sql_API(DBGrid1, Pn1, Pn3, sqlType && Bypass_Range_Selection,
+                                                     Qbf_Before, QString(), conditions, Var_Arr, Tbl_Def_No,
+                                                     false, m_model, MyQry.get());
     if (!built || !MyQry->Active())
         return false;
     if (sqlType && View_type == QLatin1String("SQL TABLE"))
         Build_Totals_And_Details();
-    Connect_Btn_Click_events(Pn3);
     TQZRZQQuery* q = MyQry.get();
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-            [q](const QModelIndex& current) {
-                if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                    q->setRecNo(current.row() + 1);
-            });
+    if (!ctrlGrid) {
+        Connect_Btn_Click_events(Pn3);
+        connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
+                [q](const QModelIndex& current) {
+                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
+                        q->setRecNo(current.row() + 1);
+                });
+    }
     omprint1->XQ_REP_QRY = q;
     omprint1->XQ_REP_QRY_DET = My_dtl_qry.get();
     omprint1->XQ_REP_TYPE = QStringLiteral("T");

@@ -27,6 +27,7 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class QueryTableModel;
+class TDBCtrlGrid;
 class TFrm_Get_Tbl_Params;
 class TXQQBF;
 class Txqprint;
@@ -88,6 +89,7 @@ public:
     QWidget *Pn1, *Pn2, *Pn3;
     QTabWidget* MyPage;
     QTableView* DBGrid1;
+    TDBCtrlGrid* DBCtrlGrid1 = nullptr; // instead of DBGrid1 for an object type that lays rows out as panels
     QWidget *Pn_Buttons, *Pn_Grid, *Pn_Db_Grid, *Pn_Tran_Grid, *Pn_Sql_Grid, *pn_right_btns_grid, *pn_det;
     QPushButton *Bt_Db_Details, *Bt_Db_Sort, *Bt_Db_Data, *Bt_Db_New, *Bt_Db_Delete;
     QPushButton *Bt_Tran_Details, *Bt_Tran_New, *Bt_Tran_Delete;

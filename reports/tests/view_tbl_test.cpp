@@ -20,6 +20,7 @@
 #include "screens/data/data_modules.h"
 #include "screens/data/value_tables.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/grids/ctrl_grid.h"
 #include "screens/query/table_sql.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
@@ -222,6 +223,25 @@ TEST_P(ViewTbl, InPelluxASubTableWindowIsNeverModal) {
     EXPECT_FALSE(shown->isModal());
     EXPECT_EQ(shown->Tbl_Def_No, kSub);
     delete shown;
+}
+
+// An object type whose grid kind lays its rows out as panels is shown as a control grid, for a Db table
+// and an SQL table alike; the plain grid and its bottom panel stay hidden.
+TEST_P(ViewTbl, AnObjectTypeWithPanelRowsIsShownAsAControlGrid) {
+    exec(QString("update XQKIND set GRD_PANEL_HEIGHT = 40 where KINDID = %1").arg(kGridKind));
+    int table = kItems;
+    for (const char* type : {"Db Table", "SQL Table"}) {
+        SCOPED_TRACE(type);
+        defineTable(table, type, "select * from T_ITEMS order by ID");
+        std::unique_ptr<TFrm_View_Tbl> v(open(table++));
+        ASSERT_TRUE(v->Build_Success);
+        ASSERT_TRUE(v->DBCtrlGrid1);
+        EXPECT_TRUE(v->DBCtrlGrid1->isVisible());
+        EXPECT_FALSE(v->DBGrid1->isVisible());
+        EXPECT_FALSE(v->Pn3->isVisible());
+        EXPECT_EQ(v->DBCtrlGrid1->dataSet(), v->MyQry.get());
+        EXPECT_EQ(v->MyQry->RecordCount(), 2);
+    }
 }
 
 // The view right opens the table at all; "New" and "Delete" follow the add and delete groups, and

@@ -23,6 +23,7 @@
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/detail_panel.h"
 #include "screens/forms/grids/grid_builder.h"
+#include "screens/forms/grids/grid_row_link.h"
 #include "screens/forms/grids/qbf_forms.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "screens/query/table_sql.h"
@@ -296,7 +297,8 @@ void TDeposit_View::reopenDeposits() {
     m_depositButtons = new QWidget(Ts_Deposit);
     m_depositButtons->setObjectName(QStringLiteral("Pn_Deposit_Buttons"));
     layout->insertWidget(at, m_depositButtons);
-    if (!m_depositModel)
+    const bool firstBuild = !m_depositModel;
+    if (firstBuild)
         m_depositModel = new QueryTableModel(Qry_Deposit.get(), this);
     QVariantList values{m_condition};
     Build_GrID_Sql_API(DBG_Deposit, Ts_Deposit, m_depositButtons, true, false, m_description, QString(),
@@ -308,14 +310,9 @@ void TDeposit_View::reopenDeposits() {
     XQQBF_Deposit->XQ_QBF_QRY = q;
     XQQBF_Deposit->XQ_QBF_TYPE = QStringLiteral("T");
     XQQBF_Deposit->XQ_QBF_OBJ_NO = Deposit_view_TBL;
-    if (DBG_Deposit->selectionModel())
-        connect(
-            DBG_Deposit->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [q](const QModelIndex& current) {
-                if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                    q->setRecNo(current.row() + 1);
-            },
-            Qt::UniqueConnection);
+    // The grid keeps this model through every rebuild, so the link is made once.
+    if (firstBuild)
+        Link_Grid_Row(DBG_Deposit);
     for (QPushButton* b : m_depositButtons->findChildren<QPushButton*>())
         connect(b, &QPushButton::clicked, this, [this, name = b->objectName()] {
             guarded("TDeposit_View.SubTable", [&] {
@@ -338,7 +335,8 @@ void TDeposit_View::Show_Lines() {
         return;
     Close_Tbl_Qry(*Qry_Dep_Line);
     const DepositKey k = currentDeposit();
-    if (!m_linesModel)
+    const bool firstBuild = !m_linesModel;
+    if (firstBuild)
         m_linesModel = new QueryTableModel(Qry_Dep_Line.get(), this);
     QVariantList values{k.branch, k.number};
     const QString description =
@@ -352,14 +350,8 @@ void TDeposit_View::Show_Lines() {
     XQQBF_Deposit_Lines->XQ_QBF_QRY = q;
     XQQBF_Deposit_Lines->XQ_QBF_TYPE = QStringLiteral("T");
     XQQBF_Deposit_Lines->XQ_QBF_OBJ_NO = DepositsLines_view_TBL;
-    if (DBG_Dep_Line->selectionModel())
-        connect(
-            DBG_Dep_Line->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [q](const QModelIndex& current) {
-                if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                    q->setRecNo(current.row() + 1);
-            },
-            Qt::UniqueConnection);
+    if (firstBuild)
+        Link_Grid_Row(DBG_Dep_Line);
     delete m_linesPanel;
     m_linesPanel = new QWidget(Ts_Deposit_Lines_Details);
     Ts_Deposit_Lines_Details->layout()->addWidget(m_linesPanel);

@@ -2,6 +2,9 @@
 
 #include "billing/collection/charge_file.h"
 #include "billing/forms/widgets/named_boxes.h"
+#include "billing/rows/invoice_codes.h"
+#include "core/db/db_query.h"
+#include "core/db/sql_db_texts.h"
 #include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -94,10 +97,6 @@ TFrm_Msv_Cr::TFrm_Msv_Cr(QWidget* parent) : StartedForm<QWidget>(parent) {
     Ts_Process->setObjectName(QStringLiteral("Ts_Process"));
     Ts_View = new QWidget;
     Ts_View->setObjectName(QStringLiteral("Ts_View"));
-    Ts_Receipts = new QWidget;
-    Ts_Receipts->setObjectName(QStringLiteral("Ts_Receipts"));
-    Ts_Lines = new QWidget;
-    Ts_Lines->setObjectName(QStringLiteral("Ts_Lines"));
 
     // Process
     select_company = companyBox(Ts_Process, "select_company");
@@ -136,18 +135,13 @@ TFrm_Msv_Cr::TFrm_Msv_Cr(QWidget* parent) : StartedForm<QWidget>(parent) {
     lv->addWidget(Dbg_Charge_Orders, 1);
     lv->addWidget(Btn_Export);
 
-    // Receipts and their lines
-    Dbg_Receipts =
-        grid(Ts_Receipts, "Dbg_Receipts",
-             {"Type", "Branch", "Receipt No", "Date", "Account", "Name", "Currency", "Amount", "Status"});
-    (new QVBoxLayout(Ts_Receipts))->addWidget(Dbg_Receipts);
-    Dbg_Lines = grid(Ts_Lines, "Dbg_Lines", {});
-    (new QVBoxLayout(Ts_Lines))->addWidget(Dbg_Lines);
-
     PageControl1->addTab(Ts_Process, Translate_Word(QStringLiteral("Process")));
     PageControl1->addTab(Ts_View, Translate_Word(QStringLiteral("View Charge Orders")));
-    PageControl1->addTab(Ts_Receipts, Translate_Word(QStringLiteral("Charge Receipts")));
-    PageControl1->addTab(Ts_Lines, Translate_Word(QStringLiteral("Receipt Lines")));
+    // Receipts and their lines
+    Make_View_Grid_Page(PageControl1, Receipts, "Ts_Receipts", "Charge Receipts");
+    Make_View_Grid_Page(PageControl1, Lines, "Ts_Lines", "Receipt Lines");
+    Ts_Receipts = Receipts.page;
+    Ts_Lines = Lines.page;
     PageControl1->setTabVisible(3, false);
 
     // The output folder and path, under the process and view tabs.
@@ -221,12 +215,18 @@ TFrm_Msv_Cr::TFrm_Msv_Cr(QWidget* parent) : StartedForm<QWidget>(parent) {
     });
     connect(Dbg_Charge_Orders, &QTableWidget::cellClicked, this,
             [this] { PageControl1->setTabVisible(3, false); });
-    connect(Dbg_Receipts, &QTableWidget::cellClicked, this, [this](int row) {
-        guarded("TFrm_Msv_Cr.ReceiptClick", [this, row] { Show_Receipt_Lines(row); });
+    connect(Receipts.grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
+        guarded("TFrm_Msv_Cr.ReceiptClick", [this, at] { Show_Receipt_Lines(at.row()); });
     });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { guarded("TFrm_Msv_Cr.TabChange", [this, index] { tabChosen(index); }); });
     connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TFrm_Msv_Cr::~TFrm_Msv_Cr() {
+    // The grids let go of their models before the queries under them go.
+    for (ViewGridPage* p : {&Receipts, &Lines})
+        Release_View_Grid_Page(*p);
 }
 
 void TFrm_Msv_Cr::setVisible(bool visible) {
@@ -338,35 +338,35 @@ void TFrm_Msv_Cr::tabChosen(int index) {
 
 void TFrm_Msv_Cr::Show_Receipts() {
     const ChargeOrderRow* o = currentOrder();
-    m_receipts = o ? Read_Charge_Receipts(o->company, o->number) : QList<ChargeReceiptRow>{};
     m_receiptsOf = Dbg_Charge_Orders->currentRow();
-    Dbg_Receipts->setRowCount(int(m_receipts.size()));
-    for (int i = 0; i < m_receipts.size(); ++i) {
-        const ChargeReceiptRow& r = m_receipts.at(i);
-        fillRow(Dbg_Receipts, i,
-                {QString::number(r.type), QString::number(r.branch), QString::number(r.number),
-                 dayText(r.date), QString::number(r.account), r.name, QString::number(r.currency),
-                 money(r.amount), QString::number(r.status)});
-    }
-    if (m_receipts.isEmpty())
+    // Without an order the view lists nothing rather than every receipt.
+    const QString condition =
+        o ? QStringLiteral(" RCT_BRANCH_NO = %1 and RCT_REFERENCE_TYPE_1 = %2 and RCT_REFERENCE_NO_1 = %3")
+                .arg(o->company)
+                .arg(ReceiptReference::DirectDebit)
+                .arg(o->number)
+          : QStringLiteral(" 1 = 0");
+    const bool built =
+        Rebuild_View_Grid_Page(Receipts, this, ini::general::receiptsViewTbl(), {condition}, QString());
+    if (built && Receipts.query->Active() && Receipts.query->IsEmpty())
         appContext().sink().message(Translate_Word(QStringLiteral("Receipts Not Found")));
 }
 
 void TFrm_Msv_Cr::Show_Receipt_Lines(int row) {
-    if (row < 0 || row >= m_receipts.size())
+    TQZRZQQuery* q = Receipts.query.get();
+    if (!q || !q->Active() || row < 0 || row >= q->RecordCount())
         return;
-    const ChargeReceiptRow& r = m_receipts.at(row);
-    const TextTable lines = Read_Charge_Receipt_Lines(r.type, r.branch, r.number);
-    Dbg_Lines->clear();
-    Dbg_Lines->setColumnCount(int(lines.columns.size()));
-    QStringList titles;
-    for (const QString& c : lines.columns)
-        titles << Translate_Word(c);
-    Dbg_Lines->setHorizontalHeaderLabels(titles);
-    Dbg_Lines->setRowCount(int(lines.rows.size()));
-    for (int i = 0; i < lines.rows.size(); ++i)
-        fillRow(Dbg_Lines, i, lines.rows.at(i));
+    q->setRecNo(row + 1);
+    const auto key = [q](const char* name) { return q->FieldByName(QLatin1String(name)).AsInteger(); };
+    const QString condition = QStringLiteral(" and RCTL_TYPE = %1 and RCTL_BRANCH_NO = %2 and RCTL_NO = %3 "
+                                             "order by RCTL_LINE_NO")
+                                  .arg(key("RCT_TYPE"))
+                                  .arg(key("RCT_BRANCH_NO"))
+                                  .arg(key("RCT_NO"));
+    const bool built =
+        Rebuild_View_Grid_Page(Lines, this, ini::general::receiptslinesViewTbl(), {}, QString(),
+                               Sql_Trn(QStringLiteral("Frm_msv_cr_u_1"), {}), condition);
     PageControl1->setTabVisible(3, true);
-    if (lines.rows.isEmpty())
+    if (built && Lines.query->Active() && Lines.query->IsEmpty())
         appContext().sink().message(Translate_Word(QStringLiteral("Lines Not Found")));
 }

@@ -5,6 +5,7 @@
 // billing/collection/charge_file.h.
 
 #include "billing/collection/charge_orders.h"
+#include "billing/forms/widgets/view_grid_page.h"
 #include "core/forms/start_form.h"
 
 #include <QWidget>
@@ -25,6 +26,7 @@ class TFrm_Msv_Cr : public StartedForm<QWidget> {
     Q_OBJECT
 public:
     explicit TFrm_Msv_Cr(QWidget* parent = nullptr);
+    ~TFrm_Msv_Cr() override;
 
     void setVisible(bool visible) override;
 
@@ -36,7 +38,7 @@ public:
     void Export_Click();
     // The output path from the folder and the stored file name of the company and type.
     void Refresh_Output(const QString& company, const QString& type, bool processTab);
-    // A receipt of the order was clicked: its lines.
+    // A receipt of the order was clicked (the row of its grid): its lines.
     void Show_Receipt_Lines(int row);
 
     QTabWidget* PageControl1;
@@ -58,8 +60,10 @@ public:
     QPushButton* Btn_Apply;
     QTableWidget* Dbg_Charge_Orders;
     QPushButton* Btn_Export;
-    QTableWidget* Dbg_Receipts;
-    QTableWidget* Dbg_Lines;
+    // The order's receipts and a receipt's lines: grids of the configured table views, each with its
+    // query-by-form and print.
+    ViewGridPage Receipts;
+    ViewGridPage Lines;
     QPushButton* Btn_Exit;
 
 private:
@@ -70,8 +74,7 @@ private:
     const ChargeOrderRow* currentOrder() const;
 
     QList<ChargeOrderRow> m_orders; // the list's rows as shown (filtered)
-    QList<ChargeReceiptRow> m_receipts;
-    int m_receiptsOf = -1; // the order row whose receipts are shown
+    int m_receiptsOf = -1;          // the order row whose receipts are shown
     int m_lastTab = 0;
     bool m_shown = false;
 };

@@ -101,6 +101,15 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
     Qry_Liens->setObjectName(QStringLiteral("Qry_Liens"));
     Dbg_Liens = Make_Record_Grid(Ts_Lien_Data, Qry_Liens, Dts_Liens);
     Dbg_Liens->setObjectName(QStringLiteral("Dbg_Liens"));
+    // Once here: the grid keeps its model and selection through every rebuild of the list.
+    connect(Dbg_Liens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                guarded("Tfrm_Lien_View.LienScroll", [&] {
+                    if (current.isValid() && Qry_Liens->Active() && current.row() < Qry_Liens->RecordCount())
+                        Qry_Liens->setRecNo(current.row() + 1);
+                    Lien_Chosen();
+                });
+            });
     Edt_Cust_Code = Named_Box(Ts_Lien_Data, "Edt_Cust_Code");
     digitsOnly(Edt_Cust_Code, "[0-9]*");
     Sbtn_Cust = Make_Named_Button(Ts_Lien_Data, "Sbtn_Cust", "...");
@@ -321,16 +330,6 @@ void Tfrm_Lien_View::reopenLiens(int onLien) {
     XQQBF_Liens->XQ_QBF_QRY = Qry_Liens;
     XQQBF_Liens->XQ_QBF_TYPE = QStringLiteral("T");
     XQQBF_Liens->XQ_QBF_OBJ_NO = m_lienTable;
-    connect(
-        Dbg_Liens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex& current) {
-            guarded("Tfrm_Lien_View.LienScroll", [&] {
-                if (current.isValid() && Qry_Liens->Active() && current.row() < Qry_Liens->RecordCount())
-                    Qry_Liens->setRecNo(current.row() + 1);
-                Lien_Chosen();
-            });
-        },
-        Qt::UniqueConnection);
     if (onLien > 0)
         Qry_Liens->Locate(QStringLiteral("LN_ID"), {onLien});
     if (Qry_Liens->Active() && !Qry_Liens->IsEmpty())

@@ -46,9 +46,12 @@ void Make_View_Grid_Page(QTabWidget* tabs, ViewGridPage& p, const char* name, co
 }
 
 bool Rebuild_View_Grid_Page(ViewGridPage& p, QObject* modelOwner, int table, const QVariantList& elements,
-                            const QString& description) {
+                            const QString& description, const QString& statement, const QString& condition) {
     Release_View_Grid_Page(p);
     p.query = std::make_unique<TQZRZQQuery>();
+    const bool keepSql = !statement.isEmpty();
+    if (keepSql)
+        p.query->setSqlText(statement);
     auto* layout = static_cast<QVBoxLayout*>(p.page->layout());
     const int at = layout->indexOf(p.bottom);
     delete p.bottom;
@@ -60,8 +63,8 @@ bool Rebuild_View_Grid_Page(ViewGridPage& p, QObject* modelOwner, int table, con
     QVariantList values;
     for (int i = 0; i < kParams; ++i)
         values << (i >= 1 && i <= elements.size() ? elements[i - 1] : QVariant(QString()));
-    const bool built = Build_GrID_Sql_API(p.grid, p.page, p.bottom, true, false, description, QString(),
-                                          values, table, false, p.model, p.query.get());
+    const bool built = Build_GrID_Sql_API(p.grid, p.page, p.bottom, true, false, description, condition,
+                                          values, table, keepSql, p.model, p.query.get());
     TQZRZQQuery* q = p.query.get();
     p.print->XQ_REP_QRY = q;
     p.print->XQ_REP_TYPE = QStringLiteral("T");

@@ -31,8 +31,10 @@ struct ViewGridPage {
 void Make_View_Grid_Page(QTabWidget* tabs, ViewGridPage& p, const char* name, const char* caption);
 // Builds the grid again from the definition, the elements standing for parameters 1 up, on a new
 // query with a new sub-table panel; Print and QBF follow the new query and the grid's current row
-// moves the query. Returns whether the grid was built; the caller wires the panel's buttons.
+// moves the query. A statement given replaces the definition's own, with the condition added to it.
+// Returns whether the grid was built; the caller wires the panel's buttons.
 bool Rebuild_View_Grid_Page(ViewGridPage& p, QObject* modelOwner, int table, const QVariantList& elements,
-                            const QString& description);
+                            const QString& description, const QString& statement = {},
+                            const QString& condition = {});
 // Lets the grid go of its model, then closes the query under it.
 void Release_View_Grid_Page(ViewGridPage& p);

@@ -1,9 +1,11 @@
 #include "dispatch/forms/trucks/work_plan_form.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/dispatch/dispatchers.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -15,6 +17,9 @@
 #include "core/values/value_readers.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
+#include "screens/forms/grids/qbf_forms.h"
+#include "screens/forms/lookup/lookup_box.h"
+#include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +46,11 @@ QLineEdit* namedEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
+}
+
+QString zonePlantsSql(int zone) {
+    return QStringLiteral("Select B_P_NUM as  CODE , B_P_NAME as NAME from ") + Plant_Row_Shape().table() +
+           QStringLiteral("  where B_P_ZONE = ") + QString::number(zone);
 }
 
 QTableView* namedGrid(QWidget* parent, const char* name, bool multi) {
@@ -94,9 +104,12 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
     Tbs_available_trucks->setObjectName(QStringLiteral("Tbs_available_trucks"));
     Dbg_Avail = namedGrid(Tbs_available_trucks, "Dbg_Avail", true);
     btn_all_avail = Make_Named_Button(Tbs_available_trucks, "btn_all_avail", "All trucks");
+    QBF_Avail = new TXQQBF(Tbs_available_trucks);
+    QBF_Avail->setObjectName(QStringLiteral("QBF_Avail"));
+    QBF_Avail->setText(QStringLiteral("QBF"));
     auto* availLayout = new QVBoxLayout(Tbs_available_trucks);
     availLayout->addWidget(Dbg_Avail, 1);
-    availLayout->addLayout(Button_Row({btn_all_avail}));
+    availLayout->addLayout(Button_Row({btn_all_avail, QBF_Avail}));
     Tbs_schdld_trucks = new QWidget;
     Tbs_schdld_trucks->setObjectName(QStringLiteral("Tbs_schdld_trucks"));
     Dbg_Scheduled = namedGrid(Tbs_schdld_trucks, "Dbg_Scheduled", false);
@@ -106,10 +119,20 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
 
     Pn_Entry = new QGroupBox(trucksSide);
     Pn_Entry->setObjectName(QStringLiteral("Pn_Entry"));
-    Select_Driver = namedEdit(Pn_Entry, "Select_Driver");
+    // A driver not in the list is taken with a typed name.
+    Select_Driver = Value_Lookup_Box(Pn_Entry, "Select_Driver", nullptr, kDriversTable);
+    Select_Driver->Sel_Accept_Not_Found = true;
     EDT_DRIVER_NAME = namedEdit(Pn_Entry, "EDT_DRIVER_NAME");
-    slct_plant_entry = namedEdit(Pn_Entry, "slct_plant_entry");
-    slct_transporter = namedEdit(Pn_Entry, "slct_transporter");
+    Lbl_Plant_Entry = new QLabel(Pn_Entry);
+    Lbl_Plant_Entry->setObjectName(QStringLiteral("Lbl_Plant_Entry"));
+    Lbl_Transporter = new QLabel(Pn_Entry);
+    Lbl_Transporter->setObjectName(QStringLiteral("Lbl_Transporter"));
+    slct_plant_entry =
+        Lookup_Box(Pn_Entry, "slct_plant_entry", Lbl_Plant_Entry, QString(), QStringLiteral(" and B_P_NUM="));
+    slct_transporter = Lookup_Box(Pn_Entry, "slct_transporter", Lbl_Transporter,
+                                  QStringLiteral("select SUPPLIER_CUSTOMER_CODE as CODE, NAME from ") +
+                                      Account_Row_Shape().table() + QStringLiteral(" where SUPPLIER = 'T'"),
+                                  QStringLiteral(" and SUPPLIER_CUSTOMER_CODE="));
     Dtp_Entry_Date = new QDateEdit(Pn_Entry);
     Dtp_Entry_Date->setObjectName(QStringLiteral("Dtp_Entry_Date"));
     Dtp_Entry_Time = new QTimeEdit(Pn_Entry);
@@ -125,7 +148,9 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
     entryForm->addRow(Translate_Word(QStringLiteral("Driver")), Select_Driver);
     entryForm->addRow(QString(), EDT_DRIVER_NAME);
     entryForm->addRow(Translate_Word(QStringLiteral("Plant")), slct_plant_entry);
+    entryForm->addRow(QString(), Lbl_Plant_Entry);
     entryForm->addRow(Translate_Word(QStringLiteral("Transporter")), slct_transporter);
+    entryForm->addRow(QString(), Lbl_Transporter);
     entryForm->addRow(Translate_Word(QStringLiteral("Date")), Dtp_Entry_Date);
     entryForm->addRow(Translate_Word(QStringLiteral("Time")), Dtp_Entry_Time);
     entryForm->addRow(Translate_Word(QStringLiteral("Hours")), Edt_hours);
@@ -159,14 +184,18 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
     Edt_Leave_Hours = namedEdit(Pn_Leave, "Edt_Leave_Hours");
     Gb_Dispatcher = new QWidget(Pn_Leave);
     Gb_Dispatcher->setObjectName(QStringLiteral("Gb_Dispatcher"));
-    Select_dispatcher = namedEdit(Gb_Dispatcher, "Select_dispatcher");
+    Select_dispatcher = Value_Lookup_Box(Gb_Dispatcher, "Select_dispatcher", nullptr, kDispatcherTable);
     Lbl_Dispatcher = new QLabel(Gb_Dispatcher);
     Lbl_Dispatcher->setObjectName(QStringLiteral("Lbl_Dispatcher"));
-    slct_plant_leave = namedEdit(Gb_Dispatcher, "slct_plant_leave");
+    Lbl_Plant_Leave = new QLabel(Gb_Dispatcher);
+    Lbl_Plant_Leave->setObjectName(QStringLiteral("Lbl_Plant_Leave"));
+    slct_plant_leave = Lookup_Box(Gb_Dispatcher, "slct_plant_leave", Lbl_Plant_Leave, QString(),
+                                  QStringLiteral(" and B_P_NUM="));
     auto* dispForm = new QFormLayout(Gb_Dispatcher);
     dispForm->addRow(Translate_Word(QStringLiteral("Dispatcher")), Select_dispatcher);
     dispForm->addRow(QString(), Lbl_Dispatcher);
     dispForm->addRow(Translate_Word(QStringLiteral("Plant")), slct_plant_leave);
+    dispForm->addRow(QString(), Lbl_Plant_Leave);
     Cmb_New_Status = new QComboBox(Pn_Leave);
     Cmb_New_Status->setObjectName(QStringLiteral("Cmb_New_Status"));
     Btn_Ok_Leave = Make_Named_Button(Pn_Leave, "Btn_Ok_Leave", " OK");
@@ -226,6 +255,9 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
             [this] { guarded("Select_dispatcherExit", [this] { Select_dispatcherExit(); }); });
     connect(Select_Driver, &QLineEdit::editingFinished, this,
             [this] { guarded("Select_DriverExit", [this] { Select_DriverExit(); }); });
+    for (TSlctAdo* pick : {slct_plant_entry, slct_transporter, slct_plant_leave})
+        connect(pick, &QLineEdit::editingFinished, this,
+                [pick] { guarded("slct_plant_entryExit", [pick] { pick->Do_Tran(pick); }); });
     connect(Pgc_Main, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_shown && Pgc_Main->widget(index) == Ts_Work_Plan)
             guarded("Ts_Work_PlanShow", [this] { Ts_Work_PlanShow(); });
@@ -304,8 +336,10 @@ void TFrm_Work_Plan::FormShow() {
     master_dispatcher = 0;
     Get_Val_Fld_Int(kDispatcherTable, Def_DISPATCHER, QStringLiteral("MASTER_DISPATCHER"), master_dispatcher);
     Is_local = master_dispatcher != 0 && master_dispatcher != Def_DISPATCHER;
+    Load_Plant_Picks(local_zone);
     if (Is_local) {
         slct_plant_entry->setText(QString::number(m_setup.localPlant));
+        slct_plant_entry->Do_Tran(slct_plant_entry);
         slct_plant_entry->setEnabled(false);
     } else {
         slct_plant_entry->setEnabled(true);
@@ -440,6 +474,9 @@ void TFrm_Work_Plan::openAvailable(const QString& lowDispatcher, const QString& 
     QVariantList values{lowDispatcher, highDispatcher};
     Build_GrID_Sql_API(Dbg_Avail, panel, bottom, true, false, QString(), QString(), values,
                        m_setup.availableView, false, m_availModel, q);
+    QBF_Avail->XQ_QBF_QRY = q;
+    QBF_Avail->XQ_QBF_TYPE = QStringLiteral("T");
+    QBF_Avail->XQ_QBF_OBJ_NO = m_setup.availableView;
     // The view's build sets its own fields; the holder column joins them for the next open.
     if (!q->hasField(kInWorkPlan) || q->fieldIndex(kInWorkPlan) < 0) {
         const bool wasOpen = q->Active();
@@ -597,14 +634,24 @@ void TFrm_Work_Plan::Btn_TransClick() {
     Edt_Leave_Hours->setText(formatNumber(Hours_Between(Now(), end, 0.01)));
 }
 
+void TFrm_Work_Plan::Load_Plant_Picks(int zone) {
+    slct_plant_entry->Sel_Sql = {zonePlantsSql(zone)};
+    slct_plant_leave->Sel_Sql = {zonePlantsSql(zone)};
+}
+
 void TFrm_Work_Plan::Select_dispatcherExit() {
     bool ok = false;
     const int code = Select_dispatcher->text().trimmed().toInt(&ok);
     QString name;
-    if (ok && Get_Val_Desc(kDispatcherTable, code, name))
+    // The target's plants are those of its zone; without a listed dispatcher, the form's own.
+    int zone = local_zone;
+    if (ok && Get_Val_Desc(kDispatcherTable, code, name)) {
         Lbl_Dispatcher->setText(name);
-    else
+        Get_Val_Fld_Int(kDispatcherTable, code, QStringLiteral("ZONE"), zone);
+    } else {
         Lbl_Dispatcher->setText(Translate_Word(QStringLiteral("(Empty)")));
+    }
+    slct_plant_leave->Sel_Sql = {zonePlantsSql(zone)};
 }
 
 void TFrm_Work_Plan::btn_change_statusClick() {
@@ -741,7 +788,9 @@ void TFrm_Work_Plan::Btn_EntryClick() {
         slct_transporter->setText(QString::number(fieldInt(source, "TWP_TRANSPORTER")));
         plant = fieldInt(source, "TWP_PLANT");
     }
+    slct_transporter->Do_Tran(slct_transporter);
     slct_plant_entry->setText(QString::number(plant < 1 || Is_local ? m_setup.localPlant : plant));
+    slct_plant_entry->Do_Tran(slct_plant_entry);
     entry_all_selected = false;
     Edt_hours->setFocus();
 }
@@ -773,7 +822,7 @@ void TFrm_Work_Plan::Select_DriverExit() {
     bool ok = false;
     const int code = Select_Driver->text().trimmed().toInt(&ok);
     QString name;
-    if (ok && code > 0 && Get_Val_Desc(3603, code, name)) {
+    if (ok && code > 0 && Get_Val_Desc(kDriversTable, code, name)) {
         EDT_DRIVER_NAME->setText(name);
         EDT_DRIVER_NAME->setReadOnly(true);
         slct_plant_entry->setFocus();

@@ -21,6 +21,8 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
+class TSlctAdo;
+class TXQQBF;
 class QTimeEdit;
 class QTimer;
 class QueryTableModel;
@@ -50,16 +52,19 @@ public:
     QPushButton* Btn_Apply = nullptr;
     QTabWidget* Pgc_Trucks = nullptr;
     QWidget* Tbs_available_trucks = nullptr;
+    TXQQBF* QBF_Avail = nullptr; // query-by-form of the available trucks' view
     QWidget* Tbs_schdld_trucks = nullptr;
     QTableView* Dbg_Avail = nullptr;
     QTableView* Dbg_Scheduled = nullptr;
     QTableView* Dbg_Work_Plan = nullptr;
     QPushButton* btn_all_avail = nullptr;
     QGroupBox* Pn_Entry = nullptr;
-    QLineEdit* Select_Driver = nullptr;
+    TSlctAdo* Select_Driver = nullptr;
     QLineEdit* EDT_DRIVER_NAME = nullptr;
-    QLineEdit* slct_plant_entry = nullptr;
-    QLineEdit* slct_transporter = nullptr;
+    TSlctAdo* slct_plant_entry = nullptr;
+    TSlctAdo* slct_transporter = nullptr;
+    QLabel* Lbl_Plant_Entry = nullptr; // the names of the entry's plant and transporter
+    QLabel* Lbl_Transporter = nullptr;
     QDateEdit* Dtp_Entry_Date = nullptr;
     QTimeEdit* Dtp_Entry_Time = nullptr;
     QLineEdit* Edt_hours = nullptr;
@@ -82,9 +87,10 @@ public:
     QTimeEdit* Dtp_Leave_Time = nullptr;
     QLineEdit* Edt_Leave_Hours = nullptr;
     QWidget* Gb_Dispatcher = nullptr;
-    QLineEdit* Select_dispatcher = nullptr;
+    TSlctAdo* Select_dispatcher = nullptr;
     QLabel* Lbl_Dispatcher = nullptr;
-    QLineEdit* slct_plant_leave = nullptr;
+    TSlctAdo* slct_plant_leave = nullptr;
+    QLabel* Lbl_Plant_Leave = nullptr;
     QComboBox* Cmb_New_Status = nullptr;
     QPushButton* Btn_Ok_Leave = nullptr;
     QPushButton* Btn_Cancel_Leave = nullptr;
@@ -108,6 +114,8 @@ public:
     void Btn_Cancel_LeaveClick();
     void btn_remove_schdldClick();
     void Select_dispatcherExit();
+    // The plant picks list the plants of the zone.
+    void Load_Plant_Picks(int zone);
     void Btn_EntryClick();
     void btn_entry_allDblClick();
     void Btn_DefaultClick();

@@ -13,7 +13,10 @@
 #include "core/values/value_readers.h"
 #include "production/forms/grading/frm_grades_graph.h"
 #include "production/grading/grading_data.h"
+#include "screens/data/detail_keys.h"
 #include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/ctrl_grid.h"
+#include "screens/forms/grids/ctrl_grid_builder.h"
 #include "screens/forms/grids/grid_builder.h"
 
 #include <QCloseEvent>
@@ -173,9 +176,24 @@ void TFrm_Grading_Types_Entry::Open_List(int code) {
     m_model = new QueryTableModel(m_query.get(), this);
     QVariantList values;
     TQZRZQQuery* q = m_query.get();
-    if (Build_GrID_Sql_API(Dbg_List, Pn_List, Pn_List_Bottom, true, false, windowTitle(), QString(), values,
-                           GRD_SPEC_View_Tbl, false, m_model, q)) {
-        if (Dbg_List->selectionModel())
+    // The view's grid kind decides: a panel per row (a control grid) or a plain grid.
+    const bool ctrlGrid = Is_Ctrl_Grid_Tbl(GRD_SPEC_View_Tbl);
+    Dbg_List->setVisible(!ctrlGrid);
+    Pn_List_Bottom->setVisible(!ctrlGrid);
+    if (ctrlGrid && !Ctg_List) {
+        Ctg_List = new TDBCtrlGrid(Pn_List);
+        Ctg_List->setObjectName(QStringLiteral("Ctg_List"));
+        static_cast<QBoxLayout*>(Pn_List->layout())->insertWidget(0, Ctg_List, 1);
+    }
+    if (Ctg_List)
+        Ctg_List->setVisible(ctrlGrid);
+    const bool built = ctrlGrid
+                           ? Build_CtrlGrid_Sql_API(Ctg_List, Pn_List, q, false, windowTitle(), QString(),
+                                                    values, GRD_SPEC_View_Tbl, false, m_model)
+                           : Build_GrID_Sql_API(Dbg_List, Pn_List, Pn_List_Bottom, true, false, windowTitle(),
+                                                QString(), values, GRD_SPEC_View_Tbl, false, m_model, q);
+    if (built) {
+        if (!ctrlGrid && Dbg_List->selectionModel())
             connect(Dbg_List->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
                     [q](const QModelIndex& current) {
                         if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)

@@ -17,6 +17,7 @@ class QScrollArea;
 class QTabWidget;
 class QTableView;
 class QueryTableModel;
+class TDBCtrlGrid;
 class TQZRZQQuery;
 
 // One cell of the grid: its sieve position, its group box and its edit.
@@ -46,6 +47,7 @@ public:
     QWidget* Ts_View;
     QWidget* Ts_Modify;
     QTableView* Dbg_List;
+    TDBCtrlGrid* Ctg_List = nullptr; // the list instead of Dbg_List when its view lays rows out as panels
     QWidget* Pn_List;
     QWidget* Pn_List_Bottom;
     QLineEdit* Edt_Code;
