@@ -3,8 +3,9 @@
 // program that saves orders and load requests through the office's save routines and refreshes its
 // board, and this process as every plant's database-linked controller. A bounded run, then what it
 // did: each plant's load -> docket times beside a run of one plant and one office, the board refresh
-// beside the idle server, loads, dockets lost or doubled, counter gaps, doubled stock rows, the errors
-// in every log and the connections each program held.
+// beside the same offices' refreshes on the idle server (no plant server running, no loads saved), loads,
+// dockets lost or doubled, counter gaps, doubled stock rows, the errors in every log and the connections each
+// program held.
 //
 //   regional_bench [--plants N] [--clients M] [--seconds S] [--kill K] [--no-baseline]
 //                  [--load-every S] [--refresh-every S] [--keep]
@@ -42,6 +43,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 #include <signal.h>
@@ -435,7 +437,9 @@ int runOffice(int office, const QString& ini, int plant, double seconds, double 
     timedRefresh(worker, board, plant);
     const qint64 start = nowMs(), end = start + qint64(seconds * 1000);
     qint64 nextRefresh = start + qint64(rng.bounded(refreshEvery) * 1000);
-    qint64 nextLoad = start + qint64(rng.bounded(loadEvery) * 1000);
+    // With no load interval the office only refreshes: the idle server's measure.
+    qint64 nextLoad =
+        loadEvery > 0 ? start + qint64(rng.bounded(loadEvery) * 1000) : std::numeric_limits<qint64>::max();
     int serial = office;
     while (nowMs() < end) {
         try {
@@ -504,7 +508,7 @@ struct RunResult {
     std::map<int, std::vector<double>> pickToDocket, saveToDocket; // by plant, in ms
     std::map<int, int> loads, dockets, gaps, ticketGaps;
     int lost = 0, doubled = 0, stockDoubled = 0, refused = 0, officeErrors = 0, left = 0;
-    std::vector<double> refresh, idleBefore, idleAfter, saveMs;
+    std::vector<double> refresh, idleBefore, idleAfter, idleOffices, saveMs;
     QHash<QString, int> logHits;
     int errorLogLines = 0;
     std::vector<int> pelluxConnections, officeConnections;
@@ -662,6 +666,46 @@ RunResult runRegion(const Options& o, int plants, int clients, double seconds, i
 
     r.idleBefore = idleRefreshes(plantAt(0), 20);
 
+    // The offices, each a process of its own.
+    std::vector<std::unique_ptr<QProcess>> offices(clients);
+    std::vector<QString> officeOut(clients);
+    const auto startOffices = [&](double runFor, double loadEvery, const QString& outName) {
+        for (int c = 0; c < clients; ++c) {
+            const int plant = plantAt(c % plants);
+            const QString root = dir.filePath(QStringLiteral("office-%1").arg(c));
+            const QString ini = writeIni(root, bench.definitionFile(), kind, plant);
+            officeOut[c] = root + QLatin1Char('/') + outName;
+            offices[c] = std::make_unique<QProcess>();
+            offices[c]->setProcessChannelMode(QProcess::MergedChannels);
+            offices[c]->setStandardOutputFile(root + QStringLiteral("/stderr.log"), QIODevice::Append);
+            offices[c]->start(QCoreApplication::applicationFilePath(),
+                              {QStringLiteral("--office"), QString::number(c), QStringLiteral("--ini"), ini,
+                               QStringLiteral("--plant"), QString::number(plant), QStringLiteral("--seconds"),
+                               QString::number(runFor), QStringLiteral("--load-every"),
+                               QString::number(loadEvery), QStringLiteral("--refresh-every"),
+                               QString::number(o.refreshEvery), QStringLiteral("--out"), officeOut[c]});
+            offices[c]->waitForStarted(10000);
+        }
+    };
+    // The same offices on the idle server first, before any plant server starts: the same boards,
+    // processes and refresh interval, with no load saved; what the run's refreshes are measured against.
+    const double idleFor = std::max(15.0, seconds / 5);
+    startOffices(idleFor, 0, QStringLiteral("idle.out"));
+    for (auto& p : offices)
+        if (!p->waitForFinished(int(idleFor * 1000) + 60000))
+            p->kill();
+    for (const QString& file : officeOut) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString& line :
+             QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList w = line.split(QLatin1Char(' '));
+            if (w[0] == QLatin1String("refresh") && w.size() >= 2 && w[1].toDouble() >= 0)
+                r.idleOffices.push_back(w[1].toDouble());
+        }
+    }
+
     // The plants' servers, each on its installation.
     std::vector<std::unique_ptr<QProcess>> servers(plants);
     std::vector<QString> roots(plants), inis(plants);
@@ -683,25 +727,7 @@ RunResult runRegion(const Options& o, int plants, int clients, double seconds, i
     if (waited.elapsed() >= 60000)
         r.notes << QStringLiteral("not every plant server claimed its unit within a minute");
 
-    // The offices, each a process of its own.
-    std::vector<std::unique_ptr<QProcess>> offices(clients);
-    std::vector<QString> officeOut(clients);
-    for (int c = 0; c < clients; ++c) {
-        const int plant = plantAt(c % plants);
-        const QString root = dir.filePath(QStringLiteral("office-%1").arg(c));
-        const QString ini = writeIni(root, bench.definitionFile(), kind, plant);
-        officeOut[c] = root + QStringLiteral("/office.out");
-        offices[c] = std::make_unique<QProcess>();
-        offices[c]->setProcessChannelMode(QProcess::MergedChannels);
-        offices[c]->setStandardOutputFile(root + QStringLiteral("/stderr.log"));
-        offices[c]->start(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--office"), QString::number(c), QStringLiteral("--ini"), ini,
-                           QStringLiteral("--plant"), QString::number(plant), QStringLiteral("--seconds"),
-                           QString::number(seconds), QStringLiteral("--load-every"),
-                           QString::number(o.loadEvery), QStringLiteral("--refresh-every"),
-                           QString::number(o.refreshEvery), QStringLiteral("--out"), officeOut[c]});
-        offices[c]->waitForStarted(10000);
-    }
+    startOffices(seconds, o.loadEvery, QStringLiteral("office.out"));
 
     std::map<std::pair<int, int>, Load> loads;
     Controllers controllers(loads);
@@ -886,12 +912,14 @@ void print(const RunResult& r, const RunResult* base, double seconds) {
     out << "all plants unit->docket ms p50/p95: " << p5095(all)
         << "; load request save ms p50/p95: " << p5095(r.saveMs) << '\n';
     out << "board refresh ms p50/p95: " << p5095(r.refresh) << " (" << r.refresh.size()
-        << " refreshes); idle server before the run " << p5095(r.idleBefore) << ", after it "
-        << p5095(r.idleAfter) << '\n';
-    const double idle50 = std::max(percentile(r.idleBefore, 0.5), percentile(r.idleAfter, 0.5));
-    const double idle95 = std::max(percentile(r.idleBefore, 0.95), percentile(r.idleAfter, 0.95));
-    out << "board refresh x idle: p50 " << QString::number(percentile(r.refresh, 0.5) / idle50, 'f', 2)
-        << ", p95 " << QString::number(percentile(r.refresh, 0.95) / idle95, 'f', 2) << '\n';
+        << " refreshes); the same offices on the idle server " << p5095(r.idleOffices) << " ("
+        << r.idleOffices.size() << " refreshes); this process alone, before the run " << p5095(r.idleBefore)
+        << ", after it " << p5095(r.idleAfter) << '\n';
+    const double idle50 = percentile(r.idleOffices, 0.5);
+    const double idle95 = percentile(r.idleOffices, 0.95);
+    out << "board refresh x the offices' idle refresh: p50 "
+        << QString::number(percentile(r.refresh, 0.5) / idle50, 'f', 2) << ", p95 "
+        << QString::number(percentile(r.refresh, 0.95) / idle95, 'f', 2) << '\n';
     out << "dockets lost " << r.lost << ", doubled " << r.doubled << ", stock rows doubled " << r.stockDoubled
         << ", requests left on the units " << r.left << ", loads refused " << r.refused << ", office errors "
         << r.officeErrors << '\n';
