@@ -112,10 +112,9 @@ public:
         QList<int> numbers = only;
         if (numbers.isEmpty()) {
             QSqlQuery& dockets = sql.run(QStringLiteral(
-                "select * from XQ_SHIP_DOCK, XQ_SITES where SHD_WALKIN_CUST_BR = SITE_ACC_BRANCH and "
-                "SHD_CUST_CODE = SITE_ACCOUNT_NO and SHD_SITE = SITE_NUMBER order by SHD_INVOICE_NO, "
-                "SHD_SITE, "
-                "SHD_ITEM, SHD_DATE"));
+                "select * from XQ_SHIP_DOCK, XQ_SITES where coalesce(SHD_WALKIN_CUST_BR, 0) = "
+                "SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO and SHD_SITE = SITE_NUMBER "
+                "order by SHD_INVOICE_NO, SHD_SITE, SHD_ITEM, SHD_DATE"));
             const int columns = dockets.record().count();
             // Field names are found without case: PostgreSQL returns them folded.
             const int number = dockets.record().indexOf(QStringLiteral("SHD_NUMBER"));
@@ -128,9 +127,10 @@ public:
         } else {
             for (int n : only)
                 sql.readAll(
-                    QStringLiteral("select * from XQ_SHIP_DOCK, XQ_SITES where SHD_WALKIN_CUST_BR = "
-                                   "SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO and SHD_SITE = "
-                                   "SITE_NUMBER and SHD_PLANT = 1 and SHD_NUMBER = ?"),
+                    QStringLiteral(
+                        "select * from XQ_SHIP_DOCK, XQ_SITES where coalesce(SHD_WALKIN_CUST_BR, 0) = "
+                        "SITE_ACC_BRANCH and SHD_CUST_CODE = SITE_ACCOUNT_NO and SHD_SITE = "
+                        "SITE_NUMBER and SHD_PLANT = 1 and SHD_NUMBER = ?"),
                     {n});
         }
         for (int number : numbers) {

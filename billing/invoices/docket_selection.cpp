@@ -65,12 +65,13 @@ void takeRow(TQZRZQQuery& q, DocketTaking how, bool perDocket, DateTime now, TMy
 } // namespace
 
 void Open_Docket_Selection(TQZRZQQuery& q, const DocketSelectionFilter& f) {
+    // A docket's empty walk-in branch is none (0), as the price and periodic runs read it.
     const QString sql =
         QStringLiteral("select S.*, I.*, P.B_P_NAME, cast(S.SHD_ITEM_PRICE as double precision) / 100 as "
                        "SHD_CALC_PRICE from %3 S, %1 I, %2 P "
                        "where I.ITEM_CODE = S.SHD_ITEM and P.B_P_NUM = S.SHD_PLANT and S.SHD_DATE >= :START "
                        "and S.SHD_DATE < :END and S.SHD_EXTRA_FACTOR >= 0 and S.SHD_CUST_CODE = :C and "
-                       "S.SHD_WALKIN_CUST_BR = :W and S.SHD_INVOICE_BRANCH <= 0")
+                       "coalesce(S.SHD_WALKIN_CUST_BR, 0) = :W and S.SHD_INVOICE_BRANCH <= 0")
             .arg(Item_Row_Shape().table(), Plant_Row_Shape().table(), Docket_Row_Shape().table()) +
         (f.site >= 0 ? QStringLiteral(" and S.SHD_SITE = :SITE") : QString()) +
         QStringLiteral(" order by S.SHD_PLANT, S.SHD_NUMBER");

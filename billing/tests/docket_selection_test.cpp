@@ -68,8 +68,9 @@ protected:
                     invoiceBranch,
                     -500});
     }
-    std::unique_ptr<TQZRZQQuery> listed() {
+    std::unique_ptr<TQZRZQQuery> listed(int walkin = 0) {
         DocketSelectionFilter f;
+        f.walkinCustomer = walkin;
         f.start = DateTime(kNow - 2);
         f.end = DateTime(kNow + 1);
         f.account = 500;
@@ -109,6 +110,19 @@ TEST_P(DocketSelection, OnlyPricedDocketsNotYetInvoicedAreListed) {
     EXPECT_EQ(numbers(*q), (QList<int>{1, 5}));
     EXPECT_EQ(q->FieldByName("B_P_NAME").AsString(), "North");
     EXPECT_DOUBLE_EQ(q->FieldByName("SHD_CALC_PRICE").AsFloat(), 50);
+}
+
+// A docket stored with an empty walk-in branch is the account's own (branch 0), offered with its dockets
+// and taken like them; a walk-in customer's is offered only for that walk-in.
+TEST_P(DocketSelection, AnEmptyWalkInBranchIsOfferedForTheAccount) {
+    docket(1, 120, 5000);
+    docket(2, 120, 6000);
+    docket(3, 120, 7000);
+    exec("update XQ_SHIP_DOCK set SHD_WALKIN_CUST_BR = null where SHD_NUMBER = 2");
+    exec("update XQ_SHIP_DOCK set SHD_WALKIN_CUST_BR = 5 where SHD_NUMBER = 3");
+    EXPECT_EQ(numbers(*listed()), (QList<int>{1, 2}));
+    EXPECT_EQ(numbers(*listed(5)), (QList<int>{3}));
+    EXPECT_EQ(take(DocketTaking::All), (QList<int>{1, 2}));
 }
 
 TEST_P(DocketSelection, UnfinishedDocketsByAgeAndHowTheyAreTaken) {

@@ -77,23 +77,23 @@ bool Can_Delete_Account(int accountCode) {
             return false;
     }
     // The invoices are billing's: asked through its service, which refuses the deletion until billing
-    // answers.
+    // answers. A docket stored with an empty walk-in branch is the account's own.
     return !Settlement_Service().Account_Has_Invoices(accountCode) &&
-           countOf(
-               QStringLiteral("select count(SHD_NUMBER) from XQ_SHIP_DOCK where SHD_WALKIN_CUST_BR = 0 and "
-                              "SHD_CUST_CODE = :C"),
-               {{"C", accountCode}}) < 1;
+           countOf(QStringLiteral("select count(SHD_NUMBER) from XQ_SHIP_DOCK where "
+                                  "coalesce(SHD_WALKIN_CUST_BR, 0) = 0 and SHD_CUST_CODE = :C"),
+                   {{"C", accountCode}}) < 1;
 }
 
 bool Can_Delete_Site(int walkinNumber, int account, int site) {
     const int status =
         siteStatus(QStringLiteral("SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
                    {{"B", walkinNumber}, {"A", account}, {"S", site}});
+    // A docket's empty walk-in branch is none (0).
     return mayDeleteInStatus(DeleteStatusTable::Sites, status) &&
-           countOf(
-               QStringLiteral("select count(SHD_NUMBER) from XQ_SHIP_DOCK where SHD_WALKIN_CUST_BR = :B and "
-                              "SHD_CUST_CODE = :A and SHD_SITE = :S"),
-               {{"B", walkinNumber}, {"A", account}, {"S", site}}) == 0;
+           countOf(QStringLiteral(
+                       "select count(SHD_NUMBER) from XQ_SHIP_DOCK where coalesce(SHD_WALKIN_CUST_BR, 0) "
+                       "= :B and SHD_CUST_CODE = :A and SHD_SITE = :S"),
+                   {{"B", walkinNumber}, {"A", account}, {"S", site}}) == 0;
 }
 
 bool Can_Delete_Mirror_Site(int siteNumber) {

@@ -305,9 +305,10 @@ double Get_Cust_Uninvoiced_Amount(int customerCode, int walkinCustomer) {
     cust.Open();
     if (cust.IsEmpty())
         return 0;
+    // A docket's empty walk-in branch is none (0), as the price run reads it.
     return docketsValue(
         QStringLiteral("SHD_INVOICE_BRANCH <= 0 and SHD_INVOICE_NO <= 0 and SHD_EXTRA_FACTOR >= 0 "
-                       "and SHD_WALKIN_CUST_BR = :W and SHD_CUST_CODE = :C"),
+                       "and coalesce(SHD_WALKIN_CUST_BR, 0) = :W and SHD_CUST_CODE = :C"),
         {{QStringLiteral("W"), walkinCustomer}, {QStringLiteral("C"), customerCode}}, customerCode,
         walkinCustomer, cust.Fields(0).AsBoolean());
 }

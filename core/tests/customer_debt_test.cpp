@@ -169,6 +169,23 @@ TEST_P(CustomerDebtTest, UninvoicedAmountOfWalkin) {
     EXPECT_EQ(Get_Cust_Uninvoiced_Amount(8, 3), 0);
 }
 
+// A docket stored with an empty walk-in branch is the account's own (branch 0), not a walk-in's.
+TEST_P(CustomerDebtTest, UninvoicedAmountTakesAnEmptyWalkInBranchAsNone) {
+    customer(7, false);
+    docket(1, 7, 10000);
+    docket(2, 7, 20000);
+    docket(3, 7, 40000, 1000, 5);
+    exec("update XQ_SHIP_DOCK set SHD_WALKIN_CUST_BR = null where SHD_NUMBER = 2");
+    const struct Case {
+        int walkin;
+        double expected;
+    } cases[] = {{0, (100.00 + 200.00) * 1.17}, {5, 400.00 * 1.17}, {6, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.walkin);
+        EXPECT_NEAR(Get_Cust_Uninvoiced_Amount(7, c.walkin), c.expected, 1e-9);
+    }
+}
+
 TEST_P(CustomerDebtTest, DocketPrice) {
     customer(7, false);
     docket(1, 7, 150);

@@ -151,6 +151,30 @@ TEST_P(DeleteTest, AccountWithItsOwnDocumentsCannotBeDeleted) {
     EXPECT_FALSE(Can_Delete_Account(2));
 }
 
+// A docket stored with an empty walk-in branch is the account's own (branch 0): it keeps the account and
+// its site from deletion, and leaves a walk-in customer's site of the same number free.
+TEST_P(DeleteTest, ADocketWithAnEmptyWalkInBranchIsTheAccountsOwn) {
+    const struct Case {
+        const char* stored;
+        bool accounts; // the docket is the account's own, not its walk-in customer's
+    } cases[] = {{"0", true}, {"null", true}, {"5", false}};
+    int code = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ++code;
+        account(code, true, 0, false, 0);
+        siteWithRows(0, code, 1);
+        siteWithRows(5, code, 1);
+        exec(QStringLiteral("insert into XQ_SHIP_DOCK (SHD_PLANT, SHD_NUMBER, SHD_WALKIN_CUST_BR, "
+                            "SHD_CUST_CODE, SHD_SITE) values (1, %1, %2, %1, 1)")
+                 .arg(code)
+                 .arg(QLatin1String(c.stored)));
+        EXPECT_EQ(Can_Delete_Account(code), !c.accounts);
+        EXPECT_EQ(Can_Delete_Site(0, code, 1), !c.accounts);
+        EXPECT_EQ(Can_Delete_Site(5, code, 1), c.accounts);
+    }
+}
+
 // A program without billing's settlement cannot tell whether an account has invoices: its deletion is
 // refused, and every recalculation throws rather than pass for done.
 TEST_P(DeleteTest, WithoutBillingAnAccountIsNotDeletedNorAnyBalanceSettled) {

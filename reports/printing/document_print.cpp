@@ -37,16 +37,17 @@ struct DocketContext {
     int customer = 0;
 };
 
+// A docket's empty walk-in branch is none (0): its site is the account's own.
 bool readDocket(int plant, int number, DocketContext& out) {
     const RowShape<DocketRow>& dockets = Docket_Row_Shape();
     const RowShape<SiteRow>& sites = Site_Row_Shape();
-    auto q =
-        Open_Sql(QStringLiteral("select %1, %2 from %3 D, %4 T where D.SHD_PLANT = :P and D.SHD_NUMBER = :N "
-                                "and T.SITE_ACC_BRANCH = D.SHD_WALKIN_CUST_BR and T.SITE_ACCOUNT_NO = "
-                                "D.SHD_CUST_CODE and T.SITE_NUMBER = D.SHD_SITE")
-                     .arg(sites.columnList(QStringLiteral("T")), dockets.columnList(QStringLiteral("D")),
-                          dockets.table(), sites.table()),
-                 {{"P", plant}, {"N", number}});
+    auto q = Open_Sql(
+        QStringLiteral("select %1, %2 from %3 D, %4 T where D.SHD_PLANT = :P and D.SHD_NUMBER = :N "
+                       "and T.SITE_ACC_BRANCH = coalesce(D.SHD_WALKIN_CUST_BR, 0) and T.SITE_ACCOUNT_NO = "
+                       "D.SHD_CUST_CODE and T.SITE_NUMBER = D.SHD_SITE")
+            .arg(sites.columnList(QStringLiteral("T")), dockets.columnList(QStringLiteral("D")),
+                 dockets.table(), sites.table()),
+        {{"P", plant}, {"N", number}});
     if (q->IsEmpty())
         return false;
     out.siteType = RowBuilder<SiteRow>(sites, *q, QStringLiteral("T")).build().type;

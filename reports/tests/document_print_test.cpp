@@ -157,6 +157,21 @@ TEST_P(DocketPrint, TheSheetShowsTheDocketAndWhetherItIsTheOriginal) {
     EXPECT_TRUE(pdfText(pdf).contains("Original")) << pdfText(pdf).toStdString();
 }
 
+// A docket stored with an empty walk-in branch is the account's own (branch 0): it prints with the
+// account's site.
+TEST_P(DocketPrint, AnEmptyWalkInBranchPrintsWithTheAccountsSite) {
+    const QString pdf = path("site.pdf");
+    for (const char* stored : {"0", "null"}) {
+        SCOPED_TRACE(stored);
+        exec(QStringLiteral("update XQ_SHIP_DOCK set SHD_WALKIN_CUST_BR = %1").arg(QLatin1String(stored)));
+        QFile::remove(pdf);
+        settings("SHIP_DOCK_PRINTER=" + pdf.toUtf8() + "\n");
+        Print_Ship_Dock(7, 1234, 0, 0, "", "", true, 0);
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains("7/1234") && text.contains("North pier")) << text.toStdString();
+    }
+}
+
 // The driver reads as a name: the driver table's when the docket has a driver code, else the name the
 // load was given; a docket with neither leaves the line empty rather than printing "0".
 TEST_P(DocketPrint, TheDriverIsPrintedByName) {
