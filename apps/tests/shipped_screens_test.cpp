@@ -8,11 +8,17 @@
 #include "core/runtime/message_sink.h"
 #include "dispatch/tests/board_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTabWidget>
 
 namespace {
 
@@ -59,9 +65,42 @@ protected:
         appContext().modalHandler = [this, logins](QDialog* d) {
             if (qobject_cast<TPassForm*>(d) || qobject_cast<TFrmPswd*>(d))
                 return logins(d);
-            done << QString::fromLatin1(d->metaObject()->className());
+            // Shown as the user would see it, to be measured, then answered Cancel.
+            d->show();
+            QCoreApplication::processEvents();
+            seen(d);
+            d->hide();
             return int(QDialog::Rejected);
         };
+    }
+
+    // A window the command opened: it must fit the screen's height, or its Ok and Exit may lie below
+    // the edge, and the width of the smallest screen the program is made for (1280 x 800).
+    void seen(QWidget* w) {
+        const QString name = QString::fromLatin1(w->metaObject()->className());
+        done << name;
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        EXPECT_LE(w->width(), std::max(screen.width(), 1280)) << name.toStdString();
+        EXPECT_LE(w->height(), std::min(screen.height(), 800)) << name.toStdString();
+        // The misspellings and raw captions a first walk met, shown through the shipped dictionary.
+        static const QRegularExpression faults(
+            QStringLiteral("Seledcted|ManagMent|Qualiy|Phisical|Phiscal|Miror|Allready|Detailes|Neccessary|"
+                           "Confim|_Label\\b"));
+        for (const QString& text : captions(w))
+            EXPECT_FALSE(text.contains(faults)) << name.toStdString() << ": " << text.toStdString();
+    }
+    static QStringList captions(const QWidget* w) {
+        QStringList texts{w->windowTitle()};
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            texts << l->text();
+        for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            texts << b->text();
+        for (const QGroupBox* g : w->findChildren<QGroupBox*>())
+            texts << g->title();
+        for (const QTabWidget* t : w->findChildren<QTabWidget*>())
+            for (int i = 0; i < t->count(); ++i)
+                texts << t->tabText(i);
+        return texts;
     }
 
     // The installation as the install script lays it out: the shipped ini in full, its root in the
@@ -100,7 +139,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (!before.contains(w)) {
                 if (w->isVisible())
-                    done << QString::fromLatin1(w->metaObject()->className());
+                    seen(w);
                 w->deleteLater();
             }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -153,9 +192,11 @@ TEST_P(ShippedScreens, EveryItemOfTheDesignedMenuAndEveryWorkButtonOpensItsScree
         run(name, [action] { action->trigger(); });
     }
 
+    // The first day's customer, and an order of his as the order form saves a new one.
+    exec("INSERT INTO XQ_SUP_CUS (SUPPLIER_CUSTOMER_CODE, NAME, CUSTOMER) VALUES (41, 'Granite Works', 'T')");
     activeOrder(1, 100, 46000);
-    // As the order form saves a new one.
-    exec("UPDATE XQ_ORDERS SET COR_STATUS = 10 WHERE COR_NUMBER = 100");
+    exec("UPDATE XQ_ORDERS SET COR_STATUS = 10, COR_DISPATCHER = 1, COR_CUST_CODE = 41 WHERE COR_NUMBER = "
+         "100");
     refreshNow();
     for (const char* button :
          {"Btn_Upd_Order", "Btn_New_Order", "Btn_Orders", "Btn_Ship_Dock_Manage", "Btn_Operations",
