@@ -5,16 +5,14 @@
 
 #include "apps/dravik/dravik_parts.h"
 #include "core/forms/frm_pswd.h"
+#include "core/forms/start_form.h"
 #include "core/runtime/message_sink.h"
 #include "dispatch/tests/board_fixture.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
@@ -91,12 +89,8 @@ protected:
     }
     static QStringList captions(const QWidget* w) {
         QStringList texts{w->windowTitle()};
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            texts << l->text();
-        for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            texts << b->text();
-        for (const QGroupBox* g : w->findChildren<QGroupBox*>())
-            texts << g->title();
+        for (const QWidget* c : w->findChildren<QWidget*>())
+            texts << Control_Caption(c);
         for (const QTabWidget* t : w->findChildren<QTabWidget*>())
             for (int i = 0; i < t->count(); ++i)
                 texts << t->tabText(i);
