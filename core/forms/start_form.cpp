@@ -10,6 +10,7 @@
 #include "core/types/format_settings.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -31,6 +32,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -356,6 +358,57 @@ void translateMenus(QWidget* component) {
     }
 }
 
+// A window whose layout needs more height than the screen has cannot shrink to it, and its Ok and Exit
+// would lie below the screen's edge: only then its content goes into a scroll area. A window wider
+// than the screen keeps its width, since the board and the plan lay out what they show by it.
+bool scrollWhenTooBig(QWidget* form, QSize screen) {
+    if (screen.isEmpty() || form->findChild<QScrollArea*>(QStringLiteral("Form_Scroll")))
+        return false;
+    const QSize needed = form->minimumSizeHint().expandedTo(form->minimumSize());
+    if (needed.height() <= screen.height())
+        return false;
+    auto* main = qobject_cast<QMainWindow*>(form);
+    if (main ? !main->centralWidget() : !form->layout())
+        return false;
+    // Moving the widgets into the scroll area rebuilds the focus chain; the designed tab order is kept.
+    QList<QWidget*> tabOrder;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
+            tabOrder << w;
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("Form_Scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    if (main) {
+        scroll->setWidget(main->takeCentralWidget());
+        main->setCentralWidget(scroll);
+    } else {
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("Form_Content"));
+        content->setLayout(form->layout()); // takes the layout with the widgets it places
+        scroll->setWidget(content);
+        auto* outer = new QVBoxLayout(form);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(scroll);
+    }
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    form->setMinimumHeight(std::min(form->minimumHeight(), screen.height()));
+    return true;
+}
+
+// A form's own show may add to what it shows (buttons by the user's rights, captions by the
+// translation): once it is on the screen, a window whose minimum has outgrown the screen's height is
+// fitted.
+void fitOnceShown(QWidget* form, QSize screen) {
+    QTimer::singleShot(0, form, [form, screen] {
+        if (!scrollWhenTooBig(form, screen))
+            return;
+        form->resize(form->width(), std::min(form->height(), screen.height()));
+        form->move(form->x(), std::clamp(form->y(), 0, screen.height() - form->height()));
+    });
+}
+
 void placeForm(QWidget* form) {
     const double f = generalSettings().displayFactor;
     StartState& st = startState();
@@ -364,6 +417,10 @@ void placeForm(QWidget* form) {
         if (QScreen* scr = QGuiApplication::primaryScreen())
             st.screen = scr->geometry().size();
     }
+    // Measured before a scroll area takes the content: the window keeps its designed size, cut to the screen.
+    const QSize designed = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
+    scrollWhenTooBig(form, st.screen);
+    fitOnceShown(form, st.screen);
     if (formStartSteps().installKeyPreview)
         formStartSteps().installKeyPreview(form);
     if (form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
@@ -378,7 +435,6 @@ void placeForm(QWidget* form) {
         }
         return;
     }
-    const QSize designed = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
     const int sw = st.screen.width(), sh = st.screen.height();
     int w = int(designed.width() * f);
     int h = int(designed.height() * f);

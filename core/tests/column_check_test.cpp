@@ -28,10 +28,19 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"letters as a credit limit", "MAXIMUM_CREDIT", QString("abc"), "MAXIMUM_CREDIT must be a number", {}},
+    // A column that takes any number names no range (its bounds run to 309 digits).
+    {"letters as a credit limit",
+     "MAXIMUM_CREDIT",
+     QString("abc"),
+     "MAXIMUM_CREDIT must be a number, not \"abc\"",
+     {}},
     {"a credit limit with a comma", "MAXIMUM_CREDIT", QString("1500,5"), "", 1500.5},
     {"NaN as a credit limit", "MAXIMUM_CREDIT", std::nan(""), "MAXIMUM_CREDIT must be a number", {}},
-    {"infinity as a credit limit", "MAXIMUM_CREDIT", QString("inf"), "MAXIMUM_CREDIT must be a number", {}},
+    {"infinity as a credit limit",
+     "MAXIMUM_CREDIT",
+     QString("inf"),
+     "MAXIMUM_CREDIT must be a number, not \"inf\"",
+     {}},
     {"letters as a count", "NUMBER_OF_COPIES", QString("x2"), "NUMBER_OF_COPIES must be a whole number", {}},
     {"20 digits as a count",
      "NUMBER_OF_COPIES",

@@ -7,16 +7,21 @@
 #include "core/runtime/version.h"
 #include "screens/forms/buttons/xq_buttons.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -127,6 +132,51 @@ TEST_F(StartForm, FormWithoutSavedPlaceIsCentredOnTheScreen) {
     Start_Form(&form);
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(form.pos(), QPoint((screen.width() - 200) / 2, (screen.height() - 100) / 2));
+}
+
+// A window whose layout asks for more height than the screen has still fits it, its content scrolling
+// and its controls found by name as before (the sites form's test keeps its tab order); a window that
+// fits is left as designed.
+TEST_F(StartForm, AWindowTallerThanTheScreenFitsWithItsContentScrolling) {
+    install("ENG.txt", "");
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const struct {
+        const char* what;
+        int contentHeight;
+        bool mainWindow;
+        bool scrolls;
+    } cases[] = {
+        {"a dialog taller than the screen", screen.height() + 200, false, true},
+        {"a main window taller than the screen", screen.height() + 200, true, true},
+        {"a dialog that fits", 100, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedForm<QDialog> dialog;
+        StartedForm<QMainWindow> main;
+        QWidget* form = c.mainWindow ? static_cast<QWidget*>(&main) : &dialog;
+        form->setObjectName("Frm_Tall");
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        auto* content = new QWidget;
+        content->setMinimumSize(200, c.contentHeight);
+        auto* ok = new QPushButton("OK");
+        ok->setObjectName("Btn_Ok");
+        column->addWidget(content);
+        column->addWidget(ok);
+        if (c.mainWindow) {
+            main.setCentralWidget(body);
+        } else {
+            auto* outer = new QVBoxLayout(&dialog);
+            outer->addWidget(body);
+        }
+        form->show();
+        QApplication::processEvents();
+        EXPECT_LE(form->height(), screen.height());
+        EXPECT_EQ(form->findChild<QScrollArea*>() != nullptr, c.scrolls);
+        EXPECT_EQ(form->findChild<QPushButton*>("Btn_Ok"), ok);
+        EXPECT_TRUE(ok->isVisibleTo(form));
+    }
 }
 
 TEST_F(StartForm, StatusBarShowsCompanyDateTimeAndVersion) {

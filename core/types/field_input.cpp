@@ -3,10 +3,20 @@
 #include "core/types/format_settings.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
+// What the field takes: " from <min> to <max>", or nothing for a column that takes any number, whose
+// bounds would be written out in 309 digits.
 QString rangeText(NumberRange range) {
-    return QStringLiteral("%1 to %2").arg(shortestNumberText(range.min), shortestNumberText(range.max));
+    if (range.min <= -std::numeric_limits<double>::max() && range.max >= std::numeric_limits<double>::max())
+        return {};
+    return QStringLiteral(" from %1 to %2").arg(shortestNumberText(range.min), shortestNumberText(range.max));
+}
+QString mustBe(const QString& field, NumberRange range) {
+    return QStringLiteral("%1 must be %2%3")
+        .arg(field, range.whole ? QStringLiteral("a whole number") : QStringLiteral("a number"),
+             rangeText(range));
 }
 } // namespace
 
@@ -14,9 +24,7 @@ QString Field_Number_Error(const QString& field, double value, NumberRange range
     if (std::isfinite(value) && value >= range.min && value <= range.max &&
         (!range.whole || std::trunc(value) == value))
         return {};
-    return QStringLiteral("%1 must be %2 from %3")
-        .arg(field, range.whole ? QStringLiteral("a whole number") : QStringLiteral("a number"),
-             rangeText(range));
+    return mustBe(field, range);
 }
 
 std::optional<double> Field_Number_Value(const QString& field, const QString& text, NumberRange range,
@@ -24,9 +32,7 @@ std::optional<double> Field_Number_Value(const QString& field, const QString& te
     double v = 0;
     QString message;
     if (!parseNumber(text, v))
-        message = QStringLiteral("%1 must be %2 from %3, not \"%4\"")
-                      .arg(field, range.whole ? QStringLiteral("a whole number") : QStringLiteral("a number"),
-                           rangeText(range), text.trimmed());
+        message = mustBe(field, range) + QStringLiteral(", not \"%1\"").arg(text.trimmed());
     else
         message = Field_Number_Error(field, v, range);
     if (error)

@@ -66,10 +66,9 @@ public:
         exec("update XQ_ORDERS set COR_PROD_QTY = 30, COR_PROD_QTY_SUPP = 10, COR_CURR_QNT = 7.25, "
              "COR_QNT_SUPP = 4, COR_REQ_PLANT = 1, COR_REQ_DATE = 46000 where COR_NUMBER = 100");
     }
-    // The installation's view of tomorrow's orders, with the columns of today's: the waiting ones.
-    // It takes no parameter.
+    // The installation's SQL of the shipped view of tomorrow's orders: the waiting ones. It takes no
+    // parameter.
     void tomorrowView() {
-        exec("update XQTBLDEF set TABLETYPE = 'SQL Table', OBJECTTYPE = 7201 where TABLEID = 32312");
         const char* lines[] = {
             "select ACO_PLANT, ACO_NUMBER, ACO_REQ_PLANT, ACO_NEXT_SUPP_REQ, COR_PLANT, COR_NUMBER, "
             "COR_CUST_CODE, CST_PHONE, CST_PHONE_2, COR_SITE, COR_DESTINATION, COR_REQ_PLANT, ",

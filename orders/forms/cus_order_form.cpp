@@ -9,6 +9,7 @@
 #include "core/dispatch/batch_books.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/dispatch/trip_times.h"
+#include "core/forms/entered_values.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/forms/start_form.h"
@@ -161,6 +162,7 @@ void Tfrm_Cus_Order::showEvent(QShowEvent* e) {
     if (In_Show)
         return;
     guarded("Tfrm_Cus_Order.FormShow", [this] { FormShow(); });
+    m_shownValues = enteredOrder();
     // The after-show step runs once the form is on the screen.
     QTimer::singleShot(0, this, [this] { guarded("Tfrm_Cus_Order.WMAfterShow", [this] { WMAfterShow(); }); });
 }
@@ -177,6 +179,20 @@ void Tfrm_Cus_Order::done(int result) {
         appContext().Force_Board_Refresh = true;
     }
     QDialog::done(result);
+}
+
+// The remarks and the timing notes are lists the form loads when their tab shows and writes on their
+// own buttons: they are no part of the order's unsaved changes.
+QStringList Tfrm_Cus_Order::enteredOrder() const {
+    return enteredValues(this, {ui->STG_ORDER_REMARKS, ui->StringGrid1});
+}
+
+void Tfrm_Cus_Order::reject() {
+    if (!m_shownValues.isEmpty() && enteredOrder() != m_shownValues &&
+        appContext().sink().ask(tr_("Exit Without Saving The Order ?"), MessageSink::Yes | MessageSink::No,
+                                MessageSink::No) != MessageSink::Yes)
+        return;
+    StartedForm<QDialog>::reject();
 }
 
 void Tfrm_Cus_Order::connectHandlers() {

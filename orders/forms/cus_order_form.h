@@ -305,6 +305,9 @@ public:
     void btn_del_ord_remarkClick();
     void edt_order_remarkExit();
     RemarksColorDelegate* remarksDelegate() const { return m_remarksDelegate; }
+    // Exit, Escape and the close box: an order changed since it was shown is dropped only when the
+    // user says so.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -368,4 +371,6 @@ private:
     RemarksColorDelegate* m_remarksDelegate = nullptr;
     QList<OrderTimingNote> m_timingNotes; // the rows of the timing grid, row r is note r - 1
     bool m_closed = false;
+    QStringList m_shownValues; // what the form showed once loaded; empty before it was shown
+    QStringList enteredOrder() const;
 };

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
 
@@ -330,6 +331,52 @@ TEST_P(CusOrderSaveTest, TheQuestionsDecideWhetherTheOrderIsSaved) {
         EXPECT_EQ(sink->questions, c.question ? QStringList{c.question} : QStringList{});
         EXPECT_EQ(sink->messages, QStringList{});
         EXPECT_EQ(orders(), c.saves ? 1 : 0);
+    }
+}
+
+// A refused save loses nothing: the order stays on the form with Ok, every way out asks before dropping
+// it, No keeps it, and the corrected order saves.
+TEST_P(CusOrderSaveTest, ARefusedSaveKeepsTheOrderAndExitAsksBeforeDroppingIt) {
+    const QString question = "Exit Without Saving The Order ?";
+    auto f = filled();
+    ctl<QLineEdit>(f, "Edt_Frequency")->setText("abc");
+    EXPECT_FALSE(saved(f.get()));
+    EXPECT_EQ(sink->messages, QStringList{"Invalid Frequency"});
+    EXPECT_TRUE(ctl<QPushButton>(f, "Btn_Ok")->isEnabled());
+    const std::pair<const char*, std::function<void()>> exits[] = {
+        {"Exit", [&] { ctl<QPushButton>(f, "Btn_Cancel")->click(); }},
+        {"Escape", [&] { QTest::keyClick(f.get(), Qt::Key_Escape); }},
+        {"the close box", [&] { f->close(); }},
+    };
+    for (const auto& [way, leave] : exits) {
+        SCOPED_TRACE(way);
+        sink->questions.clear();
+        sink->willAnswer(MessageSink::No);
+        leave();
+        EXPECT_EQ(sink->questions, QStringList{question});
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Quantity")->text(), "10");
+    }
+    EXPECT_EQ(orders(), 0);
+    ctl<QLineEdit>(f, "Edt_Frequency")->setText("20");
+    sink->messages.clear();
+    EXPECT_TRUE(saved(f.get())) << sink->messages.join("|").toStdString();
+    EXPECT_EQ(orders(), 1);
+
+    // Yes drops a changed order; an order left as shown closes without a question.
+    auto dropped = filled();
+    sink->questions.clear();
+    sink->willAnswer(MessageSink::Yes);
+    ctl<QPushButton>(dropped, "Btn_Cancel")->click();
+    EXPECT_EQ(sink->questions, QStringList{question});
+    EXPECT_FALSE(dropped->isVisible());
+    EXPECT_EQ(orders(), 1);
+    for (int number : {0, 1}) {
+        auto untouched = loaded(kLocalPlant, number);
+        sink->questions.clear();
+        ctl<QPushButton>(untouched, "Btn_Cancel")->click();
+        EXPECT_EQ(sink->questions, QStringList{}) << number;
+        EXPECT_FALSE(untouched->isVisible()) << number;
     }
 }
 
