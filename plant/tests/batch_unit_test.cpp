@@ -1,6 +1,7 @@
 // A batch unit's build, its silo lines and their handlers, on the test plant; the tab offscreen.
 
 #include "core/db/db_statements.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "links/tests/udp_peer.h"
 #include "links/ul_client.h"
@@ -137,8 +138,9 @@ TEST_P(BatchUnitTest, UlUnitGetsItsLinkFromItsSettings) {
         EXPECT_EQ(ul.local_port, c.localPort) << c.what;
         EXPECT_EQ(ul.Server_id, c.serverId) << c.what;
         EXPECT_EQ(ul.Error_tbl, unit->Error_tbl) << c.what;
-        // The connection is on its way, and the records' layout is read.
-        EXPECT_TRUE(ul.thread_active) << c.what;
+        // The connection is on its way (or, refused at once with no controller here, waits for its next
+        // try), and the records' layout is read.
+        EXPECT_TRUE(ul.thread_active || ul.Next_Xmt_Time > appContext().clock().now()) << c.what;
         EXPECT_EQ(unit->UL_Fields.Xmt_Fields.size(), 5u) << c.what;
     }
     EXPECT_EQ(build(3)->BU_UL_client, nullptr);

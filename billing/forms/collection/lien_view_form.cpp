@@ -72,7 +72,60 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
     Ts_Lien_Data = new QWidget;
     Ts_Lien_Oper = new QWidget;
 
-    // Range
+    buildRangeTab();
+    buildLiensTab();
+    buildOperationsTab();
+
+    Pc_Lien->addTab(Ts_Range, Translate_Word(QStringLiteral("Range")));
+    Pc_Lien->addTab(Ts_Lien_Data, Translate_Word(QStringLiteral("Liens")));
+    Pc_Lien->addTab(Ts_Lien_Oper, Translate_Word(QStringLiteral("Lien Operations")));
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(Pc_Lien, 1);
+    l->addLayout(Button_Row({Btn_Exit}));
+    l->addWidget(Make_Status_Bar1(this));
+
+    click(Btn_Apply_Range, this, "Tfrm_Lien_View.Apply_Range", [this] { Apply_Range(); });
+    click(Btn_Clear_Range, this, "Tfrm_Lien_View.Clear_Range", [this] { Clear_Range(); });
+    click(Btn_New, this, "Tfrm_Lien_View.New", [this] { New_Lien(); });
+    click(Btn_Save, this, "Tfrm_Lien_View.Save", [this] { Save_Lien_Click(); });
+    click(Btn_Cancel, this, "Tfrm_Lien_View.Cancel", [this] { Cancel_Lien(); });
+    click(Btn_Print, this, "Tfrm_Lien_View.Print", [this] { Print_Lien(); });
+    click(Btn_Oper_New, this, "Tfrm_Lien_View.OperNew", [this] { New_Operation(); });
+    click(Btn_Confirm, this, "Tfrm_Lien_View.Confirm", [this] { Confirm_Operation(); });
+    click(Btn_Oper_Cancel, this, "Tfrm_Lien_View.OperCancel", [this] {
+        newOperation = false;
+        Dbg_Oper->setFocus();
+    });
+    connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
+    click(Sbtn_Cust, this, "Tfrm_Lien_View.SearchCust", [this] { Search_Customer(); });
+    Edt_Cust_Code->installEventFilter(this);
+    connect(Edt_Cust_Code, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Lien_View.CustExit", [this] { showCustomerName(); }); });
+    connect(Edt_Real_Amount, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Lien_View.RealExit", [this] { Real_Amount_Exit(); }); });
+    connect(Edt_Calc_Amount, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Lien_View.CalcExit", [this] { Calc_Amount_Exit(); }); });
+    connect(Pc_Lien, &QTabWidget::currentChanged, this, [this](int index) {
+        guarded("Tfrm_Lien_View.PageChange", [this, index] {
+            if (index != 0 && !pageChangeAllowed) {
+                QSignalBlocker quiet(Pc_Lien);
+                Pc_Lien->setCurrentIndex(0);
+                return;
+            }
+            if (index == 1 && liensShown && Qry_Liens->IsEmpty()) {
+                newLien = true;
+                Edt_Cust_Code->setReadOnly(false);
+            }
+            if (index == 2)
+                Open_Operations();
+        });
+    });
+    Clear_Range();
+}
+
+// The Range tab: the list's conditions.
+void Tfrm_Lien_View::buildRangeTab() {
     Edt_Range_Customer = Named_Box(Ts_Range, "Edt_Range_Customer");
     Edt_Status_From = Named_Box(Ts_Range, "Edt_Status_From");
     Edt_Status_To = Named_Box(Ts_Range, "Edt_Status_To");
@@ -95,8 +148,10 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
     lr->addLayout(fr);
     lr->addLayout(Button_Row({Btn_Apply_Range, Btn_Clear_Range}));
     lr->addStretch(1);
+}
 
-    // Liens
+// The Liens tab: the list and the lien worked on.
+void Tfrm_Lien_View::buildLiensTab() {
     Qry_Liens = new TQZRZQQuery(this);
     Qry_Liens->setObjectName(QStringLiteral("Qry_Liens"));
     Dbg_Liens = Make_Record_Grid(Ts_Lien_Data, Qry_Liens, Dts_Liens);
@@ -170,8 +225,10 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
     XQQBF_Liens = new TXQQBF(Ts_Lien_Data);
     XQQBF_Liens->setObjectName(QStringLiteral("XQQBF_Liens"));
     ll->addLayout(Button_Row({Btn_New, Btn_Save, Btn_Cancel, Btn_Print, xqprint_Liens, XQQBF_Liens}));
+}
 
-    // Operations
+// The Lien Operations tab: the chosen lien's operations and the one entered.
+void Tfrm_Lien_View::buildOperationsTab() {
     Qry_Oper = new TQZRZQQuery(this);
     Qry_Oper->setObjectName(QStringLiteral("Qry_Oper"));
     Dbg_Oper = Make_Record_Grid(Ts_Lien_Oper, Qry_Oper, Dts_Oper);
@@ -207,53 +264,6 @@ Tfrm_Lien_View::Tfrm_Lien_View(QWidget* parent) : StartedForm<QWidget>(parent) {
     lo->addWidget(Dbg_Oper, 1);
     lo->addLayout(fo);
     lo->addLayout(Button_Row({Btn_Oper_New, Btn_Confirm, Btn_Oper_Cancel}));
-
-    Pc_Lien->addTab(Ts_Range, Translate_Word(QStringLiteral("Range")));
-    Pc_Lien->addTab(Ts_Lien_Data, Translate_Word(QStringLiteral("Liens")));
-    Pc_Lien->addTab(Ts_Lien_Oper, Translate_Word(QStringLiteral("Lien Operations")));
-    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(Pc_Lien, 1);
-    l->addLayout(Button_Row({Btn_Exit}));
-    l->addWidget(Make_Status_Bar1(this));
-
-    click(Btn_Apply_Range, this, "Tfrm_Lien_View.Apply_Range", [this] { Apply_Range(); });
-    click(Btn_Clear_Range, this, "Tfrm_Lien_View.Clear_Range", [this] { Clear_Range(); });
-    click(Btn_New, this, "Tfrm_Lien_View.New", [this] { New_Lien(); });
-    click(Btn_Save, this, "Tfrm_Lien_View.Save", [this] { Save_Lien_Click(); });
-    click(Btn_Cancel, this, "Tfrm_Lien_View.Cancel", [this] { Cancel_Lien(); });
-    click(Btn_Print, this, "Tfrm_Lien_View.Print", [this] { Print_Lien(); });
-    click(Btn_Oper_New, this, "Tfrm_Lien_View.OperNew", [this] { New_Operation(); });
-    click(Btn_Confirm, this, "Tfrm_Lien_View.Confirm", [this] { Confirm_Operation(); });
-    click(Btn_Oper_Cancel, this, "Tfrm_Lien_View.OperCancel", [this] {
-        newOperation = false;
-        Dbg_Oper->setFocus();
-    });
-    connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
-    click(Sbtn_Cust, this, "Tfrm_Lien_View.SearchCust", [this] { Search_Customer(); });
-    Edt_Cust_Code->installEventFilter(this);
-    connect(Edt_Cust_Code, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Lien_View.CustExit", [this] { showCustomerName(); }); });
-    connect(Edt_Real_Amount, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Lien_View.RealExit", [this] { Real_Amount_Exit(); }); });
-    connect(Edt_Calc_Amount, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Lien_View.CalcExit", [this] { Calc_Amount_Exit(); }); });
-    connect(Pc_Lien, &QTabWidget::currentChanged, this, [this](int index) {
-        guarded("Tfrm_Lien_View.PageChange", [this, index] {
-            if (index != 0 && !pageChangeAllowed) {
-                QSignalBlocker quiet(Pc_Lien);
-                Pc_Lien->setCurrentIndex(0);
-                return;
-            }
-            if (index == 1 && liensShown && Qry_Liens->IsEmpty()) {
-                newLien = true;
-                Edt_Cust_Code->setReadOnly(false);
-            }
-            if (index == 2)
-                Open_Operations();
-        });
-    });
-    Clear_Range();
 }
 
 void Tfrm_Lien_View::setVisible(bool visible) {

@@ -109,6 +109,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildRangeTab();
+    void buildLiensTab();
+    void buildOperationsTab();
     void reopenLiens(int onLien);
     int currentLien() const;
     int currentStatus() const;

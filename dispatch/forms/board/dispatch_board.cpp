@@ -570,7 +570,12 @@ void TFrm_LDispatch::FormCreate() {
     appContext().Board_Refresh_Suspend_Count = 0;
     // No refresh may start before the first show has built the grids.
     appContext().boardRefreshRunning = true;
-    // The supplier stock import: its screen is made once and kept, and the blink shows waiting files.
+    startStockImport();
+    m_created = true;
+}
+
+// The supplier stock import: its screen is made once and kept, and the blink shows waiting files.
+void TFrm_LDispatch::startStockImport() {
     const bool stockImportOn =
         Get_GenInfo_Bool(QStringLiteral("StockImport"), QStringLiteral("Enabled"), false);
     ui->btnStockImport->setVisible(stockImportOn);
@@ -582,7 +587,6 @@ void TFrm_LDispatch::FormCreate() {
                                               this);
         TimerBlink->start();
     }
-    m_created = true;
 }
 
 void TFrm_LDispatch::readLayoutSettings() {

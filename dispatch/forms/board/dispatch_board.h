@@ -235,6 +235,7 @@ private:
     void FormActivate();
     void FormResize();
     void readLayoutSettings();
+    void startStockImport();
     // The right-hand panels' widths: as set when the board has room, sharing a narrow board's width.
     void fitLeftPanel();
     void setTrucksWidth(int width);

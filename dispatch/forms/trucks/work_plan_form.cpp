@@ -96,123 +96,8 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
 
     Ts_Work_Plan = new QWidget;
     Ts_Work_Plan->setObjectName(QStringLiteral("Ts_Work_Plan"));
-    // Trucks side: the two sources and the entry panel.
-    auto* trucksSide = new QWidget(Ts_Work_Plan);
-    Pgc_Trucks = new QTabWidget(trucksSide);
-    Pgc_Trucks->setObjectName(QStringLiteral("Pgc_Trucks"));
-    Tbs_available_trucks = new QWidget;
-    Tbs_available_trucks->setObjectName(QStringLiteral("Tbs_available_trucks"));
-    Dbg_Avail = namedGrid(Tbs_available_trucks, "Dbg_Avail", true);
-    btn_all_avail = Make_Named_Button(Tbs_available_trucks, "btn_all_avail", "All trucks");
-    QBF_Avail = new TXQQBF(Tbs_available_trucks);
-    QBF_Avail->setObjectName(QStringLiteral("QBF_Avail"));
-    QBF_Avail->setText(QStringLiteral("QBF"));
-    auto* availLayout = new QVBoxLayout(Tbs_available_trucks);
-    availLayout->addWidget(Dbg_Avail, 1);
-    availLayout->addLayout(Button_Row({btn_all_avail, QBF_Avail}));
-    Tbs_schdld_trucks = new QWidget;
-    Tbs_schdld_trucks->setObjectName(QStringLiteral("Tbs_schdld_trucks"));
-    Dbg_Scheduled = namedGrid(Tbs_schdld_trucks, "Dbg_Scheduled", false);
-    (new QVBoxLayout(Tbs_schdld_trucks))->addWidget(Dbg_Scheduled, 1);
-    Pgc_Trucks->addTab(Tbs_available_trucks, Translate_Word(QStringLiteral("Available Trucks")));
-    Pgc_Trucks->addTab(Tbs_schdld_trucks, Translate_Word(QStringLiteral("Scheduled Trucks")));
-
-    Pn_Entry = new QGroupBox(trucksSide);
-    Pn_Entry->setObjectName(QStringLiteral("Pn_Entry"));
-    // A driver not in the list is taken with a typed name.
-    Select_Driver = Value_Lookup_Box(Pn_Entry, "Select_Driver", nullptr, kDriversTable);
-    Select_Driver->Sel_Accept_Not_Found = true;
-    EDT_DRIVER_NAME = namedEdit(Pn_Entry, "EDT_DRIVER_NAME");
-    Lbl_Plant_Entry = new QLabel(Pn_Entry);
-    Lbl_Plant_Entry->setObjectName(QStringLiteral("Lbl_Plant_Entry"));
-    Lbl_Transporter = new QLabel(Pn_Entry);
-    Lbl_Transporter->setObjectName(QStringLiteral("Lbl_Transporter"));
-    slct_plant_entry =
-        Lookup_Box(Pn_Entry, "slct_plant_entry", Lbl_Plant_Entry, QString(), QStringLiteral(" and B_P_NUM="));
-    slct_transporter = Lookup_Box(Pn_Entry, "slct_transporter", Lbl_Transporter,
-                                  QStringLiteral("select SUPPLIER_CUSTOMER_CODE as CODE, NAME from ") +
-                                      Account_Row_Shape().table() + QStringLiteral(" where SUPPLIER = 'T'"),
-                                  QStringLiteral(" and SUPPLIER_CUSTOMER_CODE="));
-    Dtp_Entry_Date = new QDateEdit(Pn_Entry);
-    Dtp_Entry_Date->setObjectName(QStringLiteral("Dtp_Entry_Date"));
-    Dtp_Entry_Time = new QTimeEdit(Pn_Entry);
-    Dtp_Entry_Time->setObjectName(QStringLiteral("Dtp_Entry_Time"));
-    Edt_hours = namedEdit(Pn_Entry, "Edt_hours");
-    edt_gps_code = namedEdit(Pn_Entry, "edt_gps_code");
-    edt_gps_code->setToolTip(QStringLiteral("GPS Unit Code"));
-    edt_provider = namedEdit(Pn_Entry, "edt_provider");
-    edt_provider->setToolTip(QStringLiteral("Location Provider Code"));
-    Btn_Ok_Entry = Make_Named_Button(Pn_Entry, "Btn_Ok_Entry", "OK");
-    Btn_Calcel_Entry = Make_Named_Button(Pn_Entry, "Btn_Calcel_Entry", "Cancel");
-    auto* entryForm = new QFormLayout(Pn_Entry);
-    entryForm->addRow(Translate_Word(QStringLiteral("Driver")), Select_Driver);
-    entryForm->addRow(QString(), EDT_DRIVER_NAME);
-    entryForm->addRow(Translate_Word(QStringLiteral("Plant")), slct_plant_entry);
-    entryForm->addRow(QString(), Lbl_Plant_Entry);
-    entryForm->addRow(Translate_Word(QStringLiteral("Transporter")), slct_transporter);
-    entryForm->addRow(QString(), Lbl_Transporter);
-    entryForm->addRow(Translate_Word(QStringLiteral("Date")), Dtp_Entry_Date);
-    entryForm->addRow(Translate_Word(QStringLiteral("Time")), Dtp_Entry_Time);
-    entryForm->addRow(Translate_Word(QStringLiteral("Hours")), Edt_hours);
-    entryForm->addRow(Translate_Word(QStringLiteral("GPS")), edt_gps_code);
-    entryForm->addRow(Translate_Word(QStringLiteral("Provider")), edt_provider);
-    entryForm->addRow(Button_Row({Btn_Ok_Entry, Btn_Calcel_Entry}));
-    Btn_Default = Make_Named_Button(trucksSide, "Btn_Default", "Default");
-    btn_entry_all = Make_Named_Button(trucksSide, "btn_entry_all", "Entry All");
-    Btn_Entry = Make_Named_Button(trucksSide, "Btn_Entry", "Entry");
-    btn_mutilple_entry = Make_Named_Button(trucksSide, "btn_mutilple_entry", "Multi Entry");
-    auto* trucksLayout = new QVBoxLayout(trucksSide);
-    trucksLayout->addWidget(Pgc_Trucks, 1);
-    trucksLayout->addLayout(Button_Row({Btn_Default, btn_entry_all, Btn_Entry, btn_mutilple_entry}));
-    trucksLayout->addWidget(Pn_Entry);
-
-    // Work-plan side: the active trucks and the leave panel.
-    auto* planSide = new QWidget(Ts_Work_Plan);
-    Dbg_Work_Plan = namedGrid(planSide, "Dbg_Work_Plan", true);
-    Btn_Leave = Make_Named_Button(planSide, "Btn_Leave", "Leave");
-    Btn_Trans = Make_Named_Button(planSide, "Btn_Trans", "Transfer");
-    btn_change_status = Make_Named_Button(planSide, "btn_change_status", "Chng Stat");
-    btn_multi_leave = Make_Named_Button(planSide, "btn_multi_leave", "Multi Leave");
-    btn_leave_all_truck = Make_Named_Button(planSide, "btn_leave_all_truck", "Leave All");
-    btn_remove_schdld = Make_Named_Button(planSide, "btn_remove_schdld", "Delete");
-    Pn_Leave = new QGroupBox(planSide);
-    Pn_Leave->setObjectName(QStringLiteral("Pn_Leave"));
-    Dtp_Leave_Date = new QDateEdit(Pn_Leave);
-    Dtp_Leave_Date->setObjectName(QStringLiteral("Dtp_Leave_Date"));
-    Dtp_Leave_Time = new QTimeEdit(Pn_Leave);
-    Dtp_Leave_Time->setObjectName(QStringLiteral("Dtp_Leave_Time"));
-    Edt_Leave_Hours = namedEdit(Pn_Leave, "Edt_Leave_Hours");
-    Gb_Dispatcher = new QWidget(Pn_Leave);
-    Gb_Dispatcher->setObjectName(QStringLiteral("Gb_Dispatcher"));
-    Select_dispatcher = Value_Lookup_Box(Gb_Dispatcher, "Select_dispatcher", nullptr, kDispatcherTable);
-    Lbl_Dispatcher = new QLabel(Gb_Dispatcher);
-    Lbl_Dispatcher->setObjectName(QStringLiteral("Lbl_Dispatcher"));
-    Lbl_Plant_Leave = new QLabel(Gb_Dispatcher);
-    Lbl_Plant_Leave->setObjectName(QStringLiteral("Lbl_Plant_Leave"));
-    slct_plant_leave = Lookup_Box(Gb_Dispatcher, "slct_plant_leave", Lbl_Plant_Leave, QString(),
-                                  QStringLiteral(" and B_P_NUM="));
-    auto* dispForm = new QFormLayout(Gb_Dispatcher);
-    dispForm->addRow(Translate_Word(QStringLiteral("Dispatcher")), Select_dispatcher);
-    dispForm->addRow(QString(), Lbl_Dispatcher);
-    dispForm->addRow(Translate_Word(QStringLiteral("Plant")), slct_plant_leave);
-    dispForm->addRow(QString(), Lbl_Plant_Leave);
-    Cmb_New_Status = new QComboBox(Pn_Leave);
-    Cmb_New_Status->setObjectName(QStringLiteral("Cmb_New_Status"));
-    Btn_Ok_Leave = Make_Named_Button(Pn_Leave, "Btn_Ok_Leave", " OK");
-    Btn_Cancel_Leave = Make_Named_Button(Pn_Leave, "Btn_Cancel_Leave", "Cancel");
-    auto* leaveForm = new QFormLayout(Pn_Leave);
-    leaveForm->addRow(Translate_Word(QStringLiteral("Date")), Dtp_Leave_Date);
-    leaveForm->addRow(Translate_Word(QStringLiteral("Time")), Dtp_Leave_Time);
-    leaveForm->addRow(Translate_Word(QStringLiteral("Hours")), Edt_Leave_Hours);
-    leaveForm->addRow(Gb_Dispatcher);
-    leaveForm->addRow(Translate_Word(QStringLiteral("New Status")), Cmb_New_Status);
-    leaveForm->addRow(Button_Row({Btn_Ok_Leave, Btn_Cancel_Leave}));
-    auto* planLayout = new QVBoxLayout(planSide);
-    planLayout->addWidget(new QLabel(Translate_Word(QStringLiteral("Active Trucks")), planSide));
-    planLayout->addWidget(Dbg_Work_Plan, 1);
-    planLayout->addLayout(Button_Row(
-        {Btn_Leave, Btn_Trans, btn_change_status, btn_multi_leave, btn_leave_all_truck, btn_remove_schdld}));
-    planLayout->addWidget(Pn_Leave);
+    QWidget* trucksSide = buildTrucksSide();
+    QWidget* planSide = buildPlanSide();
     auto* schedLayout = new QHBoxLayout(Ts_Work_Plan);
     schedLayout->addWidget(trucksSide, 1);
     schedLayout->addWidget(planSide, 1);
@@ -287,6 +172,130 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
     Timer1->start();
     // The board's background refresh waits while the plan is being edited.
     ++appContext().Board_Refresh_Suspend_Count;
+}
+
+// The schedule's trucks side: the two sources and the entry panel.
+QWidget* TFrm_Work_Plan::buildTrucksSide() {
+    auto* trucksSide = new QWidget(Ts_Work_Plan);
+    Pgc_Trucks = new QTabWidget(trucksSide);
+    Pgc_Trucks->setObjectName(QStringLiteral("Pgc_Trucks"));
+    Tbs_available_trucks = new QWidget;
+    Tbs_available_trucks->setObjectName(QStringLiteral("Tbs_available_trucks"));
+    Dbg_Avail = namedGrid(Tbs_available_trucks, "Dbg_Avail", true);
+    btn_all_avail = Make_Named_Button(Tbs_available_trucks, "btn_all_avail", "All trucks");
+    QBF_Avail = new TXQQBF(Tbs_available_trucks);
+    QBF_Avail->setObjectName(QStringLiteral("QBF_Avail"));
+    QBF_Avail->setText(QStringLiteral("QBF"));
+    auto* availLayout = new QVBoxLayout(Tbs_available_trucks);
+    availLayout->addWidget(Dbg_Avail, 1);
+    availLayout->addLayout(Button_Row({btn_all_avail, QBF_Avail}));
+    Tbs_schdld_trucks = new QWidget;
+    Tbs_schdld_trucks->setObjectName(QStringLiteral("Tbs_schdld_trucks"));
+    Dbg_Scheduled = namedGrid(Tbs_schdld_trucks, "Dbg_Scheduled", false);
+    (new QVBoxLayout(Tbs_schdld_trucks))->addWidget(Dbg_Scheduled, 1);
+    Pgc_Trucks->addTab(Tbs_available_trucks, Translate_Word(QStringLiteral("Available Trucks")));
+    Pgc_Trucks->addTab(Tbs_schdld_trucks, Translate_Word(QStringLiteral("Scheduled Trucks")));
+
+    Pn_Entry = new QGroupBox(trucksSide);
+    Pn_Entry->setObjectName(QStringLiteral("Pn_Entry"));
+    // A driver not in the list is taken with a typed name.
+    Select_Driver = Value_Lookup_Box(Pn_Entry, "Select_Driver", nullptr, kDriversTable);
+    Select_Driver->Sel_Accept_Not_Found = true;
+    EDT_DRIVER_NAME = namedEdit(Pn_Entry, "EDT_DRIVER_NAME");
+    Lbl_Plant_Entry = new QLabel(Pn_Entry);
+    Lbl_Plant_Entry->setObjectName(QStringLiteral("Lbl_Plant_Entry"));
+    Lbl_Transporter = new QLabel(Pn_Entry);
+    Lbl_Transporter->setObjectName(QStringLiteral("Lbl_Transporter"));
+    slct_plant_entry =
+        Lookup_Box(Pn_Entry, "slct_plant_entry", Lbl_Plant_Entry, QString(), QStringLiteral(" and B_P_NUM="));
+    slct_transporter = Lookup_Box(Pn_Entry, "slct_transporter", Lbl_Transporter,
+                                  QStringLiteral("select SUPPLIER_CUSTOMER_CODE as CODE, NAME from ") +
+                                      Account_Row_Shape().table() + QStringLiteral(" where SUPPLIER = 'T'"),
+                                  QStringLiteral(" and SUPPLIER_CUSTOMER_CODE="));
+    Dtp_Entry_Date = new QDateEdit(Pn_Entry);
+    Dtp_Entry_Date->setObjectName(QStringLiteral("Dtp_Entry_Date"));
+    Dtp_Entry_Time = new QTimeEdit(Pn_Entry);
+    Dtp_Entry_Time->setObjectName(QStringLiteral("Dtp_Entry_Time"));
+    Edt_hours = namedEdit(Pn_Entry, "Edt_hours");
+    edt_gps_code = namedEdit(Pn_Entry, "edt_gps_code");
+    edt_gps_code->setToolTip(QStringLiteral("GPS Unit Code"));
+    edt_provider = namedEdit(Pn_Entry, "edt_provider");
+    edt_provider->setToolTip(QStringLiteral("Location Provider Code"));
+    Btn_Ok_Entry = Make_Named_Button(Pn_Entry, "Btn_Ok_Entry", "OK");
+    Btn_Calcel_Entry = Make_Named_Button(Pn_Entry, "Btn_Calcel_Entry", "Cancel");
+    auto* entryForm = new QFormLayout(Pn_Entry);
+    entryForm->addRow(Translate_Word(QStringLiteral("Driver")), Select_Driver);
+    entryForm->addRow(QString(), EDT_DRIVER_NAME);
+    entryForm->addRow(Translate_Word(QStringLiteral("Plant")), slct_plant_entry);
+    entryForm->addRow(QString(), Lbl_Plant_Entry);
+    entryForm->addRow(Translate_Word(QStringLiteral("Transporter")), slct_transporter);
+    entryForm->addRow(QString(), Lbl_Transporter);
+    entryForm->addRow(Translate_Word(QStringLiteral("Date")), Dtp_Entry_Date);
+    entryForm->addRow(Translate_Word(QStringLiteral("Time")), Dtp_Entry_Time);
+    entryForm->addRow(Translate_Word(QStringLiteral("Hours")), Edt_hours);
+    entryForm->addRow(Translate_Word(QStringLiteral("GPS")), edt_gps_code);
+    entryForm->addRow(Translate_Word(QStringLiteral("Provider")), edt_provider);
+    entryForm->addRow(Button_Row({Btn_Ok_Entry, Btn_Calcel_Entry}));
+    Btn_Default = Make_Named_Button(trucksSide, "Btn_Default", "Default");
+    btn_entry_all = Make_Named_Button(trucksSide, "btn_entry_all", "Entry All");
+    Btn_Entry = Make_Named_Button(trucksSide, "Btn_Entry", "Entry");
+    btn_mutilple_entry = Make_Named_Button(trucksSide, "btn_mutilple_entry", "Multi Entry");
+    auto* trucksLayout = new QVBoxLayout(trucksSide);
+    trucksLayout->addWidget(Pgc_Trucks, 1);
+    trucksLayout->addLayout(Button_Row({Btn_Default, btn_entry_all, Btn_Entry, btn_mutilple_entry}));
+    trucksLayout->addWidget(Pn_Entry);
+    return trucksSide;
+}
+
+// The schedule's work-plan side: the active trucks and the leave panel.
+QWidget* TFrm_Work_Plan::buildPlanSide() {
+    auto* planSide = new QWidget(Ts_Work_Plan);
+    Dbg_Work_Plan = namedGrid(planSide, "Dbg_Work_Plan", true);
+    Btn_Leave = Make_Named_Button(planSide, "Btn_Leave", "Leave");
+    Btn_Trans = Make_Named_Button(planSide, "Btn_Trans", "Transfer");
+    btn_change_status = Make_Named_Button(planSide, "btn_change_status", "Chng Stat");
+    btn_multi_leave = Make_Named_Button(planSide, "btn_multi_leave", "Multi Leave");
+    btn_leave_all_truck = Make_Named_Button(planSide, "btn_leave_all_truck", "Leave All");
+    btn_remove_schdld = Make_Named_Button(planSide, "btn_remove_schdld", "Delete");
+    Pn_Leave = new QGroupBox(planSide);
+    Pn_Leave->setObjectName(QStringLiteral("Pn_Leave"));
+    Dtp_Leave_Date = new QDateEdit(Pn_Leave);
+    Dtp_Leave_Date->setObjectName(QStringLiteral("Dtp_Leave_Date"));
+    Dtp_Leave_Time = new QTimeEdit(Pn_Leave);
+    Dtp_Leave_Time->setObjectName(QStringLiteral("Dtp_Leave_Time"));
+    Edt_Leave_Hours = namedEdit(Pn_Leave, "Edt_Leave_Hours");
+    Gb_Dispatcher = new QWidget(Pn_Leave);
+    Gb_Dispatcher->setObjectName(QStringLiteral("Gb_Dispatcher"));
+    Select_dispatcher = Value_Lookup_Box(Gb_Dispatcher, "Select_dispatcher", nullptr, kDispatcherTable);
+    Lbl_Dispatcher = new QLabel(Gb_Dispatcher);
+    Lbl_Dispatcher->setObjectName(QStringLiteral("Lbl_Dispatcher"));
+    Lbl_Plant_Leave = new QLabel(Gb_Dispatcher);
+    Lbl_Plant_Leave->setObjectName(QStringLiteral("Lbl_Plant_Leave"));
+    slct_plant_leave = Lookup_Box(Gb_Dispatcher, "slct_plant_leave", Lbl_Plant_Leave, QString(),
+                                  QStringLiteral(" and B_P_NUM="));
+    auto* dispForm = new QFormLayout(Gb_Dispatcher);
+    dispForm->addRow(Translate_Word(QStringLiteral("Dispatcher")), Select_dispatcher);
+    dispForm->addRow(QString(), Lbl_Dispatcher);
+    dispForm->addRow(Translate_Word(QStringLiteral("Plant")), slct_plant_leave);
+    dispForm->addRow(QString(), Lbl_Plant_Leave);
+    Cmb_New_Status = new QComboBox(Pn_Leave);
+    Cmb_New_Status->setObjectName(QStringLiteral("Cmb_New_Status"));
+    Btn_Ok_Leave = Make_Named_Button(Pn_Leave, "Btn_Ok_Leave", " OK");
+    Btn_Cancel_Leave = Make_Named_Button(Pn_Leave, "Btn_Cancel_Leave", "Cancel");
+    auto* leaveForm = new QFormLayout(Pn_Leave);
+    leaveForm->addRow(Translate_Word(QStringLiteral("Date")), Dtp_Leave_Date);
+    leaveForm->addRow(Translate_Word(QStringLiteral("Time")), Dtp_Leave_Time);
+    leaveForm->addRow(Translate_Word(QStringLiteral("Hours")), Edt_Leave_Hours);
+    leaveForm->addRow(Gb_Dispatcher);
+    leaveForm->addRow(Translate_Word(QStringLiteral("New Status")), Cmb_New_Status);
+    leaveForm->addRow(Button_Row({Btn_Ok_Leave, Btn_Cancel_Leave}));
+    auto* planLayout = new QVBoxLayout(planSide);
+    planLayout->addWidget(new QLabel(Translate_Word(QStringLiteral("Active Trucks")), planSide));
+    planLayout->addWidget(Dbg_Work_Plan, 1);
+    planLayout->addLayout(Button_Row(
+        {Btn_Leave, Btn_Trans, btn_change_status, btn_multi_leave, btn_leave_all_truck, btn_remove_schdld}));
+    planLayout->addWidget(Pn_Leave);
+    return planSide;
 }
 
 TFrm_Work_Plan::~TFrm_Work_Plan() {

@@ -133,6 +133,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QWidget* buildTrucksSide();
+    QWidget* buildPlanSide();
     void FormShow();
     void Do_Apply();
     void Clear_Entry_Panel();
