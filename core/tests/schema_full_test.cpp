@@ -301,7 +301,8 @@ QString whereKey(const RowsDef& r, const QVariantList& key) {
 TEST_P(SchemaUpgradeTest, KeysChangedSinceTheFirstReleaseAreMadeAgainKeepingTheRows) {
     openDatabase(false);
     for (const TableDef& t : firstReleaseTables(sourceDir()))
-        if (t.name == QLatin1String("XQ_ACC_TRN_LNS") || t.name == QLatin1String("XQ_BBK_MIX_COMP"))
+        if (t.name == QLatin1String("XQ_ACC_TRN_LNS") || t.name == QLatin1String("XQ_BBK_MIX_COMP") ||
+            t.name == QLatin1String("XQ_SHDT_ADDITION"))
             for (const QString& statement : Dialect::createTableSql(kind(), t))
                 exec(statement);
     const auto line = [this](int company, int type, double amount) {
@@ -319,16 +320,23 @@ TEST_P(SchemaUpgradeTest, KeysChangedSinceTheFirstReleaseAreMadeAgainKeepingTheR
                            "BBC_QNT) values (1, 0, 0, 'B30', 3, 1, 1, 0, %1, 5)")
                 .arg(modBook));
     };
+    const auto charge = [this](const QString& manual) {
+        exec(QStringLiteral("insert into XQ_SHDT_ADDITION (SDAT_DISPATCHER, SDAT_DATETIME, SDAT_TYPE, "
+                            "SDAT_CODE, SDAT_QNT, SDAT_MANUAL) values (4, 5, 'C', 3, 1, %1)")
+                 .arg(manual));
+    };
     // Two companies' lines that today's key (without the company) holds as one; a mix line without
-    // its modification book.
+    // its modification book; a request's charge written before charges were marked as the form's.
     line(1, 1, 100);
     line(2, 1, 200);
     mix("null");
+    charge("null");
 
     const SchemaStepReport first = Run_Schema_Step();
     EXPECT_FALSE(first.changedKeys.contains("XQ_ACC_TRN_LNS"));
     EXPECT_FALSE(first.changedKeys.contains("XQ_BBK_MIX_COMP"));
-    ASSERT_EQ(first.keyFaults.size(), 2) << first.keyFaults.join(u'\n').toStdString();
+    EXPECT_FALSE(first.changedKeys.contains("XQ_SHDT_ADDITION"));
+    ASSERT_EQ(first.keyFaults.size(), 3) << first.keyFaults.join(u'\n').toStdString();
     EXPECT_TRUE(first.keyFaults.filter("XQ_ACC_TRN_LNS key")
                     .value(0)
                     .contains("2 rows of [TL_TRN_NO=10, TL_LINE_NO=0, TL_TYPE=1, TL_ACC_NO=4000"))
@@ -336,25 +344,33 @@ TEST_P(SchemaUpgradeTest, KeysChangedSinceTheFirstReleaseAreMadeAgainKeepingTheR
     EXPECT_TRUE(
         first.keyFaults.filter("XQ_BBK_MIX_COMP key").value(0).contains("1 rows with an empty key column"))
         << first.keyFaults.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        first.keyFaults.filter("XQ_SHDT_ADDITION key").value(0).contains("1 rows with an empty key column"))
+        << first.keyFaults.join(u'\n').toStdString();
     EXPECT_EQ(scalar("select count(*) from XQ_ACC_TRN_LNS").toInt(), 2);
 
     // Mended, the next start makes both keys anew; the rows stay.
     exec("update XQ_ACC_TRN_LNS set TL_TRN_NO = 11 where TL_COMPANY_CODE = 2");
     exec("update XQ_BBK_MIX_COMP set BBC_MOD_BOOK = 0");
+    exec("update XQ_SHDT_ADDITION set SDAT_MANUAL = 0");
     const SchemaStepReport mended = Run_Schema_Step();
     EXPECT_EQ(mended.keyFaults, QStringList());
     EXPECT_TRUE(mended.changedKeys.contains("XQ_ACC_TRN_LNS")) << mended.changedKeys.join(' ').toStdString();
     EXPECT_TRUE(mended.changedKeys.contains("XQ_BBK_MIX_COMP"));
+    EXPECT_TRUE(mended.changedKeys.contains("XQ_SHDT_ADDITION"));
     EXPECT_EQ(scalar("select TL_AMMOUNT from XQ_ACC_TRN_LNS where TL_TRN_NO = 11").toDouble(), 200);
     EXPECT_EQ(scalar("select BBC_QNT from XQ_BBK_MIX_COMP").toDouble(), 5);
     const auto stored = Dialect::primaryKeysOfAllTables(database());
     EXPECT_EQ(stored.value("XQ_ACC_TRN_LNS").columns, upper(Find_Table_Def("XQ_ACC_TRN_LNS")->primaryKey));
 
-    // What the old keys refused: a second line 0 of one transaction, a second modification book.
+    // What the old keys refused: a second line 0 of one transaction, a second modification book, a
+    // charge added by hand beside the form's line of the same type and code.
     line(1, 2, 300);
     mix("7");
+    charge("1");
     EXPECT_EQ(scalar("select count(*) from XQ_ACC_TRN_LNS where TL_TRN_NO = 10").toInt(), 2);
     EXPECT_EQ(scalar("select count(*) from XQ_BBK_MIX_COMP").toInt(), 2);
+    EXPECT_EQ(scalar("select count(*) from XQ_SHDT_ADDITION").toInt(), 2);
     EXPECT_THROW(line(1, 2, 400), DbError);
 
     const SchemaStepReport again = Run_Schema_Step();

@@ -34,6 +34,26 @@ protected:
         QFile f(path(QStringLiteral("err.log")));
         return f.open(QIODevice::ReadOnly) ? int(f.readAll().count("SQL_Query error: ")) : 0;
     }
+    // Drops a column as an earlier release lacked it. A column of today's key was not in that
+    // release's key either, so the table is made again as it was then (SQLite cannot drop a key
+    // column in place); the tables dropped this way hold no rows here.
+    void dropColumn(const QString& table, const QString& column) {
+        const TableDef* def = Find_Table_Def(table);
+        if (def == nullptr || !def->primaryKey.contains(column, Qt::CaseInsensitive)) {
+            exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+            return;
+        }
+        TableDef older = *def;
+        older.primaryKey.removeIf(
+            [&](const QString& c) { return c.compare(column, Qt::CaseInsensitive) == 0; });
+        std::erase_if(older.columns,
+                      [&](const ColumnDef& c) { return c.name.compare(column, Qt::CaseInsensitive) == 0; });
+        std::erase_if(older.indexes,
+                      [&](const IndexDef& ix) { return ix.columns.contains(column, Qt::CaseInsensitive); });
+        exec(QStringLiteral("DROP TABLE %1").arg(table));
+        for (const QString& sql : Dialect::createTableSql(kind(), older))
+            exec(sql);
+    }
     static void runRound(UpgradeRound round) {
         if (round == UpgradeRound::Connect)
             TDM_QZR::Add_Missing_Columns();
@@ -85,7 +105,7 @@ TEST_P(SchemaUpgradeRoundTest, MarkedColumnsAndTablesOfLaterFoldersAreAddedToOld
         if (c.dropped.isEmpty())
             exec(QStringLiteral("DROP TABLE %1").arg(table));
         for (const QString& col : c.dropped)
-            exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, col));
+            dropColumn(table, col);
 
         runRound(c.round);
 
@@ -129,7 +149,7 @@ TEST_P(SchemaUpgradeRoundTest, TheLoadRoundLogsAFailingStatementAndRunsTheNext) 
 
 TEST_P(SchemaUpgradeRoundTest, TheConnectRoundStopsAtAFailingStatement) {
     // Its steps in order: the load request additions (1), the load requests (4) and the dockets (5).
-    exec(QStringLiteral("ALTER TABLE XQ_SHDT_ADDITION DROP COLUMN SDAT_MANUAL"));
+    dropColumn(QStringLiteral("XQ_SHDT_ADDITION"), QStringLiteral("SDAT_MANUAL"));
     exec(QStringLiteral("DROP TABLE XQ_SHD_TEMP"));
     exec(QStringLiteral("CREATE VIEW XQ_SHD_TEMP AS SELECT 1 AS SDT_DISPATCHER"));
     exec(QStringLiteral("ALTER TABLE XQ_SHIP_DOCK DROP COLUMN SHD_FICTIVE"));

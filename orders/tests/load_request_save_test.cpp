@@ -605,10 +605,10 @@ TEST_P(LoadRequestSaveTest, AnOrderWithoutSpacingKeepsItsQueueRow) {
 }
 
 TEST_P(LoadRequestSaveTest, AFailedAdditionLeavesNoRequest) {
-    // A line of the number the save is about to take, left over without its request.
+    // A line of the form's, of the number the save is about to take, left over without its request.
     insertRow("XQ_SHDT_ADDITION",
               {"SDAT_DISPATCHER", "SDAT_DATETIME", "SDAT_TYPE", "SDAT_CODE", "SDAT_MANUAL"},
-              {kDispatcher, stamp(), "C", 3, 1});
+              {kDispatcher, stamp(), "C", 3, 0});
     LoadRequestSave s = newSave();
     s.v.SDT_STATUS = RequestStatus::NoProduction;
     s.additions = {addition(AdditionGrid::Customer, 3, "PUMP", 1, "")};
@@ -693,6 +693,31 @@ TEST_P(LoadRequestSaveTest, ASecondSaveLeavesTheQueueWhereTheFirstPutIt) {
     EXPECT_EQ(requestValue("SDT_REMARK", first.number).toString(), "again");
     expectSameMoment(DateTime(queueValue("ACO_NEXT_SUPP_REQ", kPlant, kOrder).toDouble()), ten(40),
                      "after saving again");
+}
+
+// A charge added by hand to a waiting request may be of the same type and code as a line of the
+// form's grids: the form's save replaces its own lines and leaves the hand-made one beside them.
+TEST_P(LoadRequestSaveTest, AHandMadeChargeMayRepeatAFormLinesTypeAndCode) {
+    LoadRequestSave s = newSave();
+    const LoadRequestSaveResult first = Save_Load_Request(s);
+    ASSERT_TRUE(first.saved);
+    insertRow("XQ_SHDT_ADDITION",
+              {"SDAT_DISPATCHER", "SDAT_DATETIME", "SDAT_TYPE", "SDAT_CODE", "SDAT_QNT", "SDAT_MANUAL"},
+              {kDispatcher, first.number, "C", 3, 5, 1});
+    LoadRequestSave update = reopened(first.number);
+    update.additions = {addition(AdditionGrid::Customer, 3, "PUMP", 2, "")};
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(Save_Load_Request(update).saved);
+        EXPECT_EQ(scalar("select SDAT_QNT from XQ_SHDT_ADDITION where SDAT_TYPE = 'C' and SDAT_CODE = 3 "
+                         "and SDAT_MANUAL = 0")
+                      .toDouble(),
+                  2);
+        EXPECT_EQ(scalar("select SDAT_QNT from XQ_SHDT_ADDITION where SDAT_TYPE = 'C' and SDAT_CODE = 3 "
+                         "and SDAT_MANUAL = 1")
+                      .toDouble(),
+                  5);
+    }
 }
 
 // An exact order counts the quantity of its requests still to deliver: a deleted request delivers
