@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-# The table of bench/run.sh: reads the JSON results in the folder given (<program>.<kind>.json) and
-# prints each path's ratio to its bare baseline beside its goal; exits 1 when a goal is missed or a
-# benchmark failed.
-import glob, json, sys
+# The table of bench/run.sh: reads the JSON results in the folder given (<program>.<kind>.<run>.json,
+# one file per run of a program) and prints each path's ratio to its bare baseline, the median and the
+# worst of its runs, beside its goal; exits 1 when a goal is missed or a benchmark failed.
+#
+# A path meets its goal when the median of its runs is within the goal and its worst run within
+# WORST_SLACK times the goal: one slow run on a busy machine does not fail it, a path slow in most
+# runs, or far off in one, does. A throughput floor is read the same way, turned round.
+import glob, json, statistics, sys
+
+WORST_SLACK = 1.25
 
 # program/benchmark -> the path it measures and its goal: the time ratio to the bare SQL at most. The
 # ratio is the counter "time_x_bare" (medians of rounds) or, for a first open, "ratio".
@@ -34,53 +40,94 @@ pairs = {"prefix_search_bench/BM_PrefixSearch": ("BM_BarePrefixSearch", "prefix 
 # Throughputs that must reach a floor on one kind: counter, floor, kind.
 floors = {"one_load_bench/BM_OneLoad": ("loads_per_s", 50.0, "SQLite")}
 
-rows, missed = [], 0
-for f in sorted(glob.glob(sys.argv[1] + "/*.json")):
-    program = f.split("/")[-1].split(".")[0]
-    results = [b for b in json.load(open(f)).get("benchmarks", []) if b.get("run_type") != "aggregate"]
-    times = {b["name"]: b.get("real_time") for b in results if not b.get("error_occurred")}
-    for b in results:
-        pair = pairs.get(program + "/" + b["name"].split("/")[0])
-        if pair and not b.get("error_occurred") and "time_x_bare" not in b:
-            bare = times.get(b["name"].replace(b["name"].split("/")[0], pair[0], 1))
-            if bare:
-                b["time_x_bare"] = b["real_time"] / bare
-        name = b["name"]
-        base = name.split("/")[0]
-        kind = "PostgreSQL" if "postgres:1" in name else "SQLite" if "postgres:0" in name else "-"
-        key = program + "/" + base
-        ratio = b.get("time_x_bare", b.get("ratio"))
-        if b.get("error_occurred"):
-            message = b.get("error_message", "")
-            if "skipped" in message:
-                rows.append((key, kind, "skipped", "", "", ""))
+
+def program_of(path):
+    return path.split("/")[-1].split(".")[0]
+
+
+def ratios_of(folder):
+    """(program/benchmark, kind) -> {"ratios": [...], "counters": {name: [...]}, "notes": [...],
+    "errors": [...]}, gathered over every run's file."""
+    found = {}
+    for f in sorted(glob.glob(folder + "/*.json")):
+        program = program_of(f)
+        results = [b for b in json.load(open(f)).get("benchmarks", []) if b.get("run_type") != "aggregate"]
+        times = {b["name"]: b.get("real_time") for b in results if not b.get("error_occurred")}
+        for b in results:
+            base = b["name"].split("/")[0]
+            key = program + "/" + base
+            pair = pairs.get(key)
+            if pair and not b.get("error_occurred") and "time_x_bare" not in b:
+                bare = times.get(b["name"].replace(base, pair[0], 1))
+                if bare:
+                    b["time_x_bare"] = b["real_time"] / bare
+            kind = "PostgreSQL" if "postgres:1" in b["name"] else "SQLite" if "postgres:0" in b["name"] else "-"
+            entry = found.setdefault((key, kind), {"ratios": [], "counters": {}, "notes": [], "errors": []})
+            if b.get("error_occurred"):
+                entry["errors"].append(b.get("error_message", ""))
                 continue
-            rows.append((key, kind, "failed", "", "", message[:60]))
+            ratio = b.get("time_x_bare", b.get("ratio"))
+            if ratio is None:
+                continue
+            entry["ratios"].append(ratio)
+            for name, value in b.items():
+                if isinstance(value, (int, float)) and not isinstance(value, bool):
+                    entry["counters"].setdefault(name, []).append(value)
+            per = [(k, v) for k, v in b.items() if k.startswith("stmts_per_")]
+            bare = [v for k, v in b.items() if k.startswith("bare_stmts_per_")]
+            if per and bare:
+                entry["notes"].append("statements per %s: %.1f, bare %.1f" % (per[0][0][len("stmts_per_"):],
+                                                                            per[0][1], bare[0]))
+    return found
+
+
+def table(folder):
+    """The table's rows and how many goals were missed or benchmarks failed."""
+    rows, missed = [], 0
+    for (key, kind), entry in ratios_of(folder).items():
+        errors = [e for e in entry["errors"] if "skipped" not in e]
+        if entry["errors"] and not errors and not entry["ratios"]:
+            rows.append((key, kind, "skipped", "", "", "", ""))
+            continue
+        if errors:
+            rows.append((key, kind, "failed", "", "", "", errors[0][:60]))
             missed += 1
             continue
-        if ratio is None:
+        ratios = entry["ratios"]
+        if not ratios:
             continue
         path, goal = goals.get(key) or (pairs[key][1:] if key in pairs else (key, None))
-        per = [(k, v) for k, v in b.items() if k.startswith("stmts_per_")]
-        bare = [v for k, v in b.items() if k.startswith("bare_stmts_per_")]
-        met = "" if goal is None else ("yes" if ratio <= goal else "NO")
-        if met == "NO":
-            missed += 1
-        note = ""
-        if per and bare:
-            note = "statements per %s: %.1f, bare %.1f" % (per[0][0][len("stmts_per_"):], per[0][1], bare[0])
-        rows.append((path, kind, "%.2f" % ratio, "" if goal is None else "<= %.1f" % goal, met, note))
+        median, worst = statistics.median(ratios), max(ratios)
+        met = ""
+        if goal is not None:
+            met = "yes" if median <= goal and worst <= goal * WORST_SLACK else "NO"
+            missed += met == "NO"
+        runs = "" if len(ratios) == 1 else "%d runs" % len(ratios)
+        note = "; ".join(n for n in (runs, entry["notes"][0] if entry["notes"] else "") if n)
+        rows.append((path, kind, "%.2f" % median, "%.2f" % worst, "" if goal is None else "<= %.1f" % goal, met,
+                     note))
         if key in floors:
             counter, floor, on = floors[key]
-            if kind == on and counter in b:
-                ok = b[counter] >= floor
+            values = entry["counters"].get(counter)
+            if kind == on and values:
+                low = min(values)
+                ok = statistics.median(values) >= floor and low >= floor / WORST_SLACK
                 missed += 0 if ok else 1
-                rows.append((path + ", " + counter, kind, "%.0f" % b[counter], ">= %.0f" % floor,
-                             "yes" if ok else "NO", ""))
+                rows.append((path + ", " + counter, kind, "%.0f" % statistics.median(values), "%.0f" % low,
+                             ">= %.0f" % floor, "yes" if ok else "NO", ""))
+    return rows, missed
 
-widths = [max(len(str(r[i])) for r in rows + [("path", "kind", "ratio", "goal", "met", "")]) for i in range(6)]
-line = lambda r: "  ".join(str(v).ljust(widths[i]) for i, v in enumerate(r)).rstrip()
-print(line(("path", "kind", "ratio", "goal", "met", "")))
-for r in rows:
-    print(line(r))
-sys.exit(1 if missed else 0)
+
+def main(folder):
+    rows, missed = table(folder)
+    header = ("path", "kind", "median", "worst", "goal", "met", "")
+    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+    line = lambda r: "  ".join(str(v).ljust(widths[i]) for i, v in enumerate(r)).rstrip()
+    print(line(header))
+    for r in rows:
+        print(line(r))
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))

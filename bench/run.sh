@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them all, on SQLite and on a private PostgreSQL server
 # started on loopback for this run only, then prints one table: each path's time as a ratio to its
-# bare baseline measured in the same run (medians), its goal and whether it is met. Exits non-zero
-# when a goal is missed or a benchmark fails.
+# bare baseline measured in the same run, the median and the worst of SOVRANE_BENCH_RUNS runs of each
+# program (5 unless set), its goal and whether it is met (bench/bench_table.py). Exits non-zero when a
+# goal is missed or a benchmark fails.
 #   bench/run.sh [benchmark name ...]   only those programs (e.g. truck_status_bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${SOVRANE_BENCH_BUILD:-build-rel}
 jobs=${SOVRANE_BENCH_JOBS:-2}
+rounds=${SOVRANE_BENCH_RUNS:-5}
 
 [ -f "$build/build.ninja" ] ||
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOVRANE_BENCH=ON >/dev/null
@@ -39,13 +41,15 @@ for b in "${benches[@]}"; do
     else
         runs=(".")
     fi
-    for filter in "${runs[@]}"; do
-        echo "running $b ($filter)" >&2
-        if ! "$exe" --benchmark_filter="$filter" --benchmark_format=json \
-            --benchmark_out="$out/$b.${filter//[:.]/_}.json" --benchmark_out_format=json >/dev/null; then
-            echo "$b failed" >&2
-            failed=1
-        fi
+    for ((round = 1; round <= rounds; round++)); do
+        for filter in "${runs[@]}"; do
+            echo "running $b ($filter), $round of $rounds" >&2
+            if ! "$exe" --benchmark_filter="$filter" --benchmark_format=json \
+                --benchmark_out="$out/$b.${filter//[:.]/_}.$round.json" --benchmark_out_format=json >/dev/null; then
+                echo "$b failed" >&2
+                failed=1
+            fi
+        done
     done
 done
 
