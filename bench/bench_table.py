@@ -39,6 +39,8 @@ goals = {
 pairs = {"prefix_search_bench/BM_PrefixSearch": ("BM_BarePrefixSearch", "prefix LIKE, 200,000 items", None)}
 # Throughputs that must reach a floor on one kind: counter, floor, kind.
 floors = {"one_load_bench/BM_OneLoad": ("loads_per_s", 50.0, "SQLite")}
+# Times that must stay under a ceiling in milliseconds on every kind, whatever their ratio: what, ceiling.
+ceilings = {"board_refresh_bench/BM_RefreshExchange": ("board refresh, main-thread swap (ms)", 16.0)}
 
 
 def program_of(path):
@@ -70,6 +72,9 @@ def ratios_of(folder):
             if ratio is None:
                 continue
             entry["ratios"].append(ratio)
+            if "real_time" in b:
+                scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}.get(b.get("time_unit", "ns"), 1e-6)
+                entry.setdefault("ms", []).append(b["real_time"] * scale)
             for name, value in b.items():
                 if isinstance(value, (int, float)) and not isinstance(value, bool):
                     entry["counters"].setdefault(name, []).append(value)
@@ -115,6 +120,13 @@ def table(folder):
                 missed += 0 if ok else 1
                 rows.append((path + ", " + counter, kind, "%.0f" % statistics.median(values), "%.0f" % low,
                              ">= %.0f" % floor, "yes" if ok else "NO", ""))
+        if key in ceilings and entry.get("ms"):
+            what, ceiling = ceilings[key]
+            times = entry["ms"]
+            ok = statistics.median(times) <= ceiling and max(times) <= ceiling * WORST_SLACK
+            missed += 0 if ok else 1
+            rows.append((what, kind, "%.1f" % statistics.median(times), "%.1f" % max(times), "<= %.0f" % ceiling,
+                         "yes" if ok else "NO", ""))
     return rows, missed
 
 

@@ -96,6 +96,18 @@ class MedianAndWorst(unittest.TestCase):
                 floor = [r for r in rows if r[0].endswith("loads_per_s")]
                 self.assertEqual(floor[0][5], met, floor)
 
+    def test_the_main_thread_swap_is_held_to_its_milliseconds(self):
+        cases = [([9.0, 12.0, 19.0], "ms", "yes"), ([9.0, 17.0, 18.0], "ms", "NO"), ([9e6, 9e6, 21e6], "ns", "NO")]
+        for times, unit, met in cases:
+            with self.subTest(times), tempfile.TemporaryDirectory() as folder:
+                runs = [[{"name": "BM_RefreshExchange/postgres:1", "run_type": "iteration", "real_time": t,
+                          "time_unit": unit, "time_x_bare": 0.2}] for t in times]
+                write_runs(folder, "board_refresh_bench", "postgres_1", runs)
+                rows, missed = bench_table.table(folder)
+                swap = [r for r in rows if r[0].startswith("board refresh, main-thread swap")]
+                self.assertEqual(swap[0][5], met, swap)
+                self.assertEqual(missed, 0 if met == "yes" else 1)
+
 
 if __name__ == "__main__":
     unittest.main()

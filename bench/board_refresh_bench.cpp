@@ -37,6 +37,11 @@ const QString kTrucksSql = QStringLiteral(
     "TWP_ORDER_PLANT, TWP_ORDER_NUMBER, TWP_SD_PLANT, TWP_SD_NUMBER from XQ_TRC_WORK_PLAN where TWP_SERIAL = "
     "0 "
     "and TWP_DISPATCHER = 1 order by TWP_TRUCK_ID");
+// The worker first asks whether an order of the dispatcher's has come due (none has here: every order
+// is active), so the bare reads ask it too.
+const QString kDueOrdersSql =
+    QStringLiteral("select count(*) from XQ_ACTIVE_ORDER where ACO_DISPATCHER = 1 and "
+                   "ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < 46000");
 const QString kMessagesSql = QStringLiteral("select count(*) from XQ_MESSAGES where (MSG_DESTINATION = 1 or "
                                             "MSG_DESTINATION = 0) and MSG_TO_DO_DATE < "
                                             "46000 and MSG_STATUS = 0");
@@ -72,12 +77,13 @@ struct Board {
 
 Kind_Fixtures<Board> g_boards;
 
-// The bare reads of one refresh: both statements and the message count, every value read once.
+// The bare reads of one refresh: the due orders' count, both statements and the message count, every
+// value read once.
 PassCost bareRefresh() {
     DbBinding b(ZQ_DATABASE_OBJECT());
     QElapsedTimer timer;
     timer.start();
-    for (const QString& sql : {kOrdersSql, kTrucksSql, kMessagesSql}) {
+    for (const QString& sql : {kDueOrdersSql, kOrdersSql, kTrucksSql, kMessagesSql}) {
         QSqlQuery q(b.database());
         q.setForwardOnly(true);
         q.exec(sql);
@@ -86,7 +92,7 @@ PassCost bareRefresh() {
             for (int c = 0; c < columns; ++c)
                 benchmark::DoNotOptimize(q.value(c));
     }
-    return {timer.nsecsElapsed() / 1e9, 3};
+    return {timer.nsecsElapsed() / 1e9, 4};
 }
 
 // The worker's run on the board's worker thread, as the board hands it over and takes the shadows back.
