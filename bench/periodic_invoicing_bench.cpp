@@ -1,7 +1,8 @@
 // The periodic invoicing run over 20,000 priced dockets of 1,000 customers with mixed break rules
 // (none, site, contract, day; approval off, nothing printed), against the bare SQL the same invoices
 // need through Qt's own statements: each customer's docket selection, and per invoice its number, its
-// lines, its header, its docket marks and the two balance updates, one transaction each. Timed in
+// lines, its header, its docket marks and the two balances recalculated with the statements the run
+// uses, one transaction each. Timed in
 // turns in the same run on the same kind of database, on each kind; medians of three whole runs.
 
 #include "bench/bench_kind.h"
@@ -146,6 +147,81 @@ void unbill(int) {
     }
 }
 
+// The account's two balances as the run recalculates them after each of its invoices, with the run's
+// statements: the account's row, the branches and the exempt customers, its uninvoiced dockets summed
+// by site, item and tax factor beside their items' tax groups, that balance written; then the settled
+// balance's sums (invoices, credits, receipts, refunds, due invoices, post-dated cheques, liens) over
+// the authorised branches, that balance written.
+void bareBalances(Bare_Sql& sql, int c) {
+    sql.readAll("select SUPPLIER_CUSTOMER_CODE, INTERNAL_EXTERNAL, FACTORY_BRANCH_RELATION, "
+                "DEBIT_SHIPING_DOCUMENTS from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = ?",
+                {c});
+    sql.readAll("select B_P_NUM, B_P_IS_COMPANY, B_P_COMPANY_CODE from XQ_BR_PL");
+    sql.readAll("select distinct TXE_CUST_CODE from XQ_TAX_EXEMPTIONS");
+    const QString price =
+        "coalesce(SHD_ITEM_PRICE, 0) + coalesce(SHD_EXTRA_PRICE, 0) + coalesce(SHD_TRANS_PRICE, 0) "
+        "+ coalesce(SHD_WAIT_PRICE, 0) + coalesce(SHD_ADDITIONALS_PRICE, 0)";
+    sql.readAll(
+        "select G.SHD_INVOICE_NO, G.SHD_INVOICE_BRANCH, G.SHD_SITE, G.SHD_ITEM, G.SHD_EXTRA_FACTOR, "
+        "ITM_TAX_CODE, G.AMMOUNT from (select SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, "
+        "SHD_EXTRA_FACTOR, sum(" +
+            price +
+            ") as AMMOUNT from XQ_SHIP_DOCK where SHD_INVOICE_NO in (?) and SHD_INVOICE_BRANCH in (?) "
+            "group by SHD_INVOICE_NO, SHD_INVOICE_BRANCH, SHD_SITE, SHD_ITEM, SHD_EXTRA_FACTOR) G left "
+            "join XQ_ITEMS on ITEM_CODE = G.SHD_ITEM order by G.SHD_INVOICE_NO, G.SHD_INVOICE_BRANCH, "
+            "G.SHD_SITE, G.SHD_ITEM, G.SHD_EXTRA_FACTOR",
+        {-c, -1});
+    sql.run("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = ?, CST_XMT_STATUS = 0 where "
+            "SUPPLIER_CUSTOMER_CODE = ?",
+            {1.0, c});
+    const QString own =
+        " and I.INV_ACCOUNT_NO = S.SUPPLIER_CUSTOMER_CODE and coalesce(I.INV_WALKIN_BRANCH, 0) = 0";
+    const QString ownRct =
+        " R.RCT_ACCOUNT_NO = S.SUPPLIER_CUSTOMER_CODE and coalesce(R.RCT_WALKIN_BRANCH, 0) = 0";
+    const QString invBranch =
+        " and I.INV_BRANCH_NO in (select B_P_NUM from XQ_BR_PL where B_P_AUTHORIZED_DEALED > 0)";
+    const QString rctBranch =
+        " and R.RCT_BRANCH_NO in (select B_P_NUM from XQ_BR_PL where B_P_AUTHORIZED_DEALED > 0)";
+    sql.readAll(
+        "select S.*, (select coalesce(sum(I.INVOICE_TOTAL), 0) from XQ_INVOICES I where I.INV_TYPE < 10 and "
+        "I.INVOICE_DATE > S.OPENING_BALANCE_DATE" +
+            invBranch + own +
+            ") as INVOICES, (select coalesce(sum(I.INVOICE_TOTAL), 0) from XQ_INVOICES I where I.INV_TYPE "
+            "between "
+            "21 and 29 and I.INVOICE_DATE > S.OPENING_BALANCE_DATE" +
+            invBranch + own +
+            ") as CREDITS, (select coalesce(sum(R.RCT_AMOUNT), 0) from XQ_RECEIPTS R where R.RCT_TYPE = 1 "
+            "and "
+            "R.RCT_DATE >= S.OPENING_BALANCE_DATE and" +
+            ownRct + rctBranch +
+            ") as RECEIPTS, (select coalesce(sum(R.RCT_AMOUNT), 0) from XQ_RECEIPTS R where R.RCT_TYPE = 2 "
+            "and "
+            "R.RCT_DATE > S.OPENING_BALANCE_DATE and" +
+            ownRct + rctBranch +
+            ") as REFUNDS, (select coalesce(sum(I.INVOICE_TOTAL - coalesce(I.INV_TOTAL_PAID, 0)), 0) from "
+            "XQ_INVOICES I where I.INV_TYPE < 10 and I.INV_STATUS < 20 and I.INVOICE_DUE_DATE < ?" +
+            own +
+            ") as DUE, (select coalesce(sum(C.RCTL_AMOUNT), 0) from XQ_RCT_LINE_CASHTRN C, XQ_RECEIPTS R "
+            "where "
+            "C.RCTL_TYPE = 1 and C.RCTL_STATUS >= 0 and R.RCT_TYPE = 1 and C.RCTL_BRANCH_NO = "
+            "R.RCT_BRANCH_NO and "
+            "C.RCTL_NO = R.RCT_NO and" +
+            ownRct +
+            " and (C.RCTL_DUE_DATE > ? or C.RCTL_NO_CONNECTION = 0)) as CHEQUES, (select count(*) from "
+            "XQ_LIENS L "
+            "where L.LN_CUST_CODE = S.SUPPLIER_CUSTOMER_CODE) as LIENS, (select "
+            "coalesce(sum(L.LN_CALC_AMOUNT), 0) "
+            "from XQ_LIENS L where L.LN_CUST_CODE = S.SUPPLIER_CUSTOMER_CODE and L.LN_ACTIVE = 'T' and "
+            "L.LN_ACTIVE_DATE > ?) as LIEN_CREDIT from XQ_SUP_CUS S where S.SUPPLIER_CUSTOMER_CODE = ? order "
+            "by "
+            "S.SUPPLIER_CUSTOMER_CODE",
+        {march(31), march(1), march(31), c});
+    sql.run(
+        "update XQ_SUP_CUS set DEBIT_INVOICE_RECEIPT = ?, DEBIT_DUE_BALANCE = ?, DEBIT_DELAYED_CHEQUE = ?, "
+        "MAXIMUM_CREDIT = ?, CST_XMT_STATUS = 0 where SUPPLIER_CUSTOMER_CODE = ?",
+        {1.0, 0.0, 0.0, 0.0, c});
+}
+
 // The bare pass: each customer's dockets read with the run's join, then each planned invoice written in
 // its own transaction with the statements the run needs.
 int bareRun(const Ledger& ledger, qint64* statements) {
@@ -187,15 +263,7 @@ int bareRun(const Ledger& ledger, qint64* statements) {
                     "SHD_PAID = 'F', SHD_AMOUNT_PAID = 0 where SHD_PLANT = ? and SHD_NUMBER = ? and "
                     "SHD_INVOICE_BRANCH = -1 and SHD_INVOICE_NO = ?",
                     {number, kPlant, d, -c});
-            sql.readAll("select sum(SHD_ITEM_PRICE) from XQ_SHIP_DOCK where SHD_INVOICE_BRANCH = -1 and "
-                        "SHD_INVOICE_NO = ?",
-                        {-c});
-            sql.run("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = ? where SUPPLIER_CUSTOMER_CODE = ?",
-                    {1.0, c});
-            sql.readAll(
-                "select sum(INVOICE_TOTAL) from XQ_INVOICES where INV_ACCOUNT_NO = ? and INV_TYPE < 10", {c});
-            sql.run("update XQ_SUP_CUS set DEBIT_INVOICE_RECEIPT = ? where SUPPLIER_CUSTOMER_CODE = ?",
-                    {1.0, c});
+            bareBalances(sql, c);
             sql.commit();
         }
     }
