@@ -89,8 +89,19 @@ void selectPrinter(const QString& text, bool& restore, QString& remembered) {
 
 bool printOnPrinter(const ReportPages& pages, int mode, int copies, const QString& reportName) {
     ReportPrintState& st = Report_Print_State();
-    if (mode == 0)
-        return Report_Host().print(pages, Current_Printer(), copies, reportName);
+    if (mode == 0) {
+        // Nobody sees a direct print that reached no printer unless it is said (after the caller's
+        // transaction, when it holds one).
+        const QString printer = Current_Printer();
+        if (Report_Host().print(pages, printer, copies, reportName))
+            return true;
+        Show_Msg_When_Free(
+            printer.isEmpty()
+                ? Translate_Word(QStringLiteral("No printer is installed: the document was not printed"))
+                : printer + QStringLiteral(": ") +
+                      Translate_Word(QStringLiteral("the document was not printed")));
+        return false;
+    }
     PrintSetupRequest request;
     request.printer = st.Print_To_Pdf_Once ? kPdfPrinterName : st.Normal_Printer;
     st.Print_To_Pdf_Once = false;

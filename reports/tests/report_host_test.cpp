@@ -93,6 +93,38 @@ TEST_P(ReportHostTest, PrinterTextsAndSettingsChooseThePrinterWithoutADialog) {
     }
 }
 
+// A direct print that reaches no printer says so: on a machine without printers, or on a printer that
+// refuses the document.
+TEST_P(ReportHostTest, ADirectPrintThatReachesNoPrinterSaysSo) {
+    class RefusingHost : public QtReportHost {
+    public:
+        QStringList printers;
+        QString defaultPrinter() override { return printers.value(0); }
+
+    protected:
+        QStringList systemPrinters() override { return printers; }
+        bool printOnDevice(const ReportPages&, QPrinter&) override { return false; }
+    };
+    const struct {
+        QStringList printers;
+        QString message;
+    } cases[] = {
+        {{}, "No printer is installed: the document was not printed"},
+        {{"Office"}, "Office: the document was not printed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        restartProcessState();
+        auto host = std::make_unique<RefusingHost>();
+        host->printers = c.printers;
+        Set_Report_Host(std::move(host));
+        useIni({});
+        sink->messages.clear();
+        EXPECT_FALSE(run("", 0));
+        EXPECT_EQ(sink->messages, QStringList{c.message});
+    }
+}
+
 TEST_P(ReportHostTest, WithoutANamedPrinterTheSetupDialogAsksAndACancelPrintsNothing) {
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
