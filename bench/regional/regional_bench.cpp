@@ -43,12 +43,26 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
 #include <signal.h>
 
 namespace {
+
+// Every line the office processes wrote to their output files, with its words.
+void forEachOfficeLine(const std::vector<QString>& files,
+                       const std::function<void(const QString&, const QStringList&)>& take) {
+    for (const QString& file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString& line :
+             QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            take(line, line.split(QLatin1Char(' ')));
+    }
+}
 
 constexpr int kUnit = 5; // each plant's database-linked unit and its terminal
 constexpr int kFirstPlant = 11;
@@ -694,17 +708,10 @@ RunResult runRegion(const Options& o, int plants, int clients, double seconds, i
     for (auto& p : offices)
         if (!p->waitForFinished(int(idleFor * 1000) + 60000))
             p->kill();
-    for (const QString& file : officeOut) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        for (const QString& line :
-             QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QStringList w = line.split(QLatin1Char(' '));
-            if (w[0] == QLatin1String("refresh") && w.size() >= 2 && w[1].toDouble() >= 0)
-                r.idleOffices.push_back(w[1].toDouble());
-        }
-    }
+    forEachOfficeLine(officeOut, [&](const QString&, const QStringList& w) {
+        if (w[0] == QLatin1String("refresh") && w.size() >= 2 && w[1].toDouble() >= 0)
+            r.idleOffices.push_back(w[1].toDouble());
+    });
 
     // The plants' servers, each on its installation.
     std::vector<std::unique_ptr<QProcess>> servers(plants);
@@ -795,32 +802,25 @@ RunResult runRegion(const Options& o, int plants, int clients, double seconds, i
     r.idleAfter = idleRefreshes(plantAt(0), 20);
 
     // What the offices saved and saw.
-    for (const QString& file : officeOut) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        for (const QString& line :
-             QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QStringList w = line.split(QLatin1Char(' '));
-            if (w[0] == QLatin1String("saved") && w.size() >= 6) {
-                Load& l = loads[{w[1].toInt(), w[2].toInt()}];
-                l.plant = w[1].toInt();
-                l.saved = w[4].toLongLong();
-                r.saveMs.push_back(w[5].toDouble());
-            } else if (w[0] == QLatin1String("refresh") && w.size() >= 2) {
-                if (w[1].toDouble() < 0)
-                    ++r.officeErrors;
-                else
-                    r.refresh.push_back(w[1].toDouble());
-            } else if (w[0] == QLatin1String("refused")) {
-                ++r.refused;
-            } else if (w[0] == QLatin1String("error")) {
+    forEachOfficeLine(officeOut, [&](const QString& line, const QStringList& w) {
+        if (w[0] == QLatin1String("saved") && w.size() >= 6) {
+            Load& l = loads[{w[1].toInt(), w[2].toInt()}];
+            l.plant = w[1].toInt();
+            l.saved = w[4].toLongLong();
+            r.saveMs.push_back(w[5].toDouble());
+        } else if (w[0] == QLatin1String("refresh") && w.size() >= 2) {
+            if (w[1].toDouble() < 0)
                 ++r.officeErrors;
-                if (r.notes.size() < 20)
-                    r.notes << line;
-            }
+            else
+                r.refresh.push_back(w[1].toDouble());
+        } else if (w[0] == QLatin1String("refused")) {
+            ++r.refused;
+        } else if (w[0] == QLatin1String("error")) {
+            ++r.officeErrors;
+            if (r.notes.size() < 20)
+                r.notes << line;
         }
-    }
+    });
     for (const auto& [key, l] : loads) {
         if (!l.saved)
             continue;
