@@ -6,6 +6,62 @@
 set(SOVRANE_COMMON_PCH <QString> <QStringList> <QVariant> <QList> <QHash> <QDateTime> <memory> <vector>
     <functional>)
 
+# Unity batches: a target's sources compiled a few at a time as one translation unit, which parses the
+# common headers and instantiates the common templates once per batch instead of once per file (a
+# cold build of the tests takes well under half the time). The batch files include the sources by
+# their path below the source root, so a checkout in another folder compiles them from the cache.
+# A source that holds a Q_OBJECT class of its own, or is named ALONE (one with a definition of its own),
+# keeps a unit of its own.
+# The sources of a batch share one anonymous namespace: two files may not define the same helper.
+# SOVRANE_UNITY_BATCH=1 turns batches off (every source its own unit), as when hunting a clash.
+set(SOVRANE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of the test programs (1: none)")
+
+# sovrane_unity_sources(<out-var> <target> SOURCES <source>... [ALONE <source>...])
+# Sets <out-var> to the sources to compile: the batch files, the sources kept apart, and the batched
+# sources themselves marked as not compiled (they still show in an IDE and their changes still count).
+function(sovrane_unity_sources out target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;ALONE" ${ARGN})
+    if(SOVRANE_UNITY_BATCH LESS 2)
+        set(${out} ${ARG_SOURCES} PARENT_SCOPE)
+        return()
+    endif()
+    set(result)
+    set(batched)
+    set(text)
+    set(count 0)
+    set(index 0)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+    foreach(src IN LISTS ARG_SOURCES)
+        list(APPEND result ${src})
+        if(NOT src MATCHES "\\.cpp$" OR src IN_LIST ARG_ALONE)
+            continue()
+        endif()
+        file(STRINGS ${src} own REGEX "Q_OBJECT")
+        if(own)
+            continue()
+        endif()
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+        string(APPEND text "#include \"${rel}\"\n")
+        list(APPEND batched ${src})
+        math(EXPR count "${count} + 1")
+        if(count EQUAL SOVRANE_UNITY_BATCH)
+            file(CONFIGURE OUTPUT ${dir}/batch_${index}.cpp CONTENT "${text}")
+            list(APPEND result ${dir}/batch_${index}.cpp)
+            math(EXPR index "${index} + 1")
+            set(count 0)
+            set(text)
+        endif()
+    endforeach()
+    if(count GREATER 0)
+        file(CONFIGURE OUTPUT ${dir}/batch_${index}.cpp CONTENT "${text}")
+        list(APPEND result ${dir}/batch_${index}.cpp)
+    endif()
+    if(batched)
+        set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+    endif()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 function(sovrane_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
@@ -57,18 +113,20 @@ function(sovrane_forms_library name)
     sovrane_warnings(${name})
 endfunction()
 
-# sovrane_tests(<dir> [DEPS <target>...])
+# sovrane_tests(<dir> [DEPS <target>...] [ALONE <source>...])
 # One test executable per subsystem folder: <dir>_tests from <dir>/tests/*.cpp. Each GoogleTest
 # suite becomes one ctest test per database kind (tools/list_suites.py), listed when ctest runs
 # rather than at build time, since the kinds depend on whether a PostgreSQL server is given.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 function(sovrane_tests dir)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;ALONE" ${ARGN})
     file(GLOB tsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/tests/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/tests/*.h)
     if(NOT tsrc)
         return()
     endif()
     string(REPLACE "/" "_" tname "${dir}_tests")
+    list(TRANSFORM ARG_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)
+    sovrane_unity_sources(tsrc ${tname} SOURCES ${tsrc} ALONE ${ARG_ALONE})
     add_executable(${tname} ${tsrc})
     target_link_libraries(${tname} PRIVATE sovrane_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_precompile_headers(${tname} PRIVATE ${SOVRANE_COMMON_PCH} <gtest/gtest.h>)

@@ -11,6 +11,7 @@
 
 #include "core/types/datetime.h"
 #include "dockets/addition_lines.h"
+#include "dockets/docket_status.h"
 
 #include <QList>
 #include <QString>
@@ -18,8 +19,6 @@
 
 // The error-log code of the manual entry's staging writes.
 inline constexpr int kManualEntryLogCode = 160906;
-// A docket number typed from a paper ticket lies this far above the numbers the counter gives.
-inline constexpr int kManualDocketBase = 1000000000;
 
 // The entry being typed or edited, in the staging columns' names.
 struct ManualEntry {

@@ -54,7 +54,7 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace load_road_test {
 
 constexpr int kDbUnit = 5;  // the database-linked unit of the test plant
 constexpr int kUdpUnit = 3; // the unit linked to its controller over UDP
@@ -498,8 +498,6 @@ protected:
     std::vector<std::unique_ptr<QProcess>> servers;
 };
 
-} // namespace
-
 TEST_P(LoadRoad, OfficeLoadBecomesOnePricedDocketWithItsStock) {
     const OfficeLoad load = enterOfficeLoad();
     ASSERT_FALSE(HasFailure());
@@ -738,8 +736,6 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
 // clicked. From there the road is the office load's: the same docket, stock, order, invoice and
 // receipt, with the figures worked in this file's header.
 
-namespace {
-
 class LoadRoadOnForms : public LoadRoad {
 protected:
     void SetUp() override {
@@ -925,4 +921,4 @@ TEST_P(LoadRoadOnForms, DispatcherTypesTheOrderAndTheLoadAndThePlantPricesOneDoc
     invoiceAndSettle(number);
 }
 
-} // namespace
+} // namespace load_road_test

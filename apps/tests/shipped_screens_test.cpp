@@ -18,7 +18,7 @@
 #include <QScreen>
 #include <QTabWidget>
 
-namespace {
+namespace shipped_screens_test {
 
 // Records what the screens say and answers every question as nobody would.
 class WalkSink final : public MessageSink {
@@ -44,8 +44,6 @@ void leafActions(QMenu* menu, const QString& path, QList<std::pair<QString, QAct
             out.append({here, a});
     }
 }
-
-} // namespace
 
 class ShippedScreens : public BoardTest {
 protected:
@@ -203,3 +201,5 @@ TEST_P(ShippedScreens, EveryItemOfTheDesignedMenuAndEveryWorkButtonOpensItsScree
 }
 
 SOVRANE_DB_TEST(ShippedScreens);
+
+} // namespace shipped_screens_test

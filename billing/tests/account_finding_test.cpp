@@ -5,7 +5,7 @@
 #include "billing/accounting/account_finding.h"
 #include "billing/tests/accounting_fixture.h"
 
-namespace {
+namespace account_finding_test {
 
 class AccountFinding : public AccountingTest {
 protected:
@@ -168,4 +168,4 @@ TEST_P(AccountFinding, ALineOfAnExistingKeyAddsItsRoundedAmountsAndKeepsTheFirst
     EXPECT_TRUE(Read_Ledger_Lines(Trn).isEmpty());
 }
 
-} // namespace
+} // namespace account_finding_test

@@ -28,7 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
+namespace accounting_forms_test {
 
 // Records the batch operations run.
 class RecordingReports final : public UnavailableReportService {
@@ -235,4 +235,4 @@ TEST_P(AccountingViewWithoutDeposits, TheViewClosesItselfAtOnce) {
     EXPECT_TRUE(pumpUntil([this] { return view.isNull(); }));
 }
 
-} // namespace
+} // namespace accounting_forms_test

@@ -10,7 +10,7 @@
 #include "core/runtime/app_context.h"
 #include "core/types/record_list.h"
 
-namespace {
+namespace accounting_links_test {
 
 class AccountingLinks : public AccountingTest {
 protected:
@@ -264,4 +264,4 @@ TEST_P(AccountingDefinitions, ASpecialAccountIsUniquePerTypeAndBranch) {
     EXPECT_EQ(Delete_Special_Account(2, Branch), 1);
 }
 
-} // namespace
+} // namespace accounting_links_test

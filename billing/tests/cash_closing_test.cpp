@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-namespace {
+namespace cash_closing_test {
 
 double at(int d, int h = 0, int m = 0) {
     return DateTime::fromDateAndTime(QDate(2026, 3, d), QTime(h, m)).days();
@@ -142,4 +142,4 @@ TEST_P(CashClosingView, ResultsWaitForApply) {
 
 SOVRANE_DB_TEST(CashClosingView);
 
-} // namespace
+} // namespace cash_closing_test

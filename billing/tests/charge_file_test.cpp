@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-namespace {
+namespace charge_file_test {
 
 class ChargeFile : public ChargeFixture {
 protected:
@@ -120,4 +120,4 @@ TEST_P(ChargeFile, ChargePeriodFromTheFirstInvoiceRead) {
 
 SOVRANE_DB_TEST(ChargeFile);
 
-} // namespace
+} // namespace charge_file_test

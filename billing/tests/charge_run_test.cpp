@@ -5,7 +5,7 @@
 #include "billing/rows/receipt_rows.h"
 #include "billing/tests/charge_fixture.h"
 
-namespace {
+namespace charge_run_test {
 
 class ChargeRun : public ChargeFixture {
 protected:
@@ -179,4 +179,4 @@ TEST_P(ChargeRun, TheListsClientFilter) {
 
 SOVRANE_DB_TEST(ChargeRun);
 
-} // namespace
+} // namespace charge_run_test

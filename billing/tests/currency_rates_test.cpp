@@ -17,7 +17,7 @@
 #include <QScreen>
 #include <QTableWidget>
 
-namespace {
+namespace currency_rates_test {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(9, 30));
 
@@ -170,4 +170,4 @@ TEST_P(RatesForms, SetRatesViewsAddsAndFoldsBack) {
 
 SOVRANE_DB_TEST(RatesForms);
 
-} // namespace
+} // namespace currency_rates_test

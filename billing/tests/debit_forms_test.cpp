@@ -24,7 +24,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace debit_forms_test {
 
 class ChargeOrdersForm : public ChargeFixture {
 protected:
@@ -260,4 +260,4 @@ TEST_P(InstallmentForm, Picture) {
 
 SOVRANE_DB_TEST(InstallmentForm);
 
-} // namespace
+} // namespace debit_forms_test

@@ -25,7 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace deposit_forms_test {
 
 DateTime at(int month, int day, int hour = 0) {
     return DateTime::fromDateAndTime(QDate(2026, month, day), QTime(hour, 0));
@@ -261,4 +261,4 @@ TEST_P(DepositForms, TheCancelPageVoidsAndStornos) {
     EXPECT_EQ(sink->messages.last(), "The receipt is already canceled");
 }
 
-} // namespace
+} // namespace deposit_forms_test

@@ -14,7 +14,7 @@
 
 #include <QDateTime>
 
-namespace {
+namespace deposits_test {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(14, 30, 0));
 
@@ -403,4 +403,4 @@ TEST_P(Deposits, OnlyUnlinkedDepositsGoToTheAccountingLink) {
     EXPECT_EQ(list.record(0).Rec_No, 2);
 }
 
-} // namespace
+} // namespace deposits_test

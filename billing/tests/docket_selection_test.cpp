@@ -10,7 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace docket_selection_test {
 
 constexpr double kNow = 46000.5;
 constexpr double kMinute = 1.0 / 1440;
@@ -200,4 +200,4 @@ TEST_P(DocketSelection, TheBreakRuleKeepsLinesPerDocket) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
 }
 
-} // namespace
+} // namespace docket_selection_test

@@ -11,7 +11,7 @@
 
 #include <QFile>
 
-namespace {
+namespace document_printing_test {
 
 class DocumentPrinting : public DocumentPrintTest {
 protected:
@@ -319,8 +319,6 @@ TEST_P(DocumentPrinting, DigitalInvoicesGoOutByTheirTablesForm) {
         readErrorLog().contains("Error in digital invoice printing,  1 100 1 : TheInvoiceTableId = 60030"));
 }
 
-} // namespace
-
 // A built invoice is printed by the installed invoice printing, not only logged as not available.
 TEST_P(DocumentPrinting, ABuiltInvoiceReachesTheInstalledPrinting) {
     settings("INVOICE_PRINTER=Invoices\n");
@@ -333,3 +331,5 @@ TEST_P(DocumentPrinting, ABuiltInvoiceReachesTheInstalledPrinting) {
     EXPECT_EQ(sheets(), QStringList({"print Invoices x1 Original"}));
     EXPECT_EQ(invoiceStatus(1), 11);
 }
+
+} // namespace document_printing_test

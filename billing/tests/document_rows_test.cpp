@@ -18,7 +18,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace document_rows_test {
 
 class DocumentRows : public DbTest {
 protected:
@@ -352,4 +352,4 @@ TEST_P(DocumentRows, AnotherBranchIsAskedToRecalculateWhatChangedHere) {
     }
 }
 
-} // namespace
+} // namespace document_rows_test

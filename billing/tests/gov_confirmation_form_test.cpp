@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace gov_confirmation_form_test {
 
 class GovConfirmationForm : public BillingFormTest {
 protected:
@@ -120,4 +120,4 @@ TEST_P(GovConfirmationForm, AProgramThatCannotStartIsLoggedAndEndsTheRun) {
     EXPECT_TRUE(sink->messages.isEmpty());
 }
 
-} // namespace
+} // namespace gov_confirmation_form_test

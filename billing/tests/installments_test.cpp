@@ -9,7 +9,7 @@
 #include "core/types/rounding.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace installments_test {
 
 DateTime day(int y, int m, int d) {
     return DateTime::fromDate(QDate(y, m, d));
@@ -216,4 +216,4 @@ TEST_P(InstallmentRun, WritesTheNegativeInvoiceThePaymentsAndAClearingReceipt) {
 
 SOVRANE_DB_TEST(InstallmentRun);
 
-} // namespace
+} // namespace installments_test

@@ -16,7 +16,7 @@
 #include <QFile>
 #include <atomic>
 
-namespace {
+namespace invoice_build_test {
 
 constexpr double kToday = 46001.5;
 
@@ -376,4 +376,4 @@ TEST_P(InvoiceBuild, AnInvoiceIsSentForApprovalFromTheThresholdOnThenPrinted) {
     }
 }
 
-} // namespace
+} // namespace invoice_build_test

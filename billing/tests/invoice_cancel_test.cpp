@@ -11,7 +11,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace invoice_cancel_test {
 
 TEST(InvoiceUpdateRules, TheCollectionButtonsFollowTheStatus) {
     struct Case {
@@ -269,4 +269,4 @@ TEST_P(InvoiceCancelTest, AnUpdateWritesTheInvoiceAndItsLogRow) {
     EXPECT_EQ(rows, (QStringList{"10>13 45382>45382 0", "13>10 45400>45400 0", "13>13 45382>45400 0"}));
 }
 
-} // namespace
+} // namespace invoice_cancel_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace invoice_codes_test {
 
 class InvoiceCodes : public TestEnv {};
 
@@ -75,4 +75,4 @@ TEST_F(InvoiceCodes, APlantStationMarksNewDocumentsForTheHeadOffice) {
     }
 }
 
-} // namespace
+} // namespace invoice_codes_test

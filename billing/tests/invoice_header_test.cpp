@@ -6,7 +6,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace invoice_header_test {
 
 class InvoiceHeader : public DbTest {
 protected:
@@ -79,4 +79,4 @@ TEST_P(InvoiceHeader, UnclosedDocketsAreNotReadyButStayChosen) {
     EXPECT_EQ(dockets.Count(), 2);
 }
 
-} // namespace
+} // namespace invoice_header_test

@@ -24,7 +24,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace invoice_lines_form_test {
 
 class InvoiceLinesForm : public BillingFormTest {
 protected:
@@ -434,4 +434,4 @@ TEST_P(InvoiceLinesForm, PictureInHebrew) {
     EXPECT_TRUE(shot);
 }
 
-} // namespace
+} // namespace invoice_lines_form_test

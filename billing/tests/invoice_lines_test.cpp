@@ -8,7 +8,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace invoice_lines_test {
 
 class InvoiceLines : public DbTest {
 protected:
@@ -234,4 +234,4 @@ TEST_P(InvoiceLines, ARequestedDiscountOrGrandTotalSetsTheOther) {
     EXPECT_DOUBLE_EQ(details.recalc(0).discount, 0);
 }
 
-} // namespace
+} // namespace invoice_lines_test

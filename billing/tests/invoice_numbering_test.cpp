@@ -6,7 +6,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace invoice_numbering_test {
 
 class InvoiceNumbering : public DbTest {
 protected:
@@ -80,4 +80,4 @@ TEST_P(InvoiceNumbering, ANumberAnImportUsedMovesTheCounterPastTheHighest) {
     EXPECT_EQ(Next_Invoice_Number(2, 12, InvoiceOrigin::Production).number, 1);
 }
 
-} // namespace
+} // namespace invoice_numbering_test

@@ -7,7 +7,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace invoice_preparation_test {
 
 class InvoicePreparation : public DbTest {
 protected:
@@ -80,4 +80,4 @@ TEST_P(InvoicePreparation, ATaxCodeTheTableLacksStopsTheForm) {
     EXPECT_FALSE(Prepare_Invoice({false, 15, 0, -1, 11, 40, 0}, tax).taxLoaded);
 }
 
-} // namespace
+} // namespace invoice_preparation_test

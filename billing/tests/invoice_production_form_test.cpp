@@ -19,7 +19,7 @@
 #include <QStatusBar>
 #include <QTest>
 
-namespace {
+namespace invoice_production_form_test {
 
 // Stands in for the details form: records what it was handed.
 class HandedDetails : public QDialog {
@@ -158,4 +158,4 @@ TEST_P(InvoiceProductionForm, SearchSiteAndContractLookups) {
     EXPECT_TRUE(shown.contains(Now().toQDateTime().toString("hh:mm"))) << shown.join('|').toStdString();
 }
 
-} // namespace
+} // namespace invoice_production_form_test

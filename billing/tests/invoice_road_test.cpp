@@ -27,7 +27,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace invoice_road_test {
 
 constexpr double kToday = 46001;
 
@@ -193,4 +193,4 @@ TEST_P(InvoiceRoad, AWalkInOrderClosedAtTheDeskIsInvoicedAndPrinted) {
         EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
 }
 
-} // namespace
+} // namespace invoice_road_test

@@ -5,7 +5,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace invoice_values_test {
 
 class InvoiceValues : public DbTest {};
 SOVRANE_DB_TEST(InvoiceValues);
@@ -89,4 +89,4 @@ TEST_P(InvoiceValues, ThePaymentTablesAreDefinedWithTheFieldsTheirScreensRead) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
 }
 
-} // namespace
+} // namespace invoice_values_test

@@ -29,7 +29,7 @@
 #include <QTest>
 #include <QThread>
 
-namespace {
+namespace invoices_view_test {
 
 TEST(InvoicesViewRules, StatusesMessagesAndTheReceiptsOfALink) {
     for (auto [from, to] : {std::pair{10, 19}, {13, 13}, {20, 29}, {0, 9}, {31, 31}})
@@ -437,4 +437,4 @@ TEST_P(InvoicesView, Pictures) {
     EXPECT_TRUE(form->grab().save(QDir(dir).filePath(QStringLiteral("invoices_view_cancel.png"))));
 }
 
-} // namespace
+} // namespace invoices_view_test

@@ -4,7 +4,7 @@
 #include "billing/accounting/ledger_build.h"
 #include "billing/tests/accounting_fixture.h"
 
-namespace {
+namespace ledger_build_test {
 
 class LedgerBuild : public AccountingTest {
 protected:
@@ -196,4 +196,4 @@ TEST_P(LedgerBuild, TheItemAccountsOfAStationAndItemAreSearchedOncePerBuild) {
     EXPECT_EQ(r.itemSearches, 2); // the plant's rows, then station 0's
 }
 
-} // namespace
+} // namespace ledger_build_test

@@ -23,7 +23,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace lien_view_test {
 
 class LienView : public BillingFormTest {
 protected:
@@ -192,4 +192,4 @@ TEST_P(LienView, AMissingOperationsViewClosesTheScreen) {
 
 SOVRANE_DB_TEST(LienView);
 
-} // namespace
+} // namespace lien_view_test

@@ -7,7 +7,7 @@
 #include "core/runtime/app_context.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace liens_test {
 
 DateTime day(int m, int d) {
     return DateTime::fromDate(QDate(2026, m, d));
@@ -160,4 +160,4 @@ TEST_P(Liens, OperationsAndTheModifyGroup) {
 
 SOVRANE_DB_TEST(Liens);
 
-} // namespace
+} // namespace liens_test

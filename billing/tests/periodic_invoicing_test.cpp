@@ -29,7 +29,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
+namespace periodic_invoicing_test {
 
 // 1 to 31 March 2026 is the period; the run is made on 10 April.
 double march(int day, double time = 0.5) {
@@ -708,10 +708,6 @@ TEST(PeriodicLineAmounts, GrossAmountsAreTakenNetOfTaxInHundredthsHalfToEven) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // The two forms, opened by class name as the main menu opens them.
 class PeriodicInvoiceForm : public PeriodicInvoicing {
 protected:
@@ -881,4 +877,4 @@ TEST_P(PeriodicInvoiceForm, ARefusedRunCanBeTriedAgainAFailedOneNot) {
     EXPECT_EQ(count("XQ_INVOICES"), 0);
 }
 
-} // namespace
+} // namespace periodic_invoicing_test

@@ -7,7 +7,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace receipt_allocation_test {
 
 TEST(ReceiptAllocationRules, ConnectTakesTheAmountByOpenAmountAndRemainder) {
     struct Case {
@@ -215,4 +215,4 @@ TEST_P(ReceiptAllocation, AWalkinReceiptPaysAnotherWalkinsInvoice) {
     EXPECT_EQ(Read_Unconnected_Invoices(11, 950).size(), 1);
 }
 
-} // namespace
+} // namespace receipt_allocation_test

@@ -15,7 +15,7 @@
 
 #include <QDateTime>
 
-namespace {
+namespace receipt_entry_test {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(14, 30, 15));
 
@@ -418,4 +418,4 @@ TEST_P(OpenInvoiceChoice, PayNowNotAboveTheOpenAmount) {
     EXPECT_FALSE(Is_Selected(list, open[1].key));
 }
 
-} // namespace
+} // namespace receipt_entry_test

@@ -30,7 +30,7 @@
 #include <QTest>
 #include <functional>
 
-namespace {
+namespace receipt_forms_test {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(11, 5));
 
@@ -415,4 +415,4 @@ TEST_P(ReceiptForms, CodeBoxesPickFromTheirTables) {
     EXPECT_TRUE(shown.contains("11:05")) << shown.join('|').toStdString();
 }
 
-} // namespace
+} // namespace receipt_forms_test

@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-namespace {
+namespace receipt_range_test {
 
 class ReceiptRange : public DbTest {
 protected:
@@ -161,4 +161,4 @@ TEST_P(ReceiptRange, RefusesABadRange) {
     }
 }
 
-} // namespace
+} // namespace receipt_range_test

@@ -11,7 +11,7 @@
 
 #include <QDateTime>
 
-namespace {
+namespace receipt_void_test {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(14, 30, 0));
 
@@ -335,4 +335,4 @@ TEST(ReceiptStornoSelection, TheStornoButtonNeedsLiveLinesWithAnAmount) {
     }
 }
 
-} // namespace
+} // namespace receipt_void_test

@@ -34,7 +34,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace receipts_view_test {
 
 TEST(ReceiptsViewRules, APresetRangeLandsByWhatItFinds) {
     struct Case {
@@ -532,4 +532,4 @@ TEST_P(ReceiptsViewAllocation, Pictures) {
     EXPECT_TRUE(form->grab().save(QDir(dir).filePath(QStringLiteral("receipts_view_range.png"))));
 }
 
-} // namespace
+} // namespace receipts_view_test

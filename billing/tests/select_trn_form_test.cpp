@@ -16,7 +16,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace select_trn_form_test {
 
 class SelectTrnForm : public BillingFormTest {
 protected:
@@ -87,4 +87,4 @@ TEST_P(SelectTrnForm, CloseLeavesTheListsAsTheyWere) {
     EXPECT_EQ(items.Count(), 1);
 }
 
-} // namespace
+} // namespace select_trn_form_test

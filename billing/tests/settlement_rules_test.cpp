@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace {
+namespace settlement_rules_test {
 
 class SettlementRules : public DbTest {
 protected:
@@ -139,4 +139,4 @@ TEST_P(SettlementRules, AnInvoiceIsCollectedWithinHalfAUnitAndLosesAnOverAllocat
     EXPECT_EQ(remainder(3, 0, 900), 500.70);
 }
 
-} // namespace
+} // namespace settlement_rules_test

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
+namespace tax_exemptions_test {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(9, 30));
 
@@ -186,4 +186,4 @@ TEST_P(TaxExemptions, ALoadThatFailedIsToldAndNeverSaved) {
 
 SOVRANE_DB_TEST(TaxExemptions);
 
-} // namespace
+} // namespace tax_exemptions_test

@@ -10,7 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace walkin_payment_test {
 
 class WalkinPayment : public DbTest {
 protected:
@@ -117,4 +117,4 @@ TEST_P(WalkinPayment, ReceiptEntryGetsTheWalkinsNamesAndTheBranchesCashClosing) 
     EXPECT_EQ(p.value("Invoice_List").value<Trecordlist*>(), &list);
 }
 
-} // namespace
+} // namespace walkin_payment_test

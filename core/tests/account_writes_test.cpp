@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace account_writes_test {
 
 // The balance columns and the transfer marker of an account.
 struct Balances {
@@ -165,6 +165,6 @@ TEST_P(AccountWritesTest, NewAccountReadsBackColumnByColumn) {
     EXPECT_EQ(column(42, "NAME").toString(), QStringLiteral("O'Brien Ready Mix"));
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(AccountWritesTest);
+
+} // namespace account_writes_test

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-namespace {
+namespace app_load_test {
 class AppLoadTest : public DbTest {
 protected:
     void SetUp() override {
@@ -68,7 +68,6 @@ protected:
     }
     static QStringList everything() { return upgradeTargets() << QStringLiteral("XQ_ORDER_TIMING"); }
 };
-} // namespace
 
 TEST_P(AppLoadTest, SqlQueryReportsSelectsUpdatesAndErrors) {
     TQZRZQQuery setup;
@@ -276,3 +275,5 @@ TEST_P(AppLoadTest, CanOpenFile) {
 }
 
 SOVRANE_DB_TEST(AppLoadTest);
+
+} // namespace app_load_test

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace auto_accounts_test {
 
 class AutoAccountsTest : public DbTest {
 protected:
@@ -127,6 +127,6 @@ TEST_P(AutoAccountsTest, TwoWritersAddingSitesAtOnceTakeDistinctNumbers) {
     EXPECT_EQ(scalar("select count(*) from XQ_SITE_DESTINATIONS").toInt(), 2 * kPerWriter);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(AutoAccountsTest);
+
+} // namespace auto_accounts_test

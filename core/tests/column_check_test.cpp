@@ -11,7 +11,7 @@
 #include <functional>
 #include <limits>
 
-namespace {
+namespace column_check_test {
 
 class ColumnCheck : public DbTest {
 protected:
@@ -76,8 +76,6 @@ void expectOutcome(const Case& c, const std::function<void()>& write) {
         EXPECT_TRUE(e.text().startsWith(c.refusal)) << c.what << ": " << e.text().toStdString();
     }
 }
-
-} // namespace
 
 TEST_P(ColumnCheck, TheDatasetsSaveRefusesValuesThatDoNotFitTheirColumn) {
     int code = 0;
@@ -211,3 +209,5 @@ TEST_P(ColumnCheck, ManyRowsAtOnceAreWrittenAsGiven) {
             rows * 1.5);
     }
 }
+
+} // namespace column_check_test

@@ -15,7 +15,7 @@
 #include <QThread>
 #include <atomic>
 
-namespace {
+namespace comm_req_test {
 
 class CommReqTest : public DbTest {
 protected:
@@ -181,4 +181,4 @@ TEST_F(HeadOfficeDelete, QueuedOnlyByTheOwnerWithRequestsOn) {
     }
 }
 
-} // namespace
+} // namespace comm_req_test

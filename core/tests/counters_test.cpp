@@ -14,7 +14,7 @@
 #include <atomic>
 #include <iostream>
 
-namespace {
+namespace counters_test {
 
 class CountersTest : public DbTest {};
 SOVRANE_DB_TEST(CountersTest);
@@ -187,4 +187,4 @@ TEST(CounterWorker, DISABLED_TakeNumbers) {
     Set_ZQ_DATABASE_OBJECT(nullptr);
 }
 
-} // namespace
+} // namespace counters_test

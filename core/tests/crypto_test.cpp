@@ -3,7 +3,7 @@
 #include "core/access/crypto.h"
 #include "testsupport/test_env.h"
 
-namespace {
+namespace crypto_test {
 class CryptoTest : public TestEnv {
 protected:
     void SetUp() override {
@@ -12,7 +12,6 @@ protected:
         setIni("[SECURITY]\nPWHASH_OPSLIMIT=1\nPWHASH_MEMLIMIT=8192\n");
     }
 };
-} // namespace
 
 TEST_F(CryptoTest, HashIsArgon2idSaltedAndVerifiesOnlyTheSamePassword) {
     const QString pw = QStringLiteral("s3cret pässword");
@@ -88,3 +87,5 @@ TEST_F(CryptoTest, SealedTextsOpenOnlyUnderTheirSecretAndHideTheirLength) {
     EXPECT_THROW(Seal_Text("1234", ""), std::invalid_argument);
     EXPECT_THROW(Seal_Text(QString(kSealableBytes + 1, u'1'), secret), std::invalid_argument);
 }
+
+} // namespace crypto_test

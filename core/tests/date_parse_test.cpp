@@ -2,7 +2,7 @@
 #include "core/types/format_settings.h"
 #include "testsupport/test_env.h"
 
-namespace {
+namespace date_parse_test {
 
 class DateParse : public TestEnv {};
 
@@ -50,4 +50,4 @@ TEST_F(DateParse, Times) {
         EXPECT_EQ(Parse_Long_Time(QLatin1String(c.text)), c.expected) << c.text;
 }
 
-} // namespace
+} // namespace date_parse_test

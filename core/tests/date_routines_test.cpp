@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace date_routines_test {
 DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
     return DateTime::encode(y, mo, d, h, mi, s, ms);
 }
 QString text(DateTime v) {
     return v.toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
-} // namespace
 
 TEST(DateRoutines, PeriodBoundaries) {
     struct Case {
@@ -71,3 +70,5 @@ TEST(DateRoutines, TwoDigitParts) {
     EXPECT_EQ(Year2_Str(at(2100, 1, 1)), "00");
     EXPECT_EQ(Second_Str(End_Of_Day(v)), "59");
 }
+
+} // namespace date_routines_test

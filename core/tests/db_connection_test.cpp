@@ -44,12 +44,11 @@ TEST_P(DbConnectionTest, FreshDatabaseGetsBootstrapTablesAndRowZero) {
     EXPECT_TRUE(tables.contains("XQDATABASES"));
 }
 
-namespace {
+namespace db_connection_test {
 QString readFile(const QString& p) {
     QFile f(p);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
-} // namespace
 
 TEST_P(DbConnectionTest, IniEntryOverridesTheDefinitionFile) {
     // The definition names one SQLite file; the ini's DB_DEF entry moves Data Source elsewhere and
@@ -347,8 +346,6 @@ TEST_F(DbDefinitionTest, FailedConnectionsShowOneMaskedMessage) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-namespace {
-
 // A PostgreSQL server on loopback that turns every login away with one error reply, as a server does
 // whose connections are all taken: it declines encryption, reads the start-up message, answers the
 // error and closes.
@@ -430,8 +427,6 @@ private:
     std::thread m_thread;
 };
 
-} // namespace
-
 // A server whose connections are all taken says so; the office is told the server is full, not that
 // its definition is wrong. Any other refusal still points at the definition.
 TEST_F(DbDefinitionTest, AFullServerIsReportedAsFull) {
@@ -502,3 +497,5 @@ TEST_F(DbDefinitionTest, WindowsPathsOfOlderSettingsMapBelowTheInstallationRoot)
     EXPECT_TRUE(db.Connections_are_open) << sink->messages.join("|").toStdString();
     EXPECT_TRUE(QFile::exists(path("root/db/old.db")));
 }
+
+} // namespace db_connection_test

@@ -14,7 +14,7 @@
 class DispatchRowFiltersTest : public DbTest {};
 SOVRANE_DB_TEST(DispatchRowFiltersTest);
 
-namespace {
+namespace dispatch_row_filters_test {
 
 // Inserts a row of distinct values for the seed with the given columns set, and returns it.
 SqlRow put(const QString& table, int seed, const SqlRow& set) {
@@ -61,8 +61,6 @@ QList<std::pair<int, int>> keysOf(const std::vector<Row>& rows, int Row::*a, int
         keys.append({r.*a, r.*b});
     return keys;
 }
-
-} // namespace
 
 TEST_P(DispatchRowFiltersTest, PlantOrdersOfAPeriodIncludeBothEndsAndLeaveOutClosedOnes) {
     const SqlRow first = order(3, 5, 12, {{s("COR_REQ_DATE"), 46100.0}, {s("COR_STATUS"), 2}});
@@ -351,3 +349,5 @@ TEST_P(DispatchRowFiltersTest, RequestsAwaitingDocketAreThePlantsNumberedAndNotB
     EXPECT_EQ(keysOf(Read_Requests_Awaiting_Docket(7), &LoadRequestRow::dispatcher, &LoadRequestRow::number),
               (QList<std::pair<int, int>>{{1, 8}, {1, 11}, {2, 1}}));
 }
+
+} // namespace dispatch_row_filters_test

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QThread>
 
-namespace {
+namespace dispatch_settings_test {
 
 class DispatchSettingsTest : public DispatchTest {
 protected:
@@ -261,4 +261,4 @@ TEST_F(DispatchFiles, RestartStartsTheProgramWithItsArguments) {
 
 SOVRANE_DB_TEST(DispatchSettingsTest);
 
-} // namespace
+} // namespace dispatch_settings_test

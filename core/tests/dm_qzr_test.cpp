@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-namespace {
+namespace dm_qzr_test {
 QString readFile(const QString& p) {
     QFile f(p);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -18,7 +18,6 @@ QString readFile(const QString& p) {
 const char* const kUpgradedTables[] = {"XQ_SHDT_ADDITION", "XQ_SUPP_DOCK",         "XQ_SHD_TEMP",
                                        "XQ_SHIP_DOCK",     "XQ_SUP_CUS",           "XQ_MENU_LINES",
                                        "XQ_STOCK_TRAN",    "XQ_CUS_ORDER_REMARKS", "XQ_BR_PL"};
-} // namespace
 
 class DmQzrTest : public DbTest {
 protected:
@@ -185,3 +184,5 @@ TEST_P(DmQzrTest, AFailingSchemaStatementIsReportedAndSkipsTheRest) {
     DbBinding b(ZQ_DATABASE_OBJECT());
     EXPECT_FALSE(Dialect::tableExists(b.database(), "XQ_BR_PL"));
 }
+
+} // namespace dm_qzr_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace docket_notes_test {
 
 class DocketNotesTest : public DbTest {
 protected:
@@ -164,6 +164,6 @@ TEST_P(DocketNotesTest, ExplanationsOfOneMomentAreAllKept) {
     EXPECT_NEAR(stored[3].second, at.days() + 0.00001, ms / 10);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(DocketNotesTest);
+
+} // namespace docket_notes_test

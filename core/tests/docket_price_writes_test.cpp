@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace docket_price_writes_test {
 
 // The one row of a list, nothing when it is empty.
 template <class Row> std::optional<Row> only(const QList<Row>& rows) {
@@ -30,8 +30,6 @@ struct Addition {
     double qnt;
     qint64 amount;
 };
-
-} // namespace
 
 class DocketPriceWritesTest : public DbTest {
 protected:
@@ -199,3 +197,5 @@ TEST_P(DocketPriceWritesTest, DocketWritesSetTheirColumnsOnTheirDocket) {
     EXPECT_EQ(other.itemPrice, otherBefore.itemPrice);
     EXPECT_FALSE(Read_Docket(30, 999).has_value());
 }
+
+} // namespace docket_price_writes_test

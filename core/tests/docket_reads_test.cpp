@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace docket_reads_test {
 
 class DocketReadsTest : public DbTest {
 protected:
@@ -21,8 +21,6 @@ protected:
                                                         {QStringLiteral("SHD_ITEM"), item}});
     }
 };
-
-} // namespace
 
 SOVRANE_DB_TEST(DocketReadsTest);
 
@@ -58,8 +56,6 @@ TEST_P(DocketReadsTest, ItemHasDocketsOnlyForItsOwnCode) {
     EXPECT_FALSE(Item_Has_Dockets(QString()));
 }
 
-namespace {
-
 // A docket of an order with the columns the quantity filters look at.
 struct OrderDocket {
     int number;
@@ -84,8 +80,6 @@ void addOrderDocket(const OrderDocket& d, int orderNumber = 40) {
                     {QStringLiteral("SHD_INVOICE_BRANCH"), d.invoiceBranch},
                     {QStringLiteral("SHD_TRUCK_NO"), QLatin1String(d.truck)}});
 }
-
-} // namespace
 
 TEST_P(DocketReadsTest, OrderTotalsAndCreditsOfADocket) {
     EXPECT_EQ(Sum_Order_Dockets_Qnt(3, 40), 0.0); // no docket: 0, not a null read as garbage
@@ -200,3 +194,5 @@ TEST_P(DocketReadsTest, ATrucksDocketsAreFoundThroughTheTruckNumber) {
     EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("XQ_SHIP_DOCK_I6"), Qt::CaseInsensitive))
         << plan.join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace docket_reads_test

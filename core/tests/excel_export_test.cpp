@@ -13,7 +13,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 
-namespace {
+namespace excel_export_test {
 
 TestWorkbook reportTemplate() {
     TestWorkbook b;
@@ -187,8 +187,6 @@ TEST_P(ExcelExportTest, ACellThatCannotBeWrittenIsLoggedAndTheRestExported) {
     EXPECT_TRUE(sink->messages.isEmpty());
 }
 
-} // namespace
-
 // The limits a read workbook is held to come from the installation's settings, megabytes and ratio;
 // a setting missing, 0 or not a number keeps the default.
 TEST_P(ExcelExportTest, WorkbookLimitsFollowTheSettings) {
@@ -216,3 +214,5 @@ TEST_P(ExcelExportTest, WorkbookLimitsFollowTheSettings) {
     // A sheet of 500,000 rows by 20 columns of numbers is some 400 MB of XML: the defaults admit it.
     EXPECT_GE(defaults.maxPartBytes, qint64(420) << 20);
 }
+
+} // namespace excel_export_test

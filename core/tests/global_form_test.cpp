@@ -25,7 +25,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace {
+namespace global_form_test {
 
 class Board : public TGlobalForm {
 public:
@@ -448,4 +448,4 @@ TEST_F(GlobalForm, MailWithAMissingAttachmentStartsNoComposer) {
     qputenv("PATH", oldPath);
 }
 
-} // namespace
+} // namespace global_form_test

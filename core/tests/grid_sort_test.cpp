@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace grid_sort_test {
 
 TEST(FindOrderBy, FindsOnlyTheStatementsOwnOrdering) {
     struct Case {
@@ -88,4 +88,4 @@ TEST(SortByColumn, TextWithoutATrailingBlankStillGetsItsClause) {
     EXPECT_EQ(Sort_By_Column("select CITY from XQ_SUP_CUS", cols, 7), "select CITY from XQ_SUP_CUS");
 }
 
-} // namespace
+} // namespace grid_sort_test

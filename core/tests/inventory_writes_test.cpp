@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace inventory_writes_test {
 
 class InventoryWritesTest : public DbTest {
 protected:
@@ -63,6 +63,6 @@ TEST_P(InventoryWritesTest, CountsAfterTheMomentGoForOneSiloAndMaterial) {
     EXPECT_EQ(rows(QStringLiteral("1 = 1")), 11);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(InventoryWritesTest);
+
+} // namespace inventory_writes_test

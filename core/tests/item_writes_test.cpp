@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace item_writes_test {
 
 class ItemWritesTest : public DbTest {
 protected:
@@ -190,6 +190,6 @@ TEST_P(ItemWritesTest, RowsInsertedReadBack) {
     EXPECT_THROW(Insert_Item_Group_Row({{"GROUP_CODE", "07"}}), DbError);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(ItemWritesTest);
+
+} // namespace item_writes_test

@@ -10,7 +10,7 @@
 #include "core/db/statement_cache.h"
 #include "testsupport/db_test.h"
 
-namespace {
+namespace kept_statements_test {
 
 class KeptStatements : public DbTest {
 protected:
@@ -48,8 +48,6 @@ const Values kValues[] = {
     {"a long fraction and a large count", QString("Frac"), 46086.421234567891, 2000000000, QString("T")},
     {"a dollar text", QString("$1 $$ $2"), 1e-9, 7, QString("F")},
 };
-
-} // namespace
 
 // Each case written by the kept statement, run again and again, reads back as the unprepared statement
 // writes it; on PostgreSQL the one text is prepared once.
@@ -280,3 +278,5 @@ TEST_P(KeptStatements, AForwardReadThatCannotRunThrows) {
     calculated.addCalcField(QStringLiteral("SHOWN"), FieldType::String);
     EXPECT_THROW(calculated.OpenEach([](TQZRZQQuery&) {}), DbError);
 }
+
+} // namespace kept_statements_test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace load_request_writes_test {
 
 class LoadRequestWritesTest : public DbTest {
 protected:
@@ -376,6 +376,6 @@ TEST_P(LoadRequestWritesTest, AnOrderIsMarkedSentOnlyFromAnEarlierMark) {
     EXPECT_FALSE(Mark_Order_Sent(1, 999));
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(LoadRequestWritesTest);
+
+} // namespace load_request_writes_test

@@ -12,7 +12,7 @@
 #include <functional>
 #include <thread>
 
-namespace {
+namespace log_test {
 
 QByteArray numberedLines(int from, int to) {
     QByteArray out;
@@ -20,7 +20,6 @@ QByteArray numberedLines(int from, int to) {
         out += "line " + QByteArray::number(i) + "\n";
     return out;
 }
-} // namespace
 
 class LogTest : public TestEnv {
 protected:
@@ -417,3 +416,5 @@ TEST_F(LogTest, LinesOfSeveralThreadsNeverInterleave) {
         ASSERT_TRUE(re.match(l).hasMatch()) << l.toStdString();
     EXPECT_TRUE(sink->messages.isEmpty());
 }
+
+} // namespace log_test

@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-namespace {
+namespace login_checks_test {
 class DbLogSizeTest : public DbTest {
 protected:
     void useTexts(const QString& content) {
@@ -24,7 +24,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 };
-} // namespace
 
 TEST_P(DbLogSizeTest, WarnsAboveFourGigabytes) {
     // A sparse file stands for a large write-ahead log without filling the disk.
@@ -81,9 +80,7 @@ TEST_P(DbLogSizeTest, ShippedTextRunsOnEachKindWithoutWarningASmallDatabase) {
 
 SOVRANE_DB_TEST(DbLogSizeTest);
 
-namespace {
 class SystemLocaleTest : public TestEnv {};
-} // namespace
 
 TEST_F(SystemLocaleTest, WarnsOnlyWhenHebrewCannotBeReadOrShown) {
     const struct {
@@ -110,3 +107,5 @@ TEST_F(SystemLocaleTest, WarnsOnlyWhenHebrewCannotBeReadOrShown) {
 TEST_F(SystemLocaleTest, ThisMachineReadsWindows1255WhateverItsLanguage) {
     EXPECT_TRUE(Machine_Hebrew_Support().codePage);
 }
+
+} // namespace login_checks_test

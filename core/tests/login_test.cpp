@@ -8,9 +8,8 @@
 
 #include <QFile>
 
-namespace {
+namespace login_test {
 class LoginTest : public LoginFixture {};
-} // namespace
 
 TEST_P(LoginTest, WhoGetsIn) {
     addUser(0, QStringLiteral("nobody"), Hash_Password(QStringLiteral("pw0")), 0);
@@ -229,3 +228,5 @@ TEST_P(FirstStartTest, OfTwoProgramsStartingAtOnceOneWins) {
 
 SOVRANE_DB_TEST(LoginTest);
 SOVRANE_DB_TEST(FirstStartTest);
+
+} // namespace login_test

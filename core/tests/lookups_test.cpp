@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QThread>
 
-namespace {
+namespace lookups_test {
 
 class LookupsTest : public DbTest {
 protected:
@@ -191,4 +191,4 @@ TEST_F(SettledFilesTest, SkipsShortNamesAndFilesStillBeingWritten) {
     }
 }
 
-} // namespace
+} // namespace lookups_test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace mix_book_writes_test {
 
 class MixBookWritesTest : public DbTest {
 protected:
@@ -241,6 +241,6 @@ TEST_P(MixBookWritesTest, ABooksItemsGoAlone) {
     EXPECT_EQ(count("XQ_BATCH_BOOK_ITEMS", QStringLiteral("BBI_BOOK_NO = 8")), 2);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(MixBookWritesTest);
+
+} // namespace mix_book_writes_test

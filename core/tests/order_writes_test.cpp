@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace order_writes_test {
 
 class OrderWritesTest : public DbTest {
 protected:
@@ -341,4 +341,4 @@ TEST_P(OrderWritesTest, AnOrdersDocketsNotInvoicedReadBackColumnByColumn) {
     EXPECT_TRUE(Read_Order_Dockets_Not_Invoiced(9, 9).empty());
 }
 
-} // namespace
+} // namespace order_writes_test

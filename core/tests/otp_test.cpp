@@ -5,14 +5,13 @@
 
 #include <stdexcept>
 
-namespace {
+namespace otp_test {
 const QByteArray kRfcKey = QByteArrayLiteral("12345678901234567890");
 
 class OtpTest : public TestEnv {
 protected:
     void at(qint64 unixSeconds) { clock->set(QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC)); }
 };
-} // namespace
 
 TEST_F(OtpTest, HotpGivesTheRfc4226Codes) {
     const char* expected[] = {"755224", "287082", "359152", "969429", "338314",
@@ -121,3 +120,5 @@ TEST_F(OtpTest, QrCodeIsDrawnWithAQuietZone) {
     ASSERT_EQ(img.width() % scale, 0);
     EXPECT_EQ((img.width() / scale - 8 - 21) % 4, 0);
 }
+
+} // namespace otp_test

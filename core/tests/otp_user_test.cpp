@@ -5,7 +5,7 @@
 #include "core/db/db_query.h"
 #include "testsupport/db_test.h"
 
-namespace {
+namespace otp_user_test {
 class OtpUserTest : public DbTest {
 protected:
     void SetUp() override {
@@ -26,7 +26,6 @@ protected:
         return q.FieldByName(QStringLiteral("TOTP_LAST_CTR")).Value();
     }
 };
-} // namespace
 
 TEST_P(OtpUserTest, EnrolmentStoresTheSecretAndForgetsTheLastStep) {
     QString address, secret;
@@ -74,3 +73,5 @@ TEST_P(OtpUserTest, NoSecretMeansNoCode) {
 }
 
 SOVRANE_DB_TEST(OtpUserTest);
+
+} // namespace otp_user_test

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace pass_form_test {
 class PassFormTest : public LoginFixture {
 protected:
     void SetUp() override {
@@ -39,7 +39,6 @@ protected:
     }
     int terminated = 0;
 };
-} // namespace
 
 TEST_P(PassFormTest, RightUserLogsInWithBlanksAroundNameAndPassword) {
     TPassForm form;
@@ -302,3 +301,5 @@ TEST_P(PassFormTest, FirstStartCancelledEndsTheProgramAndStoresNothing) {
 }
 
 SOVRANE_DB_TEST(PassFormTest);
+
+} // namespace pass_form_test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace plant_writes_test {
 
 class PlantWritesTest : public DbTest {
 protected:
@@ -173,6 +173,6 @@ TEST_P(PlantWritesTest, BatchUnitAndMappingReadBackColumnByColumn) {
     EXPECT_EQ(count("XQ_PLANT_MAPPING"), 1);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(PlantWritesTest);
+
+} // namespace plant_writes_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace raw_mat_writes_test {
 
 class RawMatWritesTest : public DbTest {
 protected:
@@ -120,6 +120,6 @@ TEST_P(RawMatWritesTest, UpdateAndDeleteTouchOnlyTheCodeNamed) {
     EXPECT_EQ(column(20002, "RM_DESCRIPTION"), QStringLiteral("Cement CEM II"));
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(RawMatWritesTest);
+
+} // namespace raw_mat_writes_test

@@ -15,7 +15,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace {
+namespace record_deletes_test {
 
 // Billing's answer about the invoices of accounts, as a program that links billing gives it.
 class InvoicedAccounts : public SettlementService {
@@ -326,6 +326,6 @@ TEST_P(DeleteTest, DefaultDestinationMirrorsTheSite) {
     EXPECT_EQ(count("select count(*) from XQ_SITE_DESTINATIONS"), 0);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(DeleteTest);
+
+} // namespace record_deletes_test

@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace rights_test {
 class RightsTest : public TestEnv {
 protected:
     void SetUp() override {
@@ -22,7 +22,6 @@ protected:
         s.groups = groups;
     }
 };
-} // namespace
 
 TEST_F(RightsTest, RightsAndGroupsOfTheLoginState) {
     const struct {
@@ -96,3 +95,5 @@ TEST_F(RightsTest, DayCodeInTheRightsStandsForEveryRightThatDayOnly) {
     loggedIn(7, {QString(), QStringLiteral("QUENTA")}, {});
     EXPECT_FALSE(User_Has_Right(QStringLiteral("DELETE_CONTRACT")));
 }
+
+} // namespace rights_test

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace row_store_test {
 
 // Same type, same nullness, same value; NaN equals NaN and the sign of a zero counts.
 void expectSame(const QVariant& got, const QVariant& want, const std::string& where) {
@@ -290,4 +290,4 @@ TEST(RowStore, RowsKeepTheirValuesWhenAValueChangesSize) {
     }
 }
 
-} // namespace
+} // namespace row_store_test

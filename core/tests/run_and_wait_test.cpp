@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace {
+namespace run_and_wait_test {
 
 class RunAndWaitTest : public TestEnv {
 protected:
@@ -70,4 +70,4 @@ TEST_F(RunAndWaitTest, ApprovalRunsTheConfiguredProgramWithBranchNumberAndSuffix
     EXPECT_EQ(readLines(path(QStringLiteral("args.txt"))), QStringList({"3", "457/T"}));
 }
 
-} // namespace
+} // namespace run_and_wait_test

@@ -14,7 +14,7 @@
 #include <QStatusBar>
 #include <QTableView>
 
-namespace {
+namespace sample_form_test {
 
 struct CustomerForm : StartedForm<QWidget> {
     CustomerForm() {
@@ -94,4 +94,4 @@ TEST_F(SampleForm, HebrewInstallationReadsFromTheRightAndEnglishFromTheLeft) {
     }
 }
 
-} // namespace
+} // namespace sample_form_test

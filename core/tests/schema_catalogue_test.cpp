@@ -12,7 +12,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-namespace {
+namespace schema_catalogue_test {
 
 class SchemaCatalogue : public TestEnv {
 protected:
@@ -44,8 +44,6 @@ const ColumnDef* column(const QString& table, const QString& col) {
     const TableDef* t = Find_Table_Def(table);
     return t ? t->column(col) : nullptr;
 }
-
-} // namespace
 
 TEST_F(SchemaCatalogue, ListedTablesAndColumnsAllExist) {
     const auto expected = expectedColumns();
@@ -218,3 +216,5 @@ TEST_F(SchemaCatalogue, SecretsAndMarkedTextsCompareWithCase) {
     ASSERT_NE(login, nullptr);
     EXPECT_FALSE(login->caseSensitive);
 }
+
+} // namespace schema_catalogue_test

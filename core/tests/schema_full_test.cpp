@@ -12,7 +12,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
-namespace {
+namespace schema_full_test {
 
 QStringList upper(const QStringList& l) {
     QStringList out;
@@ -27,8 +27,6 @@ QStringList definedColumns(const TableDef& t) {
         out << c.name.toUpper();
     return out;
 }
-
-} // namespace
 
 class SchemaFullTest : public DbTest {
 protected:
@@ -254,8 +252,6 @@ TEST_P(SchemaUpgradeTest, TextColumnsThatBecameDateTimesAreConvertedKeepingTheir
     EXPECT_EQ(again.widenedColumns, QStringList());
 }
 
-namespace {
-
 // The first release's table definitions, kept in the tests' data.
 std::vector<TableDef> firstReleaseTables(const QString& sourceDir) {
     QFile f(sourceDir + QStringLiteral("/core/tests/data/first_release.tbl"));
@@ -292,8 +288,6 @@ QString whereKey(const RowsDef& r, const QVariantList& key) {
         parts << cols[i] + QStringLiteral(" = ") + sqlValue(key[i]);
     return parts.join(QStringLiteral(" and "));
 }
-
-} // namespace
 
 // Keys changed since the first release: a ledger transaction holds many lines 0, a mix two
 // modification books. An older database gets today's keys with its rows; rows that would break a new
@@ -555,3 +549,5 @@ TEST_P(SchemaUpgradeTest, ADatabaseOfTheFirstReleaseIsBroughtToTodaysTypesAndRow
     EXPECT_EQ(retyped, (QStringList{"XQ_SHD_TEMP.SDT_EXTRA_FACTOR", "XQ_SHIP_DOCK.SHD_ELEMENT"}));
     EXPECT_EQ(scalar("select count(*) from XQ_SHIP_DOCK where SHD_ELEMENT = 4").toInt(), 1);
 }
+
+} // namespace schema_full_test

@@ -10,7 +10,7 @@
 
 #include <QFile>
 
-namespace {
+namespace schema_upgrade_test {
 
 class SchemaUpgradeRoundTest : public DbTest {
 protected:
@@ -61,8 +61,6 @@ protected:
             Update_Db_Schema(nullptr);
     }
 };
-
-} // namespace
 
 TEST_P(SchemaUpgradeRoundTest, MarkedColumnsAndTablesOfLaterFoldersAreAddedToOlderDatabases) {
     const struct Case {
@@ -159,3 +157,5 @@ TEST_P(SchemaUpgradeRoundTest, TheConnectRoundStopsAtAFailingStatement) {
 }
 
 SOVRANE_DB_TEST(SchemaUpgradeRoundTest);
+
+} // namespace schema_upgrade_test

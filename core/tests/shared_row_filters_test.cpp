@@ -14,7 +14,7 @@
 class SharedRowFiltersTest : public DbTest {};
 SOVRANE_DB_TEST(SharedRowFiltersTest);
 
-namespace {
+namespace shared_row_filters_test {
 
 // A row of distinct values for the table with some columns set.
 SqlRow rowWith(const QString& table, int seed, const SqlRow& set) {
@@ -51,8 +51,6 @@ SqlRow site(int seed, int branch, int account, int number) {
                       {QStringLiteral("SITE_ACCOUNT_NO"), account},
                       {QStringLiteral("SITE_NUMBER"), number}});
 }
-
-} // namespace
 
 TEST_P(SharedRowFiltersTest, CustomerByIdentityNumberIsTheLowestCustomerCode) {
     account(3, 40, "T", 777);
@@ -179,3 +177,5 @@ TEST_P(SharedRowFiltersTest, GroupItemsBeginWithTheGroupCodeAndHaveAUnit) {
     ASSERT_EQ(q.size(), 1u);
     Expect_Row_Columns(Item_Row_Shape(), q[0], quoted);
 }
+
+} // namespace shared_row_filters_test

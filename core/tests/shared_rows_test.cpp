@@ -10,7 +10,7 @@
 class SharedRowsTest : public DbTest {};
 SOVRANE_DB_TEST(SharedRowsTest);
 
-namespace {
+namespace shared_rows_test {
 
 template <class Key> QList<Key> keysOf(const QList<SqlRow>& list, const char* column, Key missing) {
     QList<Key> keys{missing};
@@ -24,8 +24,6 @@ SiteKey siteKey(const SqlRow& v) {
             Row_Value(v, QStringLiteral("SITE_ACCOUNT_NO")).toInt(),
             Row_Value(v, QStringLiteral("SITE_NUMBER")).toInt()};
 }
-
-} // namespace
 
 TEST_P(SharedRowsTest, RowsReadBackColumnByColumn) {
     Check_Typed_Reader(
@@ -62,8 +60,6 @@ TEST_P(SharedRowsTest, RowsReadBackColumnByColumn) {
         });
 }
 
-namespace {
-
 // The distinct values of a seed's row with some columns set.
 SqlRow rowWith(const QString& table, int seed, const SqlRow& set) {
     SqlRow row = Distinct_Row_Values(table, seed);
@@ -80,8 +76,6 @@ template <class Row> QList<int> numbersOf(const QList<Row>& rows, int Row::*memb
         numbers << r.*member;
     return numbers;
 }
-
-} // namespace
 
 TEST_P(SharedRowsTest, AccountRangeReadsOneKindInOrder) {
     const QString table = Account_Row_Shape().table();
@@ -231,3 +225,5 @@ TEST_P(SharedRowsTest, KeptItemReadFindsWhatTheKeyReadFinds) {
             EXPECT_EQ(kept->itemCode, QStringLiteral("MX30")) << c.code;
     }
 }
+
+} // namespace shared_rows_test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace site_detail_writes_test {
 
 // A distance row's key: branch, account, site, destination, plant.
 struct DistKey {
@@ -198,6 +198,6 @@ TEST_P(SiteDetailWritesTest, GeoFencesOfADestination) {
     }
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(SiteDetailWritesTest);
+
+} // namespace site_detail_writes_test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace site_writes_test {
 
 class SiteWritesTest : public DbTest {
 protected:
@@ -225,7 +225,7 @@ TEST_P(DestinationWritesTest, EachWriterChangesOnlyTheDestinationsItNames) {
     }
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(SiteWritesTest);
 SOVRANE_DB_TEST(DestinationWritesTest);
+
+} // namespace site_writes_test

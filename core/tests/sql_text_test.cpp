@@ -5,7 +5,7 @@
 #include "testsupport/qt_print.h"
 #include "testsupport/test_env.h"
 
-namespace {
+namespace sql_text_test {
 struct Entry {
     const char* name;
     const char* text;
@@ -21,7 +21,6 @@ void expectEntries(const char* file, std::initializer_list<Entry> expected) {
         ++i;
     }
 }
-} // namespace
 
 TEST(SqlTrnFile, CommentsContinuationAndTermination) {
     // A line without ";" runs on into the next, even when that one looks like a new entry.
@@ -244,3 +243,5 @@ TEST_F(SqlMacros, DateMacroOfText) {
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(Get_Date_Macro(QString::fromLatin1(c.text)).days(), c.expected.days()) << c.text;
 }
+
+} // namespace sql_text_test

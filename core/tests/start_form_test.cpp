@@ -23,7 +23,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
+namespace start_form_test {
 
 class StartForm : public FormsEnv {};
 
@@ -376,8 +376,6 @@ TEST_F(StartForm, SetFormLocationMaximisesOrFillsTheScreen) {
     EXPECT_EQ(unsaved.size(), QGuiApplication::primaryScreen()->geometry().size());
 }
 
-} // namespace
-
 TEST_F(StartForm, ActivationRecordsTheFormAndRefreshesTheClock) {
     install("ENG.txt", "");
     clock->set(QDateTime(QDate(2025, 3, 7), QTime(14, 25, 9)));
@@ -398,3 +396,5 @@ TEST_F(StartForm, ActivationRecordsTheFormAndRefreshesTheClock) {
     EXPECT_EQ(panel(2), "09/03/2025");
     EXPECT_EQ(panel(3), "08:03");
 }
+
+} // namespace start_form_test

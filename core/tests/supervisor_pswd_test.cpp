@@ -7,7 +7,7 @@
 #include "core/runtime/ini.h"
 #include "testsupport/db_test.h"
 
-namespace {
+namespace supervisor_pswd_test {
 class SupervisorPswdTest : public DbTest {
 protected:
     void SetUp() override {
@@ -26,7 +26,6 @@ protected:
         return q.FieldByName(QStringLiteral("USERPASS")).AsString();
     }
 };
-} // namespace
 
 TEST_P(SupervisorPswdTest, FirstSetInsertsTheRowWithAHash) {
     EXPECT_EQ(Load_Supervisor_Pswd(), QString());
@@ -100,9 +99,7 @@ TEST_P(SupervisorPswdTest, PasswordStillInTheClearIsTrimmedAcceptedAndHashed) {
 
 SOVRANE_DB_TEST(SupervisorPswdTest);
 
-namespace {
 class UpdaterAccessCodeTest : public TestEnv {};
-} // namespace
 
 // The code lives in the installation's ini, never in the program: without the setting no code opens
 // the updater, the shipped file's code does, and an installation may set its own.
@@ -132,3 +129,5 @@ TEST_F(UpdaterAccessCodeTest, UpdaterAccessCodeIsASetting) {
         EXPECT_EQ(Check_Updater_Access_Code(QString::fromLatin1(c.typed)), c.opens);
     }
 }
+
+} // namespace supervisor_pswd_test

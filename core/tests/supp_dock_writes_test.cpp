@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace supp_dock_writes_test {
 
 class SuppDockWritesTest : public DbTest {
 protected:
@@ -175,6 +175,6 @@ TEST_P(SuppDockWritesTest, StatusCancelAndPricingTouchOnlyTheDocketNamed) {
     EXPECT_EQ(Cancel_Supp_Dock_Row(3, 100, 1, 1), 0);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(SuppDockWritesTest);
+
+} // namespace supp_dock_writes_test

@@ -7,15 +7,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace tax_object_test {
 
 struct Rates {
     int r0 = 0, r1 = 0, r2 = 0, r3 = 0;
     bool t1o0 = false, t2o0 = false, t2o1 = false, t3o0 = false, t3o1 = false, t3o2 = false;
     int itemsTable = 0;
 };
-
-} // namespace
 
 class TaxObjectTest : public DispatchTest {
 protected:
@@ -401,3 +399,5 @@ TEST_P(TaxObjectTest, SaveItemTaxes) {
 }
 
 SOVRANE_DB_TEST(TaxObjectTest);
+
+} // namespace tax_object_test

@@ -5,7 +5,7 @@
 #include "core/services/engine_services.h"
 #include "testsupport/dispatch_fixture.h"
 
-namespace {
+namespace time_frames_test {
 
 class TimeFramesTest : public DispatchTest {
 protected:
@@ -180,4 +180,4 @@ TEST(EngineServicesDefault, AnswersTheFailureValues) {
 SOVRANE_DB_TEST(TimeFramesTest);
 SOVRANE_DB_TEST(AdditionsTest);
 
-} // namespace
+} // namespace time_frames_test

@@ -10,7 +10,7 @@
 
 #include <QGuiApplication>
 
-namespace {
+namespace translate_test {
 
 using Translate = FormsEnv;
 
@@ -203,4 +203,4 @@ TEST_F(Translate, ASavedPlaceThatIsNotANumberGivesItsMessageAndTheDefault) {
     EXPECT_EQ(Saved_Form_Location("TFrmMain")->width, 400);
 }
 
-} // namespace
+} // namespace translate_test

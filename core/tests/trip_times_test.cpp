@@ -7,7 +7,7 @@
 
 #include <tuple>
 
-namespace {
+namespace trip_times_test {
 
 constexpr int kPlant = 3;
 
@@ -554,4 +554,4 @@ TEST_P(TripTimesTest, SitesReadByTheRowsThatNameThemAnswerAsReadOneByOne) {
 
 SOVRANE_DB_TEST(TripTimesTest);
 
-} // namespace
+} // namespace trip_times_test

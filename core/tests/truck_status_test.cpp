@@ -14,7 +14,7 @@
 #include <QSqlQuery>
 #include <thread>
 
-namespace {
+namespace truck_status_test {
 
 constexpr int kTruck = 7;
 constexpr int kPlant = 3;
@@ -442,4 +442,4 @@ TEST_P(TruckStatusTest, StatusesFromTenOnAreNotPartOfTheSchedule) {
 
 SOVRANE_DB_TEST(TruckStatusTest);
 
-} // namespace
+} // namespace truck_status_test

@@ -11,7 +11,7 @@
 #include <functional>
 #include <tuple>
 
-namespace {
+namespace trucks_test {
 
 class TrucksTest : public DispatchTest {
 protected:
@@ -287,4 +287,4 @@ TEST_P(TrucksTest, WorkPlanRowsLinkedToAnOrderAndReleased) {
 
 SOVRANE_DB_TEST(TrucksTest);
 
-} // namespace
+} // namespace trucks_test

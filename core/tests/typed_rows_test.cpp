@@ -9,7 +9,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 
-namespace {
+namespace typed_rows_test {
 
 // A small row over the items table, to drive the shared machinery with a text key.
 struct ItemBit {
@@ -27,8 +27,6 @@ const RowShape<ItemBit>& itemBits() {
                                           {"UN_TAXED", &ItemBit::unTaxed}});
     return shape;
 }
-
-} // namespace
 
 class TypedRowsTest : public DbTest {
 protected:
@@ -161,3 +159,5 @@ TEST_P(TypedRowsTest, TruckAndDocketRowsReadBackColumnByColumn) {
         },
         [] { return Read_Docket(30, 999); });
 }
+
+} // namespace typed_rows_test

@@ -8,7 +8,7 @@
 #include "core/values/value_lists.h"
 #include "testsupport/db_test.h"
 
-namespace {
+namespace value_lists_test {
 
 class ValueListsTest : public DbTest {
 protected:
@@ -223,4 +223,4 @@ TEST_P(ValueListsTest, AutoSortGroups) {
     EXPECT_EQ(groupsOf(1, 3, 501), QList<int>({12}));
 }
 
-} // namespace
+} // namespace value_lists_test

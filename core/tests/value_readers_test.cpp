@@ -14,7 +14,7 @@
 #include <QFile>
 #include <thread>
 
-namespace {
+namespace value_readers_test {
 
 void exec(const QString& sql) {
     TQZRZQQuery q;
@@ -705,8 +705,6 @@ TEST_P(ValueReaders, UnitRatios) {
 SOVRANE_DB_TEST(ValueReaders);
 SOVRANE_DB_TEST(TrailerReaders);
 
-} // namespace
-
 // The fields a fresh installation's readers ask of the shipped lines, with the values the screens
 // act on: a field not shipped is "Field Not Found" on every read and cannot be set on the table's screen.
 TEST_P(ValueReaders, TheShippedLinesCarryTheFieldsTheirReadersAsk) {
@@ -728,3 +726,5 @@ TEST_P(ValueReaders, TheShippedLinesCarryTheFieldsTheirReadersAsk) {
     }
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 }
+
+} // namespace value_readers_test

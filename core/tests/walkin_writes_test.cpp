@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace walkin_writes_test {
 
 class WalkinWritesTest : public DbTest {
 protected:
@@ -67,6 +67,6 @@ TEST_P(WalkinWritesTest, DeleteTakesOnlyTheCustomerNamed) {
     EXPECT_EQ(column(12, "CUSTOMER_NAME").toString(), QStringLiteral("Cohen"));
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(WalkinWritesTest);
+
+} // namespace walkin_writes_test

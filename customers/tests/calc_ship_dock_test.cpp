@@ -10,7 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace calc_ship_dock_test {
 
 DateTime day(int month, int d, int hour = 0, int minute = 0) {
     return DateTime::encode(2026, month, d, hour, minute);
@@ -204,4 +204,4 @@ TEST_P(CalcShipDockTest, EntryDocketsKeepTheFromDate) {
     EXPECT_DOUBLE_EQ(mark(8), day(3, 1).days());
 }
 
-} // namespace
+} // namespace calc_ship_dock_test

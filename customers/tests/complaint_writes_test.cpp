@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace complaint_writes_test {
 
 class ComplaintWritesTest : public DbTest {
 protected:
@@ -91,6 +91,6 @@ TEST_P(ComplaintWritesTest, EachWriterChangesOnlyTheComplaintItNames) {
     }
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(ComplaintWritesTest);
+
+} // namespace complaint_writes_test

@@ -22,7 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
+namespace contact_persons_form_test {
 
 class ContactPersonsForm : public ScreenEngine {
 protected:
@@ -244,4 +244,4 @@ TEST_P(ContactPersonsForm, AContactThatWinsTheQuoteClosesTheLogAndThePersons) {
     EXPECT_EQ(f.result(), QDialog::Accepted) << "the persons screen closed too";
 }
 
-} // namespace
+} // namespace contact_persons_form_test

@@ -9,7 +9,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace contact_persons_test {
 
 class ContactPersonsTest : public DbTest {
 protected:
@@ -222,10 +222,6 @@ TEST_P(ContactPersonsTest, TheContactLogOfAChosenPerson) {
     }
 }
 
-} // namespace
-
-namespace {
-
 TEST_P(ContactPersonsTest, CustomerNameOfAnAccountAWalkinCustomerOrNone) {
     Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {15, "Granite Works  "});
     Insert_Row("XQ_WALKIN_CUST", {"CUSTOMER_NO", "CUSTOMER_NAME"}, {7, "Dana Levi "});
@@ -239,4 +235,4 @@ TEST_P(ContactPersonsTest, CustomerNameOfAnAccountAWalkinCustomerOrNone) {
         EXPECT_EQ(Get_Cust_Name(c.customer), QString::fromUtf8(c.expected)) << c.customer;
 }
 
-} // namespace
+} // namespace contact_persons_test

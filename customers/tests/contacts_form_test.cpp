@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
-namespace {
+namespace contacts_form_test {
 
 // Functions, not constants: the date type's epoch is set up at start-up like any other static.
 DateTime kNow() {
@@ -183,4 +183,4 @@ TEST_P(ContactsForm, AQuotesLogClosesItselfWhenAContactWinsTheQuote) {
               1);
 }
 
-} // namespace
+} // namespace contacts_form_test

@@ -10,7 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace contacts_test {
 
 // Functions, not constants: the date type's epoch is set up at start-up like any other static.
 DateTime kNow() {
@@ -290,4 +290,4 @@ TEST_P(ShippedContactValues, OperationTypesAndTheStatusesTheyLeadTo) {
     }
 }
 
-} // namespace
+} // namespace contacts_test

@@ -24,7 +24,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace contract_editor_form_test {
 
 class ContractEditorForm : public ContractScreensTest, protected FormStandIns {
 protected:
@@ -345,4 +345,4 @@ TEST_P(ContractEditorForm, GeneratePriceListOnANewContractIsSavedWithIt) {
     EXPECT_EQ(e->lines.size(), 3);
 }
 
-} // namespace
+} // namespace contract_editor_form_test

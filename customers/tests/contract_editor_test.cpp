@@ -12,7 +12,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace contract_editor_test {
 
 const DateTime kVersionDate = DateTime::encode(2026, 3, 1, 6, 30);
 
@@ -432,8 +432,6 @@ TEST(ContractPriceLines, CheckOfALine) {
         EXPECT_EQ(Price_Line_Error(lines, c.line, c.branchIsNumber, c.currentRow), c.error) << c.what;
 }
 
-} // namespace
-
 // Generate P/L prices: the group's items with a unit that the version lacks at plant 0, in code
 // order; a line at another plant or in another version does not count.
 TEST_P(ContractEditorTest, GeneratedLinesAreTheGroupsUnpricedItemsWithAUnit) {
@@ -460,3 +458,5 @@ TEST_P(ContractEditorTest, GeneratedLinesAreTheGroupsUnpricedItemsWithAUnit) {
         generated << l.Item_Val;
     EXPECT_EQ(generated, (QStringList{"B10", "B30"}));
 }
+
+} // namespace contract_editor_test

@@ -9,7 +9,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace contract_versions_test {
 
 DateTime versionDate(int version) {
     return DateTime::encode(2026, 1 + version, 1, 6);
@@ -169,4 +169,4 @@ TEST(VersionDate, NewVersionMustStartAfterTheOld) {
                      DateTime::encode(2026, 5, 5).days());
 }
 
-} // namespace
+} // namespace contract_versions_test

@@ -29,7 +29,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
-namespace {
+namespace contracts_form_test {
 
 struct Printed {
     int viewTable = 0;
@@ -418,4 +418,4 @@ TEST_P(ContractsForm, VersionDateMustBeLaterThanTheOld) {
     }
 }
 
-} // namespace
+} // namespace contracts_form_test

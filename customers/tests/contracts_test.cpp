@@ -18,7 +18,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace contracts_test {
 
 TEST(ContractTexts, DecimalAndDigitTexts) {
     const struct {
@@ -281,4 +281,4 @@ TEST_P(ContractsTest, ShippedCodeTablesAndThePrintView) {
     EXPECT_EQ(q.FieldByName("PRC_ITEM").AsString(), "C35");
 }
 
-} // namespace
+} // namespace contracts_test

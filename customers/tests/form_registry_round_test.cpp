@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 
-namespace {
+namespace form_registry_round_test {
 
 class FormRegistryRound : public ScreenEngine {
 protected:
@@ -87,4 +87,4 @@ TEST_P(FormRegistryRound, EveryRegisteredFormOpensAndClosesModallyAndModelessly)
     }
 }
 
-} // namespace
+} // namespace form_registry_round_test

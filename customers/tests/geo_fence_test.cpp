@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace geo_fence_test {
 
 TEST(GeoFence, TypedCoordinatesAreStoredAndShownInEveryFormat) {
     const struct {
@@ -185,4 +185,4 @@ TEST_P(GeoFenceSaveTest, FencesLoadInTypeAndPositionOrderNumberedFromOne) {
     }
 }
 
-} // namespace
+} // namespace geo_fence_test

@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-namespace {
+namespace geo_fences_form_test {
 
 class GeoFencesForm : public DbTest {
 protected:
@@ -122,4 +122,4 @@ TEST_P(GeoFencesForm, IsOpenedByItsClassName) {
     o.form->close();
 }
 
-} // namespace
+} // namespace geo_fences_form_test

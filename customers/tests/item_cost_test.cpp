@@ -10,7 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace item_cost_test {
 
 struct CostCall {
     QString item;
@@ -146,4 +146,4 @@ TEST_P(ItemCostTest, DefaultTransContractAndItsDescription) {
     EXPECT_EQ(Trans_Contract_Description(2), "");
 }
 
-} // namespace
+} // namespace item_cost_test

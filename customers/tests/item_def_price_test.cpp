@@ -6,14 +6,12 @@
 #include "core/db/db_statements.h"
 #include "testsupport/db_test.h"
 
-namespace {
+namespace item_def_price_test {
 
 // A function, not a constant: the date conversion must not run before the program's start.
 DateTime now() {
     return DateTime::encode(2026, 6, 15, 10, 0);
 }
-
-} // namespace
 
 class ItemDefPriceTest : public DbTest {
 protected:
@@ -136,3 +134,5 @@ TEST_P(ItemDefPriceTest, WrongCellsAndAFailedSaveLeaveThePricesAsTheyWere) {
     EXPECT_EQ(prices(11), QStringList({"v2 p0 60 2026-03-01", "v3 p0 65 2026-08-01"}));
     EXPECT_EQ(scalar("select count(*) from XQ_CONTRACTS where CTR_XMT_STATUS = 0").toInt(), 0);
 }
+
+} // namespace item_def_price_test

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace new_account_form_test {
 
 class NewAccountForm : public DbTest {
 protected:
@@ -126,4 +126,4 @@ TEST_P(NewAccountForm, AnExistingNumberIsRefusedOnlyWhenTheUserMovesOnWithinTheD
     }
 }
 
-} // namespace
+} // namespace new_account_form_test

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace {
+namespace new_account_test {
 
 class NewAccountTest : public DbTest {
 protected:
@@ -180,4 +180,4 @@ TEST_P(NewAccountTest, ATakenCodeIsPassedOverWhenDrawnAndRefusedWhenTyped) {
     EXPECT_EQ(Proposed_Account_Code(), 1204);
 }
 
-} // namespace
+} // namespace new_account_test

@@ -31,7 +31,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
-namespace {
+namespace price_forms_test {
 
 DateTime day(int month, int d, int hour = 0) {
     return DateTime::encode(2026, month, d, hour);
@@ -612,8 +612,6 @@ TEST_P(PriceForms, AComplexIndexTypedThroughTheScreen) {
     EXPECT_TRUE(f.Edt_Perc[0]->hasFocus());
 }
 
-} // namespace
-
 // A click that does nothing leaves the user guessing: each empty entry says what is missing, and the
 // index screens close by Exit or Escape.
 TEST_P(PriceForms, EmptyEntriesSayWhatIsMissingAndIndexScreensClose) {
@@ -671,3 +669,5 @@ TEST_P(PriceForms, EmptyEntriesSayWhatIsMissingAndIndexScreensClose) {
         EXPECT_FALSE(f.isVisible()) << (escape ? "Escape" : "Exit");
     }
 }
+
+} // namespace price_forms_test

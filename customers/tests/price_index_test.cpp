@@ -11,7 +11,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace price_index_test {
 
 DateTime day(int month, int d, int hour = 0) {
     return DateTime::encode(2026, month, d, hour);
@@ -375,4 +375,4 @@ TEST_P(ContractIndexUpdateTest, AFailingContractStaysAsItWasAndStopsTheRun) {
     EXPECT_EQ(activeVer(3), 0);
 }
 
-} // namespace
+} // namespace price_index_test

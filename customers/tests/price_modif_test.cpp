@@ -10,7 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace price_modif_test {
 
 DateTime day(int month, int d, int hour = 0) {
     return DateTime::encode(2026, month, d, hour);
@@ -296,4 +296,4 @@ TEST_P(PriceModifTest, AFailingContractStaysAsItWas) {
     EXPECT_EQ(ctr(3, "CTR_ACTIVE_VER").toInt(), 0);
 }
 
-} // namespace
+} // namespace price_modif_test

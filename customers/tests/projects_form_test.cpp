@@ -19,7 +19,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace projects_form_test {
 
 class ProjectsFormTest : public SiteScreensTest, protected FormStandIns {
 protected:
@@ -276,4 +276,4 @@ TEST_P(ProjectsFormTest, TheViewTableBuildsTheGridAndShowsItsQueryButtons) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
 }
 
-} // namespace
+} // namespace projects_form_test

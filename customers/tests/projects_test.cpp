@@ -10,7 +10,7 @@
 #include "screens/query/table_sql.h"
 #include "testsupport/dispatch_fixture.h"
 
-namespace {
+namespace projects_test {
 
 class ProjectsTest : public DispatchTest {
 protected:
@@ -353,4 +353,4 @@ TEST_P(ProjectInstallationTest, TheViewListsEveryProjectNotRemoved) {
     EXPECT_EQ(numbers, QList<int>({1, 2}));
 }
 
-} // namespace
+} // namespace projects_test

@@ -8,7 +8,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace quote_lines_test {
 
 class QuoteLinesTest : public DbTest {
 protected:
@@ -223,4 +223,4 @@ TEST_P(QuoteLinesTest, EachInputTypeStoresItsValue) {
     EXPECT_EQ(scalar("select QTR_REMARK from XQ_QUOTE_TRAILERS").toString(), "agreed");
 }
 
-} // namespace
+} // namespace quote_lines_test

@@ -13,7 +13,7 @@
 #include "testsupport/refused_writes.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace quote_winner_test {
 
 class QuoteWinnerTest : public DbTest {
 protected:
@@ -307,4 +307,4 @@ TEST_P(QuoteWinnerTest, TheQuoteFormIsPrintedForAChosenCompetitorOnly) {
     }
 }
 
-} // namespace
+} // namespace quote_winner_test

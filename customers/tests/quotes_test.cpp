@@ -10,7 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace quotes_test {
 
 class QuotesTest : public DbTest {
 protected:
@@ -360,4 +360,4 @@ TEST_P(QuotesTest, ChangeStatus) {
     EXPECT_EQ(quoteValue(number, "QT_STATUS").toInt(), 2) << "not written here";
 }
 
-} // namespace
+} // namespace quotes_test

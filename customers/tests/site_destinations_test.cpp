@@ -8,7 +8,7 @@
 #include "customers/sites/site_destinations.h"
 #include "testsupport/dispatch_fixture.h"
 
-namespace {
+namespace site_destinations_test {
 
 constexpr int kUser = 7;
 
@@ -160,4 +160,4 @@ TEST_P(SiteDestinationsTest, TheDialogsMarkTheDestinationForExport) {
     EXPECT_EQ(destValue("DEST_XMT_STATUS", 0, 0).toInt(), 0);
 }
 
-} // namespace
+} // namespace site_destinations_test

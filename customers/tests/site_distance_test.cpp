@@ -7,7 +7,7 @@
 #include "customers/sites/site_distance.h"
 #include "testsupport/dispatch_fixture.h"
 
-namespace {
+namespace site_distance_test {
 
 class SiteDistanceTest : public DispatchTest {
 protected:
@@ -114,4 +114,4 @@ TEST_P(SiteDistanceTest, RelationsAreOnePerPlantAndSummariseTheAllowedPlants) {
     EXPECT_EQ(count("select count(*) from XQ_SITE_DISTANCE"), 1); // the supplier's stays
 }
 
-} // namespace
+} // namespace site_distance_test

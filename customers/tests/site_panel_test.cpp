@@ -16,7 +16,7 @@
 #include <QTest>
 #include <functional>
 
-namespace {
+namespace site_panel_test {
 
 enum class Screen { Sites, Projects };
 
@@ -303,4 +303,4 @@ TEST_P(SitePanelTest, Picture) {
     }
 }
 
-} // namespace
+} // namespace site_panel_test

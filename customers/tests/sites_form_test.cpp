@@ -29,7 +29,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace sites_form_test {
 
 class SitesFormTest : public SiteScreensTest {
 protected:
@@ -313,4 +313,4 @@ TEST_P(SitesFormTest, TruckFeaturesAreCheckedFromTheListAndOkReplacesIt) {
     EXPECT_EQ(f.fields.value("Active_features").toStringList(), QStringList({"2", "3"}));
 }
 
-} // namespace
+} // namespace sites_form_test

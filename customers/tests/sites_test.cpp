@@ -13,7 +13,7 @@
 #include "screens/query/table_sql.h"
 #include "testsupport/dispatch_fixture.h"
 
-namespace {
+namespace sites_test {
 
 constexpr int kUser = 7;
 
@@ -411,10 +411,6 @@ TEST_P(SitesTest, ADeletionIsRepeatedAtTheHeadOfficeWhenThisInstallationOwnsTheS
     }
 }
 
-} // namespace
-
-namespace {
-
 // The shipped installation rows, as a fresh database has them.
 class SiteInstallationTest : public DbTest {};
 SOVRANE_DB_TEST(SiteInstallationTest);
@@ -473,4 +469,4 @@ TEST_P(SiteInstallationTest, TheViewTablesSelectTheRowsOfTheirKey) {
     }
 }
 
-} // namespace
+} // namespace sites_test

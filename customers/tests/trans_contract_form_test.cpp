@@ -32,7 +32,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 
-namespace {
+namespace trans_contract_form_test {
 
 const DateTime kNow = DateTime::encode(2026, 6, 10, 9, 15);
 
@@ -484,4 +484,4 @@ TEST_P(ItemCostForm, ATruckSizeOfZeroShowsNoError) {
     EXPECT_EQ(figures(*f), (QStringList{"1,000.00", "0.00", "4.50", "1,004.50"}));
 }
 
-} // namespace
+} // namespace trans_contract_form_test

@@ -10,7 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace trans_contract_test {
 
 const DateTime kNow = DateTime::encode(2026, 6, 10, 9, 15);
 
@@ -322,4 +322,4 @@ TEST(TransContractChecks, RangesDistancesAndRepeats) {
     EXPECT_FALSE(Trans_Range_Exists({{17, 0, 0}}, 4));
 }
 
-} // namespace
+} // namespace trans_contract_test

@@ -11,7 +11,7 @@
 class CustomersRowsTest : public DbTest {};
 SOVRANE_DB_TEST(CustomersRowsTest);
 
-namespace {
+namespace typed_rows_test {
 
 int num(const SqlRow& v, const char* column) {
     return Row_Value(v, QLatin1String(column)).toInt();
@@ -33,8 +33,6 @@ template <class Key, class KeyOf> QList<Key> keysOf(const QList<SqlRow>& list, K
         keys << keyOf(v);
     return keys;
 }
-
-} // namespace
 
 TEST_P(CustomersRowsTest, RowsReadBackColumnByColumn) {
     Check_Typed_Reader(
@@ -165,3 +163,5 @@ TEST_P(CustomersRowsTest, ContractsValidAtAMomentAreTheCustomersRunningOnes) {
     Expect_Row_Columns(Contract_Row_Shape(), valid[1], rows[4]);
     EXPECT_TRUE(Read_Customer_Contracts_Valid_At(9, DateTime(150)).empty());
 }
+
+} // namespace typed_rows_test

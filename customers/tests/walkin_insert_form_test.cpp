@@ -16,7 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace {
+namespace walkin_insert_form_test {
 
 const char kSecret[] = "pin-key";
 
@@ -136,4 +136,4 @@ TEST_P(WalkinInsertForm, AnEditShowsTheStoredExpiryAndAMaskedPinItKeeps) {
     EXPECT_EQ(scalar("select count(*) from XQ_WALKIN_CUST").toInt(), 1);
 }
 
-} // namespace
+} // namespace walkin_insert_form_test

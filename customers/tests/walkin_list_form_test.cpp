@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace walkin_list_form_test {
 
 class WalkinListForm : public ScreenEngine {
 protected:
@@ -115,4 +115,4 @@ TEST_P(WalkinListForm, ANewCustomerIsListedAndChosenAfterTheRecordDialog) {
     EXPECT_EQ(listed(f), (QList<int>{1, 2, 8})) << "the new customer's branch is listed";
 }
 
-} // namespace
+} // namespace walkin_list_form_test

@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace walkin_test {
 
 const QByteArray kPinKey = "WALKIN_PIN_SECRET=s3cret-outside-the-db\n";
 
@@ -297,4 +297,4 @@ TEST(WalkinEntry, TheRecordIsCompleteWithNameIdStateAddressAndACity) {
     EXPECT_EQ(Walkin_Clean_Id(" 1234567890123456789 "), "123456789012345");
 }
 
-} // namespace
+} // namespace walkin_test

@@ -8,7 +8,7 @@
 #include "dispatch/menus/action_dispatcher.h"
 #include "dispatch/tests/menu_fixture.h"
 
-namespace {
+namespace action_dispatcher_test {
 
 // The reports service as a recorder: one line per call with its arguments.
 class RecordingReports : public UnavailableReportService {
@@ -56,8 +56,6 @@ public:
 private:
     QStringList* m_calls;
 };
-
-} // namespace
 
 class ActionDispatcherTest : public MenuTest {
 protected:
@@ -172,3 +170,5 @@ TEST_P(ActionDispatcherTest, ViewTableServiceHandsThePresetValues) {
 }
 
 SOVRANE_DB_TEST(ActionDispatcherTest);
+
+} // namespace action_dispatcher_test

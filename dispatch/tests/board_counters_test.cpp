@@ -25,7 +25,7 @@
 #include <QTimer>
 #include <QToolTip>
 
-namespace {
+namespace board_counters_test {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(10, 0));
 // The board of plant 1 with its app orders and order buttons.
@@ -519,6 +519,6 @@ TEST_P(BoardCountersTest, TheBoardFitsA1280ScreenAndKeepsTheDocketsButtonsInOneR
     EXPECT_GT(cut, 0);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(BoardCountersTest);
+
+} // namespace board_counters_test

@@ -13,7 +13,7 @@
 #include <QSqlDatabase>
 #include <QThread>
 
-namespace {
+namespace board_data_test {
 
 class BoardDataTest : public DbTest {
 protected:
@@ -37,8 +37,6 @@ protected:
         return out;
     }
 };
-
-} // namespace
 
 TEST_P(BoardDataTest, PlantsOfTheBoardByZone) {
     plant(10, 1);
@@ -265,3 +263,5 @@ TEST_P(BoardDataTest, StockImportFoldersDefaultUnderTheProgramAndAreMadeWhenMiss
         EXPECT_EQ(QFile::exists(path("err.log")), c.logged);
     }
 }
+
+} // namespace board_data_test

@@ -9,7 +9,7 @@
 
 #include <QTabWidget>
 
-namespace {
+namespace board_loads_test {
 
 class BoardLoadsTest : public PlantOneBoardTest {
 public:
@@ -303,4 +303,4 @@ TEST_P(BoardLoadsTest, AfterTheDispatcherPicksATruckOrderMovesLeaveItForTheWaitT
 
 SOVRANE_DB_TEST(BoardLoadsTest);
 
-} // namespace
+} // namespace board_loads_test

@@ -9,14 +9,12 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-namespace {
+namespace board_looks_test {
 
 void send(QPushButton& b, QEvent::Type type) {
     QEvent e(type);
     QApplication::sendEvent(&b, &e);
 }
-
-} // namespace
 
 TEST(BoardLooks, TheHotLookShowsWhileTheMouseIsOverTheButton) {
     const QList<QIcon> images = Board_Image_List();
@@ -75,3 +73,5 @@ TEST(BoardLooks, ImageListHoldsThreeDifferentPictures) {
     EXPECT_GT(centre.red(), 180);
     EXPECT_LT(centre.green(), 80);
 }
+
+} // namespace board_looks_test

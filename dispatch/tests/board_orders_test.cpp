@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QTimeEdit>
 
-namespace {
+namespace board_orders_test {
 
 TEST(BoardTitlesTest, ASortMarkAndWhatFollowsItLeaveTheTitle) {
     const struct {
@@ -411,4 +411,4 @@ TEST_P(BoardOrdersTest, TheDaysTotalsCountAroundMidnightAlike) {
 
 SOVRANE_DB_TEST(BoardOrdersTest);
 
-} // namespace
+} // namespace board_orders_test

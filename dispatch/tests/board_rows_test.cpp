@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-namespace {
+namespace board_rows_test {
 
 class BoardRowsTest : public PlantOneBoardTest {
 public:
@@ -278,4 +278,4 @@ TEST_P(BoardRowsTest, TheTerminalsShowWithTheBoard) {
 
 SOVRANE_DB_TEST(BoardRowsTest);
 
-} // namespace
+} // namespace board_rows_test

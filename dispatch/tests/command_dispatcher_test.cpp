@@ -13,14 +13,12 @@
 #include <algorithm>
 #include <set>
 
-namespace {
+namespace command_dispatcher_test {
 
 struct Launch {
     QString program;
     QStringList arguments;
 };
-
-} // namespace
 
 class CommandDispatcherTest : public MenuTest {
 protected:
@@ -334,3 +332,5 @@ TEST_P(CommandDispatcherTest, EveryCommandOnTheShippedIniOpensOrSaysItIsNotAvail
             << sink->messages[0].toStdString();
     }
 }
+
+} // namespace command_dispatcher_test

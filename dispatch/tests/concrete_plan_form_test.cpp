@@ -24,7 +24,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
-namespace {
+namespace concrete_plan_form_test {
 
 class ConcretePlanFormTest : public PlanTest {
 protected:
@@ -283,6 +283,6 @@ TEST_P(ConcretePlanFormTest, PicturesOfTheTabs) {
     }
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(ConcretePlanFormTest);
+
+} // namespace concrete_plan_form_test

@@ -21,7 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace concrete_schdl_form_test {
 
 class ConcreteSchdlFormTest : public PlanTest {
 protected:
@@ -147,6 +147,6 @@ TEST_P(ConcreteSchdlFormTest, PicturesOfTheForecast) {
     f->grab().save(QDir(dir).filePath(QStringLiteral("demand_forecast.png")));
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(ConcreteSchdlFormTest);
+
+} // namespace concrete_schdl_form_test

@@ -334,7 +334,7 @@ TEST_P(PlanReadTest, TodaysPlanTakesTheLoadsOnTheRoadAndTheStoredLoadsOfItsOrder
     EXPECT_EQ(usage[180], 1);
 }
 
-namespace {
+namespace plan_read_test {
 
 // What a display would show of a plan: its orders with their loads, the per-minute counts and the
 // trucks.
@@ -363,8 +363,6 @@ QStringList digest(const TXQ_Plan_obj& plan) {
         out << QStringLiteral("truck ") + plan.Trucks_list_Plan_obj.key(i);
     return out;
 }
-
-} // namespace
 
 TEST_P(PlanReadTest, ARefreshOnTheWorkerGivesThePlanOfTheMainThreadOnAConnectionItKeeps) {
     putValueLine(9100, 1, QStringLiteral("a setting"), {{QStringLiteral("N"), 4}});
@@ -424,3 +422,5 @@ TEST_P(PlanReadTest, ARefreshOnTheWorkerGivesThePlanOfTheMainThreadOnAConnection
 }
 
 SOVRANE_DB_TEST(PlanReadTest);
+
+} // namespace plan_read_test

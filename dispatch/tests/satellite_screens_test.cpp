@@ -32,7 +32,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
-namespace {
+namespace satellite_screens_test {
 
 // A screen another subsystem opens, recorded with the fields it was given.
 class RecordedForm : public QDialog {
@@ -454,7 +454,7 @@ TEST_P(SatelliteScreensTest, NewMessagesPopUpClosesItselfOnTheEighthTickOnlyWith
     }
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(SatelliteScreensTest);
 SOVRANE_DB_TEST(StockImportTest);
+
+} // namespace satellite_screens_test

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
+namespace silo_details_test {
 
 class SiloDetailsTest : public DispatchTest {
 protected:
@@ -206,6 +206,6 @@ TEST_P(SiloDetailsTest, TheStripShowsEachSiloWithACapacityAndTheNewestDownTonsAl
     EXPECT_FALSE(Newest_Down_Tons_Alarm(2, 0, now()).has_value());
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(SiloDetailsTest);
+
+} // namespace silo_details_test

@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 
-namespace {
+namespace truck_tracking_form_test {
 
 class TruckTrackingFormTest : public DispatchTest {
 protected:
@@ -226,6 +226,6 @@ TEST_P(TruckTrackingFormTest, MoveToNextStatusMovesOnlyATruckWithADocketOneStep)
     }
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(TruckTrackingFormTest);
+
+} // namespace truck_tracking_form_test

@@ -4,7 +4,7 @@
 #include "dispatch/trucks/truck_tracking.h"
 #include "testsupport/dispatch_fixture.h"
 
-namespace {
+namespace truck_tracking_test {
 
 class TruckTrackingTest : public DispatchTest {
 protected:
@@ -105,6 +105,6 @@ TEST(TruckTrackingLooks, FontOnAColouredCellAndThePickedMoment) {
     }
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(TruckTrackingTest);
+
+} // namespace truck_tracking_test

@@ -17,7 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
+namespace user_menu_test {
 
 // The entries of a menu as "name caption" lines, sub-menus indented below their entry.
 void describe(const QMenu* menu, int depth, QStringList& out) {
@@ -49,8 +49,6 @@ QIcon filled(Qt::GlobalColor colour) {
     image.fill(colour);
     return QIcon(QPixmap::fromImage(image));
 }
-
-} // namespace
 
 class UserMenuTest : public MenuTest {
 protected:
@@ -238,3 +236,5 @@ TEST_P(UserMenuTest, InstalledMenuHoldsEveryCommandUnderHeadings) {
 }
 
 SOVRANE_DB_TEST(UserMenuTest);
+
+} // namespace user_menu_test

@@ -22,7 +22,7 @@
 #include <QSet>
 #include <QTimeEdit>
 
-namespace {
+namespace user_messages_test {
 
 class UserMessagesTest : public DispatchTest {
 protected:
@@ -194,6 +194,6 @@ TEST_P(UserMessagesTest, BadFollowUpDestinationLosesNoReminder) {
     EXPECT_EQ(scalar("select count(*) from XQ_MESSAGES").toInt(), 1);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(UserMessagesTest);
+
+} // namespace user_messages_test

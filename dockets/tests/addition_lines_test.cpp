@@ -4,7 +4,7 @@
 #include "dockets/addition_lines.h"
 #include "dockets/tests/docket_fixture.h"
 
-namespace {
+namespace addition_lines_test {
 
 class AdditionLinesTest : public DocketTest {
 protected:
@@ -170,6 +170,6 @@ TEST_P(AdditionLinesTest, DocketLinesAndRows) {
     EXPECT_DOUBLE_EQ(rows[1].qnt, 1.5);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(AdditionLinesTest);
+
+} // namespace addition_lines_test

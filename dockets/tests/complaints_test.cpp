@@ -9,7 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 
-namespace {
+namespace complaints_test {
 
 class ComplaintsTest : public DocketTest {
 protected:
@@ -185,4 +185,4 @@ TEST_P(ComplaintsTest, WhileComplaintsGoToTheHeadOfficeEveryWriteMarksTheComplai
 
 SOVRANE_DB_TEST(ComplaintsTest);
 
-} // namespace
+} // namespace complaints_test

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace {
+namespace docket_chooser_test {
 
 class DocketChooserTest : public DocketFormTest {};
 
@@ -73,4 +73,4 @@ TEST_P(DocketChooserTest, OkHandsBackTheCurrentDocketAndCloseKeepsTheCallers) {
 
 SOVRANE_DB_TEST(DocketChooserTest);
 
-} // namespace
+} // namespace docket_chooser_test

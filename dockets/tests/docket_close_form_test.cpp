@@ -28,7 +28,7 @@
 #include <QTimer>
 #include <memory>
 
-namespace {
+namespace docket_close_form_test {
 
 class DocketCloseFormTest : public DocketFormTest {
 protected:
@@ -286,6 +286,6 @@ TEST_P(DocketCloseFormTest, TheListsStatusBarKeepsTheTime) {
     EXPECT_EQ(time->text(), "10:21");
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(DocketCloseFormTest);
+
+} // namespace docket_close_form_test

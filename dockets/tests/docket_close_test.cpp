@@ -9,7 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 
-namespace {
+namespace docket_close_test {
 
 class DocketCloseTest : public DocketTest {
 protected:
@@ -362,6 +362,6 @@ TEST_P(DocketCloseTest, AFailureBeforeTheRepricingLeavesNothingWritten) {
     EXPECT_EQ(scalar("select SDA_CODE from XQ_SHD_ADDITION where SDA_NUMBER = 80").toInt(), 1);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(DocketCloseTest);
+
+} // namespace docket_close_test

@@ -20,7 +20,7 @@
 #include <QTimeEdit>
 #include <memory>
 
-namespace {
+namespace man_shd_entry_form_test {
 
 class ManShdEntryFormTest : public ManualTest {
 protected:
@@ -194,4 +194,4 @@ TEST_P(ManShdEntryFormTest, PictureOfTheDetails) {
 
 SOVRANE_DB_TEST(ManShdEntryFormTest);
 
-} // namespace
+} // namespace man_shd_entry_form_test

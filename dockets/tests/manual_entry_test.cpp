@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace {
+namespace manual_entry_test {
 
 class ManualEntryTest : public ManualTest {};
 
@@ -303,4 +303,4 @@ TEST_P(ManualEntryTest, ArrivalIsTheDocketTimePlusTheTripToTheSite) {
 
 SOVRANE_DB_TEST(ManualEntryTest);
 
-} // namespace
+} // namespace manual_entry_test

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace manual_save_test {
 
 class ManualSaveTest : public ManualTest {
 protected:
@@ -166,4 +166,4 @@ TEST_P(ManualSaveTest, AFailureAfterTheDocketLeavesNothingAndTheNextSaveWritesIt
 
 SOVRANE_DB_TEST(ManualSaveTest);
 
-} // namespace
+} // namespace manual_save_test

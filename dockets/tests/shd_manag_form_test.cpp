@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <memory>
 
-namespace {
+namespace shd_manag_form_test {
 
 class ShdManagFormTest : public DocketFormTest {
 protected:
@@ -203,6 +203,6 @@ TEST_P(ShdManagFormTest, WithoutAWholeOrdersViewTheScreenIsNotMade) {
     }
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(ShdManagFormTest);
+
+} // namespace shd_manag_form_test

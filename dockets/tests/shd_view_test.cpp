@@ -20,7 +20,7 @@
 #include <QTableView>
 #include <memory>
 
-namespace {
+namespace shd_view_test {
 
 class ShdViewTest : public CounterTest, public FormStandIns {
 protected:
@@ -379,4 +379,4 @@ TEST_P(ShdViewTest, SendAsPdfMailsNothingWithoutANewPdf) {
 
 SOVRANE_DB_TEST(ShdViewTest);
 
-} // namespace
+} // namespace shd_view_test

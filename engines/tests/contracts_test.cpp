@@ -9,7 +9,7 @@
 #include "engines/tests/pricing_fixture.h"
 #include "testsupport/typed_row_check.h"
 
-namespace {
+namespace contracts_test {
 
 class ContractsTest : public PricingTest {
 protected:
@@ -368,4 +368,4 @@ TEST_P(ContractsTest, TheAutomaticAdditionsOfTheContract) {
 
 SOVRANE_DB_TEST(ContractsTest);
 
-} // namespace
+} // namespace contracts_test

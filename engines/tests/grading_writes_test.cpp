@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace grading_writes_test {
 
 class GradingWritesTest : public DbTest {
 protected:
@@ -110,6 +110,6 @@ TEST_P(GradingWritesTest, TestsAreFoundByTheirKeyAndDateWithinTheWindow) {
     EXPECT_EQ(number("select count(*) from XQ_RAW_TEST_RES"), 2);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(GradingWritesTest);
+
+} // namespace grading_writes_test

@@ -5,7 +5,7 @@
 #include "engines/runs/inv_items.h"
 #include "engines/tests/pricing_fixture.h"
 
-namespace {
+namespace inv_items_test {
 
 // Item B30 (tax group 4, untaxed) of transport group 2, whose transport is billed on the item itself;
 // group 3 bills transport on TRANS. Waiting is billed on WAIT, short loads on SHORT.
@@ -161,4 +161,4 @@ TEST_P(InvItemsTest, ADocketOfNoMoneyIsRecordedOnlyWhenAsked) {
 
 SOVRANE_DB_TEST(InvItemsTest);
 
-} // namespace
+} // namespace inv_items_test

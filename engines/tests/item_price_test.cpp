@@ -8,7 +8,7 @@
 #include "engines/services/engines_services.h"
 #include "engines/tests/price_rows.h"
 
-namespace {
+namespace item_price_test {
 
 class ItemPriceTest : public PriceRowsTest {
 protected:
@@ -487,4 +487,4 @@ TEST_P(RawMatCostTest, CostsAreKeptForTheRunPerDay) {
 SOVRANE_DB_TEST(ItemPriceTest);
 SOVRANE_DB_TEST(RawMatCostTest);
 
-} // namespace
+} // namespace item_price_test

@@ -9,7 +9,7 @@
 #include "engines/services/engines_services.h"
 #include "engines/tests/price_rows.h"
 
-namespace {
+namespace item_trans_cost_test {
 
 class ItemTransCostTest : public PriceRowsTest {
 protected:
@@ -71,4 +71,4 @@ TEST_P(ItemTransCostTest, TheEngineServicesAnswerTheSame) {
 
 SOVRANE_DB_TEST(ItemTransCostTest);
 
-} // namespace
+} // namespace item_trans_cost_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace mix_comp_writes_test {
 
 class MixCompWritesTest : public DbTest {
 protected:
@@ -81,6 +81,6 @@ TEST(MixBookKeyTest, TheScopesKeysCarryOver) {
     EXPECT_EQ(k.unit, 1);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(MixCompWritesTest);
+
+} // namespace mix_comp_writes_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace modif_writes_test {
 
 class ModifWritesTest : public DbTest {
 protected:
@@ -95,6 +95,6 @@ TEST_P(ModifWritesTest, DeletesTouchOnlyWhatTheyName) {
     EXPECT_EQ(count("XQ_MODIF_TICKETS", "1 = 1"), 4);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(ModifWritesTest);
+
+} // namespace modif_writes_test

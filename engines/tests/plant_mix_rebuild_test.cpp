@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace plant_mix_rebuild_test {
 
 std::vector<double> allocate(std::vector<double> bands, const std::vector<int>& screens,
                              std::vector<double>* left = nullptr) {
@@ -26,8 +26,6 @@ std::vector<double> allocate(std::vector<double> bands, const std::vector<int>& 
         taken.push_back(l.Real_qnt);
     return taken;
 }
-
-} // namespace
 
 TEST(PlantMixBands, BandsLieBetweenTheSievesOfTheCombinedPass) {
     const struct {
@@ -313,3 +311,5 @@ TEST_P(PlantMixRebuildTest, AFailureAfterTheDeletesLeavesTheOldRows) {
     EXPECT_EQ(comps(1), (QList<Comp>{{kHotCoarse, 11, 0, 0}}));
     EXPECT_EQ(sources(), (QList<Source>{{99, -kPlant, kUnit}}));
 }
+
+} // namespace plant_mix_rebuild_test

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 
-namespace {
+namespace progress_test {
 
 class ProgressTest : public TestEnv {
 protected:
@@ -175,4 +175,4 @@ TEST_F(ProgressTest, ServiceModeAndProgramsWithoutTheWindowShowNothing) {
     EXPECT_TRUE(openWindows().isEmpty());
 }
 
-} // namespace
+} // namespace progress_test

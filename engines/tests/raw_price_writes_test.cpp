@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace raw_price_writes_test {
 
 class RawPriceWritesTest : public DbTest {
 protected:
@@ -48,6 +48,6 @@ TEST_P(RawPriceWritesTest, OneDayOfOneKeyChanges) {
     EXPECT_EQ(scalar("select count(*) from XQ_RAW_PRICE").toInt(), 3);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(RawPriceWritesTest);
+
+} // namespace raw_price_writes_test

@@ -14,7 +14,7 @@
 #include "engines/tests/counting_window.h"
 #include "engines/tests/price_rows.h"
 
-namespace {
+namespace ship_dock_prices_test {
 
 // Plant 3 of company 2 (VAT 18, zone 1); customer 500 with a payment term of 30 days at site 1
 // (VAT 17); contract 40 prices B30 at 100.00 and the addition items; transporter 800. A docket is of
@@ -694,4 +694,4 @@ TEST_P(ShipDockPricesTest, ThroughTheEngineServices) {
 
 SOVRANE_DB_TEST(ShipDockPricesTest);
 
-} // namespace
+} // namespace ship_dock_prices_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace supp_dock_line_writes_test {
 
 class SuppDockLineWritesTest : public DbTest {
 protected:
@@ -86,6 +86,6 @@ TEST_P(SuppDockLineWritesTest, EachWriterTouchesOnlyWhatItNames) {
     EXPECT_TRUE(read(101, 2));
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(SuppDockLineWritesTest);
+
+} // namespace supp_dock_line_writes_test

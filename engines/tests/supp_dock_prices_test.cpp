@@ -9,7 +9,7 @@
 #include "engines/tests/counting_window.h"
 #include "engines/tests/price_rows.h"
 
-namespace {
+namespace supp_dock_prices_test {
 
 // Receiving plant 3 of company 2; supplier 700 (billed to its main account 701) with contract 12
 // pricing SAND at 120.00 and GR'AVEL at 80.00; hauler 800 with contract 20, whose transport
@@ -215,4 +215,4 @@ TEST_P(SuppDockPricesTest, TheRunThroughTheEngineServices) {
 
 SOVRANE_DB_TEST(SuppDockPricesTest);
 
-} // namespace
+} // namespace supp_dock_prices_test

@@ -8,7 +8,7 @@
 #include "engines/services/engines_services.h"
 #include "engines/tests/price_rows.h"
 
-namespace {
+namespace trans_price_test {
 
 class TransPriceTest : public PriceRowsTest {
 protected:
@@ -329,4 +329,4 @@ TEST_P(PartialLoadTest, TheShortLoadOfAnOrderIsWaivedOncePerRun) {
 SOVRANE_DB_TEST(TransPriceTest);
 SOVRANE_DB_TEST(PartialLoadTest);
 
-} // namespace
+} // namespace trans_price_test

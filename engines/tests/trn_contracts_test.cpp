@@ -4,7 +4,7 @@
 #include "engines/pricing/trn_contracts.h"
 #include "engines/tests/pricing_fixture.h"
 
-namespace {
+namespace trn_contracts_test {
 
 struct LineKey {
     int plant;
@@ -184,4 +184,4 @@ TEST_P(TrnContractsTest, AContractNotRequestedOrUnknownIsNotOpen) {
 
 SOVRANE_DB_TEST(TrnContractsTest);
 
-} // namespace
+} // namespace trn_contracts_test

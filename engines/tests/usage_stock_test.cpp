@@ -13,7 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
+namespace usage_stock_test {
 
 constexpr int kPlant = 7;
 constexpr int kCement = 1, kSand = 2;
@@ -34,8 +34,6 @@ void PrintTo(const StockRow& r, std::ostream* os) {
     *os << "{tran " << r.tranNo << ", line " << r.lineNo << ", silo " << r.silo << ", rm " << r.rawMat
         << ", qnt " << r.qnt << ", from " << r.from << ", to " << r.to << "}";
 }
-
-} // namespace
 
 class UsageStockTest : public DbTest {
 protected:
@@ -357,3 +355,5 @@ TEST_P(UsageStockTest, AMissingUseTextFailsBeforeAnythingIsWritten) {
     EXPECT_THROW(Update_Usage_Stock_Tran(kPlant, tranOf(0), 1, day(0.5), kSand, 1, kPlant), DbError);
     EXPECT_EQ(rows(), before);
 }
+
+} // namespace usage_stock_test

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <atomic>
 
-namespace {
+namespace get_put_thread_test {
 class GetPutThread : public TestEnv {
 protected:
     void SetUp() override {
@@ -64,7 +64,6 @@ protected:
     FtpPeer peer;
     std::atomic<int> wdog{7};
 };
-} // namespace
 
 #define REQUIRE_PEER(ok)                                                                                     \
     if (!(ok))                                                                                               \
@@ -340,3 +339,5 @@ TEST_F(GetPutThread, StopRequestEndsTheTransferBeforeTheNextFile) {
     EXPECT_EQ(files("ex/XMT"), QStringList{"D_1#1.XML"});
     EXPECT_EQ(files("ho/rcv"), QStringList());
 }
+
+} // namespace get_put_thread_test

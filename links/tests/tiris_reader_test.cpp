@@ -11,7 +11,7 @@
 #include <QSerialPort>
 #include <QTimer>
 
-namespace {
+namespace tiris_reader_test {
 
 class TirisReaderTest : public TestEnv {
 protected:
@@ -128,4 +128,4 @@ TEST_F(TirisReaderTest, SettingsThatAreNotWholeNumbers) {
     EXPECT_FALSE(other.Com1->isOpen());
 }
 
-} // namespace
+} // namespace tiris_reader_test

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <optional>
 
-namespace {
+namespace udp_link_faults_test {
 
 class UdpFaultTest : public TestEnv {
 protected:
@@ -225,4 +225,4 @@ TEST_F(UdpFaultTest, DataArrivesOnceAndInOrderThroughABadNetwork) {
     EXPECT_EQ(client->Comm_status, 1);
 }
 
-} // namespace
+} // namespace udp_link_faults_test

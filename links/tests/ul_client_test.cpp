@@ -12,7 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
+namespace ul_client_test {
 
 constexpr int kErrors = 3590;
 
@@ -264,4 +264,4 @@ TEST_P(UlClientTest, AnEndlessOrChatteringControllerGetsAnErrorCode) {
 
 SOVRANE_DB_TEST(UlClientTest);
 
-} // namespace
+} // namespace ul_client_test

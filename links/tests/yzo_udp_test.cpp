@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <netdb.h>
 
-namespace {
+namespace yzo_udp_test {
 
 class YzoUdpTest : public TestEnv {};
 
@@ -150,4 +150,4 @@ TEST_F(YzoUdpTest, ReceivedMessageForms) {
     }
 }
 
-} // namespace
+} // namespace yzo_udp_test

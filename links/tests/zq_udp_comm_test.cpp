@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <memory>
 
-namespace {
+namespace zq_udp_comm_test {
 
 class UdpLinkTest : public TestEnv {
 protected:
@@ -394,4 +394,4 @@ TEST_F(UdpLinkTest, ControllerLinkFromUnitSettings) {
     EXPECT_EQ(peer.take(), QStringList{frame("C", "MSGID=0,SYS=01,CMD=11")});
 }
 
-} // namespace
+} // namespace zq_udp_comm_test

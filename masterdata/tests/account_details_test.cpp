@@ -10,7 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace account_details_test {
 
 class AccountDetailsTest : public DbTest {
 protected:
@@ -168,4 +168,4 @@ TEST_P(AccountDetailsTest, DroppingANewAccountTakesEverythingCreatedWithIt) {
     }
 }
 
-} // namespace
+} // namespace account_details_test

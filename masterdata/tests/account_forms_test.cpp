@@ -28,7 +28,7 @@
 #include <QTimer>
 #include <memory>
 
-namespace {
+namespace account_forms_test {
 
 // The screen engine's fixture puts its data modules in place.
 class AccountForms : public ScreenEngine {
@@ -403,4 +403,4 @@ TEST_P(AccountForms, DetailsShowTheNoteAndTheExpiredCreditWarning) {
     EXPECT_TRUE(sink->messages[1].startsWith(QString::fromUtf8("תקופת האישור")));
 }
 
-} // namespace
+} // namespace account_forms_test

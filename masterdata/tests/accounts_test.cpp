@@ -10,7 +10,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace accounts_test {
 
 class AccountsTest : public DbTest {
 protected:
@@ -267,4 +267,4 @@ TEST_P(AccountsTest, SecurityDefaultGoesOnlyIntoAColumnOfTheTable) {
     }
 }
 
-} // namespace
+} // namespace accounts_test

@@ -13,7 +13,7 @@
 
 #include <QLineEdit>
 
-namespace {
+namespace finance_form_test {
 
 constexpr int kAccount = 5001;
 const DateTime kStart(46000);
@@ -135,4 +135,4 @@ TEST_P(FinanceForm, ViewOpensTheInvoiceOrTypeOneReceiptBehindTheLine) {
     EXPECT_EQ(opened.size(), 2);
 }
 
-} // namespace
+} // namespace finance_form_test

@@ -9,7 +9,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace finance_test {
 
 constexpr int kAccount = 5001;
 const DateTime kStart(46000);
@@ -240,4 +240,4 @@ TEST_P(FinanceTest, TheFilterTextSelectsWhatTheLinesShow) {
     }
 }
 
-} // namespace
+} // namespace finance_test

@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace item_codes_test {
 
 // What a group's "Next code len" gives: accepted, or the message the user sees.
 QString nextLenAnswer(int lenCount, int fatherNextKeyLen, int nextKeyLen) {
     const std::optional<int> limit = Group_Next_Len_Refused(lenCount, fatherNextKeyLen, nextKeyLen);
     return limit ? Code_Len_Message(*limit) : QStringLiteral("accepted");
 }
-
-} // namespace
 
 TEST(ItemCodes, TheTreesCodeCases) {
     const struct {
@@ -74,3 +72,5 @@ TEST(ItemCodes, LengthsPastSixteenAreRefusedWithTheLargestThatFits) {
 
     EXPECT_EQ(Code_Len_Message(11), "next code LEN is limited to 11 digits");
 }
+
+} // namespace item_codes_test

@@ -31,7 +31,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace plant_tree_test {
 
 // The six view-table keys, as the installation ships them.
 const QList<QPair<QString, QString>> kViewKeys = {
@@ -728,4 +728,4 @@ TEST_P(PlantTree, ConfirmWritesThePanelsRow) {
 
 SOVRANE_DB_TEST(PlantTree);
 
-} // namespace
+} // namespace plant_tree_test

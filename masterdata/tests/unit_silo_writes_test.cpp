@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace unit_silo_writes_test {
 
 class UnitSiloWritesTest : public DbTest {
 protected:
@@ -69,6 +69,6 @@ TEST_P(UnitSiloWritesTest, ClearingZeroesEverySiloOfTheUnitAlone) {
     EXPECT_DOUBLE_EQ(column(1, 1, "BUS_WGH_ORDER"), 9);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(UnitSiloWritesTest);
+
+} // namespace unit_silo_writes_test

@@ -478,7 +478,7 @@ void TFrm_SHD_TEMP::FormShow() {
 }
 
 void TFrm_SHD_TEMP::showStoredRequest() {
-    const auto stored = Read_Load_Request(v.SDT_DISPATCHER, v.SDT_Date);
+    const auto stored = Read_Load_Request_Values(v.SDT_DISPATCHER, v.SDT_Date);
     if (stored)
         v = *stored;
     Qnt_Begin = v.SDT_QNT;

@@ -209,7 +209,7 @@ std::optional<LoadRequestOpening> Propose_Load_Request(int orderPlant, int order
     return o;
 }
 
-std::optional<LoadRequestValues> Read_Load_Request(int dispatcher, int number) {
+std::optional<LoadRequestValues> Read_Load_Request_Values(int dispatcher, int number) {
     // The row's columns with those of the form the row struct does not carry; SDT_TRANSPORT is read as
     // its text too, so that a request without the flag keeps it empty.
     const RowShape<LoadRequestRow>& shape = Load_Request_Row_Shape();

@@ -107,7 +107,7 @@ std::optional<QVariantMap> New_Load_Request_Fields(NewLoadRequest r);
 
 // A stored request with its ordered quantity as read (Qnt_Begin) and its produced item's ratio; nothing
 // when the row is gone.
-std::optional<LoadRequestValues> Read_Load_Request(int dispatcher, int number);
+std::optional<LoadRequestValues> Read_Load_Request_Values(int dispatcher, int number);
 
 // The produced item of an ordered item and the ordered-to-produced ratio: the inventory base item
 // when the item is calculated from one, else the item itself at 1.

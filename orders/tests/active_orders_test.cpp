@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace active_orders_test {
 
 class ActiveOrdersTest : public OrdersTest {};
 SOVRANE_DB_TEST(ActiveOrdersTest);
@@ -311,4 +311,4 @@ TEST_P(ActiveOrdersTest, ReactivateOnAWorkerThreadWhileTheMainThreadWrites) {
     EXPECT_EQ(scalar("select count(*) from XQ_ACTIVE_ORDER where ACO_ACTIVE = 'T'").toInt(), kOrders);
 }
 
-} // namespace
+} // namespace active_orders_test

@@ -10,7 +10,7 @@
 
 #include <QSet>
 
-namespace {
+namespace app_orders_test {
 
 // Customer 41 (Granite Works) with site 2; items B30 (the mix), C1 and C10 (additions). Item
 // additions: line 4 stands for C10, lines 7 and 9 for C1. App order 3/500 asks 12 m3 of B30 at
@@ -232,6 +232,6 @@ TEST_P(AppOrdersTest, AdditionCodeIsTheItemsOwnLowestLine) {
     EXPECT_EQ(App_Addition_Code(""), 0);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(AppOrdersTest);
+
+} // namespace app_orders_test

@@ -25,7 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace cus_order_form_test {
 
 SOVRANE_DB_TEST(CusOrderFormTest);
 
@@ -408,4 +408,4 @@ TEST_P(RemarksTabTest, UpdatingARowHidesItAndSelectsItsNewVersion) {
     EXPECT_TRUE(grid->isRowHidden(1));
 }
 
-} // namespace
+} // namespace cus_order_form_test

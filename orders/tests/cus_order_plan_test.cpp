@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
-namespace {
+namespace cus_order_plan_test {
 
 class CusOrderPlanTest : public CusOrderFormTest {
 protected:
@@ -87,6 +87,6 @@ TEST_P(CusOrderPlanTest, AnOrderOpenedFromAPlanHidesTheButton) {
     EXPECT_EQ(opened, 0);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(CusOrderPlanTest);
+
+} // namespace cus_order_plan_test

@@ -23,7 +23,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
-namespace {
+namespace cus_order_save_test {
 
 constexpr int kLocalPlant = 5;
 
@@ -646,4 +646,4 @@ TEST_P(FreshOrderTest, ANewOrderReachesTheSupplyQueueWithTheShippedStatuses) {
               1);
 }
 
-} // namespace
+} // namespace cus_order_save_test

@@ -212,7 +212,7 @@ TEST_P(LoadRequestEntryTest, AStoredRequestGivesBackEveryValue) {
                3,
                9,
                "Ring the gate's bell"});
-    const auto r = Read_Load_Request(kDispatcher, 4711);
+    const auto r = Read_Load_Request_Values(kDispatcher, 4711);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->SDT_REQ_PLANT, 3);
     EXPECT_EQ(r->SDT_REQ_Batch_TERMINAL, 2);
@@ -251,7 +251,7 @@ TEST_P(LoadRequestEntryTest, AStoredRequestGivesBackEveryValue) {
     EXPECT_EQ(r->SDT_RETURN_TO_PLANT, 3);
     EXPECT_EQ(r->SDT_ELEMENT, 9);
     EXPECT_EQ(r->SDT_REMARK, "Ring the gate's bell");
-    EXPECT_FALSE(Read_Load_Request(kDispatcher, 4712)) << "a row that is gone";
+    EXPECT_FALSE(Read_Load_Request_Values(kDispatcher, 4712)) << "a row that is gone";
 }
 
 TEST_P(LoadRequestEntryTest, PlantsSortByDistanceAndAnUnknownSiteComesLast) {

@@ -21,7 +21,7 @@ TEST(TerminalStatusRangeTest, ATerminalTakesTheStatusesOfItsRangeAndAutomaticTak
             << "terminal " << c.target << " [" << c.from << ", " << c.to << "] status " << c.status;
 }
 
-namespace {
+namespace load_request_moves_test {
 
 class LoadRequestMovesTest : public LoadRequestTest {
 protected:
@@ -150,4 +150,4 @@ TEST_P(LoadRequestMovesTest, SharingAnOrderAddsThePlantsQueueRowAndMarksTheOrder
                      Now().roundedToMSec(), "COR_REQ_DATE");
 }
 
-} // namespace
+} // namespace load_request_moves_test

@@ -22,7 +22,7 @@
 #include <QSet>
 #include <atomic>
 
-namespace {
+namespace load_request_save_test {
 
 class LoadRequestSaveTest : public LoadRequestTest {
 protected:
@@ -90,7 +90,7 @@ protected:
     // The stored request opened again in the form.
     LoadRequestSave reopened(int number) {
         LoadRequestSave s = newSave();
-        const auto stored = Read_Load_Request(kDispatcher, number);
+        const auto stored = Read_Load_Request_Values(kDispatcher, number);
         EXPECT_TRUE(stored.has_value());
         if (stored) {
             s.v = *stored;
@@ -399,7 +399,7 @@ TEST_P(LoadRequestSaveTest, ANewRequestLandsWithItsAdditionsAndMovesTheQueueOn) 
     EXPECT_EQ(r.number, stamp());
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 
-    const auto stored = Read_Load_Request(kDispatcher, r.number);
+    const auto stored = Read_Load_Request_Values(kDispatcher, r.number);
     ASSERT_TRUE(stored.has_value());
     const LoadRequestValues& v = *stored;
     EXPECT_EQ(v.SDT_REQ_PLANT, kPlant);
@@ -640,7 +640,7 @@ TEST_P(LoadRequestSaveTest, AnUpdateRewritesTheRequestUnlessThePlantBuiltItsDock
 
     // Reopened and saved again: a new docket number, the form's additions replaced, the manual one kept.
     LoadRequestSave update = newSave();
-    const auto stored = Read_Load_Request(kDispatcher, first.number);
+    const auto stored = Read_Load_Request_Values(kDispatcher, first.number);
     ASSERT_TRUE(stored.has_value());
     update.v = *stored;
     update.updateMode = true;
@@ -822,4 +822,4 @@ TEST_P(LoadRequestSaveTest, AWalkInLoadIsCheckedOnItsBranchsWalkInAccount) {
     }
 }
 
-} // namespace
+} // namespace load_request_save_test

@@ -8,7 +8,7 @@
 
 #include <QPushButton>
 
-namespace {
+namespace load_request_withdraw_test {
 
 class LoadRequestWithdrawTest : public LoadRequestTest {
 protected:
@@ -176,4 +176,4 @@ TEST_P(LoadRequestWithdrawTest, CancelWritesNothing) {
     EXPECT_EQ(additionCodes(kDispatcher, 7), (QList<int>{3, 4}));
 }
 
-} // namespace
+} // namespace load_request_withdraw_test

@@ -6,7 +6,7 @@
 #include "orders/details/order_additions.h"
 #include "orders/tests/orders_fixture.h"
 
-namespace {
+namespace order_additions_test {
 
 class OrderAdditionsTest : public OrdersTest {
 protected:
@@ -120,4 +120,4 @@ TEST_P(OrderAdditionsTest, EachKindIsStoredUnderItsOwnCodesAndLoadsBackOnItsOwnL
     EXPECT_EQ(scalar("select count(*) from XQ_ORD_ADDITION").toInt(), 0);
 }
 
-} // namespace
+} // namespace order_additions_test

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
-namespace {
+namespace order_dispatch_fields_test {
 
 class OrderDispatchFieldsTest : public CusOrderFormTest {
 protected:
@@ -204,4 +204,4 @@ TEST_P(OrderDispatchFieldsTest, TypedTextsArePutRightOrReported) {
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Rem")->text(), "call before");
 }
 
-} // namespace
+} // namespace order_dispatch_fields_test

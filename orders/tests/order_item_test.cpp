@@ -9,7 +9,7 @@
 
 #include <QLabel>
 
-namespace {
+namespace order_item_test {
 
 class OrderItemTest : public OrdersTest {
 protected:
@@ -122,4 +122,4 @@ TEST_P(OrderItemFormTest, AnItemStockedAsABaseItemSchedulesAndLabelsTheBaseQuant
     EXPECT_TRUE(sink->messages.isEmpty());
 }
 
-} // namespace
+} // namespace order_item_test

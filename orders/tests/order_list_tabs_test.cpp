@@ -18,7 +18,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 
-namespace {
+namespace order_list_tabs_test {
 
 constexpr int kLocalPlant = 5;
 
@@ -406,4 +406,4 @@ TEST_P(OrderListTabsTest, PictureOfTheAdditionsTab) {
     EXPECT_TRUE(f->grab().save(dir + "/cus_order_additions.png"));
 }
 
-} // namespace
+} // namespace order_list_tabs_test

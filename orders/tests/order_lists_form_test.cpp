@@ -25,7 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace order_lists_form_test {
 
 class OrderListsFormTest : public OrdersTest {
 protected:
@@ -316,7 +316,7 @@ TEST_P(OrdersMsgFormTest, ReplyGoesToTheMessagesPlantAndSender) {
     EXPECT_TRUE(box.BtnSave->isEnabled());
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(OrderListsFormTest);
 SOVRANE_DB_TEST(OrdersMsgFormTest);
+
+} // namespace order_lists_form_test

@@ -6,7 +6,7 @@
 #include "orders/details/order_operations.h"
 #include "orders/tests/orders_fixture.h"
 
-namespace {
+namespace order_operations_test {
 
 class OrderOperationsTest : public OrdersTest {
 protected:
@@ -102,4 +102,4 @@ TEST_P(OrderOperationsTest, TheSaveKeepsTheDoneMarkAndItsDetails) {
     EXPECT_EQ(scalar("select count(*) from XQ_ORDER_OPER").toInt(), 0);
 }
 
-} // namespace
+} // namespace order_operations_test

@@ -4,7 +4,7 @@
 #include "orders/entry/order_plan_check.h"
 #include "testsupport/dispatch_fixture.h"
 
-namespace {
+namespace order_plan_check_test {
 
 constexpr int kPlant = 3;
 
@@ -115,6 +115,6 @@ TEST_P(OrderPlanCheckTest, AnOrderThePlanCannotLayOutIsRefused) {
               45.0);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(OrderPlanCheckTest);
+
+} // namespace order_plan_check_test

@@ -10,7 +10,7 @@
 #include <functional>
 #include <map>
 
-namespace {
+namespace order_remarks_test {
 
 // The string grid as the manager leaves it.
 class RecordingGrid final : public RemarksGrid {
@@ -238,4 +238,4 @@ TEST_P(OrderRemarksTest, ReadingAMessageMarksItsRowOnly) {
     EXPECT_EQ(rows(900).size(), 2);
 }
 
-} // namespace
+} // namespace order_remarks_test

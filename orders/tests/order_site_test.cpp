@@ -26,7 +26,7 @@
 #include <QRadioButton>
 #include <iostream>
 
-namespace {
+namespace order_site_test {
 
 // The dialogs the order form opens, standing in for their screens: they record their presets and
 // return what the test gives them.
@@ -703,4 +703,4 @@ TEST_P(OrderSiteTest, TwoOrdersCreatingSitesForOneAccountTakeTwoNumbers) {
     EXPECT_EQ(all, expected);
 }
 
-} // namespace
+} // namespace order_site_test

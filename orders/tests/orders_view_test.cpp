@@ -8,7 +8,7 @@
 
 #include <QSet>
 
-namespace {
+namespace orders_view_test {
 
 class OrdersViewTest : public OrdersTest {
 protected:
@@ -163,6 +163,6 @@ TEST_P(OrdersViewTest, TransferDispatcherMustBeANumber) {
     EXPECT_EQ(Transfer_Dispatcher("12a"), std::nullopt);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(OrdersViewTest);
+
+} // namespace orders_view_test

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace {
+namespace planned_load_writes_test {
 
 class PlannedLoadWritesTest : public DbTest {
 protected:
@@ -34,8 +34,6 @@ protected:
         return r;
     }
 };
-
-} // namespace
 
 TEST_P(PlannedLoadWritesTest, InsertWritesEveryColumn) {
     // A moment between two milliseconds: the plan's times are written as they are, not rounded.
@@ -122,3 +120,5 @@ TEST_P(PlannedLoadWritesTest, DeleteAndTakeTouchOnlyTheirRows) {
 }
 
 SOVRANE_DB_TEST(PlannedLoadWritesTest);
+
+} // namespace planned_load_writes_test

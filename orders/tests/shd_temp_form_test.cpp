@@ -21,7 +21,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-namespace {
+namespace shd_temp_form_test {
 
 class ShdTempFormTest : public LoadRequestTest {
 protected:
@@ -414,10 +414,6 @@ TEST_P(ShdTempFormTest, TypedTextsAreKeptAsTypedAndNumbersReadSafely) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
 }
 
-} // namespace
-
-namespace {
-
 TEST_P(ShdTempFormTest, BatchNowStartsNowAndPlansLeavingAndArrival) {
     Put_INI("CONCRETE", "AVARAGE_TRUCK_SIZE", "8");
     activeOrder(ten(40), ten(90));
@@ -560,4 +556,4 @@ TEST_P(ShdTempFormTest, ARefusedSaveKeepsTheFormOpenAtTheBoxToMend) {
     EXPECT_EQ(scalar("select count(*) from XQ_SHD_TEMP").toInt(), 0);
 }
 
-} // namespace
+} // namespace shd_temp_form_test

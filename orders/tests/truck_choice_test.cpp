@@ -3,7 +3,7 @@
 #include "orders/supply/truck_choice.h"
 #include "orders/tests/orders_fixture.h"
 
-namespace {
+namespace truck_choice_test {
 
 class TruckChoiceTest : public OrdersTest {
 protected:
@@ -99,4 +99,4 @@ TEST_P(TruckChoiceTest, LinkingChecksTheLoadButUnlinkingDoesNot) {
     EXPECT_EQ(sink->messages.size(), 1) << sink->messages.join("|").toStdString();
 }
 
-} // namespace
+} // namespace truck_choice_test

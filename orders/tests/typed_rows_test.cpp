@@ -7,7 +7,7 @@
 class OrdersRowsTest : public DbTest {};
 SOVRANE_DB_TEST(OrdersRowsTest);
 
-namespace {
+namespace typed_rows_test {
 
 std::pair<int, int> pairOf(const SqlRow& v, const char* first, const char* second) {
     return {Row_Value(v, QLatin1String(first)).toInt(), Row_Value(v, QLatin1String(second)).toInt()};
@@ -19,8 +19,6 @@ QList<std::pair<int, int>> pairsOf(const QList<SqlRow>& list, const char* first,
         keys << pairOf(v, first, second);
     return keys;
 }
-
-} // namespace
 
 TEST_P(OrdersRowsTest, RowsReadBackColumnByColumn) {
     Check_Typed_Reader(
@@ -42,3 +40,5 @@ TEST_P(OrdersRowsTest, RowsReadBackColumnByColumn) {
         },
         [] { return Read_Load_Request(30, 999); });
 }
+
+} // namespace typed_rows_test

@@ -17,7 +17,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
-namespace {
+namespace alarms_test {
 
 const QString kTo = QStringLiteral("office@plant.example");
 
@@ -65,8 +65,6 @@ protected:
     QStringList errorLines(const QString& text) { return readLines(path("err.log")).filter(text); }
     QStringList zoltLines(const QString& text) { return readLines(path("zolt.log")).filter(text); }
 };
-
-} // namespace
 
 TEST_P(Alarms_, ServerSettingsAndTheirDefaults) {
     Put_INI("GENERAL", "MAIL_DEFAULT_HOST", "smtp.default.example");
@@ -381,3 +379,5 @@ TEST_P(Alarms_, PlantMailParameters) {
 }
 
 SOVRANE_DB_TEST(Alarms_);
+
+} // namespace alarms_test

@@ -10,7 +10,7 @@
 
 #include <QStringList>
 
-namespace {
+namespace auto_dispatch_test {
 
 QString num(double value) {
     return QString::number(value, 'g', 17);
@@ -96,8 +96,6 @@ struct StateCase {
     QStringList setup; // statements run before the pass
     QStringList loads; // of the fixture's order
 };
-
-} // namespace
 
 TEST_P(AutoDispatch, WhichOrdersGetALoad) {
     const QStringList none;
@@ -418,3 +416,5 @@ TEST_P(AutoDispatch, FrequencyMovesTheSupplyQueue) {
 }
 
 SOVRANE_DB_TEST(AutoDispatch);
+
+} // namespace auto_dispatch_test

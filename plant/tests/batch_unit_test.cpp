@@ -17,7 +17,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-namespace {
+namespace batch_unit_test {
 
 class BatchUnitTest : public PlantTest {
 protected:
@@ -66,8 +66,6 @@ protected:
 
     bool built = false;
 };
-
-} // namespace
 
 TEST_P(BatchUnitTest, LinkSettingsAndTimerByType) {
     struct Case {
@@ -576,3 +574,5 @@ TEST_P(BatchUnitTest, TabShowsTheLinesInTheirChannels) {
 }
 
 SOVRANE_DB_TEST(BatchUnitTest);
+
+} // namespace batch_unit_test

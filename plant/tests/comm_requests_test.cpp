@@ -12,7 +12,7 @@
 #include <QDir>
 #include <memory>
 
-namespace {
+namespace comm_requests_test {
 
 class CommRequests : public DbTest {
 protected:
@@ -134,4 +134,4 @@ TEST(CommRequestFiles, ReceiptAndInvoiceFileNames) {
     }
 }
 
-} // namespace
+} // namespace comm_requests_test

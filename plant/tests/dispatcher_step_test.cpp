@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-namespace {
+namespace dispatcher_step_test {
 
 class DispatcherStep : public PlantTest {
 protected:
@@ -53,8 +53,6 @@ protected:
     bool errorLogged(const QString& text) { return !readLines(path("err.log")).filter(text).isEmpty(); }
     static DateTime today() { return plantNow().datePart(); }
 };
-
-} // namespace
 
 TEST_P(DispatcherStep, FinishedAndNotYetDueOrders) {
     struct Case {
@@ -258,3 +256,5 @@ TEST_P(DispatcherStep, TheCycleRunsTheInstalledSteps) {
 }
 
 SOVRANE_DB_TEST(DispatcherStep);
+
+} // namespace dispatcher_step_test

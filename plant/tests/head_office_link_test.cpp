@@ -17,7 +17,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
+namespace head_office_link_test {
 // The main form's side of the link, as the user would see it.
 class FakeView : public HeadOfficeView {
 public:
@@ -106,7 +106,6 @@ protected:
 #define REQUIRE_PEER(ok)                                                                                     \
     if (!(ok))                                                                                               \
     GTEST_SKIP() << "the FTP test server (python3-pyftpdlib) cannot be started"
-} // namespace
 
 TEST_F(HeadOfficeLink, TransferStartsOnTheTickAfterTheIntervalAndShowsItsResult) {
     REQUIRE_PEER(startPeer());
@@ -305,7 +304,6 @@ TEST_F(HeadOfficeLink, StopRequestKeepsTransfersFromStarting) {
     EXPECT_EQ(link->ftp_thread, nullptr);
 }
 
-namespace {
 class CommStatus : public PlantTest {
 protected:
     void SetUp() override {
@@ -322,7 +320,6 @@ protected:
             .toDouble();
     }
 };
-} // namespace
 
 TEST_P(CommStatus, FirstLineOkMeansTheLineIsUp) {
     struct Case {
@@ -372,3 +369,5 @@ TEST_P(CommStatus, APlantWithoutTheExchangeHasItsDataInTheOfficesDatabaseWhateve
 }
 
 SOVRANE_DB_TEST(CommStatus);
+
+} // namespace head_office_link_test

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace headoffice_export_test {
 
 constexpr int kPlant = 7;
 constexpr int kBranch = 3;
@@ -446,4 +446,4 @@ TEST(HeadOfficeExportNumbers, FileNumberCountsShortStepsWithinTenThousandDays) {
         EXPECT_EQ(Xmt_File_Counter(c.now), c.number) << c.now;
 }
 
-} // namespace
+} // namespace headoffice_export_test

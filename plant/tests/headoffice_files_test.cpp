@@ -24,7 +24,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace headoffice_files_test {
 
 constexpr int kPlant = 7;
 constexpr int kBranch = 3;
@@ -355,4 +355,4 @@ TEST_P(HeadOfficeFiles, AComplaintSavedInTheOfficeIsSentOnceAsItStands) {
     EXPECT_TRUE(holds(fileOf(record), "CMP_ACTIVE", "F"));
 }
 
-} // namespace
+} // namespace headoffice_files_test

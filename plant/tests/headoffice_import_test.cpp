@@ -22,7 +22,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace headoffice_import_test {
 
 // Records what the pass ran; the XML import answers from a script (default: success).
 class RecordingHost : public ImportHost {
@@ -492,4 +492,4 @@ TEST_P(HeadOfficeImport, LoadRequestsFromOtherPlantsAreSettledOnceAfterTheLoop) 
     EXPECT_TRUE(Plant().Restart_after_destroy);
 }
 
-} // namespace
+} // namespace headoffice_import_test

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-namespace {
+namespace ip_link_test {
 
 constexpr int kUnit = 1; // the test plant's IP-message unit
 
@@ -122,4 +122,4 @@ TEST_P(IpLinkTest, UnitWithATagReaderSectionOpensItsReader) {
 
 SOVRANE_DB_TEST(IpLinkTest);
 
-} // namespace
+} // namespace ip_link_test

@@ -23,7 +23,7 @@
 #include <QSet>
 #include <QUdpSocket>
 
-namespace {
+namespace ip_link_timer_test {
 
 constexpr int kErrorTable = 3592;
 // An error table whose lines carry no code of the plant's own.
@@ -714,7 +714,7 @@ TEST_P(ChangeSiloDialog, OperatorsAnswer) {
     }
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(IpTimer);
 SOVRANE_DB_TEST(ChangeSiloDialog);
+
+} // namespace ip_link_timer_test

@@ -9,7 +9,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 
-namespace {
+namespace latency_monitor_test {
 // A monitor whose echoes answer with the given samples in turn.
 struct Scripted {
     explicit Scripted(std::initializer_list<int> samples, int window = 10)
@@ -28,7 +28,6 @@ struct Scripted {
     QStringList hosts;
     QList<int> timeouts;
 };
-} // namespace
 
 TEST(LatencyMonitor, WindowIsClampedAndKeepsTheNewestSamples) {
     for (auto [asked, kept] : {std::pair{2, 3}, {500, 100}, {10, 10}, {-5, 3}})
@@ -129,3 +128,5 @@ TEST(LatencyMonitor, RealEchoToLoopback) {
     m.AddSample();
     EXPECT_EQ(m.LostCount(), 0);
 }
+
+} // namespace latency_monitor_test

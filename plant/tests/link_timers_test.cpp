@@ -29,7 +29,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
+namespace link_timers_test {
 
 constexpr int kErrorTable = 3591;
 // An error table whose lines carry no code of the plant's own.
@@ -960,8 +960,8 @@ TEST_P(FileExchange, ReceiveFileEndsTheLoad) {
         800);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(UdpLinkTimer);
 SOVRANE_DB_TEST(UlLinkTimer);
 SOVRANE_DB_TEST(FileExchange);
+
+} // namespace link_timers_test

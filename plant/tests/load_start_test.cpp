@@ -25,7 +25,7 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
-namespace {
+namespace load_start_test {
 
 // A unit that counts the dialogs it was asked to open and answers them at once.
 class OperatorUnit : public ::BatchUnit {
@@ -167,8 +167,6 @@ protected:
 
     QUdpSocket controller;
 };
-
-} // namespace
 
 TEST_P(LoadStart, StartPreparesTheCardMarksTheRequestAndHandsItOver) {
     const int req = requestNumberOf(3);
@@ -465,8 +463,6 @@ TEST_P(LoadStart, WeighOnExitOfAnItem) {
         EXPECT_EQ(Check_Itm_Weigh_On_Exit(c.item), c.weighed) << c.item;
 }
 
-namespace {
-
 struct SiloSpec {
     int place;
     double req;
@@ -495,8 +491,6 @@ void putSiloLines(::BatchUnit& u, std::initializer_list<SiloSpec> specs, double 
         u.No_Of_Silos = std::max(u.No_Of_Silos, sp.place);
     }
 }
-
-} // namespace
 
 // A unit holds its prepared load while the request may go meanwhile (a day-old request the docket
 // step's clean-up gives back and removes). A start marks the request; when nothing was there to mark no
@@ -702,3 +696,5 @@ TEST_P(LoadStart, SendFileOfTheFileExchange) {
 }
 
 SOVRANE_DB_TEST(LoadStart);
+
+} // namespace load_start_test

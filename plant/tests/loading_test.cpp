@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+namespace loading_test {
 
 // A unit whose operator is played by the test: the truck dialog and the manual-material dialog.
 class OperatedUnit : public ::BatchUnit {
@@ -101,8 +101,6 @@ protected:
 constexpr int kUdpUnit = 3;
 constexpr int kUlUnit = 2;
 constexpr int kFileUnit = 4;
-
-} // namespace
 
 TEST_P(Loading, AStoppedLoadOnlyAsksToReactivate) {
     auto u = unit(kUdpUnit);
@@ -409,3 +407,5 @@ TEST_P(Loading, TheUnitWaitsForTheOpenTruckDialog) {
 }
 
 SOVRANE_DB_TEST(Loading);
+
+} // namespace loading_test

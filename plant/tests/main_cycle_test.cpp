@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace {
+namespace main_cycle_test {
 class RecordingHost : public CycleHost {
 public:
     bool dbOk = true;
@@ -73,7 +73,6 @@ protected:
     qint64 residentBytes = 50'000'000;
     bool throwInDockets = false, throwInExchange = false, exchangeWorked = false;
 };
-} // namespace
 
 TEST_F(MainCycleTest, StepsRunInTheirOrder) {
     Plant().settings.ZOLT_BATCH_OPERATION = 4;
@@ -234,3 +233,5 @@ TEST_F(MainCycleTest, TruckTimerServesTheLinkEveryElevenTicks) {
     cycle->Truck_tracking_timerTimer();
     EXPECT_EQ(commands, 12);
 }
+
+} // namespace main_cycle_test

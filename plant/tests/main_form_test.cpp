@@ -26,7 +26,7 @@
 #include <QTimer>
 #include <thread>
 
-namespace {
+namespace main_form_test {
 class FailingCheckForm : public TFrm_Xjt_Zolt_Main {
 public:
     bool checkDb() override { return false; }
@@ -67,7 +67,6 @@ protected:
     QStringList started;
     int endedWith = -1;
 };
-} // namespace
 
 TEST_P(PlantMainForm, StartsOffscreenWithItsModulesUnitsAndCycle) {
     Put_INI("CONCRETE", "BATCH_TERMINAL", "1");
@@ -382,3 +381,5 @@ TEST_P(PlantMainForm, ConsoleKeepsTheLast151Lines) {
 }
 
 SOVRANE_DB_TEST(PlantMainForm);
+
+} // namespace main_form_test

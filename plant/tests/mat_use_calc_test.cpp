@@ -24,7 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace mat_use_calc_test {
 
 constexpr int kUnit = 5;
 
@@ -123,8 +123,6 @@ protected:
     }
     QStringList zoltLines(const QString& text) { return readLines(path("zolt.log")).filter(text); }
 };
-
-} // namespace
 
 TEST_P(MatUseCalc, TheReportOfWhatIsLeftToSupply) {
     const QString cementGroup = "<tr><th>Cement</th></tr>";
@@ -335,3 +333,5 @@ TEST_P(MatUseCalc, SilentInstanceMailsItsReportOrTestAndEnds) {
 }
 
 SOVRANE_DB_TEST(MatUseCalc);
+
+} // namespace mat_use_calc_test

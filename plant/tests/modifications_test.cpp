@@ -13,7 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace modifications_test {
 
 struct Line {
     int rawMat;
@@ -71,8 +71,6 @@ protected:
 
     std::unique_ptr<BatchCard> card;
 };
-
-} // namespace
 
 TEST_P(Modifications, OnlyTheAllowedRawMaterialsChange) {
     makeCard({{1, 300}, {4, 150}, {999999, 5}});
@@ -266,3 +264,5 @@ TEST_P(Modifications, ExitLeavesTheCard) {
 }
 
 SOVRANE_DB_TEST(Modifications);
+
+} // namespace modifications_test

@@ -23,7 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
+namespace operator_station_test {
 
 // The test plant's units by number: 1 IP messages, 2 UL, 3 UDP, 4 files, 5 database.
 constexpr int kUdpUnit = 3;
@@ -80,8 +80,6 @@ protected:
         return false;
     }
 };
-
-} // namespace
 
 // Claims of one unit in turn: a fresh claim of the other kind of program refuses, one of the same kind
 // or a stale one is taken over, and a release frees the unit for the other kind at once.
@@ -325,3 +323,5 @@ TEST_P(OperatorStation, AWeighOnExitLoadIsNotNumberedByAMessageLinkedUnitsCycle)
 }
 
 SOVRANE_DB_TEST(OperatorStation);
+
+} // namespace operator_station_test

@@ -24,7 +24,7 @@
 #include <iostream>
 #include <unistd.h>
 
-namespace {
+namespace ship_dockets_test {
 
 class ShipDockets : public PlantTest {
 protected:
@@ -76,8 +76,6 @@ protected:
     int dockets() { return count("select count(*) from XQ_SHIP_DOCK"); }
     bool errorLogged(const QString& text) { return !readLines(path("err.log")).filter(text).isEmpty(); }
 };
-
-} // namespace
 
 TEST_P(ShipDockets, ProducedRequestBecomesOneDocket) {
     struct Case {
@@ -697,8 +695,6 @@ TEST_P(ShipDockets, WeighedQuantityByTareAndScaleUnit) {
     }
 }
 
-namespace {
-
 // Records the dockets printed through the report service.
 class PrintRecorder : public UnavailableReportService {
 public:
@@ -720,8 +716,6 @@ public:
 private:
     QStringList& m_out;
 };
-
-} // namespace
 
 TEST_P(ShipDockets, PlantProgramPrintsThroughTheReportService) {
     QStringList printed;
@@ -776,8 +770,6 @@ TEST_P(ShipDockets, PlantProgramAnnouncesTripsOnTheTruckLink) {
     }
     delete Truck_Link();
 }
-
-namespace {
 
 // What a load's docket changed elsewhere, to compare before and after a pass.
 struct LoadEffects {
@@ -915,8 +907,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(DocketStepFaults, KilledAtEachPointTheLoadIsBuiltOnceOnRestart) {
     QString childEnd;
     int n = 0;
@@ -997,3 +987,5 @@ TEST(DocketStepChild, DISABLED_RunUntilPaused) {
 
 SOVRANE_DB_TEST(ShipDockets);
 SOVRANE_DB_TEST(DocketStepFaults);
+
+} // namespace ship_dockets_test

@@ -21,7 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace truck_check_test {
 
 // A unit whose operator answers the truck dialog from the test.
 class CheckedUnit : public ::BatchUnit {
@@ -74,8 +74,6 @@ protected:
         u.Frm_Tiris->Badge_id = badge;
     }
 };
-
-} // namespace
 
 TEST_P(TruckCheck, ATruckOnTheCard) {
     const struct {
@@ -221,8 +219,6 @@ TEST_P(TruckCheck, TheTagReaderOnALine) {
 
 SOVRANE_DB_TEST(TruckCheck);
 
-namespace {
-
 // The operator's truck dialog, driven by its controls.
 class CheckTruckDialog : public PlantTest {
 protected:
@@ -260,8 +256,6 @@ protected:
         d.Edt_Truck_No->setText(number);
     }
 };
-
-} // namespace
 
 TEST_P(CheckTruckDialog, TheVerdictOfOk) {
     exec("insert into XQ_TRUCKS (TRU_ID, TRU_NO, TRU_NET_QNT) values (103, '555', 10)");
@@ -354,3 +348,5 @@ TEST_P(CheckTruckDialog, TruckNumbersAreFoundExactly) {
 }
 
 SOVRANE_DB_TEST(CheckTruckDialog);
+
+} // namespace truck_check_test

@@ -13,7 +13,7 @@
 
 #include <QTimer>
 
-namespace {
+namespace truck_client_test {
 
 constexpr int kDispatcher = 2;
 constexpr int kPlant = 3;
@@ -387,4 +387,4 @@ TEST_P(TruckClientTest, AFailingReportHoldsUpNoOther) {
 
 SOVRANE_DB_TEST(TruckClientTest);
 
-} // namespace
+} // namespace truck_client_test

@@ -9,7 +9,7 @@
 #include "testsupport/recording_sink.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace ul_records_test {
 
 constexpr int kUnit = 2; // the test plant's UL unit
 
@@ -219,4 +219,4 @@ TEST_P(UlRecordsTest, ResultFieldOfAnUnknownColumnIsReportedAndLeftOut) {
 
 SOVRANE_DB_TEST(UlRecordsTest);
 
-} // namespace
+} // namespace ul_records_test

@@ -16,7 +16,7 @@
 
 #include <QFile>
 
-namespace {
+namespace unit_production_test {
 
 class UnitProduction : public PlantTest {
 protected:
@@ -106,8 +106,6 @@ protected:
 
     int slept = 0;
 };
-
-} // namespace
 
 TEST_P(UnitProduction, ReleasedRequestIsPreparedOnce) {
     const int req = requestNumberOf(5);
@@ -725,3 +723,5 @@ TEST_P(UnitProduction, LoadNumberedBeforeItsEndKeepsItsQuantitiesOnItsDocket) {
 }
 
 SOVRANE_DB_TEST(UnitProduction);
+
+} // namespace unit_production_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace codepage_test {
 
 const QString kShalom = QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"); // שלום
 const QByteArray kShalom1255("\xF9\xEC\xE5\xED");
@@ -49,4 +49,4 @@ TEST(CodePage, UnrepresentableCharactersAreReportedNotDropped) {
     EXPECT_FALSE(ok);
 }
 
-} // namespace
+} // namespace codepage_test

@@ -9,7 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-namespace {
+namespace mail_composer_test {
 
 class MailComposer : public ::testing::Test {
 protected:
@@ -61,4 +61,4 @@ TEST_F(MailComposer, MissingComposerIsAClearError) {
     EXPECT_TRUE(r.error.contains("xdg-email"));
 }
 
-} // namespace
+} // namespace mail_composer_test

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace paths_test {
 class RootEnv : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,7 +25,6 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<ScopedEnv> root;
 };
-} // namespace
 
 TEST_F(RootEnv, WindowsLocationsMapBelowTheRoot) {
     const QString root = dir.path() + "/root";
@@ -73,3 +72,5 @@ TEST(InstallationRoot, DefaultsToTheFolderAboveTheProgram) {
     ScopedEnv root("SOVRANE_ROOT", "");
     EXPECT_EQ(Installation_Root(), QDir::cleanPath(QCoreApplication::applicationDirPath() + "/.."));
 }
+
+} // namespace paths_test

@@ -20,7 +20,7 @@
 #include <quazip/quazipfile.h>
 #include <signal.h>
 
-namespace {
+namespace spreadsheet_calc_test {
 
 using Status = SpreadsheetCalculator::Status;
 using Cell = SpreadsheetCalculator::Cell;
@@ -272,4 +272,4 @@ TEST(SpreadsheetCalcMissing, WithoutTheHelperTheCalculatorIsNotInstalled) {
     EXPECT_EQ(calc->write(1, 1, 1), Status::Gone);
 }
 
-} // namespace
+} // namespace spreadsheet_calc_test

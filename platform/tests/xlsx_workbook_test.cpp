@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace xlsx_workbook_test {
 
 // A template like the report screens use: a title area, a header row, a formula, merged cells and
 // a second sheet that nobody writes to.
@@ -469,4 +469,4 @@ TEST_F(XlsxWorkbookTest, AnotherReaderSeesTheSameCells) {
     EXPECT_EQ(o.value("sheets").toArray().at(1).toString(), QStringLiteral("O'Brien \"data\""));
 }
 
-} // namespace
+} // namespace xlsx_workbook_test

@@ -31,7 +31,7 @@
 #include <functional>
 #include <map>
 
-namespace {
+namespace batch_books_test {
 
 DateTime at(int day, int hour = 0) {
     return DateTime::encode(2026, 6, day, hour);
@@ -359,10 +359,6 @@ TEST_P(BatchBooks, SourcesPageKeepsOneSourceARawMaterialWithItsDefaults) {
     EXPECT_EQ(count("select count(*) from XQ_BBK_RAW_SRC"), 1);
 }
 
-} // namespace
-
-namespace {
-
 TEST_P(BatchBooks, ADuplicatedItemStartsFromItsSourcesRecipeAndASavedRecipeMovesTheItemOn) {
     book(1, 3);
     item("C30", 2);
@@ -476,10 +472,6 @@ TEST_P(BatchBooks, ATitleClickSortsTheList) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
 }
 
-} // namespace
-
-namespace {
-
 // Pictures of the books screen and the recipe editor for a person to look at; written only when
 // SOVRANE_SHOT_DIR names a folder.
 TEST_P(BatchBooks, Picture) {
@@ -508,10 +500,6 @@ TEST_P(BatchBooks, Picture) {
     EXPECT_TRUE(e.grab().save(QDir(dir).filePath("mix_recipe.png")));
 }
 
-} // namespace
-
-namespace {
-
 TEST_P(BatchBooks, AScreenDefinitionBuildsTheBooksGridAndThePanelStillFollowsItsRows) {
     book(1, 3);
     book(2, 3);
@@ -535,4 +523,4 @@ TEST_P(BatchBooks, AScreenDefinitionBuildsTheBooksGridAndThePanelStillFollowsIts
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
 }
 
-} // namespace
+} // namespace batch_books_test

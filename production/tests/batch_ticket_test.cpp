@@ -21,7 +21,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 
-namespace {
+namespace batch_ticket_test {
 
 DateTime at(int day, int hour = 0) {
     return DateTime::encode(2026, 6, day, hour);
@@ -286,4 +286,4 @@ TEST_P(BatchTicket, TheCardsTemporaryRowsGoWithTheEditor) {
     EXPECT_EQ(scalar("select count(*) from XQ_TEMP_MIX_COMP").toInt(), 0);
 }
 
-} // namespace
+} // namespace batch_ticket_test

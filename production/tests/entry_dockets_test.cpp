@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
+namespace entry_dockets_test {
 
 DateTime at(int month, int day, int hour = 0) {
     return DateTime::encode(2026, month, day, hour);
@@ -477,4 +477,4 @@ TEST_P(EntryDockets, TheImportedFileIsKeptUnderAFreeNameAndLeavesTheImportFolder
     EXPECT_TRUE(QFile::exists(import + "/w2.xml"));
 }
 
-} // namespace
+} // namespace entry_dockets_test

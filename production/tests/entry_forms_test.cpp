@@ -26,7 +26,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace entry_forms_test {
 
 class EntryForms : public ScreenEngine {
 protected:
@@ -154,10 +154,6 @@ TEST_P(EntryForms, AWeighbridgeFileFillsTheSingleFormAndMovesToTheBackupFolder) 
     EXPECT_TRUE(QFile::exists(QDir(Stock_Backup_Folder()).filePath("t1.xml")));
 }
 
-} // namespace
-
-namespace {
-
 class SuppViewForm : public EntryForms {};
 SOVRANE_DB_TEST(SuppViewForm);
 
@@ -192,8 +188,6 @@ TEST_P(SuppViewForm, TheRangeListsTheDocketsAndACancelledOneNoLongerOpens) {
     f.Btn_UpdateClick();
     EXPECT_EQ(sink->messages.last(), "This Supplier Docket is not Updatable!");
 }
-
-} // namespace
 
 // Lines typed and not saved are dropped by Exit, Escape or the close box only when the user says so;
 // a saved docket closes without a question.
@@ -230,8 +224,6 @@ TEST_P(EntryForms, ExitAsksBeforeDroppingUnsavedLines) {
     EXPECT_FALSE(f.isVisible()) << "nothing left to lose";
     EXPECT_EQ(sink->questions.size(), 3);
 }
-
-namespace {
 
 class StockManageForm : public EntryForms {};
 SOVRANE_DB_TEST(StockManageForm);
@@ -277,4 +269,4 @@ TEST_P(StockManageForm, ANewCountIsRefusedOrStoredAndTheStockShown) {
     EXPECT_TRUE(sink->questions.isEmpty());
 }
 
-} // namespace
+} // namespace entry_forms_test

@@ -8,7 +8,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace entry_view_test {
 
 class EntryView : public DbTest {
 protected:
@@ -109,4 +109,4 @@ TEST_P(EntryView, CancellingMarksTheDocketDropsItsStockRowsAndKeepsTheSilo) {
     EXPECT_EQ(Supp_Dock_Update_Refusal(*stored), "This Supplier Docket is not Updatable!");
 }
 
-} // namespace
+} // namespace entry_view_test

@@ -35,7 +35,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
-namespace {
+namespace grading_data_test {
 
 class GradingData : public ScreenEngine {
 protected:
@@ -667,4 +667,4 @@ TEST_P(GradingEntry, TheGradingViewSelectsByRangeAndChartsTheTestsSieves) {
     EXPECT_FALSE(v.PageControl1->isTabVisible(1)) << "a changed condition hides the list";
 }
 
-} // namespace
+} // namespace grading_data_test

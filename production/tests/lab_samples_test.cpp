@@ -25,7 +25,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
-namespace {
+namespace lab_samples_test {
 
 TEST(ItemMaskScore, ExactFixedAndWildcardPositionsScoreAsTheLaboratoryRanksThem) {
     struct Case {
@@ -536,4 +536,4 @@ TEST_P(LabDb, ATestDueAtOnceOpensTheTestEntryFormAfterTheMessage) {
     EXPECT_EQ(sink->messages.value(0), "Measurements for Test No 61 are not Exist!");
 }
 
-} // namespace
+} // namespace lab_samples_test

@@ -24,7 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
+namespace lab_test_entry_test {
 
 constexpr int kSample = 500;
 constexpr double kSampleTime = 46000.5;
@@ -795,4 +795,4 @@ TEST_P(LabEntry, TheEndMacroRunsOnlyFromTheTrustedWorkbookFolder) {
     EXPECT_EQ(calc->at(1, 1).toDouble(), 99.0);
 }
 
-} // namespace
+} // namespace lab_test_entry_test

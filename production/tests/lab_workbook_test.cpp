@@ -9,7 +9,7 @@
 #include <QFile>
 #include <map>
 
-namespace {
+namespace lab_workbook_test {
 
 using Status = SpreadsheetCalculator::Status;
 
@@ -223,4 +223,4 @@ TEST_F(LabWorkbook, OnlyWorkbooksUnderTheLaboratoryFolderOfATrustingInstallation
     }
 }
 
-} // namespace
+} // namespace lab_workbook_test

@@ -22,7 +22,7 @@
 #include <QTableWidget>
 #include <functional>
 
-namespace {
+namespace modif_books_test {
 
 DateTime at(int day, int hour = 0) {
     return DateTime::encode(2026, 6, day, hour);
@@ -362,4 +362,4 @@ TEST_P(ModifBooks, WithoutPermissionTheEditorChangesNothing) {
     EXPECT_EQ(sink->messages.last(), "No Right To Update Or Delete!");
 }
 
-} // namespace
+} // namespace modif_books_test

@@ -19,7 +19,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-namespace {
+namespace plant_books_test {
 
 DateTime at(int day, int hour = 0) {
     return DateTime::encode(2026, 6, day, hour);
@@ -216,4 +216,4 @@ TEST_P(PlantBooks, TheTypedCustomerIsChecked) {
     EXPECT_EQ(f->Select_Site->DLabel->text(), "Harbour");
 }
 
-} // namespace
+} // namespace plant_books_test

@@ -20,7 +20,7 @@
 #include <QTest>
 #include <functional>
 
-namespace {
+namespace raw_material_form_test {
 
 class RawMaterialForm : public ScreenEngine, public FormStandIns {
 protected:
@@ -285,4 +285,4 @@ TEST_P(RawMaterialForm, TheItemPickerOffersItemsWithAUnitAndACancelKeepsTheField
     EXPECT_TRUE(sink->messages.isEmpty());
 }
 
-} // namespace
+} // namespace raw_material_form_test

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-namespace {
+namespace raw_sources_test {
 
 DateTime at(int day, int hour = 0) {
     return DateTime::encode(2026, 6, day, hour);
@@ -207,4 +207,4 @@ TEST_P(RawPricesForm, PlantZeroListsExFactoryPricesOnly) {
     }
 }
 
-} // namespace
+} // namespace raw_sources_test

@@ -11,7 +11,7 @@
 
 #include <QDate>
 
-namespace {
+namespace recipe_store_test {
 
 DateTime at(int month, int day, int hour = 0) {
     return DateTime::encode(2026, month, day, hour);
@@ -355,4 +355,4 @@ TEST_P(RecipeStoreTest, AFreshInstallationNamesItsCodesAndGradesOnTheShippedSiev
     EXPECT_NEAR(modulusFactors, 0.09, 1e-9);
 }
 
-} // namespace
+} // namespace recipe_store_test

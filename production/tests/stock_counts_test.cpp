@@ -11,7 +11,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace stock_counts_test {
 
 DateTime at(int day, int hour = 0, int minute = 0) {
     return DateTime::encode(2026, 6, day, hour, minute);
@@ -130,4 +130,4 @@ TEST_P(StockCounts, ARefreshKeepsOtherMaterialsAndRollsBackOnlyTheSiloThatFailed
     EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_SILO_NO = 2"), 1) << "rolled back";
 }
 
-} // namespace
+} // namespace stock_counts_test

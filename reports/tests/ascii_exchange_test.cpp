@@ -10,7 +10,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ascii_exchange_test {
 
 class AsciiExchange : public AsciiTest {
 protected:
@@ -249,4 +249,4 @@ TEST_P(AsciiExchange, NamesFromDefinitionsMustBeColumnsOfTheTable) {
     }
 }
 
-} // namespace
+} // namespace ascii_exchange_test

@@ -11,7 +11,7 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ascii_layout_test {
 
 class AsciiLayout : public TestEnv {};
 
@@ -284,4 +284,4 @@ TEST_F(AsciiLayout, AMappingOutOfTheCharactersIsRefused) {
     }
 }
 
-} // namespace
+} // namespace ascii_layout_test

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ascii_run_test {
 
 class AsciiRun : public AsciiTest {
 protected:
@@ -119,10 +119,6 @@ TEST_P(AsciiRun, BatchExportsFillTheFileNameFromTheirParameters) {
     EXPECT_FALSE(QFile::exists(path("escaped.txt")));
 }
 
-} // namespace
-
-namespace {
-
 // Exports whose rows come from a user table of the screen engine.
 class AsciiUserTable : public ScreenEngine {
 protected:
@@ -161,4 +157,4 @@ TEST_P(AsciiUserTable, TheUserTablesSqlTakesTheParametersAndAFailedBuildStillRun
     EXPECT_EQ(operations, QList<int>({31, 32}));
 }
 
-} // namespace
+} // namespace ascii_run_test

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QThread>
 
-namespace {
+namespace batch_oper_test {
 
 class BatchOperTest : public DbTest {
 protected:
@@ -281,11 +281,11 @@ TEST_P(BatchOperTest, AViewerStepGoesOnWhenTheViewerCloses) {
 
 SOVRANE_DB_TEST(BatchOperTest);
 
-} // namespace
-
 TEST(BatchShellScript, PlaceholdersBecomeQuotedPositionalParameters) {
     EXPECT_EQ(Batch_Shell_Script("cp [&0] [&1]", 2), "cp \"${1}\" \"${2}\"");
     EXPECT_EQ(Batch_Shell_Script("echo [&x] [&0]", 1), "echo [&x] \"${1}\"");
     EXPECT_EQ(Batch_Shell_Script("echo [&", 0), "echo [&");
     EXPECT_THROW(Batch_Shell_Script("echo [&2]", 2), std::runtime_error);
 }
+
+} // namespace batch_oper_test

@@ -18,7 +18,7 @@
 #include <QThread>
 #include <functional>
 
-namespace {
+namespace batch_params_test {
 
 class BatchParamsTest : public DbTest {
 protected:
@@ -153,4 +153,4 @@ TEST_P(BatchParamsTest, TheInstalledServiceAsksAndRuns) {
 
 SOVRANE_DB_TEST(BatchParamsTest);
 
-} // namespace
+} // namespace batch_params_test

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-namespace {
+namespace document_print_test {
 
 class DocketPrint : public DocumentPrintTest {
 protected:
@@ -274,4 +274,4 @@ TEST_P(ObjectDocumentPrint, TheValueLineNamesTheTablesAndTheKeysFillThem) {
     EXPECT_TRUE(printed.empty());
 }
 
-} // namespace
+} // namespace document_print_test

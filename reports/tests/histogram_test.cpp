@@ -26,7 +26,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
-namespace {
+namespace histogram_test {
 
 TEST(HistogramSteps, ZeroToTenInFiveSteps) {
     const HistogramSteps s = Histogram_Steps(0, 10, 5);
@@ -366,4 +366,4 @@ TEST_P(HistogramCounting, Pictures) {
     EXPECT_TRUE(f->grab().save(QDir(dir).filePath("histogram_graph.png")));
 }
 
-} // namespace
+} // namespace histogram_test

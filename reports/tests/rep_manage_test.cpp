@@ -24,7 +24,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
+namespace rep_manage_test {
 
 constexpr int kTable = 512;
 
@@ -427,4 +427,4 @@ TEST_P(RepManageStart, TheMainDataModuleMakesTheWindowInBothPrograms) {
     }
 }
 
-} // namespace
+} // namespace rep_manage_test

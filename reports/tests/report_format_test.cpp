@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace report_format_test {
 
 class ReportFormat : public TestEnv {};
 
@@ -86,4 +86,4 @@ TEST_F(ReportFormat, TheShippedDefaultProjectHoldsTheDefaultReport) {
     EXPECT_EQ(Report_Def_Xml(*def), Report_Def_Xml(Default_Report_Def()));
 }
 
-} // namespace
+} // namespace report_format_test

@@ -15,7 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-namespace {
+namespace report_host_test {
 
 // The system's printers are "Office" (the default) and "Yard"; what reaches a printer is recorded.
 class RecordingHost : public QtReportHost {
@@ -249,4 +249,4 @@ TEST_P(ReportHostTest, ADefinitionTheDesignerRefusesIsNotSaved) {
     EXPECT_EQ(readBytes(path("rep/Prj_T_512.RAV")), before);
 }
 
-} // namespace
+} // namespace report_host_test

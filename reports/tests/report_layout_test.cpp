@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace report_layout_test {
 
 class ReportLayout : public TestEnv {};
 
@@ -133,4 +133,4 @@ TEST_F(ReportLayout, ValuesAreWrittenAsTheirFormatsSay) {
     }
 }
 
-} // namespace
+} // namespace report_layout_test

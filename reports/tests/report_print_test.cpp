@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QObject>
 
-namespace {
+namespace report_print_test {
 
 class ReportPrint : public ReportTest {};
 SOVRANE_DB_TEST(ReportPrint);
@@ -180,4 +180,4 @@ TEST_P(ReportPrint, AHebrewReportReadsBackFromItsPdf) {
         QFile::copy(pdf, qEnvironmentVariable("REPORT_SAMPLE_DIR") + "/hebrew.pdf");
 }
 
-} // namespace
+} // namespace report_print_test

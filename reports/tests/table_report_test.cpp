@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QProcess>
 
-namespace {
+namespace table_report_test {
 
 class TableReport : public ScreenEngine {
 protected:
@@ -109,4 +109,4 @@ TEST_P(TableReport, TheQueryByFormPrintReachesThePrintPath) {
     EXPECT_TRUE(html.contains("Sand") && html.contains("Gravel")) << html.toStdString();
 }
 
-} // namespace
+} // namespace table_report_test

@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+namespace tbl_params_test {
 
 QList<int> numbersOf(const QList<TblParamDef>& lines) {
     QList<int> out;
@@ -231,4 +231,4 @@ TEST_P(TblParamsDb, ATotalsTableWritesItsPeriodsAtOk) {
     EXPECT_EQ(scalar("select count(*) from XQ_TOTAL_RES where TBS_OWNER = 7").toInt(), 3);
 }
 
-} // namespace
+} // namespace tbl_params_test

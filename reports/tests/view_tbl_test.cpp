@@ -38,7 +38,7 @@
 #include <QTableView>
 #include <QTimer>
 
-namespace {
+namespace view_tbl_test {
 
 constexpr int kItems = 7810, kSub = 7811, kLog = 7812, kObject = 7813, kGridKind = 7814, kTran = 7815,
               kTranGrid = 7816, kTranDetail = 7817, kMainKind = 7818;
@@ -703,4 +703,4 @@ TEST_P(ViewTables, ViewOpensAWindowPerTableOrRunsTheStatement) {
     EXPECT_EQ(scalar("select count(*) from T_LOG").toInt(), 1);
 }
 
-} // namespace
+} // namespace view_tbl_test

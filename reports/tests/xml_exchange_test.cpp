@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace {
+namespace xml_exchange_test {
 
 constexpr int kHead = 9850, kLines = 9851, kDef = 70;
 
@@ -550,4 +550,4 @@ TEST_P(XmlExchange, OperationsRunOnlyWithNumbersAndQuotedTexts) {
     EXPECT_EQ(log("err.log").count("Operation Exec_oper_3 not run: parameter 0"), 4);
 }
 
-} // namespace
+} // namespace xml_exchange_test

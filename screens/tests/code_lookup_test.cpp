@@ -23,7 +23,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
+namespace code_lookup_test {
 
 class CodeLookup : public DbTest {
 protected:
@@ -552,4 +552,4 @@ TEST(PanelEnabling, NumbersGridRowsFromTheFirstRow) {
     EXPECT_EQ(grid.item(4, 1), nullptr);
 }
 
-} // namespace
+} // namespace code_lookup_test

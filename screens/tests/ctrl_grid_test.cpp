@@ -13,7 +13,7 @@
 #include <QDateTimeEdit>
 #include <QTest>
 
-namespace {
+namespace ctrl_grid_test {
 
 class CtrlGrid : public ScreenEngine {
 protected:
@@ -170,4 +170,4 @@ TEST_P(CtrlGrid, AFailedBuildTakesItsRegistrationBack) {
     EXPECT_EQ(Tbl_Registry_Counter(), before);
 }
 
-} // namespace
+} // namespace ctrl_grid_test

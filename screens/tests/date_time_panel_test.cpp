@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace {
+namespace date_time_panel_test {
 
 TEST(DateTimePanel, ChangingThePickersChangesTheValueAndRaisesClickOnce) {
     TXQ_DATETIMEPICKER panel;
@@ -75,4 +75,4 @@ TEST(DateTimePanel, ANarrowPanelKeepsItsDateWhole) {
     EXPECT_EQ(panel.Time_Part->geometry(), QRect(136, 4, 120, 21));
 }
 
-} // namespace
+} // namespace date_time_panel_test

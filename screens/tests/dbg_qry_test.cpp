@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace dbg_qry_test {
 
 class DebugView : public FormsEnv {};
 
@@ -35,4 +35,4 @@ TEST_F(DebugView, ShowsDateAndHoursAndMinutesAndNamesTheFieldOfAClickedTitle) {
     EXPECT_EQ(sink->messages, QStringList{"CUST_NAME"});
 }
 
-} // namespace
+} // namespace dbg_qry_test

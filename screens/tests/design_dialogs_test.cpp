@@ -16,7 +16,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-namespace {
+namespace design_dialogs_test {
 
 // Dialogs start as forms do: the fixture gives them an application context and an ini.
 class DesignDialogs : public TestEnv {
@@ -262,4 +262,4 @@ TEST_P(SizeColorCtrlGrid, TheSizeDialogsShowTheDateAndTimeInTheirStatusBars) {
     }
 }
 
-} // namespace
+} // namespace design_dialogs_test

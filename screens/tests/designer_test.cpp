@@ -29,7 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
-namespace {
+namespace designer_test {
 
 // Every row of the definitions the designer may write, column by column.
 QList<QVariantList> Definition_Rows() {
@@ -801,4 +801,4 @@ TEST_P(ValueListDesigner, AValueListSaveThatFailsLeavesTheRowsAndTheDesign) {
     EXPECT_TRUE(form->BtConfirmGrIDDesign->isEnabled());
 }
 
-} // namespace
+} // namespace designer_test

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-namespace {
+namespace font_file_test {
 
 class FontFile : public TestEnv {};
 
@@ -129,4 +129,4 @@ TEST_F(FontFile, WithoutAFontFileControlsKeepTheirFontsAfterOneMessage) {
     EXPECT_TRUE(sink->messages.isEmpty());
 }
 
-} // namespace
+} // namespace font_file_test

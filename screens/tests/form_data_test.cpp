@@ -24,7 +24,7 @@
 #include <QTableView>
 #include <QTableWidget>
 
-namespace {
+namespace form_data_test {
 
 struct RecordingReports : ReportService {
     void Report_Manage(const QString& type, int objNo, TQZRZQQuery* qry, TQZRZQQuery* det) override {
@@ -165,4 +165,4 @@ TEST_P(FormData, DebugViewListsTheQueryRowsWhileDebugModeIsZero) {
 
 SOVRANE_DB_TEST(FormData);
 
-} // namespace
+} // namespace form_data_test

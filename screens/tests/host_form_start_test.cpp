@@ -11,7 +11,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
-namespace {
+namespace host_form_start_test {
 
 class HostFormStart : public DbTest {
 protected:
@@ -54,4 +54,4 @@ TEST_P(HostFormStart, WithoutConnectionsThereIsNoHostForm) {
     EXPECT_EQ(FrmManagScreen(), nullptr);
 }
 
-} // namespace
+} // namespace host_form_start_test

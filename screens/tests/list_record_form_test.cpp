@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <deque>
 
-namespace {
+namespace list_record_form_test {
 
 // Records every message and question with the transactions the thread held at that moment.
 class HeldSink final : public MessageSink {
@@ -244,4 +244,4 @@ TEST_P(ListRecordFormTest, DeletingMovesTheListOnAndAnEmptyListStartsNothingByIt
     EXPECT_EQ(texts(), QStringList({"Delete 1 ?", "Delete 2 ?"}));
 }
 
-} // namespace
+} // namespace list_record_form_test

@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace packed_record_test {
 
 std::unique_ptr<TInfo> entry(const char* name, int type, int from, int size) {
     auto info = std::make_unique<TInfo>();
@@ -350,4 +350,4 @@ TEST_F(PackedRecord, SplitRefusesWhatCannotRoundTrip) {
     EXPECT_EQ(Join_Stored_Sql(lines), " select 1 ");
 }
 
-} // namespace
+} // namespace packed_record_test

@@ -32,7 +32,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-namespace {
+namespace qbf_test {
 
 DateTime at(int y, int m, int d, int h = 0) {
     return DateTime::encode(y, m, d, h);
@@ -861,8 +861,8 @@ TEST_P(QbfRangeEntry, WhatTheUserEntersSelectsTheRows) {
     EXPECT_TRUE(range->Filter_Result.isEmpty());
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(Qbf);
 SOVRANE_DB_TEST(QbfEditor);
 SOVRANE_DB_TEST(QbfRangeEntry);
+
+} // namespace qbf_test

@@ -26,7 +26,7 @@
 #include <QTest>
 #include <QWidget>
 
-namespace {
+namespace record_panel_test {
 
 constexpr int kKind = 601;
 constexpr int kColours = 77; // value table of the coded field
@@ -422,7 +422,7 @@ TEST_P(EntryControls, ASubTableFieldMakesItsPanelWithTheSubTablesRefreshRate) {
     EXPECT_EQ(panel->focusPolicy(), Qt::StrongFocus);
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(RecordPanel);
 SOVRANE_DB_TEST(EntryControls);
+
+} // namespace record_panel_test

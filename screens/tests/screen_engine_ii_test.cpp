@@ -28,7 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace screen_engine_ii_test {
 
 constexpr int kOrders = 9820, kNotes = 9821, kBadRef = 9822;
 
@@ -442,9 +442,6 @@ TEST_P(ScreenEngineII, TotalsGroupByKeysAndReplaceTheUsersRows) {
     EXPECT_EQ(scalar("select count(*) from XQ_TOTAL_RES where TBS_OWNER = 2").toInt(), 1);
 }
 
-} // namespace
-
-namespace {
 // A Hebrew screen: the grid and its entry panel run right to left. With SOVRANE_SCREENSHOT set, the
 // screen is also saved there as a picture for a person to look at.
 TEST_P(ScreenEngineII, AHebrewScreenRunsRightToLeft) {
@@ -500,9 +497,7 @@ TEST_P(ScreenEngineII, AHebrewScreenRunsRightToLeft) {
         screen.grab().save(QString::fromLocal8Bit(out));
     }
 }
-} // namespace
 
-namespace {
 // The entry panel's pages and the controls that write the row back in their own ways.
 
 TEST_P(ScreenEngineII, DetailPagesGoWhereTheMainDetailKindsAdditionalPanelNumbersPutThem) {
@@ -675,9 +670,7 @@ TEST_P(ScreenEngineII, ACodeLookupFillsItsListWithTheCurrentRowOnEntry) {
     EXPECT_EQ(code->DbSel_Sql_source, QStringList{source});
     EXPECT_TRUE(sink->messages.isEmpty()) << qPrintable(sink->messages.join("|"));
 }
-} // namespace
 
-namespace {
 // Derived columns read from value lines, trailer records and code lookups, and totals that make a
 // batch card first or read sub-tables.
 
@@ -826,4 +819,5 @@ TEST_P(ScreenEngineII, TotalsOfATableWithSubTablesSumTheSubTablesRowsForEachOfIt
     EXPECT_EQ(q.FieldByName("TBS_KEY1_INT").AsInteger(), 20);
     EXPECT_EQ(q.FieldByName("TBS_TOTAL_2").AsFloat(), 7.5);
 }
-} // namespace
+
+} // namespace screen_engine_ii_test

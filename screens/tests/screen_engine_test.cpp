@@ -23,7 +23,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-namespace {
+namespace screen_engine_test {
 
 SOVRANE_DB_TEST(ScreenEngine);
 
@@ -376,4 +376,4 @@ TEST_P(ScreenEngine, ATableWithoutInputDefinitionsIsNotFound) {
     EXPECT_EQ(query.Tag, 0);
 }
 
-} // namespace
+} // namespace screen_engine_test

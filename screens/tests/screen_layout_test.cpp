@@ -16,7 +16,7 @@
 
 #include <QTableView>
 
-namespace {
+namespace screen_layout_test {
 
 TEST(KindLayout, FourNumbersGiveAPlaceOrABand) {
     const struct {
@@ -265,4 +265,4 @@ TEST_P(ScreenLayout, ColourRulesPickTheirLineOfTheColourTable) {
     EXPECT_EQ(Get_Field_Color(&q, "LINE_NO"), 0xFFFFFF); // no line 7: white
 }
 
-} // namespace
+} // namespace screen_layout_test

@@ -3,7 +3,7 @@
 
 #include "testsupport/db_test.h"
 
-namespace {
+namespace shipped_tables_test {
 
 class ShippedTables : public DbTest {};
 SOVRANE_DB_TEST(ShippedTables);
@@ -25,4 +25,4 @@ TEST_P(ShippedTables, EveryShippedTableIsDesignableByTheAdministrators) {
         << "the first user is one of them";
 }
 
-} // namespace
+} // namespace shipped_tables_test

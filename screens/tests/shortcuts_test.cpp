@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <stdexcept>
 
-namespace {
+namespace shortcuts_test {
 
 // A dialog answered by a test is shown off screen, so its start-up runs as it would for the user.
 QDialog& showOffscreen(QDialog* d) {
@@ -317,4 +317,4 @@ TEST_F(Shortcuts, DoubleClickOnTheStatusBarSavesOrForgetsTheFormsPlace) {
     EXPECT_TRUE(fileText(iniPath()).contains("FRM_LOC_Frm_Place=*"));
 }
 
-} // namespace
+} // namespace shortcuts_test

@@ -18,7 +18,7 @@
 #include <QStatusBar>
 #include <QTest>
 
-namespace {
+namespace small_dialogs_test {
 
 class SmallDialogs : public DbTest {
 protected:
@@ -156,6 +156,6 @@ TEST_P(SmallDialogs, StatusDescriptionIsTranslatedOrEmpty) {
     EXPECT_EQ(Get_Stat_Description(9791, 9), "");
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(SmallDialogs);
+
+} // namespace small_dialogs_test

@@ -18,7 +18,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace sort_groups_test {
 
 constexpr int kCustomers = 1;
 
@@ -158,6 +158,6 @@ TEST_P(SortGroups, AValueMissingFromItsTableShowsNoDescription) {
     EXPECT_EQ(grid(), QStringList({"10|Region|9|"}));
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(SortGroups);
+
+} // namespace sort_groups_test

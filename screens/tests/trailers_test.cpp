@@ -22,7 +22,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace trailers_test {
 
 constexpr int kType = 5;        // the object type: contacts of a customer
 constexpr int kSingle = 1;      // data type with one record per object
@@ -307,6 +307,6 @@ TEST_P(Trailers, TheListDecodesItsRecordsAndAddsAndDeletes) {
     form->close();
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(Trailers);
+
+} // namespace trailers_test

@@ -20,7 +20,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace value_list_screen_test {
 
 constexpr int kTable = 910;
 constexpr int kGridKind = 9711;
@@ -288,6 +288,6 @@ TEST_P(ValueListScreen, TheHostFormOpensAValueListTableAsAScreenOfItsOwn) {
     Free_Manag_Screen();
 }
 
-} // namespace
-
 SOVRANE_DB_TEST(ValueListScreen);
+
+} // namespace value_list_screen_test

@@ -7,7 +7,7 @@
 #include "screens/data/value_tables.h"
 #include "testsupport/db_test.h"
 
-namespace {
+namespace value_tables_test {
 
 QStringList valueLines(int table) {
     TQZRZQQuery q;
@@ -326,4 +326,4 @@ TEST_P(ValueTables, StoredSqlGetsRowSecurityAndMacros) {
 
 SOVRANE_DB_TEST(ValueTables);
 
-} // namespace
+} // namespace value_tables_test
