@@ -62,6 +62,27 @@ function(sovrane_unity_sources out target)
     set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# One precompiled header per kind of target (logic libraries, forms libraries, test programs), made by
+# a small target of that kind and reused by every other: the header costs as much to make as a dozen
+# sources, and each target made its own. The maker links what the kind links, so the flags the header
+# was made with are the users' flags.
+function(sovrane_shared_pch target kind)
+    set(maker sovrane_pch_${kind})
+    if(NOT TARGET ${maker})
+        set(src ${CMAKE_BINARY_DIR}/${maker}.cpp)
+        file(CONFIGURE OUTPUT ${src} CONTENT "// The precompiled header's maker.\n")
+        add_library(${maker} STATIC ${src})
+        get_target_property(libs ${target} LINK_LIBRARIES)
+        target_link_libraries(${maker} PRIVATE ${libs})
+        get_target_property(opts ${target} COMPILE_OPTIONS)
+        if(opts)
+            target_compile_options(${maker} PRIVATE ${opts})
+        endif()
+        target_precompile_headers(${maker} PRIVATE ${ARGN})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${maker})
+endfunction()
+
 function(sovrane_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
@@ -85,8 +106,8 @@ function(sovrane_logic_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network Qt6::Concurrent Qt6::Xml
         ${ARG_DEPS})
-    target_precompile_headers(${name} PRIVATE ${SOVRANE_COMMON_PCH})
     sovrane_warnings(${name})
+    sovrane_shared_pch(${name} logic ${SOVRANE_COMMON_PCH})
 endfunction()
 
 # sovrane_forms_library(<name> DIRS <dir>... [DEPS <target>...])
@@ -109,8 +130,8 @@ function(sovrane_forms_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::PrintSupport ${ARG_DEPS})
-    target_precompile_headers(${name} PRIVATE ${SOVRANE_COMMON_PCH} <QWidget>)
     sovrane_warnings(${name})
+    sovrane_shared_pch(${name} forms ${SOVRANE_COMMON_PCH} <QWidget>)
 endfunction()
 
 # sovrane_tests(<dir> [DEPS <target>...] [ALONE <source>...])
@@ -129,8 +150,11 @@ function(sovrane_tests dir)
     sovrane_unity_sources(tsrc ${tname} SOURCES ${tsrc} ALONE ${ARG_ALONE})
     add_executable(${tname} ${tsrc})
     target_link_libraries(${tname} PRIVATE sovrane_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
-    target_precompile_headers(${tname} PRIVATE ${SOVRANE_COMMON_PCH} <gtest/gtest.h>)
+    # A test's own code is compiled without optimisation: it is mostly calls into the libraries, and
+    # an unoptimised unit compiles in two thirds of the time.
+    target_compile_options(${tname} PRIVATE -O0)
     sovrane_warnings(${tname})
+    sovrane_shared_pch(${tname} tests ${SOVRANE_COMMON_PCH} <gtest/gtest.h>)
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${tname}_suites_include.cmake)
     # The list is kept per kind and made again when the executable is newer.
     file(GENERATE OUTPUT ${include_file} CONTENT "\
