@@ -32,7 +32,9 @@ protected:
         ASSERT_TRUE(controller.bind(QHostAddress("127.0.0.1"), 0));
         ASSERT_TRUE(stranger.bind(QHostAddress("127.0.0.2"), 0));
     }
-    QStringList ipLog() { return readLines(path("ip.log")).filter("IP_LOG->"); }
+    // The unit's lines about what it received: the socket's own notices (that it listens, ...) reach
+    // the same log later, from its thread, and must not pass for the answer to a datagram.
+    QStringList ipLog() { return readLines(path("ip.log")).filter("IP_LOG->RCV IP Msg"); }
     static std::unique_ptr<TBatch_Unit> buildUnit() {
         auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
                           {{"P", kPlant}, {"N", kUnit}});
