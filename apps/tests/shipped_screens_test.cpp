@@ -118,9 +118,8 @@ protected:
     }
 
     // Runs one command and closes what it opened. On a fresh installation a screen opens without a
-    // word: whatever it says, and every line it adds to the error log, is a fault. An outside program
-    // the installation does not ship logs its failed start.
-    void run(const QString& where, const std::function<void()>& command, bool outsideProgram = false) {
+    // word: whatever it says, and every line it adds to the error log, is a fault.
+    void run(const QString& where, const std::function<void()>& command) {
         SCOPED_TRACE(where.toStdString());
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         const qsizetype logged = logText("err.log").size();
@@ -139,8 +138,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const std::string opened = "opened: " + done.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(walk->said.join(QStringLiteral("\n")).toStdString(), "") << opened;
-        if (!outsideProgram)
-            EXPECT_EQ(logText("err.log").mid(logged).toStdString(), "") << opened;
+        EXPECT_EQ(logText("err.log").mid(logged).toStdString(), "") << opened;
     }
 
     std::shared_ptr<WalkSink> walk;
@@ -157,9 +155,10 @@ TEST_P(ShippedScreens, EveryEntryOfTheShippedMenuOpensItsScreen) {
     for (const auto& [where, action] : entries) {
         if (action->text() == QLatin1String("Close"))
             continue; // ends the program: its own test
-        run(
-            where, [this, action = QPointer<QAction>(action)] { board()->Main_Do_Operation(action); },
-            action->text() == QLatin1String("Mail Sender"));
+        run(where, [this, action = QPointer<QAction>(action)] { board()->Main_Do_Operation(action); });
+        if (action->text() == QLatin1String("Shared Ini File")) {
+            EXPECT_TRUE(done.join(' ').contains(QLatin1String("launched"))) << "the shared ini is not opened";
+        }
     }
     EXPECT_EQ(terminated, 0);
 }
