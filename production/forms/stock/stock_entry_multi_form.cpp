@@ -293,6 +293,9 @@ void TFrm_Stock_Entry::SupplierExit() {
                                                  "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %2")
                                       .arg(Site_Row_Shape().table())
                                       .arg(codeOf(Select_Supplier))};
+    // A supplier without plants delivers from plant 0, which the save accepts.
+    if (Select_Supp_Plant->text().trimmed().isEmpty() && Last_Site_Number(0, codeOf(Select_Supplier)) == 0)
+        Select_Supp_Plant->setText(QStringLiteral("0"));
 }
 
 void TFrm_Stock_Entry::PlantExit() {
@@ -492,8 +495,11 @@ void TFrm_Stock_Entry::Btn_OKClick() {
                                   cellText(Stg_Items_List, row, ColCost),
                                   cellText(Stg_Items_List, row, ColTranCost)};
     const EntrySaveResult r = Save_Multi_Entry(e);
+    QStringList refused;
     for (const QString& refusal : r.refusals)
-        Show_Msg(Translate_Word(refusal));
+        refused << Translate_Word(refusal);
+    if (!refused.isEmpty())
+        Show_Msg(refused.join(QLatin1Char('\n')));
     if (!r.saved)
         return;
     Show_Msg(tr_("Entry Docket Was Successfuly Registered !"));
