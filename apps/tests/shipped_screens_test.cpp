@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -86,6 +87,11 @@ protected:
                            "Confim|_Label\\b"));
         for (const QString& text : captions(w))
             EXPECT_FALSE(text.contains(faults)) << name.toStdString() << ": " << text.toStdString();
+        // Escape leaves every window: a fresh one has nothing to ask about.
+        const QPointer<QWidget> window(w); // closing may delete it
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(!window || !window->isVisible()) << name.toStdString() << " stays open on Escape";
     }
     static QStringList captions(const QWidget* w) {
         QStringList texts{w->windowTitle()};
@@ -129,12 +135,16 @@ protected:
         command();
         QCoreApplication::processEvents();
         appContext().setSink(sink);
+        QList<QPointer<QWidget>> fresh;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w)) {
-                if (w->isVisible())
-                    seen(w);
+            if (!before.contains(w))
+                fresh << w;
+        for (const QPointer<QWidget>& w : fresh) {
+            if (w && w->isVisible())
+                seen(w);
+            if (w)
                 w->deleteLater();
-            }
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const std::string opened = "opened: " + done.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(walk->said.join(QStringLiteral("\n")).toStdString(), "") << opened;
