@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
@@ -87,6 +88,13 @@ protected:
                            "Confim|_Label\\b"));
         for (const QString& text : captions(w))
             EXPECT_FALSE(text.contains(faults)) << name.toStdString() << ": " << text.toStdString();
+        // A control its container's layout does not place lies at the top left, over the first labels.
+        for (const QWidget* c : w->findChildren<QWidget*>())
+            if (c->isVisible() && !c->isWindow() && c->parentWidget()->layout() && !Is_Laid_Out(c))
+                for (const QLabel* l : c->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                    EXPECT_TRUE(l == c || !l->isVisible() || !c->geometry().intersects(l->geometry()))
+                        << name.toStdString() << ": " << c->objectName().toStdString() << " covers "
+                        << l->text().toStdString();
         // Escape leaves every window: a fresh one has nothing to ask about.
         const QPointer<QWidget> window(w); // closing may delete it
         QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
