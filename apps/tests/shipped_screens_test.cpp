@@ -13,10 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 
 namespace shipped_screens_test {
 
@@ -84,6 +86,18 @@ protected:
                            "Confim|_Label\\b"));
         for (const QString& text : captions(w))
             EXPECT_FALSE(text.contains(faults)) << name.toStdString() << ": " << text.toStdString();
+        // A control its container's layout does not place lies at the top left, over the first labels.
+        for (const QWidget* c : w->findChildren<QWidget*>())
+            if (c->isVisible() && !c->isWindow() && c->parentWidget()->layout() && !Is_Laid_Out(c))
+                for (const QLabel* l : c->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                    EXPECT_TRUE(l == c || !l->isVisible() || !c->geometry().intersects(l->geometry()))
+                        << name.toStdString() << ": " << c->objectName().toStdString() << " covers "
+                        << l->text().toStdString();
+        // Escape leaves every window: a fresh one has nothing to ask about.
+        const QPointer<QWidget> window(w); // closing may delete it
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(!window || !window->isVisible()) << name.toStdString() << " stays open on Escape";
     }
     static QStringList captions(const QWidget* w) {
         QStringList texts{w->windowTitle()};
@@ -116,9 +130,8 @@ protected:
     }
 
     // Runs one command and closes what it opened. On a fresh installation a screen opens without a
-    // word: whatever it says, and every line it adds to the error log, is a fault. An outside program
-    // the installation does not ship logs its failed start.
-    void run(const QString& where, const std::function<void()>& command, bool outsideProgram = false) {
+    // word: whatever it says, and every line it adds to the error log, is a fault.
+    void run(const QString& where, const std::function<void()>& command) {
         SCOPED_TRACE(where.toStdString());
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         const qsizetype logged = logText("err.log").size();
@@ -128,17 +141,20 @@ protected:
         command();
         QCoreApplication::processEvents();
         appContext().setSink(sink);
+        QList<QPointer<QWidget>> fresh;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w)) {
-                if (w->isVisible())
-                    seen(w);
+            if (!before.contains(w))
+                fresh << w;
+        for (const QPointer<QWidget>& w : fresh) {
+            if (w && w->isVisible())
+                seen(w);
+            if (w)
                 w->deleteLater();
-            }
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const std::string opened = "opened: " + done.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(walk->said.join(QStringLiteral("\n")).toStdString(), "") << opened;
-        if (!outsideProgram)
-            EXPECT_EQ(logText("err.log").mid(logged).toStdString(), "") << opened;
+        EXPECT_EQ(logText("err.log").mid(logged).toStdString(), "") << opened;
     }
 
     std::shared_ptr<WalkSink> walk;
@@ -155,9 +171,10 @@ TEST_P(ShippedScreens, EveryEntryOfTheShippedMenuOpensItsScreen) {
     for (const auto& [where, action] : entries) {
         if (action->text() == QLatin1String("Close"))
             continue; // ends the program: its own test
-        run(
-            where, [this, action = QPointer<QAction>(action)] { board()->Main_Do_Operation(action); },
-            action->text() == QLatin1String("Mail Sender"));
+        run(where, [this, action = QPointer<QAction>(action)] { board()->Main_Do_Operation(action); });
+        if (action->text() == QLatin1String("Shared Ini File")) {
+            EXPECT_TRUE(done.join(' ').contains(QLatin1String("launched"))) << "the shared ini is not opened";
+        }
     }
     EXPECT_EQ(terminated, 0);
 }

@@ -9,6 +9,7 @@
 #include "testsupport/value_lines.h"
 
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -109,6 +110,15 @@ TEST_P(CashClosingView, ResultsWaitForApply) {
     form->show();
     EXPECT_EQ(form->Dtp_from->date(), QDate(2026, 3, 10));
     EXPECT_FALSE(form->Pc_Results->isVisible());
+    // Before any result the window keeps a readable size, and the branch and dates are labelled.
+    EXPECT_GE(form->width(), 600);
+    EXPECT_GE(form->height(), 400);
+    QStringList labels;
+    for (const QLabel* l : form->findChildren<QLabel*>())
+        if (l->isVisible())
+            labels << l->text();
+    for (const char* label : {"Branch", "From", "To"})
+        EXPECT_TRUE(labels.contains(label)) << label << " in " << labels.join('|').toStdString();
     form->BranchExit();
     EXPECT_EQ(sink->messages, QStringList{"Please enter a branch number"});
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -100,6 +101,12 @@ TEST_P(GovConfirmationForm, ListsUnapprovedInvoicesNewestFirstAndRequestsOnlyWhe
 TEST_P(GovConfirmationForm, RequestsGoForTheChosenInvoiceOrOnceForEveryListedOne) {
     activate(true);
     open([&](TForm_GovConfirmation& f) {
+        // The grid's titles are words, not the query's field names.
+        QStringList titles;
+        for (int c = 0; c < f.Dbg_GovInvoices->model()->columnCount(); ++c)
+            titles << f.Dbg_GovInvoices->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titles.filter(QRegularExpression("_|[a-z][A-Z]")), QStringList{});
+        EXPECT_EQ(titles.value(11), "Gov. Status");
         f.Dbg_GovInvoices->selectRow(1);
         QTest::mouseClick(f.btnRequestForSelected, Qt::LeftButton);
         EXPECT_EQ(readLines(args()), QStringList{"3 458/X"});

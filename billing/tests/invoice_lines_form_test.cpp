@@ -119,6 +119,9 @@ TEST_P(InvoiceLinesForm, TheWalkInOrderClosePresetsShowAsGiven) {
     bool looked = false;
     open(presets(), [&](TInvoice_lines_F& f) {
         looked = true;
+        // The columns share the grid's shown width: the description takes a quarter of it.
+        EXPECT_NEAR(f.SGrd_In->columnWidth(2), f.SGrd_In->viewport()->width() / 4, 2);
+        EXPECT_GT(f.SGrd_In->columnWidth(2), 100);
         EXPECT_EQ(f.Lbl_Account_Name->text(), "Dana Levi");
         EXPECT_EQ(f.Lbl_Branch_Name->text(), "South");
         EXPECT_EQ(f.Edt_Invoice_Date->text(), "10/12/2025");

@@ -12,6 +12,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +72,8 @@ TEST_P(TaxExemptions, FromTheMainMenuNothingIsSavedUntilACodeIsRetrieved) {
     const int standard = form->cmbx_tax_code->findText("4=Standard");
     ASSERT_GE(standard, 0);
     EXPECT_FALSE(form->Btn_Save->isEnabled());
+    // No code retrieved yet: no column titles, rather than the grid's own numbers.
+    EXPECT_TRUE(form->stg_exemptions->horizontalHeader()->isHidden());
     form->Save();
     EXPECT_EQ(rows(), 1);
 

@@ -9,3 +9,8 @@ class QWidget;
 // hidden or no longer active, or the focus goes to the window's Cancel, Exit or Close button. A check
 // when the focus leaves is skipped then (OK still checks).
 bool Leaving_Form(const QWidget* field);
+
+// Escape that no control of the window took leaves the window as its Exit or Close button does (so
+// the window's own questions before leaving are asked), or closes a window that has no such button.
+// Dialogs keep their own Escape (reject), and the main window its menu's Close.
+void Install_Escape_Leaves(QWidget* form);

@@ -1,5 +1,6 @@
 #include "core/forms/start_form.h"
 
+#include "core/forms/leave_check.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/form_bounds.h"
 #include "core/runtime/log.h"
@@ -423,6 +424,7 @@ void placeForm(QWidget* form) {
     fitOnceShown(form, st.screen);
     if (formStartSteps().installKeyPreview)
         formStartSteps().installKeyPreview(form);
+    Install_Escape_Leaves(form);
     if (form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
     const std::optional<SavedBounds> saved = Saved_Form_Location(form->objectName());

@@ -220,6 +220,13 @@ QString Translate_Gen_Word(const QString& text) {
     return translate(text, false, state().saveNewGenWord);
 }
 
+QString Translate_Words(const QStringList& words) {
+    QStringList out;
+    for (const QString& w : words)
+        out << Translate_Word(w);
+    return out.join(QStringLiteral(", "));
+}
+
 void Save_Translation_File(const QString& iniKey) {
     const GeneralSettings& s = state();
     const QString iniPath = ini::general::translationFile.text(iniKey);

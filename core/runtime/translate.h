@@ -48,6 +48,8 @@ void Reset_General_Settings();
 void Load_General_Settings(const QString& iniKey);
 QString Translate_Word(const QString& text);
 QString Translate_Gen_Word(const QString& text);
+// Each word translated, joined with ", ": the fields a refusal names.
+QString Translate_Words(const QStringList& words);
 void Save_Translation_File(const QString& iniKey); // throws std::runtime_error when the file can't be written
 void Parse_Translation_Line(const QString& line, QStringList& words, QStringList& translations);
 

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -177,6 +178,60 @@ TEST_F(StartForm, AWindowTallerThanTheScreenFitsWithItsContentScrolling) {
         EXPECT_EQ(form->findChild<QPushButton*>("Btn_Ok"), ok);
         EXPECT_TRUE(ok->isVisibleTo(form));
     }
+}
+
+// Escape that no field takes leaves a window through its Exit button, so that the window's own
+// question before dropping changes is asked; a window without one closes. A field that uses Escape
+// keeps it, and the main window ignores it.
+TEST_F(StartForm, EscapeLeavesAWindowAsItsExitDoes) {
+    install("ENG.txt", "");
+    const struct {
+        const char* what;
+        const char* exitName;  // nullptr: no Exit button
+        bool fieldTakesEscape; // the focused field uses Escape itself
+        bool exitClicked, closed;
+    } cases[] = {
+        {"a window with Exit", "Btn_Exit", false, true, false},
+        {"a window with Close", "bt_Close", false, true, false},
+        {"a window without Exit", nullptr, false, false, true},
+        {"a field that uses Escape", "Btn_Exit", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedForm<QWidget> form;
+        form.setObjectName("Frm_Escape");
+        auto* column = new QVBoxLayout(&form);
+        auto* field = new QLineEdit(&form);
+        column->addWidget(field);
+        int clicks = 0;
+        if (c.exitName) {
+            auto* exit = new QPushButton(&form);
+            exit->setObjectName(c.exitName);
+            column->addWidget(exit);
+            QObject::connect(exit, &QPushButton::clicked, [&clicks] { ++clicks; }); // asks, then stays
+        }
+        struct Taker : QObject {
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape)
+                    return false;
+                e->accept();
+                return true;
+            }
+        } taker;
+        if (c.fieldTakesEscape)
+            field->installEventFilter(&taker);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(clicks, c.exitClicked ? 1 : 0);
+        EXPECT_EQ(form.isVisible(), !c.closed);
+    }
+    StartedForm<QMainWindow> main;
+    main.setCentralWidget(new QLineEdit);
+    main.show();
+    QTest::keyClick(main.centralWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(main.isVisible());
 }
 
 TEST_F(StartForm, StatusBarShowsCompanyDateTimeAndVersion) {

@@ -48,11 +48,17 @@ qint64 Proposed_Account_Code() {
     return counter < 0 ? -1 : counter + 1;
 }
 
-bool New_Account_Entry_Complete(const NewAccountEntry& entry) {
+QStringList New_Account_Entry_Missing(const NewAccountEntry& entry) {
     bool isNumber = false;
     const qint64 code = entry.number.trimmed().toLongLong(&isNumber);
-    return isNumber && code != 0 && !entry.name.trimmed().isEmpty() &&
-           (entry.customer || entry.supplier || entry.internal);
+    QStringList missing;
+    if (!isNumber || code == 0)
+        missing << QStringLiteral("Account number");
+    if (entry.name.trimmed().isEmpty())
+        missing << QStringLiteral("Account name");
+    if (!entry.customer && !entry.supplier && !entry.internal)
+        missing << QStringLiteral("Customer, Supplier or Internal");
+    return missing;
 }
 
 bool Account_Exists(qint64 code) {

@@ -60,9 +60,19 @@ QString Walkin_Search_Condition(const QString& text, int branch, bool caseSensit
            (contains ? QStringLiteral(" > 0") : QStringLiteral(" = 1"));
 }
 
-bool Walkin_Complete(const WalkinRecord& r, bool stateChosen) {
-    return !r.name.trimmed().isEmpty() && !r.idPassport.trimmed().isEmpty() && stateChosen &&
-           !r.address.trimmed().isEmpty() && (!r.cityName.trimmed().isEmpty() || r.cityCode != 0);
+QStringList Walkin_Missing(const WalkinRecord& r, bool stateChosen) {
+    QStringList missing;
+    if (r.name.trimmed().isEmpty())
+        missing << QStringLiteral("Name");
+    if (r.idPassport.trimmed().isEmpty())
+        missing << QStringLiteral("ID / Passport");
+    if (!stateChosen)
+        missing << QStringLiteral("State/Country");
+    if (r.cityName.trimmed().isEmpty() && r.cityCode == 0)
+        missing << QStringLiteral("City");
+    if (r.address.trimmed().isEmpty())
+        missing << QStringLiteral("Address");
+    return missing;
 }
 
 DateTime Walkin_Expiry(int monthIndex, int yearIndex, int localYear, DateTime now) {

@@ -34,8 +34,9 @@ struct WalkinRecord {
     DateTime expiry;
 };
 
-// Name, ID, state and address filled, and the city name or the city code.
-bool Walkin_Complete(const WalkinRecord& r, bool stateChosen);
+// What the record lacks of name, ID, state, city (its name or its code) and address, as the record
+// dialog labels them, in its order; empty when the record is complete.
+QStringList Walkin_Missing(const WalkinRecord& r, bool stateChosen);
 
 // The card expiry: the end of month monthIndex + 1 of year localYear + yearIndex when both are chosen
 // (index 0 or more), else now plus 10000 days.

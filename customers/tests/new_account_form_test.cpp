@@ -62,10 +62,10 @@ TEST_P(NewAccountForm, IncompleteEntryOrAnExistingCodeKeepsTheDialogOpen) {
         bool customer;
         const char* message;
     } cases[] = {
-        {"0", "Granite", true, "Please fill all necessary fields"},
-        {"abc", "Granite", true, "Please fill all necessary fields"},
-        {"7", "", true, "Please fill all necessary fields"},
-        {"7", "Granite", false, "Please fill all necessary fields"},
+        {"0", "Granite", true, "Please fill all necessary fields\nAccount number"},
+        {"abc", "Granite", true, "Please fill all necessary fields\nAccount number"},
+        {"7", "", true, "Please fill all necessary fields\nAccount name"},
+        {"7", "Granite", false, "Please fill all necessary fields\nCustomer, Supplier or Internal"},
         {"5000", "Granite", true, "Account Allready Exist !"},
     };
     for (const auto& c : cases) {

@@ -72,21 +72,22 @@ TEST_P(NewAccountTest, AnotherUserTookTheProposedCode) {
 TEST(NewAccountEntry, NumberNameAndAKindAreNeeded) {
     const struct {
         NewAccountEntry e;
-        bool complete;
+        QStringList missing;
     } cases[] = {
-        {{"1201", "Granite", true, false, false}, true},
-        {{" 1201 ", "Granite", false, false, true}, true}, // internal only
-        {{"-3", "Granite", false, true, false}, true},
-        {{"0", "Granite", true, false, false}, false},
-        {{"abc", "Granite", true, false, false}, false},
-        {{"", "Granite", true, false, false}, false},
-        {{"12.5", "Granite", true, false, false}, false},
-        {{"1201", "", true, false, false}, false},
-        {{"1201", "   ", true, false, false}, false},
-        {{"1201", "Granite", false, false, false}, false},
+        {{"1201", "Granite", true, false, false}, {}},
+        {{" 1201 ", "Granite", false, false, true}, {}}, // internal only
+        {{"-3", "Granite", false, true, false}, {}},
+        {{"0", "Granite", true, false, false}, {"Account number"}},
+        {{"abc", "Granite", true, false, false}, {"Account number"}},
+        {{"", "Granite", true, false, false}, {"Account number"}},
+        {{"12.5", "Granite", true, false, false}, {"Account number"}},
+        {{"1201", "", true, false, false}, {"Account name"}},
+        {{"1201", "   ", true, false, false}, {"Account name"}},
+        {{"1201", "Granite", false, false, false}, {"Customer, Supplier or Internal"}},
+        {{"", "", false, false, false}, {"Account number", "Account name", "Customer, Supplier or Internal"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(New_Account_Entry_Complete(c.e), c.complete) << qPrintable(c.e.number + "/" + c.e.name);
+        EXPECT_EQ(New_Account_Entry_Missing(c.e), c.missing) << qPrintable(c.e.number + "/" + c.e.name);
 }
 
 TEST_P(NewAccountTest, RowHoldsTheEntryTheDefaultsAndTodayWithoutTime) {

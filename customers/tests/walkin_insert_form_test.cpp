@@ -74,10 +74,10 @@ TEST_P(WalkinInsertForm, AMissingDetailIsRefusedAndTheDialogStays) {
         const char* what;
         std::function<void(TWalkin_Insert_F&)> clear;
     } cases[] = {
-        {"name", [](TWalkin_Insert_F& f) { f.Edt_n->clear(); }},
-        {"ID", [](TWalkin_Insert_F& f) { f.Edt_ip->setText("  "); }},
-        {"address", [](TWalkin_Insert_F& f) { f.Edt_a->clear(); }},
-        {"city", [](TWalkin_Insert_F& f) { f.Edt_NC->clear(); }},
+        {"Name", [](TWalkin_Insert_F& f) { f.Edt_n->clear(); }},
+        {"ID / Passport", [](TWalkin_Insert_F& f) { f.Edt_ip->setText("  "); }},
+        {"Address", [](TWalkin_Insert_F& f) { f.Edt_a->clear(); }},
+        {"City", [](TWalkin_Insert_F& f) { f.Edt_NC->clear(); }},
     };
     for (const auto& c : cases) {
         sink->messages.clear();
@@ -85,7 +85,8 @@ TEST_P(WalkinInsertForm, AMissingDetailIsRefusedAndTheDialogStays) {
         type(*f);
         c.clear(*f);
         f->Ok();
-        EXPECT_EQ(sink->messages, QStringList{"Please Fill All Necessary Detailes !"}) << c.what;
+        // The refusal names the field left empty.
+        EXPECT_EQ(sink->messages, QStringList{QString("Please Fill All Necessary Detailes !\n") + c.what});
         EXPECT_EQ(f->The_New_Walkin, -1) << c.what;
         EXPECT_EQ(f->result(), 0) << c.what;
     }

@@ -280,19 +280,23 @@ TEST(WalkinEntry, TheRecordIsCompleteWithNameIdStateAddressAndACity) {
     const struct {
         const char* what;
         WalkinRecord r;
-        bool stateChosen, complete;
+        bool stateChosen;
+        QStringList missing;
     } cases[] = {
-        {"all filled", full, true, true},
-        {"a city code instead of a name", with([](WalkinRecord& r) { r.cityName.clear(), r.cityCode = 4; }),
-         true, true},
-        {"no city at all", with([](WalkinRecord& r) { r.cityName = " "; }), true, false},
-        {"no state", full, false, false},
-        {"blank name", with([](WalkinRecord& r) { r.name = "  "; }), true, false},
-        {"no ID", with([](WalkinRecord& r) { r.idPassport.clear(); }), true, false},
-        {"no address", with([](WalkinRecord& r) { r.address.clear(); }), true, false},
+        {"all filled", full, true, {}},
+        {"a city code instead of a name",
+         with([](WalkinRecord& r) { r.cityName.clear(), r.cityCode = 4; }),
+         true,
+         {}},
+        {"no city at all", with([](WalkinRecord& r) { r.cityName = " "; }), true, {"City"}},
+        {"no state", full, false, {"State/Country"}},
+        {"blank name", with([](WalkinRecord& r) { r.name = "  "; }), true, {"Name"}},
+        {"no ID", with([](WalkinRecord& r) { r.idPassport.clear(); }), true, {"ID / Passport"}},
+        {"no address", with([](WalkinRecord& r) { r.address.clear(); }), true, {"Address"}},
+        {"nothing", WalkinRecord{}, false, {"Name", "ID / Passport", "State/Country", "City", "Address"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Walkin_Complete(c.r, c.stateChosen), c.complete) << c.what;
+        EXPECT_EQ(Walkin_Missing(c.r, c.stateChosen), c.missing) << c.what;
     EXPECT_EQ(Walkin_Clean_Name("  " + QString(60, 'n') + " "), QString(50, 'n'));
     EXPECT_EQ(Walkin_Clean_Id(" 1234567890123456789 "), "123456789012345");
 }

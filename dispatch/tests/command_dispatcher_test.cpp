@@ -230,6 +230,8 @@ TEST_P(CommandDispatcherTest, PlantBooksNeedTheTechnicalAdditionSite) {
     EXPECT_EQ(opened[0].className, "TFrm_Plant_books");
 }
 
+// The mail sender starts from below the program folder; when it is missing or does not start, the
+// user is told so and the error log keeps the shell's answer.
 TEST_P(CommandDispatcherTest, MailSenderStartsBelowTheProgramFolder) {
     appContext().programPath = path("bin/dravik");
     const QString sender = writeFile("bin/zq_mailsender/TAVRINMAILSENDER.EXE", "");
@@ -247,39 +249,45 @@ TEST_P(CommandDispatcherTest, MailSenderStartsBelowTheProgramFolder) {
     ASSERT_EQ(errors.size(), 2);
     EXPECT_TRUE(errors[0].endsWith("ShellExecute Error: 5 Code : 2303016")) << errors[0].toStdString();
     EXPECT_TRUE(errors[1].endsWith("ShellExecute Error: 2 Code : 2303016")) << errors[1].toStdString();
-    EXPECT_TRUE(sink->messages.isEmpty());
+    const QString missing = path("bin/ZQ_MailSender/TavrinMailSender.exe");
+    EXPECT_EQ(sink->messages, QStringList({"The mail sender did not start: " + sender,
+                                           "The mail sender is not installed: " + missing}));
 }
 
+// Only an existing ini file is handed to the desktop's opener; anything else is named to the user.
 TEST_P(CommandDispatcherTest, PublicIniOpensOnlyAnIniFile) {
     const QString shared = writeFile("shared/Public.INI", "[GENERAL]\n");
     const QString script = writeFile("shared/public.sh", "#!/bin/sh\n");
     const QString disguised = writeFile("shared/public.ini.sh", "#!/bin/sh\n");
     struct Case {
         QByteArray value;
-        bool opened;
+        QString said; // empty: opened
     };
     const Case cases[] = {
-        {"  " + shared.toUtf8() + " ", true},
-        {script.toUtf8(), false},
-        {path("shared/missing.ini").toUtf8(), false},
-        {disguised.toUtf8(), false},
-        {"", false},
+        {"  " + shared.toUtf8() + " ", ""},
+        {script.toUtf8(), "The shared ini file was not found: " + script},
+        {path("shared/missing.ini").toUtf8(),
+         "The shared ini file was not found: " + path("shared/missing.ini")},
+        {disguised.toUtf8(), "The shared ini file was not found: " + disguised},
+        {"", "No shared ini file is set (GENERAL/PUBLIC_INI)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toStdString());
         ini(c.value.isEmpty() ? QByteArray() : "PUBLIC_INI=" + c.value + "\n");
         launches.clear();
+        sink->messages.clear();
         Run_Menu_Command(1, 780);
-        if (!c.opened) {
+        if (!c.said.isEmpty()) {
             EXPECT_TRUE(launches.isEmpty());
+            EXPECT_EQ(sink->messages, QStringList{c.said});
             continue;
         }
+        EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
         ASSERT_EQ(launches.size(), 1);
         EXPECT_TRUE(launches[0].program.endsWith("xdg-open")) << launches[0].program.toStdString();
         EXPECT_EQ(launches[0].arguments, QStringList{shared});
     }
     EXPECT_TRUE(logText("main.log").contains("Public ini not opened, no ini file: " + script));
-    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 }
 
 TEST_P(CommandDispatcherTest, CloseEndsTheProgramWithoutAsking) {

@@ -231,8 +231,9 @@ TEST_P(UserMenuTest, InstalledMenuHoldsEveryCommandUnderHeadings) {
         }
     }
     EXPECT_EQ(codes.last(), 9999);
+    // The mail sender (770) is an outside program the installation does not ship: not offered.
     for (const MenuCommand& c : Menu_Commands())
-        EXPECT_EQ(codes.count(c.code), 1) << c.code;
+        EXPECT_EQ(codes.count(c.code), c.code == 770 ? 0 : 1) << c.code;
 }
 
 SOVRANE_DB_TEST(UserMenuTest);

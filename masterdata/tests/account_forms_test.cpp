@@ -48,10 +48,14 @@ protected:
     }
     void account(int code, const QString& name, bool customer, bool supplier, const QVariantList& more = {},
                  const QStringList& moreColumns = {}) {
+        // A customer's screen asks for his payment terms.
         Insert_Row("XQ_SUP_CUS",
-                   QStringList{"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "SUPPLIER", "ID_PC"} +
+                   QStringList{"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "SUPPLIER", "ID_PC",
+                               "CST_PAYMENT_TERM"} +
                        moreColumns,
-                   QVariantList{code, name, customer ? "T" : "F", supplier ? "T" : "F", code * 10} + more);
+                   QVariantList{code, name, customer ? "T" : "F", supplier ? "T" : "F", code * 10,
+                                customer ? QVariant(1) : QVariant()} +
+                       more);
     }
     // The ini of the installation: the shipped user tables and a translation file.
     void install(const QByteArray& ini) {
@@ -401,6 +405,29 @@ TEST_P(AccountForms, DetailsShowTheNoteAndTheExpiredCreditWarning) {
     ASSERT_EQ(sink->messages.size(), 2);
     EXPECT_EQ(sink->messages[0], QString::fromUtf8("הודעה: Call first"));
     EXPECT_TRUE(sink->messages[1].startsWith(QString::fromUtf8("תקופת האישור")));
+}
+
+// The customer's payment terms are asked for on his screen: without them the price run leaves his
+// dockets out of invoicing.
+TEST_P(AccountForms, ACustomerIsSavedOnlyWithPaymentTerms) {
+    account(1, "Customer", true, false);
+    exec("update XQ_SUP_CUS set CST_XMT_STATUS = -1, CST_PAYMENT_TERM = null");
+    TFRM_CUSTOMER_ACCOUNT form;
+    form.Supplier_Customer_Code = form.Loc_Account = 1;
+    form.show();
+    form.Ok();
+    EXPECT_EQ(sink->messages, QStringList{"Payment terms Must be Entered"});
+    EXPECT_EQ(count("select CST_XMT_STATUS from XQ_SUP_CUS"), -1) << "not saved";
+
+    auto* terms = form.findChild<QLineEdit*>("VAL_5121X19");
+    ASSERT_NE(terms, nullptr);
+    QTest::keyClicks(terms, "1");
+    QTest::keyClick(terms, Qt::Key_Return);
+    sink->messages.clear();
+    form.Ok();
+    EXPECT_EQ(sink->messages, QStringList{});
+    EXPECT_EQ(count("select CST_PAYMENT_TERM from XQ_SUP_CUS"), 1);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 } // namespace account_forms_test

@@ -121,7 +121,11 @@ TEST_P(ItemGroupsFormsTest, TheRootDialogRequiresItsFieldsAndSavesTheOneRoot) {
     EXPECT_EQ(dialog.Edt_Description->text(), "All items");
     dialog.Edt_To_Table->clear();
     QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);
-    EXPECT_EQ(sink->messages, QStringList({"Please Fill All Then Neccessary Fields"}));
+    EXPECT_EQ(sink->messages, QStringList({"Please Fill All Then Neccessary Fields\nTo Table"}));
+    sink->messages.clear();
+    dialog.Edt_To_Table->setText("9x");
+    QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList({"To Table is not a valid integer value"}));
     dialog.Edt_To_Table->setText("900");
     dialog.Edt_Description->setText("Catalogue");
     QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);

@@ -58,18 +58,25 @@ struct SingleChecked {
     qint64 cost = 0, tranCost = 0;
 };
 
+// The receiving plant, supplier and supplier plant a docket lacks, each named as the user sees it.
+QStringList missingSource(int plant, int supplier, const std::optional<int>& supplierPlant) {
+    QStringList missing;
+    if (plant <= 0)
+        missing << QStringLiteral("Plant is Missing!");
+    if (supplier <= 0)
+        missing << QStringLiteral("Supplier is Missing!");
+    if (!supplierPlant || *supplierPlant < 0)
+        missing << QStringLiteral("Supplier plant is Missing!");
+    return missing;
+}
+
 // Steps 1 to 4: presence, times, source, duplicate.
 bool checkHeader(const SingleEntry& e, SingleChecked& c, EntrySaveResult& r) {
     c.plant = codeOr0(e.plant);
     c.supplier = codeOr0(e.supplier);
     const auto site = codeOf(e.supplierPlant);
     const auto transporter = codeOf(e.transporter);
-    if (c.plant <= 0)
-        r.refusals << QStringLiteral("Plant is Missing!");
-    if (c.supplier <= 0)
-        r.refusals << QStringLiteral("Supplier is Missing!");
-    if (!site || *site < 0)
-        r.refusals << QStringLiteral("Supplier plant is Missing!");
+    r.refusals << missingSource(c.plant, c.supplier, site);
     if (!transporter || *transporter < 0 || !transporterListed(*transporter, c.plant))
         r.refusals << QStringLiteral("Transporter is Missing!");
     if (codeOr0(e.ticket) == 0)
@@ -295,7 +302,11 @@ EntrySaveResult Save_Multi_Entry(const MultiEntry& e) {
     const int supplier = codeOr0(e.supplier);
     const auto site = codeOf(e.supplierPlant);
     if (plantTyped <= 0 || supplier <= 0 || !site || *site < 0 || !codeOf(e.ticket)) {
-        r.refusals << QStringLiteral("Plant or Supplier Details are Missing!");
+        // The general refusal first, then what exactly is missing.
+        r.refusals << QStringLiteral("Plant or Supplier Details are Missing!")
+                   << missingSource(plantTyped, supplier, site);
+        if (!codeOf(e.ticket))
+            r.refusals << QStringLiteral("Ticket number is Missing!");
         return r;
     }
     const DateTime now = Now();

@@ -360,8 +360,16 @@ TEST_P(EntryDockets, MultipleLinesCheckTheHeaderThenTheLines) {
     } cases[] = {
         {"supplier plant empty",
          [](MultiEntry& e) { e.supplierPlant = ""; },
-         {"Plant or Supplier Details are Missing!"}},
-        {"no ticket", [](MultiEntry& e) { e.ticket = " "; }, {"Plant or Supplier Details are Missing!"}},
+         {"Plant or Supplier Details are Missing!", "Supplier plant is Missing!"}},
+        {"no ticket",
+         [](MultiEntry& e) { e.ticket = " "; },
+         {"Plant or Supplier Details are Missing!", "Ticket number is Missing!"}},
+        {"no plant, no supplier",
+         [](MultiEntry& e) {
+             e.plant = "0";
+             e.supplier = "";
+         },
+         {"Plant or Supplier Details are Missing!", "Plant is Missing!", "Supplier is Missing!"}},
         {"entry in the future", [](MultiEntry& e) { e.entryAt = at(6, 11); }, {"Wrong Entry Date!"}},
         {"no line", [](MultiEntry& e) { e.lines.clear(); }, {"Supplier Docket Lines are Missing!"}},
         {"ticket used 70 days ago", [](MultiEntry&) {}, {}},

@@ -63,6 +63,18 @@ protected:
                        {1, code, 500, 2});
         }
     }
+    // One line of the multiple form, entered as the user does: group 1, the material, its silo.
+    static void addLine(TFrm_Stock_Entry& f, int rawMat, int silo, const QString& quantity) {
+        f.Btn_NewClick();
+        f.Select_Group->setText("1");
+        f.GroupExit();
+        f.Select_Raw_Mat->setText(QString::number(rawMat));
+        f.RawMatExit();
+        f.Select_Silo->setText(QString::number(silo));
+        f.Select_Silo->Do_Tran(f.Select_Silo);
+        f.Edt_Quantity->setText(quantity);
+        f.Btn_AddClick();
+    }
     QString column(const QString& sql) {
         QStringList out;
         auto q = Open_Sql(sql);
@@ -81,17 +93,8 @@ TEST_P(EntryForms, DeletingASecondRowOfFourSavesTheOthersAsLinesOneToThree) {
     f.SupplierExit();
     f.Select_Supp_Plant->setText("2");
     f.Edt_Supp_Ticket->setText("77");
-    for (int i = 1; i <= 4; ++i) {
-        f.Btn_NewClick();
-        f.Select_Group->setText("1");
-        f.GroupExit();
-        f.Select_Raw_Mat->setText(QString::number(10000 + i));
-        f.RawMatExit();
-        f.Select_Silo->setText(QString::number(i));
-        f.Select_Silo->Do_Tran(f.Select_Silo);
-        f.Edt_Quantity->setText(QString::number(i * 10));
-        f.Btn_AddClick();
-    }
+    for (int i = 1; i <= 4; ++i)
+        addLine(f, 10000 + i, i, QString::number(i * 10));
     ASSERT_EQ(f.Stg_Items_List->rowCount(), 5);
     f.Btn_NewClick();
     f.Select_Group->setText("1");
@@ -120,6 +123,36 @@ TEST_P(EntryForms, DeletingASecondRowOfFourSavesTheOthersAsLinesOneToThree) {
     EXPECT_EQ(column("select STTR_SILO_NO from XQ_STOCK_TRAN order by STTR_LINE_NO"), "1,3,4");
     EXPECT_EQ(column("select PHS_RAW_MAT_QNT from XQ_PHIS_SILOS order by PHS_NUM"), "10,0,30,40");
     EXPECT_EQ(f.Stg_Items_List->rowCount(), 1) << "emptied for the next docket";
+}
+
+// A supplier the installation knows no plant of delivers from plant 0; a docket left without a
+// plant or supplier is refused in one message that names what is missing.
+TEST_P(EntryForms, TheMultipleFormNamesWhatIsMissingAndTakesASupplierWithoutPlants) {
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "SUPPLIER"}, {501, "Trader", "T"});
+    TFrm_Stock_Entry f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    f.show();
+    f.Btn_OKClick();
+    EXPECT_EQ(sink->messages.join('|'),
+              "Plant or Supplier Details are Missing!\nSupplier is Missing!\nSupplier plant is "
+              "Missing!\nTicket number is Missing!");
+
+    const struct {
+        const char* supplier;
+        const char* plant;
+    } cases[] = {{"500", ""}, {"501", "0"}};
+    for (const auto& c : cases) {
+        f.Select_Supp_Plant->clear();
+        f.Select_Supplier->setText(c.supplier);
+        f.SupplierExit();
+        EXPECT_EQ(f.Select_Supp_Plant->text(), c.plant) << c.supplier;
+    }
+    f.Edt_Supp_Ticket->setText("78");
+    addLine(f, 10001, 1, "5");
+    sink->messages.clear();
+    f.Btn_OKClick();
+    EXPECT_EQ(sink->messages.join('|'), "Entry Docket Was Successfuly Registered !");
+    EXPECT_EQ(column("select SPD_ACCOUNT from XQ_SUPP_DOCK"), "501");
 }
 
 TEST_P(EntryForms, AWeighbridgeFileFillsTheSingleFormAndMovesToTheBackupFolder) {
@@ -199,15 +232,7 @@ TEST_P(EntryForms, ExitAsksBeforeDroppingUnsavedLines) {
     f.SupplierExit();
     f.Select_Supp_Plant->setText("2");
     f.Edt_Supp_Ticket->setText("78");
-    f.Btn_NewClick();
-    f.Select_Group->setText("1");
-    f.GroupExit();
-    f.Select_Raw_Mat->setText("10001");
-    f.RawMatExit();
-    f.Select_Silo->setText("1");
-    f.Select_Silo->Do_Tran(f.Select_Silo);
-    f.Edt_Quantity->setText("12");
-    f.Btn_AddClick();
+    addLine(f, 10001, 1, "12");
     const std::function<void()> exits[] = {[&] { f.Btn_Exit->click(); },
                                            [&] { QTest::keyClick(&f, Qt::Key_Escape); }, [&] { f.close(); }};
     for (const auto& exit : exits) {

@@ -74,6 +74,23 @@ protected:
     }
 };
 
+// The list's columns, titled in words.
+QList<GridColumn> definitionColumns() {
+    QList<GridColumn> columns;
+    for (const auto& [field, title] : {std::pair{"REP_TYPE", "Type"},
+                                       {"REP_OBJ_NO", "Object"},
+                                       {"REP_NO", "Number"},
+                                       {"REP_DESC", "Description"},
+                                       {"REP_NAME", "Report"},
+                                       {"REP_EXCEL_FNAME", "Printer or File"},
+                                       {"REP_START_ROW", "Start Row"},
+                                       {"REP_START_COL", "Start Column"},
+                                       {"REP_RES_GROUP", "Group"},
+                                       {"GROUP_NAME", "Group Name"}})
+        columns.append({QLatin1String(field), Translate_Word(QLatin1String(title))});
+    return columns;
+}
+
 } // namespace
 
 Tfrm_rep_Manage::Tfrm_rep_Manage(QWidget* parent) : QDialog(parent) {
@@ -86,16 +103,7 @@ Tfrm_rep_Manage::Tfrm_rep_Manage(QWidget* parent) : QDialog(parent) {
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     m_model = new QueryTableModel(QRY_SELECT_REP, this);
-    m_model->setColumns({{QStringLiteral("REP_TYPE"), QStringLiteral("REP_TYPE")},
-                         {QStringLiteral("REP_OBJ_NO"), QStringLiteral("REP_OBJ_NO")},
-                         {QStringLiteral("REP_NO"), QStringLiteral("REP_NO")},
-                         {QStringLiteral("REP_DESC"), QStringLiteral("REP_DESC")},
-                         {QStringLiteral("REP_NAME"), QStringLiteral("REP_NAME")},
-                         {QStringLiteral("REP_EXCEL_FNAME"), QStringLiteral("REP_EXCEL_FNAME")},
-                         {QStringLiteral("REP_START_ROW"), QStringLiteral("REP_START_ROW")},
-                         {QStringLiteral("REP_START_COL"), QStringLiteral("REP_START_COL")},
-                         {QStringLiteral("REP_RES_GROUP"), QStringLiteral("REP_RES_GROUP")},
-                         {QStringLiteral("GROUP_NAME"), QStringLiteral("GROUP_NAME")}});
+    m_model->setColumns(definitionColumns());
     Grid->setModel(m_model);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);

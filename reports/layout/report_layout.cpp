@@ -5,9 +5,13 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// How many rows the widths of a report of all columns are measured on.
+constexpr size_t kRowsMeasured = 200;
 
 // Stands for the page count until the last page is known.
 const QChar kPagesMark(0xE000);
@@ -120,11 +124,22 @@ private:
             return b.columns;
         const ReportSource& s = d.sources[b.source - 1];
         QList<ReportColumn> cols;
-        const double w = s.fields.isEmpty() ? width : width / s.fields.size();
+        // The page's width is shared by what the columns hold: a long name gets more room than a
+        // one-digit code, so that neither is cut to an ellipsis where the page has room for both.
+        std::vector<double> weights;
+        double total = 0;
+        for (int i = 0; i < s.fields.size(); ++i) {
+            qsizetype longest = s.fields[i].size();
+            for (size_t row = 0; row < std::min<size_t>(s.rows.size(), kRowsMeasured); ++row)
+                longest = std::max(longest,
+                                   Format_Report_Value(s.rows[row].value(i), s.types[size_t(i)], {}).size());
+            weights.push_back(double(std::clamp<qsizetype>(longest, 3, 40)));
+            total += weights.back();
+        }
         for (int i = 0; i < s.fields.size(); ++i) {
             ReportColumn c;
             c.field = c.title = s.fields[i];
-            c.width = w;
+            c.width = width * weights[size_t(i)] / total;
             const FieldType t = s.types[size_t(i)];
             c.align =
                 (t == FieldType::Integer || t == FieldType::Float) ? ReportAlign::Right : ReportAlign::Left;

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <array>
 #include <stdexcept>
@@ -50,7 +51,10 @@ bool findProject(const QString& projectPath, int mode) {
     if (Can_Open_File(projectPath))
         return true;
     if (mode <= 2) {
-        Show_Msg(projectPath + QLatin1Char(' ') + Translate_Word(QStringLiteral("Not Found")));
+        // The user is told which report is missing; where it was looked for is for the log.
+        Write_Log(projectPath + QStringLiteral(" Not Found"));
+        Show_Msg(Translate_Word(QStringLiteral("No report is designed for this document")) +
+                 QStringLiteral(": ") + QFileInfo(projectPath).fileName());
         return false;
     }
     if (mode != 3)

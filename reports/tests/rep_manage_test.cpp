@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace rep_manage_test {
@@ -83,6 +84,12 @@ SOVRANE_DB_TEST(RepManage);
 TEST_P(RepManage, AScreenWithoutDefinitionsOpensInNewMode) {
     logIn({"REP_MANAGE"}, {});
     showWindow([](Tfrm_rep_Manage& f) {
+        // The grid's titles are words, not the table's column names.
+        QStringList titles;
+        for (int c = 0; c < f.Grid->model()->columnCount(); ++c)
+            titles << f.Grid->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titles.filter("_"), QStringList{});
+        EXPECT_EQ(titles.value(3), "Description");
         EXPECT_TRUE(f.New_Mode);
         EXPECT_EQ(f.Edt_From_Row->text(), "1");
         EXPECT_EQ(f.Edt_From_Col->text(), "1");

@@ -4,6 +4,7 @@
 
 #include "core/db/db_query.h"
 #include "platform/codepage.h"
+#include "reports/layout/report_def.h"
 #include "reports/layout/report_output.h"
 #include "testsupport/test_env.h"
 
@@ -107,6 +108,34 @@ TEST_F(ReportLayout, ARightToLeftReportStartsItsColumnsAtTheRight) {
     const QString rtl = linesWith(layoutText(xml.arg("rtl"), data), {"first"}).value(0);
     EXPECT_LT(ltr.indexOf("first"), ltr.indexOf("second"));
     EXPECT_GT(rtl.indexOf("first"), rtl.indexOf("second"));
+}
+
+// A report of all columns shares the page by what the columns hold: the long names and the short
+// codes of a table both fit, where equal shares cut the names to an ellipsis.
+TEST_F(ReportLayout, AllColumnsShareThePageByWhatTheyHold) {
+    ReportData data;
+    QStringList fields{"CUSTOMER_NAME"};
+    std::vector<FieldType> types{FieldType::String};
+    QVariantList row{"Granite Works and Quarries of the North"};
+    for (int i = 1; i <= 9; ++i) {
+        fields << QString("C%1").arg(i);
+        types.push_back(FieldType::Integer);
+        row << i;
+    }
+    data.sources[0] = source(fields, types, {row});
+    const ReportPages pages = Layout_Report(Default_Report_Def(), data);
+    ASSERT_FALSE(pages.pages.empty());
+    double nameWidth = 0, codeWidth = 0;
+    for (const PageItem& it : pages.pages[0]) {
+        if (it.text == row[0].toString())
+            nameWidth = it.rect.width();
+        if (it.text == "7")
+            codeWidth = it.rect.width();
+    }
+    // About 2 mm a character at the default size: the name's 39 characters need some 80 mm.
+    EXPECT_GE(nameWidth, 80);
+    EXPECT_GT(codeWidth, 0);
+    EXPECT_LT(codeWidth, nameWidth / 4);
 }
 
 TEST_F(ReportLayout, ValuesAreWrittenAsTheirFormatsSay) {

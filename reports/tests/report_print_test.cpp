@@ -109,17 +109,20 @@ TEST_P(ReportPrint, AnUnmappedPortPrintsNothingAndSaysSo) {
     EXPECT_EQ(sink->messages, QStringList{"LPT3 Printer not found"});
 }
 
+// The user is told which report is missing by its file's name; where it was looked for goes to the log.
 TEST_P(ReportPrint, AMissingProjectOrReportIsNamed) {
     writeProject("Prj_T_512.RAV", kRowsReport);
-    const QString project = path("rep/Prj_T_9.RAV");
+    const QString project = "No report is designed for this document: Prj_T_9.RAV";
     struct Case {
         int objNo;
         QString report;
         int mode;
         QString message;
     } cases[] = {
-        {9, "", 0, project + " Not Found"},        {9, "", 2, project + " Not Found"},
-        {512, "XQ_NONE", 0, "XQ_NONE Not found"},  {512, "XQ_NONE", 1, "XQ_NONE  Not found"},
+        {9, "", 0, project},
+        {9, "", 2, project},
+        {512, "XQ_NONE", 0, "XQ_NONE Not found"},
+        {512, "XQ_NONE", 1, "XQ_NONE  Not found"},
         {512, "XQ_NONE", 2, "XQ_NONE  Not found"},
     };
     for (const Case& c : cases) {
@@ -130,6 +133,7 @@ TEST_P(ReportPrint, AMissingProjectOrReportIsNamed) {
         EXPECT_EQ(sink->messages, QStringList{c.message});
         EXPECT_FALSE(QFile::exists(path("x.pdf")));
     }
+    EXPECT_TRUE(readLines(path("main.log")).join("\n").contains(path("rep/Prj_T_9.RAV")));
     // Modes past the designer do nothing at all.
     sink->messages.clear();
     auto q = openQuery(kRowsSql);

@@ -5,6 +5,7 @@
 // what is logged.
 
 #include "core/db/db_query.h"
+#include "core/db/db_statements.h"
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -671,6 +672,40 @@ TEST_P(ViewTables, TheListAndItsSearch) {
     std::unique_ptr<TFrm_View_Tables> f(new TFrm_View_Tables);
     f->show();
     EXPECT_EQ(listed(*f), QStringList{});
+}
+
+// On a fresh installation the first user, one of the Administrators, finds every table the
+// installation ships under File > Tables, and the statement tables under Designed Reports.
+TEST_P(ViewTables, TheFirstUserListsEveryShippedTable) {
+    QStringList shipped;
+    auto all = Open_Sql("select TABLEID, TABLETYPE from XQTBLDEF order by TABLEID");
+    QStringList statements;
+    for (; !all->Eof(); all->Next()) {
+        shipped << all->FieldByName("TABLEID").AsString();
+        if (all->FieldByName("TABLETYPE").AsString().compare("Sql Table", Qt::CaseInsensitive) == 0)
+            statements << all->FieldByName("TABLEID").AsString();
+    }
+    ASSERT_GT(shipped.size(), 100);
+    ASSERT_GT(statements.size(), 20);
+    logIn(1, {"1"});
+    for (const bool onlySql : {false, true}) {
+        std::unique_ptr<TFrm_View_Tables> f(new TFrm_View_Tables);
+        f->Only_Sql_Tables = onlySql;
+        f->show();
+        f->edt_name->setText("*");
+        f->Filter_Tables();
+        QStringList listed;
+        TQZRZQQuery& q = *f->Qry_Users_Tables;
+        for (q.First(); !q.Eof(); q.Next())
+            listed << q.FieldByName("Table#").AsString();
+        const QStringList& want = onlySql ? statements : shipped;
+        QStringList missing;
+        for (const QString& t : want)
+            if (!listed.contains(t))
+                missing << t;
+        EXPECT_EQ(missing.join(' ').toStdString(), "") << (onlySql ? "Designed Reports" : "Tables");
+        EXPECT_EQ(listed.size(), want.size());
+    }
 }
 
 // "View" opens each table in a window of its own, named by the table so that it keeps its place; a

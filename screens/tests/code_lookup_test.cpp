@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -165,6 +166,28 @@ TEST_P(CodeLookup, UnknownCodeInTheFocusedEditComplainsAndKeepsTheUserThere) {
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_TRUE(sink->messages.isEmpty());
     EXPECT_EQ(label->text(), "(unknown)");
+}
+
+// A wrong code keeps the user in the field, except on the way out: the Exit button takes the focus
+// and the window closes without a word.
+TEST_P(CodeLookup, AnUnknownCodeDoesNotKeepTheUserFromExit) {
+    auto* exit = new QPushButton("Exit", &form);
+    exit->setObjectName("Btn_Exit");
+    form.layout()->addWidget(exit);
+    QObject::connect(exit, &QPushButton::clicked, &form, &QWidget::close);
+    showActive();
+    edit->OnExit = [this](QObject* s) { edit->Do_Tran(s); };
+    edit->setFocus();
+    QTest::keyClicks(edit, "99");
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList{"Not In The Select List"}) << "another field: the user stays";
+    EXPECT_TRUE(edit->hasFocus());
+
+    sink->messages.clear();
+    exit->setFocus(Qt::MouseFocusReason);
+    exit->click();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_P(CodeLookup, IncompleteSettingsAreReportedAndTheEmptyAliasIsTheMainDatabase) {

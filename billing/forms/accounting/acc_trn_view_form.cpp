@@ -193,28 +193,28 @@ TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
                 [this, kind] { guarded("Acc_Trn_View.Unlink", [this, kind] { Unlink_Document_Of(kind); }); });
     }
 
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
     auto* l = new QVBoxLayout(this);
     l->addWidget(PageControl1, 1);
+    l->addLayout(Button_Row({Btn_Exit}));
     l->addWidget(Make_Status_Bar1(this));
     for (int i = 1; i < PageControl1->count(); ++i)
         PageControl1->setTabVisible(i, false);
 
-    connect(Btn_Apply_Range, &QPushButton::clicked, this,
-            [this] { guarded("Acc_Trn_View.ApplyRange", [this] { Apply_Range(); }); });
-    connect(Btn_Clear_Range, &QPushButton::clicked, this,
-            [this] { guarded("Acc_Trn_View.ClearRange", [this] { Clear_Range(); }); });
-    connect(Btn_Build_Lines, &QPushButton::clicked, this,
-            [this] { guarded("Acc_Trn_View.BuildLines", [this] { Build_Lines(); }); });
-    connect(Btn_Export, &QPushButton::clicked, this,
-            [this] { guarded("Acc_Trn_View.Export", [this] { Export(); }); });
-    connect(Btn_Reference, &QPushButton::clicked, this,
-            [this] { guarded("Acc_Trn_View.Reference", [this] { Reference(); }); });
-    connect(Btn_Ref_Apply, &QPushButton::clicked, this,
-            [this] { guarded("Acc_Trn_View.RefApply", [this] { Reference_Apply(); }); });
-    connect(Btn_Ref_Revert, &QPushButton::clicked, this,
-            [this] { guarded("Acc_Trn_View.RefRevert", [this] { Reference_Revert(); }); });
-    connect(Btn_Ref_Clear, &QPushButton::clicked, this,
-            [this] { guarded("Acc_Trn_View.RefClear", [this] { Reference_Clear(); }); });
+    using Step = void (TFrm_Acc_Trn_View::*)();
+    for (const auto& [button, name, step] :
+         {std::tuple<QPushButton*, const char*, Step>{Btn_Apply_Range, "Acc_Trn_View.ApplyRange",
+                                                      &TFrm_Acc_Trn_View::Apply_Range},
+          {Btn_Clear_Range, "Acc_Trn_View.ClearRange", &TFrm_Acc_Trn_View::Clear_Range},
+          {Btn_Build_Lines, "Acc_Trn_View.BuildLines", &TFrm_Acc_Trn_View::Build_Lines},
+          {Btn_Export, "Acc_Trn_View.Export", &TFrm_Acc_Trn_View::Export},
+          {Btn_Reference, "Acc_Trn_View.Reference", &TFrm_Acc_Trn_View::Reference},
+          {Btn_Ref_Apply, "Acc_Trn_View.RefApply", &TFrm_Acc_Trn_View::Reference_Apply},
+          {Btn_Ref_Revert, "Acc_Trn_View.RefRevert", &TFrm_Acc_Trn_View::Reference_Revert},
+          {Btn_Ref_Clear, "Acc_Trn_View.RefClear", &TFrm_Acc_Trn_View::Reference_Clear}})
+        connect(button, &QPushButton::clicked, this,
+                [this, name, step] { guarded(name, [this, step] { (this->*step)(); }); });
     connect(Edt_Ref_No, &QLineEdit::editingFinished, this, [this] {
         bool ok = false;
         Edt_Ref_No->text().trimmed().toInt(&ok);

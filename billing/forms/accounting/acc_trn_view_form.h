@@ -60,6 +60,7 @@ public:
     QLabel* Lbl_View_Type;
     QPushButton* Btn_Apply_Range;
     QPushButton* Btn_Clear_Range;
+    QPushButton* Btn_Exit;
     GridPage List, Lines, Invoices, Receipts, Deposits;
     QPushButton* Btn_Build_Lines;
     QPushButton* Btn_Export;

@@ -64,6 +64,17 @@ QDateTimeEdit* picker(QWidget* parent, const char* name) {
     return p;
 }
 
+// A row of fields, each after its label (none for an empty caption); the branch's name takes the room.
+QHBoxLayout* labelledRow(QWidget* parent, std::initializer_list<std::pair<const char*, QWidget*>> fields) {
+    auto* row = new QHBoxLayout;
+    for (const auto& [caption, field] : fields) {
+        if (*caption)
+            row->addWidget(new QLabel(Translate_Word(QLatin1String(caption)), parent));
+        row->addWidget(field, qobject_cast<QLabel*>(field) ? 1 : 0);
+    }
+    return row;
+}
+
 } // namespace
 
 TFrm_Cash_Closing_View::TFrm_Cash_Closing_View(QWidget* parent) : StartedForm<QWidget>(parent) {
@@ -78,12 +89,11 @@ TFrm_Cash_Closing_View::TFrm_Cash_Closing_View(QWidget* parent) : StartedForm<QW
     Dtp_To = picker(this, "Dtp_To");
     Btn_Apply = Make_Named_Button(this, "Btn_Apply", "Apply");
     Btn_Apply->hide();
-    auto* top = new QHBoxLayout;
-    top->addWidget(Select_BRANCH);
-    top->addWidget(Select_BRANCH->DLabel, 1);
-    top->addWidget(Dtp_from);
-    top->addWidget(Dtp_To);
-    top->addWidget(Btn_Apply);
+    QHBoxLayout* top = labelledRow(this, {{"Branch", Select_BRANCH},
+                                          {"", Select_BRANCH->DLabel},
+                                          {"From", Dtp_from},
+                                          {"To", Dtp_To},
+                                          {"", Btn_Apply}});
 
     Pc_Results = new QTabWidget(this);
     Pc_Results->setObjectName(QStringLiteral("Pc_Results"));
@@ -128,6 +138,7 @@ TFrm_Cash_Closing_View::TFrm_Cash_Closing_View(QWidget* parent) : StartedForm<QW
     l->addWidget(Pc_Results, 1);
     l->addLayout(Button_Row({Btn_Exit}));
     l->addWidget(Make_Status_Bar1(this));
+    resize(760, 520); // sized for the results, hidden until Apply, not for the bare top row
 
     Select_BRANCH->OnExit = [this](QObject*) {
         guarded("TFrm_Cash_Closing_View.BranchExit", [this] { BranchExit(); });

@@ -32,11 +32,20 @@ TForm_GovConfirmation::TForm_GovConfirmation(QWidget* parent)
     Dbg_GovInvoices = Make_Record_Grid(this, Qry_GovInvoices.get(), m_model);
     Dbg_GovInvoices->setObjectName(QStringLiteral("Dbg_GovInvoices"));
     QList<GridColumn> columns;
-    for (const char* field :
-         {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INVOICE_DATE", "INVOICE_DUE_DATE", "INV_ACCOUNT_NO",
-          "DISCOUNT_TOTAL", "INVOICE_TOTAL", "INV_STATUS", "ConfermationIDNotBoldPart",
-          "ConfermationIDBoldPart", "GovStatus", "GovStatusDescr"})
-        columns.append({QLatin1String(field), Translate_Word(QLatin1String(field)), 0});
+    for (const auto& [field, title] : {std::pair{"INV_TYPE", "Type"},
+                                       {"INV_BRANCH_NO", "Branch"},
+                                       {"INVOICE_NO", "Invoice"},
+                                       {"INVOICE_DATE", "Date"},
+                                       {"INVOICE_DUE_DATE", "Due Date"},
+                                       {"INV_ACCOUNT_NO", "Account"},
+                                       {"DISCOUNT_TOTAL", "Discount"},
+                                       {"INVOICE_TOTAL", "Total"},
+                                       {"INV_STATUS", "Status"},
+                                       {"ConfermationIDNotBoldPart", "Confirmation"},
+                                       {"ConfermationIDBoldPart", "Confirmation (Bold Part)"},
+                                       {"GovStatus", "Gov. Status"},
+                                       {"GovStatusDescr", "Gov. Status Description"}})
+        columns.append({QLatin1String(field), Translate_Word(QLatin1String(title)), 0});
     m_model->setColumns(columns);
     lblCount = Named_Caption(this, "lblCount");
     btnRequestForSelected = Make_Named_Button(this, "btnRequestForSelected", "Request for selected");

@@ -65,6 +65,15 @@ QString numberText(double value) {
 
 constexpr int kAgentsTable = 107;
 
+// The line grid's column titles, translated; the hidden columns have none but the catalogue's.
+QStringList lineTitles() {
+    QStringList titles;
+    for (const char* t : {" #", "Item ID", "Item DESCRIPTION", "Item Price", "Discount %", "Discount Amount",
+                          "Quantity", "Total Price", "Real_Item_DESCRIPTION", "", "", "", "", "", "", ""})
+        titles << (*t ? Translate_Word(QLatin1String(t)) : QString());
+    return titles;
+}
+
 } // namespace
 
 TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -93,12 +102,9 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     SGrd_In->setSelectionBehavior(QAbstractItemView::SelectRows);
     SGrd_In->setSelectionMode(QAbstractItemView::SingleSelection);
     SGrd_In->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QStringList titles;
-    for (const char* t : {" #", "Item ID", "Item DESCRIPTION", "Item Price", "Discount %", "Discount Amount",
-                          "Quantity", "Total Price", "Real_Item_DESCRIPTION", "", "", "", "", "", "", ""})
-        titles << (*t ? Translate_Word(QLatin1String(t)) : QString());
-    SGrd_In->setHorizontalHeaderLabels(titles);
+    SGrd_In->setHorizontalHeaderLabels(lineTitles());
     SGrd_In->verticalHeader()->hide();
+    SGrd_In->viewport()->installEventFilter(this);
     for (int c : {ColCatalogue, ColItemTax, ColFromDockets, ColDocket, ColKind, ColRemark})
         SGrd_In->setColumnHidden(c, true);
 
@@ -306,9 +312,10 @@ void TInvoice_lines_F::done(int result) {
     QDialog::done(result);
 }
 
-void TInvoice_lines_F::resizeEvent(QResizeEvent* event) {
-    StartedForm<QDialog>::resizeEvent(event);
-    setColumnWidths();
+bool TInvoice_lines_F::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SGrd_In->viewport() && event->type() == QEvent::Resize)
+        setColumnWidths();
+    return StartedForm<QDialog>::eventFilter(watched, event);
 }
 
 void TInvoice_lines_F::setColumnWidths() {

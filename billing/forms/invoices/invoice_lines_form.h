@@ -112,7 +112,8 @@ public:
     void branchLeft();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The grid's columns follow its visible width, known only once its viewport is laid out.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setColumnWidths();

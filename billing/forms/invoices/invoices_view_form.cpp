@@ -149,19 +149,19 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
     cl->addWidget(custLabel, 1);
     btupd = Make_Named_Button(Ts_Range, "btupd", "Apply Range");
     btn_clear = Make_Named_Button(Ts_Range, "btn_clear", "Clear Range");
-    const auto pair = [](QWidget* a, QWidget* b) {
+    const auto pair = [](std::initializer_list<QWidget*> widgets) {
         auto* row = new QHBoxLayout;
-        row->addWidget(a);
-        row->addWidget(b, 1);
+        for (QWidget* w : widgets)
+            row->addWidget(w, w == widgets.end()[-1] || qobject_cast<QLabel*>(w) ? 1 : 0);
         return row;
     };
     auto* rf = new QFormLayout(Ts_Range);
-    rf->addRow(tr_("Date"), pair(PckDateFrom, PckDateTo));
-    rf->addRow(tr_("Number"), pair(EdtNFrom, EdtNTo));
-    rf->addRow(tr_("Branch"), pair(SelBFrom, SelBTo));
-    rf->addRow(tr_("Type"), pair(Edt_Type, typeLabel));
-    rf->addRow(tr_("Status"), pair(Select_From_Status, Select_To_Status));
-    rf->addRow(tr_("View Type"), pair(Slct_View_Type, viewLabel));
+    rf->addRow(tr_("Date"), pair({PckDateFrom, PckDateTo}));
+    rf->addRow(tr_("Number"), pair({EdtNFrom, EdtNTo}));
+    rf->addRow(tr_("Branch"), pair({SelBFrom, SelBTo}));
+    rf->addRow(tr_("Type"), pair({Edt_Type, typeLabel}));
+    rf->addRow(tr_("Status"), pair({Select_From_Status, fromStatusLabel, Select_To_Status, toStatusLabel}));
+    rf->addRow(tr_("View Type"), pair({Slct_View_Type, viewLabel}));
     rf->addRow(cbx_cust_range);
     rf->addRow(pnl_cust_range);
     rf->addRow(Button_Row({btupd, btn_clear}));

@@ -79,6 +79,16 @@ QHBoxLayout* pair(QWidget* a, QWidget* b) {
     return row;
 }
 
+// A range of two code pickers, each followed by the name it shows.
+QHBoxLayout* range(TSlctAdo* from, TSlctAdo* to) {
+    auto* row = new QHBoxLayout;
+    for (TSlctAdo* box : {from, to}) {
+        row->addWidget(box);
+        row->addWidget(box->DLabel, 1);
+    }
+    return row;
+}
+
 } // namespace
 
 TFRM_PRIOD_INVOICE::TFRM_PRIOD_INVOICE(QWidget* parent) : StartedForm<QWidget>(parent) {
@@ -109,10 +119,11 @@ TFRM_PRIOD_INVOICE::TFRM_PRIOD_INVOICE(QWidget* parent) : StartedForm<QWidget>(p
 
     auto* f = new QFormLayout;
     f->addRow(Translate_Word(QStringLiteral("Company")), pair(edt_company, edt_company->DLabel));
-    f->addRow(Translate_Word(QStringLiteral("Plants")), pair(Edt_From_St, Edt_To_St));
-    f->addRow(Translate_Word(QStringLiteral("Invoiced Customers Range")), pair(Slct_Cust_from, Slct_cust_to));
+    f->addRow(Translate_Word(QStringLiteral("Plants")), range(Edt_From_St, Edt_To_St));
+    f->addRow(Translate_Word(QStringLiteral("Invoiced Customers Range")),
+              range(Slct_Cust_from, Slct_cust_to));
     f->addRow(Translate_Word(QStringLiteral("Supplied Customers Range")),
-              pair(slct_shd_cust_from, slct_shd_cust_to));
+              range(slct_shd_cust_from, slct_shd_cust_to));
     f->addRow(Cbx_internal);
     f->addRow(Translate_Word(QStringLiteral("Period")), pair(Dtp_Start, Dtp_End));
     f->addRow(Translate_Word(QStringLiteral("Invoice Date")), Dtp_INVOICE_DATE);

@@ -33,6 +33,8 @@ TFrm_Tax_Exemptions::TFrm_Tax_Exemptions(QWidget* parent) : StartedForm<QDialog>
     stg_exemptions->setObjectName(QStringLiteral("stg_exemptions"));
     stg_exemptions->verticalHeader()->hide();
     stg_exemptions->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Titled by the tax code once one is retrieved; until then the grid's own numbers would show.
+    stg_exemptions->horizontalHeader()->hide();
     Gb_Exemption = new QGroupBox(Translate_Word(QStringLiteral("Exemption Code And Expiry Date")), this);
     Gb_Exemption->setObjectName(QStringLiteral("Gb_Exemption"));
     Edt_Exempt_Code = Named_Box(Gb_Exemption, "Edt_Exempt_Code");

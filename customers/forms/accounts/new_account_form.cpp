@@ -93,8 +93,9 @@ bool TFRM_NEW_ACCOUNT::refuseExistingCode() {
 void TFRM_NEW_ACCOUNT::Ok() {
     const NewAccountEntry entry{edt_account_num->text(), edt_account_NAME->text(), cb_CUSTOMER->isChecked(),
                                 cb_SUPPLIER->isChecked(), cb_INTERNAL_EXTERNAL->isChecked()};
-    if (!New_Account_Entry_Complete(entry)) {
-        Show_Msg(Translate_Word(QStringLiteral("Please fill all necessary fields")));
+    if (const QStringList missing = New_Account_Entry_Missing(entry); !missing.isEmpty()) {
+        Show_Msg(Translate_Word(QStringLiteral("Please fill all necessary fields")) + QLatin1Char('\n') +
+                 Translate_Words(missing));
         return;
     }
     // Looked up again here: the focus starts in the name box, so the number box may never be left.

@@ -217,8 +217,9 @@ void TWalkin_Insert_F::Ok() {
     r.keepStoredPin = The_New_Walkin > 0 && !m_pinTyped;
     r.storedPin = m_storedPin;
     r.pin = m_pinTyped ? edt_pin->text() : QString();
-    if (!Walkin_Complete(r, chosenState() >= 0)) {
-        Show_Msg(Translate_Word(QStringLiteral("Please Fill All Necessary Detailes !")));
+    if (const QStringList missing = Walkin_Missing(r, chosenState() >= 0); !missing.isEmpty()) {
+        Show_Msg(Translate_Word(QStringLiteral("Please Fill All Necessary Detailes !")) + QLatin1Char('\n') +
+                 Translate_Words(missing));
         Edt_n->setFocus();
         return;
     }

@@ -28,35 +28,45 @@ constexpr int kLaunchErrorCode = 2303016;
 constexpr int kFileNotFound = 2;
 constexpr int kCouldNotStart = 5;
 
-void launchFailed(int why) {
+// The failed start is logged with the shell's answer; the user is told what was not opened, since
+// the menu entry would otherwise do nothing at all.
+void launchFailed(int why, const QString& whatFailed, const QString& target) {
     Log_Err(QStringLiteral("ShellExecute Error: ") + QString::number(why), kLaunchErrorCode);
+    Show_Msg(Translate_Word(whatFailed) + QStringLiteral(": ") + target);
 }
 
 void startMailSender() {
     const QString path =
         Find_File_No_Case(appContext().programDir() + QStringLiteral("ZQ_MailSender/TavrinMailSender.exe"));
     if (!QFileInfo(path).isFile())
-        return launchFailed(kFileNotFound);
+        return launchFailed(kFileNotFound, QStringLiteral("The mail sender is not installed"), path);
     if (Launch_Program(path, {}) <= 0)
-        launchFailed(kCouldNotStart);
+        launchFailed(kCouldNotStart, QStringLiteral("The mail sender did not start"), path);
 }
 
 // The shared ini file may be named by a per-user override in the database, so only an existing
 // ".ini" file is handed to the desktop's opener: never a program or a script.
 void openPublicIni() {
     const QString value = ini::general::publicIni();
-
+    if (value.isEmpty() || value == QLatin1String("*")) {
+        Show_Msg(Translate_Word(QStringLiteral("No shared ini file is set")) +
+                 QStringLiteral(" (GENERAL/PUBLIC_INI)"));
+        return;
+    }
     const QString path = Local_Path(value);
     const QFileInfo file(path);
     if (!file.isFile() || !file.fileName().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)) {
         Write_Log(QStringLiteral("Public ini not opened, no ini file: ") + value);
+        Show_Msg(Translate_Word(QStringLiteral("The shared ini file was not found")) + QStringLiteral(": ") +
+                 value);
         return;
     }
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const QString failed = QStringLiteral("The shared ini file could not be opened");
     if (opener.isEmpty())
-        return launchFailed(kFileNotFound);
+        return launchFailed(kFileNotFound, failed, file.absoluteFilePath());
     if (Launch_Program(opener, {file.absoluteFilePath()}) <= 0)
-        launchFailed(kCouldNotStart);
+        launchFailed(kCouldNotStart, failed, file.absoluteFilePath());
 }
 
 bool supervisorAllows() {

@@ -349,21 +349,38 @@ void TFRM_GROUPS_ROOT::showEvent(QShowEvent* e) {
 }
 
 void TFRM_GROUPS_ROOT::ok() {
-    for (const QLineEdit* e : {Edt_Description, Edt_Next_Key_Len, Edt_From_Table, Edt_To_Table})
-        if (e->text().trimmed().isEmpty()) {
-            Show_Msg(Translate_Word(QStringLiteral("Please Fill All Then Neccessary Fields")));
-            return;
-        }
+    // Each refusal names the fields it is about, by their labels.
+    const std::pair<const char*, const QLineEdit*> required[] = {{"Description", Edt_Description},
+                                                                 {"Next Key Len", Edt_Next_Key_Len},
+                                                                 {"From Table", Edt_From_Table},
+                                                                 {"To Table", Edt_To_Table}};
+    QStringList empty;
+    for (const auto& [label, e] : required)
+        if (e->text().trimmed().isEmpty())
+            empty << QLatin1String(label);
+    if (!empty.isEmpty()) {
+        Show_Msg(Translate_Word(QStringLiteral("Please Fill All Then Neccessary Fields")) +
+                 QLatin1Char('\n') + Translate_Words(empty));
+        return;
+    }
+    const auto number = [](const QLineEdit* e, int& to, QStringList& wrong, const char* label) {
+        const QString text = e->text().trimmed();
+        bool ok = true;
+        if (!text.isEmpty())
+            to = text.toInt(&ok);
+        if (!ok)
+            wrong << QLatin1String(label);
+    };
     GroupsRoot r;
     r.description = Edt_Description->text().trimmed();
-    bool ok1 = false, ok2 = true, ok3 = false, ok4 = false;
-    r.nextKeyLen = Edt_Next_Key_Len->text().trimmed().toInt(&ok1);
-    if (!Edt_Next_Select_From_Table->text().trimmed().isEmpty())
-        r.nextSelectFromTab = Edt_Next_Select_From_Table->text().trimmed().toInt(&ok2);
-    r.fromTable = Edt_From_Table->text().trimmed().toInt(&ok3);
-    r.toTable = Edt_To_Table->text().trimmed().toInt(&ok4);
-    if (!(ok1 && ok2 && ok3 && ok4)) {
-        Show_Msg(Translate_Word(QStringLiteral("is not a valid integer value")));
+    QStringList wrong;
+    number(Edt_Next_Key_Len, r.nextKeyLen, wrong, "Next Key Len");
+    number(Edt_Next_Select_From_Table, r.nextSelectFromTab, wrong, "Next Select From Table");
+    number(Edt_From_Table, r.fromTable, wrong, "From Table");
+    number(Edt_To_Table, r.toTable, wrong, "To Table");
+    if (!wrong.isEmpty()) {
+        Show_Msg(Translate_Words(wrong) + QLatin1Char(' ') +
+                 Translate_Word(QStringLiteral("is not a valid integer value")));
         return;
     }
     Save_Groups_Root(r);

@@ -140,14 +140,7 @@ TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(par
     Select_Modif_Group = valueLookup(t, "Select_Modif_Group", kModifGroups);
     Select_Rm_Replace = lookup(t, "Select_Rm_Replace", rawMatsOfGroup(0), "RM_CODE", "RM_DESCRIPTION");
     Select_Linked_Rm = lookup(t, "Select_Linked_Rm", rawMatsOfGroup(0), "RM_CODE", "RM_DESCRIPTION");
-    auto* item = new TSlctAdo(t);
-    item->setObjectName(QStringLiteral("Edt_Item_Code"));
-    item->setMaxLength(16);
-    item->OnDblClick = [this](QObject*) {
-        guarded("TFrm_Raw_Material.Item_DblClick", [this] { Item_DblClick(); });
-    };
-    item->OnExit = [this](QObject*) { guarded("TFrm_Raw_Material.Item_Exit", [this] { Item_Exit(); }); };
-    Edt_Item_Code = item;
+    Edt_Item_Code = makeItemEdit(t);
     Lbl_Item_Desc = new QLabel(t);
     Lbl_Item_Desc->setObjectName(QStringLiteral("Lbl_Item_Desc"));
     Btn_New = Make_Named_Button(t, "Btn_New", "New");
@@ -186,8 +179,11 @@ TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(par
     lay->addLayout(Button_Row({Btn_New, Btn_Add, Btn_Delete}));
 
     StatusBar1 = Make_Status_Bar1(this);
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    connect(Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
     auto* main = new QVBoxLayout(this);
     main->addWidget(PageControl1, 1);
+    main->addLayout(Button_Row({Btn_Exit}));
     main->addWidget(StatusBar1);
 
     const auto click = [this](QPushButton* b, const char* name, void (TFrm_Raw_Material::*slot)()) {
@@ -209,6 +205,18 @@ TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(par
     Qry_Raw_Mat->AfterScroll = [this](TQZRZQQuery&) {
         guarded("TFrm_Raw_Material.Qry_Raw_MatAfterScroll", [this] { rawMaterialMoved(); });
     };
+}
+
+// The item code edit: its double click picks an item, leaving it looks the code up.
+TSlctAdo* TFrm_Raw_Material::makeItemEdit(QWidget* parent) {
+    auto* item = new TSlctAdo(parent);
+    item->setObjectName(QStringLiteral("Edt_Item_Code"));
+    item->setMaxLength(16);
+    item->OnDblClick = [this](QObject*) {
+        guarded("TFrm_Raw_Material.Item_DblClick", [this] { Item_DblClick(); });
+    };
+    item->OnExit = [this](QObject*) { guarded("TFrm_Raw_Material.Item_Exit", [this] { Item_Exit(); }); };
+    return item;
 }
 
 TFrm_Raw_Material::~TFrm_Raw_Material() {

@@ -64,6 +64,7 @@ public:
     QPushButton* Btn_New;
     QPushButton* Btn_Add;
     QPushButton* Btn_Delete;
+    QPushButton* Btn_Exit;
     QStatusBar* StatusBar1;
 
     void Btn_NewClick();
@@ -76,6 +77,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    TSlctAdo* makeItemEdit(QWidget* parent);
     void groupMoved();
     void rawMaterialTabShown();
     void rawMaterialMoved();

@@ -59,6 +59,16 @@ void setCellText(QTableWidget* g, int row, int col, const QString& text) {
     g->setItem(row, col, i);
 }
 
+// A frame showing its caption and then, in a row, the fields added to its layout.
+QFrame* captionedPanel(QWidget* parent, const char* name, const char* caption) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(tr_(caption), panel));
+    return panel;
+}
+
 } // namespace
 
 TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -88,22 +98,15 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
     Edt_Trailer = edit(this, "Edt_Trailer");
     Select_Transporter = picker(this, "Select_Transporter", "SUPPLIER_CUSTOMER_CODE", "NAME");
     Select_Transporter->Sel_Sql = Select_Supplier->Sel_Sql;
-    Pnl_Tran_Docket = new QFrame(this);
-    Pnl_Tran_Docket->setObjectName(QStringLiteral("Pnl_Tran_Docket"));
+    Pnl_Tran_Docket = captionedPanel(this, "Pnl_Tran_Docket", "Transporter Docket");
     Edt_Tran_Docket = edit(Pnl_Tran_Docket, "Edt_Tran_Docket");
-    auto* tran = new QHBoxLayout(Pnl_Tran_Docket);
-    tran->setContentsMargins(0, 0, 0, 0);
-    tran->addWidget(new QLabel(tr_("Transporter Docket"), Pnl_Tran_Docket));
-    tran->addWidget(Edt_Tran_Docket, 1);
-    Pnl_Plant = new QFrame(this);
-    Pnl_Plant->setObjectName(QStringLiteral("Pnl_Plant"));
+    static_cast<QHBoxLayout*>(Pnl_Tran_Docket->layout())->addWidget(Edt_Tran_Docket, 1);
+    Pnl_Plant = captionedPanel(this, "Pnl_Plant", "Plant");
     Select_Plant = picker(Pnl_Plant, "Select_Plant", "B_P_NUM", "B_P_NAME");
     Select_Plant->Sel_Sql = {
         QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_ZONE > 0 and B_P_IS_COMPANY = 'F'")
             .arg(Plant_Row_Shape().table())};
-    auto* plant = new QHBoxLayout(Pnl_Plant);
-    plant->setContentsMargins(0, 0, 0, 0);
-    plant->addWidget(new QLabel(tr_("Plant"), Pnl_Plant));
+    auto* plant = static_cast<QHBoxLayout*>(Pnl_Plant->layout());
     plant->addWidget(Select_Plant);
     plant->addWidget(Select_Plant->DLabel.data(), 1);
 
@@ -113,12 +116,9 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
     Select_Raw_Mat->Sel_Sql = {
         QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where RM_GROUP > 0")};
     Edt_Quantity = edit(this, "Edt_Quantity");
-    Pnl_Silo = new QFrame(this);
-    Pnl_Silo->setObjectName(QStringLiteral("Pnl_Silo"));
+    Pnl_Silo = captionedPanel(this, "Pnl_Silo", "Physical Silos");
     Select_Silo = picker(Pnl_Silo, "Select_Silo", "PHS_NUM", "PHS_DESCRIPTION");
-    auto* silo = new QHBoxLayout(Pnl_Silo);
-    silo->setContentsMargins(0, 0, 0, 0);
-    silo->addWidget(new QLabel(tr_("Physical Silos"), Pnl_Silo));
+    auto* silo = static_cast<QHBoxLayout*>(Pnl_Silo->layout());
     silo->addWidget(Select_Silo);
     silo->addWidget(Select_Silo->DLabel.data(), 1);
     Edt_Cost = edit(this, "Edt_Cost");
@@ -168,6 +168,8 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
     field(3, "Silos", Pnl_Silo);
     field(4, "Cost", Edt_Cost);
     field(5, "Tran Cost", Edt_Tran_Cost);
+    for (int col : {0, 1}) // the group's and the material's names under their codes
+        lineFields->addWidget((col == 0 ? Select_Group : Select_Raw_Mat)->DLabel.data(), 2, col);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(head);
     lay->addLayout(lineFields);
@@ -293,6 +295,9 @@ void TFrm_Stock_Entry::SupplierExit() {
                                                  "SITE_ACC_BRANCH = 0 and SITE_ACCOUNT_NO = %2")
                                       .arg(Site_Row_Shape().table())
                                       .arg(codeOf(Select_Supplier))};
+    // A supplier without plants delivers from plant 0, which the save accepts.
+    if (Select_Supp_Plant->text().trimmed().isEmpty() && Last_Site_Number(0, codeOf(Select_Supplier)) == 0)
+        Select_Supp_Plant->setText(QStringLiteral("0"));
 }
 
 void TFrm_Stock_Entry::PlantExit() {
@@ -492,8 +497,11 @@ void TFrm_Stock_Entry::Btn_OKClick() {
                                   cellText(Stg_Items_List, row, ColCost),
                                   cellText(Stg_Items_List, row, ColTranCost)};
     const EntrySaveResult r = Save_Multi_Entry(e);
+    QStringList refused;
     for (const QString& refusal : r.refusals)
-        Show_Msg(Translate_Word(refusal));
+        refused << Translate_Word(refusal);
+    if (!refused.isEmpty())
+        Show_Msg(refused.join(QLatin1Char('\n')));
     if (!r.saved)
         return;
     Show_Msg(tr_("Entry Docket Was Successfuly Registered !"));

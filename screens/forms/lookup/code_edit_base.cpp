@@ -1,5 +1,6 @@
 #include "screens/forms/lookup/code_edit_base.h"
 
+#include "core/forms/leave_check.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
 #include "screens/data/code_lookup.h"
@@ -22,7 +23,8 @@ void CodeEditBase::SELECT_ON_KEY(QObject* Sender, int key, Qt::KeyboardModifiers
 }
 
 bool CodeEditBase::userIsIn() const {
-    return hasFocus() || m_leaving;
+    // Leaving for the window's Exit, Cancel or Close, or for another window, is no stay in the field.
+    return hasFocus() || (m_leaving && !Leaving_Form(this));
 }
 
 void CodeEditBase::placePickList(QDialog* dialog, const Pick_List_Fixed& fixed) const {

@@ -23,8 +23,8 @@ public:
     // The key-up handler: the key named by general/Select_Key runs the double-click handler.
     void SELECT_ON_KEY(QObject* Sender, int key, Qt::KeyboardModifiers shift);
 
-    // Whether the user is in the edit: it has the focus, or is being left right now (the exit
-    // handler runs while the focus moves away).
+    // Whether the user is in the edit: it has the focus, or is being left right now for another
+    // field of the window (the exit handler runs while the focus moves away).
     bool userIsIn() const;
 
 protected:
