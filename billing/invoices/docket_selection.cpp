@@ -49,17 +49,26 @@ bool passesProductionCheck(TQZRZQQuery& q, DocketTaking how, DateTime now) {
     return yes(text + Translate_Word(QStringLiteral(" Accept?")));
 }
 
-void takeRow(TQZRZQQuery& q, DocketTaking how, bool perDocket, DateTime now, TMyTranList& trans,
+// The selection's rows as the invoice lines take them: the docket and the item it is billed on.
+struct SelectedDocket {
+    explicit SelectedDocket(TQZRZQQuery& q)
+        : q(q), docket(Docket_Row_Shape(), q), item(Item_Row_Shape(), q) {}
+    TQZRZQQuery& q;
+    const RowBuilder<DocketRow> docket;
+    const RowBuilder<ItemRow> item;
+};
+
+void takeRow(const SelectedDocket& row, DocketTaking how, bool perDocket, DateTime now, TMyTranList& trans,
              TMyItemLines& items) {
-    if (!passesProductionCheck(q, how, now))
+    if (!passesProductionCheck(row.q, how, now))
         return;
-    if (Shd_To_Inv_Items(trans, items, q, false, perDocket) != 0)
+    const DocketRow docket = row.docket.build();
+    const ItemRow item = row.item.build();
+    if (Shd_To_Inv_Items(trans, items, docket, item, false, perDocket) != 0)
         return;
-    const QString name = docketName(int(q.FieldByName(QStringLiteral("SHD_PLANT")).AsInteger()),
-                                    int(q.FieldByName(QStringLiteral("SHD_NUMBER")).AsInteger()));
-    if (yes(Translate_Word(QStringLiteral("Zero price on")) + QLatin1Char(' ') + name +
-            Translate_Word(QStringLiteral(" Accept?"))))
-        Shd_To_Inv_Items(trans, items, q, true, perDocket);
+    if (yes(Translate_Word(QStringLiteral("Zero price on")) + QLatin1Char(' ') +
+            docketName(docket.plant, docket.number) + Translate_Word(QStringLiteral(" Accept?"))))
+        Shd_To_Inv_Items(trans, items, docket, item, true, perDocket);
 }
 
 } // namespace
@@ -92,13 +101,14 @@ void Take_Dockets(TQZRZQQuery& dockets, const QList<int>& chosenRows, DocketTaki
     items.clear();
     records.Clearrecs();
     TMyTranList trans;
+    const SelectedDocket selected(dockets);
     if (how == DocketTaking::All) {
         for (dockets.First(); !dockets.Eof(); dockets.Next())
-            takeRow(dockets, how, perDocket, now, trans, items);
+            takeRow(selected, how, perDocket, now, trans, items);
     } else {
         for (int row : chosenRows) {
             dockets.setRecNo(row);
-            takeRow(dockets, how, perDocket, now, trans, items);
+            takeRow(selected, how, perDocket, now, trans, items);
         }
     }
     for (int i = 0; i < trans.Count(); ++i) {

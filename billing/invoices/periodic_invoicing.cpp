@@ -89,6 +89,7 @@ struct Run {
     ttax_object tax;
     PeriodicRunResult result;
     PeriodicRunProgress progress;
+    QHash<QString, ItemRow> items; // the dockets' items, read once a run
 };
 
 // The account currently invoiced.
@@ -173,7 +174,7 @@ std::unique_ptr<TQZRZQQuery> docketsOf(const Run& run, const Customer& c) {
     order << QStringLiteral("SHD_NUMBER");
     return openCustomerDockets(
         run, c,
-        QStringLiteral("select %1, ITM_TAX_CODE, UN_TAXED, ITM_TRNS_GRP_C, CTR_PRICE_INCLUDE_VAT "
+        QStringLiteral("select %1, CTR_PRICE_INCLUDE_VAT "
                        "from %5 join %3 on SHD_PLANT = B_P_NUM "
                        "join %4 on ITEM_CODE = SHD_ITEM join %6 on SHD_CONTRACT = CTR_NUMBER "
                        "where %7 order by %2")
@@ -355,6 +356,16 @@ bool makeInvoice(Run& run, const Customer& c, Group& g) {
     return !needsApproval || requestApproval(h);
 }
 
+// The docket's item; the dockets are read joined with their items, so it is on record.
+const ItemRow& itemOf(Run& run, const QString& code) {
+    auto it = run.items.constFind(code);
+    if (it == run.items.constEnd()) {
+        const QHash<QString, ItemRow> read = Read_Items({code});
+        it = run.items.insert(code, read.value(code));
+    }
+    return *it;
+}
+
 // Cuts the customer's dockets into groups and writes an invoice of each; false to stop the run.
 bool invoiceCustomer(Run& run, const Customer& c) {
     noteDroppedDockets(run, c);
@@ -377,7 +388,8 @@ bool invoiceCustomer(Run& run, const Customer& c) {
                 run.result.invoices.leaveOut(
                     {c.account.code, current.plant, current.number, QStringLiteral("no payment term")});
             else if (!InvoiceWasProducedForThisShipDock(live, current.plant, current.number))
-                g.total += Shd_To_Inv_Items(g.trans, g.lines, *q, false, c.rule.perDocket);
+                g.total += Shd_To_Inv_Items(g.trans, g.lines, current, itemOf(run, current.item), false,
+                                            c.rule.perDocket);
             q->Next();
             if (!q->Eof()) {
                 current = builder.build();

@@ -1,7 +1,6 @@
 #include "engines/runs/inv_items.h"
 
 #include "core/db/db_statements.h"
-#include "core/db/typed_fields.h"
 #include "core/records/docket_rows.h"
 #include "core/records/item_rows.h"
 #include "core/values/value_readers.h"
@@ -84,44 +83,34 @@ double Add_Item_To_Inv_List(TMyItemLines& lines, int customer, int contract, boo
     return amount / 100.0;
 }
 
-double Shd_To_Inv_Items(TMyTranList& trans, TMyItemLines& lines, TQZRZQQuery& d, bool includeZero,
-                        bool perDocket) {
-    const int customer = int(d.FieldByName(QStringLiteral("SHD_CUST_CODE")).AsInteger());
-    const int contract = int(d.FieldByName(QStringLiteral("SHD_CONTRACT")).AsInteger());
-    const int plant = int(d.FieldByName(QStringLiteral("SHD_PLANT")).AsInteger());
-    const int number = int(d.FieldByName(QStringLiteral("SHD_NUMBER")).AsInteger());
-    const QString item = d.FieldByName(QStringLiteral("SHD_ITEM")).AsString();
-    const int taxGroup = int(d.FieldByName(QStringLiteral("ITM_TAX_CODE")).AsInteger());
-    const bool untaxed = d.FieldByName(QStringLiteral("UN_TAXED")).AsString() == QLatin1String("T");
-    const int group = int(d.FieldByName(QStringLiteral("ITM_TRNS_GRP_C")).AsInteger());
+double Shd_To_Inv_Items(TMyTranList& trans, TMyItemLines& lines, const DocketRow& d, const ItemRow& own,
+                        bool includeZero, bool perDocket) {
+    const int customer = d.customer;
+    const int contract = d.contract;
+    const int plant = d.plant;
+    const int number = d.number;
+    const QString& item = d.item;
+    const int group = own.transportGroupC;
     const auto add = [&](bool ownItem, const QString& code, double quantity, qint64 base, qint64 amount,
                          int kind) {
-        return Add_Item_To_Inv_List(lines, customer, contract, perDocket, ownItem && untaxed,
-                                    ownItem ? taxGroup : -1, code, quantity, base, amount, number, plant,
+        return Add_Item_To_Inv_List(lines, customer, contract, perDocket, ownItem && own.unTaxed,
+                                    ownItem ? own.taxCode : -1, code, quantity, base, amount, number, plant,
                                     kind);
     };
     double total = 0;
-    const qint64 itemPrice = bigintOf(d, QStringLiteral("SHD_ITEM_PRICE"));
-    if (itemPrice != 0 || includeZero)
-        total += add(true, item, d.FieldByName(QStringLiteral("SHD_QNT")).AsFloat(),
-                     bigintOf(d, QStringLiteral("SHD_ITEM_PRICE_BASE")), itemPrice, 1);
+    if (d.itemPrice != 0 || includeZero)
+        total += add(true, item, d.qnt, d.itemPriceBase, d.itemPrice, 1);
     QString other;
-    const qint64 wait = bigintOf(d, QStringLiteral("SHD_WAIT_PRICE"));
-    if (wait != 0 && groupItem(group, "ITEM_WAIT", other) && !other.isEmpty())
-        total += add(false, other, d.FieldByName(QStringLiteral("SHD_CUST_WAIT_TIME")).AsFloat() / 60,
-                     bigintOf(d, QStringLiteral("SHD_WAIT_PRICE_BASE")), wait, 2);
-    const qint64 transport = bigintOf(d, QStringLiteral("SHD_TRANS_PRICE"));
-    if (transport != 0 && groupItem(group, "ITEM_CODE", other)) {
+    if (d.waitPrice != 0 && groupItem(group, "ITEM_WAIT", other) && !other.isEmpty())
+        total += add(false, other, d.custWaitTime / 60.0, d.waitPriceBase, d.waitPrice, 2);
+    if (d.transPrice != 0 && groupItem(group, "ITEM_CODE", other)) {
         // "*" or nothing: the transport is billed on the docket's own item and joins its line.
-        const bool own = other.isEmpty() || other == QLatin1String("*");
-        total += add(own, own ? item : other, own ? 0 : 1,
-                     bigintOf(d, QStringLiteral("SHD_TRANS_PRICE_BASE")), transport, 3);
+        const bool ownLine = other.isEmpty() || other == QLatin1String("*");
+        total += add(ownLine, ownLine ? item : other, ownLine ? 0 : 1, d.transPriceBase, d.transPrice, 3);
     }
-    const qint64 shortLoad = bigintOf(d, QStringLiteral("SHD_EXTRA_PRICE"));
-    if (shortLoad != 0 && groupItem(group, "ITEM_PART", other) && !other.isEmpty())
-        total += add(false, other, d.FieldByName(QStringLiteral("SHD_PARTIAL_TRAN_CUST")).AsFloat(),
-                     bigintOf(d, QStringLiteral("SHD_EXTRA_PRICE_BASE")), shortLoad, 4);
-    if (bigintOf(d, QStringLiteral("SHD_ADDITIONALS_PRICE")) != 0) {
+    if (d.extraPrice != 0 && groupItem(group, "ITEM_PART", other) && !other.isEmpty())
+        total += add(false, other, d.partialTranCust, d.extraPriceBase, d.extraPrice, 4);
+    if (d.additionalsPrice != 0) {
         auto q = Open_Sql(QStringLiteral(" select %1, %2 from %3 A, %4 I where A.SDA_ITEM = "
                                          "I.ITEM_CODE and A.SDA_PLANT = :P and A.SDA_NUMBER = :N and "
                                          "A.SDA_TYPE = 'C' order by A.SDA_CODE")
@@ -141,9 +130,7 @@ double Shd_To_Inv_Items(TMyTranList& trans, TMyItemLines& lines, TQZRZQQuery& d,
                                           line.amountBase, line.amount, number, plant, 5);
         }
     }
-    if (includeZero || total != 0) {
-        const int status = int(d.FieldByName(QStringLiteral("SHD_STATUS")).AsInteger());
-        trans.add(TMyTran{plant, number, status, status % 1000 == 9, item});
-    }
+    if (includeZero || total != 0)
+        trans.add(TMyTran{plant, number, d.status, d.status % 1000 == 9, item});
     return total;
 }

@@ -10,7 +10,8 @@
 #include <QList>
 #include <QString>
 
-class TQZRZQQuery;
+struct DocketRow;
+struct ItemRow;
 
 // One docket taken into an invoice.
 struct TMyTran {
@@ -53,11 +54,10 @@ private:
     QList<TMyTran> m_trans;
 };
 
-// Adds the docket row's lines (the row joined with its item: ITM_TAX_CODE, UN_TAXED, ITM_TRNS_GRP_C)
-// to the lines and, when anything was added or includeZero is set, the docket to the list. Returns
-// the docket's invoiced total.
-double Shd_To_Inv_Items(TMyTranList& trans, TMyItemLines& lines, TQZRZQQuery& docket, bool includeZero,
-                        bool perDocket);
+// Adds the lines of the priced docket, billed on its item, to the lines and, when anything was added or
+// includeZero is set, the docket to the list. Returns the docket's invoiced total.
+double Shd_To_Inv_Items(TMyTranList& trans, TMyItemLines& lines, const DocketRow& docket, const ItemRow& item,
+                        bool includeZero, bool perDocket);
 
 // Adds one line or merges it into the line of the same key. A tax group below 0 is read from the
 // item with its untaxed flag. Returns the amount in currency units.

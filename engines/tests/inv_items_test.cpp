@@ -2,6 +2,8 @@
 // merge, and which dockets the invoice records.
 
 #include "core/db/db_statements.h"
+#include "core/records/docket_rows.h"
+#include "core/records/item_rows.h"
 #include "engines/runs/inv_items.h"
 #include "engines/tests/pricing_fixture.h"
 
@@ -43,7 +45,9 @@ protected:
             Open_Sql(QStringLiteral("select * from XQ_SHIP_DOCK, XQ_ITEMS where SHD_ITEM = ITEM_CODE and "
                                     "SHD_NUMBER = :N"),
                      {{"N", number}});
-        return Shd_To_Inv_Items(trans, lines, *q, includeZero, perDocket);
+        const DocketRow docket = RowBuilder<DocketRow>(Docket_Row_Shape(), *q).build();
+        const ItemRow item = RowBuilder<ItemRow>(Item_Row_Shape(), *q).build();
+        return Shd_To_Inv_Items(trans, lines, docket, item, includeZero, perDocket);
     }
     // The lines as "item quantity amount kind" texts.
     QStringList shown() const {

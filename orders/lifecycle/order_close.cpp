@@ -91,7 +91,6 @@ bool Close_Order(int plant, int number) {
     Trecordlist dockets;
     double total = 0;
     bool zeroAccepted = false;
-    // The invoice lines read the docket's and its item's columns by their own names.
     auto priced = Open_Sql(
         QStringLiteral("select %1, %2 from %3, %4 where SHD_ITEM = ITEM_CODE and SHD_ORDER_PLANT = :P and "
                        "SHD_ORDER_NO = :N and SHD_INVOICE_BRANCH < 0 order by SHD_PLANT, SHD_NUMBER")
@@ -99,12 +98,14 @@ bool Close_Order(int plant, int number) {
                  Item_Row_Shape().table()),
         {{"P", plant}, {"N", number}});
     const RowBuilder<DocketRow> pricedDocket(Docket_Row_Shape(), *priced);
+    const RowBuilder<ItemRow> pricedItem(Item_Row_Shape(), *priced);
     for (int index = 0; !priced->Eof(); priced->Next(), ++index) {
         const DocketRow row = pricedDocket.build();
+        const ItemRow item = pricedItem.build();
         const int docketPlant = row.plant;
         const int docket = row.number;
         const int status = row.status;
-        double amount = Shd_To_Inv_Items(trans, lines, *priced, false, perDocket);
+        double amount = Shd_To_Inv_Items(trans, lines, row, item, false, perDocket);
         if (amount == 0) {
             const QString question = Translate_Word(QStringLiteral("Zero price on")) + QLatin1Char(' ') +
                                      QStringLiteral("%1/%2").arg(docketPlant).arg(docket) + QLatin1Char(' ') +
@@ -112,7 +113,7 @@ bool Close_Order(int plant, int number) {
             if (appContext().sink().ask(question, MessageSink::Yes | MessageSink::No, MessageSink::No) !=
                 MessageSink::Yes)
                 continue;
-            Shd_To_Inv_Items(trans, lines, *priced, true, perDocket);
+            Shd_To_Inv_Items(trans, lines, row, item, true, perDocket);
             zeroAccepted = true;
         }
         total += amount;
