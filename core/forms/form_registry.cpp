@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -99,25 +100,22 @@ OpenedForm Open_Form(const QString& className, const FormFields& presets, bool m
         opened.form = form;
         return opened;
     }
-    auto* dialog = qobject_cast<QDialog*>(form);
-    if (!dialog) {
-        delete form;
-        notAvailable(className, QStringLiteral(" (not a dialog, cannot be shown modally)"));
-        return opened;
-    }
-    // A form that deletes itself on close would be gone when exec() returns (exec deletes it), and
-    // its fields with it: the registry owns a modal form until its fields are read back. The guard
+    // A form that deletes itself on close would be gone when the modal show returns (exec deletes it),
+    // and its fields with it: the registry owns a modal form until its fields are read back. The guard
     // covers a form that deletes itself some other way.
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    const QPointer<QDialog> guard(dialog);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QPointer<QWidget> guard(form);
     opened.available = true;
-    opened.result = Show_Modal(dialog);
+    if (auto* dialog = qobject_cast<QDialog*>(form))
+        opened.result = Show_Modal(dialog);
+    else
+        Show_Modal_Window(form);
     if (!guard) {
         Write_Log(className + QStringLiteral(": deleted itself before its fields were read back"));
         return opened;
     }
-    opened.fields = readBack(dialog, presets);
-    delete dialog;
+    opened.fields = readBack(form, presets);
+    delete form;
     return opened;
 }
 

@@ -40,8 +40,8 @@ struct OpenedForm {
     QPointer<QWidget> form;
 };
 
-// Opens a form by class name with the given presets. A modal form must be a dialog; it is shown
-// through Show_Modal and deleted after its fields are read back.
+// Opens a form by class name with the given presets. A modal form is shown through Show_Modal (a
+// dialog) or Show_Modal_Window (any other window) and deleted after its fields are read back.
 OpenedForm Open_Form(const QString& className, const FormFields& presets, bool modal,
                      QWidget* owner = nullptr);
 

@@ -4,12 +4,14 @@
 #include "core/tests/forms_env.h"
 
 #include "core/forms/form_registry.h"
+#include "core/forms/modal.h"
 #include "core/forms/shared_forms.h"
 #include "core/runtime/app_context.h"
 #include "core/services/report_service.h"
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -115,13 +117,44 @@ TEST_F(FormRegistry, MissingFormIsReportedNotAvailable) {
     }
 }
 
-TEST_F(FormRegistry, ModalOpenOfAWindowThatIsNoDialogIsRefused) {
-    Register_Form("TFrm_Plain", [](QWidget* owner) { return new QWidget(owner); });
-    bool shown = false;
-    appContext().modalHandler = [&shown](QDialog*) { return shown = true, 1; };
-    EXPECT_FALSE(Open_Form("TFrm_Plain", {}, true).available);
-    EXPECT_FALSE(shown);
-    EXPECT_EQ(sink->messages.size(), 1);
+// A window that is no dialog, opened modally (the contracts from an account's screen), is shown modally
+// and the opener goes on once it is closed, with its fields read back.
+TEST_F(FormRegistry, AWindowThatIsNoDialogOpensModally) {
+    Register_Form("TFrm_Plain", [](QWidget* owner) {
+        auto* w = new QWidget(owner);
+        w->setProperty("Auto_new", false);
+        return w;
+    });
+    QWidget* shown = nullptr;
+    bool dialogShown = false;
+    appContext().modalHandler = [&dialogShown](QDialog*) { return dialogShown = true, 1; };
+    Set_Modal_Window_Handler([&shown](QWidget* w) {
+        shown = w;
+        w->setProperty("Auto_new", true);
+    });
+    const OpenedForm opened = Open_Form("TFrm_Plain", {{"Auto_new", false}}, true);
+    Set_Modal_Window_Handler({});
+    EXPECT_TRUE(opened.available);
+    EXPECT_NE(shown, nullptr);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(opened.fields.value("Auto_new"), true);
+    EXPECT_TRUE(opened.form.isNull()) << "deleted once read back";
+    EXPECT_TRUE(sink->messages.isEmpty());
+}
+
+// In the program the call waits in a loop of its own until the window closes.
+TEST_F(FormRegistry, AModalWindowHoldsItsOpenerUntilItCloses) {
+    const auto dialogs = std::exchange(appContext().modalHandler, nullptr);
+    QWidget window;
+    bool modalWhileShown = false;
+    QTimer::singleShot(0, &window, [&] {
+        modalWhileShown = window.isVisible() && window.isModal();
+        window.close();
+    });
+    Show_Modal_Window(&window);
+    appContext().modalHandler = dialogs;
+    EXPECT_TRUE(modalWhileShown);
+    EXPECT_FALSE(window.isVisible());
 }
 
 // A stand-in for the invoicing windows: records what the opener set, by the names the windows declare.

@@ -422,12 +422,43 @@ TEST_P(AccountForms, ACustomerIsSavedOnlyWithPaymentTerms) {
     auto* terms = form.findChild<QLineEdit*>("VAL_5121X19");
     ASSERT_NE(terms, nullptr);
     QTest::keyClicks(terms, "1");
-    QTest::keyClick(terms, Qt::Key_Return);
     sink->messages.clear();
+    // Return ends the entry and opens no other window (it pressed Contract, the first button).
+    opened.clear();
+    standIn("TFrm_Xq_Contracts");
+    QTest::keyClick(terms, Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{});
     form.Ok();
     EXPECT_EQ(sink->messages, QStringList{});
     EXPECT_EQ(count("select CST_PAYMENT_TERM from XQ_SUP_CUS"), 1);
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// The screens' definitions place their fields lower than the window's first size: the window grows to
+// show every field, the lowest (the payment terms) among them.
+TEST_P(AccountForms, EveryFieldOfTheAccountScreenLiesInsideTheWindow) {
+    for (const bool customer : {true, false}) {
+        SCOPED_TRACE(customer ? "customer" : "supplier");
+        account(customer ? 1 : 2, "Account", customer, !customer);
+        std::unique_ptr<AccountDetailsForm> form(
+            customer ? static_cast<AccountDetailsForm*>(new TFRM_CUSTOMER_ACCOUNT)
+                     : new TFRM_SUPPLIER_ACCOUNT);
+        form->Supplier_Customer_Code = form->Loc_Account = customer ? 1 : 2;
+        form->show();
+        auto* panel = form->findChild<QWidget*>("Panel6");
+        ASSERT_NE(panel, nullptr);
+        int fields = 0;
+        for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisibleTo(form.get()) || w->size().isEmpty())
+                continue;
+            ++fields;
+            const QRect inForm(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(panel->rect().contains(w->geometry()) && form->rect().contains(inForm))
+                << w->objectName().toStdString() << " at " << inForm.x() << "," << inForm.y() << " size "
+                << w->width() << "x" << w->height() << " in a window of height " << form->height();
+        }
+        EXPECT_GT(fields, 10);
+    }
 }
 
 } // namespace account_forms_test

@@ -53,6 +53,9 @@ AccountDetailsForm::AccountDetailsForm(bool customer, QWidget* parent)
     OK = Make_Named_Button(this, "OK", "OK");
     sbtn_cancel = Make_Named_Button(this, customer ? "sbtn_cancel" : "bbtn_cancel", "Cancel");
     StatusBar1 = Make_Status_Bar1(this);
+    // Return in a field ends the field's entry; it presses no button (the first was Contract).
+    for (QPushButton* b : {Btn_Contract, Btt_Finance, Btt_DATA, Btt_Sort, OK, sbtn_cancel})
+        b->setAutoDefault(false);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Panel6, 1);
@@ -121,6 +124,7 @@ void AccountDetailsForm::setListQuery(QObject* query) {
 
 QPushButton* AccountDetailsForm::addButton(const char* name, const char* caption) {
     QPushButton* b = Make_Named_Button(this, name, caption);
+    b->setAutoDefault(false);
     if (auto* lay = qobject_cast<QVBoxLayout*>(layout()))
         if (auto* row = qobject_cast<QHBoxLayout*>(lay->itemAt(1)->layout()))
             row->addWidget(b);
@@ -143,6 +147,8 @@ void AccountDetailsForm::showEvent(QShowEvent* e) {
         Set_Control_Tag(Btt_DATA, objectType);
         Btt_DATA->setVisible(objectType > 0);
         openRow();
+        // The window takes the size of the fields the definitions placed before it is drawn.
+        layout()->activate();
         TQZRZQQuery& row = *Qry_Cus_Sup_Mirror;
         const QString status =
             m_customer ? QStringLiteral("CUSTOMERS_STATUS") : QStringLiteral("SUPPLIERS_STATUS");

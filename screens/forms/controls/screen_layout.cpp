@@ -162,6 +162,18 @@ void Realign_Children(QWidget* container) {
     }
 }
 
+void Fit_Panel_To_Controls(QWidget* panel) {
+    constexpr int kMargin = 8;
+    QRect used;
+    for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden() && !w->size().isEmpty())
+            used |= w->geometry();
+    if (used.isEmpty())
+        return;
+    panel->setMinimumSize(
+        panel->minimumSize().expandedTo(QSize(used.right() + 1 + kMargin, used.bottom() + 1 + kMargin)));
+}
+
 void Layout_Form_Panel(QWidget* panel) {
     placeBy(panel, kindValue("FORMTOP"), kindValue("FORMLEFT"), kindValue("FORMWIDTH"),
             kindValue("FORMHEIGHT"), 5);

@@ -20,6 +20,9 @@ void Set_Ctrl_Align(QWidget* w, KindAlign align, int inset = 0);
 KindAlign Ctrl_Align(const QWidget* w);
 // Places the aligned children of a container now.
 void Realign_Children(QWidget* container);
+// Grows a panel's minimum size to hold the controls the definitions placed on it, so that a window
+// laid out around the panel shows its lowest and widest fields.
+void Fit_Panel_To_Controls(QWidget* panel);
 
 // From the current kind of dm_Kind.
 void Layout_Form_Panel(QWidget* panel);

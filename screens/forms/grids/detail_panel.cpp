@@ -141,6 +141,7 @@ void buildPanel(int detailKind, TQZRZQQuery* query, QWidget* panel, int tableId,
     panel->raise();
     panel->show();
     applyDirection(panel);
+    Fit_Panel_To_Controls(panel);
 }
 
 // The field of a data edit written from a default text, converted by the field's type.
