@@ -434,6 +434,29 @@ TEST_P(AccountForms, ACustomerIsSavedOnlyWithPaymentTerms) {
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
+// Only a number two accounts share is questioned: most customers have none, and the question (default
+// No) stopped the save of every customer after the first one without a number.
+TEST_P(AccountForms, OnlyATaxNumberAnotherAccountHasIsQuestioned) {
+    account(1, "First", true, false);
+    account(2, "Second", true, false);
+    account(3, "Third", true, false);
+    account(4, "Fourth", true, false);
+    exec("update XQ_SUP_CUS set ID_PC = null where SUPPLIER_CUSTOMER_CODE in (1, 2)");
+    exec("update XQ_SUP_CUS set ID_PC = 30 where SUPPLIER_CUSTOMER_CODE in (3, 4)");
+    for (const int code : {2, 3}) {
+        SCOPED_TRACE(code);
+        sink->questions.clear();
+        if (code == 3)
+            sink->willAnswer(MessageSink::Yes);
+        TFRM_CUSTOMER_ACCOUNT form;
+        form.Supplier_Customer_Code = form.Loc_Account = code;
+        form.show();
+        form.Ok();
+        EXPECT_EQ(sink->questions.size(), code == 3 ? 1 : 0);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+}
+
 // The screens' definitions place their fields lower than the window's first size: the window grows to
 // show every field, the lowest (the payment terms) among them.
 TEST_P(AccountForms, EveryFieldOfTheAccountScreenLiesInsideTheWindow) {

@@ -205,8 +205,9 @@ void AccountDetailsForm::Ok() {
         return;
     if (View_Tbl > 0 && !Check_Must_Fields())
         return;
-    if (m_customer && Other_Account_Has_Id_Pc(Supplier_Customer_Code,
-                                              row.FieldByName(QStringLiteral("ID_PC")).AsInteger())) {
+    // A customer without a number shares it with no one.
+    const qint64 idPc = row.FieldByName(QStringLiteral("ID_PC")).AsInteger();
+    if (m_customer && idPc != 0 && Other_Account_Has_Id_Pc(Supplier_Customer_Code, idPc)) {
         const int answer = appContext().sink().ask(QStringLiteral("מספר עוסק מורשה כבר קיים במערכת.\n"
                                                                   "האם אתה בטוח שברצונך להמשיך?"),
                                                    MessageSink::Yes | MessageSink::No, MessageSink::No);
