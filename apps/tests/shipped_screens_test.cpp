@@ -86,13 +86,18 @@ protected:
                            "Confim|_Label\\b"));
         for (const QString& text : captions(w))
             EXPECT_FALSE(text.contains(faults)) << name.toStdString() << ": " << text.toStdString();
-        // A control its container's layout does not place lies at the top left, over the first labels.
+        // A control its container's layout does not place lies at the top left, over the first labels
+        // or over the grids and buttons the layout placed.
         for (const QWidget* c : w->findChildren<QWidget*>())
             if (c->isVisible() && !c->isWindow() && c->parentWidget()->layout() && !Is_Laid_Out(c))
-                for (const QLabel* l : c->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-                    EXPECT_TRUE(l == c || !l->isVisible() || !c->geometry().intersects(l->geometry()))
-                        << name.toStdString() << ": " << c->objectName().toStdString() << " covers "
-                        << l->text().toStdString();
+                for (const QWidget* o : c->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    EXPECT_TRUE(o == c || !o->isVisible() || o->isWindow() ||
+                                !(qobject_cast<const QLabel*>(o) || Is_Laid_Out(o)) ||
+                                !c->geometry().intersects(o->geometry()))
+                        << name.toStdString() << ": " << c->metaObject()->className() << " "
+                        << c->objectName().toStdString() << " at " << c->x() << "," << c->y() << " "
+                        << c->width() << "x" << c->height() << " covers " << o->metaObject()->className()
+                        << " " << o->objectName().toStdString();
         // Escape leaves every window: a fresh one has nothing to ask about.
         const QPointer<QWidget> window(w); // closing may delete it
         QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);

@@ -387,6 +387,9 @@ void TFrm_Work_Plan::openGrid(QTableView* grid, std::unique_ptr<TQZRZQQuery>& qu
     model = new QueryTableModel(query.get(), this);
     Build_GrID_Sql_API(grid, panel, bottom, true, false, QString(), QString(), values, view, false, model,
                        query.get());
+    // The view's detail fields are not this window's: their panel lay over the grid's buttons and took
+    // their clicks.
+    bottom->hide();
     TQZRZQQuery* q = query.get();
     if (grid->selectionModel())
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
@@ -483,6 +486,7 @@ void TFrm_Work_Plan::openAvailable(const QString& lowDispatcher, const QString& 
     QVariantList values{lowDispatcher, highDispatcher};
     Build_GrID_Sql_API(Dbg_Avail, panel, bottom, true, false, QString(), QString(), values,
                        m_setup.availableView, false, m_availModel, q);
+    bottom->hide();
     QBF_Avail->XQ_QBF_QRY = q;
     QBF_Avail->XQ_QBF_TYPE = QStringLiteral("T");
     QBF_Avail->XQ_QBF_OBJ_NO = m_setup.availableView;
