@@ -8,7 +8,7 @@ set(SOVRANE_COMMON_PCH <QString> <QStringList> <QVariant> <QList> <QHash> <QDate
 
 # Unity batches: a target's sources compiled a few at a time as one translation unit, which parses the
 # common headers and instantiates the common templates once per batch instead of once per file (a
-# cold build of the tests takes well under half the time). The batch files include the sources by
+# cold build of the tests takes about 40% less time). The batch files include the sources by
 # their path below the source root, so a checkout in another folder compiles them from the cache.
 # A source that holds a Q_OBJECT class of its own, or is named ALONE (one with a definition of its own),
 # keeps a unit of its own.
