@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 namespace view_tbl_test {
@@ -676,6 +677,29 @@ TEST_P(ViewTables, TheListAndItsSearch) {
 
 // On a fresh installation the first user, one of the Administrators, finds every table the
 // installation ships under File > Tables, and the statement tables under Designed Reports.
+// A fresh installation defines its trucks under File > Tables: the work plan schedules only trucks on
+// record, and nothing else in the program adds one.
+TEST_P(ViewTables, ATruckIsDefinedInTheShippedTrucksTable) {
+    logIn(0, {});
+    std::unique_ptr<TFrm_View_Tbl> v(open(7209));
+    ASSERT_TRUE(v->Build_Success);
+    EXPECT_EQ(v->MyQry->RecordCount(), 0);
+    v->Bt_Db_New->click();
+    const auto type = [&v](const char* name, const QString& text) {
+        auto* edit = v->findChild<QLineEdit*>(name);
+        ASSERT_NE(edit, nullptr) << name;
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    type("VAL_7229X1", "12");
+    type("Val_7229X2", "TR-12");
+    type("VAL_7229X5", "9");
+    v->Bt_Det_Confirm->click();
+    EXPECT_EQ(sink->messages, QStringList{});
+    EXPECT_EQ(scalar("select TRU_NO from XQ_TRUCKS where TRU_ID = 12").toString(), "TR-12");
+    EXPECT_EQ(scalar("select TRU_NET_QNT from XQ_TRUCKS where TRU_ID = 12").toDouble(), 9);
+}
+
 TEST_P(ViewTables, TheFirstUserListsEveryShippedTable) {
     QStringList shipped;
     auto all = Open_Sql("select TABLEID, TABLETYPE from XQTBLDEF order by TABLEID");
