@@ -25,6 +25,13 @@
 #include <type_traits>
 #include <vector>
 
+// The dataset's size as a multiple of the benchmark's own (SOVRANE_BENCH_SCALE, 1 unless set): a
+// growth run measures the same path at ten times its size.
+inline int Bench_Scale() {
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("SOVRANE_BENCH_SCALE"));
+    return scale;
+}
+
 // A bare pass: the statement run on the kind's own connection, every value of every row read, the row
 // count left in the "rows" counter. The column count is taken once: asking the record for it on each row
 // costs more than the read.

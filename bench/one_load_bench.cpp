@@ -28,7 +28,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kLoads = 200;
+const int kLoads = 200 * Bench_Scale();
 // The bare pass writes its stock rows under a plant of its own, so the postings never see them.
 constexpr int kBarePlant = 2;
 constexpr int kPlant = 1, kUnit = 1, kBook = 1, kModifBook = 7;
@@ -493,7 +493,7 @@ private:
 Kind_Fixtures<Plant> plants;
 
 constexpr int kRounds = 5;
-constexpr int kPerRound = kLoads / kRounds;
+const int kPerRound = kLoads / kRounds;
 
 void BM_OneLoad(benchmark::State& state) {
     Plant* plant = plants.forRun(state);

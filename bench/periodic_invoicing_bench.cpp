@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kCustomers = 1000;
+const int kCustomers = 1000 * Bench_Scale();
 constexpr int kDocketsPerCustomer = 20;
 constexpr int kRounds = 3;
 constexpr int kPlant = 11;

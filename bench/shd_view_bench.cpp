@@ -17,7 +17,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kRows = 100000;
+const int kRows = 100000 * Bench_Scale();
 constexpr int kView = 10720;
 constexpr int kScreenRows = 40;
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -154,6 +155,11 @@ void TFrm_PopupMenu::PopulateFromMenuItem(QAction* menuItem) {
         m_buttons << btn;
     }
     content->setFixedHeight(top);
+    // The widest caption and the frame and scroll bar around the buttons.
+    m_width = kPopupWidth;
+    for (QPushButton* btn : std::as_const(m_buttons))
+        m_width = std::max(m_width, btn->sizeHint().width() + 2 * ScrollBox1->frameWidth() +
+                                        ScrollBox1->verticalScrollBar()->sizeHint().width());
     ScrollBox1->setWidget(content);
     ScrollBox1->setWidgetResizable(true);
 }
@@ -201,25 +207,27 @@ void TFrm_PopupMenu::openSubmenu(QPushButton* btn) {
 
 void TFrm_PopupMenu::ShowNear(QWidget* control) {
     const QPoint topLeft = control->mapToGlobal(QPoint(0, 0));
+    QScreen* scr = control->screen() ? control->screen() : QGuiApplication::primaryScreen();
+    const int width = scr ? std::min(std::max(m_width, kPopupWidth), scr->availableGeometry().width())
+                          : std::max(m_width, kPopupWidth);
     const bool besides = qobject_cast<TFrm_PopupMenu*>(parent()) || ini::general::mainMenuVertical();
 
     int left, top;
     if (besides) {
-        left = topLeft.x() - kPopupWidth;
+        left = topLeft.x() - width;
         top = topLeft.y();
     } else {
-        left = topLeft.x() + control->width() / 2 - kPopupWidth / 2;
+        left = topLeft.x() + control->width() / 2 - width / 2;
         top = topLeft.y() + control->height();
     }
-    QScreen* scr = control->screen() ? control->screen() : QGuiApplication::primaryScreen();
     const int work = scr ? scr->availableGeometry().height() : 768;
     // A list below the bar's outermost button stays on the screen, whole.
     if (scr)
         left = std::clamp(
             left, scr->availableGeometry().left(),
-            std::max(scr->availableGeometry().left(), scr->availableGeometry().right() + 1 - kPopupWidth));
+            std::max(scr->availableGeometry().left(), scr->availableGeometry().right() + 1 - width));
     const int height = qMin(scrollRange(), work - top - 40);
     move(left, top);
-    resize(kPopupWidth, qMax(height, 0));
+    resize(width, qMax(height, 0));
     show();
 }

@@ -43,4 +43,5 @@ private:
     void runItem(QPushButton* btn);
     void openSubmenu(QPushButton* btn);
     QList<QPushButton*> m_buttons;
+    int m_width = 0; // wide enough for the longest caption, and never narrower than the usual width
 };

@@ -304,6 +304,30 @@ TEST_F(GlobalForm, AScreenShownFromAListClosesWithoutTouchingTheListItReplaced) 
     EXPECT_TRUE(TFrm_PopupMenu::Open_Popups().isEmpty());
 }
 
+// A caption longer than the usual width widens the list instead of being cut ("Ship Dock. Print Format
+// and Plan" lost its end).
+TEST_F(GlobalForm, AListIsAsWideAsItsLongestCaption) {
+    install("ENG.txt", "");
+    QWidget host;
+    host.setGeometry(100, 100, 300, 100);
+    auto* btn = new QPushButton("x", &host);
+    btn->setGeometry(0, 0, 150, 30);
+    host.show();
+    QMenu menu;
+    QAction* item = menu.addAction("Item");
+    item->setMenu(new QMenu(&menu));
+    item->menu()->addAction("Item Groups (All)");
+    item->menu()->addAction("Ship Dock. Print Format and Plan of every plant of the company");
+    auto* popup = new TFrm_PopupMenu(nullptr);
+    popup->PopulateFromMenuItem(item);
+    popup->ShowNear(btn);
+    QApplication::processEvents();
+    EXPECT_GT(popup->width(), 200);
+    for (QPushButton* b : popup->findChildren<QPushButton*>())
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    popup->release();
+}
+
 TEST_F(GlobalForm, PopupOpensBelowTheButtonOrBesideItWhenTheBarIsVertical) {
     const struct {
         const char* vertical;
