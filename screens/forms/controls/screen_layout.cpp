@@ -165,8 +165,10 @@ void Realign_Children(QWidget* container) {
 void Fit_Panel_To_Controls(QWidget* panel) {
     constexpr int kMargin = 8;
     QRect used;
+    // A band or a filling control follows the panel's size; only controls placed by their numbers
+    // say how large it must be.
     for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!w->isHidden() && !w->size().isEmpty())
+        if (!w->isHidden() && !w->size().isEmpty() && Ctrl_Align(w) == KindAlign::None)
             used |= w->geometry();
     if (used.isEmpty())
         return;
