@@ -208,8 +208,8 @@ void TFrm_PopupMenu::openSubmenu(QPushButton* btn) {
 void TFrm_PopupMenu::ShowNear(QWidget* control) {
     const QPoint topLeft = control->mapToGlobal(QPoint(0, 0));
     QScreen* scr = control->screen() ? control->screen() : QGuiApplication::primaryScreen();
-    const int width = scr ? std::min(std::max(m_width, kPopupWidth), scr->availableGeometry().width())
-                          : std::max(m_width, kPopupWidth);
+    const int wanted = std::max(m_width, kPopupWidth); // a list not yet filled has the usual width
+    const int width = scr ? std::min(wanted, scr->availableGeometry().width()) : wanted;
     const bool besides = qobject_cast<TFrm_PopupMenu*>(parent()) || ini::general::mainMenuVertical();
 
     int left, top;
