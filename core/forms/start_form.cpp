@@ -398,11 +398,28 @@ bool scrollWhenTooBig(QWidget* form, QSize screen) {
     return true;
 }
 
+// A window is sized before its own show runs, so what that show hides (panels and buttons of another
+// mode) may have held it wider than the screen: once shown, it narrows to the screen, never below
+// what its layout still needs.
+void fitWidth(QWidget* form, QSize screen) {
+    if (screen.isEmpty() || form->width() <= screen.width() ||
+        (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    if (QLayout* layout = form->layout())
+        layout->activate(); // the minimum still counts what the show hid
+    const int width = std::max({screen.width(), form->minimumSizeHint().width(), form->minimumWidth()});
+    if (width >= form->width())
+        return;
+    form->resize(width, form->height());
+    form->move(std::clamp(form->x(), 0, std::max(0, screen.width() - width)), form->y());
+}
+
 // A form's own show may add to what it shows (buttons by the user's rights, captions by the
-// translation): once it is on the screen, a window whose minimum has outgrown the screen's height is
-// fitted.
+// translation) or hide some of it: once it is on the screen, a window wider than the screen is
+// narrowed where it can be, and one whose minimum has outgrown the screen's height is fitted.
 void fitOnceShown(QWidget* form, QSize screen) {
     QTimer::singleShot(0, form, [form, screen] {
+        fitWidth(form, screen);
         if (!scrollWhenTooBig(form, screen))
             return;
         form->resize(form->width(), std::min(form->height(), screen.height()));

@@ -180,6 +180,45 @@ TEST_F(StartForm, AWindowTallerThanTheScreenFitsWithItsContentScrolling) {
     }
 }
 
+// A window is sized before its own show hides what another mode needs; once shown it narrows to the
+// screen, while one that needs more than the screen keeps what it needs.
+TEST_F(StartForm, AWindowThatHidesPartsOnItsShowNarrowsToTheScreen) {
+    install("ENG.txt", "");
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    struct HidingDialog : StartedForm<QDialog> {
+        QWidget* wide = nullptr;
+        void showEvent(QShowEvent* e) override {
+            StartedForm<QDialog>::showEvent(e);
+            wide->hide();
+        }
+    };
+    const struct {
+        const char* what;
+        int keptWidth;
+        int expected;
+    } cases[] = {
+        {"what stays fits the screen", 200, screen.width()},
+        {"what stays is wider than the screen", screen.width() + 100, screen.width() + 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HidingDialog dialog;
+        dialog.setObjectName("Frm_Hiding");
+        auto* row = new QHBoxLayout(&dialog);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* kept = new QWidget;
+        kept->setMinimumWidth(c.keptWidth);
+        dialog.wide = new QWidget;
+        dialog.wide->setMinimumWidth(screen.width() + 400);
+        row->addWidget(kept);
+        row->addWidget(dialog.wide);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.width(), c.expected);
+        EXPECT_GE(dialog.x(), 0);
+    }
+}
+
 // Escape that no field takes leaves a window through its Exit button, so that the window's own
 // question before dropping changes is asked; a window without one closes. A field that uses Escape
 // keeps it, and the main window ignores it.

@@ -32,10 +32,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -683,6 +685,9 @@ TEST_P(ViewTables, ATruckIsDefinedInTheShippedTrucksTable) {
     logIn(0, {});
     std::unique_ptr<TFrm_View_Tbl> v(open(7209));
     ASSERT_TRUE(v->Build_Success);
+    // Its buttons of other modes are hidden once it is shown: it then fits the smallest screen.
+    QApplication::processEvents();
+    EXPECT_LE(v->width(), std::max(QGuiApplication::primaryScreen()->geometry().width(), 1280));
     EXPECT_EQ(v->MyQry->RecordCount(), 0);
     v->Bt_Db_New->click();
     const auto type = [&v](const char* name, const QString& text) {
