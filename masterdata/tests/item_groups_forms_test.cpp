@@ -134,6 +134,26 @@ TEST_P(ItemGroupsFormsTest, TheRootDialogRequiresItsFieldsAndSavesTheOneRoot) {
     EXPECT_EQ(count("select count(*) from XQ_ITEM_GROUPS where GROUP_CODE < '!'"), 1);
 }
 
+// On a new installation the groups have no root: the one defined with Root stands at once at the top
+// of the fathers' list, as it does when the browser opens again.
+TEST_P(ItemGroupsFormsTest, ARootDefinedInTheBrowserHeadsItsList) {
+    exec("delete from XQ_ITEM_GROUPS where GROUP_CODE < '!'");
+    TFRM_ITEM_GROUPS browser;
+    browser.show();
+    EXPECT_EQ(browser.Lst_fathers->count(), 0);
+    QTest::mouseClick(browser.Btn_Root, Qt::LeftButton);
+    auto* dialog = browser.findChild<TFRM_GROUPS_ROOT*>();
+    ASSERT_TRUE(dialog);
+    dialog->Edt_Description->setText("Concrete");
+    dialog->Edt_Next_Key_Len->setText("3");
+    dialog->Edt_From_Table->setText("0");
+    dialog->Edt_To_Table->setText("0");
+    QTest::mouseClick(dialog->Btn_Ok, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(browser.Lst_fathers->count(), 1);
+    EXPECT_EQ(browser.Lst_fathers->item(0)->text(), "Concrete");
+}
+
 TEST_P(ItemGroupsFormsTest, TheGroupDialogsShowEachCodeWithItsDescription) {
     // Group 01 with the codes it names described; tax group 5 does not exist.
     exec("update XQ_ITEM_GROUPS set OBJECT_TYPE = 2, GRP_TRNS_GRP_C = 3, GRP_TRNS_GRP_T = 5, "

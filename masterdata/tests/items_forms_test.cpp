@@ -48,6 +48,10 @@ TEST_P(ItemsFormsTest, ViewAllListsOnlyItemsWithAUnitAndOffersNoNew) {
         list.called_from_main = false;
         list.show();
         EXPECT_EQ(gridTexts(list.Grd_Items), c.listed) << c.group;
+        QStringList titles;
+        for (int col = 0; col < list.Grd_Items->model()->columnCount(); ++col)
+            titles << list.Grd_Items->model()->headerData(col, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, QStringList({"Item Code", "Description", "Short Description"})) << c.group;
         EXPECT_EQ(!list.Btn_New->isHidden(), c.canAdd) << c.group;
         EXPECT_TRUE(list.Btn_Delete->isHidden());
     }

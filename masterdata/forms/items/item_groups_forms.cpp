@@ -160,8 +160,7 @@ void TFRM_ITEM_GROUPS::showEvent(QShowEvent* e) {
         Follow_Dataset(DBGrID1, m_model, Dm_Items->qry_childs);
         Lst_fathers->clear();
         Qry_set();
-        if (const std::optional<GroupsRoot> r = Read_Groups_Root())
-            Lst_fathers->addItem(r->description);
+        showRootLine();
         Btn_Delete->setVisible(Called_from_main);
         Btn_Accounting->setVisible(Called_from_main);
         DBGrID1->setFocus();
@@ -283,9 +282,24 @@ void TFRM_ITEM_GROUPS::updateGroup() {
         openChild(new TFrm_Update_Group(this));
 }
 
+// The root heads the fathers' list; a root defined or renamed here shows there at once.
+void TFRM_ITEM_GROUPS::showRootLine() {
+    const std::optional<GroupsRoot> r = Read_Groups_Root();
+    if (!r)
+        return;
+    if (Lst_fathers->count() == 0)
+        Lst_fathers->addItem(r->description);
+    else
+        Lst_fathers->item(0)->setText(r->description);
+}
+
 void TFRM_ITEM_GROUPS::root() {
-    if (Child_Enabled)
-        openChild(new TFRM_GROUPS_ROOT(this));
+    if (!Child_Enabled)
+        return;
+    auto* dialog = new TFRM_GROUPS_ROOT(this);
+    connect(dialog, &QDialog::finished, this,
+            [this] { guarded("FRM_ITEM_GROUPS.RootClosed", [this] { showRootLine(); }); });
+    openChild(dialog);
 }
 
 void TFRM_ITEM_GROUPS::deleteGroup() {

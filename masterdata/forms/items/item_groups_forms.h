@@ -63,6 +63,7 @@ private:
     void updateGroup();
     void deleteGroup();
     void root();
+    void showRootLine();
     void search(const QString& text);
     // A modeless child: the buttons rest until it closes.
     void openChild(QDialog* child);

@@ -112,9 +112,10 @@ void TFRM_ITEMS::showEvent(QShowEvent* e) {
         }
         q->Open();
         m_model = new QueryTableModel(q, this);
-        m_model->setColumns({{QStringLiteral("ITEM_CODE"), QStringLiteral("ITEM_CODE"), 120},
-                             {QStringLiteral("DESCRIPTION"), QStringLiteral("DESCRIPTION"), 260},
-                             {QStringLiteral("SHORT_DESCRIPTION"), QStringLiteral("SHORT_DESCRIPTION"), 0}});
+        m_model->setColumns(
+            {{QStringLiteral("ITEM_CODE"), Translate_Word(QStringLiteral("Item Code")), 120},
+             {QStringLiteral("DESCRIPTION"), Translate_Word(QStringLiteral("Description")), 260},
+             {QStringLiteral("SHORT_DESCRIPTION"), Translate_Word(QStringLiteral("Short Description")), 0}});
         Follow_Dataset(Grd_Items, m_model, q);
     });
 }
