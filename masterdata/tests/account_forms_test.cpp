@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QHash>
 #include <QLineEdit>
@@ -455,6 +456,20 @@ TEST_P(AccountForms, OnlyATaxNumberAnotherAccountHasIsQuestioned) {
         EXPECT_EQ(sink->questions.size(), code == 3 ? 1 : 0);
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }
+    // The shipped English dictionary puts the question in English.
+    QFile shipped(sourceDir() + "/data/install/files/ENG.txt");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    writeDefinition(definitionLines(), "tranfile=" + writeFile("ENG.txt", shipped.readAll()).toUtf8() + "\n");
+    Reset_General_Settings();
+    Load_General_Settings("tranfile");
+    sink->questions.clear();
+    sink->willAnswer(MessageSink::Yes);
+    TFRM_CUSTOMER_ACCOUNT form;
+    form.Supplier_Customer_Code = form.Loc_Account = 3;
+    form.show();
+    form.Ok();
+    EXPECT_EQ(sink->questions,
+              QStringList{"Another account has this tax number.\nAre you sure you want to continue?"});
 }
 
 // The screens' definitions place their fields lower than the window's first size: the window grows to

@@ -11,6 +11,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
 #include "core/services/contract_service.h"
 #include "core/values/value_readers.h"
 #include "masterdata/accounts/account_details.h"
@@ -208,9 +209,12 @@ void AccountDetailsForm::Ok() {
     // A customer without a number shares it with no one.
     const qint64 idPc = row.FieldByName(QStringLiteral("ID_PC")).AsInteger();
     if (m_customer && idPc != 0 && Other_Account_Has_Id_Pc(Supplier_Customer_Code, idPc)) {
-        const int answer = appContext().sink().ask(QStringLiteral("מספר עוסק מורשה כבר קיים במערכת.\n"
-                                                                  "האם אתה בטוח שברצונך להמשיך?"),
-                                                   MessageSink::Yes | MessageSink::No, MessageSink::No);
+        // Line by line through the dictionary, which holds one line a word.
+        const QString question = Translate_Word(QStringLiteral("מספר עוסק מורשה כבר קיים במערכת.")) +
+                                 QStringLiteral("\n") +
+                                 Translate_Word(QStringLiteral("האם אתה בטוח שברצונך להמשיך?"));
+        const int answer =
+            appContext().sink().ask(question, MessageSink::Yes | MessageSink::No, MessageSink::No);
         if (answer != MessageSink::Yes)
             return;
     }
