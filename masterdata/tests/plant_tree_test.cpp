@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -304,6 +305,29 @@ TEST_P(PlantTree, BuildsAPlantThroughTheForm) {
 
 // The numbers the two dialogs accept: any integer, "0" included; anything else keeps the dialog open
 // with its message.
+// With the shipped English dictionary a plant's folders read as words, the silos' spelt right: on a
+// fresh installation they are the first thing its plant shows.
+TEST_P(PlantTree, TheShippedDictionaryWordsAPlantsFolders) {
+    QFile shipped(sourceDir() + "/data/install/files/ENG.txt");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    Put_INI("GENERAL", "tranfile", writeFile("ENG.txt", shipped.readAll()));
+    Reset_General_Settings();
+    Load_General_Settings("tranfile");
+    ASSERT_NE(openTree(), nullptr);
+    select({"Companies"});
+    answerNew("1", "North");
+    key(Qt::Key_Insert);
+    select({"Companies", "1...North", "Branches"});
+    answerNew("10", "Quarry");
+    key(Qt::Key_Insert);
+    QTreeWidgetItem* plant = node({"Companies", "1...North", "Branches", "10...Quarry"});
+    ASSERT_TRUE(plant);
+    QStringList children;
+    for (int i = 0; i < plant->childCount(); ++i)
+        children << plant->child(i)->text(0);
+    EXPECT_EQ(children, (QStringList{"Details", "Batch terminals", "Batch units", "Physical silos"}));
+}
+
 TEST_P(PlantTree, DialogsAcceptIntegerCodesOnly) {
     struct Case {
         QString typed;
