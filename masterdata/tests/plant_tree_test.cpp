@@ -326,6 +326,16 @@ TEST_P(PlantTree, TheShippedDictionaryWordsAPlantsFolders) {
     for (int i = 0; i < plant->childCount(); ++i)
         children << plant->child(i)->text(0);
     EXPECT_EQ(children, (QStringList{"Details", "Batch terminals", "Batch units", "Physical silos"}));
+    const QStringList units = {"Companies", "1...North", "Branches", "10...Quarry", "Batch units"};
+    select(units);
+    answerNew("1", "Mixer");
+    key(Qt::Key_Insert);
+    QTreeWidgetItem* unit = node(units + QStringList{"1...Mixer"});
+    ASSERT_TRUE(unit);
+    children.clear();
+    for (int i = 0; i < unit->childCount(); ++i)
+        children << unit->child(i)->text(0);
+    EXPECT_EQ(children, (QStringList{"Details", "Batch unit silos"}));
 }
 
 TEST_P(PlantTree, DialogsAcceptIntegerCodesOnly) {
