@@ -71,6 +71,9 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
         return v;
     const FieldDef& f = m_query->fieldDefs()[size_t(field)];
     if (f.type == FieldType::DateTime) {
+        // Day 0 stands for "no date" in every date column: an empty cell, not 30/12/1899.
+        if (v.toDouble() == 0.0)
+            return QString();
         const DateTime dt(v.toDouble());
         const QString date = Format_Short_Date(dt.toDate());
         return dt.timeFraction() == 0

@@ -6,6 +6,7 @@
 #include "core/db/first_row.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/db_edit_binding.h"
+#include "core/types/format_settings.h"
 #include "testsupport/db_test.h"
 
 #include <QLineEdit>
@@ -282,6 +283,22 @@ TEST_P(DbDatasetTest, CalculatedAndLookupFieldsShowInAGrid) {
     EXPECT_EQ(sink->messages[0], "The record already exists: its code is taken");
     EXPECT_EQ(sink->messages[1], "A required value is missing or not allowed; the details are in the log");
     EXPECT_EQ(tableRows()[0], "1/1=one:10");
+}
+
+// Day 0 is how a date column holds "no date" (a new silo's last inventory): the grid shows it empty,
+// not as the last day of 1899; other days and times show as before.
+TEST_P(DbDatasetTest, AGridShowsDayZeroAsNoDate) {
+    TQZRZQQuery q;
+    q.setSqlText("select 0.0 as NO_DAY, 46373.0 as A_DAY, 46373.5 as A_TIME, -1.0 as BEFORE_START");
+    for (const char* field : {"no_day", "a_day", "a_time", "before_start"})
+        q.setFieldType(field, FieldType::DateTime);
+    q.Open();
+    QueryTableModel model(&q);
+    EXPECT_EQ(model.index(0, 0).data().toString(), "");
+    EXPECT_EQ(model.index(0, 0).data(Qt::EditRole).toDouble(), 0.0);
+    EXPECT_EQ(model.index(0, 1).data().toString(), Format_Short_Date(QDate(2026, 12, 17)));
+    EXPECT_EQ(model.index(0, 2).data().toString(), Format_Short_Date(QDate(2026, 12, 17)) + " 12:00:00");
+    EXPECT_EQ(model.index(0, 3).data().toString(), Format_Short_Date(QDate(1899, 12, 29)));
 }
 
 TEST_P(DbDatasetTest, EditBindingFollowsTheCursorAndWritesTheField) {
