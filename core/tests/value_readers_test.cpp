@@ -495,6 +495,8 @@ TEST_P(ValueReaders, FreshDatabaseAnswersTheDomainReaders) {
         {3215, 0, "DELETE_GROUP", 'i', 0},
         {106, 3, "Days", 'i', 30},
         {106, 3, "Current", 'b', 1},
+        // A batch book without grading: its recipe is saved without a sieve table.
+        {3100, 0, "SCREENS_TBL", 'i', 0},
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.table) + "/" + std::to_string(c.line) + " " + c.field;
