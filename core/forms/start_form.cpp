@@ -399,10 +399,11 @@ bool scrollWhenTooBig(QWidget* form, QSize screen) {
 }
 
 // A window is sized before its own show runs, so what that show hides (panels and buttons of another
-// mode) may have held it wider than the screen: once shown, it narrows to the screen, never below
-// what its layout still needs.
-void fitWidth(QWidget* form, QSize screen) {
-    if (screen.isEmpty() || form->width() <= screen.width() ||
+// mode) may have held it wider than the screen: once shown, a window still at that held width narrows
+// to the screen, never below what its layout still needs. A window made wider on purpose meanwhile
+// keeps its width.
+void fitWidth(QWidget* form, QSize screen, int heldWidth) {
+    if (screen.isEmpty() || form->width() <= screen.width() || form->width() > heldWidth ||
         (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     if (QLayout* layout = form->layout())
@@ -418,8 +419,9 @@ void fitWidth(QWidget* form, QSize screen) {
 // translation) or hide some of it: once it is on the screen, a window wider than the screen is
 // narrowed where it can be, and one whose minimum has outgrown the screen's height is fitted.
 void fitOnceShown(QWidget* form, QSize screen) {
-    QTimer::singleShot(0, form, [form, screen] {
-        fitWidth(form, screen);
+    const int heldWidth = std::max(form->minimumSizeHint().width(), form->minimumWidth());
+    QTimer::singleShot(0, form, [form, screen, heldWidth] {
+        fitWidth(form, screen, heldWidth);
         if (!scrollWhenTooBig(form, screen))
             return;
         form->resize(form->width(), std::min(form->height(), screen.height()));

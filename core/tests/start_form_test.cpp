@@ -195,10 +195,12 @@ TEST_F(StartForm, AWindowThatHidesPartsOnItsShowNarrowsToTheScreen) {
     const struct {
         const char* what;
         int keptWidth;
+        int widenedTo; // a width the caller sets after the show, 0 for none
         int expected;
     } cases[] = {
-        {"what stays fits the screen", 200, screen.width()},
-        {"what stays is wider than the screen", screen.width() + 100, screen.width() + 100},
+        {"what stays fits the screen", 200, 0, screen.width()},
+        {"what stays is wider than the screen", screen.width() + 100, 0, screen.width() + 100},
+        {"made wider on purpose after its show", 200, screen.width() + 900, screen.width() + 900},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,6 +215,8 @@ TEST_F(StartForm, AWindowThatHidesPartsOnItsShowNarrowsToTheScreen) {
         row->addWidget(kept);
         row->addWidget(dialog.wide);
         dialog.show();
+        if (c.widenedTo)
+            dialog.resize(c.widenedTo, dialog.height());
         QApplication::processEvents();
         EXPECT_EQ(dialog.width(), c.expected);
         EXPECT_GE(dialog.x(), 0);
