@@ -158,7 +158,7 @@ function(sovrane_tests dir)
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${tname}_suites_include.cmake)
     # The list is kept per kind and made again when the executable is newer.
     file(GENERATE OUTPUT ${include_file} CONTENT "\
-if(DEFINED ENV{SOVRANE_TEST_PG} AND NOT \"$ENV{SOVRANE_TEST_PG}\" STREQUAL \"\")
+if(DEFINED ENV{SOVRANE_TEST_PG} AND NOT \"\$ENV{SOVRANE_TEST_PG}\" STREQUAL \"\")
     set(kinds pg)
 else()
     set(kinds lite)
