@@ -121,6 +121,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildRangeTab();
+    void buildListTabs();
+    void buildLinksTab();
+    void buildCancelTab();
+    void wireControls();
     void makeGridPage(GridPage& p, const char* name, const char* caption);
     bool rebuild(GridPage& p, int table, const QVariantList& elements, const QString& description);
     void setPageVisible(QWidget* page, bool visible);

@@ -139,6 +139,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildRangeTab();
+    void buildListTabs();
+    void buildConnectedTab();
+    void wireControls();
+    void buildAllocWalkinPanel();
+    void buildUnconnectedPanel();
     void makeGridPage(GridPage& p, const char* name, const char* caption);
     bool rebuild(GridPage& p, int table, const QVariantList& elements, const QString& description);
     void setPageVisible(QWidget* page, bool visible);

@@ -2,7 +2,10 @@
 
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
+#include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
+#include "core/services/report_service.h"
+#include "masterdata/accounts/accounts.h"
 #include "screens/forms/buttons/print_buttons.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -10,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -30,12 +34,8 @@ void Make_View_Grid_Page(QTabWidget* tabs, ViewGridPage& p, const char* name, co
     p.buttons = new QWidget(p.page);
     auto* bl = new QHBoxLayout(p.buttons);
     bl->setContentsMargins(0, 0, 0, 0);
-    p.print = new Txqprint(p.buttons);
-    p.print->setObjectName(QStringLiteral("Print_") + suffix);
-    p.print->setText(Translate_Word(QStringLiteral("Print")));
-    p.qbf = new TXQQBF(p.buttons);
-    p.qbf->setObjectName(QStringLiteral("Qbf_") + suffix);
-    p.qbf->setText(QStringLiteral("QBF"));
+    Make_Print_Qbf(p.buttons, p.print, p.qbf, QStringLiteral("Print_") + suffix,
+                   QStringLiteral("Qbf_") + suffix);
     bl->addWidget(p.print);
     bl->addWidget(p.qbf);
     auto* l = new QVBoxLayout(p.page);
@@ -66,12 +66,7 @@ bool Rebuild_View_Grid_Page(ViewGridPage& p, QObject* modelOwner, int table, con
     const bool built = Build_GrID_Sql_API(p.grid, p.page, p.bottom, true, false, description, condition,
                                           values, table, keepSql, p.model, p.query.get());
     TQZRZQQuery* q = p.query.get();
-    p.print->XQ_REP_QRY = q;
-    p.print->XQ_REP_TYPE = QStringLiteral("T");
-    p.print->XQ_REP_OBJ_NO = table;
-    p.qbf->XQ_QBF_QRY = q;
-    p.qbf->XQ_QBF_TYPE = QStringLiteral("T");
-    p.qbf->XQ_QBF_OBJ_NO = table;
+    Bind_Print_Qbf(p.print, p.qbf, q, "T", table);
     if (p.grid->selectionModel())
         QObject::connect(p.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, p.model,
                          [q](const QModelIndex& current) {
@@ -86,4 +81,35 @@ void Release_View_Grid_Page(ViewGridPage& p) {
     p.model = nullptr;
     if (p.query)
         Close_Tbl_Qry(*p.query);
+}
+
+void Wire_Sub_Table_Buttons(QWidget* panel, QObject* context, const char* where, std::function<int()> table,
+                            std::function<TQZRZQQuery*()> query) {
+    for (QPushButton* b : panel->findChildren<QPushButton*>())
+        QObject::connect(b, &QPushButton::clicked, context, [where, table, query, name = b->objectName()] {
+            guarded(where, [&] {
+                int kind = 0, field = 0;
+                if (Sub_Table_Button_Numbers(name, kind, field))
+                    Report_Service().Exec_Sub_Tbl_Btn(kind, field, table(), query());
+            });
+        });
+}
+
+void Make_Print_Qbf(QWidget* parent, Txqprint*& print, TXQQBF*& qbf, const QString& printName,
+                    const QString& qbfName) {
+    print = new Txqprint(parent);
+    print->setObjectName(printName);
+    print->setText(Translate_Word(QStringLiteral("Print")));
+    qbf = new TXQQBF(parent);
+    qbf->setObjectName(qbfName);
+    qbf->setText(QStringLiteral("QBF"));
+}
+
+void Bind_Print_Qbf(Txqprint* print, TXQQBF* qbf, TQZRZQQuery* query, const char* type, int obj) {
+    print->XQ_REP_QRY = query;
+    print->XQ_REP_TYPE = QLatin1String(type);
+    print->XQ_REP_OBJ_NO = obj;
+    qbf->XQ_QBF_QRY = query;
+    qbf->XQ_QBF_TYPE = QLatin1String(type);
+    qbf->XQ_QBF_OBJ_NO = obj;
 }
