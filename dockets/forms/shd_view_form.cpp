@@ -28,6 +28,8 @@
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/detail_panel.h"
 #include "screens/forms/grids/grid_builder.h"
+#include "screens/forms/grids/sub_table_buttons.h"
+#include "screens/forms/grids/view_grid.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateEdit>
@@ -88,17 +90,6 @@ QString sitesSql() {
         .arg(Site_Row_Shape().table());
 }
 
-// The kind and field numbers a sub-table button's name holds: "<prefix>_<kind>X<field>".
-bool subTableButton(const QString& name, int& kind, int& field) {
-    static const QRegularExpression re(QStringLiteral("_(\\d+)X(\\d+)$"));
-    const QRegularExpressionMatch m = re.match(name);
-    if (!m.hasMatch())
-        return false;
-    kind = m.captured(1).toInt();
-    field = m.captured(2).toInt();
-    return true;
-}
-
 } // namespace
 
 TFrm_Shd_View::TFrm_Shd_View(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -146,6 +137,30 @@ TFrm_Shd_View::~TFrm_Shd_View() {
 void TFrm_Shd_View::buildRange() {
     Ts_Range = new QWidget(Pc_View);
     Ts_Range->setObjectName(QStringLiteral("Ts_Range"));
+    buildRangeBoxes();
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Plant"), row({Select_From_Plant, Select_From_Plant->DLabel, Select_To_Plant,
+                                               Select_To_Plant->DLabel}));
+    form->addRow(QStringLiteral("Number"), row({Edt_From_Number, Edt_To_Number}));
+    form->addRow(QStringLiteral("From Date"), row({De_From, Te_From}));
+    form->addRow(QStringLiteral("To Date"), row({De_To, Te_To}));
+    form->addRow(QStringLiteral("Customer"), row({Select_From_Customer, Select_From_Customer->DLabel,
+                                                  Select_To_Customer, Select_To_Customer->DLabel}));
+    form->addRow(QStringLiteral("Site"),
+                 row({Select_From_Site, Select_From_Site->DLabel, Select_To_Site, Select_To_Site->DLabel}));
+    form->addRow(QStringLiteral("Transporter"), row({Select_Transporter, Select_Transporter->DLabel}));
+    form->addRow(QStringLiteral("Truck"), row({Select_Truck, Select_Truck->DLabel}));
+    form->addRow(QStringLiteral("View Type"), row({Select_View_Type, Select_View_Type->DLabel}));
+    auto* layout = new QVBoxLayout(Ts_Range);
+    layout->addLayout(form);
+    layout->addWidget(Btn_Apply);
+    layout->addStretch(1);
+    Pc_View->addTab(Ts_Range, QStringLiteral("Range"));
+
+    wireRange();
+}
+
+void TFrm_Shd_View::buildRangeBoxes() {
     const QString plants =
         QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_NUM >= 0").arg(Plant_Row_Shape().table());
     Select_From_Plant =
@@ -198,25 +213,9 @@ void TFrm_Shd_View::buildRange() {
     for (QLineEdit* hidden : {Edt_Invoice_Branch, Edt_Invoice_No, Edt_Extra_Factor})
         hidden->hide();
     Btn_Apply = Make_Named_Button(Ts_Range, "Btn_Apply", "Apply Range");
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Plant"), row({Select_From_Plant, Select_From_Plant->DLabel, Select_To_Plant,
-                                               Select_To_Plant->DLabel}));
-    form->addRow(QStringLiteral("Number"), row({Edt_From_Number, Edt_To_Number}));
-    form->addRow(QStringLiteral("From Date"), row({De_From, Te_From}));
-    form->addRow(QStringLiteral("To Date"), row({De_To, Te_To}));
-    form->addRow(QStringLiteral("Customer"), row({Select_From_Customer, Select_From_Customer->DLabel,
-                                                  Select_To_Customer, Select_To_Customer->DLabel}));
-    form->addRow(QStringLiteral("Site"),
-                 row({Select_From_Site, Select_From_Site->DLabel, Select_To_Site, Select_To_Site->DLabel}));
-    form->addRow(QStringLiteral("Transporter"), row({Select_Transporter, Select_Transporter->DLabel}));
-    form->addRow(QStringLiteral("Truck"), row({Select_Truck, Select_Truck->DLabel}));
-    form->addRow(QStringLiteral("View Type"), row({Select_View_Type, Select_View_Type->DLabel}));
-    auto* layout = new QVBoxLayout(Ts_Range);
-    layout->addLayout(form);
-    layout->addWidget(Btn_Apply);
-    layout->addStretch(1);
-    Pc_View->addTab(Ts_Range, QStringLiteral("Range"));
+}
 
+void TFrm_Shd_View::wireRange() {
     auto exit = [this](const char* where, void (TFrm_Shd_View::*f)()) {
         return [this, where, f](QObject*) { guarded(where, [&] { (this->*f)(); }); };
     };
@@ -536,32 +535,11 @@ bool TFrm_Shd_View::ApplyRange() {
         Select_Dockets_For_Accounting_Export(c.dated, r.fromDate, r.toDate);
     condition = c.condition;
     Show_Debug_Msg(condition);
-    delete m_model;
-    m_model = nullptr;
-    Qry_List = std::make_unique<TQZRZQQuery>();
-    delete Pn_List_Bottom;
-    Pn_List_Bottom = new QWidget(Pn_List);
-    Pn_List_Bottom->setObjectName(QStringLiteral("Pn_List_Bottom"));
-    Pn_List->layout()->addWidget(Pn_List_Bottom);
-    m_model = new QueryTableModel(Qry_List.get(), this);
-    QVariantList values{condition};
-    Build_GrID_Sql_API(Dbg_List, Pn_List, Pn_List_Bottom, true, false, QString(), QString(), values,
-                       SHIP_DOCK_VIEW_TBL, false, m_model, Qry_List.get());
-    if (Dbg_List->selectionModel())
-        connect(Dbg_List->selectionModel(), &QItemSelectionModel::currentRowChanged, Dbg_List,
-                [q = Qry_List.get()](const QModelIndex& current) {
-                    if (current.isValid() && q->Active())
-                        q->setRecNo(current.row() + 1);
-                });
-    for (QPushButton* b : Pn_List_Bottom->findChildren<QPushButton*>()) {
-        int kind = 0, field = 0;
-        if (subTableButton(b->objectName(), kind, field))
-            connect(b, &QPushButton::clicked, this, [this, kind, field] {
-                guarded("Sub_Tbl_Btn", [&] {
-                    Report_Service().Exec_Sub_Tbl_Btn(kind, field, SHIP_DOCK_VIEW_TBL, Qry_List.get());
-                });
-            });
-    }
+    Rebuild_View_Grid(Dbg_List, Pn_List, Pn_List_Bottom, QStringLiteral("Pn_List_Bottom"), Qry_List, m_model,
+                      this, SHIP_DOCK_VIEW_TBL, {condition});
+    Wire_Sub_Table_Buttons(
+        Pn_List_Bottom, this, "Sub_Tbl_Btn", [this] { return SHIP_DOCK_VIEW_TBL; },
+        [this] { return Qry_List.get(); });
     // The details panel of the new list, for display only.
     delete Pn_Details;
     Pn_Details = new QWidget(Ts_Details);

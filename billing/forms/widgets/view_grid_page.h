@@ -3,8 +3,10 @@
 // definition, the panel of its sub-table buttons below it, and its Print and QBF buttons bound to the grid's
 // query.
 
+#include "screens/forms/grids/sub_table_buttons.h" // the pages' bottom panels, wired by their views
+#include "screens/forms/grids/view_grid.h"
+
 #include <QVariantList>
-#include <functional>
 #include <memory>
 
 class QObject;
@@ -40,13 +42,3 @@ bool Rebuild_View_Grid_Page(ViewGridPage& p, QObject* modelOwner, int table, con
                             const QString& condition = {});
 // Lets the grid go of its model, then closes the query under it.
 void Release_View_Grid_Page(ViewGridPage& p);
-// Connects the sub-table buttons of a bottom panel: a click runs the button's sub-table over the query,
-// for the table-view definition `table` names at the time of the click.
-void Wire_Sub_Table_Buttons(QWidget* panel, QObject* context, const char* where, std::function<int()> table,
-                            std::function<TQZRZQQuery*()> query);
-// A Print and a QBF button in the parent, with their names.
-void Make_Print_Qbf(QWidget* parent, Txqprint*& print, TXQQBF*& qbf, const QString& printName,
-                    const QString& qbfName);
-// Points a Print and a QBF button at the query, as the definition (type "T" table view, "A" the
-// form's own) numbered obj.
-void Bind_Print_Qbf(Txqprint* print, TXQQBF* qbf, TQZRZQQuery* query, const char* type, int obj);
