@@ -1,6 +1,7 @@
 #include "billing/invoices/invoices_view.h"
 
 #include "billing/invoices/walkin_payment.h"
+#include "billing/rows/listed_documents.h"
 #include "billing/rows/range_condition.h"
 #include "billing/rows/receipt_header.h"
 #include "core/accounts/account_rows.h"
@@ -41,24 +42,8 @@ int Status_To_Of(int fromStatus) {
 }
 
 int Invoices_To_Link(TQZRZQQuery& list, const QList<int>& selected, Trecordlist& out) {
-    out.Clearrecs();
-    if (!list.Active() || list.IsEmpty())
-        return 0;
-    QList<int> rows = selected;
-    if (rows.isEmpty())
-        for (int i = 1; i <= list.RecordCount(); ++i)
-            rows << i;
-    const int at = list.RecNo();
-    for (int recNo : rows) {
-        list.setRecNo(recNo);
-        if (list.FieldByName(QStringLiteral("INV_ACC_TRAN")).AsInteger() != 0)
-            continue;
-        out.AddRecord(QString(), int(list.FieldByName(QStringLiteral("INV_TYPE")).AsInteger()),
-                      int(list.FieldByName(QStringLiteral("INV_BRANCH_NO")).AsInteger()),
-                      int(list.FieldByName(QStringLiteral("INVOICE_NO")).AsInteger()), 0, 0, 0, 0);
-    }
-    list.setRecNo(at);
-    return out.Count();
+    return Listed_Documents_To_Link(list, selected,
+                                    {"INV_ACC_TRAN", "INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO"}, out);
 }
 
 QString Issue_Receipt_Refusal(int status) {
