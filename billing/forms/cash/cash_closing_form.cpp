@@ -140,6 +140,10 @@ TFrm_Cash_Closing_View::TFrm_Cash_Closing_View(QWidget* parent) : StartedForm<QW
     l->addWidget(Make_Status_Bar1(this));
     resize(760, 520); // sized for the results, hidden until Apply, not for the bare top row
 
+    wireControls();
+}
+
+void TFrm_Cash_Closing_View::wireControls() {
     Select_BRANCH->OnExit = [this](QObject*) {
         guarded("TFrm_Cash_Closing_View.BranchExit", [this] { BranchExit(); });
     };

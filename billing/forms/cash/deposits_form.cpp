@@ -202,6 +202,22 @@ TFRM_DEPOSITS::TFRM_DEPOSITS(QWidget* parent) : StartedForm<QWidget>(parent) {
     lt->addWidget(Sgrd_Totals, 1);
     Pc_Deposit->addTab(totalsPage, Translate_Word(QStringLiteral("Totals")));
 
+    buildDepositTab();
+
+    btn_ok = Make_Named_Button(this, "btn_ok", "OK");
+    btn_cancel = Make_Named_Button(this, "btn_cancel", "Cancel");
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(header);
+    l->addWidget(Pc_Deposit, 1);
+    l->addLayout(Button_Row({btn_ok, btn_cancel, Btn_Exit}));
+    l->addWidget(Make_Status_Bar1(this));
+
+    wireControls();
+    resize(1000, 600);
+}
+
+void TFRM_DEPOSITS::buildDepositTab() {
     auto* depositPage = new QWidget;
     Sgrd_Deposits = grid(depositPage, "Sgrd_Deposits",
                          {" #", "Branch", "Payment Type", "Secondary Payment Type", "Main Number",
@@ -249,16 +265,9 @@ TFRM_DEPOSITS::TFRM_DEPOSITS(QWidget* parent) : StartedForm<QWidget>(parent) {
     ld->addWidget(Sgrd_Deposits, 1);
     ld->addLayout(panel);
     Pc_Deposit->addTab(depositPage, Translate_Word(QStringLiteral("Deposit")));
+}
 
-    btn_ok = Make_Named_Button(this, "btn_ok", "OK");
-    btn_cancel = Make_Named_Button(this, "btn_cancel", "Cancel");
-    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(header);
-    l->addWidget(Pc_Deposit, 1);
-    l->addLayout(Button_Row({btn_ok, btn_cancel, Btn_Exit}));
-    l->addWidget(Make_Status_Bar1(this));
-
+void TFRM_DEPOSITS::wireControls() {
     connect(Sgrd_Totals, &QTableWidget::cellClicked, this, [this](int row, int column) {
         guarded("TFRM_DEPOSITS.Totals", [&] { Totals_Clicked(row, column); });
     });
@@ -285,7 +294,6 @@ TFRM_DEPOSITS::TFRM_DEPOSITS(QWidget* parent) : StartedForm<QWidget>(parent) {
     connect(btn_cancel, &QPushButton::clicked, this,
             [this] { guarded("TFRM_DEPOSITS.Cancel", [this] { btn_cancelClick(); }); });
     connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
-    resize(1000, 600);
 }
 
 void TFRM_DEPOSITS::showEvent(QShowEvent* e) {

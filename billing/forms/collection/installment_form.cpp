@@ -236,6 +236,11 @@ TFrm_Installment::TFrm_Installment(QWidget* parent) : StartedForm<QWidget>(paren
     l->addLayout(Button_Row({Btn_Ok, Btn_Clear, Btn_Exit}));
     l->addWidget(Make_Status_Bar1(this));
 
+    wireControls();
+    Clear_Detailes();
+}
+
+void TFrm_Installment::wireControls() {
     for (QLineEdit* e : {Edt_Account_No, Edt_Account_No_Debit})
         e->installEventFilter(this);
     connect(Edt_Account_No, &QLineEdit::editingFinished, this,
@@ -282,7 +287,6 @@ TFrm_Installment::TFrm_Installment(QWidget* parent) : StartedForm<QWidget>(paren
     connect(Btn_Clear, &QPushButton::clicked, this,
             [this] { guarded("TFrm_Installment.Clear", [this] { Clear_Detailes(); }); });
     connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
-    Clear_Detailes();
 }
 
 bool TFrm_Installment::eventFilter(QObject* watched, QEvent* event) {
