@@ -13,6 +13,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/view_grid.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateTimeEdit>
@@ -43,16 +44,7 @@ DateTime valueOf(const QDateTimeEdit* p) {
 }
 
 QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles) {
-    auto* g = new QTableWidget(0, int(titles.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    QStringList translated;
-    for (const QString& t : titles)
-        translated << Translate_Word(t);
-    g->setHorizontalHeaderLabels(translated);
+    auto* g = Make_List_Grid(parent, name, titles);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return g;
 }

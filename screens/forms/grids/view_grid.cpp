@@ -9,8 +9,10 @@
 #include "screens/query/table_sql.h"
 
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTableWidget>
 
 bool Rebuild_View_Grid(QTableView* grid, QWidget* page, QWidget*& bottom, const QString& bottomName,
                        std::unique_ptr<TQZRZQQuery>& query, QueryTableModel*& model, QObject* modelOwner,
@@ -63,4 +65,18 @@ void Bind_Print_Qbf(Txqprint* print, TXQQBF* qbf, TQZRZQQuery* query, const char
     qbf->XQ_QBF_QRY = query;
     qbf->XQ_QBF_TYPE = QLatin1String(type);
     qbf->XQ_QBF_OBJ_NO = obj;
+}
+
+QTableWidget* Make_List_Grid(QWidget* parent, const char* name, const QStringList& titles) {
+    auto* g = new QTableWidget(0, int(titles.size()), parent);
+    g->setObjectName(QLatin1String(name));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    QStringList translated;
+    for (const QString& t : titles)
+        translated << Translate_Word(t);
+    g->setHorizontalHeaderLabels(translated);
+    return g;
 }

@@ -4,10 +4,12 @@
 // fresh query, and the Print and QBF buttons that act on the grid's query.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
 class QObject;
+class QTableWidget;
 class QTableView;
 class QWidget;
 class QueryTableModel;
@@ -33,3 +35,6 @@ void Make_Print_Qbf(QWidget* parent, Txqprint*& print, TXQQBF*& qbf, const QStri
 // Points a Print and a QBF button at the query, as the definition (type "T" table view, "A" the
 // form's own) numbered obj.
 void Bind_Print_Qbf(Txqprint* print, TXQQBF* qbf, TQZRZQQuery* query, const char* type, int obj);
+
+// A read-only list grid of whole rows, one selected at a time, its column titles translated.
+QTableWidget* Make_List_Grid(QWidget* parent, const char* name, const QStringList& titles);
