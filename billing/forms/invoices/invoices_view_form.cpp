@@ -83,12 +83,10 @@ QList<int> selectedRows(QTableView* grid) {
 } // namespace
 
 TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
-    : StartedForm<QDialog>(parent), Qry_Link(std::make_unique<TQZRZQQuery>()) {
+    : TViewPagesForm(parent, "Invoice_View.SubTable"), Qry_Link(std::make_unique<TQZRZQQuery>()) {
     setObjectName(QStringLiteral("InvoiceFrmView"));
     setWindowTitle(tr_("Invoice View"));
     setAttribute(Qt::WA_DeleteOnClose);
-    PgCtrl = new QTabWidget(this);
-    PgCtrl->setObjectName(QStringLiteral("PgCtrl"));
 
     buildRangeTab();
     buildListTabs();
@@ -311,24 +309,6 @@ void TInvoiceFrmView::showEvent(QShowEvent* e) {
             PgCtrl->setCurrentWidget(Lines.page);
     });
     Do_Range = false;
-}
-
-void TInvoiceFrmView::makeGridPage(GridPage& p, const char* name, const char* caption) {
-    Make_View_Grid_Page(PgCtrl, p, name, caption);
-}
-
-bool TInvoiceFrmView::rebuild(GridPage& p, int table, const QVariantList& elements,
-                              const QString& description) {
-    const bool built = Rebuild_View_Grid_Page(p, this, table, elements, description);
-    TQZRZQQuery* q = p.query.get();
-    Wire_Sub_Table_Buttons(
-        p.bottom, this, "Invoice_View.SubTable", [this] { return Xq_Invoices_ID; },
-        [&p] { return p.query.get(); });
-    return built && q->Active();
-}
-
-void TInvoiceFrmView::setPageVisible(QWidget* page, bool visible) {
-    PgCtrl->setTabVisible(PgCtrl->indexOf(page), visible);
 }
 
 void TInvoiceFrmView::Clear_Range() {

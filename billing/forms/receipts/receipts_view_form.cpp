@@ -85,13 +85,11 @@ QString money(double v) {
 } // namespace
 
 TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
-    : StartedForm<QDialog>(parent), Qry_Connected(std::make_unique<TQZRZQQuery>()),
+    : TViewPagesForm(parent, "Receipts_View.SubTable"), Qry_Connected(std::make_unique<TQZRZQQuery>()),
       Qry_Unconnected(std::make_unique<TQZRZQQuery>()) {
     setObjectName(QStringLiteral("FrmReceiptsView"));
     setWindowTitle(tr_("Receipts View"));
     setAttribute(Qt::WA_DeleteOnClose);
-    PgCtrl = new QTabWidget(this);
-    PgCtrl->setObjectName(QStringLiteral("PgCtrl"));
 
     buildRangeTab();
     buildListTabs();
@@ -366,24 +364,6 @@ void TFrmReceiptsView::showEvent(QShowEvent* e) {
     if (Do_Range)
         guarded("Receipts_View.Preset", [this] { applyPresets(); });
     Do_Range = false;
-}
-
-void TFrmReceiptsView::makeGridPage(GridPage& p, const char* name, const char* caption) {
-    Make_View_Grid_Page(PgCtrl, p, name, caption);
-}
-
-bool TFrmReceiptsView::rebuild(GridPage& p, int table, const QVariantList& elements,
-                               const QString& description) {
-    const bool built = Rebuild_View_Grid_Page(p, this, table, elements, description);
-    TQZRZQQuery* q = p.query.get();
-    Wire_Sub_Table_Buttons(
-        p.bottom, this, "Receipts_View.SubTable", [this] { return Receipts_Tbl; },
-        [&p] { return p.query.get(); });
-    return built && q->Active();
-}
-
-void TFrmReceiptsView::setPageVisible(QWidget* page, bool visible) {
-    PgCtrl->setTabVisible(PgCtrl->indexOf(page), visible);
 }
 
 void TFrmReceiptsView::Clear_Range() {
