@@ -92,11 +92,7 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
     buildListTabs();
     buildLinksTab();
     buildCancelTab();
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(PgCtrl, 1);
-    l->addWidget(Make_Status_Bar1(this));
-    for (int i = 1; i < PgCtrl->count(); ++i)
-        PgCtrl->setTabVisible(i, false);
+    layOutPages();
 
     wireControls();
 
@@ -107,13 +103,7 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
         if (Xq_Invoices_ID_To < 0)
             Xq_Invoices_ID_To = Xq_Invoices_ID;
         Xq_InvoicesLines_ID = ini::general::invoiceslinesViewTbl.reported();
-        Slct_View_Type->Sel_Sql = {
-            QStringLiteral("select TABLEID as Type,TABLEDESCRIPTION as Description from XQTBLDEF "
-                           "where TABLEID >= %1 and TABLEID <= %2")
-                .arg(Xq_Invoices_ID_from)
-                .arg(Xq_Invoices_ID_To)};
-        Slct_View_Type->setText(QString::number(Xq_Invoices_ID));
-        Slct_View_Type->Do_Tran(Slct_View_Type);
+        Set_View_Types(Slct_View_Type, Xq_Invoices_ID_from, Xq_Invoices_ID_To, Xq_Invoices_ID);
         Open_Sql_In(*Qry_Link,
                     QStringLiteral("select LNK_RCT_TYPE, LNK_RCT_BRANCH_NO, LNK_RCT_NO, LNK_AMOUNT from "
                                    "XQ_INV_RCT_LINK where LNK_INV_TYPE = 0 and 1 = 0"));

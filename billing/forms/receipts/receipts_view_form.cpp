@@ -104,11 +104,7 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
         PgCtrl->setCurrentWidget(List.page);
     });
 
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(PgCtrl, 1);
-    l->addWidget(Make_Status_Bar1(this));
-    for (int i = 1; i < PgCtrl->count(); ++i)
-        PgCtrl->setTabVisible(i, false);
+    layOutPages();
 
     wireControls();
 
@@ -118,13 +114,7 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
         Lines_Tbl = ini::general::receiptslinesViewTbl.reported();
         Payment_Types_Tbl = Payment_Types_Table();
         Slct_Payment->Sel_Sql = {Value_Lines_Sql(Payment_Types_Tbl)};
-        Slct_View_Type->Sel_Sql = {
-            QStringLiteral("select TABLEID as Type,TABLEDESCRIPTION as Description from XQTBLDEF "
-                           "where TABLEID >= %1 and TABLEID <= %2")
-                .arg(Receipts_Tbl)
-                .arg(Receipts_Tbl_To)};
-        Slct_View_Type->setText(QString::number(Receipts_Tbl));
-        Slct_View_Type->Do_Tran(Slct_View_Type);
+        Set_View_Types(Slct_View_Type, Receipts_Tbl, Receipts_Tbl_To, Receipts_Tbl);
         Clear_Range();
     });
 }

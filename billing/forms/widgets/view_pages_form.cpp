@@ -1,8 +1,12 @@
 #include "billing/forms/widgets/view_pages_form.h"
 
 #include "core/db/db_query.h"
+#include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/lookup/slct_ado.h"
 
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 TViewPagesForm::TViewPagesForm(QWidget* parent, const char* where)
     : StartedForm<QDialog>(parent), PgCtrl(new QTabWidget(this)), m_where(where) {
@@ -23,4 +27,21 @@ bool TViewPagesForm::rebuild(GridPage& p, int table, const QVariantList& element
 
 void TViewPagesForm::setPageVisible(QWidget* page, bool visible) {
     PgCtrl->setTabVisible(PgCtrl->indexOf(page), visible);
+}
+
+void TViewPagesForm::layOutPages() {
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(PgCtrl, 1);
+    l->addWidget(Make_Status_Bar1(this));
+    for (int i = 1; i < PgCtrl->count(); ++i)
+        PgCtrl->setTabVisible(i, false);
+}
+
+void TViewPagesForm::Set_View_Types(TSlctAdo* box, int from, int to, int current) {
+    box->Sel_Sql = {QStringLiteral("select TABLEID as Type,TABLEDESCRIPTION as Description from XQTBLDEF "
+                                   "where TABLEID >= %1 and TABLEID <= %2")
+                        .arg(from)
+                        .arg(to)};
+    box->setText(QString::number(current));
+    box->Do_Tran(box);
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QTabWidget;
+class TSlctAdo;
 
 class TViewPagesForm : public StartedForm<QDialog> {
     Q_OBJECT
@@ -25,6 +26,10 @@ protected:
     // click. True when the grid was built and its query is open.
     bool rebuild(GridPage& p, int table, const QVariantList& elements, const QString& description);
     void setPageVisible(QWidget* page, bool visible);
+    // The tabs over the status bar; every page but the range stays hidden until it holds something.
+    void layOutPages();
+    // The view-type box offers the definitions from..to and shows the current one.
+    static void Set_View_Types(TSlctAdo* box, int from, int to, int current);
     // The definition the sub-table buttons run for.
     virtual int subTableView() const = 0;
 
