@@ -21,6 +21,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "dockets/forms/docket_boxes.h"
 #include "dockets/forms/shd_manag_form.h"
 #include "engines/runs/ship_dock_prices.h"
 #include "reports/printing/report_host.h"
@@ -59,30 +60,9 @@ QString tr_(const char* text) {
 
 TSlctAdo* picker(QWidget* parent, const char* name, const QString& sql, const char* loc, const char* code,
                  const char* desc) {
-    auto* p = new TSlctAdo(parent);
-    p->setObjectName(QLatin1String(name));
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name) + QStringLiteral("_Desc"));
-    p->DLabel = label;
-    p->Sel_Sql = {sql};
-    p->Loc_Sql = QLatin1String(loc);
-    p->Sel_Code_FNAME = QLatin1String(code);
-    p->Sel_Desc_FNAME = QLatin1String(desc);
+    TSlctAdo* p = Docket_Picker(parent, name, {sql}, loc, code, desc);
     p->OnDblClick = [p](QObject* sender) { guarded("Do_Select", [&] { p->Do_Select(sender); }); };
     return p;
-}
-
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
-    auto* r = new QHBoxLayout;
-    for (QWidget* w : widgets)
-        r->addWidget(w);
-    return r;
-}
-
-QLineEdit* namedEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
 }
 
 QString sitesSql() {
@@ -139,18 +119,18 @@ void TFrm_Shd_View::buildRange() {
     Ts_Range->setObjectName(QStringLiteral("Ts_Range"));
     buildRangeBoxes();
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Plant"), row({Select_From_Plant, Select_From_Plant->DLabel, Select_To_Plant,
-                                               Select_To_Plant->DLabel}));
-    form->addRow(QStringLiteral("Number"), row({Edt_From_Number, Edt_To_Number}));
-    form->addRow(QStringLiteral("From Date"), row({De_From, Te_From}));
-    form->addRow(QStringLiteral("To Date"), row({De_To, Te_To}));
-    form->addRow(QStringLiteral("Customer"), row({Select_From_Customer, Select_From_Customer->DLabel,
-                                                  Select_To_Customer, Select_To_Customer->DLabel}));
-    form->addRow(QStringLiteral("Site"),
-                 row({Select_From_Site, Select_From_Site->DLabel, Select_To_Site, Select_To_Site->DLabel}));
-    form->addRow(QStringLiteral("Transporter"), row({Select_Transporter, Select_Transporter->DLabel}));
-    form->addRow(QStringLiteral("Truck"), row({Select_Truck, Select_Truck->DLabel}));
-    form->addRow(QStringLiteral("View Type"), row({Select_View_Type, Select_View_Type->DLabel}));
+    form->addRow(QStringLiteral("Plant"), Docket_Row({Select_From_Plant, Select_From_Plant->DLabel,
+                                                      Select_To_Plant, Select_To_Plant->DLabel}));
+    form->addRow(QStringLiteral("Number"), Docket_Row({Edt_From_Number, Edt_To_Number}));
+    form->addRow(QStringLiteral("From Date"), Docket_Row({De_From, Te_From}));
+    form->addRow(QStringLiteral("To Date"), Docket_Row({De_To, Te_To}));
+    form->addRow(QStringLiteral("Customer"), Docket_Row({Select_From_Customer, Select_From_Customer->DLabel,
+                                                         Select_To_Customer, Select_To_Customer->DLabel}));
+    form->addRow(QStringLiteral("Site"), Docket_Row({Select_From_Site, Select_From_Site->DLabel,
+                                                     Select_To_Site, Select_To_Site->DLabel}));
+    form->addRow(QStringLiteral("Transporter"), Docket_Row({Select_Transporter, Select_Transporter->DLabel}));
+    form->addRow(QStringLiteral("Truck"), Docket_Row({Select_Truck, Select_Truck->DLabel}));
+    form->addRow(QStringLiteral("View Type"), Docket_Row({Select_View_Type, Select_View_Type->DLabel}));
     auto* layout = new QVBoxLayout(Ts_Range);
     layout->addLayout(form);
     layout->addWidget(Btn_Apply);
@@ -166,8 +146,8 @@ void TFrm_Shd_View::buildRangeBoxes() {
     Select_From_Plant =
         picker(Ts_Range, "Select_From_Plant", plants, " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
     Select_To_Plant = picker(Ts_Range, "Select_To_Plant", plants, " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
-    Edt_From_Number = namedEdit(Ts_Range, "Edt_From_Number");
-    Edt_To_Number = namedEdit(Ts_Range, "Edt_To_Number");
+    Edt_From_Number = Docket_Edit(Ts_Range, "Edt_From_Number");
+    Edt_To_Number = Docket_Edit(Ts_Range, "Edt_To_Number");
     De_From = new QDateEdit(Ts_Range);
     De_From->setObjectName(QStringLiteral("De_From"));
     Te_From = new QTimeEdit(Ts_Range);
@@ -207,9 +187,9 @@ void TFrm_Shd_View::buildRangeBoxes() {
         picker(Ts_Range, "Select_View_Type",
                QStringLiteral("select TABLEID as Type,TABLEDESCRIPTION as Description from XQTBLDEF "),
                " and TABLEID = ", "Type", "Description");
-    Edt_Invoice_Branch = namedEdit(Ts_Range, "Edt_Invoice_Branch");
-    Edt_Invoice_No = namedEdit(Ts_Range, "Edt_Invoice_No");
-    Edt_Extra_Factor = namedEdit(Ts_Range, "Edt_Extra_Factor");
+    Edt_Invoice_Branch = Docket_Edit(Ts_Range, "Edt_Invoice_Branch");
+    Edt_Invoice_No = Docket_Edit(Ts_Range, "Edt_Invoice_No");
+    Edt_Extra_Factor = Docket_Edit(Ts_Range, "Edt_Extra_Factor");
     for (QLineEdit* hidden : {Edt_Invoice_Branch, Edt_Invoice_No, Edt_Extra_Factor})
         hidden->hide();
     Btn_Apply = Make_Named_Button(Ts_Range, "Btn_Apply", "Apply Range");
