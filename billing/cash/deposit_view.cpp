@@ -2,6 +2,7 @@
 
 #include "billing/cash/deposits.h"
 #include "billing/rows/invoice_codes.h"
+#include "billing/rows/range_condition.h"
 #include "billing/rows/receipt_rows.h"
 #include "core/accounts/account_writes.h"
 #include "core/db/db_connection.h"
@@ -128,23 +129,22 @@ DepositRangeCondition Deposit_Range_Condition(const DepositRangeInput& r) {
         c.refusal = QStringLiteral("Illegal Range");
         return c;
     }
-    QStringList parts;
-    parts << QStringLiteral("CSH_OPER_DATE >= ") + Sql_Date(0, r.fromDate.datePart())
-          << QStringLiteral("CSH_OPER_DATE <= ") +
-                 Sql_Date(0, r.toDate.datePart().addDays(1).addMSecs(-1000));
+    RangeConditionBuilder b;
+    b.addDays("CSH_OPER_DATE", r.fromDate, r.toDate, RangeConditionBuilder::DayEnd::LastSecond);
+    // Deposit bounds are read leniently: a text that is no number bounds nothing, nor an upper branch 0.
     if (fromBranch)
-        parts << QStringLiteral("CSH_OPER_BR >= %1").arg(*fromBranch);
+        b.add(QStringLiteral("CSH_OPER_BR >= %1").arg(*fromBranch));
     if (toBranch && *toBranch != 0)
-        parts << QStringLiteral("CSH_OPER_BR <= %1").arg(*toBranch);
+        b.add(QStringLiteral("CSH_OPER_BR <= %1").arg(*toBranch));
     if (fromNo)
-        parts << QStringLiteral("CSH_OPER_NO >= %1").arg(*fromNo);
+        b.add(QStringLiteral("CSH_OPER_NO >= %1").arg(*fromNo));
     if (toNo)
-        parts << QStringLiteral("CSH_OPER_NO <= %1").arg(*toNo);
+        b.add(QStringLiteral("CSH_OPER_NO <= %1").arg(*toNo));
     if (r.status == 1)
-        parts << QStringLiteral("CSH_OPER_STATUS = 0");
+        b.add(QStringLiteral("CSH_OPER_STATUS = 0"));
     else if (r.status == 2)
-        parts << QStringLiteral("CSH_OPER_STATUS = -1");
-    c.sql = parts.join(QStringLiteral(" and "));
+        b.add(QStringLiteral("CSH_OPER_STATUS = -1"));
+    c.sql = b.sql();
     return c;
 }
 

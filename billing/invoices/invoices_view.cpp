@@ -1,6 +1,8 @@
 #include "billing/invoices/invoices_view.h"
 
 #include "billing/invoices/walkin_payment.h"
+#include "billing/rows/listed_documents.h"
+#include "billing/rows/range_condition.h"
 #include "billing/rows/receipt_header.h"
 #include "core/accounts/account_rows.h"
 #include "core/db/db_query.h"
@@ -11,82 +13,27 @@
 
 #include <QStringList>
 
-namespace {
-
-bool digitsOnly(const QString& text) {
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-// "to" below "from", both given and numbers.
-bool below(const QString& from, const QString& to) {
-    bool okFrom = false, okTo = false;
-    const qlonglong f = from.trimmed().toLongLong(&okFrom);
-    const qlonglong t = to.trimmed().toLongLong(&okTo);
-    return okFrom && okTo && t < f;
-}
-
-} // namespace
-
 InvoiceRangeCondition Invoice_Range_Condition(const InvoiceRangeInput& r) {
     InvoiceRangeCondition c;
-    if (below(r.fromBranch, r.toBranch) || below(r.fromNumber, r.toNumber) ||
+    if (Range_Backwards(r.fromBranch, r.toBranch) || Range_Backwards(r.fromNumber, r.toNumber) ||
         r.toDate.dayNumber() < r.fromDate.dayNumber()) {
         c.refusal = QStringLiteral("Illegal Range");
         return c;
     }
-    QStringList parts;
-    if (r.byCustomer) {
-        if (r.walkin) {
-            parts << QStringLiteral("INV_CUS_WALKIN = 'T'");
-            if (r.walkinBranch > 0) {
-                parts << QStringLiteral("INV_ACCOUNT_NO = %1").arg(Walkin_Collecting_Account(r.walkinBranch));
-                if (r.customer > 0)
-                    parts << QStringLiteral("INV_WALKIN_BRANCH = %1").arg(r.customer);
-            }
-        } else {
-            parts << QStringLiteral("INV_CUS_WALKIN = 'F'") << QStringLiteral("INV_WALKIN_BRANCH = 0");
-            if (r.customer > 0)
-                parts << QStringLiteral("INV_ACCOUNT_NO = %1").arg(r.customer);
-        }
-    }
+    RangeConditionBuilder b;
+    b.addCustomer("INV_", {r.byCustomer, r.walkin, r.walkinBranch, r.customer});
     if (r.type != 0)
-        parts << QStringLiteral("INV_TYPE = %1").arg(r.type);
-    const struct {
-        QString text;
-        const char* column;
-        const char* op;
-        const char* refusal;
-    } bounds[] = {
-        {r.fromStatus.trimmed(), "INV_STATUS", ">=", "The Status Number have to be numeric"},
-        {r.toStatus.trimmed(), "INV_STATUS", "<=", "The Status Number have to be numeric"},
-        {QString(), "", "", ""}, // the dates come here
-        {r.fromBranch.trimmed(), "INV_BRANCH_NO", ">=", "The Branch Number have to be numeric"},
-        {r.toBranch.trimmed(), "INV_BRANCH_NO", "<=", "The Branch Number have to be numeric"},
-        {r.fromNumber.trimmed(), "INVOICE_NO", ">=", "The invoice Number have to be numeric"},
-        {r.toNumber.trimmed(), "INVOICE_NO", "<=", "The invoice Number have to be numeric"},
-    };
-    for (const auto& b : bounds) {
-        if (!*b.column) {
-            parts << QStringLiteral("INVOICE_DATE >= ") + Sql_Date(0, r.fromDate.datePart())
-                  << QStringLiteral("INVOICE_DATE < ") + Sql_Date(0, r.toDate.datePart().addDays(1));
-            continue;
-        }
-        if (b.text.isEmpty())
-            continue;
-        if (!digitsOnly(b.text)) {
-            c.refusal = QString::fromLatin1(b.refusal);
-            return c;
-        }
-        parts << QStringLiteral("%1 %2 %3")
-                     .arg(QLatin1String(b.column), QLatin1String(b.op))
-                     .arg(b.text.toInt());
+        b.add(QStringLiteral("INV_TYPE = %1").arg(r.type));
+    if (b.addDigitsBounds("INV_STATUS", r.fromStatus, r.toStatus, "The Status Number have to be numeric")) {
+        b.addDays("INVOICE_DATE", r.fromDate, r.toDate);
+        if (b.addDigitsBounds("INV_BRANCH_NO", r.fromBranch, r.toBranch,
+                              "The Branch Number have to be numeric"))
+            b.addDigitsBounds("INVOICE_NO", r.fromNumber, r.toNumber,
+                              "The invoice Number have to be numeric");
     }
-    c.sql = parts.join(QStringLiteral(" and "));
+    c.refusal = b.refusal();
+    if (!b.refused())
+        c.sql = b.sql();
     return c;
 }
 
@@ -95,24 +42,8 @@ int Status_To_Of(int fromStatus) {
 }
 
 int Invoices_To_Link(TQZRZQQuery& list, const QList<int>& selected, Trecordlist& out) {
-    out.Clearrecs();
-    if (!list.Active() || list.IsEmpty())
-        return 0;
-    QList<int> rows = selected;
-    if (rows.isEmpty())
-        for (int i = 1; i <= list.RecordCount(); ++i)
-            rows << i;
-    const int at = list.RecNo();
-    for (int recNo : rows) {
-        list.setRecNo(recNo);
-        if (list.FieldByName(QStringLiteral("INV_ACC_TRAN")).AsInteger() != 0)
-            continue;
-        out.AddRecord(QString(), int(list.FieldByName(QStringLiteral("INV_TYPE")).AsInteger()),
-                      int(list.FieldByName(QStringLiteral("INV_BRANCH_NO")).AsInteger()),
-                      int(list.FieldByName(QStringLiteral("INVOICE_NO")).AsInteger()), 0, 0, 0, 0);
-    }
-    list.setRecNo(at);
-    return out.Count();
+    return Listed_Documents_To_Link(list, selected,
+                                    {"INV_ACC_TRAN", "INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO"}, out);
 }
 
 QString Issue_Receipt_Refusal(int status) {

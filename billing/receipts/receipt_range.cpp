@@ -1,29 +1,11 @@
 #include "billing/receipts/receipt_range.h"
 
-#include "billing/rows/receipt_header.h"
+#include "billing/rows/range_condition.h"
 #include "core/db/db_query.h"
-#include "core/db/sql_db_texts.h"
 
 #include <QStringList>
 
 namespace {
-
-bool digitsOnly(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-// "to" below "from", both given and numbers.
-bool below(const QString& from, const QString& to) {
-    bool okFrom = false, okTo = false;
-    const qlonglong f = from.trimmed().toLongLong(&okFrom);
-    const qlonglong t = to.trimmed().toLongLong(&okTo);
-    return okFrom && okTo && !to.trimmed().isEmpty() && t < f;
-}
 
 // The receipt of the first payment line whose filled references are the ones given.
 bool findLine(const ReceiptRangeInput& r, int& branch, int& number) {
@@ -66,62 +48,28 @@ bool findLine(const ReceiptRangeInput& r, int& branch, int& number) {
 
 ReceiptRangeCondition Receipt_Range_Condition(const ReceiptRangeInput& r) {
     ReceiptRangeCondition c;
-    if (below(r.fromNumber, r.toNumber) || below(r.fromBranch, r.toBranch) ||
+    if (Range_Backwards(r.fromNumber, r.toNumber) || Range_Backwards(r.fromBranch, r.toBranch) ||
         r.toDate.dayNumber() < r.fromDate.dayNumber()) {
         c.refusal = QStringLiteral("Illegal Range");
         return c;
     }
-    QStringList parts;
-    if (r.byCustomer) {
-        if (r.walkin) {
-            parts << QStringLiteral("RCT_CUS_WALKIN = 'T'");
-            if (r.walkinBranch > 0) {
-                parts << QStringLiteral("RCT_ACCOUNT_NO = %1").arg(Walkin_Collecting_Account(r.walkinBranch));
-                if (r.customer > 0)
-                    parts << QStringLiteral("RCT_WALKIN_BRANCH = %1").arg(r.customer);
-            }
-        } else {
-            parts << QStringLiteral("RCT_CUS_WALKIN = 'F'") << QStringLiteral("RCT_WALKIN_BRANCH = 0");
-            if (r.customer > 0)
-                parts << QStringLiteral("RCT_ACCOUNT_NO = %1").arg(r.customer);
-        }
-    }
+    RangeConditionBuilder b;
+    b.addCustomer("RCT_", {r.byCustomer, r.walkin, r.walkinBranch, r.customer});
     if (r.type == 1 || r.type == 2)
-        parts << QStringLiteral("RCT_TYPE = %1").arg(r.type);
+        b.add(QStringLiteral("RCT_TYPE = %1").arg(r.type));
     if (r.status >= 0 && r.status <= 3)
-        parts << QStringLiteral("RCT_STATUS = %1").arg(r.status);
-    parts << QStringLiteral("RCT_DATE >= ") + Sql_Date(0, r.fromDate.datePart())
-          << QStringLiteral("RCT_DATE < ") + Sql_Date(0, r.toDate.datePart().addDays(1));
-
+        b.add(QStringLiteral("RCT_STATUS = %1").arg(r.status));
+    b.addDays("RCT_DATE", r.fromDate, r.toDate);
     if (r.paymentFilter.trimmed() == QLatin1String("1")) {
         int branch = 0, number = 0;
         if (findLine(r, branch, number))
-            parts << QStringLiteral("RCT_BRANCH_NO = %1").arg(branch)
-                  << QStringLiteral("RCT_NO = %1").arg(number);
-    } else {
-        const struct {
-            QString text;
-            const char* column;
-            const char* op;
-            const char* refusal;
-        } bounds[] = {
-            {r.fromBranch.trimmed(), "RCT_BRANCH_NO", ">=", "The Branch Number have to be numeric"},
-            {r.toBranch.trimmed(), "RCT_BRANCH_NO", "<=", "The Branch Number have to be numeric"},
-            {r.fromNumber.trimmed(), "RCT_NO", ">=", "The receipt Number have to be numeric"},
-            {r.toNumber.trimmed(), "RCT_NO", "<=", "The receipt Number have to be numeric"},
-        };
-        for (const auto& b : bounds) {
-            if (b.text.isEmpty())
-                continue;
-            if (!digitsOnly(b.text) || b.text.size() > 9) {
-                c.refusal = QString::fromLatin1(b.refusal);
-                return c;
-            }
-            parts << QStringLiteral("%1 %2 %3")
-                         .arg(QLatin1String(b.column), QLatin1String(b.op))
-                         .arg(b.text.toInt());
-        }
+            b.add(QStringLiteral("RCT_BRANCH_NO = %1 and RCT_NO = %2").arg(branch).arg(number));
+    } else if (b.addDigitsBounds("RCT_BRANCH_NO", r.fromBranch, r.toBranch,
+                                 "The Branch Number have to be numeric")) {
+        b.addDigitsBounds("RCT_NO", r.fromNumber, r.toNumber, "The receipt Number have to be numeric");
     }
-    c.sql = parts.join(QStringLiteral(" and "));
+    c.refusal = b.refusal();
+    if (!b.refused())
+        c.sql = b.sql();
     return c;
 }

@@ -1,5 +1,6 @@
 #include "billing/receipts/receipts_view.h"
 
+#include "billing/rows/listed_documents.h"
 #include "core/db/db_query.h"
 #include "core/types/record_list.h"
 
@@ -67,22 +68,6 @@ DateSpan Receipts_View_Cleared_Dates(DateTime today) {
 }
 
 int Receipts_To_Link(TQZRZQQuery& list, const QList<int>& selected, Trecordlist& out) {
-    out.Clearrecs();
-    if (!list.Active() || list.IsEmpty())
-        return 0;
-    QList<int> rows = selected;
-    if (rows.isEmpty())
-        for (int i = 1; i <= list.RecordCount(); ++i)
-            rows << i;
-    const int at = list.RecNo();
-    for (int recNo : rows) {
-        list.setRecNo(recNo);
-        if (list.FieldByName(QStringLiteral("RCT_ACC_TRAN")).AsInteger() != 0)
-            continue;
-        out.AddRecord(QString(), int(list.FieldByName(QStringLiteral("RCT_TYPE")).AsInteger()),
-                      int(list.FieldByName(QStringLiteral("RCT_BRANCH_NO")).AsInteger()),
-                      int(list.FieldByName(QStringLiteral("RCT_NO")).AsInteger()), 0, 0, 0, 0);
-    }
-    list.setRecNo(at);
-    return out.Count();
+    return Listed_Documents_To_Link(list, selected, {"RCT_ACC_TRAN", "RCT_TYPE", "RCT_BRANCH_NO", "RCT_NO"},
+                                    out);
 }

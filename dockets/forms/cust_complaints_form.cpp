@@ -17,6 +17,7 @@
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "core/values/value_readers.h"
+#include "dockets/forms/docket_boxes.h"
 #include "screens/forms/dialogs/change_status.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
@@ -56,30 +57,7 @@ QString numberOrEmpty(int v) {
 
 TSlctAdo* picker(QWidget* parent, const char* name, const QString& sql, const char* loc, const char* code,
                  const char* desc) {
-    auto* p = new TSlctAdo(parent);
-    p->setObjectName(QLatin1String(name));
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name) + QStringLiteral("_Desc"));
-    p->DLabel = label;
-    if (!sql.isEmpty())
-        p->Sel_Sql = {sql};
-    p->Loc_Sql = QLatin1String(loc);
-    p->Sel_Code_FNAME = QLatin1String(code);
-    p->Sel_Desc_FNAME = QLatin1String(desc);
-    return p;
-}
-
-QLineEdit* namedEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
-    auto* r = new QHBoxLayout;
-    for (QWidget* w : widgets)
-        r->addWidget(w);
-    return r;
+    return Docket_Picker(parent, name, sql.isEmpty() ? QStringList() : QStringList{sql}, loc, code, desc);
 }
 
 // The account a branch keeps its walk-in customers under; 0 for no branch.
@@ -185,7 +163,7 @@ void TFrm_cust_complaints::buildDetails() {
     Ts_Details->setObjectName(QStringLiteral("Ts_Details"));
     QWidget* p = Ts_Details;
     Lbl_Details = new QLabel(p);
-    Edt_Id = namedEdit(p, "Edt_Id");
+    Edt_Id = Docket_Edit(p, "Edt_Id");
     Edt_Id->setReadOnly(true);
     De_Date = new QDateEdit(p);
     De_Date->setObjectName(QStringLiteral("De_Date"));
@@ -201,12 +179,12 @@ void TFrm_cust_complaints::buildDetails() {
     Rb_Regular->setChecked(true);
     Select_Branch = picker(p, "Select_Branch", plantsSql(), " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
     Edt_Cust_Code = picker(p, "Edt_Cust_Code", {}, "", "", "");
-    Edt_Cust_Name = namedEdit(p, "Edt_Cust_Name");
+    Edt_Cust_Name = Docket_Edit(p, "Edt_Cust_Name");
     Edt_Cust_Name->setReadOnly(true);
     auto* searchCustomer = Make_Named_Button(p, "Btn_Cust_Search", "...");
     Select_Item = picker(p, "Select_Item", {}, "", "", "");
-    Edt_Sample_Order = namedEdit(p, "Edt_Sample_Order");
-    Edt_Sample = namedEdit(p, "Edt_Sample");
+    Edt_Sample_Order = Docket_Edit(p, "Edt_Sample_Order");
+    Edt_Sample = Docket_Edit(p, "Edt_Sample");
     Edt_Order = picker(p, "Edt_Order", {}, "", "", "");
     Select_Order_Plant =
         picker(p, "Select_Order_Plant", plantsSql(), " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
@@ -218,11 +196,11 @@ void TFrm_cust_complaints::buildDetails() {
     Select_Site = picker(p, "Select_Site", {}, " and SITE_NUMBER = ", "SITE_NUMBER", "SITE_DESCRIPTION");
     Select_Dest = picker(p, "Select_Dest", {}, " and DEST_NUM = ", "DEST_NUM", "DEST_DESCRIPTION");
     Edt_Contact_Code = picker(p, "Edt_Contact_Code", {}, "", "", "");
-    Edt_Contact_Name = namedEdit(p, "Edt_Contact_Name");
+    Edt_Contact_Name = Docket_Edit(p, "Edt_Contact_Name");
     Btn_Contact_Search = Make_Named_Button(p, "Btn_Contact_Search", "...");
-    Edt_Description = namedEdit(p, "Edt_Description");
+    Edt_Description = Docket_Edit(p, "Edt_Description");
     Edt_Description->setMaxLength(150);
-    Edt_Status = namedEdit(p, "Edt_Status");
+    Edt_Status = Docket_Edit(p, "Edt_Status");
     Edt_Status->setReadOnly(true);
     auto* statusDesc = new QLabel(p);
     statusDesc->setObjectName(QStringLiteral("Edt_Status_Desc"));
@@ -239,23 +217,24 @@ void TFrm_cust_complaints::buildDetails() {
     Btn_Cancel = Make_Named_Button(p, "Btn_Cancel", "Cancel");
     Btn_Cancel->hide();
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Complait ID"), row({Edt_Id, De_Date}));
-    form->addRow(QStringLiteral("Type"), row({Select_Type, Select_Type->DLabel}));
+    form->addRow(QStringLiteral("Complait ID"), Docket_Row({Edt_Id, De_Date}));
+    form->addRow(QStringLiteral("Type"), Docket_Row({Select_Type, Select_Type->DLabel}));
     form->addRow(QStringLiteral("Customer type"),
-                 row({Rb_Regular, Rb_WalkIn, Select_Branch, Select_Branch->DLabel}));
-    form->addRow(QStringLiteral(" Customer "), row({Edt_Cust_Code, Edt_Cust_Name, searchCustomer}));
-    form->addRow(QStringLiteral(" Item"), row({Select_Item, Select_Item->DLabel}));
-    form->addRow(QStringLiteral("QCS sample order"), row({Edt_Sample_Order, Edt_Sample}));
-    form->addRow(QStringLiteral("Order"), row({Edt_Order, Select_Order_Plant, Btn_Order_Search}));
+                 Docket_Row({Rb_Regular, Rb_WalkIn, Select_Branch, Select_Branch->DLabel}));
+    form->addRow(QStringLiteral(" Customer "), Docket_Row({Edt_Cust_Code, Edt_Cust_Name, searchCustomer}));
+    form->addRow(QStringLiteral(" Item"), Docket_Row({Select_Item, Select_Item->DLabel}));
+    form->addRow(QStringLiteral("QCS sample order"), Docket_Row({Edt_Sample_Order, Edt_Sample}));
+    form->addRow(QStringLiteral("Order"), Docket_Row({Edt_Order, Select_Order_Plant, Btn_Order_Search}));
     form->addRow(QStringLiteral("Reference Ticket"),
-                 row({Edt_Ticket, Select_Ticket_Plant, Btn_Ticket_Search}));
+                 Docket_Row({Edt_Ticket, Select_Ticket_Plant, Btn_Ticket_Search}));
     form->addRow(QStringLiteral(" Site "),
-                 row({Select_Site, Select_Site->DLabel, Select_Dest, Select_Dest->DLabel}));
-    form->addRow(QStringLiteral("Contact"), row({Edt_Contact_Code, Edt_Contact_Name, Btn_Contact_Search}));
+                 Docket_Row({Select_Site, Select_Site->DLabel, Select_Dest, Select_Dest->DLabel}));
+    form->addRow(QStringLiteral("Contact"),
+                 Docket_Row({Edt_Contact_Code, Edt_Contact_Name, Btn_Contact_Search}));
     form->addRow(QStringLiteral("Description"), Edt_Description);
-    form->addRow(QStringLiteral(" Status "), row({Edt_Status, statusDesc, Cb_Active}));
+    form->addRow(QStringLiteral(" Status "), Docket_Row({Edt_Status, statusDesc, Cb_Active}));
     form->addRow(QStringLiteral("Responsible employee"),
-                 row({Select_Responsible, Select_Responsible->DLabel}));
+                 Docket_Row({Select_Responsible, Select_Responsible->DLabel}));
     form->addRow(QStringLiteral("Follow Up Date"), Dte_Follow_Up);
     for (TSlctAdo* hidden : {Edt_Cust_Code, Select_Item, Edt_Order, Edt_Ticket, Edt_Contact_Code})
         hidden->DLabel->hide();
@@ -266,6 +245,21 @@ void TFrm_cust_complaints::buildDetails() {
     layout->addStretch(1);
     Pc_Complaints->addTab(Ts_Details, QStringLiteral("Details"));
 
+    wirePickers();
+    auto click = [this](QPushButton* b, const char* where, auto f) {
+        connect(b, &QPushButton::clicked, this, [this, where, f] { guarded(where, [&] { (this->*f)(); }); });
+    };
+    click(searchCustomer, "Btn_Cust_SearchClick", &TFrm_cust_complaints::CustomerSearch);
+    click(Btn_Order_Search, "Btn_Order_SearchClick", &TFrm_cust_complaints::OrderSearch);
+    click(Btn_Ticket_Search, "Btn_Ticket_SearchClick", &TFrm_cust_complaints::TicketSearch);
+    click(Btn_Contact_Search, "Btn_Contact_SearchClick", &TFrm_cust_complaints::ContactSearch);
+    click(Btn_Cancel, "Btn_CancelClick", &TFrm_cust_complaints::CancelClick);
+    connect(Btn_OK, &QPushButton::clicked, this, [this] { guarded("Btn_OKClick", [this] { OKClick(); }); });
+    for (QRadioButton* rb : {Rb_Regular, Rb_WalkIn})
+        connect(rb, &QRadioButton::clicked, this, [this] { Select_Branch->setEnabled(isWalkIn()); });
+}
+
+void TFrm_cust_complaints::wirePickers() {
     auto exit = [this](const char* where, void (TFrm_cust_complaints::*f)()) {
         return [this, where, f](QObject*) { guarded(where, [&] { (this->*f)(); }); };
     };
@@ -293,17 +287,6 @@ void TFrm_cust_complaints::buildDetails() {
     for (TSlctAdo* s : {Select_Type, Select_Branch, Select_Order_Plant, Select_Ticket_Plant, Select_Site,
                         Select_Dest, Select_Responsible})
         s->OnDblClick = [s](QObject* sender) { guarded("Do_Select", [&] { s->Do_Select(sender); }); };
-    auto click = [this](QPushButton* b, const char* where, auto f) {
-        connect(b, &QPushButton::clicked, this, [this, where, f] { guarded(where, [&] { (this->*f)(); }); });
-    };
-    click(searchCustomer, "Btn_Cust_SearchClick", &TFrm_cust_complaints::CustomerSearch);
-    click(Btn_Order_Search, "Btn_Order_SearchClick", &TFrm_cust_complaints::OrderSearch);
-    click(Btn_Ticket_Search, "Btn_Ticket_SearchClick", &TFrm_cust_complaints::TicketSearch);
-    click(Btn_Contact_Search, "Btn_Contact_SearchClick", &TFrm_cust_complaints::ContactSearch);
-    click(Btn_Cancel, "Btn_CancelClick", &TFrm_cust_complaints::CancelClick);
-    connect(Btn_OK, &QPushButton::clicked, this, [this] { guarded("Btn_OKClick", [this] { OKClick(); }); });
-    for (QRadioButton* rb : {Rb_Regular, Rb_WalkIn})
-        connect(rb, &QRadioButton::clicked, this, [this] { Select_Branch->setEnabled(isWalkIn()); });
 }
 
 void TFrm_cust_complaints::buildContacts() {
@@ -336,12 +319,12 @@ void TFrm_cust_complaints::buildStatus() {
     Dte_Change = new QDateTimeEdit(Ts_Status);
     Dte_Change->setObjectName(QStringLiteral("Dte_Change"));
     Dte_Change->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    Edt_Remark = namedEdit(Ts_Status, "Edt_Remark");
+    Edt_Remark = Docket_Edit(Ts_Status, "Edt_Remark");
     Edt_Remark->setMaxLength(80);
     auto* layout = new QVBoxLayout(Ts_Status);
     layout->addWidget(Lbl_Status);
     layout->addWidget(Pn_Status, 1);
-    layout->addLayout(row({Btn_Change_Status, Dte_Change, Edt_Remark}));
+    layout->addLayout(Docket_Row({Btn_Change_Status, Dte_Change, Edt_Remark}));
     Pc_Complaints->addTab(Ts_Status, QStringLiteral("Status Changes"));
     connect(Btn_Change_Status, &QPushButton::clicked, this,
             [this] { guarded("Btn_Change_StatusClick", [this] { ChangeStatusClick(); }); });

@@ -119,6 +119,7 @@ public:
     void ShowStatusChanges();
 
 private:
+    void wirePickers();
     void buildList();
     void buildDetails();
     void buildContacts();

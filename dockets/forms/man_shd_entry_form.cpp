@@ -26,6 +26,7 @@
 #include "core/values/value_readers.h"
 #include "customers/rows/contract_rows.h"
 #include "dockets/forms/addition_grid.h"
+#include "dockets/forms/docket_boxes.h"
 #include "dockets/manual_save.h"
 #include "orders/requests/manual_staging.h"
 #include "screens/forms/dialogs/form_parts.h"
@@ -68,23 +69,9 @@ int intOf(const QString& text, int fallback = 0) {
     return ok ? v : fallback;
 }
 
-QLineEdit* namedEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 TSlctAdo* picker(QWidget* parent, const char* name, const QStringList& sql, const char* loc, const char* code,
                  const char* desc) {
-    auto* p = new TSlctAdo(parent);
-    p->setObjectName(QLatin1String(name));
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name) + QStringLiteral("_Desc"));
-    p->DLabel = label;
-    p->Sel_Sql = sql;
-    p->Loc_Sql = QLatin1String(loc);
-    p->Sel_Code_FNAME = QLatin1String(code);
-    p->Sel_Desc_FNAME = QLatin1String(desc);
+    TSlctAdo* p = Docket_Picker(parent, name, sql, loc, code, desc);
     p->EMPTY_SELECT = tr_("Not Selected");
     return p;
 }
@@ -217,9 +204,9 @@ void TFrm_Man_Shd_Entry::buildDetails() {
     Rb_Walkin = new QRadioButton(QStringLiteral("Walk In"), Pn_Customer);
     Rb_Walkin->setObjectName(QStringLiteral("Rb_Walkin"));
     Rb_Regular->setChecked(true);
-    Edt_Walkin_Branch = namedEdit(Pn_Customer, "Edt_Walkin_Branch");
+    Edt_Walkin_Branch = Docket_Edit(Pn_Customer, "Edt_Walkin_Branch");
     Select_Customer = picker(Pn_Customer, "Select_Customer", {}, "", "", "");
-    Edt_Cust_Name = namedEdit(Pn_Customer, "Edt_Cust_Name");
+    Edt_Cust_Name = Docket_Edit(Pn_Customer, "Edt_Cust_Name");
     Select_Site =
         picker(Pn_Customer, "Select_Site",
                {QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_ACC_BRANCH = 0 "
@@ -255,7 +242,7 @@ void TFrm_Man_Shd_Entry::buildDetails() {
                           {QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_NUM >= 0")
                                .arg(Plant_Row_Shape().table())},
                           " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
-    Edt_Shd_Num = namedEdit(docket, "Edt_Shd_Num");
+    Edt_Shd_Num = Docket_Edit(docket, "Edt_Shd_Num");
     Cb_Manual = new QCheckBox(QStringLiteral(" Manual "), docket);
     Cb_Manual->setObjectName(QStringLiteral("Cb_Manual"));
     auto dateEdit = [docket](const char* name) {
@@ -280,22 +267,22 @@ void TFrm_Man_Shd_Entry::buildDetails() {
                           {QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table() +
                            QStringLiteral(" where TRU_ID > 0 and TRU_TYPE < 200")},
                           " and TRU_ID = ", "TRU_ID", "TRU_NO");
-    Edt_Truck_No = namedEdit(docket, "Edt_Truck_No");
+    Edt_Truck_No = Docket_Edit(docket, "Edt_Truck_No");
     Select_Driver = picker(
         docket, "Select_Driver",
         {QStringLiteral("select LINEID as CODE, DESCRIPTION from XQVALUES where TABLEID = %1").arg(kDrivers)},
         " and LINEID = ", "CODE", "DESCRIPTION");
-    Edt_Driver_Name = namedEdit(docket, "Edt_Driver_Name");
+    Edt_Driver_Name = Docket_Edit(docket, "Edt_Driver_Name");
     // The number and name boxes beside them show what these codes stand for.
     for (TSlctAdo* p : {Select_Customer, Select_Truck, Select_Driver})
         p->DLabel->hide();
     Select_Transporter = picker(docket, "Select_Transporter", accountsWithDistance(-2),
                                 " and S.SUPPLIER_CUSTOMER_CODE = ", "SUPPLIER_CUSTOMER_CODE", "NAME");
-    Edt_Qnt = namedEdit(docket, "Edt_Qnt");
+    Edt_Qnt = Docket_Edit(docket, "Edt_Qnt");
     Pn_Qnt_Ret = new QWidget(docket);
     Pn_Qnt_Ret->setObjectName(QStringLiteral("Pn_Qnt_Ret"));
-    Edt_Qnt_Prod = namedEdit(Pn_Qnt_Ret, "Edt_Qnt_Prod");
-    Edt_Ret_Qnt = namedEdit(Pn_Qnt_Ret, "Edt_Ret_Qnt");
+    Edt_Qnt_Prod = Docket_Edit(Pn_Qnt_Ret, "Edt_Qnt_Prod");
+    Edt_Ret_Qnt = Docket_Edit(Pn_Qnt_Ret, "Edt_Ret_Qnt");
     auto* qnts = new QFormLayout(Pn_Qnt_Ret);
     qnts->addRow(QStringLiteral("Prod Qty"), Edt_Qnt_Prod);
     qnts->addRow(QStringLiteral(" Returned Qty"), Edt_Ret_Qnt);
@@ -316,14 +303,14 @@ void TFrm_Man_Shd_Entry::buildDetails() {
     (new QHBoxLayout(Gb_Ret_Plant))->addLayout(withLabel(Select_Ret_Plant));
     Gb_Ret_Shd = new QGroupBox(QStringLiteral("Returned Shd"), Pn_External);
     Gb_Ret_Shd->setObjectName(QStringLiteral("Gb_Ret_Shd"));
-    Edt_Ret_Shd_No = namedEdit(Gb_Ret_Shd, "Edt_Ret_Shd_No");
+    Edt_Ret_Shd_No = Docket_Edit(Gb_Ret_Shd, "Edt_Ret_Shd_No");
     (new QHBoxLayout(Gb_Ret_Shd))->addWidget(Edt_Ret_Shd_No);
     auto* external = new QHBoxLayout(Pn_External);
     external->addLayout(withLabel(Select_Ext_Supp));
     external->addWidget(Gb_Ret_Plant);
     external->addWidget(Gb_Ret_Shd);
     Pn_External->setEnabled(false);
-    Edt_Remark = namedEdit(docket, "Edt_Remark");
+    Edt_Remark = Docket_Edit(docket, "Edt_Remark");
     Edt_Remark->setMaxLength(240);
     auto* form = new QFormLayout(docket);
     form->addRow(QStringLiteral("Plant"), withLabel(Select_Plant));

@@ -19,6 +19,7 @@
 #include "dockets/docket_close.h"
 #include "dockets/docket_void.h"
 #include "dockets/forms/addition_grid.h"
+#include "dockets/forms/docket_boxes.h"
 #include "dockets/shd_manag.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
@@ -82,12 +83,6 @@ QLabel* namedLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
     return l;
-}
-
-QLineEdit* namedEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
 }
 
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
@@ -191,7 +186,7 @@ QWidget* Tfrm_Shd_Manag::buildIdentificationPage() {
     page->setObjectName(QStringLiteral("Ts_Shd_Id"));
     Lbl_Plant_Desc = namedLabel(page, "Lbl_Plant_Desc");
     Select_Plant = plantPicker(page, "Select_Plant", Lbl_Plant_Desc);
-    Edt_SHD = namedEdit(page, "Edt_SHD");
+    Edt_SHD = Docket_Edit(page, "Edt_SHD");
     Btn_Credit = Make_Named_Button(page, "Btn_Credit", "Credit Qnt");
     Btn_Change_Dest = Make_Named_Button(page, "Btn_Change_Dest", "Change Destination");
     Btn_Void = Make_Named_Button(page, "Btn_Void", "Void");
@@ -237,7 +232,7 @@ Tfrm_Shd_Manag::OperationPage Tfrm_Shd_Manag::makeOperationPage(const char* page
     p.page->setObjectName(QLatin1String(pageName));
     p.plantDesc = namedLabel(p.page, (QByteArray(plantName) + "_Desc").constData());
     p.plant = plantPicker(p.page, plantName, p.plantDesc);
-    p.number = namedEdit(p.page, numberName);
+    p.number = Docket_Edit(p.page, numberName);
     auto* panel = new QWidget(p.page);
     panel->setObjectName(QLatin1String(pageName) + QStringLiteral("_Id_Panel"));
     auto* form = new QFormLayout(panel);
@@ -266,8 +261,8 @@ void Tfrm_Shd_Manag::buildClosePage() {
     Dtp_Return_To_Plant_Time = timeEdit(Ts_Time_Entry, "Dtp_Return_To_Plant_Time");
     auto* retLabel = namedLabel(Ts_Time_Entry, "slct_Ret_Plant_Desc");
     slct_Ret_Plant = plantPicker(Ts_Time_Entry, "slct_Ret_Plant", retLabel);
-    edt_shd_remark = namedEdit(Ts_Time_Entry, "edt_shd_remark");
-    edt_water_added = namedEdit(Ts_Time_Entry, "edt_water_added");
+    edt_shd_remark = Docket_Edit(Ts_Time_Entry, "edt_shd_remark");
+    edt_water_added = Docket_Edit(Ts_Time_Entry, "edt_water_added");
     auto* times = new QFormLayout;
     times->addRow(QStringLiteral("Arrive on Job Site"), momentRow(Dtp_Arrival_Date, Dtp_Arrival_Time));
     times->addRow(QStringLiteral(" Start Pouring"),
@@ -281,9 +276,9 @@ void Tfrm_Shd_Manag::buildClosePage() {
 
     auto* sample = new QGroupBox(QStringLiteral("Sample Information"), Ts_Time_Entry);
     sample->setObjectName(QStringLiteral("Gb_Sample"));
-    edt_sample_taken_by = namedEdit(sample, "edt_sample_taken_by");
+    edt_sample_taken_by = Docket_Edit(sample, "edt_sample_taken_by");
     edt_sample_taken_by->setMaxLength(30);
-    edt_sample_remark = namedEdit(sample, "edt_sample_remark");
+    edt_sample_remark = Docket_Edit(sample, "edt_sample_remark");
     edt_sample_remark->setMaxLength(50);
     auto* authLabel = namedLabel(sample, "slct_sampling_auth_Desc");
     slct_sampling_auth = new TSlctAdo(sample);
@@ -340,7 +335,7 @@ void Tfrm_Shd_Manag::buildCancelPage() {
     QWidget* page = Ts_Shd_Cancel;
     auto* reasonLabel = namedLabel(page, "slct_void_reason_code_Desc");
     slct_void_reason_code = reasonPicker(page, "slct_void_reason_code", reasonLabel, 100, 199);
-    Edt_cancel_Explain = namedEdit(page, "Edt_cancel_Explain");
+    Edt_cancel_Explain = Docket_Edit(page, "Edt_cancel_Explain");
     cbx_cancel_PROD_qnt = namedCheck(page, "cbx_cancel_PROD_qnt", "Cancel Production");
     cbx_cancel_trans = namedCheck(page, "cbx_cancel_trans", "Cancel Transporter  payment");
     auto* form = new QFormLayout;
@@ -365,11 +360,11 @@ void Tfrm_Shd_Manag::buildCreditPage() {
     auto* reasonLabel = namedLabel(Ts_Credit_Detailes, "slct_credit_reason_code_Desc");
     slct_credit_reason_code =
         reasonPicker(Ts_Credit_Detailes, "slct_credit_reason_code", reasonLabel, 200, 299);
-    Edt_Credit_Explain = namedEdit(Ts_Credit_Detailes, "Edt_Credit_Explain");
-    Edt_Credit_Qnt = namedEdit(Ts_Credit_Detailes, "Edt_Credit_Qnt");
+    Edt_Credit_Explain = Docket_Edit(Ts_Credit_Detailes, "Edt_Credit_Explain");
+    Edt_Credit_Qnt = Docket_Edit(Ts_Credit_Detailes, "Edt_Credit_Qnt");
     Cbx_Credit_trans = namedCheck(Ts_Credit_Detailes, "Cbx_Credit_trans", "Credit Trasnportation");
-    Edt_Waiting_time = namedEdit(Ts_Credit_Detailes, "Edt_Waiting_time");
-    Edt_Partial_Customer_Trans = namedEdit(Ts_Credit_Detailes, "Edt_Partial_Customer_Trans");
+    Edt_Waiting_time = Docket_Edit(Ts_Credit_Detailes, "Edt_Waiting_time");
+    Edt_Partial_Customer_Trans = Docket_Edit(Ts_Credit_Detailes, "Edt_Partial_Customer_Trans");
     auto* qntRow = new QHBoxLayout;
     qntRow->addWidget(Edt_Credit_Qnt);
     qntRow->addWidget(Cbx_Credit_trans, 1);
@@ -410,14 +405,14 @@ void Tfrm_Shd_Manag::buildChangeDestPage() {
     Dbg_Active_Orders->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* gridLayout = new QVBoxLayout(Pn_Active_Orders);
     gridLayout->addWidget(Dbg_Active_Orders, 1);
-    Edt_Selected_Order = namedEdit(Ts_Change_Dest_Detailes, "Edt_Selected_Order");
+    Edt_Selected_Order = Docket_Edit(Ts_Change_Dest_Detailes, "Edt_Selected_Order");
     Edt_Selected_Order->setEnabled(false);
     auto* orderPlantLabel = namedLabel(Ts_Change_Dest_Detailes, "Select_Order_Plant_Desc");
     Select_Order_Plant = plantPicker(Ts_Change_Dest_Detailes, "Select_Order_Plant", orderPlantLabel);
     Select_Order_Plant->setEnabled(false);
-    edt_change_dest_qty = namedEdit(Ts_Change_Dest_Detailes, "edt_change_dest_qty");
+    edt_change_dest_qty = Docket_Edit(Ts_Change_Dest_Detailes, "edt_change_dest_qty");
     edt_change_dest_qty->setToolTip(QStringLiteral("The Qty That the New Order will be Supplied with"));
-    Edt_Change_Dest_Explain = namedEdit(Ts_Change_Dest_Detailes, "Edt_Change_Dest_Explain");
+    Edt_Change_Dest_Explain = Docket_Edit(Ts_Change_Dest_Detailes, "Edt_Change_Dest_Explain");
     cbx_cancel_first_trans =
         namedCheck(Ts_Change_Dest_Detailes, "cbx_cancel_first_trans", "Cancel first Transportation");
     auto* form = new QFormLayout;

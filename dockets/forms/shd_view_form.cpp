@@ -21,6 +21,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "dockets/forms/docket_boxes.h"
 #include "dockets/forms/shd_manag_form.h"
 #include "engines/runs/ship_dock_prices.h"
 #include "reports/printing/report_host.h"
@@ -28,6 +29,8 @@
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/detail_panel.h"
 #include "screens/forms/grids/grid_builder.h"
+#include "screens/forms/grids/sub_table_buttons.h"
+#include "screens/forms/grids/view_grid.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateEdit>
@@ -57,46 +60,14 @@ QString tr_(const char* text) {
 
 TSlctAdo* picker(QWidget* parent, const char* name, const QString& sql, const char* loc, const char* code,
                  const char* desc) {
-    auto* p = new TSlctAdo(parent);
-    p->setObjectName(QLatin1String(name));
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name) + QStringLiteral("_Desc"));
-    p->DLabel = label;
-    p->Sel_Sql = {sql};
-    p->Loc_Sql = QLatin1String(loc);
-    p->Sel_Code_FNAME = QLatin1String(code);
-    p->Sel_Desc_FNAME = QLatin1String(desc);
+    TSlctAdo* p = Docket_Picker(parent, name, {sql}, loc, code, desc);
     p->OnDblClick = [p](QObject* sender) { guarded("Do_Select", [&] { p->Do_Select(sender); }); };
     return p;
-}
-
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
-    auto* r = new QHBoxLayout;
-    for (QWidget* w : widgets)
-        r->addWidget(w);
-    return r;
-}
-
-QLineEdit* namedEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
 }
 
 QString sitesSql() {
     return QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_NUMBER >= 0")
         .arg(Site_Row_Shape().table());
-}
-
-// The kind and field numbers a sub-table button's name holds: "<prefix>_<kind>X<field>".
-bool subTableButton(const QString& name, int& kind, int& field) {
-    static const QRegularExpression re(QStringLiteral("_(\\d+)X(\\d+)$"));
-    const QRegularExpressionMatch m = re.match(name);
-    if (!m.hasMatch())
-        return false;
-    kind = m.captured(1).toInt();
-    field = m.captured(2).toInt();
-    return true;
 }
 
 } // namespace
@@ -146,13 +117,37 @@ TFrm_Shd_View::~TFrm_Shd_View() {
 void TFrm_Shd_View::buildRange() {
     Ts_Range = new QWidget(Pc_View);
     Ts_Range->setObjectName(QStringLiteral("Ts_Range"));
+    buildRangeBoxes();
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Plant"), Docket_Row({Select_From_Plant, Select_From_Plant->DLabel,
+                                                      Select_To_Plant, Select_To_Plant->DLabel}));
+    form->addRow(QStringLiteral("Number"), Docket_Row({Edt_From_Number, Edt_To_Number}));
+    form->addRow(QStringLiteral("From Date"), Docket_Row({De_From, Te_From}));
+    form->addRow(QStringLiteral("To Date"), Docket_Row({De_To, Te_To}));
+    form->addRow(QStringLiteral("Customer"), Docket_Row({Select_From_Customer, Select_From_Customer->DLabel,
+                                                         Select_To_Customer, Select_To_Customer->DLabel}));
+    form->addRow(QStringLiteral("Site"), Docket_Row({Select_From_Site, Select_From_Site->DLabel,
+                                                     Select_To_Site, Select_To_Site->DLabel}));
+    form->addRow(QStringLiteral("Transporter"), Docket_Row({Select_Transporter, Select_Transporter->DLabel}));
+    form->addRow(QStringLiteral("Truck"), Docket_Row({Select_Truck, Select_Truck->DLabel}));
+    form->addRow(QStringLiteral("View Type"), Docket_Row({Select_View_Type, Select_View_Type->DLabel}));
+    auto* layout = new QVBoxLayout(Ts_Range);
+    layout->addLayout(form);
+    layout->addWidget(Btn_Apply);
+    layout->addStretch(1);
+    Pc_View->addTab(Ts_Range, QStringLiteral("Range"));
+
+    wireRange();
+}
+
+void TFrm_Shd_View::buildRangeBoxes() {
     const QString plants =
         QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_NUM >= 0").arg(Plant_Row_Shape().table());
     Select_From_Plant =
         picker(Ts_Range, "Select_From_Plant", plants, " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
     Select_To_Plant = picker(Ts_Range, "Select_To_Plant", plants, " and B_P_NUM = ", "B_P_NUM", "B_P_NAME");
-    Edt_From_Number = namedEdit(Ts_Range, "Edt_From_Number");
-    Edt_To_Number = namedEdit(Ts_Range, "Edt_To_Number");
+    Edt_From_Number = Docket_Edit(Ts_Range, "Edt_From_Number");
+    Edt_To_Number = Docket_Edit(Ts_Range, "Edt_To_Number");
     De_From = new QDateEdit(Ts_Range);
     De_From->setObjectName(QStringLiteral("De_From"));
     Te_From = new QTimeEdit(Ts_Range);
@@ -192,31 +187,15 @@ void TFrm_Shd_View::buildRange() {
         picker(Ts_Range, "Select_View_Type",
                QStringLiteral("select TABLEID as Type,TABLEDESCRIPTION as Description from XQTBLDEF "),
                " and TABLEID = ", "Type", "Description");
-    Edt_Invoice_Branch = namedEdit(Ts_Range, "Edt_Invoice_Branch");
-    Edt_Invoice_No = namedEdit(Ts_Range, "Edt_Invoice_No");
-    Edt_Extra_Factor = namedEdit(Ts_Range, "Edt_Extra_Factor");
+    Edt_Invoice_Branch = Docket_Edit(Ts_Range, "Edt_Invoice_Branch");
+    Edt_Invoice_No = Docket_Edit(Ts_Range, "Edt_Invoice_No");
+    Edt_Extra_Factor = Docket_Edit(Ts_Range, "Edt_Extra_Factor");
     for (QLineEdit* hidden : {Edt_Invoice_Branch, Edt_Invoice_No, Edt_Extra_Factor})
         hidden->hide();
     Btn_Apply = Make_Named_Button(Ts_Range, "Btn_Apply", "Apply Range");
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Plant"), row({Select_From_Plant, Select_From_Plant->DLabel, Select_To_Plant,
-                                               Select_To_Plant->DLabel}));
-    form->addRow(QStringLiteral("Number"), row({Edt_From_Number, Edt_To_Number}));
-    form->addRow(QStringLiteral("From Date"), row({De_From, Te_From}));
-    form->addRow(QStringLiteral("To Date"), row({De_To, Te_To}));
-    form->addRow(QStringLiteral("Customer"), row({Select_From_Customer, Select_From_Customer->DLabel,
-                                                  Select_To_Customer, Select_To_Customer->DLabel}));
-    form->addRow(QStringLiteral("Site"),
-                 row({Select_From_Site, Select_From_Site->DLabel, Select_To_Site, Select_To_Site->DLabel}));
-    form->addRow(QStringLiteral("Transporter"), row({Select_Transporter, Select_Transporter->DLabel}));
-    form->addRow(QStringLiteral("Truck"), row({Select_Truck, Select_Truck->DLabel}));
-    form->addRow(QStringLiteral("View Type"), row({Select_View_Type, Select_View_Type->DLabel}));
-    auto* layout = new QVBoxLayout(Ts_Range);
-    layout->addLayout(form);
-    layout->addWidget(Btn_Apply);
-    layout->addStretch(1);
-    Pc_View->addTab(Ts_Range, QStringLiteral("Range"));
+}
 
+void TFrm_Shd_View::wireRange() {
     auto exit = [this](const char* where, void (TFrm_Shd_View::*f)()) {
         return [this, where, f](QObject*) { guarded(where, [&] { (this->*f)(); }); };
     };
@@ -536,32 +515,11 @@ bool TFrm_Shd_View::ApplyRange() {
         Select_Dockets_For_Accounting_Export(c.dated, r.fromDate, r.toDate);
     condition = c.condition;
     Show_Debug_Msg(condition);
-    delete m_model;
-    m_model = nullptr;
-    Qry_List = std::make_unique<TQZRZQQuery>();
-    delete Pn_List_Bottom;
-    Pn_List_Bottom = new QWidget(Pn_List);
-    Pn_List_Bottom->setObjectName(QStringLiteral("Pn_List_Bottom"));
-    Pn_List->layout()->addWidget(Pn_List_Bottom);
-    m_model = new QueryTableModel(Qry_List.get(), this);
-    QVariantList values{condition};
-    Build_GrID_Sql_API(Dbg_List, Pn_List, Pn_List_Bottom, true, false, QString(), QString(), values,
-                       SHIP_DOCK_VIEW_TBL, false, m_model, Qry_List.get());
-    if (Dbg_List->selectionModel())
-        connect(Dbg_List->selectionModel(), &QItemSelectionModel::currentRowChanged, Dbg_List,
-                [q = Qry_List.get()](const QModelIndex& current) {
-                    if (current.isValid() && q->Active())
-                        q->setRecNo(current.row() + 1);
-                });
-    for (QPushButton* b : Pn_List_Bottom->findChildren<QPushButton*>()) {
-        int kind = 0, field = 0;
-        if (subTableButton(b->objectName(), kind, field))
-            connect(b, &QPushButton::clicked, this, [this, kind, field] {
-                guarded("Sub_Tbl_Btn", [&] {
-                    Report_Service().Exec_Sub_Tbl_Btn(kind, field, SHIP_DOCK_VIEW_TBL, Qry_List.get());
-                });
-            });
-    }
+    Rebuild_View_Grid(Dbg_List, Pn_List, Pn_List_Bottom, QStringLiteral("Pn_List_Bottom"), Qry_List, m_model,
+                      this, SHIP_DOCK_VIEW_TBL, {condition});
+    Wire_Sub_Table_Buttons(
+        Pn_List_Bottom, this, "Sub_Tbl_Btn", [this] { return SHIP_DOCK_VIEW_TBL; },
+        [this] { return Qry_List.get(); });
     // The details panel of the new list, for display only.
     delete Pn_Details;
     Pn_Details = new QWidget(Ts_Details);

@@ -158,6 +158,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildRangeBoxes();
+    void wireRange();
     void buildRange();
     void buildList();
     void buildDetailTabs();

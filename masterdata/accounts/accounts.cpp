@@ -148,14 +148,3 @@ bool Apply_Account_Security_Default(const QString& field, int value, int account
                   QStringLiteral("FORMS"));
     return done;
 }
-
-bool Sub_Table_Button_Numbers(const QString& name, int& kind, int& field) {
-    const int underscore = name.indexOf(QLatin1Char('_'));
-    const int x = underscore < 0 ? -1 : name.indexOf(QLatin1Char('X'), underscore + 1);
-    if (x < 0)
-        return false;
-    bool kindOk = false, fieldOk = false;
-    kind = name.mid(underscore + 1, x - underscore - 1).toInt(&kindOk);
-    field = name.mid(x + 1).toInt(&fieldOk);
-    return kindOk && fieldOk;
-}

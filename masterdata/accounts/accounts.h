@@ -7,6 +7,8 @@
 // no WHERE of its own gets one. A searched name is never written into the SQL: it is bound as
 // :cus_name_prm, so any text (an apostrophe too) finds exactly itself.
 
+#include "screens/data/detail_keys.h" // Sub_Table_Button_Numbers, for the list's bottom panel
+
 #include <QString>
 
 class TQZRZQQuery;
@@ -64,8 +66,3 @@ void Delete_Account_Queued(int accountCode);
 // must be a column of the accounts' table; a failure is logged and otherwise ignored. Returns whether
 // written.
 bool Apply_Account_Security_Default(const QString& field, int value, int accountCode);
-
-// The kind and field numbers a sub-table button of the list's bottom panel carries in its name: the
-// kind between the first "_" and the first "X" after it, the field after that "X". False when the
-// name holds no such pair.
-bool Sub_Table_Button_Numbers(const QString& name, int& kind, int& field);

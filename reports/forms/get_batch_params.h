@@ -4,43 +4,22 @@
 // values as the list whose element n fills placeholder n.
 
 #include "core/forms/start_form.h"
-#include "reports/tables/tbl_params.h"
+#include "reports/forms/param_lines.h"
 
 #include <QDialog>
 #include <QList>
 #include <QVariantList>
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
-class QTimeEdit;
 class QVBoxLayout;
-class TSlctAdo;
-class TXQ_DATETIMEPICKER;
 
 class TFrm_Get_Batch_Params : public StartedForm<QDialog> {
     Q_OBJECT
 public:
-    struct TParam_Line_Obj {
-        TblParamDef def;
-        int Param_No = 0;
-        QLabel* Param_Label = nullptr;
-        QString Val;
-        QLineEdit* Ed_Val = nullptr;
-        QDateEdit* Dt_Val = nullptr;
-        QTimeEdit* Tm_Val = nullptr;
-        TXQ_DATETIMEPICKER* Dt_DateTime_Val = nullptr;
-        TSlctAdo* Select_Val = nullptr;
-        QLabel* Lb_Select = nullptr;
-        QRadioButton* GRP_RADIO = nullptr; // the "True" button of the line's radio group
-        int FieldTYPE = 4;
-        bool readOnly = false;
-    };
-
     explicit TFrm_Get_Batch_Params(QWidget* parent = nullptr);
 
     int BatchId = 0;

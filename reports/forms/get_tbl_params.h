@@ -5,39 +5,18 @@
 // dialog writes for the user at OK.
 
 #include "core/forms/start_form.h"
-#include "reports/tables/tbl_params.h"
+#include "reports/forms/param_lines.h"
 
 #include <QDialog>
 #include <QList>
 #include <QVariantList>
 
-class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QTimeEdit;
 class QVBoxLayout;
 class TSlctAdo;
-class TXQ_DATETIMEPICKER;
-
-struct TParam_Line_Obj {
-    TblParamDef def;
-    int Param_No = 0;
-    int FieldTYPE = 0;
-    bool Is_String = false;
-    QLabel* Param_Label = nullptr;
-    QLineEdit* Ed_Val = nullptr;
-    QDateEdit* Dt_Val = nullptr;
-    QTimeEdit* Tm_Val = nullptr;
-    TXQ_DATETIMEPICKER* Dt_DateTime_Val = nullptr;
-    TSlctAdo* Select_Val = nullptr;
-    QLabel* Lb_Select = nullptr;
-    QRadioButton* GRP_RADIO = nullptr; // the "True" button of the line's radio group
-    QCheckBox* Check_box = nullptr;
-};
 
 class TFrm_Get_Tbl_Params : public StartedForm<QDialog> {
     Q_OBJECT

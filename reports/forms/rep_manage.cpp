@@ -100,6 +100,24 @@ Tfrm_rep_Manage::Tfrm_rep_Manage(QWidget* parent) : QDialog(parent) {
     QRY_SELECT_REP->setObjectName(QStringLiteral("QRY_SELECT_REP"));
     QRY_SELECT_REP->AfterScroll = [this](TQZRZQQuery&) { Show_Current_Row(); };
 
+    buildGrid();
+    buildFields();
+    ProgressBar->hide();
+    buildButtons();
+    layOut();
+    resize(900, 520);
+
+    // Nobody has logged in yet: the right is asked again at every showing.
+    Manag_Athorization = User_Has_Right(QStringLiteral("REP_MANAGE"));
+    Bt_New->setEnabled(Manag_Athorization);
+    for (QPushButton* b : {Bt_Add, Bt_Delete, Bt_Design, Bt_Decision, Bt_Excel, Bt_Print})
+        b->setEnabled(false);
+    setExcelState(QStringLiteral("disabled"));
+    // The first form start-up of the program: it loads the settings and the dictionary.
+    Open_Form_Datasets(this);
+}
+
+void Tfrm_rep_Manage::buildGrid() {
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     m_model = new QueryTableModel(QRY_SELECT_REP, this);
@@ -116,7 +134,9 @@ Tfrm_rep_Manage::Tfrm_rep_Manage(QWidget* parent) : QDialog(parent) {
                         QRY_SELECT_REP->setRecNo(current.row() + 1);
                 });
             });
+}
 
+void Tfrm_rep_Manage::buildFields() {
     Edt_Description = edit(this, "Edt_Description");
     Edt_Name = edit(this, "Edt_Name");
     auto* path = new PathEdit(this);
@@ -153,8 +173,9 @@ Tfrm_rep_Manage::Tfrm_rep_Manage(QWidget* parent) : QDialog(parent) {
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setRange(0, 0);
-    ProgressBar->hide();
+}
 
+void Tfrm_rep_Manage::buildButtons() {
     Bt_New = button(this, "Bt_New", QStringLiteral("New"));
     Bt_Add = button(this, "Bt_Add", QStringLiteral("Update"));
     Bt_Delete = button(this, "Bt_Delete", QStringLiteral("Delete"));
@@ -181,7 +202,9 @@ Tfrm_rep_Manage::Tfrm_rep_Manage(QWidget* parent) : QDialog(parent) {
             guarded(b->objectName().toLatin1().constData(), [&] { (this->*slot)(); });
         });
     connect(Bt_Exit, &QPushButton::clicked, this, &QDialog::reject);
+}
 
+void Tfrm_rep_Manage::layOut() {
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Description"), this), 0, 0);
     fields->addWidget(Edt_Description, 0, 1, 1, 3);
@@ -210,16 +233,6 @@ Tfrm_rep_Manage::Tfrm_rep_Manage(QWidget* parent) : QDialog(parent) {
     layout->addLayout(fields);
     layout->addWidget(ProgressBar);
     layout->addLayout(buttons);
-    resize(900, 520);
-
-    // Nobody has logged in yet: the right is asked again at every showing.
-    Manag_Athorization = User_Has_Right(QStringLiteral("REP_MANAGE"));
-    Bt_New->setEnabled(Manag_Athorization);
-    for (QPushButton* b : {Bt_Add, Bt_Delete, Bt_Design, Bt_Decision, Bt_Excel, Bt_Print})
-        b->setEnabled(false);
-    setExcelState(QStringLiteral("disabled"));
-    // The first form start-up of the program: it loads the settings and the dictionary.
-    Open_Form_Datasets(this);
 }
 
 Tfrm_rep_Manage::~Tfrm_rep_Manage() {

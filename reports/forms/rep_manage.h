@@ -87,6 +87,10 @@ public:
     QPushButton* Bt_Exit = nullptr;
 
 private:
+    void buildGrid();
+    void buildFields();
+    void buildButtons();
+    void layOut();
     void openList();
     void setButtonsShowMode();
     void emptyEdits(const QString& groupLabel);

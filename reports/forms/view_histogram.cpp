@@ -22,6 +22,7 @@
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
+#include "screens/forms/grids/sub_table_buttons.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "screens/query/table_sql.h"
 
@@ -88,6 +89,39 @@ TFrm_View_histogram::TFrm_View_histogram(QWidget* parent)
     Tbs_Results = new QWidget;
     Tbs_Graph = new QWidget;
 
+    buildDefineTab();
+    // The grid's panel, which the screen engine lays out: the grid and its bottom panel.
+    buildResultsTab();
+
+    Chart1 = new QChartView(new QChart, Tbs_Graph);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    (new QVBoxLayout(Tbs_Graph))->addWidget(Chart1, 1);
+
+    PGC_main->addTab(Tbs_Define, Translate_Word(QStringLiteral("Define Histogram")));
+    PGC_main->addTab(Tbs_Results, Translate_Word(QStringLiteral("Results")));
+    PGC_main->addTab(Tbs_Graph, Translate_Word(QStringLiteral("Graph")));
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(PGC_main, 1);
+    l->addWidget(Make_Status_Bar1(this));
+
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { guarded("TFrm_View_histogram.Go", [this] { Button1Click(); }); });
+    connect(Edt_N_of_steps, &QLineEdit::editingFinished, this, [this] { Edt_N_of_stepsExit(); });
+    connect(PGC_main, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PGC_main->widget(index) == Tbs_Graph)
+            guarded("TFrm_View_histogram.Graph", [this] { Tbs_GraphShow(); });
+    });
+    connect(Btn_Get_Params, &QPushButton::clicked, this, [this] {
+        guarded("TFrm_View_histogram.Btn_Get_ParamsClick", [this] { Btn_Get_ParamsClick(); });
+    });
+    connect(Bt_Exit, &QPushButton::clicked, this, &QWidget::close);
+    resize(900, 600);
+    Old_Width = width();
+    m_rightWidth = kRightWidth;
+    Pn_Right->setFixedWidth(kRightWidth);
+}
+
+void TFrm_View_histogram::buildDefineTab() {
     Slct_type = new TSlctAdo(Tbs_Define);
     Slct_type->setObjectName(QStringLiteral("Slct_type"));
     Slct_type->DLabel = new QLabel(Tbs_Define);
@@ -121,8 +155,9 @@ TFrm_View_histogram::TFrm_View_histogram(QWidget* parent)
     ld->addLayout(fd);
     ld->addLayout(Button_Row({Button1}));
     ld->addStretch(1);
+}
 
-    // The grid's panel, which the screen engine lays out: the grid and its bottom panel.
+void TFrm_View_histogram::buildResultsTab() {
     Pn_Grid = new QWidget(Tbs_Results);
     Pn_Grid->setObjectName(QStringLiteral("Pn_Grid"));
     Grid = new QTableView(Pn_Grid);
@@ -151,33 +186,6 @@ TFrm_View_histogram::TFrm_View_histogram(QWidget* parent)
     }
     right->addStretch(1);
     lr->addWidget(Pn_Right);
-
-    Chart1 = new QChartView(new QChart, Tbs_Graph);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    (new QVBoxLayout(Tbs_Graph))->addWidget(Chart1, 1);
-
-    PGC_main->addTab(Tbs_Define, Translate_Word(QStringLiteral("Define Histogram")));
-    PGC_main->addTab(Tbs_Results, Translate_Word(QStringLiteral("Results")));
-    PGC_main->addTab(Tbs_Graph, Translate_Word(QStringLiteral("Graph")));
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(PGC_main, 1);
-    l->addWidget(Make_Status_Bar1(this));
-
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_View_histogram.Go", [this] { Button1Click(); }); });
-    connect(Edt_N_of_steps, &QLineEdit::editingFinished, this, [this] { Edt_N_of_stepsExit(); });
-    connect(PGC_main, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PGC_main->widget(index) == Tbs_Graph)
-            guarded("TFrm_View_histogram.Graph", [this] { Tbs_GraphShow(); });
-    });
-    connect(Btn_Get_Params, &QPushButton::clicked, this, [this] {
-        guarded("TFrm_View_histogram.Btn_Get_ParamsClick", [this] { Btn_Get_ParamsClick(); });
-    });
-    connect(Bt_Exit, &QPushButton::clicked, this, &QWidget::close);
-    resize(900, 600);
-    Old_Width = width();
-    m_rightWidth = kRightWidth;
-    Pn_Right->setFixedWidth(kRightWidth);
 }
 
 TFrm_View_histogram::~TFrm_View_histogram() = default;
@@ -299,14 +307,9 @@ bool TFrm_View_histogram::Do_Show() {
         return false;
     }
     addCountColumns();
-    for (QPushButton* b : Pn_Buttons->findChildren<QPushButton*>())
-        connect(b, &QPushButton::clicked, this, [this, name = b->objectName()] {
-            guarded("TFrm_View_histogram.SubTable", [&] {
-                int kind = 0, field = 0;
-                if (Sub_Table_Button_Numbers(name, kind, field))
-                    Report_Service().Exec_Sub_Tbl_Btn(kind, field, Tbl_Def_No, MyQry.get());
-            });
-        });
+    Wire_Sub_Table_Buttons(
+        Pn_Buttons, this, "TFrm_View_histogram.SubTable", [this] { return Tbl_Def_No; },
+        [this] { return MyQry.get(); });
     Grid->show();
     Pn_Buttons->show();
     xqprint1->XQ_REP_QRY = MyQry.get();

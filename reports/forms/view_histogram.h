@@ -84,6 +84,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void buildDefineTab();
+    void buildResultsTab();
     void hideResults();
     void Enable_Rights_Design(const TblDef& def);
     void addCountColumns();

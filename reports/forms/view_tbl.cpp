@@ -128,6 +128,32 @@ TFrm_View_Tbl::TFrm_View_Tbl(QWidget* parent) : StartedForm<QDialog>(parent) {
     MyPage = new QTabWidget(this);
     MyPage->setObjectName(QStringLiteral("MyPage"));
 
+    buildGridButtons();
+    buildRightButtons();
+
+    StatusBar1 = Make_Status_Bar1(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Pn1, 1);
+    layout->addWidget(Pn2, 1);
+    layout->addWidget(MyPage);
+    layout->addWidget(Pn_Buttons);
+    layout->addWidget(StatusBar1);
+    Pn2->hide();
+    MyPage->hide();
+    pn_det->hide();
+
+    wireButtons();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTick);
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded("Timer1Timer", [this] { Timer1Timer(); }); });
+
+    Old_Width = width();
+    Frm_Get_Tbl_Params = new TFrm_Get_Tbl_Params(this);
+}
+
+void TFrm_View_Tbl::buildGridButtons() {
     Pn_Buttons = namedPanel(this, "Pn_Buttons");
     Pn_Buttons->setFixedHeight(40);
     Pn_Grid = namedPanel(Pn_Buttons, "Pn_Grid");
@@ -164,7 +190,9 @@ TFrm_View_Tbl::TFrm_View_Tbl(QWidget* parent) : StartedForm<QDialog>(parent) {
     gridButtons->addWidget(Pn_Tran_Grid);
     gridButtons->addWidget(Pn_Sql_Grid);
     gridButtons->addStretch(1);
+}
 
+void TFrm_View_Tbl::buildRightButtons() {
     pn_det = namedPanel(Pn_Buttons, "pn_det");
     Bt_Det_Confirm = Make_Named_Button(pn_det, "Bt_Det_Confirm", "Update");
     Bt_Det_Cancel = Make_Named_Button(pn_det, "Bt_Det_Cancel", "Cancel");
@@ -186,18 +214,9 @@ TFrm_View_Tbl::TFrm_View_Tbl(QWidget* parent) : StartedForm<QDialog>(parent) {
     bar->addWidget(Pn_Grid, 1);
     bar->addWidget(pn_det);
     bar->addWidget(pn_right_btns_grid);
+}
 
-    StatusBar1 = Make_Status_Bar1(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Pn1, 1);
-    layout->addWidget(Pn2, 1);
-    layout->addWidget(MyPage);
-    layout->addWidget(Pn_Buttons);
-    layout->addWidget(StatusBar1);
-    Pn2->hide();
-    MyPage->hide();
-    pn_det->hide();
-
+void TFrm_View_Tbl::wireButtons() {
     const auto on = [this](QPushButton* b, const char* where, void (TFrm_View_Tbl::*slot)()) {
         connect(b, &QPushButton::clicked, this,
                 [this, where, slot] { guarded(where, [&] { (this->*slot)(); }); });
@@ -223,14 +242,6 @@ TFrm_View_Tbl::TFrm_View_Tbl(QWidget* parent) : StartedForm<QDialog>(parent) {
     on(omprint1, "omprint1Click", &TFrm_View_Tbl::omprint1Click);
     connect(DBGrid1, &QTableView::doubleClicked, this,
             [this] { guarded("DBGrid1DblClick", [this] { DBGrid1DblClick(); }); });
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kTick);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded("Timer1Timer", [this] { Timer1Timer(); }); });
-
-    Old_Width = width();
-    Frm_Get_Tbl_Params = new TFrm_Get_Tbl_Params(this);
 }
 
 TFrm_View_Tbl::~TFrm_View_Tbl() {
@@ -979,14 +990,7 @@ void TFrm_View_Tbl::Do_Exit() {
 // --- the sub-table action
 
 bool Sub_Tbl_Btn_Numbers(const QString& name, int& kindId, int& fieldId) {
-    const int underscore = name.indexOf(QLatin1Char('_'));
-    const int x = underscore < 0 ? -1 : name.indexOf(QLatin1Char('X'), underscore + 1);
-    if (x < 0)
-        return false;
-    bool kindOk = false, fieldOk = false;
-    kindId = name.mid(underscore + 1, x - underscore - 1).toInt(&kindOk);
-    fieldId = name.mid(x + 1).toInt(&fieldOk);
-    return kindOk && fieldOk;
+    return Sub_Table_Button_Numbers(name, kindId, fieldId);
 }
 
 void Exec_Sub_Tbl_Btn(int kindId, int fieldId, int viewTable, TQZRZQQuery* query) {

@@ -132,6 +132,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void buildGridButtons();
+    void buildRightButtons();
+    void wireButtons();
     void Enable_Rights_Design();
     void Dimentions_Of_Form();
     void Do_Hide_All_Panels();

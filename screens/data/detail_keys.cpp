@@ -80,3 +80,14 @@ QString Build_Range_Desc(const QString& fieldName, const QString& from, const QS
         text = Translate_Gen_Word(fieldName) + QStringLiteral(" = ") + from;
     return text.isEmpty() ? text : text + QStringLiteral(",");
 }
+
+bool Sub_Table_Button_Numbers(const QString& name, int& kind, int& field) {
+    const int underscore = name.indexOf(QLatin1Char('_'));
+    const int x = underscore < 0 ? -1 : name.indexOf(QLatin1Char('X'), underscore + 1);
+    if (x < 0)
+        return false;
+    bool kindOk = false, fieldOk = false;
+    kind = name.mid(underscore + 1, x - underscore - 1).toInt(&kindOk);
+    field = name.mid(x + 1).toInt(&fieldOk);
+    return kindOk && fieldOk;
+}

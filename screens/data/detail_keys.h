@@ -25,3 +25,8 @@ void Set_Counters_And_Get_Keys(int kindId, TQZRZQQuery& query, bool allocate, QS
 
 // "Name  From a To b," / "Name = a," / "".
 QString Build_Range_Desc(const QString& fieldName, const QString& from, const QString& to);
+
+// The kind and field numbers a sub-table button of a grid's bottom panel carries in its name: the
+// kind between the first "_" and the first "X" after it, the field after that "X". False when the
+// name holds no such pair.
+bool Sub_Table_Button_Numbers(const QString& name, int& kind, int& field);

@@ -5,6 +5,7 @@
 #include "billing/accounting/ledger_build.h"
 #include "billing/forms/accounting/acc_trn_link_form.h"
 #include "billing/forms/widgets/named_boxes.h"
+#include "billing/forms/widgets/view_grid_page.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/debug_query.h"
@@ -49,8 +50,6 @@ QString tr_(const char* text) {
     return Translate_Word(QLatin1String(text));
 }
 
-constexpr int kParams = 12;
-
 } // namespace
 
 TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
@@ -62,7 +61,50 @@ TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
-    // Range
+    buildRangeTab();
+    // Transactions List, with the reference panel
+    buildListTabs();
+    // The linked pages with their link and unlink buttons
+    buildLinkedTabs();
+
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(PageControl1, 1);
+    l->addLayout(Button_Row({Btn_Exit}));
+    l->addWidget(Make_Status_Bar1(this));
+    for (int i = 1; i < PageControl1->count(); ++i)
+        PageControl1->setTabVisible(i, false);
+
+    wireControls();
+
+    // The timer shows the date and the time, and closes a view whose linked definitions are missing.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        if (!Settings.linkedValid())
+            close();
+    });
+    guarded("Acc_Trn_View.Create", [this] {
+        Settings = Read_Acc_Trn_View_Settings();
+        Slct_View_Type->Sel_Sql = {
+            QStringLiteral("select TABLEID as CODE, TABLEDESCRIPTION as NAME from XQTBLDEF "
+                           "where TABLEID >= %1 and TABLEID <= %2")
+                .arg(Settings.listTbl)
+                .arg(Settings.listTblTo)};
+        Slct_View_Type->setText(QString::number(Settings.listTbl));
+        Slct_View_Type->Do_Tran(Slct_View_Type);
+        if (Settings.linkedValid()) {
+            Slct_Company->setText(QString::number(ini::general::company()));
+            Slct_Company->Do_Tran(Slct_Company);
+            PageControl1->setCurrentWidget(Ts_Range);
+        }
+    });
+    Timer1->start();
+}
+
+void TFrm_Acc_Trn_View::buildRangeTab() {
     Ts_Range = new QWidget(PageControl1);
     Ts_Range->setObjectName(QStringLiteral("Ts_Range"));
     Lbl_Company = Named_Caption(Ts_Range, "Lbl_Company");
@@ -94,8 +136,9 @@ TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
     rf->addRow(tr_("View Type"), viewRow);
     rf->addRow(Button_Row({Btn_Apply_Range, Btn_Clear_Range}));
     PageControl1->addTab(Ts_Range, tr_("Range"));
+}
 
-    // Transactions List, with the reference panel
+void TFrm_Acc_Trn_View::buildListTabs() {
     makeGridPage(List, "Ts_List", "Transactions List");
     Btn_Build_Lines = Make_Named_Button(List.buttons, "Btn_Build_Lines", "Build Lines");
     Btn_Export = Make_Named_Button(List.buttons, "Btn_Export", "Export");
@@ -135,8 +178,9 @@ TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
     Ts_Line_Details->setObjectName(QStringLiteral("Ts_Line_Details"));
     new QVBoxLayout(Ts_Line_Details);
     PageControl1->addTab(Ts_Line_Details, tr_("Line Details"));
+}
 
-    // The linked pages with their link and unlink buttons
+void TFrm_Acc_Trn_View::buildLinkedTabs() {
     makeGridPage(Invoices, "Ts_Linked_Invoices", "Linked Invoices");
     makeGridPage(Receipts, "Ts_Linked_Receipts", "Linked Receipts");
     makeGridPage(Deposits, "Ts_Linked_Deposits", "Linked Deposits");
@@ -192,16 +236,9 @@ TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
         connect(unlink, &QPushButton::clicked, this,
                 [this, kind] { guarded("Acc_Trn_View.Unlink", [this, kind] { Unlink_Document_Of(kind); }); });
     }
+}
 
-    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
-    connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(PageControl1, 1);
-    l->addLayout(Button_Row({Btn_Exit}));
-    l->addWidget(Make_Status_Bar1(this));
-    for (int i = 1; i < PageControl1->count(); ++i)
-        PageControl1->setTabVisible(i, false);
-
+void TFrm_Acc_Trn_View::wireControls() {
     using Step = void (TFrm_Acc_Trn_View::*)();
     for (const auto& [button, name, step] :
          {std::tuple<QPushButton*, const char*, Step>{Btn_Apply_Range, "Acc_Trn_View.ApplyRange",
@@ -226,39 +263,12 @@ TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         guarded("Acc_Trn_View.PageShow", [this, index] { Page_Shown(PageControl1->widget(index)); });
     });
-
-    // The timer shows the date and the time, and closes a view whose linked definitions are missing.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(10);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        if (!Settings.linkedValid())
-            close();
-    });
-    guarded("Acc_Trn_View.Create", [this] {
-        Settings = Read_Acc_Trn_View_Settings();
-        Slct_View_Type->Sel_Sql = {
-            QStringLiteral("select TABLEID as CODE, TABLEDESCRIPTION as NAME from XQTBLDEF "
-                           "where TABLEID >= %1 and TABLEID <= %2")
-                .arg(Settings.listTbl)
-                .arg(Settings.listTblTo)};
-        Slct_View_Type->setText(QString::number(Settings.listTbl));
-        Slct_View_Type->Do_Tran(Slct_View_Type);
-        if (Settings.linkedValid()) {
-            Slct_Company->setText(QString::number(ini::general::company()));
-            Slct_Company->Do_Tran(Slct_Company);
-            PageControl1->setCurrentWidget(Ts_Range);
-        }
-    });
-    Timer1->start();
 }
 
 TFrm_Acc_Trn_View::~TFrm_Acc_Trn_View() {
     // The grids let go of their models before the queries under them go.
-    for (GridPage* p : {&List, &Lines, &Invoices, &Receipts, &Deposits}) {
-        delete p->model;
-        p->model = nullptr;
-    }
+    for (GridPage* p : {&List, &Lines, &Invoices, &Receipts, &Deposits})
+        Release_View_Grid_Page(*p);
 }
 
 void TFrm_Acc_Trn_View::showEvent(QShowEvent* e) {
@@ -267,76 +277,19 @@ void TFrm_Acc_Trn_View::showEvent(QShowEvent* e) {
 }
 
 void TFrm_Acc_Trn_View::makeGridPage(GridPage& p, const char* name, const char* caption) {
-    p.page = new QWidget(PageControl1);
-    p.page->setObjectName(QLatin1String(name));
-    p.grid = new QTableView(p.page);
-    p.grid->setObjectName(QStringLiteral("Dbg_") + QLatin1String(name).mid(3));
-    p.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Make_View_Grid_Page(PageControl1, p, name, caption);
     p.grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    p.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    p.bottom = new QWidget(p.page);
-    p.buttons = new QWidget(p.page);
-    auto* bl = new QHBoxLayout(p.buttons);
-    bl->setContentsMargins(0, 0, 0, 0);
-    p.print = new Txqprint(p.buttons);
-    p.print->setObjectName(QStringLiteral("Print_") + QLatin1String(name).mid(3));
-    p.print->setText(tr_("Print"));
-    p.qbf = new TXQQBF(p.buttons);
-    p.qbf->setObjectName(QStringLiteral("Qbf_") + QLatin1String(name).mid(3));
-    p.qbf->setText(QStringLiteral("QBF"));
-    bl->addWidget(p.print);
-    bl->addWidget(p.qbf);
-    auto* l = new QVBoxLayout(p.page);
-    l->addWidget(p.grid, 1);
-    l->addWidget(p.bottom);
-    l->addWidget(p.buttons);
-    PageControl1->addTab(p.page, tr_(caption));
 }
 
 bool TFrm_Acc_Trn_View::rebuild(GridPage& p, int table, const QVariant& element1,
                                 const QString& description) {
-    delete p.model;
-    p.model = nullptr;
-    p.query = std::make_unique<TQZRZQQuery>();
-    auto* layout = static_cast<QVBoxLayout*>(p.page->layout());
-    const int at = layout->indexOf(p.bottom);
-    delete p.bottom;
-    p.bottom = new QWidget(p.page);
-    p.bottom->setObjectName(QStringLiteral("Pn_Bottom_") + p.page->objectName().mid(3));
-    layout->insertWidget(at, p.bottom);
-    p.model = new QueryTableModel(p.query.get(), this);
-    p.table = table;
-    QVariantList values;
-    for (int i = 0; i < kParams; ++i)
-        values << QString();
-    values[1] = element1;
-    const bool built = Build_GrID_Sql_API(p.grid, p.page, p.bottom, true, false, description, QString(),
-                                          values, table, false, p.model, p.query.get());
-    TQZRZQQuery* q = p.query.get();
-    p.print->XQ_REP_QRY = q;
-    p.print->XQ_REP_TYPE = QStringLiteral("T");
-    p.print->XQ_REP_OBJ_NO = table;
-    p.qbf->XQ_QBF_QRY = q;
-    p.qbf->XQ_QBF_TYPE = QStringLiteral("T");
-    p.qbf->XQ_QBF_OBJ_NO = table;
-    if (p.grid->selectionModel())
-        connect(p.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, p.model,
-                [q](const QModelIndex& current) {
-                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                        q->setRecNo(current.row() + 1);
-                });
-    for (QPushButton* b : p.bottom->findChildren<QPushButton*>())
-        connect(b, &QPushButton::clicked, this, [this, &p, name = b->objectName()] {
-            guarded("Acc_Trn_View.SubTable", [&] { subTableClick(p, name); });
-        });
-    return built && q->Active();
-}
-
-void TFrm_Acc_Trn_View::subTableClick(GridPage& p, const QString& name) {
-    int a = 0, b = 0;
-    if (Sub_Table_Button_Numbers(name, a, b))
-        Report_Service().Exec_Sub_Tbl_Btn(a, b, &p == &Invoices ? Settings.linkedInvoices : p.table,
-                                          p.query.get());
+    const bool built = Rebuild_View_Grid_Page(p, this, table, {element1}, description);
+    // The invoices page runs its sub-tables for the linked invoices' definition.
+    Wire_Sub_Table_Buttons(
+        p.bottom, this, "Acc_Trn_View.SubTable",
+        [this, &p] { return &p == &Invoices ? Settings.linkedInvoices : p.table; },
+        [&p] { return p.query.get(); });
+    return built && p.query->Active();
 }
 
 void TFrm_Acc_Trn_View::setPageVisible(QWidget* page, bool visible) {

@@ -7,6 +7,7 @@
 // closes itself as soon as it opens.
 
 #include "billing/accounting/acc_trn_view.h"
+#include "billing/forms/widgets/view_grid_page.h"
 #include "core/forms/start_form.h"
 
 #include <QVariantList>
@@ -35,19 +36,7 @@ public:
     explicit TFrm_Acc_Trn_View(QWidget* parent = nullptr);
     ~TFrm_Acc_Trn_View() override;
 
-    // A page with a grid the screen engine builds from a table-view definition, its bottom panel of
-    // sub-table buttons, and its print and query-by-form buttons.
-    struct GridPage {
-        QWidget* page = nullptr;
-        QTableView* grid = nullptr;
-        QWidget* bottom = nullptr;
-        QWidget* buttons = nullptr;
-        std::unique_ptr<TQZRZQQuery> query;
-        QueryTableModel* model = nullptr;
-        Txqprint* print = nullptr;
-        TXQQBF* qbf = nullptr;
-        int table = 0;
-    };
+    using GridPage = ViewGridPage;
 
     AccTrnViewSettings Settings;
     QTabWidget* PageControl1;
@@ -106,11 +95,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildRangeTab();
+    void buildListTabs();
+    void buildLinkedTabs();
+    void wireControls();
     void makeGridPage(GridPage& p, const char* name, const char* caption);
     bool rebuild(GridPage& p, int table, const QVariant& element1, const QString& description);
     void setPageVisible(QWidget* page, bool visible);
     void setListButtons(bool enabled);
-    void subTableClick(GridPage& p, const QString& name);
     GridPage* pageOfKind(int kind);
     QueryTableModel* m_supplierModel = nullptr;
     QString m_companyName;

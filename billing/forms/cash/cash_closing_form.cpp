@@ -7,6 +7,7 @@
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/view_grid.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateTimeEdit>
@@ -26,16 +27,7 @@ constexpr int kPaymentTypesTable = 31;
 constexpr int kCurrenciesTable = 1;
 
 QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles) {
-    auto* g = new QTableWidget(0, int(titles.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    QStringList translated;
-    for (const QString& t : titles)
-        translated << Translate_Word(t);
-    g->setHorizontalHeaderLabels(translated);
+    auto* g = Make_List_Grid(parent, name, titles);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return g;
 }
@@ -140,6 +132,10 @@ TFrm_Cash_Closing_View::TFrm_Cash_Closing_View(QWidget* parent) : StartedForm<QW
     l->addWidget(Make_Status_Bar1(this));
     resize(760, 520); // sized for the results, hidden until Apply, not for the bare top row
 
+    wireControls();
+}
+
+void TFrm_Cash_Closing_View::wireControls() {
     Select_BRANCH->OnExit = [this](QObject*) {
         guarded("TFrm_Cash_Closing_View.BranchExit", [this] { BranchExit(); });
     };

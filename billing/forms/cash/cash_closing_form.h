@@ -49,6 +49,7 @@ public:
     QPushButton* Btn_Exit;
 
 private:
+    void wireControls();
     void hideResults();
     void rebuildClosings();
     int branch() const;

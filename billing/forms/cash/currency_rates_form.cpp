@@ -6,6 +6,7 @@
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/view_grid.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateTimeEdit>
@@ -30,17 +31,7 @@ QString dayText(DateTime d) {
 }
 
 QTableWidget* rateGrid(QWidget* parent, const char* name) {
-    auto* g = new QTableWidget(0, int(kColumns.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    QStringList titles;
-    for (const QString& t : kColumns)
-        titles << Translate_Word(t);
-    g->setHorizontalHeaderLabels(titles);
-    return g;
+    return Make_List_Grid(parent, name, QStringList(kColumns.begin(), kColumns.end()));
 }
 
 // Every column gets (grid width - 40) / number of columns.

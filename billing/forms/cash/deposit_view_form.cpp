@@ -4,6 +4,7 @@
 #include "billing/cash/deposits.h"
 #include "billing/forms/accounting/acc_trn_link_form.h"
 #include "billing/forms/widgets/named_boxes.h"
+#include "billing/forms/widgets/view_grid_page.h"
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
@@ -89,7 +90,29 @@ TDeposit_View::TDeposit_View(QWidget* parent)
     Ts_Deposit_Lines = new QWidget;
     Ts_Deposit_Lines_Details = new QWidget;
 
-    // Range
+    buildRangeTab();
+    buildDepositTabs();
+    buildLinesTabs();
+
+    PageControl1->addTab(Ts_Range, Translate_Word(QStringLiteral("Range")));
+    PageControl1->addTab(Ts_Deposit, Translate_Word(QStringLiteral("Deposit")));
+    PageControl1->addTab(Ts_Deposit_Details, Translate_Word(QStringLiteral("Deposit Details")));
+    PageControl1->addTab(Ts_Deposit_Lines, Translate_Word(QStringLiteral("Deposit Lines")));
+    PageControl1->addTab(Ts_Deposit_Lines_Details, Translate_Word(QStringLiteral("Deposit Lines Details")));
+    PageControl1->setTabVisible(4, false);
+    setDetailTabs(false);
+
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(PageControl1, 1);
+    l->addLayout(Button_Row({Btn_Exit}));
+    l->addWidget(Make_Status_Bar1(this));
+
+    wireControls();
+    resize(1000, 600);
+}
+
+void TDeposit_View::buildRangeTab() {
     Edt_From_Branch = branchBox(Ts_Range, "Edt_From_Branch", "Lbl_From_Branch");
     Edt_To_Branch = branchBox(Ts_Range, "Edt_To_Branch", "Lbl_To_Branch");
     Edt_From_No = Named_Box(Ts_Range, "Edt_From_No");
@@ -133,8 +156,9 @@ TDeposit_View::TDeposit_View(QWidget* parent)
     lr->addLayout(fr);
     lr->addLayout(Button_Row({BitBtn2, Btn_Clear}));
     lr->addStretch(1);
+}
 
-    // Deposits
+void TDeposit_View::buildDepositTabs() {
     DBG_Deposit = recordGrid(Ts_Deposit, "DBG_Deposit");
     DBG_Deposit->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_depositButtons = new QWidget(Ts_Deposit);
@@ -157,8 +181,9 @@ TDeposit_View::TDeposit_View(QWidget* parent)
     ld->addLayout(tools);
     m_depositPanel = new QWidget(Ts_Deposit_Details);
     (new QVBoxLayout(Ts_Deposit_Details))->addWidget(m_depositPanel, 1);
+}
 
-    // Lines
+void TDeposit_View::buildLinesTabs() {
     DBG_Dep_Line = recordGrid(Ts_Deposit_Lines, "DBG_Dep_Line");
     XQQBF_Deposit_Lines = new TXQQBF(Ts_Deposit_Lines);
     XQQBF_Deposit_Lines->setObjectName(QStringLiteral("XQQBF_Deposit_Lines"));
@@ -175,21 +200,9 @@ TDeposit_View::TDeposit_View(QWidget* parent)
     ll->addLayout(lineTools);
     m_linesPanel = new QWidget(Ts_Deposit_Lines_Details);
     (new QVBoxLayout(Ts_Deposit_Lines_Details))->addWidget(m_linesPanel, 1);
+}
 
-    PageControl1->addTab(Ts_Range, Translate_Word(QStringLiteral("Range")));
-    PageControl1->addTab(Ts_Deposit, Translate_Word(QStringLiteral("Deposit")));
-    PageControl1->addTab(Ts_Deposit_Details, Translate_Word(QStringLiteral("Deposit Details")));
-    PageControl1->addTab(Ts_Deposit_Lines, Translate_Word(QStringLiteral("Deposit Lines")));
-    PageControl1->addTab(Ts_Deposit_Lines_Details, Translate_Word(QStringLiteral("Deposit Lines Details")));
-    PageControl1->setTabVisible(4, false);
-    setDetailTabs(false);
-
-    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(PageControl1, 1);
-    l->addLayout(Button_Row({Btn_Exit}));
-    l->addWidget(Make_Status_Bar1(this));
-
+void TDeposit_View::wireControls() {
     for (TSlctAdo* box : {Edt_From_Branch, Edt_To_Branch})
         box->OnExit = [box](QObject*) {
             guarded("TDeposit_View.BranchExit", [box] {
@@ -213,7 +226,6 @@ TDeposit_View::TDeposit_View(QWidget* parent)
     connect(Btn_Link_To_Acc, &QPushButton::clicked, this,
             [this] { guarded("TDeposit_View.Link", [this] { Link_To_Acc(); }); });
     connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
-    resize(1000, 600);
 }
 
 TDeposit_View::~TDeposit_View() = default;
@@ -304,23 +316,13 @@ void TDeposit_View::reopenDeposits() {
     Build_GrID_Sql_API(DBG_Deposit, Ts_Deposit, m_depositButtons, true, false, m_description, QString(),
                        values, Deposit_view_TBL, false, m_depositModel, Qry_Deposit.get());
     TQZRZQQuery* q = Qry_Deposit.get();
-    xqprint_Deposit->XQ_REP_QRY = q;
-    xqprint_Deposit->XQ_REP_TYPE = QStringLiteral("T");
-    xqprint_Deposit->XQ_REP_OBJ_NO = Deposit_view_TBL;
-    XQQBF_Deposit->XQ_QBF_QRY = q;
-    XQQBF_Deposit->XQ_QBF_TYPE = QStringLiteral("T");
-    XQQBF_Deposit->XQ_QBF_OBJ_NO = Deposit_view_TBL;
+    Bind_Print_Qbf(xqprint_Deposit, XQQBF_Deposit, q, "T", Deposit_view_TBL);
     // The grid keeps this model through every rebuild, so the link is made once.
     if (firstBuild)
         Link_Grid_Row(DBG_Deposit);
-    for (QPushButton* b : m_depositButtons->findChildren<QPushButton*>())
-        connect(b, &QPushButton::clicked, this, [this, name = b->objectName()] {
-            guarded("TDeposit_View.SubTable", [&] {
-                int kind = 0, field = 0;
-                if (Sub_Table_Button_Numbers(name, kind, field))
-                    Report_Service().Exec_Sub_Tbl_Btn(kind, field, Deposit_view_TBL, Qry_Deposit.get());
-            });
-        });
+    Wire_Sub_Table_Buttons(
+        m_depositButtons, this, "TDeposit_View.SubTable", [this] { return Deposit_view_TBL; },
+        [this] { return Qry_Deposit.get(); });
     delete m_depositPanel;
     m_depositPanel = new QWidget(Ts_Deposit_Details);
     Ts_Deposit_Details->layout()->addWidget(m_depositPanel);
@@ -344,12 +346,7 @@ void TDeposit_View::Show_Lines() {
     Build_GrID_Sql_API(DBG_Dep_Line, Ts_Deposit_Lines, nullptr, true, false, description, QString(), values,
                        DepositsLines_view_TBL, false, m_linesModel, Qry_Dep_Line.get());
     TQZRZQQuery* q = Qry_Dep_Line.get();
-    xqprint_Deposit_Lines->XQ_REP_QRY = q;
-    xqprint_Deposit_Lines->XQ_REP_TYPE = QStringLiteral("T");
-    xqprint_Deposit_Lines->XQ_REP_OBJ_NO = DepositsLines_view_TBL;
-    XQQBF_Deposit_Lines->XQ_QBF_QRY = q;
-    XQQBF_Deposit_Lines->XQ_QBF_TYPE = QStringLiteral("T");
-    XQQBF_Deposit_Lines->XQ_QBF_OBJ_NO = DepositsLines_view_TBL;
+    Bind_Print_Qbf(xqprint_Deposit_Lines, XQQBF_Deposit_Lines, q, "T", DepositsLines_view_TBL);
     if (firstBuild)
         Link_Grid_Row(DBG_Dep_Line);
     delete m_linesPanel;

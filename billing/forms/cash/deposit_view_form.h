@@ -78,6 +78,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void buildRangeTab();
+    void buildDepositTabs();
+    void buildLinesTabs();
+    void wireControls();
     bool hasDeposit() const;
     DepositKey currentDeposit() const;
     void reopenDeposits();

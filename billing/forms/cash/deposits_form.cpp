@@ -13,6 +13,7 @@
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/view_grid.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateTimeEdit>
@@ -42,20 +43,6 @@ QString money(double v) {
 
 QString day(DateTime d) {
     return d.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles) {
-    auto* g = new QTableWidget(0, int(titles.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    QStringList translated;
-    for (const QString& t : titles)
-        translated << Translate_Word(t);
-    g->setHorizontalHeaderLabels(translated);
-    return g;
 }
 
 void setCell(QTableWidget* g, int row, int column, const QString& text) {
@@ -90,9 +77,9 @@ constexpr int kMarkColumn = 11;
 TFRM_SELECT_RECEIPT_LINE::TFRM_SELECT_RECEIPT_LINE(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("FRM_SELECT_RECEIPT_LINE"));
     setWindowTitle(Translate_Word(QStringLiteral("Select Receipt Line")));
-    Sgrd_Select_Receipt = grid(this, "Sgrd_Select_Receipt",
-                               {"#", "BRANCH", "Receipt No", "LINE_NO", "Bank No", "Account no", "Cheque No",
-                                "Currency", "Amount", "Date", "Due Date", "Select"});
+    Sgrd_Select_Receipt = Make_List_Grid(this, "Sgrd_Select_Receipt",
+                                         {"#", "BRANCH", "Receipt No", "LINE_NO", "Bank No", "Account no",
+                                          "Cheque No", "Currency", "Amount", "Date", "Due Date", "Select"});
     Btn_Select = Make_Named_Button(this, "Btn_Select", "Select");
     Btn_Clear = Make_Named_Button(this, "Btn_Clear", "Clear");
     Btn_Select_All = Make_Named_Button(this, "Btn_Select_All", "Select  All");
@@ -190,8 +177,8 @@ TFRM_DEPOSITS::TFRM_DEPOSITS(QWidget* parent) : StartedForm<QWidget>(parent) {
     Pc_Deposit = new QTabWidget(this);
     Pc_Deposit->setObjectName(QStringLiteral("Pc_Deposit"));
     auto* totalsPage = new QWidget;
-    Sgrd_Totals =
-        grid(totalsPage, "Sgrd_Totals", {"#", "Pay TYPE", "Cashable", "Delayed", "Cashable", "Delayed", ""});
+    Sgrd_Totals = Make_List_Grid(totalsPage, "Sgrd_Totals",
+                                 {"#", "Pay TYPE", "Cashable", "Delayed", "Cashable", "Delayed", ""});
     Sgrd_Totals->setSelectionBehavior(QAbstractItemView::SelectItems);
     auto* captions = new QHBoxLayout;
     captions->addStretch(1);
@@ -202,10 +189,27 @@ TFRM_DEPOSITS::TFRM_DEPOSITS(QWidget* parent) : StartedForm<QWidget>(parent) {
     lt->addWidget(Sgrd_Totals, 1);
     Pc_Deposit->addTab(totalsPage, Translate_Word(QStringLiteral("Totals")));
 
+    buildDepositTab();
+
+    btn_ok = Make_Named_Button(this, "btn_ok", "OK");
+    btn_cancel = Make_Named_Button(this, "btn_cancel", "Cancel");
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(header);
+    l->addWidget(Pc_Deposit, 1);
+    l->addLayout(Button_Row({btn_ok, btn_cancel, Btn_Exit}));
+    l->addWidget(Make_Status_Bar1(this));
+
+    wireControls();
+    resize(1000, 600);
+}
+
+void TFRM_DEPOSITS::buildDepositTab() {
     auto* depositPage = new QWidget;
-    Sgrd_Deposits = grid(depositPage, "Sgrd_Deposits",
-                         {" #", "Branch", "Payment Type", "Secondary Payment Type", "Main Number",
-                          "Secondary Number", "Currency", "Total Amount", "", "", "", "Date", "Due Date"});
+    Sgrd_Deposits =
+        Make_List_Grid(depositPage, "Sgrd_Deposits",
+                       {" #", "Branch", "Payment Type", "Secondary Payment Type", "Main Number",
+                        "Secondary Number", "Currency", "Total Amount", "", "", "", "Date", "Due Date"});
     Edt_Pay_TYPE = Value_Lookup_Box(depositPage, "Edt_Pay_TYPE", Named_Caption(depositPage, "Lbl_Pay_TYPE"),
                                     Payment_Types_Table());
     digitsOnly(Edt_Pay_TYPE, "[0-9]*");
@@ -249,16 +253,9 @@ TFRM_DEPOSITS::TFRM_DEPOSITS(QWidget* parent) : StartedForm<QWidget>(parent) {
     ld->addWidget(Sgrd_Deposits, 1);
     ld->addLayout(panel);
     Pc_Deposit->addTab(depositPage, Translate_Word(QStringLiteral("Deposit")));
+}
 
-    btn_ok = Make_Named_Button(this, "btn_ok", "OK");
-    btn_cancel = Make_Named_Button(this, "btn_cancel", "Cancel");
-    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(header);
-    l->addWidget(Pc_Deposit, 1);
-    l->addLayout(Button_Row({btn_ok, btn_cancel, Btn_Exit}));
-    l->addWidget(Make_Status_Bar1(this));
-
+void TFRM_DEPOSITS::wireControls() {
     connect(Sgrd_Totals, &QTableWidget::cellClicked, this, [this](int row, int column) {
         guarded("TFRM_DEPOSITS.Totals", [&] { Totals_Clicked(row, column); });
     });
@@ -285,7 +282,6 @@ TFRM_DEPOSITS::TFRM_DEPOSITS(QWidget* parent) : StartedForm<QWidget>(parent) {
     connect(btn_cancel, &QPushButton::clicked, this,
             [this] { guarded("TFRM_DEPOSITS.Cancel", [this] { btn_cancelClick(); }); });
     connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
-    resize(1000, 600);
 }
 
 void TFRM_DEPOSITS::showEvent(QShowEvent* e) {

@@ -86,6 +86,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildDepositTab();
+    void wireControls();
     void fillTotalsRow(int row);
     void appendDepositRow(const DepositLine& line);
     void applyTypeLabels(int paymentType);

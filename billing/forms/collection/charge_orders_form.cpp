@@ -13,6 +13,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/dialogs/form_parts.h"
+#include "screens/forms/grids/view_grid.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateTimeEdit>
@@ -43,16 +44,7 @@ DateTime valueOf(const QDateTimeEdit* p) {
 }
 
 QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles) {
-    auto* g = new QTableWidget(0, int(titles.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    QStringList translated;
-    for (const QString& t : titles)
-        translated << Translate_Word(t);
-    g->setHorizontalHeaderLabels(translated);
+    auto* g = Make_List_Grid(parent, name, titles);
     g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return g;
 }
@@ -98,42 +90,8 @@ TFrm_Msv_Cr::TFrm_Msv_Cr(QWidget* parent) : StartedForm<QWidget>(parent) {
     Ts_View = new QWidget;
     Ts_View->setObjectName(QStringLiteral("Ts_View"));
 
-    // Process
-    select_company = companyBox(Ts_Process, "select_company");
-    SELECT_TYPE = Value_Lookup_Box(Ts_Process, "SELECT_TYPE", Named_Caption(Ts_Process, "SELECT_TYPE_Desc"),
-                                   kChargeTypesTable);
-    Dtp_Date = picker(Ts_Process, "Dtp_Date");
-    Bt_Go = Make_Named_Button(Ts_Process, "Bt_Go", "Process Charge Orders");
-    auto* fp = new QFormLayout;
-    fp->addRow(Translate_Word(QStringLiteral("Company")), pair(select_company, select_company->DLabel));
-    fp->addRow(Translate_Word(QStringLiteral("Type")), pair(SELECT_TYPE, SELECT_TYPE->DLabel));
-    fp->addRow(Translate_Word(QStringLiteral("Date")), Dtp_Date);
-    auto* lp = new QVBoxLayout(Ts_Process);
-    lp->addLayout(fp);
-    lp->addWidget(Bt_Go);
-    lp->addStretch(1);
-
-    // View
-    Edt_Company_View = companyBox(Ts_View, "Edt_Company_View");
-    Edt_Type_View = Value_Lookup_Box(Ts_View, "Edt_Type_View", Named_Caption(Ts_View, "Edt_Type_View_Desc"),
-                                     kChargeTypesTable);
-    Dtp_From = picker(Ts_View, "Dtp_From");
-    Dtp_To = picker(Ts_View, "Dtp_To");
-    Btn_Apply = Make_Named_Button(Ts_View, "Btn_Apply", "Apply     -->");
-    Btn_Apply->setVisible(false);
-    Dbg_Charge_Orders =
-        grid(Ts_View, "Dbg_Charge_Orders", {"Company", "NAME", "Date", "No", "TYPE", "total"});
-    Btn_Export = Make_Named_Button(Ts_View, "Btn_Export", "Export Charge Order");
-    auto* fv = new QFormLayout;
-    fv->addRow(Translate_Word(QStringLiteral("Company")), pair(Edt_Company_View, Edt_Company_View->DLabel));
-    fv->addRow(Translate_Word(QStringLiteral("Type")), pair(Edt_Type_View, Edt_Type_View->DLabel));
-    fv->addRow(Translate_Word(QStringLiteral("From Date")), Dtp_From);
-    fv->addRow(Translate_Word(QStringLiteral("To Date")), Dtp_To);
-    auto* lv = new QVBoxLayout(Ts_View);
-    lv->addLayout(fv);
-    lv->addWidget(Btn_Apply);
-    lv->addWidget(Dbg_Charge_Orders, 1);
-    lv->addWidget(Btn_Export);
+    buildProcessTab();
+    buildViewTab();
 
     PageControl1->addTab(Ts_Process, Translate_Word(QStringLiteral("Process")));
     PageControl1->addTab(Ts_View, Translate_Word(QStringLiteral("View Charge Orders")));
@@ -168,6 +126,55 @@ TFrm_Msv_Cr::TFrm_Msv_Cr(QWidget* parent) : StartedForm<QWidget>(parent) {
         folder += QLatin1Char('/');
     Edt_Folder->setText(folder);
 
+    wireControls();
+    connect(Receipts.grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
+        guarded("TFrm_Msv_Cr.ReceiptClick", [this, at] { Show_Receipt_Lines(at.row()); });
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { guarded("TFrm_Msv_Cr.TabChange", [this, index] { tabChosen(index); }); });
+    connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TFrm_Msv_Cr::buildProcessTab() {
+    select_company = companyBox(Ts_Process, "select_company");
+    SELECT_TYPE = Value_Lookup_Box(Ts_Process, "SELECT_TYPE", Named_Caption(Ts_Process, "SELECT_TYPE_Desc"),
+                                   kChargeTypesTable);
+    Dtp_Date = picker(Ts_Process, "Dtp_Date");
+    Bt_Go = Make_Named_Button(Ts_Process, "Bt_Go", "Process Charge Orders");
+    auto* fp = new QFormLayout;
+    fp->addRow(Translate_Word(QStringLiteral("Company")), pair(select_company, select_company->DLabel));
+    fp->addRow(Translate_Word(QStringLiteral("Type")), pair(SELECT_TYPE, SELECT_TYPE->DLabel));
+    fp->addRow(Translate_Word(QStringLiteral("Date")), Dtp_Date);
+    auto* lp = new QVBoxLayout(Ts_Process);
+    lp->addLayout(fp);
+    lp->addWidget(Bt_Go);
+    lp->addStretch(1);
+}
+
+void TFrm_Msv_Cr::buildViewTab() {
+    Edt_Company_View = companyBox(Ts_View, "Edt_Company_View");
+    Edt_Type_View = Value_Lookup_Box(Ts_View, "Edt_Type_View", Named_Caption(Ts_View, "Edt_Type_View_Desc"),
+                                     kChargeTypesTable);
+    Dtp_From = picker(Ts_View, "Dtp_From");
+    Dtp_To = picker(Ts_View, "Dtp_To");
+    Btn_Apply = Make_Named_Button(Ts_View, "Btn_Apply", "Apply     -->");
+    Btn_Apply->setVisible(false);
+    Dbg_Charge_Orders =
+        grid(Ts_View, "Dbg_Charge_Orders", {"Company", "NAME", "Date", "No", "TYPE", "total"});
+    Btn_Export = Make_Named_Button(Ts_View, "Btn_Export", "Export Charge Order");
+    auto* fv = new QFormLayout;
+    fv->addRow(Translate_Word(QStringLiteral("Company")), pair(Edt_Company_View, Edt_Company_View->DLabel));
+    fv->addRow(Translate_Word(QStringLiteral("Type")), pair(Edt_Type_View, Edt_Type_View->DLabel));
+    fv->addRow(Translate_Word(QStringLiteral("From Date")), Dtp_From);
+    fv->addRow(Translate_Word(QStringLiteral("To Date")), Dtp_To);
+    auto* lv = new QVBoxLayout(Ts_View);
+    lv->addLayout(fv);
+    lv->addWidget(Btn_Apply);
+    lv->addWidget(Dbg_Charge_Orders, 1);
+    lv->addWidget(Btn_Export);
+}
+
+void TFrm_Msv_Cr::wireControls() {
     select_company->OnExit = [this](QObject*) {
         guarded("TFrm_Msv_Cr.select_companyExit", [this] {
             select_company->Do_Tran(select_company);
@@ -215,12 +222,6 @@ TFrm_Msv_Cr::TFrm_Msv_Cr(QWidget* parent) : StartedForm<QWidget>(parent) {
     });
     connect(Dbg_Charge_Orders, &QTableWidget::cellClicked, this,
             [this] { PageControl1->setTabVisible(3, false); });
-    connect(Receipts.grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
-        guarded("TFrm_Msv_Cr.ReceiptClick", [this, at] { Show_Receipt_Lines(at.row()); });
-    });
-    connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this](int index) { guarded("TFrm_Msv_Cr.TabChange", [this, index] { tabChosen(index); }); });
-    connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TFrm_Msv_Cr::~TFrm_Msv_Cr() {

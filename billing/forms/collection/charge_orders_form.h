@@ -67,6 +67,9 @@ public:
     QPushButton* Btn_Exit;
 
 private:
+    void buildProcessTab();
+    void buildViewTab();
+    void wireControls();
     void Open_Orders();
     void Show_Receipts();
     void tabChosen(int index);

@@ -14,6 +14,7 @@
 #include "screens/data/code_lookup.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/dialogs/panel_enable.h"
+#include "screens/forms/grids/view_grid.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QDateTimeEdit>
@@ -36,20 +37,6 @@ const QString kDateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 
 QString money(double v) {
     return QString::number(v, 'f', 2);
-}
-
-QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles) {
-    auto* g = new QTableWidget(0, int(titles.size()), parent);
-    g->setObjectName(QLatin1String(name));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    QStringList translated;
-    for (const QString& t : titles)
-        translated << Translate_Word(t);
-    g->setHorizontalHeaderLabels(translated);
-    return g;
 }
 
 void setCells(QTableWidget* g, int row, const QStringList& cells) {
@@ -84,9 +71,10 @@ TFrm_Select_Invoices::TFrm_Select_Invoices(QWidget* parent) : StartedForm<QDialo
     setWindowTitle(Translate_Word(QStringLiteral("Select Invoices ")));
     setWindowState(Qt::WindowMaximized);
     Dbg_Invoices =
-        grid(this, "Dbg_Invoices",
-             {"Type", "Branch", "Invoice No", "Status", "Date", "Due Date", "Total", "Total Paid"});
-    Lv_Selected_Invoices = grid(this, "Lv_Selected_Invoices", {"Type", "Branch", "Invoice No", "Amount"});
+        Make_List_Grid(this, "Dbg_Invoices",
+                       {"Type", "Branch", "Invoice No", "Status", "Date", "Due Date", "Total", "Total Paid"});
+    Lv_Selected_Invoices =
+        Make_List_Grid(this, "Lv_Selected_Invoices", {"Type", "Branch", "Invoice No", "Amount"});
     Edt_Total_Amount = Named_Box(this, "Edt_Total_Amount", QStringLiteral("0"));
     Edt_Total_Amount->setReadOnly(true);
     Btn_Add = button(this, "Btn_Add", "->");
@@ -198,7 +186,7 @@ TFrm_Installment::TFrm_Installment(QWidget* parent) : StartedForm<QWidget>(paren
     Dtp_First_Charge = picker(this, "Dtp_First_Charge");
     Btn_Select_Invoices = button(this, "Btn_Select_Invoices", "Select Invoices");
     Btn_Apply = button(this, "Btn_Apply", "Apply");
-    Stg_Payments = grid(this, "Stg_Payments", {"#", "Amount", "Date"});
+    Stg_Payments = Make_List_Grid(this, "Stg_Payments", {"#", "Amount", "Date"});
     Pn_Arrange_Payments = new QWidget(this);
     Pn_Arrange_Payments->setObjectName(QStringLiteral("Pn_Arrange_Payments"));
     Edt_Ammount = Named_Box(Pn_Arrange_Payments, "Edt_Ammount");
@@ -236,6 +224,11 @@ TFrm_Installment::TFrm_Installment(QWidget* parent) : StartedForm<QWidget>(paren
     l->addLayout(Button_Row({Btn_Ok, Btn_Clear, Btn_Exit}));
     l->addWidget(Make_Status_Bar1(this));
 
+    wireControls();
+    Clear_Detailes();
+}
+
+void TFrm_Installment::wireControls() {
     for (QLineEdit* e : {Edt_Account_No, Edt_Account_No_Debit})
         e->installEventFilter(this);
     connect(Edt_Account_No, &QLineEdit::editingFinished, this,
@@ -282,7 +275,6 @@ TFrm_Installment::TFrm_Installment(QWidget* parent) : StartedForm<QWidget>(paren
     connect(Btn_Clear, &QPushButton::clicked, this,
             [this] { guarded("TFrm_Installment.Clear", [this] { Clear_Detailes(); }); });
     connect(Btn_Exit, &QPushButton::clicked, this, &QWidget::close);
-    Clear_Detailes();
 }
 
 bool TFrm_Installment::eventFilter(QObject* watched, QEvent* event) {

@@ -96,6 +96,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void wireControls();
     void planChanged();
     void showAccountName(QLineEdit* code, QLineEdit* name);
     QList<InstallmentPayment> payments() const;

@@ -1,6 +1,7 @@
 #include "billing/forms/collection/lien_view_form.h"
 
 #include "billing/forms/widgets/named_boxes.h"
+#include "billing/forms/widgets/view_grid_page.h"
 #include "core/accounts/account_rows.h"
 #include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
@@ -334,12 +335,7 @@ void Tfrm_Lien_View::reopenLiens(int onLien) {
     QVariantList values{m_condition};
     Build_GrID_Sql_API(Dbg_Liens, Ts_Lien_Data, nullptr, true, false, QString(), QString(), values,
                        m_lienTable, false, Dts_Liens, Qry_Liens);
-    xqprint_Liens->XQ_REP_QRY = Qry_Liens;
-    xqprint_Liens->XQ_REP_TYPE = QStringLiteral("T");
-    xqprint_Liens->XQ_REP_OBJ_NO = m_lienTable;
-    XQQBF_Liens->XQ_QBF_QRY = Qry_Liens;
-    XQQBF_Liens->XQ_QBF_TYPE = QStringLiteral("T");
-    XQQBF_Liens->XQ_QBF_OBJ_NO = m_lienTable;
+    Bind_Print_Qbf(xqprint_Liens, XQQBF_Liens, Qry_Liens, "T", m_lienTable);
     if (onLien > 0)
         Qry_Liens->Locate(QStringLiteral("LN_ID"), {onLien});
     if (Qry_Liens->Active() && !Qry_Liens->IsEmpty())

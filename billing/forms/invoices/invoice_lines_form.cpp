@@ -108,55 +108,9 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     for (int c : {ColCatalogue, ColItemTax, ColFromDockets, ColDocket, ColKind, ColRemark})
         SGrd_In->setColumnHidden(c, true);
 
-    auto* editor = new QGroupBox(Translate_Word(QStringLiteral("Line")), this);
-    auto* itemBox = new CodeEditBase(editor);
-    itemBox->setObjectName(QStringLiteral("Edt_Item"));
-    itemBox->OnDblClick = [this](QObject*) { guarded("TInvoice_lines_F.PickItem", [this] { pickItem(); }); };
-    Edt_Item = itemBox;
-    Edt_Item_Desc = Named_Box(editor, "Edt_Item_Desc");
-    Edt_Price = Named_Box(editor, "Edt_Price");
-    Edt_Disc_Percent = Named_Box(editor, "Edt_Disc_Percent", QStringLiteral("0"));
-    Edt_Disc_Amount = Named_Box(editor, "Edt_Disc_Amount", QStringLiteral("0"));
-    Edt_Quantity = Named_Box(editor, "Edt_Quantity");
-    Edt_Line_Total = Named_Box(editor, "Edt_Line_Total");
-    Lbl_Line_Branch = Named_Caption(editor, "Lbl_Line_Branch");
-    Edt_Line_Branch =
-        Lookup_Box(editor, "Select_Branch", Lbl_Line_Branch,
-                   QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where B_P_NUM > 0")
-                       .arg(Plant_Row_Shape().table()),
-                   QStringLiteral(" and B_P_NUM="));
-    Edt_Line_Branch->OnExit = [this](QObject*) {
-        guarded("TInvoice_lines_F.BranchExit", [this] { branchLeft(); });
-    };
-    Edt_Line_Remark = Named_Box(editor, "Edt_Line_Remark");
-    sbtn_new = Make_Named_Button(editor, "sbtn_new", "New");
-    sbtn_add = Make_Named_Button(editor, "sbtn_add", "Add");
-    sbtn_delete = Make_Named_Button(editor, "sbtn_delete", "Delete");
-    auto* el = new QGridLayout(editor);
-    const std::pair<const char*, QLineEdit*> boxes[] = {
-        {"Branch", Edt_Line_Branch},      {"Item", Edt_Item},
-        {"Description", Edt_Item_Desc},   {"Price", Edt_Price},
-        {"Discount %", Edt_Disc_Percent}, {"Discount Amount", Edt_Disc_Amount},
-        {"Quantity", Edt_Quantity},       {"Total Price", Edt_Line_Total},
-        {"Remark", Edt_Line_Remark},
-    };
-    int col = 0;
-    for (const auto& [caption, box] : boxes) {
-        el->addWidget(new QLabel(Translate_Word(QLatin1String(caption)), editor), 0, col);
-        el->addWidget(box, 1, col++);
-    }
-    el->addWidget(Lbl_Line_Branch, 2, 0);
-    el->addLayout(Button_Row({sbtn_new, sbtn_add, sbtn_delete}), 3, 0, 1, col);
+    QGroupBox* editor = buildLineEditor();
 
-    Grp_Taxes = new QGroupBox(Translate_Word(QStringLiteral("Taxes")), this);
-    Grp_Taxes->setObjectName(QStringLiteral("Grp_Taxes"));
-    auto* tl = new QFormLayout(Grp_Taxes);
-    for (int i = 0; i < 4; ++i) {
-        Lbl_Tax[i] = Named_Caption(Grp_Taxes, QStringLiteral("Lbl_Tax%1").arg(i + 1).toLatin1().constData());
-        tl->addRow(Lbl_Tax[i]);
-    }
-    Lbl_Tax_Total = Named_Caption(Grp_Taxes, "Lbl_Tax_Total");
-    tl->addRow(Translate_Word(QStringLiteral("Tax Total")), Lbl_Tax_Total);
+    buildTaxesBox();
 
     Lbl_Items_Total = Named_Caption(this, "Lbl_Items_Total");
     Edt_Discount = Named_Box(this, "Edt_Discount", QStringLiteral("0"));
@@ -197,6 +151,66 @@ TInvoice_lines_F::TInvoice_lines_F(QWidget* parent) : StartedForm<QDialog>(paren
     l->addLayout(bottom);
     l->addLayout(Button_Row({bbtn_build, Bbtn_Cancel, bt_Close}));
 
+    wireControls();
+}
+
+void TInvoice_lines_F::buildTaxesBox() {
+    Grp_Taxes = new QGroupBox(Translate_Word(QStringLiteral("Taxes")), this);
+    Grp_Taxes->setObjectName(QStringLiteral("Grp_Taxes"));
+    auto* tl = new QFormLayout(Grp_Taxes);
+    for (int i = 0; i < 4; ++i) {
+        Lbl_Tax[i] = Named_Caption(Grp_Taxes, QStringLiteral("Lbl_Tax%1").arg(i + 1).toLatin1().constData());
+        tl->addRow(Lbl_Tax[i]);
+    }
+    Lbl_Tax_Total = Named_Caption(Grp_Taxes, "Lbl_Tax_Total");
+    tl->addRow(Translate_Word(QStringLiteral("Tax Total")), Lbl_Tax_Total);
+}
+
+// The editor of the line under the cursor, below the grid.
+QGroupBox* TInvoice_lines_F::buildLineEditor() {
+    auto* editor = new QGroupBox(Translate_Word(QStringLiteral("Line")), this);
+    auto* itemBox = new CodeEditBase(editor);
+    itemBox->setObjectName(QStringLiteral("Edt_Item"));
+    itemBox->OnDblClick = [this](QObject*) { guarded("TInvoice_lines_F.PickItem", [this] { pickItem(); }); };
+    Edt_Item = itemBox;
+    Edt_Item_Desc = Named_Box(editor, "Edt_Item_Desc");
+    Edt_Price = Named_Box(editor, "Edt_Price");
+    Edt_Disc_Percent = Named_Box(editor, "Edt_Disc_Percent", QStringLiteral("0"));
+    Edt_Disc_Amount = Named_Box(editor, "Edt_Disc_Amount", QStringLiteral("0"));
+    Edt_Quantity = Named_Box(editor, "Edt_Quantity");
+    Edt_Line_Total = Named_Box(editor, "Edt_Line_Total");
+    Lbl_Line_Branch = Named_Caption(editor, "Lbl_Line_Branch");
+    Edt_Line_Branch =
+        Lookup_Box(editor, "Select_Branch", Lbl_Line_Branch,
+                   QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where B_P_NUM > 0")
+                       .arg(Plant_Row_Shape().table()),
+                   QStringLiteral(" and B_P_NUM="));
+    Edt_Line_Branch->OnExit = [this](QObject*) {
+        guarded("TInvoice_lines_F.BranchExit", [this] { branchLeft(); });
+    };
+    Edt_Line_Remark = Named_Box(editor, "Edt_Line_Remark");
+    sbtn_new = Make_Named_Button(editor, "sbtn_new", "New");
+    sbtn_add = Make_Named_Button(editor, "sbtn_add", "Add");
+    sbtn_delete = Make_Named_Button(editor, "sbtn_delete", "Delete");
+    auto* el = new QGridLayout(editor);
+    const std::pair<const char*, QLineEdit*> boxes[] = {
+        {"Branch", Edt_Line_Branch},      {"Item", Edt_Item},
+        {"Description", Edt_Item_Desc},   {"Price", Edt_Price},
+        {"Discount %", Edt_Disc_Percent}, {"Discount Amount", Edt_Disc_Amount},
+        {"Quantity", Edt_Quantity},       {"Total Price", Edt_Line_Total},
+        {"Remark", Edt_Line_Remark},
+    };
+    int col = 0;
+    for (const auto& [caption, box] : boxes) {
+        el->addWidget(new QLabel(Translate_Word(QLatin1String(caption)), editor), 0, col);
+        el->addWidget(box, 1, col++);
+    }
+    el->addWidget(Lbl_Line_Branch, 2, 0);
+    el->addLayout(Button_Row({sbtn_new, sbtn_add, sbtn_delete}), 3, 0, 1, col);
+    return editor;
+}
+
+void TInvoice_lines_F::wireControls() {
     connect(bbtn_build, &QPushButton::clicked, this,
             [this] { guarded("TInvoice_lines_F.Build", [this] { Build_Invoice(); }); });
     connect(Bbtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);

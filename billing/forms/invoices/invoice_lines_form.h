@@ -116,6 +116,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* buildLineEditor();
+    void buildTaxesBox();
+    void wireControls();
     void setColumnWidths();
     InvoiceSetup setupFromPresets() const;
     InvoiceBuildInput buildInput() const;

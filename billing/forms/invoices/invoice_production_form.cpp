@@ -70,37 +70,7 @@ TInvoice_F::TInvoice_F(QWidget* parent) : StartedForm<QWidget>(parent) {
                        .arg(Plant_Row_Shape().table()),
                    QStringLiteral(" and B_P_NUM="));
     (new QVBoxLayout(Grp_Walkin))->addWidget(Select_Walkin_Branch);
-    auto* code = new CodeEditBase(this);
-    code->setObjectName(QStringLiteral("Edt_Cus_Code"));
-    code->OnDblClick = [this](QObject*) { guarded("TInvoice_F.Search", [this] { Search(); }); };
-    Edt_Cus_Code = code;
-    Sbtn_search = Make_Named_Button(this, "Sbtn_search", "...");
-    Edt_Cus_NAME = Named_Box(this, "Edt_Cus_NAME");
-    Edt_Cus_NAME->setReadOnly(true);
-    Dtp_ID = picker(this, "Dtp_ID");
-    Dtp_Start = picker(this, "Dtp_Start");
-    Dtp_End = picker(this, "Dtp_End");
-    Lbl_Contract = Named_Caption(this, "Lbl_Contract");
-    Select_Contract = Lookup_Box(this, "Select_Contract", Lbl_Contract,
-                                 QStringLiteral("select CTR_NUMBER as CODE, CTR_DESCRIPTION as NAME from ") +
-                                     Contract_Row_Shape().table() + QStringLiteral(" where CTR_NUMBER >= 0"),
-                                 QStringLiteral(" and CTR_NUMBER="));
-    static_cast<TSlctAdo*>(Select_Contract)->OnExit = [this](QObject*) {
-        guarded("TInvoice_F.ContractExit", [this] { showContract(); });
-    };
-    Lbl_Site = Named_Caption(this, "Lbl_Site");
-    // The site's pick list is the chosen customer's sites; it opens once there is a customer.
-    auto* site = Lookup_Box(this, "slct_site", Lbl_Site, {}, QStringLiteral(" and SITE_NUMBER="));
-    site->OnDblClick = [this, site](QObject* sender) {
-        if (Edt_Cus_Code->text().toInt() > 0 && !site->Sel_Sql.isEmpty())
-            guarded("TInvoice_F.PickSite", [&] { site->Do_Select(sender); });
-    };
-    site->OnExit = [this](QObject*) { guarded("TInvoice_F.SiteExit", [this] { SiteLeft(); }); };
-    slct_site = site;
-    Lbl_Ref_Type = Named_Caption(this, "Lbl_Ref_Type");
-    Slct_Ref_type = Value_Lookup_Box(this, "Slct_Ref_type", Lbl_Ref_Type, kReferenceTypesTable);
-    Edt_Ref_Branch = Named_Box(this, "Edt_Ref_Branch");
-    Edt_Ref_Num = Named_Box(this, "Edt_Ref_Num");
+    buildDocumentBoxes();
     Btn_Transactions = Make_Named_Button(this, "Btn_Transactions", "Transactions");
     Btn_Ok = Make_Named_Button(this, "Btn_Ok", "Ok");
     Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
@@ -139,6 +109,45 @@ TInvoice_F::TInvoice_F(QWidget* parent) : StartedForm<QWidget>(parent) {
     // The form start-up keeps its date and time current.
     l->addWidget(Make_Status_Bar1(this));
 
+    wireControls();
+}
+
+// The customer, the dates, the contract, the site and the reference of the invoice to produce.
+void TInvoice_F::buildDocumentBoxes() {
+    auto* code = new CodeEditBase(this);
+    code->setObjectName(QStringLiteral("Edt_Cus_Code"));
+    code->OnDblClick = [this](QObject*) { guarded("TInvoice_F.Search", [this] { Search(); }); };
+    Edt_Cus_Code = code;
+    Sbtn_search = Make_Named_Button(this, "Sbtn_search", "...");
+    Edt_Cus_NAME = Named_Box(this, "Edt_Cus_NAME");
+    Edt_Cus_NAME->setReadOnly(true);
+    Dtp_ID = picker(this, "Dtp_ID");
+    Dtp_Start = picker(this, "Dtp_Start");
+    Dtp_End = picker(this, "Dtp_End");
+    Lbl_Contract = Named_Caption(this, "Lbl_Contract");
+    Select_Contract = Lookup_Box(this, "Select_Contract", Lbl_Contract,
+                                 QStringLiteral("select CTR_NUMBER as CODE, CTR_DESCRIPTION as NAME from ") +
+                                     Contract_Row_Shape().table() + QStringLiteral(" where CTR_NUMBER >= 0"),
+                                 QStringLiteral(" and CTR_NUMBER="));
+    static_cast<TSlctAdo*>(Select_Contract)->OnExit = [this](QObject*) {
+        guarded("TInvoice_F.ContractExit", [this] { showContract(); });
+    };
+    Lbl_Site = Named_Caption(this, "Lbl_Site");
+    // The site's pick list is the chosen customer's sites; it opens once there is a customer.
+    auto* site = Lookup_Box(this, "slct_site", Lbl_Site, {}, QStringLiteral(" and SITE_NUMBER="));
+    site->OnDblClick = [this, site](QObject* sender) {
+        if (Edt_Cus_Code->text().toInt() > 0 && !site->Sel_Sql.isEmpty())
+            guarded("TInvoice_F.PickSite", [&] { site->Do_Select(sender); });
+    };
+    site->OnExit = [this](QObject*) { guarded("TInvoice_F.SiteExit", [this] { SiteLeft(); }); };
+    slct_site = site;
+    Lbl_Ref_Type = Named_Caption(this, "Lbl_Ref_Type");
+    Slct_Ref_type = Value_Lookup_Box(this, "Slct_Ref_type", Lbl_Ref_Type, kReferenceTypesTable);
+    Edt_Ref_Branch = Named_Box(this, "Edt_Ref_Branch");
+    Edt_Ref_Num = Named_Box(this, "Edt_Ref_Num");
+}
+
+void TInvoice_F::wireControls() {
     connect(Rad_Reg, &QRadioButton::toggled, this, [this](bool on) {
         if (on && !m_resetting)
             guarded("TInvoice_F.Rad_RegClick", [this] { CustomerTypeChanged(); });

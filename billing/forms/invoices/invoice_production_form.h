@@ -73,6 +73,8 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void buildDocumentBoxes();
+    void wireControls();
     void setCustomerType(CustomerType type);
     void dropChoice();
     int branch() const;

@@ -61,28 +61,6 @@ QString tr_(const char* text) {
 
 constexpr int kLinkQbf = 3101;
 
-QDateEdit* dateBox(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setMinimumDate(QDate(1899, 12, 30));
-    return d;
-}
-
-TSlctAdo* branchBox(QWidget* parent, const char* name) {
-    return Lookup_Box(
-        parent, name, nullptr,
-        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1").arg(Plant_Row_Shape().table()),
-        QStringLiteral(" where B_P_NUM="));
-}
-
-// The account box's candidates.
-QString customersSql() {
-    return QStringLiteral("select SUPPLIER_CUSTOMER_CODE as NO, NAME From %1 ")
-        .arg(Account_Row_Shape().table());
-}
-
 // A caller's bound: its number, empty when 0 or not given.
 QString bound(const QVariant& v) {
     if (!v.isValid())
@@ -105,22 +83,44 @@ QList<int> selectedRows(QTableView* grid) {
 } // namespace
 
 TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
-    : StartedForm<QDialog>(parent), Qry_Link(std::make_unique<TQZRZQQuery>()) {
+    : TViewPagesForm(parent, "Invoice_View.SubTable"), Qry_Link(std::make_unique<TQZRZQQuery>()) {
     setObjectName(QStringLiteral("InvoiceFrmView"));
     setWindowTitle(tr_("Invoice View"));
     setAttribute(Qt::WA_DeleteOnClose);
-    PgCtrl = new QTabWidget(this);
-    PgCtrl->setObjectName(QStringLiteral("PgCtrl"));
 
-    // Range
+    buildRangeTab();
+    buildListTabs();
+    buildLinksTab();
+    buildCancelTab();
+    layOutPages();
+
+    wireControls();
+
+    guarded("Invoice_View.Create", [this] {
+        Xq_Invoices_ID = ini::general::invoicesViewTbl.reported();
+        Xq_Invoices_ID_from = Xq_Invoices_ID;
+        Xq_Invoices_ID_To = ini::general::invoicesViewTblTo();
+        if (Xq_Invoices_ID_To < 0)
+            Xq_Invoices_ID_To = Xq_Invoices_ID;
+        Xq_InvoicesLines_ID = ini::general::invoiceslinesViewTbl.reported();
+        Set_View_Types(Slct_View_Type, Xq_Invoices_ID_from, Xq_Invoices_ID_To, Xq_Invoices_ID);
+        Open_Sql_In(*Qry_Link,
+                    QStringLiteral("select LNK_RCT_TYPE, LNK_RCT_BRANCH_NO, LNK_RCT_NO, LNK_AMOUNT from "
+                                   "XQ_INV_RCT_LINK where LNK_INV_TYPE = 0 and 1 = 0"));
+        Bind_Print_Qbf(xqprint_Link_Receipts, XQQBF_Link_Receipts, Qry_Link.get(), "A", kLinkQbf);
+        Clear_Range();
+    });
+}
+
+void TInvoiceFrmView::buildRangeTab() {
     Ts_Range = new QWidget(PgCtrl);
     Ts_Range->setObjectName(QStringLiteral("Ts_Range"));
-    PckDateFrom = dateBox(Ts_Range, "PckDateFrom");
-    PckDateTo = dateBox(Ts_Range, "PckDateTo");
+    PckDateFrom = Named_Date_Box(Ts_Range, "PckDateFrom");
+    PckDateTo = Named_Date_Box(Ts_Range, "PckDateTo");
     EdtNFrom = Named_Box(Ts_Range, "EdtNFrom");
     EdtNTo = Named_Box(Ts_Range, "EdtNTo");
-    SelBFrom = branchBox(Ts_Range, "SelBFrom");
-    SelBTo = branchBox(Ts_Range, "SelBTo");
+    SelBFrom = Branch_Box(Ts_Range, "SelBFrom");
+    SelBTo = Branch_Box(Ts_Range, "SelBTo");
     auto* typeLabel = Named_Caption(Ts_Range, "Lbl_Type");
     Edt_Type = Value_Lookup_Box(Ts_Range, "Edt_Type", typeLabel, 109);
     auto* fromStatusLabel = Named_Caption(Ts_Range, "Lbl_From_Status");
@@ -137,9 +137,9 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
     pnl_cust_range->setObjectName(QStringLiteral("pnl_cust_range"));
     CheckWalkin = new QCheckBox(tr_("Walkin"), pnl_cust_range);
     CheckWalkin->setObjectName(QStringLiteral("CheckWalkin"));
-    SelectBRANCH = branchBox(pnl_cust_range, "SelectBRANCH");
+    SelectBRANCH = Branch_Box(pnl_cust_range, "SelectBRANCH");
     auto* custLabel = Named_Caption(pnl_cust_range, "Lbl_Cust");
-    SelectCustNo = Lookup_Box(pnl_cust_range, "SelectCustNo", custLabel, customersSql(),
+    SelectCustNo = Lookup_Box(pnl_cust_range, "SelectCustNo", custLabel, Accounts_Pick_Sql(),
                               QStringLiteral(" Where SUPPLIER_CUSTOMER_CODE = "));
     SelectCustNo->Sel_Code_FNAME = QStringLiteral("NO");
     auto* cl = new QHBoxLayout(pnl_cust_range);
@@ -166,8 +166,9 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
     rf->addRow(pnl_cust_range);
     rf->addRow(Button_Row({btupd, btn_clear}));
     PgCtrl->addTab(Ts_Range, tr_("&Range"));
+}
 
-    // Invoice List, Details, Lines, Lines Details
+void TInvoiceFrmView::buildListTabs() {
     makeGridPage(List, "Ts_List", "&Invoice List");
     List.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The grid outlives every rebuild of the list: its click is connected once, here.
@@ -195,8 +196,9 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
     Ts_Line_Details->setObjectName(QStringLiteral("Ts_Line_Details"));
     new QVBoxLayout(Ts_Line_Details);
     PgCtrl->addTab(Ts_Line_Details, tr_("Lines De&tails"));
+}
 
-    // Link Receipts
+void TInvoiceFrmView::buildLinksTab() {
     Ts_Links = new QWidget(PgCtrl);
     Ts_Links->setObjectName(QStringLiteral("Ts_Links"));
     DBG_Link = Make_Record_Grid(Ts_Links, Qry_Link.get(), m_linkModel);
@@ -205,19 +207,16 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
                              {QStringLiteral("LNK_RCT_BRANCH_NO"), tr_("Receipt BRANCH"), 0},
                              {QStringLiteral("LNK_RCT_NO"), tr_("Receipt No"), 0},
                              {QStringLiteral("LNK_AMOUNT"), tr_("Link Amount"), 0}});
-    xqprint_Link_Receipts = new Txqprint(Ts_Links);
-    xqprint_Link_Receipts->setObjectName(QStringLiteral("xqprint_Link_Receipts"));
-    xqprint_Link_Receipts->setText(tr_("Print"));
-    XQQBF_Link_Receipts = new TXQQBF(Ts_Links);
-    XQQBF_Link_Receipts->setObjectName(QStringLiteral("XQQBF_Link_Receipts"));
-    XQQBF_Link_Receipts->setText(QStringLiteral("QBF"));
+    Make_Print_Qbf(Ts_Links, xqprint_Link_Receipts, XQQBF_Link_Receipts,
+                   QStringLiteral("xqprint_Link_Receipts"), QStringLiteral("XQQBF_Link_Receipts"));
     Btt_Link = Make_Named_Button(Ts_Links, "Btt_Link", "Receipt View");
     auto* ll = new QVBoxLayout(Ts_Links);
     ll->addWidget(DBG_Link, 1);
     ll->addLayout(Button_Row({Btt_Link, xqprint_Link_Receipts, XQQBF_Link_Receipts}));
     PgCtrl->addTab(Ts_Links, tr_("Lin&k Receipts"));
+}
 
-    // Cancel Invoice
+void TInvoiceFrmView::buildCancelTab() {
     Tsht_Cancel_Inv = new QWidget(PgCtrl);
     Tsht_Cancel_Inv->setObjectName(QStringLiteral("Tsht_Cancel_Inv"));
     Edt_Invoice_BRANCH = Named_Box(Tsht_Cancel_Inv, "Edt_Invoice_BRANCH");
@@ -227,7 +226,7 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
         e->setReadOnly(true);
     Edt_Remark_Canceled = Named_Box(Tsht_Cancel_Inv, "Edt_Remark_Canceled");
     Edt_Remark_New = Named_Box(Tsht_Cancel_Inv, "Edt_Remark_New");
-    Dtp_Cancel_Date = dateBox(Tsht_Cancel_Inv, "Dtp_Cancel_Date");
+    Dtp_Cancel_Date = Named_Date_Box(Tsht_Cancel_Inv, "Dtp_Cancel_Date");
     bbtn_Cancel_Invoice = Make_Named_Button(Tsht_Cancel_Inv, "bbtn_Cancel_Invoice", "Cancel Invoice");
     auto* cf = new QFormLayout(Tsht_Cancel_Inv);
     cf->addRow(tr_("Branch"), Edt_Invoice_BRANCH);
@@ -238,13 +237,9 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
     cf->addRow(tr_("Canceling Date"), Dtp_Cancel_Date);
     cf->addRow(bbtn_Cancel_Invoice);
     PgCtrl->addTab(Tsht_Cancel_Inv, tr_("&Cancel Invoice"));
+}
 
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(PgCtrl, 1);
-    l->addWidget(Make_Status_Bar1(this));
-    for (int i = 1; i < PgCtrl->count(); ++i)
-        PgCtrl->setTabVisible(i, false);
-
+void TInvoiceFrmView::wireControls() {
     const auto on = [this](QPushButton* b, const char* where, void (TInvoiceFrmView::*slot)()) {
         connect(b, &QPushButton::clicked, this,
                 [this, where, slot] { guarded(where, [&] { (this->*slot)(); }); });
@@ -283,32 +278,6 @@ TInvoiceFrmView::TInvoiceFrmView(QWidget* parent)
     connect(PgCtrl, &QTabWidget::currentChanged, this, [this](int index) {
         guarded("Invoice_View.PageShow", [this, index] { Page_Shown(PgCtrl->widget(index)); });
     });
-
-    guarded("Invoice_View.Create", [this] {
-        Xq_Invoices_ID = ini::general::invoicesViewTbl.reported();
-        Xq_Invoices_ID_from = Xq_Invoices_ID;
-        Xq_Invoices_ID_To = ini::general::invoicesViewTblTo();
-        if (Xq_Invoices_ID_To < 0)
-            Xq_Invoices_ID_To = Xq_Invoices_ID;
-        Xq_InvoicesLines_ID = ini::general::invoiceslinesViewTbl.reported();
-        Slct_View_Type->Sel_Sql = {
-            QStringLiteral("select TABLEID as Type,TABLEDESCRIPTION as Description from XQTBLDEF "
-                           "where TABLEID >= %1 and TABLEID <= %2")
-                .arg(Xq_Invoices_ID_from)
-                .arg(Xq_Invoices_ID_To)};
-        Slct_View_Type->setText(QString::number(Xq_Invoices_ID));
-        Slct_View_Type->Do_Tran(Slct_View_Type);
-        Open_Sql_In(*Qry_Link,
-                    QStringLiteral("select LNK_RCT_TYPE, LNK_RCT_BRANCH_NO, LNK_RCT_NO, LNK_AMOUNT from "
-                                   "XQ_INV_RCT_LINK where LNK_INV_TYPE = 0 and 1 = 0"));
-        xqprint_Link_Receipts->XQ_REP_QRY = Qry_Link.get();
-        xqprint_Link_Receipts->XQ_REP_TYPE = QStringLiteral("A");
-        xqprint_Link_Receipts->XQ_REP_OBJ_NO = kLinkQbf;
-        XQQBF_Link_Receipts->XQ_QBF_QRY = Qry_Link.get();
-        XQQBF_Link_Receipts->XQ_QBF_TYPE = QStringLiteral("A");
-        XQQBF_Link_Receipts->XQ_QBF_OBJ_NO = kLinkQbf;
-        Clear_Range();
-    });
 }
 
 TInvoiceFrmView::~TInvoiceFrmView() {
@@ -330,29 +299,6 @@ void TInvoiceFrmView::showEvent(QShowEvent* e) {
             PgCtrl->setCurrentWidget(Lines.page);
     });
     Do_Range = false;
-}
-
-void TInvoiceFrmView::makeGridPage(GridPage& p, const char* name, const char* caption) {
-    Make_View_Grid_Page(PgCtrl, p, name, caption);
-}
-
-bool TInvoiceFrmView::rebuild(GridPage& p, int table, const QVariantList& elements,
-                              const QString& description) {
-    const bool built = Rebuild_View_Grid_Page(p, this, table, elements, description);
-    TQZRZQQuery* q = p.query.get();
-    for (QPushButton* b : p.bottom->findChildren<QPushButton*>())
-        connect(b, &QPushButton::clicked, this, [this, &p, name = b->objectName()] {
-            guarded("Invoice_View.SubTable", [&] {
-                int kind = 0, field = 0;
-                if (Sub_Table_Button_Numbers(name, kind, field))
-                    Report_Service().Exec_Sub_Tbl_Btn(kind, field, Xq_Invoices_ID, p.query.get());
-            });
-        });
-    return built && q->Active();
-}
-
-void TInvoiceFrmView::setPageVisible(QWidget* page, bool visible) {
-    PgCtrl->setTabVisible(PgCtrl->indexOf(page), visible);
 }
 
 void TInvoiceFrmView::Clear_Range() {
@@ -382,7 +328,7 @@ void TInvoiceFrmView::Walkin_Clicked() {
             QStringLiteral("select CUSTOMER_NO as NO, CUSTOMER_NAME as NAME From XQ_WALKIN_CUST ")};
         SelectCustNo->Loc_Sql = QStringLiteral("where CUSTOMER_NO = ");
     } else {
-        SelectCustNo->Sel_Sql = {customersSql()};
+        SelectCustNo->Sel_Sql = {Accounts_Pick_Sql()};
         SelectCustNo->Loc_Sql = QStringLiteral(" Where SUPPLIER_CUSTOMER_CODE = ");
     }
 }

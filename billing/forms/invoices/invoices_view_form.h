@@ -7,7 +7,7 @@
 // and modally by the receipts view and the customer finance screen with a preset range (the
 // invoice_... fields) and Do_Range.
 
-#include "billing/forms/widgets/view_grid_page.h"
+#include "billing/forms/widgets/view_pages_form.h"
 #include "billing/rows/invoice_rows.h"
 #include "core/forms/shared_forms.h"
 #include "core/forms/start_form.h"
@@ -29,19 +29,16 @@ class Txqprint;
 
 inline const QString kInvoicesViewForm = QStringLiteral("TInvoiceFrmView");
 
-class TInvoiceFrmView : public StartedForm<QDialog> {
+class TInvoiceFrmView : public TViewPagesForm {
     Q_OBJECT
     Q_PROPERTY(bool Do_Range MEMBER Do_Range)
 public:
     explicit TInvoiceFrmView(QWidget* parent = nullptr);
     ~TInvoiceFrmView() override;
 
-    using GridPage = ViewGridPage;
-
     bool Do_Range = false;
     int Xq_Invoices_ID = 0, Xq_Invoices_ID_from = 0, Xq_Invoices_ID_To = 0, Xq_InvoicesLines_ID = 0;
 
-    QTabWidget* PgCtrl;
     QWidget* Ts_Range;
     QDateEdit* PckDateFrom;
     QDateEdit* PckDateTo;
@@ -121,9 +118,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void makeGridPage(GridPage& p, const char* name, const char* caption);
-    bool rebuild(GridPage& p, int table, const QVariantList& elements, const QString& description);
-    void setPageVisible(QWidget* page, bool visible);
+    void buildRangeTab();
+    void buildListTabs();
+    void buildLinksTab();
+    void buildCancelTab();
+    void wireControls();
+    int subTableView() const override { return Xq_Invoices_ID; }
     void reopenList();
     QueryTableModel* m_linkModel = nullptr;
     QString m_condition, m_description;

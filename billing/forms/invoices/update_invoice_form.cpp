@@ -1,5 +1,6 @@
 #include "billing/forms/invoices/update_invoice_form.h"
 
+#include "billing/forms/widgets/named_boxes.h"
 #include "billing/invoices/invoice_update.h"
 #include "core/accounts/account_rows.h"
 #include "core/runtime/app_context.h"
@@ -27,15 +28,6 @@ QLineEdit* shown(QWidget* parent, const char* name) {
     return e;
 }
 
-QDateEdit* dateBox(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setMinimumDate(QDate(1899, 12, 30));
-    return d;
-}
-
 } // namespace
 
 TFrm_Update_Invoice::TFrm_Update_Invoice(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -44,10 +36,10 @@ TFrm_Update_Invoice::TFrm_Update_Invoice(QWidget* parent) : StartedForm<QDialog>
     Select_Branch = shown(this, "Select_Branch");
     Edt_Invoice_No = shown(this, "Edt_Invoice_No");
     Edt_Status = shown(this, "Edt_Status");
-    Dtp_Due_Date = dateBox(this, "Dtp_Due_Date");
+    Dtp_Due_Date = Named_Date_Box(this, "Dtp_Due_Date");
     Dtp_Due_Date->setEnabled(false);
     Edt_New_Status = shown(this, "Edt_New_Status");
-    Dtp_New_Due_Date = dateBox(this, "Dtp_New_Due_Date");
+    Dtp_New_Due_Date = Named_Date_Box(this, "Dtp_New_Due_Date");
     Btn_Manual = Make_Named_Button(this, "Btn_Manual", "Set To Manual Collection");
     Btn_Auto = Make_Named_Button(this, "Btn_Auto", "Set To Auto Collection");
     Btn_Apply = Make_Named_Button(this, "Btn_Apply", "Apply");

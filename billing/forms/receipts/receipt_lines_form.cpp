@@ -92,25 +92,7 @@ TFRM_RECEIPTS_LINES::TFRM_RECEIPTS_LINES(QWidget* parent) : StartedForm<QDialog>
                           "Currency", "Total Amount", "Amount Converted", "Due Date"})
         titles << Translate_Word(QString::fromLatin1(t));
     Sgrd_Receipts->setHorizontalHeaderLabels(titles);
-    Lbl_Pay_Desc = label(this, "Lbl_Pay_Desc");
-    Sel_Pay_TYPE = Value_Lookup_Box(this, "Sel_Pay_TYPE", Lbl_Pay_Desc, Payment_Types_Table());
-    // Its pick list is the chosen payment type's own table of secondary types.
-    Sel_Sec_Pay_TYPE = Lookup_Box(this, "Sel_Sec_Pay_TYPE", nullptr, {}, QStringLiteral(" and LINEID="));
-    Edt_sec_part = box(this, "Edt_sec_part");
-    Edt_Main_Number = box(this, "Edt_Main_Number");
-    Edt_Secondary_Number = box(this, "Edt_Secondary_Number");
-    Edt_Curr_No = Value_Lookup_Box(this, "Edt_Curr_No", nullptr, kCurrenciesTable);
-    Edt_Amount = box(this, "Edt_Amount");
-    Dtp_Due_Date = new QDateEdit(this);
-    Dtp_Due_Date->setObjectName(QStringLiteral("Dtp_Due_Date"));
-    Dtp_Due_Date->setCalendarPopup(true);
-    Dtp_Due_Date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    Lbl_Main = new QLabel(Translate_Word(QStringLiteral("Main Reference")), this);
-    Lbl_Sec = new QLabel(Translate_Word(QStringLiteral("Secondary Reference")), this);
-    Lbl_Sub = new QLabel(Translate_Word(QStringLiteral("Secondary TYPE")), this);
-    digitsOnly(Edt_Main_Number);
-    digitsOnly(Sel_Sec_Pay_TYPE);
-    digitsOnly(Edt_Curr_No);
+    buildLineBoxes();
     Btn_New = Make_Named_Button(this, "Btn_New", "New");
     Btn_Next = Make_Named_Button(this, "Btn_Next", "Next");
     Btn_Add = Make_Named_Button(this, "Btn_Add", "&Add");
@@ -158,6 +140,33 @@ TFRM_RECEIPTS_LINES::TFRM_RECEIPTS_LINES(QWidget* parent) : StartedForm<QDialog>
     l->addLayout(bottom);
     l->addLayout(Button_Row({Btn_Ok, Btn_Cancel, Btn_Select_Invoices}));
 
+    wireControls();
+}
+
+// The boxes of the payment line being entered.
+void TFRM_RECEIPTS_LINES::buildLineBoxes() {
+    Lbl_Pay_Desc = label(this, "Lbl_Pay_Desc");
+    Sel_Pay_TYPE = Value_Lookup_Box(this, "Sel_Pay_TYPE", Lbl_Pay_Desc, Payment_Types_Table());
+    // Its pick list is the chosen payment type's own table of secondary types.
+    Sel_Sec_Pay_TYPE = Lookup_Box(this, "Sel_Sec_Pay_TYPE", nullptr, {}, QStringLiteral(" and LINEID="));
+    Edt_sec_part = box(this, "Edt_sec_part");
+    Edt_Main_Number = box(this, "Edt_Main_Number");
+    Edt_Secondary_Number = box(this, "Edt_Secondary_Number");
+    Edt_Curr_No = Value_Lookup_Box(this, "Edt_Curr_No", nullptr, kCurrenciesTable);
+    Edt_Amount = box(this, "Edt_Amount");
+    Dtp_Due_Date = new QDateEdit(this);
+    Dtp_Due_Date->setObjectName(QStringLiteral("Dtp_Due_Date"));
+    Dtp_Due_Date->setCalendarPopup(true);
+    Dtp_Due_Date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    Lbl_Main = new QLabel(Translate_Word(QStringLiteral("Main Reference")), this);
+    Lbl_Sec = new QLabel(Translate_Word(QStringLiteral("Secondary Reference")), this);
+    Lbl_Sub = new QLabel(Translate_Word(QStringLiteral("Secondary TYPE")), this);
+    digitsOnly(Edt_Main_Number);
+    digitsOnly(Sel_Sec_Pay_TYPE);
+    digitsOnly(Edt_Curr_No);
+}
+
+void TFRM_RECEIPTS_LINES::wireControls() {
     connect(Btn_New, &QPushButton::clicked, this,
             [this] { guarded("TFRM_RECEIPTS_LINES.New", [this] { New(); }); });
     connect(Btn_Next, &QPushButton::clicked, this,

@@ -91,6 +91,8 @@ public:
     const ReceiptLinesEditor& lines() const { return m_lines; }
 
 private:
+    void buildLineBoxes();
+    void wireControls();
     Trecordlist* invoiceList() const;
     ReceiptLineEntry entered() const;
     void showEntry(const ReceiptLineEntry& e);

@@ -89,6 +89,10 @@ TFrm_Receipts::TFrm_Receipts(QWidget* parent) : StartedForm<QWidget>(parent) {
     // The form start-up keeps its date and time current.
     l->addWidget(Make_Status_Bar1(this));
 
+    wireControls();
+}
+
+void TFrm_Receipts::wireControls() {
     for (QRadioButton* r : {Rad_Regular, Rad_Walkin})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on && !m_starting)

@@ -50,6 +50,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void wireControls();
     bool walkin() const;
     int station() const;
     void takeAccount(int account);

@@ -60,27 +60,6 @@ constexpr int kUnconnectedQbf = 3301;
 
 const QString kWalkinCustomers =
     QStringLiteral("select CUSTOMER_NO as NO, CUSTOMER_NAME as NAME From XQ_WALKIN_CUST where BRANCH_NO =");
-QString customersSql() {
-    return QStringLiteral("select SUPPLIER_CUSTOMER_CODE as NO, NAME From %1 ")
-        .arg(Account_Row_Shape().table());
-}
-
-QDateEdit* dateBox(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setMinimumDate(QDate(1899, 12, 30));
-    return d;
-}
-
-TSlctAdo* branchBox(QWidget* parent, const char* name) {
-    return Lookup_Box(
-        parent, name, nullptr,
-        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1").arg(Plant_Row_Shape().table()),
-        QStringLiteral(" where B_P_NUM="));
-}
-
 // A walk-in customer box over the customers of the branch typed (all of them without a branch).
 void setWalkinCandidates(TSlctAdo* box, const QString& branch) {
     bool ok = false;
@@ -106,23 +85,49 @@ QString money(double v) {
 } // namespace
 
 TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
-    : StartedForm<QDialog>(parent), Qry_Connected(std::make_unique<TQZRZQQuery>()),
+    : TViewPagesForm(parent, "Receipts_View.SubTable"), Qry_Connected(std::make_unique<TQZRZQQuery>()),
       Qry_Unconnected(std::make_unique<TQZRZQQuery>()) {
     setObjectName(QStringLiteral("FrmReceiptsView"));
     setWindowTitle(tr_("Receipts View"));
     setAttribute(Qt::WA_DeleteOnClose);
-    PgCtrl = new QTabWidget(this);
-    PgCtrl->setObjectName(QStringLiteral("PgCtrl"));
 
-    // Range
+    buildRangeTab();
+    buildListTabs();
+    buildConnectedTab();
+    Ts_Cancel = new TReceipt_Cancel_Page(PgCtrl);
+    Ts_Cancel->setObjectName(QStringLiteral("Ts_Cancel"));
+    PgCtrl->addTab(Ts_Cancel, tr_("Cancel/Storno Receipt"));
+    // Back to the list when the page is done, reopened on the same receipt when it wrote something.
+    connect(Ts_Cancel, &TReceipt_Cancel_Page::Finished, this, [this](bool written) {
+        if (written)
+            m_listStale = true;
+        PgCtrl->setCurrentWidget(List.page);
+    });
+
+    layOutPages();
+
+    wireControls();
+
+    guarded("Receipts_View.Create", [this] {
+        Receipts_Tbl = ini::general::receiptsViewTbl.reported();
+        Receipts_Tbl_To = ini::general::receiptsViewTblTo.valueOr(Receipts_Tbl);
+        Lines_Tbl = ini::general::receiptslinesViewTbl.reported();
+        Payment_Types_Tbl = Payment_Types_Table();
+        Slct_Payment->Sel_Sql = {Value_Lines_Sql(Payment_Types_Tbl)};
+        Set_View_Types(Slct_View_Type, Receipts_Tbl, Receipts_Tbl_To, Receipts_Tbl);
+        Clear_Range();
+    });
+}
+
+void TFrmReceiptsView::buildRangeTab() {
     Ts_Range = new QWidget(PgCtrl);
     Ts_Range->setObjectName(QStringLiteral("Ts_Range"));
-    Dtp_From = dateBox(Ts_Range, "Dtp_From");
-    Dtp_To = dateBox(Ts_Range, "Dtp_To");
+    Dtp_From = Named_Date_Box(Ts_Range, "Dtp_From");
+    Dtp_To = Named_Date_Box(Ts_Range, "Dtp_To");
     Edt_From_No = Named_Box(Ts_Range, "Edt_From_No");
     Edt_To_No = Named_Box(Ts_Range, "Edt_To_No");
-    Slct_From_Branch = branchBox(Ts_Range, "Slct_From_Branch");
-    Slct_To_Branch = branchBox(Ts_Range, "Slct_To_Branch");
+    Slct_From_Branch = Branch_Box(Ts_Range, "Slct_From_Branch");
+    Slct_To_Branch = Branch_Box(Ts_Range, "Slct_To_Branch");
     Rg_Type = new QComboBox(Ts_Range);
     Rg_Type->setObjectName(QStringLiteral("Rg_Type"));
     Rg_Type->addItems({tr_("Regular Receipts"), tr_("Supplier receipts"), tr_("All")});
@@ -154,9 +159,9 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     Pn_Customer->setObjectName(QStringLiteral("Pn_Customer"));
     Chk_Walkin = new QCheckBox(tr_("Walkin"), Pn_Customer);
     Chk_Walkin->setObjectName(QStringLiteral("Chk_Walkin"));
-    Slct_Walkin_Branch = branchBox(Pn_Customer, "Slct_Walkin_Branch");
+    Slct_Walkin_Branch = Branch_Box(Pn_Customer, "Slct_Walkin_Branch");
     auto* customerLabel = Named_Caption(Pn_Customer, "Lbl_Customer");
-    Slct_Customer = Lookup_Box(Pn_Customer, "Slct_Customer", customerLabel, customersSql(),
+    Slct_Customer = Lookup_Box(Pn_Customer, "Slct_Customer", customerLabel, Accounts_Pick_Sql(),
                                QStringLiteral(" where SUPPLIER_CUSTOMER_CODE="));
     Slct_Customer->Sel_Code_FNAME = QStringLiteral("NO");
     auto* cl = new QHBoxLayout(Pn_Customer);
@@ -187,8 +192,9 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     rf->addRow(Pn_Customer);
     rf->addRow(Button_Row({Btn_Apply_Range, Btn_Clear_Range}));
     PgCtrl->addTab(Ts_Range, tr_("&Range"));
+}
 
-    // Receipts List, Receipts Details, lines, lines Details
+void TFrmReceiptsView::buildListTabs() {
     makeGridPage(List, "Ts_List", "Receipts List");
     Btn_Print_Receipt = Make_Named_Button(List.buttons, "Btn_Print_Receipt", "Print Receipt");
     Btn_Link_Acc = Make_Named_Button(List.buttons, "Btn_Link_Acc", "Link To Acc.");
@@ -209,8 +215,9 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     Ts_Line_Details->setObjectName(QStringLiteral("Ts_Line_Details"));
     new QVBoxLayout(Ts_Line_Details);
     PgCtrl->addTab(Ts_Line_Details, tr_("lines Details"));
+}
 
-    // Invoices Connected
+void TFrmReceiptsView::buildConnectedTab() {
     Ts_Connected = new QWidget(PgCtrl);
     Ts_Connected->setObjectName(QStringLiteral("Ts_Connected"));
     Edt_Receipt_No = Named_Box(Ts_Connected, "Edt_Receipt_No");
@@ -240,55 +247,14 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     Btn_Update = Make_Named_Button(Ts_Connected, "Btn_Update", "Update");
     Btn_UnConnect = Make_Named_Button(Ts_Connected, "Btn_UnConnect", "UnConnect");
     Btn_View = Make_Named_Button(Ts_Connected, "Btn_View", "View");
-    Print_Connected = new Txqprint(Ts_Connected);
-    Print_Connected->setObjectName(QStringLiteral("Print_Connected"));
-    Print_Connected->setText(tr_("Print"));
-    Qbf_Connected = new TXQQBF(Ts_Connected);
-    Qbf_Connected->setObjectName(QStringLiteral("Qbf_Connected"));
-    Qbf_Connected->setText(QStringLiteral("QBF"));
+    Make_Print_Qbf(Ts_Connected, Print_Connected, Qbf_Connected, QStringLiteral("Print_Connected"),
+                   QStringLiteral("Qbf_Connected"));
     for (QWidget* w :
          std::initializer_list<QWidget*>{Btn_Update, Btn_UnConnect, Btn_View, Print_Connected, Qbf_Connected})
         connectedButtons->addWidget(w);
     connectedButtons->addStretch(1);
-    Pn_Walkin = new QWidget(Ts_Connected);
-    Pn_Walkin->setObjectName(QStringLiteral("Pn_Walkin"));
-    Slct_Alloc_Branch = branchBox(Pn_Walkin, "Slct_Alloc_Branch");
-    auto* allocLabel = Named_Caption(Pn_Walkin, "Lbl_Alloc_Walkin");
-    Slct_Alloc_Walkin = Lookup_Box(Pn_Walkin, "Slct_Alloc_Walkin", allocLabel, {}, {});
-    Slct_Alloc_Walkin->Sel_Code_FNAME = QStringLiteral("NO");
-    Btn_Accept = Make_Named_Button(Pn_Walkin, "Btn_Accept", "Accept");
-    auto* wl = new QHBoxLayout(Pn_Walkin);
-    wl->addWidget(new QLabel(tr_("Branch"), Pn_Walkin));
-    wl->addWidget(Slct_Alloc_Branch);
-    wl->addWidget(new QLabel(tr_("Walkin"), Pn_Walkin));
-    wl->addWidget(Slct_Alloc_Walkin);
-    wl->addWidget(allocLabel, 1);
-    wl->addWidget(Btn_Accept);
-    Pn_Unconnected = new QWidget(Ts_Connected);
-    Pn_Unconnected->setObjectName(QStringLiteral("Pn_Unconnected"));
-    Dbg_Unconnected = Make_Record_Grid(Pn_Unconnected, Qry_Unconnected.get(), m_unconnectedModel);
-    Dbg_Unconnected->setObjectName(QStringLiteral("Dbg_Unconnected"));
-    m_unconnectedModel->setColumns({{QStringLiteral("INV_TYPE"), tr_("Type"), 0},
-                                    {QStringLiteral("INV_BRANCH_NO"), tr_("Branch"), 0},
-                                    {QStringLiteral("INVOICE_NO"), tr_("Invoice"), 0},
-                                    {QStringLiteral("INVOICE_DATE"), tr_("Date"), 0},
-                                    {QStringLiteral("INVOICE_TOTAL"), tr_("Total"), 0},
-                                    {QStringLiteral("INV_TOTAL_PAID"), tr_("Paid"), 0},
-                                    {QStringLiteral("Inv_Remain"), tr_("Remain"), 0}});
-    Btn_Connect = Make_Named_Button(Pn_Unconnected, "Btn_Connect", "Connect");
-    Btn_View_Open = Make_Named_Button(Pn_Unconnected, "Btn_View_Open", "View ");
-    Print_Unconnected = new Txqprint(Pn_Unconnected);
-    Print_Unconnected->setObjectName(QStringLiteral("Print_Unconnected"));
-    Print_Unconnected->setText(tr_("Print"));
-    Qbf_Unconnected = new TXQQBF(Pn_Unconnected);
-    Qbf_Unconnected->setObjectName(QStringLiteral("Qbf_Unconnected"));
-    Qbf_Unconnected->setText(QStringLiteral("QBF"));
-    auto* ul = new QVBoxLayout(Pn_Unconnected);
-    ul->setContentsMargins(0, 0, 0, 0);
-    ul->addWidget(new QLabel(tr_("UnConnected Invoices"), Pn_Unconnected));
-    ul->addWidget(Dbg_Unconnected, 1);
-    ul->addLayout(Button_Row({Btn_Connect, Btn_View_Open, Print_Unconnected, Qbf_Unconnected}));
-    Pn_Unconnected->setVisible(false);
+    buildAllocWalkinPanel();
+    buildUnconnectedPanel();
     auto* tl = new QVBoxLayout(Ts_Connected);
     tl->addLayout(header);
     tl->addWidget(Dbg_Connected, 1);
@@ -296,22 +262,9 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     tl->addWidget(Pn_Walkin);
     tl->addWidget(Pn_Unconnected, 1);
     PgCtrl->addTab(Ts_Connected, tr_("Invoices Connected"));
-    Ts_Cancel = new TReceipt_Cancel_Page(PgCtrl);
-    Ts_Cancel->setObjectName(QStringLiteral("Ts_Cancel"));
-    PgCtrl->addTab(Ts_Cancel, tr_("Cancel/Storno Receipt"));
-    // Back to the list when the page is done, reopened on the same receipt when it wrote something.
-    connect(Ts_Cancel, &TReceipt_Cancel_Page::Finished, this, [this](bool written) {
-        if (written)
-            m_listStale = true;
-        PgCtrl->setCurrentWidget(List.page);
-    });
+}
 
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(PgCtrl, 1);
-    l->addWidget(Make_Status_Bar1(this));
-    for (int i = 1; i < PgCtrl->count(); ++i)
-        PgCtrl->setTabVisible(i, false);
-
+void TFrmReceiptsView::wireControls() {
     const auto on = [this](QPushButton* b, const char* where, void (TFrmReceiptsView::*slot)()) {
         connect(b, &QPushButton::clicked, this,
                 [this, where, slot] { guarded(where, [&] { (this->*slot)(); }); });
@@ -344,22 +297,47 @@ TFrmReceiptsView::TFrmReceiptsView(QWidget* parent)
     connect(PgCtrl, &QTabWidget::currentChanged, this, [this](int index) {
         guarded("Receipts_View.PageShow", [this, index] { Page_Shown(PgCtrl->widget(index)); });
     });
+}
 
-    guarded("Receipts_View.Create", [this] {
-        Receipts_Tbl = ini::general::receiptsViewTbl.reported();
-        Receipts_Tbl_To = ini::general::receiptsViewTblTo.valueOr(Receipts_Tbl);
-        Lines_Tbl = ini::general::receiptslinesViewTbl.reported();
-        Payment_Types_Tbl = Payment_Types_Table();
-        Slct_Payment->Sel_Sql = {Value_Lines_Sql(Payment_Types_Tbl)};
-        Slct_View_Type->Sel_Sql = {
-            QStringLiteral("select TABLEID as Type,TABLEDESCRIPTION as Description from XQTBLDEF "
-                           "where TABLEID >= %1 and TABLEID <= %2")
-                .arg(Receipts_Tbl)
-                .arg(Receipts_Tbl_To)};
-        Slct_View_Type->setText(QString::number(Receipts_Tbl));
-        Slct_View_Type->Do_Tran(Slct_View_Type);
-        Clear_Range();
-    });
+void TFrmReceiptsView::buildAllocWalkinPanel() {
+    Pn_Walkin = new QWidget(Ts_Connected);
+    Pn_Walkin->setObjectName(QStringLiteral("Pn_Walkin"));
+    Slct_Alloc_Branch = Branch_Box(Pn_Walkin, "Slct_Alloc_Branch");
+    auto* allocLabel = Named_Caption(Pn_Walkin, "Lbl_Alloc_Walkin");
+    Slct_Alloc_Walkin = Lookup_Box(Pn_Walkin, "Slct_Alloc_Walkin", allocLabel, {}, {});
+    Slct_Alloc_Walkin->Sel_Code_FNAME = QStringLiteral("NO");
+    Btn_Accept = Make_Named_Button(Pn_Walkin, "Btn_Accept", "Accept");
+    auto* wl = new QHBoxLayout(Pn_Walkin);
+    wl->addWidget(new QLabel(tr_("Branch"), Pn_Walkin));
+    wl->addWidget(Slct_Alloc_Branch);
+    wl->addWidget(new QLabel(tr_("Walkin"), Pn_Walkin));
+    wl->addWidget(Slct_Alloc_Walkin);
+    wl->addWidget(allocLabel, 1);
+    wl->addWidget(Btn_Accept);
+}
+
+void TFrmReceiptsView::buildUnconnectedPanel() {
+    Pn_Unconnected = new QWidget(Ts_Connected);
+    Pn_Unconnected->setObjectName(QStringLiteral("Pn_Unconnected"));
+    Dbg_Unconnected = Make_Record_Grid(Pn_Unconnected, Qry_Unconnected.get(), m_unconnectedModel);
+    Dbg_Unconnected->setObjectName(QStringLiteral("Dbg_Unconnected"));
+    m_unconnectedModel->setColumns({{QStringLiteral("INV_TYPE"), tr_("Type"), 0},
+                                    {QStringLiteral("INV_BRANCH_NO"), tr_("Branch"), 0},
+                                    {QStringLiteral("INVOICE_NO"), tr_("Invoice"), 0},
+                                    {QStringLiteral("INVOICE_DATE"), tr_("Date"), 0},
+                                    {QStringLiteral("INVOICE_TOTAL"), tr_("Total"), 0},
+                                    {QStringLiteral("INV_TOTAL_PAID"), tr_("Paid"), 0},
+                                    {QStringLiteral("Inv_Remain"), tr_("Remain"), 0}});
+    Btn_Connect = Make_Named_Button(Pn_Unconnected, "Btn_Connect", "Connect");
+    Btn_View_Open = Make_Named_Button(Pn_Unconnected, "Btn_View_Open", "View ");
+    Make_Print_Qbf(Pn_Unconnected, Print_Unconnected, Qbf_Unconnected, QStringLiteral("Print_Unconnected"),
+                   QStringLiteral("Qbf_Unconnected"));
+    auto* ul = new QVBoxLayout(Pn_Unconnected);
+    ul->setContentsMargins(0, 0, 0, 0);
+    ul->addWidget(new QLabel(tr_("UnConnected Invoices"), Pn_Unconnected));
+    ul->addWidget(Dbg_Unconnected, 1);
+    ul->addLayout(Button_Row({Btn_Connect, Btn_View_Open, Print_Unconnected, Qbf_Unconnected}));
+    Pn_Unconnected->setVisible(false);
 }
 
 TFrmReceiptsView::~TFrmReceiptsView() {
@@ -376,29 +354,6 @@ void TFrmReceiptsView::showEvent(QShowEvent* e) {
     if (Do_Range)
         guarded("Receipts_View.Preset", [this] { applyPresets(); });
     Do_Range = false;
-}
-
-void TFrmReceiptsView::makeGridPage(GridPage& p, const char* name, const char* caption) {
-    Make_View_Grid_Page(PgCtrl, p, name, caption);
-}
-
-bool TFrmReceiptsView::rebuild(GridPage& p, int table, const QVariantList& elements,
-                               const QString& description) {
-    const bool built = Rebuild_View_Grid_Page(p, this, table, elements, description);
-    TQZRZQQuery* q = p.query.get();
-    for (QPushButton* b : p.bottom->findChildren<QPushButton*>())
-        connect(b, &QPushButton::clicked, this, [this, &p, name = b->objectName()] {
-            guarded("Receipts_View.SubTable", [&] {
-                int kind = 0, field = 0;
-                if (Sub_Table_Button_Numbers(name, kind, field))
-                    Report_Service().Exec_Sub_Tbl_Btn(kind, field, Receipts_Tbl, p.query.get());
-            });
-        });
-    return built && q->Active();
-}
-
-void TFrmReceiptsView::setPageVisible(QWidget* page, bool visible) {
-    PgCtrl->setTabVisible(PgCtrl->indexOf(page), visible);
 }
 
 void TFrmReceiptsView::Clear_Range() {
@@ -428,7 +383,7 @@ void TFrmReceiptsView::Walkin_Toggled() {
         Slct_Customer->Sel_Sql = {kWalkinCustomers + QStringLiteral("0")};
         Slct_Customer->Loc_Sql = QStringLiteral(" and CUSTOMER_NO=");
     } else {
-        Slct_Customer->Sel_Sql = {customersSql()};
+        Slct_Customer->Sel_Sql = {Accounts_Pick_Sql()};
         Slct_Customer->Loc_Sql = QStringLiteral(" where SUPPLIER_CUSTOMER_CODE=");
     }
 }
@@ -664,24 +619,14 @@ void TFrmReceiptsView::Load_Unconnected() {
     if (!Current(key))
         return;
     Open_Connected_Invoices(*Qry_Connected, key);
-    Print_Connected->XQ_REP_QRY = Qry_Connected.get();
-    Print_Connected->XQ_REP_TYPE = QStringLiteral("A");
-    Print_Connected->XQ_REP_OBJ_NO = kConnectedQbf;
-    Qbf_Connected->XQ_QBF_QRY = Qry_Connected.get();
-    Qbf_Connected->XQ_QBF_TYPE = QStringLiteral("A");
-    Qbf_Connected->XQ_QBF_OBJ_NO = kConnectedQbf;
+    Bind_Print_Qbf(Print_Connected, Qbf_Connected, Qry_Connected.get(), "A", kConnectedQbf);
     if (!Offers_Unconnected_Invoices(numberOf(Edt_Total_Remain))) {
         Pn_Unconnected->setVisible(false);
         Qry_Unconnected->Close();
         return;
     }
     Open_Unconnected_Invoices(*Qry_Unconnected, m_allocWalkin, m_allocAccount);
-    Print_Unconnected->XQ_REP_QRY = Qry_Unconnected.get();
-    Print_Unconnected->XQ_REP_TYPE = QStringLiteral("A");
-    Print_Unconnected->XQ_REP_OBJ_NO = kUnconnectedQbf;
-    Qbf_Unconnected->XQ_QBF_QRY = Qry_Unconnected.get();
-    Qbf_Unconnected->XQ_QBF_TYPE = QStringLiteral("A");
-    Qbf_Unconnected->XQ_QBF_OBJ_NO = kUnconnectedQbf;
+    Bind_Print_Qbf(Print_Unconnected, Qbf_Unconnected, Qry_Unconnected.get(), "A", kUnconnectedQbf);
     Pn_Unconnected->setVisible(true);
 }
 

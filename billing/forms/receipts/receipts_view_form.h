@@ -6,7 +6,7 @@
 // walk-in payment, the invoices view and the customer finance screen with a preset range (the receipt_...
 // fields) and Do_Range.
 
-#include "billing/forms/widgets/view_grid_page.h"
+#include "billing/forms/widgets/view_pages_form.h"
 #include "billing/rows/receipt_rows.h"
 #include "core/forms/shared_forms.h"
 #include "core/forms/start_form.h"
@@ -31,7 +31,7 @@ class Txqprint;
 
 inline const QString kReceiptsViewForm = QStringLiteral("TFrmReceiptsView");
 
-class TFrmReceiptsView : public StartedForm<QDialog> {
+class TFrmReceiptsView : public TViewPagesForm {
     Q_OBJECT
     Q_PROPERTY(bool Do_Range MEMBER Do_Range)
 public:
@@ -40,13 +40,10 @@ public:
 
     // A page with a grid built from a table-view definition, the bottom panel the screen engine fills
     // with sub-table buttons, and its print and query-by-form buttons.
-    using GridPage = ViewGridPage;
-
     bool Do_Range = false;
     int Receipts_Tbl = 0, Receipts_Tbl_To = 0, Lines_Tbl = 0;
     int Payment_Types_Tbl = 131;
 
-    QTabWidget* PgCtrl;
     // Range
     QWidget* Ts_Range;
     QDateEdit* Dtp_From;
@@ -139,9 +136,13 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void makeGridPage(GridPage& p, const char* name, const char* caption);
-    bool rebuild(GridPage& p, int table, const QVariantList& elements, const QString& description);
-    void setPageVisible(QWidget* page, bool visible);
+    void buildRangeTab();
+    void buildListTabs();
+    void buildConnectedTab();
+    void wireControls();
+    void buildAllocWalkinPanel();
+    void buildUnconnectedPanel();
+    int subTableView() const override { return Receipts_Tbl; }
     void applyPresets();
     void reopenList();
     void settled(double uncovered);

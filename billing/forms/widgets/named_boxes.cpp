@@ -1,5 +1,9 @@
 #include "billing/forms/widgets/named_boxes.h"
 
+#include "core/accounts/account_rows.h"
+#include "core/records/plant_rows.h"
+
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -13,4 +17,25 @@ QLabel* Named_Caption(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
     return l;
+}
+
+QDateEdit* Named_Date_Box(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setMinimumDate(QDate(1899, 12, 30));
+    return d;
+}
+
+TSlctAdo* Branch_Box(QWidget* parent, const char* name) {
+    return Lookup_Box(
+        parent, name, nullptr,
+        QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1").arg(Plant_Row_Shape().table()),
+        QStringLiteral(" where B_P_NUM="));
+}
+
+QString Accounts_Pick_Sql() {
+    return QStringLiteral("select SUPPLIER_CUSTOMER_CODE as NO, NAME From %1 ")
+        .arg(Account_Row_Shape().table());
 }

@@ -5,9 +5,16 @@
 
 #include <QString>
 
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QWidget;
 
 QLineEdit* Named_Box(QWidget* parent, const char* name, const QString& text = {});
 QLabel* Named_Caption(QWidget* parent, const char* name);
+// A date box of the views' ranges: a calendar pop-up, day first, no earlier than day 0.
+QDateEdit* Named_Date_Box(QWidget* parent, const char* name);
+// A branch box over every plant of the company list.
+TSlctAdo* Branch_Box(QWidget* parent, const char* name);
+// The candidates of an account box: the accounts by number ("NO") and name.
+QString Accounts_Pick_Sql();

@@ -30,12 +30,8 @@ void Make_View_Grid_Page(QTabWidget* tabs, ViewGridPage& p, const char* name, co
     p.buttons = new QWidget(p.page);
     auto* bl = new QHBoxLayout(p.buttons);
     bl->setContentsMargins(0, 0, 0, 0);
-    p.print = new Txqprint(p.buttons);
-    p.print->setObjectName(QStringLiteral("Print_") + suffix);
-    p.print->setText(Translate_Word(QStringLiteral("Print")));
-    p.qbf = new TXQQBF(p.buttons);
-    p.qbf->setObjectName(QStringLiteral("Qbf_") + suffix);
-    p.qbf->setText(QStringLiteral("QBF"));
+    Make_Print_Qbf(p.buttons, p.print, p.qbf, QStringLiteral("Print_") + suffix,
+                   QStringLiteral("Qbf_") + suffix);
     bl->addWidget(p.print);
     bl->addWidget(p.qbf);
     auto* l = new QVBoxLayout(p.page);
@@ -47,43 +43,17 @@ void Make_View_Grid_Page(QTabWidget* tabs, ViewGridPage& p, const char* name, co
 
 bool Rebuild_View_Grid_Page(ViewGridPage& p, QObject* modelOwner, int table, const QVariantList& elements,
                             const QString& description, const QString& statement, const QString& condition) {
-    Release_View_Grid_Page(p);
-    p.query = std::make_unique<TQZRZQQuery>();
-    const bool keepSql = !statement.isEmpty();
-    if (keepSql)
-        p.query->setSqlText(statement);
-    auto* layout = static_cast<QVBoxLayout*>(p.page->layout());
-    const int at = layout->indexOf(p.bottom);
-    delete p.bottom;
-    p.bottom = new QWidget(p.page);
-    p.bottom->setObjectName(QStringLiteral("Pn_Bottom_") + p.page->objectName().mid(3));
-    layout->insertWidget(at, p.bottom);
-    p.model = new QueryTableModel(p.query.get(), modelOwner);
     p.table = table;
     QVariantList values;
     for (int i = 0; i < kParams; ++i)
         values << (i >= 1 && i <= elements.size() ? elements[i - 1] : QVariant(QString()));
-    const bool built = Build_GrID_Sql_API(p.grid, p.page, p.bottom, true, false, description, condition,
-                                          values, table, keepSql, p.model, p.query.get());
-    TQZRZQQuery* q = p.query.get();
-    p.print->XQ_REP_QRY = q;
-    p.print->XQ_REP_TYPE = QStringLiteral("T");
-    p.print->XQ_REP_OBJ_NO = table;
-    p.qbf->XQ_QBF_QRY = q;
-    p.qbf->XQ_QBF_TYPE = QStringLiteral("T");
-    p.qbf->XQ_QBF_OBJ_NO = table;
-    if (p.grid->selectionModel())
-        QObject::connect(p.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, p.model,
-                         [q](const QModelIndex& current) {
-                             if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                                 q->setRecNo(current.row() + 1);
-                         });
+    const bool built = Rebuild_View_Grid(
+        p.grid, p.page, p.bottom, QStringLiteral("Pn_Bottom_") + p.page->objectName().mid(3), p.query,
+        p.model, modelOwner, table, values, description, condition, statement);
+    Bind_Print_Qbf(p.print, p.qbf, p.query.get(), "T", table);
     return built;
 }
 
 void Release_View_Grid_Page(ViewGridPage& p) {
-    delete p.model;
-    p.model = nullptr;
-    if (p.query)
-        Close_Tbl_Qry(*p.query);
+    Release_View_Grid(p.query, p.model);
 }

@@ -1,6 +1,10 @@
 #pragma once
-// A tab of the invoices and receipts views: a grid built from a table-view definition, the panel of
-// its sub-table buttons below it, and its Print and QBF buttons bound to the grid's query.
+// A tab of the billing views (invoices, receipts, accounting transactions): a grid built from a table-view
+// definition, the panel of its sub-table buttons below it, and its Print and QBF buttons bound to the grid's
+// query.
+
+#include "screens/forms/grids/sub_table_buttons.h" // the pages' bottom panels, wired by their views
+#include "screens/forms/grids/view_grid.h"
 
 #include <QVariantList>
 #include <memory>
