@@ -8,8 +8,24 @@
 
 #include <memory>
 
-// Inserts the docket row; the columns are docket columns, in the order the caller gives them.
-void Insert_Ship_Docket(const SqlRow& columns);
+struct DocketRow;
+
+// The kinds of new docket. Each writes its own set of the docket's columns and leaves the others unset
+// (NULL), as readers and the head-office files have always seen them.
+enum class NewDocket {
+    // Built by the plant's docket step from its load request: a time the request never had stays
+    // unset, the trip's times are 0.
+    Built,
+    // A counter docket, copied from its source: a time the source never had stays unset.
+    Counter,
+    // The replacement of a docket whose destination changed: its production times as the old docket
+    // had them, the trip's times 0, no tax and payment-term key until the price run.
+    Replacement,
+    // Entered by hand: every time written as given, the plant's load and production columns unset.
+    Manual,
+};
+// Inserts the new docket of the kind.
+void Insert_Docket(NewDocket kind, const DocketRow& row);
 
 void Insert_Docket_Driver(int plant, int number, const QString& driverName);
 
