@@ -316,3 +316,53 @@ QString DocketPriceWrites::writeDocket(int slot, int plant, int number, const Sq
     q.ExecSQL();
     return q.sqlText();
 }
+
+namespace {
+
+// Columns of the docket's shape picked by their members, their names made once.
+class PickedColumns {
+public:
+    PickedColumns(std::initializer_list<RowMember<R>> members) {
+        for (const RowMember<R>& m : members)
+            for (const RowColumn<R>& c : Docket_Row_Shape().columns())
+                if (c.member == m) {
+                    m_columns.push_back({QString::fromLatin1(c.name), c});
+                    break;
+                }
+    }
+    // The columns with the row's values.
+    void addTo(SqlRow& values, const DocketRow& row) const {
+        for (const auto& [name, column] : m_columns)
+            values.append({name, Typed_Column_Value(column, row)});
+    }
+
+private:
+    std::vector<std::pair<QString, RowColumn<R>>> m_columns;
+};
+
+} // namespace
+
+QString DocketPriceWrites::writePriced(const DocketRow& row, const Sides& sides) {
+    static const PickedColumns always{&R::actualDist};
+    static const PickedColumns invoiceKey{&R::invoiceBranch, &R::invoiceNumber};
+    static const PickedColumns customer{
+        &R::status,          &R::contract,       &R::extraFactor,      &R::custWaitTime,   &R::waitPrice,
+        &R::partialTranCust, &R::itemPrice,      &R::additionalsPrice, &R::transPrice,     &R::extraPrice,
+        &R::itemPriceBase,   &R::transPriceBase, &R::waitPriceBase,    &R::extraPriceBase, &R::custDist};
+    static const PickedColumns cost{&R::tranWaitTime, &R::waitCost,  &R::partialTranTrns, &R::additionalsCost,
+                                    &R::rawMatCost,   &R::transCost, &R::tranDist};
+    SqlRow values;
+    always.addTo(values, row);
+    if (!sides.invoiced) {
+        invoiceKey.addTo(values, row);
+        if (sides.price) {
+            customer.addTo(values, row);
+            if (sides.erpLink)
+                values.append({QStringLiteral("SHD_ERP_LINK"), 0});
+        }
+    }
+    if (sides.cost)
+        cost.addTo(values, row);
+    // The columns depend on the sides, so each of the two statements is built once per run.
+    return writeDocket(sides.invoiced ? 1 : 0, row.plant, row.number, values);
+}

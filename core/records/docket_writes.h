@@ -104,6 +104,19 @@ public:
     // change. Returns the statement's text.
     QString writeDocket(int slot, int plant, int number, const SqlRow& columns);
 
+    // Which of a priced docket's values a write sets.
+    struct Sides {
+        bool invoiced = false; // only the actual distance and (with cost) the cost side
+        bool price = false;    // the customer side, unless invoiced
+        bool cost = false;
+        bool erpLink = false; // with the customer side: the docket is sent to the ERP link again
+    };
+    // Writes the run's values of the docket from its row: the actual distance always; unless invoiced,
+    // the invoice key (the negated company and account) and, with price, the status, contract, tax
+    // and payment-term key, waiting, short load, distance and money of the customer side; with cost,
+    // the carrier side's waiting, short load, distance and the costs. Returns the statement's text.
+    QString writePriced(const DocketRow& row, const Sides& sides);
+
 private:
     struct Statements;
     std::unique_ptr<Statements> m;

@@ -1295,45 +1295,35 @@ void ShipDockRun::writeDocket(const Docket& d) {
     if (d.invoiced && !m_cost)
         return;
     const int vat = d.siteVat >= 1 ? d.siteVat : d.vatType >= 1 ? d.vatType : d.plantRow.vat;
-    // The columns written depend on the run's flags and on whether the docket is invoiced only, so
-    // each of the two statements is built once per run.
-    SqlRow values{{QStringLiteral("SHD_ACTUAL_DIST"), Delphi_Round(d.actualDist)}};
-    const auto add = [&](const char* column, const QVariant& value) {
-        values << qMakePair(QString::fromLatin1(column), value);
-    };
-    if (!d.invoiced) {
-        add("SHD_INVOICE_BRANCH", -d.company);
-        add("SHD_INVOICE_NO", -d.invoiceAccount);
-        if (m_price) {
-            add("SHD_STATUS", d.status);
-            add("SHD_CONTRACT", d.contract);
-            add("SHD_EXTRA_FACTOR", d.paymentTerm > 0 ? vat * 1000 + d.paymentTerm : -1);
-            add("SHD_CUST_WAIT_TIME", d.custWait);
-            add("SHD_WAIT_PRICE", cents(d.wait));
-            add("SHD_PARTIAL_TRAN_CUST", d.custShort);
-            add("SHD_ITEM_PRICE", cents(d.itemAmount));
-            add("SHD_ADDITIONALS_PRICE", cents(d.additions));
-            add("SHD_TRANS_PRICE", cents(d.trans));
-            add("SHD_EXTRA_PRICE", cents(d.shortAmt));
-            add("SHD_ITEM_PRICE_BASE", cents(d.itemBase));
-            add("SHD_TRANS_PRICE_BASE", cents(d.transBase));
-            add("SHD_WAIT_PRICE_BASE", cents(d.waitBase));
-            add("SHD_EXTRA_PRICE_BASE", cents(d.shortBase));
-            add("SHD_CUST_DIST", Delphi_Round(d.custDist));
-            if (m_storeDetails)
-                add("SHD_ERP_LINK", 0);
-        }
-    }
-    if (m_cost) {
-        add("SHD_TRAN_WAIT_TIME", d.tranWait);
-        add("SHD_WAIT_COST", cents(d.waitCost));
-        add("SHD_PARTIAL_TRAN_TRNS", d.tranShort);
-        add("SHD_ADDITIONALS_COST", cents(d.additionsCost));
-        add("SHD_RAW_MAT_COST", cents(d.rawCost));
-        add("SHD_TRANS_COST", cents(d.transCost + d.carrierShortCost));
-        add("SHD_TRAN_DIST", Delphi_Round(d.tranDist));
-    }
-    Show_Debug_Msg(m_writes.writeDocket(d.invoiced ? 1 : 0, d.plant, d.number, values));
+    DocketRow r;
+    r.plant = d.plant;
+    r.number = d.number;
+    r.actualDist = double(Delphi_Round(d.actualDist));
+    r.invoiceBranch = -d.company;
+    r.invoiceNumber = -d.invoiceAccount;
+    r.status = d.status;
+    r.contract = d.contract;
+    r.extraFactor = d.paymentTerm > 0 ? vat * 1000 + d.paymentTerm : -1;
+    r.custWaitTime = d.custWait;
+    r.waitPrice = cents(d.wait);
+    r.partialTranCust = d.custShort;
+    r.itemPrice = cents(d.itemAmount);
+    r.additionalsPrice = cents(d.additions);
+    r.transPrice = cents(d.trans);
+    r.extraPrice = cents(d.shortAmt);
+    r.itemPriceBase = cents(d.itemBase);
+    r.transPriceBase = cents(d.transBase);
+    r.waitPriceBase = cents(d.waitBase);
+    r.extraPriceBase = cents(d.shortBase);
+    r.custDist = double(Delphi_Round(d.custDist));
+    r.tranWaitTime = d.tranWait;
+    r.waitCost = cents(d.waitCost);
+    r.partialTranTrns = d.tranShort;
+    r.additionalsCost = cents(d.additionsCost);
+    r.rawMatCost = cents(d.rawCost);
+    r.transCost = cents(d.transCost + d.carrierShortCost);
+    r.tranDist = double(Delphi_Round(d.tranDist));
+    Show_Debug_Msg(m_writes.writePriced(r, {d.invoiced, m_price, m_cost, m_storeDetails}));
 }
 
 void ShipDockRun::writeDetails(const Docket& d) {
