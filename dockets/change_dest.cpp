@@ -168,14 +168,7 @@ void writeMove(const ChangeDestInput& in, int orderNumber, int localPlant, Chang
         r.message = kShdNotExist;
         return;
     }
-    for (const DocketAdditionLine& l : in.lines)
-        Insert_Docket_Addition_Row({{QStringLiteral("SDA_PLANT"), r.newPlant},
-                                    {QStringLiteral("SDA_NUMBER"), r.newNumber},
-                                    {QStringLiteral("SDA_TYPE"), QStringLiteral("C")},
-                                    {QStringLiteral("SDA_CODE"), l.code},
-                                    {QStringLiteral("SDA_ITEM"), l.item},
-                                    {QStringLiteral("SDA_QNT"), l.qnt},
-                                    {QStringLiteral("SDA_EXPLAIN"), l.explain.left(50)}});
+    Insert_Customer_Additions(r.newPlant, r.newNumber, in.lines, 1);
     const bool whole = moveIsWhole(in.qnt, in.total);
     if (whole)
         moveWholeLoad(in, r.newPlant, r.newNumber);

@@ -100,15 +100,14 @@ void Copy_Shd_Additions_Reversed(int sourcePlant, int sourceNumber, bool onlyCus
         // The explanation column holds 50 characters: the mark is kept whole, the text gives way.
         const QString mark = QStringLiteral(" Canceling record");
         const QString explain = a.explain.trimmed().left(50 - mark.size()) + mark;
-        Insert_Docket_Addition_Row({{QStringLiteral("SDA_PLANT"), counterPlant},
-                                    {QStringLiteral("SDA_NUMBER"), counterNumber},
-                                    {QStringLiteral("SDA_TYPE"), a.type},
-                                    {QStringLiteral("SDA_CODE"), a.code},
-                                    {QStringLiteral("SDA_ITEM"), a.item},
-                                    {QStringLiteral("SDA_AMMOUNT"), -a.amount},
-                                    {QStringLiteral("SDA_QNT"), -a.qnt},
-                                    {QStringLiteral("SDA_CALC_QNT"), -a.calcQnt},
-                                    {QStringLiteral("SDA_EXPLAIN"), explain}});
+        DocketAdditionRow copy = a;
+        copy.plant = counterPlant;
+        copy.number = counterNumber;
+        copy.amount = -a.amount;
+        copy.qnt = -a.qnt;
+        copy.calcQnt = -a.calcQnt;
+        copy.explain = explain;
+        Insert_Docket_Addition(copy, NewAdditionMoney::AmountAndCalcQnt);
     }
 }
 

@@ -101,14 +101,15 @@ void writeSides(const LoadRequestRow& t, int plant, int number, int dispatcher, 
     for (const ManualStagingAddition& a : additions)
         if (!Run_Tolerated(
                 [&] {
-                    Insert_Docket_Addition_Row({{QStringLiteral("SDA_PLANT"), plant},
-                                                {QStringLiteral("SDA_NUMBER"), number},
-                                                {QStringLiteral("SDA_TYPE"), a.type},
-                                                {QStringLiteral("SDA_CODE"), a.code},
-                                                {QStringLiteral("SDA_ITEM"), a.item},
-                                                {QStringLiteral("SDA_AMMOUNT"), 0},
-                                                {QStringLiteral("SDA_QNT"), a.qnt},
-                                                {QStringLiteral("SDA_EXPLAIN"), a.explain}});
+                    DocketAdditionRow row;
+                    row.plant = plant;
+                    row.number = number;
+                    row.type = a.type;
+                    row.code = a.code;
+                    row.item = a.item;
+                    row.qnt = a.qnt;
+                    row.explain = a.explain;
+                    Insert_Docket_Addition(row, NewAdditionMoney::Amount);
                 },
                 0, &error))
             r.logged << failure("XQ_SHD_ADDITION", number, error);

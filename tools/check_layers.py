@@ -689,10 +689,10 @@ def indirect_writes(info, consts, shapes):
     return tables
 
 
-# Tables written only through their owner's typed row: another folder hands the owner a row, never a
-# map of the table's columns. A column map is a pair that begins with a column's name, {"SHD_QNT", q},
-# or a call that passes the name and a value, put("SHD_QNT", q).
-TYPED_ROW_TABLES = {"XQ_SHIP_DOCK"}
+# Tables written only through their owner's typed row (the dockets and their additions): another
+# folder hands the owner a row, never a map of the table's columns. A column map is a pair that begins
+# with a column's name, {"SHD_QNT", q}, or a call that passes the name and a value, put("SHD_QNT", q).
+TYPED_ROW_TABLES = {"XQ_SHIP_DOCK", "XQ_SHD_ADDITION"}
 COLUMN_RE = re.compile(r"^\s+([A-Z][A-Z0-9_]*)\s+[A-Z]", re.M)
 COLUMN_PAIR_RE = re.compile(
     r'(\{|\b\w+\s*\()\s*(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*"([A-Z][A-Z0-9_]*)"\s*\)|"([A-Z][A-Z0-9_]*)")\s*,')

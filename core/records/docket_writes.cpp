@@ -105,6 +105,20 @@ void Insert_Docket(NewDocket kind, const DocketRow& row) {
     Sql_Row_Inserter(s.shape.table(), s.shape.columnNames(), true).insert(values);
 }
 
+void Insert_Customer_Additions(int plant, int number, const QList<DocketAdditionLine>& lines, double sign) {
+    for (const DocketAdditionLine& l : lines) {
+        DocketAdditionRow row;
+        row.plant = plant;
+        row.number = number;
+        row.type = QStringLiteral("C");
+        row.code = l.code;
+        row.item = l.item;
+        row.qnt = sign * l.qnt;
+        row.explain = l.explain.left(50);
+        Insert_Docket_Addition(row, NewAdditionMoney::None);
+    }
+}
+
 void Insert_Docket_Driver(int plant, int number, const QString& driverName) {
     Insert_Sql_Row(QStringLiteral("XQ_SHD_DRIVERS"), {{QStringLiteral("SDD_PLANT"), plant},
                                                       {QStringLiteral("SDD_NUMBER"), number},
@@ -122,8 +136,27 @@ void Insert_Docket_Addition(int plant, int number, const QString& type, int code
                                                        {QStringLiteral("SDA_EXPLAIN"), QString()}});
 }
 
-void Insert_Docket_Addition_Row(const SqlRow& columns) {
-    Insert_Sql_Row(QStringLiteral("XQ_SHD_ADDITION"), columns);
+void Insert_Docket_Addition(const DocketAdditionRow& row, NewAdditionMoney money) {
+    using A = DocketAdditionRow;
+    const auto without = [](std::initializer_list<RowMember<A>> unset) {
+        std::vector<RowColumn<A>> columns;
+        for (const RowColumn<A>& c : Docket_Addition_Row_Shape().columns())
+            if (std::find(unset.begin(), unset.end(), c.member) == unset.end())
+                columns.push_back(c);
+        const RowShape<A>& full = Docket_Addition_Row_Shape();
+        return RowShape<A>(full.table(), full.keyColumns(), std::move(columns));
+    };
+    static const RowShape<A> entered = without({&A::amount, &A::calcQnt, &A::amountBase});
+    static const RowShape<A> withAmount = without({&A::calcQnt, &A::amountBase});
+    static const RowShape<A> copied = without({&A::amountBase});
+    switch (money) {
+    case NewAdditionMoney::None:
+        return Insert_Typed_Row(entered, row);
+    case NewAdditionMoney::Amount:
+        return Insert_Typed_Row(withAmount, row);
+    case NewAdditionMoney::AmountAndCalcQnt:
+        return Insert_Typed_Row(copied, row);
+    }
 }
 
 bool Write_Docket_Voided(int plant, int number, int counterPlant, int counterNumber) {

@@ -31,8 +31,20 @@ void Insert_Docket_Driver(int plant, int number, const QString& driverName);
 
 void Insert_Docket_Addition(int plant, int number, const QString& type, int code, const QString& item,
                             double qnt);
-// Inserts one addition row; the columns are addition columns, in the order the caller gives them.
-void Insert_Docket_Addition_Row(const SqlRow& columns);
+struct DocketAdditionRow;
+// The money a new addition is written with; what it is not written with stays unset (NULL) until the
+// price run.
+enum class NewAdditionMoney {
+    None,            // entered on a screen
+    Amount,          // entered by hand with its docket: the amount as given
+    AmountAndCalcQnt // copied onto a counter docket: the amount and calculated quantity as given
+};
+// Inserts one addition of a docket.
+void Insert_Docket_Addition(const DocketAdditionRow& row, NewAdditionMoney money);
+struct DocketAdditionLine;
+// Adds a customer addition ('C') of each line to the docket, its quantity the line's times `sign`, its
+// money unset until the price run, its explanation cut to its column's 50 characters.
+void Insert_Customer_Additions(int plant, int number, const QList<DocketAdditionLine>& lines, double sign);
 
 // Marks a docket voided by its counter docket: status 999, never invoiced (branch 999999999), the
 // counter docket's plant in SHD_INVOICE_NO and its number in SHD_CANCEL_REF. False when missing.
