@@ -75,6 +75,7 @@ private:
     void quantityAndTare();
     void insertDocket(DateTime now);
     void startTrip(DateTime now, BuiltDocket& out);
+    void advanceTruck(int truck, DateTime now);
     void followOrder(DateTime now, double suppliedQnt);
     bool keepsOfflineRow() const;
 
@@ -218,12 +219,24 @@ void RequestDocket::startTrip(DateTime now, BuiltDocket& out) {
     Start_Truck_Trip(trip);
     if (Plant().settings.Truck_Tracking_Mode == 2 && Work_Plan_Gps_Code(truck) > 0)
         out.announceTrip = true; // after the commit: nothing leaves the process inside it
-    else {
-        Advance_Truck_Status(truck, 0, 0, 0, now, true);
-        // The truck's step writes the docket's status and the times its status table names.
-        if (std::optional<DocketRow> moved = Read_Docket_Kept(m_plant, m_number))
-            m_docket = std::move(*moved);
-    }
+    else
+        advanceTruck(truck, now);
+}
+
+void RequestDocket::advanceTruck(int truck, DateTime now) {
+    DocketStepWrite w;
+    Advance_Truck_Status(truck, 0, 0, 0, now, true, w);
+    // The truck's step writes the docket's status and the columns its status table names: the row the
+    // price run gets follows, or is read again when a column is not one it can follow.
+    if (!w.written || w.plant != m_plant || w.number != m_number)
+        return;
+    m_docket.status = w.status;
+    for (const auto& [column, value] : w.columns)
+        if (!Set_Row_Column(Docket_Row_Shape(), m_docket, column, value)) {
+            if (std::optional<DocketRow> stored = Read_Docket_Kept(m_plant, m_number))
+                m_docket = std::move(*stored);
+            return;
+        }
 }
 
 void RequestDocket::followOrder(DateTime now, double suppliedQnt) {
