@@ -27,11 +27,6 @@
 
 namespace {
 
-// A time of the source as it was stored: a time not set stays unset on the copy.
-QVariant dateOrNull(DateTime at) {
-    return at.isNull() ? QVariant() : QVariant(at.days());
-}
-
 constexpr int kCustomerStatuses = 102;
 
 bool moveIsWhole(double qnt, double total) {
@@ -55,86 +50,68 @@ QString stateRefusal(const DocketRow& d) {
     return {};
 }
 
-// The replacement docket's row: O from the old docket, R from the new order.
-QString flag(bool on) {
-    return on ? QStringLiteral("T") : QStringLiteral("F");
-}
-
-SqlRow replacementRow(const DocketRow& old, const OrderRow& order, int plant, int number, double creditQty) {
+// The replacement docket's row: from the old docket and the new order.
+DocketRow replacementRow(const DocketRow& old, const OrderRow& order, int plant, int number,
+                         double creditQty) {
     const double oldQnt = old.qnt;
     const bool whole = moveIsWhole(creditQty, oldQnt);
     const double qnt = whole ? oldQnt : creditQty;
-    SqlRow r;
-    auto put = [&r](const char* column, const QVariant& v) { r.append({QLatin1String(column), v}); };
-    put("SHD_PLANT", plant);
-    put("SHD_NUMBER", number);
-    put("SHD_PHIS_PLANT", old.physPlant);
-    put("SHD_DATE", Now().days());
-    put("SHD_WALKIN_CUST_BR", order.walkinBranch);
-    put("SHD_CUST_CODE", order.customer);
-    put("SHD_CONTRACT", order.contract);
-    put("SHD_SITE", order.site);
-    put("SHD_DEST_NUM", order.destination);
-    put("SHD_ORDER_PLANT", order.plant);
-    put("SHD_ORDER_NO", order.number);
-    put("SHD_ITEM", order.item);
-    put("SHD_ITEM_PROD", old.itemProd);
-    put("SHD_QNT", qnt);
-    put("SHD_QNT_PROD", whole ? old.qntProd : 0.0);
-    put("SHD_REQ_TIME", dateOrNull(old.reqTime));
-    put("SHD_START_PROD", dateOrNull(old.startProd));
-    put("SHD_END_PROD", dateOrNull(old.endProd));
-    put("SHD_LEAVE_PLANT", dateOrNull(old.leavePlant));
-    for (const char* col : {"SHD_ARRIVE", "SHD_START_PLACING", "SHD_LEAVE_SITE", "SHD_RET_TO_PLANT"})
-        put(col, 0.0);
-    put("SHD_ELEMENT", order.element);
-    put("SHD_TRUCK_NO", old.truckNo);
-    put("SHD_DRIVER_CODE", old.driverCode);
-    put("SHD_TRANSPORTER", old.transporter);
-    put("SHD_TARA_WGT", old.taraWgt);
-    put("SHD_TOTAL_WGT", old.totalWgt);
-    put("SHD_DISPATCHER", old.dispatcher);
-    put("SHD_RET_PLANT_NUM", old.retPlantNum);
-    put("SHD_DISP_EMP_CODE", Current_User_Id());
-    put("SHD_BATCHER", old.batcher);
-    put("SHD_PROD_UNIT", old.prodUnit);
-    put("SHD_STATUS", ini::concrete::statusAfterChangeDest());
-    put("SHD_INVOICE_BRANCH", 0);
-    put("SHD_INVOICE_NO", 0);
-    put("SHD_TRANSPORT", flag(old.transport));
-    for (const char* col : {"SHD_CUST_DIST", "SHD_PARTIAL_TRAN_CUST", "SHD_PARTIAL_TRAN_TRNS",
-                            "SHD_TRAN_DIST", "SHD_CUST_WAIT_TIME", "SHD_TRAN_WAIT_TIME"})
-        put(col, 0);
-    put("SHD_BATCH_BOOK", old.batchBook);
-    put("SHD_EXTERNAL_SUPP", old.externalSupp);
+    DocketRow r;
+    r.plant = plant;
+    r.number = number;
+    r.physPlant = old.physPlant;
+    r.date = Now();
+    r.walkinBranch = order.walkinBranch;
+    r.customer = order.customer;
+    r.contract = order.contract;
+    r.site = order.site;
+    r.destination = order.destination;
+    r.orderPlant = order.plant;
+    r.orderNumber = order.number;
+    r.item = order.item;
+    r.itemProd = old.itemProd;
+    r.qnt = qnt;
+    r.qntProd = whole ? old.qntProd : 0.0;
+    // The production times as the old docket had them; the trip's times are 0.
+    r.reqTime = old.reqTime;
+    r.startProd = old.startProd;
+    r.endProd = old.endProd;
+    r.leavePlant = old.leavePlant;
+    r.element = order.element;
+    r.truckNo = old.truckNo;
+    r.driverCode = old.driverCode;
+    r.transporter = old.transporter;
+    r.taraWgt = old.taraWgt;
+    r.totalWgt = old.totalWgt;
+    r.dispatcher = old.dispatcher;
+    r.retPlantNum = old.retPlantNum;
+    r.dispEmpCode = Current_User_Id();
+    r.batcher = old.batcher;
+    r.prodUnit = old.prodUnit;
+    r.status = ini::concrete::statusAfterChangeDest();
+    r.transportFlag = old.transport ? QStringLiteral("T") : QStringLiteral("F");
+    r.batchBook = old.batchBook;
+    r.externalSupp = old.externalSupp;
     if (whole) {
-        put("SHD_RET_SHD_PLANT", old.retShdPlant);
-        put("SHD_RET_SHD_NO", old.retShdNo);
-        put("SHD_RET_QNT", old.retQnt);
-        put("SHD_ADD_WATER_ON_SITE", old.addWaterOnSite);
+        r.retShdPlant = old.retShdPlant;
+        r.retShdNo = old.retShdNo;
+        r.retQnt = old.retQnt;
+        r.addWaterOnSite = old.addWaterOnSite;
     } else {
-        put("SHD_RET_SHD_PLANT", 0);
-        put("SHD_RET_SHD_NO", 0);
-        put("SHD_RET_QNT", 0.0);
-        put("SHD_ADD_WATER_ON_SITE", oldQnt == 0 ? 0.0 : qnt * old.addWaterOnSite / oldQnt);
+        r.addWaterOnSite = oldQnt == 0 ? 0.0 : qnt * old.addWaterOnSite / oldQnt;
     }
-    put("SHD_CHANGED_DEST", QStringLiteral("T"));
+    r.changedDest = QStringLiteral("T");
     // Negative, so the replacement can still be credited or redirected again.
-    put("SHD_CANCEL_REF", -old.number);
-    put("SHD_FIXED_PRICE", flag(old.fixedPrice));
-    put("SHD_FIXED_TRANS_PRICE", flag(old.fixedTransPrice));
-    put("SHD_LOAD_NUM", order.loadNum + 1);
+    r.cancelRef = -old.number;
+    r.fixedPrice = old.fixedPrice;
+    r.fixedTransPrice = old.fixedTransPrice;
+    r.loadNum = order.loadNum + 1;
     // The order's running total with this docket, as the plant server writes it for a new load.
-    put("SHD_TOTAL_QTY_SUPP", order.qntSupp + qnt);
-    put("SHD_ORDER_SUPP_QNT", order.qntSupp + oldQnt);
-    for (const char* col :
-         {"SHD_ITEM_PRICE", "SHD_EXTRA_PRICE", "SHD_TRANS_PRICE", "SHD_WAIT_PRICE", "SHD_ADDITIONALS_PRICE"})
-        put(col, 0);
-    put("SHD_FIXED_TRANS_COST", QStringLiteral("F"));
-    put("SHD_RAW_MAT_COST", 0);
-    put("SHD_TRANS_COST", old.transCost);
-    put("SHD_WAIT_COST", old.waitCost);
-    put("SHD_ADDITIONALS_COST", old.additionalsCost);
+    r.totalQtySupp = order.qntSupp + qnt;
+    r.orderSuppQnt = order.qntSupp + oldQnt;
+    r.transCost = old.transCost;
+    r.waitCost = old.waitCost;
+    r.additionalsCost = old.additionalsCost;
     return r;
 }
 
@@ -191,14 +168,7 @@ void writeMove(const ChangeDestInput& in, int orderNumber, int localPlant, Chang
         r.message = kShdNotExist;
         return;
     }
-    for (const DocketAdditionLine& l : in.lines)
-        Insert_Docket_Addition_Row({{QStringLiteral("SDA_PLANT"), r.newPlant},
-                                    {QStringLiteral("SDA_NUMBER"), r.newNumber},
-                                    {QStringLiteral("SDA_TYPE"), QStringLiteral("C")},
-                                    {QStringLiteral("SDA_CODE"), l.code},
-                                    {QStringLiteral("SDA_ITEM"), l.item},
-                                    {QStringLiteral("SDA_QNT"), l.qnt},
-                                    {QStringLiteral("SDA_EXPLAIN"), l.explain.left(50)}});
+    Insert_Customer_Additions(r.newPlant, r.newNumber, in.lines, 1);
     const bool whole = moveIsWhole(in.qnt, in.total);
     if (whole)
         moveWholeLoad(in, r.newPlant, r.newNumber);
@@ -325,7 +295,7 @@ bool Replace_Shd_Order(int oldPlant, int oldNumber, int& newNumber, int& newPlan
     Get_Plant_Mapping(plant, company, order->item, printer, groupType, logical);
     newPlant = logical;
     newNumber = int(Next_Counter(newPlant, CounterType::Dockets));
-    Insert_Ship_Docket(replacementRow(*old, *order, newPlant, newNumber, creditQty));
+    Insert_Docket(NewDocket::Replacement, replacementRow(*old, *order, newPlant, newNumber, creditQty));
     return true;
 }
 

@@ -223,14 +223,7 @@ CreditResult Do_Credit(const CreditInput& in) {
         r.counterNumber = Create_Counter_Shd(in.plant, in.number, c);
         explainBoth(in.plant, in.number, r.counterPlant, r.counterNumber, in.remark, in.reasonCode);
         Post_Shd_To_Order(in.plant, in.number, true, false, qnt, r.counterNumber, r.counterPlant);
-        for (const DocketAdditionLine& l : in.lines)
-            Insert_Docket_Addition_Row({{QStringLiteral("SDA_PLANT"), r.counterPlant},
-                                        {QStringLiteral("SDA_NUMBER"), r.counterNumber},
-                                        {QStringLiteral("SDA_TYPE"), QStringLiteral("C")},
-                                        {QStringLiteral("SDA_CODE"), l.code},
-                                        {QStringLiteral("SDA_ITEM"), l.item},
-                                        {QStringLiteral("SDA_QNT"), -l.qnt},
-                                        {QStringLiteral("SDA_EXPLAIN"), l.explain.left(50)}});
+        Insert_Customer_Additions(r.counterPlant, r.counterNumber, in.lines, -1);
         Calc_One_Ship_Docket(r.counterPlant, r.counterNumber, true);
         Recalc_Customers_Debit({d->customer});
         tx.commit();

@@ -7,6 +7,7 @@
 #include "core/dispatch/trip_times.h"
 #include "core/money/customer_debt.h"
 #include "core/records/counters.h"
+#include "core/records/docket_rows.h"
 #include "core/records/docket_writes.h"
 #include "core/records/order_rows.h"
 #include "core/runtime/app_context.h"
@@ -25,64 +26,44 @@ namespace {
 
 constexpr int kClosed = 9;
 
-SqlRow docketRow(const LoadRequestRow& t, int number, int localDispatcher, const SiteDistance& d) {
-    SqlRow r;
-    auto put = [&r](const char* column, const QVariant& v) { r.append({QLatin1String(column), v}); };
-    const int plant = t.docketPlant;
-    const double when = t.reqDate.days();
-    put("SHD_PLANT", plant);
-    put("SHD_NUMBER", number);
-    put("SHD_PHIS_PLANT", plant);
-    for (const char* c : {"SHD_DATE", "SHD_REQ_TIME", "SHD_START_PROD", "SHD_END_PROD"})
-        put(c, when);
-    for (const char* c : {"SHD_ARRIVE", "SHD_START_PLACING"})
-        put(c, t.startProd.days());
-    for (const char* c : {"SHD_LEAVE_SITE", "SHD_RET_TO_PLANT"})
-        put(c, t.endProd.days());
-    put("SHD_WALKIN_CUST_BR", t.walkinBranch);
-    put("SHD_CUST_CODE", t.customer);
-    put("SHD_CONTRACT", t.contract);
-    put("SHD_SITE", t.site);
-    put("SHD_DEST_NUM", t.destination);
-    put("SHD_ORDER_PLANT", t.orderPlant);
-    put("SHD_ORDER_NO", t.orderNumber);
-    put("SHD_ITEM", t.item);
-    put("SHD_QNT", t.qnt);
-    put("SHD_QNT_PROD", t.qntProd);
-    put("SHD_EXTRA_FACTOR", 0);
-    put("SHD_TRUCK_NO", t.truckNo);
-    put("SHD_DRIVER_CODE", t.driverCode);
-    put("SHD_TRANSPORTER", t.transporter);
-    put("SHD_TARA_WGT", t.tareWeight);
-    put("SHD_TOTAL_WGT", t.totalWeight);
-    put("SHD_DISPATCHER", localDispatcher);
-    put("SHD_DISP_EMP_CODE", t.dispEmpCode);
-    put("SHD_BATCHER", t.batcher);
-    put("SHD_PROD_UNIT", 0);
-    put("SHD_STATUS", kClosed);
-    put("SHD_INVOICE_BRANCH", 0);
-    put("SHD_INVOICE_NO", 0);
-    put("SHD_TRANSPORT", t.transportFlag);
-    put("SHD_CUST_DIST", d.customerDistance);
-    put("SHD_TRAN_DIST", d.carrierDistance);
-    for (const char* c :
-         {"SHD_PARTIAL_TRAN_CUST", "SHD_PARTIAL_TRAN_TRNS", "SHD_CUST_WAIT_TIME", "SHD_TRAN_WAIT_TIME"})
-        put(c, 0);
-    put("SHD_BATCH_BOOK", -1);
-    put("SHD_EXTERNAL_SUPP", t.externalSupp);
-    put("SHD_RET_SHD_PLANT", t.retDocketPlant);
-    put("SHD_RET_SHD_NO", t.retDocketNumber);
+DocketRow docketRow(const LoadRequestRow& t, int number, int localDispatcher, const SiteDistance& d) {
+    DocketRow r;
+    r.plant = t.docketPlant;
+    r.number = number;
+    r.physPlant = t.docketPlant;
+    r.date = r.reqTime = r.startProd = r.endProd = t.reqDate;
+    r.arrive = r.startPlacing = t.startProd;
+    r.leaveSite = r.retToPlant = t.endProd;
+    r.walkinBranch = t.walkinBranch;
+    r.customer = t.customer;
+    r.contract = t.contract;
+    r.site = t.site;
+    r.destination = t.destination;
+    r.orderPlant = t.orderPlant;
+    r.orderNumber = t.orderNumber;
+    r.item = t.item;
+    r.qnt = t.qnt;
+    r.qntProd = t.qntProd;
+    r.truckNo = t.truckNo;
+    r.driverCode = t.driverCode;
+    r.transporter = t.transporter;
+    r.taraWgt = t.tareWeight;
+    r.totalWgt = t.totalWeight;
+    r.dispatcher = localDispatcher;
+    r.dispEmpCode = t.dispEmpCode;
+    r.batcher = t.batcher;
+    r.status = kClosed;
+    r.transportFlag = t.transportFlag;
+    r.custDist = d.customerDistance;
+    r.tranDist = d.carrierDistance;
+    r.batchBook = -1;
+    r.externalSupp = t.externalSupp;
+    r.retShdPlant = t.retDocketPlant;
+    r.retShdNo = t.retDocketNumber;
     // The returned quantity keeps its decimals, as the plant's dockets do.
-    put("SHD_RET_QNT", t.retQnt);
-    put("SHD_ADD_WATER_ON_SITE", t.addWaterOnSite);
-    for (const char* c :
-         {"SHD_CHANGED_DEST", "SHD_FIXED_PRICE", "SHD_FIXED_TRANS_PRICE", "SHD_FIXED_TRANS_COST"})
-        put(c, QStringLiteral("F"));
-    put("SHD_CANCEL_REF", 0);
-    for (const char* c :
-         {"SHD_ITEM_PRICE", "SHD_EXTRA_PRICE", "SHD_TRANS_PRICE", "SHD_WAIT_PRICE", "SHD_ADDITIONALS_PRICE",
-          "SHD_RAW_MAT_COST", "SHD_TRANS_COST", "SHD_WAIT_COST", "SHD_ADDITIONALS_COST"})
-        put(c, 0);
+    r.retQnt = t.retQnt;
+    r.addWaterOnSite = t.addWaterOnSite;
+    r.changedDest = QStringLiteral("F");
     return r;
 }
 
@@ -120,14 +101,15 @@ void writeSides(const LoadRequestRow& t, int plant, int number, int dispatcher, 
     for (const ManualStagingAddition& a : additions)
         if (!Run_Tolerated(
                 [&] {
-                    Insert_Docket_Addition_Row({{QStringLiteral("SDA_PLANT"), plant},
-                                                {QStringLiteral("SDA_NUMBER"), number},
-                                                {QStringLiteral("SDA_TYPE"), a.type},
-                                                {QStringLiteral("SDA_CODE"), a.code},
-                                                {QStringLiteral("SDA_ITEM"), a.item},
-                                                {QStringLiteral("SDA_AMMOUNT"), 0},
-                                                {QStringLiteral("SDA_QNT"), a.qnt},
-                                                {QStringLiteral("SDA_EXPLAIN"), a.explain}});
+                    DocketAdditionRow row;
+                    row.plant = plant;
+                    row.number = number;
+                    row.type = a.type;
+                    row.code = a.code;
+                    row.item = a.item;
+                    row.qnt = a.qnt;
+                    row.explain = a.explain;
+                    Insert_Docket_Addition(row, NewAdditionMoney::Amount);
                 },
                 0, &error))
             r.logged << failure("XQ_SHD_ADDITION", number, error);
@@ -153,7 +135,7 @@ EntryOutcome saveEntry(const ManualSave& s, const LoadRequestRow& t, int key, in
             number = int(Next_Counter(plant, CounterType::Dockets));
         // Under a savepoint, so a refused row leaves the transaction usable on PostgreSQL as well.
         DbTransaction insert;
-        Insert_Ship_Docket(docketRow(t, number, s.localDispatcher, d));
+        Insert_Docket(NewDocket::Manual, docketRow(t, number, s.localDispatcher, d));
         insert.commit();
     } catch (const DbError& e) {
         r.logged << failure("XQ_SHIP_DOCK", number, QString::fromUtf8(e.what()));

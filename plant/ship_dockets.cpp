@@ -11,6 +11,7 @@
 #include "core/dispatch/truck_rows.h"
 #include "core/dispatch/truck_status.h"
 #include "core/money/customer_debt.h"
+#include "core/records/docket_rows.h"
 #include "core/records/docket_writes.h"
 #include "core/records/item_rows.h"
 #include "core/records/order_rows.h"
@@ -52,11 +53,6 @@ void pausePoint() {
         Plant().docketPausePoint();
 }
 
-// A time of the request as it was stored: a time not set stays unset on the docket.
-QVariant dateOrNull(DateTime at) {
-    return at.isNull() ? QVariant() : QVariant(at.days());
-}
-
 QString keyText(int plant, int number) {
     return QString::number(plant) + QLatin1Char('/') + QString::number(number);
 }
@@ -79,6 +75,7 @@ private:
     void quantityAndTare();
     void insertDocket(DateTime now);
     void startTrip(DateTime now, BuiltDocket& out);
+    void advanceTruck(int truck, DateTime now);
     void followOrder(DateTime now, double suppliedQnt);
     bool keepsOfflineRow() const;
 
@@ -91,6 +88,8 @@ private:
     int m_orderLoads = 0;
     double m_orderSupplied = 0;
     int m_tripSeconds = 0;
+    // The docket as written, handed to the price run.
+    DocketRow m_docket;
 };
 
 void RequestDocket::readItem() {
@@ -131,98 +130,72 @@ void RequestDocket::insertDocket(DateTime now) {
         status = 9;
     else if (m_r.status == kProducedStatus || external > 0)
         status = 1;
-    const auto flag = [](bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); };
-    const bool fixedPrice = m_r.fixedPrice;
-    const bool fixedTrans = m_r.fixedTransPrice;
     const bool hasOrder = m_r.orderNumber > 0;
-    const double zero = 0;
-    // The columns in the order the docket table's documentation lists them.
-    const SqlRow row = {
-        {"SHD_PLANT", m_plant},
-        {"SHD_NUMBER", m_number},
-        {"SHD_DATE", (external != 0 ? m_r.reqDate : now).days()},
-        {"SHD_PHIS_PLANT", m_r.reqPlant},
-        {"SHD_PHYSICAL_NUM", m_r.physicalNum},
-        {"SHD_WALKIN_CUST_BR", m_r.walkinBranch},
-        {"SHD_CUST_CODE", m_r.customer},
-        {"SHD_CONTRACT", m_r.contract},
-        {"SHD_SITE", m_r.site},
-        {"SHD_DEST_NUM", m_r.destination},
-        {"SHD_ORDER_PLANT", m_r.orderPlant},
-        {"SHD_ORDER_NO", m_r.orderNumber},
-        {"SHD_ORDER_SUPP_QNT", m_r.orderSuppQnt},
-        {"SHD_ITEM", m_r.item},
-        {"SHD_ITEM_PROD", m_r.itemProd},
-        {"SHD_QNT", Round_By(QStringLiteral("R"), m_qnt, 0.01)},
-        {"SHD_QNT_PROD", m_r.qntProd},
-        {"SHD_TRIM_WATER", m_r.trimWater},
-        {"SHD_PROD_TRIM_WATER", m_r.prodTrimWaterRatio * (m_r.addWaterOnSite + m_r.trimWater)},
-        {"SHD_WATER_ADDED_ON_SITE", 0},
-        {"SHD_EXTRA_FACTOR", m_r.extraFactor},
-        {"SHD_REQ_TIME", dateOrNull(m_r.reqDate)},
-        {"SHD_START_PROD", dateOrNull(m_r.startProd)},
-        {"SHD_END_PROD", dateOrNull(m_r.endProd)},
-        {"SHD_ARRIVE", zero},
-        {"SHD_START_PLACING", zero},
-        {"SHD_LEAVE_SITE", zero},
-        {"SHD_RET_TO_PLANT", zero},
-        {"SHD_RET_PLANT_NUM", m_r.returnPlant},
-        {"SHD_TRUCK_NO", m_r.truckNo},
-        {"SHD_TRAILER_NO", m_r.trailerNo},
-        {"SHD_DRIVER_CODE", m_r.driverCode},
-        {"SHD_TRANSPORTER", m_r.transporter},
-        {"SHD_TRANSPORT", m_r.transportFlag},
-        {"SHD_TARA_WGT", m_tare},
-        {"SHD_TOTAL_WGT", m_r.totalWeight},
-        {"SHD_DISPATCHER", m_r.dispatcher},
-        {"SHD_DISP_EMP_CODE", m_r.dispEmpCode},
-        {"SHD_BATCHER", m_r.batcher},
-        {"SHD_PROD_UNIT", m_r.prodUnit},
-        {"SHD_STATUS", status},
-        {"SHD_INVOICE_BRANCH", 0},
-        {"SHD_INVOICE_NO", 0},
-        {"SHD_CUST_DIST", 0},
-        {"SHD_PARTIAL_TRAN_CUST", 0.0},
-        {"SHD_PARTIAL_TRAN_TRNS", 0.0},
-        {"SHD_TRAN_DIST", 0},
-        {"SHD_CUST_WAIT_TIME", 0},
-        {"SHD_TRAN_WAIT_TIME", 0},
-        {"SHD_BATCH_BOOK", std::abs(m_r.batchBook)},
-        {"SHD_EXTERNAL_SUPP", external},
-        {"SHD_RET_SHD_PLANT", m_r.retDocketPlant},
-        {"SHD_RET_SHD_NO", m_r.retDocketNumber},
-        {"SHD_RET_QNT", m_r.retQnt},
-        {"SHD_ADD_WATER_ON_SITE", m_r.addWaterOnSite},
-        {"SHD_CHANGED_DEST", QStringLiteral("F")},
-        {"SHD_CANCEL_REF", 0},
-        {"SHD_FIXED_PRICE", flag(fixedPrice)},
-        {"SHD_FIXED_TRANS_PRICE", flag(fixedTrans)},
-        // A fixed price travels in the water columns of the request.
-        {"SHD_ITEM_PRICE", fixedPrice ? qint64(std::trunc(m_r.trimWater * m_qnt * 100)) : qint64(0)},
-        {"SHD_EXTRA_PRICE", 0},
-        {"SHD_TRANS_PRICE", fixedTrans ? qint64(std::trunc(m_r.addWaterOnSite * 100)) : qint64(0)},
-        {"SHD_WAIT_PRICE", 0},
-        {"SHD_ADDITIONALS_PRICE", 0},
-        {"SHD_FIXED_TRANS_COST", QStringLiteral("F")},
-        {"SHD_RAW_MAT_COST", 0},
-        {"SHD_TRANS_COST", 0},
-        {"SHD_WAIT_COST", 0},
-        {"SHD_ADDITIONALS_COST", 0},
-        {"SHD_ELEMENT", m_r.element},
-        {"SHD_LOAD_NUM", hasOrder ? m_orderLoads + 1 : 1},
-        {"SHD_TOTAL_QTY_SUPP", hasOrder ? m_orderSupplied + m_qnt : m_qnt},
-        {"SHD_SCHDLD_LEAVE_PLANT", dateOrNull(m_r.schdLeavePlant)},
-        {"SHD_SCHDLD_ON_SITE", dateOrNull(m_r.schdOnSite)},
-        {"SHD_SCHDLD_START_POUR", dateOrNull(m_r.schdStartPour)},
-        {"SHD_SCHDLD_END_POUR", dateOrNull(m_r.schdEndPour)},
-        {"SHD_SCHDLD_LEAVE_SITE", dateOrNull(m_r.schdLeaveSite)},
-        {"SHD_SCHDLD_RETURN", dateOrNull(m_r.schdReturn)},
-        {"SHD_EXPCTD_RETURN", now.days() + m_tripSeconds / 86400.0},
-        {"SHD_PAID", QStringLiteral("N")},
-        {"SHD_AMOUNT_PAID", 0},
-        {"SHD_FICTIVE", m_r.fictive},
-    };
-    Insert_Ship_Docket(row);
+    DocketRow& d = m_docket;
+    d.plant = m_plant;
+    d.number = m_number;
+    // As stored, so the price run sees the date its readers would.
+    d.date = (external != 0 ? m_r.reqDate : now).roundedToMSec();
+    d.physPlant = m_r.reqPlant;
+    d.physicalNum = m_r.physicalNum;
+    d.walkinBranch = m_r.walkinBranch;
+    d.customer = m_r.customer;
+    d.contract = m_r.contract;
+    d.site = m_r.site;
+    d.destination = m_r.destination;
+    d.orderPlant = m_r.orderPlant;
+    d.orderNumber = m_r.orderNumber;
+    d.orderSuppQnt = m_r.orderSuppQnt;
+    d.item = m_r.item;
+    d.itemProd = m_r.itemProd;
+    d.qnt = Round_By(QStringLiteral("R"), m_qnt, 0.01);
+    d.qntProd = m_r.qntProd;
+    d.trimWater = m_r.trimWater;
+    d.prodTrimWater = m_r.prodTrimWaterRatio * (m_r.addWaterOnSite + m_r.trimWater);
+    d.extraFactor = m_r.extraFactor;
+    // A time the request never had stays unset on the docket; the trip's times are 0.
+    d.reqTime = m_r.reqDate;
+    d.startProd = m_r.startProd;
+    d.endProd = m_r.endProd;
+    d.retPlantNum = m_r.returnPlant;
+    d.truckNo = m_r.truckNo;
+    d.trailerNo = m_r.trailerNo;
+    d.driverCode = m_r.driverCode;
+    d.transporter = m_r.transporter;
+    d.transportFlag = m_r.transportFlag;
+    d.transport = m_r.transportFlag.trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
+    d.taraWgt = m_tare;
+    d.totalWgt = m_r.totalWeight;
+    d.dispatcher = m_r.dispatcher;
+    d.dispEmpCode = m_r.dispEmpCode;
+    d.batcher = m_r.batcher;
+    d.prodUnit = m_r.prodUnit;
+    d.status = status;
+    d.batchBook = std::abs(m_r.batchBook);
+    d.externalSupp = external;
+    d.retShdPlant = m_r.retDocketPlant;
+    d.retShdNo = m_r.retDocketNumber;
+    d.retQnt = m_r.retQnt;
+    d.addWaterOnSite = m_r.addWaterOnSite;
+    d.changedDest = QStringLiteral("F");
+    d.fixedPrice = m_r.fixedPrice;
+    d.fixedTransPrice = m_r.fixedTransPrice;
+    // A fixed price travels in the water columns of the request.
+    d.itemPrice = d.fixedPrice ? qint64(std::trunc(m_r.trimWater * m_qnt * 100)) : qint64(0);
+    d.transPrice = d.fixedTransPrice ? qint64(std::trunc(m_r.addWaterOnSite * 100)) : qint64(0);
+    d.element = m_r.element;
+    d.loadNum = hasOrder ? m_orderLoads + 1 : 1;
+    d.totalQtySupp = hasOrder ? m_orderSupplied + m_qnt : m_qnt;
+    d.schdLeavePlant = m_r.schdLeavePlant;
+    d.schdOnSite = m_r.schdOnSite;
+    d.schdStartPour = m_r.schdStartPour;
+    d.schdEndPour = m_r.schdEndPour;
+    d.schdLeaveSite = m_r.schdLeaveSite;
+    d.schdReturn = m_r.schdReturn;
+    d.expctdReturn = DateTime(now.days() + m_tripSeconds / 86400.0);
+    d.paid = QStringLiteral("N");
+    d.fictive = m_r.fictive;
+    Insert_Docket(NewDocket::Built, d);
     if (status == 9)
         Log_Err(appContext().title + QStringLiteral(": SHIP DOCK ") + QString::number(m_number) +
                     QStringLiteral(" CLOSED: TRANSPORTER=") + QString::number(m_r.transporter) +
@@ -247,7 +220,23 @@ void RequestDocket::startTrip(DateTime now, BuiltDocket& out) {
     if (Plant().settings.Truck_Tracking_Mode == 2 && Work_Plan_Gps_Code(truck) > 0)
         out.announceTrip = true; // after the commit: nothing leaves the process inside it
     else
-        Advance_Truck_Status(truck, 0, 0, 0, now, true);
+        advanceTruck(truck, now);
+}
+
+void RequestDocket::advanceTruck(int truck, DateTime now) {
+    DocketStepWrite w;
+    Advance_Truck_Status(truck, 0, 0, 0, now, true, w);
+    // The truck's step writes the docket's status and the columns its status table names: the row the
+    // price run gets follows, or is read again when a column is not one it can follow.
+    if (!w.written || w.plant != m_plant || w.number != m_number)
+        return;
+    m_docket.status = w.status;
+    for (const auto& [column, value] : w.columns)
+        if (!Set_Row_Column(Docket_Row_Shape(), m_docket, column, value)) {
+            if (std::optional<DocketRow> stored = Read_Docket_Kept(m_plant, m_number))
+                m_docket = std::move(*stored);
+            return;
+        }
 }
 
 void RequestDocket::followOrder(DateTime now, double suppliedQnt) {
@@ -357,7 +346,7 @@ BuiltDocket RequestDocket::build(bool online) {
 
     Log_Zolt(QStringLiteral("Do_Perform_Calc_Ship_dock: ") + key, 0);
     Show_Debug_Msg_Level(1000, QStringLiteral("before Do_Perform calc"));
-    Calc_One_Ship_Docket(m_plant, m_number, false);
+    Calc_One_Ship_Docket(m_docket, false);
     Show_Debug_Msg_Level(1000, QStringLiteral("AFTER Do_Perform calc"));
     pausePoint();
 

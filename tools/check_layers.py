@@ -12,7 +12,9 @@ Fails (exit 1, one line per fault) on:
   - a file under forms/ that uses no widget: its logic belongs in the logic library;
   - tables: each *.tbl under <folder>/schema/ gives its tables an owner (core and screens together,
     being one library). The SQL texts of logic and forms code may write a table only in its owner's
-    folder and read it only from its owner's folder or one that comes after it in the order.
+    folder and read it only from its owner's folder or one that comes after it in the order. A table
+    written from its owner's typed row only (TYPED_ROW_TABLES) is not given to it as a map of its
+    columns by another folder either.
 
 Includes written with angle brackets that name a project folder are checked as the quoted ones.
 
@@ -687,8 +689,17 @@ def indirect_writes(info, consts, shapes):
     return tables
 
 
-def table_owners(root):
-    owners = {}
+# Tables written only through their owner's typed row (the dockets and their additions): another
+# folder hands the owner a row, never a map of the table's columns. A column map is a pair that begins
+# with a column's name, {"SHD_QNT", q}, or a call that passes the name and a value, put("SHD_QNT", q).
+TYPED_ROW_TABLES = {"XQ_SHIP_DOCK", "XQ_SHD_ADDITION"}
+COLUMN_RE = re.compile(r"^\s+([A-Z][A-Z0-9_]*)\s+[A-Z]", re.M)
+COLUMN_PAIR_RE = re.compile(
+    r'(\{|\b\w+\s*\()\s*(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*"([A-Z][A-Z0-9_]*)"\s*\)|"([A-Z][A-Z0-9_]*)")\s*,')
+
+
+def schema_files(root):
+    """(owning folder, text) of each *.tbl under a <folder>/schema/."""
     for dirpath, dirnames, filenames in os.walk(root):
         rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
         if rel_dir == ".":
@@ -700,8 +711,44 @@ def table_owners(root):
         for fn in filenames:
             if fn.endswith(".tbl"):
                 with open(os.path.join(dirpath, fn), encoding="utf-8", errors="replace") as f:
-                    for m in TABLE_RE.finditer(f.read()):
-                        owners[m.group(1).upper()] = parts[0]
+                    yield parts[0], f.read()
+
+
+def table_columns(root, tables):
+    """The columns of the tables, by column name."""
+    columns = {}
+    for _, text in schema_files(root):
+        for block in re.split(r"^(?=TABLE\s)", text, flags=re.M):
+            m = TABLE_RE.match(block)
+            if m and m.group(1).upper() in tables:
+                for c in COLUMN_RE.finditer(block):
+                    if c.group(1) not in ("KEY", "INDEX", "UNIQUE", "END"):
+                        columns[c.group(1)] = m.group(1).upper()
+    return columns
+
+
+def column_map_writes(info, columns):
+    """The typed-row tables whose columns the file maps to values: two items, a column and a value that
+    is no text (a list of names or a grid's column with its title is none)."""
+    text = info.code_with_strings
+    tables = set()
+    for m in COLUMN_PAIR_RE.finditer(text):
+        column = m.group(2) or m.group(3)
+        if column not in columns:
+            continue
+        start = m.start() + len(m.group(1)) - 1
+        close = "}" if text[start] == "{" else ")"
+        args = split_args(text[start + 1 : closing(text, start, text[start], close) - 1])
+        if len(args) == 2 and not re.match(r'(?:QStringLiteral|QLatin1String|QString)?\s*\(?\s*"', args[1]):
+            tables.add(columns[column])
+    return tables
+
+
+def table_owners(root):
+    owners = {}
+    for folder, text in schema_files(root):
+        for m in TABLE_RE.finditer(text):
+            owners[m.group(1).upper()] = folder
     return owners
 
 
@@ -709,6 +756,7 @@ def table_faults(root, infos):
     owners = table_owners(root)
     shapes = shape_tables(infos)
     per_file, shared = table_constants(infos)
+    typed = table_columns(root, TYPED_ROW_TABLES)
     faults = []
     for path, info in sorted(infos.items()):
         if not checked(path):
@@ -721,6 +769,10 @@ def table_faults(root, infos):
         writes |= {m.group(1).upper() for m in WRITE_CALL_RE.finditer(info.code_with_strings)}
         writes |= indirect_writes(info, {**shared, **per_file.get(path, {})}, shapes)
         names = {m.group(0).upper() for m in NAME_RE.finditer(sql)}
+        for table in sorted(column_map_writes(info, typed)):
+            owner = owners.get(table)
+            if owner is not None and TABLE_RANK.get(owner) != TABLE_RANK[folder]:
+                faults.append(f"{path}: maps {table}'s columns, whose rows only {owner} writes from its typed row")
         for table in sorted(names | writes):
             owner = owners.get(table)
             if owner is None or TABLE_RANK.get(owner) == TABLE_RANK[folder]:

@@ -12,6 +12,8 @@ import check_layers  # noqa: E402
 # The trees below split one logic folder and one forms folder into sub-folders of their own.
 check_layers.SUB_ORDER = {"customers": ["rows", "sites"], "customers/forms": ["sites", "quotes"]}
 check_layers.RANK = check_layers.rank_table()
+# Masterdata's items are written from their typed row only.
+check_layers.TYPED_ROW_TABLES = {"XQ_ITEMS"}
 
 # A sound tree: a pair in the runtime layer, one in the db layer that uses it, and a form.
 BASE = {
@@ -89,6 +91,13 @@ CASES = [
       "masterdata/forms/close.cpp": '#include "masterdata/forms/close.h"\n#include "core/forms/form_registry.h"\n'
                                     "void Close_All() {\n}\n"},
      "masterdata/forms/close: a forms file that uses no widget"),
+    ("a map of a typed-row table's columns handed to its owner",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Insert_Item({{QStringLiteral("ITEM_CODE"), '
+                        'code}});\n}\n'},
+     "core/db/db.cpp: maps XQ_ITEMS's columns, whose rows only masterdata writes"),
+    ("a typed-row table's column put with its value",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    put("ITEM_CODE", code);\n}\n'},
+     "core/db/db.cpp: maps XQ_ITEMS's columns, whose rows only masterdata writes"),
     ("a write to another folder's table, split over two literals",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    run("update "\n        "XQ_ITEMS set ITEM_CODE = 1");\n}\n'},
      "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
@@ -148,6 +157,17 @@ def main():
         faults = check_layers.check(root, None)
         if faults:
             failures.append(f"a log line naming a write statement: {faults}")
+    # Names of a typed-row table's columns that map no values: a list of names, a grid's column with its
+    # title, a field read by name; and the owner's own map.
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, {**BASE, "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n'
+                          '    sort({"ITEM_CODE", "GROUP_CODE"});\n'
+                          '    grid({QStringLiteral("ITEM_CODE"), Translate_Word(QStringLiteral("Item")), 0});\n'
+                          '    show(q.FieldByName("ITEM_CODE"), 1);\n}\n',
+                          "masterdata/items/item_writes.cpp": 'void Write_Item() {\n    put("ITEM_CODE", code);\n}\n'})
+        faults = check_layers.check(root, None)
+        if faults:
+            failures.append(f"names of a typed-row table's columns without values: {faults}")
     # The known list only shrinks: a line whose fault is gone is reported, a listed fault is not.
     with tempfile.TemporaryDirectory() as root:
         files = {**BASE, **CASES[-1][1]}
@@ -159,7 +179,7 @@ def main():
             failures.append(f"known list: new {new}, remaining {remaining}, stale {stale}")
     for f in failures:
         print("FAIL:", f)
-    print(f"{len(CASES) + 3 - len(failures)} passed, {len(failures)} failed")
+    print(f"{len(CASES) + 4 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

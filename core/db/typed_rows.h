@@ -116,6 +116,50 @@ private:
     QStringList m_names;
 };
 
+// Sets the members a column fills to a number just written to it, as a read of the row would give it
+// back: an integer into an integer member, a number into a number or time member (a time as its day
+// number). A column no member has changes nothing. False, with the row unchanged, when a member of the
+// column takes values of another kind.
+template <class Row>
+bool Set_Row_Column(const RowShape<Row>& shape, Row& row, const QString& column, const QVariant& value) {
+    const bool integral = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong;
+    const bool number = integral || value.typeId() == QMetaType::Double;
+    std::vector<const RowColumn<Row>*> found;
+    for (const RowColumn<Row>& c : shape.columns())
+        if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            found.push_back(&c);
+    for (const RowColumn<Row>* c : found) {
+        const bool fits = std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(row.*member)>;
+                if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qint64>)
+                    return integral;
+                else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, DateTime>)
+                    return number;
+                else
+                    return false;
+            },
+            c->member);
+        if (!fits)
+            return false;
+    }
+    for (const RowColumn<Row>* c : found)
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(row.*member)>;
+                if constexpr (std::is_same_v<T, int>)
+                    row.*member = int(value.toLongLong());
+                else if constexpr (std::is_same_v<T, qint64>)
+                    row.*member = value.toLongLong();
+                else if constexpr (std::is_same_v<T, double>)
+                    row.*member = value.toDouble();
+                else if constexpr (std::is_same_v<T, DateTime>)
+                    row.*member = DateTime(value.toDouble());
+            },
+            c->member);
+    return true;
+}
+
 // Fills rows from the current row of a query that selected a shape's columns (under an alias or not).
 template <class Row> class RowBuilder {
 public:

@@ -262,7 +262,7 @@ bool updatePlan(const QString& sets, const QList<QPair<QString, QVariant>>& valu
 // With `guarded` the row was read before the transaction: false when it changed since, and then
 // nothing was written.
 bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastWest, int northSouth,
-               DateTime eventTime, bool guarded, ClosedTrip& closed) {
+               DateTime eventTime, bool guarded, ClosedTrip& closed, DocketStepWrite& docketWrite) {
     const QString docketWhere =
         QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N and SHD_STATUS%1000 = :GUARD");
     const int guard = row.docketStatus % kDocketExported;
@@ -275,7 +275,7 @@ bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastW
             return false;
         // The export mark goes, so the docket is sent again with its return.
         const int closedStatus = guard - row.docketStatus % kDocketStatusPhase + kDocketClosedPhase;
-        Exec_Kept_Sql(
+        const int closedRows = Exec_Kept_Sql(
             QStringLiteral(
                 "update XQ_SHIP_DOCK set SHD_STATUS = :S, SHD_RET_PLANT_NUM = :RP, SHD_RET_TO_PLANT = :E") +
                 docketWhere,
@@ -285,6 +285,13 @@ bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastW
              {"P", row.docketPlant},
              {"N", row.docketNumber},
              {"GUARD", guard}});
+        if (closedRows > 0)
+            docketWrite = {true,
+                           row.docketPlant,
+                           row.docketNumber,
+                           closedStatus,
+                           {{QStringLiteral("SHD_RET_PLANT_NUM"), row.truckPlant},
+                            {QStringLiteral("SHD_RET_TO_PLANT"), eventTime.days()}}};
         auto d =
             Open_Sql(QStringLiteral(
                          "select SHD_WALKIN_CUST_BR, SHD_CUST_CODE, SHD_SITE, SHD_DEST_NUM, SHD_LEAVE_PLANT,"
@@ -345,15 +352,19 @@ bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastW
     u.setDatabaseNumber(0);
     u.setSqlText(sql);
     Keep_On_Server(u);
-    u.ParamByName(QStringLiteral("S"))
-        .setAsInteger(row.docketStatus - row.docketStatus % kDocketStatusPhase + plan.docketPhase);
+    const int status = row.docketStatus - row.docketStatus % kDocketStatusPhase + plan.docketPhase;
+    u.ParamByName(QStringLiteral("S")).setAsInteger(status);
     n = 0;
     for (const auto& [column, value] : sets)
         u.ParamByName(QStringLiteral("V%1").arg(n++)).setValue(value);
     u.ParamByName(QStringLiteral("P")).setAsInteger(row.docketPlant);
     u.ParamByName(QStringLiteral("N")).setAsInteger(row.docketNumber);
     u.ParamByName(QStringLiteral("GUARD")).setAsInteger(guard);
-    u.ExecSQL();
+    if (u.ExecSQL() > 0) {
+        docketWrite = {true, row.docketPlant, row.docketNumber, status, {}};
+        for (const auto& [column, value] : sets)
+            docketWrite.columns.append({column, value});
+    }
     return true;
 }
 
@@ -362,8 +373,9 @@ bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastW
 // planned from, which locks the row: one read of the truck per advance. Only when another program
 // moved the truck in between is the row locked, read again and, when its inputs changed, planned again.
 int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime eventTime, bool mayClose,
-                ClosedTrip& closed) {
+                ClosedTrip& closed, DocketStepWrite& docketWrite) {
     closed = ClosedTrip();
+    docketWrite = DocketStepWrite();
     TruckRow before;
     if (!readTruckRow(truckId, before))
         return -1;
@@ -374,7 +386,7 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
         return -1;
     {
         DbTransaction tx;
-        if (writeStep(truckId, before, plan, eastWest, northSouth, eventTime, true, closed)) {
+        if (writeStep(truckId, before, plan, eastWest, northSouth, eventTime, true, closed, docketWrite)) {
             tx.commit();
             return plan.next;
         }
@@ -395,7 +407,7 @@ int advanceOnce(int truckId, int target, int eastWest, int northSouth, DateTime 
         plan = planStep(truckId, row, eventTime);
     if (plan.closing && !mayClose)
         return -1;
-    writeStep(truckId, row, plan, eastWest, northSouth, eventTime, false, closed);
+    writeStep(truckId, row, plan, eastWest, northSouth, eventTime, false, closed, docketWrite);
     tx.commit();
     return plan.next;
 }
@@ -478,13 +490,21 @@ void addChecked(qint64& sum, qint64 seconds) {
 
 int Advance_Truck_Status(int truckId, int targetStatus, int eastWest, int northSouth, DateTime eventTime,
                          bool mayClose) {
+    DocketStepWrite docketWrite;
+    return Advance_Truck_Status(truckId, targetStatus, eastWest, northSouth, eventTime, mayClose,
+                                docketWrite);
+}
+
+int Advance_Truck_Status(int truckId, int targetStatus, int eastWest, int northSouth, DateTime eventTime,
+                         bool mayClose, DocketStepWrite& docketWrite) {
     const DateTime now = Now();
     if (eventTime.days() < now.days() - 1)
         eventTime = now;
     ClosedTrip closed;
     int result = -1;
     Retry_On_Busy([&] {
-        result = advanceOnce(truckId, targetStatus, eastWest, northSouth, eventTime, mayClose, closed);
+        result = advanceOnce(truckId, targetStatus, eastWest, northSouth, eventTime, mayClose, closed,
+                             docketWrite);
     });
     if (closed.closed)
         learnClosedTrip(closed);

@@ -14,7 +14,10 @@
 
 #include "core/types/datetime.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 // Value table 3230 and its fields.
 inline constexpr int kTruckStatusTable = 3230;
@@ -25,6 +28,18 @@ inline constexpr int kTruckStatusTable = 3230;
 // chain). Target 0 means one step.
 int Advance_Truck_Status(int truckId, int targetStatus, int eastWest, int northSouth, DateTime eventTime,
                          bool mayClose);
+
+// What an advance wrote on the truck's docket: the docket's key, its new status and the other columns
+// with their values (times as day numbers); written is false when the docket was left alone.
+struct DocketStepWrite {
+    bool written = false;
+    int plant = 0, number = 0;
+    int status = 0;
+    QList<QPair<QString, QVariant>> columns;
+};
+// The same, saying what it wrote on the docket, for a caller that holds the docket's row.
+int Advance_Truck_Status(int truckId, int targetStatus, int eastWest, int northSouth, DateTime eventTime,
+                         bool mayClose, DocketStepWrite& docketWrite);
 
 struct TruckSchedule {
     int secondsToSite = 0;

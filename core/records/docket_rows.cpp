@@ -80,6 +80,23 @@ const RowShape<DocketRow>& Docket_Row_Shape() {
                                        {"SHD_RET_QNT", &R::retQnt},
                                        {"SHD_ADD_WATER_ON_SITE", &R::addWaterOnSite},
                                        {"SHD_CHANGED_DEST", &R::changedDest},
+                                       {"SHD_PHYSICAL_NUM", &R::physicalNum},
+                                       {"SHD_ORDER_SUPP_QNT", &R::orderSuppQnt},
+                                       {"SHD_TOTAL_QTY_SUPP", &R::totalQtySupp},
+                                       {"SHD_TRIM_WATER", &R::trimWater},
+                                       {"SHD_PROD_TRIM_WATER", &R::prodTrimWater},
+                                       {"SHD_WATER_ADDED_ON_SITE", &R::waterAddedOnSite},
+                                       {"SHD_DISP_EMP_CODE", &R::dispEmpCode},
+                                       {"SHD_PARTIAL_TRAN_TRNS", &R::partialTranTrns},
+                                       {"SHD_TRAN_WAIT_TIME", &R::tranWaitTime},
+                                       {"SHD_SCHDLD_LEAVE_PLANT", &R::schdLeavePlant},
+                                       {"SHD_SCHDLD_ON_SITE", &R::schdOnSite},
+                                       {"SHD_SCHDLD_START_POUR", &R::schdStartPour},
+                                       {"SHD_SCHDLD_END_POUR", &R::schdEndPour},
+                                       {"SHD_SCHDLD_LEAVE_SITE", &R::schdLeaveSite},
+                                       {"SHD_SCHDLD_RETURN", &R::schdReturn},
+                                       {"SHD_EXPCTD_RETURN", &R::expctdReturn},
+                                       {"SHD_TRANSPORT", &R::transportFlag},
                                    });
     return shape;
 }

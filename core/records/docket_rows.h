@@ -63,6 +63,18 @@ struct DocketRow {
     double retQnt = 0;
     double addWaterOnSite = 0;
     QString changedDest; // the flag as stored
+    // What the plant's docket step copies from the load request, and the carrier side's short load and
+    // waiting the price run reads.
+    int physicalNum = 0;
+    double orderSuppQnt = 0;
+    double totalQtySupp = 0;
+    double trimWater = 0, prodTrimWater = 0, waterAddedOnSite = 0;
+    int dispEmpCode = 0;
+    double partialTranTrns = 0;
+    int tranWaitTime = 0;
+    DateTime schdLeavePlant, schdOnSite, schdStartPour, schdEndPour, schdLeaveSite, schdReturn;
+    DateTime expctdReturn;
+    QString transportFlag; // SHD_TRANSPORT as stored ('O' and the like besides T/F), for a copy of the text
 };
 
 // (plant, number)

@@ -5,19 +5,118 @@
 #include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
 
+#include "core/db/typed_row_writes.h"
+#include "core/records/docket_rows.h"
+
+#include <algorithm>
 #include <array>
 
-void Insert_Ship_Docket(const SqlRow& columns) {
-    // Kept prepared on the server too: the plant writes a docket of the same columns every load.
-    QStringList names;
-    QVariantList values;
-    names.reserve(columns.size());
-    values.reserve(columns.size());
-    for (const auto& [name, value] : columns) {
-        names << name;
-        values << value;
+namespace {
+
+using R = DocketRow;
+
+// What a new docket never writes: the price run's bases and the truck's actual distance come later,
+// and the transport flag is written as the text it was copied from.
+const std::vector<RowMember<R>>& neverOnNewDocket() {
+    static const std::vector<RowMember<R>> members{&R::itemPriceBase,  &R::transPriceBase, &R::waitPriceBase,
+                                                   &R::extraPriceBase, &R::actualDist,     &R::transport};
+    return members;
+}
+
+// The columns one kind of new docket writes, and for each whether an unset time is stored as NULL
+// rather than 0.
+struct NewDocketShape {
+    RowShape<R> shape;
+    std::vector<bool> nullWhenUnset;
+};
+
+// What only the plant's docket step copies from its load request.
+const std::vector<RowMember<R>> kFromRequest{
+    &R::physicalNum,  &R::trimWater,     &R::prodTrimWater, &R::waterAddedOnSite, &R::schdLeavePlant,
+    &R::schdOnSite,   &R::schdStartPour, &R::schdEndPour,   &R::schdLeaveSite,    &R::schdReturn,
+    &R::expctdReturn, &R::paid,          &R::amountPaid,    &R::fictive,          &R::trailerNo};
+// What a load of an order's supply carries for the next load to count from.
+const std::vector<RowMember<R>> kOrderLoad{&R::itemProd, &R::orderSuppQnt, &R::loadNum, &R::totalQtySupp,
+                                           &R::element};
+
+std::vector<RowMember<R>> joined(std::initializer_list<std::vector<RowMember<R>>> lists) {
+    std::vector<RowMember<R>> all;
+    for (const auto& list : lists)
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+NewDocketShape newDocketShape(const std::vector<RowMember<R>>& unset,
+                              std::initializer_list<DateTime R::*> nullWhenUnset) {
+    std::vector<RowColumn<R>> columns;
+    std::vector<bool> nulls;
+    const auto listed = [](const auto& list, const RowMember<R>& m) {
+        return std::find(list.begin(), list.end(), m) != list.end();
+    };
+    for (const RowColumn<R>& c : Docket_Row_Shape().columns()) {
+        if (listed(neverOnNewDocket(), c.member) || listed(unset, c.member))
+            continue;
+        columns.push_back(c);
+        const auto* time = std::get_if<DateTime R::*>(&c.member);
+        nulls.push_back(time &&
+                        std::find(nullWhenUnset.begin(), nullWhenUnset.end(), *time) != nullWhenUnset.end());
     }
-    Sql_Row_Inserter(QStringLiteral("XQ_SHIP_DOCK"), names, true).insert(values);
+    return {RowShape<R>(Docket_Row_Shape().table(), Docket_Row_Shape().keyColumns(), std::move(columns)),
+            std::move(nulls)};
+}
+
+const NewDocketShape& newDocketShapeOf(NewDocket kind) {
+    static const NewDocketShape built = newDocketShape(
+        {&R::leavePlant}, {&R::reqTime, &R::startProd, &R::endProd, &R::schdLeavePlant, &R::schdOnSite,
+                           &R::schdStartPour, &R::schdEndPour, &R::schdLeaveSite, &R::schdReturn});
+    static const NewDocketShape counter = newDocketShape(joined({kFromRequest, kOrderLoad, {&R::leavePlant}}),
+                                                         {&R::reqTime, &R::startProd, &R::endProd, &R::arrive,
+                                                          &R::startPlacing, &R::leaveSite, &R::retToPlant});
+    static const NewDocketShape replacement = newDocketShape(
+        joined({kFromRequest, {&R::extraFactor}}), {&R::reqTime, &R::startProd, &R::endProd, &R::leavePlant});
+    static const NewDocketShape manual =
+        newDocketShape(joined({kFromRequest, kOrderLoad, {&R::leavePlant, &R::retPlantNum}}), {});
+    switch (kind) {
+    case NewDocket::Counter:
+        return counter;
+    case NewDocket::Replacement:
+        return replacement;
+    case NewDocket::Manual:
+        return manual;
+    case NewDocket::Built:
+        break;
+    }
+    return built;
+}
+
+} // namespace
+
+void Insert_Docket(NewDocket kind, const DocketRow& row) {
+    const NewDocketShape& s = newDocketShapeOf(kind);
+    const std::vector<RowColumn<R>>& columns = s.shape.columns();
+    QVariantList values;
+    values.reserve(qsizetype(columns.size()));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const RowColumn<R>& c = columns[i];
+        const bool unset = s.nullWhenUnset[i] && (row.*std::get<DateTime R::*>(c.member)).isNull();
+        values << (unset ? QVariant() : Typed_Column_Value(c, row));
+    }
+    // Kept prepared on the server too: the plant writes a docket of the same columns every load.
+    Sql_Row_Inserter(s.shape.table(), s.shape.columnNames(), true).insert(values);
+}
+
+void Insert_Customer_Additions(int plant, int number, const QList<DocketAdditionLine>& lines, double sign) {
+    for (const DocketAdditionLine& l : lines) {
+        DocketAdditionRow row;
+        row.plant = plant;
+        row.number = number;
+        row.type = QStringLiteral("C");
+        row.code = l.code;
+        row.item = l.item;
+        row.qnt = sign * l.qnt;
+        row.explain = l.explain.left(50);
+        Insert_Docket_Addition(row, NewAdditionMoney::None);
+    }
 }
 
 void Insert_Docket_Driver(int plant, int number, const QString& driverName) {
@@ -37,8 +136,27 @@ void Insert_Docket_Addition(int plant, int number, const QString& type, int code
                                                        {QStringLiteral("SDA_EXPLAIN"), QString()}});
 }
 
-void Insert_Docket_Addition_Row(const SqlRow& columns) {
-    Insert_Sql_Row(QStringLiteral("XQ_SHD_ADDITION"), columns);
+void Insert_Docket_Addition(const DocketAdditionRow& row, NewAdditionMoney money) {
+    using A = DocketAdditionRow;
+    const auto without = [](std::initializer_list<RowMember<A>> unset) {
+        std::vector<RowColumn<A>> columns;
+        for (const RowColumn<A>& c : Docket_Addition_Row_Shape().columns())
+            if (std::find(unset.begin(), unset.end(), c.member) == unset.end())
+                columns.push_back(c);
+        const RowShape<A>& full = Docket_Addition_Row_Shape();
+        return RowShape<A>(full.table(), full.keyColumns(), std::move(columns));
+    };
+    static const RowShape<A> entered = without({&A::amount, &A::calcQnt, &A::amountBase});
+    static const RowShape<A> withAmount = without({&A::calcQnt, &A::amountBase});
+    static const RowShape<A> copied = without({&A::amountBase});
+    switch (money) {
+    case NewAdditionMoney::None:
+        return Insert_Typed_Row(entered, row);
+    case NewAdditionMoney::Amount:
+        return Insert_Typed_Row(withAmount, row);
+    case NewAdditionMoney::AmountAndCalcQnt:
+        return Insert_Typed_Row(copied, row);
+    }
 }
 
 bool Write_Docket_Voided(int plant, int number, int counterPlant, int counterNumber) {
@@ -230,4 +348,54 @@ QString DocketPriceWrites::writeDocket(int slot, int plant, int number, const Sq
     q.ParamByName(QStringLiteral("N")).setValue(number);
     q.ExecSQL();
     return q.sqlText();
+}
+
+namespace {
+
+// Columns of the docket's shape picked by their members, their names made once.
+class PickedColumns {
+public:
+    PickedColumns(std::initializer_list<RowMember<R>> members) {
+        for (const RowMember<R>& m : members)
+            for (const RowColumn<R>& c : Docket_Row_Shape().columns())
+                if (c.member == m) {
+                    m_columns.push_back({QString::fromLatin1(c.name), c});
+                    break;
+                }
+    }
+    // The columns with the row's values.
+    void addTo(SqlRow& values, const DocketRow& row) const {
+        for (const auto& [name, column] : m_columns)
+            values.append({name, Typed_Column_Value(column, row)});
+    }
+
+private:
+    std::vector<std::pair<QString, RowColumn<R>>> m_columns;
+};
+
+} // namespace
+
+QString DocketPriceWrites::writePriced(const DocketRow& row, const Sides& sides) {
+    static const PickedColumns always{&R::actualDist};
+    static const PickedColumns invoiceKey{&R::invoiceBranch, &R::invoiceNumber};
+    static const PickedColumns customer{
+        &R::status,          &R::contract,       &R::extraFactor,      &R::custWaitTime,   &R::waitPrice,
+        &R::partialTranCust, &R::itemPrice,      &R::additionalsPrice, &R::transPrice,     &R::extraPrice,
+        &R::itemPriceBase,   &R::transPriceBase, &R::waitPriceBase,    &R::extraPriceBase, &R::custDist};
+    static const PickedColumns cost{&R::tranWaitTime, &R::waitCost,  &R::partialTranTrns, &R::additionalsCost,
+                                    &R::rawMatCost,   &R::transCost, &R::tranDist};
+    SqlRow values;
+    always.addTo(values, row);
+    if (!sides.invoiced) {
+        invoiceKey.addTo(values, row);
+        if (sides.price) {
+            customer.addTo(values, row);
+            if (sides.erpLink)
+                values.append({QStringLiteral("SHD_ERP_LINK"), 0});
+        }
+    }
+    if (sides.cost)
+        cost.addTo(values, row);
+    // The columns depend on the sides, so each of the two statements is built once per run.
+    return writeDocket(sides.invoiced ? 1 : 0, row.plant, row.number, values);
 }

@@ -8,15 +8,43 @@
 
 #include <memory>
 
-// Inserts the docket row; the columns are docket columns, in the order the caller gives them.
-void Insert_Ship_Docket(const SqlRow& columns);
+struct DocketRow;
+
+// The kinds of new docket. Each writes its own set of the docket's columns and leaves the others unset
+// (NULL), as readers and the head-office files have always seen them.
+enum class NewDocket {
+    // Built by the plant's docket step from its load request: a time the request never had stays
+    // unset, the trip's times are 0.
+    Built,
+    // A counter docket, copied from its source: a time the source never had stays unset.
+    Counter,
+    // The replacement of a docket whose destination changed: its production times as the old docket
+    // had them, the trip's times 0, no tax and payment-term key until the price run.
+    Replacement,
+    // Entered by hand: every time written as given, the plant's load and production columns unset.
+    Manual,
+};
+// Inserts the new docket of the kind.
+void Insert_Docket(NewDocket kind, const DocketRow& row);
 
 void Insert_Docket_Driver(int plant, int number, const QString& driverName);
 
 void Insert_Docket_Addition(int plant, int number, const QString& type, int code, const QString& item,
                             double qnt);
-// Inserts one addition row; the columns are addition columns, in the order the caller gives them.
-void Insert_Docket_Addition_Row(const SqlRow& columns);
+struct DocketAdditionRow;
+// The money a new addition is written with; what it is not written with stays unset (NULL) until the
+// price run.
+enum class NewAdditionMoney {
+    None,            // entered on a screen
+    Amount,          // entered by hand with its docket: the amount as given
+    AmountAndCalcQnt // copied onto a counter docket: the amount and calculated quantity as given
+};
+// Inserts one addition of a docket.
+void Insert_Docket_Addition(const DocketAdditionRow& row, NewAdditionMoney money);
+struct DocketAdditionLine;
+// Adds a customer addition ('C') of each line to the docket, its quantity the line's times `sign`, its
+// money unset until the price run, its explanation cut to its column's 50 characters.
+void Insert_Customer_Additions(int plant, int number, const QList<DocketAdditionLine>& lines, double sign);
 
 // Marks a docket voided by its counter docket: status 999, never invoiced (branch 999999999), the
 // counter docket's plant in SHD_INVOICE_NO and its number in SHD_CANCEL_REF. False when missing.
@@ -87,6 +115,19 @@ public:
     // slot (0 or 1): a slot's statement is built on its first use and again only when its columns
     // change. Returns the statement's text.
     QString writeDocket(int slot, int plant, int number, const SqlRow& columns);
+
+    // Which of a priced docket's values a write sets.
+    struct Sides {
+        bool invoiced = false; // only the actual distance and (with cost) the cost side
+        bool price = false;    // the customer side, unless invoiced
+        bool cost = false;
+        bool erpLink = false; // with the customer side: the docket is sent to the ERP link again
+    };
+    // Writes the run's values of the docket from its row: the actual distance always; unless invoiced,
+    // the invoice key (the negated company and account) and, with price, the status, contract, tax
+    // and payment-term key, waiting, short load, distance and money of the customer side; with cost,
+    // the carrier side's waiting, short load, distance and the costs. Returns the statement's text.
+    QString writePriced(const DocketRow& row, const Sides& sides);
 
 private:
     struct Statements;

@@ -270,6 +270,63 @@ struct Docket {
     double rawCost = 0, transCost = 0, waitCost = 0, carrierShortCost = 0, additionsCost = 0;
 };
 
+// A docket as the run's query would read it, from its typed row and its site's.
+Docket docketOf(const DocketRow& r, const SiteRow& site) {
+    Docket d;
+    d.plant = r.plant;
+    d.number = r.number;
+    d.physPlant = r.physPlant;
+    d.status = r.status;
+    d.customer = r.customer;
+    d.walkin = r.walkinBranch;
+    d.site = r.site;
+    d.dest = r.destination;
+    d.item = r.item;
+    d.qnt = r.qnt;
+    d.date = r.date;
+    d.arrive = r.arrive;
+    d.leaveSite = r.leaveSite;
+    d.truckNo = r.truckNo;
+    d.trailerNo = r.trailerNo;
+    d.transporter = r.transporter;
+    d.noTransport = r.transportFlag.trimmed() == QLatin1String("T");
+    d.orderPlant = r.orderPlant;
+    d.orderNo = r.orderNumber;
+    d.contract = r.contract;
+    d.externalSupp = r.externalSupp;
+    d.suppSite = r.retShdPlant;
+    d.batchBook = r.batchBook;
+    d.cancelRef = r.cancelRef;
+    d.cancelPlant = r.retPlantNum;
+    d.fixedPrice = r.fixedPrice;
+    d.fixedTrans = r.fixedTransPrice;
+    d.fixedCost = r.fixedTransCost;
+    d.invoiced = r.invoiceNumber >= 1;
+    d.siteVat = site.vatCode;
+    d.siteContract = site.contract;
+    d.custDist = r.custDist;
+    d.tranDist = r.tranDist;
+    d.actualDist = r.actualDist;
+    d.custWait = r.custWaitTime;
+    d.tranWait = r.tranWaitTime;
+    d.custShort = r.partialTranCust;
+    d.tranShort = r.partialTranTrns;
+    d.itemAmount = double(r.itemPrice) / 100;
+    d.itemBase = double(r.itemPriceBase) / 100;
+    d.transCost = double(r.transCost) / 100;
+    d.waitCost = double(r.waitCost) / 100;
+    d.rawCost = double(r.rawMatCost) / 100;
+    d.trans = double(r.transPrice) / 100;
+    d.transBase = double(r.transPriceBase) / 100;
+    d.wait = double(r.waitPrice) / 100;
+    d.waitBase = double(r.waitPriceBase) / 100;
+    d.shortAmt = double(r.extraPrice) / 100;
+    d.shortBase = double(r.extraPriceBase) / 100;
+    d.additions = double(r.additionalsPrice) / 100;
+    d.additionsCost = double(r.additionalsCost) / 100;
+    return d;
+}
+
 // The quantity (priced kinds) or amount and base (direct kinds) of an addition by its kind.
 struct AdditionValue {
     double quantity = 0;
@@ -365,6 +422,7 @@ class ShipDockRun {
 public:
     ShipDockRun(bool price, bool cost, bool custDistance, bool carrierDistance, bool produced, bool preload);
     void priceDocket(TQZRZQQuery& q);
+    void priceDocket(Docket d);
 
 private:
     void readDocket(TQZRZQQuery& q, Docket& d);
@@ -1237,45 +1295,35 @@ void ShipDockRun::writeDocket(const Docket& d) {
     if (d.invoiced && !m_cost)
         return;
     const int vat = d.siteVat >= 1 ? d.siteVat : d.vatType >= 1 ? d.vatType : d.plantRow.vat;
-    // The columns written depend on the run's flags and on whether the docket is invoiced only, so
-    // each of the two statements is built once per run.
-    SqlRow values{{QStringLiteral("SHD_ACTUAL_DIST"), Delphi_Round(d.actualDist)}};
-    const auto add = [&](const char* column, const QVariant& value) {
-        values << qMakePair(QString::fromLatin1(column), value);
-    };
-    if (!d.invoiced) {
-        add("SHD_INVOICE_BRANCH", -d.company);
-        add("SHD_INVOICE_NO", -d.invoiceAccount);
-        if (m_price) {
-            add("SHD_STATUS", d.status);
-            add("SHD_CONTRACT", d.contract);
-            add("SHD_EXTRA_FACTOR", d.paymentTerm > 0 ? vat * 1000 + d.paymentTerm : -1);
-            add("SHD_CUST_WAIT_TIME", d.custWait);
-            add("SHD_WAIT_PRICE", cents(d.wait));
-            add("SHD_PARTIAL_TRAN_CUST", d.custShort);
-            add("SHD_ITEM_PRICE", cents(d.itemAmount));
-            add("SHD_ADDITIONALS_PRICE", cents(d.additions));
-            add("SHD_TRANS_PRICE", cents(d.trans));
-            add("SHD_EXTRA_PRICE", cents(d.shortAmt));
-            add("SHD_ITEM_PRICE_BASE", cents(d.itemBase));
-            add("SHD_TRANS_PRICE_BASE", cents(d.transBase));
-            add("SHD_WAIT_PRICE_BASE", cents(d.waitBase));
-            add("SHD_EXTRA_PRICE_BASE", cents(d.shortBase));
-            add("SHD_CUST_DIST", Delphi_Round(d.custDist));
-            if (m_storeDetails)
-                add("SHD_ERP_LINK", 0);
-        }
-    }
-    if (m_cost) {
-        add("SHD_TRAN_WAIT_TIME", d.tranWait);
-        add("SHD_WAIT_COST", cents(d.waitCost));
-        add("SHD_PARTIAL_TRAN_TRNS", d.tranShort);
-        add("SHD_ADDITIONALS_COST", cents(d.additionsCost));
-        add("SHD_RAW_MAT_COST", cents(d.rawCost));
-        add("SHD_TRANS_COST", cents(d.transCost + d.carrierShortCost));
-        add("SHD_TRAN_DIST", Delphi_Round(d.tranDist));
-    }
-    Show_Debug_Msg(m_writes.writeDocket(d.invoiced ? 1 : 0, d.plant, d.number, values));
+    DocketRow r;
+    r.plant = d.plant;
+    r.number = d.number;
+    r.actualDist = double(Delphi_Round(d.actualDist));
+    r.invoiceBranch = -d.company;
+    r.invoiceNumber = -d.invoiceAccount;
+    r.status = d.status;
+    r.contract = d.contract;
+    r.extraFactor = d.paymentTerm > 0 ? vat * 1000 + d.paymentTerm : -1;
+    r.custWaitTime = d.custWait;
+    r.waitPrice = cents(d.wait);
+    r.partialTranCust = d.custShort;
+    r.itemPrice = cents(d.itemAmount);
+    r.additionalsPrice = cents(d.additions);
+    r.transPrice = cents(d.trans);
+    r.extraPrice = cents(d.shortAmt);
+    r.itemPriceBase = cents(d.itemBase);
+    r.transPriceBase = cents(d.transBase);
+    r.waitPriceBase = cents(d.waitBase);
+    r.extraPriceBase = cents(d.shortBase);
+    r.custDist = double(Delphi_Round(d.custDist));
+    r.tranWaitTime = d.tranWait;
+    r.waitCost = cents(d.waitCost);
+    r.partialTranTrns = d.tranShort;
+    r.additionalsCost = cents(d.additionsCost);
+    r.rawMatCost = cents(d.rawCost);
+    r.transCost = cents(d.transCost + d.carrierShortCost);
+    r.tranDist = double(Delphi_Round(d.tranDist));
+    Show_Debug_Msg(m_writes.writePriced(r, {d.invoiced, m_price, m_cost, m_storeDetails}));
 }
 
 void ShipDockRun::writeDetails(const Docket& d) {
@@ -1300,6 +1348,10 @@ void ShipDockRun::writeDetails(const Docket& d) {
 void ShipDockRun::priceDocket(TQZRZQQuery& q) {
     Docket d;
     readDocket(q, d);
+    priceDocket(std::move(d));
+}
+
+void ShipDockRun::priceDocket(Docket d) {
     m_details.clear();
     m_additionRows.reset();
     DbTransaction tx;
@@ -1319,14 +1371,43 @@ void ShipDockRun::priceDocket(TQZRZQQuery& q) {
 
 namespace {
 
+// The automatic additions' rows are checked against the database once for the whole run.
+struct AdditionsPass {
+    bool began = Begin_Additions_Pass();
+    ~AdditionsPass() {
+        if (began)
+            End_Additions_Pass();
+    }
+};
+
+// The performance log of a run: its start, its count, and its rate at the end.
+class RunLog {
+public:
+    RunLog() {
+        Write_Log(QStringLiteral("Start Calc Ship Doc."), kPerformance);
+        m_timer.start();
+        Dm_additions();
+    }
+    void before(int count) {
+        m_count = count;
+        Write_Log(QStringLiteral("Before Calc (%1)").arg(count), kPerformance);
+    }
+    void after() {
+        const double seconds = m_timer.elapsed() / 1000.0;
+        const double rate = seconds > 0 ? Round_By(QStringLiteral("R"), m_count / seconds, 0.01) : 0;
+        Write_Log(QStringLiteral("After Calc (%1 Trans Per Second)").arg(rate), kPerformance);
+    }
+
+private:
+    QElapsedTimer m_timer;
+    int m_count = 0;
+};
+
 // The run over the dockets the conditions select; `params` binds their values, and a run of bound
 // values only is kept prepared, so a docket priced one at a time is not parsed again each time.
 int priceDockets(const QStringList& conditions, SqlParams params, bool price, bool cost, bool custDistance,
                  bool carrierDistance, bool produced) {
-    Write_Log(QStringLiteral("Start Calc Ship Doc."), kPerformance);
-    QElapsedTimer timer;
-    timer.start();
-    Dm_additions();
+    RunLog log;
     TQZRZQQuery dockets;
     dockets.setDatabaseNumber(0);
     // The columns the run reads, not every column of the docket and its site.
@@ -1359,20 +1440,13 @@ int priceDockets(const QStringList& conditions, SqlParams params, bool price, bo
         progress = Open_Progress_Window();
         progress->Prg_Start(count, Translate_Word(QStringLiteral("Calc. Price for Tickets")));
     }
-    Write_Log(QStringLiteral("Before Calc (%1)").arg(count), kPerformance);
+    log.before(count);
     // The query view is a window: not while the caller holds a transaction (the plant program builds
     // a docket and prices it inside its own).
     if (Transactions_Held() == 0)
         Show_Debug_Qry(&dockets);
     {
-        // The automatic additions' rows are checked against the database once for the whole run.
-        struct AdditionsPass {
-            bool began = Begin_Additions_Pass();
-            ~AdditionsPass() {
-                if (began)
-                    End_Additions_Pass();
-            }
-        } pass;
+        AdditionsPass pass;
         for (dockets.First(); !dockets.Eof(); dockets.Next()) {
             run.priceDocket(dockets);
             if (progress)
@@ -1380,10 +1454,21 @@ int priceDockets(const QStringList& conditions, SqlParams params, bool price, bo
         }
     }
     progress.reset();
-    const double seconds = timer.elapsed() / 1000.0;
-    const double rate = seconds > 0 ? Round_By(QStringLiteral("R"), count / seconds, 0.01) : 0;
-    Write_Log(QStringLiteral("After Calc (%1 Trans Per Second)").arg(rate), kPerformance);
+    log.after();
     return count;
+}
+
+// The site of the docket, as the run's query joins it.
+std::optional<SiteRow> siteOf(const DocketRow& d) {
+    const RowShape<SiteRow>& sites = Site_Row_Shape();
+    static const QString sql = QStringLiteral("select ") + sites.columnList() + QStringLiteral(" from ") +
+                               sites.table() +
+                               QStringLiteral(" where SITE_ACC_BRANCH = :B and SITE_ACCOUNT_NO = :A and "
+                                              "SITE_NUMBER = :N");
+    auto q = Open_Kept_Sql(sql, {{"B", d.walkinBranch}, {"A", d.customer}, {"N", d.site}});
+    if (q->Eof())
+        return std::nullopt;
+    return RowBuilder<SiteRow>(sites, *q).build();
 }
 
 } // namespace
@@ -1396,4 +1481,18 @@ int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, 
 int Calc_One_Ship_Docket(int plant, int number, bool produced) {
     return priceDockets({QStringLiteral("and SHD_PLANT = :SP"), QStringLiteral("and SHD_NUMBER = :SN")},
                         {{"SP", plant}, {"SN", number}}, true, true, true, true, produced);
+}
+
+int Calc_One_Ship_Docket(const DocketRow& docket, bool produced) {
+    RunLog log;
+    const std::optional<SiteRow> site = siteOf(docket);
+    const int count = site ? 1 : 0;
+    ShipDockRun run(true, true, true, true, produced, false);
+    log.before(count);
+    if (site) {
+        AdditionsPass pass;
+        run.priceDocket(docketOf(docket, *site));
+    }
+    log.after();
+    return count;
 }

@@ -19,3 +19,9 @@ int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, 
                           bool carrierDistance, bool produced);
 // Prices one docket with every flag set.
 int Calc_One_Ship_Docket(int plant, int number, bool produced);
+
+struct DocketRow;
+
+// The same for a docket its caller holds as stored (one it has just written), without reading the
+// docket back; its site is read. A docket without its site is not priced (0), as above.
+int Calc_One_Ship_Docket(const DocketRow& docket, bool produced);

@@ -5,6 +5,7 @@
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/time_frames.h"
+#include "core/records/docket_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
@@ -693,5 +694,58 @@ TEST_P(ShipDockPricesTest, ThroughTheEngineServices) {
 }
 
 SOVRANE_DB_TEST(ShipDockPricesTest);
+
+// A docket its caller hands over as stored prices as the same docket read back: twin dockets, one
+// priced by its key and one by its row, end with the same columns and additions.
+TEST_P(ShipDockPricesTest, AHandedDocketPricesAsOneReadBack) {
+    struct Case {
+        const char* name;
+        QString assignments;
+        int priced;
+    };
+    const Case cases[] = {
+        {"plain", "SHD_DATE = SHD_DATE", 1},
+        {"a fixed price", "SHD_FIXED_PRICE = 'T', SHD_ITEM_PRICE = 91234, SHD_ITEM_PRICE_BASE = 90000", 1},
+        {"a carrier's waiting and short load",
+         "SHD_TRANSPORTER = 800, SHD_CUST_DIST = 12, SHD_TRAN_DIST = 9, SHD_CUST_WAIT_TIME = 30, "
+         "SHD_TRAN_WAIT_TIME = 20, SHD_PARTIAL_TRAN_CUST = 2.5, SHD_PARTIAL_TRAN_TRNS = 1.5, SHD_TRUCK_NO = "
+         "'T-1', "
+         "SHD_TRAILER_NO = 'TR-12'",
+         1},
+        {"no transport",
+         "SHD_TRANSPORTER = 800, SHD_TRANSPORT = 'T', SHD_FIXED_TRANS_PRICE = 'T', "
+         "SHD_TRANS_PRICE = 4500, SHD_FIXED_TRANS_COST = 'T', SHD_TRANS_COST = 1200",
+         1},
+        {"invoiced", "SHD_INVOICE_BRANCH = 2, SHD_INVOICE_NO = 7, SHD_ITEM_PRICE = 100, SHD_RAW_MAT_COST = 5",
+         1},
+        {"a credit of the first docket",
+         "SHD_QNT = -2, SHD_CANCEL_REF = 901, SHD_RET_PLANT_NUM = 3, SHD_CUST_WAIT_TIME = 10, SHD_CUST_DIST "
+         "= 4, "
+         "SHD_EXTERNAL_SUPP = 2, SHD_RET_SHD_PLANT = 5, SHD_BATCH_BOOK = 6",
+         1},
+        {"a site the sites table lacks", "SHD_SITE = 9", 0},
+    };
+    docket(901);
+    set(901, "SHD_WAIT_PRICE = 3000, SHD_CUST_WAIT_TIME = 20, SHD_TRANS_PRICE = 8000");
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int byKey = number += 10, byRow = byKey + 1;
+        for (const int n : {byKey, byRow}) {
+            docket(n);
+            set(n, c.assignments);
+            addition(n, "C", 1, 2);
+            addition(n, "P", 21, 3);
+        }
+        EXPECT_EQ(Calc_One_Ship_Docket(3, byKey, true), c.priced);
+        EXPECT_EQ(Calc_One_Ship_Docket(*Read_Docket(3, byRow), true), c.priced);
+        QStringList keyed = row(byKey), handed = row(byRow);
+        keyed.removeAll(QStringLiteral("SHD_NUMBER=%1").arg(byKey));
+        handed.removeAll(QStringLiteral("SHD_NUMBER=%1").arg(byRow));
+        EXPECT_EQ(handed, keyed);
+        EXPECT_EQ(additions(byRow), additions(byKey));
+        EXPECT_EQ(additions(byRow, "P"), additions(byKey, "P"));
+    }
+}
 
 } // namespace ship_dock_prices_test

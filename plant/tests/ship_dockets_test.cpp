@@ -2,6 +2,7 @@
 // the step again, and the load's rows, truck, order and customer follow it once.
 
 #include "core/db/db_statements.h"
+#include "core/dispatch/dispatch_settings.h"
 #include "core/money/customer_debt.h"
 #include "core/records/load_request_codes.h"
 #include "core/runtime/app_context.h"
@@ -632,6 +633,40 @@ TEST_P(ShipDockets, EveryColumnOfTheDocketRow) {
     // The expected return is the trip's length after now.
     EXPECT_GE(docket(kDocket, "SHD_EXPCTD_RETURN").toDouble(), now - 1e-6);
     EXPECT_LT(docket(kDocket, "SHD_EXPCTD_RETURN").toDouble(), now + 1);
+}
+
+// Without a tracking server the docket step moves the truck one step before it prices the docket; the
+// price run (which prices a docket whose site it finds) keeps what that step wrote on the docket. A
+// status table without the new ticket's line closes the trip at once; a line moves the docket to the
+// next line's phase and stamps its columns.
+TEST_P(ShipDockets, ThePriceRunKeepsWhatTheTrucksFirstStepWrote) {
+    Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER"}, {0, kCustomer, kSite});
+    exec("delete from XQVALUES where TABLEID = 3230");
+    Plant().settings.Truck_Tracking_Mode = 0;
+    produce(1, kDocket);
+    Do_Shd(kPlant, true);
+    EXPECT_EQ(docket(kDocket, "SHD_STATUS").toInt(), 9) << "closed with its trip";
+    EXPECT_NEAR(docket(kDocket, "SHD_RET_TO_PLANT").toDouble(), plantNow().days(), 1e-6);
+    EXPECT_EQ(docket(kDocket, "SHD_RET_PLANT_NUM").toInt(),
+              request(requestNumberOf(1), "SDT_RET_PLANT_NUM").toInt());
+}
+
+TEST_P(ShipDockets, ThePriceRunKeepsTheDocketsNextPhase) {
+    Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER"}, {0, kCustomer, kSite});
+    const int onNewTicket = Dispatch_Settings().truckStatusOnNewTicket;
+    Put_Value_Line(3230, onNewTicket, "Loading",
+                   {{"NEXT_STATUS", onNewTicket + 1}, {"UPDATE_FIELDS", "SHD_LEAVE_PLANT"}});
+    Put_Value_Line(3230, onNewTicket + 1, "To site",
+                   {{"NEXT_STATUS", onNewTicket + 2},
+                    {"SHIP_DOCK_STATUS", 4},
+                    {"EXPECTED_TIME_TO_END", 600},
+                    {"UPDATE_EXPCTD_FIELDS", "SHD_EXPCTD_ON_SITE"}});
+    Plant().settings.Truck_Tracking_Mode = 0;
+    produce(1, kDocket);
+    Do_Shd(kPlant, true);
+    EXPECT_EQ(docket(kDocket, "SHD_STATUS").toInt(), 4);
+    EXPECT_NEAR(docket(kDocket, "SHD_LEAVE_PLANT").toDouble(), plantNow().days(), 1e-6);
+    EXPECT_NEAR(docket(kDocket, "SHD_EXPCTD_ON_SITE").toDouble(), plantNow().days() + 600 / 86400.0, 1e-6);
 }
 
 // A time the request never had stays unset on the docket, as when the stored column was copied.
