@@ -15,18 +15,16 @@
 #include "orders/details/order_timing.h"
 #include "orders/entry/order_masters.h"
 #include "orders/entry/order_site.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 
-class QPushButton;
-
 namespace Ui {
 class Tfrm_Cus_Order;
 }
-class QLineEdit;
 class RemarksColorDelegate;
 class RemarksTableGrid;
 class TRemarks_grid_manager;
