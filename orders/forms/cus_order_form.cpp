@@ -761,6 +761,25 @@ void Tfrm_Cus_Order::connectSiteHandlers() {
         connect(e, &QLineEdit::textChanged, this, [this] {
             guarded("Tfrm_Cus_Order.edt_contact_personChange", [this] { edt_contact_personChange(); });
         });
+    connectSitePickers();
+    connect(ui->Dtp_Date, &QDateEdit::dateChanged, this,
+            [this] { guarded("Tfrm_Cus_Order.Dtp_DateChange", [this] { Dtp_DateChange(); }); });
+    connect(ui->Dtp_Time, &QTimeEdit::timeChanged, this,
+            [this] { guarded("Tfrm_Cus_Order.Dtp_TimeChange", [this] { Dtp_DateChange(); }); });
+    ui->cmb_priority->installEventFilter(this);
+    wire(ui->Btn_Change_Status, "Tfrm_Cus_Order.Btn_Change_StatusClick",
+         &Tfrm_Cus_Order::Btn_Change_StatusClick);
+    connect(ui->Edt_Rem, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_RemExit", [this] { Edt_RemExit(); }); });
+    connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { Edt_Max_load_sizeExit(); }); });
+    wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", &Tfrm_Cus_Order::btn_distancesClick);
+    wire(ui->btn_dist_directions, "Tfrm_Cus_Order.btn_dist_directionsClick",
+         &Tfrm_Cus_Order::btn_dist_directionsClick);
+    wire(ui->btn_site_info, "Tfrm_Cus_Order.btn_site_infoClick", &Tfrm_Cus_Order::btn_site_infoClick);
+}
+
+void Tfrm_Cus_Order::connectSitePickers() {
     const auto onExit = [this](TSlctAdo* e, const char* where, void (Tfrm_Cus_Order::*handler)()) {
         e->OnExit = [this, where, handler](QObject*) { guarded(where, [&] { (this->*handler)(); }); };
     };
@@ -804,21 +823,6 @@ void Tfrm_Cus_Order::connectSiteHandlers() {
            &Tfrm_Cus_Order::Select_Req_PlantExit);
     for (TSlctAdo* e : {ui->Select_Dispatcher, ui->Select_Req_Plant})
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
-    connect(ui->Dtp_Date, &QDateEdit::dateChanged, this,
-            [this] { guarded("Tfrm_Cus_Order.Dtp_DateChange", [this] { Dtp_DateChange(); }); });
-    connect(ui->Dtp_Time, &QTimeEdit::timeChanged, this,
-            [this] { guarded("Tfrm_Cus_Order.Dtp_TimeChange", [this] { Dtp_DateChange(); }); });
-    ui->cmb_priority->installEventFilter(this);
-    wire(ui->Btn_Change_Status, "Tfrm_Cus_Order.Btn_Change_StatusClick",
-         &Tfrm_Cus_Order::Btn_Change_StatusClick);
-    connect(ui->Edt_Rem, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Cus_Order.Edt_RemExit", [this] { Edt_RemExit(); }); });
-    connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { Edt_Max_load_sizeExit(); }); });
-    wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", &Tfrm_Cus_Order::btn_distancesClick);
-    wire(ui->btn_dist_directions, "Tfrm_Cus_Order.btn_dist_directionsClick",
-         &Tfrm_Cus_Order::btn_dist_directionsClick);
-    wire(ui->btn_site_info, "Tfrm_Cus_Order.btn_site_infoClick", &Tfrm_Cus_Order::btn_site_infoClick);
 }
 
 bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
@@ -2849,14 +2853,43 @@ void Tfrm_Cus_Order::setupListTabs() {
 }
 
 void Tfrm_Cus_Order::connectListTabs() {
-    const auto click = [this](QPushButton* b, const char* where, void (Tfrm_Cus_Order::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, where, handler] { guarded(where, [&] { (this->*handler)(); }); });
-    };
-    const auto exit = [this](TSlctAdo* e, const char* where, void (Tfrm_Cus_Order::*handler)()) {
-        e->OnExit = [this, where, handler](QObject*) { guarded(where, [&] { (this->*handler)(); }); };
-        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
-    };
+    Guarded_Clicks<Tfrm_Cus_Order>(
+        this, {{ui->Btn_Order_Oper_New, "Tfrm_Cus_Order.Btn_Order_Oper_NewClick",
+                &Tfrm_Cus_Order::Btn_Order_Oper_NewClick},
+               {ui->Btn_Order_Oper_Add, "Tfrm_Cus_Order.Btn_Order_Oper_AddClick",
+                &Tfrm_Cus_Order::Btn_Order_Oper_AddClick},
+               {ui->Btn_Order_Oper_Delete, "Tfrm_Cus_Order.Btn_Order_Oper_DeleteClick",
+                &Tfrm_Cus_Order::Btn_Order_Oper_DeleteClick},
+               {ui->Btn_Order_Additions_New, "Tfrm_Cus_Order.Btn_Order_Additions_NewClick",
+                &Tfrm_Cus_Order::Btn_Order_Additions_NewClick},
+               {ui->Btn_Order_trans_Additions_New, "Tfrm_Cus_Order.Btn_Order_trans_Additions_NewClick",
+                &Tfrm_Cus_Order::Btn_Order_trans_Additions_NewClick},
+               {ui->Btn_Tech_add_new, "Tfrm_Cus_Order.Btn_Tech_add_newClick",
+                &Tfrm_Cus_Order::Btn_Tech_add_newClick},
+               {ui->Btn_Order_Additions_Add, "Tfrm_Cus_Order.Btn_Order_Additions_AddClick",
+                &Tfrm_Cus_Order::Btn_Order_Additions_AddClick},
+               {ui->Btn_Order_trans_Additions_Add, "Tfrm_Cus_Order.Btn_Order_trans_Additions_AddClick",
+                &Tfrm_Cus_Order::Btn_Order_trans_Additions_AddClick},
+               {ui->Btn_Tech_add_add, "Tfrm_Cus_Order.Btn_Tech_add_addClick",
+                &Tfrm_Cus_Order::Btn_Tech_add_addClick},
+               {ui->Btn_Order_Additions_Delete, "Tfrm_Cus_Order.Btn_Order_Additions_DeleteClick",
+                &Tfrm_Cus_Order::Btn_Order_Additions_DeleteClick},
+               {ui->Btn_Order_trans_Additions_Delete, "Tfrm_Cus_Order.Btn_Order_trans_Additions_DeleteClick",
+                &Tfrm_Cus_Order::Btn_Order_trans_Additions_DeleteClick},
+               {ui->Btn_Tech_add_delete, "Tfrm_Cus_Order.Btn_Tech_add_deleteClick",
+                &Tfrm_Cus_Order::Btn_Tech_add_deleteClick},
+               {ui->btn_show_mix, "Tfrm_Cus_Order.btn_show_mixClick", &Tfrm_Cus_Order::btn_show_mixClick},
+               {ui->btn_view_other_orders, "Tfrm_Cus_Order.btn_view_other_ordersClick",
+                &Tfrm_Cus_Order::btn_view_other_ordersClick}});
+    Guarded_Picker_Exits<Tfrm_Cus_Order>(
+        this, {{ui->Select_Order_Oper_Type, "Tfrm_Cus_Order.Select_Order_Oper_TypeExit",
+                &Tfrm_Cus_Order::Select_Order_Oper_TypeExit},
+               {ui->Select_Order_Add_Code, "Tfrm_Cus_Order.Select_Order_Add_CodeExit",
+                &Tfrm_Cus_Order::Select_Order_Add_CodeExit},
+               {ui->Select_Order_trans_Add_Code, "Tfrm_Cus_Order.Select_Order_trans_Add_CodeExit",
+                &Tfrm_Cus_Order::Select_Order_trans_Add_CodeExit},
+               {ui->Select_Tech_add_code, "Tfrm_Cus_Order.Select_Tech_add_codeExit",
+                &Tfrm_Cus_Order::Select_Tech_add_codeExit}});
     const auto gridClick = [this](QTableWidget* g, const char* where, auto&& select,
                                   void (Tfrm_Cus_Order::*handler)()) {
         connect(g, &QTableWidget::cellClicked, this, [this, where, select, handler](int row, int) {
@@ -2866,14 +2899,6 @@ void Tfrm_Cus_Order::connectListTabs() {
             });
         });
     };
-    click(ui->Btn_Order_Oper_New, "Tfrm_Cus_Order.Btn_Order_Oper_NewClick",
-          &Tfrm_Cus_Order::Btn_Order_Oper_NewClick);
-    click(ui->Btn_Order_Oper_Add, "Tfrm_Cus_Order.Btn_Order_Oper_AddClick",
-          &Tfrm_Cus_Order::Btn_Order_Oper_AddClick);
-    click(ui->Btn_Order_Oper_Delete, "Tfrm_Cus_Order.Btn_Order_Oper_DeleteClick",
-          &Tfrm_Cus_Order::Btn_Order_Oper_DeleteClick);
-    exit(ui->Select_Order_Oper_Type, "Tfrm_Cus_Order.Select_Order_Oper_TypeExit",
-         &Tfrm_Cus_Order::Select_Order_Oper_TypeExit);
     gridClick(
         ui->Stg_Order_Oper, "Tfrm_Cus_Order.Stg_Order_OperClick",
         [this](int i) {
@@ -2882,30 +2907,21 @@ void Tfrm_Cus_Order::connectListTabs() {
         },
         &Tfrm_Cus_Order::Stg_Order_OperClick);
 
-    click(ui->Btn_Order_Additions_New, "Tfrm_Cus_Order.Btn_Order_Additions_NewClick",
-          &Tfrm_Cus_Order::Btn_Order_Additions_NewClick);
-    click(ui->Btn_Order_trans_Additions_New, "Tfrm_Cus_Order.Btn_Order_trans_Additions_NewClick",
-          &Tfrm_Cus_Order::Btn_Order_trans_Additions_NewClick);
-    click(ui->Btn_Tech_add_new, "Tfrm_Cus_Order.Btn_Tech_add_newClick",
-          &Tfrm_Cus_Order::Btn_Tech_add_newClick);
-    click(ui->Btn_Order_Additions_Add, "Tfrm_Cus_Order.Btn_Order_Additions_AddClick",
-          &Tfrm_Cus_Order::Btn_Order_Additions_AddClick);
-    click(ui->Btn_Order_trans_Additions_Add, "Tfrm_Cus_Order.Btn_Order_trans_Additions_AddClick",
-          &Tfrm_Cus_Order::Btn_Order_trans_Additions_AddClick);
-    click(ui->Btn_Tech_add_add, "Tfrm_Cus_Order.Btn_Tech_add_addClick",
-          &Tfrm_Cus_Order::Btn_Tech_add_addClick);
-    click(ui->Btn_Order_Additions_Delete, "Tfrm_Cus_Order.Btn_Order_Additions_DeleteClick",
-          &Tfrm_Cus_Order::Btn_Order_Additions_DeleteClick);
-    click(ui->Btn_Order_trans_Additions_Delete, "Tfrm_Cus_Order.Btn_Order_trans_Additions_DeleteClick",
-          &Tfrm_Cus_Order::Btn_Order_trans_Additions_DeleteClick);
-    click(ui->Btn_Tech_add_delete, "Tfrm_Cus_Order.Btn_Tech_add_deleteClick",
-          &Tfrm_Cus_Order::Btn_Tech_add_deleteClick);
-    exit(ui->Select_Order_Add_Code, "Tfrm_Cus_Order.Select_Order_Add_CodeExit",
-         &Tfrm_Cus_Order::Select_Order_Add_CodeExit);
-    exit(ui->Select_Order_trans_Add_Code, "Tfrm_Cus_Order.Select_Order_trans_Add_CodeExit",
-         &Tfrm_Cus_Order::Select_Order_trans_Add_CodeExit);
-    exit(ui->Select_Tech_add_code, "Tfrm_Cus_Order.Select_Tech_add_codeExit",
-         &Tfrm_Cus_Order::Select_Tech_add_codeExit);
+    connectAdditionGrids();
+    connect(ui->Pg_Orders, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* tab = ui->Pg_Orders->widget(index);
+        if (tab == ui->ts_order_oper)
+            guarded("Tfrm_Cus_Order.Ts_ORDER_OPERShow", [this] { Ts_ORDER_OPERShow(); });
+        else if (tab == ui->ts_order_additions)
+            guarded("Tfrm_Cus_Order.Ts_Orders_AdditionsShow", [this] { Ts_Orders_AdditionsShow(); });
+        else if (tab == ui->ts_trans_additions)
+            guarded("Tfrm_Cus_Order.tbs_trans_addShow", [this] { tbs_trans_addShow(); });
+    });
+
+    connectUsageFields();
+}
+
+void Tfrm_Cus_Order::connectAdditionGrids() {
     for (OrderAdditionKind kind : kAdditionKinds) {
         const AdditionTab t = additionTab(kind);
         OrderAdditionList* list = t.list;
@@ -2926,16 +2942,11 @@ void Tfrm_Cus_Order::connectListTabs() {
             t.item->installEventFilter(this);
         }
     }
-    connect(ui->Pg_Orders, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget* tab = ui->Pg_Orders->widget(index);
-        if (tab == ui->ts_order_oper)
-            guarded("Tfrm_Cus_Order.Ts_ORDER_OPERShow", [this] { Ts_ORDER_OPERShow(); });
-        else if (tab == ui->ts_order_additions)
-            guarded("Tfrm_Cus_Order.Ts_Orders_AdditionsShow", [this] { Ts_Orders_AdditionsShow(); });
-        else if (tab == ui->ts_trans_additions)
-            guarded("Tfrm_Cus_Order.tbs_trans_addShow", [this] { tbs_trans_addShow(); });
-    });
+}
 
+// The usage, exposure, batch book, agent, pouring method and price plant pickers, the item and the
+// scheduled quantity.
+void Tfrm_Cus_Order::connectUsageFields() {
     ui->Slct_Element->OnExit = [this](QObject*) {
         guarded("Tfrm_Cus_Order.slct_elementExit", [this] { slct_elementExit(); });
     };
@@ -2969,9 +2980,6 @@ void Tfrm_Cus_Order::connectListTabs() {
     for (TSlctAdo* e : {ui->Slct_Element, ui->slct_exp_lvl, ui->slct_agent, ui->slct_pouring_method,
                         ui->select_calc_plant, ui->slct_batch_book})
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
-    click(ui->btn_show_mix, "Tfrm_Cus_Order.btn_show_mixClick", &Tfrm_Cus_Order::btn_show_mixClick);
-    click(ui->btn_view_other_orders, "Tfrm_Cus_Order.btn_view_other_ordersClick",
-          &Tfrm_Cus_Order::btn_view_other_ordersClick);
 }
 
 // The buttons of the list tabs follow the permission, the mode and whether the current row is done.

@@ -314,11 +314,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void connectAdditionGrids();
+    void connectSitePickers();
     void connectHandlers();
     struct AdditionTab;
     AdditionTab additionTab(OrderAdditionKind kind);
     void setupListTabs();
     void connectListTabs();
+    void connectUsageFields();
     void fillOperationsGrid();
     void fillAdditionsGrid(OrderAdditionKind kind);
     void setListButtons();
