@@ -48,6 +48,7 @@
 #include "orders/rows/order_record.h"
 #include "screens/data/code_lookup.h"
 #include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/panel_enable.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "screens/layout/font_file.h"
@@ -68,10 +69,6 @@ constexpr int kCustomerStatuses = 102;
 constexpr int kTimingColumns = 8;
 constexpr int kOrderUsages = 3206, kPouringMethods = 3214;
 constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211, kDispatchers = 3208, kOrderStatuses = 3220;
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
 
 // The contracts the customer may order under: its own and those of every customer.
 QStringList contractPickSql(int account) {
@@ -189,8 +186,8 @@ QStringList Tfrm_Cus_Order::enteredOrder() const {
 
 void Tfrm_Cus_Order::reject() {
     if (!m_shownValues.isEmpty() && enteredOrder() != m_shownValues &&
-        appContext().sink().ask(tr_("Exit Without Saving The Order ?"), MessageSink::Yes | MessageSink::No,
-                                MessageSink::No) != MessageSink::Yes)
+        appContext().sink().ask(Translated_Caption("Exit Without Saving The Order ?"),
+                                MessageSink::Yes | MessageSink::No, MessageSink::No) != MessageSink::Yes)
         return;
     StartedForm<QDialog>::reject();
 }
@@ -265,7 +262,7 @@ void Tfrm_Cus_Order::Edt_FrequencyExit() {
         text.toInt(&ok);
     if (ok)
         return;
-    Show_Msg(tr_("Invalid Number"));
+    Show_Msg(Translated_Caption("Invalid Number"));
     if (In_Show)
         ui->Edt_Frequency->setFocus();
 }
@@ -273,7 +270,7 @@ void Tfrm_Cus_Order::Edt_FrequencyExit() {
 void Tfrm_Cus_Order::Edt_QuantityExit() {
     double qnt = 0;
     if (!parseNumber(ui->Edt_Quantity->text(), qnt) || qnt == 0) {
-        Show_Msg(tr_("Qty must be a numeric value"));
+        Show_Msg(Translated_Caption("Qty must be a numeric value"));
         return;
     }
     if (prod_ratio != 1)
@@ -364,7 +361,7 @@ int Tfrm_Cus_Order::checkRegularCustomer(bool parsed, int code) {
         Log_Err(QStringLiteral("check_cust_data code search error :") + e.text(), 0);
     }
     if (!account) {
-        Show_Msg(tr_("Customer Not Found in DataBase"));
+        Show_Msg(Translated_Caption("Customer Not Found in DataBase"));
         setCustomerNotFound();
         return CustCheck::NotFound;
     }
@@ -415,7 +412,7 @@ int Tfrm_Cus_Order::checkWalkinCustomer(int number) {
         if (walkin_found) {
             ui->Edt_Cus_NAME->setText(*name);
         } else {
-            Show_Msg(tr_("Walkin Customer Not Found"));
+            Show_Msg(Translated_Caption("Walkin Customer Not Found"));
             ui->Edt_Cus_Code->clear();
             ui->Edt_Cus_ID_PC->clear();
             ui->Edt_Cus_NAME->clear();
@@ -459,7 +456,8 @@ void Tfrm_Cus_Order::Set_Default_Contract() {
         COR_CONTRACT = COR_site_contract;
     COR_CALC_CONTRACT = COR_site_contract;
     ui->Select_Contract->setText(QString::number(COR_site_contract));
-    ui->lbl_default_contract->setText(QStringLiteral("(") + tr_("Default") + QStringLiteral(")"));
+    ui->lbl_default_contract->setText(QStringLiteral("(") + Translated_Caption("Default") +
+                                      QStringLiteral(")"));
     ui->Select_Contract->Do_Tran(ui->Select_Contract);
 }
 
@@ -469,9 +467,10 @@ void Tfrm_Cus_Order::Set_Default_Contract() {
 void Tfrm_Cus_Order::LoadOrderTimingToGrid() {
     QTableWidget* grid = ui->StringGrid1;
     grid->setRowCount(1);
-    Set_Grid_Titles(grid, {tr_("CLIENT REQUEST DATE"), tr_("TIMING NOTE ID"), tr_("COR_ORDER_NUM"),
-                           tr_("COR_CLIENT_REQ_DATE"), tr_("COR_QNT"), tr_("COR_CLIENT_NAME"),
-                           tr_("COR_CLIENT_NUMBER"), tr_("COR_NOTES")});
+    Set_Grid_Titles(grid, {Translated_Caption("CLIENT REQUEST DATE"), Translated_Caption("TIMING NOTE ID"),
+                           Translated_Caption("COR_ORDER_NUM"), Translated_Caption("COR_CLIENT_REQ_DATE"),
+                           Translated_Caption("COR_QNT"), Translated_Caption("COR_CLIENT_NAME"),
+                           Translated_Caption("COR_CLIENT_NUMBER"), Translated_Caption("COR_NOTES")});
     const QString when = formats().shortDateFormat + QLatin1Char(' ') + formats().longTimeFormat;
     const QList<OrderTimingNote> notes = Order_Timing_Notes(COR_PLANT, COR_NUMBER);
     grid->setRowCount(int(notes.size()) + 1);
@@ -508,7 +507,7 @@ void Tfrm_Cus_Order::StringGrid1SelectCell(int row) {
     if (row < 1)
         return;
     DisplayOrderTimingRow(row);
-    ui->btn_timing_Save->setText(tr_("Update"));
+    ui->btn_timing_Save->setText(Translated_Caption("Update"));
     ui->btn_timing_new->setEnabled(true);
 }
 
@@ -540,7 +539,7 @@ void Tfrm_Cus_Order::btn_timing_newClick() {
     }
     Insert_Order_Timing(COR_PLANT, COR_NUMBER, timingNoteFromEdits());
     LoadOrderTimingToGrid();
-    ui->btn_timing_Save->setText(tr_("Save"));
+    ui->btn_timing_Save->setText(Translated_Caption("Save"));
     ui->btn_timing_new->setEnabled(false);
 }
 
@@ -568,7 +567,7 @@ void Tfrm_Cus_Order::btn_timing_deleteClick() {
     const int id = currentTimingId();
     if (id == 0)
         return;
-    if (appContext().sink().ask(tr_("Delete this row?"), MessageSink::Yes | MessageSink::No,
+    if (appContext().sink().ask(Translated_Caption("Delete this row?"), MessageSink::Yes | MessageSink::No,
                                 MessageSink::No) != MessageSink::Yes)
         return;
     Delete_Order_Timing(id);
@@ -584,9 +583,12 @@ bool Tfrm_Cus_Order::remarkDestinationsShown() const {
 
 void Tfrm_Cus_Order::ts_order_remarksShow() {
     QTableWidget* grid = ui->STG_ORDER_REMARKS;
-    Set_Grid_Titles(grid, {QString(), tr_("Plant"), tr_("Order"), tr_("From"), tr_("From"), tr_("To"),
-                           tr_("To"), tr_("Status"), tr_("Status"), tr_("Type"), tr_("Type"), tr_("Remark"),
-                           tr_("Date/Time"), tr_("Sender")});
+    Set_Grid_Titles(grid,
+                    {QString(), Translated_Caption("Plant"), Translated_Caption("Order"),
+                     Translated_Caption("From"), Translated_Caption("From"), Translated_Caption("To"),
+                     Translated_Caption("To"), Translated_Caption("Status"), Translated_Caption("Status"),
+                     Translated_Caption("Type"), Translated_Caption("Type"), Translated_Caption("Remark"),
+                     Translated_Caption("Date/Time"), Translated_Caption("Sender")});
     const bool dest = remarkDestinationsShown();
     const double shares[kRemarksGridColumns] = {
         0.02, 0, 0, 0, dest ? 0.05 : 0, 0, dest ? 0.05 : 0, 0, dest ? 0.15 : 0, 0, 0.1, 0.43, 0.1, 0.05};
@@ -621,7 +623,7 @@ void Tfrm_Cus_Order::STG_ORDER_REMARKSSelectCell(int row) {
 
 void Tfrm_Cus_Order::btn_new_ord_remarkClick() {
     new_remark_mode = 1;
-    ui->btn_add_order_remark->setText(tr_("Add"));
+    ui->btn_add_order_remark->setText(Translated_Caption("Add"));
     ui->edt_type_order_rem->setText(QStringLiteral("0"));
     ui->edt_type_order_rem->Do_Tran(ui->edt_type_order_rem);
     ui->edt_order_remark->clear();
@@ -642,14 +644,14 @@ void Tfrm_Cus_Order::btn_add_order_remarkClick() {
     QTableWidget* grid = ui->STG_ORDER_REMARKS;
     if (new_remark_mode == 1) {
         rem_grid_manager->AddRecord(type, dest, remark);
-        ui->btn_add_order_remark->setText(tr_("Update"));
+        ui->btn_add_order_remark->setText(Translated_Caption("Update"));
         new_remark_mode = 0;
         grid->setCurrentCell(grid->rowCount() - 1, 11);
         return;
     }
     const int row = grid->currentRow();
     if (row <= 0) {
-        Show_Msg(tr_("Captions may not be modified"));
+        Show_Msg(Translated_Caption("Captions may not be modified"));
         if (grid->rowCount() > 1)
             grid->setCurrentCell(1, 11);
         return;
@@ -661,7 +663,7 @@ void Tfrm_Cus_Order::btn_add_order_remarkClick() {
 void Tfrm_Cus_Order::btn_del_ord_remarkClick() {
     const int row = ui->STG_ORDER_REMARKS->currentRow();
     if (row <= 0) {
-        Show_Msg(tr_("Captions may not be deleted"));
+        Show_Msg(Translated_Caption("Captions may not be deleted"));
         return;
     }
     rem_grid_manager->DeleteRecord(row);
@@ -759,6 +761,25 @@ void Tfrm_Cus_Order::connectSiteHandlers() {
         connect(e, &QLineEdit::textChanged, this, [this] {
             guarded("Tfrm_Cus_Order.edt_contact_personChange", [this] { edt_contact_personChange(); });
         });
+    connectSitePickers();
+    connect(ui->Dtp_Date, &QDateEdit::dateChanged, this,
+            [this] { guarded("Tfrm_Cus_Order.Dtp_DateChange", [this] { Dtp_DateChange(); }); });
+    connect(ui->Dtp_Time, &QTimeEdit::timeChanged, this,
+            [this] { guarded("Tfrm_Cus_Order.Dtp_TimeChange", [this] { Dtp_DateChange(); }); });
+    ui->cmb_priority->installEventFilter(this);
+    wire(ui->Btn_Change_Status, "Tfrm_Cus_Order.Btn_Change_StatusClick",
+         &Tfrm_Cus_Order::Btn_Change_StatusClick);
+    connect(ui->Edt_Rem, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_RemExit", [this] { Edt_RemExit(); }); });
+    connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { Edt_Max_load_sizeExit(); }); });
+    wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", &Tfrm_Cus_Order::btn_distancesClick);
+    wire(ui->btn_dist_directions, "Tfrm_Cus_Order.btn_dist_directionsClick",
+         &Tfrm_Cus_Order::btn_dist_directionsClick);
+    wire(ui->btn_site_info, "Tfrm_Cus_Order.btn_site_infoClick", &Tfrm_Cus_Order::btn_site_infoClick);
+}
+
+void Tfrm_Cus_Order::connectSitePickers() {
     const auto onExit = [this](TSlctAdo* e, const char* where, void (Tfrm_Cus_Order::*handler)()) {
         e->OnExit = [this, where, handler](QObject*) { guarded(where, [&] { (this->*handler)(); }); };
     };
@@ -802,21 +823,6 @@ void Tfrm_Cus_Order::connectSiteHandlers() {
            &Tfrm_Cus_Order::Select_Req_PlantExit);
     for (TSlctAdo* e : {ui->Select_Dispatcher, ui->Select_Req_Plant})
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
-    connect(ui->Dtp_Date, &QDateEdit::dateChanged, this,
-            [this] { guarded("Tfrm_Cus_Order.Dtp_DateChange", [this] { Dtp_DateChange(); }); });
-    connect(ui->Dtp_Time, &QTimeEdit::timeChanged, this,
-            [this] { guarded("Tfrm_Cus_Order.Dtp_TimeChange", [this] { Dtp_DateChange(); }); });
-    ui->cmb_priority->installEventFilter(this);
-    wire(ui->Btn_Change_Status, "Tfrm_Cus_Order.Btn_Change_StatusClick",
-         &Tfrm_Cus_Order::Btn_Change_StatusClick);
-    connect(ui->Edt_Rem, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Cus_Order.Edt_RemExit", [this] { Edt_RemExit(); }); });
-    connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { Edt_Max_load_sizeExit(); }); });
-    wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", &Tfrm_Cus_Order::btn_distancesClick);
-    wire(ui->btn_dist_directions, "Tfrm_Cus_Order.btn_dist_directionsClick",
-         &Tfrm_Cus_Order::btn_dist_directionsClick);
-    wire(ui->btn_site_info, "Tfrm_Cus_Order.btn_site_infoClick", &Tfrm_Cus_Order::btn_site_infoClick);
 }
 
 bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
@@ -983,9 +989,9 @@ void Tfrm_Cus_Order::Edt_Cus_CodeExit() {
     setEditable(ui->Select_Site, true);
     setEditable(ui->select_dest, true);
     if (result == CustCheck::CreditExceeded)
-        Show_Msg(tr_("Customer out of credit"));
+        Show_Msg(Translated_Caption("Customer out of credit"));
     else if (result == CustCheck::StatusNotOk)
-        Show_Msg(tr_("Customer blocked for Supply"));
+        Show_Msg(Translated_Caption("Customer blocked for Supply"));
 }
 
 void Tfrm_Cus_Order::Sbtn_SearchClick() {
@@ -1038,10 +1044,10 @@ void Tfrm_Cus_Order::edt_contact_personDblClick() {
     if (intOr(ui->Edt_Cus_Code->text(), 0) <= 0)
         return;
     const int site = intOr(ui->Select_Site->text(), 0);
-    QString top = tr_("Customer") + QStringLiteral(" : ") + ui->Edt_Cus_Code->text() + QLatin1Char(',') +
-                  ui->Edt_Cus_NAME->text();
+    QString top = Translated_Caption("Customer") + QStringLiteral(" : ") + ui->Edt_Cus_Code->text() +
+                  QLatin1Char(',') + ui->Edt_Cus_NAME->text();
     if (site > 0)
-        top += QLatin1Char(',') + tr_("Site") + QStringLiteral(" : ") + QString::number(site) +
+        top += QLatin1Char(',') + Translated_Caption("Site") + QStringLiteral(" : ") + QString::number(site) +
                QLatin1Char(',') + ui->edt_site_desc->text();
     const OpenedForm persons = Open_Form(
         QStringLiteral("TFrm_Contact_Persons"),
@@ -1233,12 +1239,12 @@ void Tfrm_Cus_Order::Select_SiteExit() {
             const int result = Load_Site_Data(walkin ? COR_WALKIN_BRANCH : 0, COR_CUST_CODE, code);
             if (result > 9) {
                 COR_SITE_number = 0;
-                Show_Msg(tr_("Job Site not Found in DataBase"));
+                Show_Msg(Translated_Caption("Job Site not Found in DataBase"));
             } else {
                 setEditable(ui->edt_site_desc, false);
                 Set_Default_Contract();
                 if (result == 1)
-                    Show_Msg(tr_("Job Site not Active"));
+                    Show_Msg(Translated_Caption("Job Site not Active"));
             }
             setSiteFoundFields(true);
             Set_Site_Fields_Editable(false);
@@ -1501,13 +1507,13 @@ void Tfrm_Cus_Order::edt_Default_dist_custExit() {
     if (ui->edt_Default_dist_cust->Do_Tran(ui->edt_Default_dist_cust))
         site_default_dist_code = intOr(ui->edt_Default_dist_cust->text(), 0);
     else
-        ui->edt_Default_dist_cust_lbl->setText(tr_("Distance Units"));
+        ui->edt_Default_dist_cust_lbl->setText(Translated_Caption("Distance Units"));
 }
 
 void Tfrm_Cus_Order::btn_distancesClick() {
     const int mirror = intOr(ui->Slct_Miror_site->text(), 0);
     if (mirror <= 0) {
-        Show_Msg(tr_("Only for Mirror Sites"));
+        Show_Msg(Translated_Caption("Only for Mirror Sites"));
         return;
     }
     Open_Form(QStringLiteral("Tfrm_Site_Distance"),
@@ -1521,7 +1527,7 @@ void Tfrm_Cus_Order::btn_distancesClick() {
 void Tfrm_Cus_Order::btn_dist_directionsClick() {
     const int site = intOr(ui->Select_Site->text(), 0);
     if (site <= 0) {
-        Show_Msg(tr_("Only for Actual Sites"));
+        Show_Msg(Translated_Caption("Only for Actual Sites"));
         return;
     }
     Open_Form(QStringLiteral("Tfrm_Site_Distance"),
@@ -1552,7 +1558,7 @@ void Tfrm_Cus_Order::Edt_Item_IdExit() {
         edt_item_alias_modified = false;
         itm_production_code = item.productionCode;
         ui->lbl_item_desc->setText(item.description);
-        Show_Msg(tr_("Unit Code Not Defined !"));
+        Show_Msg(Translated_Caption("Unit Code Not Defined !"));
         ui->Edt_Item_Id->clear();
         ui->Edt_Item->clear();
         ui->Edt_Item_Id->setFocus();
@@ -1609,7 +1615,7 @@ void Tfrm_Cus_Order::Select_Req_PlantExit() {
     Refresh_Site_Distance();
     // A warning only: the plant stays chosen and the save decides.
     if (!Customer_Plant_Allowed(Cust_allowed_plants, requiredPlant()))
-        Show_Msg(tr_("The Customer Can't be Suppllied from the Required Plant"));
+        Show_Msg(Translated_Caption("The Customer Can't be Suppllied from the Required Plant"));
 }
 
 void Tfrm_Cus_Order::Dtp_DateChange() {
@@ -1653,7 +1659,7 @@ void Tfrm_Cus_Order::Edt_Max_load_sizeExit() {
     double value = 0;
     // Empty means no maximum; the save decides on the rest.
     if (!text.isEmpty() && (!parseNumber(text, value) || value < 0))
-        Show_Msg(tr_("Not a Valid Number"));
+        Show_Msg(Translated_Caption("Not a Valid Number"));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -1901,11 +1907,11 @@ void Tfrm_Cus_Order::loadNewOrderDefaults() {
     prod_item_code.clear();
     prod_ratio = 1;
     ui->slct_batch_book->clear();
-    ui->lbl_batch_book->setText(tr_("Use plant default batch book"));
+    ui->lbl_batch_book->setText(Translated_Caption("Use plant default batch book"));
     cor_Supp_qty = 0;
-    setWindowTitle(tr_("Customer Order") + QLatin1Char(' ') + tr_("New Order"));
+    setWindowTitle(Translated_Caption("Customer Order") + QLatin1Char(' ') + Translated_Caption("New Order"));
     ui->lbl_status_code->clear();
-    ui->lbl_status_desc->setText(tr_("Creating New Order"));
+    ui->lbl_status_desc->setText(Translated_Caption("Creating New Order"));
     ui->Edt_Frequency->setText(QStringLiteral("0"));
     setTranslated(ui->Select_Dispatcher, QString::number(ini::concrete::dispatcher.reported()));
     const int term = ini::concrete::defTermination();
@@ -1945,8 +1951,8 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
     else
         The_Same_Plant =
             o.dispatcher == Local_Dispatcher && o.reqDate.toQDateTime().date() == Now().toQDateTime().date();
-    setWindowTitle(tr_("Customer Order") + QLatin1Char(' ') + QString::number(o.plant) + QLatin1Char('/') +
-                   QString::number(o.number));
+    setWindowTitle(Translated_Caption("Customer Order") + QLatin1Char(' ') + QString::number(o.plant) +
+                   QLatin1Char('/') + QString::number(o.number));
     New_Order = false;
     loadCustomer(o);
 
@@ -2063,13 +2069,13 @@ void Tfrm_Cus_Order::loadPermissionsAndStart(const OrderRow& o) {
         ui->edt_schdld_qnt->setText(rounded(o.scheduledQty, 0.001));
     }
     DateTime start = o.reqDate;
-    ui->Dtp_Date_lbl->setText(tr_("Request DateTime"));
+    ui->Dtp_Date_lbl->setText(Translated_Caption("Request DateTime"));
     if (Update_Permission) {
         Req_DateTime = o.reqDate;
     } else {
         const DateTime next = Get_Next_Date(o.plant, o.number);
         if (next.days() != 0) {
-            ui->Dtp_Date_lbl->setText(tr_("Next Supply DateTime"));
+            ui->Dtp_Date_lbl->setText(Translated_Caption("Next Supply DateTime"));
             start = next;
         }
     }
@@ -2835,7 +2841,7 @@ void Tfrm_Cus_Order::setupListTabs() {
     Value_Picker(ui->slct_agent, ui->lbl_agent, kAgents);
     pickList(ui->slct_batch_book, Batch_Book_List_Sql(), QStringLiteral(" and BBK_NO="), "CODE", "NAME");
     ui->slct_batch_book->DLabel = ui->lbl_batch_book;
-    ui->slct_batch_book->EMPTY_SELECT = tr_("Use plant default batch book");
+    ui->slct_batch_book->EMPTY_SELECT = Translated_Caption("Use plant default batch book");
     // The item follows the addition's code: the group opens only for a code to be chosen.
     ui->Edt_Add_Item->setReadOnly(true);
     ui->Edt_trans_Add_Item->setReadOnly(true);
@@ -2847,14 +2853,43 @@ void Tfrm_Cus_Order::setupListTabs() {
 }
 
 void Tfrm_Cus_Order::connectListTabs() {
-    const auto click = [this](QPushButton* b, const char* where, void (Tfrm_Cus_Order::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, where, handler] { guarded(where, [&] { (this->*handler)(); }); });
-    };
-    const auto exit = [this](TSlctAdo* e, const char* where, void (Tfrm_Cus_Order::*handler)()) {
-        e->OnExit = [this, where, handler](QObject*) { guarded(where, [&] { (this->*handler)(); }); };
-        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
-    };
+    Guarded_Clicks<Tfrm_Cus_Order>(
+        this, {{ui->Btn_Order_Oper_New, "Tfrm_Cus_Order.Btn_Order_Oper_NewClick",
+                &Tfrm_Cus_Order::Btn_Order_Oper_NewClick},
+               {ui->Btn_Order_Oper_Add, "Tfrm_Cus_Order.Btn_Order_Oper_AddClick",
+                &Tfrm_Cus_Order::Btn_Order_Oper_AddClick},
+               {ui->Btn_Order_Oper_Delete, "Tfrm_Cus_Order.Btn_Order_Oper_DeleteClick",
+                &Tfrm_Cus_Order::Btn_Order_Oper_DeleteClick},
+               {ui->Btn_Order_Additions_New, "Tfrm_Cus_Order.Btn_Order_Additions_NewClick",
+                &Tfrm_Cus_Order::Btn_Order_Additions_NewClick},
+               {ui->Btn_Order_trans_Additions_New, "Tfrm_Cus_Order.Btn_Order_trans_Additions_NewClick",
+                &Tfrm_Cus_Order::Btn_Order_trans_Additions_NewClick},
+               {ui->Btn_Tech_add_new, "Tfrm_Cus_Order.Btn_Tech_add_newClick",
+                &Tfrm_Cus_Order::Btn_Tech_add_newClick},
+               {ui->Btn_Order_Additions_Add, "Tfrm_Cus_Order.Btn_Order_Additions_AddClick",
+                &Tfrm_Cus_Order::Btn_Order_Additions_AddClick},
+               {ui->Btn_Order_trans_Additions_Add, "Tfrm_Cus_Order.Btn_Order_trans_Additions_AddClick",
+                &Tfrm_Cus_Order::Btn_Order_trans_Additions_AddClick},
+               {ui->Btn_Tech_add_add, "Tfrm_Cus_Order.Btn_Tech_add_addClick",
+                &Tfrm_Cus_Order::Btn_Tech_add_addClick},
+               {ui->Btn_Order_Additions_Delete, "Tfrm_Cus_Order.Btn_Order_Additions_DeleteClick",
+                &Tfrm_Cus_Order::Btn_Order_Additions_DeleteClick},
+               {ui->Btn_Order_trans_Additions_Delete, "Tfrm_Cus_Order.Btn_Order_trans_Additions_DeleteClick",
+                &Tfrm_Cus_Order::Btn_Order_trans_Additions_DeleteClick},
+               {ui->Btn_Tech_add_delete, "Tfrm_Cus_Order.Btn_Tech_add_deleteClick",
+                &Tfrm_Cus_Order::Btn_Tech_add_deleteClick},
+               {ui->btn_show_mix, "Tfrm_Cus_Order.btn_show_mixClick", &Tfrm_Cus_Order::btn_show_mixClick},
+               {ui->btn_view_other_orders, "Tfrm_Cus_Order.btn_view_other_ordersClick",
+                &Tfrm_Cus_Order::btn_view_other_ordersClick}});
+    Guarded_Picker_Exits<Tfrm_Cus_Order>(
+        this, {{ui->Select_Order_Oper_Type, "Tfrm_Cus_Order.Select_Order_Oper_TypeExit",
+                &Tfrm_Cus_Order::Select_Order_Oper_TypeExit},
+               {ui->Select_Order_Add_Code, "Tfrm_Cus_Order.Select_Order_Add_CodeExit",
+                &Tfrm_Cus_Order::Select_Order_Add_CodeExit},
+               {ui->Select_Order_trans_Add_Code, "Tfrm_Cus_Order.Select_Order_trans_Add_CodeExit",
+                &Tfrm_Cus_Order::Select_Order_trans_Add_CodeExit},
+               {ui->Select_Tech_add_code, "Tfrm_Cus_Order.Select_Tech_add_codeExit",
+                &Tfrm_Cus_Order::Select_Tech_add_codeExit}});
     const auto gridClick = [this](QTableWidget* g, const char* where, auto&& select,
                                   void (Tfrm_Cus_Order::*handler)()) {
         connect(g, &QTableWidget::cellClicked, this, [this, where, select, handler](int row, int) {
@@ -2864,14 +2899,6 @@ void Tfrm_Cus_Order::connectListTabs() {
             });
         });
     };
-    click(ui->Btn_Order_Oper_New, "Tfrm_Cus_Order.Btn_Order_Oper_NewClick",
-          &Tfrm_Cus_Order::Btn_Order_Oper_NewClick);
-    click(ui->Btn_Order_Oper_Add, "Tfrm_Cus_Order.Btn_Order_Oper_AddClick",
-          &Tfrm_Cus_Order::Btn_Order_Oper_AddClick);
-    click(ui->Btn_Order_Oper_Delete, "Tfrm_Cus_Order.Btn_Order_Oper_DeleteClick",
-          &Tfrm_Cus_Order::Btn_Order_Oper_DeleteClick);
-    exit(ui->Select_Order_Oper_Type, "Tfrm_Cus_Order.Select_Order_Oper_TypeExit",
-         &Tfrm_Cus_Order::Select_Order_Oper_TypeExit);
     gridClick(
         ui->Stg_Order_Oper, "Tfrm_Cus_Order.Stg_Order_OperClick",
         [this](int i) {
@@ -2880,30 +2907,21 @@ void Tfrm_Cus_Order::connectListTabs() {
         },
         &Tfrm_Cus_Order::Stg_Order_OperClick);
 
-    click(ui->Btn_Order_Additions_New, "Tfrm_Cus_Order.Btn_Order_Additions_NewClick",
-          &Tfrm_Cus_Order::Btn_Order_Additions_NewClick);
-    click(ui->Btn_Order_trans_Additions_New, "Tfrm_Cus_Order.Btn_Order_trans_Additions_NewClick",
-          &Tfrm_Cus_Order::Btn_Order_trans_Additions_NewClick);
-    click(ui->Btn_Tech_add_new, "Tfrm_Cus_Order.Btn_Tech_add_newClick",
-          &Tfrm_Cus_Order::Btn_Tech_add_newClick);
-    click(ui->Btn_Order_Additions_Add, "Tfrm_Cus_Order.Btn_Order_Additions_AddClick",
-          &Tfrm_Cus_Order::Btn_Order_Additions_AddClick);
-    click(ui->Btn_Order_trans_Additions_Add, "Tfrm_Cus_Order.Btn_Order_trans_Additions_AddClick",
-          &Tfrm_Cus_Order::Btn_Order_trans_Additions_AddClick);
-    click(ui->Btn_Tech_add_add, "Tfrm_Cus_Order.Btn_Tech_add_addClick",
-          &Tfrm_Cus_Order::Btn_Tech_add_addClick);
-    click(ui->Btn_Order_Additions_Delete, "Tfrm_Cus_Order.Btn_Order_Additions_DeleteClick",
-          &Tfrm_Cus_Order::Btn_Order_Additions_DeleteClick);
-    click(ui->Btn_Order_trans_Additions_Delete, "Tfrm_Cus_Order.Btn_Order_trans_Additions_DeleteClick",
-          &Tfrm_Cus_Order::Btn_Order_trans_Additions_DeleteClick);
-    click(ui->Btn_Tech_add_delete, "Tfrm_Cus_Order.Btn_Tech_add_deleteClick",
-          &Tfrm_Cus_Order::Btn_Tech_add_deleteClick);
-    exit(ui->Select_Order_Add_Code, "Tfrm_Cus_Order.Select_Order_Add_CodeExit",
-         &Tfrm_Cus_Order::Select_Order_Add_CodeExit);
-    exit(ui->Select_Order_trans_Add_Code, "Tfrm_Cus_Order.Select_Order_trans_Add_CodeExit",
-         &Tfrm_Cus_Order::Select_Order_trans_Add_CodeExit);
-    exit(ui->Select_Tech_add_code, "Tfrm_Cus_Order.Select_Tech_add_codeExit",
-         &Tfrm_Cus_Order::Select_Tech_add_codeExit);
+    connectAdditionGrids();
+    connect(ui->Pg_Orders, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* tab = ui->Pg_Orders->widget(index);
+        if (tab == ui->ts_order_oper)
+            guarded("Tfrm_Cus_Order.Ts_ORDER_OPERShow", [this] { Ts_ORDER_OPERShow(); });
+        else if (tab == ui->ts_order_additions)
+            guarded("Tfrm_Cus_Order.Ts_Orders_AdditionsShow", [this] { Ts_Orders_AdditionsShow(); });
+        else if (tab == ui->ts_trans_additions)
+            guarded("Tfrm_Cus_Order.tbs_trans_addShow", [this] { tbs_trans_addShow(); });
+    });
+
+    connectUsageFields();
+}
+
+void Tfrm_Cus_Order::connectAdditionGrids() {
     for (OrderAdditionKind kind : kAdditionKinds) {
         const AdditionTab t = additionTab(kind);
         OrderAdditionList* list = t.list;
@@ -2924,16 +2942,11 @@ void Tfrm_Cus_Order::connectListTabs() {
             t.item->installEventFilter(this);
         }
     }
-    connect(ui->Pg_Orders, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget* tab = ui->Pg_Orders->widget(index);
-        if (tab == ui->ts_order_oper)
-            guarded("Tfrm_Cus_Order.Ts_ORDER_OPERShow", [this] { Ts_ORDER_OPERShow(); });
-        else if (tab == ui->ts_order_additions)
-            guarded("Tfrm_Cus_Order.Ts_Orders_AdditionsShow", [this] { Ts_Orders_AdditionsShow(); });
-        else if (tab == ui->ts_trans_additions)
-            guarded("Tfrm_Cus_Order.tbs_trans_addShow", [this] { tbs_trans_addShow(); });
-    });
+}
 
+// The usage, exposure, batch book, agent, pouring method and price plant pickers, the item and the
+// scheduled quantity.
+void Tfrm_Cus_Order::connectUsageFields() {
     ui->Slct_Element->OnExit = [this](QObject*) {
         guarded("Tfrm_Cus_Order.slct_elementExit", [this] { slct_elementExit(); });
     };
@@ -2967,9 +2980,6 @@ void Tfrm_Cus_Order::connectListTabs() {
     for (TSlctAdo* e : {ui->Slct_Element, ui->slct_exp_lvl, ui->slct_agent, ui->slct_pouring_method,
                         ui->select_calc_plant, ui->slct_batch_book})
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
-    click(ui->btn_show_mix, "Tfrm_Cus_Order.btn_show_mixClick", &Tfrm_Cus_Order::btn_show_mixClick);
-    click(ui->btn_view_other_orders, "Tfrm_Cus_Order.btn_view_other_ordersClick",
-          &Tfrm_Cus_Order::btn_view_other_ordersClick);
 }
 
 // The buttons of the list tabs follow the permission, the mode and whether the current row is done.
@@ -2978,9 +2988,9 @@ void Tfrm_Cus_Order::setListButtons() {
     const bool opsNew = ops.newRow();
     const bool opsChangeable = ops.current() >= 0 && ops.mayChange(ops.current());
     ui->Btn_Order_Oper_New->setEnabled(Update_Permission && !opsNew);
-    ui->Btn_Order_Oper_Add->setText(tr_(opsNew ? "Add" : "Update"));
+    ui->Btn_Order_Oper_Add->setText(Translated_Caption(opsNew ? "Add" : "Update"));
     ui->Btn_Order_Oper_Add->setEnabled(Update_Permission && (opsNew || opsChangeable));
-    ui->Btn_Order_Oper_Delete->setText(tr_(opsNew ? "Undo" : "Delete"));
+    ui->Btn_Order_Oper_Delete->setText(Translated_Caption(opsNew ? "Undo" : "Delete"));
     ui->Btn_Order_Oper_Delete->setEnabled(Update_Permission &&
                                           (opsNew ? !ops.rows().isEmpty() : opsChangeable));
     for (OrderAdditionKind kind : kAdditionKinds) {
@@ -2988,9 +2998,9 @@ void Tfrm_Cus_Order::setListButtons() {
         const bool isNew = t.list->newRow();
         const bool hasCurrent = t.list->current() >= 0;
         t.btnNew->setEnabled(Update_Permission && !isNew);
-        t.btnAdd->setText(tr_(isNew ? "Add" : "Update"));
+        t.btnAdd->setText(Translated_Caption(isNew ? "Add" : "Update"));
         t.btnAdd->setEnabled(Update_Permission && (isNew || hasCurrent));
-        t.btnDelete->setText(tr_(isNew ? "Undo" : "Delete"));
+        t.btnDelete->setText(Translated_Caption(isNew ? "Undo" : "Delete"));
         t.btnDelete->setEnabled(Update_Permission && (isNew ? !t.list->rows().isEmpty() : hasCurrent));
     }
 }
@@ -3076,12 +3086,12 @@ void Tfrm_Cus_Order::Btn_Order_Oper_DeleteClick() {
     }
     const int i = Order_Operations.current();
     if (i < 0) {
-        Show_Msg(tr_("Can not delete the title"));
+        Show_Msg(Translated_Caption("Can not delete the title"));
         return;
     }
     if (!Order_Operations.mayChange(i))
         return;
-    if (appContext().sink().ask(tr_("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
     Order_Operations.remove(i);
@@ -3232,10 +3242,10 @@ void Tfrm_Cus_Order::additionDelete(OrderAdditionKind kind) {
     }
     const int i = t.list->current();
     if (i < 0) {
-        Show_Msg(tr_("Can not delete the title"));
+        Show_Msg(Translated_Caption("Can not delete the title"));
         return;
     }
-    if (appContext().sink().ask(tr_("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
     t.list->remove(i);
@@ -3293,7 +3303,7 @@ bool Tfrm_Cus_Order::Edt_Add_QntExit(QLineEdit* edit) {
     double value = 0;
     if (text.isEmpty() || parseNumber(text, value))
         return true;
-    Show_Msg(tr_("Invalid Float Number"));
+    Show_Msg(Translated_Caption("Invalid Float Number"));
     edit->setFocus();
     return false;
 }
@@ -3387,7 +3397,7 @@ void Tfrm_Cus_Order::Select_Batch_BookExit() {
     if (intOr(ui->slct_batch_book->text(), 0) > 0 && ui->slct_batch_book->Do_Tran(ui->slct_batch_book))
         return;
     ui->slct_batch_book->clear();
-    ui->lbl_batch_book->setText(tr_("Use plant default batch book"));
+    ui->lbl_batch_book->setText(Translated_Caption("Use plant default batch book"));
 }
 
 void Tfrm_Cus_Order::btn_show_mixClick() {
@@ -3464,5 +3474,5 @@ void Tfrm_Cus_Order::lbl_aliasClick() {
 
 void Tfrm_Cus_Order::edt_schdld_qntExit() {
     if (Str_To_Float_Def(ui->edt_schdld_qnt->text(), 0) == 0)
-        Show_Msg(tr_("Qty must be a numeric value"));
+        Show_Msg(Translated_Caption("Qty must be a numeric value"));
 }

@@ -15,18 +15,16 @@
 #include "orders/details/order_timing.h"
 #include "orders/entry/order_masters.h"
 #include "orders/entry/order_site.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 
-class QPushButton;
-
 namespace Ui {
 class Tfrm_Cus_Order;
 }
-class QLineEdit;
 class RemarksColorDelegate;
 class RemarksTableGrid;
 class TRemarks_grid_manager;
@@ -316,11 +314,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void connectAdditionGrids();
+    void connectSitePickers();
     void connectHandlers();
     struct AdditionTab;
     AdditionTab additionTab(OrderAdditionKind kind);
     void setupListTabs();
     void connectListTabs();
+    void connectUsageFields();
     void fillOperationsGrid();
     void fillAdditionsGrid(OrderAdditionKind kind);
     void setListButtons();

@@ -9,6 +9,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "orders/entry/app_orders.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 
@@ -29,10 +30,8 @@ constexpr int kErrCode = 9888;
 TFrm_Orders_App::TFrm_Orders_App(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Orders_App"));
     setWindowTitle(QStringLiteral("App Orders"));
-    Pn_Orders = new QWidget(this);
-    Pn_Orders->setObjectName(QStringLiteral("Pn_Orders"));
-    Dbg_Orders_App = new QTableView(Pn_Orders);
-    Dbg_Orders_App->setObjectName(QStringLiteral("Dbg_Orders_App"));
+    Pn_Orders = Make_Named<QWidget>(this, "Pn_Orders");
+    Dbg_Orders_App = Make_Named<QTableView>(Pn_Orders, "Dbg_Orders_App");
     Dbg_Orders_App->setSelectionMode(QAbstractItemView::SingleSelection);
     Dbg_Orders_App->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* top = new QVBoxLayout(Pn_Orders);
@@ -55,10 +54,9 @@ TFrm_Orders_App::TFrm_Orders_App(QWidget* parent) : StartedForm<QDialog>(parent)
     layout->addWidget(Grd_Additions, 1);
     layout->addLayout(Button_Row({Btn_Accept, Btn_Reject, btn_Delete, Btn_Exit}));
     layout->addWidget(StatusBar1);
-    connect(Btn_Accept, &QPushButton::clicked, this,
-            [this] { guarded("Btn_AcceptClick", [this] { Btn_AcceptClick(); }); });
-    connect(Btn_Reject, &QPushButton::clicked, this,
-            [this] { guarded("Btn_RejectClick", [this] { Btn_RejectClick(); }); });
+    Guarded_Clicks<TFrm_Orders_App>(this,
+                                    {{Btn_Accept, "Btn_AcceptClick", &TFrm_Orders_App::Btn_AcceptClick},
+                                     {Btn_Reject, "Btn_RejectClick", &TFrm_Orders_App::Btn_RejectClick}});
     connect(Btn_Exit, &QPushButton::clicked, this, [this] { reject(); });
 
     Qry_Active_Order = std::make_unique<TQZRZQQuery>();
@@ -94,8 +92,7 @@ void TFrm_Orders_App::buildGrid() {
     Qry_Active_Order = std::make_unique<TQZRZQQuery>();
     Qry_Active_Order->setDatabaseNumber(0);
     delete Pn_Orders_Bottom;
-    Pn_Orders_Bottom = new QWidget(Pn_Orders);
-    Pn_Orders_Bottom->setObjectName(QStringLiteral("Pn_Orders_Bottom"));
+    Pn_Orders_Bottom = Make_Named<QWidget>(Pn_Orders, "Pn_Orders_Bottom");
     Pn_Orders->layout()->addWidget(Pn_Orders_Bottom);
     m_model = new QueryTableModel(Qry_Active_Order.get(), this);
     if (!Build_GrID_Sql_API(Dbg_Orders_App, Pn_Orders, Pn_Orders_Bottom, true, false, QString(), QString(),

@@ -4,16 +4,10 @@
 // today's arrivals in any state; otherwise the open ones of the last days.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QTableWidget;
-class QueryTableModel;
-class TQZRZQQuery;
 
 inline const QString kOrdersAppForm = QStringLiteral("TFrm_Orders_App");
 

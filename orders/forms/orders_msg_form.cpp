@@ -12,6 +12,7 @@
 #include "orders/forms/cus_order_form.h"
 #include "orders/forms/remarks_grid.h"
 #include "orders/forms/value_picker.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -26,10 +27,6 @@
 #include <cmath>
 
 namespace {
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
 
 // A group holding a code edit and its description label.
 QGroupBox* pickerGroup(QWidget* parent, const char* name, const char* title, TSlctAdo*& edit,
@@ -75,8 +72,7 @@ TFrm_Orders_Msg::TFrm_Orders_Msg(QWidget* parent) : StartedForm<QDialog>(parent)
     grp_dest = pickerGroup(this, "grp_dest", "Destination", edt_dir_order_rem, "edt_dir_order_rem", 3224);
     grp_remark = new QGroupBox(QStringLiteral("Remark"), this);
     grp_remark->setObjectName(QStringLiteral("grp_remark"));
-    edt_order_remark = new QLineEdit(grp_remark);
-    edt_order_remark->setObjectName(QStringLiteral("edt_order_remark"));
+    edt_order_remark = Make_Named<QLineEdit>(grp_remark, "edt_order_remark");
     (new QHBoxLayout(grp_remark))->addWidget(edt_order_remark);
 
     BtnReply = Make_Named_Button(this, "BtnReply", "Reply");
@@ -98,12 +94,9 @@ TFrm_Orders_Msg::TFrm_Orders_Msg(QWidget* parent) : StartedForm<QDialog>(parent)
     connect(STG_ORDER_REMARKS, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         guarded("STG_ORDER_REMARKSSelectCell", [&] { STG_ORDER_REMARKSSelectCell(row); });
     });
-    connect(BtnReply, &QPushButton::clicked, this,
-            [this] { guarded("BtnReplyClick", [this] { BtnReplyClick(); }); });
-    connect(BtnSave, &QPushButton::clicked, this,
-            [this] { guarded("BtnSaveClick", [this] { BtnSaveClick(); }); });
-    connect(btnOrder, &QPushButton::clicked, this,
-            [this] { guarded("btnOrderClick", [this] { btnOrderClick(); }); });
+    Guarded_Clicks<TFrm_Orders_Msg>(this, {{BtnReply, "BtnReplyClick", &TFrm_Orders_Msg::BtnReplyClick},
+                                           {BtnSave, "BtnSaveClick", &TFrm_Orders_Msg::BtnSaveClick},
+                                           {btnOrder, "btnOrderClick", &TFrm_Orders_Msg::btnOrderClick}});
     connect(Btn_Exit, &QPushButton::clicked, this, [this] { reject(); });
     for (TSlctAdo* edit : {edt_type_order_rem, edt_dir_order_rem}) {
         connect(edit, &QLineEdit::editingFinished, this,
@@ -131,16 +124,20 @@ void TFrm_Orders_Msg::FormShow() {
     Value_Picker(edt_dir_order_rem, edt_dir_order_rem->DLabel, ORDER_REMARK_DIRECTION);
     m_destinations = Table_Has_Values(ORDER_REMARK_DIRECTION);
     const bool outbox = order_num == -1;
-    setWindowTitle(outbox ? tr_("Outgoing messages") : tr_("Incoming messages"));
+    setWindowTitle(outbox ? Translated_Caption("Outgoing messages")
+                          : Translated_Caption("Incoming messages"));
     grp_type->setVisible(false);
     grp_dest->setVisible(false);
     grp_remark->setVisible(false);
     BtnReply->setVisible(!outbox);
     BtnSave->setVisible(!outbox);
 
-    Set_Grid_Titles(STG_ORDER_REMARKS, {QString(), tr_("Plant"), tr_("Order"), tr_("From"), tr_("From"),
-                                        tr_("To"), tr_("To"), tr_("Status"), tr_("Status"), tr_("Type"),
-                                        tr_("Type"), tr_("Remark"), tr_("Date/Time"), tr_("Sender")});
+    Set_Grid_Titles(STG_ORDER_REMARKS,
+                    {QString(), Translated_Caption("Plant"), Translated_Caption("Order"),
+                     Translated_Caption("From"), Translated_Caption("From"), Translated_Caption("To"),
+                     Translated_Caption("To"), Translated_Caption("Status"), Translated_Caption("Status"),
+                     Translated_Caption("Type"), Translated_Caption("Type"), Translated_Caption("Remark"),
+                     Translated_Caption("Date/Time"), Translated_Caption("Sender")});
     const double shares[kRemarksGridColumns] = {
         0.02, 0, 0.07, 0, outbox ? 0 : 0.07, 0, outbox ? 0.07 : 0, 0, 0.15, 0, 0.10, 0.39, 0.10, 0.05};
     const int width = STG_ORDER_REMARKS->width();
@@ -210,7 +207,7 @@ bool TFrm_Orders_Msg::SaveMsg() {
         Show_Msg(error);
         return false;
     }
-    Show_Msg(tr_("The message was successfully inserted."));
+    Show_Msg(Translated_Caption("The message was successfully inserted."));
     return true;
 }
 

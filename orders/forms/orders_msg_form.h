@@ -5,20 +5,14 @@
 // the plant of the message's own row.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableWidget;
 class RemarksColorDelegate;
 class RemarksTableGrid;
 class TRemarks_grid_manager;
-class TSlctAdo;
 
 inline const QString kOrdersMsgForm = QStringLiteral("TFrm_Orders_Msg");
 

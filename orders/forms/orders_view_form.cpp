@@ -18,6 +18,7 @@
 #include "orders/lifecycle/orders_view.h"
 #include "screens/forms/buttons/print_buttons.h"
 #include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -40,26 +41,19 @@ constexpr int kDispatchers = 3208;
 constexpr int kClosedStatus = 100;
 const QString kManualDocketForm = QStringLiteral("TFrm_Man_Shd_Entry");
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
 } // namespace
 
 TFrm_Cus_Orders_View::TFrm_Cus_Orders_View(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Cus_Orders_View"));
     setWindowTitle(QStringLiteral("Customer Orders View"));
-    Pn_Grid = new QWidget(this);
-    Pn_Grid->setObjectName(QStringLiteral("Pn_Grid"));
-    Dbg_Orders = new QTableView(Pn_Grid);
-    Dbg_Orders->setObjectName(QStringLiteral("Dbg_Orders"));
+    Pn_Grid = Make_Named<QWidget>(this, "Pn_Grid");
+    Dbg_Orders = Make_Named<QTableView>(Pn_Grid, "Dbg_Orders");
     Dbg_Orders->setSelectionMode(QAbstractItemView::SingleSelection);
     Dbg_Orders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* gridLayout = new QVBoxLayout(Pn_Grid);
     gridLayout->addWidget(Dbg_Orders, 1);
 
-    Pn_Buttons = new QWidget(this);
-    Pn_Buttons->setObjectName(QStringLiteral("Pn_Buttons"));
+    Pn_Buttons = Make_Named<QWidget>(this, "Pn_Buttons");
     Btn_Update = Make_Named_Button(Pn_Buttons, "Btn_Update", "Update");
     Btn_New = Make_Named_Button(Pn_Buttons, "Btn_New", " New Order");
     Btn_Change_Stat = Make_Named_Button(Pn_Buttons, "Btn_Change_Stat", "Change Status");
@@ -69,23 +63,18 @@ TFrm_Cus_Orders_View::TFrm_Cus_Orders_View(QWidget* parent) : StartedForm<QDialo
     Btn_Shd = Make_Named_Button(Pn_Buttons, "Btn_Shd", "Add Dockets");
     Btn_replace = Make_Named_Button(Pn_Buttons, "Btn_replace", "Replace");
     Btn_exit = Make_Named_Button(Pn_Buttons, "Btn_exit", "Exit");
-    OMQBF1 = new TXQQBF(Pn_Buttons);
-    OMQBF1->setObjectName(QStringLiteral("OMQBF1"));
+    OMQBF1 = Make_Named<TXQQBF>(Pn_Buttons, "OMQBF1");
     OMQBF1->setText(QStringLiteral("QBF"));
-    OMPrint1 = new Txqprint(Pn_Buttons);
-    OMPrint1->setObjectName(QStringLiteral("OMPrint1"));
+    OMPrint1 = Make_Named<Txqprint>(Pn_Buttons, "OMPrint1");
     OMPrint1->setText(QStringLiteral("Print"));
     auto* buttons = Button_Row({Btn_Update, Btn_New, Btn_Change_Stat, Btn_Close_Ord, Btn_Create_Like,
                                 Btn_Transphere, Btn_Shd, Btn_replace, OMQBF1, OMPrint1, Btn_exit});
     buttons->setContentsMargins(0, 0, 0, 0);
     Pn_Buttons->setLayout(buttons);
 
-    Pn_Dispatcher = new QWidget(this);
-    Pn_Dispatcher->setObjectName(QStringLiteral("Pn_Dispatcher"));
-    Select_Dispatcher = new TSlctAdo(Pn_Dispatcher);
-    Select_Dispatcher->setObjectName(QStringLiteral("Select_Dispatcher"));
-    auto* dispatcherLabel = new QLabel(Pn_Dispatcher);
-    dispatcherLabel->setObjectName(QStringLiteral("Lb_Select_Dispatcher"));
+    Pn_Dispatcher = Make_Named<QWidget>(this, "Pn_Dispatcher");
+    Select_Dispatcher = Make_Named<TSlctAdo>(Pn_Dispatcher, "Select_Dispatcher");
+    auto* dispatcherLabel = Make_Named<QLabel>(Pn_Dispatcher, "Lb_Select_Dispatcher");
     Select_Dispatcher->DLabel = dispatcherLabel;
     Select_Dispatcher->Sel_Sql = {
         QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
@@ -108,8 +97,7 @@ TFrm_Cus_Orders_View::TFrm_Cus_Orders_View(QWidget* parent) : StartedForm<QDialo
     layout->addWidget(Pn_Buttons);
     layout->addWidget(StatusBar1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = Make_Named<QTimer>(this, "Timer1");
     connect(Timer1, &QTimer::timeout, this, [this] {
         guarded("Timer1Timer", [this] {
             if (Main_qry_was_not_activated) {
@@ -196,7 +184,7 @@ void TFrm_Cus_Orders_View::FormShow() {
              std::initializer_list<QWidget*>{Btn_New, Btn_Create_Like, Btn_replace, Btn_Transphere, Btn_Shd,
                                              Btn_Change_Stat, Btn_Close_Ord, Pn_Dispatcher})
             w->setVisible(false);
-        Btn_Update->setText(tr_("View"));
+        Btn_Update->setText(Translated_Caption("View"));
     } else {
         Btn_Create_Like->setEnabled(!User_Has_Right(QStringLiteral("DISABLE_ORDER_COPY")));
     }
@@ -220,8 +208,7 @@ bool TFrm_Cus_Orders_View::buildGrid() {
     m_model = nullptr;
     Qry_Cus_Orders = std::make_unique<TQZRZQQuery>();
     delete Pn_Grid_Bottom;
-    Pn_Grid_Bottom = new QWidget(Pn_Grid);
-    Pn_Grid_Bottom->setObjectName(QStringLiteral("Pn_Grid_Bottom"));
+    Pn_Grid_Bottom = Make_Named<QWidget>(Pn_Grid, "Pn_Grid_Bottom");
     Pn_Grid->layout()->addWidget(Pn_Grid_Bottom);
     m_model = new QueryTableModel(Qry_Cus_Orders.get(), this);
     const bool built =
@@ -273,7 +260,8 @@ void TFrm_Cus_Orders_View::CusAfterScroll() {
     const int dispatcher = hasRow ? rowInt("COR_DISPATCHER") : 0;
     Select_Dispatcher->setText(hasRow ? QString::number(dispatcher) : QString());
     Close_Not_Reopen_Mode = status <= 99;
-    Btn_Close_Ord->setText(Close_Not_Reopen_Mode ? tr_("Close Order") : tr_("Reopen Order"));
+    Btn_Close_Ord->setText(Close_Not_Reopen_Mode ? Translated_Caption("Close Order")
+                                                 : Translated_Caption("Reopen Order"));
     const bool handled = hasRow && Orders_View_Row_Handled(Is_Local, local_Dispatcher, dispatcher, status,
                                                            bDISP_CORDER_VIEW_TBL_NEW);
     for (QPushButton* b : {Btn_Change_Stat, Btn_Close_Ord, Btn_replace, Btn_Shd})
@@ -378,7 +366,7 @@ void TFrm_Cus_Orders_View::Btn_TransphereClick() {
     if (!currentOrder(plant, number))
         return;
     if (Qry_Cus_Orders->FieldByName(QStringLiteral("COR_ACTIVE")).AsString() != QLatin1String("T"))
-        return Show_Msg(tr_("The Order is not Active!"));
+        return Show_Msg(Translated_Caption("The Order is not Active!"));
     if (Is_Local) {
         Select_Dispatcher->setText(QString::number(local_Dispatcher));
         Select_Dispatcher->Do_Tran(Select_Dispatcher);
@@ -408,7 +396,7 @@ void TFrm_Cus_Orders_View::Bt_CanclClick() {
 void TFrm_Cus_Orders_View::Btn_ShdClick() {
     int plant = 0, number = 0;
     if (!currentOrder(plant, number))
-        return Show_Msg(tr_("No Orders"));
+        return Show_Msg(Translated_Caption("No Orders"));
     if (!Is_Form_Registered(kManualDocketForm))
         return Tell_Not_Available(QStringLiteral("TFrm_Cus_Orders_View Add Dockets"), Btn_Shd->text(),
                                   kManualDocketForm);

@@ -8,21 +8,11 @@
 // The dispatcher panel and the button panel are never enabled at the same time.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QVariant>
 #include <memory>
-
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QTimer;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 
 inline const QString kCusOrdersViewForm = QStringLiteral("TFrm_Cus_Orders_View");
 

@@ -6,6 +6,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/settings.h"
 #include "orders/entry/site_search.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -44,8 +45,7 @@ QGroupBox* searchGroup(QWidget* parent, const char* title, QLineEdit*& edit, QCh
 TFRM_SELECT_SITE::TFRM_SELECT_SITE(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("FRM_SELECT_SITE"));
     setWindowTitle(QStringLiteral("Select Job Site"));
-    Qry_Select = new TQZRZQQuery(this);
-    Qry_Select->setObjectName(QStringLiteral("Qry_Select"));
+    Qry_Select = Make_Named<TQZRZQQuery>(this, "Qry_Select");
     Qry_Select->setSqlText(QStringLiteral("Select * From ") + Account_Row_Shape().table());
 
     auto* customer =
@@ -53,17 +53,14 @@ TFRM_SELECT_SITE::TFRM_SELECT_SITE(QWidget* parent) : StartedForm<QDialog>(paren
     auto* site =
         searchGroup(this, "Job Site Name Search", edt_site_name, cbx_site_case, cbx_site_middle, "site");
     Btn_search = Make_Named_Button(this, "Btn_search", "Search");
-    OMQBF1 = new TXQQBF(this);
-    OMQBF1->setObjectName(QStringLiteral("OMQBF1"));
+    OMQBF1 = Make_Named<TXQQBF>(this, "OMQBF1");
     OMQBF1->setText(QStringLiteral("QBF"));
 
-    pnl_grid = new QWidget(this);
-    pnl_grid->setObjectName(QStringLiteral("pnl_grid"));
+    pnl_grid = Make_Named<QWidget>(this, "pnl_grid");
     grd_main_select_account = Make_Record_Grid(pnl_grid, Qry_Select, Dts_Select);
     grd_main_select_account->setObjectName(QStringLiteral("grd_main_select_account"));
     (new QVBoxLayout(pnl_grid))->addWidget(grd_main_select_account);
-    pnl_btm_det = new QWidget(this);
-    pnl_btm_det->setObjectName(QStringLiteral("pnl_btm_det"));
+    pnl_btm_det = Make_Named<QWidget>(this, "pnl_btm_det");
     pnl_btm_det->setVisible(false);
 
     bbtn_ok = Make_Named_Button(this, "bbtn_ok", "Ok");
@@ -83,10 +80,9 @@ TFRM_SELECT_SITE::TFRM_SELECT_SITE(QWidget* parent) : StartedForm<QDialog>(paren
     lay->addLayout(Button_Row({bbtn_ok, bbtn_cancel, BitBtn1}));
     lay->addWidget(StatusBar1);
 
-    connect(Btn_search, &QPushButton::clicked, this,
-            [this] { guarded("TFRM_SELECT_SITE.Btn_searchClick", [this] { Btn_searchClick(); }); });
-    connect(bbtn_ok, &QPushButton::clicked, this,
-            [this] { guarded("TFRM_SELECT_SITE.bbtn_okClick", [this] { bbtn_okClick(); }); });
+    Guarded_Clicks<TFRM_SELECT_SITE>(
+        this, {{Btn_search, "TFRM_SELECT_SITE.Btn_searchClick", &TFRM_SELECT_SITE::Btn_searchClick},
+               {bbtn_ok, "TFRM_SELECT_SITE.bbtn_okClick", &TFRM_SELECT_SITE::bbtn_okClick}});
     connect(bbtn_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(grd_main_select_account, &QTableView::clicked, this, [this] {

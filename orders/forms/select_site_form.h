@@ -4,17 +4,9 @@
 // Only Ok (or a click on a found row) writes them; before any search nothing is written.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TXQQBF;
 
 class TFRM_SELECT_SITE : public StartedForm<QDialog> {
     Q_OBJECT

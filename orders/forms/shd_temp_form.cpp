@@ -20,6 +20,7 @@
 #include "orders/requests/load_request.h"
 #include "orders/requests/load_request_save.h"
 #include "orders/requests/load_request_withdraw.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "ui_shd_temp_form.h"
 
@@ -250,10 +251,8 @@ void TFrm_SHD_TEMP::wireControls() {
     connect(ui->Edt_REt_shd_No, &QLineEdit::editingFinished, this, [this] { Edt_REt_shd_NoExit(); });
     connect(ui->edt_remark, &QLineEdit::editingFinished, this, [this] { edt_remarkExit(); });
     connect(ui->Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->btn_ok, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_SHD_TEMP", [this] { Btn_OkClick(); }); });
-    connect(ui->Btn_Delete, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_SHD_TEMP", [this] { Btn_DeleteClick(); }); });
+    Guarded_Clicks<TFrm_SHD_TEMP>(this, {{ui->btn_ok, "TFrm_SHD_TEMP", &TFrm_SHD_TEMP::Btn_OkClick},
+                                         {ui->Btn_Delete, "TFrm_SHD_TEMP", &TFrm_SHD_TEMP::Btn_DeleteClick}});
     connect(ui->PageControl1, &QTabWidget::currentChanged, this, [this](int i) { tabShown(i); });
     connect(Timer1, &QTimer::timeout, this, [this] { updateStatusClock(); });
 

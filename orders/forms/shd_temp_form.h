@@ -14,6 +14,7 @@
 #include "core/dispatch/dispatchers.h"
 #include "core/forms/start_form.h"
 #include "orders/requests/load_request_entry.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
@@ -21,10 +22,6 @@
 namespace Ui {
 class TFrm_SHD_TEMP;
 }
-class QButtonGroup;
-class QGroupBox;
-class QTableWidget;
-class QTimer;
 
 // The entry row and state of one addition grid.
 struct AdditionTab;

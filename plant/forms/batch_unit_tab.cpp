@@ -17,6 +17,7 @@
 #include "plant/forms/frm_manual_wght.h"
 #include "plant/forms/frm_modifications.h"
 #include "screens/forms/buttons/xq_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -137,8 +138,7 @@ TBatch_Unit::TBatch_Unit(QWidget* parent) : QWidget(parent) {
     channels->setSpacing(0);
     channels->addStretch(1);
     Bu_Pnl = new QLabel(this);
-    Lbl_Pnl = new QLabel(this);
-    Lbl_Pnl->setObjectName(QStringLiteral("Lbl_Pnl"));
+    Lbl_Pnl = Make_Named<QLabel>(this, "Lbl_Pnl");
     Lbl_Pnl->setAutoFillBackground(true);
     applyFontSize(Lbl_Pnl, 0, true);
     layout->addWidget(top_pnl);

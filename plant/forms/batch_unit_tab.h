@@ -6,6 +6,7 @@
 // operator mode.
 
 #include "plant/batchunit/batch_unit.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QColor>
 #include <QDialog>
@@ -14,13 +15,7 @@
 #include <QWidget>
 #include <functional>
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QTimer;
 class TBatch_Unit;
-class TXQ_PIC_BTN;
 
 // The work of the operator buttons and of the link timers, installed by name ("Start", "Whgt", ...,
 // "TimerBUTimer_03") by the routines that do it; a name nobody installed does nothing.

@@ -3,6 +3,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/buttons/xq_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QButtonGroup>
@@ -38,13 +39,11 @@ TFrm_Change_silo::TFrm_Change_silo(QWidget* parent) : StartedForm<QDialog>(paren
     setWindowTitle(word("Change Silo"));
     auto* layout = new QVBoxLayout(this);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = Make_Named<QWidget>(this, "Panel1");
     auto* top = new QVBoxLayout(Panel1);
     Label2 = new QLabel(word("Flow problem was found on this silo"), Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Lbl_empty_silo = new QLabel(Panel1);
-    Lbl_empty_silo->setObjectName(QStringLiteral("Lbl_empty_silo"));
+    Lbl_empty_silo = Make_Named<QLabel>(Panel1, "Lbl_empty_silo");
     QFont bold = Lbl_empty_silo->font();
     bold.setBold(true);
     Lbl_empty_silo->setFont(bold);
@@ -82,8 +81,7 @@ TFrm_Change_silo::TFrm_Change_silo(QWidget* parent) : StartedForm<QDialog>(paren
 
     StatusBar1 = Make_Status_Bar1(this);
     layout->addWidget(StatusBar1);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = Make_Named<QTimer>(this, "Timer1");
     Timer1->setInterval(6000);
     connect(Timer1, &QTimer::timeout, this,
             [this] { guarded("Timer1Timer", [this] { Form_Activated(this); }); });

@@ -5,18 +5,10 @@
 // Option_selected when it closes.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
-
-class QButtonGroup;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QStatusBar;
-class QTimer;
-class TXQ_PIC_BTN;
 
 class TFrm_Change_silo : public StartedForm<QDialog> {
     Q_OBJECT

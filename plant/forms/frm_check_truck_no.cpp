@@ -13,6 +13,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QGroupBox>
@@ -47,17 +48,14 @@ Tfrm_Check_Truck_No::Tfrm_Check_Truck_No(QWidget* parent) : StartedForm<QDialog>
     Grp_truck_id = new QGroupBox(word(" Truck Id"), this);
     Grp_truck_id->setObjectName(QStringLiteral("Grp_truck_id"));
     auto* truckRow = new QHBoxLayout(Grp_truck_id);
-    slct_truck_id = new TSlctAdo(Grp_truck_id);
-    slct_truck_id->setObjectName(QStringLiteral("slct_truck_id"));
+    slct_truck_id = Make_Named<TSlctAdo>(Grp_truck_id, "slct_truck_id");
     slct_truck_id->Sel_Code_FNAME = QStringLiteral("CODE");
     slct_truck_id->Sel_Desc_FNAME = QStringLiteral("TRUCK_NO");
     slct_truck_id->Loc_Sql = QStringLiteral("AND TRU_ID=");
-    Label1 = new QLabel(Grp_truck_id);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = Make_Named<QLabel>(Grp_truck_id, "Label1");
     Label1->hide();
     slct_truck_id->DLabel = Label1;
-    Edt_Truck_No = new QLineEdit(Grp_truck_id);
-    Edt_Truck_No->setObjectName(QStringLiteral("Edt_Truck_No"));
+    Edt_Truck_No = Make_Named<QLineEdit>(Grp_truck_id, "Edt_Truck_No");
     truckRow->addWidget(slct_truck_id);
     truckRow->addWidget(Label1);
     truckRow->addWidget(Edt_Truck_No, 1);
@@ -66,27 +64,23 @@ Tfrm_Check_Truck_No::Tfrm_Check_Truck_No(QWidget* parent) : StartedForm<QDialog>
     Grp_Select_Driver = new QGroupBox(word(" Select Driver "), this);
     Grp_Select_Driver->setObjectName(QStringLiteral("Grp_Select_Driver"));
     auto* driverRow = new QHBoxLayout(Grp_Select_Driver);
-    Select_Driver = new TSlctAdo(Grp_Select_Driver);
-    Select_Driver->setObjectName(QStringLiteral("Select_Driver"));
+    Select_Driver = Make_Named<TSlctAdo>(Grp_Select_Driver, "Select_Driver");
     Select_Driver->Sel_Sql = {
         QStringLiteral("Select LINEID as CODE,DESCRIPTION as DRIVER  from XQVALUES WHERE "
                        "TABLEID=3603")};
     Select_Driver->Sel_Code_FNAME = QStringLiteral("CODE");
     Select_Driver->Sel_Desc_FNAME = QStringLiteral("DRIVER");
     Select_Driver->Loc_Sql = QStringLiteral("AND LINEID=");
-    Lb_Select_Driver = new QLabel(Grp_Select_Driver);
-    Lb_Select_Driver->setObjectName(QStringLiteral("Lb_Select_Driver"));
+    Lb_Select_Driver = Make_Named<QLabel>(Grp_Select_Driver, "Lb_Select_Driver");
     Lb_Select_Driver->hide();
     Select_Driver->DLabel = Lb_Select_Driver;
-    Edt_Driver_Name = new QLineEdit(Grp_Select_Driver);
-    Edt_Driver_Name->setObjectName(QStringLiteral("Edt_Driver_Name"));
+    Edt_Driver_Name = Make_Named<QLineEdit>(Grp_Select_Driver, "Edt_Driver_Name");
     driverRow->addWidget(Select_Driver);
     driverRow->addWidget(Lb_Select_Driver);
     driverRow->addWidget(Edt_Driver_Name, 1);
     layout->addWidget(Grp_Select_Driver);
 
-    auto* buttons = new QWidget(this);
-    buttons->setObjectName(QStringLiteral("Panel2"));
+    auto* buttons = Make_Named<QWidget>(this, "Panel2");
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->addStretch(1);
     bt_Ok = new QPushButton(word("OK"), buttons);
@@ -97,16 +91,15 @@ Tfrm_Check_Truck_No::Tfrm_Check_Truck_No(QWidget* parent) : StartedForm<QDialog>
     buttonRow->addWidget(Bt_Cancel);
     layout->addWidget(buttons);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = Make_Named<QStatusBar>(this, "StatusBar1");
     layout->addWidget(StatusBar1);
     Timer1 = new QTimer(this);
     Timer1->setInterval(6000);
 
     connect(Timer1, &QTimer::timeout, this, [this] { guarded("Timer1", [this] { Timer1Timer(); }); });
-    connect(bt_Ok, &QPushButton::clicked, this, [this] { guarded("bt_Ok", [this] { bt_OkClick(); }); });
-    connect(Bt_Cancel, &QPushButton::clicked, this,
-            [this] { guarded("Bt_Cancel", [this] { BTN_EXITClick(); }); });
+    Guarded_Clicks<Tfrm_Check_Truck_No>(this,
+                                        {{bt_Ok, "bt_Ok", &Tfrm_Check_Truck_No::bt_OkClick},
+                                         {Bt_Cancel, "Bt_Cancel", &Tfrm_Check_Truck_No::BTN_EXITClick}});
     slct_truck_id->OnDblClick = [this](QObject*) { slct_truck_id->Do_Select(slct_truck_id); };
     slct_truck_id->OnExit = [this](QObject*) { guarded("slct_truck_id", [this] { slct_truck_idExit(); }); };
     Select_Driver->OnDblClick = [this](QObject*) { Select_Driver->Do_Select(Select_Driver); };

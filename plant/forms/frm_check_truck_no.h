@@ -7,16 +7,9 @@
 
 #include "core/forms/start_form.h"
 #include "plant/batchunit/truck_check.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTimer;
-class TSlctAdo;
 
 class Tfrm_Check_Truck_No : public StartedForm<QDialog> {
     Q_OBJECT

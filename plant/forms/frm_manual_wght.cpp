@@ -7,6 +7,7 @@
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "screens/forms/buttons/xq_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -39,8 +40,7 @@ Tfrm_manual_wght::Tfrm_manual_wght(QWidget* parent) : StartedForm<QDialog>(paren
     font_size1 = ini::concrete::font1Size();
 
     auto* layout = new QVBoxLayout(this);
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("pnl_header"));
+    auto* header = Make_Named<QWidget>(this, "pnl_header");
     header->setStyleSheet(QStringLiteral("background: yellow;"));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->addStretch(1);
@@ -48,26 +48,22 @@ Tfrm_manual_wght::Tfrm_manual_wght(QWidget* parent) : StartedForm<QDialog>(paren
         headerRow->addWidget(new QLabel(word(caption), header));
     layout->addWidget(header);
 
-    Sb_Manual = new QScrollArea(this);
-    Sb_Manual->setObjectName(QStringLiteral("Sb_Manual"));
+    Sb_Manual = Make_Named<QScrollArea>(this, "Sb_Manual");
     Sb_Manual->setWidgetResizable(true);
     layout->addWidget(Sb_Manual, 1);
 
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("Panel2"));
+    auto* bottom = Make_Named<QWidget>(this, "Panel2");
     auto* bottomRow = new QHBoxLayout(bottom);
     auto* label = new QLabel(word("Enter the Quantities  That Were Added Manualy to The Batch "), bottom);
     label->setObjectName(QStringLiteral("Label4"));
     bottomRow->addWidget(label, 1);
-    BTN_EXIT = new TXQ_PIC_BTN(bottom);
-    BTN_EXIT->setObjectName(QStringLiteral("BTN_EXIT"));
+    BTN_EXIT = Make_Named<TXQ_PIC_BTN>(bottom, "BTN_EXIT");
     BTN_EXIT->setText(word("OK"));
     BTN_EXIT->OnClick = [this](QObject*) { guarded("BTN_EXIT", [this] { BTN_EXITClick(); }); };
     bottomRow->addWidget(BTN_EXIT);
     layout->addWidget(bottom);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = Make_Named<QStatusBar>(this, "StatusBar1");
     layout->addWidget(StatusBar1);
     Timer1 = new QTimer(this);
     Timer1->setInterval(6000);

@@ -6,16 +6,10 @@
 
 #include "core/forms/start_form.h"
 #include "plant/batchunit/loading.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
-
-class QLabel;
-class QLineEdit;
-class QScrollArea;
-class QStatusBar;
-class QTimer;
-class TXQ_PIC_BTN;
 
 // One silo row of the dialog.
 struct TMan_Silo_Obj {

@@ -5,6 +5,7 @@
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/buttons/xq_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QHBoxLayout>
@@ -42,14 +43,12 @@ Tfrm_Modifications::Tfrm_Modifications(QWidget* parent) : StartedForm<QDialog>(p
     resize(861, 528);
     auto* layout = new QVBoxLayout(this);
 
-    pnl_info = new QLabel(this);
-    pnl_info->setObjectName(QStringLiteral("pnl_info"));
+    pnl_info = Make_Named<QLabel>(this, "pnl_info");
     pnl_info->setFixedHeight(41);
     pnl_info->setAlignment(Qt::AlignCenter);
     layout->addWidget(pnl_info);
 
-    Stg_Modifications = new QTableWidget(this);
-    Stg_Modifications->setObjectName(QStringLiteral("Stg_Modifications"));
+    Stg_Modifications = Make_Named<QTableWidget>(this, "Stg_Modifications");
     Stg_Modifications->setSelectionBehavior(QAbstractItemView::SelectRows);
     Stg_Modifications->setSelectionMode(QAbstractItemView::SingleSelection);
     Stg_Modifications->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -57,17 +56,14 @@ Tfrm_Modifications::Tfrm_Modifications(QWidget* parent) : StartedForm<QDialog>(p
     Stg_Modifications->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
     layout->addWidget(Stg_Modifications, 1);
 
-    Pn_Operations = new QWidget(this);
-    Pn_Operations->setObjectName(QStringLiteral("Pn_Operations"));
+    Pn_Operations = Make_Named<QWidget>(this, "Pn_Operations");
     Pn_Operations->setFixedHeight(84);
     auto* ops = new QHBoxLayout(Pn_Operations);
-    btn_up = new QToolButton(Pn_Operations);
-    btn_up->setObjectName(QStringLiteral("btn_up"));
+    btn_up = Make_Named<QToolButton>(Pn_Operations, "btn_up");
     btn_up->setArrowType(Qt::UpArrow);
     connect(btn_up, &QToolButton::clicked, this,
             [this] { guarded("btn_upClick", [this] { btn_upClick(); }); });
-    btn_down = new QToolButton(Pn_Operations);
-    btn_down->setObjectName(QStringLiteral("btn_down"));
+    btn_down = Make_Named<QToolButton>(Pn_Operations, "btn_down");
     btn_down->setArrowType(Qt::DownArrow);
     connect(btn_down, &QToolButton::clicked, this,
             [this] { guarded("btn_downClick", [this] { btn_downClick(); }); });
@@ -109,8 +105,7 @@ Tfrm_Modifications::Tfrm_Modifications(QWidget* parent) : StartedForm<QDialog>(p
 
     StatusBar1 = Make_Status_Bar1(this);
     layout->addWidget(StatusBar1);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = Make_Named<QTimer>(this, "Timer1");
     Timer1->setInterval(6000);
     connect(Timer1, &QTimer::timeout, this,
             [this] { guarded("Timer1Timer", [this] { Form_Activated(this); }); });

@@ -6,16 +6,10 @@
 
 #include "core/forms/start_form.h"
 #include "plant/batchunit/modifications.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QLabel;
-class QTableWidget;
-class QTimer;
-class QStatusBar;
-class TXQ_PIC_BTN;
-class QToolButton;
 
 class Tfrm_Modifications : public StartedForm<QDialog> {
     Q_OBJECT

@@ -32,6 +32,7 @@
 #include "platform/paths.h"
 #include "platform/process_info.h"
 #include "screens/data/data_modules.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/grids/manag_screen.h"
 
 #include <QApplication>
@@ -169,34 +170,24 @@ TFrm_Xjt_Zolt_Main::~TFrm_Xjt_Zolt_Main() {
 
 void TFrm_Xjt_Zolt_Main::buildMainTab() {
     // Its four panels (memory, date, time, version) come with the form start-up.
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = Make_Named<QStatusBar>(this, "StatusBar1");
     setStatusBar(StatusBar1);
 
-    pgc_main = new QTabWidget(this);
-    pgc_main->setObjectName(QStringLiteral("pgc_main"));
-    auto* main = new QWidget(pgc_main);
-    main->setObjectName(QStringLiteral("TBS_Main"));
+    pgc_main = Make_Named<QTabWidget>(this, "pgc_main");
+    auto* main = Make_Named<QWidget>(pgc_main, "TBS_Main");
     pgc_main->addTab(main, QStringLiteral("Main"));
     setCentralWidget(pgc_main);
 
-    Lb_Activate_Order_Status = new QLabel(main);
-    Lb_Activate_Order_Status->setObjectName(QStringLiteral("Lb_Activate_Order_Status"));
-    Lb_Shd_Timer_Status = new QLabel(main);
-    Lb_Shd_Timer_Status->setObjectName(QStringLiteral("Lb_Shd_Timer_Status"));
-    edt_log = new QLineEdit(main);
-    edt_log->setObjectName(QStringLiteral("edt_log"));
-    pbar_heartbeat = new QProgressBar(main);
-    pbar_heartbeat->setObjectName(QStringLiteral("pbar_heartbeat"));
+    Lb_Activate_Order_Status = Make_Named<QLabel>(main, "Lb_Activate_Order_Status");
+    Lb_Shd_Timer_Status = Make_Named<QLabel>(main, "Lb_Shd_Timer_Status");
+    edt_log = Make_Named<QLineEdit>(main, "edt_log");
+    pbar_heartbeat = Make_Named<QProgressBar>(main, "pbar_heartbeat");
     pbar_heartbeat->setRange(0, 100);
     pbar_heartbeat->setTextVisible(false);
-    monitoring_server_connection = new QLineEdit(main);
-    monitoring_server_connection->setObjectName(QStringLiteral("monitoring_server_connection"));
+    monitoring_server_connection = Make_Named<QLineEdit>(main, "monitoring_server_connection");
     monitoring_server_connection->setReadOnly(true);
-    auto* lblBytes = new QLabel(main);
-    lblBytes->setObjectName(QStringLiteral("lbl_bytes"));
-    auto* lblFileName = new QLabel(main);
-    lblFileName->setObjectName(QStringLiteral("lbl_file_name"));
+    auto* lblBytes = Make_Named<QLabel>(main, "lbl_bytes");
+    auto* lblFileName = Make_Named<QLabel>(main, "lbl_file_name");
     lclfls = makeList(main, "lclfls");
     lbx_console = makeList(main, "lbx_console");
     EventList = makeList(main, "EventList");
@@ -205,10 +196,8 @@ void TFrm_Xjt_Zolt_Main::buildMainTab() {
     auto* stopBeep = new QCheckBox(QStringLiteral("Stop Beep"), main);
     stopBeep->setObjectName(QStringLiteral("cbx_stop_beep"));
     // The two link panels draw their own colour (the head-office link paints them).
-    auto* xmtStatus = new QLabel(main);
-    xmtStatus->setObjectName(QStringLiteral("pnl_xmt_status"));
-    auto* hsrvStatus = new QLabel(main);
-    hsrvStatus->setObjectName(QStringLiteral("pnl_Hsrv_status"));
+    auto* xmtStatus = Make_Named<QLabel>(main, "pnl_xmt_status");
+    auto* hsrvStatus = Make_Named<QLabel>(main, "pnl_Hsrv_status");
     auto* printIni = new QPushButton(QStringLiteral("Print INI"), main);
     printIni->setObjectName(QStringLiteral("btn_print_ini"));
     auto* closeButton = new QPushButton(QStringLiteral("Close"), main);

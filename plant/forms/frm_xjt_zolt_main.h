@@ -6,19 +6,13 @@
 
 #include "core/types/datetime.h"
 #include "plant/main_cycle.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QStatusBar;
-class QTabWidget;
-class QTimer;
 class TBatch_Unit;
 class TDM_QZR;
 class TDm_Values;

@@ -4,9 +4,13 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -169,4 +173,12 @@ int Raw_Mat_Grade_Spec(int batchBook, int rawMat) {
                                         "ITS_ITEM_CODE = :i ORDER BY ITS_DATE DESC"),
                          {{"b", batchBook}, {"i", item->Fields(0).AsString()}});
     return spec->Eof() ? 0 : int(spec->Fields(0).AsInteger());
+}
+
+int Grading_View_Table(const IniInt& setting, const char* name) {
+    bool ok = false;
+    const int table = setting.text().trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(std::string(name) + " is not a whole number");
+    return table;
 }

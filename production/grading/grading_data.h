@@ -17,6 +17,11 @@
 #include <vector>
 
 inline constexpr int kGradingTypes = 3100;
+
+struct IniInt;
+// The number of the view table a grading screen's list reads, from its setting; a setting that is
+// not a whole number stops the screen from opening (the message names it): the list could not be read.
+int Grading_View_Table(const IniInt& setting, const char* name);
 struct Sieve {
     int line = 0;
     double size = 0;

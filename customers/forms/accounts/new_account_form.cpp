@@ -5,6 +5,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/accounts/new_account.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QCheckBox>
@@ -19,11 +20,9 @@ TFRM_NEW_ACCOUNT::TFRM_NEW_ACCOUNT(QWidget* parent) : StartedForm<QDialog>(paren
     setObjectName(QStringLiteral("FRM_NEW_ACCOUNT"));
     setWindowTitle(QStringLiteral("NEW ACCOUNT"));
     lbl_title = new QLabel(QStringLiteral("Please enter account details"), this);
-    edt_account_num = new QLineEdit(this);
-    edt_account_num->setObjectName(QStringLiteral("edt_account_num"));
+    edt_account_num = Make_Named<QLineEdit>(this, "edt_account_num");
     edt_account_num->installEventFilter(this);
-    edt_account_NAME = new QLineEdit(this);
-    edt_account_NAME->setObjectName(QStringLiteral("edt_account_NAME"));
+    edt_account_NAME = Make_Named<QLineEdit>(this, "edt_account_NAME");
     edt_account_NAME->setMaxLength(80);
     cb_CUSTOMER = new QCheckBox(QStringLiteral("Customer"), this);
     cb_CUSTOMER->setObjectName(QStringLiteral("cb_CUSTOMER"));

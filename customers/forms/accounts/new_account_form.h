@@ -4,14 +4,9 @@
 // Is_Customer_Pointer; any other result means nothing was written.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
 
 class TFRM_NEW_ACCOUNT : public StartedForm<QDialog> {
     Q_OBJECT

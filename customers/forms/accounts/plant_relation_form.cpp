@@ -8,6 +8,7 @@
 #include "core/runtime/translate.h"
 #include "customers/accounts/plant_relation.h"
 #include "customers/forms/sites/site_form_parts.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -23,23 +24,19 @@
 Tfrm_cust_plant_relation::Tfrm_cust_plant_relation(QWidget* parent) : TPlantLinesForm(parent) {
     setObjectName(QStringLiteral("frm_cust_plant_relation"));
     setWindowTitle(QStringLiteral("Plant Relation"));
-    gb_relation = new QGroupBox(this);
-    gb_relation->setObjectName(QStringLiteral("gb_relation"));
-    lbl_relation = new QLabel(gb_relation);
-    lbl_relation->setObjectName(QStringLiteral("lbl_relation"));
+    gb_relation = Make_Named<QGroupBox>(this, "gb_relation");
+    lbl_relation = Make_Named<QLabel>(gb_relation, "lbl_relation");
     (new QVBoxLayout(gb_relation))->addWidget(lbl_relation);
 
     QWidget* gridPanel = makeListGrid(nullptr, nullptr);
     DBGrid1 = m_grid;
-    lbl_plant = new QLabel(this);
-    lbl_plant->setObjectName(QStringLiteral("lbl_plant"));
+    lbl_plant = Make_Named<QLabel>(this, "lbl_plant");
     slct_plant =
         Make_Plant_Picker(this, "slct_plant", lbl_plant,
                           QStringLiteral(" and (B_P_ZONE > 0 or B_P_NUM = 0 or B_P_IS_COMPANY = 'T')"));
     slct_plant->OnExit = [this](QObject* sender) { slct_plant->Do_Tran(sender); };
     slct_plant->OnDblClick = [this](QObject* sender) { slct_plant->Do_Select(sender); };
-    lbl_summary = new QLabel(this);
-    lbl_summary->setObjectName(QStringLiteral("lbl_summary"));
+    lbl_summary = Make_Named<QLabel>(this, "lbl_summary");
 
     makeRecordButtons("Update", "Tfrm_cust_plant_relation.New", "Tfrm_cust_plant_relation.Add",
                       "Tfrm_cust_plant_relation.Delete");

@@ -5,12 +5,9 @@
 // tells the opener that a row was added or deleted.
 
 #include "customers/forms/sites/plant_lines_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 struct RelationKey;
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
 
 class Tfrm_cust_plant_relation : public TPlantLinesForm {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "core/runtime/translate.h"
 #include "core/values/value_lists.h"
 #include "customers/accounts/walkin.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -41,28 +42,22 @@ TWalkin_Insert_F::TWalkin_Insert_F(QWidget* parent) : StartedForm<QDialog>(paren
     setWindowTitle(QStringLiteral("Insert Walkin CUSTOMER"));
     Edt_n = edit(this, "Edt_n", 50);
     Edt_ip = edit(this, "Edt_ip", 15);
-    Select_City = new TSlctAdo(this);
-    Select_City->setObjectName(QStringLiteral("Select_City"));
-    Lb_Select_City = new QLabel(this);
-    Lb_Select_City->setObjectName(QStringLiteral("Lb_Select_City"));
+    Select_City = Make_Named<TSlctAdo>(this, "Select_City");
+    Lb_Select_City = Make_Named<QLabel>(this, "Lb_Select_City");
     Select_City->DLabel = Lb_Select_City;
     Select_City->Loc_Sql = QStringLiteral(" and LINEID=");
     Select_City->Sel_Code_FNAME = QStringLiteral("CODE");
     Select_City->Sel_Desc_FNAME = QStringLiteral("CITY");
     Edt_NC = edit(this, "Edt_NC", 25);
-    CBSLCT_STATE = new QComboBox(this);
-    CBSLCT_STATE->setObjectName(QStringLiteral("CBSLCT_STATE"));
+    CBSLCT_STATE = Make_Named<QComboBox>(this, "CBSLCT_STATE");
     Edt_a = edit(this, "Edt_a", 80);
     edt_card_number = edit(this, "edt_card_number", 20);
     edt_owner = edit(this, "edt_owner", 30);
     edt_pin = edit(this, "edt_pin", 16);
     edt_pin->setEchoMode(QLineEdit::Password);
-    cmbx_month = new QComboBox(this);
-    cmbx_month->setObjectName(QStringLiteral("cmbx_month"));
-    cmbx_year = new QComboBox(this);
-    cmbx_year->setObjectName(QStringLiteral("cmbx_year"));
-    Select_Branch = new TSlctAdo(this);
-    Select_Branch->setObjectName(QStringLiteral("Select_Branch"));
+    cmbx_month = Make_Named<QComboBox>(this, "cmbx_month");
+    cmbx_year = Make_Named<QComboBox>(this, "cmbx_year");
+    Select_Branch = Make_Named<TSlctAdo>(this, "Select_Branch");
     Lb_Select_Branch = new QLabel(this);
     Select_Branch->DLabel = Lb_Select_Branch;
     Select_Branch->Sel_Sql = {QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from ") +
@@ -75,6 +70,11 @@ TWalkin_Insert_F::TWalkin_Insert_F(QWidget* parent) : StartedForm<QDialog>(paren
     btn_exit = Make_Named_Button(this, "btn_exit", "Exit");
     StatusBar1 = Make_Status_Bar1(this);
 
+    layOutFields();
+    connectHandlers();
+}
+
+void TWalkin_Insert_F::layOutFields() {
     auto* top = new QFormLayout;
     top->addRow(Translate_Word(QStringLiteral("Name")), Edt_n);
     top->addRow(Translate_Word(QStringLiteral("ID / Passport")), Edt_ip);
@@ -102,7 +102,9 @@ TWalkin_Insert_F::TWalkin_Insert_F(QWidget* parent) : StartedForm<QDialog>(paren
     lay->addWidget(branch);
     lay->addLayout(Button_Row({btn_ok, btn_cancel, btn_exit}));
     lay->addWidget(StatusBar1);
+}
 
+void TWalkin_Insert_F::connectHandlers() {
     connect(Edt_n, &QLineEdit::textEdited, this, [this] { cust_name_changed = true; });
     connect(Edt_ip, &QLineEdit::textEdited, this, [this] { cust_id_changed = true; });
     for (QLineEdit* e : {Edt_n, Edt_ip})

@@ -5,15 +5,9 @@
 // The card PIN is shown masked: an edit that does not retype it keeps the stored one.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class TSlctAdo;
 
 class TWalkin_Insert_F : public StartedForm<QDialog> {
     Q_OBJECT
@@ -57,6 +51,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void layOutFields();
+    void connectHandlers();
     void fill();
     int chosenState() const;
     bool m_shown = false;

@@ -13,6 +13,7 @@
 #include "customers/accounts/walkin.h"
 #include "customers/forms/accounts/walkin_insert_form.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -47,11 +48,9 @@ TWalkin_I_S_F::TWalkin_I_S_F(QWidget* parent) : StartedForm<QDialog>(parent) {
 
     if (!isNumber)
         throw std::runtime_error("GENERAL/Walkin_cus_View_Tbl is not a number");
-    Qry_Walkin = new TQZRZQQuery(this);
-    Qry_Walkin->setObjectName(QStringLiteral("Qry_Walkin"));
+    Qry_Walkin = Make_Named<TQZRZQQuery>(this, "Qry_Walkin");
 
-    Select_Branch = new TSlctAdo(this);
-    Select_Branch->setObjectName(QStringLiteral("Select_Branch"));
+    Select_Branch = Make_Named<TSlctAdo>(this, "Select_Branch");
     Select_Branch->setReadOnly(true);
     Lb_Select_Branch = new QLabel(this);
     Select_Branch->DLabel = Lb_Select_Branch;
@@ -67,15 +66,12 @@ TWalkin_I_S_F::TWalkin_I_S_F(QWidget* parent) : StartedForm<QDialog>(parent) {
     (new QVBoxLayout(pnl_grid))->addWidget(Dbg_Walkin);
     pnl_bottom = new QWidget(this);
 
-    Edt_Cus_Name = new QLineEdit(this);
-    Edt_Cus_Name->setObjectName(QStringLiteral("Edt_Cus_Name"));
+    Edt_Cus_Name = Make_Named<QLineEdit>(this, "Edt_Cus_Name");
     Cbx_case = new QCheckBox(QStringLiteral("Case Sensitive Search"), this);
     Cbx_case->setObjectName(QStringLiteral("Cbx_case"));
-    xqprint1 = new Txqprint(this);
-    xqprint1->setObjectName(QStringLiteral("xqprint1"));
+    xqprint1 = Make_Named<Txqprint>(this, "xqprint1");
     xqprint1->setText(QStringLiteral("Print"));
-    XQQBF1 = new TXQQBF(this);
-    XQQBF1->setObjectName(QStringLiteral("XQQBF1"));
+    XQQBF1 = Make_Named<TXQQBF>(this, "XQQBF1");
     XQQBF1->setText(QStringLiteral("QBF"));
     bbtn_ok = Make_Named_Button(this, "bbtn_ok", "OK");
     bbtn_new = Make_Named_Button(this, "bbtn_new", "Create New");

@@ -5,20 +5,9 @@
 // and name, 0 and an empty name on an empty list. Without that preset the dialog only browses.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 
 class TWalkin_I_S_F : public StartedForm<QDialog> {
     Q_OBJECT

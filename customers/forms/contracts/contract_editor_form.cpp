@@ -19,6 +19,7 @@
 #include "customers/forms/sites/site_form_parts.h"
 #include "screens/data/status_choice.h"
 #include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -99,10 +100,6 @@ TSlctAdo* codeEdit(QWidget* parent, const char* name, QLabel* label, const CodeL
     return e;
 }
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
 QLineEdit* edit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -149,7 +146,7 @@ bool ask(const QString& question, int buttons, int yes) {
 
 TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Xq_Contracts_Update"));
-    setWindowTitle(tr_("Update Contract"));
+    setWindowTitle(Translated_Caption("Update Contract"));
     Counter_plant_def = ini::general::counterPlantDef();
 
     edt_number = edit(this, "edt_number");
@@ -163,25 +160,23 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     edt_description_eng = edit(this, "edt_description_eng");
     edt_description_eng->setMaxLength(50);
     dtp_version_date = dateEdit(this, "dtp_version_date");
-    dtp_version_time = new QTimeEdit(this);
-    dtp_version_time->setObjectName(QStringLiteral("dtp_version_time"));
+    dtp_version_time = Make_Named<QTimeEdit>(this, "dtp_version_time");
     dtp_version_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edt_version = edit(this, "edt_version");
     edt_version->setReadOnly(true);
     auto* header = new QFormLayout;
-    header->addRow(tr_("Number"), edt_number);
-    header->addRow(tr_("Customer"), With_Label(edt_customer, lbl_customer));
-    header->addRow(tr_("Branch"), With_Label(edt_branch, lbl_branch));
-    header->addRow(tr_("Description"), edt_description);
-    header->addRow(tr_("Alternate Description"), edt_description_eng);
+    header->addRow(Translated_Caption("Number"), edt_number);
+    header->addRow(Translated_Caption("Customer"), With_Label(edt_customer, lbl_customer));
+    header->addRow(Translated_Caption("Branch"), With_Label(edt_branch, lbl_branch));
+    header->addRow(Translated_Caption("Description"), edt_description);
+    header->addRow(Translated_Caption("Alternate Description"), edt_description_eng);
     auto* when = new QHBoxLayout;
     when->addWidget(dtp_version_date);
     when->addWidget(dtp_version_time);
-    header->addRow(tr_("Price List Date -Time:"), when);
-    header->addRow(tr_("Ver #:"), edt_version);
+    header->addRow(Translated_Caption("Price List Date -Time:"), when);
+    header->addRow(Translated_Caption("Ver #:"), edt_version);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
 
     auto* general = new QWidget;
     lbl_status = Named_Label(general, "lbl_status");
@@ -199,16 +194,16 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     dtp_from = dateEdit(general, "dtp_from");
     dtp_to = dateEdit(general, "dtp_to");
     auto* gl = new QFormLayout(general);
-    gl->addRow(tr_("Status"), With_Label(edt_status, lbl_status));
-    gl->addRow(tr_("Type"), With_Label(edt_type, lbl_type));
-    gl->addRow(tr_("Created On"), dtp_created_on);
-    gl->addRow(tr_("Last Modify Date"), dtp_last_modify);
-    gl->addRow(tr_("Item Group"), With_Label(edt_item_group, lbl_item_group));
+    gl->addRow(Translated_Caption("Status"), With_Label(edt_status, lbl_status));
+    gl->addRow(Translated_Caption("Type"), With_Label(edt_type, lbl_type));
+    gl->addRow(Translated_Caption("Created On"), dtp_created_on);
+    gl->addRow(Translated_Caption("Last Modify Date"), dtp_last_modify);
+    gl->addRow(Translated_Caption("Item Group"), With_Label(edt_item_group, lbl_item_group));
     gl->addRow(QString(), btn_generate);
-    gl->addRow(tr_("Contract Date"), dtp_contract_date);
-    gl->addRow(tr_("From"), dtp_from);
-    gl->addRow(tr_("To"), dtp_to);
-    PageControl1->addTab(general, tr_("General"));
+    gl->addRow(Translated_Caption("Contract Date"), dtp_contract_date);
+    gl->addRow(Translated_Caption("From"), dtp_from);
+    gl->addRow(Translated_Caption("To"), dtp_to);
+    PageControl1->addTab(general, Translated_Caption("General"));
 
     auto* financial = new QWidget;
     lbl_index = Named_Label(financial, "lbl_index");
@@ -217,35 +212,34 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     lbl_currency = Named_Label(financial, "lbl_currency");
     edt_currency = codeEdit(financial, "edt_currency", lbl_currency, valueTable(kCurrencies));
     edt_index_percent = edit(financial, "edt_index_percent");
-    rg_auto_index = new QComboBox(financial);
-    rg_auto_index->setObjectName(QStringLiteral("rg_auto_index"));
+    rg_auto_index = Make_Named<QComboBox>(financial, "rg_auto_index");
     for (const char* choice : {"None", "Auto", "Auto - Only upwards", "Auto - Only downwards"})
-        rg_auto_index->addItem(tr_(choice));
+        rg_auto_index->addItem(Translated_Caption(choice));
     lbl_base_contract = Named_Label(financial, "lbl_base_contract");
     edt_base_contract = codeEdit(financial, "edt_base_contract", lbl_base_contract, kContracts);
     lbl_payment_terms = Named_Label(financial, "lbl_payment_terms");
     edt_payment_terms =
         codeEdit(financial, "edt_payment_terms", lbl_payment_terms, valueTable(kPaymentTerms));
-    cb_allow_no_price = new QCheckBox(tr_("Allow Supply Without Pricing"), financial);
-    cb_include_vat = new QCheckBox(tr_("Price Includes Vat"), financial);
+    cb_allow_no_price = new QCheckBox(Translated_Caption("Allow Supply Without Pricing"), financial);
+    cb_include_vat = new QCheckBox(Translated_Caption("Price Includes Vat"), financial);
     edt_min_daily_qnt = edit(financial, "edt_min_daily_qnt");
     lbl_trans_contract = Named_Label(financial, "lbl_trans_contract");
     edt_trans_contract = codeEdit(financial, "edt_trans_contract", lbl_trans_contract, kTransContracts);
     btn_trans_contract = Make_Named_Button(financial, "btn_trans_contract", "Contract");
     auto* fl = new QFormLayout(financial);
-    fl->addRow(tr_("Index"), With_Label(edt_index, lbl_index));
-    fl->addRow(tr_("Currency"), With_Label(edt_currency, lbl_currency));
-    fl->addRow(tr_("Index Percentage"), edt_index_percent);
-    fl->addRow(tr_("Auto Index definitions"), rg_auto_index);
-    fl->addRow(tr_("Base Contract"), With_Label(edt_base_contract, lbl_base_contract));
-    fl->addRow(tr_("Payment Terms"), With_Label(edt_payment_terms, lbl_payment_terms));
+    fl->addRow(Translated_Caption("Index"), With_Label(edt_index, lbl_index));
+    fl->addRow(Translated_Caption("Currency"), With_Label(edt_currency, lbl_currency));
+    fl->addRow(Translated_Caption("Index Percentage"), edt_index_percent);
+    fl->addRow(Translated_Caption("Auto Index definitions"), rg_auto_index);
+    fl->addRow(Translated_Caption("Base Contract"), With_Label(edt_base_contract, lbl_base_contract));
+    fl->addRow(Translated_Caption("Payment Terms"), With_Label(edt_payment_terms, lbl_payment_terms));
     fl->addRow(QString(), cb_allow_no_price);
     fl->addRow(QString(), cb_include_vat);
-    fl->addRow(tr_("Minimum Daily Qty."), edt_min_daily_qnt);
+    fl->addRow(Translated_Caption("Minimum Daily Qty."), edt_min_daily_qnt);
     auto* cartage = With_Label(edt_trans_contract, lbl_trans_contract);
     cartage->addWidget(btn_trans_contract);
-    fl->addRow(tr_("Contract"), cartage);
-    PageControl1->addTab(financial, tr_("Financial"));
+    fl->addRow(Translated_Caption("Contract"), cartage);
+    PageControl1->addTab(financial, Translated_Caption("Financial"));
 
     auto* prices = new QWidget;
     Stg_Prices = new QTableWidget(0, 8, prices);
@@ -253,9 +247,10 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     Stg_Prices->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Stg_Prices->setSelectionBehavior(QAbstractItemView::SelectRows);
     Stg_Prices->setSelectionMode(QAbstractItemView::SingleSelection);
-    Stg_Prices->setHorizontalHeaderLabels({QString(), tr_("Item"), tr_("Branch"), tr_("Base Contract"),
-                                           tr_("Payment Terms"), tr_("Price"), tr_("Discount Type"),
-                                           tr_("Discount")});
+    Stg_Prices->setHorizontalHeaderLabels(
+        {QString(), Translated_Caption("Item"), Translated_Caption("Branch"),
+         Translated_Caption("Base Contract"), Translated_Caption("Payment Terms"),
+         Translated_Caption("Price"), Translated_Caption("Discount Type"), Translated_Caption("Discount")});
     lbl_item = Named_Label(prices, "lbl_item");
     edt_item = codeEdit(prices, "edt_item", lbl_item, kItems);
     lbl_line_branch = Named_Label(prices, "lbl_line_branch");
@@ -264,8 +259,7 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     edt_line_branch->Sel_Accept_Not_Found = false;
     lbl_pay_terms = Named_Label(prices, "lbl_pay_terms");
     edt_pay_terms = codeEdit(prices, "edt_pay_terms", lbl_pay_terms, valueTable(kPaymentTerms));
-    cmb_disc_type = new QComboBox(prices);
-    cmb_disc_type->setObjectName(QStringLiteral("cmb_disc_type"));
+    cmb_disc_type = Make_Named<QComboBox>(prices, "cmb_disc_type");
     {
         const auto q =
             Open_Sql(QStringLiteral("select DESCRIPTION from XQVALUES where TABLEID = :T order by LINEID"),
@@ -293,29 +287,31 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     auto* pl = new QVBoxLayout(prices);
     pl->addWidget(Stg_Prices);
     auto* lf = new QFormLayout;
-    lf->addRow(tr_("Item"), With_Label(edt_item, lbl_item));
-    lf->addRow(tr_("Branch"), With_Label(edt_line_branch, lbl_line_branch));
-    lf->addRow(tr_("Pay. Terms"), With_Label(edt_pay_terms, lbl_pay_terms));
-    lf->addRow(tr_("Disc Type"), cmb_disc_type);
-    lf->addRow(tr_("Base Cont"), With_Label(edt_line_base, lbl_line_base));
-    lf->addRow(tr_("Item Price"), edt_item_price);
-    lf->addRow(tr_("Discount"), edt_discount);
-    lf->addRow(tr_("Index"), With_Label(edt_line_index, lbl_line_index));
-    lf->addRow(tr_("Index Percentage"), edt_line_index_percent);
-    lf->addRow(tr_("Ext. Base"), edt_ext_base);
-    lf->addRow(tr_("Ext. Cost"), edt_ext_cost);
-    lf->addRow(tr_("Ext. Discount"), edt_ext_discount);
-    lf->addRow(tr_("Search:"), edt_search);
+    lf->addRow(Translated_Caption("Item"), With_Label(edt_item, lbl_item));
+    lf->addRow(Translated_Caption("Branch"), With_Label(edt_line_branch, lbl_line_branch));
+    lf->addRow(Translated_Caption("Pay. Terms"), With_Label(edt_pay_terms, lbl_pay_terms));
+    lf->addRow(Translated_Caption("Disc Type"), cmb_disc_type);
+    lf->addRow(Translated_Caption("Base Cont"), With_Label(edt_line_base, lbl_line_base));
+    lf->addRow(Translated_Caption("Item Price"), edt_item_price);
+    lf->addRow(Translated_Caption("Discount"), edt_discount);
+    lf->addRow(Translated_Caption("Index"), With_Label(edt_line_index, lbl_line_index));
+    lf->addRow(Translated_Caption("Index Percentage"), edt_line_index_percent);
+    lf->addRow(Translated_Caption("Ext. Base"), edt_ext_base);
+    lf->addRow(Translated_Caption("Ext. Cost"), edt_ext_cost);
+    lf->addRow(Translated_Caption("Ext. Discount"), edt_ext_discount);
+    lf->addRow(Translated_Caption("Search:"), edt_search);
     pl->addLayout(lf);
     pl->addLayout(Button_Row({btn_line_new, btn_line_add, btn_line_delete}));
-    PageControl1->addTab(prices, tr_("Prices"));
+    PageControl1->addTab(prices, Translated_Caption("Prices"));
 
     tab_additions = new QWidget;
     stg_additions = new QTableWidget(0, 4, tab_additions);
     stg_additions->setObjectName(QStringLiteral("stg_additions"));
     stg_additions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stg_additions->setSelectionBehavior(QAbstractItemView::SelectRows);
-    stg_additions->setHorizontalHeaderLabels({QString(), tr_("Code"), tr_("Description"), tr_("Remark")});
+    stg_additions->setHorizontalHeaderLabels({QString(), Translated_Caption("Code"),
+                                              Translated_Caption("Description"),
+                                              Translated_Caption("Remark")});
     lbl_addition_desc = Named_Label(tab_additions, "lbl_addition_desc");
     edt_addition_code = codeEdit(tab_additions, "edt_addition_code", lbl_addition_desc, kAdditions);
     edt_remark = edit(tab_additions, "edt_remark");
@@ -324,13 +320,13 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     btn_add_delete = Make_Named_Button(tab_additions, "btn_add_delete", "Delete");
     auto* al = new QVBoxLayout(tab_additions);
     auto* af = new QFormLayout;
-    af->addRow(tr_("Addition Code"), edt_addition_code);
+    af->addRow(Translated_Caption("Addition Code"), edt_addition_code);
     af->addRow(QString(), lbl_addition_desc);
-    af->addRow(tr_("Remark"), edt_remark);
+    af->addRow(Translated_Caption("Remark"), edt_remark);
     al->addLayout(af);
     al->addLayout(Button_Row({btn_add_new, btn_add_add, btn_add_delete}));
     al->addWidget(stg_additions);
-    PageControl1->addTab(tab_additions, tr_("Additions"));
+    PageControl1->addTab(tab_additions, Translated_Caption("Additions"));
 
     btn_save = Make_Named_Button(this, "btn_save", "Save");
     btn_exit = Make_Named_Button(this, "btn_exit", "Exit");
@@ -375,21 +371,20 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
             edt_addition_code->Do_Tran(edt_addition_code);
     };
 
-    const auto on = [this](QPushButton* b, const char* where, void (TFrm_Xq_Contracts_Update::*step)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, where, step] { guarded(where, [this, step] { (this->*step)(); }); });
-    };
-    on(btn_save, "TFrm_Xq_Contracts_Update.Save", &TFrm_Xq_Contracts_Update::Save);
-    on(btn_exit, "TFrm_Xq_Contracts_Update.Exit", &TFrm_Xq_Contracts_Update::Exit);
-    on(btn_cancel, "TFrm_Xq_Contracts_Update.Cancel", &TFrm_Xq_Contracts_Update::CancelEdit);
-    on(btn_line_add, "TFrm_Xq_Contracts_Update.AddLine", &TFrm_Xq_Contracts_Update::AddLine);
-    on(btn_line_delete, "TFrm_Xq_Contracts_Update.DeleteLine", &TFrm_Xq_Contracts_Update::DeleteLine);
-    on(btn_add_new, "TFrm_Xq_Contracts_Update.NewAddition", &TFrm_Xq_Contracts_Update::NewAddition);
-    on(btn_add_add, "TFrm_Xq_Contracts_Update.AddAddition", &TFrm_Xq_Contracts_Update::AddAddition);
-    on(btn_add_delete, "TFrm_Xq_Contracts_Update.DeleteAddition", &TFrm_Xq_Contracts_Update::DeleteAddition);
-    on(btn_generate, "TFrm_Xq_Contracts_Update.Generate", &TFrm_Xq_Contracts_Update::GeneratePriceList);
-    on(btn_trans_contract, "TFrm_Xq_Contracts_Update.TransContract",
-       &TFrm_Xq_Contracts_Update::OpenTransContract);
+    Guarded_Clicks<TFrm_Xq_Contracts_Update>(
+        this,
+        {{btn_save, "TFrm_Xq_Contracts_Update.Save", &TFrm_Xq_Contracts_Update::Save},
+         {btn_exit, "TFrm_Xq_Contracts_Update.Exit", &TFrm_Xq_Contracts_Update::Exit},
+         {btn_cancel, "TFrm_Xq_Contracts_Update.Cancel", &TFrm_Xq_Contracts_Update::CancelEdit},
+         {btn_line_add, "TFrm_Xq_Contracts_Update.AddLine", &TFrm_Xq_Contracts_Update::AddLine},
+         {btn_line_delete, "TFrm_Xq_Contracts_Update.DeleteLine", &TFrm_Xq_Contracts_Update::DeleteLine},
+         {btn_add_new, "TFrm_Xq_Contracts_Update.NewAddition", &TFrm_Xq_Contracts_Update::NewAddition},
+         {btn_add_add, "TFrm_Xq_Contracts_Update.AddAddition", &TFrm_Xq_Contracts_Update::AddAddition},
+         {btn_add_delete, "TFrm_Xq_Contracts_Update.DeleteAddition",
+          &TFrm_Xq_Contracts_Update::DeleteAddition},
+         {btn_generate, "TFrm_Xq_Contracts_Update.Generate", &TFrm_Xq_Contracts_Update::GeneratePriceList},
+         {btn_trans_contract, "TFrm_Xq_Contracts_Update.TransContract",
+          &TFrm_Xq_Contracts_Update::OpenTransContract}});
     connect(btn_line_new, &QPushButton::clicked, this,
             [this] { guarded("TFrm_Xq_Contracts_Update.NewLine", [this] { NewLine(); }); });
     connect(edt_search, &QLineEdit::textEdited, this, [this] { Search(); });
@@ -516,7 +511,7 @@ bool TFrm_Xq_Contracts_Update::eventFilter(QObject* watched, QEvent* event) {
             bool isNumber = false;
             edt_item_price->text().trimmed().toDouble(&isNumber);
             if (!isNumber)
-                Show_Msg(tr_("Illegal Numeric Value"));
+                Show_Msg(Translated_Caption("Illegal Numeric Value"));
         }
     }
     return StartedForm<QDialog>::eventFilter(watched, event);
@@ -655,7 +650,7 @@ bool TFrm_Xq_Contracts_Update::mayModify(bool silent) {
     if (User_Has_Right(QStringLiteral("MODIFY_CONTRACT")))
         return true;
     if (!silent)
-        Show_Msg(tr_("User not authorized for modification"));
+        Show_Msg(Translated_Caption("User not authorized for modification"));
     return false;
 }
 
@@ -674,7 +669,7 @@ void TFrm_Xq_Contracts_Update::NewLine(bool silent) {
     describe(lineCodes());
     btn_line_new->setEnabled(false);
     m_lineAddState = true;
-    btn_line_add->setText(tr_("Add"));
+    btn_line_add->setText(Translated_Caption("Add"));
     btn_line_add->setEnabled(true);
     edt_item->setFocus();
 }
@@ -682,7 +677,7 @@ void TFrm_Xq_Contracts_Update::NewLine(bool silent) {
 void TFrm_Xq_Contracts_Update::DiscTypeChanged() {
     const int entry = cmb_disc_type->currentIndex();
     if (entry < 0) {
-        Show_Msg(tr_("Illegal values"));
+        Show_Msg(Translated_Caption("Illegal values"));
         return;
     }
     const bool own = entry == 0;
@@ -726,13 +721,13 @@ void TFrm_Xq_Contracts_Update::AddLine() {
     T_Price_Rec_Obj line = lineFromFields();
     const QString error = Price_Line_Error(lines, line, branchIsNumber, current);
     if (!error.isEmpty()) {
-        Show_Msg(tr_(error.toLatin1().constData()));
+        Show_Msg(Translated_Caption(error.toLatin1().constData()));
         return;
     }
     if (m_lineAddState) {
         lines << line;
         m_lineAddState = false;
-        btn_line_add->setText(tr_("Update"));
+        btn_line_add->setText(Translated_Caption("Update"));
         btn_line_new->setEnabled(true);
         btn_line_delete->setEnabled(true);
         showLines();
@@ -754,7 +749,7 @@ void TFrm_Xq_Contracts_Update::DeleteLine() {
         return;
     const int row = Stg_Prices->currentRow();
     if (lines.isEmpty() || row < 0) {
-        Show_Msg(tr_("No Prices To Delete"));
+        Show_Msg(Translated_Caption("No Prices To Delete"));
         return;
     }
     lines.removeAt(row);
@@ -785,7 +780,7 @@ void TFrm_Xq_Contracts_Update::SelectLine(int row) {
     describe(lineCodes());
     btn_line_delete->setEnabled(true);
     m_lineAddState = false;
-    btn_line_add->setText(tr_("Update"));
+    btn_line_add->setText(Translated_Caption("Update"));
     btn_line_new->setEnabled(true);
 }
 
@@ -814,7 +809,7 @@ void TFrm_Xq_Contracts_Update::NewAddition() {
     lbl_addition_desc->clear();
     edt_remark->clear();
     m_additionAddState = true;
-    btn_add_add->setText(tr_("Add"));
+    btn_add_add->setText(Translated_Caption("Add"));
 }
 
 void TFrm_Xq_Contracts_Update::AddAddition() {
@@ -825,12 +820,12 @@ void TFrm_Xq_Contracts_Update::AddAddition() {
     const int current = stg_additions->currentRow();
     if (m_additionAddState) {
         if (!isNumber || code == 0) {
-            Show_Msg(tr_("incorrect values"));
+            Show_Msg(Translated_Caption("incorrect values"));
             return;
         }
         for (const ContractAddition& a : additions)
             if (a.code == code) {
-                Show_Msg(tr_("Addition Allready Exists For this Contract"));
+                Show_Msg(Translated_Caption("Addition Allready Exists For this Contract"));
                 return;
             }
         const auto q = Open_Sql(QStringLiteral("select AAD_ADDITION_DESC from XQ_AUTO_ADDITIONS where "
@@ -839,7 +834,7 @@ void TFrm_Xq_Contracts_Update::AddAddition() {
         additions << ContractAddition{code, q->IsEmpty() ? QString() : q->Fields(0).AsString(),
                                       Addition_Remark(edt_remark->text())};
         m_additionAddState = false;
-        btn_add_add->setText(tr_("Update"));
+        btn_add_add->setText(Translated_Caption("Update"));
         btn_add_delete->setEnabled(true);
         btn_add_new->setEnabled(true);
     } else if (current >= 0 && current < additions.size()) {
@@ -856,7 +851,7 @@ void TFrm_Xq_Contracts_Update::DeleteAddition() {
         return;
     const int row = stg_additions->currentRow();
     if (additions.isEmpty() || row < 0) {
-        Show_Msg(tr_("No Addition To Remove"));
+        Show_Msg(Translated_Caption("No Addition To Remove"));
         return;
     }
     additions.removeAt(row);
@@ -873,7 +868,7 @@ void TFrm_Xq_Contracts_Update::SelectAddition(int row) {
     lbl_addition_desc->setText(additions[row].description);
     edt_remark->setText(additions[row].remark);
     m_additionAddState = false;
-    btn_add_add->setText(tr_("Update"));
+    btn_add_add->setText(Translated_Caption("Update"));
     edt_addition_code->setFocus();
 }
 
@@ -902,7 +897,7 @@ void TFrm_Xq_Contracts_Update::BaseContractLeft() {
     case BaseContractCheck::Ok:
         return;
     case BaseContractCheck::RefersToContract:
-        Show_Msg(tr_("Base Contract References to Main Contract"));
+        Show_Msg(Translated_Caption("Base Contract References to Main Contract"));
         break;
     case BaseContractCheck::Empty:
         break;
@@ -914,7 +909,7 @@ void TFrm_Xq_Contracts_Update::NumberLeft() {
     const QString text = edt_number->text().trimmed();
     if (Tag == ContractEditorMode::Change || !Is_Digit_Text(text) || !Contract_Exists(text.toInt()))
         return;
-    Show_Msg(tr_("This contract already exist."));
+    Show_Msg(Translated_Caption("This contract already exist."));
     edt_number->clear();
     edt_number->setFocus();
 }
@@ -969,7 +964,7 @@ bool TFrm_Xq_Contracts_Update::saveProcedure(bool fromSaveButton) {
     }
     const ContractSaveResult r = Save_Contract(collect(fromSaveButton));
     if (!r.saved) {
-        Show_Msg(tr_(r.message.toLatin1().constData()));
+        Show_Msg(Translated_Caption(r.message.toLatin1().constData()));
         return false;
     }
     Changes = false;
@@ -985,7 +980,7 @@ bool TFrm_Xq_Contracts_Update::saveProcedure(bool fromSaveButton) {
 
 void TFrm_Xq_Contracts_Update::Save() {
     if (Tag == ContractEditorMode::Change && intOf(edt_number->text()) == 0) {
-        Show_Msg(tr_("0 is an Illegal contract ID"));
+        Show_Msg(Translated_Caption("0 is an Illegal contract ID"));
         return;
     }
     saveProcedure(true);

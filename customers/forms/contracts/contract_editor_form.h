@@ -7,20 +7,9 @@
 
 #include "core/forms/start_form.h"
 #include "customers/contracts/contract_editor.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableWidget;
-class QTimeEdit;
-class TSlctAdo;
 
 class TFrm_Xq_Contracts_Update : public StartedForm<QDialog> {
     Q_OBJECT

@@ -22,6 +22,7 @@
 #include "customers/contracts/contract_versions.h"
 #include "customers/contracts/contracts.h"
 #include "customers/forms/contracts/contract_editor_form.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -46,10 +47,6 @@
 namespace {
 
 constexpr int kPaymentTerms = 106, kDiscountTypes = 108, kPrintView = 63000;
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
 
 bool ask(const QString& question, int buttons, int yes) {
     return appContext().sink().ask(Translate_Word(question), buttons, buttons & ~yes) == yes;
@@ -96,7 +93,7 @@ QLabel* label(QWidget* parent, const char* name) {
 
 TFrm_Xq_Contracts::TFrm_Xq_Contracts(QWidget* parent) : StartedForm<QWidget>(parent) {
     setObjectName(QStringLiteral("Frm_Xq_Contracts"));
-    setWindowTitle(tr_("Contracts List"));
+    setWindowTitle(Translated_Caption("Contracts List"));
     setAttribute(Qt::WA_DeleteOnClose);
     for (TQZRZQQuery* q : {&Qry_List, &Qry_Prices, &Qry_History, &Qry_Additions})
         q->setDatabaseNumber(0);
@@ -104,48 +101,44 @@ TFrm_Xq_Contracts::TFrm_Xq_Contracts(QWidget* parent) : StartedForm<QWidget>(par
     addPriceColumns(Qry_History);
 
     bbtnnew = Make_Named_Button(this, "bbtnnew", "New");
-    bbtnnew->setToolTip(tr_("Compose a New Contract"));
+    bbtnnew->setToolTip(Translated_Caption("Compose a New Contract"));
     btn_create_like = Make_Named_Button(this, "btn_create_like", "Create Like");
     btn_delete = Make_Named_Button(this, "btn_delete", "Delete");
-    btn_delete->setToolTip(tr_("Delete Current Contract"));
+    btn_delete->setToolTip(Translated_Caption("Delete Current Contract"));
     btn_update = Make_Named_Button(this, "btn_update", "Update");
-    btn_update->setToolTip(tr_("Update Current Contract"));
+    btn_update->setToolTip(Translated_Caption("Update Current Contract"));
     btn_restore = Make_Named_Button(this, "btn_restore", "Restore");
     btn_raise = Make_Named_Button(this, "btn_raise", "Simple Raise");
     btn_plants_relation = Make_Named_Button(this, "btn_plants_relation", "Plants Relation");
     btn_print = Make_Named_Button(this, "btn_print", "Print Contract");
     btn_exit = Make_Named_Button(this, "btn_exit", "Exit");
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
 
     tab_list = new QWidget;
     m_listModel = nullptr;
     DBGrid1 = Make_Record_Grid(tab_list, &Qry_List, m_listModel);
-    m_titles = {{QStringLiteral("CTR_NUMBER"), tr_("Contract Id")},
-                {QStringLiteral("CTR_DESCRIPTION"), tr_("Contract Description")},
-                {QStringLiteral("BRANCH_Desc"), tr_("Contract Branch")},
-                {QStringLiteral("NAME"), tr_("Contract Customer")}};
+    m_titles = {{QStringLiteral("CTR_NUMBER"), Translated_Caption("Contract Id")},
+                {QStringLiteral("CTR_DESCRIPTION"), Translated_Caption("Contract Description")},
+                {QStringLiteral("BRANCH_Desc"), Translated_Caption("Contract Branch")},
+                {QStringLiteral("NAME"), Translated_Caption("Contract Customer")}};
     QList<GridColumn> listColumns;
     for (const Grid_Column_Title& t : m_titles)
         listColumns << GridColumn{t.fieldName, t.title, 0};
     m_listModel->setColumns(listColumns);
-    edt_find_number = new QLineEdit(tab_list);
-    edt_find_number->setObjectName(QStringLiteral("edt_find_number"));
-    edt_find_name = new QLineEdit(tab_list);
-    edt_find_name->setObjectName(QStringLiteral("edt_find_name"));
-    edt_find_customer = new QLineEdit(tab_list);
-    edt_find_customer->setObjectName(QStringLiteral("edt_find_customer"));
+    edt_find_number = Make_Named<QLineEdit>(tab_list, "edt_find_number");
+    edt_find_name = Make_Named<QLineEdit>(tab_list, "edt_find_name");
+    edt_find_customer = Make_Named<QLineEdit>(tab_list, "edt_find_customer");
     btn_sites = Make_Named_Button(tab_list, "btn_sites", "Sites");
     auto* ll = new QVBoxLayout(tab_list);
     ll->addWidget(DBGrid1);
     auto* find = new QFormLayout;
-    find->addRow(tr_("Contract No"), edt_find_number);
-    find->addRow(tr_("Contract Name"), edt_find_name);
-    find->addRow(tr_("Customer"), edt_find_customer);
+    find->addRow(Translated_Caption("Contract No"), edt_find_number);
+    find->addRow(Translated_Caption("Contract Name"), edt_find_name);
+    find->addRow(Translated_Caption("Customer"), edt_find_customer);
     ll->addLayout(find);
     ll->addWidget(btn_sites);
-    PageControl1->addTab(tab_list, tr_("&Contract List"));
+    PageControl1->addTab(tab_list, Translated_Caption("&Contract List"));
 
     tab_details = new QWidget;
     lbl_status = label(tab_details, "lbl_status");
@@ -155,72 +148,70 @@ TFrm_Xq_Contracts::TFrm_Xq_Contracts(QWidget* parent) : StartedForm<QWidget>(par
     lbl_base_contract = label(tab_details, "lbl_base_contract");
     lbl_active_version = label(tab_details, "lbl_active_version");
     auto* dl = new QFormLayout(tab_details);
-    dl->addRow(tr_("Status"), lbl_status);
-    dl->addRow(tr_("Type"), lbl_type);
-    dl->addRow(tr_("Auto Index"), lbl_auto_index);
-    dl->addRow(tr_("Index Percentage"), lbl_index_percent);
-    dl->addRow(tr_("Base Contract"), lbl_base_contract);
-    dl->addRow(tr_("Active Version"), lbl_active_version);
-    PageControl1->addTab(tab_details, tr_("&Details"));
+    dl->addRow(Translated_Caption("Status"), lbl_status);
+    dl->addRow(Translated_Caption("Type"), lbl_type);
+    dl->addRow(Translated_Caption("Auto Index"), lbl_auto_index);
+    dl->addRow(Translated_Caption("Index Percentage"), lbl_index_percent);
+    dl->addRow(Translated_Caption("Base Contract"), lbl_base_contract);
+    dl->addRow(Translated_Caption("Active Version"), lbl_active_version);
+    PageControl1->addTab(tab_details, Translated_Caption("&Details"));
 
     tab_prices = new QWidget;
     lbl_valid_price_list = label(tab_prices, "lbl_valid_price_list");
     grid_prices = grid(tab_prices, &Qry_Prices,
-                       {{QStringLiteral("PRC_ITEM"), tr_("Item Code"), 0},
-                        {QStringLiteral("DESCRIPTION"), tr_("Item"), 0},
-                        {QStringLiteral("B_P_NAME"), tr_("Branch"), 0},
-                        {QStringLiteral("CTR_DESCRIPTION"), tr_("Base Contract"), 0},
-                        {QStringLiteral("PAYMENT_TERMS"), tr_("Payment Terms"), 0},
-                        {QStringLiteral("PRICE"), tr_("Price"), 0},
-                        {QStringLiteral("DISC_TYPE"), tr_("Discount Type"), 0},
-                        {QStringLiteral("DISCOUNT"), tr_("Discount"), 0}},
+                       {{QStringLiteral("PRC_ITEM"), Translated_Caption("Item Code"), 0},
+                        {QStringLiteral("DESCRIPTION"), Translated_Caption("Item"), 0},
+                        {QStringLiteral("B_P_NAME"), Translated_Caption("Branch"), 0},
+                        {QStringLiteral("CTR_DESCRIPTION"), Translated_Caption("Base Contract"), 0},
+                        {QStringLiteral("PAYMENT_TERMS"), Translated_Caption("Payment Terms"), 0},
+                        {QStringLiteral("PRICE"), Translated_Caption("Price"), 0},
+                        {QStringLiteral("DISC_TYPE"), Translated_Caption("Discount Type"), 0},
+                        {QStringLiteral("DISCOUNT"), Translated_Caption("Discount"), 0}},
                        "grid_prices");
     lbl_line_disc_type = label(tab_prices, "lbl_line_disc_type");
     lbl_ext_cost = label(tab_prices, "lbl_ext_cost");
     lbl_ext_discount = label(tab_prices, "lbl_ext_discount");
-    edt_cost_plant = new QLineEdit(tab_prices);
-    edt_cost_plant->setObjectName(QStringLiteral("edt_cost_plant"));
+    edt_cost_plant = Make_Named<QLineEdit>(tab_prices, "edt_cost_plant");
     edt_cost_plant->installEventFilter(this);
     lbl_cost_price = label(tab_prices, "lbl_cost_price");
     auto* pl = new QVBoxLayout(tab_prices);
     pl->addWidget(lbl_valid_price_list);
     pl->addWidget(grid_prices);
     auto* pd = new QFormLayout;
-    pd->addRow(tr_("Discount Type"), lbl_line_disc_type);
-    pd->addRow(tr_("Ext. Cost"), lbl_ext_cost);
-    pd->addRow(tr_("Ext. Discount"), lbl_ext_discount);
-    pd->addRow(tr_("Plant"), edt_cost_plant);
-    pd->addRow(tr_("Cost price"), lbl_cost_price);
+    pd->addRow(Translated_Caption("Discount Type"), lbl_line_disc_type);
+    pd->addRow(Translated_Caption("Ext. Cost"), lbl_ext_cost);
+    pd->addRow(Translated_Caption("Ext. Discount"), lbl_ext_discount);
+    pd->addRow(Translated_Caption("Plant"), edt_cost_plant);
+    pd->addRow(Translated_Caption("Cost price"), lbl_cost_price);
     pl->addLayout(pd);
-    PageControl1->addTab(tab_prices, tr_("&Prices"));
+    PageControl1->addTab(tab_prices, Translated_Caption("&Prices"));
 
     tab_history = new QWidget;
-    ud_version = new QSpinBox(tab_history);
-    ud_version->setObjectName(QStringLiteral("ud_version"));
+    ud_version = Make_Named<QSpinBox>(tab_history, "ud_version");
     lbl_history_date = label(tab_history, "lbl_history_date");
     grid_history = grid(tab_history, &Qry_History,
-                        {{QStringLiteral("DESCRIPTION"), tr_("Item"), 0},
-                         {QStringLiteral("B_P_NAME"), tr_("Branch"), 0},
-                         {QStringLiteral("PRC_BASE_CONT"), tr_("Base Contract"), 0},
-                         {QStringLiteral("PAYMENT_TERMS"), tr_("Payment Terms"), 0},
-                         {QStringLiteral("PRICE"), tr_("Item Price"), 0},
-                         {QStringLiteral("DISC_TYPE"), tr_("Discount Type"), 0},
-                         {QStringLiteral("DISCOUNT"), tr_("Item Discount"), 0}},
+                        {{QStringLiteral("DESCRIPTION"), Translated_Caption("Item"), 0},
+                         {QStringLiteral("B_P_NAME"), Translated_Caption("Branch"), 0},
+                         {QStringLiteral("PRC_BASE_CONT"), Translated_Caption("Base Contract"), 0},
+                         {QStringLiteral("PAYMENT_TERMS"), Translated_Caption("Payment Terms"), 0},
+                         {QStringLiteral("PRICE"), Translated_Caption("Item Price"), 0},
+                         {QStringLiteral("DISC_TYPE"), Translated_Caption("Discount Type"), 0},
+                         {QStringLiteral("DISCOUNT"), Translated_Caption("Item Discount"), 0}},
                         "grid_history");
     auto* hl = new QVBoxLayout(tab_history);
     hl->addWidget(ud_version);
     hl->addWidget(lbl_history_date);
     hl->addWidget(grid_history);
-    PageControl1->addTab(tab_history, tr_("Price &History"));
+    PageControl1->addTab(tab_history, Translated_Caption("Price &History"));
 
     tab_additions = new QWidget;
     grid_additions = grid(tab_additions, &Qry_Additions,
-                          {{QStringLiteral("CAD_ADDITION_CODE"), tr_("Code"), 0},
-                           {QStringLiteral("AAD_ADDITION_DESC"), tr_("Description"), 0},
-                           {QStringLiteral("CAD_ADDITION_DESC"), tr_("Remark"), 0}},
+                          {{QStringLiteral("CAD_ADDITION_CODE"), Translated_Caption("Code"), 0},
+                           {QStringLiteral("AAD_ADDITION_DESC"), Translated_Caption("Description"), 0},
+                           {QStringLiteral("CAD_ADDITION_DESC"), Translated_Caption("Remark"), 0}},
                           "grid_additions");
     (new QVBoxLayout(tab_additions))->addWidget(grid_additions);
-    PageControl1->addTab(tab_additions, tr_("&Additions"));
+    PageControl1->addTab(tab_additions, Translated_Caption("&Additions"));
 
     StatusBar1 = Make_Status_Bar1(this);
     auto* lay = new QVBoxLayout(this);
@@ -346,8 +337,8 @@ void TFrm_Xq_Contracts::ContractChanged(bool scrolled) {
     lbl_status->setText(Is_Decimal_Text(status) && Get_Val_Desc(104, status.toInt(), text) ? text
                                                                                            : QString());
     lbl_type->setText(Is_Decimal_Text(type) && Get_Val_Desc(105, type.toInt(), text) ? text : QString());
-    lbl_auto_index->setText(
-        tr_(Auto_Index_Text(textOf(Qry_List, QStringLiteral("CTR_AUTO_INDEX"))).toLatin1().constData()));
+    lbl_auto_index->setText(Translated_Caption(
+        Auto_Index_Text(textOf(Qry_List, QStringLiteral("CTR_AUTO_INDEX"))).toLatin1().constData()));
     lbl_index_percent->setText(
         QString::number(Qry_List.FieldByName(QStringLiteral("CTR_INDEX_PERCENT")).AsFloat() / 100));
     const QString base = textOf(Qry_List, QStringLiteral("CTR_BASE_CONT"));
@@ -357,8 +348,8 @@ void TFrm_Xq_Contracts::ContractChanged(bool scrolled) {
     const int contract = currentContract();
     const int active = int(bigintOf(Qry_List, QStringLiteral("CTR_ACTIVE_VER")));
     lbl_active_version->setText(QString::number(active));
-    lbl_valid_price_list->setText(tr_("Valid Price List :") + QLatin1Char(' ') + QString::number(active) +
-                                  QLatin1Char(' ') +
+    lbl_valid_price_list->setText(Translated_Caption("Valid Price List :") + QLatin1Char(' ') +
+                                  QString::number(active) + QLatin1Char(' ') +
                                   Qry_List.FieldByName(QStringLiteral("CTR_ACTIVE_VER_DATE"))
                                       .AsDateTime()
                                       .toQDateTime()
@@ -435,7 +426,7 @@ void TFrm_Xq_Contracts::SortBy(int column) {
                 Qry_List.Open();
             },
             0, &error)) {
-        Show_Msg(tr_("Can not sort by the required field"));
+        Show_Msg(Translated_Caption("Can not sort by the required field"));
         m_titles = titles;
         Qry_List.setSqlText(before);
         Qry_List.Open();
@@ -491,7 +482,7 @@ bool TFrm_Xq_Contracts::statusAllows(const char* groupField, const char* refusal
     if (Contract_Status_Allows(int(bigintOf(Qry_List, QStringLiteral("CTR_STATUS"))),
                                QString::fromLatin1(groupField)))
         return true;
-    Show_Msg(tr_(refusal));
+    Show_Msg(Translated_Caption(refusal));
     return false;
 }
 
@@ -522,9 +513,9 @@ void TFrm_Xq_Contracts::New(bool createLike) {
     editor.Tag = ContractEditorMode::New;
     prepareEditor(editor, general, oneAccount);
     if (general)
-        editor.setWindowTitle(tr_("New General Price List"));
+        editor.setWindowTitle(Translated_Caption("New General Price List"));
     else if (oneAccount)
-        editor.setWindowTitle(tr_("New Contract"));
+        editor.setWindowTitle(Translated_Caption("New Contract"));
     const QDate today = Now().toDate();
     editor.edt_version->setText(QStringLiteral("0"));
     editor.dtp_version_date->setDate(today);
@@ -544,7 +535,7 @@ void TFrm_Xq_Contracts::New(bool createLike) {
                                 : ini::general::defContract();
     ContractRow tmpl;
     if (templateNo >= 1 && !Read_Contract(templateNo, tmpl)) {
-        Show_Msg(tr_("Default price list not found in the database"));
+        Show_Msg(Translated_Caption("Default price list not found in the database"));
         templateNo = 0;
     }
     if (templateNo >= 1) {
@@ -609,12 +600,12 @@ void TFrm_Xq_Contracts::Update() {
     const bool local = ini::general::branch.text().trimmed() == QString::number(branch);
 
     if (general) {
-        editor.setWindowTitle(tr_("Update Price List"));
+        editor.setWindowTitle(Translated_Caption("Update Price List"));
         editor.btn_save->setVisible(User_Has_Right(QStringLiteral("MODIFY_TARIF")) ||
                                     (local && User_Has_Right(QStringLiteral("MODIFY_LOCAL_TARIF"))));
     } else {
         editor.edt_customer->setText(textOf(Qry_List, QStringLiteral("CTR_CUSTOMER")));
-        editor.setWindowTitle(tr_("Update Contract"));
+        editor.setWindowTitle(Translated_Caption("Update Contract"));
         editor.btn_save->setVisible(User_Has_Right(QStringLiteral("MODIFY_CONTRACT")) ||
                                     (local && User_Has_Right(QStringLiteral("MODIFY_LOCAL_CONTRACT"))));
     }
@@ -664,7 +655,8 @@ void TFrm_Xq_Contracts::Delete() {
     if (isEmpty() || !statusAllows("DELETE_GROUP", "Not Memebr of the Delete Group"))
         return;
     const int contract = currentContract();
-    const QString warning = Is_Base_Contract(contract) ? tr_("This contract is a base contract ") : QString();
+    const QString warning =
+        Is_Base_Contract(contract) ? Translated_Caption("This contract is a base contract ") : QString();
     if (!ask(QStringLiteral("Do You Want To Delete Contract Number :") + QString::number(contract) +
                  QStringLiteral(" ? ") + warning,
              MessageSink::Yes | MessageSink::No | MessageSink::Cancel, MessageSink::Yes))
@@ -683,7 +675,7 @@ void TFrm_Xq_Contracts::Restore() {
         return;
     const RestoreResult r = Restore_Contract_Version(contract);
     if (r != RestoreResult::Restored) {
-        Show_Msg(tr_(Restore_Message(r).toLatin1().constData()));
+        Show_Msg(Translated_Caption(Restore_Message(r).toLatin1().constData()));
         return;
     }
     reopenOn(contract);
@@ -717,7 +709,7 @@ void TFrm_Xq_Contracts::PlantsRelation() {
     const int contract = currentContract();
     const OpenedForm relation =
         Open_Form(QStringLiteral("Tfrm_cust_plant_relation"),
-                  {{QStringLiteral("Relation_type_Desc"), tr_("Customer")},
+                  {{QStringLiteral("Relation_type_Desc"), Translated_Caption("Customer")},
                    {QStringLiteral("Relation_type_number"), -2},
                    {QStringLiteral("Relation_number"), contract},
                    {QStringLiteral("Relation_Desc"), textOf(Qry_List, QStringLiteral("CTR_DESCRIPTION"))}},

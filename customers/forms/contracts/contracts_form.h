@@ -6,18 +6,12 @@
 #include "core/db/db_query.h"
 #include "core/db/grid_sort.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QSpinBox;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
 class TFrm_Xq_Contracts_Update;
 
 class TFrm_Xq_Contracts : public StartedForm<QWidget> {

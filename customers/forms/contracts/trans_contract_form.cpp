@@ -16,6 +16,7 @@
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "customers/forms/sites/site_form_parts.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/dialogs/get_code_description.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -45,12 +46,8 @@ namespace {
 constexpr int kGroups = 311, kRanges = 3211, kTruckTypes = 3601;
 constexpr int kLinesColumns = 9;
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
 bool askOk(const char* question) {
-    return appContext().sink().ask(tr_(question), MessageSink::Ok | MessageSink::Cancel,
+    return appContext().sink().ask(Translated_Caption(question), MessageSink::Ok | MessageSink::Cancel,
                                    MessageSink::Cancel) == MessageSink::Ok;
 }
 
@@ -95,22 +92,21 @@ QTableWidget* stringGrid(QWidget* parent, const char* name, const QStringList& t
 
 TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>(parent) {
     setObjectName(QStringLiteral("Frm_Trans_Contract"));
-    setWindowTitle(tr_("Transport Contract"));
+    setWindowTitle(Translated_Caption("Transport Contract"));
     setAttribute(Qt::WA_DeleteOnClose);
     Qry_List.setDatabaseNumber(0);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
 
     // The list
     tab_list = new QWidget;
     DBGrid1 = Make_Record_Grid(tab_list, &Qry_List, m_listModel);
-    m_titles = {{QStringLiteral("TRC_NUMBER"), tr_("Code")},
-                {QStringLiteral("TRC_DESCRIPTION"), tr_("Description")},
-                {QStringLiteral("TRC_DATE"), tr_("Date")},
-                {QStringLiteral("TRC_ACTIVE_VER"), tr_("Active Version")},
-                {QStringLiteral("TRC_ACTIVE_DATE"), tr_("Version Date")},
-                {QStringLiteral("TRC_LAST_MODIF_DATE"), tr_("Last Modification date")}};
+    m_titles = {{QStringLiteral("TRC_NUMBER"), Translated_Caption("Code")},
+                {QStringLiteral("TRC_DESCRIPTION"), Translated_Caption("Description")},
+                {QStringLiteral("TRC_DATE"), Translated_Caption("Date")},
+                {QStringLiteral("TRC_ACTIVE_VER"), Translated_Caption("Active Version")},
+                {QStringLiteral("TRC_ACTIVE_DATE"), Translated_Caption("Version Date")},
+                {QStringLiteral("TRC_LAST_MODIF_DATE"), Translated_Caption("Last Modification date")}};
     btn_new = Make_Named_Button(tab_list, "btn_new", "New");
     btn_print = Make_Named_Button(tab_list, "btn_print", "Print Trans. Contract");
     btn_create_like = Make_Named_Button(tab_list, "btn_create_like", "Create Like");
@@ -127,11 +123,11 @@ TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>
     ll->addWidget(DBGrid1);
     ll->addLayout(Button_Row({btn_new, btn_print, btn_create_like}));
     auto* find = new QFormLayout;
-    find->addRow(tr_("Contract No"), edt_find_number);
-    find->addRow(tr_("Contract Name"), edt_find_name);
-    find->addRow(tr_(" Customer "), With_Label(Select_Cust, lbl_find_cust));
+    find->addRow(Translated_Caption("Contract No"), edt_find_number);
+    find->addRow(Translated_Caption("Contract Name"), edt_find_name);
+    find->addRow(Translated_Caption(" Customer "), With_Label(Select_Cust, lbl_find_cust));
     ll->addLayout(find);
-    PageControl1->addTab(tab_list, tr_("Trans Contract List"));
+    PageControl1->addTab(tab_list, Translated_Caption("Trans Contract List"));
 
     // The details: header
     tab_details = new QWidget;
@@ -145,13 +141,11 @@ TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>
     Select_Account->Loc_Sql = QStringLiteral(" and CTR_NUMBER = ");
     Select_Account->Sel_Code_FNAME = QStringLiteral("CTR_NUMBER");
     Select_Account->Sel_Desc_FNAME = QStringLiteral("CTR_DESCRIPTION");
-    dtp_contract_date = new QDateEdit(tab_details);
-    dtp_contract_date->setObjectName(QStringLiteral("dtp_contract_date"));
+    dtp_contract_date = Make_Named<QDateEdit>(tab_details, "dtp_contract_date");
     lbl_last_modif = Named_Label(tab_details, "lbl_last_modif");
     edt_active_ver = Named_Edit(tab_details, "edt_active_ver");
     edt_active_ver->setReadOnly(true);
-    dtp_active_date = new QDateTimeEdit(tab_details);
-    dtp_active_date->setObjectName(QStringLiteral("dtp_active_date"));
+    dtp_active_date = Make_Named<QDateTimeEdit>(tab_details, "dtp_active_date");
     lbl_index_type = Named_Label(tab_details, "lbl_index_type");
     Select_Index_Type = Make_Value_Picker(tab_details, "Select_Index_Type", 0, lbl_index_type);
     Select_Index_Type->Sel_Sql = {
@@ -160,11 +154,10 @@ TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>
     Select_Index_Type->Sel_Code_FNAME = QStringLiteral("INX_CODE");
     Select_Index_Type->Sel_Desc_FNAME = QStringLiteral("INX_DESCRIPTION");
     edt_index_percent = Named_Edit(tab_details, "edt_index_percent");
-    cmb_mode = new QComboBox(tab_details);
-    cmb_mode->setObjectName(QStringLiteral("cmb_mode"));
-    chk_calc_cost = new QCheckBox(tr_("Calculate Trans. cost"), tab_details);
+    cmb_mode = Make_Named<QComboBox>(tab_details, "cmb_mode");
+    chk_calc_cost = new QCheckBox(Translated_Caption("Calculate Trans. cost"), tab_details);
     chk_calc_cost->setObjectName(QStringLiteral("chk_calc_cost"));
-    chk_wait_override = new QCheckBox(tr_("Wait Time OverRide"), tab_details);
+    chk_wait_override = new QCheckBox(Translated_Caption("Wait Time OverRide"), tab_details);
     chk_wait_override->setObjectName(QStringLiteral("chk_wait_override"));
     pnl_distances = new QWidget(tab_details);
     auto* dl = new QHBoxLayout(pnl_distances);
@@ -174,31 +167,33 @@ TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>
         dl->addWidget(edt_dist[i]);
     }
     auto* header = new QFormLayout;
-    header->addRow(tr_("Code"), edt_code);
-    header->addRow(tr_("Description"), edt_description);
-    header->addRow(tr_("Pricing contract"), With_Label(Select_Account, lbl_account));
-    header->addRow(tr_("Contract Date"), dtp_contract_date);
-    header->addRow(tr_("Last Modification date"), lbl_last_modif);
-    header->addRow(tr_("Active Version"), edt_active_ver);
-    header->addRow(tr_("Version Date"), dtp_active_date);
-    header->addRow(tr_(" Index Type "), With_Label(Select_Index_Type, lbl_index_type));
-    header->addRow(tr_("Index Percent"), edt_index_percent);
-    header->addRow(tr_("Calculation"), cmb_mode);
+    header->addRow(Translated_Caption("Code"), edt_code);
+    header->addRow(Translated_Caption("Description"), edt_description);
+    header->addRow(Translated_Caption("Pricing contract"), With_Label(Select_Account, lbl_account));
+    header->addRow(Translated_Caption("Contract Date"), dtp_contract_date);
+    header->addRow(Translated_Caption("Last Modification date"), lbl_last_modif);
+    header->addRow(Translated_Caption("Active Version"), edt_active_ver);
+    header->addRow(Translated_Caption("Version Date"), dtp_active_date);
+    header->addRow(Translated_Caption(" Index Type "), With_Label(Select_Index_Type, lbl_index_type));
+    header->addRow(Translated_Caption("Index Percent"), edt_index_percent);
+    header->addRow(Translated_Caption("Calculation"), cmb_mode);
     header->addRow(chk_calc_cost, chk_wait_override);
-    header->addRow(tr_("Distances"), pnl_distances);
+    header->addRow(Translated_Caption("Distances"), pnl_distances);
 
     // The band table and the range grid with its editor
     pgc_costs = new QTabWidget(tab_details);
     tab_costs = new QWidget;
     tbl_bands = new QTableWidget(4, 3, tab_costs);
     tbl_bands->setObjectName(QStringLiteral("tbl_bands"));
-    tbl_bands->setHorizontalHeaderLabels(
-        {tr_(" Fixed Per Km "), tr_("Per Unit*Km"), tr_(" Fixed Per Unit ")});
+    tbl_bands->setHorizontalHeaderLabels({Translated_Caption(" Fixed Per Km "),
+                                          Translated_Caption("Per Unit*Km"),
+                                          Translated_Caption(" Fixed Per Unit ")});
     (new QVBoxLayout(tab_costs))->addWidget(tbl_bands);
-    pgc_costs->addTab(tab_costs, tr_("Transportation Cost"));
+    pgc_costs->addTab(tab_costs, Translated_Caption("Transportation Cost"));
     tab_ranges = new QWidget;
-    grid_ranges =
-        stringGrid(tab_ranges, "grid_ranges", {QString(), tr_("Range"), tr_("Fixed Cost"), tr_("Unit cost")});
+    grid_ranges = stringGrid(tab_ranges, "grid_ranges",
+                             {QString(), Translated_Caption("Range"), Translated_Caption("Fixed Cost"),
+                              Translated_Caption("Unit cost")});
     lbl_range = Named_Label(tab_ranges, "lbl_range");
     Select_Range = Make_Value_Picker(tab_ranges, "Select_Range", kRanges, lbl_range);
     edt_fixed_cost = Named_Edit(tab_ranges, "edt_fixed_cost");
@@ -209,17 +204,19 @@ TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>
     auto* rl = new QVBoxLayout(tab_ranges);
     rl->addWidget(grid_ranges);
     auto* re = new QFormLayout;
-    re->addRow(tr_(" Range "), With_Label(Select_Range, lbl_range));
-    re->addRow(tr_("Fixed Cost"), edt_fixed_cost);
-    re->addRow(tr_("Unit cost"), edt_unit_cost);
+    re->addRow(Translated_Caption(" Range "), With_Label(Select_Range, lbl_range));
+    re->addRow(Translated_Caption("Fixed Cost"), edt_fixed_cost);
+    re->addRow(Translated_Caption("Unit cost"), edt_unit_cost);
     rl->addLayout(re);
     rl->addLayout(Button_Row({btn_range_new, btn_range_add, btn_range_delete}));
-    pgc_costs->addTab(tab_ranges, tr_("Transportation Ranges Cost"));
+    pgc_costs->addTab(tab_ranges, Translated_Caption("Transportation Ranges Cost"));
 
     // The lines grid and its editor
     grid_lines = stringGrid(tab_details, "grid_lines",
-                            {QString(), tr_("Plant"), tr_("Truck"), tr_("Item"), tr_("Wait Base"),
-                             tr_("Wait Unit"), tr_("Wait Cost"), tr_("Min. Qty."), tr_("Short Load cost")});
+                            {QString(), Translated_Caption("Plant"), Translated_Caption("Truck"),
+                             Translated_Caption("Item"), Translated_Caption("Wait Base"),
+                             Translated_Caption("Wait Unit"), Translated_Caption("Wait Cost"),
+                             Translated_Caption("Min. Qty."), Translated_Caption("Short Load cost")});
     const int widths[kLinesColumns] = {20, 150, 100, 115, 70, 65, 60, 75, 95};
     for (int c = 0; c < kLinesColumns; ++c)
         grid_lines->setColumnWidth(c, widths[c]);
@@ -234,7 +231,7 @@ TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>
     edt_wait_unit = Named_Edit(tab_details, "edt_wait_unit");
     edt_wait_cost = Named_Edit(tab_details, "edt_wait_cost");
     edt_min_qty = Named_Edit(tab_details, "edt_min_qty");
-    chk_calc_partial = new QCheckBox(tr_("Calc Partial"), tab_details);
+    chk_calc_partial = new QCheckBox(Translated_Caption("Calc Partial"), tab_details);
     chk_calc_partial->setObjectName(QStringLiteral("chk_calc_partial"));
     pnl_partial = new QWidget(tab_details);
     edt_partial = Named_Edit(pnl_partial, "edt_partial");
@@ -243,20 +240,19 @@ TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>
     btn_line_add = Make_Named_Button(tab_details, "btn_line_add", "Update");
     btn_line_delete = Make_Named_Button(tab_details, "btn_line_delete", "Delete");
     auto* le = new QFormLayout;
-    le->addRow(tr_(" Plant "), With_Label(Select_Plant_1, lbl_plant));
-    le->addRow(tr_(" Truck Type "), With_Label(Select_Truck_1, lbl_truck));
-    le->addRow(tr_(" Item "), With_Label(Select_Trans_Group_Code, lbl_group));
-    le->addRow(tr_("Wait Base"), edt_wait_base);
-    le->addRow(tr_("Wait Unit"), edt_wait_unit);
-    le->addRow(tr_("Wait Cost"), edt_wait_cost);
-    le->addRow(tr_("Min. Qty."), edt_min_qty);
+    le->addRow(Translated_Caption(" Plant "), With_Label(Select_Plant_1, lbl_plant));
+    le->addRow(Translated_Caption(" Truck Type "), With_Label(Select_Truck_1, lbl_truck));
+    le->addRow(Translated_Caption(" Item "), With_Label(Select_Trans_Group_Code, lbl_group));
+    le->addRow(Translated_Caption("Wait Base"), edt_wait_base);
+    le->addRow(Translated_Caption("Wait Unit"), edt_wait_unit);
+    le->addRow(Translated_Caption("Wait Cost"), edt_wait_cost);
+    le->addRow(Translated_Caption("Min. Qty."), edt_min_qty);
     le->addRow(chk_calc_partial, pnl_partial);
 
     btn_ok = Make_Named_Button(tab_details, "btn_ok", "OK");
     btn_new_version = Make_Named_Button(tab_details, "btn_new_version", "New Version");
     btn_restore = Make_Named_Button(tab_details, "btn_restore", "Restore");
-    ud_version = new QSpinBox(tab_details);
-    ud_version->setObjectName(QStringLiteral("ud_version"));
+    ud_version = Make_Named<QSpinBox>(tab_details, "ud_version");
     ud_version->setRange(0, 0);
 
     auto* dtl = new QVBoxLayout(tab_details);
@@ -268,10 +264,10 @@ TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>
     dtl->addLayout(le);
     dtl->addLayout(Button_Row({btn_line_new, btn_line_add, btn_line_delete}));
     auto* versionRow = Button_Row({btn_ok, btn_new_version, btn_restore});
-    versionRow->addWidget(new QLabel(tr_("Display Version #"), tab_details));
+    versionRow->addWidget(new QLabel(Translated_Caption("Display Version #"), tab_details));
     versionRow->addWidget(ud_version);
     dtl->addLayout(versionRow);
-    PageControl1->addTab(tab_details, tr_("Details"));
+    PageControl1->addTab(tab_details, Translated_Caption("Details"));
 
     btn_exit = Make_Named_Button(this, "btn_exit", "Exit");
     StatusBar1 = Make_Status_Bar1(this);
@@ -321,10 +317,11 @@ TFrm_Trans_Contract::TFrm_Trans_Contract(QWidget* parent) : StartedForm<QWidget>
             [this](int column) { guarded("TFrm_Trans_Contract.Sort", [this, column] { SortBy(column); }); });
     for (int i = 0; i < 3; ++i)
         connect(edt_dist[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
-            tbl_bands->setVerticalHeaderItem(i, new QTableWidgetItem(tr_("Up To") + QLatin1Char(' ') + text));
+            tbl_bands->setVerticalHeaderItem(
+                i, new QTableWidgetItem(Translated_Caption("Up To") + QLatin1Char(' ') + text));
             if (i == 2)
                 tbl_bands->setVerticalHeaderItem(
-                    3, new QTableWidgetItem(tr_("Above") + QLatin1Char(' ') + text));
+                    3, new QTableWidgetItem(Translated_Caption("Above") + QLatin1Char(' ') + text));
         });
     for (TSlctAdo* p : {Select_Account, Select_Index_Type, Select_Plant_1, Select_Truck_1,
                         Select_Trans_Group_Code, Select_Range}) {
@@ -362,9 +359,9 @@ void TFrm_Trans_Contract::showEvent(QShowEvent* e) {
         btn_print->setVisible(Trans_contract_print_tbl > 0);
         const QSignalBlocker block(cmb_mode);
         cmb_mode->clear();
-        cmb_mode->addItem(tr_("Progressive"), int(Progressive));
-        cmb_mode->addItem(tr_("Not Progressive"), int(NotProgressive));
-        cmb_mode->addItem(tr_("Fixed Ranges"), int(FixedRanges));
+        cmb_mode->addItem(Translated_Caption("Progressive"), int(Progressive));
+        cmb_mode->addItem(Translated_Caption("Not Progressive"), int(NotProgressive));
+        cmb_mode->addItem(Translated_Caption("Fixed Ranges"), int(FixedRanges));
         Qry_List.setSqlText(Contract_num > 0
                                 ? QStringLiteral(" Select * from XQ_TRANS_CONT where TRC_NUMBER = ") +
                                       QString::number(Contract_num)
@@ -512,13 +509,13 @@ void TFrm_Trans_Contract::fillLineRow(int r) {
 }
 
 void TFrm_Trans_Contract::setLineCaptions(bool newEntry) {
-    btn_line_add->setText(tr_(newEntry ? "Add" : "Update"));
-    btn_line_delete->setText(tr_(newEntry ? "Undo" : "Delete"));
+    btn_line_add->setText(Translated_Caption(newEntry ? "Add" : "Update"));
+    btn_line_delete->setText(Translated_Caption(newEntry ? "Undo" : "Delete"));
 }
 
 void TFrm_Trans_Contract::setRangeCaptions(bool newEntry) {
-    btn_range_add->setText(tr_(newEntry ? "Add" : "Update"));
-    btn_range_delete->setText(tr_(newEntry ? "Undo" : "Delete"));
+    btn_range_add->setText(Translated_Caption(newEntry ? "Add" : "Update"));
+    btn_range_delete->setText(Translated_Caption(newEntry ? "Undo" : "Delete"));
 }
 
 void TFrm_Trans_Contract::SelectLine(int row) {
@@ -574,7 +571,7 @@ void TFrm_Trans_Contract::LineNew() {
     New_Line = true;
     for (TSlctAdo* p : {Select_Plant_1, Select_Truck_1, Select_Trans_Group_Code})
         p->clear();
-    lbl_plant->setText(tr_("(Empty)"));
+    lbl_plant->setText(Translated_Caption("(Empty)"));
     lbl_truck->setText(Select_Truck_1->EMPTY_SELECT);
     lbl_group->setText(Select_Trans_Group_Code->EMPTY_SELECT);
     for (QLineEdit* e : {edt_wait_base, edt_wait_unit, edt_wait_cost})
@@ -607,7 +604,7 @@ void TFrm_Trans_Contract::LineAdd() {
     int row = grid_lines->currentRow();
     if (New_Line) {
         if (Trans_Line_Exists(lines, plant, group, truck)) {
-            Show_Msg(tr_("Line EXIST "));
+            Show_Msg(Translated_Caption("Line EXIST "));
             return;
         }
         lines << TransLine{};
@@ -652,7 +649,7 @@ void TFrm_Trans_Contract::LineDelete() {
     }
     const int row = grid_lines->currentRow();
     if (row < 0 || row >= lines.size()) {
-        Show_Msg(tr_("Can not delete the title"));
+        Show_Msg(Translated_Caption("Can not delete the title"));
         return;
     }
     if (!askOk("Delete Item ?!"))
@@ -711,7 +708,7 @@ void TFrm_Trans_Contract::RangeAdd() {
     int row = grid_ranges->currentRow();
     if (New_Range) {
         if (Trans_Range_Exists(ranges, code)) {
-            Show_Msg(tr_("Range EXIST "));
+            Show_Msg(Translated_Caption("Range EXIST "));
             return;
         }
         ranges << TRange_Obj{code, 0, 0};
@@ -740,7 +737,7 @@ void TFrm_Trans_Contract::RangeDelete() {
     }
     const int row = grid_ranges->currentRow();
     if (row < 0 || row >= ranges.size()) {
-        Show_Msg(tr_("Can not delete the title"));
+        Show_Msg(Translated_Caption("Can not delete the title"));
         return;
     }
     if (!askOk("Delete Item ?!"))
@@ -807,7 +804,7 @@ void TFrm_Trans_Contract::Restore() {
         return;
     const int contract = currentContract();
     if (Restore_Trans_Contract(contract) == TransRestoreResult::NoVersions) {
-        Show_Msg(tr_(" No Versions To Restore"));
+        Show_Msg(Translated_Caption(" No Versions To Restore"));
         return;
     }
     reopenOn(contract);
@@ -817,8 +814,8 @@ void TFrm_Trans_Contract::Restore() {
 
 void TFrm_Trans_Contract::New(bool createLike) {
     TFrm_Get_Code_Description dialog(this);
-    dialog.Code_Caption = tr_(" Code ");
-    dialog.Description_Caption = tr_(" Trans Contract ");
+    dialog.Code_Caption = Translated_Caption(" Code ");
+    dialog.Description_Caption = Translated_Caption(" Trans Contract ");
     if (Contract_num > 0)
         dialog.Edt_Code->setText(QString::number(Contract_num));
     if (Show_Modal(&dialog) != QDialog::Accepted)
@@ -827,13 +824,13 @@ void TFrm_Trans_Contract::New(bool createLike) {
     const QString description = dialog.Edt_Description->text();
     TransHeader existing;
     if (Read_Trans_Contract(number, existing)) {
-        Show_Msg(tr_("Contract Allready Exist"));
+        Show_Msg(Translated_Caption("Contract Allready Exist"));
         return;
     }
     if (createLike && !Qry_List.IsEmpty())
         Show_Contract_Details(currentContract());
     if (!Create_Trans_Contract(number, description)) {
-        Show_Msg(tr_("Contract Allready Exist"));
+        Show_Msg(Translated_Caption("Contract Allready Exist"));
         return;
     }
     reopenOn(number);
@@ -858,7 +855,7 @@ void TFrm_Trans_Contract::SortBy(int column) {
     const QList<Grid_Column_Title> titles = m_titles;
     Qry_List.setSqlText(Sort_By_Column(before, m_titles, column));
     if (!Run_Tolerated([this] { OpenList(); })) {
-        Show_Msg(tr_("Can not sort by the required field"));
+        Show_Msg(Translated_Caption("Can not sort by the required field"));
         m_titles = titles;
         Qry_List.setSqlText(before);
         OpenList();
@@ -873,11 +870,11 @@ bool TFrm_Trans_Contract::eventFilter(QObject* watched, QEvent* event) {
             guarded("TFrm_Trans_Contract.FindName", [this] { FindName(); });
         else if (watched == edt_min_qty && !edt_min_qty->text().isEmpty() &&
                  !Is_Trans_Int(edt_min_qty->text())) {
-            Show_Msg(tr_("Invalid Int Number"));
+            Show_Msg(Translated_Caption("Invalid Int Number"));
             edt_min_qty->setFocus();
         } else if (watched == edt_partial && !edt_partial->text().isEmpty() &&
                    !Is_Trans_Number(edt_partial->text())) {
-            Show_Msg(tr_("Invalid Real Number"));
+            Show_Msg(Translated_Caption("Invalid Real Number"));
             edt_partial->setFocus();
         }
     } else if (event->type() == QEvent::MouseButtonPress && watched == Select_Index_Type) {

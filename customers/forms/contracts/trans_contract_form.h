@@ -11,23 +11,11 @@
 #include "core/db/grid_sort.h"
 #include "core/forms/start_form.h"
 #include "customers/contracts/trans_contract.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QSpinBox;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QTableWidget;
-class QueryTableModel;
-class TSlctAdo;
 
 class TFrm_Trans_Contract : public StartedForm<QWidget> {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/contracts/version_date.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QDateEdit>
@@ -16,11 +17,9 @@
 TFrm_Select_Version_Date::TFrm_Select_Version_Date(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Select_Version_Date"));
     setWindowTitle(Translate_Word(QStringLiteral("Select Date")));
-    Dtp_New_Version_date = new QDateEdit(this);
-    Dtp_New_Version_date->setObjectName(QStringLiteral("Dtp_New_Version_date"));
+    Dtp_New_Version_date = Make_Named<QDateEdit>(this, "Dtp_New_Version_date");
     Dtp_New_Version_date->setCalendarPopup(true);
-    Dtp_New_Version_Time = new QTimeEdit(this);
-    Dtp_New_Version_Time->setObjectName(QStringLiteral("Dtp_New_Version_Time"));
+    Dtp_New_Version_Time = Make_Named<QTimeEdit>(this, "Dtp_New_Version_Time");
     Dtp_New_Version_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     BT_OK = Make_Named_Button(this, "BT_OK", "OK");
     BT_OK->setDefault(true);

@@ -4,13 +4,9 @@
 // the moment is in New_Version_Date (a day number); any other result means nothing was chosen.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QPushButton;
-class QStatusBar;
-class QTimeEdit;
 
 class TFrm_Select_Version_Date : public StartedForm<QDialog> {
     Q_OBJECT

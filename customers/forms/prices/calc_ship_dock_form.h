@@ -4,15 +4,9 @@
 // the customer (edt_cust) and, with Hashav, the period it has chosen itself.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QDateTimeEdit;
-class QLabel;
-class QPushButton;
-class QStatusBar;
-class TSlctAdo;
 
 // The controls both screens share: plant range, period, company, Go and the status label.
 class DockCalcForm : public StartedForm<QDialog> {

@@ -5,14 +5,9 @@
 
 #include "core/forms/start_form.h"
 #include "customers/prices/item_cost.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class TSlctAdo;
 
 class Tfrm_Item_Cost : public StartedForm<QWidget> {
     Q_OBJECT

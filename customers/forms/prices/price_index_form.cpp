@@ -12,6 +12,7 @@
 #include "customers/forms/prices/price_pickers.h"
 #include "customers/prices/calc_ship_dock.h"
 #include "customers/prices/price_index.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -31,10 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
 
 QLineEdit* edit(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
@@ -84,14 +81,14 @@ IndexScreen::IndexScreen(QWidget* parent, const char* type) : StartedForm<QDialo
                              .arg(QLatin1String(type)));
     Qry_Values.setSqlText(QStringLiteral("select INXV_CODE, INXV_DATE, INXV_VALUE from XQ_INDEX_VALUES where "
                                          "INXV_CODE = :C order by INXV_DATE desc"));
-    Dbg_Index = grid(
-        this, &Qry_Index,
-        {{QStringLiteral("INX_CODE"), tr_("Code")}, {QStringLiteral("INX_DESCRIPTION"), tr_("Description")}},
-        "Dbg_Index");
-    Dbg_Values =
-        grid(this, &Qry_Values,
-             {{QStringLiteral("INXV_DATE"), tr_("Date")}, {QStringLiteral("INXV_VALUE"), tr_("Value")}},
-             "Dbg_Values");
+    Dbg_Index = grid(this, &Qry_Index,
+                     {{QStringLiteral("INX_CODE"), Translated_Caption("Code")},
+                      {QStringLiteral("INX_DESCRIPTION"), Translated_Caption("Description")}},
+                     "Dbg_Index");
+    Dbg_Values = grid(this, &Qry_Values,
+                      {{QStringLiteral("INXV_DATE"), Translated_Caption("Date")},
+                       {QStringLiteral("INXV_VALUE"), Translated_Caption("Value")}},
+                      "Dbg_Values");
     StatusBar1 = Make_Status_Bar1(this);
 }
 
@@ -113,7 +110,7 @@ void IndexScreen::openValues(int code) {
 
 TFrm_Index_B::TFrm_Index_B(QWidget* parent) : IndexScreen(parent, "B") {
     setObjectName(QStringLiteral("Frm_Index_B"));
-    setWindowTitle(tr_("Base Index"));
+    setWindowTitle(Translated_Caption("Base Index"));
     Edt_Code = edit(this, QStringLiteral("Edt_Code"));
     Restrict(Edt_Code, true);
     Edt_Desc = edit(this, QStringLiteral("Edt_Desc"));
@@ -122,11 +119,9 @@ TFrm_Index_B::TFrm_Index_B(QWidget* parent) : IndexScreen(parent, "B") {
     Btt_Del = Make_Named_Button(this, "Btt_Del", "Delete");
     Edt_Value = edit(this, QStringLiteral("Edt_Value"));
     Restrict(Edt_Value, false);
-    Dtp_Date = new QDateEdit(this);
-    Dtp_Date->setObjectName(QStringLiteral("Dtp_Date"));
+    Dtp_Date = Make_Named<QDateEdit>(this, "Dtp_Date");
     Dtp_Date->setCalendarPopup(true);
-    Dtp_Time = new QTimeEdit(this);
-    Dtp_Time->setObjectName(QStringLiteral("Dtp_Time"));
+    Dtp_Time = Make_Named<QTimeEdit>(this, "Dtp_Time");
     Dtp_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     Btt_Val_New = Make_Named_Button(this, "Btt_Val_New", "New");
     Btt_Val_Add = Make_Named_Button(this, "Btt_Val_Add", "Add");
@@ -135,18 +130,18 @@ TFrm_Index_B::TFrm_Index_B(QWidget* parent) : IndexScreen(parent, "B") {
     auto* left = new QVBoxLayout;
     left->addWidget(Dbg_Index, 1);
     auto* leftForm = new QFormLayout;
-    leftForm->addRow(tr_("Code"), Edt_Code);
-    leftForm->addRow(tr_("Description"), Edt_Desc);
+    leftForm->addRow(Translated_Caption("Code"), Edt_Code);
+    leftForm->addRow(Translated_Caption("Description"), Edt_Desc);
     left->addLayout(leftForm);
     left->addLayout(Button_Row({Btt_New, Btt_Add, Btt_Del}));
     auto* right = new QVBoxLayout;
     right->addWidget(Dbg_Values, 1);
     auto* rightForm = new QFormLayout;
-    rightForm->addRow(tr_("Value"), Edt_Value);
+    rightForm->addRow(Translated_Caption("Value"), Edt_Value);
     auto* when = new QHBoxLayout;
     when->addWidget(Dtp_Date);
     when->addWidget(Dtp_Time);
-    rightForm->addRow(tr_("Effective From"), when);
+    rightForm->addRow(Translated_Caption("Effective From"), when);
     right->addLayout(rightForm);
     right->addLayout(Button_Row({Btt_Val_New, Btt_Val_Add, Btt_Val_Del}));
     auto* halves = new QHBoxLayout;
@@ -186,8 +181,8 @@ void TFrm_Index_B::closeEvent(QCloseEvent* e) {
         if (Open_Sql(QStringLiteral("select INX_CODE from XQ_INDEX where INX_TYPE = 'C'"))->IsEmpty())
             return;
         const int yes = MessageSink::Yes;
-        if (appContext().sink().ask(tr_("Recalculate the Complex Index ?"), yes | MessageSink::No,
-                                    MessageSink::No) == yes)
+        if (appContext().sink().ask(Translated_Caption("Recalculate the Complex Index ?"),
+                                    yes | MessageSink::No, MessageSink::No) == yes)
             Recalc_Complex_Indices();
     });
     StartedForm<QDialog>::closeEvent(e);
@@ -201,29 +196,29 @@ int TFrm_Index_B::currentCode() {
 
 void TFrm_Index_B::open(int code) {
     Reopen(Qry_Index, "INX_CODE", code);
-    Btt_Add->setText(tr_(Qry_Index.IsEmpty() ? "Add" : "Update"));
+    Btt_Add->setText(Translated_Caption(Qry_Index.IsEmpty() ? "Add" : "Update"));
     listValues();
 }
 
 void TFrm_Index_B::listValues() {
     openValues(currentCode());
-    Btt_Val_Add->setText(tr_(Qry_Values.IsEmpty() ? "Add" : "Update"));
+    Btt_Val_Add->setText(Translated_Caption(Qry_Values.IsEmpty() ? "Add" : "Update"));
 }
 
 void TFrm_Index_B::IndexNew() {
     Edt_Code->clear();
     Edt_Desc->clear();
-    Btt_Add->setText(tr_("Add"));
+    Btt_Add->setText(Translated_Caption("Add"));
     Edt_Code->setFocus();
 }
 
 void TFrm_Index_B::IndexAddUpdate() {
     if (Edt_Code->text().trimmed().isEmpty()) {
-        Show_Msg(tr_("Enter the index code first"));
+        Show_Msg(Translated_Caption("Enter the index code first"));
         Edt_Code->setFocus();
         return;
     }
-    const bool adding = Btt_Add->text() == tr_("Add");
+    const bool adding = Btt_Add->text() == Translated_Caption("Add");
     const QString message = adding ? Add_Base_Index(Edt_Code->text(), Edt_Desc->text())
                                    : Update_Base_Index(Whole_Number(Edt_Code->text()), Edt_Desc->text());
     Show(message);
@@ -243,24 +238,24 @@ void TFrm_Index_B::IndexDelete() {
 
 void TFrm_Index_B::ValueExit() {
     if (Too_Many_Decimals(Edt_Value->text()))
-        Show_Msg(tr_("Illegal Values"));
+        Show_Msg(Translated_Caption("Illegal Values"));
 }
 
 void TFrm_Index_B::ValueNew() {
     Edt_Value->clear();
     Dtp_Date->setDate(Today().toDate());
     Dtp_Time->setTime(Now().toTime());
-    Btt_Val_Add->setText(tr_("Add"));
+    Btt_Val_Add->setText(Translated_Caption("Add"));
 }
 
 void TFrm_Index_B::ValueAddUpdate() {
     const double value = Edt_Value->text().toDouble();
     if (currentCode() == 0) {
-        Show_Msg(tr_("Choose or add an index first"));
+        Show_Msg(Translated_Caption("Choose or add an index first"));
         return;
     }
     if (value == 0) {
-        Show_Msg(tr_("Enter the index value (not 0)"));
+        Show_Msg(Translated_Caption("Enter the index value (not 0)"));
         Edt_Value->setFocus();
         return;
     }
@@ -268,7 +263,7 @@ void TFrm_Index_B::ValueAddUpdate() {
         Justify_Index_Moment(ini::general::indexJustification(),
 
                              DateTime::fromDateAndTime(Dtp_Date->date(), Dtp_Time->time()));
-    if (Btt_Val_Add->text() == tr_("Add")) {
+    if (Btt_Val_Add->text() == Translated_Caption("Add")) {
         const QString message = Add_Base_Index_Value(currentCode(), moment, value);
         Show(message);
         if (!message.isEmpty())
@@ -294,13 +289,13 @@ void TFrm_Index_B::ValueDelete() {
 
 TFrm_Index_C::TFrm_Index_C(QWidget* parent) : IndexScreen(parent, "C") {
     setObjectName(QStringLiteral("Frm_Index_C"));
-    setWindowTitle(tr_("Complex Index"));
+    setWindowTitle(Translated_Caption("Complex Index"));
     Edt_Code = edit(this, QStringLiteral("Edt_Code"));
     Restrict(Edt_Code, true);
     Edt_Desc = edit(this, QStringLiteral("Edt_Desc"));
     auto* form = new QFormLayout;
-    form->addRow(tr_("Code"), Edt_Code);
-    form->addRow(tr_("Description"), Edt_Desc);
+    form->addRow(Translated_Caption("Code"), Edt_Code);
+    form->addRow(Translated_Caption("Description"), Edt_Desc);
     for (int i = 0; i < 3; ++i) {
         Sl_Src[i] = Price_Code_Picker(this, QByteArray("Sl_Src").append(char('1' + i)).constData(),
                                       PriceCodeList::BaseIndices, false);
@@ -308,11 +303,11 @@ TFrm_Index_C::TFrm_Index_C(QWidget* parent) : IndexScreen(parent, "C") {
         Restrict(Edt_Perc[i], false);
         auto* row = Picker_With_Description(Sl_Src[i]);
         row->addWidget(Edt_Perc[i]);
-        form->addRow(tr_("Source / %"), row);
+        form->addRow(Translated_Caption("Source / %"), row);
         QLineEdit* perc = Edt_Perc[i];
         connect(perc, &QLineEdit::editingFinished, this, [perc] {
             if (Too_Many_Decimals(perc->text())) {
-                Show_Msg(tr_("Illegal Values"));
+                Show_Msg(Translated_Caption("Illegal Values"));
                 perc->setFocus();
             }
         });
@@ -344,7 +339,7 @@ TFrm_Index_C::TFrm_Index_C(QWidget* parent) : IndexScreen(parent, "C") {
 
 void TFrm_Index_C::open(int code) {
     Reopen(Qry_Index, "INX_CODE", code);
-    Btt_Add_Upd->setText(tr_(Qry_Index.IsEmpty() ? "Add" : "Update"));
+    Btt_Add_Upd->setText(Translated_Caption(Qry_Index.IsEmpty() ? "Add" : "Update"));
     fillFromRow();
 }
 
@@ -371,7 +366,7 @@ void TFrm_Index_C::New() {
         Sl_Src[i]->Do_Tran(Sl_Src[i]);
         Edt_Perc[i]->clear();
     }
-    Btt_Add_Upd->setText(tr_("Add"));
+    Btt_Add_Upd->setText(Translated_Caption("Add"));
     Edt_Code->setFocus();
 }
 
@@ -389,7 +384,7 @@ void TFrm_Index_C::AddUpdate() {
         row.src[i] = Whole_Number(Sl_Src[i]->text());
         row.percent[i] = Edt_Perc[i]->text().toDouble();
     }
-    const QString message = Save_Complex_Index(row, Btt_Add_Upd->text() == tr_("Add"));
+    const QString message = Save_Complex_Index(row, Btt_Add_Upd->text() == Translated_Caption("Add"));
     Show(message);
     if (message.isEmpty())
         open(row.code);
@@ -413,43 +408,39 @@ void TFrm_Index_C::Recalc() {
 
 TFrm_Contract_Index_Upd::TFrm_Contract_Index_Upd(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Contract_Index_Upd"));
-    setWindowTitle(tr_("Contract Index Update"));
+    setWindowTitle(Translated_Caption("Contract Index Update"));
     Sl_Index = Price_Code_Picker(this, "Sl_Index", PriceCodeList::Indices);
-    Edt_Value = new QLabel(this);
-    Edt_Value->setObjectName(QStringLiteral("Edt_Value"));
-    DTP_Date = new QDateEdit(this);
-    DTP_Date->setObjectName(QStringLiteral("DTP_Date"));
+    Edt_Value = Make_Named<QLabel>(this, "Edt_Value");
+    DTP_Date = Make_Named<QDateEdit>(this, "DTP_Date");
     DTP_Date->setCalendarPopup(true);
     Sl_From_Contract = Price_Code_Picker(this, "Sl_From_Contract", PriceCodeList::Contracts);
     Sl_To_Contract = Price_Code_Picker(this, "Sl_To_Contract", PriceCodeList::Contracts);
     Sl_From_Cust = Price_Code_Picker(this, "Sl_From_Cust", PriceCodeList::Accounts);
     Sl_To_Cust = Price_Code_Picker(this, "Sl_To_Cust", PriceCodeList::Accounts);
-    RadioGroup1 = new QButtonGroup(this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1 = Make_Named<QButtonGroup>(this, "RadioGroup1");
     auto* choices = new QVBoxLayout;
     int id = 0;
     for (const char* caption : {"Update Reductions", "Update Prices", "Update Reductions and Prices"}) {
-        auto* b = new QRadioButton(tr_(caption), this);
+        auto* b = new QRadioButton(Translated_Caption(caption), this);
         b->setObjectName(QStringLiteral("RadioGroup1_%1").arg(id));
         RadioGroup1->addButton(b, id++);
         choices->addWidget(b);
     }
     RadioGroup1->button(0)->setChecked(true);
     BitBtn1 = Make_Named_Button(this, "BitBtn1", "OK");
-    Lbl_Progress = new QLabel(this);
-    Lbl_Progress->setObjectName(QStringLiteral("Lbl_Progress"));
+    Lbl_Progress = Make_Named<QLabel>(this, "Lbl_Progress");
     StatusBar1 = Make_Status_Bar1(this);
 
     auto* form = new QFormLayout;
-    form->addRow(tr_("Index"), Picker_With_Description(Sl_Index));
-    form->addRow(tr_("Value"), Edt_Value);
-    form->addRow(tr_("Date"), DTP_Date);
+    form->addRow(Translated_Caption("Index"), Picker_With_Description(Sl_Index));
+    form->addRow(Translated_Caption("Value"), Edt_Value);
+    form->addRow(Translated_Caption("Date"), DTP_Date);
     auto* contracts = Picker_With_Description(Sl_From_Contract);
     contracts->addLayout(Picker_With_Description(Sl_To_Contract));
-    form->addRow(tr_("Contracts"), contracts);
+    form->addRow(Translated_Caption("Contracts"), contracts);
     auto* customers = Picker_With_Description(Sl_From_Cust);
     customers->addLayout(Picker_With_Description(Sl_To_Cust));
-    form->addRow(tr_("Customers"), customers);
+    form->addRow(Translated_Caption("Customers"), customers);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addLayout(choices);
@@ -478,7 +469,7 @@ void TFrm_Contract_Index_Upd::IndexExit() {
                                  {{"C", Whole_Number(Sl_Index->text())}})
                             ->IsEmpty();
     if (!known) {
-        Show_Msg(tr_("Index Must be Defined"));
+        Show_Msg(Translated_Caption("Index Must be Defined"));
         return;
     }
     if (q->IsEmpty())
@@ -490,7 +481,7 @@ void TFrm_Contract_Index_Upd::IndexExit() {
 
 void TFrm_Contract_Index_Upd::Ok() {
     if (Whole_Number(Sl_Index->text()) == 0) {
-        Show_Msg(tr_("Index Must be Defined"));
+        Show_Msg(Translated_Caption("Index Must be Defined"));
         return;
     }
     ContractIndexSelection s;
@@ -509,5 +500,5 @@ void TFrm_Contract_Index_Upd::Ok() {
     if (!r.error.isEmpty())
         Show_Msg(r.error);
     else if (r.updated == 0 && r.notes.isEmpty())
-        Show_Msg(tr_("No contract matches the selection: nothing was updated"));
+        Show_Msg(Translated_Caption("No contract matches the selection: nothing was updated"));
 }

@@ -4,18 +4,9 @@
 
 #include "core/db/db_query.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QButtonGroup;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QTimeEdit;
-class TSlctAdo;
 
 // What both index screens show: the indices of one kind and, beside them, the values of the current one
 // newest first.

@@ -14,6 +14,7 @@
 #include "customers/prices/calc_ship_dock.h"
 #include "customers/prices/price_modif.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -35,16 +36,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
 
 QTableView* view(QWidget* parent, const char* name) {
     auto* v = new QTableView(parent);
@@ -93,53 +84,58 @@ void Connect_Click(QPushButton* b, const char* where, QObject* owner, const std:
 
 TFrm_Price_Modif_Entry::TFrm_Price_Modif_Entry(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Price_Modif_Entry"));
-    setWindowTitle(tr_("Price Modifications Entry"));
+    setWindowTitle(Translated_Caption("Price Modifications Entry"));
     Price_Modif_View_Tbl = ini::general::priceModifViewTbl();
     Price_Modif_Det_View_tbl = ini::general::priceModifDetViewTbl();
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
     auto* sets = new QWidget(PageControl1);
     auto* lines = new QWidget(PageControl1);
-    PageControl1->addTab(sets, tr_("Price Batch Modifications List"));
-    PageControl1->addTab(lines, tr_("Price Modifications Detailes"));
+    PageControl1->addTab(sets, Translated_Caption("Price Batch Modifications List"));
+    PageControl1->addTab(lines, Translated_Caption("Price Modifications Detailes"));
 
     Dbg_List = view(sets, "Dbg_List");
     m_setModel = new QueryTableModel(&Qry_List, Dbg_List);
-    Edt_Id = edit(sets, "Edt_Id");
+    Edt_Id = Make_Named_Edit(sets, "Edt_Id");
     Select_Group = Price_Code_Picker(sets, "Select_Group", PriceCodeList::UserGroups, false);
-    Edt_Description = edit(sets, "Edt_Description");
-    Dtp_Date = new QDateEdit(sets);
-    Dtp_Date->setObjectName(QStringLiteral("Dtp_Date"));
-    Dtp_Time = new QTimeEdit(sets);
-    Dtp_Time->setObjectName(QStringLiteral("Dtp_Time"));
+    Edt_Description = Make_Named_Edit(sets, "Edt_Description");
+    Dtp_Date = Make_Named<QDateEdit>(sets, "Dtp_Date");
+    Dtp_Time = Make_Named<QTimeEdit>(sets, "Dtp_Time");
     Dtp_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     Bt_New = Make_Named_Button(sets, "Bt_New", "New");
     Bt_Add_Upd = Make_Named_Button(sets, "Bt_Add_Upd", "Update");
     Bt_Del_Undo = Make_Named_Button(sets, "Bt_Del_Undo", "Delete");
     auto* setForm = new QFormLayout;
-    setForm->addRow(tr_("Id"), Edt_Id);
-    setForm->addRow(tr_("Group"), Picker_With_Description(Select_Group));
-    setForm->addRow(tr_("Description"), Edt_Description);
+    setForm->addRow(Translated_Caption("Id"), Edt_Id);
+    setForm->addRow(Translated_Caption("Group"), Picker_With_Description(Select_Group));
+    setForm->addRow(Translated_Caption("Description"), Edt_Description);
     auto* when = new QHBoxLayout;
     when->addWidget(Dtp_Date);
     when->addWidget(Dtp_Time);
-    setForm->addRow(tr_("From"), when);
+    setForm->addRow(Translated_Caption("From"), when);
     auto* setLay = new QVBoxLayout(sets);
     setLay->addWidget(Dbg_List, 1);
     setLay->addLayout(setForm);
     setLay->addLayout(Button_Row({Bt_New, Bt_Add_Upd, Bt_Del_Undo}));
 
+    buildLinesTab(lines);
+    StatusBar1 = Make_Status_Bar1(this);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(PageControl1, 1);
+    lay->addWidget(StatusBar1);
+
+    connectHandlers();
+}
+
+void TFrm_Price_Modif_Entry::buildLinesTab(QWidget* lines) {
     Dbg_detailes = view(lines, "Dbg_detailes");
     m_lineModel = new QueryTableModel(&Qry_Det, Dbg_detailes);
-    Edt_Item_Id = edit(lines, "Edt_Item_Id");
-    Edt_Item = new QLabel(lines);
-    Edt_Item->setObjectName(QStringLiteral("Edt_Item"));
+    Edt_Item_Id = Make_Named_Edit(lines, "Edt_Item_Id");
+    Edt_Item = Make_Named<QLabel>(lines, "Edt_Item");
     Select_Plant = Price_Code_Picker(lines, "Select_Plant", PriceCodeList::Plants, false);
-    Rdg_Modif_Type = new QComboBox(lines);
-    Rdg_Modif_Type->setObjectName(QStringLiteral("Rdg_Modif_Type"));
-    Rdg_Modif_Type->addItems({tr_("Amount"), tr_("Percentage")});
-    Edt_Round_to = edit(lines, "Edt_Round_to");
-    Edt_Modif = edit(lines, "Edt_Modif");
+    Rdg_Modif_Type = Make_Named<QComboBox>(lines, "Rdg_Modif_Type");
+    Rdg_Modif_Type->addItems({Translated_Caption("Amount"), Translated_Caption("Percentage")});
+    Edt_Round_to = Make_Named_Edit(lines, "Edt_Round_to");
+    Edt_Modif = Make_Named_Edit(lines, "Edt_Modif");
     Bt_Det_New = Make_Named_Button(lines, "Bt_Det_New", "New");
     Bt_Det_Add_Upd = Make_Named_Button(lines, "Bt_Det_Add_Upd", "Update");
     Bt_Det_Del_Undo = Make_Named_Button(lines, "Bt_Det_Del_Undo", "Delete");
@@ -147,21 +143,18 @@ TFrm_Price_Modif_Entry::TFrm_Price_Modif_Entry(QWidget* parent) : StartedForm<QD
     auto* item = new QHBoxLayout;
     item->addWidget(Edt_Item_Id);
     item->addWidget(Edt_Item);
-    lineForm->addRow(tr_("Item"), item);
-    lineForm->addRow(tr_("Plant"), Picker_With_Description(Select_Plant));
-    lineForm->addRow(tr_("Modification Type"), Rdg_Modif_Type);
-    lineForm->addRow(tr_("Round To"), Edt_Round_to);
-    lineForm->addRow(tr_("Modification"), Edt_Modif);
+    lineForm->addRow(Translated_Caption("Item"), item);
+    lineForm->addRow(Translated_Caption("Plant"), Picker_With_Description(Select_Plant));
+    lineForm->addRow(Translated_Caption("Modification Type"), Rdg_Modif_Type);
+    lineForm->addRow(Translated_Caption("Round To"), Edt_Round_to);
+    lineForm->addRow(Translated_Caption("Modification"), Edt_Modif);
     auto* lineLay = new QVBoxLayout(lines);
     lineLay->addWidget(Dbg_detailes, 1);
     lineLay->addLayout(lineForm);
     lineLay->addLayout(Button_Row({Bt_Det_New, Bt_Det_Add_Upd, Bt_Det_Del_Undo}));
+}
 
-    StatusBar1 = Make_Status_Bar1(this);
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(PageControl1, 1);
-    lay->addWidget(StatusBar1);
-
+void TFrm_Price_Modif_Entry::connectHandlers() {
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int tab) {
         guarded("PageControl1Change", [this, tab] {
             if (tab != 1)
@@ -225,8 +218,8 @@ void TFrm_Price_Modif_Entry::showSet() {
     const DateTime at(Qry_List.FieldByName(QStringLiteral("MDF_DATETIME")).AsFloat());
     Dtp_Date->setDate(at.toDate());
     Dtp_Time->setTime(at.toTime());
-    Bt_Add_Upd->setText(tr_("Update"));
-    Bt_Del_Undo->setText(tr_("Delete"));
+    Bt_Add_Upd->setText(Translated_Caption("Update"));
+    Bt_Del_Undo->setText(Translated_Caption("Delete"));
 }
 
 void TFrm_Price_Modif_Entry::openSets(int id) {
@@ -247,8 +240,8 @@ void TFrm_Price_Modif_Entry::SetNew() {
     Edt_Description->clear();
     Dtp_Date->setDate(Today().toDate());
     Dtp_Time->setTime(Now().toTime());
-    Bt_Add_Upd->setText(tr_("Add"));
-    Bt_Del_Undo->setText(tr_("Undo"));
+    Bt_Add_Upd->setText(Translated_Caption("Add"));
+    Bt_Del_Undo->setText(Translated_Caption("Undo"));
     Edt_Id->setFocus();
 }
 
@@ -274,7 +267,7 @@ void TFrm_Price_Modif_Entry::SetDeleteOrUndo() {
     }
     if (currentSet() == 0)
         return;
-    if (appContext().sink().ask(tr_("Are You Sure ?!"), MessageSink::Ok | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Are You Sure ?!"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
     Delete_Price_Modif(currentSet());
@@ -314,8 +307,8 @@ void TFrm_Price_Modif_Entry::showLine() {
     Edt_Modif->setText(Qry_Det.FieldByName(QStringLiteral("PMD_MODIF")).AsString());
     Edt_Item_Id->setReadOnly(true);
     Select_Plant->setReadOnly(true);
-    Bt_Det_Add_Upd->setText(tr_("Update"));
-    Bt_Det_Del_Undo->setText(tr_("Delete"));
+    Bt_Det_Add_Upd->setText(Translated_Caption("Update"));
+    Bt_Det_Del_Undo->setText(Translated_Caption("Delete"));
 }
 
 void TFrm_Price_Modif_Entry::LineNew() {
@@ -329,8 +322,8 @@ void TFrm_Price_Modif_Entry::LineNew() {
     Edt_Modif->clear();
     Edt_Item_Id->setReadOnly(false);
     Select_Plant->setReadOnly(false);
-    Bt_Det_Add_Upd->setText(tr_("Add"));
-    Bt_Det_Del_Undo->setText(tr_("Undo"));
+    Bt_Det_Add_Upd->setText(Translated_Caption("Add"));
+    Bt_Det_Del_Undo->setText(Translated_Caption("Undo"));
 }
 
 void TFrm_Price_Modif_Entry::ItemPick() {
@@ -358,16 +351,16 @@ void TFrm_Price_Modif_Entry::ItemExit() {
 void TFrm_Price_Modif_Entry::NumberExit(QLineEdit* edit) {
     double value = 0;
     if (!Parse_Modif_Number(edit->text(), value))
-        Show_Msg(tr_("Invalid Float Number"));
+        Show_Msg(Translated_Caption("Invalid Float Number"));
 }
 
 void TFrm_Price_Modif_Entry::LineSave() {
     if (Edt_Item_Id->text().trimmed().isEmpty()) {
-        Show_Msg(tr_("Item Is Missing"));
+        Show_Msg(Translated_Caption("Item Is Missing"));
         return;
     }
     if (Select_Plant->text().trimmed().isEmpty()) {
-        Show_Msg(tr_("Plant Is Missing"));
+        Show_Msg(Translated_Caption("Plant Is Missing"));
         return;
     }
     PriceModifLine line;
@@ -393,7 +386,7 @@ void TFrm_Price_Modif_Entry::LineDeleteOrUndo() {
     }
     if (Qry_Det.IsEmpty())
         return;
-    if (appContext().sink().ask(tr_("Are You Sure ?!"), MessageSink::Ok | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Are You Sure ?!"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
     Delete_Price_Modif_Line(currentSet(), Qry_Det.FieldByName(QStringLiteral("PMD_ITEM_CODE")).AsString(),
@@ -405,14 +398,14 @@ void TFrm_Price_Modif_Entry::LineDeleteOrUndo() {
 
 Tfrm_Price_Modif::Tfrm_Price_Modif(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_Price_Modif"));
-    setWindowTitle(tr_("Price Modifications"));
+    setWindowTitle(Translated_Caption("Price Modifications"));
     Contracts_View_Tbl = ini::general::contractsViewTbl();
     Price_List_View_Tbl = ini::general::priceListViewTbl();
     auto* tabs = new QTabWidget(this);
     auto* contracts = new QWidget(tabs);
     auto* prices = new QWidget(tabs);
-    tabs->addTab(contracts, tr_("Contracts List"));
-    tabs->addTab(prices, tr_("Prices List"));
+    tabs->addTab(contracts, Translated_Caption("Contracts List"));
+    tabs->addTab(prices, Translated_Caption("Prices List"));
     Dbg_Cont_List = view(contracts, "Dbg_Cont_List");
     m_contractModel = new QueryTableModel(&Qry_Contracts, Dbg_Cont_List);
     Dbg_Price_List = view(prices, "Dbg_Price_List");
@@ -424,15 +417,12 @@ Tfrm_Price_Modif::Tfrm_Price_Modif(QWidget* parent) : StartedForm<QDialog>(paren
     Bt_Batch_Modif = Make_Named_Button(this, "Bt_Batch_Modif", "Go");
     Btn_Index = Make_Named_Button(this, "Btn_Index", "Index");
     Btn_Restore = Make_Named_Button(this, "Btn_Restore", "Restore");
-    XQQBF1 = new TXQQBF(this);
-    XQQBF1->setObjectName(QStringLiteral("XQQBF1"));
-    xqprint1 = new Txqprint(this);
-    xqprint1->setObjectName(QStringLiteral("xqprint1"));
-    Lbl_Progress = new QLabel(this);
-    Lbl_Progress->setObjectName(QStringLiteral("Lbl_Progress"));
+    XQQBF1 = Make_Named<TXQQBF>(this, "XQQBF1");
+    xqprint1 = Make_Named<Txqprint>(this, "xqprint1");
+    Lbl_Progress = Make_Named<QLabel>(this, "Lbl_Progress");
     StatusBar1 = Make_Status_Bar1(this);
     auto* choice = new QFormLayout;
-    choice->addRow(tr_("Modification Set"), Picker_With_Description(Select_Batch_Modif));
+    choice->addRow(Translated_Caption("Modification Set"), Picker_With_Description(Select_Batch_Modif));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(tabs, 1);
     lay->addLayout(choice);
@@ -515,7 +505,7 @@ QList<int> Tfrm_Price_Modif::picked() {
 
 void Tfrm_Price_Modif::SelectAll() {
     if (!Qry_Contracts.Active() || Qry_Contracts.IsEmpty()) {
-        Show_Msg(tr_("No Contracts Available !"));
+        Show_Msg(Translated_Caption("No Contracts Available !"));
         return;
     }
     All_Selected = true;
@@ -530,20 +520,21 @@ void Tfrm_Price_Modif::report(const ContractRunResult& r) {
         Show_Msg(r.error);
     // A run that left every contract as it was says so, or the user sees only the progress count.
     else if (r.updated == 0 && r.notes.isEmpty())
-        Show_Msg(tr_("No contract was changed: no selected contract's active version is older than the "
-                     "date of the change"));
+        Show_Msg(Translated_Caption(
+            "No contract was changed: no selected contract's active version is older than the "
+            "date of the change"));
 }
 
 void Tfrm_Price_Modif::Go() {
     const QString choice = Select_Batch_Modif->text().trimmed();
     if (choice.isEmpty()) {
-        Show_Msg(tr_(" Modif Code Is Missing !"));
+        Show_Msg(Translated_Caption(" Modif Code Is Missing !"));
         return;
     }
     bool ok = false;
     const int id = choice.toInt(&ok);
     if (!ok) {
-        Show_Msg(tr_("Invalid Modif Code !"));
+        Show_Msg(Translated_Caption("Invalid Modif Code !"));
         return;
     }
     if (!ask(QStringLiteral("Do You Want To Update Selected Contracts Prices ?")))
@@ -581,7 +572,7 @@ void Tfrm_Price_Modif::Index() {
 void Tfrm_Price_Modif::Restore() {
     const QList<int> contracts = picked();
     if (contracts.isEmpty()) {
-        Show_Msg(tr_("No Contracts Selected !"));
+        Show_Msg(Translated_Caption("No Contracts Selected !"));
         return;
     }
     if (!ask(QStringLiteral("Do You Want To Restore Selected Contracts ?")))

@@ -4,22 +4,10 @@
 
 #include "core/db/db_query.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QTimeEdit;
-class QueryTableModel;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 struct ContractRunResult;
 
 class TFrm_Price_Modif_Entry : public StartedForm<QDialog> {
@@ -72,6 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildLinesTab(QWidget* lines);
+    void connectHandlers();
     void openSets(int id);
     void openLines(const QString& item, int plant);
     void showSet();

@@ -3,9 +3,7 @@
 // over one of the lists below with its description in a label beside it (named <edit>_desc), the pick
 // list on a double click and the description shown when the edit is left.
 
-class QHBoxLayout;
-class QWidget;
-class TSlctAdo;
+#include "screens/forms/controls/forms_fwd.h"
 
 enum class PriceCodeList {
     Plants,       // the plant tree's rows above -1

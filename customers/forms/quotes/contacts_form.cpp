@@ -11,6 +11,7 @@
 #include "customers/forms/sites/site_form_parts.h"
 #include "customers/quotes/contacts.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "screens/query/table_sql.h"
@@ -31,10 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
 
 // A code typed into a picker: the number, or -1 when the text is empty or no number.
 int typedCode(const QLineEdit* edit) {
@@ -63,10 +60,9 @@ QWidget* panel(QWidget* parent, const char* name, const QList<QWidget*>& widgets
 
 TFrm_Contacts::TFrm_Contacts(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Contacts"));
-    setWindowTitle(tr_("Contacts"));
+    setWindowTitle(Translated_Caption("Contacts"));
     complaint_export_tbl = ini::general::custComplaintExportXml();
-    Qry_Contacts = new TQZRZQQuery(this);
-    Qry_Contacts->setObjectName(QStringLiteral("Qry_Contacts"));
+    Qry_Contacts = Make_Named<TQZRZQQuery>(this, "Qry_Contacts");
 
     Pn_Top_Label = Named_Label(this, "Pn_Top");
     pnl_grid = new QWidget(this);
@@ -88,12 +84,10 @@ TFrm_Contacts::TFrm_Contacts(QWidget* parent) : StartedForm<QDialog>(parent) {
     Select_Type = Make_Value_Picker(this, "Select_Type", kContactTypes, typeLabel);
     pnl_type = panel(this, "pnl_type", {Select_Type, typeLabel});
 
-    Dtp_Date = new QDateEdit(this);
-    Dtp_Date->setObjectName(QStringLiteral("Dtp_Date"));
+    Dtp_Date = Make_Named<QDateEdit>(this, "Dtp_Date");
     Dtp_Date->setCalendarPopup(true);
     Dtp_Date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    Dtp_Time = new QTimeEdit(this);
-    Dtp_Time->setObjectName(QStringLiteral("Dtp_Time"));
+    Dtp_Time = Make_Named<QTimeEdit>(this, "Dtp_Time");
     Dtp_Time->setDisplayFormat(QStringLiteral("hh:mm"));
     pnl_date = panel(this, "pnl_date", {Dtp_Date, Dtp_Time});
 
@@ -101,42 +95,42 @@ TFrm_Contacts::TFrm_Contacts(QWidget* parent) : StartedForm<QDialog>(parent) {
     Select_Operation_Type = Make_Value_Picker(this, "Select_Operation_Type", 171, operationLabel);
     edt_follow_up_days = Named_Edit(this, "edt_follow_up_days", 4);
     edt_follow_up_days->setValidator(new QIntValidator(0, 9999, edt_follow_up_days));
-    edt_follow_up_days->setToolTip(tr_("Number of day from today to follow up"));
+    edt_follow_up_days->setToolTip(Translated_Caption("Number of day from today to follow up"));
     auto* employeeLabel = Named_Label(this, "Lb_Select_Employee");
     Select_Employee = Make_Value_Picker(this, "Select_Employee", 0, employeeLabel);
     Select_Employee->Sel_Sql = {QStringLiteral("select USERID, IDENTIFICATION from XQUSERS where 1 = 1")};
     Select_Employee->Loc_Sql = QStringLiteral(" and USERID = ");
     Select_Employee->Sel_Code_FNAME = QStringLiteral("USERID");
     Select_Employee->Sel_Desc_FNAME = QStringLiteral("IDENTIFICATION");
-    Mem_Remark = new QPlainTextEdit(this);
-    Mem_Remark->setObjectName(QStringLiteral("Mem_Remark"));
+    Mem_Remark = Make_Named<QPlainTextEdit>(this, "Mem_Remark");
 
     Btn_New = Make_Named_Button(this, "Btn_New", "New");
     Btn_ADD = Make_Named_Button(this, "Btn_ADD", "Add");
     Btn_Delete = Make_Named_Button(this, "Btn_Delete", "Undo");
     Bt_Exit = Make_Named_Button(this, "Bt_Exit", "Exit");
-    XQPRINT_SUP_CUS = new Txqprint(this);
-    XQPRINT_SUP_CUS->setObjectName(QStringLiteral("XQPRINT_SUP_CUS"));
-    XQPRINT_SUP_CUS->setText(tr_("Print"));
+    XQPRINT_SUP_CUS = Make_Named<Txqprint>(this, "XQPRINT_SUP_CUS");
+    XQPRINT_SUP_CUS->setText(Translated_Caption("Print"));
     StatusBar1 = Make_Status_Bar1(this);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = Make_Named<QTimer>(this, "Timer1");
 
     auto* form = new QFormLayout;
-    form->addRow(tr_("Contact Person"), pnl_person);
-    form->addRow(tr_("Type"), pnl_type);
-    form->addRow(tr_("Date"), pnl_date);
-    form->addRow(tr_("Operation Type"), With_Label(Select_Operation_Type, operationLabel));
-    form->addRow(tr_("Follow Up Period"), edt_follow_up_days);
-    form->addRow(tr_("Employee"), With_Label(Select_Employee, employeeLabel));
-    form->addRow(tr_("Remark"), Mem_Remark);
+    form->addRow(Translated_Caption("Contact Person"), pnl_person);
+    form->addRow(Translated_Caption("Type"), pnl_type);
+    form->addRow(Translated_Caption("Date"), pnl_date);
+    form->addRow(Translated_Caption("Operation Type"), With_Label(Select_Operation_Type, operationLabel));
+    form->addRow(Translated_Caption("Follow Up Period"), edt_follow_up_days);
+    form->addRow(Translated_Caption("Employee"), With_Label(Select_Employee, employeeLabel));
+    form->addRow(Translated_Caption("Remark"), Mem_Remark);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Pn_Top_Label);
     lay->addWidget(pnl_grid, 1);
     lay->addLayout(form);
     lay->addLayout(Button_Row({Btn_New, Btn_ADD, Btn_Delete, XQPRINT_SUP_CUS, Bt_Exit}));
     lay->addWidget(StatusBar1);
+    connectHandlers();
+}
 
+void TFrm_Contacts::connectHandlers() {
     for (TSlctAdo* p : {Select_Contact_Person, Select_Type, Select_Operation_Type, Select_Employee})
         p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
     Select_Contact_Person->OnExit = [this](QObject*) {
@@ -150,10 +144,9 @@ TFrm_Contacts::TFrm_Contacts(QWidget* parent) : StartedForm<QDialog>(parent) {
     };
     Select_Employee->OnExit = [this](QObject*) { Select_Employee->Do_Tran(Select_Employee); };
 
-    connect(Btn_New, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Contacts.Btn_NewClick", [this] { Btn_NewClick(); }); });
-    connect(Btn_ADD, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Contacts.Btn_ADDClick", [this] { Btn_ADDClick(); }); });
+    Guarded_Clicks<TFrm_Contacts>(this,
+                                  {{Btn_New, "TFrm_Contacts.Btn_NewClick", &TFrm_Contacts::Btn_NewClick},
+                                   {Btn_ADD, "TFrm_Contacts.Btn_ADDClick", &TFrm_Contacts::Btn_ADDClick}});
     connect(Btn_Delete, &QPushButton::clicked, this,
             [this] { guarded("TFrm_Contacts.Btn_DeleteClick", [this] { Qry_ContactsAfterScroll(); }); });
     connect(DBG_Contacts, &QTableView::clicked, this, [this] {
@@ -189,7 +182,7 @@ void TFrm_Contacts::showEvent(QShowEvent* e) {
     guarded("TFrm_Contacts.FormShow", [this] {
         Contacts_View_TBL = View_tbl != 0 ? View_tbl : ini::crm::contactsViewTbl();
         if (Contacts_View_TBL == 0) {
-            Show_Msg(tr_("Customer Contacrs Management Module Not Installed"));
+            Show_Msg(Translated_Caption("Customer Contacrs Management Module Not Installed"));
             QTimer::singleShot(10, this, &QDialog::reject);
             return;
         }
@@ -278,7 +271,7 @@ void TFrm_Contacts::Btn_NewClick() {
 
 void TFrm_Contacts::Select_TypeExit() {
     if (!Select_Type->Do_Tran(Select_Type)) {
-        Show_Msg(tr_("Contact type is Mistaken!"));
+        Show_Msg(Translated_Caption("Contact type is Mistaken!"));
         return;
     }
     Oper_Type_Table_Id = Operation_Type_Table(typedCode(Select_Type));
@@ -303,7 +296,7 @@ void TFrm_Contacts::Select_Contact_PersonExit() {
     }
     const int code = typedCode(Select_Contact_Person);
     if (code < 0) {
-        Show_Msg(tr_("Invalid Value!"));
+        Show_Msg(Translated_Caption("Invalid Value!"));
         Select_Contact_Person->clear();
         setPersonName(QString(), false);
         return;

@@ -6,22 +6,9 @@
 // active status, Active_value and Next_Status say so, and a quote's log then closes itself.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QTimeEdit;
-class QTimer;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
-class Txqprint;
 
 class TFrm_Contacts : public StartedForm<QDialog> {
     Q_OBJECT
@@ -86,6 +73,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void connectHandlers();
     void Do_Extract_Detailes();
     void setEntering(bool entering);
     void setPersonName(const QString& name, bool locked);

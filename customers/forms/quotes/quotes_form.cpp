@@ -25,6 +25,7 @@
 #include "customers/sites/sites.h"
 #include "screens/forms/buttons/print_buttons.h"
 #include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -145,8 +146,7 @@ TFrm_Quotes::TFrm_Quotes(QWidget* parent) : StartedForm<QDialog>(parent) {
     Qry_quote_cust = new TQZRZQQuery(this);
     qry_quote_trailer = new TQZRZQQuery(this);
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl = Make_Named<QTabWidget>(this, "PageControl");
     buildQuotesTab();
     buildDetailsTab();
     buildLinesTab();
@@ -191,17 +191,14 @@ void TFrm_Quotes::buildQuotesTab() {
     Bt_New = Make_Named_Button(Ts_Quotes, "Bt_New", "New");
     Bt_Update = Make_Named_Button(Ts_Quotes, "Bt_Update", "Update");
     Bt_Revise = Make_Named_Button(Ts_Quotes, "Bt_Revise", "Revise");
-    pnl_status = new QWidget(Ts_Quotes);
-    pnl_status->setObjectName(QStringLiteral("pnl_status"));
+    pnl_status = Make_Named<QWidget>(Ts_Quotes, "pnl_status");
     Bt_Status = Make_Named_Button(pnl_status, "Bt_Status", "Change Status");
     auto* s = new QHBoxLayout(pnl_status);
     s->setContentsMargins(0, 0, 0, 0);
     s->addWidget(Bt_Status);
-    XQQBF_Quotes = new TXQQBF(Ts_Quotes);
-    XQQBF_Quotes->setObjectName(QStringLiteral("XQQBF_Quotes"));
+    XQQBF_Quotes = Make_Named<TXQQBF>(Ts_Quotes, "XQQBF_Quotes");
     XQQBF_Quotes->setText(str("QBF"));
-    xqprint_qoutes = new Txqprint(Ts_Quotes);
-    xqprint_qoutes->setObjectName(QStringLiteral("xqprint_qoutes"));
+    xqprint_qoutes = Make_Named<Txqprint>(Ts_Quotes, "xqprint_qoutes");
     xqprint_qoutes->setText(tr_("Print"));
     Bt_Exit = Make_Named_Button(Ts_Quotes, "Bt_Exit", "Exit");
     auto* l = new QVBoxLayout(Ts_Quotes);
@@ -332,8 +329,7 @@ void TFrm_Quotes::buildLinesTab() {
     QWidget* t = gridTab(Ts_Quote_Lines, "Ts_Quote_Lines", pnl_lines_top, "pnl_lines_top", pnl_lines_grid,
                          DBG_Quote_Lines, "DBG_Quote_Lines", Qry_Quote_Lines, m_linesModel);
 
-    Pn_Branch_Item = new QWidget(t);
-    Pn_Branch_Item->setObjectName(QStringLiteral("Pn_Branch_Item"));
+    Pn_Branch_Item = Make_Named<QWidget>(t, "Pn_Branch_Item");
     Select_Branch_Lines =
         Make_Plant_Picker(Pn_Branch_Item, "Select_Branch_Lines", new QLabel(Pn_Branch_Item));
     Edt_Item_Id = codeEdit(Pn_Branch_Item, "Edt_Item_Id");
@@ -344,8 +340,7 @@ void TFrm_Quotes::buildLinesTab() {
     bi->addRow(tr_("Item"), labelled(Edt_Item_Id, nullptr));
     bi->addRow(QString(), Edt_Item);
 
-    Cmb_Reduction_Type = new QComboBox(t);
-    Cmb_Reduction_Type->setObjectName(QStringLiteral("Cmb_Reduction_Type"));
+    Cmb_Reduction_Type = Make_Named<QComboBox>(t, "Cmb_Reduction_Type");
     grp_item_price = new QGroupBox(tr_(" Item Price "), t);
     Edt_Item_Price = Named_Edit(grp_item_price, "Edt_Item_Price");
     (new QVBoxLayout(grp_item_price))->addWidget(Edt_Item_Price);
@@ -359,8 +354,7 @@ void TFrm_Quotes::buildLinesTab() {
     r->addRow(tr_("Reduction"), Edt_Reduction);
     r->addRow(tr_("Base Contract"), pickerRow(Select_Base_Contract));
     // The level fields have no editor here: they stay hidden and new lines get 0 in them.
-    grp_levels = new QGroupBox(t);
-    grp_levels->setObjectName(QStringLiteral("grp_levels"));
+    grp_levels = Make_Named<QGroupBox>(t, "grp_levels");
     Edt_Level1 = Named_Edit(grp_levels, "Edt_Level1");
     Edt_Level2 = Named_Edit(grp_levels, "Edt_Level2");
     Edt_Item_Price_1 = Named_Edit(grp_levels, "Edt_Item_Price_1");
@@ -377,8 +371,7 @@ void TFrm_Quotes::buildLinesTab() {
     grp_levels->setVisible(false);
     Select_Pay_Terms_Lines = valuePicker(t, "Select_Pay_Terms_Lines", 106);
 
-    Grp_Buttons = new QWidget(t);
-    Grp_Buttons->setObjectName(QStringLiteral("Grp_Buttons"));
+    Grp_Buttons = Make_Named<QWidget>(t, "Grp_Buttons");
     Btn_New = Make_Named_Button(Grp_Buttons, "Btn_New", "New");
     Btn_ADD = Make_Named_Button(Grp_Buttons, "Btn_ADD", "Update");
     Btn_Delete = Make_Named_Button(Grp_Buttons, "Btn_Delete", "Delete");
@@ -386,8 +379,7 @@ void TFrm_Quotes::buildLinesTab() {
     gb->addWidget(Btn_New);
     gb->addWidget(Btn_ADD);
     gb->addWidget(Btn_Delete);
-    xqprint_qoute_lines = new Txqprint(t);
-    xqprint_qoute_lines->setObjectName(QStringLiteral("xqprint_qoute_lines"));
+    xqprint_qoute_lines = Make_Named<Txqprint>(t, "xqprint_qoute_lines");
     xqprint_qoute_lines->setText(tr_("Print"));
 
     auto* editor = new QFormLayout;
@@ -452,19 +444,16 @@ void TFrm_Quotes::buildCustomersTab() {
     entry->addRow(tr_("Name"), edt_contact_name_quote_cust);
     entry->addRow(extra);
 
-    pnl_quote_cust_Reg_btns = new QWidget(t);
-    pnl_quote_cust_Reg_btns->setObjectName(QStringLiteral("pnl_quote_cust_Reg_btns"));
+    pnl_quote_cust_Reg_btns = Make_Named<QWidget>(t, "pnl_quote_cust_Reg_btns");
     QWidget* r = pnl_quote_cust_Reg_btns;
     Bt_Contact_Persons = Make_Named_Button(r, "Bt_Contact_Persons", "Contact Persons");
     btn_new_quote_cust = Make_Named_Button(r, "btn_new_quote_cust", "New");
     Btn_add_quote_cust = Make_Named_Button(r, "Btn_add_quote_cust", "Add");
     Bt_Contacts = Make_Named_Button(r, "Bt_Contacts", "Contacts");
     Btn_Print = Make_Named_Button(r, "Btn_Print", "Print Quote Form");
-    XQQBF_cust = new TXQQBF(r);
-    XQQBF_cust->setObjectName(QStringLiteral("XQQBF_cust"));
+    XQQBF_cust = Make_Named<TXQQBF>(r, "XQQBF_cust");
     XQQBF_cust->setText(str("QBF"));
-    xqprint_cust = new Txqprint(r);
-    xqprint_cust->setObjectName(QStringLiteral("xqprint_cust"));
+    xqprint_cust = Make_Named<Txqprint>(r, "xqprint_cust");
     xqprint_cust->setText(tr_("Print"));
     auto* rb = new QHBoxLayout(r);
     rb->setContentsMargins(0, 0, 0, 0);
@@ -472,8 +461,7 @@ void TFrm_Quotes::buildCustomersTab() {
                            static_cast<QPushButton*>(XQQBF_cust), static_cast<QPushButton*>(xqprint_cust)})
         rb->addWidget(b);
     rb->addStretch(1);
-    pnl_set_winner_btn = new QWidget(t);
-    pnl_set_winner_btn->setObjectName(QStringLiteral("pnl_set_winner_btn"));
+    pnl_set_winner_btn = Make_Named<QWidget>(t, "pnl_set_winner_btn");
     Btn_Set_winner = Make_Named_Button(pnl_set_winner_btn, "Btn_Set_winner", "Select As Winner");
     Btn_Set_winner->setToolTip(tr_("Click to Set this as the Winner aAnd To Create a Contract"));
     auto* wb = new QHBoxLayout(pnl_set_winner_btn);
@@ -500,8 +488,7 @@ void TFrm_Quotes::buildTrailersTab() {
     lbl_slct_trailer_value = Named_Label(t, "lbl_slct_trailer_value");
     slct_trailer_value = Make_Value_Picker(t, "slct_trailer_value", 0, lbl_slct_trailer_value);
     slct_trailer_value->Sel_Accept_Not_Found = true;
-    cbx_trailer_value = new QCheckBox(t);
-    cbx_trailer_value->setObjectName(QStringLiteral("cbx_trailer_value"));
+    cbx_trailer_value = Make_Named<QCheckBox>(t, "cbx_trailer_value");
     btn_update_trailer = Make_Named_Button(t, "btn_update_trailer", "Update");
     auto* l = new QVBoxLayout(t);
     l->addWidget(pnl_trailer_top);
@@ -522,28 +509,26 @@ void TFrm_Quotes::buildTrailersTab() {
 
 void TFrm_Quotes::connectAll() {
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { tabChanged(index); });
-    const auto button = [this](QPushButton* b, const char* where, void (TFrm_Quotes::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, where, slot] { guarded(where, [this, slot] { (this->*slot)(); }); });
-    };
-    button(Bt_New, "TFrm_Quotes.Bt_NewClick", &TFrm_Quotes::Bt_NewClick);
-    button(Bt_Update, "TFrm_Quotes.Bt_UpdateClick", &TFrm_Quotes::Bt_UpdateClick);
-    button(Bt_Revise, "TFrm_Quotes.Bt_ReviseClick", &TFrm_Quotes::Bt_ReviseClick);
-    button(Bt_Status, "TFrm_Quotes.Bt_StatusClick", &TFrm_Quotes::Bt_StatusClick);
-    button(Bt_Exit, "TFrm_Quotes.Bt_ExitClick", &TFrm_Quotes::Bt_ExitClick);
-    button(Bt_OK, "TFrm_Quotes.Bt_OKClick", &TFrm_Quotes::Bt_OKClick);
-    button(Bt_Cancel, "TFrm_Quotes.Bt_CancelClick", &TFrm_Quotes::Bt_CancelClick);
-    button(Bt_Prev_Quote, "TFrm_Quotes.Bt_Prev_QuoteClick", &TFrm_Quotes::Bt_Prev_QuoteClick);
-    button(Btn_New, "TFrm_Quotes.Btn_NewClick", &TFrm_Quotes::Btn_NewClick);
-    button(Btn_ADD, "TFrm_Quotes.Btn_ADDClick", &TFrm_Quotes::Btn_ADDClick);
-    button(Btn_Delete, "TFrm_Quotes.Btn_DeleteClick", &TFrm_Quotes::Btn_DeleteClick);
-    button(btn_update_trailer, "TFrm_Quotes.btn_update_trailerClick", &TFrm_Quotes::btn_update_trailerClick);
-    button(Bt_Contact_Persons, "TFrm_Quotes.Bt_Contact_PersonsClick", &TFrm_Quotes::Bt_Contact_PersonsClick);
-    button(btn_new_quote_cust, "TFrm_Quotes.btn_new_quote_custClick", &TFrm_Quotes::btn_new_quote_custClick);
-    button(Btn_add_quote_cust, "TFrm_Quotes.Btn_add_quote_custClick", &TFrm_Quotes::Btn_add_quote_custClick);
-    button(Bt_Contacts, "TFrm_Quotes.Bt_ContactsClick", &TFrm_Quotes::Bt_ContactsClick);
-    button(Btn_Print, "TFrm_Quotes.Btn_PrintClick", &TFrm_Quotes::Btn_PrintClick);
-    button(Btn_Set_winner, "TFrm_Quotes.Btn_Set_winnerClick", &TFrm_Quotes::Btn_Set_winnerClick);
+    Guarded_Clicks<TFrm_Quotes>(
+        this,
+        {{Bt_New, "TFrm_Quotes.Bt_NewClick", &TFrm_Quotes::Bt_NewClick},
+         {Bt_Update, "TFrm_Quotes.Bt_UpdateClick", &TFrm_Quotes::Bt_UpdateClick},
+         {Bt_Revise, "TFrm_Quotes.Bt_ReviseClick", &TFrm_Quotes::Bt_ReviseClick},
+         {Bt_Status, "TFrm_Quotes.Bt_StatusClick", &TFrm_Quotes::Bt_StatusClick},
+         {Bt_Exit, "TFrm_Quotes.Bt_ExitClick", &TFrm_Quotes::Bt_ExitClick},
+         {Bt_OK, "TFrm_Quotes.Bt_OKClick", &TFrm_Quotes::Bt_OKClick},
+         {Bt_Cancel, "TFrm_Quotes.Bt_CancelClick", &TFrm_Quotes::Bt_CancelClick},
+         {Bt_Prev_Quote, "TFrm_Quotes.Bt_Prev_QuoteClick", &TFrm_Quotes::Bt_Prev_QuoteClick},
+         {Btn_New, "TFrm_Quotes.Btn_NewClick", &TFrm_Quotes::Btn_NewClick},
+         {Btn_ADD, "TFrm_Quotes.Btn_ADDClick", &TFrm_Quotes::Btn_ADDClick},
+         {Btn_Delete, "TFrm_Quotes.Btn_DeleteClick", &TFrm_Quotes::Btn_DeleteClick},
+         {btn_update_trailer, "TFrm_Quotes.btn_update_trailerClick", &TFrm_Quotes::btn_update_trailerClick},
+         {Bt_Contact_Persons, "TFrm_Quotes.Bt_Contact_PersonsClick", &TFrm_Quotes::Bt_Contact_PersonsClick},
+         {btn_new_quote_cust, "TFrm_Quotes.btn_new_quote_custClick", &TFrm_Quotes::btn_new_quote_custClick},
+         {Btn_add_quote_cust, "TFrm_Quotes.Btn_add_quote_custClick", &TFrm_Quotes::Btn_add_quote_custClick},
+         {Bt_Contacts, "TFrm_Quotes.Bt_ContactsClick", &TFrm_Quotes::Bt_ContactsClick},
+         {Btn_Print, "TFrm_Quotes.Btn_PrintClick", &TFrm_Quotes::Btn_PrintClick},
+         {Btn_Set_winner, "TFrm_Quotes.Btn_Set_winnerClick", &TFrm_Quotes::Btn_Set_winnerClick}});
 
     for (TSlctAdo* p :
          {Select_Branch, select_qt_type, Select_Salesman, Select_Pay_Terms, select_curr, slct_trans_cont,

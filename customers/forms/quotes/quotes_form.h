@@ -8,27 +8,13 @@
 
 #include "core/forms/form_registry.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <optional>
 
 class CodeEditBase;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
 class TCMBX_Select;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 struct QuoteCompetitor;
 struct QuoteParty;
 struct QuoteHeader;

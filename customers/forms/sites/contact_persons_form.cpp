@@ -12,6 +12,7 @@
 #include "customers/forms/sites/site_form_parts.h"
 #include "customers/quotes/contacts.h"
 #include "customers/sites/contact_persons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "screens/query/table_sql.h"
@@ -29,10 +30,6 @@
 
 namespace {
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
 int pickedCode(const QLineEdit* edit) {
     return edit->text().trimmed().toInt();
 }
@@ -46,21 +43,15 @@ void wire(TSlctAdo* p) {
 
 TFrm_Contact_Persons::TFrm_Contact_Persons(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Contact_Persons"));
-    setWindowTitle(tr_("Contact Persons View"));
-    Qry_Contact_Persons = new TQZRZQQuery(this);
-    Qry_Contact_Persons->setObjectName(QStringLiteral("Qry_Contact_Persons"));
+    setWindowTitle(Translated_Caption("Contact Persons View"));
+    Qry_Contact_Persons = Make_Named<TQZRZQQuery>(this, "Qry_Contact_Persons");
 
     Pn_Top_Label = Named_Label(this, "Pn_Top");
-    Pg_Contact_Persons = new QTabWidget(this);
-    Pg_Contact_Persons->setObjectName(QStringLiteral("Pg_Contact_Persons"));
+    Pg_Contact_Persons = Make_Named<QTabWidget>(this, "Pg_Contact_Persons");
     // Tabs change only by the buttons.
     Pg_Contact_Persons->tabBar()->setEnabled(false);
-    Ts_List = new QWidget(Pg_Contact_Persons);
-    Ts_List->setObjectName(QStringLiteral("Ts_List"));
-    Ts_Details = new QWidget(Pg_Contact_Persons);
-    Ts_Details->setObjectName(QStringLiteral("Ts_Details"));
-    Pg_Contact_Persons->addTab(Ts_List, tr_("Contact Persons"));
-    Pg_Contact_Persons->addTab(Ts_Details, tr_("Details"));
+    Ts_List = Add_Named_Page(Pg_Contact_Persons, "Ts_List", "Contact Persons");
+    Ts_Details = Add_Named_Page(Pg_Contact_Persons, "Ts_Details", "Details");
 
     pnl_grid = new QWidget(Ts_List);
     DBG_Contact_Persons = Make_Record_Grid(pnl_grid, Qry_Contact_Persons, Ds_Contact_Persons);
@@ -92,39 +83,36 @@ TFrm_Contact_Persons::TFrm_Contact_Persons(QWidget* parent) : StartedForm<QDialo
     Bt_OK = Make_Named_Button(Ts_Details, "Bt_OK", "OK");
     Bt_Cancel = Make_Named_Button(Ts_Details, "Bt_Cancel", "Cancel");
     auto* form = new QFormLayout;
-    form->addRow(tr_("First Name"), Edt_First_Name);
-    form->addRow(tr_("Last Name"), Edt_Last_Name);
-    form->addRow(tr_("Office Phone"), Edt_Phone_1);
-    form->addRow(tr_("Home Phone"), Edt_Phone_2);
-    form->addRow(tr_("Mobile Phone"), Edt_Mobile_Phone);
-    form->addRow(tr_("E-mail"), Edt_Email);
-    form->addRow(tr_("Position"), With_Label(Select_Position, positionLabel));
-    form->addRow(tr_("Status"), With_Label(Select_Status, statusLabel));
-    form->addRow(tr_("Remark"), Edt_Remark);
+    form->addRow(Translated_Caption("First Name"), Edt_First_Name);
+    form->addRow(Translated_Caption("Last Name"), Edt_Last_Name);
+    form->addRow(Translated_Caption("Office Phone"), Edt_Phone_1);
+    form->addRow(Translated_Caption("Home Phone"), Edt_Phone_2);
+    form->addRow(Translated_Caption("Mobile Phone"), Edt_Mobile_Phone);
+    form->addRow(Translated_Caption("E-mail"), Edt_Email);
+    form->addRow(Translated_Caption("Position"), With_Label(Select_Position, positionLabel));
+    form->addRow(Translated_Caption("Status"), With_Label(Select_Status, statusLabel));
+    form->addRow(Translated_Caption("Remark"), Edt_Remark);
     auto* details = new QVBoxLayout(Ts_Details);
     details->addLayout(form);
     details->addStretch(1);
     details->addLayout(Button_Row({Bt_OK, Bt_Cancel}));
 
     StatusBar1 = Make_Status_Bar1(this);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = Make_Named<QTimer>(this, "Timer1");
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Pn_Top_Label);
     lay->addWidget(Pg_Contact_Persons, 1);
     lay->addWidget(StatusBar1);
 
-    const auto click = [this](QPushButton* b, const char* name, void (TFrm_Contact_Persons::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, name, slot] { guarded(name, [this, slot] { (this->*slot)(); }); });
-    };
-    click(Bt_New, "TFrm_Contact_Persons.Bt_NewClick", &TFrm_Contact_Persons::Bt_NewClick);
-    click(Bt_Update, "TFrm_Contact_Persons.Bt_UpdateClick", &TFrm_Contact_Persons::Bt_UpdateClick);
-    click(Bt_OK, "TFrm_Contact_Persons.Bt_OKClick", &TFrm_Contact_Persons::Bt_OKClick);
-    click(Bt_Cancel, "TFrm_Contact_Persons.Bt_CancelClick", &TFrm_Contact_Persons::Bt_CancelClick);
-    click(Btn_Delete, "TFrm_Contact_Persons.Btn_DeleteClick", &TFrm_Contact_Persons::Btn_DeleteClick);
-    click(Btn_Ok_Grid, "TFrm_Contact_Persons.Btn_Ok_GridClick", &TFrm_Contact_Persons::Btn_Ok_GridClick);
-    click(Bt_Contacts, "TFrm_Contact_Persons.Bt_ContactsClick", &TFrm_Contact_Persons::Bt_ContactsClick);
+    Guarded_Clicks<TFrm_Contact_Persons>(
+        this,
+        {{Bt_New, "TFrm_Contact_Persons.Bt_NewClick", &TFrm_Contact_Persons::Bt_NewClick},
+         {Bt_Update, "TFrm_Contact_Persons.Bt_UpdateClick", &TFrm_Contact_Persons::Bt_UpdateClick},
+         {Bt_OK, "TFrm_Contact_Persons.Bt_OKClick", &TFrm_Contact_Persons::Bt_OKClick},
+         {Bt_Cancel, "TFrm_Contact_Persons.Bt_CancelClick", &TFrm_Contact_Persons::Bt_CancelClick},
+         {Btn_Delete, "TFrm_Contact_Persons.Btn_DeleteClick", &TFrm_Contact_Persons::Btn_DeleteClick},
+         {Btn_Ok_Grid, "TFrm_Contact_Persons.Btn_Ok_GridClick", &TFrm_Contact_Persons::Btn_Ok_GridClick},
+         {Bt_Contacts, "TFrm_Contact_Persons.Bt_ContactsClick", &TFrm_Contact_Persons::Bt_ContactsClick}});
     connect(Bt_Exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBG_Contact_Persons, &QTableView::clicked, this, [this] {
         guarded("TFrm_Contact_Persons.DBG_Contact_PersonsCellClick", [this] { Bt_UpdateClick(); });
@@ -240,7 +228,7 @@ void TFrm_Contact_Persons::reopenOn(const PersonKey& key) {
 
 void TFrm_Contact_Persons::Bt_OKClick() {
     if (Edt_First_Name->text().trimmed().isEmpty() && Edt_Last_Name->text().trimmed().isEmpty()) {
-        Show_Msg(tr_("Contact Person is Missing!"));
+        Show_Msg(Translated_Caption("Contact Person is Missing!"));
         Edt_First_Name->setFocus();
         return;
     }
@@ -274,21 +262,21 @@ void TFrm_Contact_Persons::Bt_CancelClick() {
 
 void TFrm_Contact_Persons::Btn_DeleteClick() {
     if (!hasRows()) {
-        Show_Msg(tr_("Nothing To Delete"));
+        Show_Msg(Translated_Caption("Nothing To Delete"));
         return;
     }
-    if (appContext().sink().ask(tr_("Are You Sure ?!"), MessageSink::Ok | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Are You Sure ?!"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
     const PersonKey key = rowKey();
     if (!Delete_Contact_Person(key))
-        Show_Msg(tr_("It is not Allowed to Delete This Contact Person!"));
+        Show_Msg(Translated_Caption("It is not Allowed to Delete This Contact Person!"));
     reopenOn(key);
 }
 
 void TFrm_Contact_Persons::Btn_Ok_GridClick() {
     if (!hasRows()) {
-        Show_Msg(tr_("There is no Contact Person To Choose!"));
+        Show_Msg(Translated_Caption("There is no Contact Person To Choose!"));
         return;
     }
     const auto text = [this](const char* name) {

@@ -7,19 +7,10 @@
 // table (CRM/Contact_Persons_View_TBL) the screen closes at once.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QTimer;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 struct PersonKey;
 
 class TFrm_Contact_Persons : public StartedForm<QDialog> {

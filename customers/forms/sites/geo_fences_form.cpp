@@ -7,6 +7,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/values/value_lists.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QButtonGroup>
@@ -52,8 +53,7 @@ Tfrm_geo_fences_def::Tfrm_geo_fences_def(QWidget* parent) : StartedForm<QDialog>
     setWindowTitle(QStringLiteral("Geo Fences Definition"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    pnl_header = new QGroupBox(this);
-    pnl_header->setObjectName(QStringLiteral("pnl_header"));
+    pnl_header = Make_Named<QGroupBox>(this, "pnl_header");
     const auto label = [this](const char* name) {
         auto* l = new QLabel(pnl_header);
         l->setObjectName(QString::fromLatin1(name));
@@ -85,8 +85,7 @@ Tfrm_geo_fences_def::Tfrm_geo_fences_def(QWidget* parent) : StartedForm<QDialog>
     choices->addWidget(group(this, "Lat", {rb_north, rb_south}));
     choices->addWidget(group(this, "Long", {rb_east, rb_west}));
 
-    grd_fences = new QTableWidget(this);
-    grd_fences->setObjectName(QStringLiteral("grd_fences"));
+    grd_fences = Make_Named<QTableWidget>(this, "grd_fences");
     grd_fences->setColumnCount(6);
     grd_fences->setHorizontalHeaderLabels(
         {QString(), Translate_Word(QStringLiteral("Hot Spot Type")),

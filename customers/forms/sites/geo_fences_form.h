@@ -7,21 +7,13 @@
 
 #include "core/forms/start_form.h"
 #include "customers/sites/geo_fence.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTableWidget;
 
 class Tfrm_geo_fences_def : public StartedForm<QDialog> {
     Q_OBJECT

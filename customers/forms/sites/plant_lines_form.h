@@ -3,14 +3,10 @@
 // relations, a site's distances): the grid is a view table read with the key's values, the record
 // panel starts with the plant picker, and a line is stored or deleted by its plant.
 
+#include "screens/forms/controls/forms_fwd.h"
 #include "screens/forms/dialogs/list_record_form.h"
 
 #include <QVariantList>
-
-class QLabel;
-class QTableView;
-class TQZRZQQuery;
-class TSlctAdo;
 
 class TPlantLinesForm : public TListRecordForm {
     Q_OBJECT

@@ -7,12 +7,7 @@
 // fields, shows the messages they return once their transaction has ended, and moves the list.
 
 #include "customers/forms/sites/site_panel_form.h"
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QTableView;
-class TQZRZQQuery;
+#include "screens/forms/controls/forms_fwd.h"
 
 class TFRM_Projects : public TSitePanelForm {
     Q_OBJECT

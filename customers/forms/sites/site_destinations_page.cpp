@@ -9,6 +9,7 @@
 #include "core/values/value_readers.h"
 #include "customers/forms/sites/site_form_parts.h"
 #include "customers/sites/site_destinations.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -31,17 +32,13 @@ constexpr int kTextMax = 50;
 TSiteDestinationsPage::TSiteDestinationsPage(DestinationSiteView site, QWidget* parent)
     : QWidget(parent), m_site(std::move(site)) {
     setObjectName(QStringLiteral("Tsh_destinations"));
-    QRY_DEST = new TQZRZQQuery(this);
-    QRY_DEST->setObjectName(QStringLiteral("QRY_DEST"));
+    QRY_DEST = Make_Named<TQZRZQQuery>(this, "QRY_DEST");
     DBGrid_dest = Make_Record_Grid(this, QRY_DEST, m_model);
     DBGrid_dest->setObjectName(QStringLiteral("DBGrid_dest"));
 
-    pgc_dest = new QTabWidget(this);
-    pgc_dest->setObjectName(QStringLiteral("pgc_dest"));
-    auto* address = new QWidget(pgc_dest);
-    address->setObjectName(QStringLiteral("tsh_dest_address"));
-    auto* general = new QWidget(pgc_dest);
-    general->setObjectName(QStringLiteral("tsh_dest_general"));
+    pgc_dest = Make_Named<QTabWidget>(this, "pgc_dest");
+    auto* address = Make_Named<QWidget>(pgc_dest, "tsh_dest_address");
+    auto* general = Make_Named<QWidget>(pgc_dest, "tsh_dest_general");
     pgc_dest->addTab(address, QStringLiteral("Address and Distances"));
     pgc_dest->addTab(general, QStringLiteral("General Info."));
 

@@ -4,19 +4,11 @@
 // Update / Delete, and the distance and hot-spot dialogs of a destination.
 
 #include "customers/sites/sites.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QString>
 #include <QWidget>
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 
 // What the page reads of the site screen it sits on.
 struct DestinationSiteView {

@@ -10,6 +10,7 @@
 #include "core/runtime/translate.h"
 #include "customers/forms/sites/site_form_parts.h"
 #include "customers/sites/site_distance.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -66,8 +67,7 @@ void Tfrm_Site_Distance::buildEditors() {
     edt_actual_dist = Named_Edit(this, "edt_actual_dist");
     gb_directions = new QGroupBox(QStringLiteral("Driving Directions"), this);
     gb_directions->setObjectName(QStringLiteral("gb_directions"));
-    mem_directions = new QPlainTextEdit(gb_directions);
-    mem_directions->setObjectName(QStringLiteral("mem_directions"));
+    mem_directions = Make_Named<QPlainTextEdit>(gb_directions, "mem_directions");
     mem_directions->installEventFilter(this);
     (new QVBoxLayout(gb_directions))->addWidget(mem_directions);
     for (TSlctAdo* p : {slct_plant, slct_cust_dist, slct_carr_dist}) {

@@ -5,15 +5,9 @@
 // and closes.
 
 #include "customers/forms/sites/plant_lines_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 struct DistanceKey;
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class TSlctAdo;
 
 class Tfrm_Site_Distance : public TPlantLinesForm {
     Q_OBJECT

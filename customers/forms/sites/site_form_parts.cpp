@@ -10,6 +10,7 @@
 #include "core/values/value_readers.h"
 #include "customers/sites/sites.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -169,11 +170,9 @@ void Make_List_Closing_Buttons(QWidget* parent, const char* closeCaption, QPushB
     select = Make_Named_Button(parent, "btn_select", "Select");
     select->setVisible(false);
     close = Make_Named_Button(parent, "btn_close", closeCaption);
-    qbf = new TXQQBF(parent);
-    qbf->setObjectName(QStringLiteral("btn_qbf"));
+    qbf = Make_Named<TXQQBF>(parent, "btn_qbf");
     qbf->setVisible(false);
-    print = new Txqprint(parent);
-    print->setObjectName(QStringLiteral("btn_print"));
+    print = Make_Named<Txqprint>(parent, "btn_print");
     print->setVisible(false);
 }
 

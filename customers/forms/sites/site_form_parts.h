@@ -4,6 +4,7 @@
 // on a row is Reopen_On (screens/forms/dialogs/form_parts.h).
 
 #include "core/runtime/settings.h"
+#include "screens/forms/controls/forms_fwd.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QString>
@@ -11,19 +12,6 @@
 #include <QVariantList>
 #include <initializer_list>
 #include <optional>
-
-class QComboBox;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QWidget;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 
 // A named edit (maxLength 0: no limit), a named label, and a row of an edit with its label.
 QLineEdit* Named_Edit(QWidget* parent, const char* name, int maxLength = 0);

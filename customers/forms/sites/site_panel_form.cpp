@@ -10,6 +10,7 @@
 #include "core/values/value_readers.h"
 #include "customers/forms/sites/site_form_parts.h"
 #include "customers/sites/sites.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QCloseEvent>
@@ -38,12 +39,9 @@ TSitePanelForm::TSitePanelForm(QWidget* parent, const char* screen, const char* 
 }
 
 void TSitePanelForm::makePages() {
-    Pgc_details = new QTabWidget(this);
-    Pgc_details->setObjectName(QStringLiteral("Pgc_details"));
-    Tsh_details = new QWidget(Pgc_details);
-    Tsh_details->setObjectName(QStringLiteral("Tsh_details"));
-    Tsh_address = new QWidget(Pgc_details);
-    Tsh_address->setObjectName(QStringLiteral("Tsh_address"));
+    Pgc_details = Make_Named<QTabWidget>(this, "Pgc_details");
+    Tsh_details = Make_Named<QWidget>(Pgc_details, "Tsh_details");
+    Tsh_address = Make_Named<QWidget>(Pgc_details, "Tsh_address");
 }
 
 void TSitePanelForm::makeKeyEditors(QWidget* parent) {
@@ -90,8 +88,7 @@ void TSitePanelForm::addPhoneEditors(QFormLayout* details) {
 }
 
 void TSitePanelForm::buildAddressTab(const QString& mirrorCaption, bool coordinatesShown) {
-    CBSLCT_STATE = new QComboBox(Tsh_address);
-    CBSLCT_STATE->setObjectName(QStringLiteral("CBSLCT_STATE"));
+    CBSLCT_STATE = Make_Named<QComboBox>(Tsh_address, "CBSLCT_STATE");
     Lbl_city = Named_Label(Tsh_address, "Lbl_city");
     Sel_CITY_CODE = Make_Value_Picker(Tsh_address, "Sel_CITY_CODE", kCities, Lbl_city);
     Edt_city_name = Named_Edit(Tsh_address, "Edt_city_name", kTextMax);

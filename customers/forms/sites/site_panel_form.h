@@ -5,6 +5,7 @@
 // leave steps on the city, the mirror site and the distances. Each screen lays out its own Details
 // page around these editors, in the order Tab walks them.
 
+#include "screens/forms/controls/forms_fwd.h"
 #include "screens/forms/dialogs/list_record_form.h"
 
 #include <QByteArray>
@@ -17,16 +18,7 @@
 #include <utility>
 
 struct SiteFields;
-class QComboBox;
 class QFormLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 
 class TSitePanelForm : public TListRecordForm {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/guard.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QListWidget>
@@ -16,8 +17,7 @@ const QString kSeparator = QStringLiteral("->");
 Tfrm_get_features::Tfrm_get_features(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_get_features"));
     setWindowTitle(QStringLiteral("Get Truck Features"));
-    chklst_features = new QListWidget(this);
-    chklst_features->setObjectName(QStringLiteral("chklst_features"));
+    chklst_features = Make_Named<QListWidget>(this, "chklst_features");
     bbtn_ok = Make_Named_Button(this, "bbtn_ok", "Ok");
     bbtn_cancel = Make_Named_Button(this, "bbtn_cancel", "Cancel");
     StatusBar1 = Make_Status_Bar1(this);

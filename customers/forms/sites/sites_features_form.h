@@ -4,13 +4,10 @@
 // Cancel leaves it as it was.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QStringList>
-
-class QListWidget;
-class QPushButton;
-class QStatusBar;
 
 class Tfrm_get_features : public StartedForm<QDialog> {
     Q_OBJECT

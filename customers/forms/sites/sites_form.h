@@ -9,18 +9,11 @@
 
 #include "customers/forms/sites/site_panel_form.h"
 #include "customers/sites/sites.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <array>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class TQZRZQQuery;
 class TSiteDestinationsPage;
-class TSlctAdo;
 
 class TFRM_SITES : public TSitePanelForm {
     Q_OBJECT

@@ -55,6 +55,7 @@
 #include "screens/data/detail_keys.h"
 #include "screens/forms/controls/runtime_controls.h"
 #include "screens/forms/controls/screen_layout.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/grids/ctrl_grid.h"
 #include "screens/forms/grids/ctrl_grid_builder.h"
 #include "screens/forms/grids/detail_panel.h"
@@ -416,8 +417,7 @@ void TFrm_LDispatch::wireBoardHandlers() {
             [this] { guarded("Edt_Current_QntExit", [this] { Edt_Current_QntExit(); }); });
 
     // The orders grid's popup.
-    auto* orders = new QMenu(this);
-    orders->setObjectName(QStringLiteral("PopupMenu1"));
+    auto* orders = Make_Named<QMenu>(this, "PopupMenu1");
     const auto item = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
         QAction* a = menu->addAction(Translate_Word(text));
         a->setObjectName(QString::fromLatin1(name));
@@ -467,8 +467,7 @@ void TFrm_LDispatch::wireBoardHandlers() {
             });
 
     // The dockets grid's popup.
-    auto* dockets = new QMenu(this);
-    dockets->setObjectName(QStringLiteral("PopupMenu_SHD"));
+    auto* dockets = Make_Named<QMenu>(this, "PopupMenu_SHD");
     item(dockets, "f1", QStringLiteral("כמויות יצור"), [this] {
         Flag_SHD_View_Quantities = true;
         Do_Shd_View(Qry_Shd);
@@ -630,8 +629,7 @@ void TFrm_LDispatch::buildUserMenu() {
     const int menuId = Current_User_Menu_Id();
     if (menuId <= 0)
         return; // the designed menu stays
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("Main_Menu"));
+    auto* bar = Make_Named<QMenuBar>(this, "Main_Menu");
     bar->setProperty("Tag", 1991);
     bar->setLayoutDirection(Qt::LeftToRight);
     setMenuBar(bar); // frees the designed menu

@@ -15,6 +15,7 @@
 #include "core/forms/form_registry.h"
 #include "core/forms/global_form.h"
 #include "core/runtime/settings.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QHash>
 #include <QIcon>
@@ -26,13 +27,8 @@
 namespace Ui {
 class TFrm_LDispatch;
 }
-class QPushButton;
-class QTableView;
 class QThread;
-class QTimer;
-class QueryTableModel;
 class TDBCtrlGrid;
-class TQZRZQQuery;
 class TTavrinSiloView;
 class TFrm_Concrete_schdl;
 class TFrm_Truck_tracking;

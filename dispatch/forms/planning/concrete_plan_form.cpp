@@ -20,6 +20,7 @@
 #include "dispatch/forms/planning/plan_view.h"
 #include "dispatch/planning/plan.h"
 #include "masterdata/accounts/accounts.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -205,8 +206,7 @@ void TFrm_Concrete_Plan::setOrderToCheck(const QVariantMap& fields) {
 
 void TFrm_Concrete_Plan::buildControls() {
     auto* top = new QVBoxLayout(this);
-    Pg_main = new QTabWidget(this);
-    Pg_main->setObjectName(QStringLiteral("Pg_main"));
+    Pg_main = Make_Named<QTabWidget>(this, "Pg_main");
     Pg_main->addTab(buildRangeTab(), QStringLiteral("Range"));
     Pg_main->addTab(buildGraphsTab(), QStringLiteral("Demand Graphs"));
     Tab_truck_schedule = buildScheduleTab();
@@ -265,14 +265,12 @@ QWidget* TFrm_Concrete_Plan::buildRangeTab() {
     rangeRow->addWidget(QBF_selected_orders);
     rangeRow->addWidget(cbx_select_all);
     rangeBox->addLayout(rangeRow);
-    Dbg_Active_Orders = new QTableView(range);
-    Dbg_Active_Orders->setObjectName(QStringLiteral("Dbg_Active_Orders"));
+    Dbg_Active_Orders = Make_Named<QTableView>(range, "Dbg_Active_Orders");
     Dbg_Active_Orders->setSelectionBehavior(QAbstractItemView::SelectRows);
     Dbg_Active_Orders->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Dbg_Active_Orders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rangeBox->addWidget(Dbg_Active_Orders, 1);
-    Pn_orders_bottom = new QWidget(range);
-    Pn_orders_bottom->setObjectName(QStringLiteral("Pn_orders_bottom"));
+    Pn_orders_bottom = Make_Named<QWidget>(range, "Pn_orders_bottom");
     rangeBox->addWidget(Pn_orders_bottom);
     box->addWidget(range, 1);
 
@@ -323,8 +321,7 @@ QWidget* TFrm_Concrete_Plan::buildGraphsTab() {
     row->addStretch(1);
     box->addLayout(row);
 
-    Pg_Results = new QTabWidget(tab);
-    Pg_Results->setObjectName(QStringLiteral("Pg_Results"));
+    Pg_Results = Make_Named<QTabWidget>(tab, "Pg_Results");
     box->addWidget(Pg_Results, 1);
 
     auto* legend = new QHBoxLayout;
@@ -371,16 +368,14 @@ QWidget* TFrm_Concrete_Plan::buildScheduleTab() {
 
     auto* avail = group(tab, "Grp_avail_trucks", "Available Trucks");
     auto* availBox = new QVBoxLayout(avail);
-    Pg_avail = new QTabWidget(avail);
-    Pg_avail->setObjectName(QStringLiteral("Pg_avail"));
+    Pg_avail = Make_Named<QTabWidget>(avail, "Pg_avail");
     auto* availCurr = new QWidget;
     auto* availCurrBox = new QVBoxLayout(availCurr);
     stg_avail_trucks_curr = truckGrid(availCurr, "stg_avail_trucks_curr");
     availCurrBox->addWidget(stg_avail_trucks_curr, 1);
     auto* driver = group(availCurr, "Grp_driver", "Driver");
     auto* driverRow = new QHBoxLayout(driver);
-    Select_Driver = new TSlctAdo(driver);
-    Select_Driver->setObjectName(QStringLiteral("Select_Driver"));
+    Select_Driver = Make_Named<TSlctAdo>(driver, "Select_Driver");
     Select_Driver->Sel_Sql = {
         QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
         QString::number(kDriverTable)};
@@ -389,8 +384,7 @@ QWidget* TFrm_Concrete_Plan::buildScheduleTab() {
     Select_Driver->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
     Select_Driver->OnDblClick = [this](QObject* s) { Select_Driver->Do_Select(s); };
     // The driver's description lands in the name field.
-    auto* driverLabel = new QLabel(driver);
-    driverLabel->setObjectName(QStringLiteral("Select_Driver_lbl"));
+    auto* driverLabel = Make_Named<QLabel>(driver, "Select_Driver_lbl");
     driverLabel->hide();
     Select_Driver->DLabel = driverLabel;
     EDT_DRIVER_NAME = lineEdit(driver, "EDT_DRIVER_NAME");
@@ -410,8 +404,7 @@ QWidget* TFrm_Concrete_Plan::buildScheduleTab() {
 
     auto* scheduled = group(tab, "Grp_scheduled_trucks", "Scheduled Trucks");
     auto* scheduledBox = new QVBoxLayout(scheduled);
-    Pg_scheduled = new QTabWidget(scheduled);
-    Pg_scheduled->setObjectName(QStringLiteral("Pg_scheduled"));
+    Pg_scheduled = Make_Named<QTabWidget>(scheduled, "Pg_scheduled");
     auto* schedCurr = new QWidget;
     auto* schedCurrBox = new QVBoxLayout(schedCurr);
     stg_scheduled_curr = truckGrid(schedCurr, "stg_scheduled_curr");
@@ -430,16 +423,14 @@ QWidget* TFrm_Concrete_Plan::buildScheduleTab() {
     auto* requiredBox = new QVBoxLayout(required);
     stg_req_trucks = truckGrid(required, "stg_req_trucks");
     requiredBox->addWidget(stg_req_trucks, 1);
-    pnl_schedule_buttons = new QWidget(required);
-    pnl_schedule_buttons->setObjectName(QStringLiteral("pnl_schedule_buttons"));
+    pnl_schedule_buttons = Make_Named<QWidget>(required, "pnl_schedule_buttons");
     auto* buttons = new QHBoxLayout(pnl_schedule_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
     auto* hours = group(pnl_schedule_buttons, "Grp_hours", "Hours");
     edt_shift_hours = lineEdit(hours, "edt_shift_hours");
     (new QHBoxLayout(hours))->addWidget(edt_shift_hours);
     auto* start = group(pnl_schedule_buttons, "Grp_start_time", "Start Time");
-    dtp_schdule_time = new QTimeEdit(start);
-    dtp_schdule_time->setObjectName(QStringLiteral("dtp_schdule_time"));
+    dtp_schdule_time = Make_Named<QTimeEdit>(start, "dtp_schdule_time");
     dtp_schdule_time->setDisplayFormat(QStringLiteral("HH:mm"));
     (new QHBoxLayout(start))->addWidget(dtp_schdule_time);
     Btn_schedule_truck = Make_Named_Button(pnl_schedule_buttons, "Btn_schedule_truck", "Schedule");
@@ -459,10 +450,10 @@ QWidget* TFrm_Concrete_Plan::buildScheduleTab() {
             [this] { guarded("Select_DriverExit", [this] { Select_DriverExit(); }); });
     connect(Pg_avail, &QTabWidget::currentChanged, this,
             [this](int index) { pnl_schedule_buttons->setVisible(index == 0); });
-    connect(Btn_schedule_truck, &QPushButton::clicked, this,
-            [this] { guarded("Btn_schedule_truckClick", [this] { Btn_schedule_truckClick(); }); });
-    connect(btn_def_drv_schedule, &QPushButton::clicked, this,
-            [this] { guarded("btn_def_drv_scheduleClick", [this] { btn_def_drv_scheduleClick(); }); });
+    Guarded_Clicks<TFrm_Concrete_Plan>(
+        this, {{Btn_schedule_truck, "Btn_schedule_truckClick", &TFrm_Concrete_Plan::Btn_schedule_truckClick},
+               {btn_def_drv_schedule, "btn_def_drv_scheduleClick",
+                &TFrm_Concrete_Plan::btn_def_drv_scheduleClick}});
     connect(btn_remove_from_schedule, &QPushButton::clicked, this, [this] {
         guarded("btn_remove_from_scheduleClick", [this] { btn_remove_from_scheduleClick(); });
     });
@@ -472,25 +463,20 @@ QWidget* TFrm_Concrete_Plan::buildScheduleTab() {
 }
 
 QWidget* TFrm_Concrete_Plan::buildBottomBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Pn_bottom"));
+    auto* bar = Make_Named<QWidget>(this, "Pn_bottom");
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    pnl_new_order = new QWidget(bar);
-    pnl_new_order->setObjectName(QStringLiteral("pnl_new_order"));
+    pnl_new_order = Make_Named<QWidget>(bar, "pnl_new_order");
     auto* orderRow = new QHBoxLayout(pnl_new_order);
     orderRow->setContentsMargins(0, 0, 0, 0);
     cbx_include_new_order = checkBox(pnl_new_order, "cbx_include_new_order", "Include New Order");
-    dtp_new_order_time = new QTimeEdit(pnl_new_order);
-    dtp_new_order_time->setObjectName(QStringLiteral("dtp_new_order_time"));
+    dtp_new_order_time = Make_Named<QTimeEdit>(pnl_new_order, "dtp_new_order_time");
     dtp_new_order_time->setDisplayFormat(QStringLiteral("HH:mm"));
     edt_spacing = lineEdit(pnl_new_order, "edt_spacing");
     edt_spacing->setMaximumWidth(50);
-    auto* up = new QToolButton(pnl_new_order);
-    up->setObjectName(QStringLiteral("spinbtn_spacing_up"));
+    auto* up = Make_Named<QToolButton>(pnl_new_order, "spinbtn_spacing_up");
     up->setArrowType(Qt::UpArrow);
-    auto* down = new QToolButton(pnl_new_order);
-    down->setObjectName(QStringLiteral("spinbtn_spacing_down"));
+    auto* down = Make_Named<QToolButton>(pnl_new_order, "spinbtn_spacing_down");
     down->setArrowType(Qt::DownArrow);
     btn_scan = Make_Named_Button(pnl_new_order, "btn_scan", "Scan");
     btn_ok_plan = Make_Named_Button(pnl_new_order, "btn_ok_plan", "Accept");
@@ -505,8 +491,7 @@ QWidget* TFrm_Concrete_Plan::buildBottomBar() {
     pnl_new_order->hide();
     row->addWidget(pnl_new_order);
     row->addStretch(1);
-    lbl_modif_status = new QLabel(bar);
-    lbl_modif_status->setObjectName(QStringLiteral("lbl_modif_status"));
+    lbl_modif_status = Make_Named<QLabel>(bar, "lbl_modif_status");
     lbl_modif_status->setStyleSheet(QStringLiteral("color: red"));
     row->addWidget(lbl_modif_status);
     Btn_save = Make_Named_Button(bar, "Btn_save", "Save");
@@ -547,16 +532,8 @@ void TFrm_Concrete_Plan::showEvent(QShowEvent* e) {
         p.Local_Plant_Plan_obj = Local_Plant;
         p.Regional_Dispatcher_Plan_obj = Regional_Dispatcher;
         p.is_local_Plan_obj = Is_Local;
-        p.Used_color_plan_obj = Legend_Color(Edt_used);
-        p.Avail_color_plan_obj = Legend_Color(Edt_Available);
-        p.over_booked_color_plan_obj = Legend_Color(Edt_Over);
-        p.will_call_color_plan_obj = Legend_Color(Edt_will);
-        p.over_booked_will_call_color_plan_obj = Legend_Color(edt_will_over);
-        p.build_object();
-        m_view = new TPlan_View(p, Pg_Results, this);
-        m_view->build_object();
-        connect(m_view, &TPlan_View::frameDoubleClicked, this, [this](int index, bool trucks, int frame) {
-            guarded("StringGridDblClick", [&] { frameDoubleClicked(index, trucks, frame); });
+        m_view = Build_Plan_View(p, legend(), Pg_Results, this, [this](int index, bool trucks, int frame) {
+            frameDoubleClicked(index, trucks, frame);
         });
 
         const struct {
@@ -894,12 +871,8 @@ void TFrm_Concrete_Plan::dtp_pnl_dateChange() {
 }
 
 bool TFrm_Concrete_Plan::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-        for (QLineEdit* e : {Edt_used, Edt_Available, Edt_Over, Edt_will, edt_will_over})
-            if (watched == e) {
-                guarded("Edt_usedDblClick", [this, e] { legendClick(e); });
-                return true;
-            }
+    if (Legend_Clicked(legend(), watched, event, this))
+        return true;
     return StartedForm<QDialog>::eventFilter(watched, event);
 }
 
@@ -1176,4 +1149,8 @@ void TFrm_Concrete_Plan::btn_save_schdlClick() {
         Save_Truck_Schedule(*main_plan_obj, DateTime::fromDate(Dtp_From_Date->date()), Current_Dispatcher);
     for (const QString& f : failures)
         Show_Msg(f);
+}
+
+PlanLegend TFrm_Concrete_Plan::legend() const {
+    return {Edt_used, Edt_Available, Edt_Over, Edt_will, edt_will_over};
 }

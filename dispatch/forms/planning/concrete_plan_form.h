@@ -15,6 +15,7 @@
 #include "dispatch/forms/planning/plan_orders_form.h"
 #include "dispatch/planning/concrete_plan.h"
 #include "dispatch/trucks/truck_schedule.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDate>
 #include <QDialog>
@@ -22,26 +23,9 @@
 #include <QVariant>
 #include <memory>
 
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QButtonGroup;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QTableWidget;
-class QTimeEdit;
-class QTimer;
-class QToolButton;
-class QueryTableModel;
+struct PlanLegend;
 class TFrm_Plan_Orders;
 class TPlan_View;
-class TQZRZQQuery;
-class TSlctAdo;
 class TXQ_Plan_obj;
 
 inline const QString kConcretePlanForm = QStringLiteral("TFrm_Concrete_Plan");
@@ -132,6 +116,7 @@ public:
     QLabel* lbl_modif_status = nullptr;
     QLineEdit *Edt_used = nullptr, *Edt_Available = nullptr, *Edt_Over = nullptr, *Edt_will = nullptr,
               *edt_will_over = nullptr;
+    PlanLegend legend() const;
 
     QTableWidget *stg_avail_trucks_curr = nullptr, *stg_avail_trucks_other = nullptr,
                  *stg_scheduled_curr = nullptr, *Stg_scheduled_other = nullptr, *stg_req_trucks = nullptr;

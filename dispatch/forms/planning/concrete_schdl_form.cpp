@@ -14,6 +14,7 @@
 #include "dispatch/planning/concrete_plan.h"
 #include "dispatch/planning/plan.h"
 #include "dispatch/planning/plan_refresh.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QCoreApplication>
@@ -40,26 +41,20 @@ TFrm_Concrete_schdl::TFrm_Concrete_schdl(QWidget* parent) : StartedForm<QWidget>
     Main_plan_obj = std::make_unique<TXQ_Plan_obj>();
 
     auto* top = new QVBoxLayout(this);
-    Pg_Results = new QTabWidget(this);
-    Pg_Results->setObjectName(QStringLiteral("Pg_Results"));
+    Pg_Results = Make_Named<QTabWidget>(this, "Pg_Results");
     top->addWidget(Pg_Results, 1);
 
-    auto* Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* Panel1 = Make_Named<QWidget>(this, "Panel1");
     auto* panel1Box = new QVBoxLayout(Panel1);
     panel1Box->setContentsMargins(0, 0, 0, 0);
-    auto* Panel2 = new QWidget(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* Panel2 = Make_Named<QWidget>(Panel1, "Panel2");
     auto* row = new QHBoxLayout(Panel2);
     row->setContentsMargins(0, 0, 0, 0);
-    Pn_Date = new QLabel(Panel2);
-    Pn_Date->setObjectName(QStringLiteral("Pn_Date"));
-    lbl_timer = new QLabel(Panel2);
-    lbl_timer->setObjectName(QStringLiteral("lbl_timer"));
+    Pn_Date = Make_Named<QLabel>(Panel2, "Pn_Date");
+    lbl_timer = Make_Named<QLabel>(Panel2, "lbl_timer");
     row->addWidget(Pn_Date);
     row->addWidget(lbl_timer);
-    auto* Pn_Colors = new QWidget(Panel2);
-    Pn_Colors->setObjectName(QStringLiteral("Pn_Colors"));
+    auto* Pn_Colors = Make_Named<QWidget>(Panel2, "Pn_Colors");
     auto* colors = new QHBoxLayout(Pn_Colors);
     colors->setContentsMargins(0, 0, 0, 0);
     const struct {
@@ -79,8 +74,7 @@ TFrm_Concrete_schdl::TFrm_Concrete_schdl(QWidget* parent) : StartedForm<QWidget>
         colors->addWidget(*l.edit);
     }
     row->addWidget(Pn_Colors);
-    auto* mode = new QGroupBox(Panel2);
-    mode->setObjectName(QStringLiteral("Rdg_diplay_mode"));
+    auto* mode = Make_Named<QGroupBox>(Panel2, "Rdg_diplay_mode");
     auto* modeRow = new QHBoxLayout(mode);
     modeRow->setContentsMargins(4, 0, 4, 0);
     rdb_available = new QRadioButton(QStringLiteral("Display Available Trucks"), mode);
@@ -145,16 +139,8 @@ void TFrm_Concrete_schdl::firstTick() {
     p.Local_Plant_Plan_obj = Local_Plant;
     p.Regional_Dispatcher_Plan_obj = Regional_Dispatcher;
     p.is_local_Plan_obj = Is_Local;
-    p.Avail_color_plan_obj = Legend_Color(Edt_Available);
-    p.Used_color_plan_obj = Legend_Color(Edt_used);
-    p.over_booked_color_plan_obj = Legend_Color(Edt_Over);
-    p.will_call_color_plan_obj = Legend_Color(Edt_will);
-    p.over_booked_will_call_color_plan_obj = Legend_Color(edt_will_over);
-    p.build_object();
-    m_view = new TPlan_View(p, Pg_Results, this);
-    m_view->build_object();
-    connect(m_view, &TPlan_View::frameDoubleClicked, this, [this](int index, bool trucks, int frame) {
-        guarded("StringGridDblClick", [&] { frameDoubleClicked(index, trucks, frame); });
+    m_view = Build_Plan_View(p, legend(), Pg_Results, this, [this](int index, bool trucks, int frame) {
+        frameDoubleClicked(index, trucks, frame);
     });
 }
 
@@ -252,12 +238,8 @@ void TFrm_Concrete_schdl::Rdg_diplay_modeClick(int mode) {
 }
 
 bool TFrm_Concrete_schdl::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-        for (QLineEdit* e : {Edt_used, Edt_Available, Edt_Over, Edt_will, edt_will_over})
-            if (watched == e) {
-                guarded("Edt_usedDblClick", [this, e] { Pick_Legend_Color(e, this); });
-                return true;
-            }
+    if (Legend_Clicked(legend(), watched, event, this))
+        return true;
     return StartedForm<QWidget>::eventFilter(watched, event);
 }
 
@@ -311,4 +293,8 @@ void TFrm_Concrete_schdl::frameDoubleClicked(int index, bool trucksGrid, int fra
     m_modalOpen = false;
     if (!trucksGrid && list->data_modified)
         appContext().Force_Board_Refresh = true;
+}
+
+PlanLegend TFrm_Concrete_schdl::legend() const {
+    return {Edt_used, Edt_Available, Edt_Over, Edt_will, edt_will_over};
 }

@@ -13,6 +13,7 @@
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
 #include "dispatch/forms/planning/plan_orders_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -20,13 +21,7 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabWidget;
-class QTimer;
+struct PlanLegend;
 class TFrm_Plan_Orders;
 class TPlan_Refresher;
 class TPlan_View;
@@ -74,6 +69,7 @@ public:
     QPushButton* Btn_GO = nullptr;
     QLineEdit *Edt_used = nullptr, *Edt_Available = nullptr, *Edt_Over = nullptr, *Edt_will = nullptr,
               *edt_will_over = nullptr;
+    PlanLegend legend() const;
 
 protected:
     void showEvent(QShowEvent* e) override;

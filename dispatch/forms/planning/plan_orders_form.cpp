@@ -12,6 +12,7 @@
 #include "core/types/format_settings.h"
 #include "dispatch/planning/plan.h"
 #include "orders/requests/load_request_entry.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
@@ -90,8 +91,7 @@ TFrm_Plan_Orders::TFrm_Plan_Orders(QWidget* owner) : StartedForm<QDialog>(owner)
 
 void TFrm_Plan_Orders::buildControls() {
     auto* top = new QVBoxLayout(this);
-    pnl_frame = new QLabel(this);
-    pnl_frame->setObjectName(QStringLiteral("pnl_frame"));
+    pnl_frame = Make_Named<QLabel>(this, "pnl_frame");
     pnl_frame->setAlignment(Qt::AlignCenter);
     top->addWidget(pnl_frame);
 
@@ -112,8 +112,7 @@ void TFrm_Plan_Orders::buildControls() {
             [this] { guarded("StrGrd_OrdersDblClick", [this] { StrGrd_OrdersDblClick(); }); });
     top->addWidget(StrGrd_Orders, 1);
 
-    pnl_details = new QWidget(this);
-    pnl_details->setObjectName(QStringLiteral("pnl_details"));
+    pnl_details = Make_Named<QWidget>(this, "pnl_details");
     auto* details = new QHBoxLayout(pnl_details);
     details->setContentsMargins(0, 0, 0, 0);
     details->addWidget(buildOrderGroup());
@@ -127,8 +126,7 @@ void TFrm_Plan_Orders::buildControls() {
     bottom->addStretch(1);
     bottom->addWidget(BTN_EXIT);
     top->addLayout(bottom);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = Make_Named<QStatusBar>(this, "StatusBar1");
     top->addWidget(StatusBar1);
 
     connect(btn_create_load, &QPushButton::clicked, this,
@@ -165,8 +163,7 @@ QWidget* TFrm_Plan_Orders::buildOrderGroup() {
 
     auto* spacingRow = new QHBoxLayout;
     spacingRow->addWidget(new QLabel(QStringLiteral("Spacing"), grp_order));
-    edt_spacing = new QLineEdit(grp_order);
-    edt_spacing->setObjectName(QStringLiteral("edt_spacing"));
+    edt_spacing = Make_Named<QLineEdit>(grp_order, "edt_spacing");
     spacingRow->addWidget(edt_spacing);
     const struct {
         const char* name;
@@ -197,10 +194,9 @@ QWidget* TFrm_Plan_Orders::buildOrderGroup() {
     actions->addWidget(chk_fixed_schedule);
     box->addLayout(actions);
 
-    connect(Btn_save_to_order, &QPushButton::clicked, this,
-            [this] { guarded("Btn_save_to_orderClick", [this] { Btn_save_to_orderClick(); }); });
-    connect(btn_rebuild_order, &QPushButton::clicked, this,
-            [this] { guarded("btn_rebuild_loadsClick", [this] { btn_rebuild_loadsClick(); }); });
+    Guarded_Clicks<TFrm_Plan_Orders>(
+        this, {{Btn_save_to_order, "Btn_save_to_orderClick", &TFrm_Plan_Orders::Btn_save_to_orderClick},
+               {btn_rebuild_order, "btn_rebuild_loadsClick", &TFrm_Plan_Orders::btn_rebuild_loadsClick}});
     return grp_order;
 }
 
@@ -255,10 +251,8 @@ QWidget* TFrm_Plan_Orders::buildLoadGroup() {
 
     auto* pickRow = new QHBoxLayout;
     pickRow->addWidget(new QLabel(QStringLiteral("Plant"), grp_load));
-    slct_plant = new TSlctAdo(grp_load);
-    slct_plant->setObjectName(QStringLiteral("slct_plant"));
-    lbl_plant = new QLabel(grp_load);
-    lbl_plant->setObjectName(QStringLiteral("lbl_plant"));
+    slct_plant = Make_Named<TSlctAdo>(grp_load, "slct_plant");
+    lbl_plant = Make_Named<QLabel>(grp_load, "lbl_plant");
     slct_plant->DLabel = lbl_plant;
     slct_plant->Sel_Code_FNAME = QStringLiteral("B_P_NUM");
     slct_plant->Sel_Desc_FNAME = QStringLiteral("B_P_NAME");
@@ -266,10 +260,8 @@ QWidget* TFrm_Plan_Orders::buildLoadGroup() {
     pickRow->addWidget(slct_plant);
     pickRow->addWidget(lbl_plant, 1);
     pickRow->addWidget(new QLabel(QStringLiteral("Truck #"), grp_load));
-    slct_truck = new TSlctAdo(grp_load);
-    slct_truck->setObjectName(QStringLiteral("slct_truck"));
-    lbl_truck = new QLabel(grp_load);
-    lbl_truck->setObjectName(QStringLiteral("lbl_truck"));
+    slct_truck = Make_Named<TSlctAdo>(grp_load, "slct_truck");
+    lbl_truck = Make_Named<QLabel>(grp_load, "lbl_truck");
     slct_truck->DLabel = lbl_truck;
     slct_truck->Sel_Code_FNAME = QStringLiteral("TWP_TRUCK_ID");
     slct_truck->Sel_Desc_FNAME = QStringLiteral("TRU_NO");
@@ -291,10 +283,9 @@ QWidget* TFrm_Plan_Orders::buildLoadGroup() {
     actions->addWidget(btn_rebuild_loads);
     actions->addWidget(Btn_commit_load);
     box->addLayout(actions);
-    connect(btn_rebuild_loads, &QPushButton::clicked, this,
-            [this] { guarded("btn_rebuild_loadsClick", [this] { btn_rebuild_loadsClick(); }); });
-    connect(Btn_commit_load, &QPushButton::clicked, this,
-            [this] { guarded("Btn_commit_loadClick", [this] { Btn_commit_loadClick(); }); });
+    Guarded_Clicks<TFrm_Plan_Orders>(
+        this, {{btn_rebuild_loads, "btn_rebuild_loadsClick", &TFrm_Plan_Orders::btn_rebuild_loadsClick},
+               {Btn_commit_load, "Btn_commit_loadClick", &TFrm_Plan_Orders::Btn_commit_loadClick}});
     return grp_load;
 }
 

@@ -14,21 +14,11 @@
 #include "core/dispatch/dispatchers.h"
 #include "core/forms/start_form.h"
 #include "dispatch/planning/plan_orders.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
 
-class QCheckBox;
-class QDateTimeEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTableWidget;
-class QTimer;
-class TSlctAdo;
 class TXQ_Plan_obj;
 class TXq_Time_Frame_Obj;
 

@@ -253,3 +253,31 @@ void Pick_Legend_Color(QLineEdit* edit, QWidget* parent) {
         Set_Legend_Color(edit, toStored(dialog.currentColor()));
     ini::concrete::scheduleFrmColor.store(edit->objectName(), QString::number(Legend_Color(edit)));
 }
+
+bool Legend_Clicked(const PlanLegend& legend, QObject* watched, QEvent* event, QWidget* parent) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    for (QLineEdit* e : {legend.used, legend.available, legend.over, legend.willCall, legend.willCallOver})
+        if (watched == e) {
+            guarded("Edt_usedDblClick", [e, parent] { Pick_Legend_Color(e, parent); });
+            return true;
+        }
+    return false;
+}
+
+TPlan_View* Build_Plan_View(TXQ_Plan_obj& plan, const PlanLegend& legend, QTabWidget* pages, QObject* owner,
+                            std::function<void(int index, bool trucksGrid, int frame)> onFrame) {
+    plan.Used_color_plan_obj = Legend_Color(legend.used);
+    plan.Avail_color_plan_obj = Legend_Color(legend.available);
+    plan.over_booked_color_plan_obj = Legend_Color(legend.over);
+    plan.will_call_color_plan_obj = Legend_Color(legend.willCall);
+    plan.over_booked_will_call_color_plan_obj = Legend_Color(legend.willCallOver);
+    plan.build_object();
+    auto* view = new TPlan_View(plan, pages, owner);
+    view->build_object();
+    QObject::connect(view, &TPlan_View::frameDoubleClicked, owner,
+                     [onFrame = std::move(onFrame)](int index, bool trucks, int frame) {
+                         guarded("StringGridDblClick", [&] { onFrame(index, trucks, frame); });
+                     });
+    return view;
+}

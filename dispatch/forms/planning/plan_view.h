@@ -7,14 +7,14 @@
 // The view keeps only widgets; the plan stays the model's. A double click on a frame column says
 // which element, which grid and which frame; the owner opens the frame's loads list.
 
+#include "screens/forms/controls/forms_fwd.h"
+
 #include <QObject>
 #include <QStyledItemDelegate>
+#include <functional>
 #include <vector>
 
-class QLineEdit;
-class QTabWidget;
-class QTableWidget;
-class QWidget;
+class QEvent;
 class TXQ_Plan_obj;
 class TXq_Main_Obj;
 
@@ -40,6 +40,13 @@ QLineEdit* Make_Legend_Edit(QWidget* parent, const char* name, quint32 designed)
 quint32 Legend_Color(const QLineEdit* edit);
 void Set_Legend_Color(QLineEdit* edit, quint32 color);
 void Pick_Legend_Color(QLineEdit* edit, QWidget* parent);
+
+// The five legend edits of a plan screen.
+struct PlanLegend {
+    QLineEdit *used, *available, *over, *willCall, *willCallOver;
+};
+// A press or double click on one of the legend's edits asks for its colour; true when it was one.
+bool Legend_Clicked(const PlanLegend& legend, QObject* watched, QEvent* event, QWidget* parent);
 
 class TPlan_View : public QObject {
     Q_OBJECT
@@ -81,3 +88,8 @@ private:
     QTabWidget* m_pages;
     std::vector<Tab> m_tabs;
 };
+
+// Gives the plan the legend's colours and builds it, then its view on the pages; a double click on a
+// frame runs onFrame guarded.
+TPlan_View* Build_Plan_View(TXQ_Plan_obj& plan, const PlanLegend& legend, QTabWidget* pages, QObject* owner,
+                            std::function<void(int index, bool trucksGrid, int frame)> onFrame);

@@ -2,6 +2,7 @@
 
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QLabel>
@@ -16,10 +17,8 @@ Tfrm_confirm_msgs::Tfrm_confirm_msgs(QWidget* parent) : StartedForm<QDialog>(par
     setAttribute(Qt::WA_DeleteOnClose);
     // Closing the pop-up never ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    auto* Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    lbl_msgs = new QLabel(Panel1);
-    lbl_msgs->setObjectName(QStringLiteral("lbl_msgs"));
+    auto* Panel1 = Make_Named<QWidget>(this, "Panel1");
+    lbl_msgs = Make_Named<QLabel>(Panel1, "lbl_msgs");
     lbl_msgs->setAlignment(Qt::AlignCenter);
     QFont big = lbl_msgs->font();
     big.setPointSize(big.pointSize() + 6);
@@ -35,8 +34,7 @@ Tfrm_confirm_msgs::Tfrm_confirm_msgs(QWidget* parent) : StartedForm<QDialog>(par
     layout->addWidget(StatusBar1);
     resize(320, 180);
     connect(BTN_EXIT, &QPushButton::clicked, this, [this] { close(); });
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = Make_Named<QTimer>(this, "Timer1");
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { guarded("Timer1Timer", [this] { Timer1Timer(); }); });
     Timer1->start();

@@ -4,13 +4,9 @@
 // stays until "Exit". It releases itself when closed.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QLabel;
-class QPushButton;
-class QStatusBar;
-class QTimer;
 
 inline const QString kConfirmMsgsForm = QStringLiteral("Tfrm_confirm_msgs");
 

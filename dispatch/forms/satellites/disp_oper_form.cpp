@@ -12,6 +12,7 @@
 #include "dispatch/board/satellite_screens.h"
 #include "orders/details/order_operations.h"
 #include "screens/forms/buttons/xq_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/dialogs/panel_enable.h"
 #include "screens/forms/grids/grid_builder.h"
@@ -48,10 +49,8 @@ QGroupBox* group(QWidget* parent, const char* title, QWidget* inside) {
 TFrm_Disp_Oper::TFrm_Disp_Oper(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Disp_Oper"));
     setWindowTitle(QStringLiteral("Dispatcher Operations"));
-    auto* Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Pn_Disp_Oper_Buttons = new QWidget(Panel1);
-    Pn_Disp_Oper_Buttons->setObjectName(QStringLiteral("Pn_Disp_Oper_Buttons"));
+    auto* Panel1 = Make_Named<QWidget>(this, "Panel1");
+    Pn_Disp_Oper_Buttons = Make_Named<QWidget>(Panel1, "Pn_Disp_Oper_Buttons");
     Btn_Exit = picButton(Pn_Disp_Oper_Buttons, "Btn_Exit", "Exit", [this] { close(); });
     XQ_PIC_BTN1 =
         picButton(Pn_Disp_Oper_Buttons, "XQ_PIC_BTN1", "View Order", [this] { XQ_PIC_BTN1Click(); });
@@ -65,27 +64,20 @@ TFrm_Disp_Oper::TFrm_Disp_Oper(QWidget* parent) : StartedForm<QDialog>(parent) {
     panel1Layout->addWidget(Pn_Disp_Oper_Buttons);
     panel1Layout->addWidget(StatusBar1);
 
-    auto* Pn_Disp_Oper = new QWidget(this);
-    Pn_Disp_Oper->setObjectName(QStringLiteral("Pn_Disp_Oper"));
-    Pn_Disp_Oper_Top = new QWidget(Pn_Disp_Oper);
-    Pn_Disp_Oper_Top->setObjectName(QStringLiteral("Pn_Disp_Oper_Top"));
-    Dbg_Disp_Oper = new QTableView(Pn_Disp_Oper_Top);
-    Dbg_Disp_Oper->setObjectName(QStringLiteral("Dbg_Disp_Oper"));
+    auto* Pn_Disp_Oper = Make_Named<QWidget>(this, "Pn_Disp_Oper");
+    Pn_Disp_Oper_Top = Make_Named<QWidget>(Pn_Disp_Oper, "Pn_Disp_Oper_Top");
+    Dbg_Disp_Oper = Make_Named<QTableView>(Pn_Disp_Oper_Top, "Dbg_Disp_Oper");
     Dbg_Disp_Oper->setSelectionBehavior(QAbstractItemView::SelectRows);
     Dbg_Disp_Oper->setSelectionMode(QAbstractItemView::SingleSelection);
     Dbg_Disp_Oper->setEditTriggers(QAbstractItemView::NoEditTriggers);
     (new QVBoxLayout(Pn_Disp_Oper_Top))->addWidget(Dbg_Disp_Oper, 1);
 
-    Pn_Make_Done = new QWidget(Pn_Disp_Oper);
-    Pn_Make_Done->setObjectName(QStringLiteral("Pn_Make_Done"));
-    dtp_Date_Done = new QDateEdit(Pn_Make_Done);
-    dtp_Date_Done->setObjectName(QStringLiteral("dtp_Date_Done"));
+    Pn_Make_Done = Make_Named<QWidget>(Pn_Disp_Oper, "Pn_Make_Done");
+    dtp_Date_Done = Make_Named<QDateEdit>(Pn_Make_Done, "dtp_Date_Done");
     dtp_Date_Done->setCalendarPopup(true);
-    Dtp_Time_Done = new QTimeEdit(Pn_Make_Done);
-    Dtp_Time_Done->setObjectName(QStringLiteral("Dtp_Time_Done"));
+    Dtp_Time_Done = Make_Named<QTimeEdit>(Pn_Make_Done, "Dtp_Time_Done");
     Dtp_Time_Done->setDisplayFormat(QStringLiteral("HH:mm"));
-    Edt_Explain = new QLineEdit(Pn_Make_Done);
-    Edt_Explain->setObjectName(QStringLiteral("Edt_Explain"));
+    Edt_Explain = Make_Named<QLineEdit>(Pn_Make_Done, "Edt_Explain");
     BitBtn2 = Make_Named_Button(Pn_Make_Done, "BitBtn2", "OK");
     BitBtn1 = Make_Named_Button(Pn_Make_Done, "BitBtn1", "Cancel");
     auto* entry = new QHBoxLayout(Pn_Make_Done);
@@ -94,10 +86,8 @@ TFrm_Disp_Oper::TFrm_Disp_Oper(QWidget* parent) : StartedForm<QDialog>(parent) {
     entry->addWidget(group(Pn_Make_Done, "Remark", Edt_Explain), 1);
     entry->addWidget(BitBtn2);
     entry->addWidget(BitBtn1);
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { guarded("BitBtn2Click", [this] { BitBtn2Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { guarded("BitBtn1Click", [this] { BitBtn1Click(); }); });
+    Guarded_Clicks<TFrm_Disp_Oper>(this, {{BitBtn2, "BitBtn2Click", &TFrm_Disp_Oper::BitBtn2Click},
+                                          {BitBtn1, "BitBtn1Click", &TFrm_Disp_Oper::BitBtn1Click}});
 
     auto* operLayout = new QVBoxLayout(Pn_Disp_Oper);
     operLayout->setContentsMargins(0, 0, 0, 0);
@@ -141,8 +131,7 @@ void TFrm_Disp_Oper::openGrid() {
     Qry_Disp_oper = std::make_unique<TQZRZQQuery>();
     Qry_Disp_oper->setDatabaseNumber(0);
     delete Pn_Disp_Oper_Bottom;
-    Pn_Disp_Oper_Bottom = new QWidget(Pn_Disp_Oper_Top);
-    Pn_Disp_Oper_Bottom->setObjectName(QStringLiteral("Pn_Disp_Oper_Bottom"));
+    Pn_Disp_Oper_Bottom = Make_Named<QWidget>(Pn_Disp_Oper_Top, "Pn_Disp_Oper_Bottom");
     Pn_Disp_Oper_Top->layout()->addWidget(Pn_Disp_Oper_Bottom);
     m_model = new QueryTableModel(Qry_Disp_oper.get(), this);
     QVariantList none;

@@ -6,19 +6,10 @@
 // refresh.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QTimeEdit;
-class QueryTableModel;
-class TQZRZQQuery;
-class TXQ_PIC_BTN;
 
 inline const QString kDispOperForm = QStringLiteral("TFrm_Disp_Oper");
 

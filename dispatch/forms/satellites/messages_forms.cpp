@@ -13,6 +13,7 @@
 #include "core/runtime/translate.h"
 #include "core/values/value_lists.h"
 #include "dispatch/board/user_messages.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -34,10 +35,6 @@
 namespace {
 
 constexpr int kMessageTypes = 35;
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
 
 QString emptySelectText() {
     return ini::general::emptySelect();
@@ -94,11 +91,9 @@ Tfrm_Insert_Messages::Tfrm_Insert_Messages(QWidget* parent) : StartedForm<QDialo
     setObjectName(QStringLiteral("frm_Insert_Messages"));
     setWindowTitle(QStringLiteral("Messages"));
     Select_User_To = makePicker(this, "Select_User_To", "Lb_Select_User_To", Lb_Select_User_To);
-    Dtp_Date = new QDateEdit(this);
-    Dtp_Date->setObjectName(QStringLiteral("Dtp_Date"));
+    Dtp_Date = Make_Named<QDateEdit>(this, "Dtp_Date");
     Dtp_Date->setCalendarPopup(true);
-    Dtp_time = new QTimeEdit(this);
-    Dtp_time->setObjectName(QStringLiteral("Dtp_time"));
+    Dtp_time = Make_Named<QTimeEdit>(this, "Dtp_time");
     Dtp_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     Select_Message_Type =
         makePicker(this, "Select_Message_Type", "Lb_Select_Message_Type", Lb_Select_Message_Type);
@@ -108,8 +103,7 @@ Tfrm_Insert_Messages::Tfrm_Insert_Messages(QWidget* parent) : StartedForm<QDialo
     Select_Message_Type->Loc_Sql = QStringLiteral(" AND LINEID=");
     Select_Message_Type->Sel_Code_FNAME = QStringLiteral("Code");
     Select_Message_Type->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
-    Edt_Remark = new QLineEdit(this);
-    Edt_Remark->setObjectName(QStringLiteral("Edt_Remark"));
+    Edt_Remark = Make_Named<QLineEdit>(this, "Edt_Remark");
     Edt_Remark->setToolTip(QStringLiteral("For Truck Msg. * means Horn Honk"));
     cbx_truck_msg = new QCheckBox(QStringLiteral("Truck Msg"), this);
     cbx_truck_msg->setObjectName(QStringLiteral("cbx_truck_msg"));
@@ -130,10 +124,9 @@ Tfrm_Insert_Messages::Tfrm_Insert_Messages(QWidget* parent) : StartedForm<QDialo
     layout->addLayout(Button_Row({Btn_Save, Btn_Clear, BTN_EXIT}));
     layout->addWidget(StatusBar1);
 
-    connect(Btn_Save, &QPushButton::clicked, this,
-            [this] { guarded("Btn_SaveClick", [this] { Btn_SaveClick(); }); });
-    connect(Btn_Clear, &QPushButton::clicked, this,
-            [this] { guarded("Btn_ClearClick", [this] { Btn_ClearClick(); }); });
+    Guarded_Clicks<Tfrm_Insert_Messages>(
+        this, {{Btn_Save, "Btn_SaveClick", &Tfrm_Insert_Messages::Btn_SaveClick},
+               {Btn_Clear, "Btn_ClearClick", &Tfrm_Insert_Messages::Btn_ClearClick}});
     connect(BTN_EXIT, &QPushButton::clicked, this, [this] { close(); });
     connect(cbx_truck_msg, &QCheckBox::toggled, this,
             [this] { guarded("cbx_truck_msgExit", [this] { cbx_truck_msgExit(); }); });
@@ -184,7 +177,7 @@ void Tfrm_Insert_Messages::Btn_SaveClick() {
     const NewMessageCheck check = Check_New_Message(entry, now_on_entry);
     if (!check.refusal.isEmpty())
         return Show_Msg(Translate_Word(check.refusal));
-    const int answer = appContext().sink().ask(tr_("Save Current Message ?"),
+    const int answer = appContext().sink().ask(Translated_Caption("Save Current Message ?"),
                                                MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel);
     if (answer == MessageSink::Ok)
         Last_Inserted = Insert_Message(check.destination, check.type, entry.text, check.due);
@@ -197,23 +190,18 @@ void Tfrm_Insert_Messages::Btn_SaveClick() {
 TFrm_Msg::TFrm_Msg(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Msg"));
     setWindowTitle(QStringLiteral("Message"));
-    Pn_Grid = new QWidget(this);
-    Pn_Grid->setObjectName(QStringLiteral("Pn_Grid"));
-    Dbg_Msg = new QTableView(Pn_Grid);
-    Dbg_Msg->setObjectName(QStringLiteral("Dbg_Msg"));
+    Pn_Grid = Make_Named<QWidget>(this, "Pn_Grid");
+    Dbg_Msg = Make_Named<QTableView>(Pn_Grid, "Dbg_Msg");
     Dbg_Msg->setSelectionMode(QAbstractItemView::SingleSelection);
     Dbg_Msg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     (new QVBoxLayout(Pn_Grid))->addWidget(Dbg_Msg, 1);
     Select_User_To = makePicker(this, "Select_User_To", "Lb_Select_User_To", Lb_Select_User_To);
     pointPicker(Select_User_To, false);
-    Dtp_Date = new QDateEdit(this);
-    Dtp_Date->setObjectName(QStringLiteral("Dtp_Date"));
+    Dtp_Date = Make_Named<QDateEdit>(this, "Dtp_Date");
     Dtp_Date->setCalendarPopup(true);
-    Dtp_time = new QTimeEdit(this);
-    Dtp_time->setObjectName(QStringLiteral("Dtp_time"));
+    Dtp_time = Make_Named<QTimeEdit>(this, "Dtp_time");
     Dtp_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    Edt_Remark = new QLineEdit(this);
-    Edt_Remark->setObjectName(QStringLiteral("Edt_Remark"));
+    Edt_Remark = Make_Named<QLineEdit>(this, "Edt_Remark");
     Btn_Done_Respond = Make_Named_Button(this, "Btn_Done_Respond", "Done / Respond");
     Btn_Insert_Messages = Make_Named_Button(this, "Btn_Insert_Messages", "Insert Messages");
     BTN_EXIT = Make_Named_Button(this, "BTN_EXIT", "Exit");
@@ -230,10 +218,9 @@ TFrm_Msg::TFrm_Msg(QWidget* parent) : StartedForm<QDialog>(parent) {
     layout->addWidget(group(this, " Remark ", Edt_Remark));
     layout->addLayout(Button_Row({Btn_Done_Respond, Btn_Insert_Messages, BTN_EXIT}));
     layout->addWidget(StatusBar1);
-    connect(Btn_Done_Respond, &QPushButton::clicked, this,
-            [this] { guarded("Btn_Done_RespondClick", [this] { Btn_Done_RespondClick(); }); });
-    connect(Btn_Insert_Messages, &QPushButton::clicked, this,
-            [this] { guarded("Btn_Insert_MessagesClick", [this] { Btn_Insert_MessagesClick(); }); });
+    Guarded_Clicks<TFrm_Msg>(
+        this, {{Btn_Done_Respond, "Btn_Done_RespondClick", &TFrm_Msg::Btn_Done_RespondClick},
+               {Btn_Insert_Messages, "Btn_Insert_MessagesClick", &TFrm_Msg::Btn_Insert_MessagesClick}});
     connect(BTN_EXIT, &QPushButton::clicked, this, [this] { close(); });
     connect(Select_User_To, &QLineEdit::editingFinished, this,
             [this] { guarded("Select_User_ToExit", [this] { Select_User_To->Do_Tran(Select_User_To); }); });
@@ -263,8 +250,7 @@ void TFrm_Msg::openList(qint64 locate) {
     Qry_List->setDatabaseNumber(0);
     Qry_List->setSqlText(Due_Messages_Sql(Current_User_Id(), Now()));
     delete Pn_Bottom;
-    Pn_Bottom = new QWidget(Pn_Grid);
-    Pn_Bottom->setObjectName(QStringLiteral("Pn_Bottom"));
+    Pn_Bottom = Make_Named<QWidget>(Pn_Grid, "Pn_Bottom");
     Pn_Grid->layout()->addWidget(Pn_Bottom);
     m_model = new QueryTableModel(Qry_List.get(), this);
     QVariantList none;

@@ -7,21 +7,10 @@
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QTimeEdit;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 
 inline const QString kInsertMessagesForm = QStringLiteral("Tfrm_Insert_Messages");
 inline const QString kDueMessagesForm = QStringLiteral("TFrm_Msg");

@@ -13,6 +13,7 @@
 #include "core/values/value_readers.h"
 #include "dispatch/board/satellite_screens.h"
 #include "orders/lifecycle/orders_view.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 
@@ -28,8 +29,7 @@ namespace {} // namespace
 Tfrm_Regional_Orders::Tfrm_Regional_Orders(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_Regional_Orders"));
     setWindowTitle(QStringLiteral("Regional Orders"));
-    auto* Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* Panel1 = Make_Named<QWidget>(this, "Panel1");
     BTN_EXIT = Make_Named_Button(Panel1, "BTN_EXIT", "Exit");
     StatusBar1 = Make_Status_Bar1(Panel1);
     auto* panel1Layout = new QVBoxLayout(Panel1);
@@ -38,18 +38,14 @@ Tfrm_Regional_Orders::Tfrm_Regional_Orders(QWidget* parent) : StartedForm<QDialo
     panel1Layout->addWidget(StatusBar1);
     connect(BTN_EXIT, &QPushButton::clicked, this, [this] { close(); });
 
-    Pn_No_Communication = new QWidget(this);
-    Pn_No_Communication->setObjectName(QStringLiteral("Pn_No_Communication"));
-    Pn_show_Orders = new QWidget(Pn_No_Communication);
-    Pn_show_Orders->setObjectName(QStringLiteral("Pn_show_Orders"));
-    Dbg_Orders = new QTableView(Pn_show_Orders);
-    Dbg_Orders->setObjectName(QStringLiteral("Dbg_Orders"));
+    Pn_No_Communication = Make_Named<QWidget>(this, "Pn_No_Communication");
+    Pn_show_Orders = Make_Named<QWidget>(Pn_No_Communication, "Pn_show_Orders");
+    Dbg_Orders = Make_Named<QTableView>(Pn_show_Orders, "Dbg_Orders");
     Dbg_Orders->setSelectionBehavior(QAbstractItemView::SelectRows);
     Dbg_Orders->setSelectionMode(QAbstractItemView::SingleSelection);
     Dbg_Orders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     (new QVBoxLayout(Pn_show_Orders))->addWidget(Dbg_Orders, 1);
-    auto* Pn_select_New_Dispatcher = new QWidget(Pn_No_Communication);
-    Pn_select_New_Dispatcher->setObjectName(QStringLiteral("Pn_select_New_Dispatcher"));
+    auto* Pn_select_New_Dispatcher = Make_Named<QWidget>(Pn_No_Communication, "Pn_select_New_Dispatcher");
     Btn_Change_Dispatcher_To_Local = Make_Named_Button(
         Pn_select_New_Dispatcher, "Btn_Change_Dispatcher_To_Local", "Change Dispatcher to Local");
     Pn_select_New_Dispatcher->setLayout(Button_Row({Btn_Change_Dispatcher_To_Local}));
@@ -107,8 +103,7 @@ void Tfrm_Regional_Orders::openGrid() {
     Qry_Orders = std::make_unique<TQZRZQQuery>();
     Qry_Orders->setDatabaseNumber(0);
     delete Pn_Orders_Bottom;
-    Pn_Orders_Bottom = new QWidget(Pn_show_Orders);
-    Pn_Orders_Bottom->setObjectName(QStringLiteral("Pn_Orders_Bottom"));
+    Pn_Orders_Bottom = Make_Named<QWidget>(Pn_show_Orders, "Pn_Orders_Bottom");
     Pn_show_Orders->layout()->addWidget(Pn_Orders_Bottom);
     m_model = new QueryTableModel(Qry_Orders.get(), this);
     QVariantList values{Regional_Orders_Condition(Regional_Dispatcher)};

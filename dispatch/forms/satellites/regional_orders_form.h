@@ -4,15 +4,10 @@
 // the screen only says so and lists nothing. Closing it makes the board refresh.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
 
 inline const QString kRegionalOrdersForm = QStringLiteral("Tfrm_Regional_Orders");
 

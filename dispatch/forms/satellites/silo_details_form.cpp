@@ -5,6 +5,7 @@
 #include "core/runtime/log.h"
 #include "core/types/format_settings.h"
 #include "dispatch/forms/widgets/silo_view.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QDateEdit>
@@ -94,8 +95,7 @@ TFrm_Silo_Details::TFrm_Silo_Details(QWidget* parent) : StartedForm<QDialog>(par
     setObjectName(QStringLiteral("Frm_Silo_Details"));
     setWindowTitle(QStringLiteral("Silo Detailed Info"));
 
-    auto* Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* Panel1 = Make_Named<QWidget>(this, "Panel1");
     auto* facts = new QFormLayout;
     lblPlantDesc = value(Panel1, "lblPlantDesc");
     lblUnitDesc = value(Panel1, "lblUnitDesc");
@@ -119,8 +119,7 @@ TFrm_Silo_Details::TFrm_Silo_Details(QWidget* parent) : StartedForm<QDialog>(par
     panel1Layout->addLayout(facts, 1);
     panel1Layout->addWidget(SiloView);
 
-    auto* Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* Panel2 = Make_Named<QWidget>(this, "Panel2");
     Dbg_Silo_Sensors = grid(Panel2, "Dbg_Silo_Sensors",
                             {QStringLiteral("Date/Time"), QStringLiteral("MaterialCode"),
                              QStringLiteral("MaterialDesc"), QStringLiteral("CurrentSiloWeight"),
@@ -130,23 +129,17 @@ TFrm_Silo_Details::TFrm_Silo_Details(QWidget* parent) : StartedForm<QDialog>(par
     panel2Layout->addWidget(Dbg_Silo_Sensors, 1);
     panel2Layout->addWidget(dbchtSilo_Sensors, 1);
 
-    auto* Panel3 = new QWidget(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* Panel3 = Make_Named<QWidget>(this, "Panel3");
     lblTotalUsage = value(Panel3, "lblTotalUsage");
     lblVariation = value(Panel3, "lblVariation");
-    auto* Grp_Date = new QGroupBox(Panel3);
-    Grp_Date->setObjectName(QStringLiteral("Grp_Date"));
-    Dtp_From_Date = new QDateEdit(Grp_Date);
-    Dtp_From_Date->setObjectName(QStringLiteral("Dtp_From_Date"));
+    auto* Grp_Date = Make_Named<QGroupBox>(Panel3, "Grp_Date");
+    Dtp_From_Date = Make_Named<QDateEdit>(Grp_Date, "Dtp_From_Date");
     Dtp_From_Date->setCalendarPopup(true);
-    Dtp_from_time = new QTimeEdit(Grp_Date);
-    Dtp_from_time->setObjectName(QStringLiteral("Dtp_from_time"));
+    Dtp_from_time = Make_Named<QTimeEdit>(Grp_Date, "Dtp_from_time");
     Dtp_from_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    Dtp_To_Date = new QDateEdit(Grp_Date);
-    Dtp_To_Date->setObjectName(QStringLiteral("Dtp_To_Date"));
+    Dtp_To_Date = Make_Named<QDateEdit>(Grp_Date, "Dtp_To_Date");
     Dtp_To_Date->setCalendarPopup(true);
-    Dtp_To_time = new QTimeEdit(Grp_Date);
-    Dtp_To_time->setObjectName(QStringLiteral("Dtp_To_time"));
+    Dtp_To_time = Make_Named<QTimeEdit>(Grp_Date, "Dtp_To_time");
     Dtp_To_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     Bt_GO = Make_Named_Button(Grp_Date, "Bt_GO", "Apply Range");
     auto* range = new QHBoxLayout(Grp_Date);
@@ -166,8 +159,7 @@ TFrm_Silo_Details::TFrm_Silo_Details(QWidget* parent) : StartedForm<QDialog>(par
     panel3Layout->addWidget(Grp_Date);
     connect(Bt_GO, &QPushButton::clicked, this, [this] { guarded("Bt_GOClick", [this] { Bt_GOClick(); }); });
 
-    auto* Panel4 = new QWidget(this);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto* Panel4 = Make_Named<QWidget>(this, "Panel4");
     Dbg_Silo_Prod =
         grid(Panel4, "Dbg_Silo_Prod",
              {QStringLiteral("Teuda"), QStringLiteral("Date/Time"), QStringLiteral("MaterialCode"),

@@ -6,14 +6,10 @@
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
 #include "dispatch/board/silo_details.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QDateEdit;
-class QLabel;
-class QPushButton;
-class QTableWidget;
-class QTimeEdit;
 class TTavrinSiloView;
 
 inline const QString kSiloDetailsForm = QStringLiteral("TFrm_Silo_Details");

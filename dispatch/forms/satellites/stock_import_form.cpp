@@ -7,6 +7,7 @@
 #include "core/runtime/translate.h"
 #include "dispatch/board/board_data.h"
 #include "dispatch/board/stock_import.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QDir>
@@ -23,8 +24,7 @@ const QString kStockEntryForm = QStringLiteral("TFrm_StockEnt_Single");
 TFrm_Stock_Single_Import::TFrm_Stock_Single_Import(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Stock_Single_Import"));
     setWindowTitle(QStringLiteral("Stock Import"));
-    files_to_import = new QListWidget(this);
-    files_to_import->setObjectName(QStringLiteral("files_to_import"));
+    files_to_import = Make_Named<QListWidget>(this, "files_to_import");
     files_to_import->setSelectionMode(QAbstractItemView::SingleSelection);
     btnRefresh = Make_Named_Button(this, "btnRefresh", "Refresh");
     btnRefresh->hide();
@@ -44,8 +44,7 @@ TFrm_Stock_Single_Import::TFrm_Stock_Single_Import(QWidget* parent) : StartedFor
     connect(btnExit, &QPushButton::clicked, this, [this] { close(); });
     connect(files_to_import, &QListWidget::currentRowChanged, this,
             [this] { guarded("files_to_importChange", [this] { files_to_importChange(); }); });
-    TimerRefresh = new QTimer(this);
-    TimerRefresh->setObjectName(QStringLiteral("TimerRefresh"));
+    TimerRefresh = Make_Named<QTimer>(this, "TimerRefresh");
     TimerRefresh->setInterval(1000);
     connect(TimerRefresh, &QTimer::timeout, this,
             [this] { guarded("TimerRefreshTimer", [this] { RefreshList(); }); });

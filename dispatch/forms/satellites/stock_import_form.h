@@ -5,12 +5,9 @@
 // the board's count of waiting files. The board makes this screen once and keeps it.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QListWidget;
-class QPushButton;
-class QTimer;
 
 inline const QString kStockSingleImportForm = QStringLiteral("TFrm_Stock_Single_Import");
 

@@ -11,6 +11,7 @@
 #include "core/runtime/log.h"
 #include "core/types/format_settings.h"
 #include "screens/forms/controls/screen_layout.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/query/screen_registry.h"
@@ -66,8 +67,7 @@ TFrm_Truck_tracking::TFrm_Truck_tracking(QWidget* parent) : StartedForm<QWidget>
     m_statusColour.fill(-1);
     m_statusColourLate.fill(-1);
 
-    auto* StatusBar1 = new QWidget(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    auto* StatusBar1 = Make_Named<QWidget>(this, "StatusBar1");
     lblDate = new QLabel(StatusBar1);
     lblTime = new QLabel(StatusBar1);
     auto* bar = new QHBoxLayout(StatusBar1);
@@ -88,19 +88,15 @@ TFrm_Truck_tracking::TFrm_Truck_tracking(QWidget* parent) : StartedForm<QWidget>
     connect(stg_orders_view, &QTableWidget::cellClicked, this, choose);
     connect(stg_orders_view, &QTableWidget::cellDoubleClicked, this, choose);
 
-    auto* pnl_bottom = new QWidget(this);
-    pnl_bottom->setObjectName(QStringLiteral("pnl_bottom"));
+    auto* pnl_bottom = Make_Named<QWidget>(this, "pnl_bottom");
     Lbl_thread = new QLabel(QStringLiteral(" "), pnl_bottom);
     Lbl_thread->setObjectName(QStringLiteral("Lbl_thread"));
-    auto* pnl_change_status = new QWidget(pnl_bottom);
-    pnl_change_status->setObjectName(QStringLiteral("pnl_change_status"));
+    auto* pnl_change_status = Make_Named<QWidget>(pnl_bottom, "pnl_change_status");
     lbl_truck_id_to_change_status = new QLabel(QStringLiteral("0"), pnl_change_status);
     lbl_truck_id_to_change_status->setObjectName(QStringLiteral("lbl_truck_id_to_change_status"));
-    dtp_change_stat = new QTimeEdit(pnl_change_status);
-    dtp_change_stat->setObjectName(QStringLiteral("dtp_change_stat"));
+    dtp_change_stat = Make_Named<QTimeEdit>(pnl_change_status, "dtp_change_stat");
     dtp_change_stat->setDisplayFormat(QStringLiteral("HH:mm"));
-    lbl_day_offset = new QLabel(pnl_change_status);
-    lbl_day_offset->setObjectName(QStringLiteral("lbl_day_offset"));
+    lbl_day_offset = Make_Named<QLabel>(pnl_change_status, "lbl_day_offset");
     Btn_advance_status = Make_Named_Button(pnl_change_status, "Btn_advance_status", "Move To Next Status");
     btn_set_next_time = Make_Named_Button(pnl_change_status, "btn_set_next_time", "Set Next Status Time");
     auto* change = new QHBoxLayout(pnl_change_status);
@@ -117,10 +113,9 @@ TFrm_Truck_tracking::TFrm_Truck_tracking(QWidget* parent) : StartedForm<QWidget>
     bottom->addWidget(pnl_change_status);
     connect(dtp_change_stat, &QTimeEdit::timeChanged, this,
             [this] { guarded("dtp_change_statChange", [this] { dtp_change_statChange(); }); });
-    connect(Btn_advance_status, &QPushButton::clicked, this,
-            [this] { guarded("Btn_advance_statusClick", [this] { Btn_advance_statusClick(); }); });
-    connect(btn_set_next_time, &QPushButton::clicked, this,
-            [this] { guarded("btn_set_next_timeClick", [this] { btn_set_next_timeClick(); }); });
+    Guarded_Clicks<TFrm_Truck_tracking>(
+        this, {{Btn_advance_status, "Btn_advance_statusClick", &TFrm_Truck_tracking::Btn_advance_statusClick},
+               {btn_set_next_time, "btn_set_next_timeClick", &TFrm_Truck_tracking::btn_set_next_timeClick}});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stg_orders_view, 1);
@@ -130,8 +125,7 @@ TFrm_Truck_tracking::TFrm_Truck_tracking(QWidget* parent) : StartedForm<QWidget>
 
     Qry_active_orders = std::make_unique<TQZRZQQuery>();
     // One worker for the form's life; each run binds it to its own pooled connection.
-    m_worker = new QThread(this);
-    m_worker->setObjectName(QStringLiteral("Ttruck_refresh_thrd"));
+    m_worker = Make_Named<QThread>(this, "Ttruck_refresh_thrd");
     m_workerContext = new QObject;
     m_workerContext->moveToThread(m_worker);
     connect(m_worker, &QThread::finished, m_workerContext, &QObject::deleteLater);

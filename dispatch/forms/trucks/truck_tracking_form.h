@@ -13,18 +13,13 @@
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
 #include "dispatch/trucks/truck_tracking.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
 #include <array>
 #include <memory>
 
-class QLabel;
-class QPushButton;
-class QTableWidget;
 class QThread;
-class QTimeEdit;
-class QTimer;
-class TQZRZQQuery;
 
 inline const QString kTruckTrackingForm = QStringLiteral("TFrm_Truck_tracking");
 

@@ -15,6 +15,7 @@
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -78,12 +79,10 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
     setWindowTitle(QStringLiteral("Trucks/Drivers Schedule"));
     m_setup = Read_Work_Plan_Setup();
 
-    Pgc_Main = new QTabWidget(this);
-    Pgc_Main->setObjectName(QStringLiteral("Pgc_Main"));
+    Pgc_Main = Make_Named<QTabWidget>(this, "Pgc_Main");
     Ts_Date = new QWidget;
     Ts_Date->setObjectName(QStringLiteral("Ts_Date"));
-    Dtp_Date = new QDateEdit(Ts_Date);
-    Dtp_Date->setObjectName(QStringLiteral("Dtp_Date"));
+    Dtp_Date = Make_Named<QDateEdit>(Ts_Date, "Dtp_Date");
     Dtp_Date->setCalendarPopup(true);
     Chk_Schedule = new QCheckBox(QStringLiteral("Schedule ?"), Ts_Date);
     Chk_Schedule->setObjectName(QStringLiteral("Chk_Schedule"));
@@ -177,14 +176,12 @@ TFrm_Work_Plan::TFrm_Work_Plan(QWidget* parent) : StartedForm<QDialog>(parent) {
 // The schedule's trucks side: the two sources and the entry panel.
 QWidget* TFrm_Work_Plan::buildTrucksSide() {
     auto* trucksSide = new QWidget(Ts_Work_Plan);
-    Pgc_Trucks = new QTabWidget(trucksSide);
-    Pgc_Trucks->setObjectName(QStringLiteral("Pgc_Trucks"));
+    Pgc_Trucks = Make_Named<QTabWidget>(trucksSide, "Pgc_Trucks");
     Tbs_available_trucks = new QWidget;
     Tbs_available_trucks->setObjectName(QStringLiteral("Tbs_available_trucks"));
     Dbg_Avail = namedGrid(Tbs_available_trucks, "Dbg_Avail", true);
     btn_all_avail = Make_Named_Button(Tbs_available_trucks, "btn_all_avail", "All trucks");
-    QBF_Avail = new TXQQBF(Tbs_available_trucks);
-    QBF_Avail->setObjectName(QStringLiteral("QBF_Avail"));
+    QBF_Avail = Make_Named<TXQQBF>(Tbs_available_trucks, "QBF_Avail");
     QBF_Avail->setText(QStringLiteral("QBF"));
     auto* availLayout = new QVBoxLayout(Tbs_available_trucks);
     availLayout->addWidget(Dbg_Avail, 1);
@@ -196,26 +193,21 @@ QWidget* TFrm_Work_Plan::buildTrucksSide() {
     Pgc_Trucks->addTab(Tbs_available_trucks, Translate_Word(QStringLiteral("Available Trucks")));
     Pgc_Trucks->addTab(Tbs_schdld_trucks, Translate_Word(QStringLiteral("Scheduled Trucks")));
 
-    Pn_Entry = new QGroupBox(trucksSide);
-    Pn_Entry->setObjectName(QStringLiteral("Pn_Entry"));
+    Pn_Entry = Make_Named<QGroupBox>(trucksSide, "Pn_Entry");
     // A driver not in the list is taken with a typed name.
     Select_Driver = Value_Lookup_Box(Pn_Entry, "Select_Driver", nullptr, kDriversTable);
     Select_Driver->Sel_Accept_Not_Found = true;
     EDT_DRIVER_NAME = namedEdit(Pn_Entry, "EDT_DRIVER_NAME");
-    Lbl_Plant_Entry = new QLabel(Pn_Entry);
-    Lbl_Plant_Entry->setObjectName(QStringLiteral("Lbl_Plant_Entry"));
-    Lbl_Transporter = new QLabel(Pn_Entry);
-    Lbl_Transporter->setObjectName(QStringLiteral("Lbl_Transporter"));
+    Lbl_Plant_Entry = Make_Named<QLabel>(Pn_Entry, "Lbl_Plant_Entry");
+    Lbl_Transporter = Make_Named<QLabel>(Pn_Entry, "Lbl_Transporter");
     slct_plant_entry =
         Lookup_Box(Pn_Entry, "slct_plant_entry", Lbl_Plant_Entry, QString(), QStringLiteral(" and B_P_NUM="));
     slct_transporter = Lookup_Box(Pn_Entry, "slct_transporter", Lbl_Transporter,
                                   QStringLiteral("select SUPPLIER_CUSTOMER_CODE as CODE, NAME from ") +
                                       Account_Row_Shape().table() + QStringLiteral(" where SUPPLIER = 'T'"),
                                   QStringLiteral(" and SUPPLIER_CUSTOMER_CODE="));
-    Dtp_Entry_Date = new QDateEdit(Pn_Entry);
-    Dtp_Entry_Date->setObjectName(QStringLiteral("Dtp_Entry_Date"));
-    Dtp_Entry_Time = new QTimeEdit(Pn_Entry);
-    Dtp_Entry_Time->setObjectName(QStringLiteral("Dtp_Entry_Time"));
+    Dtp_Entry_Date = Make_Named<QDateEdit>(Pn_Entry, "Dtp_Entry_Date");
+    Dtp_Entry_Time = Make_Named<QTimeEdit>(Pn_Entry, "Dtp_Entry_Time");
     Edt_hours = namedEdit(Pn_Entry, "Edt_hours");
     edt_gps_code = namedEdit(Pn_Entry, "edt_gps_code");
     edt_gps_code->setToolTip(QStringLiteral("GPS Unit Code"));
@@ -257,20 +249,14 @@ QWidget* TFrm_Work_Plan::buildPlanSide() {
     btn_multi_leave = Make_Named_Button(planSide, "btn_multi_leave", "Multi Leave");
     btn_leave_all_truck = Make_Named_Button(planSide, "btn_leave_all_truck", "Leave All");
     btn_remove_schdld = Make_Named_Button(planSide, "btn_remove_schdld", "Delete");
-    Pn_Leave = new QGroupBox(planSide);
-    Pn_Leave->setObjectName(QStringLiteral("Pn_Leave"));
-    Dtp_Leave_Date = new QDateEdit(Pn_Leave);
-    Dtp_Leave_Date->setObjectName(QStringLiteral("Dtp_Leave_Date"));
-    Dtp_Leave_Time = new QTimeEdit(Pn_Leave);
-    Dtp_Leave_Time->setObjectName(QStringLiteral("Dtp_Leave_Time"));
+    Pn_Leave = Make_Named<QGroupBox>(planSide, "Pn_Leave");
+    Dtp_Leave_Date = Make_Named<QDateEdit>(Pn_Leave, "Dtp_Leave_Date");
+    Dtp_Leave_Time = Make_Named<QTimeEdit>(Pn_Leave, "Dtp_Leave_Time");
     Edt_Leave_Hours = namedEdit(Pn_Leave, "Edt_Leave_Hours");
-    Gb_Dispatcher = new QWidget(Pn_Leave);
-    Gb_Dispatcher->setObjectName(QStringLiteral("Gb_Dispatcher"));
+    Gb_Dispatcher = Make_Named<QWidget>(Pn_Leave, "Gb_Dispatcher");
     Select_dispatcher = Value_Lookup_Box(Gb_Dispatcher, "Select_dispatcher", nullptr, kDispatcherTable);
-    Lbl_Dispatcher = new QLabel(Gb_Dispatcher);
-    Lbl_Dispatcher->setObjectName(QStringLiteral("Lbl_Dispatcher"));
-    Lbl_Plant_Leave = new QLabel(Gb_Dispatcher);
-    Lbl_Plant_Leave->setObjectName(QStringLiteral("Lbl_Plant_Leave"));
+    Lbl_Dispatcher = Make_Named<QLabel>(Gb_Dispatcher, "Lbl_Dispatcher");
+    Lbl_Plant_Leave = Make_Named<QLabel>(Gb_Dispatcher, "Lbl_Plant_Leave");
     slct_plant_leave = Lookup_Box(Gb_Dispatcher, "slct_plant_leave", Lbl_Plant_Leave, QString(),
                                   QStringLiteral(" and B_P_NUM="));
     auto* dispForm = new QFormLayout(Gb_Dispatcher);
@@ -278,8 +264,7 @@ QWidget* TFrm_Work_Plan::buildPlanSide() {
     dispForm->addRow(QString(), Lbl_Dispatcher);
     dispForm->addRow(Translate_Word(QStringLiteral("Plant")), slct_plant_leave);
     dispForm->addRow(QString(), Lbl_Plant_Leave);
-    Cmb_New_Status = new QComboBox(Pn_Leave);
-    Cmb_New_Status->setObjectName(QStringLiteral("Cmb_New_Status"));
+    Cmb_New_Status = Make_Named<QComboBox>(Pn_Leave, "Cmb_New_Status");
     Btn_Ok_Leave = Make_Named_Button(Pn_Leave, "Btn_Ok_Leave", " OK");
     Btn_Cancel_Leave = Make_Named_Button(Pn_Leave, "Btn_Cancel_Leave", "Cancel");
     auto* leaveForm = new QFormLayout(Pn_Leave);

@@ -7,26 +7,10 @@
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
 #include "dispatch/trucks/truck_work_plan.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class TSlctAdo;
-class TXQQBF;
-class QTimeEdit;
-class QTimer;
-class QueryTableModel;
-class TQZRZQQuery;
 
 inline const QString kWorkPlanForm = QStringLiteral("TFrm_Work_Plan");
 

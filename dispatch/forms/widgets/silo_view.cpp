@@ -1,4 +1,5 @@
 #include "dispatch/forms/widgets/silo_view.h"
+#include "screens/forms/dialogs/field_parts.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -7,17 +8,14 @@
 
 TTavrinSiloView::TTavrinSiloView(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("TavrinSiloView"));
-    Panel = new QFrame(this);
-    Panel->setObjectName(QStringLiteral("Panel"));
+    Panel = Make_Named<QFrame>(this, "Panel");
     Panel->setFrameShape(QFrame::Box);
-    Label1 = new QLabel(Panel);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = Make_Named<QLabel>(Panel, "Label1");
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->installEventFilter(this);
-    Gauge = new QProgressBar(Panel);
-    Gauge->setObjectName(QStringLiteral("Gauge"));
+    Gauge = Make_Named<QProgressBar>(Panel, "Gauge");
     Gauge->setOrientation(Qt::Vertical);
     Gauge->setRange(0, 100);
     Gauge->setTextVisible(false);

@@ -2,11 +2,10 @@
 // One silo on the board's silo strip and on the silo details: a caption over a vertical fill gauge.
 // A click or double click on the caption asks for the silo's details.
 
+#include "screens/forms/controls/forms_fwd.h"
+
 #include <QColor>
 #include <QFrame>
-
-class QLabel;
-class QProgressBar;
 
 class TTavrinSiloView : public QFrame {
     Q_OBJECT

@@ -17,6 +17,7 @@
 #include "masterdata/accounts/account_details.h"
 #include "screens/forms/buttons/print_buttons.h"
 #include "screens/forms/controls/runtime_controls.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/detail_panel.h"
 #include "screens/query/table_sql.h"
@@ -38,11 +39,9 @@ QString codeField() {
 
 AccountDetailsForm::AccountDetailsForm(bool customer, QWidget* parent)
     : StartedForm<QDialog>(parent), m_customer(customer) {
-    Qry_Cus_Sup_Mirror = new TQZRZQQuery(this);
-    Qry_Cus_Sup_Mirror->setObjectName(QStringLiteral("Qry_Cus_Sup_Mirror"));
+    Qry_Cus_Sup_Mirror = Make_Named<TQZRZQQuery>(this, "Qry_Cus_Sup_Mirror");
     dts_cus_sup_mirror = new QueryTableModel(Qry_Cus_Sup_Mirror, this);
-    Panel6 = new QWidget(this);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
+    Panel6 = Make_Named<QWidget>(this, "Panel6");
     Panel6->setMinimumSize(640, 420);
     pc_accounts = new QTabWidget(Panel6);
     pc_accounts->setObjectName(customer ? QStringLiteral("pc_cus_accounts")
@@ -255,8 +254,7 @@ TFRM_CUSTOMER_ACCOUNT::TFRM_CUSTOMER_ACCOUNT(QWidget* parent) : AccountDetailsFo
     btn_recalc_price = addButton("btn_recalc_price", "RECALCULATE SHIP DOCKETS");
     btn_recalc_price->setVisible(false);
     Btn_Open_Ship_Docks = addButton("Btn_Open_Ship_Docks", "Open Ship docks");
-    XQPRINT_SUP_CUS = new Txqprint(this);
-    XQPRINT_SUP_CUS->setObjectName(QStringLiteral("XQPRINT_SUP_CUS"));
+    XQPRINT_SUP_CUS = Make_Named<Txqprint>(this, "XQPRINT_SUP_CUS");
     XQPRINT_SUP_CUS->setText(QStringLiteral("OPENED SHIP DOCK REPORT"));
     XQPRINT_SUP_CUS->setVisible(false);
     // Its query is built on the click, before report management opens: its own click handler goes.

@@ -6,16 +6,10 @@
 // (and for customers contacts, tax exemptions and docket tools) by class name.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QPointer>
-
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QueryTableModel;
-class TQZRZQQuery;
-class Txqprint;
 
 class AccountDetailsForm : public StartedForm<QDialog> {
     Q_OBJECT

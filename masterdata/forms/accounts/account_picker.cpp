@@ -9,6 +9,7 @@
 #include "core/runtime/settings.h"
 #include "masterdata/accounts/accounts.h"
 #include "screens/data/value_tables.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -32,30 +33,25 @@ constexpr char kIdPcField[] = "Locate_Account_ID_PC";
 TFRM_SELECT_ACCOUNT::TFRM_SELECT_ACCOUNT(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("FRM_SELECT_ACCOUNT"));
     setWindowTitle(QStringLiteral("Select Account"));
-    Qry_Select = new TQZRZQQuery(this);
-    Qry_Select->setObjectName(QStringLiteral("Qry_Select"));
+    Qry_Select = Make_Named<TQZRZQQuery>(this, "Qry_Select");
     Qry_Select->setSqlText(QStringLiteral("Select * From ") + Account_Row_Shape().table());
 
     auto* nameLabel = new QLabel(QStringLiteral("Name"), this);
-    edt_main_cust_NAME = new QLineEdit(this);
-    edt_main_cust_NAME->setObjectName(QStringLiteral("edt_main_cust_NAME"));
+    edt_main_cust_NAME = Make_Named<QLineEdit>(this, "edt_main_cust_NAME");
     edt_main_cust_NAME->installEventFilter(this);
     Cbx_middle = new QCheckBox(QStringLiteral("Middle Word"), this);
     Cbx_middle->setObjectName(QStringLiteral("Cbx_middle"));
     Cbx_Case = new QCheckBox(QStringLiteral("Case Sensitive"), this);
     Cbx_Case->setObjectName(QStringLiteral("Cbx_Case"));
     Btn_Search = Make_Named_Button(this, "Btn_Search", "Search");
-    XQQBF1 = new TXQQBF(this);
-    XQQBF1->setObjectName(QStringLiteral("XQQBF1"));
+    XQQBF1 = Make_Named<TXQQBF>(this, "XQQBF1");
     XQQBF1->setText(QStringLiteral("QBF"));
 
-    pnl_cust_grid = new QWidget(this);
-    pnl_cust_grid->setObjectName(QStringLiteral("pnl_cust_grid"));
+    pnl_cust_grid = Make_Named<QWidget>(this, "pnl_cust_grid");
     grd_main_select_account = Make_Record_Grid(pnl_cust_grid, Qry_Select, Dts_Select);
     grd_main_select_account->setObjectName(QStringLiteral("grd_main_select_account"));
     (new QVBoxLayout(pnl_cust_grid))->addWidget(grd_main_select_account);
-    pnl_cust_btm_det = new QWidget(this);
-    pnl_cust_btm_det->setObjectName(QStringLiteral("pnl_cust_btm_det"));
+    pnl_cust_btm_det = Make_Named<QWidget>(this, "pnl_cust_btm_det");
     pnl_cust_btm_det->setVisible(false);
 
     XQ_PIC_BTN1 = Make_Named_Button(this, "XQ_PIC_BTN1", "Ok");
@@ -81,8 +77,7 @@ TFRM_SELECT_ACCOUNT::TFRM_SELECT_ACCOUNT(QWidget* parent) : StartedForm<QDialog>
     lay->addLayout(Button_Row({XQ_PIC_BTN1, Btn_Cus_Detailes, Btn_Cus_Finance, btn_cancel, Btn_exit}));
     lay->addWidget(StatusBar1);
 
-    Timer_Auto_Search = new QTimer(this);
-    Timer_Auto_Search->setObjectName(QStringLiteral("Timer_Auto_Search"));
+    Timer_Auto_Search = Make_Named<QTimer>(this, "Timer_Auto_Search");
     Timer_Auto_Search->setSingleShot(true);
     Timer_Auto_Search->setInterval(300);
     Timer_Auto_Search->setTimerType(Qt::PreciseTimer);

@@ -5,18 +5,9 @@
 // Only Ok writes the fields; Cancel and Exit leave them as the opener preset them.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QTimer;
-class QueryTableModel;
-class TQZRZQQuery;
-class TXQQBF;
 
 class TFRM_SELECT_ACCOUNT : public StartedForm<QDialog> {
     Q_OBJECT

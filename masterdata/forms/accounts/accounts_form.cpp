@@ -20,6 +20,7 @@
 #include "masterdata/accounts/accounts.h"
 #include "screens/data/value_tables.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -59,11 +60,9 @@ TFRM_ACCOUNTS::TFRM_ACCOUNTS(QWidget* parent) : StartedForm<QDialog>(parent) {
     Write_Log(QStringLiteral("Start of FormCreate FRM_ACCOUNTS"), QStringLiteral("FORMS"));
     setObjectName(QStringLiteral("FRM_ACCOUNTS"));
     setWindowTitle(QStringLiteral("ACCOUNTS"));
-    QRY_CUS_SUP_VIEW = new TQZRZQQuery(this);
-    QRY_CUS_SUP_VIEW->setObjectName(QStringLiteral("QRY_CUS_SUP_VIEW"));
+    QRY_CUS_SUP_VIEW = Make_Named<TQZRZQQuery>(this, "QRY_CUS_SUP_VIEW");
 
-    edt_NAME = new QLineEdit(this);
-    edt_NAME->setObjectName(QStringLiteral("edt_NAME"));
+    edt_NAME = Make_Named<QLineEdit>(this, "edt_NAME");
     edt_NAME->setToolTip(
         QStringLiteral("Enter Account # or the first Letters of the Account Name, or * Followed by "
                        "a Part of the Account Name, Hit Tab for selection"));
@@ -76,13 +75,11 @@ TFRM_ACCOUNTS::TFRM_ACCOUNTS(QWidget* parent) : StartedForm<QDialog>(parent) {
     Cbx_supp = new QCheckBox(QStringLiteral("Supp."), this);
     Cbx_supp->setObjectName(QStringLiteral("Cbx_supp"));
 
-    pnl_grid = new QWidget(this);
-    pnl_grid->setObjectName(QStringLiteral("pnl_grid"));
+    pnl_grid = Make_Named<QWidget>(this, "pnl_grid");
     dbgrd_cust_sup_view = Make_Record_Grid(pnl_grid, QRY_CUS_SUP_VIEW, m_model);
     dbgrd_cust_sup_view->setObjectName(QStringLiteral("dbgrd_cust_sup_view"));
     (new QVBoxLayout(pnl_grid))->addWidget(dbgrd_cust_sup_view);
-    Pn_Bottom_Panel = new QWidget(this);
-    Pn_Bottom_Panel->setObjectName(QStringLiteral("Pn_Bottom_Panel"));
+    Pn_Bottom_Panel = Make_Named<QWidget>(this, "Pn_Bottom_Panel");
 
     sbtn_update_cus = Make_Named_Button(this, "sbtn_update_cus", "Update");
     btn_cus_sort = Make_Named_Button(this, "btn_cus_sort", "Sort");
@@ -93,8 +90,7 @@ TFRM_ACCOUNTS::TFRM_ACCOUNTS(QWidget* parent) : StartedForm<QDialog>(parent) {
     btn_sup_sort = Make_Named_Button(this, "btn_sup_sort", "Sort");
     sbtn_update_sup = Make_Named_Button(this, "sbtn_update_sup", "Update");
     btn_supplier_data = Make_Named_Button(this, "btn_supplier_data", "Data");
-    cmbx_supp_types = new QComboBox(this);
-    cmbx_supp_types->setObjectName(QStringLiteral("cmbx_supp_types"));
+    cmbx_supp_types = Make_Named<QComboBox>(this, "cmbx_supp_types");
     btn_supp_def = Make_Named_Button(this, "btn_supp_def", "Define");
     grp_supplier = group(this, "grp_supplier", "Supplier Operations",
                          {btn_sup_sort, sbtn_update_sup, btn_supplier_data, cmbx_supp_types, btn_supp_def});
@@ -102,10 +98,8 @@ TFRM_ACCOUNTS::TFRM_ACCOUNTS(QWidget* parent) : StartedForm<QDialog>(parent) {
     Bt_Contact_Persons = Make_Named_Button(this, "Bt_Contact_Persons", "Contact Persons");
     grp_crm = group(this, "grp_crm", "CRM", {Bt_Contacts, Bt_Contact_Persons});
 
-    XQPRINT_SUP_CUS = new Txqprint(this);
-    XQPRINT_SUP_CUS->setObjectName(QStringLiteral("XQPRINT_SUP_CUS"));
-    XQQBF_SUP_CUS = new TXQQBF(this);
-    XQQBF_SUP_CUS->setObjectName(QStringLiteral("XQQBF_SUP_CUS"));
+    XQPRINT_SUP_CUS = Make_Named<Txqprint>(this, "XQPRINT_SUP_CUS");
+    XQQBF_SUP_CUS = Make_Named<TXQQBF>(this, "XQQBF_SUP_CUS");
     // The list's own query-by-form binds the name again before it opens: its own click handler goes.
     disconnect(XQQBF_SUP_CUS, &QPushButton::clicked, XQQBF_SUP_CUS, nullptr);
     btn_statement = Make_Named_Button(this, "btn_statement", "Statement");

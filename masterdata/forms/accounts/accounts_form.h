@@ -5,20 +5,9 @@
 // statement by class name. The grid and its bottom panel are built from the list's user table.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TXQQBF;
-class Txqprint;
 
 class TFRM_ACCOUNTS : public StartedForm<QDialog> {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -44,8 +45,7 @@ QLineEdit* box(QWidget* parent, const char* name) {
 TFm_Finance::TFm_Finance(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Fm_Finance"));
     setWindowTitle(QStringLiteral("Statement"));
-    Qry_Tran = new TQZRZQQuery(this);
-    Qry_Tran->setObjectName(QStringLiteral("Qry_Tran"));
+    Qry_Tran = Make_Named<TQZRZQQuery>(this, "Qry_Tran");
 
     auto* header = new QGroupBox(this);
     header->setEnabled(false);
@@ -72,15 +72,12 @@ TFm_Finance::TFm_Finance(QWidget* parent) : StartedForm<QDialog>(parent) {
     auto* o = new QFormLayout(open);
     o->addRow(Translate_Word(QStringLiteral("Debit :")), Edt_Open_Debit);
     o->addRow(Translate_Word(QStringLiteral("Credit :")), Edt_Open_Credit);
-    lbx_trn_list = new QListWidget(this);
-    lbx_trn_list->setObjectName(QStringLiteral("lbx_trn_list"));
+    lbx_trn_list = Make_Named<QListWidget>(this, "lbx_trn_list");
 
-    xqprint1 = new Txqprint(this);
-    xqprint1->setObjectName(QStringLiteral("xqprint1"));
+    xqprint1 = Make_Named<Txqprint>(this, "xqprint1");
     xqprint1->setText(QStringLiteral("Print"));
     Dummy_qbf = Make_Named_Button(this, "Dummy_qbf", "QBF");
-    XQQBF1 = new TXQQBF(this);
-    XQQBF1->setObjectName(QStringLiteral("XQQBF1"));
+    XQQBF1 = Make_Named<TXQQBF>(this, "XQQBF1");
     XQQBF1->hide();
     View = Make_Named_Button(this, "View", "View");
     Btn_Reclac = Make_Named_Button(this, "Btn_Reclac", "Recalc");

@@ -6,18 +6,9 @@
 
 #include "core/forms/start_form.h"
 #include "masterdata/balances/finance.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TXQQBF;
-class Txqprint;
 
 class TFm_Finance : public StartedForm<QDialog> {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "core/runtime/translate.h"
 #include "masterdata/forms/items/item_update_parts.h"
 #include "masterdata/forms/items/items_form_parts.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QFormLayout>
@@ -33,8 +34,7 @@ TFrm_Acc_Item_Def::TFrm_Acc_Item_Def(QWidget* parent) : StartedForm<QDialog>(par
     setObjectName(QStringLiteral("Frm_Acc_Item_Def"));
     setWindowTitle(QStringLiteral("Item Accounts Definitions "));
     auto* main = new QVBoxLayout(this);
-    Lbl_Item_Description = new QLabel(this);
-    Lbl_Item_Description->setObjectName(QStringLiteral("Lbl_Item_Description"));
+    Lbl_Item_Description = Make_Named<QLabel>(this, "Lbl_Item_Description");
     main->addWidget(Lbl_Item_Description);
 
     Grd_Item_Def = new QTableWidget(0, 5, this);

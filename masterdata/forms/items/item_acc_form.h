@@ -4,13 +4,9 @@
 
 #include "core/forms/start_form.h"
 #include "masterdata/items/item_acc.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QLabel;
-class QPushButton;
-class QTableWidget;
-class TSlctAdo;
 
 class TFrm_Acc_Item_Def : public StartedForm<QDialog> {
     Q_OBJECT

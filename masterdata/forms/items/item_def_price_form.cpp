@@ -5,6 +5,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "masterdata/forms/items/items_form_parts.h"
+#include "screens/forms/dialogs/field_parts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,8 +30,7 @@ TFrm_item_def_price_f::TFrm_item_def_price_f(QWidget* parent) : StartedForm<QDia
     setObjectName(QStringLiteral("Frm_item_def_price_f"));
     setWindowTitle(QStringLiteral("Default prices"));
     auto* main = new QVBoxLayout(this);
-    Stg_def_prices = new QTableWidget(this);
-    Stg_def_prices->setObjectName(QStringLiteral("Stg_def_prices"));
+    Stg_def_prices = Make_Named<QTableWidget>(this, "Stg_def_prices");
     Stg_def_prices->horizontalHeader()->hide();
     Stg_def_prices->verticalHeader()->hide();
     main->addWidget(Stg_def_prices, 1);

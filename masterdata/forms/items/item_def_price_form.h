@@ -4,11 +4,9 @@
 
 #include "core/forms/start_form.h"
 #include "customers/prices/item_def_price.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QPushButton;
-class QTableWidget;
 
 class TFrm_item_def_price_f : public StartedForm<QDialog> {
     Q_OBJECT

@@ -3,14 +3,11 @@
 // unit chosen here, or, for a group whose level below holds groups, the whole tree after a question.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TDM_ITEMS;
-class TSlctAdo;
 
 class TFRM_GENERATE_ITEMS : public StartedForm<QDialog> {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include "masterdata/items/dm_items.h"
 #include "masterdata/items/item_codes.h"
 #include "masterdata/items/item_groups.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QCheckBox>
@@ -85,8 +86,7 @@ TFRM_ITEM_GROUPS::TFRM_ITEM_GROUPS(QWidget* parent) : StartedForm<QDialog>(paren
     setWindowTitle(QStringLiteral("ITEM GROUPS"));
     resize(760, 480);
     Dm_Items = new TDM_ITEMS(this);
-    Lst_fathers = new QListWidget(this);
-    Lst_fathers->setObjectName(QStringLiteral("Lst_fathers"));
+    Lst_fathers = Make_Named<QListWidget>(this, "Lst_fathers");
     DBGrID1 = Item_Form_Grid(this, QStringLiteral("DBGrID1"));
     Edt_Search = Item_Form_Edit(this, QStringLiteral("Edt_Search"), 16);
     auto* buttons = new QWidget(this);

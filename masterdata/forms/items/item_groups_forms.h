@@ -5,19 +5,13 @@
 // it closes. Each browser window has its own items data module.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <optional>
 
-class QCheckBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTableView;
-class QueryTableModel;
 class TDM_ITEMS;
-class TSlctAdo;
 
 class TFRM_ITEM_GROUPS : public StartedForm<QDialog> {
     Q_OBJECT

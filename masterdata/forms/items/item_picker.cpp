@@ -10,6 +10,7 @@
 #include "core/runtime/translate.h"
 #include "masterdata/forms/items/items_form_parts.h"
 #include "masterdata/items/item_picker_sql.h"
+#include "screens/forms/dialogs/field_parts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,12 +25,9 @@ TFRM_SELECT_ITEM::TFRM_SELECT_ITEM(QWidget* parent) : StartedForm<QDialog>(paren
     setObjectName(QStringLiteral("FRM_SELECT_ITEM"));
     setWindowTitle(QStringLiteral("SELECT ITEM"));
     resize(620, 460);
-    Qry_Local_Item = new TQZRZQQuery(this);
-    Qry_Local_Item->setObjectName(QStringLiteral("Qry_Local_Item"));
-    Qry_Father_Item = new TQZRZQQuery(this);
-    Qry_Father_Item->setObjectName(QStringLiteral("Qry_Father_Item"));
-    Qry_Items = new TQZRZQQuery(this);
-    Qry_Items->setObjectName(QStringLiteral("Qry_Items"));
+    Qry_Local_Item = Make_Named<TQZRZQQuery>(this, "Qry_Local_Item");
+    Qry_Father_Item = Make_Named<TQZRZQQuery>(this, "Qry_Father_Item");
+    Qry_Items = Make_Named<TQZRZQQuery>(this, "Qry_Items");
     for (TQZRZQQuery* q : {Qry_Local_Item, Qry_Father_Item, Qry_Items})
         q->setDatabaseNumber(0);
     // Openers that only look a typed code up use the keyed look-up; this text lists every item.
@@ -49,10 +47,8 @@ TFRM_SELECT_ITEM::TFRM_SELECT_ITEM(QWidget* parent) : StartedForm<QDialog>(paren
     Follow_Dataset(Grd_Groups, m_groups, Qry_Local_Item);
     Follow_Dataset(Grd_Items, m_items, Qry_Items);
 
-    Pnl_Customer = new QWidget(this);
-    Pnl_Customer->setObjectName(QStringLiteral("Pnl_Customer"));
-    Lbl_Customer = new QLabel(Pnl_Customer);
-    Lbl_Customer->setObjectName(QStringLiteral("Lbl_Customer"));
+    Pnl_Customer = Make_Named<QWidget>(this, "Pnl_Customer");
+    Lbl_Customer = Make_Named<QLabel>(Pnl_Customer, "Lbl_Customer");
     Chk_By_Alias = new QCheckBox(QStringLiteral("Select by Alias"), Pnl_Customer);
     Chk_By_Alias->setObjectName(QStringLiteral("Chk_By_Alias"));
     auto* customer = new QHBoxLayout(Pnl_Customer);
@@ -74,8 +70,7 @@ TFRM_SELECT_ITEM::TFRM_SELECT_ITEM(QWidget* parent) : StartedForm<QDialog>(paren
 
     auto* bottom = new QWidget(this);
     auto* searchLabel = new QLabel(QStringLiteral("Search String"), bottom);
-    Edt_Search = new QLineEdit(bottom);
-    Edt_Search->setObjectName(QStringLiteral("Edt_Search"));
+    Edt_Search = Make_Named<QLineEdit>(bottom, "Edt_Search");
     Chk_Case_Sensitive = new QCheckBox(QStringLiteral("Case Sensitive"), bottom);
     Chk_Case_Sensitive->setObjectName(QStringLiteral("Chk_Case_Sensitive"));
     Btn_Ok = Item_Form_Button(bottom, QStringLiteral("Btn_Ok"), QStringLiteral("OK"));

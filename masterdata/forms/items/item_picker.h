@@ -5,17 +5,10 @@
 // opener only on OK; Cancel leaves the opener's preset ("0" for most) as it was.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QStringList>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
 
 class TFRM_SELECT_ITEM : public StartedForm<QDialog> {
     Q_OBJECT

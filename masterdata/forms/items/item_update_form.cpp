@@ -10,6 +10,7 @@
 #include "core/runtime/translate.h"
 #include "masterdata/forms/items/item_update_parts.h"
 #include "masterdata/forms/items/items_form_parts.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QButtonGroup>
@@ -85,8 +86,7 @@ TFRM_UPDATE_ITEM::TFRM_UPDATE_ITEM(QWidget* parent) : StartedForm<QDialog>(paren
     setWindowTitle(QStringLiteral("UPDATE ITEM"));
     auto* main = new QVBoxLayout(this);
     main->addWidget(buildHeader());
-    Pgc_Item = new QTabWidget(this);
-    Pgc_Item->setObjectName(QStringLiteral("Pgc_Item"));
+    Pgc_Item = Make_Named<QTabWidget>(this, "Pgc_Item");
     Tbs_Sell = buildSide(true);
     Tbs_Purchase = buildSide(false);
     Tbs_Specification = buildSpecification();
@@ -125,12 +125,10 @@ QWidget* TFRM_UPDATE_ITEM::buildHeader() {
     Edt_Short_Description = edit("Edt_Short_Description", 25, "Short Description", 1, 1);
     Edt_Short_Description_Eng = edit("Edt_Short_Description_Eng", 25, "Short Alternate Description", 2, 1);
     Edt_Base_Factor = edit("Edt_Base_Factor", 15, "Base Factor", 3, 1);
-    Cmb_Unit_Code = new QComboBox(box);
-    Cmb_Unit_Code->setObjectName(QStringLiteral("Cmb_Unit_Code"));
+    Cmb_Unit_Code = Make_Named<QComboBox>(box, "Cmb_Unit_Code");
     form->addWidget(new QLabel(QStringLiteral("Unit Code"), box), 3, 0);
     form->addWidget(Cmb_Unit_Code, 3, 1);
-    Cmb_Tax_Code = new QComboBox(box);
-    Cmb_Tax_Code->setObjectName(QStringLiteral("Cmb_Tax_Code"));
+    Cmb_Tax_Code = Make_Named<QComboBox>(box, "Cmb_Tax_Code");
     form->addWidget(new QLabel(QStringLiteral("Tax Code"), box), 4, 0);
     form->addWidget(Cmb_Tax_Code, 4, 1);
     Chk_Un_Taxed = new QCheckBox(QStringLiteral("Un Taxed"), box);
@@ -292,8 +290,7 @@ QWidget* TFRM_UPDATE_ITEM::buildSatellite(int index, ItemSatellite kind, const Q
 }
 
 QWidget* TFRM_UPDATE_ITEM::buildSpecification() {
-    auto* page = new QWidget(Pgc_Item);
-    page->setObjectName(QStringLiteral("Tbs_Specification"));
+    auto* page = Make_Named<QWidget>(Pgc_Item, "Tbs_Specification");
     auto* layout = new QVBoxLayout(page);
     Grd_Spec = editGrid(page, QStringLiteral("Grd_Spec"), {"", "Code", "Description", "Value", "Remark"});
     layout->addWidget(Grd_Spec, 1);
@@ -323,8 +320,7 @@ QWidget* TFRM_UPDATE_ITEM::buildSpecification() {
 }
 
 QWidget* TFRM_UPDATE_ITEM::buildAlias() {
-    auto* page = new QWidget(Pgc_Item);
-    page->setObjectName(QStringLiteral("Tbs_Alias"));
+    auto* page = Make_Named<QWidget>(Pgc_Item, "Tbs_Alias");
     auto* layout = new QVBoxLayout(page);
     Grd_Alias = editGrid(
         page, QStringLiteral("Grd_Alias"),
@@ -333,8 +329,7 @@ QWidget* TFRM_UPDATE_ITEM::buildAlias() {
     auto* form = new QFormLayout;
     Edt_Alias_Cust = Item_Form_Edit(page, QStringLiteral("Edt_Alias_Cust"), 9);
     Btn_Alias_Search = Item_Form_Button(page, QStringLiteral("Btn_Alias_Search"), QStringLiteral("..."));
-    Lbl_Alias_Cust_Name = new QLabel(page);
-    Lbl_Alias_Cust_Name->setObjectName(QStringLiteral("Lbl_Alias_Cust_Name"));
+    Lbl_Alias_Cust_Name = Make_Named<QLabel>(page, "Lbl_Alias_Cust_Name");
     auto* custRow = new QHBoxLayout;
     custRow->addWidget(Edt_Alias_Cust);
     custRow->addWidget(Btn_Alias_Search);
@@ -355,8 +350,7 @@ QWidget* TFRM_UPDATE_ITEM::buildAlias() {
     auto* siteRow = Picker_Row(Slct_Alias_Site);
     form->addRow(QStringLiteral("Site"), siteRow);
     Edt_Alias_Item = Item_Form_Edit(page, QStringLiteral("Edt_Alias_Item"), 16);
-    Lbl_Alias_Item_Desc = new QLabel(page);
-    Lbl_Alias_Item_Desc->setObjectName(QStringLiteral("Lbl_Alias_Item_Desc"));
+    Lbl_Alias_Item_Desc = Make_Named<QLabel>(page, "Lbl_Alias_Item_Desc");
     auto* itemRow = new QHBoxLayout;
     itemRow->addWidget(Edt_Alias_Item);
     itemRow->addWidget(Lbl_Alias_Item_Desc, 1);

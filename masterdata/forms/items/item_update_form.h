@@ -6,19 +6,9 @@
 
 #include "core/forms/start_form.h"
 #include "masterdata/items/item_update.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class QWidget;
-class TSlctAdo;
 
 class TFRM_UPDATE_ITEM : public StartedForm<QDialog> {
     Q_OBJECT

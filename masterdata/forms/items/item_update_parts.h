@@ -3,12 +3,10 @@
 // code edit over a list of codes and descriptions, its description in a label beside it, the pick
 // list on a double click and the description shown when the edit is left.
 
+#include "screens/forms/controls/forms_fwd.h"
+
 #include <QString>
 #include <QStringList>
-
-class QHBoxLayout;
-class TSlctAdo;
-class QWidget;
 
 struct CodePickerList {
     QStringList sql; // the candidates, up to the locate clause

@@ -3,16 +3,10 @@
 // and read-only grids made with their object names, and a grid whose current row follows its dataset.
 
 #include "core/runtime/guard.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QObject>
 #include <QString>
-
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QWidget;
-class QueryTableModel;
-class TQZRZQQuery;
 
 // Connects a signal to a body run through guarded() under the given name.
 template <class Sender, class Signal, class Body>

@@ -1,4 +1,5 @@
 #include "masterdata/forms/items/items_forms.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include "core/db/db_query.h"
@@ -202,14 +203,12 @@ TFRM_NEW_ITEM::TFRM_NEW_ITEM(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("FRM_NEW_ITEM"));
     setWindowTitle(QStringLiteral("NEW ITEM"));
     Edt_Code = Item_Form_Edit(this, QStringLiteral("Edt_Code"), 16);
-    Lst_Codes = new QListWidget(this);
-    Lst_Codes->setObjectName(QStringLiteral("Lst_Codes"));
+    Lst_Codes = Make_Named<QListWidget>(this, "Lst_Codes");
     Edt_Description = Item_Form_Edit(this, QStringLiteral("Edt_Description"), 80);
     Edt_Short_Description = Item_Form_Edit(this, QStringLiteral("Edt_Short_Description"), 25);
     Edt_Description_Eng = Item_Form_Edit(this, QStringLiteral("Edt_Description_Eng"), 80);
     Edt_Short_Description_Eng = Item_Form_Edit(this, QStringLiteral("Edt_Short_Description_Eng"), 25);
-    Cmb_Unit = new QComboBox(this);
-    Cmb_Unit->setObjectName(QStringLiteral("Cmb_Unit"));
+    Cmb_Unit = Make_Named<QComboBox>(this, "Cmb_Unit");
     Btn_Ok = Item_Form_Button(this, QStringLiteral("Btn_Ok"), QStringLiteral("OK"));
     Btn_Cancel = Item_Form_Button(this, QStringLiteral("Btn_Cancel"), QStringLiteral("Cancel"));
     auto* form = new QFormLayout;

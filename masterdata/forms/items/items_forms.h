@@ -4,16 +4,10 @@
 // without one, the list makes its own.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QueryTableModel;
 class TDM_ITEMS;
 
 class TFRM_ITEMS : public StartedForm<QDialog> {

@@ -16,6 +16,7 @@
 #include "screens/data/value_tables.h"
 #include "screens/forms/buttons/xq_buttons.h"
 #include "screens/forms/controls/runtime_controls.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/detail_panel.h"
 #include "screens/forms/grids/grid_builder.h"
@@ -74,31 +75,25 @@ TFrm_Tree::TFrm_Tree(QWidget* parent) : StartedForm<QWidget>(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Window);
 
-    TvMainTree = new QTreeWidget(this);
-    TvMainTree->setObjectName(QStringLiteral("TvMainTree"));
+    TvMainTree = Make_Named<QTreeWidget>(this, "TvMainTree");
     TvMainTree->setHeaderHidden(true);
     TvMainTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TvMainTree->setContextMenuPolicy(Qt::CustomContextMenu);
     TvMainTree->installEventFilter(this);
-    PMRightClick = new QMenu(this);
-    PMRightClick->setObjectName(QStringLiteral("PMRightClick"));
+    PMRightClick = Make_Named<QMenu>(this, "PMRightClick");
     MnNew = PMRightClick->addAction(QStringLiteral("New"));
     MnNew->setObjectName(QStringLiteral("MnNew"));
     MnDelete = PMRightClick->addAction(QStringLiteral("Delete"));
     MnDelete->setObjectName(QStringLiteral("MnDelete"));
     MnDelete->setEnabled(false);
 
-    MyPanel = new QWidget(this);
-    MyPanel->setObjectName(QStringLiteral("MyPanel"));
-    MyAddPanel = new QWidget(MyPanel);
-    MyAddPanel->setObjectName(QStringLiteral("MyAddPanel"));
+    MyPanel = Make_Named<QWidget>(this, "MyPanel");
+    MyAddPanel = Make_Named<QWidget>(MyPanel, "MyAddPanel");
     MyGrid = nullptr;
-    MyDetPanel = new QWidget(this);
-    MyDetPanel->setObjectName(QStringLiteral("MyDetPanel"));
+    MyDetPanel = Make_Named<QWidget>(this, "MyDetPanel");
     MyDetPanel->setMinimumSize(420, 300);
     // The screen engine puts the pages on the detail panel.
-    MyPage = new QTabWidget(MyDetPanel);
-    MyPage->setObjectName(QStringLiteral("MyPage"));
+    MyPage = Make_Named<QTabWidget>(MyDetPanel, "MyPage");
 
     btn_exit = picButton(this, "btn_exit", "Exit");
     btupdate = picButton(this, "btupdate", "Update");
@@ -404,8 +399,7 @@ void TFrm_Tree::Do_Enter(QTreeWidgetItem* node, bool recursive) {
 void TFrm_Tree::showSiloGrid(int kind, int tableId, const QString& condition) {
     TheTblDefNo = tableId;
     newQuery();
-    MyGrid = new QTableView(MyPanel);
-    MyGrid->setObjectName(QStringLiteral("MyGrid"));
+    MyGrid = Make_Named<QTableView>(MyPanel, "MyGrid");
     MyGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QVariantList values{-1};
     Myquery->RequestLive = true;

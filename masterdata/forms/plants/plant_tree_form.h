@@ -5,20 +5,15 @@
 // the tree in place (the tree is built once, when the form opens).
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QHash>
 #include <QWidget>
 
 class QAction;
 class QMenu;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QueryTableModel;
-class TQZRZQQuery;
-class TXQ_PIC_BTN;
 
 class TFrm_Tree : public StartedForm<QWidget> {
     Q_OBJECT

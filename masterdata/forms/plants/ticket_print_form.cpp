@@ -6,6 +6,7 @@
 #include "core/runtime/translate.h"
 #include "masterdata/forms/items/item_update_parts.h"
 #include "masterdata/forms/items/items_form_parts.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QFormLayout>
@@ -89,13 +90,11 @@ Tfrm_ticket_print_def::Tfrm_ticket_print_def(QWidget* parent) : StartedForm<QDia
     top->addWidget(Btn_Exit);
     main->addLayout(top);
 
-    Pgc_Main = new QTabWidget(this);
-    Pgc_Main->setObjectName(QStringLiteral("Pgc_Main"));
+    Pgc_Main = Make_Named<QTabWidget>(this, "Pgc_Main");
     main->addWidget(Pgc_Main, 1);
 
     // Plant mapping
-    Tbs_Plant_mapping = new QWidget(Pgc_Main);
-    Tbs_Plant_mapping->setObjectName(QStringLiteral("Tbs_Plant_mapping"));
+    Tbs_Plant_mapping = Make_Named<QWidget>(Pgc_Main, "Tbs_Plant_mapping");
     Pgc_Main->addTab(Tbs_Plant_mapping, QStringLiteral("Plant Mapping"));
     auto* mapLayout = new QVBoxLayout(Tbs_Plant_mapping);
     auto* plantForm = new QFormLayout;
@@ -128,8 +127,7 @@ Tfrm_ticket_print_def::Tfrm_ticket_print_def(QWidget* parent) : StartedForm<QDia
     mapLayout->addLayout(mapButtons);
 
     // Print format definition
-    Tbs_Print_format = new QWidget(Pgc_Main);
-    Tbs_Print_format->setObjectName(QStringLiteral("Tbs_Print_format"));
+    Tbs_Print_format = Make_Named<QWidget>(Pgc_Main, "Tbs_Print_format");
     Pgc_Main->addTab(Tbs_Print_format, QStringLiteral("Print Format Definition"));
     auto* formatLayout = new QVBoxLayout(Tbs_Print_format);
     stg_print_def = matrixGrid(Tbs_Print_format, QStringLiteral("stg_print_def"));

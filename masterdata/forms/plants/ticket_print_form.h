@@ -5,16 +5,9 @@
 
 #include "core/forms/start_form.h"
 #include "masterdata/plants/ticket_print.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class QWidget;
-class TSlctAdo;
 
 class Tfrm_ticket_print_def : public StartedForm<QDialog> {
     Q_OBJECT

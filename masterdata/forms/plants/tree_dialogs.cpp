@@ -3,6 +3,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QFormLayout>
@@ -74,8 +75,7 @@ TFrm_Wize_New::TFrm_Wize_New(QWidget* parent) : StartedForm<QDialog>(parent) {
     Edt_DESCRIPTION = namedEdit(this, "Edt_DESCRIPTION");
     Lb_DESCRIPTION = new QLabel(QStringLiteral("Description"), this);
     Lb_DESCRIPTION->setObjectName(QStringLiteral("Lb_DESCRIPTION"));
-    Pn_Picture = new QWidget(this);
-    Pn_Picture->setObjectName(QStringLiteral("Pn_Picture"));
+    Pn_Picture = Make_Named<QWidget>(this, "Pn_Picture");
     BitBtn1 = Make_Named_Button(this, "BitBtn1", "OK");
     BitBtn2 = Make_Named_Button(this, "BitBtn2", "Cancel");
     StatusBar1 = Make_Status_Bar1(this);

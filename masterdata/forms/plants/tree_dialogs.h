@@ -4,14 +4,9 @@
 // read as an integer.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QWidget;
 
 class TFrm_New_Tree_Item : public StartedForm<QDialog> {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "core/types/rounding.h"
 #include "production/forms/grading/frm_batch_ticket_graph.h"
 #include "production/forms/stock/entry_form_parts.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -93,12 +94,10 @@ Tfrm_design_bticket::Tfrm_design_bticket(QWidget* parent) : StartedForm<QDialog>
     setAttribute(Qt::WA_DeleteOnClose);
     m_query = std::make_unique<TQZRZQQuery>();
 
-    dtp_calc_date = new QDateEdit(this);
-    dtp_calc_date->setObjectName(QStringLiteral("dtp_calc_date"));
+    dtp_calc_date = Make_Named<QDateEdit>(this, "dtp_calc_date");
     dtp_calc_date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtp_calc_date->setDate(Now().toDate());
-    Dtp_Calc_time = new QTimeEdit(this);
-    Dtp_Calc_time->setObjectName(QStringLiteral("Dtp_Calc_time"));
+    Dtp_Calc_time = Make_Named<QTimeEdit>(this, "Dtp_Calc_time");
     Dtp_Calc_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     Dtp_Calc_time->setTime(Now().toQDateTime().time());
     edt_backward = entry_forms::edit(this, "edt_backward");
@@ -128,15 +127,22 @@ Tfrm_design_bticket::Tfrm_design_bticket(QWidget* parent) : StartedForm<QDialog>
     Btn_Graph = Make_Named_Button(this, "Btn_Graph", "Graph");
     Bt_Exit = Make_Named_Button(this, "Bt_Exit", "Exit");
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    Tbs_Design = new QWidget(PageControl1);
-    Tbs_Design->setObjectName(QStringLiteral("Tbs_Design"));
-    Tbs_Temp_mix_comp = new QWidget(PageControl1);
-    Tbs_Temp_mix_comp->setObjectName(QStringLiteral("Tbs_Temp_mix_comp"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
+    Tbs_Design = Make_Named<QWidget>(PageControl1, "Tbs_Design");
+    Tbs_Temp_mix_comp = Make_Named<QWidget>(PageControl1, "Tbs_Temp_mix_comp");
     PageControl1->addTab(Tbs_Design, tr_("Design"));
     PageControl1->addTab(Tbs_Temp_mix_comp, tr_("Data Base"));
 
+    buildDesignTab();
+    Make_Grid_Panel(Tbs_Temp_mix_comp, "Dbg_Temp_Mix", Pn_Temp_Mix, Dbg_Temp_Mix, Pn_Temp_Mix_Bottom);
+    auto* tempTab = new QVBoxLayout(Tbs_Temp_mix_comp);
+    tempTab->addWidget(Pn_Temp_Mix, 1);
+
+    layOutHeader(viewBox);
+    connectHandlers();
+}
+
+void Tfrm_design_bticket::buildDesignTab() {
     Gb_Mix_Design = new QGroupBox(tr_("Mix Design"), Tbs_Design);
     stg_mix = grid(Gb_Mix_Design, "stg_mix");
     Stg_Mix_Desc = grid(Gb_Mix_Design, "Stg_Mix_Desc");
@@ -157,16 +163,11 @@ Tfrm_design_bticket::Tfrm_design_bticket(QWidget* parent) : StartedForm<QDialog>
     auto* grdLay = new QHBoxLayout(grdBox);
     grdLay->addWidget(Stg_Grd_Desc, 2);
     grdLay->addWidget(Stg_Grd, 3);
-    Lbl_Total_Weight = new QLabel(Tbs_Design);
-    Lbl_Total_Weight->setObjectName(QStringLiteral("Lbl_Total_Weight"));
-    Lbl_Volume = new QLabel(Tbs_Design);
-    Lbl_Volume->setObjectName(QStringLiteral("Lbl_Volume"));
-    Lbl_Fineness = new QLabel(Tbs_Design);
-    Lbl_Fineness->setObjectName(QStringLiteral("Lbl_Fineness"));
-    Lbl_Total_Diff = new QLabel(Tbs_Design);
-    Lbl_Total_Diff->setObjectName(QStringLiteral("Lbl_Total_Diff"));
-    Lbl_Total_Cost = new QLabel(Tbs_Design);
-    Lbl_Total_Cost->setObjectName(QStringLiteral("Lbl_Total_Cost"));
+    Lbl_Total_Weight = Make_Named<QLabel>(Tbs_Design, "Lbl_Total_Weight");
+    Lbl_Volume = Make_Named<QLabel>(Tbs_Design, "Lbl_Volume");
+    Lbl_Fineness = Make_Named<QLabel>(Tbs_Design, "Lbl_Fineness");
+    Lbl_Total_Diff = Make_Named<QLabel>(Tbs_Design, "Lbl_Total_Diff");
+    Lbl_Total_Cost = Make_Named<QLabel>(Tbs_Design, "Lbl_Total_Cost");
     auto* totals = new QGridLayout;
     const auto total = [&](int col, const char* caption, QLabel* value) {
         totals->addWidget(new QLabel(tr_(caption), Tbs_Design), 0, col);
@@ -181,17 +182,9 @@ Tfrm_design_bticket::Tfrm_design_bticket(QWidget* parent) : StartedForm<QDialog>
     designLay->addWidget(Gb_Mix_Design, 1);
     designLay->addWidget(grdBox, 1);
     designLay->addLayout(totals);
+}
 
-    Pn_Temp_Mix = new QWidget(Tbs_Temp_mix_comp);
-    Dbg_Temp_Mix = new QTableView(Pn_Temp_Mix);
-    Dbg_Temp_Mix->setObjectName(QStringLiteral("Dbg_Temp_Mix"));
-    Pn_Temp_Mix_Bottom = new QWidget(Pn_Temp_Mix);
-    auto* tempLay = new QVBoxLayout(Pn_Temp_Mix);
-    tempLay->addWidget(Dbg_Temp_Mix, 1);
-    tempLay->addWidget(Pn_Temp_Mix_Bottom);
-    auto* tempTab = new QVBoxLayout(Tbs_Temp_mix_comp);
-    tempTab->addWidget(Pn_Temp_Mix, 1);
-
+void Tfrm_design_bticket::layOutHeader(QWidget* viewBox) {
     auto* head = new QGridLayout;
     const auto at = [&](int row, int col, const char* caption, QWidget* a, QWidget* b = nullptr) {
         head->addWidget(new QLabel(tr_(caption), this), row, col);
@@ -211,15 +204,15 @@ Tfrm_design_bticket::Tfrm_design_bticket(QWidget* parent) : StartedForm<QDialog>
     main->addWidget(PageControl1, 1);
     main->addWidget(Make_Status_Bar1(this));
     resize(1000, 640);
+}
 
-    connect(calc, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_design_bticket.calcClick", [this] { calcClick(); }); });
-    connect(do_modif, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_design_bticket.do_modifClick", [this] { do_modifClick(); }); });
-    connect(Btn_Design, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_design_bticket.Btn_DesignDblClick", [this] { Btn_DesignDblClick(); }); });
-    connect(Btn_Graph, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_design_bticket.Btn_GraphClick", [this] { Btn_GraphClick(); }); });
+void Tfrm_design_bticket::connectHandlers() {
+    Guarded_Clicks<Tfrm_design_bticket>(
+        this,
+        {{calc, "Tfrm_design_bticket.calcClick", &Tfrm_design_bticket::calcClick},
+         {do_modif, "Tfrm_design_bticket.do_modifClick", &Tfrm_design_bticket::do_modifClick},
+         {Btn_Design, "Tfrm_design_bticket.Btn_DesignDblClick", &Tfrm_design_bticket::Btn_DesignDblClick},
+         {Btn_Graph, "Tfrm_design_bticket.Btn_GraphClick", &Tfrm_design_bticket::Btn_GraphClick}});
     connect(Bt_Exit, &QPushButton::clicked, this, [this] { close(); });
     connect(Select_Plant, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_design_bticket.Select_PlantExit", [this] { Select_PlantExit(); }); });

@@ -7,25 +7,12 @@
 #include "core/forms/start_form.h"
 #include "production/design/mix_design.h"
 #include "production/grading/grading_chart.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
 #include <QPair>
 #include <memory>
-
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTableView;
-class QTableWidget;
-class QTimeEdit;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 
 class Tfrm_design_bticket : public StartedForm<QDialog> {
     Q_OBJECT
@@ -105,6 +92,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void buildDesignTab();
+    // The fields above the pages, the view type's group among them.
+    void layOutHeader(QWidget* viewBox);
+    void connectHandlers();
     void showTotals();
     void openDataBase();
     void paintGradeCells();

@@ -10,6 +10,7 @@
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "production/forms/stock/entry_form_parts.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -56,10 +57,8 @@ TFrm_Prod_Tickets::TFrm_Prod_Tickets(QWidget* parent) : StartedForm<QDialog>(par
     setObjectName(QStringLiteral("Frm_Prod_Tickets"));
     setWindowTitle(tr_("Production Tickets"));
     setAttribute(Qt::WA_DeleteOnClose);
-    Lbl_Header = new QLabel(this);
-    Lbl_Header->setObjectName(QStringLiteral("Lbl_Header"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    Lbl_Header = Make_Named<QLabel>(this, "Lbl_Header");
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
     Tbs_Items = new QWidget(PageControl1);
     Tbs_History = new QWidget(PageControl1);
     Tbs_Grading = new QWidget(PageControl1);
@@ -67,6 +66,19 @@ TFrm_Prod_Tickets::TFrm_Prod_Tickets(QWidget* parent) : StartedForm<QDialog>(par
     PageControl1->addTab(Tbs_History, tr_("History"));
     PageControl1->addTab(Tbs_Grading, tr_("Grading Entry"));
 
+    buildTabs();
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(Lbl_Header);
+    main->addWidget(PageControl1, 1);
+    main->addLayout(Button_Row({Btn_Exit}));
+    main->addWidget(Make_Status_Bar1(this));
+    resize(760, 480);
+
+    connectHandlers();
+}
+
+void TFrm_Prod_Tickets::buildTabs() {
     Dbg_Items = grid(Tbs_Items, "Dbg_Items",
                      {"Plant", "Batch Unit", "Last Modification Date", "Last Version", "Mix"});
     Btn_New = Make_Named_Button(Tbs_Items, "Btn_New", "New");
@@ -86,8 +98,7 @@ TFrm_Prod_Tickets::TFrm_Prod_Tickets(QWidget* parent) : StartedForm<QDialog>(par
     itemsLay->addLayout(status);
     itemsLay->addLayout(Button_Row({Btn_New, Btn_Update, Btn_Rebuild, Btn_Ticket, Btn_Design}));
 
-    Lbl_History_Location = new QLabel(Tbs_History);
-    Lbl_History_Location->setObjectName(QStringLiteral("Lbl_History_Location"));
+    Lbl_History_Location = Make_Named<QLabel>(Tbs_History, "Lbl_History_Location");
     Dbg_History = grid(Tbs_History, "Dbg_History",
                        {"Version", "Base Item", "Weigh Order", "Discharge Type", "Active Date",
                         "Modification Date", "Employee"});
@@ -105,27 +116,18 @@ TFrm_Prod_Tickets::TFrm_Prod_Tickets(QWidget* parent) : StartedForm<QDialog>(par
     auto* gradingLay = new QVBoxLayout(Tbs_Grading);
     gradingLay->addWidget(Dbg_Sources, 1);
     gradingLay->addLayout(Button_Row({Btn_Grading}));
+}
 
-    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(Lbl_Header);
-    main->addWidget(PageControl1, 1);
-    main->addLayout(Button_Row({Btn_Exit}));
-    main->addWidget(Make_Status_Bar1(this));
-    resize(760, 480);
-
-    const auto on = [this](QPushButton* b, const char* where, void (TFrm_Prod_Tickets::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, where, slot] { guarded(where, [this, slot] { (this->*slot)(); }); });
-    };
-    on(Btn_New, "TFrm_Prod_Tickets.Btn_NewClick", &TFrm_Prod_Tickets::Btn_NewClick);
-    on(Btn_Update, "TFrm_Prod_Tickets.Btn_UpdateClick", &TFrm_Prod_Tickets::Btn_UpdateClick);
-    on(Btn_Rebuild, "TFrm_Prod_Tickets.Btn_RebuildClick", &TFrm_Prod_Tickets::Btn_RebuildClick);
-    on(Btn_Ticket, "TFrm_Prod_Tickets.Btn_TicketClick", &TFrm_Prod_Tickets::Btn_TicketClick);
-    on(Btn_Design, "TFrm_Prod_Tickets.Btn_DesignClick", &TFrm_Prod_Tickets::Btn_DesignClick);
-    on(Btn_History_Ticket, "TFrm_Prod_Tickets.Btn_History_TicketClick",
-       &TFrm_Prod_Tickets::Btn_History_TicketClick);
-    on(Btn_Grading, "TFrm_Prod_Tickets.Btn_GradingClick", &TFrm_Prod_Tickets::Btn_GradingClick);
+void TFrm_Prod_Tickets::connectHandlers() {
+    Guarded_Clicks<TFrm_Prod_Tickets>(
+        this, {{Btn_New, "TFrm_Prod_Tickets.Btn_NewClick", &TFrm_Prod_Tickets::Btn_NewClick},
+               {Btn_Update, "TFrm_Prod_Tickets.Btn_UpdateClick", &TFrm_Prod_Tickets::Btn_UpdateClick},
+               {Btn_Rebuild, "TFrm_Prod_Tickets.Btn_RebuildClick", &TFrm_Prod_Tickets::Btn_RebuildClick},
+               {Btn_Ticket, "TFrm_Prod_Tickets.Btn_TicketClick", &TFrm_Prod_Tickets::Btn_TicketClick},
+               {Btn_Design, "TFrm_Prod_Tickets.Btn_DesignClick", &TFrm_Prod_Tickets::Btn_DesignClick},
+               {Btn_History_Ticket, "TFrm_Prod_Tickets.Btn_History_TicketClick",
+                &TFrm_Prod_Tickets::Btn_History_TicketClick},
+               {Btn_Grading, "TFrm_Prod_Tickets.Btn_GradingClick", &TFrm_Prod_Tickets::Btn_GradingClick}});
     connect(Btn_Exit, &QPushButton::clicked, this, [this] { close(); });
     connect(Dbg_Items, &QTableWidget::currentCellChanged, this,
             [this] { guarded("TFrm_Prod_Tickets.Row_Changed", [this] { Row_Changed(); }); });

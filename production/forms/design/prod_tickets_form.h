@@ -6,16 +6,10 @@
 
 #include "core/forms/start_form.h"
 #include "production/design/prod_tickets.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class TSlctAdo;
 
 class TFrm_Prod_Tickets : public StartedForm<QDialog> {
     Q_OBJECT
@@ -78,6 +72,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildTabs();
+    void connectHandlers();
     const ProdTicketRow* current() const;
     void selectRow(int row);
     QString header() const;

@@ -10,6 +10,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "production/forms/stock/entry_form_parts.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -43,8 +44,7 @@ Tfrm_Tickets_Rep::Tfrm_Tickets_Rep(QWidget* parent) : StartedForm<QDialog>(paren
     setObjectName(QStringLiteral("frm_Tickets_Rep"));
     setWindowTitle(tr_("Mix Designs Reports"));
     setAttribute(Qt::WA_DeleteOnClose);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
     Tbs_Selections = new QWidget(PageControl1);
     Tbs_Items = new QWidget(PageControl1);
     Tbs_Raw_Mat = new QWidget(PageControl1);
@@ -52,6 +52,37 @@ Tfrm_Tickets_Rep::Tfrm_Tickets_Rep(QWidget* parent) : StartedForm<QDialog>(paren
     PageControl1->addTab(Tbs_Items, tr_("Items"));
     PageControl1->addTab(Tbs_Raw_Mat, tr_("Raw Material"));
 
+    buildSelectionsTab();
+    const auto view = [this](View& v, QWidget* tab, const char* gridName, QPushButton*& clear,
+                             const char* clearName) {
+        v.panel = new QWidget(tab);
+        v.grid = new QTableView(v.panel);
+        v.grid->setObjectName(QLatin1String(gridName));
+        v.bottom = new QWidget(v.panel);
+        auto* lay = new QVBoxLayout(v.panel);
+        lay->addWidget(v.grid, 1);
+        lay->addWidget(v.bottom);
+        clear = Make_Named_Button(tab, clearName, "Clear View");
+        auto* tabLay = new QVBoxLayout(tab);
+        tabLay->addWidget(v.panel, 1);
+        tabLay->addLayout(Button_Row({clear}));
+    };
+    view(m_items, Tbs_Items, "Dbg_Items", Btn_Clear_Items, "Btn_Clear_Items");
+    view(m_rawMat, Tbs_Raw_Mat, "Dbg_Raw_Mat", Btn_Clear_Raw_Mat, "Btn_Clear_Raw_Mat");
+    Dbg_Items = m_items.grid;
+    Dbg_Raw_Mat = m_rawMat.grid;
+
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(PageControl1, 1);
+    main->addLayout(Button_Row({Btn_Exit}));
+    main->addWidget(Make_Status_Bar1(this));
+    resize(800, 520);
+
+    connectHandlers();
+}
+
+void Tfrm_Tickets_Rep::buildSelectionsTab() {
     Select_Book = picker(Tbs_Selections, "Select_Book", "BBK_NO", "BBK_DESCRIPTION");
     Select_Book->Sel_Sql = {
         QStringLiteral("select BBK_NO, BBK_DESCRIPTION from XQ_BATCH_BOOKS where BBK_NO > 0")};
@@ -65,8 +96,7 @@ Tfrm_Tickets_Rep::Tfrm_Tickets_Rep(QWidget* parent) : StartedForm<QDialog>(paren
     Cbx_Calc_Gradation = check(Tbs_Selections, "Cbx_Calc_Gradation", "Calc. Gradation");
     Cbx_Calc_Price = check(Tbs_Selections, "Cbx_Calc_Price", "Calc. Price");
     Cbx_Zero_Qnt = check(Tbs_Selections, "Cbx_Zero_Qnt", "Display Zero Quantities");
-    Dtp_Effective = new QDateEdit(Tbs_Selections);
-    Dtp_Effective->setObjectName(QStringLiteral("Dtp_Effective"));
+    Dtp_Effective = Make_Named<QDateEdit>(Tbs_Selections, "Dtp_Effective");
     Dtp_Effective->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     Dtp_Effective->setDate(Now().toDate());
     Edt_Back_Days = entry_forms::edit(Tbs_Selections, "Edt_Back_Days");
@@ -98,37 +128,12 @@ Tfrm_Tickets_Rep::Tfrm_Tickets_Rep(QWidget* parent) : StartedForm<QDialog>(paren
     selLay->addLayout(sel);
     selLay->addLayout(Button_Row({Btn_Build, Btn_Clear}));
     selLay->addStretch(1);
+}
 
-    const auto view = [this](View& v, QWidget* tab, const char* gridName, QPushButton*& clear,
-                             const char* clearName) {
-        v.panel = new QWidget(tab);
-        v.grid = new QTableView(v.panel);
-        v.grid->setObjectName(QLatin1String(gridName));
-        v.bottom = new QWidget(v.panel);
-        auto* lay = new QVBoxLayout(v.panel);
-        lay->addWidget(v.grid, 1);
-        lay->addWidget(v.bottom);
-        clear = Make_Named_Button(tab, clearName, "Clear View");
-        auto* tabLay = new QVBoxLayout(tab);
-        tabLay->addWidget(v.panel, 1);
-        tabLay->addLayout(Button_Row({clear}));
-    };
-    view(m_items, Tbs_Items, "Dbg_Items", Btn_Clear_Items, "Btn_Clear_Items");
-    view(m_rawMat, Tbs_Raw_Mat, "Dbg_Raw_Mat", Btn_Clear_Raw_Mat, "Btn_Clear_Raw_Mat");
-    Dbg_Items = m_items.grid;
-    Dbg_Raw_Mat = m_rawMat.grid;
-
-    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(PageControl1, 1);
-    main->addLayout(Button_Row({Btn_Exit}));
-    main->addWidget(Make_Status_Bar1(this));
-    resize(800, 520);
-
-    connect(Btn_Build, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_Tickets_Rep.Btn_BuildClick", [this] { Btn_BuildClick(); }); });
-    connect(Btn_Clear, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_Tickets_Rep.Btn_ClearClick", [this] { Btn_ClearClick(); }); });
+void Tfrm_Tickets_Rep::connectHandlers() {
+    Guarded_Clicks<Tfrm_Tickets_Rep>(
+        this, {{Btn_Build, "Tfrm_Tickets_Rep.Btn_BuildClick", &Tfrm_Tickets_Rep::Btn_BuildClick},
+               {Btn_Clear, "Tfrm_Tickets_Rep.Btn_ClearClick", &Tfrm_Tickets_Rep::Btn_ClearClick}});
     connect(Btn_Clear_Items, &QPushButton::clicked, this,
             [this] { guarded("Tfrm_Tickets_Rep.Clear_View", [this] { Clear_View(true); }); });
     connect(Btn_Clear_Raw_Mat, &QPushButton::clicked, this,

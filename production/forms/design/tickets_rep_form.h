@@ -5,19 +5,10 @@
 
 #include "core/forms/start_form.h"
 #include "production/design/mix_reports.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QCheckBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 
 class Tfrm_Tickets_Rep : public StartedForm<QDialog> {
     Q_OBJECT
@@ -62,6 +53,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void buildSelectionsTab();
+    void connectHandlers();
     struct View {
         QTableView* grid = nullptr;
         QWidget* panel = nullptr;

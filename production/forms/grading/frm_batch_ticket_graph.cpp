@@ -2,6 +2,7 @@
 
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QChart>
@@ -93,8 +94,7 @@ void printChart(QChartView* view) {
 TFrm_Batch_Ticket_Graph::TFrm_Batch_Ticket_Graph(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Batch_Ticket_Graph"));
     setWindowTitle(QStringLiteral("Gradation Curves"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
 
     const auto tab = [this](const char* name, const char* caption, QChartView*& view, QRadioButton*(&rd)[3],
                             QLabel*& leftOut, QPushButton*& apply, QPushButton*& print, const char* applyName,
@@ -158,10 +158,10 @@ TFrm_Batch_Ticket_Graph::TFrm_Batch_Ticket_Graph(QWidget* parent) : StartedForm<
             [this] { guarded("TFrm_Batch_Ticket_Graph.Btn_Apply_1Click", [this] { Do_Apply_1(); }); });
     connect(Btn_Apply_2, &QPushButton::clicked, this,
             [this] { guarded("TFrm_Batch_Ticket_Graph.Btn_Apply_2Click", [this] { Do_Apply_2(); }); });
-    connect(Btn_Print_1, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Batch_Ticket_Graph.Btn_Print_1Click", [this] { Btn_Print_1Click(); }); });
-    connect(btn_Print_2, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Batch_Ticket_Graph.btn_Print_2Click", [this] { btn_Print_2Click(); }); });
+    Guarded_Clicks<TFrm_Batch_Ticket_Graph>(this, {{Btn_Print_1, "TFrm_Batch_Ticket_Graph.Btn_Print_1Click",
+                                                    &TFrm_Batch_Ticket_Graph::Btn_Print_1Click},
+                                                   {btn_Print_2, "TFrm_Batch_Ticket_Graph.btn_Print_2Click",
+                                                    &TFrm_Batch_Ticket_Graph::btn_Print_2Click}});
     connect(Btn_Exit, &QPushButton::clicked, this, [this] { reject(); });
 }
 

@@ -6,17 +6,13 @@
 
 #include "core/forms/start_form.h"
 #include "production/grading/grading_chart.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
 #include <QPair>
 
 class QChartView;
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
 class TFrm_Batch_Ticket_Graph : public StartedForm<QDialog> {
     Q_OBJECT

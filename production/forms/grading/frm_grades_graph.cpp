@@ -2,6 +2,7 @@
 
 #include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QChart>
@@ -71,8 +72,7 @@ TFrm_Grades_Graph::TFrm_Grades_Graph(QWidget* parent) : StartedForm<QDialog>(par
         xLayout->addWidget(Rd_X[i]);
         connect(Rd_X[i], &QRadioButton::clicked, this, [this] { Btn_Apply->setEnabled(true); });
     }
-    Lbl_Left_Out = new QLabel(this);
-    Lbl_Left_Out->setObjectName(QStringLiteral("Lbl_Left_Out"));
+    Lbl_Left_Out = Make_Named<QLabel>(this, "Lbl_Left_Out");
 
     auto* side = new QVBoxLayout;
     for (QWidget* w :

@@ -5,16 +5,13 @@
 
 #include "core/forms/start_form.h"
 #include "production/grading/grading_chart.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <vector>
 
-class QCheckBox;
 class QGraphicsSimpleTextItem;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 class QChart;
 class QChartView;
 class QLineSeries;

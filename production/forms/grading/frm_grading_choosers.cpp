@@ -12,6 +12,7 @@
 #include "core/values/value_readers.h"
 #include "production/forms/grading/frm_grading_list.h"
 #include "production/grading/grading_data.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QCloseEvent>
@@ -25,17 +26,6 @@
 #include <optional>
 
 namespace {
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(readOnly);
-    return e;
-}
 
 // A whole number, or nothing.
 std::optional<int> whole(const QString& text) {
@@ -82,14 +72,14 @@ void setIfFound(QLineEdit* e, const std::optional<QString>& name) {
 } // namespace
 
 TGrading_Chooser_Base::TGrading_Chooser_Base(QWidget* parent) : StartedForm<QDialog>(parent) {
-    Edt_Raw_Mat = edit(this, "Edt_Raw_Mat");
-    Edt_Raw_Mat_Name = edit(this, "Edt_Raw_Mat_Name", true);
-    Cmb_Grading_By = new QComboBox(this);
-    Cmb_Grading_By->setObjectName(QStringLiteral("Cmb_Grading_By"));
-    Cmb_Grading_By->addItems({tr_("% Pass"), tr_("% Remain"), tr_("% Abs")});
+    Edt_Raw_Mat = Make_Named_Edit(this, "Edt_Raw_Mat");
+    Edt_Raw_Mat_Name = Make_Named_Edit(this, "Edt_Raw_Mat_Name", true);
+    Cmb_Grading_By = Make_Named<QComboBox>(this, "Cmb_Grading_By");
+    Cmb_Grading_By->addItems(
+        {Translated_Caption("% Pass"), Translated_Caption("% Remain"), Translated_Caption("% Abs")});
     Cmb_Grading_By->setCurrentIndex(kPercentPass);
-    Edt_Grd_Type = edit(this, "Edt_Grd_Type");
-    Edt_Grd_Type_Name = edit(this, "Edt_Grd_Type_Name", true);
+    Edt_Grd_Type = Make_Named_Edit(this, "Edt_Grd_Type");
+    Edt_Grd_Type_Name = Make_Named_Edit(this, "Edt_Grd_Type_Name", true);
     Btn_Data = Make_Named_Button(this, "Btn_Data", "Sieve Analysis Data");
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
     connect(Edt_Raw_Mat, &QLineEdit::editingFinished, this,
@@ -105,6 +95,17 @@ void TGrading_Chooser_Base::closeEvent(QCloseEvent* e) {
     if (free_on_close)
         setAttribute(Qt::WA_DeleteOnClose);
     StartedForm<QDialog>::closeEvent(e);
+}
+
+void TGrading_Chooser_Base::showPresetMaterial(int firstType) {
+    if (Raw_Mat != 0) {
+        Edt_Raw_Mat->setText(QString::number(Raw_Mat));
+        rawMatExit();
+    }
+    if (Grd_Type >= firstType) {
+        Edt_Grd_Type->setText(QString::number(Grd_Type));
+        gradeTypeExit();
+    }
 }
 
 void TGrading_Chooser_Base::rawMatExit() {
@@ -124,17 +125,17 @@ bool TGrading_Chooser_Base::checkCommon(TFrm_Grading_List& list) {
     const auto rawMat = whole(Edt_Raw_Mat->text());
     const auto rawName = rawMat ? rawMatName(*rawMat) : std::nullopt;
     if (!rawName) {
-        Show_Msg(tr_("Invalid Raw Material"));
+        Show_Msg(Translated_Caption("Invalid Raw Material"));
         return false;
     }
     const auto type = whole(Edt_Grd_Type->text());
     QString typeName;
     if (!type || *type < 0 || !Get_Val_Desc(kGradingTypes, *type, typeName)) {
-        Show_Msg(tr_("Invalid Type"));
+        Show_Msg(Translated_Caption("Invalid Type"));
         return false;
     }
     if (Cmb_Grading_By->currentIndex() < 0) {
-        Show_Msg(tr_("Grading Type Is Not Selected"));
+        Show_Msg(Translated_Caption("Grading Type Is Not Selected"));
         return false;
     }
     list.RTR_RAW_MAT_CODE = *rawMat;
@@ -156,14 +157,13 @@ void TGrading_Chooser_Base::Btn_DataClick() {
 
 TFrm_Grading_Data_Entry::TFrm_Grading_Data_Entry(QWidget* parent) : TGrading_Chooser_Base(parent) {
     setObjectName(QStringLiteral("Frm_Grading_Data_Entry"));
-    setWindowTitle(tr_("Sieve Analysis Data Entry"));
-    Edt_Supplier = edit(this, "Edt_Supplier");
-    Btn_Supplier = new QToolButton(this);
-    Btn_Supplier->setObjectName(QStringLiteral("Btn_Supplier"));
+    setWindowTitle(Translated_Caption("Sieve Analysis Data Entry"));
+    Edt_Supplier = Make_Named_Edit(this, "Edt_Supplier");
+    Btn_Supplier = Make_Named<QToolButton>(this, "Btn_Supplier");
     Btn_Supplier->setText(QStringLiteral("..."));
-    Edt_Supplier_Name = edit(this, "Edt_Supplier_Name", true);
-    Edt_Site = edit(this, "Edt_Site");
-    Edt_Site_Name = edit(this, "Edt_Site_Name", true);
+    Edt_Supplier_Name = Make_Named_Edit(this, "Edt_Supplier_Name", true);
+    Edt_Site = Make_Named_Edit(this, "Edt_Site");
+    Edt_Site_Name = Make_Named_Edit(this, "Edt_Site_Name", true);
     const auto pair = [](QWidget* a, QWidget* b, QWidget* c = nullptr) {
         auto* row = new QHBoxLayout;
         row->addWidget(a);
@@ -173,11 +173,11 @@ TFrm_Grading_Data_Entry::TFrm_Grading_Data_Entry(QWidget* parent) : TGrading_Cho
         return row;
     };
     auto* form = new QFormLayout;
-    form->addRow(tr_("Supplier"), pair(Edt_Supplier, Edt_Supplier_Name, Btn_Supplier));
-    form->addRow(tr_("Site"), pair(Edt_Site, Edt_Site_Name));
-    form->addRow(tr_("Raw Material"), pair(Edt_Raw_Mat, Edt_Raw_Mat_Name));
-    form->addRow(tr_("Grading By"), Cmb_Grading_By);
-    form->addRow(tr_("Grading Type"), pair(Edt_Grd_Type, Edt_Grd_Type_Name));
+    form->addRow(Translated_Caption("Supplier"), pair(Edt_Supplier, Edt_Supplier_Name, Btn_Supplier));
+    form->addRow(Translated_Caption("Site"), pair(Edt_Site, Edt_Site_Name));
+    form->addRow(Translated_Caption("Raw Material"), pair(Edt_Raw_Mat, Edt_Raw_Mat_Name));
+    form->addRow(Translated_Caption("Grading By"), Cmb_Grading_By);
+    form->addRow(Translated_Caption("Grading Type"), pair(Edt_Grd_Type, Edt_Grd_Type_Name));
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
     main->addLayout(Button_Row({Btn_Data, Btn_Exit}));
@@ -206,14 +206,7 @@ void TFrm_Grading_Data_Entry::showEvent(QShowEvent* e) {
             Edt_Site->setText(QString::number(Site));
             Edt_Site_Name->setText(siteName(Supplier, Site).value_or(QString()));
         }
-        if (Raw_Mat != 0) {
-            Edt_Raw_Mat->setText(QString::number(Raw_Mat));
-            rawMatExit();
-        }
-        if (Grd_Type >= 0) {
-            Edt_Grd_Type->setText(QString::number(Grd_Type));
-            gradeTypeExit();
-        }
+        showPresetMaterial(0);
     });
 }
 
@@ -241,12 +234,12 @@ void TFrm_Grading_Data_Entry::Select_Supplier() {
 bool TFrm_Grading_Data_Entry::Fill_List(TFrm_Grading_List& list) {
     const auto supplier = whole(Edt_Supplier->text());
     if (!supplier) {
-        Show_Msg(tr_("Invalid Supplier Code"));
+        Show_Msg(Translated_Caption("Invalid Supplier Code"));
         return false;
     }
     const auto site = whole(Edt_Site->text());
     if (!site) {
-        Show_Msg(tr_("Invalid Site"));
+        Show_Msg(Translated_Caption("Invalid Site"));
         return false;
     }
     if (!checkCommon(list))
@@ -262,12 +255,12 @@ bool TFrm_Grading_Data_Entry::Fill_List(TFrm_Grading_List& list) {
 
 TFrm_Warm_Silo_Grading_Entry::TFrm_Warm_Silo_Grading_Entry(QWidget* parent) : TGrading_Chooser_Base(parent) {
     setObjectName(QStringLiteral("Frm_Warm_Silo_Grading_Entry"));
-    setWindowTitle(tr_("Warm Bins sieve analysis data entry"));
-    Edt_Plant = edit(this, "Edt_Plant");
-    Edt_Plant_Name = edit(this, "Edt_Plant_Name", true);
-    Edt_Batch_Unit = edit(this, "Edt_Batch_Unit");
+    setWindowTitle(Translated_Caption("Warm Bins sieve analysis data entry"));
+    Edt_Plant = Make_Named_Edit(this, "Edt_Plant");
+    Edt_Plant_Name = Make_Named_Edit(this, "Edt_Plant_Name", true);
+    Edt_Batch_Unit = Make_Named_Edit(this, "Edt_Batch_Unit");
     Edt_Batch_Unit->setEnabled(false);
-    Edt_Batch_Unit_Name = edit(this, "Edt_Batch_Unit_Name", true);
+    Edt_Batch_Unit_Name = Make_Named_Edit(this, "Edt_Batch_Unit_Name", true);
     const auto pair = [](QWidget* a, QWidget* b) {
         auto* row = new QHBoxLayout;
         row->addWidget(a);
@@ -275,11 +268,11 @@ TFrm_Warm_Silo_Grading_Entry::TFrm_Warm_Silo_Grading_Entry(QWidget* parent) : TG
         return row;
     };
     auto* form = new QFormLayout;
-    form->addRow(tr_("Plant"), pair(Edt_Plant, Edt_Plant_Name));
-    form->addRow(tr_("Batch Unit"), pair(Edt_Batch_Unit, Edt_Batch_Unit_Name));
-    form->addRow(tr_("Raw Material"), pair(Edt_Raw_Mat, Edt_Raw_Mat_Name));
-    form->addRow(tr_("Grading By"), Cmb_Grading_By);
-    form->addRow(tr_("Grading Type"), pair(Edt_Grd_Type, Edt_Grd_Type_Name));
+    form->addRow(Translated_Caption("Plant"), pair(Edt_Plant, Edt_Plant_Name));
+    form->addRow(Translated_Caption("Batch Unit"), pair(Edt_Batch_Unit, Edt_Batch_Unit_Name));
+    form->addRow(Translated_Caption("Raw Material"), pair(Edt_Raw_Mat, Edt_Raw_Mat_Name));
+    form->addRow(Translated_Caption("Grading By"), Cmb_Grading_By);
+    form->addRow(Translated_Caption("Grading Type"), pair(Edt_Grd_Type, Edt_Grd_Type_Name));
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
     main->addLayout(Button_Row({Btn_Data, Btn_Exit}));
@@ -307,14 +300,7 @@ void TFrm_Warm_Silo_Grading_Entry::showEvent(QShowEvent* e) {
             Edt_Batch_Unit->setText(QString::number(Site));
             Edt_Batch_Unit_Name->setText(batchUnitName(Supplier, Site).value_or(QString()));
         }
-        if (Raw_Mat != 0) {
-            Edt_Raw_Mat->setText(QString::number(Raw_Mat));
-            rawMatExit();
-        }
-        if (Grd_Type > 0) {
-            Edt_Grd_Type->setText(QString::number(Grd_Type));
-            gradeTypeExit();
-        }
+        showPresetMaterial(1);
     });
 }
 
@@ -333,12 +319,12 @@ void TFrm_Warm_Silo_Grading_Entry::Edt_PlantExit() {
 bool TFrm_Warm_Silo_Grading_Entry::Fill_List(TFrm_Grading_List& list) {
     const auto plant = whole(Edt_Plant->text());
     if (!plant || *plant <= 0) {
-        Show_Msg(tr_("Invalid Plant Code"));
+        Show_Msg(Translated_Caption("Invalid Plant Code"));
         return false;
     }
     const auto unit = whole(Edt_Batch_Unit->text());
     if (!unit) {
-        Show_Msg(tr_("Invalid Site"));
+        Show_Msg(Translated_Caption("Invalid Site"));
         return false;
     }
     if (!checkCommon(list))

@@ -5,13 +5,10 @@
 // list of the tests modally.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 class TFrm_Grading_List;
 
 // What both choosers share: material, mode, type and the list they open.
@@ -48,6 +45,8 @@ protected:
     // Material and type checked ("Invalid Raw Material", "Invalid Type", "Grading Type Is Not
     // Selected"); fills the list's material, type, book and mode.
     bool checkCommon(TFrm_Grading_List& list);
+    // The material and the grading type given before the show (a type from firstType on).
+    void showPresetMaterial(int firstType);
     void rawMatExit();
     void gradeTypeExit();
 };

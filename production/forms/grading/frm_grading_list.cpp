@@ -9,6 +9,8 @@
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "production/forms/grading/frm_grades_graph.h"
+#include "production/grading/grading_data.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 
@@ -29,10 +31,6 @@
 
 namespace {
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
 QString col(const char* prefix, int i) {
     return QString::fromLatin1(prefix) + QString::number(i);
 }
@@ -41,43 +39,27 @@ QString col(const char* prefix, int i) {
 
 TFrm_Grading_List::TFrm_Grading_List(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Grading_List"));
-    setWindowTitle(tr_("Sieve Analysis Data"));
-    bool ok = false;
-    RAW_TEST_RES_View_Tbl = ini::concrete::rawTestResViewTbl.text().trimmed().toInt(&ok);
-
-    if (!ok)
-        throw std::runtime_error("RAW_TEST_RES_View_Tbl is not a whole number");
+    setWindowTitle(Translated_Caption("Sieve Analysis Data"));
+    RAW_TEST_RES_View_Tbl = Grading_View_Table(ini::concrete::rawTestResViewTbl, "RAW_TEST_RES_View_Tbl");
     m_query = std::make_unique<TQZRZQQuery>();
 
-    Lbl_Header = new QLabel(this);
-    Lbl_Header->setObjectName(QStringLiteral("Lbl_Header"));
-    Pn_List = new QWidget(this);
-    Dbg_List = new QTableView(Pn_List);
-    Dbg_List->setObjectName(QStringLiteral("Dbg_List"));
-    Pn_List_Bottom = new QWidget(Pn_List);
-    auto* listLay = new QVBoxLayout(Pn_List);
-    listLay->addWidget(Dbg_List, 1);
-    listLay->addWidget(Pn_List_Bottom);
+    Lbl_Header = Make_Named<QLabel>(this, "Lbl_Header");
+    Make_Grid_Panel(this, "Dbg_List", Pn_List, Dbg_List, Pn_List_Bottom);
     // The sieve cells lie where their line puts them, 13 to a row; no layout manages them.
-    Pn_Grades = new QWidget(this);
-    Pn_Grades->setObjectName(QStringLiteral("Pn_Grades"));
+    Pn_Grades = Make_Named<QWidget>(this, "Pn_Grades");
     Pn_Grades->setMinimumHeight(25 + 58 + 50);
-    Dtp_Date = new QDateEdit(this);
-    Dtp_Date->setObjectName(QStringLiteral("Dtp_Date"));
+    Dtp_Date = Make_Named<QDateEdit>(this, "Dtp_Date");
     Dtp_Date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    Dtp_Time = new QTimeEdit(this);
-    Dtp_Time->setObjectName(QStringLiteral("Dtp_Time"));
+    Dtp_Time = Make_Named<QTimeEdit>(this, "Dtp_Time");
     Dtp_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    Edt_Density = new QLineEdit(this);
-    Edt_Density->setObjectName(QStringLiteral("Edt_Density"));
-    Edt_Description = new QLineEdit(this);
-    Edt_Description->setObjectName(QStringLiteral("Edt_Description"));
+    Edt_Density = Make_Named<QLineEdit>(this, "Edt_Density");
+    Edt_Description = Make_Named<QLineEdit>(this, "Edt_Description");
     Edt_Description->setMaxLength(80);
     auto* fields = new QFormLayout;
-    fields->addRow(tr_("Test Date"), Dtp_Date);
-    fields->addRow(tr_("Test Time"), Dtp_Time);
-    fields->addRow(tr_("Density"), Edt_Density);
-    fields->addRow(tr_("Description"), Edt_Description);
+    fields->addRow(Translated_Caption("Test Date"), Dtp_Date);
+    fields->addRow(Translated_Caption("Test Time"), Dtp_Time);
+    fields->addRow(Translated_Caption("Density"), Edt_Density);
+    fields->addRow(Translated_Caption("Description"), Edt_Description);
     Btn_Update = Make_Named_Button(this, "Btn_Update", "Update");
     Btn_New = Make_Named_Button(this, "Btn_New", "New");
     Btn_Delete = Make_Named_Button(this, "Btn_Delete", "Delete");
@@ -92,14 +74,11 @@ TFrm_Grading_List::TFrm_Grading_List(QWidget* parent) : StartedForm<QDialog>(par
     resize(8 + 58 * 13 + 16, 560);
     lockDate(true);
 
-    connect(Btn_New, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Grading_List.Btn_NewClick", [this] { Btn_NewClick(); }); });
-    connect(Btn_Update, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Grading_List.Btn_UpdateClick", [this] { Btn_UpdateClick(); }); });
-    connect(Btn_Delete, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Grading_List.Btn_DeleteClick", [this] { Btn_DeleteClick(); }); });
-    connect(Btn_Graph, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Grading_List.Btn_GraphClick", [this] { Btn_GraphClick(); }); });
+    Guarded_Clicks<TFrm_Grading_List>(
+        this, {{Btn_New, "TFrm_Grading_List.Btn_NewClick", &TFrm_Grading_List::Btn_NewClick},
+               {Btn_Update, "TFrm_Grading_List.Btn_UpdateClick", &TFrm_Grading_List::Btn_UpdateClick},
+               {Btn_Delete, "TFrm_Grading_List.Btn_DeleteClick", &TFrm_Grading_List::Btn_DeleteClick},
+               {Btn_Graph, "TFrm_Grading_List.Btn_GraphClick", &TFrm_Grading_List::Btn_GraphClick}});
     connect(Btn_Exit, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -116,7 +95,7 @@ void TFrm_Grading_List::showEvent(QShowEvent* e) {
     guarded("TFrm_Grading_List.FormShow", [this] {
         const char* modes[3] = {"% Pass", "% Remain", "% Abs"};
         Lbl_Header->setText(RTR_Type_desc + " - " + SUPP_NAME + " - " + PLANT_NAME + " - " + RAW_MAT_NAME +
-                            " - " + tr_(modes[std::clamp(Grading_By, 0, 2)]));
+                            " - " + Translated_Caption(modes[std::clamp(Grading_By, 0, 2)]));
         Build_Sieve_Edits();
         Open_List();
     });
@@ -227,8 +206,8 @@ void TFrm_Grading_List::List_AfterScroll() {
         for (const TGrade_Edit_Obj& g : Grades_List)
             g.Edit->clear();
     }
-    Btn_Update->setText(tr_("Update"));
-    Btn_Delete->setText(tr_("Delete"));
+    Btn_Update->setText(Translated_Caption("Update"));
+    Btn_Delete->setText(Translated_Caption("Delete"));
 }
 
 void TFrm_Grading_List::Btn_NewClick() {
@@ -241,8 +220,8 @@ void TFrm_Grading_List::Btn_NewClick() {
     Edt_Description->clear();
     for (const TGrade_Edit_Obj& g : Grades_List)
         g.Edit->clear();
-    Btn_Update->setText(tr_("Add"));
-    Btn_Delete->setText(tr_("Undo"));
+    Btn_Update->setText(Translated_Caption("Add"));
+    Btn_Delete->setText(Translated_Caption("Undo"));
     Btn_New->setEnabled(false);
     Dtp_Date->setFocus();
 }
@@ -314,7 +293,8 @@ void TFrm_Grading_List::Fill_Graph(TFrm_Grades_Graph& g) {
     g.Show_Test_REsults = true;
     g.show_Max = g.Show_Min = g.Show_Opt = false;
     g.Grade_Tbl = Screens_tbl;
-    g.Header_Of_Graph = tr_("Gradation Test") + "-" + SUPP_NAME + "-" + PLANT_NAME + "-" + RAW_MAT_NAME;
+    g.Header_Of_Graph =
+        Translated_Caption("Gradation Test") + "-" + SUPP_NAME + "-" + PLANT_NAME + "-" + RAW_MAT_NAME;
 }
 
 void TFrm_Grading_List::Btn_GraphClick() {

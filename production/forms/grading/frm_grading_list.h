@@ -7,20 +7,13 @@
 #include "core/forms/start_form.h"
 #include "production/forms/grading/frm_grading_types_entry.h"
 #include "production/grading/grading_data.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
 #include <memory>
 
-class QDateEdit;
 class TFrm_Grades_Graph;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QTimeEdit;
-class QueryTableModel;
-class TQZRZQQuery;
 
 class TFrm_Grading_List : public StartedForm<QDialog> {
     Q_OBJECT

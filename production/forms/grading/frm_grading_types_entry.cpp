@@ -14,6 +14,7 @@
 #include "production/forms/grading/frm_grades_graph.h"
 #include "production/grading/grading_data.h"
 #include "screens/data/detail_keys.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/ctrl_grid.h"
 #include "screens/forms/grids/ctrl_grid_builder.h"
@@ -34,16 +35,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
 
 const char* const kRowWords[4] = {"Max", "Min", "Opt", "Wgt"};
 const char* const kDefaults[4] = {"100", "0", "50", "100"};
@@ -66,47 +57,35 @@ QRect placed(int containerWidth, QRect r) {
 
 TFrm_Grading_Types_Entry::TFrm_Grading_Types_Entry(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Grading_Types_Entry"));
-    setWindowTitle(tr_("Grading Curves Definition"));
-    bool ok = false;
-    GRD_SPEC_View_Tbl = ini::concrete::grdSpecViewTbl.text().trimmed().toInt(&ok);
-
-    if (!ok)
-        throw std::runtime_error("GRD_SPEC_View_Tbl is not a whole number");
+    setWindowTitle(Translated_Caption("Grading Curves Definition"));
+    GRD_SPEC_View_Tbl = Grading_View_Table(ini::concrete::grdSpecViewTbl, "GRD_SPEC_View_Tbl");
     m_query = std::make_unique<TQZRZQQuery>();
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
     Ts_View = new QWidget(PageControl1);
     Ts_Modify = new QWidget(PageControl1);
-    PageControl1->addTab(Ts_View, tr_("View"));
-    PageControl1->addTab(Ts_Modify, tr_("Modify"));
+    PageControl1->addTab(Ts_View, Translated_Caption("View"));
+    PageControl1->addTab(Ts_Modify, Translated_Caption("Modify"));
 
-    Pn_List = new QWidget(Ts_View);
-    Dbg_List = new QTableView(Pn_List);
-    Dbg_List->setObjectName(QStringLiteral("Dbg_List"));
-    Pn_List_Bottom = new QWidget(Pn_List);
-    auto* listLay = new QVBoxLayout(Pn_List);
-    listLay->addWidget(Dbg_List, 1);
-    listLay->addWidget(Pn_List_Bottom);
+    Make_Grid_Panel(Ts_View, "Dbg_List", Pn_List, Dbg_List, Pn_List_Bottom);
     auto* viewLay = new QVBoxLayout(Ts_View);
     viewLay->addWidget(Pn_List, 1);
 
-    Edt_Code = edit(Ts_Modify, "Edt_Code");
+    Edt_Code = Make_Named_Edit(Ts_Modify, "Edt_Code");
     Edt_Code->setReadOnly(true);
-    Edt_Description = edit(Ts_Modify, "Edt_Description");
-    Edt_Grade_Type = edit(Ts_Modify, "Edt_Grade_Type");
-    Edt_Grade_Type_Desc = edit(Ts_Modify, "Edt_Grade_Type_Desc");
+    Edt_Description = Make_Named_Edit(Ts_Modify, "Edt_Description");
+    Edt_Grade_Type = Make_Named_Edit(Ts_Modify, "Edt_Grade_Type");
+    Edt_Grade_Type_Desc = Make_Named_Edit(Ts_Modify, "Edt_Grade_Type_Desc");
     Edt_Grade_Type_Desc->setReadOnly(true);
     auto* head = new QFormLayout;
-    head->addRow(tr_("Code"), Edt_Code);
-    head->addRow(tr_("Description"), Edt_Description);
+    head->addRow(Translated_Caption("Code"), Edt_Code);
+    head->addRow(Translated_Caption("Description"), Edt_Description);
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(Edt_Grade_Type);
     typeRow->addWidget(Edt_Grade_Type_Desc, 1);
-    head->addRow(tr_("Grading Type"), typeRow);
+    head->addRow(Translated_Caption("Grading Type"), typeRow);
     // The cells lie where the grid building puts them; no layout manages them.
-    Sb_Grades = new QScrollArea(Ts_Modify);
-    Sb_Grades->setObjectName(QStringLiteral("Sb_Grades"));
+    Sb_Grades = Make_Named<QScrollArea>(Ts_Modify, "Sb_Grades");
     Pn_Grades = new QWidget;
     Pn_Grades->setObjectName(QStringLiteral("Pn_Grades"));
     Sb_Grades->setWidget(Pn_Grades);
@@ -131,16 +110,14 @@ TFrm_Grading_Types_Entry::TFrm_Grading_Types_Entry(QWidget* parent) : StartedFor
     connect(Edt_Grade_Type, &QLineEdit::editingFinished, this, [this] {
         guarded("TFrm_Grading_Types_Entry.Edt_Grade_TypeExit", [this] { Edt_Grade_TypeExit(); });
     });
-    connect(Btn_New, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Grading_Types_Entry.Btn_NewClick", [this] { Btn_NewClick(); }); });
+    Guarded_Clicks<TFrm_Grading_Types_Entry>(
+        this,
+        {{Btn_New, "TFrm_Grading_Types_Entry.Btn_NewClick", &TFrm_Grading_Types_Entry::Btn_NewClick},
+         {Btn_Cancel, "TFrm_Grading_Types_Entry.Btn_CancelClick", &TFrm_Grading_Types_Entry::Btn_CancelClick},
+         {Btn_Delete, "TFrm_Grading_Types_Entry.Btn_DeleteClick", &TFrm_Grading_Types_Entry::Btn_DeleteClick},
+         {Btn_Graph, "TFrm_Grading_Types_Entry.Btn_GraphClick", &TFrm_Grading_Types_Entry::Btn_GraphClick}});
     connect(Btn_Ok, &QPushButton::clicked, this,
             [this] { guarded("TFrm_Grading_Types_Entry.Btn_OkClick", [this] { Btn_OkClick(); }); });
-    connect(Btn_Cancel, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Grading_Types_Entry.Btn_CancelClick", [this] { Btn_CancelClick(); }); });
-    connect(Btn_Delete, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Grading_Types_Entry.Btn_DeleteClick", [this] { Btn_DeleteClick(); }); });
-    connect(Btn_Graph, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Grading_Types_Entry.Btn_GraphClick", [this] { Btn_GraphClick(); }); });
 }
 
 TFrm_Grading_Types_Entry::~TFrm_Grading_Types_Entry() {
@@ -181,8 +158,7 @@ void TFrm_Grading_Types_Entry::Open_List(int code) {
     Dbg_List->setVisible(!ctrlGrid);
     Pn_List_Bottom->setVisible(!ctrlGrid);
     if (ctrlGrid && !Ctg_List) {
-        Ctg_List = new TDBCtrlGrid(Pn_List);
-        Ctg_List->setObjectName(QStringLiteral("Ctg_List"));
+        Ctg_List = Make_Named<TDBCtrlGrid>(Pn_List, "Ctg_List");
         static_cast<QBoxLayout*>(Pn_List->layout())->insertWidget(0, Ctg_List, 1);
     }
     if (Ctg_List)
@@ -220,7 +196,7 @@ void TFrm_Grading_Types_Entry::loadCurrentRow() {
     if (New_Mode)
         return;
     Btn_New->setEnabled(true);
-    Btn_Delete->setText(tr_("Delete"));
+    Btn_Delete->setText(Translated_Caption("Delete"));
     Btn_Delete->setEnabled(true);
     GradeCurve curve;
     const int code = Current_Code();
@@ -257,7 +233,8 @@ void TFrm_Grading_Types_Entry::Build_Grade_Edits(int gradeType) {
     Pn_Grades->resize(width, 45 + 58 * 4);
     for (int r = 0; r < 4; ++r)
         for (int i = 0; i < Global_No_Edits_In_Line; ++i) {
-            auto* box = new QGroupBox(tr_(kRowWords[r]) + ' ' + QString::number(sieves[size_t(i)].size) + ' ',
+            auto* box = new QGroupBox(Translated_Caption(kRowWords[r]) + ' ' +
+                                          QString::number(sieves[size_t(i)].size) + ' ',
                                       Pn_Grades);
             box->setObjectName(QStringLiteral("Gb_Grade_%1_%2").arg(r).arg(i));
             box->setGeometry(placed(width, QRect(8 + 83 * i, 45 + 58 * r, 75, 50)));
@@ -338,13 +315,13 @@ bool TFrm_Grading_Types_Entry::Btn_OkClick() {
     const int existing = New_Mode ? 0 : Current_Code();
     switch (Save_Grade_Curve(New_Mode, Edt_Code->text(), existing, Edt_Description->text(), type, cells)) {
     case CurveSave::InvalidCode:
-        Show_Msg(tr_("Invalid Code"));
+        Show_Msg(Translated_Caption("Invalid Code"));
         return false;
     case CurveSave::CodeExists:
-        Show_Msg(tr_("Code Allready Exists"));
+        Show_Msg(Translated_Caption("Code Allready Exists"));
         return false;
     case CurveSave::NoSieves:
-        Show_Msg(tr_("The Grading Type Has No Sieves"));
+        Show_Msg(Translated_Caption("The Grading Type Has No Sieves"));
         return false;
     case CurveSave::Saved:
         break;
@@ -372,7 +349,7 @@ void TFrm_Grading_Types_Entry::Btn_DeleteClick() {
     const int code = Current_Code();
     if (code == 0 && !(m_query->Active() && !m_query->IsEmpty()))
         return;
-    if (appContext().sink().ask(tr_("Are You Sure ?"), MessageSink::Yes | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Are You Sure ?"), MessageSink::Yes | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Yes)
         return;
     Delete_Grade_Curve(code);

@@ -5,20 +5,13 @@
 // the current curve.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
 #include <memory>
 
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
 class TDBCtrlGrid;
-class TQZRZQQuery;
 
 // One cell of the grid: its sieve position, its group box and its edit.
 struct TGrade_Edit_Obj {

@@ -13,6 +13,7 @@
 #include "core/runtime/translate.h"
 #include "production/forms/grading/frm_grades_graph.h"
 #include "production/grading/grading_data.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 
@@ -33,17 +34,6 @@
 
 namespace {
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(readOnly);
-    return e;
-}
-
 std::optional<int> whole(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -54,60 +44,18 @@ std::optional<int> whole(const QString& text) {
 
 TFrm_Grading_View::TFrm_Grading_View(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Grading_View"));
-    setWindowTitle(tr_("View Grading"));
-    bool ok = false;
-    RAW_TEST_RES_View_Tbl = ini::concrete::rawTestResViewTbl.text().trimmed().toInt(&ok);
-
-    if (!ok)
-        throw std::runtime_error("RAW_TEST_RES_View_Tbl is not a whole number");
+    setWindowTitle(Translated_Caption("View Grading"));
+    RAW_TEST_RES_View_Tbl = Grading_View_Table(ini::concrete::rawTestResViewTbl, "RAW_TEST_RES_View_Tbl");
     m_query = std::make_unique<TQZRZQQuery>();
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
     Ts_Conditions = new QWidget(PageControl1);
     Ts_List = new QWidget(PageControl1);
-    PageControl1->addTab(Ts_Conditions, tr_("Conditions"));
-    PageControl1->addTab(Ts_List, tr_("List"));
+    PageControl1->addTab(Ts_Conditions, Translated_Caption("Conditions"));
+    PageControl1->addTab(Ts_List, Translated_Caption("List"));
 
-    Edt_Supplier = edit(Ts_Conditions, "Edt_Supplier");
-    Btn_Supplier = new QToolButton(Ts_Conditions);
-    Btn_Supplier->setObjectName(QStringLiteral("Btn_Supplier"));
-    Btn_Supplier->setText(QStringLiteral("..."));
-    Edt_Supplier_Name = edit(Ts_Conditions, "Edt_Supplier_Name", true);
-    Edt_Site = edit(Ts_Conditions, "Edt_Site");
-    Edt_Raw_Mat_From = edit(Ts_Conditions, "Edt_Raw_Mat_From");
-    Edt_Raw_Mat_To = edit(Ts_Conditions, "Edt_Raw_Mat_To");
-    Dtp_From = new QDateTimeEdit(Ts_Conditions);
-    Dtp_From->setObjectName(QStringLiteral("Dtp_From"));
-    Dtp_From->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
-    Dtp_To = new QDateTimeEdit(Ts_Conditions);
-    Dtp_To->setObjectName(QStringLiteral("Dtp_To"));
-    Dtp_To->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
-    Btn_Select = Make_Named_Button(Ts_Conditions, "Btn_Select", "Select");
-    Btn_Clear = Make_Named_Button(Ts_Conditions, "Btn_Clear", "Clear");
-    auto* supplierRow = new QHBoxLayout;
-    supplierRow->addWidget(Edt_Supplier);
-    supplierRow->addWidget(Btn_Supplier);
-    supplierRow->addWidget(Edt_Supplier_Name, 1);
-    auto* form = new QFormLayout;
-    form->addRow(tr_("Supplier"), supplierRow);
-    form->addRow(tr_("Site"), Edt_Site);
-    form->addRow(tr_("Raw Material From"), Edt_Raw_Mat_From);
-    form->addRow(tr_("Raw Material To"), Edt_Raw_Mat_To);
-    form->addRow(tr_("Date From"), Dtp_From);
-    form->addRow(tr_("Date To"), Dtp_To);
-    auto* condLay = new QVBoxLayout(Ts_Conditions);
-    condLay->addLayout(form);
-    condLay->addLayout(Button_Row({Btn_Select, Btn_Clear}));
-    condLay->addStretch(1);
-
-    Pn_List = new QWidget(Ts_List);
-    Dbg_List = new QTableView(Pn_List);
-    Dbg_List->setObjectName(QStringLiteral("Dbg_List"));
-    Pn_List_Bottom = new QWidget(Pn_List);
-    auto* listLay = new QVBoxLayout(Pn_List);
-    listLay->addWidget(Dbg_List, 1);
-    listLay->addWidget(Pn_List_Bottom);
+    buildConditionsTab();
+    Make_Grid_Panel(Ts_List, "Dbg_List", Pn_List, Dbg_List, Pn_List_Bottom);
     Btn_Graph = Make_Named_Button(Ts_List, "Btn_Graph", "Graph");
     auto* listTab = new QVBoxLayout(Ts_List);
     listTab->addWidget(Pn_List, 1);
@@ -116,6 +64,41 @@ TFrm_Grading_View::TFrm_Grading_View(QWidget* parent) : StartedForm<QDialog>(par
     main->addWidget(PageControl1);
     resize(800, 520);
 
+    connectHandlers();
+}
+
+void TFrm_Grading_View::buildConditionsTab() {
+    Edt_Supplier = Make_Named_Edit(Ts_Conditions, "Edt_Supplier");
+    Btn_Supplier = Make_Named<QToolButton>(Ts_Conditions, "Btn_Supplier");
+    Btn_Supplier->setText(QStringLiteral("..."));
+    Edt_Supplier_Name = Make_Named_Edit(Ts_Conditions, "Edt_Supplier_Name", true);
+    Edt_Site = Make_Named_Edit(Ts_Conditions, "Edt_Site");
+    Edt_Raw_Mat_From = Make_Named_Edit(Ts_Conditions, "Edt_Raw_Mat_From");
+    Edt_Raw_Mat_To = Make_Named_Edit(Ts_Conditions, "Edt_Raw_Mat_To");
+    Dtp_From = Make_Named<QDateTimeEdit>(Ts_Conditions, "Dtp_From");
+    Dtp_From->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    Dtp_To = Make_Named<QDateTimeEdit>(Ts_Conditions, "Dtp_To");
+    Dtp_To->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    Btn_Select = Make_Named_Button(Ts_Conditions, "Btn_Select", "Select");
+    Btn_Clear = Make_Named_Button(Ts_Conditions, "Btn_Clear", "Clear");
+    auto* supplierRow = new QHBoxLayout;
+    supplierRow->addWidget(Edt_Supplier);
+    supplierRow->addWidget(Btn_Supplier);
+    supplierRow->addWidget(Edt_Supplier_Name, 1);
+    auto* form = new QFormLayout;
+    form->addRow(Translated_Caption("Supplier"), supplierRow);
+    form->addRow(Translated_Caption("Site"), Edt_Site);
+    form->addRow(Translated_Caption("Raw Material From"), Edt_Raw_Mat_From);
+    form->addRow(Translated_Caption("Raw Material To"), Edt_Raw_Mat_To);
+    form->addRow(Translated_Caption("Date From"), Dtp_From);
+    form->addRow(Translated_Caption("Date To"), Dtp_To);
+    auto* condLay = new QVBoxLayout(Ts_Conditions);
+    condLay->addLayout(form);
+    condLay->addLayout(Button_Row({Btn_Select, Btn_Clear}));
+    condLay->addStretch(1);
+}
+
+void TFrm_Grading_View::connectHandlers() {
     for (QLineEdit* e : {Edt_Supplier, Edt_Site, Edt_Raw_Mat_From, Edt_Raw_Mat_To})
         connect(e, &QLineEdit::textEdited, this, [this] { conditionChanged(); });
     for (QDateTimeEdit* d : {Dtp_From, Dtp_To})
@@ -137,12 +120,11 @@ TFrm_Grading_View::TFrm_Grading_View(QWidget* parent) : StartedForm<QDialog>(par
             conditionChanged();
         });
     });
+    Guarded_Clicks<TFrm_Grading_View>(
+        this, {{Btn_Clear, "TFrm_Grading_View.Btn_ClearClick", &TFrm_Grading_View::Btn_ClearClick},
+               {Btn_Graph, "TFrm_Grading_View.Btn_GraphClick", &TFrm_Grading_View::Btn_GraphClick}});
     connect(Btn_Select, &QPushButton::clicked, this,
             [this] { guarded("TFrm_Grading_View.Btn_SelectClick", [this] { Btn_SelectClick(); }); });
-    connect(Btn_Clear, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Grading_View.Btn_ClearClick", [this] { Btn_ClearClick(); }); });
-    connect(Btn_Graph, &QPushButton::clicked, this,
-            [this] { guarded("TFrm_Grading_View.Btn_GraphClick", [this] { Btn_GraphClick(); }); });
 }
 
 TFrm_Grading_View::~TFrm_Grading_View() = default;
@@ -182,32 +164,32 @@ void TFrm_Grading_View::Edt_SupplierExit() {
 bool TFrm_Grading_View::Btn_SelectClick() {
     const auto supplier = whole(Edt_Supplier->text());
     if (!supplier) {
-        Show_Msg(tr_("Invalid Supplier"));
+        Show_Msg(Translated_Caption("Invalid Supplier"));
         return false;
     }
     const auto site = whole(Edt_Site->text());
     if (!site) {
-        Show_Msg(tr_("Invalid Site"));
+        Show_Msg(Translated_Caption("Invalid Site"));
         return false;
     }
     const auto from = whole(Edt_Raw_Mat_From->text());
     if (!from) {
-        Show_Msg(tr_("Invalid Raw Mat From"));
+        Show_Msg(Translated_Caption("Invalid Raw Mat From"));
         return false;
     }
     const auto to = whole(Edt_Raw_Mat_To->text());
     if (!to) {
-        Show_Msg(tr_("Invalid Raw Mat To"));
+        Show_Msg(Translated_Caption("Invalid Raw Mat To"));
         return false;
     }
     if (*to < *from) {
-        Show_Msg(tr_("Invalid Raw Mat Range"));
+        Show_Msg(Translated_Caption("Invalid Raw Mat Range"));
         return false;
     }
     const DateTime dateFrom = DateTime::fromQDateTime(Dtp_From->dateTime());
     const DateTime dateTo = DateTime::fromQDateTime(Dtp_To->dateTime());
     if (dateTo.days() < dateFrom.days()) {
-        Show_Msg(tr_("Invalid Dates Range"));
+        Show_Msg(Translated_Caption("Invalid Dates Range"));
         return false;
     }
     delete m_model;

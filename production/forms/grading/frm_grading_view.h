@@ -5,19 +5,12 @@
 
 #include "core/forms/start_form.h"
 #include "production/grading/grading_chart.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
 
-class QDateTimeEdit;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-class QueryTableModel;
 class TFrm_Grades_Graph;
-class TQZRZQQuery;
 
 class TFrm_Grading_View : public StartedForm<QDialog> {
     Q_OBJECT
@@ -59,6 +52,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildConditionsTab();
+    void connectHandlers();
     void conditionChanged();
 
     std::unique_ptr<TQZRZQQuery> m_query;

@@ -5,6 +5,7 @@
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "production/lab/qcs_calc_routines.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/layout/font_file.h"
 
 #include <QGroupBox>
@@ -16,8 +17,7 @@
 TFrm_Msr_SubSample_Entry::TFrm_Msr_SubSample_Entry(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Msr_SubSample_Entry"));
     auto outer = new QVBoxLayout(this);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = Make_Named<QGroupBox>(this, "GroupBox1");
     auto edits = new QVBoxLayout(GroupBox1);
     for (int i = 0; i < kMaxSubSamples; ++i) {
         Edt_Msr[i] = new QLineEdit(GroupBox1);

@@ -8,12 +8,9 @@
 #include "production/lab/excel_manage.h"
 #include "production/lab/measurement_fields.h"
 #include "production/lab/sub_sample.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
 
 class TFrm_Msr_SubSample_Entry : public StartedForm<QDialog> {
     Q_OBJECT

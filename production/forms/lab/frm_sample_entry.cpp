@@ -17,6 +17,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "production/lab/measurement_fields.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/panel_enable.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -39,16 +40,6 @@
 #include <cmath>
 
 namespace {
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
 
 TSlctAdo* lookup(QWidget* parent, const char* name, const QString& sql, const QString& codeField,
                  const QString& descField) {
@@ -97,26 +88,21 @@ void onLeave(QLineEdit* e, std::function<void()> step) {
 
 Tfrm_Sample_entry::Tfrm_Sample_entry(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_Sample_entry"));
-    setWindowTitle(tr_("Sample Entry"));
+    setWindowTitle(Translated_Caption("Sample Entry"));
     setAttribute(Qt::WA_DeleteOnClose);
     smpl_export_tbl = ini::concrete::sampleXmlE();
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    Ts_Sample = new QWidget(PageControl1);
-    Ts_Sample->setObjectName(QStringLiteral("Ts_Sample"));
-    Ts_Remarks = new QWidget(PageControl1);
-    Ts_Remarks->setObjectName(QStringLiteral("Ts_Remarks"));
-    PageControl1->addTab(Ts_Sample, tr_("Sample"));
-    PageControl1->addTab(Ts_Remarks, tr_("Remarks"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
+    Ts_Sample = Add_Named_Page(PageControl1, "Ts_Sample", "Sample");
+    Ts_Remarks = Add_Named_Page(PageControl1, "Ts_Remarks", "Remarks");
     buildSampleTab();
     buildRemarksTab();
 
-    Btn_Save = new QPushButton(tr_("Save"), this);
+    Btn_Save = new QPushButton(Translated_Caption("Save"), this);
     Btn_Save->setObjectName(QStringLiteral("Btn_Save"));
-    Btn_Clear = new QPushButton(tr_("Clear"), this);
+    Btn_Clear = new QPushButton(Translated_Caption("Clear"), this);
     Btn_Clear->setObjectName(QStringLiteral("Btn_Clear"));
-    Btn_Exit = new QPushButton(tr_("Exit"), this);
+    Btn_Exit = new QPushButton(Translated_Caption("Exit"), this);
     Btn_Exit->setObjectName(QStringLiteral("Btn_Exit"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Btn_Save);
@@ -138,8 +124,7 @@ Tfrm_Sample_entry::~Tfrm_Sample_entry() = default;
 
 void Tfrm_Sample_entry::buildSampleTab() {
     QWidget* t = Ts_Sample;
-    Pnl_Sample = new QWidget(t);
-    Pnl_Sample->setObjectName(QStringLiteral("Pnl_Sample"));
+    Pnl_Sample = Make_Named<QWidget>(t, "Pnl_Sample");
     QWidget* p = Pnl_Sample;
     Select_Plant = lookup(p, "Select_Plant",
                           QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_IS_COMPANY = 'F' and "
@@ -150,78 +135,35 @@ void Tfrm_Sample_entry::buildSampleTab() {
         lookup(p, "Select_Batch_Unit",
                QStringLiteral("select BTU_NUMBER, BTU_DESCRIPTION from XQ_BATCH_UNITS where BTU_PLANT = 0"),
                QStringLiteral("BTU_NUMBER"), QStringLiteral("BTU_DESCRIPTION"));
-    Edt_Item = edit(p, "Edt_Item");
-    Lbl_Item_Desc = new QLabel(p);
-    Lbl_Item_Desc->setObjectName(QStringLiteral("Lbl_Item_Desc"));
+    Edt_Item = Make_Named_Edit(p, "Edt_Item");
+    Lbl_Item_Desc = Make_Named<QLabel>(p, "Lbl_Item_Desc");
     Select_Sample_Type = valueLookup(p, "Select_Sample_Type", kSampleTypes);
-    Dtp_Date = new QDateEdit(p);
-    Dtp_Date->setObjectName(QStringLiteral("Dtp_Date"));
+    Dtp_Date = Make_Named<QDateEdit>(p, "Dtp_Date");
     Dtp_Date->setCalendarPopup(true);
-    Dtp_Time = new QTimeEdit(p);
-    Dtp_Time->setObjectName(QStringLiteral("Dtp_Time"));
-    Edt_Order_Number = edit(p, "Edt_Order_Number");
+    Dtp_Time = Make_Named<QTimeEdit>(p, "Dtp_Time");
+    Edt_Order_Number = Make_Named_Edit(p, "Edt_Order_Number");
     Select_Int_Ref = lookup(p, "Select_Int_Ref",
                             QStringLiteral("select SHD_NUMBER, SHD_DATE from ") + Docket_Row_Shape().table() +
                                 QStringLiteral(" where 1 = 0"),
                             QStringLiteral("SHD_NUMBER"), QStringLiteral("SHD_DATE"));
     Select_Int_Ref->Sel_Accept_Not_Found = true;
-    Edt_Ext_Ref = edit(p, "Edt_Ext_Ref");
+    Edt_Ext_Ref = Make_Named_Edit(p, "Edt_Ext_Ref");
     Select_Truck = lookup(p, "Select_Truck",
                           QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table() +
                               QStringLiteral(" where TRU_ID > 0"),
                           QStringLiteral("TRU_ID"), QStringLiteral("TRU_NO"));
-    Edt_Batch_Num = edit(p, "Edt_Batch_Num");
-    Edt_Lot_Num = edit(p, "Edt_Lot_Num");
-    Edt_Man_Id = edit(p, "Edt_Man_Id");
-    Lbl_No_Of_Samples = new QLabel(tr_("# of Samples"), p);
+    Edt_Batch_Num = Make_Named_Edit(p, "Edt_Batch_Num");
+    Edt_Lot_Num = Make_Named_Edit(p, "Edt_Lot_Num");
+    Edt_Man_Id = Make_Named_Edit(p, "Edt_Man_Id");
+    Lbl_No_Of_Samples = new QLabel(Translated_Caption("# of Samples"), p);
     Lbl_No_Of_Samples->setObjectName(QStringLiteral("Lbl_No_Of_Samples"));
-    Edt_No_Of_Samples = edit(p, "Edt_No_Of_Samples");
+    Edt_No_Of_Samples = Make_Named_Edit(p, "Edt_No_Of_Samples");
 
-    Pnl_Customer = new QWidget(p);
-    Pnl_Customer->setObjectName(QStringLiteral("Pnl_Customer"));
-    Rb_Regular = new QRadioButton(tr_("Regular"), Pnl_Customer);
-    Rb_Regular->setObjectName(QStringLiteral("Rb_Regular"));
-    Rb_Walkin = new QRadioButton(tr_("Walk In"), Pnl_Customer);
-    Rb_Walkin->setObjectName(QStringLiteral("Rb_Walkin"));
-    Select_Walkin_Branch =
-        lookup(Pnl_Customer, "Select_Walkin_Branch",
-               QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_IS_COMPANY = 'F' and "
-                              "B_P_NUM > 0 and B_P_NUM <> 9999")
-                   .arg(Plant_Row_Shape().table()),
-               QStringLiteral("B_P_NUM"), QStringLiteral("B_P_NAME"));
-    Edt_Cust_Code = edit(Pnl_Customer, "Edt_Cust_Code");
-    Btn_Cust_Search = new QPushButton(QStringLiteral("..."), Pnl_Customer);
-    Btn_Cust_Search->setObjectName(QStringLiteral("Btn_Cust_Search"));
-    Edt_Cust_Name = edit(Pnl_Customer, "Edt_Cust_Name");
-    Pnl_Site = new QWidget(Pnl_Customer);
-    Pnl_Site->setObjectName(QStringLiteral("Pnl_Site"));
-    Select_Site = lookup(Pnl_Site, "Select_Site",
-                         QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where 1 = 0")
-                             .arg(Site_Row_Shape().table()),
-                         QStringLiteral("SITE_NUMBER"), QStringLiteral("SITE_DESCRIPTION"));
-    Edt_Site_Name = edit(Pnl_Site, "Edt_Site_Name");
-    {
-        auto* sl = new QHBoxLayout(Pnl_Site);
-        sl->setContentsMargins(0, 0, 0, 0);
-        sl->addWidget(new QLabel(tr_("Site"), Pnl_Site));
-        sl->addWidget(Select_Site);
-        sl->addWidget(Edt_Site_Name);
-        auto* cl = new QGridLayout(Pnl_Customer);
-        cl->addWidget(Rb_Regular, 0, 0);
-        cl->addWidget(Rb_Walkin, 0, 1);
-        cl->addWidget(Select_Walkin_Branch, 0, 2);
-        cl->addWidget(Select_Walkin_Branch->DLabel, 0, 3);
-        cl->addWidget(new QLabel(tr_("Customer"), Pnl_Customer), 1, 0);
-        cl->addWidget(Edt_Cust_Code, 1, 1);
-        cl->addWidget(Btn_Cust_Search, 1, 2);
-        cl->addWidget(Edt_Cust_Name, 1, 3);
-        cl->addWidget(Pnl_Site, 2, 0, 1, 4);
-    }
-
+    buildCustomerPanel();
     auto* f = new QGridLayout(p);
     int r = 0;
     auto line = [&](const char* caption, QWidget* a, QWidget* b = nullptr) {
-        f->addWidget(new QLabel(tr_(caption), p), r, 0);
+        f->addWidget(new QLabel(Translated_Caption(caption), p), r, 0);
         f->addWidget(a, r, 1);
         if (b)
             f->addWidget(b, r, 2);
@@ -243,16 +185,14 @@ void Tfrm_Sample_entry::buildSampleTab() {
     f->addWidget(Edt_No_Of_Samples, r++, 1);
     f->addWidget(Pnl_Customer, r++, 0, 1, 3);
 
-    Clb_Compulsory = new QListWidget(t);
-    Clb_Compulsory->setObjectName(QStringLiteral("Clb_Compulsory"));
-    Clb_Available = new QListWidget(t);
-    Clb_Available->setObjectName(QStringLiteral("Clb_Available"));
+    Clb_Compulsory = Make_Named<QListWidget>(t, "Clb_Compulsory");
+    Clb_Available = Make_Named<QListWidget>(t, "Clb_Available");
     auto* tests = new QHBoxLayout;
     auto* c1 = new QVBoxLayout;
-    c1->addWidget(new QLabel(tr_("Compulsory Tests"), t));
+    c1->addWidget(new QLabel(Translated_Caption("Compulsory Tests"), t));
     c1->addWidget(Clb_Compulsory);
     auto* c2 = new QVBoxLayout;
-    c2->addWidget(new QLabel(tr_("Available Tests"), t));
+    c2->addWidget(new QLabel(Translated_Caption("Available Tests"), t));
     c2->addWidget(Clb_Available);
     tests->addLayout(c1);
     tests->addLayout(c2);
@@ -260,6 +200,51 @@ void Tfrm_Sample_entry::buildSampleTab() {
     v->addWidget(Pnl_Sample);
     v->addLayout(tests);
 
+    connectSampleFields();
+}
+
+void Tfrm_Sample_entry::buildCustomerPanel() {
+    Pnl_Customer = Make_Named<QWidget>(Pnl_Sample, "Pnl_Customer");
+    Rb_Regular = new QRadioButton(Translated_Caption("Regular"), Pnl_Customer);
+    Rb_Regular->setObjectName(QStringLiteral("Rb_Regular"));
+    Rb_Walkin = new QRadioButton(Translated_Caption("Walk In"), Pnl_Customer);
+    Rb_Walkin->setObjectName(QStringLiteral("Rb_Walkin"));
+    Select_Walkin_Branch =
+        lookup(Pnl_Customer, "Select_Walkin_Branch",
+               QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_IS_COMPANY = 'F' and "
+                              "B_P_NUM > 0 and B_P_NUM <> 9999")
+                   .arg(Plant_Row_Shape().table()),
+               QStringLiteral("B_P_NUM"), QStringLiteral("B_P_NAME"));
+    Edt_Cust_Code = Make_Named_Edit(Pnl_Customer, "Edt_Cust_Code");
+    Btn_Cust_Search = new QPushButton(QStringLiteral("..."), Pnl_Customer);
+    Btn_Cust_Search->setObjectName(QStringLiteral("Btn_Cust_Search"));
+    Edt_Cust_Name = Make_Named_Edit(Pnl_Customer, "Edt_Cust_Name");
+    Pnl_Site = Make_Named<QWidget>(Pnl_Customer, "Pnl_Site");
+    Select_Site = lookup(Pnl_Site, "Select_Site",
+                         QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where 1 = 0")
+                             .arg(Site_Row_Shape().table()),
+                         QStringLiteral("SITE_NUMBER"), QStringLiteral("SITE_DESCRIPTION"));
+    Edt_Site_Name = Make_Named_Edit(Pnl_Site, "Edt_Site_Name");
+    {
+        auto* sl = new QHBoxLayout(Pnl_Site);
+        sl->setContentsMargins(0, 0, 0, 0);
+        sl->addWidget(new QLabel(Translated_Caption("Site"), Pnl_Site));
+        sl->addWidget(Select_Site);
+        sl->addWidget(Edt_Site_Name);
+        auto* cl = new QGridLayout(Pnl_Customer);
+        cl->addWidget(Rb_Regular, 0, 0);
+        cl->addWidget(Rb_Walkin, 0, 1);
+        cl->addWidget(Select_Walkin_Branch, 0, 2);
+        cl->addWidget(Select_Walkin_Branch->DLabel, 0, 3);
+        cl->addWidget(new QLabel(Translated_Caption("Customer"), Pnl_Customer), 1, 0);
+        cl->addWidget(Edt_Cust_Code, 1, 1);
+        cl->addWidget(Btn_Cust_Search, 1, 2);
+        cl->addWidget(Edt_Cust_Name, 1, 3);
+        cl->addWidget(Pnl_Site, 2, 0, 1, 4);
+    }
+}
+
+void Tfrm_Sample_entry::connectSampleFields() {
     // Field rules on leaving
     Select_Plant->OnExit = [this](QObject*) { PlantExit(); };
     Select_Batch_Unit->OnExit = [this](QObject* s) { Select_Batch_Unit->Do_Tran(s); };
@@ -313,34 +298,32 @@ void Tfrm_Sample_entry::buildSampleTab() {
 
 void Tfrm_Sample_entry::buildRemarksTab() {
     QWidget* t = Ts_Remarks;
-    Dtp_Rem_Date = new QDateEdit(t);
-    Dtp_Rem_Date->setObjectName(QStringLiteral("Dtp_Rem_Date"));
-    Dtp_Rem_Time = new QTimeEdit(t);
-    Dtp_Rem_Time->setObjectName(QStringLiteral("Dtp_Rem_Time"));
+    Dtp_Rem_Date = Make_Named<QDateEdit>(t, "Dtp_Rem_Date");
+    Dtp_Rem_Time = Make_Named<QTimeEdit>(t, "Dtp_Rem_Time");
     Select_Rem_Type = valueLookup(t, "Select_Rem_Type", kSampleRemarkTypes);
     Select_Rem_Type->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Select_Rem_Type));
     Select_Rem_Type->OnExit = [this](QObject* s) { Select_Rem_Type->Do_Tran(s); };
-    Edt_Remark = edit(t, "Edt_Remark");
+    Edt_Remark = Make_Named_Edit(t, "Edt_Remark");
     Edt_Remark->setMaxLength(250);
     Grd_Remarks = new QTableWidget(1, 4, t);
     Grd_Remarks->setObjectName(QStringLiteral("Grd_Remarks"));
     Grd_Remarks->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grd_Remarks->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Btn_Add_Remark = new QPushButton(tr_("Add Remark"), t);
+    Btn_Add_Remark = new QPushButton(Translated_Caption("Add Remark"), t);
     Btn_Add_Remark->setObjectName(QStringLiteral("Btn_Add_Remark"));
-    Btn_New_Remark = new QPushButton(tr_("New"), t);
+    Btn_New_Remark = new QPushButton(Translated_Caption("New"), t);
     Btn_New_Remark->setObjectName(QStringLiteral("Btn_New_Remark"));
-    Btn_Delete_Remark = new QPushButton(tr_("Delete"), t);
+    Btn_Delete_Remark = new QPushButton(Translated_Caption("Delete"), t);
     Btn_Delete_Remark->setObjectName(QStringLiteral("Btn_Delete_Remark"));
     auto* ed = new QGridLayout;
-    ed->addWidget(new QLabel(tr_("Date"), t), 0, 0);
+    ed->addWidget(new QLabel(Translated_Caption("Date"), t), 0, 0);
     ed->addWidget(Dtp_Rem_Date, 0, 1);
     ed->addWidget(Dtp_Rem_Time, 0, 2);
-    ed->addWidget(new QLabel(tr_("Remark Type"), t), 1, 0);
+    ed->addWidget(new QLabel(Translated_Caption("Remark Type"), t), 1, 0);
     ed->addWidget(Select_Rem_Type, 1, 1);
     ed->addWidget(Select_Rem_Type->DLabel, 1, 2);
-    ed->addWidget(new QLabel(tr_("Remark"), t), 2, 0);
+    ed->addWidget(new QLabel(Translated_Caption("Remark"), t), 2, 0);
     ed->addWidget(Edt_Remark, 2, 1, 1, 2);
     auto* bl = new QHBoxLayout;
     bl->addWidget(Btn_Add_Remark);
@@ -361,8 +344,9 @@ void Tfrm_Sample_entry::buildRemarksTab() {
 
 void Tfrm_Sample_entry::showEvent(QShowEvent* e) {
     StartedForm<QDialog>::showEvent(e);
-    Grd_Remarks->setHorizontalHeaderLabels(
-        {tr_("Remark Type"), tr_("Type Description"), tr_("Date & Time"), tr_("Remark")});
+    Grd_Remarks->setHorizontalHeaderLabels({Translated_Caption("Remark Type"),
+                                            Translated_Caption("Type Description"),
+                                            Translated_Caption("Date & Time"), Translated_Caption("Remark")});
     if (No_Data_Entry) {
         // The docket's values as the opener set them; only the manual identifier stays open.
         Select_Plant->Do_Tran(Select_Plant);
@@ -468,7 +452,7 @@ void Tfrm_Sample_entry::ItemExit() {
     if (item->unitCode == 0) {
         Edt_Item->clear();
         Lbl_Item_Desc->clear();
-        Show_Msg(tr_("Unit Code Not Defined !"));
+        Show_Msg(Translated_Caption("Unit Code Not Defined !"));
         return;
     }
     Edt_Item->setText(item->itemCode);
@@ -556,7 +540,7 @@ void Tfrm_Sample_entry::IntRefExit() {
         return;
     }
     auto failWith = [this](const char* message) {
-        Show_Msg(tr_(message));
+        Show_Msg(Translated_Caption(message));
         Select_Int_Ref->clear();
         Select_Int_Ref->setFocus();
         Ok_Flag = false;
@@ -605,7 +589,7 @@ void Tfrm_Sample_entry::OrderNumberExit() {
     bool ok = false;
     const int number = Edt_Order_Number->text().trimmed().toInt(&ok);
     if (!ok || number < 0) {
-        Show_Msg(tr_("Invalid Number!"));
+        Show_Msg(Translated_Caption("Invalid Number!"));
         Ok_Flag = false;
         Edt_Order_Number->setFocus();
         return;
@@ -751,7 +735,7 @@ void Tfrm_Sample_entry::CustCodeExit() {
     bool ok = false;
     const int code = text.toInt(&ok);
     if (!ok) {
-        Show_Msg(tr_("Invalid Value!"));
+        Show_Msg(Translated_Caption("Invalid Value!"));
         clearAll();
         return;
     }
@@ -762,7 +746,7 @@ void Tfrm_Sample_entry::CustCodeExit() {
                 "SELECT CUSTOMER_NAME FROM XQ_WALKIN_CUST WHERE CUSTOMER_NO = :c AND BRANCH_NO = :b"),
             {{"c", code}, {"b", branch}});
         if (w->Eof()) {
-            Show_Msg(tr_("Walkin Customer Not Found"));
+            Show_Msg(Translated_Caption("Walkin Customer Not Found"));
             clearAll();
             return;
         }
@@ -772,7 +756,7 @@ void Tfrm_Sample_entry::CustCodeExit() {
     } else {
         const auto account = Read_Account(code);
         if (!account) {
-            Show_Msg(tr_("Customer not Found!"));
+            Show_Msg(Translated_Caption("Customer not Found!"));
             clearAll();
             return;
         }
@@ -796,7 +780,7 @@ void Tfrm_Sample_entry::SiteExit() {
     bool ok = false;
     text.toInt(&ok);
     if (!ok) {
-        Show_Msg(tr_("Invalid Value!"));
+        Show_Msg(Translated_Caption("Invalid Value!"));
         Select_Site->clear();
         return;
     }
@@ -819,7 +803,7 @@ void Tfrm_Sample_entry::AddRemarkClick() {
     if (First_Remark_Exists && !New_Remark)
         return;
     if (!Select_Rem_Type->Do_Tran(Select_Rem_Type)) {
-        Show_Msg(tr_("Remark Type is Mistaken!"));
+        Show_Msg(Translated_Caption("Remark Type is Mistaken!"));
         Select_Rem_Type->setFocus();
         return;
     }
@@ -838,13 +822,13 @@ void Tfrm_Sample_entry::AddRemarkClick() {
     Grd_Remarks->selectRow(row);
     First_Remark_Exists = true;
     changes_rem = New_Remark = false;
-    Btn_Delete_Remark->setText(tr_("Delete"));
+    Btn_Delete_Remark->setText(Translated_Caption("Delete"));
 }
 
 void Tfrm_Sample_entry::NewRemarkClick() {
     resetRemarkEditors();
     New_Remark = true;
-    Btn_Delete_Remark->setText(tr_("Undo"));
+    Btn_Delete_Remark->setText(Translated_Caption("Undo"));
 }
 
 void Tfrm_Sample_entry::RemarkGridClick(int row) {
@@ -863,12 +847,12 @@ void Tfrm_Sample_entry::DeleteRemarkClick() {
     if (New_Remark) {
         New_Remark = false;
         RemarkGridClick(Grd_Remarks->currentRow());
-        Btn_Delete_Remark->setText(tr_("Delete"));
+        Btn_Delete_Remark->setText(Translated_Caption("Delete"));
         return;
     }
     if (!First_Remark_Exists)
         return;
-    if (appContext().sink().ask(tr_("Are You Sure ?!"), MessageSink::Ok | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Are You Sure ?!"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
     const int row = std::max(Grd_Remarks->currentRow(), 0);
@@ -883,7 +867,8 @@ void Tfrm_Sample_entry::DeleteRemarkClick() {
 // --- save, clear, exit
 
 void Tfrm_Sample_entry::SaveClick() {
-    if (appContext().sink().ask(tr_("Save New Sample ?!"), MessageSink::Ok | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Save New Sample ?!"),
+                                MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
     const QString refusal = Sample_Required_Refusal(Select_Plant->text(), Select_Batch_Unit->text(),
@@ -906,6 +891,34 @@ void Tfrm_Sample_entry::SaveClick() {
         return;
     }
 
+    const SampleSaveInput in = saveInput();
+    const SampleSaveResult res = Save_Samples(in);
+    if (!res.refusal.isEmpty()) {
+        Show_Msg(res.refusal);
+        if (res.focusCustomerName)
+            Edt_Cust_Name->setFocus();
+        return;
+    }
+    Show_Msg(Samples_Created_Text(res.numbers));
+    if (!res.numbers.isEmpty())
+        SMP_NUMBER = res.numbers.last();
+    if (res.testToOpen > 0)
+        Do_Execute_Test(res.testToOpen, res.testSubCount);
+
+    Do_clear(false);
+    SMO_NUMBER = 0;
+    SMO_SOURCE = 0;
+    m_order.reset();
+    SMO_ITEM_CODE.clear();
+    Grd_Remarks->setRowCount(1);
+    Grd_Remarks->clearContents();
+    First_Remark_Exists = false;
+    changes = false;
+    if (Called_From_Sample_Order)
+        close();
+}
+
+SampleSaveInput Tfrm_Sample_entry::saveInput() const {
     SampleSaveInput in;
     in.plant = intOr(Select_Plant->text(), 0);
     in.batchUnit = intOr(Select_Batch_Unit->text(), 0);
@@ -944,31 +957,7 @@ void Tfrm_Sample_entry::SaveClick() {
     for (int i = 0; i < Clb_Available->count() && i < int(m_available.size()); ++i)
         if (Clb_Available->item(i)->checkState() == Qt::Checked)
             in.chosen.push_back(m_available[size_t(i)]);
-
-    const SampleSaveResult res = Save_Samples(in);
-    if (!res.refusal.isEmpty()) {
-        Show_Msg(res.refusal);
-        if (res.focusCustomerName)
-            Edt_Cust_Name->setFocus();
-        return;
-    }
-    Show_Msg(Samples_Created_Text(res.numbers));
-    if (!res.numbers.isEmpty())
-        SMP_NUMBER = res.numbers.last();
-    if (res.testToOpen > 0)
-        Do_Execute_Test(res.testToOpen, res.testSubCount);
-
-    Do_clear(false);
-    SMO_NUMBER = 0;
-    SMO_SOURCE = 0;
-    m_order.reset();
-    SMO_ITEM_CODE.clear();
-    Grd_Remarks->setRowCount(1);
-    Grd_Remarks->clearContents();
-    First_Remark_Exists = false;
-    changes = false;
-    if (Called_From_Sample_Order)
-        close();
+    return in;
 }
 
 void Tfrm_Sample_entry::Do_Execute_Test(int testId, int subCount) {
@@ -976,17 +965,17 @@ void Tfrm_Sample_entry::Do_Execute_Test(int testId, int subCount) {
     const int sample = SMP_NUMBER;
     while (test > 0) {
         if (!Test_Has_Shown_Fields(test)) {
-            Show_Msg(tr_("Measurements for Test No ") + QString::number(test) + tr_(" are not Exist!"));
+            Show_Msg(Translated_Caption("Measurements for Test No ") + QString::number(test) +
+                     Translated_Caption(" are not Exist!"));
             return;
         }
         if (!Test_Has_General_Fields(test) && subs == 0) {
-            Show_Msg(tr_("SubSamples Count is 0"));
+            Show_Msg(Translated_Caption("SubSamples Count is 0"));
             return;
         }
         const int from = ini::qcs::testStatusFrom();
         const int to = ini::qcs::testStatusTo();
-        auto* params = new TQZRZQQuery(this);
-        params->setObjectName(QStringLiteral("QRY_test_params"));
+        auto* params = Make_Named<TQZRZQQuery>(this, "QRY_test_params");
         const double tomorrow = std::floor(Now().days()) + 1;
         Open_Sql_In(*params,
                     QStringLiteral(
@@ -1051,7 +1040,7 @@ void Tfrm_Sample_entry::Do_clear(bool full) {
 
 void Tfrm_Sample_entry::ClearClick() {
     if ((changes || changes_rem || First_Remark_Exists) &&
-        appContext().sink().ask(tr_("Changes Where Not Saved ! Continue ?!"),
+        appContext().sink().ask(Translated_Caption("Changes Where Not Saved ! Continue ?!"),
                                 MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
@@ -1063,9 +1052,10 @@ void Tfrm_Sample_entry::ClearClick() {
 }
 
 void Tfrm_Sample_entry::ExitClick() {
-    if ((changes || changes_rem) && appContext().sink().ask(tr_("Changes Where Not Saved ! Continue ?!"),
-                                                            MessageSink::Ok | MessageSink::Cancel,
-                                                            MessageSink::Cancel) != MessageSink::Ok)
+    if ((changes || changes_rem) &&
+        appContext().sink().ask(Translated_Caption("Changes Where Not Saved ! Continue ?!"),
+                                MessageSink::Ok | MessageSink::Cancel,
+                                MessageSink::Cancel) != MessageSink::Ok)
         return;
     close();
 }

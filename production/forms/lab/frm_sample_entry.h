@@ -10,20 +10,9 @@
 
 #include "core/forms/start_form.h"
 #include "production/lab/sample_entry.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QButtonGroup;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTableWidget;
-class QTimeEdit;
-class TSlctAdo;
 
 class Tfrm_Sample_entry : public StartedForm<QDialog> {
     Q_OBJECT
@@ -137,6 +126,10 @@ private:
     int m_remarkRows = 0;
 
     void buildSampleTab();
+    void buildCustomerPanel();
+    // What the fields, the remarks and the chosen tests ask the save to store.
+    SampleSaveInput saveInput() const;
+    void connectSampleFields();
     void buildRemarksTab();
     void Do_clear(bool full);
     void Refresh_Clb_Tests();

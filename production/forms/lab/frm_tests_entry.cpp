@@ -12,6 +12,7 @@
 #include "production/lab/qcs_calc_routines.h"
 #include "screens/forms/buttons/xq_buttons.h"
 #include "screens/forms/controls/date_time_panel.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -61,20 +62,17 @@ TFrm_Test_Entry::TFrm_Test_Entry(QWidget* parent) : StartedForm<QDialog>(parent)
     auto* header = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Tests Operations For Sample No."), this);
     caption->setObjectName(QStringLiteral("Lbl_Header"));
-    Lb_Sample_No = new QLabel(this);
-    Lb_Sample_No->setObjectName(QStringLiteral("Lb_Sample_No"));
+    Lb_Sample_No = Make_Named<QLabel>(this, "Lb_Sample_No");
     header->addWidget(caption);
     header->addWidget(Lb_Sample_No);
     header->addStretch(1);
 
-    Pg_Tests = new QTabWidget(this);
-    Pg_Tests->setObjectName(QStringLiteral("Pg_Tests"));
+    Pg_Tests = Make_Named<QTabWidget>(this, "Pg_Tests");
 
     auto* remark = new QHBoxLayout;
     auto* remarkLabel = new QLabel(QStringLiteral("Test Remark"), this);
     remarkLabel->setObjectName(QStringLiteral("Lbl_Remark"));
-    edt_remark = new QLineEdit(this);
-    edt_remark->setObjectName(QStringLiteral("edt_remark"));
+    edt_remark = Make_Named<QLineEdit>(this, "edt_remark");
     edt_remark->setMaxLength(250);
     remark->addWidget(remarkLabel);
     remark->addWidget(edt_remark, 1);
@@ -83,11 +81,9 @@ TFrm_Test_Entry::TFrm_Test_Entry(QWidget* parent) : StartedForm<QDialog>(parent)
     Btn_Save = Make_Named_Button(this, "Btn_Save", "Save");
     Btn_Save_To_Result = Make_Named_Button(this, "Btn_Save_To_Result", "Save to Result");
     Btn_View_Excel = Make_Named_Button(this, "Btn_View_Excel", "View Excel");
-    Btn_Left = new TXQ_PIC_BTN(this);
-    Btn_Left->setObjectName(QStringLiteral("Btn_Left"));
+    Btn_Left = Make_Named<TXQ_PIC_BTN>(this, "Btn_Left");
     Btn_Left->setText(QStringLiteral("\u25C0"));
-    Btn_Right = new TXQ_PIC_BTN(this);
-    Btn_Right->setObjectName(QStringLiteral("Btn_Right"));
+    Btn_Right = Make_Named<TXQ_PIC_BTN>(this, "Btn_Right");
     Btn_Right->setText(QStringLiteral("\u25B6"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Btn_Left);
@@ -110,17 +106,14 @@ TFrm_Test_Entry::TFrm_Test_Entry(QWidget* parent) : StartedForm<QDialog>(parent)
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, [this] { Form_Activated(this); });
 
-    const auto click = [this](QPushButton* b, const char* name, void (TFrm_Test_Entry::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, name, slot] { guarded(name, [this, slot] { (this->*slot)(); }); });
-    };
-    click(BTN_EXIT, "TFrm_Test_Entry.BTN_EXITClick", &TFrm_Test_Entry::BTN_EXITClick);
-    click(Btn_Save, "TFrm_Test_Entry.Btn_SaveClick", &TFrm_Test_Entry::Btn_SaveClick);
-    click(Btn_Save_To_Result, "TFrm_Test_Entry.Btn_Save_To_ResultClick",
-          &TFrm_Test_Entry::Btn_Save_To_ResultClick);
-    click(Btn_View_Excel, "TFrm_Test_Entry.Btn_View_ExcelClick", &TFrm_Test_Entry::Btn_View_ExcelClick);
-    click(Btn_Left, "TFrm_Test_Entry.Btn_LeftClick", &TFrm_Test_Entry::Btn_LeftClick);
-    click(Btn_Right, "TFrm_Test_Entry.Btn_RightClick", &TFrm_Test_Entry::Btn_RightClick);
+    Guarded_Clicks<TFrm_Test_Entry>(
+        this, {{BTN_EXIT, "TFrm_Test_Entry.BTN_EXITClick", &TFrm_Test_Entry::BTN_EXITClick},
+               {Btn_Save, "TFrm_Test_Entry.Btn_SaveClick", &TFrm_Test_Entry::Btn_SaveClick},
+               {Btn_Save_To_Result, "TFrm_Test_Entry.Btn_Save_To_ResultClick",
+                &TFrm_Test_Entry::Btn_Save_To_ResultClick},
+               {Btn_View_Excel, "TFrm_Test_Entry.Btn_View_ExcelClick", &TFrm_Test_Entry::Btn_View_ExcelClick},
+               {Btn_Left, "TFrm_Test_Entry.Btn_LeftClick", &TFrm_Test_Entry::Btn_LeftClick},
+               {Btn_Right, "TFrm_Test_Entry.Btn_RightClick", &TFrm_Test_Entry::Btn_RightClick}});
     connect(Pg_Tests, &QTabWidget::currentChanged, this, [this](int index) {
         guarded("TFrm_Test_Entry.Test_TabSheetShow", [this, index] { Test_TabSheetShow(index); });
     });

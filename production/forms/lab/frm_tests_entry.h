@@ -13,21 +13,12 @@
 #include "production/lab/measurement_fields.h"
 #include "production/lab/test_entry.h"
 #include "production/lab/test_results.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <memory>
 #include <vector>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QStatusBar;
-class QTabWidget;
-class QTimer;
-class TQZRZQQuery;
-class TXQ_PIC_BTN;
 
 // One sub-tab of a test.
 struct TXq_Ts_Sub_Test_Obj {

@@ -13,6 +13,7 @@
 #include "core/types/format_settings.h"
 #include "production/recipes/raw_material.h"
 #include "production/recipes/raw_sources.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QDateEdit>
@@ -30,10 +31,6 @@
 namespace {
 
 enum Column { cCode, cDesc, cSupplier, cSupplierPlant, cPrice, cDate, cPlantPrice, cPlantDate, cColumns };
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
 
 QTableWidget* table(QWidget* parent, const char* name, const QStringList& titles) {
     auto* t = new QTableWidget(0, int(titles.size()), parent);
@@ -75,26 +72,23 @@ QDateEdit* day(QWidget* parent, const char* name) {
 
 Tfrm_New_Raw_Price::Tfrm_New_Raw_Price(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_New_Raw_Price"));
-    setWindowTitle(tr_("New Raw Material Price"));
-    Lbl_Source = new QLabel(this);
-    Lbl_Source->setObjectName(QStringLiteral("Lbl_Source"));
+    setWindowTitle(Translated_Caption("New Raw Material Price"));
+    Lbl_Source = Make_Named<QLabel>(this, "Lbl_Source");
     Dtp_Rm = day(this, "Dtp_Rm");
-    Edt_Rm_Price = new QLineEdit(this);
-    Edt_Rm_Price->setObjectName(QStringLiteral("Edt_Rm_Price"));
-    Grp_Plant = new QGroupBox(tr_(" Plant "), this);
+    Edt_Rm_Price = Make_Named<QLineEdit>(this, "Edt_Rm_Price");
+    Grp_Plant = new QGroupBox(Translated_Caption(" Plant "), this);
     Grp_Plant->setObjectName(QStringLiteral("Grp_Plant"));
     Dtp_Plant = day(Grp_Plant, "Dtp_Plant");
-    Edt_Plant_Price = new QLineEdit(Grp_Plant);
-    Edt_Plant_Price->setObjectName(QStringLiteral("Edt_Plant_Price"));
+    Edt_Plant_Price = Make_Named<QLineEdit>(Grp_Plant, "Edt_Plant_Price");
     Btn_Save = Make_Named_Button(this, "Btn_Save", "Save");
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
 
     auto* plant = new QGridLayout(Grp_Plant);
-    plant->addWidget(new QLabel(tr_("Specific Plant Cost"), Grp_Plant), 0, 0);
+    plant->addWidget(new QLabel(Translated_Caption("Specific Plant Cost"), Grp_Plant), 0, 0);
     plant->addWidget(Dtp_Plant, 0, 1);
     plant->addWidget(Edt_Plant_Price, 0, 2);
     auto* rm = new QGridLayout;
-    rm->addWidget(new QLabel(tr_("Ex-Factory Cost"), this), 0, 0);
+    rm->addWidget(new QLabel(Translated_Caption("Ex-Factory Cost"), this), 0, 0);
     rm->addWidget(Dtp_Rm, 0, 1);
     rm->addWidget(Edt_Rm_Price, 0, 2);
     auto* lay = new QVBoxLayout(this);
@@ -110,10 +104,9 @@ Tfrm_New_Raw_Price::Tfrm_New_Raw_Price(QWidget* parent) : StartedForm<QDialog>(p
     }
     for (QDateEdit* d : {Dtp_Rm, Dtp_Plant})
         connect(d, &QDateEdit::dateChanged, this, [this] { Changed = true; });
-    connect(Btn_Save, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_New_Raw_Price.Btn_SaveClick", [this] { Btn_SaveClick(); }); });
-    connect(Btn_Exit, &QPushButton::clicked, this,
-            [this] { guarded("Tfrm_New_Raw_Price.Btn_ExitClick", [this] { Btn_ExitClick(); }); });
+    Guarded_Clicks<Tfrm_New_Raw_Price>(
+        this, {{Btn_Save, "Tfrm_New_Raw_Price.Btn_SaveClick", &Tfrm_New_Raw_Price::Btn_SaveClick},
+               {Btn_Exit, "Tfrm_New_Raw_Price.Btn_ExitClick", &Tfrm_New_Raw_Price::Btn_ExitClick}});
 }
 
 void Tfrm_New_Raw_Price::showEvent(QShowEvent* e) {
@@ -137,7 +130,7 @@ void Tfrm_New_Raw_Price::Set_Source_Text(const QString& text) {
 bool Tfrm_New_Raw_Price::Price_Exit(QLineEdit* field) {
     if (field->text().trimmed().isEmpty() || Str_To_Float_Def(field->text(), -1) != -1)
         return true;
-    Show_Msg(tr_("Invalid Float Number !"));
+    Show_Msg(Translated_Caption("Invalid Float Number !"));
     field->setFocus();
     return false;
 }
@@ -150,17 +143,17 @@ bool Tfrm_New_Raw_Price::savePrice(QLineEdit* field, QDateEdit* dayEdit, int pla
     const DateTime chosen = DateTime::fromDate(dayEdit->date());
     const RawPriceKey key{RMP_SUPP_CODE, RMP_SUPP_PLANT, RMP_RAW_MAT_CODE, plant};
     if (Raw_Price_Is_Modify(DateTime(newest), chosen)) {
-        if (appContext().sink().ask(tr_(modifyQuestion), MessageSink::Ok | MessageSink::Cancel,
+        if (appContext().sink().ask(Translated_Caption(modifyQuestion), MessageSink::Ok | MessageSink::Cancel,
                                     MessageSink::Cancel) != MessageSink::Ok)
             return true;
         if (!Modify_Raw_Price(key, chosen, price)) {
             // A price the user confirmed must not vanish without a word: nothing was stored.
-            Show_Msg(tr_("No Price For This Date To Modify !"));
+            Show_Msg(Translated_Caption("No Price For This Date To Modify !"));
             return false;
         }
         return true;
     }
-    if (appContext().sink().ask(tr_(saveQuestion), MessageSink::Ok | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption(saveQuestion), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) == MessageSink::Ok)
         Insert_Raw_Price(key, chosen, price);
     return true;
@@ -168,7 +161,7 @@ bool Tfrm_New_Raw_Price::savePrice(QLineEdit* field, QDateEdit* dayEdit, int pla
 
 void Tfrm_New_Raw_Price::Btn_SaveClick() {
     if (!Changed) {
-        Show_Msg(tr_("No Price Entered !"));
+        Show_Msg(Translated_Caption("No Price Entered !"));
         return;
     }
     bool stored = true;
@@ -188,7 +181,7 @@ void Tfrm_New_Raw_Price::Btn_SaveClick() {
 }
 
 void Tfrm_New_Raw_Price::Btn_ExitClick() {
-    if (Changed && appContext().sink().ask(tr_("Exit Without Saving New Price ?!  "),
+    if (Changed && appContext().sink().ask(Translated_Caption("Exit Without Saving New Price ?!  "),
                                            MessageSink::Ok | MessageSink::Cancel,
                                            MessageSink::Cancel) != MessageSink::Ok)
         return;
@@ -200,33 +193,28 @@ void Tfrm_New_Raw_Price::Btn_ExitClick() {
 TFrm_Raw_Mat_Prices::TFrm_Raw_Mat_Prices(QWidget* parent)
     : StartedForm<QDialog>(parent), m_lines(new QList<RawPriceLine>) {
     setObjectName(QStringLiteral("Frm_Raw_Mat_Prices"));
-    setWindowTitle(tr_("Raw Mat Prices"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    Ts_List = new QWidget(PageControl1);
-    Ts_List->setObjectName(QStringLiteral("Ts_List"));
-    Ts_History = new QWidget(PageControl1);
-    Ts_History->setObjectName(QStringLiteral("Ts_History"));
-    PageControl1->addTab(Ts_List, tr_("Raw Material List"));
-    PageControl1->addTab(Ts_History, tr_("History"));
-    Lbl_Info = new QLabel(this);
-    Lbl_Info->setObjectName(QStringLiteral("Lbl_Info"));
+    setWindowTitle(Translated_Caption("Raw Mat Prices"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
+    Ts_List = Add_Named_Page(PageControl1, "Ts_List", "Raw Material List");
+    Ts_History = Add_Named_Page(PageControl1, "Ts_History", "History");
+    Lbl_Info = Make_Named<QLabel>(this, "Lbl_Info");
 
     Grd_List = table(Ts_List, "Grd_List",
-                     {tr_("RM Code"), tr_("R.Material Description"), tr_("Supplier"), tr_("Supplier Plant"),
-                      tr_("Price"), tr_("Date"), tr_("Plant Specific"), tr_("Date")});
+                     {Translated_Caption("RM Code"), Translated_Caption("R.Material Description"),
+                      Translated_Caption("Supplier"), Translated_Caption("Supplier Plant"),
+                      Translated_Caption("Price"), Translated_Caption("Date"),
+                      Translated_Caption("Plant Specific"), Translated_Caption("Date")});
     Btn_Modify = Make_Named_Button(Ts_List, "Btn_Modify", "Modify");
     Btn_Exit = Make_Named_Button(Ts_List, "Btn_Exit", "Exit");
     auto* list = new QVBoxLayout(Ts_List);
     list->addWidget(Grd_List, 1);
     list->addLayout(Button_Row({Btn_Modify, Btn_Exit}));
 
-    Lbl_Hist_Info = new QLabel(Ts_History);
-    Lbl_Hist_Info->setObjectName(QStringLiteral("Lbl_Hist_Info"));
-    Grd_Hist_Rm = table(Ts_History, "Grd_Hist_Rm", {tr_("Date"), tr_("Price")});
-    Lbl_Hist_Plant = new QLabel(Ts_History);
-    Lbl_Hist_Plant->setObjectName(QStringLiteral("Lbl_Hist_Plant"));
-    Grd_Hist_Plant = table(Ts_History, "Grd_Hist_Plant", {tr_("Date"), tr_("Price")});
+    Lbl_Hist_Info = Make_Named<QLabel>(Ts_History, "Lbl_Hist_Info");
+    Grd_Hist_Rm = table(Ts_History, "Grd_Hist_Rm", {Translated_Caption("Date"), Translated_Caption("Price")});
+    Lbl_Hist_Plant = Make_Named<QLabel>(Ts_History, "Lbl_Hist_Plant");
+    Grd_Hist_Plant =
+        table(Ts_History, "Grd_Hist_Plant", {Translated_Caption("Date"), Translated_Caption("Price")});
     Btn_Exit2 = Make_Named_Button(Ts_History, "Btn_Exit2", "Exit");
     auto* hist = new QVBoxLayout(Ts_History);
     hist->addWidget(Lbl_Hist_Info);
@@ -274,7 +262,7 @@ void TFrm_Raw_Mat_Prices::showEvent(QShowEvent* e) {
     guarded("TFrm_Raw_Mat_Prices.FormShow", [this] {
         PageControl1->setCurrentWidget(Ts_List);
         if (Plant <= 0) {
-            Plant_Description = tr_("Raw Material cost Ex-factory");
+            Plant_Description = Translated_Caption("Raw Material cost Ex-factory");
         } else {
             const auto plant = Read_Plant(Plant);
             Plant_Description = plant ? plant->name : QString();

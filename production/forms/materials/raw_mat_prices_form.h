@@ -5,17 +5,10 @@
 // (production/recipes/raw_sources.h).
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableWidget;
 struct RawPriceLine;
 
 class Tfrm_New_Raw_Price : public StartedForm<QDialog> {

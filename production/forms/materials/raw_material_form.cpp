@@ -10,6 +10,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "production/recipes/raw_material.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "screens/query/table_sql.h"
@@ -27,10 +28,6 @@
 
 namespace {
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -40,7 +37,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0) {
 }
 
 QCheckBox* tick(QWidget* parent, const char* name, const char* caption) {
-    auto* c = new QCheckBox(tr_(caption), parent);
+    auto* c = new QCheckBox(Translated_Caption(caption), parent);
     c->setObjectName(QLatin1String(name));
     return c;
 }
@@ -51,7 +48,7 @@ TSlctAdo* lookup(QWidget* parent, const char* name, const QString& sql, const ch
     p->setObjectName(QLatin1String(name));
     p->DLabel = new QLabel(parent);
     p->DLabel->setObjectName(QLatin1String(name) + QStringLiteral("_Desc"));
-    p->EMPTY_SELECT = tr_("Not Selected");
+    p->EMPTY_SELECT = Translated_Caption("Not Selected");
     p->Sel_Sql = {sql};
     p->Loc_Sql = QStringLiteral(" and ") + QLatin1String(codeField) + QStringLiteral(" = ");
     p->Sel_Code_FNAME = QLatin1String(codeField);
@@ -93,29 +90,34 @@ QString noneAsEmpty(const QString& code) {
 
 TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Raw_Material"));
-    setWindowTitle(tr_("Raw Material "));
+    setWindowTitle(Translated_Caption("Raw Material "));
     setAttribute(Qt::WA_DeleteOnClose);
-    Qry_Groups = new TQZRZQQuery(this);
-    Qry_Groups->setObjectName(QStringLiteral("Qry_Groups"));
-    Qry_Raw_Mat = new TQZRZQQuery(this);
-    Qry_Raw_Mat->setObjectName(QStringLiteral("Qry_Raw_Mat"));
+    Qry_Groups = Make_Named<TQZRZQQuery>(this, "Qry_Groups");
+    Qry_Raw_Mat = Make_Named<TQZRZQQuery>(this, "Qry_Raw_Mat");
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    Ts_Groups = new QWidget(PageControl1);
-    Ts_Groups->setObjectName(QStringLiteral("Ts_Groups"));
-    Ts_Raw_Material = new QWidget(PageControl1);
-    Ts_Raw_Material->setObjectName(QStringLiteral("Ts_Raw_Material"));
-    PageControl1->addTab(Ts_Groups, tr_("Groups"));
-    PageControl1->addTab(Ts_Raw_Material, tr_("Raw Material"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
+    Ts_Groups = Add_Named_Page(PageControl1, "Ts_Groups", "Groups");
+    Ts_Raw_Material = Add_Named_Page(PageControl1, "Ts_Raw_Material", "Raw Material");
 
     Grd_Groups = Make_Record_Grid(Ts_Groups, Qry_Groups, m_groups);
     Grd_Groups->setObjectName(QStringLiteral("Grd_Groups"));
     (new QVBoxLayout(Ts_Groups))->addWidget(Grd_Groups);
 
+    buildRawMaterialTab();
+    StatusBar1 = Make_Status_Bar1(this);
+    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
+    connect(Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(PageControl1, 1);
+    main->addLayout(Button_Row({Btn_Exit}));
+    main->addWidget(StatusBar1);
+
+    connectHandlers();
+}
+
+void TFrm_Raw_Material::buildRawMaterialTab() {
     QWidget* t = Ts_Raw_Material;
-    Lbl_Group = new QLabel(t);
-    Lbl_Group->setObjectName(QStringLiteral("Lbl_Group"));
+    Lbl_Group = Make_Named<QLabel>(t, "Lbl_Group");
     Grd_Raw_Mat = Make_Record_Grid(t, Qry_Raw_Mat, m_rawMats);
     Grd_Raw_Mat->setObjectName(QStringLiteral("Grd_Raw_Mat"));
     Edt_Id = edit(t, "Edt_Id");
@@ -141,8 +143,7 @@ TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(par
     Select_Rm_Replace = lookup(t, "Select_Rm_Replace", rawMatsOfGroup(0), "RM_CODE", "RM_DESCRIPTION");
     Select_Linked_Rm = lookup(t, "Select_Linked_Rm", rawMatsOfGroup(0), "RM_CODE", "RM_DESCRIPTION");
     Edt_Item_Code = makeItemEdit(t);
-    Lbl_Item_Desc = new QLabel(t);
-    Lbl_Item_Desc->setObjectName(QStringLiteral("Lbl_Item_Desc"));
+    Lbl_Item_Desc = Make_Named<QLabel>(t, "Lbl_Item_Desc");
     Btn_New = Make_Named_Button(t, "Btn_New", "New");
     Btn_Add = Make_Named_Button(t, "Btn_Add", "Add");
     Btn_Delete = Make_Named_Button(t, "Btn_Delete", "Delete");
@@ -150,7 +151,7 @@ TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(par
     auto* form = new QGridLayout;
     int r = 0;
     const auto put = [&](const char* caption, QLayout* fields) {
-        form->addWidget(new QLabel(tr_(caption), t), r, 0);
+        form->addWidget(new QLabel(Translated_Caption(caption), t), r, 0);
         form->addLayout(fields, r++, 1);
     };
     const auto withDesc = [](TSlctAdo* p) { return row({p, p->DLabel.data()}); };
@@ -177,22 +178,13 @@ TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(par
     lay->addWidget(Grd_Raw_Mat, 1);
     lay->addLayout(form);
     lay->addLayout(Button_Row({Btn_New, Btn_Add, Btn_Delete}));
+}
 
-    StatusBar1 = Make_Status_Bar1(this);
-    Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
-    connect(Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(PageControl1, 1);
-    main->addLayout(Button_Row({Btn_Exit}));
-    main->addWidget(StatusBar1);
-
-    const auto click = [this](QPushButton* b, const char* name, void (TFrm_Raw_Material::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, name, slot] { guarded(name, [this, slot] { (this->*slot)(); }); });
-    };
-    click(Btn_New, "TFrm_Raw_Material.Btn_NewClick", &TFrm_Raw_Material::Btn_NewClick);
-    click(Btn_Add, "TFrm_Raw_Material.Btn_AddClick", &TFrm_Raw_Material::Btn_AddClick);
-    click(Btn_Delete, "TFrm_Raw_Material.Btn_DeleteClick", &TFrm_Raw_Material::Btn_DeleteClick);
+void TFrm_Raw_Material::connectHandlers() {
+    Guarded_Clicks<TFrm_Raw_Material>(
+        this, {{Btn_New, "TFrm_Raw_Material.Btn_NewClick", &TFrm_Raw_Material::Btn_NewClick},
+               {Btn_Add, "TFrm_Raw_Material.Btn_AddClick", &TFrm_Raw_Material::Btn_AddClick},
+               {Btn_Delete, "TFrm_Raw_Material.Btn_DeleteClick", &TFrm_Raw_Material::Btn_DeleteClick}});
     // The washing request matters only for weighed materials; its tick is kept either way.
     connect(Chk_Weighed, &QCheckBox::toggled, this, [this](bool on) { Chk_Exit_Weigh->setVisible(on); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
@@ -209,8 +201,7 @@ TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(par
 
 // The item code edit: its double click picks an item, leaving it looks the code up.
 TSlctAdo* TFrm_Raw_Material::makeItemEdit(QWidget* parent) {
-    auto* item = new TSlctAdo(parent);
-    item->setObjectName(QStringLiteral("Edt_Item_Code"));
+    auto* item = Make_Named<TSlctAdo>(parent, "Edt_Item_Code");
     item->setMaxLength(16);
     item->OnDblClick = [this](QObject*) {
         guarded("TFrm_Raw_Material.Item_DblClick", [this] { Item_DblClick(); });
@@ -237,8 +228,8 @@ void TFrm_Raw_Material::showEvent(QShowEvent* e) {
                 .arg(kRawMaterialGroups));
         Qry_Groups->Open();
         Arrange_Grid_Columns(Grd_Groups, m_groups, Qry_Groups,
-                             {{1, QStringLiteral("LINEID"), tr_("Code"), 60},
-                              {2, QStringLiteral("DESCRIPTION"), tr_("Group"), 240}},
+                             {{1, QStringLiteral("LINEID"), Translated_Caption("Code"), 60},
+                              {2, QStringLiteral("DESCRIPTION"), Translated_Caption("Group"), 240}},
                              2);
         if (!Qry_Groups->IsEmpty())
             Grd_Groups->setCurrentIndex(m_groups->index(0, 0));
@@ -277,9 +268,9 @@ void TFrm_Raw_Material::listGroup(int selectCode) {
     Qry_Raw_Mat->ParamByName(QStringLiteral("G")).setAsInteger(Current_Group);
     Qry_Raw_Mat->Open();
     Arrange_Grid_Columns(Grd_Raw_Mat, m_rawMats, Qry_Raw_Mat,
-                         {{1, QStringLiteral("RM_ID"), tr_("Id"), 60},
-                          {2, QStringLiteral("RM_CODE"), tr_("Code"), 80},
-                          {3, QStringLiteral("RM_DESCRIPTION"), tr_("Raw Material"), 240}},
+                         {{1, QStringLiteral("RM_ID"), Translated_Caption("Id"), 60},
+                          {2, QStringLiteral("RM_CODE"), Translated_Caption("Code"), 80},
+                          {3, QStringLiteral("RM_DESCRIPTION"), Translated_Caption("Raw Material"), 240}},
                          3);
     if (Qry_Raw_Mat->IsEmpty()) {
         Btn_NewClick();
@@ -303,8 +294,8 @@ void TFrm_Raw_Material::setUpdateMode() {
     const bool mayModify = User_Has_Right(QStringLiteral("MODIFY_RAW_MATERIAL"));
     Edt_Id->setEnabled(false);
     Btn_New->setEnabled(true);
-    Btn_Add->setText(tr_("Update"));
-    Btn_Delete->setText(tr_("Delete"));
+    Btn_Add->setText(Translated_Caption("Update"));
+    Btn_Delete->setText(Translated_Caption("Delete"));
     Btn_Add->setEnabled(mayModify);
     Btn_Delete->setEnabled(mayModify);
 }
@@ -385,8 +376,8 @@ void TFrm_Raw_Material::Btn_NewClick() {
     Edt_Id->setEnabled(true);
     Edt_Id->setFocus();
     Btn_New->setEnabled(false);
-    Btn_Add->setText(tr_("Add"));
-    Btn_Delete->setText(tr_("Undo"));
+    Btn_Add->setText(Translated_Caption("Add"));
+    Btn_Delete->setText(Translated_Caption("Undo"));
     Btn_Add->setEnabled(true);
     Btn_Delete->setEnabled(true);
 }
@@ -412,21 +403,21 @@ void TFrm_Raw_Material::Btn_DeleteClick() {
             fillPanel();
             setUpdateMode();
         } else {
-            Btn_Add->setText(tr_("Update"));
-            Btn_Delete->setText(tr_("Delete"));
+            Btn_Add->setText(Translated_Caption("Update"));
+            Btn_Delete->setText(Translated_Caption("Delete"));
         }
         return;
     }
     if (!User_Has_Right(QStringLiteral("MODIFY_RAW_MATERIAL"))) {
-        Show_Msg(tr_("No Modify Permission"));
+        Show_Msg(Translated_Caption("No Modify Permission"));
         return;
     }
     if (!Qry_Raw_Mat->Active() || Qry_Raw_Mat->IsEmpty())
         return;
     const int code = int(Qry_Raw_Mat->FieldByName(QStringLiteral("RM_CODE")).AsInteger());
-    if (appContext().sink().ask(tr_("Delete Raw Mat ") + QString::number(code) + QStringLiteral(" ?"),
-                                MessageSink::Ok | MessageSink::Cancel,
-                                MessageSink::Cancel) != MessageSink::Ok)
+    if (appContext().sink().ask(
+            Translated_Caption("Delete Raw Mat ") + QString::number(code) + QStringLiteral(" ?"),
+            MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
         return;
     Delete_Raw_Material(code);
     listGroup(0);

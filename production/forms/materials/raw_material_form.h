@@ -5,19 +5,10 @@
 // production/recipes/raw_material.h.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 struct RawMaterialPanel;
 
 class TFrm_Raw_Material : public StartedForm<QDialog> {
@@ -77,6 +68,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildRawMaterialTab();
+    void connectHandlers();
     TSlctAdo* makeItemEdit(QWidget* parent);
     void groupMoved();
     void rawMaterialTabShown();

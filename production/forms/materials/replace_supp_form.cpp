@@ -9,6 +9,7 @@
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "production/recipes/raw_sources.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -28,10 +29,6 @@ namespace {
 constexpr int kActivateRemark = Qt::UserRole;
 constexpr int kInactivateRemark = Qt::UserRole + 1;
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
 QTableWidget* table(QWidget* parent, const char* name) {
     auto* t = new QTableWidget(0, 5, parent);
     t->setObjectName(QLatin1String(name));
@@ -39,8 +36,9 @@ QTableWidget* table(QWidget* parent, const char* name) {
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
-    t->setHorizontalHeaderLabels({tr_("Supplier Code"), tr_("Supplier Name"), tr_("Plant Code"),
-                                  tr_("Plant Name"), tr_("Activation Date")});
+    t->setHorizontalHeaderLabels({Translated_Caption("Supplier Code"), Translated_Caption("Supplier Name"),
+                                  Translated_Caption("Plant Code"), Translated_Caption("Plant Name"),
+                                  Translated_Caption("Activation Date")});
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
@@ -49,7 +47,7 @@ TSlctAdo* picker(QWidget* parent, const char* name, const QString& code, const Q
     auto* p = new TSlctAdo(parent);
     p->setObjectName(QLatin1String(name));
     p->DLabel = new QLabel(parent);
-    p->EMPTY_SELECT = tr_("Not Selected");
+    p->EMPTY_SELECT = Translated_Caption("Not Selected");
     p->Loc_Sql = QStringLiteral(" and ") + code + QStringLiteral(" = ");
     p->Sel_Code_FNAME = code;
     p->Sel_Desc_FNAME = desc;
@@ -66,16 +64,14 @@ int wholeOrZero(const QString& text) {
 
 Tfrm_bbk_replace_supp::Tfrm_bbk_replace_supp(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_bbk_replace_supp"));
-    setWindowTitle(tr_("Replacement Suppliers"));
-    Lbl_Title = new QLabel(this);
-    Lbl_Title->setObjectName(QStringLiteral("Lbl_Title"));
+    setWindowTitle(Translated_Caption("Replacement Suppliers"));
+    Lbl_Title = Make_Named<QLabel>(this, "Lbl_Title");
     PageControl1 = new QTabWidget(this);
     Grd_Active = table(PageControl1, "Grd_Active");
     Grd_History = table(PageControl1, "Grd_History");
-    PageControl1->addTab(Grd_Active, tr_("Active Replacements"));
-    PageControl1->addTab(Grd_History, tr_("History"));
-    Lbl_Remarks = new QLabel(this);
-    Lbl_Remarks->setObjectName(QStringLiteral("Lbl_Remarks"));
+    PageControl1->addTab(Grd_Active, Translated_Caption("Active Replacements"));
+    PageControl1->addTab(Grd_History, Translated_Caption("History"));
+    Lbl_Remarks = Make_Named<QLabel>(this, "Lbl_Remarks");
     Lbl_Remarks->setWordWrap(true);
     Select_Supplier =
         picker(this, "Select_Supplier", QStringLiteral("SUPPLIER_CUSTOMER_CODE"), QStringLiteral("NAME"));
@@ -84,32 +80,29 @@ Tfrm_bbk_replace_supp::Tfrm_bbk_replace_supp(QWidget* parent) : StartedForm<QDia
             .arg(Account_Row_Shape().table())};
     Select_Plant =
         picker(this, "Select_Plant", QStringLiteral("SITE_NUMBER"), QStringLiteral("SITE_DESCRIPTION"));
-    Dtp_Activation = new QDateEdit(this);
-    Dtp_Activation->setObjectName(QStringLiteral("Dtp_Activation"));
+    Dtp_Activation = Make_Named<QDateEdit>(this, "Dtp_Activation");
     Dtp_Activation->setCalendarPopup(true);
     Dtp_Activation->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    Edt_Remark_Activate = new QLineEdit(this);
-    Edt_Remark_Activate->setObjectName(QStringLiteral("Edt_Remark_Activate"));
+    Edt_Remark_Activate = Make_Named<QLineEdit>(this, "Edt_Remark_Activate");
     Edt_Remark_Activate->setMaxLength(250);
-    Edt_Remark_Inactivate = new QLineEdit(this);
-    Edt_Remark_Inactivate->setObjectName(QStringLiteral("Edt_Remark_Inactivate"));
+    Edt_Remark_Inactivate = Make_Named<QLineEdit>(this, "Edt_Remark_Inactivate");
     Edt_Remark_Inactivate->setMaxLength(250);
     Btn_Add = Make_Named_Button(this, "Btn_Add", "Add");
     Btn_Inactivate = Make_Named_Button(this, "Btn_Inactivate", "InActivate");
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
 
     auto* entry = new QGridLayout;
-    entry->addWidget(new QLabel(tr_("Supplier"), this), 0, 0);
+    entry->addWidget(new QLabel(Translated_Caption("Supplier"), this), 0, 0);
     entry->addWidget(Select_Supplier, 0, 1);
     entry->addWidget(Select_Supplier->DLabel.data(), 0, 2);
-    entry->addWidget(new QLabel(tr_("Plant"), this), 1, 0);
+    entry->addWidget(new QLabel(Translated_Caption("Plant"), this), 1, 0);
     entry->addWidget(Select_Plant, 1, 1);
     entry->addWidget(Select_Plant->DLabel.data(), 1, 2);
-    entry->addWidget(new QLabel(tr_("Activation Date"), this), 2, 0);
+    entry->addWidget(new QLabel(Translated_Caption("Activation Date"), this), 2, 0);
     entry->addWidget(Dtp_Activation, 2, 1);
-    entry->addWidget(new QLabel(tr_("Activation Remark"), this), 3, 0);
+    entry->addWidget(new QLabel(Translated_Caption("Activation Remark"), this), 3, 0);
     entry->addWidget(Edt_Remark_Activate, 3, 1, 1, 2);
-    entry->addWidget(new QLabel(tr_("InActivation Remark"), this), 4, 0);
+    entry->addWidget(new QLabel(Translated_Caption("InActivation Remark"), this), 4, 0);
     entry->addWidget(Edt_Remark_Inactivate, 4, 1, 1, 2);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Lbl_Title);
@@ -244,7 +237,7 @@ void Tfrm_bbk_replace_supp::Btn_InactivateClick() {
     const int row = Grd_Active->currentRow();
     if (Grd_Active->rowCount() == 0 || row < 0)
         return;
-    if (appContext().sink().ask(tr_("Are you sure you want to InActivate this source ?"),
+    if (appContext().sink().ask(Translated_Caption("Are you sure you want to InActivate this source ?"),
                                 MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;

@@ -4,16 +4,9 @@
 // (production/recipes/raw_sources.h).
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class TSlctAdo;
 
 class Tfrm_bbk_replace_supp : public StartedForm<QDialog> {
     Q_OBJECT

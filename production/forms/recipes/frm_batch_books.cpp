@@ -26,6 +26,7 @@
 #include "production/recipes/raw_sources.h"
 #include "production/recipes/recipe_store.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/dialogs/panel_enable.h"
 #include "screens/forms/grids/grid_builder.h"
@@ -50,43 +51,10 @@ namespace {
 
 constexpr int kBookStatuses = 3001, kGradingTypes = 3100, kItemStatuses = 3005;
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-TSlctAdo* picker(QWidget* parent, const char* name, const QString& sql, const char* code, const char* desc) {
-    auto* p = new TSlctAdo(parent);
-    p->setObjectName(QLatin1String(name));
-    p->DLabel = new QLabel(parent);
-    p->DLabel->setObjectName(QLatin1String(name) + QStringLiteral("_Desc"));
-    p->Sel_Sql = {sql};
-    p->Sel_Code_FNAME = QLatin1String(code);
-    p->Sel_Desc_FNAME = QLatin1String(desc);
-    p->Loc_Sql = QStringLiteral(" and %1 = ").arg(QLatin1String(code));
-    p->Sel_Order_By = p->Sel_Code_FNAME;
-    p->EMPTY_SELECT = tr_("(Empty)");
-    p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
-    p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
-    return p;
-}
-
-TSlctAdo* valuePicker(QWidget* parent, const char* name, int table) {
-    return picker(parent, name,
-                  QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1").arg(table),
-                  "LINEID", "DESCRIPTION");
-}
-
 TSlctAdo* modifBookPicker(QWidget* parent, const char* name) {
-    return picker(parent, name,
-                  QStringLiteral("select MBK_NO, MBK_DESCRIPTION from XQ_MODIF_BOOKS where 1 = 1"), "MBK_NO",
-                  "MBK_DESCRIPTION");
+    return Make_Code_Picker(parent, name,
+                            QStringLiteral("select MBK_NO, MBK_DESCRIPTION from XQ_MODIF_BOOKS where 1 = 1"),
+                            "MBK_NO", "MBK_DESCRIPTION");
 }
 
 void showCode(TSlctAdo* p, int code, bool zeroIsEmpty = true) {
@@ -111,37 +79,14 @@ std::optional<int> whole(const QString& text) {
     return int(v);
 }
 
-QWidget* captioned(QWidget* parent, std::initializer_list<QWidget*> ws) {
-    auto* box = new QWidget(parent);
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : ws)
-        h->addWidget(w);
-    h->addStretch(1);
-    return box;
-}
-
-QGridLayout* fieldGrid(QWidget* parent, const QList<QPair<const char*, QWidget*>>& fields, int columns = 1) {
-    auto* g = new QGridLayout;
-    int i = 0;
-    for (const auto& [caption, w] : fields) {
-        const int r = i / columns, c = (i % columns) * 2;
-        g->addWidget(new QLabel(tr_(caption), parent), r, c);
-        g->addWidget(w, r, c + 1);
-        ++i;
-    }
-    return g;
-}
-
 } // namespace
 
 // --- New item dialog ------------------------------------------------------------------------------
 
 TFrm_New_Batch_Book_Item::TFrm_New_Batch_Book_Item(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_New_Batch_Book_Item"));
-    setWindowTitle(tr_("New Batch Book Item"));
-    Edt_Item_Code = new TSlctAdo(this);
-    Edt_Item_Code->setObjectName(QStringLiteral("Edt_Item_Code"));
+    setWindowTitle(Translated_Caption("New Batch Book Item"));
+    Edt_Item_Code = Make_Named<TSlctAdo>(this, "Edt_Item_Code");
     Edt_Item_Code->setMaxLength(16);
     static_cast<TSlctAdo*>(Edt_Item_Code)->OnDblClick = [this](QObject*) {
         guarded("TFrm_New_Batch_Book_Item.Item_CodeDblClick", [this] { Item_Code_DblClick(); });
@@ -149,17 +94,19 @@ TFrm_New_Batch_Book_Item::TFrm_New_Batch_Book_Item(QWidget* parent) : StartedFor
     static_cast<TSlctAdo*>(Edt_Item_Code)->OnExit = [this](QObject*) {
         guarded("TFrm_New_Batch_Book_Item.Item_CodeExit", [this] { Item_Code_Exit(); });
     };
-    Edt_Item_Desc = edit(this, "Edt_Item_Desc", true);
-    Grp_Location = new QGroupBox(tr_("Location"), this);
+    Edt_Item_Desc = Make_Named_Edit(this, "Edt_Item_Desc", true);
+    Grp_Location = new QGroupBox(Translated_Caption("Location"), this);
     Grp_Location->setObjectName(QStringLiteral("Grp_Location"));
-    Select_Plant = picker(Grp_Location, "Select_Plant",
-                          QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_IS_COMPANY = 'F'")
-                              .arg(Plant_Row_Shape().table()),
-                          "B_P_NUM", "B_P_NAME");
+    Select_Plant =
+        Make_Code_Picker(Grp_Location, "Select_Plant",
+                         QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_IS_COMPANY = 'F'")
+                             .arg(Plant_Row_Shape().table()),
+                         "B_P_NUM", "B_P_NAME");
     Select_Plant->OnExit = [this](QObject*) {
         guarded("TFrm_New_Batch_Book_Item.PlantExit", [this] { Plant_Exit(); });
     };
-    Select_Batch_Unit = picker(Grp_Location, "Select_Batch_Unit", QString(), "BU_NUMBER", "BU_DESCRIPTION");
+    Select_Batch_Unit =
+        Make_Code_Picker(Grp_Location, "Select_Batch_Unit", QString(), "BU_NUMBER", "BU_DESCRIPTION");
     Select_Batch_Unit->Sel_Sql.clear();
     Select_Batch_Unit->OnDblClick = [this](QObject* s) {
         // The unit list opens only once a plant limits it.
@@ -171,27 +118,27 @@ TFrm_New_Batch_Book_Item::TFrm_New_Batch_Book_Item(QWidget* parent) : StartedFor
             Select_Batch_Unit->Do_Tran(s);
     };
     auto* loc = new QGridLayout(Grp_Location);
-    loc->addWidget(new QLabel(tr_("Plant"), Grp_Location), 0, 0);
-    loc->addWidget(captioned(Grp_Location, {Select_Plant, Select_Plant->DLabel.data()}), 0, 1);
-    loc->addWidget(new QLabel(tr_("Batch Unit"), Grp_Location), 1, 0);
-    loc->addWidget(captioned(Grp_Location, {Select_Batch_Unit, Select_Batch_Unit->DLabel.data()}), 1, 1);
+    loc->addWidget(new QLabel(Translated_Caption("Plant"), Grp_Location), 0, 0);
+    loc->addWidget(Picker_Row(Grp_Location, Select_Plant), 0, 1);
+    loc->addWidget(new QLabel(Translated_Caption("Batch Unit"), Grp_Location), 1, 0);
+    loc->addWidget(Picker_Row(Grp_Location, Select_Batch_Unit), 1, 1);
 
-    Grp_Duplicate = new QGroupBox(tr_("Duplication Source"), this);
+    Grp_Duplicate = new QGroupBox(Translated_Caption("Duplication Source"), this);
     Grp_Duplicate->setObjectName(QStringLiteral("Grp_Duplicate"));
-    Edt_Dup_Code = edit(Grp_Duplicate, "Edt_Dup_Code", true);
-    Edt_Dup_Desc = edit(Grp_Duplicate, "Edt_Dup_Desc", true);
-    Lbl_Dup_Location = new QLabel(Grp_Duplicate);
-    Lbl_Dup_Location->setObjectName(QStringLiteral("Lbl_Dup_Location"));
+    Edt_Dup_Code = Make_Named_Edit(Grp_Duplicate, "Edt_Dup_Code", true);
+    Edt_Dup_Desc = Make_Named_Edit(Grp_Duplicate, "Edt_Dup_Desc", true);
+    Lbl_Dup_Location = Make_Named<QLabel>(Grp_Duplicate, "Lbl_Dup_Location");
     auto* dup = new QVBoxLayout(Grp_Duplicate);
-    dup->addWidget(captioned(Grp_Duplicate, {Edt_Dup_Code, Edt_Dup_Desc}));
+    dup->addWidget(Widget_Row(Grp_Duplicate, {Edt_Dup_Code, Edt_Dup_Desc}));
     dup->addWidget(Lbl_Dup_Location);
-    Chk_Duplicate = new QCheckBox(tr_("Duplicate"), this);
+    Chk_Duplicate = new QCheckBox(Translated_Caption("Duplicate"), this);
     Chk_Duplicate->setObjectName(QStringLiteral("Chk_Duplicate"));
     Btn_Ok = Make_Named_Button(this, "Btn_Ok", "OK");
     Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
 
     auto* lay = new QVBoxLayout(this);
-    lay->addLayout(fieldGrid(this, {{" Item Code ", Edt_Item_Code}, {" Item Description ", Edt_Item_Desc}}));
+    lay->addLayout(
+        Caption_Grid(this, {{" Item Code ", Edt_Item_Code}, {" Item Description ", Edt_Item_Desc}}));
     lay->addWidget(Grp_Location);
     lay->addWidget(Chk_Duplicate);
     lay->addWidget(Grp_Duplicate);
@@ -274,18 +221,18 @@ void TFrm_New_Batch_Book_Item::Plant_Exit() {
 
 void TFrm_New_Batch_Book_Item::Btn_OkClick() {
     if (Edt_Item_Desc->text().trimmed().isEmpty()) {
-        Show_Msg(tr_("Item Code Is Missing or Incorrect"));
+        Show_Msg(Translated_Caption("Item Code Is Missing or Incorrect"));
         return;
     }
     const int plant = Get_Prod_Plant ? whole(Select_Plant->text()).value_or(0) : 0;
     const int unit = Get_Prod_Plant ? whole(Select_Batch_Unit->text()).value_or(0) : 0;
     if (Get_Prod_Plant && (plant <= 0 || unit <= 0)) {
-        Show_Msg(tr_("Plant/Batch Unit are Missing or Incorrect"));
+        Show_Msg(Translated_Caption("Plant/Batch Unit are Missing or Incorrect"));
         return;
     }
     const QString code = Edt_Item_Code->text().trimmed();
     if (Batch_Book_Item_Exists(BBI_BOOK_NO, code, plant, unit)) {
-        Show_Msg(tr_("Item Exist"));
+        Show_Msg(Translated_Caption("Item Exist"));
         return;
     }
     New_Item_Code = code;
@@ -299,39 +246,43 @@ void TFrm_New_Batch_Book_Item::Btn_OkClick() {
 
 Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Batch_Books"));
-    setWindowTitle(tr_("Batch Books"));
+    setWindowTitle(Translated_Caption("Batch Books"));
     setAttribute(Qt::WA_DeleteOnClose);
     Qry_Batch_Book = new TQZRZQQuery(this);
     Qry_Items = new TQZRZQQuery(this);
     Qry_History = new TQZRZQQuery(this);
     Qry_Sources = new TQZRZQQuery(this);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    Ts_Books = new QWidget(PageControl1);
-    Ts_Books->setObjectName(QStringLiteral("Ts_Books"));
-    Ts_Items = new QWidget(PageControl1);
-    Ts_Items->setObjectName(QStringLiteral("Ts_Items"));
-    Ts_Raw_Src = new QWidget(PageControl1);
-    Ts_Raw_Src->setObjectName(QStringLiteral("Ts_Raw_Src"));
-    PageControl1->addTab(Ts_Books, tr_("Batch Books"));
-    PageControl1->addTab(Ts_Items, tr_("Items"));
-    PageControl1->addTab(Ts_Raw_Src, tr_("Raw Mat. Definitions"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
+    Ts_Books = Add_Named_Page(PageControl1, "Ts_Books", "Batch Books");
+    Ts_Items = Add_Named_Page(PageControl1, "Ts_Items", "Items");
+    Ts_Raw_Src = Add_Named_Page(PageControl1, "Ts_Raw_Src", "Raw Mat. Definitions");
+    buildBooksTab();
+    buildItemsTab();
+    buildSourcesTab();
 
-    // Books page
+    StatusBar1 = Make_Status_Bar1(this);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(PageControl1, 1);
+    main->addWidget(StatusBar1);
+    connectHandlers();
+    setGridTitles();
+    batch_book_view_tbl = 0;
+}
+
+void Tfrm_Batch_Books::buildBooksTab() {
     QWidget* b = Ts_Books;
-    Pnl_Books_Grid = new QWidget(b);
-    Pnl_Books_Grid->setObjectName(QStringLiteral("Pnl_Books_Grid"));
+    Pnl_Books_Grid = Make_Named<QWidget>(b, "Pnl_Books_Grid");
     Grd_Books = Make_Record_Grid(Pnl_Books_Grid, Qry_Batch_Book, m_books);
     Grd_Books->setObjectName(QStringLiteral("Grd_Books"));
-    Edt_Code = edit(b, "Edt_Code");
-    Edt_Description = edit(b, "Edt_Description");
+    Edt_Code = Make_Named_Edit(b, "Edt_Code");
+    Edt_Description = Make_Named_Edit(b, "Edt_Description");
     Edt_Description->setMaxLength(80);
-    Select_Status = valuePicker(b, "Select_Status", kBookStatuses);
-    Select_Group =
-        picker(b, "Select_Group", QStringLiteral("select GROUPID, GROUPNAME from XQGROUPS where GROUPID > 0"),
-               "GROUPID", "GROUPNAME");
-    Select_Grade_Type = valuePicker(b, "Select_Grade_Type", kGradingTypes);
+    Select_Status = Make_Value_Code_Picker(b, "Select_Status", kBookStatuses);
+    Select_Group = Make_Code_Picker(
+        b, "Select_Group", QStringLiteral("select GROUPID, GROUPNAME from XQGROUPS where GROUPID > 0"),
+        QStringLiteral("GROUPID"), QStringLiteral("GROUPNAME"));
+    Select_Grade_Type = Make_Value_Code_Picker(b, "Select_Grade_Type", kGradingTypes);
     const char* retNames[] = {"Select_Ret_0",  "Select_Ret_10", "Select_Ret_20",
                               "Select_Ret_30", "Select_Ret_45", "Select_Ret_60"};
     for (int i = 0; i < 6; ++i)
@@ -341,14 +292,11 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Btn_Delete = Make_Named_Button(b, "Btn_Delete", "Delete");
     Btn_Copy = Make_Named_Button(b, "Btn_Copy", "Copy");
     Btn_Raw_Prices = Make_Named_Button(b, "Btn_Raw_Prices", "Raw Mat Prices");
-    Btn_Qbf = new TXQQBF(b);
-    Btn_Qbf->setObjectName(QStringLiteral("Btn_Qbf"));
+    Btn_Qbf = Make_Named<TXQQBF>(b, "Btn_Qbf");
     Btn_Qbf->setText(QStringLiteral("QBF"));
-    Btn_Reports = new Txqprint(b);
-    Btn_Reports->setObjectName(QStringLiteral("Btn_Reports"));
-    Btn_Reports->setText(tr_("Reports"));
-    Pnl_Books_Bottom = new QWidget(Pnl_Books_Grid);
-    Pnl_Books_Bottom->setObjectName(QStringLiteral("Pnl_Books_Bottom"));
+    Btn_Reports = Make_Named<Txqprint>(b, "Btn_Reports");
+    Btn_Reports->setText(Translated_Caption("Reports"));
+    Pnl_Books_Bottom = Make_Named<QWidget>(Pnl_Books_Grid, "Pnl_Books_Bottom");
     Pnl_Books_Bottom->hide();
     auto* gridLay = new QVBoxLayout(Pnl_Books_Grid);
     gridLay->setContentsMargins(0, 0, 0, 0);
@@ -356,45 +304,37 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     gridLay->addWidget(Pnl_Books_Bottom);
     Btn_Qbf->hide();
     Btn_Reports->hide();
-    auto* returned = new QGroupBox(tr_(" Returned Concrete Modifications "), b);
+    auto* returned = new QGroupBox(Translated_Caption(" Returned Concrete Modifications "), b);
     const char* bands[] = {"0 - 10", "10 - 20", "20 - 30", "30_45", "45 - 60", "60 +"};
     QList<QPair<const char*, QWidget*>> bandFields;
     for (int i = 0; i < 6; ++i)
-        bandFields << qMakePair(bands[i], captioned(returned, {Select_Ret_Modif[size_t(i)],
-                                                               Select_Ret_Modif[size_t(i)]->DLabel.data()}));
-    returned->setLayout(fieldGrid(returned, bandFields, 2));
+        bandFields << qMakePair(bands[i], Picker_Row(returned, Select_Ret_Modif[size_t(i)]));
+    returned->setLayout(Caption_Grid(returned, bandFields, 2));
     auto* books = new QVBoxLayout(b);
     books->addWidget(Pnl_Books_Grid, 1);
-    books->addLayout(
-        fieldGrid(b,
-                  {{" Code ", Edt_Code},
-                   {" Description ", Edt_Description},
-                   {" Status ", captioned(b, {Select_Status, Select_Status->DLabel.data()})},
-                   {" Responsible Group ", captioned(b, {Select_Group, Select_Group->DLabel.data()})},
-                   {"Grading Type", captioned(b, {Select_Grade_Type, Select_Grade_Type->DLabel.data()})}},
-                  2));
+    books->addLayout(Caption_Grid(b,
+                                  {{" Code ", Edt_Code},
+                                   {" Description ", Edt_Description},
+                                   {" Status ", Picker_Row(b, Select_Status)},
+                                   {" Responsible Group ", Picker_Row(b, Select_Group)},
+                                   {"Grading Type", Picker_Row(b, Select_Grade_Type)}},
+                                  2));
     books->addWidget(returned);
     books->addLayout(
         Button_Row({Btn_New, Btn_Add, Btn_Delete, Btn_Copy, Btn_Raw_Prices, Btn_Qbf, Btn_Reports}));
+}
 
-    // Items page
+void Tfrm_Batch_Books::buildItemsTab() {
     QWidget* it = Ts_Items;
-    Lbl_Items_Book = new QLabel(it);
-    Lbl_Items_Book->setObjectName(QStringLiteral("Lbl_Items_Book"));
-    PageControl2 = new QTabWidget(it);
-    PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    Ts_Items_List = new QWidget(PageControl2);
-    Ts_Items_List->setObjectName(QStringLiteral("Ts_Items_List"));
-    Ts_History = new QWidget(PageControl2);
-    Ts_History->setObjectName(QStringLiteral("Ts_History"));
-    PageControl2->addTab(Ts_Items_List, tr_("Items List"));
-    PageControl2->addTab(Ts_History, tr_("History"));
+    Lbl_Items_Book = Make_Named<QLabel>(it, "Lbl_Items_Book");
+    PageControl2 = Make_Named<QTabWidget>(it, "PageControl2");
+    Ts_Items_List = Add_Named_Page(PageControl2, "Ts_Items_List", "Items List");
+    Ts_History = Add_Named_Page(PageControl2, "Ts_History", "History");
     QWidget* il = Ts_Items_List;
     Grd_Items = Make_Record_Grid(il, Qry_Items, m_items);
     Grd_Items->setObjectName(QStringLiteral("Grd_Items"));
-    Edt_Search_Desc = edit(il, "Edt_Search_Desc");
-    Edt_Search_Code = new TSlctAdo(il);
-    Edt_Search_Code->setObjectName(QStringLiteral("Edt_Search_Code"));
+    Edt_Search_Desc = Make_Named_Edit(il, "Edt_Search_Desc");
+    Edt_Search_Code = Make_Named<TSlctAdo>(il, "Edt_Search_Code");
     static_cast<TSlctAdo*>(Edt_Search_Code)->OnDblClick = [this](QObject*) {
         guarded("Tfrm_Batch_Books.Search_CodeDblClick", [this] {
             const OpenedForm picked = Open_Form(
@@ -406,10 +346,10 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
         });
     };
     Btn_Search = Make_Named_Button(il, "Btn_Search", "Search");
-    Edt_Last_Ver = edit(il, "Edt_Last_Ver", true);
-    Edt_Last_Modif = edit(il, "Edt_Last_Modif", true);
-    Select_Item_Status = valuePicker(il, "Select_Item_Status", kItemStatuses);
-    Chk_Base_Only = new QCheckBox(tr_("Base only"), il);
+    Edt_Last_Ver = Make_Named_Edit(il, "Edt_Last_Ver", true);
+    Edt_Last_Modif = Make_Named_Edit(il, "Edt_Last_Modif", true);
+    Select_Item_Status = Make_Value_Code_Picker(il, "Select_Item_Status", kItemStatuses);
+    Chk_Base_Only = new QCheckBox(Translated_Caption("Base only"), il);
     Chk_Base_Only->setObjectName(QStringLiteral("Chk_Base_Only"));
     Btn_Item_New = Make_Named_Button(il, "Btn_Item_New", "New");
     Btn_Item_Update = Make_Named_Button(il, "Btn_Item_Update", "Update");
@@ -418,79 +358,51 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Btn_Production = Make_Named_Button(il, "Btn_Production", "Production");
     auto* items = new QVBoxLayout(il);
     items->addWidget(Grd_Items, 1);
-    items->addLayout(
-        fieldGrid(il,
-                  {{"Desc", Edt_Search_Desc},
-                   {"Code", captioned(il, {Edt_Search_Code, Btn_Search})},
-                   {" Last Version ", Edt_Last_Ver},
-                   {" Last Modification Date ", Edt_Last_Modif},
-                   {" Status ", captioned(il, {Select_Item_Status, Select_Item_Status->DLabel.data()})},
-                   {"", Chk_Base_Only}},
-                  2));
+    items->addLayout(Caption_Grid(il,
+                                  {{"Desc", Edt_Search_Desc},
+                                   {"Code", Widget_Row(il, {Edt_Search_Code, Btn_Search})},
+                                   {" Last Version ", Edt_Last_Ver},
+                                   {" Last Modification Date ", Edt_Last_Modif},
+                                   {" Status ", Picker_Row(il, Select_Item_Status)},
+                                   {"", Chk_Base_Only}},
+                                  2));
     items->addLayout(Button_Row({Btn_Item_New, Btn_Item_Update, Btn_Mix_Recipe, Btn_Design, Btn_Production}));
+    buildHistoryPage();
+    auto* itemsPage = new QVBoxLayout(it);
+    itemsPage->addWidget(Lbl_Items_Book);
+    itemsPage->addWidget(PageControl2, 1);
+}
+
+void Tfrm_Batch_Books::buildHistoryPage() {
     QWidget* h = Ts_History;
-    Lbl_History_Item = new QLabel(h);
-    Lbl_History_Item->setObjectName(QStringLiteral("Lbl_History_Item"));
+    Lbl_History_Item = Make_Named<QLabel>(h, "Lbl_History_Item");
     Grd_History = Make_Record_Grid(h, Qry_History, m_history);
     Grd_History->setObjectName(QStringLiteral("Grd_History"));
-    Mem_Explain = new QPlainTextEdit(h);
-    Mem_Explain->setObjectName(QStringLiteral("Mem_Explain"));
+    Mem_Explain = Make_Named<QPlainTextEdit>(h, "Mem_Explain");
     Mem_Explain->setReadOnly(true);
     Mem_Explain->setMaximumHeight(60);
     Btn_Hist_Recipe = Make_Named_Button(h, "Btn_Hist_Recipe", "Mix Recipe");
     auto* history = new QVBoxLayout(h);
     history->addWidget(Lbl_History_Item);
     history->addWidget(Grd_History, 1);
-    history->addWidget(new QLabel(tr_("Explain"), h));
+    history->addWidget(new QLabel(Translated_Caption("Explain"), h));
     history->addWidget(Mem_Explain);
     history->addLayout(Button_Row({Btn_Hist_Recipe}));
-    auto* itemsPage = new QVBoxLayout(it);
-    itemsPage->addWidget(Lbl_Items_Book);
-    itemsPage->addWidget(PageControl2, 1);
+}
 
-    // Sources page
+void Tfrm_Batch_Books::buildSourcesTab() {
     QWidget* s = Ts_Raw_Src;
-    Lbl_Src_Book = new QLabel(s);
-    Lbl_Src_Book->setObjectName(QStringLiteral("Lbl_Src_Book"));
-    Pnl_Sources = new QWidget(s);
-    Pnl_Sources->setObjectName(QStringLiteral("Pnl_Sources"));
+    Lbl_Src_Book = Make_Named<QLabel>(s, "Lbl_Src_Book");
+    Pnl_Sources = Make_Named<QWidget>(s, "Pnl_Sources");
     QWidget* ps = Pnl_Sources;
     Grd_Sources = Make_Record_Grid(ps, Qry_Sources, m_sources);
     Grd_Sources->setObjectName(QStringLiteral("Grd_Sources"));
-    Pnl_Src_Keys = new QWidget(ps);
-    Pnl_Src_Keys->setObjectName(QStringLiteral("Pnl_Src_Keys"));
-    QWidget* k = Pnl_Src_Keys;
-    Select_Src_Raw_Mat =
-        picker(k, "Select_Src_Raw_Mat",
-               QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where RM_CODE > -1"), "RM_CODE",
-               "RM_DESCRIPTION");
-    Edt_Src_Supplier = new TSlctAdo(k);
-    Edt_Src_Supplier->setObjectName(QStringLiteral("Edt_Src_Supplier"));
-    static_cast<TSlctAdo*>(Edt_Src_Supplier)->OnDblClick = [this](QObject*) {
-        guarded("Tfrm_Batch_Books.Btn_Supp_SearchClick", [this] { Btn_Supp_SearchClick(); });
-    };
-    static_cast<TSlctAdo*>(Edt_Src_Supplier)->OnExit = [this](QObject*) {
-        guarded("Tfrm_Batch_Books.Supplier_Exit", [this] { Supplier_Exit(); });
-    };
-    Btn_Supp_Search = Make_Named_Button(k, "Btn_Supp_Search", "...");
-    Edt_Src_Supp_Name = edit(ps, "Edt_Src_Supp_Name", true);
+    buildSourceKeys();
+    Edt_Src_Supp_Name = Make_Named_Edit(ps, "Edt_Src_Supp_Name", true);
     Edt_Src_Supp_Name->setEnabled(false);
-    Select_Src_Plant =
-        picker(k, "Select_Src_Plant",
-               QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_NUMBER > 0")
-                   .arg(Site_Row_Shape().table()),
-               "SITE_NUMBER", "SITE_DESCRIPTION");
-    auto* keys = new QGridLayout(k);
-    keys->setContentsMargins(0, 0, 0, 0);
-    keys->addWidget(new QLabel(tr_("Raw Material"), k), 0, 0);
-    keys->addWidget(captioned(k, {Select_Src_Raw_Mat, Select_Src_Raw_Mat->DLabel.data()}), 0, 1);
-    keys->addWidget(new QLabel(tr_("Supplier"), k), 1, 0);
-    keys->addWidget(captioned(k, {Edt_Src_Supplier, Btn_Supp_Search}), 1, 1);
-    keys->addWidget(new QLabel(tr_("Plant"), k), 2, 0);
-    keys->addWidget(captioned(k, {Select_Src_Plant, Select_Src_Plant->DLabel.data()}), 2, 1);
-    Edt_Default_Price = edit(ps, "Edt_Default_Price");
-    Edt_Src_Up = edit(ps, "Edt_Src_Up");
-    Edt_Src_Down = edit(ps, "Edt_Src_Down");
+    Edt_Default_Price = Make_Named_Edit(ps, "Edt_Default_Price");
+    Edt_Src_Up = Make_Named_Edit(ps, "Edt_Src_Up");
+    Edt_Src_Down = Make_Named_Edit(ps, "Edt_Src_Down");
     Btn_Src_New = Make_Named_Button(ps, "Btn_Src_New", "New");
     Btn_Src_Add = Make_Named_Button(ps, "Btn_Src_Add", "Update");
     Btn_Src_Delete = Make_Named_Button(ps, "Btn_Src_Delete", "Delete");
@@ -499,44 +411,65 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     sources->setContentsMargins(0, 0, 0, 0);
     sources->addWidget(Grd_Sources, 1);
     sources->addWidget(Pnl_Src_Keys);
-    sources->addLayout(fieldGrid(ps,
-                                 {{"Supplier Name", Edt_Src_Supp_Name},
-                                  {"Default Price", Edt_Default_Price},
-                                  {"Max Dif Up %", Edt_Src_Up},
-                                  {"Max Dif Dn %", Edt_Src_Down}},
-                                 2));
+    sources->addLayout(Caption_Grid(ps,
+                                    {{"Supplier Name", Edt_Src_Supp_Name},
+                                     {"Default Price", Edt_Default_Price},
+                                     {"Max Dif Up %", Edt_Src_Up},
+                                     {"Max Dif Dn %", Edt_Src_Down}},
+                                    2));
     sources->addLayout(Button_Row({Btn_Src_New, Btn_Src_Add, Btn_Src_Delete, Btn_Replacements}));
     auto* srcPage = new QVBoxLayout(s);
     srcPage->addWidget(Lbl_Src_Book);
     srcPage->addWidget(Pnl_Sources, 1);
+}
 
-    StatusBar1 = Make_Status_Bar1(this);
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(PageControl1, 1);
-    main->addWidget(StatusBar1);
-
-    const auto click = [this](QPushButton* button, const char* name, void (Tfrm_Batch_Books::*slot)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, name, slot] { guarded(name, [this, slot] { (this->*slot)(); }); });
+void Tfrm_Batch_Books::buildSourceKeys() {
+    Pnl_Src_Keys = Make_Named<QWidget>(Pnl_Sources, "Pnl_Src_Keys");
+    QWidget* k = Pnl_Src_Keys;
+    Select_Src_Raw_Mat =
+        Make_Code_Picker(k, "Select_Src_Raw_Mat",
+                         QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where RM_CODE > -1"),
+                         QStringLiteral("RM_CODE"), QStringLiteral("RM_DESCRIPTION"));
+    Edt_Src_Supplier = Make_Named<TSlctAdo>(k, "Edt_Src_Supplier");
+    static_cast<TSlctAdo*>(Edt_Src_Supplier)->OnDblClick = [this](QObject*) {
+        guarded("Tfrm_Batch_Books.Btn_Supp_SearchClick", [this] { Btn_Supp_SearchClick(); });
     };
-    click(Btn_New, "Tfrm_Batch_Books.Btn_NewClick", &Tfrm_Batch_Books::Btn_NewClick);
-    click(Btn_Add, "Tfrm_Batch_Books.Btn_AddClick", &Tfrm_Batch_Books::Btn_AddClick);
-    click(Btn_Delete, "Tfrm_Batch_Books.Btn_DeleteClick", &Tfrm_Batch_Books::Btn_DeleteClick);
-    click(Btn_Copy, "Tfrm_Batch_Books.Btn_CopyClick", &Tfrm_Batch_Books::Btn_CopyClick);
-    click(Btn_Raw_Prices, "Tfrm_Batch_Books.Btn_Raw_PricesClick", &Tfrm_Batch_Books::Btn_Raw_PricesClick);
-    click(Btn_Search, "Tfrm_Batch_Books.Btn_SearchClick", &Tfrm_Batch_Books::Btn_SearchClick);
-    click(Btn_Item_New, "Tfrm_Batch_Books.Btn_Item_NewClick", &Tfrm_Batch_Books::Btn_Item_NewClick);
-    click(Btn_Item_Update, "Tfrm_Batch_Books.Btn_Item_UpdateClick", &Tfrm_Batch_Books::Btn_Item_UpdateClick);
-    click(Btn_Mix_Recipe, "Tfrm_Batch_Books.Btn_Mix_RecipeClick", &Tfrm_Batch_Books::Btn_Mix_RecipeClick);
-    click(Btn_Design, "Tfrm_Batch_Books.Btn_DesignClick", &Tfrm_Batch_Books::Btn_DesignClick);
-    click(Btn_Production, "Tfrm_Batch_Books.Btn_ProductionClick", &Tfrm_Batch_Books::Btn_ProductionClick);
-    click(Btn_Hist_Recipe, "Tfrm_Batch_Books.Btn_Hist_RecipeClick", &Tfrm_Batch_Books::Btn_Hist_RecipeClick);
-    click(Btn_Supp_Search, "Tfrm_Batch_Books.Btn_Supp_SearchClick", &Tfrm_Batch_Books::Btn_Supp_SearchClick);
-    click(Btn_Src_New, "Tfrm_Batch_Books.Btn_Src_NewClick", &Tfrm_Batch_Books::Btn_Src_NewClick);
-    click(Btn_Src_Add, "Tfrm_Batch_Books.Btn_Src_AddClick", &Tfrm_Batch_Books::Btn_Src_AddClick);
-    click(Btn_Src_Delete, "Tfrm_Batch_Books.Btn_Src_DeleteClick", &Tfrm_Batch_Books::Btn_Src_DeleteClick);
-    click(Btn_Replacements, "Tfrm_Batch_Books.Btn_ReplacementsClick",
-          &Tfrm_Batch_Books::Btn_ReplacementsClick);
+    static_cast<TSlctAdo*>(Edt_Src_Supplier)->OnExit = [this](QObject*) {
+        guarded("Tfrm_Batch_Books.Supplier_Exit", [this] { Supplier_Exit(); });
+    };
+    Btn_Supp_Search = Make_Named_Button(k, "Btn_Supp_Search", "...");
+    Select_Src_Plant =
+        Make_Code_Picker(k, "Select_Src_Plant",
+                         QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_NUMBER > 0")
+                             .arg(Site_Row_Shape().table()),
+                         QStringLiteral("SITE_NUMBER"), QStringLiteral("SITE_DESCRIPTION"));
+    auto* keys = Caption_Grid(k, {{"Raw Material", Picker_Row(k, Select_Src_Raw_Mat)},
+                                  {"Supplier", Widget_Row(k, {Edt_Src_Supplier, Btn_Supp_Search})},
+                                  {"Plant", Picker_Row(k, Select_Src_Plant)}});
+    keys->setContentsMargins(0, 0, 0, 0);
+    k->setLayout(keys);
+}
+
+void Tfrm_Batch_Books::connectHandlers() {
+    using F = Tfrm_Batch_Books;
+    Guarded_Clicks<F>(
+        this, {{Btn_New, "Tfrm_Batch_Books.Btn_NewClick", &F::Btn_NewClick},
+               {Btn_Add, "Tfrm_Batch_Books.Btn_AddClick", &F::Btn_AddClick},
+               {Btn_Delete, "Tfrm_Batch_Books.Btn_DeleteClick", &F::Btn_DeleteClick},
+               {Btn_Copy, "Tfrm_Batch_Books.Btn_CopyClick", &F::Btn_CopyClick},
+               {Btn_Raw_Prices, "Tfrm_Batch_Books.Btn_Raw_PricesClick", &F::Btn_Raw_PricesClick},
+               {Btn_Search, "Tfrm_Batch_Books.Btn_SearchClick", &F::Btn_SearchClick},
+               {Btn_Item_New, "Tfrm_Batch_Books.Btn_Item_NewClick", &F::Btn_Item_NewClick},
+               {Btn_Item_Update, "Tfrm_Batch_Books.Btn_Item_UpdateClick", &F::Btn_Item_UpdateClick},
+               {Btn_Mix_Recipe, "Tfrm_Batch_Books.Btn_Mix_RecipeClick", &F::Btn_Mix_RecipeClick},
+               {Btn_Design, "Tfrm_Batch_Books.Btn_DesignClick", &F::Btn_DesignClick},
+               {Btn_Production, "Tfrm_Batch_Books.Btn_ProductionClick", &F::Btn_ProductionClick},
+               {Btn_Hist_Recipe, "Tfrm_Batch_Books.Btn_Hist_RecipeClick", &F::Btn_Hist_RecipeClick},
+               {Btn_Supp_Search, "Tfrm_Batch_Books.Btn_Supp_SearchClick", &F::Btn_Supp_SearchClick},
+               {Btn_Src_New, "Tfrm_Batch_Books.Btn_Src_NewClick", &F::Btn_Src_NewClick},
+               {Btn_Src_Add, "Tfrm_Batch_Books.Btn_Src_AddClick", &F::Btn_Src_AddClick},
+               {Btn_Src_Delete, "Tfrm_Batch_Books.Btn_Src_DeleteClick", &F::Btn_Src_DeleteClick},
+               {Btn_Replacements, "Tfrm_Batch_Books.Btn_ReplacementsClick", &F::Btn_ReplacementsClick}});
     connect(Chk_Base_Only, &QCheckBox::clicked, this,
             [this] { guarded("Tfrm_Batch_Books.Chk_Base_OnlyClick", [this] { Items_List_Show(true); }); });
     connect(Grd_Items, &QTableView::doubleClicked, this,
@@ -569,44 +502,49 @@ Tfrm_Batch_Books::Tfrm_Batch_Books(QWidget* parent) : StartedForm<QDialog>(paren
     Qry_Sources->AfterScroll = [this](TQZRZQQuery&) {
         guarded("Tfrm_Batch_Books.Qry_SourcesAfterScroll", [this] { sourceMoved(); });
     };
+}
+
+void Tfrm_Batch_Books::setGridTitles() {
     m_grids.insert(Grd_Books, {Qry_Batch_Book,
                                m_books,
-                               {{QStringLiteral("BBK_NO"), tr_("Code")},
-                                {QStringLiteral("BBK_DESCRIPTION"), tr_("Description")},
-                                {QStringLiteral("BBK_STATUS"), tr_("Status")},
-                                {QStringLiteral("BBK_LAST_MODIFICATION"), tr_("Last Modification Date")}}});
-    m_grids.insert(Grd_Items, {Qry_Items,
-                               m_items,
-                               {{QStringLiteral("BBI_ITEM_CODE"), tr_("Item Code")},
-                                {QStringLiteral("ITEM_DESC"), tr_("Item")},
-                                {QStringLiteral("STATUS_DESC"), tr_("Status")},
-                                {QStringLiteral("BBI_LAST_MODIF_DATE"), tr_("Last Modification Date")},
-                                {QStringLiteral("BBI_LAST_VER"), tr_("Ver.")},
-                                {QStringLiteral("MIX"), tr_("Mix")}}});
+                               {{QStringLiteral("BBK_NO"), Translated_Caption("Code")},
+                                {QStringLiteral("BBK_DESCRIPTION"), Translated_Caption("Description")},
+                                {QStringLiteral("BBK_STATUS"), Translated_Caption("Status")},
+                                {QStringLiteral("BBK_LAST_MODIFICATION"),
+                                 Translated_Caption("Last Modification Date")}}});
+    m_grids.insert(Grd_Items,
+                   {Qry_Items,
+                    m_items,
+                    {{QStringLiteral("BBI_ITEM_CODE"), Translated_Caption("Item Code")},
+                     {QStringLiteral("ITEM_DESC"), Translated_Caption("Item")},
+                     {QStringLiteral("STATUS_DESC"), Translated_Caption("Status")},
+                     {QStringLiteral("BBI_LAST_MODIF_DATE"), Translated_Caption("Last Modification Date")},
+                     {QStringLiteral("BBI_LAST_VER"), Translated_Caption("Ver.")},
+                     {QStringLiteral("MIX"), Translated_Caption("Mix")}}});
     m_grids.insert(Grd_History, {Qry_History,
                                  m_history,
-                                 {{QStringLiteral("BBM_VER_NO"), tr_("Version No")},
-                                  {QStringLiteral("BBM_BASE_ITEM"), tr_("Base Item")},
-                                  {QStringLiteral("BASE_DESC"), tr_("Base Item Description")},
-                                  {QStringLiteral("WEIGH_DESC"), tr_("Weigh Order")},
-                                  {QStringLiteral("DISCHARGE_DESC"), tr_("Discharge Type")},
-                                  {QStringLiteral("BBM_ACTIVE_DATE"), tr_("Active Date")},
-                                  {QStringLiteral("BBM_MODIF_DATE"), tr_("Modification Date")},
-                                  {QStringLiteral("EMPLOYEE_NAME"), tr_("Employee")}}});
-    m_grids.insert(Grd_Sources, {Qry_Sources,
-                                 m_sources,
-                                 {{QStringLiteral("BBS_RAW_MAT_CODE"), tr_("Code")},
-                                  {QStringLiteral("RM_DESCRIPTION"), tr_("Description")},
-                                  {QStringLiteral("BBS_SUPP_CODE"), tr_("Supplier Code")},
-                                  {QStringLiteral("NAME"), QString()},
-                                  {QStringLiteral("BBS_PLANT_CODE"), tr_("Plant Code")},
-                                  {QStringLiteral("SITE_DESCRIPTION"), tr_("Plant")},
-                                  {QStringLiteral("BBS_DEFAULT_PRICE"), tr_("Default Price")}}});
+                                 {{QStringLiteral("BBM_VER_NO"), Translated_Caption("Version No")},
+                                  {QStringLiteral("BBM_BASE_ITEM"), Translated_Caption("Base Item")},
+                                  {QStringLiteral("BASE_DESC"), Translated_Caption("Base Item Description")},
+                                  {QStringLiteral("WEIGH_DESC"), Translated_Caption("Weigh Order")},
+                                  {QStringLiteral("DISCHARGE_DESC"), Translated_Caption("Discharge Type")},
+                                  {QStringLiteral("BBM_ACTIVE_DATE"), Translated_Caption("Active Date")},
+                                  {QStringLiteral("BBM_MODIF_DATE"), Translated_Caption("Modification Date")},
+                                  {QStringLiteral("EMPLOYEE_NAME"), Translated_Caption("Employee")}}});
+    m_grids.insert(Grd_Sources,
+                   {Qry_Sources,
+                    m_sources,
+                    {{QStringLiteral("BBS_RAW_MAT_CODE"), Translated_Caption("Code")},
+                     {QStringLiteral("RM_DESCRIPTION"), Translated_Caption("Description")},
+                     {QStringLiteral("BBS_SUPP_CODE"), Translated_Caption("Supplier Code")},
+                     {QStringLiteral("NAME"), QString()},
+                     {QStringLiteral("BBS_PLANT_CODE"), Translated_Caption("Plant Code")},
+                     {QStringLiteral("SITE_DESCRIPTION"), Translated_Caption("Plant")},
+                     {QStringLiteral("BBS_DEFAULT_PRICE"), Translated_Caption("Default Price")}}});
     for (QTableView* grid : {Grd_Books, Grd_Items, Grd_History, Grd_Sources})
         connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grid](int column) {
             guarded("Tfrm_Batch_Books.TitleClick", [this, grid, column] { Sort_Grid(grid, column); });
         });
-    batch_book_view_tbl = 0;
 }
 
 Tfrm_Batch_Books::~Tfrm_Batch_Books() {
@@ -672,7 +610,7 @@ void Tfrm_Batch_Books::Sort_Grid(QTableView* grid, int column) {
         g.query->Open();
         if (!defined)
             arrange(grid, g.titles);
-        Show_Msg(tr_("Can not sort by the required field"));
+        Show_Msg(Translated_Caption("Can not sort by the required field"));
         return;
     }
     if (!defined) {
@@ -780,9 +718,9 @@ void Tfrm_Batch_Books::bookMoved() {
     showCode(Select_Status, book->status, false);
     showCode(Select_Group, book->responsibleGroup, false);
     showCode(Select_Grade_Type, book->gradeType, false);
-    Btn_New->setText(tr_("New"));
-    Btn_Add->setText(tr_("Update"));
-    Btn_Delete->setText(tr_("Delete"));
+    Btn_New->setText(Translated_Caption("New"));
+    Btn_Add->setText(Translated_Caption("Update"));
+    Btn_Delete->setText(Translated_Caption("Delete"));
     Btn_New->setEnabled(true);
     Select_Group->setEnabled(Is_User_In_Group(book->responsibleGroup));
     BBI_BOOK_NO = book->number;
@@ -799,8 +737,8 @@ void Tfrm_Batch_Books::Btn_NewClick() {
         clearCode(p);
     for (TSlctAdo* p : Select_Ret_Modif)
         clearCode(p);
-    Btn_Add->setText(tr_("Add"));
-    Btn_Delete->setText(tr_("Undo"));
+    Btn_Add->setText(Translated_Caption("Add"));
+    Btn_Delete->setText(Translated_Caption("Undo"));
     if (PageControl1->currentWidget() == Ts_Books)
         Edt_Code->setFocus();
 }
@@ -826,11 +764,11 @@ void Tfrm_Batch_Books::Btn_AddClick() {
 
 void Tfrm_Batch_Books::Btn_DeleteClick() {
     if (New_Batch_Book) {
-        Btn_Delete->setText(tr_("Delete"));
+        Btn_Delete->setText(Translated_Caption("Delete"));
         New_Batch_Book = false;
         Edt_Code->setEnabled(false);
         Btn_New->setEnabled(true);
-        Btn_Add->setText(tr_("Update"));
+        Btn_Add->setText(Translated_Caption("Update"));
         bookMoved();
         return;
     }
@@ -839,19 +777,21 @@ void Tfrm_Batch_Books::Btn_DeleteClick() {
         return;
     const QString number = QString::number(book);
     if (!groupCheck(false)) {
-        Show_Msg(tr_("No Right To Update Or Delete Batch Book No ") + number + QStringLiteral(" !"));
+        Show_Msg(Translated_Caption("No Right To Update Or Delete Batch Book No ") + number +
+                 QStringLiteral(" !"));
         return;
     }
     MessageSink& sink = appContext().sink();
-    if (sink.ask(tr_("Delete Batch Book No ") + number + QStringLiteral(" ?"),
+    if (sink.ask(Translated_Caption("Delete Batch Book No ") + number + QStringLiteral(" ?"),
                  MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
         return;
     if (Batch_Book_Has_Items(book) &&
-        sink.ask(tr_("Batch Book Items Exist Continue ?"), MessageSink::Ok | MessageSink::Abort,
-                 MessageSink::Abort) != MessageSink::Ok)
+        sink.ask(Translated_Caption("Batch Book Items Exist Continue ?"),
+                 MessageSink::Ok | MessageSink::Abort, MessageSink::Abort) != MessageSink::Ok)
         return;
     if (Delete_Batch_Book(book) == RecipeWrite::NoRight) {
-        Show_Msg(tr_("No Right To Update Or Delete Batch Book No ") + number + QStringLiteral(" !"));
+        Show_Msg(Translated_Caption("No Right To Update Or Delete Batch Book No ") + number +
+                 QStringLiteral(" !"));
         return;
     }
     Open_Books(0);
@@ -861,11 +801,12 @@ void Tfrm_Batch_Books::Btn_CopyClick() {
     const int from = selectedBook();
     if (from < 0)
         return;
-    const OpenedForm asked = Open_Form(QStringLiteral("Tfrm_Get_Text"),
-                                       {{QStringLiteral("The_Caption"), tr_("Enter New_Code...")},
-                                        {QStringLiteral("The_Text_Header"), QString()},
-                                        {QStringLiteral("Int_Only"), true}},
-                                       true, this);
+    const OpenedForm asked =
+        Open_Form(QStringLiteral("Tfrm_Get_Text"),
+                  {{QStringLiteral("The_Caption"), Translated_Caption("Enter New_Code...")},
+                   {QStringLiteral("The_Text_Header"), QString()},
+                   {QStringLiteral("Int_Only"), true}},
+                  true, this);
     if (!asked.available || asked.result != QDialog::Accepted)
         return;
     const auto to = whole(asked.fields.value(QStringLiteral("The_Text")).toString());
@@ -880,7 +821,7 @@ void Tfrm_Batch_Books::Btn_CopyClick() {
     for (size_t i = 0; i < 6; ++i)
         row.returnedModif[i] = whole(Select_Ret_Modif[i]->text()).value_or(0);
     if (Copy_Batch_Book(from, row) == BookCopy::BookExists) {
-        Show_Msg(tr_("Book Exist !"));
+        Show_Msg(Translated_Caption("Book Exist !"));
         return;
     }
     Open_Books(*to);
@@ -953,8 +894,8 @@ void Tfrm_Batch_Books::itemMoved() {
     if (!Qry_Items->Active() || Qry_Items->IsEmpty())
         return;
     New_Batch_book_Item = false;
-    Btn_Item_New->setText(tr_("New"));
-    Btn_Item_Update->setText(tr_("Update"));
+    Btn_Item_New->setText(Translated_Caption("New"));
+    Btn_Item_Update->setText(Translated_Caption("Update"));
     const int last = itemInt("BBI_LAST_VER");
     Edt_Last_Ver->setText(QString::number(last));
     showCode(Select_Item_Status, itemInt("BBI_STATUS"), false);
@@ -999,7 +940,7 @@ void Tfrm_Batch_Books::Btn_Item_NewClick() {
     Edt_Search_Desc->clear();
     Edt_Last_Ver->setText(QStringLiteral("0"));
     Edt_Last_Modif->setText(Format_Short_Date(Today().toDate()));
-    Btn_Item_Update->setText(tr_("Update"));
+    Btn_Item_Update->setText(Translated_Caption("Update"));
     const QString source = selectedItem();
     const int sourcePlant = source.isEmpty() ? 0 : itemInt("BBI_PLANT");
     const int sourceUnit = source.isEmpty() ? 0 : itemInt("BBI_BATCH_UNIT");
@@ -1052,12 +993,12 @@ void Tfrm_Batch_Books::Btn_Item_NewClick() {
 
 void Tfrm_Batch_Books::Btn_Item_UpdateClick() {
     if (!groupCheck(false)) {
-        Show_Msg(tr_("No Right To Update Or Delete!"));
+        Show_Msg(Translated_Caption("No Right To Update Or Delete!"));
         return;
     }
     const QString item = selectedItem();
     if (item.isEmpty()) {
-        Show_Msg(tr_("No Item selected !"));
+        Show_Msg(Translated_Caption("No Item selected !"));
         return;
     }
     const QString refusal = Update_Batch_Book_Item(
@@ -1234,8 +1175,8 @@ void Tfrm_Batch_Books::sourceMoved() {
     Edt_Src_Down->setText(QString::number(f("BBS_MAX_DIFF_DOWN").AsFloat(), 'f', 2));
     for (QPushButton* b : {Btn_Src_New, Btn_Src_Add, Btn_Src_Delete, Btn_Replacements})
         b->setEnabled(true);
-    Btn_Src_Add->setText(tr_("Update"));
-    Btn_Src_Delete->setText(tr_("Delete"));
+    Btn_Src_Add->setText(Translated_Caption("Update"));
+    Btn_Src_Delete->setText(Translated_Caption("Delete"));
 }
 
 void Tfrm_Batch_Books::Supplier_Exit() {
@@ -1284,14 +1225,14 @@ void Tfrm_Batch_Books::Btn_Src_NewClick() {
     Btn_Src_New->setEnabled(false);
     Btn_Src_Add->setEnabled(true);
     Btn_Src_Delete->setEnabled(true);
-    Btn_Src_Add->setText(tr_("Add"));
-    Btn_Src_Delete->setText(tr_("Undo"));
+    Btn_Src_Add->setText(Translated_Caption("Add"));
+    Btn_Src_Delete->setText(Translated_Caption("Undo"));
 }
 
 void Tfrm_Batch_Books::Btn_Src_AddClick() {
     const int book = selectedBook();
     if (!New_Rm_Source && !groupCheck(false)) {
-        Show_Msg(tr_("No Right To Update Or Delete!"));
+        Show_Msg(Translated_Caption("No Right To Update Or Delete!"));
         return;
     }
     const RawSourcePanel p{Select_Src_Raw_Mat->text(), Edt_Src_Supplier->text(), Select_Src_Plant->text(),
@@ -1315,21 +1256,21 @@ void Tfrm_Batch_Books::Btn_Src_AddClick() {
 
 void Tfrm_Batch_Books::Btn_Src_DeleteClick() {
     if (New_Rm_Source) {
-        Btn_Src_Delete->setText(tr_("Delete"));
+        Btn_Src_Delete->setText(Translated_Caption("Delete"));
         New_Rm_Source = false;
         setSourceKeysEnabled(false);
         Btn_Src_New->setEnabled(true);
-        Btn_Src_Add->setText(tr_("Update"));
+        Btn_Src_Add->setText(Translated_Caption("Update"));
         sourceMoved();
         return;
     }
     if (!Qry_Sources->Active() || Qry_Sources->IsEmpty())
         return;
     if (!groupCheck(false)) {
-        Show_Msg(tr_("No Right To Update Or Delete Raw Mat Source "));
+        Show_Msg(Translated_Caption("No Right To Update Or Delete Raw Mat Source "));
         return;
     }
-    if (appContext().sink().ask(tr_("Are You Sure ?"), MessageSink::Ok | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Are You Sure ?"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
     const QString refusal = Delete_Raw_Source(selectedBook(), whole(Select_Src_Raw_Mat->text()).value_or(0),

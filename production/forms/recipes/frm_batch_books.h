@@ -9,25 +9,11 @@
 
 #include "core/db/grid_sort.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <array>
 #include <functional>
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 
 class TFrm_New_Batch_Book_Item : public StartedForm<QDialog> {
     Q_OBJECT
@@ -192,6 +178,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildBooksTab();
+    void buildItemsTab();
+    void buildHistoryPage();
+    void buildSourcesTab();
+    void buildSourceKeys();
+    void connectHandlers();
+    // The columns each grid shows and the sorting by a click on a title.
+    void setGridTitles();
     struct GridInfo {
         TQZRZQQuery* query;
         QueryTableModel* model;

@@ -20,6 +20,7 @@
 #include "production/recipes/raw_material.h"
 #include "production/recipes/recipe_store.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -62,38 +63,6 @@ constexpr int kWidths[cColumns] = {6, 10, 30, 13, 13, 13, 13, 0, 0, 0, 0, 0, 0, 
 constexpr int kKind = Qt::UserRole;
 constexpr int kCode = Qt::UserRole + 1;
 constexpr int kWeighOrders = 3003, kDischargeTypes = 3004;
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-TSlctAdo* picker(QWidget* parent, const char* name, const QString& sql, const char* code, const char* desc) {
-    auto* p = new TSlctAdo(parent);
-    p->setObjectName(QLatin1String(name));
-    p->DLabel = new QLabel(parent);
-    p->DLabel->setObjectName(QLatin1String(name) + QStringLiteral("_Desc"));
-    p->Sel_Sql = {sql};
-    p->Sel_Code_FNAME = QLatin1String(code);
-    p->Sel_Desc_FNAME = QLatin1String(desc);
-    p->Loc_Sql = QStringLiteral(" and %1 = ").arg(QLatin1String(code));
-    p->Sel_Order_By = p->Sel_Code_FNAME;
-    p->EMPTY_SELECT = tr_("(Empty)");
-    p->OnDblClick = [p](QObject* sender) { p->Do_Select(sender); };
-    p->OnExit = [p](QObject* sender) { p->Do_Tran(sender); };
-    return p;
-}
-
-TSlctAdo* valuePicker(QWidget* parent, const char* name, int table) {
-    return picker(parent, name,
-                  QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1").arg(table),
-                  "LINEID", "DESCRIPTION");
-}
 
 void showCode(TSlctAdo* p, int code) {
     p->setText(code > 0 ? QString::number(code) : QString());
@@ -147,11 +116,10 @@ QString rawMatDesc(int code) {
 
 TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Batch_Ticket"));
-    setWindowTitle(tr_("Mix Recipe"));
+    setWindowTitle(Translated_Caption("Mix Recipe"));
     Batch_calc_ticket = std::make_unique<BatchCard>();
 
-    Pnl_Title = new QLabel(this);
-    Pnl_Title->setObjectName(QStringLiteral("Pnl_Title"));
+    Pnl_Title = Make_Named<QLabel>(this, "Pnl_Title");
     Stg_Mix = new QTableWidget(0, cColumns, this);
     Stg_Mix->setObjectName(QStringLiteral("Stg_Mix"));
     Stg_Mix->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -159,49 +127,42 @@ TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     Stg_Mix->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Stg_Mix->verticalHeader()->hide();
 
-    Select_Base_Item = picker(this, "Select_Base_Item", QString(), "BBI_ITEM_CODE", "DESCRIPTION");
+    Select_Base_Item = Make_Code_Picker(this, "Select_Base_Item", QString(), "BBI_ITEM_CODE", "DESCRIPTION");
     Select_Base_Item->Sel_Str_Code = true;
     Select_Base_Item->setMaxLength(16);
-    Select_Weigh_Order = valuePicker(this, "Select_Weigh_Order", kWeighOrders);
-    Select_Discharge = valuePicker(this, "Select_Discharge", kDischargeTypes);
-    Select_Grd_Spec = picker(this, "Select_Grd_Spec",
-                             QStringLiteral("select GRS_CODE, GRS_DESCRIPTION from XQ_GRD_SPEC where 1 = 1"),
-                             "GRS_CODE", "GRS_DESCRIPTION");
-    Dtp_Active_Date = new QDateEdit(this);
-    Dtp_Active_Date->setObjectName(QStringLiteral("Dtp_Active_Date"));
+    Select_Weigh_Order = Make_Value_Code_Picker(this, "Select_Weigh_Order", kWeighOrders);
+    Select_Discharge = Make_Value_Code_Picker(this, "Select_Discharge", kDischargeTypes);
+    Select_Grd_Spec =
+        Make_Code_Picker(this, "Select_Grd_Spec",
+                         QStringLiteral("select GRS_CODE, GRS_DESCRIPTION from XQ_GRD_SPEC where 1 = 1"),
+                         "GRS_CODE", "GRS_DESCRIPTION");
+    Dtp_Active_Date = Make_Named<QDateEdit>(this, "Dtp_Active_Date");
     Dtp_Active_Date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     Dtp_Active_Date->setCalendarPopup(true);
-    Dtp_Active_Time = new QTimeEdit(this);
-    Dtp_Active_Time->setObjectName(QStringLiteral("Dtp_Active_Time"));
+    Dtp_Active_Time = Make_Named<QTimeEdit>(this, "Dtp_Active_Time");
     Dtp_Active_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    Edt_Explain = edit(this, "Edt_Explain");
+    Edt_Explain = Make_Named_Edit(this, "Edt_Explain");
     Edt_Explain->setMaxLength(80);
-    Edt_Max_Time_Return = edit(this, "Edt_Max_Time_Return");
-    Lbl_Employee = new QLabel(this);
-    Lbl_Employee->setObjectName(QStringLiteral("Lbl_Employee"));
+    Edt_Max_Time_Return = Make_Named_Edit(this, "Edt_Max_Time_Return");
+    Lbl_Employee = Make_Named<QLabel>(this, "Lbl_Employee");
 
-    Rg_Type = new QComboBox(this);
-    Rg_Type->setObjectName(QStringLiteral("Rg_Type"));
-    Rg_Type->addItem(tr_("Raw Material"));
-    Rg_Type->addItem(tr_("Modification Book"));
-    Select_Raw_Mat = picker(this, "Select_Raw_Mat",
-                            QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where 1 = 1"),
-                            "RM_CODE", "RM_DESCRIPTION");
+    Rg_Type = Make_Named<QComboBox>(this, "Rg_Type");
+    Rg_Type->addItem(Translated_Caption("Raw Material"));
+    Rg_Type->addItem(Translated_Caption("Modification Book"));
+    Select_Raw_Mat = Make_Code_Picker(
+        this, "Select_Raw_Mat", QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where 1 = 1"),
+        "RM_CODE", "RM_DESCRIPTION");
     Select_Modif_Book =
-        picker(this, "Select_Modif_Book",
-               QStringLiteral("select MBK_NO, MBK_DESCRIPTION from XQ_MODIF_BOOKS where 1 = 1"), "MBK_NO",
-               "MBK_DESCRIPTION");
-    Edt_Quantity = edit(this, "Edt_Quantity");
-    Edt_Max_Up = edit(this, "Edt_Max_Up");
-    Edt_Max_Down = edit(this, "Edt_Max_Down");
-    Lbl_Weight = new QLabel(this);
-    Lbl_Weight->setObjectName(QStringLiteral("Lbl_Weight"));
-    Lbl_Volume = new QLabel(this);
-    Lbl_Volume->setObjectName(QStringLiteral("Lbl_Volume"));
-    Lbl_Fineness = new QLabel(this);
-    Lbl_Fineness->setObjectName(QStringLiteral("Lbl_Fineness"));
-    Lbl_WC_Ratio = new QLabel(this);
-    Lbl_WC_Ratio->setObjectName(QStringLiteral("Lbl_WC_Ratio"));
+        Make_Code_Picker(this, "Select_Modif_Book",
+                         QStringLiteral("select MBK_NO, MBK_DESCRIPTION from XQ_MODIF_BOOKS where 1 = 1"),
+                         "MBK_NO", "MBK_DESCRIPTION");
+    Edt_Quantity = Make_Named_Edit(this, "Edt_Quantity");
+    Edt_Max_Up = Make_Named_Edit(this, "Edt_Max_Up");
+    Edt_Max_Down = Make_Named_Edit(this, "Edt_Max_Down");
+    Lbl_Weight = Make_Named<QLabel>(this, "Lbl_Weight");
+    Lbl_Volume = Make_Named<QLabel>(this, "Lbl_Volume");
+    Lbl_Fineness = Make_Named<QLabel>(this, "Lbl_Fineness");
+    Lbl_WC_Ratio = Make_Named<QLabel>(this, "Lbl_WC_Ratio");
     Btn_New = Make_Named_Button(this, "Btn_New", "New");
     Btn_Add = Make_Named_Button(this, "Btn_Add", "Add");
     Btn_Delete = Make_Named_Button(this, "Btn_Delete", "Delete");
@@ -209,14 +170,22 @@ TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
     // Prints every column of the grid, the hidden ones included.
-    Btn_Print = new TXqPrint_Stg(this);
-    Btn_Print->setObjectName(QStringLiteral("Btn_Print"));
-    Btn_Print->setText(tr_("Print"));
+    Btn_Print = Make_Named<TXqPrint_Stg>(this, "Btn_Print");
+    Btn_Print->setText(Translated_Caption("Print"));
 
+    layOutControls();
+    connectHandlers();
+    Rg_Type->setCurrentIndex(0);
+    for (QPushButton* b : {Btn_New, Btn_Add, Btn_Delete, Btn_Save})
+        b->setEnabled(false);
+    buildGrid();
+}
+
+void TFrm_Batch_Ticket::layOutControls() {
     auto* header = new QGridLayout;
     const auto put = [this](QGridLayout* g, int r, int c, const char* caption,
                             std::initializer_list<QWidget*> ws) {
-        g->addWidget(new QLabel(tr_(caption), this), r, c);
+        g->addWidget(new QLabel(Translated_Caption(caption), this), r, c);
         auto* h = new QHBoxLayout;
         for (QWidget* w : ws)
             h->addWidget(w);
@@ -254,17 +223,16 @@ TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     lay->addLayout(props);
     lay->addLayout(Button_Row({Btn_New, Btn_Add, Btn_Delete, Btn_Save, Btn_Cancel, Btn_Print, Btn_Exit}));
     lay->addWidget(StatusBar1);
+}
 
-    const auto click = [this](QPushButton* b, const char* name, void (TFrm_Batch_Ticket::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, name, slot] { guarded(name, [this, slot] { (this->*slot)(); }); });
-    };
-    click(Btn_New, "TFrm_Batch_Ticket.Btn_NewClick", &TFrm_Batch_Ticket::Btn_NewClick);
-    click(Btn_Add, "TFrm_Batch_Ticket.Btn_AddClick", &TFrm_Batch_Ticket::Btn_AddClick);
-    click(Btn_Delete, "TFrm_Batch_Ticket.Btn_DeleteClick", &TFrm_Batch_Ticket::Btn_DeleteClick);
-    click(Btn_Save, "TFrm_Batch_Ticket.Btn_SaveClick", &TFrm_Batch_Ticket::Btn_SaveClick);
-    click(Btn_Cancel, "TFrm_Batch_Ticket.Btn_CancelClick", &TFrm_Batch_Ticket::Btn_CancelClick);
-    click(Btn_Exit, "TFrm_Batch_Ticket.Btn_ExitClick", &TFrm_Batch_Ticket::Btn_ExitClick);
+void TFrm_Batch_Ticket::connectHandlers() {
+    Guarded_Clicks<TFrm_Batch_Ticket>(
+        this, {{Btn_New, "TFrm_Batch_Ticket.Btn_NewClick", &TFrm_Batch_Ticket::Btn_NewClick},
+               {Btn_Add, "TFrm_Batch_Ticket.Btn_AddClick", &TFrm_Batch_Ticket::Btn_AddClick},
+               {Btn_Delete, "TFrm_Batch_Ticket.Btn_DeleteClick", &TFrm_Batch_Ticket::Btn_DeleteClick},
+               {Btn_Save, "TFrm_Batch_Ticket.Btn_SaveClick", &TFrm_Batch_Ticket::Btn_SaveClick},
+               {Btn_Cancel, "TFrm_Batch_Ticket.Btn_CancelClick", &TFrm_Batch_Ticket::Btn_CancelClick},
+               {Btn_Exit, "TFrm_Batch_Ticket.Btn_ExitClick", &TFrm_Batch_Ticket::Btn_ExitClick}});
     connect(Rg_Type, &QComboBox::currentIndexChanged, this,
             [this] { guarded("TFrm_Batch_Ticket.Rg_TypeClick", [this] { Type_Changed(); }); });
     connect(Edt_Quantity, &QLineEdit::editingFinished, this,
@@ -273,11 +241,6 @@ TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(par
         if (row != previous)
             guarded("TFrm_Batch_Ticket.Stg_MixClick", [this] { rowSelected(); });
     });
-
-    Rg_Type->setCurrentIndex(0);
-    for (QPushButton* b : {Btn_New, Btn_Add, Btn_Delete, Btn_Save})
-        b->setEnabled(false);
-    buildGrid();
 }
 
 TFrm_Batch_Ticket::~TFrm_Batch_Ticket() {
@@ -304,11 +267,14 @@ void TFrm_Batch_Ticket::buildGrid() {
     const QSignalBlocker quiet(Stg_Mix);
     Stg_Mix->setRowCount(0);
     Stg_Mix->setColumnCount(cColumns);
-    Stg_Mix->setHorizontalHeaderLabels({QString(), tr_("Type"), tr_("Description"), tr_("Qny per UOM"),
-                                        tr_("Units"), tr_("Max Dif Up"), tr_("Max Dif Dn"),
-                                        tr_("Batch Book #"), tr_("Batch Book Desc."), tr_("Item Code"),
-                                        tr_("ItemDescription"), tr_("Base Item Code"),
-                                        tr_("Base Item Description"), tr_("Ver #"), tr_("Ver Date/Time")});
+    Stg_Mix->setHorizontalHeaderLabels(
+        {QString(), Translated_Caption("Type"), Translated_Caption("Description"),
+         Translated_Caption("Qny per UOM"), Translated_Caption("Units"), Translated_Caption("Max Dif Up"),
+         Translated_Caption("Max Dif Dn"), Translated_Caption("Batch Book #"),
+         Translated_Caption("Batch Book Desc."), Translated_Caption("Item Code"),
+         Translated_Caption("ItemDescription"), Translated_Caption("Base Item Code"),
+         Translated_Caption("Base Item Description"), Translated_Caption("Ver #"),
+         Translated_Caption("Ver Date/Time")});
     for (int c = cBook; c < cColumns; ++c)
         Stg_Mix->setColumnHidden(c, true);
     fitColumns();
@@ -379,7 +345,7 @@ void TFrm_Batch_Ticket::Type_Changed() {
     Select_Modif_Book->DLabel->setEnabled(!raw && Update_Permission);
     TSlctAdo* other = raw ? Select_Modif_Book : Select_Raw_Mat;
     other->clear();
-    other->DLabel->setText(tr_("(Empty)"));
+    other->DLabel->setText(Translated_Caption("(Empty)"));
 }
 
 void TFrm_Batch_Ticket::limitBaseItems() {
@@ -473,8 +439,8 @@ void TFrm_Batch_Ticket::Refresh_Grid() {
             }
             New_Mix_Comp = false;
             loadRow(Stg_Mix->rowCount() - 1);
-            Btn_Add->setText(tr_("Update"));
-            Btn_Delete->setText(tr_("Delete"));
+            Btn_Add->setText(Translated_Caption("Update"));
+            Btn_Delete->setText(Translated_Caption("Delete"));
             for (QPushButton* b : {Btn_Add, Btn_Delete, Btn_New})
                 b->setEnabled(Update_Permission);
         }
@@ -498,7 +464,7 @@ void TFrm_Batch_Ticket::setRowCells(int row, QStringList texts) {
 void TFrm_Batch_Ticket::putLine(int row, const TicketLine& l) {
     const bool raw = l.kind == TicketLineKind::RawMaterial;
     QString number = Stg_Mix->item(row, cNo) ? Stg_Mix->item(row, cNo)->text() : QString::number(row + 1);
-    setRowCells(row, {number, raw ? tr_("Raw Material") : tr_("Modif. Book"),
+    setRowCells(row, {number, raw ? Translated_Caption("Raw Material") : Translated_Caption("Modif. Book"),
                       raw ? rawMatDesc(l.code) : modifBookDesc(l.code), l.quantity,
                       raw ? unitsOf(l.code) : QString(), l.maxDiffUp, l.maxDiffDown});
     Stg_Mix->item(row, cType)->setData(kKind, raw ? 0 : 1);
@@ -582,14 +548,14 @@ void TFrm_Batch_Ticket::Btn_NewClick() {
     Type_Changed();
     for (TSlctAdo* p : {Select_Raw_Mat, Select_Modif_Book}) {
         p->clear();
-        p->DLabel->setText(tr_("(Empty)"));
+        p->DLabel->setText(Translated_Caption("(Empty)"));
     }
     for (QLineEdit* e : {Edt_Quantity, Edt_Max_Up, Edt_Max_Down})
         e->clear();
     Btn_New->setEnabled(false);
     Btn_Add->setEnabled(Update_Permission);
-    Btn_Add->setText(tr_("Add"));
-    Btn_Delete->setText(tr_("Undo"));
+    Btn_Add->setText(Translated_Caption("Add"));
+    Btn_Delete->setText(Translated_Caption("Undo"));
     Btn_Delete->setEnabled(Stg_Mix->rowCount() > 0 && Update_Permission);
     if (Select_Raw_Mat->isEnabled())
         Select_Raw_Mat->setFocus();
@@ -629,8 +595,8 @@ void TFrm_Batch_Ticket::Btn_AddClick() {
             Stg_Mix->setCurrentCell(row, cType);
             New_Mix_Comp = false;
             Btn_New->setEnabled(Update_Permission);
-            Btn_Add->setText(tr_("Update"));
-            Btn_Delete->setText(tr_("Delete"));
+            Btn_Add->setText(Translated_Caption("Update"));
+            Btn_Delete->setText(Translated_Caption("Delete"));
             Btn_Delete->setEnabled(Update_Permission);
         }
         putLine(row, l);
@@ -642,20 +608,15 @@ void TFrm_Batch_Ticket::Btn_AddClick() {
 
 void TFrm_Batch_Ticket::Btn_DeleteClick() {
     if (New_Mix_Comp) {
-        Btn_Delete->setText(tr_("Delete"));
+        Btn_Delete->setText(Translated_Caption("Delete"));
         New_Mix_Comp = false;
         Btn_New->setEnabled(Update_Permission);
-        Btn_Add->setText(tr_("Update"));
+        Btn_Add->setText(Translated_Caption("Update"));
         loadRow(Stg_Mix->currentRow());
         return;
     }
-    const int row = Stg_Mix->currentRow();
-    if (row < 0) {
-        Show_Msg(tr_("Can not delete the title"));
-        return;
-    }
-    if (appContext().sink().ask(tr_("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
-                                MessageSink::Cancel) != MessageSink::Ok)
+    const int row = Confirmed_Row_To_Delete(Stg_Mix);
+    if (row < 0)
         return;
     Lines_Changed = true;
     if (Stg_Mix->rowCount() == 1) {
@@ -690,14 +651,14 @@ void TFrm_Batch_Ticket::Calc_Properties() {
 void TFrm_Batch_Ticket::Btn_SaveClick() {
     MessageSink& sink = appContext().sink();
     if (!New_Mix) {
-        if (sink.ask(tr_("Create New Version ?!"), MessageSink::Ok | MessageSink::Cancel,
+        if (sink.ask(Translated_Caption("Create New Version ?!"), MessageSink::Ok | MessageSink::Cancel,
                      MessageSink::Cancel) != MessageSink::Ok) {
-            Show_Msg(tr_("Changes Are Not Saved !"));
+            Show_Msg(Translated_Caption("Changes Are Not Saved !"));
             return;
         }
-    } else if (sink.ask(tr_("Save New Ticket ?!"), MessageSink::Ok | MessageSink::Cancel,
+    } else if (sink.ask(Translated_Caption("Save New Ticket ?!"), MessageSink::Ok | MessageSink::Cancel,
                         MessageSink::Cancel) != MessageSink::Ok) {
-        Show_Msg(tr_("Ticket Is Not Saved !"));
+        Show_Msg(Translated_Caption("Ticket Is Not Saved !"));
         return;
     }
     const QList<TicketLine> lines = Lines();
@@ -726,7 +687,7 @@ void TFrm_Batch_Ticket::Btn_SaveClick() {
     }
     const RecipeSaveResult r = Save_Mix_Version(d);
     if (r.outcome == RecipeWrite::NoRight) {
-        Show_Msg(tr_("No Right To Update Or Delete!"));
+        Show_Msg(Translated_Caption("No Right To Update Or Delete!"));
         return;
     }
     BBM_VER_NO = r.version;
@@ -740,14 +701,15 @@ void TFrm_Batch_Ticket::Btn_SaveClick() {
 void TFrm_Batch_Ticket::Btn_CancelClick() {
     if (!Lines_Changed)
         return;
-    if (appContext().sink().ask(tr_("Cancel All Current Changes ?!"), MessageSink::Ok | MessageSink::Abort,
-                                MessageSink::Abort) == MessageSink::Ok)
+    if (appContext().sink().ask(Translated_Caption("Cancel All Current Changes ?!"),
+                                MessageSink::Ok | MessageSink::Abort, MessageSink::Abort) == MessageSink::Ok)
         Refresh_Grid();
 }
 
 void TFrm_Batch_Ticket::Btn_ExitClick() {
-    if (Lines_Changed && appContext().sink().ask(tr_("Save Changes?"), MessageSink::Yes | MessageSink::No,
-                                                 MessageSink::No) == MessageSink::Yes)
+    if (Lines_Changed &&
+        appContext().sink().ask(Translated_Caption("Save Changes?"), MessageSink::Yes | MessageSink::No,
+                                MessageSink::No) == MessageSink::Yes)
         Btn_SaveClick();
     accept();
 }

@@ -9,20 +9,12 @@
 // changed. The card's temporary rows go when the form closes.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
 
 class BatchCard;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableWidget;
-class QTimeEdit;
-class TSlctAdo;
 class TXqPrint_Stg;
 struct TicketLine;
 
@@ -126,6 +118,8 @@ protected:
     void done(int result) override;
 
 private:
+    void layOutControls();
+    void connectHandlers();
     void buildGrid();
     void limitBaseItems();
     void fitColumns();

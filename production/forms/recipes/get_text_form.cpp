@@ -3,6 +3,7 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QLabel>
@@ -13,10 +14,8 @@
 
 Tfrm_Get_Text::Tfrm_Get_Text(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("frm_Get_Text"));
-    Lbl_Header = new QLabel(this);
-    Lbl_Header->setObjectName(QStringLiteral("Lbl_Header"));
-    Edt_Text = new QLineEdit(this);
-    Edt_Text->setObjectName(QStringLiteral("Edt_Text"));
+    Lbl_Header = Make_Named<QLabel>(this, "Lbl_Header");
+    Edt_Text = Make_Named<QLineEdit>(this, "Edt_Text");
     Btn_Ok = Make_Named_Button(this, "Btn_Ok", "OK");
     Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
     Btn_Ok->setDefault(true);

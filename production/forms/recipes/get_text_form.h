@@ -3,12 +3,9 @@
 // copied). With Int_Only only a whole number is taken. On OK the text is in The_Text.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class Tfrm_Get_Text : public StartedForm<QDialog> {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "core/types/format_settings.h"
 #include "production/forms/recipes/modif_ticket_form.h"
 #include "production/recipes/modif_books.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -31,22 +32,10 @@ namespace {
 // The group no user belongs to: an empty group field admits nobody (unless nobody is logged in).
 constexpr int kNobodysGroup = -9999;
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(readOnly);
-    return e;
-}
-
 QComboBox* operTypeChoice(QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QStringLiteral("Rg_Oper_Type"));
-    c->addItem(tr_("Raw Material Group"));
-    c->addItem(tr_("Raw Material"));
+    auto* c = Make_Named<QComboBox>(parent, "Rg_Oper_Type");
+    c->addItem(Translated_Caption("Raw Material Group"));
+    c->addItem(Translated_Caption("Raw Material"));
     return c;
 }
 
@@ -65,31 +54,21 @@ int groupOf(const QString& text) {
     return int(v);
 }
 
-QGridLayout* fieldGrid(QWidget* parent, const QList<QPair<const char*, QWidget*>>& fields) {
-    auto* g = new QGridLayout;
-    int r = 0;
-    for (const auto& [caption, w] : fields) {
-        g->addWidget(new QLabel(tr_(caption), parent), r, 0);
-        g->addWidget(w, r++, 1);
-    }
-    return g;
-}
-
 } // namespace
 
 // --- New book dialog ------------------------------------------------------------------------------
 
 TFrm_New_Modif_Book::TFrm_New_Modif_Book(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_New_Modif_Book"));
-    setWindowTitle(tr_("New Modif Book"));
-    Edt_Code = edit(this, "Edt_Code");
-    Edt_Description = edit(this, "Edt_Description");
+    setWindowTitle(Translated_Caption("New Modif Book"));
+    Edt_Code = Make_Named_Edit(this, "Edt_Code");
+    Edt_Description = Make_Named_Edit(this, "Edt_Description");
     Edt_Description->setMaxLength(80);
     Rg_Oper_Type = operTypeChoice(this);
     Btn_Ok = Make_Named_Button(this, "Btn_Ok", "OK");
     Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
     auto* lay = new QVBoxLayout(this);
-    lay->addLayout(fieldGrid(
+    lay->addLayout(Caption_Grid(
         this, {{"Code", Edt_Code}, {"Description", Edt_Description}, {" Operation Type ", Rg_Oper_Type}}));
     lay->addLayout(Button_Row({Btn_Ok, Btn_Cancel}));
     connect(Btn_Ok, &QPushButton::clicked, this,
@@ -113,31 +92,36 @@ void TFrm_New_Modif_Book::Btn_OkClick() {
 
 TFrm_Modif_Books::TFrm_Modif_Books(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Modif_Books"));
-    setWindowTitle(tr_("Modification Books"));
+    setWindowTitle(Translated_Caption("Modification Books"));
     setAttribute(Qt::WA_DeleteOnClose);
     Qry_Books = new TQZRZQQuery(this);
     Qry_History = new TQZRZQQuery(this);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    Ts_Books = new QWidget(PageControl1);
-    Ts_Books->setObjectName(QStringLiteral("Ts_Books"));
-    Ts_History = new QWidget(PageControl1);
-    Ts_History->setObjectName(QStringLiteral("Ts_History"));
-    PageControl1->addTab(Ts_Books, tr_("Books"));
-    PageControl1->addTab(Ts_History, tr_("History"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
+    Ts_Books = Add_Named_Page(PageControl1, "Ts_Books", "Books");
+    Ts_History = Add_Named_Page(PageControl1, "Ts_History", "History");
 
+    buildBooksTab();
+    buildHistoryTab();
+    StatusBar1 = Make_Status_Bar1(this);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(PageControl1, 1);
+    main->addWidget(StatusBar1);
+
+    connectHandlers();
+}
+
+void TFrm_Modif_Books::buildBooksTab() {
     QWidget* t = Ts_Books;
     Grd_Books = Make_Record_Grid(t, Qry_Books, m_books);
     Grd_Books->setObjectName(QStringLiteral("Grd_Books"));
-    Edt_Book_No = edit(t, "Edt_Book_No", true);
-    Edt_Description = edit(t, "Edt_Description");
+    Edt_Book_No = Make_Named_Edit(t, "Edt_Book_No", true);
+    Edt_Description = Make_Named_Edit(t, "Edt_Description");
     Edt_Description->setMaxLength(80);
-    Edt_Creation_Date = edit(t, "Edt_Creation_Date", true);
-    Edt_Last_Modif_Date = edit(t, "Edt_Last_Modif_Date", true);
-    Edt_Last_Ver = edit(t, "Edt_Last_Ver", true);
-    Select_Group = new TSlctAdo(t);
-    Select_Group->setObjectName(QStringLiteral("Select_Group"));
+    Edt_Creation_Date = Make_Named_Edit(t, "Edt_Creation_Date", true);
+    Edt_Last_Modif_Date = Make_Named_Edit(t, "Edt_Last_Modif_Date", true);
+    Edt_Last_Ver = Make_Named_Edit(t, "Edt_Last_Ver", true);
+    Select_Group = Make_Named<TSlctAdo>(t, "Select_Group");
     Select_Group->DLabel = new QLabel(t);
     Select_Group->Sel_Sql = {QStringLiteral("select GROUPID, GROUPNAME from XQGROUPS where GROUPID > 0")};
     Select_Group->Loc_Sql = QStringLiteral(" and GROUPID = ");
@@ -158,50 +142,46 @@ TFrm_Modif_Books::TFrm_Modif_Books(QWidget* parent) : StartedForm<QDialog>(paren
     groupBox->setLayout(groupRow);
     auto* books = new QVBoxLayout(t);
     books->addWidget(Grd_Books, 1);
-    books->addLayout(fieldGrid(t, {{"Book No", Edt_Book_No},
-                                   {"Description", Edt_Description},
-                                   {"Creation Date", Edt_Creation_Date},
-                                   {"Last Modification Date", Edt_Last_Modif_Date},
-                                   {"Last Version", Edt_Last_Ver},
-                                   {" Responsible Group ", groupBox},
-                                   {" Operation Type ", Rg_Oper_Type}}));
+    books->addLayout(Caption_Grid(t, {{"Book No", Edt_Book_No},
+                                      {"Description", Edt_Description},
+                                      {"Creation Date", Edt_Creation_Date},
+                                      {"Last Modification Date", Edt_Last_Modif_Date},
+                                      {"Last Version", Edt_Last_Ver},
+                                      {" Responsible Group ", groupBox},
+                                      {" Operation Type ", Rg_Oper_Type}}));
     books->addLayout(Button_Row({Btn_New, Btn_Update, Btn_Modif_Rules, Btn_Copy}));
+}
 
+void TFrm_Modif_Books::buildHistoryTab() {
     QWidget* h = Ts_History;
     Grd_History = Make_Record_Grid(h, Qry_History, m_history);
     Grd_History->setObjectName(QStringLiteral("Grd_History"));
-    Edt_Hist_Book = edit(h, "Edt_Hist_Book", true);
-    Edt_Hist_Version = edit(h, "Edt_Hist_Version", true);
-    Edt_Hist_Creation = edit(h, "Edt_Hist_Creation", true);
-    Edt_Hist_Active = edit(h, "Edt_Hist_Active", true);
-    Lbl_Hist_Employee = new QLabel(h);
-    Lbl_Hist_Employee->setObjectName(QStringLiteral("Lbl_Hist_Employee"));
-    Edt_Hist_Explain = edit(h, "Edt_Hist_Explain", true);
+    Edt_Hist_Book = Make_Named_Edit(h, "Edt_Hist_Book", true);
+    Edt_Hist_Version = Make_Named_Edit(h, "Edt_Hist_Version", true);
+    Edt_Hist_Creation = Make_Named_Edit(h, "Edt_Hist_Creation", true);
+    Edt_Hist_Active = Make_Named_Edit(h, "Edt_Hist_Active", true);
+    Lbl_Hist_Employee = Make_Named<QLabel>(h, "Lbl_Hist_Employee");
+    Edt_Hist_Explain = Make_Named_Edit(h, "Edt_Hist_Explain", true);
     Btn_Hist_Rules = Make_Named_Button(h, "Btn_Hist_Rules", "Modification Rules");
     auto* history = new QVBoxLayout(h);
     history->addWidget(Grd_History, 1);
-    history->addLayout(fieldGrid(h, {{"Ticket No", Edt_Hist_Book},
-                                     {"Version", Edt_Hist_Version},
-                                     {"Creation Date", Edt_Hist_Creation},
-                                     {"Active Date", Edt_Hist_Active},
-                                     {"Employee", Lbl_Hist_Employee},
-                                     {"Explanation", Edt_Hist_Explain}}));
+    history->addLayout(Caption_Grid(h, {{"Ticket No", Edt_Hist_Book},
+                                        {"Version", Edt_Hist_Version},
+                                        {"Creation Date", Edt_Hist_Creation},
+                                        {"Active Date", Edt_Hist_Active},
+                                        {"Employee", Lbl_Hist_Employee},
+                                        {"Explanation", Edt_Hist_Explain}}));
     history->addLayout(Button_Row({Btn_Hist_Rules}));
+}
 
-    StatusBar1 = Make_Status_Bar1(this);
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(PageControl1, 1);
-    main->addWidget(StatusBar1);
-
-    const auto click = [this](QPushButton* b, const char* name, void (TFrm_Modif_Books::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, name, slot] { guarded(name, [this, slot] { (this->*slot)(); }); });
-    };
-    click(Btn_New, "TFrm_Modif_Books.Btn_NewClick", &TFrm_Modif_Books::Btn_NewClick);
-    click(Btn_Update, "TFrm_Modif_Books.Btn_UpdateClick", &TFrm_Modif_Books::Btn_UpdateClick);
-    click(Btn_Modif_Rules, "TFrm_Modif_Books.Btn_Modif_RulesClick", &TFrm_Modif_Books::Btn_Modif_RulesClick);
-    click(Btn_Copy, "TFrm_Modif_Books.Btn_CopyClick", &TFrm_Modif_Books::Btn_CopyClick);
-    click(Btn_Hist_Rules, "TFrm_Modif_Books.Btn_Hist_RulesClick", &TFrm_Modif_Books::Btn_Hist_RulesClick);
+void TFrm_Modif_Books::connectHandlers() {
+    Guarded_Clicks<TFrm_Modif_Books>(
+        this,
+        {{Btn_New, "TFrm_Modif_Books.Btn_NewClick", &TFrm_Modif_Books::Btn_NewClick},
+         {Btn_Update, "TFrm_Modif_Books.Btn_UpdateClick", &TFrm_Modif_Books::Btn_UpdateClick},
+         {Btn_Modif_Rules, "TFrm_Modif_Books.Btn_Modif_RulesClick", &TFrm_Modif_Books::Btn_Modif_RulesClick},
+         {Btn_Copy, "TFrm_Modif_Books.Btn_CopyClick", &TFrm_Modif_Books::Btn_CopyClick},
+         {Btn_Hist_Rules, "TFrm_Modif_Books.Btn_Hist_RulesClick", &TFrm_Modif_Books::Btn_Hist_RulesClick}});
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageControl1->widget(index) == Ts_History)
             guarded("TFrm_Modif_Books.Ts_HistoryShow", [this] { historyShown(); });
@@ -245,12 +225,13 @@ void TFrm_Modif_Books::List_Books(int select) {
     Qry_Books->setSqlText(QStringLiteral("select MBK_NO, MBK_DESCRIPTION, MBK_LAST_VER, MBK_LAST_MODIF_ON "
                                          "from XQ_MODIF_BOOKS order by MBK_NO"));
     Qry_Books->Open();
-    Arrange_Grid_Columns(Grd_Books, m_books, Qry_Books,
-                         {{1, QStringLiteral("MBK_NO"), tr_("No."), 60},
-                          {2, QStringLiteral("MBK_DESCRIPTION"), tr_("Description"), 240},
-                          {3, QStringLiteral("MBK_LAST_VER"), tr_("Last Version"), 80},
-                          {4, QStringLiteral("MBK_LAST_MODIF_ON"), tr_("Last Modification Date"), 140}},
-                         4);
+    Arrange_Grid_Columns(
+        Grd_Books, m_books, Qry_Books,
+        {{1, QStringLiteral("MBK_NO"), Translated_Caption("No."), 60},
+         {2, QStringLiteral("MBK_DESCRIPTION"), Translated_Caption("Description"), 240},
+         {3, QStringLiteral("MBK_LAST_VER"), Translated_Caption("Last Version"), 80},
+         {4, QStringLiteral("MBK_LAST_MODIF_ON"), Translated_Caption("Last Modification Date"), 140}},
+        4);
     if (Qry_Books->IsEmpty()) {
         bookMoved();
         return;
@@ -324,11 +305,11 @@ void TFrm_Modif_Books::Btn_NewClick() {
 
 void TFrm_Modif_Books::Btn_UpdateClick() {
     if (!Is_User_In_Group(groupOf(Select_Group->text()))) {
-        Show_Msg(tr_("No Right To Update Or Delete!"));
+        Show_Msg(Translated_Caption("No Right To Update Or Delete!"));
         return;
     }
     if (Edt_Book_No->text().trimmed().isEmpty()) {
-        Show_Msg(tr_("Book No Is Missing !"));
+        Show_Msg(Translated_Caption("Book No Is Missing !"));
         return;
     }
     const int book = Edt_Book_No->text().trimmed().toInt();
@@ -351,11 +332,12 @@ void TFrm_Modif_Books::Btn_Modif_RulesClick() {
 }
 
 void TFrm_Modif_Books::Btn_CopyClick() {
-    const OpenedForm asked = Open_Form(QStringLiteral("Tfrm_Get_Text"),
-                                       {{QStringLiteral("The_Caption"), tr_("Enter New_Code...")},
-                                        {QStringLiteral("The_Text_Header"), QString()},
-                                        {QStringLiteral("Int_Only"), true}},
-                                       true, this);
+    const OpenedForm asked =
+        Open_Form(QStringLiteral("Tfrm_Get_Text"),
+                  {{QStringLiteral("The_Caption"), Translated_Caption("Enter New_Code...")},
+                   {QStringLiteral("The_Text_Header"), QString()},
+                   {QStringLiteral("Int_Only"), true}},
+                  true, this);
     if (!asked.available || asked.result != QDialog::Accepted)
         return;
     bool ok = false;
@@ -365,7 +347,7 @@ void TFrm_Modif_Books::Btn_CopyClick() {
     const int group = groupOf(Select_Group->text());
     if (Copy_Modif_Book(selectedBook(), to, Edt_Description->text().trimmed(),
                         group == kNobodysGroup ? 0 : group, panelGroupBook()) == ModifBookCopy::BookExists) {
-        Show_Msg(tr_("Modifications Book Exist !"));
+        Show_Msg(Translated_Caption("Modifications Book Exist !"));
         return;
     }
     List_Books(to);
@@ -378,9 +360,9 @@ void TFrm_Modif_Books::historyShown() {
     Qry_History->ParamByName(QStringLiteral("B")).setAsInteger(selectedBook());
     Qry_History->Open();
     Arrange_Grid_Columns(Grd_History, m_history, Qry_History,
-                         {{1, QStringLiteral("MDT_VER"), tr_("Version"), 70},
-                          {2, QStringLiteral("MDT_ACTIVE_DATE"), tr_("Active Date"), 140},
-                          {3, QStringLiteral("MDT_EXPLAIN"), tr_("Explanation"), 240}},
+                         {{1, QStringLiteral("MDT_VER"), Translated_Caption("Version"), 70},
+                          {2, QStringLiteral("MDT_ACTIVE_DATE"), Translated_Caption("Active Date"), 140},
+                          {3, QStringLiteral("MDT_EXPLAIN"), Translated_Caption("Explanation"), 240}},
                          3);
     if (!Qry_History->IsEmpty()) {
         Qry_History->First();
@@ -395,7 +377,7 @@ void TFrm_Modif_Books::historyMoved() {
         Edt_Hist_Version->setText(QStringLiteral("0"));
         Edt_Hist_Creation->setText(dateText(Today()));
         Edt_Hist_Active->setText(dateText(Today()));
-        Lbl_Hist_Employee->setText(tr_("Not Selected"));
+        Lbl_Hist_Employee->setText(Translated_Caption("Not Selected"));
         Edt_Hist_Explain->clear();
         return;
     }

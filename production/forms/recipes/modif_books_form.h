@@ -4,19 +4,9 @@
 // "New Modif Book" dialog that asks a new book's number, description and kind.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 
 class TFrm_New_Modif_Book : public StartedForm<QDialog> {
     Q_OBJECT
@@ -85,6 +75,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildBooksTab();
+    void buildHistoryTab();
+    void connectHandlers();
     struct EditorResult {
         bool saved = false;
         int lastVersion = 0;

@@ -13,6 +13,7 @@
 #include "core/values/value_readers.h"
 #include "production/recipes/modif_books.h"
 #include "production/recipes/raw_material.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -32,16 +33,6 @@ namespace {
 enum Column { cMarker, cMask, cDesc, cCode, cType, cModif, cSetOff, cMul, cDiv, cColumns };
 // The code or type letter a cell keeps besides its text.
 constexpr int kKept = Qt::UserRole;
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
 
 QDateTimeEdit* moment(QWidget* parent, const char* name) {
     auto* e = new QDateTimeEdit(parent);
@@ -100,21 +91,22 @@ QVariant kept(const QTableWidget* g, int row, int column) {
 
 TFrm_Modif_Ticket::TFrm_Modif_Ticket(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Modif_Ticket"));
-    setWindowTitle(tr_("Modifications Rules Set"));
+    setWindowTitle(Translated_Caption("Modifications Rules Set"));
 
     Stg_Modif = new QTableWidget(0, cColumns, this);
     Stg_Modif->setObjectName(QStringLiteral("Stg_Modif"));
     Stg_Modif->setSelectionBehavior(QAbstractItemView::SelectRows);
     Stg_Modif->setSelectionMode(QAbstractItemView::SingleSelection);
     Stg_Modif->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Stg_Modif->setHorizontalHeaderLabels({QString(), tr_("Item Mask"), tr_("Description"),
-                                          tr_("Raw Material/Group"), tr_("Type"), tr_("Modification"),
-                                          tr_("Set Off RM/Group"), tr_("Mult"), tr_("Div")});
+    Stg_Modif->setHorizontalHeaderLabels(
+        {QString(), Translated_Caption("Item Mask"), Translated_Caption("Description"),
+         Translated_Caption("Raw Material/Group"), Translated_Caption("Type"),
+         Translated_Caption("Modification"), Translated_Caption("Set Off RM/Group"),
+         Translated_Caption("Mult"), Translated_Caption("Div")});
     Stg_Modif->setColumnWidth(cMarker, 12);
     Stg_Modif->horizontalHeader()->setStretchLastSection(true);
 
-    auto* mask = new TSlctAdo(this);
-    mask->setObjectName(QStringLiteral("Edt_Item_Mask"));
+    auto* mask = Make_Named<TSlctAdo>(this, "Edt_Item_Mask");
     mask->setMaxLength(16);
     mask->OnDblClick = [this](QObject*) {
         guarded("TFrm_Modif_Ticket.Item_Mask_DblClick", [this] { Item_Mask_DblClick(); });
@@ -123,23 +115,20 @@ TFrm_Modif_Ticket::TFrm_Modif_Ticket(QWidget* parent) : StartedForm<QDialog>(par
         guarded("TFrm_Modif_Ticket.Item_Mask_Exit", [this] { Item_Mask_Exit(); });
     };
     Edt_Item_Mask = mask;
-    Lbl_Item_Desc = new QLabel(this);
-    Lbl_Item_Desc->setObjectName(QStringLiteral("Lbl_Item_Desc"));
-    Cmb_Type = new QComboBox(this);
-    Cmb_Type->setObjectName(QStringLiteral("Cmb_Type"));
-    Cmb_Type->addItem(tr_("Quantity"), QStringLiteral("F"));
-    Cmb_Type->addItem(tr_("Percentage"), QStringLiteral("T"));
+    Lbl_Item_Desc = Make_Named<QLabel>(this, "Lbl_Item_Desc");
+    Cmb_Type = Make_Named<QComboBox>(this, "Cmb_Type");
+    Cmb_Type->addItem(Translated_Caption("Quantity"), QStringLiteral("F"));
+    Cmb_Type->addItem(Translated_Caption("Percentage"), QStringLiteral("T"));
     Lbl_Group = new QLabel(this);
     Lbl_Set_Off = new QLabel(this);
     Select_Group = codePicker(this, "Select_Group");
     Select_Set_Off = codePicker(this, "Select_Set_Off");
-    Edt_Mult = edit(this, "Edt_Mult");
-    Edt_Div = edit(this, "Edt_Div");
-    Edt_Modif = edit(this, "Edt_Modif");
-    Edt_Explain = edit(this, "Edt_Explain");
+    Edt_Mult = Make_Named_Edit(this, "Edt_Mult");
+    Edt_Div = Make_Named_Edit(this, "Edt_Div");
+    Edt_Modif = Make_Named_Edit(this, "Edt_Modif");
+    Edt_Explain = Make_Named_Edit(this, "Edt_Explain");
     Edt_Explain->setMaxLength(80);
-    Lbl_Employee = new QLabel(this);
-    Lbl_Employee->setObjectName(QStringLiteral("Lbl_Employee"));
+    Lbl_Employee = Make_Named<QLabel>(this, "Lbl_Employee");
     Dtp_Active_Date = moment(this, "Dtp_Active_Date");
     Dtp_Modif_Date = moment(this, "Dtp_Modif_Date");
     Dtp_Modif_Date->setReadOnly(true);
@@ -150,14 +139,19 @@ TFrm_Modif_Ticket::TFrm_Modif_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
 
+    layOutControls();
+    connectHandlers();
+}
+
+void TFrm_Modif_Ticket::layOutControls() {
     auto* top = new QGridLayout;
-    top->addWidget(new QLabel(tr_(" Explain "), this), 0, 0);
+    top->addWidget(new QLabel(Translated_Caption(" Explain "), this), 0, 0);
     top->addWidget(Edt_Explain, 0, 1);
-    top->addWidget(new QLabel(tr_(" Employee "), this), 0, 2);
+    top->addWidget(new QLabel(Translated_Caption(" Employee "), this), 0, 2);
     top->addWidget(Lbl_Employee, 0, 3);
-    top->addWidget(new QLabel(tr_(" Active Date "), this), 1, 0);
+    top->addWidget(new QLabel(Translated_Caption(" Active Date "), this), 1, 0);
     top->addWidget(Dtp_Active_Date, 1, 1);
-    top->addWidget(new QLabel(tr_(" Modification Date "), this), 1, 2);
+    top->addWidget(new QLabel(Translated_Caption(" Modification Date "), this), 1, 2);
     top->addWidget(Dtp_Modif_Date, 1, 3);
 
     auto* line = new QGridLayout;
@@ -170,12 +164,13 @@ TFrm_Modif_Ticket::TFrm_Modif_Ticket(QWidget* parent) : StartedForm<QDialog>(par
         h->addStretch(1);
         line->addLayout(h, r++, 1);
     };
-    put(new QLabel(tr_("Item Mask"), this), {Edt_Item_Mask, Lbl_Item_Desc});
-    put(new QLabel(tr_("Type"), this), {Cmb_Type});
-    put(new QLabel(tr_("Modification"), this), {Edt_Modif});
+    put(new QLabel(Translated_Caption("Item Mask"), this), {Edt_Item_Mask, Lbl_Item_Desc});
+    put(new QLabel(Translated_Caption("Type"), this), {Cmb_Type});
+    put(new QLabel(Translated_Caption("Modification"), this), {Edt_Modif});
     put(Lbl_Group, {Select_Group, Select_Group->DLabel.data()});
     put(Lbl_Set_Off, {Select_Set_Off, Select_Set_Off->DLabel.data()});
-    put(new QLabel(tr_(" Ratio "), this), {Edt_Mult, new QLabel(QStringLiteral("/"), this), Edt_Div});
+    put(new QLabel(Translated_Caption(" Ratio "), this),
+        {Edt_Mult, new QLabel(QStringLiteral("/"), this), Edt_Div});
 
     StatusBar1 = Make_Status_Bar1(this);
     auto* lay = new QVBoxLayout(this);
@@ -184,17 +179,16 @@ TFrm_Modif_Ticket::TFrm_Modif_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     lay->addLayout(line);
     lay->addLayout(Button_Row({Btn_New, Btn_Add, Btn_Delete, Btn_Save, Btn_Cancel, Btn_Exit}));
     lay->addWidget(StatusBar1);
+}
 
-    const auto click = [this](QPushButton* b, const char* name, void (TFrm_Modif_Ticket::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, name, slot] { guarded(name, [this, slot] { (this->*slot)(); }); });
-    };
-    click(Btn_New, "TFrm_Modif_Ticket.Btn_NewClick", &TFrm_Modif_Ticket::Btn_NewClick);
-    click(Btn_Add, "TFrm_Modif_Ticket.Btn_AddClick", &TFrm_Modif_Ticket::Btn_AddClick);
-    click(Btn_Delete, "TFrm_Modif_Ticket.Btn_DeleteClick", &TFrm_Modif_Ticket::Btn_DeleteClick);
-    click(Btn_Save, "TFrm_Modif_Ticket.Btn_SaveClick", &TFrm_Modif_Ticket::Btn_SaveClick);
-    click(Btn_Cancel, "TFrm_Modif_Ticket.Btn_CancelClick", &TFrm_Modif_Ticket::Btn_CancelClick);
-    click(Btn_Exit, "TFrm_Modif_Ticket.Btn_ExitClick", &TFrm_Modif_Ticket::Btn_ExitClick);
+void TFrm_Modif_Ticket::connectHandlers() {
+    Guarded_Clicks<TFrm_Modif_Ticket>(
+        this, {{Btn_New, "TFrm_Modif_Ticket.Btn_NewClick", &TFrm_Modif_Ticket::Btn_NewClick},
+               {Btn_Add, "TFrm_Modif_Ticket.Btn_AddClick", &TFrm_Modif_Ticket::Btn_AddClick},
+               {Btn_Delete, "TFrm_Modif_Ticket.Btn_DeleteClick", &TFrm_Modif_Ticket::Btn_DeleteClick},
+               {Btn_Save, "TFrm_Modif_Ticket.Btn_SaveClick", &TFrm_Modif_Ticket::Btn_SaveClick},
+               {Btn_Cancel, "TFrm_Modif_Ticket.Btn_CancelClick", &TFrm_Modif_Ticket::Btn_CancelClick},
+               {Btn_Exit, "TFrm_Modif_Ticket.Btn_ExitClick", &TFrm_Modif_Ticket::Btn_ExitClick}});
     connect(Stg_Modif, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (row != previous)
             guarded("TFrm_Modif_Ticket.Stg_ModifClick", [this] { lineSelected(); });
@@ -207,8 +201,10 @@ void TFrm_Modif_Ticket::showEvent(QShowEvent* e) {
         return;
     m_shown = true;
     guarded("TFrm_Modif_Ticket.FormShow", [this] {
-        Lbl_Group->setText(MBK_OPER_TYPE ? tr_(" Raw Material Group ") : tr_(" Raw Material "));
-        Lbl_Set_Off->setText(MBK_OPER_TYPE ? tr_(" Set Off Group ") : tr_(" Set Off_Raw_Material "));
+        Lbl_Group->setText(MBK_OPER_TYPE ? Translated_Caption(" Raw Material Group ")
+                                         : Translated_Caption(" Raw Material "));
+        Lbl_Set_Off->setText(MBK_OPER_TYPE ? Translated_Caption(" Set Off Group ")
+                                           : Translated_Caption(" Set Off_Raw_Material "));
         pickFrom(Select_Group, MBK_OPER_TYPE);
         pickFrom(Select_Set_Off, MBK_OPER_TYPE);
         Load_Ticket();
@@ -237,7 +233,7 @@ void TFrm_Modif_Ticket::putLine(int row, const ModifLine& l, const QString& mask
     Stg_Modif->setItem(row, cDesc, cell(maskDesc));
     Stg_Modif->setItem(row, cCode, cell(codeDesc, l.code));
     Stg_Modif->setItem(row, cType,
-                       cell(l.percentage ? tr_("Percentage") : tr_("Quantity"),
+                       cell(l.percentage ? Translated_Caption("Percentage") : Translated_Caption("Quantity"),
                             l.percentage ? QStringLiteral("T") : QStringLiteral("F")));
     Stg_Modif->setItem(row, cModif, cell(formatNumber(l.modif)));
     Stg_Modif->setItem(row, cSetOff, cell(setOffDesc, l.setOff));
@@ -270,8 +266,8 @@ void TFrm_Modif_Ticket::setButtons() {
 
 void TFrm_Modif_Ticket::setLineMode() {
     New_Line = false;
-    Btn_Add->setText(tr_("Update"));
-    Btn_Delete->setText(tr_("Delete"));
+    Btn_Add->setText(Translated_Caption("Update"));
+    Btn_Delete->setText(Translated_Caption("Delete"));
     setButtons();
 }
 
@@ -310,8 +306,8 @@ void TFrm_Modif_Ticket::Load_Ticket() {
     if (lines.isEmpty()) {
         // Lines of a version without any are added with New.
         New_Line = false;
-        Btn_Add->setText(tr_("Update"));
-        Btn_Delete->setText(tr_("Delete"));
+        Btn_Add->setText(Translated_Caption("Update"));
+        Btn_Delete->setText(Translated_Caption("Delete"));
         setButtons();
         return;
     }
@@ -356,8 +352,8 @@ void TFrm_Modif_Ticket::Btn_NewClick() {
     Edt_Item_Mask->clear();
     Lbl_Item_Desc->clear();
     Edt_Modif->clear();
-    Btn_Add->setText(tr_("Add"));
-    Btn_Delete->setText(tr_("Undo"));
+    Btn_Add->setText(Translated_Caption("Add"));
+    Btn_Delete->setText(Translated_Caption("Undo"));
     setButtons();
     Edt_Item_Mask->setFocus();
 }
@@ -408,13 +404,8 @@ void TFrm_Modif_Ticket::Btn_DeleteClick() {
         fillFields(Stg_Modif->currentRow());
         return;
     }
-    const int row = Stg_Modif->currentRow();
-    if (row < 0) {
-        Show_Msg(tr_("Can not delete the title"));
-        return;
-    }
-    if (appContext().sink().ask(tr_("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
-                                MessageSink::Cancel) != MessageSink::Ok)
+    const int row = Confirmed_Row_To_Delete(Stg_Modif);
+    if (row < 0)
         return;
     Changed = true;
     {
@@ -434,14 +425,15 @@ void TFrm_Modif_Ticket::Btn_DeleteClick() {
 }
 
 void TFrm_Modif_Ticket::Btn_SaveClick() {
-    if (appContext().sink().ask(tr_("Create New Version ?!"), MessageSink::Ok | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Create New Version ?!"),
+                                MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok) {
-        Show_Msg(tr_("Changes Are Not Saved !"));
+        Show_Msg(Translated_Caption("Changes Are Not Saved !"));
         return;
     }
     const QList<ModifLine> lines = Lines();
     if (lines.isEmpty()) {
-        Show_Msg(tr_("No Lines In Ticket"));
+        Show_Msg(Translated_Caption("No Lines In Ticket"));
         return;
     }
     const DateTime now = Now();
@@ -455,14 +447,15 @@ void TFrm_Modif_Ticket::Btn_SaveClick() {
 void TFrm_Modif_Ticket::Btn_CancelClick() {
     if (!Changed)
         return;
-    if (appContext().sink().ask(tr_("Cancel All Current changes ?!"), MessageSink::Ok | MessageSink::Abort,
-                                MessageSink::Abort) == MessageSink::Ok)
+    if (appContext().sink().ask(Translated_Caption("Cancel All Current changes ?!"),
+                                MessageSink::Ok | MessageSink::Abort, MessageSink::Abort) == MessageSink::Ok)
         Load_Ticket();
 }
 
 void TFrm_Modif_Ticket::Btn_ExitClick() {
     if (Changed) {
-        if (appContext().sink().ask(tr_("Save changes ?!"), MessageSink::Ok | MessageSink::Abort,
+        if (appContext().sink().ask(Translated_Caption("Save changes ?!"),
+                                    MessageSink::Ok | MessageSink::Abort,
                                     MessageSink::Abort) != MessageSink::Ok)
             return;
         Btn_SaveClick();

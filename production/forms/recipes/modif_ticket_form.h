@@ -9,18 +9,11 @@
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <optional>
 
-class QComboBox;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableWidget;
-class TSlctAdo;
 struct ModifLine;
 
 class TFrm_Modif_Ticket : public StartedForm<QDialog> {
@@ -81,6 +74,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void layOutControls();
+    void connectHandlers();
     void lineSelected();
     void fillFields(int row);
     void putLine(int row, const ModifLine& line, const QString& maskDesc, const QString& codeDesc,

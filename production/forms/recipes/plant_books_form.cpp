@@ -16,6 +16,7 @@
 #include "core/types/format_settings.h"
 #include "production/recipes/plant_books.h"
 #include "production/recipes/recipe_store.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -51,16 +52,6 @@ enum Column {
 };
 constexpr int kAdditionTypes = 3205;
 constexpr double kPeriodMatch = 0.0001;
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
 
 TSlctAdo* picker(QWidget* parent, const char* name, const QString& sql, const QString& code,
                  const QString& desc) {
@@ -112,31 +103,23 @@ QString momentText(DateTime d) {
 
 TFrm_Plant_books::TFrm_Plant_books(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Plant_books"));
-    setWindowTitle(tr_("Plant Batch Book Definition"));
+    setWindowTitle(Translated_Caption("Plant Batch Book Definition"));
     setAttribute(Qt::WA_DeleteOnClose);
     Qry_Plants = new TQZRZQQuery(this);
     Qry_Plant_Books = new TQZRZQQuery(this);
     Qry_Additions = new TQZRZQQuery(this);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const auto tab = [this](const char* name, const char* caption) {
-        auto* w = new QWidget(PageControl1);
-        w->setObjectName(QLatin1String(name));
-        PageControl1->addTab(w, tr_(caption));
-        return w;
-    };
-    Ts_Plants = tab("Ts_Plants", "Plants");
-    Ts_Plant_Books = tab("Ts_Plant_Books", "Plant Batch Books");
-    Ts_Additions = tab("Ts_Additions", "Plant Additions");
-    Ts_Modify = tab("Ts_Modify", "Modify");
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
+    Ts_Plants = Add_Named_Page(PageControl1, "Ts_Plants", "Plants");
+    Ts_Plant_Books = Add_Named_Page(PageControl1, "Ts_Plant_Books", "Plant Batch Books");
+    Ts_Additions = Add_Named_Page(PageControl1, "Ts_Additions", "Plant Additions");
+    Ts_Modify = Add_Named_Page(PageControl1, "Ts_Modify", "Modify");
 
     Grd_Plants = Make_Record_Grid(Ts_Plants, Qry_Plants, m_plants);
     Grd_Plants->setObjectName(QStringLiteral("Grd_Plants"));
     (new QVBoxLayout(Ts_Plants))->addWidget(Grd_Plants);
 
-    Lbl_Plant = new QLabel(this);
-    Lbl_Plant->setObjectName(QStringLiteral("Lbl_Plant"));
+    Lbl_Plant = Make_Named<QLabel>(this, "Lbl_Plant");
     Grd_Plant_Books = Make_Record_Grid(Ts_Plant_Books, Qry_Plant_Books, m_periods);
     Grd_Plant_Books->setObjectName(QStringLiteral("Grd_Plant_Books"));
     Btn_Raw_Mat_Prices = Make_Named_Button(Ts_Plant_Books, "Btn_Raw_Mat_Prices", "Raw Mat Prices");
@@ -144,25 +127,35 @@ TFrm_Plant_books::TFrm_Plant_books(QWidget* parent) : StartedForm<QDialog>(paren
     periods->addWidget(Grd_Plant_Books, 1);
     periods->addLayout(Button_Row({Btn_Raw_Mat_Prices}));
 
-    Lbl_Period = new QLabel(Ts_Additions);
-    Lbl_Period->setObjectName(QStringLiteral("Lbl_Period"));
+    Lbl_Period = Make_Named<QLabel>(Ts_Additions, "Lbl_Period");
     Grd_Additions = Make_Record_Grid(Ts_Additions, Qry_Additions, m_additions);
     Grd_Additions->setObjectName(QStringLiteral("Grd_Additions"));
     auto* additions = new QVBoxLayout(Ts_Additions);
     additions->addWidget(Lbl_Period);
     additions->addWidget(Grd_Additions, 1);
 
+    buildModifyControls();
+    layOutModifyTab();
+    StatusBar1 = Make_Status_Bar1(this);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(Lbl_Plant);
+    main->addWidget(PageControl1, 1);
+    main->addWidget(StatusBar1);
+
+    connectHandlers();
+}
+
+void TFrm_Plant_books::buildModifyControls() {
     QWidget* m = Ts_Modify;
     Select_Batch_Book =
         picker(m, "Select_Batch_Book",
                QStringLiteral("select BBK_NO, BBK_DESCRIPTION from XQ_BATCH_BOOKS where BBK_NO > 0"),
                QStringLiteral("BBK_NO"), QStringLiteral("BBK_DESCRIPTION"));
-    Dtp_Start = new QDateTimeEdit(m);
-    Dtp_Start->setObjectName(QStringLiteral("Dtp_Start"));
+    Dtp_Start = Make_Named<QDateTimeEdit>(m, "Dtp_Start");
     Dtp_Start->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     Dtp_Start->setCalendarPopup(true);
     Dtp_Start->setDateTime(Now().toQDateTime());
-    Edt_Remark = edit(m, "Edt_Remark");
+    Edt_Remark = Make_Named_Edit(m, "Edt_Remark");
     Edt_Remark->setMaxLength(80);
     Btn_Update = Make_Named_Button(m, "Btn_Update", "Update");
     Stg_Tech_Add = new QTableWidget(0, cColumns, m);
@@ -171,29 +164,29 @@ TFrm_Plant_books::TFrm_Plant_books(QWidget* parent) : StartedForm<QDialog>(paren
     Stg_Tech_Add->setSelectionMode(QAbstractItemView::SingleSelection);
     Stg_Tech_Add->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Stg_Tech_Add->verticalHeader()->hide();
-    Stg_Tech_Add->setHorizontalHeaderLabels({QString(), tr_("Unit"), tr_("Type"), tr_("Type Description"),
-                                             tr_("Apply Qty"), tr_("Period"), tr_("From Qty"), tr_("To Qty"),
-                                             tr_("Explain"), tr_("Customer"), tr_("Customer"), tr_("Site"),
-                                             tr_("Site Description")});
+    Stg_Tech_Add->setHorizontalHeaderLabels(
+        {QString(), Translated_Caption("Unit"), Translated_Caption("Type"),
+         Translated_Caption("Type Description"), Translated_Caption("Apply Qty"),
+         Translated_Caption("Period"), Translated_Caption("From Qty"), Translated_Caption("To Qty"),
+         Translated_Caption("Explain"), Translated_Caption("Customer"), Translated_Caption("Customer"),
+         Translated_Caption("Site"), Translated_Caption("Site Description")});
     Select_Type = picker(
         m, "Select_Type",
         QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = %1").arg(kAdditionTypes),
         QStringLiteral("LINEID"), QStringLiteral("DESCRIPTION"));
-    Edt_Qnt = edit(m, "Edt_Qnt");
+    Edt_Qnt = Make_Named_Edit(m, "Edt_Qnt");
     Select_Period =
         picker(m, "Select_Period",
                QStringLiteral("select PRD_ID, PRD_DESCRIPTION from XQ_PERIOD_DEF where PRD_ID >= 0"),
                QStringLiteral("PRD_ID"), QStringLiteral("PRD_DESCRIPTION"));
-    Edt_Qty_From = edit(m, "Edt_Qty_From");
-    Edt_Qty_To = edit(m, "Edt_Qty_To");
+    Edt_Qty_From = Make_Named_Edit(m, "Edt_Qty_From");
+    Edt_Qty_To = Make_Named_Edit(m, "Edt_Qty_To");
     Select_Unit =
         picker(m, "Select_Unit", unitsOf(0), QStringLiteral("BTU_NUMBER"), QStringLiteral("BTU_DESCRIPTION"));
-    Edt_Explain = edit(m, "Edt_Explain");
+    Edt_Explain = Make_Named_Edit(m, "Edt_Explain");
     Edt_Explain->setMaxLength(80);
-    Edt_Cust_Code = new TSlctAdo(m);
-    Edt_Cust_Code->setObjectName(QStringLiteral("Edt_Cust_Code"));
-    Lbl_Cust_Name = new QLabel(m);
-    Lbl_Cust_Name->setObjectName(QStringLiteral("Lbl_Cust_Name"));
+    Edt_Cust_Code = Make_Named<TSlctAdo>(m, "Edt_Cust_Code");
+    Lbl_Cust_Name = Make_Named<QLabel>(m, "Lbl_Cust_Name");
     Select_Site = picker(m, "Select_Site", QString(), QStringLiteral("SITE_NUMBER"),
                          QStringLiteral("SITE_DESCRIPTION"));
     Btn_New = Make_Named_Button(m, "Btn_New", "New");
@@ -219,19 +212,22 @@ TFrm_Plant_books::TFrm_Plant_books(QWidget* parent) : StartedForm<QDialog>(paren
         guarded("TFrm_Plant_books.Cust_Exit", [this] { Cust_Exit(); });
     };
     Edt_Cust_Code->OnChange = [this](QObject*) { customerChanged(); };
+}
 
+void TFrm_Plant_books::layOutModifyTab() {
+    QWidget* m = Ts_Modify;
     auto* head = new QGridLayout;
-    head->addWidget(new QLabel(tr_("Batch Book"), m), 0, 0);
+    head->addWidget(new QLabel(Translated_Caption("Batch Book"), m), 0, 0);
     head->addWidget(Select_Batch_Book, 0, 1);
     head->addWidget(Select_Batch_Book->DLabel.data(), 0, 2);
-    head->addWidget(new QLabel(tr_("Start"), m), 1, 0);
+    head->addWidget(new QLabel(Translated_Caption("Start"), m), 1, 0);
     head->addWidget(Dtp_Start, 1, 1);
-    head->addWidget(new QLabel(tr_("Remark"), m), 2, 0);
+    head->addWidget(new QLabel(Translated_Caption("Remark"), m), 2, 0);
     head->addWidget(Edt_Remark, 2, 1, 1, 2);
     head->addWidget(Btn_Update, 0, 3);
     auto* editor = new QGridLayout;
     const auto put = [&](int r, int c, const char* caption, QWidget* w, QWidget* desc = nullptr) {
-        editor->addWidget(new QLabel(tr_(caption), m), r, c);
+        editor->addWidget(new QLabel(Translated_Caption(caption), m), r, c);
         editor->addWidget(w, r, c + 1);
         if (desc)
             editor->addWidget(desc, r, c + 2);
@@ -250,23 +246,16 @@ TFrm_Plant_books::TFrm_Plant_books(QWidget* parent) : StartedForm<QDialog>(paren
     modify->addWidget(Stg_Tech_Add, 1);
     modify->addLayout(editor);
     modify->addLayout(Button_Row({Btn_New, Btn_Add, Btn_Delete}));
+}
 
-    StatusBar1 = Make_Status_Bar1(this);
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(Lbl_Plant);
-    main->addWidget(PageControl1, 1);
-    main->addWidget(StatusBar1);
-
-    const auto click = [this](QPushButton* b, const char* name, void (TFrm_Plant_books::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, name, slot] { guarded(name, [this, slot] { (this->*slot)(); }); });
-    };
-    click(Btn_Update, "TFrm_Plant_books.Btn_UpdateClick", &TFrm_Plant_books::Btn_UpdateClick);
-    click(Btn_New, "TFrm_Plant_books.Btn_NewClick", &TFrm_Plant_books::Btn_NewClick);
-    click(Btn_Add, "TFrm_Plant_books.Btn_AddClick", &TFrm_Plant_books::Btn_AddClick);
-    click(Btn_Delete, "TFrm_Plant_books.Btn_DeleteClick", &TFrm_Plant_books::Btn_DeleteClick);
-    click(Btn_Raw_Mat_Prices, "TFrm_Plant_books.Btn_Raw_Mat_PricesClick",
-          &TFrm_Plant_books::Btn_Raw_Mat_PricesClick);
+void TFrm_Plant_books::connectHandlers() {
+    Guarded_Clicks<TFrm_Plant_books>(
+        this, {{Btn_Update, "TFrm_Plant_books.Btn_UpdateClick", &TFrm_Plant_books::Btn_UpdateClick},
+               {Btn_New, "TFrm_Plant_books.Btn_NewClick", &TFrm_Plant_books::Btn_NewClick},
+               {Btn_Add, "TFrm_Plant_books.Btn_AddClick", &TFrm_Plant_books::Btn_AddClick},
+               {Btn_Delete, "TFrm_Plant_books.Btn_DeleteClick", &TFrm_Plant_books::Btn_DeleteClick},
+               {Btn_Raw_Mat_Prices, "TFrm_Plant_books.Btn_Raw_Mat_PricesClick",
+                &TFrm_Plant_books::Btn_Raw_Mat_PricesClick}});
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         Lbl_Plant->setVisible(PageControl1->widget(index) != Ts_Plants);
         if (PageControl1->widget(index) == Ts_Modify)
@@ -318,10 +307,10 @@ void TFrm_Plant_books::listPlants() {
                        "B_P_NUM")
             .arg(Plant_Row_Shape().columnList(), Plant_Row_Shape().table()));
     Qry_Plants->Open();
-    Arrange_Grid_Columns(
-        Grd_Plants, m_plants, Qry_Plants,
-        {{1, QStringLiteral("B_P_NUM"), tr_("Plant"), 60}, {2, QStringLiteral("B_P_NAME"), tr_("Name"), 240}},
-        2);
+    Arrange_Grid_Columns(Grd_Plants, m_plants, Qry_Plants,
+                         {{1, QStringLiteral("B_P_NUM"), Translated_Caption("Plant"), 60},
+                          {2, QStringLiteral("B_P_NAME"), Translated_Caption("Name"), 240}},
+                         2);
     if (Qry_Plants->IsEmpty()) {
         plantMoved();
         return;
@@ -340,12 +329,13 @@ void TFrm_Plant_books::plantMoved() {
                                                "order by PLB_PERIOD_START desc"));
     Qry_Plant_Books->ParamByName(QStringLiteral("P")).setAsInteger(plant);
     Qry_Plant_Books->Open();
-    Arrange_Grid_Columns(Grd_Plant_Books, m_periods, Qry_Plant_Books,
-                         {{1, QStringLiteral("PLB_PERIOD_START"), tr_("Period Start"), 140},
-                          {2, QStringLiteral("PLB_BATCH_BOOK_NO"), tr_("Batch Book"), 80},
-                          {3, QStringLiteral("PLB_DESCRIPTION"), tr_("Remark"), 200},
-                          {4, QStringLiteral("PLB_DATE_OF_MODIF"), tr_("Modification Date"), 140}},
-                         4);
+    Arrange_Grid_Columns(
+        Grd_Plant_Books, m_periods, Qry_Plant_Books,
+        {{1, QStringLiteral("PLB_PERIOD_START"), Translated_Caption("Period Start"), 140},
+         {2, QStringLiteral("PLB_BATCH_BOOK_NO"), Translated_Caption("Batch Book"), 80},
+         {3, QStringLiteral("PLB_DESCRIPTION"), Translated_Caption("Remark"), 200},
+         {4, QStringLiteral("PLB_DATE_OF_MODIF"), Translated_Caption("Modification Date"), 140}},
+        4);
     Last_Update = Qry_Plant_Books->IsEmpty()
                       ? DateTime()
                       : DateTime(Qry_Plant_Books->FieldByName(QStringLiteral("PLB_PERIOD_START")).AsFloat());
@@ -382,21 +372,22 @@ void TFrm_Plant_books::periodMoved() {
     Qry_Additions->ParamByName(QStringLiteral("TO")).setAsFloat(start.days() + kPeriodMatch);
     Qry_Additions->ParamByName(QStringLiteral("FROM")).setAsFloat(start.days() - kPeriodMatch);
     Qry_Additions->Open();
-    Arrange_Grid_Columns(Grd_Additions, m_additions, Qry_Additions,
-                         {{1, QStringLiteral("TCA_BU_NUMBER"), tr_("Unit"), 50},
-                          {2, QStringLiteral("TCA_ADDITION_TYPE"), tr_("Type"), 50},
-                          {3, QStringLiteral("TYPE_DESCRIPTION"), tr_("Type Description"), 150},
-                          {4, QStringLiteral("TCA_QNT"), tr_("Apply Qty"), 70},
-                          {5, QStringLiteral("TCA_PERIOD_CODE"), tr_("Period"), 50},
-                          {6, QStringLiteral("PRD_DESCRIPTION"), tr_("Period"), 120},
-                          {7, QStringLiteral("TCA_PROD_QTY_FROM"), tr_("From Qty"), 70},
-                          {8, QStringLiteral("TCA_PROD_QTY_TO"), tr_("To Qty"), 70},
-                          {9, QStringLiteral("TCA_EXPLAIN"), tr_("Explain"), 150},
-                          {10, QStringLiteral("TCA_CUST_CODE"), tr_("Customer"), 70},
-                          {11, QStringLiteral("CUST_NAME"), tr_("Customer"), 150},
-                          {12, QStringLiteral("TCA_SITE"), tr_("Site"), 50},
-                          {13, QStringLiteral("SITE_DESCRIPTION"), tr_("Site Description"), 150}},
-                         13);
+    Arrange_Grid_Columns(
+        Grd_Additions, m_additions, Qry_Additions,
+        {{1, QStringLiteral("TCA_BU_NUMBER"), Translated_Caption("Unit"), 50},
+         {2, QStringLiteral("TCA_ADDITION_TYPE"), Translated_Caption("Type"), 50},
+         {3, QStringLiteral("TYPE_DESCRIPTION"), Translated_Caption("Type Description"), 150},
+         {4, QStringLiteral("TCA_QNT"), Translated_Caption("Apply Qty"), 70},
+         {5, QStringLiteral("TCA_PERIOD_CODE"), Translated_Caption("Period"), 50},
+         {6, QStringLiteral("PRD_DESCRIPTION"), Translated_Caption("Period"), 120},
+         {7, QStringLiteral("TCA_PROD_QTY_FROM"), Translated_Caption("From Qty"), 70},
+         {8, QStringLiteral("TCA_PROD_QTY_TO"), Translated_Caption("To Qty"), 70},
+         {9, QStringLiteral("TCA_EXPLAIN"), Translated_Caption("Explain"), 150},
+         {10, QStringLiteral("TCA_CUST_CODE"), Translated_Caption("Customer"), 70},
+         {11, QStringLiteral("CUST_NAME"), Translated_Caption("Customer"), 150},
+         {12, QStringLiteral("TCA_SITE"), Translated_Caption("Site"), 50},
+         {13, QStringLiteral("SITE_DESCRIPTION"), Translated_Caption("Site Description"), 150}},
+        13);
 }
 
 void TFrm_Plant_books::Btn_Raw_Mat_PricesClick() {
@@ -443,7 +434,7 @@ void TFrm_Plant_books::Modify_Show() {
     Dtp_Start->setDateTime(Now().toQDateTime());
     const int plant = Current_Plant();
     if (plant == 0) {
-        Show_Msg(tr_("Please define region for your plants !"));
+        Show_Msg(Translated_Caption("Please define region for your plants !"));
         return;
     }
     const QList<TechAdditionCells> rows =
@@ -472,8 +463,8 @@ void TFrm_Plant_books::Modify_Show() {
 void TFrm_Plant_books::setRowMode() {
     New_Tech_add = false;
     Btn_New->setEnabled(true);
-    Btn_Add->setText(tr_("Update"));
-    Btn_Delete->setText(tr_("Delete"));
+    Btn_Add->setText(Translated_Caption("Update"));
+    Btn_Delete->setText(Translated_Caption("Delete"));
 }
 
 void TFrm_Plant_books::rowSelected() {
@@ -508,8 +499,8 @@ void TFrm_Plant_books::fillEditor(int row) {
     COR_SITE_number = wholeOr(t(cSite), -1);
     if (t(cSite).trimmed() != QLatin1String("-1"))
         Cust_Exit();
-    Btn_Add->setText(tr_("Update"));
-    Btn_Delete->setText(tr_("Delete"));
+    Btn_Add->setText(Translated_Caption("Update"));
+    Btn_Delete->setText(Translated_Caption("Delete"));
 }
 
 void TFrm_Plant_books::Btn_NewClick() {
@@ -534,14 +525,14 @@ void TFrm_Plant_books::Btn_NewClick() {
     Edt_Qty_From->setText(QStringLiteral("0.0"));
     Edt_Qty_To->setText(QStringLiteral("99.9"));
     Btn_New->setEnabled(false);
-    Btn_Add->setText(tr_("Add"));
-    Btn_Delete->setText(tr_("Undo"));
+    Btn_Add->setText(Translated_Caption("Add"));
+    Btn_Delete->setText(Translated_Caption("Undo"));
     Select_Type->setFocus();
 }
 
 void TFrm_Plant_books::Btn_AddClick() {
     if (Select_Type->text().trimmed().isEmpty()) {
-        Show_Msg(tr_("Tech Additional Code Is Missing"));
+        Show_Msg(Translated_Caption("Tech Additional Code Is Missing"));
         return;
     }
     const QSignalBlocker quiet(Stg_Tech_Add);
@@ -577,13 +568,8 @@ void TFrm_Plant_books::Btn_DeleteClick() {
         fillEditor(Stg_Tech_Add->currentRow());
         return;
     }
-    const int row = Stg_Tech_Add->currentRow();
-    if (row < 0) {
-        Show_Msg(tr_("Can not delete the title"));
-        return;
-    }
-    if (appContext().sink().ask(tr_("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
-                                MessageSink::Cancel) != MessageSink::Ok)
+    const int row = Confirmed_Row_To_Delete(Stg_Tech_Add);
+    if (row < 0)
         return;
     {
         const QSignalBlocker quiet(Stg_Tech_Add);
@@ -678,7 +664,7 @@ void TFrm_Plant_books::Site_Exit() {
         return;
     const auto desc = Tech_Add_Site_Description(customer, site);
     if (!desc) {
-        Show_Msg(tr_("Job Site not Found in DataBase"));
+        Show_Msg(Translated_Caption("Job Site not Found in DataBase"));
         Select_Site->clear();
         Select_Site->DLabel->clear();
         COR_SITE_number = -1;

@@ -5,20 +5,10 @@
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QTableWidget;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 struct TechAdditionCells;
 
 class TFrm_Plant_books : public StartedForm<QDialog> {
@@ -84,6 +74,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildModifyControls();
+    void layOutModifyTab();
+    void connectHandlers();
     void listPlants();
     void plantMoved();
     void periodMoved();

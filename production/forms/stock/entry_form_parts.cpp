@@ -1,5 +1,7 @@
 #include "production/forms/stock/entry_form_parts.h"
 
+#include "core/dispatch/truck_rows.h"
+#include "core/records/plant_rows.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -42,6 +44,34 @@ bool isNumber(const QString& text) {
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     t.toDouble(&ok);
     return ok;
+}
+
+TSlctAdo* plantPicker(QWidget* parent) {
+    TSlctAdo* p = picker(parent, "Select_Plant", "B_P_NUM", "B_P_NAME");
+    p->Sel_Sql = {
+        QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_ZONE > 0 and B_P_IS_COMPANY = 'F'")
+            .arg(Plant_Row_Shape().table())};
+    return p;
+}
+
+TSlctAdo* truckPicker(QWidget* parent, const QString& condition) {
+    TSlctAdo* p = picker(parent, "Select_Truck", "TRU_ID", "TRU_NO");
+    p->Sel_Sql = {QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table() +
+                  QStringLiteral(" where TRU_ID > -1") + condition};
+    p->Sel_Accept_Not_Found = true;
+    return p;
+}
+
+TSlctAdo* groupPicker(QWidget* parent) {
+    TSlctAdo* p = picker(parent, "Select_Group", "LINEID", "DESCRIPTION");
+    p->Sel_Sql = {QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = 3401")};
+    return p;
+}
+
+TSlctAdo* rawMatPicker(QWidget* parent) {
+    TSlctAdo* p = picker(parent, "Select_Raw_Mat", "RM_CODE", "RM_DESCRIPTION");
+    p->Sel_Sql = {QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where RM_GROUP > 0")};
+    return p;
 }
 
 } // namespace entry_forms

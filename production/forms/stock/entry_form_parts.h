@@ -2,12 +2,9 @@
 // The small builders and readers both raw-material entry forms use: translated captions, the code
 // pickers and edits named for the forms' controls, and the reading of typed codes and numbers.
 
-#include <QString>
+#include "screens/forms/controls/forms_fwd.h"
 
-class QLabel;
-class QLineEdit;
-class QWidget;
-class TSlctAdo;
+#include <QString>
 
 namespace entry_forms {
 
@@ -19,5 +16,14 @@ QLineEdit* edit(QWidget* parent, const char* name);
 int codeOf(const QLineEdit* e);
 // Whether the text reads as a number, a comma taken as the decimal point.
 bool isNumber(const QString& text);
+
+// The pickers both forms show over the same candidates, named as their controls.
+// "Select_Plant": the producing plants of the company's zones.
+TSlctAdo* plantPicker(QWidget* parent);
+// A truck, the condition narrowing TRU_ID > -1; a number not listed is accepted.
+TSlctAdo* truckPicker(QWidget* parent, const QString& condition);
+// "Select_Group" and "Select_Raw_Mat": the raw-material groups and the grouped raw materials.
+TSlctAdo* groupPicker(QWidget* parent);
+TSlctAdo* rawMatPicker(QWidget* parent);
 
 } // namespace entry_forms

@@ -18,6 +18,7 @@
 #include "core/runtime/translate.h"
 #include "core/values/value_readers.h"
 #include "production/stock/entry_save.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/dialogs/panel_enable.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -76,11 +77,9 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
     setWindowTitle(tr_("Stock Entry (Multiple)"));
     Local_Plant = ini::general::branch();
 
-    Dtp_Entry_Date = new QDateEdit(this);
-    Dtp_Entry_Date->setObjectName(QStringLiteral("Dtp_Entry_Date"));
+    Dtp_Entry_Date = Make_Named<QDateEdit>(this, "Dtp_Entry_Date");
     Dtp_Entry_Date->setCalendarPopup(true);
-    Dtp_Entry_Time = new QTimeEdit(this);
-    Dtp_Entry_Time->setObjectName(QStringLiteral("Dtp_Entry_Time"));
+    Dtp_Entry_Time = Make_Named<QTimeEdit>(this, "Dtp_Entry_Time");
     Dtp_Entry_Time->setDisplayFormat(QStringLiteral("HH:mm"));
     Select_Supplier = picker(this, "Select_Supplier", "SUPPLIER_CUSTOMER_CODE", "NAME");
     Select_Supplier->Sel_Sql = {
@@ -91,10 +90,7 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
         QStringLiteral("select SITE_NUMBER, SITE_DESCRIPTION from %1 where SITE_ACC_BRANCH = 0")
             .arg(Site_Row_Shape().table())};
     Edt_Supp_Ticket = edit(this, "Edt_Supp_Ticket");
-    Select_Truck = picker(this, "Select_Truck", "TRU_ID", "TRU_NO");
-    Select_Truck->Sel_Sql = {QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table() +
-                             QStringLiteral(" where TRU_ID > -1")};
-    Select_Truck->Sel_Accept_Not_Found = true;
+    Select_Truck = truckPicker(this, QString());
     Edt_Trailer = edit(this, "Edt_Trailer");
     Select_Transporter = picker(this, "Select_Transporter", "SUPPLIER_CUSTOMER_CODE", "NAME");
     Select_Transporter->Sel_Sql = Select_Supplier->Sel_Sql;
@@ -102,19 +98,13 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
     Edt_Tran_Docket = edit(Pnl_Tran_Docket, "Edt_Tran_Docket");
     static_cast<QHBoxLayout*>(Pnl_Tran_Docket->layout())->addWidget(Edt_Tran_Docket, 1);
     Pnl_Plant = captionedPanel(this, "Pnl_Plant", "Plant");
-    Select_Plant = picker(Pnl_Plant, "Select_Plant", "B_P_NUM", "B_P_NAME");
-    Select_Plant->Sel_Sql = {
-        QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_ZONE > 0 and B_P_IS_COMPANY = 'F'")
-            .arg(Plant_Row_Shape().table())};
+    Select_Plant = plantPicker(Pnl_Plant);
     auto* plant = static_cast<QHBoxLayout*>(Pnl_Plant->layout());
     plant->addWidget(Select_Plant);
     plant->addWidget(Select_Plant->DLabel.data(), 1);
 
-    Select_Group = picker(this, "Select_Group", "LINEID", "DESCRIPTION");
-    Select_Group->Sel_Sql = {QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = 3401")};
-    Select_Raw_Mat = picker(this, "Select_Raw_Mat", "RM_CODE", "RM_DESCRIPTION");
-    Select_Raw_Mat->Sel_Sql = {
-        QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where RM_GROUP > 0")};
+    Select_Group = groupPicker(this);
+    Select_Raw_Mat = rawMatPicker(this);
     Edt_Quantity = edit(this, "Edt_Quantity");
     Pnl_Silo = captionedPanel(this, "Pnl_Silo", "Physical Silos");
     Select_Silo = picker(Pnl_Silo, "Select_Silo", "PHS_NUM", "PHS_DESCRIPTION");
@@ -141,6 +131,11 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
     StatusBar1 = Make_Status_Bar1(this);
 
+    layOutFields();
+    connectHandlers();
+}
+
+void TFrm_Stock_Entry::layOutFields() {
     auto* head = new QGridLayout;
     const auto at = [&](int row, int col, const char* caption, QWidget* a, QWidget* b = nullptr) {
         head->addWidget(new QLabel(tr_(caption), this), row, col);
@@ -177,18 +172,15 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
     lay->addWidget(Stg_Items_List, 1);
     lay->addLayout(Button_Row({Btn_OK, Btn_Exit}));
     lay->addWidget(StatusBar1);
+}
 
-    const auto onExit = [this](TSlctAdo* f, const char* where, void (TFrm_Stock_Entry::*handler)()) {
-        f->OnDblClick = [f](QObject* s) { f->Do_Select(s); };
-        f->OnExit = [this, where, handler](QObject*) {
-            guarded(where, [this, handler] { (this->*handler)(); });
-        };
-    };
-    onExit(Select_Supplier, "TFrm_Stock_Entry.SupplierExit", &TFrm_Stock_Entry::SupplierExit);
-    onExit(Select_Plant, "TFrm_Stock_Entry.PlantExit", &TFrm_Stock_Entry::PlantExit);
-    onExit(Select_Transporter, "TFrm_Stock_Entry.TransporterExit", &TFrm_Stock_Entry::TransporterExit);
-    onExit(Select_Group, "TFrm_Stock_Entry.GroupExit", &TFrm_Stock_Entry::GroupExit);
-    onExit(Select_Raw_Mat, "TFrm_Stock_Entry.RawMatExit", &TFrm_Stock_Entry::RawMatExit);
+void TFrm_Stock_Entry::connectHandlers() {
+    Guarded_Picker_Exits<TFrm_Stock_Entry>(
+        this, {{Select_Supplier, "TFrm_Stock_Entry.SupplierExit", &TFrm_Stock_Entry::SupplierExit},
+               {Select_Plant, "TFrm_Stock_Entry.PlantExit", &TFrm_Stock_Entry::PlantExit},
+               {Select_Transporter, "TFrm_Stock_Entry.TransporterExit", &TFrm_Stock_Entry::TransporterExit},
+               {Select_Group, "TFrm_Stock_Entry.GroupExit", &TFrm_Stock_Entry::GroupExit},
+               {Select_Raw_Mat, "TFrm_Stock_Entry.RawMatExit", &TFrm_Stock_Entry::RawMatExit}});
     Select_Supp_Plant->OnDblClick = [this](QObject* s) { Select_Supp_Plant->Do_Select(s); };
     Select_Truck->OnDblClick = [this](QObject* s) { Select_Truck->Do_Select(s); };
     Select_Truck->OnExit = [this](QObject*) {
@@ -214,14 +206,11 @@ TFrm_Stock_Entry::TFrm_Stock_Entry(QWidget* parent) : StartedForm<QDialog>(paren
     numeric(Edt_Quantity, "Invalid Quantity Entered");
     numeric(Edt_Cost, "Invalid Cost Entered");
     numeric(Edt_Tran_Cost, "Invalid Number");
-    const auto click = [this](QPushButton* b, const char* where, void (TFrm_Stock_Entry::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, where, slot] { guarded(where, [this, slot] { (this->*slot)(); }); });
-    };
-    click(Btn_New, "TFrm_Stock_Entry.Btn_NewClick", &TFrm_Stock_Entry::Btn_NewClick);
-    click(Btn_Add, "TFrm_Stock_Entry.Btn_AddClick", &TFrm_Stock_Entry::Btn_AddClick);
-    click(Btn_Delete, "TFrm_Stock_Entry.Btn_DeleteClick", &TFrm_Stock_Entry::Btn_DeleteClick);
-    click(Btn_OK, "TFrm_Stock_Entry.Btn_OKClick", &TFrm_Stock_Entry::Btn_OKClick);
+    Guarded_Clicks<TFrm_Stock_Entry>(
+        this, {{Btn_New, "TFrm_Stock_Entry.Btn_NewClick", &TFrm_Stock_Entry::Btn_NewClick},
+               {Btn_Add, "TFrm_Stock_Entry.Btn_AddClick", &TFrm_Stock_Entry::Btn_AddClick},
+               {Btn_Delete, "TFrm_Stock_Entry.Btn_DeleteClick", &TFrm_Stock_Entry::Btn_DeleteClick},
+               {Btn_OK, "TFrm_Stock_Entry.Btn_OKClick", &TFrm_Stock_Entry::Btn_OKClick}});
     connect(Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(Stg_Items_List, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (!New_Item)

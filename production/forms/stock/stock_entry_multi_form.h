@@ -8,18 +8,12 @@
 #include "core/forms/start_form.h"
 #include "core/types/cell_obj.h"
 #include "production/stock/entry_records.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
 
-class QDateEdit;
 class QFrame;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableWidget;
-class QTimeEdit;
-class TSlctAdo;
 
 class TFrm_Stock_Entry : public StartedForm<QDialog> {
     Q_OBJECT
@@ -100,6 +94,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void layOutFields();
+    void connectHandlers();
     bool m_linesChanged = false;
     void setRow(int row, const QString& quantity, const QString& cost, const QString& tranCost);
     void limitSilos();

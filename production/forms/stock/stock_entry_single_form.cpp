@@ -22,6 +22,7 @@
 #include "core/values/value_readers.h"
 #include "production/stock/entry_save.h"
 #include "production/stock/weighbridge_file.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/dialogs/panel_enable.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -65,74 +66,17 @@ TFrm_StockEnt_Single::TFrm_StockEnt_Single(QWidget* parent) : StartedForm<QDialo
     setWindowTitle(tr_("Stock Entry (Single)"));
     Local_Plant = ini::general::branch();
 
-    Select_Plant = picker(this, "Select_Plant", "B_P_NUM", "B_P_NAME");
-    Select_Plant->Sel_Sql = {
-        QStringLiteral("select B_P_NUM, B_P_NAME from %1 where B_P_ZONE > 0 and B_P_IS_COMPANY = 'F'")
-            .arg(Plant_Row_Shape().table())};
-    Dtp_Entry_Date = new QDateEdit(this);
-    Dtp_Entry_Date->setObjectName(QStringLiteral("Dtp_Entry_Date"));
+    Select_Plant = plantPicker(this);
+    Dtp_Entry_Date = Make_Named<QDateEdit>(this, "Dtp_Entry_Date");
     Dtp_Entry_Date->setCalendarPopup(true);
-    Dtp_Entry_Time = new QTimeEdit(this);
-    Dtp_Entry_Time->setObjectName(QStringLiteral("Dtp_Entry_Time"));
+    Dtp_Entry_Time = Make_Named<QTimeEdit>(this, "Dtp_Entry_Time");
     Dtp_Entry_Time->setDisplayFormat(QStringLiteral("HH:mm"));
 
-    Pnl_Supplier = new QFrame(this);
-    Pnl_Supplier->setObjectName(QStringLiteral("Pnl_Supplier"));
-    Select_Supplier = picker(Pnl_Supplier, "Select_Supplier", "SUPPLIER_CUSTOMER_CODE", "NAME");
-    Select_Supp_Plant = picker(Pnl_Supplier, "Select_Supp_Plant", "SITE_NUMBER", "SITE_DESCRIPTION");
-    Edt_Supp_Dock_No = edit(Pnl_Supplier, "Edt_Supp_Dock_No");
-    Edt_Cost = edit(Pnl_Supplier, "Edt_Cost");
-    Dtp_Docket_Date = new QDateEdit(Pnl_Supplier);
-    Dtp_Docket_Date->setObjectName(QStringLiteral("Dtp_Docket_Date"));
-    Dtp_Docket_Date->setCalendarPopup(true);
-    Dtp_Docket_Time = new QTimeEdit(Pnl_Supplier);
-    Dtp_Docket_Time->setObjectName(QStringLiteral("Dtp_Docket_Time"));
-    Dtp_Docket_Time->setDisplayFormat(QStringLiteral("HH:mm"));
-    auto* supp = new QGridLayout(Pnl_Supplier);
-    supp->addWidget(new QLabel(tr_("Supplier"), Pnl_Supplier), 0, 0);
-    supp->addWidget(Select_Supplier, 0, 1);
-    supp->addWidget(Select_Supplier->DLabel.data(), 0, 2);
-    supp->addWidget(new QLabel(tr_("Supp. Plant"), Pnl_Supplier), 1, 0);
-    supp->addWidget(Select_Supp_Plant, 1, 1);
-    supp->addWidget(Select_Supp_Plant->DLabel.data(), 1, 2);
-    supp->addWidget(new QLabel(tr_("Supp. Docket Number"), Pnl_Supplier), 2, 0);
-    supp->addWidget(Edt_Supp_Dock_No, 2, 1);
-    supp->addWidget(new QLabel(tr_("Cost"), Pnl_Supplier), 3, 0);
-    supp->addWidget(Edt_Cost, 3, 1);
-    supp->addWidget(new QLabel(tr_("Docket Date and Time"), Pnl_Supplier), 4, 0);
-    supp->addWidget(Dtp_Docket_Date, 4, 1);
-    supp->addWidget(Dtp_Docket_Time, 4, 2);
-
-    Select_Transporter = picker(this, "Select_Transporter", "SUPPLIER_CUSTOMER_CODE", "NAME");
-    Pnl_Transporter = new QFrame(this);
-    Pnl_Transporter->setObjectName(QStringLiteral("Pnl_Transporter"));
-    Select_Truck = picker(Pnl_Transporter, "Select_Truck", "TRU_ID", "TRU_NO");
-    Select_Truck->Sel_Sql = {QStringLiteral("select TRU_ID, TRU_NO from ") + Truck_Row_Shape().table() +
-                             QStringLiteral(" where TRU_ID > -1 and TRU_TYPE >= 100")};
-    Select_Truck->Sel_Accept_Not_Found = true;
-    Edt_Trailer = edit(Pnl_Transporter, "Edt_Trailer");
-    Edt_Tran_Dock_No = edit(Pnl_Transporter, "Edt_Tran_Dock_No");
-    Edt_Tran_Cost = edit(Pnl_Transporter, "Edt_Tran_Cost");
-    auto* tran = new QGridLayout(Pnl_Transporter);
-    tran->addWidget(new QLabel(tr_("Truck"), Pnl_Transporter), 0, 0);
-    tran->addWidget(Select_Truck, 0, 1);
-    tran->addWidget(Select_Truck->DLabel.data(), 0, 2);
-    tran->addWidget(new QLabel(tr_("Trailer"), Pnl_Transporter), 1, 0);
-    tran->addWidget(Edt_Trailer, 1, 1);
-    tran->addWidget(new QLabel(tr_("Transporter Ticket Number"), Pnl_Transporter), 2, 0);
-    tran->addWidget(Edt_Tran_Dock_No, 2, 1);
-    tran->addWidget(new QLabel(tr_("transport Cost"), Pnl_Transporter), 3, 0);
-    tran->addWidget(Edt_Tran_Cost, 3, 1);
-    Chk_Transport_Included = new QCheckBox(tr_("Transport Included"), this);
-    Chk_Transport_Included->setObjectName(QStringLiteral("Chk_Transport_Included"));
-
-    Select_Group = picker(this, "Select_Group", "LINEID", "DESCRIPTION");
-    Select_Group->Sel_Sql = {QStringLiteral("select LINEID, DESCRIPTION from XQVALUES where TABLEID = 3401")};
-    Select_Raw_Mat = picker(this, "Select_Raw_Mat", "RM_CODE", "RM_DESCRIPTION");
-    Select_Raw_Mat->Sel_Sql = {
-        QStringLiteral("select RM_CODE, RM_DESCRIPTION from XQ_RAW_MAT where RM_GROUP > 0")};
-    Pnl_Silo = new QFrame(this);
-    Pnl_Silo->setObjectName(QStringLiteral("Pnl_Silo"));
+    buildSupplierPanel();
+    buildTransporterPanel();
+    Select_Group = groupPicker(this);
+    Select_Raw_Mat = rawMatPicker(this);
+    Pnl_Silo = Make_Named<QFrame>(this, "Pnl_Silo");
     Select_Silo = picker(Pnl_Silo, "Select_Silo", "PHS_NUM", "PHS_DESCRIPTION");
     auto* silo = new QHBoxLayout(Pnl_Silo);
     silo->setContentsMargins(0, 0, 0, 0);
@@ -140,16 +84,11 @@ TFrm_StockEnt_Single::TFrm_StockEnt_Single(QWidget* parent) : StartedForm<QDialo
     silo->addWidget(Select_Silo);
     silo->addWidget(Select_Silo->DLabel.data(), 1);
     Edt_Quantity = edit(this, "Edt_Quantity");
-    Lbl_Entry_Uom = new QLabel(this);
-    Lbl_Entry_Uom->setObjectName(QStringLiteral("Lbl_Entry_Uom"));
-    Pnl_Alias = new QFrame(this);
-    Pnl_Alias->setObjectName(QStringLiteral("Pnl_Alias"));
-    Lbl_Alias_Item = new QLabel(Pnl_Alias);
-    Lbl_Alias_Item->setObjectName(QStringLiteral("Lbl_Alias_Item"));
-    Lbl_Rm_Qty = new QLabel(Pnl_Alias);
-    Lbl_Rm_Qty->setObjectName(QStringLiteral("Lbl_Rm_Qty"));
-    Lbl_Real_Uom = new QLabel(Pnl_Alias);
-    Lbl_Real_Uom->setObjectName(QStringLiteral("Lbl_Real_Uom"));
+    Lbl_Entry_Uom = Make_Named<QLabel>(this, "Lbl_Entry_Uom");
+    Pnl_Alias = Make_Named<QFrame>(this, "Pnl_Alias");
+    Lbl_Alias_Item = Make_Named<QLabel>(Pnl_Alias, "Lbl_Alias_Item");
+    Lbl_Rm_Qty = Make_Named<QLabel>(Pnl_Alias, "Lbl_Rm_Qty");
+    Lbl_Real_Uom = Make_Named<QLabel>(Pnl_Alias, "Lbl_Real_Uom");
     auto* alias = new QHBoxLayout(Pnl_Alias);
     alias->setContentsMargins(0, 0, 0, 0);
     alias->addWidget(Lbl_Alias_Item, 1);
@@ -171,6 +110,58 @@ TFrm_StockEnt_Single::TFrm_StockEnt_Single(QWidget* parent) : StartedForm<QDialo
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
     StatusBar1 = Make_Status_Bar1(this);
 
+    layOutFields();
+    connectHandlers();
+}
+
+void TFrm_StockEnt_Single::buildSupplierPanel() {
+    Pnl_Supplier = Make_Named<QFrame>(this, "Pnl_Supplier");
+    Select_Supplier = picker(Pnl_Supplier, "Select_Supplier", "SUPPLIER_CUSTOMER_CODE", "NAME");
+    Select_Supp_Plant = picker(Pnl_Supplier, "Select_Supp_Plant", "SITE_NUMBER", "SITE_DESCRIPTION");
+    Edt_Supp_Dock_No = edit(Pnl_Supplier, "Edt_Supp_Dock_No");
+    Edt_Cost = edit(Pnl_Supplier, "Edt_Cost");
+    Dtp_Docket_Date = Make_Named<QDateEdit>(Pnl_Supplier, "Dtp_Docket_Date");
+    Dtp_Docket_Date->setCalendarPopup(true);
+    Dtp_Docket_Time = Make_Named<QTimeEdit>(Pnl_Supplier, "Dtp_Docket_Time");
+    Dtp_Docket_Time->setDisplayFormat(QStringLiteral("HH:mm"));
+    auto* supp = new QGridLayout(Pnl_Supplier);
+    supp->addWidget(new QLabel(tr_("Supplier"), Pnl_Supplier), 0, 0);
+    supp->addWidget(Select_Supplier, 0, 1);
+    supp->addWidget(Select_Supplier->DLabel.data(), 0, 2);
+    supp->addWidget(new QLabel(tr_("Supp. Plant"), Pnl_Supplier), 1, 0);
+    supp->addWidget(Select_Supp_Plant, 1, 1);
+    supp->addWidget(Select_Supp_Plant->DLabel.data(), 1, 2);
+    supp->addWidget(new QLabel(tr_("Supp. Docket Number"), Pnl_Supplier), 2, 0);
+    supp->addWidget(Edt_Supp_Dock_No, 2, 1);
+    supp->addWidget(new QLabel(tr_("Cost"), Pnl_Supplier), 3, 0);
+    supp->addWidget(Edt_Cost, 3, 1);
+    supp->addWidget(new QLabel(tr_("Docket Date and Time"), Pnl_Supplier), 4, 0);
+    supp->addWidget(Dtp_Docket_Date, 4, 1);
+    supp->addWidget(Dtp_Docket_Time, 4, 2);
+}
+
+void TFrm_StockEnt_Single::buildTransporterPanel() {
+    Select_Transporter = picker(this, "Select_Transporter", "SUPPLIER_CUSTOMER_CODE", "NAME");
+    Pnl_Transporter = Make_Named<QFrame>(this, "Pnl_Transporter");
+    Select_Truck = truckPicker(Pnl_Transporter, QStringLiteral(" and TRU_TYPE >= 100"));
+    Edt_Trailer = edit(Pnl_Transporter, "Edt_Trailer");
+    Edt_Tran_Dock_No = edit(Pnl_Transporter, "Edt_Tran_Dock_No");
+    Edt_Tran_Cost = edit(Pnl_Transporter, "Edt_Tran_Cost");
+    auto* tran = new QGridLayout(Pnl_Transporter);
+    tran->addWidget(new QLabel(tr_("Truck"), Pnl_Transporter), 0, 0);
+    tran->addWidget(Select_Truck, 0, 1);
+    tran->addWidget(Select_Truck->DLabel.data(), 0, 2);
+    tran->addWidget(new QLabel(tr_("Trailer"), Pnl_Transporter), 1, 0);
+    tran->addWidget(Edt_Trailer, 1, 1);
+    tran->addWidget(new QLabel(tr_("Transporter Ticket Number"), Pnl_Transporter), 2, 0);
+    tran->addWidget(Edt_Tran_Dock_No, 2, 1);
+    tran->addWidget(new QLabel(tr_("transport Cost"), Pnl_Transporter), 3, 0);
+    tran->addWidget(Edt_Tran_Cost, 3, 1);
+    Chk_Transport_Included = new QCheckBox(tr_("Transport Included"), this);
+    Chk_Transport_Included->setObjectName(QStringLiteral("Chk_Transport_Included"));
+}
+
+void TFrm_StockEnt_Single::layOutFields() {
     auto* g = new QGridLayout;
     int row = 0;
     const auto line = [&](const char* caption, QWidget* a, QWidget* b = nullptr) {
@@ -200,22 +191,19 @@ TFrm_StockEnt_Single::TFrm_StockEnt_Single(QWidget* parent) : StartedForm<QDialo
     lay->addLayout(g);
     lay->addLayout(Button_Row({Btn_OK, Btn_Exit}));
     lay->addWidget(StatusBar1);
+}
 
-    const auto onExit = [this](TSlctAdo* f, const char* where, void (TFrm_StockEnt_Single::*handler)()) {
-        f->OnDblClick = [f](QObject* s) { f->Do_Select(s); };
-        f->OnExit = [this, where, handler](QObject*) {
-            guarded(where, [this, handler] { (this->*handler)(); });
-        };
-    };
-    onExit(Select_Plant, "TFrm_StockEnt_Single.PlantExit", &TFrm_StockEnt_Single::PlantExit);
-    onExit(Select_Supplier, "TFrm_StockEnt_Single.SupplierExit", &TFrm_StockEnt_Single::SupplierExit);
-    onExit(Select_Supp_Plant, "TFrm_StockEnt_Single.SuppPlantExit", &TFrm_StockEnt_Single::SuppPlantExit);
-    onExit(Select_Transporter, "TFrm_StockEnt_Single.TransporterExit",
-           &TFrm_StockEnt_Single::TransporterExit);
-    onExit(Select_Truck, "TFrm_StockEnt_Single.TruckExit", &TFrm_StockEnt_Single::TruckExit);
-    onExit(Select_Group, "TFrm_StockEnt_Single.GroupExit", &TFrm_StockEnt_Single::GroupExit);
-    onExit(Select_Raw_Mat, "TFrm_StockEnt_Single.RawMatExit", &TFrm_StockEnt_Single::RawMatExit);
-    onExit(Select_Silo, "TFrm_StockEnt_Single.SiloExit", &TFrm_StockEnt_Single::SiloExit);
+void TFrm_StockEnt_Single::connectHandlers() {
+    Guarded_Picker_Exits<TFrm_StockEnt_Single>(
+        this,
+        {{Select_Plant, "TFrm_StockEnt_Single.PlantExit", &TFrm_StockEnt_Single::PlantExit},
+         {Select_Supplier, "TFrm_StockEnt_Single.SupplierExit", &TFrm_StockEnt_Single::SupplierExit},
+         {Select_Supp_Plant, "TFrm_StockEnt_Single.SuppPlantExit", &TFrm_StockEnt_Single::SuppPlantExit},
+         {Select_Transporter, "TFrm_StockEnt_Single.TransporterExit", &TFrm_StockEnt_Single::TransporterExit},
+         {Select_Truck, "TFrm_StockEnt_Single.TruckExit", &TFrm_StockEnt_Single::TruckExit},
+         {Select_Group, "TFrm_StockEnt_Single.GroupExit", &TFrm_StockEnt_Single::GroupExit},
+         {Select_Raw_Mat, "TFrm_StockEnt_Single.RawMatExit", &TFrm_StockEnt_Single::RawMatExit},
+         {Select_Silo, "TFrm_StockEnt_Single.SiloExit", &TFrm_StockEnt_Single::SiloExit}});
     Select_Quality->OnDblClick = [this](QObject* s) { Select_Quality->Do_Select(s); };
     Select_Silo->OnEnter = [this](QObject*) {
         if (!Pnl_Silo->isEnabled())

@@ -7,18 +7,11 @@
 
 #include "core/forms/start_form.h"
 #include "production/stock/entry_records.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QCheckBox;
-class QDateEdit;
 class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTimeEdit;
-class TSlctAdo;
 
 class TFrm_StockEnt_Single : public StartedForm<QDialog> {
     Q_OBJECT
@@ -120,6 +113,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildSupplierPanel();
+    void buildTransporterPanel();
+    void layOutFields();
+    void connectHandlers();
     void Apply_Item_Alias();
     void limitLists();
     void limitSilos();

@@ -12,6 +12,7 @@
 #include "core/runtime/translate.h"
 #include "engines/stock/usage_stock.h"
 #include "production/stock/stock_counts.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 
@@ -31,10 +32,6 @@
 
 namespace {
 
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
 QTableWidget* table(QWidget* parent, const char* name, const QStringList& titles) {
     auto* t = new QTableWidget(0, int(titles.size()), parent);
     t->setObjectName(QLatin1String(name));
@@ -49,13 +46,6 @@ QTableWidget* table(QWidget* parent, const char* name, const QStringList& titles
     QObject::connect(t->horizontalHeader(), &QHeaderView::sectionClicked, t,
                      [t](int section) { t->sortItems(section); });
     return t;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(readOnly);
-    return e;
 }
 
 QString qnt(double v) {
@@ -90,7 +80,7 @@ int cellInt(const QTableWidget* t, int col) {
 
 TFRM_STOCK_MANAGE::TFRM_STOCK_MANAGE(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("FRM_STOCK_MANAGE"));
-    setWindowTitle(tr_("Stock Management"));
+    setWindowTitle(Translated_Caption("Stock Management"));
     m_invViewTbl = ini::concrete::inventoryViewTbl();
     m_sttrViewTbl = ini::concrete::stockTranViewTbl();
     Qry_B_Inv = std::make_unique<TQZRZQQuery>();
@@ -101,92 +91,20 @@ TFRM_STOCK_MANAGE::TFRM_STOCK_MANAGE(QWidget* parent) : StartedForm<QDialog>(par
     Ts_Silos = new QWidget(PageControl1);
     Ts_Inv_Readings = new QWidget(PageControl1);
     Ts_Stock_Tran = new QWidget(PageControl1);
-    PageControl1->addTab(Ts_Branches, tr_("Branches"));
-    PageControl1->addTab(Ts_Silos, tr_("Silos"));
-    PageControl1->addTab(Ts_Inv_Readings, tr_("Inventory Readings"));
-    PageControl1->addTab(Ts_Stock_Tran, tr_("Stock Tran"));
+    PageControl1->addTab(Ts_Branches, Translated_Caption("Branches"));
+    PageControl1->addTab(Ts_Silos, Translated_Caption("Silos"));
+    PageControl1->addTab(Ts_Inv_Readings, Translated_Caption("Inventory Readings"));
+    PageControl1->addTab(Ts_Stock_Tran, Translated_Caption("Stock Tran"));
 
-    Grd_Branches = table(Ts_Branches, "Grd_Branches", {"Plant ID", "Plant Description", "Company"});
-    Grd_Branches->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Edt_Find_Id = edit(Ts_Branches, "Edt_Find_Id");
-    Edt_Find_Desc = edit(Ts_Branches, "Edt_Find_Desc");
-    Dtp_Range_From = new QDateTimeEdit(Ts_Branches);
-    Dtp_Range_From->setObjectName(QStringLiteral("Dtp_Range_From"));
-    Dtp_Range_To = new QDateTimeEdit(Ts_Branches);
-    Dtp_Range_To->setObjectName(QStringLiteral("Dtp_Range_To"));
-    for (QDateTimeEdit* d : {Dtp_Range_From, Dtp_Range_To})
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
-    Btn_Select_Period = Make_Named_Button(Ts_Branches, "Btn_Select_Period", "Select Inventory Period");
-    Dtp_Refresh_Until = new QDateEdit(Ts_Branches);
-    Dtp_Refresh_Until->setObjectName(QStringLiteral("Dtp_Refresh_Until"));
-    Btn_Refresh = Make_Named_Button(Ts_Branches, "Btn_Refresh", "Refresh Inventory");
-    Lbl_Refresh_Activity = new QLabel(tr_("Refresh Activity"), Ts_Branches);
-    Lbl_Refresh_Activity->setObjectName(QStringLiteral("Lbl_Refresh_Activity"));
-    Lbl_Refresh_Activity->hide();
-    auto* find = new QFormLayout;
-    find->addRow(tr_("ID"), Edt_Find_Id);
-    find->addRow(tr_("Description"), Edt_Find_Desc);
-    find->addRow(tr_("From"), Dtp_Range_From);
-    find->addRow(tr_("To"), Dtp_Range_To);
-    find->addRow(QString(), Btn_Select_Period);
-    find->addRow(tr_("Refresh Until"), Dtp_Refresh_Until);
-    find->addRow(QString(), Btn_Refresh);
-    find->addRow(QString(), Lbl_Refresh_Activity);
-    auto* branches = new QHBoxLayout(Ts_Branches);
-    branches->addWidget(Grd_Branches, 1);
-    branches->addLayout(find);
+    buildBranchesTab();
+    buildSilosTab();
 
-    Lbl_Plant = new QLabel(Ts_Silos);
-    Lbl_Plant->setObjectName(QStringLiteral("Lbl_Plant"));
-    Grd_Silos = table(Ts_Silos, "Grd_Silos", {"Number", "Description", "Raw Material"});
-    Grd_Silos->setSelectionMode(QAbstractItemView::SingleSelection);
-    Edt_Used = edit(Ts_Silos, "Edt_Used", true);
-    Edt_Entry = edit(Ts_Silos, "Edt_Entry", true);
-    Edt_Stock = edit(Ts_Silos, "Edt_Stock", true);
-    Btn_Stock_Tran = Make_Named_Button(Ts_Silos, "Btn_Stock_Tran", "Stock Transactions");
-    Grd_Inventory = table(Ts_Silos, "Grd_Inventory",
-                          {"Inv Start Date", "Qty. Start", "Qty. Used", "Qty. Entry", "Adjustment",
-                           "Measured Qty.", "Inventory Date"});
-    Grd_Inventory->setSelectionMode(QAbstractItemView::SingleSelection);
-    Edt_Measured = edit(Ts_Silos, "Edt_Measured");
-    Dtp_Count_Date = new QDateEdit(Ts_Silos);
-    Dtp_Count_Date->setObjectName(QStringLiteral("Dtp_Count_Date"));
-    Dtp_Count_Time = new QTimeEdit(Ts_Silos);
-    Dtp_Count_Time->setObjectName(QStringLiteral("Dtp_Count_Time"));
-    Btn_Count_Stock_Tran = Make_Named_Button(Ts_Silos, "Btn_Count_Stock_Tran", "Stock Transactions");
-    Btn_New = Make_Named_Button(Ts_Silos, "Btn_New", "New");
-    Btn_Delete = Make_Named_Button(Ts_Silos, "Btn_Delete", "Delete");
-    auto* stock = new QHBoxLayout;
-    for (auto [caption, e] :
-         {std::pair{"Used", Edt_Used}, std::pair{"Entry", Edt_Entry}, std::pair{"Stock", Edt_Stock}}) {
-        stock->addWidget(new QLabel(tr_(caption), Ts_Silos));
-        stock->addWidget(e);
-    }
-    stock->addWidget(Btn_Stock_Tran);
-    auto* count = new QHBoxLayout;
-    count->addWidget(new QLabel(tr_("Measured"), Ts_Silos));
-    count->addWidget(Edt_Measured);
-    count->addWidget(new QLabel(tr_("Date"), Ts_Silos));
-    count->addWidget(Dtp_Count_Date);
-    count->addWidget(Dtp_Count_Time);
-    count->addWidget(Btn_Count_Stock_Tran);
-    count->addWidget(Btn_New);
-    count->addWidget(Btn_Delete);
-    auto* silos = new QVBoxLayout(Ts_Silos);
-    silos->addWidget(Lbl_Plant);
-    silos->addWidget(Grd_Silos, 1);
-    silos->addLayout(stock);
-    silos->addWidget(Grd_Inventory, 1);
-    silos->addLayout(count);
-
-    Dbg_Inv_Readings = new QTableView(Ts_Inv_Readings);
-    Dbg_Inv_Readings->setObjectName(QStringLiteral("Dbg_Inv_Readings"));
+    Dbg_Inv_Readings = Make_Named<QTableView>(Ts_Inv_Readings, "Dbg_Inv_Readings");
     m_invDetail = new QWidget(Ts_Inv_Readings);
     auto* invLay = new QVBoxLayout(Ts_Inv_Readings);
     invLay->addWidget(Dbg_Inv_Readings, 1);
     invLay->addWidget(m_invDetail);
-    Dbg_Stock_Tran = new QTableView(Ts_Stock_Tran);
-    Dbg_Stock_Tran->setObjectName(QStringLiteral("Dbg_Stock_Tran"));
+    Dbg_Stock_Tran = Make_Named<QTableView>(Ts_Stock_Tran, "Dbg_Stock_Tran");
     Btn_Recalc = Make_Named_Button(Ts_Stock_Tran, "Btn_Recalc", "Recalc");
     auto* sttr = new QVBoxLayout(Ts_Stock_Tran);
     sttr->addWidget(Dbg_Stock_Tran, 1);
@@ -198,16 +116,101 @@ TFRM_STOCK_MANAGE::TFRM_STOCK_MANAGE(QWidget* parent) : StartedForm<QDialog>(par
     lay->addWidget(PageControl1, 1);
     lay->addLayout(Button_Row({Btn_Exit}));
 
-    const auto click = [this](QPushButton* b, const char* where, void (TFRM_STOCK_MANAGE::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, where, slot] { guarded(where, [this, slot] { (this->*slot)(); }); });
-    };
-    click(Btn_New, "TFRM_STOCK_MANAGE.Btn_NewClick", &TFRM_STOCK_MANAGE::Btn_NewClick);
-    click(Btn_Delete, "TFRM_STOCK_MANAGE.Btn_DeleteClick", &TFRM_STOCK_MANAGE::Btn_DeleteClick);
-    click(Btn_Select_Period, "TFRM_STOCK_MANAGE.Btn_Select_PeriodClick",
-          &TFRM_STOCK_MANAGE::Btn_Select_PeriodClick);
-    click(Btn_Refresh, "TFRM_STOCK_MANAGE.Btn_RefreshClick", &TFRM_STOCK_MANAGE::Btn_RefreshClick);
-    click(Btn_Recalc, "TFRM_STOCK_MANAGE.Btn_RecalcClick", &TFRM_STOCK_MANAGE::Btn_RecalcClick);
+    connectHandlers();
+    const QDateTime now = Now().toQDateTime();
+    Dtp_Count_Date->setDate(now.date());
+    Dtp_Count_Time->setTime(now.time());
+    Dtp_Range_From->setDateTime(QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
+    Dtp_Range_To->setDateTime(QDateTime(now.date(), QTime(23, 59, 59)));
+    Dtp_Refresh_Until->setDate(now.date());
+    for (QWidget* w : std::initializer_list<QWidget*>{Edt_Measured, Dtp_Count_Date, Dtp_Count_Time})
+        w->hide();
+    PageControl1->setTabVisible(2, false);
+    PageControl1->setTabVisible(3, false);
+    openBranches();
+    PageControl1->setCurrentWidget(Ts_Branches);
+}
+
+void TFRM_STOCK_MANAGE::buildBranchesTab() {
+    Grd_Branches = table(Ts_Branches, "Grd_Branches", {"Plant ID", "Plant Description", "Company"});
+    Grd_Branches->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Edt_Find_Id = Make_Named_Edit(Ts_Branches, "Edt_Find_Id");
+    Edt_Find_Desc = Make_Named_Edit(Ts_Branches, "Edt_Find_Desc");
+    Dtp_Range_From = Make_Named<QDateTimeEdit>(Ts_Branches, "Dtp_Range_From");
+    Dtp_Range_To = Make_Named<QDateTimeEdit>(Ts_Branches, "Dtp_Range_To");
+    for (QDateTimeEdit* d : {Dtp_Range_From, Dtp_Range_To})
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    Btn_Select_Period = Make_Named_Button(Ts_Branches, "Btn_Select_Period", "Select Inventory Period");
+    Dtp_Refresh_Until = Make_Named<QDateEdit>(Ts_Branches, "Dtp_Refresh_Until");
+    Btn_Refresh = Make_Named_Button(Ts_Branches, "Btn_Refresh", "Refresh Inventory");
+    Lbl_Refresh_Activity = new QLabel(Translated_Caption("Refresh Activity"), Ts_Branches);
+    Lbl_Refresh_Activity->setObjectName(QStringLiteral("Lbl_Refresh_Activity"));
+    Lbl_Refresh_Activity->hide();
+    auto* find = new QFormLayout;
+    find->addRow(Translated_Caption("ID"), Edt_Find_Id);
+    find->addRow(Translated_Caption("Description"), Edt_Find_Desc);
+    find->addRow(Translated_Caption("From"), Dtp_Range_From);
+    find->addRow(Translated_Caption("To"), Dtp_Range_To);
+    find->addRow(QString(), Btn_Select_Period);
+    find->addRow(Translated_Caption("Refresh Until"), Dtp_Refresh_Until);
+    find->addRow(QString(), Btn_Refresh);
+    find->addRow(QString(), Lbl_Refresh_Activity);
+    auto* branches = new QHBoxLayout(Ts_Branches);
+    branches->addWidget(Grd_Branches, 1);
+    branches->addLayout(find);
+
+    Lbl_Plant = Make_Named<QLabel>(Ts_Silos, "Lbl_Plant");
+}
+
+void TFRM_STOCK_MANAGE::buildSilosTab() {
+    Grd_Silos = table(Ts_Silos, "Grd_Silos", {"Number", "Description", "Raw Material"});
+    Grd_Silos->setSelectionMode(QAbstractItemView::SingleSelection);
+    Edt_Used = Make_Named_Edit(Ts_Silos, "Edt_Used", true);
+    Edt_Entry = Make_Named_Edit(Ts_Silos, "Edt_Entry", true);
+    Edt_Stock = Make_Named_Edit(Ts_Silos, "Edt_Stock", true);
+    Btn_Stock_Tran = Make_Named_Button(Ts_Silos, "Btn_Stock_Tran", "Stock Transactions");
+    Grd_Inventory = table(Ts_Silos, "Grd_Inventory",
+                          {"Inv Start Date", "Qty. Start", "Qty. Used", "Qty. Entry", "Adjustment",
+                           "Measured Qty.", "Inventory Date"});
+    Grd_Inventory->setSelectionMode(QAbstractItemView::SingleSelection);
+    Edt_Measured = Make_Named_Edit(Ts_Silos, "Edt_Measured");
+    Dtp_Count_Date = Make_Named<QDateEdit>(Ts_Silos, "Dtp_Count_Date");
+    Dtp_Count_Time = Make_Named<QTimeEdit>(Ts_Silos, "Dtp_Count_Time");
+    Btn_Count_Stock_Tran = Make_Named_Button(Ts_Silos, "Btn_Count_Stock_Tran", "Stock Transactions");
+    Btn_New = Make_Named_Button(Ts_Silos, "Btn_New", "New");
+    Btn_Delete = Make_Named_Button(Ts_Silos, "Btn_Delete", "Delete");
+    auto* stock = new QHBoxLayout;
+    for (auto [caption, e] :
+         {std::pair{"Used", Edt_Used}, std::pair{"Entry", Edt_Entry}, std::pair{"Stock", Edt_Stock}}) {
+        stock->addWidget(new QLabel(Translated_Caption(caption), Ts_Silos));
+        stock->addWidget(e);
+    }
+    stock->addWidget(Btn_Stock_Tran);
+    auto* count = new QHBoxLayout;
+    count->addWidget(new QLabel(Translated_Caption("Measured"), Ts_Silos));
+    count->addWidget(Edt_Measured);
+    count->addWidget(new QLabel(Translated_Caption("Date"), Ts_Silos));
+    count->addWidget(Dtp_Count_Date);
+    count->addWidget(Dtp_Count_Time);
+    count->addWidget(Btn_Count_Stock_Tran);
+    count->addWidget(Btn_New);
+    count->addWidget(Btn_Delete);
+    auto* silos = new QVBoxLayout(Ts_Silos);
+    silos->addWidget(Lbl_Plant);
+    silos->addWidget(Grd_Silos, 1);
+    silos->addLayout(stock);
+    silos->addWidget(Grd_Inventory, 1);
+    silos->addLayout(count);
+}
+
+void TFRM_STOCK_MANAGE::connectHandlers() {
+    Guarded_Clicks<TFRM_STOCK_MANAGE>(
+        this, {{Btn_New, "TFRM_STOCK_MANAGE.Btn_NewClick", &TFRM_STOCK_MANAGE::Btn_NewClick},
+               {Btn_Delete, "TFRM_STOCK_MANAGE.Btn_DeleteClick", &TFRM_STOCK_MANAGE::Btn_DeleteClick},
+               {Btn_Select_Period, "TFRM_STOCK_MANAGE.Btn_Select_PeriodClick",
+                &TFRM_STOCK_MANAGE::Btn_Select_PeriodClick},
+               {Btn_Refresh, "TFRM_STOCK_MANAGE.Btn_RefreshClick", &TFRM_STOCK_MANAGE::Btn_RefreshClick},
+               {Btn_Recalc, "TFRM_STOCK_MANAGE.Btn_RecalcClick", &TFRM_STOCK_MANAGE::Btn_RecalcClick}});
     connect(Btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     connect(Btn_Stock_Tran, &QPushButton::clicked, this, [this] {
         guarded("TFRM_STOCK_MANAGE.Btn_Stock_TranClick", [this] {
@@ -242,19 +245,6 @@ TFRM_STOCK_MANAGE::TFRM_STOCK_MANAGE(QWidget* parent) : StartedForm<QDialog>(par
         if (ok)
             Edt_Measured->setText(QString::number(v, 'g', 15));
     });
-
-    const QDateTime now = Now().toQDateTime();
-    Dtp_Count_Date->setDate(now.date());
-    Dtp_Count_Time->setTime(now.time());
-    Dtp_Range_From->setDateTime(QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
-    Dtp_Range_To->setDateTime(QDateTime(now.date(), QTime(23, 59, 59)));
-    Dtp_Refresh_Until->setDate(now.date());
-    for (QWidget* w : std::initializer_list<QWidget*>{Edt_Measured, Dtp_Count_Date, Dtp_Count_Time})
-        w->hide();
-    PageControl1->setTabVisible(2, false);
-    PageControl1->setTabVisible(3, false);
-    openBranches();
-    PageControl1->setCurrentWidget(Ts_Branches);
 }
 
 TFRM_STOCK_MANAGE::~TFRM_STOCK_MANAGE() = default;
@@ -363,8 +353,8 @@ void TFRM_STOCK_MANAGE::Btn_NewClick() {
     New_Mode = true;
     for (QWidget* w : std::initializer_list<QWidget*>{Edt_Measured, Dtp_Count_Date, Dtp_Count_Time})
         w->show();
-    Btn_New->setText(tr_("Add"));
-    Btn_Delete->setText(tr_("Cancel"));
+    Btn_New->setText(Translated_Caption("Add"));
+    Btn_Delete->setText(Translated_Caption("Cancel"));
     const QDateTime now = Now().toQDateTime();
     Dtp_Count_Date->setDate(now.date());
     Dtp_Count_Time->setTime(now.time());
@@ -376,8 +366,8 @@ void TFRM_STOCK_MANAGE::endNewMode() {
     New_Mode = false;
     for (QWidget* w : std::initializer_list<QWidget*>{Edt_Measured, Dtp_Count_Date, Dtp_Count_Time})
         w->hide();
-    Btn_New->setText(tr_("New"));
-    Btn_Delete->setText(tr_("Delete"));
+    Btn_New->setText(Translated_Caption("New"));
+    Btn_Delete->setText(Translated_Caption("Delete"));
 }
 
 void TFRM_STOCK_MANAGE::addCount() {
@@ -399,7 +389,8 @@ void TFRM_STOCK_MANAGE::Btn_DeleteClick() {
     }
     if (Grd_Inventory->rowCount() == 0)
         return;
-    if (appContext().sink().ask(tr_("Remove Inventory Count ?"), MessageSink::Yes | MessageSink::Cancel,
+    if (appContext().sink().ask(Translated_Caption("Remove Inventory Count ?"),
+                                MessageSink::Yes | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Yes)
         return;
     Delete_Inventory_Count(Selected_Plant(), selectedSilo(), selectedRawMat());
@@ -494,7 +485,7 @@ void TFRM_STOCK_MANAGE::Btn_RefreshClick() {
     }
     if (plants.isEmpty())
         return;
-    if (appContext().sink().ask(tr_("Refresh Stock For Selected Branchs ?!"),
+    if (appContext().sink().ask(Translated_Caption("Refresh Stock For Selected Branchs ?!"),
                                 MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
@@ -505,5 +496,5 @@ void TFRM_STOCK_MANAGE::Btn_RefreshClick() {
             Lbl_Refresh_Activity->setText(name + QStringLiteral(" - ") + rawMat);
             Lbl_Refresh_Activity->repaint();
         });
-    Lbl_Refresh_Activity->setText(tr_("Inventory ReCalc Finished"));
+    Lbl_Refresh_Activity->setText(Translated_Caption("Inventory ReCalc Finished"));
 }

@@ -7,21 +7,10 @@
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QDateEdit;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QTableWidget;
-class QTimeEdit;
-class QueryTableModel;
-class TQZRZQQuery;
 
 class TFRM_STOCK_MANAGE : public StartedForm<QDialog> {
     Q_OBJECT
@@ -79,6 +68,9 @@ public:
     void Show_Silo_Transactions(DateTime from, DateTime to);
 
 private:
+    void buildBranchesTab();
+    void buildSilosTab();
+    void connectHandlers();
     void openBranches();
     void plantSelected();
     void addCount();

@@ -15,6 +15,7 @@
 #include "production/stock/entry_view.h"
 #include "screens/data/detail_keys.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -29,16 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString tr_(const char* text) {
-    return Translate_Word(QString::fromLatin1(text));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
 
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
@@ -56,104 +47,97 @@ int intField(TQZRZQQuery& q, const char* name) {
 
 TFRM_SUPP_VIEW::TFRM_SUPP_VIEW(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("FRM_SUPP_VIEW"));
-    setWindowTitle(tr_("Supp Dock View"));
+    setWindowTitle(Translated_Caption("Supp Dock View"));
     Supp_Dock_view_TBL = ini::concrete::suppDockViewTbl.reported();
     Supp_Dock_view_TBL_to = ini::concrete::suppDockViewTblTo.valueOr(Supp_Dock_view_TBL);
     Supp_Dock_Lines_view_TBL = ini::concrete::suppDockLinesViewTbl();
     Qry_Supp_Dock = std::make_unique<TQZRZQQuery>();
     Qry_Lines = std::make_unique<TQZRZQQuery>();
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
     Ts_Range = new QWidget(PageControl1);
     Ts_Supp_Dock = new QWidget(PageControl1);
     Ts_Supp_Dock_Lines = new QWidget(PageControl1);
-    PageControl1->addTab(Ts_Range, tr_("&Range"));
-    PageControl1->addTab(Ts_Supp_Dock, tr_("&Supp dock"));
-    PageControl1->addTab(Ts_Supp_Dock_Lines, tr_("Supp &Dock Lines"));
+    PageControl1->addTab(Ts_Range, Translated_Caption("&Range"));
+    PageControl1->addTab(Ts_Supp_Dock, Translated_Caption("&Supp dock"));
+    PageControl1->addTab(Ts_Supp_Dock_Lines, Translated_Caption("Supp &Dock Lines"));
 
-    Edt_View_Type = edit(Ts_Range, "Edt_View_Type");
+    Edt_View_Type = Make_Named_Edit(Ts_Range, "Edt_View_Type");
     Edt_View_Type->setText(QString::number(Supp_Dock_view_TBL));
-    Edt_Branch_From = edit(Ts_Range, "Edt_Branch_From");
-    Edt_Branch_To = edit(Ts_Range, "Edt_Branch_To");
+    Edt_Branch_From = Make_Named_Edit(Ts_Range, "Edt_Branch_From");
+    Edt_Branch_To = Make_Named_Edit(Ts_Range, "Edt_Branch_To");
     Dtp_From = dateEdit(Ts_Range, "Dtp_From");
     Dtp_To = dateEdit(Ts_Range, "Dtp_To");
-    Edt_Supp_Dock_From = edit(Ts_Range, "Edt_Supp_Dock_From");
-    Edt_Supp_Dock_To = edit(Ts_Range, "Edt_Supp_Dock_To");
-    Edt_Docket_From = edit(Ts_Range, "Edt_Docket_From");
-    Edt_Docket_To = edit(Ts_Range, "Edt_Docket_To");
+    Edt_Supp_Dock_From = Make_Named_Edit(Ts_Range, "Edt_Supp_Dock_From");
+    Edt_Supp_Dock_To = Make_Named_Edit(Ts_Range, "Edt_Supp_Dock_To");
+    Edt_Docket_From = Make_Named_Edit(Ts_Range, "Edt_Docket_From");
+    Edt_Docket_To = Make_Named_Edit(Ts_Range, "Edt_Docket_To");
     Btn_Select = Make_Named_Button(Ts_Range, "Btn_Select", "Select");
     Btn_Cancel = Make_Named_Button(Ts_Range, "Btn_Cancel", "Cancel");
     auto* range = new QFormLayout;
-    range->addRow(tr_("View Type"), Edt_View_Type);
-    range->addRow(tr_("Branch From"), Edt_Branch_From);
-    range->addRow(tr_("Branch To"), Edt_Branch_To);
-    range->addRow(tr_("Date From"), Dtp_From);
-    range->addRow(tr_("Date To"), Dtp_To);
-    range->addRow(tr_("Supplier Docket Number From"), Edt_Supp_Dock_From);
-    range->addRow(tr_("Supplier Docket Number To"), Edt_Supp_Dock_To);
-    range->addRow(tr_("Docket Number From"), Edt_Docket_From);
-    range->addRow(tr_("Docket Number To"), Edt_Docket_To);
+    range->addRow(Translated_Caption("View Type"), Edt_View_Type);
+    range->addRow(Translated_Caption("Branch From"), Edt_Branch_From);
+    range->addRow(Translated_Caption("Branch To"), Edt_Branch_To);
+    range->addRow(Translated_Caption("Date From"), Dtp_From);
+    range->addRow(Translated_Caption("Date To"), Dtp_To);
+    range->addRow(Translated_Caption("Supplier Docket Number From"), Edt_Supp_Dock_From);
+    range->addRow(Translated_Caption("Supplier Docket Number To"), Edt_Supp_Dock_To);
+    range->addRow(Translated_Caption("Docket Number From"), Edt_Docket_From);
+    range->addRow(Translated_Caption("Docket Number To"), Edt_Docket_To);
     auto* rangeLay = new QVBoxLayout(Ts_Range);
     rangeLay->addLayout(range);
     rangeLay->addLayout(Button_Row({Btn_Select, Btn_Cancel}));
     rangeLay->addStretch(1);
 
-    Pn_Supp_Dock = new QWidget(Ts_Supp_Dock);
-    Dbg_Supp_Dock = new QTableView(Pn_Supp_Dock);
-    Dbg_Supp_Dock->setObjectName(QStringLiteral("Dbg_Supp_Dock"));
-    Pn_Supp_Dock_Bottom = new QWidget(Pn_Supp_Dock);
-    Pn_Supp_Dock_Bottom->setObjectName(QStringLiteral("Pn_Supp_Dock_Bottom"));
-    auto* dockLay = new QVBoxLayout(Pn_Supp_Dock);
-    dockLay->addWidget(Dbg_Supp_Dock, 1);
-    dockLay->addWidget(Pn_Supp_Dock_Bottom);
+    buildListTabs();
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(PageControl1, 1);
+    lay->addLayout(Button_Row({Btn_Exit}));
+
+    connectHandlers();
+    PageControl1->setTabVisible(1, false);
+    PageControl1->setTabVisible(2, false);
+    PageControl1->setCurrentWidget(Ts_Range);
+    Btn_CancelClick();
+    move(127, 51);
+}
+
+void TFRM_SUPP_VIEW::buildListTabs() {
+    Make_Grid_Panel(Ts_Supp_Dock, "Dbg_Supp_Dock", Pn_Supp_Dock, Dbg_Supp_Dock, Pn_Supp_Dock_Bottom,
+                    "Pn_Supp_Dock_Bottom");
     Btn_Update = Make_Named_Button(Ts_Supp_Dock, "Btn_Update", "Update");
     Btn_Cancel_Docket = Make_Named_Button(Ts_Supp_Dock, "Btn_Cancel_Docket", "Cancel Docket");
     Btn_Print_Document = Make_Named_Button(Ts_Supp_Dock, "Btn_Print_Document", "Print Document");
-    QBF_Supp_Dock = new TXQQBF(Ts_Supp_Dock);
-    QBF_Supp_Dock->setObjectName(QStringLiteral("QBF_Supp_Dock"));
+    QBF_Supp_Dock = Make_Named<TXQQBF>(Ts_Supp_Dock, "QBF_Supp_Dock");
     QBF_Supp_Dock->setText(QStringLiteral("QBF"));
-    Print_Supp_Dock = new Txqprint(Ts_Supp_Dock);
-    Print_Supp_Dock->setObjectName(QStringLiteral("Print_Supp_Dock"));
+    Print_Supp_Dock = Make_Named<Txqprint>(Ts_Supp_Dock, "Print_Supp_Dock");
     Print_Supp_Dock->setText(QStringLiteral("Print"));
     auto* dockTab = new QVBoxLayout(Ts_Supp_Dock);
     dockTab->addWidget(Pn_Supp_Dock, 1);
     dockTab->addLayout(
         Button_Row({Btn_Update, Btn_Cancel_Docket, Btn_Print_Document, QBF_Supp_Dock, Print_Supp_Dock}));
 
-    Pn_Lines = new QWidget(Ts_Supp_Dock_Lines);
-    Dbg_Lines = new QTableView(Pn_Lines);
-    Dbg_Lines->setObjectName(QStringLiteral("Dbg_Lines"));
-    Pn_Lines_Bottom = new QWidget(Pn_Lines);
-    auto* linesLay = new QVBoxLayout(Pn_Lines);
-    linesLay->addWidget(Dbg_Lines, 1);
-    linesLay->addWidget(Pn_Lines_Bottom);
-    QBF_Lines = new TXQQBF(Ts_Supp_Dock_Lines);
-    QBF_Lines->setObjectName(QStringLiteral("QBF_Lines"));
+    Make_Grid_Panel(Ts_Supp_Dock_Lines, "Dbg_Lines", Pn_Lines, Dbg_Lines, Pn_Lines_Bottom);
+    QBF_Lines = Make_Named<TXQQBF>(Ts_Supp_Dock_Lines, "QBF_Lines");
     QBF_Lines->setText(QStringLiteral("QBF"));
-    Print_Lines = new Txqprint(Ts_Supp_Dock_Lines);
-    Print_Lines->setObjectName(QStringLiteral("Print_Lines"));
+    Print_Lines = Make_Named<Txqprint>(Ts_Supp_Dock_Lines, "Print_Lines");
     Print_Lines->setText(QStringLiteral("Print"));
     auto* linesTab = new QVBoxLayout(Ts_Supp_Dock_Lines);
     linesTab->addWidget(Pn_Lines, 1);
     linesTab->addLayout(Button_Row({QBF_Lines, Print_Lines}));
 
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(PageControl1, 1);
-    lay->addLayout(Button_Row({Btn_Exit}));
+}
 
-    const auto click = [this](QPushButton* b, const char* where, void (TFRM_SUPP_VIEW::*slot)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, where, slot] { guarded(where, [this, slot] { (this->*slot)(); }); });
-    };
-    click(Btn_Select, "TFRM_SUPP_VIEW.Btn_SelectClick", &TFRM_SUPP_VIEW::Btn_SelectClick);
-    click(Btn_Cancel, "TFRM_SUPP_VIEW.Btn_CancelClick", &TFRM_SUPP_VIEW::Btn_CancelClick);
-    click(Btn_Update, "TFRM_SUPP_VIEW.Btn_UpdateClick", &TFRM_SUPP_VIEW::Btn_UpdateClick);
-    click(Btn_Print_Document, "TFRM_SUPP_VIEW.Btn_Print_DocumentClick",
-          &TFRM_SUPP_VIEW::Btn_Print_DocumentClick);
-    click(Btn_Cancel_Docket, "TFRM_SUPP_VIEW.Btn_Cancel_DocketClick",
-          &TFRM_SUPP_VIEW::Btn_Cancel_DocketClick);
+void TFRM_SUPP_VIEW::connectHandlers() {
+    Guarded_Clicks<TFRM_SUPP_VIEW>(
+        this, {{Btn_Select, "TFRM_SUPP_VIEW.Btn_SelectClick", &TFRM_SUPP_VIEW::Btn_SelectClick},
+               {Btn_Cancel, "TFRM_SUPP_VIEW.Btn_CancelClick", &TFRM_SUPP_VIEW::Btn_CancelClick},
+               {Btn_Update, "TFRM_SUPP_VIEW.Btn_UpdateClick", &TFRM_SUPP_VIEW::Btn_UpdateClick},
+               {Btn_Print_Document, "TFRM_SUPP_VIEW.Btn_Print_DocumentClick",
+                &TFRM_SUPP_VIEW::Btn_Print_DocumentClick},
+               {Btn_Cancel_Docket, "TFRM_SUPP_VIEW.Btn_Cancel_DocketClick",
+                &TFRM_SUPP_VIEW::Btn_Cancel_DocketClick}});
     connect(Btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     connect(Dbg_Supp_Dock, &QTableView::doubleClicked, this,
             [this] { guarded("TFRM_SUPP_VIEW.Dbg_Supp_DockDblClick", [this] { Btn_UpdateClick(); }); });
@@ -161,12 +145,6 @@ TFRM_SUPP_VIEW::TFRM_SUPP_VIEW(QWidget* parent) : StartedForm<QDialog>(parent) {
         if (PageControl1->widget(index) == Ts_Supp_Dock_Lines)
             guarded("TFRM_SUPP_VIEW.Ts_Supp_Dock_LinesShow", [this] { Set_XQ_SUPP_DOCK_LINES(); });
     });
-
-    PageControl1->setTabVisible(1, false);
-    PageControl1->setTabVisible(2, false);
-    PageControl1->setCurrentWidget(Ts_Range);
-    Btn_CancelClick();
-    move(127, 51);
 }
 
 TFRM_SUPP_VIEW::~TFRM_SUPP_VIEW() = default;
@@ -217,16 +195,16 @@ bool TFRM_SUPP_VIEW::buildDockets(const QString& condition) {
     m_model = nullptr;
     Qry_Supp_Dock = std::make_unique<TQZRZQQuery>();
     delete Pn_Supp_Dock_Bottom;
-    Pn_Supp_Dock_Bottom = new QWidget(Pn_Supp_Dock);
-    Pn_Supp_Dock_Bottom->setObjectName(QStringLiteral("Pn_Supp_Dock_Bottom"));
+    Pn_Supp_Dock_Bottom = Make_Named<QWidget>(Pn_Supp_Dock, "Pn_Supp_Dock_Bottom");
     Pn_Supp_Dock->layout()->addWidget(Pn_Supp_Dock_Bottom);
     m_model = new QueryTableModel(Qry_Supp_Dock.get(), this);
     const QString heading =
-        Build_Range_Desc(tr_("Branch"), Edt_Branch_From->text(), Edt_Branch_To->text()) +
-        Build_Range_Desc(tr_("Date"), Rep_Date_Str(DateTime::fromDate(Dtp_From->date())),
+        Build_Range_Desc(Translated_Caption("Branch"), Edt_Branch_From->text(), Edt_Branch_To->text()) +
+        Build_Range_Desc(Translated_Caption("Date"), Rep_Date_Str(DateTime::fromDate(Dtp_From->date())),
                          Rep_Date_Str(DateTime::fromDate(Dtp_To->date()))) +
-        Build_Range_Desc(tr_("Supplier Docket"), Edt_Supp_Dock_From->text(), Edt_Supp_Dock_To->text()) +
-        Build_Range_Desc(tr_("Docket"), Edt_Docket_From->text(), Edt_Docket_To->text());
+        Build_Range_Desc(Translated_Caption("Supplier Docket"), Edt_Supp_Dock_From->text(),
+                         Edt_Supp_Dock_To->text()) +
+        Build_Range_Desc(Translated_Caption("Docket"), Edt_Docket_From->text(), Edt_Docket_To->text());
     // A range with no bound at all chooses every docket.
     QVariantList values{condition.isEmpty() ? QStringLiteral("1 = 1") : condition};
     const int view = viewType();
@@ -278,10 +256,11 @@ void TFRM_SUPP_VIEW::Set_XQ_SUPP_DOCK_LINES() {
     QVariantList values;
     const QString condition =
         QStringLiteral(" and SPDL_BRANCH = %1 and SPDL_DOCKET_NO = %2").arg(branch).arg(number);
-    Build_GrID_Sql_API(Dbg_Lines, Pn_Lines, Pn_Lines_Bottom, true, false,
-                       Build_Range_Desc(tr_("Branch"), QString::number(branch), QString::number(branch)) +
-                           Build_Range_Desc(tr_("Docket"), QString::number(number), QString::number(number)),
-                       condition, values, Supp_Dock_Lines_view_TBL, false, m_linesModel, Qry_Lines.get());
+    Build_GrID_Sql_API(
+        Dbg_Lines, Pn_Lines, Pn_Lines_Bottom, true, false,
+        Build_Range_Desc(Translated_Caption("Branch"), QString::number(branch), QString::number(branch)) +
+            Build_Range_Desc(Translated_Caption("Docket"), QString::number(number), QString::number(number)),
+        condition, values, Supp_Dock_Lines_view_TBL, false, m_linesModel, Qry_Lines.get());
     QBF_Lines->XQ_QBF_QRY = Qry_Lines.get();
     QBF_Lines->XQ_QBF_TYPE = QStringLiteral("T");
     QBF_Lines->XQ_QBF_OBJ_NO = Supp_Dock_Lines_view_TBL;
@@ -331,7 +310,7 @@ void TFRM_SUPP_VIEW::Btn_Print_DocumentClick() {
 void TFRM_SUPP_VIEW::Btn_Cancel_DocketClick() {
     if (!Qry_Supp_Dock->Active() || Qry_Supp_Dock->IsEmpty())
         return;
-    if (appContext().sink().ask(tr_("Are You Sure You Want To Delete This Supplier docket?"),
+    if (appContext().sink().ask(Translated_Caption("Are You Sure You Want To Delete This Supplier docket?"),
                                 MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;

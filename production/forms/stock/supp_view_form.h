@@ -4,19 +4,10 @@
 // it, and cancels it (production/stock/entry_view.h).
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TXQQBF;
-class Txqprint;
 
 class TFRM_SUPP_VIEW : public StartedForm<QDialog> {
     Q_OBJECT
@@ -69,6 +60,8 @@ public:
     void Set_XQ_SUPP_DOCK_LINES();
 
 private:
+    void buildListTabs();
+    void connectHandlers();
     bool buildDockets(const QString& condition);
     void Bind_Sub_Table_Buttons();
     void Sub_Table_Btn_Click(const QString& name);
