@@ -18,6 +18,7 @@
 #include "core/types/datetime.h"
 #include "core/values/value_readers.h"
 #include "engines/batch/batch_card.h"
+#include "engines/card/stored_card.h"
 #include "engines/runs/ship_dock_prices.h"
 #include "engines/stock/usage_stock.h"
 #include "plant/ship_dockets.h"
@@ -160,10 +161,14 @@ public:
         card.Returned_From_shd_Plant = kPlant;
         card.Returned_From_shd_No = kReturnedDocket;
         card.Returned_Shd_Qnt = 1;
+        // The stores of the card on the way are held until its totals, as the plant holds them.
+        Hold_Card_Row_Saves held(card);
         if (card.Calc_qnt() != 0)
             throw std::runtime_error("the mix does not compute");
         card.Calc_Returned_Qnt();
+        held.stopHolding();
         card.calc_total_qnt(false, false);
+        held.finish();
         QString reply;
         if (card.build_for_bu(kPlant, kUnit, reply) != 0)
             throw std::runtime_error("a silo split misses 100");

@@ -80,6 +80,7 @@ private:
     bool keepsOfflineRow() const;
 
     const LoadRequestRow& m_r;
+    std::optional<ItemRow> m_item; // read once for the docket and its price
     int m_plant = 0, m_number = 0;
     bool m_weigh = false;
     int m_itemUnit = 0;
@@ -93,7 +94,8 @@ private:
 };
 
 void RequestDocket::readItem() {
-    const std::optional<ItemRow> item = Read_Item_Kept(m_r.item);
+    m_item = Read_Item_Kept(m_r.item);
+    const std::optional<ItemRow>& item = m_item;
     if (!item)
         return;
     const auto yes = [](const QString& flag) { return flag.trimmed().toUpper() == QLatin1String("T"); };
@@ -346,7 +348,7 @@ BuiltDocket RequestDocket::build(bool online) {
 
     Log_Zolt(QStringLiteral("Do_Perform_Calc_Ship_dock: ") + key, 0);
     Show_Debug_Msg_Level(1000, QStringLiteral("before Do_Perform calc"));
-    Calc_One_Ship_Docket(m_docket, false);
+    Calc_One_Ship_Docket(m_docket, false, m_item ? &*m_item : nullptr);
     Show_Debug_Msg_Level(1000, QStringLiteral("AFTER Do_Perform calc"));
     pausePoint();
 

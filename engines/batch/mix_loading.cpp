@@ -33,14 +33,22 @@ RawMats readRawMats() {
     return all;
 }
 
-void loadComponents(CardModel& card, const QString& code, int version, const RawMats& rawMats) {
-    auto comps = card.openMixQuery(
+// The rows of a version's components and of its modification books (a row may be both), read once for
+// both, in the order of the key.
+std::unique_ptr<TQZRZQQuery> openVersionRows(CardModel& card, const QString& code, int version) {
+    return card.openMixQuery(
         QStringLiteral("select * from XQ_BBK_MIX_COMP where ") + Mix_Version_Keys(QStringLiteral("BBC")) +
-            QStringLiteral(" and BBC_VER_NO = :V and BBC_RM_CODE > 0 order by BBC_RM_CODE"),
+            QStringLiteral(" and BBC_VER_NO = :V and (BBC_RM_CODE > 0 or BBC_MOD_BOOK > 0)"
+                           " order by BBC_RM_CODE, BBC_MOD_BOOK"),
         code, {{"V", version}});
-    for (; !comps->Eof(); comps->Next()) {
-        const int rmCode = int(comps->FieldByName(QStringLiteral("BBC_RM_CODE")).AsInteger());
-        const double qnt = Round_By_Size(comps->FieldByName(QStringLiteral("BBC_QNT")).AsFloat());
+}
+
+void loadComponents(CardModel& card, const QString& code, TQZRZQQuery& comps, const RawMats& rawMats) {
+    for (comps.First(); !comps.Eof(); comps.Next()) {
+        const int rmCode = int(comps.FieldByName(QStringLiteral("BBC_RM_CODE")).AsInteger());
+        if (rmCode <= 0)
+            continue;
+        const double qnt = Round_By_Size(comps.FieldByName(QStringLiteral("BBC_QNT")).AsFloat());
         if (const int at = card.get_index_of_RM_code(rmCode); at >= 0) {
             card.line(at).Base_Qnt = qnt;
             continue;
@@ -54,19 +62,17 @@ void loadComponents(CardModel& card, const QString& code, int version, const Raw
                                          .arg(rmCode)
                                          .toStdString());
         TBatch_card_item& it = card.addRawMatLine(*rm, qnt, code);
-        it.Max_diff_up = int(comps->FieldByName(QStringLiteral("BBC_MAX_DIFF_UP")).AsFloat());
-        it.Max_diff_down = int(comps->FieldByName(QStringLiteral("BBC_MAX_DIFF_DOWN")).AsFloat());
+        it.Max_diff_up = int(comps.FieldByName(QStringLiteral("BBC_MAX_DIFF_UP")).AsFloat());
+        it.Max_diff_down = int(comps.FieldByName(QStringLiteral("BBC_MAX_DIFF_DOWN")).AsFloat());
     }
 }
 
-void applyVersionBooks(CardModel& card, const QString& code, int version) {
-    auto books = card.openMixQuery(
-        QStringLiteral("select BBC_MOD_BOOK, BBC_QNT from XQ_BBK_MIX_COMP where ") +
-            Mix_Version_Keys(QStringLiteral("BBC")) +
-            QStringLiteral(" and BBC_VER_NO = :V and BBC_MOD_BOOK > 0 order by BBC_RM_CODE"),
-        code, {{"V", version}});
-    for (; !books->Eof(); books->Next())
-        Modify_book(card, int(books->Fields(0).AsInteger()), books->Fields(1).AsFloat(), true, false);
+void applyVersionBooks(CardModel& card, TQZRZQQuery& rows) {
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const int book = int(rows.FieldByName(QStringLiteral("BBC_MOD_BOOK")).AsInteger());
+        if (book > 0)
+            Modify_book(card, book, rows.FieldByName(QStringLiteral("BBC_QNT")).AsFloat(), true, false);
+    }
 }
 
 // Loads the version of one item code; loading names the codes on the way, so a base item that leads
@@ -90,7 +96,8 @@ int loadMixVersion(CardModel& card, const QString& code, const RawMats& rawMats,
     if (code == card.Item_Code)
         card.C_Ver = version;
     const QString baseItem = row->FieldByName(QStringLiteral("BBM_BASE_ITEM")).AsString();
-    loadComponents(card, code, version, rawMats);
+    const std::unique_ptr<TQZRZQQuery> rows = openVersionRows(card, code, version);
+    loadComponents(card, code, *rows, rawMats);
     if (!baseItem.isEmpty()) {
         if (loading.contains(baseItem)) {
             Write_Log(QStringLiteral("Mix %1: base item %2 leads back to itself").arg(code, baseItem),
@@ -101,7 +108,7 @@ int loadMixVersion(CardModel& card, const QString& code, const RawMats& rawMats,
         if (loadMixVersion(card, baseItem, rawMats, loading) != 0)
             return kNoBaseVersion;
     }
-    applyVersionBooks(card, code, version);
+    applyVersionBooks(card, *rows);
     return 0;
 }
 

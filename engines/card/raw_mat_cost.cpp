@@ -52,7 +52,6 @@ int Get_Raw_Mat_Unit_Cost(int rawMat, int batchBook, int plant, CostCache& cache
         QStringLiteral("%1R%2P%3B%4").arg(rawMat).arg(batchBook).arg(plant).arg(qint64(day.days()));
     auto cached = cache.constFind(key);
     if (cached == cache.cend()) {
-        const double factor = Raw_Mat_Stock_Factor(rawMat);
         auto src = Open_Kept_Sql(
             QStringLiteral("select BBS_SUPP_CODE, BBS_PLANT_CODE, BBS_DEFAULT_PRICE from XQ_BBK_RAW_SRC"
                            " where BBS_BOOK_NO = :B and BBS_RAW_MAT_CODE = :R"),
@@ -65,7 +64,8 @@ int Get_Raw_Mat_Unit_Cost(int rawMat, int batchBook, int plant, CostCache& cache
                 Latest_Raw_Price(supplier, supplierPlant, rawMat, 0, date).value_or(src->Fields(2).AsFloat());
             // The plant's price is a surcharge on the general one.
             found += Latest_Raw_Price(supplier, supplierPlant, rawMat, plant, date).value_or(0);
-            found *= factor;
+            // The stock unit's factor is read only for a material that has a source.
+            found *= Raw_Mat_Stock_Factor(rawMat);
         }
         cached = cache.insert(key, Tcost_rec{plant, day, rawMat, found});
     }

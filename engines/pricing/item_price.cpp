@@ -335,7 +335,7 @@ template <class Key> int keptOr(QHash<Key, int>* kept, const Key& key, const std
 }
 
 bool contractExists(int contract, PriceRunReads* kept) {
-    const auto read = [contract] { return Read_Contract_Kept(contract).has_value(); };
+    const auto read = [contract, kept] { return Run_Contract_Row(contract, kept).has_value(); };
     if (!kept)
         return read();
     auto it = kept->contractExists.constFind(contract);
@@ -368,6 +368,15 @@ int chooseContract(const ItemPriceRequest& r, int contract, PriceRunReads* kept)
 }
 
 } // namespace
+
+std::optional<ContractRow> Run_Contract_Row(int contract, PriceRunReads* kept) {
+    if (!kept)
+        return Read_Contract_Kept(contract);
+    auto it = kept->contractRows.constFind(contract);
+    if (it == kept->contractRows.constEnd())
+        it = kept->contractRows.insert(contract, Read_Contract_Kept(contract));
+    return *it;
+}
 
 int Get_Contract_Item_Price(const ItemPriceRequest& r, ContractCache& cache, int& contract, int& paymentTerm,
                             ItemPrice& price) {

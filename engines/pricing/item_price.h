@@ -35,10 +35,15 @@ struct PriceRunReads {
     };
     QHash<QString, Item> items;
     QHash<int, bool> contractExists;
+    // The contract rows read, by number; nothing for a number no contract has.
+    QHash<int, std::optional<ContractRow>> contractRows;
     QHash<std::pair<int, std::pair<int, int>>, int> siteContracts; // (walk-in branch, (account, site))
     QHash<int, int> walkinLists;
     QHash<int, int> accountContracts;
 };
+
+// The contract's row, read once for the run that keeps its reads (`kept`), every time without.
+std::optional<ContractRow> Run_Contract_Row(int contract, PriceRunReads* kept);
 
 // The ten slots of a price run's contract modules. A run that keeps its reads also keeps each module a
 // slot gives up for another contract, and hands it back when its contract is asked for again, so a

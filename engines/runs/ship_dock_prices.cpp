@@ -423,6 +423,8 @@ public:
     ShipDockRun(bool price, bool cost, bool custDistance, bool carrierDistance, bool produced, bool preload);
     void priceDocket(TQZRZQQuery& q);
     void priceDocket(Docket d);
+    // An item the caller read already: the run keeps it as if it had read it itself.
+    void knowItem(const ItemRow& row) { keepItem(row.itemCode, itemOf(row)); }
 
 private:
     void readDocket(TQZRZQQuery& q, Docket& d);
@@ -455,6 +457,7 @@ private:
                      int plant, int& contract);
     const AccountInfo& account(int code);
     const ItemInfo& itemInfo(const QString& code);
+    const ItemInfo& keepItem(const QString& code, const ItemInfo& info);
     TruckInfo truckInfo(const QString& truckNo);
     int contractTransContract(int contract);
 
@@ -568,11 +571,14 @@ const ItemInfo& ShipDockRun::itemInfo(const QString& code) {
     if (it != m_items.end() || m_preloaded)
         return it != m_items.end() ? *it : m_items[key];
     const std::optional<ItemRow> row = Read_Item_Kept(code);
-    const ItemInfo info = row ? itemOf(*row) : ItemInfo{};
+    return keepItem(code, row ? itemOf(*row) : ItemInfo{});
+}
+
+const ItemInfo& ShipDockRun::keepItem(const QString& code, const ItemInfo& info) {
     // The row pricing reads of the same code: it need not read it again.
     if (PriceRunReads* kept = m_contracts.runReads(); kept && !kept->items.contains(code))
         kept->items.insert(code, {true, info.prcCalc, info.baseItem, info.baseQuantity});
-    return *m_items.insert(key, info);
+    return *m_items.insert(code.toCaseFolded(), info);
 }
 
 TruckInfo ShipDockRun::truckInfo(const QString& truckNo) {
@@ -609,7 +615,7 @@ int ShipDockRun::contractTransContract(int contract) {
     auto it = m_contractTrans.constFind(contract);
     if (it != m_contractTrans.constEnd())
         return *it;
-    const std::optional<ContractRow> row = Read_Contract_Kept(contract);
+    const std::optional<ContractRow> row = Run_Contract_Row(contract, m_contracts.runReads());
     // The row says whether the contract exists, which pricing asks too.
     if (PriceRunReads* kept = m_contracts.runReads(); kept && !kept->contractExists.contains(contract))
         kept->contractExists.insert(contract, row.has_value());
@@ -1406,7 +1412,7 @@ private:
 // The run over the dockets the conditions select; `params` binds their values, and a run of bound
 // values only is kept prepared, so a docket priced one at a time is not parsed again each time.
 int priceDockets(const QStringList& conditions, SqlParams params, bool price, bool cost, bool custDistance,
-                 bool carrierDistance, bool produced) {
+                 bool carrierDistance, bool produced, const ItemRow* knownItem = nullptr) {
     RunLog log;
     TQZRZQQuery dockets;
     dockets.setDatabaseNumber(0);
@@ -1435,6 +1441,8 @@ int priceDockets(const QStringList& conditions, SqlParams params, bool price, bo
     const int count = dockets.RecordCount();
     const bool many = count > 10;
     ShipDockRun run(price, cost, custDistance, carrierDistance, produced, many);
+    if (knownItem && !many)
+        run.knowItem(*knownItem);
     std::unique_ptr<ProgressWindow> progress;
     if (many) {
         progress = Open_Progress_Window();
@@ -1478,16 +1486,18 @@ int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, 
     return priceDockets(conditions, {}, price, cost, custDistance, carrierDistance, produced);
 }
 
-int Calc_One_Ship_Docket(int plant, int number, bool produced) {
+int Calc_One_Ship_Docket(int plant, int number, bool produced, const ItemRow* item) {
     return priceDockets({QStringLiteral("and SHD_PLANT = :SP"), QStringLiteral("and SHD_NUMBER = :SN")},
-                        {{"SP", plant}, {"SN", number}}, true, true, true, true, produced);
+                        {{"SP", plant}, {"SN", number}}, true, true, true, true, produced, item);
 }
 
-int Calc_One_Ship_Docket(const DocketRow& docket, bool produced) {
+int Calc_One_Ship_Docket(const DocketRow& docket, bool produced, const ItemRow* item) {
     RunLog log;
     const std::optional<SiteRow> site = siteOf(docket);
     const int count = site ? 1 : 0;
     ShipDockRun run(true, true, true, true, produced, false);
+    if (item)
+        run.knowItem(*item);
     log.before(count);
     if (site) {
         AdditionsPass pass;

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+struct ItemRow;
+
 // Prices the dockets that the condition lines choose (program text, each beginning with "and", its
 // caller checked the numbers in it). `price` writes the customer side, `cost` the cost side;
 // `custDistance` and `carrierDistance` compute that side's distance, waiting minutes and short-load
@@ -17,11 +19,12 @@
 // Returns the number of dockets selected.
 int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, bool custDistance,
                           bool carrierDistance, bool produced);
-// Prices one docket with every flag set.
-int Calc_One_Ship_Docket(int plant, int number, bool produced);
+// Prices one docket with every flag set. `item`, when given, is the docket's item as its caller read
+// it in the same transaction: the run takes it instead of reading it again.
+int Calc_One_Ship_Docket(int plant, int number, bool produced, const ItemRow* item = nullptr);
 
 struct DocketRow;
 
 // The same for a docket its caller holds as stored (one it has just written), without reading the
 // docket back; its site is read. A docket without its site is not priced (0), as above.
-int Calc_One_Ship_Docket(const DocketRow& docket, bool produced);
+int Calc_One_Ship_Docket(const DocketRow& docket, bool produced, const ItemRow* item = nullptr);

@@ -24,6 +24,7 @@
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
 #include "engines/batch/request_card.h"
+#include "engines/card/stored_card.h"
 #include "engines/stock/production_use.h"
 #include "engines/stock/usage_stock.h"
 #include "links/controller_link.h"
@@ -978,6 +979,9 @@ void BatchUnit::Kelvane_Start(const LoadRequestRow& r) {
     QString message;
     {
         DbTransaction tx;
+        // Each computation on the way stores the card; inside this transaction only the last store is
+        // ever seen, so the ones before it are held and the rows written once.
+        Hold_Card_Row_Saves held(card);
         int error = card.Calc_qnt();
         if (error == 0) {
             const QList<int> negativeCodes = Apply_Card_Additions(bookDate, customer, site);
@@ -995,6 +999,7 @@ void BatchUnit::Kelvane_Start(const LoadRequestRow& r) {
                 Clear_Unit_Silo_Requests(Bu_Plant, Bu_Num);
             } else {
                 error = 0;
+                held.stopHolding();
                 card.calc_total_qnt(false, true);
                 card.send_to_bu(Bu_Plant, Bu_Num);
                 Clear_silos();
@@ -1002,6 +1007,7 @@ void BatchUnit::Kelvane_Start(const LoadRequestRow& r) {
                 status = RequestStatus::TakenByPlant;
             }
         }
+        held.finish();
         // Written only while the request keeps the status read: when the controller took it or another
         // server prepared it meanwhile, the preparation is undone (the transaction rolls back).
         movedOn = Write_Preparation_Result(Shd_Temp_Disp, Shd_Temp_No, r.status, card.Batch_book, now, status,
