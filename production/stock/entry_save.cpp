@@ -425,6 +425,23 @@ QString codeText(int v) {
     return QString::number(v);
 }
 
+// An entry's header as its stored docket holds it, the same for a single and a multiple entry.
+template <class Entry> void fillEntryHeader(Entry& e, const SuppDockKey& key, const SuppDockRow& h) {
+    e.entryType = h.type;
+    e.updateMode = true;
+    e.edited = key;
+    e.lastStatus = h.status;
+    e.branch = h.branch;
+    e.plant = codeText(h.plant);
+    e.supplier = codeText(h.account);
+    e.supplierPlant = codeText(h.site);
+    e.transporter = codeText(h.transporter);
+    e.ticket = codeText(h.suppDockNo);
+    e.tranTicket = h.suppTranDockNo;
+    e.truckNo = h.truckNo;
+    e.trailer = h.trailerNo;
+}
+
 } // namespace
 
 std::optional<LoadedSingleEntry> Load_Single_Entry(const SuppDockKey& key) {
@@ -433,19 +450,7 @@ std::optional<LoadedSingleEntry> Load_Single_Entry(const SuppDockKey& key) {
         return std::nullopt;
     LoadedSingleEntry loaded;
     SingleEntry& e = loaded.entry;
-    e.entryType = h->type;
-    e.updateMode = true;
-    e.edited = key;
-    e.lastStatus = h->status;
-    e.branch = h->branch;
-    e.plant = codeText(h->plant);
-    e.supplier = codeText(h->account);
-    e.supplierPlant = codeText(h->site);
-    e.transporter = codeText(h->transporter);
-    e.ticket = codeText(h->suppDockNo);
-    e.tranTicket = h->suppTranDockNo;
-    e.truckNo = h->truckNo;
-    e.trailer = h->trailerNo;
+    fillEntryHeader(e, key, *h);
     e.tranCost = numberText(h->tranCost);
     e.info1 = h->info1;
     e.info2 = h->info2;
@@ -478,19 +483,7 @@ std::optional<MultiEntry> Load_Multi_Entry(const SuppDockKey& key) {
     if (!h)
         return std::nullopt;
     MultiEntry e;
-    e.entryType = h->type;
-    e.updateMode = true;
-    e.edited = key;
-    e.lastStatus = h->status;
-    e.branch = h->branch;
-    e.plant = codeText(h->plant);
-    e.supplier = codeText(h->account);
-    e.supplierPlant = codeText(h->site);
-    e.ticket = codeText(h->suppDockNo);
-    e.tranTicket = h->suppTranDockNo;
-    e.truckNo = h->truckNo;
-    e.trailer = h->trailerNo;
-    e.transporter = codeText(h->transporter);
+    fillEntryHeader(e, key, *h);
     e.entryAt = h->date;
     const auto stockRows = Read_Entry_Stock_Rows(h->type, h->branch, h->number);
     for (const SuppDockLineRow& l : Read_Supp_Dock_Lines(h->branch, h->number)) {

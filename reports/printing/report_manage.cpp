@@ -53,14 +53,10 @@ int Next_Rep_No(const QString& type, int objNo) {
     return q.Eof() ? 1 : int(q.FieldByName(QStringLiteral("MAX_REP")).AsInteger()) + 1;
 }
 
-int Insert_Rep_Def(RepDefRow row) {
-    // The number and the row together, so two users adding at once do not meet on one number.
-    DbTransaction tx;
-    row.REP_NO = Next_Rep_No(row.REP_TYPE, row.REP_OBJ_NO);
-    TQZRZQQuery q;
-    q.setSqlText(QStringLiteral(
-        "INSERT INTO XQ_REP_DEF (REP_TYPE, REP_OBJ_NO, REP_NO, REP_DESC, REP_NAME, REP_EXCEL_FNAME,"
-        " REP_START_ROW, REP_START_COL, REP_RES_GROUP) VALUES (:T, :O, :N, :D, :M, :F, :R, :C, :G)"));
+namespace {
+
+// The row's values under the names the insert and the update both use.
+void bindRepDef(TQZRZQQuery& q, const RepDefRow& row) {
     q.ParamByName(QStringLiteral("T")).setAsString(row.REP_TYPE);
     q.ParamByName(QStringLiteral("O")).setAsInteger(row.REP_OBJ_NO);
     q.ParamByName(QStringLiteral("N")).setAsInteger(row.REP_NO);
@@ -70,6 +66,19 @@ int Insert_Rep_Def(RepDefRow row) {
     q.ParamByName(QStringLiteral("R")).setAsInteger(row.REP_START_ROW);
     q.ParamByName(QStringLiteral("C")).setAsInteger(row.REP_START_COL);
     q.ParamByName(QStringLiteral("G")).setAsInteger(row.REP_RES_GROUP);
+}
+
+} // namespace
+
+int Insert_Rep_Def(RepDefRow row) {
+    // The number and the row together, so two users adding at once do not meet on one number.
+    DbTransaction tx;
+    row.REP_NO = Next_Rep_No(row.REP_TYPE, row.REP_OBJ_NO);
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral(
+        "INSERT INTO XQ_REP_DEF (REP_TYPE, REP_OBJ_NO, REP_NO, REP_DESC, REP_NAME, REP_EXCEL_FNAME,"
+        " REP_START_ROW, REP_START_COL, REP_RES_GROUP) VALUES (:T, :O, :N, :D, :M, :F, :R, :C, :G)"));
+    bindRepDef(q, row);
     q.ExecSQL();
     tx.commit();
     return row.REP_NO;
@@ -80,15 +89,7 @@ void Update_Rep_Def(const RepDefRow& row) {
     q.setSqlText(QStringLiteral(
         "UPDATE XQ_REP_DEF SET REP_DESC = :D, REP_NAME = :M, REP_EXCEL_FNAME = :F, REP_START_ROW = :R,"
         " REP_START_COL = :C, REP_RES_GROUP = :G WHERE REP_TYPE = :T AND REP_OBJ_NO = :O AND REP_NO = :N"));
-    q.ParamByName(QStringLiteral("D")).setAsString(row.REP_DESC);
-    q.ParamByName(QStringLiteral("M")).setAsString(row.REP_NAME);
-    q.ParamByName(QStringLiteral("F")).setAsString(row.REP_EXCEL_FNAME);
-    q.ParamByName(QStringLiteral("R")).setAsInteger(row.REP_START_ROW);
-    q.ParamByName(QStringLiteral("C")).setAsInteger(row.REP_START_COL);
-    q.ParamByName(QStringLiteral("G")).setAsInteger(row.REP_RES_GROUP);
-    q.ParamByName(QStringLiteral("T")).setAsString(row.REP_TYPE);
-    q.ParamByName(QStringLiteral("O")).setAsInteger(row.REP_OBJ_NO);
-    q.ParamByName(QStringLiteral("N")).setAsInteger(row.REP_NO);
+    bindRepDef(q, row);
     q.ExecSQL();
 }
 
