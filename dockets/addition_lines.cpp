@@ -72,9 +72,12 @@ const AdditionGridKind& Change_Dest_Additions() {
     return k;
 }
 
-QList<AdditionGridLine> AdditionLines::Docket_Lines(int plant, int number, QChar type, int valueTable) {
+namespace {
+
+// The grid's lines of a docket's or an order's additions, each with its code's and item's descriptions.
+template <class Rows> QList<AdditionGridLine> gridLines(const Rows& rows, int valueTable) {
     QList<AdditionGridLine> lines;
-    for (const DocketAdditionRow& a : Read_Docket_Additions(plant, number, QString(type))) {
+    for (const auto& a : rows) {
         AdditionGridLine l;
         l.code = a.code;
         l.codeDesc = codeDescription(valueTable, l.code);
@@ -87,19 +90,14 @@ QList<AdditionGridLine> AdditionLines::Docket_Lines(int plant, int number, QChar
     return lines;
 }
 
+} // namespace
+
+QList<AdditionGridLine> AdditionLines::Docket_Lines(int plant, int number, QChar type, int valueTable) {
+    return gridLines(Read_Docket_Additions(plant, number, QString(type)), valueTable);
+}
+
 QList<AdditionGridLine> AdditionLines::Order_Lines(int plant, int number, int valueTable) {
-    QList<AdditionGridLine> lines;
-    for (const OrderAdditionRow& a : Read_Order_Additions(plant, number)) {
-        AdditionGridLine l;
-        l.code = a.code;
-        l.codeDesc = codeDescription(valueTable, l.code);
-        l.item = a.item.trimmed();
-        l.itemDesc = itemDescription(l.item);
-        l.qnt = QString::number(a.qnt);
-        l.explain = a.explain;
-        lines << l;
-    }
-    return lines;
+    return gridLines(Read_Order_Additions(plant, number), valueTable);
 }
 
 void AdditionLines::load(const QList<AdditionGridLine>& lines) {

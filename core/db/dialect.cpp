@@ -93,22 +93,19 @@ bool isIdentifier(const QString& name) {
 
 QStringList tableNames(const QSqlDatabase& db) {
     QStringList names;
-    if (kindOf(db) == DbKind::SQLite) {
-        QSqlQuery q =
-            ask(db, QStringLiteral("select name from sqlite_master where type = 'table' and name not like "
-                                   "'sqlite_%' order by name"));
+    const auto firstColumn = [&db, &names](const QString& sql) {
+        QSqlQuery q = ask(db, sql);
         while (q.next())
             names << q.value(0).toString();
         return names;
-    }
-    if (kindOf(db) == DbKind::PostgreSQL) {
-        QSqlQuery q =
-            ask(db, QStringLiteral("select table_name from information_schema.tables where table_schema = "
-                                   "current_schema() and table_type = 'BASE TABLE' order by table_name"));
-        while (q.next())
-            names << q.value(0).toString();
-        return names;
-    }
+    };
+    if (kindOf(db) == DbKind::SQLite)
+        return firstColumn(QStringLiteral("select name from sqlite_master where type = 'table' and name not "
+                                          "like 'sqlite_%' order by name"));
+    if (kindOf(db) == DbKind::PostgreSQL)
+        return firstColumn(
+            QStringLiteral("select table_name from information_schema.tables where table_schema "
+                           "= current_schema() and table_type = 'BASE TABLE' order by table_name"));
     for (const QString& t : db.tables(QSql::Tables))
         names << t;
     return names;

@@ -30,9 +30,12 @@ void Add_Use_To_Stock_Line(int plant, int transaction, int line, double use, Dat
              {{"Q", use}, {"T", at.days()}, {"P", plant}, {"N", transaction}, {"L", line}});
 }
 
-void Insert_Use_Stock_Line(int plant, int transaction, int line, int silo, int rawMat, DateTime at,
-                           DateTime from, double use) {
-    Insert_Sql_Row(QStringLiteral("XQ_STOCK_TRAN"), {{QStringLiteral("STTR_TYPE"), 0},
+namespace {
+
+// A stock line the plant's use of a silo writes: `type` 0 for a use, 30 for a drawn quantity.
+void insertStockUse(int type, int plant, int transaction, int line, int silo, int rawMat, DateTime at,
+                    DateTime from, double quantity) {
+    Insert_Sql_Row(QStringLiteral("XQ_STOCK_TRAN"), {{QStringLiteral("STTR_TYPE"), type},
                                                      {QStringLiteral("STTR_PLANT_NO"), plant},
                                                      {QStringLiteral("STTR_TRANSACTION_NO"), transaction},
                                                      {QStringLiteral("STTR_LINE_NO"), line},
@@ -41,21 +44,19 @@ void Insert_Use_Stock_Line(int plant, int transaction, int line, int silo, int r
                                                      {QStringLiteral("STTR_DATETIME"), at.days()},
                                                      {QStringLiteral("STTR_DATETIME_FROM"), from.days()},
                                                      {QStringLiteral("STTR_RAW_MAT_CODE"), rawMat},
-                                                     {QStringLiteral("STTR_QNT"), -use}});
+                                                     {QStringLiteral("STTR_QNT"), -quantity}});
+}
+
+} // namespace
+
+void Insert_Use_Stock_Line(int plant, int transaction, int line, int silo, int rawMat, DateTime at,
+                           DateTime from, double use) {
+    insertStockUse(0, plant, transaction, line, silo, rawMat, at, from, use);
 }
 
 void Insert_Drawn_Stock_Line(int plant, int transaction, int line, int silo, int rawMat, DateTime at,
                              double drawn) {
-    Insert_Sql_Row(QStringLiteral("XQ_STOCK_TRAN"), {{QStringLiteral("STTR_TYPE"), 30},
-                                                     {QStringLiteral("STTR_PLANT_NO"), plant},
-                                                     {QStringLiteral("STTR_TRANSACTION_NO"), transaction},
-                                                     {QStringLiteral("STTR_LINE_NO"), line},
-                                                     {QStringLiteral("STTR_RCV_PLANT"), plant},
-                                                     {QStringLiteral("STTR_SILO_NO"), silo},
-                                                     {QStringLiteral("STTR_DATETIME"), at.days()},
-                                                     {QStringLiteral("STTR_DATETIME_FROM"), at.days()},
-                                                     {QStringLiteral("STTR_RAW_MAT_CODE"), rawMat},
-                                                     {QStringLiteral("STTR_QNT"), -drawn}});
+    insertStockUse(30, plant, transaction, line, silo, rawMat, at, at, drawn);
 }
 
 void Delete_Stored_Card(int dispatcher, int requestNumber) {

@@ -106,6 +106,18 @@ void Tfrm_Accounting_Def::buildPanel(Panel& p, bool cash) {
     p.grid->setObjectName(cash ? QStringLiteral("Dbg_Cash") : QStringLiteral("Dbg_Special"));
     p.grid->horizontalHeader()->setStretchLastSection(true);
     auto* form = new QFormLayout;
+    // Three code pickers, each with its description beside it.
+    const auto addLookups = [&p, form](const char* const names[3], const int tables[3],
+                                       const char* const captions[3]) {
+        for (int i = 0; i < 3; ++i) {
+            auto* label = Named_Caption(p.page, "");
+            p.edits[i] = Value_Lookup_Box(p.page, names[i], label, tables[i]);
+            auto* row = new QHBoxLayout;
+            row->addWidget(p.edits[i]);
+            row->addWidget(label, 1);
+            form->addRow(tr_(captions[i]), row);
+        }
+    };
     if (cash) {
         p.model->setColumns({{QStringLiteral("CA_INCOME_TYPE"), tr_("Income Type"), 0},
                              {QStringLiteral("INCOME_DESC"), tr_("Description"), 0},
@@ -116,14 +128,7 @@ void Tfrm_Accounting_Def::buildPanel(Panel& p, bool cash) {
         const char* names[3] = {"Slct_Income_Type", "Slct_Currency", "Slct_Cash_Account"};
         const int tables[3] = {Payment_Types_Table(), kCurrencies, kLedgerAccounts};
         const char* captions[3] = {"Income Type", "Currency ", "Cash Account Number"};
-        for (int i = 0; i < 3; ++i) {
-            auto* label = Named_Caption(p.page, "");
-            p.edits[i] = Value_Lookup_Box(p.page, names[i], label, tables[i]);
-            auto* row = new QHBoxLayout;
-            row->addWidget(p.edits[i]);
-            row->addWidget(label, 1);
-            form->addRow(tr_(captions[i]), row);
-        }
+        addLookups(names, tables, captions);
     } else {
         p.model->setColumns({{QStringLiteral("SA_ACC_TYPE"), tr_("Account Type"), 0},
                              {QStringLiteral("TYPE_DESC"), tr_("Description"), 0},
@@ -132,14 +137,7 @@ void Tfrm_Accounting_Def::buildPanel(Panel& p, bool cash) {
         const char* names[3] = {"Slct_Acc_Type", "Slct_Credit_Account", "Slct_Debit_Account"};
         const int tables[3] = {kSpecialTypes, kLedgerAccounts, kLedgerAccounts};
         const char* captions[3] = {"Account Type", "Credit Account", "Debit Account"};
-        for (int i = 0; i < 3; ++i) {
-            auto* label = Named_Caption(p.page, "");
-            p.edits[i] = Value_Lookup_Box(p.page, names[i], label, tables[i]);
-            auto* row = new QHBoxLayout;
-            row->addWidget(p.edits[i]);
-            row->addWidget(label, 1);
-            form->addRow(tr_(captions[i]), row);
-        }
+        addLookups(names, tables, captions);
     }
     for (TSlctAdo* e : p.edits)
         e->OnExit = [e](QObject*) { guarded("Tfrm_Accounting_Def.CodeExit", [e] { e->Do_Tran(e); }); };
