@@ -83,7 +83,7 @@ protected:
         // The misspellings and raw captions a first walk met, shown through the shipped dictionary.
         static const QRegularExpression faults(
             QStringLiteral("Seledcted|ManagMent|Qualiy|Phisical|Phiscal|Miror|Allready|Detailes|Neccessary|"
-                           "Confim|_Label\\b"));
+                           "Confim|_Label\\b|\\b30_45\\b"));
         for (const QString& text : captions(w))
             EXPECT_FALSE(text.contains(faults)) << name.toStdString() << ": " << text.toStdString();
         // A control its container's layout does not place lies at the top left, over the first labels
