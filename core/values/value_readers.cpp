@@ -224,6 +224,16 @@ void Reset_Value_Readers() {
 // ----------------------------------------------------------------------------------------------
 // Table lookups
 
+void Forget_Value_Line(int tableId, int lineId) {
+    ValueCache& c = valueCache();
+    const QString row = rowKey(tableId, lineId);
+    const QString prefix = row + '_';
+    QWriteLocker locker(&c.lock);
+    c.loadedRows.remove(row);
+    for (auto it = c.positions.begin(); it != c.positions.end();)
+        it = it.key().startsWith(prefix) ? c.positions.erase(it) : std::next(it);
+}
+
 int Get_Table_Object_Type(int tableId) {
     TblDef def;
     if (!Read_Tbl_Def(tableId, def))

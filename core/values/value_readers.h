@@ -66,6 +66,9 @@ private:
 // tests.
 void Reset_Value_Readers();
 
+// Forgets the cached fields of one line, after it was written.
+void Forget_Value_Line(int tableId, int lineId);
+
 // --- table lookups
 
 // OBJECTTYPE of the table when it exists and XQ_OBJ_INPUT_DEF has that object type with MAIN_CODE 0.

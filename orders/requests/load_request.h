@@ -19,7 +19,8 @@ inline constexpr char kSdatTransporter = 'P';
 // A request not yet taken by the plant may be deleted or returned.
 bool Request_Can_Be_Withdrawn(int status);
 
-// The status range of a plant's batch terminal; 0 when the terminal is unknown.
+// The status range of a plant's batch terminal; 0 when the terminal is unknown. An upper end not
+// typed reads as the largest status: such a terminal takes every status from its lower end.
 int Get_Terminal_Status_From(int terminal, int plant);
 int Get_Terminal_Status_To(int terminal, int plant);
 // Whether a request of that status may wait on the terminal; an unknown terminal takes none.

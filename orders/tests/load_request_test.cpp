@@ -36,3 +36,21 @@ TEST_P(LoadRequestDbTest, TerminalTakesTheStatusesOfItsRange) {
     EXPECT_EQ(Get_Terminal_Status_From(9, 3), 0);
     EXPECT_EQ(Get_Terminal_Status_To(9, 3), 0);
 }
+
+// A terminal entered in the System Tree has no range until one is typed in its details: it takes every
+// request, or the first terminal of a new plant would refuse every load moved onto it.
+TEST_P(LoadRequestDbTest, ATerminalWithoutARangeTakesEveryStatus) {
+    Insert_Row("XQ_BATCH_TERMINALS", {"BTT_PLANT", "BTT_NUMBER", "BTT_DESCRIPTION"}, {3, 1, "Terminal 1"});
+    // Only the upper end typed: from it up.
+    Insert_Row("XQ_BATCH_TERMINALS", {"BTT_PLANT", "BTT_NUMBER", "BTT_SHT_STATUS_FROM"}, {3, 2, 10});
+    const struct {
+        int status, terminal;
+        bool fits;
+    } cases[] = {{0, 1, true},  {1, 1, true},  {99, 1, true},    {10000, 1, true},
+                 {9, 2, false}, {10, 2, true}, {100000, 2, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Status_Fits_Terminal(c.status, c.terminal, 3), c.fits)
+            << c.status << " on 3/" << c.terminal;
+    EXPECT_EQ(Get_Terminal_Status_From(1, 3), 0);
+    EXPECT_GE(Get_Terminal_Status_To(1, 3), 10000);
+}
