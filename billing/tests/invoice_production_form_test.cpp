@@ -73,6 +73,21 @@ TEST_P(InvoiceProductionForm, TheTypeIsAskedAgainAfterAnActivation) {
     EXPECT_TRUE(handed.isEmpty());
 }
 
+// Choosing the type from its own drop-down list may deactivate the window while the list is open (no
+// window manager); coming back from the list keeps the choice, coming back from a dialog does not.
+TEST_P(InvoiceProductionForm, TheTypeChosenFromItsListStays) {
+    QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+    form->rdg_inv_type->showPopup();
+    QApplication::sendEvent(form, &deactivate);
+    form->rdg_inv_type->setCurrentIndex(1);
+    form->rdg_inv_type->hidePopup();
+    QApplication::sendEvent(form, &activate);
+    EXPECT_EQ(form->rdg_inv_type->currentIndex(), 1);
+    QApplication::sendEvent(form, &deactivate); // a dialog opens
+    QApplication::sendEvent(form, &activate);   // and closes
+    EXPECT_EQ(form->rdg_inv_type->currentIndex(), -1);
+}
+
 TEST_P(InvoiceProductionForm, ASiteBreakCustomerNeedsASite) {
     Put_Value_Line(119, 1, "By site", {{"SITE_BREAK", true}});
     customer(17);

@@ -222,6 +222,24 @@ TEST_P(ReceiptForms, LinesKeyedByLeavingTheAmount) {
     EXPECT_EQ(lines->Lbl_Total->text(), "150.00");
 }
 
+// With the mouse: the amount typed, then "Add" clicked. Leaving the amount for the button does not take
+// the line on its own, or the click would then find an empty line and refuse it.
+TEST_P(ReceiptForms, AddClickedAfterTheAmountTakesTheLineOnce) {
+    Trecordlist list;
+    openLines(&list);
+    lines->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lines));
+    lines->Sel_Pay_TYPE->setText(QStringLiteral("1"));
+    lines->Edt_Amount->setFocus();
+    lines->Edt_Amount->setText(QStringLiteral("855"));
+    lines->Edt_Amount->setModified(true);
+    lines->Btn_Add->setFocus(); // the press moves the focus before the click
+    QTest::mouseClick(lines->Btn_Add, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList{});
+    ASSERT_EQ(lines->Sgrd_Receipts->rowCount(), 1);
+    EXPECT_EQ(lines->Lbl_Total->text(), "855.00");
+}
+
 TEST_P(ReceiptForms, DeleteAfterATypedAmountLeavesTheTotalOfTheLines) {
     Trecordlist list;
     openLines(&list);

@@ -19,6 +19,7 @@
 #include "screens/forms/lookup/code_edit_base.h"
 #include "screens/forms/lookup/slct_ado.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -204,8 +206,11 @@ void TInvoice_F::setVisible(bool visible) {
 }
 
 bool TInvoice_F::event(QEvent* e) {
-    // Every activation, also the return from a dialog, asks for the type again.
-    if (e->type() == QEvent::WindowActivate)
+    // Every activation, also the return from a dialog, asks for the type again; not the return from
+    // one of this window's own drop-down lists (the type's, a date's), where the type is chosen.
+    if (e->type() == QEvent::WindowDeactivate)
+        m_leftForPopup = QApplication::activePopupWidget() != nullptr;
+    else if (e->type() == QEvent::WindowActivate && !std::exchange(m_leftForPopup, false))
         rdg_inv_type->setCurrentIndex(-1);
     return StartedForm<QWidget>::event(e);
 }

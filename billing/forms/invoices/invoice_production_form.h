@@ -80,6 +80,7 @@ private:
     int branch() const;
     void showContract();
     bool m_resetting = false;
-    int m_walkinAccount = 0; // the collecting account of the walk-in branch, for the walk-in's sites
+    bool m_leftForPopup = false; // deactivated while one of its drop-down lists opened
+    int m_walkinAccount = 0;     // the collecting account of the walk-in branch, for the walk-in's sites
     int m_customerContract = 0;
 };

@@ -16,6 +16,7 @@
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -374,8 +375,10 @@ void TFRM_RECEIPTS_LINES::Add() {
 }
 
 void TFRM_RECEIPTS_LINES::Amount_Left() {
-    // Keying a series of lines without the mouse: leaving the amount takes the line.
-    if (!m_lines.newLine || Str_To_Float_Def(Edt_Amount->text(), 0) == 0)
+    // Keying a series of lines without the mouse: leaving the amount takes the line. Leaving it for
+    // "Add" leaves the line to the button's click.
+    if (!m_lines.newLine || Str_To_Float_Def(Edt_Amount->text(), 0) == 0 ||
+        QApplication::focusWidget() == Btn_Add)
         return;
     Add();
     New();
