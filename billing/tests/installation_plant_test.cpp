@@ -2,9 +2,10 @@
 // plant of the tree, written back to the ini; nothing when none can be told.
 
 #include "core/db/db_statements.h"
+#include "core/dispatch/dispatchers.h"
 #include "core/records/installation_plant.h"
 #include "core/runtime/ini.h"
-#include "core/values/value_lists.h"
+#include "core/values/value_field_writes.h"
 #include "core/values/value_readers.h"
 #include "testsupport/db_test.h"
 
@@ -76,7 +77,7 @@ TEST_P(InstallationPlantTest, TheShippedDispatcherTakesTheInstallationsPlant) {
         ASSERT_TRUE(Put_Val_Fld(3208, 1, QStringLiteral("Plant"), QString::number(c.plant)));
         Put_INI("CONCRETE", "PLANT", "0");
         Put_INI("CONCRETE", "DISPATCHER", "1");
-        Settle_Installation_Plant();
+        Settle_Board_Station();
         int zone = -1, plant = -1;
         EXPECT_TRUE(Get_Val_Fld_Int(3208, 1, QStringLiteral("ZONE"), zone));
         EXPECT_TRUE(Get_Val_Fld_Int(3208, 1, QStringLiteral("Plant"), plant));

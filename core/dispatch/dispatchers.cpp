@@ -1,7 +1,12 @@
 #include "core/dispatch/dispatchers.h"
 
 #include "core/db/db_statements.h"
+#include "core/records/installation_plant.h"
+#include "core/records/plant_rows.h"
+#include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/translate.h"
+#include "core/values/value_field_writes.h"
 #include "core/values/value_readers.h"
 
 #include <QFile>
@@ -122,4 +127,37 @@ bool Read_OK_File(const QString& fileName, bool& ok) {
     QString line = in.readLine();
     ok = line == QLatin1String("OK");
     return true;
+}
+
+namespace {
+
+// A field of the dispatcher's line read without a report: -1 when missing or not a number.
+int quietField(int dispatcher, const char* field) {
+    const int pos = Find_Val_Fld(kDispatcherTable, dispatcher, QLatin1String(field));
+    bool ok = false;
+    const int value = pos < 0 ? -1 : Val_Fld_At(pos).FieldVal.trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+} // namespace
+
+void Settle_Board_Station() {
+    Settle_Installation_Plant();
+    const int plant = ini::concrete::plant();
+    const int dispatcher = ini::concrete::dispatcher();
+    if (plant <= 0 || dispatcher <= 0)
+        return;
+    int zone = 0;
+    for (const PlantRow& row : Read_Plant_Rows({}))
+        if (row.number == plant && !row.isCompany)
+            zone = row.zone;
+    if (zone <= 0 || quietField(dispatcher, "ZONE") != 0 || quietField(dispatcher, "Plant") != 0)
+        return;
+    if (Put_Val_Fld(kDispatcherTable, dispatcher, QStringLiteral("ZONE"), QString::number(zone)) &&
+        Put_Val_Fld(kDispatcherTable, dispatcher, QStringLiteral("Plant"), QString::number(plant)))
+        Write_Log(QStringLiteral(
+                      "Dispatcher %1 had no zone or plant: the installation's plant %2 (zone %3) is taken")
+                      .arg(dispatcher)
+                      .arg(plant)
+                      .arg(zone));
 }

@@ -28,6 +28,12 @@ void Build_Dispatcher_Destinations(int master, int excluded, bool includeMaster,
 // The dispatcher serving the plant (the last such line), 0 when none.
 int Get_Plant_Dispatcher(int plant);
 
+// The board's start: settles the installation's plant and branch (Settle_Installation_Plant); then the
+// board's dispatcher (CONCRETE/DISPATCHER) whose line still has zone 0 and plant 0, as shipped, where no
+// plant of the tree lies, takes the board's plant (CONCRETE/PLANT) and that plant's zone, so the first
+// orders may name the plant. A line with either set is the installation's own and stays.
+void Settle_Board_Station();
+
 struct CustSiteNames {
     QString destName, siteName, custName, branchName;
     int branchNumber = 0;

@@ -10,9 +10,7 @@
 // The installation's branch; 0 while none can be told (no plant, or several and none chosen).
 int Installation_Branch();
 
-// Settles both keys at a program's start: each key still 0 takes the installation's own plant. The
-// board's dispatcher (CONCRETE/DISPATCHER) whose line still has zone 0 and plant 0, as shipped, takes
-// that plant and its zone.
+// Settles both keys at a program's start: each key still 0 takes the installation's own plant.
 void Settle_Installation_Plant();
 
 // Settles CONCRETE/PLANT alone, for the plant server: its GENERAL/BRANCH 0 stays what it is.

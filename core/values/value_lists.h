@@ -28,11 +28,6 @@ int Fill_Values_List(int tableId, QStringList& list);
 // of the table's own counter. -1 when the insert fails (for example a line id already used).
 qint64 Insert_Value_Row(int tableId, qint64 lineId, const QString& description, const QString& data);
 
-// Writes one field of a value-table line in place, where the table's input kind lays it out; the
-// line's other fields and its description stay. False, and nothing written, when the table has no
-// kind, the line or the field is missing, or the field lies outside the line.
-bool Put_Val_Fld(int tableId, int lineId, const QString& fieldName, const QString& text);
-
 inline constexpr int kMessageTextMax = 250;
 
 // Stores a message for a user (0 = every user) and returns its number. The text keeps at most 250

@@ -8,12 +8,12 @@
 #include "core/db/db_statements.h"
 #include "core/db/query_table_model.h"
 #include "core/dispatch/dispatch_settings.h"
+#include "core/dispatch/dispatchers.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/forms/pass_form.h"
 #include "core/forms/wrap_row.h"
 #include "core/records/docket_rows.h"
-#include "core/records/installation_plant.h"
 #include "core/records/lookups.h"
 #include "core/records/order_rows.h"
 #include "core/records/plant_rows.h"
@@ -498,7 +498,7 @@ void TFrm_LDispatch::FormCreate() {
         return;
     On_App_Load(this);
     // A fresh installation's plant and branch keys are 0 until its own plant is known.
-    Settle_Installation_Plant();
+    Settle_Board_Station();
     FORCE_UPDATE_STATUS_NOW = false;
     Flag_SHD_View_Quantities = false;
     Load_Concrete_Settings();
