@@ -10,7 +10,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "orders/requests/load_request_save.h"
 #include "testsupport/bench_db.h"

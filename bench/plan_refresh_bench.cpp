@@ -9,8 +9,8 @@
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
-#include "core/dispatch/truck_rows.h"
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
+#include "core/trucks/truck_rows.h"
 #include "dispatch/planning/plan.h"
 #include "dispatch/planning/plan_refresh.h"
 #include "orders/supply/supply_rows.h"

@@ -1,9 +1,9 @@
 #include "dockets/addition_lines.h"
 
 #include "core/db/db_statements.h"
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
+#include "core/orders/order_rows.h"
 #include "core/records/lookups.h"
-#include "core/records/order_rows.h"
 #include "core/runtime/text_clean.h"
 #include "core/values/value_readers.h"
 #include "orders/requests/load_request_entry.h"

@@ -6,7 +6,7 @@
 // decides New, Add/Update and Delete/Undo. Line numbers are 1-based as the grid shows them; 0 means
 // no line is selected.
 
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
 
 #include <QList>
 #include <QString>

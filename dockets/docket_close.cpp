@@ -2,13 +2,14 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/dispatch/docket_notes.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
-#include "core/dispatch/trucks.h"
-#include "core/records/docket_rows.h"
+#include "core/dispatch/work_plan_writes.h"
+#include "core/dockets/docket_notes.h"
+#include "core/dockets/docket_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
+#include "core/trucks/trucks.h"
 #include "dockets/docket_status.h"
 #include "engines/runs/ship_dock_prices.h"
 

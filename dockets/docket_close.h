@@ -6,7 +6,7 @@
 // sampling note and the repricing) commit together, so a failure part-way leaves the docket open and
 // the truck as it was; the remark's pieces that the database refuses are skipped on their own.
 
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
 #include "core/types/datetime.h"
 
 #include <QList>

@@ -6,7 +6,7 @@
 //
 // In the accounting export mode "Apply Range" also re-selects the dockets for the export: the
 // earlier selection (SHD_ERP_LINK 50) goes back to 0, then every docket of the dates that is due for
-// the ERP link (0) becomes 50, whatever else the range narrows (core/records/docket_writes.h).
+// the ERP link (0) becomes 50, whatever else the range narrows (core/dockets/docket_writes.h).
 
 #include "core/types/datetime.h"
 

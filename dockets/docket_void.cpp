@@ -2,9 +2,9 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/dispatch/docket_notes.h"
-#include "core/records/docket_writes.h"
-#include "core/records/order_rows.h"
+#include "core/dockets/docket_notes.h"
+#include "core/dockets/docket_writes.h"
+#include "core/orders/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/settings.h"

@@ -8,7 +8,7 @@
 // customer's uninvoiced value at its end, and print only after the commit. Refusals are returned as
 // untranslated texts for the caller to show.
 
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
 
 #include <QList>
 #include <QString>

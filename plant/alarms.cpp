@@ -1,8 +1,8 @@
 #include "plant/alarms.h"
 
 #include "core/db/db_statements.h"
+#include "core/plants/plant_rows.h"
 #include "core/records/counters.h"
-#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"

@@ -1,6 +1,6 @@
 #include "plant/headoffice_import.h"
 
-#include "core/records/load_request_writes.h"
+#include "core/orders/load_request_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"

@@ -1,11 +1,11 @@
 #include "plant/truck_routines.h"
 
 #include "core/db/db_statements.h"
-#include "core/dispatch/truck_rows.h"
-#include "core/dispatch/trucks.h"
-#include "core/records/plant_writes.h"
+#include "core/plants/plant_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
+#include "core/trucks/truck_rows.h"
+#include "core/trucks/trucks.h"
 
 #include <cmath>
 

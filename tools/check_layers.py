@@ -14,7 +14,8 @@ Fails (exit 1, one line per fault) on:
     being one library). The SQL texts of logic and forms code may write a table only in its owner's
     folder and read it only from its owner's folder or one that comes after it in the order. A table
     written from its owner's typed row only (TYPED_ROW_TABLES) is not given to it as a map of its
-    columns by another folder either.
+    columns by another folder either. Inside core, each shared entity's tables are written only in the
+    entity's own folder (CORE_ENTITY_SCHEMAS).
 
 Includes written with angle brackets that name a project folder are checked as the quoted ones.
 
@@ -37,8 +38,12 @@ LOGIC_ORDER = [
     "core/db",
     "core/access",
     "core/records",
+    ("core/plants", "core/items", "core/orders", "core/dockets"),
     "core/values",
-    ("core/accounts", "core/dispatch", "core/money"),
+    "core/sites",
+    "core/accounts",
+    ("core/trucks", "core/books", "core/money"),
+    "core/dispatch",
     "core/app",
     "screens",
     "masterdata",
@@ -698,6 +703,30 @@ COLUMN_PAIR_RE = re.compile(
     r'(\{|\b\w+\s*\()\s*(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*"([A-Z][A-Z0-9_]*)"\s*\)|"([A-Z][A-Z0-9_]*)")\s*,')
 
 
+# Inside core the tables of a shared entity are written only by its own folder: the schema file that
+# lays them out names the folder, and a table may name another.
+CORE_ENTITY_SCHEMAS = {
+    "accounts": "core/accounts", "walkin": "core/accounts", "sites": "core/sites", "items": "core/items",
+    "items_replace": "core/items", "plant_tree": "core/plants", "orders": "core/orders",
+    "load_requests": "core/orders", "dockets": "core/dockets", "docket_notes": "core/dockets",
+    "trucks": "core/trucks", "mix_books": "core/books", "recipe_books": "core/books",
+}
+CORE_ENTITY_TABLES = {"XQ_TRC_WORK_PLAN": "core/dispatch"}  # the trucks' work plan is dispatch's
+
+
+def core_entity_owners(root):
+    """Table -> the core folder of its entity, for the tables of CORE_ENTITY_SCHEMAS."""
+    owners = {}
+    for stem, folder in CORE_ENTITY_SCHEMAS.items():
+        path = os.path.join(root, "core", "schema", stem + ".tbl")
+        if os.path.exists(path):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for m in TABLE_RE.finditer(f.read()):
+                    owners[m.group(1).upper()] = folder
+    owners.update(CORE_ENTITY_TABLES)
+    return owners
+
+
 def schema_files(root):
     """(owning folder, text) of each *.tbl under a <folder>/schema/."""
     for dirpath, dirnames, filenames in os.walk(root):
@@ -754,6 +783,7 @@ def table_owners(root):
 
 def table_faults(root, infos):
     owners = table_owners(root)
+    entities = core_entity_owners(root)
     shapes = shape_tables(infos)
     per_file, shared = table_constants(infos)
     typed = table_columns(root, TYPED_ROW_TABLES)
@@ -773,6 +803,12 @@ def table_faults(root, infos):
             owner = owners.get(table)
             if owner is not None and TABLE_RANK.get(owner) != TABLE_RANK[folder]:
                 faults.append(f"{path}: maps {table}'s columns, whose rows only {owner} writes from its typed row")
+        if folder == "core":
+            sub = "/".join(path.split("/")[:2])
+            for table in sorted(writes):
+                entity = entities.get(table)
+                if entity is not None and entity != sub:
+                    faults.append(f"{path}: writes {table}, which only {entity} writes")
         for table in sorted(names | writes):
             owner = owners.get(table)
             if owner is None or TABLE_RANK.get(owner) == TABLE_RANK[folder]:

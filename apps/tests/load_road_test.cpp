@@ -22,7 +22,7 @@
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"

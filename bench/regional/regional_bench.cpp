@@ -18,7 +18,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/money/customer_debt.h"
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "dispatch/board/board_data.h"

@@ -2,8 +2,8 @@
 
 #include "billing/accounting/accounting_rows.h"
 #include "core/accounts/account_rows.h"
-#include "core/records/item_rows.h"
-#include "core/records/plant_rows.h"
+#include "core/items/item_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/values/value_readers.h"
 #include "customers/accounts/walkin.h"
 #include "masterdata/items/item_acc.h"

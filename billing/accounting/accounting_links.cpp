@@ -2,8 +2,8 @@
 
 #include "billing/accounting/accounting_rows.h"
 #include "core/db/db_statements.h"
+#include "core/plants/plant_rows.h"
 #include "core/records/counters.h"
-#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/show_msg.h"

@@ -7,7 +7,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_row_writes.h"
-#include "core/records/installation_plant.h"
+#include "core/plants/installation_plant.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"

@@ -2,9 +2,9 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/records/docket_rows.h"
-#include "core/records/item_rows.h"
-#include "core/records/plant_rows.h"
+#include "core/dockets/docket_rows.h"
+#include "core/items/item_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"

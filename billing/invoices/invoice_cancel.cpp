@@ -6,7 +6,7 @@
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_row_writes.h"
-#include "core/records/docket_release.h"
+#include "core/dockets/docket_release.h"
 #include "core/records/lookups.h"
 
 namespace {

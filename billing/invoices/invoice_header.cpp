@@ -2,7 +2,7 @@
 
 #include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"

@@ -1,7 +1,7 @@
 #include "billing/invoices/invoice_lines.h"
 
+#include "core/items/item_rows.h"
 #include "core/money/tax_object.h"
-#include "core/records/item_rows.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/rounding.h"
 #include "engines/pricing/item_price.h"

@@ -1,9 +1,9 @@
 #include "billing/invoices/invoice_preparation.h"
 
 #include "core/accounts/account_rows.h"
-#include "core/accounts/site_rows.h"
 #include "core/money/tax_object.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
+#include "core/sites/site_rows.h"
 #include "customers/rows/contract_rows.h"
 
 PreparedInvoice Prepare_Invoice(const InvoiceSetup& setup, ttax_object& tax) {

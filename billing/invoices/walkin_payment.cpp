@@ -2,8 +2,8 @@
 
 #include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
-#include "core/records/installation_plant.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/installation_plant.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/types/record_list.h"

@@ -3,7 +3,7 @@
 #include "billing/rows/invoice_codes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/types/record_list.h"
 #include "core/types/rounding.h"
 

@@ -7,7 +7,7 @@
 #include "core/accounts/account_writes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/records/installation_plant.h"
+#include "core/plants/installation_plant.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"

@@ -1,8 +1,8 @@
 #include "billing/rows/receipt_header.h"
 
 #include "core/accounts/account_rows.h"
-#include "core/records/installation_plant.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/installation_plant.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/translate.h"

@@ -3,7 +3,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatchers.h"
-#include "core/records/installation_plant.h"
+#include "core/plants/installation_plant.h"
 #include "core/runtime/ini.h"
 #include "core/values/value_field_writes.h"
 #include "core/values/value_readers.h"

@@ -1,5 +1,7 @@
 #include "core/accounts/account_writes.h"
 
+#include "core/db/db.h"
+#include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/db/kept_statements.h"
@@ -111,4 +113,17 @@ int Set_Account_Settled_Balances(int code, double invoiceReceipt, double dueBala
                              {"CHQ", delayedCheque},
                              {"CRD", maximumCredit},
                              {"ACC", code}});
+}
+
+void Write_Docket_Debits(const QList<QPair<int, double>>& debits) {
+    DbTransaction tx;
+    TQZRZQQuery up;
+    up.setSqlText(QStringLiteral("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = :V, CST_XMT_STATUS = 0 "
+                                 "where SUPPLIER_CUSTOMER_CODE = :C"));
+    for (const auto& [code, amount] : debits) {
+        up.ParamByName(QStringLiteral("V")).setAsFloat(amount);
+        up.ParamByName(QStringLiteral("C")).setAsInteger(code);
+        up.ExecSQL();
+    }
+    tx.commit();
 }

@@ -59,3 +59,7 @@ int Set_Account_Column(int code, const QString& column, const QVariant& value);
 // markChanged the account is marked for the office's next export (marker 0). The rows changed.
 int Set_Account_Settled_Balances(int code, double invoiceReceipt, double dueBalance, double delayedCheque,
                                  double maximumCredit, bool markChanged);
+
+// Sets the uninvoiced dockets' debit (DEBIT_SHIPING_DOCUMENTS) of each account, (code, amount), and
+// marks the account to be sent again; one transaction.
+void Write_Docket_Debits(const QList<QPair<int, double>>& debits);

@@ -1,6 +1,5 @@
 #include "core/accounts/record_deletes.h"
 
-#include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -10,6 +9,7 @@
 #include "core/runtime/settings.h"
 #include "core/services/contract_service.h"
 #include "core/services/settlement_service.h"
+#include "core/sites/site_writes.h"
 #include "core/values/value_readers.h"
 
 #include <QList>
@@ -136,58 +136,4 @@ void Delete_Site(int walkinNumber, int account, int site) {
 
 void Delete_Contract(int contractNumber) {
     Contract_Service().Delete_Contract(contractNumber);
-}
-
-void Create_Site_Default_Destination(int walkinNumber, int account, int site) {
-    // Destination column <- site column.
-    static const QList<QPair<const char*, const char*>> kCopied = {
-        {"DEST_ACCOUNT_NUM", "SITE_ACCOUNT_NO"},
-        {"DEST_WALKIN_NUM", "SITE_ACC_BRANCH"},
-        {"DEST_SITE_NUM", "SITE_NUMBER"},
-        {"DEST_DESCRIPTION", "SITE_DESCRIPTION"},
-        {"DEST_ADDRESS", "SITE_ADDRESS"},
-        {"DEST_CITY_CODE", "SITE_CITY_CODE"},
-        {"DEST_CITY_NAME", "SITE_CITY_NAME"},
-        {"DEST_PHONE1", "SITE_PHONE1"},
-        {"DEST_PHONE2", "SITE_PHONE2"},
-        {"DEST_FAX", "SITE_FAX"},
-        {"DEST_STATUS", "SITE_STATUS"},
-        {"DEST_ZONE", "SITE_ZONE"},
-        {"DEST_DEFAULT_DIST_CUST", "SITE_DEFAULT_DIST_CUST"},
-        {"DEST_DEFAULT_DIST_CARR", "SITE_DEFAULT_DIST_CARR"},
-        {"DEST_DEFAULT_TRIP_TIME", "SITE_DEFAULT_TRIP_TIME"},
-        {"DEST_MIRROR_SITE", "SITE_MIRROR"},
-        {"DEST_LOCATION_CODE", "SITE_LOCATION_CODE"},
-        {"DEST_MAX_LOAD_SIZE", "SITE_MAX_LOAD_SIZE"},
-    };
-
-    DbTransaction tx;
-    Delete_Destination_Row(walkinNumber, account, site, 0);
-    const auto siteRow = Open_Sql(QStringLiteral("select * from XQ_SITES where SITE_ACC_BRANCH = :B and "
-                                                 "SITE_ACCOUNT_NO = :A and SITE_NUMBER = :S"),
-                                  {{"B", walkinNumber}, {"A", account}, {"S", site}});
-    if (!siteRow->IsEmpty()) {
-        QStringList columns;
-        for (const auto& [dest, src] : kCopied)
-            columns << QLatin1String(dest);
-        columns << QStringLiteral("DEST_NUMBER") << QStringLiteral("DEST_WASHOUT_TIME")
-                << QStringLiteral("DEST_CREATION_DATE") << QStringLiteral("DEST_LAST_MODIF_DATE")
-                << QStringLiteral("DEST_LAST_MODIF_USERID") << QStringLiteral("DEST_XMT_STATUS");
-        TQZRZQQuery ins;
-        ins.setSqlText(QStringLiteral("insert into XQ_SITE_DESTINATIONS (") +
-                       columns.join(QStringLiteral(", ")) + QStringLiteral(") values (:p_") +
-                       columns.join(QStringLiteral(", :p_")) + QStringLiteral(")"));
-        for (const auto& [dest, src] : kCopied)
-            ins.ParamByName(QStringLiteral("p_") + QLatin1String(dest))
-                .setValue(siteRow->FieldByName(QLatin1String(src)).Value());
-        const DateTime now = Now();
-        ins.ParamByName(QStringLiteral("p_DEST_NUMBER")).setAsInteger(0);
-        ins.ParamByName(QStringLiteral("p_DEST_WASHOUT_TIME")).setAsInteger(0);
-        ins.ParamByName(QStringLiteral("p_DEST_CREATION_DATE")).setAsDateTime(now);
-        ins.ParamByName(QStringLiteral("p_DEST_LAST_MODIF_DATE")).setAsDateTime(now);
-        ins.ParamByName(QStringLiteral("p_DEST_LAST_MODIF_USERID")).setAsInteger(Current_User_Id());
-        ins.ParamByName(QStringLiteral("p_DEST_XMT_STATUS")).setAsInteger(ini::concrete::plant());
-        ins.ExecSQL();
-    }
-    tx.commit();
 }

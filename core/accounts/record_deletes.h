@@ -35,6 +35,3 @@ void Delete_Site(int walkinNumber, int account, int site);
 // The contract with its price-list rows, by the customers' contract service (which throws where none
 // is installed).
 void Delete_Contract(int contractNumber);
-
-// Replaces destination 0 of the site by a copy of the site row; a missing site is left without one.
-void Create_Site_Default_Destination(int walkinNumber, int account, int site);

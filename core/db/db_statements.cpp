@@ -118,3 +118,15 @@ bool Exec_Tolerated(const QString& sql, int dbNumber, QString* error) {
         },
         dbNumber, error);
 }
+
+std::optional<qint64> First_Number(const QString& sql, SqlParams params) {
+    const auto q = Open_Sql(sql, params);
+    if (q->IsEmpty() || q->Fields(0).IsNull())
+        return std::nullopt;
+    return q->Fields(0).AsInteger();
+}
+
+void Fill_Columns(SqlRow& row, std::initializer_list<const char*> columns, const QVariant& value) {
+    for (const char* column : columns)
+        row.append({QLatin1String(column), value});
+}

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using SqlParams = std::initializer_list<std::pair<const char*, QVariant>>;
@@ -39,3 +40,8 @@ int Update_Sql_Row(const QString& table, const SqlRow& values, const SqlRow& key
 bool Exec_Tolerated(const QString& sql, int dbNumber = 0, QString* error = nullptr);
 // The same for any step of database work on the database of that number.
 bool Run_Tolerated(const std::function<void()>& step, int dbNumber = 0, QString* error = nullptr);
+
+// The first column of the first row as a number, or nothing (no row, or NULL).
+std::optional<qint64> First_Number(const QString& sql, SqlParams params = {});
+// Appends the columns to the row, each with the same value.
+void Fill_Columns(SqlRow& row, std::initializer_list<const char*> columns, const QVariant& value);

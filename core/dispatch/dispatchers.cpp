@@ -1,8 +1,8 @@
 #include "core/dispatch/dispatchers.h"
 
 #include "core/db/db_statements.h"
-#include "core/records/installation_plant.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/installation_plant.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/translate.h"

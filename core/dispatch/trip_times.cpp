@@ -8,10 +8,10 @@
 #include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/time_frames.h"
-#include "core/dispatch/trucks.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/log.h"
+#include "core/trucks/trucks.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 

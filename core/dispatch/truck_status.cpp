@@ -6,12 +6,13 @@
 #include "core/db/dialect.h"
 #include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
-#include "core/dispatch/known_work_plan.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dispatch/trip_times.h"
+#include "core/dockets/docket_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/runtime/log.h"
+#include "core/trucks/known_work_plan.h"
 #include "core/values/value_readers.h"
 
 #include <QHash>
@@ -263,8 +264,6 @@ bool updatePlan(const QString& sets, const QList<QPair<QString, QVariant>>& valu
 // nothing was written.
 bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastWest, int northSouth,
                DateTime eventTime, bool guarded, ClosedTrip& closed, DocketStepWrite& docketWrite) {
-    const QString docketWhere =
-        QStringLiteral(" where SHD_PLANT = :P and SHD_NUMBER = :N and SHD_STATUS%1000 = :GUARD");
     const int guard = row.docketStatus % kDocketExported;
 
     if (plan.closing) {
@@ -275,23 +274,10 @@ bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastW
             return false;
         // The export mark goes, so the docket is sent again with its return.
         const int closedStatus = guard - row.docketStatus % kDocketStatusPhase + kDocketClosedPhase;
-        const int closedRows = Exec_Kept_Sql(
-            QStringLiteral(
-                "update XQ_SHIP_DOCK set SHD_STATUS = :S, SHD_RET_PLANT_NUM = :RP, SHD_RET_TO_PLANT = :E") +
-                docketWhere,
-            {{"S", closedStatus},
-             {"RP", row.truckPlant},
-             {"E", eventTime.days()},
-             {"P", row.docketPlant},
-             {"N", row.docketNumber},
-             {"GUARD", guard}});
-        if (closedRows > 0)
-            docketWrite = {true,
-                           row.docketPlant,
-                           row.docketNumber,
-                           closedStatus,
-                           {{QStringLiteral("SHD_RET_PLANT_NUM"), row.truckPlant},
-                            {QStringLiteral("SHD_RET_TO_PLANT"), eventTime.days()}}};
+        const SqlRow returned{{QStringLiteral("SHD_RET_PLANT_NUM"), row.truckPlant},
+                              {QStringLiteral("SHD_RET_TO_PLANT"), eventTime.days()}};
+        if (Write_Docket_Truck_Step(row.docketPlant, row.docketNumber, guard, closedStatus, returned) > 0)
+            docketWrite = {true, row.docketPlant, row.docketNumber, closedStatus, returned};
         auto d =
             Open_Sql(QStringLiteral(
                          "select SHD_WALKIN_CUST_BR, SHD_CUST_CODE, SHD_SITE, SHD_DEST_NUM, SHD_LEAVE_PLANT,"
@@ -343,28 +329,12 @@ bool writeStep(int truckId, const TruckRow& row, const StepPlan& plan, int eastW
         sets[plan.ewColumn] = eastWest;
     if (!plan.expectedColumn.isEmpty())
         sets[plan.expectedColumn] = plan.expected;
-    QString sql = QStringLiteral("update XQ_SHIP_DOCK set SHD_STATUS = :S");
-    int n = 0;
+    SqlRow columns;
     for (const auto& [column, value] : sets)
-        sql += QStringLiteral(", %1 = :V%2").arg(column).arg(n++);
-    sql += docketWhere;
-    TQZRZQQuery u;
-    u.setDatabaseNumber(0);
-    u.setSqlText(sql);
-    Keep_On_Server(u);
+        columns.append({column, value});
     const int status = row.docketStatus - row.docketStatus % kDocketStatusPhase + plan.docketPhase;
-    u.ParamByName(QStringLiteral("S")).setAsInteger(status);
-    n = 0;
-    for (const auto& [column, value] : sets)
-        u.ParamByName(QStringLiteral("V%1").arg(n++)).setValue(value);
-    u.ParamByName(QStringLiteral("P")).setAsInteger(row.docketPlant);
-    u.ParamByName(QStringLiteral("N")).setAsInteger(row.docketNumber);
-    u.ParamByName(QStringLiteral("GUARD")).setAsInteger(guard);
-    if (u.ExecSQL() > 0) {
-        docketWrite = {true, row.docketPlant, row.docketNumber, status, {}};
-        for (const auto& [column, value] : sets)
-            docketWrite.columns.append({column, value});
-    }
+    if (Write_Docket_Truck_Step(row.docketPlant, row.docketNumber, guard, status, columns) > 0)
+        docketWrite = {true, row.docketPlant, row.docketNumber, status, columns};
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "core/dispatch/work_plan_entries.h"
 
 #include "core/db/db_statements.h"
-#include "core/dispatch/trucks.h"
+#include "core/trucks/trucks.h"
 
 namespace {
 constexpr int kLeft = 100;

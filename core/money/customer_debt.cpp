@@ -1,5 +1,7 @@
 #include "core/money/customer_debt.h"
 
+#include "core/accounts/account_writes.h"
+
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -283,16 +285,9 @@ bool Recalc_Cust_Shd_Debit(int customerCode) {
         }
         if (changed.isEmpty())
             continue;
-        DbTransaction tx;
-        TQZRZQQuery up;
-        up.setSqlText(QStringLiteral("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = :V, CST_XMT_STATUS = 0 "
-                                     "where SUPPLIER_CUSTOMER_CODE = :C"));
-        for (const auto& [code, total] : changed) {
-            up.ParamByName(QStringLiteral("V")).setAsFloat(Round_By(QStringLiteral("R"), total, 0.01));
-            up.ParamByName(QStringLiteral("C")).setAsInteger(code);
-            up.ExecSQL();
-        }
-        tx.commit();
+        for (auto& [code, total] : changed)
+            total = Round_By(QStringLiteral("R"), total, 0.01);
+        Write_Docket_Debits(changed);
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "core/accounts/auto_accounts.h"
+#include "core/sites/auto_sites.h"
 
 #include "core/db/db.h"
 #include "core/db/db_query.h"

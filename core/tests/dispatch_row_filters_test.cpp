@@ -2,9 +2,9 @@
 // a highest number, on both kinds. Rows start from distinct values in every column, so a reader that
 // builds a row from the wrong column shows.
 
-#include "core/dispatch/truck_rows.h"
-#include "core/records/docket_rows.h"
-#include "core/records/order_rows.h"
+#include "core/dockets/docket_rows.h"
+#include "core/orders/order_rows.h"
+#include "core/trucks/truck_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 

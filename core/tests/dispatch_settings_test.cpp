@@ -1,8 +1,8 @@
 // Dispatch settings and version text, batch books, dispatchers, names, the small text checks, the
 // table tests and the restart.
 
+#include "core/books/batch_books.h"
 #include "core/db/table_checks.h"
-#include "core/dispatch/batch_books.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/runtime/app_context.h"

@@ -1,4 +1,4 @@
-#include "core/dispatch/docket_notes.h"
+#include "core/dockets/docket_notes.h"
 
 #include "core/db/db.h"
 #include "core/db/db_connection.h"

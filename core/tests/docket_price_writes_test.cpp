@@ -2,9 +2,9 @@
 // and the price run's writes on a docket and its additions: each changes only the rows it names.
 
 #include "core/db/db_statements.h"
-#include "core/records/docket_rows.h"
-#include "core/records/docket_writes.h"
-#include "core/records/order_rows.h"
+#include "core/dockets/docket_rows.h"
+#include "core/dockets/docket_writes.h"
+#include "core/orders/order_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 

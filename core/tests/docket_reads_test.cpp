@@ -2,7 +2,7 @@
 // whether an item was ever delivered.
 
 #include "core/db/db_statements.h"
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
 #include "testsupport/db_test.h"
 
 #include <gtest/gtest.h>

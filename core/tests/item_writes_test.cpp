@@ -1,7 +1,7 @@
 // The item catalogue's writers on both kinds: rows read back column by column, the group tree's
 // cascades reaching only the tree below a group, and a code no row has changing nothing.
 
-#include "core/records/item_writes.h"
+#include "core/items/item_writes.h"
 
 #include "core/db/db_connection.h"
 #include "testsupport/db_test.h"

@@ -2,9 +2,9 @@
 // back column by column, each write changing only the request or order it names and only while its
 // condition holds, and the filtered reads with their missing keys.
 
-#include "core/records/load_request_writes.h"
-#include "core/records/order_rows.h"
-#include "core/records/order_state_writes.h"
+#include "core/orders/load_request_writes.h"
+#include "core/orders/order_rows.h"
+#include "core/orders/order_state_writes.h"
 
 #include "testsupport/db_test.h"
 

@@ -2,7 +2,7 @@
 // back column by column, empty columns where a value is not given, deletes and copies that touch only
 // the key, version or book named.
 
-#include "core/records/mix_book_writes.h"
+#include "core/books/mix_book_writes.h"
 
 #include "core/db/db_connection.h"
 #include "testsupport/db_test.h"

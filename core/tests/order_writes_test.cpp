@@ -2,9 +2,9 @@
 // requests and open dockets, on both kinds: rows read back column by column, each write touching only
 // the order it names, a missing key changing nothing.
 
-#include "core/records/docket_rows.h"
-#include "core/records/order_rows.h"
-#include "core/records/order_writes.h"
+#include "core/dockets/docket_rows.h"
+#include "core/orders/order_rows.h"
+#include "core/orders/order_writes.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 #include "testsupport/value_lines.h"

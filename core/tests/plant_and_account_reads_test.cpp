@@ -3,7 +3,7 @@
 
 #include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 

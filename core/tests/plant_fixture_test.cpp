@@ -2,10 +2,10 @@
 // describes, and the readers the plant program and the board share find their plant in it.
 
 #include "core/dispatch/trip_times.h"
-#include "core/dispatch/trucks.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/trucks/trucks.h"
 #include "core/values/value_readers.h"
 #include "testsupport/plant_fixture.h"
 

@@ -1,7 +1,7 @@
 // The plant tree's writers on both kinds: rows read back column by column, each writer touching only
 // the row it names, and a key no row has changing nothing.
 
-#include "core/records/plant_writes.h"
+#include "core/plants/plant_writes.h"
 
 #include "core/db/db_connection.h"
 #include "testsupport/db_test.h"

@@ -1,4 +1,5 @@
 #include "core/accounts/record_deletes.h"
+#include "core/sites/site_writes.h"
 
 #include "core/db/db.h"
 #include "core/db/db_query.h"

@@ -1,9 +1,9 @@
 // The account, plant, item and site rows and their readers, read back column by column on both kinds.
 
 #include "core/accounts/account_rows.h"
-#include "core/accounts/site_rows.h"
-#include "core/records/item_rows.h"
-#include "core/records/plant_rows.h"
+#include "core/items/item_rows.h"
+#include "core/plants/plant_rows.h"
+#include "core/sites/site_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 

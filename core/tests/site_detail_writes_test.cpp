@@ -2,7 +2,7 @@
 // column by column, each writer touching only the rows its key names, and a key no row has changing
 // nothing.
 
-#include "core/accounts/site_detail_writes.h"
+#include "core/sites/site_detail_writes.h"
 
 #include "core/db/db.h"
 #include "testsupport/db_test.h"

@@ -1,7 +1,7 @@
 // The job-site and destination writers on both kinds: a row read back column by column, each writer
 // touching only the site or destination its key names, and a key no row has changing nothing.
 
-#include "core/accounts/site_writes.h"
+#include "core/sites/site_writes.h"
 
 #include "core/db/db_connection.h"
 #include "testsupport/db_test.h"

@@ -2,9 +2,9 @@
 // weighing schedule.
 
 #include "core/db/statement_cache.h"
-#include "core/dispatch/known_work_plan.h"
-#include "core/dispatch/trucks.h"
 #include "core/dispatch/work_plan_writes.h"
+#include "core/trucks/known_work_plan.h"
+#include "core/trucks/trucks.h"
 #include "testsupport/dispatch_fixture.h"
 
 #include <array>

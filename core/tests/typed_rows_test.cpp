@@ -4,8 +4,8 @@
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/db/typed_rows.h"
-#include "core/dispatch/truck_rows.h"
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
+#include "core/trucks/truck_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 

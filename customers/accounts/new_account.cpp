@@ -2,13 +2,13 @@
 
 #include "core/accounts/account_rows.h"
 #include "core/accounts/account_writes.h"
-#include "core/accounts/site_detail_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
+#include "core/sites/site_detail_writes.h"
 #include "core/values/value_lists.h"
 
 #include <limits>

@@ -1,8 +1,8 @@
 #include "customers/accounts/plant_relation.h"
 
-#include "core/accounts/site_detail_writes.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/trip_times.h"
+#include "core/sites/site_detail_writes.h"
 #include "customers/sites/site_distance.h"
 
 QString Add_Plant_Relation(const RelationKey& key, const QString& plantText) {

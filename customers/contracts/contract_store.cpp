@@ -1,10 +1,10 @@
 #include "customers/contracts/contract_store.h"
 
-#include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/services/contract_service.h"
+#include "core/sites/site_rows.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/records/item_rows.h"
-#include "core/records/plant_rows.h"
+#include "core/items/item_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "customers/contracts/contracts.h"
 

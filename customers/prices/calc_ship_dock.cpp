@@ -2,7 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/sql_db_texts.h"
-#include "core/records/plant_writes.h"
+#include "core/plants/plant_writes.h"
 #include "core/runtime/translate.h"
 #include "core/services/engine_services.h"
 

@@ -1,10 +1,10 @@
 #include "customers/prices/item_cost.h"
 
 #include "core/db/db_statements.h"
-#include "core/dispatch/truck_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
 #include "core/services/engine_services.h"
+#include "core/trucks/truck_rows.h"
 #include "core/types/format_settings.h"
 #include "customers/contracts/contracts.h"
 

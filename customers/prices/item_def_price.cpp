@@ -2,8 +2,8 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/plants/plant_rows.h"
 #include "core/records/lookups.h"
-#include "core/records/plant_rows.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/format_settings.h"
 #include "customers/rows/contract_rows.h"

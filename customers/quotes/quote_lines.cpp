@@ -1,7 +1,7 @@
 #include "customers/quotes/quote_lines.h"
 
 #include "core/db/db_statements.h"
-#include "core/records/item_rows.h"
+#include "core/items/item_rows.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/field_input.h"
 #include "customers/sites/sites.h"

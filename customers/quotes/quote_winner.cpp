@@ -2,12 +2,13 @@
 
 #include "core/accounts/auto_accounts.h"
 #include "core/accounts/record_deletes.h"
-#include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "core/sites/auto_sites.h"
+#include "core/sites/site_writes.h"
 #include "customers/quotes/quotes.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "customers/quotes/quotes.h"
 
 #include "core/accounts/account_rows.h"
-#include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/typed_fields.h"
@@ -9,6 +8,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
+#include "core/sites/site_rows.h"
 #include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
 #include "customers/sites/sites.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The typed row of a site's destination (XQ_SITE_DESTINATIONS) and its readers: one by key, many in
 // one statement, and the column list with its builder for a join (core/db/typed_rows.h). The site's
-// own row is core's (core/accounts/site_rows.h).
+// own row is core's (core/sites/site_rows.h).
 
-#include "core/accounts/site_rows.h"
+#include "core/sites/site_rows.h"
 
 struct DestinationRow {
     int account = 0;

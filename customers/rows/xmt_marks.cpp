@@ -1,7 +1,7 @@
 #include "customers/rows/xmt_marks.h"
 
-#include "core/accounts/site_writes.h"
 #include "core/db/db_statements.h"
+#include "core/sites/site_writes.h"
 
 void Mark_Sites_Sent(const QList<SiteXmtKey>& sites) {
     for (const SiteXmtKey& s : sites)

@@ -1,11 +1,11 @@
 #include "customers/sites/contact_persons.h"
 
 #include "core/accounts/account_rows.h"
-#include "core/accounts/site_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/translate.h"
+#include "core/sites/site_rows.h"
 
 namespace {
 

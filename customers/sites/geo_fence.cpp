@@ -1,8 +1,8 @@
 #include "customers/sites/geo_fence.h"
 
-#include "core/accounts/site_detail_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/sites/site_detail_writes.h"
 #include "core/types/rounding.h"
 
 #include <QRegularExpression>

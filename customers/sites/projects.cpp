@@ -2,14 +2,14 @@
 
 #include "core/accounts/account_rows.h"
 #include "core/accounts/record_deletes.h"
-#include "core/accounts/site_detail_writes.h"
-#include "core/accounts/site_rows.h"
-#include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/comm_req.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
+#include "core/sites/site_detail_writes.h"
+#include "core/sites/site_rows.h"
+#include "core/sites/site_writes.h"
 #include "core/values/value_readers.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "customers/sites/site_destinations.h"
 
-#include "core/accounts/site_rows.h"
-#include "core/accounts/site_writes.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
+#include "core/sites/site_rows.h"
+#include "core/sites/site_writes.h"
 #include "core/values/value_readers.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "customers/sites/site_distance.h"
 
-#include "core/accounts/site_detail_writes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/sites/site_detail_writes.h"
 
 namespace {
 

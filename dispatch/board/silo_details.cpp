@@ -3,8 +3,8 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
-#include "core/records/docket_rows.h"
-#include "core/records/plant_rows.h"
+#include "core/dockets/docket_rows.h"
+#include "core/plants/plant_rows.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "dispatch/planning/plan_orders.h"
 
-#include "core/accounts/site_rows.h"
 #include "core/records/lookups.h"
+#include "core/sites/site_rows.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 #include "dispatch/planning/plan_order.h"

@@ -2,8 +2,8 @@
 
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
+#include "core/dockets/docket_rows.h"
 #include "core/forms/form_registry.h"
-#include "core/records/docket_rows.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/settings.h"
 #include "dockets/docket_status.h"

@@ -6,7 +6,7 @@
 #include "core/forms/form_registry.h"
 #include "core/forms/frm_pswd.h"
 #include "core/forms/modal.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"

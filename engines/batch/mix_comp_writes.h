@@ -3,7 +3,7 @@
 // versions in core's writers of their headers and sources. Values are bound; database errors reach the
 // caller, which holds the transaction.
 
-#include "core/records/mix_book_writes.h"
+#include "core/books/mix_book_writes.h"
 #include "engines/batch/mix_loading.h"
 
 inline MixBookKey Mix_Book_Key(const MixScope& s) {

@@ -4,7 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/dispatch/silo_stock.h"
-#include "core/records/item_rows.h"
+#include "core/items/item_rows.h"
 #include "core/runtime/log.h"
 #include "engines/batch/modif_book.h"
 #include "engines/card/card_model.h"

@@ -1,6 +1,6 @@
 #include "engines/batch/request_card.h"
 
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 #include "engines/batch/batch_card.h"
 
 void Take_Request_Load(BatchCard& card, const LoadRequestRow& request) {

@@ -7,7 +7,7 @@
 #include "core/db/row_inserter.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/dispatch/silo_stock.h"
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/types/rounding.h"

@@ -5,7 +5,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/db/typed_fields.h"
-#include "core/records/plant_writes.h"
+#include "core/plants/plant_writes.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"

@@ -5,7 +5,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
-#include "core/records/item_rows.h"
+#include "core/items/item_rows.h"
 #include "core/runtime/log.h"
 #include "engines/card/card_model.h"
 #include "engines/card/grading.h"

@@ -1,7 +1,6 @@
 #include "engines/pricing/contracts.h"
 
 #include "core/accounts/account_rows.h"
-#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
@@ -10,6 +9,7 @@
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/small_calcs.h"
+#include "core/sites/site_rows.h"
 #include "customers/prices/index_factor.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "engines/pricing/item_cost.h"
 
+#include "core/books/batch_books.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/dispatch/batch_books.h"
 #include "core/dispatch/time_frames.h"
-#include "core/records/item_rows.h"
+#include "core/items/item_rows.h"
 #include "core/runtime/settings.h"
 #include "core/services/engine_services.h"
 #include "core/types/rounding.h"

@@ -1,14 +1,14 @@
 #include "engines/pricing/item_price.h"
 
 #include "core/accounts/account_rows.h"
-#include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
-#include "core/records/item_rows.h"
-#include "core/records/plant_rows.h"
+#include "core/items/item_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
+#include "core/sites/site_rows.h"
 #include "core/types/rounding.h"
 #include "customers/rows/contract_rows.h"
 

@@ -1,7 +1,7 @@
 #include "engines/pricing/trans_price.h"
 
 #include "core/db/db_statements.h"
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"

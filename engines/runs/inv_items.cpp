@@ -1,8 +1,8 @@
 #include "engines/runs/inv_items.h"
 
 #include "core/db/db_statements.h"
-#include "core/records/docket_rows.h"
-#include "core/records/item_rows.h"
+#include "core/dockets/docket_rows.h"
+#include "core/items/item_rows.h"
 #include "core/values/value_readers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
 #include "core/db/sql_db_texts.h"
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
 #include "core/runtime/log.h"
 #include "engines/card/raw_mat_cost.h"
 

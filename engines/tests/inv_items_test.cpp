@@ -2,8 +2,8 @@
 // merge, and which dockets the invoice records.
 
 #include "core/db/db_statements.h"
-#include "core/records/docket_rows.h"
-#include "core/records/item_rows.h"
+#include "core/dockets/docket_rows.h"
+#include "core/items/item_rows.h"
 #include "engines/runs/inv_items.h"
 #include "engines/tests/pricing_fixture.h"
 

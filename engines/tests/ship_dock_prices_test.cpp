@@ -5,7 +5,7 @@
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/time_frames.h"
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"

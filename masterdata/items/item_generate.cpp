@@ -2,7 +2,7 @@
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
-#include "core/records/item_writes.h"
+#include "core/items/item_writes.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
 #include "core/values/value_readers.h"

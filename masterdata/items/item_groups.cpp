@@ -4,8 +4,8 @@
 #include "core/db/db_query.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
-#include "core/records/item_rows.h"
-#include "core/records/item_writes.h"
+#include "core/items/item_rows.h"
+#include "core/items/item_writes.h"
 #include "core/runtime/translate.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
-#include "core/records/item_rows.h"
+#include "core/items/item_rows.h"
 #include "core/services/contract_service.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
-#include "core/records/docket_rows.h"
+#include "core/dockets/docket_rows.h"
 
 bool Item_Was_Sold(const QString& code) {
     return Item_Has_Dockets(code);

@@ -1,11 +1,11 @@
 #pragma once
-// The item catalogue's own writes beside those of its rows (core/records/item_writes.h, where a new
+// The item catalogue's own writes beside those of its rows (core/items/item_writes.h, where a new
 // item is inserted). Every docket, order, price and invoice line names an item by code;
 // screens that take a typed code read the item's row through item_rows.h, one row by its key, never
 // the whole catalogue.
 
-#include "core/records/item_rows.h"
-#include "core/records/item_writes.h"
+#include "core/items/item_rows.h"
+#include "core/items/item_writes.h"
 
 #include <QString>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/records/plant_rows.h"
-#include "core/records/plant_writes.h"
+#include "core/plants/plant_rows.h"
+#include "core/plants/plant_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/show_msg.h"
 

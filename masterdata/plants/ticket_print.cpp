@@ -1,9 +1,9 @@
 #include "masterdata/plants/ticket_print.h"
 
 #include "core/db/db_statements.h"
+#include "core/plants/plant_rows.h"
+#include "core/plants/plant_writes.h"
 #include "core/records/lookups.h"
-#include "core/records/plant_rows.h"
-#include "core/records/plant_writes.h"
 #include "core/values/value_readers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "orders/details/order_additions.h"
 
-#include "core/records/order_rows.h"
-#include "core/records/order_writes.h"
+#include "core/orders/order_rows.h"
+#include "core/orders/order_writes.h"
 #include "core/values/value_readers.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "core/accounts/account_rows.h"
 #include "core/db/db_statements.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
 #include "customers/rows/contract_rows.h"

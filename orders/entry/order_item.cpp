@@ -1,6 +1,6 @@
 #include "orders/entry/order_item.h"
 
-#include "core/records/item_rows.h"
+#include "core/items/item_rows.h"
 #include "core/types/rounding.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"

@@ -2,8 +2,8 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/orders/order_writes.h"
 #include "core/records/counters.h"
-#include "core/records/order_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "masterdata/items/item_update.h"

@@ -8,7 +8,7 @@
 // survives (truck features, the alias insert) run under savepoints. Numbers are drawn before the
 // transaction and stay used when it fails. Nothing here asks or shows anything.
 
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 #include "orders/entry/order_masters.h"
 
 #include <QList>

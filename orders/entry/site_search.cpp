@@ -1,9 +1,9 @@
 #include "orders/entry/site_search.h"
 
 #include "core/accounts/account_rows.h"
-#include "core/accounts/site_rows.h"
 #include "core/db/db_query.h"
 #include "core/db/sql_db_texts.h"
+#include "core/sites/site_rows.h"
 #include "screens/data/value_tables.h"
 #include "screens/query/table_sql.h"
 

@@ -5,7 +5,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
-#include "core/records/order_writes.h"
+#include "core/orders/order_writes.h"
 #include "core/runtime/settings.h"
 #include "core/values/value_readers.h"
 #include "orders/supply/active_orders.h"

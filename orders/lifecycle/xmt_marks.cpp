@@ -3,9 +3,9 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/records/load_request_writes.h"
-#include "core/records/order_rows.h"
-#include "core/records/order_state_writes.h"
+#include "core/orders/load_request_writes.h"
+#include "core/orders/order_rows.h"
+#include "core/orders/order_state_writes.h"
 #include "engines/stock/production_use.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "orders/requests/auto_load_request.h"
 
 #include "core/db/db_statements.h"
-#include "core/records/load_request_writes.h"
-#include "core/records/order_rows.h"
+#include "core/orders/load_request_writes.h"
+#include "core/orders/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "orders/requests/load_request.h"
 

@@ -6,7 +6,7 @@
 // requests whose status lies in its range (XQ_BATCH_TERMINALS.BTT_SHT_STATUS_FROM .. BTT_SHT_STATUS_TO, both
 // included).
 
-#include "core/records/load_request_writes.h"
+#include "core/orders/load_request_writes.h"
 
 // XQ_SHDT_ADDITION: SDAT_MANUAL 0 marks the lines the load request form writes and replaces on every
 // save; lines with other values are written elsewhere and never touched by the form.

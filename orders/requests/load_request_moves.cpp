@@ -2,7 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 #include "core/runtime/log.h"
 #include "orders/requests/load_request.h"
 

@@ -2,7 +2,7 @@
 // The plant program's writes of a load request while a batch unit works on it: the request row's
 // through core's writers, its additions and the settling of received requests here.
 
-#include "core/records/load_request_writes.h"
+#include "core/orders/load_request_writes.h"
 
 // The request's additions that were not entered by hand.
 void Delete_Request_Additions(int dispatcher, int number);

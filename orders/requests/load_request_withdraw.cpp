@@ -3,7 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatchers.h"
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 #include "core/values/value_readers.h"
 #include "orders/requests/load_request.h"
 

@@ -1,7 +1,7 @@
 #include "orders/requests/manual_staging.h"
 
-#include "core/records/load_request_writes.h"
-#include "core/records/order_rows.h"
+#include "core/orders/load_request_writes.h"
+#include "core/orders/order_rows.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/work_plan_writes.h"
 #include "core/money/customer_debt.h"
-#include "core/records/order_rows.h"
-#include "core/records/order_state_writes.h"
+#include "core/orders/order_rows.h"
+#include "core/orders/order_state_writes.h"
 #include "core/runtime/app_context.h"
 #include "orders/rows/planned_load_writes.h"
 

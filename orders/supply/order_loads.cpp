@@ -1,7 +1,7 @@
 #include "orders/supply/order_loads.h"
 
 #include "core/db/db_statements.h"
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 
 bool Read_Order_Supply(int plant, int number, int& loadNum, double& qntSupp) {
     const std::optional<OrderRow> order = Read_Order(plant, number);

@@ -1,9 +1,9 @@
 #pragma once
 // An order's follow-up when one of its loads gets its docket: the quantities and load count, its
-// completion (the order's writers, core/records/order_writes.h), and the supply-queue row's times of
+// completion (the order's writers, core/orders/order_writes.h), and the supply-queue row's times of
 // the next load. Database errors reach the caller.
 
-#include "core/records/order_writes.h"
+#include "core/orders/order_writes.h"
 #include "core/types/datetime.h"
 
 // The order's load count and supplied quantity; false when the order is missing.

@@ -4,7 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
 #include "core/dispatch/trip_times.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 
 #include <optional>
 

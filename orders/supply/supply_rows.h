@@ -7,7 +7,7 @@
 // rows do not, on every database kind.
 
 #include "core/db/typed_rows.h"
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 
 #include <optional>
 #include <vector>

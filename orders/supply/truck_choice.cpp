@@ -4,12 +4,12 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/trip_times.h"
-#include "core/dispatch/truck_rows.h"
-#include "core/dispatch/trucks.h"
 #include "core/dispatch/work_plan_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/trucks/truck_rows.h"
+#include "core/trucks/trucks.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
+#include "core/orders/order_rows.h"
 #include "core/records/counters.h"
-#include "core/records/order_rows.h"
 #include "orders/details/order_remarks.h"
 #include "orders/entry/order_save.h"
 #include "orders/lifecycle/order_close.h"

@@ -5,7 +5,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/forms/form_registry.h"
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 #include "orders/tests/cus_order_fixture.h"
 #include "screens/forms/lookup/slct_ado.h"
 

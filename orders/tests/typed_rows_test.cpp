@@ -1,6 +1,6 @@
 // The order and load-request rows and their readers, read back column by column on both kinds.
 
-#include "core/records/order_rows.h"
+#include "core/orders/order_rows.h"
 #include "testsupport/db_test.h"
 #include "testsupport/typed_row_check.h"
 

@@ -1,10 +1,10 @@
 #include "plant/batchunit/mat_use_calc.h"
 
+#include "core/books/batch_books.h"
 #include "core/db/db_statements.h"
-#include "core/dispatch/batch_books.h"
+#include "core/orders/order_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/records/counters.h"
-#include "core/records/order_rows.h"
-#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"

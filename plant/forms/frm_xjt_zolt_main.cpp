@@ -8,7 +8,7 @@
 #include "core/dispatch/dispatchers.h"
 #include "core/dispatch/time_frames.h"
 #include "core/forms/start_form.h"
-#include "core/records/installation_plant.h"
+#include "core/plants/installation_plant.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"

@@ -4,7 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/money/customer_debt.h"
-#include "core/records/load_request_codes.h"
+#include "core/orders/load_request_codes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"

@@ -3,9 +3,9 @@
 // twice changes nothing more.
 
 #include "core/db/db_statements.h"
+#include "core/dockets/production_rows.h"
+#include "core/orders/order_rows.h"
 #include "core/records/counters.h"
-#include "core/records/order_rows.h"
-#include "core/records/production_rows.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "plant/batchunit/batch_unit.h"

@@ -1,8 +1,8 @@
 #include "production/design/mix_reports.h"
 
+#include "core/books/batch_books.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/dispatch/batch_books.h"
 #include "core/dispatch/time_frames.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"

@@ -1,10 +1,10 @@
 #include "production/design/prod_tickets.h"
 
+#include "core/books/mix_book_writes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/records/item_rows.h"
-#include "core/records/mix_book_writes.h"
-#include "core/records/plant_rows.h"
+#include "core/items/item_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "engines/batch/batch_card.h"
 #include "engines/batch/plant_mix_rebuild.h"

@@ -5,10 +5,11 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatchers.h"
+#include "core/plants/plant_rows.h"
 #include "core/records/counters.h"
-#include "core/records/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
+#include "core/sites/auto_sites.h"
 #include "core/values/value_readers.h"
 
 #include <cmath>

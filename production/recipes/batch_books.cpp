@@ -1,11 +1,11 @@
 #include "production/recipes/batch_books.h"
 
+#include "core/books/mix_book_writes.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/db/sql_db_texts.h"
-#include "core/records/item_rows.h"
-#include "core/records/mix_book_writes.h"
+#include "core/items/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/types/format_settings.h"

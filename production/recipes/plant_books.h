@@ -12,7 +12,7 @@
 //  - a new period is written in one transaction: its additions, each under a savepoint so that one
 //    refused row is reported and skipped, then the period row itself.
 
-#include "core/records/mix_book_writes.h"
+#include "core/books/mix_book_writes.h"
 #include "core/types/datetime.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "production/recipes/raw_material.h"
 
 #include "core/db/db_statements.h"
-#include "core/records/item_rows.h"
+#include "core/items/item_rows.h"
 #include "core/records/raw_mat_writes.h"
 #include "core/runtime/session.h"
 

@@ -1,9 +1,9 @@
 #include "production/recipes/raw_sources.h"
 
+#include "core/books/mix_book_writes.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/records/mix_book_writes.h"
 #include "core/runtime/log.h"
 #include "core/runtime/text_clean.h"
 #include "core/types/format_settings.h"

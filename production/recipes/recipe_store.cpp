@@ -2,7 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/records/item_rows.h"
+#include "core/items/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/types/format_settings.h"

@@ -2,8 +2,8 @@
 
 #include "core/db/db_statements.h"
 #include "core/dispatch/silo_stock.h"
+#include "core/items/item_rows.h"
 #include "core/records/counters.h"
-#include "core/records/item_rows.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
 

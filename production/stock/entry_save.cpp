@@ -1,9 +1,9 @@
 #include "production/stock/entry_save.h"
 
 #include "core/accounts/account_rows.h"
+#include "core/books/batch_books.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
-#include "core/dispatch/batch_books.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/text_clean.h"

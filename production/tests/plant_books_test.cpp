@@ -2,7 +2,7 @@
 // period's additions, writes a row without site as any customer, keeps writing when one addition is
 // refused, checks the typed customer, and becomes the plant's book from its start on.
 
-#include "core/dispatch/batch_books.h"
+#include "core/books/batch_books.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"

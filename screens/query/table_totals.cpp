@@ -1,11 +1,11 @@
 #include "screens/query/table_totals.h"
 
+#include "core/books/batch_books.h"
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/debug_query.h"
-#include "core/dispatch/batch_books.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/session.h"

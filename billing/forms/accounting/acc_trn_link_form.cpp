@@ -2,7 +2,7 @@
 
 #include "billing/accounting/accounting_links.h"
 #include "billing/forms/widgets/named_boxes.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"

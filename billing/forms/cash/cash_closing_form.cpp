@@ -1,7 +1,7 @@
 #include "billing/forms/cash/cash_closing_form.h"
 
 #include "billing/forms/widgets/named_boxes.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"

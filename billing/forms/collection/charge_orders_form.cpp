@@ -5,7 +5,7 @@
 #include "billing/rows/invoice_codes.h"
 #include "core/db/db_query.h"
 #include "core/db/sql_db_texts.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"

@@ -5,7 +5,7 @@
 #include "billing/rows/receipt_header.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/shared_forms.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"

@@ -3,7 +3,7 @@
 #include "billing/forms/widgets/named_boxes.h"
 #include "billing/receipts/receipt_void.h"
 #include "billing/rows/invoice_codes.h"
-#include "core/records/installation_plant.h"
+#include "core/plants/installation_plant.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"

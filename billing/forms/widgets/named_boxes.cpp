@@ -1,7 +1,7 @@
 #include "billing/forms/widgets/named_boxes.h"
 
 #include "core/accounts/account_rows.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 
 #include <QDateEdit>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "customers/forms/accounts/walkin_insert_form.h"
 
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/settings.h"

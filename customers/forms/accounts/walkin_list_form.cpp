@@ -6,7 +6,7 @@
 #include "core/db/query_table_model.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"

@@ -1,7 +1,7 @@
 #include "customers/forms/prices/price_pickers.h"
 
 #include "core/accounts/account_rows.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 
 #include "customers/forms/sites/site_form_parts.h"
 #include "customers/prices/calc_ship_dock.h"

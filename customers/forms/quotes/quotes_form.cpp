@@ -1,6 +1,5 @@
 #include "customers/forms/quotes/quotes_form.h"
 
-#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -14,6 +13,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/sites/site_rows.h"
 #include "core/types/date_routines.h"
 #include "core/values/value_readers.h"
 #include "customers/contracts/contract_editor.h"

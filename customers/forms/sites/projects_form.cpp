@@ -1,6 +1,5 @@
 #include "customers/forms/sites/projects_form.h"
 
-#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -13,6 +12,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/sites/site_rows.h"
 #include "core/values/value_readers.h"
 #include "customers/forms/sites/site_form_parts.h"
 #include "customers/sites/projects.h"

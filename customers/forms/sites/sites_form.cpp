@@ -1,6 +1,5 @@
 #include "customers/forms/sites/sites_form.h"
 
-#include "core/accounts/site_rows.h"
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -11,6 +10,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/sites/site_rows.h"
 #include "core/values/value_readers.h"
 #include "customers/forms/sites/site_destinations_page.h"
 #include "customers/forms/sites/site_form_parts.h"

@@ -2,7 +2,6 @@
 
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
-#include "core/dispatch/truck_rows.h"
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -11,6 +10,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/trucks/truck_rows.h"
 #include "core/values/value_lists.h"
 #include "dispatch/board/user_messages.h"
 #include "screens/forms/dialogs/field_parts.h"

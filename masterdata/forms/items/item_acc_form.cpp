@@ -1,6 +1,6 @@
 #include "masterdata/forms/items/item_acc_form.h"
 
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "masterdata/forms/items/item_update_parts.h"

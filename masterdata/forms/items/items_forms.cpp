@@ -7,7 +7,7 @@
 #include "core/forms/form_datasets.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
-#include "core/records/item_rows.h"
+#include "core/items/item_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"

@@ -1,7 +1,7 @@
 #include "masterdata/forms/plants/ticket_print_form.h"
 
 #include "core/forms/shared_forms.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "masterdata/forms/items/item_update_parts.h"

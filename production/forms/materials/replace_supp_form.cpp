@@ -1,12 +1,12 @@
 #include "production/forms/materials/replace_supp_form.h"
 
 #include "core/accounts/account_rows.h"
-#include "core/accounts/site_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/sites/site_rows.h"
 #include "core/types/format_settings.h"
 #include "production/recipes/raw_sources.h"
 #include "screens/forms/dialogs/field_parts.h"

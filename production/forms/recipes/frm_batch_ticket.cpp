@@ -3,7 +3,7 @@
 #include "core/app/app_load.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
-#include "core/records/item_rows.h"
+#include "core/items/item_rows.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"

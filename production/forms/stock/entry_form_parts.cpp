@@ -1,8 +1,8 @@
 #include "production/forms/stock/entry_form_parts.h"
 
-#include "core/dispatch/truck_rows.h"
-#include "core/records/plant_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/translate.h"
+#include "core/trucks/truck_rows.h"
 #include "screens/forms/lookup/slct_ado.h"
 
 #include <QLabel>

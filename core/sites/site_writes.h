@@ -1,0 +1,42 @@
+#pragma once
+// The writes of job sites (XQ_SITES) and their destinations (XQ_SITE_DESTINATIONS). A site is keyed by
+// the walk-in number or owner branch (SITE_ACC_BRANCH), the account (SITE_ACCOUNT_NO) and the site
+// number; a destination by the site's key and its number. Columns are checked against the table's
+// definition and values bound, as Insert_Sql_Row and Update_Sql_Row do; database errors reach the
+// caller.
+
+#include "core/db/db_statements.h"
+
+// Inserts a site row of the given columns, its key among them.
+void Insert_Site_Row(const SqlRow& columns);
+
+// Writes the columns into the sites whose key columns hold the key's values; the rows changed.
+int Update_Site_Row(const SqlRow& columns, const SqlRow& key);
+
+// Sets the site's head-office transfer marker (SITE_XMT_STATUS); the rows changed.
+int Set_Site_Xmt_Status(int branch, int account, int site, int mark);
+
+// Marks the site sent (-1), only while its marker still holds the value read with it; the rows changed.
+int Mark_Site_Sent(int branch, int account, int site, int markRead);
+
+// Inserts a destination row of the given columns, its key among them.
+void Insert_Destination_Row(const SqlRow& columns);
+
+// Writes the columns into the destinations whose key columns hold the key's values; the rows changed.
+int Update_Destination_Row(const SqlRow& columns, const SqlRow& key);
+
+// Deletes one destination of the site; the rows deleted.
+int Delete_Destination_Row(int walkin, int account, int site, int destination);
+
+// Deletes every destination of the site; the rows deleted.
+int Delete_Site_Destinations(int walkin, int account, int site);
+
+// Deletes every destination of every site of the owner (walk-in number or branch, and account); the
+// rows deleted.
+int Delete_Owner_Destinations(int walkin, int account);
+
+// Sets one destination's head-office transfer marker (DEST_XMT_STATUS); the rows changed.
+int Set_Destination_Xmt_Status(int walkin, int account, int site, int destination, int mark);
+
+// Replaces destination 0 of the site by a copy of the site row; a missing site is left without one.
+void Create_Site_Default_Destination(int walkinNumber, int account, int site);
