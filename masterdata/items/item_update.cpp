@@ -12,16 +12,6 @@
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 
-namespace {
-
-std::optional<int> wholeNumber(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-} // namespace
-
 QString Item_Update_Refusal(const std::array<QString, Item_Base_Quantity_Count>& baseQuantities,
                             const QString& productionCode) {
     static const std::array<const char*, Item_Base_Quantity_Count> pages = {
@@ -58,7 +48,7 @@ QString Item_Shown_Base_Quantity(const QString& text) {
 }
 
 int Item_Unit_Entry(const QString& text) {
-    const std::optional<int> value = wholeNumber(text);
+    const std::optional<int> value = parseIntText(text);
     return value && *value != -1 ? *value : 0;
 }
 
@@ -159,8 +149,8 @@ void Save_Item_Aliases(const QString& itemCode, const QList<ItemAliasLine>& line
     for (const ItemAliasLine& line : lines) {
         if (line.itemMix.trimmed().isEmpty() && line.description.trimmed().isEmpty())
             continue;
-        const std::optional<int> customer = wholeNumber(line.custCode);
-        const std::optional<int> site = wholeNumber(line.site);
+        const std::optional<int> customer = parseIntText(line.custCode);
+        const std::optional<int> site = parseIntText(line.site);
         if (!customer || !site)
             throw DbError(DbError::Kind::General,
                           QStringLiteral("Alias of customer \"%1\" site \"%2\": not a number")

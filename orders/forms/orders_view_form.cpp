@@ -63,10 +63,8 @@ TFrm_Cus_Orders_View::TFrm_Cus_Orders_View(QWidget* parent) : StartedForm<QDialo
     Btn_Shd = Make_Named_Button(Pn_Buttons, "Btn_Shd", "Add Dockets");
     Btn_replace = Make_Named_Button(Pn_Buttons, "Btn_replace", "Replace");
     Btn_exit = Make_Named_Button(Pn_Buttons, "Btn_exit", "Exit");
-    OMQBF1 = Make_Named<TXQQBF>(Pn_Buttons, "OMQBF1");
-    OMQBF1->setText(QStringLiteral("QBF"));
-    OMPrint1 = Make_Named<Txqprint>(Pn_Buttons, "OMPrint1");
-    OMPrint1->setText(QStringLiteral("Print"));
+    OMQBF1 = Make_Named_Captioned<TXQQBF>(Pn_Buttons, "OMQBF1", QStringLiteral("QBF"));
+    OMPrint1 = Make_Named_Captioned<Txqprint>(Pn_Buttons, "OMPrint1", QStringLiteral("Print"));
     auto* buttons = Button_Row({Btn_Update, Btn_New, Btn_Change_Stat, Btn_Close_Ord, Btn_Create_Like,
                                 Btn_Transphere, Btn_Shd, Btn_replace, OMQBF1, OMPrint1, Btn_exit});
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -223,11 +221,7 @@ bool TFrm_Cus_Orders_View::buildGrid() {
     OMPrint1->XQ_REP_QRY = q;
     OMPrint1->XQ_REP_TYPE = QStringLiteral("T");
     OMPrint1->XQ_REP_OBJ_NO = DISP_CORDER_VIEW_TBL;
-    connect(Dbg_Orders->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-            [q](const QModelIndex& current) {
-                if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                    q->setRecNo(current.row() + 1);
-            });
+    Follow_Grid_Row(Dbg_Orders, q, m_model);
     q->AfterScroll = [this](TQZRZQQuery&) { guarded("CusAfterScroll", [this] { CusAfterScroll(); }); };
     Bind_Sub_Table_Buttons();
     return true;

@@ -325,23 +325,8 @@ QWidget* TFrm_Concrete_Plan::buildGraphsTab() {
     box->addWidget(Pg_Results, 1);
 
     auto* legend = new QHBoxLayout;
-    const struct {
-        const char* name;
-        const char* caption;
-        QLineEdit** edit;
-        quint32 designed;
-    } legends[] = {{"Edt_used", "Used", &Edt_used, 0xFF0000},
-                   {"Edt_Available", "Available", &Edt_Available, 0x00FF00},
-                   {"Edt_Over", "Over Booked", &Edt_Over, 0x0000FF},
-                   {"Edt_will", "Will Call", &Edt_will, 0x00FFFF},
-                   {"edt_will_over", "Over Booked Will Call", &edt_will_over, 0xFF00FF}};
-    for (const auto& l : legends) {
-        legend->addWidget(new QLabel(QString::fromLatin1(l.caption), tab));
-        QLineEdit* e = Make_Legend_Edit(tab, l.name, l.designed);
-        e->installEventFilter(this);
-        *l.edit = e;
-        legend->addWidget(e);
-    }
+    Add_Plan_Legend(tab, legend, this, "Will Call", "Over Booked Will Call",
+                    {&Edt_used, &Edt_Available, &Edt_Over, &Edt_will, &edt_will_over});
     legend->addStretch(1);
     box->addLayout(legend);
 
