@@ -164,6 +164,7 @@ private:
     // Shows an operation page with the identification copied onto it.
     void showOperationPage(QWidget* page);
     void buildClosePage();
+    QGroupBox* buildSampleBox(QWidget* parent);
     void buildCancelPage();
     void buildCreditPage();
     void buildChangeDestPage();

@@ -70,23 +70,7 @@ TFrm_Cus_Orders_View::TFrm_Cus_Orders_View(QWidget* parent) : StartedForm<QDialo
     buttons->setContentsMargins(0, 0, 0, 0);
     Pn_Buttons->setLayout(buttons);
 
-    Pn_Dispatcher = Make_Named<QWidget>(this, "Pn_Dispatcher");
-    Select_Dispatcher = Make_Named<TSlctAdo>(Pn_Dispatcher, "Select_Dispatcher");
-    auto* dispatcherLabel = Make_Named<QLabel>(Pn_Dispatcher, "Lb_Select_Dispatcher");
-    Select_Dispatcher->DLabel = dispatcherLabel;
-    Select_Dispatcher->Sel_Sql = {
-        QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
-        QString::number(kDispatchers)};
-    Select_Dispatcher->Loc_Sql = QStringLiteral(" AND LINEID=");
-    Select_Dispatcher->Sel_Code_FNAME = QStringLiteral("Code");
-    Select_Dispatcher->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
-    Bt_Ok = Make_Named_Button(Pn_Dispatcher, "Bt_Ok", "Ok");
-    Bt_Cancl = Make_Named_Button(Pn_Dispatcher, "Bt_Cancl", "Cancel");
-    auto* dispatcherRow = new QHBoxLayout(Pn_Dispatcher);
-    dispatcherRow->addWidget(Select_Dispatcher);
-    dispatcherRow->addWidget(dispatcherLabel, 1);
-    dispatcherRow->addWidget(Bt_Ok);
-    dispatcherRow->addWidget(Bt_Cancl);
+    buildDispatcherPanel();
 
     StatusBar1 = Make_Status_Bar1(this);
     auto* layout = new QVBoxLayout(this);
@@ -128,6 +112,27 @@ TFrm_Cus_Orders_View::TFrm_Cus_Orders_View(QWidget* parent) : StartedForm<QDialo
     Qry_Cus_Orders = std::make_unique<TQZRZQQuery>();
     // The board's background refresh waits while the view is open; the close gives it back.
     ++appContext().Board_Refresh_Suspend_Count;
+}
+
+// The dispatcher an order is handed to ("Transfer"), with its Ok and Cancel.
+void TFrm_Cus_Orders_View::buildDispatcherPanel() {
+    Pn_Dispatcher = Make_Named<QWidget>(this, "Pn_Dispatcher");
+    Select_Dispatcher = Make_Named<TSlctAdo>(Pn_Dispatcher, "Select_Dispatcher");
+    auto* dispatcherLabel = Make_Named<QLabel>(Pn_Dispatcher, "Lb_Select_Dispatcher");
+    Select_Dispatcher->DLabel = dispatcherLabel;
+    Select_Dispatcher->Sel_Sql = {
+        QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
+        QString::number(kDispatchers)};
+    Select_Dispatcher->Loc_Sql = QStringLiteral(" AND LINEID=");
+    Select_Dispatcher->Sel_Code_FNAME = QStringLiteral("Code");
+    Select_Dispatcher->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
+    Bt_Ok = Make_Named_Button(Pn_Dispatcher, "Bt_Ok", "Ok");
+    Bt_Cancl = Make_Named_Button(Pn_Dispatcher, "Bt_Cancl", "Cancel");
+    auto* dispatcherRow = new QHBoxLayout(Pn_Dispatcher);
+    dispatcherRow->addWidget(Select_Dispatcher);
+    dispatcherRow->addWidget(dispatcherLabel, 1);
+    dispatcherRow->addWidget(Bt_Ok);
+    dispatcherRow->addWidget(Bt_Cancl);
 }
 
 TFrm_Cus_Orders_View::~TFrm_Cus_Orders_View() {

@@ -569,6 +569,12 @@ void TFrm_Quotes::connectAll() {
     Edt_Contact_Person_Code->OnDblClick = [this](QObject*) { Edt_Contact_Person_CodeDblClick(); };
     Edt_Item_Id->OnDblClick = [this](QObject*) { Edt_Item_IdDblClick(); };
     Edt_Item_Id->OnExit = [this](QObject*) { Edt_Item_IdExit(); };
+    connectGridScrolls();
+    connect(Cmb_Reduction_Type, &QComboBox::currentIndexChanged, this, [this] { Show_Reduction_Fields(); });
+}
+
+// Each grid's row change runs its form's after-scroll step.
+void TFrm_Quotes::connectGridScrolls() {
     // The grids' models stay for the form's life, so their selection models do too.
     const auto afterScroll = [this](QTableView* grid, const char* where, void (TFrm_Quotes::*slot)()) {
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -581,7 +587,6 @@ void TFrm_Quotes::connectAll() {
                 &TFrm_Quotes::Qry_quote_custAfterScroll);
     afterScroll(DBG_quote_trailer, "TFrm_Quotes.qry_quote_trailerAfterScroll",
                 &TFrm_Quotes::qry_quote_trailerAfterScroll);
-    connect(Cmb_Reduction_Type, &QComboBox::currentIndexChanged, this, [this] { Show_Reduction_Fields(); });
 }
 
 // ---- the list ----

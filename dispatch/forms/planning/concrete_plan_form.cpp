@@ -675,15 +675,7 @@ void TFrm_Concrete_Plan::Build_Plan() {
     const bool underCheck = o.order_Number >= 1;
     if (underCheck)
         Order_to_check.exclude(p);
-    p.Do_Clear();
-    p.Start_DateTime_Plan_obj = Start_DateTime;
-    p.End_DateTime_Plan_obj = Start_DateTime.addDays(1);
-    p.time_frame_length_Plan_obj = time_frame_length;
-    p.time_frame_length_plan_obj_mins = Time_Frame;
-    p.Hours_Plan_obj = m_hours;
-    p.Dispatchers_Brothers_Plan_obj = &m_brothers;
-    p.current_dispatcher_Plan_obj = chosenPlanDispatcher();
-    p.Plants_Lst_Plan_obj = &m_plants;
+    resetPlan(p);
 
     DateTime earliest(kNoPlannedLoad);
     auto earlier = [&earliest](DateTime t) {
@@ -752,6 +744,19 @@ void TFrm_Concrete_Plan::Build_Plan() {
     p.Get_Trucks();
     m_view->build_screen();
     recalc();
+}
+
+// The plan emptied and set to the screen's day, frame length, hours, dispatcher and plants.
+void TFrm_Concrete_Plan::resetPlan(TXQ_Plan_obj& p) {
+    p.Do_Clear();
+    p.Start_DateTime_Plan_obj = Start_DateTime;
+    p.End_DateTime_Plan_obj = Start_DateTime.addDays(1);
+    p.time_frame_length_Plan_obj = time_frame_length;
+    p.time_frame_length_plan_obj_mins = Time_Frame;
+    p.Hours_Plan_obj = m_hours;
+    p.Dispatchers_Brothers_Plan_obj = &m_brothers;
+    p.current_dispatcher_Plan_obj = chosenPlanDispatcher();
+    p.Plants_Lst_Plan_obj = &m_plants;
 }
 
 void TFrm_Concrete_Plan::recalc() {
