@@ -5,6 +5,7 @@
 // definition and values bound, as Insert_Sql_Row and Update_Sql_Row do; database errors reach the
 // caller.
 
+#include "core/accounts/site_rows.h"
 #include "core/db/db_statements.h"
 
 // Inserts a site row of the given columns, its key among them.
@@ -18,6 +19,12 @@ int Set_Site_Xmt_Status(int branch, int account, int site, int mark);
 
 // Marks the site sent (-1), only while its marker still holds the value read with it; the rows changed.
 int Mark_Site_Sent(int branch, int account, int site, int markRead);
+
+// Inserts a new destination with every column of its row.
+void Insert_Destination(const DestinationRow& row);
+// Writes the row into the destination of its key, all but the key and the creation day; the rows
+// changed.
+int Update_Destination(const DestinationRow& row);
 
 // Inserts a destination row of the given columns, its key among them.
 void Insert_Destination_Row(const SqlRow& columns);
